@@ -1,0 +1,19 @@
+// The platform layer holds no game code, but its stand-ins must report what goes wrong (a closed
+// link, a refused certificate). They log through this sink, which the runtime log installs.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+enum LogType { LOG_INFORMATION = 0, LOG_WARNING = 1, LOG_ERROR = 2 };
+
+using LogSinkFn = void (*)(int type, const char* file, int line, const char* function, const std::string& message);
+
+void SetLogSink(LogSinkFn sink);
+// Hands the entry to the sink; without one, errors go to stderr and everything else is dropped.
+void Log(int type, const char* file, int line, const char* function, const std::string& message);
+
+}  // namespace plat
+
+#define PLAT_LOG(type, function, message) ::plat::Log((type), __FILE__, __LINE__, (function), (message))
