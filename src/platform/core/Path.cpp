@@ -56,6 +56,10 @@ std::string ResolveGamePath(std::string_view windowsName) {
         size_t slash = std::min(name.find('/', pos), name.size());
         std::string component = name.substr(pos, slash - pos);
         pos = slash + 1;
+        if (component != "." && component != "..") {
+            // Windows drops trailing blanks and dots: "defaultlog.xml " is "DefaultLog.xml".
+            component.erase(component.find_last_not_of(" .") + 1);
+        }
         if (component.empty()) continue;  // leading or doubled separators
         if (lookup && component != "." && component != "..") {
             std::string found = FindEntry(dir, component);

@@ -36,6 +36,8 @@ TEST_F(GamePath, ResolvesWindowsNamesAgainstTheFolder) {
         {"data\\中文\\乁.txt", "Data/中文/乁.txt"},               // 81 41 is not 'A'-folded onto 81 61
         {"data\\NewDir\\Score.dat", "Data/NewDir/Score.dat"},    // missing parts kept as written
         {"data\\music\\", "Data/Music/"},
+        {"data\\music. \\song01.ogg ", "Data/Music/Song01.ogg"},  // trailing blanks and dots dropped
+        {"..\\x", "../x"},
         {".\\data\\\\music", "./Data/Music"},
         {"", ""},
     };
