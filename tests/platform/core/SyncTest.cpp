@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
@@ -47,7 +48,6 @@ TEST(Event, WakesAWaiterSignalledFromAnotherThread) {
 
 TEST(Event, AutoResetLetsExactlyOneOfManyWaitersThrough) {
     plat::Event event(false, false);
-    plat::Event done(true, false);
     std::atomic<int> released{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i) {
@@ -57,7 +57,7 @@ TEST(Event, AutoResetLetsExactlyOneOfManyWaitersThrough) {
     }
     for (int i = 0; i < 3; ++i) {
         event.Set();
-        while (released.load() != i + 1) std::this_thread::yield();
+        while (released.load() < i + 1) std::this_thread::yield();
         EXPECT_EQ(released.load(), i + 1);
     }
     for (auto& t : waiters) t.join();
