@@ -1,6 +1,7 @@
 #include "system/InputMgrDInput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "platform/core/Time.h"
@@ -166,15 +167,31 @@ void CInputMgrDInput::ReadDevice(plat::IDirectInputDevice8* device, bool mat) {
     if (plat::FAILED(device->GetDeviceData(records, &count))) return;
     const PlayModeKindFn kindOf = m_playModeKind.load();
     const int kind = kindOf ? kindOf() : 0;
-    std::lock_guard lock(m_inputLock);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t code = records[i].dwOfs;
-        if (mat) {
-            const uint32_t base = plat::DiJoystickButtonOffset(0);
-            code = code >= base ? MatButtonKeyCode(kind, code - base) : 0x8000;
+    {
+        std::lock_guard lock(m_inputLock);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t code = records[i].dwOfs;
+            if (mat) {
+                const uint32_t base = plat::DiJoystickButtonOffset(0);
+                code = code >= base ? MatButtonKeyCode(kind, code - base) : 0x8000;
+            }
+            m_rawShared.push_back(RawKey{(code & 0xFFFF) | ((records[i].dwData & 0xFF) << 16), plat::timeGetTime()});
         }
-        m_rawShared.push_back(RawKey{(code & 0xFFFF) | ((records[i].dwData & 0xFF) << 16), plat::timeGetTime()});
     }
+    std::lock_guard lock(m_countLock);
+    m_rawRecordsRead += count;
+    m_countChanged.notify_all();
+}
+
+uint64_t CInputMgrDInput::RawRecordsRead() const {
+    std::lock_guard lock(m_countLock);
+    return m_rawRecordsRead;
+}
+
+bool CInputMgrDInput::WaitForRawRecords(uint64_t total, uint32_t timeoutMs) const {
+    std::unique_lock lock(m_countLock);
+    return m_countChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_rawRecordsRead >= total; });
 }
 
 void CInputMgrDInput::RequestReacquire() { m_bReacquire = true; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -61,6 +62,11 @@ public:
     void SetPlayModeKindSource(PlayModeKindFn fn) { m_playModeKind.store(fn); }
     void SetUISink(UISink sink) { m_uiSink = std::move(sink); }
 
+    // Raw key records the input thread has appended since Initialize; tests and the headless run
+    // wait for the thread with this instead of sleeping.
+    uint64_t RawRecordsRead() const;
+    bool WaitForRawRecords(uint64_t total, uint32_t timeoutMs) const;
+
     // Mat button n to its key code under the given play-mode kind.
     static uint32_t MatButtonKeyCode(int playModeKind, uint32_t button);
 
@@ -106,5 +112,8 @@ private:
     // The mat can be replaced (a late InitDanceRug) while the thread reads it.
     std::mutex m_matLock;
     std::atomic<PlayModeKindFn> m_playModeKind{nullptr};
+    mutable std::mutex m_countLock;
+    mutable std::condition_variable m_countChanged;
+    uint64_t m_rawRecordsRead = 0;
     UISink m_uiSink;
 };

@@ -102,7 +102,7 @@ void CUserSettings::LoadConfig() {
         }
         SetConfigByte(i, value);
     }
-    if (damaged) LOG_WARNING("CUserSettings::LoadConfig", "config.dat damaged; defaults kept for bad bytes");
+    if (damaged) LOG_ERROR("CUserSettings::LoadConfig", "config.dat damaged; defaults kept for bad bytes");
 }
 
 void CUserSettings::SaveConfig() {
@@ -131,14 +131,14 @@ std::vector<uint8_t> CUserSettings::BuildSettingsPayload() const {
 
 bool CUserSettings::OnSettingsMessage(const uint8_t* body, size_t size) {
     if (!body || size < 4) {
-        LOG_WARNING("CUserSettings::OnSettingsMessage", "settings message too short; ignored");
+        LOG_ERROR("CUserSettings::OnSettingsMessage", "settings message too short; ignored");
         return false;
     }
     const uint32_t result = static_cast<uint32_t>(body[0]) | static_cast<uint32_t>(body[1]) << 8 |
                             static_cast<uint32_t>(body[2]) << 16 | static_cast<uint32_t>(body[3]) << 24;
     if (result != 0) return false;
     if (size < 4 + kSettingsPayloadSize) {
-        LOG_WARNING("CUserSettings::OnSettingsMessage", "settings message too short; ignored");
+        LOG_ERROR("CUserSettings::OnSettingsMessage", "settings message too short; ignored");
         return false;
     }
     const uint8_t* p = body + 4;
