@@ -161,7 +161,12 @@ bool CUserSettings::OnSettingsMessage(const uint8_t* body, size_t size) {
     m_byCallCardsOff = *p++;
 
     SetKeyBindings(fourKeys);
-    return serverFullScreen != m_bFullScreen;
+    if (serverFullScreen != m_bFullScreen) UploadSettings();
+    return true;
+}
+
+void CUserSettings::UploadSettings() {
+    ++m_nUploads;
 }
 
 void CUserSettings::ResetToDefaults() {

@@ -28,8 +28,13 @@ public:
 
     // The settings message, field by field (no result word).
     std::vector<uint8_t> BuildSettingsPayload() const;
-    // Message 2042's body: u32 result, then the payload. False when it was ignored.
+    // Message 2042's body: u32 result, then the payload. False when it was ignored. When the
+    // server's full-screen byte differs from ours, our settings go back to it.
     bool OnSettingsMessage(const uint8_t* body, size_t size);
+    // Sends the settings as message 2039.
+    void UploadSettings();
+    // Uploads made so far (the server's answer may trigger one).
+    uint32_t GetUploadCount() const { return m_nUploads; }
 
     const uint8_t* GetSixKeyCodes() const { return m_bySixKeys.data(); }
     const uint8_t* GetFourKeyCodes() const { return m_byFourKeys.data(); }
@@ -112,4 +117,5 @@ private:
     uint8_t m_byPlayerEffects = 1;
     uint8_t m_byViewFixation = 0;
     uint8_t m_byCallCardsOff = 0;
+    uint32_t m_nUploads = 0;
 };

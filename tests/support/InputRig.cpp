@@ -9,14 +9,14 @@
 #include "system/UserSettings.h"
 #include "system/WindowWnd.h"
 
-InputRig::InputRig(const std::string* configDat) {
+InputRig::InputRig(const std::string* configDat, plat::WindowBackendKind backend) : m_backend(backend) {
     m_savedFolder = plat::GetCurrentDirectory();
     plat::SetCurrentDirectory(m_folder.Path());
     if (configDat) m_folder.WriteFile("config.dat", *configDat);
     plat::SetTimeSource(m_clock.AsSource());
-    plat::SelectWindowBackend(plat::WindowBackendKind::Null);
+    plat::SelectWindowBackend(backend);
     plat::ResetMessageQueue();
-    m_matId = plat::AttachController("test mat");
+    if (backend == plat::WindowBackendKind::Null) m_matId = plat::AttachController("test mat");
     Start();
 }
 
@@ -40,7 +40,7 @@ InputRig::~InputRig() {
     m_input.reset();
     m_window.reset();
     m_settings.reset();
-    plat::DetachController(m_matId);
+    if (m_matId) plat::DetachController(m_matId);
     plat::ResetMessageQueue();
     plat::SetTimeSource({});
     plat::SetCurrentDirectory(m_savedFolder);
@@ -48,12 +48,29 @@ InputRig::~InputRig() {
 
 void InputRig::Key(uint8_t scanCode, bool pressed) {
     plat::InjectKey(scanCode, pressed);
-    ASSERT_TRUE(m_input->WaitForRawRecords(++m_records, 10000)) << "input thread did not read the key";
+    AwaitRecords(1);
 }
 
 void InputRig::MatButton(uint32_t button, bool pressed) {
     plat::InjectControllerButton(m_matId, button, pressed);
-    ASSERT_TRUE(m_input->WaitForRawRecords(++m_records, 10000)) << "input thread did not read the mat";
+    AwaitRecords(1);
+}
+
+void InputRig::AwaitRecords(uint64_t count) {
+    m_records += count;
+    ASSERT_TRUE(m_input->WaitForRawRecords(m_records, 10000)) << "the input thread did not read the device data";
+}
+
+std::vector<plat::MSG> InputRig::Pump() {
+    std::vector<plat::MSG> taken;
+    plat::MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
+        taken.push_back(msg);
+        if (msg.message == plat::WM_QUIT) break;
+        plat::TranslateMessage(&msg);
+        plat::DispatchMessage(&msg);
+    }
+    return taken;
 }
 
 std::vector<InputEvent> InputRig::Frame() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Time.h"
+#include "platform/win32/Window.h"
 #include "system/InputEvent.h"
 #include "TempFolder.h"
 
@@ -20,7 +21,8 @@ class CInputMgrDInput;
 class InputRig {
 public:
     // `configDat`: the bytes of config.dat to start with (none: no file).
-    explicit InputRig(const std::string* configDat = nullptr);
+    explicit InputRig(const std::string* configDat = nullptr,
+                      plat::WindowBackendKind backend = plat::WindowBackendKind::Null);
     ~InputRig();
     InputRig(const InputRig&) = delete;
     InputRig& operator=(const InputRig&) = delete;
@@ -30,6 +32,11 @@ public:
     void MatButton(uint32_t button, bool pressed);
     // Runs one poll; returns the events the UI received.
     std::vector<InputEvent> Frame();
+    // Takes and dispatches every queued message (pumping the back end's events), as the main
+    // loop does between frames; returns what was taken.
+    std::vector<plat::MSG> Pump();
+    // Waits until the input thread has read `count` more records than so far.
+    void AwaitRecords(uint64_t count);
 
     plat::ManualClock& Clock() { return m_clock; }
     const TempFolder& Folder() const { return m_folder; }
@@ -41,6 +48,7 @@ public:
 private:
     void Start();
 
+    plat::WindowBackendKind m_backend;
     TempFolder m_folder;
     std::string m_savedFolder;
     plat::ManualClock m_clock{10000};

@@ -39,10 +39,6 @@ RECT FitSurface(const WindowObject& window, int areaWidth, int areaHeight) {
 
 class SdlWindowBackend final : public WindowBackend {
 public:
-    ~SdlWindowBackend() override {
-        if (m_initialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-
     bool CreateNative(WindowObject& window) override {
         if (!Init()) return false;
         const bool popup = (window.style & WS_POPUP) != 0;
@@ -118,15 +114,23 @@ public:
     }
 
 private:
+    // SDL's video and the GL driver stay up for the life of the process once started: GL
+    // drivers do not give back what they allocate when unloaded, and a back end chosen again
+    // (tests do) finds them ready.
     bool Init() {
         if (m_initialised) return true;
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            PLAT_LOG(LOG_ERROR, "SdlWindowBackend::Init", std::string("SDL video: ") + SDL_GetError());
-            return false;
-        }
-        m_initialised = true;
-        return true;
+        static const bool videoUp = [] {
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                PLAT_LOG(LOG_ERROR, "SdlWindowBackend::Init", std::string("SDL video: ") + SDL_GetError());
+                return false;
+            }
+            if (SDL_GL_LoadLibrary(nullptr) != 0)
+                PLAT_LOG(LOG_WARNING, "SdlWindowBackend::Init", std::string("SDL GL: ") + SDL_GetError());
+            return true;
+        }();
+        m_initialised = videoUp;
+        return videoUp;
     }
 
     static HWND WindowOf(uint32_t windowId) {

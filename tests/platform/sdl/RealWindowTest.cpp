@@ -1,0 +1,121 @@
+// The real SDL window, with SDL's offscreen video driver (no display needed): events pushed into
+// SDL's queue come out as window messages and, through the input thread, as input records.
+#include <SDL2/SDL.h>
+
+#include "platform/win32/Window.h"
+#include "system/InputMgrDInput.h"
+#include "system/WindowWnd.h"
+
+#include "InputRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class RealWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
+    void SetUp() override {
+        m_rig = std::make_unique<InputRig>(nullptr, plat::WindowBackendKind::Sdl);
+        m_native = static_cast<SDL_Window*>(plat::GetNativeWindow(m_rig->Window().GetTopWindow()));
+        ASSERT_NE(m_native, nullptr);
+        m_rig->Pump();  // whatever SDL reports about the new window
+    }
+    void TearDown() override { m_rig.reset(); }
+
+    void PushKey(SDL_Scancode code, bool down, uint16_t mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(m_native);
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void PushButton(bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(m_native);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    std::unique_ptr<InputRig> m_rig;
+    SDL_Window* m_native = nullptr;
+};
+
+TEST_F(RealWindow, IsAnOpenGLWindowWithTheGameTitleAndSize) {
+    EXPECT_TRUE(SDL_GetWindowFlags(m_native) & SDL_WINDOW_OPENGL);
+    EXPECT_STREQ(SDL_GetWindowTitle(m_native), "LUMEN");
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_native, &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+}
+
+TEST_F(RealWindow, KeysComeOutAsMessagesAndInputRecords) {
+    PushKey(SDL_SCANCODE_LEFT, true);
+    PushKey(SDL_SCANCODE_KP_4, true);
+    PushKey(SDL_SCANCODE_LEFT, false);
+    const auto messages = m_rig->Pump();
+    m_rig->AwaitRecords(3);
+    const auto events = m_rig->Frame();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, INPUT_KEY_DOWN);
+    EXPECT_EQ(events[0].param1, 203u);  // the arrow, apart from keypad 4
+    EXPECT_EQ(events[1].param1, 75u);
+    EXPECT_EQ(events[2].type, INPUT_KEY_UP);
+
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0].message, plat::WM_KEYDOWN);
+    EXPECT_EQ(messages[0].hwnd, m_rig->Window().GetRenderWindow());
+    EXPECT_EQ(messages[0].wParam, 0x25u);
+    EXPECT_EQ((messages[0].lParam >> 24) & 1, 1);  // extended key
+}
+
+TEST_F(RealWindow, PrintScreenIsTakenByTheHotKeyAndShiftFlagsTheNextKey) {
+    PushKey(SDL_SCANCODE_PRINTSCREEN, true);
+    auto messages = m_rig->Pump();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, plat::WM_HOTKEY);
+    m_rig->AwaitRecords(1);
+    m_rig->Frame();
+
+    PushKey(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+    m_rig->Pump();
+    m_rig->AwaitRecords(1);
+    m_rig->Frame();
+    PushKey(SDL_SCANCODE_A, true, KMOD_LSHIFT);
+    m_rig->Pump();
+    m_rig->AwaitRecords(1);
+    const auto events = m_rig->Frame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].param1, 30u);
+    EXPECT_EQ(events[0].param2, static_cast<uint32_t>(INPUT_FLAG_SHIFT));
+}
+
+TEST_F(RealWindow, MouseButtonsComeOutAtTheirLogicalPosition) {
+    PushButton(true, 320, 240);
+    const auto messages = m_rig->Pump();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().message, plat::WM_LBUTTONDOWN);
+    EXPECT_EQ(messages.back().lParam, 320 | (240 << 16));
+    auto events = m_rig->Frame();
+    ASSERT_GE(events.size(), 1u);
+    EXPECT_EQ(events[0].type, INPUT_LBUTTON_DOWN);
+    EXPECT_EQ(events[0].param2, 320u | (240u << 16));
+    PushButton(false, 320, 240);
+    m_rig->Pump();
+    events = m_rig->Frame();
+    ASSERT_GE(events.size(), 1u);
+    EXPECT_EQ(events[0].type, INPUT_LBUTTON_UP);
+}
+
+}  // namespace
