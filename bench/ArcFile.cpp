@@ -16,18 +16,21 @@ constexpr int READ_COUNT = 1000;
 
 std::string EntryName(int i) { return "ui/dir" + std::to_string(i % 97) + "/Picture" + std::to_string(i) + ".png"; }
 
-// One game folder for every benchmark: writing 50,000 entries takes longer than the runs.
+std::vector<FixtureEntry> Entries() {
+    std::vector<FixtureEntry> entries;
+    entries.reserve(ENTRY_COUNT);
+    for (int i = 0; i < ENTRY_COUNT; ++i)
+        entries.push_back({EntryName(i), std::string(32 + i % 200, static_cast<char>('a' + i % 26)), i % 4 == 0});
+    return entries;
+}
+
+// One game folder for every benchmark (writing 50,000 entries takes longer than the runs); it is
+// removed at exit.
 const ArchiveFixture& Game() {
-    static const ArchiveFixture* game = [] {
-        std::vector<FixtureEntry> entries;
-        entries.reserve(ENTRY_COUNT);
-        for (int i = 0; i < ENTRY_COUNT; ++i)
-            entries.push_back({EntryName(i), std::string(32 + i % 200, static_cast<char>('a' + i % 26)), i % 4 == 0});
-        auto* g = new ArchiveFixture(entries, 1 << 20);
-        g->Start();
-        return g;
-    }();
-    return *game;
+    static const ArchiveFixture game(Entries(), 1 << 20);
+    static const bool started = (game.Start(), true);
+    (void)started;
+    return game;
 }
 
 void BM_FindEntry(benchmark::State& state) {
