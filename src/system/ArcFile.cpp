@@ -32,8 +32,10 @@ constexpr const char* START_ARC = "CArcFile::StartArc";
 
 std::vector<uint8_t> ReadIndexBlock(CDiskFile& file, const std::string& fileName, uint64_t offset, uint64_t size,
                                     ArcScramble::IndexBlock block) {
+    if (size > 0xFFFFFFFFu)
+        THROW_ERROR(START_ARC, "Damaged arc index file [%s]: a table is too large", fileName.c_str());
     std::vector<uint8_t> bytes(size);
-    if (size > 0xFFFFFFFFu || !file.ReadAt(offset, bytes.data(), static_cast<uint32_t>(size)))
+    if (!file.ReadAt(offset, bytes.data(), static_cast<uint32_t>(size)))
         THROW_ERROR(START_ARC, "Damaged arc index file [%s]: a table cannot be read", fileName.c_str());
     ArcScramble::UnscrambleIndexBlock(block, bytes.data(), bytes.size());
     return bytes;
