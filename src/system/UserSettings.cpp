@@ -1,10 +1,9 @@
 #include "system/UserSettings.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 #include "platform/core/Path.h"
+#include "system/DiskFile.h"
 #include "system/InputActionMap.h"
 #include "system/RuntimeLog.h"
 
@@ -88,14 +87,13 @@ void CUserSettings::SetConfigByte(size_t offset, uint8_t value) {
 }
 
 void CUserSettings::LoadConfig() {
-    std::ifstream file(plat::ResolveGamePath(kConfigFile), std::ios::binary);
-    if (!file) return;  // first start: the defaults stay
-    char bytes[kConfigFileSize];
-    file.read(bytes, kConfigFileSize);
-    const size_t got = static_cast<size_t>(file.gcount());
+    CDiskFile file;
+    if (!file.Open(kConfigFile)) return;  // first start: the defaults stay
+    uint8_t bytes[kConfigFileSize];
+    const size_t got = file.Read(bytes, kConfigFileSize);
     bool damaged = false;
     for (size_t i = 0; i < got; ++i) {
-        const uint8_t value = static_cast<uint8_t>(bytes[i]);
+        const uint8_t value = bytes[i];
         if (IsFlagOffset(i) && value > 1) {
             damaged = true;  // keep this byte's default
             continue;
@@ -108,8 +106,8 @@ void CUserSettings::LoadConfig() {
 void CUserSettings::SaveConfig() {
     uint8_t bytes[kConfigFileSize];
     for (size_t i = 0; i < kConfigFileSize; ++i) bytes[i] = GetConfigByte(i);
-    std::ofstream file(plat::ResolveGamePath(kConfigFile), std::ios::binary | std::ios::trunc);
-    if (!file.write(reinterpret_cast<const char*>(bytes), kConfigFileSize) || !file.flush())
+    CDiskFile file;
+    if (!file.OpenWrite(kConfigFile, 1) || file.Write(bytes, kConfigFileSize) != kConfigFileSize)
         LOG_ERROR("CUserSettings::SaveConfig", "can't write config.dat");
 }
 

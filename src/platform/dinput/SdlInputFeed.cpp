@@ -97,6 +97,9 @@ void StartSdlInputFeed() {
     if (s.running || CurrentWindowBackend() != WindowBackendKind::Sdl) return;
     s.running = true;
     detail::AddSdlEventListener(&Feed);
+    // The devices apply the foreground rule themselves (their cooperative level); SDL's own rule
+    // would also drop mat presses whenever no window has SDL's keyboard focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         PLAT_LOG(LOG_WARNING, "StartSdlInputFeed", std::string("SDL joystick: ") + SDL_GetError());
         return;

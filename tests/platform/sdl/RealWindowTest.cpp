@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -116,6 +118,55 @@ TEST_F(RealWindow, MouseButtonsComeOutAtTheirLogicalPosition) {
     events = m_rig->Frame();
     ASSERT_GE(events.size(), 1u);
     EXPECT_EQ(events[0].type, INPUT_LBUTTON_UP);
+}
+
+TEST_F(RealWindow, TextArrivesAsGbkCharacterBytesAndTheWheelInNotches) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(m_native);
+    const char8_t text[] = u8"中a";
+    std::memcpy(e.text.text, text, sizeof text);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    std::vector<plat::WPARAM> chars;
+    for (const plat::MSG& m : m_rig->Pump())
+        if (m.message == plat::WM_CHAR) chars.push_back(m.wParam);
+    EXPECT_EQ(chars, (std::vector<plat::WPARAM>{0xD6, 0xD0, 'a'}));
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(m_native);
+    wheel.wheel.y = -2;
+    ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+    m_rig->Pump();
+    const auto events = m_rig->Frame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, INPUT_WHEEL);
+    EXPECT_EQ(static_cast<int32_t>(events[0].param2), -240);
+}
+
+// A mat plugged in after start-up, as SDL's virtual joystick: found by a later InitDanceRug.
+TEST_F(RealWindow, DanceMatPluggedInLaterReportsItsButtons) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 12, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* virtualMat = SDL_JoystickOpen(index);
+    ASSERT_NE(virtualMat, nullptr);
+    m_rig->Pump();
+    EXPECT_FALSE(m_rig->Input().HasDanceMat());
+    m_rig->Input().InitDanceRug();
+    ASSERT_TRUE(m_rig->Input().HasDanceMat());
+    m_rig->Frame();
+
+    SDL_JoystickSetVirtualButton(virtualMat, 3, SDL_PRESSED);
+    m_rig->Pump();
+    m_rig->AwaitRecords(1);
+    const auto events = m_rig->Frame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, INPUT_KEY_DOWN);
+    EXPECT_EQ(events[0].param1, 0x0Au);  // mat code 0x800A, cut to its low byte for the UI
+
+    SDL_JoystickClose(virtualMat);
+    SDL_JoystickDetachVirtual(index);
+    m_rig->Pump();
 }
 
 }  // namespace
