@@ -193,28 +193,22 @@ void CUserSettings::SetBGVolume(uint8_t v) { m_byBGVolume = v; }
 void CUserSettings::SetSEVolume(uint8_t v) { m_bySEVolume = v; }
 void CUserSettings::SetGameMusicVolume(uint8_t v) { m_byGameMusicVolume = v; }
 
-void CUserSettings::SetKeyBindings(const uint8_t codes[8]) {
-    CInputActionMap* map = CInputActionMap::Instance();
-    Unbind(map, m_byFourKeys.data(), m_byFourKeys.size());
-    if (map) map->BindMatDefaults();
-    BindAll(map, codes, kFourKeyActions, 8);
-    std::copy(codes, codes + 8, m_byFourKeys.begin());
-}
+void CUserSettings::SetKeyBindings(const uint8_t codes[8]) { Rebind(m_byFourKeys.data(), codes, kFourKeyActions, 8); }
 
-void CUserSettings::SetSixKeyCodes(const uint8_t codes[6]) {
-    CInputActionMap* map = CInputActionMap::Instance();
-    Unbind(map, m_bySixKeys.data(), m_bySixKeys.size());
-    if (map) map->BindMatDefaults();
-    BindAll(map, codes, kSixKeyActions, 6);
-    std::copy(codes, codes + 6, m_bySixKeys.begin());
-}
+void CUserSettings::SetSixKeyCodes(const uint8_t codes[6]) { Rebind(m_bySixKeys.data(), codes, kSixKeyActions, 6); }
 
 void CUserSettings::SetSevenKeyCodes(const uint8_t codes[7]) {
+    Rebind(m_bySevenKeys.data(), codes, kSevenKeyActions, 7);
+}
+
+// The stored codes lose their bindings, the mat defaults come back, the new codes take the
+// lane actions and are stored.
+void CUserSettings::Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n) {
     CInputActionMap* map = CInputActionMap::Instance();
-    Unbind(map, m_bySevenKeys.data(), m_bySevenKeys.size());
+    Unbind(map, stored, n);
     if (map) map->BindMatDefaults();
-    BindAll(map, codes, kSevenKeyActions, 7);
-    std::copy(codes, codes + 7, m_bySevenKeys.begin());
+    BindAll(map, codes, actions, n);
+    std::copy(codes, codes + n, stored);
 }
 
 void CUserSettings::ApplyKeyBindings() {

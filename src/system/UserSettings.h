@@ -99,6 +99,8 @@ public:
     std::string m_strStartFolder;
 
 private:
+    void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);
+
     std::array<uint8_t, 4> m_byDrumKeys{};
     std::array<uint8_t, 7> m_byFixedSevenKeys{};
     std::array<uint8_t, 7> m_bySevenKeys{};

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Path.h"
+#include "MessagePump.h"
 #include "platform/dinput/DeviceFeed.h"
 #include "platform/win32/Window.h"
 #include "system/InputMgrDInput.h"
@@ -10,8 +10,6 @@
 #include "system/WindowWnd.h"
 
 InputRig::InputRig(const std::string* configDat, plat::WindowBackendKind backend) : m_backend(backend) {
-    m_savedFolder = plat::GetCurrentDirectory();
-    plat::SetCurrentDirectory(m_folder.Path());
     if (configDat) m_folder.WriteFile("config.dat", *configDat);
     plat::SetTimeSource(m_clock.AsSource());
     plat::SelectWindowBackend(backend);
@@ -43,7 +41,6 @@ InputRig::~InputRig() {
     if (m_matId) plat::DetachController(m_matId);
     plat::ResetMessageQueue();
     plat::SetTimeSource({});
-    plat::SetCurrentDirectory(m_savedFolder);
 }
 
 void InputRig::Key(uint8_t scanCode, bool pressed) {
@@ -61,17 +58,7 @@ void InputRig::AwaitRecords(uint64_t count) {
     ASSERT_TRUE(m_input->WaitForRawRecords(m_records, 10000)) << "the input thread did not read the device data";
 }
 
-std::vector<plat::MSG> InputRig::Pump() {
-    std::vector<plat::MSG> taken;
-    plat::MSG msg;
-    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
-        taken.push_back(msg);
-        if (msg.message == plat::WM_QUIT) break;
-        plat::TranslateMessage(&msg);
-        plat::DispatchMessage(&msg);
-    }
-    return taken;
-}
+std::vector<plat::MSG> InputRig::Pump() { return PumpMessages(); }
 
 std::vector<InputEvent> InputRig::Frame() {
     m_received.clear();

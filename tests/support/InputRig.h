@@ -12,7 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/win32/Window.h"
 #include "system/InputEvent.h"
-#include "TempFolder.h"
+#include "GameFolder.h"
 
 class CUserSettings;
 class CWindowWnd;
@@ -39,7 +39,7 @@ public:
     void AwaitRecords(uint64_t count);
 
     plat::ManualClock& Clock() { return m_clock; }
-    const TempFolder& Folder() const { return m_folder; }
+    const GameFolder& Folder() const { return m_folder; }
     CUserSettings& Settings() { return *m_settings; }
     CWindowWnd& Window() { return *m_window; }
     CInputMgrDInput& Input() { return *m_input; }
@@ -49,8 +49,7 @@ private:
     void Start();
 
     plat::WindowBackendKind m_backend;
-    TempFolder m_folder;
-    std::string m_savedFolder;
+    GameFolder m_folder;
     plat::ManualClock m_clock{10000};
     uint32_t m_matId = 0;
     uint64_t m_records = 0;

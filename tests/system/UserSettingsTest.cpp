@@ -1,9 +1,8 @@
 #include "system/UserSettings.h"
 
-#include "platform/core/Path.h"
 #include "system/RuntimeLog.h"
 
-#include "TempFolder.h"
+#include "GameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +12,6 @@ namespace {
 
 class UserSettings : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = plat::GetCurrentDirectory();
-        ASSERT_TRUE(plat::SetCurrentDirectory(m_dir.Path()));
-    }
-    void TearDown() override { plat::SetCurrentDirectory(m_saved); }
-
     static std::string Bytes(std::initializer_list<int> values) {
         std::string s;
         for (int v : values) s.push_back(static_cast<char>(v));
@@ -30,8 +23,7 @@ protected:
         return bytes;
     }
 
-    TempFolder m_dir;
-    std::string m_saved;
+    GameFolder m_dir;
 };
 
 const std::string kDefaultConfig = std::string("\0\0", 2) + std::string(8, '\1');

@@ -1,13 +1,13 @@
 #include "system/WindowWnd.h"
 
-#include "platform/core/Path.h"
 #include "platform/core/Time.h"
 #include "platform/win32/Display.h"
 #include "platform/win32/Message.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
 
-#include "TempFolder.h"
+#include "GameFolder.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,6 @@ public:
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_saved = plat::GetCurrentDirectory();
-        ASSERT_TRUE(plat::SetCurrentDirectory(m_dir.Path()));
         plat::SelectWindowBackend(plat::WindowBackendKind::Null);
         plat::SetTimeSource(m_clock.AsSource());
         plat::ResetMessageQueue();
@@ -62,22 +60,9 @@ protected:
         plat::ResetDisplayModes();
         plat::ResetMessageQueue();
         plat::SetTimeSource({});
-        plat::SetCurrentDirectory(m_saved);
     }
 
-    std::vector<uint32_t> Drain() {
-        std::vector<uint32_t> taken;
-        plat::MSG msg;
-        while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
-            taken.push_back(msg.message);
-            if (msg.message == plat::WM_QUIT) break;
-            plat::DispatchMessage(&msg);
-        }
-        return taken;
-    }
-
-    TempFolder m_dir;
-    std::string m_saved;
+    GameFolder m_dir;
     plat::ManualClock m_clock{0};
     std::unique_ptr<CUserSettings> m_settings;
     std::unique_ptr<CWindowWnd> m_window;
@@ -178,13 +163,13 @@ TEST_F(MainWindow, CloseQuitsAtOnceWhileLoadingAndAsksTheStatesOtherwise) {
     CWindowWnd::SetHost(&host);
     m_window->Initialize();
     plat::PostMessage(m_window->GetTopWindow(), plat::WM_CLOSE, 0, 0);
-    EXPECT_EQ(Drain(), (std::vector<uint32_t>{plat::WM_CLOSE}));
+    EXPECT_EQ(PumpMessageCodes(), (std::vector<uint32_t>{plat::WM_CLOSE}));
     EXPECT_EQ(host.closeRequests, 1);
     EXPECT_TRUE(plat::IsWindow(m_window->GetTopWindow()));  // the window stays
 
     host.busy = true;
     plat::PostMessage(m_window->GetTopWindow(), plat::WM_CLOSE, 0, 0);
-    EXPECT_EQ(Drain(), (std::vector<uint32_t>{plat::WM_CLOSE, plat::WM_QUIT}));
+    EXPECT_EQ(PumpMessageCodes(), (std::vector<uint32_t>{plat::WM_CLOSE, plat::WM_QUIT}));
     EXPECT_TRUE(host.quitWhileBusy);
     EXPECT_EQ(host.closeRequests, 1);
 }
@@ -216,7 +201,7 @@ TEST_F(MainWindow, ActivationCursorAndPrintScreenHandling) {
 TEST_F(MainWindow, DestroyingTheWindowsEndsTheLoop) {
     m_window->Initialize();
     m_window->Destroy();
-    EXPECT_EQ(Drain(), (std::vector<uint32_t>{plat::WM_QUIT}));
+    EXPECT_EQ(PumpMessageCodes(), (std::vector<uint32_t>{plat::WM_QUIT}));
     EXPECT_EQ(m_window->GetTopWindow(), nullptr);
     m_window->Initialize();  // the class was unregistered and can be registered again
     EXPECT_NE(m_window->GetTopWindow(), nullptr);

@@ -51,6 +51,15 @@ bool Accepts(const DEVMODE& offered, const DEVMODE& wanted) {
 
 }  // namespace
 
+DEVMODE detail::FallbackDesktopMode() {
+    DEVMODE mode;
+    mode.dmBitsPerPel = 32;
+    mode.dmPelsWidth = 1024;
+    mode.dmPelsHeight = 768;
+    mode.dmDisplayFrequency = 60;
+    return mode;
+}
+
 bool EnumDisplaySettings(uint32_t modeIndex, DEVMODE* mode) {
     const std::vector<DEVMODE> modes = Offered();
     if (!mode || modeIndex >= modes.size()) return false;

@@ -15,14 +15,7 @@ public:
         *pixels = RECT{0, 0, window.width, window.height};
         return true;
     }
-    DEVMODE DesktopMode() override {
-        DEVMODE mode;
-        mode.dmBitsPerPel = 32;
-        mode.dmPelsWidth = 1024;
-        mode.dmPelsHeight = 768;
-        mode.dmDisplayFrequency = 60;
-        return mode;
-    }
+    DEVMODE DesktopMode() override { return FallbackDesktopMode(); }
     void ShowSystemCursor(bool) override {}
 };
 

@@ -41,6 +41,11 @@ class SdlWindowBackend final : public WindowBackend {
 public:
     bool CreateNative(WindowObject& window) override {
         if (!Init()) return false;
+        // The visual is picked when the window is made (GLX): room for a 24-bit depth buffer
+        // and an 8-bit stencil, as the device's D24S8 depth surface needs.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         const bool popup = (window.style & WS_POPUP) != 0;
         uint32_t flags = SDL_WINDOW_OPENGL | (window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
         if (popup) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -94,11 +99,7 @@ public:
     }
 
     DEVMODE DesktopMode() override {
-        DEVMODE mode;
-        mode.dmBitsPerPel = 32;
-        mode.dmPelsWidth = 1024;
-        mode.dmPelsHeight = 768;
-        mode.dmDisplayFrequency = 60;
+        DEVMODE mode = FallbackDesktopMode();
         SDL_DisplayMode dm;
         if (Init() && SDL_GetDesktopDisplayMode(0, &dm) == 0) {
             mode.dmPelsWidth = static_cast<uint32_t>(dm.w);

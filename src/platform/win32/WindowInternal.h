@@ -43,6 +43,8 @@ public:
 };
 
 WindowBackend& Backend();
+// The desktop a back end reports when it knows no better: 1024 x 768, 32 bits, 60 Hz.
+DEVMODE FallbackDesktopMode();
 WindowBackend* CreateNullBackend();
 WindowBackend* CreateSdlBackend();
 

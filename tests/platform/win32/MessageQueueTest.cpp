@@ -2,6 +2,8 @@
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 
+#include "MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,19 +49,6 @@ protected:
         plat::SetTimeSource({});
     }
 
-    // Runs the main loop's pattern until the queue is empty; returns the messages taken.
-    std::vector<uint32_t> Drain() {
-        std::vector<uint32_t> taken;
-        plat::MSG msg;
-        while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
-            taken.push_back(msg.message);
-            if (msg.message == plat::WM_QUIT) break;
-            plat::TranslateMessage(&msg);
-            plat::DispatchMessage(&msg);
-        }
-        return taken;
-    }
-
     plat::ManualClock m_clock{5000};
     plat::HWND m_top = nullptr;
     plat::HWND m_child = nullptr;
@@ -69,7 +58,7 @@ TEST_F(MessageQueue, PostedMessagesComeInOrderAndQuitComesAfterThem) {
     plat::PostMessage(m_child, plat::WM_KEYDOWN, 0x41, 0);
     plat::PostQuitMessage(0);
     plat::PostMessage(m_top, plat::WM_CLOSE, 0, 0);
-    EXPECT_EQ(Drain(), (std::vector<uint32_t>{plat::WM_KEYDOWN, plat::WM_CLOSE, plat::WM_QUIT}));
+    EXPECT_EQ(PumpMessageCodes(), (std::vector<uint32_t>{plat::WM_KEYDOWN, plat::WM_CLOSE, plat::WM_QUIT}));
     // The default handling of a close destroys the window, children after their parent.
     ASSERT_GE(g_seen.size(), 4u);
     EXPECT_EQ(g_seen[2].message, plat::WM_DESTROY);
@@ -83,27 +72,27 @@ TEST_F(MessageQueue, PostedMessagesComeInOrderAndQuitComesAfterThem) {
 
 TEST_F(MessageQueue, TimerFiresOnlyWhenDueAndCallsItsProcedure) {
     plat::SetTimer(m_child, 1, 1, &TimerProc);
-    EXPECT_TRUE(Drain().empty());  // not yet due at the same millisecond
+    EXPECT_TRUE(PumpMessageCodes().empty());  // not yet due at the same millisecond
     m_clock.Advance(1);
-    EXPECT_EQ(Drain(), (std::vector<uint32_t>{plat::WM_TIMER}));
+    EXPECT_EQ(PumpMessageCodes(), (std::vector<uint32_t>{plat::WM_TIMER}));
     EXPECT_EQ(g_timerCalls, (std::vector<uintptr_t>{1}));
-    EXPECT_TRUE(Drain().empty());  // fired timers wait a whole period again
+    EXPECT_TRUE(PumpMessageCodes().empty());  // fired timers wait a whole period again
     m_clock.Advance(5);
     EXPECT_TRUE(plat::KillTimer(m_child, 1));
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(PumpMessageCodes().empty());
     EXPECT_FALSE(plat::KillTimer(m_child, 1));
 }
 
 TEST_F(MessageQueue, TimerWithoutProcedureGoesToTheWindowAndDiesWithIt) {
     plat::SetTimer(m_child, 7, 10, nullptr);
     m_clock.Advance(10);
-    Drain();
+    PumpMessageCodes();
     ASSERT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(g_seen[0].message, plat::WM_TIMER);
     EXPECT_EQ(g_seen[0].wParam, 7u);
     plat::DestroyWindow(m_child);
     m_clock.Advance(10);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(PumpMessageCodes().empty());
 }
 
 TEST_F(MessageQueue, ActivationAndFocusSendTheirMessages) {
