@@ -104,6 +104,15 @@ TEST_F(RealWindow, PrintScreenIsTakenByTheHotKeyAndShiftFlagsTheNextKey) {
 }
 
 TEST_F(RealWindow, MouseButtonsComeOutAtTheirLogicalPosition) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(m_native);
+    motion.motion.x = 300;
+    motion.motion.y = 200;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    m_rig->Pump();
+    EXPECT_FALSE(plat::IsSystemCursorShown());  // the game draws its own over the active window
+
     PushButton(true, 320, 240);
     const auto messages = m_rig->Pump();
     ASSERT_FALSE(messages.empty());
@@ -118,6 +127,32 @@ TEST_F(RealWindow, MouseButtonsComeOutAtTheirLogicalPosition) {
     events = m_rig->Frame();
     ASSERT_GE(events.size(), 1u);
     EXPECT_EQ(events[0].type, INPUT_LBUTTON_UP);
+}
+
+TEST_F(RealWindow, FullScreenIsABorderlessDesktopWindowShowingTheWholeSurface) {
+    m_rig->Window().SetFullScreen(1);
+    const uint32_t flags = SDL_GetWindowFlags(m_native);
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    plat::RECT area;
+    ASSERT_TRUE(plat::GetSurfaceViewport(m_rig->Window().GetRenderWindow(), &area));
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    EXPECT_GT(w, 0);
+    EXPECT_NEAR(w * 3, h * 4, 4);  // the 800 x 600 surface keeps its proportions
+    int fw = 0, fh = 0;
+    SDL_GetWindowSize(m_native, &fw, &fh);
+    PushButton(true, fw / 2, fh / 2);  // the display's centre is the surface's centre
+    const auto messages = m_rig->Pump();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().message, plat::WM_LBUTTONDOWN);
+    EXPECT_EQ(messages.back().lParam, 400 | (300 << 16));
+    PushButton(false, fw / 2, fh / 2);
+    m_rig->Pump();
+    m_rig->Window().SetFullScreen(0);
+    EXPECT_EQ(SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m_native, &ww, &wh);
+    EXPECT_EQ(ww, 800);
+    EXPECT_EQ(wh, 600);
 }
 
 TEST_F(RealWindow, TextArrivesAsGbkCharacterBytesAndTheWheelInNotches) {
