@@ -27,6 +27,7 @@
 #include "TestCa.h"
 #include "platform/core/Registry.h"
 #include "platform/net/Frame.h"
+#include "platform/net/SslError.h"
 
 namespace {
 
@@ -48,17 +49,6 @@ std::string Hex(const uint8_t* data, size_t size) {
     return text;
 }
 
-std::string SslError() {
-    std::string text;
-    while (unsigned long code = ERR_get_error()) {
-        char buffer[256];
-        ERR_error_string_n(code, buffer, sizeof buffer);
-        if (!text.empty()) text += "; ";
-        text += buffer;
-    }
-    return text.empty() ? std::string("connection ended") : text;
-}
-
 // Loads a PEM certificate and key straight into a server context.
 void UseCertificate(SSL_CTX* ctx, const CTestCa::Issued& issued) {
     BIO* certBio = BIO_new_mem_buf(issued.certPem.data(), static_cast<int>(issued.certPem.size()));
@@ -71,7 +61,7 @@ void UseCertificate(SSL_CTX* ctx, const CTestCa::Issued& issued) {
                     SSL_CTX_use_PrivateKey(ctx, key) == 1;
     X509_free(cert);
     EVP_PKEY_free(key);
-    if (!ok) throw std::runtime_error("scripted peer: cannot use the test certificate: " + SslError());
+    if (!ok) throw std::runtime_error("scripted peer: cannot use the test certificate: " + plat::TakeSslErrors("connection ended"));
 }
 
 }  // namespace
@@ -182,7 +172,7 @@ struct ScriptedPeer::Impl {
         SSL_set_fd(ssl, fd);
         ERR_clear_error();
         if (SSL_accept(ssl) != 1) {
-            const std::string error = SslError();
+            const std::string error = plat::TakeSslErrors("connection ended");
             CloseConnection();
             std::lock_guard lock(mutex);
             handshakeError = error;
@@ -350,7 +340,7 @@ struct ScriptedPeer::Impl {
             case Step::Kind::Send:
             case Step::Kind::SendRaw:
                 for (const auto& chunk : step.chunks) {
-                    if (!WriteAll(chunk.data(), chunk.size())) return "the write failed: " + SslError();
+                    if (!WriteAll(chunk.data(), chunk.size())) return "the write failed: " + plat::TakeSslErrors("connection ended");
                 }
                 return {};
             case Step::Kind::SendPlain:
@@ -375,7 +365,7 @@ struct ScriptedPeer::Impl {
                 for (;;) {
                     auto msg = NextMessage(deadline, true, error);
                     if (!msg) return fd < 0 ? std::string() : error;
-                    if (!SendMessage(*msg)) return "the echo failed: " + SslError();
+                    if (!SendMessage(*msg)) return "the echo failed: " + plat::TakeSslErrors("connection ended");
                 }
         }
         return {};

@@ -23,6 +23,7 @@
 #include "platform/core/Registry.h"
 #include "platform/net/Frame.h"
 #include "platform/net/NetHandler.h"
+#include "platform/net/SslError.h"
 #include "platform/timer/Timer.h"
 
 namespace plat {
@@ -34,17 +35,6 @@ constexpr size_t MAX_QUEUED_OUTPUT = 16 * 1024 * 1024;
 // One pump reads at most this much, so a flood cannot hold the frame.
 constexpr size_t MAX_READ_PER_PUMP = 1024 * 1024;
 constexpr size_t READ_CHUNK = 16 * 1024;
-
-std::string OpenSslError() {
-    std::string text;
-    while (unsigned long code = ERR_get_error()) {
-        char buffer[256];
-        ERR_error_string_n(code, buffer, sizeof buffer);
-        if (!text.empty()) text += "; ";
-        text += buffer;
-    }
-    return text.empty() ? std::string("no detail") : text;
-}
 
 bool IsIpAddress(const std::string& host) {
     in6_addr addr6;
@@ -158,7 +148,7 @@ private:
     bool CreateContext() {
         m_ctx = SSL_CTX_new(TLS_client_method());
         if (m_ctx == nullptr) {
-            Log(LOG_ERROR, "INetHandler::Connect", "cannot create the TLS context: " + OpenSslError());
+            Log(LOG_ERROR, "INetHandler::Connect", "cannot create the TLS context: " + TakeSslErrors());
             return false;
         }
         SSL_CTX_set_min_proto_version(m_ctx, TLS1_3_VERSION);
@@ -171,11 +161,11 @@ private:
         if (caFile && !caFile->empty()) {
             loaded = SSL_CTX_load_verify_locations(m_ctx, caFile->c_str(), nullptr) == 1;
             if (!loaded) {
-                Log(LOG_ERROR, "INetHandler::Connect", "cannot read the CA file " + *caFile + ": " + OpenSslError());
+                Log(LOG_ERROR, "INetHandler::Connect", "cannot read the CA file " + *caFile + ": " + TakeSslErrors());
             }
         } else {
             loaded = SSL_CTX_set_default_verify_paths(m_ctx) == 1;
-            if (!loaded) Log(LOG_ERROR, "INetHandler::Connect", "cannot load the system CA store: " + OpenSslError());
+            if (!loaded) Log(LOG_ERROR, "INetHandler::Connect", "cannot load the system CA store: " + TakeSslErrors());
         }
         if (!loaded) {
             // Without trust anchors no server could be checked: do not connect at all.
@@ -219,7 +209,7 @@ private:
         }
         m_ssl = SSL_new(m_ctx);
         if (m_ssl == nullptr || SSL_set_fd(m_ssl, m_fd) != 1) {
-            Fail("cannot start TLS: " + OpenSslError());
+            Fail("cannot start TLS: " + TakeSslErrors());
             return;
         }
         SSL_set_verify(m_ssl, SSL_VERIFY_PEER, nullptr);
@@ -230,7 +220,7 @@ private:
             named = SSL_set_tlsext_host_name(m_ssl, m_host.c_str()) == 1 && SSL_set1_host(m_ssl, m_host.c_str()) == 1;
         }
         if (!named) {
-            Fail("cannot set the server name to check: " + OpenSslError());
+            Fail("cannot set the server name to check: " + TakeSslErrors());
             return;
         }
         m_state = State::Handshaking;
@@ -258,7 +248,7 @@ private:
         if (verify != X509_V_OK) {
             Fail(std::string("server certificate refused: ") + X509_verify_cert_error_string(verify));
         } else {
-            Fail("TLS handshake failed: " + OpenSslError());
+            Fail("TLS handshake failed: " + TakeSslErrors());
         }
     }
 
@@ -342,7 +332,7 @@ private:
         if (sslError == SSL_ERROR_SYSCALL) {
             return errno != 0 ? std::string(std::strerror(errno)) : std::string("unexpected end of stream");
         }
-        return OpenSslError();
+        return TakeSslErrors();
     }
 
     void Deliver() {
