@@ -40,6 +40,14 @@ protected:
 
     void Listen() { handler->AddReceiver(&receiver); }
 
+    // Connects to a peer whose script ends the link at once: the link may come up and go again
+    // within one pump, so wait for the end (a refused attempt would stay "connecting").
+    void ConnectUntilLost(ScriptedPeer& peer) {
+        ASSERT_TRUE(handler->Connect("127.0.0.1", peer.Port()));
+        ASSERT_TRUE(PumpUntil(*handler, [&] { return !handler->IsConnecting() && !handler->IsConnected(); })) << log.All();
+        EXPECT_TRUE(peer.Connected());
+    }
+
     // Pumps until the link fails before coming up; the attempt then stays "connecting".
     void ExpectRefused(ScriptedPeer& peer, const char* host, const std::string& why) {
         ASSERT_TRUE(handler->Connect(host, peer.Port()));
@@ -175,10 +183,8 @@ TEST_F(NetHandlerTest, BadFramesCloseTheLinkWithALogEntry) {
         if (c.disconnect) peer.Disconnect();
         CMsg after(22);
         if (!c.disconnect) peer.Send(after);
-        ConnectTo(peer);
-        ASSERT_TRUE(PumpUntil(*handler, [&] { return !handler->IsConnected(); })) << log.All();
+        ConnectUntilLost(peer);
         EXPECT_TRUE(log.Contains(plat::LOG_ERROR, c.logged)) << log.All();
-        EXPECT_FALSE(handler->IsConnecting());
         EXPECT_FALSE(handler->Send(CMsg(1), 0, nullptr));
         for (const CMsg& m : inbox.messages) EXPECT_NE(m.GetID(), 22);
         if (!c.plain) {
@@ -199,11 +205,10 @@ TEST_F(NetHandlerTest, ServerHangingUpIsALostLinkAfterItsLastMessages) {
     last << int32_t{-2};
     peer.Send(last);
     peer.Disconnect();
-    ConnectTo(peer);
-    ASSERT_TRUE(PumpUntil(*handler, [&] { return !handler->IsConnected(); }));
+    ConnectUntilLost(peer);
     ASSERT_EQ(inbox.messages.size(), 1u);
     EXPECT_EQ(inbox.messages[0].GetID(), 1001);
-    EXPECT_FALSE(handler->IsConnecting());
+    EXPECT_TRUE(log.Contains(plat::LOG_WARNING, "closed the link")) << log.All();
     EXPECT_TRUE(peer.WaitDone());
 }
 
