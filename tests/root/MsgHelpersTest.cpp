@@ -25,6 +25,7 @@ TEST(MsgHelpers, ReadersFillOnlyTheirWidthOfTheDestination) {
     CMsgWriteU16(msg, 0xBEEF);
     CMsgWriteU32(msg, 0xCAFEF00D);
     CMsgWriteU8(msg, 2);
+    CMsgWriteU8(msg, 3);
     uint32_t a = 0xFFFFFFFF, b = 0xFFFFFFFF, c = 0;
     int64_t wide = -1;
     CMsgReadU8(msg, a);
@@ -33,8 +34,12 @@ TEST(MsgHelpers, ReadersFillOnlyTheirWidthOfTheDestination) {
     EXPECT_EQ(a, 0xFFFFFF01u);
     EXPECT_EQ(b, 0xFFFFBEEFu);
     EXPECT_EQ(c, 0xCAFEF00Du);
+    enum class Kind : uint16_t { None = 0, Two = 2 };
+    Kind kind = Kind::None;
+    CMsgReadU8(msg, kind);
+    EXPECT_EQ(kind, Kind::Two);
     bool flag = false;
-    CMsgReadU8(msg, flag);
+    CMsgReadU8(msg, flag);  // any non-zero byte is true, never an invalid bool
     EXPECT_TRUE(flag);
     EXPECT_FALSE(msg.IsBad());
 

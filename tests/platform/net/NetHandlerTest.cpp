@@ -280,6 +280,24 @@ TEST_F(NetHandlerTest, ConnectRefusesBadAddressesAndReportsAFailedAttemptUntilCl
     EXPECT_FALSE(handler->IsConnecting());
 }
 
+// The login closes and connects again; the old link must be gone, not kept beside the new one.
+TEST_F(NetHandlerTest, ConnectAgainReplacesTheLink) {
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    peer.Expect(1);
+    peer.ExpectClosed();
+    peer.Expect(2);
+    ConnectTo(peer);
+    handler->Send(CMsg(1), 1, nullptr);
+    handler->SetLoginFlag(true);
+    ConnectTo(peer);
+    EXPECT_TRUE(handler->GetLoginFlag());
+    handler->Send(CMsg(2), 1, nullptr);
+    ASSERT_TRUE(PumpUntil(*handler, [&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(peer.Accepted(), 2);
+}
+
 TEST_F(NetHandlerTest, SendRefusesBadMessagesAndWorksOnlyOnAnUpLink) {
     EXPECT_FALSE(handler->Send(CMsg(1), 0, nullptr));
     ScriptedPeer peer;
