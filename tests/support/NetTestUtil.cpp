@@ -1,8 +1,7 @@
 #include "NetTestUtil.h"
 
-
+#include <chrono>
 #include <mutex>
-// std::chrono comes with <thread>; <chrono> itself holds a literal that GBK cannot encode.
 #include <thread>
 
 #include "platform/core/LogSink.h"

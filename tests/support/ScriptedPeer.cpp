@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
-
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
