@@ -8,6 +8,7 @@
 #include "platform/win32/Wait.h"
 #include "platform/win32/Window.h"
 #include "system/InputActionMap.h"
+#include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
 #include "system/WindowWnd.h"
@@ -265,7 +266,8 @@ void CInputMgrDInput::PollMouse() {
     m_nMouseX = x;
     m_nMouseY = y;
 
-    const uint32_t now = plat::timeGetTime();
+    CInstanceMgr* instance = CInstanceMgr::Instance();
+    const uint32_t now = instance && instance->GetLocalTime() ? instance->GetLocalTime()->GetTime() : plat::timeGetTime();
     if (state.lX != 0 || state.lY != 0)
         for (MouseButton& b : m_buttons) b.armed = false;
     for (uint32_t i = 0; i < 3; ++i) {

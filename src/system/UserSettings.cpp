@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/Path.h"
+#include "platform/net/Msg.h"
+#include "platform/net/NetHandler.h"
 #include "system/DiskFile.h"
+#include "system/InstanceMgr.h"
 #include "system/InputActionMap.h"
 #include "system/RuntimeLog.h"
 
@@ -127,19 +130,20 @@ std::vector<uint8_t> CUserSettings::BuildSettingsPayload() const {
     return p;
 }
 
-bool CUserSettings::OnSettingsMessage(const uint8_t* body, size_t size) {
-    if (!body || size < 4) {
+bool CUserSettings::OnSettingsMessage(plat::CMsg& msg) {
+    uint32_t result = 1;
+    msg >> result;
+    if (msg.IsBad()) {
         LOG_ERROR("CUserSettings::OnSettingsMessage", "settings message too short; ignored");
         return false;
     }
-    const uint32_t result = static_cast<uint32_t>(body[0]) | static_cast<uint32_t>(body[1]) << 8 |
-                            static_cast<uint32_t>(body[2]) << 16 | static_cast<uint32_t>(body[3]) << 24;
     if (result != 0) return false;
-    if (size < 4 + kSettingsPayloadSize) {
+    uint8_t payload[kSettingsPayloadSize];
+    if (!msg.ReadData(payload, sizeof payload)) {
         LOG_ERROR("CUserSettings::OnSettingsMessage", "settings message too short; ignored");
         return false;
     }
-    const uint8_t* p = body + 4;
+    const uint8_t* p = payload;
     auto take = [&p](uint8_t* out, size_t n) {
         std::copy(p, p + n, out);
         p += n;
@@ -164,7 +168,13 @@ bool CUserSettings::OnSettingsMessage(const uint8_t* body, size_t size) {
 }
 
 void CUserSettings::UploadSettings() {
-    ++m_nUploads;
+    CInstanceMgr* instance = CInstanceMgr::Instance();
+    plat::INetHandler* net = instance ? instance->GetNetHandler() : nullptr;
+    if (!net) return;
+    const std::vector<uint8_t> payload = BuildSettingsPayload();
+    plat::CMsg msg(2039);
+    msg.WriteData(payload.data(), payload.size());
+    net->Send(msg, 0);
 }
 
 void CUserSettings::ResetToDefaults() {

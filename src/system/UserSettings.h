@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace plat {
+class CMsg;
+}
+
 class CUserSettings {
 public:
     // Payload of the settings message (2039 sent; 2042 received after a u32 result).
@@ -28,13 +32,12 @@ public:
 
     // The settings message, field by field (no result word).
     std::vector<uint8_t> BuildSettingsPayload() const;
-    // Message 2042's body: u32 result, then the payload. False when it was ignored. When the
-    // server's full-screen byte differs from ours, our settings go back to it.
-    bool OnSettingsMessage(const uint8_t* body, size_t size);
-    // Sends the settings as message 2039.
+    // Message 2042: u32 result, then the payload. False when it was ignored (a refusal, or an
+    // answer shorter than the payload). When the server's full-screen byte differs from ours,
+    // our settings go back to it.
+    bool OnSettingsMessage(plat::CMsg& msg);
+    // Sends the settings as message 2039 through the instance manager's network handler.
     void UploadSettings();
-    // Uploads made so far (the server's answer may trigger one).
-    uint32_t GetUploadCount() const { return m_nUploads; }
 
     const uint8_t* GetSixKeyCodes() const { return m_bySixKeys.data(); }
     const uint8_t* GetFourKeyCodes() const { return m_byFourKeys.data(); }
@@ -119,5 +122,4 @@ private:
     uint8_t m_byPlayerEffects = 1;
     uint8_t m_byViewFixation = 0;
     uint8_t m_byCallCardsOff = 0;
-    uint32_t m_nUploads = 0;
 };

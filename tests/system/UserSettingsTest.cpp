@@ -1,8 +1,13 @@
 #include "system/UserSettings.h"
 
+#include "platform/net/Msg.h"
+#include "platform/net/NetHandler.h"
+#include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 
 #include "GameFolder.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -107,12 +112,18 @@ TEST_F(UserSettings, DefaultsGoOutAsTheSettingsPayload) {
     ASSERT_EQ(expected.size(), CUserSettings::kSettingsPayloadSize);
 }
 
-TEST_F(UserSettings, AnswerFromTheServerIsTakenFieldByFieldAndSentBackUnchanged) {
+plat::CMsg Answer(uint32_t result, const std::vector<uint8_t>& payload) {
+    plat::CMsg msg(2042);
+    msg << result;
+    msg.WriteData(payload.data(), payload.size());
+    return msg;
+}
+
+TEST_F(UserSettings, AnswerFromTheServerIsTakenFieldByField) {
     CUserSettings s;
-    std::vector<uint8_t> body = {0, 0, 0, 0};
     const auto payload = SamplePayload();
-    body.insert(body.end(), payload.begin(), payload.end());
-    EXPECT_TRUE(s.OnSettingsMessage(body.data(), body.size()));
+    plat::CMsg msg = Answer(0, payload);
+    EXPECT_TRUE(s.OnSettingsMessage(msg));
     EXPECT_EQ(s.BuildSettingsPayload(), payload);
     EXPECT_EQ(s.GetBGVolume(), 10);
     EXPECT_EQ(s.GetTransparency(), 200);
@@ -124,16 +135,15 @@ TEST_F(UserSettings, RefusedOrShortAnswersChangeNothing) {
     const auto before = s.BuildSettingsPayload();
     const auto payload = SamplePayload();
 
-    std::vector<uint8_t> refused = {1, 0, 0, 0};
-    refused.insert(refused.end(), payload.begin(), payload.end());
-    EXPECT_FALSE(s.OnSettingsMessage(refused.data(), refused.size()));
-
-    std::vector<uint8_t> shortAnswer = {0, 0, 0, 0};
-    shortAnswer.insert(shortAnswer.end(), payload.begin(), payload.end() - 1);
+    plat::CMsg refused = Answer(1, payload);
+    EXPECT_FALSE(s.OnSettingsMessage(refused));
     {
         CRuntimeLog log;
-        EXPECT_FALSE(s.OnSettingsMessage(shortAnswer.data(), shortAnswer.size()));
-        EXPECT_FALSE(s.OnSettingsMessage(shortAnswer.data(), 3));
+        plat::CMsg shortAnswer = Answer(0, std::vector<uint8_t>(payload.begin(), payload.end() - 1));
+        EXPECT_FALSE(s.OnSettingsMessage(shortAnswer));
+        plat::CMsg noResult(2042);
+        noResult << uint16_t{0};
+        EXPECT_FALSE(s.OnSettingsMessage(noResult));
     }
     EXPECT_EQ(s.BuildSettingsPayload(), before);
     EXPECT_NE(m_dir.ReadFile("DefaultLog.xml").find("settings message too short"), std::string::npos);
@@ -141,15 +151,61 @@ TEST_F(UserSettings, RefusedOrShortAnswersChangeNothing) {
 
 TEST_F(UserSettings, ResetRestoresTheDefaultOptions) {
     CUserSettings s;
-    std::vector<uint8_t> body = {0, 0, 0, 0};
-    const auto payload = SamplePayload();
-    body.insert(body.end(), payload.begin(), payload.end());
     const auto defaults = s.BuildSettingsPayload();
-    s.OnSettingsMessage(body.data(), body.size());
+    plat::CMsg msg = Answer(0, SamplePayload());
+    s.OnSettingsMessage(msg);
     s.ResetToDefaults();
     auto after = s.BuildSettingsPayload();
     after[18] = defaults[18];  // "keyboard chosen" is the lobby's choice, not an option
     EXPECT_EQ(after, defaults);
+}
+
+// Routes the server's 2042 to the settings, as the message router does.
+struct SettingsReceiver {
+    CUserSettings* settings;
+    int answers = 0;
+    void OnNetMessage(plat::CMsg& msg) {
+        if (msg.GetID() != 2042) return;
+        settings->OnSettingsMessage(msg);
+        ++answers;
+    }
+};
+
+// The server's copy says full screen while this machine runs in a window: the client takes the
+// options and sends its own settings back. Refused and short answers change nothing and send
+// nothing; an explicit upload sends the same 44 bytes.
+TEST_F(UserSettings, ExchangeWithTheServer) {
+    CInstanceMgr instance;
+    plat::INetHandler& net = *instance.GetNetHandler();
+    CUserSettings s;
+    SettingsReceiver receiver{&s};
+    plat::CNetDelegate<SettingsReceiver> delegate(&receiver, &SettingsReceiver::OnNetMessage);
+    net.AddReceiver(&delegate);
+
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    auto serverCopy = SamplePayload();
+    serverCopy[25] = 1;  // full screen
+    auto ours = serverCopy;
+    ours[25] = 0;
+    peer.Send(Answer(1, serverCopy));
+    peer.Send(Answer(0, std::vector<uint8_t>(serverCopy.begin(), serverCopy.begin() + 40)));
+    peer.Send(Answer(0, serverCopy));
+    peer.Expect(2039).Bytes(ours);
+    peer.Expect(2039).Bytes(ours);
+    peer.ExpectClosed();
+
+    ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
+    {
+        CRuntimeLog log;
+        ASSERT_TRUE(PumpUntil(net, [&] { return receiver.answers == 3; }));
+    }
+    EXPECT_EQ(s.GetBGVolume(), 10);
+    s.UploadSettings();
+    net.Pump();
+    net.Close(0);
+    EXPECT_TRUE(peer.WaitDone());
+    net.RemoveReceiver(&delegate);
 }
 
 }  // namespace
