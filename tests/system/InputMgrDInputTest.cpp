@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr uint8_t kA = 30, kLShift = 42, kRCtrl = 157, kLAlt = 56, kEsc = 1;
@@ -118,6 +120,21 @@ TEST(InputMgr, ButtonFlagsMovesAndWheelNotches) {
     events = rig.Frame();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(static_cast<int32_t>(events[0].param2), -120);
+}
+
+TEST(InputMgr, LeftReleaseClearsTheUIPressTakenFlagBeforeTheUISeesIt) {
+    InputRig rig;
+    std::vector<std::string> calls;
+    rig.Input().SetUISink({[&](bool taken) { calls.push_back(taken ? "taken" : "cleared"); },
+                           [&](const InputEvent& e) {
+                               calls.push_back("event " + std::to_string(e.type));
+                               return true;
+                           }});
+    plat::InjectMouseButton(0, true);
+    rig.Input().Poll();
+    plat::InjectMouseButton(0, false);
+    rig.Input().Poll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"event 1", "cleared", "event 4", "event 7"}));
 }
 
 TEST(InputMgr, CursorOutsideTheWindowIsClampedToTheScreen) {
