@@ -22,6 +22,8 @@ constexpr int8_t kShadowOffsets[20][2] = {
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 bool IsAsciiNonBlank(unsigned char c) { return c < 0x80 && !IsBlank(c); }
+// Any byte from 0x80 up takes the next byte with it, wider than the GBK lead-byte range, so
+// that the layout and the glyph codes agree on every byte the text may hold.
 bool IsLeadByte(unsigned char c) { return c >= 0x80; }
 
 }  // namespace
