@@ -814,6 +814,7 @@ HRESULT CD3DDevice::GetFrontBufferData(uint32_t, CD3DSurface* dest) {
     if (dd.Pool != D3DPOOL_SYSTEMMEM || dd.Format != D3DFMT_A8R8G8B8 || dd.Width < m_pFrontBuffer->Width() ||
         dd.Height < m_pFrontBuffer->Height())
         return D3DERR_INVALIDCALL;
+    m_backend->ReadBack(*m_pFrontBuffer);
     RECT r{0, 0, int32_t(m_pFrontBuffer->Width()), int32_t(m_pFrontBuffer->Height())};
     StretchSurface(*m_pFrontBuffer, r, *dest, r);
     return D3D_OK;
