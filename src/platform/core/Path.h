@@ -12,7 +12,7 @@ namespace plat {
 // matches case-insensitively (ASCII letters only, as GBK double-byte characters have no case).
 // An exact match wins over a case-insensitive one. Components that do not exist yet are kept as
 // written, so the result also serves for files about to be created. Relative names stay relative
-// (to the current folder).
+// (to the current folder). As on Windows, trailing blanks and dots of a component are dropped.
 std::string ResolveGamePath(std::string_view windowsName);
 
 // The current folder, as the Win32 calls give it (absolute, '/' separated on Linux).
