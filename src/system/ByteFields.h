@@ -7,32 +7,20 @@
 #include <cstring>
 #include <string>
 
+#include "system/LittleEndian.h"
+
 namespace bytes {
 
-inline uint16_t GetU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-inline uint32_t GetU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 inline float GetF32(const uint8_t* p) {
-    const uint32_t bits = GetU32(p);
+    const uint32_t bits = LoadLe32(p);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
-inline void SetU16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void SetU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 inline void SetF32(uint8_t* p, float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    SetU32(p, bits);
+    StoreLe32(p, bits);
 }
 
 // A NUL-terminated text in a fixed field; a field without NUL yields all of its bytes.
@@ -83,12 +71,12 @@ public:
     uint16_t U16() {
         uint8_t b[2];
         Take(b, 2);
-        return GetU16(b);
+        return LoadLe16(b);
     }
     uint32_t U32() {
         uint8_t b[4];
         Take(b, 4);
-        return GetU32(b);
+        return LoadLe32(b);
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32() {

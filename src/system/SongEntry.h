@@ -36,17 +36,17 @@ public:
     uint8_t GetCategoryFlag(int n) const { return m_bytes[CategoryOffset(n)]; }
     void SetCategoryFlag(int n, uint8_t v) { m_bytes[CategoryOffset(n)] = v; }
 
-    uint32_t GetKind() const { return bytes::GetU32(&m_bytes[452]); }
+    uint32_t GetKind() const { return LoadLe32(&m_bytes[452]); }
     bool IsKeyboardSong() const { return GetKind() == KIND_KEYBOARD; }
-    uint32_t GetMusicId() const { return bytes::GetU32(&m_bytes[456]); }
-    void SetMusicId(uint32_t id) { bytes::SetU32(&m_bytes[456], id); }
+    uint32_t GetMusicId() const { return LoadLe32(&m_bytes[456]); }
+    void SetMusicId(uint32_t id) { StoreLe32(&m_bytes[456], id); }
     uint32_t GetMusicNumber() const { return GetMusicId() % 10000; }
     float GetTempo() const { return bytes::GetF32(&m_bytes[472]); }
     // d = difficulty 0..2
-    uint16_t GetLevel(int d) const { return bytes::GetU16(&m_bytes[476 + 2 * d]); }
-    uint32_t GetNoteCount(int d) const { return bytes::GetU32(&m_bytes[496 + 4 * d]); }
-    uint32_t GetResultNumber(int d) const { return bytes::GetU32(&m_bytes[508 + 4 * d]); }
-    uint32_t GetLength(int d) const { return bytes::GetU32(&m_bytes[728 + 4 * d]); }
+    uint16_t GetLevel(int d) const { return LoadLe16(&m_bytes[476 + 2 * d]); }
+    uint32_t GetNoteCount(int d) const { return LoadLe32(&m_bytes[496 + 4 * d]); }
+    uint32_t GetResultNumber(int d) const { return LoadLe32(&m_bytes[508 + 4 * d]); }
+    uint32_t GetLength(int d) const { return LoadLe32(&m_bytes[728 + 4 * d]); }
 
     // For the writers of song lists (tools, fixtures).
     void SetChartFile(const std::string& s) { bytes::SetText(&m_bytes[0], 32, s); }
@@ -55,12 +55,12 @@ public:
     void SetTitle(const std::string& s) { bytes::SetText(&m_bytes[564], 64, s); }
     void SetArtist(const std::string& s) { bytes::SetText(&m_bytes[628], 32, s); }
     void SetMaker(const std::string& s) { bytes::SetText(&m_bytes[660], 68, s); }
-    void SetKind(uint32_t kind) { bytes::SetU32(&m_bytes[452], kind); }
+    void SetKind(uint32_t kind) { StoreLe32(&m_bytes[452], kind); }
     void SetTempo(float bpm) { bytes::SetF32(&m_bytes[472], bpm); }
-    void SetLevel(int d, uint16_t v) { bytes::SetU16(&m_bytes[476 + 2 * d], v); }
-    void SetNoteCount(int d, uint32_t v) { bytes::SetU32(&m_bytes[496 + 4 * d], v); }
-    void SetResultNumber(int d, uint32_t v) { bytes::SetU32(&m_bytes[508 + 4 * d], v); }
-    void SetLength(int d, uint32_t v) { bytes::SetU32(&m_bytes[728 + 4 * d], v); }
+    void SetLevel(int d, uint16_t v) { StoreLe16(&m_bytes[476 + 2 * d], v); }
+    void SetNoteCount(int d, uint32_t v) { StoreLe32(&m_bytes[496 + 4 * d], v); }
+    void SetResultNumber(int d, uint32_t v) { StoreLe32(&m_bytes[508 + 4 * d], v); }
+    void SetLength(int d, uint32_t v) { StoreLe32(&m_bytes[728 + 4 * d], v); }
 
     // Seven bands of 200 notes: below 200 is 0, 1200 and above is 6.
     static int NoteCountBand(uint32_t noteCount) { return noteCount >= 1200 ? 6 : static_cast<int>(noteCount / 200); }
@@ -76,13 +76,13 @@ public:
 
     std::array<uint8_t, SIZE> m_bytes{};
 
-    uint32_t GetSongNumber() const { return bytes::GetU32(&m_bytes[4]); }
+    uint32_t GetSongNumber() const { return LoadLe32(&m_bytes[4]); }
     float GetTempo() const { return bytes::GetF32(&m_bytes[1216]); }
-    void SetSongNumber(uint32_t n) { bytes::SetU32(&m_bytes[4], n); }
+    void SetSongNumber(uint32_t n) { StoreLe32(&m_bytes[4], n); }
     void SetTempo(float bpm) { bytes::SetF32(&m_bytes[1216], bpm); }
     // n = 1..3
-    uint32_t GetCategoryFlag(int n) const { return bytes::GetU32(&m_bytes[CategoryOffset(n)]); }
-    void SetCategoryFlag(int n, uint32_t v) { bytes::SetU32(&m_bytes[CategoryOffset(n)], v); }
+    uint32_t GetCategoryFlag(int n) const { return LoadLe32(&m_bytes[CategoryOffset(n)]); }
+    void SetCategoryFlag(int n, uint32_t v) { StoreLe32(&m_bytes[CategoryOffset(n)], v); }
 
 private:
     static size_t CategoryOffset(int n) { return n <= 1 ? 1636 : (n == 2 ? 1648 : 1652); }

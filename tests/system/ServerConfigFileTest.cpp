@@ -64,7 +64,7 @@ TEST(ServerConfigFile, SongRecordFieldOffsets) {
 
 TEST(ServerConfigFile, NegativeCountsReadNothing) {
     std::vector<uint8_t> plain = BuildServerConfigBody(MakeServerConfigBody());
-    bytes::SetU32(&plain[20], 0xFFFFFFFFu);  // id list 1: count -1
+    StoreLe32(&plain[20], 0xFFFFFFFFu);  // id list 1: count -1
     ServerConfigBody read;
     EXPECT_EQ(ParseServerConfigBody(plain.data(), plain.size(), read), ServerConfigStatus::Ok);
     EXPECT_TRUE(read.idLists[0].empty());
@@ -78,7 +78,7 @@ TEST(ServerConfigFile, DamagedImagesAreRefused) {
 
     ServerConfigBody hugeCount = MakeServerConfigBody();
     std::vector<uint8_t> plain = BuildServerConfigBody(hugeCount);
-    bytes::SetU32(&plain[24], 0x7FFFFFFF);  // id list 2 claims two billion ids
+    StoreLe32(&plain[24], 0x7FFFFFFF);  // id list 2 claims two billion ids
     plain.resize((plain.size() + 7) / 8 * 8);
     std::vector<uint8_t> hugeImage(4 + plain.size());
     CDesVariant(kKey, DesRules::ServerConfig()).Encipher(plain.data(), hugeImage.data() + 4, plain.size());
