@@ -216,6 +216,11 @@ void CServerConfig::BuildCategoryLists() {
     }
 }
 
+const std::vector<uint32_t>& CServerConfig::GetIdList(int n) const {
+    static const std::vector<uint32_t> none;
+    return n >= 1 && n <= ServerConfigBody::ID_LIST_COUNT ? m_idLists[n - 1] : none;
+}
+
 bool CServerConfig::IsRandomDifficultyEnabled(int row, int column) const {
     if (row < 0 || row >= ServerConfigBody::RANDOM_ROWS || column < 0 || column >= ServerConfigBody::RANDOM_COLUMNS) {
         return false;

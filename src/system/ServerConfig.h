@@ -89,7 +89,8 @@ public:
     const std::string& GetTagText() const { return m_strTag; }
     uint32_t GetVersion() const { return m_nVersion; }
     bool IsLoaded() const { return !m_idLists[0].empty() || !m_idLists[7].empty(); }
-    const std::vector<uint32_t>& GetIdList(int n) const { return m_idLists[n - 1]; }  // n = 1..8
+    // n = 1..8; any other n gives an empty list.
+    const std::vector<uint32_t>& GetIdList(int n) const;
     bool IsRandomDifficultyEnabled(int row, int column) const;
     const std::vector<ServerValueRecord>& GetValues() const { return m_values; }
     const std::vector<uint32_t>& GetValueList(int flagged) const { return m_valueLists[flagged ? 1 : 0]; }

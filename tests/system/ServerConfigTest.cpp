@@ -55,6 +55,8 @@ TEST_F(ServerConfigTest, DanceMerge) {
 
     ASSERT_EQ(config.GetTagText(), "ServerConfig0073");
     EXPECT_EQ(config.GetVersion(), 5u);
+    EXPECT_EQ(config.GetIdList(1), std::vector<uint32_t>{1});
+    EXPECT_TRUE(config.GetIdList(9).empty());
     const SongModeLists& dance = config.GetLists(SONG_MODE_DANCE);
     EXPECT_EQ(Titles(dance.playable), (std::vector<std::string>{"c", "a", "b"}));
     EXPECT_EQ(Ids(dance.playable), (std::vector<uint32_t>{7, 105, 105}));

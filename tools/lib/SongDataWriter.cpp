@@ -1,7 +1,8 @@
 #include "SongDataWriter.h"
 
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -121,11 +122,4 @@ std::vector<uint8_t> BuildDanceRoutine(int version, uint32_t routineValue, const
         }
     }
     return buffer;
-}
-
-bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& data) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    return std::fclose(file) == 0 && ok;
 }

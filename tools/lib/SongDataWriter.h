@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "DanceRoutine.h"
@@ -25,6 +24,3 @@ std::vector<uint8_t> BuildSongList(const std::vector<CSongEntry>& entries);
 
 // A routine file of version 0-3; the fields a version does not carry are left out.
 std::vector<uint8_t> BuildDanceRoutine(int version, uint32_t routineValue, const std::vector<DanceSegment>& segments);
-
-// Writes bytes to a plain (Linux) path; false when the file cannot be written.
-bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& data);
