@@ -3,6 +3,7 @@
 #include "platform/core/Gbk.h"
 #include "system/ArcScramble.h"
 #include "system/DiskFile.h"
+#include "system/LittleEndian.h"
 #include "system/RuntimeLog.h"
 
 #include <algorithm>
@@ -29,15 +30,12 @@ ArcState g_arc;
 
 constexpr const char* START_ARC = "CArcFile::StartArc";
 
-uint32_t LoadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
 std::vector<uint8_t> ReadIndexBlock(CDiskFile& file, const std::string& fileName, uint64_t offset, uint64_t size,
                                     ArcScramble::IndexBlock block) {
+    if (size > 0xFFFFFFFFu)
+        THROW_ERROR(START_ARC, "Damaged arc index file [%s]: a table is too large", fileName.c_str());
     std::vector<uint8_t> bytes(size);
-    if (size > 0xFFFFFFFFu || !file.ReadAt(offset, bytes.data(), static_cast<uint32_t>(size)))
+    if (!file.ReadAt(offset, bytes.data(), static_cast<uint32_t>(size)))
         THROW_ERROR(START_ARC, "Damaged arc index file [%s]: a table cannot be read", fileName.c_str());
     ArcScramble::UnscrambleIndexBlock(block, bytes.data(), bytes.size());
     return bytes;

@@ -1,5 +1,7 @@
 #include "system/ArcScramble.h"
 
+#include "system/LittleEndian.h"
+
 namespace ArcScramble {
 namespace {
 
@@ -30,15 +32,6 @@ void XorKeystream(uint32_t seed, uint8_t* data, size_t size) {
 
 uint32_t StartMarker() { return Mix(ENTRY_SEED); }
 uint32_t EndMarker() { return Mix(StartMarker() ^ ENTRY_SEED); }
-
-uint32_t LoadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void StoreLe32(uint8_t* p, uint32_t v) {
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
-}
 
 }  // namespace
 

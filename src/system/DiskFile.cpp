@@ -1,6 +1,7 @@
 #include "system/DiskFile.h"
 
 #include "platform/core/Path.h"
+#include "system/LittleEndian.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -88,14 +89,13 @@ uint8_t CDiskFile::ReadByte() {
 uint16_t CDiskFile::ReadShort() {
     uint8_t b[2] = {0, 0};
     Read(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return LoadLe16(b);
 }
 
 uint32_t CDiskFile::ReadInt() {
     uint8_t b[4] = {0, 0, 0, 0};
     Read(b, 4);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
+    return LoadLe32(b);
 }
 
 uint32_t CDiskFile::Write(const void* source, uint32_t count) {
@@ -114,13 +114,14 @@ uint32_t CDiskFile::Write(const void* source, uint32_t count) {
 uint32_t CDiskFile::WriteByte(uint8_t value) { return Write(&value, 1); }
 
 uint32_t CDiskFile::WriteShort(uint16_t value) {
-    uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t b[2];
+    StoreLe16(b, value);
     return Write(b, 2);
 }
 
 uint32_t CDiskFile::WriteInt(uint32_t value) {
-    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-                    static_cast<uint8_t>(value >> 24)};
+    uint8_t b[4];
+    StoreLe32(b, value);
     return Write(b, 4);
 }
 

@@ -3,6 +3,7 @@
 #include "ArcWriter.h"
 #include "system/ArcFile.h"
 #include "system/ArcScramble.h"
+#include "system/LittleEndian.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,14 +19,9 @@ std::vector<uint8_t> ReadAll(const fs::path& file) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint32_t>(bytes.at(at)) | static_cast<uint32_t>(bytes.at(at + 1)) << 8 |
-           static_cast<uint32_t>(bytes.at(at + 2)) << 16 | static_cast<uint32_t>(bytes.at(at + 3)) << 24;
-}
+uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) { return LoadLe32(&bytes.at(at + 3) - 3); }
 
-void Set32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (size_t k = 0; k < 4; ++k) bytes.at(at + k) = static_cast<uint8_t>(value >> (8 * k));
-}
+void Set32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { StoreLe32(&bytes.at(at + 3) - 3, value); }
 
 // Takes up to `size` bytes from `all` at `at`, advancing `at`.
 std::vector<uint8_t> Take(const std::vector<uint8_t>& all, size_t& at, size_t size) {

@@ -93,6 +93,14 @@ TEST(ArcFileStart, AnArchiveWithoutPatchesOpensOnlyItsDataFiles) {
     EXPECT_NE(CArcFile::GetArcFile(*e), nullptr);
 }
 
+TEST(ArcFileStart, IndexBlocksAndScrambledEntriesAreNotStoredInTheClear) {
+    ArchiveFixture game(std::vector<FixtureEntry>{{"UI\\LOGIN\\LOGIN.XML", "<secret text/>", true}});
+    EXPECT_EQ(game.ReadFile("Datas.sai").find("LOGIN"), std::string::npos);
+    const std::string data = game.ReadFile("Data/Datas0.sac");
+    EXPECT_EQ(data.size(), 14u + 8u);
+    EXPECT_EQ(data.find("secret"), std::string::npos);
+}
+
 TEST(ArcFileStart, EndArcForgetsTheArchive) {
     ArchiveFixture game(kLogin);
     game.Start();

@@ -80,6 +80,7 @@ const std::vector<FixtureEntry> kGame = {
     {"UI\\Login\\Login.xml", "<login/>"},
     {"UI\\Secret.txt", "scrambled body", true},
     {"UI\\Empty.bin", "", true},
+    {"UI\\Zero.bin", ""},
     {"UI\\Numbers.bin", std::string("\x01\x02\x03\x04\x05\x06\x07", 7)},
     {"A.TXT", "aaaa"},
     {"A.TXT", "patched", false, 7},
@@ -131,6 +132,8 @@ TEST_F(PackFileTest, ScrambledEntriesReadBackAsTheOriginal) {
     EXPECT_EQ(file.GetSize(), 0u);
     char c;
     EXPECT_EQ(file.Read(&c, 1), 0u);
+    ASSERT_TRUE(file.Open("Zero.bin"));  // an empty file is there, not missing
+    EXPECT_EQ(file.GetSize(), 0u);
 }
 
 TEST_F(PackFileTest, SeekStaysInsideTheEntry) {
@@ -212,11 +215,17 @@ TEST(PackFileThreads, TwoThreadsReadThroughTwoPacksAtOnce) {
     game.Start();
     std::latch ready(2);
     auto reader = [&](const char* pack, const std::string& prefix, int& failures) {
+        // built by appending: GCC 12 warns wrongly about "literal" + std::string at -O3
+        std::vector<std::string> names, expected;
+        for (int i = 0; i < 50; ++i) {
+            names.emplace_back("f").append(std::to_string(i));
+            expected.emplace_back(prefix).append(std::to_string(i));
+        }
         SelectPack(pack);
         ready.arrive_and_wait();
         for (int round = 0; round < 20; ++round)
-            for (int i = 0; i < 50; ++i)
-                if (OpenAndRead("f" + std::to_string(i)) != prefix + std::to_string(i)) ++failures;
+            for (size_t i = 0; i < names.size(); ++i)
+                if (OpenAndRead(names[i]) != expected[i]) ++failures;
     };
     int uiFailures = 0, avatarFailures = 0;
     std::thread ui(reader, "Datas\\UI.bin", "ui ", std::ref(uiFailures));

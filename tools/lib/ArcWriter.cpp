@@ -2,6 +2,7 @@
 
 #include "system/ArcFile.h"
 #include "system/ArcScramble.h"
+#include "system/LittleEndian.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +20,8 @@ bool Fail(std::string* error, const std::string& text) {
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    out.resize(out.size() + 4);
+    StoreLe32(out.data() + out.size() - 4, v);
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
