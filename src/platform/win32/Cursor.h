@@ -1,0 +1,34 @@
+// Mouse cursors of the window: colour cursors made from pixels, and the system arrow. Over SDL
+// when a window exists; otherwise (tests, headless runs) a null back end that keeps what was made
+// and what is shown.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+struct CursorObject;
+using HCURSOR = CursorObject*;
+
+// `argb` holds width x height pixels (0xAARRGGBB), top row first; alpha 0 is see-through.
+HCURSOR CreateColorCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hotX, int32_t hotY);
+void DestroyCursor(HCURSOR cursor);
+// The system arrow; owned by the stand-in, never destroyed by callers.
+HCURSOR LoadArrowCursor();
+// Shows `cursor` over the window (null hides it); returns the cursor shown before.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+// What tests read back.
+struct CursorInfo {
+    uint32_t width = 0, height = 0;
+    int32_t hotX = 0, hotY = 0;
+    bool arrow = false;
+    std::vector<uint32_t> pixels;
+};
+CursorInfo GetCursorInfo(HCURSOR cursor);
+// Cursors made by CreateColorCursor and not destroyed yet.
+int32_t LiveCursorCount();
+
+}  // namespace plat
