@@ -1,10 +1,12 @@
 #include "system/TextureMgr.h"
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3dx/D3DX.h"
 #include "platform/d3dx/PictureCodec.h"
 #include "system/FrameList.h"
-#include "system/PackFile.h"
+#include "system/LittleEndian.h"
 #include "system/PackTable.h"
+#include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
 
 CTextureMgr* g_pTextureMgr = nullptr;
@@ -12,18 +14,6 @@ CTextureMgr* g_pTextureMgr = nullptr;
 namespace {
 
 constexpr uint32_t kMaxSlots = 0x10000;  // the slot index is the handle's low 16 bits
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
-}
-
-plat::HRESULT CreateBlankTexture(plat::CD3DDevice* device, uint32_t width, uint32_t height, uint32_t mipLevels,
-                                 uint32_t usage, uint32_t format, plat::D3DPOOL pool, plat::CD3DTexture** texture) {
-    if (!device)
-        return plat::D3DERR_INVALIDCALL;
-    return device->CreateTexture(width, height, mipLevels, usage, plat::D3DFORMAT(format), pool, texture);
-}
 
 }  // namespace
 
@@ -62,9 +52,9 @@ bool CTextureD3D::LoadFromFile(const std::string& name, uint32_t mipLevels, bool
     plat::D3DXIMAGE_INFO info;
     plat::CD3DTexture* texture = nullptr;
     plat::HRESULT hr = plat::D3DXCreateTextureFromFileInMemoryEx(
-        m_pDevice, bytes.data(), uint32_t(bytes.size()), plat::D3DX_DEFAULT_VALUE, plat::D3DX_DEFAULT_VALUE,
+        m_pDevice, bytes.data(), uint32_t(bytes.size()), plat::D3DX_DEFAULT, plat::D3DX_DEFAULT,
         mipLevels, 0, plat::D3DFMT_UNKNOWN, managed ? plat::D3DPOOL_MANAGED : plat::D3DPOOL_DEFAULT,
-        plat::D3DX_FILTER_NONE, plat::D3DX_DEFAULT_VALUE, 0, &info, nullptr, &texture);
+        plat::D3DX_FILTER_NONE, plat::D3DX_DEFAULT, 0, &info, nullptr, &texture);
     if (plat::FAILED(hr)) {
         std::string reason;
         plat::PictureData probe;
@@ -83,7 +73,7 @@ bool CTextureD3D::LoadFromFile(const std::string& name, uint32_t mipLevels, bool
 
     // The real picture size of a padded DDS stands in the first two reserved header words.
     if (HasExtension(name, ".dds") && bytes.size() >= 40) {
-        uint32_t width = Get32(bytes, 32), height = Get32(bytes, 36);
+        uint32_t width = LoadLe32(bytes.data() + 32), height = LoadLe32(bytes.data() + 36);
         if (width != 0 || height != 0) {
             m_nImageWidth = width;
             m_nImageHeight = height;
@@ -114,7 +104,7 @@ bool CTextureD3D::Create(uint32_t width, uint32_t height, int kind, uint32_t for
                          : kind == TEXTURE_DYNAMIC ? plat::D3DPOOL_SYSTEMMEM
                                                    : plat::D3DPOOL_MANAGED;
     plat::CD3DTexture* texture = nullptr;
-    if (plat::FAILED(CreateBlankTexture(m_pDevice, width, height, mipLevels, usage, format, pool, &texture)))
+    if (plat::FAILED(plat::D3DXCreateTexture(m_pDevice, width, height, mipLevels, usage, plat::D3DFORMAT(format), pool, &texture)))
         return false;
     m_pTexture = texture;
     m_bOwnsTexture = 1;
@@ -152,8 +142,8 @@ void CTextureD3D::OnResetDevice() {
         return;
     uint32_t usage = m_nKind == TEXTURE_RENDER_TARGET ? plat::D3DUSAGE_RENDERTARGET : 0;
     plat::CD3DTexture* texture = nullptr;
-    if (plat::FAILED(CreateBlankTexture(m_pDevice, m_nImageWidth, m_nImageHeight, m_nMipLevels, usage, m_nFormat,
-                                        plat::D3DPOOL_DEFAULT, &texture))) {
+    if (plat::FAILED(plat::D3DXCreateTexture(m_pDevice, m_nImageWidth, m_nImageHeight, m_nMipLevels, usage,
+                                             plat::D3DFORMAT(m_nFormat), plat::D3DPOOL_DEFAULT, &texture))) {
         LOG_ERROR("CTextureD3D::OnResetDevice", "a texture could not be created again after the device reset");
         return;
     }
@@ -162,6 +152,9 @@ void CTextureD3D::OnResetDevice() {
 }
 
 // --- CTextureMgr ------------------------------------------------------------------------------
+
+CTextureMgr::CTextureMgr(CRenderSysD3D* renderSys)
+    : CTextureMgr(renderSys, renderSys ? renderSys->GetDevice() : nullptr) {}
 
 CTextureMgr::CTextureMgr(CRenderSysD3D* renderSys, plat::CD3DDevice* device)
     : m_pRenderSys(renderSys), m_pDevice(device) {

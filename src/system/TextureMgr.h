@@ -79,6 +79,9 @@ private:
 
 class CTextureMgr {
 public:
+    // On the render system's device.
+    explicit CTextureMgr(CRenderSysD3D* renderSys);
+    // On a device of its own (tools and tests that need no render system).
     CTextureMgr(CRenderSysD3D* renderSys, plat::CD3DDevice* device);
     virtual ~CTextureMgr();
     CTextureMgr(const CTextureMgr&) = delete;

@@ -2,7 +2,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <atomic>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "platform/d3d9/DeviceState.h"
 
@@ -67,7 +70,7 @@ static D3DCAPS9 NullCaps() {
 }
 
 CD3D9* Direct3DCreate9(uint32_t sdkVersion) {
-    if (sdkVersion != D3D_SDK_VERSION)
+    if (sdkVersion != D3D_SDK_VERSION || FAILED(TakeD3DFailure("Direct3DCreate9")))
         return nullptr;
     return new CD3D9();
 }
@@ -84,6 +87,8 @@ uint32_t CD3D9::Release() {
 }
 
 HRESULT CD3D9::GetAdapterIdentifier(uint32_t adapter, uint32_t, D3DADAPTER_IDENTIFIER9* id) const {
+    if (HRESULT injected = TakeD3DFailure("GetAdapterIdentifier"))
+        return injected;
     if (adapter != D3DADAPTER_DEFAULT || !id)
         return D3DERR_INVALIDCALL;
     *id = D3DADAPTER_IDENTIFIER9{};
@@ -94,6 +99,8 @@ HRESULT CD3D9::GetAdapterIdentifier(uint32_t adapter, uint32_t, D3DADAPTER_IDENT
 }
 
 HRESULT CD3D9::GetDeviceCaps(uint32_t adapter, D3DDEVTYPE type, D3DCAPS9* caps) const {
+    if (HRESULT injected = TakeD3DFailure("GetDeviceCaps"))
+        return injected;
     if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || !caps)
         return D3DERR_INVALIDCALL;
     *caps = m_gl ? GlCaps() : NullCaps();
@@ -101,6 +108,8 @@ HRESULT CD3D9::GetDeviceCaps(uint32_t adapter, D3DDEVTYPE type, D3DCAPS9* caps) 
 }
 
 HRESULT CD3D9::GetAdapterDisplayMode(uint32_t adapter, D3DDISPLAYMODE* mode) const {
+    if (HRESULT injected = TakeD3DFailure("GetAdapterDisplayMode"))
+        return injected;
     if (adapter != D3DADAPTER_DEFAULT || !mode)
         return D3DERR_INVALIDCALL;
     // The desktop is taken as 32-bit; the window stand-in scales our picture onto it.
@@ -113,6 +122,8 @@ HRESULT CD3D9::GetAdapterDisplayMode(uint32_t adapter, D3DDISPLAYMODE* mode) con
 
 HRESULT CD3D9::CheckDeviceType(uint32_t adapter, D3DDEVTYPE type, D3DFORMAT displayFormat, D3DFORMAT backBufferFormat,
                                bool) const {
+    if (HRESULT injected = TakeD3DFailure("CheckDeviceType"))
+        return injected;
     if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || displayFormat == D3DFMT_UNKNOWN)
         return D3DERR_INVALIDCALL;
     switch (backBufferFormat) {
@@ -128,6 +139,8 @@ HRESULT CD3D9::CheckDeviceType(uint32_t adapter, D3DDEVTYPE type, D3DFORMAT disp
 
 HRESULT CD3D9::CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* window, uint32_t, D3DPRESENT_PARAMETERS* params,
                             CD3DDevice** device) {
+    if (HRESULT injected = TakeD3DFailure("CreateDevice"))
+        return injected;
     if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || !params || !device)
         return D3DERR_INVALIDCALL;
     *device = nullptr;
@@ -142,6 +155,41 @@ HRESULT CD3D9::CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* window, uin
     }
     *device = created;
     return D3D_OK;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+namespace {
+std::mutex g_failureMutex;
+std::multimap<std::string, HRESULT> g_failures;
+std::atomic<bool> g_anyFailure{false};
+}  // namespace
+
+void InjectD3DFailure(const char* operation, HRESULT hr) {
+    std::lock_guard<std::mutex> lock(g_failureMutex);
+    g_failures.emplace(operation, hr);
+    g_anyFailure = true;
+}
+
+void ClearD3DFailures() {
+    std::lock_guard<std::mutex> lock(g_failureMutex);
+    g_failures.clear();
+    g_anyFailure = false;
+}
+
+HRESULT TakeD3DFailure(const char* operation) {
+    if (!g_anyFailure.load())
+        return D3D_OK;
+    std::lock_guard<std::mutex> lock(g_failureMutex);
+    auto it = g_failures.find(operation);
+    if (it == g_failures.end())
+        return D3D_OK;
+    HRESULT hr = it->second;
+    g_failures.erase(it);
+    g_anyFailure = !g_failures.empty();
+    return hr;
 }
 
 }  // namespace plat

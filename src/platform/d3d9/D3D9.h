@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/d3d9/D3D9Types.h"
@@ -32,6 +33,8 @@ public:
     virtual uint32_t AddRef();
     virtual uint32_t Release();
     CD3DDevice* GetDevice() const { return m_pDevice; }
+    // The device went away first: forget it, so a late release touches nothing.
+    virtual void Orphan() { m_pDevice = nullptr; }
 
     // Back-end data; created lazily by the back end on the thread that draws.
     std::unique_ptr<CBackendResource> m_backend;
@@ -102,6 +105,7 @@ public:
     uint32_t Usage() const { return m_usage; }
     D3DPOOL Pool() const { return m_pool; }
     D3DFORMAT Format() const { return m_format; }
+    void Orphan() override;
 
 private:
     ~CD3DTexture() override;
@@ -274,8 +278,8 @@ public:
     CDeviceBackend& Backend() { return *m_backend; }
 
     // Resource bookkeeping (called by resources).
-    void OnResourceCreated(bool countsForReset);
-    void OnResourceDestroyed(bool countsForReset);
+    void OnResourceCreated(CD3DResource* resource, bool countsForReset);
+    void OnResourceDestroyed(CD3DResource* resource, bool countsForReset);
     // Applies recorded states through the normal setters (used by state blocks).
     void ApplyRecorded(const RecordedStates& states);
     void CaptureRecorded(RecordedStates& states) const;
@@ -298,6 +302,8 @@ private:
     CD3DSurface* m_pFrontBuffer = nullptr;
     std::atomic<uint32_t> m_refs{1};
     std::atomic<int32_t> m_defaultObjects{0};
+    std::mutex m_resourceMutex;
+    std::set<CD3DResource*> m_resources;
     mutable std::mutex m_statsMutex;
     DeviceStats m_stats;
     enum class Lost { No, Lost, NotReset } m_lost = Lost::No;
@@ -348,5 +354,16 @@ uint32_t RowPitch(D3DFORMAT format, uint32_t width);
 // Pixel conversion for the plain formats; ARGB is 0xAARRGGBB.
 uint32_t ReadPixelArgb(D3DFORMAT format, const uint8_t* pixel);
 void WritePixelArgb(D3DFORMAT format, uint8_t* pixel, uint32_t argb);
+
+}  // namespace plat
+
+namespace plat {
+
+// Tests make the next call of a named operation fail with a given code ("CreateDevice",
+// "Present", "Reset", "LockVertexBuffer" ...); each injection fires once.
+void InjectD3DFailure(const char* operation, HRESULT hr);
+void ClearD3DFailures();
+// D3D_OK when nothing is pending for the operation.
+HRESULT TakeD3DFailure(const char* operation);
 
 }  // namespace plat

@@ -40,6 +40,12 @@ CD3DDevice::~CD3DDevice() {
         m_pDepthStencil->Release();
     if (m_pFrontBuffer)
         m_pFrontBuffer->Release();
+    {
+        std::lock_guard<std::mutex> lock(m_resourceMutex);
+        for (CD3DResource* resource : m_resources)
+            resource->Orphan();
+        m_resources.clear();
+    }
     m_backend.reset();
 }
 
@@ -139,12 +145,16 @@ uint32_t CD3DDevice::Release() {
     return left;
 }
 
-void CD3DDevice::OnResourceCreated(bool counts) {
+void CD3DDevice::OnResourceCreated(CD3DResource* resource, bool counts) {
+    std::lock_guard<std::mutex> lock(m_resourceMutex);
+    m_resources.insert(resource);
     if (counts)
         ++m_defaultObjects;
 }
 
-void CD3DDevice::OnResourceDestroyed(bool counts) {
+void CD3DDevice::OnResourceDestroyed(CD3DResource* resource, bool counts) {
+    std::lock_guard<std::mutex> lock(m_resourceMutex);
+    m_resources.erase(resource);
     if (counts)
         --m_defaultObjects;
 }
@@ -171,6 +181,8 @@ HRESULT CD3DDevice::GetDeviceCaps(D3DCAPS9* caps) const {
 }
 
 HRESULT CD3DDevice::TestCooperativeLevel() {
+    if (HRESULT injected = TakeD3DFailure("TestCooperativeLevel"))
+        return injected;
     switch (m_lost) {
     case Lost::Lost: return D3DERR_DEVICELOST;
     case Lost::NotReset: return D3DERR_DEVICENOTRESET;
@@ -188,6 +200,8 @@ void CD3DDevice::AllowReset() {
 void CD3DDevice::SetNextResetResult(HRESULT result) { m_nextResetResult = result; }
 
 HRESULT CD3DDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+    if (HRESULT injected = TakeD3DFailure("Reset"))
+        return injected;
     if (!params)
         return D3DERR_INVALIDCALL;
     if (m_lost == Lost::Lost)
@@ -197,10 +211,14 @@ HRESULT CD3DDevice::Reset(D3DPRESENT_PARAMETERS* params) {
         m_nextResetResult = D3D_OK;
         return hr;
     }
-    // As on the original: every default-pool object must be gone first.
-    if (m_defaultObjects.load() > 0)
-        return D3DERR_INVALIDCALL;
+    // As on the original: every default-pool object must be gone first. Bindings alone do not
+    // keep an object: the game has let go of it.
     ReleaseBoundObjects();
+    if (m_defaultObjects.load() > 0) {
+        Rebind(m_state->renderTarget, m_pBackBuffer);
+        Rebind(m_state->depthStencil, m_pDepthStencil);
+        return D3DERR_INVALIDCALL;
+    }
     HRESULT hr = m_backend->Reset(*params);
     if (FAILED(hr))
         return hr;
@@ -231,6 +249,8 @@ HRESULT CD3DDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 }
 
 HRESULT CD3DDevice::Present(const RECT*, const RECT*, void*, const void*) {
+    if (HRESULT injected = TakeD3DFailure("Present"))
+        return injected;
     if (m_inScene)
         return D3DERR_INVALIDCALL;
     if (m_lost != Lost::No)
@@ -243,6 +263,8 @@ HRESULT CD3DDevice::Present(const RECT*, const RECT*, void*, const void*) {
 }
 
 HRESULT CD3DDevice::BeginScene() {
+    if (HRESULT injected = TakeD3DFailure("BeginScene"))
+        return injected;
     if (m_inScene)
         return D3DERR_INVALIDCALL;
     m_inScene = true;
@@ -250,6 +272,8 @@ HRESULT CD3DDevice::BeginScene() {
 }
 
 HRESULT CD3DDevice::EndScene() {
+    if (HRESULT injected = TakeD3DFailure("EndScene"))
+        return injected;
     if (!m_inScene)
         return D3DERR_INVALIDCALL;
     m_inScene = false;
@@ -272,6 +296,8 @@ HRESULT CD3DDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, 
 }
 
 HRESULT CD3DDevice::GetDisplayMode(uint32_t, D3DDISPLAYMODE* mode) const {
+    if (HRESULT injected = TakeD3DFailure("GetDisplayMode"))
+        return injected;
     if (!mode)
         return D3DERR_INVALIDCALL;
     m_backend->DisplaySize(mode->Width, mode->Height);
@@ -630,6 +656,8 @@ HRESULT CD3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCou
 
 HRESULT CD3DDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
                                   D3DPOOL pool, CD3DTexture** texture) {
+    if (HRESULT injected = TakeD3DFailure("CreateTexture"))
+        return injected;
     if (!texture || width == 0 || height == 0 || width > m_caps.MaxTextureWidth || height > m_caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     if (BytesPerPixel(format) == 0 && !IsCompressedFormat(format))
@@ -644,6 +672,8 @@ HRESULT CD3DDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t leve
 
 HRESULT CD3DDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
                                        CD3DVertexBuffer** buffer) {
+    if (HRESULT injected = TakeD3DFailure("CreateVertexBuffer"))
+        return injected;
     if (!buffer || length == 0 || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
         return D3DERR_INVALIDCALL;
     *buffer = new CD3DVertexBuffer(this, length, usage, fvf, pool);
@@ -652,6 +682,8 @@ HRESULT CD3DDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t
 
 HRESULT CD3DDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                       CD3DIndexBuffer** buffer) {
+    if (HRESULT injected = TakeD3DFailure("CreateIndexBuffer"))
+        return injected;
     if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
         ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
         return D3DERR_INVALIDCALL;
@@ -661,6 +693,8 @@ HRESULT CD3DDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT
 
 HRESULT CD3DDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, D3DFORMAT format, D3DPOOL pool,
                                                 CD3DSurface** surface) {
+    if (HRESULT injected = TakeD3DFailure("CreateOffscreenPlainSurface"))
+        return injected;
     if (!surface || width == 0 || height == 0 || width > 16384 || height > 16384 || BytesPerPixel(format) == 0)
         return D3DERR_INVALIDCALL;
     *surface = new CD3DSurface(this, nullptr, width, height, format, 0, pool);
@@ -688,6 +722,8 @@ HRESULT CD3DDevice::GetRenderTarget(uint32_t index, CD3DSurface** surface) {
 }
 
 HRESULT CD3DDevice::SetRenderTarget(uint32_t index, CD3DSurface* surface) {
+    if (HRESULT injected = TakeD3DFailure("SetRenderTarget"))
+        return injected;
     if (index != 0 || !surface)
         return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC desc;
@@ -712,6 +748,8 @@ HRESULT CD3DDevice::GetDepthStencilSurface(CD3DSurface** surface) {
 }
 
 HRESULT CD3DDevice::SetDepthStencilSurface(CD3DSurface* surface) {
+    if (HRESULT injected = TakeD3DFailure("SetDepthStencilSurface"))
+        return injected;
     Rebind(m_state->depthStencil, surface);
     NoteState();
     return D3D_OK;
@@ -724,6 +762,8 @@ static bool RectInside(const RECT& r, const CD3DSurface& s) {
 
 HRESULT CD3DDevice::StretchRect(CD3DSurface* source, const RECT* sourceRect, CD3DSurface* dest, const RECT* destRect,
                                 D3DTEXTUREFILTERTYPE filter) {
+    if (HRESULT injected = TakeD3DFailure("StretchRect"))
+        return injected;
     if (!source || !dest || source == dest)
         return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC sd, dd;
@@ -765,6 +805,8 @@ HRESULT CD3DDevice::GetRenderTargetData(CD3DSurface* renderTarget, CD3DSurface* 
 }
 
 HRESULT CD3DDevice::GetFrontBufferData(uint32_t, CD3DSurface* dest) {
+    if (HRESULT injected = TakeD3DFailure("GetFrontBufferData"))
+        return injected;
     if (!dest)
         return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC dd;
@@ -786,6 +828,8 @@ RecordedStates::~RecordedStates() {
 // --- state blocks -----------------------------------------------------------------------------
 
 HRESULT CD3DDevice::BeginStateBlock() {
+    if (HRESULT injected = TakeD3DFailure("BeginStateBlock"))
+        return injected;
     if (m_recording)
         return D3DERR_INVALIDCALL;
     m_recording = std::make_unique<RecordedStates>();
@@ -793,6 +837,8 @@ HRESULT CD3DDevice::BeginStateBlock() {
 }
 
 HRESULT CD3DDevice::EndStateBlock(CD3DStateBlock** block) {
+    if (HRESULT injected = TakeD3DFailure("EndStateBlock"))
+        return injected;
     if (!m_recording || !block)
         return D3DERR_INVALIDCALL;
     *block = new CD3DStateBlock(this, std::move(m_recording));

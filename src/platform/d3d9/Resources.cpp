@@ -160,12 +160,12 @@ uint32_t FvfVertexSize(uint32_t fvf) {
 
 CD3DResource::CD3DResource(CD3DDevice* device, bool countsForReset) : m_pDevice(device), m_countsForReset(countsForReset) {
     if (m_pDevice)
-        m_pDevice->OnResourceCreated(m_countsForReset);
+        m_pDevice->OnResourceCreated(this, m_countsForReset);
 }
 
 CD3DResource::~CD3DResource() {
     if (m_pDevice)
-        m_pDevice->OnResourceDestroyed(m_countsForReset);
+        m_pDevice->OnResourceDestroyed(this, m_countsForReset);
 }
 
 uint32_t CD3DResource::AddRef() { return ++m_refs; }
@@ -264,6 +264,12 @@ CD3DTexture::~CD3DTexture() {
     }
 }
 
+void CD3DTexture::Orphan() {
+    CD3DResource::Orphan();
+    for (CD3DSurface* level : m_levels)
+        level->m_pDevice = nullptr;
+}
+
 HRESULT CD3DTexture::GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) const {
     if (level >= m_levels.size())
         return D3DERR_INVALIDCALL;
@@ -314,6 +320,8 @@ CD3DVertexBuffer::CD3DVertexBuffer(CD3DDevice* device, uint32_t length, uint32_t
 }
 
 HRESULT CD3DVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+    if (HRESULT injected = TakeD3DFailure("LockVertexBuffer"))
+        return injected;
     HRESULT hr = LockRange(m_bytes, m_locked, offset, size, data);
     if (SUCCEEDED(hr)) {
         m_lastLockFlags = flags;
@@ -323,6 +331,8 @@ HRESULT CD3DVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint
 }
 
 HRESULT CD3DVertexBuffer::Unlock() {
+    if (HRESULT injected = TakeD3DFailure("UnlockVertexBuffer"))
+        return injected;
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
@@ -347,6 +357,8 @@ CD3DIndexBuffer::CD3DIndexBuffer(CD3DDevice* device, uint32_t length, uint32_t u
 }
 
 HRESULT CD3DIndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+    if (HRESULT injected = TakeD3DFailure("LockIndexBuffer"))
+        return injected;
     HRESULT hr = LockRange(m_bytes, m_locked, offset, size, data);
     if (SUCCEEDED(hr)) {
         m_lastLockFlags = flags;
@@ -356,6 +368,8 @@ HRESULT CD3DIndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint3
 }
 
 HRESULT CD3DIndexBuffer::Unlock() {
+    if (HRESULT injected = TakeD3DFailure("UnlockIndexBuffer"))
+        return injected;
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
@@ -377,11 +391,19 @@ CD3DStateBlock::CD3DStateBlock(CD3DDevice* device, std::unique_ptr<RecordedState
 CD3DStateBlock::~CD3DStateBlock() = default;
 
 HRESULT CD3DStateBlock::Capture() {
+    if (HRESULT injected = TakeD3DFailure("CaptureStateBlock"))
+        return injected;
+    if (!m_pDevice)
+        return D3DERR_INVALIDCALL;
     m_pDevice->CaptureRecorded(*m_states);
     return D3D_OK;
 }
 
 HRESULT CD3DStateBlock::Apply() {
+    if (HRESULT injected = TakeD3DFailure("ApplyStateBlock"))
+        return injected;
+    if (!m_pDevice)
+        return D3DERR_INVALIDCALL;
     m_pDevice->ApplyRecorded(*m_states);
     return D3D_OK;
 }

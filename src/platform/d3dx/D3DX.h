@@ -127,3 +127,16 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT type, 
                                const void* palette, const RECT* rect);
 
 }  // namespace plat
+
+namespace plat {
+
+class CD3DDevice;
+class CD3DTexture;
+constexpr uint32_t D3DX_DEFAULT = 0xFFFFFFFFu;
+
+// A blank texture; sizes round up to powers of two where the device needs them, D3DX_DEFAULT
+// levels gives the full chain.
+HRESULT D3DXCreateTexture(CD3DDevice* device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                          D3DFORMAT format, D3DPOOL pool, CD3DTexture** texture);
+
+}  // namespace plat

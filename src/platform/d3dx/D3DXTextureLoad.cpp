@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3dx/D3DX.h"
 #include "platform/d3dx/PictureCodec.h"
 
 namespace plat {
@@ -18,7 +19,7 @@ uint32_t NextPowerOfTwo(uint32_t n) {
 
 uint32_t ChooseSide(uint32_t requested, uint32_t picture, uint32_t limit) {
     uint32_t side = requested == D3DX_DEFAULT_NONPOW2                     ? picture
-                    : (requested == 0 || requested == D3DX_DEFAULT_VALUE) ? NextPowerOfTwo(picture)
+                    : (requested == 0 || requested == D3DX_DEFAULT) ? NextPowerOfTwo(picture)
                                                                           : requested;
     return std::min(side, limit ? limit : side);
 }
@@ -93,7 +94,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(CD3DDevice* device, const void* data
     uint32_t texW = ChooseSide(width, picture.width, caps.MaxTextureWidth);
     uint32_t texH = ChooseSide(height, picture.height, caps.MaxTextureHeight);
     D3DFORMAT texFormat = format == D3DFMT_UNKNOWN ? picture.format : format;
-    uint32_t levels = mipLevels == D3DX_DEFAULT_VALUE ? 0 : mipLevels;
+    uint32_t levels = mipLevels == D3DX_DEFAULT ? 0 : mipLevels;
 
     CD3DTexture* created = nullptr;
     HRESULT hr = device->CreateTexture(texW, texH, levels, usage, texFormat, pool, &created);

@@ -14,8 +14,6 @@ namespace plat {
 class CD3DDevice;
 class CD3DTexture;
 
-// Sizes and levels "as the file says" / "the whole chain".
-constexpr uint32_t D3DX_DEFAULT_VALUE = 0xFFFFFFFFu;
 // Keeps the picture's own size instead of rounding it up to a power of two.
 constexpr uint32_t D3DX_DEFAULT_NONPOW2 = 0xFFFFFFFEu;
 constexpr uint32_t D3DX_FILTER_NONE = 1;
@@ -71,10 +69,10 @@ bool LevelToArgb(D3DFORMAT format, const uint8_t* bytes, size_t size, uint32_t w
                  std::vector<uint32_t>& argb);
 std::vector<uint8_t> ArgbToLevel(D3DFORMAT format, const uint32_t* argb, uint32_t width, uint32_t height);
 
-// Creates a texture from a picture file in memory. Width and height D3DX_DEFAULT_VALUE (or 0)
+// Creates a texture from a picture file in memory. Width and height D3DX_DEFAULT (or 0)
 // round the picture's size up to powers of two, D3DX_DEFAULT_NONPOW2 keeps it; the picture is
 // placed at the top left without scaling (the filters other than NONE are treated as NONE) and
-// cut where the texture is smaller. Levels D3DX_DEFAULT_VALUE or 0 give the whole chain; missing
+// cut where the texture is smaller. Levels D3DX_DEFAULT or 0 give the whole chain; missing
 // levels are box-filtered from the one above. Format UNKNOWN keeps the file's format.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(CD3DDevice* device, const void* data, uint32_t size, uint32_t width,
                                             uint32_t height, uint32_t mipLevels, uint32_t usage, D3DFORMAT format,

@@ -69,6 +69,8 @@ void AppendToVector(void* context, void* data, int size) {
 
 HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT type, CD3DSurface* surface, const void*,
                                const RECT* rect) {
+    if (HRESULT injected = TakeD3DFailure("D3DXSaveSurfaceToFile"))
+        return injected;
     if (!fileName || !surface || BytesPerPixel(surface->Format()) == 0)
         return D3DERR_INVALIDCALL;
     RECT r{0, 0, int32_t(surface->Width()), int32_t(surface->Height())};

@@ -4,6 +4,7 @@
 
 #include "PictureFixtures.h"
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3dx/D3DX.h"
 #include "platform/d3dx/PictureCodec.h"
 
 using namespace plat;
@@ -222,8 +223,8 @@ TEST_F(TextureFromFile, PngIsPaddedToPowersOfTwoWithoutScaling) {
     D3DXIMAGE_INFO info;
     CD3DTexture* texture = nullptr;
     ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device.Get(), png.data(), uint32_t(png.size()),
-                                                  D3DX_DEFAULT_VALUE, D3DX_DEFAULT_VALUE, 1, 0, D3DFMT_UNKNOWN,
-                                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT_VALUE, 0, &info,
+                                                  D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info,
                                                   nullptr, &texture),
               D3D_OK);
     EXPECT_EQ(info.Width, 20u);
@@ -246,7 +247,7 @@ TEST_F(TextureFromFile, DdsKeepsItsBlocksAndMissingLevelsAreFiltered) {
     CD3DTexture* texture = nullptr;
     ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device.Get(), dds.data(), uint32_t(dds.size()), 0, 0, 0, 0,
                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                  D3DX_DEFAULT_VALUE, 0, nullptr, nullptr, &texture),
+                                                  D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
               D3D_OK);
     ASSERT_EQ(texture->GetLevelCount(), 4u);  // 8, 4, 2, 1
     EXPECT_EQ(texture->Format(), D3DFMT_DXT5);
@@ -262,7 +263,7 @@ TEST_F(TextureFromFile, DdsKeepsItsBlocksAndMissingLevelsAreFiltered) {
     std::string cut = dds.substr(0, dds.size() - 8);
     EXPECT_NE(D3DXCreateTextureFromFileInMemoryEx(m_device.Get(), cut.data(), uint32_t(cut.size()), 0, 0, 1, 0,
                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                  D3DX_DEFAULT_VALUE, 0, nullptr, nullptr, &texture),
+                                                  D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
               D3D_OK);
     EXPECT_EQ(texture, nullptr);
 }
