@@ -38,6 +38,15 @@ void CTextureD3D::TakeLevelZeroSize() {
     m_nFormat = desc.Format;
 }
 
+void CTextureD3D::Adopt(plat::CD3DTexture* texture, int kind, uint32_t mipLevels, bool managed) {
+    m_pTexture = texture;
+    m_bOwnsTexture = 1;
+    m_nKind = kind;
+    m_nMipLevels = mipLevels;
+    m_bManaged = managed ? 1 : 0;
+    TakeLevelZeroSize();
+}
+
 bool CTextureD3D::LoadFromFile(const std::string& name, uint32_t mipLevels, bool managed) {
     Unload();
     // The game ships most pictures as DDS twins of the PNG names it asks for.
@@ -62,14 +71,9 @@ bool CTextureD3D::LoadFromFile(const std::string& name, uint32_t mipLevels, bool
             LOG_ERROR("CTextureD3D::LoadFromFile", "bad picture " + name + ": " + reason);
         return false;
     }
-    m_pTexture = texture;
-    m_bOwnsTexture = 1;
-    m_nKind = TEXTURE_PLAIN;
-    m_nMipLevels = mipLevels;
-    m_bManaged = managed ? 1 : 0;
+    Adopt(texture, TEXTURE_PLAIN, mipLevels, managed);
     m_nImageWidth = info.Width;
     m_nImageHeight = info.Height;
-    TakeLevelZeroSize();
 
     // The real picture size of a padded DDS stands in the first two reserved header words.
     if (HasExtension(name, ".dds") && bytes.size() >= 40) {
@@ -104,16 +108,12 @@ bool CTextureD3D::Create(uint32_t width, uint32_t height, int kind, uint32_t for
                          : kind == TEXTURE_DYNAMIC ? plat::D3DPOOL_SYSTEMMEM
                                                    : plat::D3DPOOL_MANAGED;
     plat::CD3DTexture* texture = nullptr;
-    if (plat::FAILED(plat::D3DXCreateTexture(m_pDevice, width, height, mipLevels, usage, plat::D3DFORMAT(format), pool, &texture)))
+    if (plat::FAILED(plat::D3DXCreateTexture(m_pDevice, width, height, mipLevels, usage, plat::D3DFORMAT(format), pool,
+                                             &texture)))
         return false;
-    m_pTexture = texture;
-    m_bOwnsTexture = 1;
-    m_nKind = kind;
-    m_nMipLevels = mipLevels;
-    m_bManaged = managed ? 1 : 0;
-    m_nFormat = format;
-    m_nImageWidth = m_nTexWidth = width;
-    m_nImageHeight = m_nTexHeight = height;
+    Adopt(texture, kind, mipLevels, managed);
+    m_nImageWidth = width;
+    m_nImageHeight = height;
     return true;
 }
 
@@ -386,26 +386,25 @@ void CTextureMgr::ReleaseAll() {
     m_nCount = 0;
 }
 
-uint32_t CTextureMgr::GetImageWidth(uint32_t handle) const {
+template <class Field>
+uint32_t CTextureMgr::Query(uint32_t handle, Field field) const {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     CTextureD3D* texture = Lookup(handle);
-    return texture ? texture->m_nImageWidth : 0;
+    return texture ? field(*texture) : 0;
+}
+
+uint32_t CTextureMgr::GetImageWidth(uint32_t handle) const {
+    return Query(handle, [](const CTextureD3D& t) { return t.m_nImageWidth; });
 }
 
 uint32_t CTextureMgr::GetImageHeight(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    CTextureD3D* texture = Lookup(handle);
-    return texture ? texture->m_nImageHeight : 0;
+    return Query(handle, [](const CTextureD3D& t) { return t.m_nImageHeight; });
 }
 
 uint32_t CTextureMgr::GetTextureWidth(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    CTextureD3D* texture = Lookup(handle);
-    return texture ? texture->GetWidth() : 0;
+    return Query(handle, [](const CTextureD3D& t) { return t.GetWidth(); });
 }
 
 uint32_t CTextureMgr::GetTextureHeight(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    CTextureD3D* texture = Lookup(handle);
-    return texture ? texture->GetHeight() : 0;
+    return Query(handle, [](const CTextureD3D& t) { return t.GetHeight(); });
 }

@@ -71,6 +71,8 @@ public:
     uint32_t m_nTexHeight = 0;
 
 private:
+    // Takes a texture just made: its sizes and format from level 0.
+    void Adopt(plat::CD3DTexture* texture, int kind, uint32_t mipLevels, bool managed);
     void TakeLevelZeroSize();
 
     plat::CD3DDevice* m_pDevice;
@@ -125,6 +127,9 @@ private:
     uint32_t FindOrAdd(const std::string& key, const std::string& name, RefRule rule, Make make);
     uint32_t AllocateSlot(CTextureD3D* texture);
     CTextureD3D* Lookup(uint32_t handle) const;
+    // A field of the texture behind a valid handle; 0 for 0 or a stale handle.
+    template <class Field>
+    uint32_t Query(uint32_t handle, Field field) const;
 
     // The main thread and the picture preloader both load: every table access is locked.
     mutable std::recursive_mutex m_lock;

@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "platform/d3d9/D3D9.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+#include "system/TextureMgr.h"
 
 NullDevice::NullDevice() {
     plat::SetVideoBackend(plat::VideoBackend::Null);
@@ -43,3 +46,17 @@ std::string FrameListText(const std::vector<std::string>& lines) {
 std::string SolidPng(uint32_t width, uint32_t height, uint32_t argb) {
     return EncodePng(SolidPixels(width, height, argb), width, height);
 }
+
+TextureWorld::TextureWorld(const std::vector<FixtureEntry>& entries) : m_archive(entries) {
+    m_archive.Start();
+    m_log = std::make_unique<CRuntimeLog>();
+    m_textures = std::make_unique<CTextureMgr>(nullptr, m_device.Get());
+}
+
+TextureWorld::~TextureWorld() {
+    m_textures.reset();
+    m_log.reset();
+    ResetPack();
+}
+
+std::string TextureWorld::LogText() const { return m_archive.ReadFile("DefaultLog.xml"); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace plat {
 class CD3D9;
 class CD3DDevice;
 }  // namespace plat
+
+class CRuntimeLog;
+class CTextureMgr;
 
 // A device of the null back end (tests read back every texture's bytes).
 class NullDevice {
@@ -37,3 +41,23 @@ std::string FrameListText(const std::vector<std::string>& lines);
 
 // A small PNG of one colour.
 std::string SolidPng(uint32_t width, uint32_t height, uint32_t argb);
+
+// A game folder whose archive holds `entries` (started), a runtime log writing into it, and a
+// texture manager on a null device. The calling thread's pack is reset at the end.
+class TextureWorld {
+public:
+    explicit TextureWorld(const std::vector<FixtureEntry>& entries);
+    ~TextureWorld();
+    TextureWorld(const TextureWorld&) = delete;
+    TextureWorld& operator=(const TextureWorld&) = delete;
+
+    CTextureMgr& Textures() { return *m_textures; }
+    plat::CD3DDevice* Device() const { return m_device.Get(); }
+    std::string LogText() const;
+
+private:
+    ArchiveFixture m_archive;
+    NullDevice m_device;
+    std::unique_ptr<CRuntimeLog> m_log;
+    std::unique_ptr<CTextureMgr> m_textures;
+};

@@ -6,8 +6,6 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/Cursor.h"
 #include "system/CursorMgr.h"
-#include "system/PackTable.h"
-#include "system/RuntimeLog.h"
 #include "system/TextureMgr.h"
 
 namespace {
@@ -27,34 +25,19 @@ std::vector<FixtureEntry> CursorEntries() {
     };
 }
 
-class CursorWorld {
+// The texture world with the cursor manager.
+class CursorWorld : public TextureWorld {
 public:
-    explicit CursorWorld(const std::vector<FixtureEntry>& entries) : m_archive(entries) {
-        m_archive.Start();
-        m_log = std::make_unique<CRuntimeLog>();
-        m_textures = std::make_unique<CTextureMgr>(nullptr, m_device.Get());
-        m_cursors = std::make_unique<CCursorMgr>();
-    }
-    ~CursorWorld() {
-        m_cursors.reset();
-        m_textures.reset();
-        m_log.reset();
-        ResetPack();
-    }
+    explicit CursorWorld(const std::vector<FixtureEntry>& entries)
+        : TextureWorld(entries), m_cursors(std::make_unique<CCursorMgr>()) {}
     CCursorMgr& Cursors() { return *m_cursors; }
-    CTextureMgr& Textures() { return *m_textures; }
     bool DeviceCursorShown() {
-        bool shown = m_device.Get()->ShowCursor(true);
-        m_device.Get()->ShowCursor(shown);
+        bool shown = Device()->ShowCursor(true);
+        Device()->ShowCursor(shown);
         return shown;
     }
-    std::string LogText() const { return m_archive.ReadFile("DefaultLog.xml"); }
 
 private:
-    ArchiveFixture m_archive;
-    NullDevice m_device;
-    std::unique_ptr<CRuntimeLog> m_log;
-    std::unique_ptr<CTextureMgr> m_textures;
     std::unique_ptr<CCursorMgr> m_cursors;
 };
 

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "PictureFixtures.h"
 #include "platform/d3d9/D3D9.h"
 #include "system/PackTable.h"
-#include "system/RuntimeLog.h"
 #include "system/TextureMgr.h"
 
 namespace {
@@ -19,36 +16,16 @@ std::string Dds(uint32_t width, uint32_t height, uint32_t wordW, uint32_t wordH,
     return EncodeDds(SolidPixels(width, height, 0xFFFFFFFFu), width, height, options);
 }
 
-// A game folder whose archive holds `entries`, the pack "Datas.bin" selected, a runtime log and a
-// texture manager on a null device.
-class TextureWorld {
+// The texture tests read from the pack "Datas.bin", the archive's root.
+class PackWorld : public TextureWorld {
 public:
-    explicit TextureWorld(const std::vector<FixtureEntry>& entries) : m_archive(entries) {
-        m_archive.Start();
-        m_log = std::make_unique<CRuntimeLog>();
-        SelectPack("Datas.bin");
-        m_textures = std::make_unique<CTextureMgr>(nullptr, m_device.Get());
-    }
-    ~TextureWorld() {
-        m_textures.reset();
-        m_log.reset();
-        ResetPack();
-    }
-    CTextureMgr& Textures() { return *m_textures; }
-    plat::CD3DDevice* Device() const { return m_device.Get(); }
-    std::string LogText() const { return m_archive.ReadFile("DefaultLog.xml"); }
-
-private:
-    ArchiveFixture m_archive;
-    NullDevice m_device;
-    std::unique_ptr<CRuntimeLog> m_log;
-    std::unique_ptr<CTextureMgr> m_textures;
+    explicit PackWorld(const std::vector<FixtureEntry>& entries) : TextureWorld(entries) { SelectPack("Datas.bin"); }
 };
 
 }  // namespace
 
 TEST(TextureMgr, SameNameSharesOneTextureAndCountsReferences) {
-    TextureWorld world({{"pic\\a.png", SolidPng(4, 4, 0xFFFF0000u)}});
+    PackWorld world({{"pic\\a.png", SolidPng(4, 4, 0xFFFF0000u)}});
     CTextureMgr& t = world.Textures();
     uint32_t a = t.Load("pic\\a.png", 1, true, false);
     ASSERT_NE(a, 0u);
@@ -75,7 +52,7 @@ TEST(TextureMgr, SameNameSharesOneTextureAndCountsReferences) {
 }
 
 TEST(TextureMgr, FreedSlotIsReusedWithANewGenerationAndOldHandlesAreStale) {
-    TextureWorld world({{"a.png", SolidPng(4, 4, 0xFF00FF00u)}, {"b.png", SolidPng(8, 2, 0xFF0000FFu)}});
+    PackWorld world({{"a.png", SolidPng(4, 4, 0xFF00FF00u)}, {"b.png", SolidPng(8, 2, 0xFF0000FFu)}});
     CTextureMgr& t = world.Textures();
     uint32_t a = t.Load("a.png", 1, true, false);
     t.Release(a);
@@ -104,7 +81,7 @@ TEST(TextureMgr, FreedSlotIsReusedWithANewGenerationAndOldHandlesAreStale) {
 }
 
 TEST(TextureMgr, GenerationsWrapFrom65535ToOneNeverZero) {
-    TextureWorld world({});
+    PackWorld world({});
     CTextureMgr& t = world.Textures();
     uint32_t last = 0;
     for (uint32_t i = 0; i < 65536; ++i) {
@@ -120,7 +97,7 @@ TEST(TextureMgr, GenerationsWrapFrom65535ToOneNeverZero) {
 }
 
 TEST(TextureMgr, PngNameLoadsItsDdsTwinWhenThePackHasOne) {
-    TextureWorld world({
+    PackWorld world({
         {"ui\\both.png", SolidPng(10, 10, 0xFFFFFFFFu)},
         {"ui\\both.dds", Dds(16, 16, 12, 12)},
         {"ui\\only.png", SolidPng(10, 6, 0xFFFFFFFFu)},
@@ -148,7 +125,7 @@ TEST(TextureMgr, PngNameLoadsItsDdsTwinWhenThePackHasOne) {
 }
 
 TEST(TextureMgr, DdsSizeWordsGiveTheImageSize) {
-    TextureWorld world({
+    PackWorld world({
         {"w.dds", Dds(256, 128, 200, 100)},
         {"z.dds", Dds(64, 32, 0, 0)},
     });
@@ -170,7 +147,7 @@ TEST(TextureMgr, DdsSizeWordsGiveTheImageSize) {
 TEST(TextureMgr, MissingAndDamagedPicturesGiveZero) {
     std::string cutDds = Dds(16, 16, 0, 0).substr(0, 140);
     std::string cutPng = SolidPng(16, 16, 0xFF112233u).substr(0, 30);
-    TextureWorld world({{"cut.dds", cutDds}, {"cut.png", cutPng}});
+    PackWorld world({{"cut.dds", cutDds}, {"cut.png", cutPng}});
     CTextureMgr& t = world.Textures();
     PicRecord missing = t.LoadPic("nowhere.png", 1, true, false);
     EXPECT_EQ(missing.handle, 0u);
@@ -186,7 +163,7 @@ TEST(TextureMgr, MissingAndDamagedPicturesGiveZero) {
 }
 
 TEST(TextureMgr, FrameListLoadsEveryLineRelativeToItsFolder) {
-    TextureWorld world({
+    PackWorld world({
         {"anim\\walk.an", FrameListText({"f1.png", "", "sub\\f2.png", "missing.png", "f1.png"})},
         {"anim\\f1.png", SolidPng(2, 2, 0xFFFFFFFFu)},
         {"anim\\sub\\f2.png", SolidPng(4, 4, 0xFFFFFFFFu)},
@@ -217,7 +194,7 @@ TEST(TextureMgr, FrameListLoadsEveryLineRelativeToItsFolder) {
 }
 
 TEST(TextureMgr, BlankTexturesAndTheDeviceReset) {
-    TextureWorld world({{"a.png", SolidPng(20, 10, 0xFFFFFFFFu)}});
+    PackWorld world({{"a.png", SolidPng(20, 10, 0xFFFFFFFFu)}});
     CTextureMgr& t = world.Textures();
     uint32_t target = t.CreateTexture("target", 64, 32, TEXTURE_RENDER_TARGET, plat::D3DFMT_A8R8G8B8);
     uint32_t dynamic = t.CreateTexture("Dynamic", 800, 600, TEXTURE_DYNAMIC, plat::D3DFMT_A8R8G8B8);

@@ -13,30 +13,14 @@
 
 namespace {
 
-// A game folder with a UI archive, a runtime log, a texture manager on a null device and the
-// picture manager.
-class UIWorld {
+// The texture world with the picture manager.
+class UIWorld : public TextureWorld {
 public:
-    explicit UIWorld(const std::vector<FixtureEntry>& entries) : m_archive(entries) {
-        m_archive.Start();
-        m_log = std::make_unique<CRuntimeLog>();
-        m_textures = std::make_unique<CTextureMgr>(nullptr, m_device.Get());
-        m_pics = std::make_unique<CUIPicMgr>();
-    }
-    ~UIWorld() {
-        m_pics.reset();
-        m_textures.reset();
-        m_log.reset();
-    }
+    explicit UIWorld(const std::vector<FixtureEntry>& entries)
+        : TextureWorld(entries), m_pics(std::make_unique<CUIPicMgr>()) {}
     CUIPicMgr& Pics() { return *m_pics; }
-    CTextureMgr& Textures() { return *m_textures; }
-    std::string LogText() const { return m_archive.ReadFile("DefaultLog.xml"); }
 
 private:
-    ArchiveFixture m_archive;
-    NullDevice m_device;
-    std::unique_ptr<CRuntimeLog> m_log;
-    std::unique_ptr<CTextureMgr> m_textures;
     std::unique_ptr<CUIPicMgr> m_pics;
 };
 
