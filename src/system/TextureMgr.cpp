@@ -1,5 +1,6 @@
 #include "system/TextureMgr.h"
 
+#include "platform/core/Path.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/d3dx/PictureCodec.h"
@@ -236,8 +237,15 @@ uint32_t CTextureMgr::Load(const std::string& name, uint32_t mipLevels, bool man
     std::string key = ResolvePackPath(name);
     if (key.empty())
         return 0;  // no pack selected: nothing can be opened
-    return FindOrAdd(key, name, noRef ? RefRule::NoRef : RefRule::Counted,
-                     [&](CTextureD3D& texture) { return texture.LoadFromFile(name, mipLevels, managed); });
+    return FindOrAdd(key, name, noRef ? RefRule::NoRef : RefRule::Counted, [&](CTextureD3D& texture) {
+        // Names come from picture sets and frame lists too: a file outside the game folder is
+        // never opened on their word.
+        if (!plat::IsInsideFolder(".", key)) {
+            LOG_ERROR("CTextureMgr::Load", "picture name leaves the game folder: " + name);
+            return false;
+        }
+        return texture.LoadFromFile(name, mipLevels, managed);
+    });
 }
 
 PicRecord CTextureMgr::LoadPic(const std::string& name, uint32_t mipLevels, bool managed, bool noRef) {

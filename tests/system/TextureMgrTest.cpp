@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "PictureFixtures.h"
 #include "platform/d3d9/D3D9.h"
 #include "system/PackTable.h"
@@ -162,6 +164,19 @@ TEST(TextureMgr, MissingAndDamagedPicturesGiveZero) {
     EXPECT_EQ(log.find("nowhere.png"), std::string::npos) << "a missing file is not logged";
 }
 
+TEST(TextureMgr, NamesThatLeaveTheGameFolderAreRefused) {
+    TempFolder outside;
+    outside.WriteFile("p.png", SolidPng(4, 4, 0xFFFFFFFFu));
+    std::string sibling = outside.Path().substr(outside.Path().rfind('/') + 1);
+    PackWorld world({});
+    CTextureMgr& t = world.Textures();
+    // The pack's folder stands in the name, so the name is used as written: two levels up is the
+    // folder that holds the game folder and the sibling.
+    std::string name = "datas\\..\\..\\" + sibling + "\\p.png";
+    EXPECT_EQ(t.Load(name, 1, true, false), 0u);
+    EXPECT_NE(world.LogText().find("leaves the game folder"), std::string::npos);
+}
+
 TEST(TextureMgr, FrameListLoadsEveryLineRelativeToItsFolder) {
     PackWorld world({
         {"anim\\walk.an", FrameListText({"f1.png", "", "sub\\f2.png", "missing.png", "f1.png"})},
@@ -221,6 +236,30 @@ TEST(TextureMgr, BlankTexturesAndTheDeviceReset) {
     EXPECT_EQ(t.GetTextureWidth(target), 64u);
     ASSERT_NE(t.GetD3DTexture(unmanaged), nullptr);
     EXPECT_EQ(t.GetImageWidth(unmanaged), 20u);
+}
+
+TEST(TextureMgr, TwoThreadsLoadingTheSameNamesShareEachTexture) {
+    std::vector<FixtureEntry> entries;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("t\\p" + std::to_string(i) + ".png");
+        entries.push_back({names.back(), SolidPng(8, 8, 0xFF000000u + uint32_t(i))});
+    }
+    PackWorld world(entries);
+    CTextureMgr& t = world.Textures();
+    std::vector<uint32_t> mine, theirs;
+    std::thread preloader([&] {
+        SelectPack("Datas.bin");  // each thread loads in its own pack
+        for (const std::string& name : names)
+            theirs.push_back(t.Load(name, 1, true, false));
+    });
+    for (const std::string& name : names)
+        mine.push_back(t.Load(name, 1, true, false));
+    preloader.join();
+    EXPECT_EQ(mine, theirs);
+    EXPECT_EQ(t.GetCount(), 40);
+    for (uint32_t handle : mine)
+        EXPECT_EQ(t.GetRefCount(handle), 2);
 }
 
 TEST(TextureMgr, PowerOfTwoBelow) {
