@@ -34,6 +34,20 @@ std::vector<uint32_t> Halve(const std::vector<uint32_t>& src, uint32_t w, uint32
     return out;
 }
 
+// RGB or RGBA bytes for stb's writers.
+std::vector<uint8_t> ToRgba(const std::vector<uint32_t>& argb, int channels) {
+    std::vector<uint8_t> bytes(argb.size() * size_t(channels));
+    for (size_t i = 0; i < argb.size(); ++i) {
+        uint8_t* p = bytes.data() + i * size_t(channels);
+        p[0] = uint8_t(argb[i] >> 16);
+        p[1] = uint8_t(argb[i] >> 8);
+        p[2] = uint8_t(argb[i]);
+        if (channels == 4)
+            p[3] = uint8_t(argb[i] >> 24);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 std::vector<uint32_t> SolidPixels(uint32_t width, uint32_t height, uint32_t argb) {
@@ -53,18 +67,25 @@ std::string EncodePng(const std::vector<uint32_t>& argb, uint32_t width, uint32_
     // Opaque pictures are written without an alpha channel, as most picture tools do.
     bool opaque = std::all_of(argb.begin(), argb.end(), [](uint32_t c) { return (c >> 24) == 0xFF; });
     int channels = opaque ? 3 : 4;
-    std::vector<uint8_t> bytes(argb.size() * size_t(channels));
-    for (size_t i = 0; i < argb.size(); ++i) {
-        uint8_t* p = bytes.data() + i * size_t(channels);
-        p[0] = uint8_t(argb[i] >> 16);
-        p[1] = uint8_t(argb[i] >> 8);
-        p[2] = uint8_t(argb[i]);
-        if (!opaque)
-            p[3] = uint8_t(argb[i] >> 24);
-    }
+    std::vector<uint8_t> bytes = ToRgba(argb, channels);
     std::string out;
     stbi_write_png_to_func(AppendToString, &out, int(width), int(height), channels, bytes.data(),
                            int(width) * channels);
+    return out;
+}
+
+std::string EncodeJpg(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height) {
+    std::vector<uint8_t> bytes = ToRgba(argb, 3);
+    std::string out;
+    stbi_write_jpg_to_func(AppendToString, &out, int(width), int(height), 3, bytes.data(), 95);
+    return out;
+}
+
+std::string EncodeTga(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height) {
+    std::vector<uint8_t> bytes = ToRgba(argb, 4);
+    std::string out;
+    stbi_write_tga_with_rle = 0;
+    stbi_write_tga_to_func(AppendToString, &out, int(width), int(height), 4, bytes.data());
     return out;
 }
 

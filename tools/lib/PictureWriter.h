@@ -14,6 +14,9 @@ std::vector<uint32_t> SolidPixels(uint32_t width, uint32_t height, uint32_t argb
 std::vector<uint32_t> PatternPixels(uint32_t width, uint32_t height, uint32_t seed);
 
 std::string EncodePng(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height);
+// JPEG (quality 95, no alpha) and uncompressed TGA (with alpha).
+std::string EncodeJpg(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height);
+std::string EncodeTga(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height);
 
 // A BMP file with a 40-byte information header, bottom-up rows padded to 4 bytes; `bitCount` 24
 // or 32 (32 keeps the alpha byte).

@@ -185,7 +185,7 @@ TEST(DdsReader, DamagedHeadersAreRefused) {
     }
 }
 
-TEST(PictureDecode, PngBmpAndDamagedFiles) {
+TEST(PictureDecode, PngBmpTgaJpegAndDamagedFiles) {
     std::vector<uint32_t> pixels = PatternPixels(5, 3, 9);
     pixels[1] = 0x80123456u;
     std::string png = EncodePng(pixels, 5, 3);
@@ -205,7 +205,24 @@ TEST(PictureDecode, PngBmpAndDamagedFiles) {
     ASSERT_TRUE(LevelToArgb(picture.format, picture.levels[0].data(), picture.levels[0].size(), 5, 3, argb));
     EXPECT_EQ(argb, PatternPixels(5, 3, 9));
 
-    for (const std::string& bad : {png.substr(0, 40), bmp.substr(0, 30), std::string("not a picture")}) {
+    std::string tga = EncodeTga(pixels, 5, 3);
+    ASSERT_TRUE(DecodePicture(tga.data(), tga.size(), picture, error)) << error;
+    EXPECT_EQ(picture.fileKind, uint32_t(PICTURE_TGA));
+    EXPECT_EQ(picture.format, D3DFMT_A8R8G8B8);
+    ASSERT_TRUE(LevelToArgb(picture.format, picture.levels[0].data(), picture.levels[0].size(), 5, 3, argb));
+    EXPECT_EQ(argb, pixels);
+
+    // JPEG is lossy: a flat colour comes back within a few steps.
+    std::string jpg = EncodeJpg(SolidPixels(16, 16, 0xFF4080C0u), 16, 16);
+    ASSERT_TRUE(DecodePicture(jpg.data(), jpg.size(), picture, error)) << error;
+    EXPECT_EQ(picture.fileKind, uint32_t(PICTURE_JPG));
+    EXPECT_EQ(picture.format, D3DFMT_X8R8G8B8);
+    ASSERT_TRUE(LevelToArgb(picture.format, picture.levels[0].data(), picture.levels[0].size(), 16, 16, argb));
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int((argb[100] >> shift) & 0xFF), int((0xFF4080C0u >> shift) & 0xFF), 4);
+
+    for (const std::string& bad : {png.substr(0, 40), bmp.substr(0, 30), jpg.substr(0, jpg.size() / 3),
+                                   std::string("not a picture")}) {
         EXPECT_FALSE(DecodePicture(bad.data(), bad.size(), picture, error));
         EXPECT_FALSE(error.empty());
     }
