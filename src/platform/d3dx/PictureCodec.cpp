@@ -26,6 +26,7 @@ uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 |
 uint32_t Get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 
 constexpr size_t kDdsHeaderBytes = 128;  // magic + 124-byte header
+constexpr uint32_t kDdsdMipMapCount = 0x20000;
 constexpr uint32_t kDdpfAlphaPixels = 0x1;
 constexpr uint32_t kDdpfFourCC = 0x4;
 constexpr uint32_t kDdpfRgb = 0x40;
@@ -220,7 +221,10 @@ bool ReadDds(const uint8_t* data, size_t size, PictureData& out, std::string& er
         error = "DDS header has wrong record sizes";
         return false;
     }
-    uint32_t height = Get32(h + 8), width = Get32(h + 12), mips = Get32(h + 24);
+    uint32_t headerFlags = Get32(h + 4);
+    uint32_t height = Get32(h + 8), width = Get32(h + 12);
+    // The level count counts only where the header flags say it is set.
+    uint32_t mips = (headerFlags & kDdsdMipMapCount) ? Get32(h + 24) : 1;
     uint32_t pfFlags = Get32(h + 76), fourCC = Get32(h + 80), bits = Get32(h + 84);
     if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
         error = "DDS picture size is out of range";
@@ -240,7 +244,6 @@ bool ReadDds(const uint8_t* data, size_t size, PictureData& out, std::string& er
     uint32_t full = 1;
     for (uint32_t w = width, hh = height; w > 1 || hh > 1; w = std::max(1u, w / 2), hh = std::max(1u, hh / 2))
         ++full;
-    // The level count only counts when the caps say so; 0 means one level.
     if (mips == 0)
         mips = 1;
     if (mips > full) {

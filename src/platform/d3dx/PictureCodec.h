@@ -46,7 +46,7 @@ struct PictureData {
 };
 
 // Largest side a picture file may declare; larger ones are treated as damaged.
-constexpr uint32_t kMaxPictureSide = 16384;
+constexpr uint32_t kMaxPictureSide = 8192;
 
 // Decodes any supported picture file. Damaged, truncated or oversized input gives false with the
 // reason in `error`; nothing is read outside [data, data + size).

@@ -139,6 +139,12 @@ TEST(DdsReader, ReadsLevelsAndFormats) {
     EXPECT_EQ(picture.levels[0].size(), 8u * 16);  // 4 x 2 blocks
     EXPECT_EQ(picture.levels[2].size(), 16u);      // 4 x 2 pixels: one block
 
+    // A level count the header flags do not declare is not read.
+    std::string undeclared = file;
+    Put32(undeclared, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000);
+    ASSERT_TRUE(DecodePicture(undeclared.data(), undeclared.size(), picture, error)) << error;
+    EXPECT_EQ(picture.levels.size(), 1u);
+
     options.format = D3DFMT_R5G6B5;
     options.mipLevels = 1;
     file = EncodeDds(SolidPixels(3, 2, 0xFF00FF00u), 3, 2, options);
@@ -168,8 +174,12 @@ TEST(DdsReader, DamagedHeadersAreRefused) {
         {"wrong pixel-format size", with(76, 0)},
         {"zero width", with(16, 0)},
         {"huge height", with(12, 0x7FFFFFFF)},
-        {"huge width with mips", with(16, 0x10000)},
-        {"too many levels", with(28, 9)},
+        {"huge width", with(16, 0x10000)},
+        {"too many levels", [&] {
+             std::string s = with(28, 9);
+             Put32(s, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000 | 0x20000);
+             return s;
+         }()},
         {"unknown four-character code", with(84, 0x31545843)},
         {"bits that fit no format", [&] {
              std::string s = with(80, 0x40);
