@@ -9,12 +9,16 @@
 
 namespace plat {
 
+namespace {
+
 struct CursorObject {
     CursorInfo info;
     SDL_Cursor* sdl = nullptr;
 };
 
-namespace {
+CursorObject* ObjectOf(HCURSOR cursor) {
+    return cursor && cursor != LoadArrowCursor() ? static_cast<CursorObject*>(const_cast<void*>(cursor)) : nullptr;
+}
 
 std::mutex g_cursorMutex;
 HCURSOR g_current = nullptr;
@@ -46,27 +50,19 @@ HCURSOR CreateColorCursor(const uint32_t* argb, uint32_t width, uint32_t height,
     return cursor;
 }
 
-void DestroyCursor(HCURSOR cursor) {
-    if (!cursor || cursor->info.arrow)
+void DestroyCursor(HCURSOR handle) {
+    CursorObject* cursor = ObjectOf(handle);
+    if (!cursor)
         return;
     {
         std::lock_guard<std::mutex> guard(g_cursorMutex);
-        if (g_current == cursor)
+        if (g_current == handle)
             g_current = nullptr;
     }
     if (cursor->sdl)
         SDL_FreeCursor(cursor->sdl);
     delete cursor;
     --g_live;
-}
-
-HCURSOR LoadArrowCursor() {
-    static CursorObject arrow = [] {
-        CursorObject made;
-        made.info.arrow = true;
-        return made;
-    }();
-    return &arrow;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
@@ -80,7 +76,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
         if (!cursor) {
             SDL_ShowCursor(SDL_DISABLE);
         } else {
-            SDL_SetCursor(cursor->info.arrow ? SDL_GetDefaultCursor() : cursor->sdl);
+            CursorObject* object = ObjectOf(cursor);
+            SDL_SetCursor(object && object->sdl ? object->sdl : SDL_GetDefaultCursor());
             SDL_ShowCursor(SDL_ENABLE);
         }
     }
@@ -92,7 +89,15 @@ HCURSOR GetCursor() {
     return g_current;
 }
 
-CursorInfo GetCursorInfo(HCURSOR cursor) { return cursor ? cursor->info : CursorInfo{}; }
+CursorInfo GetCursorInfo(HCURSOR cursor) {
+    if (cursor && cursor == LoadArrowCursor()) {
+        CursorInfo arrow;
+        arrow.arrow = true;
+        return arrow;
+    }
+    CursorObject* object = ObjectOf(cursor);
+    return object ? object->info : CursorInfo{};
+}
 
 int32_t LiveCursorCount() { return g_live.load(); }
 

@@ -8,14 +8,15 @@
 
 namespace plat {
 
-struct CursorObject;
-using HCURSOR = CursorObject*;
+// The same handle and arrow as the window stand-in's (declared again here so that users of
+// cursors need not pull in the window's whole interface).
+using HCURSOR = const void*;
+HCURSOR LoadArrowCursor();
 
 // `argb` holds width x height pixels (0xAARRGGBB), top row first; alpha 0 is see-through.
 HCURSOR CreateColorCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hotX, int32_t hotY);
+// Destroys a cursor made by CreateColorCursor; the arrow and null are ignored.
 void DestroyCursor(HCURSOR cursor);
-// The system arrow; owned by the stand-in, never destroyed by callers.
-HCURSOR LoadArrowCursor();
 // Shows `cursor` over the window (null hides it); returns the cursor shown before.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
