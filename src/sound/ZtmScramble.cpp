@@ -63,7 +63,7 @@ void MoveBlocks(const uint8_t* from, uint8_t* to, uint32_t n, bool seventeen, bo
     const uint32_t block = n / parts;
     const uint32_t rest = n % parts;
     if (block == 0) {
-        std::memcpy(to, from, n);
+        if (n) std::memcpy(to, from, n);
         return;
     }
     for (uint32_t i = 0; i < parts; ++i) {
