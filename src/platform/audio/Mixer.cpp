@@ -17,6 +17,7 @@ namespace {
 constexpr uint32_t kSlotBits = 12;
 constexpr uint32_t kMaxVoices = 1u << kSlotBits;
 constexpr size_t kNullOutputCap = MIX_RATE * 2 * 20;  // 20 s of stereo
+constexpr uint64_t kMaxPumpFrames = MIX_RATE * 10;
 
 VoiceId MakeId(size_t slot, uint32_t generation) {
     return (generation << kSlotBits) | static_cast<uint32_t>(slot);
@@ -276,9 +277,10 @@ void Mixer::PumpNull() {
         }
         uint32_t elapsed = now - m_pumpBaseMs;  // wraps like the clock
         uint64_t target = static_cast<uint64_t>(elapsed) * MIX_RATE / 1000;
-        if (target < m_pumpedFrames || target - m_pumpedFrames > MIX_RATE) {
-            // The clock jumped (set back, or a long stall): start counting afresh, mixing at most 1 s.
-            due = static_cast<uint32_t>(std::min<uint64_t>(target >= m_pumpedFrames ? target - m_pumpedFrames : 0, MIX_RATE));
+        if (target < m_pumpedFrames || target - m_pumpedFrames > kMaxPumpFrames) {
+            // The clock jumped (set back, or a long stall): start counting afresh, mixing at most 10 s.
+            due = static_cast<uint32_t>(
+                std::min<uint64_t>(target >= m_pumpedFrames ? target - m_pumpedFrames : 0, kMaxPumpFrames));
             m_pumpBaseMs = now;
             m_pumpedFrames = 0;
         } else {
