@@ -1,43 +1,31 @@
 #include "sound/AudioCodec.h"
 
+#include "system/LittleEndian.h"
+
 #include <cstring>
 #include <new>
 
-namespace {
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-}  // namespace
 
 WaveFormat ReadWaveFormat(const uint8_t* b) {
     WaveFormat f;
-    f.formatTag = U16(b);
-    f.channels = U16(b + 2);
-    f.samplesPerSec = U32(b + 4);
-    f.avgBytesPerSec = U32(b + 8);
-    f.blockAlign = U16(b + 12);
-    f.bitsPerSample = U16(b + 14);
-    f.cbSize = U16(b + 16);
+    f.formatTag = LoadLe16(b);
+    f.channels = LoadLe16(b + 2);
+    f.samplesPerSec = LoadLe32(b + 4);
+    f.avgBytesPerSec = LoadLe32(b + 8);
+    f.blockAlign = LoadLe16(b + 12);
+    f.bitsPerSample = LoadLe16(b + 14);
+    f.cbSize = LoadLe16(b + 16);
     return f;
 }
 
 void WriteWaveFormat(const WaveFormat& f, uint8_t* b) {
-    Put16(b, f.formatTag);
-    Put16(b + 2, f.channels);
-    Put32(b + 4, f.samplesPerSec);
-    Put32(b + 8, f.avgBytesPerSec);
-    Put16(b + 12, f.blockAlign);
-    Put16(b + 14, f.bitsPerSample);
-    Put16(b + 16, f.cbSize);
+    StoreLe16(b, f.formatTag);
+    StoreLe16(b + 2, f.channels);
+    StoreLe32(b + 4, f.samplesPerSec);
+    StoreLe32(b + 8, f.avgBytesPerSec);
+    StoreLe16(b + 12, f.blockAlign);
+    StoreLe16(b + 14, f.bitsPerSample);
+    StoreLe16(b + 16, f.cbSize);
 }
 
 uint32_t CPcmCodec::Encode(const uint8_t* pcm, uint32_t pcmBytes, const WaveFormat* format, uint8_t* out,

@@ -2,13 +2,11 @@
 
 #include "platform/core/Path.h"
 #include "system/DesCrypt.h"
+#include "system/DiskFile.h"
 #include "system/RuntimeLog.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -39,10 +37,9 @@ std::unique_ptr<uint8_t[]> CSysMusic::Decrypt(const std::string& path, const uin
         return nullptr;
     }
 
-    std::error_code ec;
-    const std::filesystem::path file = plat::ResolveGamePath(enciphered);
-    uint64_t size = std::filesystem::file_size(file, ec);
-    if (ec || size <= kSkippedHeader || size - kSkippedHeader > kMaxBody) {
+    CDiskFile file;
+    const uint64_t size = file.Open(enciphered) ? file.GetSize64() : 0;
+    if (size <= kSkippedHeader || size - kSkippedHeader > kMaxBody) {
         // A missing or damaged music file leaves the music silent; the client goes on.
         LOG_ERROR(kFunction, kMusicFileError);
         return nullptr;
@@ -57,15 +54,10 @@ std::unique_ptr<uint8_t[]> CSysMusic::Decrypt(const std::string& path, const uin
         return nullptr;
     }
     std::memcpy(image.get(), leadBlock, kLeadBlock);
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            LOG_ERROR(kFunction, kMusicFileError);
-            return nullptr;
-        }
-        in.seekg(kSkippedHeader);
-        in.read(reinterpret_cast<char*>(image.get() + kLeadBlock), body);
-    }
+    // A short read leaves zeros behind: the image then simply fails to play.
+    if (file.Seek(static_cast<int32_t>(kSkippedHeader), FILE_SEEK_BEGIN) != CDiskFile::INVALID_SEEK)
+        file.Read(image.get() + kLeadBlock, body);
+    file.Close();
 
     uint32_t length = total;
     uint8_t scratch[kKeyedPart];
@@ -80,7 +72,7 @@ std::unique_ptr<uint8_t[]> CSysMusic::Decrypt(const std::string& path, const uin
     }
     m_creationInfo.length = length;
 
-    std::ofstream out(plat::ResolveGamePath(plain), std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(image.get()), length);
+    CDiskFile out;
+    if (out.OpenWrite(plain, 1)) out.Write(image.get(), length);
     return image;
 }

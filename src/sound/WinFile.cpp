@@ -1,7 +1,5 @@
 #include "sound/WinFile.h"
 
-#include "platform/core/Path.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -11,8 +9,7 @@ CWinFile::~CWinFile() {
 
 bool CWinFile::OpenRead(std::string_view name) {
     CloseFile();
-    m_file = std::fopen(plat::ResolveGamePath(name).c_str(), "rb");
-    if (!m_file) return false;
+    if (!m_disk.Open(std::string(name))) return false;
     m_path.assign(name);
     return true;
 }
@@ -24,7 +21,7 @@ void CWinFile::AttachMemory(const uint8_t* image, uint32_t length) {
     m_memPos = 0;
 }
 
-bool CWinFile::IsOpen() const { return m_memoryMode ? m_image != nullptr : m_file != nullptr; }
+bool CWinFile::IsOpen() const { return m_memoryMode ? m_image != nullptr : m_disk.IsOpen(); }
 
 uint32_t CWinFile::Read(void* buffer, uint32_t n) {
     if (!buffer || n == 0) return 0;
@@ -35,8 +32,7 @@ uint32_t CWinFile::Read(void* buffer, uint32_t n) {
         m_memPos += take;
         return take;
     }
-    if (!m_file) return 0;
-    return static_cast<uint32_t>(std::fread(buffer, 1, n, m_file));
+    return m_disk.Read(buffer, n);
 }
 
 bool CWinFile::ReadExact(void* buffer, uint32_t n) {
@@ -49,9 +45,9 @@ bool CWinFile::ReadExact(void* buffer, uint32_t n) {
 }
 
 bool CWinFile::SeekTo(int64_t distance, SeekMethod method) {
-    if (!m_file) return false;
-    int whence = method == SEEK_BEGIN ? SEEK_SET : method == SEEK_CURRENT ? SEEK_CUR : SEEK_END;
-    return std::fseek(m_file, static_cast<long>(distance), whence) == 0;
+    if (!m_disk.IsOpen() || distance < INT32_MIN || distance > INT32_MAX) return false;
+    uint32_t origin = method == SEEK_BEGIN ? FILE_SEEK_BEGIN : method == SEEK_CURRENT ? FILE_SEEK_CURRENT : FILE_SEEK_END;
+    return m_disk.Seek(static_cast<int32_t>(distance), origin) != CDiskFile::INVALID_SEEK;
 }
 
 bool CWinFile::SeekAbsolute(uint32_t offset) {
@@ -74,17 +70,14 @@ bool CWinFile::SeekRelative(int64_t distance) {
 
 uint64_t CWinFile::Remaining() const {
     if (m_memoryMode) return m_image && m_memPos < m_memLength ? m_memLength - m_memPos : 0;
-    if (!m_file) return 0;
-    long pos = std::ftell(m_file);
-    if (pos < 0 || std::fseek(m_file, 0, SEEK_END) != 0) return 0;
-    long end = std::ftell(m_file);
-    std::fseek(m_file, pos, SEEK_SET);
-    return end > pos ? static_cast<uint64_t>(end - pos) : 0;
+    if (!m_disk.IsOpen()) return 0;
+    uint64_t size = m_disk.GetSize64();
+    uint64_t pos = m_disk.Tell();
+    return size > pos ? size - pos : 0;
 }
 
 void CWinFile::CloseFile() {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
+    m_disk.Close();
     m_path.clear();
 }
 

@@ -1,8 +1,9 @@
 // A plain read-only file that can also read from a memory image instead of the disk.
 #pragma once
 
+#include "system/DiskFile.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,7 @@ public:
 
 protected:
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    mutable CDiskFile m_disk;  // its queries are not const
     bool m_memoryMode = false;
     const uint8_t* m_image = nullptr;
     uint32_t m_memPos = 0;

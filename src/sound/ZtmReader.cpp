@@ -1,5 +1,7 @@
 #include "sound/ZtmReader.h"
 
+#include "system/LittleEndian.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -7,12 +9,6 @@
 #include <new>
 
 namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool SignatureIs(const char* sig, const char* three) {
     for (int i = 0; i < 3; ++i) {
@@ -89,21 +85,21 @@ bool CZtmReader::ReadHeader() {
     if (m_version >= 0x30000) {
         uint8_t h[ZTM_M30_HEADER_BYTES];
         if (Remaining() < sizeof h || !ReadExact(h, sizeof h)) return false;
-        if (U32(h + 4) < 0x30000) return false;
-        m_version = U32(h + 4);
-        m_flags = U32(h + 8);
-        m_sampleCount = U32(h + 12);
-        m_sampleOffset = U32(h + 16);
-        m_payloadSize = U32(h + 20);
-        m_reserved = U32(h + 24);
+        if (LoadLe32(h + 4) < 0x30000) return false;
+        m_version = LoadLe32(h + 4);
+        m_flags = LoadLe32(h + 8);
+        m_sampleCount = LoadLe32(h + 12);
+        m_sampleOffset = LoadLe32(h + 16);
+        m_payloadSize = LoadLe32(h + 20);
+        m_reserved = LoadLe32(h + 24);
         return true;
     }
     uint8_t h[ZTM_SECTION_HEADER_BYTES];
     if (Remaining() < sizeof h || !ReadExact(h, sizeof h)) return false;
-    m_firstCount = U16(h + 4);
-    m_secondCount = U16(h + 6);
-    m_firstOffset = U32(h + 8);
-    m_secondOffset = U32(h + 12);
+    m_firstCount = LoadLe16(h + 4);
+    m_secondCount = LoadLe16(h + 6);
+    m_firstOffset = LoadLe32(h + 8);
+    m_secondOffset = LoadLe32(h + 12);
     m_sampleCount = static_cast<uint32_t>(m_firstCount) + m_secondCount;
     m_flags = ztm::SectionFlagsForVersion(m_version);
     return true;
@@ -133,11 +129,11 @@ const ZtmSampleHeader* CZtmReader::NextSample() {
         if (Remaining() < sizeof h || !ReadExact(h, sizeof h)) return nullptr;
         m_current = ZtmSampleHeader{};
         std::memcpy(m_current.name, h, 32);
-        m_current.dataSize = U32(h + 32);
-        m_current.codecKind = U32(h + 36);
-        m_current.bankFlags = U32(h + 40);
-        m_current.number = U32(h + 44);
-        m_current.decodedSize = U32(h + 48);
+        m_current.dataSize = LoadLe32(h + 32);
+        m_current.codecKind = LoadLe32(h + 36);
+        m_current.bankFlags = LoadLe32(h + 40);
+        m_current.number = LoadLe32(h + 44);
+        m_current.decodedSize = LoadLe32(h + 48);
     } else {
         if (m_walkMode == 2 && m_walkIndex >= m_firstCount) {
             if (!SeekAbsolute(m_secondOffset)) return nullptr;
@@ -151,7 +147,7 @@ const ZtmSampleHeader* CZtmReader::NextSample() {
             m_current = ZtmSampleHeader{};
             std::memcpy(m_current.name, h, 32);
             std::memcpy(m_firstSectionFormat, h + 32, 20);
-            m_current.dataSize = U32(h + 52);
+            m_current.dataSize = LoadLe32(h + 52);
             m_current.codecKind = ZTM_CODEC_PCM_RAW;
             m_current.bankFlags = 1;
             m_current.number = m_walkIndex;
@@ -162,7 +158,7 @@ const ZtmSampleHeader* CZtmReader::NextSample() {
             if (Remaining() < sizeof h || !ReadExact(h, sizeof h)) return nullptr;
             m_current = ZtmSampleHeader{};
             std::memcpy(m_current.name, h, 32);
-            m_current.dataSize = U32(h + 32);
+            m_current.dataSize = LoadLe32(h + 32);
             m_current.codecKind = ZTM_CODEC_OGG;
             m_current.bankFlags = ZTM_SECOND_BANK;
             m_current.number = m_walkIndex;

@@ -1,7 +1,6 @@
 #include "AudioFixtures.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Path.h"
 #include "platform/core/Registry.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -14,11 +13,10 @@ void UseNullAudio() {
     plat::TakeNullAudioOutput();
 }
 
-SoundWorld::SoundWorld(bool withPlayer) : m_previousFolder(plat::GetCurrentDirectory()) {
+SoundWorld::SoundWorld(bool withPlayer) {
     UseNullAudio();
     plat::SetRegistryFile(config / "registry.ini");
     plat::SetTimeSource(clock.AsSource());
-    plat::SetCurrentDirectory(folder.Path());
     music = std::make_unique<CSysMusic>();
     music->Init();
     if (withPlayer) {
@@ -32,7 +30,6 @@ SoundWorld::~SoundWorld() {
     player.reset();
     music.reset();
     plat::TakeNullAudioOutput();
-    plat::SetCurrentDirectory(m_previousFolder);
     plat::SetTimeSource({});
     plat::SetRegistryFile("");
 }

@@ -3,12 +3,12 @@
 // sound system's update sees the manual clock move.
 #pragma once
 
+#include "GameFolder.h"
 #include "TempFolder.h"
 #include "platform/core/Time.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,14 +31,11 @@ public:
     // Mixes `ms` of output on the null device and returns it (interleaved stereo).
     std::vector<float> MixMs(uint32_t ms);
 
-    TempFolder folder;
+    GameFolder folder;
     TempFolder config;
     plat::ManualClock clock{100000};
     std::unique_ptr<CSysMusic> music;
     std::unique_ptr<CSoundPlayer> player;
-
-private:
-    std::string m_previousFolder;
 };
 
 // Largest absolute sample of one channel (0 left, 1 right) of interleaved stereo.

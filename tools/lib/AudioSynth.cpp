@@ -1,5 +1,6 @@
 #include "AudioSynth.h"
 
+#include "ByteAppend.h"
 #include "sound/AudioCodec.h"
 
 #include <cmath>
@@ -27,13 +28,6 @@ std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples) {
 }
 
 namespace {
-void Put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 }  // namespace
 
@@ -47,18 +41,18 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, uint16_t chann
     const uint16_t block = static_cast<uint16_t>(channels * bits / 8);
     std::vector<uint8_t> out;
     PutTag(out, "RIFF");
-    Put32(out, static_cast<uint32_t>(36 + data.size()));
+    AppendLe32(out, static_cast<uint32_t>(36 + data.size()));
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, channels);
-    Put32(out, rate);
-    Put32(out, rate * block);
-    Put16(out, block);
-    Put16(out, bits);
+    AppendLe32(out, 16);
+    AppendLe16(out, 1);
+    AppendLe16(out, channels);
+    AppendLe32(out, rate);
+    AppendLe32(out, rate * block);
+    AppendLe16(out, block);
+    AppendLe16(out, bits);
     PutTag(out, "data");
-    Put32(out, static_cast<uint32_t>(data.size()));
+    AppendLe32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     if (data.size() & 1u) out.push_back(0);
     return out;

@@ -1,18 +1,12 @@
 #include "ZtmWriter.h"
 
+#include "ByteAppend.h"
 #include "sound/ZtmScramble.h"
 
 #include <cstring>
 
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutSignature(std::vector<uint8_t>& b, const char* signature) {
     char sig[4] = {};
     std::strncpy(sig, signature, 4);
@@ -22,9 +16,6 @@ void PutName(std::vector<uint8_t>& b, const std::string& name) {
     char field[32] = {};
     std::strncpy(field, name.c_str(), 31);
     b.insert(b.end(), field, field + 32);
-}
-void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -50,25 +41,25 @@ std::vector<uint8_t> WriteZtmM30(const std::vector<ZtmSampleIn>& samples, uint32
                                  uint32_t version) {
     std::vector<uint8_t> out;
     PutSignature(out, signature);
-    Put32(out, version);
-    Put32(out, flags);
-    Put32(out, static_cast<uint32_t>(samples.size()));
-    Put32(out, 28);
-    Put32(out, 0);  // payload size, filled in below
-    Put32(out, 0);
+    AppendLe32(out, version);
+    AppendLe32(out, flags);
+    AppendLe32(out, static_cast<uint32_t>(samples.size()));
+    AppendLe32(out, 28);
+    AppendLe32(out, 0);  // payload size, filled in below
+    AppendLe32(out, 0);
     for (const ZtmSampleIn& s : samples) {
         PutName(out, s.name);
-        Put32(out, static_cast<uint32_t>(s.data.size()));
-        Put32(out, s.codecKind);
-        Put32(out, s.bankFlags);
-        Put32(out, s.number);
-        Put32(out, s.decodedSize);
+        AppendLe32(out, static_cast<uint32_t>(s.data.size()));
+        AppendLe32(out, s.codecKind);
+        AppendLe32(out, s.bankFlags);
+        AppendLe32(out, s.number);
+        AppendLe32(out, s.decodedSize);
         uint8_t key = ztm::RUNNING_KEY_START;  // every sample starts the running key afresh
         uint8_t counter = 0;
         std::vector<uint8_t> stored = ScrambleZtmData(s.data, flags, key, counter);
         out.insert(out.end(), stored.begin(), stored.end());
     }
-    Set32(out, 20, static_cast<uint32_t>(out.size() - 28));
+    StoreLe32(out.data() + 20, static_cast<uint32_t>(out.size() - 28));
     return out;
 }
 
@@ -77,11 +68,11 @@ std::vector<uint8_t> WriteZtmSections(const char* signature, uint32_t version, c
     const uint32_t flags = ztm::SectionFlagsForVersion(version);
     std::vector<uint8_t> out;
     PutSignature(out, signature);
-    Put16(out, static_cast<uint16_t>(first.size()));
-    Put16(out, static_cast<uint16_t>(second.size()));
-    Put32(out, 20);
-    Put32(out, 0);  // second-section offset, filled in below
-    Put32(out, 0);  // file size, filled in below
+    AppendLe16(out, static_cast<uint16_t>(first.size()));
+    AppendLe16(out, static_cast<uint16_t>(second.size()));
+    AppendLe32(out, 20);
+    AppendLe32(out, 0);  // second-section offset, filled in below
+    AppendLe32(out, 0);  // file size, filled in below
     uint8_t key = ztm::RUNNING_KEY_START;  // runs on from sample to sample through the section
     uint8_t counter = 0;
     for (const ZtmSampleIn& s : first) {
@@ -89,16 +80,16 @@ std::vector<uint8_t> WriteZtmSections(const char* signature, uint32_t version, c
         uint8_t format[20] = {};
         WriteWaveFormat(s.format, format);
         out.insert(out.end(), format, format + 20);
-        Put32(out, static_cast<uint32_t>(s.data.size()));
+        AppendLe32(out, static_cast<uint32_t>(s.data.size()));
         std::vector<uint8_t> stored = ScrambleZtmData(s.data, flags, key, counter);
         out.insert(out.end(), stored.begin(), stored.end());
     }
-    Set32(out, 12, static_cast<uint32_t>(out.size()));
+    StoreLe32(out.data() + 12, static_cast<uint32_t>(out.size()));
     for (const ZtmSampleIn& s : second) {
         PutName(out, s.name);
-        Put32(out, static_cast<uint32_t>(s.data.size()));
+        AppendLe32(out, static_cast<uint32_t>(s.data.size()));
         out.insert(out.end(), s.data.begin(), s.data.end());
     }
-    Set32(out, 16, static_cast<uint32_t>(out.size()));
+    StoreLe32(out.data() + 16, static_cast<uint32_t>(out.size()));
     return out;
 }
