@@ -1,9 +1,10 @@
 #include "AudioSynth.h"
 
-#include "ByteAppend.h"
+#include "system/LittleEndian.h"
 #include "sound/AudioCodec.h"
 
 #include <cmath>
+#include <cstring>
 
 std::vector<int16_t> SynthTone(double frequencyHz, uint32_t frames, uint32_t rate, uint16_t channels,
                                double amplitude) {
@@ -27,34 +28,33 @@ std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples) {
     return out;
 }
 
-namespace {
-void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-}  // namespace
-
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, uint16_t bits) {
-    std::vector<uint8_t> data;
-    if (bits == 8) {
-        for (int16_t s : samples) data.push_back(static_cast<uint8_t>((s >> 8) + 128));
-    } else {
-        data = PcmBytes(samples);
-    }
+    if (samples.size() > (1u << 30)) return {};  // a RIFF file holds at most 4 GB
+    const bool eight = bits == 8;
+    const size_t dataBytes = samples.size() * (eight ? 1 : 2);
     const uint16_t block = static_cast<uint16_t>(channels * bits / 8);
-    std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    AppendLe32(out, static_cast<uint32_t>(36 + data.size()));
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    AppendLe32(out, 16);
-    AppendLe16(out, 1);
-    AppendLe16(out, channels);
-    AppendLe32(out, rate);
-    AppendLe32(out, rate * block);
-    AppendLe16(out, block);
-    AppendLe16(out, bits);
-    PutTag(out, "data");
-    AppendLe32(out, static_cast<uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    if (data.size() & 1u) out.push_back(0);
+    // Sized once and filled in place: the header's fields at their offsets, then the samples.
+    std::vector<uint8_t> out(44 + dataBytes + (dataBytes & 1u), 0);
+    uint8_t* p = out.data();
+    std::memcpy(p, "RIFF", 4);
+    StoreLe32(p + 4, static_cast<uint32_t>(36 + dataBytes));
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    StoreLe32(p + 16, 16);
+    StoreLe16(p + 20, 1);
+    StoreLe16(p + 22, channels);
+    StoreLe32(p + 24, rate);
+    StoreLe32(p + 28, rate * block);
+    StoreLe16(p + 32, block);
+    StoreLe16(p + 34, bits);
+    std::memcpy(p + 36, "data", 4);
+    StoreLe32(p + 40, static_cast<uint32_t>(dataBytes));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (eight) {
+            p[44 + i] = static_cast<uint8_t>((samples[i] >> 8) + 128);
+        } else {
+            StoreLe16(p + 44 + 2 * i, static_cast<uint16_t>(samples[i]));
+        }
+    }
     return out;
 }
 

@@ -8,9 +8,10 @@
 namespace {
 
 void PutSignature(std::vector<uint8_t>& b, const char* signature) {
-    char sig[4] = {};
-    std::strncpy(sig, signature, 4);
-    b.insert(b.end(), sig, sig + 4);
+    for (int i = 0, ended = 0; i < 4; ++i) {
+        ended = ended || signature[i] == '\0';
+        b.push_back(ended ? 0 : static_cast<uint8_t>(signature[i]));
+    }
 }
 void PutName(std::vector<uint8_t>& b, const std::string& name) {
     char field[32] = {};
@@ -40,6 +41,9 @@ std::vector<uint8_t> ScrambleZtmData(std::vector<uint8_t> plain, uint32_t flags,
 std::vector<uint8_t> WriteZtmM30(const std::vector<ZtmSampleIn>& samples, uint32_t flags, const char* signature,
                                  uint32_t version) {
     std::vector<uint8_t> out;
+    size_t total = 28;
+    for (const ZtmSampleIn& s : samples) total += 52 + s.data.size();
+    out.reserve(total);
     PutSignature(out, signature);
     AppendLe32(out, version);
     AppendLe32(out, flags);
@@ -67,6 +71,10 @@ std::vector<uint8_t> WriteZtmSections(const char* signature, uint32_t version, c
                                       const std::vector<ZtmSampleIn>& second) {
     const uint32_t flags = ztm::SectionFlagsForVersion(version);
     std::vector<uint8_t> out;
+    size_t total = 20;
+    for (const ZtmSampleIn& s : first) total += 56 + s.data.size();
+    for (const ZtmSampleIn& s : second) total += 36 + s.data.size();
+    out.reserve(total);
     PutSignature(out, signature);
     AppendLe16(out, static_cast<uint16_t>(first.size()));
     AppendLe16(out, static_cast<uint16_t>(second.size()));
