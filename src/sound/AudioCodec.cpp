@@ -6,6 +6,17 @@
 #include <new>
 
 
+WaveFormat PcmWaveFormat(uint16_t channels, uint32_t rate, uint16_t bitsPerSample) {
+    WaveFormat f;
+    f.formatTag = WAVE_FORMAT_PCM;
+    f.channels = channels;
+    f.samplesPerSec = rate;
+    f.bitsPerSample = bitsPerSample;
+    f.blockAlign = static_cast<uint16_t>(channels * bitsPerSample / 8);
+    f.avgBytesPerSec = rate * f.blockAlign;
+    return f;
+}
+
 WaveFormat ReadWaveFormat(const uint8_t* b) {
     WaveFormat f;
     f.formatTag = LoadLe16(b);

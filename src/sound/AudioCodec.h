@@ -2,22 +2,18 @@
 // and Ogg Vorbis. Decoded PCM of unknown length is gathered in 32 KiB chunks and joined once.
 #pragma once
 
+#include "platform/dsound/WaveFormat.h"
+
 #include <cstdint>
 
 // The 18-byte wave format record, little-endian on disk.
-struct WaveFormat {
-    uint16_t formatTag = 0;
-    uint16_t channels = 0;
-    uint32_t samplesPerSec = 0;
-    uint32_t avgBytesPerSec = 0;
-    uint16_t blockAlign = 0;
-    uint16_t bitsPerSample = 0;
-    uint16_t cbSize = 0;
-};
+using WaveFormat = plat::dsound::WaveFormat;
 
 constexpr uint32_t WAVE_FORMAT_BYTES = 18;
 constexpr uint16_t WAVE_FORMAT_PCM = 1;
 
+// 16-bit (or 8-bit) PCM with the block alignment and byte rate that follow from it.
+WaveFormat PcmWaveFormat(uint16_t channels, uint32_t rate, uint16_t bitsPerSample = 16);
 WaveFormat ReadWaveFormat(const uint8_t* bytes);
 void WriteWaveFormat(const WaveFormat& format, uint8_t* bytes);
 

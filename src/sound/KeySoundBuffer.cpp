@@ -12,17 +12,6 @@ constexpr uint32_t kSecondaryFlags = plat::dsound::BCAPS_STATIC | plat::dsound::
                                      plat::dsound::BCAPS_CTRL_PAN | plat::dsound::BCAPS_CTRL_VOLUME |
                                      plat::dsound::BCAPS_GET_CURRENT_POSITION2;
 
-plat::dsound::WaveFormat ToDeviceFormat(const WaveFormat& f) {
-    plat::dsound::WaveFormat d;
-    d.formatTag = f.formatTag;
-    d.channels = f.channels;
-    d.samplesPerSec = f.samplesPerSec;
-    d.avgBytesPerSec = f.avgBytesPerSec;
-    d.blockAlign = f.blockAlign;
-    d.bitsPerSample = f.bitsPerSample;
-    d.cbSize = f.cbSize;
-    return d;
-}
 
 }  // namespace
 
@@ -88,11 +77,10 @@ int32_t CKeySoundBuffer::CreateBuffer(plat::dsound::Device* device, uint32_t byt
         m_buffer->Release();
         m_buffer = nullptr;
     }
-    plat::dsound::WaveFormat deviceFormat = ToDeviceFormat(format);
     plat::dsound::BufferDesc desc;
     desc.flags = kSecondaryFlags;
     desc.bufferBytes = bytes;
-    desc.format = &deviceFormat;
+    desc.format = &format;
     m_cachedVolume = NO_CACHED_VALUE;
     m_cachedPan = NO_CACHED_VALUE;
     return device->CreateSoundBuffer(desc, &m_buffer);

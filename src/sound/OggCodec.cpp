@@ -103,15 +103,7 @@ StreamResult DecodeOneStream(ogg_sync_state& sync, Feeder& feeder, PcmSink& sink
         if (ogg_stream_pagein(&stream, &page) < 0 || ogg_stream_packetout(&stream, &packet) != 1) break;
         if (vorbis_synthesis_headerin(&info, &comment, &packet) < 0) break;
         if (info.channels < 1 || info.channels > 255 || info.rate < 1) break;
-        if (first) {
-            format->formatTag = WAVE_FORMAT_PCM;
-            format->channels = static_cast<uint16_t>(info.channels);
-            format->samplesPerSec = static_cast<uint32_t>(info.rate);
-            format->bitsPerSample = 16;
-            format->blockAlign = static_cast<uint16_t>(info.channels * 2);
-            format->avgBytesPerSec = format->blockAlign * format->samplesPerSec;
-            format->cbSize = 0;
-        }
+        if (first) *format = PcmWaveFormat(static_cast<uint16_t>(info.channels), static_cast<uint32_t>(info.rate));
         // The comment and setup headers.
         int headers = 0;
         bool damaged = false;

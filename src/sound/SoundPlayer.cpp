@@ -311,7 +311,8 @@ int32_t CSoundPlayer::KeySoundVolume(int volume, int setting) {
     return static_cast<int32_t>(std::floor((100.0 - volume * setting / 40.8) * -30.0));
 }
 
-bool CSoundPlayer::CreateKeySound(int slot, const uint8_t* pcm, uint32_t pcmBytes, const WaveFormat* format) {
+bool CSoundPlayer::CreateKeySound(int slot, const uint8_t* pcm, uint32_t pcmBytes,
+                                  const plat::dsound::WaveFormat* format) {
     slot = static_cast<uint16_t>(slot);
     if (slot >= KEYSOUND_SLOTS) return false;
     std::lock_guard<plat::CriticalSection> lock(m_keyLock);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Sync.h"
+#include "platform/dsound/WaveFormat.h"
 #include "sound/SoundTables.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 class CDirectSoundDevice;
 class CKeySoundBuffer;
 class CSoundChannel;
-struct WaveFormat;
 
 class CSoundPlayer {
 public:
@@ -79,7 +79,7 @@ public:
 
     // Keysound bank: slots 0..999 the first bank, 1000..1999 the second. These may be called
     // from the keysound timer thread as well as the main thread.
-    bool CreateKeySound(int slot, const uint8_t* pcm, uint32_t pcmBytes, const WaveFormat* format);
+    bool CreateKeySound(int slot, const uint8_t* pcm, uint32_t pcmBytes, const plat::dsound::WaveFormat* format);
     bool PlayKeySound(int slot, int volume, int pan, int lane);
     bool StopKeySound(int slot, int lane);
     void StopAllKeySounds();

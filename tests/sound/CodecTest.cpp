@@ -9,17 +9,6 @@
 
 namespace {
 
-WaveFormat Pcm16(uint16_t channels, uint32_t rate) {
-    WaveFormat f;
-    f.formatTag = WAVE_FORMAT_PCM;
-    f.channels = channels;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = 16;
-    f.blockAlign = static_cast<uint16_t>(channels * 2);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
-}
-
 std::vector<int16_t> Samples(const uint8_t* pcm, uint32_t bytes) {
     std::vector<int16_t> out(bytes / 2);
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));
@@ -29,7 +18,7 @@ std::vector<int16_t> Samples(const uint8_t* pcm, uint32_t bytes) {
 TEST(PcmCodec, RoundTripAndRefusals) {
     CPcmCodec codec;
     std::vector<uint8_t> pcm = PcmBytes(SynthTone(1000, 100, 22050, 2));
-    WaveFormat format = Pcm16(2, 22050);
+    WaveFormat format = PcmWaveFormat(2, 22050);
     std::vector<uint8_t> encoded(pcm.size() + 18);
     ASSERT_EQ(codec.Encode(pcm.data(), 400, &format, encoded.data(), static_cast<uint32_t>(encoded.size())), 418u);
     EXPECT_EQ(codec.Encode(pcm.data(), 400, &format, encoded.data(), 417), 0u);  // would not fit
@@ -144,12 +133,12 @@ TEST(OggCodec, EncoderRefusesFormatsItCannotTake) {
     COggCodec codec;
     std::vector<uint8_t> pcm(4000, 0);
     std::vector<uint8_t> out(65536);
-    WaveFormat threeChannels = Pcm16(3, 44100);
-    WaveFormat bits24 = Pcm16(2, 44100);
+    WaveFormat threeChannels = PcmWaveFormat(3, 44100);
+    WaveFormat bits24 = PcmWaveFormat(2, 44100);
     bits24.bitsPerSample = 24;
     for (const WaveFormat* f : {&threeChannels, &bits24})
         EXPECT_EQ(codec.Encode(pcm.data(), 4000, f, out.data(), 65536), 0u);
-    WaveFormat eightBit = Pcm16(1, 22050);
+    WaveFormat eightBit = PcmWaveFormat(1, 22050);
     eightBit.bitsPerSample = 8;
     std::vector<uint8_t> quiet(4000, 128);
     EXPECT_GT(codec.Encode(quiet.data(), 4000, &eightBit, out.data(), 65536), 0u);

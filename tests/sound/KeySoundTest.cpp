@@ -13,17 +13,6 @@
 
 namespace {
 
-WaveFormat Pcm16(uint16_t channels, uint32_t rate) {
-    WaveFormat f;
-    f.formatTag = WAVE_FORMAT_PCM;
-    f.channels = channels;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = 16;
-    f.blockAlign = static_cast<uint16_t>(channels * 2);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
-}
-
 // 100 ms of a constant level, mono.
 const std::vector<uint8_t>& KeyPcm() {
     static const std::vector<uint8_t> pcm = PcmBytes(std::vector<int16_t>(4410, 16384));
@@ -48,7 +37,7 @@ TEST(KeySoundLevels, PanAndVolumeInHundredthsOfADecibel) {
 TEST(KeySoundBuffer, CachesVolumeAndPanAndRefusesNonPcm) {
     SoundWorld world;
     CKeySoundBuffer buffer;
-    WaveFormat format = Pcm16(1, 44100);
+    WaveFormat format = PcmWaveFormat(1, 44100);
     ASSERT_GE(buffer.CreateFromPcm(CDirectSoundDevice::Interface(), KeyPcm().data(), 8820, &format), 0);
     EXPECT_EQ(buffer.CachedVolume(), CKeySoundBuffer::NO_CACHED_VALUE);
     buffer.SetVolume(-500);
@@ -81,7 +70,7 @@ TEST(KeySoundBuffer, CachesVolumeAndPanAndRefusesNonPcm) {
 TEST(KeySoundBank, SlotsBanksLanesAndTheirVolumes) {
     SoundWorld world;
     CSoundPlayer& player = *world.player;
-    WaveFormat format = Pcm16(1, 44100);
+    WaveFormat format = PcmWaveFormat(1, 44100);
     for (int slot : {0, 999, 1000, 1999}) ASSERT_TRUE(player.CreateKeySound(slot, KeyPcm().data(), 8820, &format));
     EXPECT_FALSE(player.CreateKeySound(2000, KeyPcm().data(), 8820, &format));
     EXPECT_FALSE(player.CreateKeySound(-1, KeyPcm().data(), 8820, &format));  // 65535 as a slot
@@ -126,7 +115,7 @@ TEST(KeySoundBank, WithoutADeviceEverySlotFails) {
     SoundWorld world(false);
     CSoundPlayer player;
     player.CreateChannels();
-    WaveFormat format = Pcm16(1, 44100);
+    WaveFormat format = PcmWaveFormat(1, 44100);
     EXPECT_FALSE(player.CreateKeySound(0, KeyPcm().data(), 8820, &format));
     EXPECT_FALSE(player.HasKeySound(0));
 }
@@ -149,7 +138,7 @@ void OnDelayedKeySound(uint32_t, uintptr_t user) {
 TEST(KeySoundBank, PlaysFromTheTimerThreadWhileTheBankIsCleared) {
     SoundWorld world;
     CSoundPlayer& player = *world.player;
-    WaveFormat format = Pcm16(1, 44100);
+    WaveFormat format = PcmWaveFormat(1, 44100);
     // Static: the last callback may still be leaving Set() when the wait returns.
     static DelayedKeySounds delayed;
     delayed.player = &player;

@@ -12,17 +12,6 @@
 
 namespace {
 
-WaveFormat Pcm16(uint16_t channels, uint32_t rate) {
-    WaveFormat f;
-    f.formatTag = WAVE_FORMAT_PCM;
-    f.channels = channels;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = 16;
-    f.blockAlign = static_cast<uint16_t>(channels * 2);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
-}
-
 std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
     std::vector<uint8_t> out(n);
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 3));
@@ -69,7 +58,7 @@ class ZtmM30 : public ::testing::TestWithParam<uint32_t> {};
 // Every flag mix, with data sizes around the block sizes and each codec kind.
 TEST_P(ZtmM30, EveryFlagMixReadsBackWhatWasWritten) {
     const uint32_t flags = GetParam();
-    const WaveFormat mono = Pcm16(1, 22050);
+    const WaveFormat mono = PcmWaveFormat(1, 22050);
     std::vector<uint8_t> tonePcm = PcmBytes(SynthTone(500, 2000, 22050, 1));
     std::vector<ZtmSampleIn> in;
     for (size_t size : {0u, 15u, 16u, 17u, 33u, 34u, 1000u}) {
@@ -127,7 +116,7 @@ class ZtmSections : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(ZtmSections, SignatureOrVersionChoosesTheScrambling) {
     const SectionCase c = GetParam();
-    const WaveFormat stereo = Pcm16(2, 44100);
+    const WaveFormat stereo = PcmWaveFormat(2, 44100);
     std::vector<ZtmSampleIn> first, second;
     for (size_t size : {4u, 64u, 68u, 2004u}) {
         ZtmSampleIn s;

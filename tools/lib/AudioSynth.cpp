@@ -59,13 +59,7 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, uint16_t chann
 }
 
 std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate) {
-    WaveFormat format;
-    format.formatTag = WAVE_FORMAT_PCM;
-    format.channels = channels;
-    format.samplesPerSec = rate;
-    format.bitsPerSample = 16;
-    format.blockAlign = static_cast<uint16_t>(channels * 2);
-    format.avgBytesPerSec = rate * format.blockAlign;
+    const WaveFormat format = PcmWaveFormat(channels, rate);
     std::vector<uint8_t> pcm = PcmBytes(samples);
     // Vorbis at this quality is far smaller than the PCM; the headers need a few kilobytes.
     std::vector<uint8_t> out(pcm.size() + 65536);

@@ -3,6 +3,8 @@
 // through the shared mixer. Every buffer call is safe from any thread.
 #pragma once
 
+#include "platform/dsound/WaveFormat.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,17 +43,6 @@ constexpr int32_t VOLUME_MIN = -10000;
 constexpr int32_t VOLUME_MAX = 0;
 constexpr int32_t PAN_LEFT = -10000;
 constexpr int32_t PAN_RIGHT = 10000;
-
-// The wave format record of the buffers (PCM: tag 1).
-struct WaveFormat {
-    uint16_t formatTag = 0;
-    uint16_t channels = 0;
-    uint32_t samplesPerSec = 0;
-    uint32_t avgBytesPerSec = 0;
-    uint16_t blockAlign = 0;
-    uint16_t bitsPerSample = 0;
-    uint16_t cbSize = 0;
-};
 
 struct BufferDesc {
     uint32_t size = 36;
