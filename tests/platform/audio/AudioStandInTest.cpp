@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -146,6 +147,48 @@ TEST_F(FmodStandIn, DamagedFilesAreRefusedWithoutReadingPastThem) {
     sound->getLength(&length);
     EXPECT_EQ(length, 100u * 1000 / 22050);
     sound->release();
+}
+
+TEST_F(FmodStandIn, OtherRatesAreResampledToTheDevicesRate) {
+    // 100 ms at 22,050 Hz, mono 8-bit: 4,410 frames of output, the same on both sides.
+    fmod::Sound* sound = FromMemory(MakeWav(std::vector<int16_t>(2205, 16384), 1, 22050, 8), fmod::MODE_LOOP_OFF);
+    fmod::Channel channel;
+    system->playSound(fmod::CHANNEL_FREE, sound, false, &channel);
+    MixNullAudio(2206);  // 1,103 frames of the source
+    uint32_t position = 0;
+    channel.getPosition(&position);
+    EXPECT_EQ(position, 50u);
+    MixNullAudio(2204 + 10);
+    std::vector<float> out = TakeNullAudioOutput();
+    EXPECT_FLOAT_EQ(out[2 * 4409], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * 4409 + 1], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * 4410], 0.0f);
+    sound->release();
+}
+
+// The SDL back end, on SDL's dummy driver: the device opens and the same calls work on it.
+TEST(SdlAudioBackEnd, OpensWithoutADisplayOrSoundCard) {
+    setenv("LUMEN_AUDIO", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fmod::System* system = nullptr;
+    fmod::System::Create(&system);
+    ASSERT_EQ(system->init(32, fmod::INIT_NORMAL, nullptr), fmod::OK);
+    EXPECT_FALSE(AudioOutputIsNull());
+    std::vector<uint8_t> wav = MakeWav(std::vector<int16_t>(44100 * 2, 1000), 2, 44100);
+    fmod::CreateSoundExInfo info;
+    info.length = static_cast<uint32_t>(wav.size());
+    fmod::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), fmod::MODE_OPEN_MEMORY, &info, &sound),
+              fmod::OK);
+    fmod::Channel channel;
+    EXPECT_EQ(system->playSound(fmod::CHANNEL_FREE, sound, true, &channel), fmod::OK);
+    bool playing = false;
+    channel.isPlaying(&playing);
+    EXPECT_TRUE(playing);
+    sound->release();
+    system->release();
+    EXPECT_TRUE(AudioOutputIsNull());  // closed with its last user
+    UseNullAudio();
 }
 
 TEST(DirectSoundStandIn, VolumeAndPanInHundredthsOfADecibel) {
