@@ -51,6 +51,7 @@ bool CFontD3DWin::Create(const char* face, int32_t, int32_t size, int32_t weight
         plat::SetBkColor(m_hDC, 0x000000);
         plat::SetTextColor(m_hDC, 0xFFFFFF);
 
+        if (g_pRenderSys == nullptr) THROW_ERROR(function, "Can't Create font Tex");
         m_pDevice = g_pRenderSys->GetDevice();
         const RenderCaps* caps = g_pRenderSys->GetCaps();
         while (g_nGlyphTextureSize > 1 &&
