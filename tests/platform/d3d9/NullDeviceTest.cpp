@@ -1,0 +1,194 @@
+#include "platform/d3d9/D3D9.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+class NullDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetVideoBackend(VideoBackend::Null);
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(m_d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = 64;
+        pp.BackBufferHeight = 32;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.EnableAutoDepthStencil = true;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MULTITHREADED, &pp, &m_dev), D3D_OK);
+    }
+    void TearDown() override {
+        if (m_dev)
+            m_dev->Release();
+        m_d3d->Release();
+        ClearVideoBackendOverride();
+    }
+    CD3D9* m_d3d = nullptr;
+    CD3DDevice* m_dev = nullptr;
+};
+
+TEST(PixelFormats, ConvertBothWays) {
+    struct Row {
+        D3DFORMAT format;
+        uint32_t in;
+        uint32_t out;
+    };
+    const Row rows[] = {
+        {D3DFMT_A8R8G8B8, 0x80112233, 0x80112233}, {D3DFMT_X8R8G8B8, 0x00112233, 0xFF112233},
+        {D3DFMT_R5G6B5, 0xFFFF0000, 0xFFFF0000},   {D3DFMT_R5G6B5, 0xFF00FF00, 0xFF00FF00},
+        {D3DFMT_A4R4G4B4, 0x8F1F2F3F, 0x88112233}, {D3DFMT_A1R5G5B5, 0x7FFFFFFF, 0x00FFFFFF},
+        {D3DFMT_A1R5G5B5, 0x80FFFFFF, 0xFFFFFFFF}, {D3DFMT_A8, 0x7F123456, 0x7F000000},
+        {D3DFMT_L8, 0xFF808080, 0xFF808080},
+    };
+    for (const Row& row : rows) {
+        uint8_t bytes[4] = {};
+        WritePixelArgb(row.format, bytes, row.in);
+        EXPECT_EQ(ReadPixelArgb(row.format, bytes), row.out) << "format " << row.format;
+    }
+    EXPECT_EQ(RowPitch(D3DFMT_DXT1, 10), 24u);
+    EXPECT_EQ(RowPitch(D3DFMT_DXT5, 4), 16u);
+    EXPECT_EQ(RowPitch(D3DFMT_R5G6B5, 10), 20u);
+}
+
+TEST_F(NullDevice, KeepsStatesTexturesAndTheirPixels) {
+    m_dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x11223344);
+    uint32_t v = 0;
+    m_dev->GetRenderState(D3DRS_TEXTUREFACTOR, &v);
+    EXPECT_EQ(v, 0x11223344u);
+    D3DVIEWPORT9 vp;
+    m_dev->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, 64u);
+    D3DVIEWPORT9 tooWide{0, 0, 65, 32, 0, 1};
+    EXPECT_EQ(m_dev->SetViewport(&tooWide), D3DERR_INVALIDCALL);
+
+    CD3DTexture* tex = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(8, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    EXPECT_EQ(tex->GetLevelCount(), 4u);  // 8x4, 4x2, 2x1, 1x1
+    D3DLOCKED_RECT lr;
+    RECT part{2, 1, 4, 3};
+    ASSERT_EQ(tex->LockRect(0, &lr, &part, 0), D3D_OK);
+    EXPECT_EQ(lr.Pitch, 32);
+    std::memset(lr.pBits, 0xAB, 8);
+    EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+    tex->UnlockRect(0);
+    EXPECT_EQ(tex->Level(0)->Bytes()[32 + 8], 0xAB);
+    RECT outside{6, 0, 9, 1};
+    EXPECT_EQ(tex->LockRect(0, &lr, &outside, 0), D3DERR_INVALIDCALL);
+    tex->Release();
+
+    CD3DTexture* dxt = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(16, 16, 1, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &dxt), D3D_OK);
+    EXPECT_EQ(dxt->Level(0)->Bytes().size(), 4u * 64u);
+    dxt->Release();
+}
+
+TEST_F(NullDevice, DrawsAreCheckedAgainstTheBuffersAndCounted) {
+    CD3DVertexBuffer* vb = nullptr;
+    CD3DIndexBuffer* ib = nullptr;
+    ASSERT_EQ(m_dev->CreateVertexBuffer(16 * 4, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb), D3D_OK);
+    ASSERT_EQ(m_dev->CreateIndexBuffer(2 * 6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+    uint16_t* idx = nullptr;
+    ib->Lock(0, 0, reinterpret_cast<void**>(&idx), 0);
+    const uint16_t quad[6] = {0, 1, 2, 1, 3, 2};
+    std::memcpy(idx, quad, sizeof(quad));
+    ib->Unlock();
+    m_dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_dev->SetStreamSource(0, vb, 0, 16);
+    m_dev->SetIndices(ib);
+    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2), D3DERR_INVALIDCALL);  // index 3 + 1
+    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2), D3DERR_INVALIDCALL);  // 5 indices left
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 1, 2), D3DERR_INVALIDCALL);
+    m_dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);  // stride below the format
+    float up[4 * 7] = {};
+    EXPECT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, up, 28), D3D_OK);
+    DeviceStats stats = m_dev->GetStats();
+    EXPECT_EQ(stats.drawCalls, 3u);
+    EXPECT_EQ(stats.primitives, 6u);
+    vb->Release();
+    ib->Release();
+}
+
+TEST_F(NullDevice, StateBlocksRecordWithoutApplyingAndResetNeedsDefaultPoolReleased) {
+    ASSERT_EQ(m_dev->BeginStateBlock(), D3D_OK);
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+    CD3DStateBlock* block = nullptr;
+    ASSERT_EQ(m_dev->EndStateBlock(&block), D3D_OK);
+    uint32_t cull = 0;
+    m_dev->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, uint32_t(D3DCULL_CCW));  // recording does not apply
+    block->Apply();
+    m_dev->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, uint32_t(D3DCULL_NONE));
+
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 32;
+    m_dev->SimulateDeviceLost();
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_DEVICELOST);
+    m_dev->AllowReset();
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_INVALIDCALL);  // the block is a default-pool object
+    block->Release();
+    EXPECT_EQ(m_dev->LiveDefaultPoolObjects(), 0);
+    EXPECT_EQ(m_dev->Reset(&pp), D3D_OK);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3D_OK);
+    m_dev->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, uint32_t(D3DCULL_CCW));  // a reset restores the device defaults
+}
+
+TEST_F(NullDevice, ResourcesComeFromAnyThreadAndMayOutliveTheDevice) {
+    std::vector<std::thread> loaders;
+    std::vector<CD3DTexture*> made(8, nullptr);
+    for (int i = 0; i < 8; ++i)
+        loaders.emplace_back([&, i] { m_dev->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &made[i]); });
+    for (auto& t : loaders)
+        t.join();
+    EXPECT_EQ(m_dev->LiveDefaultPoolObjects(), 8);
+    for (int i = 0; i < 7; ++i)
+        made[i]->Release();
+    EXPECT_EQ(m_dev->LiveDefaultPoolObjects(), 1);
+    m_dev->SetTexture(0, made[7]);
+    m_dev->Release();
+    m_dev = nullptr;
+    made[7]->Release();  // after the device: must touch nothing
+}
+
+TEST_F(NullDevice, ClearStretchAndFrontBufferKeepPixels) {
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0);
+    D3DRECT corner{0, 0, 2, 2};
+    m_dev->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    CD3DTexture* rt = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+    CD3DSurface *bb = nullptr, *level = nullptr;
+    m_dev->GetBackBuffer(0, 0, 0, &bb);
+    rt->GetSurfaceLevel(0, &level);
+    ASSERT_EQ(m_dev->StretchRect(bb, nullptr, level, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, level->Bytes().data()), 0xFFFFFFFFu);  // 4x4 into 1x1
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, level->Bytes().data() + 4 * 5), 0xFF336699u);
+    RECT bad{0, 0, 100, 1};
+    EXPECT_EQ(m_dev->StretchRect(bb, &bad, level, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
+
+    m_dev->Present(nullptr, nullptr, nullptr, nullptr);
+    CD3DSurface* shot = nullptr;
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot), D3D_OK);
+    ASSERT_EQ(m_dev->GetFrontBufferData(0, shot), D3D_OK);
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, shot->Bytes().data() + 4 * 63), 0xFF336699u);
+    shot->Release();
+    level->Release();
+    bb->Release();
+    rt->Release();
+}
+
+}  // namespace
