@@ -145,7 +145,8 @@ plat::HCURSOR CCursorMgr::LoadBmpCursor(const std::string& fileName) {
             const uint8_t* p = row + size_t(x) * bytesPerPixel;
             uint32_t alpha = bitCount == 32 ? p[3] : 0;
             hasAlpha = hasAlpha || alpha != 0;
-            argb[size_t(y) * size_t(width) + size_t(x)] = alpha << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            argb[size_t(y) * size_t(width) + size_t(x)] =
+                alpha << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
     }
     if (!hasAlpha)

@@ -291,22 +291,29 @@ PicRecord CTextureMgr::CreatePic(const std::string& name, uint32_t width, uint32
     return record;
 }
 
+CTextureMgr::Entry* CTextureMgr::EntryOf(uint32_t handle) {
+    if (!Lookup(handle))
+        return nullptr;
+    auto key = m_keyOfHandle.find(handle);
+    if (key == m_keyOfHandle.end())
+        return nullptr;
+    auto entry = m_names.find(key->second);
+    return entry == m_names.end() ? nullptr : &entry->second;
+}
+
 void CTextureMgr::Release(uint32_t handle) {
     CTextureD3D* doomed = nullptr;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
-        if (!Lookup(handle))
+        Entry* entry = EntryOf(handle);
+        if (!entry)
             return;
-        auto key = m_keyOfHandle.find(handle);
-        if (key == m_keyOfHandle.end())
-            return;
-        auto entry = m_names.find(key->second);
-        if (entry != m_names.end() && entry->second.refs > 1) {
-            --entry->second.refs;
+        if (entry->refs > 1) {
+            --entry->refs;
             return;
         }
-        if (entry != m_names.end())
-            m_names.erase(entry);
+        auto key = m_keyOfHandle.find(handle);
+        m_names.erase(key->second);
         m_keyOfHandle.erase(key);
         uint32_t index = handle & 0xFFFF;
         doomed = m_slots[index];
@@ -320,25 +327,14 @@ void CTextureMgr::Release(uint32_t handle) {
 
 void CTextureMgr::AddRef(uint32_t handle) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!Lookup(handle))
-        return;
-    auto key = m_keyOfHandle.find(handle);
-    if (key == m_keyOfHandle.end())
-        return;
-    auto entry = m_names.find(key->second);
-    if (entry != m_names.end())
-        ++entry->second.refs;
+    if (Entry* entry = EntryOf(handle))
+        ++entry->refs;
 }
 
 int32_t CTextureMgr::GetRefCount(uint32_t handle) const {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!Lookup(handle))
-        return 0;
-    auto key = m_keyOfHandle.find(handle);
-    if (key == m_keyOfHandle.end())
-        return 0;
-    auto entry = m_names.find(key->second);
-    return entry == m_names.end() ? 0 : entry->second.refs;
+    const Entry* entry = const_cast<CTextureMgr*>(this)->EntryOf(handle);
+    return entry ? entry->refs : 0;
 }
 
 int32_t CTextureMgr::GetCount() const {

@@ -127,6 +127,8 @@ private:
     uint32_t FindOrAdd(const std::string& key, const std::string& name, RefRule rule, Make make);
     uint32_t AllocateSlot(CTextureD3D* texture);
     CTextureD3D* Lookup(uint32_t handle) const;
+    // The name-map entry of a valid handle; null for 0 or a stale handle.
+    Entry* EntryOf(uint32_t handle);
     // A field of the texture behind a valid handle; 0 for 0 or a stale handle.
     template <class Field>
     uint32_t Query(uint32_t handle, Field field) const;

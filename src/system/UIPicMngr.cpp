@@ -2,10 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "system/FrameList.h"
-#include "system/LittleEndian.h"
+#include "system/ByteFields.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
@@ -32,17 +31,11 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-// A NUL-terminated name in a fixed field; a field without a NUL ends with the field.
-std::string FieldName(const uint8_t* field) {
-    const char* text = reinterpret_cast<const char*>(field);
-    return std::string(text, strnlen(text, kNameBytes));
-}
-
 std::vector<AniRecord> ParseAni(const std::vector<uint8_t>& ani) {
     std::vector<AniRecord> records(ani.size() / kAniRecord);  // trailing bytes are ignored
     for (size_t i = 0; i < records.size(); ++i) {
         const uint8_t* p = ani.data() + i * kAniRecord;
-        records[i].name = LowerAscii(FieldName(p));
+        records[i].name = LowerAscii(bytes::GetText(p, kNameBytes));
         records[i].offset = LoadLe32(p + 260);
         records[i].frames = LoadLe32(p + 264);
     }
@@ -113,9 +106,9 @@ bool CUIPicMgr::LoadPics(const std::string& set, int group) {
             if (index >= pictures)
                 continue;
             PicRecord pic;
+            const uint8_t* pidRecord = tables.pid.data() + size_t(index) * kPidRecord;
             if (g_pTextureMgr)
-                pic.handle = g_pTextureMgr->Load(FieldName(tables.pid.data() + size_t(index) * kPidRecord), 1, true,
-                                                 false);
+                pic.handle = g_pTextureMgr->Load(bytes::GetText(pidRecord, kNameBytes), 1, true, false);
             pic.left = Signed(LoadLe32(p + 4));
             pic.top = Signed(LoadLe32(p + 8));
             pic.right = Signed(LoadLe32(p + 12));

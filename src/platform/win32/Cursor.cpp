@@ -1,11 +1,10 @@
 #include "platform/win32/Cursor.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <atomic>
 #include <mutex>
 
-#include "platform/d3d9/D3D9.h"
 
 namespace plat {
 
@@ -24,8 +23,9 @@ std::mutex g_cursorMutex;
 HCURSOR g_current = nullptr;
 std::atomic<int32_t> g_live{0};
 
-// SDL cursors only where SDL's video runs; everything else is the null back end.
-bool UseSdl() { return GetVideoBackend() == VideoBackend::Gl && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+// SDL cursors only where SDL's video runs (the window stand-in starts it for a real window);
+// everything else is the null back end.
+bool UseSdl() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 }  // namespace
 
