@@ -7,8 +7,7 @@
 #include "system/RuntimeLog.h"
 #include "system/TextureMgr.h"
 
-#include "FakeMachine.h"
-#include "TempFolder.h"
+#include "NullVideo.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +23,11 @@ namespace {
 // A render system on the null device, in a fresh game folder.
 class RenderSysNull : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = GetCurrentDirectory();
-        ASSERT_TRUE(SetCurrentDirectory(m_dir.Path()));
-        SetVideoBackend(VideoBackend::Null);
-        ClearD3DFailures();
-        CRenderSysD3D::ResetStretchCopyWorks();
-    }
     void TearDown() override {
         if (m_sys) {
             m_sys->Release();
             m_sys.reset();
         }
-        ResetNullCaps();
-        ClearD3DFailures();
-        ClearVideoBackendOverride();
-        SetCurrentDirectory(m_saved);
     }
     void Start(const D3DCAPS9& caps = DefaultNullCaps()) {
         SetNullCaps(caps);
@@ -80,8 +68,8 @@ protected:
         return argb;
     }
 
-    TempFolder m_dir;
-    std::string m_saved;
+    NullVideoScope m_video;
+    const TempFolder& m_dir = m_video.Folder();
     std::unique_ptr<CRenderSysD3D> m_sys;
     CD3DDevice* m_dev = nullptr;
 };

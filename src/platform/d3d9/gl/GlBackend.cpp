@@ -9,20 +9,10 @@
 namespace plat {
 
 D3DCAPS9 GlCaps() {
-    // What every GL 2.1 compatibility context of the machines we run on offers.
-    D3DCAPS9 caps;
-    caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-    caps.DevCaps2 = D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES;
-    caps.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
-    caps.MaxTextureWidth = caps.MaxTextureHeight = 4096;
+    // What every GL 2.1 compatibility context of the machines we run on offers: the null
+    // device's capabilities with the four texture units fixed-function GL guarantees.
+    D3DCAPS9 caps = DefaultNullCaps();
     caps.MaxSimultaneousTextures = caps.MaxTextureBlendStages = 4;
-    caps.MaxActiveLights = 8;
-    caps.MaxUserClipPlanes = 6;
-    caps.MaxVertexBlendMatrices = 4;
-    caps.MaxVertexBlendMatrixIndex = 255;
-    caps.MaxPrimitiveCount = 0xFFFFF;
-    caps.MaxVertexIndex = 0xFFFFFF;
-    caps.MaxStreams = 1;
     return caps;
 }
 
