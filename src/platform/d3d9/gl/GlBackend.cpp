@@ -130,11 +130,20 @@ HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
     m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // Into the window: our row 0 is the top, the window's is the bottom.
+    // Into the window, scaled to fit with bars on the sides as the window stand-in lays out its
+    // surface; our row 0 is the top, the window's is the bottom.
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    double scale = std::min(double(dw) / w, double(dh) / h);
+    int fw = int(w * scale + 0.5), fh = int(h * scale + 0.5);
+    int fx = (dw - fw) / 2, fy = (dh - fh) / 2;
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    m_gl.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, w == dw && h == dh ? GL_NEAREST : GL_LINEAR);
+    if (fw != dw || fh != dh) {
+        m_gl.ClearColor(0, 0, 0, 1);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    m_gl.BlitFramebuffer(0, 0, w, h, fx, fy + fh, fx + fw, fy, GL_COLOR_BUFFER_BIT,
+                         fw == w && fh == h ? GL_NEAREST : GL_LINEAR);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     m_boundFramebuffer = 0;
     SDL_GL_SwapWindow(m_window);
