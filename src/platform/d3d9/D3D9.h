@@ -261,6 +261,8 @@ public:
     HRESULT StretchRect(CD3DSurface* source, const RECT* sourceRect, CD3DSurface* dest, const RECT* destRect,
                         D3DTEXTUREFILTERTYPE filter);
     HRESULT GetRenderTargetData(CD3DSurface* renderTarget, CD3DSurface* dest);
+    // A system-memory surface into a default-pool one of the same format, unscaled.
+    HRESULT UpdateSurface(CD3DSurface* source, const RECT* sourceRect, CD3DSurface* dest, const POINT* destPoint);
     // The last presented picture, as A8R8G8B8, into a system-memory surface of the display size.
     HRESULT GetFrontBufferData(uint32_t swapChain, CD3DSurface* dest);
 

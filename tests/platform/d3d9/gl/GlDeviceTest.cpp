@@ -263,6 +263,15 @@ TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
     EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + 4 * 8), 0xFF00FF00u);
     EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 4), 0xFF00FF00u);
 
+    // A photo kept in system memory goes back into the target (as after a device loss).
+    CD3DSurface* photo = nullptr;
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &photo), D3D_OK);
+    for (uint32_t i = 0; i < 16; ++i)
+        WritePixelArgb(D3DFMT_A8R8G8B8, photo->Bytes().data() + i * 4, 0xFFFFFF00);
+    POINT at{28, 12};
+    ASSERT_EQ(m_dev->UpdateSurface(photo, nullptr, surface, &at), D3D_OK);
+    photo->Release();
+
     // Back to the back buffer; the target texture drawn as a picture; and a stretch copy.
     m_dev->SetRenderTarget(0, backBuffer);
     m_dev->SetTexture(0, target);
@@ -273,6 +282,7 @@ TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
     Capture();
     EXPECT_EQ(Pixel(1, 1), 0xFF0000u);
     EXPECT_EQ(Pixel(20, 10), 0x00FF00u);
+    EXPECT_EQ(Pixel(29, 13), 0xFFFF00u);  // the photo, over what was drawn before
     EXPECT_EQ(Pixel(41, 41), 0xFF0000u);
     EXPECT_EQ(Pixel(50, 41), kClear & 0xFFFFFF);
     copy->Release();
