@@ -239,9 +239,22 @@ TEST_F(RenderSysNull, LightsFollowTheNodeKindAndTheDeviceLimit) {
     // Index 8 is at the device's limit of 8: nothing happens, also for a null light.
     m_sys->SetLight(8, &spot);
     EXPECT_NE(m_dev->GetLight(8, &l), D3D_OK);
+    m_sys->SetLight(8, nullptr);
+    EXPECT_EQ(m_dev->GetLightEnable(8, &on), D3DERR_INVALIDCALL);  // never touched
     m_sys->SetLight(3, nullptr);
     m_dev->GetLightEnable(3, &on);
     EXPECT_FALSE(on);
+}
+
+TEST_F(RenderSysNull, ADeviceWithoutALightLimitTakesEveryIndex) {
+    D3DCAPS9 caps = DefaultNullCaps();
+    caps.MaxActiveLights = 0;
+    Start(caps);
+    RenderLight light;
+    m_sys->SetLight(20, &light);
+    bool on = false;
+    ASSERT_EQ(m_dev->GetLightEnable(20, &on), D3D_OK);
+    EXPECT_TRUE(on);
 }
 
 TEST_F(RenderSysNull, StaleOrEmptyPictureHandlesBindNoTexture) {
