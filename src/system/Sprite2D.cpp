@@ -18,21 +18,12 @@ uint32_t FactorBits(float factor) {
     return static_cast<uint32_t>(static_cast<int32_t>(v));
 }
 
-plat::RECT MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    plat::RECT r;
-    r.left = left;
-    r.top = top;
-    r.right = right;
-    r.bottom = bottom;
-    return r;
-}
-
 float Ratio(float value, uint32_t size) { return size == 0 ? 0.0f : value / static_cast<float>(size); }
 
 }  // namespace
 
 CSprite2D::CSprite2D() : m_pMatrix(GetSpriteBatch()->AllocMatrix()) {
-    m_rcClip = MakeRect(0, 0, 800, 600);
+    m_rcClip = plat::RECT{0, 0, 800, 600};
     m_rcUnclipped = m_rcSource;
 }
 
@@ -72,7 +63,7 @@ void CSprite2D::AddEffect(CUIEffect* effect) {
 }
 
 void CSprite2D::SetSourceRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    m_rcSource = MakeRect(left, top, right, bottom);
+    m_rcSource = plat::RECT{left, top, right, bottom};
     m_rcUnclipped = m_rcSource;
 }
 
@@ -89,7 +80,7 @@ bool CSprite2D::SetPicture(const char* name, const plat::RECT* rect) {
         int32_t w = rect->right - rect->left;
         int32_t h = rect->bottom - rect->top;
         if (w != 0 && h != 0) {
-            m_rcDisplay = MakeRect(0, 0, w, h);
+            m_rcDisplay = plat::RECT{0, 0, w, h};
             SpritePictureFrame frame;
             if (name != nullptr && GetSpritePictureFrame(name, &frame) && frame.hasRect) {
                 SetSourceRect(frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom);
