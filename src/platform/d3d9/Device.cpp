@@ -221,7 +221,7 @@ HRESULT CD3DDevice::Reset(D3DPRESENT_PARAMETERS* params) {
         m_nextResetResult = D3D_OK;
         return hr;
     }
-    // As on the original: every default-pool object must be gone first. Bindings alone do not
+    // As on Direct3D 9: every default-pool object must be gone first. Bindings alone do not
     // keep an object: the game has let go of it.
     m_backend->Flush();
     ReleaseBoundObjects();
@@ -463,7 +463,7 @@ HRESULT CD3DDevice::GetLight(uint32_t index, D3DLIGHT9* light) const {
 }
 
 HRESULT CD3DDevice::LightEnable(uint32_t index, bool enable) {
-    // Enabling a light never set gives the default directional light, as on the original.
+    // Enabling a light never set gives the default directional light, as on Direct3D 9.
     Changing();
     LightSlot& slot = m_state->lights[index];
     if (m_caps.MaxActiveLights && enable && !slot.enabled) {
@@ -680,7 +680,7 @@ HRESULT CD3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCou
     if (!data)
         return D3DERR_INVALIDCALL;
     uint32_t needed = VerticesForPrimitives(type, primitiveCount);
-    // Drawing from user memory unbinds stream 0, as on the original.
+    // Drawing from user memory unbinds stream 0, as on Direct3D 9.
     Rebind<CD3DVertexBuffer>(m_state->stream, nullptr);
     return DrawCommon(type, primitiveCount, static_cast<const uint8_t*>(data), needed * stride, stride, 0, needed,
                       nullptr, 0, 0, 0);
@@ -766,7 +766,7 @@ HRESULT CD3DDevice::SetRenderTarget(uint32_t index, CD3DSurface* surface) {
         return D3DERR_INVALIDCALL;
     Changing();
     Rebind(m_state->renderTarget, surface);
-    // Setting a target resets the viewport to the whole target, as on the original.
+    // Setting a target resets the viewport to the whole target, as on Direct3D 9.
     m_state->viewport = D3DVIEWPORT9{0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
     NoteState();
     return D3D_OK;
@@ -949,13 +949,27 @@ void CD3DDevice::CaptureRecorded(RecordedStates& r) const {
 
 // --- cursor -----------------------------------------------------------------------------------
 
-HRESULT CD3DDevice::SetCursorProperties(uint32_t, uint32_t, CD3DSurface* image) {
-    return image ? D3D_OK : D3DERR_INVALIDCALL;
+HRESULT CD3DDevice::SetCursorProperties(uint32_t hotX, uint32_t hotY, CD3DSurface* image) {
+    // A cursor picture is a small plain one with the hot spot inside it.
+    if (!image || BytesPerPixel(image->Format()) == 0 || image->Width() > 256 || image->Height() > 256 ||
+        hotX >= image->Width() || hotY >= image->Height())
+        return D3DERR_INVALIDCALL;
+    m_cursor.width = image->Width();
+    m_cursor.height = image->Height();
+    m_cursor.hotX = hotX;
+    m_cursor.hotY = hotY;
+    m_cursor.argb.resize(size_t(m_cursor.width) * m_cursor.height);
+    uint32_t bpp = BytesPerPixel(image->Format());
+    for (uint32_t y = 0; y < m_cursor.height; ++y)
+        for (uint32_t x = 0; x < m_cursor.width; ++x)
+            m_cursor.argb[size_t(y) * m_cursor.width + x] =
+                ReadPixelArgb(image->Format(), image->Bytes().data() + size_t(y) * image->Pitch() + size_t(x) * bpp);
+    return D3D_OK;
 }
 
 bool CD3DDevice::ShowCursor(bool show) {
-    bool was = m_cursorShown;
-    m_cursorShown = show;
+    bool was = m_cursor.shown;
+    m_cursor.shown = show;
     return was;
 }
 
