@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,70 @@ TEST(GlyphCache, RasterisesWhiteTexelsWithCoverageAlpha) {
     for (uint32_t x = 0; x < 256; ++x) {
         EXPECT_EQ(level->Bytes()[x * 2], 0);
         EXPECT_EQ(level->Bytes()[x * 2 + 1], 0);
+    }
+}
+
+// The 12-pixel glyphs as the rasteriser draws them today, as alpha nibbles. A change of font,
+// scale, baseline or texel conversion shows up here.
+TEST(GlyphCache, TexelsMatchTheGolden) {
+    struct Golden {
+        const char* text;
+        std::vector<std::string> rows;
+    } goldens[] = {
+        {"中",
+         {"000006500000",
+          "000008600000",
+          "0AEEEFEEEEA0",
+          "0B40086003B0",
+          "0B40086003B0",
+          "0B40086003B0",
+          "0BDCCEECCDB0",
+          "0A4118711390",
+          "000008600000",
+          "000008600000",
+          "000008600000",
+          "000001100000"}},
+        {"A",
+         {"000000000000",
+          "008B00000000",
+          "00CC00000000",
+          "01B940000000",
+          "057580000000",
+          "0A31C0000000",
+          "0EFFF1000000",
+          "2B0085000000",
+          "770049000000",
+          "B3001D000000",
+          "000000000000",
+          "000000000000"}},
+        {"g",
+         {"000000000000",
+          "000000000000",
+          "000000000000",
+          "000000000000",
+          "06CEF7000000",
+          "0E00E0000000",
+          "0D00E0000000",
+          "07DC50000000",
+          "0A3000000000",
+          "0AEED2000000",
+          "580058000000",
+          "680086000000"}},
+    };
+    Render2DEnv env;
+    CFontD3DWin* font = DefaultFont(env);
+    plat::RECT r{0, 0, 200, 20};
+    env.Fonts().DrawText(0, "中Ag", -1, &r, 0, 0xFFFFFFFF, 0, 0);
+    for (uint32_t cell = 0; cell < 3; ++cell) {
+        SCOPED_TRACE(goldens[cell].text);
+        std::vector<uint16_t> texels = CellTexels(font, cell);
+        std::vector<std::string> rows;
+        for (uint32_t y = 0; y < 12; ++y) {
+            std::string row;
+            for (uint32_t x = 0; x < 12; ++x) row += "0123456789ABCDEF"[texels[y * 12 + x] >> 12];
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, goldens[cell].rows);
     }
 }
 
