@@ -4,14 +4,10 @@
 
 CEftScale::CEftScale(const ScaleParam& param)
     : CUIEffect(param.target, param.startTime, param.repeat),
+      m_path(param.startX, param.startY, param.endX, param.endY, param.backForth),
       m_nPeriod(param.period),
       m_fCentreX(param.centreX),
       m_fCentreY(param.centreY) {
-    m_path.startX = param.startX;
-    m_path.startY = param.startY;
-    m_path.endX = param.endX;
-    m_path.endY = param.endY;
-    m_path.backForth = param.backForth ? 1 : 0;
     SetInterval(param.interval);
 }
 

@@ -4,13 +4,9 @@
 
 CEftTransform::CEftTransform(const TransformParam& param)
     : CUIEffect(param.target, param.startTime, param.repeat),
+      m_path(param.startX, param.startY, param.endX, param.endY, param.backForth),
       m_nPeriod(param.period),
       m_nCreationInterval(param.interval) {
-    m_path.startX = param.startX;
-    m_path.startY = param.startY;
-    m_path.endX = param.endX;
-    m_path.endY = param.endY;
-    m_path.backForth = param.backForth ? 1 : 0;
     m_path.SetTicksPerPass(EffectTicksPerPass(m_nPeriod, m_nCreationInterval));
     SetInterval(param.interval);
 }

@@ -117,6 +117,9 @@ struct EffectPairPath {
     uint8_t backForth = 0;
     uint8_t forward = 1;
 
+    EffectPairPath() = default;
+    EffectPairPath(float sx, float sy, float ex, float ey, bool backAndForth)
+        : startX(sx), startY(sy), endX(ex), endY(ey), backForth(backAndForth ? 1 : 0) {}
     // Steps for a pass of `ticks` ticks (0: no steps); twice as large without back-and-forth.
     void SetTicksPerPass(uint32_t ticks);
     // One tick on (x, y); true when a pass has been completed.
