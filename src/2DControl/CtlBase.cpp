@@ -134,8 +134,8 @@ CCtlBase* CCtlBase::AddChild(CCtlBase* child) {
     return child;
 }
 
-// The parent link stays (AddChild overwrites it); the sibling link is cleared so that deleting
-// a detached control never reaches into its old parent's list.
+// The links into the old list are cleared, so deleting a detached control never reaches into
+// its old parent's list and a later AddChild never looks at a parent that may be gone.
 void CCtlBase::Detach() {
     if (m_pParent == nullptr) return;
     CCtlBase** link = &m_pParent->m_pFirstChild;
@@ -143,6 +143,7 @@ void CCtlBase::Detach() {
     if (*link == nullptr) return;
     *link = m_pNext;
     m_pNext = nullptr;
+    m_pParent = nullptr;
 }
 
 void CCtlBase::DetachAllChildren() {
@@ -151,6 +152,7 @@ void CCtlBase::DetachAllChildren() {
     while (child != nullptr) {
         CCtlBase* next = child->m_pNext;
         child->m_pNext = nullptr;
+        child->m_pParent = nullptr;
         child = next;
     }
 }

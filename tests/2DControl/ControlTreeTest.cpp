@@ -157,8 +157,17 @@ TEST_F(Controls, ChildListsLinkOnceAndDetachSafely) {
     other.DetachAllChildren();
     EXPECT_EQ(other.GetFirstChild(), nullptr);
     EXPECT_EQ(c->GetNextSibling(), nullptr);
+    EXPECT_EQ(c->GetParent(), nullptr);
     delete b;
-    delete c;
+    {
+        // A tip-like window detached from a parent that then goes can still be attached again.
+        auto* layer = new CCtlStatic;
+        layer->AddChild(c);
+        layer->DetachAllChildren();
+        delete layer;
+        root.AddChild(c);
+        EXPECT_EQ(root.GetFirstChild(), c);
+    }
 }
 
 TEST_F(Controls, HitTestIsHalfOpenInScreenSpaceThroughNestedParents) {
