@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "system/IFont.h"
@@ -65,7 +66,10 @@ private:
     void BuildGlyphCache(uint32_t cells);
     void RasterizeGlyph(const char* bytes, int32_t count, uint32_t cell);
     int32_t Advance(const char* text, int32_t i, int32_t length) const;
-    void Layout(const char* text, int32_t length, const plat::RECT& rect, uint32_t flags, const TextSize& size);
+    // Lays out glyph quads and hands them to `emit` in runs of at most `run`, each run complete
+    // before a later glyph may take one of its cells.
+    void Layout(const char* text, int32_t length, const plat::RECT& rect, uint32_t flags, const TextSize& size,
+                uint32_t run, const std::function<void(uint32_t first, uint32_t count)>& emit);
     void Submit(uint32_t first, uint32_t count, uint32_t color, int32_t space, uint32_t shadowColor,
                 uint32_t shadowMode);
 

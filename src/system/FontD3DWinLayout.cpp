@@ -22,6 +22,8 @@ constexpr int8_t kShadowOffsets[20][2] = {
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 bool IsAsciiNonBlank(unsigned char c) { return c < 0x80 && !IsBlank(c); }
+// Any byte from 0x80 up takes the next byte with it, wider than the GBK lead-byte range, so
+// that the layout and the glyph codes agree on every byte the text may hold.
 bool IsLeadByte(unsigned char c) { return c >= 0x80; }
 
 }  // namespace
@@ -121,8 +123,10 @@ int32_t CFontD3DWin::Measure(const char* text, int32_t length, uint32_t flags, T
 }
 
 void CFontD3DWin::Layout(const char* text, int32_t length, const plat::RECT& rect, uint32_t flags,
-                         const TextSize& size) {
+                         const TextSize& size, uint32_t run,
+                         const std::function<void(uint32_t first, uint32_t count)>& emit) {
     g_glyphQuads.clear();
+    uint32_t emitted = 0;
     const bool singleLine = (flags & DT_SINGLELINE) != 0;
     // Lines beyond the recorded ones (more than the table holds) are not drawn.
     const uint32_t lines = std::min<uint32_t>(m_nLineCount, kMaxLines);
@@ -193,7 +197,12 @@ void CFontD3DWin::Layout(const char* text, int32_t length, const plat::RECT& rec
         g_glyphQuads.push_back(quad);
         penX += static_cast<float>(advance);
         i += bytes - 1;
+        if (g_glyphQuads.size() - emitted == run) {
+            emit(emitted, run);
+            emitted += run;
+        }
     }
+    if (g_glyphQuads.size() > emitted) emit(emitted, static_cast<uint32_t>(g_glyphQuads.size()) - emitted);
 }
 
 void CFontD3DWin::DrawText(const char* text, int32_t maxLength, plat::RECT* rect, uint32_t flags, uint32_t color,
@@ -221,16 +230,17 @@ void CFontD3DWin::DrawText(const char* text, int32_t maxLength, plat::RECT* rect
         area.right = (size.cx + 1) / 2;
         area.bottom = size.cy / 2;
     }
-    Layout(text, length, area, flags, size);
-    if (g_glyphQuads.empty() || g_pRenderSys == nullptr || m_pDevice == nullptr) return;
+    if (g_pRenderSys == nullptr || m_pDevice == nullptr) return;
 
     m_pDevice->SetTexture(0, m_pTexture);
     if (space != TEXT_SPACE_WORLD_FLIPPED) g_pRenderSys->SetSamplerFilter(0, RFT_MAGFILTER, RFT_POINT);
-    // Longer texts go out in several draws rather than overrunning the shared buffers.
-    auto total = static_cast<uint32_t>(g_glyphQuads.size());
-    for (uint32_t first = 0; first < total; first += kGlyphsPerDraw) {
-        Submit(first, std::min(kGlyphsPerDraw, total - first), color, space, shadowColor, shadowMode);
-    }
+    // Longer texts go out in several draws rather than overrunning the shared buffers, and a
+    // text with more distinct characters than the cache has cells is drawn run by run, each
+    // run before its cells are taken again.
+    uint32_t run = std::min(kGlyphsPerDraw, GetCellCount());
+    Layout(text, length, area, flags, size, run, [&](uint32_t first, uint32_t count) {
+        Submit(first, count, color, space, shadowColor, shadowMode);
+    });
     if (space != TEXT_SPACE_WORLD_FLIPPED) g_pRenderSys->SetSamplerFilter(0, RFT_MAGFILTER, RFT_LINEAR);
 }
 

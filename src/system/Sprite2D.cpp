@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "2DControl/UIEffect.h"
+#include "system/InstanceMgr.h"
 #include "system/RenderStateBatchMgrD3D.h"
 #include "system/SpriteBatch.h"
 #include "system/SpritePictures.h"
 
 namespace {
-
-uint32_t g_nUiFrameTime = 0;
-
-// The interface's screen; the user settings will supply it once they exist.
-constexpr int32_t kScreenWidth = 800;
-constexpr int32_t kScreenHeight = 600;
 
 // A colour factor times 255, truncated; out-of-range factors wrap as the integer would.
 uint32_t FactorBits(float factor) {
@@ -36,12 +31,8 @@ float Ratio(float value, uint32_t size) { return size == 0 ? 0.0f : value / stat
 
 }  // namespace
 
-void SetUiFrameTime(uint32_t milliseconds) { g_nUiFrameTime = milliseconds; }
-
-uint32_t GetUiFrameTime() { return g_nUiFrameTime; }
-
 CSprite2D::CSprite2D() : m_pMatrix(GetSpriteBatch()->AllocMatrix()) {
-    m_rcClip = MakeRect(0, 0, kScreenWidth, kScreenHeight);
+    m_rcClip = MakeRect(0, 0, 800, 600);
     m_rcUnclipped = m_rcSource;
 }
 
@@ -52,7 +43,10 @@ CSprite2D::~CSprite2D() {
 }
 
 void CSprite2D::Update() {
-    m_nAge += static_cast<int32_t>(g_nUiFrameTime);
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (instances != nullptr && instances->GetNormalTimer() != nullptr) {
+        m_nAge += static_cast<int32_t>(instances->GetNormalTimer()->GetFrameTime());
+    }
     std::vector<CUIEffect*> finished;
     for (auto it = m_effects.begin(); it != m_effects.end();) {
         CUIEffect* effect = *it;
@@ -109,12 +103,7 @@ bool CSprite2D::SetPicture(const char* name, const plat::RECT* rect) {
     if (name == nullptr) return false;
     SpritePictureFrame frame;
     GetSpritePictureFrame(name, &frame);
-    if (frame.hasRect) {
-        SetSourceRect(frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom);
-    } else {
-        SpritePictureSize size = GetSpritePictureSize(frame.picture);
-        SetSourceRect(0, 0, static_cast<int32_t>(size.imageWidth), static_cast<int32_t>(size.imageHeight));
-    }
+    SetSourceRect(frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom);
     m_rcDisplay = m_rcSource;
     return true;
 }
@@ -158,7 +147,11 @@ void CSprite2D::DrawModels(const plat::RECT& rect, IRenderable** renderables, ui
                            int32_t lightKind) {
     if (renderables == nullptr || count == 0 || renderables[0] == nullptr) return;
     renderables[0]->m_nPreviewView = static_cast<uint8_t>(viewKind);
-    if (viewKind == 0 && (rect.left < 0 || rect.top < 0 || rect.right > kScreenWidth || rect.bottom > kScreenHeight)) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GetUiScreenSize(&width, &height);
+    if (viewKind == 0 && (rect.left < 0 || rect.top < 0 || rect.right > static_cast<int32_t>(width) ||
+                          rect.bottom > static_cast<int32_t>(height))) {
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {

@@ -108,7 +108,3 @@ public:
     CSprite2DEx() = default;
     ~CSprite2DEx() override = default;
 };
-
-// Milliseconds the interface advanced in the current frame; sprites age by it in Update.
-void SetUiFrameTime(uint32_t milliseconds);
-uint32_t GetUiFrameTime();

@@ -136,5 +136,7 @@ void SetSpriteBatch(CSpriteBatch* batch);
 
 // Vertices and primitives of a shape kind (0 vertices for an unknown kind).
 uint32_t ShapeVertexCount(uint32_t kind);
+// The screen size of the user settings (800 x 600 before they exist).
+void GetUiScreenSize(uint32_t* width, uint32_t* height);
 // Depth range of a model viewport: the interface layers nearer the viewer take the nearer bands.
 void ModelDepthRange(uint32_t depth, float* minZ, float* maxZ);

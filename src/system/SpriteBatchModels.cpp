@@ -3,12 +3,9 @@
 #include "system/RenderStateBatchMgrD3D.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
+#include "system/UserSettings.h"
 
 namespace {
-
-// The interface's screen; the user settings will supply it once they exist.
-constexpr uint32_t kScreenWidth = 800;
-constexpr uint32_t kScreenHeight = 600;
 
 RenderLight MakeLight(float dx, float dy, float dz, float r, float g, float b) {
     RenderLight light;
@@ -46,14 +43,19 @@ const plat::D3DXMATRIX& ModelCameraView() {
 const plat::D3DXMATRIX& InterfaceProjection() {
     static const plat::D3DXMATRIX ortho = [] {
         plat::D3DXMATRIX m;
-        plat::D3DXMatrixOrthoOffCenterLH(&m, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight),
-                                         0.0f, -150.0f, 150.0f);
+        plat::D3DXMatrixOrthoOffCenterLH(&m, 0.0f, 800.0f, 600.0f, 0.0f, -150.0f, 150.0f);
         return m;
     }();
     return ortho;
 }
 
 }  // namespace
+
+void GetUiScreenSize(uint32_t* width, uint32_t* height) {
+    CUserSettings* settings = CUserSettings::Instance();
+    *width = settings != nullptr ? static_cast<uint32_t>(settings->m_nScreenWidth) : 800;
+    *height = settings != nullptr ? static_cast<uint32_t>(settings->m_nScreenHeight) : 600;
+}
 
 void ModelDepthRange(uint32_t depth, float* minZ, float* maxZ) {
     if (depth < CSpriteBatch::kNearBandLimit) {
@@ -95,8 +97,7 @@ void CSpriteBatch::DrawModel(const plat::RECT& viewport, uint32_t depth, IRender
 
     vp.X = 0;
     vp.Y = 0;
-    vp.Width = kScreenWidth;
-    vp.Height = kScreenHeight;
+    GetUiScreenSize(&vp.Width, &vp.Height);
     g_pRenderSys->SetViewport(&vp);
 }
 

@@ -16,11 +16,11 @@ struct SpritePictureSize {
 // All zero for handle 0 or a stale handle.
 SpritePictureSize GetSpritePictureSize(uint32_t picture);
 
+// The first frame of a picture-set name: its own rectangle, or the whole image when it has none.
 struct SpritePictureFrame {
-    uint32_t picture = 0;
     plat::RECT rect;
     bool hasRect = false;
 };
 
-// The first frame of a picture-set name; false when the name is unknown.
+// False when there are no picture sets to ask.
 bool GetSpritePictureFrame(const char* name, SpritePictureFrame* frame);

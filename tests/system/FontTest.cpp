@@ -171,6 +171,27 @@ TEST(GlyphCache, RasterisesWhiteTexelsWithCoverageAlpha) {
     }
 }
 
+TEST(GlyphCache, MoreDistinctCharactersThanCellsDrawRunByRun) {
+    plat::D3DCAPS9 caps = plat::DefaultNullCaps();
+    caps.MaxTextureWidth = caps.MaxTextureHeight = 128;  // 81 cells
+    Render2DEnv env(false, &caps);
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += static_cast<char>(0xB0 + i / 94);
+        text += static_cast<char>(0xA1 + i % 94);
+    }
+    plat::RECT r{0, 0, 2000, 20};
+    uint64_t before = env.Draws();
+    env.Fonts().DrawText(0, text.c_str(), -1, &r, DT_SINGLELINE, 0xFFFFFFFF, 0, 0);
+    // The first 81 glyphs go out before the 82nd takes the oldest cell back.
+    EXPECT_EQ(env.Draws() - before, 2u);
+    const std::vector<GlyphQuad>& quads = CFontD3DWin::GetGlyphQuads();
+    ASSERT_EQ(quads.size(), 100u);
+    std::set<std::pair<float, float>> cells;
+    for (size_t i = 0; i < 81; ++i) cells.insert({quads[i].u0, quads[i].v0});
+    EXPECT_EQ(cells.size(), 81u);
+}
+
 // The 12-pixel glyphs as the rasteriser draws them today, as alpha nibbles. A change of font,
 // scale, baseline or texel conversion shows up here.
 TEST(GlyphCache, TexelsMatchTheGolden) {

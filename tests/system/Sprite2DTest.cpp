@@ -1,7 +1,9 @@
 #include "system/Sprite2D.h"
 
 #include "2DControl/UIEffect.h"
+#include "platform/core/Time.h"
 #include "platform/d3dx/D3DX.h"
+#include "system/InstanceMgr.h"
 #include "system/HwBufferMgrD3D.h"
 #include "system/SpriteBatch.h"
 
@@ -228,12 +230,22 @@ TEST_F(Sprite, UpdateAgesTheSpriteAndRunsItsEffects) {
     auto* done = new TestEffect(sprite, &deleted);
     paused->paused = 1;
     done->finished = 1;
-    SetUiFrameTime(20);
-    sprite->Update();
-    sprite->Update();
-    SetUiFrameTime(0);
-    EXPECT_EQ(sprite->m_nAge, 40);
-    EXPECT_EQ(running->steps, 2);
+    // Sprites age by the game clock's frame time.
+    plat::ManualClock clock(1000);
+    plat::SetTimeSource(clock.AsSource());
+    {
+        CInstanceMgr instances;
+        instances.GetNormalTimer()->Start(0, 0);
+        for (uint32_t frame : {20u, 30u}) {
+            clock.Advance(frame);
+            instances.GetNormalTimer()->Advance();
+            sprite->Update();
+        }
+    }
+    plat::SetTimeSource({});
+    sprite->Update();  // no clock: no time passes
+    EXPECT_EQ(sprite->m_nAge, 50);
+    EXPECT_EQ(running->steps, 3);
     EXPECT_EQ(paused->steps, 0);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(sprite->m_effects.size(), 2u);

@@ -221,15 +221,20 @@ TEST(ModelsInTheInterface, DepthPicksTheDepthBand) {
     }
 }
 
+std::vector<const RenderLight*> LightsSet(Render2DEnv& env) {
+    std::vector<const RenderLight*> lights;
+    for (const RenderCall& call : env.Sys().calls) {
+        if (call.kind == RenderCall::Light) lights.push_back(static_cast<const RenderLight*>(call.pointer));
+    }
+    return lights;
+}
+
 TEST(ModelsInTheInterface, LightKindPicksTheLightAndTheRunEndsUnlit) {
     Render2DEnv env(false);
     NotingModel model;
     plat::RECT r{0, 0, 100, 100};
     env.Batch().AddModel(r, 0, &model, 1);
-    std::vector<const RenderLight*> lights;
-    for (const RenderCall& call : env.Sys().calls) {
-        if (call.kind == RenderCall::Light) lights.push_back(static_cast<const RenderLight*>(call.pointer));
-    }
+    std::vector<const RenderLight*> lights = LightsSet(env);
     ASSERT_EQ(lights.size(), 2u);
     ASSERT_NE(lights[0], nullptr);
     EXPECT_FLOAT_EQ(lights[0]->m_vDirection[0], 0.45f);
@@ -244,10 +249,7 @@ TEST(ModelsInTheInterface, LightKindPicksTheLightAndTheRunEndsUnlit) {
     env.Batch().AddModel(r, 7, &b, 1);
     env.Batch().Flush();
     EXPECT_EQ(a.draws + b.draws, 2);
-    lights.clear();
-    for (const RenderCall& call : env.Sys().calls) {
-        if (call.kind == RenderCall::Light) lights.push_back(static_cast<const RenderLight*>(call.pointer));
-    }
+    lights = LightsSet(env);
     ASSERT_EQ(lights.size(), 2u);
     ASSERT_NE(lights[0], nullptr);
     EXPECT_FLOAT_EQ(lights[0]->m_vDirection[2], 1.0f);
