@@ -1,9 +1,14 @@
 #include "2DControl/EftAnimation.h"
 
 #include "system/Sprite2D.h"
+#include "system/UIPicMngr.h"
 
-// The UI picture-set manager is not part of this tree yet: no set is known until it is.
-std::vector<PicRecord> FindUiPicFrames(const std::string&, bool) { return {}; }
+// The picture-set manager keeps its names lower-cased, so both lookups meet the same entry.
+std::vector<PicRecord> FindUiPicFrames(const std::string& name, bool) {
+    std::vector<PicRecord> frames;
+    if (g_pUIPicMgr != nullptr) g_pUIPicMgr->GetPic(name, &frames);
+    return frames;
+}
 
 CEftAnimation::CEftAnimation(CSprite2D* target, uint32_t interval, const std::string& setName, uint32_t startTime,
                              int32_t repeat)

@@ -49,13 +49,11 @@ Probe* MakeProbe(const std::string& name, CCtlBase* parent, plat::RECT rect) { r
 class Controls : public ::testing::Test {
 protected:
     Controls() : m_env(true), m_clock(10000) {
-        plat::SetTimeSource(m_clock.AsSource());
         g_log.clear();
         SetCaptureFlag(false);
         SetFocusElement(nullptr);
     }
     ~Controls() override {
-        plat::SetTimeSource({});
         SetCaptureFlag(false);
         SetFocusElement(nullptr);
     }
@@ -65,7 +63,7 @@ protected:
         return out;
     }
     Render2DEnv m_env;
-    plat::ManualClock m_clock;
+    UiClock m_clock;
     FakeCtlHost m_host;
 };
 
@@ -379,10 +377,10 @@ TEST_F(Controls, TooltipShowsOnlyAfterMoreThanHalfASecondAndStaysOnScreen) {
     EXPECT_TRUE(window->IsHovered());
     EXPECT_FLOAT_EQ(window->GetTipX(), 650);  // 750 + 100 would reach 800
     EXPECT_FLOAT_EQ(window->GetTipY(), 280);
-    m_clock.Advance(500);
+    m_clock.Step(500);
     root.Update();
     EXPECT_TRUE(m_host.shown.empty());  // exactly 500 ms: not yet
-    m_clock.Advance(1);
+    m_clock.Step(1);
     root.Update();
     ASSERT_EQ(m_host.shown.size(), 1u);
     EXPECT_EQ(m_host.shown[0].tip, tip);
@@ -403,7 +401,7 @@ TEST_F(Controls, TooltipShowsOnlyAfterMoreThanHalfASecondAndStaysOnScreen) {
 
     // Disabled: no tip, whatever the time.
     window->Enable(false);
-    m_clock.Advance(5000);
+    m_clock.Step(5000);
     root.Update();
     EXPECT_EQ(m_host.shown.size(), 1u);
 }

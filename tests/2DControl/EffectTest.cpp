@@ -4,6 +4,7 @@
 #include "2DControl/EftTransform.h"
 #include "system/Sprite2D.h"
 
+#include "CtlTestUtil.h"
 #include "Render2DEnv.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,16 @@ struct EventLog {
 // A sprite whose clock advances by a fixed frame time per update.
 class Effects : public ::testing::Test {
 protected:
-    Effects() : m_sprite(new CSprite2D) { SetUiFrameTime(50); }
-    ~Effects() override {
-        delete m_sprite;
-        SetUiFrameTime(0);
-    }
+    Effects() : m_sprite(new CSprite2D) {}
+    ~Effects() override { delete m_sprite; }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) m_sprite->Update();
+        for (int i = 0; i < n; ++i) {
+            m_time.Step(m_nFrameMs);
+            m_sprite->Update();
+        }
     }
+    UiClock m_time;
+    uint32_t m_nFrameMs = 50;
     Render2DEnv m_env;
     CSprite2D* m_sprite;
     EventLog m_log;
@@ -113,10 +116,10 @@ TEST_F(Effects, TicksDueInOneFrameAreTakenAndTheRemainderIsDropped) {
     auto* fade = new CEftAlphaBlend(p);
     fade->Start();
     Frames(1);
-    SetUiFrameTime(170);  // three ticks, 20 ms dropped
+    m_nFrameMs = 170;  // three ticks, 20 ms dropped
     Frames(1);
     EXPECT_NEAR(m_sprite->m_fA, 0.3f, 1e-6);
-    SetUiFrameTime(40);  // 40 ms since the last tick: none due
+    m_nFrameMs = 40;  // 40 ms since the last tick: none due
     Frames(1);
     EXPECT_NEAR(m_sprite->m_fA, 0.3f, 1e-6);
 }
@@ -251,14 +254,20 @@ TEST_F(Effects, StopPutsTheTargetBackAtTheStartValue) {
         SCOPED_TRACE(c.name);
         CSprite2D sprite;
         CUIEffect* effect = c.make(&sprite);
-        for (int i = 0; i < 6; ++i) sprite.Update();
+        for (int i = 0; i < 6; ++i) {
+            m_time.Step(50);
+            sprite.Update();
+        }
         EXPECT_NE(c.read(sprite), c.startValue);
         effect->Stop();
         EXPECT_FLOAT_EQ(c.read(sprite), c.startValue);
         EXPECT_FALSE(effect->IsRunning());
         EXPECT_EQ(effect->GetCount(), 0);
         float before = c.read(sprite);
-        for (int i = 0; i < 3; ++i) sprite.Update();
+        for (int i = 0; i < 3; ++i) {
+            m_time.Step(50);
+            sprite.Update();
+        }
         EXPECT_FLOAT_EQ(c.read(sprite), before);  // stopped effects stay put
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/core/Time.h"
 #include "system/Sprite2D.h"
 
+#include "CtlTestUtil.h"
 #include "Render2DEnv.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,10 @@ namespace {
 // The rotation ticks on the system clock, driven here by hand one 50 ms frame at a time.
 class Rotation : public ::testing::Test {
 protected:
-    Rotation() : m_clock(1000) {
-        plat::SetTimeSource(m_clock.AsSource());
-        SetUiFrameTime(50);
-    }
-    ~Rotation() override {
-        delete m_sprite;
-        SetUiFrameTime(0);
-        plat::SetTimeSource({});
-    }
+    ~Rotation() override { delete m_sprite; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            m_clock.Advance(50);
+            m_time.Step(50);
             m_sprite->Update();
         }
     }
@@ -41,8 +34,8 @@ protected:
     // The angle the sprite's quaternion holds about z.
     float SpriteAngle() const { return 2.0f * std::atan2(m_sprite->m_qRotation.z, m_sprite->m_qRotation.w); }
 
+    UiClock m_time;
     Render2DEnv m_env;
-    plat::ManualClock m_clock;
     CSprite2D* m_sprite = new CSprite2D;
     int m_finishes = 0;
 };

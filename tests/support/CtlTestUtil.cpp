@@ -28,3 +28,16 @@ InputEvent WheelInput(int32_t delta, uint32_t modifiers) {
 FakeCtlHost::FakeCtlHost() { Ctl2D::SetCtlHost(this); }
 
 FakeCtlHost::~FakeCtlHost() { Ctl2D::SetCtlHost(nullptr); }
+
+UiClock::UiClock(uint32_t startMs) : m_clock(startMs) {
+    m_instances.GetLocalTime()->Advance();
+    m_instances.GetNormalTimer()->Start(0, 0);
+}
+
+UiClock::~UiClock() = default;
+
+void UiClock::Step(uint32_t ms) {
+    m_clock.Advance(ms);
+    m_instances.GetLocalTime()->Advance();
+    m_instances.GetNormalTimer()->Advance();
+}

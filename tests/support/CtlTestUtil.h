@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "2DControl/CtlHost.h"
+#include "platform/core/Time.h"
 #include "system/InputEvent.h"
+#include "system/InstanceMgr.h"
 
 // A pointer record (buttons, moves, double presses) at screen position (x, y).
 InputEvent PointerInput(uint32_t type, uint32_t x, uint32_t y, uint32_t modifiers = 0);
@@ -33,4 +35,26 @@ public:
     std::vector<TipShown> shown;
     int clears = 0;
     bool pressTaken = false;
+};
+
+// The system clock driven by hand, with the instance manager's local and game clocks on it: each
+// Step is one frame of that many milliseconds, by which sprites age, effects tick and hovers age.
+class UiClock {
+public:
+    explicit UiClock(uint32_t startMs = 1000);
+    ~UiClock();
+    UiClock(const UiClock&) = delete;
+    UiClock& operator=(const UiClock&) = delete;
+
+    void Step(uint32_t ms);
+
+private:
+    // Puts the hand-driven clock in place before the instance manager's clocks first read it.
+    struct Source {
+        explicit Source(plat::ManualClock& clock) { plat::SetTimeSource(clock.AsSource()); }
+        ~Source() { plat::SetTimeSource({}); }
+    };
+    plat::ManualClock m_clock;
+    Source m_source{m_clock};
+    CInstanceMgr m_instances;
 };
