@@ -15,8 +15,10 @@ bool CCtlDragView::EndDrag(uint8_t& dragging, uint32_t code, const InputEvent& i
 bool CCtlDragView::HandleInput(const InputEvent& input) {
     const plat::D3DXVECTOR2 point(static_cast<float>(InputX(input)), static_cast<float>(InputY(input)));
     const bool hit = HitTest(point);
-    if (!CheckFocus()) return false;
+    // A point outside an uncaptured view is not its business: it must not take the focus (and
+    // with it an edit box's keyboard) from the control the pointer is really over.
     if (!GetCaptureFlag() && !hit) return false;
+    if (!CheckFocus()) return false;
     switch (input.type) {
     case INPUT_LBUTTON_DOWN:
         if (!hit) return true;

@@ -432,3 +432,33 @@ TEST_F(Controls, ClippedControlsDrawOnlyTheirVisiblePartAndInheritTransformAndAl
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, FocusFollowsPressesUntilAControlCapturesThePointer) {
+    CCtlStatic root;
+    auto* a = Make<CCtlStatic>(&root, {0, 0, 100, 100});
+    auto* b = Make<CCtlStatic>(&root, {200, 0, 300, 100});
+    auto* view = Make<CCtlDragView>(&root, {400, 0, 500, 100});
+
+    EXPECT_TRUE(root.DispatchInput(PointerInput(INPUT_LBUTTON_DOWN, 10, 10)));
+    EXPECT_EQ(GetFocusElement(), a);
+    root.DispatchInput(PointerInput(INPUT_LBUTTON_DOWN, 210, 10));
+    EXPECT_EQ(GetFocusElement(), b);
+    root.DispatchInput(PointerInput(INPUT_MOUSE_MOVE, 450, 50));  // a move over an idle view takes focus
+    EXPECT_EQ(GetFocusElement(), view);
+
+    root.DispatchInput(PointerInput(INPUT_LBUTTON_DOWN, 450, 50));
+    ASSERT_TRUE(GetCaptureFlag());
+    root.DispatchInput(PointerInput(INPUT_LBUTTON_DOWN, 10, 10));
+    EXPECT_EQ(GetFocusElement(), view);
+    SetFocusElement(a);  // refused while captured
+    EXPECT_EQ(GetFocusElement(), view);
+
+    root.DispatchInput(PointerInput(INPUT_LBUTTON_UP, 10, 10));
+    EXPECT_FALSE(GetCaptureFlag());
+    root.DispatchInput(PointerInput(INPUT_LBUTTON_DOWN, 10, 10));
+    EXPECT_EQ(GetFocusElement(), a);
+}
+
+}  // namespace
