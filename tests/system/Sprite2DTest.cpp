@@ -7,7 +7,10 @@
 #include "system/HwBufferMgrD3D.h"
 #include "system/SpriteBatch.h"
 
+#include "PictureFixtures.h"
 #include "Render2DEnv.h"
+#include "system/UIPicMngr.h"
+#include "PicSetWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +325,45 @@ TEST_F(Sprite, StripCountsAndRows) {
     EXPECT_FLOAT_EQ(quads[1].v0, 10 / 64.0f);
     EXPECT_FLOAT_EQ(quads[2].v1, 24 / 64.0f);
     EXPECT_FLOAT_EQ(quads[2].y0, 14 - 0.5f);
+}
+
+TEST(SpritePicture, SetPictureTakesTheFirstFrameOfASetName) {
+    Render2DEnv env(true);
+    // A set with a 40 x 30 picture: "plain" shows all of it, "boxed" a rectangle of it.
+    std::vector<FixtureEntry> entries = {{"UI\\Emblem\\star.png", SolidPng(40, 30, 0xFFFFFF00u)}};
+    PicSetTables tables =
+        WritePicSet({"Emblem\\star.png"}, {{"plain", {{0}}}, {"boxed", {{0, 10, 20, 34, 28, 1}, {0}}}});
+    AddPicSetEntries(entries, "UI\\Emblem\\", tables);
+    TextureWorld world(entries);
+    CUIPicMgr pics;
+    ASSERT_TRUE(pics.LoadPics("Emblem\\", 0));
+
+    CSprite2D sprite;
+    ASSERT_TRUE(sprite.SetPicture("plain", nullptr));
+    EXPECT_EQ(sprite.m_rcSource.right, 40);
+    EXPECT_EQ(sprite.m_rcSource.bottom, 30);
+    EXPECT_EQ(sprite.m_rcDisplay.right, 40);
+    EXPECT_EQ(sprite.m_rcUnclipped.bottom, 30);
+
+    ASSERT_TRUE(sprite.SetPicture("boxed", nullptr));
+    EXPECT_EQ(sprite.m_rcSource.left, 10);
+    EXPECT_EQ(sprite.m_rcDisplay.bottom, 28);
+
+    // With a rectangle: placed there, shown at its size, the frame's rectangle as source.
+    plat::RECT r{100, 200, 130, 240};
+    ASSERT_TRUE(sprite.SetPicture("boxed", &r));
+    EXPECT_FLOAT_EQ(sprite.m_fX, 100);
+    EXPECT_EQ(sprite.m_rcDisplay.right, 30);
+    EXPECT_EQ(sprite.m_rcDisplay.bottom, 40);
+    EXPECT_EQ(sprite.m_rcSource.top, 20);
+    ASSERT_TRUE(sprite.SetPicture("plain", &r));
+    EXPECT_EQ(sprite.m_rcSource.right, 40);  // the set records the whole picture as the rectangle
+    // A zero-sized rectangle with a name falls back to the frame.
+    plat::RECT empty{5, 6, 5, 6};
+    ASSERT_TRUE(sprite.SetPicture("plain", &empty));
+    EXPECT_FLOAT_EQ(sprite.m_fX, 5);
+    EXPECT_EQ(sprite.m_rcSource.right, 40);
+    pics.UnloadPics("Emblem\\");
 }
 
 }  // namespace
