@@ -58,10 +58,13 @@ int32_t CFontD3DWin::Measure(const char* text, int32_t length, uint32_t flags, T
     int32_t wordStart = 0;
     int32_t wordWidth = 0;
     int32_t glyphs = 0;
+    // A length past the terminator would read beyond the text: the terminator ends it.
     if (text == nullptr) {
         length = 0;
     } else if (length < 0) {
         length = static_cast<int32_t>(std::min<size_t>(std::strlen(text), 0x7FFFFFFF));
+    } else {
+        length = static_cast<int32_t>(strnlen(text, static_cast<size_t>(length)));
     }
 
     for (int32_t i = 0; i < length; ++i) {

@@ -65,6 +65,9 @@ TEST(FontMgr, StaleHandlesDrawNothingAndMeasureMinusOne) {
     EXPECT_EQ(fonts.MeasureText(0, "ab", 2, 0, &w, &h), 2);
     EXPECT_EQ(w, 12);
     EXPECT_EQ(h, 12);
+    // A length past the end of the text stops at its terminator.
+    EXPECT_EQ(fonts.MeasureText(0, "ab", 50, 0, &w, &h), 2);
+    EXPECT_EQ(w, 12);
 
     fonts.ReleaseAll();
     EXPECT_EQ(fonts.MeasureText(handle, "ab", 2, 0, &w, &h), -1);

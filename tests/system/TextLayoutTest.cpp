@@ -232,4 +232,21 @@ TEST_F(TextLayout, LongTextsGoOutInSeveralDrawsWithinTheSharedBuffers) {
     EXPECT_EQ(m_env.Draws() - before, 6u);
 }
 
+TEST_F(TextLayout, FlippedSpaceDrawsGlyphsUpsideDownAndKeepsTheFilter) {
+    plat::RECT r{5, 6, 100, 20};
+    size_t filtersBefore = m_env.Sys().calls.size();
+    Font().DrawText("a", -1, &r, 0, 0xFFFFFFFF, TEXT_SPACE_WORLD_FLIPPED, 0xFF000000, 1);
+    for (size_t i = filtersBefore; i < m_env.Sys().calls.size(); ++i) {
+        EXPECT_NE(m_env.Sys().calls[i].kind, RenderCall::Filter);
+    }
+    uint32_t cursor = m_env.SharedCursor(VF_XYZ_DIFFUSE_TEX1);
+    std::vector<float> text = m_env.SharedVertices(VF_XYZ_DIFFUSE_TEX1, cursor - 4, 4);
+    std::vector<float> shadow = m_env.SharedVertices(VF_XYZ_DIFFUSE_TEX1, cursor - 8, 4);
+    // The top corners (first texture row) sit at the glyph's bottom; the shadow moves down in y.
+    EXPECT_FLOAT_EQ(text[1], 6 + 11.5f);
+    EXPECT_FLOAT_EQ(text[13], 6);
+    EXPECT_FLOAT_EQ(shadow[1], 6 + 11.5f - 1);
+    EXPECT_FLOAT_EQ(shadow[0], 6);
+}
+
 }  // namespace
