@@ -211,11 +211,12 @@ TEST_F(Sprite, SetPictureWithARectangle) {
 // An effect that counts its steps and finishes or pauses on request.
 class TestEffect : public CUIEffect {
 public:
-    TestEffect(CSprite2D* target, int* deleted) : CUIEffect(target), m_deleted(deleted) {}
+    TestEffect(CSprite2D* target, int* deleted) : CUIEffect(target, 0, -1), m_deleted(deleted) {}
     ~TestEffect() override { ++*m_deleted; }
-    void FrameStep() override { ++steps; }
-    uint8_t IsFinished() override { return finished; }
-    uint8_t IsPaused() override { return paused; }
+    void Step() override { ++steps; }
+    uint8_t GetRemoveFlag() const override { return finished; }
+    uint8_t IsPaused() const override { return paused; }
+    const char* GetTypeName() const override { return "Test"; }
     int steps = 0;
     uint8_t finished = 0;
     uint8_t paused = 0;
