@@ -2,6 +2,7 @@
 // across screens, then to the current state.
 #include <initializer_list>
 
+#include "ItemExpiryMgr.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "platform/core/Time.h"
@@ -55,6 +56,8 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         if (plat::INetHandler* net = NetHandler()) net->Send(CMsg(MSG_LINK_CHECK_ACK), 0);
     } else if (id == MSG_PLAY_TIME) {
         OnPlayTimeNotice(msg);
+    } else if (id == 7001 || id == 7018) {
+        if (CItemExpiryMgr* items = CItemExpiryMgr::Instance()) items->OnMessage(msg);
     }
     // No room object exists yet, so every message may reach the current state.
     const bool roomGate = true;
