@@ -33,6 +33,7 @@ namespace gl {
 CGlBackend::CGlBackend() : m_garbage(std::make_shared<Garbage>()) {}
 
 CGlBackend::~CGlBackend() {
+    DiscardBatch();
     if (m_context) {
         DriverAllocations driver;
         SDL_GL_MakeCurrent(m_window, m_context);
@@ -72,6 +73,7 @@ HRESULT CGlBackend::Init(void* window, const D3DPRESENT_PARAMETERS& params) {
 }
 
 HRESULT CGlBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
+    DiscardBatch();
     if (params.BackBufferWidth && params.BackBufferHeight) {
         m_width = params.BackBufferWidth;
         m_height = params.BackBufferHeight;
@@ -87,6 +89,7 @@ void CGlBackend::DisplaySize(uint32_t& width, uint32_t& height) const {
 void CGlBackend::Clear(const DeviceState& state, uint32_t count, const D3DRECT* rects, uint32_t flags, D3DCOLOR color,
                        float z, uint32_t stencil) {
     DriverAllocations driver;
+    FlushBatch();
     CollectGarbage();
     BindTarget(state);
     GLbitfield mask = 0;
@@ -128,6 +131,7 @@ void CGlBackend::Clear(const DeviceState& state, uint32_t count, const D3DRECT* 
 
 HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
     DriverAllocations driver;
+    FlushBatch();
     CollectGarbage();
     GlTarget& source = Target(backBuffer);
     GlTarget& copy = Target(front);
@@ -149,6 +153,7 @@ HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
 
 void CGlBackend::StretchRect(CD3DSurface& source, const RECT& sr, CD3DSurface& dest, const RECT& dr, bool linear) {
     DriverAllocations driver;
+    FlushBatch();
     CollectGarbage();
     GlTarget& from = Target(source);
     GlTarget& to = Target(dest);
@@ -163,6 +168,7 @@ void CGlBackend::StretchRect(CD3DSurface& source, const RECT& sr, CD3DSurface& d
 
 void CGlBackend::ReadBack(CD3DSurface& target) {
     DriverAllocations driver;
+    FlushBatch();
     // A surface never drawn into keeps the bytes it has.
     if (!target.m_backend)
         return;

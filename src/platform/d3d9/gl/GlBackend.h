@@ -50,6 +50,8 @@ public:
     void Clear(const DeviceState& state, uint32_t count, const D3DRECT* rects, uint32_t flags, D3DCOLOR color, float z,
                uint32_t stencil) override;
     void Draw(const DeviceState& state, const DrawCall& call) override;
+    void Flush() override { FlushBatch(); }
+    void Discard() override { DiscardBatch(); }
     HRESULT Present(CD3DSurface& backBuffer, CD3DSurface& front) override;
     HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
     void StretchRect(CD3DSurface& source, const RECT& sourceRect, CD3DSurface& dest, const RECT& destRect,
@@ -65,8 +67,12 @@ private:
     void BindTarget(const DeviceState& state);
     GLuint WhiteTexture();
 
+    // Held draws (GlDraw.cpp).
+    void FlushBatch(GLenum mode = GL_TRIANGLES);
+    void DiscardBatch();
+
     // States (GlStates.cpp).
-    void ApplyStates(const DeviceState& state, const DrawCall& call, bool pretransformed, bool blended);
+    void ApplyStates(const DeviceState& state, bool pretransformed, bool blended);
     void ApplyTextureStages(const DeviceState& state);
     void ApplyLighting(const DeviceState& state, bool hasDiffuse);
     void ApplyTransforms(const DeviceState& state, bool pretransformed, bool blended);
@@ -79,7 +85,19 @@ private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     GLuint m_boundFramebuffer = 0;
-    // Converted vertex arrays, kept to spare allocations (GlDraw.cpp).
+    struct BatchKey {
+        bool rhw = false, blended = false, normal = false, diffuse = false;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct Batch {
+        bool active = false;
+        BatchKey key;
+        const DeviceState* state = nullptr;  // the device's state, unchanged while a batch is held
+        uint32_t vertices = 0;
+        std::vector<uint32_t> indices;
+    };
+    Batch m_batch;
+    // Converted vertex arrays of the held batch (GlDraw.cpp).
     std::vector<float> m_positions, m_normals, m_texcoords[2];
     std::vector<uint8_t> m_colors;
 };

@@ -79,12 +79,15 @@ GLenum PrimitiveOf(D3DPRIMITIVETYPE type) {
 
 void CGlBackend::Draw(const DeviceState& s, const DrawCall& call) {
     DriverAllocations driver;
-    CollectGarbage();
-    BindTarget(s);
     const FvfLayout layout = LayoutOf(call.fvf);
     uint32_t blendCount = s.rs[D3DRS_VERTEXBLEND];
     bool blended = layout.betas > 0 && blendCount != D3DVBF_DISABLE;
     bool indexedBlend = blended && s.rs[D3DRS_INDEXEDVERTEXBLENDENABLE] && (call.fvf & D3DFVF_LASTBETA_UBYTE4);
+    bool triangles = call.type == D3DPT_TRIANGLELIST || call.type == D3DPT_TRIANGLESTRIP || call.type == D3DPT_TRIANGLEFAN;
+    BatchKey key{layout.rhw, blended, layout.normal >= 0, layout.diffuse >= 0};
+    // Draws of one state join into one triangle list; anything else goes out first.
+    if (m_batch.active && (!triangles || !(key == m_batch.key) || m_batch.state != &s || m_batch.vertices > 60000))
+        FlushBatch();
 
     // The vertex range the draw touches.
     uint32_t first = call.firstVertex, last = call.firstVertex + call.elementCount - 1;
@@ -94,17 +97,20 @@ void CGlBackend::Draw(const DeviceState& s, const DrawCall& call) {
         last = *hi;
     }
     uint32_t count = last - first + 1;
-    m_positions.resize(size_t(count) * 4);
-    m_normals.resize(layout.normal >= 0 ? size_t(count) * 3 : 0);
-    m_colors.resize(layout.diffuse >= 0 ? size_t(count) * 4 : 0);
+    uint32_t base = m_batch.vertices;
+    size_t total = size_t(base) + count;
+    m_positions.resize(total * 4);
+    m_normals.resize(key.normal ? total * 3 : 0);
+    m_colors.resize(key.diffuse ? total * 4 : 0);
     for (auto& t : m_texcoords)
-        t.resize(size_t(count) * 2);
+        t.resize(total * 2);
 
     const D3DVIEWPORT9& vp = s.viewport;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* v = call.vertices + size_t(first + i) * call.stride;
+        size_t at = size_t(base) + i;
         float pos[3] = {ReadFloat(v), ReadFloat(v + 4), ReadFloat(v + 8)};
-        float* out = &m_positions[size_t(i) * 4];
+        float* out = &m_positions[at * 4];
         float normal[3] = {0, 0, 0};
         if (layout.normal >= 0)
             for (int c = 0; c < 3; ++c)
@@ -143,11 +149,11 @@ void CGlBackend::Draw(const DeviceState& s, const DrawCall& call) {
         } else {
             out[0] = pos[0], out[1] = pos[1], out[2] = pos[2], out[3] = 1;
         }
-        if (layout.normal >= 0)
-            std::copy(normal, normal + 3, &m_normals[size_t(i) * 3]);
-        if (layout.diffuse >= 0) {
+        if (key.normal)
+            std::copy(normal, normal + 3, &m_normals[at * 3]);
+        if (key.diffuse) {
             const uint8_t* c = v + layout.diffuse;  // B, G, R, A in memory
-            uint8_t* o = &m_colors[size_t(i) * 4];
+            uint8_t* o = &m_colors[at * 4];
             o[0] = c[2], o[1] = c[1], o[2] = c[0], o[3] = c[3];
         }
         for (uint32_t unit = 0; unit < 2; ++unit) {
@@ -165,27 +171,65 @@ void CGlBackend::Draw(const DeviceState& s, const DrawCall& call) {
                 u = tu;
                 tv = tw;
             }
-            m_texcoords[unit][size_t(i) * 2] = u;
-            m_texcoords[unit][size_t(i) * 2 + 1] = tv;
+            m_texcoords[unit][at * 2] = u;
+            m_texcoords[unit][at * 2 + 1] = tv;
         }
     }
 
-    ApplyStates(s, call, layout.rhw, blended);
-    if (blended) {
+    // Elements relative to the batch, triangles spelled out as a list.
+    auto element = [&](uint32_t k) { return base + (call.indices ? call.indices[k] : call.firstVertex + k) - first; };
+    std::vector<uint32_t>& out = m_batch.indices;
+    uint32_t n = call.primitiveCount;
+    if (!triangles) {
+        for (uint32_t k = 0; k < call.elementCount; ++k)
+            out.push_back(element(k));
+        m_batch.active = true;
+        m_batch.key = key;
+        m_batch.state = &s;
+        m_batch.vertices = base + count;
+        FlushBatch(PrimitiveOf(call.type));
+        return;
+    }
+    for (uint32_t t = 0; t < n; ++t) {
+        if (call.type == D3DPT_TRIANGLELIST) {
+            out.insert(out.end(), {element(t * 3), element(t * 3 + 1), element(t * 3 + 2)});
+        } else if (call.type == D3DPT_TRIANGLESTRIP) {
+            // Odd triangles of a strip swap their first two corners to keep the winding.
+            if (t % 2 == 0)
+                out.insert(out.end(), {element(t), element(t + 1), element(t + 2)});
+            else
+                out.insert(out.end(), {element(t + 1), element(t), element(t + 2)});
+        } else {
+            out.insert(out.end(), {element(0), element(t + 1), element(t + 2)});
+        }
+    }
+    m_batch.active = true;
+    m_batch.key = key;
+    m_batch.state = &s;
+    m_batch.vertices = base + count;
+}
+
+void CGlBackend::FlushBatch(GLenum mode) {
+    if (!m_batch.active)
+        return;
+    DriverAllocations driver;
+    const DeviceState& s = *m_batch.state;
+    BindTarget(s);
+    ApplyStates(s, m_batch.key.rhw, m_batch.key.blended);
+    if (m_batch.key.blended) {
         m_gl.MatrixMode(GL_MODELVIEW);
         m_gl.LoadMatrixf(&s.view._11);
     }
-
     m_gl.EnableClientState(GL_VERTEX_ARRAY);
     m_gl.VertexPointer(4, GL_FLOAT, 0, m_positions.data());
-    if (layout.normal >= 0) {
+    if (m_batch.key.normal) {
         m_gl.EnableClientState(GL_NORMAL_ARRAY);
         m_gl.NormalPointer(GL_FLOAT, 0, m_normals.data());
     } else {
         m_gl.DisableClientState(GL_NORMAL_ARRAY);
         m_gl.Normal3f(0, 0, 0);
     }
-    if (layout.diffuse >= 0) {
+    if (m_batch.key.diffuse) {
         m_gl.EnableClientState(GL_COLOR_ARRAY);
         m_gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colors.data());
     } else {
@@ -198,16 +242,20 @@ void CGlBackend::Draw(const DeviceState& s, const DrawCall& call) {
         m_gl.TexCoordPointer(2, GL_FLOAT, 0, m_texcoords[unit].data());
     }
     m_gl.ClientActiveTexture(GL_TEXTURE0);
+    m_gl.DrawElements(mode, GLsizei(m_batch.indices.size()), GL_UNSIGNED_INT, m_batch.indices.data());
+    DiscardBatch();
+}
 
-    GLenum mode = PrimitiveOf(call.type);
-    if (call.indices) {
-        std::vector<uint32_t> local(call.indices, call.indices + call.elementCount);
-        for (uint32_t& index : local)
-            index -= first;
-        m_gl.DrawElements(mode, GLsizei(local.size()), GL_UNSIGNED_INT, local.data());
-    } else {
-        m_gl.DrawArrays(mode, 0, GLsizei(call.elementCount));
-    }
+void CGlBackend::DiscardBatch() {
+    m_batch.active = false;
+    m_batch.state = nullptr;
+    m_batch.vertices = 0;
+    m_batch.indices.clear();
+    m_positions.clear();
+    m_normals.clear();
+    m_colors.clear();
+    for (auto& t : m_texcoords)
+        t.clear();
 }
 
 }  // namespace plat::gl

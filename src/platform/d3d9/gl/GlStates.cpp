@@ -75,7 +75,7 @@ const CombinerSlots kAlphaSlots = {GL_COMBINE_ALPHA, GL_ALPHA_SCALE, {GL_SOURCE0
 
 }  // namespace
 
-void CGlBackend::ApplyStates(const DeviceState& s, const DrawCall&, bool pretransformed, bool blended) {
+void CGlBackend::ApplyStates(const DeviceState& s, bool pretransformed, bool blended) {
     const D3DVIEWPORT9& vp = s.viewport;
     m_gl.Viewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
     if (pretransformed)

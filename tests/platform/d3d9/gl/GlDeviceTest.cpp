@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 using namespace plat;
 
@@ -303,6 +305,119 @@ TEST_F(GlDevice, RenderSystemScreenshotIsWrittenAndReadBack) {
     // The 16-bit back buffer of the settings is kept at full precision by GL.
     ExpectNear(uint32_t(uint8_t(bmp[56])) << 16 | uint32_t(uint8_t(bmp[55])) << 8 | uint8_t(bmp[54]), 0x20C040, 8,
                "screenshot pixel");
+}
+
+TEST_F(GlDevice, HeldDrawsKeepTheirOrderAndTheTextureTheySaw) {
+    const uint32_t white = 0xFFFFFFFF;
+    CD3DTexture* texture = MakeTexture(1, 1, &white);
+    m_dev->SetTexture(0, texture);
+    DrawQuad(0, 0, 16, 16, 0xFFFF0000);
+    DrawQuad(8, 0, 24, 16, 0xFF00FF00);  // same state: joins the held draw, still on top
+    // Writing the texture between two draws: the first keeps what it saw.
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    WritePixelArgb(D3DFMT_A8R8G8B8, static_cast<uint8_t*>(lr.pBits), 0xFF808080);
+    texture->UnlockRect(0);
+    DrawQuad(32, 0, 48, 16, 0xFFFFFFFF);
+    Capture();
+    EXPECT_EQ(Pixel(4, 4), 0xFF0000u);
+    EXPECT_EQ(Pixel(12, 4), 0x00FF00u);
+    EXPECT_EQ(Pixel(20, 4), 0x00FF00u);
+    EXPECT_EQ(Pixel(36, 4), 0x808080u);
+    m_dev->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GlDevice, TexturesFromLoaderThreadsAndCompressedOnesUploadAtFirstUse) {
+    CD3DTexture* loaded = nullptr;
+    std::thread loader([&] {
+        const uint32_t texel = 0xFF336699;
+        loaded = MakeTexture(1, 1, &texel);
+    });
+    loader.join();
+    CD3DTexture* dxt = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt), D3D_OK);
+    D3DLOCKED_RECT lr;
+    dxt->LockRect(0, &lr, nullptr, 0);
+    // One block: colour 0 pure red, colour 1 pure blue, every texel colour 0.
+    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
+    std::memcpy(lr.pBits, block, 8);
+    dxt->UnlockRect(0);
+    m_dev->SetTexture(0, loaded);
+    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    m_dev->SetTexture(0, dxt);
+    DrawQuad(8, 0, 16, 8, 0xFFFFFFFF);
+    Capture();
+    EXPECT_EQ(Pixel(4, 4), 0x336699u);
+    EXPECT_EQ(Pixel(12, 4), 0xFF0000u);
+    m_dev->SetTexture(0, nullptr);
+    loaded->Release();
+    dxt->Release();
+}
+
+TEST_F(GlDevice, VertexBlendingClipPlanesAndTextureMatrix) {
+    D3DXMATRIX identity, ortho, right;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixOrthoLH(&ortho, float(kSize), float(kSize), 0, 10);
+    m_dev->SetTransform(D3DTS_VIEW, &identity);
+    m_dev->SetTransform(D3DTS_PROJECTION, &ortho);
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_dev->SetTexture(0, nullptr);
+
+    // Indexed blending: one weight and four indices; the vertex follows matrix 3 fully.
+    struct Blended {
+        float x, y, z, weight;
+        uint8_t index[4];
+        uint32_t color;
+    };
+    D3DXMatrixTranslation(&right, 16, 0, 0);
+    m_dev->SetTransform(D3DTS_WORLDMATRIX(3), &right);
+    m_dev->SetTransform(D3DTS_WORLDMATRIX(0), &identity);
+    m_dev->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    m_dev->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 1);
+    const Blended tri[3] = {{-32, 32, 1, 1, {3, 0, 0, 0}, 0xFFFF0000},
+                            {-16, 32, 1, 1, {3, 0, 0, 0}, 0xFFFF0000},
+                            {-32, 16, 1, 1, {3, 0, 0, 0}, 0xFFFF0000}};
+    m_dev->SetFVF(D3DFVF_XYZB2 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_DIFFUSE);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Blended)), D3D_OK);
+    m_dev->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    m_dev->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+
+    // A clip plane keeps x >= 0 of a quad across the lower half.
+    struct Plain {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    const float keepRight[4] = {1, 0, 0, 0};
+    m_dev->SetClipPlane(0, keepRight);
+    m_dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    const Plain band[4] = {{-32, -8, 1, 0xFF00FF00, 0, 0}, {32, -8, 1, 0xFF00FF00, 1, 0},
+                           {-32, -16, 1, 0xFF00FF00, 0, 1}, {32, -16, 1, 0xFF00FF00, 1, 1}};
+    m_dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, band, sizeof(Plain)), D3D_OK);
+    m_dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+
+    // The texture matrix moves coordinates by half the texture: red | green becomes green | red.
+    const uint32_t texels[2] = {0xFFFF0000, 0xFF00FF00};
+    CD3DTexture* texture = MakeTexture(2, 1, texels);
+    m_dev->SetTexture(0, texture);
+    D3DXMATRIX shift;
+    D3DXMatrixIdentity(&shift);
+    shift._31 = 0.5f;
+    m_dev->SetTransform(D3DTS_TEXTURE0, &shift);
+    m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    DrawQuad(0, 56, 16, 64, 0xFFFFFFFF);
+    m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    Capture();
+    EXPECT_EQ(Pixel(18, 2), 0xFF0000u);   // the blended triangle, moved right by 16
+    EXPECT_EQ(Pixel(2, 2), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(40, 44), 0x00FF00u);  // right of the plane
+    EXPECT_EQ(Pixel(20, 44), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(2, 60), 0x00FF00u);
+    EXPECT_EQ(Pixel(13, 60), 0xFF0000u);
+    m_dev->SetTexture(0, nullptr);
+    texture->Release();
 }
 
 }  // namespace
