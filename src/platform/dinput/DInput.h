@@ -5,6 +5,7 @@
 // the window back end's native events or from DeviceFeed.h; both take the same path.
 #pragma once
 
+#include "platform/win32/WinTypes.h"
 #include <cstdint>
 #include <string>
 
@@ -26,8 +27,6 @@ enum : HRESULT {
     DIERR_DEVICENOTREG = -7,
     DIERR_NOTBUFFERED = -8,
 };
-inline bool FAILED(HRESULT hr) { return hr < 0; }
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 
 enum class DiDeviceKind { Keyboard, Mouse, GameController };
 struct DiGuid {
