@@ -136,6 +136,8 @@ int ClientMain(const std::string& commandLine) {
         auto root = std::make_unique<CSysRoot>();
         auto game = std::make_unique<CVogGameMgr>();
         root->SetFrameLimit(FrameLimitFromEnvironment());
+        const char* shots = std::getenv("LUMEN_SCREENSHOTS");
+        root->SetRunScreenshots(shots && std::string_view(shots) == "1");
         try {
             root->Run();
         } catch (const CVogException& e) {

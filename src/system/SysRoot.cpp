@@ -2,6 +2,7 @@
 
 #include <boost/random/mersenne_twister.hpp>
 #include <exception>
+#include <filesystem>
 
 #include "DlgResult.h"
 #include "ItemExpiryMgr.h"
@@ -109,7 +110,7 @@ void CSysRoot::Startup1() {
     m_pWindow->Initialize();
     LOG_INFO("CSysRoot::Startup1", "渲染系统初始化");
     const CUserSettings* settings = CUserSettings::Instance();
-    g_pRenderSys->Initialize(m_pWindow->GetRenderWindow(), settings ? settings->m_bWindowedDevice != 0 : true,
+    g_pRenderSys->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow()), settings ? settings->m_bWindowedDevice != 0 : true,
                              settings ? static_cast<uint32_t>(settings->m_nScreenWidth) : 800,
                              settings ? static_cast<uint32_t>(settings->m_nScreenHeight) : 600);
     LOG_INFO("CSysRoot::Startup1", "输入初始化");
@@ -119,6 +120,7 @@ void CSysRoot::Startup1() {
     SelectPack("Datas.bin");
     m_hLogo = g_pTextureMgr ? g_pTextureMgr->Load("logo.png", 1, true, false) : 0;
     ShowLogo();
+    if (m_bScreenshots) SaveRunScreenshot("screensave\\logo.bmp");
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
 }
@@ -171,7 +173,16 @@ void CSysRoot::Tick() {
     IGameMgr::Instance()->Frame();
     plat::SetTimer(renderWindow, FRAME_TIMER, 1, &CSysRoot::TimerProc);
     ++m_nFrames;
-    if (m_nFrameLimit && m_nFrames == m_nFrameLimit) plat::PostQuitMessage(0);
+    if (m_nFrameLimit && m_nFrames == m_nFrameLimit) {
+        if (m_bScreenshots) SaveRunScreenshot("screensave\\last.bmp");
+        plat::PostQuitMessage(0);
+    }
+}
+
+void CSysRoot::SaveRunScreenshot(const char* path) {
+    std::error_code error;
+    std::filesystem::create_directory("screensave", error);
+    if (g_pRenderSys && g_pRenderSys->GetDevice()) g_pRenderSys->WriteScreenToFile(path);
 }
 
 void CSysRoot::Shutdown() {

@@ -37,12 +37,15 @@ public:
 
     // The headless run: the loop ends by itself after this many frames (0: never).
     void SetFrameLimit(uint32_t frames) { m_nFrameLimit = frames; }
+    // Runs without a person to look: the logo and the last frame are saved into "screensave".
+    void SetRunScreenshots(bool on) { m_bScreenshots = on; }
     uint32_t GetFrameCount() const { return m_nFrames; }
     int GetPhase() const { return m_nPhase; }
 
 private:
     // After a fatal error nothing is shut down, but no thread may outlive the process's end.
     void StopThreads();
+    void SaveRunScreenshot(const char* path);
 
     int32_t m_bActive = 0;
     uint32_t m_hLogo = 0;
@@ -50,6 +53,7 @@ private:
     CWindowWnd* m_pWindow = nullptr;
     CRuntimeLog* m_pLog = nullptr;
     bool m_bDestroyed = false;
+    bool m_bScreenshots = false;
     uint32_t m_nFrameLimit = 0;
     uint32_t m_nFrames = 0;
 };
