@@ -3,12 +3,13 @@
 // value read from a mesh file or computed by the render system means the same thing here.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
 #include <cstdint>
+
+#include "platform/core/HResult.h"
+#include "platform/win32/Window.h"
 
 namespace plat {
 
-using HRESULT = int32_t;
 using D3DCOLOR = uint32_t;
 
 constexpr HRESULT MakeD3DError(uint32_t code) { return static_cast<HRESULT>(0x88760000u | code); }
@@ -26,7 +27,6 @@ constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DError(2156);
 constexpr HRESULT D3DERR_WASSTILLDRAWING = MakeD3DError(540);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-
 
 constexpr uint32_t D3D_SDK_VERSION = 31;
 constexpr uint32_t D3DADAPTER_DEFAULT = 0;
@@ -246,6 +246,7 @@ constexpr uint32_t D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES = 0x10;
 constexpr uint32_t D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
 constexpr uint32_t D3DDEVCAPS_PUREDEVICE = 0x100000;
 
+// RECT is the window stand-in's.
 
 struct D3DRECT {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -338,7 +339,7 @@ struct D3DADAPTER_IDENTIFIER9 {
     uint32_t VendorId = 0, DeviceId = 0;
 };
 
-// The capabilities the game reads; the rest of the original record has no meaning here.
+// The capabilities the game reads; the rest of the Direct3D 9 record has no meaning here.
 struct D3DCAPS9 {
     uint32_t DeviceType = D3DDEVTYPE_HAL;
     uint32_t DevCaps = 0;

@@ -68,6 +68,18 @@ struct DrawCall {
     uint32_t elementCount = 0;          // vertices the primitives consume
 };
 
+// Points a binding slot at another object, moving the reference the slot holds.
+template <typename T>
+inline void Rebind(T*& slot, T* object) {
+    if (slot == object)
+        return;
+    if (object)
+        object->AddRef();
+    if (slot)
+        slot->Release();
+    slot = object;
+}
+
 uint32_t VerticesForPrimitives(D3DPRIMITIVETYPE type, uint32_t primitiveCount);
 uint32_t FvfVertexSize(uint32_t fvf);
 
@@ -91,6 +103,8 @@ public:
                              bool linear) = 0;
     // Brings a render target's pixels into its byte image (GL keeps them on the GPU).
     virtual void ReadBack(CD3DSurface& target) = 0;
+    // The byte image of a surface was written from outside: the copy the back end draws from follows.
+    virtual void Upload(CD3DSurface&) {}
     virtual void DisplaySize(uint32_t& width, uint32_t& height) const = 0;
 };
 

@@ -5,16 +5,15 @@
 // the window back end's native events or from DeviceFeed.h; both take the same path.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
 #include <cstdint>
 #include <string>
 
+#include "platform/core/HResult.h"
 #include "platform/core/Sync.h"
 #include "platform/win32/Message.h"
 
 namespace plat {
 
-using HRESULT = int32_t;
 enum : HRESULT {
     DI_OK = 0,
     DI_BUFFEROVERFLOW = 1,

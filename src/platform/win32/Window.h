@@ -5,7 +5,6 @@
 // messages behave the same, for the headless run and tests.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +29,9 @@ enum : uint32_t { SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4 };
 inline const HWND HWND_TOP = nullptr;
 HWND HwndNoTopmost();
 
+struct RECT {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
 struct POINT {
     int32_t x = 0, y = 0;
 };
