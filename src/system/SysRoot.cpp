@@ -10,7 +10,10 @@
 #include "VogGameMgr.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
 #include "system/CursorMgr.h"
+#include "system/FontMgr.h"
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
 #include "system/NameList.h"
@@ -95,8 +98,11 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CInstanceMgr();
     new CInputMgrDInput();
     new CUIPicMgr();
+    (new CFontMgr())->SetFactory(new CFontFactoryD3DWin());
     new CItemExpiryMgr();
     new CNameList();
+    new CSysMusic();
+    new CSoundPlayer();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
@@ -115,6 +121,8 @@ void CSysRoot::Startup1() {
                              settings ? static_cast<uint32_t>(settings->m_nScreenHeight) : 600);
     LOG_INFO("CSysRoot::Startup1", "输入初始化");
     CInputMgrDInput::Instance()->Initialize();
+    LOG_INFO("CSysRoot::Startup1", "字体管理初始化");
+    CFontMgr::Instance()->Init();
     LOG_INFO("CSysRoot::Startup1", "游戏管理初始化");
     IGameMgr::Instance()->Initialize();
     SelectPack("Datas.bin");
@@ -126,8 +134,15 @@ void CSysRoot::Startup1() {
 }
 
 void CSysRoot::Startup2() {
+    // Without sound the game still runs, so the result is not checked.
+    CSysMusic::Instance()->Initialize();
     LOG_INFO("CSysRoot::Startup2", "界面资源初始化");
     if (g_pUIPicMgr) g_pUIPicMgr->LoadCommonSets();
+    LOG_INFO("CSysRoot::Startup2", "声音模块初始化");
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (!sound->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow())))
+        LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
+    sound->CreateChannels();
     plat::srand(plat::timeGetTime());
     for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) g_gameRandom();
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
@@ -171,6 +186,7 @@ void CSysRoot::Tick() {
     else
         plat::Sleep(100);
     IGameMgr::Instance()->Frame();
+    CSysMusic::Instance()->Update();
     plat::SetTimer(renderWindow, FRAME_TIMER, 1, &CSysRoot::TimerProc);
     ++m_nFrames;
     if (m_nFrameLimit && m_nFrames == m_nFrameLimit) {
@@ -189,9 +205,11 @@ void CSysRoot::Shutdown() {
     ResetPack();
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
+    if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
+    if (CSysMusic* music = CSysMusic::Instance()) music->Release();
 }
 
 void CSysRoot::DestroyAll() {
@@ -201,13 +219,16 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
     DeleteInstance<CItemExpiryMgr>();
+    DeleteInstance<CFontMgr>();
     DeleteGlobal(g_pUIPicMgr);
     DeleteInstance<CInputMgrDInput>();
     DeleteInstance<CInstanceMgr>();
     delete g_pRenderSys;
     DeleteGlobal(m_pWindow);
+    DeleteInstance<CSoundPlayer>();
     // The managers deleted after the log may still log: they write to stderr then.
     DeleteGlobal(m_pLog);
+    DeleteInstance<CSysMusic>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();

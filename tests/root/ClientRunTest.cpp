@@ -16,6 +16,9 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "platform/core/Registry.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "system/FontMgr.h"
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
 #include "system/NameList.h"
@@ -64,8 +67,11 @@ std::string LiveManagers() {
     mark("instances", CInstanceMgr::Instance());
     mark("input", CInputMgrDInput::Instance());
     mark("uipics", g_pUIPicMgr);
+    mark("fonts", CFontMgr::Instance());
     mark("items", CItemExpiryMgr::Instance());
     mark("names", CNameList::Instance());
+    mark("soundsystem", CSysMusic::Instance());
+    mark("soundplayer", CSoundPlayer::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("dlgresult", CDlgResult::Instance());
     mark("states", CStateMgr::Instance());
@@ -96,7 +102,8 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(root.GetPhase(), 1);
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
-                  "window render instances input uipics items names serverconfig dlgresult states");
+                  "window render instances input uipics fonts items names soundsystem soundplayer serverconfig "
+                  "dlgresult states");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
     }
