@@ -5,6 +5,9 @@ namespace Ctl2D {
 // Each control family registers its elements from the file of its controls; add a family here.
 void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterWindowElements(builder);
+    RegisterLabelElements(builder);
+    RegisterValueElements(builder);
+    RegisterListElements(builder);
 }
 
 }  // namespace Ctl2D

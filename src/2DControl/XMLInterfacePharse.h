@@ -142,5 +142,8 @@ private:
 void RegisterStandardElements(CXMLInterfacePharse& builder);
 // The families, each in the file of its controls.
 void RegisterWindowElements(CXMLInterfacePharse& builder);
+void RegisterLabelElements(CXMLInterfacePharse& builder);
+void RegisterValueElements(CXMLInterfacePharse& builder);
+void RegisterListElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D
