@@ -35,6 +35,7 @@ public:
     void SetLimit(int32_t limit) { m_nLimit = limit; }
     void SetBold(bool bold) { m_nFontWeight = bold ? 700 : 400; }
     int32_t GetFontHeight() const { return m_nFontHeight; }
+    uint32_t GetStyle() const { return m_nStyle; }
     CEditEngine* GetEngine() const { return m_pEngine.get(); }
     EnterListeners& OnEnterListeners() { return m_enterListeners; }
     SrcListeners& OnChangeListeners() { return m_changeListeners; }

@@ -8,6 +8,7 @@ void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterLabelElements(builder);
     RegisterValueElements(builder);
     RegisterListElements(builder);
+    RegisterEditElements(builder);
 }
 
 }  // namespace Ctl2D

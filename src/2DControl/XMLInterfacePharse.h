@@ -145,5 +145,6 @@ void RegisterWindowElements(CXMLInterfacePharse& builder);
 void RegisterLabelElements(CXMLInterfacePharse& builder);
 void RegisterValueElements(CXMLInterfacePharse& builder);
 void RegisterListElements(CXMLInterfacePharse& builder);
+void RegisterEditElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D

@@ -1,4 +1,5 @@
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
@@ -74,6 +75,9 @@ TEST(BasicElements, BadValuesStopTheLayoutWithTheirAttributeNamed) {
         {R"(<ReportList x="0" y="0" w="99" h="99"><Columns count="1"><Column width="5" bold="b"/></Columns></ReportList>)",
          "xml error at bold=\"b\""},
         {R"(<ReportList x="0" y="0" w="99" h="99"><ScrollBar offsetUL="o"/></ReportList>)", "xml error at offset=\"o\""},
+        {R"(<EditBox x="0" y="0" w="99" h="20" ispassword="sure"/>)", "xml error at ispassword=\"sure\""},
+        {R"(<EditBox x="0" y="0" w="99" h="20" digitcase="2x"/>)", "xml error at digitcase=\"2x\""},
+        {R"(<EditBox x="0" y="0" w="99" h="20" limittext="many"/>)", "xml error at limittext=\"many\""},
     };
     for (const Case& c : cases) {
         Built b;
@@ -180,6 +184,18 @@ TEST(BasicElements, ReportListGeometryAndColumns) {
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->GetRowArea().right, 200);
     EXPECT_EQ(full->GetRowHeight(), 25);
+}
+
+TEST(BasicElements, EditBoxFlagsAndLimit) {
+    Built b;
+    ASSERT_EQ(Build(b, R"(<EditBox name="pw" x="0" y="0" w="99" h="20" ispassword="true" uppercase="false"
+                              digitcase="true" limittext="8" bold="true"/>)"),
+              "");
+    auto* edit = dynamic_cast<CCtlEdit*>(b.registry.Find("pw"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetStyle(), CEditEngine::kPassword | CEditEngine::kDigitsOnly);
+    EXPECT_EQ(edit->GetEngine()->GetLimit(), 8);
+    EXPECT_EQ(edit->GetFontHeight(), 12);  // a bold box always uses height 12
 }
 
 }  // namespace
