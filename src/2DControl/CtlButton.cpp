@@ -130,36 +130,17 @@ bool CCtlButton::HandleInput(const InputEvent& input) {
             FireListeners2(Listeners<CTL_EVT_LPRESS>(), this, 0);
             if (ICtlHost* host = GetCtlHost()) host->SetPressTaken(true);
             return true;
-        case INPUT_RBUTTON_DOWN:
-            if (inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
-            return true;
         case INPUT_LBUTTON_UP:
             if (m_bPushed) {
                 m_bPushed = 0;
                 if (GetFocusElement() == this) SetCaptureFlag(false);
                 if (inside) FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, input.param2);
             }
-            if (inside) {
-                FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
-                m_bHovered = 1;
-            } else {
-                FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
-            }
-            return true;
+            return AfterRelease(inside);
         case INPUT_MOUSE_MOVE:
-            if (m_bPushed || m_bHovered) return true;
-            FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
-            m_bHovered = 1;
-            return true;
-        case INPUT_LBUTTON_DBLCLK:
-            if (inside) {
-                if (GetFocusElement() == this) SetCaptureFlag(false);
-                FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
-                m_bHovered = 1;
-            }
-            return true;
+            return EnterMove(m_bPushed != 0);
         default:
-            return true;
+            return OtherPointerInput(input, inside);
         }
     }
     if (input.type == INPUT_KEY_UP) FireListeners3(Listeners<CTL_EVT_KEYUP>(), input.param1, input.param2, this);
@@ -167,6 +148,36 @@ bool CCtlButton::HandleInput(const InputEvent& input) {
     m_bHovered = 0;
     m_bPushed = 0;
     return false;
+}
+
+// The end of a release: inside, the release list and the hover look; outside, a leave notice.
+bool CCtlButton::AfterRelease(bool inside) {
+    if (inside) {
+        FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
+        m_bHovered = 1;
+    } else {
+        FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
+    }
+    return true;
+}
+
+// A move: unless `busy` (pushed or checked) or already hovered, an enter notice.
+bool CCtlButton::EnterMove(bool busy) {
+    if (busy || m_bHovered) return true;
+    FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
+    m_bHovered = 1;
+    return true;
+}
+
+// Right presses and double presses, alike for every button; any other input is taken unused.
+bool CCtlButton::OtherPointerInput(const InputEvent& input, bool inside) {
+    if (input.type == INPUT_RBUTTON_DOWN && inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
+    if (input.type == INPUT_LBUTTON_DBLCLK && inside) {
+        if (GetFocusElement() == this) SetCaptureFlag(false);
+        FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
+        m_bHovered = 1;
+    }
+    return true;
 }
 
 void CCtlButton::ShowLook() {
@@ -238,32 +249,13 @@ bool CCtl3StateButton::HandleInput(const InputEvent& input) {
             if (ICtlHost* host = GetCtlHost()) host->SetPressTaken(true);
             FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, input.param2);
             return true;
-        case INPUT_RBUTTON_DOWN:
-            if (inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
-            return true;
         case INPUT_LBUTTON_UP:
             if (GetFocusElement() == this) SetCaptureFlag(false);
-            if (inside) {
-                FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
-                m_bHovered = 1;
-            } else {
-                FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
-            }
-            return true;
+            return AfterRelease(inside);
         case INPUT_MOUSE_MOVE:
-            if (m_bChecked || m_bHovered) return true;
-            FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
-            m_bHovered = 1;
-            return true;
-        case INPUT_LBUTTON_DBLCLK:
-            if (inside) {
-                if (GetFocusElement() == this) SetCaptureFlag(false);
-                FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
-                m_bHovered = 1;
-            }
-            return true;
+            return EnterMove(m_bChecked != 0);
         default:
-            return true;
+            return OtherPointerInput(input, inside);
         }
     }
     if (m_bHovered) FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);

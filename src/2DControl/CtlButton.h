@@ -60,6 +60,9 @@ protected:
     // The Enter key's pending command: true when the input is taken by it.
     bool HandleDefaultButton(const InputEvent& input);
     void FireEnterCommand();
+    bool OtherPointerInput(const InputEvent& input, bool inside);
+    bool AfterRelease(bool inside);
+    bool EnterMove(bool busy);
     void ShowLook();
 
     int32_t m_nEnterTime = -1;

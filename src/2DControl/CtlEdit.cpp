@@ -1,6 +1,7 @@
 #include "2DControl/CtlEdit.h"
 
 #include "2DControl/CtlHost.h"
+#include "2DControl/CtlLabel.h"
 #include "system/FontMgr.h"
 
 namespace Ctl2D {
@@ -52,15 +53,7 @@ bool CCtlEdit::IsEditFocused() const { return g_pFocusedEdit == this; }
 
 void CCtlEdit::MakeEditFocused() { g_pFocusedEdit = this; }
 
-int32_t CCtlEdit::MeasureText(const std::string& text) const {
-    int32_t width = 0;
-    int32_t height = 0;
-    CFontMgr* fonts = CFontMgr::Instance();
-    if (fonts == nullptr ||
-        fonts->MeasureText(m_hFont, text.c_str(), static_cast<int32_t>(text.size()), 0, &width, &height) < 0)
-        return static_cast<int32_t>(text.size()) * 6;
-    return width;
-}
+int32_t CCtlEdit::MeasureText(const std::string& text) const { return TextWidthOf(m_hFont, text); }
 
 void CCtlEdit::DrawLine(const std::string& text, const plat::RECT& rect, uint32_t colour) {
     if (text.empty()) return;
