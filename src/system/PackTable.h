@@ -1,0 +1,26 @@
+// Per-thread pack selection: each thread chooses the archive folder ("Datas\UI.bin" stands for
+// the folder DATAS\UI\) in which CPackFile::Open resolves its relative names.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Stores the pack as the calling thread's (replacing an earlier one).
+void SelectPack(std::string_view packName);
+// Selects the start folder + ".bin": relative names then resolve to files under the start folder.
+void ResetPack();
+// Records the current folder as the start folder.
+void RememberStartFolder();
+const std::string& GetStartFolder();
+
+// The name CPackFile::Open looks up for `name`; empty when the calling thread has no pack.
+std::string ResolvePackPath(std::string_view name);
+
+// The part of a path up to and including its last '/' or '\'; empty when it has neither.
+std::string GetDirectoryPart(std::string_view path);
+// The same into a buffer of `destinationSize` bytes, cut to fit and always terminated.
+void CopyDirectoryPart(char* destination, size_t destinationSize, const char* path);
+// The pack name cut at its last '.' with a '\' in its place (Datas\UI.bin gives Datas\UI\);
+// empty when it has no '.'.
+std::string PackFolderOf(std::string_view packName);
