@@ -1,0 +1,28 @@
+#include "system/MeshTextures.h"
+
+#include <utility>
+
+#include "system/TextureMgr.h"
+
+namespace {
+MeshTextureLoader& Loader() {
+    static MeshTextureLoader loader;
+    return loader;
+}
+}  // namespace
+
+void SetMeshTextureLoader(MeshTextureLoader loader) { Loader() = std::move(loader); }
+
+uint32_t LoadMeshTexture(const std::string& path) { return Loader().load ? Loader().load(path) : 0; }
+
+uint32_t LoadMeshTextureAnimation(const std::string& path, std::vector<uint32_t>* frames) {
+    return Loader().loadAnimation ? Loader().loadAnimation(path, frames) : 0;
+}
+
+void AddMeshTextureRef(uint32_t picture) {
+    if (picture && g_pTextureMgr) g_pTextureMgr->AddRef(picture);
+}
+
+void ReleaseMeshTexture(uint32_t picture) {
+    if (picture && g_pTextureMgr) g_pTextureMgr->Release(picture);
+}
