@@ -202,5 +202,3 @@ D3DXMATRIX CMeshPart::GetPickMatrix(CHierarchyResource* hierarchy) const {
     if (m_subsets.empty() || m_subsets[0].m_palette.empty()) return IdentityMatrix();
     return BoneWorld(hierarchy, m_subsets[0].m_palette[0]);
 }
-
-bool IsOctreeBoxVisible(const D3DXVECTOR3&, const D3DXVECTOR3&) { return true; }

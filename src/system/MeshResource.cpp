@@ -8,6 +8,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DXMesh.h"
 #include "system/ByteReader.h"
+#include "system/CameraMgr.h"
 #include "system/HierarchyResource.h"
 #include "system/MeshTextures.h"
 #include "system/RenderSysD3D.h"
@@ -372,6 +373,11 @@ void GetPickView(uint32_t* width, uint32_t* height, D3DXMATRIX* view, D3DXMATRIX
     if (!renderSys || !renderSys->GetDevice()) return;
     *width = renderSys->GetPresentParameters().BackBufferWidth;
     *height = renderSys->GetPresentParameters().BackBufferHeight;
+    if (g_pCameraMgr) {
+        *view = g_pCameraMgr->GetView();
+        *projection = g_pCameraMgr->GetProjection();
+        return;
+    }
     renderSys->GetDevice()->GetTransform(plat::D3DTS_VIEW, view);
     renderSys->GetDevice()->GetTransform(plat::D3DTS_PROJECTION, projection);
 }

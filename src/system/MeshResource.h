@@ -72,5 +72,5 @@ private:
 };
 
 // The screen size and camera the pick ray is made from: the render system's back buffer and the
-// device's view and projection unless the camera manager provides them.
+// camera manager's view and projection (the device's when there is no camera manager).
 void GetPickView(uint32_t* width, uint32_t* height, plat::D3DXMATRIX* view, plat::D3DXMATRIX* projection);

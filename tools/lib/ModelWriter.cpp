@@ -122,3 +122,22 @@ std::string WriteMeshFile(const std::vector<MshPart>& parts) {
     }
     return out.Data();
 }
+
+std::string WriteCameraPathFile(const CdtPath& path) {
+    CByteWriter out;
+    out.Bytes(("CV000000000" + std::to_string(path.version)).data(), 12).U32(path.duration);
+    uint8_t eyeFixed = path.eyeFixed ? 1 : 0, atFixed = path.atFixed ? 1 : 0;
+    if (path.version != 2) out.Bytes(&eyeFixed, 1);
+    out.Bytes(&atFixed, 1).U32(path.keyCount);
+    for (const auto& eye : path.eyes) out.Vector(eye).F32(0);
+    for (const auto& up : path.ups) out.Vector(up);
+    for (const auto& at : path.ats) out.Vector(at).F32(0);
+    return out.Data();
+}
+
+std::string WriteCameraListFile(const std::vector<std::string>& specifications) {
+    CByteWriter out;
+    out.U32(static_cast<uint32_t>(specifications.size()));
+    for (const std::string& specification : specifications) out.Bytes(specification.c_str(), specification.size() + 1);
+    return out.Data();
+}

@@ -1,5 +1,6 @@
-// Writes bone hierarchies (".hrc"), motions (".mot") and meshes (".msh") field by field, little-endian, as the
-// client reads them. Used by the test fixtures and the demo-folder maker.
+// Writes bone hierarchies (".hrc"), motions (".mot"), meshes (".msh"), camera paths (".cdt") and
+// camera lists field by field, little-endian, as the client reads them. Used by the test fixtures
+// and the demo-folder maker.
 #pragma once
 
 #include <cstdint>
@@ -92,3 +93,17 @@ struct MshPart {
 };
 
 std::string WriteMeshFile(const std::vector<MshPart>& parts);
+
+// A camera path (".cdt"). Version 2 has no eye-fixed byte and no duration of its own; the key
+// lists hold one key where their channel is fixed.
+struct CdtPath {
+    int version = 4;
+    uint32_t duration = 1000;
+    bool eyeFixed = false;
+    bool atFixed = false;
+    uint32_t keyCount = 0;
+    std::vector<plat::D3DXVECTOR3> eyes, ups, ats;
+};
+std::string WriteCameraPathFile(const CdtPath& path);
+// A camera list: the count, then each "name.cdt:mode" with its terminator.
+std::string WriteCameraListFile(const std::vector<std::string>& specifications);
