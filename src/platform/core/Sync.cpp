@@ -1,5 +1,6 @@
 #include "platform/core/Sync.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace plat {
@@ -16,6 +17,49 @@ void Event::Set() {
     } else {
         m_cond.notify_one();
     }
+    for (EventWaiter* waiter : m_waiters) {
+        std::lock_guard<std::mutex> waiterLock(waiter->mutex);
+        waiter->poked = true;
+        waiter->cond.notify_one();
+    }
+}
+
+void Event::AddWaiter(EventWaiter* waiter) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waiters.push_back(waiter);
+}
+
+void Event::RemoveWaiter(EventWaiter* waiter) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase(m_waiters, waiter);
+}
+
+int WaitForAnyEvent(Event* const* events, int count, uint32_t timeoutMs) {
+    EventWaiter waiter;
+    for (int i = 0; i < count; ++i)
+        if (events[i]) events[i]->AddWaiter(&waiter);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int result = -1;
+    for (;;) {
+        // Events are tested without the waiter's lock: Set takes the event's lock, then the waiter's.
+        for (int i = 0; i < count && result < 0; ++i)
+            if (events[i] && events[i]->Wait(0)) result = i;
+        if (result >= 0) break;
+
+        std::unique_lock<std::mutex> lock(waiter.mutex);
+        auto poked = [&] { return waiter.poked; };
+        if (timeoutMs == INFINITE_WAIT) {
+            waiter.cond.wait(lock, poked);
+        } else if (!waiter.cond.wait_until(lock, deadline, poked)) {
+            break;
+        }
+        waiter.poked = false;
+    }
+
+    for (int i = 0; i < count; ++i)
+        if (events[i]) events[i]->RemoveWaiter(&waiter);
+    return result;
 }
 
 void Event::Reset() {

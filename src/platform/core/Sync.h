@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace plat {
 
@@ -23,6 +24,13 @@ private:
 
 constexpr uint32_t INFINITE_WAIT = 0xFFFFFFFFu;
 
+// Someone waiting for any of several events (see WaitForAnyEvent): each event pokes it on Set.
+struct EventWaiter {
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool poked = false;
+};
+
 // Win32 event object. An auto-reset event releases one waiter and resets itself; a manual-reset
 // event stays signalled until Reset.
 class Event {
@@ -34,12 +42,20 @@ public:
     bool Wait(uint32_t timeoutMs = INFINITE_WAIT);
     bool IsSet() const;
 
+    void AddWaiter(EventWaiter* waiter);
+    void RemoveWaiter(EventWaiter* waiter);
+
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_cond;
+    std::vector<EventWaiter*> m_waiters;
     bool m_manualReset;
     bool m_set;
 };
+
+// Waits until one of `events` is signalled and returns its index (consuming an auto-reset event,
+// as the Win32 wait does), or -1 after `timeoutMs`. Null entries are skipped.
+int WaitForAnyEvent(Event* const* events, int count, uint32_t timeoutMs);
 
 // A small number naming the calling thread, stable for its life (Win32 thread ids).
 uint32_t GetCurrentThreadId();

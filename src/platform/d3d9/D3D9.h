@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d9/D3D9Types.h"
@@ -278,6 +279,8 @@ public:
     CDeviceBackend& Backend() { return *m_backend; }
 
     // Resource bookkeeping (called by resources).
+    // A surface is about to be written: draws still waiting in the back end go out first.
+    void FlushIfDrawingThread();
     void OnResourceCreated(CD3DResource* resource, bool countsForReset);
     void OnResourceDestroyed(CD3DResource* resource, bool countsForReset);
     // Applies recorded states through the normal setters (used by state blocks).
@@ -286,6 +289,7 @@ public:
 
 private:
     void NoteState();
+    void Changing();
     HRESULT DrawCommon(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const uint8_t* vertices, uint32_t vertexBytes,
                        uint32_t stride, uint32_t firstVertex, uint32_t vertexCount, const uint8_t* indices,
                        uint32_t indexSize, uint32_t indexCount, int32_t baseVertex);
@@ -310,6 +314,7 @@ private:
     HRESULT m_nextResetResult = D3D_OK;
     bool m_inScene = false;
     bool m_cursorShown = false;
+    std::thread::id m_drawingThread;
 };
 
 // The object that enumerates the adapter and creates devices.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "platform/d3d9/DeviceState.h"
 
@@ -33,6 +34,7 @@ CD3DDevice::CD3DDevice(std::unique_ptr<CDeviceBackend> backend, const D3DCAPS9& 
     : m_backend(std::move(backend)), m_state(std::make_unique<DeviceState>()), m_caps(caps) {}
 
 CD3DDevice::~CD3DDevice() {
+    m_backend->Discard();
     ReleaseBoundObjects();
     if (m_pBackBuffer)
         m_pBackBuffer->Release();
@@ -61,6 +63,7 @@ void CD3DDevice::ReleaseBoundObjects() {
 
 HRESULT CD3DDevice::Init(void* window, const D3DPRESENT_PARAMETERS& params) {
     m_params = params;
+    m_drawingThread = std::this_thread::get_id();
     HRESULT hr = m_backend->Init(window, m_params);
     if (FAILED(hr))
         return hr;
@@ -159,6 +162,13 @@ void CD3DDevice::OnResourceDestroyed(CD3DResource* resource, bool counts) {
         --m_defaultObjects;
 }
 
+void CD3DDevice::Changing() { m_backend->Flush(); }
+
+void CD3DDevice::FlushIfDrawingThread() {
+    if (std::this_thread::get_id() == m_drawingThread)
+        m_backend->Flush();
+}
+
 void CD3DDevice::NoteState() {
     std::lock_guard<std::mutex> lock(m_statsMutex);
     ++m_stats.stateChanges;
@@ -213,6 +223,7 @@ HRESULT CD3DDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     }
     // As on the original: every default-pool object must be gone first. Bindings alone do not
     // keep an object: the game has let go of it.
+    m_backend->Flush();
     ReleaseBoundObjects();
     if (m_defaultObjects.load() > 0) {
         Rebind(m_state->renderTarget, m_pBackBuffer);
@@ -315,6 +326,9 @@ HRESULT CD3DDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
         m_recording->renderStates[state] = value;
         return D3D_OK;
     }
+    if (m_state->rs[state] == value)
+        return D3D_OK;
+    Changing();
     m_state->rs[state] = value;
     NoteState();
     return D3D_OK;
@@ -334,6 +348,9 @@ HRESULT CD3DDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYP
         m_recording->stageStates[stage << 8 | type] = value;
         return D3D_OK;
     }
+    if (m_state->tss[stage][type] == value)
+        return D3D_OK;
+    Changing();
     m_state->tss[stage][type] = value;
     NoteState();
     return D3D_OK;
@@ -353,6 +370,9 @@ HRESULT CD3DDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, 
         m_recording->samplerStates[sampler << 8 | type] = value;
         return D3D_OK;
     }
+    if (m_state->samp[sampler][type] == value)
+        return D3D_OK;
+    Changing();
     m_state->samp[sampler][type] = value;
     NoteState();
     return D3D_OK;
@@ -385,6 +405,9 @@ HRESULT CD3DDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m
         m_recording->transforms[state] = *matrix;
         return D3D_OK;
     }
+    if (std::memcmp(slot, matrix, sizeof(D3DMATRIX)) == 0)
+        return D3D_OK;
+    Changing();
     *slot = *matrix;
     NoteState();
     return D3D_OK;
@@ -409,6 +432,7 @@ HRESULT CD3DDevice::SetViewport(const D3DVIEWPORT9* viewport) {
         m_recording->viewport = *viewport;
         return D3D_OK;
     }
+    Changing();
     m_state->viewport = *viewport;
     NoteState();
     return D3D_OK;
@@ -424,6 +448,7 @@ HRESULT CD3DDevice::GetViewport(D3DVIEWPORT9* viewport) const {
 HRESULT CD3DDevice::SetLight(uint32_t index, const D3DLIGHT9* light) {
     if (!light)
         return D3DERR_INVALIDCALL;
+    Changing();
     m_state->lights[index].light = *light;
     NoteState();
     return D3D_OK;
@@ -439,6 +464,7 @@ HRESULT CD3DDevice::GetLight(uint32_t index, D3DLIGHT9* light) const {
 
 HRESULT CD3DDevice::LightEnable(uint32_t index, bool enable) {
     // Enabling a light never set gives the default directional light, as on the original.
+    Changing();
     LightSlot& slot = m_state->lights[index];
     if (m_caps.MaxActiveLights && enable && !slot.enabled) {
         uint32_t active = 0;
@@ -473,6 +499,7 @@ HRESULT CD3DDevice::SetMaterial(const D3DMATERIAL9* material) {
         m_recording->material = *material;
         return D3D_OK;
     }
+    Changing();
     m_state->material = *material;
     NoteState();
     return D3D_OK;
@@ -488,6 +515,7 @@ HRESULT CD3DDevice::GetMaterial(D3DMATERIAL9* material) const {
 HRESULT CD3DDevice::SetClipPlane(uint32_t index, const float* plane) {
     if (index >= 6 || !plane)
         return D3DERR_INVALIDCALL;
+    Changing();
     std::memcpy(m_state->clipPlanes[index], plane, sizeof(float) * 4);
     NoteState();
     return D3D_OK;
@@ -508,6 +536,9 @@ HRESULT CD3DDevice::SetTexture(uint32_t stage, CD3DTexture* texture) {
         Rebind(slot, texture);
         return D3D_OK;
     }
+    if (m_state->textures[stage] == texture)
+        return D3D_OK;
+    Changing();
     Rebind(m_state->textures[stage], texture);
     NoteState();
     return D3D_OK;
@@ -527,6 +558,9 @@ HRESULT CD3DDevice::SetFVF(uint32_t fvf) {
         m_recording->fvf = fvf;
         return D3D_OK;
     }
+    if (m_state->fvf == fvf)
+        return D3D_OK;
+    Changing();
     m_state->fvf = fvf;
     NoteState();
     return D3D_OK;
@@ -730,6 +764,7 @@ HRESULT CD3DDevice::SetRenderTarget(uint32_t index, CD3DSurface* surface) {
     surface->GetDesc(&desc);
     if (!(desc.Usage & D3DUSAGE_RENDERTARGET))
         return D3DERR_INVALIDCALL;
+    Changing();
     Rebind(m_state->renderTarget, surface);
     // Setting a target resets the viewport to the whole target, as on the original.
     m_state->viewport = D3DVIEWPORT9{0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
@@ -748,6 +783,7 @@ HRESULT CD3DDevice::GetDepthStencilSurface(CD3DSurface** surface) {
 }
 
 HRESULT CD3DDevice::SetDepthStencilSurface(CD3DSurface* surface) {
+    Changing();
     if (HRESULT injected = TakeD3DFailure("SetDepthStencilSurface"))
         return injected;
     Rebind(m_state->depthStencil, surface);
@@ -814,6 +850,7 @@ HRESULT CD3DDevice::GetFrontBufferData(uint32_t, CD3DSurface* dest) {
     if (dd.Pool != D3DPOOL_SYSTEMMEM || dd.Format != D3DFMT_A8R8G8B8 || dd.Width < m_pFrontBuffer->Width() ||
         dd.Height < m_pFrontBuffer->Height())
         return D3DERR_INVALIDCALL;
+    m_backend->ReadBack(*m_pFrontBuffer);
     RECT r{0, 0, int32_t(m_pFrontBuffer->Width()), int32_t(m_pFrontBuffer->Height())};
     StretchSurface(*m_pFrontBuffer, r, *dest, r);
     return D3D_OK;

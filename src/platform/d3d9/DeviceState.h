@@ -79,7 +79,11 @@ public:
     virtual HRESULT Init(void* window, const D3DPRESENT_PARAMETERS& params) = 0;
     virtual void Clear(const DeviceState& state, uint32_t count, const D3DRECT* rects, uint32_t flags, D3DCOLOR color,
                        float z, uint32_t stencil) = 0;
+    // May hold the draw back to join it with the next ones of the same state; Flush sends what is
+    // held (the device calls it before any state changes), Discard drops it.
     virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
+    virtual void Flush() {}
+    virtual void Discard() {}
     // Shows the back buffer and copies it into `front` (A8R8G8B8, the display size).
     virtual HRESULT Present(CD3DSurface& backBuffer, CD3DSurface& front) = 0;
     virtual HRESULT Reset(const D3DPRESENT_PARAMETERS& params) = 0;

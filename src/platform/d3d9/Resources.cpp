@@ -209,6 +209,8 @@ HRESULT CD3DSurface::GetDesc(D3DSURFACE_DESC* desc) const {
 HRESULT CD3DSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t) {
     if (!locked || m_locked || m_bytes.empty())
         return D3DERR_INVALIDCALL;
+    if (m_pDevice)
+        m_pDevice->FlushIfDrawingThread();
     size_t offset = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(m_desc.Width) ||

@@ -1,0 +1,122 @@
+#include "platform/dinput/SdlInputFeed.h"
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <string>
+
+#include "platform/core/LogSink.h"
+#include "platform/dinput/DeviceFeed.h"
+#include "platform/win32/PcKeys.h"
+#include "platform/win32/WindowInternal.h"
+
+namespace plat::dinput_detail {
+namespace {
+
+struct Joystick {
+    SDL_Joystick* handle;
+    uint32_t controllerId;
+};
+
+struct FeedState {
+    bool running = false;
+    bool joysticks = false;
+    std::map<SDL_JoystickID, Joystick> open;  // by SDL instance id
+};
+
+FeedState& State() {
+    static FeedState state;
+    return state;
+}
+
+void OpenJoystick(int deviceIndex) {
+    FeedState& s = State();
+    const SDL_JoystickID sdlId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (sdlId < 0 || s.open.count(sdlId)) return;
+    SDL_Joystick* handle = SDL_JoystickOpen(deviceIndex);
+    if (!handle) return;
+    const char* name = SDL_JoystickName(handle);
+    s.open[sdlId] = Joystick{handle, AttachController(name ? name : "game controller")};
+}
+
+void CloseJoystick(SDL_JoystickID sdlId) {
+    FeedState& s = State();
+    auto it = s.open.find(sdlId);
+    if (it == s.open.end()) return;
+    DetachController(it->second.controllerId);
+    SDL_JoystickClose(it->second.handle);
+    s.open.erase(it);
+}
+
+void Feed(const SDL_Event& e) {
+    FeedState& s = State();
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat == 0) InjectKey(PcKeyFromSdlScancode(e.key.keysym.scancode).scanCode, e.type == SDL_KEYDOWN);
+        return;
+    case SDL_MOUSEMOTION:
+        InjectMouseMotion(e.motion.xrel, e.motion.yrel);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                           : e.button.button == SDL_BUTTON_RIGHT ? 1
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                  : -1;
+        if (button >= 0) InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        InjectMouseWheel(notches * 120);
+        return;
+    }
+    case SDL_JOYDEVICEADDED:
+        OpenJoystick(e.jdevice.which);
+        return;
+    case SDL_JOYDEVICEREMOVED:
+        CloseJoystick(e.jdevice.which);
+        return;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: {
+        auto it = s.open.find(e.jbutton.which);
+        if (it != s.open.end())
+            InjectControllerButton(it->second.controllerId, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+}  // namespace
+
+void StartSdlInputFeed() {
+    FeedState& s = State();
+    if (s.running || CurrentWindowBackend() != WindowBackendKind::Sdl) return;
+    s.running = true;
+    detail::AddSdlEventListener(&Feed);
+    // The devices apply the foreground rule themselves (their cooperative level); SDL's own rule
+    // would also drop mat presses whenever no window has SDL's keyboard focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        PLAT_LOG(LOG_WARNING, "StartSdlInputFeed", std::string("SDL joystick: ") + SDL_GetError());
+        return;
+    }
+    s.joysticks = true;
+    // Controllers present at start are opened now, so the first enumeration already sees them.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenJoystick(i);
+}
+
+void StopSdlInputFeed() {
+    FeedState& s = State();
+    if (!s.running) return;
+    detail::RemoveSdlEventListener(&Feed);
+    while (!s.open.empty()) CloseJoystick(s.open.begin()->first);
+    if (s.joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    s.joysticks = false;
+    s.running = false;
+}
+
+}  // namespace plat::dinput_detail

@@ -1,0 +1,78 @@
+// Shared by the window stand-in's sources; never included by game code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Display.h"
+#include "platform/win32/Window.h"
+
+union SDL_Event;
+
+namespace plat {
+
+struct WindowObject {
+    std::string className;
+    std::string title;
+    uint32_t style = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    HWND parent = nullptr;
+    std::vector<HWND> children;
+    WNDPROC proc = nullptr;
+    bool visible = false;
+    void* native = nullptr;  // the back end's top-level window
+};
+
+namespace detail {
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // Top-level windows only.
+    virtual bool CreateNative(WindowObject& window) = 0;
+    virtual void DestroyNative(WindowObject& window) = 0;
+    virtual void SetTitle(WindowObject& window) = 0;
+    // Applies style (a top-level pop-up fills the display, scaled), size and visibility.
+    virtual void ApplyPlacement(WindowObject& window) = 0;
+    // Moves pending native events into the message queue and the input devices.
+    virtual void PumpEvents() = 0;
+    virtual bool SurfaceViewport(const WindowObject& window, RECT* pixels) = 0;
+    virtual DEVMODE DesktopMode() = 0;
+    virtual void ShowSystemCursor(bool show) = 0;
+};
+
+WindowBackend& Backend();
+// The desktop a back end reports when it knows no better: 1024 x 768, 32 bits, 60 Hz.
+DEVMODE FallbackDesktopMode();
+WindowBackend* CreateNullBackend();
+WindowBackend* CreateSdlBackend();
+
+// Live windows, checked under the table's lock (PostMessage may come from any thread).
+bool IsLive(HWND window);
+std::vector<HWND> TopLevelWindows();
+
+// What the back end reports.
+void SetCursorScreenPos(int x, int y);
+void ActivateFromBackend(HWND topWindow, bool active);
+// A key went down or up: hot keys take it, otherwise WM_KEYDOWN/WM_KEYUP (and WM_CHAR for the
+// control characters) go to the focus window. `scanCode` is the PC set-1 code.
+void KeyFromBackend(uint8_t scanCode, uint8_t virtualKey, bool down, bool repeat, uint32_t modifiers);
+void TextFromBackend(const std::string& gbkBytes);
+void MouseFromBackend(uint32_t message, int x, int y, int wheelDelta);
+// Whether DefWindowProc handled the last WM_SETCURSOR (the arrow is then shown).
+void SendSetCursor(HWND window);
+void NoteDefaultCursor();
+
+// Listeners of native SDL events (the input devices feed from them).
+using SdlEventListener = void (*)(const SDL_Event& event);
+void AddSdlEventListener(SdlEventListener listener);
+void RemoveSdlEventListener(SdlEventListener listener);
+void NotifySdlEventListeners(const SDL_Event& event);
+
+// Timers of a window that goes away.
+void KillWindowTimers(HWND window);
+void DropWindowMessages(HWND window);
+
+}  // namespace detail
+}  // namespace plat

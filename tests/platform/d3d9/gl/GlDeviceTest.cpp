@@ -1,0 +1,423 @@
+// The GL back end drawn into an offscreen SDL window and read back. These tests fail, never
+// skip, when no GL context can be made: the machine is expected to have Mesa.
+#include "platform/core/Path.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/GlWindow.h"
+#include "platform/d3dx/D3DX.h"
+#include "system/RenderSysD3D.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+using namespace plat;
+
+namespace {
+
+constexpr uint32_t kSize = 64;
+constexpr uint32_t kClear = 0xFF0000FF;
+
+struct RhwVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+    float u, v;
+};
+
+class GlDevice : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { ShutdownGlTestWindows(); }
+
+    void SetUp() override {
+        m_window = CreateGlTestWindow(kSize, kSize, true);
+        ASSERT_NE(m_window, nullptr) << GlWindowError();
+        SetVideoBackend(VideoBackend::Gl);
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = pp.BackBufferHeight = kSize;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.EnableAutoDepthStencil = true;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window, D3DCREATE_MULTITHREADED, &pp, &m_dev), D3D_OK)
+            << "no GL context on this machine";
+        ASSERT_FALSE(m_dev->IsNullBackend());
+        m_dev->SetRenderState(D3DRS_LIGHTING, 0);
+        m_dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        m_dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        m_dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    }
+    void TearDown() override {
+        if (m_shot)
+            m_shot->Release();
+        if (m_dev)
+            m_dev->Release();
+        if (m_d3d)
+            m_d3d->Release();
+        DestroyGlTestWindow(m_window);
+        ClearVideoBackendOverride();
+    }
+    // Presents and reads the picture back.
+    void Capture() {
+        ASSERT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        if (!m_shot) {
+            ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &m_shot), D3D_OK);
+        }
+        ASSERT_EQ(m_dev->GetFrontBufferData(0, m_shot), D3D_OK);
+    }
+    uint32_t Pixel(uint32_t x, uint32_t y) const {
+        return ReadPixelArgb(D3DFMT_A8R8G8B8, m_shot->Bytes().data() + size_t(y) * m_shot->Pitch() + x * 4) & 0xFFFFFF;
+    }
+    static void ExpectNear(uint32_t actual, uint32_t expected, int tolerance, const std::string& what) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+            EXPECT_LE(std::abs(a - e), tolerance) << what << std::hex << ": got 0x" << actual << ", want 0x" << expected;
+        }
+    }
+    // A pre-transformed quad covering pixels [x0, x1) x [y0, y1) exactly.
+    void DrawQuad(float x0, float y0, float x1, float y1, uint32_t color) {
+        const RhwVertex quad[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, color, 0, 0},
+                                   {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, color, 1, 0},
+                                   {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, color, 0, 1},
+                                   {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, color, 1, 1}};
+        m_dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwVertex)), D3D_OK);
+    }
+    CD3DTexture* MakeTexture(uint32_t w, uint32_t h, const uint32_t* argb) {
+        CD3DTexture* texture = nullptr;
+        EXPECT_EQ(m_dev->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        D3DLOCKED_RECT lr;
+        texture->LockRect(0, &lr, nullptr, 0);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                WritePixelArgb(D3DFMT_A8R8G8B8, static_cast<uint8_t*>(lr.pBits) + y * uint32_t(lr.Pitch) + x * 4,
+                               argb[y * w + x]);
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    void* m_window = nullptr;
+    CD3D9* m_d3d = nullptr;
+    CD3DDevice* m_dev = nullptr;
+    CD3DSurface* m_shot = nullptr;
+};
+
+TEST_F(GlDevice, TexturedPretransformedQuadLandsOnExactPixels) {
+    uint32_t texels[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 16) << 8 | (i * 5);
+    CD3DTexture* texture = MakeTexture(4, 4, texels);
+    m_dev->SetTexture(0, texture);
+    DrawQuad(8, 8, 24, 24, 0xFFFFFFFF);
+    Capture();
+    for (uint32_t ty = 0; ty < 4; ++ty)
+        for (uint32_t tx = 0; tx < 4; ++tx) {
+            // Each texel covers a 4 x 4 block; check its corners.
+            uint32_t want = texels[ty * 4 + tx] & 0xFFFFFF;
+            EXPECT_EQ(Pixel(8 + tx * 4, 8 + ty * 4), want) << "texel " << tx << "," << ty;
+            EXPECT_EQ(Pixel(11 + tx * 4, 11 + ty * 4), want) << "texel " << tx << "," << ty;
+        }
+    EXPECT_EQ(Pixel(7, 8), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(24, 8), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(8, 7), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(8, 24), kClear & 0xFFFFFF);
+    m_dev->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GlDevice, AlphaBlendingAndAlphaTest) {
+    // Alpha from the vertex: the unbound texture reads as opaque white.
+    m_dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawQuad(0, 0, 16, 16, 0x80FF0000);  // half red over blue
+    m_dev->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_MAX);
+    DrawQuad(16, 0, 32, 16, 0xFF00C000);  // max(green, blue) per channel
+    m_dev->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    m_dev->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    m_dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    m_dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    DrawQuad(0, 32, 16, 48, 0x40FFFFFF);  // fails the test
+    DrawQuad(16, 32, 32, 48, 0xC0FFFFFF);  // passes
+    Capture();
+    ExpectNear(Pixel(4, 4), 0x80007F, 1, "blend");
+    ExpectNear(Pixel(20, 4), 0x00C0FF, 0, "max");
+    EXPECT_EQ(Pixel(4, 36), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(20, 36), 0xFFFFFFu);
+}
+
+TEST_F(GlDevice, LitTriangleWithLeftHandedWindingAndCulling) {
+    struct LitVertex {
+        float x, y, z, nx, ny, nz;
+    };
+    // Clockwise on screen: top-left, top-right, bottom-left of a square of half the target.
+    const LitVertex cw[3] = {{-16, 16, 1, 0, 0, -1}, {16, 16, 1, 0, 0, -1}, {-16, -16, 1, 0, 0, -1}};
+    const LitVertex ccw[3] = {cw[0], cw[2], cw[1]};
+    D3DXMATRIX identity, ortho;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixOrthoLH(&ortho, float(kSize), float(kSize), 0, 10);
+    m_dev->SetTransform(D3DTS_WORLD, &identity);
+    m_dev->SetTransform(D3DTS_VIEW, &identity);
+    m_dev->SetTransform(D3DTS_PROJECTION, &ortho);
+    m_dev->SetRenderState(D3DRS_LIGHTING, 1);
+    m_dev->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
+    D3DMATERIAL9 material;
+    material.Diffuse = D3DCOLORVALUE{0.5f, 0.25f, 1.0f, 1.0f};
+    material.Ambient = D3DCOLORVALUE{1, 0, 0, 1};
+    m_dev->SetMaterial(&material);
+    D3DLIGHT9 light;
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{1, 1, 1, 1};
+    light.Direction = D3DVECTOR{0, 0, 1};  // into the screen, onto the triangle's face
+    m_dev->SetLight(0, &light);
+    m_dev->LightEnable(0, true);
+    m_dev->SetTexture(0, nullptr);
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    m_dev->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(LitVertex)), D3D_OK);
+    // The same triangle wound the other way is culled (counter-clockwise culling by default).
+    D3DXMATRIX shift;
+    D3DXMatrixTranslation(&shift, 0, -32, 0);
+    m_dev->SetTransform(D3DTS_WORLD, &shift);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(LitVertex)), D3D_OK);
+    Capture();
+    // Light x material diffuse (0.5, 0.25, 1) plus ambient 0x20 x material ambient (1, 0, 0).
+    ExpectNear(Pixel(20, 20), 0xA040FF, 1, "lit");
+    EXPECT_EQ(Pixel(45, 45), kClear & 0xFFFFFF);  // outside the triangle
+    EXPECT_EQ(Pixel(20, 52), kClear & 0xFFFFFF);  // the culled one
+}
+
+TEST_F(GlDevice, TextureStageCombinations) {
+    const uint32_t texel = 0x80402010;  // a 0x80, r 0x40, g 0x20, b 0x10
+    CD3DTexture* texture = MakeTexture(1, 1, &texel);
+    const uint32_t diffuse = 0xFF804020, factor = 0xFF30C060;
+    struct Row {
+        const char* what;
+        uint32_t op, arg1, arg2;
+        uint32_t op1, arg11, arg12;  // stage 1
+        uint32_t want;
+    };
+    auto ch = [](uint32_t c, int s) { return float((c >> s) & 0xFF) / 255.0f; };
+    auto make = [&](auto fn) {
+        uint32_t out = 0;
+        for (int s = 0; s < 24; s += 8)
+            out |= uint32_t(std::lround(std::fmin(1.0f, fn(s)) * 255.0f)) << s;
+        return out;
+    };
+    const float ta = float(texel >> 24) / 255.0f;
+    const Row rows[] = {
+        {"modulate texture diffuse", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, 0, 0,
+         make([&](int s) { return ch(texel, s) * ch(diffuse, s); })},
+        {"select factor", D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_DIFFUSE, D3DTOP_DISABLE, 0, 0, factor & 0xFFFFFF},
+        {"select diffuse", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, 0, 0, diffuse & 0xFFFFFF},
+        {"add texture diffuse", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, 0, 0,
+         make([&](int s) { return ch(texel, s) + ch(diffuse, s); })},
+        {"add smooth factor texture", D3DTOP_ADDSMOOTH, D3DTA_TFACTOR, D3DTA_TEXTURE, D3DTOP_DISABLE, 0, 0,
+         make([&](int s) { return ch(factor, s) + ch(texel, s) - ch(factor, s) * ch(texel, s); })},
+        {"modulate alpha add colour", D3DTOP_MODULATEALPHA_ADDCOLOR, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, 0,
+         0, make([&](int s) { return ch(texel, s) + ta * ch(diffuse, s); })},
+        {"then add the factor to current", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_ADD, D3DTA_CURRENT,
+         D3DTA_TFACTOR, make([&](int s) { return ch(texel, s) * ch(diffuse, s) + ch(factor, s); })},
+    };
+    m_dev->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+    m_dev->SetTexture(0, texture);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        m_dev->SetTextureStageState(0, D3DTSS_COLOROP, r.op);
+        m_dev->SetTextureStageState(0, D3DTSS_COLORARG1, r.arg1);
+        m_dev->SetTextureStageState(0, D3DTSS_COLORARG2, r.arg2);
+        m_dev->SetTextureStageState(1, D3DTSS_COLOROP, r.op1);
+        m_dev->SetTextureStageState(1, D3DTSS_COLORARG1, r.arg11);
+        m_dev->SetTextureStageState(1, D3DTSS_COLORARG2, r.arg12);
+        float x = float(i % 8) * 8, y = float(i / 8) * 8;
+        DrawQuad(x, y, x + 8, y + 8, diffuse);
+    }
+    Capture();
+    for (size_t i = 0; i < std::size(rows); ++i)
+        ExpectNear(Pixel(uint32_t(i % 8) * 8 + 4, uint32_t(i / 8) * 8 + 4), rows[i].want, 1, rows[i].what);
+    m_dev->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
+    CD3DTexture* target = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+    CD3DSurface *surface = nullptr, *backBuffer = nullptr, *copy = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    m_dev->GetBackBuffer(0, 0, 0, &backBuffer);
+    m_dev->SetRenderTarget(0, surface);
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    DrawQuad(0, 0, 8, 4, 0xFFFF0000);  // top-left corner red
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(32, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    ASSERT_EQ(m_dev->GetRenderTargetData(surface, copy), D3D_OK);
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data()), 0xFFFF0000u);                 // row 0 is the top
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + 4 * 8), 0xFF00FF00u);
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 4), 0xFF00FF00u);
+
+    // Back to the back buffer; the target texture drawn as a picture; and a stretch copy.
+    m_dev->SetRenderTarget(0, backBuffer);
+    m_dev->SetTexture(0, target);
+    DrawQuad(0, 0, 32, 16, 0xFFFFFFFF);
+    m_dev->SetTexture(0, nullptr);
+    RECT from{0, 0, 8, 4}, to{40, 40, 48, 44};
+    ASSERT_EQ(m_dev->StretchRect(surface, &from, backBuffer, &to, D3DTEXF_POINT), D3D_OK);
+    Capture();
+    EXPECT_EQ(Pixel(1, 1), 0xFF0000u);
+    EXPECT_EQ(Pixel(20, 10), 0x00FF00u);
+    EXPECT_EQ(Pixel(41, 41), 0xFF0000u);
+    EXPECT_EQ(Pixel(50, 41), kClear & 0xFFFFFF);
+    copy->Release();
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
+}
+
+TEST_F(GlDevice, RenderSystemScreenshotIsWrittenAndReadBack) {
+    // The render system on its own GL device in the same window.
+    m_dev->Release();
+    m_dev = nullptr;
+    TempFolder dir;
+    std::string saved = GetCurrentDirectory();
+    ASSERT_TRUE(SetCurrentDirectory(dir.Path()));
+    {
+        CRenderSysD3D sys;
+        sys.Initialize(m_window, true, kSize, kSize);
+        ASSERT_FALSE(sys.GetDevice()->IsNullBackend());
+        ASSERT_TRUE(sys.BeginScene());
+        sys.Clear(D3DCLEAR_TARGET, 0xFF20C040, 1.0f, 0);
+        sys.EndScene();
+        sys.SwapBuffers();
+        sys.WriteScreenToFile("shot.bmp");
+        sys.Release();
+    }
+    SetCurrentDirectory(saved);
+    std::string bmp = dir.ReadFile("shot.bmp");
+    ASSERT_EQ(bmp.size(), 54u + kSize * kSize * 3);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    // The 16-bit back buffer of the settings is kept at full precision by GL.
+    ExpectNear(uint32_t(uint8_t(bmp[56])) << 16 | uint32_t(uint8_t(bmp[55])) << 8 | uint8_t(bmp[54]), 0x20C040, 8,
+               "screenshot pixel");
+}
+
+TEST_F(GlDevice, HeldDrawsKeepTheirOrderAndTheTextureTheySaw) {
+    const uint32_t white = 0xFFFFFFFF;
+    CD3DTexture* texture = MakeTexture(1, 1, &white);
+    m_dev->SetTexture(0, texture);
+    DrawQuad(0, 0, 16, 16, 0xFFFF0000);
+    DrawQuad(8, 0, 24, 16, 0xFF00FF00);  // same state: joins the held draw, still on top
+    // Writing the texture between two draws: the first keeps what it saw.
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    WritePixelArgb(D3DFMT_A8R8G8B8, static_cast<uint8_t*>(lr.pBits), 0xFF808080);
+    texture->UnlockRect(0);
+    DrawQuad(32, 0, 48, 16, 0xFFFFFFFF);
+    Capture();
+    EXPECT_EQ(Pixel(4, 4), 0xFF0000u);
+    EXPECT_EQ(Pixel(12, 4), 0x00FF00u);
+    EXPECT_EQ(Pixel(20, 4), 0x00FF00u);
+    EXPECT_EQ(Pixel(36, 4), 0x808080u);
+    m_dev->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GlDevice, TexturesFromLoaderThreadsAndCompressedOnesUploadAtFirstUse) {
+    CD3DTexture* loaded = nullptr;
+    std::thread loader([&] {
+        const uint32_t texel = 0xFF336699;
+        loaded = MakeTexture(1, 1, &texel);
+    });
+    loader.join();
+    CD3DTexture* dxt = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt), D3D_OK);
+    D3DLOCKED_RECT lr;
+    dxt->LockRect(0, &lr, nullptr, 0);
+    // One block: colour 0 pure red, colour 1 pure blue, every texel colour 0.
+    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
+    std::memcpy(lr.pBits, block, 8);
+    dxt->UnlockRect(0);
+    m_dev->SetTexture(0, loaded);
+    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    m_dev->SetTexture(0, dxt);
+    DrawQuad(8, 0, 16, 8, 0xFFFFFFFF);
+    Capture();
+    EXPECT_EQ(Pixel(4, 4), 0x336699u);
+    EXPECT_EQ(Pixel(12, 4), 0xFF0000u);
+    m_dev->SetTexture(0, nullptr);
+    loaded->Release();
+    dxt->Release();
+}
+
+TEST_F(GlDevice, VertexBlendingClipPlanesAndTextureMatrix) {
+    D3DXMATRIX identity, ortho, right;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixOrthoLH(&ortho, float(kSize), float(kSize), 0, 10);
+    m_dev->SetTransform(D3DTS_VIEW, &identity);
+    m_dev->SetTransform(D3DTS_PROJECTION, &ortho);
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_dev->SetTexture(0, nullptr);
+
+    // Indexed blending: one weight and four indices; the vertex follows matrix 3 fully.
+    struct Blended {
+        float x, y, z, weight;
+        uint8_t index[4];
+        uint32_t color;
+    };
+    D3DXMatrixTranslation(&right, 16, 0, 0);
+    m_dev->SetTransform(D3DTS_WORLDMATRIX(3), &right);
+    m_dev->SetTransform(D3DTS_WORLDMATRIX(0), &identity);
+    m_dev->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    m_dev->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 1);
+    const Blended tri[3] = {{-32, 32, 1, 1, {3, 0, 0, 0}, 0xFFFF0000},
+                            {-16, 32, 1, 1, {3, 0, 0, 0}, 0xFFFF0000},
+                            {-32, 16, 1, 1, {3, 0, 0, 0}, 0xFFFF0000}};
+    m_dev->SetFVF(D3DFVF_XYZB2 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_DIFFUSE);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Blended)), D3D_OK);
+    m_dev->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    m_dev->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+
+    // A clip plane keeps x >= 0 of a quad across the lower half.
+    struct Plain {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    const float keepRight[4] = {1, 0, 0, 0};
+    m_dev->SetClipPlane(0, keepRight);
+    m_dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    const Plain band[4] = {{-32, -8, 1, 0xFF00FF00, 0, 0}, {32, -8, 1, 0xFF00FF00, 1, 0},
+                           {-32, -16, 1, 0xFF00FF00, 0, 1}, {32, -16, 1, 0xFF00FF00, 1, 1}};
+    m_dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, band, sizeof(Plain)), D3D_OK);
+    m_dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+
+    // The texture matrix moves coordinates by half the texture: red | green becomes green | red.
+    const uint32_t texels[2] = {0xFFFF0000, 0xFF00FF00};
+    CD3DTexture* texture = MakeTexture(2, 1, texels);
+    m_dev->SetTexture(0, texture);
+    D3DXMATRIX shift;
+    D3DXMatrixIdentity(&shift);
+    shift._31 = 0.5f;
+    m_dev->SetTransform(D3DTS_TEXTURE0, &shift);
+    m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    DrawQuad(0, 56, 16, 64, 0xFFFFFFFF);
+    m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    Capture();
+    EXPECT_EQ(Pixel(18, 2), 0xFF0000u);   // the blended triangle, moved right by 16
+    EXPECT_EQ(Pixel(2, 2), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(40, 44), 0x00FF00u);  // right of the plane
+    EXPECT_EQ(Pixel(20, 44), kClear & 0xFFFFFF);
+    EXPECT_EQ(Pixel(2, 60), 0x00FF00u);
+    EXPECT_EQ(Pixel(13, 60), 0xFF0000u);
+    m_dev->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "system/InputMgrDInput.h"
+
+#include "platform/dinput/DeviceFeed.h"
+#include "platform/win32/Window.h"
+#include "system/InputActionMap.h"
+#include "system/WindowWnd.h"
+
+#include "InputRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint8_t kA = 30, kLShift = 42, kRCtrl = 157, kLAlt = 56, kEsc = 1;
+
+std::vector<uint32_t> Types(const std::vector<InputEvent>& events) {
+    std::vector<uint32_t> types;
+    for (const InputEvent& e : events) types.push_back(e.type);
+    return types;
+}
+
+TEST(InputMgr, PressAndReleaseBetweenFramesGiveBothEventsInOneFrame) {
+    InputRig rig;
+    rig.Key(kA, true);
+    rig.Clock().Advance(15);
+    rig.Key(kA, false);
+    const auto events = rig.Frame();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], (InputEvent{INPUT_KEY_DOWN, kA, 0, 10000}));
+    EXPECT_EQ(events[1], (InputEvent{INPUT_KEY_UP, kA, 0, 10015}));  // each keeps the time it was read
+    EXPECT_EQ(rig.Input().WasKeyPressed(kA), 0);
+    EXPECT_EQ(rig.Input().IsKeyDown(kA), 0);
+
+    rig.Key(kA, true);
+    rig.Frame();
+    EXPECT_EQ(rig.Input().WasKeyPressed(kA), 1);
+    EXPECT_EQ(rig.Input().IsKeyDown(kA), 1);
+    rig.Frame();
+    EXPECT_EQ(rig.Input().WasKeyPressed(kA), 0);  // pressed only in the frame it arrived
+    EXPECT_EQ(rig.Input().IsKeyDown(kA), 1);
+}
+
+TEST(InputMgr, HeldModifierKeysFlagLaterKeyEvents) {
+    struct Case {
+        uint8_t modifier;
+        uint32_t flag;
+    };
+    for (const Case c : {Case{kLShift, INPUT_FLAG_SHIFT}, Case{54, INPUT_FLAG_SHIFT}, Case{kRCtrl, INPUT_FLAG_CTRL},
+                         Case{29, INPUT_FLAG_CTRL}, Case{kLAlt, INPUT_FLAG_ALT}, Case{184, INPUT_FLAG_ALT}}) {
+        SCOPED_TRACE(int(c.modifier));
+        InputRig rig;
+        rig.Key(c.modifier, true);
+        rig.Frame();
+        rig.Key(kA, true);
+        auto events = rig.Frame();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].param2, c.flag);
+        rig.Key(c.modifier, false);
+        rig.Frame();
+        rig.Key(kA, false);
+        events = rig.Frame();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].param2, 0u);
+    }
+}
+
+TEST(InputMgr, SecondLeftPressIsADoubleClickOnlyInsideTheIntervalAndWithoutMotion) {
+    struct Case {
+        uint32_t gap;
+        bool moveBetween;
+        bool doubleClick;
+    };
+    for (const Case c : {Case{400, false, true}, Case{499, false, true}, Case{500, false, false},
+                         Case{600, false, false}, Case{400, true, false}}) {
+        SCOPED_TRACE(c.gap);
+        InputRig rig;
+        plat::SetCursorPos(100, 50);
+        rig.Frame();
+        plat::InjectMouseButton(0, true);
+        EXPECT_EQ(Types(rig.Frame()), (std::vector<uint32_t>{INPUT_LBUTTON_DOWN}));
+        plat::InjectMouseButton(0, false);
+        EXPECT_EQ(Types(rig.Frame()), (std::vector<uint32_t>{INPUT_LBUTTON_UP, INPUT_MOUSE_MOVE}));
+        if (c.moveBetween) {
+            plat::InjectMouseMotion(0, 0);
+            plat::InjectMouseMotion(2, -1);
+            rig.Frame();
+        }
+        rig.Clock().Advance(c.gap);
+        plat::InjectMouseButton(0, true);
+        const auto events = rig.Frame();
+        if (c.doubleClick) {
+            ASSERT_EQ(Types(events), (std::vector<uint32_t>{INPUT_LBUTTON_DOWN, INPUT_LBUTTON_DBLCLK}));
+            EXPECT_EQ(events[1].param2, 100u | (50u << 16));
+        } else {
+            EXPECT_EQ(Types(events), (std::vector<uint32_t>{INPUT_LBUTTON_DOWN}));
+        }
+    }
+}
+
+TEST(InputMgr, ButtonFlagsMovesAndWheelNotches) {
+    InputRig rig;
+    plat::SetCursorPos(10, 20);
+    auto events = rig.Frame();
+    ASSERT_EQ(Types(events), (std::vector<uint32_t>{INPUT_MOUSE_MOVE}));
+    EXPECT_EQ(events[0].param2, 10u | (20u << 16));
+
+    plat::InjectMouseButton(1, true);
+    plat::SetCursorPos(30, 20);
+    events = rig.Frame();
+    ASSERT_EQ(Types(events), (std::vector<uint32_t>{INPUT_RBUTTON_DOWN, INPUT_MOUSE_MOVE}));
+    EXPECT_EQ(events[1].param1, INPUT_FLAG_RBUTTON);  // added after the button step
+
+    plat::InjectMouseWheel(240);
+    events = rig.Frame();
+    ASSERT_EQ(Types(events), (std::vector<uint32_t>{INPUT_WHEEL}));
+    EXPECT_EQ(events[0].param2, 240u);
+    plat::InjectMouseWheel(-120);
+    events = rig.Frame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(static_cast<int32_t>(events[0].param2), -120);
+}
+
+TEST(InputMgr, LeftReleaseClearsTheUIPressTakenFlagBeforeTheUISeesIt) {
+    InputRig rig;
+    std::vector<std::string> calls;
+    rig.Input().SetUISink({[&](bool taken) { calls.push_back(taken ? "taken" : "cleared"); },
+                           [&](const InputEvent& e) {
+                               calls.push_back("event " + std::to_string(e.type));
+                               return true;
+                           }});
+    plat::InjectMouseButton(0, true);
+    rig.Input().Poll();
+    plat::InjectMouseButton(0, false);
+    rig.Input().Poll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"event 1", "cleared", "event 4", "event 7"}));
+}
+
+TEST(InputMgr, CursorOutsideTheWindowIsClampedToTheScreen) {
+    InputRig rig;
+    plat::SetCursorPos(-40, 900);
+    rig.Frame();
+    int x = -1, y = -1;
+    rig.Input().GetMousePos(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 600);
+}
+
+TEST(InputMgr, MatButtonsBecomeKeyCodesByPlayModeKind) {
+    static int kind = 0;
+    struct Case {
+        int kind;
+        uint32_t button;
+        uint32_t code;
+    };
+    for (const Case c : {Case{0, 0, 0x8002}, Case{2, 3, 0x800A}, Case{5, 4, 0x8002}, Case{6, 0, 0x8005},
+                         Case{5, 1, 0x8000}, Case{3, 0, 0x8000}, Case{0, 8, 0x8001}, Case{0, 9, 0x801C},
+                         Case{0, 12, 0x8000}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " button " << c.button);
+        EXPECT_EQ(CInputMgrDInput::MatButtonKeyCode(c.kind, c.button), c.code);
+    }
+
+    InputRig rig;
+    ASSERT_TRUE(rig.Input().HasDanceMat());
+    rig.Input().SetPlayModeKindSource([] { return kind; });
+    CInputActionMap::Instance()->SetDeviceFilter(0x8000);
+    kind = 5;
+    rig.MatButton(4, true);
+    auto events = rig.Frame();
+    // The UI sees the low byte; the action map saw the whole mat code, bound to lane action 31.
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (InputEvent{INPUT_KEY_DOWN, 0x02, 0, 10000}));
+    ASSERT_EQ(CInputActionMap::Instance()->GetEvents().size(), 1u);
+    EXPECT_EQ(CInputActionMap::Instance()->GetEvents()[0], (InputEvent{INPUT_KEY_DOWN, 31, 0, 10000}));
+
+    kind = 0;
+    rig.MatButton(8, true);  // Escape's slot in the key tables
+    rig.Frame();
+    EXPECT_EQ(rig.Input().WasKeyPressed(kEsc), 1);
+    kind = 0;
+}
+
+TEST(InputMgr, KeysAreDroppedWhileInactiveAndFlowAgainAfterReactivation) {
+    InputRig rig;
+    plat::HWND top = rig.Window().GetTopWindow();
+    plat::SetActiveWindow(nullptr);
+    plat::InjectKey(kA, true);  // the window is in the background: the device loses it
+    EXPECT_TRUE(rig.Frame().empty());
+    plat::SetActiveWindow(top);  // WM_ACTIVATE asks for a re-acquire at the next poll
+    rig.Frame();
+    rig.Key(kA, false);
+    const auto events = rig.Frame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, INPUT_KEY_UP);
+}
+
+}  // namespace
