@@ -18,6 +18,11 @@ uint32_t LocalTimeNow() {
     return plat::timeGetTime();
 }
 
+uint32_t LocalFrameTime() {
+    CInstanceMgr* instance = CInstanceMgr::Instance();
+    return instance && instance->GetLocalTime() ? instance->GetLocalTime()->GetFrameTime() : 0;
+}
+
 namespace {
 
 int32_t LeadingNumber(const std::string& text) {

@@ -67,5 +67,7 @@ struct CameraSpec {
 };
 CameraSpec ParseCameraSpec(const std::string& specification);
 
-// The local-time clock the cameras and animations run on.
+// The local-time clock the cameras and animations run on, and the milliseconds its current frame
+// covers (0 before the clock exists).
 uint32_t LocalTimeNow();
+uint32_t LocalFrameTime();
