@@ -77,6 +77,43 @@ static uint32_t Usage(uint32_t flags, bool software) {
     return usage;
 }
 
+namespace {
+
+// Locks a device buffer; failures are fatal with `text` and the error's name.
+template <typename DeviceBuffer>
+void* LockDeviceBuffer(DeviceBuffer* buffer, uint32_t offset, uint32_t size, uint32_t flags, const char* function,
+                       const char* text) {
+    void* data = nullptr;
+    plat::HRESULT hr = buffer ? buffer->Lock(offset, size, &data, flags) : plat::D3DERR_INVALIDCALL;
+    if (plat::FAILED(hr))
+        ThrowError(__FILE__, __LINE__, function, "%s\n%s", text, plat::DXGetErrorString(hr));
+    return data;
+}
+
+template <typename DeviceBuffer>
+void UnlockDeviceBuffer(DeviceBuffer* buffer, const char* function, const char* text) {
+    plat::HRESULT hr = buffer ? buffer->Unlock() : plat::D3DERR_INVALIDCALL;
+    if (plat::FAILED(hr))
+        ThrowError(__FILE__, __LINE__, function, "%s\n%s", text, plat::DXGetErrorString(hr));
+}
+
+// The ring of a dynamic buffer: no-overwrite locks one after the other, back to the start with a
+// discard when a request no longer fits.
+void* LockRing(IHwBuffer& buffer, uint32_t& cursor, uint32_t capacity, uint32_t elementSize, uint32_t& start,
+               uint32_t count) {
+    int kind = HWLOCK_NOOVERWRITE;
+    if (cursor + count > capacity) {
+        cursor = 0;
+        kind = HWLOCK_DISCARD;
+    }
+    void* data = buffer.Lock(elementSize * cursor, elementSize * count, kind);
+    start = cursor;
+    cursor += count;
+    return data;
+}
+
+}  // namespace
+
 IHwVtxBuffer::~IHwVtxBuffer() {
     if (g_pHwBufferMgr)
         g_pHwBufferMgr->UnregisterVertexBuffer(this);
@@ -115,17 +152,11 @@ void CHwVtxBufferD3D::ReleaseD3DVertexBuffer() {
 }
 
 void* CHwVtxBufferD3D::LockImp(uint32_t offset, uint32_t size, int kind) {
-    void* data = nullptr;
-    plat::HRESULT hr = m_pVB ? m_pVB->Lock(offset, size, &data, LockFlags(kind)) : plat::D3DERR_INVALIDCALL;
-    if (plat::FAILED(hr))
-        THROW_ERROR("CHwVtxBufferD3D::LockImp", "Can't lock vertex buffer\n%s", plat::DXGetErrorString(hr));
-    return data;
+    return LockDeviceBuffer(m_pVB, offset, size, LockFlags(kind), "CHwVtxBufferD3D::LockImp", "Can't lock vertex buffer");
 }
 
 void CHwVtxBufferD3D::UnlockImp() {
-    plat::HRESULT hr = m_pVB ? m_pVB->Unlock() : plat::D3DERR_INVALIDCALL;
-    if (plat::FAILED(hr))
-        THROW_ERROR("CHwVtxBufferD3D::UnlockImp", "Can't unlock vertex buffer\n%s", plat::DXGetErrorString(hr));
+    UnlockDeviceBuffer(m_pVB, "CHwVtxBufferD3D::UnlockImp", "Can't unlock vertex buffer");
 }
 
 void* CHwVtxBufferD3D::LockElements(uint32_t& start, uint32_t count) {
@@ -133,15 +164,7 @@ void* CHwVtxBufferD3D::LockElements(uint32_t& start, uint32_t count) {
 }
 
 void* CHwDynVtxBufferD3D::LockElements(uint32_t& start, uint32_t count) {
-    int kind = HWLOCK_NOOVERWRITE;
-    if (m_nCursor + count > m_nVertexCount) {
-        m_nCursor = 0;
-        kind = HWLOCK_DISCARD;
-    }
-    void* data = Lock(m_nVertexSize * m_nCursor, m_nVertexSize * count, kind);
-    start = m_nCursor;
-    m_nCursor += count;
-    return data;
+    return LockRing(*this, m_nCursor, m_nVertexCount, m_nVertexSize, start, count);
 }
 
 IHwIdxBuffer::~IHwIdxBuffer() {
@@ -184,17 +207,11 @@ void CHwIdxBufferD3D::ReleaseD3DIndexBuffer() {
 }
 
 void* CHwIdxBufferD3D::LockImp(uint32_t offset, uint32_t size, int kind) {
-    void* data = nullptr;
-    plat::HRESULT hr = m_pIB ? m_pIB->Lock(offset, size, &data, LockFlags(kind)) : plat::D3DERR_INVALIDCALL;
-    if (plat::FAILED(hr))
-        THROW_ERROR("CHwIdxBufferD3D::LockImp", "Can't lock index buffer\n%s", plat::DXGetErrorString(hr));
-    return data;
+    return LockDeviceBuffer(m_pIB, offset, size, LockFlags(kind), "CHwIdxBufferD3D::LockImp", "Can't lock index buffer");
 }
 
 void CHwIdxBufferD3D::UnlockImp() {
-    plat::HRESULT hr = m_pIB ? m_pIB->Unlock() : plat::D3DERR_INVALIDCALL;
-    if (plat::FAILED(hr))
-        THROW_ERROR("CHwIdxBufferD3D::UnlockImp", "Can't unlock index buffer\n%s", plat::DXGetErrorString(hr));
+    UnlockDeviceBuffer(m_pIB, "CHwIdxBufferD3D::UnlockImp", "Can't unlock index buffer");
 }
 
 void* CHwIdxBufferD3D::LockElements(uint32_t& start, uint32_t count) {
@@ -202,15 +219,7 @@ void* CHwIdxBufferD3D::LockElements(uint32_t& start, uint32_t count) {
 }
 
 void* CHwDynIdxBufferD3D::LockElements(uint32_t& start, uint32_t count) {
-    int kind = HWLOCK_NOOVERWRITE;
-    if (m_nCursor + count > m_nIndexCount) {
-        m_nCursor = 0;
-        kind = HWLOCK_DISCARD;
-    }
-    void* data = Lock(m_nElementSize * m_nCursor, m_nElementSize * count, kind);
-    start = m_nCursor;
-    m_nCursor += count;
-    return data;
+    return LockRing(*this, m_nCursor, m_nIndexCount, m_nElementSize, start, count);
 }
 
 // --- manager ----------------------------------------------------------------------------------

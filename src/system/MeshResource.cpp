@@ -119,23 +119,32 @@ std::unique_ptr<CMeshPart> MakePart(uint32_t kind) {
     }
 }
 
-plat::ID3DXMesh* MakePickMesh(const CMeshPart& part) {
-    plat::ID3DXMesh* mesh = nullptr;
+plat::CD3DXMesh* MakePickMesh(const CMeshPart& part) {
+    plat::CD3DXMesh* mesh = nullptr;
     uint32_t options = plat::D3DXMESH_MANAGED | (part.m_b16BitIndices ? 0 : plat::D3DXMESH_32BIT);
-    if (plat::D3DXCreateMeshFVF(part.m_nFaceCount, part.GetVertexCount(), options, part.m_nFVF, &mesh) ==
+    plat::CD3DDevice* device = g_pRenderSys ? g_pRenderSys->GetDevice() : nullptr;
+    if (plat::D3DXCreateMeshFVF(part.m_nFaceCount, part.GetVertexCount(), options, part.m_nFVF, device, &mesh) ==
         plat::D3DERR_INVALIDCALL)
         return nullptr;
     uint32_t stride = mesh->GetNumBytesPerVertex();
     uint32_t copy = stride < part.m_nStride ? stride : part.m_nStride;
-    for (uint32_t v = 0; v < part.GetVertexCount(); ++v)
-        std::memcpy(mesh->VertexData() + size_t(v) * stride, part.m_vertexData.data() + size_t(v) * part.m_nStride, copy);
+    void* data = nullptr;
+    if (mesh->LockVertexBuffer(0, &data) == plat::D3D_OK && data) {
+        for (uint32_t v = 0; v < part.GetVertexCount(); ++v)
+            std::memcpy(static_cast<uint8_t*>(data) + size_t(v) * stride,
+                        part.m_vertexData.data() + size_t(v) * part.m_nStride, copy);
+        mesh->UnlockVertexBuffer();
+    }
     // The picking copy holds the faces the subsets draw, in subset order.
     uint32_t element = part.m_b16BitIndices ? 2 : 4;
-    uint8_t* out = mesh->IndexData();
-    for (const MeshSubset& subset : part.m_subsets) {
-        size_t bytes = size_t(subset.m_nFaceCount) * 3 * element;
-        std::memcpy(out, part.m_indexData.data() + size_t(subset.m_nFirstFace) * 3 * element, bytes);
-        out += bytes;
+    if (mesh->LockIndexBuffer(0, &data) == plat::D3D_OK && data) {
+        auto* out = static_cast<uint8_t*>(data);
+        for (const MeshSubset& subset : part.m_subsets) {
+            size_t bytes = size_t(subset.m_nFaceCount) * 3 * element;
+            std::memcpy(out, part.m_indexData.data() + size_t(subset.m_nFirstFace) * 3 * element, bytes);
+            out += bytes;
+        }
+        mesh->UnlockIndexBuffer();
     }
     return mesh;
 }
@@ -159,7 +168,7 @@ CMeshResource::~CMeshResource() { Clear(); }
 void CMeshResource::Clear() {
     m_transparent.clear();
     m_materialList.clear();
-    for (plat::ID3DXMesh* mesh : m_pickMeshes)
+    for (plat::CD3DXMesh* mesh : m_pickMeshes)
         if (mesh) mesh->Release();
     m_pickMeshes.clear();
     m_parts.clear();

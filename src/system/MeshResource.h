@@ -12,7 +12,7 @@
 #include "system/Resource.h"
 
 namespace plat {
-class ID3DXMesh;
+class CD3DXMesh;
 }
 class CHierarchyResource;
 
@@ -60,13 +60,13 @@ public:
 
     uint32_t GetPartCount() const { return static_cast<uint32_t>(m_parts.size()); }
     CMeshPart* GetPart(uint32_t index) const { return m_parts[index].get(); }
-    plat::ID3DXMesh* GetPickMesh(uint32_t index) const { return m_pickMeshes[index]; }
+    plat::CD3DXMesh* GetPickMesh(uint32_t index) const { return m_pickMeshes[index]; }
 
 private:
     void Clear();
 
     std::vector<std::unique_ptr<CMeshPart>> m_parts;
-    std::vector<plat::ID3DXMesh*> m_pickMeshes;
+    std::vector<plat::CD3DXMesh*> m_pickMeshes;
     std::vector<std::unique_ptr<MeshSubsetRef>> m_transparent;
     std::vector<MeshMaterial*> m_materialList;
 };

@@ -9,7 +9,7 @@
 #include "system/TextureMgr.h"
 
 #include "FakeMachine.h"
-#include "TempFolder.h"
+#include "NullVideo.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +23,8 @@ namespace {
 
 class RenderFailures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = GetCurrentDirectory();
-        ASSERT_TRUE(SetCurrentDirectory(m_dir.Path()));
-        SetVideoBackend(VideoBackend::Null);
-        ClearD3DFailures();
-        CRenderSysD3D::ResetStretchCopyWorks();
-    }
-    void TearDown() override {
-        ClearD3DFailures();
-        ResetNullCaps();
-        ClearVideoBackendOverride();
-        SetCurrentDirectory(m_saved);
-    }
-    TempFolder m_dir;
+    NullVideoScope m_video;
     FakeMachine m_machine;
-    std::string m_saved;
 };
 
 struct FailureCase {
@@ -162,7 +148,7 @@ TEST_F(RenderFailures, RecoverableFailuresAreLoggedAndTheProgramGoesOn) {
         second.CopyFrmBufToTexture(picture);
         second.Release();
     }
-    std::string text = m_dir.ReadFile("DefaultLog.xml");
+    std::string text = m_video.Folder().ReadFile("DefaultLog.xml");
     for (const char* message : {"驱动不支持创建大小超过显示分辨率的贴图", "不能创建用于保存屏幕的贴图",
                                 "不能将渲染目标恢复为屏幕缓冲", "不能恢复Z缓冲"})
         EXPECT_NE(text.find(message), std::string::npos) << "missing from the log";

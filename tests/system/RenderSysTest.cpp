@@ -7,8 +7,7 @@
 #include "system/RuntimeLog.h"
 #include "system/TextureMgr.h"
 
-#include "FakeMachine.h"
-#include "TempFolder.h"
+#include "NullVideo.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +23,11 @@ namespace {
 // A render system on the null device, in a fresh game folder.
 class RenderSysNull : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = GetCurrentDirectory();
-        ASSERT_TRUE(SetCurrentDirectory(m_dir.Path()));
-        SetVideoBackend(VideoBackend::Null);
-        ClearD3DFailures();
-        CRenderSysD3D::ResetStretchCopyWorks();
-    }
     void TearDown() override {
         if (m_sys) {
             m_sys->Release();
             m_sys.reset();
         }
-        ResetNullCaps();
-        ClearD3DFailures();
-        ClearVideoBackendOverride();
-        SetCurrentDirectory(m_saved);
     }
     void Start(const D3DCAPS9& caps = DefaultNullCaps()) {
         SetNullCaps(caps);
@@ -80,8 +68,8 @@ protected:
         return argb;
     }
 
-    TempFolder m_dir;
-    std::string m_saved;
+    NullVideoScope m_video;
+    const TempFolder& m_dir = m_video.Folder();
     std::unique_ptr<CRenderSysD3D> m_sys;
     CD3DDevice* m_dev = nullptr;
 };
@@ -251,9 +239,22 @@ TEST_F(RenderSysNull, LightsFollowTheNodeKindAndTheDeviceLimit) {
     // Index 8 is at the device's limit of 8: nothing happens, also for a null light.
     m_sys->SetLight(8, &spot);
     EXPECT_NE(m_dev->GetLight(8, &l), D3D_OK);
+    m_sys->SetLight(8, nullptr);
+    EXPECT_EQ(m_dev->GetLightEnable(8, &on), D3DERR_INVALIDCALL);  // never touched
     m_sys->SetLight(3, nullptr);
     m_dev->GetLightEnable(3, &on);
     EXPECT_FALSE(on);
+}
+
+TEST_F(RenderSysNull, ADeviceWithoutALightLimitTakesEveryIndex) {
+    D3DCAPS9 caps = DefaultNullCaps();
+    caps.MaxActiveLights = 0;
+    Start(caps);
+    RenderLight light;
+    m_sys->SetLight(20, &light);
+    bool on = false;
+    ASSERT_EQ(m_dev->GetLightEnable(20, &on), D3D_OK);
+    EXPECT_TRUE(on);
 }
 
 TEST_F(RenderSysNull, StaleOrEmptyPictureHandlesBindNoTexture) {

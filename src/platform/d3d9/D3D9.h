@@ -116,21 +116,22 @@ private:
     D3DPOOL m_pool;
 };
 
-class CD3DVertexBuffer : public CD3DResource {
+// The bytes of a vertex or index buffer, locked by ranges.
+class CD3DBuffer : public CD3DResource {
 public:
-    CD3DVertexBuffer(CD3DDevice* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
-    HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
-    HRESULT Unlock();
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const;
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     uint32_t Version() const { return m_version.load(); }
     // How the last lock was asked for (tests of the ring allocation read it).
     uint32_t LastLockFlags() const { return m_lastLockFlags; }
     uint32_t LastLockOffset() const { return m_lastLockOffset; }
 
+protected:
+    CD3DBuffer(CD3DDevice* device, uint32_t length, D3DPOOL pool);
+    // `operation` names the call for injected failures ("LockVertexBuffer").
+    HRESULT LockBytes(uint32_t offset, uint32_t size, void** data, uint32_t flags, const char* operation);
+    HRESULT UnlockBytes(const char* operation);
+
 private:
-    ~CD3DVertexBuffer() override = default;
-    D3DVERTEXBUFFER_DESC m_desc;
     std::vector<uint8_t> m_bytes;
     std::atomic<uint32_t> m_version{1};
     bool m_locked = false;
@@ -138,24 +139,29 @@ private:
     uint32_t m_lastLockOffset = 0;
 };
 
-class CD3DIndexBuffer : public CD3DResource {
+class CD3DVertexBuffer : public CD3DBuffer {
+public:
+    CD3DVertexBuffer(CD3DDevice* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
+    HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+    HRESULT Unlock();
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const;
+
+private:
+    ~CD3DVertexBuffer() override = default;
+    D3DVERTEXBUFFER_DESC m_desc;
+};
+
+class CD3DIndexBuffer : public CD3DBuffer {
 public:
     CD3DIndexBuffer(CD3DDevice* device, uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool);
     HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
     HRESULT Unlock();
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const;
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     D3DFORMAT Format() const { return m_desc.Format; }
-    uint32_t LastLockFlags() const { return m_lastLockFlags; }
-    uint32_t LastLockOffset() const { return m_lastLockOffset; }
 
 private:
     ~CD3DIndexBuffer() override = default;
     D3DINDEXBUFFER_DESC m_desc;
-    std::vector<uint8_t> m_bytes;
-    bool m_locked = false;
-    uint32_t m_lastLockFlags = 0;
-    uint32_t m_lastLockOffset = 0;
 };
 
 struct RecordedStates;
@@ -255,6 +261,8 @@ public:
     HRESULT StretchRect(CD3DSurface* source, const RECT* sourceRect, CD3DSurface* dest, const RECT* destRect,
                         D3DTEXTUREFILTERTYPE filter);
     HRESULT GetRenderTargetData(CD3DSurface* renderTarget, CD3DSurface* dest);
+    // A system-memory surface into a default-pool one of the same format, unscaled.
+    HRESULT UpdateSurface(CD3DSurface* source, const RECT* sourceRect, CD3DSurface* dest, const POINT* destPoint);
     // The last presented picture, as A8R8G8B8, into a system-memory surface of the display size.
     HRESULT GetFrontBufferData(uint32_t swapChain, CD3DSurface* dest);
 

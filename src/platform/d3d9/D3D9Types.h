@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/core/HResult.h"
+#include "platform/win32/Window.h"
+
 namespace plat {
 
-using HRESULT = int32_t;
 using D3DCOLOR = uint32_t;
 
 constexpr HRESULT MakeD3DError(uint32_t code) { return static_cast<HRESULT>(0x88760000u | code); }
@@ -25,9 +27,6 @@ constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DError(2156);
 constexpr HRESULT D3DERR_WASSTILLDRAWING = MakeD3DError(540);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-
-inline bool FAILED(HRESULT hr) { return hr < 0; }
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 
 constexpr uint32_t D3D_SDK_VERSION = 31;
 constexpr uint32_t D3DADAPTER_DEFAULT = 0;
@@ -247,9 +246,7 @@ constexpr uint32_t D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES = 0x10;
 constexpr uint32_t D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
 constexpr uint32_t D3DDEVCAPS_PUREDEVICE = 0x100000;
 
-struct RECT {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
+// RECT is the window stand-in's.
 
 struct D3DRECT {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -840,6 +840,32 @@ HRESULT CD3DDevice::GetRenderTargetData(CD3DSurface* renderTarget, CD3DSurface* 
     return D3D_OK;
 }
 
+HRESULT CD3DDevice::UpdateSurface(CD3DSurface* source, const RECT* sourceRect, CD3DSurface* dest,
+                                  const POINT* destPoint) {
+    if (!source || !dest || source->Format() != dest->Format() || BytesPerPixel(source->Format()) == 0)
+        return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC sd, dd;
+    source->GetDesc(&sd);
+    dest->GetDesc(&dd);
+    if (sd.Pool != D3DPOOL_SYSTEMMEM || dd.Pool != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    RECT sr{0, 0, int32_t(source->Width()), int32_t(source->Height())};
+    if (sourceRect)
+        sr = *sourceRect;
+    POINT at;
+    if (destPoint)
+        at = *destPoint;
+    RECT dr{at.x, at.y, at.x + (sr.right - sr.left), at.y + (sr.bottom - sr.top)};
+    if (!RectInside(sr, *source) || !RectInside(dr, *dest))
+        return D3DERR_INVALIDCALL;
+    m_backend->Flush();
+    // What the GPU holds of the target comes down first, so the rest of it survives the upload.
+    m_backend->ReadBack(*dest);
+    StretchSurface(*source, sr, *dest, dr);
+    m_backend->Upload(*dest);
+    return D3D_OK;
+}
+
 HRESULT CD3DDevice::GetFrontBufferData(uint32_t, CD3DSurface* dest) {
     if (HRESULT injected = TakeD3DFailure("GetFrontBufferData"))
         return injected;

@@ -91,6 +91,8 @@ public:
                              bool linear) = 0;
     // Brings a render target's pixels into its byte image (GL keeps them on the GPU).
     virtual void ReadBack(CD3DSurface& target) = 0;
+    // The byte image of a surface was written from outside: the copy the back end draws from follows.
+    virtual void Upload(CD3DSurface&) {}
     virtual void DisplaySize(uint32_t& width, uint32_t& height) const = 0;
 };
 

@@ -300,40 +300,27 @@ HRESULT CD3DTexture::UnlockRect(uint32_t level) {
 
 // --- buffers ----------------------------------------------------------------------------------
 
-static HRESULT LockRange(std::vector<uint8_t>& bytes, bool& locked, uint32_t offset, uint32_t size, void** data) {
-    if (!data || locked)
+CD3DBuffer::CD3DBuffer(CD3DDevice* device, uint32_t length, D3DPOOL pool)
+    : CD3DResource(device, pool == D3DPOOL_DEFAULT), m_bytes(length, 0) {}
+
+HRESULT CD3DBuffer::LockBytes(uint32_t offset, uint32_t size, void** data, uint32_t flags, const char* operation) {
+    if (HRESULT injected = TakeD3DFailure(operation))
+        return injected;
+    if (!data || m_locked)
         return D3DERR_INVALIDCALL;
     if (size == 0 && offset == 0)
-        size = uint32_t(bytes.size());
-    if (offset > bytes.size() || size > bytes.size() - offset)
+        size = uint32_t(m_bytes.size());
+    if (offset > m_bytes.size() || size > m_bytes.size() - offset)
         return D3DERR_INVALIDCALL;
-    *data = bytes.data() + offset;
-    locked = true;
+    *data = m_bytes.data() + offset;
+    m_locked = true;
+    m_lastLockFlags = flags;
+    m_lastLockOffset = offset;
     return D3D_OK;
 }
 
-CD3DVertexBuffer::CD3DVertexBuffer(CD3DDevice* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool)
-    : CD3DResource(device, pool == D3DPOOL_DEFAULT) {
-    m_desc.Usage = usage;
-    m_desc.FVF = fvf;
-    m_desc.Size = length;
-    m_desc.Pool = pool;
-    m_bytes.assign(length, 0);
-}
-
-HRESULT CD3DVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
-    if (HRESULT injected = TakeD3DFailure("LockVertexBuffer"))
-        return injected;
-    HRESULT hr = LockRange(m_bytes, m_locked, offset, size, data);
-    if (SUCCEEDED(hr)) {
-        m_lastLockFlags = flags;
-        m_lastLockOffset = offset;
-    }
-    return hr;
-}
-
-HRESULT CD3DVertexBuffer::Unlock() {
-    if (HRESULT injected = TakeD3DFailure("UnlockVertexBuffer"))
+HRESULT CD3DBuffer::UnlockBytes(const char* operation) {
+    if (HRESULT injected = TakeD3DFailure(operation))
         return injected;
     if (!m_locked)
         return D3DERR_INVALIDCALL;
@@ -341,6 +328,20 @@ HRESULT CD3DVertexBuffer::Unlock() {
     ++m_version;
     return D3D_OK;
 }
+
+CD3DVertexBuffer::CD3DVertexBuffer(CD3DDevice* device, uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool)
+    : CD3DBuffer(device, length, pool) {
+    m_desc.Usage = usage;
+    m_desc.FVF = fvf;
+    m_desc.Size = length;
+    m_desc.Pool = pool;
+}
+
+HRESULT CD3DVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+    return LockBytes(offset, size, data, flags, "LockVertexBuffer");
+}
+
+HRESULT CD3DVertexBuffer::Unlock() { return UnlockBytes("UnlockVertexBuffer"); }
 
 HRESULT CD3DVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
     if (!desc)
@@ -350,33 +351,18 @@ HRESULT CD3DVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
 }
 
 CD3DIndexBuffer::CD3DIndexBuffer(CD3DDevice* device, uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool)
-    : CD3DResource(device, pool == D3DPOOL_DEFAULT) {
+    : CD3DBuffer(device, length, pool) {
     m_desc.Format = format;
     m_desc.Usage = usage;
     m_desc.Size = length;
     m_desc.Pool = pool;
-    m_bytes.assign(length, 0);
 }
 
 HRESULT CD3DIndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
-    if (HRESULT injected = TakeD3DFailure("LockIndexBuffer"))
-        return injected;
-    HRESULT hr = LockRange(m_bytes, m_locked, offset, size, data);
-    if (SUCCEEDED(hr)) {
-        m_lastLockFlags = flags;
-        m_lastLockOffset = offset;
-    }
-    return hr;
+    return LockBytes(offset, size, data, flags, "LockIndexBuffer");
 }
 
-HRESULT CD3DIndexBuffer::Unlock() {
-    if (HRESULT injected = TakeD3DFailure("UnlockIndexBuffer"))
-        return injected;
-    if (!m_locked)
-        return D3DERR_INVALIDCALL;
-    m_locked = false;
-    return D3D_OK;
-}
+HRESULT CD3DIndexBuffer::Unlock() { return UnlockBytes("UnlockIndexBuffer"); }
 
 HRESULT CD3DIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) const {
     if (!desc)

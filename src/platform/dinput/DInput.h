@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/HResult.h"
 #include "platform/core/Sync.h"
 #include "platform/win32/Message.h"
 
 namespace plat {
 
-using HRESULT = int32_t;
 enum : HRESULT {
     DI_OK = 0,
     DI_BUFFEROVERFLOW = 1,
@@ -26,8 +26,6 @@ enum : HRESULT {
     DIERR_DEVICENOTREG = -7,
     DIERR_NOTBUFFERED = -8,
 };
-inline bool FAILED(HRESULT hr) { return hr < 0; }
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 
 enum class DiDeviceKind { Keyboard, Mouse, GameController };
 struct DiGuid {

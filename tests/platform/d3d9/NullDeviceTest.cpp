@@ -180,6 +180,22 @@ TEST_F(NullDevice, ClearStretchAndFrontBufferKeepPixels) {
     RECT bad{0, 0, 100, 1};
     EXPECT_EQ(m_dev->StretchRect(bb, &bad, level, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
 
+    // System memory into the target, unscaled; other pools and formats are refused.
+    CD3DSurface *photo = nullptr, *wrong = nullptr;
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &photo), D3D_OK);
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(2, 2, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &wrong), D3D_OK);
+    for (int i = 0; i < 4; ++i)
+        WritePixelArgb(D3DFMT_A8R8G8B8, photo->Bytes().data() + i * 4, 0xFF123456);
+    POINT at{14, 6};
+    ASSERT_EQ(m_dev->UpdateSurface(photo, nullptr, level, &at), D3D_OK);
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, level->Bytes().data() + level->Pitch() * 7 + 4 * 15), 0xFF123456u);
+    POINT outside{15, 6};
+    EXPECT_EQ(m_dev->UpdateSurface(photo, nullptr, level, &outside), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_dev->UpdateSurface(wrong, nullptr, level, &at), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_dev->UpdateSurface(level, nullptr, photo, nullptr), D3DERR_INVALIDCALL);
+    photo->Release();
+    wrong->Release();
+
     m_dev->Present(nullptr, nullptr, nullptr, nullptr);
     CD3DSurface* shot = nullptr;
     ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot), D3D_OK);

@@ -1,8 +1,12 @@
 #include "platform/d3dx/D3DX.h"
 
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3dx/D3DXMesh.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace plat;
 
@@ -193,6 +197,51 @@ TEST(DXErrorNames, SymbolicNamesOfDeviceErrors) {
     EXPECT_EQ(uint32_t(D3DERR_INVALIDCALL), 0x8876086Cu);
     EXPECT_EQ(uint32_t(D3DERR_DEVICELOST), 0x88760868u);
     EXPECT_STREQ(DXGetErrorString(0x12345), "Unknown");
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(D3DXMeshPicking, NearestFaceIsHitAndBadMeshesAreRefused) {
+    SetVideoBackend(VideoBackend::Null);
+    CD3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp;
+    CD3DDevice* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
+    CD3DXMesh* mesh = nullptr;
+    EXPECT_EQ(D3DXCreateMeshFVF(0, 3, D3DXMESH_MANAGED, D3DFVF_XYZ, device, &mesh), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateMeshFVF(1, 70000, D3DXMESH_MANAGED, D3DFVF_XYZ, device, &mesh), D3DERR_INVALIDCALL);
+    ASSERT_EQ(D3DXCreateMeshFVF(3, 6, D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_NORMAL, device, &mesh), D3D_OK);
+    EXPECT_EQ(mesh->GetNumBytesPerVertex(), 24u);
+    // Two unit triangles facing the ray at z 5 and z 2, and a face with an index out of range.
+    float* v = nullptr;
+    mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
+    const float corners[6][3] = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {0, 0, 2}, {1, 0, 2}, {0, 1, 2}};
+    for (int i = 0; i < 6; ++i)
+        std::memcpy(v + i * 6, corners[i], sizeof(corners[i]));
+    mesh->UnlockVertexBuffer();
+    uint16_t* idx = nullptr;
+    mesh->LockIndexBuffer(0, reinterpret_cast<void**>(&idx));
+    const uint16_t faces[9] = {0, 1, 2, 3, 4, 5, 0, 1, 40};
+    std::memcpy(idx, faces, sizeof(faces));
+    mesh->UnlockIndexBuffer();
+    const D3DXVECTOR3 origin(0.25f, 0.25f, 0), dir(0, 0, 1), away(5, 5, 0);
+    bool hit = false;
+    uint32_t face = 99;
+    float u = 0, w = 0, dist = 0;
+    ASSERT_EQ(D3DXIntersect(mesh, &origin, &dir, &hit, &face, &u, &w, &dist), D3D_OK);
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(face, 1u);
+    EXPECT_FLOAT_EQ(dist, 2.0f);
+    EXPECT_FLOAT_EQ(u, 0.25f);
+    D3DXIntersect(mesh, &away, &dir, &hit, &face, &u, &w, &dist);
+    EXPECT_FALSE(hit);
+    mesh->Release();
+    device->Release();
+    d3d->Release();
+    ClearVideoBackendOverride();
 }
 
 }  // namespace

@@ -9,20 +9,10 @@
 namespace plat {
 
 D3DCAPS9 GlCaps() {
-    // What every GL 2.1 compatibility context of the machines we run on offers.
-    D3DCAPS9 caps;
-    caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-    caps.DevCaps2 = D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES;
-    caps.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
-    caps.MaxTextureWidth = caps.MaxTextureHeight = 4096;
+    // What every GL 2.1 compatibility context of the machines we run on offers: the null
+    // device's capabilities with the four texture units fixed-function GL guarantees.
+    D3DCAPS9 caps = DefaultNullCaps();
     caps.MaxSimultaneousTextures = caps.MaxTextureBlendStages = 4;
-    caps.MaxActiveLights = 8;
-    caps.MaxUserClipPlanes = 6;
-    caps.MaxVertexBlendMatrices = 4;
-    caps.MaxVertexBlendMatrixIndex = 255;
-    caps.MaxPrimitiveCount = 0xFFFFF;
-    caps.MaxVertexIndex = 0xFFFFFF;
-    caps.MaxStreams = 1;
     return caps;
 }
 
@@ -140,11 +130,20 @@ HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
     m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // Into the window: our row 0 is the top, the window's is the bottom.
+    // Into the window, scaled to fit with bars on the sides as the window stand-in lays out its
+    // surface; our row 0 is the top, the window's is the bottom.
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    double scale = std::min(double(dw) / w, double(dh) / h);
+    int fw = int(w * scale + 0.5), fh = int(h * scale + 0.5);
+    int fx = (dw - fw) / 2, fy = (dh - fh) / 2;
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    m_gl.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, w == dw && h == dh ? GL_NEAREST : GL_LINEAR);
+    if (fw != dw || fh != dh) {
+        m_gl.ClearColor(0, 0, 0, 1);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    m_gl.BlitFramebuffer(0, 0, w, h, fx, fy + fh, fx + fw, fy, GL_COLOR_BUFFER_BIT,
+                         fw == w && fh == h ? GL_NEAREST : GL_LINEAR);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     m_boundFramebuffer = 0;
     SDL_GL_SwapWindow(m_window);

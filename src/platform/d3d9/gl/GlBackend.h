@@ -57,6 +57,7 @@ public:
     void StretchRect(CD3DSurface& source, const RECT& sourceRect, CD3DSurface& dest, const RECT& destRect,
                      bool linear) override;
     void ReadBack(CD3DSurface& target) override;
+    void Upload(CD3DSurface& surface) override;
     void DisplaySize(uint32_t& width, uint32_t& height) const override;
 
 private:

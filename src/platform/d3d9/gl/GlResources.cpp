@@ -1,6 +1,7 @@
 // Textures and targets of the GL back end: uploads at first use, framebuffer objects, and the
 // deletion of names that other threads gave up.
 #include "platform/d3d9/gl/GlBackend.h"
+#include "platform/d3d9/gl/LeakScope.h"
 
 namespace plat::gl {
 
@@ -153,6 +154,33 @@ GlTarget& CGlBackend::Target(CD3DSurface& surface) {
     }
     surface.m_backend = std::move(target);
     return static_cast<GlTarget&>(*surface.m_backend);
+}
+
+void CGlBackend::Upload(CD3DSurface& surface) {
+    DriverAllocations driver;
+    FlushBatch();
+    GLuint name = 0;
+    if (CD3DTexture* container = surface.GetContainer()) {
+        // Plain textures follow their bytes by version at their next use.
+        if (!(container->Usage() & D3DUSAGE_RENDERTARGET) || container->Level(0) != &surface)
+            return;
+        name = TextureName(*container);
+    } else {
+        name = Target(surface).colorTexture;
+    }
+    if (!name)
+        return;
+    uint32_t w = surface.Width(), h = surface.Height(), bpp = BytesPerPixel(surface.Format());
+    std::vector<uint8_t> bgra(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint32_t argb = ReadPixelArgb(surface.Format(), surface.Bytes().data() + size_t(y) * surface.Pitch() + x * bpp);
+            uint8_t* p = &bgra[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(argb), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb >> 16), p[3] = uint8_t(argb >> 24);
+        }
+    m_gl.BindTexture(GL_TEXTURE_2D, name);
+    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
 }
 
 void CGlBackend::BindTarget(const DeviceState& state) {

@@ -4,6 +4,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlWindow.h"
 #include "platform/d3dx/D3DX.h"
+#include "system/HwBufferMgrD3D.h"
 #include "system/RenderSysD3D.h"
 
 #include "TempFolder.h"
@@ -262,6 +263,15 @@ TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
     EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + 4 * 8), 0xFF00FF00u);
     EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 4), 0xFF00FF00u);
 
+    // A photo kept in system memory goes back into the target (as after a device loss).
+    CD3DSurface* photo = nullptr;
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &photo), D3D_OK);
+    for (uint32_t i = 0; i < 16; ++i)
+        WritePixelArgb(D3DFMT_A8R8G8B8, photo->Bytes().data() + i * 4, 0xFFFFFF00);
+    POINT at{28, 12};
+    ASSERT_EQ(m_dev->UpdateSurface(photo, nullptr, surface, &at), D3D_OK);
+    photo->Release();
+
     // Back to the back buffer; the target texture drawn as a picture; and a stretch copy.
     m_dev->SetRenderTarget(0, backBuffer);
     m_dev->SetTexture(0, target);
@@ -272,6 +282,7 @@ TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
     Capture();
     EXPECT_EQ(Pixel(1, 1), 0xFF0000u);
     EXPECT_EQ(Pixel(20, 10), 0x00FF00u);
+    EXPECT_EQ(Pixel(29, 13), 0xFFFF00u);  // the photo, over what was drawn before
     EXPECT_EQ(Pixel(41, 41), 0xFF0000u);
     EXPECT_EQ(Pixel(50, 41), kClear & 0xFFFFFF);
     copy->Release();
@@ -418,6 +429,63 @@ TEST_F(GlDevice, VertexBlendingClipPlanesAndTextureMatrix) {
     EXPECT_EQ(Pixel(13, 60), 0xFF0000u);
     m_dev->SetTexture(0, nullptr);
     texture->Release();
+}
+
+TEST_F(GlDevice, RenderSystemDrawsFromItsSharedRingAfterADeviceLoss) {
+    m_dev->Release();
+    m_dev = nullptr;
+    TempFolder dir;
+    std::string saved = GetCurrentDirectory();
+    ASSERT_TRUE(SetCurrentDirectory(dir.Path()));
+    {
+        CRenderSysD3D sys;
+        sys.Initialize(m_window, true, kSize, kSize);
+        CD3DDevice* dev = sys.GetDevice();
+        dev->SimulateDeviceLost();
+        EXPECT_EQ(sys.SwapBuffers(), D3DERR_DEVICELOST);
+        dev->AllowReset();
+        EXPECT_FALSE(sys.BeginScene());
+        ASSERT_TRUE(sys.BeginScene());
+
+        // A quad through the shared ring of the 2D pass, after the ring was recreated.
+        IHwVtxBuffer* ring = sys.GetHwBufferMgr()->GetSharedVertexBuffer(VF_XYZ_DIFFUSE_TEX1);
+        uint32_t start = 0;
+        auto* v = static_cast<VertexXyzDiffuseTex1*>(ring->LockElements(start, 4));
+        ASSERT_NE(v, nullptr);
+        const float x0 = -0.5f, y0 = -0.5f, x1 = 31.5f, y1 = 15.5f;
+        v[0] = {x0, y0, 0, 0xFFFFC000, 0, 0};
+        v[1] = {x1, y0, 0, 0xFFFFC000, 1, 0};
+        v[2] = {x0, y1, 0, 0xFFFFC000, 0, 1};
+        v[3] = {x1, y1, 0, 0xFFFFC000, 1, 1};
+        ring->Unlock();
+        D3DXMATRIX identity, ortho;
+        D3DXMatrixIdentity(&identity);
+        D3DXMatrixOrthoOffCenterLH(&ortho, 0, float(kSize), float(kSize), 0, -150, 150);
+        sys.SetWorldTransform(&identity);
+        sys.SetViewTransform(&identity);
+        sys.SetProjectionTransform(&ortho);
+        sys.SetLighting(0);
+        sys.SetTexture(0, 0);
+        sys.SetStreamSource(0, ring);
+        dev->SetFVF(GetVertexFormatFVF(VF_XYZ_DIFFUSE_TEX1));
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, start, 2), D3D_OK);
+        sys.EndScene();
+        sys.SwapBuffers();
+        sys.WriteScreenToFile("after.bmp");
+        sys.Release();
+    }
+    SetCurrentDirectory(saved);
+    std::string bmp = dir.ReadFile("after.bmp");
+    ASSERT_EQ(bmp.size(), 54u + kSize * kSize * 3);
+    auto pixel = [&](uint32_t x, uint32_t y) {  // bottom-up rows of three bytes
+        size_t at = 54 + size_t(kSize - 1 - y) * kSize * 3 + x * 3;
+        return uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint8_t(bmp[at]);
+    };
+    // Through the 16-bit back buffer of the settings.
+    ExpectNear(pixel(0, 0), 0xFFC000, 8, "quad corner");
+    ExpectNear(pixel(31, 15), 0xFFC000, 8, "quad corner");
+    EXPECT_EQ(pixel(32, 15), 0u);
+    EXPECT_EQ(pixel(31, 16), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+// The program-wide game generator (mt11213b), one 32-bit draw per call. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+uint32_t GlobalRandom();
