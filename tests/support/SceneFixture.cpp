@@ -1,18 +1,38 @@
 #include "SceneFixture.h"
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/GlWindow.h"
 #include "system/RenderSysD3D.h"
 
-TestRenderSys::TestRenderSys(uint32_t width, uint32_t height, bool gl) {
-    plat::SetVideoBackend(gl ? plat::VideoBackend::Gl : plat::VideoBackend::Null);
+TestRenderSys::TestRenderSys(uint32_t width, uint32_t height, bool gl) : m_nWidth(width), m_nHeight(height) {
+    if (gl) m_pWindow = plat::CreateGlTestWindow(width, height, true);
+    plat::SetVideoBackend(m_pWindow ? plat::VideoBackend::Gl : plat::VideoBackend::Null);
     m_sys = std::make_unique<CRenderSysD3D>();
-    m_sys->Initialize(nullptr, true, width, height);
+    m_sys->Initialize(m_pWindow, true, width, height);
 }
 
 TestRenderSys::~TestRenderSys() {
     m_sys->Release();
     m_sys.reset();
     plat::ClearVideoBackendOverride();
+    if (m_pWindow) plat::DestroyGlTestWindow(m_pWindow);
+}
+
+std::vector<uint32_t> TestRenderSys::PresentAndRead() {
+    std::vector<uint32_t> pixels;
+    m_sys->SwapBuffers();
+    plat::CD3DSurface* shot = nullptr;
+    if (Device()->CreateOffscreenPlainSurface(m_nWidth, m_nHeight, plat::D3DFMT_A8R8G8B8, plat::D3DPOOL_SYSTEMMEM,
+                                              &shot) != plat::D3D_OK)
+        return pixels;
+    if (Device()->GetFrontBufferData(0, shot) == plat::D3D_OK)
+        for (uint32_t y = 0; y < m_nHeight; ++y)
+            for (uint32_t x = 0; x < m_nWidth; ++x)
+                pixels.push_back(plat::ReadPixelArgb(plat::D3DFMT_A8R8G8B8,
+                                                     shot->Bytes().data() + size_t(y) * shot->Pitch() + x * 4) &
+                                 0xFFFFFF);
+    shot->Release();
+    return pixels;
 }
 
 plat::CD3DDevice* TestRenderSys::Device() { return m_sys->GetDevice(); }

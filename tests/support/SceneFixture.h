@@ -15,7 +15,8 @@ class CD3DDevice;
 }
 class CRenderSysD3D;
 
-// A render system (null back end unless `gl`) of the given size, torn down at the end.
+// A render system (null back end unless `gl`, then in an offscreen window) of the given size,
+// torn down at the end.
 class TestRenderSys {
 public:
     explicit TestRenderSys(uint32_t width = 800, uint32_t height = 600, bool gl = false);
@@ -25,9 +26,14 @@ public:
     CRenderSysD3D& Sys() { return *m_sys; }
     plat::CD3DDevice* Device();
     uint32_t RenderState(uint32_t state);
+    bool IsGl() const { return m_pWindow != nullptr; }
+    // Presents the frame and reads it back as 0xRRGGBB rows (GL only).
+    std::vector<uint32_t> PresentAndRead();
 
 private:
     std::unique_ptr<CRenderSysD3D> m_sys;
+    void* m_pWindow = nullptr;
+    uint32_t m_nWidth, m_nHeight;
 };
 
 plat::D3DXMATRIX Translation(float x, float y, float z);
