@@ -25,14 +25,6 @@ constexpr int kAvatars = 6;
 constexpr uint32_t kVertices = 3000;
 constexpr uint32_t kBones = 30;
 
-template <class T>
-std::unique_ptr<T> Parse(const std::string& bytes) {
-    auto resource = std::make_unique<T>();
-    resource->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0, 0);
-    resource->Finish();
-    return resource;
-}
-
 // Every bone swings about z over a second, as a dance motion turns each joint.
 std::string SwingMotion() {
     std::vector<MotTrack> tracks;
@@ -61,11 +53,11 @@ void RunAvatars(benchmark::State& state, bool gl) {
     part.boneToOffset.clear();
     for (uint32_t b = 0; b < kBones; ++b) part.boneToOffset.push_back(b);
     part.subsets[0].palette = {3, 17};
-    auto mesh = Parse<CMeshResource>(WriteMeshFile({part}));
-    auto motion = Parse<CMotionResource>(SwingMotion());
+    auto mesh = ParseResource<CMeshResource>(WriteMeshFile({part}));
+    auto motion = ParseResource<CMotionResource>(SwingMotion());
     std::vector<std::unique_ptr<CHierarchyResource>> skeletons;
     for (int a = 0; a < kAvatars; ++a) {
-        skeletons.push_back(Parse<CHierarchyResource>(WriteHierarchyFile(ChainSkeleton(kBones))));
+        skeletons.push_back(ParseResource<CHierarchyResource>(WriteHierarchyFile(ChainSkeleton(kBones))));
         skeletons.back()->GetAnimPlayer()->Play(motion.get(), false, 0, 0, nullptr);
     }
     D3DXMATRIX view, projection;

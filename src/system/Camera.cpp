@@ -7,7 +7,7 @@
 #include "platform/core/Time.h"
 #include "system/ByteReader.h"
 #include "system/InstanceMgr.h"
-#include "system/PackFile.h"
+#include "system/Resource.h"
 #include "system/RuntimeLog.h"
 
 using plat::D3DXVECTOR3;
@@ -70,18 +70,15 @@ CameraSpec ParseCameraSpec(const std::string& specification) {
 CCamera::CCamera(const std::string& specification) {
     CameraSpec spec = ParseCameraSpec(specification);
     m_bOffsetEnabled = spec.mode == 0 ? 0 : 1;
-    CPackFile file;
-    if (!file.Open(spec.file)) THROW_ERROR("CCamera::CCamera", "Camera create fail! Can't open file %s", spec.file.c_str());
-    std::vector<uint8_t> data(file.GetSize());
-    uint32_t size = static_cast<uint32_t>(data.size());
-    bool whole = file.Read(data.data(), size) == size;
-    file.Close();
+    std::vector<uint8_t> data;
+    bool opened = false;
     try {
-        if (!whole) throw CVogException("short read");
-        ReadPath(data.data(), size);
+        opened = ReadPackFile(spec.file, data);
+        if (opened) ReadPath(data.data(), static_cast<uint32_t>(data.size()));
     } catch (const CVogException&) {
         THROW_ERROR("CCamera::CCamera", "Camera create fail! Damaged file %s", spec.file.c_str());
     }
+    if (!opened) THROW_ERROR("CCamera::CCamera", "Camera create fail! Can't open file %s", spec.file.c_str());
     m_nStartTime = LocalTimeNow();
     m_nIndex = 0;
     m_vOffset = D3DXVECTOR3(0, 0, 0);

@@ -4,7 +4,7 @@
 
 #include "system/ByteReader.h"
 #include "system/MeshPart.h"
-#include "system/PackFile.h"
+#include "system/Resource.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
@@ -133,31 +133,23 @@ const D3DXMATRIX& CCameraMgr::GetProjection() {
     return m_matProjection;
 }
 
-const D3DXMATRIX& CCameraMgr::GetNearPlaneProjection() {
+// The three overlay projections share one cache: the first asked for after the dirty flag was
+// set is the one kept.
+const D3DXMATRIX& CCameraMgr::CachedOverlayProjection(float screenDistance) {
     if (m_bNearProjectionDirty) {
-        plat::D3DXMatrixPerspectiveLH(&m_matNearProjection, m_fViewWidth * m_fNear / 115, m_fViewHeight * m_fNear / 115,
-                                      m_fNear, 1000);
+        if (screenDistance > 0)
+            plat::D3DXMatrixPerspectiveLH(&m_matNearProjection, m_fViewWidth * m_fNear / screenDistance,
+                                          m_fViewHeight * m_fNear / screenDistance, m_fNear, 1000);
+        else
+            plat::D3DXMatrixOrthoLH(&m_matNearProjection, m_fViewWidth, m_fViewHeight, m_fNear, 1000);
         m_bNearProjectionDirty = 0;
     }
     return m_matNearProjection;
 }
 
-const D3DXMATRIX& CCameraMgr::GetNearPlaneProjection42() {
-    if (m_bNearProjectionDirty) {
-        plat::D3DXMatrixPerspectiveLH(&m_matNearProjection, m_fViewWidth * m_fNear / 42, m_fViewHeight * m_fNear / 42,
-                                      m_fNear, 1000);
-        m_bNearProjectionDirty = 0;
-    }
-    return m_matNearProjection;
-}
-
-const D3DXMATRIX& CCameraMgr::GetOrthoProjection() {
-    if (m_bNearProjectionDirty) {
-        plat::D3DXMatrixOrthoLH(&m_matNearProjection, m_fViewWidth, m_fViewHeight, m_fNear, 1000);
-        m_bNearProjectionDirty = 0;
-    }
-    return m_matNearProjection;
-}
+const D3DXMATRIX& CCameraMgr::GetNearPlaneProjection() { return CachedOverlayProjection(115); }
+const D3DXMATRIX& CCameraMgr::GetNearPlaneProjection42() { return CachedOverlayProjection(42); }
+const D3DXMATRIX& CCameraMgr::GetOrthoProjection() { return CachedOverlayProjection(0); }
 
 bool CCameraMgr::IsBoxVisible(const D3DXVECTOR3& low, const D3DXVECTOR3& high) const {
     for (const D3DXPLANE& plane : m_frustum) {
@@ -302,15 +294,10 @@ void CCameraMgr::RemoveSwitchListeners(const void* owner) {
 
 bool CCameraMgr::ReadList(const char* name, std::vector<std::string>& specifications) {
     specifications.clear();
-    CPackFile file;
-    if (!file.Open(name)) return false;
-    std::vector<uint8_t> data(file.GetSize());
-    uint32_t size = static_cast<uint32_t>(data.size());
-    bool whole = file.Read(data.data(), size) == size;
-    file.Close();
+    std::vector<uint8_t> data;
     try {
-        if (!whole) throw CVogException("short read");
-        CByteReader reader(data.data(), size);
+        if (!ReadPackFile(name, data)) return false;
+        CByteReader reader(data.data(), static_cast<uint32_t>(data.size()));
         uint32_t count = ReadCount(reader, 1);
         for (uint32_t k = 0; k < count; ++k) {
             const void* end = std::memchr(reader.Here(), 0, reader.Remaining());

@@ -100,6 +100,8 @@ private:
         std::function<void(uint32_t)> callback;
     };
 
+    // A perspective whose plane at `screenDistance` spans the view size, or (0) the orthographic one.
+    const plat::D3DXMATRIX& CachedOverlayProjection(float screenDistance);
     void StartCamera(CameraListId list, uint32_t index, bool fromSwitching);
     void OnCameraEnd(CameraListId list);
     void CallSwitchListeners(uint32_t index);

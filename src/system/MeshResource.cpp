@@ -13,6 +13,7 @@
 #include "system/MeshTextures.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
+#include "system/UserSettings.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DXVECTOR3;
@@ -374,14 +375,23 @@ bool CMeshResource::Pick(int32_t x, int32_t y, CHierarchyResource* hierarchy, co
     return false;
 }
 
-void GetPickView(uint32_t* width, uint32_t* height, D3DXMATRIX* view, D3DXMATRIX* projection) {
+void GetDisplaySize(uint32_t* width, uint32_t* height) {
     *width = *height = 0;
+    if (CUserSettings* settings = CUserSettings::Instance()) {
+        *width = settings->m_nScreenWidth > 0 ? static_cast<uint32_t>(settings->m_nScreenWidth) : 0;
+        *height = settings->m_nScreenHeight > 0 ? static_cast<uint32_t>(settings->m_nScreenHeight) : 0;
+    } else if (auto* renderSys = dynamic_cast<CRenderSysD3D*>(g_pRenderSys)) {
+        *width = renderSys->GetPresentParameters().BackBufferWidth;
+        *height = renderSys->GetPresentParameters().BackBufferHeight;
+    }
+}
+
+void GetPickView(uint32_t* width, uint32_t* height, D3DXMATRIX* view, D3DXMATRIX* projection) {
     plat::D3DXMatrixIdentity(view);
     plat::D3DXMatrixIdentity(projection);
+    GetDisplaySize(width, height);
     auto* renderSys = dynamic_cast<CRenderSysD3D*>(g_pRenderSys);
     if (!renderSys || !renderSys->GetDevice()) return;
-    *width = renderSys->GetPresentParameters().BackBufferWidth;
-    *height = renderSys->GetPresentParameters().BackBufferHeight;
     if (g_pCameraMgr) {
         *view = g_pCameraMgr->GetView();
         *projection = g_pCameraMgr->GetProjection();

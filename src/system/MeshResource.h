@@ -71,6 +71,8 @@ private:
     std::vector<MeshMaterial*> m_materialList;
 };
 
-// The screen size and camera the pick ray is made from: the render system's back buffer and the
-// camera manager's view and projection (the device's when there is no camera manager).
+// The display size of the user settings (the back buffer's without them); 0 x 0 with neither.
+void GetDisplaySize(uint32_t* width, uint32_t* height);
+// The screen size and camera the pick ray is made from: the display size and the camera
+// manager's view and projection (the device's when there is no camera manager).
 void GetPickView(uint32_t* width, uint32_t* height, plat::D3DXMATRIX* view, plat::D3DXMATRIX* projection);

@@ -50,6 +50,15 @@ D3DXVECTOR3 Blend(const D3DXVECTOR3& target, const D3DXVECTOR3& previous, float 
     return target + (previous - target) * w;
 }
 
+// Samples a scale or translation list at t into the bone's channel and returns the value to use.
+D3DXVECTOR3 SampleVectorChannel(const std::vector<D3DXVECTOR3>& keys, const std::vector<float>& times, float t, float w,
+                                D3DXVECTOR3* channel) {
+    KeyPair pair = FindKeyPair(t, times.data(), static_cast<uint32_t>(times.size()));
+    channel[BC_TARGET] = Blend(keys[pair.lo], keys[pair.hi], pair.fraction);
+    channel[BC_CURRENT] = w == 0 ? channel[BC_TARGET] : Blend(channel[BC_TARGET], channel[BC_PREVIOUS], w);
+    return channel[BC_CURRENT];
+}
+
 }  // namespace
 
 void CMotionResource::Parse(const uint8_t* data, uint32_t size, uint8_t, float) {
@@ -129,12 +138,9 @@ void CMotionResource::ApplyTrack(const MotionTrack& track, float t, float w, CHi
     bone.m_matLocal = scale * rotation * translation;
 
     if (!track.m_scaleKeys.empty()) {
-        KeyPair pair = FindKeyPair(t, track.m_scaleTimes.data(), static_cast<uint32_t>(track.m_scaleTimes.size()));
-        D3DXVECTOR3* channel = bone.m_vTrackScale;
-        channel[BC_TARGET] = Blend(track.m_scaleKeys[pair.lo], track.m_scaleKeys[pair.hi], pair.fraction);
-        channel[BC_CURRENT] = w == 0 ? channel[BC_TARGET] : Blend(channel[BC_TARGET], channel[BC_PREVIOUS], w);
+        D3DXVECTOR3 s = SampleVectorChannel(track.m_scaleKeys, track.m_scaleTimes, t, w, bone.m_vTrackScale);
         D3DXMATRIX m;
-        plat::D3DXMatrixScaling(&m, channel[BC_CURRENT].x, channel[BC_CURRENT].y, channel[BC_CURRENT].z);
+        plat::D3DXMatrixScaling(&m, s.x, s.y, s.z);
         bone.m_matLocal = bone.m_matLocal * m;
     }
     if (!track.m_rotationKeys.empty()) {
@@ -153,13 +159,10 @@ void CMotionResource::ApplyTrack(const MotionTrack& track, float t, float w, CHi
         bone.m_matLocal = bone.m_matLocal * m;
     }
     if (!track.m_translationKeys.empty()) {
-        KeyPair pair =
-            FindKeyPair(t, track.m_translationTimes.data(), static_cast<uint32_t>(track.m_translationTimes.size()));
-        D3DXVECTOR3* channel = bone.m_vTrackTranslation;
-        channel[BC_TARGET] = Blend(track.m_translationKeys[pair.lo], track.m_translationKeys[pair.hi], pair.fraction);
-        channel[BC_CURRENT] = w == 0 ? channel[BC_TARGET] : Blend(channel[BC_TARGET], channel[BC_PREVIOUS], w);
+        D3DXVECTOR3 p =
+            SampleVectorChannel(track.m_translationKeys, track.m_translationTimes, t, w, bone.m_vTrackTranslation);
         D3DXMATRIX m;
-        plat::D3DXMatrixTranslation(&m, channel[BC_CURRENT].x, channel[BC_CURRENT].y, channel[BC_CURRENT].z);
+        plat::D3DXMatrixTranslation(&m, p.x, p.y, p.z);
         bone.m_matLocal = bone.m_matLocal * m;
     }
     if (mirror)

@@ -7,6 +7,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
+#include "system/MeshResource.h"
 #include "system/MeshTextures.h"
 #include "system/TextureMgr.h"
 
@@ -131,10 +132,7 @@ const LensFlareElement CLensFlare::s_elements[ELEMENT_COUNT] = {
 
 CLensFlare::CLensFlare() : m_nStartTime(LocalTimeNow()) {
     m_hTexture = LoadMeshTexture("lensflare.bmp");
-    if (auto* renderSys = dynamic_cast<CRenderSysD3D*>(g_pRenderSys)) {
-        m_nScreenWidth = renderSys->GetPresentParameters().BackBufferWidth;
-        m_nScreenHeight = renderSys->GetPresentParameters().BackBufferHeight;
-    }
+    GetDisplaySize(&m_nScreenWidth, &m_nScreenHeight);
 }
 
 CLensFlare::~CLensFlare() { ReleaseMeshTexture(m_hTexture); }

@@ -70,9 +70,9 @@ public:
     uint32_t m_hTexture = 0;
     uint32_t m_nPeriod = 10000;
     uint32_t m_nStartTime;
-    // The display size of the user settings.
-    uint32_t m_nScreenWidth = 800;
-    uint32_t m_nScreenHeight = 600;
+    // The display size of the user settings, read when the flare is made.
+    uint32_t m_nScreenWidth = 0;
+    uint32_t m_nScreenHeight = 0;
 
 private:
     std::vector<VertexXyzRhwDiffuseTex1> m_vertices;

@@ -19,6 +19,17 @@ thread_local std::string t_resourceFolder;
 const std::string& GetResourceFolder() { return t_resourceFolder; }
 void SetResourceFolder(const std::string& folder) { t_resourceFolder = folder; }
 
+bool ReadPackFile(const std::string& fileName, std::vector<uint8_t>& data) {
+    CPackFile file;
+    if (!file.Open(fileName)) return false;
+    data.resize(file.GetSize());
+    uint32_t size = static_cast<uint32_t>(data.size());
+    bool whole = file.Read(data.data(), size) == size;
+    file.Close();
+    if (!whole) throw CVogException("short read ");
+    return true;
+}
+
 bool IResource::LoadFromFile(const std::string& fileName) {
     return Load(fileName, 0, 0.0f, "IResource::LoadFromFile");
 }
@@ -29,14 +40,10 @@ bool IResource::LoadLongNote(const std::string& fileName, float parameter) {
 
 bool IResource::Load(const std::string& fileName, uint8_t mode, float parameter, const char* function) {
     SetResourceFolder(GetDirectoryPart(fileName));
-    CPackFile file;
-    if (!file.Open(fileName)) return false;
     try {
-        std::vector<uint8_t> data(file.GetSize());
-        uint32_t size = static_cast<uint32_t>(data.size());
-        if (file.Read(data.data(), size) != size) throw CVogException("short read ");
-        file.Close();
-        Parse(data.data(), size, mode, parameter);
+        std::vector<uint8_t> data;
+        if (!ReadPackFile(fileName, data)) return false;
+        Parse(data.data(), static_cast<uint32_t>(data.size()), mode, parameter);
         Finish();
         return true;
     } catch (const CVogException& e) {

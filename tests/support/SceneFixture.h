@@ -36,6 +36,17 @@ private:
     uint32_t m_nWidth, m_nHeight;
 };
 
+// A resource parsed from file bytes and finished, as the resource manager loads it; throws
+// CVogException when the bytes are refused.
+template <class T>
+std::unique_ptr<T> ParseResource(const std::string& bytes, uint8_t mode = 0, float parameter = 0) {
+    auto resource = std::make_unique<T>();
+    resource->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), mode,
+                    parameter);
+    resource->Finish();
+    return resource;
+}
+
 plat::D3DXMATRIX Translation(float x, float y, float z);
 plat::D3DXMATRIX IdentityMatrix();
 

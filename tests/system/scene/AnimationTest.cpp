@@ -17,10 +17,7 @@ namespace {
 
 template <class T>
 std::unique_ptr<T> Parsed(const std::string& bytes) {
-    auto resource = std::make_unique<T>();
-    resource->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0, 0);
-    resource->Finish();
-    return resource;
+    return ParseResource<T>(bytes);
 }
 
 // One translation track on bone `bone` moving x from 0 to 30 over 30 units.

@@ -19,17 +19,11 @@ using namespace plat;
 namespace {
 
 std::unique_ptr<CMeshResource> ParseMesh(const std::string& bytes, uint8_t mode = 0, float parameter = 0) {
-    auto mesh = std::make_unique<CMeshResource>();
-    mesh->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), mode, parameter);
-    mesh->Finish();
-    return mesh;
+    return ParseResource<CMeshResource>(bytes, mode, parameter);
 }
 
 std::unique_ptr<CHierarchyResource> Skeleton(uint32_t bones) {
-    std::string bytes = WriteHierarchyFile(ChainSkeleton(bones));
-    auto hierarchy = std::make_unique<CHierarchyResource>();
-    hierarchy->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0, 0);
-    return hierarchy;
+    return ParseResource<CHierarchyResource>(WriteHierarchyFile(ChainSkeleton(bones)));
 }
 
 float VertexFloat(const CMeshPart& part, uint32_t vertex, uint32_t byteOffset) {

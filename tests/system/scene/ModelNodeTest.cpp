@@ -19,12 +19,10 @@ using namespace plat;
 
 namespace {
 
+// Raw pointers: the model nodes release their references through the resource manager's rule.
 template <class T>
 T* Parse(const std::string& bytes) {
-    auto* resource = new T;
-    resource->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0, 0);
-    resource->Finish();
-    return resource;
+    return ParseResource<T>(bytes).release();
 }
 
 // Two materials: 0 opaque, 1 blended.
