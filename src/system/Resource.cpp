@@ -61,6 +61,7 @@ CResourceMgr::~CResourceMgr() { ReleaseAll(); }
 
 template <class T>
 T* CResourceMgr::Get(const std::string& fileName, int32_t& count) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     std::string key = ResolvePackPath(fileName);
     IResource*& slot = m_cache[key];
     if (slot) return static_cast<T*>(slot->Acquire());
@@ -85,6 +86,7 @@ CMotionResource* CResourceMgr::GetMotion(const std::string& fileName) {
 }
 
 CMeshResource* CResourceMgr::LoadLongNote(const std::string& fileName, float parameter) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     auto* mesh = new CMeshResource;
     if (!mesh->LoadLongNote(fileName, parameter)) {
         delete mesh;
@@ -97,10 +99,12 @@ CMeshResource* CResourceMgr::LoadLongNote(const std::string& fileName, float par
 
 void CResourceMgr::Release(IResource* resource) {
     if (!resource) return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (resource->m_nRefCount-- == 1) Unload(resource);
 }
 
 void CResourceMgr::Unload(IResource* resource) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->second != resource) continue;
         size_t dot = it->first.rfind('.');
@@ -154,6 +158,7 @@ const plat::D3DXMATRIX* CResourceMgr::GetRetargetMatrices(int32_t target, int32_
 }
 
 void CResourceMgr::ReleaseAll() {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (auto& [key, resource] : m_cache) delete resource;
     m_cache.clear();
     m_nHierarchyCount = m_nMeshCount = m_nMotionCount = 0;

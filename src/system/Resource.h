@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ private:
     template <class T>
     T* Get(const std::string& fileName, int32_t& count);
 
+    // Loader threads fetch models while the main thread releases them.
+    std::recursive_mutex m_lock;
     std::map<std::string, IResource*> m_cache;
     int32_t m_nHierarchyCount = 0;
     int32_t m_nMeshCount = 0;

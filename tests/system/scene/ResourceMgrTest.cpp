@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace plat;
 
@@ -142,6 +143,30 @@ TEST_F(ResourceMgrTest, ADamagedFileIsRefusedWithALogEntryNamingIt) {
     std::string text = game->ReadFile("DefaultLog.xml");
     EXPECT_NE(text.find("IResource::LoadFromFile"), std::string::npos);
     EXPECT_NE(text.find("bad.hrc"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourceMgrThreads, LoaderThreadsShareOneCachedMesh) {
+    ArchiveFixture game({{"Avatar/a.msh", WriteMeshFile({TrianglePart(5)})}});
+    game.Start();
+    CResourceMgr mgr;
+    std::vector<CMeshResource*> got(4, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            SelectPack("Datas\\Avatar.bin");
+            got[t] = mgr.GetMesh("a.msh");
+        });
+    for (auto& thread : threads) thread.join();
+    ASSERT_NE(got[0], nullptr);
+    for (CMeshResource* mesh : got) EXPECT_EQ(mesh, got[0]);
+    EXPECT_EQ(got[0]->m_nRefCount, 4);
+    EXPECT_EQ(mgr.GetMeshCount(), 1);
+    for (CMeshResource* mesh : got) mgr.Release(mesh);
+    EXPECT_EQ(mgr.GetCacheSize(), 0u);
 }
 
 }  // namespace
