@@ -1,10 +1,22 @@
 #include "system/TextureMgr.h"
 
+#include "platform/core/Path.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX.h"
+#include "platform/d3dx/PictureCodec.h"
+#include "system/FrameList.h"
+#include "system/LittleEndian.h"
+#include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
+#include "system/RuntimeLog.h"
 
 CTextureMgr* g_pTextureMgr = nullptr;
+
+namespace {
+
+constexpr uint32_t kMaxSlots = 0x10000;  // the slot index is the handle's low 16 bits
+
+}  // namespace
 
 uint32_t PowerOfTwoBelow(uint32_t n) {
     if (n <= 2)
@@ -19,6 +31,65 @@ uint32_t PowerOfTwoBelow(uint32_t n) {
 
 CTextureD3D::~CTextureD3D() { Unload(); }
 
+void CTextureD3D::TakeLevelZeroSize() {
+    plat::D3DSURFACE_DESC desc;
+    m_pTexture->GetLevelDesc(0, &desc);
+    m_nTexWidth = desc.Width;
+    m_nTexHeight = desc.Height;
+    m_nFormat = desc.Format;
+}
+
+void CTextureD3D::Adopt(plat::CD3DTexture* texture, int kind, uint32_t mipLevels, bool managed) {
+    m_pTexture = texture;
+    m_bOwnsTexture = 1;
+    m_nKind = kind;
+    m_nMipLevels = mipLevels;
+    m_bManaged = managed ? 1 : 0;
+    TakeLevelZeroSize();
+}
+
+bool CTextureD3D::LoadFromFile(const std::string& name, uint32_t mipLevels, bool managed) {
+    Unload();
+    // The game ships most pictures as DDS twins of the PNG names it asks for.
+    std::vector<uint8_t> bytes;
+    size_t png = name.find(".png");
+    bool opened = false;
+    if (png != std::string::npos)
+        opened = ReadPackFileBytes(name.substr(0, png) + ".dds", bytes);
+    if (!opened && !ReadPackFileBytes(name, bytes))
+        return false;
+
+    plat::D3DXIMAGE_INFO info;
+    plat::CD3DTexture* texture = nullptr;
+    plat::HRESULT hr = plat::D3DXCreateTextureFromFileInMemoryEx(
+        m_pDevice, bytes.data(), uint32_t(bytes.size()), plat::D3DX_DEFAULT, plat::D3DX_DEFAULT,
+        mipLevels, 0, plat::D3DFMT_UNKNOWN, managed ? plat::D3DPOOL_MANAGED : plat::D3DPOOL_DEFAULT,
+        plat::D3DX_FILTER_NONE, plat::D3DX_DEFAULT, 0, &info, nullptr, &texture);
+    if (plat::FAILED(hr)) {
+        std::string reason;
+        plat::PictureData probe;
+        if (!plat::DecodePicture(bytes.data(), bytes.size(), probe, reason))
+            LOG_ERROR("CTextureD3D::LoadFromFile", "bad picture " + name + ": " + reason);
+        return false;
+    }
+    Adopt(texture, TEXTURE_PLAIN, mipLevels, managed);
+    m_nImageWidth = info.Width;
+    m_nImageHeight = info.Height;
+
+    // The real picture size of a padded DDS stands in the first two reserved header words.
+    if (HasExtension(name, ".dds") && bytes.size() >= 40) {
+        uint32_t width = LoadLe32(bytes.data() + 32), height = LoadLe32(bytes.data() + 36);
+        if (width != 0 || height != 0) {
+            m_nImageWidth = width;
+            m_nImageHeight = height;
+        } else {
+            m_nImageWidth = m_nTexWidth;
+            m_nImageHeight = m_nTexHeight;
+        }
+    }
+    return true;
+}
+
 bool CTextureD3D::Unload() {
     if (m_pTexture && m_bOwnsTexture)
         m_pTexture->Release();
@@ -29,22 +100,21 @@ bool CTextureD3D::Unload() {
 
 bool CTextureD3D::Create(uint32_t width, uint32_t height, int kind, uint32_t format, uint32_t mipLevels, bool managed) {
     Unload();
-    uint32_t usage = kind == 1 ? plat::D3DUSAGE_RENDERTARGET : kind == 2 ? plat::D3DUSAGE_DYNAMIC : 0;
-    if (kind == 1)
+    uint32_t usage = kind == TEXTURE_RENDER_TARGET ? plat::D3DUSAGE_RENDERTARGET
+                     : kind == TEXTURE_DYNAMIC     ? plat::D3DUSAGE_DYNAMIC
+                                                   : 0;
+    if (kind == TEXTURE_RENDER_TARGET)
         managed = false;
-    plat::D3DPOOL pool = !managed ? plat::D3DPOOL_DEFAULT : kind == 2 ? plat::D3DPOOL_SYSTEMMEM : plat::D3DPOOL_MANAGED;
+    plat::D3DPOOL pool = !managed                    ? plat::D3DPOOL_DEFAULT
+                         : kind == TEXTURE_DYNAMIC ? plat::D3DPOOL_SYSTEMMEM
+                                                   : plat::D3DPOOL_MANAGED;
     plat::CD3DTexture* texture = nullptr;
     if (plat::FAILED(plat::D3DXCreateTexture(m_pDevice, width, height, mipLevels, usage, plat::D3DFORMAT(format), pool,
                                              &texture)))
         return false;
-    m_pTexture = texture;
-    m_bOwnsTexture = 1;
-    m_nKind = kind;
-    m_nMipLevels = mipLevels;
-    m_bManaged = managed ? 1 : 0;
-    m_nFormat = format;
-    m_nImageWidth = m_nTexWidth = width;
-    m_nImageHeight = m_nTexHeight = height;
+    Adopt(texture, kind, mipLevels, managed);
+    m_nImageWidth = width;
+    m_nImageHeight = height;
     return true;
 }
 
@@ -52,14 +122,12 @@ bool CTextureD3D::Attach(plat::CD3DTexture* texture) {
     Unload();
     if (!texture)
         return false;
-    plat::D3DSURFACE_DESC desc;
-    texture->GetLevelDesc(0, &desc);
     m_pTexture = texture;
     m_bOwnsTexture = 0;
     m_nMipLevels = texture->GetLevelCount();
-    m_nFormat = desc.Format;
-    m_nImageWidth = m_nTexWidth = desc.Width;
-    m_nImageHeight = m_nTexHeight = desc.Height;
+    TakeLevelZeroSize();
+    m_nImageWidth = m_nTexWidth;
+    m_nImageHeight = m_nTexHeight;
     return true;
 }
 
@@ -73,16 +141,26 @@ void CTextureD3D::OnLostDevice() {
 void CTextureD3D::OnResetDevice() {
     if (m_bManaged || !m_bOwnsTexture || m_pTexture)
         return;
-    uint32_t usage = m_nKind == 1 ? plat::D3DUSAGE_RENDERTARGET : 0;
+    uint32_t usage = m_nKind == TEXTURE_RENDER_TARGET ? plat::D3DUSAGE_RENDERTARGET : 0;
     plat::CD3DTexture* texture = nullptr;
-    if (plat::SUCCEEDED(plat::D3DXCreateTexture(m_pDevice, m_nImageWidth, m_nImageHeight, m_nMipLevels, usage,
-                                                plat::D3DFORMAT(m_nFormat), plat::D3DPOOL_DEFAULT, &texture)))
-        m_pTexture = texture;
+    if (plat::FAILED(plat::D3DXCreateTexture(m_pDevice, m_nImageWidth, m_nImageHeight, m_nMipLevels, usage,
+                                             plat::D3DFORMAT(m_nFormat), plat::D3DPOOL_DEFAULT, &texture))) {
+        LOG_ERROR("CTextureD3D::OnResetDevice", "a texture could not be created again after the device reset");
+        return;
+    }
+    m_pTexture = texture;
+    TakeLevelZeroSize();
 }
 
 // --- CTextureMgr ------------------------------------------------------------------------------
 
-CTextureMgr::CTextureMgr(CRenderSysD3D* renderSys) : m_pRenderSys(renderSys) { g_pTextureMgr = this; }
+CTextureMgr::CTextureMgr(CRenderSysD3D* renderSys)
+    : CTextureMgr(renderSys, renderSys ? renderSys->GetDevice() : nullptr) {}
+
+CTextureMgr::CTextureMgr(CRenderSysD3D* renderSys, plat::CD3DDevice* device)
+    : m_pRenderSys(renderSys), m_pDevice(device) {
+    g_pTextureMgr = this;
+}
 
 CTextureMgr::~CTextureMgr() {
     ReleaseAll();
@@ -90,22 +168,23 @@ CTextureMgr::~CTextureMgr() {
         g_pTextureMgr = nullptr;
 }
 
-CTextureD3D* CTextureMgr::CreateTextureObject() { return new CTextureD3D(m_pRenderSys ? m_pRenderSys->GetDevice() : nullptr); }
+CTextureD3D* CTextureMgr::CreateTextureObject() { return new CTextureD3D(m_pDevice); }
 
 CTextureD3D* CTextureMgr::Lookup(uint32_t handle) const {
     uint32_t index = handle & 0xFFFF, generation = handle >> 16;
-    if (handle == 0 || index >= m_slots.size() || m_generations[index] != generation)
+    if (handle == 0 || generation == 0 || index >= m_slots.size() || m_generations[index] != generation)
         return nullptr;
     return m_slots[index];
 }
 
-uint32_t CTextureMgr::AddTexture(const std::string& key, const std::string& name, CTextureD3D* texture, int32_t refs) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+uint32_t CTextureMgr::AllocateSlot(CTextureD3D* texture) {
     uint32_t index;
     if (!m_freeList.empty()) {
         index = m_freeList.back();
         m_freeList.pop_back();
     } else {
+        if (m_slots.size() >= kMaxSlots)
+            return 0;
         index = uint32_t(m_slots.size());
         m_slots.push_back(nullptr);
         m_generations.push_back(0);
@@ -113,26 +192,96 @@ uint32_t CTextureMgr::AddTexture(const std::string& key, const std::string& name
     m_nGeneration = m_nGeneration >= 0xFFFF ? 1 : m_nGeneration + 1;
     m_slots[index] = texture;
     m_generations[index] = m_nGeneration;
-    uint32_t handle = m_nGeneration << 16 | index;
-    m_names[key] = Entry{refs, handle, name};
+    return m_nGeneration << 16 | index;
+}
+
+template <class Make>
+uint32_t CTextureMgr::FindOrAdd(const std::string& key, const std::string& name, RefRule rule, Make make) {
+    auto findExisting = [&]() -> uint32_t {
+        auto found = m_names.find(key);
+        if (found == m_names.end())
+            return 0;
+        if (rule == RefRule::Counted)
+            ++found->second.refs;
+        return found->second.handle;
+    };
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (uint32_t handle = findExisting())
+            return handle;
+    }
+    CTextureD3D* texture = CreateTextureObject();
+    if (!make(*texture)) {
+        delete texture;
+        return 0;
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    // The other loading thread may have entered the same name meanwhile: share its texture.
+    if (uint32_t handle = findExisting()) {
+        delete texture;
+        return handle;
+    }
+    uint32_t handle = AllocateSlot(texture);
+    if (handle == 0) {
+        LOG_ERROR("CTextureMgr::Load", "no free texture slot for " + name);
+        delete texture;
+        return 0;
+    }
+    m_names[key] = Entry{rule == RefRule::NoRef ? 0 : 1, handle, name};
     m_keyOfHandle[handle] = key;
     ++m_nCount;
     return handle;
 }
 
-uint32_t CTextureMgr::CreateTexture(const std::string& name, uint32_t width, uint32_t height, int kind, uint32_t format) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    auto it = m_names.find(name);
-    if (it != m_names.end()) {
-        ++it->second.refs;
-        return it->second.handle;
-    }
-    CTextureD3D* texture = CreateTextureObject();
-    if (!texture->Create(width, height, kind, format, 1, kind != 1)) {
-        delete texture;
+uint32_t CTextureMgr::Load(const std::string& name, uint32_t mipLevels, bool managed, bool noRef) {
+    std::string key = ResolvePackPath(name);
+    if (key.empty())
+        return 0;  // no pack selected: nothing can be opened
+    return FindOrAdd(key, name, noRef ? RefRule::NoRef : RefRule::Counted, [&](CTextureD3D& texture) {
+        // Names come from picture sets and frame lists too: a file outside the game folder is
+        // never opened on their word.
+        if (!plat::IsInsideFolder(".", key)) {
+            LOG_ERROR("CTextureMgr::Load", "picture name leaves the game folder: " + name);
+            return false;
+        }
+        return texture.LoadFromFile(name, mipLevels, managed);
+    });
+}
+
+PicRecord CTextureMgr::LoadPic(const std::string& name, uint32_t mipLevels, bool managed, bool noRef) {
+    PicRecord record;
+    record.handle = Load(name, mipLevels, managed, noRef);
+    FillPicRecord(record);
+    return record;
+}
+
+uint32_t CTextureMgr::LoadAnimation(const std::string& name, std::vector<uint32_t>* frames, uint32_t mipLevels,
+                                    bool managed) {
+    if (!IsFrameListName(name))
         return 0;
+    if (frames)
+        frames->clear();
+    std::vector<std::string> pictures;
+    if (!ReadFrameList(name, pictures))
+        return 0;
+    uint32_t last = 0;
+    for (const std::string& picture : pictures) {
+        last = Load(picture, mipLevels, managed, false);
+        if (frames)
+            frames->push_back(last);
     }
-    return AddTexture(name, name, texture, 1);
+    return last;
+}
+
+uint32_t CTextureMgr::CreateTexture(const std::string& name, uint32_t width, uint32_t height, int kind,
+                                    uint32_t format) {
+    // Blank textures open no file, so a thread without a pack keys them by their own name.
+    std::string key = ResolvePackPath(name);
+    if (key.empty())
+        key = name;
+    return FindOrAdd(key, name, RefRule::Counted, [&](CTextureD3D& texture) {
+        return texture.Create(width, height, kind, format, 1, true);
+    });
 }
 
 PicRecord CTextureMgr::CreatePic(const std::string& name, uint32_t width, uint32_t height, int kind, uint32_t format) {
@@ -142,74 +291,97 @@ PicRecord CTextureMgr::CreatePic(const std::string& name, uint32_t width, uint32
     return record;
 }
 
-void CTextureMgr::Release(uint32_t handle) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    CTextureD3D* texture = Lookup(handle);
-    if (!texture)
-        return;
+CTextureMgr::Entry* CTextureMgr::EntryOf(uint32_t handle) {
+    if (!Lookup(handle))
+        return nullptr;
     auto key = m_keyOfHandle.find(handle);
-    if (key != m_keyOfHandle.end()) {
-        auto entry = m_names.find(key->second);
-        if (entry != m_names.end() && entry->second.refs > 1) {
-            --entry->second.refs;
+    if (key == m_keyOfHandle.end())
+        return nullptr;
+    auto entry = m_names.find(key->second);
+    return entry == m_names.end() ? nullptr : &entry->second;
+}
+
+void CTextureMgr::Release(uint32_t handle) {
+    CTextureD3D* doomed = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        Entry* entry = EntryOf(handle);
+        if (!entry)
+            return;
+        if (entry->refs > 1) {
+            --entry->refs;
             return;
         }
-        if (entry != m_names.end())
-            m_names.erase(entry);
+        auto key = m_keyOfHandle.find(handle);
+        m_names.erase(key->second);
         m_keyOfHandle.erase(key);
+        uint32_t index = handle & 0xFFFF;
+        doomed = m_slots[index];
+        m_slots[index] = nullptr;
+        m_generations[index] = 0;
+        m_freeList.push_back(index);
+        --m_nCount;
     }
-    uint32_t index = handle & 0xFFFF;
-    m_generations[index] = 0;
-    m_slots[index] = nullptr;
-    m_freeList.push_back(index);
-    delete texture;
-    --m_nCount;
+    delete doomed;
 }
 
 void CTextureMgr::AddRef(uint32_t handle) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!Lookup(handle))
-        return;
-    auto key = m_keyOfHandle.find(handle);
-    if (key != m_keyOfHandle.end())
-        ++m_names[key->second].refs;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (Entry* entry = EntryOf(handle))
+        ++entry->refs;
+}
+
+int32_t CTextureMgr::GetRefCount(uint32_t handle) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const Entry* entry = const_cast<CTextureMgr*>(this)->EntryOf(handle);
+    return entry ? entry->refs : 0;
+}
+
+int32_t CTextureMgr::GetCount() const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_nCount;
 }
 
 plat::CD3DTexture* CTextureMgr::GetD3DTexture(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     CTextureD3D* texture = Lookup(handle);
     return texture ? texture->GetD3DTexture() : nullptr;
 }
 
 void CTextureMgr::FillPicRecord(PicRecord& record) const {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     CTextureD3D* texture = Lookup(record.handle);
-    if (!texture)
+    if (!texture) {
+        record = PicRecord{};
         return;
-    record.left = record.top = 0;
+    }
+    record.left = 0;
+    record.top = 0;
     record.right = int32_t(texture->m_nImageWidth);
     record.bottom = int32_t(texture->m_nImageHeight);
     record.rectSet = 1;
 }
 
 void CTextureMgr::OnLostDevice() {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    for (auto& [key, entry] : m_names)
-        if (CTextureD3D* texture = Lookup(entry.handle))
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (CTextureD3D* texture : m_slots)
+        if (texture)
             texture->OnLostDevice();
 }
 
 void CTextureMgr::OnResetDevice() {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    for (auto& [key, entry] : m_names)
-        if (CTextureD3D* texture = Lookup(entry.handle))
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (CTextureD3D* texture : m_slots)
+        if (texture)
             texture->OnResetDevice();
 }
 
 void CTextureMgr::ReleaseAll() {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    for (CTextureD3D* texture : m_slots)
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (CTextureD3D*& texture : m_slots) {
         delete texture;
+        texture = nullptr;
+    }
     m_slots.clear();
     m_generations.clear();
     m_freeList.clear();
@@ -218,26 +390,25 @@ void CTextureMgr::ReleaseAll() {
     m_nCount = 0;
 }
 
+template <class Field>
+uint32_t CTextureMgr::Query(uint32_t handle, Field field) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    CTextureD3D* texture = Lookup(handle);
+    return texture ? field(*texture) : 0;
+}
+
 uint32_t CTextureMgr::GetImageWidth(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    CTextureD3D* t = Lookup(handle);
-    return t ? t->m_nImageWidth : 0;
+    return Query(handle, [](const CTextureD3D& t) { return t.m_nImageWidth; });
 }
 
 uint32_t CTextureMgr::GetImageHeight(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    CTextureD3D* t = Lookup(handle);
-    return t ? t->m_nImageHeight : 0;
+    return Query(handle, [](const CTextureD3D& t) { return t.m_nImageHeight; });
 }
 
 uint32_t CTextureMgr::GetTextureWidth(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    CTextureD3D* t = Lookup(handle);
-    return t ? t->GetWidth() : 0;
+    return Query(handle, [](const CTextureD3D& t) { return t.GetWidth(); });
 }
 
 uint32_t CTextureMgr::GetTextureHeight(uint32_t handle) const {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    CTextureD3D* t = Lookup(handle);
-    return t ? t->GetHeight() : 0;
+    return Query(handle, [](const CTextureD3D& t) { return t.GetHeight(); });
 }

@@ -270,9 +270,16 @@ public:
     HRESULT BeginStateBlock();
     HRESULT EndStateBlock(CD3DStateBlock** block);
 
-    // Hardware cursor (a picture made the mouse cursor).
+    // Hardware cursor (a picture made the mouse cursor): the device keeps a copy of the picture
+    // (A8R8G8B8 values), its hot spot and whether it is shown.
     HRESULT SetCursorProperties(uint32_t hotX, uint32_t hotY, CD3DSurface* image);
     bool ShowCursor(bool show);
+    struct CursorImage {
+        uint32_t width = 0, height = 0, hotX = 0, hotY = 0;
+        std::vector<uint32_t> argb;
+        bool shown = false;
+    };
+    const CursorImage& GetCursor() const { return m_cursor; }
 
     // For tests and the headless run: lose the device as a driver would (Present then reports
     // it, TestCooperativeLevel says lost until AllowReset). A failed reset can be simulated.
@@ -281,7 +288,7 @@ public:
     void SetNextResetResult(HRESULT result);
     bool IsNullBackend() const;
     DeviceStats GetStats() const;
-    // Objects in the default pool still alive; a reset with any left fails, as on the original.
+    // Objects in the default pool still alive; a reset with any left fails, as on Direct3D 9.
     int32_t LiveDefaultPoolObjects() const { return m_defaultObjects.load(); }
     const DeviceState& State() const { return *m_state; }
     CDeviceBackend& Backend() { return *m_backend; }
@@ -321,7 +328,7 @@ private:
     enum class Lost { No, Lost, NotReset } m_lost = Lost::No;
     HRESULT m_nextResetResult = D3D_OK;
     bool m_inScene = false;
-    bool m_cursorShown = false;
+    CursorImage m_cursor;
     std::thread::id m_drawingThread;
 };
 

@@ -339,7 +339,7 @@ struct D3DADAPTER_IDENTIFIER9 {
     uint32_t VendorId = 0, DeviceId = 0;
 };
 
-// The capabilities the game reads; the rest of the original record has no meaning here.
+// The capabilities the game reads; the rest of the Direct3D 9 record has no meaning here.
 struct D3DCAPS9 {
     uint32_t DeviceType = D3DDEVTYPE_HAL;
     uint32_t DevCaps = 0;

@@ -68,6 +68,18 @@ struct DrawCall {
     uint32_t elementCount = 0;          // vertices the primitives consume
 };
 
+// Points a binding slot at another object, moving the reference the slot holds.
+template <typename T>
+inline void Rebind(T*& slot, T* object) {
+    if (slot == object)
+        return;
+    if (object)
+        object->AddRef();
+    if (slot)
+        slot->Release();
+    slot = object;
+}
+
 uint32_t VerticesForPrimitives(D3DPRIMITIVETYPE type, uint32_t primitiveCount);
 uint32_t FvfVertexSize(uint32_t fvf);
 

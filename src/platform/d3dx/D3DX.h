@@ -91,7 +91,7 @@ D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, const D3D
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m);
 // (x, y, 0, 1) x M.
 D3DXVECTOR4* D3DXVec2Transform(D3DXVECTOR4* out, const D3DXVECTOR2* v, const D3DXMATRIX* m);
-// Strides are in bytes, as the original takes them.
+// Strides are in bytes, as D3DX takes them.
 D3DXVECTOR4* D3DXVec2TransformArray(D3DXVECTOR4* out, uint32_t outStride, const D3DXVECTOR2* v, uint32_t vStride,
                                     const D3DXMATRIX* m, uint32_t count);
 

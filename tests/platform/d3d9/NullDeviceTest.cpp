@@ -207,4 +207,17 @@ TEST_F(NullDevice, ClearStretchAndFrontBufferKeepPixels) {
     rt->Release();
 }
 
+TEST_F(NullDevice, KeepsTheHardwareCursorPicture) {
+    CD3DTexture* frame = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame), D3D_OK);
+    WritePixelArgb(D3DFMT_A8R8G8B8, frame->Level(0)->Bytes().data() + 4 * 33, 0x80FF0000);
+    EXPECT_EQ(m_dev->SetCursorProperties(0, 32, frame->Level(0)), D3DERR_INVALIDCALL);  // hot spot outside
+    ASSERT_EQ(m_dev->SetCursorProperties(0, 0, frame->Level(0)), D3D_OK);
+    EXPECT_FALSE(m_dev->ShowCursor(true));
+    EXPECT_TRUE(m_dev->GetCursor().shown);
+    EXPECT_EQ(m_dev->GetCursor().width, 32u);
+    EXPECT_EQ(m_dev->GetCursor().argb[33], 0x80FF0000u);
+    frame->Release();
+}
+
 }  // namespace

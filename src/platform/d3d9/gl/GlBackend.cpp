@@ -100,7 +100,7 @@ void CGlBackend::Clear(const DeviceState& state, uint32_t count, const D3DRECT* 
     }
     if (!mask)
         return;
-    // Clears stay inside the viewport, as on the original.
+    // Clears stay inside the viewport, as on Direct3D 9.
     const D3DVIEWPORT9& vp = state.viewport;
     m_gl.Enable(GL_SCISSOR_TEST);
     if (count == 0) {

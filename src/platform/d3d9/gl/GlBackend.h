@@ -1,7 +1,7 @@
 // The OpenGL 2.1 back end of the device stand-in, in the SDL window the device was made for.
 // All GL work runs on the thread that draws; resources made by loader threads keep their bytes
 // and are uploaded at first use. Every target is a framebuffer object whose row 0 is the top
-// row, as on the original device; Present flips the back buffer into the window.
+// row, as on Direct3D 9; Present flips the back buffer into the window.
 #pragma once
 
 #include <SDL.h>

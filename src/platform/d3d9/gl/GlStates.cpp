@@ -1,5 +1,5 @@
 // The device's fixed-function states mapped onto GL's: depth, blending, alpha test, culling with
-// the left-handed winding, transforms with the original's half-pixel and depth conventions,
+// the left-handed winding, transforms with Direct3D 9's half-pixel and depth conventions,
 // lights and material sources, clip planes, and texture stages as GL combiners.
 #include <cmath>
 #include <cstring>
@@ -113,7 +113,7 @@ void CGlBackend::ApplyStates(const DeviceState& s, bool pretransformed, bool ble
     m_gl.ColorMask(mask & 4 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 1 ? GL_TRUE : GL_FALSE,
                    mask & 8 ? GL_TRUE : GL_FALSE);
 
-    // Our targets keep the original's screen y, so its clockwise is GL's counter-clockwise.
+    // Our targets keep Direct3D 9's screen y, so its clockwise is GL's counter-clockwise.
     uint32_t cull = rs[D3DRS_CULLMODE];
     if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
         m_gl.Enable(GL_CULL_FACE);
@@ -128,7 +128,7 @@ void CGlBackend::ApplyStates(const DeviceState& s, bool pretransformed, bool ble
     std::memcpy(&slope, &rs[D3DRS_SLOPESCALEDEPTHBIAS], 4);
     if ((bias != 0 || slope != 0) && std::isfinite(bias) && std::isfinite(slope)) {
         m_gl.Enable(GL_POLYGON_OFFSET_FILL);
-        // The original adds the bias to depth in [0, 1]; GL counts in steps of the 24-bit buffer.
+        // Direct3D 9 adds the bias to depth in [0, 1]; GL counts in steps of the 24-bit buffer.
         m_gl.PolygonOffset(slope, bias * 16777216.0f);
     } else {
         m_gl.Disable(GL_POLYGON_OFFSET_FILL);
@@ -149,7 +149,7 @@ void CGlBackend::ApplyTransforms(const DeviceState& s, bool pretransformed, bool
         m_gl.Disable(GL_LIGHTING);
         return;
     }
-    // Clip space of the original: y up with pixel centres on integers, depth 0..1. GL wants
+    // Clip space of Direct3D 9: y up with pixel centres on integers, depth 0..1. GL wants
     // y flipped (our row 0 is the top), centres half a pixel on, and depth -1..1.
     const D3DVIEWPORT9& vp = s.viewport;
     D3DMATRIX adjust{};
@@ -212,7 +212,7 @@ void CGlBackend::ApplyLighting(const DeviceState& s, bool hasDiffuse) {
         m_gl.Lightfv(unit, GL_SPECULAR, specular);
         m_gl.Lightfv(unit, GL_AMBIENT, amb);
         if (l.Type == D3DLIGHT_DIRECTIONAL) {
-            // The original gives the direction the light travels; GL the way to the light.
+            // Direct3D 9 gives the direction the light travels; GL the way to the light.
             const float position[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0};
             m_gl.Lightfv(unit, GL_POSITION, position);
             m_gl.Lightf(unit, GL_SPOT_CUTOFF, 180);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -99,6 +100,26 @@ protected:
                                argb[y * w + x]);
         texture->UnlockRect(0);
         return texture;
+    }
+
+    // Runs `frame` with a render system on its own GL device in the test's window, in a fresh
+    // game folder, and returns the bytes of the screenshot file `shot` it leaves there.
+    std::string WithRenderSystem(const std::function<void(CRenderSysD3D&)>& frame, const char* shot) {
+        m_dev->Release();
+        m_dev = nullptr;
+        TempFolder dir;
+        std::string saved = GetCurrentDirectory();
+        EXPECT_TRUE(SetCurrentDirectory(dir.Path()));
+        {
+            CRenderSysD3D sys;
+            sys.Initialize(m_window, true, kSize, kSize);
+            EXPECT_FALSE(sys.GetDevice()->IsNullBackend());
+            frame(sys);
+            sys.WriteScreenToFile(shot);
+            sys.Release();
+        }
+        SetCurrentDirectory(saved);
+        return dir.ReadFile(shot);
     }
 
     void* m_window = nullptr;
@@ -292,25 +313,14 @@ TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
 }
 
 TEST_F(GlDevice, RenderSystemScreenshotIsWrittenAndReadBack) {
-    // The render system on its own GL device in the same window.
-    m_dev->Release();
-    m_dev = nullptr;
-    TempFolder dir;
-    std::string saved = GetCurrentDirectory();
-    ASSERT_TRUE(SetCurrentDirectory(dir.Path()));
-    {
-        CRenderSysD3D sys;
-        sys.Initialize(m_window, true, kSize, kSize);
-        ASSERT_FALSE(sys.GetDevice()->IsNullBackend());
-        ASSERT_TRUE(sys.BeginScene());
-        sys.Clear(D3DCLEAR_TARGET, 0xFF20C040, 1.0f, 0);
-        sys.EndScene();
-        sys.SwapBuffers();
-        sys.WriteScreenToFile("shot.bmp");
-        sys.Release();
-    }
-    SetCurrentDirectory(saved);
-    std::string bmp = dir.ReadFile("shot.bmp");
+    std::string bmp = WithRenderSystem(
+        [](CRenderSysD3D& sys) {
+            ASSERT_TRUE(sys.BeginScene());
+            sys.Clear(D3DCLEAR_TARGET, 0xFF20C040, 1.0f, 0);
+            sys.EndScene();
+            sys.SwapBuffers();
+        },
+        "shot.bmp");
     ASSERT_EQ(bmp.size(), 54u + kSize * kSize * 3);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     // The 16-bit back buffer of the settings is kept at full precision by GL.
@@ -432,14 +442,7 @@ TEST_F(GlDevice, VertexBlendingClipPlanesAndTextureMatrix) {
 }
 
 TEST_F(GlDevice, RenderSystemDrawsFromItsSharedRingAfterADeviceLoss) {
-    m_dev->Release();
-    m_dev = nullptr;
-    TempFolder dir;
-    std::string saved = GetCurrentDirectory();
-    ASSERT_TRUE(SetCurrentDirectory(dir.Path()));
-    {
-        CRenderSysD3D sys;
-        sys.Initialize(m_window, true, kSize, kSize);
+    std::string bmp = WithRenderSystem([](CRenderSysD3D& sys) {
         CD3DDevice* dev = sys.GetDevice();
         dev->SimulateDeviceLost();
         EXPECT_EQ(sys.SwapBuffers(), D3DERR_DEVICELOST);
@@ -471,11 +474,7 @@ TEST_F(GlDevice, RenderSystemDrawsFromItsSharedRingAfterADeviceLoss) {
         ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, start, 2), D3D_OK);
         sys.EndScene();
         sys.SwapBuffers();
-        sys.WriteScreenToFile("after.bmp");
-        sys.Release();
-    }
-    SetCurrentDirectory(saved);
-    std::string bmp = dir.ReadFile("after.bmp");
+    }, "after.bmp");
     ASSERT_EQ(bmp.size(), 54u + kSize * kSize * 3);
     auto pixel = [&](uint32_t x, uint32_t y) {  // bottom-up rows of three bytes
         size_t at = 54 + size_t(kSize - 1 - y) * kSize * 3 + x * 3;

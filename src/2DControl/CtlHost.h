@@ -1,0 +1,24 @@
+// What the controls ask of the UI manager that holds their trees: the tip layer and the
+// press-taken flag. The UI manager registers itself; without one, tips are not shown and no press
+// counts as taken.
+#pragma once
+
+namespace Ctl2D {
+
+class CCtlBase;
+
+class ICtlHost {
+public:
+    virtual ~ICtlHost() = default;
+    // Places the tip window at (x, y) on the tip layer, in front of everything.
+    virtual void ShowTip(float x, float y, CCtlBase* tip) = 0;
+    // Unlinks every tip window from the tip layer (they belong to their controls).
+    virtual void ClearTips() = 0;
+    virtual bool IsPressTaken() const = 0;
+    virtual void SetPressTaken(bool taken) = 0;
+};
+
+void SetCtlHost(ICtlHost* host);
+ICtlHost* GetCtlHost();
+
+}  // namespace Ctl2D
