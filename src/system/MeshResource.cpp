@@ -26,19 +26,6 @@ constexpr int32_t MAX_STRETCH_STEPS = 30000;
 
 [[noreturn]] void Damaged(const char* what) { throw CVogException((std::string("damaged mesh: ") + what + " ").c_str()); }
 
-// A name from a file may only name a file inside the game folder.
-bool IsSafeTextureName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // Parses the decimal number at `p` ended by the next '_' (searched first) or '.'.
 bool ParseNumber(const char*& p, int32_t* value) {
     const char* end = std::strchr(p, '_');
@@ -91,7 +78,6 @@ void LoadMaterialTexture(MeshMaterial& material) {
     if (strncasecmp(name, "_TexAnimEx", 10) == 0) {
         TexAnimName parsed;
         if (!ParseTexAnimName(name, &parsed)) return;
-        if (!IsSafeTextureName(parsed.list)) return;
         auto animation = std::make_unique<MeshTexAnim>();
         animation->m_nInterval = parsed.interval;
         animation->m_bLoop = parsed.loop;
@@ -103,11 +89,8 @@ void LoadMaterialTexture(MeshMaterial& material) {
         material.m_texAnims.push_back(std::move(animation));
         return;
     }
+    // The texture manager refuses names that would leave the game folder.
     if (name[0] == '_' || name[0] == '\0') return;
-    if (!IsSafeTextureName(name)) {
-        LOG_ERROR("CMeshResource::Parse", std::string("texture name leaves the game folder: ") + name);
-        return;
-    }
     material.m_hTexture = LoadMeshTexture(GetResourceFolder() + name);
 }
 

@@ -13,10 +13,14 @@ MeshTextureLoader& Loader() {
 
 void SetMeshTextureLoader(MeshTextureLoader loader) { Loader() = std::move(loader); }
 
-uint32_t LoadMeshTexture(const std::string& path) { return Loader().load ? Loader().load(path) : 0; }
+uint32_t LoadMeshTexture(const std::string& path) {
+    if (Loader().load) return Loader().load(path);
+    return g_pTextureMgr ? g_pTextureMgr->Load(path, 1, true, false) : 0;
+}
 
 uint32_t LoadMeshTextureAnimation(const std::string& path, std::vector<uint32_t>* frames) {
-    return Loader().loadAnimation ? Loader().loadAnimation(path, frames) : 0;
+    if (Loader().loadAnimation) return Loader().loadAnimation(path, frames);
+    return g_pTextureMgr ? g_pTextureMgr->LoadAnimation(path, frames, 1, true) : 0;
 }
 
 void AddMeshTextureRef(uint32_t picture) {

@@ -1,5 +1,5 @@
-// How meshes obtain their textures: one small seam in front of the texture manager's loaders, so
-// the mesh reader does not depend on how pictures are decoded.
+// How models and effects obtain their textures: the texture manager's loaders (one mip level,
+// managed pool), or a loader a test installs in front of them.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ struct MeshTextureLoader {
     std::function<uint32_t(const std::string& path, std::vector<uint32_t>* frames)> loadAnimation;
 };
 
-// Replaces the loader (an empty one gives every material no texture).
+// Replaces the loader; an empty one goes back to the texture manager.
 void SetMeshTextureLoader(MeshTextureLoader loader);
 uint32_t LoadMeshTexture(const std::string& path);
 uint32_t LoadMeshTextureAnimation(const std::string& path, std::vector<uint32_t>* frames);

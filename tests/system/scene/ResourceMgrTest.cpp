@@ -8,6 +8,8 @@
 
 #include "ArchiveFixture.h"
 #include "ModelWriter.h"
+#include "PictureWriter.h"
+#include "system/TextureMgr.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,31 @@ TEST(ResourceMgrThreads, LoaderThreadsShareOneCachedMesh) {
     EXPECT_EQ(mgr.GetMeshCount(), 1);
     for (CMeshResource* mesh : got) mgr.Release(mesh);
     EXPECT_EQ(mgr.GetCacheSize(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourceMgrTextures, MeshTexturesComeFromTheModelsFolder) {
+    TestRenderSys render;
+    MshPart part = TrianglePart(1);
+    part.materials[0].texture = "skin.bmp";
+    ArchiveFixture game({{"Avatar/Models/a.msh", WriteMeshFile({part})},
+                         {"Avatar/Models/skin.bmp", EncodeBmp(SolidPixels(8, 4, 0xFF00FF00), 8, 4, 24)}});
+    game.Start();
+    SelectPack("Datas\\Avatar.bin");
+    CResourceMgr mgr;
+    CMeshResource* mesh = mgr.GetMesh("Models\\a.msh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(GetResourceFolder(), "Models\\");
+    uint32_t texture = mesh->GetSubset(0)->m_hTexture;
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(g_pTextureMgr->GetImageWidth(texture), 8u);
+    int32_t before = g_pTextureMgr->GetCount();
+    mgr.Release(mesh);  // the last reference: the texture goes with the mesh
+    EXPECT_EQ(g_pTextureMgr->GetCount(), before - 1);
+    ResetPack();
 }
 
 }  // namespace
