@@ -1,4 +1,6 @@
 #include "system/CameraMgr.h"
+#include "system/FreeCamera.h"
+#include "system/InputMgrDInput.h"
 
 #include "platform/core/Time.h"
 #include "system/PackTable.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 using namespace plat;
 
@@ -251,6 +254,37 @@ TEST_F(Cameras, ListsLoadFromTheCameraPack) {
     EXPECT_EQ(CameraListOfKind(10), CL_MAIN);
     mgr->ClearCameras();
     EXPECT_TRUE(mgr->GetList(CL_MAIN).cameras.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Keys held down as the test says.
+class HeldKeys : public CInputMgrDInput {
+public:
+    uint8_t IsKeyDown(uint32_t key) const override { return held.count(key) ? 1 : 0; }
+    std::set<uint32_t> held;
+};
+
+TEST(FreeCamera, KeysTurnAndMoveItEachFrame) {
+    HeldKeys keys;
+    CFreeCamera camera;
+    D3DXVECTOR3 start = camera.GetEye();
+    camera.Update(0);  // nothing held: still
+    EXPECT_NEAR(camera.GetEye().x, start.x, 1e-5);
+    keys.held = {0x11};  // W: one unit towards the look-at point
+    camera.Update(0);
+    D3DXVECTOR3 moved = camera.GetEye() - start;
+    EXPECT_NEAR(D3DXVec3Length(&moved), 1, 1e-5);
+    EXPECT_LT(camera.GetEye().x, start.x);
+    keys.held = {0x26};  // L: a third of a degree about the vertical
+    D3DXVECTOR3 before = camera.GetAt() - camera.GetEye();
+    for (int frame = 0; frame < 270; ++frame) camera.Update(0);  // 90 degrees
+    D3DXVECTOR3 after = camera.GetAt() - camera.GetEye();
+    // Only the level part turns: it ends at right angles, the downward part stays.
+    EXPECT_NEAR(D3DXVec3Dot(&before, &after), before.y * before.y, 1e-3);
+    EXPECT_NEAR(after.y, before.y, 1e-4);
 }
 
 }  // namespace
