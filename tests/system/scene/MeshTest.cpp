@@ -175,3 +175,59 @@ TEST_F(MeshOnDevice, PickHitsTheTriangleUnderThePointOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeshMaterialStates, FlagsSetStageZeroAndPutItBack) {
+    TestRenderSys render;
+    CD3DDevice* device = render.Device();
+    auto stage = [device](D3DTEXTURESTAGESTATETYPE type) {
+        uint32_t value = 0;
+        device->GetTextureStageState(0, type, &value);
+        return value;
+    };
+    MeshMaterial material;
+    material.m_nFlags = MMF_TEXTRANSFORM | MMF_FACTOR_ALPHA;
+    material.m_fOffsetU = 0.25f;
+    material.m_fOffsetV = 0.5f;
+    material.m_nFactorAlpha = 0x80FFFFFF;
+    material.m_material.Power = 7;
+    ApplyMeshMaterial(material);
+    D3DMATRIX texture;
+    device->GetTransform(D3DTS_TEXTURE0, &texture);
+    EXPECT_EQ(texture._31, 0.25f);
+    EXPECT_EQ(texture._32, 0.5f);
+    EXPECT_EQ(stage(D3DTSS_TEXTURETRANSFORMFLAGS), uint32_t(D3DTTFF_COUNT2));
+    EXPECT_EQ(render.RenderState(D3DRS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(stage(D3DTSS_ALPHAARG2), uint32_t(D3DTA_TFACTOR));
+    EXPECT_EQ(render.RenderState(D3DRS_TEXTUREFACTOR), 0x80FFFFFFu);
+    D3DMATERIAL9 set;
+    device->GetMaterial(&set);
+    EXPECT_EQ(set.Power, 7);
+    UndoMeshMaterial(material);
+    EXPECT_EQ(stage(D3DTSS_TEXTURETRANSFORMFLAGS), uint32_t(D3DTTFF_DISABLE));
+    EXPECT_EQ(render.RenderState(D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(stage(D3DTSS_ALPHAARG2), uint32_t(D3DTA_DIFFUSE));
+
+    struct Case {
+        uint32_t flag;
+        uint32_t op, arg1, arg2, factor;
+    } cases[] = {{MMF_FACTOR_ADDSMOOTH, D3DTOP_ADDSMOOTH, D3DTA_TFACTOR, D3DTA_TEXTURE, 0x11},
+                 {MMF_FACTOR_MODULATE, D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_TEXTURE, 0x22}};
+    material.m_nFactorAddSmooth = 0x11;
+    material.m_nFactorModulate = 0x22;
+    for (const Case& c : cases) {
+        material.m_nFlags = c.flag;
+        ApplyMeshMaterial(material);
+        EXPECT_EQ(stage(D3DTSS_COLOROP), c.op) << c.flag;
+        EXPECT_EQ(stage(D3DTSS_COLORARG1), c.arg1) << c.flag;
+        EXPECT_EQ(stage(D3DTSS_COLORARG2), c.arg2) << c.flag;
+        EXPECT_EQ(render.RenderState(D3DRS_TEXTUREFACTOR), c.factor) << c.flag;
+        UndoMeshMaterial(material);
+        EXPECT_EQ(stage(D3DTSS_COLOROP), uint32_t(D3DTOP_MODULATE)) << c.flag;
+        EXPECT_EQ(stage(D3DTSS_COLORARG1), uint32_t(D3DTA_TEXTURE)) << c.flag;
+        EXPECT_EQ(stage(D3DTSS_COLORARG2), uint32_t(D3DTA_DIFFUSE)) << c.flag;
+    }
+}
+
+}  // namespace
