@@ -57,7 +57,12 @@ const char* const CResourceMgr::s_skeletonFiles[SKELETON_COUNT] = {
     "female.hrc", "male.hrc", "xiongmao_bone_3.hrc", "tianshixiong_bone_3.hrc", "maonv_bone_3.hrc", "girl_bone_3.hrc",
 };
 
-CResourceMgr::~CResourceMgr() { ReleaseAll(); }
+CResourceMgr::CResourceMgr() { g_pResourceMgr = this; }
+
+CResourceMgr::~CResourceMgr() {
+    ReleaseAll();
+    if (g_pResourceMgr == this) g_pResourceMgr = nullptr;
+}
 
 template <class T>
 T* CResourceMgr::Get(const std::string& fileName, int32_t& count) {

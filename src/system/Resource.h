@@ -55,7 +55,7 @@ public:
     static constexpr int SKELETON_COUNT = 6;
     static constexpr uint32_t MAPPING_CAPACITY = 100;
 
-    CResourceMgr() = default;
+    CResourceMgr();
     ~CResourceMgr();
     CResourceMgr(const CResourceMgr&) = delete;
     CResourceMgr& operator=(const CResourceMgr&) = delete;
