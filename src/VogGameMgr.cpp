@@ -13,6 +13,7 @@
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "VogUIMgr.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
 #include "system/SysRoot.h"
@@ -85,6 +86,7 @@ void CVogGameMgr::Update() {
     if (g_pCursorMgr) g_pCursorMgr->ApplyCursor();
     if (m_pBackgroundMgr) m_pBackgroundMgr->Apply();
     if (m_pStateMgr) m_pStateMgr->Update();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Update();
 
     if (m_pStateMgr && m_pStateMgr->m_bQuitWhileBusy && !m_pStateMgr->IsBusy()) {
         if (CWindowWnd* window = CWindowWnd::Instance()) plat::PostMessage(window->GetTopWindow(), plat::WM_DESTROY, 0, 0);
@@ -117,15 +119,26 @@ void CVogGameMgr::Render() {
     if (!render || !render->GetDevice()) return;
     render->SwapBuffers();
     if (!render->BeginScene()) return;  // device lost: the frame's updates have run
+    CVogUIMgr* ui = CVogUIMgr::Instance();
     render->BeginStandInRendering();
     if (m_bRecording) render->SetRecordRenderTarget();
+    if (ui) ui->RenderBackLayer();
+    if (ui) ui->RenderSlotLayer();
     render->EndStandInRendering();
     if (m_pStateMgr) m_pStateMgr->RenderState();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (ui) ui->Render();
     if (m_pStateMgr) m_pStateMgr->RenderStateOverlay();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
-    if (m_bRecording) render->EndRecordFrame();
+    if (ui) {
+        ui->RenderFade();
+        ui->RenderModalLayer();
+    }
+    if (m_bRecording) {
+        render->EndRecordFrame();
+        if (ui) ui->RenderRecordOverlay();
+    }
     render->EndScene();
 }
 

@@ -8,6 +8,7 @@
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
+#include "VogUIMgr.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "system/CursorMgr.h"
@@ -95,6 +96,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CInstanceMgr();
     new CInputMgrDInput();
     new CUIPicMgr();
+    new CVogUIMgr();
     new CItemExpiryMgr();
     new CNameList();
     new CServerConfig();
@@ -128,6 +130,8 @@ void CSysRoot::Startup1() {
 void CSysRoot::Startup2() {
     LOG_INFO("CSysRoot::Startup2", "界面资源初始化");
     if (g_pUIPicMgr) g_pUIPicMgr->LoadCommonSets();
+    LOG_INFO("CSysRoot::Startup2", "界面管理初始化");
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Initialize();
     plat::srand(plat::timeGetTime());
     for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) g_gameRandom();
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
@@ -189,6 +193,7 @@ void CSysRoot::Shutdown() {
     ResetPack();
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
@@ -201,6 +206,7 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
     DeleteInstance<CItemExpiryMgr>();
+    DeleteInstance<CVogUIMgr>();
     DeleteGlobal(g_pUIPicMgr);
     DeleteInstance<CInputMgrDInput>();
     DeleteInstance<CInstanceMgr>();
