@@ -135,9 +135,10 @@ void CVogUIMgr::EmptyLayer(int layer) {
         }
         return;
     }
-    CCtlBase* first = window->GetFirstChild();
+    std::vector<CCtlBase*> children;
+    for (CCtlBase* child = window->GetFirstChild(); child; child = child->GetNextSibling()) children.push_back(child);
     window->DetachAllChildren();
-    delete first;
+    for (CCtlBase* child : children) delete child;
     if (layer == kLayerDialog) m_pDialogBackdrop = nullptr;
     if (layer == kLayerNotice) m_pNoticeBackdrop = nullptr;
     if (layer == kLayerModal) m_pModalBackdrop = nullptr;

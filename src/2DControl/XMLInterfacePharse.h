@@ -142,5 +142,6 @@ private:
 void RegisterStandardElements(CXMLInterfacePharse& builder);
 // The families, each in the file of its controls.
 void RegisterWindowElements(CXMLInterfacePharse& builder);
+void RegisterEffectElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D
