@@ -11,13 +11,18 @@
 #include "VogUIMgr.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
+#include "system/FontMgr.h"
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
 #include "system/NameList.h"
 #include "system/PackTable.h"
 #include "system/RecommendClient.h"
 #include "system/RenderSysD3D.h"
+#include "system/Resource.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/TextureMgr.h"
@@ -94,11 +99,16 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     m_pWindow = new CWindowWnd(hostWindow);
     new CRenderSysD3D();
     new CInstanceMgr();
+    new CCameraMgr();
     new CInputMgrDInput();
     new CUIPicMgr();
+    (new CFontMgr())->SetFactory(new CFontFactoryD3DWin());
     new CVogUIMgr();
+    new CResourceMgr();
     new CItemExpiryMgr();
     new CNameList();
+    new CSysMusic();
+    new CSoundPlayer();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
@@ -117,6 +127,8 @@ void CSysRoot::Startup1() {
                              settings ? static_cast<uint32_t>(settings->m_nScreenHeight) : 600);
     LOG_INFO("CSysRoot::Startup1", "输入初始化");
     CInputMgrDInput::Instance()->Initialize();
+    LOG_INFO("CSysRoot::Startup1", "字体管理初始化");
+    CFontMgr::Instance()->Init();
     LOG_INFO("CSysRoot::Startup1", "游戏管理初始化");
     IGameMgr::Instance()->Initialize();
     SelectPack("Datas.bin");
@@ -128,10 +140,17 @@ void CSysRoot::Startup1() {
 }
 
 void CSysRoot::Startup2() {
+    // Without sound the game still runs, so the result is not checked.
+    CSysMusic::Instance()->Initialize();
     LOG_INFO("CSysRoot::Startup2", "界面资源初始化");
     if (g_pUIPicMgr) g_pUIPicMgr->LoadCommonSets();
     LOG_INFO("CSysRoot::Startup2", "界面管理初始化");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Initialize();
+    LOG_INFO("CSysRoot::Startup2", "声音模块初始化");
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (!sound->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow())))
+        LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
+    sound->CreateChannels();
     plat::srand(plat::timeGetTime());
     for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) g_gameRandom();
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
@@ -175,6 +194,7 @@ void CSysRoot::Tick() {
     else
         plat::Sleep(100);
     IGameMgr::Instance()->Frame();
+    CSysMusic::Instance()->Update();
     plat::SetTimer(renderWindow, FRAME_TIMER, 1, &CSysRoot::TimerProc);
     ++m_nFrames;
     if (m_nFrameLimit && m_nFrames == m_nFrameLimit) {
@@ -194,9 +214,12 @@ void CSysRoot::Shutdown() {
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release();
+    if (g_pResourceMgr) g_pResourceMgr->ReleaseAll();
+    if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
+    if (CSysMusic* music = CSysMusic::Instance()) music->Release();
 }
 
 void CSysRoot::DestroyAll() {
@@ -206,14 +229,19 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
     DeleteInstance<CItemExpiryMgr>();
+    DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
+    DeleteInstance<CFontMgr>();
     DeleteGlobal(g_pUIPicMgr);
     DeleteInstance<CInputMgrDInput>();
     DeleteInstance<CInstanceMgr>();
+    DeleteGlobal(g_pCameraMgr);
     delete g_pRenderSys;
     DeleteGlobal(m_pWindow);
+    DeleteInstance<CSoundPlayer>();
     // The managers deleted after the log may still log: they write to stderr then.
     DeleteGlobal(m_pLog);
+    DeleteInstance<CSysMusic>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();
