@@ -1,5 +1,7 @@
 #include "DlgBase.h"
 
+#include <utility>
+
 #include "2DControl/CtlBase.h"
 #include "2DControl/Delegate.h"
 #include "2DControl/EftAlphaBlend.h"
@@ -13,7 +15,31 @@ namespace {
 
 constexpr uint32_t kFixedStep = 50;
 
+// The closing run of a two-point effect: from where the opening ends back to where it began.
+template <class Param>
+Param Reversed(Param p) {
+    std::swap(p.startX, p.endX);
+    std::swap(p.startY, p.endY);
+    return p;
+}
+
+// The start operation of whichever kind the effect is.
+void StartEffect(CUIEffect* effect) {
+    if (auto* alpha = dynamic_cast<CEftAlphaBlend*>(effect)) alpha->Start();
+    else if (auto* rotation = dynamic_cast<CEftCircumgyrate*>(effect)) rotation->Start();
+    else if (auto* scale = dynamic_cast<CEftScale*>(effect)) scale->Start();
+    else if (auto* move = dynamic_cast<CEftTransform*>(effect)) move->Start();
+}
+
 }  // namespace
+
+template <class Effect, class Param>
+void CDlgBase::MakePair(int kind, const Param& open, const Param& close) {
+    auto* opening = new Effect(open);
+    m_pCloseEffect[kind] = new Effect(close);
+    opening->Start();
+    m_pOpenEffect[kind] = opening;
+}
 
 CDlgBase::CDlgBase() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->RegisterDialog(this);
@@ -68,17 +94,12 @@ void CDlgBase::PlayOpenEffect() {
             AlphaBlendParam open;
             open.target = m_pWindow;
             open.interval = kFixedStep;
-            open.startAlpha = 0.0f;
             open.endAlpha = m_fOpenAlpha;
             open.period = m_nAlphaDuration;
-            auto* opening = new CEftAlphaBlend(open);
             AlphaBlendParam close = open;
             close.startAlpha = m_fOpenAlpha;
             close.endAlpha = m_fCloseAlpha;
-            auto* closing = new CEftAlphaBlend(close);
-            opening->Start();
-            m_pOpenEffect[EFFECT_ALPHA] = opening;
-            m_pCloseEffect[EFFECT_ALPHA] = closing;
+            MakePair<CEftAlphaBlend>(EFFECT_ALPHA, open, close);
         }
         if (m_bEffectOn[EFFECT_ROTATION]) {
             CircumgyrateParam open;
@@ -89,14 +110,10 @@ void CDlgBase::PlayOpenEffect() {
             open.period = m_nRotateDuration;
             open.centreX = m_fRotateCentreX;
             open.centreY = m_fRotateCentreY;
-            auto* opening = new CEftCircumgyrate(open);
             CircumgyrateParam close = open;
             close.startAngle = 0.0f;
             close.endAngle = m_fRotateAngle - 180.0f;
-            auto* closing = new CEftCircumgyrate(close);
-            opening->Start();
-            m_pOpenEffect[EFFECT_ROTATION] = opening;
-            m_pCloseEffect[EFFECT_ROTATION] = closing;
+            MakePair<CEftCircumgyrate>(EFFECT_ROTATION, open, close);
             m_nSound = kSoundRotation;
         }
         if (m_bEffectOn[EFFECT_SCALE]) {
@@ -110,16 +127,7 @@ void CDlgBase::PlayOpenEffect() {
             open.endX = m_fFullScaleX;
             open.endY = m_fFullScaleY;
             open.period = m_nScaleDuration;
-            auto* opening = new CEftScale(open);
-            ScaleParam close = open;
-            close.startX = m_fFullScaleX;
-            close.startY = m_fFullScaleY;
-            close.endX = m_fSmallScaleX;
-            close.endY = m_fSmallScaleY;
-            auto* closing = new CEftScale(close);
-            opening->Start();
-            m_pOpenEffect[EFFECT_SCALE] = opening;
-            m_pCloseEffect[EFFECT_SCALE] = closing;
+            MakePair<CEftScale>(EFFECT_SCALE, open, Reversed(open));
         }
         if (m_bEffectOn[EFFECT_MOVE]) {
             TransformParam open;
@@ -130,16 +138,7 @@ void CDlgBase::PlayOpenEffect() {
             open.endX = m_fMoveEndX;
             open.endY = m_fMoveEndY;
             open.period = m_nMoveDuration;
-            auto* opening = new CEftTransform(open);
-            TransformParam close = open;
-            close.startX = m_fMoveEndX;
-            close.startY = m_fMoveEndY;
-            close.endX = m_fMoveStartX;
-            close.endY = m_fMoveStartY;
-            auto* closing = new CEftTransform(close);
-            opening->Start();
-            m_pOpenEffect[EFFECT_MOVE] = opening;
-            m_pCloseEffect[EFFECT_MOVE] = closing;
+            MakePair<CEftTransform>(EFFECT_MOVE, open, Reversed(open));
             m_nSound = kSoundPlain;
         }
         for (int kind = 0; kind < EFFECT_KINDS; ++kind) {
@@ -178,11 +177,7 @@ void CDlgBase::Close() {
         Deactivate();
         for (int kind = 0; kind < EFFECT_KINDS; ++kind) {
             CUIEffect* effect = m_pCloseEffect[kind];
-            if (!m_bEffectOn[kind] || effect == nullptr || effect->IsRunning()) continue;
-            if (auto* alpha = dynamic_cast<CEftAlphaBlend*>(effect)) alpha->Start();
-            else if (auto* rotation = dynamic_cast<CEftCircumgyrate*>(effect)) rotation->Start();
-            else if (auto* scale = dynamic_cast<CEftScale*>(effect)) scale->Start();
-            else if (auto* move = dynamic_cast<CEftTransform*>(effect)) move->Start();
+            if (m_bEffectOn[kind] && effect != nullptr && !effect->IsRunning()) StartEffect(effect);
         }
     } else {
         m_bClosed = 1;

@@ -79,4 +79,7 @@ protected:
 
 private:
     void PlaySound() const;
+    // Builds the opening and closing effect of a kind and starts the opening one.
+    template <class Effect, class Param>
+    void MakePair(int kind, const Param& open, const Param& close);
 };

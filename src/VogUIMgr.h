@@ -175,6 +175,7 @@ private:
     void End2D();
     void RenderLayer(int layer);
     void DriveOwnedDialogs();
+    void StartFade(bool toBlack, uint32_t ms);
     void DeleteMessageBox();
     static bool StateLoading();
 

@@ -86,30 +86,20 @@ void CVogUIMgr::DriveOwnedDialogs() {
     }
 }
 
-void CVogUIMgr::FadeOut(uint32_t ms) {
+void CVogUIMgr::StartFade(bool toBlack, uint32_t ms) {
     m_bFading = 1;
-    m_bToBlack = 1;
+    m_bToBlack = toBlack ? 1 : 0;
     m_bFadedOut = 0;
     m_nFadeDuration = ms;
-    m_nFadeAlpha = 0;
+    m_nFadeAlpha = toBlack ? 0 : 255;
     m_nFadeStart = plat::timeGetTime();
 }
 
-void CVogUIMgr::FadeIn(uint32_t ms) {
-    m_bFading = 1;
-    m_bToBlack = 0;
-    m_bFadedOut = 0;
-    m_nFadeDuration = ms;
-    m_nFadeAlpha = 255;
-    m_nFadeStart = plat::timeGetTime();
-}
+void CVogUIMgr::FadeOut(uint32_t ms) { StartFade(true, ms); }
+void CVogUIMgr::FadeIn(uint32_t ms) { StartFade(false, ms); }
 
 void CVogUIMgr::ReverseFade() {
-    if (!m_bFading) return;
-    m_bToBlack = 0;
-    m_bFadedOut = 0;
-    m_nFadeAlpha = 255;
-    m_nFadeStart = plat::timeGetTime();
+    if (m_bFading) StartFade(false, m_nFadeDuration);
 }
 
 void CVogUIMgr::StopFade() {

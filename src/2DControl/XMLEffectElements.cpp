@@ -30,6 +30,16 @@ void ReadTiming(CXMLInterfacePharse& b, const plat::CXmlNode& e, TimedValues& v,
     b.ReadBool(e, "enable_backward", v.backForth, fn);
 }
 
+// Copies the shared timing into an effect's parameter record.
+template <class Param>
+void ApplyTiming(Param& p, const TimedValues& v) {
+    p.interval = v.elapse;
+    p.startTime = v.startTime;
+    p.period = v.period;
+    p.repeat = v.repeat;
+    p.backForth = v.backForth;
+}
+
 void ReadTail(CXMLInterfacePharse& b, const plat::CXmlNode& e, TimedValues& v, const char* fn) {
     b.ReadInt(e, "repeat_times", v.repeat, fn);
     b.ReadBool(e, "enable_backward", v.backForth, fn);
@@ -81,11 +91,7 @@ CUIEffect* CreateEftTransform(CXMLInterfacePharse& b, const plat::CXmlNode& e, C
     bool direct = ReadStartDirectly(b, e, fn);
     p.endX = static_cast<float>(x);
     p.endY = static_cast<float>(y);
-    p.interval = v.elapse;
-    p.startTime = v.startTime;
-    p.period = v.period;
-    p.repeat = v.repeat;
-    p.backForth = v.backForth;
+    ApplyTiming(p, v);
     auto* effect = new CEftTransform(p);
     if (direct) RunDirectly(effect);
     NameEffect(b, e, effect);
@@ -101,11 +107,7 @@ CUIEffect* CreateEftAlphaBlend(CXMLInterfacePharse& b, const plat::CXmlNode& e, 
     TimedValues v;
     ReadTiming(b, e, v, fn, false);
     bool direct = ReadStartDirectly(b, e, fn);
-    p.interval = v.elapse;
-    p.startTime = v.startTime;
-    p.period = v.period;
-    p.repeat = v.repeat;
-    p.backForth = v.backForth;
+    ApplyTiming(p, v);
     auto* effect = new CEftAlphaBlend(p);
     if (direct) RunDirectly(effect);
     NameEffect(b, e, effect);
@@ -129,11 +131,7 @@ CUIEffect* CreateEftScale(CXMLInterfacePharse& b, const plat::CXmlNode& e, CCtlB
     bool direct = ReadStartDirectly(b, e, fn);
     p.centreX = static_cast<float>(cx);
     p.centreY = static_cast<float>(cy);
-    p.interval = v.elapse;
-    p.startTime = v.startTime;
-    p.period = v.period;
-    p.repeat = v.repeat;
-    p.backForth = v.backForth;
+    ApplyTiming(p, v);
     auto* effect = new CEftScale(p);
     if (direct) RunDirectly(effect);
     NameEffect(b, e, effect);
@@ -162,11 +160,7 @@ CUIEffect* CreateEftCircumgyrate(CXMLInterfacePharse& b, const plat::CXmlNode& e
     p.axisX = static_cast<float>(ax);
     p.axisY = static_cast<float>(ay);
     p.axisZ = static_cast<float>(az);
-    p.interval = v.elapse;
-    p.startTime = v.startTime;
-    p.period = v.period;
-    p.repeat = v.repeat;
-    p.backForth = v.backForth;
+    ApplyTiming(p, v);
     auto* effect = new CEftCircumgyrate(p);
     if (direct) effect->Start();
     NameEffect(b, e, effect);

@@ -274,3 +274,41 @@ TEST(XmlDocument, ReadsGbkWhateverTheDeclarationSaysAndKeepsNamesExact) {
     EXPECT_FALSE(doc.LoadGbk("<Screen>"));
     EXPECT_FALSE(doc.SelectSingleNode("Screen"));
 }
+
+namespace {
+
+std::string g_tipFolder;
+
+// Stands in for the tooltip window family: a plain window at the Tip element's rectangle.
+CCtlBase* MakeTipWindow(CXMLInterfacePharse& builder, const plat::CXmlNode& tip) {
+    g_tipFolder = Ctl2D::GetCurrentPicFolder();
+    plat::RECT rect;
+    if (!builder.ReadRect(tip, rect)) return nullptr;
+    auto* window = new CCtlStatic();
+    if (!window->Create(nullptr, &rect, nullptr, -1)) {
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
+
+}  // namespace
+
+TEST(LayoutBuilder, TipLayoutsBuildTheirWindowUnderTheTipsFolder) {
+    LayoutPack pack({{"s\\s.xml", ScreenXml(WindowElement("Broken", 0, 0, 5, 5, "", "tip_xml=\"bad.xml\"") +
+                                            WindowElement("Btn", 0, 0, 5, 5, "", "tip_xml=\"Shop\\hint.xml\""))},
+                     {"Tips\\Shop\\hint.xml", "<Tip x=\"0\" y=\"0\" w=\"60\" h=\"14\">" +
+                                                  WindowElement("HintText", 1, 1, 5, 5) + "</Tip>"},
+                     {"Tips\\bad.xml", "<Tip x=\"0\" y=\"0\" w=\"60\" h=\"14\"><!-- c --></Tip>"}});
+    Built b;
+    b.builder.SetTipCreator(&MakeTipWindow);
+    Ctl2D::SetCurrentPicFolder("s\\");
+    ASSERT_TRUE(b.builder.CreateScreen(&b.root, "s\\s.xml"));
+    EXPECT_EQ(g_tipFolder, "Tips\\Shop\\");
+    EXPECT_EQ(Ctl2D::GetCurrentPicFolder(), "s\\");
+    CCtlBase* tip = b.registry.Find("Btn")->GetTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(b.registry.Find("HintText")->GetParent(), tip);  // the tip's content is registered
+    EXPECT_EQ(b.registry.Find("Broken")->GetTip(), nullptr);   // a broken tip costs only the tip
+    Ctl2D::SetCurrentPicFolder("");
+}
