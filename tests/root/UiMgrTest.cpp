@@ -381,3 +381,19 @@ TEST(UiFade, FadesFollowTheClockAndStayBlackUntilFadedIn) {
     EXPECT_FALSE(mgr.IsFading());
     EXPECT_TRUE(mgr.IsFadedOut());
 }
+
+TEST(UiLayers, AStateChangeClearsDialogsPopMenuAndTheLoudspeakerLayer) {
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("Box", 100, 100, 200, 200))},
+                  {"Menu\\m.xml", ScreenXml(PressWindow("Entry", 0, 0, 50, 20))}});
+    CVogUIMgr& mgr = ui.Mgr();
+    ASSERT_TRUE(ui.StartState());
+    mgr.CreateDialogScreen("Dlg\\a.xml", false);
+    mgr.CreatePopMenu("Menu\\m.xml");
+    mgr.CreateLayer4Screen("Dlg\\a.xml");
+    mgr.HidePopMenuLayer();
+    ui.States().RequestState(1);
+    EXPECT_FALSE(mgr.LayerHoldsScreen(6));
+    EXPECT_FALSE(mgr.LayerHoldsScreen(8));
+    EXPECT_FALSE(mgr.LayerHoldsScreen(4));
+    EXPECT_TRUE(mgr.GetLayerWindow(8)->IsShown());
+}
