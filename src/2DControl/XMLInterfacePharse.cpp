@@ -147,6 +147,13 @@ bool CXMLInterfacePharse::ReadScreenAttributes(const plat::CXmlNode& screen) {
 }
 
 bool CXMLInterfacePharse::BuildTree(const plat::CXmlNode& element, CCtlBase* parent) {
+    // Real layouts nest a handful of levels; a hostile one must not run the stack out.
+    if (m_nDepth >= kMaxNesting) return false;
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_nDepth);
     for (plat::CXmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
         if (!child.HasAttributeMap()) return false;
         std::string name = child.Name();

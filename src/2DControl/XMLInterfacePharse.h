@@ -133,6 +133,8 @@ private:
     CCtlStatic* m_pScreenRoot = nullptr;
     std::string m_strPrefix;
     IControlRegistry* m_pRegistry = nullptr;
+    static constexpr int kMaxNesting = 64;
+    int m_nDepth = 0;
     std::map<std::string, ElementEntry> m_elements;
     std::map<std::string, EffectCreator> m_effects;
     TipCreator m_tipCreator = nullptr;

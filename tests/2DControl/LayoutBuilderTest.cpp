@@ -98,6 +98,13 @@ TEST(LayoutBuilder, StructuralFaultsFailTheBuildWithoutAText) {
         {"no Screen root", WindowXml(WindowElement("A", 0, 0, 5, 5)), false},
         {"empty file", "", false},
         {"two roots", "<Screen/><Screen/>", false},
+        {"nested past any real layout", ScreenXml([] {
+             std::string deep;
+             for (int i = 0; i < 5000; ++i) deep += "<Window x=\"0\" y=\"0\" w=\"1\" h=\"1\">";
+             for (int i = 0; i < 5000; ++i) deep += "</Window>";
+             return deep;
+         }()),
+         false},
     };
     for (const auto& c : cases) {
         Built b;
