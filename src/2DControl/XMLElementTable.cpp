@@ -5,6 +5,7 @@ namespace Ctl2D {
 // Each control family registers its elements from the file of its controls; add a family here.
 void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterWindowElements(builder);
+    RegisterEffectElements(builder);
     RegisterLabelElements(builder);
     RegisterValueElements(builder);
     RegisterListElements(builder);

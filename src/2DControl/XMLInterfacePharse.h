@@ -133,6 +133,8 @@ private:
     CCtlStatic* m_pScreenRoot = nullptr;
     std::string m_strPrefix;
     IControlRegistry* m_pRegistry = nullptr;
+    static constexpr int kMaxNesting = 64;
+    int m_nDepth = 0;
     std::map<std::string, ElementEntry> m_elements;
     std::map<std::string, EffectCreator> m_effects;
     TipCreator m_tipCreator = nullptr;
@@ -142,6 +144,7 @@ private:
 void RegisterStandardElements(CXMLInterfacePharse& builder);
 // The families, each in the file of its controls.
 void RegisterWindowElements(CXMLInterfacePharse& builder);
+void RegisterEffectElements(CXMLInterfacePharse& builder);
 void RegisterLabelElements(CXMLInterfacePharse& builder);
 void RegisterValueElements(CXMLInterfacePharse& builder);
 void RegisterListElements(CXMLInterfacePharse& builder);
