@@ -8,6 +8,7 @@
 #include "system/LittleEndian.h"
 #include "system/PackFile.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 
 namespace Ctl2D {
 
@@ -269,6 +270,95 @@ void CCtl3StateButton::OnCommand(uint32_t code, CCtlElement*, uint32_t) {
     SetChecked(!m_bChecked);
     if (m_nCommandSound < 355 && m_bCommandSoundOn) {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(m_nCommandSound);
+    }
+}
+
+int32_t CCtlComboButton::PictureHeight(const char* picture) const {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (g_pUIPicMgr != nullptr && picture != nullptr) g_pUIPicMgr->GetPicInfo(picture, width, height);
+    return height;
+}
+
+bool CCtlComboButton::Create(const char* normal, const char* hover, const char* pushed, const char* gray,
+                             const char* focus, const plat::RECT* rect, const char* mask, CCtlBase* parent, int32_t) {
+    // The combo itself has no picture: only its buttons show.
+    if (parent != nullptr) parent->AddChild(this);
+    if (rect == nullptr) return false;
+    const int32_t step = PictureHeight(normal) + m_nInterval;
+    for (int32_t i = 0; i < m_nCount; ++i) {
+        auto* button = new CCtlButton;
+        button->SetColor(m_dwColor);
+        button->Listeners<CTL_EVT_COMMAND>().PushBack(MakeDelegate<CCtlElement>(this, &CCtlElement::OnCommand));
+        button->Listeners<CTL_EVT_DBLCLICK>().PushBack(MakeDelegate(this, &CCtlComboButton::OnSubDoubleClick));
+        button->Listeners<CTL_EVT_RPRESS>().PushBack(MakeDelegate(this, &CCtlComboButton::OnSubRightPress));
+        button->Listeners<CTL_EVT_HOVER>().PushBack(MakeDelegate(this, &CCtlComboButton::OnSubHover));
+        button->SetName(GetName() + "_" + std::to_string(i));
+        button->m_nHoverSound = 229;
+        button->m_bHoverSoundOn = 1;
+        if (m_nFontWeight == 700) button->SetBold();
+        button->SetFontName(m_strFace);
+        button->SetFontHeight(m_nFontHeight);
+        const plat::RECT moved{rect->left, rect->top + i * step, rect->right, rect->bottom + i * step};
+        if (!button->Create(normal, hover, pushed, gray, focus, &moved, mask, this, -1)) {
+            delete button;
+            return false;
+        }
+        m_buttons.push_back(button);
+    }
+    return true;
+}
+
+int32_t CCtlComboButton::IndexOf(const CCtlElement* src) const {
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (static_cast<const CCtlElement*>(m_buttons[i]) == src) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void CCtlComboButton::OnCommand(uint32_t, CCtlElement* src, uint32_t) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners2(Listeners<CTL_EVT_SUB_COMMAND>(), this, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::OnSubDoubleClick(CCtlElement* src, uint32_t) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners2(Listeners<CTL_EVT_SUB_DBLCLICK>(), this, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::OnSubRightPress(CCtlElement* src, uint32_t) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners2(Listeners<CTL_EVT_SUB_RPRESS>(), this, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::OnSubHover(CCtlElement* src, uint32_t state) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners3(Listeners<CTL_EVT_SUB_HOVER>(), this, state, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::SetSubFontHeight(int32_t height) {
+    m_nFontHeight = height;
+    for (CCtlButton* button : m_buttons) button->SetFontHeight(height);
+}
+
+void CCtlComboButton::SetButtonCount(int32_t count) {
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const bool on = static_cast<int32_t>(i) < count;
+        m_buttons[i]->Show(on);
+        m_buttons[i]->Enable(on);
+    }
+}
+
+bool CCtlComboButton::HandleInput(const InputEvent& input) {
+    for (CCtlButton* button : m_buttons) {
+        if (!button->IsDisabled() && button->HandleInput(input)) return true;
+    }
+    return false;
+}
+
+void CCtlComboButton::UpdateElement() {
+    for (CCtlButton* button : m_buttons) {
+        if (button->IsShown()) button->UpdateElement();
     }
 }
 
