@@ -25,6 +25,7 @@ constexpr uint32_t VK_DOWN = 40;
 constexpr uint32_t VK_DELETE = 46;
 constexpr uint8_t CR = 13;
 constexpr uint8_t LF = 10;
+constexpr int32_t kLineHeight = 12;
 
 struct Engines {
     std::vector<CEditEngine*> registered;  // creation order
@@ -149,6 +150,8 @@ void CEditEngine::Create(plat::HWND, const plat::RECT& rect, uint32_t flags, uin
     m_rcText = rect;
     SetLimit(0);
     m_cPassword = (flags & kPassword) != 0 ? '*' : 0;
+    m_nFirstLine = 1;
+    m_nVisibleLines = std::max<int32_t>(1, (rect.bottom - rect.top - 4) / kLineHeight);
     All().active = this;
 }
 
@@ -390,7 +393,10 @@ bool CEditEngine::HandleMessage(uint32_t message, plat::WPARAM wParam, plat::LPA
         const uint32_t key = static_cast<uint32_t>(wParam);
         const bool guarded = (e->m_nFlags & (kPassword | kDigitsOnly)) != 0;
         if (!(all.ctrl && guarded)) {
-            if (key == VK_UP || key == VK_DOWN) return false;  // single-line boxes have no other line
+            if (key == VK_UP || key == VK_DOWN) {
+                if (!e->m_bSingleLine) e->MoveLine(key == VK_UP ? -1 : 1, all.shift);
+                return false;
+            }
             if (b.m_strText.size() > limit) {
                 e->UpdateDisplay();
             } else {
@@ -453,6 +459,127 @@ bool CEditEngine::HandleMessage(uint32_t message, plat::WPARAM wParam, plat::LPA
     }
 }
 
+// --- several lines ---
+
+void CEditEngine::Wrap() {
+    m_lines.clear();
+    const std::string& text = m_strDisplay;
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    const int32_t available = m_rcText.right - m_rcText.left - 7;
+    auto width = [&](uint32_t from, uint32_t to) { return m_pOwner->MeasureText(text.substr(from, to - from)); };
+    uint32_t lineStart = 0;
+    uint32_t wordStart = 0;  // the line's start counts as a word start
+    bool armed = false;      // a blank was seen: the next ASCII byte starts a word
+    uint32_t i = 0;
+    auto newLine = [&](uint32_t end) {
+        m_lines.push_back(end - lineStart);
+        lineStart = wordStart = end;
+        armed = false;
+    };
+    while (i < n) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c == CR || c == LF) {
+            const uint32_t size = c == CR && i + 1 < n && static_cast<uint8_t>(text[i + 1]) == LF ? 2 : 1;
+            i += size;
+            newLine(i);
+            continue;
+        }
+        if (IsLead(text, i) && i + 1 < n) {
+            if (i > lineStart && width(lineStart, i + 2) > available) {
+                newLine(i);
+                continue;
+            }
+            i += 2;
+            armed = false;
+            wordStart = lineStart;
+            continue;
+        }
+        if (i > lineStart && width(lineStart, i + 1) > available) {
+            // The word moves whole to the next line unless it started the line.
+            newLine(wordStart > lineStart && c != ' ' && c != '\t' ? wordStart : i);
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            armed = true;
+        } else if (armed && c < 128) {
+            wordStart = i;
+            armed = false;
+        }
+        ++i;
+    }
+    m_lines.push_back(n - lineStart);
+}
+
+int32_t CEditEngine::SetTextAndLayout(const plat::RECT& rect, const std::string& text) {
+    m_rcText = rect;
+    m_strDisplay = text;
+    if (m_pOwner != nullptr) Wrap();
+    return m_bSingleLine ? 1 : static_cast<int32_t>(m_lines.size());
+}
+
+void CEditEngine::MoveLine(int32_t direction, bool extend) {
+    UpdateDisplay();
+    Wrap();
+    CEditBuffer& b = m_buffer;
+    const uint32_t caret = std::min<uint32_t>(b.m_nCaret, static_cast<uint32_t>(m_strDisplay.size()));
+    size_t line = 0;
+    uint32_t start = 0;
+    while (line + 1 < m_lines.size() && caret >= start + m_lines[line]) {
+        start += m_lines[line];
+        ++line;
+    }
+    const int64_t target = static_cast<int64_t>(line) + direction;
+    if (m_lines.size() < 2 || target < 0 || target >= static_cast<int64_t>(m_lines.size())) return;
+    const uint32_t column = caret - start;
+    uint32_t targetStart = 0;
+    for (int64_t k = 0; k < target; ++k) targetStart += m_lines[static_cast<size_t>(k)];
+    uint32_t length = m_lines[static_cast<size_t>(target)];
+    // The column stops before the line's break, a CR LF pair as one.
+    if (length > 0 && static_cast<uint8_t>(m_strDisplay[targetStart + length - 1]) == LF) --length;
+    if (length > 0 && static_cast<uint8_t>(m_strDisplay[targetStart + length - 1]) == CR) --length;
+    const uint32_t wanted = targetStart + std::min(column, length);
+    uint32_t pos = targetStart;
+    while (pos < wanted) {
+        const uint32_t next = pos + (IsLead(m_strDisplay, pos) && pos + 1 < m_strDisplay.size() ? 2 : 1);
+        if (next > wanted) break;  // never land inside a double-byte character
+        pos = next;
+    }
+    b.m_nCaret = pos;
+    if (!extend) b.m_nAnchor = pos;
+}
+
+void CEditEngine::DrawLines(const std::string& shown, const plat::RECT& area, bool focused, uint32_t nowMs) {
+    Wrap();
+    // Keep the caret's line in view.
+    uint32_t start = 0;
+    int32_t caretLine = 1;
+    uint32_t caretStart = 0;
+    for (size_t k = 0; k < m_lines.size(); ++k) {
+        if (m_nDisplayCaret >= start && (m_nDisplayCaret < start + m_lines[k] || k + 1 == m_lines.size())) {
+            caretLine = static_cast<int32_t>(k) + 1;
+            caretStart = start;
+            break;
+        }
+        start += m_lines[k];
+    }
+    if (caretLine < m_nFirstLine) m_nFirstLine = caretLine;
+    if (caretLine >= m_nFirstLine + m_nVisibleLines) m_nFirstLine = caretLine - m_nVisibleLines + 1;
+    start = 0;
+    int32_t y = area.top;
+    for (size_t k = 0; k < m_lines.size(); ++k) {
+        const int32_t number = static_cast<int32_t>(k) + 1;
+        if (number >= m_nFirstLine && number < m_nFirstLine + m_nVisibleLines) {
+            m_pOwner->DrawLine(shown.substr(start, m_lines[k]), {area.left + 3, y, area.right, y + kLineHeight}, m_dwTextColour);
+            if (focused && number == caretLine && (nowMs / 500) % 2 == 0) {
+                const int32_t x = area.left + 1 + m_pOwner->MeasureText(shown.substr(caretStart, m_nDisplayCaret - caretStart));
+                m_pOwner->DrawLine("|", {x, y, area.right, y + kLineHeight}, m_dwCaretColour);
+            }
+            y += kLineHeight;
+        }
+        start += m_lines[k];
+    }
+}
+
 // --- drawing ---
 
 void CEditEngine::Render(uint32_t nowMs) {
@@ -460,6 +587,12 @@ void CEditEngine::Render(uint32_t nowMs) {
     if (All().active == this) UpdateDisplay();
     // A password box never shows its text, only one mask character per byte.
     const std::string shown = m_cPassword != 0 ? std::string(m_strDisplay.size(), m_cPassword) : m_strDisplay;
+    const plat::RECT area{m_rcText.left + 2, m_rcText.top + 2, m_rcText.right - 2, m_rcText.bottom - 2};
+    const bool focused = Focused() && m_bEnabled;
+    if (!m_bSingleLine) {
+        DrawLines(shown, area, focused, nowMs);
+        return;
+    }
     const uint32_t first = std::min<uint32_t>(m_buffer.m_nFirstVisible, static_cast<uint32_t>(shown.size()));
     const int32_t width = m_rcText.right - m_rcText.left;
     uint32_t end = first;
@@ -468,8 +601,6 @@ void CEditEngine::Render(uint32_t nowMs) {
         if (m_pOwner->MeasureText(shown.substr(first, next - first)) > width) break;
         end = next;
     }
-    const plat::RECT area{m_rcText.left + 2, m_rcText.top + 2, m_rcText.right - 2, m_rcText.bottom - 2};
-    const bool focused = Focused() && m_bEnabled;
     const uint32_t from = std::clamp(std::min(m_nDisplayAnchor, m_nDisplayCaret), first, end);
     const uint32_t to = std::clamp(std::max(m_nDisplayAnchor, m_nDisplayCaret), first, end);
     const int32_t left = area.left + 3;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/win32/Message.h"
@@ -79,6 +80,11 @@ public:
     uint32_t GetFlags() const { return m_nFlags; }
     const CEditBuffer& Buffer() const { return m_buffer; }
     void Render(uint32_t nowMs);
+    void SetSingleLine(bool single) { m_bSingleLine = single ? 1 : 0; }
+    // Lays out a text for a rectangle: 1 for a single-line box, else the number of display lines.
+    int32_t SetTextAndLayout(const plat::RECT& rect, const std::string& text);
+    // Bytes of each display line, newline bytes counted in the line they end.
+    const std::vector<uint32_t>& GetLines() const { return m_lines; }
 
     // The engines' share of a main-window message; true when it is swallowed.
     static bool HandleMessage(uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam);
@@ -99,6 +105,9 @@ private:
     void Paste();
     void ScrollToCaret(uint32_t target);
     void CycleTab();
+    void Wrap();
+    void MoveLine(int32_t direction, bool extend);
+    void DrawLines(const std::string& shown, const plat::RECT& area, bool focused, uint32_t nowMs);
     // The longest prefix of the text of at most the limit that ends on a character boundary.
     uint32_t CutPoint(const std::string& text) const;
 
@@ -117,6 +126,10 @@ private:
     uint32_t m_nDisplayAnchor = 0;
     uint32_t m_nDisplayCaret = 0;
     CEditBuffer m_buffer;
+    uint8_t m_bSingleLine = 1;
+    int32_t m_nFirstLine = 1;
+    int32_t m_nVisibleLines = 1;
+    std::vector<uint32_t> m_lines;
 };
 
 }  // namespace Ctl2D

@@ -262,6 +262,52 @@ TEST_F(EditEngineTest, DisabledOrUnfocusedEnginesIgnoreTyping) {
     EXPECT_EQ(box.engine.GetText(), "");
 }
 
+TEST_F(EditEngineTest, SeveralLinesWrapAtWordsAndCharacters) {
+    FakeBox owner;
+    CEditEngine engine(&owner);
+    engine.Create(nullptr, {0, 0, 67, 40}, 0, 0xFF000000, 0);  // 60 pixels: ten bytes a line
+    engine.SetSingleLine(false);
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> lines;
+    };
+    const Case cases[] = {
+        {"", {0}},
+        {"hello world foo", {6, 9}},
+        {"中文中文中文", {10, 2}},
+        {"abcdefghijklm", {10, 3}},
+        {"ab\r\ncd\n", {4, 3, 0}},
+        {"a 中文中文中x", {10, 3}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine.SetTextAndLayout({0, 0, 67, 40}, c.text), static_cast<int32_t>(c.lines.size())) << c.text;
+        EXPECT_EQ(engine.GetLines(), c.lines) << c.text;
+    }
+}
+
+TEST_F(EditEngineTest, UpAndDownKeepTheColumnWithoutSplittingACharacter) {
+    Box box(30);
+    box.engine.SetSingleLine(false);
+    ASSERT_TRUE(plat::SetClipboardText("ab中c\r\nxyz中"));
+    Chord(VK_CONTROL, 'V');
+    Key(VK_LEFT);  // after xyz: column 3 of the second line
+    ASSERT_EQ(box.engine.Buffer().m_nCaret, 10u);
+    Key(38);  // up: column 3 would split 中, so column 2
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 2u);
+    Key(38);  // already on the first line
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 2u);
+    Key(40);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 9u);
+    Key(VK_END);
+    Key(38);  // the first line is shorter than column 5 with its break: before CR LF
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 5u);
+    CEditEngine::HandleMessage(plat::WM_KEYDOWN, VK_SHIFT, 1);
+    Key(40);
+    CEditEngine::HandleMessage(plat::WM_KEYUP, VK_SHIFT, 1);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 12u);
+    EXPECT_EQ(box.engine.Buffer().m_nAnchor, 5u);
+}
+
 TEST(EditBox, NewBoxTakesTypingAndAPressOutsideHandsItToTheSink) {
     Render2DEnv env(true);
     UiClock clock;
