@@ -397,3 +397,66 @@ TEST(UiLayers, AStateChangeClearsDialogsPopMenuAndTheLoudspeakerLayer) {
     EXPECT_FALSE(mgr.LayerHoldsScreen(4));
     EXPECT_TRUE(mgr.GetLayerWindow(8)->IsShown());
 }
+
+namespace {
+
+int g_ownedMade = 0;
+CDlgBase* MakeCallDialog() {
+    ++g_ownedMade;
+    return new LayoutDialog("Dlg\\a.xml");
+}
+
+}  // namespace
+
+TEST(UiDialogs, OwnedDialogsAreReplacedDrivenAndDeletedWhenClosedButNotWhileLoading) {
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))},
+                  {"Pt\\p.xml", ScreenXml(PressWindow("Clock", 0, 0, 20, 20))},
+                  {"Top\\t.xml", ScreenXml(PressWindow("Top", 0, 0, 800, 600))}});
+    CVogUIMgr& mgr = ui.Mgr();
+    EXPECT_EQ(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_PLAYTIME), nullptr);  // no such dialog class
+    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_PLAYTIME, &MakeCallDialog);
+    mgr.OpenOwnedDialog(CVogUIMgr::OWNED_PLAYTIME);
+    auto* dialog = static_cast<LayoutDialog*>(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_PLAYTIME));
+    EXPECT_EQ(g_ownedMade, 2);
+    ASSERT_TRUE(ui.StartState());
+    mgr.CreateLayer11Screen("Pt\\p.xml");
+    mgr.CreateLayer13Screen("Top\\t.xml");
+    PressCounter top;
+    CountPresses(mgr.FindControl("Top"), top);
+
+    ui.State()->loading = true;  // a state loading: dialogs wait, layer 13 still hears
+    ui.Frame();
+    EXPECT_FALSE(dialog->IsCreated());
+    ui.Click(10, 10);
+    EXPECT_EQ(top.count, 1);
+    ui.State()->loading = false;
+
+    ui.Frame();
+    EXPECT_TRUE(dialog->IsCreated());
+    dialog->Close();
+    ui.Frame();
+    EXPECT_EQ(mgr.GetOwnedDialog(CVogUIMgr::OWNED_PLAYTIME), nullptr);
+    EXPECT_FALSE(mgr.LayerHoldsScreen(11));
+    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_PLAYTIME, nullptr);
+}
+
+TEST(UiLayers, BackdropsDarkenTheDialogAndNoticeLayersOnce) {
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("Box", 100, 100, 200, 200))},
+                  {"Note\\n.xml", ScreenXml(PressWindow("Note", 300, 300, 100, 100))}});
+    CVogUIMgr& mgr = ui.Mgr();
+    auto children = [&](int layer) {
+        int n = 0;
+        for (CCtlBase* c = mgr.GetLayerWindow(layer)->GetFirstChild(); c; c = c->GetNextSibling()) ++n;
+        return n;
+    };
+    mgr.CreateNoticeScreen("Note\\n.xml", false);
+    EXPECT_EQ(children(7), 2);  // the notice and its backdrop
+    EXPECT_NE(mgr.FindControl("Note"), nullptr);
+    mgr.CloseNoticeScreen();
+    mgr.CreateDialogScreen("Dlg\\a.xml", false);
+    EXPECT_EQ(children(6), 2);
+    mgr.CreateNoticeScreen("Note\\n.xml", false);
+    EXPECT_EQ(children(7), 1);  // the dialog's backdrop already darkens the screen
+    mgr.CreateDialogScreen(nullptr, false);
+    EXPECT_EQ(children(6), 0);  // the backdrop went with the layer
+}

@@ -34,11 +34,14 @@ public:
     void Leave() override {}
     void MainStep() override {}
     void OnBack() override { ++backs; }
+    // A test holds the state in its loading phase with this.
+    bool IsLoading() override { return loading || IState::IsLoading(); }
     void OnMessage(CMsg& msg) override { messages.push_back(msg.GetID()); }
     void Render() override {}
     void RenderOverlay() override {}
 
     int backs = 0;
+    bool loading = false;
     std::vector<uint16_t> messages;
 };
 
