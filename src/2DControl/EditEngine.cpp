@@ -601,8 +601,13 @@ void CEditEngine::Render(uint32_t nowMs) {
         if (m_pOwner->MeasureText(shown.substr(first, next - first)) > width) break;
         end = next;
     }
-    const uint32_t from = std::clamp(std::min(m_nDisplayAnchor, m_nDisplayCaret), first, end);
-    const uint32_t to = std::clamp(std::max(m_nDisplayAnchor, m_nDisplayCaret), first, end);
+    uint32_t selectedFrom = std::min(m_nDisplayAnchor, m_nDisplayCaret);
+    uint32_t selectedTo = std::max(m_nDisplayAnchor, m_nDisplayCaret);
+    // Without a selection, the composition blinks highlighted with the caret.
+    if (focused && selectedFrom == selectedTo && !m_buffer.m_strComposition.empty() && (nowMs / 500) % 2 == 0)
+        selectedTo = selectedFrom + static_cast<uint32_t>(m_buffer.m_strComposition.size());
+    const uint32_t from = std::clamp(selectedFrom, first, end);
+    const uint32_t to = std::clamp(selectedTo, first, end);
     const int32_t left = area.left + 3;
     auto x = [&](uint32_t pos) { return left + m_pOwner->MeasureText(shown.substr(first, pos - first)); };
     if (from < to) {

@@ -28,12 +28,13 @@ public:
     void FireEnter() override { ++enters; }
     int32_t MeasureText(const std::string& text) const override { return static_cast<int32_t>(text.size()) * 6; }
     void DrawLine(const std::string& text, const plat::RECT&, uint32_t) override { drawn += text; }
-    void FillBox(const plat::RECT&, uint32_t) override {}
+    void FillBox(const plat::RECT&, uint32_t colour) override { fills.push_back(colour); }
     bool focused = true;
     bool usable = true;
     int changes = 0;
     int enters = 0;
     std::string drawn;
+    std::vector<uint32_t> fills;
 };
 
 // An engine on a 200-pixel box (capacity 32) with its limit.
@@ -203,6 +204,11 @@ TEST_F(EditEngineTest, InputMethodCompositionAndResult) {
     EXPECT_TRUE(CEditEngine::HandleMessage(plat::WM_IME_COMPOSITION, 0, plat::GCS_COMPSTR));
     EXPECT_EQ(box.engine.GetText(), "a中国");  // shown at the caret, not yet in the text
     EXPECT_EQ(box.engine.Buffer().m_strText, "a");
+    // The composition is highlighted in the half-seconds the caret shows.
+    box.engine.Render(0);
+    EXPECT_EQ(box.owner.fills, (std::vector<uint32_t>{0xFF9CBADE}));
+    box.engine.Render(500);
+    EXPECT_EQ(box.owner.fills.size(), 1u);
     EXPECT_TRUE(plat::ImeFromBackendText(Utf8(u8"中国")));
     CEditEngine::HandleMessage(plat::WM_IME_COMPOSITION, 0, plat::GCS_COMPSTR | plat::GCS_RESULTSTR);
     CEditEngine::HandleMessage(plat::WM_IME_ENDCOMPOSITION, 0, 0);
