@@ -52,33 +52,33 @@ void ReadKeys(CByteReader& reader, std::vector<D3DXVECTOR3>& keys, uint32_t coun
 
 }  // namespace
 
-CameraSpec ParseCameraSpec(const std::string& specification) {
-    CameraSpec spec;
-    size_t colon = specification.find(':');
+CameraSpec ParseCameraSpec(const std::string& text) {
+    CameraSpec parsed;
+    size_t colon = text.find(':');
     if (colon == std::string::npos) {
-        spec.file = specification;
-        spec.mode = LeadingNumber(specification);
-        return spec;
+        parsed.file = text;
+        parsed.mode = LeadingNumber(text);
+        return parsed;
     }
-    spec.file = specification.substr(0, colon);
-    std::string rest = specification.substr(colon + 1);
+    parsed.file = text.substr(0, colon);
+    std::string rest = text.substr(colon + 1);
     size_t second = rest.find(':');
-    spec.mode = LeadingNumber(second == std::string::npos ? rest : rest.substr(second + 1));
-    return spec;
+    parsed.mode = LeadingNumber(second == std::string::npos ? rest : rest.substr(second + 1));
+    return parsed;
 }
 
-CCamera::CCamera(const std::string& specification) {
-    CameraSpec spec = ParseCameraSpec(specification);
-    m_bOffsetEnabled = spec.mode == 0 ? 0 : 1;
+CCamera::CCamera(const std::string& description) {
+    CameraSpec parsed = ParseCameraSpec(description);
+    m_bOffsetEnabled = parsed.mode == 0 ? 0 : 1;
     std::vector<uint8_t> data;
     bool opened = false;
     try {
-        opened = ReadPackFile(spec.file, data);
+        opened = ReadPackFile(parsed.file, data);
         if (opened) ReadPath(data.data(), static_cast<uint32_t>(data.size()));
     } catch (const CVogException&) {
-        THROW_ERROR("CCamera::CCamera", "Camera create fail! Damaged file %s", spec.file.c_str());
+        THROW_ERROR("CCamera::CCamera", "Camera create fail! Damaged file %s", parsed.file.c_str());
     }
-    if (!opened) THROW_ERROR("CCamera::CCamera", "Camera create fail! Can't open file %s", spec.file.c_str());
+    if (!opened) THROW_ERROR("CCamera::CCamera", "Camera create fail! Can't open file %s", parsed.file.c_str());
     m_nStartTime = LocalTimeNow();
     m_nIndex = 0;
     m_vOffset = D3DXVECTOR3(0, 0, 0);

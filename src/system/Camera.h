@@ -20,7 +20,7 @@ class CCamera {
 public:
     CCamera() = default;
     // "name.cdt:mode" from a camera list; ThrowError when the file cannot be opened or read.
-    explicit CCamera(const std::string& specification);
+    explicit CCamera(const std::string& description);
     virtual ~CCamera() = default;
     CCamera(const CCamera&) = delete;
     CCamera& operator=(const CCamera&) = delete;
@@ -65,7 +65,7 @@ struct CameraSpec {
     std::string file;
     int32_t mode = 0;
 };
-CameraSpec ParseCameraSpec(const std::string& specification);
+CameraSpec ParseCameraSpec(const std::string& text);
 
 // The local-time clock the cameras and animations run on, and the milliseconds its current frame
 // covers (0 before the clock exists).

@@ -292,8 +292,8 @@ void CCameraMgr::RemoveSwitchListeners(const void* owner) {
     std::erase_if(m_switchListeners, [owner](const SwitchListener& l) { return l.owner == owner; });
 }
 
-bool CCameraMgr::ReadList(const char* name, std::vector<std::string>& specifications) {
-    specifications.clear();
+bool CCameraMgr::ReadList(const char* name, std::vector<std::string>& descriptions) {
+    descriptions.clear();
     std::vector<uint8_t> data;
     try {
         if (!ReadPackFile(name, data)) return false;
@@ -303,11 +303,11 @@ bool CCameraMgr::ReadList(const char* name, std::vector<std::string>& specificat
             const void* end = std::memchr(reader.Here(), 0, reader.Remaining());
             if (!end) throw CVogException("camera name not terminated");
             uint32_t length = static_cast<uint32_t>(static_cast<const uint8_t*>(end) - reader.Here());
-            specifications.emplace_back(reinterpret_cast<const char*>(reader.Take(length + 1)), length);
+            descriptions.emplace_back(reinterpret_cast<const char*>(reader.Take(length + 1)), length);
         }
     } catch (const CVogException& e) {
         LOG_ERROR("CCameraMgr::LoadCameras", std::string("damaged camera list ") + name + ": " + e.what());
-        specifications.clear();
+        descriptions.clear();
         return false;
     }
     return true;
@@ -316,28 +316,28 @@ bool CCameraMgr::ReadList(const char* name, std::vector<std::string>& specificat
 void CCameraMgr::LoadCameras(int32_t kind) {
     if (kind < 0 || kind >= CAMERA_LIST_KINDS) return;
     SelectPack("Datas\\Camera.bin");
-    std::vector<std::string> specifications;
-    if (!ReadList(s_cameraLists[kind], specifications)) return;
+    std::vector<std::string> descriptions;
+    if (!ReadList(s_cameraLists[kind], descriptions)) return;
     CameraListId list = CameraListOfKind(kind);
-    for (const std::string& specification : specifications) AddCamera(list, new CCamera(specification));
-    m_lists[list].count = static_cast<uint32_t>(specifications.size());
+    for (const std::string& description : descriptions) AddCamera(list, new CCamera(description));
+    m_lists[list].count = static_cast<uint32_t>(descriptions.size());
     m_lists[list].index = 0;
 }
 
 void CCameraMgr::LoadStageLists(const char* opening, int32_t stage) {
     SelectPack("Datas\\Camera.bin");
-    std::vector<std::string> specifications;
-    if (ReadList(opening, specifications)) {
-        for (const std::string& specification : specifications) AddCamera(CL_MAIN, new CCamera(specification));
-        m_lists[CL_MAIN].count = static_cast<uint32_t>(specifications.size());
+    std::vector<std::string> descriptions;
+    if (ReadList(opening, descriptions)) {
+        for (const std::string& description : descriptions) AddCamera(CL_MAIN, new CCamera(description));
+        m_lists[CL_MAIN].count = static_cast<uint32_t>(descriptions.size());
         m_lists[CL_MAIN].index = 0;
     }
     if (stage < 0 || stage >= STAGE_LISTS) return;
-    if (!ReadList(s_stageCameraLists[stage], specifications) || specifications.empty()) return;
-    delete new CCamera(specifications[0]);  // the stage's opening shot is not played, but must exist
+    if (!ReadList(s_stageCameraLists[stage], descriptions) || descriptions.empty()) return;
+    delete new CCamera(descriptions[0]);  // the stage's opening shot is not played, but must exist
     CameraListId list = stage == 9 ? CL_SHOWTIME : CL_MAIN;
-    for (size_t k = 1; k < specifications.size(); ++k) AddCamera(list, new CCamera(specifications[k]));
-    m_lists[list].count += static_cast<uint32_t>(specifications.size() - 1);
+    for (size_t k = 1; k < descriptions.size(); ++k) AddCamera(list, new CCamera(descriptions[k]));
+    m_lists[list].count += static_cast<uint32_t>(descriptions.size() - 1);
     m_lists[list].index = 0;
 }
 

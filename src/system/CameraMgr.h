@@ -107,7 +107,7 @@ private:
     void CallSwitchListeners(uint32_t index);
     void ClearList(CameraListId list);
     // Reads a camera list file of the current pack; false when it does not open.
-    bool ReadList(const char* name, std::vector<std::string>& specifications);
+    bool ReadList(const char* name, std::vector<std::string>& descriptions);
     void LoadStageLists(const char* opening, int32_t stage);
 
     CCamera* m_pCurrent = nullptr;

@@ -135,9 +135,9 @@ std::string WriteCameraPathFile(const CdtPath& path) {
     return out.Data();
 }
 
-std::string WriteCameraListFile(const std::vector<std::string>& specifications) {
+std::string WriteCameraListFile(const std::vector<std::string>& descriptions) {
     CByteWriter out;
-    out.U32(static_cast<uint32_t>(specifications.size()));
-    for (const std::string& specification : specifications) out.Bytes(specification.c_str(), specification.size() + 1);
+    out.U32(static_cast<uint32_t>(descriptions.size()));
+    for (const std::string& description : descriptions) out.Bytes(description.c_str(), description.size() + 1);
     return out.Data();
 }

@@ -106,4 +106,4 @@ struct CdtPath {
 };
 std::string WriteCameraPathFile(const CdtPath& path);
 // A camera list: the count, then each "name.cdt:mode" with its terminator.
-std::string WriteCameraListFile(const std::vector<std::string>& specifications);
+std::string WriteCameraListFile(const std::vector<std::string>& descriptions);

@@ -90,36 +90,8 @@ std::string EncodeTga(const std::vector<uint32_t>& argb, uint32_t width, uint32_
 }
 
 std::string EncodeBmp(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height, uint16_t bitCount) {
-    uint32_t bytesPerPixel = bitCount / 8;
-    uint32_t rowBytes = (width * bytesPerPixel + 3) & ~3u;
-    uint32_t imageBytes = rowBytes * height;
-    std::string out = "BM";
-    Put32(out, 54 + imageBytes);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, width);
-    Put32(out, height);
-    Put16(out, 1);
-    Put16(out, bitCount);
-    Put32(out, 0);
-    Put32(out, imageBytes);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
-    for (uint32_t y = height; y-- > 0;) {
-        for (uint32_t x = 0; x < width; ++x) {
-            uint32_t c = argb[size_t(y) * width + x];
-            out.push_back(char(c & 0xFF));
-            out.push_back(char((c >> 8) & 0xFF));
-            out.push_back(char((c >> 16) & 0xFF));
-            if (bytesPerPixel == 4)
-                out.push_back(char(c >> 24));
-        }
-        out.append(rowBytes - width * bytesPerPixel, '\0');
-    }
-    return out;
+    const std::vector<uint8_t> bytes = plat::EncodeBmpBytes(argb, width, height, bitCount);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string EncodeDds(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height, const DdsOptions& options) {

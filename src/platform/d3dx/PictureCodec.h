@@ -79,4 +79,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(CD3DDevice* device, const void* data
                                             D3DPOOL pool, uint32_t filter, uint32_t mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* srcInfo, void* palette, CD3DTexture** texture);
 
+// A BMP file with a 40-byte information header, bottom-up rows padded to 4 bytes; `bitCount` 24
+// or 32 (32 keeps the alpha byte). Screenshots are written with it.
+std::vector<uint8_t> EncodeBmpBytes(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height, uint16_t bitCount);
+
 }  // namespace plat

@@ -8,6 +8,7 @@
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX.h"
+#include "platform/d3dx/PictureCodec.h"
 #include "platform/core/Path.h"
 
 namespace plat {
@@ -24,10 +25,19 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-// 24-bit bottom-up BMP with a 40-byte information header.
-std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& argb, uint32_t w, uint32_t h) {
-    uint32_t rowBytes = (w * 3 + 3) & ~3u;
-    uint32_t imageBytes = rowBytes * h;
+
+void AppendToVector(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeBmpBytes(const std::vector<uint32_t>& argb, uint32_t w, uint32_t h, uint16_t bitCount) {
+    const uint32_t bytesPerPixel = bitCount == 32 ? 4 : 3;
+    const uint32_t rowBytes = (w * bytesPerPixel + 3) & ~3u;
+    const uint32_t imageBytes = rowBytes * h;
     std::vector<uint8_t> out;
     out.reserve(54 + imageBytes);
     out.push_back('B');
@@ -39,7 +49,7 @@ std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& argb, uint32_t w, ui
     Put32(out, w);
     Put32(out, h);
     Put16(out, 1);
-    Put16(out, 24);
+    Put16(out, bytesPerPixel * 8);
     Put32(out, 0);
     Put32(out, imageBytes);
     Put32(out, 2835);
@@ -48,24 +58,17 @@ std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& argb, uint32_t w, ui
     Put32(out, 0);
     for (uint32_t y = h; y-- > 0;) {
         for (uint32_t x = 0; x < w; ++x) {
-            uint32_t c = argb[size_t(y) * w + x];
+            const uint32_t c = argb[size_t(y) * w + x];
             out.push_back(uint8_t(c));
             out.push_back(uint8_t(c >> 8));
             out.push_back(uint8_t(c >> 16));
+            if (bytesPerPixel == 4) out.push_back(uint8_t(c >> 24));
         }
-        for (uint32_t pad = w * 3; pad < rowBytes; ++pad)
+        for (uint32_t pad = w * bytesPerPixel; pad < rowBytes; ++pad)
             out.push_back(0);
     }
     return out;
 }
-
-void AppendToVector(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    auto* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
-}  // namespace
 
 HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT type, CD3DSurface* surface, const void*,
                                const RECT* rect) {
@@ -91,7 +94,7 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT type, 
 
     std::vector<uint8_t> encoded;
     if (type == D3DXIFF_BMP) {
-        encoded = EncodeBmp(argb, w, h);
+        encoded = EncodeBmpBytes(argb, w, h, 24);
     } else if (type == D3DXIFF_PNG || type == D3DXIFF_JPG) {
         std::vector<uint8_t> rgb(size_t(w) * h * 3);
         for (size_t i = 0; i < argb.size(); ++i) {

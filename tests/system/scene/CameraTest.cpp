@@ -147,9 +147,9 @@ TEST_F(Cameras, SpecificationsGiveFileAndOffsetMode) {
     } cases[] = {{"6.cdt:1", "6.cdt", 1}, {"sea.cdt", "sea.cdt", 0}, {"6.cdt", "6.cdt", 6},
                  {"a.cdt:0", "a.cdt", 0}, {"a.cdt:x:3", "a.cdt", 3}, {"a.cdt:", "a.cdt", 0}};
     for (const Case& c : cases) {
-        CameraSpec spec = ParseCameraSpec(c.text);
-        EXPECT_EQ(spec.file, c.file) << c.text;
-        EXPECT_EQ(spec.mode, c.mode) << c.text;
+        CameraSpec parsed = ParseCameraSpec(c.text);
+        EXPECT_EQ(parsed.file, c.file) << c.text;
+        EXPECT_EQ(parsed.mode, c.mode) << c.text;
     }
 }
 
