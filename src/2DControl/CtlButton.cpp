@@ -1,0 +1,283 @@
+#include "2DControl/CtlButton.h"
+
+#include <memory>
+
+#include "2DControl/CtlHost.h"
+#include "2DControl/EftAnimation.h"
+#include "sound/SoundPlayer.h"
+#include "system/LittleEndian.h"
+#include "system/PackFile.h"
+#include "system/RuntimeLog.h"
+
+namespace Ctl2D {
+
+namespace {
+
+constexpr uint32_t kKeyEnter = 28;
+constexpr uint32_t kKeyPadEnter = 156;
+constexpr size_t kMaskHeader = 12;
+
+plat::D3DXVECTOR2 PointOf(const InputEvent& input) {
+    return plat::D3DXVECTOR2(static_cast<float>(InputX(input)), static_cast<float>(InputY(input)));
+}
+
+uint32_t WordAt(const uint8_t* data) {
+    return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
+           static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+}
+
+}  // namespace
+
+bool ParseHitMask(const uint8_t* data, size_t size, std::vector<uint32_t>& words) {
+    if (data == nullptr || size < kMaskHeader) return false;
+    const uint32_t count = WordAt(data + 4);
+    if (count > (size - kMaskHeader) / 4) return false;
+    std::vector<uint32_t> parsed(count);
+    for (uint32_t i = 0; i < count; ++i) parsed[i] = WordAt(data + kMaskHeader + 4 * static_cast<size_t>(i));
+    words.swap(parsed);
+    return true;
+}
+
+CCtlButton::CCtlButton() = default;
+
+bool CCtlButton::Create(const char* normal, const char* hover, const char* pushed, const char* gray,
+                        const char* focus, const plat::RECT* rect, const char* mask, CCtlBase* parent,
+                        int32_t repeat) {
+    if (!SetPicture(normal, rect)) return false;
+    const char* looks[4] = {hover, pushed, gray, focus};
+    try {
+        for (int i = 0; i < 4; ++i) {
+            m_pStateAni[i] = new CEftAnimation(this, kDefaultFrameMs, looks[i] != nullptr ? looks[i] : "", 0, repeat);
+            if (i != kAniHover) m_pStateAni[i]->SetPaused(1);
+        }
+    } catch (const CVogException& error) {
+        LOG_ERROR("%s", error.what());
+        return false;
+    }
+    if (mask != nullptr) SetHitMask(mask);
+    Listeners<CTL_EVT_COMMAND>().PushBack(MakeDelegate<CCtlElement>(this, &CCtlElement::OnCommand));
+    Listeners<CTL_EVT_HOVER>().PushBack(MakeDelegate<CCtlElement>(this, &CCtlElement::OnHover));
+    return CCtlLabel::Create(normal, rect, parent, repeat);
+}
+
+void CCtlButton::SetStateAni(const char* setName, int index) {
+    if (index < 0 || index > 3 || m_pStateAni[index] == nullptr) return;
+    m_pStateAni[index]->SetFrames(FindUiPicFrames(setName != nullptr ? setName : "", false));
+}
+
+void CCtlButton::SetStateFrame(const PicRecord& frame, int index) {
+    if (index < 0 || index > 3 || m_pStateAni[index] == nullptr) return;
+    m_pStateAni[index]->SetFrame(frame);
+}
+
+bool CCtlButton::SetHitMask(const char* fileName) {
+    m_bNoMask = 0;
+    CPackFile file;
+    if (fileName == nullptr || !file.Open(fileName)) return false;
+    std::vector<uint8_t> bytes(file.GetSize());
+    if (!bytes.empty() && file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
+    if (!ParseHitMask(bytes.data(), bytes.size(), m_mask)) {
+        LOG_ERROR("bad hit mask %s", fileName);
+        return false;
+    }
+    return true;
+}
+
+bool CCtlButton::IsInside(plat::D3DXVECTOR2 point) const {
+    if (!HitTest(point)) return false;
+    if (m_bNoMask) return true;
+    const plat::D3DXVECTOR2 local = ToLocal(point);
+    const int64_t width = m_rcDisplay.right - m_rcDisplay.left;
+    const int64_t x = static_cast<int64_t>(local.x);
+    const int64_t y = static_cast<int64_t>(local.y);
+    if (x < 0 || y < 0 || x >= width) return false;
+    // A bit beyond the loaded words does not react.
+    const uint64_t bit = static_cast<uint64_t>(y * width + x);
+    if (bit / 32 >= m_mask.size()) return false;
+    return (m_mask[bit / 32] >> (bit % 32) & 1) != 0;
+}
+
+void CCtlButton::FireEnterCommand() {
+    FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, 0);
+    m_bPushed = 0;
+    m_nEnterTime = -1;
+}
+
+bool CCtlButton::HandleDefaultButton(const InputEvent& input) {
+    if (!m_bDefaultButton) return false;
+    if (input.type == INPUT_KEY_DOWN && (input.param1 == kKeyEnter || input.param1 == kKeyPadEnter)) {
+        m_nEnterTime = static_cast<int32_t>(CtlNow());
+        m_bPushed = 1;
+        return true;
+    }
+    if (m_nEnterTime == -1) return false;
+    if (CtlNow() - static_cast<uint32_t>(m_nEnterTime) > kEnterMs) FireEnterCommand();
+    return true;
+}
+
+bool CCtlButton::HandleInput(const InputEvent& input) {
+    if (HandleDefaultButton(input)) return true;
+    const bool inside = IsInside(PointOf(input));
+    UpdateHover(input, inside);
+    if (CheckFocus() && (GetCaptureFlag() || inside)) {
+        switch (input.type) {
+        case INPUT_LBUTTON_DOWN:
+            if (!inside) return true;
+            m_nLastRepeat = CtlNow();
+            m_bHovered = 0;
+            m_bPushed = 1;
+            SetCaptureFlag(true);
+            FireListeners2(Listeners<CTL_EVT_LPRESS>(), this, 0);
+            if (ICtlHost* host = GetCtlHost()) host->SetPressTaken(true);
+            return true;
+        case INPUT_RBUTTON_DOWN:
+            if (inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
+            return true;
+        case INPUT_LBUTTON_UP:
+            if (m_bPushed) {
+                m_bPushed = 0;
+                if (GetFocusElement() == this) SetCaptureFlag(false);
+                if (inside) FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, input.param2);
+            }
+            if (inside) {
+                FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
+                m_bHovered = 1;
+            } else {
+                FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
+            }
+            return true;
+        case INPUT_MOUSE_MOVE:
+            if (m_bPushed || m_bHovered) return true;
+            FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
+            m_bHovered = 1;
+            return true;
+        case INPUT_LBUTTON_DBLCLK:
+            if (inside) {
+                if (GetFocusElement() == this) SetCaptureFlag(false);
+                FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
+                m_bHovered = 1;
+            }
+            return true;
+        default:
+            return true;
+        }
+    }
+    if (input.type == INPUT_KEY_UP) FireListeners3(Listeners<CTL_EVT_KEYUP>(), input.param1, input.param2, this);
+    if (m_bHovered) FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
+    m_bHovered = 0;
+    m_bPushed = 0;
+    return false;
+}
+
+void CCtlButton::ShowLook() {
+    CEftAnimation* normal = m_pAnimation;
+    auto pauseAll = [&] {
+        for (CEftAnimation* ani : m_pStateAni) {
+            if (ani != nullptr) ani->SetPaused(1);
+        }
+        if (normal != nullptr) normal->SetPaused(1);
+    };
+    pauseAll();
+    CEftAnimation* shown = normal;
+    if (m_bDisabled) {
+        shown = m_pStateAni[kAniGray];
+        if (m_bHovered) {
+            FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
+            m_bHovered = 0;
+        }
+    } else if (m_bPushed) {
+        shown = m_pStateAni[kAniPushed];
+    } else if (m_bHovered) {
+        shown = m_pStateAni[kAniHover];
+    }
+    if (m_nFocusLook != 0) {
+        pauseAll();
+        shown = m_pStateAni[kAniFocus];
+    }
+    if (shown != nullptr) shown->SetPaused(0);
+}
+
+void CCtlButton::UpdateElement() {
+    if (m_bFontDirty) FetchFont();
+    const uint32_t now = CtlNow();
+    if (m_bAutoRepeat && m_bPushed && GetCaptureFlag() && GetFocusElement() == this && now - m_nLastRepeat > kRepeatMs) {
+        m_nLastRepeat = now;
+        FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, 0);
+    }
+    if (m_nEnterTime != -1 && now - static_cast<uint32_t>(m_nEnterTime) > kEnterMs) FireEnterCommand();
+    ShowLook();
+    CCtlElement::UpdateElement();
+}
+
+void CCtlButton::OnCommand(uint32_t, CCtlElement*, uint32_t) {
+    if (!m_bCommandSoundOn) return;
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(m_nCommandSound);
+}
+
+void CCtlButton::OnHover(CCtlElement*, uint32_t state) {
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (sound == nullptr) return;
+    if (state == 0 && m_bHoverSoundOn) sound->PlayEffect(m_nHoverSound);
+    if (state == 1 && m_bStopSoundsOnLeave) sound->StopEffects(1);
+}
+
+bool CCtl3StateButton::HandleInput(const InputEvent& input) {
+    // The click that revealed or enabled the box must not toggle it.
+    if (!m_bPrevVisible || m_bPrevDisabled) {
+        m_bPrevVisible = 1;
+        m_bPrevDisabled = 0;
+        return true;
+    }
+    const bool inside = IsInside(PointOf(input));
+    UpdateHover(input, inside);
+    if (CheckFocus() && (GetCaptureFlag() || inside)) {
+        switch (input.type) {
+        case INPUT_LBUTTON_DOWN:
+            if (!inside) return true;
+            SetCaptureFlag(true);
+            if (ICtlHost* host = GetCtlHost()) host->SetPressTaken(true);
+            FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, input.param2);
+            return true;
+        case INPUT_RBUTTON_DOWN:
+            if (inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
+            return true;
+        case INPUT_LBUTTON_UP:
+            if (GetFocusElement() == this) SetCaptureFlag(false);
+            if (inside) {
+                FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
+                m_bHovered = 1;
+            } else {
+                FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
+            }
+            return true;
+        case INPUT_MOUSE_MOVE:
+            if (m_bChecked || m_bHovered) return true;
+            FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
+            m_bHovered = 1;
+            return true;
+        case INPUT_LBUTTON_DBLCLK:
+            if (inside) {
+                if (GetFocusElement() == this) SetCaptureFlag(false);
+                FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
+                m_bHovered = 1;
+            }
+            return true;
+        default:
+            return true;
+        }
+    }
+    if (m_bHovered) FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
+    m_bHovered = 0;
+    m_bHover = 0;
+    return false;
+}
+
+void CCtl3StateButton::OnCommand(uint32_t code, CCtlElement*, uint32_t) {
+    if (code != CTL_CMD_CLICK) return;
+    SetChecked(!m_bChecked);
+    if (m_nCommandSound < 355 && m_bCommandSoundOn) {
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(m_nCommandSound);
+    }
+}
+
+}  // namespace Ctl2D
