@@ -1,7 +1,13 @@
-#include <cstdio>
+#include <string>
 
-// The entry point grows with the start-up sequence; until the system root exists it only says so.
-int main() {
-    std::fprintf(stderr, "lumen: the client's start-up is not built yet\n");
-    return 1;
+#include "EntryPoint.h"
+
+int main(int argc, char** argv) {
+    InstallCrashFilter();
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return ClientMain(commandLine);
 }

@@ -101,6 +101,12 @@ public:
     int32_t m_nScreenHeight = 600;
     std::string m_strStartFolder;
 
+    // The launcher's command line: login server, its port, the movie flag and the area number.
+    std::string m_strLoginServer;
+    int32_t m_nLoginPort = 0;
+    uint8_t m_bMovie = 0;
+    uint8_t m_byArea = 0;
+
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);
 

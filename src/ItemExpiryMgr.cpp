@@ -1,0 +1,100 @@
+#include "ItemExpiryMgr.h"
+
+#include "MsgHelpers.h"
+#include "system/InstanceMgr.h"
+
+namespace {
+
+CItemExpiryMgr* g_pItemExpiryMgr = nullptr;
+
+constexpr uint16_t MSG_ITEM_PAGE_REQ = 7000;
+constexpr uint16_t MSG_ITEM_PAGE = 7001;
+constexpr uint16_t MSG_ITEM_UPDATE = 7018;
+
+bool ReadRecord(CMsg& msg, ItemExpiryRecord& record) {
+    char term[21];
+    char text2[51];
+    CMsgReadU16(msg, record.a);
+    CMsgReadU32(msg, record.itemId);
+    CMsgReadU16(msg, record.b);
+    CMsgReadU8(msg, record.e);
+    msg.ReadString(term, sizeof(term));
+    CMsgReadU8(msg, record.d);
+    msg.ReadString(text2, sizeof(text2));
+    CMsgReadU16(msg, record.c);
+    CMsgReadU8(msg, record.f);
+    if (msg.IsBad()) return false;
+    record.term = term;
+    record.text2 = text2;
+    return true;
+}
+
+// Reads `count` records; a damaged list yields nothing, so a half list is never kept.
+bool ReadRecords(CMsg& msg, uint32_t count, std::vector<ItemExpiryRecord>& records) {
+    // Each record takes at least 17 bytes: a count beyond the message is damaged from the start.
+    if (count > msg.GetRemaining() / 17) return false;
+    records.resize(count);
+    for (ItemExpiryRecord& record : records)
+        if (!ReadRecord(msg, record)) return false;
+    return true;
+}
+
+bool IsPermanent(const std::string& term) { return term.size() >= 4 && term.find("永久") != std::string::npos; }
+
+}  // namespace
+
+CItemExpiryMgr::CItemExpiryMgr() { g_pItemExpiryMgr = this; }
+
+CItemExpiryMgr::~CItemExpiryMgr() {
+    if (g_pItemExpiryMgr == this) g_pItemExpiryMgr = nullptr;
+}
+
+CItemExpiryMgr* CItemExpiryMgr::Instance() { return g_pItemExpiryMgr; }
+
+int CItemExpiryMgr::OnMessage(CMsg& msg) {
+    switch (msg.GetID()) {
+        case MSG_ITEM_PAGE: OnItemPage(msg); return 0;
+        case MSG_ITEM_UPDATE: OnItemUpdate(msg); return 0;
+        default: return msg.GetID() - MSG_ITEM_UPDATE;
+    }
+}
+
+void CItemExpiryMgr::OnItemPage(CMsg& msg) {
+    uint32_t count = 0;
+    uint8_t reset = 0, more = 0;
+    std::vector<ItemExpiryRecord> records;
+    CMsgReadU32(msg, count);
+    CMsgReadU8(msg, reset);
+    if (msg.IsBad() || !ReadRecords(msg, count, records)) return;
+    CMsgReadU8(msg, more);
+    if (msg.IsBad()) return;
+    const uint32_t lastId = records.empty() ? 0 : records.back().itemId;
+    if (reset == 1) {
+        m_permanentIds.clear();
+        m_records.clear();
+    }
+    for (ItemExpiryRecord& record : records) {
+        if (IsPermanent(record.term)) m_permanentIds.push_back(record.itemId);
+        m_records.push_back(std::move(record));
+    }
+    if (more != 1) return;
+    // Ask for the next page after the last item read.
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (!instances || !instances->GetNetHandler()) return;
+    CMsg next(MSG_ITEM_PAGE_REQ);
+    CMsgWriteU32(next, lastId);
+    instances->GetNetHandler()->Send(next, 0);
+}
+
+// The counts and flags these records carry for the local player's record are applied by the
+// player manager once it exists; here the records join the list.
+void CItemExpiryMgr::OnItemUpdate(CMsg& msg) {
+    uint32_t playerValue = 0, count = 0;
+    uint8_t unused = 0;
+    std::vector<ItemExpiryRecord> records;
+    CMsgReadU32(msg, playerValue);
+    CMsgReadU8(msg, unused);
+    CMsgReadU32(msg, count);
+    if (msg.IsBad() || !ReadRecords(msg, count, records)) return;
+    for (ItemExpiryRecord& record : records) m_records.push_back(std::move(record));
+}

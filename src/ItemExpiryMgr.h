@@ -1,0 +1,40 @@
+// The local player's item list as the server pages it out (7001), with its updates (7018).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+using plat::CMsg;
+
+struct ItemExpiryRecord {
+    uint16_t a = 0;
+    uint32_t itemId = 0;
+    uint16_t b = 0;
+    std::string term;  // at most 20 bytes; "永久" marks a permanent item
+    std::string text2;  // at most 50 bytes
+    uint16_t c = 0;
+    uint8_t d = 0;
+    uint8_t e = 0;
+    uint8_t f = 0;
+};
+
+class CItemExpiryMgr {
+public:
+    CItemExpiryMgr();
+    ~CItemExpiryMgr();
+    CItemExpiryMgr(const CItemExpiryMgr&) = delete;
+    CItemExpiryMgr& operator=(const CItemExpiryMgr&) = delete;
+    static CItemExpiryMgr* Instance();
+
+    // 0 for 7001 and 7018; the id minus 7018 for any other message.
+    int OnMessage(CMsg& msg);
+
+    std::vector<uint32_t> m_permanentIds;
+    std::vector<ItemExpiryRecord> m_records;
+
+private:
+    void OnItemPage(CMsg& msg);
+    void OnItemUpdate(CMsg& msg);
+};

@@ -1,0 +1,155 @@
+#include "StateMgr.h"
+
+#include <cstdio>
+
+#include "platform/core/Time.h"
+#include "state/StateBase.h"
+#include "system/InstanceMgr.h"
+
+namespace {
+
+CStateMgr* g_pStateMgr = nullptr;
+
+constexpr int HALL_STATE = 16;
+constexpr int WEB_STATE = 17;
+constexpr int STAR_AGENCY_STATE = 27;
+constexpr uint32_t NOTICE_MS = 60000;
+constexpr uint32_t KEEP_ALIVE_MS = 60000;
+constexpr uint16_t MSG_KEEP_ALIVE = 2100;
+
+const char* const kNoticeTexts[] = {
+    "您已进入不健康游戏时间，为了您的健康，请您立即下线休息。如不下线，您的身体将受到损害，您的收益已降为零，直到您的累计下线时间满5小时后，才能恢复正常。",
+    "您已经进入疲劳游戏时间，您的游戏收益将降为正常值的50％，为了您的健康，请尽快下线休息，做适当身体活动，合理安排学习生活",
+    "您累计在线时间已满3小时，请您下线休息，做适当身体活动",
+    "您累计在线时间已满2小时",
+    "您累计在线时间已满1小时",
+};
+
+}  // namespace
+
+uint32_t CStateMgr::s_keepAliveTime = 0;
+int CStateMgr::s_lastPlayTimeStep = 0;
+
+CStateMgr::CStateMgr() : m_factory(&CStateMgr::CreateState) { g_pStateMgr = this; }
+
+CStateMgr::~CStateMgr() {
+    Release();
+    if (g_pStateMgr == this) g_pStateMgr = nullptr;
+}
+
+CStateMgr* CStateMgr::Instance() { return g_pStateMgr; }
+
+// No screen class is built yet: every id makes no state until the screens arrive.
+IState* CStateMgr::CreateState(int id) {
+    (void)id;
+    return nullptr;
+}
+
+plat::INetHandler* CStateMgr::NetHandler() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances ? instances->GetNetHandler() : nullptr;
+}
+
+bool CStateMgr::LinkUp() {
+    plat::INetHandler* net = NetHandler();
+    return net && net->IsConnected();
+}
+
+void CStateMgr::Start() {
+    if (plat::INetHandler* net = NetHandler()) {
+        net->AddReceiver(&m_receiver);
+        m_bReceiverAdded = true;
+    }
+    if (m_nRouteViaHall) {
+        m_nPendingStateId = HALL_STATE;
+        m_nDeferredStateId = 1;
+    } else {
+        m_nPendingStateId = 1;
+    }
+}
+
+void CStateMgr::RequestState(int id) {
+    if (LinkUp() || id == 1) {
+        if (m_nRouteViaHall) {
+            m_nPendingStateId = HALL_STATE;
+            m_nDeferredStateId = id;
+        } else {
+            m_nPendingStateId = id;
+        }
+    }
+    // The web pages are reachable from the login screen without a link.
+    if (id == WEB_STATE && m_nCurStateId == 1) m_nPendingStateId = WEB_STATE;
+}
+
+void CStateMgr::UpdateNotice() {
+    if (m_nNoticeActive != 0) return;
+    uint32_t now = plat::timeGetTime();
+    uint32_t elapsed = now - m_dwNoticeStart;
+    if (elapsed < NOTICE_MS + 1) {
+        int seconds = static_cast<int>((m_dwNoticeStart + NOTICE_MS - now) / 1000 + 1);
+        char text[512];
+        std::snprintf(text, sizeof(text), "%s (%ds)", kNoticeTexts[m_nNoticeKind], seconds);
+        m_noticeText = text;
+    } else {
+        m_noticeText.clear();
+        m_nNoticeActive = -1;
+    }
+}
+
+void CStateMgr::SendKeepAlive() {
+    if (m_nCurStateId < 2 || m_nCurStateId > 27 || s_keepAliveTime == 0) return;
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (!instances || !instances->GetLocalTime()) return;
+    if (!instances->GetLocalTime()->CheckInterval(&s_keepAliveTime, KEEP_ALIVE_MS, 1)) return;
+    if (plat::INetHandler* net = instances->GetNetHandler()) net->Send(CMsg(MSG_KEEP_ALIVE), 0);
+}
+
+void CStateMgr::DeleteLeavingState() {
+    m_pLeavingState->SetSubState(IState::SUB_LEAVING);
+    m_pLeavingState->Update();
+    // A loader thread may still be building the old screen; it must end before the state goes.
+    m_pLeavingState->WaitForLoader();
+    delete m_pLeavingState;
+    m_pLeavingState = nullptr;
+}
+
+void CStateMgr::Update() {
+    UpdateNotice();
+    SendKeepAlive();
+    if (m_nPendingStateId != 0 && (m_nPendingStateId != m_nCurStateId || m_nPendingStateId == STAR_AGENCY_STATE)) {
+        m_nPrevStateId = m_nCurStateId;
+        m_nCurStateId = m_nPendingStateId;
+        m_nPendingStateId = 0;
+        m_pLeavingState = m_pState;
+        m_pState = nullptr;
+        m_pState = m_factory ? m_factory(m_nCurStateId) : nullptr;
+    }
+    if (m_pLeavingState) DeleteLeavingState();
+    if (m_pState) m_pState->Update();
+}
+
+void CStateMgr::RenderState() {
+    if (m_pState && !m_pState->IsBusy()) m_pState->Render();
+}
+
+void CStateMgr::RenderStateOverlay() {
+    if (m_pState) m_pState->RenderOverlay();
+}
+
+bool CStateMgr::IsLoading() const { return m_pState && m_pState->IsLoading(); }
+
+bool CStateMgr::IsBusy() const { return m_pState && m_pState->IsBusy(); }
+
+void CStateMgr::Release() {
+    if (m_bReceiverAdded) {
+        if (plat::INetHandler* net = NetHandler()) net->RemoveReceiver(&m_receiver);
+        m_bReceiverAdded = false;
+    }
+    for (IState** slot : {&m_pLeavingState, &m_pState}) {
+        if (!*slot) continue;
+        (*slot)->Leave();
+        (*slot)->WaitForLoader();
+        delete *slot;
+        *slot = nullptr;
+    }
+}

@@ -1,0 +1,82 @@
+// Owns the current game state, switches states once per frame, keeps the server link alive and
+// routes every network message (StateMgrRouter.cpp).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/net/NetHandler.h"
+
+using plat::CMsg;
+
+class IState;
+
+class CStateMgr {
+public:
+    // Makes the state of an id; null for an id without a state class.
+    using StateFactory = std::function<IState*(int id)>;
+
+    CStateMgr();
+    virtual ~CStateMgr();
+    CStateMgr(const CStateMgr&) = delete;
+    CStateMgr& operator=(const CStateMgr&) = delete;
+    static CStateMgr* Instance();
+
+    void Start();
+    void RequestState(int id);
+    void Update();
+    void RenderState();
+    virtual void RenderStateOverlay();
+    bool IsLoading() const;
+    bool IsBusy() const;
+    void SetHallPage(int page) { m_nHallPage = page; }
+    void Release();
+    void OnNetMessage(CMsg& msg);
+
+    // The game's factory (CreateState) unless replaced; tests bring their own states.
+    void SetStateFactory(StateFactory factory) { m_factory = std::move(factory); }
+    static IState* CreateState(int id);
+
+    IState* GetState() const { return m_pState; }
+    int GetCurStateId() const { return m_nCurStateId; }
+    int GetPendingStateId() const { return m_nPendingStateId; }
+    int GetPrevStateId() const { return m_nPrevStateId; }
+
+    // The play-time notice: its text while one is shown (empty otherwise).
+    const std::string& GetNoticeText() const { return m_noticeText; }
+    bool IsNoticeActive() const { return m_nNoticeActive == 0; }
+    int GetNoticeKind() const { return m_nNoticeKind; }
+
+    // Set at a successful login, cleared when the login state is made; 0 stops the keep-alive.
+    static uint32_t s_keepAliveTime;
+    // The last quarter hour of play time that brought a notice.
+    static int s_lastPlayTimeStep;
+
+    uint8_t m_bPartnerChallenge = 0;
+    int m_nRouteViaHall = 0;
+    int m_nDeferredStateId = 0;
+    int m_nHallAction = 0;
+    int m_nHallPage = 0;
+    uint8_t m_bQuitWhileBusy = 0;
+
+private:
+    void UpdateNotice();
+    void SendKeepAlive();
+    void OnPlayTimeNotice(CMsg& msg);
+    void DeleteLeavingState();
+    static plat::INetHandler* NetHandler();
+    static bool LinkUp();
+
+    IState* m_pState = nullptr;
+    int m_nCurStateId = 0;
+    int m_nPendingStateId = 0;
+    int m_nPrevStateId = 0;
+    IState* m_pLeavingState = nullptr;
+    uint32_t m_dwNoticeStart = 0;
+    int m_nNoticeActive = -1;
+    int m_nNoticeKind = -1;
+    std::string m_noticeText;
+    StateFactory m_factory;
+    plat::CNetDelegate<CStateMgr> m_receiver{this, &CStateMgr::OnNetMessage};
+    bool m_bReceiverAdded = false;
+};

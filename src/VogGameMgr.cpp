@@ -1,0 +1,159 @@
+#include "VogGameMgr.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "BackgroundMgr.h"
+#include "StateMgr.h"
+#include "platform/core/Path.h"
+#include "platform/win32/Message.h"
+#include "system/ArcFile.h"
+#include "system/CursorMgr.h"
+#include "system/InputMgrDInput.h"
+#include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/RenderSysD3D.h"
+#include "system/RuntimeLog.h"
+#include "system/SysRoot.h"
+#include "system/WindowWnd.h"
+
+namespace {
+
+IGameMgr* g_pGameMgr = nullptr;
+
+constexpr uint32_t KEY_PRINT_SCREEN = 0xB7;
+constexpr uint32_t RECORD_STEP_MS = 50;
+constexpr uint32_t CLEAR_ZBUFFER = 0x2;
+
+}  // namespace
+
+IGameMgr::IGameMgr() { g_pGameMgr = this; }
+
+IGameMgr::~IGameMgr() {
+    if (g_pGameMgr == this) g_pGameMgr = nullptr;
+}
+
+IGameMgr* IGameMgr::Instance() { return g_pGameMgr; }
+
+CVogGameMgr::~CVogGameMgr() {
+    if (m_pStateMgr || m_pBackgroundMgr) Release();
+}
+
+void CVogGameMgr::Initialize() {
+    CArcFile::StartArc("Datas");
+    RememberStartFolder();
+    LOG_INFO("CVogGameMgr::Initialize", "资源管理初始化");
+    m_pBackgroundMgr = new CBackgroundMgr();
+    m_pBackgroundMgr->Initialize();
+    m_pStateMgr = new CStateMgr();
+    m_pStateMgr->Start();
+    m_bLinkLostShown = 0;
+    m_bRecording = 0;
+}
+
+void CVogGameMgr::Release() {
+    if (m_pBackgroundMgr) m_pBackgroundMgr->Release();
+    delete m_pBackgroundMgr;
+    m_pBackgroundMgr = nullptr;
+    if (m_pStateMgr) m_pStateMgr->Release();
+    delete m_pStateMgr;
+    m_pStateMgr = nullptr;
+    CArcFile::EndArc();
+}
+
+void CVogGameMgr::Frame() {
+    Update();
+    Render();
+    TakeScreenshotOnKey();
+}
+
+void CVogGameMgr::Update() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (instances) {
+        if (INormalTimer* normal = instances->GetNormalTimer()) normal->Advance();
+        if (ILocalTime* local = instances->GetLocalTime()) {
+            // A recorded video advances by exactly one step per frame, whatever the real time.
+            if (m_bRecording) {
+                local->SetTime(local->GetTime() + RECORD_STEP_MS);
+                local->SetFixedStep(RECORD_STEP_MS);
+            } else {
+                local->Advance();
+            }
+        }
+    }
+    if (g_pCursorMgr) g_pCursorMgr->ApplyCursor();
+    if (m_pBackgroundMgr) m_pBackgroundMgr->Apply();
+    if (m_pStateMgr) m_pStateMgr->Update();
+
+    if (m_pStateMgr && m_pStateMgr->m_bQuitWhileBusy && !m_pStateMgr->IsBusy()) {
+        if (CWindowWnd* window = CWindowWnd::Instance()) plat::PostMessage(window->GetTopWindow(), plat::WM_DESTROY, 0, 0);
+    }
+    CheckLinkLost();
+}
+
+void CVogGameMgr::CheckLinkLost() {
+    if (!m_pStateMgr || m_bLinkLostShown) return;
+    const int id = m_pStateMgr->GetCurStateId();
+    // The login, the web pages and the developer screens work without a link.
+    if (id < 2 || id > 27 || id == 17) return;
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (!instances || !instances->GetNetHandler() || instances->GetNetHandler()->IsConnected()) return;
+    if (m_pStateMgr->IsBusy()) return;
+    m_bLinkLostShown = 1;
+    ++m_nLinkLostNotices;
+    // The message box that shows it and calls OnLinkLostConfirm comes with the UI manager.
+    LOG_WARNING("CVogGameMgr::Frame", LINK_LOST_TEXT);
+}
+
+void CVogGameMgr::OnLinkLostConfirm() {
+    m_bLinkLostShown = 0;
+    if (m_pBackgroundMgr) m_pBackgroundMgr->Request(1);
+    if (m_pStateMgr) m_pStateMgr->RequestState(1);
+}
+
+void CVogGameMgr::Render() {
+    IRenderSys* render = g_pRenderSys;
+    if (!render || !render->GetDevice()) return;
+    render->SwapBuffers();
+    if (!render->BeginScene()) return;  // device lost: the frame's updates have run
+    render->BeginStandInRendering();
+    if (m_bRecording) render->SetRecordRenderTarget();
+    render->EndStandInRendering();
+    if (m_pStateMgr) m_pStateMgr->RenderState();
+    render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (m_pStateMgr) m_pStateMgr->RenderStateOverlay();
+    render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (m_bRecording) render->EndRecordFrame();
+    render->EndScene();
+}
+
+void CVogGameMgr::TakeScreenshotOnKey() {
+    CInputMgrDInput* input = CInputMgrDInput::Instance();
+    CSysRoot* root = CSysRoot::Instance();
+    if (!input || !root || !root->IsActive() || !input->WasKeyPressed(KEY_PRINT_SCREEN)) return;
+    std::error_code error;
+    std::filesystem::create_directory("screensave", error);
+    if (!std::filesystem::is_directory("screensave", error)) return;
+    SaveScreenshot("screensave\\", ".bmp");
+}
+
+void CVogGameMgr::SaveScreenshot(const char* folder, const char* extension) {
+    if (!g_pRenderSys) return;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::snprintf(name, sizeof(name), "%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::string base = std::string(folder) + name;
+    std::string path = base + extension;
+    // Two shots within one second would share a name: the later one gets a number instead of
+    // replacing the earlier.
+    std::error_code error;
+    for (int n = 1; n < 100 && std::filesystem::exists(plat::ResolveGamePath(path), error); ++n)
+        path = base + "_" + std::to_string(n) + extension;
+    g_pRenderSys->WriteScreenToFile(path.c_str());
+    m_lastScreenshot = path;
+}

@@ -1,0 +1,61 @@
+// The game on top of the engine: its managers, the frame's update and render order, the lost
+// link notice and screenshots.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class CBackgroundMgr;
+class CStateMgr;
+
+// What the engine reaches the game through.
+class IGameMgr {
+public:
+    IGameMgr();
+    virtual ~IGameMgr();
+    IGameMgr(const IGameMgr&) = delete;
+    IGameMgr& operator=(const IGameMgr&) = delete;
+    static IGameMgr* Instance();
+
+    virtual void Initialize() = 0;
+    virtual void Release() = 0;
+    virtual void Frame() = 0;
+    virtual void SaveScreenshot(const char* folder, const char* extension) = 0;
+    virtual void SetRecording(uint8_t recording) = 0;
+};
+
+class CVogGameMgr : public IGameMgr {
+public:
+    static constexpr const char* LINK_LOST_TEXT = "与服务器连接中断!";
+
+    CVogGameMgr() = default;
+    // After a fatal error the run skipped Release; its managers go with the game manager then.
+    ~CVogGameMgr() override;
+
+    void Initialize() override;
+    void Release() override;
+    void Frame() override;
+    void SaveScreenshot(const char* folder, const char* extension) override;
+    void SetRecording(uint8_t recording) override { m_bRecording = recording; }
+
+    // The player confirmed the lost-link notice: back to the login.
+    void OnLinkLostConfirm();
+
+    bool IsLinkLostShown() const { return m_bLinkLostShown != 0; }
+    // How often the lost-link notice opened (it opens once until confirmed).
+    int GetLinkLostNotices() const { return m_nLinkLostNotices; }
+    // The file the last screenshot went to.
+    const std::string& GetLastScreenshot() const { return m_lastScreenshot; }
+
+private:
+    void Update();
+    void CheckLinkLost();
+    void Render();
+    void TakeScreenshotOnKey();
+
+    CBackgroundMgr* m_pBackgroundMgr = nullptr;
+    CStateMgr* m_pStateMgr = nullptr;
+    uint8_t m_bLinkLostShown = 0;
+    uint8_t m_bRecording = 0;
+    int m_nLinkLostNotices = 0;
+    std::string m_lastScreenshot;
+};

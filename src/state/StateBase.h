@@ -1,0 +1,60 @@
+// The base of every game screen: loading on a loader thread, running, leaving.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/core/Sync.h"
+#include "platform/net/Msg.h"
+
+using plat::CMsg;
+
+class IState {
+public:
+    enum SubState { SUB_LOADING = 0, SUB_LOADED = 1, SUB_RUNNING = 2, SUB_LEAVING = 3, SUB_LEFT = 4 };
+
+    IState();
+    // Waits for a loader thread that still runs: the derived part is gone by now, so the owner
+    // should have called WaitForLoader already; this only keeps the thread from outliving us.
+    virtual ~IState();
+    IState(const IState&) = delete;
+    IState& operator=(const IState&) = delete;
+
+    virtual void Prepare() {}
+    virtual void Load2DInterface() {}
+    virtual void Initialize() = 0;
+    virtual void Leave() = 0;
+    virtual void MainStep() = 0;
+    virtual void OnBack() {}
+    virtual void OnMessage(CMsg& msg) { (void)msg; }
+    virtual void Render() = 0;
+    virtual void RenderOverlay() = 0;
+    virtual bool IsLoading();
+    virtual bool IsBusy() { return IsLoading(); }
+    virtual void LoadingStep() {}
+
+    // Once per frame while current, once more when leaving.
+    void Update();
+    // Blocks until a running loader thread has ended (before the state is deleted).
+    void WaitForLoader();
+
+    int GetSubState() const { return m_nSubState; }
+    void SetSubState(int subState) { m_nSubState = subState; }
+
+    friend void IStateLoaderThread(IState* state);
+
+protected:
+    int m_nSubState = SUB_LOADING;
+
+private:
+    void RunLoadingSequence();
+
+    std::thread m_loaderThread;
+    bool m_bLoaderRunning = false;  // the handle is "not -1"
+    plat::Event m_loaderDone{true, false};
+};
+
+void IStateLoaderThread(IState* state);
+// Keeps an error of the loader thread for the main thread (cut to 127 characters).
+void SetLoaderError(const char* text);
+const char* GetLoaderError();

@@ -1,0 +1,256 @@
+#include "system/SysRoot.h"
+
+#include <boost/random/mersenne_twister.hpp>
+#include <exception>
+#include <filesystem>
+
+#include "DlgResult.h"
+#include "ItemExpiryMgr.h"
+#include "StateMgr.h"
+#include "VogGameMgr.h"
+#include "platform/core/Rand.h"
+#include "platform/core/Time.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "system/CursorMgr.h"
+#include "system/FontMgr.h"
+#include "system/InputMgrDInput.h"
+#include "system/InstanceMgr.h"
+#include "system/NameList.h"
+#include "system/PackTable.h"
+#include "system/RecommendClient.h"
+#include "system/RenderSysD3D.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/TextureMgr.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+CSysRoot* g_pSysRoot = nullptr;
+
+constexpr uintptr_t FRAME_TIMER = 1;
+
+template <class T>
+void DeleteGlobal(T*& object) {
+    delete object;
+    object = nullptr;
+}
+
+// Deletes a singleton reached through its Instance (its destructor clears the pointer).
+template <class T>
+void DeleteInstance() {
+    delete T::Instance();
+}
+
+}  // namespace
+
+// The game's generator (shared by every client of a room through its seed sequence).
+boost::random::mt11213b g_gameRandom;
+
+CSysRoot::CSysRoot() { g_pSysRoot = this; }
+
+CSysRoot::~CSysRoot() {
+    // Only after a run that ended on a fatal error: the managers it left are deleted here, so
+    // that nothing leaks and no thread outlives them.
+    if (!m_bDestroyed) {
+        StopThreads();
+        // The device and its textures are given back before their owners go; a release that
+        // fails now has nothing left to report to.
+        try {
+            if (g_pRenderSys) g_pRenderSys->Release();
+        } catch (const std::exception&) {
+        }
+        DestroyAll();
+    }
+    if (g_pSysRoot == this) g_pSysRoot = nullptr;
+}
+
+CSysRoot* CSysRoot::Instance() { return g_pSysRoot; }
+
+void CSysRoot::Run() {
+    try {
+        CreateAll(nullptr);
+        Startup1();
+        MainLoop();
+    } catch (const CVogException& e) {
+        StopThreads();
+        throw CVogException(e.what());
+    } catch (...) {
+        Shutdown();
+        DestroyAll();
+        throw;
+    }
+    Shutdown();
+    DestroyAll();
+}
+
+void CSysRoot::StopThreads() {
+    if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
+    CWindowWnd::SetHost(nullptr);
+}
+
+void CSysRoot::CreateAll(plat::HWND hostWindow) {
+    m_pLog = new CRuntimeLog();
+    m_pWindow = new CWindowWnd(hostWindow);
+    new CRenderSysD3D();
+    new CInstanceMgr();
+    new CInputMgrDInput();
+    new CUIPicMgr();
+    (new CFontMgr())->SetFactory(new CFontFactoryD3DWin());
+    new CItemExpiryMgr();
+    new CNameList();
+    new CSysMusic();
+    new CSoundPlayer();
+    new CServerConfig();
+    (new CRecommendClient())->QvRecommendInit();
+    new CCursorMgr();
+    new CDlgResult();
+    CWindowWnd::SetHost(this);
+}
+
+void CSysRoot::Startup1() {
+    CInstanceMgr::Instance()->GetNormalTimer()->Start(0, 0);
+    LOG_INFO("CSysRoot::Startup1", "窗口初始化");
+    m_pWindow->Initialize();
+    LOG_INFO("CSysRoot::Startup1", "渲染系统初始化");
+    const CUserSettings* settings = CUserSettings::Instance();
+    g_pRenderSys->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow()), settings ? settings->m_bWindowedDevice != 0 : true,
+                             settings ? static_cast<uint32_t>(settings->m_nScreenWidth) : 800,
+                             settings ? static_cast<uint32_t>(settings->m_nScreenHeight) : 600);
+    LOG_INFO("CSysRoot::Startup1", "输入初始化");
+    CInputMgrDInput::Instance()->Initialize();
+    LOG_INFO("CSysRoot::Startup1", "字体管理初始化");
+    CFontMgr::Instance()->Init();
+    LOG_INFO("CSysRoot::Startup1", "游戏管理初始化");
+    IGameMgr::Instance()->Initialize();
+    SelectPack("Datas.bin");
+    m_hLogo = g_pTextureMgr ? g_pTextureMgr->Load("logo.png", 1, true, false) : 0;
+    ShowLogo();
+    if (m_bScreenshots) SaveRunScreenshot("screensave\\logo.bmp");
+    LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
+}
+
+void CSysRoot::Startup2() {
+    // Without sound the game still runs, so the result is not checked.
+    CSysMusic::Instance()->Initialize();
+    LOG_INFO("CSysRoot::Startup2", "界面资源初始化");
+    if (g_pUIPicMgr) g_pUIPicMgr->LoadCommonSets();
+    LOG_INFO("CSysRoot::Startup2", "声音模块初始化");
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (!sound->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow())))
+        LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
+    sound->CreateChannels();
+    plat::srand(plat::timeGetTime());
+    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) g_gameRandom();
+    LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
+    if (CServerConfig* config = CServerConfig::Instance()) config->Load();
+}
+
+void CSysRoot::MainLoop() {
+    plat::HWND renderWindow = m_pWindow->GetRenderWindow();
+    plat::SetTimer(renderWindow, FRAME_TIMER, 1, &CSysRoot::TimerProc);
+    for (;;) {
+        if (m_nPhase == 0) {
+            Startup2();
+            m_nPhase = 1;
+            if (g_pTextureMgr && m_hLogo) g_pTextureMgr->Release(m_hLogo);
+            m_hLogo = 0;
+            continue;
+        }
+        plat::MSG msg;
+        if (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
+            if (msg.message == plat::WM_QUIT) return;
+            plat::TranslateMessage(&msg);
+            plat::DispatchMessage(&msg);
+        } else {
+            Tick();
+        }
+    }
+}
+
+void CSysRoot::TimerProc(plat::HWND, uint32_t, uintptr_t, uint32_t) {
+    if (g_pSysRoot) g_pSysRoot->Tick();
+}
+
+void CSysRoot::Tick() {
+    plat::HWND renderWindow = m_pWindow->GetRenderWindow();
+    plat::KillTimer(renderWindow, FRAME_TIMER);
+    CStateMgr* states = CStateMgr::Instance();
+    // A loading state gets no messages: they wait in the network library until it is done.
+    if (!(states && states->IsBusy())) CInstanceMgr::Instance()->GetNetHandler()->Pump();
+    if (m_bActive)
+        CInputMgrDInput::Instance()->Poll();
+    else
+        plat::Sleep(100);
+    IGameMgr::Instance()->Frame();
+    CSysMusic::Instance()->Update();
+    plat::SetTimer(renderWindow, FRAME_TIMER, 1, &CSysRoot::TimerProc);
+    ++m_nFrames;
+    if (m_nFrameLimit && m_nFrames == m_nFrameLimit) {
+        if (m_bScreenshots) SaveRunScreenshot("screensave\\last.bmp");
+        plat::PostQuitMessage(0);
+    }
+}
+
+void CSysRoot::SaveRunScreenshot(const char* path) {
+    std::error_code error;
+    std::filesystem::create_directory("screensave", error);
+    if (g_pRenderSys && g_pRenderSys->GetDevice()) g_pRenderSys->WriteScreenToFile(path);
+}
+
+void CSysRoot::Shutdown() {
+    ResetPack();
+    if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
+    if (IGameMgr* game = IGameMgr::Instance()) game->Release();
+    if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
+    if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
+    if (g_pRenderSys) g_pRenderSys->Release();
+    if (m_pWindow) m_pWindow->Destroy();
+    if (CSysMusic* music = CSysMusic::Instance()) music->Release();
+}
+
+void CSysRoot::DestroyAll() {
+    m_bDestroyed = true;
+    CWindowWnd::SetHost(nullptr);
+    if (m_pWindow) m_pWindow->Destroy();
+    DeleteGlobal(g_pCursorMgr);
+    DeleteInstance<CServerConfig>();
+    DeleteInstance<CItemExpiryMgr>();
+    DeleteInstance<CFontMgr>();
+    DeleteGlobal(g_pUIPicMgr);
+    DeleteInstance<CInputMgrDInput>();
+    DeleteInstance<CInstanceMgr>();
+    delete g_pRenderSys;
+    DeleteGlobal(m_pWindow);
+    DeleteInstance<CSoundPlayer>();
+    // The managers deleted after the log may still log: they write to stderr then.
+    DeleteGlobal(m_pLog);
+    DeleteInstance<CSysMusic>();
+    DeleteInstance<CNameList>();
+    if (CRecommendClient* recommend = CRecommendClient::Instance()) {
+        recommend->LogOut();
+        recommend->Exit();
+        delete recommend;
+    }
+    DeleteInstance<CDlgResult>();
+}
+
+void CSysRoot::OnActivate(int active) {
+    m_bActive = active;
+    if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->RequestReacquire();
+}
+
+bool CSysRoot::IsStateBusy() const {
+    CStateMgr* states = CStateMgr::Instance();
+    return states && states->IsBusy();
+}
+
+void CSysRoot::SetQuitWhileBusy() {
+    if (CStateMgr* states = CStateMgr::Instance()) states->m_bQuitWhileBusy = 1;
+}
+
+// The quit confirmation comes with the dialogs; until then a close request ends the client.
+void CSysRoot::OnCloseRequest() { plat::PostQuitMessage(0); }

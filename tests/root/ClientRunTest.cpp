@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "DemoFolder.h"
+#include "DlgResult.h"
+#include "EntryPoint.h"
+#include "GameFolder.h"
+#include "ItemExpiryMgr.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "StateMgr.h"
+#include "VogGameMgr.h"
+#include "platform/core/Registry.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "system/FontMgr.h"
+#include "system/InputMgrDInput.h"
+#include "system/InstanceMgr.h"
+#include "system/NameList.h"
+#include "system/RenderSysD3D.h"
+#include "system/ServerConfig.h"
+#include "system/SysRoot.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+#include "system/WindowWnd.h"
+
+namespace {
+
+// A game folder holding the demo game, with its own registry file, run on the null back ends.
+class DemoGame : public GameFolder {
+public:
+    explicit DemoGame(bool withGame = true) {
+        if (withGame) {
+            std::string error;
+            if (!WriteDemoFolder(Path(), &error)) throw std::runtime_error(error);
+        }
+        plat::SetRegistryFile(Path() + "/registry.ini");
+        setenv("LUMEN_VIDEO", "null", 1);
+        setenv("LUMEN_AUDIO", "null", 1);
+    }
+    ~DemoGame() {
+        plat::SetRegistryFile("");
+        unsetenv("LUMEN_FRAMES");
+    }
+    bool Has(const std::string& name) const { return std::filesystem::exists(Path() + "/" + name); }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path() + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// Which global managers exist, as one text (the order of the creation table).
+std::string LiveManagers() {
+    std::string live;
+    auto mark = [&](const char* name, bool exists) {
+        if (exists) live += std::string(live.empty() ? "" : " ") + name;
+    };
+    mark("window", CWindowWnd::Instance());
+    mark("render", g_pRenderSys);
+    mark("instances", CInstanceMgr::Instance());
+    mark("input", CInputMgrDInput::Instance());
+    mark("uipics", g_pUIPicMgr);
+    mark("fonts", CFontMgr::Instance());
+    mark("items", CItemExpiryMgr::Instance());
+    mark("names", CNameList::Instance());
+    mark("soundsystem", CSysMusic::Instance());
+    mark("soundplayer", CSoundPlayer::Instance());
+    mark("serverconfig", CServerConfig::Instance());
+    mark("dlgresult", CDlgResult::Instance());
+    mark("states", CStateMgr::Instance());
+    return live;
+}
+
+class WatchedGameMgr : public CVogGameMgr {
+public:
+    void Frame() override {
+        if (++frames == 1) liveAtFirstFrame = LiveManagers();
+        CVogGameMgr::Frame();
+        lastStateId = CStateMgr::Instance()->GetCurStateId();
+    }
+    int frames = 0;
+    int lastStateId = -1;
+    std::string liveAtFirstFrame;
+};
+
+TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
+    DemoGame game;
+    CUserSettings settings;
+    {
+        CSysRoot root;
+        WatchedGameMgr gameMgr;
+        root.SetFrameLimit(4);
+        root.Run();
+        EXPECT_EQ(root.GetFrameCount(), 4u);
+        EXPECT_EQ(root.GetPhase(), 1);
+        EXPECT_EQ(gameMgr.frames, 4);
+        EXPECT_EQ(gameMgr.liveAtFirstFrame,
+                  "window render instances input uipics fonts items names soundsystem soundplayer serverconfig "
+                  "dlgresult states");
+        EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
+        EXPECT_EQ(LiveManagers(), "");
+    }
+    EXPECT_EQ(CSysRoot::Instance(), nullptr);
+    EXPECT_EQ(IGameMgr::Instance(), nullptr);
+}
+
+// The whole entry point: a clean run leaves no log behind.
+TEST(ClientRun, HeadlessRunWithThreeTokensExitsCleanly) {
+    DemoGame game;
+    setenv("LUMEN_FRAMES", "3", 1);
+    EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 0);
+    EXPECT_FALSE(game.Has("DefaultLog.xml"));
+    EXPECT_EQ(LiveManagers(), "");
+    EXPECT_EQ(plat::RegGetDword(plat::RegRoot::CurrentUser, "Software\\GNU\\Xvid", "display_status"), 0u);
+    EXPECT_TRUE(plat::RegGetString(plat::RegRoot::LocalMachine, "Software\\Tolq\\Lumenstep", "Path").has_value());
+}
+
+TEST(ClientRun, FewerThanThreeTokensExitAtOnce) {
+    for (const char* line : {"", "127.0.0.1", "127.0.0.1   9  "}) {
+        DemoGame empty(false);  // no game at all: a start would fail loudly
+        setenv("LUMEN_FRAMES", "1", 1);
+        EXPECT_EQ(ClientMain(line), 0);
+        EXPECT_FALSE(empty.Has("DefaultLog.xml")) << line;
+    }
+}
+
+// A fatal error ends the run with the text shown and the log kept; the input thread is stopped
+// and nothing is left behind (the sanitizer finds leaks and threads still running).
+TEST(ClientRun, AFatalErrorKeepsTheLogAndEndsCleanly) {
+    DemoGame empty(false);
+    setenv("LUMEN_FRAMES", "1", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 0);
+    std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Exception: "), std::string::npos) << shown;
+    ASSERT_TRUE(empty.Has("DefaultLog.xml"));
+    EXPECT_NE(empty.Read("DefaultLog.xml").find("Datas.sai"), std::string::npos);
+    EXPECT_EQ(CSysRoot::Instance(), nullptr);
+    EXPECT_EQ(LiveManagers(), "");
+}
+
+TEST(ClientRun, CommandLineTokens) {
+    struct Case {
+        const char* line;
+        int tokens;
+        std::string server;
+        int port;
+        int movie;
+        int area;
+        bool advertising;
+    };
+    const Case cases[] = {
+        {"host 7000 1 300", 4, "host", 7000, 1, 44, false},
+        {"  host   7000   2  ", 3, "host", 7000, 0, 0, false},
+        {"h 1 0 0 -iga", 5, "h", 1, 0, 0, false},
+        {"h 1 0 0 -IGAx", 5, "h", 1, 0, 0, false},
+        {"h 1 0 0 x -IGA y", 6, "h", 1, 0, 0, true},
+        {"h 1 0 0 -IGA", 5, "h", 1, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        CUserSettings settings;
+        bool advertising = false;
+        EXPECT_EQ(ParseCommandLine(c.line, settings, &advertising), c.tokens) << c.line;
+        EXPECT_EQ(settings.m_strLoginServer, c.server) << c.line;
+        EXPECT_EQ(settings.m_nLoginPort, c.port) << c.line;
+        EXPECT_EQ(settings.m_bMovie, c.movie) << c.line;
+        EXPECT_EQ(settings.m_byArea, c.area) << c.line;
+        EXPECT_EQ(advertising, c.advertising) << c.line;
+    }
+    CUserSettings settings;
+    ParseCommandLine(std::string(2000, 'a') + " 1 0", settings);
+    EXPECT_EQ(settings.m_strLoginServer.size(), 1023u);
+}
+
+// The notice opens once when the link drops in a state that needs it, and confirming it goes
+// back to the login.
+TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
+    DemoGame game;
+    CInstanceMgr instances;
+    CVogGameMgr gameMgr;
+    gameMgr.Initialize();
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    peer.Expect(42);  // the link drops once the client has spoken
+    peer.Disconnect();
+    INetHandler& net = *instances.GetNetHandler();
+    gameMgr.Frame();
+    CStateMgr& states = *CStateMgr::Instance();
+    states.RequestState(3);  // no link yet: dropped
+    gameMgr.Frame();
+    EXPECT_EQ(states.GetCurStateId(), 1);
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);  // the login needs no link
+
+    ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+    states.RequestState(3);
+    gameMgr.Frame();
+    EXPECT_EQ(states.GetCurStateId(), 3);
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);
+    net.Send(CMsg(42), 0);
+    ASSERT_TRUE(PumpUntil(net, [&] { return !net.IsConnected(); }));
+    gameMgr.Frame();
+    gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
+    EXPECT_TRUE(gameMgr.IsLinkLostShown());
+
+    gameMgr.OnLinkLostConfirm();
+    gameMgr.Frame();
+    EXPECT_EQ(states.GetCurStateId(), 1);
+    EXPECT_FALSE(gameMgr.IsLinkLostShown());
+    gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
+    gameMgr.Release();
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DlgResult.h"
+#include "ItemDisplay.h"
+#include "ItemExpiryMgr.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "StateMgr.h"
+#include "system/InstanceMgr.h"
+
+namespace {
+
+struct Rec {
+    uint32_t id;
+    std::string term;
+    uint8_t e = 0;
+    uint16_t b = 0;
+};
+
+void WriteRecords(CMsg& msg, const std::vector<Rec>& recs) {
+    for (const Rec& r : recs)
+        msg << uint16_t{1} << r.id << r.b << r.e << r.term << uint8_t{2} << std::string("t2") << uint16_t{3}
+            << uint8_t{4};
+}
+
+CMsg Page(const std::vector<Rec>& recs, uint8_t reset, uint8_t more) {
+    CMsg msg(7001);
+    msg << static_cast<uint32_t>(recs.size()) << reset;
+    WriteRecords(msg, recs);
+    msg << more;
+    return msg;
+}
+
+CMsg Update(const std::vector<Rec>& recs) {
+    CMsg msg(7018);
+    msg << uint32_t{9} << uint8_t{0} << static_cast<uint32_t>(recs.size());
+    WriteRecords(msg, recs);
+    return msg;
+}
+
+std::vector<uint32_t> Ids(const CItemExpiryMgr& items) {
+    std::vector<uint32_t> ids;
+    for (const ItemExpiryRecord& r : items.m_records) ids.push_back(r.itemId);
+    return ids;
+}
+
+// Pages come through the router; a page with more to come asks for the next one after its last id.
+TEST(ItemExpiryMgr, PagesThroughTheListWith7000) {
+    CInstanceMgr instances;
+    CStateMgr states;
+    CItemExpiryMgr items;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    peer.Send(Page({{11, "永久"}, {12, "7天"}}, 1, 1));
+    peer.Expect(7000).U32(12);
+    peer.Send(Page({{13, "x永久"}}, 0, 0));
+    peer.Send(Update({{14, "永久", 0, 5}}));
+    states.Start();
+    INetHandler& net = *instances.GetNetHandler();
+    ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(PumpUntil(net, [&] { return items.m_records.size() == 4; }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Ids(items), (std::vector<uint32_t>{11, 12, 13, 14}));
+    EXPECT_EQ(items.m_permanentIds, (std::vector<uint32_t>{11, 13}));  // the update adds none
+    EXPECT_EQ(items.m_records[0].term, "永久");
+    EXPECT_EQ(items.m_records[0].text2, "t2");
+    EXPECT_EQ(items.m_records[3].b, 5);
+}
+
+TEST(ItemExpiryMgr, ResetShortTermsAndDamagedPages) {
+    CItemExpiryMgr items;  // no link: a page that asks for more sends nothing
+    CMsg first = Page({{1, "永久"}, {2, "永"}}, 0, 1);
+    EXPECT_EQ(items.OnMessage(first), 0);
+    EXPECT_EQ(items.m_permanentIds, (std::vector<uint32_t>{1}));  // two bytes are too short
+    CMsg empty = Page({}, 1, 0);
+    items.OnMessage(empty);
+    EXPECT_TRUE(items.m_records.empty());
+    EXPECT_TRUE(items.m_permanentIds.empty());
+
+    CMsg longTerm = Page({{3, std::string(21, 'y')}}, 0, 0);  // no room for a 21-byte term
+    items.OnMessage(longTerm);
+    CMsg huge(7001);
+    huge << uint32_t{0xFFFFFFFF} << uint8_t{1};  // a count far beyond the message
+    items.OnMessage(huge);
+    CMsg cut = Page({{4, "a"}}, 0, 0);
+    CMsg shortened(7001);
+    shortened.WriteData(cut.GetPayload(), cut.GetPayloadSize() - 3);
+    items.OnMessage(shortened);
+    EXPECT_TRUE(items.m_records.empty());
+
+    CMsg other(7020);
+    EXPECT_EQ(items.OnMessage(other), 2);
+}
+
+TEST(DlgResult, StartsUndecided) {
+    CDlgResult result;
+    EXPECT_EQ(CDlgResult::Instance(), &result);
+    EXPECT_EQ(result.m_nResult, 0);
+    EXPECT_EQ(result.m_byChoice1, 2);
+    EXPECT_EQ(result.m_byChoice2, 2);
+}
+
+TEST(ItemDisplay, ListedShownItemsInSlot8GiveWayToTheOwnedOne) {
+    struct Case {
+        uint32_t shown;
+        bool replaced;
+    };
+    const Case cases[] = {{18197, true}, {28197, false}, {910100, true}, {28932, true}, {28945, true},
+                          {28946, true}, {28931, false}, {30579, true},  {30580, false}, {0, false}};
+    for (const Case& c : cases) {
+        ItemSlots owned{}, shown{};
+        owned[8] = 5;
+        shown[8] = c.shown;
+        shown[7] = 18197;  // other slots are never touched
+        ResetListedWornItem(owned, shown);
+        EXPECT_EQ(shown[8], c.replaced ? 5u : c.shown) << c.shown;
+        EXPECT_EQ(shown[7], 18197u);
+    }
+}
+
+TEST(ItemDisplay, EffectRepeats) {
+    struct Case {
+        uint32_t id;
+        int count;
+        uint32_t interval;
+    };
+    const Case cases[] = {{101314, 6, 400}, {102002, 8, 200}, {101317, 10, 200}, {102017, 10, 200},
+                          {102022, 10, 200}, {102025, 10, 200}, {102023, 0, 0},    {102005, 0, 0}};
+    for (const Case& c : cases) {
+        uint32_t interval = 77;
+        EXPECT_EQ(GetItemEffectRepeat(c.id, interval), c.count) << c.id;
+        EXPECT_EQ(interval, c.interval) << c.id;
+    }
+}
+
+}  // namespace

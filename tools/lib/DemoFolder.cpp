@@ -1,0 +1,101 @@
+#include "DemoFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "ArcWriter.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
+#include "system/UIPicMngr.h"
+
+namespace {
+
+constexpr uint32_t LOGO_W = 800, LOGO_H = 600;
+
+// Five-by-seven pixel letters of the word on the logo.
+const char* Glyph(char letter, int row) {
+    static const char* const L[7] = {"1....", "1....", "1....", "1....", "1....", "1....", "11111"};
+    static const char* const U[7] = {"1...1", "1...1", "1...1", "1...1", "1...1", "1...1", ".111."};
+    static const char* const M[7] = {"1...1", "11.11", "1.1.1", "1.1.1", "1...1", "1...1", "1...1"};
+    static const char* const E[7] = {"11111", "1....", "1....", "1111.", "1....", "1....", "11111"};
+    static const char* const N[7] = {"1...1", "11..1", "1.1.1", "1..11", "1...1", "1...1", "1...1"};
+    switch (letter) {
+        case 'L': return L[row];
+        case 'U': return U[row];
+        case 'M': return M[row];
+        case 'E': return E[row];
+        default: return N[row];
+    }
+}
+
+// A dark blue gradient with the word "LUMEN" in large light letters and a stripe of colours.
+std::vector<uint32_t> LogoPixels() {
+    std::vector<uint32_t> pixels(size_t(LOGO_W) * LOGO_H);
+    for (uint32_t y = 0; y < LOGO_H; ++y)
+        for (uint32_t x = 0; x < LOGO_W; ++x) {
+            uint32_t b = 60 + y * 120 / LOGO_H, g = 20 + x * 40 / LOGO_W;
+            pixels[size_t(y) * LOGO_W + x] = 0xFF000000u | (10u << 16) | (g << 8) | b;
+        }
+    const std::string word = "LUMEN";
+    const uint32_t cell = 20, spacing = 6 * cell;
+    const uint32_t left = (LOGO_W - (uint32_t(word.size()) * spacing - cell)) / 2, top = 200;
+    for (size_t i = 0; i < word.size(); ++i)
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                if (Glyph(word[i], row)[col] != '1') continue;
+                for (uint32_t dy = 0; dy < cell - 2; ++dy)
+                    for (uint32_t dx = 0; dx < cell - 2; ++dx) {
+                        uint32_t x = left + uint32_t(i) * spacing + uint32_t(col) * cell + dx;
+                        uint32_t y = top + uint32_t(row) * cell + dy;
+                        pixels[size_t(y) * LOGO_W + x] = 0xFFF0F0FFu;
+                    }
+            }
+    const uint32_t colours[] = {0xFFFF4060u, 0xFFFFC040u, 0xFF40E070u, 0xFF40A0FFu};
+    for (uint32_t y = 400; y < 412; ++y)
+        for (uint32_t x = 200; x < 600; ++x) pixels[size_t(y) * LOGO_W + x] = colours[(x - 200) / 100];
+    return pixels;
+}
+
+}  // namespace
+
+bool WriteDemoFolder(const std::string& folder, std::string* error) {
+    CArcWriter arc;
+    auto add = [&](const std::string& name, const std::string& bytes) { return arc.Add(name, bytes, false, error); };
+    if (!add("logo.png", EncodePng(LogoPixels(), LOGO_W, LOGO_H))) return false;
+
+    // Every picture set that start-up loads or shut-down unloads, each with one small picture.
+    const std::string smallPng = EncodePng(SolidPixels(16, 16, 0xFF8080FFu), 16, 16);
+    std::vector<std::string> sets = CUIPicMgr::CommonSets();
+    for (const std::string& set : CUIPicMgr::ExitSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    for (const std::string& set : sets) {
+        std::string lower = set;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string picture = set + "demo.png";
+        PicSetAnimation animation;
+        animation.name = lower.substr(0, lower.size() - 1) + "_demo";
+        animation.frames.push_back(PicSetFrame{});
+        PicSetTables tables = WritePicSet({picture}, {animation});
+        const std::string inUi = "UI\\" + set;
+        if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
+            !add(inUi + "ann.dat", tables.ann))
+            return false;
+    }
+
+    // The cursor's frame lists.
+    const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);
+    if (!add("Cursor\\arrow.png", cursorPng) || !add("Cursor\\cs.an", "arrow.png\r\n") ||
+        !add("Cursor\\humer.an", "arrow.png\r\n"))
+        return false;
+
+    std::error_code fsError;
+    std::filesystem::create_directories(folder, fsError);
+    if (fsError) {
+        if (error) *error = "cannot create " + folder + ": " + fsError.message();
+        return false;
+    }
+    return arc.Write(folder, error);
+}
