@@ -1,0 +1,10 @@
+#include "2DControl/XMLInterfacePharse.h"
+
+namespace Ctl2D {
+
+// Each control family registers its elements from the file of its controls; add a family here.
+void RegisterStandardElements(CXMLInterfacePharse& builder) {
+    RegisterWindowElements(builder);
+}
+
+}  // namespace Ctl2D
