@@ -16,6 +16,8 @@ public:
     virtual void ClearTips() = 0;
     virtual bool IsPressTaken() const = 0;
     virtual void SetPressTaken(bool taken) = 0;
+    // Whether a modal screen is open (native browser windows hide behind none of it).
+    virtual bool IsModalOpen() const { return false; }
 };
 
 void SetCtlHost(ICtlHost* host);

@@ -31,10 +31,12 @@ public:
     void ClearTips() override { ++clears; }
     bool IsPressTaken() const override { return pressTaken; }
     void SetPressTaken(bool taken) override { pressTaken = taken; }
+    bool IsModalOpen() const override { return modalOpen; }
 
     std::vector<TipShown> shown;
     int clears = 0;
     bool pressTaken = false;
+    bool modalOpen = false;
 };
 
 // The system clock driven by hand, with the instance manager's local and game clocks on it: each
