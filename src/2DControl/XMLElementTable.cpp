@@ -5,6 +5,8 @@ namespace Ctl2D {
 // Each control family registers its elements from the file of its controls; add a family here.
 void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterWindowElements(builder);
+    RegisterValueElements(builder);
+    RegisterEngineElements(builder);
 }
 
 }  // namespace Ctl2D

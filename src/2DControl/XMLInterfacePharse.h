@@ -142,5 +142,7 @@ private:
 void RegisterStandardElements(CXMLInterfacePharse& builder);
 // The families, each in the file of its controls.
 void RegisterWindowElements(CXMLInterfacePharse& builder);
+void RegisterValueElements(CXMLInterfacePharse& builder);
+void RegisterEngineElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D
