@@ -1,9 +1,10 @@
-// The elements whose controls carry an engine of their own: WebBrowse and BeatupWormNoteShow.
+// The elements whose controls carry an engine of their own: Movie, WebBrowse and BeatupWormNoteShow.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "2DControl/CtlBeatupNote.h"
+#include "2DControl/CtlMovie.h"
 #include "2DControl/CtlWebBrowse.h"
 #include "2DControl/XMLInterfacePharse.h"
 #include "system/UIPicMngr.h"
@@ -12,9 +13,24 @@ namespace Ctl2D {
 
 namespace {
 
+const char* const kMovieFn = "Ctl2D::CXMLInterfacePharse::CreateMovie";
 const char* const kWebFn = "Ctl2D::CXMLInterfacePharse::CreateWebBrowse";
 const char* const kBeatupFn = "Ctl2D::CXMLInterfacePharse::CreateBeatupNote";
 const char* const kTypeError = "type error";
+
+// A movie needs the picture set it shows; it has no tooltip.
+CCtlBase* CreateMovie(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent) {
+    plat::RECT rect;
+    if (!builder.ReadRect(attrs, rect)) return nullptr;
+    auto movie = std::make_unique<CCtlMovie>();
+    std::string name;
+    if (builder.ReadName(attrs, name)) movie->SetName(name);
+    std::string background, file;
+    const bool hasBackground = builder.ReadPicture(attrs, "background", background);
+    if (!builder.ReadText(attrs, "moviename", file)) builder.RaiseText(kMovieFn, "xml error at moviename must exist");
+    if (!hasBackground || !movie->Create(background.c_str(), file.c_str(), &rect, parent)) return nullptr;
+    return movie.release();
+}
 
 // The web control has no tooltip and no background.
 CCtlBase* CreateWebBrowse(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent) {
@@ -79,6 +95,7 @@ CCtlBase* CreateBeatupNote(CXMLInterfacePharse& builder, const plat::CXmlNode& a
 }  // namespace
 
 void RegisterEngineElements(CXMLInterfacePharse& builder) {
+    builder.RegisterElement("Movie", &CreateMovie, ElementChildren::Ignored);
     builder.RegisterElement("WebBrowse", &CreateWebBrowse, ElementChildren::Ignored);
     builder.RegisterElement("BeatupWormNoteShow", &CreateBeatupNote, ElementChildren::Ignored);
 }
