@@ -4,6 +4,8 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlDragView.h"
+#include "2DControl/XMLInterfacePharse.h"
+#include "platform/xml/Xml.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
@@ -19,6 +21,23 @@ const char* PictureOr(const CtlAttrs* attrs, const char* name, const char* fallb
 }
 
 }  // namespace
+
+CtlAttrs ReadPartAttrs(const plat::CXmlNode& part) {
+    CtlAttrs attrs;
+    for (const char* name : {"bgnormal", "bghover", "bgpushed", "bggray", "background"}) {
+        std::string value;
+        if (part.GetAttribute(name, value)) attrs[name] = GetCurrentPicFolder() + value;
+    }
+    return attrs;
+}
+
+CtlPartList ReadBarParts(const plat::CXmlNode& element) {
+    CtlPartList parts;
+    for (plat::CXmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+        if (child.HasAttributeMap()) parts.emplace_back(child.Name(), ReadPartAttrs(child));
+    }
+    return parts;
+}
 
 int32_t CCtlScrollBar::Clamp(int32_t value) const {
     if (value < m_nMin) value = m_nMin;

@@ -10,6 +10,10 @@
 #include "2DControl/CtlAttrs.h"
 #include "2DControl/CtlStatic.h"
 
+namespace plat {
+class CXmlNode;
+}
+
 namespace Ctl2D {
 
 class CCtlButton;
@@ -19,6 +23,11 @@ using PosListeners = CListenerVector<CCtlElement*, int32_t>;  // bar, position
 
 // One child element of a bar's layout element: its name and attributes.
 using CtlPartList = std::vector<std::pair<std::string, CtlAttrs>>;
+
+// The picture attributes of a bar element's children (ButtonUL, ButtonDR, Handle and any other),
+// with the current picture folder in front.
+CtlPartList ReadBarParts(const plat::CXmlNode& element);
+CtlAttrs ReadPartAttrs(const plat::CXmlNode& part);
 
 class CCtlScrollBar : public CCtlStatic {
 public:

@@ -5,7 +5,10 @@ namespace Ctl2D {
 // Each control family registers its elements from the file of its controls; add a family here.
 void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterWindowElements(builder);
+    RegisterLabelElements(builder);
     RegisterValueElements(builder);
+    RegisterListElements(builder);
+    RegisterMeterElements(builder);
     RegisterEngineElements(builder);
 }
 

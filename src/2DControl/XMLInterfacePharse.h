@@ -142,7 +142,10 @@ private:
 void RegisterStandardElements(CXMLInterfacePharse& builder);
 // The families, each in the file of its controls.
 void RegisterWindowElements(CXMLInterfacePharse& builder);
+void RegisterLabelElements(CXMLInterfacePharse& builder);
 void RegisterValueElements(CXMLInterfacePharse& builder);
+void RegisterListElements(CXMLInterfacePharse& builder);
+void RegisterMeterElements(CXMLInterfacePharse& builder);
 void RegisterEngineElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D

@@ -1,75 +1,90 @@
-// The value display elements: ProgressBar and NumLabel.
+// The value elements of the scroll-bar family: ScrollBarV, ScrollBarH and Slider.
 #include <memory>
-#include <string>
 
-#include "2DControl/CtlNumLabel.h"
-#include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlScrollBar.h"
 #include "2DControl/XMLInterfacePharse.h"
 
 namespace Ctl2D {
 
 namespace {
 
-const char* const kProgressFn = "Ctl2D::CXMLInterfacePharse::CreateProgressBar";
-const char* const kNumLabelFn = "Ctl2D::CXMLInterfacePharse::CreateNumLabel";
-
-// Layouts write a percent sign as "%%"; the text is shown, never used as a format.
-std::string LayoutText(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
-    }
-    return out;
+// Range and page size of a V or H bar; a page size of 0 becomes 1.
+void ReadBarRange(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlScrollBar& bar,
+                  const char* function) {
+    int32_t maximum = 0;
+    int32_t minimum = 0;
+    int32_t page = 0;
+    builder.ReadInt(attrs, "maxrange", maximum, function);
+    builder.ReadInt(attrs, "minrange", minimum, function);
+    builder.ReadInt(attrs, "pagesize", page, function);
+    bar.SetRange(minimum, maximum);
+    bar.SetPageSize(page == 0 ? 1 : page);
 }
 
-CCtlBase* CreateProgressBar(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent) {
-    auto bar = std::make_unique<CCtlProgressBar>();
+const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
+
+CCtlBase* CreateScrollBarV(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    static constexpr const char* kFunction = "Ctl2D::CXMLInterfacePharse::CreateScrollBarV";
     plat::RECT rect;
-    std::string ignoredBackground;
-    if (!builder.ReadCommon(attrs, bar.get(), rect, ignoredBackground)) return nullptr;
-    std::string fore, back, text;
-    if (!builder.ReadPicture(attrs, "forename", fore)) builder.RaiseText(kProgressFn, "xml error: forename must be specified");
-    if (!builder.ReadPicture(attrs, "backname", back)) builder.RaiseText(kProgressFn, "xml error: backname must be specified");
-    if (builder.ReadText(attrs, "statictext", text)) bar->SetCustomText(LayoutText(text));
-    int32_t step = 0, minimum = 0, maximum = 0;
-    builder.ReadInt(attrs, "step", step, kProgressFn);  // checked only: owners set the step
-    builder.ReadInt(attrs, "minrange", minimum, kProgressFn);
-    builder.ReadInt(attrs, "maxrange", maximum, kProgressFn);
-    bar->SetRange(minimum, maximum);
-    bar->SetPos(maximum);
-    bar->SetShownValue(maximum + 1);
-    if (!bar->Create(fore.c_str(), back.c_str(), &rect, parent)) return nullptr;
+    std::string background;
+    auto bar = std::make_unique<CCtlScrollBarV>();
+    if (!builder.ReadCommon(element, bar.get(), rect, background)) return nullptr;
+    ReadBarRange(builder, element, *bar, kFunction);
+    bool need2bt = true;
+    builder.ReadBool(element, "need2bt", need2bt, kFunction);  // checked only: the bar always has arrows
+    const CtlPartList parts = ReadBarParts(element);
+    if (!bar->Create(PictureOrNull(background), &rect, parent, &parts, true)) return nullptr;
     return bar.release();
 }
 
-CCtlBase* CreateNumLabel(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent) {
-    auto number = std::make_unique<CCtlNumLabel>();
+CCtlBase* CreateScrollBarH(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    static constexpr const char* kFunction = "Ctl2D::CXMLInterfacePharse::CreateScrollBarH";
     plat::RECT rect;
-    std::string ignoredBackground;
-    if (!builder.ReadCommon(attrs, number.get(), rect, ignoredBackground)) return nullptr;
-    bool hideZero = false;
-    if (builder.ReadBool(attrs, "hidezero", hideZero, kNumLabelFn)) number->SetHideZero(hideZero);
-    uint32_t value = 0;
-    if (!builder.ReadUInt(attrs, "number", value, kNumLabelFn, "type error"))
-        builder.RaiseText(kNumLabelFn, "xml error at number must exist");
-    int32_t gap = 0;
-    if (builder.ReadInt(attrs, "alt", gap, kNumLabelFn, "type error")) number->SetDigitSpacing(gap);
-    int32_t places = 0;
-    if (!builder.ReadInt(attrs, "labelnum", places, kNumLabelFn)) builder.RaiseValueError(kNumLabelFn, "labelnum", "");
-    std::string digits;
-    if (!builder.ReadPicture(attrs, "diginame", digits)) builder.RaiseText(kNumLabelFn, "xml error at diginame must exist");
-    if (!number->Create(&rect, static_cast<int32_t>(value & 0xFFFF), digits.c_str(), static_cast<uint16_t>(places),
-                        parent))
-        return nullptr;
-    return number.release();
+    std::string background;
+    auto bar = std::make_unique<CCtlScrollBarH>();
+    if (!builder.ReadCommon(element, bar.get(), rect, background)) return nullptr;
+    ReadBarRange(builder, element, *bar, kFunction);
+    const CtlPartList parts = ReadBarParts(element);
+    if (!bar->Create(PictureOrNull(background), &rect, parent, &parts)) return nullptr;
+    return bar.release();
 }
+
+CCtlBase* CreateSlider(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    static constexpr const char* kFunction = "Ctl2D::CXMLInterfacePharse::CreateSlider";
+    plat::RECT rect;
+    std::string background;
+    auto slider = std::make_unique<CCtlSlider>();
+    if (!builder.ReadCommon(element, slider.get(), rect, background)) return nullptr;
+    int32_t step = 1;
+    builder.ReadInt(element, "step", step, kFunction);
+    slider->SetPageSize(step == 0 ? 1 : step);
+    int32_t maximum = 0;
+    int32_t minimum = 0;
+    const bool hasMax = builder.ReadInt(element, "maxrange", maximum, kFunction);
+    builder.ReadInt(element, "minrange", minimum, kFunction);
+    if (hasMax) slider->SetRange(minimum, maximum);
+    // The handle comes from the first child element, whatever its name.
+    CtlAttrs handle;
+    bool hasHandle = false;
+    for (plat::CXmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+        if (!child.HasAttributeMap()) continue;
+        handle = ReadPartAttrs(child);
+        hasHandle = true;
+        break;
+    }
+    if (!slider->Create(PictureOrNull(background), &rect, parent, hasHandle ? &handle : nullptr)) return nullptr;
+    return slider.release();
+}
+
+CCtlScrollBar* ScrollBarOf(CCtlBase* control) { return dynamic_cast<CCtlScrollBar*>(control); }
 
 }  // namespace
 
 void RegisterValueElements(CXMLInterfacePharse& builder) {
-    builder.RegisterElement("ProgressBar", &CreateProgressBar, ElementChildren::Ignored);
-    builder.RegisterElement("NumLabel", &CreateNumLabel, ElementChildren::Ignored);
+    builder.RegisterElement("ScrollBarV", &CreateScrollBarV, ElementChildren::Ignored);
+    builder.RegisterElement("ScrollBarH", &CreateScrollBarH, ElementChildren::Ignored);
+    builder.RegisterElement("Slider", &CreateSlider, ElementChildren::Ignored);
+    CXMLInterfacePharse::SetScrollBarCast(&ScrollBarOf);
 }
 
 }  // namespace Ctl2D

@@ -5,6 +5,7 @@
 
 #include "platform/core/Gbk.h"
 #include "platform/core/LogSink.h"
+#include "platform/win32/Ime.h"
 #include "platform/win32/PcKeys.h"
 #include "platform/win32/WindowInternal.h"
 
@@ -175,8 +176,11 @@ private:
                            ModifiersOf(e.key.keysym.mod));
             return;
         }
+        case SDL_TEXTEDITING:
+            ImeFromBackendEditing(e.edit.text);
+            return;
         case SDL_TEXTINPUT:
-            TextFromBackend(Utf8ToGbk(e.text.text));
+            if (!ImeFromBackendText(e.text.text)) TextFromBackend(Utf8ToGbk(e.text.text));
             return;
         case SDL_MOUSEMOTION: {
             if (HWND top = WindowOf(e.motion.windowID)) {

@@ -1,0 +1,145 @@
+// The caption elements: Label, Label2, and the buttons Button and CheckBox.
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/XMLInterfacePharse.h"
+
+namespace Ctl2D {
+
+namespace {
+
+const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
+
+// The caption settings labels and buttons share: alignment, colour and font.
+void ReadFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
+                      const char* function) {
+    std::string face;
+    if (builder.ReadText(attrs, "font", face)) label.SetFontName(face);
+    uint32_t height = 0;
+    if (builder.ReadUInt(attrs, "fontheight", height, function)) label.SetFontHeight(static_cast<int32_t>(height));
+    bool flag = false;
+    if (builder.ReadBool(attrs, "bold", flag, function) && flag) label.SetBold();
+    flag = false;
+    if (builder.ReadBool(attrs, "italic", flag, function) && flag) label.SetItalic(true);
+}
+
+template <class T>
+T* CreateLabelKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent, const char* function,
+                   bool shadow) {
+    plat::RECT rect;
+    std::string background;
+    auto label = std::make_unique<T>();
+    if (!builder.ReadCommon(attrs, label.get(), rect, background)) return nullptr;
+    std::string text;
+    if (builder.ReadText(attrs, "labeltext", text)) label->SetText(text);
+    uint32_t align = 0;
+    if (builder.ReadAlign(attrs, align)) label->SetAlign(align);
+    if (builder.ReadVAlign(attrs, align)) label->SetVAlign(align);
+    uint32_t colour = 0xFF000000;
+    if (builder.ReadColour(attrs, "color", colour)) label->SetColor(colour);
+    ReadFontSettings(builder, attrs, *label, function);
+    bool single = true;
+    if (builder.ReadBool(attrs, "singleline", single, function)) label->SetSingleLine(single);
+    uint32_t elapse = 0;
+    if (builder.ReadUInt(attrs, "anielapse", elapse, function)) label->SetDefaultAnimationInterval(elapse);
+    uint32_t repeat = 0xFFFFFFFF;
+    builder.ReadUInt(attrs, "anirepeattimes", repeat, function, "xml error at anirepeattimes = \"%s\"");
+    if (shadow) {
+        // Neither value is checked: one that is not a number counts as absent.
+        std::string value;
+        char* end = nullptr;
+        if (attrs.GetAttribute("shadowmode", value)) {
+            const unsigned long mode = std::strtoul(value.c_str(), &end, 10);
+            if (end != value.c_str() && *end == '\0') label->SetShadowMode(static_cast<uint32_t>(mode));
+        }
+        if (attrs.GetAttribute("shadowcolor", value)) {
+            const unsigned long long shadowColour = std::strtoull(value.c_str(), &end, 10);
+            if (end != value.c_str() && *end == '\0') label->m_dwShadowColor = static_cast<uint32_t>(shadowColour);
+        }
+    }
+    bool created = false;
+    if constexpr (std::is_same_v<T, CCtlLabel2>) {
+        created = label->Create(nullptr, &rect, parent);
+    } else {
+        created = label->Create(PictureOrNull(background), &rect, parent, static_cast<int32_t>(repeat));
+    }
+    return created ? label.release() : nullptr;
+}
+
+CCtlBase* CreateLabel(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    return CreateLabelKind<CCtlLabel>(builder, element, parent, "Ctl2D::CXMLInterfacePharse::CreateLabel", true);
+}
+
+CCtlBase* CreateLabel2(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    return CreateLabelKind<CCtlLabel2>(builder, element, parent, "Ctl2D::CXMLInterfacePharse::CreateLabel2", false);
+}
+
+bool IsInteger(const std::string& text) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+template <class T>
+T* CreateButtonKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent, const char* function,
+                    bool defaultButton) {
+    plat::RECT rect;
+    std::string background;
+    auto button = std::make_unique<T>();
+    if (!builder.ReadCommon(attrs, button.get(), rect, background)) return nullptr;
+    std::string normal;
+    if (!builder.ReadPicture(attrs, "bgnormal", normal)) builder.RaiseText(function, "xml error: bgnormal must be specified");
+    std::string hover = normal;
+    const bool hasHover = builder.ReadPicture(attrs, "bghover", hover);
+    std::string pushed = normal;
+    builder.ReadPicture(attrs, "bgpushed", pushed);
+    std::string gray = normal;
+    builder.ReadPicture(attrs, "bggray", gray);
+    std::string focus = hasHover ? hover : normal;
+    builder.ReadPicture(attrs, "bgfocus", focus);
+    std::string abnormal;
+    builder.ReadPicture(attrs, "bgabnormal", abnormal);
+    std::string tabid;
+    // A tab id that is no integer fails the build with the builder's own text.
+    if (attrs.GetAttribute("tabid", tabid) && !IsInteger(tabid)) return nullptr;
+    std::string text;
+    if (builder.ReadText(attrs, "labeltext", text)) button->SetText(text);
+    uint32_t align = 0;
+    if (builder.ReadAlign(attrs, align)) button->SetAlign(align);
+    uint32_t colour = 0;
+    if (builder.ReadColour(attrs, "color", colour)) button->SetColor(colour);
+    ReadFontSettings(builder, attrs, *button, function);
+    bool isDefault = false;
+    if (defaultButton && builder.ReadBool(attrs, "defaultbutton", isDefault, function))
+        button->m_bDefaultButton = isDefault ? 1 : 0;
+    if (!button->Create(normal.c_str(), hover.c_str(), pushed.c_str(), gray.c_str(), focus.c_str(), &rect,
+                        PictureOrNull(abnormal), parent, -1))
+        return nullptr;
+    return button.release();
+}
+
+CCtlBase* CreateButton(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    return CreateButtonKind<CCtlButton>(builder, element, parent, "Ctl2D::CXMLInterfacePharse::CreateButton", true);
+}
+
+CCtlBase* Create3StateButton(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    return CreateButtonKind<CCtl3StateButton>(builder, element, parent,
+                                              "Ctl2D::CXMLInterfacePharse::Create3StateButton", false);
+}
+
+}  // namespace
+
+void RegisterLabelElements(CXMLInterfacePharse& builder) {
+    builder.RegisterElement("Label", &CreateLabel, ElementChildren::Ignored);
+    builder.RegisterElement("Label2", &CreateLabel2, ElementChildren::Ignored);
+    builder.RegisterElement("Button", &CreateButton, ElementChildren::Ignored);
+    builder.RegisterElement("CheckBox", &Create3StateButton, ElementChildren::Ignored);
+}
+
+}  // namespace Ctl2D
