@@ -10,6 +10,7 @@ void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterListElements(builder);
     RegisterMeterElements(builder);
     RegisterEngineElements(builder);
+    RegisterMenuElements(builder);
 }
 
 }  // namespace Ctl2D

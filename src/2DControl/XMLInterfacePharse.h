@@ -147,5 +147,6 @@ void RegisterValueElements(CXMLInterfacePharse& builder);
 void RegisterListElements(CXMLInterfacePharse& builder);
 void RegisterMeterElements(CXMLInterfacePharse& builder);
 void RegisterEngineElements(CXMLInterfacePharse& builder);
+void RegisterMenuElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D

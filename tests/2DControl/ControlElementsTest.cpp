@@ -5,6 +5,7 @@
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/CtlTable.h"
 #include "2DControl/CtlWebBrowse.h"
 #include "2DControl/XMLInterfacePharse.h"
 #include "platform/web/WebWindow.h"
@@ -76,6 +77,12 @@ TEST(ControlElements, AttributeErrorsAndFailuresOfEachElement) {
         {R"(<NumLabel x="1" y="2" number="1" labelnum="x" diginame="d"/>)", "xml error at labelnum=\"x\""},
         {R"(<NumLabel x="1" y="2" number="1" labelnum="3"/>)", "xml error at diginame must exist"},
         {R"(<NumLabel x="1" y="2" number="1" labelnum="3" diginame="d" hidezero="maybe"/>)", "hidezero"},
+        {R"(<PopMenu x="1" y="2" w="100" h="50"><Button x="0" y="0" w="10" h="10" bgnormal="b"/></PopMenu>)", ""},
+        {R"(<PopMenu x="1" y="2" w="100" h="50"><Button x="0" y="0" w="10" h="10"/></PopMenu>)",
+         "xml error: bgnormal must be specified"},
+        {R"(<Tab name="t" x="1" y="2" w="100" h="50"><CheckBox name="tCheck0" x="0" y="0" w="9" h="9" bgnormal="b"/></Tab>)",
+         ""},
+        {R"(<Tab x="1" y="2" w="100" h="50"><Window x="0"/></Tab>)", "failed"},
         {R"(<Movie x="1" y="2" w="100" h="50" background="intro" moviename="a.avi"/>)", ""},
         {R"(<Movie x="1" y="2" w="100" h="50" background="intro"/>)", "xml error at moviename must exist"},
         {R"(<Movie x="1" y="2" w="100" h="50" moviename="a.avi"/>)", "failed"},
@@ -97,6 +104,17 @@ TEST(ControlElements, AttributeErrorsAndFailuresOfEachElement) {
             EXPECT_NE(build.outcome.find(c.outcome), std::string::npos) << build.outcome;
         EXPECT_TRUE(build.opened.size() <= 1);
     }
+}
+
+TEST(ControlElements, TabChildrenAreBuiltIntoTheTabAndRegistered) {
+    ElementBuild build(R"(<Tab name="t" x="1" y="2" w="100" h="50">
+        <CheckBox name="tCheck0" x="0" y="0" w="9" h="9" bgnormal="b"/><Window name="tWindow0" x="0" y="10" w="50" h="30"/>
+        </Tab>)");
+    ASSERT_EQ(build.outcome, "");
+    auto* tab = build.Find<CCtlTab>("t");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(build.Find<CCtlBase>("tWindow0"), nullptr);
+    EXPECT_EQ(build.Find<CCtlBase>("tWindow0")->GetParent(), tab);
 }
 
 TEST(ControlElements, ProgressBarsStartFullAndShowTheirStaticTextAsWritten) {
