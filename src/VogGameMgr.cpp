@@ -9,12 +9,16 @@
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
 #include "system/ArcFile.h"
+#include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "system/PostEffects.h"
 #include "system/RenderSysD3D.h"
+#include "system/Resource.h"
 #include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
 #include "system/SysRoot.h"
 #include "system/WindowWnd.h"
 
@@ -44,10 +48,14 @@ void CVogGameMgr::Initialize() {
     CArcFile::StartArc("Datas");
     RememberStartFolder();
     LOG_INFO("CVogGameMgr::Initialize", "资源管理初始化");
+    if (g_pResourceMgr) g_pResourceMgr->InitBindPoses();
     m_pBackgroundMgr = new CBackgroundMgr();
     m_pBackgroundMgr->Initialize();
     m_pStateMgr = new CStateMgr();
     m_pStateMgr->Start();
+    m_pSceneMgr = new CSceneMgr();
+    m_pSceneMgr->ReserveQueues();
+    m_pBlur = new CGaussianBlur(128, 3, 0);
     m_bLinkLostShown = 0;
     m_bRecording = 0;
 }
@@ -59,6 +67,10 @@ void CVogGameMgr::Release() {
     if (m_pStateMgr) m_pStateMgr->Release();
     delete m_pStateMgr;
     m_pStateMgr = nullptr;
+    delete m_pBlur;
+    m_pBlur = nullptr;
+    delete m_pSceneMgr;
+    m_pSceneMgr = nullptr;
     CArcFile::EndArc();
 }
 
@@ -83,8 +95,10 @@ void CVogGameMgr::Update() {
         }
     }
     if (g_pCursorMgr) g_pCursorMgr->ApplyCursor();
+    if (g_pCameraMgr) g_pCameraMgr->Update();
     if (m_pBackgroundMgr) m_pBackgroundMgr->Apply();
     if (m_pStateMgr) m_pStateMgr->Update();
+    if (m_pSceneMgr) m_pSceneMgr->Update();
 
     if (m_pStateMgr && m_pStateMgr->m_bQuitWhileBusy && !m_pStateMgr->IsBusy()) {
         if (CWindowWnd* window = CWindowWnd::Instance()) plat::PostMessage(window->GetTopWindow(), plat::WM_DESTROY, 0, 0);
@@ -119,14 +133,25 @@ void CVogGameMgr::Render() {
     if (!render->BeginScene()) return;  // device lost: the frame's updates have run
     render->BeginStandInRendering();
     if (m_bRecording) render->SetRecordRenderTarget();
+    ApplyCamera();
+    if (m_pSceneMgr) m_pSceneMgr->Render();
     render->EndStandInRendering();
+    ApplyCamera();
     if (m_pStateMgr) m_pStateMgr->RenderState();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (m_pStateMgr) m_pStateMgr->RenderStateOverlay();
+    ApplyCamera();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    ApplyCamera();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (m_bRecording) render->EndRecordFrame();
     render->EndScene();
+}
+
+void CVogGameMgr::ApplyCamera() {
+    if (!g_pCameraMgr || !g_pRenderSys) return;
+    g_pRenderSys->SetViewTransform(&g_pCameraMgr->GetView());
+    g_pRenderSys->SetProjectionTransform(&g_pCameraMgr->GetProjection());
 }
 
 void CVogGameMgr::TakeScreenshotOnKey() {

@@ -6,6 +6,8 @@
 
 class CBackgroundMgr;
 class CStateMgr;
+class CSceneMgr;
+class CGaussianBlur;
 
 // What the engine reaches the game through.
 class IGameMgr {
@@ -49,11 +51,15 @@ public:
 private:
     void Update();
     void CheckLinkLost();
+    // The camera manager's view and projection onto the device, before each 3D pass.
+    void ApplyCamera();
     void Render();
     void TakeScreenshotOnKey();
 
     CBackgroundMgr* m_pBackgroundMgr = nullptr;
     CStateMgr* m_pStateMgr = nullptr;
+    CSceneMgr* m_pSceneMgr = nullptr;
+    CGaussianBlur* m_pBlur = nullptr;
     uint8_t m_bLinkLostShown = 0;
     uint8_t m_bRecording = 0;
     int m_nLinkLostNotices = 0;

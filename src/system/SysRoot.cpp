@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
+#include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
 #include "system/FontMgr.h"
 #include "system/InputMgrDInput.h"
@@ -20,6 +21,7 @@
 #include "system/PackTable.h"
 #include "system/RecommendClient.h"
 #include "system/RenderSysD3D.h"
+#include "system/Resource.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/TextureMgr.h"
@@ -96,9 +98,11 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     m_pWindow = new CWindowWnd(hostWindow);
     new CRenderSysD3D();
     new CInstanceMgr();
+    new CCameraMgr();
     new CInputMgrDInput();
     new CUIPicMgr();
     (new CFontMgr())->SetFactory(new CFontFactoryD3DWin());
+    new CResourceMgr();
     new CItemExpiryMgr();
     new CNameList();
     new CSysMusic();
@@ -205,6 +209,7 @@ void CSysRoot::Shutdown() {
     ResetPack();
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
+    if (g_pResourceMgr) g_pResourceMgr->ReleaseAll();
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
     if (g_pRenderSys) g_pRenderSys->Release();
@@ -219,10 +224,12 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
     DeleteInstance<CItemExpiryMgr>();
+    DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CFontMgr>();
     DeleteGlobal(g_pUIPicMgr);
     DeleteInstance<CInputMgrDInput>();
     DeleteInstance<CInstanceMgr>();
+    DeleteGlobal(g_pCameraMgr);
     delete g_pRenderSys;
     DeleteGlobal(m_pWindow);
     DeleteInstance<CSoundPlayer>();

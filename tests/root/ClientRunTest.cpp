@@ -18,7 +18,11 @@
 #include "platform/core/Registry.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
+#include "system/CameraMgr.h"
 #include "system/FontMgr.h"
+#include "system/PostEffects.h"
+#include "system/Resource.h"
+#include "system/SceneMgr.h"
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
 #include "system/NameList.h"
@@ -65,9 +69,11 @@ std::string LiveManagers() {
     mark("window", CWindowWnd::Instance());
     mark("render", g_pRenderSys);
     mark("instances", CInstanceMgr::Instance());
+    mark("cameras", g_pCameraMgr);
     mark("input", CInputMgrDInput::Instance());
     mark("uipics", g_pUIPicMgr);
     mark("fonts", CFontMgr::Instance());
+    mark("resources", g_pResourceMgr);
     mark("items", CItemExpiryMgr::Instance());
     mark("names", CNameList::Instance());
     mark("soundsystem", CSysMusic::Instance());
@@ -75,6 +81,8 @@ std::string LiveManagers() {
     mark("serverconfig", CServerConfig::Instance());
     mark("dlgresult", CDlgResult::Instance());
     mark("states", CStateMgr::Instance());
+    mark("scene", g_pSceneMgr);
+    mark("blur", g_pGaussianBlur);
     return live;
 }
 
@@ -102,8 +110,8 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(root.GetPhase(), 1);
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
-                  "window render instances input uipics fonts items names soundsystem soundplayer serverconfig "
-                  "dlgresult states");
+                  "window render instances cameras input uipics fonts resources items names soundsystem "
+                  "soundplayer serverconfig dlgresult states scene blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
     }

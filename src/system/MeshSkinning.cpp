@@ -1,0 +1,171 @@
+// Skinned parts. The device stand-in has no fixed-function vertex blending, so the palette is
+// applied on the CPU into a dynamic buffer of plain vertices; the device still receives the blend
+// states and the palette matrices, as a driver blending in software would.
+#include <cstring>
+
+#include "platform/d3d9/D3D9.h"
+#include "system/HierarchyResource.h"
+#include "system/HwBufferMgrD3D.h"
+#include "system/MeshPart.h"
+#include "system/RenderSysD3D.h"
+
+using plat::D3DXMATRIX;
+using plat::D3DXVECTOR3;
+
+namespace {
+plat::CD3DDevice* Device() { return g_pRenderSys ? g_pRenderSys->GetDevice() : nullptr; }
+
+D3DXMATRIX Identity() {
+    D3DXMATRIX m;
+    plat::D3DXMatrixIdentity(&m);
+    return m;
+}
+}  // namespace
+
+CSkinnedMeshPart::~CSkinnedMeshPart() {
+    if (!m_pBlendedBuffer) return;
+    if (g_pHwBufferMgr) g_pHwBufferMgr->UnregisterVertexBuffer(m_pBlendedBuffer);
+    delete m_pBlendedBuffer;
+}
+
+bool CSkinnedMeshPart::PrepareBlending() {
+    uint32_t position = m_nFVF & plat::D3DFVF_POSITION_MASK;
+    if (position == plat::D3DFVF_XYZ)
+        m_nBetas = 0;
+    else if (position >= plat::D3DFVF_XYZB1 && position <= plat::D3DFVF_XYZB5)
+        m_nBetas = (position - plat::D3DFVF_XYZB1) / 2 + 1;
+    else
+        return false;
+    m_bIndexed = (m_nFVF & plat::D3DFVF_LASTBETA_UBYTE4) != 0 && m_nBetas > 0;
+    uint32_t positionBytes = 12 + 4 * m_nBetas;
+    uint32_t normalBytes = (m_nFVF & plat::D3DFVF_NORMAL) ? 12 : 0;
+    if (m_nStride < positionBytes + normalBytes) return false;
+    m_nBlendedStride = m_nStride - 4 * m_nBetas;
+    m_nBlendedFVF = (m_nFVF & ~(plat::D3DFVF_POSITION_MASK | plat::D3DFVF_LASTBETA_UBYTE4 | 0x8000u)) | plat::D3DFVF_XYZ;
+    m_blended.assign(static_cast<size_t>(GetVertexCount()) * m_nBlendedStride, 0);
+    if (g_pHwBufferMgr && Device() && GetVertexCount() > 0)
+        m_pBlendedBuffer = g_pHwBufferMgr->CreateAndRegisterVertexBuffer(
+            m_nBlendedStride, GetVertexCount(), HWBUF_DYNAMIC | HWBUF_WRITEONLY, false, m_bSoftware);
+    return true;
+}
+
+D3DXMATRIX CSkinnedMeshPart::SlotMatrix(CHierarchyResource* hierarchy, uint32_t bone) const {
+    if (bone >= m_boneToOffset.size()) return Identity();
+    return m_offsets[m_boneToOffset[bone]] * BoneWorld(hierarchy, bone);
+}
+
+void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
+    const MeshSubset& subset = m_subsets[s];
+    D3DXMATRIX slots[256];
+    uint32_t slotCount = m_nPaletteSize < 256 ? m_nPaletteSize : 256;
+    for (uint32_t i = 0; i < slotCount; ++i)
+        slots[i] = subset.m_palette[i] == EMPTY_PALETTE_SLOT ? Identity() : SlotMatrix(hierarchy, subset.m_palette[i]);
+    uint32_t weights = m_bIndexed ? m_nBetas - 1 : m_nBetas;
+    uint32_t influences = m_nInfluenceCount == 0 ? 1 : m_nInfluenceCount;
+    if (influences > weights + 1) influences = weights + 1;
+    if (m_bIndexed && influences > 4) influences = 4;
+    bool normals = (m_nFVF & plat::D3DFVF_NORMAL) != 0;
+    uint32_t positionBytes = 12 + 4 * m_nBetas;
+    for (uint32_t v = subset.m_nFirstVertex; v < subset.m_nFirstVertex + subset.m_nVertexCount; ++v) {
+        const uint8_t* in = m_vertexData.data() + static_cast<size_t>(v) * m_nStride;
+        uint8_t* out = m_blended.data() + static_cast<size_t>(v) * m_nBlendedStride;
+        float betas[5] = {};
+        std::memcpy(betas, in + 12, 4 * m_nBetas);
+        uint8_t indices[4] = {0, 1, 2, 3};
+        if (m_bIndexed) std::memcpy(indices, in + 12 + 4 * weights, 4);
+        D3DXVECTOR3 position, normal, blendedPosition(0, 0, 0), blendedNormal(0, 0, 0);
+        std::memcpy(&position.x, in, 12);
+        if (normals) std::memcpy(&normal.x, in + positionBytes, 12);
+        float rest = 1;
+        for (uint32_t k = 0; k < influences; ++k) {
+            float w = k + 1 < influences ? betas[k] : rest;
+            rest -= w;
+            uint32_t slot = m_bIndexed ? indices[k] : k;
+            const D3DXMATRIX& m = slot < slotCount ? slots[slot] : Identity();
+            D3DXVECTOR3 p, n;
+            plat::D3DXVec3TransformCoord(&p, &position, &m);
+            blendedPosition = blendedPosition + p * w;
+            if (normals) {
+                plat::D3DXVec3TransformNormal(&n, &normal, &m);
+                blendedNormal = blendedNormal + n * w;
+            }
+        }
+        std::memcpy(out, &blendedPosition.x, 12);
+        if (normals) std::memcpy(out + 12, &blendedNormal.x, 12);
+        uint32_t copied = 12 + (normals ? 12 : 0);
+        std::memcpy(out + copied, in + positionBytes + (normals ? 12 : 0), m_nBlendedStride - copied);
+    }
+}
+
+void CSkinnedMeshPart::BeginSkinning() {
+    plat::CD3DDevice* device = Device();
+    g_pRenderSys->SetStreamSource(0, m_pBlendedBuffer);
+    g_pRenderSys->SetIndices(m_pIndexBuffer);
+    device->SetFVF(m_nBlendedFVF);
+    if (m_bSoftware) device->SetSoftwareVertexProcessing(true);
+    device->SetRenderState(plat::D3DRS_VERTEXBLEND,
+                           m_nInfluenceCount <= 1 ? uint32_t(plat::D3DVBF_DISABLE) : m_nInfluenceCount - 1);
+    device->SetRenderState(plat::D3DRS_INDEXEDVERTEXBLENDENABLE, m_nInfluenceCount != 0 ? 1 : 0);
+}
+
+void CSkinnedMeshPart::EndSkinning() {
+    plat::CD3DDevice* device = Device();
+    if (m_bSoftware) device->SetSoftwareVertexProcessing(false);
+    device->SetRenderState(plat::D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+    device->SetRenderState(plat::D3DRS_VERTEXBLEND, plat::D3DVBF_DISABLE);
+}
+
+void CSkinnedMeshPart::DrawSkinnedSubset(CHierarchyResource* hierarchy, uint32_t s) {
+    const MeshSubset& subset = m_subsets[s];
+    if (subset.m_nFaceCount == 0) return;
+    const MeshMaterial& material = m_materials[subset.m_nMaterial];
+    ApplyMeshMaterial(material);
+    plat::CD3DDevice* device = Device();
+    for (uint32_t i = 0; i < m_nPaletteSize; ++i) {
+        if (subset.m_palette[i] == EMPTY_PALETTE_SLOT) continue;
+        D3DXMATRIX m = SlotMatrix(hierarchy, subset.m_palette[i]);
+        device->SetTransform(plat::D3DTS_WORLDMATRIX(i), &m);
+    }
+    BlendSubset(hierarchy, s);
+    if (m_pBlendedBuffer && subset.m_nVertexCount > 0) {
+        uint32_t offset = subset.m_nFirstVertex * m_nBlendedStride;
+        uint32_t size = subset.m_nVertexCount * m_nBlendedStride;
+        if (void* p = m_pBlendedBuffer->Lock(offset, size, HWLOCK_PLAIN)) {
+            std::memcpy(p, m_blended.data() + offset, size);
+            m_pBlendedBuffer->Unlock();
+        }
+    }
+    // The vertices are already in model space of the whole skeleton.
+    D3DXMATRIX identity = Identity();
+    device->SetTransform(plat::D3DTS_WORLD, &identity);
+    device->DrawIndexedPrimitive(plat::D3DPT_TRIANGLELIST, 0, subset.m_nFirstVertex, subset.m_nVertexCount,
+                                 subset.m_nFirstFace * 3, subset.m_nFaceCount);
+    UndoMeshMaterial(material);
+}
+
+void CSkinnedMeshPart::DrawOpaque(CHierarchyResource* hierarchy) {
+    if (!Device()) return;
+    bool begun = false;
+    for (uint32_t s = 0; s < m_subsets.size(); ++s) {
+        if (m_materials[m_subsets[s].m_nMaterial].m_nFlags & MMF_TRANSPARENT) continue;
+        if (!begun) BeginSkinning();
+        begun = true;
+        DrawSkinnedSubset(hierarchy, s);
+    }
+    if (begun) EndSkinning();
+}
+
+void CSkinnedMeshPart::DrawSubset(CHierarchyResource* hierarchy, uint32_t s) {
+    if (!Device() || s >= m_subsets.size()) return;
+    BeginSkinning();
+    DrawSkinnedSubset(hierarchy, s);
+    EndSkinning();
+}
+
+D3DXMATRIX CSkinnedMeshPart::GetPickMatrix(CHierarchyResource* hierarchy) const {
+    D3DXMATRIX m = Identity();
+    for (const MeshSubset& subset : m_subsets)
+        for (uint32_t bone : subset.m_palette)
+            if (bone != EMPTY_PALETTE_SLOT) m = SlotMatrix(hierarchy, bone);
+    return m;
+}
