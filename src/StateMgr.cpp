@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "VogUIMgr.h"
 #include "platform/core/Time.h"
 #include "state/StateBase.h"
 #include "system/InstanceMgr.h"
@@ -55,20 +56,41 @@ bool CStateMgr::LinkUp() {
     return net && net->IsConnected();
 }
 
+namespace {
+
+// What a state change leaves of the old screens: no tips, dialogs, pop-up menu or loudspeaker.
+void ResetUiForStateChange() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    ui->OnAllLayersChanged();
+    ui->CreateDialogScreen(nullptr, false);
+    ui->CreatePopMenu(nullptr);
+    ui->CloseLayer4Screen();
+}
+
+void ClearUiTips() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ClearTips();
+}
+
+}  // namespace
+
 void CStateMgr::Start() {
     if (plat::INetHandler* net = NetHandler()) {
         net->AddReceiver(&m_receiver);
         m_bReceiverAdded = true;
     }
+    ClearUiTips();
     if (m_nRouteViaHall) {
         m_nPendingStateId = HALL_STATE;
         m_nDeferredStateId = 1;
     } else {
         m_nPendingStateId = 1;
     }
+    ResetUiForStateChange();
 }
 
 void CStateMgr::RequestState(int id) {
+    ClearUiTips();
     if (LinkUp() || id == 1) {
         if (m_nRouteViaHall) {
             m_nPendingStateId = HALL_STATE;
@@ -79,6 +101,7 @@ void CStateMgr::RequestState(int id) {
     }
     // The web pages are reachable from the login screen without a link.
     if (id == WEB_STATE && m_nCurStateId == 1) m_nPendingStateId = WEB_STATE;
+    ResetUiForStateChange();
 }
 
 void CStateMgr::UpdateNotice() {

@@ -14,6 +14,7 @@
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "VogUIMgr.h"
 #include "system/PostEffects.h"
 #include "system/RenderSysD3D.h"
 #include "system/Resource.h"
@@ -98,6 +99,7 @@ void CVogGameMgr::Update() {
     if (g_pCameraMgr) g_pCameraMgr->Update();
     if (m_pBackgroundMgr) m_pBackgroundMgr->Apply();
     if (m_pStateMgr) m_pStateMgr->Update();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Update();
     if (m_pSceneMgr) m_pSceneMgr->Update();
 
     if (m_pStateMgr && m_pStateMgr->m_bQuitWhileBusy && !m_pStateMgr->IsBusy()) {
@@ -131,20 +133,31 @@ void CVogGameMgr::Render() {
     if (!render || !render->GetDevice()) return;
     render->SwapBuffers();
     if (!render->BeginScene()) return;  // device lost: the frame's updates have run
+    CVogUIMgr* ui = CVogUIMgr::Instance();
     render->BeginStandInRendering();
     if (m_bRecording) render->SetRecordRenderTarget();
+    if (ui) ui->RenderBackLayer();
     ApplyCamera();
     if (m_pSceneMgr) m_pSceneMgr->Render();
+    if (ui) ui->RenderSlotLayer();
     render->EndStandInRendering();
     ApplyCamera();
     if (m_pStateMgr) m_pStateMgr->RenderState();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (ui) ui->Render();
     if (m_pStateMgr) m_pStateMgr->RenderStateOverlay();
     ApplyCamera();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
     ApplyCamera();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
-    if (m_bRecording) render->EndRecordFrame();
+    if (ui) {
+        ui->RenderFade();
+        ui->RenderModalLayer();
+    }
+    if (m_bRecording) {
+        render->EndRecordFrame();
+        if (ui) ui->RenderRecordOverlay();
+    }
     render->EndScene();
 }
 

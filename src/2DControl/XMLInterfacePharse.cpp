@@ -147,6 +147,13 @@ bool CXMLInterfacePharse::ReadScreenAttributes(const plat::CXmlNode& screen) {
 }
 
 bool CXMLInterfacePharse::BuildTree(const plat::CXmlNode& element, CCtlBase* parent) {
+    // Real layouts nest a handful of levels; a hostile one must not run the stack out.
+    if (m_nDepth >= kMaxNesting) return false;
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_nDepth);
     for (plat::CXmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
         if (!child.HasAttributeMap()) return false;
         std::string name = child.Name();
@@ -180,32 +187,15 @@ void CXMLInterfacePharse::CollectScrollBars(CCtlBase* control, CCtlStatic* windo
     }
 }
 
-bool CXMLInterfacePharse::ReadRect(const plat::CXmlNode& attrs, plat::RECT& rect) const {
+// x and y (with the prefix, "label_" for the label rectangle) required; w and h 0 when absent.
+static bool ReadRectNamed(const plat::CXmlNode& attrs, const std::string& prefix, plat::RECT& rect) {
     std::string x, y, w, h;
-    if (!attrs.GetAttribute("x", x) || !attrs.GetAttribute("y", y)) return false;
+    if (!attrs.GetAttribute((prefix + "x").c_str(), x) || !attrs.GetAttribute((prefix + "y").c_str(), y)) return false;
     long long vx = 0, vy = 0, vw = 0, vh = 0;
     if (!ParseInteger(x, vx) || !ParseInteger(y, vy)) return false;
-    if (attrs.GetAttribute("w", w) && !ParseInteger(w, vw)) return false;
-    if (attrs.GetAttribute("h", h) && !ParseInteger(h, vh)) return false;
+    if (attrs.GetAttribute((prefix + "w").c_str(), w) && !ParseInteger(w, vw)) return false;
+    if (attrs.GetAttribute((prefix + "h").c_str(), h) && !ParseInteger(h, vh)) return false;
     // Keep every edge in 32 bits; layouts are in an 800 x 600 space.
-    constexpr long long kLimit = 1 << 20;
-    if (std::llabs(vx) > kLimit || std::llabs(vy) > kLimit || std::llabs(vw) > kLimit || std::llabs(vh) > kLimit) {
-        return false;
-    }
-    rect.left = static_cast<int32_t>(vx);
-    rect.top = static_cast<int32_t>(vy);
-    rect.right = static_cast<int32_t>(vx + vw);
-    rect.bottom = static_cast<int32_t>(vy + vh);
-    return true;
-}
-
-bool CXMLInterfacePharse::ReadLabelRect(const plat::CXmlNode& attrs, plat::RECT& rect) const {
-    std::string x, y, w, h;
-    if (!attrs.GetAttribute("label_x", x) || !attrs.GetAttribute("label_y", y)) return false;
-    long long vx = 0, vy = 0, vw = 0, vh = 0;
-    if (!ParseInteger(x, vx) || !ParseInteger(y, vy)) return false;
-    if (attrs.GetAttribute("label_w", w) && !ParseInteger(w, vw)) return false;
-    if (attrs.GetAttribute("label_h", h) && !ParseInteger(h, vh)) return false;
     constexpr long long kLimit = 1 << 20;
     if (std::llabs(vx) > kLimit || std::llabs(vy) > kLimit || std::llabs(vw) > kLimit || std::llabs(vh) > kLimit) {
         return false;
@@ -213,6 +203,14 @@ bool CXMLInterfacePharse::ReadLabelRect(const plat::CXmlNode& attrs, plat::RECT&
     rect = plat::RECT{static_cast<int32_t>(vx), static_cast<int32_t>(vy), static_cast<int32_t>(vx + vw),
                       static_cast<int32_t>(vy + vh)};
     return true;
+}
+
+bool CXMLInterfacePharse::ReadRect(const plat::CXmlNode& attrs, plat::RECT& rect) const {
+    return ReadRectNamed(attrs, "", rect);
+}
+
+bool CXMLInterfacePharse::ReadLabelRect(const plat::CXmlNode& attrs, plat::RECT& rect) const {
+    return ReadRectNamed(attrs, "label_", rect);
 }
 
 bool CXMLInterfacePharse::ReadName(const plat::CXmlNode& attrs, std::string& name) const {

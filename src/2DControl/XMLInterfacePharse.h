@@ -133,6 +133,8 @@ private:
     CCtlStatic* m_pScreenRoot = nullptr;
     std::string m_strPrefix;
     IControlRegistry* m_pRegistry = nullptr;
+    static constexpr int kMaxNesting = 64;
+    int m_nDepth = 0;
     std::map<std::string, ElementEntry> m_elements;
     std::map<std::string, EffectCreator> m_effects;
     TipCreator m_tipCreator = nullptr;
@@ -148,5 +150,6 @@ void RegisterListElements(CXMLInterfacePharse& builder);
 void RegisterMeterElements(CXMLInterfacePharse& builder);
 void RegisterEngineElements(CXMLInterfacePharse& builder);
 void RegisterMenuElements(CXMLInterfacePharse& builder);
+void RegisterEffectElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D

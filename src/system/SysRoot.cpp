@@ -8,6 +8,7 @@
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
+#include "VogUIMgr.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "sound/MusicPlayer.h"
@@ -102,6 +103,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CInputMgrDInput();
     new CUIPicMgr();
     (new CFontMgr())->SetFactory(new CFontFactoryD3DWin());
+    new CVogUIMgr();
     new CResourceMgr();
     new CItemExpiryMgr();
     new CNameList();
@@ -142,6 +144,8 @@ void CSysRoot::Startup2() {
     CSysMusic::Instance()->Initialize();
     LOG_INFO("CSysRoot::Startup2", "界面资源初始化");
     if (g_pUIPicMgr) g_pUIPicMgr->LoadCommonSets();
+    LOG_INFO("CSysRoot::Startup2", "界面管理初始化");
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Initialize();
     LOG_INFO("CSysRoot::Startup2", "声音模块初始化");
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (!sound->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow())))
@@ -209,6 +213,7 @@ void CSysRoot::Shutdown() {
     ResetPack();
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release();
     if (g_pResourceMgr) g_pResourceMgr->ReleaseAll();
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
@@ -225,6 +230,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CServerConfig>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
+    DeleteInstance<CVogUIMgr>();
     DeleteInstance<CFontMgr>();
     DeleteGlobal(g_pUIPicMgr);
     DeleteInstance<CInputMgrDInput>();

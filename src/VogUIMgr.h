@@ -1,0 +1,205 @@
+// The owner of everything 2D on screen: sixteen layer windows, the layouts built into them, the
+// name maps through which states and dialogs find their controls, input routing from the top
+// layer down with the Escape rule, the 2D passes, the message box, the owned dialogs and the fade.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "2DControl/CtlHost.h"
+#include "2DControl/XMLInterfacePharse.h"
+#include "platform/d3dx/D3DX.h"
+#include "system/InputEvent.h"
+
+class CDlgBase;
+class CSpriteBatch;
+class CUIEffect;
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlStatic;
+class CCtlElement;
+}  // namespace Ctl2D
+
+// The program-wide modal flag: set while layer 15 holds a modal screen.
+bool IsModalScreenOpen();
+
+// The notice dialog that serves as the message box: the manager forwards its texts to it.
+class IMessageBoxDlg {
+public:
+    virtual ~IMessageBoxDlg() = default;
+    virtual CDlgBase* Dialog() = 0;
+    virtual void SetText(const std::string& text) = 0;
+};
+
+class CVogUIMgr : public Ctl2D::ICtlHost, public Ctl2D::IControlRegistry {
+public:
+    static constexpr int kLayerCount = 16;
+    static constexpr int kLayerBack = 0, kLayerSlots = 1, kLayer2 = 2, kLayerMain = 3, kLayerSpeaker = 4,
+                         kLayerRankReward = 5, kLayerDialog = 6, kLayerNotice = 7, kLayerPopMenu = 8, kLayerTips = 9,
+                         kLayerRecordOverlay = 10, kLayerPlayTime = 11, kLayerCall = 12, kLayer13 = 13,
+                         kLayerSecurity = 14, kLayerModal = 15;
+    // Makes the message box (kind, a, b, c, silent; `c` is -1 for the four-value form).
+    using MessageBoxFactory = IMessageBoxDlg* (*)(int kind, int a, int b, int c, bool silent);
+    // Makes one of the owned dialogs; none when its class is not part of the program.
+    using DialogFactory = CDlgBase* (*)();
+
+    enum OwnedDialog { OWNED_PLAYTIME = 0, OWNED_SPEAKER = 1, OWNED_RANKREWARD = 2, OWNED_SECURITY = 3, OWNED_COUNT = 4 };
+
+    CVogUIMgr();
+    ~CVogUIMgr() override;
+    CVogUIMgr(const CVogUIMgr&) = delete;
+    CVogUIMgr& operator=(const CVogUIMgr&) = delete;
+    static CVogUIMgr* Instance();
+
+    virtual void OnLayerChanged(int layer) { (void)layer; }
+    void OnAllLayersChanged();
+    void Initialize();
+    void Release();
+    bool OnInput(const InputEvent& input);
+    void Update();
+
+    // --- 2D passes ---
+    void Render();
+    void RenderModalLayer();
+    void RenderBackLayer();
+    void RenderSlotLayer();
+    void RenderLayer2();
+    void RenderRecordOverlay();
+    void RenderFade();
+    const plat::D3DXMATRIX* GetOrthoMatrix() const { return &m_ortho; }
+
+    // --- tips and press (the controls' host) ---
+    void ShowTip(float x, float y, Ctl2D::CCtlBase* tip) override;
+    void ClearTips() override;
+    bool IsPressTaken() const override { return m_bPressTaken != 0; }
+    void SetPressTaken(bool taken) override { m_bPressTaken = taken ? 1 : 0; }
+
+    // --- screens ---
+    void CreateDialogScreen(const char* path, bool disableMain);
+    void CloseDialogScreen();
+    void CreateModalScreen(const char* path);
+    void CloseModalScreen();
+    void CreateNoticeScreen(const char* path, bool disable);
+    void CloseNoticeScreen();
+    void CreateLayer4Screen(const char* path);
+    void CloseLayer4Screen();
+    void CreateLayer5Screen(const char* path);
+    void CloseLayer5Screen() { EmptyLayer(kLayerRankReward); }
+    void CreateLayer11Screen(const char* path);
+    void CloseLayer11Screen() { EmptyLayer(kLayerPlayTime); }
+    void CreateLayer12Screen(const char* path);
+    void CloseLayer12Screen() { EmptyLayer(kLayerCall); }
+    void CreateLayer13Screen(const char* path);
+    void CloseLayer13Screen() { EmptyLayer(kLayer13); }
+    void CreateLayer14Screen(const char* path);
+    void CloseLayer14Screen();
+    void CreatePopMenu(const char* path);
+    void HidePopMenuLayer();
+    void CreateMainScreenForState(int stateId);
+    void CreateMainScreen(const char* path);
+    void CreateBackScreen(const char* path);
+    void CreateRecordOverlayScreen(const char* path);
+    void CloseMainScreen() { EmptyLayer(kLayerMain); }
+    void CloseBackScreen() { EmptyLayer(kLayerBack); }
+    void CloseLayer2Screen() { EmptyLayer(kLayer2); }
+    void CreateWindowFromXml(Ctl2D::CCtlStatic* parent, const char* path);
+    void SetReplyFlag(bool flag) { m_bReplyFlag = flag ? 1 : 0; }
+    bool GetReplyFlag() const { return m_bReplyFlag != 0; }
+
+    // --- names ---
+    Ctl2D::CCtlBase* FindControl(const std::string& name) const;
+    Ctl2D::CCtlBase* FindControlN(const std::string& name, int n) const;
+    CUIEffect* FindAnimation(const std::string& name) const;
+    CUIEffect* FindAnimationN(const std::string& name, int n) const;
+    void RegisterControl(const std::string& name, Ctl2D::CCtlBase* control) override;
+    void RegisterAnimation(const std::string& name, CUIEffect* effect) override;
+    void UnregisterControl(const std::string& name);
+    void ClearNameMaps();
+
+    // --- layers ---
+    void EnableMainScreen(bool enable);
+    void ShowMainScreen(bool show);
+    void EnableDialogScreen(bool enable);
+    int GetTopScreenLayer() const;
+    bool IsDialogScreenOpen() const;
+    void ShowDialogBackdrop(bool show);
+    void ShowNoticeBackdrop(bool show);
+    void Refresh() {}
+    Ctl2D::CCtlStatic* GetLayerWindow(int layer) const;
+    Ctl2D::CCtlStatic* GetSlotWindow(int n) const;
+    void OrderSlotWindows(const int32_t indices[16]);
+    Ctl2D::CCtlBase* GetSharedEdit() const { return m_pSharedEdit; }
+    void AddToLayer(int layer, Ctl2D::CCtlBase* control);
+    bool LayerHoldsScreen(int layer) const;
+
+    // --- dialogs ---
+    void RegisterDialog(CDlgBase* dialog);
+    void UnregisterDialog(CDlgBase* dialog);
+    const std::vector<CDlgBase*>& GetDialogs() const { return m_dialogs; }
+
+    // --- message box and owned dialogs (VogUIMgrDialogs.cpp) ---
+    static void SetMessageBoxFactory(MessageBoxFactory factory);
+    static void SetDialogFactory(OwnedDialog which, DialogFactory factory);
+    IMessageBoxDlg* MessageBox(int kind, int a, int b, bool silent);
+    IMessageBoxDlg* MessageBoxEx(int kind, int a, int b, int c, bool silent);
+    // The text is used as it is: no caller's text is ever read as a format.
+    void SetMessageBoxString(const std::string& text);
+    void SetMessageBoxText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void CloseMessageBox() { CloseNoticeScreen(); }
+    IMessageBoxDlg* GetMessageBox() const { return m_pMessageBox; }
+    CDlgBase* OpenOwnedDialog(OwnedDialog which);
+    CDlgBase* GetOwnedDialog(OwnedDialog which) const { return m_owned[which]; }
+
+    // --- fade (VogUIMgrDialogs.cpp) ---
+    void FadeOut(uint32_t ms);
+    void FadeIn(uint32_t ms);
+    void ReverseFade();
+    bool IsFading() const { return m_bFading != 0; }
+    bool IsFadedOut() const { return m_bFadedOut != 0; }
+    void StopFade();
+    uint8_t GetFadeAlpha() const { return m_nFadeAlpha; }
+
+    Ctl2D::CXMLInterfacePharse& Builder() { return m_builder; }
+
+private:
+    void CreateScreenFromXml(int layer, const char* path);
+    void EmptyLayer(int layer);
+    void SetLayerDepth(int layer);
+    void AddBackdrop(int layer, Ctl2D::CCtlStatic*& backdrop, const char* name);
+    void OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void Begin2D(int z);
+    void End2D();
+    void RenderLayer(int layer);
+    void DriveOwnedDialogs();
+    void StartFade(bool toBlack, uint32_t ms);
+    void DeleteMessageBox();
+    static bool StateLoading();
+
+    Ctl2D::CXMLInterfacePharse m_builder;
+    Ctl2D::CCtlStatic* m_layers[kLayerCount] = {};
+    Ctl2D::CCtlStatic* m_slots[kLayerCount] = {};
+    Ctl2D::CCtlBase* m_pSharedEdit = nullptr;
+    IMessageBoxDlg* m_pMessageBox = nullptr;
+    CDlgBase* m_owned[OWNED_COUNT] = {};
+    plat::D3DXMATRIX m_ortho;
+    uint8_t m_bFading = 0;
+    uint8_t m_bFadedOut = 0;
+    uint8_t m_bToBlack = 0;
+    uint32_t m_nFadeDuration = 0;
+    uint8_t m_nFadeAlpha = 0;
+    uint32_t m_nFadeStart = 0;
+    std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
+    std::unordered_map<std::string, CUIEffect*> m_animations;
+    Ctl2D::CCtlStatic* m_pDialogBackdrop = nullptr;
+    Ctl2D::CCtlStatic* m_pModalBackdrop = nullptr;
+    Ctl2D::CCtlStatic* m_pNoticeBackdrop = nullptr;
+    int32_t m_nBuildingLayer = 0;
+    uint8_t m_bPressTaken = 0;
+    std::unique_ptr<CSpriteBatch> m_pSpriteBatch;
+    std::vector<CDlgBase*> m_dialogs;
+    uint8_t m_bReplyFlag = 1;
+};

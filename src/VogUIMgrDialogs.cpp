@@ -1,0 +1,145 @@
+// The message box, the dialogs the UI manager owns outside any state, and the fade.
+#include <cstdarg>
+#include <cstdio>
+
+#include "DlgBase.h"
+#include "VogUIMgr.h"
+#include "platform/core/Time.h"
+#include "system/RenderSysD3D.h"
+#include "system/SpriteBatch.h"
+
+namespace {
+
+CVogUIMgr::MessageBoxFactory g_messageBoxFactory = nullptr;
+CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {};
+
+}  // namespace
+
+void CVogUIMgr::SetMessageBoxFactory(MessageBoxFactory factory) { g_messageBoxFactory = factory; }
+
+void CVogUIMgr::SetDialogFactory(OwnedDialog which, DialogFactory factory) {
+    if (which >= 0 && which < OWNED_COUNT) g_dialogFactories[which] = factory;
+}
+
+void CVogUIMgr::DeleteMessageBox() {
+    IMessageBoxDlg* box = m_pMessageBox;
+    m_pMessageBox = nullptr;
+    if (box) delete box->Dialog();
+}
+
+IMessageBoxDlg* CVogUIMgr::MessageBox(int kind, int a, int b, bool silent) {
+    return MessageBoxEx(kind, a, b, -1, silent);
+}
+
+IMessageBoxDlg* CVogUIMgr::MessageBoxEx(int kind, int a, int b, int c, bool silent) {
+    DeleteMessageBox();
+    if (g_messageBoxFactory == nullptr) return nullptr;
+    m_pMessageBox = g_messageBoxFactory(kind, a, b, c, silent);
+    // The message box answers only to its buttons: Escape never reaches it through the list.
+    if (m_pMessageBox) UnregisterDialog(m_pMessageBox->Dialog());
+    return m_pMessageBox;
+}
+
+void CVogUIMgr::SetMessageBoxString(const std::string& text) {
+    if (m_pMessageBox) m_pMessageBox->SetText(text);
+}
+
+void CVogUIMgr::SetMessageBoxText(const char* format, ...) {
+    if (m_pMessageBox == nullptr || format == nullptr) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    m_pMessageBox->SetText(text);
+}
+
+CDlgBase* CVogUIMgr::OpenOwnedDialog(OwnedDialog which) {
+    if (which < 0 || which >= OWNED_COUNT) return nullptr;
+    delete m_owned[which];
+    m_owned[which] = nullptr;
+    if (g_dialogFactories[which] == nullptr) return nullptr;
+    m_owned[which] = g_dialogFactories[which]();
+    return m_owned[which];
+}
+
+void CVogUIMgr::DriveOwnedDialogs() {
+    if (StateLoading()) return;
+    if (m_pMessageBox) {
+        CDlgBase* box = m_pMessageBox->Dialog();
+        box->Process();
+        if (box->IsClosed()) CloseNoticeScreen();
+    }
+    static const int kLayers[OWNED_COUNT] = {kLayerPlayTime, kLayerSpeaker, kLayerRankReward, kLayerSecurity};
+    for (int which = 0; which < OWNED_COUNT; ++which) {
+        CDlgBase* dialog = m_owned[which];
+        if (dialog == nullptr) continue;
+        dialog->Process();
+        if (!dialog->IsClosed()) continue;
+        m_owned[which] = nullptr;
+        delete dialog;
+        if (which == OWNED_SECURITY) {
+            CloseLayer14Screen();
+        } else {
+            EmptyLayer(kLayers[which]);
+        }
+    }
+}
+
+void CVogUIMgr::StartFade(bool toBlack, uint32_t ms) {
+    m_bFading = 1;
+    m_bToBlack = toBlack ? 1 : 0;
+    m_bFadedOut = 0;
+    m_nFadeDuration = ms;
+    m_nFadeAlpha = toBlack ? 0 : 255;
+    m_nFadeStart = plat::timeGetTime();
+}
+
+void CVogUIMgr::FadeOut(uint32_t ms) { StartFade(true, ms); }
+void CVogUIMgr::FadeIn(uint32_t ms) { StartFade(false, ms); }
+
+void CVogUIMgr::ReverseFade() {
+    if (m_bFading) StartFade(false, m_nFadeDuration);
+}
+
+void CVogUIMgr::StopFade() {
+    m_bFading = 0;
+    m_bFadedOut = 1;
+}
+
+namespace {
+
+void DrawBlackQuad(uint8_t alpha) {
+    CSpriteBatch* batch = GetSpriteBatch();
+    if (batch == nullptr || g_pRenderSys == nullptr) return;
+    plat::D3DXMATRIX identity;
+    plat::D3DXMatrixIdentity(&identity);
+    g_pRenderSys->SetWorldTransform(&identity);
+    g_pRenderSys->SetTexture(0, 0);
+    const float corners[4][3] = {{0.0f, 0.0f, 0.0f}, {800.0f, 0.0f, 0.0f}, {0.0f, 600.0f, 0.0f}, {800.0f, 600.0f, 0.0f}};
+    const uint32_t colour = static_cast<uint32_t>(alpha) << 24;
+    batch->DrawFreeQuad(corners, 0.0f, 0.0f, 1.0f, 1.0f, 0, colour, colour, colour, colour, &identity);
+}
+
+}  // namespace
+
+void CVogUIMgr::RenderFade() {
+    Begin2D(0);
+    if (m_bFading) {
+        DrawBlackQuad(m_nFadeAlpha);
+        uint32_t elapsed = plat::timeGetTime() - m_nFadeStart;
+        if (elapsed >= m_nFadeDuration) {
+            if (m_bToBlack) {
+                m_bFadedOut = 1;
+                m_nFadeAlpha = 255;
+                DrawBlackQuad(255);
+            } else {
+                m_bFading = 0;
+            }
+        } else {
+            const uint64_t from = m_bToBlack ? elapsed : m_nFadeDuration - elapsed;
+            m_nFadeAlpha = static_cast<uint8_t>(from * 255 / m_nFadeDuration);
+        }
+    }
+    End2D();
+}

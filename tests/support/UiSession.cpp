@@ -1,0 +1,82 @@
+#include "UiSession.h"
+
+#include "DlgBase.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+
+UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& layouts)
+    : m_pack(std::make_unique<LayoutPack>(layouts)) {
+    m_states = std::make_unique<CStateMgr>();
+    m_states->SetStateFactory([](int) -> IState* { return new RecordingState(); });
+    CStateMgr::s_keepAliveTime = 0;
+    m_ui = std::make_unique<CVogUIMgr>();
+    m_ui->Initialize();
+}
+
+UiSession::~UiSession() {
+    // Dialogs and states hold controls of the layers: they go first, then the layers.
+    m_states->Release();
+    m_states.reset();
+    m_ui->Release();
+    m_ui.reset();
+    m_pack.reset();
+}
+
+RecordingState* UiSession::State() const { return static_cast<RecordingState*>(m_states->GetState()); }
+
+bool UiSession::StartState() {
+    m_states->Start();
+    for (int i = 0; i < 200; ++i) {
+        m_states->Update();
+        if (State() && State()->GetSubState() == IState::SUB_RUNNING) return true;
+    }
+    return false;
+}
+
+void UiSession::Frame(uint32_t ms) {
+    m_clock.Step(ms);
+    plat::INetHandler* net = CInstanceMgr::Instance() ? CInstanceMgr::Instance()->GetNetHandler() : nullptr;
+    if (net && !m_states->IsBusy()) net->Pump();
+    m_states->Update();
+    m_ui->Update();
+    m_ui->RenderBackLayer();
+    m_ui->RenderSlotLayer();
+    m_ui->Render();
+    m_ui->RenderFade();
+    m_ui->RenderModalLayer();
+}
+
+void UiSession::Frames(int count, uint32_t ms) {
+    for (int i = 0; i < count; ++i) Frame(ms);
+}
+
+bool UiSession::Input(const InputEvent& input) {
+    if (input.type == INPUT_LBUTTON_UP) m_ui->SetPressTaken(false);
+    return m_ui->OnInput(input);
+}
+
+void UiSession::Click(uint32_t x, uint32_t y) {
+    Input(PointerInput(INPUT_LBUTTON_DOWN, x, y, INPUT_FLAG_LBUTTON));
+    Input(PointerInput(INPUT_LBUTTON_UP, x, y));
+}
+
+void UiSession::PressKey(uint32_t scanCode) {
+    Input(KeyInput(INPUT_KEY_DOWN, scanCode));
+    Input(KeyInput(INPUT_KEY_UP, scanCode));
+}
+
+bool UiSession::Connect(ScriptedPeer& peer) {
+    plat::INetHandler& net = *CInstanceMgr::Instance()->GetNetHandler();
+    return net.Connect("127.0.0.1", peer.Port()) && ::PumpUntil(net, [&] { return net.IsConnected(); });
+}
+
+bool UiSession::PumpUntil(const std::function<bool()>& done) {
+    return ::PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), done);
+}
+
+void LayoutDialog::Create() {
+    SelectPack("Datas\\UI.bin");
+    CVogUIMgr::Instance()->CreateDialogScreen(m_layout.c_str(), false);
+}

@@ -1,0 +1,108 @@
+// A whole UI on the null back ends for screen and dialog tests: render system, sprite batch and
+// fonts, a hand-driven clock with the instance manager (timers and network handler), the state
+// manager with a recording state, and the UI manager, with layouts from a UI pack written in the
+// test. Input goes in as the input manager delivers it and frames run on the injected clock, so
+// a test reads like the player's session:
+//
+//   UiSession ui({{"Dlg\\Shop.xml", ScreenXml(WindowElement("WinMainEffect", 100, 100, 200, 100))}});
+//   ui.Mgr().CreateDialogScreen("Dlg\\Shop.xml", false);
+//   ui.Click(150, 150);
+//   ui.Frame();
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CtlTestUtil.h"
+#include "LayoutFixture.h"
+#include "Render2DEnv.h"
+#include "DlgBase.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "state/StateBase.h"
+
+class ScriptedPeer;
+
+// The state the session's state manager makes for every id: it notes Escape's back requests and
+// the messages it gets.
+class RecordingState : public IState {
+public:
+    void Initialize() override {}
+    void Leave() override {}
+    void MainStep() override {}
+    void OnBack() override { ++backs; }
+    // A test holds the state in its loading phase with this.
+    bool IsLoading() override { return loading || IState::IsLoading(); }
+    void OnMessage(CMsg& msg) override { messages.push_back(msg.GetID()); }
+    void Render() override {}
+    void RenderOverlay() override {}
+
+    int backs = 0;
+    bool loading = false;
+    std::vector<uint16_t> messages;
+};
+
+class UiSession {
+public:
+    static constexpr uint32_t kFrameMs = 20;
+
+    explicit UiSession(const std::vector<std::pair<std::string, std::string>>& layouts = {});
+    ~UiSession();
+    UiSession(const UiSession&) = delete;
+    UiSession& operator=(const UiSession&) = delete;
+
+    CVogUIMgr& Mgr() { return *m_ui; }
+    CStateMgr& States() { return *m_states; }
+    Render2DEnv& Env() { return m_env; }
+    // The running state, after StartState.
+    RecordingState* State() const;
+
+    // Runs the state manager until the login state runs (so Escape has a state to go back to).
+    bool StartState();
+    // One frame: the clock steps, the link is serviced, states and UI update, the 2D passes draw.
+    void Frame(uint32_t ms = kFrameMs);
+    void Frames(int count, uint32_t ms = kFrameMs);
+
+    // Input as the input manager delivers it (press-taken cleared before a left release).
+    bool Input(const InputEvent& input);
+    void Click(uint32_t x, uint32_t y);
+    void PressKey(uint32_t scanCode);
+
+    // Connects the instance manager's handler to the peer (loopback); true once connected.
+    bool Connect(ScriptedPeer& peer);
+    // Services the link until `done` holds (bounded real-time wait for data, never a timing).
+    bool PumpUntil(const std::function<bool()>& done);
+
+private:
+    Render2DEnv m_env;
+    UiClock m_clock;
+    std::unique_ptr<LayoutPack> m_pack;
+    std::unique_ptr<CStateMgr> m_states;
+    std::unique_ptr<CVogUIMgr> m_ui;
+};
+
+// A dialog of the kit: builds the layout named at construction on the dialog layer and counts
+// what the base calls.
+class LayoutDialog : public CDlgBase {
+public:
+    explicit LayoutDialog(std::string layout) : m_layout(std::move(layout)) {}
+    void Create() override;
+    void Activate() override { ++activations; }
+    void Update() override { ++updates; }
+    void RequestClose() override { Close(); }
+    void SetEffects(bool alpha, bool scale, bool rotation, bool move = false) {
+        SetEffectFlags(alpha, scale, rotation);
+        m_bEffectOn[EFFECT_MOVE] = move ? 1 : 0;
+    }
+    void SetSilent(bool silent) { m_bSilent = silent ? 1 : 0; }
+    void SetAltSound(bool alt) { m_bAltSound = alt ? 1 : 0; }
+
+    int activations = 0;
+    int updates = 0;
+
+private:
+    std::string m_layout;
+};
