@@ -1,7 +1,5 @@
 #include "2DControl/CtlComboBox.h"
 
-#include <charconv>
-
 #include "2DControl/CtlHost.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/EftAnimation.h"
@@ -16,12 +14,6 @@ namespace Ctl2D {
 namespace {
 
 const char* const kListBoxFn = "Ctl2D::CCtlComboBox::CreateListBox";
-
-bool ParseInt(const std::string& text, int32_t& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
 
 }  // namespace
 
@@ -47,18 +39,15 @@ bool CCtlComboBox::CreateListBox(const plat::CXmlNode* node) {
     auto* list = new CCtlReportList();
     AddChild(list);  // owned by the combo from here, also when the build fails
     m_pList = list;
-    std::string text, background;
-    if (node->GetAttribute("background", text)) background = GetCurrentPicFolder() + text;
-    int32_t w = 0, h = 0;
-    const bool hasW = node->GetAttribute("w", text) && ParseInt(text, w);
-    const bool hasH = node->GetAttribute("h", text) && ParseInt(text, h);
+    const CXMLInterfacePharse reader;
+    std::string background, hover;
+    reader.ReadPicture(*node, "background", background);
+    int32_t w = 0, h = 0, height = 0;
+    const bool hasW = reader.ReadInt(*node, "w", w, kListBoxFn);
+    const bool hasH = reader.ReadInt(*node, "h", h, kListBoxFn);
     list->SetRowHeight(kDefaultRowHeight);
-    if (node->GetAttribute("height", text)) {
-        int32_t height = 0;
-        if (!ParseInt(text, height)) ThrowError("CtlComboBox", 0, kListBoxFn, "xml error at height=\"%s\"", text.c_str());
-        list->SetRowHeight(height);
-    }
-    if (node->GetAttribute("hoverpic", text)) list->SetHoverPic((GetCurrentPicFolder() + text).c_str());
+    if (reader.ReadInt(*node, "height", height, kListBoxFn)) list->SetRowHeight(height);
+    if (reader.ReadPicture(*node, "hoverpic", hover)) list->SetHoverPic(hover.c_str());
     if (!(hasW && hasH) && !background.empty() && g_pUIPicMgr != nullptr) g_pUIPicMgr->GetPicInfo(background, w, h);
     list->SetRowArea(plat::RECT{0, 2, w - kScrollBarRoom, h + 2});
     list->SetColumnCount(1);
