@@ -11,6 +11,7 @@ void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterMeterElements(builder);
     RegisterEngineElements(builder);
     RegisterMenuElements(builder);
+    RegisterTextElements(builder);
     RegisterEffectElements(builder);
 }
 

@@ -150,6 +150,7 @@ void RegisterListElements(CXMLInterfacePharse& builder);
 void RegisterMeterElements(CXMLInterfacePharse& builder);
 void RegisterEngineElements(CXMLInterfacePharse& builder);
 void RegisterMenuElements(CXMLInterfacePharse& builder);
+void RegisterTextElements(CXMLInterfacePharse& builder);
 void RegisterEffectElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D

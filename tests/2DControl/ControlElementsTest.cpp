@@ -6,6 +6,7 @@
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTable.h"
+#include "2DControl/CtlTextList.h"
 #include "2DControl/CtlWebBrowse.h"
 #include "2DControl/XMLInterfacePharse.h"
 #include "platform/web/WebWindow.h"
@@ -83,6 +84,9 @@ TEST(ControlElements, AttributeErrorsAndFailuresOfEachElement) {
         {R"(<Tab name="t" x="1" y="2" w="100" h="50"><CheckBox name="tCheck0" x="0" y="0" w="9" h="9" bgnormal="b"/></Tab>)",
          ""},
         {R"(<Tab x="1" y="2" w="100" h="50"><Window x="0"/></Tab>)", "failed"},
+        {R"(<TextList x="1" y="2" w="120" h="52" height="16"><Columns count="1"><Column width="100"/></Columns></TextList>)",
+         ""},
+        {R"(<TextList x="1" y="2" w="120" h="52" scrollwidth="wide"/>)", "xml error at scrollwidth=\"wide\""},
         {R"(<Movie x="1" y="2" w="100" h="50" background="intro" moviename="a.avi"/>)", ""},
         {R"(<Movie x="1" y="2" w="100" h="50" background="intro"/>)", "xml error at moviename must exist"},
         {R"(<Movie x="1" y="2" w="100" h="50" moviename="a.avi"/>)", "failed"},
@@ -115,6 +119,19 @@ TEST(ControlElements, TabChildrenAreBuiltIntoTheTabAndRegistered) {
     ASSERT_NE(tab, nullptr);
     ASSERT_NE(build.Find<CCtlBase>("tWindow0"), nullptr);
     EXPECT_EQ(build.Find<CCtlBase>("tWindow0")->GetParent(), tab);
+}
+
+TEST(ControlElements, TextListsTakeTheirRowHeightAndColumnsFromTheLayout) {
+    ElementBuild build(R"(<TextList name="chat" x="0" y="0" w="120" h="52" height="16">
+        <ScrollBar need2bt="1"/><Columns count="1"><Column width="100"/></Columns></TextList>)");
+    ASSERT_EQ(build.outcome, "");
+    auto* list = build.Find<CCtlTextList>("chat");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetType(), 8);
+    ASSERT_NE(list->GetScrollBar(), nullptr);
+    list->AddText("alphaaa bravooo charlie", 0, false);
+    EXPECT_EQ(list->GetRowCount(), 2);
+    EXPECT_EQ(list->LineHeight(0), 16);
 }
 
 TEST(ControlElements, ProgressBarsStartFullAndShowTheirStaticTextAsWritten) {
