@@ -12,6 +12,7 @@ void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterEngineElements(builder);
     RegisterMenuElements(builder);
     RegisterTextElements(builder);
+    RegisterTipElements(builder);
     RegisterEffectElements(builder);
 }
 

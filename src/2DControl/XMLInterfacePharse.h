@@ -151,6 +151,7 @@ void RegisterMeterElements(CXMLInterfacePharse& builder);
 void RegisterEngineElements(CXMLInterfacePharse& builder);
 void RegisterMenuElements(CXMLInterfacePharse& builder);
 void RegisterTextElements(CXMLInterfacePharse& builder);
+void RegisterTipElements(CXMLInterfacePharse& builder);
 void RegisterEffectElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D

@@ -7,6 +7,7 @@
 #include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTable.h"
 #include "2DControl/CtlTextList.h"
+#include "2DControl/CtlTipWindow.h"
 #include "2DControl/CtlWebBrowse.h"
 #include "2DControl/XMLInterfacePharse.h"
 #include "platform/web/WebWindow.h"
@@ -132,6 +133,32 @@ TEST(ControlElements, TextListsTakeTheirRowHeightAndColumnsFromTheLayout) {
     list->AddText("alphaaa bravooo charlie", 0, false);
     EXPECT_EQ(list->GetRowCount(), 2);
     EXPECT_EQ(list->LineHeight(0), 16);
+}
+
+TEST(ControlElements, TipLayoutsBuildADetailedTipWithItsLabelPlaced) {
+    LayoutPack pack({{"t\\w.xml", WindowXml(WindowElement("Btn", 0, 0, 5, 5, "", "tip_xml=\"item.xml\"") +
+                                             WindowElement("Plain", 0, 0, 5, 5, "", "tip_xml=\"small.xml\""))},
+                     {"Tips\\item.xml", R"(<Tip x="0" y="0" w="140" h="120" label_x="4" label_y="6" label_w="90"
+                                               label_h="20"/>)"},
+                     {"Tips\\small.xml", R"(<Tip x="0" y="0" w="60" h="14"/>)"}});
+    Render2DEnv env;
+    UiClock clock;
+    RecordingRegistry registry;
+    CCtlStatic root;
+    plat::RECT rect{0, 0, 800, 600};
+    root.Create(nullptr, &rect, nullptr, -1);
+    CXMLInterfacePharse builder{&registry};
+    ASSERT_TRUE(builder.CreateWindow(&root, "t\\w.xml"));
+    auto* tip = dynamic_cast<CCtlTipWindow*>(registry.Find("Btn")->GetTip());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FLOAT_EQ(tip->GetTextLabel()->m_fX, 4.0f);
+    EXPECT_FLOAT_EQ(tip->GetTextLabel()->m_fY, 6.0f);
+    EXPECT_EQ(tip->GetTextLabel()->m_rcDisplay.right, 90);
+    ASSERT_NE(tip->GetDetail(11), nullptr);
+    EXPECT_FALSE(tip->GetDetail(11)->IsVisible());
+    auto* small = dynamic_cast<CCtlTipWindow*>(registry.Find("Plain")->GetTip());
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->GetTextLabel()->m_rcDisplay.right, 59);  // no label_x: the default place
 }
 
 TEST(ControlElements, ProgressBarsStartFullAndShowTheirStaticTextAsWritten) {
