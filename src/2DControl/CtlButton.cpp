@@ -8,6 +8,7 @@
 #include "system/LittleEndian.h"
 #include "system/PackFile.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 
 namespace Ctl2D {
 
@@ -130,36 +131,17 @@ bool CCtlButton::HandleInput(const InputEvent& input) {
             FireListeners2(Listeners<CTL_EVT_LPRESS>(), this, 0);
             if (ICtlHost* host = GetCtlHost()) host->SetPressTaken(true);
             return true;
-        case INPUT_RBUTTON_DOWN:
-            if (inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
-            return true;
         case INPUT_LBUTTON_UP:
             if (m_bPushed) {
                 m_bPushed = 0;
                 if (GetFocusElement() == this) SetCaptureFlag(false);
                 if (inside) FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, input.param2);
             }
-            if (inside) {
-                FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
-                m_bHovered = 1;
-            } else {
-                FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
-            }
-            return true;
+            return AfterRelease(inside);
         case INPUT_MOUSE_MOVE:
-            if (m_bPushed || m_bHovered) return true;
-            FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
-            m_bHovered = 1;
-            return true;
-        case INPUT_LBUTTON_DBLCLK:
-            if (inside) {
-                if (GetFocusElement() == this) SetCaptureFlag(false);
-                FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
-                m_bHovered = 1;
-            }
-            return true;
+            return EnterMove(m_bPushed != 0);
         default:
-            return true;
+            return OtherPointerInput(input, inside);
         }
     }
     if (input.type == INPUT_KEY_UP) FireListeners3(Listeners<CTL_EVT_KEYUP>(), input.param1, input.param2, this);
@@ -167,6 +149,36 @@ bool CCtlButton::HandleInput(const InputEvent& input) {
     m_bHovered = 0;
     m_bPushed = 0;
     return false;
+}
+
+// The end of a release: inside, the release list and the hover look; outside, a leave notice.
+bool CCtlButton::AfterRelease(bool inside) {
+    if (inside) {
+        FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
+        m_bHovered = 1;
+    } else {
+        FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
+    }
+    return true;
+}
+
+// A move: unless `busy` (pushed or checked) or already hovered, an enter notice.
+bool CCtlButton::EnterMove(bool busy) {
+    if (busy || m_bHovered) return true;
+    FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
+    m_bHovered = 1;
+    return true;
+}
+
+// Right presses and double presses, alike for every button; any other input is taken unused.
+bool CCtlButton::OtherPointerInput(const InputEvent& input, bool inside) {
+    if (input.type == INPUT_RBUTTON_DOWN && inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
+    if (input.type == INPUT_LBUTTON_DBLCLK && inside) {
+        if (GetFocusElement() == this) SetCaptureFlag(false);
+        FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
+        m_bHovered = 1;
+    }
+    return true;
 }
 
 void CCtlButton::ShowLook() {
@@ -238,32 +250,13 @@ bool CCtl3StateButton::HandleInput(const InputEvent& input) {
             if (ICtlHost* host = GetCtlHost()) host->SetPressTaken(true);
             FireListeners3(Listeners<CTL_EVT_COMMAND>(), CTL_CMD_CLICK, this, input.param2);
             return true;
-        case INPUT_RBUTTON_DOWN:
-            if (inside && m_bHovered) FireListeners2(Listeners<CTL_EVT_RPRESS>(), this, 1);
-            return true;
         case INPUT_LBUTTON_UP:
             if (GetFocusElement() == this) SetCaptureFlag(false);
-            if (inside) {
-                FireListeners2(Listeners<CTL_EVT_LRELEASE>(), this, 0);
-                m_bHovered = 1;
-            } else {
-                FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
-            }
-            return true;
+            return AfterRelease(inside);
         case INPUT_MOUSE_MOVE:
-            if (m_bChecked || m_bHovered) return true;
-            FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 0);
-            m_bHovered = 1;
-            return true;
-        case INPUT_LBUTTON_DBLCLK:
-            if (inside) {
-                if (GetFocusElement() == this) SetCaptureFlag(false);
-                FireListeners2(Listeners<CTL_EVT_DBLCLICK>(), this, input.param2);
-                m_bHovered = 1;
-            }
-            return true;
+            return EnterMove(m_bChecked != 0);
         default:
-            return true;
+            return OtherPointerInput(input, inside);
         }
     }
     if (m_bHovered) FireListeners2(Listeners<CTL_EVT_HOVER>(), this, 1);
@@ -277,6 +270,95 @@ void CCtl3StateButton::OnCommand(uint32_t code, CCtlElement*, uint32_t) {
     SetChecked(!m_bChecked);
     if (m_nCommandSound < 355 && m_bCommandSoundOn) {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(m_nCommandSound);
+    }
+}
+
+int32_t CCtlComboButton::PictureHeight(const char* picture) const {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (g_pUIPicMgr != nullptr && picture != nullptr) g_pUIPicMgr->GetPicInfo(picture, width, height);
+    return height;
+}
+
+bool CCtlComboButton::Create(const char* normal, const char* hover, const char* pushed, const char* gray,
+                             const char* focus, const plat::RECT* rect, const char* mask, CCtlBase* parent, int32_t) {
+    // The combo itself has no picture: only its buttons show.
+    if (parent != nullptr) parent->AddChild(this);
+    if (rect == nullptr) return false;
+    const int32_t step = PictureHeight(normal) + m_nInterval;
+    for (int32_t i = 0; i < m_nCount; ++i) {
+        auto* button = new CCtlButton;
+        button->SetColor(m_dwColor);
+        button->Listeners<CTL_EVT_COMMAND>().PushBack(MakeDelegate<CCtlElement>(this, &CCtlElement::OnCommand));
+        button->Listeners<CTL_EVT_DBLCLICK>().PushBack(MakeDelegate(this, &CCtlComboButton::OnSubDoubleClick));
+        button->Listeners<CTL_EVT_RPRESS>().PushBack(MakeDelegate(this, &CCtlComboButton::OnSubRightPress));
+        button->Listeners<CTL_EVT_HOVER>().PushBack(MakeDelegate(this, &CCtlComboButton::OnSubHover));
+        button->SetName(GetName() + "_" + std::to_string(i));
+        button->m_nHoverSound = 229;
+        button->m_bHoverSoundOn = 1;
+        if (m_nFontWeight == 700) button->SetBold();
+        button->SetFontName(m_strFace);
+        button->SetFontHeight(m_nFontHeight);
+        const plat::RECT moved{rect->left, rect->top + i * step, rect->right, rect->bottom + i * step};
+        if (!button->Create(normal, hover, pushed, gray, focus, &moved, mask, this, -1)) {
+            delete button;
+            return false;
+        }
+        m_buttons.push_back(button);
+    }
+    return true;
+}
+
+int32_t CCtlComboButton::IndexOf(const CCtlElement* src) const {
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (static_cast<const CCtlElement*>(m_buttons[i]) == src) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void CCtlComboButton::OnCommand(uint32_t, CCtlElement* src, uint32_t) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners2(Listeners<CTL_EVT_SUB_COMMAND>(), this, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::OnSubDoubleClick(CCtlElement* src, uint32_t) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners2(Listeners<CTL_EVT_SUB_DBLCLICK>(), this, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::OnSubRightPress(CCtlElement* src, uint32_t) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners2(Listeners<CTL_EVT_SUB_RPRESS>(), this, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::OnSubHover(CCtlElement* src, uint32_t state) {
+    const int32_t index = IndexOf(src);
+    if (index >= 0) FireListeners3(Listeners<CTL_EVT_SUB_HOVER>(), this, state, static_cast<uint32_t>(index));
+}
+
+void CCtlComboButton::SetSubFontHeight(int32_t height) {
+    m_nFontHeight = height;
+    for (CCtlButton* button : m_buttons) button->SetFontHeight(height);
+}
+
+void CCtlComboButton::SetButtonCount(int32_t count) {
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const bool on = static_cast<int32_t>(i) < count;
+        m_buttons[i]->Show(on);
+        m_buttons[i]->Enable(on);
+    }
+}
+
+bool CCtlComboButton::HandleInput(const InputEvent& input) {
+    for (CCtlButton* button : m_buttons) {
+        if (!button->IsDisabled() && button->HandleInput(input)) return true;
+    }
+    return false;
+}
+
+void CCtlComboButton::UpdateElement() {
+    for (CCtlButton* button : m_buttons) {
+        if (button->IsShown()) button->UpdateElement();
     }
 }
 

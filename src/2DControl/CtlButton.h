@@ -60,6 +60,9 @@ protected:
     // The Enter key's pending command: true when the input is taken by it.
     bool HandleDefaultButton(const InputEvent& input);
     void FireEnterCommand();
+    bool OtherPointerInput(const InputEvent& input, bool inside);
+    bool AfterRelease(bool inside);
+    bool EnterMove(bool busy);
     void ShowLook();
 
     int32_t m_nEnterTime = -1;
@@ -85,6 +88,38 @@ public:
 
 protected:
     uint8_t m_bChecked = 0;
+};
+
+// A column of like buttons that reports which of them was used: list 10 (combo, index) for a
+// command, 11 for a double press, 12 for a right press, 13 (combo, state, index) for hovers.
+class CCtlComboButton : public CCtlButton {
+public:
+    int32_t GetType() const override { return 6; }
+    bool HandleInput(const InputEvent& input) override;
+    void UpdateElement() override;
+    void OnCommand(uint32_t code, CCtlElement* src, uint32_t argument) override;
+    void OnHover(CCtlElement*, uint32_t) override {}
+
+    bool Create(const char* normal, const char* hover, const char* pushed, const char* gray, const char* focus,
+                const plat::RECT* rect, const char* mask, CCtlBase* parent, int32_t repeat);
+    virtual void OnSubDoubleClick(CCtlElement* src, uint32_t argument);
+    virtual void OnSubRightPress(CCtlElement* src, uint32_t argument);
+    virtual void OnSubHover(CCtlElement* src, uint32_t state);
+    virtual void SetSubFontHeight(int32_t height);
+
+    void SetCount(int32_t count) { m_nCount = count; }
+    void SetInterval(int32_t interval) { m_nInterval = interval; }
+    void SetButtonCount(int32_t count);
+    const std::vector<CCtlButton*>& GetButtons() const { return m_buttons; }
+
+protected:
+    // Height of the sub-buttons' picture.
+    virtual int32_t PictureHeight(const char* picture) const;
+    int32_t IndexOf(const CCtlElement* src) const;
+
+    int32_t m_nCount = 0;
+    int32_t m_nInterval = 0;
+    std::vector<CCtlButton*> m_buttons;  // children of the combo, deleted with the tree
 };
 
 }  // namespace Ctl2D

@@ -34,12 +34,14 @@ void CCtlLabel::FetchFont() {
     m_bFontDirty = 0;
 }
 
-int32_t CCtlLabel::TextWidth(const std::string& text) const {
+int32_t CCtlLabel::TextWidth(const std::string& text) const { return TextWidthOf(m_hFont, text); }
+
+int32_t TextWidthOf(uint32_t font, const std::string& text) {
     int32_t width = 0;
     int32_t height = 0;
     CFontMgr* fonts = CFontMgr::Instance();
     if (fonts == nullptr ||
-        fonts->MeasureText(m_hFont, text.c_str(), static_cast<int32_t>(text.size()), 0, &width, &height) < 0)
+        fonts->MeasureText(font, text.c_str(), static_cast<int32_t>(text.size()), 0, &width, &height) < 0)
         return static_cast<int32_t>(text.size()) * 6;
     return width;
 }

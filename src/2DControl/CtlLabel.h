@@ -10,6 +10,9 @@
 
 namespace Ctl2D {
 
+// Width of a text in a font (0 the default); 6 pixels a byte when no font manager runs.
+int32_t TextWidthOf(uint32_t font, const std::string& text);
+
 class CCtlLabel : public CCtlStatic {
 public:
     static constexpr uint8_t kModePlain = 0;

@@ -7,6 +7,7 @@
 #include "2DControl/XMLInterfacePharse.h"
 #include "platform/xml/Xml.h"
 #include "system/FontMgr.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
@@ -263,6 +264,24 @@ void CCtlReportList::SetItemText(int32_t row, int32_t column, const char* text, 
     if (font == nullptr) font = &m_columns[c];
     if (color == 0) color = m_columns[c].color;
     SetItemTextEx(row, column, text, font, color);
+}
+
+bool CCtlReportList::SetCellAniAt(int32_t row, int32_t column, const char* picture, int32_t dx, int32_t dy) {
+    ListCell* cell = CellAt(row, column);
+    if (cell == nullptr || picture == nullptr) return false;
+    SelectPack("Datas\\UI.bin");
+    cell->picture = 0;
+    int32_t left = m_rcRows.left;
+    for (int32_t c = 0; c < column && static_cast<size_t>(c) < m_columns.size(); ++c) left += m_columns[static_cast<size_t>(c)].width;
+    const int32_t width = static_cast<size_t>(column) < m_columns.size() ? m_columns[static_cast<size_t>(column)].width : 0;
+    const plat::RECT rect{left + dx, m_rcRows.top + dy, left + dx + width, m_rcRows.top + dy + m_nRowHeight};
+    auto label = std::make_unique<CCtlLabel>();
+    if (!label->Create(picture, &rect, nullptr, -1)) {
+        cell->label.reset();
+        return false;
+    }
+    cell->label = std::move(label);
+    return true;
 }
 
 int32_t CCtlReportList::RowAt(int32_t x, int32_t y) const {

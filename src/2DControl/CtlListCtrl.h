@@ -156,6 +156,10 @@ public:
     void SetVAlign(uint32_t valign) { m_nVAlign = valign; }
     void SetDoublePress(bool on) { m_bDoublePress = on ? 1 : 0; }
     uint32_t GetTextFormat() const { return m_nVAlign | m_nAlign | 32; }
+    // Replaces the cell's picture by a looping label of the UI picture set, in the cell's place on
+    // the first display row, moved by (dx, dy).
+    bool SetCellAniAt(int32_t row, int32_t column, const char* picture, int32_t dx, int32_t dy);
+    bool SetCellAni(int32_t row, int32_t column, const char* picture) { return SetCellAniAt(row, column, picture, 0, 0); }
     // Fills in the column's font and colour for the missing ones; raises when there are no columns.
     void SetItemText(int32_t row, int32_t column, const char* text, const ListColumn* font = nullptr,
                      uint32_t color = 0);

@@ -341,23 +341,11 @@ namespace {
 
 bool Hits(const CCtlBase* part, plat::D3DXVECTOR2 point) { return part != nullptr && part->IsShown() && part->HitTest(point); }
 
-// Page step of a V or H bar: a press before the handle pages toward the minimum, one after it
-// toward the maximum, one on it does nothing.
-bool PageClick(float local, float handle, int32_t size, int32_t& pos, int32_t page, int32_t min,
-               int32_t max) {
-    if (local < handle) {
-        pos = pos - page < min ? min : pos - page;
-    } else if (local > handle + static_cast<float>(size)) {
-        pos = pos + page > max ? max : pos + page;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-bool CCtlScrollBarV::HandleInput(const InputEvent& input) {
+// V and H bars: the wheel, then a press on the track pages toward the handle's side; a press on
+// the handle's own edge does nothing.
+bool CCtlScrollBar::HandleInput(const InputEvent& input) {
     WheelStep(input);
     const plat::D3DXVECTOR2 point(static_cast<float>(InputX(input)), static_cast<float>(InputY(input)));
     const bool onPart = Hits(m_pULButton, point) || Hits(m_pDRButton, point) || Hits(m_pHandle, point);
@@ -365,21 +353,17 @@ bool CCtlScrollBarV::HandleInput(const InputEvent& input) {
     UpdateHover(input, onBar || onPart);
     if (onPart || !onBar || !CheckFocus()) return false;
     if (input.type != INPUT_LBUTTON_DOWN) return true;
-    if (PageClick(ToLocal(point).y, HandleCoord(), HandleSize(), m_nPos, m_nPageSize, m_nMin, m_nMax))
-        m_bChanged = 1;
-    return true;
-}
-
-bool CCtlScrollBarH::HandleInput(const InputEvent& input) {
-    WheelStep(input);
-    const plat::D3DXVECTOR2 point(static_cast<float>(InputX(input)), static_cast<float>(InputY(input)));
-    const bool onPart = Hits(m_pULButton, point) || Hits(m_pDRButton, point) || Hits(m_pHandle, point);
-    const bool onBar = HitTest(point);
-    UpdateHover(input, onBar || onPart);
-    if (onPart || !onBar || !CheckFocus()) return false;
-    if (input.type != INPUT_LBUTTON_DOWN) return true;
-    if (PageClick(ToLocal(point).x, HandleCoord(), HandleSize(), m_nPos, m_nPageSize, m_nMin, m_nMax))
-        m_bChanged = 1;
+    const plat::D3DXVECTOR2 local = ToLocal(point);
+    const float along = Horizontal() ? local.x : local.y;
+    const float handle = HandleCoord();
+    if (along < handle) {
+        m_nPos = m_nPos - m_nPageSize < m_nMin ? m_nMin : m_nPos - m_nPageSize;
+    } else if (along > handle + static_cast<float>(HandleSize())) {
+        m_nPos = m_nPos + m_nPageSize > m_nMax ? m_nMax : m_nPos + m_nPageSize;
+    } else {
+        return true;
+    }
+    m_bChanged = 1;
     return true;
 }
 

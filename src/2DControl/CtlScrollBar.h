@@ -35,6 +35,7 @@ public:
     ~CCtlScrollBar() override = default;
 
     int32_t GetType() const override { return 3; }
+    bool HandleInput(const InputEvent& input) override;
     void UpdateElement() override;
     void OnCommand(uint32_t code, CCtlElement* src, uint32_t argument) override;
 
@@ -102,7 +103,6 @@ protected:
 
 class CCtlScrollBarV : public CCtlScrollBar {
 public:
-    bool HandleInput(const InputEvent& input) override;
     bool Create(const char* picture, const plat::RECT* rect, CCtlBase* parent, const CtlPartList* parts,
                 bool arrows);
     bool CreateULButton(const CtlAttrs* attrs) override;
@@ -117,7 +117,6 @@ protected:
 
 class CCtlScrollBarH : public CCtlScrollBar {
 public:
-    bool HandleInput(const InputEvent& input) override;
     bool Create(const char* picture, const plat::RECT* rect, CCtlBase* parent, const CtlPartList* parts);
     bool CreateULButton(const CtlAttrs* attrs) override;
     bool CreateDRButton(const CtlAttrs* attrs) override;

@@ -1,6 +1,7 @@
 #include "2DControl/CtlStatic.h"
 
 #include "2DControl/CtlHost.h"
+#include "2DControl/CtlScrollBar.h"
 #include "2DControl/EftAnimation.h"
 #include "system/RuntimeLog.h"
 
@@ -86,6 +87,11 @@ bool CCtlStatic::HandleInput(const InputEvent& input) {
         if (m_bWheelForward && !m_scrollBars.empty()) CallEachListener(Listeners<CTL_EVT_WHEELOWNER_PRESS>(), src);
     }
     return CheckFocus();
+}
+
+void CCtlStatic::EnableScrollBarWheel(bool enable) {
+    if (!m_bWheelForward) return;
+    for (CCtlScrollBar* bar : m_scrollBars) bar->EnableWheel(enable);
 }
 
 }  // namespace Ctl2D

@@ -43,6 +43,9 @@ public:
 
     virtual void SetWheelForward(bool forward) { m_bWheelForward = forward ? 1 : 0; }
     virtual bool GetWheelForward() const { return m_bWheelForward != 0; }
+    // Gives the wheel to (or takes it from) this window's scroll bars; only while it forwards the
+    // wheel, so a window that keeps the wheel to itself is never changed from outside.
+    virtual void EnableScrollBarWheel(bool enable);
     virtual void SetDefaultAnimationInterval(uint32_t milliseconds) { m_nDefaultInterval = milliseconds; }
 
     // The layout builder registers the scroll bars it creates as direct children.

@@ -144,14 +144,15 @@ private:
 void RegisterStandardElements(CXMLInterfacePharse& builder);
 // The families, each in the file of its controls.
 void RegisterWindowElements(CXMLInterfacePharse& builder);
+void RegisterEffectElements(CXMLInterfacePharse& builder);
 void RegisterLabelElements(CXMLInterfacePharse& builder);
 void RegisterValueElements(CXMLInterfacePharse& builder);
 void RegisterListElements(CXMLInterfacePharse& builder);
+void RegisterEditElements(CXMLInterfacePharse& builder);
 void RegisterMeterElements(CXMLInterfacePharse& builder);
 void RegisterEngineElements(CXMLInterfacePharse& builder);
 void RegisterMenuElements(CXMLInterfacePharse& builder);
 void RegisterTextElements(CXMLInterfacePharse& builder);
 void RegisterTipElements(CXMLInterfacePharse& builder);
-void RegisterEffectElements(CXMLInterfacePharse& builder);
 
 }  // namespace Ctl2D

@@ -1,4 +1,4 @@
-// The caption elements: Label, Label2, and the buttons Button and CheckBox.
+// The caption elements: Label, Label2, and the buttons Button, CheckBox and ComboButton.
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -93,6 +93,14 @@ T* CreateButtonKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, C
     std::string background;
     auto button = std::make_unique<T>();
     if (!builder.ReadCommon(attrs, button.get(), rect, background)) return nullptr;
+    if constexpr (std::is_same_v<T, CCtlComboButton>) {
+        uint32_t count = 0;
+        if (!builder.ReadUInt(attrs, "combonum", count, function))
+            builder.RaiseText(function, "xml error: combonum must be specified");
+        button->SetCount(static_cast<int32_t>(count));
+        int32_t interval = 0;
+        if (builder.ReadInt(attrs, "interval", interval, function)) button->SetInterval(interval);
+    }
     std::string normal;
     if (!builder.ReadPicture(attrs, "bgnormal", normal)) builder.RaiseText(function, "xml error: bgnormal must be specified");
     std::string hover = normal;
@@ -115,6 +123,7 @@ T* CreateButtonKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, C
     uint32_t colour = 0;
     if (builder.ReadColour(attrs, "color", colour)) button->SetColor(colour);
     ReadFontSettings(builder, attrs, *button, function);
+    if constexpr (std::is_same_v<T, CCtlComboButton>) button->SetSubFontHeight(button->GetFontHeight());
     bool isDefault = false;
     if (defaultButton && builder.ReadBool(attrs, "defaultbutton", isDefault, function))
         button->m_bDefaultButton = isDefault ? 1 : 0;
@@ -133,6 +142,11 @@ CCtlBase* Create3StateButton(CXMLInterfacePharse& builder, const plat::CXmlNode&
                                               "Ctl2D::CXMLInterfacePharse::Create3StateButton", false);
 }
 
+CCtlBase* CreateComboButton(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    return CreateButtonKind<CCtlComboButton>(builder, element, parent,
+                                             "Ctl2D::CXMLInterfacePharse::CreateComboButton", true);
+}
+
 }  // namespace
 
 void RegisterLabelElements(CXMLInterfacePharse& builder) {
@@ -140,6 +154,7 @@ void RegisterLabelElements(CXMLInterfacePharse& builder) {
     builder.RegisterElement("Label2", &CreateLabel2, ElementChildren::Ignored);
     builder.RegisterElement("Button", &CreateButton, ElementChildren::Ignored);
     builder.RegisterElement("CheckBox", &Create3StateButton, ElementChildren::Ignored);
+    builder.RegisterElement("ComboButton", &CreateComboButton, ElementChildren::Ignored);
 }
 
 }  // namespace Ctl2D

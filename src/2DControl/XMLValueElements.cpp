@@ -1,5 +1,6 @@
 // The value elements of the scroll-bar family: ScrollBarV, ScrollBarH and Slider.
 #include <memory>
+#include <type_traits>
 
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/XMLInterfacePharse.h"
@@ -23,30 +24,32 @@ void ReadBarRange(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCt
 
 const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
 
-CCtlBase* CreateScrollBarV(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
-    static constexpr const char* kFunction = "Ctl2D::CXMLInterfacePharse::CreateScrollBarV";
+template <class Bar>
+CCtlBase* CreateBar(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent,
+                    const char* function) {
     plat::RECT rect;
     std::string background;
-    auto bar = std::make_unique<CCtlScrollBarV>();
+    auto bar = std::make_unique<Bar>();
     if (!builder.ReadCommon(element, bar.get(), rect, background)) return nullptr;
-    ReadBarRange(builder, element, *bar, kFunction);
-    bool need2bt = true;
-    builder.ReadBool(element, "need2bt", need2bt, kFunction);  // checked only: the bar always has arrows
+    ReadBarRange(builder, element, *bar, function);
     const CtlPartList parts = ReadBarParts(element);
-    if (!bar->Create(PictureOrNull(background), &rect, parent, &parts, true)) return nullptr;
-    return bar.release();
+    bool created = false;
+    if constexpr (std::is_same_v<Bar, CCtlScrollBarV>) {
+        bool need2bt = true;
+        builder.ReadBool(element, "need2bt", need2bt, function);  // checked only: the bar always has arrows
+        created = bar->Create(PictureOrNull(background), &rect, parent, &parts, true);
+    } else {
+        created = bar->Create(PictureOrNull(background), &rect, parent, &parts);
+    }
+    return created ? bar.release() : nullptr;
+}
+
+CCtlBase* CreateScrollBarV(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
+    return CreateBar<CCtlScrollBarV>(builder, element, parent, "Ctl2D::CXMLInterfacePharse::CreateScrollBarV");
 }
 
 CCtlBase* CreateScrollBarH(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {
-    static constexpr const char* kFunction = "Ctl2D::CXMLInterfacePharse::CreateScrollBarH";
-    plat::RECT rect;
-    std::string background;
-    auto bar = std::make_unique<CCtlScrollBarH>();
-    if (!builder.ReadCommon(element, bar.get(), rect, background)) return nullptr;
-    ReadBarRange(builder, element, *bar, kFunction);
-    const CtlPartList parts = ReadBarParts(element);
-    if (!bar->Create(PictureOrNull(background), &rect, parent, &parts)) return nullptr;
-    return bar.release();
+    return CreateBar<CCtlScrollBarH>(builder, element, parent, "Ctl2D::CXMLInterfacePharse::CreateScrollBarH");
 }
 
 CCtlBase* CreateSlider(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent) {

@@ -1,5 +1,6 @@
 #include "system/WindowWnd.h"
 
+#include "2DControl/EditEngine.h"
 #include "system/InputMgrDInput.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
@@ -204,6 +205,8 @@ void CWindowWnd::GetCursorPos(int& x, int& y) const {
 
 plat::LRESULT CWindowWnd::StaticWndProc(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam) {
     if (!g_pWindowWnd) return plat::DefWindowProc(window, message, wParam, lParam);
+    // The edit boxes see the window's keys, characters and input-method messages first.
+    if (Ctl2D::CEditEngine::HandleMessage(message, wParam, lParam)) return 0;
     return g_pWindowWnd->WindowProc(window, message, wParam, lParam);
 }
 

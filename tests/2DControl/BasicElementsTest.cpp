@@ -1,4 +1,5 @@
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
@@ -54,6 +55,9 @@ TEST(BasicElements, BadValuesStopTheLayoutWithTheirAttributeNamed) {
         {R"(<Button x="0" y="0" bgnormal="a" tabid="first"/>)", "failed"},
         {R"(<CheckBox x="0" y="0" bgnormal="a" italic="perhaps"/>)", "xml error at italic=\"perhaps\""},
         {R"(<CheckBox x="0" y="0"/>)", "xml error: bgnormal must be specified"},
+        {R"(<ComboButton x="0" y="0"/>)", "xml error: combonum must be specified"},
+        {R"(<ComboButton x="0" y="0" combonum="2" interval="wide" bgnormal="a"/>)", "xml error at interval=\"wide\""},
+        {R"(<ComboButton x="0" y="0" combonum="-2" bgnormal="a"/>)", "xml error at combonum=\"-2\""},
         {R"(<ScrollBarV x="0" y="0" w="16" h="99" maxrange="ten"/>)", "xml error at maxrange=\"ten\""},
         {R"(<ScrollBarV x="0" y="0" w="16" h="99" minrange="-"/>)", "xml error at minrange=\"-\""},
         {R"(<ScrollBarV x="0" y="0" w="16" h="99" need2bt="maybe"/>)", "need2bt=\"maybe\""},
@@ -74,6 +78,9 @@ TEST(BasicElements, BadValuesStopTheLayoutWithTheirAttributeNamed) {
         {R"(<ReportList x="0" y="0" w="99" h="99"><Columns count="1"><Column width="5" bold="b"/></Columns></ReportList>)",
          "xml error at bold=\"b\""},
         {R"(<ReportList x="0" y="0" w="99" h="99"><ScrollBar offsetUL="o"/></ReportList>)", "xml error at offset=\"o\""},
+        {R"(<EditBox x="0" y="0" w="99" h="20" ispassword="sure"/>)", "xml error at ispassword=\"sure\""},
+        {R"(<EditBox x="0" y="0" w="99" h="20" digitcase="2x"/>)", "xml error at digitcase=\"2x\""},
+        {R"(<EditBox x="0" y="0" w="99" h="20" limittext="many"/>)", "xml error at limittext=\"many\""},
     };
     for (const Case& c : cases) {
         Built b;
@@ -110,7 +117,8 @@ TEST(BasicElements, ButtonAttributes) {
     Built b;
     ASSERT_EQ(Build(b, R"(<Button name="ok" x="0" y="0" w="40" h="20" bgnormal="n" tabid="5" defaultbutton="true"
                                labeltext="OK"/>
-                       <CheckBox name="box" x="0" y="30" w="20" h="20" bgnormal="n"/>)"),
+                       <CheckBox name="box" x="0" y="30" w="20" h="20" bgnormal="n"/>
+                       <ComboButton name="cb" x="0" y="60" w="20" h="20" bgnormal="n" combonum="3"/>)"),
               "");
     auto* ok = dynamic_cast<CCtlButton*>(b.registry.Find("ok"));
     ASSERT_NE(ok, nullptr);
@@ -118,6 +126,10 @@ TEST(BasicElements, ButtonAttributes) {
     EXPECT_EQ(ok->m_bDefaultButton, 1);
     EXPECT_EQ(ok->GetType(), 1);
     ASSERT_NE(dynamic_cast<CCtl3StateButton*>(b.registry.Find("box")), nullptr);
+    auto* combo = dynamic_cast<CCtlComboButton*>(b.registry.Find("cb"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetButtons().size(), 3u);
+    EXPECT_EQ(combo->GetButtons()[1]->GetName(), "cb_1");
 }
 
 TEST(BasicElements, BarAndSliderRanges) {
@@ -180,6 +192,18 @@ TEST(BasicElements, ReportListGeometryAndColumns) {
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->GetRowArea().right, 200);
     EXPECT_EQ(full->GetRowHeight(), 25);
+}
+
+TEST(BasicElements, EditBoxFlagsAndLimit) {
+    Built b;
+    ASSERT_EQ(Build(b, R"(<EditBox name="pw" x="0" y="0" w="99" h="20" ispassword="true" uppercase="false"
+                              digitcase="true" limittext="8" bold="true"/>)"),
+              "");
+    auto* edit = dynamic_cast<CCtlEdit*>(b.registry.Find("pw"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetStyle(), CEditEngine::kPassword | CEditEngine::kDigitsOnly);
+    EXPECT_EQ(edit->GetEngine()->GetLimit(), 8);
+    EXPECT_EQ(edit->GetFontHeight(), 12);  // a bold box always uses height 12
 }
 
 }  // namespace

@@ -296,4 +296,36 @@ TEST_F(LabelsAndButtons, DisabledButtonSendsALeaveNotice) {
     EXPECT_EQ(rec.events, (Events{"hover0", "hover1"}));
 }
 
+TEST_F(LabelsAndButtons, ComboButtonNamesItsButtonsAndReportsWhichWasUsed) {
+    struct Combo : CCtlComboButton {
+        int32_t PictureHeight(const char*) const override { return 20; }
+    } combo;
+    combo.SetName("cb");
+    combo.SetCount(3);
+    combo.SetInterval(5);
+    plat::RECT rect{0, 0, 40, 20};
+    ASSERT_TRUE(combo.Create(nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, -1));
+    ASSERT_EQ(combo.GetButtons().size(), 3u);
+    EXPECT_EQ(combo.GetButtons()[2]->GetName(), "cb_2");
+    EXPECT_EQ(combo.GetButtons()[2]->m_fY, 50.0f);
+    std::vector<std::string> events;
+    struct Sub {
+        std::vector<std::string>* out;
+        void Command(CCtlElement*, uint32_t i) { out->push_back("cmd" + std::to_string(i)); }
+        void Hover(CCtlElement*, uint32_t state, uint32_t i) {
+            out->push_back("hover" + std::to_string(state) + ":" + std::to_string(i));
+        }
+    } sub{&events};
+    combo.Listeners<CTL_EVT_SUB_COMMAND>().PushBack(MakeDelegate(&sub, &Sub::Command));
+    combo.Listeners<CTL_EVT_SUB_HOVER>().PushBack(MakeDelegate(&sub, &Sub::Hover));
+    for (CCtlButton* b : combo.GetButtons()) b->m_bCommandSoundOn = 0;
+    EXPECT_TRUE(combo.HandleInput(PointerInput(INPUT_MOUSE_MOVE, 10, 60)));
+    EXPECT_TRUE(combo.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 10, 60)));
+    EXPECT_TRUE(combo.HandleInput(PointerInput(INPUT_LBUTTON_UP, 10, 60)));
+    EXPECT_EQ(events, (std::vector<std::string>{"hover0:2", "cmd2"}));
+    combo.SetButtonCount(1);
+    EXPECT_FALSE(combo.GetButtons()[2]->IsShown());
+    EXPECT_TRUE(combo.GetButtons()[2]->IsDisabled());
+}
+
 }  // namespace

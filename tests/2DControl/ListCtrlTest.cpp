@@ -1,5 +1,6 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
 #include "CtlTestUtil.h"
@@ -135,6 +136,25 @@ TEST_F(Lists, HoverLightSelectsUnderThePointer) {
     m_list.HandleInput(PointerInput(INPUT_MOUSE_MOVE, 10, 45));
     EXPECT_EQ(m_list.GetCurSel(), 2);
     EXPECT_TRUE(m_log.events.empty());
+}
+
+TEST_F(Lists, CellAnimationsTakeTheCellsPlaceOnTheFirstRow) {
+    AddRows(2);
+    m_list.SetColumnCount(1);
+    m_list.SetColumnWidth(0, 120);
+    EXPECT_FALSE(m_list.SetCellAni(5, 0, "x.an"));
+    m_list.SetItemStyle(1, 0, 7, 0, 0, 4, 4, true);
+    ASSERT_TRUE(m_list.SetCellAniAt(1, 0, "x.an", 3, 4));
+    const ListCell& cell = m_list.GetRow(1)->cells[0];
+    EXPECT_EQ(cell.picture, 0u);
+    ASSERT_NE(cell.label, nullptr);
+    EXPECT_EQ(cell.label->m_fX, 3.0f);
+    EXPECT_EQ(cell.label->m_fY, 6.0f);
+    // Drawing places it on its row and puts it back.
+    m_list.Render(nullptr);
+    EXPECT_EQ(cell.label->m_fY, 6.0f);
+    EXPECT_TRUE(m_list.DeleteItem(1));
+    ResetPack();
 }
 
 }  // namespace

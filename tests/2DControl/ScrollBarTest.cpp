@@ -118,6 +118,32 @@ TEST_F(ScrollBars, WheelMovesTowardTheMinimumByWholeNotches) {
     }
 }
 
+TEST_F(ScrollBars, AWindowHandsTheWheelToItsBarsOnlyWhileItForwardsIt) {
+    Sized<CCtlScrollBarV> first, second;
+    MakeV(first, 0, 20);
+    MakeV(second, 0, 20);
+    CCtlStatic window;
+    window.AddScrollBar(&first);
+    window.AddScrollBar(&second);
+
+    window.EnableScrollBarWheel(true);  // forwarding off: the bars keep their own setting
+    first.SetPos(10);
+    first.HandleInput(WheelInput(120));
+    EXPECT_EQ(first.GetPos(), 10);
+
+    window.SetWheelForward(true);
+    window.EnableScrollBarWheel(true);
+    for (auto* bar : {&first, &second}) {
+        bar->SetPos(10);
+        bar->HandleInput(WheelInput(120));
+        EXPECT_LT(bar->GetPos(), 10);
+    }
+    window.EnableScrollBarWheel(false);
+    second.SetPos(10);
+    second.HandleInput(WheelInput(120));
+    EXPECT_EQ(second.GetPos(), 10);
+}
+
 TEST_F(ScrollBars, TrackClicksPageAroundTheHandle) {
     Sized<CCtlScrollBarV> bar;
     MakeV(bar, 0, 100);

@@ -439,3 +439,24 @@ TEST(UiDialogs, OwnedDialogsAreReplacedDrivenAndDeletedWhenClosedButNotWhileLoad
     EXPECT_FALSE(mgr.LayerHoldsScreen(11));
     CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_PLAYTIME, nullptr);
 }
+
+TEST(UiLayers, BackdropsDarkenTheDialogAndNoticeLayersOnce) {
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("Box", 100, 100, 200, 200))},
+                  {"Note\\n.xml", ScreenXml(PressWindow("Note", 300, 300, 100, 100))}});
+    CVogUIMgr& mgr = ui.Mgr();
+    auto children = [&](int layer) {
+        int n = 0;
+        for (CCtlBase* c = mgr.GetLayerWindow(layer)->GetFirstChild(); c; c = c->GetNextSibling()) ++n;
+        return n;
+    };
+    mgr.CreateNoticeScreen("Note\\n.xml", false);
+    EXPECT_EQ(children(7), 2);  // the notice and its backdrop
+    EXPECT_NE(mgr.FindControl("Note"), nullptr);
+    mgr.CloseNoticeScreen();
+    mgr.CreateDialogScreen("Dlg\\a.xml", false);
+    EXPECT_EQ(children(6), 2);
+    mgr.CreateNoticeScreen("Note\\n.xml", false);
+    EXPECT_EQ(children(7), 1);  // the dialog's backdrop already darkens the screen
+    mgr.CreateDialogScreen(nullptr, false);
+    EXPECT_EQ(children(6), 0);  // the backdrop went with the layer
+}

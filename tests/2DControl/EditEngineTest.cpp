@@ -1,0 +1,349 @@
+#include "2DControl/CtlEdit.h"
+#include "2DControl/EditEngine.h"
+#include "platform/win32/Clipboard.h"
+#include "platform/win32/Ime.h"
+
+#include "CtlTestUtil.h"
+#include "Render2DEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Ctl2D;
+
+namespace {
+
+constexpr uint32_t VK_BACK = 8, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_END = 35, VK_HOME = 36,
+                   VK_LEFT = 37, VK_RIGHT = 39, VK_DELETE = 46;
+
+// A box stand-in: 6 pixels a byte, notes what the engine fires and draws.
+class FakeBox : public IEditOwner {
+public:
+    bool IsEditFocused() const override { return focused; }
+    bool IsEditUsable() const override { return usable; }
+    void MakeEditFocused() override { focused = true; }
+    void FireChange() override { ++changes; }
+    void FireEnter() override { ++enters; }
+    int32_t MeasureText(const std::string& text) const override { return static_cast<int32_t>(text.size()) * 6; }
+    void DrawLine(const std::string& text, const plat::RECT&, uint32_t) override { drawn += text; }
+    void FillBox(const plat::RECT&, uint32_t colour) override { fills.push_back(colour); }
+    bool focused = true;
+    bool usable = true;
+    int changes = 0;
+    int enters = 0;
+    std::string drawn;
+    std::vector<uint32_t> fills;
+};
+
+// An engine on a 200-pixel box (capacity 32) with its limit.
+struct Box {
+    explicit Box(int32_t limit, uint32_t flags = 0) : engine(&owner) {
+        engine.Create(nullptr, {0, 0, 200, 20}, flags, 0xFF000000, 0xFFFFFFFF);
+        engine.SetLimit(limit);
+    }
+    FakeBox owner;
+    CEditEngine engine;
+};
+
+void Type(const std::string& bytes) {
+    for (unsigned char c : bytes) CEditEngine::HandleMessage(plat::WM_CHAR, c, 1);
+}
+void Key(uint32_t vk) {
+    CEditEngine::HandleMessage(plat::WM_KEYDOWN, vk, 1);
+    CEditEngine::HandleMessage(plat::WM_KEYUP, vk, 1);
+}
+void Chord(uint32_t modifier, uint32_t vk) {
+    CEditEngine::HandleMessage(plat::WM_KEYDOWN, modifier, 1);
+    Key(vk);
+    CEditEngine::HandleMessage(plat::WM_KEYUP, modifier, 1);
+}
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+class EditEngineTest : public ::testing::Test {
+protected:
+    EditEngineTest() { plat::SetClipboardText(""); }
+    ~EditEngineTest() override {
+        plat::SetClipboardUnavailable(false);
+        plat::ImmCancelComposition();
+    }
+};
+
+TEST_F(EditEngineTest, TypingStopsAtTheLimitButBackspaceAndReplacingStillWork) {
+    Box box(5);
+    Type("abcdefg");
+    EXPECT_EQ(box.engine.GetText(), "abcde");
+    EXPECT_EQ(box.owner.changes, 5);
+    Type("\b");
+    EXPECT_EQ(box.engine.GetText(), "abcd");
+    Chord(VK_SHIFT, VK_HOME);  // select everything
+    Type("x");
+    EXPECT_EQ(box.engine.GetText(), "x");
+    Key(VK_RETURN);
+    EXPECT_EQ(box.owner.enters, 1);
+    // A box with limit 0 takes nothing.
+    Box none(0);
+    Type("a");
+    EXPECT_EQ(none.engine.GetText(), "");
+}
+
+TEST_F(EditEngineTest, CaretStepsOverWholeDoubleByteCharactersAndLineBreaks) {
+    Box box(30);
+    // Line breaks cannot be typed (control characters are ignored), only pasted.
+    ASSERT_TRUE(plat::SetClipboardText("a中b\r\nc"));
+    Chord(VK_CONTROL, 'V');
+    Type("\r");
+    ASSERT_EQ(box.engine.GetText(), "a中b\r\nc");
+    Key(VK_HOME);
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 3u);  // past a and 中
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 6u);  // CR LF crossed as one step
+    Key(VK_LEFT);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 4u);
+    Key(VK_HOME);
+    Key(VK_RIGHT);
+    Key(VK_DELETE);  // deletes 中 whole
+    EXPECT_EQ(box.engine.GetText(), "ab\r\nc");
+    Type("文");
+    Type("\b");
+    EXPECT_EQ(box.engine.GetText(), "ab\r\nc");
+    Key(VK_END);
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    Type("\b");  // before the break: removes b
+    EXPECT_EQ(box.engine.GetText(), "a\r\nc");
+}
+
+TEST_F(EditEngineTest, OneFreeByteRefusesADoubleByteCharacterWhole) {
+    Box box(3);
+    Type("ab");
+    Type("中");
+    EXPECT_EQ(box.engine.GetText(), "ab");
+    Type("c");
+    EXPECT_EQ(box.engine.GetText(), "abc");
+}
+
+TEST_F(EditEngineTest, PasteIsCutOnACharacterBoundary) {
+    Box box(5);
+    ASSERT_TRUE(plat::SetClipboardText("ab中文"));
+    Chord(VK_CONTROL, 'V');
+    EXPECT_EQ(box.engine.GetText(), "ab中");
+    EXPECT_EQ(box.owner.changes, 1);
+    // Copy and cut share the selection with the clipboard.
+    Chord(VK_SHIFT, VK_HOME);
+    Chord(VK_CONTROL, 'X');
+    EXPECT_EQ(box.engine.GetText(), "");
+    std::string clip;
+    ASSERT_TRUE(plat::GetClipboardText(clip));
+    EXPECT_EQ(clip, "ab中");
+    // A clipboard that cannot be opened: paste does nothing, cut still deletes.
+    Type("xy");
+    plat::SetClipboardUnavailable(true);
+    Chord(VK_CONTROL, 'V');
+    EXPECT_EQ(box.engine.GetText(), "xy");
+    Chord(VK_SHIFT, VK_HOME);
+    Chord(VK_CONTROL, 'X');
+    EXPECT_EQ(box.engine.GetText(), "");
+}
+
+TEST_F(EditEngineTest, CaseModesDigitsAndPasswordBoxes) {
+    struct Case {
+        uint32_t flags;
+        const char* typed;
+        const char* expected;
+    };
+    // Trail bytes that look like letters (中 is d6 d0, 乙 is d2 d2, 丂 is 81 40) are never converted.
+    const Case cases[] = {
+        {CEditEngine::kUpperCase, "abC1丂", "ABC1丂"},
+        {CEditEngine::kLowerCase, "AbC1", "abc1"},
+        {CEditEngine::kDigitsOnly, "a1b2 3", "123"},
+        {CEditEngine::kUpperCase | CEditEngine::kLowerCase, "aB", "aB"},
+    };
+    for (const Case& c : cases) {
+        Box box(20, c.flags);
+        Type(c.typed);
+        EXPECT_EQ(box.engine.GetText(), c.expected) << c.typed;
+    }
+    ASSERT_TRUE(plat::SetClipboardText("99"));
+    for (uint32_t flags : {CEditEngine::kDigitsOnly, CEditEngine::kPassword}) {
+        Box box(20, flags);
+        Type("12");
+        Chord(VK_CONTROL, 'V');
+        EXPECT_EQ(box.engine.GetText(), "12");
+        Chord(VK_SHIFT, VK_HOME);
+        Chord(VK_CONTROL, 'C');
+        std::string clip;
+        ASSERT_TRUE(plat::GetClipboardText(clip));
+        EXPECT_EQ(clip, "99");  // a password is never copied
+    }
+}
+
+TEST_F(EditEngineTest, PasswordBoxDrawsOnlyMasks) {
+    Box box(20, CEditEngine::kPassword);
+    Type("secret中");
+    box.engine.Render(0);
+    EXPECT_EQ(box.owner.drawn.find("secret"), std::string::npos);
+    EXPECT_EQ(box.owner.drawn, std::string(8, '*') + "|");
+    Box plain(20);
+    Type("open");
+    plain.owner.drawn.clear();
+    plain.engine.Render(500);  // the caret hides in odd half-seconds
+    EXPECT_EQ(plain.owner.drawn, "open");
+}
+
+TEST_F(EditEngineTest, InputMethodCompositionAndResult) {
+    Box box(10);
+    Type("a");
+    plat::ImeFromBackendEditing(Utf8(u8"中国"));
+    EXPECT_TRUE(plat::ImmIsComposing());
+    CEditEngine::HandleMessage(plat::WM_IME_STARTCOMPOSITION, 0, 0);
+    EXPECT_TRUE(CEditEngine::HandleMessage(plat::WM_IME_COMPOSITION, 0, plat::GCS_COMPSTR));
+    EXPECT_EQ(box.engine.GetText(), "a中国");  // shown at the caret, not yet in the text
+    EXPECT_EQ(box.engine.Buffer().m_strText, "a");
+    // The composition is highlighted in the half-seconds the caret shows.
+    box.engine.Render(0);
+    EXPECT_EQ(box.owner.fills, (std::vector<uint32_t>{0xFF9CBADE}));
+    box.engine.Render(500);
+    EXPECT_EQ(box.owner.fills.size(), 1u);
+    EXPECT_TRUE(plat::ImeFromBackendText(Utf8(u8"中国")));
+    CEditEngine::HandleMessage(plat::WM_IME_COMPOSITION, 0, plat::GCS_COMPSTR | plat::GCS_RESULTSTR);
+    CEditEngine::HandleMessage(plat::WM_IME_ENDCOMPOSITION, 0, 0);
+    EXPECT_EQ(box.engine.GetText(), "a中国");
+    EXPECT_EQ(box.engine.Buffer().m_strText, "a中国");
+    EXPECT_EQ(box.owner.changes, 2);
+    // Text input without a composition is plain typing.
+    EXPECT_FALSE(plat::ImeFromBackendText("x"));
+}
+
+TEST_F(EditEngineTest, InputMethodNeedsTwoFreeBytesAndIsOffWithTheFlag) {
+    for (uint32_t flags : {0u, CEditEngine::kNoIme}) {
+        Box box(flags == 0 ? 4 : 10, flags);
+        Type(flags == 0 ? "abc" : "");
+        plat::ImeFromBackendEditing(Utf8(u8"中"));
+        plat::ImeFromBackendText(Utf8(u8"中"));
+        EXPECT_TRUE(CEditEngine::HandleMessage(plat::WM_IME_COMPOSITION, 0, plat::GCS_RESULTSTR));  // swallowed
+        EXPECT_EQ(box.engine.GetText(), flags == 0 ? "abc" : "") << flags;
+    }
+}
+
+TEST_F(EditEngineTest, SetTextNoCaretSelectsAllOnTheActiveBox) {
+    Box box(10);
+    box.engine.SetTextNoCaret("hello world");
+    EXPECT_EQ(box.engine.GetText(), "hello worl");  // a plain byte cut at the limit
+    Type("x");
+    EXPECT_EQ(box.engine.GetText(), "x");
+    box.engine.SetText("abc");
+    Type("d");
+    EXPECT_EQ(box.engine.GetText(), "abcd");
+}
+
+TEST_F(EditEngineTest, TabMovesToTheNextUsableBoxAndSkipsTheSink) {
+    Box a(10), sink(10), b(10), c(10);
+    CEditEngine::SetSink(&sink.engine);
+    c.owner.usable = false;
+    CEditEngine::SetActive(&a.engine);
+    Type("\t");
+    EXPECT_EQ(CEditEngine::GetActive(), &b.engine);
+    b.owner.focused = true;
+    Type("\t");  // c is hidden, the sink never chosen: around to a
+    EXPECT_EQ(CEditEngine::GetActive(), &a.engine);
+    Type("\t");
+    Type("q");
+    EXPECT_EQ(b.engine.GetText(), "q");
+    CEditEngine::SetSink(nullptr);
+}
+
+TEST_F(EditEngineTest, DisabledOrUnfocusedEnginesIgnoreTyping) {
+    Box box(10);
+    box.engine.SetEnabled(false);
+    Type("a");
+    EXPECT_EQ(box.engine.GetText(), "");
+    box.engine.SetEnabled(true);
+    box.owner.focused = false;
+    Type("a");
+    EXPECT_EQ(box.engine.GetText(), "");
+}
+
+TEST_F(EditEngineTest, SeveralLinesWrapAtWordsAndCharacters) {
+    FakeBox owner;
+    CEditEngine engine(&owner);
+    engine.Create(nullptr, {0, 0, 67, 40}, 0, 0xFF000000, 0);  // 60 pixels: ten bytes a line
+    engine.SetSingleLine(false);
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> lines;
+    };
+    const Case cases[] = {
+        {"", {0}},
+        {"hello world foo", {6, 9}},
+        {"中文中文中文", {10, 2}},
+        {"abcdefghijklm", {10, 3}},
+        {"ab\r\ncd\n", {4, 3, 0}},
+        {"a 中文中文中x", {10, 3}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine.SetTextAndLayout({0, 0, 67, 40}, c.text), static_cast<int32_t>(c.lines.size())) << c.text;
+        EXPECT_EQ(engine.GetLines(), c.lines) << c.text;
+    }
+}
+
+TEST_F(EditEngineTest, UpAndDownKeepTheColumnWithoutSplittingACharacter) {
+    Box box(30);
+    box.engine.SetSingleLine(false);
+    ASSERT_TRUE(plat::SetClipboardText("ab中c\r\nxyz中"));
+    Chord(VK_CONTROL, 'V');
+    Key(VK_LEFT);  // after xyz: column 3 of the second line
+    ASSERT_EQ(box.engine.Buffer().m_nCaret, 10u);
+    Key(38);  // up: column 3 would split 中, so column 2
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 2u);
+    Key(38);  // already on the first line
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 2u);
+    Key(40);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 9u);
+    Key(VK_END);
+    Key(38);  // the first line is shorter than column 5 with its break: before CR LF
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 5u);
+    CEditEngine::HandleMessage(plat::WM_KEYDOWN, VK_SHIFT, 1);
+    Key(40);
+    CEditEngine::HandleMessage(plat::WM_KEYUP, VK_SHIFT, 1);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 12u);
+    EXPECT_EQ(box.engine.Buffer().m_nAnchor, 5u);
+}
+
+TEST(EditBox, NewBoxTakesTypingAndAPressOutsideHandsItToTheSink) {
+    Render2DEnv env(true);
+    UiClock clock;
+    FakeCtlHost host;
+    SetCaptureFlag(false);
+    SetFocusElement(nullptr);
+    CCtlEdit first;
+    plat::RECT rect{0, 0, 100, 20};
+    first.SetLimit(10);
+    ASSERT_TRUE(first.Create(nullptr, &rect, nullptr));
+    CCtlEdit second;
+    plat::RECT rect2{0, 40, 100, 60};
+    second.SetLimit(10);
+    ASSERT_TRUE(second.Create(nullptr, &rect2, nullptr));
+    Type("hi");
+    EXPECT_EQ(second.GetText(), "hi");
+    EXPECT_TRUE(first.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 5, 5)));
+    EXPECT_TRUE(host.pressTaken);
+    Type("yo");
+    EXPECT_EQ(first.GetText(), "yo");
+    first.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 300, 300));
+    EXPECT_EQ(CEditEngine::GetActive(), nullptr);  // no sink in this test
+    // A disabled box stops taking typing at its next update.
+    CEditEngine::SetActive(first.GetEngine());
+    first.Enable(false);
+    first.UpdateElement();
+    Type("z");
+    EXPECT_EQ(first.GetText(), "yo");
+    SetCaptureFlag(false);
+    SetFocusElement(nullptr);
+}
+
+}  // namespace
