@@ -59,6 +59,8 @@ public:
     bool IsOpen() const { return m_bOpen != 0; }
     const std::vector<PendingEntry>& GetPending() const { return m_pending; }
     ComboSelListeners& SelectionListeners() { return m_selListeners; }
+    void SetHoverPicName(const std::string& name) { m_strHoverPic = name; }
+    const std::string& GetHoverPicName() const { return m_strHoverPic; }
 
 private:
     void OnCloseFinished(CUIEffect* effect);
@@ -75,6 +77,7 @@ private:
     uint8_t m_bCloseRequested = 0;
     std::vector<PendingEntry> m_pending;
     ComboSelListeners m_selListeners;
+    std::string m_strHoverPic;
 };
 
 }  // namespace Ctl2D

@@ -5,6 +5,7 @@
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/CtlComboBox.h"
 #include "2DControl/CtlTable.h"
 #include "2DControl/CtlTextList.h"
 #include "2DControl/CtlTipWindow.h"
@@ -88,6 +89,13 @@ TEST(ControlElements, AttributeErrorsAndFailuresOfEachElement) {
         {R"(<TextList x="1" y="2" w="120" h="52" height="16"><Columns count="1"><Column width="100"/></Columns></TextList>)",
          ""},
         {R"(<TextList x="1" y="2" w="120" h="52" scrollwidth="wide"/>)", "xml error at scrollwidth=\"wide\""},
+        {R"(<ComboBox x="1" y="2" w="80" h="20" labeltext="pick"><ListBox w="96" h="60"/></ComboBox>)", ""},
+        {R"(<ComboBox x="1" y="2" w="80" h="20"/>)", "xml error: ListBox must be specified"},
+        {R"(<ComboBox x="1" y="2" w="80" h="20" hoverlight="x"><ListBox w="96" h="60"/></ComboBox>)",
+         "xml error at hoverlight=\"x\""},
+        {R"(<ComboBox x="1" y="2" w="80" h="20" bold="x"><ListBox w="96" h="60"/></ComboBox>)", "xml error at bold=\"x\""},
+        {R"(<ComboBox x="1" y="2" w="80" h="20"><ListBox w="96" h="60" height="x"/></ComboBox>)",
+         "xml error at height=\"x\""},
         {R"(<Movie x="1" y="2" w="100" h="50" background="intro" moviename="a.avi"/>)", ""},
         {R"(<Movie x="1" y="2" w="100" h="50" background="intro"/>)", "xml error at moviename must exist"},
         {R"(<Movie x="1" y="2" w="100" h="50" moviename="a.avi"/>)", "failed"},
@@ -159,6 +167,17 @@ TEST(ControlElements, TipLayoutsBuildADetailedTipWithItsLabelPlaced) {
     auto* small = dynamic_cast<CCtlTipWindow*>(registry.Find("Plain")->GetTip());
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->GetTextLabel()->m_rcDisplay.right, 59);  // no label_x: the default place
+}
+
+TEST(ControlElements, ComboBoxesStartWithTheirLabelTextAndNoEntries) {
+    ElementBuild build(R"(<ComboBox name="c" x="1" y="2" w="80" h="20" labeltext="pick" hoverlight="true">
+        <ListBox w="96" h="60"/></ComboBox>)");
+    ASSERT_EQ(build.outcome, "");
+    auto* combo = build.Find<CCtlComboBox>("c");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetText(), "pick");
+    EXPECT_EQ(combo->GetHoverPicName(), "pgb.an");
+    EXPECT_EQ(combo->GetListBox()->GetRowCount(), 0);
 }
 
 TEST(ControlElements, ProgressBarsStartFullAndShowTheirStaticTextAsWritten) {
