@@ -42,11 +42,15 @@ void CDlgBase::MakePair(int kind, const Param& open, const Param& close) {
 }
 
 CDlgBase::CDlgBase() {
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->RegisterDialog(this);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->FocusSharedEdit();
+        ui->RegisterDialog(this);
+    }
 }
 
 CDlgBase::~CDlgBase() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->FocusSharedEdit();
         ui->Refresh();
         ui->OnLayerChanged(CVogUIMgr::kLayerDialog);
         m_pWindow = nullptr;

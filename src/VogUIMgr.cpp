@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/EditEngine.h"
 #include "2DControl/Delegate.h"
 #include "2DControl/UIEffect.h"
 #include "DlgBase.h"
@@ -51,6 +53,7 @@ CVogUIMgr::CVogUIMgr() : m_builder(this) {
 
 CVogUIMgr::~CVogUIMgr() {
     DeleteMessageBox();
+    DeleteSharedEdit();
     for (CDlgBase*& dialog : m_owned) {
         delete dialog;
         dialog = nullptr;
@@ -71,6 +74,7 @@ void CVogUIMgr::OnAllLayersChanged() {
 void CVogUIMgr::Initialize() {
     if (!m_pSpriteBatch) m_pSpriteBatch = std::make_unique<CSpriteBatch>();
     SetSpriteBatch(m_pSpriteBatch.get());
+    CreateSharedEdit();
     Ctl2D::SetCtlHost(this);
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) {
         input->SetUISink({[this](bool taken) { SetPressTaken(taken); },
@@ -86,6 +90,33 @@ void CVogUIMgr::Initialize() {
         m_layers[kLayerSlots]->AddChild(m_slots[n]);
     }
     m_pDialogBackdrop = m_pModalBackdrop = m_pNoticeBackdrop = nullptr;
+}
+
+// The hidden box that takes the typing while no other edit box is active.
+void CVogUIMgr::CreateSharedEdit() {
+    DeleteSharedEdit();
+    auto* edit = new Ctl2D::CCtlEdit();
+    const plat::RECT rect{0, 0, 50, 50};
+    edit->Create(nullptr, &rect, nullptr);
+    edit->Enable(false);
+    edit->Show(false);
+    Ctl2D::CEditEngine::SetSink(edit->GetEngine());
+    m_pSharedEdit = edit;
+}
+
+void CVogUIMgr::DeleteSharedEdit() {
+    if (!m_pSharedEdit) return;
+    Ctl2D::CEditEngine::SetSink(nullptr);
+    if (Ctl2D::GetFocusedEdit() == m_pSharedEdit) Ctl2D::SetFocusedEdit(nullptr);
+    if (Ctl2D::CEditEngine::GetActive() == m_pSharedEdit->GetEngine()) Ctl2D::CEditEngine::SetActive(nullptr);
+    delete m_pSharedEdit;
+    m_pSharedEdit = nullptr;
+}
+
+// Typing goes back to the shared box (dialogs do this as they open and close).
+void CVogUIMgr::FocusSharedEdit() {
+    Ctl2D::CEditEngine::ActivateSink();
+    Ctl2D::SetFocusedEdit(m_pSharedEdit);
 }
 
 void CVogUIMgr::Release() {

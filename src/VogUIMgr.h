@@ -22,6 +22,7 @@ namespace Ctl2D {
 class CCtlBase;
 class CCtlStatic;
 class CCtlElement;
+class CCtlEdit;
 }  // namespace Ctl2D
 
 // The program-wide modal flag: set while layer 15 holds a modal screen.
@@ -132,7 +133,8 @@ public:
     Ctl2D::CCtlStatic* GetLayerWindow(int layer) const;
     Ctl2D::CCtlStatic* GetSlotWindow(int n) const;
     void OrderSlotWindows(const int32_t indices[16]);
-    Ctl2D::CCtlBase* GetSharedEdit() const { return m_pSharedEdit; }
+    Ctl2D::CCtlEdit* GetSharedEdit() const { return m_pSharedEdit; }
+    void FocusSharedEdit();
     void AddToLayer(int layer, Ctl2D::CCtlBase* control);
     bool LayerHoldsScreen(int layer) const;
 
@@ -166,6 +168,8 @@ public:
     Ctl2D::CXMLInterfacePharse& Builder() { return m_builder; }
 
 private:
+    void CreateSharedEdit();
+    void DeleteSharedEdit();
     void CreateScreenFromXml(int layer, const char* path);
     void EmptyLayer(int layer);
     void SetLayerDepth(int layer);
@@ -182,7 +186,7 @@ private:
     Ctl2D::CXMLInterfacePharse m_builder;
     Ctl2D::CCtlStatic* m_layers[kLayerCount] = {};
     Ctl2D::CCtlStatic* m_slots[kLayerCount] = {};
-    Ctl2D::CCtlBase* m_pSharedEdit = nullptr;
+    Ctl2D::CCtlEdit* m_pSharedEdit = nullptr;
     IMessageBoxDlg* m_pMessageBox = nullptr;
     CDlgBase* m_owned[OWNED_COUNT] = {};
     plat::D3DXMATRIX m_ortho;

@@ -11,6 +11,7 @@
 #include "LayoutFixture.h"
 #include "Render2DEnv.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -157,6 +158,25 @@ TEST(BasicElements, BarAndSliderRanges) {
     EXPECT_NE(bar("s2")->GetHandle(), nullptr);
     EXPECT_EQ(bar("s1")->GetHandle(), nullptr);
     EXPECT_EQ(bar("s1")->GetType(), 13);
+}
+
+TEST(BasicElements, AWheelForwardingWindowCollectsTheScrollBarsBelowIt) {
+    Built b;
+    ASSERT_EQ(Build(b, R"(<Window name="fwd" x="0" y="0" w="200" h="200" needscrollwhell="true">
+                         <ScrollBarV name="a" x="0" y="0" w="16" h="99"/>
+                         <Window name="inner" x="20" y="0" w="100" h="100">
+                           <ScrollBarH name="b" x="0" y="0" w="99" h="16"/>
+                         </Window>
+                       </Window>
+                       <Window name="keep" x="0" y="0" w="200" h="200">
+                         <ScrollBarV name="c" x="0" y="0" w="16" h="99"/>
+                       </Window>)"),
+              "");
+    auto window = [&](const char* name) { return dynamic_cast<CCtlStatic*>(b.registry.Find(name)); };
+    auto bar = [&](const char* name) { return dynamic_cast<CCtlScrollBar*>(b.registry.Find(name)); };
+    ASSERT_NE(window("fwd"), nullptr);
+    EXPECT_THAT(window("fwd")->GetScrollBars(), ::testing::UnorderedElementsAre(bar("a"), bar("b")));
+    EXPECT_TRUE(window("keep")->GetScrollBars().empty());
 }
 
 TEST(BasicElements, ReportListGeometryAndColumns) {

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/EditEngine.h"
 #include "DlgBase.h"
 #include "MsgMapDlg.h"
 #include "ScriptedPeer.h"
@@ -186,6 +188,30 @@ TEST(UiDialogs, OpeningAndClosingEffectsGateActivationAndChooseTheSound) {
     for (int i = 0; i < 30 && !faded.IsClosed(); ++i) ui.Frame();
     EXPECT_TRUE(faded.IsClosed());
     (void)mgr;
+}
+
+TEST(UiDialogs, OpeningOrDeletingADialogHandsTypingBackToTheSharedEditBox) {
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))}});
+    Ctl2D::CCtlEdit* shared = ui.Mgr().GetSharedEdit();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->IsShown());
+    EXPECT_TRUE(shared->IsDisabled());
+
+    // A box of the screen has the keyboard ...
+    Ctl2D::CCtlEdit box;
+    const plat::RECT rect{10, 10, 110, 30};
+    ASSERT_TRUE(box.Create(nullptr, &rect, nullptr));
+    ASSERT_EQ(Ctl2D::CEditEngine::GetActive(), box.GetEngine());
+
+    // ... until a dialog opens, and again until one goes away.
+    auto dialog = std::make_unique<LayoutDialog>("Dlg\\a.xml");
+    EXPECT_EQ(Ctl2D::CEditEngine::GetActive(), shared->GetEngine());
+    EXPECT_EQ(Ctl2D::GetFocusedEdit(), shared);
+    Ctl2D::CEditEngine::SetActive(box.GetEngine());
+    Ctl2D::SetFocusedEdit(&box);
+    dialog.reset();
+    EXPECT_EQ(Ctl2D::CEditEngine::GetActive(), shared->GetEngine());
+    EXPECT_EQ(Ctl2D::GetFocusedEdit(), shared);
 }
 
 TEST(UiDialogs, DeletingADialogForgetsItsWindowName) {
