@@ -3,6 +3,8 @@
 // counts as taken.
 #pragma once
 
+#include <string>
+
 namespace Ctl2D {
 
 class CCtlBase;
@@ -16,6 +18,10 @@ public:
     virtual void ClearTips() = 0;
     virtual bool IsPressTaken() const = 0;
     virtual void SetPressTaken(bool taken) = 0;
+    // Whether a modal screen is open (native browser windows hide behind none of it).
+    virtual bool IsModalOpen() const { return false; }
+    // A control of the open screens and windows by its layout name; none when there is none.
+    virtual CCtlBase* FindControl(const std::string&) const { return nullptr; }
 };
 
 void SetCtlHost(ICtlHost* host);

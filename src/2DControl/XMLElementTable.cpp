@@ -10,6 +10,11 @@ void RegisterStandardElements(CXMLInterfacePharse& builder) {
     RegisterValueElements(builder);
     RegisterListElements(builder);
     RegisterEditElements(builder);
+    RegisterMeterElements(builder);
+    RegisterEngineElements(builder);
+    RegisterMenuElements(builder);
+    RegisterTextElements(builder);
+    RegisterTipElements(builder);
 }
 
 }  // namespace Ctl2D

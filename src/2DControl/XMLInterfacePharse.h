@@ -15,6 +15,7 @@ class CUIEffect;
 namespace Ctl2D {
 
 class CCtlBase;
+class CCtlLabel;
 class CCtlScrollBar;
 class CCtlStatic;
 class CXMLInterfacePharse;
@@ -149,5 +150,14 @@ void RegisterLabelElements(CXMLInterfacePharse& builder);
 void RegisterValueElements(CXMLInterfacePharse& builder);
 void RegisterListElements(CXMLInterfacePharse& builder);
 void RegisterEditElements(CXMLInterfacePharse& builder);
+void RegisterMeterElements(CXMLInterfacePharse& builder);
+void RegisterEngineElements(CXMLInterfacePharse& builder);
+void RegisterMenuElements(CXMLInterfacePharse& builder);
+void RegisterTextElements(CXMLInterfacePharse& builder);
+void RegisterTipElements(CXMLInterfacePharse& builder);
+
+// The font attributes label-like elements read: font, fontheight, bold, italic.
+void ReadLabelFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
+                           const char* function);
 
 }  // namespace Ctl2D

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "2DControl/CtlHost.h"
@@ -31,10 +33,17 @@ public:
     void ClearTips() override { ++clears; }
     bool IsPressTaken() const override { return pressTaken; }
     void SetPressTaken(bool taken) override { pressTaken = taken; }
+    bool IsModalOpen() const override { return modalOpen; }
+    Ctl2D::CCtlBase* FindControl(const std::string& name) const override {
+        auto it = controls.find(name);
+        return it == controls.end() ? nullptr : it->second;
+    }
 
     std::vector<TipShown> shown;
     int clears = 0;
     bool pressTaken = false;
+    bool modalOpen = false;
+    std::map<std::string, Ctl2D::CCtlBase*> controls;
 };
 
 // The system clock driven by hand, with the instance manager's local and game clocks on it: each
