@@ -112,7 +112,8 @@ public:
     bool GetReplyFlag() const { return m_bReplyFlag != 0; }
 
     // --- names ---
-    Ctl2D::CCtlBase* FindControl(const std::string& name) const;
+    Ctl2D::CCtlBase* FindControl(const std::string& name) const override;
+    bool IsModalOpen() const override { return IsModalScreenOpen(); }
     Ctl2D::CCtlBase* FindControlN(const std::string& name, int n) const;
     CUIEffect* FindAnimation(const std::string& name) const;
     CUIEffect* FindAnimationN(const std::string& name, int n) const;

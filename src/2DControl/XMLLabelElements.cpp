@@ -14,18 +14,6 @@ namespace {
 
 const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
 
-// The caption settings labels and buttons share: alignment, colour and font.
-void ReadFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
-                      const char* function) {
-    std::string face;
-    if (builder.ReadText(attrs, "font", face)) label.SetFontName(face);
-    uint32_t height = 0;
-    if (builder.ReadUInt(attrs, "fontheight", height, function)) label.SetFontHeight(static_cast<int32_t>(height));
-    bool flag = false;
-    if (builder.ReadBool(attrs, "bold", flag, function) && flag) label.SetBold();
-    flag = false;
-    if (builder.ReadBool(attrs, "italic", flag, function) && flag) label.SetItalic(true);
-}
 
 template <class T>
 T* CreateLabelKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent, const char* function,
@@ -41,7 +29,7 @@ T* CreateLabelKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CC
     if (builder.ReadVAlign(attrs, align)) label->SetVAlign(align);
     uint32_t colour = 0xFF000000;
     if (builder.ReadColour(attrs, "color", colour)) label->SetColor(colour);
-    ReadFontSettings(builder, attrs, *label, function);
+    ReadLabelFontSettings(builder, attrs, *label, function);
     bool single = true;
     if (builder.ReadBool(attrs, "singleline", single, function)) label->SetSingleLine(single);
     uint32_t elapse = 0;
@@ -122,7 +110,7 @@ T* CreateButtonKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, C
     if (builder.ReadAlign(attrs, align)) button->SetAlign(align);
     uint32_t colour = 0;
     if (builder.ReadColour(attrs, "color", colour)) button->SetColor(colour);
-    ReadFontSettings(builder, attrs, *button, function);
+    ReadLabelFontSettings(builder, attrs, *button, function);
     if constexpr (std::is_same_v<T, CCtlComboButton>) button->SetSubFontHeight(button->GetFontHeight());
     bool isDefault = false;
     if (defaultButton && builder.ReadBool(attrs, "defaultbutton", isDefault, function))

@@ -106,6 +106,7 @@ TEST(UiInput, EventsGoFromTheTopLayerDownAndTheMainScreenPassesThemOn) {
     mgr.CreateModalScreen("Modal\\q.xml");
     CountPresses(mgr.FindControl("Quit"), quit);
     EXPECT_TRUE(IsModalScreenOpen());
+    EXPECT_TRUE(static_cast<Ctl2D::ICtlHost&>(mgr).IsModalOpen());  // what the web control asks
     ui.Click(150, 150);
     ui.Click(350, 350);
     EXPECT_EQ(box.count, 1);  // only layer 15 hears anything
