@@ -1,7 +1,12 @@
 #include "2DControl/CtlElement.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlHost.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTipWindow.h"
 #include "platform/core/Time.h"
 #include "system/InstanceMgr.h"
 
@@ -115,6 +120,32 @@ void CCtlElement::UpdateElement() {
         if (g_pHost != nullptr) g_pHost->ClearTips();
         m_bTipShown = 0;
     }
+}
+
+namespace {
+
+CCtlLabel* TipLabelOf(CCtlBase* tip) {
+    auto* window = dynamic_cast<CCtlTipWindow*>(tip);
+    return window ? window->GetTextLabel() : nullptr;
+}
+
+}  // namespace
+
+void CCtlElement::SetTipText(const std::string& text) {
+    if (CCtlLabel* label = TipLabelOf(m_pTip)) label->SetText(text);
+}
+
+void CCtlElement::SetTipTextF(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    SetTipText(buffer);
+}
+
+void CCtlElement::SetTipColor(uint32_t argb) {
+    if (CCtlLabel* label = TipLabelOf(m_pTip)) label->SetColor(argb);
 }
 
 }  // namespace Ctl2D

@@ -92,6 +92,10 @@ public:
     bool SetTip(CCtlBase* tip);
     CCtlBase* GetTip() const { return m_pTip; }
     void ShowTip(bool visible);
+    // The tooltip's text and its colour; nothing happens while the control has no tooltip window.
+    void SetTipText(const std::string& text);
+    void SetTipTextF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SetTipColor(uint32_t argb);
     // The hover tracker, run by input handlers with their hit-test result.
     void UpdateHover(const InputEvent& input, bool hit);
 

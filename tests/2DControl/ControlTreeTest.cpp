@@ -1,5 +1,7 @@
 #include "2DControl/CtlDragView.h"
+#include "2DControl/CtlLabel.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/CtlTipWindow.h"
 #include "2DControl/EftAnimation.h"
 #include "platform/core/Time.h"
 
@@ -365,6 +367,25 @@ TEST_F(Controls, CommandEventsReachTheParentThroughAnAdjustedDelegate) {
     EXPECT_EQ(parent->heard[0].src, static_cast<CCtlElement*>(part));
     EXPECT_EQ(parent->heard[0].argument, 30u | 20u << 16);
     EXPECT_EQ(parent->heard[1].code, CTL_CMD_LDRAG_END);
+}
+
+TEST_F(Controls, TooltipTextAndColourReachTheTipLabelOnlyWhenThereIsATip) {
+    CCtlStatic root;
+    auto* bare = Make<CCtlStatic>(&root, {0, 0, 50, 50});
+    bare->SetTipText("none");  // no tooltip window: nothing to change, nothing to break
+    bare->SetTipColor(0xFF00FF00);
+
+    auto* window = Make<CCtlStatic>(&root, {100, 0, 200, 50});
+    auto* tip = new CCtlTipWindow();
+    ASSERT_TRUE(window->SetTip(tip));
+    window->SetTipTextF("%s x%d", "金币", 3);
+    EXPECT_EQ(tip->GetTextLabel()->GetText(), "金币 x3");
+    window->SetTipTextF("%s", std::string(400, 'a').c_str());  // cut to the 255 characters it holds
+    EXPECT_EQ(tip->GetTextLabel()->GetText(), std::string(255, 'a'));
+    window->SetTipText("100%");
+    EXPECT_EQ(tip->GetTextLabel()->GetText(), "100%");
+    window->SetTipColor(0xFFFF0000);
+    EXPECT_EQ(tip->GetTextLabel()->GetColor(), 0xFFFF0000u);
 }
 
 TEST_F(Controls, TooltipShowsOnlyAfterMoreThanHalfASecondAndStaysOnScreen) {
