@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "VogUIMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/UIPicMngr.h"
@@ -15,21 +16,48 @@ bool LinkUp() {
     return instances && instances->GetNetHandler() && instances->GetNetHandler()->IsConnected();
 }
 
-// A background of one picture set on the background layer. Its layout joins the layer once the
-// UI manager exists; the pictures are loaded and unloaded here.
+// A background of one picture set and one layout on the UI manager's background layer. The
+// set unloaded at the end need not be the one loaded (the match lobby always unloads the lobby's).
 class CPicSetBackground : public IBackground {
 public:
-    CPicSetBackground(const char* loadSet, const char* unloadSet) : m_unloadSet(unloadSet) {
-        if (!loadSet || !g_pUIPicMgr) return;
-        g_pUIPicMgr->LoadPics(loadSet, 0);
+    CPicSetBackground(const char* loadSet, const char* layout, const char* unloadSet) : m_unloadSet(unloadSet) {
+        if (!loadSet) return;
+        if (g_pUIPicMgr) g_pUIPicMgr->LoadPics(loadSet, 0);
         SelectPack("Datas\\UI.bin");
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateBackScreen(layout);
     }
     ~CPicSetBackground() override {
-        if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(m_unloadSet);
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseBackScreen();
+        if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(m_unloadSet.c_str());
     }
 
 private:
     std::string m_unloadSet;
+};
+
+class CLobbyBackground : public CPicSetBackground {
+public:
+    CLobbyBackground() : CPicSetBackground(kLobbySet, kLobbyLayout, kLobbySet) {}
+    static constexpr const char* kLobbySet = "BG\\BG_Lobby\\";
+    static constexpr const char* kLobbyLayout = "BG\\BG_Lobby\\BG_Lobby.xml";
+};
+
+// The match sets depend on the room's mode; until the room object exists no mode is known, and
+// an unknown mode shows nothing.
+class CMatchLobbyBackground : public CPicSetBackground {
+public:
+    CMatchLobbyBackground() : CPicSetBackground(nullptr, nullptr, CLobbyBackground::kLobbySet) {}
+};
+
+class CTeachingBackground : public CPicSetBackground {
+public:
+    CTeachingBackground()
+        : CPicSetBackground("BG\\BG_Teaching\\", "BG\\BG_Teaching\\BG_Teaching.xml", "BG\\BG_Teaching\\") {}
+};
+
+class CShopBackground : public CPicSetBackground {
+public:
+    CShopBackground() : CPicSetBackground("BG\\BG_Shop\\", "BG\\BG_Shop\\BG_Shop.xml", "BG\\BG_Shop\\") {}
 };
 
 class CEmptyBackground : public IBackground {};
@@ -54,14 +82,13 @@ IBackground* CBackgroundMgr::CreateBackground(int id) {
         case 24:
             return new CEmptyBackground;
         case 3:
-            return new CPicSetBackground("BG\\BG_Lobby\\", "BG\\BG_Lobby\\");
+            return new CLobbyBackground;
         case 4:
-            // The match sets depend on the room's mode; without a room object none is chosen.
-            return new CPicSetBackground(nullptr, "BG\\BG_Lobby\\");
+            return new CMatchLobbyBackground;
         case 9:
-            return new CPicSetBackground("BG\\BG_Teaching\\", "BG\\BG_Teaching\\");
+            return new CTeachingBackground;
         case 14:
-            return new CPicSetBackground("BG\\BG_Shop\\", "BG\\BG_Shop\\");
+            return new CShopBackground;
         default:
             return nullptr;
     }
