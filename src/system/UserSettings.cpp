@@ -5,9 +5,11 @@
 #include "platform/core/Path.h"
 #include "platform/net/Msg.h"
 #include "platform/net/NetHandler.h"
+#include "sound/SoundPlayer.h"
 #include "system/DiskFile.h"
 #include "system/InstanceMgr.h"
 #include "system/InputActionMap.h"
+#include "system/PostEffects.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -163,6 +165,12 @@ bool CUserSettings::OnSettingsMessage(plat::CMsg& msg) {
     m_byCallCardsOff = *p++;
 
     SetKeyBindings(fourKeys);
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
+        sound->SetBgmVolume(m_byBGVolume);
+        sound->SetEffectVolume(m_bySEVolume);
+        sound->SetMusicVolume(m_byGameMusicVolume);
+    }
+    if (g_pGaussianBlur) g_pGaussianBlur->m_bEnabled = m_byScreenLight != 0 ? 1 : 0;
     if (serverFullScreen != m_bFullScreen) UploadSettings();
     return true;
 }
@@ -199,9 +207,20 @@ void CUserSettings::ResetToDefaults() {
 
 void CUserSettings::SetDrumKeyCodes(const uint8_t codes[4]) { std::copy(codes, codes + 4, m_byDrumKeys.begin()); }
 
-void CUserSettings::SetBGVolume(uint8_t v) { m_byBGVolume = v; }
-void CUserSettings::SetSEVolume(uint8_t v) { m_bySEVolume = v; }
-void CUserSettings::SetGameMusicVolume(uint8_t v) { m_byGameMusicVolume = v; }
+void CUserSettings::SetBGVolume(uint8_t v) {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SetBgmVolume(v);
+    m_byBGVolume = v;
+}
+
+void CUserSettings::SetSEVolume(uint8_t v) {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SetEffectVolume(v);
+    m_bySEVolume = v;
+}
+
+void CUserSettings::SetGameMusicVolume(uint8_t v) {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SetMusicVolume(v);
+    m_byGameMusicVolume = v;
+}
 
 void CUserSettings::SetKeyBindings(const uint8_t codes[8]) { Rebind(m_byFourKeys.data(), codes, kFourKeyActions, 8); }
 

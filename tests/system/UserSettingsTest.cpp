@@ -1,5 +1,7 @@
 #include "system/UserSettings.h"
 
+#include "sound/SoundPlayer.h"
+
 #include "platform/net/Msg.h"
 #include "platform/net/NetHandler.h"
 #include "system/InstanceMgr.h"
@@ -128,6 +130,24 @@ TEST_F(UserSettings, AnswerFromTheServerIsTakenFieldByField) {
     EXPECT_EQ(s.GetBGVolume(), 10);
     EXPECT_EQ(s.GetTransparency(), 200);
     EXPECT_EQ(s.GetCallCardsOff(), 1);
+}
+
+TEST_F(UserSettings, VolumesReachTheSoundPlayer) {
+    CSoundPlayer player;
+    CUserSettings s;
+    plat::CMsg msg = Answer(0, SamplePayload());
+    ASSERT_TRUE(s.OnSettingsMessage(msg));
+    EXPECT_EQ(player.GetBgmVolume(), 10);
+    EXPECT_EQ(player.GetEffectVolume(), 20);
+    EXPECT_EQ(player.GetGameMusicVolume(), 30);
+
+    s.SetBGVolume(90);
+    s.SetSEVolume(91);
+    s.SetGameMusicVolume(92);
+    EXPECT_EQ(player.GetBgmVolume(), 90);
+    EXPECT_EQ(player.GetEffectVolume(), 91);
+    EXPECT_EQ(player.GetGameMusicVolume(), 92);
+    EXPECT_EQ(s.GetBGVolume(), 90);
 }
 
 TEST_F(UserSettings, RefusedOrShortAnswersChangeNothing) {
