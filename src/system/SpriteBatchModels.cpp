@@ -1,5 +1,7 @@
 // 3D models drawn inside the interface: each in its own viewport, with a fixed camera and light.
 #include "platform/d3dx/D3DX.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
 #include "system/RenderStateBatchMgrD3D.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
@@ -79,6 +81,53 @@ void CSpriteBatch::BeginModels(int32_t lightKind) {
     g_pRenderSys->SetTextureWrap(0, RTW_WRAP);
 }
 
+namespace {
+
+// The camera manager looks through the model's viewport while the model draws: a default field of
+// view, the viewport's shape, and a 128-wide view. The view and projection follow the model's
+// preview kind.
+float AimCamerasAtPreview(CCameraMgr& cameras, const plat::D3DVIEWPORT9& vp, uint8_t previewView) {
+    const float keptFov = cameras.m_fFov;
+    cameras.m_fFov = cameras.m_fDefaultFov;
+    cameras.m_fAspect = static_cast<float>(vp.Width) / static_cast<float>(vp.Height);
+    cameras.m_fViewWidth = 128;
+    cameras.m_fViewHeight = static_cast<float>(128 * vp.Height / vp.Width);
+    cameras.m_bProjectionDirty = cameras.m_bNearProjectionDirty = 1;
+
+    CCamera* camera = nullptr;
+    const plat::D3DXMATRIX* projection = nullptr;
+    switch (previewView) {
+        case 1:
+            camera = CCameraMgr::GetFrontCamera();
+            projection = &cameras.GetNearPlaneProjection();
+            break;
+        case 2:
+            camera = CCameraMgr::GetLowFrontCamera();
+            projection = &cameras.GetNearPlaneProjection42();
+            break;
+        default:
+            camera = CCameraMgr::GetDefaultFrontCamera();
+            projection = &cameras.GetOrthoProjection();
+            break;
+    }
+    const plat::D3DXVECTOR3 eye = camera->GetEye(), at = camera->GetAt(), up = camera->GetUp();
+    plat::D3DXMATRIX view;
+    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    g_pRenderSys->SetViewTransform(&view);
+    g_pRenderSys->SetProjectionTransform(projection);
+    return keptFov;
+}
+
+void RestoreCameras(CCameraMgr& cameras, float keptFov, uint32_t screenWidth, uint32_t screenHeight) {
+    cameras.m_fFov = keptFov;
+    cameras.m_fViewWidth = static_cast<float>(screenWidth);
+    cameras.m_fViewHeight = static_cast<float>(screenHeight);
+    cameras.m_fAspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    cameras.m_bProjectionDirty = cameras.m_bNearProjectionDirty = 1;
+}
+
+}  // namespace
+
 void CSpriteBatch::DrawModel(const plat::RECT& viewport, uint32_t depth, IRenderable* renderable) {
     if (renderable == nullptr || viewport.right <= viewport.left || viewport.bottom <= viewport.top) return;
     plat::D3DVIEWPORT9 vp;
@@ -88,6 +137,7 @@ void CSpriteBatch::DrawModel(const plat::RECT& viewport, uint32_t depth, IRender
     vp.Height = static_cast<uint32_t>(viewport.bottom - viewport.top);
     ModelDepthRange(depth, &vp.MinZ, &vp.MaxZ);
     g_pRenderSys->SetViewport(&vp);
+    const float keptFov = g_pCameraMgr ? AimCamerasAtPreview(*g_pCameraMgr, vp, renderable->m_nPreviewView) : 0.0f;
 
     g_pRenderSys->SetNormalizeNormals(1);
     renderable->Draw();
@@ -99,6 +149,7 @@ void CSpriteBatch::DrawModel(const plat::RECT& viewport, uint32_t depth, IRender
     vp.Y = 0;
     GetUiScreenSize(&vp.Width, &vp.Height);
     g_pRenderSys->SetViewport(&vp);
+    if (g_pCameraMgr) RestoreCameras(*g_pCameraMgr, keptFov, vp.Width, vp.Height);
 }
 
 void CSpriteBatch::EndModels() {

@@ -1,4 +1,5 @@
 #include "system/SpriteBatch.h"
+#include "system/CameraMgr.h"
 
 #include "platform/d3d9/D3D9.h"
 #include "system/HwBufferMgrD3D.h"
@@ -219,6 +220,40 @@ TEST(ModelsInTheInterface, DepthPicksTheDepthBand) {
         EXPECT_EQ(after.Width, 800u);
         EXPECT_EQ(after.Height, 600u);
     }
+}
+
+// Notes what the camera manager and the device looked like while the model drew.
+class CameraNotingModel : public IRenderable {
+public:
+    void Draw() override {
+        aspect = g_pCameraMgr->m_fAspect;
+        fov = g_pCameraMgr->m_fFov;
+        viewHeight = g_pCameraMgr->m_fViewHeight;
+        g_pRenderSys->GetDevice()->GetTransform(plat::D3DTS_PROJECTION, &projection);
+        expected = g_pCameraMgr->GetNearPlaneProjection42();
+    }
+    float aspect = 0, fov = 0, viewHeight = 0;
+    plat::D3DMATRIX projection{}, expected{};
+};
+
+TEST(ModelsInTheInterface, TheCamerasLookThroughTheModelsViewportAndAreGivenBack) {
+    Render2DEnv env(false);
+    CCameraMgr cameras;
+    cameras.m_fFov = 1.2f;  // a play state's own field of view
+    CameraNotingModel model;
+    model.m_nPreviewView = 2;
+    plat::RECT r{10, 20, 110, 220};
+    env.Batch().AddModel(r, 0, &model, 0);
+
+    EXPECT_FLOAT_EQ(model.aspect, 0.5f);
+    EXPECT_FLOAT_EQ(model.fov, cameras.m_fDefaultFov);
+    EXPECT_FLOAT_EQ(model.viewHeight, 256.0f);  // 128 x 200 / 100
+    EXPECT_EQ(0, std::memcmp(&model.projection, &model.expected, sizeof model.projection));
+
+    EXPECT_FLOAT_EQ(cameras.m_fFov, 1.2f);
+    EXPECT_FLOAT_EQ(cameras.m_fAspect, 800.0f / 600.0f);
+    EXPECT_FLOAT_EQ(cameras.m_fViewWidth, 800.0f);
+    EXPECT_FLOAT_EQ(cameras.m_fViewHeight, 600.0f);
 }
 
 std::vector<const RenderLight*> LightsSet(Render2DEnv& env) {
