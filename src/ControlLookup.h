@@ -1,0 +1,21 @@
+// Loading a window layout and finding, showing, enabling and labelling controls by name, for the
+// states and dialogs. Names are taken verbatim; a name that is not registered does nothing.
+#pragma once
+
+#include <string>
+
+namespace Ctl2D {
+class CCtlBase;
+}
+
+// Builds a dialog screen from a layout of the UI pack; `disableMain` also disables the main layer.
+void LoadUIWindow(const char* path, bool disableMain);
+Ctl2D::CCtlBase* FindControl(const std::string& name);
+void ShowControl(const std::string& name, bool show);
+void HideControl(const std::string& name);
+void EnableControl(const std::string& name, bool enable);
+void DisableControl(const std::string& name);
+// `prefix` followed by each number of first..last in decimal.
+void ShowControlRange(const std::string& prefix, int first, int last, bool show);
+void HideControlRange(const std::string& prefix, int first, int last);
+void SetControlTipText(const std::string& name, const std::string& text);
