@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "2DControl/CtlHost.h"
 #include "platform/core/Gbk.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Ime.h"
@@ -368,6 +369,10 @@ void CEditEngine::CycleTab() {
 
 bool CEditEngine::HandleMessage(uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam) {
     Engines& all = All();
+    const ICtlHost* host = GetCtlHost();
+    const bool modal = host != nullptr && host->IsModalOpen();
+    // The window stays open while a modal screen waits for its answer.
+    if (message == plat::WM_CLOSE) return modal && !all.registered.empty();
     if (message == plat::WM_KEYDOWN || message == plat::WM_KEYUP) {
         if (wParam == VK_SHIFT) all.shift = message == plat::WM_KEYDOWN;
         if (wParam == VK_CONTROL) all.ctrl = message == plat::WM_KEYDOWN;
@@ -390,6 +395,7 @@ bool CEditEngine::HandleMessage(uint32_t message, plat::WPARAM wParam, plat::LPA
     }
     switch (message) {
     case plat::WM_KEYDOWN: {
+        if (modal) return true;
         const uint32_t key = static_cast<uint32_t>(wParam);
         const bool guarded = (e->m_nFlags & (kPassword | kDigitsOnly)) != 0;
         if (!(all.ctrl && guarded)) {

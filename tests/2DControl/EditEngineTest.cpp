@@ -347,3 +347,51 @@ TEST(EditBox, NewBoxTakesTypingAndAPressOutsideHandsItToTheSink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host whose modal flag the test sets.
+class ModalHost : public ICtlHost {
+public:
+    ModalHost() { SetCtlHost(this); }
+    ~ModalHost() override { SetCtlHost(nullptr); }
+    void ShowTip(float, float, CCtlBase*) override {}
+    void ClearTips() override {}
+    bool IsPressTaken() const override { return false; }
+    void SetPressTaken(bool) override {}
+    bool IsModalOpen() const override { return modal; }
+    bool modal = false;
+};
+
+}  // namespace
+
+TEST_F(EditEngineTest, AModalScreenSwallowsKeysAndKeepsTheWindowOpen) {
+    ModalHost host;
+    EXPECT_FALSE(CEditEngine::HandleMessage(plat::WM_CLOSE, 0, 0));  // no box: nothing to hold it
+    Box box(10);
+    Type("abc");
+    struct Case {
+        bool modal;
+        bool closeSwallowed;
+        int enters;
+        uint32_t caret;
+    };
+    for (const Case& c : {Case{true, true, 0, 3}, Case{false, false, 1, 0}}) {
+        SCOPED_TRACE(c.modal);
+        host.modal = c.modal;
+        box.owner.enters = 0;
+        EXPECT_EQ(CEditEngine::HandleMessage(plat::WM_KEYDOWN, VK_HOME, 1), c.modal);
+        Key(VK_RETURN);
+        EXPECT_EQ(box.owner.enters, c.enters);
+        EXPECT_EQ(box.engine.Buffer().m_nCaret, c.caret);
+        EXPECT_EQ(CEditEngine::HandleMessage(plat::WM_CLOSE, 0, 0), c.closeSwallowed);
+    }
+    // Shift held down while the modal screen was up still counts once it is gone.
+    host.modal = true;
+    CEditEngine::HandleMessage(plat::WM_KEYDOWN, VK_SHIFT, 1);
+    host.modal = false;
+    Key(VK_END);
+    EXPECT_EQ(box.engine.Buffer().m_nAnchor, 0u);
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 3u);
+    CEditEngine::HandleMessage(plat::WM_KEYUP, VK_SHIFT, 1);
+}
