@@ -570,12 +570,14 @@ void CEditEngine::DrawLines(const std::string& shown, const plat::RECT& area, bo
     }
     if (caretLine < m_nFirstLine) m_nFirstLine = caretLine;
     if (caretLine >= m_nFirstLine + m_nVisibleLines) m_nFirstLine = caretLine - m_nVisibleLines + 1;
+    const auto [selectedFrom, selectedTo] = Highlighted(focused, nowMs);
     start = 0;
     int32_t y = area.top;
     for (size_t k = 0; k < m_lines.size(); ++k) {
         const int32_t number = static_cast<int32_t>(k) + 1;
         if (number >= m_nFirstLine && number < m_nFirstLine + m_nVisibleLines) {
-            m_pOwner->DrawLine(shown.substr(start, m_lines[k]), {area.left + 3, y, area.right, y + kLineHeight}, m_dwTextColour);
+            DrawRun(shown, start, start + m_lines[k], selectedFrom, selectedTo,
+                    {area.left + 3, y, area.right, y + kLineHeight}, focused);
             if (focused && number == caretLine && (nowMs / 500) % 2 == 0) {
                 const int32_t x = area.left + 1 + m_pOwner->MeasureText(shown.substr(caretStart, m_nDisplayCaret - caretStart));
                 m_pOwner->DrawLine("|", {x, y, area.right, y + kLineHeight}, m_dwCaretColour);
@@ -587,6 +589,30 @@ void CEditEngine::DrawLines(const std::string& shown, const plat::RECT& area, bo
 }
 
 // --- drawing ---
+
+std::pair<uint32_t, uint32_t> CEditEngine::Highlighted(bool focused, uint32_t nowMs) const {
+    const uint32_t from = std::min(m_nDisplayAnchor, m_nDisplayCaret);
+    uint32_t to = std::max(m_nDisplayAnchor, m_nDisplayCaret);
+    // Without a selection, the composition blinks highlighted with the caret.
+    if (focused && from == to && !m_buffer.m_strComposition.empty() && (nowMs / 500) % 2 == 0)
+        to = from + static_cast<uint32_t>(m_buffer.m_strComposition.size());
+    return {from, to};
+}
+
+void CEditEngine::DrawRun(const std::string& shown, uint32_t first, uint32_t end, uint32_t selectedFrom,
+                          uint32_t selectedTo, const plat::RECT& rect, bool focused) {
+    const uint32_t from = std::clamp(selectedFrom, first, end);
+    const uint32_t to = std::clamp(selectedTo, first, end);
+    if (from >= to) {
+        m_pOwner->DrawLine(shown.substr(first, end - first), rect, m_dwTextColour);
+        return;
+    }
+    auto x = [&](uint32_t pos) { return rect.left + m_pOwner->MeasureText(shown.substr(first, pos - first)); };
+    m_pOwner->FillBox({x(from), rect.top, x(to), rect.bottom}, focused ? 0xFF9CBADE : 0xFFAEAEA1);
+    m_pOwner->DrawLine(shown.substr(first, from - first), rect, m_dwTextColour);
+    m_pOwner->DrawLine(shown.substr(from, to - from), {x(from), rect.top, rect.right, rect.bottom}, 0xFF000000);
+    m_pOwner->DrawLine(shown.substr(to, end - to), {x(to), rect.top, rect.right, rect.bottom}, m_dwTextColour);
+}
 
 void CEditEngine::Render(uint32_t nowMs) {
     if (m_pOwner == nullptr) return;
@@ -607,23 +633,10 @@ void CEditEngine::Render(uint32_t nowMs) {
         if (m_pOwner->MeasureText(shown.substr(first, next - first)) > width) break;
         end = next;
     }
-    uint32_t selectedFrom = std::min(m_nDisplayAnchor, m_nDisplayCaret);
-    uint32_t selectedTo = std::max(m_nDisplayAnchor, m_nDisplayCaret);
-    // Without a selection, the composition blinks highlighted with the caret.
-    if (focused && selectedFrom == selectedTo && !m_buffer.m_strComposition.empty() && (nowMs / 500) % 2 == 0)
-        selectedTo = selectedFrom + static_cast<uint32_t>(m_buffer.m_strComposition.size());
-    const uint32_t from = std::clamp(selectedFrom, first, end);
-    const uint32_t to = std::clamp(selectedTo, first, end);
+    const auto [selectedFrom, selectedTo] = Highlighted(focused, nowMs);
     const int32_t left = area.left + 3;
     auto x = [&](uint32_t pos) { return left + m_pOwner->MeasureText(shown.substr(first, pos - first)); };
-    if (from < to) {
-        m_pOwner->FillBox({x(from), area.top, x(to), area.bottom}, focused ? 0xFF9CBADE : 0xFFAEAEA1);
-        m_pOwner->DrawLine(shown.substr(first, from - first), {left, area.top, area.right, area.bottom}, m_dwTextColour);
-        m_pOwner->DrawLine(shown.substr(from, to - from), {x(from), area.top, area.right, area.bottom}, 0xFF000000);
-        m_pOwner->DrawLine(shown.substr(to, end - to), {x(to), area.top, area.right, area.bottom}, m_dwTextColour);
-    } else {
-        m_pOwner->DrawLine(shown.substr(first, end - first), {left, area.top, area.right, area.bottom}, m_dwTextColour);
-    }
+    DrawRun(shown, first, end, selectedFrom, selectedTo, {left, area.top, area.right, area.bottom}, focused);
     if (focused && (nowMs / 500) % 2 == 0) {
         const uint32_t caret = std::clamp(m_nDisplayCaret, first, end);
         m_pOwner->DrawLine("|", {x(caret) - 2, area.top, area.right, area.bottom}, m_dwCaretColour);

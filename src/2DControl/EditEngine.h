@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/D3D9Types.h"
@@ -107,6 +108,11 @@ private:
     void CycleTab();
     void Wrap();
     void MoveLine(int32_t direction, bool extend);
+    // The highlighted bytes of the display text: the selection, or the blinking composition.
+    std::pair<uint32_t, uint32_t> Highlighted(bool focused, uint32_t nowMs) const;
+    // Bytes first..end of the shown text from rect.left, the highlighted part black on its colour.
+    void DrawRun(const std::string& shown, uint32_t first, uint32_t end, uint32_t selectedFrom, uint32_t selectedTo,
+                 const plat::RECT& rect, bool focused);
     void DrawLines(const std::string& shown, const plat::RECT& area, bool focused, uint32_t nowMs);
     // The longest prefix of the text of at most the limit that ends on a character boundary.
     uint32_t CutPoint(const std::string& text) const;

@@ -395,3 +395,30 @@ TEST_F(EditEngineTest, AModalScreenSwallowsKeysAndKeepsTheWindowOpen) {
     EXPECT_EQ(box.engine.Buffer().m_nCaret, 3u);
     CEditEngine::HandleMessage(plat::WM_KEYUP, VK_SHIFT, 1);
 }
+
+TEST_F(EditEngineTest, SeveralLineSelectionIsHighlightedOnEachLineItCovers) {
+    FakeBox owner;
+    CEditEngine engine(&owner);
+    engine.Create(nullptr, {0, 0, 200, 40}, 0, 0xFF000000, 0);
+    engine.SetLimit(30);
+    engine.SetSingleLine(false);
+    ASSERT_TRUE(plat::SetClipboardText("abc\r\ndef"));
+    Chord(VK_CONTROL, 'V');
+    engine.Render(500);
+    EXPECT_TRUE(owner.fills.empty());  // no selection, nothing highlighted
+    Chord(VK_SHIFT, VK_HOME);
+    Chord(VK_SHIFT, VK_RIGHT);  // "bc\r\n" of the first line and all of the second
+    struct Case {
+        bool focused;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{true, 0xFF9CBADE}, Case{false, 0xFFAEAEA1}}) {
+        SCOPED_TRACE(c.focused);
+        owner.focused = c.focused;
+        owner.fills.clear();
+        owner.drawn.clear();
+        engine.Render(500);
+        EXPECT_EQ(owner.fills, (std::vector<uint32_t>{c.colour, c.colour}));
+        EXPECT_EQ(owner.drawn, "abc\r\ndef");
+    }
+}
