@@ -88,6 +88,9 @@ public:
 
     void SetName(const std::string& name) { m_strName = name; }
     std::string GetName() const { return m_strName; }
+    // A text a layout attaches to the control for the screen's own use (an id, an amount).
+    void SetValue(const std::string& value) { m_strValue = value; }
+    const std::string& GetValueText() const { return m_strValue; }
     // Takes the tooltip window (owned from then on), deleting the current one; none clears it.
     bool SetTip(CCtlBase* tip);
     CCtlBase* GetTip() const { return m_pTip; }
@@ -125,6 +128,7 @@ protected:
     uint32_t m_nHoverStart = kNoHover;
     uint8_t m_bTipShown = 0;
     std::string m_strName;
+    std::string m_strValue;
     CCtlBase* m_pTip = nullptr;
     float m_fTipX = 0.0f;
     float m_fTipY = 0.0f;

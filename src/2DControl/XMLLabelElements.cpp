@@ -36,6 +36,7 @@ T* CreateLabelKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CC
     if (builder.ReadUInt(attrs, "anielapse", elapse, function)) label->SetDefaultAnimationInterval(elapse);
     uint32_t repeat = 0xFFFFFFFF;
     builder.ReadUInt(attrs, "anirepeattimes", repeat, function, "xml error at anirepeattimes = \"%s\"");
+    if (builder.ReadText(attrs, "value", text)) label->SetValue(text);
     if (shadow) {
         // Neither value is checked: one that is not a number counts as absent.
         std::string value;
@@ -115,6 +116,7 @@ T* CreateButtonKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, C
     bool isDefault = false;
     if (defaultButton && builder.ReadBool(attrs, "defaultbutton", isDefault, function))
         button->m_bDefaultButton = isDefault ? 1 : 0;
+    if (builder.ReadText(attrs, "value", text)) button->SetValue(text);
     if (!button->Create(normal.c_str(), hover.c_str(), pushed.c_str(), gray.c_str(), focus.c_str(), &rect,
                         PictureOrNull(abnormal), parent, -1))
         return nullptr;

@@ -133,6 +133,23 @@ TEST(BasicElements, ButtonAttributes) {
     EXPECT_EQ(combo->GetButtons()[1]->GetName(), "cb_1");
 }
 
+TEST(BasicElements, LabelsAndButtonsKeepTheirValueText) {
+    Built b;
+    ASSERT_EQ(Build(b, R"(<Label name="l" x="0" y="0" w="9" h="9" value="item 7"/>
+                       <Label2 name="l2" x="0" y="0" w="9" h="9" value="42"/>
+                       <Button name="b" x="0" y="0" w="9" h="9" bgnormal="n" value="buy%d"/>
+                       <CheckBox name="c" x="0" y="0" w="9" h="9" bgnormal="n" value="on"/>
+                       <ComboButton name="cb" x="0" y="0" w="9" h="9" bgnormal="n" combonum="1" value="x"/>
+                       <Label name="none" x="0" y="0" w="9" h="9"/>)"),
+              "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"l", "item 7"}, {"l2", "42"}, {"b", "buy%d"}, {"c", "on"}, {"cb", "x"}, {"none", ""}};
+    for (const auto& [name, value] : cases) {
+        ASSERT_NE(b.registry.Find(name), nullptr) << name;
+        EXPECT_EQ(b.registry.Find(name)->GetValueText(), value) << name;
+    }
+}
+
 TEST(BasicElements, BarAndSliderRanges) {
     Built b;
     ASSERT_EQ(Build(b, R"(<ScrollBarV name="v1" x="0" y="0" w="16" h="99" maxrange="9" need2bt="false"/>
