@@ -1,6 +1,7 @@
 #include "2DControl/EditEngine.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "2DControl/CtlHost.h"
@@ -27,6 +28,7 @@ constexpr uint32_t VK_DELETE = 46;
 constexpr uint8_t CR = 13;
 constexpr uint8_t LF = 10;
 constexpr int32_t kLineHeight = 12;
+constexpr uint32_t kCandidatePage = 9;
 
 struct Engines {
     std::vector<CEditEngine*> registered;  // creation order
@@ -168,6 +170,7 @@ bool CEditEngine::Focused() const { return All().active == this && m_pOwner != n
 void CEditEngine::CancelComposition() {
     plat::ImmCancelComposition();
     m_buffer.m_strComposition.clear();
+    m_buffer.m_candidates.count = 0;
 }
 
 void CEditEngine::SetText(const char* text) {
@@ -327,8 +330,19 @@ void CEditEngine::HandleChar(uint8_t c) {
     m_pOwner->FireChange();
 }
 
-void CEditEngine::HandleIme(uint32_t message, plat::LPARAM flags) {
+void CEditEngine::HandleIme(uint32_t message, plat::WPARAM notice, plat::LPARAM flags) {
     switch (message) {
+    case plat::WM_IME_NOTIFY:
+        if (notice == plat::IMN_OPENCANDIDATE || notice == plat::IMN_CHANGECANDIDATE) {
+            plat::CandidateList list;
+            if (plat::ImmGetCandidateList(list)) {
+                list.pageSize = std::min<uint32_t>(list.pageSize, kCandidatePage);
+                m_buffer.m_candidates = std::move(list);
+            }
+        } else if (notice == plat::IMN_CLOSECANDIDATE) {
+            m_buffer.m_candidates.count = 0;
+        }
+        break;
     case plat::WM_IME_STARTCOMPOSITION:
         m_buffer.DeleteSelection();
         break;
@@ -387,11 +401,11 @@ bool CEditEngine::HandleMessage(uint32_t message, plat::WPARAM wParam, plat::LPA
     }
     CEditBuffer& b = e->m_buffer;
     const uint32_t limit = static_cast<uint32_t>(std::max(e->m_nLimit, 0));
-    if (ime) {
+    if (ime || message == plat::WM_IME_NOTIFY) {
         // Input-method text needs room for a double-byte character, or a selection to replace.
         if ((e->m_nFlags & kNoIme) == 0 && (b.m_strText.size() + 2 <= limit || b.HasSelection()))
-            e->HandleIme(message, lParam);
-        return true;
+            e->HandleIme(message, wParam, lParam);
+        return ime;  // the notices go on to the window
     }
     switch (message) {
     case plat::WM_KEYDOWN: {

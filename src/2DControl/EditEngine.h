@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3d9/D3D9Types.h"
+#include "platform/win32/Ime.h"
 #include "platform/win32/Message.h"
 
 namespace Ctl2D {
@@ -38,6 +39,8 @@ public:
     uint32_t m_nAnchor = 0;
     uint32_t m_nFirstVisible = 0;
     std::string m_strComposition;
+    // The input method's candidates, kept for the box (the platform shows its own window).
+    plat::CandidateList m_candidates;
 
     bool HasSelection() const { return m_nCaret != m_nAnchor; }
     uint32_t Next(uint32_t pos) const;
@@ -101,7 +104,7 @@ private:
     void CancelComposition();
     void HandleKey(uint32_t key);
     void HandleChar(uint8_t c);
-    void HandleIme(uint32_t message, plat::LPARAM flags);
+    void HandleIme(uint32_t message, plat::WPARAM notice, plat::LPARAM flags);
     void Copy();
     void Paste();
     void ScrollToCaret(uint32_t target);

@@ -422,3 +422,59 @@ TEST_F(EditEngineTest, SeveralLineSelectionIsHighlightedOnEachLineItCovers) {
         EXPECT_EQ(owner.drawn, "abc\r\ndef");
     }
 }
+
+TEST_F(EditEngineTest, CandidateNoticesCopyTheListForBoxesThatTakeInputMethodText) {
+    const std::vector<std::string> many = {Utf8(u8"中"), Utf8(u8"钟"), "a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    struct Case {
+        int32_t limit;
+        uint32_t flags;
+        const char* typed;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {10, 0, "", 11},                      // room: the list is copied
+        {10, CEditEngine::kNoIme, "", 0},     // the box takes no input-method text
+        {4, 0, "abc", 0},                     // one free byte: no room for a candidate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags + static_cast<uint32_t>(c.limit));
+        Box box(c.limit, c.flags);
+        Type(c.typed);
+        plat::ImeFromBackendEditing("zh");
+        plat::ImeFromBackendCandidates(many, 99, 0, 12);  // a selection past the list is pulled in
+        EXPECT_FALSE(CEditEngine::HandleMessage(plat::WM_IME_NOTIFY, plat::IMN_OPENCANDIDATE, 0));  // passed on
+        const plat::CandidateList& list = box.engine.Buffer().m_candidates;
+        EXPECT_EQ(list.count, c.count);
+        if (c.count != 0) {
+            EXPECT_EQ(list.selection, 0u);
+            EXPECT_EQ(list.pageSize, 9u);
+            ASSERT_EQ(list.candidates.size(), 11u);
+            EXPECT_EQ(list.candidates[1], "钟");  // GBK, as the box draws it
+        }
+        plat::ImmCancelComposition();
+    }
+
+    Box box(10);
+    plat::ImeFromBackendEditing("zh");
+    plat::ImeFromBackendCandidates(many, 1, 0, 5);
+    CEditEngine::HandleMessage(plat::WM_IME_NOTIFY, plat::IMN_OPENCANDIDATE, 0);
+    plat::ImeFromBackendCandidates({"x", "y"}, 1, 0, 5);
+    CEditEngine::HandleMessage(plat::WM_IME_NOTIFY, plat::IMN_CHANGECANDIDATE, 0);
+    EXPECT_EQ(box.engine.Buffer().m_candidates.count, 2u);
+    EXPECT_EQ(box.engine.Buffer().m_candidates.selection, 1u);
+    EXPECT_EQ(box.engine.Buffer().m_candidates.pageSize, 5u);
+    // Ending the composition closes the list.
+    plat::ImeFromBackendEditing("");
+    plat::CandidateList none;
+    EXPECT_FALSE(plat::ImmGetCandidateList(none));
+    CEditEngine::HandleMessage(plat::WM_IME_NOTIFY, plat::IMN_CLOSECANDIDATE, 0);
+    EXPECT_EQ(box.engine.Buffer().m_candidates.count, 0u);
+    // A text setter cancels the composition and its candidates.
+    plat::ImeFromBackendEditing("zh");
+    plat::ImeFromBackendCandidates({"x"}, 0, 0, 5);
+    CEditEngine::HandleMessage(plat::WM_IME_NOTIFY, plat::IMN_OPENCANDIDATE, 0);
+    ASSERT_EQ(box.engine.Buffer().m_candidates.count, 1u);
+    box.engine.SetText("new");
+    EXPECT_EQ(box.engine.Buffer().m_candidates.count, 0u);
+    EXPECT_FALSE(plat::ImmGetCandidateList(none));
+}

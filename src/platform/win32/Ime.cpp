@@ -1,5 +1,7 @@
 #include "platform/win32/Ime.h"
 
+#include <utility>
+
 #include "platform/core/Gbk.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
@@ -12,6 +14,8 @@ struct ImeState {
     std::string composition;
     std::string result;
     bool composing = false;
+    bool candidatesOpen = false;
+    CandidateList candidates;
 };
 
 ImeState& State() {
@@ -19,8 +23,15 @@ ImeState& State() {
     return state;
 }
 
-void Post(uint32_t message, LPARAM flags) {
-    if (HWND focus = GetFocus()) PostMessage(focus, message, 0, flags);
+void Post(uint32_t message, LPARAM flags, WPARAM notice = 0) {
+    if (HWND focus = GetFocus()) PostMessage(focus, message, notice, flags);
+}
+
+void CloseCandidates(ImeState& s) {
+    if (!s.candidatesOpen) return;
+    s.candidatesOpen = false;
+    s.candidates = CandidateList{};
+    Post(WM_IME_NOTIFY, 0, IMN_CLOSECANDIDATE);
 }
 
 // The longest prefix of at most `capacity` bytes that ends on a character boundary.
@@ -44,9 +55,40 @@ std::string ImmGetCompositionString(uint32_t which, size_t capacity) {
 }
 
 void ImmCancelComposition() {
-    State().composition.clear();
-    State().result.clear();
-    State().composing = false;
+    ImeState& s = State();
+    s.composition.clear();
+    s.result.clear();
+    s.composing = false;
+    s.candidatesOpen = false;
+    s.candidates = CandidateList{};
+}
+
+bool ImmGetCandidateList(CandidateList& list) {
+    const ImeState& s = State();
+    if (!s.candidatesOpen) return false;
+    list = s.candidates;
+    return true;
+}
+
+void ImeFromBackendCandidates(const std::vector<std::string>& utf8, uint32_t selection, uint32_t pageStart,
+                              uint32_t pageSize) {
+    ImeState& s = State();
+    if (utf8.empty()) {
+        CloseCandidates(s);
+        return;
+    }
+    CandidateList list;
+    list.count = static_cast<uint32_t>(utf8.size());
+    // Out-of-range positions from a back end are pulled into the list.
+    list.selection = selection < list.count ? selection : 0;
+    list.pageStart = pageStart < list.count ? pageStart : 0;
+    list.pageSize = pageSize;
+    list.candidates.reserve(utf8.size());
+    for (const std::string& candidate : utf8) list.candidates.push_back(Utf8ToGbk(candidate));
+    const bool opening = !s.candidatesOpen;
+    s.candidates = std::move(list);
+    s.candidatesOpen = true;
+    Post(WM_IME_NOTIFY, 0, opening ? IMN_OPENCANDIDATE : IMN_CHANGECANDIDATE);
 }
 
 bool ImmIsComposing() { return State().composing; }
@@ -57,6 +99,7 @@ void ImeFromBackendEditing(const std::string& utf8) {
         if (!s.composing) return;
         s.composition.clear();
         s.composing = false;
+        CloseCandidates(s);
         Post(WM_IME_ENDCOMPOSITION, 0);
         return;
     }
@@ -76,6 +119,7 @@ bool ImeFromBackendText(const std::string& utf8) {
     s.composition.clear();
     Post(WM_IME_COMPOSITION, GCS_RESULTSTR | GCS_COMPSTR);
     s.composing = false;
+    CloseCandidates(s);
     Post(WM_IME_ENDCOMPOSITION, 0);
     return true;
 }
