@@ -16,6 +16,7 @@ namespace Ctl2D {
 
 class CCtlBase;
 class CCtlLabel;
+class CCtlReportList;
 class CCtlScrollBar;
 class CCtlStatic;
 class CXMLInterfacePharse;
@@ -155,6 +156,11 @@ void RegisterEngineElements(CXMLInterfacePharse& builder);
 void RegisterMenuElements(CXMLInterfacePharse& builder);
 void RegisterTextElements(CXMLInterfacePharse& builder);
 void RegisterTipElements(CXMLInterfacePharse& builder);
+
+// The row attributes list elements read: "height" (the row height) and "scrollwidth" (kept free
+// for the scroll bar beside the rows), 20 each when absent.
+void ReadListRows(CXMLInterfacePharse& builder, const plat::CXmlNode& element, const plat::RECT& rect,
+                  CCtlReportList& list, const char* function);
 
 // The font attributes label-like elements read: font, fontheight, bold, italic.
 void ReadLabelFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,

@@ -21,19 +21,24 @@ CCtlBase* CreateReportList(CXMLInterfacePharse& builder, const plat::CXmlNode& e
     if (builder.ReadVAlign(element, align)) list->SetVAlign(align);
     bool hoverLight = false;
     if (builder.ReadBool(element, "hoverlight", hoverLight, kFunction)) list->SetHoverLight(hoverLight);
-    uint32_t height = 20;
-    builder.ReadUInt(element, "height", height, kFunction);
-    uint32_t scrollWidth = 20;
-    builder.ReadUInt(element, "scrollwidth", scrollWidth, kFunction);
-    list->SetRowHeight(static_cast<int32_t>(height));
-    const int32_t width = rect.right - rect.left;
-    const int32_t listHeight = rect.bottom - rect.top;
-    list->SetRowArea({0, 2, width - static_cast<int32_t>(scrollWidth), listHeight - 2});
+    ReadListRows(builder, element, rect, *list, kFunction);
     if (!list->Create(background.empty() ? nullptr : background.c_str(), &rect, parent, &element)) return nullptr;
     return list.release();
 }
 
 }  // namespace
+
+void ReadListRows(CXMLInterfacePharse& builder, const plat::CXmlNode& element, const plat::RECT& rect,
+                  CCtlReportList& list, const char* function) {
+    uint32_t height = 20;
+    builder.ReadUInt(element, "height", height, function);
+    uint32_t scrollWidth = 20;
+    builder.ReadUInt(element, "scrollwidth", scrollWidth, function);
+    list.SetRowHeight(static_cast<int32_t>(height));
+    const int32_t width = rect.right - rect.left;
+    const int32_t listHeight = rect.bottom - rect.top;
+    list.SetRowArea({0, 2, width - static_cast<int32_t>(scrollWidth), listHeight - 2});
+}
 
 void RegisterListElements(CXMLInterfacePharse& builder) {
     builder.RegisterElement("ReportList", &CreateReportList, ElementChildren::Ignored);

@@ -18,15 +18,8 @@ CCtlBase* CreateTextList(CXMLInterfacePharse& builder, const plat::CXmlNode& ele
     std::string background;
     auto list = std::make_unique<CCtlTextList>();
     if (!builder.ReadCommon(element, list.get(), rect, background)) return nullptr;
-    uint32_t height = 20;
-    builder.ReadUInt(element, "height", height, kFunction);
-    uint32_t scrollWidth = 20;
-    builder.ReadUInt(element, "scrollwidth", scrollWidth, kFunction);
-    list->SetRowHeight(static_cast<int32_t>(height));
-    const int32_t width = rect.right - rect.left;
-    const int32_t listHeight = rect.bottom - rect.top;
-    list->SetRowArea({0, 2, width - static_cast<int32_t>(scrollWidth), listHeight - 2});
-    list->SetVisibleHeight(listHeight - 4);
+    ReadListRows(builder, element, rect, *list, kFunction);
+    list->SetVisibleHeight(rect.bottom - rect.top - 4);
     if (!list->Create(background.empty() ? nullptr : background.c_str(), &rect, parent, &element)) return nullptr;
     return list.release();
 }
