@@ -52,7 +52,7 @@ bool CCtlButton::Create(const char* normal, const char* hover, const char* pushe
             if (i != kAniHover) m_pStateAni[i]->SetPaused(1);
         }
     } catch (const CVogException& error) {
-        LOG_ERROR("%s", error.what());
+        LOG_ERROR("Ctl2D::CCtlButton::Create", error.what());
         return false;
     }
     if (mask != nullptr) SetHitMask(mask);
@@ -78,7 +78,7 @@ bool CCtlButton::SetHitMask(const char* fileName) {
     std::vector<uint8_t> bytes(file.GetSize());
     if (!bytes.empty() && file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
     if (!ParseHitMask(bytes.data(), bytes.size(), m_mask)) {
-        LOG_ERROR("bad hit mask %s", fileName);
+        LOG_ERROR("Ctl2D::CCtlButton::SetHitMask", std::string("bad hit mask ") + fileName);
         return false;
     }
     return true;
