@@ -73,10 +73,8 @@ void CCtlButton::SetStateFrame(const PicRecord& frame, int index) {
 
 bool CCtlButton::SetHitMask(const char* fileName) {
     m_bNoMask = 0;
-    CPackFile file;
-    if (fileName == nullptr || !file.Open(fileName)) return false;
-    std::vector<uint8_t> bytes(file.GetSize());
-    if (!bytes.empty() && file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
+    std::vector<uint8_t> bytes;
+    if (fileName == nullptr || !ReadPackFileBytes(fileName, bytes)) return false;
     if (!ParseHitMask(bytes.data(), bytes.size(), m_mask)) {
         LOG_ERROR("Ctl2D::CCtlButton::SetHitMask", std::string("bad hit mask ") + fileName);
         return false;

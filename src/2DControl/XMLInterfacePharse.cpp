@@ -98,13 +98,9 @@ const ElementEntry* CXMLInterfacePharse::FindElement(const std::string& name) co
 }
 
 bool CXMLInterfacePharse::LoadDocument(const std::string& path, plat::CXmlDocument& document) {
-    CPackFile file;
-    if (!file.Open(path)) return false;
-    uint32_t size = file.GetSize();
-    std::string text(size, '\0');
-    uint32_t got = size == 0 ? 0 : file.Read(text.data(), size);
-    file.Close();
-    if (got != size) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadPackFileBytes(path, bytes)) return false;
+    std::string text(bytes.begin(), bytes.end());
     // Stop at an embedded zero, as a zero-ended buffer would.
     size_t zero = text.find('\0');
     if (zero != std::string::npos) text.resize(zero);

@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "system/ByteReader.h"
 #include "system/InstanceMgr.h"
+#include "system/PackFile.h"
 #include "system/Resource.h"
 #include "system/RuntimeLog.h"
 

@@ -4,6 +4,7 @@
 
 #include "system/ByteReader.h"
 #include "system/MeshPart.h"
+#include "system/PackFile.h"
 #include "system/Resource.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"

@@ -8,19 +8,6 @@
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
-bool ReadPackFileBytes(const std::string& name, std::vector<uint8_t>& bytes) {
-    CPackFile file;
-    if (!file.Open(name))
-        return false;
-    uint32_t size = file.GetSize();
-    bytes.resize(size);
-    bool complete = size == 0 || file.Read(bytes.data(), size) == size;
-    file.Close();
-    if (!complete)
-        bytes.clear();
-    return complete;
-}
-
 bool HasExtension(const std::string& name, const char* extension) {
     size_t dot = name.rfind('.');
     return dot != std::string::npos && strcasecmp(name.c_str() + dot, extension) == 0;

@@ -1,14 +1,12 @@
-// Whole files of the calling thread's pack, and the ".an" frame lists: plain text, one picture
-// file name a line (CR LF), relative to the folder of the list.
+// The ".an" frame lists: plain text, one picture file name a line (CR LF), relative to the folder
+// of the list.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Opens `name` in the calling thread's pack and reads it whole; false when it does not open or
-// cannot be read completely.
-bool ReadPackFileBytes(const std::string& name, std::vector<uint8_t>& bytes);
+#include "system/PackFile.h"
 
 // True when the name's extension (from its last '.') is ".an", in any case.
 bool IsFrameListName(const std::string& name);

@@ -1,5 +1,7 @@
 #include "system/PackFile.h"
 
+#include "system/RuntimeLog.h"
+
 #include "system/ArcFile.h"
 #include "system/ArcScramble.h"
 #include "system/PackTable.h"
@@ -88,3 +90,23 @@ uint32_t CPackFile::Seek(int32_t distance, uint32_t origin) {
 }
 
 bool CPackFile::IsOpen() { return InArchive() || CDiskFile::IsOpen(); }
+
+bool ReadPackFile(const std::string& name, std::vector<uint8_t>& data) {
+    CPackFile file;
+    if (!file.Open(name)) return false;
+    data.resize(file.GetSize());
+    const uint32_t size = static_cast<uint32_t>(data.size());
+    const bool whole = size == 0 || file.Read(data.data(), size) == size;
+    file.Close();
+    if (!whole) throw CVogException("short read ");
+    return true;
+}
+
+bool ReadPackFileBytes(const std::string& name, std::vector<uint8_t>& bytes) {
+    try {
+        return ReadPackFile(name, bytes);
+    } catch (const CVogException&) {
+        bytes.clear();
+        return false;
+    }
+}

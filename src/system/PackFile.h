@@ -39,3 +39,9 @@ private:
     const ArcEntry* m_pEntry = nullptr;
     std::vector<uint8_t> m_copy;
 };
+
+// Opens `name` in the calling thread's pack and reads it whole; false when it does not open.
+// A file that opens but cannot be read whole raises CVogException (it is there, but damaged).
+bool ReadPackFile(const std::string& name, std::vector<uint8_t>& data);
+// The same, with a short read reported as false (and no bytes) instead.
+bool ReadPackFileBytes(const std::string& name, std::vector<uint8_t>& bytes);

@@ -19,17 +19,6 @@ thread_local std::string t_resourceFolder;
 const std::string& GetResourceFolder() { return t_resourceFolder; }
 void SetResourceFolder(const std::string& folder) { t_resourceFolder = folder; }
 
-bool ReadPackFile(const std::string& fileName, std::vector<uint8_t>& data) {
-    CPackFile file;
-    if (!file.Open(fileName)) return false;
-    data.resize(file.GetSize());
-    uint32_t size = static_cast<uint32_t>(data.size());
-    bool whole = file.Read(data.data(), size) == size;
-    file.Close();
-    if (!whole) throw CVogException("short read ");
-    return true;
-}
-
 bool IResource::LoadFromFile(const std::string& fileName) {
     return Load(fileName, 0, 0.0f, "IResource::LoadFromFile");
 }

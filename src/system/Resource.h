@@ -41,9 +41,6 @@ private:
     bool Load(const std::string& fileName, uint8_t mode, float parameter, const char* function);
 };
 
-// A whole file of the calling thread's pack; false when it does not open. Throws CVogException
-// when it cannot be read whole.
-bool ReadPackFile(const std::string& fileName, std::vector<uint8_t>& data);
 
 // The folder of the file the calling thread loaded last (with its trailing separator); meshes
 // resolve their texture names against it. Kept per thread so loader threads do not mix folders.

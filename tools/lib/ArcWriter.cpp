@@ -1,5 +1,7 @@
 #include "ArcWriter.h"
 
+#include "ByteAppend.h"
+
 #include "system/ArcFile.h"
 #include "system/ArcScramble.h"
 #include "system/LittleEndian.h"
@@ -17,11 +19,6 @@ constexpr uint32_t INDEX_VERSION = 1;
 bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    out.resize(out.size() + 4);
-    StoreLe32(out.data() + out.size() - 4, v);
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
@@ -118,18 +115,18 @@ bool CArcWriter::Write(const std::string& folder, std::string* error, const std:
         const Location data = e.dataIndex >= 0 ? where[static_cast<size_t>(e.dataIndex)] : Location{};
         const int current = e.patchIndex >= 0 ? e.patchIndex : e.dataIndex;
         const Location at = where[static_cast<size_t>(current)];
-        Put32(table, CArcFile::HashName(e.name));
-        Put32(table, static_cast<uint32_t>(m_stored[static_cast<size_t>(current)].bytes.size()));
-        Put32(table, at.offset);
-        Put32(table, static_cast<uint32_t>(names.size()));
-        Put32(table, data.file);
-        Put32(table, e.patchIndex >= 0 ? at.file : 0);
+        AppendLe32(table, CArcFile::HashName(e.name));
+        AppendLe32(table, static_cast<uint32_t>(m_stored[static_cast<size_t>(current)].bytes.size()));
+        AppendLe32(table, at.offset);
+        AppendLe32(table, static_cast<uint32_t>(names.size()));
+        AppendLe32(table, data.file);
+        AppendLe32(table, e.patchIndex >= 0 ? at.file : 0);
         names.insert(names.end(), e.name.begin(), e.name.end());
         names.push_back(0);
     }
     std::vector<uint8_t> patches;
     for (const auto& [patch, bytes] : patchFiles) {
-        Put32(patches, patch);
+        AppendLe32(patches, patch);
         char record[CArcFile::PATCH_RECORD_SIZE - 4] = {};
         std::snprintf(record, sizeof record, "Data\\Datas_p%u.sac", patch);
         patches.insert(patches.end(), record, record + sizeof record);
@@ -139,12 +136,12 @@ bool CArcWriter::Write(const std::string& folder, std::string* error, const std:
     ArcScramble::ScrambleIndexBlock(ArcScramble::IndexBlock::Patches, patches.data(), patches.size());
 
     std::vector<uint8_t> index;
-    Put32(index, INDEX_TAG);
-    Put32(index, static_cast<uint32_t>(m_entries.size()));
-    Put32(index, static_cast<uint32_t>(names.size()));
-    Put32(index, INDEX_VERSION);
-    Put32(index, dataFileCount);
-    Put32(index, static_cast<uint32_t>(patchFiles.size()));
+    AppendLe32(index, INDEX_TAG);
+    AppendLe32(index, static_cast<uint32_t>(m_entries.size()));
+    AppendLe32(index, static_cast<uint32_t>(names.size()));
+    AppendLe32(index, INDEX_VERSION);
+    AppendLe32(index, dataFileCount);
+    AppendLe32(index, static_cast<uint32_t>(patchFiles.size()));
     index.insert(index.end(), table.begin(), table.end());
     index.insert(index.end(), names.begin(), names.end());
     index.insert(index.end(), patches.begin(), patches.end());

@@ -1,15 +1,12 @@
 #include "PicSetWriter.h"
 
+#include "ByteAppend.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr size_t kNameBytes = 260;
-
-void Put32(std::string& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        out.push_back(char((v >> (8 * k)) & 0xFF));
-}
 
 void PutName(std::string& out, const std::string& name) {
     std::string field = name.substr(0, kNameBytes - 1);
@@ -32,14 +29,14 @@ PicSetTables WritePicSet(const std::vector<std::string>& pictures, const std::ve
         PutName(tables.pid, picture);
     for (const PicSetAnimation& animation : animations) {
         PutName(tables.ani, Lower(animation.name));
-        Put32(tables.ani, uint32_t(tables.ann.size()));
-        Put32(tables.ani, uint32_t(animation.frames.size()));
+        AppendLe32(tables.ani, uint32_t(tables.ann.size()));
+        AppendLe32(tables.ani, uint32_t(animation.frames.size()));
         for (const PicSetFrame& frame : animation.frames) {
-            Put32(tables.ann, frame.picture);
-            Put32(tables.ann, uint32_t(frame.left));
-            Put32(tables.ann, uint32_t(frame.top));
-            Put32(tables.ann, uint32_t(frame.right));
-            Put32(tables.ann, uint32_t(frame.bottom));
+            AppendLe32(tables.ann, frame.picture);
+            AppendLe32(tables.ann, uint32_t(frame.left));
+            AppendLe32(tables.ann, uint32_t(frame.top));
+            AppendLe32(tables.ann, uint32_t(frame.right));
+            AppendLe32(tables.ann, uint32_t(frame.bottom));
             tables.ann.push_back(char(frame.flag));
         }
     }

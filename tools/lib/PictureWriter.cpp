@@ -1,5 +1,7 @@
 #include "PictureWriter.h"
 
+#include "ByteAppend.h"
+
 #include <algorithm>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -10,16 +12,6 @@
 #include "platform/d3dx/PictureCodec.h"
 
 namespace {
-
-void Put16(std::string& out, uint32_t v) {
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 void AppendToString(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
@@ -98,40 +90,40 @@ std::string EncodeDds(const std::vector<uint32_t>& argb, uint32_t width, uint32_
     plat::D3DFORMAT format = options.format;
     bool compressed = plat::IsCompressedFormat(format);
     std::string out = "DDS ";
-    Put32(out, 124);
+    AppendLe32(out, 124);
     // caps | height | width | pixel format, then pitch or linear size, and the level count
-    Put32(out, 0x1 | 0x2 | 0x4 | 0x1000 | (compressed ? 0x80000 : 0x8) | (options.mipLevels > 1 ? 0x20000 : 0));
-    Put32(out, height);
-    Put32(out, width);
-    Put32(out, compressed ? uint32_t(plat::LevelBytes(format, width, height)) : plat::RowPitch(format, width));
-    Put32(out, 0);
-    Put32(out, options.mipLevels);
-    Put32(out, options.imageWidth);   // reserved word 0: the picture's own width
-    Put32(out, options.imageHeight);  // reserved word 1: its height
+    AppendLe32(out, 0x1 | 0x2 | 0x4 | 0x1000 | (compressed ? 0x80000 : 0x8) | (options.mipLevels > 1 ? 0x20000 : 0));
+    AppendLe32(out, height);
+    AppendLe32(out, width);
+    AppendLe32(out, compressed ? uint32_t(plat::LevelBytes(format, width, height)) : plat::RowPitch(format, width));
+    AppendLe32(out, 0);
+    AppendLe32(out, options.mipLevels);
+    AppendLe32(out, options.imageWidth);   // reserved word 0: the picture's own width
+    AppendLe32(out, options.imageHeight);  // reserved word 1: its height
     for (int i = 2; i < 11; ++i)
-        Put32(out, 0);
+        AppendLe32(out, 0);
     // pixel format record
-    Put32(out, 32);
+    AppendLe32(out, 32);
     if (compressed) {
-        Put32(out, 0x4);
-        Put32(out, uint32_t(format));
+        AppendLe32(out, 0x4);
+        AppendLe32(out, uint32_t(format));
         for (int i = 0; i < 5; ++i)
-            Put32(out, 0);
+            AppendLe32(out, 0);
     } else {
         uint32_t bits = plat::BytesPerPixel(format) * 8;
         bool alpha = format == plat::D3DFMT_A8R8G8B8;
-        Put32(out, 0x40 | (alpha ? 0x1 : 0));
-        Put32(out, 0);
-        Put32(out, bits);
+        AppendLe32(out, 0x40 | (alpha ? 0x1 : 0));
+        AppendLe32(out, 0);
+        AppendLe32(out, bits);
         if (format == plat::D3DFMT_R5G6B5) {
-            Put32(out, 0xF800), Put32(out, 0x7E0), Put32(out, 0x1F), Put32(out, 0);
+            AppendLe32(out, 0xF800), AppendLe32(out, 0x7E0), AppendLe32(out, 0x1F), AppendLe32(out, 0);
         } else {
-            Put32(out, 0xFF0000), Put32(out, 0xFF00), Put32(out, 0xFF), Put32(out, alpha ? 0xFF000000u : 0);
+            AppendLe32(out, 0xFF0000), AppendLe32(out, 0xFF00), AppendLe32(out, 0xFF), AppendLe32(out, alpha ? 0xFF000000u : 0);
         }
     }
-    Put32(out, 0x1000 | (options.mipLevels > 1 ? 0x400008 : 0));
+    AppendLe32(out, 0x1000 | (options.mipLevels > 1 ? 0x400008 : 0));
     for (int i = 0; i < 4; ++i)
-        Put32(out, 0);
+        AppendLe32(out, 0);
 
     std::vector<uint32_t> level = argb;
     uint32_t w = width, h = height;
