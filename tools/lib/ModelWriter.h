@@ -7,25 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ByteWriter.h"
 #include "platform/d3dx/D3DX.h"
-
-// Appends little-endian fields to a byte string.
-class CByteWriter {
-public:
-    CByteWriter& U32(uint32_t value);
-    CByteWriter& U16(uint16_t value);
-    CByteWriter& F32(float value);
-    CByteWriter& Bytes(const void* data, size_t size);
-    CByteWriter& Zeros(size_t count);
-    // The text in a field of `size` bytes, cut to leave room for the terminator.
-    CByteWriter& Text(const std::string& text, size_t size);
-    CByteWriter& Matrix(const plat::D3DXMATRIX& m);
-    CByteWriter& Vector(const plat::D3DXVECTOR3& v);
-    std::string& Data() { return m_data; }
-
-private:
-    std::string m_data;
-};
 
 struct HrcBone {
     plat::D3DXMATRIX local;

@@ -1,41 +1,8 @@
 #include "SongDataWriter.h"
 
-#include <cstddef>
-#include <cstring>
+#include "ByteWriter.h"
+
 #include <string>
-
-namespace {
-
-class Out {
-public:
-    explicit Out(std::vector<uint8_t>& buffer) : m_buf(buffer) {}
-    void U8(uint8_t v) { m_buf.push_back(v); }
-    void U16(uint16_t v) {
-        U8(static_cast<uint8_t>(v));
-        U8(static_cast<uint8_t>(v >> 8));
-    }
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void F32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        U32(bits);
-    }
-    void Zeros(size_t n) { m_buf.insert(m_buf.end(), n, 0); }
-    // A fixed field: the text, NUL-padded (cut to the field).
-    void Text(const std::string& text, size_t fieldSize) {
-        const size_t n = text.size() < fieldSize ? text.size() : fieldSize;
-        m_buf.insert(m_buf.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
-        Zeros(fieldSize - n);
-    }
-    void Bytes(const uint8_t* data, size_t n) { m_buf.insert(m_buf.end(), data, data + n); }
-
-private:
-    std::vector<uint8_t>& m_buf;
-};
-
-}  // namespace
 
 ServerConfigBody MakeServerConfigBody(uint32_t version) {
     ServerConfigBody body;
@@ -45,9 +12,8 @@ ServerConfigBody MakeServerConfigBody(uint32_t version) {
 }
 
 std::vector<uint8_t> BuildServerConfigBody(const ServerConfigBody& body) {
-    std::vector<uint8_t> buffer;
-    Out out(buffer);
-    out.Text(body.tag, SERVER_CONFIG_TAG_SIZE);
+    CByteWriter out;
+    out.FixedText(body.tag, SERVER_CONFIG_TAG_SIZE);
     out.U32(body.version);
     for (const auto& ids : body.idLists) {
         out.U32(static_cast<uint32_t>(ids.size()));
@@ -71,33 +37,31 @@ std::vector<uint8_t> BuildServerConfigBody(const ServerConfigBody& body) {
         out.U32(v.value);
         out.U32(v.flag);
     }
-    return buffer;
+    return out.Bytes();
 }
 
 std::vector<uint8_t> BuildServerConfigImage(const ServerConfigBody& body, const CDesVariant::Block& key,
                                             uint32_t header) {
     std::vector<uint8_t> plain = BuildServerConfigBody(body);
     plain.resize((plain.size() + 7) / 8 * 8, 0);
-    std::vector<uint8_t> image;
-    Out out(image);
+    CByteWriter out;
     out.U32(header);
+    std::vector<uint8_t> image = out.Bytes();
     image.resize(4 + plain.size());
     CDesVariant(key, DesRules::ServerConfig()).Encipher(plain.data(), image.data() + 4, plain.size());
     return image;
 }
 
 std::vector<uint8_t> BuildSongList(const std::vector<CSongEntry>& entries) {
-    std::vector<uint8_t> buffer;
-    Out out(buffer);
+    CByteWriter out;
     out.U16(static_cast<uint16_t>(entries.size()));
     for (const CSongEntry& entry : entries) out.Bytes(entry.m_bytes.data(), entry.m_bytes.size());
-    return buffer;
+    return out.Bytes();
 }
 
 std::vector<uint8_t> BuildDanceRoutine(int version, uint32_t routineValue, const std::vector<DanceSegment>& segments) {
-    std::vector<uint8_t> buffer;
-    Out out(buffer);
-    out.Text(CDanceRoutine::Magic(version), CDanceRoutine::MAGIC_SIZE);
+    CByteWriter out;
+    out.FixedText(CDanceRoutine::Magic(version), CDanceRoutine::MAGIC_SIZE);
     if (version >= 1) out.U32(routineValue);
     out.Zeros(CDanceRoutine::HEADER_TEXT_SIZE);
     out.U32(static_cast<uint32_t>(segments.size()));
@@ -106,7 +70,7 @@ std::vector<uint8_t> BuildDanceRoutine(int version, uint32_t routineValue, const
         out.U32(segment.m_nSecondValue);
         out.U32(static_cast<uint32_t>(segment.m_steps.size()));
         for (const DanceStep& step : segment.m_steps) {
-            out.Text(step.m_strMotion, CDanceRoutine::MOTION_NAME_SIZE);
+            out.FixedText(step.m_strMotion, CDanceRoutine::MOTION_NAME_SIZE);
             out.U32(step.m_nStartFrame);
             out.U32(step.m_nEndFrame);
             out.F32(step.m_fDuration);
@@ -121,5 +85,5 @@ std::vector<uint8_t> BuildDanceRoutine(int version, uint32_t routineValue, const
             if (version >= 3) out.U8(step.m_bPlayToEnd);
         }
     }
-    return buffer;
+    return out.Bytes();
 }

@@ -1,0 +1,55 @@
+#include "ByteWriter.h"
+
+#include <cstring>
+
+CByteWriter& CByteWriter::U8(uint8_t value) {
+    m_data.push_back(static_cast<char>(value));
+    return *this;
+}
+
+CByteWriter& CByteWriter::U32(uint32_t value) {
+    for (int k = 0; k < 4; ++k) m_data.push_back(static_cast<char>(value >> (8 * k)));
+    return *this;
+}
+
+CByteWriter& CByteWriter::U16(uint16_t value) {
+    m_data.push_back(static_cast<char>(value));
+    m_data.push_back(static_cast<char>(value >> 8));
+    return *this;
+}
+
+CByteWriter& CByteWriter::F32(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return U32(bits);
+}
+
+CByteWriter& CByteWriter::Bytes(const void* data, size_t size) {
+    m_data.append(static_cast<const char*>(data), size);
+    return *this;
+}
+
+CByteWriter& CByteWriter::Zeros(size_t count) {
+    m_data.append(count, '\0');
+    return *this;
+}
+
+CByteWriter& CByteWriter::Text(const std::string& text, size_t size) {
+    size_t length = text.size() < size ? text.size() : size - 1;
+    m_data.append(text, 0, length);
+    return Zeros(size - length);
+}
+
+CByteWriter& CByteWriter::FixedText(const std::string& text, size_t size) {
+    size_t length = text.size() < size ? text.size() : size;
+    m_data.append(text, 0, length);
+    return Zeros(size - length);
+}
+
+CByteWriter& CByteWriter::Matrix(const plat::D3DXMATRIX& m) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) F32(m.m[r][c]);
+    return *this;
+}
+
+CByteWriter& CByteWriter::Vector(const plat::D3DXVECTOR3& v) { return F32(v.x).F32(v.y).F32(v.z); }
