@@ -2,9 +2,11 @@
 // across screens, then to the current state.
 #include <initializer_list>
 
+#include "DlgBase.h"
 #include "ItemExpiryMgr.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
+#include "VogUIMgr.h"
 #include "platform/core/Time.h"
 #include "state/StateBase.h"
 #include "system/InstanceMgr.h"
@@ -47,6 +49,7 @@ void CStateMgr::OnPlayTimeNotice(CMsg& msg) {
     m_dwNoticeStart = plat::timeGetTime();
     m_nNoticeKind = kind;
     s_lastPlayTimeStep = q;
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->MessageBox(0, 1, 0, false);
     UpdateNotice();
 }
 
@@ -68,4 +71,8 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
 
     msg.Clear();
     if (m_pState && roomGate && !m_pState->IsBusy()) m_pState->OnMessage(msg);
+
+    // The overlay panel reads every message from its first field too, whatever the state read.
+    msg.Clear();
+    if (m_pOverlayDlg) m_pOverlayDlg->OnMessage(msg);
 }

@@ -9,6 +9,7 @@
 #include "2DControl/UIEffect.h"
 #include "DlgBase.h"
 #include "StateMgr.h"
+#include "dialog/LoginDlg.h"
 #include "state/StateBase.h"
 #include "system/InputMgrDInput.h"
 #include "system/PackTable.h"

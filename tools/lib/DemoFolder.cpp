@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
 #include "system/UIPicMngr.h"
@@ -84,6 +85,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
             !add(inUi + "ann.dat", tables.ann))
             return false;
     }
+
+    // The message box, the quit confirmation and the layer-11 notice.
+    for (const auto& [path, text] : GlobalDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);
