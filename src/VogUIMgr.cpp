@@ -483,6 +483,13 @@ void CVogUIMgr::UnregisterDialog(CDlgBase* dialog) {
 // --- input --------------------------------------------------------------------------------------
 
 bool CVogUIMgr::OnInput(const InputEvent& input) {
+    const bool taken = DispatchToLayers(input);
+    // A box answered by this input tells its callers now, when no control is handling it any more.
+    DeliverBoxAnswer();
+    return taken;
+}
+
+bool CVogUIMgr::DispatchToLayers(const InputEvent& input) {
     bool taken = false;
     if (m_layers[kLayerModal] && m_layers[kLayerModal]->DispatchInput(input)) taken = true;
     if (g_bModal) return taken;

@@ -174,7 +174,10 @@ private:
     void Begin2D(int z);
     void End2D();
     void RenderLayer(int layer);
+    bool DispatchToLayers(const InputEvent& input);
     void DriveOwnedDialogs();
+    // Runs the result callbacks of an answered box; the box outlives them even when they replace it.
+    void DeliverBoxAnswer();
     void StartFade(bool toBlack, uint32_t ms);
     void DeleteMessageBox();
     static bool StateLoading();
@@ -184,8 +187,8 @@ private:
     Ctl2D::CCtlStatic* m_slots[kLayerCount] = {};
     Ctl2D::CCtlEdit* m_pSharedEdit = nullptr;
     CNoticeDlg* m_pMessageBox = nullptr;
-    // The box whose update runs now, and that box once replaced or closed from its own callbacks:
-    // it is deleted when its update has returned.
+    // The box whose callbacks run now, and that box once they replaced or closed it: it is
+    // deleted when they have returned.
     CNoticeDlg* m_pBoxInProcess = nullptr;
     CNoticeDlg* m_pRetiredBox = nullptr;
     CDlgBase* m_owned[OWNED_COUNT] = {};

@@ -56,6 +56,16 @@ void CVogUIMgr::SetMessageBoxText(const char* format, ...) {
     m_pMessageBox->SetText(text);
 }
 
+void CVogUIMgr::DeliverBoxAnswer() {
+    CNoticeDlg* box = m_pMessageBox;
+    if (box == nullptr || !box->HasPendingAnswer()) return;
+    m_pBoxInProcess = box;
+    box->DeliverAnswer();
+    m_pBoxInProcess = nullptr;
+    delete m_pRetiredBox;
+    m_pRetiredBox = nullptr;
+}
+
 CFangChenMiDlg* CVogUIMgr::OpenLayer11Notice(const std::string& text) {
     delete m_owned[OWNED_PLAYTIME];
     auto* notice = new CFangChenMiDlg(text);
@@ -74,16 +84,10 @@ CDlgBase* CVogUIMgr::OpenOwnedDialog(OwnedDialog which) {
 
 void CVogUIMgr::DriveOwnedDialogs() {
     if (StateLoading()) return;
-    if (CNoticeDlg* box = m_pMessageBox) {
-        m_pBoxInProcess = box;
-        box->Process();
-        m_pBoxInProcess = nullptr;
-        if (m_pRetiredBox != nullptr) {
-            delete m_pRetiredBox;
-            m_pRetiredBox = nullptr;
-        } else if (box->IsClosed()) {
-            CloseNoticeScreen();
-        }
+    DeliverBoxAnswer();
+    if (m_pMessageBox) {
+        m_pMessageBox->Process();
+        if (m_pMessageBox->IsClosed()) CloseNoticeScreen();
     }
     static const int kLayers[OWNED_COUNT] = {kLayerPlayTime, kLayerSpeaker, kLayerRankReward, kLayerSecurity};
     for (int which = 0; which < OWNED_COUNT; ++which) {

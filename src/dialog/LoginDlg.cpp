@@ -266,13 +266,14 @@ void CNoticeDlg::Update() {
         SetLabel("State-Label", m_strText);
         m_bTextChanged = 0;
     }
+}
+
+void CNoticeDlg::DeliverAnswer() {
     if (m_nPendingAnswer < 0) return;
     const int answer = m_nPendingAnswer;
     m_nPendingAnswer = -1;
     m_bAnswered = 1;
     const bool underRepair = m_strText == "装修中!";
-    // The UI manager keeps this box alive until its update returns, even when a callback opens
-    // another box or closes this one.
     m_results.Fire(answer);
     if (underRepair)
         if (CStateMgr* states = CStateMgr::Instance()) states->m_nHallAction = HALL_ACTION_UNDER_REPAIR;

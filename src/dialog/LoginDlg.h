@@ -39,6 +39,11 @@ public:
     // Takes ownership; called with the answer code, in the order added.
     void AddResultCallback(ResultCallback* callback) { m_results.PushBack(callback); }
 
+    // An answer waits until the input that gave it has been handled (or the next update); the UI
+    // manager then delivers it, since a callback may open another box and replace the controls.
+    bool HasPendingAnswer() const { return m_nPendingAnswer >= 0; }
+    void DeliverAnswer();
+
     void OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnButtonKeyUp(uint32_t key, uint32_t value, Ctl2D::CCtlElement* source);
     void OnBuyWardrobeSpace(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -73,8 +78,6 @@ private:
     uint8_t m_bShowWindow = 0;
     int32_t m_nExtra = 0;
     Ctl2D::CListenerVector<int> m_results;
-    // The answer waits for the next update: a callback may open another box, which replaces the
-    // controls whose click is still being handled.
     int32_t m_nPendingAnswer = -1;
     uint8_t m_bAnswered = 0;
 };

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kButtonW = 80, kButtonH = 24;
-// The plain message window's buttons, one row along its foot.
+// The plain message window's buttons, two rows along its foot. Children lie relative to their window.
 const char* const kNoticeButtons[] = {"Dialog-OK",   "Dialog-Cancel", "Dialog-Yes",    "Dialog-No",   "Dialog-Close",
                                       "Dialog-Accept", "Dialog-Refuse", "Dialog-Open", "Dialog-Create", "Dialog-Close1"};
 constexpr int kNoticeX = 200, kNoticeY = 200, kNoticeW = 400, kNoticeH = 200;
@@ -38,23 +38,23 @@ std::string Window(const std::string& name, const std::string& body) {
 std::string Panel(const std::string& name, const std::vector<std::string>& labels, const std::string& view,
                   const std::string& close) {
     std::string body;
-    int y = kNoticeY + 10;
+    int y = 10;
     for (const std::string& label : labels) {
-        body += Label(label, kNoticeX + 10, y, kNoticeW - 20, 20);
+        body += Label(label, 10, y, kNoticeW - 20, 20);
         y += 24;
     }
-    if (!view.empty()) body += Box("Window", view, kNoticeX + 150, y, 100, 60);
-    body += Button(close, kNoticeX + kNoticeW / 2 - kButtonW / 2, kNoticeY + kNoticeH - 34, "确定");
+    if (!view.empty()) body += Box("Window", view, 150, y, 100, 60);
+    body += Button(close, kNoticeW / 2 - kButtonW / 2, kNoticeH - 34, "确定");
     return Window(name, body);
 }
 
 std::string NoticeLayout() {
-    std::string plain = Label("State-Label", kNoticeX + 10, kNoticeY + 10, kNoticeW - 20, 120) +
-                        Label("connect_time", kNoticeX + 10, kNoticeY + 130, 100, 20);
+    std::string plain = Label("State-Label", 10, 10, kNoticeW - 20, 120) + Label("connect_time", 10, 130, 100, 20);
     static const char* const kCaptions[] = {"确定", "取消", "是", "否", "关闭", "接受", "拒绝", "打开", "创建", "关闭"};
     for (size_t i = 0; i < sizeof(kNoticeButtons) / sizeof(kNoticeButtons[0]); ++i) {
         const LayoutPoint centre = NoticeButtonCentre(kNoticeButtons[i]);
-        plain += Button(kNoticeButtons[i], centre.x - kButtonW / 2, centre.y - kButtonH / 2, kCaptions[i]);
+        plain += Button(kNoticeButtons[i], centre.x - kNoticeX - kButtonW / 2, centre.y - kNoticeY - kButtonH / 2,
+                        kCaptions[i]);
     }
     std::string panels =
         Window("NoticeDlg", plain) +
@@ -68,24 +68,22 @@ std::string NoticeLayout() {
         Panel("winRebate", {"LB_Content_Rebate"}, "", "Bnt_OK_Rebate") +
         Panel("badgeexchange", {"ExchangeResult", "BadgeExchanged"}, "", "closebadgeexchange") +
         Panel("winlianjin", {"text1"}, "lianjinshow", "bt_lianjin") +
-        Window("ClothAndItemExpend", Label("ExpendExplain", kNoticeX + 10, kNoticeY + 10, kNoticeW - 20, 60) +
-                                         Button("BtnClothExpend", kNoticeX + 60, kNoticeY + 160, "扩充") +
-                                         Button("BtnItemExpend", kNoticeX + 60, kNoticeY + 160, "扩充") +
-                                         Button("BtnClose", kNoticeX + 260, kNoticeY + 160, "关闭")) +
+        Window("ClothAndItemExpend", Label("ExpendExplain", 10, 10, kNoticeW - 20, 60) +
+                                         Button("BtnClothExpend", 60, 160, "扩充") +
+                                         Button("BtnItemExpend", 60, 160, "扩充") + Button("BtnClose", 260, 160, "关闭")) +
         Box("Window", "Button", kNoticeX, kNoticeY, 20, 20) + Box("Window", "Button_NULL", kNoticeX, kNoticeY, 20, 20);
     return Head() + Box("Window", "WinMainEffect", 0, 0, 800, 600, "", panels) + "</Screen>\n";
 }
 
 std::string QuitLayout() {
-    std::string body = Label("QuitText", kNoticeX + 10, kNoticeY + 40, kNoticeW - 20, 40, "确定要退出游戏吗？") +
-                       Button("Dialog-OK", kNoticeX + 80, kNoticeY + 150, "确定") +
-                       Button("Dialog-Cancel", kNoticeX + 240, kNoticeY + 150, "取消");
+    std::string body = Label("QuitText", 10, 40, kNoticeW - 20, 40, "确定要退出游戏吗？") +
+                       Button("Dialog-OK", 80, 150, "确定") + Button("Dialog-Cancel", 240, 150, "取消");
     return Head() + Window("WinMainEffect", body) + "</Screen>\n";
 }
 
 std::string Layer11Layout() {
-    std::string body = Label("FangChenMi-Label", kNoticeX + 10, kNoticeY + 10, kNoticeW - 20, 120) +
-                       Button("FangChenMi-OK", kNoticeX + 160, kNoticeY + 150, "确定");
+    std::string body =
+        Label("FangChenMi-Label", 10, 10, kNoticeW - 20, 120) + Button("FangChenMi-OK", 160, 150, "确定");
     return Head() + Window("FangChenMiDlg", body) + "</Screen>\n";
 }
 
