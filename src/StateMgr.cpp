@@ -139,15 +139,10 @@ void CStateMgr::SetOverlayDialog(CDlgBase* dialog) {
     m_pOverlayDlg = dialog;
 }
 
-void CStateMgr::OpenCloseDialog() {
-    const int id = m_nCurStateId;
-    if (id == 1 || id == 2 || id == 4 || m_nHallPage == 1 || m_nHallPage == 2) {
-        SetQuitDialog(new CQiutDlg());
-    } else {
-        // The activity panel is not part of the program yet: the quit confirmation stands in.
-        SetQuitDialog(new CQiutDlg());
-    }
-}
+// The login, the server selection, the contest lobby and hall pages 1 and 2 ask for confirmation;
+// elsewhere the activity panel greets the leaving player, and until that panel is part of the
+// program the confirmation stands in for it there too.
+void CStateMgr::OpenCloseDialog() { SetQuitDialog(new CQiutDlg()); }
 
 void CStateMgr::DriveGlobalDialogs() {
     for (CDlgBase** slot : {&m_pQuitDlg, &m_pOverlayDlg}) {

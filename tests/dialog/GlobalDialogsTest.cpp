@@ -86,7 +86,7 @@ TEST(Layer11Notice, ANewNoticeReplacesTheShownOneAndOkRemovesIt) {
     EXPECT_FALSE(mgr.LayerHoldsScreen(11));
 }
 
-TEST(CloseRequest, OpensTheQuitDialogByStateAndHallPage) {
+TEST(CloseRequest, OpensTheQuitDialogInEveryState) {
     UiSession ui(GlobalDialogLayouts());
     ScriptedPeer peer;
     TrustedCa trust(peer);
