@@ -4,6 +4,7 @@
 
 #include "DlgBase.h"
 #include "VogUIMgr.h"
+#include "dialog/ActiveDegree.h"
 #include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
 #include "state/StateBase.h"
@@ -140,9 +141,15 @@ void CStateMgr::SetOverlayDialog(CDlgBase* dialog) {
 }
 
 // The login, the server selection, the contest lobby and hall pages 1 and 2 ask for confirmation;
-// elsewhere the activity panel greets the leaving player, and until that panel is part of the
-// program the confirmation stands in for it there too.
-void CStateMgr::OpenCloseDialog() { SetQuitDialog(new CQiutDlg()); }
+// elsewhere the activity panel greets the leaving player.
+void CStateMgr::OpenCloseDialog() {
+    const int id = m_nCurStateId;
+    if (id == 1 || id == 2 || id == 4 || m_nHallPage == 1 || m_nHallPage == 2) {
+        SetQuitDialog(new CQiutDlg());
+    } else {
+        SetOverlayDialog(new CActiveDegreeDlg());
+    }
+}
 
 void CStateMgr::DriveGlobalDialogs() {
     for (CDlgBase** slot : {&m_pQuitDlg, &m_pOverlayDlg}) {

@@ -50,7 +50,8 @@ public:
     void SetOverlayDialog(CDlgBase* dialog);
     CDlgBase* GetQuitDialog() const { return m_pQuitDlg; }
     CDlgBase* GetOverlayDialog() const { return m_pOverlayDlg; }
-    // The main window's close request while no state loads: the quit confirmation.
+    // The main window's close request while no state loads: the quit confirmation in the login,
+    // the server selection, the contest lobby and on hall pages 1 and 2, the activity panel elsewhere.
     void OpenCloseDialog();
 
     // The play-time notice: its text while one is shown (empty otherwise).

@@ -7,11 +7,11 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
+#include "dialog/DialogControls.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "platform/net/Msg.h"
 #include "platform/win32/Message.h"
-#include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/WindowWnd.h"
 
@@ -70,19 +70,6 @@ void TurnOff(const char* name) {
 // Long texts wrap inside their label instead of running on one line.
 void MakeMultiLine(const char* name) {
     if (CCtlLabel* label = FindLabel(name)) label->SetSingleLine(false);
-}
-
-void SetShadow(const char* name, uint32_t colour) {
-    if (CCtlBase* control = FindControl(name)) {
-        control->SetShadowMode(2);
-        control->m_dwShadowColor = colour;
-    }
-}
-
-template <class T>
-void BindClick(const char* name, T* self, void (T::*method)(uint32_t, CCtlElement*, uint32_t)) {
-    if (CCtlBase* control = FindControl(name))
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(self, method));
 }
 
 void SelectUiPack() { SelectPack(kUiPack); }
@@ -162,19 +149,19 @@ void CNoticeDlg::SetUpControls() {
     for (const char* close : {"closebaoxiang", "closegetbaoxiang", "closefubi", "closedegree", "Bnt_OK_Upgrate",
                               "Bnt_OK_Rebate", "closebadgeexchange", "BtnClose", "Gaming-Close", "bt_lianjin"})
         BindClick(close, this, &CNoticeDlg::OnButton);
-    SetShadow("AwardText", 0xFFFFFFFF);
+    SetControlShadow("AwardText", 0xFFFFFFFF);
     MakeMultiLine("LabelAngel");
-    SetLabel("aItemName", "");
-    SetShadow("FubiItemName", 0xFF2E1866);
-    SetShadow("FubiAwardText", 0xFF3E074C);
-    SetShadow("ExchangeResult", 0xFF5D1F00);
+    SetLabelText("aItemName", "");
+    SetControlShadow("FubiItemName", 0xFF2E1866);
+    SetControlShadow("FubiAwardText", 0xFF3E074C);
+    SetControlShadow("ExchangeResult", 0xFF5D1F00);
     BindClick("BtnClothExpend", this, &CNoticeDlg::OnBuyWardrobeSpace);
     HideControl("BtnClothExpend");
     BindClick("BtnItemExpend", this, &CNoticeDlg::OnBuyBagSpace);
     HideControl("BtnItemExpend");
     HideControl("Button_NULL");
-    SetLabel("Gaming-ItemName0", "成功获得道具");
-    SetLabel("Gaming-ItemName2", "请至短信收件箱查收");
+    SetLabelText("Gaming-ItemName0", "成功获得道具");
+    SetLabelText("Gaming-ItemName2", "请至短信收件箱查收");
 }
 
 void CNoticeDlg::ApplyKind() {
@@ -224,7 +211,7 @@ void CNoticeDlg::ApplyKind() {
                 badge->AttachAnimation(picture, nullptr);
             char text[64];
             std::snprintf(text, sizeof(text), "成功获得第%d种徽章", m_nExtra + 1);
-            SetLabel("ExchangeResult", text);
+            SetLabelText("ExchangeResult", text);
             break;
         }
         case 12: showOnly("NewYearFubi", {"NoticeDlg"}); break;
@@ -241,7 +228,7 @@ void CNoticeDlg::ApplyKind() {
         case 17: case 18:
             showOnly("ClothAndItemExpend", {"NoticeDlg"});
             ShowControl(kind == 17 ? "BtnClothExpend" : "BtnItemExpend", true);
-            SetLabel("ExpendExplain", kind == 17 ? "衣柜空间不足，是否扩充" : "您的道具栏已满，请扩充");
+            SetLabelText("ExpendExplain", kind == 17 ? "衣柜空间不足，是否扩充" : "您的道具栏已满，请扩充");
             break;
         case 19:
             for (const char* name : kAwardPanels) HideControl(name);
@@ -252,10 +239,6 @@ void CNoticeDlg::ApplyKind() {
     }
 }
 
-void CNoticeDlg::SetLabel(const char* name, const std::string& text) {
-    if (CCtlLabel* label = FindLabel(name)) label->SetText(text);
-}
-
 void CNoticeDlg::SetText(const std::string& text) {
     m_strText = text;
     m_bTextChanged = 1;
@@ -263,7 +246,7 @@ void CNoticeDlg::SetText(const std::string& text) {
 
 void CNoticeDlg::Update() {
     if (m_bTextChanged) {
-        SetLabel("State-Label", m_strText);
+        SetLabelText("State-Label", m_strText);
         m_bTextChanged = 0;
     }
 }
@@ -297,14 +280,10 @@ void CNoticeDlg::OnButtonKeyUp(uint32_t key, uint32_t, CCtlElement* source) {
 }
 
 void CNoticeDlg::SendBuySpace(uint32_t which, bool refreshUser) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr;
-    if (net != nullptr) {
-        plat::CMsg request(MSG_BUY_SPACE);
-        request << which;
-        net->Send(request, 1);
-        if (refreshUser) net->Send(plat::CMsg(MSG_USER_INFO), 1);
-    }
+    plat::CMsg request(MSG_BUY_SPACE);
+    request << which;
+    SendToServer(request, 1);
+    if (refreshUser) SendToServer(plat::CMsg(MSG_USER_INFO), 1);
     Close();
 }
 
@@ -320,18 +299,18 @@ void CNoticeDlg::OnBuyBagSpace(uint32_t code, CCtlElement*, uint32_t) {
 
 void CNoticeDlg::SetGamingAward(int32_t itemId, const std::string& name) {
     (void)itemId;
-    SetLabel("Gaming-ItemName1", name);
+    SetLabelText("Gaming-ItemName1", name);
 }
 
 void CNoticeDlg::SetBoxAward(int32_t itemId, const std::string& name, uint16_t fixedGender, int16_t amount) {
     (void)itemId;
-    SetLabel("ItemName", name);
-    SetLabel("AwardText", "您已获得" + name + (fixedGender != 0 ? "道具" : "以及") + "G币" + std::to_string(amount));
+    SetLabelText("ItemName", name);
+    SetLabelText("AwardText", "您已获得" + name + (fixedGender != 0 ? "道具" : "以及") + "G币" + std::to_string(amount));
 }
 
 void CNoticeDlg::SetAngelAward(int32_t itemId, const std::string& text) {
     (void)itemId;
-    SetLabel("LabelAngel", text);
+    SetLabelText("LabelAngel", text);
 }
 
 void CNoticeDlg::SetBoxContent(int32_t itemId) {
@@ -342,22 +321,22 @@ void CNoticeDlg::SetBoxContent(int32_t itemId) {
         }
         return;
     }
-    if (itemId == 1120001 || itemId == 1120002) SetLabel("title", "请到宝宝页面查看");
-    if (itemId == 101218 || itemId == 101219) SetLabel("title", "请到道具包查看");
+    if (itemId == 1120001 || itemId == 1120002) SetLabelText("title", "请到宝宝页面查看");
+    if (itemId == 101218 || itemId == 101219) SetLabelText("title", "请到道具包查看");
 }
 
 void CNoticeDlg::SetLianjinAward(int32_t itemId, const std::string& name, uint8_t longFlag, uint8_t itemClass) {
     (void)itemId;
     const bool counted = itemClass == 30 || itemClass == 31 || itemClass == 32 || itemClass == 33 || itemClass == 46;
     const char* amount = counted ? (longFlag == 1 ? "10个" : "5个") : (longFlag == 1 ? "30天" : "7天");
-    SetLabel("text1", "恭喜您获得" + name + amount + "请到邮箱查收");
+    SetLabelText("text1", "恭喜您获得" + name + amount + "请到邮箱查收");
 }
 
 void CNoticeDlg::SetNewYearAward(int32_t itemId, const std::string& name, uint16_t fixedGender) {
     (void)itemId;
     (void)fixedGender;
-    SetLabel("FubiItemName", name);
-    SetLabel("FubiAwardText", "请查看邮件保存");
+    SetLabelText("FubiItemName", name);
+    SetLabelText("FubiAwardText", "请查看邮件保存");
 }
 
 float CNoticeDlg::LevelDiscount(uint16_t level) {
@@ -381,7 +360,7 @@ void CNoticeDlg::SetDiscount(float discount) {
                   "为答谢你的努力，云梭商城为您提供一次%1.1f折购物优惠。\r\n(≤4折用于非套装、非永久时的M币商品（道具、宠物除外）>4折用于非套装、非永久时效M币商品 )",
                   static_cast<double>(discount));
     MakeMultiLine(name);
-    SetLabel(name, text);
+    SetLabelText(name, text);
 }
 
 // --- quit confirmation and layer-11 notice ---------------------------------------------------------

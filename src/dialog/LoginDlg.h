@@ -69,7 +69,6 @@ private:
     void ApplyKind();
     void Answer(int code);
     void SendBuySpace(uint32_t which, bool refreshUser);
-    static void SetLabel(const char* name, const std::string& text);
 
     uint32_t m_nKind = 0;
     uint32_t m_nIgnoreClicks = 0;

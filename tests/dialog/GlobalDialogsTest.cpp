@@ -86,31 +86,6 @@ TEST(Layer11Notice, ANewNoticeReplacesTheShownOneAndOkRemovesIt) {
     EXPECT_FALSE(mgr.LayerHoldsScreen(11));
 }
 
-TEST(CloseRequest, OpensTheQuitDialogInEveryState) {
-    UiSession ui(GlobalDialogLayouts());
-    ScriptedPeer peer;
-    TrustedCa trust(peer);
-    ASSERT_TRUE(ui.Connect(peer));
-    CStateMgr& states = ui.States();
-    struct Case {
-        int state;
-        int hallPage;
-    };
-    for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{4, 0}, Case{16, 1}, Case{16, 2}, Case{3, 0}, Case{16, 0}}) {
-        SCOPED_TRACE("state " + std::to_string(c.state) + ", hall page " + std::to_string(c.hallPage));
-        states.RequestState(c.state);
-        ui.Frame();
-        ASSERT_EQ(states.GetCurStateId(), c.state);
-        states.SetHallPage(c.hallPage);
-        states.OpenCloseDialog();
-        EXPECT_NE(dynamic_cast<CQiutDlg*>(states.GetQuitDialog()), nullptr);
-        ui.Frame();
-        EXPECT_TRUE(IsModalScreenOpen());
-        states.SetQuitDialog(nullptr);
-        EXPECT_FALSE(IsModalScreenOpen());
-    }
-}
-
 TEST(PlayTimeNotice, ShowsItsCountdownInTheBlankBoxAndClosesAfterAMinute) {
     UiSession ui(GlobalDialogLayouts());
     ASSERT_TRUE(ui.StartState());

@@ -86,7 +86,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
             return false;
     }
 
-    // The message box, the quit confirmation and the layer-11 notice.
+    // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
 

@@ -87,6 +87,29 @@ std::string Layer11Layout() {
     return Head() + Window("FangChenMiDlg", body) + "</Screen>\n";
 }
 
+std::string ActivityLayout() {
+    std::string body = Label("Level", 20, 10, 80, 20) + Label("EXP", 120, 10, 120, 20);
+    for (int i = 1; i <= 5; ++i)
+        body += Box("CheckBox", "Btn" + std::to_string(i), 20 + (i - 1) * 70, 40, 64, 22,
+                    "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"" + std::to_string(i) + "\"");
+    for (int i = 1; i <= 8; ++i) {
+        const int y = 70 + (i - 1) * 26;
+        const std::string n = std::to_string(i);
+        body += Label("MsgBtnName" + n, 20, y, 80, 22) + Label("MsgBoxInfo" + n, 110, y, 220, 22) +
+                Button("MsgBoxBtn" + n, 340, y, "前往");
+    }
+    body += Box("ReportList", "MatchList", 20, 290, 400, 60, "height=\"20\"",
+                "<Columns count=\"2\"><Column width=\"24\"/><Column width=\"350\"/></Columns>\n");
+    for (const char* name : {"Rob", "Save", "Piece", "Time", "Original", "discount", "LabAction1", "LabAction2",
+                             "EdtActExplanation"})
+        body += Label(name, 440, 70, 160, 20);
+    body += Box("Window", "Shopping", 440, 100, 120, 120);
+    body += Button("GoShopping", 440, 230, "去购物") + Button("MatchReq", 440, 260, "报名") +
+            Button("PkStar", 440, 290, "比赛区") + Button("ExitGame", 100, 360, "退出游戏") +
+            Button("ComeBack", 260, 360, "回到游戏") + Button("Close", 560, 10, "关闭");
+    return Head() + Box("Window", "WinMainEffect", 90, 100, 620, 400, "", body) + "</Screen>\n";
+}
+
 }  // namespace
 
 LayoutPoint NoticeButtonCentre(const std::string& name) {
@@ -102,5 +125,6 @@ LayoutPoint NoticeButtonCentre(const std::string& name) {
 std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     return {{"logindlg\\NoticeDlg.xml", NoticeLayout()},
             {"logindlg\\QiutDlg.xml", QuitLayout()},
-            {"logindlg\\FangChenMiDlg.xml", Layer11Layout()}};
+            {"logindlg\\FangChenMiDlg.xml", Layer11Layout()},
+            {"ActiveDegree\\ActiveDegree.xml", ActivityLayout()}};
 }

@@ -1,4 +1,5 @@
-// Small generated layouts of the global dialogs (message box, quit confirmation, layer-11 notice)
+// Small generated layouts of the global dialogs (message box, quit confirmation, layer-11 notice,
+// activity panel)
 // with every control name the dialogs look up, for the demo game folder and the dialog tests.
 #pragma once
 
