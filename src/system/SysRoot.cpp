@@ -9,6 +9,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "sound/MusicPlayer.h"
@@ -109,6 +110,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
+    new CRoomInfo();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
@@ -228,6 +230,7 @@ void CSysRoot::DestroyAll() {
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
+    DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
