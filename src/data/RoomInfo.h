@@ -40,6 +40,12 @@ public:
     void Reset();
     void ClearRecordList();
 
+    // The room master's random song of the room's band: only the key mode and the difficulty of
+    // the four mode bytes are used. Sends 4000 unless the list is empty or no song fits.
+    void RequestRandomSong(uint8_t gameModeArg, uint8_t keyModeArg, uint8_t showTimeArg, uint8_t difficultyArg);
+    // A random QK song of the tempo band (0..4, 5 for all QK songs).
+    void RequestRandomQKSong(int band);
+
     static int32_t OptionItemToBit(int32_t item);
     static int32_t OptionBitToItem(int32_t bit);
     // A received song id whose top byte is 1 loses the offset; every other id is kept.
