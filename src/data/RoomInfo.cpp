@@ -10,9 +10,9 @@ namespace {
 
 std::atomic<CRoomInfo*> g_pRoomInfo{nullptr};
 
-bool IsOneOf(int value, std::initializer_list<int> values) {
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
+// Game modes whose song notices make the song current, and those that keep only the band.
+bool MakesSongCurrent(uint8_t gameMode) { return gameMode == 0 || gameMode == 2 || gameMode == 9; }
+bool TakesSecondBand(uint8_t gameMode) { return gameMode == 1 || gameMode == 7; }
 
 struct OptionPair {
     int32_t item;
@@ -130,11 +130,11 @@ void CRoomInfo::SaveModes() {
 }
 
 void CRoomInfo::TakeCurrentSong() {
-    if (IsOneOf(gameMode, {0, 2, 9})) {
+    if (MakesSongCurrent(gameMode)) {
         currentSongId = roomClass == 4 ? weddingSongId : songId;
         currentLevel = difficulty;
         currentBand = levelBand;
-    } else if (IsOneOf(gameMode, {1, 7})) {
+    } else if (TakesSecondBand(gameMode)) {
         currentBand2 = levelBand;
     }
 }
@@ -307,8 +307,8 @@ void CRoomInfo::OnSongNotice(plat::CMsg& msg) {
     uint8_t level = 0, band = 0;
     msg >> song >> level >> band;
     if (msg.IsBad()) return LogDamagedRoomMessage(msg);
-    const bool makesCurrent = IsOneOf(gameMode, {0, 2, 9});
-    const bool takesBand2 = IsOneOf(gameMode, {1, 7});
+    const bool makesCurrent = MakesSongCurrent(gameMode);
+    const bool takesBand2 = TakesSecondBand(gameMode);
     if (roomKind == 1) {
         qkSongId = song;  // the middle byte is not used
         qkBand = band;
