@@ -1,5 +1,6 @@
 #include "RoomTestUtil.h"
 
+#include <cstddef>
 #include <sstream>
 
 std::string RoomFingerprint(const CRoomInfo& r) {
@@ -72,6 +73,6 @@ std::string RoomFingerprint(const CRoomInfo& r) {
 }
 
 CPlayerInfo* FakePlayer(int n) {
-    static char slots[CRoomInfo::SEAT_COUNT + 1];
+    static std::max_align_t slots[CRoomInfo::SEAT_COUNT + 1];
     return reinterpret_cast<CPlayerInfo*>(&slots[n]);
 }
