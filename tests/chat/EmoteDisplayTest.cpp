@@ -77,8 +77,15 @@ TEST_F(EmoteDisplay, LabelDrawsPicturesInPlaceOfCommandsAndWrapsAtItsWidth) {
     EXPECT_EQ(emotes[0].picture->m_rcDisplay.right, 24);
 
     m_clock.Step(200);
-    label.Update();  // the pictures' animations step with the label
+    label.Update();  // the pictures' animations step with the label, every 200 ms
     EXPECT_NE(emotes[0].picture->m_hPicture, 0u);
+    EXPECT_EQ(emotes[0].picture->m_rcSource.left, 0);
+    m_clock.Step(100);
+    label.Update();
+    EXPECT_EQ(emotes[0].picture->m_rcSource.left, 0);
+    m_clock.Step(100);
+    label.Update();
+    EXPECT_EQ(emotes[0].picture->m_rcSource.left, 24);
     const uint64_t before = m_env->Draws();
     label.Render(nullptr);
     EXPECT_GT(m_env->Draws(), before);
@@ -121,6 +128,15 @@ TEST_F(EmoteDisplay, LabelWaitingPictureStandsAloneUntilTheNextText) {
     ASSERT_EQ(label.GetEmotes().size(), 1u);
     EXPECT_EQ(label.GetEmotes()[0].file, "S_Expression3.an");
     label.Render(nullptr);
+
+    // Two commands on one line: each picture where its command stood.
+    label.SetText("a/go/赞b");
+    const auto& emotes = label.GetEmotes();
+    ASSERT_EQ(emotes.size(), 2u);
+    label.Render(nullptr);
+    EXPECT_EQ(emotes[0].picture->m_fX, 6.0f);
+    EXPECT_EQ(emotes[1].picture->m_fX, 30.0f);
+    EXPECT_EQ(emotes[0].picture->m_fY, emotes[1].picture->m_fY);
 }
 
 TEST_F(EmoteDisplay, LabelNarrowerThanOnePictureStillLaysOutEveryCommand) {
