@@ -16,10 +16,10 @@ constexpr uint32_t kBlinkColours[] = {0xFF000000, 0x80000000, 0x00000000, 0x8000
 constexpr uint32_t kPulseColours[] = {0xFFFF12D7, 0xFFCC1ADE, 0xFF9922E4, 0xFF6629EB, 0xFF3331F1,
                                       0xFF0039F8, 0xFF3331F1, 0xFF6629EB, 0xFF9922E4, 0xFFCC1ADE};
 
-constexpr int32_t kEmoteSize = 24;
-constexpr uint32_t kSingleLine = 32;
-constexpr int32_t kWaitingSize = 50;
-constexpr int32_t kWaitingInterval = 200;
+constexpr int32_t kLabelEmoteSize = 24;
+constexpr uint32_t kLabelSingleLine = 32;
+constexpr int32_t kWaitingPictureSize = 50;
+constexpr int32_t kWaitingPictureInterval = 200;
 constexpr const char* kWaitingPicture = "S_Expression2.an";
 
 // Bytes of the character at `pos`: two for a lead byte with its trail byte present.
@@ -82,7 +82,7 @@ void CCtlLabel::LayOutEmotes() {
         while (next < found.size() && static_cast<size_t>(found[next].first) < i) ++next;
         const bool atEmote = next < found.size() && static_cast<size_t>(found[next].first) == i;
         const size_t end = atEmote ? static_cast<size_t>(found[next].last) + 1 : i + CharSize(m_strText, i);
-        const int32_t step = atEmote ? kEmoteSize : TextWidth(m_strText.substr(i, end - i));
+        const int32_t step = atEmote ? kLabelEmoteSize : TextWidth(m_strText.substr(i, end - i));
         if (lineWidth + step > width && i > lineStart) {
             m_lines.push_back(m_strText.substr(lineStart, i - lineStart));
             lineStart = i;
@@ -94,7 +94,7 @@ void CCtlLabel::LayOutEmotes() {
             match.first -= static_cast<int32_t>(lineStart);
             match.last -= static_cast<int32_t>(lineStart);
             match.line = static_cast<int32_t>(m_lines.size());
-            match.CreatePicture(kEmoteSize, kEmoteSize);
+            match.CreatePicture(kLabelEmoteSize, kLabelEmoteSize);
             m_emotes.push_back(std::move(match));
         }
         lineWidth += step;
@@ -111,8 +111,8 @@ void CCtlLabel::ShowWaitingPicture() {
     m_lines.clear();
     EmoteMatch waiting;
     waiting.file = kWaitingPicture;
-    waiting.interval = kWaitingInterval;
-    waiting.CreatePicture(kWaitingSize, kWaitingSize);
+    waiting.interval = kWaitingPictureInterval;
+    waiting.CreatePicture(kWaitingPictureSize, kWaitingPictureSize);
     m_emotes.push_back(std::move(waiting));
     m_bWaitingPicture = 1;
 }
@@ -269,7 +269,7 @@ void CCtlLabel::RenderEmotes(const plat::RECT& rect) {
     for (size_t k = 0; k < m_emotes.size(); ++k)
         if (k == 0 || m_emotes[k].line != m_emotes[k - 1].line) ++pictureLines;
     // A block of picture lines stays centred on the label's first line.
-    int32_t y = rect.top - (kEmoteSize - lineHeight) * (pictureLines - 1) / 2;
+    int32_t y = rect.top - (kLabelEmoteSize - lineHeight) * (pictureLines - 1) / 2;
     size_t item = 0;
     for (size_t index = 0; index < m_lines.size(); ++index) {
         const std::string& line = m_lines[index];
@@ -277,7 +277,7 @@ void CCtlLabel::RenderEmotes(const plat::RECT& rect) {
         if (item >= m_emotes.size() || m_emotes[item].line != lineIndex) {
             const plat::RECT area{rect.left, y, rect.right, y + lineHeight};
             if (!line.empty())
-                DrawText(m_hFont, line.c_str(), static_cast<int32_t>(line.size()), &area, m_nAlign | kSingleLine,
+                DrawText(m_hFont, line.c_str(), static_cast<int32_t>(line.size()), &area, m_nAlign | kLabelSingleLine,
                          m_dwColor);
             y += lineHeight;
             continue;
@@ -290,8 +290,8 @@ void CCtlLabel::RenderEmotes(const plat::RECT& rect) {
             if (upTo > from) {
                 const std::string part = line.substr(from, upTo - from);
                 const int32_t w = TextWidth(part);
-                const plat::RECT area{x, y, x + w, y + kEmoteSize};
-                DrawText(m_hFont, part.c_str(), static_cast<int32_t>(part.size()), &area, kSingleLine, m_dwColor);
+                const plat::RECT area{x, y, x + w, y + kLabelEmoteSize};
+                DrawText(m_hFont, part.c_str(), static_cast<int32_t>(part.size()), &area, kLabelSingleLine, m_dwColor);
                 x += w;
             }
             if (match.picture) {
@@ -299,15 +299,15 @@ void CCtlLabel::RenderEmotes(const plat::RECT& rect) {
                 match.picture->m_fY = static_cast<float>(y);
                 match.picture->Render(this);
             }
-            x += kEmoteSize;
+            x += kLabelEmoteSize;
             from = std::min(static_cast<size_t>(match.last) + 1, line.size());
         }
         if (from < line.size()) {
-            const plat::RECT area{x, y, rect.right, y + kEmoteSize};
-            DrawText(m_hFont, line.c_str() + from, static_cast<int32_t>(line.size() - from), &area, kSingleLine,
+            const plat::RECT area{x, y, rect.right, y + kLabelEmoteSize};
+            DrawText(m_hFont, line.c_str() + from, static_cast<int32_t>(line.size() - from), &area, kLabelSingleLine,
                      m_dwColor);
         }
-        y += kEmoteSize;
+        y += kLabelEmoteSize;
     }
 }
 

@@ -13,7 +13,7 @@ CChatInputRules* g_pChatInputRules = nullptr;
 
 constexpr char kFamilyPrefix[] = "/家族 ";
 constexpr size_t kFamilyPrefixSize = sizeof kFamilyPrefix - 1;  // 6 bytes in GBK
-constexpr size_t kCodeSize = 5;
+constexpr size_t kExpressionCodeSize = 5;
 constexpr size_t kLastNameEnd = 18;  // the closing bracket lies within the first 19 bytes
 
 const std::array<std::string, 24>& MonkeyCodes() {
@@ -31,20 +31,20 @@ const std::array<std::string, 6>& CharacterCodes() {
 }
 
 template <size_t N>
-int32_t MatchCode(const std::array<std::string, N>& codes, const std::string& line) {
-    if (line.size() != kCodeSize) return CChatInputRules::kNoCode;
+int32_t MatchExpressionCode(const std::array<std::string, N>& codes, const std::string& line) {
+    if (line.size() != kExpressionCodeSize) return CChatInputRules::kNoCode;
     for (size_t i = 0; i < N; ++i)
         if (codes[i] == line) return static_cast<int32_t>(i);
     return CChatInputRules::kNoCode;
 }
 
-uint32_t LocalNow() {
+uint32_t ChatLocalNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     return instances != nullptr && instances->GetLocalTime() != nullptr ? instances->GetLocalTime()->GetTime() : 0;
 }
 
 // True for each byte that starts a character (a trail byte of a double-byte character is not).
-std::vector<bool> CharacterStarts(const std::string& text) {
+std::vector<bool> GbkCharacterStarts(const std::string& text) {
     std::vector<bool> starts(text.size(), false);
     for (size_t i = 0; i < text.size();) {
         starts[i] = true;
@@ -65,7 +65,7 @@ CChatInputRules* CChatInputRules::Instance() { return g_pChatInputRules; }
 
 int32_t CChatInputRules::CheckFlood(FloodState& state, const std::string& line, uint32_t anyLineMs,
                                     uint32_t sameLineMs) {
-    const uint32_t now = LocalNow();
+    const uint32_t now = ChatLocalNow();
     const uint32_t since = now - state.time;
     if (line == state.line) {
         if (since < sameLineMs) return 2;
@@ -91,7 +91,7 @@ uint8_t CChatInputRules::ParseTarget(std::string& line, std::string& target) {
     }
     if (!line.empty() && line[0] == '[' && line.size() > 3) {
         // A closing bracket that is the trail byte of a double-byte character ends no name.
-        const std::vector<bool> starts = CharacterStarts(line);
+        const std::vector<bool> starts = GbkCharacterStarts(line);
         for (size_t i = std::min(line.size() - 1, kLastNameEnd); i >= 3; --i) {
             if (line[i - 1] != ']' || line[i] != ' ' || !starts[i - 1]) continue;
             target = line.substr(1, i - 2);
@@ -103,9 +103,9 @@ uint8_t CChatInputRules::ParseTarget(std::string& line, std::string& target) {
     return kModeChannel;
 }
 
-int32_t CChatInputRules::MatchMonkeyCode(const std::string& line) { return MatchCode(MonkeyCodes(), line); }
+int32_t CChatInputRules::MatchMonkeyCode(const std::string& line) { return MatchExpressionCode(MonkeyCodes(), line); }
 
-int32_t CChatInputRules::MatchCharacterCode(const std::string& line) { return MatchCode(CharacterCodes(), line); }
+int32_t CChatInputRules::MatchCharacterCode(const std::string& line) { return MatchExpressionCode(CharacterCodes(), line); }
 
 const std::string& CChatInputRules::GetMonkeyCode(int32_t index) { return MonkeyCodes()[static_cast<size_t>(index)]; }
 

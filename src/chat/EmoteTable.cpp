@@ -12,7 +12,7 @@ struct RowSource {
 };
 
 // Row order is the order in which texts are searched; the picture numbers are not in order.
-constexpr RowSource kRows[] = {
+constexpr RowSource kEmoteRows[] = {
     {"/开始", 2},      {"/GO", 3},        {"/问候", 4},      {"/是", 13},       {"/否", 6},
     {"/?", 15},        {"/!", 21},        {"/歌唱", 5},      {"/媚眼", 23},     {"/嘘", 17},
     {"/最喜欢你", 26}, {"/小可怜", 25},   {"/愤怒", 11},     {"/流泪", 12},     {"/昏倒", 9},
@@ -29,7 +29,7 @@ constexpr RowSource kRows[] = {
     {"/棒棒糖", 66},   {"/心动", 67},     {"/唱歌", 68},     {"/酷", 69},       {"/不", 70},
     {"/淘气", 71},     {"/手机", 72},
 };
-static_assert(std::size(kRows) == 72);
+static_assert(std::size(kEmoteRows) == 72);
 
 // The removable commands are the last 24 rows of the emote table, in the same order.
 constexpr size_t kFirstRemovableRow = 48;
@@ -39,8 +39,8 @@ constexpr size_t kFirstRemovableRow = 48;
 const std::vector<EmoteRow>& EmoteTable() {
     static const std::vector<EmoteRow> table = [] {
         std::vector<EmoteRow> rows;
-        rows.reserve(std::size(kRows));
-        for (const RowSource& source : kRows) {
+        rows.reserve(std::size(kEmoteRows));
+        for (const RowSource& source : kEmoteRows) {
             const std::string n = std::to_string(source.picture);
             rows.push_back(EmoteRow{source.command, "S_Expression" + n + ".an", "L_Expression" + n + ".an", 200});
         }
@@ -51,7 +51,7 @@ const std::vector<EmoteRow>& EmoteTable() {
 
 EmoteCommandTable::EmoteCommandTable() {
     m_commands.reserve(kCount);
-    for (size_t i = 0; i < kCount; ++i) m_commands.push_back(plat::GbkToUtf16(kRows[kFirstRemovableRow + i].command));
+    for (size_t i = 0; i < kCount; ++i) m_commands.push_back(plat::GbkToUtf16(kEmoteRows[kFirstRemovableRow + i].command));
 }
 
 void EmoteCommandTable::StripCommands(std::u16string& text) const {

@@ -12,18 +12,18 @@
 
 namespace {
 
-struct WordList {
+struct BannedWordList {
     std::mutex lock;
     std::vector<std::u16string> words;
     size_t used = 0;
 };
 
-WordList& Words() {
-    static WordList list;
+BannedWordList& BannedWords() {
+    static BannedWordList list;
     return list;
 }
 
-bool IsStop(const std::u16string& word) { return word == u"end" || word == u"over"; }
+bool IsListEnd(const std::u16string& word) { return word == u"end" || word == u"over"; }
 
 }  // namespace
 
@@ -43,15 +43,15 @@ void CWordFilter::LoadWordList(const std::string& bytes) {
     reader.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
     char line[CMemReader::LINE_SIZE];
     while (reader.ReadLine(line)) words.push_back(plat::GbkToUtf16(line));
-    const size_t used = static_cast<size_t>(std::find_if(words.begin(), words.end(), IsStop) - words.begin());
-    WordList& list = Words();
+    const size_t used = static_cast<size_t>(std::find_if(words.begin(), words.end(), IsListEnd) - words.begin());
+    BannedWordList& list = BannedWords();
     std::lock_guard<std::mutex> guard(list.lock);
     list.words = std::move(words);
     list.used = used;
 }
 
 size_t CWordFilter::CountWords() {
-    WordList& list = Words();
+    BannedWordList& list = BannedWords();
     std::lock_guard<std::mutex> guard(list.lock);
     return list.used;
 }
@@ -59,7 +59,7 @@ size_t CWordFilter::CountWords() {
 std::u16string CWordFilter::MakeReplacement(size_t length) { return std::u16string(length, u'*'); }
 
 void CWordFilter::FilterWide(std::u16string& text) const {
-    WordList& list = Words();
+    BannedWordList& list = BannedWords();
     std::lock_guard<std::mutex> guard(list.lock);
     for (size_t w = 0; w < list.used; ++w) {
         const std::u16string& word = list.words[w];

@@ -60,7 +60,7 @@ std::vector<uint32_t> LogoPixels() {
     return pixels;
 }
 
-std::string LowerCase(std::string text) {
+std::string LowerCaseName(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
@@ -78,7 +78,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     for (const std::string& set : CUIPicMgr::ExitSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
-        const std::string lower = LowerCase(set);
+        const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
         PicSetAnimation animation;
         animation.name = lower.substr(0, lower.size() - 1) + "_demo";
@@ -87,7 +87,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
         // Chat texts draw every emote command with its small picture from this set.
         if (lower == "expressions\\")
             for (const EmoteRow& row : EmoteTable())
-                animations.push_back(PicSetAnimation{LowerCase(lower + row.smallPicture), {PicSetFrame{}}});
+                animations.push_back(PicSetAnimation{LowerCaseName(lower + row.smallPicture), {PicSetFrame{}}});
         PicSetTables tables = WritePicSet({picture}, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
