@@ -9,6 +9,8 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatInputRules.h"
+#include "chat/WordFilter.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -111,6 +113,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CSysMusic();
     new CSoundPlayer();
     new CRoomInfo();
+    new CChatInputRules();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
@@ -139,6 +142,7 @@ void CSysRoot::Startup1() {
     if (m_bScreenshots) SaveRunScreenshot("screensave\\logo.bmp");
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
+    CWordFilter::LoadWordList();
 }
 
 void CSysRoot::Startup2() {
@@ -244,6 +248,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CSoundPlayer>();
     // The managers deleted after the log may still log: they write to stderr then.
     DeleteGlobal(m_pLog);
+    DeleteInstance<CChatInputRules>();
     DeleteInstance<CSysMusic>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
