@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "chat/WordFilter.h"
+
 namespace plat {
 class CMsg;
 }
@@ -127,6 +129,7 @@ public:
     std::string seatTexts[PLAY_SEATS];
     uint8_t seatBytesA[PLAY_SEATS] = {};
     uint8_t seatBytesB[PLAY_SEATS] = {};
+    CWordFilter wordFilter;  // the settings change filters the room name through it
     uint8_t playFlag = 0;
     uint8_t modeVariantRandom = 0;
 

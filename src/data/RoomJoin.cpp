@@ -1,7 +1,7 @@
 // The five messages that fill the room at once: create, join, another player's arrival, the
 // full room state and the settings change. Each is read whole before anything is stored, so a
-// damaged message changes nothing. The records of the seated players, the room-member data and
-// the banned-word filter belong to other managers; the room keeps its own fields and seat states.
+// damaged message changes nothing. The records of the seated players and the room-member data
+// belong to other managers; the room keeps its own fields and seat states.
 #include <string>
 #include <vector>
 
@@ -292,8 +292,6 @@ void CRoomInfo::OnRoomSetNtf(plat::CMsg& msg) {
             roomClass = 0;
             break;
     }
-    // The banned-word filter masks words without changing the length; until it exists the name
-    // is kept as sent.
-    roomNameText = name;
+    roomNameText = wordFilter.FilterText(name.c_str());
     CopyTextCut(roomName, sizeof roomName, roomNameText);
 }

@@ -9,6 +9,7 @@
 #include "RoomFixture.h"
 #include "RoomTestUtil.h"
 #include "ScriptedPeer.h"
+#include "chat/WordFilter.h"
 #include "data/RoomInfo.h"
 #include "platform/net/Msg.h"
 #include "system/InstanceMgr.h"
@@ -280,6 +281,15 @@ TEST(RoomJoin, PlayerEnteredAndSettingsChange) {
         EXPECT_EQ(room.sceneId, s.scene);
         EXPECT_STREQ(room.roomName, "新房间");
     }
+
+    // The room's filter masks banned words.
+    CWordFilter::LoadWordList("坏蛋\r\n");
+    CMsg banned(3001);
+    banned << std::string("坏蛋房") << uint8_t{0} << std::string();
+    room.OnMessage(banned);
+    CWordFilter::LoadWordList(std::string());
+    EXPECT_EQ(room.roomNameText, "**房");
+    EXPECT_STREQ(room.roomName, "**房");
 
     // A name longer than the field is cut before a double-byte character, never inside it.
     CMsg longName(3001);
