@@ -11,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/WordFilter.h"
+#include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "sound/MusicPlayer.h"
@@ -111,6 +112,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
+    new CRoomInfo();
     new CChatInputRules();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
@@ -232,6 +234,7 @@ void CSysRoot::DestroyAll() {
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
+    DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
