@@ -9,6 +9,9 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatInputRules.h"
+#include "chat/WordFilter.h"
+#include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "sound/MusicPlayer.h"
@@ -109,6 +112,8 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
+    new CRoomInfo();
+    new CChatInputRules();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
@@ -137,6 +142,7 @@ void CSysRoot::Startup1() {
     if (m_bScreenshots) SaveRunScreenshot("screensave\\logo.bmp");
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
+    CWordFilter::LoadWordList();
 }
 
 void CSysRoot::Startup2() {
@@ -228,6 +234,7 @@ void CSysRoot::DestroyAll() {
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
+    DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
@@ -241,6 +248,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CSoundPlayer>();
     // The managers deleted after the log may still log: they write to stderr then.
     DeleteGlobal(m_pLog);
+    DeleteInstance<CChatInputRules>();
     DeleteInstance<CSysMusic>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
