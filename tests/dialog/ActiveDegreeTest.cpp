@@ -7,7 +7,6 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
-#include "DialogLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "dialog/ActiveDegree.h"
@@ -81,7 +80,7 @@ protected:
         ui.States().OnNetMessage(list);
     }
 
-    UiSession ui{GlobalDialogLayouts()};
+    UiSession ui;
     CActiveDegreeDlg* panel = nullptr;
 };
 
@@ -198,7 +197,7 @@ TEST_F(ActiveDegreeTest, WithoutAnOfferTheTabsAlternateBetweenTheFirstTwo) {
 }
 
 TEST(ActiveDegreeRequests, ThePanelAsksForItsDataAndTheTimeOnceWhenTheCountdownEnds) {
-    UiSession ui(GlobalDialogLayouts());
+    UiSession ui;
     ScriptedPeer peer;
     TrustedCa trust(peer);
     ASSERT_TRUE(ui.Connect(peer));
@@ -233,7 +232,7 @@ TEST(ActiveDegreeRequests, ThePanelAsksForItsDataAndTheTimeOnceWhenTheCountdownE
 }
 
 TEST(ActiveDegreeClose, TheCloseRequestOpensThePanelOrTheQuitDialogByState) {
-    UiSession ui(GlobalDialogLayouts());
+    UiSession ui;
     ScriptedPeer peer;
     TrustedCa trust(peer);
     ASSERT_TRUE(ui.Connect(peer));

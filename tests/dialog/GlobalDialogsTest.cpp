@@ -42,7 +42,7 @@ bool QuitPosted() {
 }
 
 TEST(QuitDialog, CancelRemovesItNextFrameAndOkEndsTheProgram) {
-    UiSession ui(GlobalDialogLayouts());
+    UiSession ui;
     CStateMgr& states = ui.States();
     QuitPosted();
     states.SetQuitDialog(new CQiutDlg());
@@ -69,7 +69,7 @@ TEST(QuitDialog, CancelRemovesItNextFrameAndOkEndsTheProgram) {
 }
 
 TEST(Layer11Notice, ANewNoticeReplacesTheShownOneAndOkRemovesIt) {
-    UiSession ui(GlobalDialogLayouts());
+    UiSession ui;
     CVogUIMgr& mgr = ui.Mgr();
     mgr.OpenLayer11Notice("您已加入搭档队伍");
     ui.Frame();
@@ -87,7 +87,7 @@ TEST(Layer11Notice, ANewNoticeReplacesTheShownOneAndOkRemovesIt) {
 }
 
 TEST(PlayTimeNotice, ShowsItsCountdownInTheBlankBoxAndClosesAfterAMinute) {
-    UiSession ui(GlobalDialogLayouts());
+    UiSession ui;
     ASSERT_TRUE(ui.StartState());
     plat::CMsg msg(2101);
     msg << uint32_t{60};

@@ -61,7 +61,7 @@ protected:
         return control != nullptr && control->IsVisible();
     }
 
-    UiSession ui{GlobalDialogLayouts()};
+    UiSession ui;
     CVogUIMgr& mgr = ui.Mgr();
     std::vector<std::string> answers;
     Recorder first{answers, "a"}, second{answers, "b"};

@@ -5,7 +5,6 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlStatic.h"
 #include "2DControl/EditEngine.h"
-#include "DialogLayouts.h"
 #include "DlgBase.h"
 #include "MsgMapDlg.h"
 #include "ScriptedPeer.h"
@@ -323,9 +322,7 @@ TEST(UiDialogs, AwaitedIdsAreRemovedWithTheMovedEntrySkipped) {
 }
 
 TEST(UiMessageBox, ReplacesTheOldBoxTakesTextsLiterallyAndCloses) {
-    std::vector<std::pair<std::string, std::string>> layouts = GlobalDialogLayouts();
-    layouts.push_back({"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))});
-    UiSession ui(layouts);
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))}});
     CVogUIMgr& mgr = ui.Mgr();
     mgr.SetMessageBoxString("nothing to show it");  // no box: no effect
     CNoticeDlg* first = mgr.MessageBox(1, 0, 0, false);
