@@ -350,4 +350,24 @@ TEST_F(NoticeTest, StorageButtonsBuySpaceWithoutAnswering) {
     EXPECT_EQ(mgr.GetMessageBox(), nullptr);
 }
 
+TEST_F(NoticeTest, AMessageBoxWithAMessageSendsItOnlyWhenConfirmed) {
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    peer.Expect(5000).U32(2);
+    plat::CMsg refused(5000), confirmed(5000);
+    refused << uint32_t{1};
+    confirmed << uint32_t{2};
+    ShowMessageBoxMsg("确定购买吗？", 6, "", refused);
+    Press("Dialog-No");
+    ui.Frames(10);
+    EXPECT_EQ(ShowMessageBoxMsg("确定购买吗？", 6, "商城", confirmed)->GetKind(), 6);
+    ui.Frame();
+    EXPECT_EQ(LabelText("State-Label"), "商城\r\n确定购买吗？");
+    Press("Dialog-Yes");
+    ui.Frames(10);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+}
+
 }  // namespace
