@@ -11,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "scene/3DEftMgr.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "system/CameraMgr.h"
@@ -109,6 +110,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
+    new C3DEftMgr();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
@@ -135,6 +137,8 @@ void CSysRoot::Startup1() {
     m_hLogo = g_pTextureMgr ? g_pTextureMgr->Load("logo.png", 1, true, false) : 0;
     ShowLogo();
     if (m_bScreenshots) SaveRunScreenshot("screensave\\logo.bmp");
+    LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
+    if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
 }
@@ -214,6 +218,7 @@ void CSysRoot::Shutdown() {
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release();
+    if (g_p3DEftMgr) g_p3DEftMgr->ReleaseAll();
     if (g_pResourceMgr) g_pResourceMgr->ReleaseAll();
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
@@ -228,6 +233,7 @@ void CSysRoot::DestroyAll() {
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
+    DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();

@@ -1,0 +1,122 @@
+#include "platform/d3d9/D3D9.h"
+#include "scene/3DEft.h"
+#include "scene/3DEftMgr.h"
+#include "system/RenderSysD3D.h"
+#include "system/PackTable.h"
+#include "system/SceneMgr.h"
+#include "system/UserSettings.h"
+
+#include "EftFixture.h"
+#include "SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Model : public IRenderable {
+public:
+    void Draw() override {}
+};
+
+class EftRender : public ::testing::Test {
+protected:
+    EftRender() { m_world.Define(ID, *DefOf({QuadTemplate(50)})); }
+    ~EftRender() override { ResetPack(); }
+    uint64_t Draws() { return m_render.Device()->GetStats().drawCalls; }
+    // Draw calls that one pass makes.
+    uint64_t Pass(int32_t mode, const IRenderable* object) {
+        const uint64_t before = Draws();
+        m_world.Mgr().Render(mode, object);
+        return Draws() - before;
+    }
+
+    static constexpr int32_t ID = 7;
+    CUserSettings m_settings;
+    TestRenderSys m_render;
+    EffectWorld m_world;
+};
+
+}  // namespace
+
+TEST_F(EftRender, EachPassDrawsItsModeAndOwner) {
+    Model a, b;
+    C3DEft handles[8];
+    handles[0].Play(ID, 2, 0);
+    handles[1].Play(ID, 2, 1);
+    handles[2].Play(ID, 2, 2);
+    handles[3].Play(ID, 2, 3, 0, nullptr, nullptr, &a);
+    handles[4].Play(ID, 2, 3, 0, nullptr, nullptr, &b);
+    handles[5].Play(ID, 2, 4);
+    handles[6].Play(ID, 2, 5, 0, nullptr, nullptr, &a);
+    handles[7].Play(ID, 2, 5);  // mode 5 without a follow object is never drawn
+    // Nothing is drawn before an element's first step.
+    EXPECT_EQ(Pass(0, nullptr), 0u);
+    m_world.Ticks(1);
+    struct Row {
+        int32_t mode;
+        const IRenderable* object;
+        uint64_t draws;
+    };
+    const Row rows[] = {{0, nullptr, 1}, {1, nullptr, 1}, {2, nullptr, 1}, {3, &a, 1}, {3, &b, 1},
+                        {3, nullptr, 0}, {4, nullptr, 1}, {5, nullptr, 1}, {5, &b, 1}};
+    for (const Row& row : rows) EXPECT_EQ(Pass(row.mode, row.object), row.draws) << row.mode;
+}
+
+TEST_F(EftRender, RingsInvisibleAndUntexturedElements) {
+    C3DEftElement ring = QuadTemplate(50);
+    ring.m_nFlags |= EFT_RING;
+    ring.m_nRingSegments = 2;  // drawn with 3
+    C3DEftElement hidden = QuadTemplate(50);
+    hidden.m_nFlags |= EFT_INVISIBLE;
+    C3DEftElement bare = QuadTemplate(50);
+    bare.m_nFlags = 0;  // no kind: steps, never drawn
+    m_world.Define(9, *DefOf({ring, hidden, bare}));
+    C3DEft eft;
+    eft.Play(9, 2, 0);
+    m_world.Ticks(1);
+    EXPECT_EQ(Pass(0, nullptr), 3u);
+}
+
+TEST_F(EftRender, OwnCameraAndViewportAreRestoredAfterEachElement) {
+    plat::D3DXMATRIX view, projection;
+    plat::D3DXMatrixTranslation(&view, 0, 0, 10);
+    plat::D3DXMatrixScaling(&projection, 2, 2, 2);
+    C3DEft own;
+    own.Play(ID, 2, 0, 1, &view, &projection, nullptr);
+    own.SetViewport(100, 50, 300, 250);
+    C3DEftElement billboard = QuadTemplate(50);
+    billboard.m_nFlags |= EFT_BILLBOARD;
+    billboard.m_fDepthOffset = -10;
+    m_world.Define(8, *DefOf({billboard}));
+    C3DEft plain;
+    plain.Play(8, 2, 0);
+    m_world.Ticks(1);
+
+    plat::CD3DDevice* device = m_render.Device();
+    plat::D3DXMATRIX frameView;
+    plat::D3DXMatrixTranslation(&frameView, 1, 2, 3);
+    device->SetTransform(plat::D3DTS_VIEW, &frameView);
+    EXPECT_EQ(Pass(0, nullptr), 2u);
+    plat::D3DMATRIX after;
+    device->GetTransform(plat::D3DTS_VIEW, &after);
+    EXPECT_FLOAT_EQ(after._43, 3);
+    plat::D3DVIEWPORT9 viewport;
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.X, 0u);
+    EXPECT_EQ(viewport.Width, 800u);
+    EXPECT_EQ(viewport.Height, 600u);
+}
+
+TEST_F(EftRender, TheSceneManagerDrawsModesOneAndFourAroundItsBlendedQueue) {
+    CSceneMgr scene;
+    m_world.Mgr().LoadAll();  // hooks the pass; no lists here, so no effect file loads
+    m_world.Define(ID, *DefOf({QuadTemplate(50)}));
+    C3DEft before, after, other;
+    before.Play(ID, 2, 1);
+    after.Play(ID, 2, 4);
+    other.Play(ID, 2, 0);
+    m_world.Ticks(1);
+    const uint64_t start = Draws();
+    scene.Render();
+    EXPECT_EQ(Draws() - start, 2u);
+}
