@@ -13,7 +13,7 @@ namespace Ctl2D {
 
 namespace {
 
-constexpr const char* kSource = "CtlScrollBar";
+constexpr const char* kScrollSource = "CtlScrollBar";
 
 const char* PictureOr(const CtlAttrs* attrs, const char* name, const char* fallback) {
     const char* value = FindAttr(attrs, name);
@@ -179,7 +179,7 @@ bool CCtlScrollBar::MakeArrowButton(CCtlButton*& button, const CtlAttrs* attrs, 
                                     const char* function, int line) {
     if (button != nullptr) return true;
     const char* normal = FindAttr(attrs, "bgnormal");
-    if (attrs != nullptr && normal == nullptr) ThrowError(kSource, line, function, "xml error: bgnormal must be specified");
+    if (attrs != nullptr && normal == nullptr) ThrowError(kScrollSource, line, function, "xml error: bgnormal must be specified");
     if (normal == nullptr) normal = "";
     const char* hover = PictureOr(attrs, "bghover", normal);
     const char* pushed = PictureOr(attrs, "bgpushed", normal);
@@ -215,7 +215,7 @@ bool CCtlScrollBar::MakeHandle(const CtlAttrs* attrs, bool requireBackground, co
     if (m_pHandle != nullptr) return true;
     const char* background = FindAttr(attrs, "background");
     if (requireBackground && attrs != nullptr && background == nullptr)
-        ThrowError(kSource, line, function, "xml error: background must be specified");
+        ThrowError(kScrollSource, line, function, "xml error: background must be specified");
     if (background == nullptr) background = "";
     int32_t w = 0;
     int32_t h = 0;

@@ -20,7 +20,6 @@ const D3DXMATRIX& IdentityMatrix() {
     return identity;
 }
 
-plat::CD3DDevice* Device() { return g_pRenderSys ? g_pRenderSys->GetDevice() : nullptr; }
 
 void ReleaseBuffer(IHwVtxBuffer*& buffer) {
     if (!buffer) return;
@@ -58,7 +57,7 @@ MeshMaterial::~MeshMaterial() {
 }
 
 void ApplyMeshMaterial(const MeshMaterial& material) {
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     if (!device) return;
     uint32_t flags = material.m_nFlags;
     if (flags & MMF_COPYFRAMEBUFFER) g_pRenderSys->CopyFrmBufToTexture(material.m_hTexture);
@@ -93,7 +92,7 @@ void ApplyMeshMaterial(const MeshMaterial& material) {
 }
 
 void UndoMeshMaterial(const MeshMaterial& material) {
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     if (!device) return;
     uint32_t flags = material.m_nFlags;
     if (flags & MMF_TEXTRANSFORM)
@@ -129,7 +128,7 @@ uint16_t CMeshPart::LoadIndex16(uint32_t at) const {
 
 void CMeshPart::CreateBuffers(bool software) {
     m_bSoftware = software;
-    if (!g_pHwBufferMgr || !Device()) return;
+    if (!g_pHwBufferMgr || !CurrentRenderDevice()) return;
     uint32_t element = m_b16BitIndices ? 2 : 4;
     uint32_t indexFlags = m_nKind == MPK_OCTREE ? 6 : 5;
     if (GetVertexCount() > 0) {
@@ -156,20 +155,20 @@ const D3DXMATRIX& CMeshPart::BoneWorld(CHierarchyResource* hierarchy, uint32_t b
 void CMeshPart::BindBuffers() {
     g_pRenderSys->SetStreamSource(0, m_pVertexBuffer);
     g_pRenderSys->SetIndices(m_pIndexBuffer);
-    Device()->SetFVF(m_nFVF);
+    CurrentRenderDevice()->SetFVF(m_nFVF);
 }
 
 void CMeshPart::DrawRange(const MeshSubset& subset) {
     if (subset.m_nFaceCount == 0) return;
     const MeshMaterial& material = m_materials[subset.m_nMaterial];
     ApplyMeshMaterial(material);
-    Device()->DrawIndexedPrimitive(plat::D3DPT_TRIANGLELIST, 0, subset.m_nFirstVertex, subset.m_nVertexCount,
+    CurrentRenderDevice()->DrawIndexedPrimitive(plat::D3DPT_TRIANGLELIST, 0, subset.m_nFirstVertex, subset.m_nVertexCount,
                                    subset.m_nFirstFace * 3, subset.m_nFaceCount);
     UndoMeshMaterial(material);
 }
 
 void CMeshPart::DrawOpaque(CHierarchyResource* hierarchy) {
-    if (!Device()) return;
+    if (!CurrentRenderDevice()) return;
     bool bound = false;
     for (const MeshSubset& subset : m_subsets) {
         if (m_materials[subset.m_nMaterial].m_nFlags & MMF_TRANSPARENT) continue;
@@ -184,7 +183,7 @@ void CMeshPart::DrawOpaque(CHierarchyResource* hierarchy) {
 }
 
 void CMeshPart::DrawSubset(CHierarchyResource* hierarchy, uint32_t s) {
-    if (!Device() || s >= m_subsets.size()) return;
+    if (!CurrentRenderDevice() || s >= m_subsets.size()) return;
     BindBuffers();
     uint32_t bone = m_subsets[s].m_palette.empty() ? EMPTY_PALETTE_SLOT : m_subsets[s].m_palette[0];
     g_pRenderSys->SetWorldTransform(&BoneWorld(hierarchy, bone));

@@ -13,7 +13,6 @@ using plat::D3DXMATRIX;
 using plat::D3DXVECTOR3;
 
 namespace {
-plat::CD3DDevice* Device() { return g_pRenderSys ? g_pRenderSys->GetDevice() : nullptr; }
 
 D3DXMATRIX Identity() {
     D3DXMATRIX m;
@@ -43,7 +42,7 @@ bool CSkinnedMeshPart::PrepareBlending() {
     m_nBlendedStride = m_nStride - 4 * m_nBetas;
     m_nBlendedFVF = (m_nFVF & ~(plat::D3DFVF_POSITION_MASK | plat::D3DFVF_LASTBETA_UBYTE4 | 0x8000u)) | plat::D3DFVF_XYZ;
     m_blended.assign(static_cast<size_t>(GetVertexCount()) * m_nBlendedStride, 0);
-    if (g_pHwBufferMgr && Device() && GetVertexCount() > 0)
+    if (g_pHwBufferMgr && CurrentRenderDevice() && GetVertexCount() > 0)
         m_pBlendedBuffer = g_pHwBufferMgr->CreateAndRegisterVertexBuffer(
             m_nBlendedStride, GetVertexCount(), HWBUF_DYNAMIC | HWBUF_WRITEONLY, false, m_bSoftware);
     return true;
@@ -98,7 +97,7 @@ void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
 }
 
 void CSkinnedMeshPart::BeginSkinning() {
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     g_pRenderSys->SetStreamSource(0, m_pBlendedBuffer);
     g_pRenderSys->SetIndices(m_pIndexBuffer);
     device->SetFVF(m_nBlendedFVF);
@@ -109,7 +108,7 @@ void CSkinnedMeshPart::BeginSkinning() {
 }
 
 void CSkinnedMeshPart::EndSkinning() {
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     if (m_bSoftware) device->SetSoftwareVertexProcessing(false);
     device->SetRenderState(plat::D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
     device->SetRenderState(plat::D3DRS_VERTEXBLEND, plat::D3DVBF_DISABLE);
@@ -120,7 +119,7 @@ void CSkinnedMeshPart::DrawSkinnedSubset(CHierarchyResource* hierarchy, uint32_t
     if (subset.m_nFaceCount == 0) return;
     const MeshMaterial& material = m_materials[subset.m_nMaterial];
     ApplyMeshMaterial(material);
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     for (uint32_t i = 0; i < m_nPaletteSize; ++i) {
         if (subset.m_palette[i] == EMPTY_PALETTE_SLOT) continue;
         D3DXMATRIX m = SlotMatrix(hierarchy, subset.m_palette[i]);
@@ -144,7 +143,7 @@ void CSkinnedMeshPart::DrawSkinnedSubset(CHierarchyResource* hierarchy, uint32_t
 }
 
 void CSkinnedMeshPart::DrawOpaque(CHierarchyResource* hierarchy) {
-    if (!Device()) return;
+    if (!CurrentRenderDevice()) return;
     bool begun = false;
     for (uint32_t s = 0; s < m_subsets.size(); ++s) {
         if (m_materials[m_subsets[s].m_nMaterial].m_nFlags & MMF_TRANSPARENT) continue;
@@ -156,7 +155,7 @@ void CSkinnedMeshPart::DrawOpaque(CHierarchyResource* hierarchy) {
 }
 
 void CSkinnedMeshPart::DrawSubset(CHierarchyResource* hierarchy, uint32_t s) {
-    if (!Device() || s >= m_subsets.size()) return;
+    if (!CurrentRenderDevice() || s >= m_subsets.size()) return;
     BeginSkinning();
     DrawSkinnedSubset(hierarchy, s);
     EndSkinning();

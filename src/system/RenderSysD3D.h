@@ -120,6 +120,9 @@ public:
 
 extern IRenderSys* g_pRenderSys;
 
+// The device of the render system, or null before it starts and after it stops.
+inline plat::CD3DDevice* CurrentRenderDevice() { return g_pRenderSys ? g_pRenderSys->GetDevice() : nullptr; }
+
 class CRenderSysD3D : public IRenderSys {
 public:
     CRenderSysD3D();

@@ -11,8 +11,6 @@ namespace {
 
 CServerConfig* g_pServerConfig = nullptr;
 
-constexpr const char* kConfigFile = "serverconfig.dat";
-
 constexpr CDesVariant::Block kDefaultKey = {0x4C, 0x75, 0x6D, 0x65, 0x6E, 0x43, 0x66, 0x67};
 
 int HexDigit(char c) {
@@ -113,7 +111,7 @@ void CServerConfig::Load() {
     m_randomDifficulty.fill(false);
 
     std::vector<uint8_t> image;
-    if (!ReadFileBytes(kConfigFile, image)) return;
+    if (!ReadFileBytes(SERVER_CONFIG_FILE, image)) return;
 
     ServerConfigBody body;
     const ServerConfigStatus status = ReadServerConfigImage(image.data(), image.size(), ServerConfigKey(), body);

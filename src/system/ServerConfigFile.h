@@ -11,6 +11,9 @@
 
 #include "system/DesVariant.h"
 
+// The file in the game folder.
+inline constexpr char SERVER_CONFIG_FILE[] = "serverconfig.dat";
+
 // The tag that opens a deciphered body (16 bytes, no NUL in the file).
 inline constexpr char SERVER_CONFIG_TAG[] = "ServerConfig0073";
 inline constexpr size_t SERVER_CONFIG_TAG_SIZE = 16;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kConfigFile = "serverconfig.dat";
 constexpr const char* kConfigTempFile = "serverconfig.dat.new";
 
 constexpr int32_t LAST_PIECE = 1;
@@ -95,7 +94,7 @@ bool CServerConfig::SaveReceivedConfig() {
                    file.Write(block.data(), static_cast<uint32_t>(block.size())) == block.size();
     file.Close();
     if (written) {
-        written = std::rename(plat::ResolveGamePath(kConfigTempFile).c_str(), plat::ResolveGamePath(kConfigFile).c_str()) == 0;
+        written = std::rename(plat::ResolveGamePath(kConfigTempFile).c_str(), plat::ResolveGamePath(SERVER_CONFIG_FILE).c_str()) == 0;
     }
     if (!written) {
         std::remove(plat::ResolveGamePath(kConfigTempFile).c_str());

@@ -90,7 +90,6 @@ void QuadCorners(const CSpriteBatch::QuadRecord& q, float xs[4], float ys[4], fl
     std::copy(v, v + 4, vs);
 }
 
-plat::CD3DDevice* Device() { return g_pRenderSys != nullptr ? g_pRenderSys->GetDevice() : nullptr; }
 
 }  // namespace
 
@@ -182,7 +181,7 @@ void CSpriteBatch::DrawFreeQuad(const float corners[4][3], float u0, float v0, f
 
 void CSpriteBatch::DrawQuadNow(const float xs[4], const float ys[4], const float us[4], const float vs[4],
                                uint32_t picture, const uint32_t colors[4], const plat::D3DMATRIX* world) {
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     if (device == nullptr) return;
     IHwVtxBuffer* buffer = g_pHwBufferMgr->GetSharedVertexBuffer(VF_XYZ_DIFFUSE_TEX1);
     uint32_t start = 0;
@@ -204,7 +203,7 @@ void CSpriteBatch::AddShape(const float points[6], uint32_t depth, uint32_t colo
         m_bShapesPrepared = 0;
         return;
     }
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     uint32_t count = ShapeVertexCount(kind);
     if (device == nullptr || count == 0) return;
     g_pRenderSys->SetWorldTransform(OrIdentity(world));
@@ -310,7 +309,7 @@ void CSpriteBatch::PrepareShapes() {
 }
 
 void CSpriteBatch::Flush() {
-    plat::CD3DDevice* device = Device();
+    plat::CD3DDevice* device = CurrentRenderDevice();
     if (device == nullptr) return;
     PrepareQuads();
     PrepareShapes();

@@ -346,10 +346,6 @@ TEST(EditBox, NewBoxTakesTypingAndAPressOutsideHandsItToTheSink) {
     SetFocusElement(nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // A host whose modal flag the test sets.
 class ModalHost : public ICtlHost {
 public:
@@ -362,8 +358,6 @@ public:
     bool IsModalOpen() const override { return modal; }
     bool modal = false;
 };
-
-}  // namespace
 
 TEST_F(EditEngineTest, AModalScreenSwallowsKeysAndKeepsTheWindowOpen) {
     ModalHost host;
@@ -478,3 +472,5 @@ TEST_F(EditEngineTest, CandidateNoticesCopyTheListForBoxesThatTakeInputMethodTex
     EXPECT_EQ(box.engine.Buffer().m_candidates.count, 0u);
     EXPECT_FALSE(plat::ImmGetCandidateList(none));
 }
+
+}  // namespace

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <stdexcept>
 
-namespace {
+// Named (not anonymous) because CTestCa::Impl holds them.
+namespace testca {
 
 struct KeyDeleter {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -18,6 +19,13 @@ struct CertDeleter {
 };
 using KeyPtr = std::unique_ptr<EVP_PKEY, KeyDeleter>;
 using CertPtr = std::unique_ptr<X509, CertDeleter>;
+
+}  // namespace testca
+
+namespace {
+
+using testca::CertPtr;
+using testca::KeyPtr;
 
 std::atomic<long> g_serial{1};
 
@@ -70,8 +78,8 @@ std::string ToPem(Write write) {
 }  // namespace
 
 struct CTestCa::Impl {
-    KeyPtr key;
-    CertPtr cert;
+    testca::KeyPtr key;
+    testca::CertPtr cert;
     std::string certPem;
 };
 

@@ -13,18 +13,18 @@ struct DisplayState {
     int failures = 0;
 };
 
-DisplayState& State() {
+DisplayState& DisplayStore() {
     static DisplayState state;
     return state;
 }
 
 DEVMODE Desktop() {
-    DisplayState& s = State();
+    DisplayState& s = DisplayStore();
     return s.testDesktop ? *s.testDesktop : detail::Backend().DesktopMode();
 }
 
 std::vector<DEVMODE> Offered() {
-    DisplayState& s = State();
+    DisplayState& s = DisplayStore();
     if (s.testModes) return *s.testModes;
     const DEVMODE desktop = Desktop();
     std::vector<DEVMODE> modes{desktop};
@@ -69,7 +69,7 @@ bool EnumDisplaySettings(uint32_t modeIndex, DEVMODE* mode) {
 }
 
 int32_t ChangeDisplaySettings(const DEVMODE* mode, uint32_t) {
-    DisplayState& s = State();
+    DisplayState& s = DisplayStore();
     if (s.failures > 0) {
         --s.failures;
         return DISP_CHANGE_FAILED;
@@ -88,7 +88,7 @@ int32_t ChangeDisplaySettings(const DEVMODE* mode, uint32_t) {
 }
 
 DEVMODE CurrentDisplayMode() {
-    DisplayState& s = State();
+    DisplayState& s = DisplayStore();
     return s.current ? *s.current : Desktop();
 }
 
@@ -104,14 +104,14 @@ int GetDeviceCaps(int index) {
 }
 
 void SetDisplayModesForTest(const DEVMODE& desktop, const std::vector<DEVMODE>& modes) {
-    DisplayState& s = State();
+    DisplayState& s = DisplayStore();
     s.testDesktop = desktop;
     s.testModes = modes;
     s.current.reset();
 }
 
-void FailNextDisplayChanges(int count) { State().failures = count; }
+void FailNextDisplayChanges(int count) { DisplayStore().failures = count; }
 
-void ResetDisplayModes() { State() = DisplayState{}; }
+void ResetDisplayModes() { DisplayStore() = DisplayState{}; }
 
 }  // namespace plat

@@ -18,7 +18,7 @@ struct ImeState {
     CandidateList candidates;
 };
 
-ImeState& State() {
+ImeState& ImeStore() {
     static ImeState state;
     return state;
 }
@@ -48,14 +48,14 @@ std::string CutGbk(const std::string& text, size_t capacity) {
 }  // namespace
 
 std::string ImmGetCompositionString(uint32_t which, size_t capacity) {
-    const ImeState& s = State();
+    const ImeState& s = ImeStore();
     if (which == GCS_COMPSTR) return CutGbk(s.composition, capacity);
     if (which == GCS_RESULTSTR) return CutGbk(s.result, capacity);
     return {};
 }
 
 void ImmCancelComposition() {
-    ImeState& s = State();
+    ImeState& s = ImeStore();
     s.composition.clear();
     s.result.clear();
     s.composing = false;
@@ -64,7 +64,7 @@ void ImmCancelComposition() {
 }
 
 bool ImmGetCandidateList(CandidateList& list) {
-    const ImeState& s = State();
+    const ImeState& s = ImeStore();
     if (!s.candidatesOpen) return false;
     list = s.candidates;
     return true;
@@ -72,7 +72,7 @@ bool ImmGetCandidateList(CandidateList& list) {
 
 void ImeFromBackendCandidates(const std::vector<std::string>& utf8, uint32_t selection, uint32_t pageStart,
                               uint32_t pageSize) {
-    ImeState& s = State();
+    ImeState& s = ImeStore();
     if (utf8.empty()) {
         CloseCandidates(s);
         return;
@@ -91,10 +91,10 @@ void ImeFromBackendCandidates(const std::vector<std::string>& utf8, uint32_t sel
     Post(WM_IME_NOTIFY, 0, opening ? IMN_OPENCANDIDATE : IMN_CHANGECANDIDATE);
 }
 
-bool ImmIsComposing() { return State().composing; }
+bool ImmIsComposing() { return ImeStore().composing; }
 
 void ImeFromBackendEditing(const std::string& utf8) {
-    ImeState& s = State();
+    ImeState& s = ImeStore();
     if (utf8.empty()) {
         if (!s.composing) return;
         s.composition.clear();
@@ -113,7 +113,7 @@ void ImeFromBackendEditing(const std::string& utf8) {
 }
 
 bool ImeFromBackendText(const std::string& utf8) {
-    ImeState& s = State();
+    ImeState& s = ImeStore();
     if (!s.composing) return false;
     s.result = Utf8ToGbk(utf8);
     s.composition.clear();
