@@ -7,14 +7,14 @@
 
 namespace {
 
-uint32_t NextToken() {
+uint32_t NextEftToken() {
     static std::atomic<uint32_t> counter{0};
     uint32_t token = ++counter;
     if (token == 0) token = ++counter;  // 0 is nobody
     return token;
 }
 
-bool OptionAllows(int32_t optionCheck) {
+bool EftOptionAllows(int32_t optionCheck) {
     if (optionCheck != 0 && optionCheck != 1) return true;
     const CUserSettings* settings = CUserSettings::Instance();
     if (!settings) return true;
@@ -23,9 +23,9 @@ bool OptionAllows(int32_t optionCheck) {
 
 }  // namespace
 
-C3DEft::C3DEft() : m_nToken(NextToken()) {}
+C3DEft::C3DEft() : m_nToken(NextEftToken()) {}
 
-C3DEft::C3DEft(const C3DEft& other) : IRenderable(other), m_nToken(NextToken()) {
+C3DEft::C3DEft(const C3DEft& other) : IRenderable(other), m_nToken(NextEftToken()) {
     m_vPosition = other.m_vPosition;
     m_vRotation = other.m_vRotation;
     m_vScale = other.m_vScale;
@@ -62,7 +62,7 @@ void C3DEft::StartEffect(int32_t effectId, const float* position, const float* r
                          int32_t optionCheck, int32_t renderMode, int32_t viewProjFlag, const plat::D3DMATRIX* view,
                          const plat::D3DMATRIX* projection, const IRenderable* follow) {
     if (effectId == m_nEffectId) return;
-    if (!OptionAllows(optionCheck)) return;
+    if (!EftOptionAllows(optionCheck)) return;
     if (effectId >= 0 && effectId < EFFECT_IDS) {
         m_nEffectId = effectId;
         m_nRecord = g_p3DEftMgr ? g_p3DEftMgr->Start(effectId, position, rotation, scale, m_nToken, renderMode & 0xFF,

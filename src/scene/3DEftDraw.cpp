@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr uint32_t EFT_FVF = 0x1C2;
+constexpr uint32_t EFT_VERTEX_FORMAT = 0x1C2;
 
-void SetBlendStates(plat::CD3DDevice* device, int32_t blend) {
+void SetEftBlendStates(plat::CD3DDevice* device, int32_t blend) {
     using namespace plat;
     if (blend == 2) {
         device->SetRenderState(D3DRS_SPECULARENABLE, 0);
@@ -71,7 +71,7 @@ int32_t C3DEftElement::Draw(plat::CD3DDevice* device) {
     }
 
     if (!(m_nFlags & EFT_INVISIBLE)) {
-        SetBlendStates(device, m_nBlend);
+        SetEftBlendStates(device, m_nBlend);
         if (m_nFlags & EFT_MESH)
             DrawMesh();
         else if (m_nFlags & (EFT_FULL_CURVE | EFT_TWO_POINT | EFT_SIMPLE)) {
@@ -118,7 +118,7 @@ void C3DEftElement::WriteColours(C3DEftVertex* vertices, int32_t count) const {
 
 namespace {
 
-uint32_t FrameTexture(const C3DEftElement& e) {
+uint32_t EftFrameTexture(const C3DEftElement& e) {
     if (e.m_nFrameCount == 0 || !g_p3DEftMgr) return 0;
     return g_p3DEftMgr->GetLib().GetTexture(e.m_texIndex[e.m_nFrame]);
 }
@@ -130,55 +130,59 @@ void C3DEftElement::DrawRing() {
     const int32_t count = static_cast<int32_t>(m_vertices.size());
     WriteColours(m_vertices.data(), count);
     device->SetTransform(plat::D3DTS_WORLD, &m_matWorld);
-    g_pRenderSys->SetTexture(0, FrameTexture(*this));
-    device->SetFVF(EFT_FVF);
+    g_pRenderSys->SetTexture(0, EftFrameTexture(*this));
+    device->SetFVF(EFT_VERTEX_FORMAT);
     for (int32_t q = 0; q + 3 < count; q += 4)
         device->DrawPrimitiveUP(plat::D3DPT_TRIANGLEFAN, 2, &m_vertices[static_cast<size_t>(q)], sizeof(C3DEftVertex));
+}
+
+plat::D3DXMATRIX C3DEftElement::QuadWorld() const {
+    if (!(m_nFlags & EFT_BILLBOARD) || !m_pRecord) return m_matWorld;
+    plat::D3DXMATRIX billboard;
+    plat::D3DXVECTOR3 viewDirection(0, 0, 1);
+    if (m_pRecord->m_bViewProj) {
+        const plat::D3DXMATRIX view = m_pRecord->m_matView;
+        plat::D3DXMatrixInverse(&billboard, nullptr, &view);
+        const plat::D3DXVECTOR3 forward(0, 0, 1);
+        plat::D3DXVec3TransformNormal(&viewDirection, &forward, &billboard);
+        plat::D3DXVec3Normalize(&viewDirection, &viewDirection);
+    } else if (g_pCameraMgr) {
+        billboard = g_pCameraMgr->GetInverseView();
+        viewDirection = g_pCameraMgr->GetViewDirection();
+    } else {
+        plat::D3DXMatrixIdentity(&billboard);
+    }
+    billboard._41 = billboard._42 = billboard._43 = 0;
+    // Only the x size applies: a billboard is square.
+    const float s = m_pRecord->m_vScale.x * m_vSize.x * m_vScale.x;
+    plat::D3DXMATRIX scaling, world;
+    plat::D3DXMatrixScaling(&scaling, s, s, s);
+    plat::D3DXMatrixMultiply(&world, &scaling, &billboard);
+    if (m_vRotation.z != 0) {
+        plat::D3DXMATRIX roll;
+        plat::D3DXMatrixRotationAxis(&roll, &viewDirection, m_vRotation.z);
+        plat::D3DXMatrixMultiply(&world, &world, &roll);
+    }
+    plat::D3DXVECTOR3 at(m_matWorld._41, m_matWorld._42, m_matWorld._43);
+    if (m_fDepthOffset != 0) {
+        plat::D3DXVECTOR3 direction;
+        plat::D3DXVec3Normalize(&direction, &viewDirection);
+        at = at + direction * m_fDepthOffset;
+    }
+    world._41 = at.x;
+    world._42 = at.y;
+    world._43 = at.z;
+    return world;
 }
 
 void C3DEftElement::DrawQuad() {
     if (m_vertices.size() < 4) return;
     plat::CD3DDevice* device = g_pRenderSys->GetDevice();
     WriteColours(m_vertices.data(), 4);
-    plat::D3DXMATRIX world = m_matWorld;
-    if (m_nFlags & EFT_BILLBOARD) {
-        plat::D3DXMATRIX billboard;
-        plat::D3DXVECTOR3 viewDirection(0, 0, 1);
-        if (m_pRecord->m_bViewProj) {
-            plat::D3DXMATRIX view = m_pRecord->m_matView;
-            plat::D3DXMatrixInverse(&billboard, nullptr, &view);
-            const plat::D3DXVECTOR3 forward(0, 0, 1);
-            plat::D3DXVec3TransformNormal(&viewDirection, &forward, &billboard);
-            plat::D3DXVec3Normalize(&viewDirection, &viewDirection);
-        } else if (g_pCameraMgr) {
-            billboard = g_pCameraMgr->GetInverseView();
-            viewDirection = g_pCameraMgr->GetViewDirection();
-        } else {
-            plat::D3DXMatrixIdentity(&billboard);
-        }
-        billboard._41 = billboard._42 = billboard._43 = 0;
-        const float s = m_pRecord->m_vScale.x * m_vSize.x * m_vScale.x;
-        plat::D3DXMATRIX scaling;
-        plat::D3DXMatrixScaling(&scaling, s, s, s);
-        plat::D3DXMatrixMultiply(&world, &scaling, &billboard);
-        if (m_vRotation.z != 0) {
-            plat::D3DXMATRIX roll;
-            plat::D3DXMatrixRotationAxis(&roll, &viewDirection, m_vRotation.z);
-            plat::D3DXMatrixMultiply(&world, &world, &roll);
-        }
-        plat::D3DXVECTOR3 at(m_matWorld._41, m_matWorld._42, m_matWorld._43);
-        if (m_fDepthOffset != 0) {
-            plat::D3DXVECTOR3 direction;
-            plat::D3DXVec3Normalize(&direction, &viewDirection);
-            at = at + direction * m_fDepthOffset;
-        }
-        world._41 = at.x;
-        world._42 = at.y;
-        world._43 = at.z;
-    }
+    const plat::D3DXMATRIX world = QuadWorld();
     device->SetTransform(plat::D3DTS_WORLD, &world);
-    g_pRenderSys->SetTexture(0, FrameTexture(*this));
-    device->SetFVF(EFT_FVF);
+    g_pRenderSys->SetTexture(0, EftFrameTexture(*this));
+    device->SetFVF(EFT_VERTEX_FORMAT);
     device->DrawPrimitiveUP(plat::D3DPT_TRIANGLEFAN, 2, m_vertices.data(), sizeof(C3DEftVertex));
 }
 
@@ -195,7 +199,7 @@ void C3DEftElement::DrawMesh() {
     entity->m_matWorld = m_matWorld;
     entity->m_bHeld = 1;
     entity->Update();
-    if (m_nFrameCount != 0) g_pRenderSys->SetTexture(0, FrameTexture(*this));
+    if (m_nFrameCount != 0) g_pRenderSys->SetTexture(0, EftFrameTexture(*this));
     entity->GetModel()->Draw();
     device->SetTextureStageState(0, plat::D3DTSS_TEXTURETRANSFORMFLAGS, 0);
     device->SetRenderState(plat::D3DRS_TEXTUREFACTOR, 0);

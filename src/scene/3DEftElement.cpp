@@ -8,23 +8,21 @@
 #include "scene/3DEftMath.h"
 #include "scene/3DEftMgr.h"
 
-using namespace eftmath;
-
 namespace {
 
-constexpr int KIND_NONE = 0, KIND_FULL = 1, KIND_TWO_POINT = 2, KIND_SIMPLE = 3;
+constexpr int EFT_KIND_NONE = 0, EFT_KIND_FULL = 1, EFT_KIND_TWO_POINT = 2, EFT_KIND_SIMPLE = 3;
 
-int32_t ClampToInt(int64_t value) {
+int32_t ClampEftLife(int64_t value) {
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
 
-uint32_t ColourByte(float value) { return static_cast<uint32_t>(Truncate(value)) & 0xFF; }
+uint32_t EftColourByte(float value) { return static_cast<uint32_t>(eftmath::Truncate(value)) & 0xFF; }
 
-plat::D3DXVECTOR3 Translation(const plat::D3DXMATRIX& m) { return {m._41, m._42, m._43}; }
+plat::D3DXVECTOR3 TranslationOfMatrix(const plat::D3DXMATRIX& m) { return {m._41, m._42, m._43}; }
 
-const plat::D3DXVECTOR3 EMITTER_AXIS(0, 0, 1);
+const plat::D3DXVECTOR3 EFT_EMITTER_AXIS(0, 0, 1);
 
 }  // namespace
 
@@ -58,7 +56,7 @@ void C3DEftElement::Init(const C3DEftElement& tmpl, C3DEftRecord* record) {
             const int32_t n = m_nRingSegments;
             const float h = m_fRingHeight / 2;
             auto point = [](float r, float degrees, float y) {
-                const float a = degrees * DEG_TO_RAD;
+                const float a = degrees * eftmath::DEG_TO_RAD;
                 return C3DEftVertex{r * (std::cos(a) - std::sin(a)), y, r * (std::sin(a) + std::cos(a)), 0xFFFFFFFF, 0, 0, 0};
             };
             m_vertices.reserve(static_cast<size_t>(n) * 4);
@@ -95,20 +93,20 @@ void C3DEftElement::Init(const C3DEftElement& tmpl, C3DEftRecord* record) {
             variation = static_cast<int64_t>(r2 % v) - static_cast<int64_t>(r1 % v);
             life += variation;
         }
-        m_nLifeVariation = ClampToInt(variation);
+        m_nLifeVariation = ClampEftLife(variation);
     }
-    m_nLife = m_nTotalLife = ClampToInt(life);
+    m_nLife = m_nTotalLife = ClampEftLife(life);
     if (m_nExtraDelay != 0) m_nExtraDelay = static_cast<int32_t>(GlobalRandom() % static_cast<uint32_t>(m_nExtraDelay));
 
-    m_fSpeedSpread = RandomFactor(m_fSpeedSpread);
+    m_fSpeedSpread = eftmath::RandomFactor(m_fSpeedSpread);
     float* rotation[3] = {&m_vRotation.x, &m_vRotation.y, &m_vRotation.z};
     const float spreads[3] = {m_vRotationSpread.x, m_vRotationSpread.y, m_vRotationSpread.z};
     for (int k = 0; k < 3; ++k)
-        if (spreads[k] != 0) *rotation[k] += spreads[k] * RandomTriangular() * DEG_TO_RAD;
+        if (spreads[k] != 0) *rotation[k] += spreads[k] * eftmath::RandomTriangular() * eftmath::DEG_TO_RAD;
 
-    const float fx = RandomFactor(m_vSizeSpread.x);
-    const float fy = m_vSizeSpread.y >= 0 ? RandomFactor(m_vSizeSpread.y) : fx;
-    const float fz = m_vSizeSpread.z >= 0 ? RandomFactor(m_vSizeSpread.z) : fx;
+    const float fx = eftmath::RandomFactor(m_vSizeSpread.x);
+    const float fy = m_vSizeSpread.y >= 0 ? eftmath::RandomFactor(m_vSizeSpread.y) : fx;
+    const float fz = m_vSizeSpread.z >= 0 ? eftmath::RandomFactor(m_vSizeSpread.z) : fx;
     m_vSize.x *= fx;
     m_vSize.y *= fy;
     m_vSize.z *= fz;
@@ -116,12 +114,12 @@ void C3DEftElement::Init(const C3DEftElement& tmpl, C3DEftRecord* record) {
 
     m_nSpreadRangeA = m_nSpreadA;
     m_nSpreadRangeB = m_nSpreadB;
-    m_nSpreadA = RandomSpread(m_nSpreadA);
-    m_nSpreadB = RandomSpread(m_nSpreadB);
-    TurnVector(m_vVelocity, static_cast<float>(m_nSpreadA), static_cast<float>(m_nSpreadB), 0);
+    m_nSpreadA = eftmath::RandomSpread(m_nSpreadA);
+    m_nSpreadB = eftmath::RandomSpread(m_nSpreadB);
+    eftmath::TurnVector(m_vVelocity, static_cast<float>(m_nSpreadA), static_cast<float>(m_nSpreadB), 0);
     if (m_fEmitterMax != 0)
-        m_vPosition = m_vPosition + RandomPointInShape(EMITTER_AXIS, m_vEmitterRanges, m_fEmitterMin, m_fEmitterMax);
-    if (m_nHoming != 0 && m_nAttach != 0 && m_pRecord) m_vPosition = m_vPosition + Translation(m_pRecord->m_matWorld);
+        m_vPosition = m_vPosition + eftmath::RandomPointInShape(EFT_EMITTER_AXIS, m_vEmitterRanges, m_fEmitterMin, m_fEmitterMax);
+    if (m_nHoming != 0 && m_nAttach != 0 && m_pRecord) m_vPosition = m_vPosition + TranslationOfMatrix(m_pRecord->m_matWorld);
 }
 
 void C3DEftElement::InheritFromParent(bool inheritPosition, bool inheritVelocity, const plat::D3DXVECTOR3& parentPosition,
@@ -130,12 +128,12 @@ void C3DEftElement::InheritFromParent(bool inheritPosition, bool inheritVelocity
     if (inheritPosition) {
         m_vPosition = m_vPosition + parentPosition;
         if (m_fEmitterMax != 0)
-            m_vPosition = m_vPosition + RandomPointInShape(EMITTER_AXIS, m_vEmitterRanges, m_fEmitterMin, m_fEmitterMax);
+            m_vPosition = m_vPosition + eftmath::RandomPointInShape(EFT_EMITTER_AXIS, m_vEmitterRanges, m_fEmitterMin, m_fEmitterMax);
     }
     if (inheritVelocity) {
         m_vVelocity = m_vVelocity + parentVelocity;
-        TurnVector(m_vVelocity, m_vFixedTurn.x, m_vFixedTurn.y, m_vFixedTurn.z);
-        TurnVector(m_vVelocity, static_cast<float>(m_nSpreadA), static_cast<float>(m_nSpreadB), 0);
+        eftmath::TurnVector(m_vVelocity, m_vFixedTurn.x, m_vFixedTurn.y, m_vFixedTurn.z);
+        eftmath::TurnVector(m_vVelocity, static_cast<float>(m_nSpreadA), static_cast<float>(m_nSpreadB), 0);
     }
     if (rotateByParent) plat::D3DXVec3TransformNormal(&m_vVelocity, &m_vVelocity, &parentOrientation);
 }
@@ -157,18 +155,18 @@ int32_t C3DEftElement::Step(plat::CD3DDevice*) {
                                : static_cast<float>(total - std::llabs(static_cast<int64_t>(m_nLife))) /
                                      static_cast<float>(total);
 
-    int kind = KIND_NONE;
+    int kind = EFT_KIND_NONE;
     if (m_nFlags & EFT_FULL_CURVE)
-        kind = KIND_FULL;
+        kind = EFT_KIND_FULL;
     else if (m_nFlags & EFT_TWO_POINT)
-        kind = KIND_TWO_POINT;
+        kind = EFT_KIND_TWO_POINT;
     else if (m_nFlags & EFT_SIMPLE)
-        kind = KIND_SIMPLE;
+        kind = EFT_KIND_SIMPLE;
 
-    if (kind != KIND_NONE) {
+    if (kind != EFT_KIND_NONE) {
         StepChannels(kind, t);
         const float age = static_cast<float>(static_cast<int64_t>(m_nTotalLife) - m_nLife);
-        if (kind == KIND_SIMPLE) {
+        if (kind == EFT_KIND_SIMPLE) {
             m_vPosition = m_vPosition + m_vVelocity * m_fSpeedChannel;
             m_vPosition.y -= m_fGravity + age * m_fGravityGrowth;
             plat::D3DXMATRIX translation;
@@ -204,41 +202,41 @@ int32_t C3DEftElement::Step(plat::CD3DDevice*) {
 }
 
 void C3DEftElement::StepChannels(int kind, float t) {
-    const bool full = kind == KIND_FULL;
+    const bool full = kind == EFT_KIND_FULL;
     auto value = [&](int channel) {
-        return full ? EvalCurve(m_curves[channel], t) : LerpCurve(m_curves[channel], t);
+        return full ? eftmath::EvalCurve(m_curves[channel], t) : eftmath::LerpCurve(m_curves[channel], t);
     };
     auto span = [&](int channel) { return m_curves[channel].m_fMax - m_curves[channel].m_fMin; };
 
-    m_fSpeedChannel = FactorMapping(m_curves[0], value(0));
-    const float alpha = span(1) * EvalCurve(m_curves[1], t) - static_cast<float>(m_nAlphaThreshold);
-    const uint32_t a = alpha < 0 ? 0 : ColourByte(alpha);
+    m_fSpeedChannel = eftmath::FactorMapping(m_curves[0], value(0));
+    const float alpha = span(1) * eftmath::EvalCurve(m_curves[1], t) - static_cast<float>(m_nAlphaThreshold);
+    const uint32_t a = alpha < 0 ? 0 : EftColourByte(alpha);
     uint32_t rgb1[3], rgb2[3];
     for (int k = 0; k < 3; ++k) {
-        rgb1[k] = ColourByte(span(2 + k) * value(2 + k));
-        rgb2[k] = ColourByte(span(5 + k) * value(5 + k));
+        rgb1[k] = EftColourByte(span(2 + k) * value(2 + k));
+        rgb2[k] = EftColourByte(span(5 + k) * value(5 + k));
     }
     m_nColor1 = a << 24 | rgb1[0] << 16 | rgb1[1] << 8 | rgb1[2];
     m_nColor2 = a << 24 | rgb2[0] << 16 | rgb2[1] << 8 | rgb2[2];
-    m_vScale = plat::D3DXVECTOR3(FactorMapping(m_curves[14], value(14)), FactorMapping(m_curves[15], value(15)),
-                                 FactorMapping(m_curves[16], value(16)));
-    if (kind == KIND_SIMPLE) return;
+    m_vScale = plat::D3DXVECTOR3(eftmath::FactorMapping(m_curves[14], value(14)), eftmath::FactorMapping(m_curves[15], value(15)),
+                                 eftmath::FactorMapping(m_curves[16], value(16)));
+    if (kind == EFT_KIND_SIMPLE) return;
 
     float turn[3], spin[3];
     for (int k = 0; k < 3; ++k) {
         turn[k] = span(8 + k) * value(8 + k) + m_curves[8 + k].m_fMin;
-        spin[k] = (span(11 + k) * value(11 + k) + m_curves[11 + k].m_fMin) * DEG_TO_RAD;
+        spin[k] = (span(11 + k) * value(11 + k) + m_curves[11 + k].m_fMin) * eftmath::DEG_TO_RAD;
     }
     m_vRotation = m_vRotation + plat::D3DXVECTOR3(spin[0], spin[1], spin[2]);
-    if (turn[0] != 0 || turn[1] != 0 || turn[2] != 0) TurnVector(m_vVelocity, turn[0], turn[1], turn[2]);
+    if (turn[0] != 0 || turn[1] != 0 || turn[2] != 0) eftmath::TurnVector(m_vVelocity, turn[0], turn[1], turn[2]);
 
-    if (m_nTurbMask != 0 && m_nTurbMode != -1 && (m_nLife & m_nTurbMask) != 0 && RandomPercent() < m_nTurbChance) {
+    if (m_nTurbMask != 0 && m_nTurbMode != -1 && (m_nLife & m_nTurbMask) != 0 && eftmath::RandomPercent() < m_nTurbChance) {
         const float mins[3] = {m_vTurbMin.x, m_vTurbMin.y, m_vTurbMin.z};
         const float maxs[3] = {m_vTurbMax.x, m_vTurbMax.y, m_vTurbMax.z};
         const float limits[3] = {m_vTurbLimit.x, m_vTurbLimit.y, m_vTurbLimit.z};
         float angles[3];
         for (int k = 0; k < 3; ++k) {
-            angles[k] = RandomRange(mins[k], maxs[k]);
+            angles[k] = eftmath::RandomRange(mins[k], maxs[k]);
             if (limits[k] != 0) {
                 const float limit = std::fabs(limits[k]);
                 if (angles[k] > limit) angles[k] = limit;
@@ -246,7 +244,7 @@ void C3DEftElement::StepChannels(int kind, float t) {
             }
         }
         m_vTurbLast = plat::D3DXVECTOR3(angles[0], angles[1], angles[2]);
-        TurnVector(m_vVelocity, angles[0], angles[1], angles[2]);
+        eftmath::TurnVector(m_vVelocity, angles[0], angles[1], angles[2]);
         if (m_nTurbMode == 1) m_nTurbMode = -1;
     }
 }
@@ -287,7 +285,7 @@ bool C3DEftElement::StepWorld() {
             plat::D3DXMatrixMultiply(&m_matWorld, &local, &parent->m_matWorld);
             break;
         case 2: {
-            const plat::D3DXVECTOR3 at = Translation(parent->m_matWorld);
+            const plat::D3DXVECTOR3 at = TranslationOfMatrix(parent->m_matWorld);
             plat::D3DXMatrixTranslation(&translation, at.x, at.y, at.z);
             plat::D3DXMatrixMultiply(&m_matWorld, &local, &translation);
             break;
@@ -297,7 +295,7 @@ bool C3DEftElement::StepWorld() {
             orientation._14 = orientation._24 = orientation._34 = 0;
             orientation._41 = orientation._42 = orientation._43 = 0;
             orientation._44 = 1;
-            const plat::D3DXVECTOR3 at = m_pRecord ? Translation(m_pRecord->m_matWorld) : plat::D3DXVECTOR3(0, 0, 0);
+            const plat::D3DXVECTOR3 at = m_pRecord ? TranslationOfMatrix(m_pRecord->m_matWorld) : plat::D3DXVECTOR3(0, 0, 0);
             plat::D3DXMatrixTranslation(&translation, at.x, at.y, at.z);
             plat::D3DXMatrixMultiply(&m_matWorld, &local, &orientation);
             plat::D3DXMatrixMultiply(&m_matWorld, &m_matWorld, &translation);
@@ -316,7 +314,7 @@ void C3DEftElement::StepHoming() {
     const int64_t period = m_nHomingPeriod == 0 ? 1 : m_nHomingPeriod;
     if (age < m_nHomingMinAge || m_nLife % period != 0) return;
     const int32_t chance = m_nHomingChance == 0 ? 100 : m_nHomingChance;
-    if (RandomPercent() >= chance) return;
+    if (eftmath::RandomPercent() >= chance) return;
     const C3DEftElement* parent = LiveParent();
     const plat::D3DXVECTOR3 target = parent ? parent->m_vPosition : plat::D3DXVECTOR3(0, 0, 0);
     plat::D3DXVECTOR3 d = target - m_vPosition;
@@ -372,7 +370,7 @@ void C3DEftElement::SpawnChildren() {
     for (int32_t i = 0; i < m_nChildCount && i < MAX_CHILDREN; ++i) {
         C3DEftElement* child = m_children[i];
         if (!child) continue;
-        const int32_t period = Truncate(child->m_fChildPeriod);
+        const int32_t period = eftmath::Truncate(child->m_fChildPeriod);
         bool spawn = false;
         switch (child->m_nTrigger) {
             case 0:
@@ -396,19 +394,19 @@ void C3DEftElement::SpawnChildren() {
 
 void C3DEftElement::Restart() {
     m_nLife = m_nTotalLife;
-    m_fSpeedSpread = RandomFactor(m_fSpeedSpread);
+    m_fSpeedSpread = eftmath::RandomFactor(m_fSpeedSpread);
     float* rotation[3] = {&m_vRotation.x, &m_vRotation.y, &m_vRotation.z};
     const float spreads[3] = {m_vRotationSpread.x, m_vRotationSpread.y, m_vRotationSpread.z};
     for (int k = 0; k < 3; ++k) {
         if (spreads[k] == 0) continue;
-        const float first = RandomStep();
-        const float second = RandomStep();
-        *rotation[k] += spreads[k] * (second - first) * DEG_TO_RAD;
+        const float first = eftmath::RandomStep();
+        const float second = eftmath::RandomStep();
+        *rotation[k] += spreads[k] * (second - first) * eftmath::DEG_TO_RAD;
     }
     // Drawn from the template's ranges again, so the angles stay within them.
-    m_nSpreadA = RandomSpread(m_nSpreadRangeA);
-    m_nSpreadB = RandomSpread(m_nSpreadRangeB);
-    TurnVector(m_vVelocity, static_cast<float>(m_nSpreadA), static_cast<float>(m_nSpreadB), 0);
+    m_nSpreadA = eftmath::RandomSpread(m_nSpreadRangeA);
+    m_nSpreadB = eftmath::RandomSpread(m_nSpreadRangeB);
+    eftmath::TurnVector(m_vVelocity, static_cast<float>(m_nSpreadA), static_cast<float>(m_nSpreadB), 0);
     if (m_fEmitterMax != 0)
-        m_vPosition = m_vPosition + RandomPointInShape(EMITTER_AXIS, m_vEmitterRanges, m_fEmitterMin, m_fEmitterMax);
+        m_vPosition = m_vPosition + eftmath::RandomPointInShape(EFT_EMITTER_AXIS, m_vEmitterRanges, m_fEmitterMin, m_fEmitterMax);
 }

@@ -57,6 +57,9 @@ struct C3DEftElement {
     // 0 when drawn, 1 when it may not be drawn yet.
     int32_t Draw(plat::CD3DDevice* device);
 
+    // Where a quad is drawn: its world matrix, or for a billboard a square facing the camera.
+    plat::D3DXMATRIX QuadWorld() const;
+
     // The parent, unless it died and its pool slot was taken again since.
     C3DEftElement* LiveParent() const;
 

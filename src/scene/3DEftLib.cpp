@@ -18,7 +18,7 @@
 namespace {
 
 // The second token of each line until a line of blanks or the end; empty lines are skipped.
-std::vector<std::string> ReadListNames(const std::vector<uint8_t>& bytes) {
+std::vector<std::string> ReadEftListNames(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> text(bytes);
     text.push_back(0);
     CMemReader reader;
@@ -36,7 +36,7 @@ std::vector<std::string> ReadListNames(const std::vector<uint8_t>& bytes) {
 }
 
 // A list name only ever names a file below the effect folder.
-bool IsPlainName(const std::string& name) {
+bool IsPlainEftName(const std::string& name) {
     return !name.empty() && plat::IsInsideFolder("Datas\\3DEft", "Datas\\3DEft\\" + name) && name.find(':') == std::string::npos &&
            name[0] != '\\' && name[0] != '/';
 }
@@ -74,12 +74,12 @@ plat::HRESULT C3DEftLib::LoadLists(plat::CD3DDevice*) {
     m_textures.clear();
     std::vector<uint8_t> bytes;
     if (!ReadPackFileBytes("xmesh\\list.txt", bytes)) return plat::E_FAIL;
-    for (const std::string& name : ReadListNames(bytes)) {
+    for (const std::string& name : ReadEftListNames(bytes)) {
         if (GetMeshCount() >= MESHES) break;
         LoadMesh(name);
     }
     if (!ReadPackFileBytes("generic\\list.txt", bytes)) return plat::E_FAIL;
-    for (const std::string& name : ReadListNames(bytes)) {
+    for (const std::string& name : ReadEftListNames(bytes)) {
         if (GetTextureCount() >= TEXTURES) break;
         LoadTexture(name);
     }
@@ -88,7 +88,7 @@ plat::HRESULT C3DEftLib::LoadLists(plat::CD3DDevice*) {
 
 void C3DEftLib::LoadMesh(const std::string& name) {
     C3DEftMesh entry;
-    if (g_pResourceMgr && IsPlainName(name)) {
+    if (g_pResourceMgr && IsPlainEftName(name)) {
         const std::string base = "Datas\\3DEft\\" + name;
         entry.mesh = g_pResourceMgr->GetMesh(base + ".msh");
         entry.hierarchy = g_pResourceMgr->GetHierarchy(base + ".hrc");
@@ -102,7 +102,7 @@ void C3DEftLib::LoadMesh(const std::string& name) {
 
 void C3DEftLib::LoadTexture(const std::string& name) {
     uint32_t handle = 0;
-    if (g_pTextureMgr && IsPlainName(name)) {
+    if (g_pTextureMgr && IsPlainEftName(name)) {
         for (const char* extension : {".dds", ".tga", ".bmp", ".png"}) {
             handle = g_pTextureMgr->Load(name + extension, 1, true, false);
             if (handle != 0) break;

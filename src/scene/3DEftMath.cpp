@@ -9,14 +9,14 @@ namespace eftmath {
 
 namespace {
 
-float StepValue(uint32_t r) { return static_cast<float>(r % 101) * 0.01f; }
+float EftStepValue(uint32_t r) { return static_cast<float>(r % 101) * 0.01f; }
 
-float Triangular(uint32_t r) {
+float EftTriangular(uint32_t r) {
     const int32_t d = static_cast<int32_t>(r >> 17) - static_cast<int32_t>((r >> 2) & 0x7FFF);
     return static_cast<float>(d) * 3.0518509e-05f;
 }
 
-float PointValue(const C3DEftCurve& curve, int k) { return 1.0f - curve.m_points[k][1] / 462.0f; }
+float EftPointValue(const C3DEftCurve& curve, int k) { return 1.0f - curve.m_points[k][1] / 462.0f; }
 
 }  // namespace
 
@@ -33,15 +33,15 @@ int32_t RandomSpread(int32_t a) {
     return static_cast<int32_t>(r2 % range - r1 % range);
 }
 
-float RandomTriangular() { return Triangular(GlobalRandom()); }
+float RandomTriangular() { return EftTriangular(GlobalRandom()); }
 
-float RandomStep() { return StepValue(GlobalRandom()); }
+float RandomStep() { return EftStepValue(GlobalRandom()); }
 
-float RandomRange(float a, float b) { return a + (b - a) * StepValue(GlobalRandom()); }
+float RandomRange(float a, float b) { return a + (b - a) * EftStepValue(GlobalRandom()); }
 
 float RandomFactor(float spread) {
     if (spread == 0) return 1.0f;
-    const float f = 1.0f + spread * Triangular(GlobalRandom());
+    const float f = 1.0f + spread * EftTriangular(GlobalRandom());
     return f < 0 ? 1.0f / f : f;
 }
 
@@ -100,8 +100,8 @@ float EvalCurve(const C3DEftCurve& curve, float t) {
         const float x0 = curve.m_points[k][0] / 480.0f;
         const float x1 = curve.m_points[k + 1][0] / 480.0f;
         if (x0 <= t && t < x1) {
-            const float v0 = PointValue(curve, k);
-            const float v1 = PointValue(curve, k + 1);
+            const float v0 = EftPointValue(curve, k);
+            const float v1 = EftPointValue(curve, k + 1);
             return v0 + (v1 - v0) * (t - x0) / (x1 - x0);
         }
     }
@@ -109,8 +109,8 @@ float EvalCurve(const C3DEftCurve& curve, float t) {
 }
 
 float LerpCurve(const C3DEftCurve& curve, float t) {
-    const float p = PointValue(curve, 0);
-    const float q = PointValue(curve, 1);
+    const float p = EftPointValue(curve, 0);
+    const float q = EftPointValue(curve, 1);
     return p + (q - p) * t;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "scene/3DEftFile.h"
+#include "scene/3DEftMath.h"
 #include "scene/3DEftTable.h"
 #include "system/InstanceMgr.h"
 #include "system/PackFile.h"
@@ -16,15 +17,13 @@ C3DEftMgr* g_p3DEftMgr = nullptr;
 
 namespace {
 
-constexpr float DEG_TO_RAD = 0.017453292f;
-
-uint32_t LocalNow() {
+uint32_t EftLocalNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     plat::ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
     return local ? local->GetTime() : 0;
 }
 
-plat::D3DXVECTOR3 Vec(const float* v) { return v ? plat::D3DXVECTOR3(v[0], v[1], v[2]) : plat::D3DXVECTOR3(0, 0, 0); }
+plat::D3DXVECTOR3 EftVector(const float* v) { return v ? plat::D3DXVECTOR3(v[0], v[1], v[2]) : plat::D3DXVECTOR3(0, 0, 0); }
 
 }  // namespace
 
@@ -35,8 +34,8 @@ void C3DEftRecord::SetTransform(const plat::D3DXVECTOR3& position, const plat::D
     m_vScale = scale;
     plat::D3DXMATRIX scaling, turning, translation;
     plat::D3DXMatrixScaling(&scaling, scale.x, scale.y, scale.z);
-    plat::D3DXMatrixRotationYawPitchRoll(&turning, rotation.y * DEG_TO_RAD, rotation.x * DEG_TO_RAD,
-                                         rotation.z * DEG_TO_RAD);
+    plat::D3DXMatrixRotationYawPitchRoll(&turning, rotation.y * eftmath::DEG_TO_RAD, rotation.x * eftmath::DEG_TO_RAD,
+                                         rotation.z * eftmath::DEG_TO_RAD);
     plat::D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
     plat::D3DXMatrixMultiply(&m_matWorld, &scaling, &turning);
     plat::D3DXMatrixMultiply(&m_matWorld, &m_matWorld, &translation);
@@ -85,7 +84,7 @@ void C3DEftMgr::LoadAll() {
         for (const C3DEftTableRow& row : g_3DEftTable)
             if (row.name[0] != 0) LoadEft(row.name, row.id);
     }
-    m_nLastUpdate = LocalNow();
+    m_nLastUpdate = EftLocalNow();
     // The scene manager draws modes 1 and 4 around its blended queue.
     if (g_pSceneMgr)
         g_pSceneMgr->m_effectPass = [](int mode) {
@@ -136,7 +135,7 @@ int32_t C3DEftMgr::Start(int32_t effectId, const float* position, const float* r
     }
     SpawnDefinition(&record, effectId);
     const plat::D3DXVECTOR3 unit(1, 1, 1);
-    record.SetTransform(Vec(position), Vec(rotation), scale ? Vec(scale) : unit);
+    record.SetTransform(EftVector(position), EftVector(rotation), scale ? EftVector(scale) : unit);
     return n;
 }
 
@@ -224,7 +223,7 @@ void C3DEftMgr::Tick(plat::CD3DDevice* device) {
 }
 
 void C3DEftMgr::Update() {
-    const uint32_t now = LocalNow();
+    const uint32_t now = EftLocalNow();
     uint32_t steps = (now - m_nLastUpdate) / STEP_MS;
     if (steps == 0) return;
     if (steps > MAX_CATCH_UP_STEPS) steps = MAX_CATCH_UP_STEPS;

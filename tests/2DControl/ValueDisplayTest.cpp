@@ -241,7 +241,6 @@ TEST_F(ValueDisplays, ARollStepsEveryFiftyMillisecondsAndEndsOnTheTarget) {
     EXPECT_EQ(Shown(number), "110");
 }
 
-}  // namespace
 
 // The head effect sits at the end of the fill and follows it when played again; its camera and
 // viewport are the bar's own.
@@ -274,3 +273,5 @@ TEST_F(ValueDisplays, ProgressHeadEffectFollowsTheFill) {
     // Played once: the later calls only moved it.
     EXPECT_EQ(effects.Mgr().GetLiveCount(), 1);
 }
+
+}  // namespace

@@ -7,14 +7,12 @@
 
 #include <vector>
 
-namespace {
-
-constexpr int32_t ID = 7;
+constexpr int32_t ELEMENT_TEST_ID = 7;
 
 class EftElements : public ::testing::Test {
 protected:
     int32_t Start(int32_t owner = 1) {
-        return m_world.Mgr().Start(ID, nullptr, nullptr, nullptr, static_cast<uint32_t>(owner), 0, 0, nullptr, nullptr,
+        return m_world.Mgr().Start(ELEMENT_TEST_ID, nullptr, nullptr, nullptr, static_cast<uint32_t>(owner), 0, 0, nullptr, nullptr,
                                    nullptr);
     }
     std::vector<const C3DEftElement*> Live() { return m_world.Mgr().GetLiveElements(); }
@@ -22,6 +20,8 @@ protected:
 
     EffectWorld m_world;
 };
+
+namespace {
 
 C3DEftElement Mover(int32_t life) {
     C3DEftElement e = QuadTemplate(life);
@@ -32,7 +32,7 @@ C3DEftElement Mover(int32_t life) {
 }  // namespace
 
 TEST_F(EftElements, StepsFollowTheClockInTwentyMillisecondUnits) {
-    m_world.Define(ID, *DefOf({Mover(1000)}));
+    m_world.Define(ELEMENT_TEST_ID, *DefOf({Mover(1000)}));
     Start();
     struct Row {
         uint32_t frameMs;
@@ -53,7 +53,7 @@ TEST_F(EftElements, LifeDelayAndDeath) {
     C3DEftElement once = QuadTemplate(1);
     auto def = DefOf({once, Mover(3)});
     def->m_header.m_rootDelays[1] = 10;
-    m_world.Define(ID, *def);
+    m_world.Define(ELEMENT_TEST_ID, *def);
     Start();
     ASSERT_EQ(Live().size(), 2u);
     // Life 1: stepped once and freed in the same tick.
@@ -78,7 +78,7 @@ TEST_F(EftElements, ChannelsColoursAndGravity) {
     e.m_nAlphaThreshold = 55;
     // Red falls from 255 at the start to 0 at the end (two-point: straight line over the life).
     e.m_curves[2] = Curve(0, 0, 480, 462, 0, 255);
-    m_world.Define(ID, *DefOf({e}));
+    m_world.Define(ELEMENT_TEST_ID, *DefOf({e}));
     Start();
     m_world.Ticks(1);
     // t = 1/4; the age is 1 after the first step.
@@ -96,7 +96,7 @@ TEST_F(EftElements, FullCurveIsZeroAtItsLastPoint) {
     e.m_nFlags = EFT_FULL_CURVE;
     e.m_curves[0] = Curve(0, 231, 960, 231, 0, 2);  // speed factor 1 over the whole life
     e.m_vVelocity = plat::D3DXVECTOR3(1, 0, 0);
-    m_world.Define(ID, *DefOf({e}));
+    m_world.Define(ELEMENT_TEST_ID, *DefOf({e}));
     Start();
     m_world.Ticks(1);
     EXPECT_EQ(First().m_nColor1 >> 24, 255u);
@@ -110,7 +110,7 @@ TEST_F(EftElements, FullCurveIsZeroAtItsLastPoint) {
 
 TEST_F(EftElements, LoopingLifeRestartsAndNeverDies) {
     C3DEftElement e = Mover(-50);  // 51 steps per loop
-    m_world.Define(ID, *DefOf({e}));
+    m_world.Define(ELEMENT_TEST_ID, *DefOf({e}));
     Start();
     m_world.Ticks(50);
     EXPECT_EQ(First().m_nLife, 51);  // restarted on its 50th step, at life 1
@@ -133,7 +133,7 @@ TEST_F(EftElements, ChildrenByTrigger) {
     Link(*def, 0, 1);
     Link(*def, 0, 2);
     Link(*def, 0, 3);
-    m_world.Define(ID, *def);
+    m_world.Define(ELEMENT_TEST_ID, *def);
     Start();
     m_world.Ticks(1);
     ASSERT_EQ(Live().size(), 2u);  // the parent and its first child, stepped in the same tick
@@ -152,7 +152,7 @@ TEST_F(EftElements, AttachedChildDiesWithItsParent) {
     auto def = DefOf({parent, child});
     def->m_header.m_nRoots = 1;
     Link(*def, 0, 1);
-    m_world.Define(ID, *def);
+    m_world.Define(ELEMENT_TEST_ID, *def);
     Start();
     m_world.Ticks(1);
     ASSERT_EQ(Live().size(), 2u);
@@ -168,7 +168,7 @@ TEST_F(EftElements, MovementScaleSpawnsNoChildren) {
     auto def = DefOf({parent, QuadTemplate(10)});
     def->m_header.m_nRoots = 1;
     Link(*def, 0, 1);
-    m_world.Define(ID, *def);
+    m_world.Define(ELEMENT_TEST_ID, *def);
     Start();
     m_world.Ticks(2);
     ASSERT_EQ(Live().size(), 1u);
@@ -180,10 +180,10 @@ TEST_F(EftElements, SpawnLimits) {
     bad.m_nBlend = 3;  // never spawned
     C3DEftElement many = QuadTemplate(5);
     many.m_nInstances = 3000;
-    m_world.Define(ID, *DefOf({bad}));
+    m_world.Define(ELEMENT_TEST_ID, *DefOf({bad}));
     Start();
     EXPECT_TRUE(Live().empty());
-    m_world.Define(ID, *DefOf({many}));
+    m_world.Define(ELEMENT_TEST_ID, *DefOf({many}));
     Start(2);
     EXPECT_EQ(m_world.Mgr().GetLiveCount(), C3DEftMgr::MAX_ELEMENTS);
 }
@@ -193,7 +193,7 @@ TEST_F(EftElements, SelfSpawningTemplateEndsItsTick) {
     C3DEftElement e = QuadTemplate(1);
     auto def = DefOf({e});
     Link(*def, 0, 0);
-    m_world.Define(ID, *def);
+    m_world.Define(ELEMENT_TEST_ID, *def);
     Start();
     m_world.Ticks(3);
     EXPECT_LE(m_world.Mgr().GetLiveCount(), C3DEftMgr::MAX_ELEMENTS);
@@ -207,7 +207,7 @@ TEST_F(EftElements, SizeSpreadAndTurbulenceOnce) {
     e.m_nTurbMode = 1;
     e.m_nTurbMask = 0x7FFFFFFF;
     e.m_vTurbMin = e.m_vTurbMax = plat::D3DXVECTOR3(90, 0, 0);
-    m_world.Define(ID, *DefOf({e}));
+    m_world.Define(ELEMENT_TEST_ID, *DefOf({e}));
     Start();
     // A negative y spread takes the factor drawn for x.
     EXPECT_FLOAT_EQ(First().m_vSize.x, First().m_vSize.y);

@@ -15,22 +15,22 @@
 
 namespace {
 
-uint32_t U32At(const std::string& file, size_t offset) {
+uint32_t EftU32At(const std::string& file, size_t offset) {
     uint32_t v;
     std::memcpy(&v, file.data() + offset, 4);
     return v;
 }
-float F32At(const std::string& file, size_t offset) {
+float EftF32At(const std::string& file, size_t offset) {
     float v;
     std::memcpy(&v, file.data() + offset, 4);
     return v;
 }
 
-bool Parse(const std::string& file, C3DEftDef& def, C3DEftPreview& preview) {
+bool ParseEft(const std::string& file, C3DEftDef& def, C3DEftPreview& preview) {
     return eftfile::ParseEftFile(reinterpret_cast<const uint8_t*>(file.data()), file.size(), def, preview, nullptr);
 }
 
-std::unique_ptr<C3DEftDef> SampleDef() {
+std::unique_ptr<C3DEftDef> SampleEftDef() {
     C3DEftElement a = QuadTemplate(-50);
     a.m_nFlags = EFT_FULL_CURVE | EFT_BILLBOARD;
     a.m_nInstances = 3;
@@ -53,36 +53,36 @@ std::unique_ptr<C3DEftDef> SampleDef() {
 
 // The writer and the reader share one field list, so the layout is pinned by raw offsets here.
 TEST(EftFile, GoodFileFieldsSitAtTheirOffsetsAndReadBack) {
-    auto def = SampleDef();
+    auto def = SampleEftDef();
     C3DEftPreview preview;
     preview.position = plat::D3DXVECTOR3(1, 2, 3);
     preview.scale = plat::D3DXVECTOR3(2, 2, 2);
     const std::string file = WriteEftFile(*def, 3, 2, preview);
     ASSERT_EQ(file.size(), 0x19BA0u + 2 * 260 + 36);
     const size_t t0 = 0x8004, t1 = 0x8004 + 2248;
-    EXPECT_EQ(U32At(file, 0), 3u);
-    EXPECT_EQ(U32At(file, t0 + 0x4), EFT_FULL_CURVE | EFT_BILLBOARD);
-    EXPECT_EQ(U32At(file, t0 + 0x30), 3u);
-    EXPECT_EQ(static_cast<int32_t>(U32At(file, t0 + 0x38)), -50);
-    EXPECT_EQ(F32At(file, t0 + 0x54), -2.0f);
-    EXPECT_EQ(F32At(file, t0 + 0x15C + 2 * 16 + 4), 0.25f);
-    EXPECT_EQ(U32At(file, t0 + 0x2AC + 76), 2u);          // alpha curve's point count
-    EXPECT_EQ(F32At(file, t0 + 0x2AC + 76 + 0x48), 255.0f);  // and its maximum
-    EXPECT_EQ(F32At(file, t0 + 0x86C), 0.75f);
-    EXPECT_EQ(U32At(file, t0 + 0x87C), 12u);
-    EXPECT_EQ(U32At(file, t0 + 0x8B8), 1u);
-    EXPECT_EQ(U32At(file, t1 + 0xD8), 3u);
-    EXPECT_EQ(F32At(file, t1 + 0xEC), 4.0f);
-    EXPECT_EQ(U32At(file, 0x19904), 1u);
-    EXPECT_EQ(U32At(file, 0x19904 + 0x84), 5u);
-    EXPECT_EQ(U32At(file, 0x19904 + 0x104), 1u);
-    EXPECT_EQ(U32At(file, 0x19904 + 0x188), 1u);
-    EXPECT_EQ(U32At(file, 0x19B9C), 2u);
-    EXPECT_EQ(F32At(file, 0x19BA0 + 520 + 8), 3.0f);
+    EXPECT_EQ(EftU32At(file, 0), 3u);
+    EXPECT_EQ(EftU32At(file, t0 + 0x4), EFT_FULL_CURVE | EFT_BILLBOARD);
+    EXPECT_EQ(EftU32At(file, t0 + 0x30), 3u);
+    EXPECT_EQ(static_cast<int32_t>(EftU32At(file, t0 + 0x38)), -50);
+    EXPECT_EQ(EftF32At(file, t0 + 0x54), -2.0f);
+    EXPECT_EQ(EftF32At(file, t0 + 0x15C + 2 * 16 + 4), 0.25f);
+    EXPECT_EQ(EftU32At(file, t0 + 0x2AC + 76), 2u);          // alpha curve's point count
+    EXPECT_EQ(EftF32At(file, t0 + 0x2AC + 76 + 0x48), 255.0f);  // and its maximum
+    EXPECT_EQ(EftF32At(file, t0 + 0x86C), 0.75f);
+    EXPECT_EQ(EftU32At(file, t0 + 0x87C), 12u);
+    EXPECT_EQ(EftU32At(file, t0 + 0x8B8), 1u);
+    EXPECT_EQ(EftU32At(file, t1 + 0xD8), 3u);
+    EXPECT_EQ(EftF32At(file, t1 + 0xEC), 4.0f);
+    EXPECT_EQ(EftU32At(file, 0x19904), 1u);
+    EXPECT_EQ(EftU32At(file, 0x19904 + 0x84), 5u);
+    EXPECT_EQ(EftU32At(file, 0x19904 + 0x104), 1u);
+    EXPECT_EQ(EftU32At(file, 0x19904 + 0x188), 1u);
+    EXPECT_EQ(EftU32At(file, 0x19B9C), 2u);
+    EXPECT_EQ(EftF32At(file, 0x19BA0 + 520 + 8), 3.0f);
 
     auto read = std::make_unique<C3DEftDef>();
     C3DEftPreview readPreview;
-    ASSERT_TRUE(Parse(file, *read, readPreview));
+    ASSERT_TRUE(ParseEft(file, *read, readPreview));
     const C3DEftElement& e = read->m_templates[0];
     EXPECT_EQ(e.m_nLife, -50);
     EXPECT_EQ(e.m_nInstances, 3);
@@ -95,7 +95,7 @@ TEST(EftFile, GoodFileFieldsSitAtTheirOffsetsAndReadBack) {
 }
 
 TEST(EftFile, PreviewOnlyFromVersionThree) {
-    auto def = SampleDef();
+    auto def = SampleEftDef();
     C3DEftPreview preview;
     preview.rotation = plat::D3DXVECTOR3(0, 90, 0);
     C3DEftPreview read;
@@ -103,16 +103,16 @@ TEST(EftFile, PreviewOnlyFromVersionThree) {
     auto out = std::make_unique<C3DEftDef>();
     // Version 2 carries none, even with bytes after the names.
     std::string v2 = WriteEftFile(*def, 2, 0, preview) + std::string(36, '\x7f');
-    ASSERT_TRUE(Parse(v2, *out, read));
+    ASSERT_TRUE(ParseEft(v2, *out, read));
     EXPECT_EQ(read.rotation.y, 0.0f);
     EXPECT_EQ(read.scale.x, 1.0f);
     // No names: the transform follows the count at once.
-    ASSERT_TRUE(Parse(WriteEftFile(*def, 4, 0, preview), *out, read));
+    ASSERT_TRUE(ParseEft(WriteEftFile(*def, 4, 0, preview), *out, read));
     EXPECT_EQ(read.rotation.y, 90.0f);
 }
 
 TEST(EftFile, DamagedFilesAreRefused) {
-    auto def = SampleDef();
+    auto def = SampleEftDef();
     const std::string good = WriteEftFile(*def, 3, 1);
     struct Case {
         const char* what;
@@ -136,11 +136,11 @@ TEST(EftFile, DamagedFilesAreRefused) {
     };
     auto out = std::make_unique<C3DEftDef>();
     C3DEftPreview preview;
-    ASSERT_TRUE(Parse(good, *out, preview));
+    ASSERT_TRUE(ParseEft(good, *out, preview));
     for (const Case& c : cases) {
         std::string file = good;
         c.damage(file);
-        EXPECT_FALSE(Parse(file, *out, preview)) << c.what;
+        EXPECT_FALSE(ParseEft(file, *out, preview)) << c.what;
     }
 }
 

@@ -9,16 +9,14 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-constexpr int32_t ID = 7;
-constexpr int32_t LIFE = 5;
+constexpr int32_t HANDLE_TEST_ID = 7;
+constexpr int32_t HANDLE_TEST_LIFE = 5;
 
 class EftHandles : public ::testing::Test {
 protected:
     EftHandles() {
-        m_world.Define(ID, *DefOf({QuadTemplate(LIFE)}));
-        m_world.Define(8, *DefOf({QuadTemplate(LIFE)}));
+        m_world.Define(HANDLE_TEST_ID, *DefOf({QuadTemplate(HANDLE_TEST_LIFE)}));
+        m_world.Define(8, *DefOf({QuadTemplate(HANDLE_TEST_LIFE)}));
     }
     int32_t Live() { return m_world.Mgr().GetLiveCount(); }
 
@@ -26,28 +24,26 @@ protected:
     EffectWorld m_world;
 };
 
-}  // namespace
-
 TEST_F(EftHandles, SameIdStartsOnceEvenAfterItRanOut) {
     C3DEft eft;
     EXPECT_TRUE(eft.IsFinished());
-    eft.Play(ID, 2, 0);
-    eft.Play(ID, 2, 0);
+    eft.Play(HANDLE_TEST_ID, 2, 0);
+    eft.Play(HANDLE_TEST_ID, 2, 0);
     EXPECT_EQ(Live(), 1);
     EXPECT_FALSE(eft.IsFinished());
-    m_world.Ticks(LIFE);
+    m_world.Ticks(HANDLE_TEST_LIFE);
     EXPECT_TRUE(eft.IsFinished());
-    eft.Play(ID, 2, 0);
+    eft.Play(HANDLE_TEST_ID, 2, 0);
     EXPECT_EQ(Live(), 0);
     eft.Stop();
     EXPECT_FALSE(eft.IsFinished());  // stopped, not finished
-    eft.Play(ID, 2, 0);
+    eft.Play(HANDLE_TEST_ID, 2, 0);
     EXPECT_EQ(Live(), 1);
 }
 
 TEST_F(EftHandles, OutOfRangeIdsStartNothingButClearTheStop) {
     C3DEft eft;
-    eft.Play(ID, 2, 0);
+    eft.Play(HANDLE_TEST_ID, 2, 0);
     const int32_t record = eft.GetRecord();
     eft.Stop();
     for (int32_t id : {1112, -1, 5000}) {
@@ -71,8 +67,8 @@ TEST_F(EftHandles, OptionChecks) {
         m_settings.SetSceneEffects(row.scene);
         C3DEft eft;
         eft.Stop();
-        eft.Play(ID, row.check, 0);
-        EXPECT_EQ(eft.GetEffectId() == ID, row.plays) << row.check;
+        eft.Play(HANDLE_TEST_ID, row.check, 0);
+        EXPECT_EQ(eft.GetEffectId() == HANDLE_TEST_ID, row.plays) << row.check;
         // A refused play changes nothing, not even the stop.
         EXPECT_EQ(eft.IsStopped(), !row.plays) << row.check;
         eft.Stop();
@@ -82,7 +78,7 @@ TEST_F(EftHandles, OptionChecks) {
 TEST_F(EftHandles, TransformsReachTheRecord) {
     C3DEft eft;
     eft.SetTransform(1, 2, 3, 0, 90, 0, 2, 2, 2);  // before playing: only stored
-    eft.Play(ID, 2, 0);
+    eft.Play(HANDLE_TEST_ID, 2, 0);
     const C3DEftRecord& record = m_world.Mgr().GetRecord(eft.GetRecord());
     EXPECT_FLOAT_EQ(record.m_vPosition.z, 3);
     EXPECT_NEAR(record.m_matWorld._41, 1, 1e-5);
@@ -113,7 +109,7 @@ TEST_F(EftHandles, StopResetsAndFreesEveryEffectOfTheHandle) {
     EXPECT_FLOAT_EQ(never.GetPosition().x, 0);
 
     C3DEft eft;
-    eft.Play(ID, 2, 0);
+    eft.Play(HANDLE_TEST_ID, 2, 0);
     eft.Play(8, 2, 0);  // the first keeps running
     EXPECT_EQ(Live(), 2);
     EXPECT_EQ(m_world.Mgr().GetFreeRecordCount(), 254);
@@ -128,7 +124,7 @@ TEST_F(EftHandles, StopResetsAndFreesEveryEffectOfTheHandle) {
 TEST_F(EftHandles, ADestroyedHandleLeavesItsEffectToANewcomerUntouched) {
     alignas(C3DEft) unsigned char storage[sizeof(C3DEft)];
     C3DEft* old = new (storage) C3DEft();
-    old->Play(ID, 2, 0);
+    old->Play(HANDLE_TEST_ID, 2, 0);
     old->~C3DEft();
     // A handle built at the same address is another owner.
     C3DEft* fresh = new (storage) C3DEft();
@@ -136,7 +132,7 @@ TEST_F(EftHandles, ADestroyedHandleLeavesItsEffectToANewcomerUntouched) {
     fresh->Stop();
     EXPECT_EQ(Live(), 1);
     fresh->~C3DEft();
-    m_world.Ticks(LIFE);
+    m_world.Ticks(HANDLE_TEST_LIFE);
     EXPECT_EQ(Live(), 0);
 }
 
@@ -144,16 +140,16 @@ TEST_F(EftHandles, RecordsRunOutAndComeBack) {
     std::vector<std::unique_ptr<C3DEft>> handles;
     for (int k = 0; k < C3DEftMgr::MAX_RECORDS; ++k) {
         handles.push_back(std::make_unique<C3DEft>());
-        handles.back()->Play(ID, 2, 0);
+        handles.back()->Play(HANDLE_TEST_ID, 2, 0);
     }
     C3DEft late;
-    late.Play(ID, 2, 0);
+    late.Play(HANDLE_TEST_ID, 2, 0);
     EXPECT_EQ(late.GetRecord(), -1);
     EXPECT_TRUE(late.IsFinished());
     EXPECT_EQ(Live(), C3DEftMgr::MAX_RECORDS);
     handles[3]->Stop();
     C3DEft next;
-    next.Play(ID, 2, 0);
+    next.Play(HANDLE_TEST_ID, 2, 0);
     EXPECT_EQ(next.GetRecord(), 3);
 }
 
@@ -170,13 +166,13 @@ TEST_F(EftHandles, EmptySlotTakesARecordUntilTheNextTick) {
 
 TEST_F(EftHandles, ClearAllEmptiesTheWorld) {
     C3DEft a, b;
-    a.Play(ID, 2, 0);
+    a.Play(HANDLE_TEST_ID, 2, 0);
     b.Play(8, 2, 0);
     m_world.Mgr().ClearAll();
     EXPECT_EQ(Live(), 0);
     EXPECT_EQ(m_world.Mgr().GetFreeRecordCount(), 256);
     C3DEft c;
-    c.Play(ID, 2, 0);
+    c.Play(HANDLE_TEST_ID, 2, 0);
     EXPECT_EQ(c.GetRecord(), 0);
 }
 

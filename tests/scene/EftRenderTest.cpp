@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <cmath>
 
-class Model : public IRenderable {
+class EftTestModel : public IRenderable {
 public:
     void Draw() override {}
 };
@@ -36,10 +36,8 @@ protected:
     EffectWorld m_world;
 };
 
-}  // namespace
-
 TEST_F(EftRender, EachPassDrawsItsModeAndOwner) {
-    Model a, b;
+    EftTestModel a, b;
     C3DEft handles[8];
     handles[0].Play(ID, 2, 0);
     handles[1].Play(ID, 2, 1);
@@ -119,4 +117,38 @@ TEST_F(EftRender, TheSceneManagerDrawsModesOneAndFourAroundItsBlendedQueue) {
     const uint64_t start = Draws();
     scene.Render();
     EXPECT_EQ(Draws() - start, 2u);
+}
+
+TEST_F(EftRender, BillboardsAreSquaresFacingTheCamera) {
+    C3DEftElement billboard = QuadTemplate(50);
+    billboard.m_nFlags |= EFT_BILLBOARD;
+    billboard.m_vSize = plat::D3DXVECTOR3(2, 5, 1);
+    billboard.m_vPosition = plat::D3DXVECTOR3(3, 0, 0);
+    C3DEftElement nearer = billboard;
+    nearer.m_fDepthOffset = -10;
+    m_world.Define(9, *DefOf({billboard, nearer}));
+    // A camera of the effect's own at (0, 0, -100) looking down +z after a turn of 90 degrees
+    // about y: it looks along +x.
+    plat::D3DXMATRIX view;
+    const plat::D3DXVECTOR3 eye(-100, 0, 0), at(0, 0, 0), up(0, 1, 0);
+    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    C3DEft eft;
+    eft.Play(9, 2, 0, 1, &view, &view, nullptr);
+    m_world.Ticks(1);
+    const auto live = m_world.Mgr().GetLiveElements();
+    ASSERT_EQ(live.size(), 2u);
+    auto corner = [](const plat::D3DXMATRIX& world, float x, float y) {
+        plat::D3DXVECTOR3 p(x, y, 0), out;
+        plat::D3DXVec3TransformCoord(&out, &p, &world);
+        return out;
+    };
+    const plat::D3DXMATRIX world = live[0]->QuadWorld();
+    const plat::D3DXVECTOR3 low = corner(world, -0.5f, -0.5f), high = corner(world, 0.5f, 0.5f);
+    // 2 x 2 in the plane facing the camera (constant x), centred on the element.
+    EXPECT_NEAR(low.x, 3, 1e-4);
+    EXPECT_NEAR(high.x, 3, 1e-4);
+    EXPECT_NEAR(high.y - low.y, 2, 1e-4);
+    EXPECT_NEAR(std::fabs(high.z - low.z), 2, 1e-4);
+    // The depth offset moves it along the view direction, toward the camera.
+    EXPECT_NEAR(live[1]->QuadWorld()._41, 3 - 10, 1e-4);
 }
