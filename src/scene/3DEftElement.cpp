@@ -291,10 +291,7 @@ bool C3DEftElement::StepWorld() {
             break;
         }
         case 3: {
-            plat::D3DXMATRIX orientation = parent->m_matWorld;
-            orientation._14 = orientation._24 = orientation._34 = 0;
-            orientation._41 = orientation._42 = orientation._43 = 0;
-            orientation._44 = 1;
+            const plat::D3DXMATRIX orientation = eftmath::Orientation(parent->m_matWorld);
             const plat::D3DXVECTOR3 at = m_pRecord ? TranslationOfMatrix(m_pRecord->m_matWorld) : plat::D3DXVECTOR3(0, 0, 0);
             plat::D3DXMatrixTranslation(&translation, at.x, at.y, at.z);
             plat::D3DXMatrixMultiply(&m_matWorld, &local, &orientation);

@@ -63,10 +63,7 @@ bool ParseEftFile(const uint8_t* data, size_t size, C3DEftDef& def, C3DEftPrevie
     preview = C3DEftPreview{};
     if (version >= 3) {
         if (afterNames + PREVIEW_SIZE > size) return FailEft(error, "preview transform missing");
-        EftFieldLoader load{data + afterNames};
-        Vec3(0, preview.position, load);
-        Vec3(12, preview.rotation, load);
-        Vec3(24, preview.scale, load);
+        VisitPreviewFields(preview, EftFieldLoader{data + afterNames});
     }
     return true;
 }

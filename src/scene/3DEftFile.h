@@ -128,6 +128,14 @@ void VisitHeaderFields(Header& h, F&& f) {
     }
 }
 
+// The preview transform after the names (offsets from its start).
+template <class Preview, class F>
+void VisitPreviewFields(Preview& p, F&& f) {
+    Vec3(0, p.position, f);
+    Vec3(12, p.rotation, f);
+    Vec3(24, p.scale, f);
+}
+
 // Reads a whole file image into `def` and `preview` (position 0, rotation 0, scale 1 below
 // version 3). False with `error` set when the image is short or a count or index lies outside
 // what the records hold; `def` is then partly written and must not be used.

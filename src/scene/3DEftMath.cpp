@@ -95,6 +95,14 @@ plat::D3DXVECTOR3 RandomPointInShape(const plat::D3DXVECTOR3& axis, const plat::
     return point * RandomRange(rmin, rmax);
 }
 
+plat::D3DXMATRIX Orientation(const plat::D3DXMATRIX& m) {
+    plat::D3DXMATRIX r = m;
+    r._14 = r._24 = r._34 = 0;
+    r._41 = r._42 = r._43 = 0;
+    r._44 = 1;
+    return r;
+}
+
 float EvalCurve(const C3DEftCurve& curve, float t) {
     for (int k = 0; k + 1 < curve.m_nPoints; ++k) {
         const float x0 = curve.m_points[k][0] / 480.0f;

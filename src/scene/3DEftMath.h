@@ -29,6 +29,8 @@ void MakeFrame(const plat::D3DXVECTOR3& direction, plat::D3DXVECTOR3* side, plat
 void TurnVector(plat::D3DXVECTOR3& v, float a, float b, float c);
 plat::D3DXVECTOR3 RandomPointInShape(const plat::D3DXVECTOR3& axis, const plat::D3DXVECTOR3& ranges, float rmin,
                                      float rmax);
+// The 3 x 3 rotation part of a matrix, without its translation.
+plat::D3DXMATRIX Orientation(const plat::D3DXMATRIX& m);
 float EvalCurve(const C3DEftCurve& curve, float t);
 float LerpCurve(const C3DEftCurve& curve, float t);
 float FactorMapping(const C3DEftCurve& curve, float value);

@@ -178,12 +178,9 @@ void C3DEftMgr::SpawnElements(C3DEftRecord* record, C3DEftElement* tmpl, int32_t
                 tmpl->m_bParentWorldPosition
                     ? plat::D3DXVECTOR3(parent->m_matWorld._41, parent->m_matWorld._42, parent->m_matWorld._43)
                     : parent->m_vPosition;
-            plat::D3DXMATRIX orientation = parent->m_matWorld;
-            orientation._14 = orientation._24 = orientation._34 = 0;
-            orientation._41 = orientation._42 = orientation._43 = 0;
-            orientation._44 = 1;
             element->InheritFromParent(tmpl->m_bInheritPosition != 0, tmpl->m_bInheritVelocity != 0, parentPosition,
-                                       parent->m_vVelocity, tmpl->m_bRotateByParent != 0, orientation);
+                                       parent->m_vVelocity, tmpl->m_bRotateByParent != 0,
+                                       eftmath::Orientation(parent->m_matWorld));
         }
     }
 }

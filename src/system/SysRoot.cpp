@@ -1,10 +1,10 @@
 #include "system/SysRoot.h"
 
-#include <boost/random/mersenne_twister.hpp>
 #include <exception>
 #include <filesystem>
 
 #include "DlgResult.h"
+#include "GlobalRandom.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
@@ -49,9 +49,6 @@ void DeleteInstance() {
 }
 
 }  // namespace
-
-// The game's generator (shared by every client of a room through its seed sequence).
-boost::random::mt11213b g_gameRandom;
 
 CSysRoot::CSysRoot() { g_pSysRoot = this; }
 
@@ -156,7 +153,7 @@ void CSysRoot::Startup2() {
         LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
     sound->CreateChannels();
     plat::srand(plat::timeGetTime());
-    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) g_gameRandom();
+    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) GlobalRandom();
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
     if (CServerConfig* config = CServerConfig::Instance()) config->Load();
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct FieldStorer {
+struct EftFieldStorer {
     uint8_t* base;
     void operator()(uint32_t offset, const int32_t& field) const { StoreLe32(base + offset, static_cast<uint32_t>(field)); }
     void operator()(uint32_t offset, const uint32_t& field) const { StoreLe32(base + offset, field); }
@@ -21,15 +21,10 @@ std::string WriteEftFile(const C3DEftDef& def, int32_t version, uint32_t nameCou
     uint8_t* data = reinterpret_cast<uint8_t*>(file.data());
     StoreLe32(data, static_cast<uint32_t>(version));
     for (uint32_t k = 0; k < C3DEftDef::TEMPLATES; ++k)
-        VisitElementFields(def.m_templates[k], FieldStorer{data + TEMPLATES_OFFSET + k * C3DEftElement::RECORD_SIZE});
-    VisitHeaderFields(def.m_header, FieldStorer{data + HEADER_OFFSET});
+        VisitElementFields(def.m_templates[k], EftFieldStorer{data + TEMPLATES_OFFSET + k * C3DEftElement::RECORD_SIZE});
+    VisitHeaderFields(def.m_header, EftFieldStorer{data + HEADER_OFFSET});
     StoreLe32(data + NAME_COUNT_OFFSET, nameCount);
-    if (version >= 3) {
-        FieldStorer store{data + afterNames};
-        Vec3(0, preview.position, store);
-        Vec3(12, preview.rotation, store);
-        Vec3(24, preview.scale, store);
-    }
+    if (version >= 3) VisitPreviewFields(preview, EftFieldStorer{data + afterNames});
     return file;
 }
 
