@@ -54,8 +54,8 @@ int32_t C3DEftElement::Draw(plat::CD3DDevice* device) {
     if (record.m_bViewProj) {
         device->GetTransform(plat::D3DTS_VIEW, &savedView);
         device->GetTransform(plat::D3DTS_PROJECTION, &savedProjection);
-        device->SetTransform(plat::D3DTS_VIEW, &record.m_matView);
-        device->SetTransform(plat::D3DTS_PROJECTION, &record.m_matProj);
+        g_pRenderSys->SetViewTransform(&record.m_matView);
+        g_pRenderSys->SetProjectionTransform(&record.m_matProj);
     }
     if (!record.m_bFullScreen) {
         plat::D3DVIEWPORT9 viewport;
@@ -67,7 +67,7 @@ int32_t C3DEftElement::Draw(plat::CD3DDevice* device) {
         viewport.Height = static_cast<uint32_t>(height < 0 ? 0 : height);
         viewport.MinZ = 0;
         viewport.MaxZ = 1;
-        device->SetViewport(&viewport);
+        g_pRenderSys->SetViewport(&viewport);
     }
 
     if (!(m_nFlags & EFT_INVISIBLE)) {
@@ -82,10 +82,10 @@ int32_t C3DEftElement::Draw(plat::CD3DDevice* device) {
         }
     }
 
-    device->SetTransform(plat::D3DTS_WORLD, &savedWorld);
+    g_pRenderSys->SetWorldTransform(&savedWorld);
     if (record.m_bViewProj) {
-        device->SetTransform(plat::D3DTS_VIEW, &savedView);
-        device->SetTransform(plat::D3DTS_PROJECTION, &savedProjection);
+        g_pRenderSys->SetViewTransform(&savedView);
+        g_pRenderSys->SetProjectionTransform(&savedProjection);
     }
     if (!record.m_bFullScreen) {
         const CUserSettings* settings = CUserSettings::Instance();
@@ -96,7 +96,7 @@ int32_t C3DEftElement::Draw(plat::CD3DDevice* device) {
         viewport.Height = static_cast<uint32_t>(settings ? settings->m_nScreenHeight : 600);
         viewport.MinZ = 0;
         viewport.MaxZ = 1;
-        device->SetViewport(&viewport);
+        g_pRenderSys->SetViewport(&viewport);
     }
     return 0;
 }
@@ -129,7 +129,7 @@ void C3DEftElement::DrawRing() {
     plat::CD3DDevice* device = g_pRenderSys->GetDevice();
     const int32_t count = static_cast<int32_t>(m_vertices.size());
     WriteColours(m_vertices.data(), count);
-    device->SetTransform(plat::D3DTS_WORLD, &m_matWorld);
+    g_pRenderSys->SetWorldTransform(&m_matWorld);
     g_pRenderSys->SetTexture(0, EftFrameTexture(*this));
     device->SetFVF(EFT_VERTEX_FORMAT);
     for (int32_t q = 0; q + 3 < count; q += 4)
@@ -180,7 +180,7 @@ void C3DEftElement::DrawQuad() {
     plat::CD3DDevice* device = g_pRenderSys->GetDevice();
     WriteColours(m_vertices.data(), 4);
     const plat::D3DXMATRIX world = QuadWorld();
-    device->SetTransform(plat::D3DTS_WORLD, &world);
+    g_pRenderSys->SetWorldTransform(&world);
     g_pRenderSys->SetTexture(0, EftFrameTexture(*this));
     device->SetFVF(EFT_VERTEX_FORMAT);
     device->DrawPrimitiveUP(plat::D3DPT_TRIANGLEFAN, 2, m_vertices.data(), sizeof(C3DEftVertex));

@@ -4,9 +4,11 @@
 #include "system/RenderSysD3D.h"
 #include "system/PackTable.h"
 #include "system/SceneMgr.h"
+#include "system/Sprite2D.h"
 #include "system/UserSettings.h"
 
 #include "EftFixture.h"
+#include "Render2DEnv.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +70,10 @@ TEST_F(EftRender, RingsInvisibleAndUntexturedElements) {
     hidden.m_nFlags |= EFT_INVISIBLE;
     C3DEftElement bare = QuadTemplate(50);
     bare.m_nFlags = 0;  // no kind: steps, never drawn
-    m_world.Define(9, *DefOf({ring, hidden, bare}));
+    C3DEftElement mesh = QuadTemplate(50);
+    mesh.m_nFlags |= EFT_MESH;
+    mesh.m_nMesh = 250;  // outside the mesh table: nothing to draw
+    m_world.Define(9, *DefOf({ring, hidden, bare, mesh}));
     C3DEft eft;
     eft.Play(9, 2, 0);
     m_world.Ticks(1);
@@ -151,4 +156,56 @@ TEST_F(EftRender, BillboardsAreSquaresFacingTheCamera) {
     EXPECT_NEAR(std::fabs(high.z - low.z), 2, 1e-4);
     // The depth offset moves it along the view direction, toward the camera.
     EXPECT_NEAR(live[1]->QuadWorld()._41, 3 - 10, 1e-4);
+}
+
+// A model view of the interface draws the model's own effects (mode 3), then those of the
+// interface pass (mode 5), right after the model.
+TEST(EftModelViews, DrawTheModelsEffectsThenTheInterfaceOnes) {
+    Render2DEnv env;
+    EffectWorld world;
+    world.Define(7, *DefOf({QuadTemplate(50)}));
+    EftTestModel shown, other;
+    C3DEft mine, foreign, pass, scene;
+    mine.Play(7, 2, 3, 0, nullptr, nullptr, &shown);
+    foreign.Play(7, 2, 3, 0, nullptr, nullptr, &other);
+    pass.Play(7, 2, 5, 0, nullptr, nullptr, &other);
+    scene.Play(7, 2, 0);
+    world.Ticks(1);
+    env.Batch().SetQueued(0);
+    CSprite2D sprite;
+    IRenderable* models[1] = {&shown};
+    const uint64_t before = env.Draws();
+    sprite.DrawModels(plat::RECT{0, 0, 800, 600}, models, 1, 0, 0);
+    EXPECT_EQ(env.Draws() - before, 2u);
+}
+
+// An effect with a rectangle of its own draws in it; the next effect draws full-screen again.
+TEST(EftViewports, ARectangleHoldsForItsOwnElementsOnly) {
+    Render2DEnv env;
+    CUserSettings settings;
+    EffectWorld world;
+    world.Define(7, *DefOf({QuadTemplate(50)}));
+    C3DEft boxed, plain;
+    boxed.Play(7, 2, 0);
+    boxed.SetViewport(100, 50, 300, 250);
+    plain.Play(7, 2, 0);
+    world.Ticks(1);
+    env.Sys().calls.clear();
+    const uint64_t before = env.Draws();
+    world.Mgr().Render(0, nullptr);
+    ASSERT_EQ(env.Draws() - before, 2u);
+    std::vector<RenderCall> viewports;
+    for (const RenderCall& call : env.Sys().calls)
+        if (call.kind == RenderCall::Viewport) viewports.push_back(call);
+    ASSERT_EQ(viewports.size(), 2u);
+    EXPECT_EQ(viewports[0].drawsBefore, before);
+    EXPECT_EQ(viewports[0].viewport.X, 100u);
+    EXPECT_EQ(viewports[0].viewport.Y, 50u);
+    EXPECT_EQ(viewports[0].viewport.Width, 200u);
+    EXPECT_EQ(viewports[0].viewport.Height, 200u);
+    // Back to the whole screen before the second effect draws.
+    EXPECT_EQ(viewports[1].drawsBefore, before + 1);
+    EXPECT_EQ(viewports[1].viewport.X, 0u);
+    EXPECT_EQ(viewports[1].viewport.Width, 800u);
+    EXPECT_EQ(viewports[1].viewport.Height, 600u);
 }
