@@ -28,14 +28,17 @@ const char* CheckEftTemplate(const C3DEftElement& e) {
     if (e.m_nFrame < 0 || e.m_nFrame >= C3DEftElement::MAX_FRAMES) return "texture frame out of range";
     if (e.m_nRingSegments > MAX_RING_SEGMENTS) return "too many ring segments";
     if (e.m_nLifeVariation < 0) return "negative life variation";
+    if (e.m_nExtraDelay < 0) return "negative start delay";
     return nullptr;
 }
 
 const char* CheckEftHeader(const C3DEftDefHeader& h) {
     if (h.m_nRoots < 0 || h.m_nRoots > C3DEftDefHeader::MAX) return "root count out of range";
     if (h.m_nLinks < 0 || h.m_nLinks > C3DEftDefHeader::MAX) return "link count out of range";
-    for (int32_t j = 0; j < h.m_nRoots; ++j)
+    for (int32_t j = 0; j < h.m_nRoots; ++j) {
         if (!IsEftTemplateIndex(h.m_roots[j])) return "root template index out of range";
+        if (h.m_rootDelays[j] < 0) return "negative start delay";
+    }
     for (int32_t i = 0; i < h.m_nLinks; ++i)
         if (!IsEftTemplateIndex(h.m_linkParents[i]) || !IsEftTemplateIndex(h.m_linkChildren[i]))
             return "link template index out of range";

@@ -155,8 +155,9 @@ void C3DEftMgr::SpawnDefinition(C3DEftRecord* record, int32_t effectId) {
 
 void C3DEftMgr::SpawnElements(C3DEftRecord* record, C3DEftElement* tmpl, int32_t delay, C3DEftElement* parent) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    // No instance of a template with an unknown blend mode is ever spawned.
+    if (tmpl->m_nBlend < 0 || tmpl->m_nBlend > 2) return;
     for (int32_t k = 0; k < tmpl->m_nInstances; ++k) {
-        if (tmpl->m_nBlend < 0 || tmpl->m_nBlend > 2) continue;
         if (m_nLive >= MAX_ELEMENTS) return;
         if (!m_pFree) continue;
         C3DEftElement* element = m_pFree;
@@ -205,12 +206,13 @@ void C3DEftMgr::Tick(plat::CD3DDevice* device) {
         if (element->m_nLife == 0) Free(element);
         element = next;
     }
+    // Records without a live element go back, in the order they were taken.
+    bool live[MAX_RECORDS] = {};
+    for (C3DEftElement* element = m_head.m_pNext; element != &m_head; element = element->m_pNext)
+        if (element->m_pRecord) live[element->m_pRecord->m_nIndex] = true;
     for (size_t i = 0; i < m_usedRecords.size();) {
         const int32_t n = m_usedRecords[i];
-        bool live = false;
-        for (C3DEftElement* element = m_head.m_pNext; element != &m_head && !live; element = element->m_pNext)
-            live = element->m_pRecord == &m_records[n];
-        if (live) {
+        if (live[n]) {
             ++i;
             continue;
         }

@@ -177,7 +177,8 @@ TEST_F(EftElements, MovementScaleSpawnsNoChildren) {
 
 TEST_F(EftElements, SpawnLimits) {
     C3DEftElement bad = QuadTemplate(5);
-    bad.m_nBlend = 3;  // never spawned
+    bad.m_nBlend = 3;  // never spawned, however many instances it asks for
+    bad.m_nInstances = 0x7FFFFFFF;
     C3DEftElement many = QuadTemplate(5);
     many.m_nInstances = 3000;
     m_world.Define(ELEMENT_TEST_ID, *DefOf({bad}));

@@ -133,6 +133,8 @@ TEST(EftFile, DamagedFilesAreRefused) {
         {"frame 16", [&](std::string& f) { put(f, t0 + 0x118, 16); }},
         {"huge ring", [&](std::string& f) { put(f, t0 + 0x87C, 0x40000000); }},
         {"negative life variation", [&](std::string& f) { put(f, t0 + 0x7B8, 0xFFFFFFF0); }},
+        {"negative extra delay", [&](std::string& f) { put(f, t0 + 0x40, 0x80000000); }},
+        {"negative root delay", [&](std::string& f) { put(f, 0x19904 + 0x84, 0xFFFFFFFF); }},
     };
     auto out = std::make_unique<C3DEftDef>();
     C3DEftPreview preview;
