@@ -3,6 +3,7 @@
 #include <string>
 
 #include "VogUIMgr.h"
+#include "data/RoomInfo.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/UIPicMngr.h"
@@ -42,11 +43,28 @@ public:
     static constexpr const char* kLobbyLayout = "BG\\BG_Lobby\\BG_Lobby.xml";
 };
 
-// The match sets depend on the room's mode; until the room object exists no mode is known, and
-// an unknown mode shows nothing.
+// The contest lobby's look follows the room's mode: the match set for the contests of modes 5
+// and 7, the lobby's own for mode 6, nothing otherwise.
 class CMatchLobbyBackground : public CPicSetBackground {
 public:
-    CMatchLobbyBackground() : CPicSetBackground(nullptr, nullptr, CLobbyBackground::kLobbySet) {}
+    CMatchLobbyBackground() : CPicSetBackground(SetFor(Mode()), LayoutFor(Mode()), CLobbyBackground::kLobbySet) {}
+
+private:
+    static constexpr const char* kMatchSet = "BG\\BG_MatchLobby\\";
+    static constexpr const char* kMatchLayout = "BG\\BG_MatchLobby\\BG_Match.xml";
+
+    static int Mode() {
+        const CRoomInfo* room = CRoomInfo::Instance();
+        return room ? room->channelGroup : 0;
+    }
+    static const char* SetFor(int mode) {
+        if (mode == 5 || mode == 7) return kMatchSet;
+        return mode == 6 ? CLobbyBackground::kLobbySet : nullptr;
+    }
+    static const char* LayoutFor(int mode) {
+        if (mode == 5 || mode == 7) return kMatchLayout;
+        return mode == 6 ? CLobbyBackground::kLobbyLayout : nullptr;
+    }
 };
 
 class CTeachingBackground : public CPicSetBackground {

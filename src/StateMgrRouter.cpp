@@ -1,11 +1,16 @@
 // The one receiver of the network handler: offers each message to the managers that keep data
 // across screens, then to the current state.
+#include <cstring>
 #include <initializer_list>
 
+#include "BackgroundMgr.h"
 #include "ItemExpiryMgr.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "data/RoomInfo.h"
 #include "platform/core/Time.h"
+#include "sound/SoundPlayer.h"
 #include "state/StateBase.h"
 #include "system/InstanceMgr.h"
 #include "system/NameList.h"
@@ -15,6 +20,10 @@ namespace {
 constexpr uint16_t MSG_LINK_CHECK = 10000;
 constexpr uint16_t MSG_LINK_CHECK_ACK = 10001;
 constexpr uint16_t MSG_PLAY_TIME = 2101;
+constexpr uint16_t MSG_PARTNER_CHALLENGE = 12024;
+constexpr uint16_t MSG_PARTNER_TEAM_GONE = 1010;
+constexpr int CONTEST_LOBBY = 4;
+constexpr int SERVER_SELECTION = 2;
 
 bool IsOneOf(int value, std::initializer_list<int> values) {
     for (int v : values)
@@ -29,6 +38,37 @@ int ChooseNoticeKind(int q, int step) {
     if ((q == 12 || q == 13) && step != 12) return 2;
     if (q / 4 > step / 4) return q >= 8 ? 3 : 4;
     return -1;
+}
+
+// Leaves for the server selection, background and state together.
+void RequestServerSelection(CStateMgr& states) {
+    if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(SERVER_SELECTION);
+    states.RequestState(SERVER_SELECTION);
+}
+
+// The server moves the player into the partner-challenge channel (group and id follow).
+void OnPartnerChallenge(CStateMgr& states, CMsg& msg) {
+    if (!IsOneOf(states.GetCurStateId(), {6, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26})) return;
+    uint16_t group = 0;
+    uint16_t channel = 0;
+    msg >> group >> channel;
+    if (msg.IsBad()) return;
+    if (CRoomInfo* room = CRoomInfo::Instance()) {
+        room->pendingChannelGroup = group;
+        room->pendingChannelId = channel;
+        static constexpr char kChannelName[] = "搭档挑战频道";
+        static_assert(sizeof kChannelName <= sizeof room->channelGroupName);
+        std::memcpy(room->channelGroupName, kChannelName, sizeof kChannelName);
+        room->channelName[0] = '\0';
+    }
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString("进入搭档挑战舞台中……");
+    }
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230, 1, 0);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(1000);
+    states.m_bPartnerChallenge = 1;
+    RequestServerSelection(states);
 }
 
 }  // namespace
@@ -58,14 +98,24 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         OnPlayTimeNotice(msg);
     } else if (id == 7001 || id == 7018) {
         if (CItemExpiryMgr* items = CItemExpiryMgr::Instance()) items->OnMessage(msg);
+    } else if (id == MSG_PARTNER_CHALLENGE) {
+        OnPartnerChallenge(*this, msg);
     }
-    // No room object exists yet, so every message may reach the current state.
-    const bool roomGate = true;
+    // The room object reads on from where the first branch stopped; its answer gates the state.
+    CRoomInfo* room = CRoomInfo::Instance();
+    const bool roomGate = room ? room->OnMessage(msg) : true;
 
     msg.Clear();
     if (IsOneOf(id, {2032, 2034, 2036}))
         if (CNameList* names = CNameList::Instance()) names->OnMessage(msg);
 
     msg.Clear();
-    if (m_pState && roomGate && !m_pState->IsBusy()) m_pState->OnMessage(msg);
+    if (m_pState && roomGate) {
+        if (!m_pState->IsBusy()) {
+            m_pState->OnMessage(msg);
+        } else if (id == MSG_PARTNER_TEAM_GONE && m_nCurStateId == CONTEST_LOBBY && room && room->channelGroup == 7) {
+            // The partner-team contest's lobby leaves on 1010 even while it is busy.
+            RequestServerSelection(*this);
+        }
+    }
 }

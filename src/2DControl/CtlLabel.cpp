@@ -1,9 +1,11 @@
 #include "2DControl/CtlLabel.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 #include "2DControl/CtlHost.h"
+#include "chat/ChatInputRules.h"
 #include "system/FontMgr.h"
 
 namespace Ctl2D {
@@ -13,6 +15,12 @@ namespace {
 constexpr uint32_t kBlinkColours[] = {0xFF000000, 0x80000000, 0x00000000, 0x80000000};
 constexpr uint32_t kPulseColours[] = {0xFFFF12D7, 0xFFCC1ADE, 0xFF9922E4, 0xFF6629EB, 0xFF3331F1,
                                       0xFF0039F8, 0xFF3331F1, 0xFF6629EB, 0xFF9922E4, 0xFFCC1ADE};
+
+constexpr int32_t kLabelEmoteSize = 24;
+constexpr uint32_t kLabelSingleLine = 32;
+constexpr int32_t kWaitingPictureSize = 50;
+constexpr int32_t kWaitingPictureInterval = 200;
+constexpr const char* kWaitingPicture = "S_Expression2.an";
 
 // Bytes of the character at `pos`: two for a lead byte with its trail byte present.
 size_t CharSize(const std::string& text, size_t pos) {
@@ -47,8 +55,66 @@ int32_t TextWidthOf(uint32_t font, const std::string& text) {
 }
 
 void CCtlLabel::SetText(const std::string& text) {
-    m_strText = std::string(m_nIndent, ' ') + text;
+    if (m_bEmoteMode) {
+        m_strText = text;
+        LayOutEmotes();
+    } else {
+        m_strText = std::string(m_nIndent, ' ') + text;
+    }
     if (m_nShowMode == kModeMarquee) StartMarquee();
+}
+
+// Breaks the text into lines no wider than the label, each emote command taking 24 pixels; a
+// line takes at least one character or picture, so a label narrower than that still ends.
+void CCtlLabel::LayOutEmotes() {
+    m_emotes.clear();
+    m_lines.clear();
+    m_bWaitingPicture = 0;
+    std::vector<EmoteMatch> found;
+    CChatInputRules::FindEmotes(m_strText, found);
+    const int32_t width = m_rcDisplay.right - m_rcDisplay.left;
+    size_t next = 0;
+    size_t lineStart = 0;
+    int32_t lineWidth = 0;
+    for (size_t i = 0; i < m_strText.size();) {
+        // A command that starts inside one already laid out (a shorter one of the same bytes) is
+        // not shown.
+        while (next < found.size() && static_cast<size_t>(found[next].first) < i) ++next;
+        const bool atEmote = next < found.size() && static_cast<size_t>(found[next].first) == i;
+        const size_t end = atEmote ? static_cast<size_t>(found[next].last) + 1 : i + CharSize(m_strText, i);
+        const int32_t step = atEmote ? kLabelEmoteSize : TextWidth(m_strText.substr(i, end - i));
+        if (lineWidth + step > width && i > lineStart) {
+            m_lines.push_back(m_strText.substr(lineStart, i - lineStart));
+            lineStart = i;
+            lineWidth = 0;
+            continue;
+        }
+        if (atEmote) {
+            EmoteMatch& match = found[next++];
+            match.first -= static_cast<int32_t>(lineStart);
+            match.last -= static_cast<int32_t>(lineStart);
+            match.line = static_cast<int32_t>(m_lines.size());
+            match.CreatePicture(kLabelEmoteSize, kLabelEmoteSize);
+            m_emotes.push_back(std::move(match));
+        }
+        lineWidth += step;
+        i = end;
+    }
+    m_lines.push_back(m_strText.substr(lineStart));
+}
+
+// The waiting picture stands alone: the pictures of an earlier text would otherwise be drawn in
+// its place.
+void CCtlLabel::ShowWaitingPicture() {
+    if (!m_bEmoteMode) return;
+    m_emotes.clear();
+    m_lines.clear();
+    EmoteMatch waiting;
+    waiting.file = kWaitingPicture;
+    waiting.interval = kWaitingPictureInterval;
+    waiting.CreatePicture(kWaitingPictureSize, kWaitingPictureSize);
+    m_emotes.push_back(std::move(waiting));
+    m_bWaitingPicture = 1;
 }
 
 void CCtlLabel::SetTextF(const char* format, ...) {
@@ -164,6 +230,9 @@ void CCtlLabel::StepShowMode() {
 void CCtlLabel::UpdateElement() {
     if (m_bFontDirty) FetchFont();
     CCtlStatic::UpdateElement();
+    if (m_bEmoteMode)
+        for (EmoteMatch& match : m_emotes)
+            if (match.picture) match.picture->Update();
     const uint32_t now = CtlNow();
     if (now - m_nLastTick < kStepMs) return;
     m_nLastTick = now;
@@ -174,9 +243,72 @@ bool CCtlLabel::Render(CCtlBase* parent) {
     if (!CCtlBase::Render(parent)) return false;
     const plat::RECT rect{0, 0, m_rcDisplay.right - m_rcDisplay.left, m_rcDisplay.bottom - m_rcDisplay.top};
     if (m_dwBackColor != 0) FillRect(&rect, m_dwBackColor);
-    if (!m_strText.empty())
+    if (m_bEmoteMode) {
+        RenderEmotes(rect);
+    } else if (!m_strText.empty()) {
         DrawText(m_hFont, m_strText.c_str(), static_cast<int32_t>(m_strText.size()), &rect, GetFormat(), m_dwColor);
+    }
     return true;
+}
+
+void CCtlLabel::RenderEmotes(const plat::RECT& rect) {
+    if (m_bWaitingPicture) {
+        if (!m_emotes.empty() && m_emotes.front().picture) {
+            m_emotes.front().picture->m_fX = static_cast<float>(rect.left);
+            m_emotes.front().picture->m_fY = static_cast<float>(rect.top);
+            m_emotes.front().picture->Render(this);
+        }
+        return;
+    }
+    int32_t lineHeight = m_nFontHeight;
+    int32_t measured = 0;
+    CFontMgr* fonts = CFontMgr::Instance();
+    if (fonts != nullptr && fonts->MeasureText(m_hFont, "国", 2, 0, &measured, &lineHeight) < 0)
+        lineHeight = m_nFontHeight;
+    int32_t pictureLines = 0;
+    for (size_t k = 0; k < m_emotes.size(); ++k)
+        if (k == 0 || m_emotes[k].line != m_emotes[k - 1].line) ++pictureLines;
+    // A block of picture lines stays centred on the label's first line.
+    int32_t y = rect.top - (kLabelEmoteSize - lineHeight) * (pictureLines - 1) / 2;
+    size_t item = 0;
+    for (size_t index = 0; index < m_lines.size(); ++index) {
+        const std::string& line = m_lines[index];
+        const int32_t lineIndex = static_cast<int32_t>(index);
+        if (item >= m_emotes.size() || m_emotes[item].line != lineIndex) {
+            const plat::RECT area{rect.left, y, rect.right, y + lineHeight};
+            if (!line.empty())
+                DrawText(m_hFont, line.c_str(), static_cast<int32_t>(line.size()), &area, m_nAlign | kLabelSingleLine,
+                         m_dwColor);
+            y += lineHeight;
+            continue;
+        }
+        int32_t x = rect.left;
+        size_t from = 0;
+        for (; item < m_emotes.size() && m_emotes[item].line == lineIndex; ++item) {
+            const EmoteMatch& match = m_emotes[item];
+            const size_t upTo = std::min(static_cast<size_t>(match.first), line.size());
+            if (upTo > from) {
+                const std::string part = line.substr(from, upTo - from);
+                const int32_t w = TextWidth(part);
+                const plat::RECT area{x, y, x + w, y + kLabelEmoteSize};
+                DrawText(m_hFont, part.c_str(), static_cast<int32_t>(part.size()), &area, kLabelSingleLine, m_dwColor);
+                x += w;
+            }
+            if (match.picture) {
+                match.picture->m_fX = static_cast<float>(x);
+                match.picture->m_fY = static_cast<float>(y);
+                match.picture->Render(this);
+            }
+            x += kLabelEmoteSize;
+            from = std::min(static_cast<size_t>(match.last) + 1, line.size());
+        }
+        if (from < line.size()) {
+            const plat::RECT area{x, y, rect.right, y + kLabelEmoteSize};
+            DrawText(m_hFont, line.c_str() + from, static_cast<int32_t>(line.size() - from), &area, kLabelSingleLine,
+                     m_dwColor);
+        }
+        y += kLabelEmoteSize;
+    }
 }
 
 bool CCtlLabel::HandleInput(const InputEvent& input) {

@@ -1,12 +1,14 @@
 // The text control and the base of every control with a caption: one text in one font, colour
 // and alignment over an optional background fill, with timed show modes (blink, colour pulse,
-// marquee, forced black).
+// marquee, forced black) and an emote mode that draws emote commands as inline pictures.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "2DControl/CtlStatic.h"
+#include "chat/EmoteMatch.h"
 
 namespace Ctl2D {
 
@@ -54,6 +56,18 @@ public:
     // The text-format word the text is drawn with.
     uint32_t GetFormat() const { return m_nAlign | m_nVAlign | m_nSingleLine; }
 
+    // Emote mode: commands in the text become 24-pixel pictures and the text wraps at the
+    // label's width; it applies to texts set from then on.
+    void SetEmoteMode(bool on) { m_bEmoteMode = on ? 1 : 0; }
+    bool IsEmoteMode() const { return m_bEmoteMode != 0; }
+    // Emote mode only: the label shows nothing but the animated waiting picture until the next
+    // text is set.
+    void ShowWaitingPicture();
+    bool IsShowingWaitingPicture() const { return m_bWaitingPicture != 0; }
+    // The laid-out pictures (positions relative to their line) and lines of an emote-mode text.
+    const std::vector<EmoteMatch>& GetEmotes() const { return m_emotes; }
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+
     uint32_t GetFont() const { return m_hFont; }
     const std::string& GetFontName() const { return m_strFace; }
     int32_t GetFontHeight() const { return m_nFontHeight; }
@@ -68,6 +82,8 @@ protected:
     void StepShowMode();
     void StartMarquee();
     void StepMarquee();
+    void LayOutEmotes();
+    void RenderEmotes(const plat::RECT& rect);
 
     std::string m_strText;
     uint32_t m_hFont = 0;
@@ -90,6 +106,10 @@ protected:
     uint32_t m_dwBackColor = 0;
     uint8_t m_nIndent = 0;
     uint8_t m_bFontDirty = 0;
+    uint8_t m_bEmoteMode = 0;
+    std::vector<EmoteMatch> m_emotes;
+    std::vector<std::string> m_lines;
+    uint8_t m_bWaitingPicture = 0;
 };
 
 // A label kind that keeps every label setting but draws only its sprite part.

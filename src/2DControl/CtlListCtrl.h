@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2DControl/CtlLabel.h"
+#include "chat/EmoteMatch.h"
 #include "system/TextureMgr.h"
 
 namespace plat {
@@ -43,6 +44,7 @@ struct ListRow {
     uint8_t selected = 0;
     uint8_t pinned = 0;
     uint8_t enabled = 1;
+    std::vector<EmoteMatch> emotes;  // the text list's inline pictures, in text order
     std::string name;
     std::vector<ListCell> cells;
 };

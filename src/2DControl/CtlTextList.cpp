@@ -1,28 +1,19 @@
 #include "2DControl/CtlTextList.h"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
+#include <string>
 #include <utility>
 
 #include "2DControl/CtlScrollBar.h"
+#include "chat/ChatInputRules.h"
+#include "chat/WordFilter.h"
 #include "system/FontMgr.h"
 
 namespace Ctl2D {
 
 namespace {
 
-std::mutex g_finderLock;
-EmoteFinder g_finder;
-
 constexpr uint32_t kSingleLine = 32;
-
-std::string WithoutLineBreaks(const char* text) {
-    std::string out;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p)
-        if (*p != '\r' && *p != '\n') out += *p;
-    return out;
-}
 
 // The colour cycles through the hues every 1530 ms.
 uint32_t RainbowColour(uint32_t now) {
@@ -41,11 +32,6 @@ uint32_t RainbowColour(uint32_t now) {
 }
 
 }  // namespace
-
-void SetEmoteFinder(EmoteFinder finder) {
-    std::lock_guard<std::mutex> guard(g_finderLock);
-    g_finder = std::move(finder);
-}
 
 CCtlTextList::CCtlTextList() {
     m_nRowHeight = 16;
@@ -70,8 +56,8 @@ bool CCtlTextList::Create(const char* picture, const plat::RECT* rect, CCtlBase*
 }
 
 int32_t CCtlTextList::LineHeight(int32_t row) const {
-    const Pictures* pictures = PicturesOf(GetRow(row));
-    return pictures != nullptr && !pictures->empty() ? kEmoteSize : m_nRowHeight;
+    const ListRow* line = GetRow(row);
+    return line != nullptr && !line->emotes.empty() ? kEmoteSize : m_nRowHeight;
 }
 
 int32_t CCtlTextList::ContentHeight() const {
@@ -81,20 +67,8 @@ int32_t CCtlTextList::ContentHeight() const {
 }
 
 size_t CCtlTextList::EmoteCount(int32_t row) const {
-    const Pictures* pictures = PicturesOf(GetRow(row));
-    return pictures != nullptr ? pictures->size() : 0;
-}
-
-const CCtlTextList::Pictures* CCtlTextList::PicturesOf(const ListRow* row) const {
-    auto it = m_pictures.find(row);
-    return it == m_pictures.end() ? nullptr : &it->second;
-}
-
-// Rows can be deleted through the list's own operations; their pictures go with them.
-void CCtlTextList::ForgetDeletedRows() {
-    std::set<const ListRow*> live;
-    for (const auto& row : m_rows) live.insert(row.get());
-    std::erase_if(m_pictures, [&live](const auto& entry) { return live.count(entry.first) == 0; });
+    const ListRow* line = GetRow(row);
+    return line != nullptr ? line->emotes.size() : 0;
 }
 
 void CCtlTextList::UpdateScrollRange() {
@@ -120,20 +94,14 @@ int32_t CCtlTextList::AddTextKeepFont(const char* text, uint32_t font, bool pinn
 }
 
 int32_t CCtlTextList::AddWrapped(const char* text, uint32_t font, bool pinned, bool keepFont) {
-    ForgetDeletedRows();
-    EmoteFinder finder;
-    {
-        std::lock_guard<std::mutex> guard(g_finderLock);
-        finder = g_finder;
-    }
     const int32_t columnWidth = !m_columns.empty() ? m_columns[0].width : m_rcRows.right - m_rcRows.left;
-    std::string rest = WithoutLineBreaks(text);
+    std::string rest = CWordFilter::StripLineBreaks(text);
     int32_t firstRow = -1;
     // One line per pass: the rest of a wrapped text is parsed and wrapped again.
     while (true) {
-        std::vector<EmoteCode> codes;
-        if (m_bEmotes && !pinned && finder) codes = finder(rest);
-        Pictures placed;
+        std::vector<EmoteMatch> codes;
+        if (m_bEmotes && !pinned) CChatInputRules::FindEmotes(rest, codes);
+        std::vector<EmoteMatch> placed;
         size_t nextCode = 0;
         enum class Last { None, Picture, Double, Single } last = Last::None;
         size_t lastStart = 0;
@@ -181,12 +149,9 @@ int32_t CCtlTextList::AddWrapped(const char* text, uint32_t font, bool pinned, b
                 break;
             }
             if (atCode) {
-                const EmoteCode& code = codes[nextCode++];
-                InlinePicture item{code.set, code.first, code.last, code.interval, std::make_unique<CCtlStatic>()};
-                const plat::RECT place{0, 0, kEmoteSize, kEmoteSize};
-                item.picture->Create(code.set.c_str(), &place, nullptr, -1);
-                item.picture->SetAnimationInterval(code.interval);
-                placed.push_back(std::move(item));
+                EmoteMatch& code = codes[nextCode++];
+                code.CreatePicture(kEmoteSize, kEmoteSize);
+                placed.push_back(std::move(code));
             }
             i = end;
         }
@@ -198,7 +163,7 @@ int32_t CCtlTextList::AddWrapped(const char* text, uint32_t font, bool pinned, b
         if (last == Last::Single && wordStart > 0) cut = wordStart;
         // A column narrower than one character or picture would never make progress.
         if (cut == 0) cut = firstEnd;
-        std::erase_if(placed, [cut](const InlinePicture& p) { return static_cast<size_t>(p.first) >= cut; });
+        std::erase_if(placed, [cut](const EmoteMatch& p) { return static_cast<size_t>(p.first) >= cut; });
         const int32_t row = AddLine(rest.substr(0, cut), font, pinned, std::move(placed));
         if (firstRow < 0) firstRow = row;
         rest.erase(0, cut);
@@ -206,14 +171,14 @@ int32_t CCtlTextList::AddWrapped(const char* text, uint32_t font, bool pinned, b
     }
 }
 
-int32_t CCtlTextList::AddLine(const std::string& line, uint32_t font, bool pinned, Pictures pictures) {
+int32_t CCtlTextList::AddLine(const std::string& line, uint32_t font, bool pinned, std::vector<EmoteMatch> pictures) {
     const int32_t index = AddRow(line.c_str(), pinned);
     if (ListCell* cell = CellAt(index, 0)) {
         cell->font = font;
         cell->color = !m_columns.empty() ? m_columns[0].color : 0xff000000u;
         cell->picture = 0;
     }
-    if (!pictures.empty()) m_pictures[GetRow(index)] = std::move(pictures);
+    if (ListRow* row = GetRow(index)) row->emotes = std::move(pictures);
     UpdateScrollRange();
     if (m_pScrollBar != nullptr) m_pScrollBar->SetPos(m_pScrollBar->GetMax());
     return index;
@@ -239,9 +204,8 @@ void CCtlTextList::ScrollTo(int32_t offset) {
 }
 
 void CCtlTextList::UpdateElement() {
-    ForgetDeletedRows();
-    for (auto& [row, pictures] : m_pictures)
-        for (InlinePicture& item : pictures) item.picture->Update();
+    for (const auto& row : m_rows)
+        for (EmoteMatch& item : row->emotes) item.picture->Update();
 }
 
 bool CCtlTextList::HandleInput(const InputEvent& input) {
@@ -282,28 +246,26 @@ bool CCtlTextList::HandleInput(const InputEvent& input) {
     return true;
 }
 
-void CCtlTextList::DrawLine(const ListRow& row, const Pictures* pictures, const plat::RECT& area, uint32_t colour) {
+void CCtlTextList::DrawLine(const ListRow& row, const plat::RECT& area, uint32_t colour) {
     const ListCell* cell = row.cells.empty() ? nullptr : &row.cells[0];
     if (cell == nullptr) return;
     const uint32_t font = cell->font != 0 ? cell->font : m_hDefaultFont;
     int32_t x = area.left;
     size_t from = 0;
-    if (pictures != nullptr) {
-        for (const InlinePicture& item : *pictures) {
-            const size_t upTo = std::min(static_cast<size_t>(item.first), cell->text.size());
-            if (upTo > from) {
-                const int32_t length = static_cast<int32_t>(upTo - from);
-                const int32_t width = CharWidth(font, cell->text.data() + from, length);
-                const plat::RECT part{x, area.top, x + width, area.bottom};
-                DrawText(font, cell->text.data() + from, length, &part, kSingleLine, colour);
-                x += width;
-            }
-            item.picture->m_fX = static_cast<float>(x);
-            item.picture->m_fY = static_cast<float>(area.top);
-            item.picture->Render(this);
-            x += kEmoteSize;
-            from = std::min(static_cast<size_t>(item.last) + 1, cell->text.size());
+    for (const EmoteMatch& item : row.emotes) {
+        const size_t upTo = std::min(static_cast<size_t>(item.first), cell->text.size());
+        if (upTo > from) {
+            const int32_t length = static_cast<int32_t>(upTo - from);
+            const int32_t width = CharWidth(font, cell->text.data() + from, length);
+            const plat::RECT part{x, area.top, x + width, area.bottom};
+            DrawText(font, cell->text.data() + from, length, &part, kSingleLine, colour);
+            x += width;
         }
+        item.picture->m_fX = static_cast<float>(x);
+        item.picture->m_fY = static_cast<float>(area.top);
+        item.picture->Render(this);
+        x += kEmoteSize;
+        from = std::min(static_cast<size_t>(item.last) + 1, cell->text.size());
     }
     if (from < cell->text.size()) {
         const plat::RECT part{x, area.top, area.right, area.bottom};
@@ -352,7 +314,7 @@ bool CCtlTextList::Render(CCtlBase* parent) {
         if (top + height > m_rcRows.bottom) break;
         const plat::RECT area{m_rcRows.left, top, m_rcRows.left + columnWidth, top + height};
         const ListCell* cell = row->cells.empty() ? nullptr : &row->cells[0];
-        if (cell != nullptr) DrawLine(*row, PicturesOf(row), area, cell->flag ? rainbow : cell->color);
+        if (cell != nullptr) DrawLine(*row, area, cell->flag ? rainbow : cell->color);
         top += height;
     }
     return true;

@@ -4,26 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "2DControl/CtlListCtrl.h"
 
 namespace Ctl2D {
-
-// An emote code found in a text: the picture set it shows, its first and last byte.
-struct EmoteCode {
-    std::string set;
-    int32_t first = 0;
-    int32_t last = 0;
-    uint32_t interval = 50;
-};
-// Finds the emote codes of a text, ordered by position (the chat input rules provide it).
-using EmoteFinder = std::function<std::vector<EmoteCode>(const std::string& text)>;
-void SetEmoteFinder(EmoteFinder finder);
 
 class CCtlTextList : public CCtlReportList {
 public:
@@ -57,27 +42,15 @@ public:
     size_t EmoteCount(int32_t row) const;
 
 private:
-    struct InlinePicture {
-        std::string set;
-        int32_t first = 0;
-        int32_t last = 0;
-        uint32_t interval = 50;
-        std::unique_ptr<CCtlStatic> picture;
-    };
-    using Pictures = std::vector<InlinePicture>;
-
     int32_t AddWrapped(const char* text, uint32_t font, bool pinned, bool keepFont);
-    int32_t AddLine(const std::string& line, uint32_t font, bool pinned, Pictures pictures);
+    int32_t AddLine(const std::string& line, uint32_t font, bool pinned, std::vector<EmoteMatch> pictures);
     int32_t CharWidth(uint32_t font, const char* text, int32_t length) const;
-    void ForgetDeletedRows();
-    const Pictures* PicturesOf(const ListRow* row) const;
-    void DrawLine(const ListRow& row, const Pictures* pictures, const plat::RECT& area, uint32_t colour);
+    void DrawLine(const ListRow& row, const plat::RECT& area, uint32_t colour);
 
     int32_t m_nHoverHighlight = 0;
     int32_t m_nVisibleHeight = 0;
     uint8_t m_bEmotes = 0;
     uint32_t m_hDefaultFont = 0;
-    std::map<const ListRow*, Pictures> m_pictures;
 };
 
 }  // namespace Ctl2D

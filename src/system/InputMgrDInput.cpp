@@ -4,6 +4,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "data/RoomInfo.h"
 #include "platform/core/Time.h"
 #include "platform/win32/Wait.h"
 #include "platform/win32/Window.h"
@@ -21,6 +22,12 @@ constexpr uint32_t kPressedBit = 1u << 23;  // the data byte's 0x80, shifted int
 
 uint32_t Position(int x, int y) {
     return (static_cast<uint32_t>(x) & 0xFFFF) | (static_cast<uint32_t>(y) << 16);
+}
+
+// The room object's play-mode kind; its key mode is atomic, as this runs on the input thread.
+int RoomPlayModeKind() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    return room ? room->GetKeyMode() : 0;
 }
 
 }  // namespace
@@ -167,7 +174,7 @@ void CInputMgrDInput::ReadDevice(plat::IDirectInputDevice8* device, bool mat) {
     uint32_t count = kBufferSize;
     if (plat::FAILED(device->GetDeviceData(records, &count))) return;
     const PlayModeKindFn kindOf = m_playModeKind.load();
-    const int kind = kindOf ? kindOf() : 0;
+    const int kind = kindOf ? kindOf() : RoomPlayModeKind();
     {
         std::lock_guard lock(m_inputLock);
         for (uint32_t i = 0; i < count; ++i) {

@@ -24,6 +24,7 @@ public:
     static constexpr uint32_t kBufferSize = 32;
 
     // The room's play-mode kind (how mat buttons map to key codes); read on the input thread.
+    // Without a source set, the room object's is read.
     using PlayModeKindFn = int (*)();
     // The UI manager's side of dispatch.
     struct UISink {

@@ -9,6 +9,9 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatInputRules.h"
+#include "chat/WordFilter.h"
+#include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/3DEftMgr.h"
@@ -108,6 +111,8 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CSysMusic();
     new CSoundPlayer();
     new C3DEftMgr();
+    new CRoomInfo();
+    new CChatInputRules();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
@@ -138,6 +143,7 @@ void CSysRoot::Startup1() {
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
+    CWordFilter::LoadWordList();
 }
 
 void CSysRoot::Startup2() {
@@ -230,6 +236,7 @@ void CSysRoot::DestroyAll() {
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
+    DeleteInstance<CRoomInfo>();
     DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
@@ -244,6 +251,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CSoundPlayer>();
     // The managers deleted after the log may still log: they write to stderr then.
     DeleteGlobal(m_pLog);
+    DeleteInstance<CChatInputRules>();
     DeleteInstance<CSysMusic>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {

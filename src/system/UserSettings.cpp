@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/RoomInfo.h"
 #include "platform/core/Path.h"
 #include "platform/net/Msg.h"
 #include "platform/net/NetHandler.h"
@@ -89,6 +90,38 @@ void CUserSettings::SetConfigByte(size_t offset, uint8_t value) {
     if (offset == 0) m_bFullScreen = value;
     else if (offset == 1) m_byConfig1 = value;
     else if (offset < kConfigFileSize) m_byHelpFlags[offset - 2] = value;
+}
+
+// The room's mode group is its kind byte (1 arrow sequence, 2 no help), the mode variant its
+// class, the mode type its game mode and the play-mode kind its key mode.
+int CUserSettings::RoomHelpFlagOffset(const CRoomInfo& room) {
+    if (room.roomKind == 1) return 4;
+    if (room.roomKind == 2) return -1;
+    if (room.GetKeyMode() == 4) return 3;
+    if (room.gameMode == 8) return 6;
+    if (room.GetKeyMode() == 3) return 2;
+    switch (room.roomClass) {
+        case 1: return 2;
+        case 2: return 8;
+        case 4: return 9;
+        default: return -1;
+    }
+}
+
+int CUserSettings::HelpDialogFlagOffset(const CRoomInfo& room, bool inCommunityHall) {
+    if (inCommunityHall) return 5;
+    if (room.roomKind == 1) return 4;
+    if (room.roomKind == 2) return -1;
+    if (room.roomClass == 2) return 8;
+    if (room.roomClass == 4) return 9;
+    if (room.GetKeyMode() == 4) return 3;
+    if (room.gameMode == 8) return 6;
+    return 2;
+}
+
+bool CUserSettings::IsRoomHelpOn(const CRoomInfo& room) const {
+    const int offset = RoomHelpFlagOffset(room);
+    return offset >= 0 && GetConfigByte(static_cast<size_t>(offset)) == 1;
 }
 
 void CUserSettings::LoadConfig() {

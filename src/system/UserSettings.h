@@ -13,6 +13,8 @@ namespace plat {
 class CMsg;
 }
 
+class CRoomInfo;
+
 class CUserSettings {
 public:
     // Payload of the settings message (2039 sent; 2042 received after a u32 result).
@@ -90,6 +92,13 @@ public:
     // config.dat's bytes by file offset (2..9 are the help flags); other offsets read 0.
     uint8_t GetConfigByte(size_t offset) const;
     void SetConfigByte(size_t offset, uint8_t value);
+
+    // Help flags by the room's mode, as config.dat offsets; -1 for none. The room screen opens
+    // the help by itself while RoomHelpFlagOffset's flag is 1; the help dialog's check box
+    // shows and changes HelpDialogFlagOffset's (the community hall has a flag of its own).
+    static int RoomHelpFlagOffset(const CRoomInfo& room);
+    static int HelpDialogFlagOffset(const CRoomInfo& room, bool inCommunityHall);
+    bool IsRoomHelpOn(const CRoomInfo& room) const;
 
     // config.dat's bytes.
     uint8_t m_bFullScreen = 0;

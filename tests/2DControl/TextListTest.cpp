@@ -14,16 +14,10 @@ using namespace Ctl2D;
 namespace {
 
 // A 120 x 48 list (text area 100 wide once the 20-pixel bar is placed) whose first column is
-// 100 pixels: 16 half-width characters of 6 pixels fit on a line. "/ok" is an emote code.
+// 100 pixels: 16 half-width characters of 6 pixels fit on a line. "/go" is an emote command.
 class TextLists : public ::testing::Test {
 protected:
     TextLists() {
-        SetEmoteFinder([](const std::string& text) {
-            std::vector<EmoteCode> codes;
-            for (size_t at = text.find("/ok"); at != std::string::npos; at = text.find("/ok", at + 3))
-                codes.push_back({"ok", static_cast<int32_t>(at), static_cast<int32_t>(at + 2), 80});
-            return codes;
-        });
         m_list.SetRowArea({0, 0, 100, 48});
         plat::RECT rect{0, 0, 120, 48};
         EXPECT_TRUE(m_list.Create(nullptr, &rect, nullptr, nullptr));
@@ -31,7 +25,6 @@ protected:
         m_list.SetColumnWidth(0, 100);
         m_list.SetEmotes(true);
     }
-    ~TextLists() override { SetEmoteFinder({}); }
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
         for (int32_t i = 0; i < m_list.GetRowCount(); ++i) {
@@ -61,7 +54,7 @@ TEST_F(TextLists, LinesWrapAtWordsCharactersAndPictures) {
         {"alphaaa bravooo charlie", {"alphaaa bravooo ", "charlie"}},
         {std::string(40, 'x'), {std::string(16, 'x'), std::string(16, 'x'), std::string(8, 'x')}},
         {std::string(15, 'a') + han, {std::string(15, 'a'), han}},
-        {std::string(13, 'a') + "/ok", {std::string(13, 'a'), "/ok"}},
+        {std::string(13, 'a') + "/go", {std::string(13, 'a'), "/go"}},
         {"line\r\nbreaks", {"linebreaks"}},
         {"", {""}},
     };
@@ -74,9 +67,9 @@ TEST_F(TextLists, LinesWrapAtWordsCharactersAndPictures) {
 }
 
 TEST_F(TextLists, EmoteLinesAre24PixelsHighAndPinnedLinesAreNotParsed) {
-    Add("hi /ok there");
+    Add("hi /go there");
     Add("plain");
-    Add("/ok pinned", true);
+    Add("/go pinned", true);
     EXPECT_EQ(m_list.EmoteCount(0), 1u);
     EXPECT_EQ(m_list.LineHeight(0), 24);
     EXPECT_EQ(m_list.LineHeight(1), 16);

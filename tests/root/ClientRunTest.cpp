@@ -15,6 +15,7 @@
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
+#include "chat/ChatInputRules.h"
 #include "platform/core/Registry.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -78,6 +79,7 @@ std::string LiveManagers() {
     mark("names", CNameList::Instance());
     mark("soundsystem", CSysMusic::Instance());
     mark("soundplayer", CSoundPlayer::Instance());
+    mark("chatrules", CChatInputRules::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("dlgresult", CDlgResult::Instance());
     mark("states", CStateMgr::Instance());
@@ -111,7 +113,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items names soundsystem "
-                  "soundplayer serverconfig dlgresult states scene blur");
+                  "soundplayer chatrules serverconfig dlgresult states scene blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
     }

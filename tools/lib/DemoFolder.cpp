@@ -9,6 +9,7 @@
 #include "ArcWriter.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
+#include "chat/EmoteTable.h"
 #include "system/UIPicMngr.h"
 
 namespace {
@@ -59,6 +60,11 @@ std::vector<uint32_t> LogoPixels() {
     return pixels;
 }
 
+std::string LowerCaseName(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 }  // namespace
 
 bool WriteDemoFolder(const std::string& folder, std::string* error) {
@@ -72,13 +78,17 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     for (const std::string& set : CUIPicMgr::ExitSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
-        std::string lower = set;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
         PicSetAnimation animation;
         animation.name = lower.substr(0, lower.size() - 1) + "_demo";
         animation.frames.push_back(PicSetFrame{});
-        PicSetTables tables = WritePicSet({picture}, {animation});
+        std::vector<PicSetAnimation> animations{animation};
+        // Chat texts draw every emote command with its small picture from this set.
+        if (lower == "expressions\\")
+            for (const EmoteRow& row : EmoteTable())
+                animations.push_back(PicSetAnimation{LowerCaseName(lower + row.smallPicture), {PicSetFrame{}}});
+        PicSetTables tables = WritePicSet({picture}, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
             !add(inUi + "ann.dat", tables.ann))

@@ -1,0 +1,203 @@
+// The client's one record of where the player is: channel, room, the room's settings and seats,
+// and the values a game start leaves for the play screens. It also sits in the path of every
+// incoming message: the router asks it first whether the current state may see a message.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "chat/WordFilter.h"
+
+namespace plat {
+class CMsg;
+}
+
+class CPlayerInfo;
+
+class CRoomInfo {
+public:
+    static constexpr int SEAT_COUNT = 16;
+    static constexpr int PLAY_SEATS = 6;
+    static constexpr int INTIMACY_ENTRIES = 16;
+    // Song ids from the server may carry this offset (see StripSongIdOffset).
+    static constexpr int32_t SONG_ID_OFFSET = 0xFFFFFF;
+
+    CRoomInfo();
+    ~CRoomInfo();
+    CRoomInfo(const CRoomInfo&) = delete;
+    CRoomInfo& operator=(const CRoomInfo&) = delete;
+
+    // Safe to call from any thread: the object lives from the root's creation of the managers
+    // to their deletion, and the pointer itself is atomic.
+    static CRoomInfo* Instance();
+
+    // The dispatcher: updates the record from the room's messages and answers whether the
+    // current state may see the message (true for every message the room does not own).
+    bool OnMessage(plat::CMsg& msg);
+
+    int CountOccupiedSeats() const;
+    uint8_t GetPhase() const { return roomPhase; }
+    void SetPhase(uint8_t phase) { roomPhase = phase; }
+    void Reset();
+    void ClearRecordList();
+
+    // The room master's random song of the room's band: only the key mode and the difficulty of
+    // the four mode bytes are used. Sends 4000 unless the list is empty or no song fits.
+    void RequestRandomSong(uint8_t gameModeArg, uint8_t keyModeArg, uint8_t showTimeArg, uint8_t difficultyArg);
+    // A random QK song of the tempo band (0..4, 5 for all QK songs).
+    void RequestRandomQKSong(int band);
+
+    static int32_t OptionItemToBit(int32_t item);
+    static int32_t OptionBitToItem(int32_t bit);
+    // A received song id whose top byte is 1 loses the offset; every other id is kept.
+    static int32_t StripSongIdOffset(int32_t id);
+    // A received scene whose top byte is 2 keeps its low 24 bits.
+    static int32_t NormalizeSceneId(int32_t scene);
+
+    // Read without a lock by the input thread (mat button table).
+    uint8_t GetKeyMode() const { return keyMode.load(std::memory_order_relaxed); }
+    void SetKeyMode(uint8_t mode) { keyMode.store(mode, std::memory_order_relaxed); }
+
+    // Channel
+    uint8_t materialAward = 255;
+    uint8_t materialAward2 = 255;
+    uint16_t channelGroup = 0;  // the room mode: 5..7 are the contest channels, 7 the partner challenge
+    uint16_t channelId = 0;
+    uint16_t pendingChannelGroup = 0;
+    uint16_t pendingChannelId = 0;
+    char channelGroupName[20] = {};
+    char channelName[20] = {};
+
+    // Room identity
+    uint8_t babyGiftFlag = 0;
+    uint8_t roomNumber = 255;
+    uint8_t ownSeat = 255;
+    uint8_t walkTarget = 0;
+    uint8_t ownTeam = 0;
+    char roomName[25] = {};
+
+    // Song, scene and options
+    int32_t songId = 0;
+    int32_t qkSongId = 0;
+    int32_t sceneId = 0;
+    uint8_t sceneFlag = 0;
+    uint32_t modeVariant = 0;
+    int32_t noteValueA = 0;
+    int32_t noteValueB = 0;
+    int32_t noteValueC = 0;
+    uint8_t keyboardMode = 1;
+    uint8_t difficulty = 0;
+    uint8_t musicListByte = 0;
+    int32_t musicListValue = 0;
+    int32_t musicListPage = 0;
+    uint8_t speedIndex = 3;
+    uint8_t masterSeat = 0;
+    uint8_t roomStyle = 0;
+    uint8_t familyRoomFlag = 0;
+    uint8_t partnerChallenge = 0;
+    int32_t noteValueD = 0;
+    uint8_t gameMode = 11;
+    std::atomic<uint8_t> keyMode{0};  // the play-mode kind; see GetKeyMode
+    uint8_t showTime = 0;
+    uint8_t modeCode = 255;
+
+    // Game start
+    int32_t startKind = 0;
+
+    // Room kinds and the current song
+    uint8_t levelBand = 255;
+    uint8_t qkBand = 255;
+    int32_t weddingSongId = 0;
+    int32_t monsterSongId = 0;
+    uint8_t monsterValue = 0;
+    uint8_t monsterBand = 255;
+    uint8_t savedGameMode = 11;
+    uint8_t savedKeyMode = 0;
+    uint8_t savedShowTime = 0;
+    int32_t musicListCursor = 0;
+    int32_t musicListCursor2 = 0;
+    uint8_t songResultFlag = 0;
+    int32_t currentSongId = SONG_ID_OFFSET;
+    uint8_t currentLevel = 0;
+    uint8_t currentBand = 255;
+    uint8_t currentBand2 = 0;
+
+    // Seats: 0..5 play seats, 6..15 spectators. The records belong to the player manager.
+    CPlayerInfo* seatPlayers[SEAT_COUNT] = {};
+    int32_t seatStates[SEAT_COUNT] = {};  // 0 open, 1 occupied, 2 closed, 3 vacated by a kick
+    std::string seatTexts[PLAY_SEATS];
+    uint8_t seatBytesA[PLAY_SEATS] = {};
+    uint8_t seatBytesB[PLAY_SEATS] = {};
+    CWordFilter wordFilter;  // the settings change filters the room name through it
+    uint8_t playFlag = 0;
+    uint8_t modeVariantRandom = 0;
+
+    // Play values
+    int32_t roomKindCopy = 0;
+
+    // Member block of a house room
+    uint8_t memberRoom = 0;
+    uint8_t memberByteA = 0;
+    uint8_t memberByteB = 0;
+    int32_t memberIntA = 0;
+    int32_t memberIntB = 0;
+
+    // Kind, class and flags
+    uint8_t roomKind = 0;   // as received: 1 QK, 2 monster hunting, 3 wedding
+    uint8_t qkSubMode = 0;
+    int32_t qkSubValue = 0;  // the integer after the sub-mode; Reset clears it
+    uint8_t roomClass = 0;  // 0 normal, 1 QK, 2 monster hunting, 3 game mode 9, 4 wedding
+    uint8_t gateNoticeFlag = 0;
+    int32_t optionBitsA = 0;
+    int32_t optionBitsB = 0;
+    int32_t memberRoomId = -1;
+    uint8_t roomPhase = 3;
+    int32_t roomValues[3] = {};
+    std::string roomNameText;
+    uint8_t inRoom = 1;
+    uint8_t stillInRoom = 1;
+    uint8_t freeModeFlag = 0;
+    int32_t freeModeValue = 3;
+    uint8_t intimacyPlayFlag = 0;
+    int32_t intimacyValues[INTIMACY_ENTRIES] = {};
+    char intimacyNames[INTIMACY_ENTRIES][17] = {};
+
+private:
+    // Small handlers (one message each).
+    void OnLeaveRoomAck(plat::CMsg& msg);
+    void OnLeaveRoomBroadcast(plat::CMsg& msg);
+    void OnKickAck(plat::CMsg& msg);
+    void OnKickedNotice();
+    void OnSeatMove(plat::CMsg& msg);
+    void OnModeChange(plat::CMsg& msg);
+    void OnRoomPlayerNotice(plat::CMsg& msg);
+    void OnRoomValues(plat::CMsg& msg);
+    void OnRoomOption2(plat::CMsg& msg);
+    void OnSeatSwap(plat::CMsg& msg);
+    void OnRoomValue2(plat::CMsg& msg);
+    void OnSongNotice(plat::CMsg& msg);
+    void OnSceneNotice(plat::CMsg& msg);
+    void OnTeamNotice(plat::CMsg& msg);
+    void OnGameModeNotice(plat::CMsg& msg);
+    void OnReadyNotice(plat::CMsg& msg);
+    void OnFamilyRoomNotice(plat::CMsg& msg);
+    void OnIntimacyList(plat::CMsg& msg);
+
+    // The join messages (RoomJoin.cpp).
+    void OnCreateRoomAck(plat::CMsg& msg);
+    void OnIntoRoomAck(plat::CMsg& msg);
+    void OnIntoRoomBCAck(plat::CMsg& msg);
+    void OnRoomInfoNtf(plat::CMsg& msg);
+    void OnRoomSetNtf(plat::CMsg& msg);
+
+    // Steps shared by the handlers.
+    void TranslateRoomKind();
+    // The packed mode variant of 3026, the create and the join answer (the room state has its own).
+    void UnpackModeVariant(uint32_t packed);
+    void SaveModes();
+    void TakeCurrentSong();
+    void StripIdsAndScene();
+    void EmptyPlaySeats();
+    bool SeatOccupied(int seat) const { return seat >= 0 && seat < SEAT_COUNT && seatPlayers[seat] != nullptr; }
+};

@@ -1,0 +1,297 @@
+// The five messages that fill the room at once: create, join, another player's arrival, the
+// full room state and the settings change. Each is read whole before anything is stored, so a
+// damaged message changes nothing. The records of the seated players and the room-member data
+// belong to other managers; the room keeps its own fields and seat states.
+#include <string>
+#include <vector>
+
+#include "data/RoomInfo.h"
+#include "data/RoomWire.h"
+#include "platform/core/Rand.h"
+#include "platform/net/Msg.h"
+
+namespace {
+
+constexpr uint16_t MSG_ROOM_OPTION_REQ = 3050;
+constexpr uint16_t MSG_INTIMACY_REQ = 58003;
+
+struct RoomBlock {
+    uint8_t roomNumber = 0, ownSeat = 0, ownTeam = 0;
+    std::string roomName;
+    uint8_t roomStyle = 0;
+    int32_t songId = 0, qkSongId = 0, monsterSongId = 0, weddingSongId = 0, sceneId = 0;
+    uint32_t packedVariant = 0;
+    uint8_t roomKind = 0, qkSubMode = 0, gameMode = 0, monsterValue = 0, keyMode = 0, difficulty = 0;
+    uint8_t masterSeat = 0, levelBand = 0, qkBand = 0, monsterBand = 0, sceneFlag = 0;
+    int32_t optionItemA = 0, optionItemB = 0, ownOptionValue = 0;
+};
+
+// Fields `first` to `last` of the room block, in order.
+void ReadRoomBlock(plat::CMsg& msg, RoomBlock& b, int first, int last) {
+    auto in = [&](int n) { return n >= first && n <= last; };
+    if (in(1)) msg >> b.roomNumber;
+    if (in(2)) msg >> b.ownSeat;
+    if (in(3)) msg >> b.ownTeam;
+    if (in(4)) msg >> b.roomName;
+    if (in(5)) msg >> b.roomStyle;
+    if (in(6)) msg >> b.songId;
+    if (in(7)) msg >> b.qkSongId;
+    if (in(8)) msg >> b.monsterSongId;
+    if (in(9)) msg >> b.weddingSongId;
+    if (in(10)) msg >> b.sceneId;
+    if (in(11)) msg >> b.packedVariant;
+    if (in(12)) msg >> b.roomKind;
+    if (in(13)) msg >> b.qkSubMode;
+    if (in(14)) msg >> b.gameMode;
+    if (in(15)) msg >> b.monsterValue;
+    if (in(16)) msg >> b.keyMode;
+    if (in(17)) msg >> b.difficulty;
+    if (in(18)) msg >> b.masterSeat;
+    if (in(19)) msg >> b.levelBand;
+    if (in(20)) msg >> b.qkBand;
+    if (in(21)) msg >> b.monsterBand;
+    if (in(22)) msg >> b.sceneFlag;
+    if (in(23)) msg >> b.optionItemA;
+    if (in(24)) msg >> b.optionItemB;
+    if (in(25)) msg >> b.ownOptionValue;
+}
+
+// Fields 2 to 22 into the room (field 1 and the option fields are the callers'); the packed mode
+// variant is unpacked by the caller's rule.
+void StoreRoomBlock(CRoomInfo& room, const RoomBlock& b, int last) {
+    room.ownSeat = b.ownSeat;
+    room.ownTeam = b.ownTeam;
+    CopyTextCut(room.roomName, sizeof room.roomName, b.roomName);
+    room.roomStyle = b.roomStyle;
+    room.songId = b.songId;
+    room.qkSongId = b.qkSongId;
+    room.monsterSongId = b.monsterSongId;
+    room.weddingSongId = b.weddingSongId;
+    room.sceneId = b.sceneId;
+    room.roomKind = b.roomKind;
+    room.qkSubMode = b.qkSubMode;
+    room.gameMode = b.gameMode;
+    room.monsterValue = b.monsterValue;
+    room.SetKeyMode(b.keyMode);
+    room.difficulty = b.difficulty;
+    room.masterSeat = b.masterSeat;
+    room.levelBand = b.levelBand;
+    room.qkBand = b.qkBand;
+    room.monsterBand = b.monsterBand;
+    if (last >= 22) room.sceneFlag = b.sceneFlag;
+}
+
+// The member block of a house room. Its kind byte and seat entries belong to the room-member
+// data, which reads them once it exists; the room keeps the id, bytes and values.
+struct MemberBlock {
+    int32_t roomId = -1;
+    uint8_t byteA = 0, byteB = 0;
+    int32_t intA = 0, intB = 0;
+};
+
+constexpr size_t MEMBER_ENTRY_SIZE = 11;  // seat, first byte, last byte, value, four flags
+// Twelve i32, two u8, three i32, ten i32, ten i32 and six u8.
+constexpr size_t PLANT_BLOCK_SIZE = 12 * 4 + 2 + 3 * 4 + 10 * 4 + 10 * 4 + 6;
+
+bool ReadMemberBlock(plat::CMsg& msg, MemberBlock& m, bool withRoomId) {
+    uint8_t kind = 0;
+    std::string text;
+    msg >> kind;
+    if (withRoomId) msg >> m.roomId;
+    msg >> m.byteA >> m.byteB >> m.intA >> m.intB >> text;
+    int32_t entries = 0;
+    if (!ReadEntryCount(msg, MEMBER_ENTRY_SIZE, entries)) return false;
+    msg.ReadData(nullptr, static_cast<size_t>(entries) * MEMBER_ENTRY_SIZE);
+    uint8_t plant = 0;
+    msg >> plant;
+    if (plant == 1) msg.ReadData(nullptr, PLANT_BLOCK_SIZE);
+    return !msg.IsBad();
+}
+
+void StoreMemberBlock(CRoomInfo& room, const MemberBlock& m, bool withRoomId) {
+    if (withRoomId) room.memberRoomId = m.roomId;
+    room.memberByteA = m.byteA;
+    room.memberByteB = m.byteB;
+    room.memberIntA = m.intA;
+    room.memberIntB = m.intB;
+}
+
+struct SeatListEntry {
+    uint8_t seat = 0;
+    int32_t state = 0;
+    RoomPlayerForm player;  // state 1 only
+};
+
+bool ReadSeatList(plat::CMsg& msg, std::vector<SeatListEntry>& list, bool withRoomIntB) {
+    list.resize(CRoomInfo::SEAT_COUNT);
+    for (SeatListEntry& e : list) {
+        msg >> e.seat >> e.state;
+        if (msg.IsBad()) return false;
+        if (e.state == 1 && !ReadRoomPlayerForm(msg, e.player, withRoomIntB)) return false;
+    }
+    return true;
+}
+
+// The state goes by the seat index read, the pointer by the list position. A listed player's
+// record is the player manager's to seat; a seat index of 16 or more addresses nothing.
+void StoreSeatList(CRoomInfo& room, const std::vector<SeatListEntry>& list) {
+    for (size_t p = 0; p < list.size(); ++p) {
+        const SeatListEntry& e = list[p];
+        if (e.seat < CRoomInfo::SEAT_COUNT) room.seatStates[e.seat] = e.state;
+        if (e.state == 0 || e.state == 2) room.seatPlayers[p] = nullptr;
+    }
+}
+
+}  // namespace
+
+void CRoomInfo::OnCreateRoomAck(plat::CMsg& msg) {
+    if (channelGroup < 5) freeModeFlag = 0;
+    int32_t result = -1;
+    msg >> result;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    if (result != 0) return;
+    RoomBlock block;
+    ReadRoomBlock(msg, block, 1, 21);
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+
+    roomNumber = block.roomNumber;
+    StoreRoomBlock(*this, block, 21);
+    TranslateRoomKind();
+    UnpackModeVariant(block.packedVariant);
+    SaveModes();
+    modeCode = 255;
+    TakeCurrentSong();
+    if (GetKeyMode() == 0) {
+        plat::CMsg request(MSG_ROOM_OPTION_REQ);
+        request << OptionBitToItem(optionBitsA) << OptionBitToItem(optionBitsB);
+        SendRoomRequest(request);
+    }
+    StripIdsAndScene();
+    // Seating the creator in seat 0 and the tail (seat values, member block, kind entries) go
+    // into the own player record, which the player manager keeps: without one the handling
+    // ends here.
+}
+
+void CRoomInfo::OnIntoRoomAck(plat::CMsg& msg) {
+    int32_t result = -1;
+    msg >> result;
+    if (!msg.IsBad() && result == 0) {
+        RoomBlock block;
+        MemberBlock member;
+        std::vector<SeatListEntry> seats;
+        ReadRoomBlock(msg, block, 1, 25);
+        uint8_t hasMember = 0;
+        msg >> hasMember;
+        const bool ok = !msg.IsBad() && (hasMember == 0 || ReadMemberBlock(msg, member, true)) &&
+                        ReadSeatList(msg, seats, false);
+        if (ok) {
+            roomNumber = block.roomNumber;
+            StoreRoomBlock(*this, block, 22);
+            // Field 25 belongs to the own player record; without one it is dropped.
+            memberRoom = hasMember;
+            roomKindCopy = block.roomKind;
+            if (hasMember) StoreMemberBlock(*this, member, true);
+            optionBitsA = OptionItemToBit(block.optionItemA);
+            optionBitsB = OptionItemToBit(block.optionItemB);
+            TranslateRoomKind();
+            UnpackModeVariant(block.packedVariant);
+            SaveModes();
+            TakeCurrentSong();
+            StripIdsAndScene();
+            StoreSeatList(*this, seats);
+        } else {
+            LogDamagedRoomMessage(msg);
+        }
+    } else if (msg.IsBad()) {
+        LogDamagedRoomMessage(msg);
+    }
+    // The intimacy list is asked for after every answer, whatever its result.
+    SendRoomRequest(plat::CMsg(MSG_INTIMACY_REQ));
+}
+
+void CRoomInfo::OnIntoRoomBCAck(plat::CMsg& msg) {
+    uint8_t master = 0, seat = 0;
+    RoomPlayerForm player;
+    msg >> master >> seat;
+    if (!ReadRoomPlayerForm(msg, player, false)) return LogDamagedRoomMessage(msg);
+    masterSeat = master;
+    // The record itself (added, looked up and filled by the player manager, which also asks
+    // the server for the player's details) is seated by the player manager.
+    if (seat < SEAT_COUNT) seatStates[seat] = 1;
+}
+
+void CRoomInfo::OnRoomInfoNtf(plat::CMsg& msg) {
+    uint8_t number = 0;
+    msg >> number;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    if (number == 255) {
+        roomNumber = 255;
+        return;
+    }
+    RoomBlock block;
+    MemberBlock member;
+    std::vector<SeatListEntry> seats;
+    ReadRoomBlock(msg, block, 2, 22);
+    uint8_t hasMember = 0;
+    msg >> hasMember;
+    if (msg.IsBad() || (hasMember != 0 && !ReadMemberBlock(msg, member, true)) || !ReadSeatList(msg, seats, true))
+        return LogDamagedRoomMessage(msg);
+    uint8_t awardFlag = 255, award = 0, babyGift = 0;
+    msg >> awardFlag;
+    if (awardFlag == 0) msg >> award;
+    msg >> babyGift;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+
+    roomNumber = number;
+    StoreRoomBlock(*this, block, 22);
+    memberRoom = hasMember;
+    if (hasMember) StoreMemberBlock(*this, member, true);
+    TranslateRoomKind();
+    // The room state's own rule: a set random bit draws the variant.
+    modeVariantRandom = static_cast<uint8_t>(block.packedVariant & 1);
+    modeVariant = modeVariantRandom ? static_cast<uint32_t>(plat::rand() % 3) : block.packedVariant >> 1;
+    if (modeVariant > 2) modeVariant = 0;
+    SaveModes();
+    TakeCurrentSong();
+    StripIdsAndScene();
+    StoreSeatList(*this, seats);
+    if (awardFlag == 0) materialAward = award;
+    babyGiftFlag = babyGift;
+    familyRoomFlag = 0;
+}
+
+void CRoomInfo::OnRoomSetNtf(plat::CMsg& msg) {
+    std::string name, text;
+    uint8_t kind = 0;
+    msg >> name >> kind >> text;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    roomKind = kind;
+    roomKindCopy = kind;
+    switch (kind) {
+        case 1:
+            roomClass = 1;
+            roomKind = 0;
+            gameMode = 0;
+            SetKeyMode(0);
+            showTime = 0;
+            savedGameMode = 0;
+            savedKeyMode = 0;
+            savedShowTime = 0;
+            break;
+        case 2:
+            roomClass = 2;
+            roomKind = 0;
+            sceneId = 38;
+            break;
+        case 3:
+            roomClass = 4;
+            roomKind = 0;
+            savedKeyMode = 0;
+            break;
+        default:
+            roomClass = 0;
+            break;
+    }
+    roomNameText = wordFilter.FilterText(name.c_str());
+    CopyTextCut(roomName, sizeof roomName, roomNameText);
+}
