@@ -192,7 +192,15 @@ void C3DEftElement::DrawMesh() {
     plat::CD3DDevice* device = g_pRenderSys->GetDevice();
     CEntityNode* entity = entry->entity;
     if (entry->motion) entity->PlayMotion(entry->motion, true, false, m_fMeshTime, 0);
-    entity->GetModel()->SetColour(m_nColor1);
+    // The model applies its own state set when it draws: it takes the element's blending.
+    CModelNode* model = entity->GetModel();
+    const bool opaque = m_nBlend == 2;
+    model->m_eBlendSrc = opaque ? RBF_ONE : RBF_SRCALPHA;
+    model->m_eBlendDst = opaque ? RBF_ZERO : (m_nBlend == 0 ? RBF_ONE : RBF_INVSRCALPHA);
+    model->m_bZWrite = opaque ? 1 : 0;
+    model->m_bLighting = opaque ? 1 : 0;
+    model->m_eCullMode = opaque ? RCM_CCW : RCM_NONE;
+    model->SetColour(m_nColor1);
     device->SetRenderState(plat::D3DRS_TEXTUREFACTOR, m_nColor1);
     device->SetTextureStageState(0, plat::D3DTSS_COLORARG2, plat::D3DTA_TFACTOR);
     device->SetTextureStageState(0, plat::D3DTSS_ALPHAARG2, plat::D3DTA_TFACTOR);
@@ -200,7 +208,7 @@ void C3DEftElement::DrawMesh() {
     entity->m_bHeld = 1;
     entity->Update();
     if (m_nFrameCount != 0) g_pRenderSys->SetTexture(0, EftFrameTexture(*this));
-    entity->GetModel()->Draw();
+    model->Draw();
     device->SetTextureStageState(0, plat::D3DTSS_TEXTURETRANSFORMFLAGS, 0);
     device->SetRenderState(plat::D3DRS_TEXTUREFACTOR, 0);
     device->SetTextureStageState(0, plat::D3DTSS_COLORARG2, plat::D3DTA_CURRENT);

@@ -3,11 +3,17 @@
 #include "scene/3DEftMgr.h"
 #include "system/RenderSysD3D.h"
 #include "system/PackTable.h"
+#include "system/EntityNode.h"
+#include "system/Resource.h"
+#include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/Sprite2D.h"
 #include "system/UserSettings.h"
 
 #include "EftFixture.h"
+#include "EftWriter.h"
+#include "GameFolder.h"
+#include "ModelWriter.h"
 #include "Render2DEnv.h"
 #include "SceneFixture.h"
 
@@ -208,4 +214,40 @@ TEST(EftViewports, ARectangleHoldsForItsOwnElementsOnly) {
     EXPECT_EQ(viewports[1].viewport.X, 0u);
     EXPECT_EQ(viewports[1].viewport.Width, 800u);
     EXPECT_EQ(viewports[1].viewport.Height, 600u);
+}
+
+// A mesh element draws the model of its list line, placed at the element.
+TEST(EftMeshes, AMeshElementDrawsItsListedModel) {
+    GameFolder folder;
+    CRuntimeLog log;
+    CUserSettings settings;
+    TestRenderSys render;
+    CResourceMgr resources;
+    folder.WriteFile("Datas/3DEft/xmesh/list.txt", WriteEftList({"missing", "cone"}));
+    folder.WriteFile("Datas/3DEft/generic/list.txt", WriteEftList({}));
+    folder.WriteFile("Datas/3DEft/cone.msh", WriteMeshFile({TrianglePart(0)}));
+    folder.WriteFile("Datas/3DEft/cone.hrc", WriteHierarchyFile(ChainSkeleton(1)));
+    {
+        EffectWorld world;
+        world.Mgr().LoadAll();
+        ASSERT_EQ(world.Mgr().GetLib().GetMeshCount(), 2);
+        EXPECT_EQ(world.Mgr().GetLib().GetMesh(0)->entity, nullptr);
+        ASSERT_NE(world.Mgr().GetLib().GetMesh(1)->entity, nullptr);
+        C3DEftElement mesh = QuadTemplate(50);
+        mesh.m_nFlags = EFT_TWO_POINT | EFT_MESH;
+        mesh.m_nMesh = 1;
+        mesh.m_vPosition = plat::D3DXVECTOR3(4, 0, 0);
+        world.Define(7, *DefOf({mesh}));
+        C3DEft eft;
+        eft.Play(7, 2, 0);
+        world.Ticks(1);
+        const uint64_t before = render.Device()->GetStats().drawCalls;
+        world.Mgr().Render(0, nullptr);
+        EXPECT_GT(render.Device()->GetStats().drawCalls, before);
+        EXPECT_FLOAT_EQ(world.Mgr().GetLib().GetMesh(1)->entity->m_matWorld._41, 4);
+        world.Mgr().ReleaseAll();
+        EXPECT_EQ(world.Mgr().GetLib().GetMesh(1)->entity, nullptr);
+    }
+    resources.ReleaseAll();
+    ResetPack();
 }
