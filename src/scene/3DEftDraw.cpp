@@ -6,7 +6,7 @@
 #include "system/CameraMgr.h"
 #include "system/EntityNode.h"
 #include "system/RenderSysD3D.h"
-#include "system/UserSettings.h"
+#include "system/SpriteBatch.h"
 
 namespace {
 
@@ -88,12 +88,10 @@ int32_t C3DEftElement::Draw(plat::CD3DDevice* device) {
         g_pRenderSys->SetProjectionTransform(&savedProjection);
     }
     if (!record.m_bFullScreen) {
-        const CUserSettings* settings = CUserSettings::Instance();
         plat::D3DVIEWPORT9 viewport;
         viewport.X = 0;
         viewport.Y = 0;
-        viewport.Width = static_cast<uint32_t>(settings ? settings->m_nScreenWidth : 800);
-        viewport.Height = static_cast<uint32_t>(settings ? settings->m_nScreenHeight : 600);
+        GetUiScreenSize(&viewport.Width, &viewport.Height);
         viewport.MinZ = 0;
         viewport.MaxZ = 1;
         g_pRenderSys->SetViewport(&viewport);
