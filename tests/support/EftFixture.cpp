@@ -66,6 +66,8 @@ void EffectWorld::Frame(uint32_t ms) {
     m_mgr->Update();
 }
 
+void EffectWorld::Advance(uint32_t ms) { m_clock.Step(ms); }
+
 void EffectWorld::Ticks(int32_t count) {
     for (int32_t k = 0; k < count; ++k) m_mgr->Tick(nullptr);
 }

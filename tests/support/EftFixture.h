@@ -31,6 +31,8 @@ public:
     void Define(int32_t id, const C3DEftDef& def);
     // A frame of `ms` milliseconds: the clock moves, then the manager updates.
     void Frame(uint32_t ms);
+    // Only the clock moves (the game frame updates the manager itself).
+    void Advance(uint32_t ms);
     // `count` bare steps of the manager.
     void Ticks(int32_t count);
 
