@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <new>
+#include <thread>
 
 constexpr int32_t HANDLE_TEST_ID = 7;
 constexpr int32_t HANDLE_TEST_LIFE = 5;
@@ -192,4 +193,24 @@ TEST_F(EftHandles, AParentKeepsAtMostEightChildren) {
     again.Play(9, 2, 0);
     m_world.Ticks(1);
     EXPECT_EQ(Live(), 2 * (1 + 8));
+}
+
+// Scene builders clear the effects on their loader threads while the main thread steps them.
+TEST_F(EftHandles, ClearingFromAnotherThreadWhileTicking) {
+    std::thread loader([this] {
+        for (int k = 0; k < 200; ++k) {
+            m_world.Mgr().ClearAll();
+            m_world.Mgr().Start(HANDLE_TEST_ID, nullptr, nullptr, nullptr, 99, 0, 0, nullptr, nullptr, nullptr);
+        }
+    });
+    for (int k = 0; k < 200; ++k) {
+        C3DEft eft;
+        eft.Play(HANDLE_TEST_ID, 2, 0);
+        m_world.Ticks(1);
+        eft.Stop();
+    }
+    loader.join();
+    m_world.Mgr().ClearAll();
+    EXPECT_EQ(m_world.Mgr().GetLiveCount(), 0);
+    EXPECT_EQ(m_world.Mgr().GetFreeRecordCount(), C3DEftMgr::MAX_RECORDS);
 }
