@@ -16,6 +16,18 @@ float EftTriangular(uint32_t r) {
     return static_cast<float>(d) * 3.0518509e-05f;
 }
 
+// Turns about a direction, then its side, then its up vector (degrees).
+plat::D3DXMATRIX FrameRotation(const plat::D3DXVECTOR3& direction, float directionDegrees, const plat::D3DXVECTOR3& side,
+                               float sideDegrees, const plat::D3DXVECTOR3& up, float upDegrees) {
+    plat::D3DXMATRIX m1, m2, m3, m;
+    plat::D3DXMatrixRotationAxis(&m1, &direction, directionDegrees * DEG_TO_RAD);
+    plat::D3DXMatrixRotationAxis(&m2, &side, sideDegrees * DEG_TO_RAD);
+    plat::D3DXMatrixRotationAxis(&m3, &up, upDegrees * DEG_TO_RAD);
+    plat::D3DXMatrixMultiply(&m, &m1, &m2);
+    plat::D3DXMatrixMultiply(&m, &m, &m3);
+    return m;
+}
+
 float EftPointValue(const C3DEftCurve& curve, int k) { return 1.0f - curve.m_points[k][1] / 462.0f; }
 
 }  // namespace
@@ -66,12 +78,7 @@ void TurnVector(plat::D3DXVECTOR3& v, float a, float b, float c) {
     plat::D3DXVECTOR3 side, up, dir;
     MakeFrame(v, &side, &up);
     plat::D3DXVec3Normalize(&dir, &v);
-    plat::D3DXMATRIX m1, m2, m3, m;
-    plat::D3DXMatrixRotationAxis(&m1, &dir, c * DEG_TO_RAD);
-    plat::D3DXMatrixRotationAxis(&m2, &side, a * DEG_TO_RAD);
-    plat::D3DXMatrixRotationAxis(&m3, &up, b * DEG_TO_RAD);
-    plat::D3DXMatrixMultiply(&m, &m1, &m2);
-    plat::D3DXMatrixMultiply(&m, &m, &m3);
+    const plat::D3DXMATRIX m = FrameRotation(dir, c, side, a, up, b);
     plat::D3DXVec3TransformNormal(&v, &v, &m);
 }
 
@@ -82,12 +89,7 @@ plat::D3DXVECTOR3 RandomPointInShape(const plat::D3DXVECTOR3& axis, const plat::
     const float alpha = RandomRange(-ranges.x / 2, ranges.x / 2);
     const float beta = RandomRange(-ranges.y / 2, ranges.y / 2);
     const float gamma = RandomRange(-ranges.z / 2, ranges.z / 2);
-    plat::D3DXMATRIX m1, m2, m3, m;
-    plat::D3DXMatrixRotationAxis(&m1, &axis, gamma * DEG_TO_RAD);
-    plat::D3DXMatrixRotationAxis(&m2, &side, alpha * DEG_TO_RAD);
-    plat::D3DXMatrixRotationAxis(&m3, &up, beta * DEG_TO_RAD);
-    plat::D3DXMatrixMultiply(&m, &m1, &m2);
-    plat::D3DXMatrixMultiply(&m, &m, &m3);
+    const plat::D3DXMATRIX m = FrameRotation(axis, gamma, side, alpha, up, beta);
     const bool onlyThird = ranges.x == 0 && ranges.y == 0 && ranges.z != 0;
     plat::D3DXVECTOR3 point;
     plat::D3DXVECTOR3 base = onlyThird ? up : axis;
