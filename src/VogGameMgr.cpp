@@ -8,6 +8,7 @@
 #include "StateMgr.h"
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
+#include "scene/3DEftMgr.h"
 #include "system/ArcFile.h"
 #include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
@@ -102,6 +103,7 @@ void CVogGameMgr::Update() {
     if (m_pStateMgr) m_pStateMgr->Update();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Update();
     if (m_pSceneMgr) m_pSceneMgr->Update();
+    if (g_p3DEftMgr) g_p3DEftMgr->Update();
 
     if (m_pStateMgr && m_pStateMgr->m_bQuitWhileBusy && !m_pStateMgr->IsBusy()) {
         if (CWindowWnd* window = CWindowWnd::Instance()) plat::PostMessage(window->GetTopWindow(), plat::WM_DESTROY, 0, 0);
@@ -147,6 +149,9 @@ void CVogGameMgr::Render() {
     if (ui) ui->RenderBackLayer();
     ApplyCamera();
     if (m_pSceneMgr) m_pSceneMgr->Render();
+    render->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
+    render->SetAlphaTest(RCF_ALWAYS, 0);
+    if (g_p3DEftMgr) g_p3DEftMgr->Render(0, nullptr);
     if (ui) ui->RenderSlotLayer();
     render->EndStandInRendering();
     ApplyCamera();
@@ -156,6 +161,7 @@ void CVogGameMgr::Render() {
     if (m_pStateMgr) m_pStateMgr->RenderStateOverlay();
     ApplyCamera();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    RenderInterfaceEffects();
     ApplyCamera();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (ui) {
@@ -167,6 +173,22 @@ void CVogGameMgr::Render() {
         if (ui) ui->RenderRecordOverlay();
     }
     render->EndScene();
+}
+
+// The effects of the interface pass look through a fixed camera of their own.
+void CVogGameMgr::RenderInterfaceEffects() {
+    if (!g_p3DEftMgr || !g_pRenderSys) return;
+    plat::D3DXMATRIX world, view, projection;
+    plat::D3DXMatrixIdentity(&world);
+    const plat::D3DXVECTOR3 eye(-3, 46, -181), at(-2, 38, 21), up(0, 1, 0);
+    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    plat::D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4, 4.0f / 3.0f, 5.0f, 75000.0f);
+    g_pRenderSys->SetWorldTransform(&world);
+    g_pRenderSys->SetViewTransform(&view);
+    g_pRenderSys->SetProjectionTransform(&projection);
+    g_pRenderSys->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
+    g_pRenderSys->SetAlphaTest(RCF_ALWAYS, 0);
+    g_p3DEftMgr->Render(2, nullptr);
 }
 
 void CVogGameMgr::ApplyCamera() {

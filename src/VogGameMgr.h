@@ -53,6 +53,7 @@ private:
     void CheckLinkLost();
     // The camera manager's view and projection onto the device, before each 3D pass.
     void ApplyCamera();
+    void RenderInterfaceEffects();
     void Render();
     void TakeScreenshotOnKey();
 

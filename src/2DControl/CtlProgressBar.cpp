@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "2DControl/CtlLabel.h"
+#include "platform/d3dx/D3DX.h"
 
 namespace Ctl2D {
 
@@ -158,6 +159,36 @@ void CCtlProgressBar::Cut(bool targetMode) {
         m_pFore->m_fX = static_cast<float>(m_frameRights[0] - m_frames[0].right);
     else if (m_nDirection == 3)
         m_pFore->m_fY = static_cast<float>(m_frames[0].top - m_frameTops[0]);
+}
+
+void CCtlProgressBar::PlayHeadEffect(int32_t effectId, int32_t optionCheck, int32_t renderMode) {
+    const int32_t w = Width();
+    const int32_t h = Height();
+    const int32_t range = m_nMax - m_nMin;
+    // An empty range has no end of the fill to show.
+    if (range <= 0 || w <= 0 || h <= 0) return;
+    plat::D3DXMATRIX view, projection;
+    const plat::D3DXVECTOR3 eye(0, 0, -1000), at(0, 0, 0), up(0, 1, 0);
+    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    plat::D3DXMatrixOrthoLH(&projection, static_cast<float>(w), static_cast<float>(h), 800.0f, 1200.0f);
+    m_headEffect.Play(effectId, optionCheck, renderMode, 1, &view, &projection, nullptr);
+
+    const int32_t half = range / 2;
+    const int32_t unit = w / range;
+    int32_t x = half != 0 ? (m_nValue - m_nMax / 2) * (w / 2) / half : 0;
+    int32_t widen = 0;
+    if (m_nValue == m_nMin) {
+        x += unit * 6;
+        widen = 4 * unit;
+    } else if (m_nValue == m_nMax) {
+        x -= unit * 9;
+        widen = 4 * unit;
+    } else {
+        x -= unit;
+    }
+    m_headEffect.SetTransform(static_cast<float>(x), 0, 0, 0, 0, 0, 1, 1, 1);
+    const plat::RECT bar = LocalRectToScreen(plat::RECT{0, 0, w, h});
+    m_headEffect.SetViewport(bar.left - widen, bar.top, bar.right + widen, bar.bottom);
 }
 
 }  // namespace Ctl2D

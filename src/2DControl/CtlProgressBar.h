@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2DControl/CtlStatic.h"
+#include "scene/3DEft.h"
 
 namespace Ctl2D {
 
@@ -30,6 +31,10 @@ public:
     void SetLabelText(const std::string& text);
     void SetTarget(int32_t value);
     void SetPos(int32_t value);
+    // The 3D effect at the end of the fill, drawn through a camera of the bar's own inside the
+    // bar's rectangle; played again, it moves to the current value.
+    void PlayHeadEffect(int32_t effectId, int32_t optionCheck, int32_t renderMode);
+    const C3DEft& GetHeadEffect() const { return m_headEffect; }
 
     void SetRange(int32_t minimum, int32_t maximum) {
         m_nMin = minimum;
@@ -67,6 +72,7 @@ private:
     CCtlStatic* m_pFore = nullptr;
     CCtlLabel* m_pLabel = nullptr;
     uint8_t m_bTextFixed = 0;
+    C3DEft m_headEffect;
 };
 
 }  // namespace Ctl2D

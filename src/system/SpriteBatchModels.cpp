@@ -3,6 +3,7 @@
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/RenderStateBatchMgrD3D.h"
+#include "scene/3DEftMgr.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
 #include "system/UserSettings.h"
@@ -143,6 +144,11 @@ void CSpriteBatch::DrawModel(const plat::RECT& viewport, uint32_t depth, IRender
     renderable->Draw();
     g_pRenderSys->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
     g_pRenderSys->SetAlphaTest(RCF_ALWAYS, 0);
+    // The model's own effects, then those of the interface pass, in the model's viewport.
+    if (g_p3DEftMgr) {
+        g_p3DEftMgr->Render(3, renderable);
+        g_p3DEftMgr->Render(5, nullptr);
+    }
     g_pRenderSys->SetTextureWrap(0, RTW_WRAP);
 
     vp.X = 0;

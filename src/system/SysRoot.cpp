@@ -1,10 +1,10 @@
 #include "system/SysRoot.h"
 
-#include <boost/random/mersenne_twister.hpp>
 #include <exception>
 #include <filesystem>
 
 #include "DlgResult.h"
+#include "GlobalRandom.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
@@ -14,6 +14,7 @@
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "scene/3DEftMgr.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "system/CameraMgr.h"
@@ -51,9 +52,6 @@ void DeleteInstance() {
 }
 
 }  // namespace
-
-// The game's generator (shared by every client of a room through its seed sequence).
-boost::random::mt11213b g_gameRandom;
 
 CSysRoot::CSysRoot() { g_pSysRoot = this; }
 
@@ -112,6 +110,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
+    new C3DEftMgr();
     new CRoomInfo();
     new CChatInputRules();
     new CServerConfig();
@@ -140,6 +139,8 @@ void CSysRoot::Startup1() {
     m_hLogo = g_pTextureMgr ? g_pTextureMgr->Load("logo.png", 1, true, false) : 0;
     ShowLogo();
     if (m_bScreenshots) SaveRunScreenshot("screensave\\logo.bmp");
+    LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
+    if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
@@ -158,7 +159,7 @@ void CSysRoot::Startup2() {
         LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
     sound->CreateChannels();
     plat::srand(plat::timeGetTime());
-    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) g_gameRandom();
+    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) GlobalRandom();
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
     if (CServerConfig* config = CServerConfig::Instance()) config->Load();
 }
@@ -220,6 +221,7 @@ void CSysRoot::Shutdown() {
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release();
+    if (g_p3DEftMgr) g_p3DEftMgr->ReleaseAll();
     if (g_pResourceMgr) g_pResourceMgr->ReleaseAll();
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
@@ -235,6 +237,7 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
+    DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();

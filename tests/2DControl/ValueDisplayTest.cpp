@@ -1,11 +1,13 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "scene/3DEftMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
 #include "CtlTestUtil.h"
+#include "EftFixture.h"
 #include "PictureFixtures.h"
 #include "Render2DEnv.h"
 
@@ -237,6 +239,39 @@ TEST_F(ValueDisplays, ARollStepsEveryFiftyMillisecondsAndEndsOnTheTarget) {
     m_clock.Step(500);
     number.UpdateElement();
     EXPECT_EQ(Shown(number), "110");
+}
+
+
+// The head effect sits at the end of the fill and follows it when played again; its camera and
+// viewport are the bar's own.
+TEST_F(ValueDisplays, ProgressHeadEffectFollowsTheFill) {
+    EffectWorld effects;
+    effects.Define(5, *DefOf({QuadTemplate(100)}));
+    auto bar = Bar("forecut", 0, 100, 0);
+    struct Row {
+        int32_t value;
+        float x;
+        int32_t left, right;
+    };
+    // 100 pixels for a range of 100: one pixel per unit; the ends move in and widen the viewport.
+    const Row rows[] = {{50, -1, 0, 100}, {100, 41, -4, 104}, {0, -44, -4, 104}, {75, 24, 0, 100}};
+    for (const Row& row : rows) {
+        bar->SetPos(row.value);
+        bar->PlayHeadEffect(5, 2, 2);
+        const C3DEft& head = bar->GetHeadEffect();
+        ASSERT_GE(head.GetRecord(), 0);
+        const C3DEftRecord& record = effects.Mgr().GetRecord(head.GetRecord());
+        EXPECT_FLOAT_EQ(record.m_vPosition.x, row.x) << row.value;
+        EXPECT_EQ(record.m_bViewProj, 1);
+        EXPECT_EQ(record.m_nRenderMode, 2);
+        EXPECT_EQ(record.m_bFullScreen, 0);
+        EXPECT_EQ(record.m_rect[0], row.left) << row.value;
+        EXPECT_EQ(record.m_rect[1], 0);
+        EXPECT_EQ(record.m_rect[2], row.right) << row.value;
+        EXPECT_EQ(record.m_rect[3], 10);
+    }
+    // Played once: the later calls only moved it.
+    EXPECT_EQ(effects.Mgr().GetLiveCount(), 1);
 }
 
 }  // namespace

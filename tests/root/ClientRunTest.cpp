@@ -8,14 +8,18 @@
 
 #include "DemoFolder.h"
 #include "DlgResult.h"
+#include "EftFixture.h"
 #include "EntryPoint.h"
 #include "GameFolder.h"
 #include "ItemExpiryMgr.h"
 #include "NetTestUtil.h"
+#include "SceneFixture.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "chat/ChatInputRules.h"
+#include "scene/3DEft.h"
+#include "scene/3DEftMgr.h"
 #include "platform/core/Registry.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -79,6 +83,7 @@ std::string LiveManagers() {
     mark("names", CNameList::Instance());
     mark("soundsystem", CSysMusic::Instance());
     mark("soundplayer", CSoundPlayer::Instance());
+    mark("effects", g_p3DEftMgr);
     mark("chatrules", CChatInputRules::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("dlgresult", CDlgResult::Instance());
@@ -113,7 +118,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items names soundsystem "
-                  "soundplayer chatrules serverconfig dlgresult states scene blur");
+                  "soundplayer effects chatrules serverconfig dlgresult states scene blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
     }
@@ -231,3 +236,27 @@ TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
 }
 
 }  // namespace
+
+// The game frame steps the effects by the local clock and draws modes 0 and 2 itself.
+TEST(ClientRun, TheFrameStepsAndDrawsTheEffectsOfItsOwnPasses) {
+    DemoGame game;
+    CUserSettings settings;
+    TestRenderSys render;
+    EffectWorld effects;
+    CVogGameMgr gameMgr;
+    gameMgr.Initialize();
+    effects.Define(7, *DefOf({QuadTemplate(50)}));
+    C3DEft scene, interface, elsewhere;
+    scene.Play(7, 2, 0);
+    interface.Play(7, 2, 2);
+    elsewhere.Play(7, 2, 4);  // the scene manager's, which nobody hooked here
+    gameMgr.Frame();
+    EXPECT_FALSE(effects.Mgr().GetLiveElements()[0]->m_bStepped);  // no 20 ms yet: nothing drawn
+    effects.Advance(20);
+    const uint64_t before = render.Device()->GetStats().drawCalls;
+    gameMgr.Frame();
+    EXPECT_TRUE(effects.Mgr().GetLiveElements()[0]->m_bStepped);
+    EXPECT_EQ(render.Device()->GetStats().drawCalls - before, 2u);
+    gameMgr.Release();
+}
+
