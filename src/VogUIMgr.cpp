@@ -1,6 +1,7 @@
 #include "VogUIMgr.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlStatic.h"
@@ -170,10 +171,26 @@ void CVogUIMgr::EmptyLayer(int layer) {
     std::vector<CCtlBase*> children;
     for (CCtlBase* child = window->GetFirstChild(); child; child = child->GetNextSibling()) children.push_back(child);
     window->DetachAllChildren();
+    ForgetNamesUnder(children);
     for (CCtlBase* child : children) delete child;
     if (layer == kLayerDialog) m_pDialogBackdrop = nullptr;
     if (layer == kLayerNotice) m_pNoticeBackdrop = nullptr;
     if (layer == kLayerModal) m_pModalBackdrop = nullptr;
+}
+
+// A dialog that outlives its layer (the overlay panel across a state change) then finds nothing
+// under the emptied layer's names instead of deleted controls.
+void CVogUIMgr::ForgetNamesUnder(const std::vector<CCtlBase*>& roots) {
+    std::unordered_set<const CSprite2D*> gone;
+    std::vector<CCtlBase*> pending = roots;
+    while (!pending.empty()) {
+        CCtlBase* control = pending.back();
+        pending.pop_back();
+        gone.insert(control);
+        for (CCtlBase* child = control->GetFirstChild(); child; child = child->GetNextSibling()) pending.push_back(child);
+    }
+    std::erase_if(m_controls, [&](const auto& entry) { return gone.count(entry.second) != 0; });
+    std::erase_if(m_animations, [&](const auto& entry) { return entry.second && gone.count(entry.second->GetTarget()) != 0; });
 }
 
 void CVogUIMgr::SetLayerDepth(int layer) {

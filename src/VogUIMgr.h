@@ -168,6 +168,7 @@ private:
     void DeleteSharedEdit();
     void CreateScreenFromXml(int layer, const char* path);
     void EmptyLayer(int layer);
+    void ForgetNamesUnder(const std::vector<Ctl2D::CCtlBase*>& roots);
     void SetLayerDepth(int layer);
     void AddBackdrop(int layer, Ctl2D::CCtlStatic*& backdrop, const char* name);
     void OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);

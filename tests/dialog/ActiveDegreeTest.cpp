@@ -196,6 +196,23 @@ TEST_F(ActiveDegreeTest, WithoutAnOfferTheTabsAlternateBetweenTheFirstTwo) {
     EXPECT_FALSE(checked(2));
 }
 
+// The panel stays over the states; a state change empties its layer, and it must then find
+// nothing rather than the deleted controls.
+TEST_F(ActiveDegreeTest, ThePanelOutlivesItsControlsAcrossAStateChange) {
+    ASSERT_NE(FindControl("Time"), nullptr);
+    ui.States().RequestState(1);
+    EXPECT_EQ(FindControl("Time"), nullptr);
+    EXPECT_EQ(FindControl("MsgBoxBtn1"), nullptr);
+    PanelAnswer answer;
+    answer.nextMatch = 100;
+    Show(answer);
+    ui.Frames(3, 5001);
+    EXPECT_EQ(ui.States().GetOverlayDialog(), panel);
+    panel->SetFinished();
+    ui.Frame();
+    EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
+}
+
 TEST(ActiveDegreeRequests, ThePanelAsksForItsDataAndTheTimeOnceWhenTheCountdownEnds) {
     UiSession ui;
     ScriptedPeer peer;
