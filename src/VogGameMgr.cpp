@@ -128,7 +128,8 @@ void CVogGameMgr::CheckLinkLost() {
     ui->HidePopMenuLayer();
     ui->MessageBox(1, 0, 0, false);
     ui->SetMessageBoxText("%s", LINK_LOST_TEXT);
-    if (CNoticeDlg* box = ui->GetMessageBox()) box->AddResultCallback(Ctl2D::MakeDelegate(this, &CVogGameMgr::OnLinkLostConfirm));
+    if (CNoticeDlg* box = ui->GetMessageBox())
+        box->AddResultCallback(Ctl2D::MakeDelegate(this, &CVogGameMgr::OnLinkLostConfirm));
 }
 
 void CVogGameMgr::OnLinkLostConfirm(int answer) {

@@ -187,10 +187,12 @@ void CVogUIMgr::ForgetNamesUnder(const std::vector<CCtlBase*>& roots) {
         CCtlBase* control = pending.back();
         pending.pop_back();
         gone.insert(control);
-        for (CCtlBase* child = control->GetFirstChild(); child; child = child->GetNextSibling()) pending.push_back(child);
+        for (CCtlBase* child = control->GetFirstChild(); child; child = child->GetNextSibling())
+            pending.push_back(child);
     }
     std::erase_if(m_controls, [&](const auto& entry) { return gone.count(entry.second) != 0; });
-    std::erase_if(m_animations, [&](const auto& entry) { return entry.second && gone.count(entry.second->GetTarget()) != 0; });
+    std::erase_if(m_animations,
+                  [&](const auto& entry) { return entry.second && gone.count(entry.second->GetTarget()) != 0; });
 }
 
 void CVogUIMgr::SetLayerDepth(int layer) {
