@@ -3,13 +3,32 @@
 #include <string>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/Delegate.h"
 #include "VogUIMgr.h"
+#include "dialog/DialogControls.h"
+#include "dialog/LoginDlg.h"
+#include "platform/net/Msg.h"
 #include "system/PackTable.h"
 
 namespace {
 
 // Names of a range are cut to what the name buffers of the layouts hold.
 constexpr size_t kMaxRangeName = 63;
+
+// A result callback that owns the message it sends when the box is confirmed.
+class CSendOnConfirm final : public Ctl2D::IDelegate<int> {
+public:
+    explicit CSendOnConfirm(const plat::CMsg& message) : m_message(message) {}
+    void Invoke(int answer) override {
+        if (answer == CNoticeDlg::ANSWER_OK || answer == CNoticeDlg::ANSWER_YES || answer == CNoticeDlg::ANSWER_ACCEPT)
+            SendToServer(m_message, 0);
+    }
+    const void* GetObject() const override { return this; }
+    Ctl2D::DelegateMethod GetMethod() const override { return Ctl2D::DelegateMethod::Of(&CSendOnConfirm::Invoke); }
+
+private:
+    plat::CMsg m_message;
+};
 
 }  // namespace
 
@@ -49,4 +68,14 @@ void HideControlRange(const std::string& prefix, int first, int last) { ShowCont
 
 void SetControlTipText(const std::string& name, const std::string& text) {
     if (Ctl2D::CCtlBase* control = FindControl(name)) control->SetTipText(text);
+}
+
+CNoticeDlg* ShowMessageBoxMsg(const std::string& text, int style, const std::string& caption,
+                              const plat::CMsg& message) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return nullptr;
+    CNoticeDlg* box = ui->MessageBox(style, 1, 0, false);
+    ui->SetMessageBoxString(caption.empty() ? text : caption + "\r\n" + text);
+    box->AddResultCallback(new CSendOnConfirm(message));
+    return box;
 }

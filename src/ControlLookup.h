@@ -4,8 +4,14 @@
 
 #include <string>
 
+class CNoticeDlg;
+
 namespace Ctl2D {
 class CCtlBase;
+}
+
+namespace plat {
+class CMsg;
 }
 
 // Builds a dialog screen from a layout of the UI pack; `disableMain` also disables the main layer.
@@ -19,3 +25,7 @@ void DisableControl(const std::string& name);
 void ShowControlRange(const std::string& prefix, int first, int last, bool show);
 void HideControlRange(const std::string& prefix, int first, int last);
 void SetControlTipText(const std::string& name, const std::string& text);
+// Opens the message box of kind `style` with the text (the caption, when given, as its first
+// line); when the player confirms it (OK, Yes or Accept), `message` goes to the server.
+CNoticeDlg* ShowMessageBoxMsg(const std::string& text, int style, const std::string& caption,
+                              const plat::CMsg& message);

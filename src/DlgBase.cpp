@@ -189,6 +189,16 @@ void CDlgBase::Close() {
     PlaySound();
 }
 
+bool CDlgBase::IsPress(uint32_t code) { return code == 0 || code == Ctl2D::CTL_CMD_CLICK; }
+
+void CDlgBase::OnCloseClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (IsPress(code)) Close();
+}
+
+void CDlgBase::OnFinishClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (IsPress(code)) SetFinished();
+}
+
 void CDlgBase::PlaySound() const {
     if (m_bSilent) return;
     if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(m_nSound, 0, 0);

@@ -10,6 +10,7 @@ class CUIEffect;
 
 namespace Ctl2D {
 class CCtlBase;
+class CCtlElement;
 }
 
 class CDlgBase {
@@ -37,6 +38,13 @@ public:
 
     void Process();
     void Close();
+    // The owner deletes the dialog on its next frame, without closing effects.
+    void SetFinished() { m_bClosed = 1; }
+    // Click handlers of close buttons: through the closing effects, or finished at once.
+    void OnCloseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFinishClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // A button's click, or the close request that RequestClose fires with code 0 (not a drag).
+    static bool IsPress(uint32_t code);
     void SetEffectFlags(bool alpha, bool scale, bool rotation);
     void PlayOpenEffect();
     void OnEffectEnd(CUIEffect* effect);

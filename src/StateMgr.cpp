@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "DlgBase.h"
 #include "VogUIMgr.h"
+#include "dialog/ActiveDegree.h"
+#include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
 #include "state/StateBase.h"
 #include "system/InstanceMgr.h"
@@ -35,6 +38,10 @@ CStateMgr::CStateMgr() : m_factory(&CStateMgr::CreateState) { g_pStateMgr = this
 
 CStateMgr::~CStateMgr() {
     Release();
+    delete m_pQuitDlg;
+    m_pQuitDlg = nullptr;
+    delete m_pOverlayDlg;
+    m_pOverlayDlg = nullptr;
     if (g_pStateMgr == this) g_pStateMgr = nullptr;
 }
 
@@ -113,9 +120,44 @@ void CStateMgr::UpdateNotice() {
         char text[512];
         std::snprintf(text, sizeof(text), "%s (%ds)", kNoticeTexts[m_nNoticeKind], seconds);
         m_noticeText = text;
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->SetMessageBoxString(m_noticeText);
     } else {
         m_noticeText.clear();
         m_nNoticeActive = -1;
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+    }
+}
+
+void CStateMgr::SetQuitDialog(CDlgBase* dialog) {
+    if (dialog == m_pQuitDlg) return;
+    delete m_pQuitDlg;
+    m_pQuitDlg = dialog;
+}
+
+void CStateMgr::SetOverlayDialog(CDlgBase* dialog) {
+    if (dialog == m_pOverlayDlg) return;
+    delete m_pOverlayDlg;
+    m_pOverlayDlg = dialog;
+}
+
+// The login, the server selection, the contest lobby and hall pages 1 and 2 ask for confirmation;
+// elsewhere the activity panel greets the leaving player.
+void CStateMgr::OpenCloseDialog() {
+    const int id = m_nCurStateId;
+    if (id == 1 || id == 2 || id == 4 || m_nHallPage == 1 || m_nHallPage == 2) {
+        SetQuitDialog(new CQiutDlg());
+    } else {
+        SetOverlayDialog(new CActiveDegreeDlg());
+    }
+}
+
+void CStateMgr::DriveGlobalDialogs() {
+    for (CDlgBase** slot : {&m_pQuitDlg, &m_pOverlayDlg}) {
+        if (*slot == nullptr) continue;
+        (*slot)->Process();
+        if (!(*slot)->IsClosed()) continue;
+        delete *slot;
+        *slot = nullptr;
     }
 }
 
@@ -138,6 +180,7 @@ void CStateMgr::DeleteLeavingState() {
 
 void CStateMgr::Update() {
     UpdateNotice();
+    DriveGlobalDialogs();
     SendKeepAlive();
     if (m_nPendingStateId != 0 && (m_nPendingStateId != m_nCurStateId || m_nPendingStateId == STAR_AGENCY_STATE)) {
         m_nPrevStateId = m_nCurStateId;

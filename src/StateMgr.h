@@ -9,6 +9,7 @@
 
 using plat::CMsg;
 
+class CDlgBase;
 class IState;
 
 class CStateMgr {
@@ -42,6 +43,17 @@ public:
     int GetPendingStateId() const { return m_nPendingStateId; }
     int GetPrevStateId() const { return m_nPrevStateId; }
 
+    // The dialogs kept over every state: the quit confirmation and the overlay panel (which also
+    // hears every message). Each is driven every frame and deleted once finished; storing one
+    // replaces the dialog in that slot.
+    void SetQuitDialog(CDlgBase* dialog);
+    void SetOverlayDialog(CDlgBase* dialog);
+    CDlgBase* GetQuitDialog() const { return m_pQuitDlg; }
+    CDlgBase* GetOverlayDialog() const { return m_pOverlayDlg; }
+    // The main window's close request while no state loads: the quit confirmation in the login,
+    // the server selection, the contest lobby and on hall pages 1 and 2, the activity panel elsewhere.
+    void OpenCloseDialog();
+
     // The play-time notice: its text while one is shown (empty otherwise).
     const std::string& GetNoticeText() const { return m_noticeText; }
     bool IsNoticeActive() const { return m_nNoticeActive == 0; }
@@ -64,6 +76,7 @@ private:
     void SendKeepAlive();
     void OnPlayTimeNotice(CMsg& msg);
     void DeleteLeavingState();
+    void DriveGlobalDialogs();
     static plat::INetHandler* NetHandler();
     static bool LinkUp();
 
@@ -72,6 +85,8 @@ private:
     int m_nPendingStateId = 0;
     int m_nPrevStateId = 0;
     IState* m_pLeavingState = nullptr;
+    CDlgBase* m_pOverlayDlg = nullptr;
+    CDlgBase* m_pQuitDlg = nullptr;
     uint32_t m_dwNoticeStart = 0;
     int m_nNoticeActive = -1;
     int m_nNoticeKind = -1;

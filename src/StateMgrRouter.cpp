@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "BackgroundMgr.h"
+#include "DlgBase.h"
 #include "ItemExpiryMgr.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
@@ -87,6 +88,7 @@ void CStateMgr::OnPlayTimeNotice(CMsg& msg) {
     m_dwNoticeStart = plat::timeGetTime();
     m_nNoticeKind = kind;
     s_lastPlayTimeStep = q;
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->MessageBox(0, 1, 0, false);
     UpdateNotice();
 }
 
@@ -118,4 +120,8 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
             RequestServerSelection(*this);
         }
     }
+
+    // The overlay panel reads every message from its first field too, whatever the state read.
+    msg.Clear();
+    if (m_pOverlayDlg) m_pOverlayDlg->OnMessage(msg);
 }

@@ -16,6 +16,7 @@
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "VogUIMgr.h"
+#include "dialog/LoginDlg.h"
 #include "system/PostEffects.h"
 #include "system/RenderSysD3D.h"
 #include "system/Resource.h"
@@ -120,11 +121,19 @@ void CVogGameMgr::CheckLinkLost() {
     if (m_pStateMgr->IsBusy()) return;
     m_bLinkLostShown = 1;
     ++m_nLinkLostNotices;
-    // The message box that shows it and calls OnLinkLostConfirm comes with the UI manager.
-    LOG_WARNING("CVogGameMgr::Frame", LINK_LOST_TEXT);
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    ui->CloseMessageBox();
+    ui->ClearTips();
+    ui->HidePopMenuLayer();
+    ui->MessageBox(1, 0, 0, false);
+    ui->SetMessageBoxText("%s", LINK_LOST_TEXT);
+    if (CNoticeDlg* box = ui->GetMessageBox())
+        box->AddResultCallback(Ctl2D::MakeDelegate(this, &CVogGameMgr::OnLinkLostConfirm));
 }
 
-void CVogGameMgr::OnLinkLostConfirm() {
+void CVogGameMgr::OnLinkLostConfirm(int answer) {
+    (void)answer;
     m_bLinkLostShown = 0;
     if (m_pBackgroundMgr) m_pBackgroundMgr->Request(1);
     if (m_pStateMgr) m_pStateMgr->RequestState(1);

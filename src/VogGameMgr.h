@@ -39,8 +39,8 @@ public:
     void SaveScreenshot(const char* folder, const char* extension) override;
     void SetRecording(uint8_t recording) override { m_bRecording = recording; }
 
-    // The player confirmed the lost-link notice: back to the login.
-    void OnLinkLostConfirm();
+    // The player confirmed the lost-link notice (any answer): back to the login.
+    void OnLinkLostConfirm(int answer);
 
     bool IsLinkLostShown() const { return m_bLinkLostShown != 0; }
     // How often the lost-link notice opened (it opens once until confirmed).

@@ -1,6 +1,7 @@
 #include "VogUIMgr.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlStatic.h"
@@ -9,6 +10,7 @@
 #include "2DControl/UIEffect.h"
 #include "DlgBase.h"
 #include "StateMgr.h"
+#include "dialog/LoginDlg.h"
 #include "state/StateBase.h"
 #include "system/InputMgrDInput.h"
 #include "system/PackTable.h"
@@ -169,10 +171,28 @@ void CVogUIMgr::EmptyLayer(int layer) {
     std::vector<CCtlBase*> children;
     for (CCtlBase* child = window->GetFirstChild(); child; child = child->GetNextSibling()) children.push_back(child);
     window->DetachAllChildren();
+    ForgetNamesUnder(children);
     for (CCtlBase* child : children) delete child;
     if (layer == kLayerDialog) m_pDialogBackdrop = nullptr;
     if (layer == kLayerNotice) m_pNoticeBackdrop = nullptr;
     if (layer == kLayerModal) m_pModalBackdrop = nullptr;
+}
+
+// A dialog that outlives its layer (the overlay panel across a state change) then finds nothing
+// under the emptied layer's names instead of deleted controls.
+void CVogUIMgr::ForgetNamesUnder(const std::vector<CCtlBase*>& roots) {
+    std::unordered_set<const CSprite2D*> gone;
+    std::vector<CCtlBase*> pending = roots;
+    while (!pending.empty()) {
+        CCtlBase* control = pending.back();
+        pending.pop_back();
+        gone.insert(control);
+        for (CCtlBase* child = control->GetFirstChild(); child; child = child->GetNextSibling())
+            pending.push_back(child);
+    }
+    std::erase_if(m_controls, [&](const auto& entry) { return gone.count(entry.second) != 0; });
+    std::erase_if(m_animations,
+                  [&](const auto& entry) { return entry.second && gone.count(entry.second->GetTarget()) != 0; });
 }
 
 void CVogUIMgr::SetLayerDepth(int layer) {
@@ -482,6 +502,13 @@ void CVogUIMgr::UnregisterDialog(CDlgBase* dialog) {
 // --- input --------------------------------------------------------------------------------------
 
 bool CVogUIMgr::OnInput(const InputEvent& input) {
+    const bool taken = DispatchToLayers(input);
+    // A box answered by this input tells its callers now, when no control is handling it any more.
+    DeliverBoxAnswer();
+    return taken;
+}
+
+bool CVogUIMgr::DispatchToLayers(const InputEvent& input) {
     bool taken = false;
     if (m_layers[kLayerModal] && m_layers[kLayerModal]->DispatchInput(input)) taken = true;
     if (g_bModal) return taken;

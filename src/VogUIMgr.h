@@ -15,6 +15,8 @@
 #include "system/InputEvent.h"
 
 class CDlgBase;
+class CFangChenMiDlg;
+class CNoticeDlg;
 class CSpriteBatch;
 class CUIEffect;
 
@@ -28,14 +30,6 @@ class CCtlEdit;
 // The program-wide modal flag: set while layer 15 holds a modal screen.
 bool IsModalScreenOpen();
 
-// The notice dialog that serves as the message box: the manager forwards its texts to it.
-class IMessageBoxDlg {
-public:
-    virtual ~IMessageBoxDlg() = default;
-    virtual CDlgBase* Dialog() = 0;
-    virtual void SetText(const std::string& text) = 0;
-};
-
 class CVogUIMgr : public Ctl2D::ICtlHost, public Ctl2D::IControlRegistry {
 public:
     static constexpr int kLayerCount = 16;
@@ -43,9 +37,7 @@ public:
                          kLayerRankReward = 5, kLayerDialog = 6, kLayerNotice = 7, kLayerPopMenu = 8, kLayerTips = 9,
                          kLayerRecordOverlay = 10, kLayerPlayTime = 11, kLayerCall = 12, kLayer13 = 13,
                          kLayerSecurity = 14, kLayerModal = 15;
-    // Makes the message box (kind, a, b, c, silent; `c` is -1 for the four-value form).
-    using MessageBoxFactory = IMessageBoxDlg* (*)(int kind, int a, int b, int c, bool silent);
-    // Makes one of the owned dialogs; none when its class is not part of the program.
+    // Makes one of the owned dialogs built elsewhere; none when its class is not part of the program.
     using DialogFactory = CDlgBase* (*)();
 
     enum OwnedDialog { OWNED_PLAYTIME = 0, OWNED_SPEAKER = 1, OWNED_RANKREWARD = 2, OWNED_SECURITY = 3, OWNED_COUNT = 4 };
@@ -145,15 +137,18 @@ public:
     const std::vector<CDlgBase*>& GetDialogs() const { return m_dialogs; }
 
     // --- message box and owned dialogs (VogUIMgrDialogs.cpp) ---
-    static void SetMessageBoxFactory(MessageBoxFactory factory);
+    // The layer-11 notice is made by OpenLayer11Notice, not by a factory.
     static void SetDialogFactory(OwnedDialog which, DialogFactory factory);
-    IMessageBoxDlg* MessageBox(int kind, int a, int b, bool silent);
-    IMessageBoxDlg* MessageBoxEx(int kind, int a, int b, int c, bool silent);
+    // Replaces the box on screen (its callbacks are not called) by a new one of the kind.
+    CNoticeDlg* MessageBox(int kind, int showWindow, int reserved, bool silent);
+    CNoticeDlg* MessageBoxEx(int kind, int extra, int showWindow, int reserved, bool silent);
     // The text is used as it is: no caller's text is ever read as a format.
     void SetMessageBoxString(const std::string& text);
     void SetMessageBoxText(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void CloseMessageBox() { CloseNoticeScreen(); }
-    IMessageBoxDlg* GetMessageBox() const { return m_pMessageBox; }
+    CNoticeDlg* GetMessageBox() const { return m_pMessageBox; }
+    // Replaces the layer-11 notice by one showing the text.
+    CFangChenMiDlg* OpenLayer11Notice(const std::string& text);
     CDlgBase* OpenOwnedDialog(OwnedDialog which);
     CDlgBase* GetOwnedDialog(OwnedDialog which) const { return m_owned[which]; }
 
@@ -173,13 +168,17 @@ private:
     void DeleteSharedEdit();
     void CreateScreenFromXml(int layer, const char* path);
     void EmptyLayer(int layer);
+    void ForgetNamesUnder(const std::vector<Ctl2D::CCtlBase*>& roots);
     void SetLayerDepth(int layer);
     void AddBackdrop(int layer, Ctl2D::CCtlStatic*& backdrop, const char* name);
     void OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     void Begin2D(int z);
     void End2D();
     void RenderLayer(int layer);
+    bool DispatchToLayers(const InputEvent& input);
     void DriveOwnedDialogs();
+    // Runs the result callbacks of an answered box; the box outlives them even when they replace it.
+    void DeliverBoxAnswer();
     void StartFade(bool toBlack, uint32_t ms);
     void DeleteMessageBox();
     static bool StateLoading();
@@ -188,7 +187,11 @@ private:
     Ctl2D::CCtlStatic* m_layers[kLayerCount] = {};
     Ctl2D::CCtlStatic* m_slots[kLayerCount] = {};
     Ctl2D::CCtlEdit* m_pSharedEdit = nullptr;
-    IMessageBoxDlg* m_pMessageBox = nullptr;
+    CNoticeDlg* m_pMessageBox = nullptr;
+    // The box whose callbacks run now, and that box once they replaced or closed it: it is
+    // deleted when they have returned.
+    CNoticeDlg* m_pBoxInProcess = nullptr;
+    CNoticeDlg* m_pRetiredBox = nullptr;
     CDlgBase* m_owned[OWNED_COUNT] = {};
     plat::D3DXMATRIX m_ortho;
     uint8_t m_bFading = 0;

@@ -4,39 +4,41 @@
 
 #include "DlgBase.h"
 #include "VogUIMgr.h"
+#include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
 
 namespace {
 
-CVogUIMgr::MessageBoxFactory g_messageBoxFactory = nullptr;
 CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {};
 
 }  // namespace
 
-void CVogUIMgr::SetMessageBoxFactory(MessageBoxFactory factory) { g_messageBoxFactory = factory; }
-
 void CVogUIMgr::SetDialogFactory(OwnedDialog which, DialogFactory factory) {
-    if (which >= 0 && which < OWNED_COUNT) g_dialogFactories[which] = factory;
+    if (which > OWNED_PLAYTIME && which < OWNED_COUNT) g_dialogFactories[which] = factory;
 }
 
 void CVogUIMgr::DeleteMessageBox() {
-    IMessageBoxDlg* box = m_pMessageBox;
+    CNoticeDlg* box = m_pMessageBox;
     m_pMessageBox = nullptr;
-    if (box) delete box->Dialog();
+    if (box == nullptr) return;
+    if (box == m_pBoxInProcess) {
+        m_pRetiredBox = box;
+        return;
+    }
+    delete box;
 }
 
-IMessageBoxDlg* CVogUIMgr::MessageBox(int kind, int a, int b, bool silent) {
-    return MessageBoxEx(kind, a, b, -1, silent);
-}
-
-IMessageBoxDlg* CVogUIMgr::MessageBoxEx(int kind, int a, int b, int c, bool silent) {
+CNoticeDlg* CVogUIMgr::MessageBox(int kind, int showWindow, int reserved, bool silent) {
     DeleteMessageBox();
-    if (g_messageBoxFactory == nullptr) return nullptr;
-    m_pMessageBox = g_messageBoxFactory(kind, a, b, c, silent);
-    // The message box answers only to its buttons: Escape never reaches it through the list.
-    if (m_pMessageBox) UnregisterDialog(m_pMessageBox->Dialog());
+    m_pMessageBox = new CNoticeDlg(kind, showWindow, reserved, silent);
+    return m_pMessageBox;
+}
+
+CNoticeDlg* CVogUIMgr::MessageBoxEx(int kind, int extra, int showWindow, int reserved, bool silent) {
+    DeleteMessageBox();
+    m_pMessageBox = new CNoticeDlg(kind, extra, showWindow, reserved, silent);
     return m_pMessageBox;
 }
 
@@ -54,8 +56,25 @@ void CVogUIMgr::SetMessageBoxText(const char* format, ...) {
     m_pMessageBox->SetText(text);
 }
 
+void CVogUIMgr::DeliverBoxAnswer() {
+    CNoticeDlg* box = m_pMessageBox;
+    if (box == nullptr || !box->HasPendingAnswer()) return;
+    m_pBoxInProcess = box;
+    box->DeliverAnswer();
+    m_pBoxInProcess = nullptr;
+    delete m_pRetiredBox;
+    m_pRetiredBox = nullptr;
+}
+
+CFangChenMiDlg* CVogUIMgr::OpenLayer11Notice(const std::string& text) {
+    delete m_owned[OWNED_PLAYTIME];
+    auto* notice = new CFangChenMiDlg(text);
+    m_owned[OWNED_PLAYTIME] = notice;
+    return notice;
+}
+
 CDlgBase* CVogUIMgr::OpenOwnedDialog(OwnedDialog which) {
-    if (which < 0 || which >= OWNED_COUNT) return nullptr;
+    if (which <= OWNED_PLAYTIME || which >= OWNED_COUNT) return nullptr;
     delete m_owned[which];
     m_owned[which] = nullptr;
     if (g_dialogFactories[which] == nullptr) return nullptr;
@@ -65,10 +84,10 @@ CDlgBase* CVogUIMgr::OpenOwnedDialog(OwnedDialog which) {
 
 void CVogUIMgr::DriveOwnedDialogs() {
     if (StateLoading()) return;
+    DeliverBoxAnswer();
     if (m_pMessageBox) {
-        CDlgBase* box = m_pMessageBox->Dialog();
-        box->Process();
-        if (box->IsClosed()) CloseNoticeScreen();
+        m_pMessageBox->Process();
+        if (m_pMessageBox->IsClosed()) CloseNoticeScreen();
     }
     static const int kLayers[OWNED_COUNT] = {kLayerPlayTime, kLayerSpeaker, kLayerRankReward, kLayerSecurity};
     for (int which = 0; which < OWNED_COUNT; ++which) {

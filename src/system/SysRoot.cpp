@@ -276,5 +276,11 @@ void CSysRoot::SetQuitWhileBusy() {
     if (CStateMgr* states = CStateMgr::Instance()) states->m_bQuitWhileBusy = 1;
 }
 
-// The quit confirmation comes with the dialogs; until then a close request ends the client.
-void CSysRoot::OnCloseRequest() { plat::PostQuitMessage(0); }
+// Before the game manager has made the state manager there is nothing to confirm with.
+void CSysRoot::OnCloseRequest() {
+    if (CStateMgr* states = CStateMgr::Instance()) {
+        states->OpenCloseDialog();
+    } else {
+        plat::PostQuitMessage(0);
+    }
+}

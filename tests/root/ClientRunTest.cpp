@@ -226,7 +226,7 @@ TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
     EXPECT_TRUE(gameMgr.IsLinkLostShown());
 
-    gameMgr.OnLinkLostConfirm();
+    gameMgr.OnLinkLostConfirm(0);
     gameMgr.Frame();
     EXPECT_EQ(states.GetCurStateId(), 1);
     EXPECT_FALSE(gameMgr.IsLinkLostShown());

@@ -9,6 +9,7 @@
 #include "MsgMapDlg.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "dialog/LoginDlg.h"
 #include "system/RuntimeLog.h"
 
 using Ctl2D::CCtlBase;
@@ -320,58 +321,33 @@ TEST(UiDialogs, AwaitedIdsAreRemovedWithTheMovedEntrySkipped) {
     EXPECT_FALSE(dialog.ok);  // no result code at all is no success
 }
 
-namespace {
-
-class TestMessageBox : public CDlgBase, public IMessageBoxDlg {
-public:
-    TestMessageBox(int kind, int c) : kind(kind), c(c) { ++alive; }
-    ~TestMessageBox() override { --alive; }
-    CDlgBase* Dialog() override { return this; }
-    void SetText(const std::string& value) override { text = value; }
-    void Create() override { CVogUIMgr::Instance()->CreateNoticeScreen("Note\\n.xml", true); }
-
-    int kind, c;
-    std::string text;
-    static int alive;
-};
-int TestMessageBox::alive = 0;
-
-IMessageBoxDlg* MakeTestBox(int kind, int, int, int c, bool) { return new TestMessageBox(kind, c); }
-
-}  // namespace
-
 TEST(UiMessageBox, ReplacesTheOldBoxTakesTextsLiterallyAndCloses) {
-    UiSession ui({{"Note\\n.xml", ScreenXml(PressWindow("Note", 300, 300, 100, 100))},
-                  {"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))}});
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))}});
     CVogUIMgr& mgr = ui.Mgr();
     mgr.SetMessageBoxString("nothing to show it");  // no box: no effect
-    CVogUIMgr::SetMessageBoxFactory(&MakeTestBox);
-    mgr.MessageBox(1, 0, 0, false);
-    EXPECT_EQ(TestMessageBox::alive, 1);
-    auto* second = static_cast<TestMessageBox*>(mgr.MessageBoxEx(2, 0, 0, 9, false));
-    EXPECT_EQ(TestMessageBox::alive, 1);  // the first was deleted
-    EXPECT_EQ(second->c, 9);
+    CNoticeDlg* first = mgr.MessageBox(1, 0, 0, false);
+    ASSERT_NE(first, nullptr);
+    CNoticeDlg* second = mgr.MessageBoxEx(2, 0, 0, 9, false);
+    EXPECT_EQ(mgr.GetMessageBox(), second);  // the first was deleted
+    EXPECT_EQ(second->GetKind(), 2);
     EXPECT_TRUE(mgr.GetDialogs().empty());  // Escape never reaches the box
 
     mgr.SetMessageBoxString("100%s %n");
-    EXPECT_EQ(second->text, "100%s %n");
+    EXPECT_EQ(second->GetText(), "100%s %n");
     mgr.SetMessageBoxText("%s!", "与服务器连接中断");
-    EXPECT_EQ(second->text, "与服务器连接中断!");
+    EXPECT_EQ(second->GetText(), "与服务器连接中断!");
 
-    ui.Frame();  // driven: its screen opens on layer 7
-    EXPECT_TRUE(mgr.LayerHoldsScreen(7));
+    EXPECT_TRUE(mgr.LayerHoldsScreen(7));  // built at once on the notice layer
     EXPECT_TRUE(mgr.GetLayerWindow(3)->IsDisabled());
     second->Close();
-    ui.Frame();  // closed: layer emptied and the box deleted
-    EXPECT_EQ(TestMessageBox::alive, 0);
+    ui.Frames(10);  // the closing effects end: layer emptied and the box deleted
     EXPECT_EQ(mgr.GetMessageBox(), nullptr);
     EXPECT_FALSE(mgr.LayerHoldsScreen(7));
     EXPECT_FALSE(mgr.GetLayerWindow(3)->IsDisabled());
 
     mgr.MessageBox(1, 0, 0, true);
     mgr.CloseMessageBox();
-    EXPECT_EQ(TestMessageBox::alive, 0);
-    CVogUIMgr::SetMessageBoxFactory(nullptr);
+    EXPECT_EQ(mgr.GetMessageBox(), nullptr);
 }
 
 TEST(UiFade, FadesFollowTheClockAndStayBlackUntilFadedIn) {
@@ -440,13 +416,13 @@ TEST(UiDialogs, OwnedDialogsAreReplacedDrivenAndDeletedWhenClosedButNotWhileLoad
                   {"Pt\\p.xml", ScreenXml(PressWindow("Clock", 0, 0, 20, 20))},
                   {"Top\\t.xml", ScreenXml(PressWindow("Top", 0, 0, 800, 600))}});
     CVogUIMgr& mgr = ui.Mgr();
-    EXPECT_EQ(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_PLAYTIME), nullptr);  // no such dialog class
-    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_PLAYTIME, &MakeCallDialog);
-    mgr.OpenOwnedDialog(CVogUIMgr::OWNED_PLAYTIME);
-    auto* dialog = static_cast<LayoutDialog*>(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_PLAYTIME));
+    EXPECT_EQ(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_RANKREWARD), nullptr);  // no such dialog class
+    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_RANKREWARD, &MakeCallDialog);
+    mgr.OpenOwnedDialog(CVogUIMgr::OWNED_RANKREWARD);
+    auto* dialog = static_cast<LayoutDialog*>(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_RANKREWARD));
     EXPECT_EQ(g_ownedMade, 2);
     ASSERT_TRUE(ui.StartState());
-    mgr.CreateLayer11Screen("Pt\\p.xml");
+    mgr.CreateLayer5Screen("Pt\\p.xml");
     mgr.CreateLayer13Screen("Top\\t.xml");
     PressCounter top;
     CountPresses(mgr.FindControl("Top"), top);
@@ -462,9 +438,9 @@ TEST(UiDialogs, OwnedDialogsAreReplacedDrivenAndDeletedWhenClosedButNotWhileLoad
     EXPECT_TRUE(dialog->IsCreated());
     dialog->Close();
     ui.Frame();
-    EXPECT_EQ(mgr.GetOwnedDialog(CVogUIMgr::OWNED_PLAYTIME), nullptr);
-    EXPECT_FALSE(mgr.LayerHoldsScreen(11));
-    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_PLAYTIME, nullptr);
+    EXPECT_EQ(mgr.GetOwnedDialog(CVogUIMgr::OWNED_RANKREWARD), nullptr);
+    EXPECT_FALSE(mgr.LayerHoldsScreen(5));
+    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_RANKREWARD, nullptr);
 }
 
 TEST(UiLayers, BackdropsDarkenTheDialogAndNoticeLayersOnce) {

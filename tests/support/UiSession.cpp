@@ -1,13 +1,30 @@
 #include "UiSession.h"
 
+#include "DialogLayouts.h"
 #include "DlgBase.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 
+namespace {
+
+// The test's layouts, then the global dialogs' (message box, notices, quit, activity panel) that
+// the test does not replace: any screen may raise those.
+std::vector<std::pair<std::string, std::string>> WithGlobalDialogs(
+    std::vector<std::pair<std::string, std::string>> layouts) {
+    for (auto& global : GlobalDialogLayouts()) {
+        bool given = false;
+        for (const auto& layout : layouts) given = given || layout.first == global.first;
+        if (!given) layouts.push_back(std::move(global));
+    }
+    return layouts;
+}
+
+}  // namespace
+
 UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& layouts)
-    : m_pack(std::make_unique<LayoutPack>(layouts)) {
+    : m_pack(std::make_unique<LayoutPack>(WithGlobalDialogs(layouts))) {
     m_states = std::make_unique<CStateMgr>();
     m_states->SetStateFactory([](int) -> IState* { return new RecordingState(); });
     CStateMgr::s_keepAliveTime = 0;

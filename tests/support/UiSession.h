@@ -1,7 +1,7 @@
 // A whole UI on the null back ends for screen and dialog tests: render system, sprite batch and
 // fonts, a hand-driven clock with the instance manager (timers and network handler), the state
 // manager with a recording state, and the UI manager, with layouts from a UI pack written in the
-// test. Input goes in as the input manager delivers it and frames run on the injected clock, so
+// test (the global dialogs' generated layouts are always there too). Input goes in as the input manager delivers it and frames run on the injected clock, so
 // a test reads like the player's session:
 //
 //   UiSession ui({{"Dlg\\Shop.xml", ScreenXml(WindowElement("WinMainEffect", 100, 100, 200, 100))}});

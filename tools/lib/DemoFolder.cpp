@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
 #include "chat/EmoteTable.h"
@@ -94,6 +95,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
             !add(inUi + "ann.dat", tables.ann))
             return false;
     }
+
+    // The message box, the quit confirmation, the layer-11 notice and the activity panel.
+    for (const auto& [path, text] : GlobalDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);

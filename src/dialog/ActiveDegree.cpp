@@ -1,0 +1,380 @@
+#include "dialog/ActiveDegree.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlScrollBar.h"
+#include "2DControl/EftAnimation.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "dialog/DialogControls.h"
+#include "dialog/LoginDlg.h"
+#include "platform/core/Time.h"
+#include "system/PackTable.h"
+
+using Ctl2D::CCtlBase;
+using Ctl2D::CCtlElement;
+using Ctl2D::CCtlLabel;
+
+namespace {
+
+constexpr uint16_t MSG_ACTIVE_DEGREE_REQ = 62135;
+constexpr uint16_t MSG_ACTIVE_DEGREE_ACK = 62136;
+constexpr uint16_t MSG_REFINE_OPEN_REQ = 2139;
+constexpr uint16_t MSG_REFINE_LIST_ACK = 2140;
+constexpr uint16_t MSG_RUSH_SHOP_REQ = 59002;
+constexpr uint16_t MSG_RUSH_SHOP_ACK = 59003;
+constexpr uint16_t MSG_RUSH_SHOP_TIME_REQ = 59004;
+constexpr uint16_t MSG_RUSH_SHOP_TIME_ACK = 59005;
+constexpr uint16_t MSG_CHANNEL_EXIT_REQ = 1009;
+constexpr uint32_t TIME_REQUEST_MS = 15000;
+constexpr uint32_t TAB_CHANGE_MS = 5000;
+constexpr uint8_t LAST_OFFER_PHASE = 7;
+constexpr uint8_t ENDED_OFFER_PHASE = 8;
+
+// Experience needed for each level index; the top index 198 has none.
+const int32_t kLevelThresholds[199] = {
+    0, 200, 600, 1200, 2000, 3000, 4200, 5600, 7200, 9000, 11000, 19800, 23400, 27300, 31500, 36000, 40800,
+    45900, 51300, 57000, 63000, 126300, 138900, 152100, 165900, 180300, 195300, 210900, 227100, 243900, 261300,
+    372400, 397200, 422800, 449200, 476400, 504400, 533200, 562800, 593200, 624400, 656400, 689200, 722800,
+    757200, 792400, 828400, 865200, 902800, 941200, 980400, 1020400, 1061200, 1102800, 1145200, 1188400,
+    1232400, 1277200, 1322800, 1369200, 1416400, 1464400, 1513200, 1562800, 1613200, 1664400, 1716400, 1769200,
+    1822800, 1877200, 1932400, 1988400, 2045200, 2102800, 2161200, 2220400, 2280400, 2341200, 2402800, 2465200,
+    2528400, 2592400, 2657200, 2722800, 2789200, 2856400, 2924400, 2993200, 3062800, 3133200, 3204400, 3276400,
+    3349200, 3422800, 3497200, 3572400, 3648400, 3725200, 3801200, 3960400, 4000000, 4164000, 4332000, 4504000,
+    4680000, 4860000, 5044000, 5232000, 5424000, 5620000, 5820000, 6024000, 6232000, 6444000, 6660000, 6880000,
+    7104000, 7332000, 7564000, 7800000, 8040000, 8284000, 8532000, 8784000, 9040000, 9300000, 9564000, 9832000,
+    10104000, 10380000, 10660000, 10944000, 11232000, 11524000, 11820000, 12120000, 12424000, 12732000,
+    13044000, 13360000, 13680000, 14008000, 14344000, 14688000, 15040000, 15400000, 15768000, 16144000,
+    16528000, 16920000, 17320000, 17690600, 18110600, 18540600, 18980600, 19430600, 19890600, 20360600,
+    20840600, 21330600, 21830600, 22340600, 22860600, 23390600, 23930600, 24480600, 25040600, 25610600,
+    26190600, 26780600, 27380600, 27990600, 28610600, 29240600, 29880600, 30530600, 31190600, 31860600,
+    32540600, 33230600, 33940600, 34660600, 35390600, 36130600, 36880600, 37640600, 38410600, 39190600,
+    39980600, 40780600, 41590600, 42490600, 43540600, 44890600, 46690600, 49090600, 53890600, 59650600, 0
+};
+
+const char* const kCaptions[8] = {"玩家列表", "活动界面", "储物柜",   "道具包",
+                                  "伙伴信息", "云梭社区", "炼金手册", "培育种植"};
+const char* const kReminders[8] = {"您有%d位好友在线",       "您有%d个时限活可以参与", "您的%d件时装到期",
+                                   "您的%d件道具已到期",     "您的%d伙伴已到期",       "您的%d个每日任务未完成",
+                                   "您有%d件物品可以进行合成", "您有%d个果实可以收获"};
+// Which count of the panel answer each reminder row shows; -1 the craftable recipes.
+const int kReminderCount[8] = {0, 7, 3, 4, 5, 6, -1, 1};
+const CActiveDegreeDlg::Request kReminderRequest[8] = {
+    CActiveDegreeDlg::REQ_PLAYER_LIST, CActiveDegreeDlg::REQ_ACTIVITY, CActiveDegreeDlg::REQ_LOCKER,
+    CActiveDegreeDlg::REQ_ITEM_BAG,    CActiveDegreeDlg::REQ_PARTNER,  CActiveDegreeDlg::REQ_COMMUNITY,
+    CActiveDegreeDlg::REQ_ALCHEMY,     CActiveDegreeDlg::REQ_PLANTING};
+
+const char* const kExplanation =
+    "活动期间，玩家在“普通模式”、“自由模式”、“反键模式”中顺利完成游戏并累计相应盘数后就可分别兑换花蕾吉他、菲菲天使熊、呼啦夜空伞。（一天内同一个奖品只可领取一次，不可反复领取)";
+
+std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+
+void SendRequest(uint16_t id) { SendToServer(plat::CMsg(id), 0); }
+
+}  // namespace
+
+int32_t CActiveDegreeDlg::LevelThreshold(uint16_t index) {
+    return index <= kTopLevelIndex ? kLevelThresholds[index] : 0;
+}
+
+CActiveDegreeDlg::CActiveDegreeDlg() : m_dwLastTabChange(plat::timeGetTime()) {
+    SendRequest(MSG_ACTIVE_DEGREE_REQ);
+}
+
+CActiveDegreeDlg::~CActiveDegreeDlg() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
+}
+
+void CActiveDegreeDlg::Create() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    SelectPack("Datas\\UI.bin");
+    ui->CreateDialogScreen("ActiveDegree\\ActiveDegree.xml", true);
+    BindClick<CDlgBase>("Close", this, &CDlgBase::OnFinishClick);
+    BindClick<CDlgBase>("ComeBack", this, &CDlgBase::OnFinishClick);
+    BindClick("ExitGame", this, &CActiveDegreeDlg::OnExitClick);
+    SetControlShadow("EXP", 0xFF382084);
+    SetControlShadow("Level", 0xFF382084);
+    for (const char* name : {"Shopping", "MatchReq", "PkStar", "GoShopping", "Rob", "Save", "Piece", "Time",
+                             "MsgInfoScroll", "Original", "discount", "MatchList", "LabAction1", "LabAction2",
+                             "EdtActExplanation"})
+        HideControl(name);
+    BindClick("MatchReq", this, &CActiveDegreeDlg::OnMatchClick);
+    BindClick("PkStar", this, &CActiveDegreeDlg::OnPkStar);
+    BindClick("GoShopping", this, &CActiveDegreeDlg::OnShoppingClick);
+    if (auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("MsgInfoScroll")))
+        scroll->AddPosListener(Ctl2D::MakeDelegate(this, &CActiveDegreeDlg::OnScroll));
+    SetControlShadow("Rob", 0xFFC60EB6);
+    SetControlShadow("Save", 0xFFFFBA00);
+    SetControlShadow("Piece", 0xFFFFBA00);
+    SetControlShadow("Original", 0xFFF2E4FF);
+    SetControlShadow("discount", 0xFFF2E4FF);
+    const std::vector<PicRecord> ball = FindUiPicFrames("ActiveDegree\\OrangeBall.an", false);
+    if (!ball.empty()) m_orangeBall = ball.front();
+    for (int i = 1; i <= 5; ++i) {
+        BindClick(Numbered("Btn", i), this, &CActiveDegreeDlg::OnInfoTab);
+        if (i >= 3) DisableControl(Numbered("Btn", i));
+    }
+    for (int i = 1; i <= 8; ++i) {
+        BindClick(Numbered("MsgBoxBtn", i), this, &CActiveDegreeDlg::OnReminderButton);
+        DisableControl(Numbered("MsgBoxBtn", i));
+    }
+    SendRequest(MSG_REFINE_OPEN_REQ);
+    SendRequest(MSG_RUSH_SHOP_REQ);
+    SendRequest(MSG_RUSH_SHOP_TIME_REQ);
+    m_dwLastTimeRequest = plat::timeGetTime();
+    EnableByState();
+}
+
+void CActiveDegreeDlg::EnableByState() {
+    CStateMgr* states = CStateMgr::Instance();
+    const int state = states ? states->GetCurStateId() : 0;
+    std::vector<int> buttons;
+    bool shopping = false;
+    if (state == 6) {
+        buttons = {3, 4, 6, 7};
+    } else if (state == 15 || state == 26) {
+        buttons = {3, 4, 5, 6};
+        shopping = true;
+    }
+    // The community hall's own mode, which opens more of them there, belongs to the hall screen.
+    for (int n : buttons) EnableControl(Numbered("MsgBoxBtn", n), true);
+    if (shopping) EnableControl("GoShopping", true);
+}
+
+void CActiveDegreeDlg::OnExitClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (IsPress(code)) OnExitGameClick();
+}
+
+void CActiveDegreeDlg::OnShoppingClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (IsPress(code)) m_requests[REQ_SHOPPING] = 1;
+}
+
+void CActiveDegreeDlg::OnMatchClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (IsPress(code)) m_requests[REQ_MATCH] = 1;
+}
+
+void CActiveDegreeDlg::OnScroll(CCtlElement*, int32_t position) { Refresh(static_cast<uint32_t>(position)); }
+
+void CActiveDegreeDlg::OnReminderButton(uint32_t code, CCtlElement* source, uint32_t) {
+    if (!IsPress(code) || source == nullptr || m_nScroll != 0) return;
+    const std::string name = source->GetName();
+    for (int i = 1; i <= 8; ++i)
+        if (name == Numbered("MsgBoxBtn", i)) m_requests[kReminderRequest[i - 1]] = 1;
+}
+
+void CActiveDegreeDlg::OnPkStar(uint32_t code, CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    SetFinished();
+    SendRequest(MSG_CHANNEL_EXIT_REQ);
+}
+
+void CActiveDegreeDlg::OnInfoTab(uint32_t code, CCtlElement* source, uint32_t) {
+    if (!IsPress(code) || source == nullptr) return;
+    const std::string name = source->GetName();
+    for (int i = 1; i <= 5; ++i)
+        if (name == Numbered("Btn", i)) SelectInfoTab(static_cast<uint32_t>(i));
+}
+
+void CActiveDegreeDlg::SelectInfoTab(uint32_t index) {
+    for (int i = 1; i <= 4; ++i)
+        if (auto* tab = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(Numbered("Btn", i)))) tab->SetChecked(false);
+    if (auto* tab = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(Numbered("Btn", static_cast<int>(index)))))
+        tab->SetChecked(true);
+    m_nInfoTab = index;
+    if (index == 0) {
+        ShowControl("EdtActExplanation", true);
+        SetLabelText("EdtActExplanation", kExplanation);
+    }
+}
+
+void CActiveDegreeDlg::OnMessage(plat::CMsg& msg) {
+    switch (msg.GetID()) {
+        case MSG_ACTIVE_DEGREE_ACK: OnPanelAnswer(msg); break;
+        case MSG_REFINE_LIST_ACK: OnRefineList(msg); break;
+        case MSG_RUSH_SHOP_ACK: OnRushShop(msg); break;
+        case MSG_RUSH_SHOP_TIME_ACK: OnRushShopTime(msg); break;
+        default: break;
+    }
+}
+
+void CActiveDegreeDlg::OnPanelAnswer(plat::CMsg& msg) {
+    int32_t result = -1, exp = 0, nextMatch = -1, round[2] = {};
+    uint16_t level = 0;
+    uint8_t counts[8] = {};
+    std::string popular;
+    msg >> result;
+    if (msg.IsBad() || result != 0) return;
+    msg >> exp >> level;
+    for (uint8_t& count : counts) msg >> count;
+    msg >> nextMatch >> popular >> round[0] >> round[1];
+    // A short answer changes nothing.
+    if (msg.IsBad()) return;
+    m_nExp = exp;
+    m_nLevelIndex = level <= kTopLevelIndex ? level : kTopLevelIndex;
+    for (int i = 0; i < 8; ++i) m_counts[i] = counts[i];
+    m_nNextMatch = nextMatch;
+    m_strPopularMatch = popular.substr(0, 127);
+    m_nRound[0] = round[0];
+    m_nRound[1] = round[1];
+}
+
+void CActiveDegreeDlg::OnRefineList(plat::CMsg& msg) {
+    uint8_t skipped = 0, count = 0;
+    msg >> skipped >> count;
+    if (msg.IsBad()) return;
+    uint8_t materials[kMaterials] = {};
+    for (int i = 0; i < count; ++i) {
+        uint8_t index = 0, amount = 0;
+        msg >> index >> amount;
+        if (msg.IsBad()) return;
+        if (index < kMaterials) materials[index] = amount;
+    }
+    for (int i = 0; i < kMaterials; ++i) m_materials[i] = materials[i];
+    // The recipes of the alchemy manual are not part of the program yet: none counts as craftable.
+    m_nCraftable = 0;
+    Refresh(0);
+}
+
+void CActiveDegreeDlg::OnRushShop(plat::CMsg& msg) {
+    int32_t result = -1;
+    uint8_t phase = 0;
+    msg >> result >> phase;
+    if (msg.IsBad() || result != 0) return;
+    m_nPhase = phase;
+    if (phase > LAST_OFFER_PHASE) {
+        m_bOfferValid = 0;
+        return;
+    }
+    uint32_t goods = 0, pieces = 0, price = 0, values[6] = {};
+    msg >> goods >> pieces >> values[0] >> values[1] >> price >> values[2] >> values[3] >> values[4] >> values[5];
+    if (msg.IsBad()) return;
+    m_nGoodsId = goods;
+    m_nPiecesLeft = pieces;
+    m_nPrice = price;
+    for (int i = 0; i < 6; ++i) m_offerValues[i] = values[i];
+    // Showing the offer needs the goods' catalogue entry, which the program does not have yet, so
+    // the offer stays invalid and its tab is not offered.
+}
+
+void CActiveDegreeDlg::OnRushShopTime(plat::CMsg& msg) {
+    int32_t result = -1;
+    uint8_t phase = 0;
+    msg >> result >> phase;
+    if (msg.IsBad() || result != 0) return;
+    if (phase != m_nPhase) SendRequest(MSG_RUSH_SHOP_REQ);
+    m_nPhase = phase;
+    const uint32_t now = plat::timeGetTime();
+    if (phase <= LAST_OFFER_PHASE) {
+        int32_t seconds = 0;
+        msg >> seconds;
+        if (msg.IsBad()) return;
+        // The most negative value has no positive twin: it counts as the largest.
+        m_nCountdown = seconds >= 0 ? seconds : (seconds == INT32_MIN ? INT32_MAX : -seconds);
+        m_dwCountdownStart = m_dwLastTimeRequest = now;
+        if (phase == LAST_OFFER_PHASE) {
+            uint32_t goods = 0, pieces = 0;
+            msg >> goods >> pieces;
+            if (msg.IsBad()) return;
+            m_nGoodsId = goods;
+            m_nPiecesLeft = pieces;
+            if (auto* label = dynamic_cast<CCtlLabel*>(FindControl("Piece")))
+                label->SetNumber(static_cast<int32_t>(pieces));
+        }
+    } else if (phase == ENDED_OFFER_PHASE) {
+        m_nCountdown = 0;
+        m_dwCountdownStart = m_dwLastTimeRequest = now;
+    }
+}
+
+void CActiveDegreeDlg::Refresh(uint32_t scroll) {
+    m_nScroll = scroll;
+    while (m_nLevelIndex < kTopLevelIndex && kLevelThresholds[m_nLevelIndex] < m_nExp) ++m_nLevelIndex;
+    if (scroll != 0) return;
+    char text[128];
+    for (int i = 0; i < 8; ++i) {
+        SetLabelText(Numbered("MsgBtnName", i + 1), kCaptions[i]);
+        const int count = kReminderCount[i] < 0 ? m_nCraftable : m_counts[kReminderCount[i]];
+        std::snprintf(text, sizeof(text), kReminders[i], count);
+        SetLabelText(Numbered("MsgBoxInfo", i + 1), text);
+    }
+    const int64_t missing = m_nLevelIndex >= kTopLevelIndex ? 0 : int64_t{kLevelThresholds[m_nLevelIndex]} - m_nExp;
+    SetLabelText("EXP", std::to_string(missing));
+    if (m_nLevelIndex + 1 < 196) {
+        SetLabelText("Level", std::to_string(m_nLevelIndex + 1));
+    } else {
+        std::snprintf(text, sizeof(text), "S%d", m_nLevelIndex - 194);
+        SetLabelText("Level", text);
+    }
+    FillMatchList();
+}
+
+void CActiveDegreeDlg::FillMatchList() {
+    auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("MatchList"));
+    if (list == nullptr) return;
+    list->DeleteAllItems();
+    std::vector<std::string> rows;
+    char text[256];
+    if (m_nNextMatch == -1) {
+        rows.push_back("您未参与任何比赛");
+    } else {
+        char clock[16];
+        const uint8_t minutes = static_cast<uint8_t>(m_nNextMatch / 60);
+        const uint8_t seconds = static_cast<uint8_t>(m_nNextMatch % 60);
+        std::snprintf(clock, sizeof(clock), "%02d:%02d", minutes, seconds);
+        std::snprintf(text, sizeof(text), "您下一场比赛将于%s开始", clock);
+        rows.push_back(text);
+        std::snprintf(text, sizeof(text), "您目前处于%d进%d的晋级赛", m_nRound[0], m_nRound[1]);
+        rows.push_back(text);
+    }
+    if (!m_strPopularMatch.empty()) {
+        std::snprintf(text, sizeof(text), "最火爆场次为%s", m_strPopularMatch.c_str());
+        rows.push_back(text);
+    }
+    for (const std::string& row : rows) {
+        const int32_t index = list->AddItem("");
+        list->SetItemStyle(index, 0, m_orangeBall.handle, m_orangeBall.left, m_orangeBall.top, m_orangeBall.right,
+                           m_orangeBall.bottom, m_orangeBall.rectSet != 0);
+        list->SetItemText(index, 1, row.c_str());
+    }
+}
+
+void CActiveDegreeDlg::Update() {
+    const uint32_t now = plat::timeGetTime();
+    if (m_dwCountdownStart != 0 && m_dwCountdownStart <= now) {
+        int64_t left = int64_t{m_nCountdown} - (now - m_dwCountdownStart) / 1000;
+        if (left < 0) {
+            // Asked once when the countdown has run out, not again every frame until the answer.
+            if (m_nPhase <= LAST_OFFER_PHASE) SendRequest(MSG_RUSH_SHOP_TIME_REQ);
+            m_nCountdown = 0;
+            m_dwCountdownStart = now;
+            left = 0;
+        }
+        char text[32];
+        std::snprintf(text, sizeof(text), "%02d:%02d:%02d", static_cast<int>(left / 3600),
+                      static_cast<int>(left / 60 % 60), static_cast<int>(left % 60));
+        SetLabelText("Time", text);
+    }
+    if (now - m_dwLastTimeRequest > TIME_REQUEST_MS) {
+        SendRequest(MSG_RUSH_SHOP_TIME_REQ);
+        m_dwLastTimeRequest = now;
+    }
+    if (now - m_dwLastTabChange > TAB_CHANGE_MS) {
+        if (m_bOfferValid) {
+            m_nInfoTab %= 3;
+            EnableControl("Btn3", true);
+            ShowControl("Time", true);
+        } else {
+            m_nInfoTab %= 2;
+            HideControl("Time");
+        }
+        SelectInfoTab(m_nInfoTab);
+        ++m_nInfoTab;
+        m_dwLastTabChange = now;
+    }
+}

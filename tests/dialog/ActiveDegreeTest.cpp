@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
+#include "ControlLookup.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "dialog/ActiveDegree.h"
+#include "dialog/LoginDlg.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+struct PanelAnswer {
+    int32_t exp = 0;
+    uint16_t level = 0;
+    std::vector<uint8_t> counts = std::vector<uint8_t>(8, 0);
+    int32_t nextMatch = -1;
+    std::string popular;
+    int32_t round[2] = {16, 8};
+};
+
+plat::CMsg AnswerMsg(const PanelAnswer& a) {
+    plat::CMsg msg(62136);
+    msg << int32_t{0} << a.exp << a.level;
+    for (uint8_t count : a.counts) msg << count;
+    msg << a.nextMatch << a.popular << a.round[0] << a.round[1];
+    msg.Clear();
+    return msg;
+}
+
+plat::CMsg RefineList(std::vector<std::pair<uint8_t, uint8_t>> materials) {
+    plat::CMsg msg(2140);
+    msg << uint8_t{0} << static_cast<uint8_t>(materials.size());
+    for (auto [index, count] : materials) msg << index << count;
+    msg.Clear();
+    return msg;
+}
+
+std::string LabelText(const std::string& name) {
+    auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+    return label ? label->GetText() : "<no label>";
+}
+
+std::vector<std::string> MatchRows() {
+    std::vector<std::string> rows;
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("MatchList"));
+    if (list == nullptr) return rows;
+    for (int32_t row = 0; row < list->GetRowCount(); ++row) {
+        std::string text;
+        list->GetItemText(row, 1, text);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+void Press(const std::string& name) {
+    CCtlBase* control = FindControl(name);
+    ASSERT_NE(control, nullptr) << name;
+    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+}
+
+class ActiveDegreeTest : public ::testing::Test {
+protected:
+    ActiveDegreeTest() {
+        panel = new CActiveDegreeDlg();
+        ui.States().SetOverlayDialog(panel);
+        ui.Frame();
+    }
+    // The panel shows what it was told once the alchemy list has come.
+    void Show(const PanelAnswer& answer) {
+        plat::CMsg msg = AnswerMsg(answer);
+        ui.States().OnNetMessage(msg);
+        plat::CMsg list = RefineList({});
+        ui.States().OnNetMessage(list);
+    }
+
+    UiSession ui;
+    CActiveDegreeDlg* panel = nullptr;
+};
+
+struct LevelCase {
+    uint16_t level;
+    int32_t exp;
+    std::string shown;
+    int64_t missing;
+};
+
+TEST_F(ActiveDegreeTest, LevelAndMissingExperienceFollowTheTable) {
+    const LevelCase cases[] = {
+        {194, CActiveDegreeDlg::LevelThreshold(194) - 5, "195", 5},
+        {195, 0, "S1", CActiveDegreeDlg::LevelThreshold(195)},
+        {198, 0, "S4", 0},
+        {0, 1000, "4", 200},  // raised in one refresh: 0, 200 and 600 lie below
+        {0, 2000000000, "S4", 0},
+        {0, -7, "1", 7},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE("level index " + std::to_string(c.level) + ", experience " + std::to_string(c.exp));
+        // Each case starts from a fresh panel: the level index only rises.
+        panel = new CActiveDegreeDlg();
+        ui.States().SetOverlayDialog(panel);
+        ui.Frame();
+        PanelAnswer answer;
+        answer.level = c.level;
+        answer.exp = c.exp;
+        Show(answer);
+        EXPECT_EQ(LabelText("Level"), c.shown);
+        EXPECT_EQ(LabelText("EXP"), std::to_string(c.missing));
+    }
+}
+
+TEST_F(ActiveDegreeTest, RemindersShowTheirCountsAndTheMatchListItsRows) {
+    PanelAnswer answer;
+    answer.counts = {3, 4, 99, 5, 6, 7, 8, 9};
+    answer.nextMatch = 3725;
+    answer.popular = "总决赛";
+    Show(answer);
+    EXPECT_EQ(LabelText("MsgBtnName1"), "玩家列表");
+    EXPECT_EQ(LabelText("MsgBoxInfo1"), "您有3位好友在线");
+    EXPECT_EQ(LabelText("MsgBoxInfo2"), "您有9个时限活可以参与");
+    EXPECT_EQ(LabelText("MsgBoxInfo3"), "您的5件时装到期");
+    EXPECT_EQ(LabelText("MsgBoxInfo7"), "您有0件物品可以进行合成");
+    EXPECT_EQ(LabelText("MsgBoxInfo8"), "您有4个果实可以收获");
+    EXPECT_EQ(MatchRows(), (std::vector<std::string>{"您下一场比赛将于62:05开始", "您目前处于16进8的晋级赛",
+                                                     "最火爆场次为总决赛"}));
+    answer.nextMatch = -1;
+    answer.popular.clear();
+    Show(answer);
+    EXPECT_EQ(MatchRows(), (std::vector<std::string>{"您未参与任何比赛"}));
+
+    // Damaged answers change nothing.
+    plat::CMsg refused(62136);
+    refused << int32_t{1} << int32_t{5000};
+    refused.Clear();
+    plat::CMsg shortAnswer(62136);
+    shortAnswer << int32_t{0} << int32_t{5000} << uint16_t{3};
+    shortAnswer.Clear();
+    panel->OnMessage(refused);
+    panel->OnMessage(shortAnswer);
+    plat::CMsg list = RefineList({{255, 1}, {200, 3}, {26, 2}});
+    panel->OnMessage(list);
+    EXPECT_EQ(LabelText("Level"), "1");
+}
+
+TEST_F(ActiveDegreeTest, RemindersAndButtonsSetTheirRequestFlags) {
+    const std::pair<int, CActiveDegreeDlg::Request> rows[] = {
+        {1, CActiveDegreeDlg::REQ_PLAYER_LIST}, {2, CActiveDegreeDlg::REQ_ACTIVITY}, {3, CActiveDegreeDlg::REQ_LOCKER},
+        {4, CActiveDegreeDlg::REQ_ITEM_BAG},    {5, CActiveDegreeDlg::REQ_PARTNER},  {6, CActiveDegreeDlg::REQ_COMMUNITY},
+        {7, CActiveDegreeDlg::REQ_ALCHEMY},     {8, CActiveDegreeDlg::REQ_PLANTING}};
+    for (auto [button, request] : rows) {
+        EXPECT_EQ(panel->RequestFlag(request), 0);
+        Press("MsgBoxBtn" + std::to_string(button));
+        EXPECT_EQ(panel->RequestFlag(request), 1) << button;
+    }
+    Press("GoShopping");
+    Press("MatchReq");
+    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_SHOPPING), 1);
+    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH), 1);
+    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_NINTH), 0);
+    // Outside every screen the reminders are disabled.
+    for (int i = 1; i <= 8; ++i) EXPECT_TRUE(FindControl("MsgBoxBtn" + std::to_string(i))->IsDisabled());
+
+    panel->Refresh(3);  // scrolled: the reminders do nothing
+    panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER) = 0;
+    Press("MsgBoxBtn3");
+    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER), 0);
+
+    Press("ComeBack");
+    ui.Frame();
+    EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
+    EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(6));
+}
+
+TEST_F(ActiveDegreeTest, WithoutAnOfferTheTabsAlternateBetweenTheFirstTwo) {
+    auto checked = [](int n) {
+        auto* tab = dynamic_cast<CCtl3StateButton*>(FindControl("Btn" + std::to_string(n)));
+        return tab != nullptr && tab->IsChecked();
+    };
+    std::vector<uint32_t> tabs;
+    for (int i = 0; i < 4; ++i) {
+        ui.Frame(5001);
+        tabs.push_back(panel->GetInfoTab() - 1);  // the tab just selected
+        EXPECT_FALSE(FindControl("Time")->IsVisible());
+    }
+    EXPECT_EQ(tabs, (std::vector<uint32_t>{1, 0, 1, 0}));
+    EXPECT_FALSE(checked(1));
+    EXPECT_TRUE(FindControl("EdtActExplanation")->IsVisible());
+    ui.Frame(5001);
+    EXPECT_TRUE(checked(1));
+    EXPECT_FALSE(checked(2));
+}
+
+// The panel stays over the states; a state change empties its layer, and it must then find
+// nothing rather than the deleted controls.
+TEST_F(ActiveDegreeTest, ThePanelOutlivesItsControlsAcrossAStateChange) {
+    ASSERT_NE(FindControl("Time"), nullptr);
+    ui.States().RequestState(1);
+    EXPECT_EQ(FindControl("Time"), nullptr);
+    EXPECT_EQ(FindControl("MsgBoxBtn1"), nullptr);
+    PanelAnswer answer;
+    answer.nextMatch = 100;
+    Show(answer);
+    ui.Frames(3, 5001);
+    EXPECT_EQ(ui.States().GetOverlayDialog(), panel);
+    panel->SetFinished();
+    ui.Frame();
+    EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
+}
+
+TEST(ActiveDegreeRequests, ThePanelAsksForItsDataAndTheTimeOnceWhenTheCountdownEnds) {
+    UiSession ui;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    peer.Expect(62135);
+    peer.Expect(2139);
+    peer.Expect(59002);
+    peer.Expect(59004);
+    auto* panel = new CActiveDegreeDlg();
+    ui.States().SetOverlayDialog(panel);
+    ui.Frame();
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+
+    // Phase 3 with 10 s left (sent negative); a phase change asks for the offer again.
+    peer.Expect(59002);
+    plat::CMsg time(59005);
+    time << int32_t{0} << uint8_t{3} << int32_t{-10};
+    time.Clear();
+    panel->OnMessage(time);
+    ui.Frame(0);
+    EXPECT_EQ(dynamic_cast<CCtlLabel*>(FindControl("Time"))->GetText(), "00:00:10");
+    ui.Frame(9000);
+    EXPECT_EQ(dynamic_cast<CCtlLabel*>(FindControl("Time"))->GetText(), "00:00:01");
+    peer.Expect(59004);  // once, not every frame
+    peer.Expect(1009);
+    ui.Frame(2000);
+    ui.Frames(5);
+    Press("PkStar");
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    ui.Frame();
+    EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
+}
+
+TEST(ActiveDegreeClose, TheCloseRequestOpensThePanelOrTheQuitDialogByState) {
+    UiSession ui;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    CStateMgr& states = ui.States();
+    struct Case {
+        int state;
+        int hallPage;
+        bool quit;
+    };
+    const Case cases[] = {{1, 0, true},  {2, 0, true},  {4, 0, true},  {16, 1, true},
+                          {16, 2, true}, {16, 0, false}, {3, 0, false}, {6, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + ", hall page " + std::to_string(c.hallPage));
+        states.RequestState(c.state);
+        ui.Frame();
+        ASSERT_EQ(states.GetCurStateId(), c.state);
+        states.SetHallPage(c.hallPage);
+        states.OpenCloseDialog();
+        EXPECT_EQ(dynamic_cast<CQiutDlg*>(states.GetQuitDialog()) != nullptr, c.quit);
+        EXPECT_EQ(dynamic_cast<CActiveDegreeDlg*>(states.GetOverlayDialog()) != nullptr, !c.quit);
+        ui.Frame();
+        if (c.state == 6) {  // the waiting room offers the locker, item bag, community and alchemy rows
+            for (int i = 1; i <= 8; ++i) {
+                const bool offered = i == 3 || i == 4 || i == 6 || i == 7;
+                EXPECT_EQ(FindControl("MsgBoxBtn" + std::to_string(i))->IsDisabled(), !offered) << i;
+            }
+        }
+        states.SetQuitDialog(nullptr);
+        states.SetOverlayDialog(nullptr);
+    }
+}
+
+}  // namespace
