@@ -18,6 +18,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "chat/ChatInputRules.h"
+#include "data/RoomInfo.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
 #include "platform/core/Registry.h"
@@ -84,6 +85,7 @@ std::string LiveManagers() {
     mark("soundsystem", CSysMusic::Instance());
     mark("soundplayer", CSoundPlayer::Instance());
     mark("effects", g_p3DEftMgr);
+    mark("room", CRoomInfo::Instance());
     mark("chatrules", CChatInputRules::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("dlgresult", CDlgResult::Instance());
@@ -118,7 +120,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items names soundsystem "
-                  "soundplayer effects chatrules serverconfig dlgresult states scene blur");
+                  "soundplayer effects room chatrules serverconfig dlgresult states scene blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
     }
