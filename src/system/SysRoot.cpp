@@ -11,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/WordFilter.h"
+#include "data/ItemCatalog.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -108,6 +109,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CResourceMgr();
     new CItemExpiryMgr();
     new CNameList();
+    new CItemCatalog();
     new CSysMusic();
     new CSoundPlayer();
     new C3DEftMgr();
@@ -238,6 +240,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
     DeleteGlobal(g_p3DEftMgr);
+    DeleteInstance<CItemCatalog>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();

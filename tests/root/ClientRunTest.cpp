@@ -18,6 +18,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "chat/ChatInputRules.h"
+#include "data/ItemCatalog.h"
 #include "data/RoomInfo.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
@@ -82,6 +83,7 @@ std::string LiveManagers() {
     mark("resources", g_pResourceMgr);
     mark("items", CItemExpiryMgr::Instance());
     mark("names", CNameList::Instance());
+    mark("catalog", CItemCatalog::Instance());
     mark("soundsystem", CSysMusic::Instance());
     mark("soundplayer", CSoundPlayer::Instance());
     mark("effects", g_p3DEftMgr);
@@ -119,7 +121,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(root.GetPhase(), 1);
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
-                  "window render instances cameras input uipics fonts resources items names soundsystem "
+                  "window render instances cameras input uipics fonts resources items names catalog soundsystem "
                   "soundplayer effects room chatrules serverconfig dlgresult states scene blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
