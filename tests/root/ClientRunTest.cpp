@@ -111,14 +111,23 @@ public:
         if (++frames == 1) {
             liveAtFirstFrame = LiveManagers();
             proifoCount = CProifoTable::Instance()->GetCount();
+            // A countdown that has run out fires in this very frame.
+            CCountdownMgr* countdowns = CCountdownMgr::Instance();
+            countdowns->CreateGroup(77);
+            countdowns->AddListener(77, Ctl2D::MakeDelegate(this, &WatchedGameMgr::OnCountdown));
+            countdowns->ResetAndSet(77, 0);
         }
         CVogGameMgr::Frame();
+        if (frames == 1) countdownFiredInFirstFrame = countdownsFired == 1;
         lastStateId = CStateMgr::Instance()->GetCurStateId();
     }
     int frames = 0;
     int lastStateId = -1;
     std::string liveAtFirstFrame;
     size_t proifoCount = 0;
+    int countdownsFired = 0;
+    bool countdownFiredInFirstFrame = false;
+    void OnCountdown(const char*) { ++countdownsFired; }
 };
 
 TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
@@ -138,6 +147,8 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
                   "radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
+        EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
+        EXPECT_EQ(gameMgr.countdownsFired, 1);
         EXPECT_EQ(LiveManagers(), "");
     }
     EXPECT_EQ(CSysRoot::Instance(), nullptr);
