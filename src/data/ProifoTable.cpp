@@ -4,17 +4,13 @@
 
 #include "data/RoomWire.h"
 #include "system/PackFile.h"
+#include "system/LittleEndian.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
 namespace {
 
 CProifoTable* g_pProifoTable = nullptr;
-
-uint32_t ReadIndexU32(const std::vector<uint8_t>& bytes, size_t offset) {
-    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
-           uint32_t(bytes[offset + 3]) << 24;
-}
 
 }  // namespace
 
@@ -29,7 +25,7 @@ CProifoTable* CProifoTable::Instance() { return g_pProifoTable; }
 bool CProifoTable::Parse(const std::vector<uint8_t>& index, const std::vector<uint8_t>& texts,
                          std::vector<std::pair<uint32_t, std::string>>& entries) {
     if (index.size() < 4) return false;
-    const uint64_t count = ReadIndexU32(index, 0);
+    const uint64_t count = LoadLe32(index.data());
     if (index.size() - 4 < count * 4 || texts.size() / RECORD_SIZE < count) return false;
     entries.clear();
     entries.reserve(size_t(count));
@@ -38,7 +34,7 @@ bool CProifoTable::Parse(const std::vector<uint8_t>& index, const std::vector<ui
         // A record without its zero keeps what fits before the zero GetText adds, whole characters only.
         char text[RECORD_SIZE];
         CopyTextCut(text, sizeof(text), std::string_view(record, strnlen(record, RECORD_SIZE)));
-        entries.emplace_back(ReadIndexU32(index, 4 + i * 4), text);
+        entries.emplace_back(LoadLe32(index.data() + 4 + i * 4), text);
     }
     return true;
 }

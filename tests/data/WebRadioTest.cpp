@@ -50,7 +50,8 @@ TEST_F(WebRadioTest, StartsOnePlayerOnThePageAndStopEndsItAndRestoresTheMusic) {
     radio.Start();
     radio.Start();  // already playing: no second player
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], (std::vector<std::string>{"/usr/bin/radio-player", "https://radio.example.org/live?a=1&b=2"}));
+    EXPECT_EQ(started[0],
+              (std::vector<std::string>{"/usr/bin/radio-player", "https://radio.example.org/live?a=1&b=2"}));
     EXPECT_FALSE(radio.IsReady());
     EXPECT_EQ(settings.GetBGVolume(), 40);
     radio.Stop();
