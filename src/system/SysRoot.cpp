@@ -11,6 +11,10 @@
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/WordFilter.h"
+#include "data/CountdownMgr.h"
+#include "data/GardenStore.h"
+#include "data/GenderOptionList.h"
+#include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -107,16 +111,20 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CVogUIMgr();
     new CResourceMgr();
     new CItemExpiryMgr();
+    new CGenderOptionList();
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
     new C3DEftMgr();
     new CRoomInfo();
     new CChatInputRules();
+    new CGardenStore();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
+    new CProifoTable();
     new CDlgResult();
+    new CCountdownMgr();
     CWindowWnd::SetHost(this);
 }
 
@@ -142,6 +150,7 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Load();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
 }
@@ -228,6 +237,7 @@ void CSysRoot::Shutdown() {
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
+    if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Release();
 }
 
 void CSysRoot::DestroyAll() {
@@ -239,6 +249,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CRoomInfo>();
     DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemExpiryMgr>();
+    DeleteInstance<CGenderOptionList>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
     DeleteInstance<CFontMgr>();
@@ -259,7 +270,10 @@ void CSysRoot::DestroyAll() {
         recommend->Exit();
         delete recommend;
     }
+    DeleteInstance<CProifoTable>();
+    DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();
+    DeleteInstance<CCountdownMgr>();
 }
 
 void CSysRoot::OnActivate(int active) {
