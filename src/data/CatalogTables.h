@@ -1,11 +1,8 @@
-// What the item catalogue reads of tables that other parts of the client keep: the dress tables
-// and the item text table. The owner of those tables installs an adapter; without one, every
-// lookup finds nothing.
+// What the item catalogue reads of the dress tables, which the character side of the client
+// keeps. Their owner installs an adapter; without one, every lookup finds nothing.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 
 class ICatalogTables {
 public:
@@ -16,8 +13,6 @@ public:
     virtual int32_t GetPetDressFlag(uint32_t itemId) = 0;
     // The pet kind an item fits, 100 for every kind.
     virtual int32_t GetPetKind(uint32_t itemId) = 0;
-    // Replaces `descriptions` by the item text table, unless the table is empty.
-    virtual void CopyDescriptions(std::unordered_map<uint32_t, std::string>& descriptions) = 0;
 };
 
 // Not owned; null removes the adapter.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/CatalogTables.h"
+#include "data/ProifoTable.h"
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
@@ -329,7 +330,7 @@ void CItemCatalog::OnCatalogStamp(CMsg& msg) {
         LogDamaged(msg);
         return;
     }
-    if (g_pCatalogTables) g_pCatalogTables->CopyDescriptions(descriptions);
+    if (const CProifoTable* texts = CProifoTable::Instance()) texts->CopyTo(descriptions);
     if (listsBuilt) return;
     const uint32_t oldStamp = stamp;
     stamp = serverStamp;

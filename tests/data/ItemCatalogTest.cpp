@@ -16,6 +16,7 @@ protected:
     const CItemInfo& Item(size_t i) const { return *catalog.items.at(i); }
 
     FakeCatalogTables tables;
+    FakeProifoTable texts;
     RecordingCatalog catalog;
 };
 
@@ -210,7 +211,7 @@ TEST_F(ItemCatalogTest, SetPagesNameTheirPiecesAndEndWithTheLists) {
 }
 
 TEST_F(ItemCatalogTest, StampAnswer) {
-    tables.texts[3001] = "说明";
+    texts.texts[3001] = "说明";
     // A new stamp with the download flag fetches the rows.
     Deliver(StampMsg(9, 1));
     EXPECT_EQ(catalog.Sent(), "5014:0");
@@ -235,7 +236,7 @@ TEST_F(ItemCatalogTest, StampAnswer) {
     EXPECT_EQ(kept.Folder().ReadFile("iteminfo.dat").substr(4, 4), std::string("\x0c\0\0\0", 4));
 
     // Once built, only the descriptions follow the server.
-    tables.texts[3001] = "新说明";
+    texts.texts[3001] = "新说明";
     CMsg later = StampMsg(13, 1);
     kept.OnMessage(later);
     EXPECT_EQ(kept.stamp, 12u);
@@ -272,7 +273,7 @@ TEST_F(ItemCatalogTest, DamagedMessagesChangeNothing) {
         EXPECT_FALSE(catalog.listsBuilt);
         EXPECT_EQ(catalog.Sent(), "");
     }
-    EXPECT_EQ(tables.copies, 0);
+    EXPECT_EQ(texts.copies, 0);
     EXPECT_FALSE(catalog.Folder().ReadFile("iteminfo.dat").size());
 }
 

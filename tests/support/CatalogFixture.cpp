@@ -72,7 +72,7 @@ int32_t FakeCatalogTables::GetPetKind(uint32_t itemId) {
     return found == petKind.end() ? -1 : found->second;
 }
 
-void FakeCatalogTables::CopyDescriptions(std::unordered_map<uint32_t, std::string>& out) {
+void FakeProifoTable::CopyTo(std::unordered_map<uint32_t, std::string>& destination) const {
     ++copies;
-    if (!texts.empty()) out = texts;
+    if (!texts.empty()) destination = texts;
 }

@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "data/CatalogTables.h"
 #include "data/ItemCatalog.h"
+#include "data/ProifoTable.h"
 #include "platform/net/Msg.h"
 
 struct CatalogRow {
@@ -68,11 +69,17 @@ public:
     uint32_t GetDressCategory(uint32_t itemId) override;
     int32_t GetPetDressFlag(uint32_t itemId) override;
     int32_t GetPetKind(uint32_t itemId) override;
-    void CopyDescriptions(std::unordered_map<uint32_t, std::string>& out) override;
 
     std::map<uint32_t, uint32_t> dress;
     std::map<uint32_t, int32_t> petFlag;
     std::map<uint32_t, int32_t> petKind;
+};
+
+// An item text table whose texts a test sets; counts the catalogue's copies.
+class FakeProifoTable : public CProifoTable {
+public:
+    void CopyTo(std::unordered_map<uint32_t, std::string>& destination) const override;
+
     std::unordered_map<uint32_t, std::string> texts;
-    int copies = 0;
+    mutable int copies = 0;
 };
