@@ -11,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/WordFilter.h"
+#include "data/PartnerMgr.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -115,6 +116,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CChatInputRules();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
+    new CPartnerMgr();
     new CCursorMgr();
     new CDlgResult();
     CWindowWnd::SetHost(this);
@@ -142,6 +144,7 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Initialize();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
 }
@@ -228,6 +231,7 @@ void CSysRoot::Shutdown() {
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Release();
 }
 
 void CSysRoot::DestroyAll() {
@@ -259,6 +263,7 @@ void CSysRoot::DestroyAll() {
         recommend->Exit();
         delete recommend;
     }
+    DeleteInstance<CPartnerMgr>();
     DeleteInstance<CDlgResult>();
 }
 

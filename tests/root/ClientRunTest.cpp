@@ -18,6 +18,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "chat/ChatInputRules.h"
+#include "data/PartnerMgr.h"
 #include "data/RoomInfo.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
@@ -88,6 +89,7 @@ std::string LiveManagers() {
     mark("room", CRoomInfo::Instance());
     mark("chatrules", CChatInputRules::Instance());
     mark("serverconfig", CServerConfig::Instance());
+    mark("partner", CPartnerMgr::Instance());
     mark("dlgresult", CDlgResult::Instance());
     mark("states", CStateMgr::Instance());
     mark("scene", g_pSceneMgr);
@@ -120,7 +122,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items names soundsystem "
-                  "soundplayer effects room chatrules serverconfig dlgresult states scene blur");
+                  "soundplayer effects room chatrules serverconfig partner dlgresult states scene blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
     }
