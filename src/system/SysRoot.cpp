@@ -11,7 +11,11 @@
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/WordFilter.h"
+#include "data/CountdownMgr.h"
+#include "data/GardenStore.h"
+#include "data/GenderOptionList.h"
 #include "data/PartnerMgr.h"
+#include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -108,17 +112,21 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CVogUIMgr();
     new CResourceMgr();
     new CItemExpiryMgr();
+    new CGenderOptionList();
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
     new C3DEftMgr();
     new CRoomInfo();
     new CChatInputRules();
+    new CGardenStore();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CPartnerMgr();
     new CCursorMgr();
+    new CProifoTable();
     new CDlgResult();
+    new CCountdownMgr();
     CWindowWnd::SetHost(this);
 }
 
@@ -145,6 +153,7 @@ void CSysRoot::Startup1() {
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
     if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Initialize();
+    if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Load();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
 }
@@ -232,6 +241,7 @@ void CSysRoot::Shutdown() {
     if (m_pWindow) m_pWindow->Destroy();
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
     if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Release();
+    if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Release();
 }
 
 void CSysRoot::DestroyAll() {
@@ -243,6 +253,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CRoomInfo>();
     DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemExpiryMgr>();
+    DeleteInstance<CGenderOptionList>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
     DeleteInstance<CFontMgr>();
@@ -264,7 +275,10 @@ void CSysRoot::DestroyAll() {
         delete recommend;
     }
     DeleteInstance<CPartnerMgr>();
+    DeleteInstance<CProifoTable>();
+    DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();
+    DeleteInstance<CCountdownMgr>();
 }
 
 void CSysRoot::OnActivate(int active) {
