@@ -50,7 +50,6 @@ class IPartnerOwnPlayer {
 public:
     virtual std::string GetOwnName() const = 0;
     virtual void SetOwnCoins(int32_t coins) = 0;
-    virtual bool OwnHasItem(int32_t itemId) const = 0;
 
 protected:
     ~IPartnerOwnPlayer() = default;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,9 +33,7 @@ class FakeOwnPlayer : public IPartnerOwnPlayer {
 public:
     std::string GetOwnName() const override { return name; }
     void SetOwnCoins(int32_t value) override { coins = value; }
-    bool OwnHasItem(int32_t itemId) const override { return items.count(itemId) > 0; }
 
     std::string name = "本人";
     int32_t coins = -1;
-    std::set<int32_t> items;
 };
