@@ -16,17 +16,6 @@ namespace {
 std::mutex g_lock;
 ProcessLauncher g_launcher;
 
-ProcessId SpawnDirect(const std::vector<std::string>& args) {
-    if (args.empty() || args[0].empty()) return 0;
-    std::vector<std::string> copies(args);
-    std::vector<char*> argv;
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
-    return pid;
-}
-
 void KillAndReap(ProcessId process) {
     if (process <= 0) return;
     // Ending the process outright, as the game did; it may already have ended on its own.
@@ -36,6 +25,17 @@ void KillAndReap(ProcessId process) {
 }
 
 }  // namespace
+
+ProcessId SpawnProcess(const std::vector<std::string>& args) {
+    if (args.empty() || args[0].empty()) return 0;
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    return pid;
+}
 
 void SetProcessLauncher(ProcessLauncher launcher) {
     std::lock_guard<std::mutex> guard(g_lock);
@@ -48,7 +48,7 @@ ProcessId StartProcess(const std::vector<std::string>& argv) {
         std::lock_guard<std::mutex> guard(g_lock);
         start = g_launcher.start;
     }
-    return start ? start(argv) : SpawnDirect(argv);
+    return start ? start(argv) : SpawnProcess(argv);
 }
 
 void EndProcess(ProcessId process) {

@@ -15,6 +15,8 @@ using ProcessId = int32_t;
 // Starts argv[0] (looked up on PATH when it has no '/') with the rest as its arguments; 0 when
 // it does not start.
 ProcessId StartProcess(const std::vector<std::string>& argv);
+// The same, never through a test's launcher (for programs that hand work on and end at once).
+ProcessId SpawnProcess(const std::vector<std::string>& argv);
 // Ends a process that StartProcess started and reaps it; 0 is ignored.
 void EndProcess(ProcessId process);
 
