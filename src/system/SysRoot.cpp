@@ -14,6 +14,7 @@
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
+#include "data/PartnerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
@@ -121,6 +122,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CGardenStore();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
+    new CPartnerMgr();
     new CCursorMgr();
     new CProifoTable();
     new CDlgResult();
@@ -150,6 +152,7 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Initialize();
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Load();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
@@ -237,6 +240,7 @@ void CSysRoot::Shutdown() {
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Release();
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Release();
 }
 
@@ -270,6 +274,7 @@ void CSysRoot::DestroyAll() {
         recommend->Exit();
         delete recommend;
     }
+    DeleteInstance<CPartnerMgr>();
     DeleteInstance<CProifoTable>();
     DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();
