@@ -27,7 +27,7 @@ constexpr uint16_t MSG_ITEM_PAGE_ACK = 5015;
 
 // The fewest bytes a row of 5015 and a set of 5011 take on the wire (a row's name may be empty).
 constexpr size_t MIN_ROW_BYTES = 4 + 1 + 4 + 1 + 4 + 2 + 2 + 2 + 2 + 1;
-constexpr size_t SET_BYTES = 4 + CItemSetInfo::PIECE_COUNT * (4 + 2 + 2);
+constexpr size_t SET_WIRE_BYTES = 4 + CItemSetInfo::PIECE_COUNT * (4 + 2 + 2);
 
 constexpr uint32_t kPillIds[] = {100002, 100003, 100004, 100005, 100006, 100007, 100020, 100021, 100022, 100023,
                                  100024, 100025, 100030, 100031, 100032, 100033, 100034, 100035, 100036, 100037,
@@ -68,7 +68,7 @@ const char* PetSubTab(uint32_t category, uint32_t itemId) {
     return nullptr;
 }
 
-void LogDamaged(const CMsg& msg) {
+void LogDamagedCatalogMessage(const CMsg& msg) {
     LOG_WARNING("CItemCatalog::OnMessage", "damaged message " + std::to_string(msg.GetID()) + " ignored");
 }
 
@@ -199,6 +199,12 @@ void CItemCatalog::DeleteRow(CItemInfo* row) {
     drop(currentPets43000);
     drop(currentPets42000);
     for (auto& list : m_listStore) drop(*list);
+    auto [first, last] = m_byRecordId.equal_range(row->recordId);
+    for (auto at = first; at != last; ++at) {
+        if (at->second != row) continue;
+        m_byRecordId.erase(at);
+        break;
+    }
     for (auto* maps : {onSaleById, offSaleById, setById})
         for (int c = 0; c < 2; ++c) std::erase_if(maps[c], [row](const auto& entry) { return entry.second == row; });
     delete row;
@@ -214,9 +220,11 @@ void CItemCatalog::AddRow(CItemInfo* row, bool joinsGoldLeaf) {
         static_cast<CItemInfo&>(*set) = *row;
         delete row;
         setItems.push_back(set);
+        m_byRecordId.emplace(set->recordId, set);
         return;
     }
     items.push_back(row);
+    m_byRecordId.emplace(row->recordId, row);
     if (row->onSale) onSaleItems.push_back(row);
     if (joinsGoldLeaf && row->currency == 6) goldLeafAll.push_back(row);
 }
@@ -226,7 +234,7 @@ void CItemCatalog::OnItemPage(CMsg& msg) {
     uint8_t more = 0;
     msg >> count >> more;
     if (msg.IsBad() || count > msg.GetRemaining() / MIN_ROW_BYTES) {
-        LogDamaged(msg);
+        LogDamagedCatalogMessage(msg);
         return;
     }
     // The whole page is read before anything changes, so a damaged page changes nothing.
@@ -241,7 +249,7 @@ void CItemCatalog::OnItemPage(CMsg& msg) {
         msg.ReadString(text);
         msg >> rowCount >> days >> row->level >> row->percent;
         if (msg.IsBad()) {
-            LogDamaged(msg);
+            LogDamagedCatalogMessage(msg);
             return;
         }
         row->onSale = onSale != 0;
@@ -255,10 +263,8 @@ void CItemCatalog::OnItemPage(CMsg& msg) {
         CItemInfo* row = owned.release();
         lastRecordId = row->recordId;
         std::vector<CItemInfo*> earlier;
-        for (CItemInfo* held : items)
-            if (held->recordId == row->recordId) earlier.push_back(held);
-        for (CItemSetInfo* held : setItems)
-            if (held->recordId == row->recordId) earlier.push_back(held);
+        auto [first, last] = m_byRecordId.equal_range(row->recordId);
+        for (auto at = first; at != last; ++at) earlier.push_back(at->second);
         for (CItemInfo* old : earlier) DeleteRow(old);
         if (std::string_view(row->subTabText) == "药丸") pillItems.insert(row->itemId);
         AddRow(row, true);
@@ -277,8 +283,8 @@ void CItemCatalog::OnSetPage(CMsg& msg) {
     uint32_t page = 0, count = 0;
     uint8_t more = 0;
     msg >> page >> count >> more;
-    if (msg.IsBad() || count > msg.GetRemaining() / SET_BYTES) {
-        LogDamaged(msg);
+    if (msg.IsBad() || count > msg.GetRemaining() / SET_WIRE_BYTES) {
+        LogDamagedCatalogMessage(msg);
         return;
     }
     struct SetForm {
@@ -296,7 +302,7 @@ void CItemCatalog::OnSetPage(CMsg& msg) {
         }
     }
     if (msg.IsBad()) {
-        LogDamaged(msg);
+        LogDamagedCatalogMessage(msg);
         return;
     }
     setPageIndex = page;
@@ -327,7 +333,7 @@ void CItemCatalog::OnCatalogStamp(CMsg& msg) {
     uint32_t serverStamp = 0, unused = 0, download = 0, unused2 = 0;
     msg >> serverStamp >> unused >> download >> unused2;
     if (msg.IsBad()) {
-        LogDamaged(msg);
+        LogDamagedCatalogMessage(msg);
         return;
     }
     if (const CProifoTable* texts = CProifoTable::Instance()) texts->CopyTo(descriptions);

@@ -67,19 +67,22 @@ public:
     void SaveSetInfo();
     // False, leaving the catalogue as it was, when the records do not fill the file exactly.
     bool ReadItemRecords(const std::vector<uint8_t>& file);
+    // False, reading nothing, when setinfo.dat is missing or damaged.
     bool LoadSetInfo();
     // The folder of the two cache files; empty is the working folder.
     void SetCacheFolder(std::string folder) { m_cacheFolder = std::move(folder); }
 
-    // Shop lists.
+    // Shop lists, built once per catalogue; the end of the build fires `builtCallbacks`.
     void BuildLists();
     void BuildSetLists();
     // The list of a key (base + 255 x currency + 11111 x sub-tab); null when no such list exists.
     ItemList* FindList(uint32_t key);
     ItemList* FindSetList(uint32_t key);
-    // -1 when the tab code has no base; the base of a category's tab code; 0 when none.
+    // The list base of a tab code, -1 for an unknown code.
     static int32_t GetTabBase(uint32_t tabCode);
+    // The tab code whose sub-tab names a category's rows use, 0 for none.
     static uint32_t GetCategoryTab(uint32_t category);
+    // Position 0 is the whole tab; empty for a tab without sub-tabs.
     static const std::vector<std::string>& GetSubTabNames(uint32_t tabCode);
     void SelectGoldLeafList(uint8_t gender, uint8_t group);
     bool SearchByName(std::string_view keyword, uint8_t gender, uint8_t currencyTab);
@@ -93,6 +96,7 @@ public:
     uint8_t listsBuilt = 0;
     uint32_t setPageIndex = 0;
 
+    // `items`, `setItems` and `setDefinitions` own their rows; every other list points into them.
     ItemList items;
     ItemList onSaleItems;
     std::vector<CItemSetInfo*> setItems;
@@ -100,6 +104,7 @@ public:
     std::unordered_map<uint32_t, std::string> descriptions;
     std::set<uint32_t> pillItems;
     std::map<uint32_t, int32_t> previewIndex;
+    // A screen that goes before the lists are built withdraws its delegate with Remove.
     Ctl2D::CListenerVector<> builtCallbacks;
 
     // Filled by BuildLists.
@@ -129,6 +134,8 @@ private:
     void AddToSubTabLists(CItemInfo* row, uint32_t key, uint32_t tabCode);
 
     std::string m_cacheFolder;
+    // The rows of `items` and `setItems` by record id, so that a page replaces rows at once.
+    std::unordered_multimap<uint32_t, CItemInfo*> m_byRecordId;
     std::vector<std::unique_ptr<ItemList>> m_listStore;
     std::map<uint32_t, ItemList*> m_lists;
     std::map<uint32_t, ItemList*> m_setLists;

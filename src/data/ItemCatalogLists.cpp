@@ -11,11 +11,11 @@ constexpr uint32_t CURRENCY_STEP = 255;
 constexpr uint32_t SUB_TAB_STEP = 11111;
 constexpr uint32_t SUB_TABS = 8;
 
-bool InRange(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
+bool IdInRange(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
 
 // Items that never show in their category's tab.
 bool IsHiddenFromTab(uint32_t itemId) {
-    return InRange(itemId, 1421, 1432) || InRange(itemId, 30560, 30567) ||
+    return IdInRange(itemId, 1421, 1432) || IdInRange(itemId, 30560, 30567) ||
            IsOneOfIds(itemId, {2532, 2533, 12848, 12849, 13765, 13766, 16419, 16422, 21539, 21540});
 }
 
@@ -37,11 +37,11 @@ constexpr TabBase kTabBases[] = {
 bool IsSelfTab(uint32_t code) {
     const uint32_t base = code - code % 1000;
     if (code % 1000 > 1) return false;
-    return InRange(base, 11000, 16000) || InRange(base, 21000, 25000) || InRange(base, 31000, 34000) ||
-           InRange(base, 41000, 45000);
+    return IdInRange(base, 11000, 16000) || IdInRange(base, 21000, 25000) || IdInRange(base, 31000, 34000) ||
+           IdInRange(base, 41000, 45000);
 }
 
-bool SortsBefore(const CItemInfo* a, const CItemInfo* b) {
+bool ShopOrderBefore(const CItemInfo* a, const CItemInfo* b) {
     if (a->isNew != b->isNew) return a->isNew > b->isNew;
     return a->itemId > b->itemId;
 }
@@ -76,7 +76,7 @@ uint32_t CItemCatalog::GetCategoryTab(uint32_t category) {
     default: break;
     }
     const uint32_t base = category - category % 1000;
-    if (category % 1000 <= 1 && (InRange(base, 11000, 16000) || InRange(base, 21000, 25000) || InRange(base, 41000, 45000)))
+    if (category % 1000 <= 1 && (IdInRange(base, 11000, 16000) || IdInRange(base, 21000, 25000) || IdInRange(base, 41000, 45000)))
         return base;
     return 0;
 }
@@ -246,7 +246,7 @@ void CItemCatalog::BuildLists() {
         if (hasMap) onSaleById[cur].emplace(row->itemId, row);
         row->AddOwnOption();
     }
-    for (auto& list : m_listStore) std::stable_sort(list->begin(), list->end(), SortsBefore);
+    for (auto& list : m_listStore) std::stable_sort(list->begin(), list->end(), ShopOrderBefore);
     BuildSetLists();
 }
 
@@ -266,8 +266,8 @@ void CItemCatalog::BuildSetLists() {
         auto put = [&](uint32_t k) {
             if (ItemList* list = FindSetList(k)) list->push_back(row);
         };
-        if (InRange(row->itemId, 600000, 699999)) {
-            if (InRange(row->itemId, 640001, 649999)) {
+        if (IdInRange(row->itemId, 600000, 699999)) {
+            if (IdInRange(row->itemId, 640001, 649999)) {
                 put(row->itemId % 2 ? key + 1 : key);
             } else {
                 put(key + 1);
@@ -279,7 +279,7 @@ void CItemCatalog::BuildSetLists() {
         if (cur <= 1) setById[cur].emplace(row->itemId, row);
         row->AddOwnOption();
     }
-    for (auto& [key, list] : m_setLists) std::stable_sort(list->begin(), list->end(), SortsBefore);
+    for (auto& [key, list] : m_setLists) std::stable_sort(list->begin(), list->end(), ShopOrderBefore);
     listsBuilt = 1;
     builtCallbacks.Fire();
 }
@@ -322,13 +322,13 @@ void CItemCatalog::FillCurrentPetList(uint32_t category, int32_t petKind, uint8_
         bool take = false;
         if (currencyTab == 255 && row->currency == 1) {
             if (pet.itemId < 1000120) {
-                take = InRange(row->itemId, 1020000, 1050999) && anyKind;
+                take = IdInRange(row->itemId, 1020000, 1050999) && anyKind;
             } else if (pet.itemId == 1000122 || pet.itemId == 1000123) {
                 const uint32_t top = pet.stage == 1 ? 1051999 : pet.stage == 2 ? 1052999 : pet.stage == 3 ? 1053999 : 0;
-                take = kind == petKind && top != 0 && InRange(row->itemId, 1051000, top);
+                take = kind == petKind && top != 0 && IdInRange(row->itemId, 1051000, top);
             }
         } else if (currencyTab == 0 && row->currency == 0) {
-            take = InRange(row->itemId, 1020000, 1099999) && anyKind;
+            take = IdInRange(row->itemId, 1020000, 1099999) && anyKind;
         }
         if (take) list->push_back(row);
     }

@@ -116,6 +116,14 @@ TEST_F(ItemCatalogCacheTest, WhatIsWrittenReadsBack) {
     reader->OnMessage(same);
     EXPECT_EQ(reader->Sent(), "");
     EXPECT_TRUE(reader->listsBuilt);
+    ASSERT_EQ(reader->FindSetList(455)->size(), 1u);
+
+    // A row read from the cache is replaced by a later row of its record id, lists included.
+    plat::CMsg replacing = ItemPageMsg({{.recordId = 13, .itemId = 150005}}, true);
+    reader->OnMessage(replacing);
+    EXPECT_TRUE(reader->setItems.empty());
+    EXPECT_TRUE(reader->FindSetList(455)->empty());
+    EXPECT_EQ(reader->items.size(), 4u);
 }
 
 TEST_F(ItemCatalogCacheTest, DamagedItemFilesAreRefusedWhole) {
