@@ -14,6 +14,7 @@
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
+#include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
@@ -114,6 +115,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CItemExpiryMgr();
     new CGenderOptionList();
     new CNameList();
+    new CItemCatalog();
     new CSysMusic();
     new CSoundPlayer();
     new C3DEftMgr();
@@ -252,6 +254,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
     DeleteGlobal(g_p3DEftMgr);
+    DeleteInstance<CItemCatalog>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteInstance<CGenderOptionList>();
     DeleteGlobal(g_pResourceMgr);
