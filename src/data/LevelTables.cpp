@@ -77,12 +77,12 @@ uint16_t LevelFromExperience(int32_t experience) {
     return experience == -1 ? NO_EXPERIENCE_LEVEL : LevelInTable(kExperience, experience);
 }
 
-uint16_t FameLevelFromPoints(int32_t famePoints) {
+uint16_t LevelFromFame(int32_t famePoints) {
     // Entries 79 and 80 are equal: level 80 begins where 79 would end.
     return std::min(LevelInTable(kFame, famePoints), TOP_FAME_LEVEL);
 }
 
-uint16_t Level3FromPoints(int32_t level3Points) { return LevelInTable(kLevel3, level3Points); }
+uint16_t LevelFromGradePoints(int32_t level3Points) { return LevelInTable(kLevel3, level3Points); }
 
 AngelProgress GetAngelProgress(int angelLevel, int32_t angelPoints) {
     const int level = std::clamp(angelLevel, 0, TOP_ANGEL_LEVEL);

@@ -22,8 +22,8 @@ int32_t AngelThreshold(int level);
 // The player level of an experience (NO_EXPERIENCE_LEVEL for -1), the popularity level of
 // popularity points and the dance grade of grade points.
 uint16_t LevelFromExperience(int32_t experience);
-uint16_t FameLevelFromPoints(int32_t famePoints);
-uint16_t Level3FromPoints(int32_t level3Points);
+uint16_t LevelFromFame(int32_t famePoints);
+uint16_t LevelFromGradePoints(int32_t level3Points);
 
 // The progress towards the next angel level as the information pages draw it: the bar's share
 // in per cent (0-100) and the threshold the text " %d/%d" shows after the points.
