@@ -21,14 +21,19 @@ bool ReadRewardNumbers(const std::vector<std::string_view>& fields, size_t count
     return true;
 }
 
-bool ReadSingleReward(std::string_view line, SingleReward& row) {
-    const std::vector<std::string_view> fields = SplitBlankFields(line);
-    int32_t n[4] = {};
-    if (fields.size() < SINGLE_REWARD_FIELDS || !ReadRewardNumbers(fields, 4, n)) return false;
+// Fields 1-4, the same in both kinds of row.
+void SetCoinsAndCounts(SingleReward& row, const int32_t* n) {
     row.gCoinReward = n[0];
     row.mCoinReward = n[1];
     row.maleItemCount = n[2];
     row.femaleItemCount = n[3];
+}
+
+bool ReadSingleReward(std::string_view line, SingleReward& row) {
+    const std::vector<std::string_view> fields = SplitBlankFields(line);
+    int32_t n[4] = {};
+    if (fields.size() < SINGLE_REWARD_FIELDS || !ReadRewardNumbers(fields, 4, n)) return false;
+    SetCoinsAndCounts(row, n);
     row.maleText = RewardText(fields[4]);
     row.femaleText = RewardText(fields[5]);
     return true;
@@ -38,10 +43,7 @@ bool ReadColourReward(std::string_view line, ColourReward& row) {
     const std::vector<std::string_view> fields = SplitBlankFields(line);
     int32_t n[10] = {};
     if (fields.size() < COLOUR_REWARD_FIELDS || !ReadRewardNumbers(fields, 10, n)) return false;
-    row.gCoinReward = n[0];
-    row.mCoinReward = n[1];
-    row.maleItemCount = n[2];
-    row.femaleItemCount = n[3];
+    SetCoinsAndCounts(row, n);
     row.rewardValue = n[4];
     row.modeValue0 = n[5];
     row.modeExtra1 = n[6];
