@@ -11,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/WordFilter.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -107,6 +108,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CVogUIMgr();
     new CResourceMgr();
     new CItemExpiryMgr();
+    new CPlayerMgr();
     new CNameList();
     new CSysMusic();
     new CSoundPlayer();
@@ -253,6 +255,7 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(m_pLog);
     DeleteInstance<CChatInputRules>();
     DeleteInstance<CSysMusic>();
+    DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();

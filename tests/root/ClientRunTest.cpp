@@ -18,6 +18,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "chat/ChatInputRules.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
@@ -81,6 +82,7 @@ std::string LiveManagers() {
     mark("fonts", CFontMgr::Instance());
     mark("resources", g_pResourceMgr);
     mark("items", CItemExpiryMgr::Instance());
+    mark("players", CPlayerMgr::Instance());
     mark("names", CNameList::Instance());
     mark("soundsystem", CSysMusic::Instance());
     mark("soundplayer", CSoundPlayer::Instance());
@@ -119,7 +121,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(root.GetPhase(), 1);
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
-                  "window render instances cameras input uipics fonts resources items names soundsystem "
+                  "window render instances cameras input uipics fonts resources items players names soundsystem "
                   "soundplayer effects room chatrules serverconfig dlgresult states scene blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(LiveManagers(), "");
