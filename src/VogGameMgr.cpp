@@ -16,6 +16,8 @@
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "VogUIMgr.h"
+#include "data/CountdownMgr.h"
+#include "data/WebRadio.h"
 #include "dialog/LoginDlg.h"
 #include "system/PostEffects.h"
 #include "system/RenderSysD3D.h"
@@ -44,7 +46,7 @@ IGameMgr::~IGameMgr() {
 IGameMgr* IGameMgr::Instance() { return g_pGameMgr; }
 
 CVogGameMgr::~CVogGameMgr() {
-    if (m_pStateMgr || m_pBackgroundMgr) Release();
+    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio) Release();
 }
 
 void CVogGameMgr::Initialize() {
@@ -58,6 +60,8 @@ void CVogGameMgr::Initialize() {
     m_pStateMgr->Start();
     m_pSceneMgr = new CSceneMgr();
     m_pSceneMgr->ReserveQueues();
+    m_pWebRadio = new CWebRadio();
+    m_pWebRadio->Init();
     m_pBlur = new CGaussianBlur(128, 3, 0);
     m_bLinkLostShown = 0;
     m_bRecording = 0;
@@ -74,6 +78,9 @@ void CVogGameMgr::Release() {
     m_pBlur = nullptr;
     delete m_pSceneMgr;
     m_pSceneMgr = nullptr;
+    if (m_pWebRadio) m_pWebRadio->Stop();
+    delete m_pWebRadio;
+    m_pWebRadio = nullptr;
     CArcFile::EndArc();
 }
 
@@ -84,6 +91,7 @@ void CVogGameMgr::Frame() {
 }
 
 void CVogGameMgr::Update() {
+    if (CCountdownMgr* countdowns = CCountdownMgr::Instance()) countdowns->Update();
     CInstanceMgr* instances = CInstanceMgr::Instance();
     if (instances) {
         if (INormalTimer* normal = instances->GetNormalTimer()) normal->Advance();

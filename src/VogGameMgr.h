@@ -8,6 +8,7 @@ class CBackgroundMgr;
 class CStateMgr;
 class CSceneMgr;
 class CGaussianBlur;
+class CWebRadio;
 
 // What the engine reaches the game through.
 class IGameMgr {
@@ -61,6 +62,7 @@ private:
     CStateMgr* m_pStateMgr = nullptr;
     CSceneMgr* m_pSceneMgr = nullptr;
     CGaussianBlur* m_pBlur = nullptr;
+    CWebRadio* m_pWebRadio = nullptr;
     uint8_t m_bLinkLostShown = 0;
     uint8_t m_bRecording = 0;
     int m_nLinkLostNotices = 0;

@@ -11,7 +11,11 @@
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/WordFilter.h"
+#include "data/CountdownMgr.h"
+#include "data/GardenStore.h"
+#include "data/GenderOptionList.h"
 #include "data/PlayerMgr.h"
+#include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -108,6 +112,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CVogUIMgr();
     new CResourceMgr();
     new CItemExpiryMgr();
+    new CGenderOptionList();
     new CPlayerMgr();
     new CNameList();
     new CSysMusic();
@@ -115,10 +120,13 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new C3DEftMgr();
     new CRoomInfo();
     new CChatInputRules();
+    new CGardenStore();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
     new CCursorMgr();
+    new CProifoTable();
     new CDlgResult();
+    new CCountdownMgr();
     CWindowWnd::SetHost(this);
 }
 
@@ -144,6 +152,7 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Load();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
 }
@@ -230,6 +239,7 @@ void CSysRoot::Shutdown() {
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
+    if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Release();
 }
 
 void CSysRoot::DestroyAll() {
@@ -241,6 +251,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CRoomInfo>();
     DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemExpiryMgr>();
+    DeleteInstance<CGenderOptionList>();
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
     DeleteInstance<CFontMgr>();
@@ -262,7 +273,10 @@ void CSysRoot::DestroyAll() {
         recommend->Exit();
         delete recommend;
     }
+    DeleteInstance<CProifoTable>();
+    DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();
+    DeleteInstance<CCountdownMgr>();
 }
 
 void CSysRoot::OnActivate(int active) {

@@ -18,8 +18,13 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "chat/ChatInputRules.h"
+#include "data/CountdownMgr.h"
+#include "data/GardenStore.h"
+#include "data/GenderOptionList.h"
 #include "data/PlayerMgr.h"
+#include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "data/WebRadio.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
 #include "platform/core/Registry.h"
@@ -82,6 +87,7 @@ std::string LiveManagers() {
     mark("fonts", CFontMgr::Instance());
     mark("resources", g_pResourceMgr);
     mark("items", CItemExpiryMgr::Instance());
+    mark("genders", CGenderOptionList::Instance());
     mark("players", CPlayerMgr::Instance());
     mark("names", CNameList::Instance());
     mark("soundsystem", CSysMusic::Instance());
@@ -89,10 +95,14 @@ std::string LiveManagers() {
     mark("effects", g_p3DEftMgr);
     mark("room", CRoomInfo::Instance());
     mark("chatrules", CChatInputRules::Instance());
+    mark("garden", CGardenStore::Instance());
     mark("serverconfig", CServerConfig::Instance());
+    mark("proifo", CProifoTable::Instance());
     mark("dlgresult", CDlgResult::Instance());
+    mark("countdowns", CCountdownMgr::Instance());
     mark("states", CStateMgr::Instance());
     mark("scene", g_pSceneMgr);
+    mark("radio", CWebRadio::Instance());
     mark("blur", g_pGaussianBlur);
     return live;
 }
@@ -100,13 +110,26 @@ std::string LiveManagers() {
 class WatchedGameMgr : public CVogGameMgr {
 public:
     void Frame() override {
-        if (++frames == 1) liveAtFirstFrame = LiveManagers();
+        if (++frames == 1) {
+            liveAtFirstFrame = LiveManagers();
+            proifoCount = CProifoTable::Instance()->GetCount();
+            // A countdown that has run out fires in this very frame.
+            CCountdownMgr* countdowns = CCountdownMgr::Instance();
+            countdowns->CreateGroup(77);
+            countdowns->AddListener(77, Ctl2D::MakeDelegate(this, &WatchedGameMgr::OnCountdown));
+            countdowns->ResetAndSet(77, 0);
+        }
         CVogGameMgr::Frame();
+        if (frames == 1) countdownFiredInFirstFrame = countdownsFired == 1;
         lastStateId = CStateMgr::Instance()->GetCurStateId();
     }
     int frames = 0;
     int lastStateId = -1;
     std::string liveAtFirstFrame;
+    size_t proifoCount = 0;
+    int countdownsFired = 0;
+    bool countdownFiredInFirstFrame = false;
+    void OnCountdown(const char*) { ++countdownsFired; }
 };
 
 TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
@@ -121,9 +144,13 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(root.GetPhase(), 1);
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
-                  "window render instances cameras input uipics fonts resources items players names soundsystem "
-                  "soundplayer effects room chatrules serverconfig dlgresult states scene blur");
+                  "window render instances cameras input uipics fonts resources items genders players names "
+                  "soundsystem soundplayer effects room chatrules garden serverconfig proifo dlgresult countdowns "
+                  "states scene radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
+        EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
+        EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
+        EXPECT_EQ(gameMgr.countdownsFired, 1);
         EXPECT_EQ(LiveManagers(), "");
     }
     EXPECT_EQ(CSysRoot::Instance(), nullptr);

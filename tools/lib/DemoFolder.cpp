@@ -10,6 +10,7 @@
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
+#include "ProifoWriter.h"
 #include "chat/EmoteTable.h"
 #include "system/UIPicMngr.h"
 
@@ -105,6 +106,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     if (!add("Cursor\\arrow.png", cursorPng) || !add("Cursor\\cs.an", "arrow.png\r\n") ||
         !add("Cursor\\humer.an", "arrow.png\r\n"))
         return false;
+
+    // The item text table, with the texts of a few demo items.
+    const ProifoFiles proifo = WriteProifo({{1, "演示物品"}, {2, "演示服装"}});
+    if (!add("proifo.idx", proifo.index) || !add("proifo.dat", proifo.texts)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);

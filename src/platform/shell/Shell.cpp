@@ -1,7 +1,6 @@
 #include "platform/shell/Shell.h"
 
 #include <SDL.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -10,8 +9,7 @@
 #include <string>
 
 #include "platform/core/Gbk.h"
-
-extern char** environ;
+#include "platform/shell/Process.h"
 
 namespace plat {
 
@@ -31,11 +29,8 @@ bool IsWebAddress(std::string_view url) {
 
 bool OpenWebPage(std::string_view url) {
     if (!IsWebAddress(url)) return false;
-    std::string address(url);
-    char program[] = "xdg-open";
-    char* argv[] = {program, address.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+    const ProcessId pid = SpawnProcess({"xdg-open", std::string(url)});
+    if (pid == 0) return false;
     // xdg-open hands the page to the browser and ends; reap it so no zombie is left.
     int status = 0;
     waitpid(pid, &status, 0);

@@ -1,0 +1,62 @@
+// The garden data the house screens receive from the server, kept between their openings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GardenRecord {
+    uint8_t kind = 0;
+    int32_t value = 0;
+    uint8_t needs[4] = {255, 255, 255, 255};
+    uint8_t flag = 0;
+};
+
+struct GrowthLogEntry {
+    std::string actorName;
+    std::string flowerName;
+    uint8_t happy = 0;
+    std::string detailText;
+};
+
+struct GardenListEntry {
+    char name[16] = {};
+    int32_t value = 0;
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+};
+
+class CGardenStore {
+public:
+    CGardenStore();
+    ~CGardenStore();
+    CGardenStore(const CGardenStore&) = delete;
+    CGardenStore& operator=(const CGardenStore&) = delete;
+
+    static CGardenStore* Instance();
+
+    void SetLogPage(uint8_t page, uint8_t pageCount);
+    void GetLogPage(uint8_t& page, uint8_t& pageCount) const;
+    void SetListPage(uint8_t page, uint8_t pageCount);
+    void GetListPage(uint8_t& page, uint8_t& pageCount) const;
+
+    void AddLogEntry(const std::string& actor, uint8_t seedKind, uint8_t happy, const std::string& detail);
+    // False (outputs untouched) when there is no entry `index`.
+    bool GetLogEntry(size_t index, std::string& actor, std::string& flower, uint8_t& happy, std::string& detail) const;
+    // A name longer than 15 bytes is cut on a character boundary.
+    void AddListEntry(const std::string& name, int32_t value, uint8_t flagA, uint8_t flagB);
+    bool GetListEntry(size_t index, std::string& name, int32_t& value, uint8_t& flagA, uint8_t& flagB) const;
+
+    // The flower name of a seed kind; empty for kinds without one.
+    static const char* FlowerName(uint8_t seedKind);
+
+    GardenRecord currentGarden;
+    int32_t gardenValueA = 0;
+    uint8_t gardenFlag = 0;
+    int32_t gardenValueB = 0;
+    uint8_t logPage = 0, logPageCount = 0;
+    std::vector<GrowthLogEntry> growthLog;
+    uint8_t listPage = 0, listPageCount = 0;
+    std::vector<GardenListEntry> gardenList;
+};
