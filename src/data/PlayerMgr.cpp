@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VogUIMgr.h"
+#include "data/RoomInfo.h"
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
@@ -42,6 +43,15 @@ void Refresh(CPlayerInfo& listed, const CPlayerInfo& r) {
     listed.refreshIntA = r.refreshIntA;
     listed.familyValueA = r.familyValueA;
     std::memcpy(listed.familyName, r.familyName, sizeof listed.familyName);
+}
+
+// The room points at the records it seats; a record about to be destroyed leaves its seat
+// empty rather than dangling.
+void ForgetSeat(const CPlayerInfo& record) {
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    for (CPlayerInfo*& seated : room->seatPlayers)
+        if (seated == &record) seated = nullptr;
 }
 
 }  // namespace
@@ -101,6 +111,7 @@ CPlayerMgr::Iterator CPlayerMgr::Position2() { return players.empty() ? players.
 
 void CPlayerMgr::RemoveEntry(Iterator it) {
     if (&*it == ownPlayer) ownPlayer = nullptr;
+    ForgetSeat(*it);
     players.erase(it);
 }
 
@@ -177,6 +188,7 @@ void CPlayerMgr::SortPlayers() {
 
 void CPlayerMgr::Clear() {
     ownPlayer = nullptr;
+    for (const CPlayerInfo& record : players) ForgetSeat(record);
     players.clear();
 }
 

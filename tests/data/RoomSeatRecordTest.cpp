@@ -274,4 +274,19 @@ TEST(RoomSeating, CreateAnswerSeatsTheOwnRecordWithItsTail) {
     EXPECT_EQ(room.roomNumber, 200);
 }
 
+// Records the manager destroys leave their seats empty instead of dangling.
+TEST(RoomSeating, RemovedRecordsLeaveTheirSeats) {
+    CRoomInfo room;
+    CPlayerMgr players;
+    players.AddPlayer(OwnRecord("A"), false, false);
+    players.AddPlayer(OwnRecord("B"), false, false);
+    room.seatPlayers[2] = players.FindPlayer("A");
+    room.seatPlayers[9] = players.FindPlayer("B");
+    players.RemovePlayer("a");
+    EXPECT_EQ(room.seatPlayers[2], nullptr);
+    EXPECT_EQ(room.seatPlayers[9], players.FindPlayer("B"));
+    players.Clear();
+    EXPECT_EQ(room.seatPlayers[9], nullptr);
+}
+
 }  // namespace
