@@ -25,15 +25,6 @@ struct OptionPair {
 constexpr OptionPair kOptions[] = {{100981, 1},       {100980, 16},        {100979, 256},
                                    {100984, 65536},   {100982, 1048576},   {100983, 16777216}};
 
-// The five seat values that come with a seat move or swap.
-void TakeSeatValues(CPlayerInfo& p, const RoomPlayerForm& v) {
-    p.seatByteA = v.seatByteA;
-    p.seatByteB = v.seatByteB;
-    p.seatIntA = v.seatIntA;
-    p.seatIntB = v.seatIntB;
-    p.seatIntC = v.seatIntC;
-}
-
 }  // namespace
 
 CRoomInfo::CRoomInfo() {

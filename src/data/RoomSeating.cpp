@@ -21,11 +21,7 @@ void TakeSeatFields(CPlayerInfo& r, const RoomPlayerForm& f) {
     r.bodySize = f.bodySize;
     r.skinTone = f.skinTone;
     r.motionByte = f.motionByte;
-    r.seatByteA = f.seatByteA;
-    r.seatByteB = f.seatByteB;
-    r.seatIntA = f.seatIntA;
-    r.seatIntB = f.seatIntB;
-    r.seatIntC = f.seatIntC;
+    TakeSeatValues(r, f);
     r.spareSlots[0].itemId = f.spareSlotItem;
     r.roomStatA = f.roomStatA;
     r.roomIntA = f.roomIntA;
@@ -59,6 +55,14 @@ CPetInfo* NewPetRecord(const RoomPetForm& form) {
     pet->petByteB = form.petByteB;
     std::copy(std::begin(form.petStatsA), std::end(form.petStatsA), pet->petStatsA);
     return pet;
+}
+
+void TakeSeatValues(CPlayerInfo& r, const RoomPlayerForm& form) {
+    r.seatByteA = form.seatByteA;
+    r.seatByteB = form.seatByteB;
+    r.seatIntA = form.seatIntA;
+    r.seatIntB = form.seatIntB;
+    r.seatIntC = form.seatIntC;
 }
 
 CPetChildInfo* NewPetChildRecord(int32_t childId, const RoomPetChildForm& form) {

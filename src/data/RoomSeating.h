@@ -17,6 +17,8 @@ struct RoomKindEntry;
 // New owned records from the wire forms (the caller takes ownership).
 CPetInfo* NewPetRecord(const RoomPetForm& form);
 CPetChildInfo* NewPetChildRecord(int32_t childId, const RoomPetChildForm& form);
+// The five seat values (seat move, swap and every seating).
+void TakeSeatValues(CPlayerInfo& r, const RoomPlayerForm& form);
 // Kind entries: a non-empty list sets `hasKindIds`; kinds 1-6 store their value, others are
 // skipped. `resetFirst` empties the six ids (-1) before.
 void TakeKindEntries(CPlayerInfo& r, const std::vector<RoomKindEntry>& entries, bool resetFirst);
