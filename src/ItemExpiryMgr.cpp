@@ -100,8 +100,10 @@ void ApplyToOwnPlayer(uint32_t value, const std::vector<ItemExpiryRecord>& recor
     if (!own) return;
     for (const ItemExpiryRecord& record : records) {
         if (record.itemId == 100876) own->itemCount100876 = record.b;
-        if (record.itemId >= 100979 && record.itemId <= 100984 && record.e == 0)
-            own->optionItemFlags[record.itemId - 100979] = CRoomInfo::OptionItemToBit(static_cast<int32_t>(record.itemId));
+        if (record.itemId >= 100979 && record.itemId <= 100984 && record.e == 0) {
+            const int32_t id = static_cast<int32_t>(record.itemId);
+            own->optionItemFlags[id - 100979] = CRoomInfo::OptionItemToBit(id);
+        }
     }
 }
 

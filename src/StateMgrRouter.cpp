@@ -9,6 +9,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Time.h"
@@ -24,6 +25,7 @@ constexpr uint16_t MSG_LINK_CHECK_ACK = 10001;
 constexpr uint16_t MSG_PLAY_TIME = 2101;
 constexpr uint16_t MSG_PARTNER_CHALLENGE = 12024;
 constexpr uint16_t MSG_PARTNER_TEAM_GONE = 1010;
+constexpr uint16_t MSG_PARTNER_EXIT_ACK = 12021;
 constexpr int CONTEST_LOBBY = 4;
 constexpr int SERVER_SELECTION = 2;
 
@@ -116,11 +118,17 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         if (CNameList* names = CNameList::Instance()) names->OnMessage(msg);
 
     msg.Clear();
+    CPartnerMgr* partner = CPartnerMgr::Instance();
+    if (partner && IsOneOf(id, {12001, 12003, 12005, 12007, 12009, 12011, 12012, 12015, 12017, 12019, 12021, 12028}))
+        partner->OnMessage(msg);
+
+    msg.Clear();
     if (m_pState && roomGate) {
         if (!m_pState->IsBusy()) {
             m_pState->OnMessage(msg);
-        } else if (id == MSG_PARTNER_TEAM_GONE && m_nCurStateId == CONTEST_LOBBY && room && room->channelGroup == 7) {
-            // The partner-team contest's lobby leaves on 1010 even while it is busy.
+        } else if ((id == MSG_PARTNER_TEAM_GONE || (id == MSG_PARTNER_EXIT_ACK && !(partner && partner->HasTeam()))) &&
+                   m_nCurStateId == CONTEST_LOBBY && room && room->channelGroup == 7) {
+            // The partner-team contest's lobby leaves even while it is busy once the team is gone.
             RequestServerSelection(*this);
         }
     }

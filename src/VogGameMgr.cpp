@@ -6,6 +6,7 @@
 
 #include "BackgroundMgr.h"
 #include "StateMgr.h"
+#include "data/PartnerMgr.h"
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
 #include "scene/3DEftMgr.h"
@@ -111,6 +112,7 @@ void CVogGameMgr::Update() {
     if (m_pStateMgr) m_pStateMgr->Update();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Update();
     if (m_pSceneMgr) m_pSceneMgr->Update();
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Update();
     if (g_p3DEftMgr) g_p3DEftMgr->Update();
 
     if (m_pStateMgr && m_pStateMgr->m_bQuitWhileBusy && !m_pStateMgr->IsBusy()) {

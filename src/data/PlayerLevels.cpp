@@ -62,7 +62,9 @@ uint16_t Lookup(const int32_t* entries, size_t count, uint16_t top, int32_t poin
 
 }  // namespace
 
-uint16_t LevelFromExperience(int32_t experience) { return Lookup(kExperience, std::size(kExperience), 198, experience); }
+uint16_t LevelFromExperience(int32_t experience) {
+    return Lookup(kExperience, std::size(kExperience), 198, experience);
+}
 
 uint16_t LevelFromFame(int32_t famePoints) { return Lookup(kFame.data(), kFame.size(), 80, famePoints); }
 

@@ -137,13 +137,14 @@ void CPlayerMgr::AddPlayer(const CPlayerInfo& r, bool isSelf, bool replace) {
         players.splice(pos, held);
     };
 
-    if (ownPlayer && !isSelf && ownPlayer->partnerName[0] != '\0' && std::strcmp(r.name, ownPlayer->partnerName) == 0) {
+    const bool isOwnPartner =
+        ownPlayer && !isSelf && ownPlayer->partnerName[0] != '\0' && std::strcmp(r.name, ownPlayer->partnerName) == 0;
+    if (isOwnPartner) {
         moveTo(2);
     } else if (r.statusFlag == 0) {
-        bool partnerInChannel = false;
-        if (ownPlayer && ownPlayer->partnerName[0] != '\0')
-            if (const CPlayerInfo* partner = FindPlayer(ownPlayer->partnerName)) partnerInChannel = partner->inChannel != 0;
-        moveTo(partnerInChannel ? 3 : 2);
+        const CPlayerInfo* partner =
+            ownPlayer && ownPlayer->partnerName[0] != '\0' ? FindPlayer(ownPlayer->partnerName) : nullptr;
+        moveTo(partner && partner->inChannel ? 3 : 2);
     }
 
     auto found = FindEntry(r.name);

@@ -8,24 +8,14 @@
 #include <list>
 #include <string>
 
+#include "data/PartnerMgr.h"
 #include "data/PlayerInfo.h"
 
 namespace plat {
 class CMsg;
 }
 
-// The partner-team block of the own player's data, handed to the partner-team service.
-struct PartnerTeamBlock {
-    int32_t teamId = 0;
-    std::string teamName;
-    uint16_t teamPoints = 0;
-    uint16_t exchangeA = 0;
-    uint16_t exchangeB = 0;
-    std::string captainName;
-    std::string memberName;
-};
-
-class CPlayerMgr {
+class CPlayerMgr final : public IPartnerOwnPlayer {
 public:
     using Iterator = std::list<CPlayerInfo>::iterator;
 
@@ -55,10 +45,15 @@ public:
     CPlayerInfo* GetOwnPlayer() const { return ownPlayer; }
     size_t GetCount() const { return players.size(); }
 
-    // Services of other parts of the client that the own player's data feeds. Unset, their
-    // share of the message is read and dropped (an item without a part type fills no slot).
+    // The dress table's part type of an item, which picks its worn slot. Unset, a worn item
+    // sets only its flags.
     void SetPartTypeLookup(std::function<int32_t(int32_t itemId)> lookup) { m_partType = std::move(lookup); }
-    void SetPartnerTeamSink(std::function<void(const PartnerTeamBlock&)> sink) { m_partnerTeam = std::move(sink); }
+
+    // What the partner-team service reads and writes of the own player.
+    std::string GetOwnName() const override { return ownPlayer ? ownPlayer->name : std::string(); }
+    void SetOwnCoins(int32_t coins) override {
+        if (ownPlayer) ownPlayer->mCoins = coins;
+    }
 
     CPlayerInfo* ownPlayer = nullptr;
     std::list<CPlayerInfo> players;
@@ -87,7 +82,6 @@ private:
     static void LogDamaged(const plat::CMsg& msg);
 
     std::function<int32_t(int32_t)> m_partType;
-    std::function<void(const PartnerTeamBlock&)> m_partnerTeam;
 };
 
 // Byte comparison that folds only single-byte ASCII letters; GBK double-byte characters compare

@@ -14,6 +14,7 @@
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
+#include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
@@ -123,6 +124,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CGardenStore();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
+    new CPartnerMgr();
     new CCursorMgr();
     new CProifoTable();
     new CDlgResult();
@@ -152,6 +154,10 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) {
+        partner->SetOwnPlayer(CPlayerMgr::Instance());
+        partner->Initialize();
+    }
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Load();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
@@ -239,6 +245,7 @@ void CSysRoot::Shutdown() {
     if (g_pRenderSys) g_pRenderSys->Release();
     if (m_pWindow) m_pWindow->Destroy();
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Release();
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Release();
 }
 
@@ -273,6 +280,7 @@ void CSysRoot::DestroyAll() {
         recommend->Exit();
         delete recommend;
     }
+    DeleteInstance<CPartnerMgr>();
     DeleteInstance<CProifoTable>();
     DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();

@@ -256,30 +256,33 @@ TEST(PlayerData, PartnerTeamBlockGoesToTheTeamService) {
         {0, -1, "", "", "Dancer"},
     };
     for (const Case& c : cases) {
+        CPartnerMgr partner;
         CPlayerMgr mgr;
-        std::vector<PartnerTeamBlock> seen;
-        mgr.SetPartnerTeamSink([&](const PartnerTeamBlock& b) { seen.push_back(b); });
+        partner.SetOwnPlayer(&mgr);
+        std::strcpy(partner.GetTeam().memberName, "Stale");
         UserInfoFields f;
         f.teamId = 77;
         f.captain = c.captain;
         f.teamPartnerId = c.partnerId;
         f.teamPartnerName = c.partner;
         Deliver(mgr, f);
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].teamId, 77);
-        EXPECT_EQ(seen[0].teamName, "队");
-        EXPECT_EQ(seen[0].teamPoints, 9);
-        EXPECT_EQ(seen[0].exchangeB, 2);
-        EXPECT_EQ(seen[0].captainName, c.captainName);
-        EXPECT_EQ(seen[0].memberName, c.memberName);
+        const PartnerTeam& team = partner.GetTeam();
+        EXPECT_EQ(team.teamId, 77);
+        EXPECT_STREQ(team.teamName, "队");
+        EXPECT_EQ(team.teamPoints, 9);
+        EXPECT_EQ(team.exchangeB, 2);
+        EXPECT_STREQ(team.captainName, c.captainName);
+        EXPECT_STREQ(team.memberName, c.memberName);
+        EXPECT_EQ(mgr.GetOwnName(), "Dancer");
+        mgr.SetOwnCoins(5);
+        EXPECT_EQ(mgr.GetOwnPlayer()->mCoins, 5);
     }
+    CPartnerMgr partner;
     CPlayerMgr mgr;
-    std::vector<PartnerTeamBlock> seen;
-    mgr.SetPartnerTeamSink([&](const PartnerTeamBlock& b) { seen.push_back(b); });
+    partner.GetTeam().teamId = 4;
     Deliver(mgr, UserInfoFields{});
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].teamId, 0);
-    EXPECT_EQ(seen[0].teamName, "");
+    EXPECT_EQ(partner.GetTeam().teamId, 0);
+    EXPECT_STREQ(partner.GetTeam().teamName, "");
 }
 
 // A refused, short or damaged message changes nothing and sends nothing.

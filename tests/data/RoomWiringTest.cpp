@@ -25,15 +25,6 @@ bool Saw(const RecordingState* state, uint16_t id) {
     return state && std::count(state->messages.begin(), state->messages.end(), id) > 0;
 }
 
-bool RunUntilState(UiSession& ui, int id) {
-    ui.States().RequestState(id);
-    for (int i = 0; i < 200; ++i) {
-        ui.Frame();
-        if (ui.States().GetCurStateId() == id && ui.State()->GetSubState() == IState::SUB_RUNNING) return true;
-    }
-    return false;
-}
-
 TEST(RoomWiring, RouterGatesRoomMessagesAndHandlesThePartnerChallenge) {
     UiSession ui;
     CRoomInfo room;
@@ -61,7 +52,7 @@ TEST(RoomWiring, RouterGatesRoomMessagesAndHandlesThePartnerChallenge) {
     ASSERT_TRUE(ui.PumpUntil([&] { return Saw(ui.State(), 4003); }));
     EXPECT_EQ(room.sceneId, 5);
 
-    ASSERT_TRUE(RunUntilState(ui, 6));
+    ASSERT_TRUE(ui.RunUntilState(6));
     peer.Send(CMsg(12024) << uint16_t{7} << uint16_t{3});
     ASSERT_TRUE(ui.PumpUntil([&] { return Saw(ui.State(), 12024); }));
     EXPECT_EQ(room.pendingChannelGroup, 7);
@@ -75,7 +66,7 @@ TEST(RoomWiring, RouterGatesRoomMessagesAndHandlesThePartnerChallenge) {
     room.pendingChannelGroup = 0;
     ui.States().m_bPartnerChallenge = 0;
     ui.Frame();
-    ASSERT_TRUE(RunUntilState(ui, 6));
+    ASSERT_TRUE(ui.RunUntilState(6));
     ui.State()->messages.clear();
     peer.Send(CMsg(12024) << uint16_t{7});
     ASSERT_TRUE(ui.PumpUntil([&] { return Saw(ui.State(), 12024); }));

@@ -21,6 +21,7 @@
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
+#include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
@@ -97,6 +98,7 @@ std::string LiveManagers() {
     mark("chatrules", CChatInputRules::Instance());
     mark("garden", CGardenStore::Instance());
     mark("serverconfig", CServerConfig::Instance());
+    mark("partner", CPartnerMgr::Instance());
     mark("proifo", CProifoTable::Instance());
     mark("dlgresult", CDlgResult::Instance());
     mark("countdowns", CCountdownMgr::Instance());
@@ -145,8 +147,8 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "soundsystem soundplayer effects room chatrules garden serverconfig proifo dlgresult countdowns "
-                  "states scene radio blur");
+                  "soundsystem soundplayer effects room chatrules garden serverconfig partner proifo dlgresult "
+                  "countdowns states scene radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);

@@ -52,6 +52,15 @@ bool UiSession::StartState() {
     return false;
 }
 
+bool UiSession::RunUntilState(int id) {
+    m_states->RequestState(id);
+    for (int i = 0; i < 200; ++i) {
+        Frame();
+        if (m_states->GetCurStateId() == id && State()->GetSubState() == IState::SUB_RUNNING) return true;
+    }
+    return false;
+}
+
 void UiSession::Frame(uint32_t ms) {
     m_clock.Step(ms);
     plat::INetHandler* net = CInstanceMgr::Instance() ? CInstanceMgr::Instance()->GetNetHandler() : nullptr;

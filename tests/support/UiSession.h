@@ -62,6 +62,8 @@ public:
 
     // Runs the state manager until the login state runs (so Escape has a state to go back to).
     bool StartState();
+    // Requests the state and runs frames until it runs; false when it never does.
+    bool RunUntilState(int id);
     // One frame: the clock steps, the link is serviced, states and UI update, the 2D passes draw.
     void Frame(uint32_t ms = kFrameMs);
     void Frames(int count, uint32_t ms = kFrameMs);

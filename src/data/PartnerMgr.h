@@ -1,0 +1,154 @@
+// The client's side of the dance-partner team: the own team, the other member's record, the
+// team requests of the partner dialogs and lobby screens, their answers and result texts, team
+// invitations and the prize table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/PartnerPrize.h"
+#include "platform/net/Msg.h"
+
+class C3DEft;
+class IRenderable;
+
+struct PartnerTeam {
+    int32_t teamId = 0;  // 0: no team
+    char teamName[18] = {};
+    uint16_t teamPoints = 0;
+    char captainName[17] = {};
+    char memberName[17] = {};
+    uint16_t exchangeA = 0;
+    uint16_t exchangeB = 0;
+};
+
+struct PartnerInvitation {
+    int32_t inviteTeamId = 0;
+    char inviteTeamName[18] = {};
+    uint16_t inviteTeamPoints = 0;
+    char inviterName[17] = {};
+    char inviteeName[17] = {};  // the name last invited by the own player
+};
+
+// The other member's record as the team-info answer carries it: name, look and worn items.
+struct PartnerRecord {
+    std::string name;
+    uint8_t gender = 0;
+    int32_t experience = 0;
+    uint8_t captain = 0;
+    uint8_t bodySize = 0;
+    uint8_t skinTone = 0;
+    int32_t baseParts[4] = {};  // slots 1, 2, 3 and 5
+    int32_t avatarExtraItem = 0;
+    std::vector<int32_t> wornItems;
+};
+
+// What the service needs of the player manager's own player.
+class IPartnerOwnPlayer {
+public:
+    virtual std::string GetOwnName() const = 0;
+    virtual void SetOwnCoins(int32_t coins) = 0;
+
+protected:
+    ~IPartnerOwnPlayer() = default;
+};
+
+// What PlaceTeamEffect reads of an avatar.
+class IPartnerEffectAvatar {
+public:
+    // The world translation of the named bone; false when the avatar has no such bone.
+    virtual bool GetBoneTranslation(const char* bone, float& x, float& y, float& z) const = 0;
+    virtual float GetPositionX() const = 0;
+
+protected:
+    ~IPartnerEffectAvatar() = default;
+};
+
+class CPartnerMgr {
+public:
+    CPartnerMgr();
+    ~CPartnerMgr();
+    CPartnerMgr(const CPartnerMgr&) = delete;
+    CPartnerMgr& operator=(const CPartnerMgr&) = delete;
+
+    static CPartnerMgr* Instance();
+
+    void SetOwnPlayer(IPartnerOwnPlayer* player) { m_pOwnPlayer = player; }
+
+    void Initialize();
+    void Release();
+    void OnMessage(plat::CMsg& msg);
+    // Once per frame.
+    void Update() { ProcessHeldMessage(); }
+
+    void SendCreateTeam(const std::string& name);
+    void SendTeamInfoReq();
+    void SendPrizeExchange(uint32_t prizeId);
+    void SendRenameTeam(const std::string& name);
+    void SendDisband();
+    void SendLeave();
+    void SendInvite(const std::string& name);
+    void SendInviteReply(uint8_t answer);
+    void SendKick();
+    void SendSignUp();
+    void SendExitContest();
+    void SendQuitTeam();
+    void SendContestReq();
+
+    void OnCreateAck(plat::CMsg& msg);
+    void OnTeamInfoAck(plat::CMsg& msg);
+    void OnPrizeAck(plat::CMsg& msg);
+    void OnResultAck(plat::CMsg& msg);
+    void OnInviteAck(plat::CMsg& msg);
+    void OnInviteNtf(plat::CMsg& msg);
+    void OnKickAck(plat::CMsg& msg);
+    void OnSignUpAck(plat::CMsg& msg);
+    void OnExitContestAck(plat::CMsg& msg);
+    void OnDissolvedNtf(plat::CMsg& msg);
+
+    // The text of a failed answer; results without a text leave it as it was.
+    void SetResultText(int msgId, int32_t result);
+    // The player's answer to an invitation box: 5 accepts, 6 refuses.
+    void OnInviteAnswer(int answer);
+
+    bool HasTeam() const { return m_team.teamId != 0; }
+    uint32_t GetSignedUp() const { return m_signedUp; }
+    void SetSignedUp(uint32_t signedUp) { m_signedUp = signedUp; }
+    int GetTeamLevel() const;
+    int32_t GetLastResult() const { return m_lastResult; }
+    // The player data message clears and refills the record through this.
+    PartnerTeam& GetTeam() { return m_team; }
+    const PartnerTeam& GetTeam() const { return m_team; }
+    const PartnerInvitation& GetInvitation() const { return m_invitation; }
+    const CPartnerPrizeTable* GetPrizeTable() const { return m_pPrizeTable.get(); }
+    const PartnerRecord* GetPartnerRecord() const { return m_pPartnerRecord.get(); }
+    const std::string& GetMessageText() const { return m_messageText; }
+    void ClearTeam();
+    int GetTeamRank() const;
+    void ProcessHeldMessage();
+    size_t CountHeldMessages() const { return m_heldMessages.size(); }
+
+    // Plays the team effect of a level (2 to 14) on the handle, following the owner when attached.
+    static void PlayTeamEffect(C3DEft& effect, int level, bool attached, const IRenderable* owner);
+    static void PlaceTeamEffect(const IPartnerEffectAvatar& avatar, C3DEft& effect, bool attached);
+
+private:
+    // False when the message has no result.
+    bool ReadResult(plat::CMsg& msg, int32_t& result);
+    // A failed answer: stores the result and its text. False for success.
+    bool FailWithText(const plat::CMsg& msg, int32_t result);
+    std::string OwnName() const;
+
+    PartnerTeam m_team;
+    PartnerInvitation m_invitation;
+    std::unique_ptr<PartnerRecord> m_pPartnerRecord;
+    std::string m_messageText;
+    int32_t m_lastResult = 0;
+    uint32_t m_signedUp = 0;
+    float m_pointsPerLevel = 99.9f;
+    std::vector<plat::CMsg> m_heldMessages;
+    std::unique_ptr<CPartnerPrizeTable> m_pPrizeTable;
+    IPartnerOwnPlayer* m_pOwnPlayer = nullptr;
+};
