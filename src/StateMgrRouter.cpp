@@ -9,6 +9,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -101,6 +102,8 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         if (plat::INetHandler* net = NetHandler()) net->Send(CMsg(MSG_LINK_CHECK_ACK), 0);
     } else if (id == MSG_PLAY_TIME) {
         OnPlayTimeNotice(msg);
+    } else if (IsOneOf(id, {5001, 5011, 5013, 5015})) {
+        if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->OnMessage(msg);
     } else if (id == 7001 || id == 7018) {
         if (CItemExpiryMgr* items = CItemExpiryMgr::Instance()) items->OnMessage(msg);
     } else if (id == MSG_PARTNER_CHALLENGE) {

@@ -14,6 +14,7 @@
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
+#include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
@@ -116,6 +117,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CGenderOptionList();
     new CPlayerMgr();
     new CNameList();
+    new CItemCatalog();
     new CSysMusic();
     new CSoundPlayer();
     new C3DEftMgr();
@@ -257,6 +259,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
     DeleteGlobal(g_p3DEftMgr);
+    DeleteInstance<CItemCatalog>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteInstance<CGenderOptionList>();
     DeleteGlobal(g_pResourceMgr);

@@ -21,6 +21,7 @@
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
+#include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
@@ -91,6 +92,7 @@ std::string LiveManagers() {
     mark("genders", CGenderOptionList::Instance());
     mark("players", CPlayerMgr::Instance());
     mark("names", CNameList::Instance());
+    mark("catalog", CItemCatalog::Instance());
     mark("soundsystem", CSysMusic::Instance());
     mark("soundplayer", CSoundPlayer::Instance());
     mark("effects", g_p3DEftMgr);
@@ -147,8 +149,8 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "soundsystem soundplayer effects room chatrules garden serverconfig partner proifo dlgresult "
-                  "countdowns states scene radio blur");
+                  "catalog soundsystem soundplayer effects room chatrules garden serverconfig partner proifo "
+                  "dlgresult countdowns states scene radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
