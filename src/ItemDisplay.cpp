@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "data/PlayerInfo.h"
+
 namespace {
 
 constexpr size_t RESET_SLOT = 8;
@@ -27,8 +29,9 @@ bool IsResetItem(uint32_t id) {
 
 }  // namespace
 
-void ResetListedWornItem(const ItemSlots& owned, ItemSlots& shown) {
-    if (IsResetItem(shown[RESET_SLOT])) shown[RESET_SLOT] = owned[RESET_SLOT];
+void ResetListedWornItem(CPlayerInfo& player) {
+    int32_t& shown = player.wornItems[RESET_SLOT];
+    if (shown >= 0 && IsResetItem(static_cast<uint32_t>(shown))) shown = player.baseParts[RESET_SLOT];
 }
 
 int GetItemEffectRepeat(uint32_t itemId, uint32_t& intervalMs) {

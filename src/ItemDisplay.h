@@ -1,13 +1,11 @@
 // Small item routines used by screens that show avatars and item effects.
 #pragma once
-#include <array>
 #include <cstdint>
 
-// A player's items per slot: the owned ones and the ones shown on the avatar.
-using ItemSlots = std::array<uint32_t, 21>;
+class CPlayerInfo;
 
 // Puts the owned item of slot 8 back in place of a listed shown item (before an avatar is built
 // for a ranking screen).
-void ResetListedWornItem(const ItemSlots& owned, ItemSlots& shown);
+void ResetListedWornItem(CPlayerInfo& player);
 // How often a used item's effect repeats, and every how many milliseconds (0 and 0: not at all).
 int GetItemEffectRepeat(uint32_t itemId, uint32_t& intervalMs);

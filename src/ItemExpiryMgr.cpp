@@ -1,6 +1,8 @@
 #include "ItemExpiryMgr.h"
 
 #include "MsgHelpers.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -86,8 +88,27 @@ void CItemExpiryMgr::OnItemPage(CMsg& msg) {
     instances->GetNetHandler()->Send(next, 0);
 }
 
-// The counts and flags these records carry for the local player's record are applied by the
-// player manager once it exists; here the records join the list.
+namespace {
+
+// The update's value goes to the player manager; the own record takes the count of item 100876
+// and the flags of the room option items.
+void ApplyToOwnPlayer(uint32_t value, const std::vector<ItemExpiryRecord>& records) {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (!players) return;
+    players->itemUpdateValue = value;
+    CPlayerInfo* own = players->GetOwnPlayer();
+    if (!own) return;
+    for (const ItemExpiryRecord& record : records) {
+        if (record.itemId == 100876) own->itemCount100876 = record.b;
+        if (record.itemId >= 100979 && record.itemId <= 100984 && record.e == 0) {
+            const int32_t id = static_cast<int32_t>(record.itemId);
+            own->optionItemFlags[id - 100979] = CRoomInfo::OptionItemToBit(id);
+        }
+    }
+}
+
+}  // namespace
+
 void CItemExpiryMgr::OnItemUpdate(CMsg& msg) {
     uint32_t playerValue = 0, count = 0;
     uint8_t unused = 0;
@@ -96,5 +117,6 @@ void CItemExpiryMgr::OnItemUpdate(CMsg& msg) {
     CMsgReadU8(msg, unused);
     CMsgReadU32(msg, count);
     if (msg.IsBad() || !ReadRecords(msg, count, records)) return;
+    ApplyToOwnPlayer(playerValue, records);
     for (ItemExpiryRecord& record : records) m_records.push_back(std::move(record));
 }

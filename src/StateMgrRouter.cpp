@@ -11,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
@@ -107,6 +108,9 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         if (CItemExpiryMgr* items = CItemExpiryMgr::Instance()) items->OnMessage(msg);
     } else if (id == MSG_PARTNER_CHALLENGE) {
         OnPartnerChallenge(*this, msg);
+    } else if (IsOneOf(id, {2001, 2011, 2032, 2034, 2036, 2060, 2062, 2064, 11011, 12103, 12110, 13032, 13034, 13060,
+                            13061, 56016, 63004, 63006})) {
+        if (CPlayerMgr* players = CPlayerMgr::Instance()) players->OnMessage(msg);
     }
     // The room object reads on from where the first branch stopped; its answer gates the state.
     CRoomInfo* room = CRoomInfo::Instance();

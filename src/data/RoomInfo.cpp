@@ -1,8 +1,12 @@
 #include "data/RoomInfo.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomSeating.h"
 #include "data/RoomWire.h"
 #include "platform/net/Msg.h"
 
@@ -186,17 +190,15 @@ bool CRoomInfo::OnMessage(plat::CMsg& msg) {
         case 3014: return gated(&CRoomInfo::OnRoomInfoNtf);
         case 3022: return gated(&CRoomInfo::OnSeatMove);
         case 3026: return gated(&CRoomInfo::OnModeChange);
-        // 3032, 4005 and 4009 write only the seated player's record, which is the player
-        // manager's; 3052 stores only with an own player record; 3059 writes a record too.
-        case 3032:
-        case 4005:
-        case 4009: return inRoom != 0;
+        case 3032: return gated(&CRoomInfo::OnRoomPlayerNotice);
+        case 4005: return gated(&CRoomInfo::OnTeamNotice);
+        case 4009: return gated(&CRoomInfo::OnReadyNotice);
         case 3037: return always(&CRoomInfo::OnRoomValues);
         case 3049:
             gateNoticeFlag = 1;
             return inRoom != 0;
-        case 3052:
-        case 3059: return inRoom != 0;
+        case 3052: return always(&CRoomInfo::OnRoomOption2);
+        case 3059: return always(&CRoomInfo::OnRoomValue2);
         case 3056: return gated(&CRoomInfo::OnSeatSwap);
         case 4001: return gated(&CRoomInfo::OnSongNotice);
         case 4003: return gated(&CRoomInfo::OnSceneNotice);
@@ -251,8 +253,6 @@ void CRoomInfo::OnKickedNotice() {
     if (ownSeat < SEAT_COUNT) seatStates[ownSeat] = 3;
 }
 
-// The seated record's team, ready flag and five seat values are the player manager's to write;
-// the room moves the seat itself.
 void CRoomInfo::OnSeatMove(plat::CMsg& msg) {
     uint8_t from = 0, to = 0, master = 0, style = 0;
     msg >> from >> to >> master >> style;
@@ -267,8 +267,15 @@ void CRoomInfo::OnSeatMove(plat::CMsg& msg) {
     if (from == ownSeat) ownSeat = to;
     seatStates[from] = 0;
     seatStates[to] = 1;
+    CPlayerInfo& p = *seatPlayers[from];
+    if (to == masterSeat || from >= PLAY_SEATS) {
+        p.readyFlag = 0;
+        if (partnerChallenge && to == masterSeat) p.readyFlag = 1;
+    }
+    if (from >= PLAY_SEATS || to >= PLAY_SEATS) p.team = p.readyFlag = 0;
     seatPlayers[to] = seatPlayers[from];
     seatPlayers[from] = nullptr;
+    TakeSeatValues(p, seatValues);
 }
 
 void CRoomInfo::OnSeatSwap(plat::CMsg& msg) {
@@ -285,7 +292,79 @@ void CRoomInfo::OnSeatSwap(plat::CMsg& msg) {
     else if (b == ownSeat) ownSeat = a;
     seatStates[a] = 1;
     seatStates[b] = 1;
+    CPlayerInfo& p = *seatPlayers[a];
+    CPlayerInfo& q = *seatPlayers[b];
+    if (a >= PLAY_SEATS || b >= PLAY_SEATS) {
+        p.team = p.readyFlag = 0;
+        q.team = q.readyFlag = 0;
+    } else if (b == masterSeat) {
+        p.readyFlag = 0;
+    } else if (a == masterSeat) {
+        q.readyFlag = 0;
+    }
     std::swap(seatPlayers[a], seatPlayers[b]);
+    TakeSeatValues(*seatPlayers[b], values[0]);
+    TakeSeatValues(*seatPlayers[a], values[1]);
+}
+
+// 3032: the seated player's pet that is out, or none.
+void CRoomInfo::OnRoomPlayerNotice(plat::CMsg& msg) {
+    uint8_t seat = 0;
+    msg >> seat;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    if (!SeatOccupied(seat)) return;
+    int32_t value = 0;
+    msg >> value;
+    RoomPetForm form;
+    if (msg.IsBad() || (value != -1 && !ReadRoomPetForm(msg, form))) return LogDamagedRoomMessage(msg);
+    CPlayerInfo& p = *seatPlayers[seat];
+    p.petValue = value;
+    if (value == -1) {
+        p.currentPet = nullptr;
+        return;
+    }
+    CPetInfo* pet = NewPetRecord(form);
+    delete p.pets[0];
+    p.pets[0] = pet;
+    p.currentPet = pet;
+}
+
+void CRoomInfo::OnTeamNotice(plat::CMsg& msg) {
+    uint8_t seat = 0, team = 0;
+    msg >> seat >> team;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    if (SeatOccupied(seat)) seatPlayers[seat]->team = team;
+}
+
+void CRoomInfo::OnReadyNotice(plat::CMsg& msg) {
+    uint8_t seat = 0;
+    msg >> seat;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    if (!SeatOccupied(seat)) return;
+    uint8_t ready = 0;
+    msg >> ready;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    seatPlayers[seat]->readyFlag = ready;
+}
+
+void CRoomInfo::OnRoomOption2(plat::CMsg& msg) {
+    int32_t itemA = 0, itemB = 0, value = 0;
+    msg >> itemA >> itemB >> value;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!own) return;
+    own->roomOptionValue = value;
+    optionBitsA = OptionItemToBit(itemA);
+    optionBitsB = OptionItemToBit(itemB);
+}
+
+void CRoomInfo::OnRoomValue2(plat::CMsg& msg) {
+    uint8_t seat = 0;
+    int32_t value = 0;
+    msg >> seat >> value;
+    if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    if (SeatOccupied(seat)) seatPlayers[seat]->roomValue = value;
 }
 
 void CRoomInfo::OnModeChange(plat::CMsg& msg) {

@@ -1,11 +1,14 @@
 // The five messages that fill the room at once: create, join, another player's arrival, the
 // full room state and the settings change. Each is read whole before anything is stored, so a
-// damaged message changes nothing. The records of the seated players and the room-member data
-// belong to other managers; the room keeps its own fields and seat states.
+// damaged message changes nothing. The records of the seated players belong to the player
+// manager (the room points to them) and the room-member data to its own manager.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "data/RoomSeating.h"
 #include "data/RoomWire.h"
 #include "platform/core/Rand.h"
 #include "platform/net/Msg.h"
@@ -132,14 +135,34 @@ bool ReadSeatList(plat::CMsg& msg, std::vector<SeatListEntry>& list, bool withRo
     return true;
 }
 
-// The state goes by the seat index read, the pointer by the list position. A listed player's
-// record is the player manager's to seat; a seat index of 16 or more addresses nothing.
-void StoreSeatList(CRoomInfo& room, const std::vector<SeatListEntry>& list) {
+// The state goes by the seat index read, the pointer by the list position; a seat index of 16
+// or more addresses no state.
+void StoreSeatList(CRoomInfo& room, const std::vector<SeatListEntry>& list, SeatRule rule) {
     for (size_t p = 0; p < list.size(); ++p) {
         const SeatListEntry& e = list[p];
         if (e.seat < CRoomInfo::SEAT_COUNT) room.seatStates[e.seat] = e.state;
         if (e.state == 0 || e.state == 2) room.seatPlayers[p] = nullptr;
+        if (e.state == 1)
+            if (CPlayerInfo* record = SeatRoomPlayer(room, e.player, rule, e.seat)) room.seatPlayers[p] = record;
     }
+}
+
+// What the create answer carries for the creator's own record after the room block.
+struct CreatorTail {
+    RoomPlayerForm seat;  // the seat values and the values of the tail
+    uint8_t memberRoom = 0;
+    MemberBlock member;
+    std::vector<RoomKindEntry> kinds;
+};
+
+bool ReadCreatorTail(plat::CMsg& msg, CreatorTail& t) {
+    RoomPlayerForm& f = t.seat;
+    msg >> f.seatByteA >> f.seatByteB >> f.seatIntA >> f.seatIntB >> f.seatIntC >> t.memberRoom;
+    if (msg.IsBad()) return false;
+    if (t.memberRoom != 0 && !ReadMemberBlock(msg, t.member, false)) return false;
+    if (!ReadKindEntries(msg, t.kinds)) return false;
+    msg >> f.statCountA >> f.roomStatB >> f.statCountB >> f.miscValue7 >> f.roomByteD >> f.roomByteB >> f.roomByteC;
+    return !msg.IsBad();
 }
 
 }  // namespace
@@ -153,6 +176,11 @@ void CRoomInfo::OnCreateRoomAck(plat::CMsg& msg) {
     RoomBlock block;
     ReadRoomBlock(msg, block, 1, 21);
     if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    // The creator's tail belongs to the own record; without one it is not read.
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    CreatorTail tail;
+    if (own && !ReadCreatorTail(msg, tail)) return LogDamagedRoomMessage(msg);
 
     roomNumber = block.roomNumber;
     StoreRoomBlock(*this, block, 21);
@@ -167,9 +195,29 @@ void CRoomInfo::OnCreateRoomAck(plat::CMsg& msg) {
         SendRoomRequest(request);
     }
     StripIdsAndScene();
-    // Seating the creator in seat 0 and the tail (seat values, member block, kind entries) go
-    // into the own player record, which the player manager keeps: without one the handling
-    // ends here.
+    if (!own) return;
+    own->team = ownTeam;
+    own->readyFlag = partnerChallenge || roomClass == 3 ? 1 : 0;
+    own->roomNumber = roomNumber;
+    seatPlayers[0] = own;
+    own->seatByteA = tail.seat.seatByteA;
+    own->seatByteB = tail.seat.seatByteB;
+    own->seatIntA = tail.seat.seatIntA;
+    own->seatIntB = tail.seat.seatIntB;
+    own->seatIntC = tail.seat.seatIntC;
+    memberRoom = tail.memberRoom;
+    if (tail.memberRoom) StoreMemberBlock(*this, tail.member, false);
+    seatStates[0] = 1;
+    std::fill(seatStates + 1, seatStates + PLAY_SEATS, 0);
+    sceneFlag = roomClass == 3 ? 0 : 1;
+    TakeKindEntries(*own, tail.kinds, true);
+    own->statCountA = tail.seat.statCountA;
+    own->roomStatB = tail.seat.roomStatB;
+    own->statCountB = tail.seat.statCountB;
+    own->miscValues[7] = tail.seat.miscValue7;
+    own->roomByteD = tail.seat.roomByteD;
+    own->roomByteB = tail.seat.roomByteB;
+    own->roomByteC = tail.seat.roomByteC;
 }
 
 void CRoomInfo::OnIntoRoomAck(plat::CMsg& msg) {
@@ -188,6 +236,8 @@ void CRoomInfo::OnIntoRoomAck(plat::CMsg& msg) {
             roomNumber = block.roomNumber;
             StoreRoomBlock(*this, block, 22);
             // Field 25 belongs to the own player record; without one it is dropped.
+            if (CPlayerInfo* own = CPlayerMgr::Instance() ? CPlayerMgr::Instance()->GetOwnPlayer() : nullptr)
+                own->roomOptionValue = block.ownOptionValue;
             memberRoom = hasMember;
             roomKindCopy = block.roomKind;
             if (hasMember) StoreMemberBlock(*this, member, true);
@@ -198,7 +248,7 @@ void CRoomInfo::OnIntoRoomAck(plat::CMsg& msg) {
             SaveModes();
             TakeCurrentSong();
             StripIdsAndScene();
-            StoreSeatList(*this, seats);
+            StoreSeatList(*this, seats, SeatRule::Join);
         } else {
             LogDamagedRoomMessage(msg);
         }
@@ -215,9 +265,10 @@ void CRoomInfo::OnIntoRoomBCAck(plat::CMsg& msg) {
     msg >> master >> seat;
     if (!ReadRoomPlayerForm(msg, player, false)) return LogDamagedRoomMessage(msg);
     masterSeat = master;
-    // The record itself (added, looked up and filled by the player manager, which also asks
-    // the server for the player's details) is seated by the player manager.
-    if (seat < SEAT_COUNT) seatStates[seat] = 1;
+    CPlayerInfo* record = SeatRoomPlayer(*this, player, SeatRule::Entered, seat);
+    if (seat >= SEAT_COUNT) return;
+    if (record) seatPlayers[seat] = record;
+    seatStates[seat] = 1;
 }
 
 void CRoomInfo::OnRoomInfoNtf(plat::CMsg& msg) {
@@ -254,7 +305,7 @@ void CRoomInfo::OnRoomInfoNtf(plat::CMsg& msg) {
     SaveModes();
     TakeCurrentSong();
     StripIdsAndScene();
-    StoreSeatList(*this, seats);
+    StoreSeatList(*this, seats, SeatRule::RoomState);
     if (awardFlag == 0) materialAward = award;
     babyGiftFlag = babyGift;
     familyRoomFlag = 0;

@@ -16,6 +16,7 @@
 #include "data/GenderOptionList.h"
 #include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
+#include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
@@ -114,6 +115,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CResourceMgr();
     new CItemExpiryMgr();
     new CGenderOptionList();
+    new CPlayerMgr();
     new CNameList();
     new CItemCatalog();
     new CSysMusic();
@@ -154,7 +156,10 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
-    if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Initialize();
+    if (CPartnerMgr* partner = CPartnerMgr::Instance()) {
+        partner->SetOwnPlayer(CPlayerMgr::Instance());
+        partner->Initialize();
+    }
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Load();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
@@ -271,6 +276,7 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(m_pLog);
     DeleteInstance<CChatInputRules>();
     DeleteInstance<CSysMusic>();
+    DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();

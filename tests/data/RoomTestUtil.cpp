@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <sstream>
 
+#include "data/PlayerInfo.h"
+
 std::string RoomFingerprint(const CRoomInfo& r) {
     std::ostringstream out;
     auto put = [&](const char* name, long long value) { out << name << '=' << value << ' '; };
@@ -73,6 +75,6 @@ std::string RoomFingerprint(const CRoomInfo& r) {
 }
 
 CPlayerInfo* FakePlayer(int n) {
-    static std::max_align_t slots[CRoomInfo::SEAT_COUNT + 1];
-    return reinterpret_cast<CPlayerInfo*>(&slots[n]);
+    static CPlayerInfo slots[CRoomInfo::SEAT_COUNT + 1];
+    return &slots[n];
 }

@@ -8,5 +8,5 @@
 // Every field the room's handlers write, as one text, to show that a message changed nothing.
 std::string RoomFingerprint(const CRoomInfo& room);
 
-// Stand-ins for seated records: the room only moves the pointers, never reads through them.
+// Seated records for tests that only follow the seats (shared by all tests, never reset).
 CPlayerInfo* FakePlayer(int n);

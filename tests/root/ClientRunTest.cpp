@@ -23,6 +23,7 @@
 #include "data/GenderOptionList.h"
 #include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
+#include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "data/WebRadio.h"
@@ -89,6 +90,7 @@ std::string LiveManagers() {
     mark("resources", g_pResourceMgr);
     mark("items", CItemExpiryMgr::Instance());
     mark("genders", CGenderOptionList::Instance());
+    mark("players", CPlayerMgr::Instance());
     mark("names", CNameList::Instance());
     mark("catalog", CItemCatalog::Instance());
     mark("soundsystem", CSysMusic::Instance());
@@ -146,9 +148,9 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(root.GetPhase(), 1);
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
-                  "window render instances cameras input uipics fonts resources items genders names catalog "
-                  "soundsystem soundplayer effects room chatrules garden serverconfig partner proifo dlgresult "
-                  "countdowns states scene radio blur");
+                  "window render instances cameras input uipics fonts resources items genders players names "
+                  "catalog soundsystem soundplayer effects room chatrules garden serverconfig partner proifo "
+                  "dlgresult countdowns states scene radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);

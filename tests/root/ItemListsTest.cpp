@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
+#include "data/PlayerMgr.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -104,6 +106,31 @@ TEST(DlgResult, StartsUndecided) {
     EXPECT_EQ(result.m_byChoice2, 2);
 }
 
+// An update writes its value into the player manager and the count and option flags into the
+// own record; option items in use elsewhere (e non-zero) and other ids leave it alone.
+TEST(ItemExpiryMgr, UpdateWritesTheOwnPlayerRecord) {
+    CItemExpiryMgr items;
+    CPlayerMgr players;
+    CMsg early = Update({{100876, "1天", 0, 7}});
+    items.OnMessage(early);  // no own player yet: only the manager's value
+    EXPECT_EQ(players.itemUpdateValue, 9u);
+    CPlayerInfo own;
+    std::strcpy(own.name, "Me");
+    players.AddPlayer(own, true, true);
+    CMsg update = Update({{100876, "1天", 0, 7}, {100979, "", 0}, {100983, "", 0}, {100981, "", 1}, {100985, "", 0}});
+    items.OnMessage(update);
+    const CPlayerInfo& me = *players.GetOwnPlayer();
+    EXPECT_EQ(me.itemCount100876, 7);
+    EXPECT_EQ(me.optionItemFlags[0], 256);
+    EXPECT_EQ(me.optionItemFlags[4], 16777216);
+    EXPECT_EQ(me.optionItemFlags[2], 0);
+    CMsg cut = Update({{100876, "", 0, 9}});
+    CMsg shortUpdate(7018);
+    shortUpdate.WriteData(cut.GetPayload(), cut.GetPayloadSize() - 1);
+    items.OnMessage(shortUpdate);
+    EXPECT_EQ(me.itemCount100876, 7);
+}
+
 TEST(ItemDisplay, ListedShownItemsInSlot8GiveWayToTheOwnedOne) {
     struct Case {
         uint32_t shown;
@@ -112,13 +139,13 @@ TEST(ItemDisplay, ListedShownItemsInSlot8GiveWayToTheOwnedOne) {
     const Case cases[] = {{18197, true}, {28197, false}, {910100, true}, {28932, true}, {28945, true},
                           {28946, true}, {28931, false}, {30579, true},  {30580, false}, {0, false}};
     for (const Case& c : cases) {
-        ItemSlots owned{}, shown{};
-        owned[8] = 5;
-        shown[8] = c.shown;
-        shown[7] = 18197;  // other slots are never touched
-        ResetListedWornItem(owned, shown);
-        EXPECT_EQ(shown[8], c.replaced ? 5u : c.shown) << c.shown;
-        EXPECT_EQ(shown[7], 18197u);
+        CPlayerInfo player;
+        player.baseParts[8] = 5;
+        player.wornItems[8] = static_cast<int32_t>(c.shown);
+        player.wornItems[7] = 18197;  // other slots are never touched
+        ResetListedWornItem(player);
+        EXPECT_EQ(player.wornItems[8], c.replaced ? 5 : static_cast<int32_t>(c.shown)) << c.shown;
+        EXPECT_EQ(player.wornItems[7], 18197);
     }
 }
 

@@ -1,0 +1,89 @@
+// Every player record the client holds: the own player, friends, blacklisted players, the
+// players of the channel and of the room, and players looked up by name. Screens find records by
+// name here and walk the list in its display order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string>
+
+#include "data/PartnerMgr.h"
+#include "data/PlayerInfo.h"
+
+namespace plat {
+class CMsg;
+}
+
+class CPlayerMgr final : public IPartnerOwnPlayer {
+public:
+    using Iterator = std::list<CPlayerInfo>::iterator;
+
+    CPlayerMgr();
+    ~CPlayerMgr();
+    CPlayerMgr(const CPlayerMgr&) = delete;
+    CPlayerMgr& operator=(const CPlayerMgr&) = delete;
+
+    static CPlayerMgr* Instance();
+
+    CPlayerInfo* FindPlayer(const char* name);
+    CPlayerInfo* First(Iterator& it);
+    CPlayerInfo* Next(Iterator& it);
+    void AddPlayer(const CPlayerInfo& record, bool isSelf, bool replace);
+    void RemovePlayer(const char* name);
+    void SortPlayers();
+    void Clear();
+    void RequestPlayerInfo(const char* name);
+    // `firstSpeakerChosen`: the chat manager's speaker choice (the loudspeaker dialog's).
+    void ConsumeChatItems(bool firstSpeakerChosen);
+    void OnMessage(plat::CMsg& msg);
+    static bool IsGroupBItem(int32_t itemId);
+
+    // One worn item id: its flags first, then its part slot (no slot: only the flags).
+    void ApplyWornItem(CPlayerInfo& player, int32_t itemId) const;
+
+    CPlayerInfo* GetOwnPlayer() const { return ownPlayer; }
+    size_t GetCount() const { return players.size(); }
+
+    // The dress table's part type of an item, which picks its worn slot. Unset, a worn item
+    // sets only its flags.
+    void SetPartTypeLookup(std::function<int32_t(int32_t itemId)> lookup) { m_partType = std::move(lookup); }
+
+    // What the partner-team service reads and writes of the own player.
+    std::string GetOwnName() const override { return ownPlayer ? ownPlayer->name : std::string(); }
+    void SetOwnCoins(int32_t coins) override {
+        if (ownPlayer) ownPlayer->mCoins = coins;
+    }
+
+    CPlayerInfo* ownPlayer = nullptr;
+    std::list<CPlayerInfo> players;
+    int32_t accountId = 0;
+    uint32_t itemUpdateValue = 0;  // the value the item list updates (7018) carry
+
+private:
+    Iterator FindEntry(const char* name);
+    // Directly behind the first entry (the end when there is only one).
+    Iterator Position2();
+    void InsertAt(Iterator pos, const CPlayerInfo& record);
+    void RemoveEntry(Iterator it);
+
+    void OnUserInfo(plat::CMsg& msg);
+    void OnUserList(plat::CMsg& msg);
+    void OnFriendList(plat::CMsg& msg);
+    void OnFriendAdd(plat::CMsg& msg);
+    void OnFriendDel(plat::CMsg& msg);
+    void OnBlackList(plat::CMsg& msg);
+    void OnBlackAdd(plat::CMsg& msg);
+    void OnBlackDel(plat::CMsg& msg);
+    // A friend or blacklist entry: a new name is added, a listed one takes the two flags.
+    void MarkListed(const std::string& name, bool isFriendEntry, uint8_t listByteA, uint8_t listByteB, int32_t sortKey,
+                    bool withStatus);
+    void Send(const plat::CMsg& msg, int flag);
+    static void LogDamaged(const plat::CMsg& msg);
+
+    std::function<int32_t(int32_t)> m_partType;
+};
+
+// Byte comparison that folds only single-byte ASCII letters; GBK double-byte characters compare
+// exactly, so a trail byte that happens to be a letter value never matches another character.
+bool SamePlayerName(const char* a, const char* b);

@@ -1,0 +1,34 @@
+// Seating a player of a room message: the room form of the record goes into the player
+// manager's record of that name, which the room then points to.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CPlayerInfo;
+class CRoomInfo;
+struct CPetInfo;
+struct CPetChildInfo;
+struct RoomPetForm;
+struct RoomPetChildForm;
+struct RoomPlayerForm;
+struct RoomKindEntry;
+
+// New owned records from the wire forms (the caller takes ownership).
+CPetInfo* NewPetRecord(const RoomPetForm& form);
+CPetChildInfo* NewPetChildRecord(int32_t childId, const RoomPetChildForm& form);
+// The five seat values (seat move, swap and every seating).
+void TakeSeatValues(CPlayerInfo& r, const RoomPlayerForm& form);
+// Kind entries: a non-empty list sets `hasKindIds`; kinds 1-6 store their value, others are
+// skipped. `resetFirst` empties the six ids (-1) before.
+void TakeKindEntries(CPlayerInfo& r, const std::vector<RoomKindEntry>& entries, bool resetFirst);
+
+enum class SeatRule {
+    Join,       // the join answer: a listed record takes every field of the form
+    RoomState,  // the room state: a listed record keeps its family and fame values
+    Entered,    // another player entered: the record is asked for its details
+};
+
+// The record the form fills (added when the name is new); null without a player manager.
+// `seat` is the seat index the message names.
+CPlayerInfo* SeatRoomPlayer(CRoomInfo& room, const RoomPlayerForm& form, SeatRule rule, int seat);
