@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "data/PlayerLevels.h"
+#include "data/LevelTables.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ void CPlayerInfo::FillDefaultParts() {
     }
 }
 
-void CPlayerInfo::UpdateLevel() { level = experience == -1 ? 65535 : LevelFromExperience(experience); }
+void CPlayerInfo::UpdateLevel() { level = LevelFromExperience(experience); }
 
 void CPlayerInfo::UpdateLevel2() { fameLevel = LevelFromFame(famePoints); }
 

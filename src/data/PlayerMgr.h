@@ -1,6 +1,7 @@
 // Every player record the client holds: the own player, friends, blacklisted players, the
 // players of the channel and of the room, and players looked up by name. Screens find records by
-// name here and walk the list in its display order.
+// name here and walk the list in its display order. The honour catalogue and lists and the
+// rainbow task tables are the manager's too.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,16 @@
 #include <list>
 #include <string>
 
+#include "data/HonourTable.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerInfo.h"
+#include "data/RainbowTables.h"
 
 namespace plat {
 class CMsg;
 }
 
-class CPlayerMgr final : public IPartnerOwnPlayer {
+class CPlayerMgr final : public IPartnerOwnPlayer, public CHonourTable, public CRainbowTables {
 public:
     using Iterator = std::list<CPlayerInfo>::iterator;
 
@@ -43,6 +46,14 @@ public:
     void ApplyWornItem(CPlayerInfo& player, int32_t itemId) const;
 
     CPlayerInfo* GetOwnPlayer() const { return ownPlayer; }
+
+    // The reward texts for the own player's gender (male: gender 1).
+    std::string GetSingleRewardText(int32_t key) const {
+        return CRainbowTables::GetSingleRewardText(key, ownPlayer && ownPlayer->gender == 1);
+    }
+    std::string GetColourRewardText(int32_t key) const {
+        return CRainbowTables::GetColourRewardText(key, ownPlayer && ownPlayer->gender == 1);
+    }
     size_t GetCount() const { return players.size(); }
 
     // The dress table's part type of an item, which picks its worn slot. Unset, a worn item

@@ -11,6 +11,7 @@
 #include "2DControl/EftAnimation.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "data/LevelTables.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
@@ -36,27 +37,6 @@ constexpr uint32_t TAB_CHANGE_MS = 5000;
 constexpr uint8_t LAST_OFFER_PHASE = 7;
 constexpr uint8_t ENDED_OFFER_PHASE = 8;
 
-// Experience needed for each level index; the top index 198 has none.
-const int32_t kLevelThresholds[199] = {
-    0, 200, 600, 1200, 2000, 3000, 4200, 5600, 7200, 9000, 11000, 19800, 23400, 27300, 31500, 36000, 40800,
-    45900, 51300, 57000, 63000, 126300, 138900, 152100, 165900, 180300, 195300, 210900, 227100, 243900, 261300,
-    372400, 397200, 422800, 449200, 476400, 504400, 533200, 562800, 593200, 624400, 656400, 689200, 722800,
-    757200, 792400, 828400, 865200, 902800, 941200, 980400, 1020400, 1061200, 1102800, 1145200, 1188400,
-    1232400, 1277200, 1322800, 1369200, 1416400, 1464400, 1513200, 1562800, 1613200, 1664400, 1716400, 1769200,
-    1822800, 1877200, 1932400, 1988400, 2045200, 2102800, 2161200, 2220400, 2280400, 2341200, 2402800, 2465200,
-    2528400, 2592400, 2657200, 2722800, 2789200, 2856400, 2924400, 2993200, 3062800, 3133200, 3204400, 3276400,
-    3349200, 3422800, 3497200, 3572400, 3648400, 3725200, 3801200, 3960400, 4000000, 4164000, 4332000, 4504000,
-    4680000, 4860000, 5044000, 5232000, 5424000, 5620000, 5820000, 6024000, 6232000, 6444000, 6660000, 6880000,
-    7104000, 7332000, 7564000, 7800000, 8040000, 8284000, 8532000, 8784000, 9040000, 9300000, 9564000, 9832000,
-    10104000, 10380000, 10660000, 10944000, 11232000, 11524000, 11820000, 12120000, 12424000, 12732000,
-    13044000, 13360000, 13680000, 14008000, 14344000, 14688000, 15040000, 15400000, 15768000, 16144000,
-    16528000, 16920000, 17320000, 17690600, 18110600, 18540600, 18980600, 19430600, 19890600, 20360600,
-    20840600, 21330600, 21830600, 22340600, 22860600, 23390600, 23930600, 24480600, 25040600, 25610600,
-    26190600, 26780600, 27380600, 27990600, 28610600, 29240600, 29880600, 30530600, 31190600, 31860600,
-    32540600, 33230600, 33940600, 34660600, 35390600, 36130600, 36880600, 37640600, 38410600, 39190600,
-    39980600, 40780600, 41590600, 42490600, 43540600, 44890600, 46690600, 49090600, 53890600, 59650600, 0
-};
-
 const char* const kCaptions[8] = {"玩家列表", "活动界面", "储物柜",   "道具包",
                                   "伙伴信息", "云梭社区", "炼金手册", "培育种植"};
 const char* const kReminders[8] = {"您有%d位好友在线",       "您有%d个时限活可以参与", "您的%d件时装到期",
@@ -77,10 +57,6 @@ std::string Numbered(const char* prefix, int n) { return prefix + std::to_string
 void SendRequest(uint16_t id) { SendToServer(plat::CMsg(id), 0); }
 
 }  // namespace
-
-int32_t CActiveDegreeDlg::LevelThreshold(uint16_t index) {
-    return index <= kTopLevelIndex ? kLevelThresholds[index] : 0;
-}
 
 CActiveDegreeDlg::CActiveDegreeDlg() : m_dwLastTabChange(plat::timeGetTime()) {
     SendRequest(MSG_ACTIVE_DEGREE_REQ);
@@ -294,7 +270,7 @@ void CActiveDegreeDlg::OnRushShopTime(plat::CMsg& msg) {
 
 void CActiveDegreeDlg::Refresh(uint32_t scroll) {
     m_nScroll = scroll;
-    while (m_nLevelIndex < kTopLevelIndex && kLevelThresholds[m_nLevelIndex] < m_nExp) ++m_nLevelIndex;
+    while (m_nLevelIndex < kTopLevelIndex && ExperienceThreshold(m_nLevelIndex) < m_nExp) ++m_nLevelIndex;
     if (scroll != 0) return;
     char text[128];
     for (int i = 0; i < 8; ++i) {
@@ -303,7 +279,7 @@ void CActiveDegreeDlg::Refresh(uint32_t scroll) {
         std::snprintf(text, sizeof(text), kReminders[i], count);
         SetLabelText(Numbered("MsgBoxInfo", i + 1), text);
     }
-    const int64_t missing = m_nLevelIndex >= kTopLevelIndex ? 0 : int64_t{kLevelThresholds[m_nLevelIndex]} - m_nExp;
+    const int64_t missing = m_nLevelIndex >= kTopLevelIndex ? 0 : int64_t{ExperienceThreshold(m_nLevelIndex)} - m_nExp;
     SetLabelText("EXP", std::to_string(missing));
     if (m_nLevelIndex + 1 < 196) {
         SetLabelText("Level", std::to_string(m_nLevelIndex + 1));

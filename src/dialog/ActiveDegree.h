@@ -40,9 +40,6 @@ public:
     void OnPkStar(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnInfoTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
-    // Experience needed for a level index (0 for level 1); 0 at the top index 198.
-    static int32_t LevelThreshold(uint16_t index);
-
 private:
     void OnExitClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnShoppingClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/PlayerInfo.h"
-#include "data/PlayerLevels.h"
+#include "data/LevelTables.h"
 
 namespace {
 

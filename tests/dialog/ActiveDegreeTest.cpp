@@ -9,6 +9,7 @@
 #include "ControlLookup.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "data/LevelTables.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/LoginDlg.h"
 
@@ -93,8 +94,8 @@ struct LevelCase {
 
 TEST_F(ActiveDegreeTest, LevelAndMissingExperienceFollowTheTable) {
     const LevelCase cases[] = {
-        {194, CActiveDegreeDlg::LevelThreshold(194) - 5, "195", 5},
-        {195, 0, "S1", CActiveDegreeDlg::LevelThreshold(195)},
+        {194, ExperienceThreshold(194) - 5, "195", 5},
+        {195, 0, "S1", ExperienceThreshold(195)},
         {198, 0, "S4", 0},
         {0, 1000, "4", 200},  // raised in one refresh: 0, 200 and 600 lie below
         {0, 2000000000, "S4", 0},
