@@ -10,6 +10,7 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
+#include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
@@ -122,6 +123,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CSoundPlayer();
     new C3DEftMgr();
     new CRoomInfo();
+    new CRoomMemberData();
     new CChatInputRules();
     new CGardenStore();
     new CServerConfig();
@@ -258,6 +260,7 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
+    DeleteInstance<CRoomMemberData>();
     DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemCatalog>();
     DeleteInstance<CItemExpiryMgr>();
