@@ -9,6 +9,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
@@ -125,6 +126,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CRoomInfo();
     new CRoomMemberData();
     new CChatInputRules();
+    new CChannelList();
     new CGardenStore();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
@@ -278,6 +280,7 @@ void CSysRoot::DestroyAll() {
     // The managers deleted after the log may still log: they write to stderr then.
     DeleteGlobal(m_pLog);
     DeleteInstance<CChatInputRules>();
+    DeleteInstance<CChannelList>();
     DeleteInstance<CSysMusic>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
