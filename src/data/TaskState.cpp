@@ -28,6 +28,16 @@ bool ReadTaskEntries(plat::CMsg& msg, std::vector<TaskEntry>& entries) {
     return !msg.IsBad();
 }
 
+// i32 result; when 0, one value (then `success` is set). False when the message is damaged.
+template <typename T>
+bool ReadOnSuccess(plat::CMsg& msg, bool& success, T& value) {
+    int32_t result = 0;
+    msg >> result;
+    success = result == 0;
+    if (success) msg >> value;
+    return !msg.IsBad();
+}
+
 // Guide tasks are the hundreds 5 to 7; a negative id names no table.
 bool IsGuideTaskId(int32_t taskId) { return taskId >= 500 && taskId < 800; }
 
@@ -92,25 +102,17 @@ void CPlayerMgr::OnHouseFlag(plat::CMsg& msg) {
 }
 
 void CPlayerMgr::OnVipLevel(plat::CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return LogDamaged(msg);
-    if (result != 0) return;
     int32_t level = 0;
-    msg >> level;
-    if (msg.IsBad()) return LogDamaged(msg);
-    vipLevel = level;
+    bool success = false;
+    if (!ReadOnSuccess(msg, success, level)) return LogDamaged(msg);
+    if (success) vipLevel = level;
 }
 
 void CPlayerMgr::OnGuardianSummon(plat::CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return LogDamaged(msg);
-    if (result != 0) return;
     uint8_t kind = 0;
-    msg >> kind;
-    if (msg.IsBad()) return LogDamaged(msg);
-    if (ownPlayer) ownPlayer->guardianKind = kind;
+    bool success = false;
+    if (!ReadOnSuccess(msg, success, kind)) return LogDamaged(msg);
+    if (success && ownPlayer) ownPlayer->guardianKind = kind;
 }
 
 void CPlayerMgr::RequestCertificate() {
