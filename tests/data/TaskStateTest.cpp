@@ -8,6 +8,7 @@
 
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
+#include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "platform/net/NetHandler.h"
 #include "system/InstanceMgr.h"
@@ -278,6 +279,28 @@ TEST_F(TaskStateTest, ColourModeWrappersReadTheRainbowState) {
     EXPECT_FALSE(mgr.GetColourModeValues(value, total));
     EXPECT_FALSE(mgr.GetColourModeExtra(value));
     EXPECT_EQ(value, -1);
+}
+
+// The router hands the task messages to the manager.
+TEST(TaskStateWiring, RouterReachesTheTaskHandlers) {
+    UiSession ui;
+    GuideRows rows;
+    CPlayerMgr mgr;
+    CPlayerInfo own;
+    std::strcpy(own.name, "Me");
+    mgr.AddPlayer(own, true, true);
+    mgr.SetGuideTaskRows(rows.Lookup());
+    mgr.taskSlots[1].taskId = 101;
+    CMsg daily = TaskEntriesMsg(12103, {{101, 2}});
+    CMsg guide = GuideListMsg(500, 0, 0);
+    CMsg flag = CMsg(13061) << int32_t{500};
+    CMsg guardian = CMsg(56016) << int32_t{0} << uint8_t{4};
+    for (CMsg* m : {&daily, &guide, &flag, &guardian}) ui.States().OnNetMessage(*m);
+    EXPECT_EQ(mgr.taskSlots[1].accepted, 1);
+    EXPECT_EQ(mgr.taskSlots[1].doneState, 2);
+    ASSERT_EQ(mgr.guideTasks.count(500), 1u);
+    EXPECT_EQ(mgr.guideTasks.at(500).state, 1);
+    EXPECT_EQ(mgr.GetOwnPlayer()->guardianKind, 4);
 }
 
 // Only a named certificate of kind 0 or 1 is asked for; an edit needs both texts. The peer sees
