@@ -188,6 +188,7 @@ void CPlayerMgr::SortPlayers() {
 }
 
 void CPlayerMgr::Clear() {
+    if (m_agency) m_agency->ClearPlayerData();
     ownPlayer = nullptr;
     for (const CPlayerInfo& record : players) ForgetSeat(record);
     players.clear();
@@ -241,7 +242,24 @@ void CPlayerMgr::OnMessage(plat::CMsg& msg) {
     case 2060: OnBlackList(msg); break;
     case 2062: OnBlackAdd(msg); break;
     case 2064: OnBlackDel(msg); break;
-    default: break;
+    case 12103: OnDailyTask(msg); break;
+    case 12110: OnDailyTaskValue(msg); break;
+    case 13032: OnGuideList(msg); break;
+    case 13034: OnTaskList(msg); break;
+    case 13060:
+    case 13061: OnHouseFlag(msg); break;
+    case 17009: OnVipLevel(msg); break;
+    case 56016: OnGuardianSummon(msg); break;
+    case 63004:
+        if (m_agency) {
+            m_agency->ReadAgencyData(msg);
+            m_agency->RequestAgencyStars();
+        }
+        break;
+    case 63006:
+        if (m_agency) m_agency->ReadAgencyStars(msg);
+        break;
+    default: break;  // 11011 among them: the pet screens read it
     }
 }
 

@@ -1,7 +1,7 @@
 // Every player record the client holds: the own player, friends, blacklisted players, the
 // players of the channel and of the room, and players looked up by name. Screens find records by
-// name here and walk the list in its display order. The honour catalogue and lists and the
-// rainbow task tables are the manager's too.
+// name here and walk the list in its display order. The honour catalogue and lists, the
+// rainbow task tables and the task and feature state of the log-in are the manager's too.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,14 @@
 #include "data/PartnerMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RainbowTables.h"
+#include "data/TaskState.h"
 
 namespace plat {
 class CMsg;
 }
 
-class CPlayerMgr final : public IPartnerOwnPlayer, public CHonourTable, public CRainbowTables {
+class CPlayerMgr final : public IPartnerOwnPlayer, public CHonourTable, public CRainbowTables,
+                         public CTaskState {
 public:
     using Iterator = std::list<CPlayerInfo>::iterator;
 
@@ -54,7 +56,26 @@ public:
     std::string GetColourRewardText(int32_t key) const {
         return CRainbowTables::GetColourRewardText(key, ownPlayer && ownPlayer->gender == 1);
     }
+    // The current colour row's values in the current mode, from the rainbow task state.
+    using CRainbowTables::GetColourModeExtra;
+    using CRainbowTables::GetColourModeValues;
+    bool GetColourModeValues(int32_t& value, int32_t& total) const {
+        return CRainbowTables::GetColourModeValues(rainbowColour, rainbowMode, rainbowBase, value, total);
+    }
+    bool GetColourModeExtra(int32_t& value) const {
+        return CRainbowTables::GetColourModeExtra(rainbowColour, rainbowMode, value);
+    }
     size_t GetCount() const { return players.size(); }
+
+    void RequestCertificate();
+    void SendCertificateEdit(const std::string& first, const std::string& second);
+
+    // The love-house guide task row for a task id's hundred (5 to 7) and row (id modulo 100),
+    // or null when the table has no such row. Unset, no guide task can be made.
+    using GuideRowLookup = std::function<const GuideTask*(int32_t hundred, int32_t row)>;
+    void SetGuideTaskRows(GuideRowLookup lookup) { m_guideRows = std::move(lookup); }
+    // The star-agency data manager, which reads 63004 and 63006; unset, both are ignored.
+    void SetAgencyData(IAgencyData* agency) { m_agency = agency; }
 
     // The dress table's part type of an item, which picks its worn slot. Unset, a worn item
     // sets only its flags.
@@ -89,10 +110,19 @@ private:
     // A friend or blacklist entry: a new name is added, a listed one takes the two flags.
     void MarkListed(const std::string& name, bool isFriendEntry, uint8_t listByteA, uint8_t listByteB, int32_t sortKey,
                     bool withStatus);
+    void OnDailyTask(plat::CMsg& msg);
+    void OnDailyTaskValue(plat::CMsg& msg);
+    void OnGuideList(plat::CMsg& msg);
+    void OnTaskList(plat::CMsg& msg);
+    void OnHouseFlag(plat::CMsg& msg);
+    void OnVipLevel(plat::CMsg& msg);
+    void OnGuardianSummon(plat::CMsg& msg);
     void Send(const plat::CMsg& msg, int flag);
     static void LogDamaged(const plat::CMsg& msg);
 
     std::function<int32_t(int32_t)> m_partType;
+    GuideRowLookup m_guideRows;
+    IAgencyData* m_agency = nullptr;
 };
 
 // Byte comparison that folds only single-byte ASCII letters; GBK double-byte characters compare

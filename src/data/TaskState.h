@@ -1,0 +1,86 @@
+// Values of one log-in that several screens share through the player manager: the daily task
+// slots, the love-house guide tasks, the rainbow task state and prices, the VIP level, the
+// certificate target and a few one-shot flags. The manager's task messages update them; the
+// screens read and write the rest in place.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace plat {
+class CMsg;
+}
+
+// One daily task category (task id / 100 = 0 to 4); the community hall fills id and text.
+struct TaskSlot {
+    int32_t taskId = 0;
+    char taskText[260] = {};
+    uint8_t accepted = 0;
+    uint8_t doneState = 0;
+};
+
+// A row of the love-house guide task tables, and the guide task copied from it.
+struct GuideTask {
+    int32_t taskId = 0;
+    uint8_t kind = 0;
+    std::string text;
+    int32_t values[3] = {};
+    uint8_t listByte = 0;  // takes `taskListByte` when copied
+    uint8_t state = 0;
+};
+
+// What the player manager uses of the star-agency data manager: the readers of its two answers
+// and its requests.
+class IAgencyData {
+public:
+    virtual ~IAgencyData() = default;
+    virtual void ReadAgencyData(plat::CMsg& msg) = 0;
+    virtual void RequestAgencyStars() = 0;
+    virtual void ReadAgencyStars(plat::CMsg& msg) = 0;
+    virtual void ClearPlayerData() = 0;
+};
+
+class CTaskState {
+public:
+    static constexpr int TASK_SLOTS = 5;
+    // The rainbow task's default time limit, 30 minutes.
+    static constexpr int32_t RAINBOW_TIME_LIMIT = 1800000;
+
+    uint8_t fameAnnouncePending = 1;
+    uint8_t playFlag = 0;
+    uint8_t fameAnnounceEnabled = 0;
+    uint32_t fameAnnounceTime = 0;
+
+    uint8_t dailyTasksPending = 0;
+    TaskSlot taskSlots[TASK_SLOTS];
+    uint8_t taskListByte = 0;
+    uint8_t guideTasksPending = 1;
+    uint8_t guideTasksLocked = 0;
+    std::map<int32_t, GuideTask> guideTasks;
+
+    uint32_t rainbowStartTime = 0;
+    int32_t rainbowTimeLimit = RAINBOW_TIME_LIMIT;
+    uint8_t rainbowColour = 0;
+    uint8_t rainbowByteB = 0;
+    uint8_t rainbowMission = 0;
+    uint8_t rainbowByteD = 0;
+    int32_t rainbowMode = 0;
+    int32_t rainbowBase = 0;
+    int32_t rainbowValue = 0;
+    int32_t rainbowFastCost = 1500;
+    int32_t rainbowKeepCost = 500;
+    int32_t rainbowResetCost = 500;
+    int32_t rainbowCostD = 500;
+    uint8_t rainbowFlag = 1;
+    int32_t rainbowTimers[4] = {};
+
+    uint8_t firstHallVisit = 1;
+    uint8_t resultFlags[2] = {};
+    std::string certificateName;
+    int32_t certificateKind = 0;
+    int32_t vipLevel = 0;
+
+    // The daily task slot that a task id belongs to, or null when its hundred names none.
+    TaskSlot* SlotOf(int32_t taskId);
+};
