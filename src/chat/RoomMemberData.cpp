@@ -30,36 +30,7 @@ void LogDamaged(const plat::CMsg& msg) {
     LOG_WARNING("CRoomMemberData::OnMessage", "damaged message " + std::to_string(msg.GetID()) + " ignored");
 }
 
-struct PlantEntry {
-    uint8_t slot = 0;
-    HousePlantSlot record;
-};
-
 constexpr size_t PLANT_ENTRY_SIZE = 11;  // slot, plant byte, last byte, value, four status bytes
-
-bool ReadPlantEntries(plat::CMsg& msg, int32_t count, std::vector<PlantEntry>& entries) {
-    entries.resize(static_cast<size_t>(count));
-    for (PlantEntry& e : entries) {
-        HousePlantSlot& r = e.record;
-        msg >> e.slot >> r.plant >> r.lastByte >> r.value;
-        for (uint8_t& s : r.status) msg >> s;
-        r.idle = std::all_of(std::begin(r.status), std::end(r.status), [](uint8_t s) { return s == 0; }) ? 1 : 0;
-    }
-    return !msg.IsBad();
-}
-
-// Slots outside the garden are dropped: the house has six.
-void StorePlantEntries(std::array<HousePlantSlot, CRoomMemberData::PLANT_SLOTS>& slots,
-                       const std::vector<PlantEntry>& entries, int firstSlot) {
-    for (const PlantEntry& e : entries) {
-        const int index = e.slot - firstSlot;
-        if (index < 0 || index >= CRoomMemberData::PLANT_SLOTS) {
-            LOG_WARNING("CRoomMemberData::OnMessage", "plant slot " + std::to_string(e.slot) + " dropped");
-            continue;
-        }
-        slots[static_cast<size_t>(index)] = e.record;
-    }
-}
 
 }  // namespace
 
@@ -93,26 +64,59 @@ bool CRoomMemberData::OnMessage(plat::CMsg& msg) {
 
 bool CRoomMemberData::ReadPhoto(plat::CMsg& msg) {
     uint8_t present = 0;
-    msg >> present;
-    if (msg.IsBad()) return false;
-    if (present != 1) {
-        photoPresent = present;
-        return true;
-    }
     HousePhoto read;
+    if (!ParsePhoto(msg, present, read)) return false;
+    StorePhoto(present, read);
+    return true;
+}
+
+bool CRoomMemberData::ParsePhoto(plat::CMsg& msg, uint8_t& present, HousePhoto& read) {
+    msg >> present;
+    if (msg.IsBad() || present != 1) return !msg.IsBad();
     for (auto& figure : read.positions)
         for (int32_t& v : figure) msg >> v;
     for (auto& figure : read.placements)
         for (int32_t& v : figure) msg >> v;
     msg >> read.figureFlags[0] >> read.figureFlags[1] >> read.motionIds[0] >> read.motionIds[1] >> read.extraValue;
-    for (auto& figure : read.wornIds)
+    for (auto& figure : read.wornIds) {
+        std::fill(std::begin(figure), std::end(figure), INT_MAX);
         for (int i = 0; i < HousePhoto::SENT_IDS; ++i) msg >> figure[i];
+    }
     for (auto& figure : read.looks)
         for (uint8_t& b : figure) msg >> b;
-    if (msg.IsBad()) return false;
+    return !msg.IsBad();
+}
+
+void CRoomMemberData::StorePhoto(uint8_t present, const HousePhoto& read) {
     photoPresent = present;
-    photo = read;
-    return true;
+    if (present == 1) photo = read;
+}
+
+bool CRoomMemberData::ParsePlantEntries(plat::CMsg& msg, int32_t count, std::vector<HousePlantEntry>& entries) {
+    if (count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / PLANT_ENTRY_SIZE) {
+        msg.ReadData(nullptr, msg.GetRemaining() + 1);
+        return false;
+    }
+    entries.resize(static_cast<size_t>(count));
+    for (HousePlantEntry& e : entries) {
+        HousePlantSlot& r = e.record;
+        msg >> e.slot >> r.plant >> r.lastByte >> r.value;
+        for (uint8_t& s : r.status) msg >> s;
+        r.idle = std::all_of(std::begin(r.status), std::end(r.status), [](uint8_t s) { return s == 0; }) ? 1 : 0;
+    }
+    return !msg.IsBad();
+}
+
+void CRoomMemberData::StorePlantEntries(const std::vector<HousePlantEntry>& entries, int firstSlot, bool resetFirst) {
+    if (resetFirst) plantSlots.fill(HousePlantSlot{});
+    for (const HousePlantEntry& e : entries) {
+        const int index = e.slot - firstSlot;
+        if (index < 0 || index >= PLANT_SLOTS) {
+            LOG_WARNING("CRoomMemberData::OnMessage", "plant slot " + std::to_string(e.slot) + " dropped");
+            continue;
+        }
+        plantSlots[static_cast<size_t>(index)] = e.record;
+    }
 }
 
 void CRoomMemberData::OnIntoRoomAck(plat::CMsg& msg) {
@@ -133,10 +137,11 @@ void CRoomMemberData::OnIntoRoomAck(plat::CMsg& msg) {
     }
     const bool endsAfterMember = partnerFlag != 0 && partnerSeat > 1;
     const bool readsPlants = !endsAfterMember && ownSeat <= 1;
-    std::vector<PlantEntry> plants;
+    std::vector<HousePlantEntry> plants;
     if (readsPlants) {
         int32_t count = 0;
-        if (!msg.IsBad() && ReadEntryCount(msg, PLANT_ENTRY_SIZE, count)) ReadPlantEntries(msg, count, plants);
+        msg >> count;
+        if (!msg.IsBad()) ParsePlantEntries(msg, count, plants);
     }
     if (msg.IsBad()) return LogDamaged(msg);
 
@@ -175,8 +180,7 @@ void CRoomMemberData::OnIntoRoomAck(plat::CMsg& msg) {
     }
     if (ownSeat > 1) return;
     seats[ownSeat] = players ? players->GetOwnPlayer() : nullptr;
-    plantSlots.fill(HousePlantSlot{});
-    StorePlantEntries(plantSlots, plants, 1);
+    StorePlantEntries(plants, 1, true);
 }
 
 void CRoomMemberData::OnIntoRoomBCAck(plat::CMsg& msg) {
@@ -242,9 +246,9 @@ void CRoomMemberData::OnPartnerLeft(plat::CMsg& msg) {
 void CRoomMemberData::OnPlantList(plat::CMsg& msg) {
     uint8_t count = 0;
     msg >> count;
-    std::vector<PlantEntry> entries;
-    if (msg.IsBad() || !ReadPlantEntries(msg, count, entries)) return LogDamaged(msg);
-    StorePlantEntries(plantSlots, entries, 0);
+    std::vector<HousePlantEntry> entries;
+    if (msg.IsBad() || !ParsePlantEntries(msg, count, entries)) return LogDamaged(msg);
+    StorePlantEntries(entries, 0, false);
 }
 
 void CRoomMemberData::OnStyleAck(plat::CMsg& msg) {

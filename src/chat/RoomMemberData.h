@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 class CMsg;
@@ -30,6 +31,12 @@ struct HousePlantSlot {
     uint8_t status[4] = {255, 255, 255, 255};
     uint8_t idle = 0;  // 1 when the four status bytes are all 0
     uint8_t lastByte = 0;
+};
+
+// One plant entry of a message: its slot number as sent and the record.
+struct HousePlantEntry {
+    uint8_t slot = 0;
+    HousePlantSlot record;
 };
 
 // The couple photo hung in the house: one half for each figure.
@@ -65,6 +72,14 @@ public:
     bool OnMessage(plat::CMsg& msg);
     // A photo block; false (nothing stored, the message bad) when it is short.
     bool ReadPhoto(plat::CMsg& msg);
+
+    // The room's join replies carry the house's plants and photo too; they read them whole
+    // before they store anything.
+    static bool ParsePhoto(plat::CMsg& msg, uint8_t& present, HousePhoto& read);
+    void StorePhoto(uint8_t present, const HousePhoto& read);
+    static bool ParsePlantEntries(plat::CMsg& msg, int32_t count, std::vector<HousePlantEntry>& entries);
+    // Slot numbers count from `firstSlot`; those outside the six slots are dropped.
+    void StorePlantEntries(const std::vector<HousePlantEntry>& entries, int firstSlot, bool resetFirst);
 
     char houseText[25] = {};
     CPlayerInfo* seats[SEATS] = {};  // the player manager's records
