@@ -14,28 +14,7 @@ bool ReadHouseMemberBlock(plat::CMsg& msg, RoomPlayerForm& f) {
         f.familyName >> f.familyValueA >> f.familyByteC >> f.spareSlotItem >> f.roomStatA >> f.roomIntA >>
         f.tailByteB >> f.famePoints >> f.miscValue7 >> f.miscValue4 >> f.avatarExtraItem >> f.stepIndex >>
         f.roomByteA;
-    for (int32_t& part : f.baseParts) msg >> part;
-    int32_t worn = 0;
-    if (!ReadEntryCount(msg, 4, worn)) return false;
-    f.wornItems.resize(static_cast<size_t>(worn));
-    for (int32_t& id : f.wornItems) msg >> id;
-
-    msg >> f.petValue;
-    if (msg.IsBad()) return false;
-    f.hasPet = f.petValue != -1;
-    if (f.hasPet) {
-        if (!ReadRoomPetForm(msg, f.pet)) return false;
-        // The house form carries one value more than the room form; the record has no place for it.
-        int32_t unused = 0;
-        msg >> unused;
-    }
-    msg >> f.petChildId;
-    if (msg.IsBad()) return false;
-    f.hasPetChild = f.petChildId != -1;
-    if (f.hasPetChild) {
-        f.petChild.childId = f.petChildId;
-        if (!ReadRoomPetChildForm(msg, f.petChild)) return false;
-    }
+    if (!ReadRoomLooks(msg, f, true)) return false;
     msg >> f.guardianKind;
     return ReadKindEntries(msg, f.kindEntries);
 }
