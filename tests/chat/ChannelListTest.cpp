@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "PartnerFixture.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
 #include "chat/ChannelList.h"
 #include "platform/net/Msg.h"
 
@@ -117,6 +119,19 @@ TEST(ChannelList, DamagedPartsChangeNothing) {
     huge << int32_t{0x7FFFFFFF} << uint8_t{0} << std::string("x");
     list.Parse(huge);
     EXPECT_STREQ(list.regionName, "华东");
+}
+
+TEST(ChannelList, OnlyTheLastPartClosesTheWaitingBox) {
+    UiSession ui;
+    CChannelList list;
+    ui.Mgr().MessageBox(0, 1, 0, true);
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    CMsg first = ListPart({{0, 0, "一"}}, 1);
+    list.Parse(first);
+    EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    CMsg last = ListPart({}, 0);
+    list.Parse(last);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
 }
 
 }  // namespace
