@@ -9,6 +9,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/RoomMemberData.h"
 #include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
@@ -119,6 +120,8 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
     // The room object reads on from where the first branch stopped; its answer gates the state.
     CRoomInfo* room = CRoomInfo::Instance();
     const bool roomGate = room ? room->OnMessage(msg) : true;
+    msg.Clear();
+    if (CRoomMemberData* houseData = CRoomMemberData::Instance()) houseData->OnMessage(msg);
 
     msg.Clear();
     if (IsOneOf(id, {2032, 2034, 2036}))

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/RoomMemberData.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "data/RoomSeating.h"
@@ -84,39 +85,42 @@ void StoreRoomBlock(CRoomInfo& room, const RoomBlock& b, int last) {
     if (last >= 22) room.sceneFlag = b.sceneFlag;
 }
 
-// The member block of a house room. Its kind byte and seat entries belong to the room-member
-// data, which reads them once it exists; the room keeps the id, bytes and values.
+// The member block of a house room. Its kind byte, plant entries and photo belong to the
+// room-member data; the room keeps the id, bytes and values.
 struct MemberBlock {
+    uint8_t houseKind = 0;
     int32_t roomId = -1;
     uint8_t byteA = 0, byteB = 0;
     int32_t intA = 0, intB = 0;
+    std::vector<HousePlantEntry> plants;
+    uint8_t photoPresent = 0;
+    HousePhoto photo;
 };
 
-constexpr size_t MEMBER_ENTRY_SIZE = 11;  // seat, first byte, last byte, value, four flags
-// Twelve i32, two u8, three i32, ten i32, ten i32 and six u8.
-constexpr size_t PLANT_BLOCK_SIZE = 12 * 4 + 2 + 3 * 4 + 10 * 4 + 10 * 4 + 6;
-
 bool ReadMemberBlock(plat::CMsg& msg, MemberBlock& m, bool withRoomId) {
-    uint8_t kind = 0;
     std::string text;
-    msg >> kind;
+    msg >> m.houseKind;
     if (withRoomId) msg >> m.roomId;
     msg >> m.byteA >> m.byteB >> m.intA >> m.intB >> text;
     int32_t entries = 0;
-    if (!ReadEntryCount(msg, MEMBER_ENTRY_SIZE, entries)) return false;
-    msg.ReadData(nullptr, static_cast<size_t>(entries) * MEMBER_ENTRY_SIZE);
-    uint8_t plant = 0;
-    msg >> plant;
-    if (plant == 1) msg.ReadData(nullptr, PLANT_BLOCK_SIZE);
-    return !msg.IsBad();
+    msg >> entries;
+    if (msg.IsBad() || !CRoomMemberData::ParsePlantEntries(msg, entries, m.plants)) return false;
+    return CRoomMemberData::ParsePhoto(msg, m.photoPresent, m.photo);
 }
 
-void StoreMemberBlock(CRoomInfo& room, const MemberBlock& m, bool withRoomId) {
+// `resetPlants`: the join answer keeps the old plants when it names none; the create answer and
+// the room state always start from empty slots.
+void StoreMemberBlock(CRoomInfo& room, const MemberBlock& m, bool withRoomId, bool resetPlants) {
     if (withRoomId) room.memberRoomId = m.roomId;
     room.memberByteA = m.byteA;
     room.memberByteB = m.byteB;
     room.memberIntA = m.intA;
     room.memberIntB = m.intB;
+    if (CRoomMemberData* house = CRoomMemberData::Instance()) {
+        house->houseKind = m.houseKind;
+        house->StorePlantEntries(m.plants, 1, resetPlants || !m.plants.empty());
+        house->StorePhoto(m.photoPresent, m.photo);
+    }
 }
 
 struct SeatListEntry {
@@ -206,7 +210,7 @@ void CRoomInfo::OnCreateRoomAck(plat::CMsg& msg) {
     own->seatIntB = tail.seat.seatIntB;
     own->seatIntC = tail.seat.seatIntC;
     memberRoom = tail.memberRoom;
-    if (tail.memberRoom) StoreMemberBlock(*this, tail.member, false);
+    if (tail.memberRoom) StoreMemberBlock(*this, tail.member, false, true);
     seatStates[0] = 1;
     std::fill(seatStates + 1, seatStates + PLAY_SEATS, 0);
     sceneFlag = roomClass == 3 ? 0 : 1;
@@ -240,7 +244,7 @@ void CRoomInfo::OnIntoRoomAck(plat::CMsg& msg) {
                 own->roomOptionValue = block.ownOptionValue;
             memberRoom = hasMember;
             roomKindCopy = block.roomKind;
-            if (hasMember) StoreMemberBlock(*this, member, true);
+            if (hasMember) StoreMemberBlock(*this, member, true, false);
             optionBitsA = OptionItemToBit(block.optionItemA);
             optionBitsB = OptionItemToBit(block.optionItemB);
             TranslateRoomKind();
@@ -296,7 +300,7 @@ void CRoomInfo::OnRoomInfoNtf(plat::CMsg& msg) {
     roomNumber = number;
     StoreRoomBlock(*this, block, 22);
     memberRoom = hasMember;
-    if (hasMember) StoreMemberBlock(*this, member, true);
+    if (hasMember) StoreMemberBlock(*this, member, true, true);
     TranslateRoomKind();
     // The room state's own rule: a set random bit draws the variant.
     modeVariantRandom = static_cast<uint8_t>(block.packedVariant & 1);

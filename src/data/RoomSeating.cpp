@@ -8,9 +8,6 @@
 #include "data/RoomInfo.h"
 #include "data/RoomWire.h"
 
-namespace {
-
-// Fields 2 to 29 that every rule copies.
 void TakeSeatFields(CPlayerInfo& r, const RoomPlayerForm& f) {
     r.level = f.level;
     r.profileByteH = f.profileByteH;
@@ -40,8 +37,6 @@ void TakeFamilyAndFame(CPlayerInfo& r, const RoomPlayerForm& f) {
     r.tailByteB = f.tailByteB;
     r.famePoints = f.famePoints;
 }
-
-}  // namespace
 
 CPetInfo* NewPetRecord(const RoomPetForm& form) {
     auto* pet = new CPetInfo();

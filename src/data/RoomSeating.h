@@ -17,6 +17,9 @@ struct RoomKindEntry;
 // New owned records from the wire forms (the caller takes ownership).
 CPetInfo* NewPetRecord(const RoomPetForm& form);
 CPetChildInfo* NewPetChildRecord(int32_t childId, const RoomPetChildForm& form);
+// Fields 2 to 29 that every seating copies (the family and fame fields apart).
+void TakeSeatFields(CPlayerInfo& r, const RoomPlayerForm& f);
+void TakeFamilyAndFame(CPlayerInfo& r, const RoomPlayerForm& f);
 // The five seat values (seat move, swap and every seating).
 void TakeSeatValues(CPlayerInfo& r, const RoomPlayerForm& form);
 // Kind entries: a non-empty list sets `hasKindIds`; kinds 1-6 store their value, others are

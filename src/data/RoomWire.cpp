@@ -68,11 +68,7 @@ bool ReadKindEntries(plat::CMsg& msg, std::vector<RoomKindEntry>& entries) {
     return !msg.IsBad();
 }
 
-bool ReadRoomPlayerTail(plat::CMsg& msg, RoomPlayerForm& f, bool withRoomIntB) {
-    msg >> f.gender >> f.statusFlag >> f.team >> f.readyFlag >> f.bodySize >> f.skinTone >> f.motionByte >>
-        f.seatByteA >> f.seatByteB >> f.seatIntA >> f.seatIntB >> f.seatIntC >> f.familyByteB >> f.familyName >>
-        f.familyValueA >> f.familyByteC >> f.spareSlotItem >> f.roomStatA >> f.roomIntA >> f.tailByteB >>
-        f.famePoints >> f.miscValue7 >> f.miscValue4 >> f.avatarExtraItem >> f.stepIndex >> f.roomByteA;
+bool ReadRoomLooks(plat::CMsg& msg, RoomPlayerForm& f, bool petExtraValue) {
     for (int32_t& part : f.baseParts) msg >> part;
     int32_t worn = 0;
     if (!ReadEntryCount(msg, 4, worn)) return false;
@@ -83,6 +79,11 @@ bool ReadRoomPlayerTail(plat::CMsg& msg, RoomPlayerForm& f, bool withRoomIntB) {
     if (msg.IsBad()) return false;
     f.hasPet = f.petValue != -1;
     if (f.hasPet && !ReadRoomPetForm(msg, f.pet)) return false;
+    if (f.hasPet && petExtraValue) {
+        // A value the record has no place for.
+        int32_t unused = 0;
+        msg >> unused;
+    }
     msg >> f.petChildId;
     if (msg.IsBad()) return false;
     f.hasPetChild = f.petChildId != -1;
@@ -90,6 +91,15 @@ bool ReadRoomPlayerTail(plat::CMsg& msg, RoomPlayerForm& f, bool withRoomIntB) {
         f.petChild.childId = f.petChildId;
         if (!ReadRoomPetChildForm(msg, f.petChild)) return false;
     }
+    return true;
+}
+
+bool ReadRoomPlayerTail(plat::CMsg& msg, RoomPlayerForm& f, bool withRoomIntB) {
+    msg >> f.gender >> f.statusFlag >> f.team >> f.readyFlag >> f.bodySize >> f.skinTone >> f.motionByte >>
+        f.seatByteA >> f.seatByteB >> f.seatIntA >> f.seatIntB >> f.seatIntC >> f.familyByteB >> f.familyName >>
+        f.familyValueA >> f.familyByteC >> f.spareSlotItem >> f.roomStatA >> f.roomIntA >> f.tailByteB >>
+        f.famePoints >> f.miscValue7 >> f.miscValue4 >> f.avatarExtraItem >> f.stepIndex >> f.roomByteA;
+    if (!ReadRoomLooks(msg, f, false)) return false;
     msg >> f.guardianKind >> f.roomByteD >> f.roomByteB >> f.roomByteC;
     if (!ReadKindEntries(msg, f.kindEntries)) return false;
     if (withRoomIntB) msg >> f.roomIntB;

@@ -106,6 +106,9 @@ bool ReadRoomPetChildForm(plat::CMsg& msg, RoomPetChildForm& child);
 // A count followed by that many entries of `entrySize` bytes; false when it cannot be.
 bool ReadEntryCount(plat::CMsg& msg, size_t entrySize, int32_t& count);
 bool ReadKindEntries(plat::CMsg& msg, std::vector<RoomKindEntry>& entries);
+// The four base parts, the worn items, the pet and the pet child (`petExtraValue`: the pet
+// block carries one value more, read and dropped).
+bool ReadRoomLooks(plat::CMsg& msg, RoomPlayerForm& form, bool petExtraValue);
 // Fields 4 to 47 (`withRoomIntB`: field 44, sent only in the room-state message).
 bool ReadRoomPlayerTail(plat::CMsg& msg, RoomPlayerForm& form, bool withRoomIntB);
 // The whole block, fields 1 to 47.

@@ -9,7 +9,9 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
+#include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
@@ -122,7 +124,9 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CSoundPlayer();
     new C3DEftMgr();
     new CRoomInfo();
+    new CRoomMemberData();
     new CChatInputRules();
+    new CChannelList();
     new CGardenStore();
     new CServerConfig();
     (new CRecommendClient())->QvRecommendInit();
@@ -258,6 +262,7 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
+    DeleteInstance<CRoomMemberData>();
     DeleteGlobal(g_p3DEftMgr);
     DeleteInstance<CItemCatalog>();
     DeleteInstance<CItemExpiryMgr>();
@@ -275,6 +280,7 @@ void CSysRoot::DestroyAll() {
     // The managers deleted after the log may still log: they write to stderr then.
     DeleteGlobal(m_pLog);
     DeleteInstance<CChatInputRules>();
+    DeleteInstance<CChannelList>();
     DeleteInstance<CSysMusic>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();

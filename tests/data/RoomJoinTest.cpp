@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "RoomFixture.h"
 #include "RoomTestUtil.h"
 #include "ScriptedPeer.h"
+#include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
 #include "data/RoomInfo.h"
 #include "platform/net/Msg.h"
@@ -199,6 +201,43 @@ TEST(RoomJoin, JoinAnswerFillsTheRoomAndItsSeats) {
     EXPECT_EQ(noMember.GetRemaining(), 0u);
     EXPECT_EQ(other.memberRoom, 0);
     EXPECT_EQ(other.memberRoomId, -1);
+}
+
+TEST(RoomJoin, MemberBlockFillsTheHouseData) {
+    CRoomInfo room;
+    CRoomMemberData house;
+    house.plantSlots[3].plant = 44;
+    RoomBlockFields b;
+    MemberBlockFields member;
+    member.kind = 3;
+    CMsg join = JoinAck(b, &member, SeatList({}));
+    room.OnMessage(join);
+    EXPECT_EQ(house.houseKind, 3);
+    EXPECT_EQ(house.plantSlots[0].plant, 2);  // seat number 1 is the first slot
+    EXPECT_EQ(house.plantSlots[0].lastByte, 3);
+    EXPECT_EQ(house.plantSlots[0].value, 4u);
+    EXPECT_EQ(house.plantSlots[0].status[2], 1);
+    EXPECT_EQ(house.plantSlots[0].idle, 0);
+    EXPECT_EQ(house.plantSlots[3].plant, 0);  // entries reset the other slots
+    EXPECT_EQ(house.photoPresent, 1);
+    EXPECT_EQ(house.photo.positions[1][2], 5);
+    EXPECT_EQ(house.photo.figureFlags[0], 1);
+    EXPECT_EQ(house.photo.motionIds[0], 0u);
+    EXPECT_EQ(house.photo.wornIds[1][9], 22);
+    EXPECT_EQ(house.photo.wornIds[1][10], INT_MAX);
+
+    // Without entries a join keeps the plants, a room state empties them.
+    member.entries = 0;
+    member.plant = false;
+    CMsg keep = JoinAck(b, &member, SeatList({}));
+    room.OnMessage(keep);
+    EXPECT_EQ(house.plantSlots[0].plant, 2);
+    EXPECT_EQ(house.photoPresent, 0);
+    EXPECT_EQ(house.photo.positions[1][2], 5);
+    CMsg reset = RoomState(b, &member, SeatList({}), 1, 0);
+    room.OnMessage(reset);
+    EXPECT_EQ(house.plantSlots[0].plant, 0);
+    EXPECT_EQ(house.plantSlots[0].status[2], 255);
 }
 
 TEST(RoomJoin, RoomStateRewritesTheRoom) {

@@ -17,7 +17,9 @@
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
+#include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
+#include "chat/RoomMemberData.h"
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
@@ -97,7 +99,9 @@ std::string LiveManagers() {
     mark("soundplayer", CSoundPlayer::Instance());
     mark("effects", g_p3DEftMgr);
     mark("room", CRoomInfo::Instance());
+    mark("housemembers", CRoomMemberData::Instance());
     mark("chatrules", CChatInputRules::Instance());
+    mark("channels", CChannelList::Instance());
     mark("garden", CGardenStore::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("partner", CPartnerMgr::Instance());
@@ -149,7 +153,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "catalog soundsystem soundplayer effects room chatrules garden serverconfig partner proifo "
+                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden serverconfig partner proifo "
                   "dlgresult countdowns states scene radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts

@@ -1,0 +1,269 @@
+#include "chat/RoomMemberData.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chat/HouseMemberBlock.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomWire.h"
+#include "platform/net/Msg.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+CRoomMemberData* g_pRoomMemberData = nullptr;
+
+enum : uint16_t {
+    MSG_HOUSE_INTO_ROOM_ACK = 13006,
+    MSG_HOUSE_INTO_ROOM_BC_ACK = 13007,
+    MSG_GUIDE_TASK_NTF = 13021,
+    MSG_HOUSE_VALUE_NTF = 13023,
+    MSG_HOUSE_LEFT_NTF = 13024,
+    MSG_PLANT_LIST_ACK = 13042,
+    MSG_HOUSE_STYLE_ACK = 13053,
+    MSG_HOUSE_VALUE2_NTF = 13070,
+};
+
+void LogDamaged(const plat::CMsg& msg) {
+    LOG_WARNING("CRoomMemberData::OnMessage", "damaged message " + std::to_string(msg.GetID()) + " ignored");
+}
+
+constexpr size_t PLANT_ENTRY_SIZE = 11;  // slot, plant byte, last byte, value, four status bytes
+
+}  // namespace
+
+HousePhoto::HousePhoto() {
+    for (auto& figure : wornIds) std::fill(std::begin(figure), std::end(figure), INT_MAX);
+}
+
+CRoomMemberData::CRoomMemberData() { g_pRoomMemberData = this; }
+
+CRoomMemberData::~CRoomMemberData() {
+    seats[0] = seats[1] = nullptr;
+    if (g_pRoomMemberData == this) g_pRoomMemberData = nullptr;
+}
+
+CRoomMemberData* CRoomMemberData::Instance() { return g_pRoomMemberData; }
+
+bool CRoomMemberData::OnMessage(plat::CMsg& msg) {
+    switch (msg.GetID()) {
+        case MSG_HOUSE_INTO_ROOM_ACK: OnIntoRoomAck(msg); break;
+        case MSG_HOUSE_INTO_ROOM_BC_ACK: OnIntoRoomBCAck(msg); break;
+        case MSG_GUIDE_TASK_NTF: OnCohabitInfo(msg); break;
+        case MSG_HOUSE_VALUE_NTF: OnHouseValue(msg); break;
+        case MSG_HOUSE_LEFT_NTF: OnPartnerLeft(msg); break;
+        case MSG_PLANT_LIST_ACK: OnPlantList(msg); break;
+        case MSG_HOUSE_STYLE_ACK: OnStyleAck(msg); break;
+        case MSG_HOUSE_VALUE2_NTF: OnStyleNtf(msg); break;
+        default: break;
+    }
+    return true;
+}
+
+bool CRoomMemberData::ReadPhoto(plat::CMsg& msg) {
+    uint8_t present = 0;
+    HousePhoto read;
+    if (!ParsePhoto(msg, present, read)) return false;
+    StorePhoto(present, read);
+    return true;
+}
+
+bool CRoomMemberData::ParsePhoto(plat::CMsg& msg, uint8_t& present, HousePhoto& read) {
+    msg >> present;
+    if (msg.IsBad() || present != 1) return !msg.IsBad();
+    for (auto& figure : read.positions)
+        for (int32_t& v : figure) msg >> v;
+    for (auto& figure : read.placements)
+        for (int32_t& v : figure) msg >> v;
+    msg >> read.figureFlags[0] >> read.figureFlags[1] >> read.motionIds[0] >> read.motionIds[1] >> read.extraValue;
+    for (auto& figure : read.wornIds) {
+        std::fill(std::begin(figure), std::end(figure), INT_MAX);
+        for (int i = 0; i < HousePhoto::SENT_IDS; ++i) msg >> figure[i];
+    }
+    for (auto& figure : read.looks)
+        for (uint8_t& b : figure) msg >> b;
+    return !msg.IsBad();
+}
+
+void CRoomMemberData::StorePhoto(uint8_t present, const HousePhoto& read) {
+    photoPresent = present;
+    if (present == 1) photo = read;
+}
+
+bool CRoomMemberData::ParsePlantEntries(plat::CMsg& msg, int32_t count, std::vector<HousePlantEntry>& entries) {
+    if (count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / PLANT_ENTRY_SIZE) {
+        msg.ReadData(nullptr, msg.GetRemaining() + 1);
+        return false;
+    }
+    entries.resize(static_cast<size_t>(count));
+    for (HousePlantEntry& e : entries) {
+        HousePlantSlot& r = e.record;
+        msg >> e.slot >> r.plant >> r.lastByte >> r.value;
+        for (uint8_t& s : r.status) msg >> s;
+        r.idle = std::all_of(std::begin(r.status), std::end(r.status), [](uint8_t s) { return s == 0; }) ? 1 : 0;
+    }
+    return !msg.IsBad();
+}
+
+void CRoomMemberData::StorePlantEntries(const std::vector<HousePlantEntry>& entries, int firstSlot, bool resetFirst) {
+    if (resetFirst) plantSlots.fill(HousePlantSlot{});
+    for (const HousePlantEntry& e : entries) {
+        const int index = e.slot - firstSlot;
+        if (index < 0 || index >= PLANT_SLOTS) {
+            LOG_WARNING("CRoomMemberData::OnMessage", "plant slot " + std::to_string(e.slot) + " dropped");
+            continue;
+        }
+        plantSlots[static_cast<size_t>(index)] = e.record;
+    }
+}
+
+void CRoomMemberData::OnIntoRoomAck(plat::CMsg& msg) {
+    int32_t result = -1;
+    msg >> result;
+    if (msg.IsBad()) return LogDamaged(msg);
+    if (result != 0) return;
+
+    // Read whole before anything changes; the seat indexes decide how far the message goes.
+    uint8_t kind = 0, readStyle = 0, readStyle2 = 0, ownSeat = 0, partnerFlag = 0, partnerSeat = NO_SEAT;
+    int32_t value1 = 0, value2 = 0;
+    std::string text;
+    msg >> kind >> text >> readStyle >> readStyle2 >> value1 >> value2 >> ownSeat >> partnerFlag;
+    RoomPlayerForm member;
+    if (partnerFlag != 0) {
+        msg >> partnerSeat;
+        if (!msg.IsBad() && !ReadHouseMemberBlock(msg, member)) return LogDamaged(msg);
+    }
+    const bool endsAfterMember = partnerFlag != 0 && partnerSeat > 1;
+    const bool readsPlants = !endsAfterMember && ownSeat <= 1;
+    std::vector<HousePlantEntry> plants;
+    if (readsPlants) {
+        int32_t count = 0;
+        msg >> count;
+        if (!msg.IsBad()) ParsePlantEntries(msg, count, plants);
+    }
+    if (msg.IsBad()) return LogDamaged(msg);
+
+    houseKind = kind;
+    seats[0] = seats[1] = nullptr;
+    CopyTextCut(houseText, sizeof houseText, text);
+    style = readStyle;
+    styleByte2 = readStyle2;
+    styleValue1 = value1;
+    styleValue2 = value2;
+    ownSeatIndex = ownSeat;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (partnerFlag != 0) {
+        partnerSeatIndex = partnerSeat;
+        CPlayerInfo* record = nullptr;
+        if (players) {
+            CPlayerInfo scratch;
+            CopyTextCut(scratch.name, sizeof scratch.name, member.name);
+            record = players->FindPlayer(scratch.name);
+            if (!record) {
+                players->AddPlayer(scratch, false, false);
+                record = players->FindPlayer(scratch.name);
+            }
+            if (record) {
+                // Fields up to the gender come from the cleared record: the team and ready bytes too.
+                record->level = member.level;
+                record->profileByteH = member.profileByteH;
+                record->gender = member.gender;
+                record->team = scratch.team;
+                record->readyFlag = scratch.readyFlag;
+                TakeHouseMemberTail(*players, *record, member, true, false);
+            }
+        }
+        if (endsAfterMember) return;
+        seats[partnerSeat] = record;
+    }
+    if (ownSeat > 1) return;
+    seats[ownSeat] = players ? players->GetOwnPlayer() : nullptr;
+    StorePlantEntries(plants, 1, true);
+}
+
+void CRoomMemberData::OnIntoRoomBCAck(plat::CMsg& msg) {
+    uint8_t seat = 0;
+    msg >> seat;
+    if (msg.IsBad()) return LogDamaged(msg);
+    if (seat > 1) {
+        partnerSeatIndex = seat;
+        return;
+    }
+    RoomPlayerForm member;
+    if (!ReadHouseMemberBlock(msg, member)) return LogDamaged(msg);
+    partnerSeatIndex = seat;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (!players) return;
+    CPlayerInfo scratch;
+    CopyTextCut(scratch.name, sizeof scratch.name, member.name);
+    scratch.level = member.level;
+    scratch.profileByteH = member.profileByteH;
+    players->AddPlayer(scratch, false, false);
+    CPlayerInfo* record = players->FindPlayer(scratch.name);
+    seats[seat] = record;
+    if (record) {
+        record->gender = member.gender;
+        TakeHouseMemberTail(*players, *record, member, false, true);
+    }
+}
+
+void CRoomMemberData::OnCohabitInfo(plat::CMsg& msg) {
+    CCohabitInfo read = cohabit;
+    msg >> read.id;
+    if (!msg.IsBad() && read.id != 0) {
+        std::string a, b, c;
+        msg >> read.byteA >> read.byteB >> a >> b >> c >> read.byteC >> read.value;
+        CopyTextCut(read.textA, sizeof read.textA, a);
+        CopyTextCut(read.textB, sizeof read.textB, b);
+        CopyTextCut(read.textC, sizeof read.textC, c);
+    }
+    if (msg.IsBad()) return LogDamaged(msg);
+    // The photo comes last; a short one leaves the record and the photo as they were.
+    if (!ReadPhoto(msg)) return LogDamaged(msg);
+    cohabit = read;
+}
+
+void CRoomMemberData::OnHouseValue(plat::CMsg& msg) {
+    int32_t value = 0;
+    msg >> value;
+    if (msg.IsBad()) return LogDamaged(msg);
+    if (value != 0) return;
+    seats[0] = seats[1] = nullptr;
+    ownSeatIndex = NO_SEAT;
+    partnerSeatIndex = NO_SEAT;
+}
+
+void CRoomMemberData::OnPartnerLeft(plat::CMsg& msg) {
+    uint8_t seat = 0;
+    msg >> seat;
+    if (msg.IsBad()) return LogDamaged(msg);
+    partnerSeatIndex = seat;
+    if (seat <= 1) seats[seat] = nullptr;
+}
+
+void CRoomMemberData::OnPlantList(plat::CMsg& msg) {
+    uint8_t count = 0;
+    msg >> count;
+    std::vector<HousePlantEntry> entries;
+    if (msg.IsBad() || !ParsePlantEntries(msg, count, entries)) return LogDamaged(msg);
+    StorePlantEntries(entries, 0, false);
+}
+
+void CRoomMemberData::OnStyleAck(plat::CMsg& msg) {
+    int32_t result = -1;
+    msg >> result;
+    if (msg.IsBad()) return LogDamaged(msg);
+    if (result == 0) OnStyleNtf(msg);
+}
+
+void CRoomMemberData::OnStyleNtf(plat::CMsg& msg) {
+    uint8_t readStyle = 0;
+    int32_t value1 = 0, value2 = 0;
+    msg >> readStyle >> value1 >> value2;
+    if (msg.IsBad()) return LogDamaged(msg);
+    style = readStyle;
+    styleValue1 = value1;
+    styleValue2 = value2;
+}
