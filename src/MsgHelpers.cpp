@@ -1,5 +1,7 @@
 #include "MsgHelpers.h"
 
+#include "system/InstanceMgr.h"
+
 namespace {
 CMsg& WriteLow(CMsg& msg, uint32_t value, size_t width) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -25,4 +27,9 @@ CMsg CopyMsg(const CMsg& source) {
     // The payload starts after the 4-byte header and ends at the used size.
     copy.WriteData(source.GetBuff() + CMsg::HEADER_SIZE, source.GetSize() - CMsg::HEADER_SIZE);
     return copy;
+}
+
+void SendToServer(const CMsg& msg, int flag) {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, flag);
 }

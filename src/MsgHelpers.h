@@ -58,3 +58,6 @@ CMsg& CMsgReadU32(CMsg& msg, T* dest) { return dest ? CMsgReadU32(msg, *dest) : 
 
 // A new message with the id and payload of `source` (a held request sent again).
 CMsg CopyMsg(const CMsg& source);
+
+// Through the network handler with its send flag; dropped while there is none.
+void SendToServer(const CMsg& msg, int flag);

@@ -7,7 +7,7 @@
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
-#include "system/InstanceMgr.h"
+#include "MsgHelpers.h"
 #include "system/RuntimeLog.h"
 
 using plat::CMsg;
@@ -138,8 +138,7 @@ CItemCatalog::~CItemCatalog() {
 CItemCatalog* CItemCatalog::Instance() { return g_pItemCatalog; }
 
 void CItemCatalog::Send(const CMsg& msg) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, 1);
+    SendToServer(msg, 1);
 }
 
 void CItemCatalog::SendSetPageReq(uint32_t page) {

@@ -10,7 +10,7 @@
 #include "VogUIMgr.h"
 #include "data/RoomWire.h"
 #include "dialog/LoginDlg.h"
-#include "system/InstanceMgr.h"
+#include "MsgHelpers.h"
 #include "system/RuntimeLog.h"
 
 using plat::CMsg;
@@ -105,8 +105,7 @@ std::string FormatText(const char* format, ...) {
 }
 
 void Send(const CMsg& msg, int flag) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, flag);
+    SendToServer(msg, flag);
 }
 
 CNoticeDlg* ShowBox(int kind, const std::string& text) {

@@ -11,7 +11,7 @@
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
-#include "system/InstanceMgr.h"
+#include "MsgHelpers.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -195,8 +195,7 @@ void CPlayerMgr::Clear() {
 }
 
 void CPlayerMgr::Send(const plat::CMsg& msg, int flag) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, flag);
+    SendToServer(msg, flag);
 }
 
 void CPlayerMgr::RequestPlayerInfo(const char* name) {

@@ -4,12 +4,11 @@
 
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
-#include "system/InstanceMgr.h"
+#include "MsgHelpers.h"
 #include "system/RuntimeLog.h"
 
 void SendRoomRequest(const plat::CMsg& msg) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, 1);
+    SendToServer(msg, 1);
 }
 
 void LogDamagedRoomMessage(const plat::CMsg& msg) {

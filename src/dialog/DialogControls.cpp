@@ -1,7 +1,7 @@
 #include "dialog/DialogControls.h"
 
 #include "2DControl/CtlLabel.h"
-#include "system/InstanceMgr.h"
+#include "MsgHelpers.h"
 
 void SetLabelText(const std::string& name, const std::string& text) {
     if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name))) label->SetText(text);
@@ -14,7 +14,3 @@ void SetControlShadow(const std::string& name, uint32_t colour) {
     }
 }
 
-void SendToServer(const plat::CMsg& msg, int flag) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, flag);
-}

@@ -8,14 +8,13 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/Delegate.h"
 #include "ControlLookup.h"
+#include "MsgHelpers.h"
 #include "platform/net/Msg.h"
 
 // Nothing happens when the name is not a label of the layout.
 void SetLabelText(const std::string& name, const std::string& text);
 // Shadow mode 2 in the colour.
 void SetControlShadow(const std::string& name, uint32_t colour);
-// Through the network handler with its send flag; dropped while there is none.
-void SendToServer(const plat::CMsg& msg, int flag);
 
 template <class T>
 void BindClick(const std::string& name, T* self, void (T::*method)(uint32_t, Ctl2D::CCtlElement*, uint32_t)) {
