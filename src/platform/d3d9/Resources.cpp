@@ -405,13 +405,17 @@ void FillSurfaceRect(CD3DSurface& surface, const RECT& rect, D3DCOLOR argb) {
     int32_t x0 = std::max(0, rect.left), y0 = std::max(0, rect.top);
     int32_t x1 = std::min<int32_t>(int32_t(surface.Width()), rect.right);
     int32_t y1 = std::min<int32_t>(int32_t(surface.Height()), rect.bottom);
+    if (x1 <= x0 || y1 <= y0)
+        return;
     uint8_t pixel[4] = {};
     WritePixelArgb(surface.Format(), pixel, argb);
-    for (int32_t y = y0; y < y1; ++y) {
-        uint8_t* row = surface.Bytes().data() + size_t(y) * surface.Pitch();
-        for (int32_t x = x0; x < x1; ++x)
-            std::memcpy(row + size_t(x) * bpp, pixel, bpp);
-    }
+    // One row by pixels, the others copied from it.
+    uint8_t* first = surface.Bytes().data() + size_t(y0) * surface.Pitch() + size_t(x0) * bpp;
+    for (int32_t x = x0; x < x1; ++x)
+        std::memcpy(first + size_t(x - x0) * bpp, pixel, bpp);
+    const size_t bytes = size_t(x1 - x0) * bpp;
+    for (int32_t y = y0 + 1; y < y1; ++y)
+        std::memcpy(surface.Bytes().data() + size_t(y) * surface.Pitch() + size_t(x0) * bpp, first, bytes);
     surface.Touch();
 }
 
