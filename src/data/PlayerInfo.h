@@ -246,6 +246,8 @@ struct PlayerRecordFields {
     // References the room object sets; not owned.
     const void* roomRefs[3] = {};
     uint8_t tailByteF{};
+    // The own player has a wedding to hold (the hall's value notice sets and clears it).
+    uint8_t hallFlag{};
 };
 
 class CPlayerInfo : public PlayerRecordFields {
