@@ -151,6 +151,11 @@ void CPlayerMgr::ApplyWornItem(CPlayerInfo& player, int32_t itemId) const {
     ::ApplyWornItem(player, itemId, m_partType, WornRule::Full);
 }
 
+std::optional<int> CPlayerMgr::WornSlotOf(int32_t itemId) const {
+    if (!m_partType) return std::nullopt;
+    return WornSlotOfPartType(m_partType(itemId));
+}
+
 void CPlayerMgr::OnUserInfo(plat::CMsg& msg) {
     int32_t result = 0;
     msg >> result;

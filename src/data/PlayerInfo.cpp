@@ -186,6 +186,8 @@ void CPlayerInfo::Clear() {
     std::fill(std::begin(roomRefs), std::end(roomRefs), nullptr);
     tailByteF = 0;
     hallFlag = 0;
+    puzzlePoints = 0;
+    wornTitle = 0;
 }
 
 void CPlayerInfo::FillDefaultParts() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 
 #include "data/HonourTable.h"
@@ -49,6 +50,9 @@ public:
 
     // One worn item id: its flags first, then its part slot (no slot: only the flags).
     void ApplyWornItem(CPlayerInfo& player, int32_t itemId) const;
+    // The worn slot an item's part type picks, -1 for a kind without one; empty without the
+    // part-type lookup.
+    std::optional<int> WornSlotOf(int32_t itemId) const;
 
     CPlayerInfo* GetOwnPlayer() const { return ownPlayer; }
 

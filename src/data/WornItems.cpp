@@ -100,6 +100,12 @@ int WornSlotOfPartType(int32_t partType) {
     return -1;
 }
 
+bool IsWornFlagItem(int flag, int32_t itemId) {
+    for (const WornFlagRange& r : kWornFlagRanges)
+        if (r.flag == flag && itemId >= r.first && itemId <= r.last) return true;
+    return false;
+}
+
 void ApplyWornItem(CPlayerInfo& record, int32_t itemId, const PartTypeLookup& partType, WornRule rule) {
     ApplyWornFlags(record, itemId, rule);
     const int slot = partType ? WornSlotOfPartType(partType(itemId)) : -1;

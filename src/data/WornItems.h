@@ -23,3 +23,5 @@ enum class WornRule {
 void ApplyWornItem(CPlayerInfo& record, int32_t itemId, const PartTypeLookup& partType, WornRule rule);
 // The worn slot of a part type, or -1.
 int WornSlotOfPartType(int32_t partType);
+// Whether a worn item id belongs to the id set of worn-item flag `flag` (0 to 30).
+bool IsWornFlagItem(int flag, int32_t itemId);

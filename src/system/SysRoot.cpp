@@ -9,6 +9,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/RoomMemberData.h"
@@ -131,6 +132,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CGardenStore();
     new CStaticLookupMap();
     new CServerConfig();
+    new CBabyData();
     (new CRecommendClient())->QvRecommendInit();
     new CPartnerMgr();
     new CCursorMgr();
@@ -262,6 +264,7 @@ void CSysRoot::DestroyAll() {
     CWindowWnd::SetHost(nullptr);
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
+    DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CRoomMemberData>();
