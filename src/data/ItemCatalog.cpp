@@ -268,7 +268,10 @@ void CItemCatalog::OnItemPage(CMsg& msg) {
         if (std::string_view(row->subTabText) == "药丸") pillItems.insert(row->itemId);
         AddRow(row, true);
     }
-    if (more) {
+    if (more && rows.empty()) {
+        // Asking again from record 0 would start the download over for ever.
+        LOG_WARNING("CItemCatalog::OnItemPage", "an empty page claims more rows: the download ends here");
+    } else if (more) {
         CMsg next(MSG_ITEM_PAGE_REQ);
         next << lastRecordId;
         Send(next);
@@ -318,7 +321,7 @@ void CItemCatalog::OnSetPage(CMsg& msg) {
         definition->CopyPieces(form.pieces);
         setDefinitions.push_back(definition);
         for (CItemSetInfo* row : setItems)
-            if (row->itemId == form.setId) row->CopyPieces(form.pieces);
+            if (row->itemId == form.setId) CopyEntryRecord(*definition, *row);
     }
     if (more) {
         ++setPageIndex;
@@ -351,12 +354,12 @@ void CItemCatalog::OnCatalogStamp(CMsg& msg) {
     BuildLists();
 }
 
-bool CItemCatalog::FindStarItem(uint32_t itemId, CatalogStarItem& out) const {
+bool CItemCatalog::FindItemById(uint32_t itemId, CatalogStarItem& out) const {
     for (const CItemInfo* row : items) {
         if (row->itemId != itemId) continue;
         CopyTextCut(out.name, sizeof out.name, row->name);
         out.price = row->price;
-        out.recordId = row->recordId;
+        out.goodsCode = row->recordId;
         return true;
     }
     return false;

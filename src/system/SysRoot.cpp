@@ -22,6 +22,7 @@
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "data/StaticLookupMap.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/3DEftMgr.h"
@@ -129,6 +130,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CChatInputRules();
     new CChannelList();
     new CGardenStore();
+    new CStaticLookupMap();
     new CServerConfig();
     new CBabyData();
     (new CRecommendClient())->QvRecommendInit();
@@ -285,6 +287,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CChatInputRules>();
     DeleteInstance<CChannelList>();
     DeleteInstance<CSysMusic>();
+    DeleteInstance<CStaticLookupMap>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {

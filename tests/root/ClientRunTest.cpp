@@ -29,6 +29,7 @@
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "data/StaticLookupMap.h"
 #include "data/WebRadio.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
@@ -104,6 +105,7 @@ std::string LiveManagers() {
     mark("chatrules", CChatInputRules::Instance());
     mark("channels", CChannelList::Instance());
     mark("garden", CGardenStore::Instance());
+    mark("lookup", CStaticLookupMap::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("babies", CBabyData::Instance());
     mark("partner", CPartnerMgr::Instance());
@@ -155,8 +157,8 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden serverconfig babies partner proifo "
-                  "dlgresult countdowns states scene radio blur");
+                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden lookup "
+                  "serverconfig babies partner proifo dlgresult countdowns states scene radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
