@@ -67,3 +67,30 @@ void ColourOverride::Restore() {
     m_pMaterial->m_nFlags = m_nSavedFlags;
     m_pMaterial->m_nFactorAddSmooth = m_nSavedFactor;
 }
+
+void TextureOffsetOverride::Apply() {
+    m_nSavedFlags = m_pMaterial->m_nFlags;
+    m_fSavedU = m_pMaterial->m_fOffsetU;
+    m_fSavedV = m_pMaterial->m_fOffsetV;
+    m_pMaterial->m_nFlags |= MMF_TEXTRANSFORM;
+    m_pMaterial->m_fOffsetU = m_fU;
+    m_pMaterial->m_fOffsetV = m_fV;
+}
+
+void TextureOffsetOverride::Restore() {
+    m_pMaterial->m_nFlags = m_nSavedFlags;
+    m_pMaterial->m_fOffsetU = m_fSavedU;
+    m_pMaterial->m_fOffsetV = m_fSavedV;
+}
+
+void TintOverride::Apply() {
+    m_nSavedFlags = m_pMaterial->m_nFlags;
+    m_nSavedFactor = m_pMaterial->m_nFactorAlpha;
+    m_pMaterial->m_nFlags |= MMF_FACTOR_ALPHA;
+    m_pMaterial->m_nFactorAlpha = m_nColour;
+}
+
+void TintOverride::Restore() {
+    m_pMaterial->m_nFlags = m_nSavedFlags;
+    m_pMaterial->m_nFactorAlpha = m_nSavedFactor;
+}

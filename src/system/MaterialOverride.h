@@ -1,5 +1,5 @@
 // Per-instance changes of a shared mesh material: a texture swap, a texture scroll, a texture
-// animation and a colour tint. Each changes the shared material only between Apply and Restore,
+// animation, a colour tint, a fixed texture offset and an alpha tint. Each changes the shared material only between Apply and Restore,
 // so other instances of the mesh keep their look: Apply saves what it overwrites and Restore puts
 // it back, the model restoring its overrides in reverse order.
 #pragma once
@@ -9,7 +9,14 @@
 struct MeshMaterial;
 struct MeshTexAnim;
 
-enum MaterialOverrideKind : uint32_t { MOK_TEXTURE = 0, MOK_SCROLL = 1, MOK_ANIM = 2, MOK_COLOUR = 3 };
+enum MaterialOverrideKind : uint32_t {
+    MOK_TEXTURE = 0,
+    MOK_SCROLL = 1,
+    MOK_ANIM = 2,
+    MOK_COLOUR = 3,
+    MOK_TEX_OFFSET = 4,
+    MOK_TINT = 5,
+};
 
 class MaterialOverride {
 public:
@@ -75,6 +82,36 @@ class ColourOverride : public MaterialOverride {
 public:
     ColourOverride(MeshMaterial* material, uint32_t colour) : MaterialOverride(material), m_nColour(colour) {}
     uint32_t GetKind() const override { return MOK_COLOUR; }
+    void Apply() override;
+    void Restore() override;
+
+    uint32_t m_nColour;
+
+private:
+    uint32_t m_nSavedFlags = 0;
+    uint32_t m_nSavedFactor = 0;
+};
+
+// The subset's texture shifted by a fixed offset, with the texture transform switched on.
+class TextureOffsetOverride : public MaterialOverride {
+public:
+    TextureOffsetOverride(MeshMaterial* material, float u, float v) : MaterialOverride(material), m_fU(u), m_fV(v) {}
+    uint32_t GetKind() const override { return MOK_TEX_OFFSET; }
+    void Apply() override;
+    void Restore() override;
+
+    float m_fU, m_fV;
+
+private:
+    uint32_t m_nSavedFlags = 0;
+    float m_fSavedU = 0, m_fSavedV = 0;
+};
+
+// The subset drawn blended with the texture multiplied by a colour (the alpha-factor switch).
+class TintOverride : public MaterialOverride {
+public:
+    TintOverride(MeshMaterial* material, uint32_t colour) : MaterialOverride(material), m_nColour(colour) {}
+    uint32_t GetKind() const override { return MOK_TINT; }
     void Apply() override;
     void Restore() override;
 
