@@ -46,21 +46,31 @@ private:
     uint32_t m_hSaved = 0;
 };
 
-class TextureScrollOverride : public MaterialOverride {
+// The material's texture shifted by an offset, with the texture transform switched on. Kind 4
+// keeps the offset it is given; a scroll (kind 1) moves it by its speeds every frame.
+class TextureOffsetOverride : public MaterialOverride {
 public:
-    TextureScrollOverride(MeshMaterial* material, float uSpeed, float vSpeed)
-        : MaterialOverride(material), m_fSpeedU(uSpeed), m_fSpeedV(vSpeed) {}
-    void Update(uint32_t elapsedMs) override;
-    uint32_t GetKind() const override { return MOK_SCROLL; }
+    TextureOffsetOverride(MeshMaterial* material, float u, float v)
+        : MaterialOverride(material), m_fOffsetU(u), m_fOffsetV(v) {}
+    uint32_t GetKind() const override { return MOK_TEX_OFFSET; }
     void Apply() override;
     void Restore() override;
 
-    float m_fSpeedU, m_fSpeedV;
-    float m_fOffsetU = 0, m_fOffsetV = 0;
+    float m_fOffsetU, m_fOffsetV;
 
 private:
     uint32_t m_nSavedFlags = 0;
     float m_fSavedU = 0, m_fSavedV = 0;
+};
+
+class TextureScrollOverride : public TextureOffsetOverride {
+public:
+    TextureScrollOverride(MeshMaterial* material, float uSpeed, float vSpeed)
+        : TextureOffsetOverride(material, 0, 0), m_fSpeedU(uSpeed), m_fSpeedV(vSpeed) {}
+    void Update(uint32_t elapsedMs) override;
+    uint32_t GetKind() const override { return MOK_SCROLL; }
+
+    float m_fSpeedU, m_fSpeedV;
 };
 
 class MaterialAnimOverride : public MaterialOverride {
@@ -78,46 +88,35 @@ public:
     MeshTexAnim* m_pAnimation;
 };
 
-class ColourOverride : public MaterialOverride {
+// One colour-factor switch of the material turned on with a colour while the model draws.
+class FactorOverride : public MaterialOverride {
 public:
-    ColourOverride(MeshMaterial* material, uint32_t colour) : MaterialOverride(material), m_nColour(colour) {}
+    void Apply() override;
+    void Restore() override;
+
+    uint32_t m_nColour;
+
+protected:
+    FactorOverride(MeshMaterial* material, uint32_t colour, uint32_t flag, uint32_t MeshMaterial::*factor)
+        : MaterialOverride(material), m_nColour(colour), m_nFlag(flag), m_pFactor(factor) {}
+
+private:
+    uint32_t m_nFlag;
+    uint32_t MeshMaterial::*m_pFactor;
+    uint32_t m_nSavedFlags = 0;
+    uint32_t m_nSavedFactor = 0;
+};
+
+// Kind 3: the colour added smoothly to the texture.
+class ColourOverride : public FactorOverride {
+public:
+    ColourOverride(MeshMaterial* material, uint32_t colour);
     uint32_t GetKind() const override { return MOK_COLOUR; }
-    void Apply() override;
-    void Restore() override;
-
-    uint32_t m_nColour;
-
-private:
-    uint32_t m_nSavedFlags = 0;
-    uint32_t m_nSavedFactor = 0;
 };
 
-// The subset's texture shifted by a fixed offset, with the texture transform switched on.
-class TextureOffsetOverride : public MaterialOverride {
+// Kind 5: drawn blended, the texture multiplied by the colour (the alpha-factor switch).
+class TintOverride : public FactorOverride {
 public:
-    TextureOffsetOverride(MeshMaterial* material, float u, float v) : MaterialOverride(material), m_fU(u), m_fV(v) {}
-    uint32_t GetKind() const override { return MOK_TEX_OFFSET; }
-    void Apply() override;
-    void Restore() override;
-
-    float m_fU, m_fV;
-
-private:
-    uint32_t m_nSavedFlags = 0;
-    float m_fSavedU = 0, m_fSavedV = 0;
-};
-
-// The subset drawn blended with the texture multiplied by a colour (the alpha-factor switch).
-class TintOverride : public MaterialOverride {
-public:
-    TintOverride(MeshMaterial* material, uint32_t colour) : MaterialOverride(material), m_nColour(colour) {}
+    TintOverride(MeshMaterial* material, uint32_t colour);
     uint32_t GetKind() const override { return MOK_TINT; }
-    void Apply() override;
-    void Restore() override;
-
-    uint32_t m_nColour;
-
-private:
-    uint32_t m_nSavedFlags = 0;
-    uint32_t m_nSavedFactor = 0;
 };

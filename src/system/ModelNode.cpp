@@ -183,8 +183,8 @@ void CModelNode::SetSubsetTexOffset(uint32_t materialIndex, float u, float v) {
     MeshMaterial* material = m_pMesh ? m_pMesh->GetSubset(materialIndex) : nullptr;
     if (!material) return;
     if (auto* offset = static_cast<TextureOffsetOverride*>(FindOverride(material, MOK_TEX_OFFSET))) {
-        offset->m_fU = u;
-        offset->m_fV = v;
+        offset->m_fOffsetU = u;
+        offset->m_fOffsetV = v;
         return;
     }
     m_overrides.push_back(std::make_unique<TextureOffsetOverride>(material, u, v));

@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kTrailColour = 0xFF80C0FF;
 
 // One sample as the dancer takes it: the ribbon moves back, the head is the new edge.
-void Sample(CBoneTrail& trail, float x) {
+void TrailSample(CBoneTrail& trail, float x) {
     const float a[3] = {x, 0, 0}, b[3] = {x, 1, 0};
     trail.Shift();
     trail.SetHead(nullptr, a, b);
@@ -49,14 +49,14 @@ TEST(BoneTrail, GeometryOfSixteenPoints) {
         trail.Init(bad, 1, kTrailColour);
         EXPECT_EQ(trail.GetPointCount(), 0) << bad;
         EXPECT_TRUE(trail.GetVertices().empty()) << bad;
-        Sample(trail, 1);  // nothing to move
+        TrailSample(trail, 1);  // nothing to move
     }
 }
 
 TEST(BoneTrail, SamplesFlowTowardsTheTail) {
     CBoneTrail trail;
     trail.Init(4, 1, kTrailColour);
-    for (float x : {1.0f, 2.0f, 3.0f}) Sample(trail, x);
+    for (float x : {1.0f, 2.0f, 3.0f}) TrailSample(trail, x);
     const auto& v = trail.GetVertices();
     // Point k holds the edge of the sample k steps back.
     for (int k = 0; k < 3; ++k) {
@@ -78,7 +78,7 @@ class BoneTrailDraw : public ::testing::Test {
 protected:
     // Samples then draws; the number of draw calls made.
     size_t SampleAndDraw(CBoneTrail& trail) {
-        Sample(trail, static_cast<float>(++m_nSample));
+        TrailSample(trail, static_cast<float>(++m_nSample));
         const size_t before = m_recorder.draws.size();
         trail.Draw(&m_env.Device());
         return m_recorder.draws.size() - before;

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 160, kHeight = 120, kCell = 8;
+constexpr uint32_t kEftGlWidth = 160, kEftGlHeight = 120, kEftGlCell = 8;
 
 // One row per 8 x 8 cell row, sampled at each cell's centre: three hex digits per cell, the top
 // nibbles of red, green and blue.
@@ -36,12 +36,12 @@ const char* const kTrailGolden[] = {
 #include "TrailGolden.inc"
 };
 
-std::vector<std::string> Sample(const std::vector<uint32_t>& pixels) {
+std::vector<std::string> GlSample(const std::vector<uint32_t>& pixels) {
     std::vector<std::string> rows;
-    for (uint32_t y = kCell / 2; y < kHeight; y += kCell) {
+    for (uint32_t y = kEftGlCell / 2; y < kEftGlHeight; y += kEftGlCell) {
         std::string row;
-        for (uint32_t x = kCell / 2; x < kWidth; x += kCell) {
-            const uint32_t rgb = pixels[size_t{y} * kWidth + x];
+        for (uint32_t x = kEftGlCell / 2; x < kEftGlWidth; x += kEftGlCell) {
+            const uint32_t rgb = pixels[size_t{y} * kEftGlWidth + x];
             for (int shift : {20, 12, 4}) row += "0123456789ABCDEF"[(rgb >> shift) & 0xF];
         }
         rows.push_back(row);
@@ -50,7 +50,7 @@ std::vector<std::string> Sample(const std::vector<uint32_t>& pixels) {
 }
 
 // Cells whose nibbles differ from the golden by more than one step (rasterisers round a little).
-int Mismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t goldenRows) {
+int GoldenMismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t goldenRows) {
     if (drawn.size() != goldenRows) return -1;
     int off = 0;
     for (size_t y = 0; y < drawn.size(); ++y) {
@@ -63,7 +63,7 @@ int Mismatches(const std::vector<std::string>& drawn, const char* const* golden,
     return off;
 }
 
-std::string Dump(const std::vector<std::string>& rows) {
+std::string GoldenDump(const std::vector<std::string>& rows) {
     std::string text;
     for (const std::string& row : rows) text += "\"" + row + "\",\n";
     return text;
@@ -99,11 +99,11 @@ protected:
     std::vector<std::string> EndFrame() {
         m_render.Sys().EndScene();
         const std::vector<uint32_t> pixels = m_render.PresentAndRead();
-        if (pixels.size() != size_t{kWidth} * kHeight) return {};
-        return Sample(pixels);
+        if (pixels.size() != size_t{kEftGlWidth} * kEftGlHeight) return {};
+        return GlSample(pixels);
     }
 
-    TestRenderSys m_render{kWidth, kHeight, true};
+    TestRenderSys m_render{kEftGlWidth, kEftGlHeight, true};
     GameFolder m_folder;
     CResourceMgr m_resources;
     EffectWorld m_world;
@@ -120,7 +120,7 @@ TEST_F(EffectsOnGl, QuadRingAndMeshOfOneEffect) {
     ASSERT_TRUE(BeginFrame());
     m_world.Mgr().Render(0, nullptr);
     const std::vector<std::string> drawn = EndFrame();
-    EXPECT_EQ(Mismatches(drawn, kShowcaseGolden, std::size(kShowcaseGolden)), 0) << "drawn:\n" << Dump(drawn);
+    EXPECT_EQ(GoldenMismatches(drawn, kShowcaseGolden, std::size(kShowcaseGolden)), 0) << "drawn:\n" << GoldenDump(drawn);
     effect.Stop();
 }
 
@@ -140,7 +140,7 @@ TEST_F(EffectsOnGl, BoneTrailSweepingAnArc) {
     trail.Draw(m_render.Device());
     ASSERT_TRUE(trail.IsDrawn());
     const std::vector<std::string> drawn = EndFrame();
-    EXPECT_EQ(Mismatches(drawn, kTrailGolden, std::size(kTrailGolden)), 0) << "drawn:\n" << Dump(drawn);
+    EXPECT_EQ(GoldenMismatches(drawn, kTrailGolden, std::size(kTrailGolden)), 0) << "drawn:\n" << GoldenDump(drawn);
 }
 
 }  // namespace
