@@ -119,11 +119,24 @@ std::string LiveManagers() {
     return live;
 }
 
+// What the effect library holds: the loaded effect ids, the meshes with a model, the textures.
+std::string LoadedEffects() {
+    std::string text = "effects";
+    const C3DEftLib& lib = g_p3DEftMgr->GetLib();
+    for (int32_t id = 0; id < C3DEftLib::EFFECTS; ++id)
+        if (lib.GetDef(id)) text += " " + std::to_string(id);
+    int32_t meshes = 0, textures = 0;
+    for (int32_t k = 0; k < lib.GetMeshCount(); ++k) meshes += lib.GetMesh(k)->entity ? 1 : 0;
+    for (int32_t k = 0; k < lib.GetTextureCount(); ++k) textures += lib.GetTexture(k) ? 1 : 0;
+    return text + ", meshes " + std::to_string(meshes) + ", textures " + std::to_string(textures);
+}
+
 class WatchedGameMgr : public CVogGameMgr {
 public:
     void Frame() override {
         if (++frames == 1) {
             liveAtFirstFrame = LiveManagers();
+            effectsAtFirstFrame = LoadedEffects();
             proifoCount = CProifoTable::Instance()->GetCount();
             // A countdown that has run out fires in this very frame.
             CCountdownMgr* countdowns = CCountdownMgr::Instance();
@@ -138,6 +151,7 @@ public:
     int frames = 0;
     int lastStateId = -1;
     std::string liveAtFirstFrame;
+    std::string effectsAtFirstFrame;
     size_t proifoCount = 0;
     int countdownsFired = 0;
     bool countdownFiredInFirstFrame = false;
@@ -161,6 +175,8 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
                   "serverconfig babies partner proifo dlgresult countdowns states scene radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
+        // The demo's effect pack: the showcase effect, the gauge's three, their mesh and textures.
+        EXPECT_EQ(gameMgr.effectsAtFirstFrame, "effects 1 40 42 43, meshes 1, textures 2");
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
         EXPECT_EQ(gameMgr.countdownsFired, 1);
         EXPECT_EQ(LiveManagers(), "");
