@@ -29,7 +29,8 @@ struct CatalogPet {
 
 // What a star item list takes from the catalogue.
 struct CatalogStarItem {
-    char name[CItemInfo::NAME_SIZE] = {};
+    static constexpr size_t NAME_SIZE = 52;  // a star item's name field: 51 bytes and the end
+    char name[NAME_SIZE] = {};
     int32_t price = 0;
     uint32_t recordId = 0;
 };
@@ -56,7 +57,10 @@ public:
     void LoadItemInfo();
 
     static uint32_t GetCategory(uint32_t itemId);
-    bool FindStarItem(uint32_t itemId, CatalogStarItem& out) const;
+    // The first row of `items` with the id gives its name (cut to whole characters), price and
+    // record id (the star item's goods code); false when no row has it.
+    bool FindItemById(uint32_t itemId, CatalogStarItem& out) const;
+    bool FindStarItem(uint32_t itemId, CatalogStarItem& out) const { return FindItemById(itemId, out); }
     bool IsPillItem(uint32_t itemId) const { return pillItems.count(itemId) != 0; }
     bool HasPreviewIndex(uint32_t itemId) const { return previewIndex.count(itemId) != 0; }
     bool GetPreviewIndex(uint32_t itemId, int32_t& index) const;
@@ -112,7 +116,7 @@ public:
     std::unordered_map<uint32_t, CItemInfo*> offSaleById[2];
     std::unordered_map<uint32_t, CItemInfo*> setById[2];
     ItemList goldLeafAll;
-    // Women's 4/21000, women's other, men's 104/21000, men's other.
+    // Men's 4/21000, men's other, women's 104/21000, women's other.
     ItemList goldLeafGroups[4];
     ItemList* currentGoldLeaf = nullptr;
     ItemList searchResult;
