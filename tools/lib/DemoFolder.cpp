@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "DemoDress.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -110,6 +111,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The item text table, with the texts of a few demo items.
     const ProifoFiles proifo = WriteProifo({{1, "演示物品"}, {2, "演示服装"}});
     if (!add("proifo.idx", proifo.index) || !add("proifo.dat", proifo.texts)) return false;
+
+    for (const auto& [name, text] : DemoDressTables())
+        if (!add(name, text)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);
