@@ -10,6 +10,8 @@
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
 #include "scene/3DEftMgr.h"
+#include "scene/CompanionDressTable.h"
+#include "scene/DressLookups.h"
 #include "system/ArcFile.h"
 #include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
@@ -63,12 +65,17 @@ void CVogGameMgr::Initialize() {
     m_pSceneMgr->ReserveQueues();
     m_pWebRadio = new CWebRadio();
     m_pWebRadio->Init();
+    LoadDressCatalogs();
+    LoadPetHeadOrnamentTable();
+    // The catalogue's categories and the worn slots come from the tables from here on.
+    InstallDressLookups();
     m_pBlur = new CGaussianBlur(128, 3, 0);
     m_bLinkLostShown = 0;
     m_bRecording = 0;
 }
 
 void CVogGameMgr::Release() {
+    RemoveDressLookups();
     if (m_pBackgroundMgr) m_pBackgroundMgr->Release();
     delete m_pBackgroundMgr;
     m_pBackgroundMgr = nullptr;

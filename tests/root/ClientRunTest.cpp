@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "DemoFolder.h"
+#include "DemoGame.h"
 #include "DlgResult.h"
 #include "EftFixture.h"
 #include "EntryPoint.h"
@@ -52,31 +52,6 @@
 #include "system/WindowWnd.h"
 
 namespace {
-
-// A game folder holding the demo game, with its own registry file, run on the null back ends.
-class DemoGame : public GameFolder {
-public:
-    explicit DemoGame(bool withGame = true) {
-        if (withGame) {
-            std::string error;
-            if (!WriteDemoFolder(Path(), &error)) throw std::runtime_error(error);
-        }
-        plat::SetRegistryFile(Path() + "/registry.ini");
-        setenv("LUMEN_VIDEO", "null", 1);
-        setenv("LUMEN_AUDIO", "null", 1);
-    }
-    ~DemoGame() {
-        plat::SetRegistryFile("");
-        unsetenv("LUMEN_FRAMES");
-    }
-    bool Has(const std::string& name) const { return std::filesystem::exists(Path() + "/" + name); }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path() + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
 
 // Which global managers exist, as one text (the order of the creation table).
 std::string LiveManagers() {

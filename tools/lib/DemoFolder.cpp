@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
@@ -115,6 +116,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The effect pack: effect files, their lists, textures and meshes.
     for (const auto& [name, bytes] : DemoEffectFiles())
         if (!add("3DEft\\" + name, bytes)) return false;
+
+    for (const auto& [name, text] : DemoDressTables())
+        if (!add(name, text)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);
