@@ -31,6 +31,7 @@
 #include "data/WebRadio.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
+#include "scene/MotionLib.h"
 #include "platform/core/Registry.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -110,6 +111,7 @@ std::string LiveManagers() {
     mark("countdowns", CCountdownMgr::Instance());
     mark("states", CStateMgr::Instance());
     mark("scene", g_pSceneMgr);
+    mark("motions", g_pMotionLib);
     mark("radio", CWebRadio::Instance());
     mark("blur", g_pGaussianBlur);
     return live;
@@ -121,6 +123,10 @@ public:
         if (++frames == 1) {
             liveAtFirstFrame = LiveManagers();
             proifoCount = CProifoTable::Instance()->GetCount();
+            // The demo's idle and walk motions, the pet's wait and the catalogue's levelled pets.
+            demoMotions = g_pMotionLib->GetMotion(0, 0, 1) && g_pMotionLib->GetMotion(6, 0, 0) &&
+                          g_pMotionLib->GetPetMotion(0, 1000000, 2) && !g_pMotionLib->GetMotion(7, 0, 1) &&
+                          g_pMotionLib->GetPetCatalogueEntry(1000121);
             // A countdown that has run out fires in this very frame.
             CCountdownMgr* countdowns = CCountdownMgr::Instance();
             countdowns->CreateGroup(77);
@@ -135,6 +141,7 @@ public:
     int lastStateId = -1;
     std::string liveAtFirstFrame;
     size_t proifoCount = 0;
+    bool demoMotions = false;
     int countdownsFired = 0;
     bool countdownFiredInFirstFrame = false;
     void OnCountdown(const char*) { ++countdownsFired; }
@@ -154,9 +161,10 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
                   "catalog soundsystem soundplayer effects room housemembers chatrules channels garden serverconfig partner proifo "
-                  "dlgresult countdowns states scene radio blur");
+                  "dlgresult countdowns states scene motions radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
+        EXPECT_TRUE(gameMgr.demoMotions);
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
         EXPECT_EQ(gameMgr.countdownsFired, 1);
         EXPECT_EQ(LiveManagers(), "");

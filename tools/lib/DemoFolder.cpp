@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "AvatarWriter.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -110,6 +111,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The item text table, with the texts of a few demo items.
     const ProifoFiles proifo = WriteProifo({{1, "演示物品"}, {2, "演示服装"}});
     if (!add("proifo.idx", proifo.index) || !add("proifo.dat", proifo.texts)) return false;
+
+    // Avatar bodies, their motions and the demo pet.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+        for (const auto& [name, bytes] : files)
+            if (!add(name, bytes)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);
