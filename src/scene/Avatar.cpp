@@ -10,6 +10,7 @@
 #include "system/ModelNode.h"
 #include "system/MotionResource.h"
 #include "system/Resource.h"
+#include "system/RuntimeLog.h"
 #include "system/TextureMgr.h"
 
 namespace {
@@ -25,7 +26,26 @@ bool ItemPartHasNoCulling(int slot) { return (slot >= 1 && slot <= 6) || slot ==
 
 }  // namespace
 
-CAvatar* CreateAvatar(CHierarchyResource* skeleton) { return new (std::nothrow) CAvatar(skeleton); }
+CAvatar* CreateAvatar(CHierarchyResource* skeleton) {
+    if (!skeleton) {
+        LOG_ERROR("CreateAvatar", "no skeleton for the avatar");
+        return nullptr;
+    }
+    return new (std::nothrow) CAvatar(skeleton);
+}
+
+CHierarchyResource* LoadAvatarSkeleton(const std::string& file) {
+    CHierarchyResource* skeleton = g_pResourceMgr ? g_pResourceMgr->GetHierarchy(file) : nullptr;
+    if (!skeleton) LOG_ERROR("LoadAvatarSkeleton", "skeleton cannot be loaded: " + file);
+    return skeleton;
+}
+
+CMeshResource* LoadPartMesh(const std::string& file) {
+    if (file.empty()) return nullptr;
+    CMeshResource* mesh = g_pResourceMgr ? g_pResourceMgr->GetMesh(file) : nullptr;
+    if (!mesh) LOG_ERROR("LoadPartMesh", "part mesh cannot be loaded: " + file);
+    return mesh;
+}
 
 CAvatar::CAvatar(CHierarchyResource* skeleton) : CEntityNode(nullptr, skeleton) {
     for (int k = 0; k < TRAIL_LENGTH; ++k) {
@@ -45,7 +65,8 @@ CModelNode* CAvatar::ReplacePart(int slot, CMeshResource* mesh) {
     if (slot < 0 || slot >= PART_SLOTS) return nullptr;
     delete m_parts[slot];
     m_parts[slot] = nullptr;
-    if (!mesh) return nullptr;
+    // Parts are skinned on the skeleton: without one there is nothing to wear them.
+    if (!mesh || !GetSkeleton()) return nullptr;
     auto* part = new CModelNode(mesh, GetSkeleton());
     part->m_pOwner = this;
     m_parts[slot] = part;

@@ -176,7 +176,7 @@ private:
     CModelNode* ReplacePart(int slot, CMeshResource* mesh);
     void LinkFollower(CSceneNode* follower);
     void PlaceFollower(CAvatar* follower);
-    void PlayHeldMotion(CMotionResource* motion, int32_t loop, int32_t blend);
+    void PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend);
     void StopAllEffects();
     void KeepTextures(std::vector<uint32_t>& list);
 
@@ -185,6 +185,10 @@ private:
     CMotionResource* m_pHeldMotion = nullptr;
 };
 
-// A new avatar on the skeleton (a hierarchy from CResourceMgr::GetHierarchy), null when memory
-// runs out.
+// A new avatar on the skeleton (a hierarchy from CResourceMgr::GetHierarchy); null, with a log
+// entry, for a skeleton that did not load, and null when memory runs out.
 CAvatar* CreateAvatar(CHierarchyResource* skeleton);
+// A skeleton or a part mesh of the current pack, with one reference for the caller; null, with a
+// log entry, when the file cannot be loaded (an empty mesh name is no part and no entry).
+CHierarchyResource* LoadAvatarSkeleton(const std::string& file);
+CMeshResource* LoadPartMesh(const std::string& file);

@@ -61,21 +61,17 @@ void CAvatar::PlayMotion(CMotionResource* motion, int32_t loop, int32_t blend, f
 
 void CAvatar::PlayPetMotion(uint8_t action, uint32_t petId, uint8_t petLevel, int32_t loop, int32_t blend,
                             uint8_t male) {
-    if (!g_pMotionLib || !g_pResourceMgr) return;
-    const std::string name = g_pMotionLib->GetPetMotionName(action, petId, petLevel, male);
-    if (name.empty()) return;
-    PlayHeldMotion(g_pResourceMgr->GetMotion(name), loop, blend);
+    if (g_pMotionLib) PlayHeldMotion(g_pMotionLib->GetPetMotionName(action, petId, petLevel, male), loop, blend);
 }
 
 void CAvatar::PlayPetGameMotion(uint8_t action, uint32_t petId, uint8_t petLevel, int32_t loop, int32_t blend,
                                 uint8_t male) {
-    if (!g_pMotionLib || !g_pResourceMgr) return;
-    const std::string name = g_pMotionLib->GetPetGameMotionName(action, petId, petLevel, male);
-    if (name.empty()) return;
-    PlayHeldMotion(g_pResourceMgr->GetMotion(name), loop, blend);
+    if (g_pMotionLib) PlayHeldMotion(g_pMotionLib->GetPetGameMotionName(action, petId, petLevel, male), loop, blend);
 }
 
-void CAvatar::PlayHeldMotion(CMotionResource* motion, int32_t loop, int32_t blend) {
+void CAvatar::PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend) {
+    if (name.empty() || !g_pResourceMgr) return;
+    CMotionResource* motion = g_pResourceMgr->GetMotion(name);
     if (!motion) return;
     PlayMotion(motion, loop, blend, 0, 0, -1, -1);
     // The avatar keeps one reference to the motion it loaded itself while it plays.

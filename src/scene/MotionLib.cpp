@@ -123,15 +123,16 @@ CMotionResource* CMotionLib::GetRoutineMotion(int32_t index) {
 }
 
 int32_t CMotionLib::AddPetRoutineMotion(const std::string& name) {
-    SelectPack("Datas\\petmotion.bin");
-    CMotionResource* motion = g_pResourceMgr ? g_pResourceMgr->GetMotion(name) : nullptr;
-    std::lock_guard<std::mutex> guard(m_routineLock);
-    m_extraRoutine.push_back(motion);
-    return static_cast<int32_t>(m_extraRoutine.size()) - 1;
+    return AddExtraRoutineMotion("Datas\\petmotion.bin", name);
 }
 
 int32_t CMotionLib::AddBabyRoutineMotion(const std::string& name) {
-    SelectPack("Datas\\Baby\\Babymotion.bin");
+    return AddExtraRoutineMotion("Datas\\Baby\\Babymotion.bin", name);
+}
+
+int32_t CMotionLib::AddExtraRoutineMotion(const char* pack, const std::string& name) {
+    // The pack stays selected: the caller resets it.
+    SelectPack(pack);
     CMotionResource* motion = g_pResourceMgr ? g_pResourceMgr->GetMotion(name) : nullptr;
     std::lock_guard<std::mutex> guard(m_routineLock);
     m_extraRoutine.push_back(motion);

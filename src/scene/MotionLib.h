@@ -94,6 +94,7 @@ private:
     static void ReleaseList(MotionList& list);
     static CMotionResource* PickRandom(const MotionList& list, int32_t* index);
     static CMotionResource* At(const MotionList& list, uint32_t index);
+    int32_t AddExtraRoutineMotion(const char* pack, const std::string& name);
     const MotionList* PetList(int action, uint32_t petId, bool withRabbits) const;
     const MotionList* BabyList(int action, uint32_t babyId) const;
     std::string LevelledPetName(uint8_t action, uint32_t petId, uint8_t level, uint8_t male);

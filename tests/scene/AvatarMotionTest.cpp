@@ -10,6 +10,7 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "ModelWriter.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@ void ExpectMatrix(const D3DXMATRIX& actual, const D3DXMATRIX& expected, const ch
 
 class AvatarMotions : public ::testing::Test {
 protected:
-    AvatarMotions() : world({{"petmotion\\zhaocaicat_daiji.mot", PetMotion(PetMove::Wait)}}) {}
+    AvatarMotions()
+        : world({{"petmotion\\zhaocaicat_daiji.mot", PetMotion(PetMove::Wait)},
+                 {"PetAvatar\\xiongmao_bone_3.hrc", WriteHierarchyFile(PetSkeleton())}}) {}
 
     CMotionResource* Motion(const char* name) {
         SelectPack("Datas\\Motion.bin");
@@ -68,6 +71,22 @@ TEST_F(AvatarMotions, AMotionPlaysWholeOrBackwardsAndEndsTheHandHolds) {
     avatar->PlayMotion(nullptr, 0, 0, 0, 0, -1, -1);
     EXPECT_TRUE(avatar->m_bHandHold);
     EXPECT_EQ(player->m_pMotion, walk);
+}
+
+TEST_F(AvatarMotions, ARetargetPairPosesTheMotionThroughBothBindPoses) {
+    world.Resources().InitBindPoses();
+    std::unique_ptr<CAvatar> avatar(MakeDemoAvatar(true));
+    CMotionResource* walk = Motion("wwalk0001.mot");
+    CHierarchyResource* bones = avatar->GetSkeleton();
+    // Made for the woman's skeleton (0), shown on the man's (1): her root sits 46 up, his 49.68.
+    avatar->PlayMotion(walk, 1, 0, 0, 0, 0, 1);
+    EXPECT_NEAR(bones->GetBone(0).m_matReference._42, 46 - 49.68f, 1e-4f);
+    avatar->PlayMotion(walk, 1, 0, 0, 0, -1, 1);
+    EXPECT_EQ(bones->GetBone(0).m_matReference._42, 0);
+    // The panda's skeleton (2) has fewer bones than the man's: no palette to read past.
+    avatar->PlayMotion(walk, 1, 0, 0, 0, 0, 2);
+    EXPECT_EQ(bones->GetBone(19).m_matReference._42, 0);
+    EXPECT_EQ(avatar->GetAnimPlayer()->m_pMotion, walk);
 }
 
 TEST_F(AvatarMotions, FollowersSitOnTheirBonesByTheirAttachValues) {

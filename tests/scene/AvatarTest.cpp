@@ -7,6 +7,7 @@
 #include "system/MeshResource.h"
 #include "system/ModelNode.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 #include "system/TextureMgr.h"
 
 #include "AvatarFixture.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace plat;
@@ -222,6 +224,28 @@ TEST_F(Avatars, GroundFollowersKeepTheirOffsetFromTheRootBoneAndTheirHeight) {
     EXPECT_TRUE(plain->m_groundFollowers.empty());
 }
 
+TEST_F(Avatars, FilesThatDoNotLoadLeaveNoAvatarOrAnEmptySlotAndALogEntry) {
+    {
+        CRuntimeLog log;
+        EXPECT_EQ(CreateAvatar(LoadAvatarSkeleton("nobody.hrc")), nullptr);
+        auto avatar = BareAvatar();
+        CMeshResource* missing = LoadPartMesh("nothing.msh");
+        EXPECT_EQ(missing, nullptr);
+        avatar->SetPart(2, missing, false, 18231);
+        EXPECT_EQ(avatar->GetPart(2), nullptr);
+        EXPECT_EQ(avatar->m_effectItemIds[2], 0);
+        EXPECT_EQ(LoadPartMesh(""), nullptr);  // no part, nothing to report
+        // A follower that could not be built is no follower.
+        avatar->AttachWingsFollower(nullptr);
+        EXPECT_EQ(avatar->m_pFirstChild, nullptr);
+        world.Frame(20);
+    }
+    const std::string text = world.Folder().ReadFile("DefaultLog.xml");
+    EXPECT_NE(text.find("skeleton cannot be loaded: nobody.hrc"), std::string::npos);
+    EXPECT_NE(text.find("no skeleton for the avatar"), std::string::npos);
+    EXPECT_NE(text.find("part mesh cannot be loaded: nothing.msh"), std::string::npos);
+}
+
 TEST_F(Avatars, EveryReferenceIsGivenBackWhenADressedAvatarGoes) {
     const int32_t textures = g_pTextureMgr->GetCount();
     {
@@ -229,6 +253,9 @@ TEST_F(Avatars, EveryReferenceIsGivenBackWhenADressedAvatarGoes) {
         ASSERT_TRUE(avatar);
         EXPECT_EQ(world.Resources().GetMeshCount(), AVATAR_DEMO_PARTS);
         avatar->AttachWingsFollower(MakeDemoWings());
+        CMeshResource* expression = LoadPartMesh(AvatarPartFile(0, true));
+        avatar->SetPartPlain(6, expression, false);
+        world.Resources().Release(expression);
         avatar->SetSkinTone(2, 1);
         avatar->SetFace(3, 0, 1);
         avatar->SetPartTexture(1, "900002_man_hair.dds");

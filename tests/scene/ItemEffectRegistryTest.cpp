@@ -41,7 +41,7 @@ TEST(ItemEffectRegistry, AnIdCountsOnlyInTheSlotsThatListIt) {
 }
 
 TEST(ItemEffectRegistry, RegisteringKeepsTheIdOfAListedItemOnly) {
-    std::unique_ptr<CAvatar> avatar(CreateAvatar(nullptr));
+    auto avatar = std::make_unique<CAvatar>(nullptr);  // the registry needs no skeleton
     EXPECT_TRUE(avatar->RegisterItemEffect(20251, 1));
     EXPECT_EQ(avatar->m_effectItemIds[1], 20251);
     EXPECT_FALSE(avatar->RegisterItemEffect(20251, 2));

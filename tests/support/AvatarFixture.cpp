@@ -37,12 +37,12 @@ void AvatarWorld::Frame(uint32_t ms) {
 
 CAvatar* MakeDemoAvatar(bool male) {
     SelectPack("Datas\\Avatar.bin");
-    CHierarchyResource* skeleton = g_pResourceMgr->GetHierarchy(male ? "male.hrc" : "female.hrc");
-    if (!skeleton) return nullptr;
+    CHierarchyResource* skeleton = LoadAvatarSkeleton(male ? "male.hrc" : "female.hrc");
     CAvatar* avatar = CreateAvatar(skeleton);
-    g_pResourceMgr->Release(skeleton);
+    if (skeleton) g_pResourceMgr->Release(skeleton);
+    if (!avatar) return nullptr;
     for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot) {
-        CMeshResource* mesh = g_pResourceMgr->GetMesh(AvatarPartFile(slot, male));
+        CMeshResource* mesh = LoadPartMesh(AvatarPartFile(slot, male));
         avatar->SetPartPlain(slot, mesh, false);
         g_pResourceMgr->Release(mesh);
     }
@@ -51,11 +51,11 @@ CAvatar* MakeDemoAvatar(bool male) {
 
 CAvatar* MakeDemoWings() {
     SelectPack("Datas\\Avatar.bin");
-    CHierarchyResource* skeleton = g_pResourceMgr->GetHierarchy("wings.hrc");
-    if (!skeleton) return nullptr;
+    CHierarchyResource* skeleton = LoadAvatarSkeleton("wings.hrc");
     CAvatar* wings = CreateAvatar(skeleton);
-    g_pResourceMgr->Release(skeleton);
-    CMeshResource* mesh = g_pResourceMgr->GetMesh("wings.msh");
+    if (skeleton) g_pResourceMgr->Release(skeleton);
+    if (!wings) return nullptr;
+    CMeshResource* mesh = LoadPartMesh("wings.msh");
     wings->SetPartPlain(0, mesh, false);
     g_pResourceMgr->Release(mesh);
     return wings;
