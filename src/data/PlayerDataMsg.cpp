@@ -249,6 +249,17 @@ void CPlayerMgr::ApplyWornItem(CPlayerInfo& player, int32_t itemId) const {
     ::ApplyWornItem(player, itemId, m_partType);
 }
 
+std::optional<int> CPlayerMgr::WornSlotOf(int32_t itemId) const {
+    if (!m_partType) return std::nullopt;
+    return SlotOfPartType(m_partType(itemId));
+}
+
+bool IsWornFlagItem(int flag, int32_t itemId) {
+    for (const FlagRange& r : kFlagRanges)
+        if (r.flag == flag && itemId >= r.first && itemId <= r.last) return true;
+    return false;
+}
+
 void CPlayerMgr::OnUserInfo(plat::CMsg& msg) {
     int32_t result = 0;
     msg >> result;

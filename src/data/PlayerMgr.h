@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 
 #include "data/HonourTable.h"
@@ -46,6 +47,9 @@ public:
 
     // One worn item id: its flags first, then its part slot (no slot: only the flags).
     void ApplyWornItem(CPlayerInfo& player, int32_t itemId) const;
+    // The worn slot an item's part type picks, -1 for a kind without one; empty without the
+    // part-type lookup.
+    std::optional<int> WornSlotOf(int32_t itemId) const;
 
     CPlayerInfo* GetOwnPlayer() const { return ownPlayer; }
 
@@ -124,6 +128,9 @@ private:
     GuideRowLookup m_guideRows;
     IAgencyData* m_agency = nullptr;
 };
+
+// Whether a worn item id belongs to the id set of worn-item flag `flag` (0 to 30).
+bool IsWornFlagItem(int flag, int32_t itemId);
 
 // Byte comparison that folds only single-byte ASCII letters; GBK double-byte characters compare
 // exactly, so a trail byte that happens to be a letter value never matches another character.

@@ -9,6 +9,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/RoomMemberData.h"
@@ -129,6 +130,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CChannelList();
     new CGardenStore();
     new CServerConfig();
+    new CBabyData();
     (new CRecommendClient())->QvRecommendInit();
     new CPartnerMgr();
     new CCursorMgr();
@@ -260,6 +262,7 @@ void CSysRoot::DestroyAll() {
     CWindowWnd::SetHost(nullptr);
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
+    DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CRoomMemberData>();

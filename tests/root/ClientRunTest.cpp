@@ -17,6 +17,7 @@
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
+#include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/RoomMemberData.h"
@@ -105,6 +106,7 @@ std::string LiveManagers() {
     mark("channels", CChannelList::Instance());
     mark("garden", CGardenStore::Instance());
     mark("serverconfig", CServerConfig::Instance());
+    mark("babies", CBabyData::Instance());
     mark("partner", CPartnerMgr::Instance());
     mark("proifo", CProifoTable::Instance());
     mark("dlgresult", CDlgResult::Instance());
@@ -160,7 +162,7 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden serverconfig partner proifo "
+                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden serverconfig babies partner proifo "
                   "dlgresult countdowns states scene motions radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
