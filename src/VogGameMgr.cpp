@@ -12,6 +12,7 @@
 #include "scene/3DEftMgr.h"
 #include "scene/CompanionDressTable.h"
 #include "scene/DressLookups.h"
+#include "scene/MotionLib.h"
 #include "system/ArcFile.h"
 #include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
@@ -49,7 +50,7 @@ IGameMgr::~IGameMgr() {
 IGameMgr* IGameMgr::Instance() { return g_pGameMgr; }
 
 CVogGameMgr::~CVogGameMgr() {
-    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio) Release();
+    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio || m_pMotionLib) Release();
 }
 
 void CVogGameMgr::Initialize() {
@@ -63,9 +64,12 @@ void CVogGameMgr::Initialize() {
     m_pStateMgr->Start();
     m_pSceneMgr = new CSceneMgr();
     m_pSceneMgr->ReserveQueues();
+    m_pMotionLib = new CMotionLib();
+    m_pMotionLib->LoadAll();
     m_pWebRadio = new CWebRadio();
     m_pWebRadio->Init();
     LoadDressCatalogs();
+    m_pMotionLib->LoadPetMotionTable();
     LoadPetHeadOrnamentTable();
     // The catalogue's categories and the worn slots come from the tables from here on.
     InstallDressLookups();
@@ -86,6 +90,9 @@ void CVogGameMgr::Release() {
     m_pBlur = nullptr;
     delete m_pSceneMgr;
     m_pSceneMgr = nullptr;
+    if (m_pMotionLib) m_pMotionLib->ReleaseAll();
+    delete m_pMotionLib;
+    m_pMotionLib = nullptr;
     if (m_pWebRadio) m_pWebRadio->Stop();
     delete m_pWebRadio;
     m_pWebRadio = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "AvatarWriter.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DialogLayouts.h"
@@ -119,6 +120,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
 
     for (const auto& [name, text] : DemoDressTables())
         if (!add(name, text)) return false;
+
+    // Avatar bodies, their motions and the demo pet.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+        for (const auto& [name, bytes] : files)
+            if (!add(name, bytes)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);
