@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "DlgResult.h"
-#include "GlobalRandom.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/RoomMemberData.h"
@@ -27,10 +27,12 @@
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "data/StaticLookupMap.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "2DControl/CtlAvtShowSkeletons.h"
 #include "scene/3DEftMgr.h"
+#include "scene/BoneTrail.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "system/CameraMgr.h"
@@ -159,7 +161,9 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CChatInputRules>();
     Create<CChannelList>();
     Create<CGardenStore>();
+    Create<CStaticLookupMap>();
     Create<CServerConfig>();
+    Create<CBabyData>();
     Create<CRecommendClient>()->QvRecommendInit();
     Create<CPartnerMgr>();
     Create<CCursorMgr>();
@@ -215,7 +219,7 @@ void CSysRoot::Startup2() {
         LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
     sound->CreateChannels();
     plat::srand(plat::timeGetTime());
-    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) GlobalRandom();
+    SkipRandomDraws(plat::timeGetTime());
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
     if (CServerConfig* config = CServerConfig::Instance()) config->Load();
 }
@@ -310,6 +314,7 @@ void CSysRoot::DestroyAll() {
     CWindowWnd::SetHost(nullptr);
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
+    DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
@@ -331,6 +336,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CChannelList>();
     DeleteInstance<CSysMusic>();
     DeleteInstance<CItemCatalog>();
+    DeleteInstance<CStaticLookupMap>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
