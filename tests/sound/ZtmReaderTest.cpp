@@ -173,13 +173,19 @@ TEST(ZtmReader, WalkSkipsUnreadSamplesAndEmptySectionsGoStraightOn) {
     EXPECT_EQ(reader.NextSample(), nullptr);
 }
 
+// A raw PCM sample of `size` pattern bytes.
+ZtmSampleIn RawSample(const char* name, size_t size, uint8_t seed) {
+    ZtmSampleIn s;
+    s.name = name;
+    s.codecKind = ZTM_CODEC_PCM_RAW;
+    s.data = Pattern(size, seed);
+    s.decodedSize = static_cast<uint32_t>(size);
+    return s;
+}
+
 TEST(ZtmReader, ReadsFromAFileByName) {
     TempFolder folder;
-    ZtmSampleIn s;
-    s.name = "a";
-    s.codecKind = ZTM_CODEC_PCM_RAW;
-    s.data = Pattern(300, 9);
-    s.decodedSize = 300;
+    const ZtmSampleIn s = RawSample("a", 300, 9);
     std::vector<uint8_t> image = WriteZtmM30({s}, 31);
     folder.WriteFile("song.ztm", std::string(image.begin(), image.end()));
     CZtmReader reader;
@@ -291,12 +297,7 @@ TEST(ZtmReader, ASampleCutByTheEndOfItsImageReadsAsWhatRemains) {
     }
 
     // A scrambled sample cut the same way is unscrambled over what remains, without reading on.
-    ZtmSampleIn s;
-    s.name = "s";
-    s.codecKind = ZTM_CODEC_PCM_RAW;
-    s.data = Pattern(300, 5);
-    s.decodedSize = 300;
-    std::vector<uint8_t> image = WriteZtmM30({s}, 31);
+    std::vector<uint8_t> image = WriteZtmM30({RawSample("s", 300, 5)}, 31);
     image.resize(image.size() - 7);
     CZtmReader reader;
     ASSERT_TRUE(OpenImage(reader, image, 0.0f));
