@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayerDataFixture.h"
+#include "UserInfoWriter.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
