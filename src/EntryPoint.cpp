@@ -151,11 +151,11 @@ int ClientMain(const std::string& commandLine) {
         }
         exitStatus = root->GetExitStatus();
         // A clean run leaves no log; a failed tour keeps it, as a fatal error does.
-        if (errorText.empty() && exitStatus == 0) {
+        if (!errorText.empty()) {
+            plat::ShowErrorBox("Exception", errorText);
+        } else if (exitStatus == 0) {
             std::error_code error;
             std::filesystem::remove(plat::ResolveGamePath("DefaultLog.xml"), error);
-        } else {
-            plat::ShowErrorBox("Exception", errorText);
         }
         game.reset();
         root.reset();
