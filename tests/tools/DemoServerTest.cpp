@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "DemoSession.h"
 #include "DemoWorld.h"
 #include "GameFolder.h"
 #include "ItemExpiryMgr.h"
@@ -434,6 +436,38 @@ TEST(DemoServer, ChecksTheLinkOfLoggedInClients) {
     net.Send(login, 0);
     EXPECT_TRUE(PumpUntil(net, [&] { return log.Has("message 10001, 0 bytes"); })) << log.All();
     net.RemoveReceiver(&router);
+}
+
+// Random bytes under every id the server knows, in every phase: each request is answered whole or
+// dropped, and nothing is read past its end (the sanitizers watch).
+TEST(DemoSession, RandomRequestsAreAnsweredOrDropped) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    std::mt19937 random(11);
+    const uint16_t ids[] = {1000, 2029, 10001, 2066, 2100, 1002, 1018, 2041, 2039, 1004, 1009, 2000, 7017, 7000,
+                            13020, 13041, 2010, 2031, 2059, 2071, 22000, 5012, 5014, 5010, 2102, 11500, 4242};
+    int answered = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> lines;
+        CDemoSession session(1, world, accounts, "pw", [] { return 5u; },
+                             [&lines](const std::string& line) { lines.push_back(line); });
+        // Some sessions log in and enter first, so the later phases see the noise too.
+        CMsg login(1000);
+        login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        if (round % 3 != 0) session.Handle(login);
+        CMsg enter(1004);
+        enter << uint16_t{0} << uint16_t{0};
+        if (round % 3 == 2) session.Handle(enter);
+        CMsg msg(ids[random() % std::size(ids)]);
+        const size_t size = random() % 48;
+        for (size_t i = 0; i < size; ++i) msg << static_cast<uint8_t>(random() % 4 == 0 ? 0 : random());
+        for (const CMsg& answer : session.Handle(msg)) {
+            ++answered;
+            EXPECT_FALSE(answer.IsBad()) << answer.GetID();
+        }
+        EXPECT_EQ(lines.front().rfind("client 1: message ", 0), 0u);
+    }
+    EXPECT_GT(answered, 0);
 }
 
 // The same seed serves the same world; another seed another.
