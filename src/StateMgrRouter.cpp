@@ -9,6 +9,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/BabyData.h"
 #include "chat/RoomMemberData.h"
 #include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
@@ -107,10 +108,12 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->OnMessage(msg);
     } else if (id == 7001 || id == 7018) {
         if (CItemExpiryMgr* items = CItemExpiryMgr::Instance()) items->OnMessage(msg);
+    } else if (id == 11501 || id == 11513) {
+        if (CBabyData* babies = CBabyData::Instance()) babies->OnMessage(msg);
     } else if (id == MSG_PARTNER_CHALLENGE) {
         OnPartnerChallenge(*this, msg);
     } else if (IsOneOf(id, {2001, 2011, 2032, 2034, 2036, 2060, 2062, 2064, 11011, 12103, 12110, 13032, 13034, 13060,
-                            13061, 56016, 63004, 63006})) {
+                            13061, 17009, 56016, 63004, 63006})) {
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->OnMessage(msg);
     } else if (id == CHonourTable::MSG_PLAYER_LOOKUP_ACK) {
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->OnPlayerLookupAck(msg);

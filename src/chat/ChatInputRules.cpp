@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "chat/EmoteTable.h"
+#include "data/PlayerMgr.h"
 #include "platform/core/Gbk.h"
 #include "system/InstanceMgr.h"
 
@@ -85,8 +87,12 @@ int32_t CChatInputRules::CheckSpeakerFlood(const std::string& line) { return Che
 uint8_t CChatInputRules::ParseTarget(std::string& line, std::string& target) {
     if (line.size() > kFamilyPrefixSize - 1 && line.compare(0, kFamilyPrefixSize, kFamilyPrefix) == 0) {
         line.erase(0, kFamilyPrefixSize);
-        // Until the own player record exists nobody has a family, so the target stays empty.
-        target.clear();
+        const CPlayerMgr* players = CPlayerMgr::Instance();
+        const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+        if (own && own->familyByteB != 0)
+            target.assign(own->familyName, strnlen(own->familyName, sizeof own->familyName));
+        else
+            target.clear();
         return kModeFamily;
     }
     if (!line.empty() && line[0] == '[' && line.size() > 3) {

@@ -26,7 +26,8 @@ public:
     int32_t CheckFlood(const std::string& line);
     int32_t CheckSpeakerFlood(const std::string& line);
 
-    // Takes a leading "/家族 " or "[name] " off the line: 2 family (target the own family),
+    // Takes a leading "/家族 " or "[name] " off the line: 2 family (target the own player's
+    // family, empty without an own record or a family),
     // 1 whisper (target the name), 0 channel (line unchanged, target empty).
     static uint8_t ParseTarget(std::string& line, std::string& target);
 

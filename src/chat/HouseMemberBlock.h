@@ -2,6 +2,8 @@
 // room form of the record, then laid over the player manager's record.
 #pragma once
 
+#include <cstdint>
+
 #include "data/RoomWire.h"
 
 namespace plat {
@@ -14,8 +16,15 @@ class CPlayerMgr;
 // False (the message bad) when the block ends early or a count is impossible.
 bool ReadHouseMemberBlock(plat::CMsg& msg, RoomPlayerForm& form);
 
-// Steps 5 to 12 of the block into `r`: the fields after the gender, the looks, the worn items
-// (`skipEmptyIds`: an empty id is passed over), the pet, the pet child and the extras.
-// `petMissingClears`: a block without a pet also forgets the current pet.
-void TakeHouseMemberTail(CPlayerMgr& players, CPlayerInfo& r, const RoomPlayerForm& form, bool skipEmptyIds,
-                         bool petMissingClears);
+// The two messages that carry a member block differ in small points.
+enum class HouseBlock {
+    IntoRoom,  // the own entry: empty worn ids are passed over, a missing pet keeps the pets
+    Arrival,   // the partner's arrival: a missing pet forgets the current pet
+};
+
+// Steps 5 to 12 of the block into `r`: the fields after the gender, the looks, the worn items,
+// the pet, the pet child and the extras.
+void TakeHouseMemberTail(CPlayerMgr& players, CPlayerInfo& r, const RoomPlayerForm& form, HouseBlock block);
+
+// One worn item of a member block: the house's own item flags, then its worn slot.
+void ApplyHouseWornItem(const CPlayerMgr& players, CPlayerInfo& r, int32_t itemId, HouseBlock block);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "chat/HouseMemberBlock.h"
+#include "chat/PlantListWire.h"
 #include "data/PlayerMgr.h"
+#include "data/RoomSeating.h"
 #include "data/RoomWire.h"
 #include "platform/net/Msg.h"
 #include "system/RuntimeLog.h"
@@ -31,6 +33,11 @@ void LogDamaged(const plat::CMsg& msg) {
 }
 
 constexpr size_t PLANT_ENTRY_SIZE = 11;  // slot, plant byte, last byte, value, four status bytes
+
+// A plant whose four needs are all met stands idle.
+uint8_t IdleFlag(const uint8_t (&status)[4]) {
+    return std::all_of(std::begin(status), std::end(status), [](uint8_t s) { return s == 0; }) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -102,7 +109,7 @@ bool CRoomMemberData::ParsePlantEntries(plat::CMsg& msg, int32_t count, std::vec
         HousePlantSlot& r = e.record;
         msg >> e.slot >> r.plant >> r.lastByte >> r.value;
         for (uint8_t& s : r.status) msg >> s;
-        r.idle = std::all_of(std::begin(r.status), std::end(r.status), [](uint8_t s) { return s == 0; }) ? 1 : 0;
+        r.idle = IdleFlag(r.status);
     }
     return !msg.IsBad();
 }
@@ -158,21 +165,25 @@ void CRoomMemberData::OnIntoRoomAck(plat::CMsg& msg) {
         partnerSeatIndex = partnerSeat;
         CPlayerInfo* record = nullptr;
         if (players) {
+            // The block's fields before the looks fill a cleared record first: a new partner is
+            // listed where those fields place it, and the record takes its cleared team and ready
+            // bytes, which the house block does not carry.
             CPlayerInfo scratch;
             CopyTextCut(scratch.name, sizeof scratch.name, member.name);
+            RoomPlayerForm head = member;
+            head.team = scratch.team;
+            head.readyFlag = scratch.readyFlag;
+            TakeSeatFields(scratch, head);
+            TakeFamilyAndFame(scratch, head);
             record = players->FindPlayer(scratch.name);
             if (!record) {
                 players->AddPlayer(scratch, false, false);
                 record = players->FindPlayer(scratch.name);
             }
             if (record) {
-                // Fields up to the gender come from the cleared record: the team and ready bytes too.
-                record->level = member.level;
-                record->profileByteH = member.profileByteH;
-                record->gender = member.gender;
                 record->team = scratch.team;
                 record->readyFlag = scratch.readyFlag;
-                TakeHouseMemberTail(*players, *record, member, true, false);
+                TakeHouseMemberTail(*players, *record, member, HouseBlock::IntoRoom);
             }
         }
         if (endsAfterMember) return;
@@ -205,7 +216,7 @@ void CRoomMemberData::OnIntoRoomBCAck(plat::CMsg& msg) {
     seats[seat] = record;
     if (record) {
         record->gender = member.gender;
-        TakeHouseMemberTail(*players, *record, member, false, true);
+        TakeHouseMemberTail(*players, *record, member, HouseBlock::Arrival);
     }
 }
 
@@ -223,6 +234,8 @@ void CRoomMemberData::OnCohabitInfo(plat::CMsg& msg) {
     // The photo comes last; a short one leaves the record and the photo as they were.
     if (!ReadPhoto(msg)) return LogDamaged(msg);
     cohabit = read;
+    // The notice ends the guide mode, whose lock holds back the guide task list.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->guideTasksLocked = 0;
 }
 
 void CRoomMemberData::OnHouseValue(plat::CMsg& msg) {
@@ -244,11 +257,22 @@ void CRoomMemberData::OnPartnerLeft(plat::CMsg& msg) {
 }
 
 void CRoomMemberData::OnPlantList(plat::CMsg& msg) {
-    uint8_t count = 0;
-    msg >> count;
-    std::vector<HousePlantEntry> entries;
-    if (msg.IsBad() || !ParsePlantEntries(msg, count, entries)) return LogDamaged(msg);
-    StorePlantEntries(entries, 0, false);
+    PlantListAck ack;
+    if (!ReadPlantListAck(msg, ack)) return LogDamaged(msg);
+    if (ack.result != 0) return;
+    // Pots the answer does not name keep their plants.
+    std::vector<HousePlantEntry> entries(ack.plants.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PlantListEntry& p = ack.plants[i];
+        HousePlantSlot& r = entries[i].record;
+        entries[i].slot = p.slot;
+        r.plant = p.kind;
+        r.lastByte = p.secondByte;
+        r.value = p.value;
+        std::copy(std::begin(p.needs), std::end(p.needs), std::begin(r.status));
+        r.idle = IdleFlag(r.status);
+    }
+    StorePlantEntries(entries, 1, false);
 }
 
 void CRoomMemberData::OnStyleAck(plat::CMsg& msg) {

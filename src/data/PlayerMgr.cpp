@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VogUIMgr.h"
+#include "chat/RoomMemberData.h"
 #include "data/RoomInfo.h"
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
@@ -45,13 +46,15 @@ void Refresh(CPlayerInfo& listed, const CPlayerInfo& r) {
     std::memcpy(listed.familyName, r.familyName, sizeof listed.familyName);
 }
 
-// The room points at the records it seats; a record about to be destroyed leaves its seat
-// empty rather than dangling.
+// The room and the love house point at the records they seat; a record about to be destroyed
+// leaves its seat empty rather than dangling.
 void ForgetSeat(const CPlayerInfo& record) {
-    CRoomInfo* room = CRoomInfo::Instance();
-    if (!room) return;
-    for (CPlayerInfo*& seated : room->seatPlayers)
-        if (seated == &record) seated = nullptr;
+    if (CRoomInfo* room = CRoomInfo::Instance())
+        for (CPlayerInfo*& seated : room->seatPlayers)
+            if (seated == &record) seated = nullptr;
+    if (CRoomMemberData* house = CRoomMemberData::Instance())
+        for (CPlayerInfo*& seated : house->seats)
+            if (seated == &record) seated = nullptr;
 }
 
 }  // namespace
@@ -170,8 +173,7 @@ void CPlayerMgr::RemovePlayer(const char* name) {
     if (it != players.end()) RemoveEntry(it);
 }
 
-// Nodes are relinked, not copied: record pointers survive the sort.
-void CPlayerMgr::SortPlayers() {
+void CPlayerMgr::RefreshList() {
     std::list<CPlayerInfo> own;
     std::list<CPlayerInfo> close;
     if (ownPlayer) {

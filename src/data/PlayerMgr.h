@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 
 #include "data/HonourTable.h"
@@ -14,6 +15,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RainbowTables.h"
 #include "data/TaskState.h"
+#include "data/WornItems.h"
 
 namespace plat {
 class CMsg;
@@ -36,7 +38,9 @@ public:
     CPlayerInfo* Next(Iterator& it);
     void AddPlayer(const CPlayerInfo& record, bool isSelf, bool replace);
     void RemovePlayer(const char* name);
-    void SortPlayers();
+    // Puts the list in its display order: the own player, the close friend, then by sort key.
+    // Records are relinked, not copied, so pointers to them stay valid.
+    void RefreshList();
     void Clear();
     void RequestPlayerInfo(const char* name);
     // `firstSpeakerChosen`: the chat manager's speaker choice (the loudspeaker dialog's).
@@ -46,6 +50,9 @@ public:
 
     // One worn item id: its flags first, then its part slot (no slot: only the flags).
     void ApplyWornItem(CPlayerInfo& player, int32_t itemId) const;
+    // The worn slot an item's part type picks, -1 for a kind without one; empty without the
+    // part-type lookup.
+    std::optional<int> WornSlotOf(int32_t itemId) const;
 
     CPlayerInfo* GetOwnPlayer() const { return ownPlayer; }
 
@@ -79,13 +86,14 @@ public:
 
     // The dress table's part type of an item, which picks its worn slot. Unset, a worn item
     // sets only its flags.
-    void SetPartTypeLookup(std::function<int32_t(int32_t itemId)> lookup) { m_partType = std::move(lookup); }
+    void SetPartTypeLookup(PartTypeLookup lookup) { m_partType = std::move(lookup); }
 
     // What the partner-team service reads and writes of the own player.
     std::string GetOwnName() const override { return ownPlayer ? ownPlayer->name : std::string(); }
     void SetOwnCoins(int32_t coins) override {
         if (ownPlayer) ownPlayer->mCoins = coins;
     }
+    int32_t GetPartType(int32_t itemId) const override { return m_partType ? m_partType(itemId) : -1; }
 
     CPlayerInfo* ownPlayer = nullptr;
     std::list<CPlayerInfo> players;
@@ -120,7 +128,7 @@ private:
     void Send(const plat::CMsg& msg, int flag);
     static void LogDamaged(const plat::CMsg& msg);
 
-    std::function<int32_t(int32_t)> m_partType;
+    PartTypeLookup m_partType;
     GuideRowLookup m_guideRows;
     IAgencyData* m_agency = nullptr;
 };

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "DlgResult.h"
-#include "GlobalRandom.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
 #include "TourPlayer.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/RoomMemberData.h"
@@ -22,9 +22,11 @@
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "data/StaticLookupMap.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/3DEftMgr.h"
+#include "scene/BoneTrail.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "system/CameraMgr.h"
@@ -147,7 +149,9 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CChatInputRules();
     new CChannelList();
     new CGardenStore();
+    new CStaticLookupMap();
     new CServerConfig();
+    new CBabyData();
     (new CRecommendClient())->QvRecommendInit();
     new CPartnerMgr();
     new CCursorMgr();
@@ -201,7 +205,7 @@ void CSysRoot::Startup2() {
         LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
     sound->CreateChannels();
     plat::srand(plat::timeGetTime());
-    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) GlobalRandom();
+    SkipRandomDraws(plat::timeGetTime());
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
     if (CServerConfig* config = CServerConfig::Instance()) config->Load();
 }
@@ -287,6 +291,7 @@ void CSysRoot::DestroyAll() {
     CWindowWnd::SetHost(nullptr);
     if (m_pWindow) m_pWindow->Destroy();
     DeleteGlobal(g_pCursorMgr);
+    DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CRoomMemberData>();
@@ -309,6 +314,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CChatInputRules>();
     DeleteInstance<CChannelList>();
     DeleteInstance<CSysMusic>();
+    DeleteInstance<CStaticLookupMap>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {

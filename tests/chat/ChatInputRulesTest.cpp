@@ -1,10 +1,12 @@
 #include "chat/ChatInputRules.h"
 #include "chat/EmoteTable.h"
+#include "data/PlayerMgr.h"
 
 #include "CtlTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +85,24 @@ TEST(ChatTargets, PrefixesChooseFamilyWhisperOrChannel) {
         EXPECT_EQ(CChatInputRules::ParseTarget(line, target), c.mode);
         EXPECT_EQ(target, c.target);
         EXPECT_EQ(line, c.rest);
+    }
+}
+
+// The family prefix addresses the own player's family, when the player belongs to one.
+TEST(ChatTargets, FamilyTargetIsTheOwnFamily) {
+    CPlayerMgr players;
+    CPlayerInfo own;
+    std::strcpy(own.name, "me");
+    std::strcpy(own.familyName, "fam");
+    players.AddPlayer(own, true, true);
+    const std::pair<uint8_t, std::string> cases[] = {{1, "fam"}, {0, ""}};
+    for (const auto& [memberFlag, target] : cases) {
+        players.GetOwnPlayer()->familyByteB = memberFlag;
+        std::string line = "/家族 hi";
+        std::string got = "stale";
+        EXPECT_EQ(CChatInputRules::ParseTarget(line, got), CChatInputRules::kModeFamily);
+        EXPECT_EQ(got, target) << int{memberFlag};
+        EXPECT_EQ(line, "hi");
     }
 }
 

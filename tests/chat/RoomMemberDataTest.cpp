@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "HouseFixture.h"
 #include "PartnerFixture.h"
@@ -56,8 +57,12 @@ struct House : ::testing::Test {
         out << '|' << c.id << int{c.byteA} << int{c.byteB} << c.textA << c.textB << c.textC << int{c.byteC} << c.value;
         out << '|' << int{d.photoPresent} << d.photo.positions[0][0] << d.photo.looks[1][2] << d.photo.wornIds[1][9]
             << d.photo.extraValue;
-        out << '|' << players.GetCount();
-        for (const CPlayerInfo& p : players.players) out << p.name << p.level << p.wornItems[2] << p.petChildId << ';';
+        out << '|' << players.GetCount() << ' ' << int{players.guideTasksLocked};
+        for (const CPlayerInfo& p : players.players) {
+            out << p.name << p.level << p.wornItems[2] << p.petChildId << ' ';
+            for (uint8_t flag : p.itemFlags) out << int{flag};
+            out << ';';
+        }
         return out.str();
     }
 };
@@ -228,6 +233,105 @@ TEST_F(House, ArrivalRefreshesAKnownPlayerInPlaceAndSeatsIt) {
     EXPECT_EQ(data.seats[0], record);
 }
 
+// The flags a member block's worn items raise, by the record's flag numbers.
+std::vector<int> RaisedFlags(const CPlayerInfo& p) {
+    std::vector<int> raised;
+    for (int k = 0; k < CPlayerInfo::ITEM_FLAGS; ++k)
+        if (p.itemFlags[k]) raised.push_back(k);
+    return raised;
+}
+
+TEST_F(House, MemberBlocksRaiseTheHouseItemFlags) {
+    struct Case {
+        std::vector<int32_t> worn;
+        std::vector<int> intoRoom;  // 13006
+        std::vector<int> arrival;   // 13007
+    };
+    const Case cases[] = {
+        {{21768}, {0}, {}},  // the entry's first set holds two ids more
+        {{21770}, {0}, {}},
+        {{8448}, {0}, {0}},
+        {{15100}, {0}, {0}},
+        {{11114}, {5}, {5}},
+        {{11115}, {5}, {5}},
+        {{15279}, {}, {}},  // carried in the player data, not in the house
+        {{15283}, {}, {}},
+        {{26393}, {23}, {23}},
+        {{23877}, {12}, {12}},
+        {{26394, 26393}, {12, 23}, {12, 23}},
+        {{16569}, {7}, {7}},
+        {{16569, 17379}, {9}, {9}},  // the mount puts the held item down
+        {{910101}, {27}, {27}},
+        {{23315}, {30}, {30}},
+        {{4050}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.worn));
+        HouseMemberFields member;
+        member.worn = c.worn;
+        Deliver(IntoRoomAck(0, true, 1, member));
+        const CPlayerInfo* partner = players.FindPlayer("伴侣");
+        ASSERT_NE(partner, nullptr);
+        EXPECT_EQ(RaisedFlags(*partner), c.intoRoom);
+
+        CMsg arrival(13007);
+        arrival << uint8_t{1};
+        WriteHouseMember(arrival, member);
+        Deliver(arrival);
+        EXPECT_EQ(RaisedFlags(*partner), c.arrival);
+        if (c.worn.size() == 2 && c.worn[1] == 17379) {
+            EXPECT_EQ(partner->wornItems[4], partner->baseParts[4]);
+        }
+    }
+}
+
+TEST_F(House, ANewPartnerIsListedWhereItsBlockPlacesIt) {
+    for (const char* name : {"甲", "乙"}) {
+        CPlayerInfo other;
+        std::strcpy(other.name, name);
+        players.AddPlayer(other, false, false);
+    }
+    struct Case {
+        uint8_t statusFlag;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {0, {"自己", "伴侣", "甲", "乙"}},  // a player without the status flag goes behind the first
+        {11, {"自己", "甲", "乙", "伴侣"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.statusFlag});
+        players.RemovePlayer("伴侣");
+        HouseMemberFields member;
+        member.statusFlag = c.statusFlag;
+        Deliver(IntoRoomAck(0, true, 1, member));
+        std::vector<std::string> order;
+        for (const CPlayerInfo& p : players.players) order.push_back(p.name);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(data.seats[1], players.FindPlayer("伴侣"));
+        EXPECT_EQ(data.seats[1]->statusFlag, c.statusFlag);
+        EXPECT_EQ(data.seats[1]->team, 0);
+    }
+}
+
+TEST_F(House, ARecordThePlayerManagerDropsLeavesItsSeat) {
+    Deliver(IntoRoomAck(0, true, 1));
+    ASSERT_NE(data.seats[1], nullptr);
+    players.RemovePlayer("伴侣");
+    EXPECT_EQ(data.seats[1], nullptr);
+    EXPECT_EQ(data.seats[0], own);
+    players.Clear();
+    EXPECT_EQ(data.seats[0], nullptr);
+}
+
+TEST_F(House, TheCohabitationNoticeEndsTheGuideMode) {
+    players.guideTasksLocked = 1;
+    CMsg msg(13021);
+    msg << int32_t{0} << uint8_t{0};
+    Deliver(msg);
+    EXPECT_EQ(players.guideTasksLocked, 0);
+}
+
 TEST_F(House, CohabitationRecordAndPhoto) {
     CMsg msg(13021);
     msg << int32_t{88} << uint8_t{1} << uint8_t{2} << std::string("一二三四五六七八九十") << std::string("家")
@@ -307,19 +411,29 @@ TEST_F(House, SingleStepNotices) {
     EXPECT_EQ(data.styleValue2, 0);
 }
 
+// The plant list numbers its pots from 1, as the entry answer does.
 TEST_F(House, PlantListChangesOnlyTheNamedSlots) {
-    data.plantSlots[0].plant = 44;
-    CMsg msg(13042);
-    msg << uint8_t{3};
-    WritePlantEntry(msg, {2, 5, 6, 77, {0, 0, 0, 0}});
-    WritePlantEntry(msg, {6, 9, 9, 99, {1, 1, 1, 1}});    // no seventh pot: dropped
-    WritePlantEntry(msg, {255, 9, 9, 99, {1, 1, 1, 1}});  // dropped
-    Deliver(msg);
-    EXPECT_EQ(data.plantSlots[0].plant, 44);
-    EXPECT_EQ(data.plantSlots[2].plant, 5);
-    EXPECT_EQ(data.plantSlots[2].value, 77u);
-    EXPECT_EQ(data.plantSlots[2].idle, 1);
-    for (int i : {1, 3, 4, 5}) EXPECT_EQ(data.plantSlots[i].plant, 0) << i;
+    data.plantSlots[2].plant = 44;
+    Deliver(PlantListMsg(0, {{1, 5, 6, 77, {0, 0, 0, 0}},
+                             {6, 9, 8, 99, {1, 0, 0, 0}},
+                             {0, 3, 3, 33, {1, 1, 1, 1}},     // no pot 0: dropped
+                             {7, 3, 3, 33, {1, 1, 1, 1}}}));  // no seventh pot: dropped
+    EXPECT_EQ(data.plantSlots[0].plant, 5);
+    EXPECT_EQ(data.plantSlots[0].lastByte, 6);
+    EXPECT_EQ(data.plantSlots[0].value, 77u);
+    EXPECT_EQ(data.plantSlots[0].idle, 1);
+    EXPECT_EQ(data.plantSlots[5].plant, 9);
+    EXPECT_EQ(data.plantSlots[5].lastByte, 8);
+    EXPECT_EQ(data.plantSlots[5].status[0], 1);
+    EXPECT_EQ(data.plantSlots[5].idle, 0);
+    EXPECT_EQ(data.plantSlots[2].plant, 44);
+    for (int i : {1, 3, 4}) EXPECT_EQ(data.plantSlots[i].status[0], 255) << i;
+
+    // Refusals carry no plants and change nothing.
+    const std::string before = Fingerprint();
+    Deliver(PlantListMsg(-1, {}));
+    Deliver(PlantListMsg(-2, {}));
+    EXPECT_EQ(Fingerprint(), before);
 }
 
 TEST_F(House, DamagedMessagesChangeNothing) {
@@ -330,9 +444,7 @@ TEST_F(House, DamagedMessagesChangeNothing) {
     CMsg arrival(13007);
     arrival << uint8_t{1};
     WriteHouseMember(arrival, HouseMemberFields{});
-    CMsg plants(13042);
-    plants << uint8_t{1};
-    WritePlantEntry(plants, {2, 5, 6, 77, {0, 0, 0, 0}});
+    const CMsg plants = PlantListMsg(0, {{1, 5, 6, 77, {0, 0, 0, 0}}, {6, 9, 8, 99, {1, 0, 0, 0}}});
     CMsg style(13053);
     style << int32_t{0} << uint8_t{4} << int32_t{1} << int32_t{2};
     CMsg style2(13070);
@@ -342,12 +454,13 @@ TEST_F(House, DamagedMessagesChangeNothing) {
     CMsg left(13024);
     left << uint8_t{0};
     HouseMemberFields huge;
-    huge.worn = {4050};
+    huge.worn = {4050, 21768};
     const CMsg full[] = {IntoRoomAck(0, true, 1, huge), IntoRoomAck(1, false, 0), arrival, cohabit, plants, style,
                          style2, value, left};
 
     data.seats[0] = own;
     data.ownSeatIndex = 0;
+    players.guideTasksLocked = 1;
     for (const CMsg& msg : full) {
         const std::string before = Fingerprint();
         for (size_t drop = 1; drop <= msg.GetPayloadSize(); ++drop) {

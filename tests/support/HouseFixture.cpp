@@ -2,7 +2,7 @@
 
 void WriteHouseMember(plat::CMsg& msg, const HouseMemberFields& m) {
     msg << m.name << m.level << m.byteA << m.gender;
-    msg << uint8_t{11} << uint8_t{12} << uint8_t{13} << uint8_t{0x80};  // three player bytes, motion byte
+    msg << m.statusFlag << uint8_t{12} << uint8_t{13} << uint8_t{0x80};  // three player bytes, motion byte
     msg << m.seatByteA << uint8_t{42} << int32_t{43} << int32_t{44} << int32_t{45};
     msg << uint8_t{46} << m.familyName << uint16_t{47} << uint8_t{48};
     msg << int32_t{49} << int32_t{50} << int32_t{51} << uint8_t{52} << m.famePoints;
@@ -25,6 +25,21 @@ void WriteHouseMember(plat::CMsg& msg, const HouseMemberFields& m) {
 void WritePlantEntry(plat::CMsg& msg, const PlantEntryFields& p) {
     msg << p.slot << p.plant << p.lastByte << p.value;
     for (uint8_t s : p.status) msg << s;
+}
+
+plat::CMsg PlantListMsg(int32_t result, const std::vector<PlantEntryFields>& plants, uint8_t base) {
+    plat::CMsg msg(13042);
+    msg << result;
+    if (result != 0) return msg;
+    msg << static_cast<int32_t>(plants.size());
+    uint8_t n = base;
+    for (const PlantEntryFields& p : plants) {
+        WritePlantEntry(msg, p);
+        msg << static_cast<uint32_t>(n) << n;
+        ++n;
+    }
+    for (int i = 0; i < 5; ++i) msg << static_cast<uint8_t>(base + 10 + i);
+    return msg;
 }
 
 void WritePhoto(plat::CMsg& msg, int32_t base) {

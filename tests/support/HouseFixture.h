@@ -12,6 +12,7 @@ struct HouseMemberFields {
     uint16_t level = 21;
     uint8_t byteA = 3;
     uint8_t gender = 1;
+    uint8_t statusFlag = 11;  // decides where the player manager lists a new record
     uint8_t seatByteA = 41;
     std::string familyName = "家族";
     int32_t famePoints = 77;
@@ -34,6 +35,10 @@ struct PlantEntryFields {
 };
 
 void WritePlantEntry(plat::CMsg& msg, const PlantEntryFields& p);
+
+// A plant list answer (13042): result; when 0 the count, each plant with its two further fields
+// (a value and a byte, both `base` plus the plant's position) and the five closing bytes.
+plat::CMsg PlantListMsg(int32_t result, const std::vector<PlantEntryFields>& plants, uint8_t base = 60);
 
 // A photo block with the present flag 1; every value is `base` plus its position.
 void WritePhoto(plat::CMsg& msg, int32_t base);

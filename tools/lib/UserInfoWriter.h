@@ -45,6 +45,7 @@ struct UserInfoFields {
     uint8_t profileByteE = 13;
     int32_t baseParts[4] = {2147483647, 501, 2147483647, 505};  // slots 1, 2, 3, 5
     std::vector<int32_t> worn = {};
+    int32_t wornCount = -1;  // written instead of worn.size() when not -1
     std::string familyName = "";
     int32_t familyId = 900;
     int16_t familyValueA = 4;
