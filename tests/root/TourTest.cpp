@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "DemoFolder.h"
@@ -56,13 +54,7 @@ public:
         WriteFile("test.tour", steps);
         return Path() + "/test.tour";
     }
-    bool Has(const std::string& name) const { return std::filesystem::exists(Path() + "/" + name); }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path() + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    bool Has(const std::string& name) const { return std::filesystem::exists(*this / name); }
 };
 
 // Puts the test layout on screen on the first frame and counts the button's clicks.
@@ -154,7 +146,7 @@ TEST(Tour, AMissingControlOrStateEndsTheRunWithStatusOne) {
         setenv("LUMEN_TOUR", game.WriteTour(c.steps).c_str(), 1);
         EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 1) << c.steps;
         ASSERT_TRUE(game.Has("DefaultLog.xml")) << c.steps;
-        EXPECT_NE(game.Read("DefaultLog.xml").find(c.logged), std::string::npos) << game.Read("DefaultLog.xml");
+        EXPECT_NE(game.ReadFile("DefaultLog.xml").find(c.logged), std::string::npos) << game.ReadFile("DefaultLog.xml");
         EXPECT_FALSE(game.Has("screensave/tour-never.bmp"));
     }
 }
@@ -164,7 +156,7 @@ TEST(Tour, ABadStepFileIsRefusedAtStart) {
     setenv("LUMEN_FRAMES", "5000", 1);
     setenv("LUMEN_TOUR", game.WriteTour("wait 10\njump TourButton\n").c_str(), 1);
     EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 1);
-    EXPECT_NE(game.Read("DefaultLog.xml").find("line 2: unknown step &quot;jump&quot;"), std::string::npos);
+    EXPECT_NE(game.ReadFile("DefaultLog.xml").find("line 2: unknown step &quot;jump&quot;"), std::string::npos);
 
     // A finished tour ends a headless run by itself, long before the frame limit.
     plat::ResetMessageQueue();
