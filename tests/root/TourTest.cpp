@@ -46,6 +46,7 @@ public:
         plat::ResetMessageQueue();
     }
     ~TourGame() {
+        plat::ResetMessageQueue();
         plat::SetRegistryFile("");
         unsetenv("LUMEN_FRAMES");
         unsetenv("LUMEN_TOUR");
@@ -114,9 +115,10 @@ TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
 TEST(Tour, TypeFillsTheFocusedEditBox) {
     TourGame game;
     // The step file is UTF-8; the edit box holds GBK.
-    const TourRun run = RunTour(game, reinterpret_cast<const char*>(u8"expect TourEdit\nclick TourEdit\ntype 舞者 one\nwait 50\n"));
+    const TourRun run = RunTour(
+        game, reinterpret_cast<const char*>(u8"expect TourEdit\nclick TourEdit\ntype 舞者 one\nkey Backspace\nwait 50\n"));
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.typed, "舞者 one");
+    EXPECT_EQ(run.typed, "舞者 on");  // the key reached the edit box through the window
     EXPECT_EQ(run.clicks, 0);
 }
 

@@ -25,6 +25,7 @@
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
+#include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/RoomMemberData.h"
 #include "data/ItemCatalog.h"
@@ -163,6 +164,7 @@ protected:
     CItemExpiryMgr items;
     CRoomInfo room;
     CRoomMemberData house;
+    CBabyData babies;
     CChannelList channels;
     CServerConfig config;
     CUserSettings settings;
@@ -252,6 +254,8 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     config.WriteClientInfo(clientInfo);
     ASSERT_TRUE(Net().Send(clientInfo, 0));
     Ask(CMsg(13041) << uint8_t{1});
+    Ask(CMsg(11500));
+    Ask(CMsg(11512));
     Ask(CMsg(22000));
     Ask(CMsg(2059));
     catalog.SetCacheFolder(folder.Path());
@@ -278,6 +282,9 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     EXPECT_EQ(items.m_permanentIds.size(), 6u);
     // The garden and the catalogue: every row and both set pages.
     EXPECT_EQ(house.plantSlots[2].plant, 3);
+    EXPECT_STREQ(babies.babies[0].name, "小星");
+    EXPECT_STREQ(babies.babies[1].name, "小月");
+    EXPECT_EQ(babies.outfitItems.size(), 1u);
     EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 18u);
     EXPECT_EQ(catalog.setDefinitions.size(), 3u);
 
@@ -444,8 +451,8 @@ TEST(DemoSession, RandomRequestsAreAnsweredOrDropped) {
     CDemoWorld world(3);
     CDemoAccounts accounts;
     std::mt19937 random(11);
-    const uint16_t ids[] = {1000, 2029, 10001, 2066, 2100, 1002, 1018, 2041, 2039, 1004, 1009, 2000, 7017, 7000,
-                            13020, 13041, 2010, 2031, 2059, 2071, 22000, 5012, 5014, 5010, 2102, 11500, 4242};
+    const uint16_t ids[] = {1000, 2029, 10001, 2066, 2100, 1002, 1018, 2041, 2039, 1004, 1009, 2000, 7017, 7000, 13020,
+                            13041, 11500, 11512, 2010, 2031, 2059, 2071, 22000, 5012, 5014, 5010, 2102, 2002, 4242};
     int answered = 0;
     for (int round = 0; round < 3000; ++round) {
         std::vector<std::string> lines;

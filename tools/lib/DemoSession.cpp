@@ -106,6 +106,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {7000, Phase::InChannel, false, &CDemoSession::OnItemPage},
     {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
+    {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
+    {11512, Phase::InChannel, false, &CDemoSession::OnBabyItems},
     {2010, Phase::InChannel, false, &CDemoSession::OnUserList},
     {2031, Phase::InChannel, false, &CDemoSession::OnFriendList},
     {2059, Phase::InChannel, false, &CDemoSession::OnBlackList},
@@ -125,8 +127,6 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2167, Phase::InChannel, false, nullptr},   // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
-    {11500, Phase::InChannel, false, nullptr},  // babies
-    {11512, Phase::InChannel, false, nullptr},  // baby data
     {12100, Phase::InChannel, false, nullptr},  // rank tasks
     {12102, Phase::InChannel, false, nullptr},  // daily tasks
     {13031, Phase::InChannel, false, nullptr},  // guide list
@@ -324,7 +324,19 @@ bool CDemoSession::OnGarden(Request& r, std::vector<plat::CMsg>& out) {
     uint8_t which = 0;
     if (!r.Int(which, "the garden flag") || !r.End()) return false;
     if (which > 1) return r.Fail("the garden flag is " + std::to_string(which));
-    out.push_back(PlantListMsg(m_world.plants));
+    out.push_back(PlantListMsg(0, m_world.plants, 0));
+    return true;
+}
+
+bool CDemoSession::OnBabies(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(BabyInfoMsg(0, m_world.babies));
+    return true;
+}
+
+bool CDemoSession::OnBabyItems(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(BabyItemsMsg(m_world.babyItems));
     return true;
 }
 

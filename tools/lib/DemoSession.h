@@ -69,6 +69,8 @@ private:
     bool OnItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnGuideTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnGarden(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBabies(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBabyItems(Request& r, std::vector<plat::CMsg>& out);
     bool OnUserList(Request& r, std::vector<plat::CMsg>& out);
     bool OnFriendList(Request& r, std::vector<plat::CMsg>& out);
     bool OnBlackList(Request& r, std::vector<plat::CMsg>& out);

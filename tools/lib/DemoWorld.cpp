@@ -128,14 +128,26 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     speaker.term = "30天";
     bag.push_back(speaker);
 
-    for (uint8_t slot = 0; slot < 3; ++slot) {
-        PlantSlotFields plant;
+    for (uint8_t slot = 1; slot <= 3; ++slot) {
+        PlantEntryFields plant{};
         plant.slot = slot;
-        plant.plant = static_cast<uint8_t>(slot + 1);
+        plant.plant = slot;
         plant.value = static_cast<uint32_t>(between(0, 1000));
         plant.status[0] = static_cast<uint8_t>(between(0, 1));
         plants.push_back(plant);
     }
+
+    // Two babies, the first one carried.
+    for (int32_t i = 0; i < 2; ++i) {
+        BabyRecordFields baby;
+        baby.id = 501 + i;
+        baby.name = i == 0 ? "小星" : "小月";
+        baby.carried = i == 0 ? 1 : 0;
+        baby.level = static_cast<uint8_t>(between(1, 10));
+        babies.push_back(baby);
+    }
+    babyItems.push_back({1110001, 1, "宝宝外衣"});
+    babyItems.push_back({1120003, 2, "宝宝奶瓶"});
 
     serverConfigVersion = 2;
     serverConfig = BuildServerConfigImage(MakeServerConfigBody(serverConfigVersion), ServerConfigKey());

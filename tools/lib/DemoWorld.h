@@ -38,7 +38,9 @@ public:
     std::vector<CatalogSet> catalogSets;
 
     std::vector<ItemBagRecord> bag;
-    std::vector<PlantSlotFields> plants;
+    std::vector<PlantEntryFields> plants;
+    std::vector<BabyRecordFields> babies;
+    std::vector<BabyItemFields> babyItems;
 
     uint32_t serverConfigVersion = 0;
     std::vector<uint8_t> serverConfig;  // "serverconfig.dat" as the client keeps it

@@ -37,14 +37,43 @@ CMsg CohabitInfoMsg(const CohabitFields& f) {
     return m << uint8_t{0};  // no couple photo
 }
 
-CMsg PlantListMsg(const std::vector<PlantSlotFields>& slots) {
-    CMsg m(13042);
-    m << static_cast<uint8_t>(slots.size());
-    for (const PlantSlotFields& s : slots) {
-        m << s.slot << s.plant << s.lastByte << s.value;
-        for (uint8_t status : s.status) m << status;
+void WritePlantEntry(CMsg& msg, const PlantEntryFields& p) {
+    msg << p.slot << p.plant << p.lastByte << p.value;
+    for (uint8_t s : p.status) msg << s;
+}
+
+CMsg PlantListMsg(int32_t result, const std::vector<PlantEntryFields>& plants, uint8_t base) {
+    CMsg msg(13042);
+    msg << result;
+    if (result != 0) return msg;
+    msg << static_cast<int32_t>(plants.size());
+    uint8_t n = base;
+    for (const PlantEntryFields& p : plants) {
+        WritePlantEntry(msg, p);
+        msg << static_cast<uint32_t>(n) << n;
+        ++n;
     }
-    return m;
+    for (int i = 0; i < 5; ++i) msg << static_cast<uint8_t>(base + 10 + i);
+    return msg;
+}
+
+CMsg BabyInfoMsg(int32_t result, const std::vector<BabyRecordFields>& babies) {
+    CMsg msg(11501);
+    msg << result;
+    if (result != 0) return msg;
+    msg << static_cast<uint8_t>(babies.size());
+    for (const BabyRecordFields& b : babies)
+        msg << b.id << b.modelItemId << b.state << b.firstParentValue << b.secondParentValue << b.name << b.carried
+            << b.level << b.experience << b.stamina << b.charm;
+    return msg;
+}
+
+CMsg BabyItemsMsg(const std::vector<BabyItemFields>& items) {
+    CMsg msg(11513);
+    msg << static_cast<int32_t>(items.size());
+    for (const BabyItemFields& i : items)
+        msg << i.id << i.count << uint8_t{1} << std::string("永久") << uint8_t{4} << i.name << uint16_t{12} << uint8_t{1};
+    return msg;
 }
 
 CMsg HallValue4Msg(uint32_t value) { return CMsg(22001) << value; }
