@@ -12,6 +12,7 @@
 #include "DlgResult.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
+#include "TourPlayer.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "chat/BabyData.h"
@@ -118,6 +119,11 @@ void CSysRoot::Run() {
     m_bRan = true;
     try {
         CreateAll(nullptr);
+        if (!StartTour()) {
+            StopThreads();
+            DestroyAll();
+            return;
+        }
         Startup1();
         MainLoop();
     } catch (const CVogException& e) {
@@ -130,6 +136,19 @@ void CSysRoot::Run() {
     }
     Shutdown();
     DestroyAll();
+}
+
+bool CSysRoot::StartTour() {
+    if (m_tourFile.empty()) return true;
+    std::vector<TourStep> steps;
+    std::string error;
+    if (!LoadTourFile(m_tourFile, steps, error)) {
+        LOG_ERROR("CSysRoot::Run", "tour refused: " + error);
+        m_nExitStatus = 1;
+        return false;
+    }
+    m_pTour = std::make_unique<CTourPlayer>(std::move(steps), m_nFrameLimit != 0);
+    return true;
 }
 
 void CSysRoot::StopThreads() {
@@ -261,11 +280,19 @@ void CSysRoot::Tick() {
     else
         plat::Sleep(100);
     IGameMgr::Instance()->Frame();
+    if (m_pTour) {
+        m_pTour->AfterFrame();
+        if (m_pTour->Failed()) m_nExitStatus = 1;
+    }
     CSysMusic::Instance()->Update();
     plat::SetTimer(renderWindow, FRAME_TIMER, 1, &CSysRoot::TimerProc);
     ++m_nFrames;
     if (m_nFrameLimit && m_nFrames == m_nFrameLimit) {
         if (m_bScreenshots) SaveRunScreenshot("screensave\\last.bmp");
+        if (m_pTour && !m_pTour->IsFinished()) {
+            LOG_ERROR("CSysRoot::Tick", "the frame limit ended the run before the tour");
+            m_nExitStatus = 1;
+        }
         plat::PostQuitMessage(0);
     }
 }
