@@ -9,6 +9,7 @@ class CStateMgr;
 class CSceneMgr;
 class CGaussianBlur;
 class CWebRadio;
+class CMotionLib;
 
 // What the engine reaches the game through.
 class IGameMgr {
@@ -61,6 +62,7 @@ private:
     CBackgroundMgr* m_pBackgroundMgr = nullptr;
     CStateMgr* m_pStateMgr = nullptr;
     CSceneMgr* m_pSceneMgr = nullptr;
+    CMotionLib* m_pMotionLib = nullptr;
     CGaussianBlur* m_pBlur = nullptr;
     CWebRadio* m_pWebRadio = nullptr;
     uint8_t m_bLinkLostShown = 0;

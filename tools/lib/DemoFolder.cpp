@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "AvatarWriter.h"
+#include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
@@ -116,6 +118,14 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The effect pack: effect files, their lists, textures and meshes.
     for (const auto& [name, bytes] : DemoEffectFiles())
         if (!add("3DEft\\" + name, bytes)) return false;
+
+    for (const auto& [name, text] : DemoDressTables())
+        if (!add(name, text)) return false;
+
+    // Avatar bodies, their motions and the demo pet.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+        for (const auto& [name, bytes] : files)
+            if (!add(name, bytes)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);
