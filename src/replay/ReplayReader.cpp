@@ -179,6 +179,7 @@ void RebuildDanceRecord(const ReplayFileData& data, CReplayRecord& record) {
                                info.StartPosition(seat, 2));
     }
     record.StartRecording();
+    record.ReserveEvents(data.events.size());
     for (const ReplayEvent& e : data.events) {
         switch (e.kind) {
             case 5:
@@ -205,6 +206,7 @@ void RebuildQkRecord(const ReplayFileData& data, CReplayRecord& record) {
     record.SetVersionText(data.tag);
     record.SetTimeOffset(data.gameInfo.TimeOffset());
     record.StartRecording();
+    record.ReserveEvents(data.events.size());
     const int version = data.version;
     for (const ReplayEvent& e : data.events) {
         const int32_t k = e.kind;

@@ -84,6 +84,8 @@ public:
     void SetTimeOffset(uint32_t offset) { m_gameInfo.SetTimeOffset(offset); }
     void SetFromFile(uint8_t flag) { m_fromFile = flag; }
     void SetVersionText(const std::string& text);
+    // Room for `count` more events before a rebuild adds them one by one.
+    void ReserveEvents(size_t count) { m_events.reserve(m_events.size() + count); }
 
     const ReplayGameInfo& GameInfo() const { return m_gameInfo; }
     const std::vector<ReplayEvent>& Events() const { return m_events; }
