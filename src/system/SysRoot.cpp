@@ -23,6 +23,7 @@
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "data/StaticLookupMap.h"
+#include "modes/DomTable.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/3DEftMgr.h"
@@ -244,6 +245,7 @@ void CSysRoot::SaveRunScreenshot(const char* path) {
 }
 
 void CSysRoot::Shutdown() {
+    ReleaseDomTables();
     ResetPack();
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();

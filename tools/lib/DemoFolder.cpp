@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "DemoArrowTables.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -100,6 +101,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
+
+    // The arrow-sequence mode's typed tables.
+    if (!add("music.dom", DemoMusicDom()) || !add("Step_Info.dom", DemoStepInfoDom())) return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);
