@@ -10,6 +10,9 @@
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
 #include "scene/3DEftMgr.h"
+#include "scene/CompanionDressTable.h"
+#include "scene/DressLookups.h"
+#include "scene/MotionLib.h"
 #include "system/ArcFile.h"
 #include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
@@ -50,7 +53,7 @@ IGameMgr::~IGameMgr() {
 IGameMgr* IGameMgr::Instance() { return g_pGameMgr; }
 
 CVogGameMgr::~CVogGameMgr() {
-    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio || m_pScriptMgr) Release();
+    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio || m_pMotionLib || m_pScriptMgr) Release();
 }
 
 void CVogGameMgr::Initialize() {
@@ -67,14 +70,22 @@ void CVogGameMgr::Initialize() {
     m_pStateMgr->Start();
     m_pSceneMgr = new CSceneMgr();
     m_pSceneMgr->ReserveQueues();
+    m_pMotionLib = new CMotionLib();
+    m_pMotionLib->LoadAll();
     m_pWebRadio = new CWebRadio();
     m_pWebRadio->Init();
+    LoadDressCatalogs();
+    m_pMotionLib->LoadPetMotionTable();
+    LoadPetHeadOrnamentTable();
+    // The catalogue's categories and the worn slots come from the tables from here on.
+    InstallDressLookups();
     m_pBlur = new CGaussianBlur(128, 3, 0);
     m_bLinkLostShown = 0;
     m_bRecording = 0;
 }
 
 void CVogGameMgr::Release() {
+    RemoveDressLookups();
     if (m_pBackgroundMgr) m_pBackgroundMgr->Release();
     delete m_pBackgroundMgr;
     m_pBackgroundMgr = nullptr;
@@ -87,6 +98,9 @@ void CVogGameMgr::Release() {
     m_pBlur = nullptr;
     delete m_pSceneMgr;
     m_pSceneMgr = nullptr;
+    if (m_pMotionLib) m_pMotionLib->ReleaseAll();
+    delete m_pMotionLib;
+    m_pMotionLib = nullptr;
     if (m_pWebRadio) m_pWebRadio->Stop();
     delete m_pWebRadio;
     m_pWebRadio = nullptr;

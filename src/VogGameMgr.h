@@ -10,6 +10,7 @@ class CStateMgr;
 class CSceneMgr;
 class CGaussianBlur;
 class CWebRadio;
+class CMotionLib;
 
 // What the engine reaches the game through.
 class IGameMgr {
@@ -63,6 +64,7 @@ private:
     CBackgroundMgr* m_pBackgroundMgr = nullptr;
     CStateMgr* m_pStateMgr = nullptr;
     CSceneMgr* m_pSceneMgr = nullptr;
+    CMotionLib* m_pMotionLib = nullptr;
     CGaussianBlur* m_pBlur = nullptr;
     CWebRadio* m_pWebRadio = nullptr;
     uint8_t m_bLinkLostShown = 0;

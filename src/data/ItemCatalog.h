@@ -30,7 +30,8 @@ struct CatalogPet {
 // What a star item list takes from the catalogue: the name (at most 51 bytes), the price and
 // the goods code (the row's record id) that purchases name the item by.
 struct CatalogStarItem {
-    char name[52] = {};
+    static constexpr size_t NAME_SIZE = 52;  // a star item's name field: 51 bytes and the end
+    char name[NAME_SIZE] = {};
     int32_t price = 0;
     uint32_t goodsCode = 0;
 };
@@ -116,7 +117,7 @@ public:
     std::unordered_map<uint32_t, CItemInfo*> offSaleById[2];
     std::unordered_map<uint32_t, CItemInfo*> setById[2];
     ItemList goldLeafAll;
-    // Women's 4/21000, women's other, men's 104/21000, men's other.
+    // Men's 4/21000, men's other, women's 104/21000, women's other.
     ItemList goldLeafGroups[4];
     ItemList* currentGoldLeaf = nullptr;
     ItemList searchResult;

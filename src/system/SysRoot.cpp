@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "DlgResult.h"
-#include "GlobalRandom.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
@@ -27,6 +26,7 @@
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/3DEftMgr.h"
+#include "scene/BoneTrail.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "system/CameraMgr.h"
@@ -187,7 +187,7 @@ void CSysRoot::Startup2() {
         LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
     sound->CreateChannels();
     plat::srand(plat::timeGetTime());
-    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) GlobalRandom();
+    SkipRandomDraws(plat::timeGetTime());
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
     if (CServerConfig* config = CServerConfig::Instance()) config->Load();
 }

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "DemoFolder.h"
+#include "DemoGame.h"
 #include "DlgResult.h"
 #include "EftFixture.h"
 #include "EntryPoint.h"
@@ -33,6 +33,7 @@
 #include "data/WebRadio.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
+#include "scene/MotionLib.h"
 #include "platform/core/Registry.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -52,31 +53,6 @@
 #include "system/WindowWnd.h"
 
 namespace {
-
-// A game folder holding the demo game, with its own registry file, run on the null back ends.
-class DemoGame : public GameFolder {
-public:
-    explicit DemoGame(bool withGame = true) {
-        if (withGame) {
-            std::string error;
-            if (!WriteDemoFolder(Path(), &error)) throw std::runtime_error(error);
-        }
-        plat::SetRegistryFile(Path() + "/registry.ini");
-        setenv("LUMEN_VIDEO", "null", 1);
-        setenv("LUMEN_AUDIO", "null", 1);
-    }
-    ~DemoGame() {
-        plat::SetRegistryFile("");
-        unsetenv("LUMEN_FRAMES");
-    }
-    bool Has(const std::string& name) const { return std::filesystem::exists(Path() + "/" + name); }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path() + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
 
 // Which global managers exist, as one text (the order of the creation table).
 std::string LiveManagers() {
@@ -114,9 +90,22 @@ std::string LiveManagers() {
     mark("countdowns", CCountdownMgr::Instance());
     mark("states", CStateMgr::Instance());
     mark("scene", g_pSceneMgr);
+    mark("motions", g_pMotionLib);
     mark("radio", CWebRadio::Instance());
     mark("blur", g_pGaussianBlur);
     return live;
+}
+
+// What the effect library holds: the loaded effect ids, the meshes with a model, the textures.
+std::string LoadedEffects() {
+    std::string text = "effects";
+    const C3DEftLib& lib = g_p3DEftMgr->GetLib();
+    for (int32_t id = 0; id < C3DEftLib::EFFECTS; ++id)
+        if (lib.GetDef(id)) text += " " + std::to_string(id);
+    int32_t meshes = 0, textures = 0;
+    for (int32_t k = 0; k < lib.GetMeshCount(); ++k) meshes += lib.GetMesh(k)->entity ? 1 : 0;
+    for (int32_t k = 0; k < lib.GetTextureCount(); ++k) textures += lib.GetTexture(k) ? 1 : 0;
+    return text + ", meshes " + std::to_string(meshes) + ", textures " + std::to_string(textures);
 }
 
 class WatchedGameMgr : public CVogGameMgr {
@@ -124,7 +113,12 @@ public:
     void Frame() override {
         if (++frames == 1) {
             liveAtFirstFrame = LiveManagers();
+            effectsAtFirstFrame = LoadedEffects();
             proifoCount = CProifoTable::Instance()->GetCount();
+            // The demo's idle and walk motions, the pet's wait and the catalogue's levelled pets.
+            demoMotions = g_pMotionLib->GetMotion(0, 0, 1) && g_pMotionLib->GetMotion(6, 0, 0) &&
+                          g_pMotionLib->GetPetMotion(0, 1000000, 2) && !g_pMotionLib->GetMotion(7, 0, 1) &&
+                          g_pMotionLib->GetPetCatalogueEntry(1000121);
             // A countdown that has run out fires in this very frame.
             CCountdownMgr* countdowns = CCountdownMgr::Instance();
             countdowns->CreateGroup(77);
@@ -138,7 +132,9 @@ public:
     int frames = 0;
     int lastStateId = -1;
     std::string liveAtFirstFrame;
+    std::string effectsAtFirstFrame;
     size_t proifoCount = 0;
+    bool demoMotions = false;
     int countdownsFired = 0;
     bool countdownFiredInFirstFrame = false;
     void OnCountdown(const char*) { ++countdownsFired; }
@@ -158,9 +154,12 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
                   "catalog soundsystem soundplayer effects room housemembers chatrules channels garden lookup "
-                  "serverconfig babies partner proifo dlgresult countdowns states scene radio blur");
+                  "serverconfig babies partner proifo dlgresult countdowns states scene motions radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
+        // The demo's effect pack: the showcase effect, the gauge's three, their mesh and textures.
+        EXPECT_EQ(gameMgr.effectsAtFirstFrame, "effects 1 40 42 43, meshes 1, textures 2");
+        EXPECT_TRUE(gameMgr.demoMotions);
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
         EXPECT_EQ(gameMgr.countdownsFired, 1);
         EXPECT_EQ(LiveManagers(), "");

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "AvatarWriter.h"
 #include "DemoArrowTables.h"
+#include "DemoDress.h"
+#include "DemoEffects.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -114,6 +117,18 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The item text table, with the texts of a few demo items.
     const ProifoFiles proifo = WriteProifo({{1, "演示物品"}, {2, "演示服装"}});
     if (!add("proifo.idx", proifo.index) || !add("proifo.dat", proifo.texts)) return false;
+
+    // The effect pack: effect files, their lists, textures and meshes.
+    for (const auto& [name, bytes] : DemoEffectFiles())
+        if (!add("3DEft\\" + name, bytes)) return false;
+
+    for (const auto& [name, text] : DemoDressTables())
+        if (!add(name, text)) return false;
+
+    // Avatar bodies, their motions and the demo pet.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+        for (const auto& [name, bytes] : files)
+            if (!add(name, bytes)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);
