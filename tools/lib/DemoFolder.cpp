@@ -73,7 +73,8 @@ std::string LowerCaseName(std::string text) {
 
 }  // namespace
 
-bool WriteDemoFolder(const std::string& folder, std::string* error) {
+bool WriteDemoFolder(const std::string& folder, std::string* error,
+                     const std::vector<std::pair<std::string, std::string>>& extraLayouts) {
     CArcWriter arc;
     auto add = [&](const std::string& name, const std::string& bytes) { return arc.Add(name, bytes, false, error); };
     if (!add("logo.png", EncodePng(LogoPixels(), LOGO_W, LOGO_H))) return false;
@@ -103,6 +104,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
 
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 
     // The arrow-sequence mode's typed tables.
