@@ -23,11 +23,14 @@
 #include "data/CountdownMgr.h"
 #include "data/WebRadio.h"
 #include "dialog/LoginDlg.h"
+#include "modes/DomTable.h"
+#include "modes/ScriptMgr.h"
 #include "system/PostEffects.h"
 #include "system/RenderSysD3D.h"
 #include "system/Resource.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
+#include "system/ServerConfig.h"
 #include "system/SysRoot.h"
 #include "system/WindowWnd.h"
 
@@ -50,7 +53,7 @@ IGameMgr::~IGameMgr() {
 IGameMgr* IGameMgr::Instance() { return g_pGameMgr; }
 
 CVogGameMgr::~CVogGameMgr() {
-    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio || m_pMotionLib) Release();
+    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio || m_pMotionLib || m_pScriptMgr) Release();
 }
 
 void CVogGameMgr::Initialize() {
@@ -58,6 +61,9 @@ void CVogGameMgr::Initialize() {
     RememberStartFolder();
     LOG_INFO("CVogGameMgr::Initialize", "资源管理初始化");
     if (g_pResourceMgr) g_pResourceMgr->InitBindPoses();
+    LoadDomTables();
+    if (CServerConfig* config = CServerConfig::Instance()) config->SetArrowSongTable(&MusicTableSongs);
+    m_pScriptMgr = new CScriptMgr();
     m_pBackgroundMgr = new CBackgroundMgr();
     m_pBackgroundMgr->Initialize();
     m_pStateMgr = new CStateMgr();
@@ -86,6 +92,8 @@ void CVogGameMgr::Release() {
     if (m_pStateMgr) m_pStateMgr->Release();
     delete m_pStateMgr;
     m_pStateMgr = nullptr;
+    delete m_pScriptMgr;
+    m_pScriptMgr = nullptr;
     delete m_pBlur;
     m_pBlur = nullptr;
     delete m_pSceneMgr;

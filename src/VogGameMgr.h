@@ -5,6 +5,7 @@
 #include <string>
 
 class CBackgroundMgr;
+class CScriptMgr;
 class CStateMgr;
 class CSceneMgr;
 class CGaussianBlur;
@@ -63,6 +64,7 @@ private:
     void Render();
     void TakeScreenshotOnKey();
 
+    CScriptMgr* m_pScriptMgr = nullptr;
     CBackgroundMgr* m_pBackgroundMgr = nullptr;
     CStateMgr* m_pStateMgr = nullptr;
     CSceneMgr* m_pSceneMgr = nullptr;

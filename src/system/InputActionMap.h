@@ -27,6 +27,8 @@ public:
     virtual void OnInputEvent(const InputEvent& event);
     // 0 for keyboard codes, 0x8000 for dance-mat codes.
     virtual void SetDeviceFilter(uint32_t filter);
+    // An event taken as it is, past the bindings (the judge script's test mode types keys so).
+    void AppendEvent(const InputEvent& event) { m_events.push_back(event); }
 
     const std::vector<std::pair<uint32_t, uint32_t>>& GetBindings() const { return m_bindings; }
     uint32_t GetDeviceFilter() const { return m_dwDeviceFilter; }

@@ -29,6 +29,7 @@
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "data/StaticLookupMap.h"
+#include "modes/DomTable.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "2DControl/CtlAvtShowSkeletons.h"
@@ -319,6 +320,8 @@ void CSysRoot::SaveRunScreenshot(const char* path) {
 void CSysRoot::Shutdown() {
     RootStep("shutdown", "ReleaseHierarchies");
     Ctl2D::ReleaseHierarchies();
+    RootStep("shutdown", "ReleaseDomTables");
+    ReleaseDomTables();
     RootStep("shutdown", "ResetPack");
     ResetPack();
     RootStep("shutdown", "CUIPicMgr");

@@ -218,7 +218,7 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
                               "CChatInputRules", "CChannelList", "CGardenStore", "CStaticLookupMap",
                               "CServerConfig", "CBabyData", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CProifoTable", "CDlgResult",
                               "CCountdownMgr"}));
-    EXPECT_EQ(shutDown, (Names{"ReleaseHierarchies", "ResetPack", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
+    EXPECT_EQ(shutDown, (Names{"ReleaseHierarchies", "ReleaseDomTables", "ResetPack", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
                                "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
                                "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CProifoTable"}));
     EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CRoomInfo", "CItemExpiryMgr", "CGenderOptionList",

@@ -8,6 +8,7 @@
 
 #include "ArcWriter.h"
 #include "AvatarWriter.h"
+#include "DemoArrowTables.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DialogLayouts.h"
@@ -107,6 +108,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, text)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
+
+    // The arrow-sequence mode's typed tables.
+    if (!add("music.dom", DemoMusicDom()) || !add("Step_Info.dom", DemoStepInfoDom())) return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);

@@ -1,0 +1,68 @@
+#include "DemoArrowTables.h"
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "DomWriter.h"
+
+namespace {
+
+std::string DemoNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A direction sequence of `length` keys from `digits`, made from `seed`.
+std::string DemoSteps(const std::string& digits, int length, uint32_t seed) {
+    std::string keys;
+    uint32_t state = seed * 2654435761u + 12345u;
+    for (int i = 0; i < length; ++i) {
+        state = state * 214013u + 2531011u;
+        keys += digits[(state >> 16) % digits.size()];
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::string DemoMusicDom() {
+    // The columns fill the row so that the song number, the name, the dance section and the
+    // tempo land where the song lists and the play read them.
+    const std::vector<DomColumn> columns = {
+        {"id", "int"},          {"file", "string"},     {"artist", "string"}, {"name", "string"},
+        {"firstBar", "int"},    {"level", "int"},       {"bpm", "float"},     {"barOffset", "float"},
+        {"memo", "string"},     {"reserved1", "int"},   {"reserved2", "int"}, {"reserved3", "int"},
+        {"category1", "int"},   {"reserved4", "int"},   {"lastBar", "int"},   {"kind", "enum_kind"},
+    };
+    const std::vector<std::vector<std::string>> rows = {{
+        std::to_string(DemoArrowSong::NUMBER), DemoArrowSong::NAME, "lumen", DemoArrowSong::NAME,
+        std::to_string(DemoArrowSong::FIRST_BAR), "1", DemoNumber(DemoArrowSong::BPM), "0",
+        "演示舞曲", "0", "0", "0", "0", "0", std::to_string(DemoArrowSong::LAST_BAR), "normal",
+    }};
+    return WriteDomFile(columns, rows);
+}
+
+std::string DemoStepInfoDom() {
+    const std::vector<DomColumn> columns = {
+        {"length", "int"}, {"keys", "string"}, {"name", "string"}, {"motion", "string"}, {"directions", "int"},
+    };
+    std::vector<std::vector<std::string>> rows;
+    struct DirectionSet {
+        const char* digits;
+        int code;
+    };
+    for (const DirectionSet set : {DirectionSet{"2468", 4}, DirectionSet{"12346789", 8}}) {
+        for (int length = 1; length <= 11; ++length) {
+            std::set<std::string> made;
+            for (uint32_t seed = 0; made.size() < DEMO_STEPS_PER_LENGTH && seed < 64; ++seed) {
+                const std::string keys = DemoSteps(set.digits, length, seed + 100u * static_cast<uint32_t>(length));
+                if (!made.insert(keys).second) continue;
+                const std::string tag = std::to_string(set.code) + "_" + std::to_string(length) + "_" + std::to_string(made.size());
+                rows.push_back({std::to_string(length), keys, "步法" + tag, "qk_" + tag, std::to_string(set.code)});
+            }
+        }
+    }
+    return WriteDomFile(columns, rows);
+}

@@ -1,0 +1,22 @@
+// The demo's typed tables of the arrow-sequence mode: "music.dom" with the demo song and
+// "Step_Info.dom" with steps of every length, each column at the place the client's consumers
+// read it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DemoArrowSong {
+    static constexpr uint32_t NUMBER = 1001;
+    static constexpr const char* NAME = "qkdemo";  // also the music file "QKMusic\qkdemo.ogg"
+    static constexpr float BPM = 120.0f;
+    static constexpr int32_t FIRST_BAR = 4;
+    static constexpr int32_t LAST_BAR = 40;
+};
+
+// Steps of lengths 1 to 11 in both direction sets: this many of each (fewer where a length has
+// fewer distinct sequences).
+constexpr int DEMO_STEPS_PER_LENGTH = 6;
+
+std::string DemoMusicDom();
+std::string DemoStepInfoDom();
