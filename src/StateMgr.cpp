@@ -8,6 +8,7 @@
 #include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
 #include "state/StateBase.h"
+#include "state/dev/DevStates.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -49,7 +50,7 @@ CStateMgr* CStateMgr::Instance() { return g_pStateMgr; }
 
 // No screen class is built yet: every id makes no state until the screens arrive.
 IState* CStateMgr::CreateState(int id) {
-    (void)id;
+    if (IState* dev = CreateDevState(id)) return dev;
     return nullptr;
 }
 
@@ -91,14 +92,15 @@ void CStateMgr::Start() {
         m_nPendingStateId = HALL_STATE;
         m_nDeferredStateId = 1;
     } else {
-        m_nPendingStateId = 1;
+        // LUMEN_DEV_STATE starts a developer screen in place of the login.
+        m_nPendingStateId = DevStartStateId() ? DevStartStateId() : 1;
     }
     ResetUiForStateChange();
 }
 
 void CStateMgr::RequestState(int id) {
     ClearUiTips();
-    if (LinkUp() || id == 1) {
+    if (LinkUp() || id == 1 || IsDevStateRequest(id)) {
         if (m_nRouteViaHall) {
             m_nPendingStateId = HALL_STATE;
             m_nDeferredStateId = id;
