@@ -229,15 +229,16 @@ std::string DemoLabel(const std::string& name, int x, int y, int w, int h, const
 std::string DemoList(const std::string& name, int x, int y, int w, int h) {
     return "<ReportList name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" w=\"" +
            std::to_string(w) + "\" h=\"" + std::to_string(h) +
-           "\" height=\"20\">\n<Columns count=\"1\"><Column width=\"" + std::to_string(w) + "\"/></Columns>\n</ReportList>\n";
+           "\" height=\"20\">\n<Columns count=\"1\"><Column width=\"" + std::to_string(w) +
+           "\" color=\"FFFFFFFF\"/></Columns>\n</ReportList>\n";
 }
 
 void DemoDevLayouts(std::vector<PackEntry>& files) {
     std::string menu = DemoLabel("title", 20, 10, 160, 24, "开发菜单", "FFFFE080");
     const char* entries[5] = {"game", "avatar", "scene", "sound", "effect"};
     const char* captions[5] = {"游戏", "人物", "场景", "声音", "特效"};
-    for (int i = 0; i < 5; ++i) menu += DemoLabel(entries[i], 60, 50 + 36 * i, 120, 24, captions[i]);
-    menu += DemoLabel("arrow", -28, 0, 24, 24, "&gt;&gt;", "FFFFFF40");
+    for (int i = 0; i < 5; ++i) menu += DemoLabel(entries[i], 70, 50 + 36 * i, 60, 24, captions[i]);
+    menu += DemoLabel("arrow", -20, 0, 24, 24, "&gt;&gt;", "FFFFFF40");
     files.push_back({"UI\\dbgmenu.xml", DemoLayoutHead() +
                                             "<Window name=\"DbgMenu\" x=\"300\" y=\"160\" w=\"200\" h=\"240\">\n" +
                                             menu + "</Window>\n</Screen>\n"});

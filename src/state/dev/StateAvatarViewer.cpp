@@ -74,7 +74,7 @@ void CStateAvatarViewer::Initialize() {
     if (Ctl2D::CCtlListCtrl* models = AvatarViewerList("PartModel"))
         models->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateAvatarViewer::OnPartModelChanged));
     m_pCamera = new CFreeCamera();
-    m_pCamera->InitLookAt(plat::D3DXVECTOR3(0, 55, -140), plat::D3DXVECTOR3(0, 45, 0));
+    m_pCamera->InitLookAt(plat::D3DXVECTOR3(0, 50, -190), plat::D3DXVECTOR3(0, 42, 0));
     m_pPreviousCamera = UseViewerCamera(m_pCamera);
     // The dress list is a loose file of the game folder, read whole (it is small).
     CDiskFile file;
