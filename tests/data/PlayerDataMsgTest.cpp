@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "NetTestUtil.h"
-#include "PlayerDataFixture.h"
+#include "UserInfoWriter.h"
 #include "ScriptedPeer.h"
 #include "data/PlayerMgr.h"
 #include "platform/net/Msg.h"

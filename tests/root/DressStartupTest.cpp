@@ -8,7 +8,7 @@
 #include "DemoDress.h"
 #include "DemoGame.h"
 #include "NetTestUtil.h"
-#include "PlayerDataFixture.h"
+#include "UserInfoWriter.h"
 #include "ScriptedPeer.h"
 #include "VogGameMgr.h"
 #include "data/CatalogTables.h"

@@ -17,6 +17,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "scene/Avatar.h"
+#include "state/StateIds.h"
 #include "state/dev/StateAvatarViewer.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
@@ -59,8 +60,7 @@ protected:
     DevScreens() : ui(DevLayouts()) {
         setenv("LUMEN_DEV_STATE", "29", 1);
         ui.States().SetStateFactory([this](int id) -> IState* {
-            if (IState* dev = CreateDevState(id); dev && devIds.count(id)) return dev;
-            else delete dev;
+            if (devIds.count(id)) return CreateStateById(id);
             return new RecordingState();
         });
     }
@@ -244,10 +244,10 @@ TEST(DevStateIds, OnlyTheDeveloperIdsAreTakenFromTheEnvironment) {
     unsetenv("LUMEN_DEV_STATE");
     EXPECT_EQ(DevStartStateId(), 0);
     EXPECT_FALSE(IsDevStateRequest(30));
-    for (int id : {1, 2, 16, 28, 31, 33}) {
-        IState* state = CreateDevState(id);
-        EXPECT_EQ(state, nullptr) << id;
-        delete state;
+    // The developer screens are rows of the state table that make their classes.
+    for (int id : {29, 30, 32}) {
+        std::unique_ptr<IState> state(CreateStateById(id));
+        EXPECT_NE(state, nullptr) << id;
     }
 }
 

@@ -94,7 +94,8 @@ bool DemoWriteLooseFiles(const std::string& folder, const std::vector<std::pair<
 
 }  // namespace
 
-bool WriteDemoFolder(const std::string& folder, std::string* error) {
+bool WriteDemoFolder(const std::string& folder, std::string* error,
+                     const std::vector<std::pair<std::string, std::string>>& extraLayouts) {
     CArcWriter arc;
     auto add = [&](const std::string& name, const std::string& bytes) { return arc.Add(name, bytes, false, error); };
     if (!add("logo.png", EncodePng(LogoPixels(), LOGO_W, LOGO_H))) return false;
@@ -124,6 +125,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
 
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 
     // The cursor's frame lists.

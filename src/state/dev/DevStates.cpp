@@ -3,19 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/dev/StateAvatarViewer.h"
-#include "state/dev/StateDebugMenu.h"
-#include "state/dev/StateSceneViewer.h"
 #include "system/CameraMgr.h"
-
-IState* CreateDevState(int id) {
-    switch (id) {
-        case 29: return new CStateDebugMenu();
-        case 30: return new CStateAvatarViewer();
-        case 32: return new CStateSceneViewer();
-        default: return nullptr;
-    }
-}
 
 int DevStartStateId() {
     const char* value = std::getenv("LUMEN_DEV_STATE");

@@ -1,13 +1,10 @@
-// The developer screens: the menu (29), the avatar viewer (30) and the scene viewer (32). Nothing
-// in the game asks for them; LUMEN_DEV_STATE=29, 30 or 32 makes the client start in one instead of
-// the login, and from there they reach each other without a server link.
+// What the developer screens (the menu 29, the avatar viewer 30, the scene viewer 32; rows of the
+// state table) share. Nothing in the game asks for them: LUMEN_DEV_STATE=29, 30 or 32 makes the
+// client start in one instead of the login, and from there they reach each other without a link.
 #pragma once
 
 class CCamera;
-class IState;
 
-// The screen of a developer id; null for every other id.
-IState* CreateDevState(int id);
 // The id LUMEN_DEV_STATE names when it is one of the developer screens, else 0.
 int DevStartStateId();
 // A developer screen asked for while the client started in one.

@@ -1,4 +1,4 @@
-#include "PlayerDataFixture.h"
+#include "UserInfoWriter.h"
 
 plat::CMsg UserInfoMsg(const UserInfoFields& f, size_t cutAfter) {
     plat::CMsg m(2001);
