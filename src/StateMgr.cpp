@@ -10,6 +10,7 @@
 #include "state/StateBase.h"
 #include "state/StateIds.h"
 #include "state/UIPreloadGate.h"
+#include "state/dev/DevStates.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -95,7 +96,8 @@ void CStateMgr::Start() {
         m_nPendingStateId = HALL_STATE;
         m_nDeferredStateId = 1;
     } else {
-        m_nPendingStateId = 1;
+        // LUMEN_DEV_STATE starts a developer screen in place of the login.
+        m_nPendingStateId = DevStartStateId() ? DevStartStateId() : 1;
     }
     ResetUiForStateChange();
 }
@@ -104,7 +106,7 @@ void CStateMgr::RequestState(int id) {
     // Granted or not, the preloader stops what it loads for the screen now shown.
     if (IUIPreloadGate* preloader = GetUIPreloadGate()) preloader->RequestAbort();
     ClearUiTips();
-    if (LinkUp() || id == 1) {
+    if (LinkUp() || id == 1 || IsDevStateRequest(id)) {
         if (m_nRouteViaHall) {
             m_nPendingStateId = HALL_STATE;
             m_nDeferredStateId = id;

@@ -11,6 +11,7 @@ struct GardenRecord {
     int32_t value = 0;
     uint8_t needs[4] = {255, 255, 255, 255};
     uint8_t flag = 0;
+    uint8_t stage = 0;  // the plant's growth: 1 seedling, 2 growing, 3 ripe
 };
 
 struct GrowthLogEntry {
@@ -52,6 +53,7 @@ public:
     static const char* FlowerName(uint8_t seedKind);
 
     GardenRecord currentGarden;
+    uint8_t potStyle = 0;  // 0 plain pots, 1 new pots, 2 royal pots
     int32_t gardenValueA = 0;
     uint8_t gardenFlag = 0;
     int32_t gardenValueB = 0;

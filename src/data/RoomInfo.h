@@ -86,6 +86,7 @@ public:
     int32_t qkSongId = 0;
     int32_t sceneId = 0;
     uint8_t sceneFlag = 0;
+    uint8_t dayStadium = 0;  // 1 keeps the stadium stage (scene 12) by day; else it is night (13)
     uint32_t modeVariant = 0;
     int32_t noteValueA = 0;
     int32_t noteValueB = 0;

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "state/StateBase.h"
+#include "state/dev/StateAvatarViewer.h"
+#include "state/dev/StateDebugMenu.h"
+#include "state/dev/StateSceneViewer.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -39,10 +42,10 @@ const std::vector<StateIdEntry> kStateIds = {
     {25, "CStateFamilyShop", "family shop", nullptr},
     {26, "CStateCohabitHouse", "shared love house", nullptr},
     {27, "CStateDodozStar", "star-agency game", nullptr},
-    {29, "CStateDebugMenu", "developer menu", nullptr},
-    {30, "CStateAvatarViewer", "developer avatar viewer", nullptr},
+    {29, "CStateDebugMenu", "developer menu", &MakeState<CStateDebugMenu>},
+    {30, "CStateAvatarViewer", "developer avatar viewer", &MakeState<CStateAvatarViewer>},
     {31, "CStateNote", "developer chart test", nullptr},
-    {32, "CStateSceneViewer", "developer scene viewer", nullptr},
+    {32, "CStateSceneViewer", "developer scene viewer", &MakeState<CStateSceneViewer>},
 };
 
 }  // namespace

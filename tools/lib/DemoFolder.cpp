@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "DemoArrowTables.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
+#include "DemoScenes.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -72,6 +74,26 @@ std::string LowerCaseName(std::string text) {
     return text;
 }
 
+// Files the client reads from the disk rather than the archive.
+bool DemoWriteLooseFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
+                     std::string* error) {
+    for (const auto& [name, bytes] : files) {
+        std::string relative = name;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        const std::filesystem::path path = std::filesystem::path(folder) / relative;
+        std::error_code fsError;
+        std::filesystem::create_directories(path.parent_path(), fsError);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            if (file) std::fclose(file);
+            if (error) *error = "cannot write " + path.string();
+            return false;
+        }
+        std::fclose(file);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteDemoFolder(const std::string& folder, std::string* error,
@@ -129,8 +151,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [name, text] : DemoDressTables())
         if (!add(name, text)) return false;
 
-    // Avatar bodies, their motions and the demo pet.
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+    // Avatar bodies, their motions, the demo pet and the demo scenes.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), DemoScenePackFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
@@ -140,5 +162,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (error) *error = "cannot create " + folder + ": " + fsError.message();
         return false;
     }
-    return arc.Write(folder, error) && WriteDemoReplays(folder, error);
+    if (!arc.Write(folder, error)) return false;
+    return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) && WriteDemoReplays(folder, error);
 }

@@ -13,6 +13,7 @@
 #include "DemoEffects.h"
 #include "EftFixture.h"
 #include "GameFolder.h"
+#include "GlGolden.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,36 +38,7 @@ const char* const kTrailGolden[] = {
 };
 
 std::vector<std::string> GlSample(const std::vector<uint32_t>& pixels) {
-    std::vector<std::string> rows;
-    for (uint32_t y = kEftGlCell / 2; y < kEftGlHeight; y += kEftGlCell) {
-        std::string row;
-        for (uint32_t x = kEftGlCell / 2; x < kEftGlWidth; x += kEftGlCell) {
-            const uint32_t rgb = pixels[size_t{y} * kEftGlWidth + x];
-            for (int shift : {20, 12, 4}) row += "0123456789ABCDEF"[(rgb >> shift) & 0xF];
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// Cells whose nibbles differ from the golden by more than one step (rasterisers round a little).
-int GoldenMismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t goldenRows) {
-    if (drawn.size() != goldenRows) return -1;
-    int off = 0;
-    for (size_t y = 0; y < drawn.size(); ++y) {
-        const std::string want = golden[y];
-        if (want.size() != drawn[y].size()) return -1;
-        for (size_t x = 0; x < want.size(); ++x)
-            if (std::abs(std::stoi(drawn[y].substr(x, 1), nullptr, 16) - std::stoi(want.substr(x, 1), nullptr, 16)) > 1)
-                ++off;
-    }
-    return off;
-}
-
-std::string GoldenDump(const std::vector<std::string>& rows) {
-    std::string text;
-    for (const std::string& row : rows) text += "\"" + row + "\",\n";
-    return text;
+    return GlGoldenSample(pixels, kEftGlWidth, kEftGlHeight, kEftGlCell);
 }
 
 // The demo's effect pack on disk in a game folder, loaded by the effect manager on the GL device.
@@ -120,7 +92,7 @@ TEST_F(EffectsOnGl, QuadRingAndMeshOfOneEffect) {
     ASSERT_TRUE(BeginFrame());
     m_world.Mgr().Render(0, nullptr);
     const std::vector<std::string> drawn = EndFrame();
-    EXPECT_EQ(GoldenMismatches(drawn, kShowcaseGolden, std::size(kShowcaseGolden)), 0) << "drawn:\n" << GoldenDump(drawn);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kShowcaseGolden, std::size(kShowcaseGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
     effect.Stop();
 }
 
@@ -140,7 +112,7 @@ TEST_F(EffectsOnGl, BoneTrailSweepingAnArc) {
     trail.Draw(m_render.Device());
     ASSERT_TRUE(trail.IsDrawn());
     const std::vector<std::string> drawn = EndFrame();
-    EXPECT_EQ(GoldenMismatches(drawn, kTrailGolden, std::size(kTrailGolden)), 0) << "drawn:\n" << GoldenDump(drawn);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTrailGolden, std::size(kTrailGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// Golden pictures of the OpenGL tests: a picture sampled at the centre of each cell of a grid,
+// three hex digits a cell (the top nibbles of red, green and blue), held against rows kept in the
+// test's ".inc" file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::vector<std::string> GlGoldenSample(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
+                                        uint32_t cell);
+// Cells whose nibbles differ from the golden by more than one step (rasterisers round a little);
+// -1 when the sizes differ.
+int GlGoldenMismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t goldenRows);
+// The rows as they would stand in an ".inc" file.
+std::string GlGoldenDump(const std::vector<std::string>& rows);
