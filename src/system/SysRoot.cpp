@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "2DControl/CtlAvtShow.h"
 #include "DlgResult.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
@@ -244,6 +245,7 @@ void CSysRoot::SaveRunScreenshot(const char* path) {
 }
 
 void CSysRoot::Shutdown() {
+    Ctl2D::CCtlAvtShow::ReleaseHierarchies();
     ResetPack();
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
