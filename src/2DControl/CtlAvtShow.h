@@ -107,6 +107,7 @@ public:
     CCtlLabel* GetPictureLabel() const { return m_pPictureLabel; }
     const C3DEft& GetEffect() const { return m_effect; }
     uint8_t GetViewMode() const { return m_nViewMode; }
+    uint8_t GetGender() const { return m_nGender; }
     uint8_t GetFocusPart() const { return m_nFocusPart; }
     bool IsAutoRotating() const { return m_bAutoRotate != 0; }
     int32_t GetCurrentItem() const { return m_nCurrentItem; }

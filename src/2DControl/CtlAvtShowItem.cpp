@@ -67,6 +67,7 @@ void CCtlAvtShow::ShowItem(int32_t itemId, uint8_t gender) {
     if (m_pPictureLabel) m_pPictureLabel->Show(false);
     if (itemId == 0 || itemId == kAvtNoItem) return;
     m_nCurrentItem = itemId;
+    m_nGender = gender;
     const int32_t starKind = InIds(itemId, 1130000, 1139999) ? GetStarDressTable()[itemId].slot : -1;
     const ItemRecord& record = GetDressTable()[itemId];
     const int32_t partKind = record.slot >= 100 ? record.slot - 100 : record.slot;
@@ -125,8 +126,8 @@ void CCtlAvtShow::ShowItem(int32_t itemId, uint8_t gender) {
 void CCtlAvtShow::ShowClothing(int32_t itemId, uint8_t gender, int32_t partKind) {
     m_nViewMode = 0;
     ApplyViewMode();
-    CreateHierarchy();
     const int pair = partKind == 4 ? 1 : partKind == 5 ? 2 : 0;
+    // The shop figures are loaded with the login screen; before that there is nothing to dress.
     SetModelResource(GetSharedSkeleton(pair, gender == 1), gender);
     if (!m_pAvatar) return;
     const ItemRecord& record = GetDressTable()[itemId];
@@ -202,7 +203,6 @@ void CCtlAvtShow::ShowBaby(int32_t itemId) {
 void CCtlAvtShow::ShowStar(int32_t itemId, uint8_t gender, int32_t starKind) {
     SelectPack("Datas\\DodozStarAvatar.bin");
     SetModelKeepMode(CreateStarHair(itemId, starKind));
-    CreateHierarchy();
     SetModelResource(GetSharedSkeleton(0, gender == 1), gender);
     if (m_pAvatar && starKind >= 0 && starKind < CAvatar::PART_SLOTS) {
         SelectPack("Datas\\DodozStarAvatar.bin");

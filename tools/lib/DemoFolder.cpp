@@ -121,8 +121,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     for (const auto& [name, text] : DemoDressTables())
         if (!add(name, text)) return false;
 
-    // Avatar bodies, their motions and the demo pet.
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+    // Avatar bodies, their motions, the demo pet, pet child, angel and stars.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
