@@ -137,9 +137,7 @@ void CVogGameMgr::Update() {
 
 void CVogGameMgr::CheckLinkLost() {
     if (!m_pStateMgr || m_bLinkLostShown) return;
-    const int id = m_pStateMgr->GetCurStateId();
-    // The login, the web pages and the developer screens work without a link.
-    if (id < 2 || id > 27 || id == 17) return;
+    if (!NeedsLink(m_pStateMgr->GetCurStateId())) return;
     CInstanceMgr* instances = CInstanceMgr::Instance();
     if (!instances || !instances->GetNetHandler() || instances->GetNetHandler()->IsConnected()) return;
     if (m_pStateMgr->IsBusy()) return;

@@ -2,6 +2,8 @@
 // runs the message loop with one game frame per tick, and releases and deletes them again.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/win32/Message.h"
 #include "system/WindowWnd.h"
@@ -42,6 +44,11 @@ public:
     uint32_t GetFrameCount() const { return m_nFrames; }
     int GetPhase() const { return m_nPhase; }
 
+    // Follows the root's life step by step: the phase ("create", "shutdown", "destroy") and the
+    // class of the manager concerned (or the step's name), as each step runs.
+    using StepObserver = std::function<void(const char* phase, const std::string& what)>;
+    static void SetStepObserver(StepObserver observer);
+
 private:
     // After a fatal error nothing is shut down, but no thread may outlive the process's end.
     void StopThreads();
@@ -52,6 +59,7 @@ private:
     int32_t m_nPhase = 0;
     CWindowWnd* m_pWindow = nullptr;
     CRuntimeLog* m_pLog = nullptr;
+    bool m_bRan = false;  // Run started: a root that never ran has nothing to clear away
     bool m_bDestroyed = false;
     bool m_bScreenshots = false;
     uint32_t m_nFrameLimit = 0;

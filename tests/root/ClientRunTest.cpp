@@ -5,10 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DemoGame.h"
 #include "DlgResult.h"
 #include "EftFixture.h"
+#include "GatedState.h"
+#include "system/RuntimeLog.h"
 #include "EntryPoint.h"
 #include "GameFolder.h"
 #include "ItemExpiryMgr.h"
@@ -168,6 +171,71 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
     EXPECT_EQ(IGameMgr::Instance(), nullptr);
 }
 
+// The messages the log holds from functions whose name starts with `prefix`, in order.
+std::vector<std::string> LoggedMessages(const std::string& log, const std::string& prefix) {
+    std::vector<std::string> messages;
+    const std::string functionTag = "<Function>", messageTag = "<Message>";
+    for (size_t at = log.find(functionTag); at != std::string::npos; at = log.find(functionTag, at + 1)) {
+        const size_t name = at + functionTag.size();
+        if (log.compare(name, prefix.size(), prefix) != 0) continue;
+        const size_t text = log.find(messageTag, name) + messageTag.size();
+        messages.push_back(log.substr(text, log.find("</Message>", text) - text));
+    }
+    return messages;
+}
+
+// The root creates its managers, starts them, shuts them down and deletes them in the orders of
+// its design (deletion is not the reverse of creation), and logs each start-up step. Managers
+// not part of the program yet (banners, the picture preloader and others) are left out.
+TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
+    DemoGame game;
+    CUserSettings settings;
+    std::vector<std::string> created, shutDown, destroyed;
+    CSysRoot::SetStepObserver([&](const char* phase, const std::string& what) {
+        const std::string step = phase;
+        if (step == "create") {
+            created.push_back(what);
+            // Information entries are written from level 2 on.
+            if (what == "CRuntimeLog") CRuntimeLog::Instance()->MainWriter()->m_nLevel = 2;
+        } else if (step == "shutdown") {
+            shutDown.push_back(what);
+        } else if (step == "destroy") {
+            destroyed.push_back(what);
+        }
+    });
+    {
+        CSysRoot root;
+        CVogGameMgr gameMgr;
+        root.SetFrameLimit(2);
+        root.Run();
+    }
+    CSysRoot::SetStepObserver({});
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(created, (Names{"CRuntimeLog", "CWindowWnd", "CRenderSysD3D", "CInstanceMgr", "CCameraMgr",
+                              "CInputMgrDInput", "CUIPicMgr", "CFontMgr", "CVogUIMgr", "CResourceMgr",
+                              "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CNameList", "CItemCatalog",
+                              "CSysMusic", "CSoundPlayer", "C3DEftMgr", "CRoomInfo", "CRoomMemberData",
+                              "CChatInputRules", "CChannelList", "CGardenStore", "CStaticLookupMap",
+                              "CServerConfig", "CBabyData", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CProifoTable", "CDlgResult",
+                              "CCountdownMgr"}));
+    EXPECT_EQ(shutDown, (Names{"ReleaseHierarchies", "ResetPack", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
+                               "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
+                               "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CProifoTable"}));
+    EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CRoomInfo", "CItemExpiryMgr", "CGenderOptionList",
+                                "C3DEftMgr", "CResourceMgr", "CVogUIMgr", "CFontMgr", "CUIPicMgr", "CInputMgrDInput",
+                                "CInstanceMgr", "CCameraMgr", "CRenderSysD3D", "CWindowWnd", "CSoundPlayer",
+                                "CRuntimeLog", "CChatInputRules", "CChannelList", "CSysMusic", "CItemCatalog",
+                                "CStaticLookupMap", "CPlayerMgr", "CNameList", "CRecommendClient", "CPartnerMgr", "CProifoTable",
+                                "CRoomMemberData", "CGardenStore", "CDlgResult", "CCountdownMgr"}));
+    const std::string log = game.Read("DefaultLog.xml");
+    EXPECT_EQ(LoggedMessages(log, "CSysRoot::Startup1"),
+              (Names{"窗口初始化", "渲染系统初始化", "摄像机管理初始化", "输入初始化", "字体管理初始化", "游戏管理初始化",
+                     "效果系统初始化", "公告板初始化"}));
+    EXPECT_EQ(LoggedMessages(log, "CSysRoot::Startup2"),
+              (Names{"界面资源初始化", "界面管理初始化", "声音模块初始化", "歌曲管理初始化"}));
+    EXPECT_EQ(LoggedMessages(log, "CVogGameMgr::Initialize"), (Names{"资源管理初始化"}));
+}
+
 // The whole entry point: a clean run leaves no log behind.
 TEST(ClientRun, HeadlessRunWithThreeTokensExitsCleanly) {
     DemoGame game;
@@ -236,18 +304,35 @@ TEST(ClientRun, CommandLineTokens) {
     EXPECT_EQ(settings.m_strLoginServer.size(), 1023u);
 }
 
-// The notice opens once when the link drops in a state that needs it, and confirming it goes
-// back to the login.
-TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
+// The game manager on the demo game, and a server that drops the link once the client has
+// spoken (message 42).
+struct DroppingLink {
+    DroppingLink() {
+        gameMgr.Initialize();
+        peer.Expect(42);
+        peer.Disconnect();
+    }
+    INetHandler& Net() { return *instances.GetNetHandler(); }
+    bool Connect() {
+        return Net().Connect("127.0.0.1", peer.Port()) && PumpUntil(Net(), [&] { return Net().IsConnected(); });
+    }
+    bool Drop() {
+        Net().Send(CMsg(42), 0);
+        return PumpUntil(Net(), [&] { return !Net().IsConnected(); });
+    }
+
     DemoGame game;
     CInstanceMgr instances;
     CVogGameMgr gameMgr;
-    gameMgr.Initialize();
     ScriptedPeer peer;
-    TrustedCa trust(peer);
-    peer.Expect(42);  // the link drops once the client has spoken
-    peer.Disconnect();
-    INetHandler& net = *instances.GetNetHandler();
+    TrustedCa trust{peer};
+};
+
+// The notice opens once when the link drops in a state that needs it, and confirming it goes
+// back to the login.
+TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
+    DroppingLink link;
+    CVogGameMgr& gameMgr = link.gameMgr;
     gameMgr.Frame();
     CStateMgr& states = *CStateMgr::Instance();
     states.RequestState(3);  // no link yet: dropped
@@ -255,14 +340,12 @@ TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
     EXPECT_EQ(states.GetCurStateId(), 1);
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);  // the login needs no link
 
-    ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+    ASSERT_TRUE(link.Connect());
     states.RequestState(3);
     gameMgr.Frame();
     EXPECT_EQ(states.GetCurStateId(), 3);
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);
-    net.Send(CMsg(42), 0);
-    ASSERT_TRUE(PumpUntil(net, [&] { return !net.IsConnected(); }));
+    ASSERT_TRUE(link.Drop());
     gameMgr.Frame();
     gameMgr.Frame();
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
@@ -272,6 +355,30 @@ TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
     gameMgr.Frame();
     EXPECT_EQ(states.GetCurStateId(), 1);
     EXPECT_FALSE(gameMgr.IsLinkLostShown());
+    gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
+    gameMgr.Release();
+}
+
+// A link lost while a state loads is shown once the loading is over.
+TEST(ClientRun, ALostLinkNoticedWhileAStateLoadsIsShownWhenTheLoadingEnds) {
+    DroppingLink link;
+    CVogGameMgr& gameMgr = link.gameMgr;
+    plat::Event gate(true, false);
+    CStateMgr& states = *CStateMgr::Instance();
+    states.SetStateFactory([&](int id) -> IState* { return new GatedState(id == 3 ? &gate : nullptr); });
+    ASSERT_TRUE(link.Connect());
+    gameMgr.Frame();
+    states.RequestState(3);
+    gameMgr.Frame();
+    ASSERT_TRUE(states.IsBusy());
+    ASSERT_TRUE(link.Drop());
+    gameMgr.Frame();
+    gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);
+    gate.Set();
+    for (int i = 0; i < 200 && states.IsBusy(); ++i) gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
     gameMgr.Frame();
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
     gameMgr.Release();
