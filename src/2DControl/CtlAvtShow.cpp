@@ -11,7 +11,6 @@
 #include "system/HierarchyResource.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
-#include "system/HierarchyResource.h"
 #include "system/MeshResource.h"
 #include "system/Resource.h"
 #include "system/RuntimeLog.h"
@@ -32,14 +31,6 @@ class CAvtEffectOwner : public IRenderable {
 public:
     void Draw() override {}
 };
-
-// Pairs: 0 general clothing, 1 hands (kind 4), 2 shoes (kind 5); female first in each pair. The
-// third pair's female slot loads the male file too: only "mshop0003.hrc" exists.
-const char* const kAvtSharedFiles[6] = {"wshop0002.hrc", "mshop0002.hrc", "wshop0001.hrc",
-                                        "mshop0001.hrc", "mshop0003.hrc", "mshop0003.hrc"};
-const char* const kAvtSharedNames[6] = {"wshop0002.hrc", "mshop0002.hrc", "wshop0001.hrc",
-                                        "mshop0001.hrc", "wshop0003.hrc", "mshop0003.hrc"};
-CHierarchyResource* g_avtSharedSkeletons[6] = {};
 
 void PlaceModel(CAvatar* model, float x, float y, float z) {
     if (model) model->SetPositionXYZ(x, y, z);
@@ -78,32 +69,6 @@ bool CCtlAvtShow::Create(const char* picture, const plat::RECT* rect, CCtlBase* 
     m_pNameLabel->SetBackColor(0x80000000);
     m_pNameLabel->Show(false);
     return CCtlStatic::Create(picture, rect, parent, -1);
-}
-
-// --- shared skeletons -------------------------------------------------------------------------------
-
-void CCtlAvtShow::CreateHierarchy() {
-    if (g_avtSharedSkeletons[0]) return;
-    SelectPack("Datas\\Avatar.bin");
-    for (int k = 0; k < 6; ++k) {
-        g_avtSharedSkeletons[k] = g_pResourceMgr ? g_pResourceMgr->GetHierarchy(kAvtSharedFiles[k]) : nullptr;
-        if (!g_avtSharedSkeletons[k]) {
-            ReleaseHierarchies();
-            THROW_ERROR("CtlAvtShow", "can't load %s", kAvtSharedNames[k]);
-        }
-    }
-}
-
-void CCtlAvtShow::ReleaseHierarchies() {
-    for (CHierarchyResource*& skeleton : g_avtSharedSkeletons) {
-        if (skeleton && g_pResourceMgr) g_pResourceMgr->Release(skeleton);
-        skeleton = nullptr;
-    }
-}
-
-CHierarchyResource* CCtlAvtShow::GetSharedSkeleton(int pair, bool male) {
-    if (pair < 0 || pair > 2) return nullptr;
-    return g_avtSharedSkeletons[pair * 2 + (male ? 1 : 0)];
 }
 
 // --- models -----------------------------------------------------------------------------------------

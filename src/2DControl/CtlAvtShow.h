@@ -38,13 +38,6 @@ public:
 
     bool Create(const char* picture, const plat::RECT* rect, CCtlBase* parent);
 
-    // The six skeletons the views share (shop figures of three pairs), loaded from the avatar pack
-    // once; a missing one raises "can't load <file>". Released at shut-down.
-    static void CreateHierarchy();
-    static void ReleaseHierarchies();
-    // Pair 0, 1 or 2; null before CreateHierarchy.
-    static CHierarchyResource* GetSharedSkeleton(int pair, bool male);
-
     // Models. Each replaces (and deletes) what it replaces; the view owns avatar, companion,
     // second and extra model.
     void SetModelFile(const std::string& skeleton, uint8_t gender);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlAvtShowSkeletons.h"
 #include "2DControl/CtlLabel.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
@@ -29,6 +30,13 @@ constexpr const char* kAvtPetPack = "Datas\\PetAvatar.bin";
 constexpr const char* kAvtOrnamentSkeleton = "1030000_all_headear.hrc";
 
 bool InIds(int32_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
+
+// The shared shop figures come in pairs, female first: the first pair for most clothing, the
+// second for part kind 4, the third for part kind 5.
+CHierarchyResource* ShopFigure(int32_t partKind, uint8_t gender) {
+    const int32_t pair = partKind == 4 ? 1 : partKind == 5 ? 2 : 0;
+    return GetShopHierarchy(pair * 2 + (gender == 1 ? 1 : 0));
+}
 
 // Pet accessories are shown on the skeleton of the pet type they fit.
 const char* AccessorySkeleton(int32_t kind, bool secondSet) {
@@ -126,9 +134,8 @@ void CCtlAvtShow::ShowItem(int32_t itemId, uint8_t gender) {
 void CCtlAvtShow::ShowClothing(int32_t itemId, uint8_t gender, int32_t partKind) {
     m_nViewMode = 0;
     ApplyViewMode();
-    const int pair = partKind == 4 ? 1 : partKind == 5 ? 2 : 0;
     // The shop figures are loaded with the login screen; before that there is nothing to dress.
-    SetModelResource(GetSharedSkeleton(pair, gender == 1), gender);
+    SetModelResource(ShopFigure(partKind, gender), gender);
     if (!m_pAvatar) return;
     const ItemRecord& record = GetDressTable()[itemId];
     if (IsPictureViewId(itemId)) {
@@ -203,7 +210,7 @@ void CCtlAvtShow::ShowBaby(int32_t itemId) {
 void CCtlAvtShow::ShowStar(int32_t itemId, uint8_t gender, int32_t starKind) {
     SelectPack("Datas\\DodozStarAvatar.bin");
     SetModelKeepMode(CreateStarHair(itemId, starKind));
-    SetModelResource(GetSharedSkeleton(0, gender == 1), gender);
+    SetModelResource(ShopFigure(0, gender), gender);
     if (m_pAvatar && starKind >= 0 && starKind < CAvatar::PART_SLOTS) {
         SelectPack("Datas\\DodozStarAvatar.bin");
         CMeshResource* mesh = LoadPartMesh(GetStarDressTable()[itemId].model);

@@ -2,6 +2,7 @@
 // pointer, pictures fitted into the view, and the developer tuning keys that only the developer
 // screens obey.
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlAvtShowSkeletons.h"
 
 #include "2DControl/CtlLabel.h"
 #include "DemoDress.h"
@@ -46,11 +47,11 @@ struct AvtBatchScope {
 class AvtShowItems : public ::testing::Test {
 protected:
     AvtShowItems() {
-        CCtlAvtShow::CreateHierarchy();
+        Ctl2D::CreateHierarchy();
         const plat::RECT rect{10, 10, 110, 110};
         view.Create(nullptr, &rect, nullptr);
     }
-    ~AvtShowItems() override { CCtlAvtShow::ReleaseHierarchies(); }
+    ~AvtShowItems() override { Ctl2D::ReleaseHierarchies(); }
 
     AvatarWorld world;
     DemoDressScope dress;
@@ -86,7 +87,7 @@ TEST_F(AvtShowItems, ItemIdsPickTheirKindOfView) {
     }
     EXPECT_TRUE(view.IsAutoRotating());
     view.ShowItem(1450, 1);
-    EXPECT_NE(CCtlAvtShow::GetSharedSkeleton(2, false), nullptr);
+    EXPECT_NE(Ctl2D::GetShopHierarchy(4), nullptr);
     // Id 0 and an id in no range empty the view and show nothing new.
     view.ShowItem(0, 1);
     EXPECT_EQ(view.GetAvatar()->GetPart(2), nullptr);
