@@ -289,6 +289,21 @@ std::string AvatarPartMeshScaled(int slot, bool male, float s) {
     return WriteMeshFile({AvatarBoxesPart(skeleton, boxes, texture)});
 }
 
+std::string FollowerItemPartMesh(bool tail, bool male) {
+    const float s = male ? 1.08f : 1.0f;
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarBipedBones, s);
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz) {
+        return AvatarBox{bone, at[bone] + D3DXVECTOR3(dx, dy, dz) * s, D3DXVECTOR3(hx, hy, hz) * s};
+    };
+    // Where the follower hangs: the tail's root on the back of the hips, the wings spread flat
+    // across the back.
+    if (tail) return WriteMeshFile({AvatarBoxesPart(skeleton, {box(BB_PELVIS, 0, -0.6f, 4.0f, 1, 1, 0.5f)}, "900008_woman_hair.dds")});
+    return WriteMeshFile({AvatarBoxesPart(
+        skeleton, {box(BB_SPINE1, -8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f), box(BB_SPINE1, 8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f)},
+        "wings.dds")});
+}
+
 std::string AvatarMotion(AvatarMove move, bool male) {
     const std::vector<HrcBone> skeleton = AvatarSkeleton(male);
     // Arms hang from the shoulders; z turns them sideways, x forwards and back.
@@ -400,6 +415,10 @@ std::vector<PackEntry> AvatarPackFiles() {
     }
     add("007006_man_tail_g.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarTailBones, 1)));
     add("007006_man_tail_g.msh", TailMesh());
+    // What the dress table puts on the wearer's own skeleton for those items.
+    add("021089_man_chibang.msh", FollowerItemPartMesh(false, true));
+    add("021090_woman_chibang.msh", FollowerItemPartMesh(false, false));
+    add("007006_man_tail.msh", FollowerItemPartMesh(true, true));
     add("wings.dds", AvatarSolid(0xC0E0F0FF));
     add("900002_man_hair.dds", AvatarSolid(0xFF202020));
     add("900008_woman_hair.dds", AvatarSolid(0xFF603018));

@@ -27,9 +27,9 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::WOMAN_PANT, "shop01_woman_pant.msh"},
                                {demo_dress::WOMAN_HAIR, "shop01_woman_hair.msh"},
                                {demo_dress::WOMAN_SHOES, "shop01_woman_shoes.msh"},
-                               {demo_dress::MAN_WINGS, "021089_man_chibang_g.msh"},
-                               {demo_dress::WOMAN_WINGS, "021090_woman_chibang_g.msh"},
-                               {demo_dress::TAIL, "007006_man_tail_g.msh"}});
+                               {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
+                               {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
+                               {demo_dress::TAIL, "007006_man_tail.msh"}});
 
     const std::vector<DressTableRow> pets = {{demo_dress::PET, "pet01_xiaomao_1.msh"},
                                              {demo_dress::PET_BODY, "1020001_xiaomao_coat.msh"},

@@ -1,6 +1,7 @@
 // A dressed avatar with its wings and tail in an avatar view, and a pet with its head ornament, a
 // pet child and an angel, drawn on the OpenGL back end in an offscreen window and held against
-// golden pictures. Fails, never skips, when no GL context can be made.
+// golden pictures. Fails, never skips, when no GL context can be made. With LUMEN_GOLDEN_DIR set,
+// each drawn frame is also written there as a PNG, four times enlarged, to look at.
 #include "2DControl/CtlAvtShow.h"
 #include "data/PlayerInfo.h"
 #include "platform/d3d9/D3D9.h"
@@ -8,16 +9,19 @@
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/CompanionAvatars.h"
+#include "system/CameraMgr.h"
 #include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
 
 #include "AvatarFixture.h"
 #include "DemoDress.h"
+#include "PictureWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +64,17 @@ int DressMismatches(const std::vector<std::string>& drawn, const char* const* go
     return off;
 }
 
+void DressWritePng(const std::vector<uint32_t>& pixels) {
+    const char* folder = std::getenv("LUMEN_GOLDEN_DIR");
+    if (!folder) return;
+    constexpr uint32_t kZoom = 4, kSide = kDressGlSize * kZoom;
+    std::vector<uint32_t> big(size_t{kSide} * kSide);
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) big[size_t{y} * kSide + x] = pixels[size_t{y / kZoom} * kDressGlSize + x / kZoom] | 0xFF000000u;
+    const std::string name = std::string(folder) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+    std::ofstream(name, std::ios::binary) << EncodePng(big, kSide, kSide);
+}
+
 std::string DressDump(const std::vector<std::string>& rows) {
     std::string text;
     for (const std::string& row : rows) text += "\"" + row + "\",\n";
@@ -81,6 +96,7 @@ protected:
         world.Render().Sys().EndScene();
         const std::vector<uint32_t> pixels = world.Render().PresentAndRead();
         if (pixels.size() != size_t{kDressGlSize} * kDressGlSize) return {};
+        DressWritePng(pixels);
         return DressSample(pixels);
     }
 
@@ -92,6 +108,9 @@ TEST_F(DressedOnGl, DressedAvatarWithFollowersInAnAvatarView) {
     CSpriteBatch batch;
     SetSpriteBatch(&batch);
     batch.SetQueued(0);
+    // Each model of the view is drawn through the interface cameras, as in the running client.
+    CCameraMgr cameras;
+    cameras.Initialize();
     {
         CPlayerInfo player;
         player.gender = 1;
@@ -104,7 +123,8 @@ TEST_F(DressedOnGl, DressedAvatarWithFollowersInAnAvatarView) {
         view.Create(nullptr, &rect, nullptr);
         view.SetModelOffset(0, -8, 0);
         view.SetModel(CreateAvatarFromPlayer(player, true, true, false), 1);
-        view.SetYaw(200);
+        // Turned to show the back: the wings spread across it and the tail out to the side.
+        view.SetYaw(235);
         ASSERT_TRUE(view.GetAvatar() && view.GetAvatar()->m_pWingsFollower && view.GetAvatar()->m_pTailFollower);
         view.Update();
         ASSERT_TRUE(Begin());
