@@ -33,6 +33,10 @@ void BM_AssembleDressedAvatar(benchmark::State& state) {
     SelectPack("Datas\\Avatar.bin");
     // One avatar kept alive holds every skeleton, mesh, motion and texture loaded.
     std::unique_ptr<CAvatar> keeper(CreateAvatarFromPlayer(player, true, true, false));
+    if (!keeper || !keeper->m_pWingsFollower || !keeper->m_pTailFollower || !keeper->GetPart(2)) {
+        state.SkipWithError("the demo avatar was not dressed: nothing would be measured");
+        return;
+    }
     for (auto _ : state) {
         std::unique_ptr<CAvatar> avatar(CreateAvatarFromPlayer(player, true, true, false));
         benchmark::DoNotOptimize(avatar.get());
