@@ -1,7 +1,7 @@
 // A dressed avatar with its wings and tail in an avatar view, and a pet with its head ornament, a
 // pet child and an angel, drawn on the OpenGL back end in an offscreen window and held against
-// golden pictures. Fails, never skips, when no GL context can be made. With LUMEN_GOLDEN_DIR set,
-// each drawn frame is also written there as a PNG, four times enlarged, to look at.
+// golden pictures (see GoldenCells.h; LUMEN_GOLDEN_DIR writes the frames out to look at). Fails,
+// never skips, when no GL context can be made.
 #include "2DControl/CtlAvtShow.h"
 #include "data/PlayerInfo.h"
 #include "platform/d3d9/D3D9.h"
@@ -16,12 +16,11 @@
 
 #include "AvatarFixture.h"
 #include "DemoDress.h"
-#include "PictureWriter.h"
+#include "GoldenCells.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,50 +36,6 @@ const char* const kCompanionsGolden[] = {
 #include "CompanionsGolden.inc"
 };
 
-// One row per 8 x 8 cell row, sampled at each cell's centre: the top nibbles of red, green, blue.
-std::vector<std::string> DressSample(const std::vector<uint32_t>& pixels) {
-    std::vector<std::string> rows;
-    for (uint32_t y = kDressGlCell / 2; y < kDressGlSize; y += kDressGlCell) {
-        std::string row;
-        for (uint32_t x = kDressGlCell / 2; x < kDressGlSize; x += kDressGlCell) {
-            const uint32_t rgb = pixels[size_t{y} * kDressGlSize + x];
-            for (int shift : {20, 12, 4}) row += "0123456789ABCDEF"[(rgb >> shift) & 0xF];
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// Cells whose nibbles differ by more than one step from the golden.
-int DressMismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t rows) {
-    if (drawn.size() != rows) return -1;
-    int off = 0;
-    for (size_t y = 0; y < rows; ++y) {
-        const std::string want = golden[y];
-        if (want.size() != drawn[y].size()) return -1;
-        for (size_t x = 0; x < want.size(); ++x)
-            if (std::abs(std::stoi(drawn[y].substr(x, 1), nullptr, 16) - std::stoi(want.substr(x, 1), nullptr, 16)) > 1) ++off;
-    }
-    return off;
-}
-
-void DressWritePng(const std::vector<uint32_t>& pixels) {
-    const char* folder = std::getenv("LUMEN_GOLDEN_DIR");
-    if (!folder) return;
-    constexpr uint32_t kZoom = 4, kSide = kDressGlSize * kZoom;
-    std::vector<uint32_t> big(size_t{kSide} * kSide);
-    for (uint32_t y = 0; y < kSide; ++y)
-        for (uint32_t x = 0; x < kSide; ++x) big[size_t{y} * kSide + x] = pixels[size_t{y / kZoom} * kDressGlSize + x / kZoom] | 0xFF000000u;
-    const std::string name = std::string(folder) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
-    std::ofstream(name, std::ios::binary) << EncodePng(big, kSide, kSide);
-}
-
-std::string DressDump(const std::vector<std::string>& rows) {
-    std::string text;
-    for (const std::string& row : rows) text += "\"" + row + "\",\n";
-    return text;
-}
-
 class DressedOnGl : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(world.Render().IsGl()) << plat::GlWindowError(); }
@@ -95,9 +50,8 @@ protected:
     std::vector<std::string> End() {
         world.Render().Sys().EndScene();
         const std::vector<uint32_t> pixels = world.Render().PresentAndRead();
-        if (pixels.size() != size_t{kDressGlSize} * kDressGlSize) return {};
-        DressWritePng(pixels);
-        return DressSample(pixels);
+        WriteGoldenPicture(pixels, kDressGlSize, kDressGlSize);
+        return SampleGoldenCells(pixels, kDressGlSize, kDressGlSize, kDressGlCell);
     }
 
     AvatarWorld world{{}, true, kDressGlSize, kDressGlSize};
@@ -130,8 +84,8 @@ TEST_F(DressedOnGl, DressedAvatarWithFollowersInAnAvatarView) {
         ASSERT_TRUE(Begin());
         view.Render();
         const std::vector<std::string> drawn = End();
-        EXPECT_EQ(DressMismatches(drawn, kDressedViewGolden, std::size(kDressedViewGolden)), 0)
-            << "drawn:\n" << DressDump(drawn);
+        EXPECT_EQ(GoldenMismatches(drawn, kDressedViewGolden, std::size(kDressedViewGolden)), 0)
+            << "drawn:\n" << GoldenDump(drawn);
     }
     SetSpriteBatch(nullptr);
 }
@@ -168,7 +122,7 @@ TEST_F(DressedOnGl, PetWithOrnamentPetChildAndAngel) {
     ASSERT_TRUE(Begin());
     for (CAvatar* avatar : {petAvatar.get(), petAvatar->m_pWingsFollower, babyAvatar.get(), angel.get()}) avatar->Draw();
     const std::vector<std::string> drawn = End();
-    EXPECT_EQ(DressMismatches(drawn, kCompanionsGolden, std::size(kCompanionsGolden)), 0) << "drawn:\n" << DressDump(drawn);
+    EXPECT_EQ(GoldenMismatches(drawn, kCompanionsGolden, std::size(kCompanionsGolden)), 0) << "drawn:\n" << GoldenDump(drawn);
     for (const auto& p : placed) root->RemoveChild(p.avatar);
 }
 

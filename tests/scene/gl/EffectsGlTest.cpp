@@ -13,6 +13,7 @@
 #include "DemoEffects.h"
 #include "EftFixture.h"
 #include "GameFolder.h"
+#include "GoldenCells.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,39 +36,6 @@ const char* const kShowcaseGolden[] = {
 const char* const kTrailGolden[] = {
 #include "TrailGolden.inc"
 };
-
-std::vector<std::string> GlSample(const std::vector<uint32_t>& pixels) {
-    std::vector<std::string> rows;
-    for (uint32_t y = kEftGlCell / 2; y < kEftGlHeight; y += kEftGlCell) {
-        std::string row;
-        for (uint32_t x = kEftGlCell / 2; x < kEftGlWidth; x += kEftGlCell) {
-            const uint32_t rgb = pixels[size_t{y} * kEftGlWidth + x];
-            for (int shift : {20, 12, 4}) row += "0123456789ABCDEF"[(rgb >> shift) & 0xF];
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// Cells whose nibbles differ from the golden by more than one step (rasterisers round a little).
-int GoldenMismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t goldenRows) {
-    if (drawn.size() != goldenRows) return -1;
-    int off = 0;
-    for (size_t y = 0; y < drawn.size(); ++y) {
-        const std::string want = golden[y];
-        if (want.size() != drawn[y].size()) return -1;
-        for (size_t x = 0; x < want.size(); ++x)
-            if (std::abs(std::stoi(drawn[y].substr(x, 1), nullptr, 16) - std::stoi(want.substr(x, 1), nullptr, 16)) > 1)
-                ++off;
-    }
-    return off;
-}
-
-std::string GoldenDump(const std::vector<std::string>& rows) {
-    std::string text;
-    for (const std::string& row : rows) text += "\"" + row + "\",\n";
-    return text;
-}
 
 // The demo's effect pack on disk in a game folder, loaded by the effect manager on the GL device.
 class EffectsOnGl : public ::testing::Test {
@@ -100,7 +68,8 @@ protected:
         m_render.Sys().EndScene();
         const std::vector<uint32_t> pixels = m_render.PresentAndRead();
         if (pixels.size() != size_t{kEftGlWidth} * kEftGlHeight) return {};
-        return GlSample(pixels);
+        WriteGoldenPicture(pixels, kEftGlWidth, kEftGlHeight);
+        return SampleGoldenCells(pixels, kEftGlWidth, kEftGlHeight, kEftGlCell);
     }
 
     TestRenderSys m_render{kEftGlWidth, kEftGlHeight, true};

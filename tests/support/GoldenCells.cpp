@@ -1,0 +1,55 @@
+#include "GoldenCells.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "PictureWriter.h"
+
+std::vector<std::string> SampleGoldenCells(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
+                                           uint32_t cell) {
+    std::vector<std::string> rows;
+    if (pixels.size() != size_t{width} * height) return rows;
+    for (uint32_t y = cell / 2; y < height; y += cell) {
+        std::string row;
+        for (uint32_t x = cell / 2; x < width; x += cell) {
+            const uint32_t rgb = pixels[size_t{y} * width + x];
+            for (int shift : {20, 12, 4}) row += "0123456789ABCDEF"[(rgb >> shift) & 0xF];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int GoldenMismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t goldenRows) {
+    if (drawn.size() != goldenRows) return -1;
+    int off = 0;
+    for (size_t y = 0; y < drawn.size(); ++y) {
+        const std::string want = golden[y];
+        if (want.size() != drawn[y].size()) return -1;
+        for (size_t x = 0; x < want.size(); ++x)
+            if (std::abs(std::stoi(drawn[y].substr(x, 1), nullptr, 16) - std::stoi(want.substr(x, 1), nullptr, 16)) > 1)
+                ++off;
+    }
+    return off;
+}
+
+std::string GoldenDump(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += "\"" + row + "\",\n";
+    return text;
+}
+
+void WriteGoldenPicture(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
+    const char* folder = std::getenv("LUMEN_GOLDEN_DIR");
+    if (!folder || pixels.size() != size_t{width} * height) return;
+    constexpr uint32_t kZoom = 4;
+    std::vector<uint32_t> big(size_t{width} * kZoom * height * kZoom);
+    for (uint32_t y = 0; y < height * kZoom; ++y)
+        for (uint32_t x = 0; x < width * kZoom; ++x)
+            big[size_t{y} * width * kZoom + x] = pixels[size_t{y / kZoom} * width + x / kZoom] | 0xFF000000u;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(folder) + "/" + (test ? test->name() : "frame") + ".png";
+    std::ofstream(name, std::ios::binary) << EncodePng(big, width * kZoom, height * kZoom);
+}
