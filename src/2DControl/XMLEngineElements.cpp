@@ -1,8 +1,10 @@
-// The elements whose controls carry an engine of their own: Movie, WebBrowse and BeatupWormNoteShow.
+// The elements whose controls carry an engine of their own: Movie, WebBrowse, BeatupWormNoteShow
+// and the avatar view AvtShow.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBeatupNote.h"
 #include "2DControl/CtlMovie.h"
 #include "2DControl/CtlWebBrowse.h"
@@ -92,9 +94,20 @@ CCtlBase* CreateBeatupNote(CXMLInterfacePharse& builder, const plat::CXmlNode& a
     return panel;
 }
 
+// Name, tooltip window and background picture; its children are ignored.
+CCtlBase* CreateAvtShow(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent) {
+    auto view = std::make_unique<CCtlAvtShow>();
+    plat::RECT rect;
+    std::string background;
+    if (!builder.ReadCommon(attrs, view.get(), rect, background)) return nullptr;
+    if (!view->Create(background.empty() ? nullptr : background.c_str(), &rect, parent)) return nullptr;
+    return view.release();
+}
+
 }  // namespace
 
 void RegisterEngineElements(CXMLInterfacePharse& builder) {
+    builder.RegisterElement("AvtShow", &CreateAvtShow, ElementChildren::Ignored);
     builder.RegisterElement("Movie", &CreateMovie, ElementChildren::Ignored);
     builder.RegisterElement("WebBrowse", &CreateWebBrowse, ElementChildren::Ignored);
     builder.RegisterElement("BeatupWormNoteShow", &CreateBeatupNote, ElementChildren::Ignored);

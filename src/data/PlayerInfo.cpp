@@ -188,6 +188,8 @@ void CPlayerInfo::Clear() {
     hallFlag = 0;
     puzzlePoints = 0;
     wornTitle = 0;
+    angelFlag = 0;
+    transformKind = 255;
 }
 
 void CPlayerInfo::FillDefaultParts() {

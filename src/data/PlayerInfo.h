@@ -251,6 +251,11 @@ struct PlayerRecordFields {
     // Puzzles exchanged, and the title worn (0 none; from 180 a title of a title table).
     int32_t puzzlePoints{};
     uint8_t wornTitle{};
+    // Set by the screens from the worn ids before they build the avatar: 1 when the wings worn
+    // are angel wings (the avatar hovers, and its wings may be an animated follower).
+    uint8_t angelFlag = 0;
+    // The costume transformation the avatar is built in: 0 to 4, 255 or 254 none.
+    uint8_t transformKind = 255;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
+#include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
@@ -73,6 +75,19 @@ void MakeMultiLine(const char* name) {
 }
 
 void SelectUiPack() { SelectPack(kUiPack); }
+
+uint8_t OwnGender() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    return own ? own->gender : 0;
+}
+
+// A fixed-gender award shows the man's variant; otherwise the own player's.
+uint8_t AwardGender(uint16_t fixedGender) { return fixedGender != 0 || OwnGender() == 1 ? 1 : 0; }
+
+void ShowAwardItem(const char* view, int32_t itemId, uint8_t gender) {
+    if (auto* show = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(view))) show->ShowItem(itemId, gender);
+}
 
 }  // namespace
 
@@ -298,18 +313,18 @@ void CNoticeDlg::OnBuyBagSpace(uint32_t code, CCtlElement*, uint32_t) {
 // --- award panels ---------------------------------------------------------------------------------
 
 void CNoticeDlg::SetGamingAward(int32_t itemId, const std::string& name) {
-    (void)itemId;
+    ShowAwardItem("Gaming-ItemAvt", itemId, 1);
     SetLabelText("Gaming-ItemName1", name);
 }
 
 void CNoticeDlg::SetBoxAward(int32_t itemId, const std::string& name, uint16_t fixedGender, int16_t amount) {
-    (void)itemId;
+    ShowAwardItem("ItemAward", itemId, AwardGender(fixedGender));
     SetLabelText("ItemName", name);
     SetLabelText("AwardText", "您已获得" + name + (fixedGender != 0 ? "道具" : "以及") + "G币" + std::to_string(amount));
 }
 
 void CNoticeDlg::SetAngelAward(int32_t itemId, const std::string& text) {
-    (void)itemId;
+    ShowAwardItem("ItemAward", itemId, OwnGender());
     SetLabelText("LabelAngel", text);
 }
 
@@ -319,22 +334,23 @@ void CNoticeDlg::SetBoxContent(int32_t itemId) {
             view->m_fX -= 6.0f;
             view->m_fY += 3.0f;
         }
+        ShowAwardItem("BaoxiangShow", itemId, 1);
         return;
     }
     if (itemId == 1120001 || itemId == 1120002) SetLabelText("title", "请到宝宝页面查看");
     if (itemId == 101218 || itemId == 101219) SetLabelText("title", "请到道具包查看");
+    ShowAwardItem("BaoxiangShow", itemId, 1);
 }
 
 void CNoticeDlg::SetLianjinAward(int32_t itemId, const std::string& name, uint8_t longFlag, uint8_t itemClass) {
-    (void)itemId;
+    ShowAwardItem("lianjinshow", itemId, 1);
     const bool counted = itemClass == 30 || itemClass == 31 || itemClass == 32 || itemClass == 33 || itemClass == 46;
     const char* amount = counted ? (longFlag == 1 ? "10个" : "5个") : (longFlag == 1 ? "30天" : "7天");
     SetLabelText("text1", "恭喜您获得" + name + amount + "请到邮箱查收");
 }
 
 void CNoticeDlg::SetNewYearAward(int32_t itemId, const std::string& name, uint16_t fixedGender) {
-    (void)itemId;
-    (void)fixedGender;
+    ShowAwardItem("FubiItemAward", itemId, AwardGender(fixedGender));
     SetLabelText("FubiItemName", name);
     SetLabelText("FubiAwardText", "请查看邮件保存");
 }

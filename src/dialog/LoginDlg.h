@@ -49,8 +49,8 @@ public:
     void OnBuyWardrobeSpace(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnBuyBagSpace(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
-    // Award panels: the caller opens the box with the panel's kind first. Item views stay as
-    // laid out; only the texts are filled.
+    // Award panels: the caller opens the box with the panel's kind first; each panel's item view
+    // shows the item in the gender the award names.
     void SetGamingAward(int32_t itemId, const std::string& name);
     void SetBoxAward(int32_t itemId, const std::string& name, uint16_t fixedGender, int16_t amount);
     void SetAngelAward(int32_t itemId, const std::string& text);

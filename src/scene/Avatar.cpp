@@ -80,11 +80,16 @@ void CAvatar::SetPartPlain(int slot, CMeshResource* mesh, bool animated) {
     if (animated) part->SetSubsetTexAnim(0, 0, 2.0f);
 }
 
-void CAvatar::SetPart(int slot, CMeshResource* mesh, bool animated, int32_t itemId) {
+CModelNode* CAvatar::SetItemPart(int slot, CMeshResource* mesh, bool animated) {
     CModelNode* part = ReplacePart(slot, mesh);
-    if (!part) return;
+    if (!part) return nullptr;
     if (ItemPartHasNoCulling(slot)) part->DetachAll();
     if (animated) part->SetSubsetTexAnim(slot == 4 ? 2 : 0, 0, 2.0f);
+    return part;
+}
+
+void CAvatar::SetPart(int slot, CMeshResource* mesh, bool animated, int32_t itemId) {
+    if (!SetItemPart(slot, mesh, animated)) return;
     // Starting the registered effect is the item-effect set-up's; an item without one stops
     // whatever the slot showed.
     if (!RegisterItemEffect(itemId, slot)) m_itemEffects[slot].Stop();

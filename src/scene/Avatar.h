@@ -47,6 +47,12 @@ public:
     // As SetPartPlain, with the item's effect bookkeeping: registers the item id for the slot, or
     // stops the slot's effect when the id carries none there.
     void SetPart(int slot, CMeshResource* mesh, bool animated, int32_t itemId);
+    // The dress table's model of the item, without effect bookkeeping; an item without a model
+    // (id 0 among them) empties the slot. The caller has selected the avatar pack.
+    void SetPartByItem(int slot, int32_t itemId, bool animated);
+    // The costume of a transformation kind (0 to 5) for the gender (1 male, other values female);
+    // a preset of 6 or more dresses nothing. Selects the avatar pack.
+    void SetPresetOutfit(uint32_t preset, uint8_t gender);
     CModelNode* GetPart(int slot) const { return slot >= 0 && slot < PART_SLOTS ? m_parts[slot] : nullptr; }
     void RemoveAllParts();
     void DisableCulling();
@@ -79,6 +85,9 @@ public:
     // name gives no motion.
     void PlayPetMotion(uint8_t action, uint32_t petId, uint8_t petLevel, int32_t loop, int32_t blend, uint8_t male);
     void PlayPetGameMotion(uint8_t action, uint32_t petId, uint8_t petLevel, int32_t loop, int32_t blend, uint8_t male);
+    // The motion file of the current pack, played whole and held while it plays; nothing for a
+    // name that gives no motion.
+    void PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend);
     // The bone of that name in this avatar's skeleton; null (logged once per avatar) when absent.
     BoneRecord* FindAvatarBone(const char* name);
     void SetBodyHeight(float ignored, float height);
@@ -174,9 +183,9 @@ public:
 
 private:
     CModelNode* ReplacePart(int slot, CMeshResource* mesh);
+    CModelNode* SetItemPart(int slot, CMeshResource* mesh, bool animated);
     void LinkFollower(CSceneNode* follower);
     void PlaceFollower(CAvatar* follower);
-    void PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend);
     void StopAllEffects();
     void KeepTextures(std::vector<uint32_t>& list);
 

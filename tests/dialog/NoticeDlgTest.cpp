@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
@@ -11,6 +13,7 @@
 #include "DialogLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
 
 using namespace Ctl2D;
@@ -330,6 +333,45 @@ TEST_F(NoticeTest, AwardPanelsFillTheirTexts) {
     mgr.GetMessageBox()->SetBoxContent(100906);
     EXPECT_EQ(view->m_fX, x - 6.0f);
     EXPECT_EQ(view->m_fY, y + 3.0f);
+}
+
+TEST_F(NoticeTest, AwardPanelsShowTheirItemInTheGenderTheyName) {
+    // An id in no item range: the view keeps only the id and the gender it was shown with.
+    constexpr int32_t kItem = 2000000;
+    CPlayerMgr players;
+    CPlayerInfo own;
+    own.gender = 0;
+    players.AddPlayer(own, true, true);
+    struct Case {
+        int kind;
+        const char* view;
+        std::function<void(CNoticeDlg&)> award;
+        uint8_t gender;
+    };
+    const std::vector<Case> cases = {
+        {8, "Gaming-ItemAvt", [](CNoticeDlg& box) { box.SetGamingAward(kItem, "x"); }, 1},
+        {9, "ItemAward", [](CNoticeDlg& box) { box.SetBoxAward(kItem, "x", 0, 5); }, 0},
+        {9, "ItemAward", [](CNoticeDlg& box) { box.SetBoxAward(kItem, "x", 1, 5); }, 1},
+        {9, "ItemAward", [](CNoticeDlg& box) { box.SetAngelAward(kItem, "x"); }, 0},
+        {10, "BaoxiangShow", [](CNoticeDlg& box) { box.SetBoxContent(kItem); }, 1},
+        {10, "BaoxiangShow", [](CNoticeDlg& box) { box.SetBoxContent(100906); }, 1},
+        {19, "lianjinshow", [](CNoticeDlg& box) { box.SetLianjinAward(kItem, "x", 1, 30); }, 1},
+        {12, "FubiItemAward", [](CNoticeDlg& box) { box.SetNewYearAward(kItem, "x", 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        CNoticeDlg* box = Open(c.kind);
+        c.award(*box);
+        auto* view = dynamic_cast<CCtlAvtShow*>(FindControl(c.view));
+        ASSERT_NE(view, nullptr) << c.view;
+        EXPECT_NE(view->GetCurrentItem(), -1) << c.view;
+        EXPECT_EQ(view->GetGender(), c.gender) << c.view << " kind " << c.kind;
+    }
+    // A man's own awards show the man's variant.
+    players.GetOwnPlayer()->gender = 1;
+    Open(12)->SetNewYearAward(kItem, "x", 0);
+    EXPECT_EQ(dynamic_cast<CCtlAvtShow*>(FindControl("FubiItemAward"))->GetGender(), 1);
+    Open(9)->SetAngelAward(kItem, "x");
+    EXPECT_EQ(dynamic_cast<CCtlAvtShow*>(FindControl("ItemAward"))->GetGender(), 1);
 }
 
 TEST_F(NoticeTest, StorageButtonsBuySpaceWithoutAnswering) {

@@ -41,9 +41,9 @@ TEST(DressStartup, TheDemoCataloguesServeTheCatalogueAndThePlayerRecords) {
     EXPECT_EQ(GetPetDressTable()[demo_dress::PET].models[3], "pet01_xiaomao_3.msh");
     EXPECT_EQ(GetPetDressTable()[demo_dress::PET_COAT].kind, 1);
     EXPECT_EQ(GetBabyDressTable()[demo_dress::BABY_COAT].slot, 1);
-    EXPECT_EQ(GetAngelDressTable()[demo_dress::ANGEL_WINGS].slot, 3);
+    EXPECT_EQ(GetAngelDressTable()[demo_dress::ANGEL].models[1], "1051102_jingling_one_1.msh");
     EXPECT_EQ(GetPetHeadOrnamentTable()[demo_dress::PET_ORNAMENT_KEY].modelItemId, demo_dress::PET_ORNAMENT);
-    EXPECT_FLOAT_EQ(GetPetHeadOrnamentTable()[demo_dress::PET_ORNAMENT_KEY].scale[1], 0.35f);
+    EXPECT_FLOAT_EQ(GetPetHeadOrnamentTable()[demo_dress::PET_ORNAMENT_KEY].scale[1], 1.0f);
     EXPECT_EQ(GetStarDressTable()[demo_dress::WOMAN_STAR_FIRST + 2].slot, 2);
 
     // The catalogue's categories come from the tables.

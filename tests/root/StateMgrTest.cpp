@@ -100,6 +100,12 @@ protected:
         return net.Connect("127.0.0.1", peer.Port()) && PumpUntil(net, [&] { return net.IsConnected(); });
     }
     TestState* Current() { return static_cast<TestState*>(m_mgr->GetState()); }
+    // A frame, then more while the loader thread has not ended yet: a frame waits for it only 50 ms
+    // of real time, which a busy machine may exceed (bounded).
+    void UpdateUntilLoaded() {
+        m_mgr->Update();
+        for (int i = 0; i < 200 && Current() && Current()->GetSubState() == IState::SUB_LOADING; ++i) m_mgr->Update();
+    }
 
     plat::ManualClock m_clock{1000};
     std::unique_ptr<CInstanceMgr> m_instances;
@@ -115,7 +121,7 @@ TEST_F(StateMgrTest, StartsTheLoginStateAndLoadsItThroughTheLoaderThread) {
     m_mgr->Update();  // the frame of the switch only starts the loader
     EXPECT_EQ(m_mgr->GetCurStateId(), 1);
     EXPECT_EQ(m_journal.events, (std::vector<std::string>{"1 create", "1 prepare"}));
-    m_mgr->Update();  // the loader has ended: initialised
+    UpdateUntilLoaded();  // the loader has ended: initialised
     EXPECT_EQ(m_journal.events.back(), "1 init");
     EXPECT_EQ(Current()->GetSubState(), IState::SUB_LOADED);
     EXPECT_FALSE(m_mgr->IsBusy());
@@ -158,7 +164,7 @@ TEST_F(StateMgrTest, SwitchingLetsTheOldStateLeaveOnceAndDeletesIt) {
 
     m_journal.events.clear();
     m_mgr->RequestState(6);  // the current id: no switch, the state just goes on loading
-    m_mgr->Update();
+    UpdateUntilLoaded();
     EXPECT_EQ(m_journal.events, (std::vector<std::string>{"6 init"}));
 
     m_mgr->RequestState(27);

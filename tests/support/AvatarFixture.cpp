@@ -1,6 +1,13 @@
 #include "AvatarFixture.h"
 
+#include <functional>
+#include <string>
+
 #include "AvatarWriter.h"
+#include "DemoDress.h"
+#include "scene/CompanionDressTable.h"
+#include "scene/DressTable.h"
+#include "scene/StarDressTable.h"
 #include "scene/Avatar.h"
 #include "system/HierarchyResource.h"
 #include "system/MeshResource.h"
@@ -11,7 +18,7 @@ namespace {
 
 std::vector<FixtureEntry> AvatarWorldEntries(const std::vector<FixtureEntry>& extra) {
     std::vector<FixtureEntry> entries = extra;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
         for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
     return entries;
 }
@@ -34,6 +41,57 @@ void AvatarWorld::Frame(uint32_t ms) {
     m_clock.Step(ms);
     m_scene.Update();
 }
+
+namespace {
+
+void ForEachDemoLine(const std::string& text, const std::function<void(const std::string&)>& take) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) take(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+void ClearDemoDress() {
+    GetDressTable().Clear();
+    GetPetDressTable().Clear();
+    GetBabyDressTable().Clear();
+    GetAngelDressTable().Clear();
+    GetPetHeadOrnamentTable().Clear();
+    GetStarDressCatalog().table.Clear();
+    GetStarDressCatalog().maleParts.clear();
+    GetStarDressCatalog().femaleParts.clear();
+}
+
+}  // namespace
+
+DemoDressScope::DemoDressScope() {
+    ClearDemoDress();
+    for (const auto& [file, text] : DemoDressTables()) {
+        ForEachDemoLine(text, [&, file = file](const std::string& line) {
+            int32_t id = 0;
+            if (file == "dress.txt") {
+                ItemRecord record;
+                if (ReadDressTableLine(line, id, record)) GetDressTable().Store(id, record);
+            } else if (file == "DodozStar.txt") {
+                GetStarDressCatalog().AddLine(line);
+            } else if (file == "petheadear.txt") {
+                PetHeadOrnament ornament;
+                if (ReadPetHeadOrnamentLine(line, ornament)) GetPetHeadOrnamentTable().Store(ornament.key, ornament);
+            } else {
+                const bool pet = file == "petdress.txt";
+                CompanionRecord record;
+                if (!ReadCompanionLine(line, pet, id, record)) return;
+                (pet ? GetPetDressTable() : file == "Baby\\babydress.txt" ? GetBabyDressTable() : GetAngelDressTable())
+                    .Store(id, record);
+            }
+        });
+    }
+}
+
+DemoDressScope::~DemoDressScope() { ClearDemoDress(); }
 
 CAvatar* MakeDemoAvatar(bool male) {
     SelectPack("Datas\\Avatar.bin");

@@ -41,6 +41,16 @@ private:
     UiClock m_clock{1000};
 };
 
+// The demo dress catalogues (dress, pet, baby, angel and star tables and the head ornaments) in
+// the client's global tables for the scope's life; they are emptied again at its end.
+class DemoDressScope {
+public:
+    DemoDressScope();
+    ~DemoDressScope();
+    DemoDressScope(const DemoDressScope&) = delete;
+    DemoDressScope& operator=(const DemoDressScope&) = delete;
+};
+
 // An avatar on the gender's demo skeleton wearing the six demo parts (the avatar pack is
 // selected for the calling thread); null when the skeleton cannot be loaded.
 CAvatar* MakeDemoAvatar(bool male);

@@ -1,6 +1,11 @@
 #include "GlGolden.h"
 
 #include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "PictureWriter.h"
 
 std::vector<std::string> GlGoldenSample(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
                                         uint32_t cell) {
@@ -34,4 +39,17 @@ std::string GlGoldenDump(const std::vector<std::string>& rows) {
     std::string text;
     for (const std::string& row : rows) text += "\"" + row + "\",\n";
     return text;
+}
+
+void WriteGoldenPicture(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
+    const char* folder = std::getenv("LUMEN_GOLDEN_DIR");
+    if (!folder || pixels.size() != size_t{width} * height) return;
+    constexpr uint32_t kZoom = 4;
+    std::vector<uint32_t> big(size_t{width} * kZoom * height * kZoom);
+    for (uint32_t y = 0; y < height * kZoom; ++y)
+        for (uint32_t x = 0; x < width * kZoom; ++x)
+            big[size_t{y} * width * kZoom + x] = pixels[size_t{y / kZoom} * width + x / kZoom] | 0xFF000000u;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(folder) + "/" + (test ? test->name() : "frame") + ".png";
+    std::ofstream(name, std::ios::binary) << EncodePng(big, width * kZoom, height * kZoom);
 }

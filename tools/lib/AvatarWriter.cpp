@@ -214,6 +214,19 @@ uint32_t AvatarToned(uint32_t argb, int tone) {
 
 const uint32_t kAvatarSkin = 0xFFF0C8A0, kAvatarCoat = 0xFFD03040, kAvatarPants = 0xFF3050B0;
 
+// The shop figures' size against the dancers'.
+constexpr float kAvatarShopScale = 0.72f;
+constexpr float kBabyScale = 0.6f;
+
+// Followers hang on their wearer's pelvis (wings) or spine (tail) through a fixed turn and offset;
+// their root bones undo that offset and their pieces are laid out turned the other way, so wings
+// spread across the back and the tail hangs behind the hips of the demo figures.
+const AvatarBoneSpec kAvatarFollowerWingsBones[] = {{"Bip01", -1, -10, 35, 8.5f}, {"wing_L", 0, 0, -2, 0},
+                                                    {"wing_R", 0, 0, 2, 0}};
+const AvatarBoneSpec kAvatarTailBones[] = {{"Bip01", -1, -14, 46.911f, -6.092f}};
+const AvatarBoneSpec kAvatarOrnamentBones[] = {{"Bip01", -1, 0, 0, 0}};
+const AvatarBoneSpec kAvatarAngelBones[] = {{"Bip01", -1, 0, 8, 0}, {"wing_L", 0, -3, 2, 2}, {"wing_R", 0, 3, 2, 2}};
+
 }  // namespace
 
 std::vector<HrcBone> AvatarSkeleton(bool male) { return BuildAvatarSkeleton(kAvatarBipedBones, male ? 1.08f : 1.0f); }
@@ -228,10 +241,11 @@ std::string AvatarPartFile(int slot, bool male) {
     return (male ? kMen : kWomen)[slot];
 }
 
-std::string AvatarPartMesh(int slot, bool male) {
-    const std::vector<HrcBone> skeleton = AvatarSkeleton(male);
+std::string AvatarPartMesh(int slot, bool male) { return AvatarPartMeshScaled(slot, male, male ? 1.08f : 1.0f); }
+
+std::string AvatarPartMeshScaled(int slot, bool male, float s) {
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarBipedBones, s);
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
-    const float s = male ? 1.08f : 1.0f;
     auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz, bool front = false) {
         return AvatarBox{bone, at[bone] + D3DXVECTOR3(dx, dy, dz) * s, D3DXVECTOR3(hx, hy, hz) * s, front};
     };
@@ -273,6 +287,21 @@ std::string AvatarPartMesh(int slot, bool male) {
             break;
     }
     return WriteMeshFile({AvatarBoxesPart(skeleton, boxes, texture)});
+}
+
+std::string FollowerItemPartMesh(bool tail, bool male) {
+    const float s = male ? 1.08f : 1.0f;
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarBipedBones, s);
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz) {
+        return AvatarBox{bone, at[bone] + D3DXVECTOR3(dx, dy, dz) * s, D3DXVECTOR3(hx, hy, hz) * s};
+    };
+    // Where the follower hangs: the tail's root on the back of the hips, the wings spread flat
+    // across the back.
+    if (tail) return WriteMeshFile({AvatarBoxesPart(skeleton, {box(BB_PELVIS, 0, -0.6f, 4.0f, 1, 1, 0.5f)}, "900008_woman_hair.dds")});
+    return WriteMeshFile({AvatarBoxesPart(
+        skeleton, {box(BB_SPINE1, -8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f), box(BB_SPINE1, 8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f)},
+        "wings.dds")});
 }
 
 std::string AvatarMotion(AvatarMove move, bool male) {
@@ -374,6 +403,22 @@ std::vector<PackEntry> AvatarPackFiles() {
         for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot) add(AvatarPartFile(slot, male), AvatarPartMesh(slot, male));
     add("wings.hrc", WriteHierarchyFile(WingsSkeleton()));
     add("wings.msh", WingsMesh());
+    // The avatar views' shop figures: smaller, so the views' part placements frame the parts.
+    for (const char* name : {"wshop0001.hrc", "wshop0002.hrc"})
+        add(name, WriteHierarchyFile(BuildAvatarSkeleton(kAvatarBipedBones, kAvatarShopScale)));
+    for (const char* name : {"mshop0001.hrc", "mshop0002.hrc", "mshop0003.hrc"})
+        add(name, WriteHierarchyFile(BuildAvatarSkeleton(kAvatarBipedBones, kAvatarShopScale * 1.08f)));
+    // Follower items: wings 21089 (man) and 21090 (woman), tail 7006.
+    for (const char* stem : {"021089_man_chibang_g", "021090_woman_chibang_g"}) {
+        add(std::string(stem) + ".hrc", WriteHierarchyFile(FollowerWingsSkeleton()));
+        add(std::string(stem) + ".msh", FollowerWingsMesh());
+    }
+    add("007006_man_tail_g.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarTailBones, 1)));
+    add("007006_man_tail_g.msh", TailMesh());
+    // What the dress table puts on the wearer's own skeleton for those items.
+    add("021089_man_chibang.msh", FollowerItemPartMesh(false, true));
+    add("021090_woman_chibang.msh", FollowerItemPartMesh(false, false));
+    add("007006_man_tail.msh", FollowerItemPartMesh(true, true));
     add("wings.dds", AvatarSolid(0xC0E0F0FF));
     add("900002_man_hair.dds", AvatarSolid(0xFF202020));
     add("900008_woman_hair.dds", AvatarSolid(0xFF603018));
@@ -425,6 +470,113 @@ std::vector<PackEntry> MotionPackFiles() {
     // Both genders dance the same routine file.
     files.push_back({"Motion\\dance0001_fox.mot", AvatarMotion(AvatarMove::Dance, false)});
     files.push_back({"Motion\\wings.mot", WingsMotion()});
+    for (const char* name : {"021089_man_chibang.mot", "021090_woman_chibang.mot"})
+        files.push_back({std::string("Motion\\") + name, AvatarFollowerMotion(false)});
+    files.push_back({"Motion\\007006_man_tail_g.mot", AvatarFollowerMotion(true)});
+    return files;
+}
+
+
+std::vector<HrcBone> FollowerWingsSkeleton() { return BuildAvatarSkeleton(kAvatarFollowerWingsBones, 1); }
+
+std::string FollowerWingsMesh() {
+    const std::vector<HrcBone> skeleton = FollowerWingsSkeleton();
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    return WriteMeshFile({AvatarBoxesPart(skeleton,
+                                          {AvatarBox{1, at[1] + D3DXVECTOR3(-4, -8, 0), D3DXVECTOR3(10, 8, 0.5f)},
+                                           AvatarBox{2, at[2] + D3DXVECTOR3(-4, 8, 0), D3DXVECTOR3(10, 8, 0.5f)}},
+                                          "wings.dds")});
+}
+
+std::string FollowerWingsMotion() {
+    return AvatarSwingMotion(FollowerWingsSkeleton(), {{1, kAvatarAxisX, 0.3f, 0, 0, 2}, {2, kAvatarAxisX, 0.3f, 0, 0, 2}}, 30);
+}
+
+std::string TailMesh() {
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarTailBones, 1);
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    return WriteMeshFile(
+        {AvatarBoxesPart(skeleton, {AvatarBox{0, at[0] + D3DXVECTOR3(-3, 0, -4), D3DXVECTOR3(0.8f, 0.8f, 4)}},
+                         "900008_woman_hair.dds")});
+}
+
+namespace {
+
+std::string AvatarTailMotion() {
+    return AvatarSwingMotion(BuildAvatarSkeleton(kAvatarTailBones, 1), {{0, kAvatarAxisZ, 0.2f, 0}}, 40);
+}
+
+std::string PetFaceMesh() {
+    const std::vector<HrcBone> skeleton = PetSkeleton();
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    return WriteMeshFile({AvatarBoxesPart(
+        skeleton, {AvatarBox{3, at[3] + D3DXVECTOR3(0, 1.5f, -5.6f), D3DXVECTOR3(2.5f, 1, 0.2f)}}, "petface.dds")});
+}
+
+std::string PetOrnamentMesh() {
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarOrnamentBones, 1);
+    return WriteMeshFile({AvatarBoxesPart(skeleton, {AvatarBox{0, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2.5f, 1.5f, 2.5f)}},
+                                          "petorn.dds")});
+}
+
+std::string AngelMesh() {
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarAngelBones, 1);
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    return WriteMeshFile({AvatarBoxesPart(skeleton,
+                                          {AvatarBox{0, at[0], D3DXVECTOR3(3, 4, 3), true},
+                                           AvatarBox{1, at[1] + D3DXVECTOR3(-4, 2, 0), D3DXVECTOR3(4, 5, 0.4f)},
+                                           AvatarBox{2, at[2] + D3DXVECTOR3(4, 2, 0), D3DXVECTOR3(4, 5, 0.4f)}},
+                                          "jingling.dds")});
+}
+
+// The textures the generated part meshes name, for a pack of their own.
+void AddAvatarPartTextures(std::vector<PackEntry>& files, const std::string& folder) {
+    const uint32_t skin = kAvatarSkin;
+    files.push_back({folder + "900001_man_face.dds", AvatarFaceTexture(skin, 0)});
+    files.push_back({folder + "W_Basic_face.dds", AvatarFaceTexture(skin, 0)});
+    for (const char* name : {"M_Basic_Coat.dds", "W_Basic_Coat2.dds"})
+        files.push_back({folder + name, AvatarSolid(kAvatarCoat)});
+    for (const char* name : {"M_Basic_Pants.dds", "W_Basic_Pants.dds"})
+        files.push_back({folder + name, AvatarSolid(kAvatarPants)});
+    files.push_back({folder + "900002_man_hair.dds", AvatarSolid(0xFF202020)});
+    files.push_back({folder + "900008_woman_hair.dds", AvatarSolid(0xFF603018)});
+    files.push_back({folder + "900006_man_shoes.dds", AvatarSolid(0xFF303030)});
+    files.push_back({folder + "900012_woman_shoes.dds", AvatarSolid(0xFFF0F0F0)});
+}
+
+}  // namespace
+
+std::string AvatarFollowerMotion(bool tail) { return tail ? AvatarTailMotion() : FollowerWingsMotion(); }
+
+std::vector<PackEntry> CompanionPackFiles() {
+    std::vector<PackEntry> files;
+    // The girl of the pet children: a small figure in the dancers' parts.
+    const std::string baby = "Baby\\BabyAvatar\\";
+    files.push_back({baby + "1100001_baobaowoman.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarBipedBones, kBabyScale))});
+    const std::pair<const char*, int> babyParts[] = {{"1110006_baobaowoman_face.msh", 0}, {"1110009_baobaowoman_hair.msh", 1},
+                                                     {"1110011_baobaowoman_coat.msh", 2}, {"1110008_baobaowoman_hand.msh", 4},
+                                                     {"1110010_baobaowoman_shoes.msh", 5}, {"1110007_baobaowoman_pant.msh", 3}};
+    for (const auto& [name, slot] : babyParts) files.push_back({baby + name, AvatarPartMeshScaled(slot, false, kBabyScale)});
+    AddAvatarPartTextures(files, baby);
+    // A zodiac angel.
+    const std::string angel = "Baby\\ZodiacAngel\\Avatar\\";
+    files.push_back({angel + "1051102_jingling_one_1.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarAngelBones, 1))});
+    files.push_back({angel + "1051102_jingling_one_1.msh", AngelMesh()});
+    files.push_back({angel + "jingling.dds", AvatarSolid(0xFFF0D040)});
+    // Stars wear the dancers' parts under their own names.
+    const std::string star = "DodozStarAvatar\\";
+    files.push_back({star + "male.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
+    files.push_back({star + "female.hrc", WriteHierarchyFile(AvatarSkeleton(false))});
+    static const char* const kStarParts[5] = {"face", "hair", "coat", "pant", "shoes"};
+    static const int kStarSlots[5] = {0, 1, 2, 3, 5};
+    for (int part = 0; part < 5; ++part) {
+        const std::string man = part == 0 ? "_man_" : "_manstar_", woman = part == 0 ? "_woman_" : "_womanstar_";
+        files.push_back({star + std::to_string(1130001 + part) + man + kStarParts[part] + ".msh",
+                         AvatarPartMesh(kStarSlots[part], true)});
+        files.push_back({star + std::to_string(1130101 + part) + woman + kStarParts[part] + ".msh",
+                         AvatarPartMesh(kStarSlots[part], false)});
+    }
+    AddAvatarPartTextures(files, star);
     return files;
 }
 
@@ -442,6 +594,14 @@ std::vector<PackEntry> PetPackFiles() {
     };
     for (const auto& [name, move] : motions)
         files.push_back({std::string("petmotion\\") + name + ".mot", PetMotion(move)});
+    // The plain pets' figure, its body and face parts, and a head ornament.
+    files.push_back({"PetAvatar\\chongwu.hrc", WriteHierarchyFile(PetSkeleton())});
+    files.push_back({"PetAvatar\\1020001_xiaomao_coat.msh", PetMesh()});
+    files.push_back({"PetAvatar\\1010001_xiaomao_face.msh", PetFaceMesh()});
+    files.push_back({"PetAvatar\\petface.dds", AvatarSolid(0xFF201810)});
+    files.push_back({"PetAvatar\\1030000_all_headear.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarOrnamentBones, 1))});
+    files.push_back({"PetAvatar\\1030001_xiaomao_headear.msh", PetOrnamentMesh()});
+    files.push_back({"PetAvatar\\petorn.dds", AvatarSolid(0xFFE02060)});
     // The catalogue names the levelled pets' first-level motions.
     files.push_back({"petmotion.txt",
                      "1000120 001_1_wait.mot\r\n1000120 001_1_run.mot\r\n1000121 002_1_wait.mot\r\n"

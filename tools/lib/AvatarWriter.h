@@ -23,6 +23,8 @@ std::vector<HrcBone> AvatarSkeleton(bool male);
 constexpr int AVATAR_DEMO_PARTS = 6;
 std::string AvatarPartFile(int slot, bool male);
 std::string AvatarPartMesh(int slot, bool male);
+// The same part for a figure of the biped scaled by `scale`.
+std::string AvatarPartMeshScaled(int slot, bool male, float scale);
 
 // Motions for the avatar skeletons; each loops over its duration.
 enum class AvatarMove { Idle, Walk, Dance, Wave, Win, Lose };
@@ -32,6 +34,16 @@ std::string AvatarMotion(AvatarMove move, bool male);
 std::vector<HrcBone> WingsSkeleton();
 std::string WingsMesh();
 std::string WingsMotion();
+
+// Follower items of the demo: wings (21089, 21090) laid out for the pelvis hold and a tail (7006)
+// for the spine hold; their looping motions.
+std::vector<HrcBone> FollowerWingsSkeleton();
+std::string FollowerWingsMesh();
+std::string TailMesh();
+std::string AvatarFollowerMotion(bool tail);
+// The part the dress table gives those items on the wearer's own skeleton: still wings on the
+// back (shown where no follower is built, such as on a shop figure) or the tail's root.
+std::string FollowerItemPartMesh(bool tail, bool male);
 
 // The demo pet (pet id 1000000): a four-legged body with a tail.
 std::vector<HrcBone> PetSkeleton();
@@ -48,4 +60,9 @@ std::vector<PackEntry> AvatarPackFiles();
 std::vector<PackEntry> MotionPackFiles();
 // "Datas\PetAvatar.bin" and "Datas\petmotion.bin": the demo pet and its motions, and the pet
 // motion catalogue "petmotion.txt" of the root pack.
+// Also the plain pets' figure "chongwu.hrc" with the body and face of pet 1000001 and its head
+// ornament.
 std::vector<PackEntry> PetPackFiles();
+// "Datas\Baby\BabyAvatar.bin" (the girl pet child), "Datas\Baby\ZodiacAngel\Avatar.bin" (angel
+// 1051102) and "Datas\DodozStarAvatar.bin" (the demo stars' figures and parts).
+std::vector<PackEntry> CompanionPackFiles();

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <iterator>
 
+#include "AvatarWriter.h"
 #include "DressTableWriter.h"
 
 std::vector<std::pair<std::string, std::string>> DemoDressTables() {
-    static const char* const kBodyParts[6] = {"face", "hair", "coat", "pant", "hand", "shoes"};
     std::vector<DressTableRow> dress;
-    for (int slot = 0; slot < 6; ++slot) {
-        dress.push_back({demo_dress::MAN_DEFAULT_FIRST + slot, std::string("demo_man_") + kBodyParts[slot] + ".msh"});
-        dress.push_back(
-            {demo_dress::WOMAN_DEFAULT_FIRST + slot, std::string("demo_woman_") + kBodyParts[slot] + ".msh"});
+    for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot) {
+        dress.push_back({demo_dress::MAN_DEFAULT_FIRST + slot, AvatarPartFile(slot, true)});
+        dress.push_back({demo_dress::WOMAN_DEFAULT_FIRST + slot, AvatarPartFile(slot, false)});
+    }
+    // Preset outfit 3 (hair, coat, trousers, shoes) in the demo parts.
+    const int32_t kManPreset[4] = {1449, 1450, 1451, 1452}, kWomanPreset[4] = {1454, 1455, 1456, 1457};
+    const int kPresetSlots[4] = {1, 2, 3, 5};
+    for (int k = 0; k < 4; ++k) {
+        dress.push_back({kManPreset[k], AvatarPartFile(kPresetSlots[k], true)});
+        dress.push_back({kWomanPreset[k], AvatarPartFile(kPresetSlots[k], false)});
     }
     dress.insert(dress.end(), {{demo_dress::MAN_COAT, "shop01_man_coat.msh"},
                                {demo_dress::MAN_PANT, "shop01_man_pant.msh"},
@@ -20,17 +26,25 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::WOMAN_COAT, "shop01_woman_coat.msh"},
                                {demo_dress::WOMAN_PANT, "shop01_woman_pant.msh"},
                                {demo_dress::WOMAN_HAIR, "shop01_woman_hair.msh"},
-                               {demo_dress::WOMAN_SHOES, "shop01_woman_shoes.msh"}});
+                               {demo_dress::WOMAN_SHOES, "shop01_woman_shoes.msh"},
+                               {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
+                               {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
+                               {demo_dress::TAIL, "007006_man_tail.msh"}});
 
     const std::vector<DressTableRow> pets = {{demo_dress::PET, "pet01_xiaomao_1.msh"},
+                                             {demo_dress::PET_BODY, "1020001_xiaomao_coat.msh"},
+                                             {demo_dress::PET_FACE, "1010001_xiaomao_face.msh"},
                                              {demo_dress::PET_COAT, "petclo01_xiaomao_coat.msh"},
                                              {demo_dress::GROWN_PET_COAT, "petevo01_xiaomao_coat.msh"},
                                              {demo_dress::GROWN_PET_HEADWEAR, "petevo01_xiaomao_headear.msh"},
-                                             {demo_dress::PET_ORNAMENT, "petorn01_xiaomao_headear_1.msh"}};
-    const std::vector<DressTableRow> babies = {{demo_dress::BABY, "baby01_1.msh"},
-                                               {demo_dress::BABY_COAT, "baby01_coat.msh"}};
-    const std::vector<DressTableRow> angels = {{demo_dress::ANGEL, "angel01_1.msh"},
-                                               {demo_dress::ANGEL_WINGS, "angel01_chibang.msh"}};
+                                             {demo_dress::PET_ORNAMENT, "1030001_xiaomao_headear.msh"}};
+    const std::vector<DressTableRow> babies = {{1110006, "1110006_baobaowoman_face.msh"},
+                                               {1110009, "1110009_baobaowoman_hair.msh"},
+                                               {demo_dress::BABY_COAT, "1110011_baobaowoman_coat.msh"},
+                                               {1110008, "1110008_baobaowoman_hand.msh"},
+                                               {1110010, "1110010_baobaowoman_shoes.msh"},
+                                               {1110007, "1110007_baobaowoman_pant.msh"}};
+    const std::vector<DressTableRow> angels = {{demo_dress::ANGEL, "1051102_jingling_one_1.msh"}};
 
     static const char* const kStarParts[5] = {"face", "hair", "coat", "pant", "shoes"};
     std::vector<DressTableRow> stars;
@@ -44,11 +58,11 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                          std::to_string(demo_dress::WOMAN_STAR_FIRST + part) + woman + kStarParts[part] + ".msh"});
     }
 
-    // Over the ears, tilted a little, at a third of its size.
+    // On top of the head, unturned, at its own size: the record's offset undoes the head hold's.
     HeadOrnamentRow ornament;
     ornament.key = demo_dress::PET_ORNAMENT_KEY;
     ornament.modelItemId = demo_dress::PET_ORNAMENT;
-    const float values[9] = {12, 0, 0, 0, 0, 15, 0.35f, 0.35f, 0.35f};
+    const float values[9] = {6, 2.092f, 6.911f, 0, 0, 0, 1, 1, 1};
     std::copy(std::begin(values), std::end(values), ornament.values);
 
     return {{"dress.txt", WriteDressTable(dress)},

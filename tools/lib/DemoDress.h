@@ -1,6 +1,7 @@
-// The demo game's dress catalogues: the demo avatars' parts of both sexes, shop clothes, a pet
-// with clothes and a head ornament, a baby, an angel and a star. Later demo content adds the rows
-// it needs here.
+// The demo game's dress catalogues: the demo avatars' parts of both sexes, the parts of a preset
+// outfit, shop clothes, follower wings and a tail, a pet with its parts and a head ornament, a
+// pet child, an angel and a star. Each model they name is a file of the generated packs
+// (AvatarWriter). Later demo content adds the rows it needs here.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +18,20 @@ constexpr int32_t WOMAN_DEFAULT_FIRST = 900007;
 // Shop clothes: "_man_" coat, pant, hair and shoes, and the "_woman_" ones.
 constexpr int32_t MAN_COAT = 10001, MAN_PANT = 10002, MAN_HAIR = 10003, MAN_SHOES = 10004;
 constexpr int32_t WOMAN_COAT = 10101, WOMAN_PANT = 10102, WOMAN_HAIR = 10103, WOMAN_SHOES = 10104;
-// A pet of kind 1 in three growth levels, its clothes (a plain and a grown pet's coat), a grown
-// pet's head wear and a head ornament, with the ornament's placement key.
+// Follower items: the man's and the woman's animated wings and a tail.
+constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
+// A plain pet (kind 1; its own row names grown pets' levels) with its default body and face, its clothes (a plain and a grown pet's
+// coat), a grown pet's head wear and a head ornament, with the ornament's placement key.
 constexpr int32_t PET = 1000001;
+constexpr int32_t PET_BODY = 1020001, PET_FACE = 1010001;
 constexpr int32_t PET_COAT = 1040001;
 constexpr int32_t GROWN_PET_COAT = 1051001;
 constexpr int32_t GROWN_PET_HEADWEAR = 1051002;
 constexpr int32_t PET_ORNAMENT = 1030001;
 constexpr int32_t PET_ORNAMENT_KEY = (PET_ORNAMENT - 1030000) * 100 + (PET - 1000000);
-constexpr int32_t BABY = 1100001, BABY_COAT = 1120001;
-constexpr int32_t ANGEL = 1150001, ANGEL_WINGS = 1150002;
+// The girl pet child and the coat she wears in slot 2 (her other parts are fixed).
+constexpr int32_t BABY = 1100001, BABY_COAT = 1110011;
+constexpr int32_t ANGEL = 1051102;
 // A male and a female star: face, hair, coat, pant and shoes each.
 constexpr int32_t MAN_STAR_FIRST = 1130001;
 constexpr int32_t WOMAN_STAR_FIRST = 1130101;

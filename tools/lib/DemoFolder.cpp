@@ -151,8 +151,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [name, text] : DemoDressTables())
         if (!add(name, text)) return false;
 
-    // Avatar bodies, their motions, the demo pet and the demo scenes.
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), DemoScenePackFiles()})
+    // Avatar bodies, their motions, the demo pet, pet child, angel, stars and the demo scenes.
+    for (const auto& files :
+         {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(), DemoScenePackFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 

@@ -34,7 +34,7 @@ std::string Window(const std::string& name, const std::string& body) {
     return Box("Window", name, kNoticeX, kNoticeY, kNoticeW, kNoticeH, "", body);
 }
 
-// An award panel: a title, a text, an item view and its close button.
+// An award panel: a title, a text, an item view (an avatar view) and its close button.
 std::string Panel(const std::string& name, const std::vector<std::string>& labels, const std::string& view,
                   const std::string& close) {
     std::string body;
@@ -43,7 +43,7 @@ std::string Panel(const std::string& name, const std::vector<std::string>& label
         body += Label(label, 10, y, kNoticeW - 20, 20);
         y += 24;
     }
-    if (!view.empty()) body += Box("Window", view, 150, y, 100, 60);
+    if (!view.empty()) body += Box("AvtShow", view, 150, y, 100, 60);
     body += Button(close, kNoticeW / 2 - kButtonW / 2, kNoticeH - 34, "确定");
     return Window(name, body);
 }

@@ -37,10 +37,6 @@ const char* const kTrailGolden[] = {
 #include "TrailGolden.inc"
 };
 
-std::vector<std::string> GlSample(const std::vector<uint32_t>& pixels) {
-    return GlGoldenSample(pixels, kEftGlWidth, kEftGlHeight, kEftGlCell);
-}
-
 // The demo's effect pack on disk in a game folder, loaded by the effect manager on the GL device.
 class EffectsOnGl : public ::testing::Test {
 protected:
@@ -72,7 +68,8 @@ protected:
         m_render.Sys().EndScene();
         const std::vector<uint32_t> pixels = m_render.PresentAndRead();
         if (pixels.size() != size_t{kEftGlWidth} * kEftGlHeight) return {};
-        return GlSample(pixels);
+        WriteGoldenPicture(pixels, kEftGlWidth, kEftGlHeight);
+        return GlGoldenSample(pixels, kEftGlWidth, kEftGlHeight, kEftGlCell);
     }
 
     TestRenderSys m_render{kEftGlWidth, kEftGlHeight, true};
