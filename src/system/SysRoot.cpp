@@ -12,6 +12,7 @@
 #include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
+#include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
 #include "data/CountdownMgr.h"
@@ -120,6 +121,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     new CGenderOptionList();
     new CPlayerMgr();
     new CNameList();
+    new CChatSysMgr();
     new CItemCatalog();
     new CSysMusic();
     new CSoundPlayer();
@@ -287,6 +289,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CSysMusic>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
+    DeleteInstance<CChatSysMgr>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();
         recommend->Exit();

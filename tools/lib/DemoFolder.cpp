@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "ChatLayouts.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -90,6 +91,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
         if (lower == "expressions\\")
             for (const EmoteRow& row : EmoteTable())
                 animations.push_back(PicSetAnimation{LowerCaseName(lower + row.smallPicture), {PicSetFrame{}}});
+        // The horn dialog and the chat menus draw their frames from this set.
+        if (lower == "logindlg\\")
+            for (PicSetAnimation& chat : LoudSpeakerAnimations(0, 0, 0)) animations.push_back(std::move(chat));
         PicSetTables tables = WritePicSet({picture}, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
@@ -100,6 +104,13 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
+
+    // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
+    std::vector<ChatFile> chat = ChatPopMenuLayouts();
+    chat.push_back(LoudSpeakerDlgLayout());
+    for (ChatFile& file : BubblePictureFiles()) chat.push_back(std::move(file));
+    for (const auto& [path, bytes] : chat)
+        if (!add("UI\\" + path, bytes)) return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);
