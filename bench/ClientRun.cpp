@@ -1,5 +1,7 @@
 // The headless client on the null back ends: the time from the start of the run to its first
-// frame, and the frames per second of the idle client (the login requested, no screen built).
+// frame, the frames per second of the idle client (the login requested, no screen built), and
+// the processor time one idle frame costs (the bar is 0.3 ms: the null back ends must leave the
+// frame to the game).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "DemoFolder.h"
@@ -20,6 +23,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of the whole process (every thread), in seconds.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // The demo game in a folder of its own, made once and entered for each run.
 class DemoFolder {
@@ -51,16 +61,21 @@ public:
     void Frame() override {
         if (frames++ == 0) {
             first = Clock::now();
+            firstCpu = ProcessCpuSeconds();
             CSysRoot::Instance()->OnActivate(1);
         }
         CVogGameMgr::Frame();
         last = Clock::now();
+        lastCpu = ProcessCpuSeconds();
     }
     int frames = 0;
     Clock::time_point first, last;
+    double firstCpu = 0, lastCpu = 0;
 };
 
-void RunClient(benchmark::State& state, uint32_t frames, bool startUp) {
+enum class Measure { StartUp, Frames, CpuPerFrame };
+
+void RunClient(benchmark::State& state, uint32_t frames, Measure measure) {
     DemoFolder folder;
     for (auto _ : state) {
         // The last run's window, destroyed at its end, left its quit message in the queue.
@@ -76,19 +91,25 @@ void RunClient(benchmark::State& state, uint32_t frames, bool startUp) {
             state.SkipWithError(("no frame ran; frames counted by the root: " + std::to_string(root.GetFrameCount())).c_str());
             break;
         }
-        if (startUp) {
+        if (measure == Measure::StartUp) {
             state.SetIterationTime(seconds(game.first - start));
-        } else {
+        } else if (measure == Measure::Frames) {
             state.SetIterationTime(seconds(game.last - game.first));
             state.counters["fps"] = benchmark::Counter(double(game.frames - 1) / seconds(game.last - game.first));
+        } else {
+            // The reported time is the processor time of one frame.
+            state.SetIterationTime((game.lastCpu - game.firstCpu) / double(game.frames - 1));
         }
     }
 }
 
-void BM_StartUpToFirstFrame(benchmark::State& state) { RunClient(state, 1, true); }
+void BM_StartUpToFirstFrame(benchmark::State& state) { RunClient(state, 1, Measure::StartUp); }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_IdleFrames(benchmark::State& state) { RunClient(state, 1001, false); }
+void BM_IdleFrames(benchmark::State& state) { RunClient(state, 1001, Measure::Frames); }
 BENCHMARK(BM_IdleFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IdleHeadlessFrameCpu(benchmark::State& state) { RunClient(state, 2001, Measure::CpuPerFrame); }
+BENCHMARK(BM_IdleHeadlessFrameCpu)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 }  // namespace

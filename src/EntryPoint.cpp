@@ -132,26 +132,34 @@ int ClientMain(const std::string& commandLine) {
     auto settings = std::make_unique<CUserSettings>();
     const int tokens = ParseCommandLine(commandLine, *settings);
     std::string errorText;
+    int exitStatus = 0;
     if (tokens >= 3) {
         auto root = std::make_unique<CSysRoot>();
         auto game = std::make_unique<CVogGameMgr>();
         root->SetFrameLimit(FrameLimitFromEnvironment());
         const char* shots = std::getenv("LUMEN_SCREENSHOTS");
         root->SetRunScreenshots(shots && std::string_view(shots) == "1");
+        if (const char* tour = std::getenv("LUMEN_TOUR"); tour && *tour) {
+            std::error_code error;
+            const std::filesystem::path path = std::filesystem::absolute(tour, error);
+            root->SetTourFile(error ? std::string(tour) : path.string());
+        }
         try {
             root->Run();
         } catch (const CVogException& e) {
             errorText = e.what();
         }
-        if (errorText.empty()) {
+        exitStatus = root->GetExitStatus();
+        // A clean run leaves no log; a failed tour keeps it, as a fatal error does.
+        if (!errorText.empty()) {
+            plat::ShowErrorBox("Exception", errorText);
+        } else if (exitStatus == 0) {
             std::error_code error;
             std::filesystem::remove(plat::ResolveGamePath("DefaultLog.xml"), error);
-        } else {
-            plat::ShowErrorBox("Exception", errorText);
         }
         game.reset();
         root.reset();
     }
     settings.reset();
-    return 0;
+    return exitStatus;
 }

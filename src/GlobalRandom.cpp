@@ -10,3 +10,5 @@ boost::random::mt11213b& Engine() {
 }  // namespace
 
 uint32_t GlobalRandom() { return static_cast<uint32_t>(Engine()()); }
+
+void ResetGlobalRandom() { Engine().seed(); }

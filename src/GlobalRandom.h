@@ -4,3 +4,5 @@
 #include <cstdint>
 
 uint32_t GlobalRandom();
+// Back to the state the program starts with (the library's default seed); tests start from it.
+void ResetGlobalRandom();

@@ -3,6 +3,7 @@
 #include "MsgHelpers.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "platform/core/Gbk.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -13,21 +14,25 @@ constexpr uint16_t MSG_ITEM_PAGE_REQ = 7000;
 constexpr uint16_t MSG_ITEM_PAGE = 7001;
 constexpr uint16_t MSG_ITEM_UPDATE = 7018;
 
+constexpr size_t TERM_BYTES = 20;
+constexpr size_t TEXT2_BYTES = 50;
+
+// A text longer than its field is kept cut to the field, so the rest of the page still counts.
 bool ReadRecord(CMsg& msg, ItemExpiryRecord& record) {
-    char term[21];
-    char text2[51];
+    std::string term;
+    std::string text2;
     CMsgReadU16(msg, record.a);
     CMsgReadU32(msg, record.itemId);
     CMsgReadU16(msg, record.b);
     CMsgReadU8(msg, record.e);
-    msg.ReadString(term, sizeof(term));
+    msg.ReadString(term);
     CMsgReadU8(msg, record.d);
-    msg.ReadString(text2, sizeof(text2));
+    msg.ReadString(text2);
     CMsgReadU16(msg, record.c);
     CMsgReadU8(msg, record.f);
     if (msg.IsBad()) return false;
-    record.term = term;
-    record.text2 = text2;
+    record.term = plat::CutGbk(term.substr(0, term.find('\0')), TERM_BYTES);
+    record.text2 = plat::CutGbk(text2.substr(0, text2.find('\0')), TEXT2_BYTES);
     return true;
 }
 

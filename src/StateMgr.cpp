@@ -8,6 +8,8 @@
 #include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
 #include "state/StateBase.h"
+#include "state/StateIds.h"
+#include "state/UIPreloadGate.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -38,20 +40,17 @@ CStateMgr::CStateMgr() : m_factory(&CStateMgr::CreateState) { g_pStateMgr = this
 
 CStateMgr::~CStateMgr() {
     Release();
-    delete m_pQuitDlg;
-    m_pQuitDlg = nullptr;
-    delete m_pOverlayDlg;
-    m_pOverlayDlg = nullptr;
+    for (CDlgBase** slot : {&m_pQuitDlg, &m_pOverlayDlg, &m_pCallCardDlg}) {
+        delete *slot;
+        *slot = nullptr;
+    }
+    m_pHallScene.reset();
     if (g_pStateMgr == this) g_pStateMgr = nullptr;
 }
 
 CStateMgr* CStateMgr::Instance() { return g_pStateMgr; }
 
-// No screen class is built yet: every id makes no state until the screens arrive.
-IState* CStateMgr::CreateState(int id) {
-    (void)id;
-    return nullptr;
-}
+IState* CStateMgr::CreateState(int id) { return CreateStateById(id); }
 
 plat::INetHandler* CStateMgr::NetHandler() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
@@ -86,6 +85,11 @@ void CStateMgr::Start() {
         net->AddReceiver(&m_receiver);
         m_bReceiverAdded = true;
     }
+    if (IUIPreloadGate* preloader = GetUIPreloadGate()) {
+        preloader->SetCurrentState(1);
+        preloader->SetPreviousState(0);
+        preloader->RequestAbort();
+    }
     ClearUiTips();
     if (m_nRouteViaHall) {
         m_nPendingStateId = HALL_STATE;
@@ -97,6 +101,8 @@ void CStateMgr::Start() {
 }
 
 void CStateMgr::RequestState(int id) {
+    // Granted or not, the preloader stops what it loads for the screen now shown.
+    if (IUIPreloadGate* preloader = GetUIPreloadGate()) preloader->RequestAbort();
     ClearUiTips();
     if (LinkUp() || id == 1) {
         if (m_nRouteViaHall) {
@@ -151,8 +157,14 @@ void CStateMgr::OpenCloseDialog() {
     }
 }
 
+void CStateMgr::SetCallCardDialog(CDlgBase* dialog) {
+    if (dialog == m_pCallCardDlg) return;
+    delete m_pCallCardDlg;
+    m_pCallCardDlg = dialog;
+}
+
 void CStateMgr::DriveGlobalDialogs() {
-    for (CDlgBase** slot : {&m_pQuitDlg, &m_pOverlayDlg}) {
+    for (CDlgBase** slot : {&m_pQuitDlg, &m_pOverlayDlg, &m_pCallCardDlg}) {
         if (*slot == nullptr) continue;
         (*slot)->Process();
         if (!(*slot)->IsClosed()) continue;
@@ -182,7 +194,9 @@ void CStateMgr::Update() {
     UpdateNotice();
     DriveGlobalDialogs();
     SendKeepAlive();
-    if (m_nPendingStateId != 0 && (m_nPendingStateId != m_nCurStateId || m_nPendingStateId == STAR_AGENCY_STATE)) {
+    const bool switching =
+        m_nPendingStateId != 0 && (m_nPendingStateId != m_nCurStateId || m_nPendingStateId == STAR_AGENCY_STATE);
+    if (switching) {
         m_nPrevStateId = m_nCurStateId;
         m_nCurStateId = m_nPendingStateId;
         m_nPendingStateId = 0;
@@ -190,7 +204,16 @@ void CStateMgr::Update() {
         m_pState = nullptr;
         m_pState = m_factory ? m_factory(m_nCurStateId) : nullptr;
     }
-    if (m_pLeavingState) DeleteLeavingState();
+    IUIPreloadGate* preloader = GetUIPreloadGate();
+    if (m_pLeavingState) {
+        if (preloader) preloader->SetCurrentState(m_nCurStateId);
+        DeleteLeavingState();
+    }
+    // Also after a switch from no state, so that the new state waits for its own pictures only.
+    if (switching && preloader) {
+        preloader->SetCurrentState(m_nCurStateId >= 1 && m_nCurStateId <= 28 ? m_nCurStateId : 1);
+        preloader->SetPreviousState(m_nPrevStateId);
+    }
     if (m_pState) m_pState->Update();
 }
 

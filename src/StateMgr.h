@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/net/NetHandler.h"
@@ -10,6 +11,7 @@
 using plat::CMsg;
 
 class CDlgBase;
+class CScene;
 class IState;
 
 class CStateMgr {
@@ -34,7 +36,8 @@ public:
     void Release();
     void OnNetMessage(CMsg& msg);
 
-    // The game's factory (CreateState) unless replaced; tests bring their own states.
+    // The game's factory (CreateState: the state-id table) unless replaced; tests bring their own
+    // states.
     void SetStateFactory(StateFactory factory) { m_factory = std::move(factory); }
     static IState* CreateState(int id);
 
@@ -50,6 +53,19 @@ public:
     void SetOverlayDialog(CDlgBase* dialog);
     CDlgBase* GetQuitDialog() const { return m_pQuitDlg; }
     CDlgBase* GetOverlayDialog() const { return m_pOverlayDlg; }
+    // The call-card dialog (its screen on the call layer): driven like the two above; the rolling
+    // notice opens it, several states delete it.
+    void SetCallCardDialog(CDlgBase* dialog);
+    CDlgBase* GetCallCardDialog() const { return m_pCallCardDlg; }
+
+    // The community hall's scene, kept here between visits (the server selection builds it); the
+    // manager owns it and deletes it at the end.
+    template <class Scene>
+    void SetHallScene(Scene* scene) {
+        m_pHallScene.reset(scene);
+    }
+    CScene* GetHallScene() const { return m_pHallScene.get(); }
+    void DeleteHallScene() { m_pHallScene.reset(); }
     // The main window's close request while no state loads: the quit confirmation in the login,
     // the server selection, the contest lobby and on hall pages 1 and 2, the activity panel elsewhere.
     void OpenCloseDialog();
@@ -87,6 +103,8 @@ private:
     IState* m_pLeavingState = nullptr;
     CDlgBase* m_pOverlayDlg = nullptr;
     CDlgBase* m_pQuitDlg = nullptr;
+    CDlgBase* m_pCallCardDlg = nullptr;
+    std::shared_ptr<CScene> m_pHallScene;  // its deleter is taken where the scene's class is known
     uint32_t m_dwNoticeStart = 0;
     int m_nNoticeActive = -1;
     int m_nNoticeKind = -1;

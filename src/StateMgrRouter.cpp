@@ -114,7 +114,7 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
     } else if (id == MSG_PARTNER_CHALLENGE) {
         OnPartnerChallenge(*this, msg);
     } else if (IsOneOf(id, {2001, 2011, 2032, 2034, 2036, 2060, 2062, 2064, 11011, 12103, 12110, 13032, 13034, 13060,
-                            13061, 56016, 63004, 63006})) {
+                            13061, 17009, 56016, 63004, 63006})) {
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->OnMessage(msg);
     } else if (id == CHonourTable::MSG_PLAYER_LOOKUP_ACK) {
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->OnPlayerLookupAck(msg);

@@ -11,6 +11,9 @@
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
 #include "scene/3DEftMgr.h"
+#include "scene/CompanionDressTable.h"
+#include "scene/DressLookups.h"
+#include "scene/MotionLib.h"
 #include "system/ArcFile.h"
 #include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
@@ -48,7 +51,7 @@ IGameMgr::~IGameMgr() {
 IGameMgr* IGameMgr::Instance() { return g_pGameMgr; }
 
 CVogGameMgr::~CVogGameMgr() {
-    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio) Release();
+    if (m_pStateMgr || m_pBackgroundMgr || m_pWebRadio || m_pMotionLib) Release();
 }
 
 void CVogGameMgr::Initialize() {
@@ -62,14 +65,22 @@ void CVogGameMgr::Initialize() {
     m_pStateMgr->Start();
     m_pSceneMgr = new CSceneMgr();
     m_pSceneMgr->ReserveQueues();
+    m_pMotionLib = new CMotionLib();
+    m_pMotionLib->LoadAll();
     m_pWebRadio = new CWebRadio();
     m_pWebRadio->Init();
+    LoadDressCatalogs();
+    m_pMotionLib->LoadPetMotionTable();
+    LoadPetHeadOrnamentTable();
+    // The catalogue's categories and the worn slots come from the tables from here on.
+    InstallDressLookups();
     m_pBlur = new CGaussianBlur(128, 3, 0);
     m_bLinkLostShown = 0;
     m_bRecording = 0;
 }
 
 void CVogGameMgr::Release() {
+    RemoveDressLookups();
     if (m_pBackgroundMgr) m_pBackgroundMgr->Release();
     delete m_pBackgroundMgr;
     m_pBackgroundMgr = nullptr;
@@ -80,6 +91,9 @@ void CVogGameMgr::Release() {
     m_pBlur = nullptr;
     delete m_pSceneMgr;
     m_pSceneMgr = nullptr;
+    if (m_pMotionLib) m_pMotionLib->ReleaseAll();
+    delete m_pMotionLib;
+    m_pMotionLib = nullptr;
     if (m_pWebRadio) m_pWebRadio->Stop();
     delete m_pWebRadio;
     m_pWebRadio = nullptr;
@@ -124,9 +138,7 @@ void CVogGameMgr::Update() {
 
 void CVogGameMgr::CheckLinkLost() {
     if (!m_pStateMgr || m_bLinkLostShown) return;
-    const int id = m_pStateMgr->GetCurStateId();
-    // The login, the web pages and the developer screens work without a link.
-    if (id < 2 || id > 27 || id == 17) return;
+    if (!NeedsLink(m_pStateMgr->GetCurStateId())) return;
     CInstanceMgr* instances = CInstanceMgr::Instance();
     if (!instances || !instances->GetNetHandler() || instances->GetNetHandler()->IsConnected()) return;
     if (m_pStateMgr->IsBusy()) return;

@@ -9,6 +9,7 @@ class CStateMgr;
 class CSceneMgr;
 class CGaussianBlur;
 class CWebRadio;
+class CMotionLib;
 
 // What the engine reaches the game through.
 class IGameMgr {
@@ -40,6 +41,10 @@ public:
     void SaveScreenshot(const char* folder, const char* extension) override;
     void SetRecording(uint8_t recording) override { m_bRecording = recording; }
 
+    // The screens that need the server link: a lost link is shown in them (2 to 27 but the web
+    // pages, 17), never at the login, on the web pages or on the developer screens.
+    static bool NeedsLink(int stateId) { return stateId >= 2 && stateId <= 27 && stateId != 17; }
+
     // The player confirmed the lost-link notice (any answer): back to the login.
     void OnLinkLostConfirm(int answer);
 
@@ -61,6 +66,7 @@ private:
     CBackgroundMgr* m_pBackgroundMgr = nullptr;
     CStateMgr* m_pStateMgr = nullptr;
     CSceneMgr* m_pSceneMgr = nullptr;
+    CMotionLib* m_pMotionLib = nullptr;
     CGaussianBlur* m_pBlur = nullptr;
     CWebRadio* m_pWebRadio = nullptr;
     uint8_t m_bLinkLostShown = 0;

@@ -1,7 +1,6 @@
 #include "VogUIMgr.h"
 
 #include <cstdio>
-#include <unordered_set>
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlStatic.h"
@@ -171,28 +170,10 @@ void CVogUIMgr::EmptyLayer(int layer) {
     std::vector<CCtlBase*> children;
     for (CCtlBase* child = window->GetFirstChild(); child; child = child->GetNextSibling()) children.push_back(child);
     window->DetachAllChildren();
-    ForgetNamesUnder(children);
     for (CCtlBase* child : children) delete child;
     if (layer == kLayerDialog) m_pDialogBackdrop = nullptr;
     if (layer == kLayerNotice) m_pNoticeBackdrop = nullptr;
     if (layer == kLayerModal) m_pModalBackdrop = nullptr;
-}
-
-// A dialog that outlives its layer (the overlay panel across a state change) then finds nothing
-// under the emptied layer's names instead of deleted controls.
-void CVogUIMgr::ForgetNamesUnder(const std::vector<CCtlBase*>& roots) {
-    std::unordered_set<const CSprite2D*> gone;
-    std::vector<CCtlBase*> pending = roots;
-    while (!pending.empty()) {
-        CCtlBase* control = pending.back();
-        pending.pop_back();
-        gone.insert(control);
-        for (CCtlBase* child = control->GetFirstChild(); child; child = child->GetNextSibling())
-            pending.push_back(child);
-    }
-    std::erase_if(m_controls, [&](const auto& entry) { return gone.count(entry.second) != 0; });
-    std::erase_if(m_animations,
-                  [&](const auto& entry) { return entry.second && gone.count(entry.second->GetTarget()) != 0; });
 }
 
 void CVogUIMgr::SetLayerDepth(int layer) {
@@ -484,6 +465,18 @@ void CVogUIMgr::UnregisterControl(const std::string& name) { m_controls.erase(na
 void CVogUIMgr::ClearNameMaps() {
     m_controls.clear();
     m_animations.clear();
+}
+
+// A dialog that outlives its screen (the overlay panel across a state change), a closed screen's
+// tooltips and a tooltip layout that failed halfway then find nothing instead of freed controls.
+void CVogUIMgr::OnControlDeleted(CCtlBase* control) {
+    auto it = m_controls.find(control->GetName());
+    if (it != m_controls.end() && it->second == control) m_controls.erase(it);
+}
+
+void CVogUIMgr::OnEffectDeleted(CUIEffect* effect) {
+    auto it = m_animations.find(effect->GetName());
+    if (it != m_animations.end() && it->second == effect) m_animations.erase(it);
 }
 
 // --- dialogs ------------------------------------------------------------------------------------

@@ -113,6 +113,9 @@ public:
     void RegisterAnimation(const std::string& name, CUIEffect* effect) override;
     void UnregisterControl(const std::string& name);
     void ClearNameMaps();
+    // Every control and effect is registered under its own name; it is forgotten as it goes.
+    void OnControlDeleted(Ctl2D::CCtlBase* control) override;
+    void OnEffectDeleted(CUIEffect* effect) override;
 
     // --- layers ---
     void EnableMainScreen(bool enable);
@@ -172,7 +175,6 @@ private:
     void DeleteSharedEdit();
     void CreateScreenFromXml(int layer, const char* path);
     void EmptyLayer(int layer);
-    void ForgetNamesUnder(const std::vector<Ctl2D::CCtlBase*>& roots);
     void SetLayerDepth(int layer);
     void AddBackdrop(int layer, Ctl2D::CCtlStatic*& backdrop, const char* name);
     void OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);

@@ -1,5 +1,7 @@
 #include "2DControl/CtlBase.h"
 
+#include "2DControl/CtlHost.h"
+
 #include <vector>
 
 #include "system/RenderSysD3D.h"
@@ -19,6 +21,7 @@ uint32_t ScaledChannel(uint32_t channel, float factor) {
 // Siblings are deleted in a loop rather than through each other's destructors, so a long child
 // list does not nest one destructor call per control.
 CCtlBase::~CCtlBase() {
+    if (ICtlHost* host = GetCtlHost()) host->OnControlDeleted(this);
     CCtlBase* child = m_pFirstChild;
     m_pFirstChild = nullptr;
     delete child;

@@ -1,9 +1,11 @@
-// What the controls ask of the UI manager that holds their trees: the tip layer and the
-// press-taken flag. The UI manager registers itself; without one, tips are not shown and no press
+// What the controls ask of the UI manager that holds their trees: the tip layer, the
+// press-taken flag and the name maps. The UI manager registers itself; without one, tips are not shown and no press
 // counts as taken.
 #pragma once
 
 #include <string>
+
+class CUIEffect;
 
 namespace Ctl2D {
 
@@ -24,6 +26,9 @@ public:
     virtual bool IsDialogScreenOpen() const { return false; }
     // A control of the open screens and windows by its layout name; none when there is none.
     virtual CCtlBase* FindControl(const std::string&) const { return nullptr; }
+    // A control or a timed effect is being deleted: a name must never lead to it again.
+    virtual void OnControlDeleted(CCtlBase*) {}
+    virtual void OnEffectDeleted(CUIEffect*) {}
 };
 
 void SetCtlHost(ICtlHost* host);

@@ -9,6 +9,7 @@
 #include "system/FontMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/TextureMgr.h"
 #include "system/UIPicMngr.h"
 
 namespace Ctl2D {
@@ -340,15 +341,31 @@ bool CCtlReportList::HandleInput(const InputEvent& input) {
     }
 }
 
+void CCtlReportList::DrawAlignedPicture(const plat::RECT& rect, uint32_t picture, const plat::RECT* source,
+                                        int32_t width, int32_t height) {
+    int32_t x = rect.left;
+    int32_t y = rect.top;
+    if (m_nPicAlign & 2)
+        x = rect.right - width;
+    else if (m_nPicAlign & 1)
+        x = rect.left + (rect.right - rect.left - width) / 2;
+    if (m_nPicVAlign & 8)
+        y = rect.bottom - height;
+    else if (m_nPicVAlign & 4)
+        y = rect.top + (rect.bottom - rect.top - height) / 2;
+    DrawQuad(static_cast<float>(x), static_cast<float>(y), picture, source, m_dwColor);
+}
+
 void CCtlReportList::DrawRow(const ListRow& row, int32_t slot) {
     const int32_t top = m_rcRows.top + slot * m_nRowHeight;
     if (row.selected) {
+        const plat::RECT full{m_rcRows.left, top, m_rcRows.right, top + m_nRowHeight};
         if (m_bHasHoverPic) {
             const plat::RECT source{m_hoverPic.left, m_hoverPic.top, m_hoverPic.right, m_hoverPic.bottom};
-            DrawQuad(static_cast<float>(m_rcRows.left), static_cast<float>(top), m_hoverPic.handle, &source, m_dwColor);
+            DrawAlignedPicture(full, m_hoverPic.handle, &source, source.right - source.left,
+                               source.bottom - source.top);
         } else {
-            const plat::RECT fill{m_rcRows.left, top, m_rcRows.right, top + m_nRowHeight};
-            FillRect(&fill, 0xFF0000C8);
+            FillRect(&full, 0xFF0000C8);
         }
     }
     int32_t left = m_rcRows.left;
@@ -365,7 +382,11 @@ void CCtlReportList::DrawRow(const ListRow& row, int32_t slot) {
         }
         if (cell.picture != 0) {
             const plat::RECT* source = cell.useSource ? &cell.source : nullptr;
-            DrawQuad(static_cast<float>(rect.left), static_cast<float>(rect.top), cell.picture, source, m_dwColor);
+            const int32_t w = source ? source->right - source->left
+                                     : static_cast<int32_t>(g_pTextureMgr ? g_pTextureMgr->GetImageWidth(cell.picture) : 0);
+            const int32_t h = source ? source->bottom - source->top
+                                     : static_cast<int32_t>(g_pTextureMgr ? g_pTextureMgr->GetImageHeight(cell.picture) : 0);
+            DrawAlignedPicture(rect, cell.picture, source, w, h);
         }
         if (cell.hasText && !cell.text.empty())
             DrawText(cell.font, cell.text.c_str(), static_cast<int32_t>(cell.text.size()), &rect, GetTextFormat(), cell.color);

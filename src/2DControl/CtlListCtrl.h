@@ -156,6 +156,11 @@ public:
     void SetHoverLight(bool on) { m_bHoverLight = on ? 1 : 0; }
     void SetAlign(uint32_t align) { m_nAlign = align; }
     void SetVAlign(uint32_t valign) { m_nVAlign = valign; }
+    // Where hover and cell pictures sit: horizontal 1 centre, 2 right; vertical 4 centre, 8 bottom.
+    void SetPicAlign(uint32_t align, uint32_t valign) {
+        m_nPicAlign = align;
+        m_nPicVAlign = valign;
+    }
     void SetDoublePress(bool on) { m_bDoublePress = on ? 1 : 0; }
     uint32_t GetTextFormat() const { return m_nVAlign | m_nAlign | 32; }
     // Replaces the cell's picture by a looping label of the UI picture set, in the cell's place on
@@ -169,6 +174,9 @@ public:
 protected:
     int32_t VisibleRows() const override { return m_nVisibleRows; }
     void DrawRow(const ListRow& row, int32_t slot);
+    // Draws a picture of that size in the rectangle, placed by the picture alignment.
+    void DrawAlignedPicture(const plat::RECT& rect, uint32_t picture, const plat::RECT* source, int32_t width,
+                            int32_t height);
 
     uint8_t m_bHoverLight = 0;
     uint8_t m_bHasHoverPic = 0;

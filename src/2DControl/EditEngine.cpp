@@ -146,6 +146,11 @@ void CEditEngine::SetSink(CEditEngine* engine) {
 
 void CEditEngine::Create(plat::HWND, const plat::RECT& rect, uint32_t flags, uint32_t textColour,
                          uint32_t secondColour) {
+    // Typing starts in plain letters; the player switches the input method on when wanted.
+    uint32_t conversion = 0;
+    uint32_t sentence = 0;
+    plat::ImmGetConversionStatus(&conversion, &sentence);
+    plat::ImmSetConversionStatus(0, sentence);
     m_nFlags = flags | (m_nFlags & kHiddenSink);
     m_dwTextColour = textColour;
     m_dwSecondColour = secondColour;
@@ -178,7 +183,7 @@ void CEditEngine::SetText(const char* text) {
     m_strDisplay = given.substr(0, std::min<size_t>(given.size(), static_cast<size_t>(std::max(m_nLimit, 0))));
     if (All().active == this) CancelComposition();
     m_buffer.Reset("");
-    m_buffer.Insert(m_strDisplay);
+    InsertText(m_strDisplay);
     m_nDisplayAnchor = m_nDisplayCaret = static_cast<uint32_t>(m_strDisplay.size());
 }
 
@@ -188,7 +193,7 @@ void CEditEngine::SetTextNoCaret(const char* text) {
     if (All().active == this || text == nullptr) {
         if (All().active == this) CancelComposition();
         m_buffer.Reset("");
-        m_buffer.Insert(m_strDisplay);
+        InsertText(m_strDisplay);
         m_buffer.m_nAnchor = 0;
     }
     m_nDisplayAnchor = 0;
@@ -244,6 +249,11 @@ void CEditEngine::ScrollToCaret(uint32_t target) {
         m_buffer.m_nFirstVisible = m_buffer.Next(m_buffer.m_nFirstVisible);
 }
 
+void CEditEngine::InsertText(const std::string& bytes) {
+    m_buffer.Insert(bytes);
+    ScrollToCaret(m_buffer.m_nCaret);
+}
+
 void CEditEngine::Copy() {
     if (!m_buffer.HasSelection()) return;
     plat::SetClipboardText(m_buffer.Selected());
@@ -252,8 +262,7 @@ void CEditEngine::Copy() {
 void CEditEngine::Paste() {
     std::string text;
     if (!plat::GetClipboardText(text)) return;
-    m_buffer.Insert(text);
-    ScrollToCaret(m_buffer.m_nCaret);
+    InsertText(text);
 }
 
 void CEditEngine::HandleKey(uint32_t key) {
@@ -324,8 +333,7 @@ void CEditEngine::HandleChar(uint8_t c) {
         if (!m_buffer.HasSelection()) m_buffer.StepBack();
         m_buffer.DeleteSelection();
     } else if (c >= 32) {
-        m_buffer.Insert(std::string(1, static_cast<char>(c)));
-        ScrollToCaret(m_buffer.m_nCaret);
+        InsertText(std::string(1, static_cast<char>(c)));
     }
     m_pOwner->FireChange();
 }
@@ -354,8 +362,7 @@ void CEditEngine::HandleIme(uint32_t message, plat::WPARAM notice, plat::LPARAM 
         if ((flags & plat::GCS_RESULTSTR) != 0) {
             const std::string result = plat::ImmGetCompositionString(plat::GCS_RESULTSTR);
             if (!result.empty()) {
-                m_buffer.Insert(result);
-                ScrollToCaret(m_buffer.m_nCaret);
+                InsertText(result);
                 m_pOwner->FireChange();
             }
         }
@@ -418,7 +425,10 @@ bool CEditEngine::HandleMessage(uint32_t message, plat::WPARAM wParam, plat::LPA
                 return false;
             }
             if (b.m_strText.size() > limit) {
+                // Text that came in past the limit (an input-method result) is cut back on a
+                // character boundary; the key itself is not handled.
                 e->UpdateDisplay();
+                b.Reset(e->m_strDisplay);
             } else {
                 e->HandleKey(key);
                 if (b.m_strText.size() > limit) b.Reset(b.m_strText.substr(0, e->CutPoint(b.m_strText)));
@@ -514,17 +524,18 @@ void CEditEngine::Wrap() {
             wordStart = lineStart;
             continue;
         }
-        if (i > lineStart && width(lineStart, i + 1) > available) {
-            // The word moves whole to the next line unless it started the line.
-            newLine(wordStart > lineStart && c != ' ' && c != '\t' ? wordStart : i);
-            continue;
-        }
-        if (c == ' ' || c == '\t') {
-            armed = true;
-        } else if (armed && c < 128) {
+        const bool blank = c == ' ' || c == '\t';
+        // An ASCII byte after a blank starts a word, also when it is the byte that does not fit.
+        if (armed && !blank && c < 128) {
             wordStart = i;
             armed = false;
         }
+        if (i > lineStart && width(lineStart, i + 1) > available) {
+            // The word moves whole to the next line unless it started the line.
+            newLine(!blank && wordStart > lineStart ? wordStart : i);
+            continue;
+        }
+        if (blank) armed = true;
         ++i;
     }
     m_lines.push_back(n - lineStart);
@@ -593,7 +604,7 @@ void CEditEngine::DrawLines(const std::string& shown, const plat::RECT& area, bo
             DrawRun(shown, start, start + m_lines[k], selectedFrom, selectedTo,
                     {area.left + 3, y, area.right, y + kLineHeight}, focused);
             if (focused && number == caretLine && (nowMs / 500) % 2 == 0) {
-                const int32_t x = area.left + 1 + m_pOwner->MeasureText(shown.substr(caretStart, m_nDisplayCaret - caretStart));
+                const int32_t x = m_rcText.left + 1 + m_pOwner->MeasureText(shown.substr(caretStart, m_nDisplayCaret - caretStart));
                 m_pOwner->DrawLine("|", {x, y, area.right, y + kLineHeight}, m_dwCaretColour);
             }
             y += kLineHeight;
@@ -649,11 +660,12 @@ void CEditEngine::Render(uint32_t nowMs) {
     }
     const auto [selectedFrom, selectedTo] = Highlighted(focused, nowMs);
     const int32_t left = area.left + 3;
-    auto x = [&](uint32_t pos) { return left + m_pOwner->MeasureText(shown.substr(first, pos - first)); };
     DrawRun(shown, first, end, selectedFrom, selectedTo, {left, area.top, area.right, area.bottom}, focused);
     if (focused && (nowMs / 500) % 2 == 0) {
+        // The caret's left edge: the text rectangle's left + 1 + the shown text before the caret.
         const uint32_t caret = std::clamp(m_nDisplayCaret, first, end);
-        m_pOwner->DrawLine("|", {x(caret) - 2, area.top, area.right, area.bottom}, m_dwCaretColour);
+        const int32_t caretX = m_rcText.left + 1 + m_pOwner->MeasureText(shown.substr(first, caret - first));
+        m_pOwner->DrawLine("|", {caretX, area.top, area.right, area.bottom}, m_dwCaretColour);
     }
 }
 

@@ -108,6 +108,8 @@ private:
     void Copy();
     void Paste();
     void ScrollToCaret(uint32_t target);
+    // Inserts at the caret (replacing the selection) and scrolls so that the caret shows.
+    void InsertText(const std::string& bytes);
     void CycleTab();
     void Wrap();
     void MoveLine(int32_t direction, bool extend);

@@ -1,5 +1,6 @@
 #include "2DControl/UIEffect.h"
 
+#include "2DControl/CtlHost.h"
 #include "system/Sprite2D.h"
 
 using Ctl2D::MakeDelegate;
@@ -12,6 +13,7 @@ CUIEffect::CUIEffect(CSprite2D* target, uint32_t startTime, int32_t repeat)
 }
 
 CUIEffect::~CUIEffect() {
+    if (Ctl2D::ICtlHost* host = Ctl2D::GetCtlHost()) host->OnEffectDeleted(this);
     Ctl2D::FreeListenerVector(m_startListeners);
     Ctl2D::FreeListenerVector(m_finishListeners);
     Ctl2D::FreeListenerVector(m_turnListeners);

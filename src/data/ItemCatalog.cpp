@@ -41,12 +41,6 @@ constexpr std::pair<uint32_t, int32_t> kPreviewIndex[] = {
     {101181, 86}, {101182, 89},  {101180, 92},  {101190, 95},  {101191, 96},  {101192, 97},  {101195, 98},
     {101196, 99}, {101197, 100}, {101291, 128}, {101292, 129}};
 
-uint8_t GenderOf(uint32_t category) {
-    if (category < 100 || category == 201) return 1;
-    if (category <= 200) return 0;
-    return 2;
-}
-
 // Takes the text in front of the first `marker` as the tag value and leaves what follows it.
 bool TakeTag(std::string& rest, char marker, bool notFirst, std::string& value) {
     const size_t at = FindGbkText(rest, std::string_view(&marker, 1));
@@ -90,7 +84,7 @@ size_t FindGbkText(std::string_view text, std::string_view needle) {
 
 void ParseItemName(CItemInfo& row, std::string_view text) {
     row.category = CItemCatalog::GetCategory(row.itemId);
-    row.gender = GenderOf(row.category);
+    row.gender = DressCodeGender(row.category);
     row.isHot = row.hasNumberTag = row.isNew = row.isUpgrade = row.isOneYuan = row.isFestive = 0;
     row.isSponsorA = row.isSponsorB = row.hasDollarTag = 0;
     row.numberTagText[0] = '\0';
@@ -268,7 +262,10 @@ void CItemCatalog::OnItemPage(CMsg& msg) {
         if (std::string_view(row->subTabText) == "药丸") pillItems.insert(row->itemId);
         AddRow(row, true);
     }
-    if (more) {
+    if (more && rows.empty()) {
+        // Asking again from record 0 would start the download over for ever.
+        LOG_WARNING("CItemCatalog::OnItemPage", "an empty page claims more rows: the download ends here");
+    } else if (more) {
         CMsg next(MSG_ITEM_PAGE_REQ);
         next << lastRecordId;
         Send(next);
@@ -318,7 +315,7 @@ void CItemCatalog::OnSetPage(CMsg& msg) {
         definition->CopyPieces(form.pieces);
         setDefinitions.push_back(definition);
         for (CItemSetInfo* row : setItems)
-            if (row->itemId == form.setId) row->CopyPieces(form.pieces);
+            if (row->itemId == form.setId) CopyEntryRecord(*definition, *row);
     }
     if (more) {
         ++setPageIndex;
@@ -351,12 +348,12 @@ void CItemCatalog::OnCatalogStamp(CMsg& msg) {
     BuildLists();
 }
 
-bool CItemCatalog::FindStarItem(uint32_t itemId, CatalogStarItem& out) const {
+bool CItemCatalog::FindItemById(uint32_t itemId, CatalogStarItem& out) const {
     for (const CItemInfo* row : items) {
         if (row->itemId != itemId) continue;
         CopyTextCut(out.name, sizeof out.name, row->name);
         out.price = row->price;
-        out.recordId = row->recordId;
+        out.goodsCode = row->recordId;
         return true;
     }
     return false;

@@ -27,11 +27,13 @@ struct CatalogPet {
     uint8_t stage = 0;
 };
 
-// What a star item list takes from the catalogue.
+// What a star item list takes from the catalogue: the name (at most 51 bytes), the price and
+// the goods code (the row's record id) that purchases name the item by.
 struct CatalogStarItem {
-    char name[CItemInfo::NAME_SIZE] = {};
+    static constexpr size_t NAME_SIZE = 52;  // a star item's name field: 51 bytes and the end
+    char name[NAME_SIZE] = {};
     int32_t price = 0;
-    uint32_t recordId = 0;
+    uint32_t goodsCode = 0;
 };
 
 class CItemCatalog {
@@ -56,11 +58,14 @@ public:
     void LoadItemInfo();
 
     static uint32_t GetCategory(uint32_t itemId);
-    bool FindStarItem(uint32_t itemId, CatalogStarItem& out) const;
+    // The first row of `items` with the id fills `out`; false, leaving it, when none has it.
+    bool FindItemById(uint32_t itemId, CatalogStarItem& out) const;
     bool IsPillItem(uint32_t itemId) const { return pillItems.count(itemId) != 0; }
     bool HasPreviewIndex(uint32_t itemId) const { return previewIndex.count(itemId) != 0; }
     bool GetPreviewIndex(uint32_t itemId, int32_t& index) const;
     static ItemList::const_iterator FindByRecordId(const ItemList& list, uint32_t recordId);
+    // The six pieces of a set record into another: id, count, days and name of each.
+    static void CopyEntryRecord(const CItemSetInfo& from, CItemSetInfo& to) { to.CopyPieces(from.pieces); }
 
     // Cache files.
     void SaveItemInfo();
@@ -112,7 +117,7 @@ public:
     std::unordered_map<uint32_t, CItemInfo*> offSaleById[2];
     std::unordered_map<uint32_t, CItemInfo*> setById[2];
     ItemList goldLeafAll;
-    // Women's 4/21000, women's other, men's 104/21000, men's other.
+    // Men's 4/21000, men's other, women's 104/21000, women's other.
     ItemList goldLeafGroups[4];
     ItemList* currentGoldLeaf = nullptr;
     ItemList searchResult;

@@ -192,23 +192,24 @@ void CItemCatalog::BuildLists() {
             }
             continue;
         }
-        const bool forWomen = row->gender != 0;
-        const bool forMen = row->gender != 1;
+        // Lists "+ 1" are the men's, as the shop adds the gender byte to its keys.
+        const bool forMen = RowFitsPlayer(row->gender, 1);
+        const bool forWomen = RowFitsPlayer(row->gender, 0);
         if (cur == 4) {
-            if (forWomen) put(1021, row);
-            if (forMen) put(1020, row);
+            if (forMen) put(1021, row);
+            if (forWomen) put(1020, row);
             continue;
         }
         if (cur == 6) {
-            const bool women = row->category == 4 || row->category == 21000;
-            const bool men = row->category == 104 || row->category == 21000;
-            if (forWomen) goldLeafGroups[women ? 0 : 1].push_back(row);
-            if (forMen) goldLeafGroups[men ? 2 : 3].push_back(row);
+            const bool menHands = row->category == 4 || row->category == 21000;
+            const bool womenHands = row->category == 104 || row->category == 21000;
+            if (forMen) goldLeafGroups[menHands ? 0 : 1].push_back(row);
+            if (forWomen) goldLeafGroups[womenHands ? 2 : 3].push_back(row);
             continue;
         }
         auto tagList = [&](uint32_t base) {
-            if (forMen) put(base + CURRENCY_STEP * cur, row);
-            if (forWomen) put(base + 1 + CURRENCY_STEP * cur, row);
+            if (forWomen) put(base + CURRENCY_STEP * cur, row);
+            if (forMen) put(base + 1 + CURRENCY_STEP * cur, row);
         };
         if (!earlier) {
             if (row->hasNumberTag) tagList(13000);
@@ -221,7 +222,7 @@ void CItemCatalog::BuildLists() {
         }
         if (row->hasDollarTag && !earlier) {
             if (cur == 0) continue;
-            if (forMen) put(62000 + CURRENCY_STEP * cur, row);
+            if (forWomen) put(62000 + CURRENCY_STEP * cur, row);
         } else if (earlier) {
             if (row->isOneYuan) {
                 row->AddOwnOption();
@@ -285,7 +286,7 @@ void CItemCatalog::BuildSetLists() {
 }
 
 void CItemCatalog::SelectGoldLeafList(uint8_t gender, uint8_t group) {
-    const int first = gender == 1 ? 2 : 0;
+    const int first = gender == 1 ? 0 : 2;
     currentGoldLeaf = &goldLeafGroups[first + (group == 1 ? 0 : 1)];
 }
 

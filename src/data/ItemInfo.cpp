@@ -1,6 +1,7 @@
 #include "data/ItemInfo.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -47,12 +48,13 @@ void CItemInfo::MergeOption(const CItemInfo& other) {
 
 std::string CItemInfo::GetPriceText(int option, float discount) const {
     std::string text;
+    // The row's own category and currency, which its own option copies once the lists are built:
+    // a row priced before that must read the same.
     if (option < 0) {
-        const PriceOption& own = ownOption;
         if (count != -1) text += std::to_string(count) + "个装  ";
         if (days != -1)
             text += std::to_string(days) + "天  ";
-        else if (!IsOneOfIds(own.category, {21000, 22000, 23000, 44000}) && own.currency != 6)
+        else if (!IsOneOfIds(category, {21000, 22000, 23000, 44000}) && currency != 6)
             text += "永久  ";
         text += std::to_string(DiscountedPrice(price, discount));
         if (currency == 4)
@@ -67,7 +69,7 @@ std::string CItemInfo::GetPriceText(int option, float discount) const {
     if (chosen.count != -1) text += std::to_string(chosen.count) + "个装  ";
     if (chosen.days != -1)
         text += std::to_string(chosen.days) + "天  ";
-    else if (!IsOneOfIds(chosen.category, {21000, 22000, 23000}) && ownOption.category != 44000)
+    else if (!IsOneOfIds(chosen.category, {21000, 22000, 23000}) && category != 44000)
         text += "永久  ";
     int32_t shown = DiscountedPrice(chosen.price, discount);
     if (shown == 0 && discount != 0.0f) shown = 1;
@@ -77,5 +79,11 @@ std::string CItemInfo::GetPriceText(int option, float discount) const {
 }
 
 void CItemSetInfo::CopyPieces(const CItemInfo (&from)[PIECE_COUNT]) {
-    for (int i = 0; i < PIECE_COUNT; ++i) pieces[i] = from[i];
+    for (int i = 0; i < PIECE_COUNT; ++i) {
+        CItemInfo& to = pieces[i];
+        to.itemId = from[i].itemId;
+        to.count = from[i].count;
+        to.days = from[i].days;
+        std::memcpy(to.name, from[i].name, sizeof to.name);
+    }
 }

@@ -74,6 +74,7 @@ public:
 
     CItemInfo pieces[PIECE_COUNT];
 
+    // Only what a piece uses: its item id, count, days and name.
     void CopyPieces(const CItemInfo (&from)[PIECE_COUNT]);
 };
 

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "2DControl/Delegate.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "data/RoomWire.h"
+#include "data/WornItems.h"
 #include "dialog/LoginDlg.h"
 #include "MsgHelpers.h"
 #include "system/RuntimeLog.h"
@@ -231,7 +233,7 @@ void CPartnerMgr::SendKick() { Send(CMsg(MSG_KICK_REQ), 1); }
 
 void CPartnerMgr::SendSignUp() { Send(CMsg(MSG_SIGN_UP_REQ), 1); }
 
-void CPartnerMgr::SendExitContest() { Send(CMsg(MSG_EXIT_REQ), 1); }
+void CPartnerMgr::RequestExit() { Send(CMsg(MSG_EXIT_REQ), 1); }
 
 void CPartnerMgr::SendQuitTeam() { Send(CMsg(MSG_QUIT_REQ), 1); }
 
@@ -294,28 +296,33 @@ void CPartnerMgr::OnTeamInfoAck(CMsg& msg) {
         return;
     }
     if (FailWithText(msg, result)) return;
-    auto record = std::make_unique<PartnerRecord>();
-    PartnerRecord& r = *record;
+    // Read whole into a new cleared record; a damaged answer keeps the old one.
+    auto record = std::make_unique<CPlayerInfo>();
+    CPlayerInfo& r = *record;
     std::string name;
-    msg >> name >> r.gender >> r.experience >> r.captain >> r.bodySize >> r.skinTone;
-    for (int32_t& part : r.baseParts) msg >> part;
-    msg >> r.avatarExtraItem;
-    int32_t worn = 0;
-    if (!ReadEntryCount(msg, 4, worn)) return LogDamaged(msg);
-    r.wornItems.resize(static_cast<size_t>(worn));
-    for (int32_t& id : r.wornItems) msg >> id;
+    uint8_t captain = 0;
+    msg >> name >> r.gender >> r.experience >> captain >> r.bodySize >> r.skinTone >> r.baseParts[1] >>
+        r.baseParts[2] >> r.baseParts[3] >> r.baseParts[5] >> r.avatarExtraItem;
+    int32_t wornCount = 0;
+    if (msg.IsBad() || !ReadEntryCount(msg, 4, wornCount)) return LogDamaged(msg);
+    std::vector<int32_t> worn(static_cast<size_t>(wornCount));
+    for (int32_t& id : worn) msg >> id;
     if (msg.IsBad()) return LogDamaged(msg);
-    char cut[sizeof m_team.captainName];
-    CopyTextCut(cut, sizeof cut, name);
-    r.name = cut;
+    CopyTextCut(r.name, sizeof r.name, name);
+    const PartTypeLookup partType = [own = m_pOwnPlayer](int32_t id) { return own ? own->GetPartType(id) : -1; };
+    for (int32_t id : worn) ApplyWornItem(r, id, partType, WornRule::WithoutMountAndHeld);
+    r.UpdateLevel();
+    r.FillDefaultParts();
     m_lastResult = 0;
     m_pPartnerRecord = std::move(record);
 
     // The partner takes the role the flag names; whoever held it under another name moves over.
-    char* partnerRole = r.captain ? m_team.captainName : m_team.memberName;
-    char* otherRole = r.captain ? m_team.memberName : m_team.captainName;
-    if (partnerRole[0] != '\0' && std::strcmp(partnerRole, cut) != 0) std::strcpy(otherRole, partnerRole);
-    std::strcpy(partnerRole, cut);
+    const char* partner = m_pPartnerRecord->name;
+    char* partnerRole = captain ? m_team.captainName : m_team.memberName;
+    char* otherRole = captain ? m_team.memberName : m_team.captainName;
+    static_assert(sizeof m_team.captainName == sizeof r.name && sizeof m_team.memberName == sizeof r.name);
+    if (partnerRole[0] != '\0' && std::strcmp(partnerRole, partner) != 0) std::strcpy(otherRole, partnerRole);
+    std::strcpy(partnerRole, partner);
 }
 
 void CPartnerMgr::OnPrizeAck(CMsg& msg) {

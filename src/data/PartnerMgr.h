@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/PartnerPrize.h"
+#include "data/PlayerInfo.h"
 #include "platform/net/Msg.h"
 
 class C3DEft;
@@ -32,24 +33,14 @@ struct PartnerInvitation {
     char inviteeName[17] = {};  // the name last invited by the own player
 };
 
-// The other member's record as the team-info answer carries it: name, look and worn items.
-struct PartnerRecord {
-    std::string name;
-    uint8_t gender = 0;
-    int32_t experience = 0;
-    uint8_t captain = 0;
-    uint8_t bodySize = 0;
-    uint8_t skinTone = 0;
-    int32_t baseParts[4] = {};  // slots 1, 2, 3 and 5
-    int32_t avatarExtraItem = 0;
-    std::vector<int32_t> wornItems;
-};
-
-// What the service needs of the player manager's own player.
+// What the service needs of the player manager: the own player's name and coins, and the dress
+// table's part types that place the partner's worn items.
 class IPartnerOwnPlayer {
 public:
     virtual std::string GetOwnName() const = 0;
     virtual void SetOwnCoins(int32_t coins) = 0;
+    // -1 when the item has no part type.
+    virtual int32_t GetPartType(int32_t itemId) const = 0;
 
 protected:
     ~IPartnerOwnPlayer() = default;
@@ -93,7 +84,8 @@ public:
     void SendInviteReply(uint8_t answer);
     void SendKick();
     void SendSignUp();
-    void SendExitContest();
+    // Leaves the partner contest (12020).
+    void RequestExit();
     void SendQuitTeam();
     void SendContestReq();
 
@@ -114,8 +106,9 @@ public:
     void OnInviteAnswer(int answer);
 
     bool HasTeam() const { return m_team.teamId != 0; }
-    uint32_t GetSignedUp() const { return m_signedUp; }
-    void SetSignedUp(uint32_t signedUp) { m_signedUp = signedUp; }
+    // Signed up for the partner contest: after a successful sign-up, or set by the contest lobby.
+    bool IsSignedUp() const { return m_signedUp != 0; }
+    void SetSignedUp(bool signedUp) { m_signedUp = signedUp ? 1 : 0; }
     int GetTeamLevel() const;
     int32_t GetLastResult() const { return m_lastResult; }
     // The player data message clears and refills the record through this.
@@ -123,7 +116,8 @@ public:
     const PartnerTeam& GetTeam() const { return m_team; }
     const PartnerInvitation& GetInvitation() const { return m_invitation; }
     const CPartnerPrizeTable* GetPrizeTable() const { return m_pPrizeTable.get(); }
-    const PartnerRecord* GetPartnerRecord() const { return m_pPartnerRecord.get(); }
+    // The other member's record, absent until the team-info answer arrives.
+    const CPlayerInfo* GetPartnerRecord() const { return m_pPartnerRecord.get(); }
     const std::string& GetMessageText() const { return m_messageText; }
     void ClearTeam();
     int GetTeamRank() const;
@@ -143,7 +137,7 @@ private:
 
     PartnerTeam m_team;
     PartnerInvitation m_invitation;
-    std::unique_ptr<PartnerRecord> m_pPartnerRecord;
+    std::unique_ptr<CPlayerInfo> m_pPartnerRecord;
     std::string m_messageText;
     int32_t m_lastResult = 0;
     uint32_t m_signedUp = 0;

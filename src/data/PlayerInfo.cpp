@@ -185,6 +185,7 @@ void CPlayerInfo::Clear() {
     roomByteB = roomByteC = roomByteD = roomByteE = 0;
     std::fill(std::begin(roomRefs), std::end(roomRefs), nullptr);
     tailByteF = 0;
+    hallFlag = 0;
     puzzlePoints = 0;
     wornTitle = 0;
 }

@@ -246,6 +246,8 @@ struct PlayerRecordFields {
     // References the room object sets; not owned.
     const void* roomRefs[3] = {};
     uint8_t tailByteF{};
+    // The own player has a wedding to hold (the hall's value notice sets and clears it).
+    uint8_t hallFlag{};
     // Puzzles exchanged, and the title worn (0 none; from 180 a title of a title table).
     int32_t puzzlePoints{};
     uint8_t wornTitle{};

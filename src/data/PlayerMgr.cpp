@@ -174,8 +174,7 @@ void CPlayerMgr::RemovePlayer(const char* name) {
     if (it != players.end()) RemoveEntry(it);
 }
 
-// Nodes are relinked, not copied: record pointers survive the sort.
-void CPlayerMgr::SortPlayers() {
+void CPlayerMgr::RefreshList() {
     std::list<CPlayerInfo> own;
     std::list<CPlayerInfo> close;
     if (ownPlayer) {

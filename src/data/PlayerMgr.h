@@ -15,6 +15,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RainbowTables.h"
 #include "data/TaskState.h"
+#include "data/WornItems.h"
 
 namespace plat {
 class CMsg;
@@ -37,7 +38,9 @@ public:
     CPlayerInfo* Next(Iterator& it);
     void AddPlayer(const CPlayerInfo& record, bool isSelf, bool replace);
     void RemovePlayer(const char* name);
-    void SortPlayers();
+    // Puts the list in its display order: the own player, the close friend, then by sort key.
+    // Records are relinked, not copied, so pointers to them stay valid.
+    void RefreshList();
     void Clear();
     void RequestPlayerInfo(const char* name);
     // After the own loudspeaker line: uses up the speaker of the kind the chat manager holds as
@@ -84,13 +87,14 @@ public:
 
     // The dress table's part type of an item, which picks its worn slot. Unset, a worn item
     // sets only its flags.
-    void SetPartTypeLookup(std::function<int32_t(int32_t itemId)> lookup) { m_partType = std::move(lookup); }
+    void SetPartTypeLookup(PartTypeLookup lookup) { m_partType = std::move(lookup); }
 
     // What the partner-team service reads and writes of the own player.
     std::string GetOwnName() const override { return ownPlayer ? ownPlayer->name : std::string(); }
     void SetOwnCoins(int32_t coins) override {
         if (ownPlayer) ownPlayer->mCoins = coins;
     }
+    int32_t GetPartType(int32_t itemId) const override { return m_partType ? m_partType(itemId) : -1; }
 
     CPlayerInfo* ownPlayer = nullptr;
     std::list<CPlayerInfo> players;
@@ -125,13 +129,10 @@ private:
     void Send(const plat::CMsg& msg, int flag);
     static void LogDamaged(const plat::CMsg& msg);
 
-    std::function<int32_t(int32_t)> m_partType;
+    PartTypeLookup m_partType;
     GuideRowLookup m_guideRows;
     IAgencyData* m_agency = nullptr;
 };
-
-// Whether a worn item id belongs to the id set of worn-item flag `flag` (0 to 30).
-bool IsWornFlagItem(int flag, int32_t itemId);
 
 // Byte comparison that folds only single-byte ASCII letters; GBK double-byte characters compare
 // exactly, so a trail byte that happens to be a letter value never matches another character.

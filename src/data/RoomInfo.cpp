@@ -59,8 +59,15 @@ int32_t CRoomInfo::NormalizeSceneId(int32_t scene) {
     return (static_cast<uint32_t>(scene) >> 24) == 2 ? (scene & 0xFFFFFF) : scene;
 }
 
-int CRoomInfo::CountOccupiedSeats() const {
+int CRoomInfo::CountReadySeats() const {
     return static_cast<int>(std::count(seatStates, seatStates + PLAY_SEATS, 1));
+}
+
+int CRoomInfo::CountTeams() const {
+    bool seen[4] = {};
+    for (int s = 0; s < PLAY_SEATS; ++s)
+        if (seatPlayers[s] && seatPlayers[s]->team < 4) seen[seatPlayers[s]->team] = true;
+    return static_cast<int>(std::count(std::begin(seen), std::end(seen), true));
 }
 
 void CRoomInfo::Reset() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chat/WordFilter.h"
+#include "data/RoomMonster.h"
 
 namespace plat {
 class CMsg;
@@ -36,7 +37,10 @@ public:
     // current state may see the message (true for every message the room does not own).
     bool OnMessage(plat::CMsg& msg);
 
-    int CountOccupiedSeats() const;
+    // How many of the six play seats are occupied (state 1).
+    int CountReadySeats() const;
+    // How many of the teams 0 to 3 have a player in the six play seats.
+    int CountTeams() const;
     uint8_t GetPhase() const { return roomPhase; }
     void SetPhase(uint8_t phase) { roomPhase = phase; }
     void Reset();
@@ -149,9 +153,10 @@ public:
     int32_t qkSubValue = 0;  // the integer after the sub-mode; Reset clears it
     uint8_t roomClass = 0;  // 0 normal, 1 QK, 2 monster hunting, 3 game mode 9, 4 wedding
     uint8_t gateNoticeFlag = 0;
+    CRoomMonster monster{*this};
     int32_t optionBitsA = 0;
     int32_t optionBitsB = 0;
-    int32_t memberRoomId = -1;
+    int32_t memberRoomId = -1;  // a house room's id; -1 while the room did not name it
     uint8_t roomPhase = 3;
     int32_t roomValues[3] = {};
     std::string roomNameText;

@@ -111,7 +111,9 @@ bool ReadMemberBlock(plat::CMsg& msg, MemberBlock& m, bool withRoomId) {
 // `resetPlants`: the join answer keeps the old plants when it names none; the create answer and
 // the room state always start from empty slots.
 void StoreMemberBlock(CRoomInfo& room, const MemberBlock& m, bool withRoomId, bool resetPlants) {
-    if (withRoomId) room.memberRoomId = m.roomId;
+    // The create answer names no room id: the house room's id stays unknown until a join or
+    // room state names it.
+    room.memberRoomId = withRoomId ? m.roomId : -1;
     room.memberByteA = m.byteA;
     room.memberByteB = m.byteB;
     room.memberIntA = m.intA;

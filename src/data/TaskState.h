@@ -81,6 +81,21 @@ public:
     int32_t certificateKind = 0;
     int32_t vipLevel = 0;
 
+    // The number of friends the friend list last announced; the screens' friend answers add and
+    // take one.
+    int32_t friendCount = 0;
+    // timeGetTime of the last pet status request.
+    uint32_t petStatusTime = 0;
+    // The world boss as the hall and room answers leave it: two values, the time left split at
+    // one hour into the wait beyond it and the boss time within it (seconds), and when it came.
+    uint32_t bossValue1 = 0;
+    uint32_t bossValue2 = 0;
+    uint32_t bossWaitSeconds = 0;
+    uint32_t bossSeconds = 0;
+    uint32_t bossReceiptTime = 0;
+    // While set, the community hall opens the boss notice (and clears it).
+    uint8_t bossNoticeFlag = 0;
+
     // The daily task slot that a task id belongs to, or null when its hundred names none.
     TaskSlot* SlotOf(int32_t taskId);
 };

@@ -5,6 +5,7 @@
 #include "scene/3DEftMgr.h"
 #include "system/CameraMgr.h"
 #include "system/EntityNode.h"
+#include "system/MeshResource.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
 
@@ -190,6 +191,9 @@ void C3DEftElement::DrawMesh() {
     plat::CD3DDevice* device = g_pRenderSys->GetDevice();
     CEntityNode* entity = entry->entity;
     if (entry->motion) entity->PlayMotion(entry->motion, true, false, m_fMeshTime, 0);
+    // The entity keeps the world matrix given below instead of one from its scene transform.
+    entity->m_bFrozen = 1;
+    entity->m_bHeld = 1;
     // The model applies its own state set when it draws: it takes the element's blending.
     CModelNode* model = entity->GetModel();
     const bool opaque = m_nBlend == 2;
@@ -198,12 +202,17 @@ void C3DEftElement::DrawMesh() {
     model->m_bZWrite = opaque ? 1 : 0;
     model->m_bLighting = opaque ? 1 : 0;
     model->m_eCullMode = opaque ? RCM_CCW : RCM_NONE;
-    model->SetColour(m_nColor1);
+    // Every subset scrolls to the current frame's corner and is tinted with colour 1.
+    const float* rect = m_texRect[m_nFrame];
+    const uint32_t subsets = model->m_pMesh ? model->m_pMesh->GetSubsetCount() : 0;
+    for (uint32_t i = 0; i < subsets; ++i) {
+        model->SetSubsetTexOffset(i, rect[0], rect[1]);
+        model->SetSubsetTint(i, m_nColor1);
+    }
     device->SetRenderState(plat::D3DRS_TEXTUREFACTOR, m_nColor1);
     device->SetTextureStageState(0, plat::D3DTSS_COLORARG2, plat::D3DTA_TFACTOR);
     device->SetTextureStageState(0, plat::D3DTSS_ALPHAARG2, plat::D3DTA_TFACTOR);
     entity->m_matWorld = m_matWorld;
-    entity->m_bHeld = 1;
     entity->Update();
     if (m_nFrameCount != 0) g_pRenderSys->SetTexture(0, EftFrameTexture(*this));
     model->Draw();

@@ -1115,3 +1115,9 @@ const C3DEftTableRow g_3DEftTable[EFT_TABLE_ROWS] = {
     {1111, "201622jzd2.eft"},
     {0, ""},
 };
+
+const char* Find3DEftFileName(int32_t id) {
+    for (const C3DEftTableRow& row : g_3DEftTable)
+        if (row.id == id && row.name[0] != 0) return row.name;
+    return nullptr;
+}

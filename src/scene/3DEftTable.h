@@ -11,3 +11,6 @@ struct C3DEftTableRow {
 
 constexpr int32_t EFT_TABLE_ROWS = 1112;
 extern const C3DEftTableRow g_3DEftTable[EFT_TABLE_ROWS];
+
+// The file of an effect id: the name of its first row, or null when the id has no row.
+const char* Find3DEftFileName(int32_t id);

@@ -30,7 +30,7 @@ std::unique_ptr<uint8_t[]> CSysMusic::Decrypt(const std::string& path, const uin
     // Both names are built from the music name, and only inside the game folder are they used.
     const std::string stem = path.substr(0, path.size() - 4);
     const std::string enciphered = stem + ".qvm";
-    const std::string plain = stem + ".ogg";
+    const std::string& plain = path;
     const std::string gameFolder = plat::GetCurrentDirectory();
     if (!plat::IsInsideFolder(gameFolder, enciphered) || !plat::IsInsideFolder(gameFolder, plain)) {
         LOG_ERROR(kFunction, std::string(kMusicFileError) + ": " + path);

@@ -1,11 +1,11 @@
 #include "sound/SoundPlayer.h"
 
 #include "GlobalRandom.h"
-#include "platform/core/Time.h"
 #include "platform/dsound/DirectSound.h"
 #include "sound/KeySoundBuffer.h"
 #include "sound/MusicPlayer.h"
 #include "sound/WinFile.h"
+#include "system/LocalClock.h"
 
 #include <cmath>
 #include <mutex>
@@ -14,8 +14,8 @@ namespace {
 
 CSoundPlayer* g_soundPlayer = nullptr;
 
-// Music and ambient timing run on the game's millisecond clock.
-uint32_t Now() { return plat::timeGetTime(); }
+// Music and ambient timing run on the local clock, which a video recording steps frame by frame.
+uint32_t Now() { return LocalTimeNow(); }
 
 }  // namespace
 

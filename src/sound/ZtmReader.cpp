@@ -188,15 +188,21 @@ bool CZtmReader::ReadStored(uint8_t* data, uint32_t n) {
 
 bool CZtmReader::ReadSample(uint8_t** outData, WaveFormat* outFormat) {
     if (!IsOpen() || m_walkMode == 0 || m_dataConsumed) return false;
-    const uint32_t n = m_current.dataSize;
+    uint32_t n = m_current.dataSize;
     if (n == 0) {
         if (outData) *outData = nullptr;
         m_dataConsumed = true;
         return true;
     }
     if (!outData || !outFormat) return false;
-    // A size that runs past the end of the container is damage, not a short sample.
-    if (n > Remaining()) return false;
+    if (n > Remaining()) {
+        // A file must hold the whole sample. A memory image gives what it still holds: the last
+        // sample then comes out cut short rather than failing.
+        if (!m_memoryMode || Remaining() == 0) return false;
+        n = static_cast<uint32_t>(Remaining());
+        m_current.dataSize = n;
+        if (m_current.codecKind == ZTM_CODEC_PCM_RAW) m_current.decodedSize = n;
+    }
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[n]);
     if (!data) return false;
     if (!ReadStored(data.get(), n)) return false;

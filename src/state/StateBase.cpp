@@ -3,14 +3,23 @@
 #include <cstring>
 #include <exception>
 
+#include "VogUIMgr.h"
+#include "state/UIPreloadGate.h"
 #include "system/RuntimeLog.h"
+#include "system/ScreenPicture.h"
+#include "system/TextureMgr.h"
 
 namespace {
 
 // One loader thread runs at a time, so one buffer serves every state.
 char g_loaderError[128];
 
+IUIPreloadGate* g_pUIPreloadGate = nullptr;
+
 }  // namespace
+
+void SetUIPreloadGate(IUIPreloadGate* gate) { g_pUIPreloadGate = gate; }
+IUIPreloadGate* GetUIPreloadGate() { return g_pUIPreloadGate; }
 
 void SetLoaderError(const char* text) {
     if (!text) text = "";
@@ -40,6 +49,9 @@ IState::IState() = default;
 
 IState::~IState() {
     if (m_loaderThread.joinable()) m_loaderThread.join();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ClearNameMaps();
+    if (g_pTextureMgr)
+        for (uint32_t picture : m_loadingPictures) g_pTextureMgr->Release(picture);
 }
 
 bool IState::IsLoading() { return m_bLoaderRunning; }
@@ -51,10 +63,10 @@ void IState::WaitForLoader() {
 void IState::Update() {
     switch (m_nSubState) {
         case SUB_LOADING:
-            // No picture preloader runs yet, so nothing is ever pending for this state.
-            RunLoadingSequence();
+            if (PreloadAllowsLoading()) RunLoadingSequence();
             break;
         case SUB_LOADED:
+            if (g_pUIPreloadGate) g_pUIPreloadGate->OnStateLoaded();
             m_nSubState = SUB_RUNNING;
             break;
         case SUB_RUNNING:
@@ -67,6 +79,34 @@ void IState::Update() {
         default:
             break;
     }
+}
+
+bool IState::PreloadAllowsLoading() {
+    IUIPreloadGate* gate = g_pUIPreloadGate;
+    if (!gate) return true;
+    const int32_t id = gate->GetCurrentState();
+    const int32_t status = gate->GetStatus(id);
+    if (status == IUIPreloadGate::LOADING) {
+        // A worker that has ended will never serve the request: stop waiting for it.
+        if (gate->IsFinished()) gate->SetStatus(id, IUIPreloadGate::GIVEN_UP);
+        return false;
+    }
+    return status == IUIPreloadGate::IDLE || status == IUIPreloadGate::GIVEN_UP || status == IUIPreloadGate::LOADED;
+}
+
+LoadingPicturePlace PlaceLoadingPicture(float width, float height, int32_t horizontal, int32_t vertical) {
+    const float left = horizontal == 0 ? 0.0f : horizontal == 2 ? 800.0f - width : (800.0f - width) / 2;
+    const float top = vertical == 0 ? 0.0f : vertical == 8 ? 600.0f - height : (600.0f - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+void IState::ShowLoadingPicture(uint32_t index, int32_t horizontal, int32_t vertical) {
+    if (index >= m_loadingPictures.size()) return;
+    const uint32_t picture = m_loadingPictures[index];
+    const float width = g_pTextureMgr ? static_cast<float>(g_pTextureMgr->GetImageWidth(picture)) : 0.0f;
+    const float height = g_pTextureMgr ? static_cast<float>(g_pTextureMgr->GetImageHeight(picture)) : 0.0f;
+    const LoadingPicturePlace place = PlaceLoadingPicture(width, height, horizontal, vertical);
+    PresentPictureAtOnce(picture, place.left, place.top, place.right, place.bottom);
 }
 
 void IState::RunLoadingSequence() {
@@ -84,5 +124,6 @@ void IState::RunLoadingSequence() {
     m_bLoaderRunning = false;
     if (g_loaderError[0] != '\0') THROW_ERROR("IState::Update", "%s", g_loaderError);
     Initialize();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Refresh();
     m_nSubState = SUB_LOADED;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Sync.h"
 #include "platform/net/Msg.h"
@@ -14,8 +15,10 @@ public:
     enum SubState { SUB_LOADING = 0, SUB_LOADED = 1, SUB_RUNNING = 2, SUB_LEAVING = 3, SUB_LEFT = 4 };
 
     IState();
-    // Waits for a loader thread that still runs: the derived part is gone by now, so the owner
-    // should have called WaitForLoader already; this only keeps the thread from outliving us.
+    // Empties the UI manager's name maps (the screen's controls go with it) and releases the
+    // loading pictures. Waits for a loader thread that still runs: the derived part is gone by
+    // now, so the owner should have called WaitForLoader already; this only keeps the thread from
+    // outliving us.
     virtual ~IState();
     IState(const IState&) = delete;
     IState& operator=(const IState&) = delete;
@@ -38,6 +41,13 @@ public:
     // Blocks until a running loader thread has ended (before the state is deleted).
     void WaitForLoader();
 
+    // Draws loading picture `index` in the 800 x 600 space and presents it at once: horizontal 0
+    // left, 2 right, otherwise centred; vertical 0 top, 8 bottom, otherwise centred.
+    void ShowLoadingPicture(uint32_t index, int32_t horizontal, int32_t vertical);
+    // The state owns the pictures: they are released when it goes.
+    void AddLoadingPicture(uint32_t picture) { m_loadingPictures.push_back(picture); }
+    const std::vector<uint32_t>& GetLoadingPictures() const { return m_loadingPictures; }
+
     int GetSubState() const { return m_nSubState; }
     void SetSubState(int subState) { m_nSubState = subState; }
 
@@ -48,13 +58,23 @@ protected:
 
 private:
     void RunLoadingSequence();
+    // False while the picture preloader still loads this state's pictures.
+    bool PreloadAllowsLoading();
 
     std::thread m_loaderThread;
     bool m_bLoaderRunning = false;  // the handle is "not -1"
     plat::Event m_loaderDone{true, false};
+    std::vector<uint32_t> m_loadingPictures;
 };
 
 void IStateLoaderThread(IState* state);
 // Keeps an error of the loader thread for the main thread (cut to 127 characters).
 void SetLoaderError(const char* text);
 const char* GetLoaderError();
+
+// Where a picture of that size goes in the 800 x 600 space by the loading-picture alignment:
+// left, top, right, bottom.
+struct LoadingPicturePlace {
+    float left, top, right, bottom;
+};
+LoadingPicturePlace PlaceLoadingPicture(float width, float height, int32_t horizontal, int32_t vertical);

@@ -13,17 +13,6 @@
 
 using plat::D3DXVECTOR3;
 
-uint32_t LocalTimeNow() {
-    CInstanceMgr* instance = CInstanceMgr::Instance();
-    if (instance && instance->GetLocalTime()) return instance->GetLocalTime()->GetTime();
-    return plat::timeGetTime();
-}
-
-uint32_t LocalFrameTime() {
-    CInstanceMgr* instance = CInstanceMgr::Instance();
-    return instance && instance->GetLocalTime() ? instance->GetLocalTime()->GetFrameTime() : 0;
-}
-
 namespace {
 
 int32_t LeadingNumber(const std::string& text) {

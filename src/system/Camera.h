@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3dx/D3DX.h"
+#include "system/LocalClock.h"
 
 class CCamera;
 
@@ -67,7 +68,3 @@ struct CameraSpec {
 };
 CameraSpec ParseCameraSpec(const std::string& text);
 
-// The local-time clock the cameras and animations run on, and the milliseconds its current frame
-// covers (0 before the clock exists).
-uint32_t LocalTimeNow();
-uint32_t LocalFrameTime();

@@ -82,6 +82,27 @@ CCameraMgr::CCameraMgr() {
         plat::D3DXMatrixIdentity(m);
 }
 
+void CCameraMgr::Initialize() {
+    m_fFov = m_fDefaultFov;
+    m_fAspect = 4.0f / 3.0f;
+    m_fNear = 5;
+    m_fViewWidth = 800;
+    m_fViewHeight = 600;
+    m_bProjectionDirty = m_bNearProjectionDirty = 1;
+    if (!m_pSpareCamera) {
+        m_pSpareCamera = std::make_unique<CCamera>();
+        m_pSpareCamera->InitLookAt(D3DXVECTOR3(-3, 46, -181), D3DXVECTOR3(-2, 38, 21));
+    }
+}
+
+void CCameraMgr::Release() {
+    ClearCameras();
+    ClearListC();
+    Reset();
+    m_switchListeners.clear();
+    m_pSpareCamera.reset();
+}
+
 CCameraMgr::~CCameraMgr() {
     ClearCameras();
     ClearListC();
@@ -94,9 +115,9 @@ void CCameraMgr::Update() {
         camera->m_vOffset = m_vOffset;
         m_bPushOffset = 0;
     }
+    // A camera that ends here may switch to the next one; this frame still shows the one that
+    // ended, the next takes over from the following frame.
     camera->Update(LocalTimeNow());
-    // The camera's end may have switched cameras: the frame shows the one now current.
-    camera = m_pCurrent ? m_pCurrent : &m_defaultCamera;
     D3DXVECTOR3 up = camera->GetUp(), eye = camera->GetEye(), at = camera->GetAt();
     if (m_bArrowCameraAdjust) {
         eye.z -= 5;

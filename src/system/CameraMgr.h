@@ -30,6 +30,10 @@ public:
     CCameraMgr(const CCameraMgr&) = delete;
     CCameraMgr& operator=(const CCameraMgr&) = delete;
 
+    // Start-up: the projection defaults for the 800 x 600 view.
+    void Initialize();
+    // Shut-down: every camera list and listener goes, with the spare camera.
+    void Release();
     void Update();
     const plat::D3DXMATRIX& GetView() const { return m_matView; }
     const plat::D3DXMATRIX& GetInverseView() const { return m_matInverseView; }

@@ -73,7 +73,7 @@ void CCursorMgr::ApplyCursor() {
     m_nRequestedKind = requested == CURSOR_FIRST_BMP ? CURSOR_FIRST_BMP : CURSOR_WINDOW;
 }
 
-// The device cursor gives way to a window cursor set after it, as it does on the original.
+// Hides the device cursor, so that the window cursor set after it is the only one on screen.
 void CCursorMgr::HideHardwareCursor() {
     if (g_pTextureMgr && !m_frames.empty())
         if (plat::CD3DTexture* texture = g_pTextureMgr->GetD3DTexture(m_frames[0]))

@@ -86,6 +86,9 @@ int32_t CFontD3DWin::Measure(const char* text, int32_t length, uint32_t flags, T
             endLine(cur);
             cur = 0;
             lineStart = i;
+            // The new line's start is its word start: a word begun before the break (the CR counts
+            // as a word byte after a blank) must not pull the break back into the line above.
+            wordStart = lineStart;
             continue;
         }
 

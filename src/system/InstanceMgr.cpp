@@ -1,6 +1,8 @@
 #include "system/InstanceMgr.h"
 
 #include "MsgHelpers.h"
+#include "platform/core/Time.h"
+#include "system/LocalClock.h"
 
 namespace {
 
@@ -54,4 +56,15 @@ void CInstanceMgr::SendTimeSample() {
     msg.ID(XGTimeSampleReq);
     CMsgWriteU32(msg, value);
     if (m_pNetHandler->Send(msg, 0, nullptr)) m_pNormalTimer->OnSampleSent(value);
+}
+
+uint32_t LocalTimeNow() {
+    CInstanceMgr* instance = CInstanceMgr::Instance();
+    if (instance && instance->GetLocalTime()) return instance->GetLocalTime()->GetTime();
+    return plat::timeGetTime();
+}
+
+uint32_t LocalFrameTime() {
+    CInstanceMgr* instance = CInstanceMgr::Instance();
+    return instance && instance->GetLocalTime() ? instance->GetLocalTime()->GetFrameTime() : 0;
 }

@@ -19,21 +19,6 @@ void TextureScrollOverride::Update(uint32_t elapsedMs) {
     }
 }
 
-void TextureScrollOverride::Apply() {
-    m_nSavedFlags = m_pMaterial->m_nFlags;
-    m_fSavedU = m_pMaterial->m_fOffsetU;
-    m_fSavedV = m_pMaterial->m_fOffsetV;
-    m_pMaterial->m_nFlags |= MMF_TEXTRANSFORM;
-    m_pMaterial->m_fOffsetU = m_fOffsetU;
-    m_pMaterial->m_fOffsetV = m_fOffsetV;
-}
-
-void TextureScrollOverride::Restore() {
-    m_pMaterial->m_nFlags = m_nSavedFlags;
-    m_pMaterial->m_fOffsetU = m_fSavedU;
-    m_pMaterial->m_fOffsetV = m_fSavedV;
-}
-
 MaterialAnimOverride::MaterialAnimOverride(MeshMaterial* material, MeshTexAnim* animation)
     : MaterialOverride(material), m_hSavedTexture(material->m_hTexture), m_pAnimation(animation) {}
 
@@ -56,14 +41,35 @@ void MaterialAnimOverride::ApplyAt(uint32_t now) {
 
 void MaterialAnimOverride::Restore() { m_pMaterial->m_hTexture = m_hSavedTexture; }
 
-void ColourOverride::Apply() {
+void TextureOffsetOverride::Apply() {
     m_nSavedFlags = m_pMaterial->m_nFlags;
-    m_nSavedFactor = m_pMaterial->m_nFactorAddSmooth;
-    m_pMaterial->m_nFlags |= MMF_FACTOR_ADDSMOOTH;
-    m_pMaterial->m_nFactorAddSmooth = m_nColour;
+    m_fSavedU = m_pMaterial->m_fOffsetU;
+    m_fSavedV = m_pMaterial->m_fOffsetV;
+    m_pMaterial->m_nFlags |= MMF_TEXTRANSFORM;
+    m_pMaterial->m_fOffsetU = m_fOffsetU;
+    m_pMaterial->m_fOffsetV = m_fOffsetV;
 }
 
-void ColourOverride::Restore() {
+void TextureOffsetOverride::Restore() {
     m_pMaterial->m_nFlags = m_nSavedFlags;
-    m_pMaterial->m_nFactorAddSmooth = m_nSavedFactor;
+    m_pMaterial->m_fOffsetU = m_fSavedU;
+    m_pMaterial->m_fOffsetV = m_fSavedV;
 }
+
+void FactorOverride::Apply() {
+    m_nSavedFlags = m_pMaterial->m_nFlags;
+    m_nSavedFactor = m_pMaterial->*m_pFactor;
+    m_pMaterial->m_nFlags |= m_nFlag;
+    m_pMaterial->*m_pFactor = m_nColour;
+}
+
+void FactorOverride::Restore() {
+    m_pMaterial->m_nFlags = m_nSavedFlags;
+    m_pMaterial->*m_pFactor = m_nSavedFactor;
+}
+
+ColourOverride::ColourOverride(MeshMaterial* material, uint32_t colour)
+    : FactorOverride(material, colour, MMF_FACTOR_ADDSMOOTH, &MeshMaterial::m_nFactorAddSmooth) {}
+
+TintOverride::TintOverride(MeshMaterial* material, uint32_t colour)
+    : FactorOverride(material, colour, MMF_FACTOR_ALPHA, &MeshMaterial::m_nFactorAlpha) {}

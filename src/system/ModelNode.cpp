@@ -179,6 +179,26 @@ void CModelNode::SetColour(uint32_t colour) {
     }
 }
 
+void CModelNode::SetSubsetTexOffset(uint32_t materialIndex, float u, float v) {
+    MeshMaterial* material = m_pMesh ? m_pMesh->GetSubset(materialIndex) : nullptr;
+    if (!material) return;
+    if (auto* offset = static_cast<TextureOffsetOverride*>(FindOverride(material, MOK_TEX_OFFSET))) {
+        offset->m_fOffsetU = u;
+        offset->m_fOffsetV = v;
+        return;
+    }
+    m_overrides.push_back(std::make_unique<TextureOffsetOverride>(material, u, v));
+}
+
+void CModelNode::SetSubsetTint(uint32_t materialIndex, uint32_t colour) {
+    MeshMaterial* material = m_pMesh ? m_pMesh->GetSubset(materialIndex) : nullptr;
+    if (!material) return;
+    if (auto* tint = static_cast<TintOverride*>(FindOverride(material, MOK_TINT)))
+        tint->m_nColour = colour;
+    else
+        m_overrides.push_back(std::make_unique<TintOverride>(material, colour));
+}
+
 void CModelNode::ClearColour() {
     if (!m_pMesh) return;
     for (uint32_t i = 0; i < m_pMesh->GetSubsetCount(); ++i) {

@@ -51,6 +51,9 @@ public:
     void SetSubsetTexAnim(uint32_t materialIndex, float uSpeed, float vSpeed);
     void SetMaterialAnim(uint32_t materialIndex, MeshTexAnim* animation);
     void SetColour(uint32_t colour);
+    // A fixed texture offset (u, v) and an alpha tint for one material, applied while the model draws.
+    void SetSubsetTexOffset(uint32_t materialIndex, float u, float v);
+    void SetSubsetTint(uint32_t materialIndex, uint32_t colour);
     void ClearColour();
     void RemoveExpiredOverrides();
     bool Pick(int32_t x, int32_t y, const plat::D3DXMATRIX* matrix);

@@ -91,22 +91,30 @@ uint32_t CPackFile::Seek(int32_t distance, uint32_t origin) {
 
 bool CPackFile::IsOpen() { return InArchive() || CDiskFile::IsOpen(); }
 
-bool ReadPackFile(const std::string& name, std::vector<uint8_t>& data) {
+namespace {
+
+enum class PackRead { NotOpened, Short, Whole };
+
+PackRead ReadWholePackFile(const std::string& name, std::vector<uint8_t>& data) {
     CPackFile file;
-    if (!file.Open(name)) return false;
+    if (!file.Open(name)) return PackRead::NotOpened;
     data.resize(file.GetSize());
     const uint32_t size = static_cast<uint32_t>(data.size());
     const bool whole = size == 0 || file.Read(data.data(), size) == size;
     file.Close();
-    if (!whole) throw CVogException("short read ");
-    return true;
+    return whole ? PackRead::Whole : PackRead::Short;
+}
+
+}  // namespace
+
+bool ReadPackFile(const std::string& name, std::vector<uint8_t>& data) {
+    const PackRead result = ReadWholePackFile(name, data);
+    if (result == PackRead::Short) THROW_ERROR("ReadPackFile", "short read %s", name.c_str());
+    return result == PackRead::Whole;
 }
 
 bool ReadPackFileBytes(const std::string& name, std::vector<uint8_t>& bytes) {
-    try {
-        return ReadPackFile(name, bytes);
-    } catch (const CVogException&) {
-        bytes.clear();
-        return false;
-    }
+    if (ReadWholePackFile(name, bytes) == PackRead::Whole) return true;
+    bytes.clear();
+    return false;
 }

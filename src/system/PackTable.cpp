@@ -59,6 +59,12 @@ std::string ResolvePackPath(std::string_view name) {
     return prefix + std::string(name);
 }
 
+bool IsPlainPackName(std::string_view name) {
+    if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
+    return name.find("..") == std::string_view::npos && name.find(':') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 std::string GetDirectoryPart(std::string_view path) {
     const size_t last = path.find_last_of("/\\");
     return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));

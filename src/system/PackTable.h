@@ -17,6 +17,10 @@ const std::string& GetStartFolder();
 // The name CPackFile::Open looks up for `name`; empty when the calling thread has no pack.
 std::string ResolvePackPath(std::string_view name);
 
+// A file name taken from a data table stays inside its pack: not empty, no ".." anywhere, no
+// leading '\' or '/', no drive or device (':') and no NUL.
+bool IsPlainPackName(std::string_view name);
+
 // The part of a path up to and including its last '/' or '\'; empty when it has neither.
 std::string GetDirectoryPart(std::string_view path);
 // The same into a buffer of `destinationSize` bytes, cut to fit and always terminated.

@@ -28,6 +28,12 @@ bool IResource::LoadLongNote(const std::string& fileName, float parameter) {
 }
 
 bool IResource::Load(const std::string& fileName, uint8_t mode, float parameter, const char* function) {
+    // Model names come from the dress tables too: none may reach outside the game's packs.
+    // (An absent part's empty name simply fails.)
+    if (!IsPlainPackName(fileName)) {
+        if (!fileName.empty()) LOG_ERROR(function, "file name refused: " + fileName);
+        return false;
+    }
     SetResourceFolder(GetDirectoryPart(fileName));
     try {
         std::vector<uint8_t> data;

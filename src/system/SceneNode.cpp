@@ -60,23 +60,25 @@ void CSceneNode::AttachChild(CSceneNode* child) {
 
 void CSceneNode::UpdateTransform(uint32_t force) {
     if (force) m_bDirty = 1;
-    if (m_bDirty == 1 && !m_bFrozen) {
-        if (m_bDetached || !m_pParent) {
-            m_vWorldScale = m_vLocalScale;
-            m_vWorldPosition = m_vLocalPosition;
-            m_qWorldOrientation = m_qLocalOrientation;
-        } else {
-            m_vWorldScale = ComponentProduct(m_vLocalScale, m_pParent->m_vWorldScale);
-            plat::D3DXQuaternionMultiply(&m_qWorldOrientation, &m_qLocalOrientation, &m_pParent->m_qWorldOrientation);
-            D3DXVECTOR3 rotated;
-            QuatRotateVector(&rotated, ComponentProduct(m_vLocalPosition, m_pParent->m_vWorldScale),
-                             m_pParent->m_qWorldOrientation);
-            m_vWorldPosition = m_pParent->m_vWorldPosition + rotated;
-        }
-    }
+    if (m_bDirty == 1 && !m_bFrozen) ComputeWorldTransform();
     Update();
     for (CSceneNode* child = m_pFirstChild; child; child = child->m_pNextSibling) child->UpdateTransform(m_bDirty);
     m_bDirty = 0;
+}
+
+void CSceneNode::ComputeWorldTransform() {
+    if (m_bDetached || !m_pParent) {
+        m_vWorldScale = m_vLocalScale;
+        m_vWorldPosition = m_vLocalPosition;
+        m_qWorldOrientation = m_qLocalOrientation;
+        return;
+    }
+    m_vWorldScale = ComponentProduct(m_vLocalScale, m_pParent->m_vWorldScale);
+    plat::D3DXQuaternionMultiply(&m_qWorldOrientation, &m_qLocalOrientation, &m_pParent->m_qWorldOrientation);
+    D3DXVECTOR3 rotated;
+    QuatRotateVector(&rotated, ComponentProduct(m_vLocalPosition, m_pParent->m_vWorldScale),
+                     m_pParent->m_qWorldOrientation);
+    m_vWorldPosition = m_pParent->m_vWorldPosition + rotated;
 }
 
 void CSceneNode::CollectTree() {

@@ -24,6 +24,8 @@ public:
     void DeleteChildren();
     void AttachChild(CSceneNode* child);
     void UpdateTransform(uint32_t force);
+    // World scale, orientation and position from the local ones and the parent's.
+    void ComputeWorldTransform();
     void CollectTree();
 
     void SetOrientation(const plat::D3DXQUATERNION& q);

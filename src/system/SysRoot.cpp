@@ -1,12 +1,18 @@
 #include "system/SysRoot.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <typeinfo>
+#include <utility>
 
 #include "DlgResult.h"
-#include "GlobalRandom.h"
 #include "ItemExpiryMgr.h"
 #include "StateMgr.h"
+#include "TourPlayer.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "chat/BabyData.h"
@@ -23,9 +29,12 @@
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "data/StaticLookupMap.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "2DControl/CtlAvtShowSkeletons.h"
 #include "scene/3DEftMgr.h"
+#include "scene/BoneTrail.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "system/CameraMgr.h"
@@ -50,8 +59,28 @@ CSysRoot* g_pSysRoot = nullptr;
 
 constexpr uintptr_t FRAME_TIMER = 1;
 
+CSysRoot::StepObserver g_rootStepObserver;
+
+std::string RootClassName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+void RootStep(const char* phase, const std::string& what) {
+    if (g_rootStepObserver) g_rootStepObserver(phase, what);
+}
+
+template <class T, class... Args>
+T* Create(Args&&... args) {
+    T* object = new T(std::forward<Args>(args)...);
+    if (g_rootStepObserver) RootStep("create", RootClassName(typeid(T)));
+    return object;
+}
+
 template <class T>
 void DeleteGlobal(T*& object) {
+    if (object && g_rootStepObserver) RootStep("destroy", RootClassName(typeid(*object)));
     delete object;
     object = nullptr;
 }
@@ -59,17 +88,20 @@ void DeleteGlobal(T*& object) {
 // Deletes a singleton reached through its Instance (its destructor clears the pointer).
 template <class T>
 void DeleteInstance() {
-    delete T::Instance();
+    T* object = T::Instance();
+    DeleteGlobal(object);
 }
 
 }  // namespace
+
+void CSysRoot::SetStepObserver(StepObserver observer) { g_rootStepObserver = std::move(observer); }
 
 CSysRoot::CSysRoot() { g_pSysRoot = this; }
 
 CSysRoot::~CSysRoot() {
     // Only after a run that ended on a fatal error: the managers it left are deleted here, so
     // that nothing leaks and no thread outlives them.
-    if (!m_bDestroyed) {
+    if (m_bRan && !m_bDestroyed) {
         StopThreads();
         // The device and its textures are given back before their owners go; a release that
         // fails now has nothing left to report to.
@@ -85,8 +117,14 @@ CSysRoot::~CSysRoot() {
 CSysRoot* CSysRoot::Instance() { return g_pSysRoot; }
 
 void CSysRoot::Run() {
+    m_bRan = true;
     try {
         CreateAll(nullptr);
+        if (!StartTour()) {
+            StopThreads();
+            DestroyAll();
+            return;
+        }
         Startup1();
         MainLoop();
     } catch (const CVogException& e) {
@@ -101,44 +139,58 @@ void CSysRoot::Run() {
     DestroyAll();
 }
 
+bool CSysRoot::StartTour() {
+    if (m_tourFile.empty()) return true;
+    std::vector<TourStep> steps;
+    std::string error;
+    if (!LoadTourFile(m_tourFile, steps, error)) {
+        LOG_ERROR("CSysRoot::Run", "tour refused: " + error);
+        m_nExitStatus = 1;
+        return false;
+    }
+    m_pTour = std::make_unique<CTourPlayer>(std::move(steps), m_nFrameLimit != 0);
+    return true;
+}
+
 void CSysRoot::StopThreads() {
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
     CWindowWnd::SetHost(nullptr);
 }
 
 void CSysRoot::CreateAll(plat::HWND hostWindow) {
-    m_pLog = new CRuntimeLog();
-    m_pWindow = new CWindowWnd(hostWindow);
-    new CRenderSysD3D();
-    new CInstanceMgr();
-    new CCameraMgr();
-    new CInputMgrDInput();
-    new CUIPicMgr();
-    (new CFontMgr())->SetFactory(new CFontFactoryD3DWin());
-    new CVogUIMgr();
-    new CResourceMgr();
-    new CItemExpiryMgr();
-    new CGenderOptionList();
-    new CPlayerMgr();
-    new CNameList();
-    new CChatSysMgr();
-    new CItemCatalog();
-    new CSysMusic();
-    new CSoundPlayer();
-    new C3DEftMgr();
-    new CRoomInfo();
-    new CRoomMemberData();
-    new CChatInputRules();
-    new CChannelList();
-    new CGardenStore();
-    new CServerConfig();
-    new CBabyData();
-    (new CRecommendClient())->QvRecommendInit();
-    new CPartnerMgr();
-    new CCursorMgr();
-    new CProifoTable();
-    new CDlgResult();
-    new CCountdownMgr();
+    m_pLog = Create<CRuntimeLog>();
+    m_pWindow = Create<CWindowWnd>(hostWindow);
+    Create<CRenderSysD3D>();
+    Create<CInstanceMgr>();
+    Create<CCameraMgr>();
+    Create<CInputMgrDInput>();
+    Create<CUIPicMgr>();
+    Create<CFontMgr>()->SetFactory(new CFontFactoryD3DWin());
+    Create<CVogUIMgr>();
+    Create<CResourceMgr>();
+    Create<CItemExpiryMgr>();
+    Create<CGenderOptionList>();
+    Create<CPlayerMgr>();
+    Create<CNameList>();
+    Create<CChatSysMgr>();
+    Create<CItemCatalog>();
+    Create<CSysMusic>();
+    Create<CSoundPlayer>();
+    Create<C3DEftMgr>();
+    Create<CRoomInfo>();
+    Create<CRoomMemberData>();
+    Create<CChatInputRules>();
+    Create<CChannelList>();
+    Create<CGardenStore>();
+    Create<CStaticLookupMap>();
+    Create<CServerConfig>();
+    Create<CBabyData>();
+    Create<CRecommendClient>()->QvRecommendInit();
+    Create<CPartnerMgr>();
+    Create<CCursorMgr>();
+    Create<CProifoTable>();
+    Create<CDlgResult>();
+    Create<CCountdownMgr>();
     CWindowWnd::SetHost(this);
 }
 
@@ -151,6 +203,8 @@ void CSysRoot::Startup1() {
     g_pRenderSys->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow()), settings ? settings->m_bWindowedDevice != 0 : true,
                              settings ? static_cast<uint32_t>(settings->m_nScreenWidth) : 800,
                              settings ? static_cast<uint32_t>(settings->m_nScreenHeight) : 600);
+    LOG_INFO("CSysRoot::Startup1", "摄像机管理初始化");
+    if (g_pCameraMgr) g_pCameraMgr->Initialize();
     LOG_INFO("CSysRoot::Startup1", "输入初始化");
     CInputMgrDInput::Instance()->Initialize();
     LOG_INFO("CSysRoot::Startup1", "字体管理初始化");
@@ -186,7 +240,7 @@ void CSysRoot::Startup2() {
         LOG_ERROR("CSysRoot::Startup2", "create sound failed.");
     sound->CreateChannels();
     plat::srand(plat::timeGetTime());
-    for (uint32_t n = plat::timeGetTime() % 1024; n > 0; --n) GlobalRandom();
+    SkipRandomDraws(plat::timeGetTime());
     LOG_INFO("CSysRoot::Startup2", "歌曲管理初始化");
     if (CServerConfig* config = CServerConfig::Instance()) config->Load();
 }
@@ -228,11 +282,19 @@ void CSysRoot::Tick() {
     else
         plat::Sleep(100);
     IGameMgr::Instance()->Frame();
+    if (m_pTour) {
+        m_pTour->AfterFrame();
+        if (m_pTour->Failed()) m_nExitStatus = 1;
+    }
     CSysMusic::Instance()->Update();
     plat::SetTimer(renderWindow, FRAME_TIMER, 1, &CSysRoot::TimerProc);
     ++m_nFrames;
     if (m_nFrameLimit && m_nFrames == m_nFrameLimit) {
         if (m_bScreenshots) SaveRunScreenshot("screensave\\last.bmp");
+        if (m_pTour && !m_pTour->IsFinished()) {
+            LOG_ERROR("CSysRoot::Tick", "the frame limit ended the run before the tour");
+            m_nExitStatus = 1;
+        }
         plat::PostQuitMessage(0);
     }
 }
@@ -244,18 +306,35 @@ void CSysRoot::SaveRunScreenshot(const char* path) {
 }
 
 void CSysRoot::Shutdown() {
+    RootStep("shutdown", "ReleaseHierarchies");
+    Ctl2D::ReleaseHierarchies();
+    RootStep("shutdown", "ResetPack");
     ResetPack();
+    RootStep("shutdown", "CUIPicMgr");
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
+    RootStep("shutdown", "CVogGameMgr");
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
+    RootStep("shutdown", "CVogUIMgr");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release();
+    RootStep("shutdown", "C3DEftMgr");
     if (g_p3DEftMgr) g_p3DEftMgr->ReleaseAll();
+    RootStep("shutdown", "CResourceMgr");
     if (g_pResourceMgr) g_pResourceMgr->ReleaseAll();
+    RootStep("shutdown", "CFontMgr");
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release();
+    RootStep("shutdown", "CInputMgrDInput");
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
+    RootStep("shutdown", "CCameraMgr");
+    if (g_pCameraMgr) g_pCameraMgr->Release();
+    RootStep("shutdown", "CRenderSysD3D");
     if (g_pRenderSys) g_pRenderSys->Release();
+    RootStep("shutdown", "CWindowWnd");
     if (m_pWindow) m_pWindow->Destroy();
+    RootStep("shutdown", "CSysMusic");
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
+    RootStep("shutdown", "CPartnerMgr");
     if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Release();
+    RootStep("shutdown", "CProifoTable");
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Release();
 }
 
@@ -267,11 +346,9 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
     DeleteInstance<CRoomInfo>();
-    DeleteInstance<CRoomMemberData>();
-    DeleteGlobal(g_p3DEftMgr);
-    DeleteInstance<CItemCatalog>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteInstance<CGenderOptionList>();
+    DeleteGlobal(g_p3DEftMgr);
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
     DeleteInstance<CFontMgr>();
@@ -279,7 +356,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CInputMgrDInput>();
     DeleteInstance<CInstanceMgr>();
     DeleteGlobal(g_pCameraMgr);
-    delete g_pRenderSys;
+    DeleteGlobal(g_pRenderSys);
     DeleteGlobal(m_pWindow);
     DeleteInstance<CSoundPlayer>();
     // The managers deleted after the log may still log: they write to stderr then.
@@ -287,16 +364,19 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CChatInputRules>();
     DeleteInstance<CChannelList>();
     DeleteInstance<CSysMusic>();
+    DeleteInstance<CItemCatalog>();
+    DeleteInstance<CStaticLookupMap>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
     DeleteInstance<CChatSysMgr>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();
         recommend->Exit();
-        delete recommend;
+        DeleteGlobal(recommend);
     }
     DeleteInstance<CPartnerMgr>();
     DeleteInstance<CProifoTable>();
+    DeleteInstance<CRoomMemberData>();
     DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();
     DeleteInstance<CCountdownMgr>();

@@ -5,6 +5,7 @@
 
 #include "CtlTestUtil.h"
 #include "Render2DEnv.h"
+#include "WrapCases.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,13 @@ public:
     void FireChange() override { ++changes; }
     void FireEnter() override { ++enters; }
     int32_t MeasureText(const std::string& text) const override { return static_cast<int32_t>(text.size()) * 6; }
-    void DrawLine(const std::string& text, const plat::RECT&, uint32_t) override { drawn += text; }
+    void DrawLine(const std::string& text, const plat::RECT& rect, uint32_t) override {
+        if (text == "|") {
+            carets.push_back(rect);
+            return;
+        }
+        drawn += text;
+    }
     void FillBox(const plat::RECT&, uint32_t colour) override { fills.push_back(colour); }
     bool focused = true;
     bool usable = true;
@@ -35,6 +42,7 @@ public:
     int enters = 0;
     std::string drawn;
     std::vector<uint32_t> fills;
+    std::vector<plat::RECT> carets;
 };
 
 // An engine on a 200-pixel box (capacity 32) with its limit.
@@ -187,7 +195,8 @@ TEST_F(EditEngineTest, PasswordBoxDrawsOnlyMasks) {
     Type("secret中");
     box.engine.Render(0);
     EXPECT_EQ(box.owner.drawn.find("secret"), std::string::npos);
-    EXPECT_EQ(box.owner.drawn, std::string(8, '*') + "|");
+    EXPECT_EQ(box.owner.drawn, std::string(8, '*'));
+    EXPECT_EQ(box.owner.carets.size(), 1u);
     Box plain(20);
     Type("open");
     plain.owner.drawn.clear();
@@ -289,6 +298,92 @@ TEST_F(EditEngineTest, SeveralLinesWrapAtWordsAndCharacters) {
         EXPECT_EQ(engine.SetTextAndLayout({0, 0, 67, 40}, c.text), static_cast<int32_t>(c.lines.size())) << c.text;
         EXPECT_EQ(engine.GetLines(), c.lines) << c.text;
     }
+}
+
+// The shared table of line breaks (the font's layout follows the same one).
+TEST_F(EditEngineTest, WrappingFollowsTheLineBreakTable) {
+    FakeBox owner;
+    CEditEngine engine(&owner);
+    engine.SetSingleLine(false);
+    for (const WrapCase& c : WrapCases()) {
+        const plat::RECT rect{0, 0, c.width + 7, 40};  // the text may take the width less 7 pixels
+        engine.Create(nullptr, rect, 0, 0xFF000000, 0);
+        EXPECT_EQ(engine.SetTextAndLayout(rect, c.text), static_cast<int32_t>(c.lines.size())) << c.name;
+        EXPECT_EQ(engine.GetLines(), c.lines) << c.name;
+    }
+}
+
+// The text setters leave the caret at the end of the new text and scroll so that it shows.
+TEST_F(EditEngineTest, TextSettersScrollToTheCaret) {
+    Box box(50);  // 200 pixels: 33 bytes of 6 fit
+    const std::string text(40, 'x');
+    box.engine.SetText(text.c_str());
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 40u);
+    EXPECT_EQ(box.engine.Buffer().m_nFirstVisible, 7u);
+    box.engine.SetText("short");
+    EXPECT_EQ(box.engine.Buffer().m_nFirstVisible, 0u);
+    box.engine.SetTextNoCaret(text.c_str());
+    EXPECT_EQ(box.engine.Buffer().m_nFirstVisible, 7u);
+    EXPECT_EQ(box.engine.Buffer().m_nAnchor, 0u);
+    box.owner.drawn.clear();
+    box.engine.Render(500);
+    EXPECT_EQ(box.owner.drawn.size(), 33u);  // the shown part ends with the text
+}
+
+// The caret's left edge is the text rectangle's left + 1 + the width of the text before it, on
+// single-line and multi-line boxes; it shows in even half-seconds only.
+TEST_F(EditEngineTest, TheCaretSitsOnePixelRightOfTheTextRectangleEdge) {
+    FakeBox owner;
+    CEditEngine engine(&owner);
+    engine.Create(nullptr, {10, 0, 210, 20}, 0, 0xFF000000, 0);
+    engine.SetLimit(30);
+    Type("abc");
+    engine.Render(0);
+    ASSERT_EQ(owner.carets.size(), 1u);
+    EXPECT_EQ(owner.carets[0].left, 10 + 1 + 18);
+    engine.Render(500);
+    EXPECT_EQ(owner.carets.size(), 1u);
+
+    FakeBox lines;
+    CEditEngine several(&lines);
+    several.SetSingleLine(false);
+    several.Create(nullptr, {10, 0, 210, 40}, 0, 0xFF000000, 0);
+    several.SetLimit(30);
+    ASSERT_TRUE(plat::SetClipboardText("abcd\r\nxy"));
+    Chord(VK_CONTROL, 'V');
+    several.Render(1000);
+    ASSERT_EQ(lines.carets.size(), 1u);
+    EXPECT_EQ(lines.carets[0].left, 10 + 1 + 12);
+    EXPECT_EQ(lines.carets[0].top, 2 + 12);  // the second line
+}
+
+// Creating an edit box switches the input method to plain letters.
+TEST_F(EditEngineTest, CreateSwitchesTheInputMethodToAlphanumeric) {
+    plat::ImmSetConversionStatus(plat::IME_CMODE_NATIVE, 8);
+    Box box(10);
+    uint32_t conversion = 99, sentence = 99;
+    plat::ImmGetConversionStatus(&conversion, &sentence);
+    EXPECT_EQ(conversion, 0u);
+    EXPECT_EQ(sentence, 8u);  // kept
+}
+
+// An input-method result that passed the limit is cut back at the next key-down: the buffer
+// becomes the display text with the caret at its end, and the key itself is not handled.
+TEST_F(EditEngineTest, AnOverlongKeyDownResetsTheBufferToTheDisplayText) {
+    Box box(5);
+    Type("abc");
+    Key(VK_HOME);
+    plat::ImeFromBackendEditing(Utf8(u8"中文"));
+    plat::ImeFromBackendText(Utf8(u8"中文"));
+    CEditEngine::HandleMessage(plat::WM_IME_COMPOSITION, 0, plat::GCS_RESULTSTR);
+    ASSERT_EQ(box.engine.Buffer().m_strText, "中文abc");
+    ASSERT_EQ(box.engine.Buffer().m_nCaret, 4u);
+    Key(VK_LEFT);
+    EXPECT_EQ(box.engine.Buffer().m_strText, "中文a");
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 5u);
+    EXPECT_EQ(box.engine.Buffer().m_nAnchor, 5u);
+    Key(VK_LEFT);  // within the limit again: handled
+    EXPECT_EQ(box.engine.Buffer().m_nCaret, 4u);
 }
 
 TEST_F(EditEngineTest, UpAndDownKeepTheColumnWithoutSplittingACharacter) {

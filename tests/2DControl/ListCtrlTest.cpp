@@ -2,12 +2,15 @@
 #include "2DControl/CtlScrollBar.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 
 #include "CtlTestUtil.h"
+#include "PictureFixtures.h"
 #include "Render2DEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,65 @@ TEST_F(Lists, CellAnimationsTakeTheCellsPlaceOnTheFirstRow) {
     m_list.Render(nullptr);
     EXPECT_EQ(cell.label->m_fY, 6.0f);
     EXPECT_TRUE(m_list.DeleteItem(1));
+    ResetPack();
+}
+
+// The hover picture and the cell pictures sit in their rectangles as the picture alignment says:
+// the hover picture in the selected row, a cell picture in its cell (its size is the source
+// rectangle when it uses one, else the whole image).
+TEST(ListPictures, PicturesFollowThePictureAlignment) {
+    std::vector<FixtureEntry> entries = {{"UI\\Lst\\sheet.png", SolidPng(64, 64, 0xFF00FF00u)}};
+    AddPicSetEntries(entries, "UI\\Lst\\", WritePicSet({"Lst\\sheet.png"}, {{"hover", {{0, 0, 0, 40, 10, 1}}}}));
+    ArchiveFixture archive(entries);
+    archive.Start();
+    auto log = std::make_unique<CRuntimeLog>();
+    auto env = std::make_unique<Render2DEnv>(true);
+    auto pics = std::make_unique<CUIPicMgr>();
+    pics->LoadPics("Lst\\", 0);
+    UiClock clock(10000);
+    FakeCtlHost host;
+    {
+        CCtlReportList list;
+        list.SetRowHeight(20);
+        list.SetRowArea({0, 2, 180, 98});
+        const plat::RECT rect{0, 0, 200, 100};
+        ASSERT_TRUE(list.Create(nullptr, &rect, nullptr, nullptr));
+        list.SetColumnCount(2);
+        list.SetColumnWidth(0, 100);
+        list.SetColumnWidth(1, 80);
+        list.AddItem("a");
+        list.AddItem("b");
+        list.SetHoverPic("hover");
+        const uint32_t picture = env->MakePicture(16, 16);
+        list.SetItemStyle(0, 1, picture, 0, 0, 10, 6, 1);  // its 10 x 6 part
+        list.SetItemStyle(1, 0, picture, 0, 0, 0, 0, 0);   // the whole 16 x 16
+        list.SetCurSel(0);
+        struct Case {
+            uint32_t align, valign;
+            float hover[2], part[2], whole[2];
+        } cases[] = {
+            {0, 0, {0, 2}, {100, 2}, {0, 22}},
+            {2, 8, {140, 12}, {170, 16}, {84, 26}},
+            {1, 4, {70, 7}, {135, 9}, {42, 24}},
+            {3, 12, {140, 12}, {170, 16}, {84, 26}},  // right and bottom win over centre
+        };
+        for (const Case& c : cases) {
+            list.SetPicAlign(c.align, c.valign);
+            env->Batch().Clear();
+            list.Render(nullptr);
+            const auto& quads = env->Batch().Quads();
+            ASSERT_EQ(quads.size(), 3u) << c.align;
+            const float* expected[] = {c.hover, c.part, c.whole};
+            for (size_t q = 0; q < 3; ++q) {
+                EXPECT_FLOAT_EQ(quads[q].x0, expected[q][0] - 0.5f) << c.align << " quad " << q;
+                EXPECT_FLOAT_EQ(quads[q].y0, expected[q][1] - 0.5f) << c.valign << " quad " << q;
+            }
+        }
+        env->Batch().Clear();
+    }
+    pics.reset();
+    env.reset();
+    log.reset();
     ResetPack();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HallMsgWriter.h"
 #include "PartnerFixture.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -23,16 +24,15 @@ struct BabyFields {
 };
 
 CMsg BabyInfo(int32_t result, const std::vector<BabyFields>& babies) {
-    CMsg msg(11501);
-    msg << result;
-    if (result != 0) return msg;
-    msg << static_cast<uint8_t>(babies.size());
+    std::vector<BabyRecordFields> records;
     for (const BabyFields& b : babies) {
-        // id, model, state, the two parents' values, name, carried, level, experience, stamina, charm
-        msg << b.id << int32_t{1100001} << uint8_t{2} << uint8_t{60} << uint8_t{70} << b.name << b.carried
-            << uint8_t{5} << uint16_t{1234} << uint8_t{95} << uint8_t{8};
+        BabyRecordFields r;
+        r.id = b.id;
+        r.carried = b.carried;
+        r.name = b.name;
+        records.push_back(r);
     }
-    return msg;
+    return BabyInfoMsg(result, records);
 }
 
 struct ItemFields {
@@ -42,12 +42,9 @@ struct ItemFields {
 };
 
 CMsg BabyItems(const std::vector<ItemFields>& items) {
-    CMsg msg(11513);
-    msg << static_cast<int32_t>(items.size());
-    for (const ItemFields& i : items)
-        msg << i.id << i.count << uint8_t{1} << std::string("永久") << uint8_t{4} << i.name << uint16_t{12}
-            << uint8_t{1};
-    return msg;
+    std::vector<BabyItemFields> fields;
+    for (const ItemFields& i : items) fields.push_back({i.id, i.count, i.name});
+    return BabyItemsMsg(fields);
 }
 
 std::vector<uint32_t> Ids(const std::vector<CBagItem>& items) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyMsgWriter.h"
 #include "PartnerFixture.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -21,12 +22,9 @@ struct Row {
 };
 
 CMsg ListPart(const std::vector<Row>& rows, uint8_t more, const std::string& region = "华东") {
-    CMsg msg(1003);
-    msg << static_cast<int32_t>(rows.size()) << more;
-    for (const Row& r : rows)
-        msg << r.group << r.channel << r.name << int32_t{300} << r.players << int32_t{2} << int32_t{-1};
-    msg << region;
-    return msg;
+    std::vector<ChannelRowFields> fields;
+    for (const Row& r : rows) fields.push_back({r.group, r.channel, r.name, 300, r.players, 2, -1});
+    return ServerListMsg(fields, more != 0, region);
 }
 
 std::string Ids(const CChannelList& list, int group) {

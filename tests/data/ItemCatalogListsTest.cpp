@@ -70,7 +70,7 @@ TEST_F(ItemCatalogListsTest, KeysTagsAndSharedLists) {
         {.recordId = 3, .itemId = 3007, .name = "清纯梦幻@裙"},          // sub-tabs 1 and 5 of 2000
         {.recordId = 4, .itemId = 3003, .name = "$裙"},                  // "$" in G coins: nowhere
         {.recordId = 5, .itemId = 3006, .name = "$裙", .currency = 1},   // "$" in M coins
-        {.recordId = 6, .itemId = 3005, .name = "5#喜庆&热销%裙"},        // women's tag lists
+        {.recordId = 6, .itemId = 3005, .name = "5#喜庆&热销%裙"},        // men's tag lists (+ 1)
         {.recordId = 7, .itemId = 150001, .name = "星耀^x", .currency = 4},  // points, both genders
         {.recordId = 8, .itemId = 1421},                                 // never in its tab
         {.recordId = 9, .itemId = 100895},                               // preview item: 25000
@@ -172,20 +172,22 @@ TEST_F(ItemCatalogListsTest, SearchByName) {
     EXPECT_FALSE(catalog.SearchByName("绿", 1, 0));
 }
 
+// A male player (gender byte 1) gets the "_man_" parts (codes below 100), a female one the
+// "_woman_" parts (100 to 199).
 TEST_F(ItemCatalogListsTest, GoldLeafLists) {
-    catalog.Feed({{.recordId = 1, .itemId = 3005, .currency = 6},    // women's 4
-                  {.recordId = 2, .itemId = 3006, .currency = 6},    // men's 104
+    catalog.Feed({{.recordId = 1, .itemId = 3005, .currency = 6},    // men's hand, 4
+                  {.recordId = 2, .itemId = 3006, .currency = 6},    // women's hand, 104
                   {.recordId = 3, .itemId = 150001, .currency = 6},  // 21000: both first groups
-                  {.recordId = 4, .itemId = 3001, .currency = 6},    // women's other
+                  {.recordId = 4, .itemId = 3001, .currency = 6},    // men's other
                   {.recordId = 5, .itemId = 3003, .currency = 6, .onSale = 0}});
     EXPECT_EQ(RecordIds(&catalog.goldLeafAll), (Keys{1, 2, 3, 4, 5}));
-    catalog.SelectGoldLeafList(0, 1);
-    EXPECT_EQ(RecordIds(catalog.currentGoldLeaf), (Keys{1, 3}));
-    catalog.SelectGoldLeafList(2, 0);
-    EXPECT_EQ(RecordIds(catalog.currentGoldLeaf), (Keys{4}));
     catalog.SelectGoldLeafList(1, 1);
-    EXPECT_EQ(RecordIds(catalog.currentGoldLeaf), (Keys{2, 3}));
+    EXPECT_EQ(RecordIds(catalog.currentGoldLeaf), (Keys{1, 3}));
     catalog.SelectGoldLeafList(1, 0);
+    EXPECT_EQ(RecordIds(catalog.currentGoldLeaf), (Keys{4}));
+    catalog.SelectGoldLeafList(0, 1);
+    EXPECT_EQ(RecordIds(catalog.currentGoldLeaf), (Keys{2, 3}));
+    catalog.SelectGoldLeafList(2, 0);
     EXPECT_EQ(RecordIds(catalog.currentGoldLeaf), Keys{});
 }
 

@@ -174,6 +174,43 @@ TEST_F(ItemCatalogTest, LastPageOfRowsWritesTheCacheAndAsksForSets) {
     EXPECT_EQ(catalog.Folder().ReadFile("iteminfo.dat").size(), 12u + 156u + 1u);
 }
 
+TEST_F(ItemCatalogTest, AnEmptyPageThatClaimsMoreEndsTheRows) {
+    Deliver(ItemPageMsg({{.recordId = 1, .itemId = 150001}}, true));
+    EXPECT_EQ(catalog.Sent(), "5014:1");
+    // Asking again would start over from record 0; the rows held so far are kept instead.
+    Deliver(ItemPageMsg({}, true));
+    EXPECT_EQ(catalog.Sent(), "5010:0");
+    EXPECT_EQ(catalog.items.size(), 1u);
+    EXPECT_EQ(catalog.Folder().ReadFile("iteminfo.dat").size(), 12u + 156u + 1u);
+}
+
+TEST_F(ItemCatalogTest, ARowPricedBeforeTheListsReadsItsOwnCategory) {
+    tables.dress[3001] = 2;
+    Deliver(ItemPageMsg({{.recordId = 1, .itemId = 150001, .price = 30},
+                         {.recordId = 2, .itemId = 100600, .name = "药丸@丸", .price = 40},
+                         {.recordId = 3, .itemId = 3001, .price = 50},
+                         {.recordId = 4, .itemId = 3001, .currency = 6, .price = 60}},
+                        true));
+    ASSERT_FALSE(catalog.listsBuilt);
+    ASSERT_EQ(catalog.items.size(), 4u);
+    EXPECT_EQ(Item(0).GetPriceText(-1, 10), "30");       // 21000: no lasting mark
+    EXPECT_EQ(Item(1).GetPriceText(-1, 10), "40");       // a pill is 22000
+    EXPECT_EQ(Item(2).GetPriceText(-1, 10), "永久  50");  // clothing lasts
+    EXPECT_EQ(Item(3).GetPriceText(-1, 10), "60金叶");   // gold leaves never say so
+}
+
+TEST_F(ItemCatalogTest, FindItemByIdKeepsWholeCharacters) {
+    // The row keeps at most 49 bytes of its name, cut between characters; the star item takes it whole.
+    std::string name = "a";
+    for (int i = 0; i < 30; ++i) name += "星";
+    Deliver(ItemPageMsg({{.recordId = 9, .itemId = 3001, .name = name}}, true));
+    CatalogStarItem star;
+    ASSERT_TRUE(catalog.FindItemById(3001, star));
+    EXPECT_EQ(std::strlen(star.name), 49u);
+    EXPECT_EQ(std::string(star.name), name.substr(0, 49));
+    EXPECT_STREQ(star.name, Item(0).name);
+}
+
 TEST_F(ItemCatalogTest, SetPagesNameTheirPiecesAndEndWithTheLists) {
     Deliver(ItemPageMsg({{.recordId = 1, .itemId = 3001, .name = "上衣"},
                          {.recordId = 2, .itemId = 3002, .name = "off", .onSale = 0},
@@ -280,11 +317,12 @@ TEST_F(ItemCatalogTest, DamagedMessagesChangeNothing) {
 TEST_F(ItemCatalogTest, LookupsForOtherScreens) {
     Deliver(ItemPageMsg({{.recordId = 4, .itemId = 3001, .name = "帽子", .price = 90}}, true));
     CatalogStarItem star;
-    ASSERT_TRUE(catalog.FindStarItem(3001, star));
+    ASSERT_TRUE(catalog.FindItemById(3001, star));
     EXPECT_STREQ(star.name, "帽子");
     EXPECT_EQ(star.price, 90);
-    EXPECT_EQ(star.recordId, 4u);
-    EXPECT_FALSE(catalog.FindStarItem(3002, star));
+    EXPECT_EQ(star.goodsCode, 4u);
+    EXPECT_FALSE(catalog.FindItemById(3002, star));
+    EXPECT_STREQ(star.name, "帽子");  // left as it was
     EXPECT_EQ(CItemCatalog::FindByRecordId(catalog.items, 4), catalog.items.begin());
     EXPECT_EQ(CItemCatalog::FindByRecordId(catalog.items, 5), catalog.items.end());
 
@@ -333,7 +371,7 @@ TEST(ItemInfoPriceText, OwnOptionAndListedOptions) {
     EXPECT_EQ(m.GetPriceText(3, 10), "");
     m.currency = 0;
     m.optionsG = {{.price = 40, .category = 2}};
-    m.ownOption.category = 44000;
+    m.category = 44000;
     EXPECT_EQ(m.GetPriceText(0, 10), "40G");
 }
 

@@ -41,18 +41,59 @@ TEST_F(PartnerMgrTest, TeamInfoFillsThePartnerRecordFieldByField) {
     TeamInfoFields f;
     f.worn = {2001, 2002, 2003};
     Feed(TeamInfoAck(f));
-    const PartnerRecord* r = mgr.GetPartnerRecord();
+    const CPlayerInfo* r = mgr.GetPartnerRecord();
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->name, "舞伴");
+    EXPECT_STREQ(r->name, "舞伴");
     EXPECT_EQ(r->gender, 1);
     EXPECT_EQ(r->experience, 5000);
-    EXPECT_EQ(r->captain, 1);
+    EXPECT_EQ(r->level, 7);  // derived from the experience
     EXPECT_EQ(r->bodySize, 2);
     EXPECT_EQ(r->skinTone, 3);
-    EXPECT_EQ(std::vector<int32_t>(r->baseParts, r->baseParts + 4), (std::vector<int32_t>{11, 12, 13, 15}));
+    EXPECT_EQ(std::vector<int32_t>(r->baseParts, r->baseParts + 6),
+              (std::vector<int32_t>{900001, 11, 12, 13, 900005, 15}));  // slots 0 and 4 get the male defaults
     EXPECT_EQ(r->avatarExtraItem, 77);
-    EXPECT_EQ(r->wornItems, (std::vector<int32_t>{2001, 2002, 2003}));
+    EXPECT_EQ(r->fromList, 1);  // otherwise a cleared record
+    EXPECT_EQ(r->roomNumber, 255);
     EXPECT_EQ(mgr.GetLastResult(), 0);
+}
+
+// Each case feeds one answer to a fresh service and reads the partner record it leaves.
+TEST_F(PartnerMgrTest, TeamInfoPlacesThePartnersWornItemsWithoutMountOrHeldItem) {
+    constexpr int32_t kNone = CPlayerInfo::EMPTY_ID;
+    own.partTypes = {{16569, 104}, {17380, 7}, {4058, 158}, {4051, 151}, {4003, 103}, {23269, 8}};
+    struct Case {
+        const char* what;
+        uint8_t gender;
+        int32_t experience;
+        std::vector<int32_t> worn;
+        std::vector<std::pair<int, int32_t>> slots;  // worn slot, item
+        std::vector<std::pair<int, uint8_t>> flags;  // flag, value
+        uint16_t level;
+    };
+    const Case cases[] = {
+        {"remainders pick the slots", 0, 0, {4058, 4051, 4003, 4099},
+         {{11, 4058}, {1, 4051}, {3, 4003}, {0, 900007}, {2, 12}, {5, 15}, {4, 900011}, {6, kNone}}, {}, 1},
+        {"a held item stays and marks nothing", 1, 199, {16569}, {{4, 16569}}, {{7, 0}}, 1},
+        {"a mount neither marks nor undoes the held item", 1, 200, {16569, 17380},
+         {{4, 16569}, {7, 17380}}, {{7, 0}, {9, 0}}, 2},
+        {"other flags as for the own player", 1, -1, {23269, 26393}, {{8, 23269}}, {{29, 1}, {23, 1}}, 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPartnerMgr fresh;
+        fresh.SetOwnPlayer(&own);
+        TeamInfoFields f;
+        f.gender = c.gender;
+        f.experience = c.experience;
+        f.worn = c.worn;
+        CMsg msg = TeamInfoAck(f);
+        fresh.OnMessage(msg);
+        const CPlayerInfo* r = fresh.GetPartnerRecord();
+        ASSERT_NE(r, nullptr);
+        for (const auto& [slot, item] : c.slots) EXPECT_EQ(r->wornItems[slot], item) << "slot " << slot;
+        for (const auto& [flag, value] : c.flags) EXPECT_EQ(r->itemFlags[flag], value) << "flag " << flag;
+        EXPECT_EQ(r->level, c.level);
+    }
 }
 
 TEST_F(PartnerMgrTest, TeamInfoGivesThePartnerTheRoleItsFlagNames) {
@@ -169,7 +210,7 @@ TEST_F(PartnerMgrTest, FailedAnswersSetTheirTextAndNothingElse) {
         {12021, -1, "您还没有搭档队伍！"},                     {12021, -2, "您不是队长或者还没有拥有一支队伍！"},
     };
     SetTeam(8, "本人", "舞伴", 300);
-    mgr.SetSignedUp(1);
+    mgr.SetSignedUp(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.result));
         Feed(CMsg(c.id) << c.result);
@@ -183,7 +224,7 @@ TEST_F(PartnerMgrTest, FailedAnswersSetTheirTextAndNothingElse) {
     EXPECT_EQ(mgr.GetTeam().teamId, 8);
     EXPECT_EQ(mgr.GetTeam().teamPoints, 300);
     EXPECT_STREQ(mgr.GetTeam().memberName, "舞伴");
-    EXPECT_EQ(mgr.GetSignedUp(), 1u);
+    EXPECT_TRUE(mgr.IsSignedUp());
 
     // The refusal names the player last invited.
     mgr.SendInvite("小红");
@@ -222,9 +263,9 @@ TEST_F(PartnerMgrTest, KickPrizeAndDissolutionChangeTheTeam) {
 
 TEST_F(PartnerMgrTest, SignUpAndExitFollowTheContest) {
     Feed(CMsg(12019) << int32_t{0});
-    EXPECT_EQ(mgr.GetSignedUp(), 1u);
+    EXPECT_TRUE(mgr.IsSignedUp());
     Feed(CMsg(12021) << int32_t{0});
-    EXPECT_EQ(mgr.GetSignedUp(), 0u);
+    EXPECT_FALSE(mgr.IsSignedUp());
 
     struct Case {
         int32_t minutes;
@@ -244,7 +285,7 @@ TEST_F(PartnerMgrTest, SignUpAndExitFollowTheContest) {
     }
     Feed(CMsg(12019) << int32_t{-4});  // the minutes missing
     EXPECT_EQ(mgr.GetMessageText(), "对不起，搭档大赛已经结束。");
-    EXPECT_EQ(mgr.GetSignedUp(), 0u);
+    EXPECT_FALSE(mgr.IsSignedUp());
 }
 
 TEST_F(PartnerMgrTest, InvitationIsStoredWithoutAScreen) {

@@ -97,7 +97,7 @@ TEST(PartnerWiring, EveryRequestCarriesItsFields) {
     mgr.SendKick();
     mgr.SendPrizeExchange(9001);
     mgr.SendSignUp();
-    mgr.SendExitContest();
+    mgr.RequestExit();
     mgr.SendQuitTeam();
     mgr.SendContestReq();
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
@@ -165,7 +165,7 @@ TEST(PartnerWiring, BusyContestLobbyLeavesOnExitWithoutATeam) {
     mgr.GetTeam().teamId = 3;
     mgr.SetSignedUp(1);
     Route(ui, CMsg(12021) << int32_t{0});
-    EXPECT_EQ(mgr.GetSignedUp(), 0u);  // the service saw it first
+    EXPECT_FALSE(mgr.IsSignedUp());  // the service saw it first
     EXPECT_EQ(ui.States().GetPendingStateId(), pending);
 
     mgr.GetTeam().teamId = 0;

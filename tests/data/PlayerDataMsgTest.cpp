@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "NetTestUtil.h"
-#include "PlayerDataFixture.h"
+#include "UserInfoWriter.h"
 #include "ScriptedPeer.h"
 #include "data/PlayerMgr.h"
 #include "platform/net/Msg.h"
@@ -138,6 +138,21 @@ TEST(PlayerData, FillsTheOwnRecordFieldByField) {
     EXPECT_EQ(p->kindIds[1], -1);
     EXPECT_EQ(p->goldLeaves, 12);
     EXPECT_EQ(p->valueEnd2, 99);
+}
+
+TEST(PlayerData, NoPetChildKeepsTheOldRecordButNotItsId) {
+    CPlayerMgr mgr;
+    UserInfoFields f;
+    f.petChildId = 31;
+    Deliver(mgr, f);
+    f.petChildId = -1;
+    f.childName = "别的";
+    Deliver(mgr, f);
+    const CPlayerInfo& p = *mgr.GetOwnPlayer();
+    EXPECT_EQ(p.petChildId, -1);
+    ASSERT_NE(p.petChild, nullptr);
+    EXPECT_EQ(p.petChild->childId, 31);
+    EXPECT_STREQ(p.petChild->childName, "宝宝");
 }
 
 TEST(PlayerData, MountUndoesAHeldItemOnlyWhenItComesSecond) {
@@ -308,6 +323,11 @@ TEST(PlayerData, DamagedMessagesChangeNothing) {
     for (size_t cut : {size_t{2}, size_t{10}, size_t{60}, full / 3, full / 2, full - 40, full - 1})
         cases.push_back({"short", UserInfoMsg(base, cut)});
     cases.push_back({"ends after the name", CMsg(2001) << int32_t{0} << int32_t{1} << std::string("X")});
+    UserInfoFields hostile = base;
+    hostile.wornCount = 0x40000000;  // more ids than the message holds
+    cases.push_back({"worn count past the end", UserInfoMsg(hostile)});
+    hostile.wornCount = -2;
+    cases.push_back({"negative worn count", UserInfoMsg(hostile)});
     CMsg longName(2001);
     longName << int32_t{0} << int32_t{1} << std::string(70000, 'a');
     cases.push_back({"overlong name", longName});

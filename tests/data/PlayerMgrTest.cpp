@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "PlayerDataFixture.h"
+#include "LobbyMsgWriter.h"
+#include "UserInfoWriter.h"
 #include "UiSession.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
@@ -125,7 +126,7 @@ TEST(PlayerMgr, SortKeepsOwnAndCloseFirstThenHighestKey) {
     mgr.AddPlayer(PlayerRecord("B", 9), false, false);
     mgr.AddPlayer(PlayerRecord("C", 5), false, false);
     CPlayerInfo* b = mgr.FindPlayer("B");
-    mgr.SortPlayers();
+    mgr.RefreshList();
     EXPECT_EQ(Names(mgr), "Own,A,B,C");
     EXPECT_EQ(mgr.FindPlayer("B"), b);
     EXPECT_STREQ(mgr.GetOwnPlayer()->name, "Own");
@@ -135,7 +136,7 @@ TEST(PlayerMgr, SortKeepsOwnAndCloseFirstThenHighestKey) {
     mgr.AddPlayer(PlayerRecord("x", 1), false, false);
     mgr.AddPlayer(PlayerRecord("y", 3), false, false);
     mgr.AddPlayer(PlayerRecord("z", 1), false, false);
-    mgr.SortPlayers();
+    mgr.RefreshList();
     EXPECT_EQ(Names(mgr), "y,x,z");
 }
 
@@ -171,12 +172,9 @@ TEST(PlayerMgr, ConsumeChatItemsUsesUpTheSelectedSpeakers) {
 }
 
 CMsg UserList(const std::vector<std::string>& names, uint16_t level, int32_t sortKey) {
-    CMsg m(2011);
-    m << static_cast<int32_t>(names.size()) << uint8_t{0};
-    for (const std::string& n : names)
-        m << n << level << uint8_t{1} << uint8_t{1} << uint8_t{4} << int32_t{1234} << uint8_t{1} << uint8_t{0}
-          << int32_t{8} << sortKey;
-    return m;
+    std::vector<UserListEntry> entries;
+    for (const std::string& n : names) entries.push_back({n, level, 1, 1, 4, 1234, 1, 0, 8, sortKey});
+    return UserListMsg(entries);
 }
 
 TEST(PlayerMgrMessages, ChannelListAddsNewPlayersAndUpdatesListedOnes) {

@@ -55,6 +55,37 @@ TEST(RoomInfo, StartsEmptyAndResetEmptiesOnlyTheRoom) {
     EXPECT_EQ(room.GetPhase(), 0);
 }
 
+TEST(RoomInfo, CountsReadySeatsAndTeamsOfThePlaySeats) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> states;  // seats 0 to 5, then spectator seats
+        std::vector<int> teams;       // the player in each seat, -1 none
+        int ready;
+        int teamCount;
+    };
+    const Case cases[] = {
+        {"empty room", {}, {}, 0, 0},
+        {"two players of one team", {1, 0, 1}, {2, -1, 2}, 2, 1},
+        {"closed and kicked seats do not count", {1, 2, 3, 1, 0, 1}, {0, -1, -1, 1, -1, 3}, 3, 3},
+        {"every team", {1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 0, 1}, 6, 4},
+        {"a team byte above 3 is no team", {1, 1}, {4, 200}, 2, 0},
+        {"spectators count for neither", {0, 0, 0, 0, 0, 0, 1, 1}, {-1, -1, -1, -1, -1, -1, 1, 2}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRoomInfo room;
+        CPlayerInfo players[CRoomInfo::SEAT_COUNT];
+        for (size_t s = 0; s < c.states.size(); ++s) room.seatStates[s] = c.states[s];
+        for (size_t s = 0; s < c.teams.size(); ++s) {
+            if (c.teams[s] < 0) continue;
+            players[s].team = static_cast<uint8_t>(c.teams[s]);
+            room.seatPlayers[s] = &players[s];
+        }
+        EXPECT_EQ(room.CountReadySeats(), c.ready);
+        EXPECT_EQ(room.CountTeams(), c.teamCount);
+    }
+}
+
 TEST(RoomInfo, ValueMappings) {
     for (auto [item, bit] : std::vector<std::pair<int32_t, int32_t>>{
              {100981, 1}, {100980, 16}, {100979, 256}, {100984, 65536}, {100982, 1048576}, {100983, 16777216}}) {

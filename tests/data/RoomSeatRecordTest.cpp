@@ -274,6 +274,30 @@ TEST(RoomSeating, CreateAnswerSeatsTheOwnRecordWithItsTail) {
     EXPECT_EQ(room.roomNumber, 200);
 }
 
+// The create answer's member block carries no room id, so the house room's id is unknown again.
+TEST(RoomSeating, CreateAnswerInAHouseRoomForgetsTheRoomId) {
+    CRoomInfo room;
+    CPlayerMgr players;
+    players.AddPlayer(OwnRecord("Me"), true, true);
+    room.memberRoomId = 9001;  // from an earlier join
+    RoomBlockFields b;
+    MemberBlockFields member;
+    member.byteA = 17;
+    CMsg msg(2005);
+    msg << int32_t{0};
+    WriteRoomBlock(msg, b, 1, 21);
+    msg << uint8_t{1} << uint8_t{2} << int32_t{3} << int32_t{4} << int32_t{5} << uint8_t{1};
+    WriteMemberBlock(msg, member, false);
+    msg << int32_t{0} << int32_t{7} << int32_t{8} << int32_t{9} << int32_t{10} << uint8_t{11} << uint8_t{12}
+        << uint8_t{13};
+    room.OnMessage(msg);
+    EXPECT_EQ(msg.GetRemaining(), 0u);
+    EXPECT_EQ(room.memberRoom, 1);
+    EXPECT_EQ(room.memberByteA, 17);
+    EXPECT_EQ(room.memberRoomId, -1);
+    EXPECT_EQ(players.GetOwnPlayer()->roomByteC, 13);
+}
+
 // Records the manager destroys leave their seats empty instead of dangling.
 TEST(RoomSeating, RemovedRecordsLeaveTheirSeats) {
     CRoomInfo room;

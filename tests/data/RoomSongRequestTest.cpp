@@ -30,6 +30,7 @@ protected:
         folder.WriteSongList("music/Drum/Songlist.dat", {Song(31, 2, 3, 0, 0)});
         folder.WriteSongList("music/MoveUp/Songlist.dat", {Song(41, 2, 4, 4, 4), Song(42, 2, 10, 10, 10)});
         folder.WriteSongList("music/Sixkey/Songlist.dat", {Song(51, 1, 0, 9, 0), Song(52, 1, 0, 1, 0)});
+        folder.WriteSongList("music/Zantu/Songlist.dat", {Song(61, 1, 3, 0, 0), Song(62, 1, 0, 7, 0)});
         config.SetArrowSongTable([] { return std::vector<CArrowSongEntry>{MakeArrowSong(8, 150.0f)}; });
         ServerConfigBody body = MakeServerConfigBody();
         body.idLists[0] = {1};
@@ -37,6 +38,7 @@ protected:
         body.songRecords[SONG_MODE_DRUM] = {MakeRecord(31)};
         body.songRecords[SONG_MODE_MOVEUP] = {MakeRecord(41), MakeRecord(42)};
         body.songRecords[SONG_MODE_SIXKEY] = {MakeRecord(51), MakeRecord(52)};
+        body.songRecords[SONG_MODE_ZANTU] = {MakeRecord(61), MakeRecord(62)};
         body.songRecords[SONG_MODE_ARROW] = {MakeRecord(8)};
         folder.WriteConfig(body);
         config.Load();
@@ -84,6 +86,29 @@ TEST_F(RoomSongRequestTest, DrawsOnlySongsOfTheBand) {
     room.RequestRandomQKSong(0);  // an empty tempo list
     room.RequestRandomQKSong(5);
     EXPECT_EQ(room.qkBand, 5);
+
+    ASSERT_TRUE(PumpUntil(net, [&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+// Band 0 on the Zantu list tests a difficulty other than 0 with band 1 (levels 1 to 9); the six-key
+// list keeps band 0.
+TEST_F(RoomSongRequestTest, ZantuWidensTheLowestBandAboveTheFirstDifficulty) {
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    peer.Expect(4000).U8(0).U32(62 + kOffset).U8(1).U8(0);  // level 7 passes only as band 1
+    peer.Expect(4000).U8(0).U32(61 + kOffset).U8(0).U8(0);  // difficulty 0: band 0 itself
+    for (int i = 0; i < 5; ++i) peer.Expect(4000).U8(0).U32(52 + kOffset).U8(1).U8(0);
+    INetHandler& net = *instances.GetNetHandler();
+    ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+
+    CRoomInfo room;
+    room.keyboardMode = 1;
+    room.levelBand = 0;
+    room.RequestRandomSong(0, 6, 0, 1);
+    room.RequestRandomSong(0, 6, 0, 0);
+    for (int i = 0; i < 5; ++i) room.RequestRandomSong(0, 5, 0, 1);  // 51's level 9 never fits band 0
 
     ASSERT_TRUE(PumpUntil(net, [&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());

@@ -5,10 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "DemoFolder.h"
+#include "DemoGame.h"
 #include "DlgResult.h"
 #include "EftFixture.h"
+#include "GatedState.h"
+#include "system/RuntimeLog.h"
 #include "EntryPoint.h"
 #include "GameFolder.h"
 #include "ItemExpiryMgr.h"
@@ -29,9 +32,11 @@
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "data/StaticLookupMap.h"
 #include "data/WebRadio.h"
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
+#include "scene/MotionLib.h"
 #include "platform/core/Registry.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -51,31 +56,6 @@
 #include "system/WindowWnd.h"
 
 namespace {
-
-// A game folder holding the demo game, with its own registry file, run on the null back ends.
-class DemoGame : public GameFolder {
-public:
-    explicit DemoGame(bool withGame = true) {
-        if (withGame) {
-            std::string error;
-            if (!WriteDemoFolder(Path(), &error)) throw std::runtime_error(error);
-        }
-        plat::SetRegistryFile(Path() + "/registry.ini");
-        setenv("LUMEN_VIDEO", "null", 1);
-        setenv("LUMEN_AUDIO", "null", 1);
-    }
-    ~DemoGame() {
-        plat::SetRegistryFile("");
-        unsetenv("LUMEN_FRAMES");
-    }
-    bool Has(const std::string& name) const { return std::filesystem::exists(Path() + "/" + name); }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path() + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
 
 // Which global managers exist, as one text (the order of the creation table).
 std::string LiveManagers() {
@@ -104,6 +84,7 @@ std::string LiveManagers() {
     mark("chatrules", CChatInputRules::Instance());
     mark("channels", CChannelList::Instance());
     mark("garden", CGardenStore::Instance());
+    mark("lookup", CStaticLookupMap::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("babies", CBabyData::Instance());
     mark("partner", CPartnerMgr::Instance());
@@ -112,9 +93,22 @@ std::string LiveManagers() {
     mark("countdowns", CCountdownMgr::Instance());
     mark("states", CStateMgr::Instance());
     mark("scene", g_pSceneMgr);
+    mark("motions", g_pMotionLib);
     mark("radio", CWebRadio::Instance());
     mark("blur", g_pGaussianBlur);
     return live;
+}
+
+// What the effect library holds: the loaded effect ids, the meshes with a model, the textures.
+std::string LoadedEffects() {
+    std::string text = "effects";
+    const C3DEftLib& lib = g_p3DEftMgr->GetLib();
+    for (int32_t id = 0; id < C3DEftLib::EFFECTS; ++id)
+        if (lib.GetDef(id)) text += " " + std::to_string(id);
+    int32_t meshes = 0, textures = 0;
+    for (int32_t k = 0; k < lib.GetMeshCount(); ++k) meshes += lib.GetMesh(k)->entity ? 1 : 0;
+    for (int32_t k = 0; k < lib.GetTextureCount(); ++k) textures += lib.GetTexture(k) ? 1 : 0;
+    return text + ", meshes " + std::to_string(meshes) + ", textures " + std::to_string(textures);
 }
 
 class WatchedGameMgr : public CVogGameMgr {
@@ -122,7 +116,12 @@ public:
     void Frame() override {
         if (++frames == 1) {
             liveAtFirstFrame = LiveManagers();
+            effectsAtFirstFrame = LoadedEffects();
             proifoCount = CProifoTable::Instance()->GetCount();
+            // The demo's idle and walk motions, the pet's wait and the catalogue's levelled pets.
+            demoMotions = g_pMotionLib->GetMotion(0, 0, 1) && g_pMotionLib->GetMotion(6, 0, 0) &&
+                          g_pMotionLib->GetPetMotion(0, 1000000, 2) && !g_pMotionLib->GetMotion(7, 0, 1) &&
+                          g_pMotionLib->GetPetCatalogueEntry(1000121);
             // A countdown that has run out fires in this very frame.
             CCountdownMgr* countdowns = CCountdownMgr::Instance();
             countdowns->CreateGroup(77);
@@ -136,7 +135,9 @@ public:
     int frames = 0;
     int lastStateId = -1;
     std::string liveAtFirstFrame;
+    std::string effectsAtFirstFrame;
     size_t proifoCount = 0;
+    bool demoMotions = false;
     int countdownsFired = 0;
     bool countdownFiredInFirstFrame = false;
     void OnCountdown(const char*) { ++countdownsFired; }
@@ -155,16 +156,84 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden serverconfig babies partner proifo "
-                  "dlgresult countdowns states scene radio blur");
+                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden lookup "
+                  "serverconfig babies partner proifo dlgresult countdowns states scene motions radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
+        // The demo's effect pack: the showcase effect, the gauge's three, their mesh and textures.
+        EXPECT_EQ(gameMgr.effectsAtFirstFrame, "effects 1 40 42 43, meshes 1, textures 2");
+        EXPECT_TRUE(gameMgr.demoMotions);
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
         EXPECT_EQ(gameMgr.countdownsFired, 1);
         EXPECT_EQ(LiveManagers(), "");
     }
     EXPECT_EQ(CSysRoot::Instance(), nullptr);
     EXPECT_EQ(IGameMgr::Instance(), nullptr);
+}
+
+// The messages the log holds from functions whose name starts with `prefix`, in order.
+std::vector<std::string> LoggedMessages(const std::string& log, const std::string& prefix) {
+    std::vector<std::string> messages;
+    const std::string functionTag = "<Function>", messageTag = "<Message>";
+    for (size_t at = log.find(functionTag); at != std::string::npos; at = log.find(functionTag, at + 1)) {
+        const size_t name = at + functionTag.size();
+        if (log.compare(name, prefix.size(), prefix) != 0) continue;
+        const size_t text = log.find(messageTag, name) + messageTag.size();
+        messages.push_back(log.substr(text, log.find("</Message>", text) - text));
+    }
+    return messages;
+}
+
+// The root creates its managers, starts them, shuts them down and deletes them in the orders of
+// its design (deletion is not the reverse of creation), and logs each start-up step. Managers
+// not part of the program yet (banners, the picture preloader and others) are left out.
+TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
+    DemoGame game;
+    CUserSettings settings;
+    std::vector<std::string> created, shutDown, destroyed;
+    CSysRoot::SetStepObserver([&](const char* phase, const std::string& what) {
+        const std::string step = phase;
+        if (step == "create") {
+            created.push_back(what);
+            // Information entries are written from level 2 on.
+            if (what == "CRuntimeLog") CRuntimeLog::Instance()->MainWriter()->m_nLevel = 2;
+        } else if (step == "shutdown") {
+            shutDown.push_back(what);
+        } else if (step == "destroy") {
+            destroyed.push_back(what);
+        }
+    });
+    {
+        CSysRoot root;
+        CVogGameMgr gameMgr;
+        root.SetFrameLimit(2);
+        root.Run();
+    }
+    CSysRoot::SetStepObserver({});
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(created, (Names{"CRuntimeLog", "CWindowWnd", "CRenderSysD3D", "CInstanceMgr", "CCameraMgr",
+                              "CInputMgrDInput", "CUIPicMgr", "CFontMgr", "CVogUIMgr", "CResourceMgr",
+                              "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CNameList", "CChatSysMgr", "CItemCatalog",
+                              "CSysMusic", "CSoundPlayer", "C3DEftMgr", "CRoomInfo", "CRoomMemberData",
+                              "CChatInputRules", "CChannelList", "CGardenStore", "CStaticLookupMap",
+                              "CServerConfig", "CBabyData", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CProifoTable", "CDlgResult",
+                              "CCountdownMgr"}));
+    EXPECT_EQ(shutDown, (Names{"ReleaseHierarchies", "ResetPack", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
+                               "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
+                               "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CProifoTable"}));
+    EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CRoomInfo", "CItemExpiryMgr", "CGenderOptionList",
+                                "C3DEftMgr", "CResourceMgr", "CVogUIMgr", "CFontMgr", "CUIPicMgr", "CInputMgrDInput",
+                                "CInstanceMgr", "CCameraMgr", "CRenderSysD3D", "CWindowWnd", "CSoundPlayer",
+                                "CRuntimeLog", "CChatInputRules", "CChannelList", "CSysMusic", "CItemCatalog",
+                                "CStaticLookupMap", "CPlayerMgr", "CNameList", "CChatSysMgr", "CRecommendClient", "CPartnerMgr", "CProifoTable",
+                                "CRoomMemberData", "CGardenStore", "CDlgResult", "CCountdownMgr"}));
+    const std::string log = game.Read("DefaultLog.xml");
+    EXPECT_EQ(LoggedMessages(log, "CSysRoot::Startup1"),
+              (Names{"窗口初始化", "渲染系统初始化", "摄像机管理初始化", "输入初始化", "字体管理初始化", "游戏管理初始化",
+                     "效果系统初始化", "公告板初始化"}));
+    EXPECT_EQ(LoggedMessages(log, "CSysRoot::Startup2"),
+              (Names{"界面资源初始化", "界面管理初始化", "声音模块初始化", "歌曲管理初始化"}));
+    EXPECT_EQ(LoggedMessages(log, "CVogGameMgr::Initialize"), (Names{"资源管理初始化"}));
 }
 
 // The whole entry point: a clean run leaves no log behind.
@@ -235,18 +304,35 @@ TEST(ClientRun, CommandLineTokens) {
     EXPECT_EQ(settings.m_strLoginServer.size(), 1023u);
 }
 
-// The notice opens once when the link drops in a state that needs it, and confirming it goes
-// back to the login.
-TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
+// The game manager on the demo game, and a server that drops the link once the client has
+// spoken (message 42).
+struct DroppingLink {
+    DroppingLink() {
+        gameMgr.Initialize();
+        peer.Expect(42);
+        peer.Disconnect();
+    }
+    INetHandler& Net() { return *instances.GetNetHandler(); }
+    bool Connect() {
+        return Net().Connect("127.0.0.1", peer.Port()) && PumpUntil(Net(), [&] { return Net().IsConnected(); });
+    }
+    bool Drop() {
+        Net().Send(CMsg(42), 0);
+        return PumpUntil(Net(), [&] { return !Net().IsConnected(); });
+    }
+
     DemoGame game;
     CInstanceMgr instances;
     CVogGameMgr gameMgr;
-    gameMgr.Initialize();
     ScriptedPeer peer;
-    TrustedCa trust(peer);
-    peer.Expect(42);  // the link drops once the client has spoken
-    peer.Disconnect();
-    INetHandler& net = *instances.GetNetHandler();
+    TrustedCa trust{peer};
+};
+
+// The notice opens once when the link drops in a state that needs it, and confirming it goes
+// back to the login.
+TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
+    DroppingLink link;
+    CVogGameMgr& gameMgr = link.gameMgr;
     gameMgr.Frame();
     CStateMgr& states = *CStateMgr::Instance();
     states.RequestState(3);  // no link yet: dropped
@@ -254,14 +340,12 @@ TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
     EXPECT_EQ(states.GetCurStateId(), 1);
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);  // the login needs no link
 
-    ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+    ASSERT_TRUE(link.Connect());
     states.RequestState(3);
     gameMgr.Frame();
     EXPECT_EQ(states.GetCurStateId(), 3);
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);
-    net.Send(CMsg(42), 0);
-    ASSERT_TRUE(PumpUntil(net, [&] { return !net.IsConnected(); }));
+    ASSERT_TRUE(link.Drop());
     gameMgr.Frame();
     gameMgr.Frame();
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
@@ -271,6 +355,30 @@ TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
     gameMgr.Frame();
     EXPECT_EQ(states.GetCurStateId(), 1);
     EXPECT_FALSE(gameMgr.IsLinkLostShown());
+    gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
+    gameMgr.Release();
+}
+
+// A link lost while a state loads is shown once the loading is over.
+TEST(ClientRun, ALostLinkNoticedWhileAStateLoadsIsShownWhenTheLoadingEnds) {
+    DroppingLink link;
+    CVogGameMgr& gameMgr = link.gameMgr;
+    plat::Event gate(true, false);
+    CStateMgr& states = *CStateMgr::Instance();
+    states.SetStateFactory([&](int id) -> IState* { return new GatedState(id == 3 ? &gate : nullptr); });
+    ASSERT_TRUE(link.Connect());
+    gameMgr.Frame();
+    states.RequestState(3);
+    gameMgr.Frame();
+    ASSERT_TRUE(states.IsBusy());
+    ASSERT_TRUE(link.Drop());
+    gameMgr.Frame();
+    gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 0);
+    gate.Set();
+    for (int i = 0; i < 200 && states.IsBusy(); ++i) gameMgr.Frame();
+    EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
     gameMgr.Frame();
     EXPECT_EQ(gameMgr.GetLinkLostNotices(), 1);
     gameMgr.Release();

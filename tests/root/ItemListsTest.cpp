@@ -59,18 +59,23 @@ TEST(ItemExpiryMgr, PagesThroughTheListWith7000) {
     TrustedCa trust(peer);
     peer.Send(Page({{11, "永久"}, {12, "7天"}}, 1, 1));
     peer.Expect(7000).U32(12);
-    peer.Send(Page({{13, "x永久"}}, 0, 0));
+    // A term longer than its 20 bytes is cut (never inside a double-byte character), and the
+    // page still asks for the next one.
+    peer.Send(Page({{13, "x永久"}, {15, std::string(19, 'y') + "永久"}}, 0, 1));
+    peer.Expect(7000).U32(15);
+    peer.Send(Page({{16, "z"}}, 0, 0));
     peer.Send(Update({{14, "永久", 0, 5}}));
     states.Start();
     INetHandler& net = *instances.GetNetHandler();
     ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(PumpUntil(net, [&] { return items.m_records.size() == 4; }));
+    ASSERT_TRUE(PumpUntil(net, [&] { return items.m_records.size() == 6; }));
     EXPECT_TRUE(peer.WaitDone());
-    EXPECT_EQ(Ids(items), (std::vector<uint32_t>{11, 12, 13, 14}));
+    EXPECT_EQ(Ids(items), (std::vector<uint32_t>{11, 12, 13, 15, 16, 14}));
     EXPECT_EQ(items.m_permanentIds, (std::vector<uint32_t>{11, 13}));  // the update adds none
     EXPECT_EQ(items.m_records[0].term, "永久");
     EXPECT_EQ(items.m_records[0].text2, "t2");
-    EXPECT_EQ(items.m_records[3].b, 5);
+    EXPECT_EQ(items.m_records[3].term, std::string(19, 'y'));
+    EXPECT_EQ(items.m_records[5].b, 5);
 }
 
 TEST(ItemExpiryMgr, ResetShortTermsAndDamagedPages) {
@@ -83,8 +88,6 @@ TEST(ItemExpiryMgr, ResetShortTermsAndDamagedPages) {
     EXPECT_TRUE(items.m_records.empty());
     EXPECT_TRUE(items.m_permanentIds.empty());
 
-    CMsg longTerm = Page({{3, std::string(21, 'y')}}, 0, 0);  // no room for a 21-byte term
-    items.OnMessage(longTerm);
     CMsg huge(7001);
     huge << uint32_t{0xFFFFFFFF} << uint8_t{1};  // a count far beyond the message
     items.OnMessage(huge);

@@ -463,3 +463,18 @@ TEST(UiLayers, BackdropsDarkenTheDialogAndNoticeLayersOnce) {
     mgr.CreateDialogScreen(nullptr, false);
     EXPECT_EQ(children(6), 0);  // the backdrop went with the layer
 }
+
+// The call-card dialog stays over every screen: the state manager drives it each frame and
+// deletes it once it has closed; one still open goes with the state manager.
+TEST(UiDialogs, TheCallCardDialogIsDrivenEveryFrameAndDeletedOnceClosed) {
+    UiSession ui({{"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))}});
+    auto* card = new LayoutDialog("Dlg\\a.xml");
+    ui.States().SetCallCardDialog(card);
+    ui.Frame();
+    EXPECT_TRUE(card->IsCreated());
+    card->Close();
+    ui.Frame();
+    EXPECT_EQ(ui.States().GetCallCardDialog(), nullptr);
+    ui.States().SetCallCardDialog(new LayoutDialog("Dlg\\a.xml"));
+    ui.Frame();
+}

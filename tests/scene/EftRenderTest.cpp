@@ -4,12 +4,14 @@
 #include "system/RenderSysD3D.h"
 #include "system/PackTable.h"
 #include "system/EntityNode.h"
+#include "system/MeshResource.h"
 #include "system/Resource.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/Sprite2D.h"
 #include "system/UserSettings.h"
 
+#include "DrawRecorder.h"
 #include "EftFixture.h"
 #include "EftWriter.h"
 #include "GameFolder.h"
@@ -79,11 +81,13 @@ TEST_F(EftRender, RingsInvisibleAndUntexturedElements) {
     C3DEftElement mesh = QuadTemplate(50);
     mesh.m_nFlags |= EFT_MESH;
     mesh.m_nMesh = 250;  // outside the mesh table: nothing to draw
-    m_world.Define(9, *DefOf({ring, hidden, bare, mesh}));
+    C3DEftElement unlisted = QuadTemplate(50);
+    unlisted.m_texIndex[0] = 999;  // outside the texture table: drawn untextured
+    m_world.Define(9, *DefOf({ring, hidden, bare, mesh, unlisted}));
     C3DEft eft;
     eft.Play(9, 2, 0);
     m_world.Ticks(1);
-    EXPECT_EQ(Pass(0, nullptr), 3u);
+    EXPECT_EQ(Pass(0, nullptr), 4u);
 }
 
 TEST_F(EftRender, OwnCameraAndViewportAreRestoredAfterEachElement) {
@@ -247,6 +251,82 @@ TEST(EftMeshes, AMeshElementDrawsItsListedModel) {
         EXPECT_FLOAT_EQ(world.Mgr().GetLib().GetMesh(1)->entity->m_matWorld._41, 4);
         world.Mgr().ReleaseAll();
         EXPECT_EQ(world.Mgr().GetLib().GetMesh(1)->entity, nullptr);
+    }
+    resources.ReleaseAll();
+    ResetPack();
+}
+
+// Every subset of a mesh element's model draws scrolled to the current frame's corner and tinted
+// with colour 1; the entity keeps the element's world matrix, and the stage is put back after.
+TEST(EftMeshes, EverySubsetTakesTheFrameOffsetAndTheTint) {
+    GameFolder folder;
+    CRuntimeLog log;
+    CUserSettings settings;
+    TestRenderSys render;
+    CResourceMgr resources;
+    MshPart part = TrianglePart(0);
+    part.indices = {0, 1, 2, 0, 2, 1};
+    part.materials.resize(2);
+    part.subsets = {{0, 0, 1, 0, 3, {0}}, {1, 1, 1, 0, 3, {0}}};
+    part.points = {plat::D3DXVECTOR3(0, 0, 0), plat::D3DXVECTOR3(0, 0, 0)};
+    folder.WriteFile("Datas/3DEft/xmesh/list.txt", WriteEftList({"pair"}));
+    folder.WriteFile("Datas/3DEft/generic/list.txt", WriteEftList({}));
+    folder.WriteFile("Datas/3DEft/pair.msh", WriteMeshFile({part}));
+    folder.WriteFile("Datas/3DEft/pair.hrc", WriteHierarchyFile(ChainSkeleton(1)));
+    {
+        EffectWorld world;
+        world.Mgr().LoadAll();
+        const C3DEftMesh* entry = world.Mgr().GetLib().GetMesh(0);
+        ASSERT_NE(entry->entity, nullptr);
+        C3DEftElement mesh = QuadTemplate(50);
+        mesh.m_nFlags = EFT_TWO_POINT | EFT_MESH;
+        mesh.m_nBlend = 0;
+        mesh.m_nFrameCount = 0;
+        mesh.m_texRect[0][0] = 0.25f;
+        mesh.m_texRect[0][1] = 0.5f;
+        mesh.m_curves[2] = Curve(0, 0, 480, 0, 0, 0x40);
+        mesh.m_curves[3] = Curve(0, 0, 480, 0, 0, 0x80);
+        mesh.m_curves[4] = Curve(0, 0, 480, 0, 0, 0xC0);
+        mesh.m_vPosition = plat::D3DXVECTOR3(4, 0, 0);
+        world.Define(7, *DefOf({mesh}));
+        C3DEft eft;
+        eft.Play(7, 2, 0);
+        world.Ticks(1);
+        ASSERT_EQ(world.Mgr().GetLiveElements()[0]->m_nColor1, 0xFF4080C0u);
+
+        DrawRecorder recorder(render.Device());
+        world.Mgr().Render(0, nullptr);
+        ASSERT_EQ(recorder.draws.size(), 2u);
+        for (const RecordedDraw& d : recorder.draws) {
+            EXPECT_EQ(d.textureTransformFlags, uint32_t(plat::D3DTTFF_COUNT2));
+            EXPECT_EQ(d.texture0._31, 0.25f);
+            EXPECT_EQ(d.texture0._32, 0.5f);
+            EXPECT_EQ(d.textureFactor, 0xFF4080C0u);
+            EXPECT_EQ(d.colorArg2, uint32_t(plat::D3DTA_TFACTOR));
+            EXPECT_EQ(d.alphaArg2, uint32_t(plat::D3DTA_TFACTOR));
+            // Additive, as the element asks.
+            EXPECT_EQ(d.alphaBlend, 1u);
+            EXPECT_EQ(d.srcBlend, uint32_t(plat::D3DBLEND_SRCALPHA));
+            EXPECT_EQ(d.destBlend, uint32_t(plat::D3DBLEND_ONE));
+            EXPECT_FLOAT_EQ(d.world._41, 4);
+        }
+        EXPECT_EQ(entry->entity->m_bFrozen, 1u);
+        EXPECT_EQ(entry->entity->m_bHeld, 1u);
+        // The scene transform of the entity does not take its world matrix back.
+        entry->entity->m_bDirty = 1;
+        entry->entity->Update();
+        EXPECT_FLOAT_EQ(entry->entity->m_matWorld._41, 4);
+        // Afterwards: no texture transform, no factor, and the shared materials as they were.
+        uint32_t flags = 1, factor = 1;
+        render.Device()->GetTextureStageState(0, plat::D3DTSS_TEXTURETRANSFORMFLAGS, &flags);
+        render.Device()->GetRenderState(plat::D3DRS_TEXTUREFACTOR, &factor);
+        EXPECT_EQ(flags, 0u);
+        EXPECT_EQ(factor, 0u);
+        for (uint32_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(entry->mesh->GetSubset(k)->m_nFlags, 0u);
+            EXPECT_EQ(entry->mesh->GetSubset(k)->m_nFactorAlpha, 0u);
+        }
+        world.Mgr().ReleaseAll();
     }
     resources.ReleaseAll();
     ResetPack();

@@ -58,6 +58,12 @@ TEST_F(EncryptedMusic, DeciphersPlaysFromMemoryAndWritesThePlainMusicInTheGameFo
     EXPECT_TRUE(std::equal(ogg.begin(), ogg.end(), image.get()));
     EXPECT_EQ(Bytes(world.folder.ReadFile("music/song.ogg")), ogg);  // replaced
 
+    // The plain image goes under the name the caller gave, whatever its extension.
+    std::array<uint8_t, 512> tuneLead = Store("tune", ogg);
+    ASSERT_NE(world.music->Decrypt("music\\tune.wav", kServerKey, tuneLead.data()), nullptr);
+    EXPECT_EQ(Bytes(world.folder.ReadFile("music/tune.wav")), ogg);
+    EXPECT_FALSE(std::filesystem::exists(world.folder / "music/tune.ogg"));
+
     CSoundChannel* channel = world.music->NewChannel();
     world.music->PlaySampleFromMemory(image.get(), channel, 0, false);
     EXPECT_TRUE(channel->IsPlaying());

@@ -2,10 +2,12 @@
 #include "AudioSynth.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
+#include "system/InstanceMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -368,6 +370,36 @@ TEST(SoundPlayerAmbient, WaitsItsTimeThenPlaysAndRearms) {
     EXPECT_TRUE(player.LoopEffectChannel()->IsPlaying());
     EXPECT_GE(player.AmbientWait(), 4);
     EXPECT_LT(player.AmbientWait(), 34);
+}
+
+// The ambient wait and the music's start time follow the local clock, which a video recording
+// steps by itself: moving the millisecond clock alone changes nothing.
+TEST(SoundPlayerAmbient, TimersRunOnTheLocalClock) {
+    SoundWorld world(false);
+    world.WriteGameFile("SE\\cow.wav", Level(4000));  // entry 257
+    for (int entry = 0; entry < BGM_COUNT; ++entry) world.WriteGameFile(BgmPath(entry), Level(50));
+    CInstanceMgr instances;
+    ILocalTime& local = *instances.GetLocalTime();
+    local.SetTime(7000000);
+    world.player = std::make_unique<CSoundPlayer>();
+    CSoundPlayer& player = *world.player;
+    player.InitDirectSound(0, nullptr);
+    player.CreateChannels();
+
+    const int wait = player.AmbientWait();
+    world.clock.Advance(static_cast<uint32_t>(wait) * 1000 + 60000);  // the millisecond clock only
+    player.UpdateAmbientEffect(257);
+    EXPECT_FALSE(player.LoopEffectChannel()->IsPlaying());
+    local.SetTime(7000000 + static_cast<uint32_t>(wait) * 1000 + 1000);
+    player.UpdateAmbientEffect(257);
+    EXPECT_TRUE(player.LoopEffectChannel()->IsPlaying());
+
+    player.m_bgmOff = false;
+    player.m_bgmRestart = true;
+    local.SetTime(7654321);
+    ASSERT_TRUE(player.PlayBgm(1));
+    EXPECT_EQ(world.music->m_bgmStartTime, 7654321u);
+    world.player.reset();
 }
 
 }  // namespace

@@ -173,13 +173,19 @@ TEST(ZtmReader, WalkSkipsUnreadSamplesAndEmptySectionsGoStraightOn) {
     EXPECT_EQ(reader.NextSample(), nullptr);
 }
 
+// A raw PCM sample of `size` pattern bytes.
+ZtmSampleIn RawSample(const char* name, size_t size, uint8_t seed) {
+    ZtmSampleIn s;
+    s.name = name;
+    s.codecKind = ZTM_CODEC_PCM_RAW;
+    s.data = Pattern(size, seed);
+    s.decodedSize = static_cast<uint32_t>(size);
+    return s;
+}
+
 TEST(ZtmReader, ReadsFromAFileByName) {
     TempFolder folder;
-    ZtmSampleIn s;
-    s.name = "a";
-    s.codecKind = ZTM_CODEC_PCM_RAW;
-    s.data = Pattern(300, 9);
-    s.decodedSize = 300;
+    const ZtmSampleIn s = RawSample("a", 300, 9);
     std::vector<uint8_t> image = WriteZtmM30({s}, 31);
     folder.WriteFile("song.ztm", std::string(image.begin(), image.end()));
     CZtmReader reader;
@@ -234,10 +240,6 @@ TEST(ZtmReader, RefusesContainersThatAreNotOnes) {
 
 TEST(ZtmReader, DamagedSamplesFailWithoutReadingPastTheContainer) {
     std::vector<uint8_t> ogg = EncodeOgg(SynthTone(500, 2000, 22050, 1), 1, 22050);
-    std::vector<uint8_t> pastEnd = OneSample(ZTM_CODEC_PCM_RAW, Pattern(100, 1), 100);
-    Put32(pastEnd, 28 + 32, 101);  // one byte more than the container holds
-    std::vector<uint8_t> hugeSize = OneSample(ZTM_CODEC_PCM_RAW, Pattern(100, 1), 100);
-    Put32(hugeSize, 28 + 32, 0xFFFFFFF0u);
     std::vector<uint8_t> shortHeader = OneSample(ZTM_CODEC_PCM_RAW, {}, 0);
     shortHeader.resize(28 + 40);
     std::vector<uint8_t> wrongDecoded = OneSample(ZTM_CODEC_OGG, ogg, 3999);
@@ -250,7 +252,6 @@ TEST(ZtmReader, DamagedSamplesFailWithoutReadingPastTheContainer) {
         const std::vector<uint8_t>* image;
         bool headerRead;
     } cases[] = {
-        {"data past the end", &pastEnd, true},        {"data size near 4 GB", &hugeSize, true},
         {"sample header cut", &shortHeader, false},   {"decoded size wrong", &wrongDecoded, true},
         {"decoded size huge", &hugeDecoded, true},    {"PCM larger than stated", &pcmTooBig, true},
         {"unknown codec kind", &unknownKind, true},   {"garbage for Ogg", &garbageOgg, true},
@@ -267,6 +268,42 @@ TEST(ZtmReader, DamagedSamplesFailWithoutReadingPastTheContainer) {
         EXPECT_EQ(data, nullptr) << c.what;
         EXPECT_EQ(reader.NextSample(), nullptr) << c.what;
     }
+}
+
+// The last sample of a memory image may run past its end: it reads as the bytes that remain.
+// A file must hold the whole sample.
+TEST(ZtmReader, ASampleCutByTheEndOfItsImageReadsAsWhatRemains) {
+    const std::vector<uint8_t> pcm = Pattern(100, 1);
+    for (uint32_t statedSize : {101u, 0xFFFFFFF0u}) {
+        std::vector<uint8_t> image = OneSample(ZTM_CODEC_PCM_RAW, pcm, 100);
+        Put32(image, 28 + 32, statedSize);
+        CZtmReader reader;
+        ASSERT_TRUE(OpenImage(reader, image, 0.0f));
+        std::vector<Read> out = ReadAll(reader);
+        ASSERT_EQ(out.size(), 1u) << statedSize;
+        EXPECT_EQ(out[0].header.dataSize, 100u);
+        EXPECT_EQ(out[0].pcm, pcm);
+        EXPECT_EQ(reader.NextSample(), nullptr);
+
+        TempFolder folder;
+        folder.WriteFile("cut.ztm", std::string(image.begin(), image.end()));
+        CZtmReader fromFile;
+        ASSERT_TRUE(fromFile.Open(folder / "cut.ztm", 0.0f));
+        ASSERT_NE(fromFile.FirstSample(), nullptr);
+        uint8_t* data = nullptr;
+        WaveFormat format;
+        EXPECT_FALSE(fromFile.ReadSample(&data, &format)) << statedSize;
+        EXPECT_EQ(data, nullptr);
+    }
+
+    // A scrambled sample cut the same way is unscrambled over what remains, without reading on.
+    std::vector<uint8_t> image = WriteZtmM30({RawSample("s", 300, 5)}, 31);
+    image.resize(image.size() - 7);
+    CZtmReader reader;
+    ASSERT_TRUE(OpenImage(reader, image, 0.0f));
+    std::vector<Read> out = ReadAll(reader);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].pcm.size(), 293u);
 }
 
 }  // namespace

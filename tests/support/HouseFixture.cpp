@@ -22,26 +22,6 @@ void WriteHouseMember(plat::CMsg& msg, const HouseMemberFields& m) {
     for (const auto& [value, kind] : m.extras) msg << value << kind;
 }
 
-void WritePlantEntry(plat::CMsg& msg, const PlantEntryFields& p) {
-    msg << p.slot << p.plant << p.lastByte << p.value;
-    for (uint8_t s : p.status) msg << s;
-}
-
-plat::CMsg PlantListMsg(int32_t result, const std::vector<PlantEntryFields>& plants, uint8_t base) {
-    plat::CMsg msg(13042);
-    msg << result;
-    if (result != 0) return msg;
-    msg << static_cast<int32_t>(plants.size());
-    uint8_t n = base;
-    for (const PlantEntryFields& p : plants) {
-        WritePlantEntry(msg, p);
-        msg << static_cast<uint32_t>(n) << n;
-        ++n;
-    }
-    for (int i = 0; i < 5; ++i) msg << static_cast<uint8_t>(base + 10 + i);
-    return msg;
-}
-
 void WritePhoto(plat::CMsg& msg, int32_t base) {
     msg << uint8_t{1};
     for (int i = 0; i < 12; ++i) msg << base + i;

@@ -1,10 +1,12 @@
-// Love-house messages written field by field: the member block, plant entries and the photo.
+// Love-house messages written field by field: the member block and the photo (the plant list
+// comes from HallMsgWriter.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "HallMsgWriter.h"
 #include "platform/net/Msg.h"
 
 struct HouseMemberFields {
@@ -25,20 +27,6 @@ struct HouseMemberFields {
 };
 
 void WriteHouseMember(plat::CMsg& msg, const HouseMemberFields& m);
-
-struct PlantEntryFields {
-    uint8_t slot;
-    uint8_t plant;
-    uint8_t lastByte;
-    uint32_t value;
-    uint8_t status[4];
-};
-
-void WritePlantEntry(plat::CMsg& msg, const PlantEntryFields& p);
-
-// A plant list answer (13042): result; when 0 the count, each plant with its two further fields
-// (a value and a byte, both `base` plus the plant's position) and the five closing bytes.
-plat::CMsg PlantListMsg(int32_t result, const std::vector<PlantEntryFields>& plants, uint8_t base = 60);
 
 // A photo block with the present flag 1; every value is `base` plus its position.
 void WritePhoto(plat::CMsg& msg, int32_t base);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,12 @@ class FakeOwnPlayer : public IPartnerOwnPlayer {
 public:
     std::string GetOwnName() const override { return name; }
     void SetOwnCoins(int32_t value) override { coins = value; }
+    int32_t GetPartType(int32_t itemId) const override {
+        auto found = partTypes.find(itemId);
+        return found == partTypes.end() ? -1 : found->second;
+    }
 
     std::string name = "本人";
     int32_t coins = -1;
+    std::map<int32_t, int32_t> partTypes;  // item id to the dress table's part type
 };

@@ -1,15 +1,6 @@
 #include "ScriptedPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,11 +11,10 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <thread>
 
 #include "TempFolder.h"
-#include "TestCa.h"
+#include "TlsServer.h"
 #include "platform/core/Registry.h"
 #include "platform/net/Frame.h"
 #include "platform/net/SslError.h"
@@ -49,19 +39,12 @@ std::string Hex(const uint8_t* data, size_t size) {
     return text;
 }
 
-// Loads a PEM certificate and key straight into a server context.
-void UseCertificate(SSL_CTX* ctx, const CTestCa::Issued& issued) {
-    BIO* certBio = BIO_new_mem_buf(issued.certPem.data(), static_cast<int>(issued.certPem.size()));
-    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
-    BIO_free(certBio);
-    BIO* keyBio = BIO_new_mem_buf(issued.keyPem.data(), static_cast<int>(issued.keyPem.size()));
-    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-    BIO_free(keyBio);
-    const bool ok = cert != nullptr && key != nullptr && SSL_CTX_use_certificate(ctx, cert) == 1 &&
-                    SSL_CTX_use_PrivateKey(ctx, key) == 1;
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    if (!ok) throw std::runtime_error("scripted peer: cannot use the test certificate: " + plat::TakeSslErrors("connection ended"));
+CTlsListener::Options ListenerOptions(const ScriptedPeer::Options& options) {
+    CTlsListener::Options listen;
+    listen.dnsNames = options.dnsNames;
+    listen.ipAddresses = options.ipAddresses;
+    listen.untrustedIssuer = options.untrustedIssuer;
+    return listen;
 }
 
 }  // namespace
@@ -90,19 +73,15 @@ struct ScriptedPeer::Step {
 };
 
 struct ScriptedPeer::Impl {
-    Options options;
-    CTestCa ca;
+    explicit Impl(const Options& options) : listener(ListenerOptions(options)) {}
+
+    CTlsListener listener;
     TempFolder dir;
     std::string caFile;
-    SSL_CTX* ctx = nullptr;
-    int listenFd = -1;
     int wakeFd = -1;
-    int port = 0;
 
     // The connection, touched by the peer thread only.
-    int fd = -1;
-    SSL* ssl = nullptr;
-    plat::FrameReader reader;
+    std::unique_ptr<CTlsLink> link;
     std::deque<plat::CMsg> inbound;
 
     mutable std::mutex mutex;
@@ -118,7 +97,7 @@ struct ScriptedPeer::Impl {
     uint32_t stepTimeoutMs = 5000;
     bool connectedOnce = false;
     std::string handshakeError;
-    int accepted = 0;
+    int acceptedCount = 0;
 
     std::atomic<bool> stop{false};
     std::thread thread;
@@ -128,90 +107,42 @@ struct ScriptedPeer::Impl {
         [[maybe_unused]] ssize_t n = write(wakeFd, &one, sizeof one);
     }
 
-    void DrainWake() {
-        uint64_t value;
-        [[maybe_unused]] ssize_t n = read(wakeFd, &value, sizeof value);
-    }
+    bool HasLink() const { return link && link->IsOpen(); }
 
-    // Waits until `fd` is readable, a step is added or the peer stops; true when readable.
-    bool WaitReadable(int waitFd, int timeoutMs) {
-        pollfd p[2] = {{waitFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        if (poll(p, 2, timeoutMs) <= 0) return false;
-        if (p[1].revents & POLLIN) DrainWake();
-        return (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-    }
-
-    void CloseConnection() {
-        if (ssl != nullptr) {
-            SSL_free(ssl);
-            ssl = nullptr;
-        }
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-        reader.Reset();
-    }
+    void CloseConnection() { link.reset(); }
 
     // Accepts one client and completes its handshake; false when none came or it broke off.
     bool AcceptClient(int timeoutMs) {
-        if (!WaitReadable(listenFd, timeoutMs)) return false;
-        const int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) return false;
-        int one = 1;  // small scripted writes must not wait for delayed acknowledgements
-        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        timeval limit{5, 0};
-        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        std::unique_ptr<CTlsLink> accepted = listener.Accept(timeoutMs, wakeFd);
+        if (!accepted) return false;
         {
             std::lock_guard lock(mutex);
-            ++accepted;
+            ++acceptedCount;
         }
-        fd = client;
-        ssl = SSL_new(ctx);
-        SSL_set_fd(ssl, fd);
-        ERR_clear_error();
-        if (SSL_accept(ssl) != 1) {
-            const std::string error = plat::TakeSslErrors("connection ended");
-            CloseConnection();
+        std::string error;
+        if (!accepted->Handshake(error)) {
             std::lock_guard lock(mutex);
             handshakeError = error;
             changed.notify_all();
             return false;
         }
+        link = std::move(accepted);
         std::lock_guard lock(mutex);
         connectedOnce = true;
         changed.notify_all();
         return true;
     }
 
-    bool WriteAll(const uint8_t* data, size_t size) {
-        if (size == 0) return true;
-        ERR_clear_error();
-        return ssl != nullptr && SSL_write(ssl, data, static_cast<int>(size)) > 0;
-    }
+    bool WriteAll(const uint8_t* data, size_t size) { return link && link->WriteRaw(data, size); }
 
     // Reads what the client sent (waiting at most `timeoutMs`), cutting it into messages.
     // Returns an error text when the client sent something that is not a frame.
     std::string ReadSome(int timeoutMs) {
-        if (SSL_pending(ssl) == 0 && !WaitReadable(fd, timeoutMs)) return {};
-        uint8_t buffer[16 * 1024];
-        ERR_clear_error();
-        const int n = SSL_read(ssl, buffer, sizeof buffer);
-        if (n <= 0) {
-            CloseConnection();
-            return {};
-        }
-        reader.Feed(buffer, static_cast<size_t>(n));
-        plat::CMsg msg;
+        std::vector<plat::CMsg> messages;
         std::string error;
-        for (;;) {
-            const auto result = reader.Next(msg, error);
-            if (result == plat::FrameReader::Result::NeedMore) return {};
-            if (result == plat::FrameReader::Result::Error) {
-                CloseConnection();
-                return "the client sent a bad frame: " + error;
-            }
+        const CTlsLink::ReadResult result = link->Read(timeoutMs, wakeFd, messages, error);
+        if (result == CTlsLink::ReadResult::Closed) CloseConnection();
+        for (plat::CMsg& msg : messages) {
             std::function<uint32_t()> clock;
             bool ignore = false;
             {
@@ -229,13 +160,14 @@ struct ScriptedPeer::Impl {
             }
             if (!ignore) inbound.push_back(std::move(msg));
         }
+        if (result == CTlsLink::ReadResult::BadFrame) {
+            CloseConnection();
+            return "the client sent a bad frame: " + error;
+        }
+        return {};
     }
 
-    bool SendMessage(const plat::CMsg& msg) {
-        std::vector<uint8_t> frame;
-        plat::AppendFrame(msg, frame);
-        return WriteAll(frame.data(), frame.size());
-    }
+    bool SendMessage(const plat::CMsg& msg) { return link && link->Send(msg); }
 
     // The next message the client sent; nullopt with `error` set when none came in time.
     std::optional<plat::CMsg> NextMessage(Clock::time_point deadline, bool untilClosed, std::string& error) {
@@ -245,7 +177,7 @@ struct ScriptedPeer::Impl {
                 inbound.pop_front();
                 return msg;
             }
-            if (fd < 0) {
+            if (!HasLink()) {
                 error = "the client closed the link";
                 return std::nullopt;
             }
@@ -318,7 +250,7 @@ struct ScriptedPeer::Impl {
     }
 
     std::string EnsureConnected(Clock::time_point deadline) {
-        while (fd < 0) {
+        while (!HasLink()) {
             if (stop) return "the peer was stopped";
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return "no client connected within " + std::to_string(stepTimeoutMs) + " ms";
@@ -345,26 +277,25 @@ struct ScriptedPeer::Impl {
                 return {};
             case Step::Kind::SendPlain:
                 for (const auto& chunk : step.chunks) {
-                    if (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size())) {
+                    if (!link->WritePlain(chunk.data(), chunk.size())) {
                         return "the plain write failed";
                     }
                 }
                 return {};
             case Step::Kind::Disconnect:
-                ERR_clear_error();
-                SSL_shutdown(ssl);
+                link->Shutdown();
                 CloseConnection();
                 inbound.clear();
                 return {};
             case Step::Kind::ExpectClosed: {
                 auto msg = NextMessage(deadline, false, error);
                 if (msg) return "expected the client to close, got message " + std::to_string(msg->GetID());
-                return fd < 0 ? std::string() : error;
+                return HasLink() ? error : std::string();
             }
             case Step::Kind::Echo:
                 for (;;) {
                     auto msg = NextMessage(deadline, true, error);
-                    if (!msg) return fd < 0 ? std::string() : error;
+                    if (!msg) return HasLink() ? error : std::string();
                     if (!SendMessage(*msg)) return "the echo failed: " + plat::TakeSslErrors("connection ended");
                 }
         }
@@ -395,7 +326,7 @@ struct ScriptedPeer::Impl {
                 continue;
             }
             // Between steps: take a client that connects and keep what it sends.
-            if (fd < 0) {
+            if (!HasLink()) {
                 AcceptClient(1000);
             } else if (std::string bad = ReadSome(1000); !bad.empty()) {
                 std::lock_guard lock(mutex);
@@ -409,32 +340,10 @@ struct ScriptedPeer::Impl {
 
 ScriptedPeer::ScriptedPeer() : ScriptedPeer(Options{}) {}
 
-ScriptedPeer::ScriptedPeer(Options options) : m_impl(std::make_unique<Impl>()) {
-    signal(SIGPIPE, SIG_IGN);
+ScriptedPeer::ScriptedPeer(Options options) : m_impl(std::make_unique<Impl>(options)) {
     Impl& d = *m_impl;
-    d.options = std::move(options);
-    d.dir.WriteFile("ca.pem", d.ca.CertPem());
+    d.dir.WriteFile("ca.pem", d.listener.CaPem());
     d.caFile = d.dir / "ca.pem";
-
-    std::unique_ptr<CTestCa> otherCa;
-    if (d.options.untrustedIssuer) otherCa = std::make_unique<CTestCa>("untrusted test CA");
-    const CTestCa::Issued issued = (otherCa ? *otherCa : d.ca).Issue(d.options.dnsNames, d.options.ipAddresses);
-
-    d.ctx = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_set_min_proto_version(d.ctx, TLS1_3_VERSION);
-    UseCertificate(d.ctx, issued);
-
-    d.listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t length = sizeof addr;
-    if (d.listenFd < 0 || bind(d.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(d.listenFd, 8) != 0 || getsockname(d.listenFd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-        throw std::runtime_error("scripted peer: cannot listen on 127.0.0.1");
-    }
-    d.port = ntohs(addr.sin_port);
     d.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     d.thread = std::thread([&d] { d.Run(); });
 }
@@ -444,9 +353,7 @@ ScriptedPeer::~ScriptedPeer() {
     d.stop = true;
     d.Wake();
     d.thread.join();
-    if (d.listenFd >= 0) close(d.listenFd);
     if (d.wakeFd >= 0) close(d.wakeFd);
-    SSL_CTX_free(d.ctx);
     if (!d.reported && !d.failures.empty()) {
         std::string all;
         for (const auto& f : d.failures) all += "\n  " + f;
@@ -454,7 +361,7 @@ ScriptedPeer::~ScriptedPeer() {
     }
 }
 
-int ScriptedPeer::Port() const { return m_impl->port; }
+int ScriptedPeer::Port() const { return m_impl->listener.Port(); }
 const std::string& ScriptedPeer::CaFile() const { return m_impl->caFile; }
 
 void ScriptedPeer::AddStep(Step step) {
@@ -567,7 +474,7 @@ std::string ScriptedPeer::HandshakeError() const {
 
 int ScriptedPeer::Accepted() const {
     std::lock_guard lock(m_impl->mutex);
-    return m_impl->accepted;
+    return m_impl->acceptedCount;
 }
 
 ExpectBuilder::~ExpectBuilder() {

@@ -5,6 +5,7 @@
 #include "platform/d3d9/D3D9.h"
 
 #include "Render2DEnv.h"
+#include "WrapCases.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,20 @@ TEST_F(TextLayout, BreaksLinesAtTheWidths) {
         EXPECT_EQ(Measure(c.text, c.flags, c.maxWidth, &size), c.glyphs);
         EXPECT_EQ(Lines(), c.lines);
         EXPECT_EQ(size.cy, static_cast<int32_t>(12 * c.lines.size()));
+    }
+}
+
+// The table of line breaks the edit boxes follow gives the same lines here.
+TEST_F(TextLayout, BreaksLinesAsTheEditBoxesDo) {
+    for (const WrapCase& c : WrapCases()) {
+        Measure(c.text, 0, static_cast<uint32_t>(c.width));
+        std::vector<uint32_t> widths;
+        size_t at = 0;
+        for (uint32_t bytes : c.lines) {
+            widths.push_back(static_cast<uint32_t>(WrapCaseWidth(c.text.substr(at, bytes))));
+            at += bytes;
+        }
+        EXPECT_EQ(Lines(), widths) << c.name;
     }
 }
 

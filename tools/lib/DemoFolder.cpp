@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "ArcWriter.h"
+#include "AvatarWriter.h"
 #include "ChatLayouts.h"
+#include "DemoDress.h"
+#include "DemoEffects.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -70,7 +73,8 @@ std::string LowerCaseName(std::string text) {
 
 }  // namespace
 
-bool WriteDemoFolder(const std::string& folder, std::string* error) {
+bool WriteDemoFolder(const std::string& folder, std::string* error,
+                     const std::vector<std::pair<std::string, std::string>>& extraLayouts) {
     CArcWriter arc;
     auto add = [&](const std::string& name, const std::string& bytes) { return arc.Add(name, bytes, false, error); };
     if (!add("logo.png", EncodePng(LogoPixels(), LOGO_W, LOGO_H))) return false;
@@ -104,6 +108,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, text] : extraLayouts)
+        if (!add("UI\\" + path, text)) return false;
 
     // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
     std::vector<ChatFile> chat = ChatPopMenuLayouts();
@@ -121,6 +127,18 @@ bool WriteDemoFolder(const std::string& folder, std::string* error) {
     // The item text table, with the texts of a few demo items.
     const ProifoFiles proifo = WriteProifo({{1, "演示物品"}, {2, "演示服装"}});
     if (!add("proifo.idx", proifo.index) || !add("proifo.dat", proifo.texts)) return false;
+
+    // The effect pack: effect files, their lists, textures and meshes.
+    for (const auto& [name, bytes] : DemoEffectFiles())
+        if (!add("3DEft\\" + name, bytes)) return false;
+
+    for (const auto& [name, text] : DemoDressTables())
+        if (!add(name, text)) return false;
+
+    // Avatar bodies, their motions and the demo pet.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+        for (const auto& [name, bytes] : files)
+            if (!add(name, bytes)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);

@@ -107,6 +107,16 @@ std::string Convert(Encoding from, Encoding to, const void* data, size_t size) {
 
 bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
+std::string CutGbk(std::string_view text, size_t capacity) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t step = IsGbkLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+        if (end + step > capacity) break;
+        end += step;
+    }
+    return std::string(text.substr(0, end));
+}
+
 std::string GbkUpper(std::string_view text) {
     std::string out(text);
     for (size_t i = 0; i < out.size(); ++i) {

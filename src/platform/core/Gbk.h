@@ -10,6 +10,9 @@ namespace plat {
 // True for a byte that starts a double-byte GBK character (0x81..0xFE).
 bool IsGbkLeadByte(unsigned char c);
 
+// The longest prefix of at most `capacity` bytes that splits no double-byte character.
+std::string CutGbk(std::string_view text, size_t capacity);
+
 // Upper-cases single-byte a..z; double-byte characters are copied unchanged, so a trail byte
 // that happens to be a lower-case letter is never touched.
 std::string GbkUpper(std::string_view text);

@@ -288,6 +288,14 @@ public:
     void SetNextResetResult(HRESULT result);
     bool IsNullBackend() const;
     DeviceStats GetStats() const;
+    // For tests: called after every draw the device accepts, while the states of that draw are
+    // still set, so a test can read them back through the getters.
+    using DrawObserver = void (*)(void* context, const CD3DDevice& device, D3DPRIMITIVETYPE type,
+                                  uint32_t primitiveCount);
+    void SetDrawObserver(DrawObserver observer, void* context) {
+        m_drawObserver = observer;
+        m_pDrawObserverContext = context;
+    }
     // Objects in the default pool still alive; a reset with any left fails, as on Direct3D 9.
     int32_t LiveDefaultPoolObjects() const { return m_defaultObjects.load(); }
     const DeviceState& State() const { return *m_state; }
@@ -330,6 +338,8 @@ private:
     bool m_inScene = false;
     CursorImage m_cursor;
     std::thread::id m_drawingThread;
+    DrawObserver m_drawObserver = nullptr;
+    void* m_pDrawObserverContext = nullptr;
 };
 
 // The object that enumerates the adapter and creates devices.

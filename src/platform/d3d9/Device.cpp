@@ -637,6 +637,7 @@ HRESULT CD3DDevice::DrawCommon(D3DPRIMITIVETYPE type, uint32_t primitiveCount, c
         m_stats.primitives += primitiveCount;
     }
     m_backend->Draw(*m_state, call);
+    if (m_drawObserver) m_drawObserver(m_pDrawObserverContext, *this, type, primitiveCount);
     return D3D_OK;
 }
 

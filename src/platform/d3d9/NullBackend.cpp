@@ -1,6 +1,10 @@
 // The null back end: keeps every pixel a clear or copy writes, draws nothing.
 #include "platform/d3d9/DeviceState.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace plat {
 
 namespace {
@@ -34,13 +38,44 @@ public:
 
     void Draw(const DeviceState&, const DrawCall&) override {}
 
+    // Most presented frames are never looked at: the frame is kept as it is (its pixels trade
+    // places with the back buffer's, whose content after a present is undefined) and turned into
+    // the front buffer only when something reads that.
     HRESULT Present(CD3DSurface& backBuffer, CD3DSurface& front) override {
-        RECT r{0, 0, int32_t(backBuffer.Width()), int32_t(backBuffer.Height())};
-        StretchSurface(backBuffer, r, front, r);
+        std::vector<uint8_t>& pixels = backBuffer.Bytes();
+        if (m_presented.size() != pixels.size()) m_presented.assign(pixels.size(), 0);
+        m_presented.swap(pixels);
+        backBuffer.Touch();
+        m_presentedFormat = backBuffer.Format();
+        m_presentedPitch = backBuffer.Pitch();
+        m_presentedWidth = backBuffer.Width();
+        m_presentedHeight = backBuffer.Height();
+        m_pStaleFront = &front;
         return D3D_OK;
     }
 
+    void ReadBack(CD3DSurface& target) override {
+        if (&target != m_pStaleFront) return;
+        m_pStaleFront = nullptr;
+        const uint32_t sb = BytesPerPixel(m_presentedFormat), db = BytesPerPixel(target.Format());
+        if (sb == 0 || db == 0) return;
+        const uint32_t width = std::min(m_presentedWidth, target.Width());
+        const uint32_t height = std::min(m_presentedHeight, target.Height());
+        for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* from = m_presented.data() + size_t(y) * m_presentedPitch;
+            uint8_t* to = target.Bytes().data() + size_t(y) * target.Pitch();
+            if (m_presentedFormat == target.Format()) {
+                std::memcpy(to, from, size_t(width) * db);
+                continue;
+            }
+            for (uint32_t x = 0; x < width; ++x)
+                WritePixelArgb(target.Format(), to + size_t(x) * db, ReadPixelArgb(m_presentedFormat, from + size_t(x) * sb));
+        }
+        target.Touch();
+    }
+
     HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override {
+        m_pStaleFront = nullptr;  // the device makes its buffers anew
         if (params.BackBufferWidth && params.BackBufferHeight) {
             m_width = params.BackBufferWidth;
             m_height = params.BackBufferHeight;
@@ -52,7 +87,6 @@ public:
         StretchSurface(source, sr, dest, dr);
     }
 
-    void ReadBack(CD3DSurface&) override {}
 
     void DisplaySize(uint32_t& width, uint32_t& height) const override {
         width = m_width;
@@ -62,6 +96,13 @@ public:
 private:
     uint32_t m_width = 800;
     uint32_t m_height = 600;
+    std::vector<uint8_t> m_presented;
+    D3DFORMAT m_presentedFormat = D3DFMT_UNKNOWN;
+    uint32_t m_presentedPitch = 0;
+    uint32_t m_presentedWidth = 0;
+    uint32_t m_presentedHeight = 0;
+    // The front buffer whose pixels are still the presented frame above; null once read.
+    CD3DSurface* m_pStaleFront = nullptr;
 };
 
 }  // namespace

@@ -405,13 +405,17 @@ void FillSurfaceRect(CD3DSurface& surface, const RECT& rect, D3DCOLOR argb) {
     int32_t x0 = std::max(0, rect.left), y0 = std::max(0, rect.top);
     int32_t x1 = std::min<int32_t>(int32_t(surface.Width()), rect.right);
     int32_t y1 = std::min<int32_t>(int32_t(surface.Height()), rect.bottom);
+    if (x1 <= x0 || y1 <= y0)
+        return;
     uint8_t pixel[4] = {};
     WritePixelArgb(surface.Format(), pixel, argb);
-    for (int32_t y = y0; y < y1; ++y) {
-        uint8_t* row = surface.Bytes().data() + size_t(y) * surface.Pitch();
-        for (int32_t x = x0; x < x1; ++x)
-            std::memcpy(row + size_t(x) * bpp, pixel, bpp);
-    }
+    // One row by pixels, the others copied from it.
+    uint8_t* first = surface.Bytes().data() + size_t(y0) * surface.Pitch() + size_t(x0) * bpp;
+    for (int32_t x = x0; x < x1; ++x)
+        std::memcpy(first + size_t(x - x0) * bpp, pixel, bpp);
+    const size_t bytes = size_t(x1 - x0) * bpp;
+    for (int32_t y = y0 + 1; y < y1; ++y)
+        std::memcpy(surface.Bytes().data() + size_t(y) * surface.Pitch() + size_t(x0) * bpp, first, bytes);
     surface.Touch();
 }
 
@@ -420,6 +424,24 @@ void StretchSurface(const CD3DSurface& source, const RECT& sr, CD3DSurface& dest
     int32_t sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     if (sb == 0 || db == 0 || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
         return;
+    if (source.Format() == dest.Format() && sw == dw && sh == dh) {
+        // No scaling and no conversion: whole rows, clipped to both surfaces.
+        const int32_t dx0 = std::max({dr.left, int32_t(0), dr.left - sr.left});
+        const int32_t dx1 = std::min({dr.right, int32_t(dest.Width()), dr.left + (int32_t(source.Width()) - sr.left)});
+        if (dx1 > dx0) {
+            const size_t bytes = size_t(dx1 - dx0) * db;
+            for (int32_t y = 0; y < dh; ++y) {
+                const int32_t dy = dr.top + y, sy = sr.top + y;
+                if (dy < 0 || dy >= int32_t(dest.Height()) || sy < 0 || sy >= int32_t(source.Height()))
+                    continue;
+                const int32_t sx0 = sr.left + (dx0 - dr.left);
+                std::memmove(dest.Bytes().data() + size_t(dy) * dest.Pitch() + size_t(dx0) * db,
+                            source.Bytes().data() + size_t(sy) * source.Pitch() + size_t(sx0) * sb, bytes);
+            }
+        }
+        dest.Touch();
+        return;
+    }
     for (int32_t y = 0; y < dh; ++y) {
         int32_t dy = dr.top + y, sy = sr.top + int32_t(int64_t(y) * sh / dh);
         if (dy < 0 || dy >= int32_t(dest.Height()) || sy < 0 || sy >= int32_t(source.Height()))

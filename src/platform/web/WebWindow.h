@@ -28,7 +28,7 @@ public:
 using WebLauncher = std::function<bool(const std::string& url)>;
 void SetWebLauncher(WebLauncher launcher);
 
-// The longest address a window takes (the original buffer held 2048 bytes with the terminator).
+// The longest address a window takes: with its terminator it fills a 2048-byte address buffer.
 constexpr size_t kMaxWebAddress = 2047;
 
 class CWebWindow {

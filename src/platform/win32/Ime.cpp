@@ -16,6 +16,8 @@ struct ImeState {
     bool composing = false;
     bool candidatesOpen = false;
     CandidateList candidates;
+    uint32_t conversion = IME_CMODE_NATIVE;
+    uint32_t sentence = 0;
 };
 
 ImeState& ImeStore() {
@@ -34,17 +36,6 @@ void CloseCandidates(ImeState& s) {
     Post(WM_IME_NOTIFY, 0, IMN_CLOSECANDIDATE);
 }
 
-// The longest prefix of at most `capacity` bytes that ends on a character boundary.
-std::string CutGbk(const std::string& text, size_t capacity) {
-    size_t end = 0;
-    while (end < text.size()) {
-        const size_t step = IsGbkLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
-        if (end + step > capacity) break;
-        end += step;
-    }
-    return text.substr(0, end);
-}
-
 }  // namespace
 
 std::string ImmGetCompositionString(uint32_t which, size_t capacity) {
@@ -61,6 +52,18 @@ void ImmCancelComposition() {
     s.composing = false;
     s.candidatesOpen = false;
     s.candidates = CandidateList{};
+}
+
+void ImmGetConversionStatus(uint32_t* conversion, uint32_t* sentence) {
+    const ImeState& s = ImeStore();
+    if (conversion) *conversion = s.conversion;
+    if (sentence) *sentence = s.sentence;
+}
+
+void ImmSetConversionStatus(uint32_t conversion, uint32_t sentence) {
+    ImeState& s = ImeStore();
+    s.conversion = conversion;
+    s.sentence = sentence;
 }
 
 bool ImmGetCandidateList(CandidateList& list) {

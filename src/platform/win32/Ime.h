@@ -26,6 +26,12 @@ std::string ImmGetCompositionString(uint32_t which, size_t capacity = 256);
 void ImmCancelComposition();
 bool ImmIsComposing();
 
+// The input method's conversion and sentence modes. Conversion 0 is alphanumeric (keys give plain
+// characters); the input method starts in native conversion.
+constexpr uint32_t IME_CMODE_NATIVE = 0x0001;
+void ImmGetConversionStatus(uint32_t* conversion, uint32_t* sentence);
+void ImmSetConversionStatus(uint32_t conversion, uint32_t sentence);
+
 // The candidates the input method offers for the composition, in GBK.
 struct CandidateList {
     uint32_t count = 0;

@@ -1,5 +1,6 @@
 #include "platform/win32/PcKeys.h"
 
+#include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_scancode.h>
 
 namespace plat {
@@ -84,6 +85,11 @@ PcKey PcKeyFromSdlScancode(int sdl) {
     case SDL_SCANCODE_RGUI: return Key(220, 0x5C);
     default: return PcKey{};
     }
+}
+
+PcKey PcKeyFromName(std::string_view name) {
+    const SDL_Scancode code = SDL_GetScancodeFromName(std::string(name).c_str());
+    return code == SDL_SCANCODE_UNKNOWN ? PcKey{} : PcKeyFromSdlScancode(code);
 }
 
 }  // namespace plat

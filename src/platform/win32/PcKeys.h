@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -13,5 +15,8 @@ struct PcKey {
 
 // `sdlScancode` is an SDL_Scancode value.
 PcKey PcKeyFromSdlScancode(int sdlScancode);
+// A key by its name as SDL names keys ("Return", "Escape", "Tab", "A", "F1", "Left", any case);
+// scan code 0 for a name the game has no key for.
+PcKey PcKeyFromName(std::string_view name);
 
 }  // namespace plat

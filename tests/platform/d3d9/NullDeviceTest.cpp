@@ -207,6 +207,30 @@ TEST_F(NullDevice, ClearStretchAndFrontBufferKeepPixels) {
     rt->Release();
 }
 
+// The front buffer shows the last frame presented, whenever it is read and however many frames
+// went by unread; a frame drawn but not presented is not on it.
+TEST_F(NullDevice, TheFrontBufferHoldsTheLastPresentedFrame) {
+    CD3DSurface* shot = nullptr;
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot), D3D_OK);
+    auto frontPixel = [&](uint32_t x, uint32_t y) {
+        EXPECT_EQ(m_dev->GetFrontBufferData(0, shot), D3D_OK);
+        return ReadPixelArgb(D3DFMT_A8R8G8B8, shot->Bytes().data() + shot->Pitch() * y + 4 * x);
+    };
+    for (D3DCOLOR colour : {0xFF102030u, 0xFF405060u, 0xFF708090u}) {
+        m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        D3DRECT dot{63, 31, 64, 32};
+        m_dev->Clear(1, &dot, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        m_dev->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    EXPECT_EQ(frontPixel(0, 0), 0xFF708090u);
+    EXPECT_EQ(frontPixel(63, 31), 0xFFFFFFFFu);
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(frontPixel(0, 0), 0xFF708090u);  // drawn, not presented
+    m_dev->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(frontPixel(0, 0), 0xFF000000u);
+    shot->Release();
+}
+
 TEST_F(NullDevice, KeepsTheHardwareCursorPicture) {
     CD3DTexture* frame = nullptr;
     ASSERT_EQ(m_dev->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame), D3D_OK);

@@ -175,6 +175,34 @@ TEST_F(Cameras, MainListWrapsAndListAStopsOnItsLast) {
     mgr->RemoveSwitchListeners(this);
 }
 
+// The camera that ends in a frame still gives that frame's view; the next one takes over from
+// the following frame. Release at shut-down leaves no camera behind.
+TEST_F(Cameras, TheFrameInWhichACameraEndsIsDrawnFromIt) {
+    for (float z : {-10.0f, -50.0f}) {
+        CdtPath path = Still(100);
+        path.eyes = {D3DXVECTOR3(0, 0, z)};
+        auto* camera = Read(WriteCameraPathFile(path)).release();
+        camera->m_nStartTime = clock.Now();
+        mgr->AddCamera(CL_MAIN, camera);
+    }
+    mgr->GetList(CL_MAIN).count = 2;
+    mgr->PlayCurrentCamera();
+    clock.Advance(100);
+    mgr->Update();
+    EXPECT_EQ(mgr->GetCurrentCamera(), mgr->GetList(CL_MAIN).cameras[1]);
+    EXPECT_FLOAT_EQ(mgr->GetView()._43, 10);  // still the first camera's eye
+    clock.Advance(20);
+    mgr->Update();
+    EXPECT_FLOAT_EQ(mgr->GetView()._43, 50);
+
+    mgr->Release();
+    EXPECT_EQ(mgr->GetCurrentCamera(), nullptr);
+    EXPECT_TRUE(mgr->GetList(CL_MAIN).cameras.empty());
+    EXPECT_EQ(mgr->GetSpareCamera(), nullptr);
+    mgr->Update();  // the default camera again
+    EXPECT_NEAR(mgr->GetViewDirection().z, 0.999, 0.001);
+}
+
 TEST_F(Cameras, AStopRequestEndsTheSequenceWithTheCameraPlaying) {
     FillStills(CL_MAIN, 3);
     mgr->PlayCurrentCamera();

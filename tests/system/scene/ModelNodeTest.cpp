@@ -8,6 +8,7 @@
 #include "system/MotionResource.h"
 #include "system/SceneMgr.h"
 
+#include "DrawRecorder.h"
 #include "ModelWriter.h"
 #include "SceneFixture.h"
 
@@ -147,6 +148,48 @@ TEST_F(Models, SwapScrollAnimationAndExpiry) {
     uint32_t kinds = 0;
     for (uint32_t k = 0; k < model.GetOverrideCount(); ++k) kinds |= 1u << model.GetOverride(k)->GetKind();
     EXPECT_EQ(kinds, (1u << MOK_SCROLL) | (1u << MOK_ANIM) | (1u << MOK_COLOUR));
+}
+
+// Each material draws with its own texture offset and tint switched on, and the shared material
+// is as before once the model has drawn.
+TEST_F(Models, OffsetAndTintHoldForTheirMaterialWhileTheModelDraws) {
+    CModelNode model(mesh, hierarchy);
+    D3DXMATRIX identity = IdentityMatrix();
+    hierarchy->UpdateBones(&identity);
+    model.SetSubsetTexOffset(0, 0.25f, 0.5f);
+    model.SetSubsetTint(0, 0x80102030);
+    model.SetSubsetTexOffset(1, 0.75f, 0);
+    model.SetSubsetTint(1, 0xFF405060);
+    model.SetSubsetTint(1, 0xFF706050);  // one tint per material, the last colour
+    model.SetSubsetTexOffset(5, 1, 1);    // no such material: nothing
+    EXPECT_EQ(model.GetOverrideCount(), 4u);
+    EXPECT_EQ(Material(0)->m_nFlags, 0u);
+
+    DrawRecorder recorder(render.Device());
+    model.Draw();         // the opaque material 0
+    model.UpdateNodes();  // the blended material 1
+    ASSERT_EQ(recorder.draws.size(), 2u);
+    struct Row {
+        float u, v;
+        uint32_t tint;
+    } rows[] = {{0.25f, 0.5f, 0x80102030}, {0.75f, 0, 0xFF706050}};
+    for (size_t k = 0; k < 2; ++k) {
+        const RecordedDraw& d = recorder.draws[k];
+        EXPECT_EQ(d.textureTransformFlags, uint32_t(D3DTTFF_COUNT2)) << k;
+        EXPECT_EQ(d.texture0._31, rows[k].u) << k;
+        EXPECT_EQ(d.texture0._32, rows[k].v) << k;
+        EXPECT_EQ(d.textureFactor, rows[k].tint) << k;
+        EXPECT_EQ(d.alphaArg2, uint32_t(D3DTA_TFACTOR)) << k;
+        EXPECT_EQ(d.alphaBlend, 1u) << k;
+    }
+    for (uint32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(Material(k)->m_nFlags & (MMF_TEXTRANSFORM | MMF_FACTOR_ALPHA), 0u) << k;
+        EXPECT_EQ(Material(k)->m_fOffsetU, 0) << k;
+        EXPECT_EQ(Material(k)->m_nFactorAlpha, 0u) << k;
+    }
+    uint32_t flags = 0;
+    render.Device()->GetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, &flags);
+    EXPECT_EQ(flags, uint32_t(D3DTTFF_DISABLE));
 }
 
 TEST_F(Models, CollectQueuesVisibleModelsWithDepthKeys) {

@@ -93,6 +93,16 @@ TEST_F(ResourceMgrTest, AFailedNameIsTriedAgainAndPacksKeepSeparateEntries) {
     EXPECT_EQ(mgr.GetMeshCount(), 2);
 }
 
+// Names from the data tables (the dress tables' model names) never open a file outside the pack.
+TEST_F(ResourceMgrTest, NamesThatLeaveThePackAreRefused) {
+    Open({{"Avatar/a.msh", Mesh()}});
+    game->WriteFile("DATAS/outside.msh", Mesh());
+    EXPECT_EQ(mgr.GetMesh("..\\outside.msh"), nullptr);
+    EXPECT_EQ(mgr.GetMesh("\\DATAS\\outside.msh"), nullptr);
+    EXPECT_EQ(mgr.GetMesh(""), nullptr);
+    EXPECT_NE(mgr.GetMesh("a.msh"), nullptr);
+}
+
 TEST_F(ResourceMgrTest, LongNotesAreLoadedAfreshUnderTheirOwnName) {
     MshPart part = TrianglePart(0);
     part.indices = {0, 1, 2, 0, 2, 3, 3, 4, 5};

@@ -1,4 +1,4 @@
-#include "PlayerDataFixture.h"
+#include "UserInfoWriter.h"
 
 plat::CMsg UserInfoMsg(const UserInfoFields& f, size_t cutAfter) {
     plat::CMsg m(2001);
@@ -11,7 +11,7 @@ plat::CMsg UserInfoMsg(const UserInfoFields& f, size_t cutAfter) {
     m << f.gCoins << f.mCoins << f.clothesCapacity << f.itemCapacity << f.creditPoints << f.bodySize << f.skinTone
       << f.refreshIntA << f.profileByteE;
     for (int32_t b : f.baseParts) m << b;
-    m << static_cast<int32_t>(f.worn.size());
+    m << (f.wornCount != -1 ? f.wornCount : static_cast<int32_t>(f.worn.size()));
     for (int32_t id : f.worn) m << id;
     m << f.familyName;
     if (!f.familyName.empty())

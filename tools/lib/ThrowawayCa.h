@@ -1,12 +1,13 @@
-// A throwaway certificate authority made at test time (EC P-256 keys, SHA-256 signatures), so
-// the TLS link is tested with real certificates and no files of our own are checked in.
+// A throwaway certificate authority made at run time (EC P-256 keys, SHA-256 signatures): the
+// demo server and the tests' scripted peer present real certificates, and no key or certificate
+// of ours is ever kept in the tree.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CTestCa {
+class CThrowawayCa {
 public:
     // A server certificate and its key, both PEM.
     struct Issued {
@@ -14,10 +15,10 @@ public:
         std::string keyPem;
     };
 
-    explicit CTestCa(const std::string& commonName = "lumen test CA");
-    ~CTestCa();
-    CTestCa(const CTestCa&) = delete;
-    CTestCa& operator=(const CTestCa&) = delete;
+    explicit CThrowawayCa(const std::string& commonName = "lumen throwaway CA");
+    ~CThrowawayCa();
+    CThrowawayCa(const CThrowawayCa&) = delete;
+    CThrowawayCa& operator=(const CThrowawayCa&) = delete;
 
     const std::string& CertPem() const;
     // A certificate for the given names (subjectAltName DNS entries) and addresses (IP entries).

@@ -1,4 +1,4 @@
-#include "TestCa.h"
+#include "ThrowawayCa.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -8,8 +8,8 @@
 #include <atomic>
 #include <stdexcept>
 
-// Named (not anonymous) because CTestCa::Impl holds them.
-namespace testca {
+// Named (not anonymous) because CThrowawayCa::Impl holds them.
+namespace throwawayca {
 
 struct KeyDeleter {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -20,18 +20,18 @@ struct CertDeleter {
 using KeyPtr = std::unique_ptr<EVP_PKEY, KeyDeleter>;
 using CertPtr = std::unique_ptr<X509, CertDeleter>;
 
-}  // namespace testca
+}  // namespace throwawayca
 
 namespace {
 
-using testca::CertPtr;
-using testca::KeyPtr;
+using throwawayca::CertPtr;
+using throwawayca::KeyPtr;
 
 std::atomic<long> g_serial{1};
 
 KeyPtr NewKey() {
     KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
-    if (!key) throw std::runtime_error("test CA: key generation failed");
+    if (!key) throw std::runtime_error("throwaway CA: key generation failed");
     return key;
 }
 
@@ -40,7 +40,7 @@ void AddExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
     X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
-    if (ext == nullptr) throw std::runtime_error("test CA: bad extension " + value);
+    if (ext == nullptr) throw std::runtime_error("throwaway CA: bad extension " + value);
     X509_add_ext(cert, ext, -1);
     X509_EXTENSION_free(ext);
 }
@@ -61,7 +61,7 @@ CertPtr NewCert(EVP_PKEY* key, const std::string& commonName, X509* issuer) {
 }
 
 void Sign(X509* cert, EVP_PKEY* key) {
-    if (X509_sign(cert, key, EVP_sha256()) <= 0) throw std::runtime_error("test CA: signing failed");
+    if (X509_sign(cert, key, EVP_sha256()) <= 0) throw std::runtime_error("throwaway CA: signing failed");
 }
 
 template <class Write>
@@ -77,13 +77,13 @@ std::string ToPem(Write write) {
 
 }  // namespace
 
-struct CTestCa::Impl {
-    testca::KeyPtr key;
-    testca::CertPtr cert;
+struct CThrowawayCa::Impl {
+    throwawayca::KeyPtr key;
+    throwawayca::CertPtr cert;
     std::string certPem;
 };
 
-CTestCa::CTestCa(const std::string& commonName) : m_impl(std::make_unique<Impl>()) {
+CThrowawayCa::CThrowawayCa(const std::string& commonName) : m_impl(std::make_unique<Impl>()) {
     m_impl->key = NewKey();
     m_impl->cert = NewCert(m_impl->key.get(), commonName, nullptr);
     AddExtension(m_impl->cert.get(), m_impl->cert.get(), NID_basic_constraints, "critical,CA:TRUE");
@@ -93,11 +93,11 @@ CTestCa::CTestCa(const std::string& commonName) : m_impl(std::make_unique<Impl>(
     m_impl->certPem = ToPem([&](BIO* bio) { PEM_write_bio_X509(bio, m_impl->cert.get()); });
 }
 
-CTestCa::~CTestCa() = default;
+CThrowawayCa::~CThrowawayCa() = default;
 
-const std::string& CTestCa::CertPem() const { return m_impl->certPem; }
+const std::string& CThrowawayCa::CertPem() const { return m_impl->certPem; }
 
-CTestCa::Issued CTestCa::Issue(const std::vector<std::string>& dnsNames, const std::vector<std::string>& ipAddresses) const {
+CThrowawayCa::Issued CThrowawayCa::Issue(const std::vector<std::string>& dnsNames, const std::vector<std::string>& ipAddresses) const {
     KeyPtr key = NewKey();
     const std::string commonName = !dnsNames.empty() ? dnsNames.front() : !ipAddresses.empty() ? ipAddresses.front() : "server";
     CertPtr cert = NewCert(key.get(), commonName, m_impl->cert.get());

@@ -1,0 +1,194 @@
+#include "TourPlayer.h"
+
+#include <filesystem>
+
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlListCtrl.h"
+#include "platform/core/Time.h"
+#include "platform/dinput/DeviceFeed.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowFeed.h"
+#include "system/InputMgrDInput.h"
+#include "system/RenderSysD3D.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr uint32_t kKeyReadWaitMs = 5000;
+
+bool IsControlShown(const Ctl2D::CCtlBase& control) {
+    for (const Ctl2D::CCtlBase* c = &control; c != nullptr; c = c->GetParent())
+        if (!c->IsShown()) return false;
+    return control.GetInheritedVisible();
+}
+
+Ctl2D::CCtlBase* FindTourControl(const std::string& name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    return ui ? ui->FindControl(name) : nullptr;
+}
+
+}  // namespace
+
+bool TourControlPoint(const Ctl2D::CCtlBase& control, int row, int& x, int& y) {
+    if (!IsControlShown(control)) return false;
+    const int width = control.m_rcDisplay.right - control.m_rcDisplay.left;
+    const int height = control.m_rcDisplay.bottom - control.m_rcDisplay.top;
+    int localX = width / 2, localY = height / 2;
+    if (row >= 0) {
+        const auto* list = dynamic_cast<const Ctl2D::CCtlListCtrl*>(&control);
+        if (list == nullptr || row >= list->GetRowCount()) return false;
+        int first = -1, last = -1;
+        for (int ly = 0; ly < height; ++ly) {
+            if (list->RowAt(localX, ly) != row) continue;
+            if (first < 0) first = ly;
+            last = ly;
+        }
+        if (first < 0) return false;  // scrolled out of view
+        localY = (first + last) / 2;
+    }
+    const plat::D3DXVECTOR2 point = control.ToScreen(plat::D3DXVECTOR2(static_cast<float>(localX), static_cast<float>(localY)));
+    x = static_cast<int>(point.x);
+    y = static_cast<int>(point.y);
+    return true;
+}
+
+CTourPlayer::CTourPlayer(std::vector<TourStep> steps, bool quitAtEnd) : m_steps(std::move(steps)), m_quitAtEnd(quitAtEnd) {}
+
+void CTourPlayer::AfterFrame() {
+    if (m_finished) return;
+    if (m_index >= m_steps.size()) return Finish(false);
+    const TourStep& step = m_steps[m_index];
+    const uint32_t now = plat::timeGetTime();
+    if (m_phase == 0) {
+        m_stepStart = now;
+        LOG_INFO("CTourPlayer::AfterFrame", DescribeStep(step));
+    }
+    std::string problem;
+    switch (Run(step, now, problem)) {
+        case Progress::Running: return;
+        case Progress::Failed:
+            LOG_ERROR("CTourPlayer::AfterFrame", DescribeStep(step) + ": " + problem);
+            return Finish(true);
+        case Progress::Done:
+            ++m_index;
+            m_phase = 0;
+            if (m_index == m_steps.size()) Finish(false);
+            return;
+    }
+}
+
+CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::string& problem) {
+    const uint32_t elapsed = now - m_stepStart;
+    switch (step.kind) {
+        case TourStep::Kind::Click:
+        case TourStep::Kind::DoubleClick:
+        case TourStep::Kind::RightClick: return Click(step, problem);
+        case TourStep::Kind::Point:
+            MovePointer(step.x, step.y);
+            return Progress::Done;
+        case TourStep::Kind::Key: return PressKey(step, problem);
+        case TourStep::Kind::Type:
+            plat::FeedWindowText(step.text);
+            return Progress::Done;
+        case TourStep::Kind::Wait:
+            m_phase = 1;
+            return elapsed >= step.ms ? Progress::Done : Progress::Running;
+        case TourStep::Kind::Expect: {
+            m_phase = 1;
+            const Ctl2D::CCtlBase* control = FindTourControl(step.control);
+            if (control != nullptr && IsControlShown(*control)) return Progress::Done;
+            if (elapsed < step.ms) return Progress::Running;
+            problem = std::string(control ? "the control stayed hidden" : "no such control") + " within " +
+                      std::to_string(step.ms) + " ms";
+            return Progress::Failed;
+        }
+        case TourStep::Kind::State: {
+            m_phase = 1;
+            const CStateMgr* states = CStateMgr::Instance();
+            const int current = states ? states->GetCurStateId() : -1;
+            if (current == step.stateId && states->GetState() != nullptr && !states->IsLoading()) return Progress::Done;
+            if (elapsed < step.ms) return Progress::Running;
+            problem = "the state was " + std::to_string(current) + " after " + std::to_string(step.ms) + " ms";
+            return Progress::Failed;
+        }
+        case TourStep::Kind::Shot: {
+            std::error_code error;
+            std::filesystem::create_directory("screensave", error);
+            if (!g_pRenderSys || !g_pRenderSys->GetDevice()) {
+                problem = "no screen to save";
+                return Progress::Failed;
+            }
+            g_pRenderSys->WriteScreenToFile(("screensave\\tour-" + step.text + ".bmp").c_str());
+            return Progress::Done;
+        }
+    }
+    return Progress::Done;
+}
+
+bool CTourPlayer::FindTarget(const TourStep& step, std::string& problem) {
+    const Ctl2D::CCtlBase* control = FindTourControl(step.control);
+    if (control == nullptr) {
+        problem = "no such control";
+        return false;
+    }
+    if (!TourControlPoint(*control, step.row, m_targetX, m_targetY)) {
+        problem = step.row >= 0 ? "row " + std::to_string(step.row) + " is not shown" : "the control is hidden";
+        return false;
+    }
+    return true;
+}
+
+// One frame each: point at the target, press, release (and press and release again for a double
+// click), so every change reaches the devices' poll on its own frame as a player's hand does.
+CTourPlayer::Progress CTourPlayer::Click(const TourStep& step, std::string& problem) {
+    const bool right = step.kind == TourStep::Kind::RightClick;
+    const int presses = step.kind == TourStep::Kind::DoubleClick ? 2 : 1;
+    if (m_phase == 0) {
+        if (!FindTarget(step, problem)) return Progress::Failed;
+        MovePointer(m_targetX, m_targetY);
+    } else {
+        Press(right, m_phase % 2 == 1);
+    }
+    return ++m_phase > 2 * presses ? Progress::Done : Progress::Running;
+}
+
+CTourPlayer::Progress CTourPlayer::PressKey(const TourStep& step, std::string& problem) {
+    CInputMgrDInput* input = CInputMgrDInput::Instance();
+    const uint64_t before = input ? input->RawRecordsRead() : 0;
+    plat::InjectKey(step.scanCode, true);
+    plat::FeedWindowKey(step.scanCode, step.virtualKey, true);
+    plat::InjectKey(step.scanCode, false);
+    plat::FeedWindowKey(step.scanCode, step.virtualKey, false);
+    // The keyboard is read on the input thread: the next frame's poll must find both records.
+    if (input && !input->WaitForRawRecords(before + 2, kKeyReadWaitMs)) {
+        problem = "the keyboard did not take the key";
+        return Progress::Failed;
+    }
+    return Progress::Done;
+}
+
+void CTourPlayer::MovePointer(int x, int y) {
+    plat::POINT at;
+    plat::GetCursorPos(&at);
+    plat::InjectMouseMotion(x - at.x, y - at.y);
+    plat::FeedWindowMouse(plat::WindowMouse::Move, x, y);
+    m_targetX = x;
+    m_targetY = y;
+}
+
+void CTourPlayer::Press(bool right, bool down) {
+    plat::InjectMouseButton(right ? 1 : 0, down);
+    const plat::WindowMouse event = right ? (down ? plat::WindowMouse::RightDown : plat::WindowMouse::RightUp)
+                                          : (down ? plat::WindowMouse::LeftDown : plat::WindowMouse::LeftUp);
+    plat::FeedWindowMouse(event, m_targetX, m_targetY);
+}
+
+void CTourPlayer::Finish(bool failed) {
+    m_finished = true;
+    m_failed = failed;
+    if (!failed) LOG_INFO("CTourPlayer::AfterFrame", "tour finished");
+    if (failed || m_quitAtEnd) plat::PostQuitMessage(0);
+}

@@ -1,0 +1,42 @@
+// A tour: the steps of a scripted session read from a step file, one step a line. Blank lines and
+// lines starting with '#' are skipped; the file is UTF-8 (texts and names become GBK):
+//
+//   click <control> [row]    left click on a control found by its layout name (a row of a list)
+//   dclick <control> [row]   double click
+//   rclick <control> [row]   right click
+//   point <x> <y>            move the pointer to screen position x, y
+//   key <name>               press and release a key ("Return", "Escape", "Tab", "A", "F1", ...)
+//   type <text>              type the rest of the line into the focused edit box
+//   wait <ms>                let the game clock run
+//   expect <control> [<ms>]  wait until the control exists and shows (default 10000 ms)
+//   state <id> [<ms>]        wait until the game state is <id> (default 10000 ms)
+//   shot <name>              save the screen as "screensave\tour-<name>.bmp"
+//
+// A file with an unknown step, an unknown key or a bad argument is refused whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TourStep {
+    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot };
+    static constexpr uint32_t DEFAULT_TIMEOUT_MS = 10000;
+
+    Kind kind = Kind::Wait;
+    int line = 0;
+    std::string control;  // GBK layout name (click, dclick, rclick, expect)
+    int row = -1;         // the list row to click; -1 the control's middle
+    int x = 0, y = 0;     // point
+    uint8_t scanCode = 0, virtualKey = 0;  // key
+    std::string text;     // type (GBK); shot: the name
+    uint32_t ms = 0;      // wait; expect and state: the time-out
+    int stateId = 0;
+};
+
+// False, with "line N: ..." in `error`, when any line is not a step of the list above.
+bool ParseTour(std::string_view text, std::vector<TourStep>& steps, std::string& error);
+bool LoadTourFile(const std::string& path, std::vector<TourStep>& steps, std::string& error);
+// What a step does, for the log ("line 3: click OK").
+std::string DescribeStep(const TourStep& step);

@@ -1,0 +1,61 @@
+#include "state/StateIds.h"
+
+#include <string>
+
+#include "state/StateBase.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+// Each screen's class fills its row with a maker when it is built, for example
+// {1, "CStateLogin", "login", &MakeState<CStateLogin>}.
+template <class State>
+[[maybe_unused]] IState* MakeState() {
+    return new State();
+}
+
+const std::vector<StateIdEntry> kStateIds = {
+    {1, "CStateLogin", "login", nullptr},
+    {2, "CStateLobbySel", "server and channel selection", nullptr},
+    {3, "CStateLobby", "lobby", nullptr},
+    {4, "CStateMatchLobby", "contest lobby", nullptr},
+    {6, "CStateRoom", "waiting room", nullptr},
+    {7, "CStateMatchRoom", "contest waiting room", nullptr},
+    {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", nullptr},
+    {9, "CStateTeaching", "tutorial", nullptr},
+    {10, "CStateGameplay", "dance play", nullptr},
+    {11, "CStateGameplayMatch", "contest play", nullptr},
+    {12, "CStateGameplayMatch_Stage", "contest play, stage variant", nullptr},
+    {13, "CStateGamePlay_QK", "arrow-sequence play", nullptr},
+    {14, "CStateShop", "item mall", nullptr},
+    {15, "CStateMyHouse", "own house", nullptr},
+    {16, "CStateCommunityHall", "community hall", nullptr},
+    {17, "CStateWeb", "ranking boards and web pages", nullptr},
+    {18, "CStateReplay", "replay", nullptr},
+    {19, "CStateReplay_QK", "arrow-sequence replay", nullptr},
+    {20, "CStateShop", "item mall (second entry)", nullptr},
+    {23, "CStateFamilyCenter", "family centre", nullptr},
+    {24, "CStateFamilyRoom", "family room", nullptr},
+    {25, "CStateFamilyShop", "family shop", nullptr},
+    {26, "CStateCohabitHouse", "shared love house", nullptr},
+    {27, "CStateDodozStar", "star-agency game", nullptr},
+    {29, "CStateDebugMenu", "developer menu", nullptr},
+    {30, "CStateAvatarViewer", "developer avatar viewer", nullptr},
+    {31, "CStateNote", "developer chart test", nullptr},
+    {32, "CStateSceneViewer", "developer scene viewer", nullptr},
+};
+
+}  // namespace
+
+const std::vector<StateIdEntry>& StateIdTable() { return kStateIds; }
+
+IState* CreateStateById(int32_t id) {
+    for (const StateIdEntry& entry : kStateIds) {
+        if (entry.id != id) continue;
+        if (entry.create) return entry.create();
+        LOG_ERROR("CStateMgr::Update",
+                  "state " + std::to_string(id) + " (" + entry.className + ") is not part of this program");
+        return nullptr;
+    }
+    return nullptr;
+}

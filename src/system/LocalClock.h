@@ -1,0 +1,10 @@
+// The local-time clock of the timer library (the instance manager's), which the cameras,
+// animations and sound timing run on: it is the clock that steps by fixed amounts while a replay
+// is recorded. Before the instance manager exists it reads the millisecond clock.
+#pragma once
+
+#include <cstdint>
+
+uint32_t LocalTimeNow();
+// The milliseconds the current frame covers (0 before the clock exists).
+uint32_t LocalFrameTime();

@@ -1,0 +1,214 @@
+// A tour played on the headless client: the real start-up, frames and shut-down on the null back
+// ends, with a test layout on screen. Its steps enter at the input devices and the window, so a
+// click or a typed text takes the player's path to the controls.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "DemoFolder.h"
+#include "EntryPoint.h"
+#include "GameFolder.h"
+#include "TourScript.h"
+#include "VogGameMgr.h"
+#include "VogUIMgr.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/Delegate.h"
+#include "platform/core/Registry.h"
+#include "platform/win32/Message.h"
+#include "system/PackTable.h"
+#include "system/SysRoot.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+const char kTourLayout[] = R"(<?xml version="1.0" encoding="GB2312"?>
+<Screen>
+<Window name="TourWindow" x="100" y="100" w="400" h="300">
+<Button name="TourButton" x="20" y="20" w="80" h="24" bgnormal="button.an" color="FFFFFFFF" labeltext="OK"/>
+<EditBox name="TourEdit" x="20" y="80" w="200" h="20" limittext="30"/>
+</Window>
+</Screen>
+)";
+
+// The demo game with the test layout, its own registry file and the null back ends.
+class TourGame : public GameFolder {
+public:
+    TourGame() {
+        std::string error;
+        if (!WriteDemoFolder(Path(), &error, {{"TourTest\\TourTest.xml", kTourLayout}})) throw std::runtime_error(error);
+        plat::SetRegistryFile(Path() + "/registry.ini");
+        setenv("LUMEN_VIDEO", "null", 1);
+        setenv("LUMEN_AUDIO", "null", 1);
+        // A run that ended leaves its quit request behind (the window's end posts one); each
+        // run of a test starts with an empty queue, as a new process does.
+        plat::ResetMessageQueue();
+    }
+    ~TourGame() {
+        plat::ResetMessageQueue();
+        plat::SetRegistryFile("");
+        unsetenv("LUMEN_FRAMES");
+        unsetenv("LUMEN_TOUR");
+    }
+    std::string WriteTour(const std::string& steps) const {
+        WriteFile("test.tour", steps);
+        return Path() + "/test.tour";
+    }
+    bool Has(const std::string& name) const { return std::filesystem::exists(*this / name); }
+};
+
+// Puts the test layout on screen on the first frame and counts the button's clicks.
+class TourGameMgr : public CVogGameMgr {
+public:
+    void Frame() override {
+        if (++frames == 1) {
+            CVogUIMgr* ui = CVogUIMgr::Instance();
+            SelectPack("Datas\\UI.bin");
+            ui->CreateDialogScreen("TourTest\\TourTest.xml", false);
+            ResetPack();
+            if (Ctl2D::CCtlBase* button = ui->FindControl("TourButton"))
+                button->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &TourGameMgr::OnClick));
+        }
+        CVogGameMgr::Frame();
+        if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(CVogUIMgr::Instance()->FindControl("TourEdit"))) typed = edit->GetText();
+    }
+    void OnClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) { ++clicks; }
+
+    int frames = 0;
+    int clicks = 0;
+    std::string typed;
+};
+
+struct TourRun {
+    int exitStatus = -1;
+    int clicks = 0;
+    std::string typed;
+};
+
+TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLimit = 2000) {
+    plat::ResetMessageQueue();
+    TourRun run;
+    CUserSettings settings;
+    CSysRoot root;
+    TourGameMgr gameMgr;
+    root.SetFrameLimit(frameLimit);
+    root.SetTourFile(game.WriteTour(steps));
+    try {
+        root.Run();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    run.exitStatus = root.GetExitStatus();
+    run.clicks = gameMgr.clicks;
+    run.typed = gameMgr.typed;
+    return run;
+}
+
+TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
+    TourGame game;
+    const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.clicks, 2);
+}
+
+TEST(Tour, TypeFillsTheFocusedEditBox) {
+    TourGame game;
+    // The step file is UTF-8; the edit box holds GBK.
+    const TourRun run = RunTour(
+        game, reinterpret_cast<const char*>(u8"expect TourEdit\nclick TourEdit\ntype 舞者 one\nkey Backspace\nwait 50\n"));
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.typed, "舞者 on");  // the key reached the edit box through the window
+    EXPECT_EQ(run.clicks, 0);
+}
+
+TEST(Tour, EachShotWritesItsFile) {
+    TourGame game;
+    const TourRun run = RunTour(game, "# the logo and the dialog\nshot first\nexpect TourWindow\nshot second\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(game.Has("screensave/tour-first.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-second.bmp"));
+}
+
+// Failures end the run with exit status 1 and keep the log with the reason.
+TEST(Tour, AMissingControlOrStateEndsTheRunWithStatusOne) {
+    struct Case {
+        const char* steps;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"expect Nowhere 100\nshot never\n", "line 1: expect Nowhere: no such control within 100 ms"},
+        {"wait 10\nstate 16 100\n", "line 2: state 16: the state was 1 after 100 ms"},
+        {"click Nowhere\n", "line 1: click Nowhere: no such control"},
+    };
+    for (const Case& c : cases) {
+        TourGame game;
+        plat::ResetMessageQueue();
+        setenv("LUMEN_FRAMES", "5000", 1);
+        setenv("LUMEN_TOUR", game.WriteTour(c.steps).c_str(), 1);
+        EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 1) << c.steps;
+        ASSERT_TRUE(game.Has("DefaultLog.xml")) << c.steps;
+        EXPECT_NE(game.ReadFile("DefaultLog.xml").find(c.logged), std::string::npos) << game.ReadFile("DefaultLog.xml");
+        EXPECT_FALSE(game.Has("screensave/tour-never.bmp"));
+    }
+}
+
+TEST(Tour, ABadStepFileIsRefusedAtStart) {
+    TourGame game;
+    setenv("LUMEN_FRAMES", "5000", 1);
+    setenv("LUMEN_TOUR", game.WriteTour("wait 10\njump TourButton\n").c_str(), 1);
+    EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 1);
+    EXPECT_NE(game.ReadFile("DefaultLog.xml").find("line 2: unknown step &quot;jump&quot;"), std::string::npos);
+
+    // A finished tour ends a headless run by itself, long before the frame limit.
+    plat::ResetMessageQueue();
+    setenv("LUMEN_TOUR", game.WriteTour("wait 1\n").c_str(), 1);
+    EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 0);
+    EXPECT_FALSE(game.Has("DefaultLog.xml"));
+
+    // A frame limit that ends the run first is a failure of the tour.
+    plat::ResetMessageQueue();
+    setenv("LUMEN_FRAMES", "3", 1);
+    setenv("LUMEN_TOUR", game.WriteTour("wait 600000\n").c_str(), 1);
+    EXPECT_EQ(ClientMain("127.0.0.1 9 0 0"), 1);
+}
+
+TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
+    std::vector<TourStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTour("click OK\ndclick List 3\nrclick Name\npoint 10 20\nkey Return\ntype a b\n\n# note\nwait 5\n"
+                          "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\n",
+                          steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 12u);
+    EXPECT_EQ(steps[1].row, 3);
+    EXPECT_EQ(steps[3].y, 20);
+    EXPECT_EQ(steps[4].scanCode, 28);
+    EXPECT_EQ(steps[4].virtualKey, 0x0D);
+    EXPECT_EQ(steps[5].text, "a b");
+    EXPECT_EQ(steps[6].line, 9);
+    EXPECT_EQ(steps[7].ms, TourStep::DEFAULT_TIMEOUT_MS);
+    EXPECT_EQ(steps[8].ms, 50u);
+    EXPECT_EQ(steps[10].stateId, 2);
+    EXPECT_EQ(steps[11].text, "hall-1");
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"jump x", "line 1: unknown step \"jump\""},
+        {"wait 1\nkey Nokey", "line 2: unknown key \"Nokey\""},
+        {"shot ../up", "line 1: shot takes a name"},
+        {"point 1", "line 1: point takes two coordinates"},
+        {"click", "line 1: click takes a control"},
+        {"wait soon", "line 1: wait takes milliseconds"},
+        {"state x", "line 1: state takes a state id"},
+        {"expect A -1", "line 1: bad time-out \"-1\""},
+        {"type", "line 1: type takes a text"},
+    };
+    for (const auto& [text, message] : refused) {
+        steps.clear();
+        EXPECT_FALSE(ParseTour(text, steps, error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << text << ": " << error;
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,494 @@
+// The demo server in this process on an ephemeral port, talked to by the client's own network
+// handler over TLS (trusting the server's CA through the CAFile setting), with every answer fed to
+// the client's readers.
+#include <gtest/gtest.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoServer.h"
+#include "DemoSession.h"
+#include "DemoWorld.h"
+#include "GameFolder.h"
+#include "ItemExpiryMgr.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "StateMgr.h"
+#include "chat/BabyData.h"
+#include "chat/ChannelList.h"
+#include "chat/RoomMemberData.h"
+#include "data/ItemCatalog.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Frame.h"
+#include "platform/net/NetHandler.h"
+#include "system/InstanceMgr.h"
+#include "system/NameList.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using plat::CMsg;
+
+namespace {
+
+constexpr char kPassword[] = "demo-secret";
+
+// The server's log lines, kept for the test.
+class ServerLog {
+public:
+    std::function<void(const std::string&)> Sink() {
+        return [this](const std::string& line) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(line);
+        };
+    }
+    bool Has(const std::string& text) const {
+        std::lock_guard lock(m_mutex);
+        for (const auto& line : m_lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string All() const {
+        std::lock_guard lock(m_mutex);
+        std::string all;
+        for (const auto& line : m_lines) all += line + "\n";
+        return all;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// Keeps every message the handler hands over.
+class Inbox final : public plat::INetDelegate {
+public:
+    void Invoke(CMsg& msg) override { messages.push_back(msg); }
+    std::vector<CMsg> messages;
+};
+
+// The server and the client's managers that read its answers, in a fresh game folder.
+class DemoServerTest : public testing::Test {
+protected:
+    DemoServerTest() : server(Options(log)), trust(server.CaFile()) {}
+
+    static CDemoServer::Options Options(ServerLog& log, uint32_t pingMs = 30000) {
+        CDemoServer::Options options;
+        options.password = kPassword;
+        options.caFile = CaPath();
+        options.seed = 7;
+        options.pingMs = pingMs;
+        options.log = log.Sink();
+        return options;
+    }
+    static std::string CaPath() {
+        static TempFolder folder;
+        return folder / "demo-ca.pem";
+    }
+
+    plat::INetHandler& Net() { return *instances.GetNetHandler(); }
+
+    void Connect() {
+        Net().AddReceiver(&inbox);
+        ASSERT_TRUE(Net().Connect("127.0.0.1", server.Port()));
+        ASSERT_TRUE(PumpUntil(Net(), [&] { return Net().IsConnected(); })) << log.All();
+    }
+
+    // Hands each message that came in to the reader the client has for it: the router for what
+    // it routes, the channel list, the settings and the server configuration for theirs.
+    void Dispatch() {
+        std::vector<CMsg> batch;
+        batch.swap(inbox.messages);
+        for (CMsg& msg : batch) {
+            received.push_back(msg.GetID());
+            msg.Clear();
+            switch (msg.GetID()) {
+                case 1003: channels.Parse(msg); break;
+                case 2042: settingsTaken = settings.OnSettingsMessage(msg); break;
+                case 2072: config.ReceiveConfigPiece(msg); break;
+                default: states.OnNetMessage(msg); break;
+            }
+            msg.Clear();
+            answers.push_back(msg);
+        }
+    }
+
+    // Services the link, dispatching as messages come, until `done` holds.
+    bool RunUntil(const std::function<bool()>& done) {
+        return PumpUntil(Net(), [&] {
+            Dispatch();
+            return done();
+        });
+    }
+
+    // Sends `request` and waits for `count` more messages.
+    std::vector<CMsg> Ask(const CMsg& request, size_t count = 1) {
+        const size_t before = answers.size();
+        EXPECT_TRUE(Net().Send(request, 0));
+        EXPECT_TRUE(RunUntil([&] { return answers.size() >= before + count; }))
+            << "no answer to " << request.GetID() << "\n" << log.All();
+        return std::vector<CMsg>(answers.begin() + static_cast<std::ptrdiff_t>(std::min(before, answers.size())), answers.end());
+    }
+
+    static CMsg Login(const std::string& account, const std::string& password) {
+        CMsg msg(1000);
+        msg << account << password << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        return msg;
+    }
+
+    void LogInAndEnter() {
+        ASSERT_EQ(Ask(Login("alice", kPassword)).front().GetID(), 1001);
+        ASSERT_EQ(Ask(CMsg(1004) << uint16_t{0} << uint16_t{0}).front().GetID(), 1005);
+    }
+
+    ServerLog log;
+    GameFolder folder;
+    CDemoServer server;
+    TrustedCa trust;
+    CInstanceMgr instances;
+    CStateMgr states;
+    CPlayerMgr players;
+    CNameList names;
+    CItemCatalog catalog;
+    CItemExpiryMgr items;
+    CRoomInfo room;
+    CRoomMemberData house;
+    CBabyData babies;
+    CChannelList channels;
+    CServerConfig config;
+    CUserSettings settings;
+    Inbox inbox;
+    std::vector<CMsg> answers;
+    std::vector<uint16_t> received;
+    bool settingsTaken = false;
+};
+
+// A bounded wait for something another thread does (never a timing).
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+int32_t FirstInt(CMsg msg) {
+    msg.Clear();
+    int32_t value = 0;
+    msg >> value;
+    return value;
+}
+
+TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
+    Connect();
+
+    // Login: the account's own nickname, then the flag that ends it.
+    CMsg ack = Ask(Login("alice", kPassword)).front();
+    ASSERT_EQ(ack.GetID(), 1001);
+    int32_t result = -1;
+    uint16_t version1 = 0, version2 = 0;
+    uint8_t firstEntry = 9, avatarCreated = 9, gender = 9, passwordSet = 9;
+    std::string nickname;
+    ack >> result >> version1 >> version2 >> firstEntry >> avatarCreated >> nickname >> gender >> passwordSet;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(version1, 10);
+    EXPECT_EQ(version2, 225);
+    EXPECT_EQ(nickname, "alice");
+    EXPECT_FALSE(ack.IsBad());
+    EXPECT_EQ(ack.GetRemaining(), 0u);
+    EXPECT_EQ(Ask(CMsg(2066)).front().GetID(), 2067);
+
+    // Selection: the server list in two parts, the server names, the settings.
+    channels.ClearChannels();
+    const auto lists = Ask(CMsg(1002), 2);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(FirstInt(lists[0]), 8);  // servers 0 and 1 first, four channels each
+    for (int group = 0; group < 4; ++group) EXPECT_EQ(channels.GetChannelCount(group), 4) << group;
+    EXPECT_TRUE(channels.IsChannelOpen(3, 2));
+    EXPECT_STREQ(channels.regionName, "华东一区");
+    CMsg namesAck = Ask(CMsg(1018)).front();
+    ASSERT_EQ(namesAck.GetID(), 1019);
+    for (int i = 0; i < 50; ++i) {
+        std::string name;
+        namesAck >> name;
+        if (i < 4) channels.SetGroupName(i, name.c_str());
+    }
+    EXPECT_FALSE(namesAck.IsBad());
+    EXPECT_EQ(namesAck.GetRemaining(), 0u);
+    EXPECT_STREQ(channels.groups[1].name, "演示2服");
+    Ask(CMsg(2041));
+    EXPECT_FALSE(settingsTaken);  // nothing stored yet: the client keeps its own
+    CMsg upload(2039);
+    const std::vector<uint8_t> payload = settings.BuildSettingsPayload();
+    upload.WriteData(payload.data(), payload.size());
+    ASSERT_TRUE(Net().Send(upload, 0));
+    Ask(CMsg(2041));
+    EXPECT_TRUE(settingsTaken);
+
+    // A full channel is refused; an open one is entered.
+    CMsg full = Ask(CMsg(1004) << uint16_t{1} << uint16_t{3}).front();
+    int32_t failed = 0, reason = 0;
+    full >> failed >> reason;
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(reason, -1);
+    EXPECT_EQ(FirstInt(Ask(CMsg(1004) << uint16_t{0} << uint16_t{1}).front()), 0);
+
+    // The hall's opening requests in their order; the readers ask for more pages themselves.
+    for (uint16_t id : {2000, 7017, 13020}) Ask(CMsg(id));
+    Ask(CMsg(7000) << uint32_t{0});
+    Ask(CMsg(2010));
+    Ask(CMsg(2031));
+    CMsg clientInfo(2071);
+    config.WriteClientInfo(clientInfo);
+    ASSERT_TRUE(Net().Send(clientInfo, 0));
+    Ask(CMsg(13041) << uint8_t{1});
+    Ask(CMsg(11500));
+    Ask(CMsg(11512));
+    Ask(CMsg(22000));
+    Ask(CMsg(2059));
+    catalog.SetCacheFolder(folder.Path());
+    catalog.LoadItemInfo();
+    ASSERT_TRUE(RunUntil([&] { return catalog.listsBuilt != 0 && items.m_records.size() == 7 && config.GetVersion() == 2; }))
+        << log.All();
+
+    // The own record in its demo clothes, the channel's players and the friends.
+    const CPlayerInfo* own = players.GetOwnPlayer();
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->name, "alice");
+    int inChannel = 0, friends = 0, blacklisted = 0;
+    CPlayerMgr::Iterator it;
+    for (CPlayerInfo* p = players.First(it); p != nullptr; p = players.Next(it)) {
+        inChannel += p->inChannel;
+        friends += p->isFriend;
+        blacklisted += p->isBlacklisted;
+    }
+    EXPECT_EQ(inChannel, 6);
+    EXPECT_EQ(friends, 3);
+    EXPECT_EQ(blacklisted, 1);
+    EXPECT_EQ(names.m_names.size(), 3u);
+    // The bag arrived in two pages (the reader asked for the second), six clothes and a speaker.
+    EXPECT_EQ(items.m_permanentIds.size(), 6u);
+    // The garden and the catalogue: every row and both set pages.
+    EXPECT_EQ(house.plantSlots[2].plant, 3);
+    EXPECT_STREQ(babies.babies[0].name, "小星");
+    EXPECT_STREQ(babies.babies[1].name, "小月");
+    EXPECT_EQ(babies.outfitItems.size(), 1u);
+    EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 18u);
+    EXPECT_EQ(catalog.setDefinitions.size(), 3u);
+
+    // The time sample is answered with the sample it carried.
+    CMsg sample = Ask(CMsg(2029) << uint32_t{4242}).back();
+    EXPECT_EQ(sample.GetID(), 2030);
+    EXPECT_EQ(FirstInt(sample), 4242);
+
+    // The password never reaches the log; every message does, with its length.
+    EXPECT_FALSE(log.Has(kPassword));
+    EXPECT_TRUE(log.Has("message 1000, ")) << log.All();
+    EXPECT_TRUE(log.Has("message 14000 unknown")) << log.All();  // the player lookups of 2011
+}
+
+TEST_F(DemoServerTest, AWrongPasswordIsRefusedAndTheLoginCanBeTriedAgain) {
+    Connect();
+    EXPECT_EQ(FirstInt(Ask(Login("bob", "guess")).front()), -2);
+    EXPECT_TRUE(log.Has("refused: wrong password"));
+    // Still before the login: a hall request goes unanswered.
+    ASSERT_TRUE(Net().Send(CMsg(2000), 0));
+    CMsg version = Login("bob", kPassword);
+    CMsg old(1000);
+    old << std::string("bob") << std::string(kPassword) << uint16_t{9} << uint16_t{225} << uint8_t{0};
+    EXPECT_EQ(FirstInt(Ask(old).front()), -5);
+    const auto accepted = Ask(version);
+    ASSERT_EQ(accepted.size(), 1u);  // nothing came for the hall request
+    EXPECT_EQ(FirstInt(accepted.front()), 0);
+    EXPECT_TRUE(log.Has("message 2000 out of order (before the login)")) << log.All();
+    EXPECT_FALSE(log.Has("guess"));
+    EXPECT_FALSE(log.Has(kPassword));
+}
+
+// Malformed requests are logged and dropped; the request after each is answered.
+TEST_F(DemoServerTest, AfterAMalformedRequestTheNextOneIsAnswered) {
+    Connect();
+    struct Case {
+        const char* what;
+        CMsg request;
+        const char* logged;
+    };
+    CMsg longName(1000);
+    longName << std::string(40, 'a') << std::string(kPassword) << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    CMsg trailing = Login("carol", kPassword);
+    trailing << uint8_t{0};
+    const Case cases[] = {
+        {"a short login", CMsg(1000) << std::string("carol"), "the message ends before the password"},
+        {"an account name too long", longName, "the account name longer than 31 bytes"},
+        {"bytes after the last field", trailing, "1 bytes after the last field"},
+        {"an unknown id", CMsg(4242) << uint32_t{1}, "message 4242 unknown"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Net().Send(c.request, 0)) << c.what;
+        const auto got = Ask(CMsg(2029) << uint32_t{7});
+        ASSERT_EQ(got.size(), 1u) << c.what;
+        EXPECT_EQ(got.front().GetID(), 2030) << c.what;
+        EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
+    }
+    LogInAndEnter();
+    // Out of range in the channel: a set page that does not exist, a garden flag of 5.
+    ASSERT_TRUE(Net().Send(CMsg(5010) << uint32_t{9}, 0));
+    ASSERT_TRUE(Net().Send(CMsg(13041) << uint8_t{5}, 0));
+    EXPECT_EQ(Ask(CMsg(22000)).size(), 1u);
+    EXPECT_TRUE(log.Has("set page 9 of 2")) << log.All();
+    EXPECT_TRUE(log.Has("the garden flag is 5")) << log.All();
+}
+
+// A bare TLS client of our own, to send what the client's handler never would.
+class RawClient {
+public:
+    RawClient(int port, const std::string& caFile) {
+        m_ctx = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_load_verify_locations(m_ctx, caFile.c_str(), nullptr);
+        SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        timeval limit{5, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        m_ssl = SSL_new(m_ctx);
+        SSL_set_fd(m_ssl, m_fd);
+        m_connected = m_connected && SSL_connect(m_ssl) == 1;
+    }
+    ~RawClient() {
+        SSL_free(m_ssl);
+        close(m_fd);
+        SSL_CTX_free(m_ctx);
+    }
+    bool Connected() const { return m_connected; }
+    bool Write(const std::vector<uint8_t>& bytes) {
+        return SSL_write(m_ssl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+    }
+    // True when the server ended the link (reads nothing more).
+    bool Closed() {
+        uint8_t byte;
+        return SSL_read(m_ssl, &byte, 1) <= 0;
+    }
+
+private:
+    SSL_CTX* m_ctx = nullptr;
+    SSL* m_ssl = nullptr;
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+// Each client has its own phase; a client that sends a frame over the cap loses only its link.
+TEST_F(DemoServerTest, ClientsAreServedApart) {
+    Connect();
+    LogInAndEnter();
+
+    std::unique_ptr<plat::INetHandler> second(plat::CreateNC());
+    Inbox secondInbox;
+    second->AddReceiver(&secondInbox);
+    ASSERT_TRUE(second->Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(PumpUntil(*second, [&] { return second->IsConnected(); }));
+    second->Send(CMsg(2000), 0);  // this client has not logged in
+    second->Send(CMsg(2029) << uint32_t{1}, 0);
+    ASSERT_TRUE(PumpUntil(*second, [&] { return !secondInbox.messages.empty(); }));
+    EXPECT_EQ(secondInbox.messages.front().GetID(), 2030);
+    EXPECT_TRUE(log.Has("client 2: message 2000 out of order (before the login)")) << log.All();
+
+    RawClient raw(server.Port(), server.CaFile());
+    ASSERT_TRUE(raw.Connected());
+    ASSERT_TRUE(raw.Write({0xFF, 0xFF, 0xFF, 0x7F, 0xE8, 0x03}));  // a length over the cap
+    EXPECT_TRUE(raw.Closed());
+    EXPECT_TRUE(WaitFor([&] { return log.Has("client 3: bad frame (frame too large"); })) << log.All();
+
+    // The first client is served on.
+    EXPECT_EQ(Ask(CMsg(2000)).back().GetID(), 2001);
+    EXPECT_TRUE(WaitFor([&] { return server.ClientCount() == 2; }));
+}
+
+// The server checks the link of a logged-in client; the router's answer comes back.
+TEST(DemoServer, ChecksTheLinkOfLoggedInClients) {
+    GameFolder folder;
+    ServerLog log;
+    TempFolder ca;
+    CDemoServer::Options options;
+    options.password = "pw";
+    options.caFile = ca / "ca.pem";
+    options.pingMs = 20;
+    options.log = log.Sink();
+    CDemoServer server(options);
+    TrustedCa trust(server.CaFile());
+    CInstanceMgr instances;
+    CStateMgr states;
+    plat::CNetDelegate<CStateMgr> router(&states, &CStateMgr::OnNetMessage);
+    plat::INetHandler& net = *instances.GetNetHandler();
+    net.AddReceiver(&router);
+    ASSERT_TRUE(net.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+    CMsg login(1000);
+    login << std::string("dave") << std::string("pw") << uint16_t{10} << uint16_t{226} << uint8_t{0};
+    net.Send(login, 0);
+    EXPECT_TRUE(PumpUntil(net, [&] { return log.Has("message 10001, 0 bytes"); })) << log.All();
+    net.RemoveReceiver(&router);
+}
+
+// Random bytes under every id the server knows, in every phase: each request is answered whole or
+// dropped, and nothing is read past its end (the sanitizers watch).
+TEST(DemoSession, RandomRequestsAreAnsweredOrDropped) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    std::mt19937 random(11);
+    const uint16_t ids[] = {1000, 2029, 10001, 2066, 2100, 1002, 1018, 2041, 2039, 1004, 1009, 2000, 7017, 7000, 13020,
+                            13041, 11500, 11512, 2010, 2031, 2059, 2071, 22000, 5012, 5014, 5010, 2102, 2002, 4242};
+    int answered = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> lines;
+        CDemoSession session(1, world, accounts, "pw", [] { return 5u; },
+                             [&lines](const std::string& line) { lines.push_back(line); });
+        // Some sessions log in and enter first, so the later phases see the noise too.
+        CMsg login(1000);
+        login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        if (round % 3 != 0) session.Handle(login);
+        CMsg enter(1004);
+        enter << uint16_t{0} << uint16_t{0};
+        if (round % 3 == 2) session.Handle(enter);
+        CMsg msg(ids[random() % std::size(ids)]);
+        const size_t size = random() % 48;
+        for (size_t i = 0; i < size; ++i) msg << static_cast<uint8_t>(random() % 4 == 0 ? 0 : random());
+        for (const CMsg& answer : session.Handle(msg)) {
+            ++answered;
+            EXPECT_FALSE(answer.IsBad()) << answer.GetID();
+        }
+        EXPECT_EQ(lines.front().rfind("client 1: message ", 0), 0u);
+    }
+    EXPECT_GT(answered, 0);
+}
+
+// The same seed serves the same world; another seed another.
+TEST(DemoServer, TheWorldFollowsTheSeed) {
+    CDemoWorld a(5), b(5), c(6);
+    auto names = [](const CDemoWorld& w) {
+        std::string all;
+        for (const auto& p : w.players) all += p.name + "|" + std::to_string(p.level) + " ";
+        return all;
+    };
+    EXPECT_EQ(names(a), names(b));
+    EXPECT_NE(names(a), names(c));
+    EXPECT_EQ(CutGbk("演示abc", 5), "演示a");
+    EXPECT_EQ(CutGbk("a演示", 4), "a演");
+}
+
+}  // namespace

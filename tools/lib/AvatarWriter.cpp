@@ -1,0 +1,450 @@
+#include "AvatarWriter.h"
+
+#include <cmath>
+
+#include "PictureWriter.h"
+
+using plat::D3DXMATRIX;
+using plat::D3DXQUATERNION;
+using plat::D3DXVECTOR3;
+
+namespace {
+
+struct AvatarBoneSpec {
+    const char* name;
+    int parent;
+    float x, y, z;
+};
+
+const AvatarBoneSpec kAvatarBipedBones[] = {
+    {"Bip01", -1, 0, 46, 0},          {"Bip01_Pelvis", 0, 0, 0, 0},       {"Bip01_Spine", 1, 0, 4, 0},
+    {"Bip01_Spine1", 2, 0, 10, 0},    {"Bip01_Neck", 3, 0, 12, 0},        {"Bip01_Head", 4, 0, 3, 0},
+    {"Bip01_L_Clavicle", 4, -2, -1, 0}, {"Bip01_L_UpperArm", 6, -5, 0, 0}, {"Bip01_L_Forearm", 7, 0, -12, 0},
+    {"Bip01_L_Hand", 8, 0, -11, 0},   {"Bip01_R_Clavicle", 4, 2, -1, 0},  {"Bip01_R_UpperArm", 10, 5, 0, 0},
+    {"Bip01_R_Forearm", 11, 0, -12, 0}, {"Bip01_R_Hand", 12, 0, -11, 0},  {"Bip01_L_Thigh", 1, -4.5f, -2, 0},
+    {"Bip01_L_Calf", 14, 0, -20, 0},  {"Bip01_L_Foot", 15, 0, -20, 0},   {"Bip01_R_Thigh", 1, 4.5f, -2, 0},
+    {"Bip01_R_Calf", 17, 0, -20, 0},  {"Bip01_R_Foot", 18, 0, -20, 0},
+};
+enum AvatarBipedBone {
+    BB_ROOT, BB_PELVIS, BB_SPINE, BB_SPINE1, BB_NECK, BB_HEAD, BB_L_CLAVICLE, BB_L_UPPERARM, BB_L_FOREARM, BB_L_HAND,
+    BB_R_CLAVICLE, BB_R_UPPERARM, BB_R_FOREARM, BB_R_HAND, BB_L_THIGH, BB_L_CALF, BB_L_FOOT, BB_R_THIGH, BB_R_CALF, BB_R_FOOT,
+};
+
+const AvatarBoneSpec kAvatarWingsBones[] = {{"Bip01", -1, 0, 0, 0}, {"wing_L", 0, -2, 0, 0}, {"wing_R", 0, 2, 0, 0}};
+
+const AvatarBoneSpec kAvatarPetBones[] = {
+    {"Bip01", -1, 0, 12, 0},     {"Bip01_Pelvis", 0, 0, 0, 4}, {"Bip01_Spine", 0, 0, 0, -4},
+    {"Bip01_Head", 2, 0, 3, -5}, {"Bip01_L_Thigh", 1, -3, -2, 0}, {"Bip01_R_Thigh", 1, 3, -2, 0},
+    {"Bip01_L_UpperArm", 2, -3, -2, 0}, {"Bip01_R_UpperArm", 2, 3, -2, 0}, {"Bip01_Tail", 1, 0, 1, 2},
+};
+
+template <size_t N>
+std::vector<HrcBone> BuildAvatarSkeleton(const AvatarBoneSpec (&specs)[N], float scale) {
+    std::vector<HrcBone> bones(N);
+    for (size_t k = 0; k < N; ++k) {
+        plat::D3DXMatrixTranslation(&bones[k].local, specs[k].x * scale, specs[k].y * scale, specs[k].z * scale);
+        bones[k].name = specs[k].name;
+    }
+    // Children in list order: a parent's first child, then each child's next sibling.
+    for (size_t k = N; k-- > 1;) {
+        HrcBone& parent = bones[static_cast<size_t>(specs[k].parent)];
+        bones[k].nextSibling = parent.firstChild;
+        parent.firstChild = static_cast<uint32_t>(k);
+    }
+    return bones;
+}
+
+// Where each bone sits in the bind pose: the translations summed from the root.
+std::vector<D3DXVECTOR3> AvatarBindPositions(const std::vector<HrcBone>& bones) {
+    std::vector<D3DXVECTOR3> at(bones.size());
+    std::vector<uint32_t> pending{0};
+    at[0] = D3DXVECTOR3(bones[0].local._41, bones[0].local._42, bones[0].local._43);
+    while (!pending.empty()) {
+        uint32_t bone = pending.back();
+        pending.pop_back();
+        for (uint32_t child = bones[bone].firstChild; child != 0; child = bones[child].nextSibling) {
+            const D3DXMATRIX& m = bones[child].local;
+            at[child] = at[bone] + D3DXVECTOR3(m._41, m._42, m._43);
+            pending.push_back(child);
+        }
+    }
+    return at;
+}
+
+// A box skinned wholly on one bone; `front` maps the whole texture onto its -z side only (a face
+// looking at the camera) and a corner of it onto the other sides.
+struct AvatarBox {
+    uint32_t bone;
+    D3DXVECTOR3 center, half;
+    bool front = false;
+};
+
+constexpr uint32_t kAvatarSkinnedFvf = 0x8 | 0x1000 | 0x10 | 0x100;  // XYZB2 | LASTBETA_UBYTE4 | NORMAL | TEX1
+
+MshPart AvatarBoxesPart(const std::vector<HrcBone>& skeleton, const std::vector<AvatarBox>& boxes, const std::string& texture) {
+    MshPart part;
+    part.kind = 0;
+    part.fvf = kAvatarSkinnedFvf;
+    part.stride = 40;
+    part.influences = 2;
+    std::vector<uint32_t> palette;
+    for (const AvatarBox& box : boxes) {
+        bool known = false;
+        for (uint32_t bone : palette) known = known || bone == box.bone;
+        if (!known) palette.push_back(box.bone);
+    }
+    // The six sides by the way they face.
+    const D3DXVECTOR3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    D3DXVECTOR3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    for (const AvatarBox& box : boxes) {
+        uint32_t slot = 0;
+        while (palette[slot] != box.bone) ++slot;
+        for (int side = 0; side < 6; ++side) {
+            const D3DXVECTOR3& n = normals[side];
+            // Two axes across the side, chosen so the corners wind the same way on every side.
+            D3DXVECTOR3 u = std::fabs(n.y) > 0 ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 1, 0);
+            D3DXVECTOR3 v;
+            plat::D3DXVec3Cross(&v, &n, &u);
+            const uint32_t base = static_cast<uint32_t>(part.vertexWords.size() / 10);
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+            const bool full = !box.front || side == 0;
+            for (const auto& c : corners) {
+                D3DXVECTOR3 p = box.center + D3DXVECTOR3(n.x * box.half.x, n.y * box.half.y, n.z * box.half.z) +
+                                D3DXVECTOR3(u.x * box.half.x, u.y * box.half.y, u.z * box.half.z) * c[0] +
+                                D3DXVECTOR3(v.x * box.half.x, v.y * box.half.y, v.z * box.half.z) * c[1];
+                low = D3DXVECTOR3(std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z));
+                high = D3DXVECTOR3(std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z));
+                const float tu = full ? (c[1] + 1) / 2 : 0.05f, tv = full ? (1 - c[0]) / 2 : 0.05f;
+                for (float f : {p.x, p.y, p.z, 1.0f}) part.vertexWords.push_back(FloatWord(f));
+                part.vertexWords.push_back(slot);
+                for (float f : {n.x, n.y, n.z, tu, tv}) part.vertexWords.push_back(FloatWord(f));
+            }
+            part.indices.insert(part.indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        }
+    }
+    part.bounds[0] = low;
+    part.bounds[1] = high;
+    part.materials.resize(1);
+    part.materials[0].texture = texture;
+    part.materials[0].material.Diffuse = {1, 1, 1, 1};
+    part.materials[0].material.Ambient = {1, 1, 1, 1};
+    const uint32_t vertices = static_cast<uint32_t>(part.vertexWords.size() / 10);
+    part.subsets = {{0, 0, static_cast<uint32_t>(part.indices.size() / 3), 0, vertices, palette}};
+    part.boneCount = static_cast<uint32_t>(skeleton.size());
+    const std::vector<D3DXVECTOR3> bind = AvatarBindPositions(skeleton);
+    for (uint32_t b = 0; b < skeleton.size(); ++b) {
+        D3DXMATRIX offset;
+        plat::D3DXMatrixTranslation(&offset, -bind[b].x, -bind[b].y, -bind[b].z);
+        part.offsets.push_back(offset);
+        part.boneToOffset.push_back(b);
+    }
+    return part;
+}
+
+// One bone swinging about an axis: bias + amplitude x sin(turns x 2 pi t / duration + phase).
+struct AvatarSwing {
+    uint32_t bone;
+    D3DXVECTOR3 axis;
+    float amplitude, phase, bias = 0, turns = 1;
+};
+
+// Every bone gets a track: its bind translation, turned by the swings that name it.
+std::string AvatarSwingMotion(const std::vector<HrcBone>& skeleton, const std::vector<AvatarSwing>& swings, float duration,
+                        float bob = 0) {
+    const int keys = 16;
+    std::vector<MotTrack> tracks;
+    for (uint32_t bone = 0; bone < skeleton.size(); ++bone) {
+        MotTrack track;
+        track.bone = bone;
+        const D3DXMATRIX& local = skeleton[bone].local;
+        for (int k = 0; k <= keys; ++k) {
+            const float t = duration * static_cast<float>(k) / keys;
+            const float cycle = 2 * plat::D3DX_PI * t / duration;
+            D3DXQUATERNION rotation(0, 0, 0, 1);
+            for (const AvatarSwing& swing : swings) {
+                if (swing.bone != bone) continue;
+                D3DXQUATERNION step;
+                plat::D3DXQuaternionRotationAxis(
+                    &step, &swing.axis, swing.bias + swing.amplitude * std::sin(swing.turns * cycle + swing.phase));
+                plat::D3DXQuaternionMultiply(&rotation, &rotation, &step);
+            }
+            rotation.w = -rotation.w;
+            track.rotations.push_back({rotation, t});
+            const float lift = bone == 0 ? bob * std::sin(2 * cycle) : 0.0f;
+            track.translations.push_back({D3DXVECTOR3(local._41, local._42 + lift, local._43), t});
+        }
+        tracks.push_back(track);
+    }
+    return WriteMotionFile(tracks, duration);
+}
+
+const D3DXVECTOR3 kAvatarAxisX(1, 0, 0), kAvatarAxisY(0, 1, 0), kAvatarAxisZ(0, 0, 1);
+
+std::string AvatarDds(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
+    DdsOptions options;
+    options.format = plat::D3DFMT_A8R8G8B8;
+    return EncodeDds(pixels, width, height, options);
+}
+
+// A 16 x 16 face: skin with eyes open (0), half shut (1) or shut (2), and a mouth.
+std::string AvatarFaceTexture(uint32_t skin, int lids) {
+    std::vector<uint32_t> pixels = SolidPixels(16, 16, skin);
+    auto put = [&](uint32_t x, uint32_t y, uint32_t c) { pixels[y * 16 + x] = c; };
+    const uint32_t eye = 0xFF201810;
+    for (uint32_t x : {4u, 5u, 10u, 11u}) {
+        if (lids == 0) put(x, 6, eye);
+        if (lids <= 1) put(x, 7, eye);
+        put(x, 8, lids == 2 ? eye : pixels[8 * 16 + x]);
+    }
+    for (uint32_t x = 6; x < 10; ++x) put(x, 12, 0xFFC04040);
+    return AvatarDds(16, 16, pixels);
+}
+
+std::string AvatarSolid(uint32_t argb) { return AvatarDds(8, 8, SolidPixels(8, 8, argb)); }
+
+// A colour a little darker for each skin tone.
+uint32_t AvatarToned(uint32_t argb, int tone) {
+    uint32_t out = argb & 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        uint32_t c = (argb >> shift) & 0xFF;
+        out |= (c - c * static_cast<uint32_t>(tone) / 8) << shift;
+    }
+    return out;
+}
+
+const uint32_t kAvatarSkin = 0xFFF0C8A0, kAvatarCoat = 0xFFD03040, kAvatarPants = 0xFF3050B0;
+
+}  // namespace
+
+std::vector<HrcBone> AvatarSkeleton(bool male) { return BuildAvatarSkeleton(kAvatarBipedBones, male ? 1.08f : 1.0f); }
+
+std::string AvatarPartFile(int slot, bool male) {
+    static const char* const kMen[AVATAR_DEMO_PARTS] = {"900001_man_face.msh",  "900002_man_hair.msh",
+                                                        "900003_man_coat.msh",  "900004_man_pants.msh",
+                                                        "900005_man_hand.msh",  "900006_man_shoes.msh"};
+    static const char* const kWomen[AVATAR_DEMO_PARTS] = {"900007_woman_face.msh", "900008_woman_hair.msh",
+                                                          "900009_woman_coat.msh", "900010_woman_pants.msh",
+                                                          "900011_woman_hand.msh", "900012_woman_shoes.msh"};
+    return (male ? kMen : kWomen)[slot];
+}
+
+std::string AvatarPartMesh(int slot, bool male) {
+    const std::vector<HrcBone> skeleton = AvatarSkeleton(male);
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    const float s = male ? 1.08f : 1.0f;
+    auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz, bool front = false) {
+        return AvatarBox{bone, at[bone] + D3DXVECTOR3(dx, dy, dz) * s, D3DXVECTOR3(hx, hy, hz) * s, front};
+    };
+    auto both = [&](uint32_t left, uint32_t right, float dy, float hx, float hy, float hz) {
+        return std::vector<AvatarBox>{box(left, 0, dy, 0, hx, hy, hz), box(right, 0, dy, 0, hx, hy, hz)};
+    };
+    auto join = [](std::vector<AvatarBox> a, const std::vector<AvatarBox>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::vector<AvatarBox> boxes;
+    std::string texture;
+    switch (slot) {
+        case 0:
+            boxes = {box(BB_HEAD, 0, 5, 0, 4.5f, 5.5f, 4.5f, true)};
+            texture = male ? "900001_man_face.dds" : "W_Basic_face.dds";
+            break;
+        case 1:
+            boxes = {box(BB_HEAD, 0, 10, 0.5f, 5, 1.5f, 5), box(BB_HEAD, 0, 6, 4, 5, 4.5f, 1)};
+            texture = male ? "900002_man_hair.dds" : "900008_woman_hair.dds";
+            break;
+        case 2:
+            boxes = join(join({box(BB_SPINE1, 0, 2, 0, 6.5f, 9, 3.5f)}, both(BB_L_UPPERARM, BB_R_UPPERARM, -6, 2, 6, 2)),
+                         both(BB_L_FOREARM, BB_R_FOREARM, -5.5f, 1.7f, 5.5f, 1.7f));
+            texture = male ? "M_Basic_Coat.dds" : "W_Basic_Coat2.dds";
+            break;
+        case 3:
+            boxes = join(join({box(BB_PELVIS, 0, 1, 0, 6.5f, 4, 3.5f)}, both(BB_L_THIGH, BB_R_THIGH, -10, 2.8f, 10, 2.8f)),
+                         both(BB_L_CALF, BB_R_CALF, -9, 2.3f, 9, 2.3f));
+            texture = male ? "M_Basic_Pants.dds" : "W_Basic_Pants.dds";
+            break;
+        case 4:
+            boxes = both(BB_L_HAND, BB_R_HAND, -2, 1.5f, 2, 1.5f);
+            texture = male ? "M_Basic_Coat.dds" : "W_Basic_Coat2.dds";
+            break;
+        default:
+            boxes = {box(BB_L_FOOT, 0, -2, -1.5f, 2.5f, 2, 4), box(BB_R_FOOT, 0, -2, -1.5f, 2.5f, 2, 4)};
+            texture = male ? "900006_man_shoes.dds" : "900012_woman_shoes.dds";
+            break;
+    }
+    return WriteMeshFile({AvatarBoxesPart(skeleton, boxes, texture)});
+}
+
+std::string AvatarMotion(AvatarMove move, bool male) {
+    const std::vector<HrcBone> skeleton = AvatarSkeleton(male);
+    // Arms hang from the shoulders; z turns them sideways, x forwards and back.
+    switch (move) {
+        case AvatarMove::Idle:
+            return AvatarSwingMotion(skeleton,
+                               {{BB_SPINE, kAvatarAxisZ, 0.04f, 0}, {BB_HEAD, kAvatarAxisY, 0.15f, 1}, {BB_L_UPPERARM, kAvatarAxisZ, 0.05f, 0, -0.15f},
+                                {BB_R_UPPERARM, kAvatarAxisZ, 0.05f, 0, 0.15f}},
+                               60, 0.3f);
+        case AvatarMove::Walk:
+            return AvatarSwingMotion(skeleton,
+                               {{BB_L_THIGH, kAvatarAxisX, 0.5f, 0}, {BB_R_THIGH, kAvatarAxisX, 0.5f, plat::D3DX_PI},
+                                {BB_L_CALF, kAvatarAxisX, 0.3f, -1.2f, -0.3f}, {BB_R_CALF, kAvatarAxisX, 0.3f, plat::D3DX_PI - 1.2f, -0.3f},
+                                {BB_L_UPPERARM, kAvatarAxisX, 0.4f, plat::D3DX_PI, 0}, {BB_R_UPPERARM, kAvatarAxisX, 0.4f, 0}},
+                               30, 0.8f);
+        case AvatarMove::Dance:
+            return AvatarSwingMotion(skeleton,
+                               {{BB_PELVIS, kAvatarAxisY, 0.4f, 0}, {BB_SPINE, kAvatarAxisZ, 0.15f, 0, 0, 2},
+                                {BB_L_UPPERARM, kAvatarAxisZ, 0.6f, 0, -1.6f, 2}, {BB_R_UPPERARM, kAvatarAxisZ, 0.6f, 0, 1.6f, 2},
+                                {BB_L_FOREARM, kAvatarAxisZ, 0.5f, 1, -0.5f, 2}, {BB_R_FOREARM, kAvatarAxisZ, 0.5f, 1, 0.5f, 2},
+                                {BB_L_THIGH, kAvatarAxisZ, 0.15f, 0, -0.1f, 2}, {BB_R_THIGH, kAvatarAxisZ, 0.15f, 0, 0.1f, 2}},
+                               60, 1.5f);
+        case AvatarMove::Wave:
+            return AvatarSwingMotion(skeleton,
+                               {{BB_R_UPPERARM, kAvatarAxisZ, 0.1f, 0, 2.6f}, {BB_R_FOREARM, kAvatarAxisZ, 0.5f, 0, 0, 3},
+                                {BB_HEAD, kAvatarAxisZ, 0.1f, 0}},
+                               45);
+        case AvatarMove::Win:
+            return AvatarSwingMotion(skeleton,
+                               {{BB_L_UPPERARM, kAvatarAxisZ, 0.2f, 0, -2.7f, 2}, {BB_R_UPPERARM, kAvatarAxisZ, 0.2f, 0, 2.7f, 2},
+                                {BB_HEAD, kAvatarAxisX, 0.1f, 0, -0.2f}},
+                               30, 2);
+        case AvatarMove::Lose:
+            return AvatarSwingMotion(skeleton,
+                               {{BB_SPINE, kAvatarAxisX, 0.05f, 0, 0.35f}, {BB_HEAD, kAvatarAxisX, 0.05f, 0, 0.5f},
+                                {BB_L_UPPERARM, kAvatarAxisZ, 0.02f, 0, -0.05f}, {BB_R_UPPERARM, kAvatarAxisZ, 0.02f, 0, 0.05f}},
+                               60);
+    }
+    return {};
+}
+
+std::vector<HrcBone> WingsSkeleton() { return BuildAvatarSkeleton(kAvatarWingsBones, 1); }
+
+std::string WingsMesh() {
+    const std::vector<HrcBone> skeleton = WingsSkeleton();
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    return WriteMeshFile({AvatarBoxesPart(skeleton,
+                                    {AvatarBox{1, at[1] + D3DXVECTOR3(-8, 4, 0), D3DXVECTOR3(8, 10, 0.5f)},
+                                     AvatarBox{2, at[2] + D3DXVECTOR3(8, 4, 0), D3DXVECTOR3(8, 10, 0.5f)}},
+                                    "wings.dds")});
+}
+
+std::string WingsMotion() {
+    return AvatarSwingMotion(WingsSkeleton(), {{1, kAvatarAxisY, 0.5f, 0, -0.3f, 2}, {2, kAvatarAxisY, 0.5f, 0, 0.3f, 2}}, 30);
+}
+
+std::vector<HrcBone> PetSkeleton() { return BuildAvatarSkeleton(kAvatarPetBones, 1); }
+
+std::string PetMesh() {
+    const std::vector<HrcBone> skeleton = PetSkeleton();
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    auto box = [&](uint32_t bone, D3DXVECTOR3 d, D3DXVECTOR3 half, bool front = false) {
+        return AvatarBox{bone, at[bone] + d, half, front};
+    };
+    const D3DXVECTOR3 leg(0, -4.5f, 0), legHalf(1.2f, 4.5f, 1.2f);
+    return WriteMeshFile({AvatarBoxesPart(skeleton,
+                                    {box(0, {0, 0, 0}, {4, 3.5f, 7}), box(3, {0, 1, -2}, {3.5f, 3.5f, 3.5f}, true),
+                                     box(4, leg, legHalf), box(5, leg, legHalf), box(6, leg, legHalf),
+                                     box(7, leg, legHalf), box(8, {0, 1, 3}, {0.8f, 0.8f, 3})},
+                                    "1000000_laoshu.dds")});
+}
+
+std::string PetMotion(PetMove move) {
+    const std::vector<HrcBone> skeleton = PetSkeleton();
+    switch (move) {
+        case PetMove::Wait: return AvatarSwingMotion(skeleton, {{8, kAvatarAxisY, 0.5f, 0, 0, 2}, {3, kAvatarAxisY, 0.2f, 0}}, 60, 0.2f);
+        case PetMove::Walk:
+        case PetMove::Run: {
+            const float a = move == PetMove::Run ? 0.7f : 0.4f;
+            return AvatarSwingMotion(skeleton,
+                               {{4, kAvatarAxisX, a, 0}, {7, kAvatarAxisX, a, 0}, {5, kAvatarAxisX, a, plat::D3DX_PI},
+                                {6, kAvatarAxisX, a, plat::D3DX_PI}, {8, kAvatarAxisY, 0.4f, 0, 0, 2}},
+                               move == PetMove::Run ? 15.0f : 30.0f, a);
+        }
+        case PetMove::Win: return AvatarSwingMotion(skeleton, {{8, kAvatarAxisY, 0.8f, 0, 0, 4}, {3, kAvatarAxisX, 0.3f, 0, 0, 2}}, 30, 3);
+        case PetMove::Lose: return AvatarSwingMotion(skeleton, {{3, kAvatarAxisX, 0.05f, 0, 0.5f}, {8, kAvatarAxisX, 0.05f, 0, 0.6f}}, 60);
+    }
+    return {};
+}
+
+std::vector<PackEntry> AvatarPackFiles() {
+    std::vector<PackEntry> files;
+    auto add = [&](const std::string& name, const std::string& bytes) { files.push_back({"Avatar\\" + name, bytes}); };
+    add("male.hrc", WriteHierarchyFile(AvatarSkeleton(true)));
+    add("female.hrc", WriteHierarchyFile(AvatarSkeleton(false)));
+    for (bool male : {true, false})
+        for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot) add(AvatarPartFile(slot, male), AvatarPartMesh(slot, male));
+    add("wings.hrc", WriteHierarchyFile(WingsSkeleton()));
+    add("wings.msh", WingsMesh());
+    add("wings.dds", AvatarSolid(0xC0E0F0FF));
+    add("900002_man_hair.dds", AvatarSolid(0xFF202020));
+    add("900008_woman_hair.dds", AvatarSolid(0xFF603018));
+    add("900006_man_shoes.dds", AvatarSolid(0xFF303030));
+    add("900012_woman_shoes.dds", AvatarSolid(0xFFF0F0F0));
+    for (int tone = 0; tone <= 4; ++tone) {
+        const std::string t = tone ? "_" + std::to_string(tone) : "";
+        const std::string digit = std::to_string(tone);
+        const uint32_t skin = AvatarToned(kAvatarSkin, tone);
+        // Tone 0 names are the meshes' own textures; the man's face has its item's name there.
+        add(tone ? "M_Basic_face" + t + ".dds" : "900001_man_face.dds", AvatarFaceTexture(skin, 0));
+        add("M_Basic_Coat" + t + ".dds", AvatarSolid(AvatarToned(kAvatarCoat, tone)));
+        add("M_Basic_Pants" + t + ".dds", AvatarSolid(AvatarToned(kAvatarPants, tone)));
+        add("W_Basic_face" + t + ".dds", AvatarFaceTexture(skin, 0));
+        add("W_Basic_Coat2" + t + ".dds", AvatarSolid(AvatarToned(kAvatarCoat, tone)));
+        add("W_Basic_Pants" + t + ".dds", AvatarSolid(AvatarToned(kAvatarPants, tone)));
+        add("W_Basic_Pants2" + t + ".dds", AvatarSolid(AvatarToned(kAvatarPants, tone)));
+        if (tone == 0) {
+            add("W_Basic_Coat2 .dds", AvatarSolid(kAvatarCoat));
+            add("M_Basic_face.dds", AvatarFaceTexture(skin, 0));
+        }
+        for (const char* g : {"M", "W"}) {
+            add(std::string(g) + "_Blink_" + digit + "_0.dds", AvatarFaceTexture(skin, 1));
+            add(std::string(g) + "_Blink_" + digit + "_1.dds", AvatarFaceTexture(skin, 2));
+        }
+    }
+    return files;
+}
+
+std::vector<PackEntry> MotionPackFiles() {
+    struct Row {
+        const char* man;
+        const char* woman;
+        AvatarMove move;
+    };
+    // Idle (groups 0, 3, 21), walk (6, 29), dance (1, 26), emote (36), win (5) and lose (4).
+    const Row rows[] = {
+        {"mrest0067", "wrest0056", AvatarMove::Idle},    {"mrest0002_01", "wrest0011", AvatarMove::Idle},
+        {"mrest0002_02", "wrest0013", AvatarMove::Idle}, {"mrest0082", "wrest0072", AvatarMove::Idle},
+        {"mwalk0001", "wwalk0001", AvatarMove::Walk},    {"mwalk0002", "wwalk0002", AvatarMove::Walk},
+        {"mrest0036", "wrest0026", AvatarMove::Dance},   {"gui_nan", "gui_nv", AvatarMove::Wave},
+        {"mwin0001", "wwin0002", AvatarMove::Win},       {"mrest0004", "wlost0003", AvatarMove::Lose},
+    };
+    std::vector<PackEntry> files;
+    for (const Row& row : rows) {
+        files.push_back({std::string("Motion\\") + row.man + ".mot", AvatarMotion(row.move, true)});
+        files.push_back({std::string("Motion\\") + row.woman + ".mot", AvatarMotion(row.move, false)});
+    }
+    // Both genders dance the same routine file.
+    files.push_back({"Motion\\dance0001_fox.mot", AvatarMotion(AvatarMove::Dance, false)});
+    files.push_back({"Motion\\wings.mot", WingsMotion()});
+    return files;
+}
+
+std::vector<PackEntry> PetPackFiles() {
+    std::vector<PackEntry> files = {
+        {"PetAvatar\\1000000_laoshu.hrc", WriteHierarchyFile(PetSkeleton())},
+        {"PetAvatar\\1000000_laoshu.msh", PetMesh()},
+        {"PetAvatar\\1000000_laoshu.dds", AvatarSolid(0xFFA0A0A8)},
+    };
+    const std::pair<const char*, PetMove> motions[] = {
+        {"pwait001_all", PetMove::Wait},    {"pwait002_all", PetMove::Wait},   {"pwait001_laoshu", PetMove::Wait},
+        {"pwalk001_all", PetMove::Walk},    {"pwalk001_laoshu", PetMove::Walk}, {"prun001_all", PetMove::Run},
+        {"plose001_all", PetMove::Lose},    {"pwin001_all", PetMove::Win},     {"pshop001_laoshu", PetMove::Win},
+        {"pshop002_laoshu", PetMove::Wait},
+    };
+    for (const auto& [name, move] : motions)
+        files.push_back({std::string("petmotion\\") + name + ".mot", PetMotion(move)});
+    // The catalogue names the levelled pets' first-level motions.
+    files.push_back({"petmotion.txt",
+                     "1000120 001_1_wait.mot\r\n1000120 001_1_run.mot\r\n1000121 002_1_wait.mot\r\n"
+                     "1000121 002_1_Game_pe_win_m.mot\r\n"});
+    return files;
+}

@@ -1,0 +1,51 @@
+// Generated bodies for avatars, followers and pets: skeletons with the biped's bone names, boxy
+// skinned part meshes, procedural motions and small face and skin textures, written with the
+// model and picture writers. Used by the demo-folder maker, the scene tests and the benchmarks,
+// so all of them see the same files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ModelWriter.h"
+
+// A file of a pack: its archive name ("Avatar\male.hrc") and its bytes.
+using PackEntry = std::pair<std::string, std::string>;
+
+// The avatar skeletons "male.hrc" and "female.hrc": Bip01, Bip01_Pelvis, spine, neck, head, arms
+// and legs, in bind pose (bone k's local matrix is a translation).
+std::vector<HrcBone> AvatarSkeleton(bool male);
+
+// The demo body parts, one per slot 0 to 5 (face, hair, coat, trousers, hands, shoes), each worn
+// by the gender's default body item (900001-900006 male, 900007-900012 female).
+constexpr int AVATAR_DEMO_PARTS = 6;
+std::string AvatarPartFile(int slot, bool male);
+std::string AvatarPartMesh(int slot, bool male);
+
+// Motions for the avatar skeletons; each loops over its duration.
+enum class AvatarMove { Idle, Walk, Dance, Wave, Win, Lose };
+std::string AvatarMotion(AvatarMove move, bool male);
+
+// A follower: wings on three bones ("wings.hrc", "wings.msh") with a flapping motion.
+std::vector<HrcBone> WingsSkeleton();
+std::string WingsMesh();
+std::string WingsMotion();
+
+// The demo pet (pet id 1000000): a four-legged body with a tail.
+std::vector<HrcBone> PetSkeleton();
+std::string PetMesh();
+enum class PetMove { Wait, Walk, Run, Win, Lose };
+std::string PetMotion(PetMove move);
+
+// The files of each pack, ready for the archive writer.
+// "Datas\Avatar.bin": both skeletons, the part meshes, the wings, and the skin, face and blink
+// textures of every tone.
+std::vector<PackEntry> AvatarPackFiles();
+// "Datas\Motion.bin": the demo motions of the idle, walk, dance, emote, win and lose groups, and
+// the wings' flap ("wings.mot").
+std::vector<PackEntry> MotionPackFiles();
+// "Datas\PetAvatar.bin" and "Datas\petmotion.bin": the demo pet and its motions, and the pet
+// motion catalogue "petmotion.txt" of the root pack.
+std::vector<PackEntry> PetPackFiles();

@@ -1,0 +1,127 @@
+#include "DemoEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "EftWriter.h"
+#include "ModelWriter.h"
+#include "PictureWriter.h"
+#include "scene/3DEftTable.h"
+
+namespace {
+
+constexpr float DEMO_QUARTER_TURN = 1.5707964f;
+
+// Runs until it is stopped.
+C3DEftElement DemoElement(uint32_t flags, int32_t blend, uint32_t argb) {
+    C3DEftElement e = QuadTemplate(-50);
+    e.m_nFlags = flags;
+    e.m_nBlend = blend;
+    e.m_nFrameCount = 0;
+    SetFlatColour(e, argb);
+    return e;
+}
+
+// A round spot, white in the middle and fading to clear at its rim.
+std::vector<uint32_t> DemoGlowPixels(uint32_t size) {
+    std::vector<uint32_t> pixels(size_t{size} * size);
+    const float centre = static_cast<float>(size) / 2;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - centre) / centre;
+            const float dy = (static_cast<float>(y) + 0.5f - centre) / centre;
+            const float level = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            const uint32_t c = static_cast<uint32_t>(level * 255.0f + 0.5f);
+            pixels[size_t{y} * size + x] = c << 24 | c << 16 | c << 8 | c;
+        }
+    return pixels;
+}
+
+// An octahedron of radius 1 around its one bone, one subset without a texture of its own.
+MshPart DemoGemPart() {
+    MshPart part;
+    const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& corner : corners)
+        for (float value : corner) part.vertexWords.push_back(FloatWord(value));
+    part.indices = {0, 2, 4, 4, 2, 1, 1, 2, 5, 5, 2, 0, 4, 3, 0, 1, 3, 4, 5, 3, 1, 0, 3, 5};
+    part.bounds[0] = plat::D3DXVECTOR3(-1, -1, -1);
+    part.bounds[1] = plat::D3DXVECTOR3(1, 1, 1);
+    part.materials.resize(1);
+    part.materials[0].texture = "_none";
+    part.subsets = {{0, 0, 8, 0, 6, {0}}};
+    part.points = {plat::D3DXVECTOR3(0, 0, 0)};
+    part.boneCount = 1;
+    return part;
+}
+
+}  // namespace
+
+std::unique_ptr<C3DEftDef> DemoShowcaseEffect() {
+    C3DEftElement quad = DemoElement(EFT_TWO_POINT, 0, 0xFFFFA040);
+    quad.m_vPosition = plat::D3DXVECTOR3(-2.5f, 1.2f, 0);
+    quad.m_vSize = plat::D3DXVECTOR3(2.4f, 2.4f, 1);
+    quad.m_nFrameCount = 1;
+    quad.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+
+    C3DEftElement ring = DemoElement(EFT_TWO_POINT | EFT_RING, 1, 0xFF40C0FF);
+    ring.m_vPosition = plat::D3DXVECTOR3(2.5f, 1.2f, 0);
+    ring.m_vRotation = plat::D3DXVECTOR3(-0.6f, 0, 0);
+    ring.m_nRingSegments = 16;
+    ring.m_fRingBottom = 1.2f;
+    ring.m_fRingTop = 1.2f;
+    ring.m_fRingHeight = 0.6f;
+
+    C3DEftElement gem = DemoElement(EFT_TWO_POINT | EFT_MESH, 1, 0xFF60FF60);
+    gem.m_vPosition = plat::D3DXVECTOR3(0, -1.6f, 0);
+    gem.m_vSize = plat::D3DXVECTOR3(1.5f, 1.5f, 1.5f);
+    gem.m_vRotation = plat::D3DXVECTOR3(0, 0.5f, 0);
+    gem.m_nMesh = 0;
+    return DefOf({quad, ring, gem});
+}
+
+std::unique_ptr<C3DEftDef> DemoGaugeEffect(int32_t segment) {
+    static const uint32_t colours[3] = {0xFFFFD040, 0xFF40A0FF, 0xFFFF4040};
+    const uint32_t colour = colours[std::clamp(segment, 0, 2)];
+    // The gauge turns its effect a quarter about y: the element's -z becomes the gauge's -x.
+    C3DEftElement bar = DemoElement(EFT_TWO_POINT, 0, colour & 0xC0FFFFFF);
+    bar.m_vRotation = plat::D3DXVECTOR3(0, DEMO_QUARTER_TURN, 0);
+    bar.m_vSize = plat::D3DXVECTOR3(3.05f, 0.15f, 1);
+    bar.m_vPosition = plat::D3DXVECTOR3(0, 0, -1.525f);
+    C3DEftElement head = DemoElement(EFT_TWO_POINT, 0, colour);
+    head.m_vRotation = bar.m_vRotation;
+    head.m_vSize = plat::D3DXVECTOR3(0.3f, 0.3f, 1);
+    head.m_nFrameCount = 1;
+    head.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+    return DefOf({bar, head});
+}
+
+std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height) {
+    std::vector<uint32_t> pixels(size_t{width} * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+            const float level = (1.0f - std::fabs(v - 0.5f) * 2.0f) * (1.0f - 0.7f * u);
+            const uint32_t c = static_cast<uint32_t>(level * 255.0f + 0.5f);
+            const uint32_t blue = std::min(255u, c + 40);
+            pixels[size_t{y} * width + x] = 0xFF000000u | c * 3 / 4 << 16 | c << 8 | blue;
+        }
+    return pixels;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("xmesh\\list.txt", WriteEftList({"gem"}));
+    files.emplace_back("generic\\list.txt", WriteEftList({"ribbon", "glow"}));
+    files.emplace_back("ribbon.png", EncodePng(DemoRibbonPixels(64, 16), 64, 16));
+    files.emplace_back("glow.png", EncodePng(DemoGlowPixels(32), 32, 32));
+    files.emplace_back("gem.msh", WriteMeshFile({DemoGemPart()}));
+    HrcBone bone;
+    plat::D3DXMatrixIdentity(&bone.local);
+    bone.name = "Bone0";
+    files.emplace_back("gem.hrc", WriteHierarchyFile({bone}));
+    files.emplace_back(Find3DEftFileName(DEMO_SHOWCASE_EFFECT), WriteEftFile(*DemoShowcaseEffect()));
+    for (int32_t segment = 0; segment < 3; ++segment)
+        files.emplace_back(Find3DEftFileName(DEMO_GAUGE_EFFECTS[segment]), WriteEftFile(*DemoGaugeEffect(segment)));
+    return files;
+}

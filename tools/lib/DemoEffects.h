@@ -1,0 +1,29 @@
+// The demo folder's 3D effects, made in code: the play gauge's three segment effects, a ribbon
+// texture for the dancers' hand trails, and a showcase effect of a quad, a ring and a mesh
+// element (the effect test screen's effect 1). The golden-image tests draw the same content.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scene/3DEftElement.h"
+
+// Effect ids of the table rows the demo fills.
+constexpr int32_t DEMO_SHOWCASE_EFFECT = 1;                  // "light2.eft"
+constexpr int32_t DEMO_GAUGE_EFFECTS[3] = {43, 40, 42};      // "power_y.eft", "power_b.eft", "power_r.eft"
+// Indices in the effect texture table.
+constexpr int32_t DEMO_RIBBON_TEXTURE = 0;
+constexpr int32_t DEMO_GLOW_TEXTURE = 1;
+
+std::unique_ptr<C3DEftDef> DemoShowcaseEffect();
+// The effect of gauge segment 0, 1 or 2: a bar that ends in a bright head at the effect's place.
+std::unique_ptr<C3DEftDef> DemoGaugeEffect(int32_t segment);
+// Bright along the ribbon's middle, dark at both edges and fading towards the tail.
+std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height);
+
+// Every file of the effect pack, by its name below "Datas\3DEft\" ('\' separated): the two lists,
+// the effect files, the textures, the mesh and its skeleton.
+std::vector<std::pair<std::string, std::string>> DemoEffectFiles();

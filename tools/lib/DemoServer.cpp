@@ -1,0 +1,180 @@
+#include "DemoServer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "DemoSession.h"
+#include "DemoWorld.h"
+#include "TlsServer.h"
+
+namespace {
+
+constexpr uint16_t MSG_LINK_CHECK = 10000;
+constexpr int kAcceptWaitMs = 500;
+constexpr uint32_t kReadWaitMs = 1000;
+
+const auto g_demoServerStart = std::chrono::steady_clock::now();
+
+uint32_t DemoServerClock() {
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_demoServerStart).count());
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) throw std::runtime_error("demo server: cannot write " + temporary);
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) throw std::runtime_error("demo server: cannot write " + path + ": " + error.message());
+}
+
+}  // namespace
+
+struct CDemoServer::Impl {
+    struct Client {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+
+    Options options;
+    CDemoWorld world;
+    CDemoAccounts accounts;
+    CTlsListener listener;
+    // Closing the write end makes the read end readable for good: every waiting thread wakes.
+    int stopPipe[2] = {-1, -1};
+    std::atomic<bool> stop{false};
+    std::atomic<int> connected{0};
+    std::mutex logMutex;
+    std::list<Client> clients;  // touched by the accepting thread only (and by Stop after it ended)
+    std::thread acceptor;
+    int nextNumber = 1;
+
+    explicit Impl(Options o) : options(std::move(o)), world(options.seed), listener(ListenOptions(options)) {}
+
+    static CTlsListener::Options ListenOptions(const Options& options) {
+        CTlsListener::Options listen;
+        listen.port = options.port;
+        return listen;
+    }
+
+    void Log(const std::string& line) {
+        std::lock_guard lock(logMutex);
+        if (options.log) {
+            options.log(line);
+        } else {
+            std::fprintf(stderr, "lumen-demo-server: %s\n", line.c_str());
+        }
+    }
+
+    void ReapFinished() {
+        for (auto it = clients.begin(); it != clients.end();) {
+            if (it->done) {
+                it->thread.join();
+                it = clients.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void AcceptLoop() {
+        while (!stop) {
+            std::unique_ptr<CTlsLink> link = listener.Accept(kAcceptWaitMs, stopPipe[0]);
+            ReapFinished();
+            if (!link || stop) continue;
+            const int number = nextNumber++;
+            if (static_cast<int>(clients.size()) >= options.maxClients) {
+                Log("client " + std::to_string(number) + ": refused, " + std::to_string(options.maxClients) +
+                    " clients are served already");
+                continue;
+            }
+            Client& client = clients.emplace_back();
+            client.thread = std::thread([this, number, &client, owned = link.release()] {
+                Serve(number, std::unique_ptr<CTlsLink>(owned));
+                client.done = true;
+            });
+        }
+    }
+
+    void Serve(int number, std::unique_ptr<CTlsLink> link) {
+        const std::string who = "client " + std::to_string(number) + ": ";
+        std::string error;
+        if (!link->Handshake(error)) {
+            Log(who + "handshake failed: " + error);
+            return;
+        }
+        ++connected;
+        Log(who + "connected");
+        CDemoSession session(number, world, accounts, options.password, &DemoServerClock,
+                             [this](const std::string& line) { Log(line); });
+        auto lastCheck = std::chrono::steady_clock::now();
+        while (!stop) {
+            std::vector<plat::CMsg> received;
+            const int wait = static_cast<int>(std::min<uint32_t>(kReadWaitMs, std::max<uint32_t>(options.pingMs, 1)));
+            const CTlsLink::ReadResult result = link->Read(wait, stopPipe[0], received, error);
+            bool sent = true;
+            for (plat::CMsg& msg : received)
+                for (const plat::CMsg& answer : session.Handle(msg)) sent = link->Send(answer) && sent;
+            if (result == CTlsLink::ReadResult::BadFrame) {
+                Log(who + "bad frame (" + error + "), link closed");
+                break;
+            }
+            if (result == CTlsLink::ReadResult::Closed || !sent) {
+                Log(who + "gone");
+                break;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (session.GetPhase() != CDemoSession::Phase::Greeting &&
+                now - lastCheck >= std::chrono::milliseconds(options.pingMs)) {
+                lastCheck = now;
+                if (!link->Send(plat::CMsg(MSG_LINK_CHECK))) {
+                    Log(who + "gone");
+                    break;
+                }
+            }
+        }
+        link->Shutdown();
+        --connected;
+    }
+};
+
+CDemoServer::CDemoServer(Options options) {
+    if (options.caFile.empty()) throw std::runtime_error("demo server: no CA file named");
+    if (options.password.empty()) throw std::runtime_error("demo server: no password given");
+    m_impl = std::make_unique<Impl>(std::move(options));
+    Impl& d = *m_impl;
+    WriteTextFile(d.options.caFile, d.listener.CaPem());
+    if (pipe2(d.stopPipe, O_CLOEXEC) != 0) throw std::runtime_error("demo server: no pipe");
+    d.Log("listening on 127.0.0.1:" + std::to_string(d.listener.Port()) + ", CA in " + d.options.caFile);
+    d.acceptor = std::thread([&d] { d.AcceptLoop(); });
+}
+
+CDemoServer::~CDemoServer() {
+    Impl& d = *m_impl;
+    d.stop = true;
+    if (d.stopPipe[1] >= 0) close(d.stopPipe[1]);
+    if (d.acceptor.joinable()) d.acceptor.join();
+    for (Impl::Client& client : d.clients) client.thread.join();
+    if (d.stopPipe[0] >= 0) close(d.stopPipe[0]);
+}
+
+int CDemoServer::Port() const { return m_impl->listener.Port(); }
+
+const std::string& CDemoServer::CaFile() const { return m_impl->options.caFile; }
+
+int CDemoServer::ClientCount() const { return m_impl->connected; }

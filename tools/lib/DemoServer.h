@@ -1,0 +1,47 @@
+// The demo game server: the client's login, server and channel selection and the community
+// hall's opening requests, answered with the real message layouts from a seeded world, over TLS
+// 1.3 on 127.0.0.1 only. Each client is served apart on its own thread.
+//
+// Every message received is logged with its id and length (never a field: the login carries the
+// password). Each request is read field by field and checked whole; a short or overlong request,
+// one with a field out of range, or one that comes out of order (a hall request before the login
+// or the channel entry) is logged and not answered, and the link goes on. An unknown id is logged
+// and not answered. A frame over the size cap cannot be followed: that client's link is closed,
+// the others go on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CDemoServer {
+public:
+    struct Options {
+        int port = 0;          // 0: an ephemeral port (Port() tells which)
+        std::string password;  // the one password every account logs in with
+        std::string caFile;    // where the CA certificate the clients are to trust is written
+        uint32_t seed = 1;     // the world's generator
+        uint32_t pingMs = 30000;  // link checks (10000) to each logged-in client
+        int maxClients = 16;
+        // Where log lines go (default: standard error). Called from the serving threads, one
+        // line at a time.
+        std::function<void(const std::string&)> log;
+    };
+
+    // Listens and writes the CA file; throws std::runtime_error when either fails.
+    explicit CDemoServer(Options options);
+    // Stops: ends every link and joins every thread.
+    ~CDemoServer();
+    CDemoServer(const CDemoServer&) = delete;
+    CDemoServer& operator=(const CDemoServer&) = delete;
+
+    int Port() const;
+    const std::string& CaFile() const;
+    // Clients whose link is up now.
+    int ClientCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

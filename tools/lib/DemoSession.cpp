@@ -1,0 +1,412 @@
+#include "DemoSession.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+
+#include "DemoWorld.h"
+#include "platform/core/Gbk.h"
+
+namespace {
+
+constexpr size_t kAccountLimit = 31;   // the settings keep 32 bytes with the terminator
+constexpr size_t kPasswordLimit = 255;
+constexpr size_t kConfigTagLimit = 16;
+constexpr size_t kSettingsPayload = 44;
+constexpr size_t kBagPageSize = 4;
+constexpr size_t kCatalogPageSize = 8;
+constexpr size_t kSetPageSize = 2;
+constexpr size_t kConfigPieceSize = 1024;
+
+constexpr int32_t LOGIN_WRONG_PASSWORD = -2;
+constexpr int32_t LOGIN_WRONG_VERSION = -5;
+constexpr int32_t CHANNEL_FULL = -1;
+constexpr int32_t CHANNEL_MISSING = -2;
+
+// A name for the log: UTF-8, without control characters that could forge log lines.
+std::string Printable(const std::string& gbk) {
+    std::string text = plat::GbkToUtf8(gbk);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return "\"" + text + "\"";
+}
+
+bool SamePassword(const std::string& given, const std::string& expected) {
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
+
+const char* PhaseText(CDemoSession::Phase phase) {
+    switch (phase) {
+        case CDemoSession::Phase::Greeting: return "before the login";
+        case CDemoSession::Phase::LoggedIn: return "before the channel entry";
+        case CDemoSession::Phase::InChannel: return "in the channel";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void CDemoAccounts::StoreSettings(const std::string& account, std::vector<uint8_t> payload) {
+    std::lock_guard lock(m_mutex);
+    m_settings[account] = std::move(payload);
+}
+
+std::vector<uint8_t> CDemoAccounts::Settings(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_settings.find(account);
+    return it == m_settings.end() ? std::vector<uint8_t>() : it->second;
+}
+
+// A request read field by field; the first field that does not fit names the problem.
+struct CDemoSession::Request {
+    plat::CMsg& msg;
+    std::string problem;
+
+    bool Fail(const std::string& why) {
+        if (problem.empty()) problem = why;
+        return false;
+    }
+    template <class T>
+    bool Int(T& value, const char* field) {
+        msg >> value;
+        return !msg.IsBad() || Fail(std::string("the message ends before ") + field);
+    }
+    bool Text(std::string& value, size_t limit, bool mayBeEmpty, const char* field) {
+        if (!msg.ReadString(value)) return Fail(std::string("the message ends before ") + field);
+        if (value.size() > limit) return Fail(std::string(field) + " longer than " + std::to_string(limit) + " bytes");
+        if (!mayBeEmpty && value.empty()) return Fail(std::string(field) + " empty");
+        return true;
+    }
+    bool Bytes(std::vector<uint8_t>& value, size_t count, const char* field) {
+        value.resize(count);
+        return msg.ReadData(value.data(), count) || Fail(std::string("the message ends before ") + field);
+    }
+    bool End() {
+        return msg.GetRemaining() == 0 || Fail(std::to_string(msg.GetRemaining()) + " bytes after the last field");
+    }
+};
+
+// clang-format off
+const CDemoSession::Route CDemoSession::s_routes[] = {
+    {1000, Phase::Greeting, true, &CDemoSession::OnLogin},
+    {2029, Phase::Greeting, false, &CDemoSession::OnTimeSample},
+    {10001, Phase::Greeting, false, &CDemoSession::OnLinkCheckAnswer},
+    {2066, Phase::LoggedIn, false, &CDemoSession::OnLoginDone},
+    {2100, Phase::LoggedIn, false, &CDemoSession::OnKeepAlive},
+    {1002, Phase::LoggedIn, false, &CDemoSession::OnServerList},
+    {1018, Phase::LoggedIn, false, &CDemoSession::OnServerNames},
+    {2041, Phase::LoggedIn, false, &CDemoSession::OnSettings},
+    {2039, Phase::LoggedIn, false, &CDemoSession::OnSettingsUpload},
+    {1004, Phase::LoggedIn, false, &CDemoSession::OnChannelEnter},
+    {1011, Phase::LoggedIn, false, nullptr},   // tutorial progress
+    {2102, Phase::LoggedIn, false, nullptr},   // judge script
+    {1009, Phase::InChannel, false, &CDemoSession::OnChannelExit},
+    {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
+    {7017, Phase::InChannel, false, &CDemoSession::OnItemBag},
+    {7000, Phase::InChannel, false, &CDemoSession::OnItemPage},
+    {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
+    {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
+    {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
+    {11512, Phase::InChannel, false, &CDemoSession::OnBabyItems},
+    {2010, Phase::InChannel, false, &CDemoSession::OnUserList},
+    {2031, Phase::InChannel, false, &CDemoSession::OnFriendList},
+    {2059, Phase::InChannel, false, &CDemoSession::OnBlackList},
+    {2071, Phase::InChannel, false, &CDemoSession::OnClientInfo},
+    {22000, Phase::InChannel, false, &CDemoSession::OnHallInit},
+    {5012, Phase::InChannel, false, &CDemoSession::OnCatalogStamp},
+    {5014, Phase::InChannel, false, &CDemoSession::OnCatalogItemPage},
+    {5010, Phase::InChannel, false, &CDemoSession::OnCatalogSetPage},
+    // The hall asks for these too; their answers come with the screens that read them.
+    {2002, Phase::InChannel, false, nullptr},   // room list
+    {2073, Phase::InChannel, false, nullptr},   // lobby value
+    {2088, Phase::InChannel, false, nullptr},   // activity prize list
+    {2090, Phase::InChannel, false, nullptr},   // activities
+    {2098, Phase::InChannel, false, nullptr},   // lobby flag
+    {2117, Phase::InChannel, false, nullptr},   // web links
+    {2120, Phase::InChannel, false, nullptr},   // statistics
+    {2167, Phase::InChannel, false, nullptr},   // world boss
+    {6000, Phase::InChannel, false, nullptr},   // mailbox
+    {7589, Phase::InChannel, false, nullptr},   // family shop
+    {12100, Phase::InChannel, false, nullptr},  // rank tasks
+    {12102, Phase::InChannel, false, nullptr},  // daily tasks
+    {13031, Phase::InChannel, false, nullptr},  // guide list
+    {13033, Phase::InChannel, false, nullptr},  // task list
+};
+// clang-format on
+
+CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& accounts, const std::string& password,
+                           uint32_t (*serverClock)(), Log log)
+    : m_number(number),
+      m_world(world),
+      m_accounts(accounts),
+      m_password(password),
+      m_serverClock(serverClock),
+      m_log(std::move(log)) {}
+
+const CDemoSession::Route* CDemoSession::FindRoute(uint16_t id) {
+    for (const Route& route : s_routes)
+        if (route.id == id) return &route;
+    return nullptr;
+}
+
+void CDemoSession::Note(const std::string& text) const {
+    if (m_log) m_log("client " + std::to_string(m_number) + ": " + text);
+}
+
+std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
+    const std::string what = "message " + std::to_string(msg.GetID());
+    Note(what + ", " + std::to_string(msg.GetPayloadSize()) + " bytes");
+    const Route* route = FindRoute(msg.GetID());
+    if (route == nullptr) {
+        Note(what + " unknown, not answered");
+        return {};
+    }
+    if ((route->onlyGreeting && m_phase != Phase::Greeting) || m_phase < route->phase) {
+        Note(what + " out of order (" + PhaseText(m_phase) + "), not answered");
+        return {};
+    }
+    if (route->handler == nullptr) {
+        Note(what + " has no answer in the demo server");
+        return {};
+    }
+    msg.Clear();
+    Request request{msg, {}};
+    std::vector<plat::CMsg> answers;
+    if (!(this->*route->handler)(request, answers)) {
+        Note(what + " malformed (" + request.problem + "), not answered");
+        return {};
+    }
+    return answers;
+}
+
+// --- login and selection ---------------------------------------------------------------------
+
+bool CDemoSession::OnLogin(Request& r, std::vector<plat::CMsg>& out) {
+    std::string account, password;
+    uint16_t version1 = 0, version2 = 0;
+    uint8_t last = 0;
+    if (!r.Text(account, kAccountLimit, false, "the account name") ||
+        !r.Text(password, kPasswordLimit, false, "the password") || !r.Int(version1, "the first version word") ||
+        !r.Int(version2, "the second version word") || !r.Int(last, "the last byte") || !r.End())
+        return false;
+    if (last != 0) return r.Fail("the last byte is " + std::to_string(last) + ", not 0");
+    LoginAckFields ack;
+    if (version1 != 10 || (version2 != 225 && version2 != 226)) {
+        Note("login of " + Printable(account) + " refused: client version " + std::to_string(version1) + "." +
+             std::to_string(version2));
+        ack.result = LOGIN_WRONG_VERSION;
+    } else if (!SamePassword(password, m_password)) {
+        Note("login of " + Printable(account) + " refused: wrong password");
+        ack.result = LOGIN_WRONG_PASSWORD;
+    } else {
+        m_phase = Phase::LoggedIn;
+        m_account = account;
+        m_nickname = CutGbk(account, 16);
+        ack.version2 = version2;
+        ack.nickname = m_nickname;
+        ack.gender = m_world.ownGender;
+        Note("login of " + Printable(account) + " accepted");
+    }
+    out.push_back(LoginAckMsg(ack));
+    return true;
+}
+
+bool CDemoSession::OnLoginDone(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(LoginFlagMsg(1));
+    return true;
+}
+
+bool CDemoSession::OnTimeSample(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t sample = 0;
+    if (!r.Int(sample, "the sample") || !r.End()) return false;
+    out.push_back(TimeSampleAckMsg(sample, m_serverClock()));
+    return true;
+}
+
+bool CDemoSession::OnLinkCheckAnswer(Request& r, std::vector<plat::CMsg>&) { return r.End(); }
+
+bool CDemoSession::OnKeepAlive(Request& r, std::vector<plat::CMsg>&) { return r.End(); }
+
+bool CDemoSession::OnServerList(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    // Two parts, as a server with many channels sends them: servers 0 and 1, then the rest.
+    std::vector<ChannelRowFields> first, second;
+    for (const ChannelRowFields& row : m_world.channels) (row.group < 2 ? first : second).push_back(row);
+    out.push_back(ServerListMsg(first, true, m_world.region));
+    out.push_back(ServerListMsg(second, false, m_world.region));
+    return true;
+}
+
+bool CDemoSession::OnServerNames(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(ServerNamesMsg(m_world.serverNames));
+    return true;
+}
+
+bool CDemoSession::OnSettings(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    const std::vector<uint8_t> stored = m_accounts.Settings(m_account);
+    // Nothing stored yet: the client keeps its own settings.
+    out.push_back(stored.empty() ? SettingsAckMsg(1, {}) : SettingsAckMsg(0, stored));
+    return true;
+}
+
+bool CDemoSession::OnSettingsUpload(Request& r, std::vector<plat::CMsg>&) {
+    std::vector<uint8_t> payload;
+    if (!r.Bytes(payload, kSettingsPayload, "the settings") || !r.End()) return false;
+    m_accounts.StoreSettings(m_account, std::move(payload));
+    return true;
+}
+
+bool CDemoSession::OnChannelEnter(Request& r, std::vector<plat::CMsg>& out) {
+    uint16_t group = 0, channel = 0;
+    if (!r.Int(group, "the server id") || !r.Int(channel, "the channel id") || !r.End()) return false;
+    const ChannelRowFields* row = m_world.FindChannel(group, channel);
+    const std::string where = "channel " + std::to_string(group) + "/" + std::to_string(channel);
+    if (row == nullptr) {
+        Note(where + " refused: there is none");
+        out.push_back(ChannelEnterAckMsg(CHANNEL_MISSING));
+    } else if (CDemoWorld::IsFull(*row)) {
+        Note(where + " refused: full");
+        out.push_back(ChannelEnterAckMsg(CHANNEL_FULL));
+    } else {
+        Note(where + " entered");
+        m_phase = Phase::InChannel;
+        out.push_back(ChannelEnterAckMsg(0));
+    }
+    return true;
+}
+
+bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>&) {
+    if (!r.End()) return false;
+    m_phase = Phase::LoggedIn;
+    return true;
+}
+
+// --- the hall's opening requests ---------------------------------------------------------------
+
+bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(UserInfoMsg(m_world.OwnPlayer(m_nickname)));
+    return true;
+}
+
+bool CDemoSession::OnItemBag(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(ItemBagUpdateMsg(static_cast<uint32_t>(m_world.bag.size()), {}));
+    return true;
+}
+
+bool CDemoSession::OnItemPage(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t after = 0;
+    if (!r.Int(after, "the item id") || !r.End()) return false;
+    const auto& bag = m_world.bag;
+    size_t start = 0;
+    if (after != 0) {
+        auto it = std::find_if(bag.begin(), bag.end(), [after](const ItemBagRecord& item) { return item.itemId == after; });
+        if (it == bag.end()) return r.Fail("item " + std::to_string(after) + " is not in the bag");
+        start = static_cast<size_t>(it - bag.begin()) + 1;
+    }
+    const size_t end = std::min(bag.size(), start + kBagPageSize);
+    std::vector<ItemBagRecord> page(bag.begin() + static_cast<std::ptrdiff_t>(start), bag.begin() + static_cast<std::ptrdiff_t>(end));
+    out.push_back(ItemBagMsg(page, start == 0, end < bag.size()));
+    return true;
+}
+
+bool CDemoSession::OnGuideTask(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(CohabitInfoMsg(CohabitFields{}));
+    return true;
+}
+
+bool CDemoSession::OnGarden(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t which = 0;
+    if (!r.Int(which, "the garden flag") || !r.End()) return false;
+    if (which > 1) return r.Fail("the garden flag is " + std::to_string(which));
+    out.push_back(PlantListMsg(0, m_world.plants, 0));
+    return true;
+}
+
+bool CDemoSession::OnBabies(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(BabyInfoMsg(0, m_world.babies));
+    return true;
+}
+
+bool CDemoSession::OnBabyItems(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(BabyItemsMsg(m_world.babyItems));
+    return true;
+}
+
+bool CDemoSession::OnUserList(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(UserListMsg(m_world.players));
+    return true;
+}
+
+bool CDemoSession::OnFriendList(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(FriendListMsg(m_world.friends));
+    return true;
+}
+
+bool CDemoSession::OnBlackList(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(BlackListMsg(m_world.blacklist));
+    return true;
+}
+
+bool CDemoSession::OnClientInfo(Request& r, std::vector<plat::CMsg>& out) {
+    std::string tag;
+    uint32_t version = 0;
+    if (!r.Text(tag, kConfigTagLimit, true, "the configuration tag") || !r.Int(version, "the configuration version") ||
+        !r.End())
+        return false;
+    const bool current = version == m_world.serverConfigVersion;
+    for (plat::CMsg& piece : ClientInfoMsgs(current ? std::vector<uint8_t>() : m_world.serverConfig, kConfigPieceSize))
+        out.push_back(std::move(piece));
+    return true;
+}
+
+bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(HallValue4Msg(1));
+    return true;
+}
+
+bool CDemoSession::OnCatalogStamp(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t stamp = 0;
+    if (!r.Int(stamp, "the catalogue stamp") || !r.End()) return false;
+    out.push_back(StampMsg(m_world.catalogStamp, stamp != m_world.catalogStamp ? 1 : 0));
+    return true;
+}
+
+bool CDemoSession::OnCatalogItemPage(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t after = 0;
+    if (!r.Int(after, "the last record id") || !r.End()) return false;
+    const auto& rows = m_world.catalogRows;
+    auto start = rows.begin();
+    if (after != 0) {
+        start = std::find_if(rows.begin(), rows.end(), [after](const CatalogRow& row) { return row.recordId == after; });
+        if (start == rows.end()) return r.Fail("no catalogue row " + std::to_string(after));
+        ++start;
+    }
+    const auto end = start + std::min<std::ptrdiff_t>(rows.end() - start, static_cast<std::ptrdiff_t>(kCatalogPageSize));
+    out.push_back(ItemPageMsg(std::vector<CatalogRow>(start, end), end != rows.end()));
+    return true;
+}
+
+bool CDemoSession::OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t page = 0;
+    if (!r.Int(page, "the page index") || !r.End()) return false;
+    const auto& sets = m_world.catalogSets;
+    const size_t pages = std::max<size_t>(1, (sets.size() + kSetPageSize - 1) / kSetPageSize);
+    if (page >= pages) return r.Fail("set page " + std::to_string(page) + " of " + std::to_string(pages));
+    const size_t start = page * kSetPageSize;
+    const size_t end = std::min(sets.size(), start + kSetPageSize);
+    std::vector<CatalogSet> part(sets.begin() + static_cast<std::ptrdiff_t>(start), sets.begin() + static_cast<std::ptrdiff_t>(end));
+    out.push_back(SetPageMsg(page, part, page + 1 < pages));
+    return true;
+}

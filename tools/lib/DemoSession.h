@@ -1,0 +1,94 @@
+// One client of the demo server: what it may ask in the phase it is in, and the answers. The
+// session only decides; its caller owns the link and sends what it returns.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+class CDemoWorld;
+
+// What the clients share beyond the world: the settings each account stored.
+class CDemoAccounts {
+public:
+    void StoreSettings(const std::string& account, std::vector<uint8_t> payload);
+    // Empty when the account stored none.
+    std::vector<uint8_t> Settings(const std::string& account) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::vector<uint8_t>> m_settings;
+};
+
+class CDemoSession {
+public:
+    enum class Phase { Greeting, LoggedIn, InChannel };
+
+    using Log = std::function<void(const std::string&)>;
+
+    CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& accounts, const std::string& password,
+                 uint32_t (*serverClock)(), Log log);
+
+    // The answers to one message from the client (none for an unknown, malformed or
+    // out-of-order one, each logged).
+    std::vector<plat::CMsg> Handle(plat::CMsg& msg);
+
+    Phase GetPhase() const { return m_phase; }
+    int Number() const { return m_number; }
+
+private:
+    struct Request;
+    using Handler = bool (CDemoSession::*)(Request&, std::vector<plat::CMsg>&);
+    struct Route {
+        uint16_t id;
+        Phase phase;       // the phase the request needs (Greeting: any)
+        bool onlyGreeting;  // the request belongs to the greeting only (the login)
+        Handler handler;   // null: known, not answered by the demo server
+    };
+    static const Route* FindRoute(uint16_t id);
+    void Note(const std::string& text) const;
+
+    bool OnLogin(Request& r, std::vector<plat::CMsg>& out);
+    bool OnLoginDone(Request& r, std::vector<plat::CMsg>& out);
+    bool OnTimeSample(Request& r, std::vector<plat::CMsg>& out);
+    bool OnLinkCheckAnswer(Request& r, std::vector<plat::CMsg>& out);
+    bool OnKeepAlive(Request& r, std::vector<plat::CMsg>& out);
+    bool OnServerList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnServerNames(Request& r, std::vector<plat::CMsg>& out);
+    bool OnSettings(Request& r, std::vector<plat::CMsg>& out);
+    bool OnSettingsUpload(Request& r, std::vector<plat::CMsg>& out);
+    bool OnChannelEnter(Request& r, std::vector<plat::CMsg>& out);
+    bool OnChannelExit(Request& r, std::vector<plat::CMsg>& out);
+    bool OnUserInfo(Request& r, std::vector<plat::CMsg>& out);
+    bool OnItemBag(Request& r, std::vector<plat::CMsg>& out);
+    bool OnItemPage(Request& r, std::vector<plat::CMsg>& out);
+    bool OnGuideTask(Request& r, std::vector<plat::CMsg>& out);
+    bool OnGarden(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBabies(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBabyItems(Request& r, std::vector<plat::CMsg>& out);
+    bool OnUserList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnFriendList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBlackList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnClientInfo(Request& r, std::vector<plat::CMsg>& out);
+    bool OnHallInit(Request& r, std::vector<plat::CMsg>& out);
+    bool OnCatalogStamp(Request& r, std::vector<plat::CMsg>& out);
+    bool OnCatalogItemPage(Request& r, std::vector<plat::CMsg>& out);
+    bool OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out);
+
+    static const Route s_routes[];
+
+    int m_number;
+    const CDemoWorld& m_world;
+    CDemoAccounts& m_accounts;
+    std::string m_password;
+    uint32_t (*m_serverClock)();
+    Log m_log;
+    Phase m_phase = Phase::Greeting;
+    std::string m_account;
+    std::string m_nickname;
+};

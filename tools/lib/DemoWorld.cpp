@@ -1,0 +1,172 @@
+#include "DemoWorld.h"
+
+#include <algorithm>
+#include <random>
+
+#include "SongDataWriter.h"
+#include "platform/core/Gbk.h"
+#include "system/ServerConfig.h"
+
+namespace {
+
+const char* const kDemoSurnames[] = {"星", "月", "云", "风", "雪", "花", "夜", "光"};
+const char* const kDemoGivenNames[] = {"舞者", "精灵", "旋律", "节拍", "音符", "少年", "少女", "天使"};
+const char* const kDemoClothNames[] = {"发型", "上衣", "裤子", "鞋子", "手套", "帽子"};
+
+// A player name of two parts from the generator, made unique with a number when needed.
+std::string DemoName(std::mt19937& random, std::vector<std::string>& taken) {
+    std::uniform_int_distribution<size_t> surname(0, std::size(kDemoSurnames) - 1);
+    std::uniform_int_distribution<size_t> given(0, std::size(kDemoGivenNames) - 1);
+    std::string name = std::string(kDemoSurnames[surname(random)]) + kDemoGivenNames[given(random)];
+    for (int n = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++n)
+        name = CutGbk(name, 12) + std::to_string(n);
+    taken.push_back(name);
+    return name;
+}
+
+}  // namespace
+
+std::string CutGbk(const std::string& text, size_t limit) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t step = plat::IsGbkLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end + step > limit || end + step > text.size()) break;
+        end += step;
+    }
+    return text.substr(0, end);
+}
+
+CDemoWorld::CDemoWorld(uint32_t seed) {
+    std::mt19937 random(seed);
+    auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+
+    region = "华东一区";
+    for (int group = 0; group < 4; ++group) {
+        serverNames.push_back("演示" + std::to_string(group + 1) + "服");
+        for (int channel = 0; channel < 4; ++channel) {
+            ChannelRowFields row;
+            row.group = static_cast<uint16_t>(group);
+            row.channel = static_cast<uint16_t>(channel);
+            row.name = "频道" + std::to_string(channel + 1);
+            row.capacity = 300;
+            row.players = group == 1 && channel == 3 ? row.capacity : between(0, 250);
+            row.expValue = channel == 0 ? 2 : 1;
+            channels.push_back(row);
+        }
+    }
+
+    ownGender = static_cast<uint8_t>(between(0, 1));
+    // Female parts are dress ids below 100 in the dress table's categories, male ones 100 and up;
+    // the demo clothes are the first six of the gender's range.
+    const int32_t firstCloth = ownGender == 1 ? 1101 : 1001;
+    for (int i = 0; i < 6; ++i) demoClothes.push_back(firstCloth + i);
+
+    std::vector<std::string> taken;
+    for (int i = 0; i < 6; ++i) {
+        UserListEntry player;
+        player.name = DemoName(random, taken);
+        player.level = static_cast<uint16_t>(between(1, 60));
+        player.gender = static_cast<uint8_t>(between(0, 1));
+        player.roomNumber = i < 2 ? static_cast<uint8_t>(i + 1) : 255;
+        player.slotItem = 0;
+        player.statCountA = between(0, 500);
+        player.sortKey = between(0, 10000);
+        players.push_back(player);
+    }
+    // Two friends stand in the channel, one is elsewhere.
+    for (int i = 0; i < 2; ++i) friends.push_back({players[static_cast<size_t>(i)].name, 1, 0, players[static_cast<size_t>(i)].sortKey});
+    friends.push_back({DemoName(random, taken), 0, 0, between(0, 10000)});
+    blacklist.push_back(DemoName(random, taken));
+
+    catalogStamp = 20000u + static_cast<uint32_t>(between(1, 9999));
+    uint32_t record = 1;
+    for (size_t i = 0; i < 12; ++i) {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = static_cast<uint32_t>((i < 6 ? 1001 : 1101 - 6) + static_cast<int32_t>(i));
+        row.name = std::string(i % 3 == 0 ? "最新%" : "") + "演示" + kDemoClothNames[i % 6];
+        row.currency = i % 2 == 0 ? 0 : 1;
+        row.price = between(1, 50) * 100;
+        row.days = i % 4 == 3 ? int16_t{30} : int16_t{-1};
+        catalogRows.push_back(row);
+    }
+    for (uint32_t item : {100000u, 100002u, 100140u}) {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = item;
+        row.name = item == 100002 ? "热销%@药丸演示药丸" : "演示喇叭";
+        row.currency = 1;
+        row.price = 500;
+        row.count = 10;
+        catalogRows.push_back(row);
+    }
+    for (uint32_t set = 0; set < 3; ++set) {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = 520001 + set;
+        row.name = "演示套装" + std::to_string(set + 1);
+        row.currency = 1;
+        row.price = 9900;
+        catalogRows.push_back(row);
+        CatalogSet definition;
+        definition.setId = row.itemId;
+        for (size_t piece = 0; piece < 6; ++piece)
+            definition.pieces[piece].itemId = static_cast<uint32_t>((set % 2 == 0 ? 1001 : 1101) + static_cast<int>(piece));
+        catalogSets.push_back(definition);
+    }
+
+    for (size_t i = 0; i < demoClothes.size(); ++i) {
+        ItemBagRecord item;
+        item.slot = static_cast<int16_t>(i);
+        item.itemId = static_cast<uint32_t>(demoClothes[i]);
+        bag.push_back(item);
+    }
+    ItemBagRecord speaker;
+    speaker.slot = static_cast<int16_t>(bag.size());
+    speaker.itemId = 100000;
+    speaker.count = 5;
+    speaker.term = "30天";
+    bag.push_back(speaker);
+
+    for (uint8_t slot = 1; slot <= 3; ++slot) {
+        PlantEntryFields plant{};
+        plant.slot = slot;
+        plant.plant = slot;
+        plant.value = static_cast<uint32_t>(between(0, 1000));
+        plant.status[0] = static_cast<uint8_t>(between(0, 1));
+        plants.push_back(plant);
+    }
+
+    // Two babies, the first one carried.
+    for (int32_t i = 0; i < 2; ++i) {
+        BabyRecordFields baby;
+        baby.id = 501 + i;
+        baby.name = i == 0 ? "小星" : "小月";
+        baby.carried = i == 0 ? 1 : 0;
+        baby.level = static_cast<uint8_t>(between(1, 10));
+        babies.push_back(baby);
+    }
+    babyItems.push_back({1110001, 1, "宝宝外衣"});
+    babyItems.push_back({1120003, 2, "宝宝奶瓶"});
+
+    serverConfigVersion = 2;
+    serverConfig = BuildServerConfigImage(MakeServerConfigBody(serverConfigVersion), ServerConfigKey());
+}
+
+UserInfoFields CDemoWorld::OwnPlayer(const std::string& name) const {
+    UserInfoFields f;
+    f.name = CutGbk(name, 16);
+    f.gender = ownGender;
+    f.partnerName = "";
+    f.closeName = "";
+    f.worn = demoClothes;
+    f.familyName = "";
+    f.teamId = 0;
+    return f;
+}
+
+const ChannelRowFields* CDemoWorld::FindChannel(uint16_t group, uint16_t channel) const {
+    for (const ChannelRowFields& row : channels)
+        if (row.group == group && row.channel == channel) return &row;
+    return nullptr;
+}

@@ -1,0 +1,50 @@
+// The demo server's world: servers and channels, the players of the channel, friends, the item
+// catalogue, the bag, the garden and the server configuration, generated from a seed so that two
+// runs with the same seed serve the same bytes. Read-only once made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CatalogMsgWriter.h"
+#include "HallMsgWriter.h"
+#include "LobbyMsgWriter.h"
+#include "UserInfoWriter.h"
+
+class CDemoWorld {
+public:
+    explicit CDemoWorld(uint32_t seed);
+
+    // The own record of a player who logged in as `name` (cut to 16 bytes), in demo clothes.
+    UserInfoFields OwnPlayer(const std::string& name) const;
+    // The row of (group, channel), null when the list has none.
+    const ChannelRowFields* FindChannel(uint16_t group, uint16_t channel) const;
+    static bool IsFull(const ChannelRowFields& row) { return row.players >= row.capacity; }
+
+    // Servers 0..3 with four channels each; the last channel of server 1 is full.
+    std::vector<ChannelRowFields> channels;
+    std::vector<std::string> serverNames;
+    std::string region;
+
+    uint8_t ownGender = 1;
+    std::vector<int32_t> demoClothes;
+    std::vector<UserListEntry> players;
+    std::vector<FriendEntry> friends;
+    std::vector<std::string> blacklist;
+
+    uint32_t catalogStamp = 0;
+    std::vector<CatalogRow> catalogRows;  // ascending record ids
+    std::vector<CatalogSet> catalogSets;
+
+    std::vector<ItemBagRecord> bag;
+    std::vector<PlantEntryFields> plants;
+    std::vector<BabyRecordFields> babies;
+    std::vector<BabyItemFields> babyItems;
+
+    uint32_t serverConfigVersion = 0;
+    std::vector<uint8_t> serverConfig;  // "serverconfig.dat" as the client keeps it
+};
+
+// A GBK text cut to at most `limit` bytes without splitting a double-byte character.
+std::string CutGbk(const std::string& text, size_t limit);

@@ -1,0 +1,83 @@
+// lumen-demo-server: a local game server for the client, on 127.0.0.1 only.
+//
+//   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
+//
+// Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
+// registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
+// SIGTERM). Every account logs in with the one password.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "DemoServer.h"
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
+                 "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
+}
+
+bool ParseNumber(const char* text, unsigned long max, unsigned long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoul(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && value <= max;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CDemoServer::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            Usage();
+            return 2;
+        }
+        const char* value = argv[++i];
+        unsigned long number = 0;
+        if (arg == "--password") {
+            options.password = value;
+        } else if (arg == "--ca-file") {
+            options.caFile = value;
+        } else if (arg == "--port" && ParseNumber(value, 65535, number)) {
+            options.port = static_cast<int>(number);
+        } else if (arg == "--seed" && ParseNumber(value, 0xFFFFFFFFul, number)) {
+            options.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--ping-ms" && ParseNumber(value, 3600000, number) && number > 0) {
+            options.pingMs = static_cast<uint32_t>(number);
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (options.password.empty() || options.caFile.empty()) {
+        Usage();
+        return 2;
+    }
+
+    // The serving threads must not take the stop signals: the main thread waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        CDemoServer server(options);
+        std::printf("port %d\n", server.Port());
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        std::fprintf(stderr, "lumen-demo-server: stopping (signal %d)\n", signal);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lumen-demo-server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
