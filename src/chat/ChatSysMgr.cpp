@@ -177,6 +177,16 @@ CChatSysMgr::PanelArgs CChatSysMgr::CommonPanel(CCtlEdit* edit, CCtlTextList* se
     return args;
 }
 
+// The screens with seats: their input boxes and characters, and the Enter handler that goes with them.
+void CChatSysMgr::AddSeats(PanelArgs& args, EnterKind enter, const SeatInputs* male, const SeatInputs* female,
+                           const SeatActors* actors) {
+    args.enter = enter;
+    args.male = male;
+    args.female = female;
+    args.actors = actors;
+    args.seats = true;
+}
+
 void CChatSysMgr::AttachPanel(CCtlEdit* edit, CCtlTextList* mainList, CCtlTextList* friendList,
                               CCtlTextList* familyList, CCtlBase* channelMode, CCtlBase* friendMode,
                               CCtlBase* familyMode, CCtlBase* expression, CCtlBase* speaker, CCtlBase* panel) {
@@ -204,12 +214,8 @@ void CChatSysMgr::AttachPanelRoom(CCtlEdit* edit, CCtlTextList* secondList, CCtl
                                   const SeatActors* actors, CCtlBase* banner) {
     PanelArgs args = CommonPanel(edit, secondList, mainList, friendList, familyList, channelMode, friendMode,
                                  familyMode, expression, speaker, panel);
-    args.enter = EnterKind::Room;
+    AddSeats(args, EnterKind::Room, maleInputs, femaleInputs, actors);
     args.banner = banner;
-    args.male = maleInputs;
-    args.female = femaleInputs;
-    args.actors = actors;
-    args.seats = true;
     Attach(args);
 }
 
@@ -227,12 +233,8 @@ void CChatSysMgr::AttachPanelCohabit(CCtlEdit* edit, CCtlTextList* mainList, CCt
                                      const SeatInputs* femaleInputs, const SeatActors* actors, CCtlBase* banner) {
     PanelArgs args = CommonPanel(edit, nullptr, mainList, nullptr, nullptr, nullptr, nullptr, nullptr, expression,
                                  speaker, panel);
-    args.enter = EnterKind::House;
+    AddSeats(args, EnterKind::House, maleInputs, femaleInputs, actors);
     args.banner = banner;
-    args.male = maleInputs;
-    args.female = femaleInputs;
-    args.actors = actors;
-    args.seats = true;
     Attach(args);
 }
 

@@ -149,6 +149,8 @@ private:
                                  Ctl2D::CCtlTextList* familyList, Ctl2D::CCtlBase* channelMode,
                                  Ctl2D::CCtlBase* friendMode, Ctl2D::CCtlBase* familyMode, Ctl2D::CCtlBase* expression,
                                  Ctl2D::CCtlBase* speaker, Ctl2D::CCtlBase* panel);
+    static void AddSeats(PanelArgs& args, EnterKind enter, const SeatInputs* male, const SeatInputs* female,
+                         const SeatActors* actors);
     void Attach(const PanelArgs& args);
     void RestoreLists();
     void SetSpeakerTip(Ctl2D::CCtlBase* speaker, bool skipOnLobbies);
