@@ -103,15 +103,28 @@ CSysRoot::~CSysRoot() {
     // that nothing leaks and no thread outlives them.
     if (m_bRan && !m_bDestroyed) {
         StopThreads();
-        // The device and its textures are given back before their owners go; a release that
-        // fails now has nothing left to report to.
-        try {
-            if (g_pRenderSys) g_pRenderSys->Release();
-        } catch (const std::exception&) {
-        }
+        ReleaseAfterFatalError();
         DestroyAll();
     }
     if (g_pSysRoot == this) g_pSysRoot = nullptr;
+}
+
+// Not the whole shut-down: its file steps may fail after a fatal error. Whatever holds device
+// buffers or textures is released in the shut-down order, the device last, so nothing is
+// given back twice; a release that fails now has nothing left to report to.
+void CSysRoot::ReleaseAfterFatalError() {
+    auto release = [](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    release([] { if (IGameMgr* game = IGameMgr::Instance()) game->Release(); });
+    release([] { if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release(); });
+    release([] { if (g_p3DEftMgr) g_p3DEftMgr->ReleaseAll(); });
+    release([] { if (g_pResourceMgr) g_pResourceMgr->ReleaseAll(); });
+    release([] { if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release(); });
+    release([] { if (g_pRenderSys) g_pRenderSys->Release(); });
 }
 
 CSysRoot* CSysRoot::Instance() { return g_pSysRoot; }
@@ -380,6 +393,9 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();
     DeleteInstance<CCountdownMgr>();
+    // The window's quit request and any timer outlive the loop that would have read them; a
+    // later run in this process starts with an empty queue.
+    plat::ResetMessageQueue();
 }
 
 void CSysRoot::OnActivate(int active) {

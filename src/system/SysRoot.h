@@ -58,6 +58,7 @@ public:
 
 private:
     // After a fatal error nothing is shut down, but no thread may outlive the process's end.
+    void ReleaseAfterFatalError();
     void StopThreads();
     void SaveRunScreenshot(const char* path);
     bool StartTour();

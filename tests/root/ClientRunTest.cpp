@@ -271,6 +271,37 @@ TEST(ClientRun, AFatalErrorKeepsTheLogAndEndsCleanly) {
     EXPECT_EQ(LiveManagers(), "");
 }
 
+// A fatal error in the middle of the run, after the UI and its sprite batch exist: the root
+// deletes what is left without touching buffers the render system has already given back.
+class FailingGameMgr : public CVogGameMgr {
+public:
+    void Frame() override {
+        CVogGameMgr::Frame();
+        if (++frames == 2) THROW_ERROR("Frame", "layout %s failed", "Test.xml");
+    }
+    int frames = 0;
+};
+
+TEST(ClientRun, AFatalErrorDuringAFrameLeavesNothingBehind) {
+    DemoGame game;
+    CUserSettings settings;
+    std::string text;
+    {
+        CSysRoot root;
+        FailingGameMgr gameMgr;
+        root.SetFrameLimit(10);
+        try {
+            root.Run();
+        } catch (const CVogException& e) {
+            text = e.what();
+        }
+        EXPECT_EQ(gameMgr.frames, 2);
+    }
+    EXPECT_NE(text.find("layout Test.xml failed"), std::string::npos) << text;
+    EXPECT_EQ(CSysRoot::Instance(), nullptr);
+    EXPECT_EQ(LiveManagers(), "");
+}
+
 TEST(ClientRun, CommandLineTokens) {
     struct Case {
         const char* line;

@@ -15,6 +15,7 @@
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
+#include "ReplaySample.h"
 #include "chat/EmoteTable.h"
 #include "system/UIPicMngr.h"
 
@@ -146,5 +147,5 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (error) *error = "cannot create " + folder + ": " + fsError.message();
         return false;
     }
-    return arc.Write(folder, error);
+    return arc.Write(folder, error) && WriteDemoReplays(folder, error);
 }
