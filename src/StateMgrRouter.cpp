@@ -10,6 +10,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/BabyData.h"
+#include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
 #include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
@@ -129,6 +130,11 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
     msg.Clear();
     if (IsOneOf(id, {2032, 2034, 2036}))
         if (CNameList* names = CNameList::Instance()) names->OnMessage(msg);
+
+    msg.Clear();
+    if (IsOneOf(id, {2013, 2018, 2019, 2032, 2046, 2049, 2053, 2151, 2154, 2160, 2161, 3012, 7530, 7584, 13067, 56005,
+                     58001}))
+        if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->OnMessage(msg);
 
     msg.Clear();
     CPartnerMgr* partner = CPartnerMgr::Instance();

@@ -6,6 +6,7 @@
 
 #include "BackgroundMgr.h"
 #include "StateMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PartnerMgr.h"
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
@@ -164,6 +165,7 @@ void CVogGameMgr::CheckLinkLost() {
 
 void CVogGameMgr::OnLinkLostConfirm(int answer) {
     (void)answer;
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     m_bLinkLostShown = 0;
     if (m_pBackgroundMgr) m_pBackgroundMgr->Request(1);
     if (m_pStateMgr) m_pStateMgr->RequestState(1);

@@ -122,7 +122,7 @@ public:
     void ShowMainScreen(bool show);
     void EnableDialogScreen(bool enable);
     int GetTopScreenLayer() const;
-    bool IsDialogScreenOpen() const;
+    bool IsDialogScreenOpen() const override;
     void ShowDialogBackdrop(bool show);
     void ShowNoticeBackdrop(bool show);
     void Refresh() {}
@@ -154,6 +154,10 @@ public:
     CFangChenMiDlg* OpenLayer11Notice(const std::string& text);
     CDlgBase* OpenOwnedDialog(OwnedDialog which);
     CDlgBase* GetOwnedDialog(OwnedDialog which) const { return m_owned[which]; }
+    // Replaces the loudspeaker dialog by a new one.
+    CDlgBase* OpenLoudSpeakerDialog() { return OpenOwnedDialog(OWNED_SPEAKER); }
+    // An owned dialog that is being deleted elsewhere leaves its slot empty.
+    void ForgetOwnedDialog(const CDlgBase* dialog);
 
     // --- fade (VogUIMgrDialogs.cpp) ---
     void FadeOut(uint32_t ms);

@@ -5,13 +5,16 @@
 #include "DlgBase.h"
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/LoudSpeakerDlg.h"
 #include "platform/core/Time.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
 
 namespace {
 
-CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {};
+CDlgBase* NewLoudSpeakerDlg() { return new CLoudSpeakerDlg(); }
+
+CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {nullptr, &NewLoudSpeakerDlg, nullptr, nullptr};
 
 }  // namespace
 
@@ -80,6 +83,11 @@ CDlgBase* CVogUIMgr::OpenOwnedDialog(OwnedDialog which) {
     if (g_dialogFactories[which] == nullptr) return nullptr;
     m_owned[which] = g_dialogFactories[which]();
     return m_owned[which];
+}
+
+void CVogUIMgr::ForgetOwnedDialog(const CDlgBase* dialog) {
+    for (CDlgBase*& owned : m_owned)
+        if (owned == dialog) owned = nullptr;
 }
 
 void CVogUIMgr::DriveOwnedDialogs() {

@@ -22,6 +22,8 @@ public:
     virtual void SetPressTaken(bool taken) = 0;
     // Whether a modal screen is open (native browser windows hide behind none of it).
     virtual bool IsModalOpen() const { return false; }
+    // Whether a dialog or notice screen holds a window (typing into bubbles waits for it).
+    virtual bool IsDialogScreenOpen() const { return false; }
     // A control of the open screens and windows by its layout name; none when there is none.
     virtual CCtlBase* FindControl(const std::string&) const { return nullptr; }
     // A control or a timed effect is being deleted: a name must never lead to it again.

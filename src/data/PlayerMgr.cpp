@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
 #include "data/RoomInfo.h"
 #include "data/RoomWire.h"
@@ -206,9 +207,11 @@ void CPlayerMgr::RequestPlayerInfo(const char* name) {
     Send(msg, 0);
 }
 
-void CPlayerMgr::ConsumeChatItems(bool firstSpeakerChosen) {
+void CPlayerMgr::ConsumeChatItems() {
     CPlayerInfo* own = ownPlayer;
     if (!own) return;
+    const CChatSysMgr* chatMgr = CChatSysMgr::Instance();
+    const bool firstSpeakerChosen = chatMgr != nullptr && chatMgr->m_bSmallSpeaker;
     auto useUp = [](ItemUseSlot& slot, int32_t& count) {
         --count;
         if (count <= 0) slot = ItemUseSlot{};

@@ -43,8 +43,9 @@ public:
     void RefreshList();
     void Clear();
     void RequestPlayerInfo(const char* name);
-    // `firstSpeakerChosen`: the chat manager's speaker choice (the loudspeaker dialog's).
-    void ConsumeChatItems(bool firstSpeakerChosen);
+    // After the own loudspeaker line: uses up the speaker of the kind the chat manager holds as
+    // chosen (the loudspeaker dialog's choice) and the chat item.
+    void ConsumeChatItems();
     void OnMessage(plat::CMsg& msg);
     static bool IsGroupBItem(int32_t itemId);
 

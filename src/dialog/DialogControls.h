@@ -16,8 +16,10 @@ void SetLabelText(const std::string& name, const std::string& text);
 // Shadow mode 2 in the colour.
 void SetControlShadow(const std::string& name, uint32_t colour);
 
+// The control found (null when the name is not in the layout).
 template <class T>
-void BindClick(const std::string& name, T* self, void (T::*method)(uint32_t, Ctl2D::CCtlElement*, uint32_t)) {
-    if (Ctl2D::CCtlBase* control = FindControl(name))
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(self, method));
+Ctl2D::CCtlBase* BindClick(const std::string& name, T* self, void (T::*method)(uint32_t, Ctl2D::CCtlElement*, uint32_t)) {
+    Ctl2D::CCtlBase* control = FindControl(name);
+    if (control) control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(self, method));
+    return control;
 }

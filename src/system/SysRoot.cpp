@@ -18,6 +18,7 @@
 #include "chat/BabyData.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
+#include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
 #include "data/CountdownMgr.h"
@@ -185,6 +186,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CGenderOptionList>();
     Create<CPlayerMgr>();
     Create<CNameList>();
+    Create<CChatSysMgr>();
     Create<CItemCatalog>();
     Create<CSysMusic>();
     Create<CSoundPlayer>();
@@ -382,6 +384,7 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CStaticLookupMap>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
+    DeleteInstance<CChatSysMgr>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();
         recommend->Exit();

@@ -7,6 +7,7 @@
 #include "LobbyMsgWriter.h"
 #include "UserInfoWriter.h"
 #include "UiSession.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
 #include "platform/net/Msg.h"
@@ -141,25 +142,29 @@ TEST(PlayerMgr, SortKeepsOwnAndCloseFirstThenHighestKey) {
 
 TEST(PlayerMgr, ConsumeChatItemsUsesUpTheSelectedSpeakers) {
     CPlayerMgr mgr;
-    mgr.ConsumeChatItems(true);  // no own player: nothing to do
+    CChatSysMgr chat;  // holds the loudspeaker dialog's speaker choice
+    mgr.ConsumeChatItems();  // no own player: nothing to do
     mgr.AddPlayer(PlayerRecord("Me"), true, true);
     CPlayerInfo* me = mgr.GetOwnPlayer();
     me->useSlots[3] = {4, 100000};
     me->itemCount100000 = 2;
     me->useSlots[2] = {5, 100072};
     me->itemCounts2[2] = 1;
-    mgr.ConsumeChatItems(false);  // the second speaker kind: the small speaker stays
+    chat.m_bSmallSpeaker = false;
+    mgr.ConsumeChatItems();  // the second speaker kind: the small speaker stays
     EXPECT_EQ(me->itemCount100000, 2);
     EXPECT_EQ(me->useSlots[2].itemId, CPlayerInfo::EMPTY_ID);
     EXPECT_EQ(me->itemCounts2[2], 0);
-    mgr.ConsumeChatItems(true);
+    chat.m_bSmallSpeaker = true;
+    mgr.ConsumeChatItems();
     EXPECT_EQ(me->itemCount100000, 1);
     EXPECT_EQ(me->useSlots[3].itemId, 100000);
-    mgr.ConsumeChatItems(true);
+    mgr.ConsumeChatItems();
     EXPECT_EQ(me->useSlots[3].bagIndex, -1);
     me->useSlots[3] = {1, 100140};
     me->itemCounts2[0] = 3;
-    mgr.ConsumeChatItems(false);
+    chat.m_bSmallSpeaker = false;
+    mgr.ConsumeChatItems();
     EXPECT_EQ(me->itemCounts2[0], 2);
     EXPECT_TRUE(CPlayerMgr::IsGroupBItem(101273));
     EXPECT_TRUE(CPlayerMgr::IsGroupBItem(101307));

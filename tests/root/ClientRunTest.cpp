@@ -213,7 +213,7 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
     using Names = std::vector<std::string>;
     EXPECT_EQ(created, (Names{"CRuntimeLog", "CWindowWnd", "CRenderSysD3D", "CInstanceMgr", "CCameraMgr",
                               "CInputMgrDInput", "CUIPicMgr", "CFontMgr", "CVogUIMgr", "CResourceMgr",
-                              "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CNameList", "CItemCatalog",
+                              "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CNameList", "CChatSysMgr", "CItemCatalog",
                               "CSysMusic", "CSoundPlayer", "C3DEftMgr", "CRoomInfo", "CRoomMemberData",
                               "CChatInputRules", "CChannelList", "CGardenStore", "CStaticLookupMap",
                               "CServerConfig", "CBabyData", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CProifoTable", "CDlgResult",
@@ -225,7 +225,7 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
                                 "C3DEftMgr", "CResourceMgr", "CVogUIMgr", "CFontMgr", "CUIPicMgr", "CInputMgrDInput",
                                 "CInstanceMgr", "CCameraMgr", "CRenderSysD3D", "CWindowWnd", "CSoundPlayer",
                                 "CRuntimeLog", "CChatInputRules", "CChannelList", "CSysMusic", "CItemCatalog",
-                                "CStaticLookupMap", "CPlayerMgr", "CNameList", "CRecommendClient", "CPartnerMgr", "CProifoTable",
+                                "CStaticLookupMap", "CPlayerMgr", "CNameList", "CChatSysMgr", "CRecommendClient", "CPartnerMgr", "CProifoTable",
                                 "CRoomMemberData", "CGardenStore", "CDlgResult", "CCountdownMgr"}));
     const std::string log = game.Read("DefaultLog.xml");
     EXPECT_EQ(LoggedMessages(log, "CSysRoot::Startup1"),

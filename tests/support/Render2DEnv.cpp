@@ -71,13 +71,13 @@ void CRecordingRenderSys::SetSamplerFilter(uint32_t stage, int32_t which, int32_
     CRenderSysD3D::SetSamplerFilter(stage, which, value);
 }
 
-Render2DEnv::Render2DEnv(bool queued, const plat::D3DCAPS9* caps) {
-    plat::SetVideoBackend(plat::VideoBackend::Null);
+Render2DEnv::Render2DEnv(bool queued, const plat::D3DCAPS9* caps, void* glWindow) {
+    plat::SetVideoBackend(glWindow != nullptr ? plat::VideoBackend::Gl : plat::VideoBackend::Null);
     plat::SetNullCaps(caps != nullptr ? *caps : plat::DefaultNullCaps());
     CFontD3DWin::ResetGlyphTextureSize();
     CFontMgr::SetGenerationCounter(0);
     m_sys = std::make_unique<CRecordingRenderSys>();
-    m_sys->Initialize(nullptr, true, 800, 600);
+    m_sys->Initialize(glWindow, true, 800, 600);
     m_fonts = std::make_unique<CFontMgr>();
     m_fonts->SetFactory(new CFontFactoryD3DWin);
     m_fonts->Init();

@@ -42,8 +42,9 @@ private:
 
 class Render2DEnv {
 public:
-    // `queued` is the batch's mode; the interface draws with it immediate.
-    explicit Render2DEnv(bool queued = false, const plat::D3DCAPS9* caps = nullptr);
+    // `queued` is the batch's mode; the interface draws with it immediate. With a GL test window
+    // the device draws into it on the OpenGL back end instead of the null one.
+    explicit Render2DEnv(bool queued = false, const plat::D3DCAPS9* caps = nullptr, void* glWindow = nullptr);
     ~Render2DEnv();
     Render2DEnv(const Render2DEnv&) = delete;
     Render2DEnv& operator=(const Render2DEnv&) = delete;

@@ -23,8 +23,8 @@ std::vector<std::pair<std::string, std::string>> WithGlobalDialogs(
 
 }  // namespace
 
-UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& layouts)
-    : m_pack(std::make_unique<LayoutPack>(WithGlobalDialogs(layouts))) {
+UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& layouts, void* glWindow)
+    : m_env(false, nullptr, glWindow), m_pack(std::make_unique<LayoutPack>(WithGlobalDialogs(layouts))) {
     m_states = std::make_unique<CStateMgr>();
     m_states->SetStateFactory([](int) -> IState* { return new RecordingState(); });
     CStateMgr::s_keepAliveTime = 0;

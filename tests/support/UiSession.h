@@ -49,7 +49,8 @@ class UiSession {
 public:
     static constexpr uint32_t kFrameMs = 20;
 
-    explicit UiSession(const std::vector<std::pair<std::string, std::string>>& layouts = {});
+    // With a GL test window the session draws on the OpenGL back end.
+    explicit UiSession(const std::vector<std::pair<std::string, std::string>>& layouts = {}, void* glWindow = nullptr);
     ~UiSession();
     UiSession(const UiSession&) = delete;
     UiSession& operator=(const UiSession&) = delete;

@@ -9,6 +9,7 @@
 
 #include "ArcWriter.h"
 #include "AvatarWriter.h"
+#include "ChatLayouts.h"
 #include "DemoArrowTables.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
@@ -118,6 +119,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (lower == "expressions\\")
             for (const EmoteRow& row : EmoteTable())
                 animations.push_back(PicSetAnimation{LowerCaseName(lower + row.smallPicture), {PicSetFrame{}}});
+        // The horn dialog and the chat menus draw their frames from this set.
+        if (lower == "logindlg\\")
+            for (PicSetAnimation& chat : LoudSpeakerAnimations(0, 0, 0)) animations.push_back(std::move(chat));
         PicSetTables tables = WritePicSet({picture}, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
@@ -133,6 +137,13 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
 
     // The arrow-sequence mode's typed tables.
     if (!add("music.dom", DemoMusicDom()) || !add("Step_Info.dom", DemoStepInfoDom())) return false;
+
+    // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
+    std::vector<ChatFile> chat = ChatPopMenuLayouts();
+    chat.push_back(LoudSpeakerDlgLayout());
+    for (ChatFile& file : BubblePictureFiles()) chat.push_back(std::move(file));
+    for (const auto& [path, bytes] : chat)
+        if (!add("UI\\" + path, bytes)) return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);

@@ -1,0 +1,71 @@
+// Posting a banner to the whole server: ask for a place in the banner queue (2159), show the
+// place and ask the player to confirm (2160), post it (2054, a spending request) and report the
+// server's answer (2161). The horn and banner dialog and the item bag's banners share it; each
+// hands it the messages it receives and says where the banner's item, addressee and text come
+// from when the post goes out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "2DControl/Delegate.h"
+#include "platform/net/Msg.h"
+
+class CNoticeDlg;
+
+// What the posting asks of the banner manager: whether a banner is on screen now, and noting
+// that the next banner is the player's own. Without a banner manager no banner shows.
+struct BannerLink {
+    std::function<bool()> isShowing;
+    std::function<void()> markOwnBanner;
+};
+void SetBannerLink(BannerLink link);
+
+// Opens the message box of a kind with a text (kind 1 a refusal, kind 6 a Yes/No question).
+CNoticeDlg* OpenNoticeBox(int kind, const std::string& text);
+
+// An answer callback for the message box that does nothing once its owner is gone: the box may
+// outlive the dialog that opened it.
+Ctl2D::IDelegate<int>* MakeGuardedAnswer(std::weak_ptr<void> owner, std::function<void(int)> answer);
+
+class CBannerPost {
+public:
+    static constexpr uint16_t MSG_QUERY = 2159;
+    static constexpr uint16_t MSG_QUEUE = 2160;
+    static constexpr uint16_t MSG_POST = 2054;
+    static constexpr uint16_t MSG_SENT = 2161;
+    static constexpr size_t kTextLimit = 49;
+    static constexpr int32_t kQueueLimit = 100;
+
+    struct Content {
+        uint32_t item = 0;
+        std::string addressee;
+        std::string text;
+    };
+    // Fills the banner as it stands when the post goes out.
+    using ContentSource = std::function<void(Content&)>;
+    // The server's answer to the post (0 sent).
+    using SentHandler = std::function<void(int32_t result)>;
+
+    CBannerPost(ContentSource source, SentHandler sent);
+    ~CBannerPost();
+    CBannerPost(const CBannerPost&) = delete;
+    CBannerPost& operator=(const CBannerPost&) = delete;
+
+    void Query();
+    // Reads 2160 and 2161; false for any other message.
+    bool OnMessage(plat::CMsg& msg);
+    // Checks and sends the banner.
+    void Post();
+
+private:
+    void OnQueue(plat::CMsg& msg);
+    void OnSent(plat::CMsg& msg);
+    void AskToPost(const std::string& question);
+
+    ContentSource m_source;
+    SentHandler m_sent;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,202 @@
+// What a typed line becomes on each screen and in each chat mode, as the scripted server reads it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChatKit.h"
+#include "2DControl/CtlEdit.h"
+#include "VogUIMgr.h"
+#include "dialog/LoginDlg.h"
+
+namespace {
+
+enum class Mode { Channel, Friend, Family };
+
+struct SendCase {
+    std::string line;
+    int state;
+    Mode mode;
+    std::function<void(ScriptedPeer&)> expect;  // what the server reads, in order
+    std::string editAfter;
+};
+
+void Channel(ScriptedPeer& peer, uint16_t id, const std::string& line) { peer.Expect(id).Text(line); }
+
+TEST(ChatSend, LinesGoOutAsTheScreenAndTheChatModeSay) {
+    const std::vector<SendCase> cases = {
+        {"hello", 16, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 2012, "hello"); }, ""},
+        {"hello", 4, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 2012, "hello"); }, ""},
+        {"hello", 24, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 7583, "hello"); }, ""},
+        {"hello", 26, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 13066, "hello"); }, ""},
+        {"hello", 3, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 3011, "hello"); }, ""},
+        {"hello", 10, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 3011, "hello"); }, ""},
+        {"[Amy] hi", 16, Mode::Channel, [](ScriptedPeer& p) { p.Expect(2017).Text("Amy").Text("hi").U8(0); }, "[Amy] "},
+        {"[Me] hi", 16, Mode::Channel, [](ScriptedPeer&) {}, ""},
+        {"/家族 hi", 16, Mode::Channel, [](ScriptedPeer& p) { p.Expect(7529).Text("舞团").Text("hi"); }, "/家族 "},
+        {"hello", 16, Mode::Family, [](ScriptedPeer& p) { p.Expect(7529).Text("舞团").Text("hello"); }, "/家族 "},
+        {"[Amy] hi", 16, Mode::Family, [](ScriptedPeer& p) { p.Expect(2017).Text("Amy").Text("hi").U8(0); }, "[Amy] "},
+        {"hello", 16, Mode::Friend,
+         [](ScriptedPeer& p) {
+             p.Expect(2017).Text("Me").Text("hello").U8(1);
+             p.Expect(2017).Text("Amy").Text("hello").U8(1);  // Bob is no player the client knows
+         },
+         ""},
+        {"/yo07", 6, Mode::Channel, [](ScriptedPeer& p) { p.Expect(3038).U8(2).U8(0); }, ""},
+        {"/yo07", 16, Mode::Channel, [](ScriptedPeer&) {}, ""},
+        {"/hk03", 16, Mode::Channel, [](ScriptedPeer& p) { p.Expect(3053).U8(2); }, ""},
+        {"/hk03", 26, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 13066, "/hk03"); }, ""},
+        // A 17-byte name is no whisper: the line goes out as it is.
+        {"[12345678901234567] x", 16, Mode::Channel,
+         [](ScriptedPeer& p) { Channel(p, 2012, "[12345678901234567] x"); }, ""},
+        // Whisper and family lines stay in the love house's edit box.
+        {"[Amy] hi", 26, Mode::Channel, [](ScriptedPeer&) {}, "[Amy] hi"},
+    };
+    for (const SendCase& c : cases) {
+        SCOPED_TRACE(c.line + " on state " + std::to_string(c.state));
+        ChatKit kit;
+        kit.Enter(c.state);
+        if (c.mode == Mode::Friend) kit.Click("chatmode_friend");
+        if (c.mode == Mode::Family) kit.Click("chatmode_family");
+        c.expect(kit.peer);
+        kit.Send(c.line);
+        kit.ExpectNothingMore();
+        EXPECT_TRUE(kit.Done());
+        EXPECT_EQ(kit.EditText(), c.editAfter);
+    }
+}
+
+TEST(ChatSend, WithoutAFamilyAFamilyLineStaysHomeWithANotice) {
+    ChatKit kit;
+    kit.Own().familyByteB = 0;
+    kit.Enter(16);
+    kit.Send("/家族 hi");
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+    for (const char* list : {"FamilyChatList", "AllChatList", "SecondChatList"}) {
+        EXPECT_EQ(kit.LastRow(list).text, "你没有家族") << list;
+        EXPECT_EQ(kit.LastRow(list).colour, 0xFF00FF00u);
+    }
+    EXPECT_TRUE(kit.List("FamilyChatList")->IsVisible());
+    EXPECT_EQ(kit.EditText(), "/家族 hi");
+}
+
+TEST(ChatSend, TheFloodGuardDropsQuickLinesAndWarnsOfRepeats) {
+    ChatKit kit;
+    kit.Enter(16);
+    kit.peer.Expect(2012).Text("one");
+    kit.Send("one");
+    kit.Frames(1, 500);
+    kit.Send("two");  // another line within a second: dropped without a word
+    EXPECT_EQ(kit.EditText(), "two");
+    kit.Frames(1, 600);
+    kit.Send("one");  // the same line within three seconds: a warning
+    EXPECT_EQ(kit.LastRow("AllChatList").text, "请休息片刻，禁止刷屏！");
+    EXPECT_EQ(kit.LastRow("AllChatList").colour, 0xFFFFFF00u);
+    kit.Frames(1, 2000);
+    kit.peer.Expect(2012).Text("one");
+    kit.Send("one");
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+}
+
+TEST(ChatSend, SentLinesPassTheWordFilterAndTheHistoryKeepsTheTwentyNewest) {
+    CWordFilter::LoadWordList(std::string("坏蛋\r\nend\r\n"));
+    ChatKit kit;
+    kit.Enter(16);
+    kit.peer.Expect(2012).Text("你是**");  // a star for each character
+    kit.Send("你是坏蛋");
+    for (int i = 1; i <= 20; ++i) {
+        kit.Frames(1, 3100);
+        kit.peer.Expect(2012).Text("line" + std::to_string(i));
+        kit.Send("line" + std::to_string(i));
+    }
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+    const std::vector<std::string>& history = kit.chat.GetHistory();
+    ASSERT_EQ(history.size(), 20u);
+    EXPECT_EQ(history.front(), "line1");  // the filtered line went first, as typed
+    EXPECT_EQ(history.back(), "line20");
+    CWordFilter::LoadWordList(std::string());
+}
+
+TEST(ChatSend, UpAndDownWalkTheHistory) {
+    ChatKit kit;
+    kit.Enter(16);
+    Ctl2D::CCtlEdit* edit = kit.Edit();
+    kit.chat.OnKeyDown(28);  // Enter gives the chat line the typing
+    kit.chat.OnKeyDown(200);
+    EXPECT_EQ(kit.EditText(), "");  // no history yet
+    kit.peer.Expect(2012).Text("first");
+    kit.peer.Expect(2012).Text("second");
+    kit.Send("first");
+    kit.Frames(1, 3100);
+    kit.Send("second");
+    ASSERT_EQ(Ctl2D::GetFocusedEdit(), edit);
+    const struct {
+        int32_t key;
+        std::string text;
+    } walk[] = {{200, "second"}, {200, "first"}, {200, "first"}, {208, "second"}, {208, "second"}};
+    for (const auto& step : walk) {
+        kit.chat.OnKeyDown(step.key);
+        EXPECT_EQ(kit.EditText(), step.text) << step.key;
+    }
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+    // After a line went out, Down empties the box.
+    kit.chat.ResetLists();
+    EXPECT_EQ(kit.chat.GetHistory().size(), 2u);  // a new login keeps the history
+}
+
+TEST(ChatSend, TheSpeakerButtonSendsWithTheEquippedSpeaker) {
+    ChatKit kit;
+    kit.Enter(16);
+    kit.Frames(1, 3100);  // the speaker flood guard starts counting from zero
+    // No speaker equipped: the message box tells where to buy one.
+    kit.Edit()->SetText("喇叭话");
+    kit.Click("ChatSendButton");
+    ASSERT_NE(kit.ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(kit.ui.Mgr().GetMessageBox()->GetText(),
+              "您没有装备喇叭道具\r\n\r\n\r\n请到商城道具店购买，并在道具包中装备喇叭");
+    kit.ui.Mgr().CloseMessageBox();
+    // The small speaker with no small ones left but one large one still goes out as a small line.
+    kit.Own().useSlots[3] = ItemUseSlot{3, 100000};
+    kit.Own().itemCount100000 = 0;
+    kit.Own().itemCounts2[0] = 1;
+    kit.peer.Expect(2045).Field<int32_t>(100069).Text("喇叭话").Field<int32_t>(0);
+    kit.Click("ChatSendButton");
+    EXPECT_EQ(kit.EditText(), "");
+    EXPECT_EQ(kit.chat.GetLastSpeakerStyle(), 100069u);
+    // With the large speaker and a pen as style the large line carries the pen.
+    kit.Frames(1, 5100);
+    kit.Own().useSlots[3] = ItemUseSlot{3, 100140};
+    kit.Own().useSlots[2] = ItemUseSlot{4, 100071};
+    kit.Edit()->SetText("大喇叭");
+    kit.peer.Expect(2052).Field<int32_t>(100071).Text("大喇叭").Field<int32_t>(0);
+    kit.Click("ChatSendButton");
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+}
+
+TEST(ChatSend, EmotePicksAddToTheLineOrGoOutOnTheirOwn) {
+    ChatKit kit;
+    kit.Enter(6);
+    kit.peer.Expect(3011).Text("/GO");
+    kit.chat.OnEmotePickedRoom(1);  // empty line in the room: the emote goes out
+    kit.Edit()->SetText("hi");
+    kit.chat.OnEmotePickedRoom(1);
+    EXPECT_EQ(kit.EditText(), "hi/GO");
+    kit.peer.Expect(3038).U8(2).U8(3);
+    kit.chat.OnEmotePickedRoom(63);
+    kit.peer.Expect(3053).U8(4);
+    kit.chat.OnEmotePickedRoom(104);
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+    // A long line is cut at 259 bytes, never split inside a character.
+    kit.Edit()->SetText(std::string(258, 'a').c_str());
+    kit.chat.OnEmotePicked(0);  // "/开始": five bytes, only the slash fits
+    EXPECT_EQ(kit.EditText(), std::string(258, 'a') + "/");
+}
+
+}  // namespace
