@@ -195,12 +195,9 @@ TEST(DamagedFiles, OctreeTrianglesOutsideEverySubsetAreSkipped) {
     MshPart p = OctreePart();
     p.subsets = {{0, 0, 1, 0, 3, {0}}, {0, 0, 0, 0, 0, {0}}};  // face 1 in no subset; subset 1 empty
     p.points.push_back(plat::D3DXVECTOR3(0, 0, 1));
-    std::string bytes = WriteMeshFile({p});
-    CMeshResource mesh;
-    mesh.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0, 0);
-    mesh.Finish();
-    EXPECT_TRUE(mesh.UpdateVisibility());
-    const CMeshPart& part = *mesh.GetPart(0);
+    auto mesh = ParseResource<CMeshResource>(WriteMeshFile({p}));
+    EXPECT_TRUE(mesh->UpdateVisibility());
+    const CMeshPart& part = *mesh->GetPart(0);
     EXPECT_EQ(part.m_subsets[0].m_nFaceCount, 1u);
     EXPECT_EQ(part.m_subsets[1].m_nFaceCount, 0u);
     EXPECT_EQ(part.m_subsets[1].m_nVertexCount, 0u);
