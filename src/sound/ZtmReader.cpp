@@ -232,24 +232,13 @@ bool CZtmReader::Decode(uint8_t* data, uint8_t** outData, WaveFormat* outFormat)
     }
     const uint32_t known = m_current.decodedSize;
     if (known > ZTM_MAX_DECODED_BYTES) return false;
+    // The codec sizes its output by what the data really holds, and the header's size is checked
+    // against that: a damaged header must not make the reader allocate what it merely promises.
     uint8_t* pcm = nullptr;
-    std::unique_ptr<uint8_t[]> owned;
-    if (known) {
-        owned.reset(new (std::nothrow) uint8_t[known]);
-        if (!owned) return false;
-        pcm = owned.get();
-    }
-    uint32_t got = codec->Decode(data, m_current.dataSize, &pcm, known, outFormat);
-    if (known) {
-        if (got != known) return false;
-        *outData = owned.release();
-        return true;
-    }
-    if (got == 0) {
-        delete[] pcm;
-        return false;
-    }
+    const uint32_t got = codec->Decode(data, m_current.dataSize, &pcm, 0, outFormat);
+    std::unique_ptr<uint8_t[]> owned(pcm);
+    if (got == 0 || got > ZTM_MAX_DECODED_BYTES || (known && got != known)) return false;
     m_current.decodedSize = got;
-    *outData = pcm;
+    *outData = owned.release();
     return true;
 }

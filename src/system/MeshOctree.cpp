@@ -4,8 +4,17 @@
 #include "system/HwBufferMgrD3D.h"
 #include "system/MeshPart.h"
 
+namespace {
+
+// The subset of a triangle that no subset draws: a leaf may still name it.
+constexpr uint16_t kOctreeNoSubset = 0xFFFF;
+
+}  // namespace
+
 void COctreeMeshPart::Prepare() {
-    m_triangles.assign(GetIndexCount() / 3, OctreeTriangle());
+    OctreeTriangle unowned;
+    unowned.m_nSubset = kOctreeNoSubset;
+    m_triangles.assign(GetIndexCount() / 3, unowned);
     m_visible.assign(m_subsets.size(), {});
     m_lowest.assign(m_subsets.size(), 0);
     m_nodeStamps.assign(m_nodes.size(), 0);
@@ -42,7 +51,7 @@ bool COctreeMeshPart::UpdateVisibility() {
             if (node.m_nLeafCount != 0) {
                 for (uint32_t k = node.m_nFirstLeaf; k < node.m_nFirstLeaf + node.m_nLeafCount; ++k) {
                     OctreeTriangle& triangle = m_triangles[m_leafTriangles[k]];
-                    if (triangle.m_nStamp == m_nFrameStamp) continue;
+                    if (triangle.m_nStamp == m_nFrameStamp || triangle.m_nSubset == kOctreeNoSubset) continue;
                     triangle.m_nStamp = m_nFrameStamp;
                     MeshSubset& subset = m_subsets[triangle.m_nSubset];
                     for (uint16_t index16 : triangle.m_index) {
@@ -75,6 +84,7 @@ bool COctreeMeshPart::UpdateVisibility() {
     if (m_pIndexBuffer && total > 0) {
         if (auto* p = static_cast<uint8_t*>(m_pIndexBuffer->Lock(0, total * 6, HWLOCK_DISCARD))) {
             for (const auto& list : m_visible) {
+                if (list.empty()) continue;  // an empty list has no data to copy from
                 std::memcpy(p, list.data(), list.size() * 2);
                 p += list.size() * 2;
             }
@@ -84,6 +94,7 @@ bool COctreeMeshPart::UpdateVisibility() {
     // The CPU copy follows, so picking and later frames see the same indices.
     uint8_t* q = m_indexData.data();
     for (const auto& list : m_visible) {
+        if (list.empty()) continue;
         std::memcpy(q, list.data(), list.size() * 2);
         q += list.size() * 2;
     }

@@ -245,6 +245,8 @@ TEST(ZtmReader, DamagedSamplesFailWithoutReadingPastTheContainer) {
     std::vector<uint8_t> wrongDecoded = OneSample(ZTM_CODEC_OGG, ogg, 3999);
     std::vector<uint8_t> hugeDecoded = OneSample(ZTM_CODEC_OGG, ogg, 0xFFFFFFFFu);
     std::vector<uint8_t> pcmTooBig = OneSample(ZTM_CODEC_PCM_WAVE, Pattern(118, 2), 50);
+    // Below the cap, but far more than 118 bytes hold: refused from the data, nothing that large made.
+    std::vector<uint8_t> promisedTooMuch = OneSample(ZTM_CODEC_PCM_WAVE, Pattern(118, 2), 200u << 20);
     std::vector<uint8_t> unknownKind = OneSample(0x30000, Pattern(100, 1), 100);
     std::vector<uint8_t> garbageOgg = OneSample(ZTM_CODEC_OGG, Pattern(5000, 3), 0);
     struct Case {
@@ -255,6 +257,7 @@ TEST(ZtmReader, DamagedSamplesFailWithoutReadingPastTheContainer) {
         {"sample header cut", &shortHeader, false},   {"decoded size wrong", &wrongDecoded, true},
         {"decoded size huge", &hugeDecoded, true},    {"PCM larger than stated", &pcmTooBig, true},
         {"unknown codec kind", &unknownKind, true},   {"garbage for Ogg", &garbageOgg, true},
+        {"decoded size the data cannot give", &promisedTooMuch, true},
     };
     for (const Case& c : cases) {
         CZtmReader reader;

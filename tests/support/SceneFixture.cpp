@@ -94,3 +94,16 @@ MshPart SkinnedPart(uint32_t vertices, float weight) {
     part.boneToOffset = {0, 1};
     return part;
 }
+
+MshPart OctreePart() {
+    MshPart part = TrianglePart(1);
+    part.kind = 2;
+    part.indices = {0, 1, 2, 2, 1, 0};
+    part.subsets = {{0, 0, 2, 0, 3, {0}}};
+    part.leafTriangles = {0, 1};
+    MshOctreeNode root, leaf;
+    root.children[0] = 1;
+    leaf.leafCount = 2;
+    part.nodes = {root, leaf};
+    return part;
+}

@@ -60,3 +60,5 @@ MshPart TrianglePart(float z, float size = 1);
 // A skinned part of `vertices` vertices in XYZB2 | LASTBETA_UBYTE4 (position, one weight, four
 // bone indices) on a palette of two bones, drawn as a strip of triangles.
 MshPart SkinnedPart(uint32_t vertices, float weight);
+// An octree part: two faces of one triangle under a root with one leaf.
+MshPart OctreePart();

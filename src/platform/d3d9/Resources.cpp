@@ -147,6 +147,10 @@ uint32_t FvfVertexSize(uint32_t fvf) {
     if (fvf & D3DFVF_DIFFUSE) size += 4;
     if (fvf & D3DFVF_SPECULAR) size += 4;
     uint32_t texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    // A format has at most eight coordinate sets (the size bits of a ninth would lie past the word):
+    // any more is no format a device takes, and has no size.
+    if (texCount > 8)
+        return 0;
     for (uint32_t i = 0; i < texCount; ++i) {
         // Coordinate sizes: 2 floats unless the format bits of the set say otherwise.
         uint32_t code = (fvf >> (16 + i * 2)) & 3;

@@ -4,15 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/D3D9.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_TGA
-#define STBI_ONLY_BMP
-#include <stb/stb_image.h>
+#include "platform/d3dx/PictureFiles.h"
 
 #define STB_DXT_STATIC
 #define STB_DXT_IMPLEMENTATION
@@ -280,48 +272,11 @@ bool DecodePicture(const void* data, size_t size, PictureData& out, std::string&
     }
     if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0)
         return ReadDds(bytes, size, out, error);
-    if (size > 0x7FFFFFFF) {
-        error = "picture file is too large";
-        return false;
-    }
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, int(size), &w, &h, &channels)) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "unknown picture format";
-        return false;
-    }
-    if (w <= 0 || h <= 0 || uint32_t(w) > kMaxPictureSide || uint32_t(h) > kMaxPictureSide) {
-        error = "picture size is out of range";
-        return false;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
-    if (!pixels) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "picture could not be decoded";
-        return false;
-    }
-    out = PictureData{};
-    out.width = uint32_t(w);
-    out.height = uint32_t(h);
-    bool alpha = channels == 2 || channels == 4;
-    out.format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0)
-        out.fileKind = PICTURE_PNG;
-    else if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
-        out.fileKind = PICTURE_JPG;
-    else if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        out.fileKind = PICTURE_BMP;
-    else
-        out.fileKind = PICTURE_TGA;
-    std::vector<uint8_t> level(size_t(w) * h * 4);
-    for (size_t i = 0; i < size_t(w) * h; ++i) {
-        const stbi_uc* p = pixels + i * 4;
-        level[i * 4 + 0] = p[2];
-        level[i * 4 + 1] = p[1];
-        level[i * 4 + 2] = p[0];
-        level[i * 4 + 3] = alpha ? p[3] : 0xFF;
-    }
-    stbi_image_free(pixels);
-    out.levels.push_back(std::move(level));
-    return true;
+    if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return ReadPng(bytes, size, out, error);
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+        return ReadJpeg(bytes, size, out, error);
+    return ReadTgaOrBmp(bytes, size, out, error);
 }
 
 }  // namespace plat

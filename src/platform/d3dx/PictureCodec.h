@@ -1,4 +1,4 @@
-// Picture files in memory: DDS (our own reader), PNG, JPEG, TGA and BMP (stb_image), the DXT
+// Picture files in memory: DDS (our own reader), PNG, JPEG, TGA and BMP (PictureFiles.h), the DXT
 // block formats, and the loader that turns a picture file into a device texture.
 #pragma once
 
@@ -45,8 +45,9 @@ struct PictureData {
     std::vector<std::vector<uint8_t>> levels;
 };
 
-// Largest side a picture file may declare; larger ones are treated as damaged.
-constexpr uint32_t kMaxPictureSide = 8192;
+// Largest side a picture file may declare (the device's largest texture); larger ones are refused
+// as damaged before anything is decoded.
+constexpr uint32_t kMaxPictureSide = 4096;
 
 // Decodes any supported picture file. Damaged, truncated or oversized input gives false with the
 // reason in `error`; nothing is read outside [data, data + size).

@@ -114,6 +114,9 @@ TEST_F(NullDevice, DrawsAreCheckedAgainstTheBuffersAndCounted) {
     DeviceStats stats = m_dev->GetStats();
     EXPECT_EQ(stats.drawCalls, 3u);
     EXPECT_EQ(stats.primitives, 6u);
+    // More than eight coordinate sets is no format at all (a mesh file may name up to fifteen).
+    m_dev->SetFVF(D3DFVF_XYZ | 0xF00);
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
     vb->Release();
     ib->Release();
 }

@@ -6,6 +6,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/d3dx/PictureCodec.h"
+#include "sound/Crc32.h"
 
 using namespace plat;
 
@@ -237,6 +238,83 @@ TEST(PictureDecode, PngBmpTgaJpegAndDamagedFiles) {
         EXPECT_FALSE(error.empty());
     }
     EXPECT_FALSE(DecodePicture(nullptr, 0, picture, error));
+}
+
+namespace {
+
+void PutBe(std::string& s, size_t at, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k)
+        s[at + k] = char((v >> (8 * (bytes - 1 - k))) & 0xFF);
+}
+
+void PutLe(std::string& s, size_t at, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k)
+        s[at + k] = char((v >> (8 * k)) & 0xFF);
+}
+
+std::string PngOfSize(uint32_t width, uint32_t height) {
+    std::string png = EncodePng(SolidPixels(8, 8, 0xFF336699u), 8, 8);
+    PutBe(png, 16, width, 4);
+    PutBe(png, 20, height, 4);
+    PutBe(png, 29, Crc32(png.data() + 12, 17), 4);  // the header chunk's check over its type and data
+    return png;
+}
+
+std::string JpegOfSize(uint32_t width, uint32_t height) {
+    std::string jpg = EncodeJpg(SolidPixels(8, 8, 0xFF336699u), 8, 8);
+    size_t frame = jpg.find("\xFF\xC0");
+    PutBe(jpg, frame + 5, height, 2);
+    PutBe(jpg, frame + 7, width, 2);
+    return jpg;
+}
+
+}  // namespace
+
+// A picture whose header declares more than a texture can take, or more pixels than its file
+// could hold, is refused from its header: decoding it would cost seconds for nothing.
+TEST(PictureDecode, OversizedPicturesAreRefusedBeforeDecoding) {
+    std::string tga = EncodeTga(SolidPixels(4, 4, 0xFF000000u), 4, 4).substr(0, 26);
+    std::string tgaHuge = tga;
+    PutLe(tgaHuge, 12, 4000, 2);
+    PutLe(tgaHuge, 14, 4000, 2);
+    std::string tgaRle = tgaHuge;
+    tgaRle[2] = 10;
+    std::string tgaWide = tga;
+    PutLe(tgaWide, 12, 5000, 2);
+    std::string bmp = EncodeBmp(SolidPixels(4, 4, 0xFF000000u), 4, 4, 24);
+    PutLe(bmp, 18, 4000, 4);
+    PutLe(bmp, 22, 4000, 4);
+    const char* kOutOfRange = "out of range";
+    const char* kTooLarge = "larger than its file";
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {"PNG 5000 wide", PngOfSize(5000, 1), nullptr},
+        {"PNG 4000 x 4000 in a few bytes", PngOfSize(4000, 4000), kTooLarge},
+        {"JPEG 5000 wide", JpegOfSize(5000, 8), kOutOfRange},
+        {"JPEG 4000 x 4000 in a few bytes", JpegOfSize(4000, 4000), kTooLarge},
+        {"TGA 5000 wide", tgaWide, kOutOfRange},
+        {"TGA header of 4000 x 4000", tgaHuge, kTooLarge},
+        {"run-length TGA header of 4000 x 4000", tgaRle, kTooLarge},
+        {"BMP of 4000 x 4000", bmp, kTooLarge},
+    };
+    for (const Case& c : cases) {
+        PictureData picture;
+        std::string error;
+        EXPECT_FALSE(DecodePicture(c.file.data(), c.file.size(), picture, error)) << c.what;
+        if (c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        }
+        EXPECT_TRUE(picture.levels.empty()) << c.what;
+    }
+    // The largest side a texture takes still decodes.
+    const std::string widest = EncodePng(SolidPixels(4096, 1, 0xFF112233u), 4096, 1);
+    PictureData picture;
+    std::string error;
+    ASSERT_TRUE(DecodePicture(widest.data(), widest.size(), picture, error)) << error;
+    EXPECT_EQ(picture.width, 4096u);
 }
 
 class TextureFromFile : public ::testing::Test {

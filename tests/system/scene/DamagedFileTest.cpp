@@ -26,19 +26,6 @@ void Patch32(std::string& bytes, size_t at, uint32_t value) {
     for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>(value >> (8 * k));
 }
 
-MshPart OctreePart() {
-    MshPart part = TrianglePart(1);
-    part.kind = 2;
-    part.indices = {0, 1, 2, 2, 1, 0};
-    part.subsets = {{0, 0, 2, 0, 3, {0}}};
-    part.leafTriangles = {0, 1};
-    MshOctreeNode root, leaf;
-    root.children[0] = 1;
-    leaf.leafCount = 2;
-    part.nodes = {root, leaf};
-    return part;
-}
-
 std::string Hrc() { return WriteHierarchyFile(ChainSkeleton(3)); }
 
 std::string Mot() {
@@ -200,6 +187,20 @@ TEST(DamagedFiles, OctreeLinksThatMeetAgainAreVisitedOnce) {
     EXPECT_EQ(part.m_subsets[0].m_nFaceCount, 2u);  // each triangle once
     EXPECT_EQ(part.m_subsets[0].m_nFirstVertex, 0u);
     EXPECT_EQ(part.m_subsets[0].m_nVertexCount, 3u);
+}
+
+// A leaf may name a triangle that no subset draws, and a subset may have no triangle in any leaf:
+// the first is passed over, the second draws nothing.
+TEST(DamagedFiles, OctreeTrianglesOutsideEverySubsetAreSkipped) {
+    MshPart p = OctreePart();
+    p.subsets = {{0, 0, 1, 0, 3, {0}}, {0, 0, 0, 0, 0, {0}}};  // face 1 in no subset; subset 1 empty
+    p.points.push_back(plat::D3DXVECTOR3(0, 0, 1));
+    auto mesh = ParseResource<CMeshResource>(WriteMeshFile({p}));
+    EXPECT_TRUE(mesh->UpdateVisibility());
+    const CMeshPart& part = *mesh->GetPart(0);
+    EXPECT_EQ(part.m_subsets[0].m_nFaceCount, 1u);
+    EXPECT_EQ(part.m_subsets[1].m_nFaceCount, 0u);
+    EXPECT_EQ(part.m_subsets[1].m_nVertexCount, 0u);
 }
 
 }  // namespace

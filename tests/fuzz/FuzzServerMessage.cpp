@@ -1,0 +1,107 @@
+// Server messages through the running client: the real start-up on the null back ends in the
+// demo game folder (once per process), then each input is a few messages handed to the state
+// manager's router as the network handler hands them over. A message is an id, picked from
+// ServerMessageIds.h (or, for the last pick, any id), and a payload. No game frame runs between
+// them: a frame draws the whole screen and would cut the rate to a few inputs a second.
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "DemoFolder.h"
+#include "FuzzTarget.h"
+#include "ServerMessageIds.h"
+#include "StateMgr.h"
+#include "VogGameMgr.h"
+#include "platform/core/Registry.h"
+#include "platform/net/Msg.h"
+#include "system/RuntimeLog.h"
+#include "system/SysRoot.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr size_t kServerMessageIdCount = std::size(kServerMessageIds);
+constexpr int kMessagesPerInput = 4;
+// The managers keep what the messages bring (players, catalogue pages, friends); a client that
+// lived through millions of inputs would spend its time in ever longer lists, so it starts anew
+// now and then.
+constexpr uint32_t kInputsPerClient = 4096;
+
+void FuzzWriteDemoOnce() {
+    static const bool written = [] {
+        std::string error;
+        if (!WriteDemoFolder(FuzzGameFolder(), &error)) throw std::runtime_error(error);
+        return true;
+    }();
+    (void)written;
+}
+
+struct FuzzClient {
+    CUserSettings settings;
+    CSysRoot root;
+    CVogGameMgr game;
+    FuzzClient() {
+        FuzzWriteDemoOnce();
+        plat::SetRegistryFile(FuzzGameFolder() + "/registry.ini");
+        setenv("LUMEN_VIDEO", "null", 1);
+        setenv("LUMEN_AUDIO", "null", 1);
+        root.CreateAll(nullptr);
+        root.Startup1();
+        root.Startup2();
+        // Refused messages are logged; over millions of inputs the log would fill the disk.
+        if (CRuntimeLog* log = CRuntimeLog::Instance()) log->MainWriter()->m_nLevel = -1;
+    }
+    ~FuzzClient() {
+        root.Shutdown();
+        root.DestroyAll();
+        plat::SetRegistryFile("");
+    }
+};
+
+void FuzzServerMessageRun(const uint8_t* data, size_t size) {
+    static uint32_t inputs = 0;
+    if (++inputs % kInputsPerClient == 0) FuzzEndKept();
+    FuzzKeep<FuzzClient>();
+    FuzzInput in(data, size);
+    for (int n = 0; n < kMessagesPerInput && !in.Empty(); ++n) {
+        const size_t pick = in.Byte() % (kServerMessageIdCount + 1);
+        const uint16_t id = pick < kServerMessageIdCount ? kServerMessageIds[pick] : in.U16();
+        const std::string payload = n + 1 < kMessagesPerInput ? in.Part() : in.Rest();
+        plat::CMsg msg(id);
+        msg.WriteData(payload.data(), payload.size());
+        msg.Clear();
+        CStateMgr::Instance()->OnNetMessage(msg);
+    }
+}
+
+size_t FuzzServerMessagePick(uint16_t id) {
+    for (size_t i = 0; i < kServerMessageIdCount; ++i)
+        if (kServerMessageIds[i] == id) return i;
+    return kServerMessageIdCount;
+}
+
+FuzzSeeds FuzzServerMessageSeeds() {
+    // One seed per listed id: its pick and an empty payload, then a few typical payloads.
+    FuzzSeeds seeds;
+    for (size_t i = 0; i < kServerMessageIdCount; ++i) seeds.push_back(std::string(1, char(i)) + FuzzU16(0));
+    auto one = [](uint16_t id, const plat::CMsg& body) {
+        return std::string(1, char(FuzzServerMessagePick(id))) +
+               FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    };
+    plat::CMsg minutes;
+    minutes << uint32_t(300);
+    seeds.push_back(one(2101, minutes));
+    plat::CMsg channel;
+    channel << uint16_t(3) << uint16_t(7);
+    seeds.push_back(one(12024, channel));
+    plat::CMsg friends;
+    friends << uint16_t(2) << std::string("甲") << uint8_t(1) << std::string("乙") << uint8_t(0);
+    seeds.push_back(one(2032, friends));
+    return seeds;
+}
+
+void FuzzServerMessageSetup() { FuzzKeep<FuzzClient>(); }
+
+LUMEN_FUZZ_TARGET(FuzzServerMessageRun, FuzzServerMessageSeeds, FuzzServerMessageSetup);
+
+}  // namespace

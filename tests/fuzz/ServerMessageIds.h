@@ -1,0 +1,28 @@
+// The ids of the server messages that the running client handles, by the manager that reads
+// them. The server-message fuzz target draws its message ids from this one list (and now and then
+// any id at all): whoever adds a handler to the router or to a manager it feeds adds the
+// handler's ids here, under its manager, in the same change.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint16_t kServerMessageIds[] = {
+    // the router itself: link check, play-time notice, partner challenge
+    10000, 2101, 12024,
+    // item catalogue
+    5001, 5011, 5013, 5015,
+    // item expiry
+    7001, 7018,
+    // pet-child (baby) data
+    11501, 11513,
+    // player manager (with the name list for 2032-2036) and the honour lookups
+    2001, 2011, 2032, 2034, 2036, 2060, 2062, 2064, 11011, 12103, 12110, 13032, 13034, 13060, 13061, 17009, 56016,
+    63004, 63006, 14001, 14004,
+    // room object
+    2005, 3001, 3003, 3004, 3006, 3007, 3009, 3010, 3014, 3022, 3026, 3032, 3037, 3049, 3050, 3052, 3056, 3059, 4001,
+    4003, 4005, 4007, 4009, 4018, 7522, 14005, 58003, 58004,
+    // love-house member data
+    13006, 13007, 13021, 13023, 13024, 13042, 13053, 13070,
+    // partner team
+    1010, 12001, 12003, 12005, 12007, 12009, 12011, 12012, 12015, 12017, 12019, 12021, 12023, 12028,
+};
