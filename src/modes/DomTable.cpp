@@ -107,6 +107,8 @@ bool CDomTable::LoadImage(const uint8_t* data, size_t size, bool withIndex) {
     const uint32_t rowCount = in.U32();
     if (!in.Ok() || columnsPlusOne == 0) return false;
     const uint32_t columnCount = columnsPlusOne - 1;
+    // A row without columns takes no bytes of the file: nothing would bound how many it claims.
+    if (columnCount == 0 && rowCount != 0) return false;
     // Every column has a name and a type, each at least a length.
     if (!in.CanHold(columnCount, 4)) return false;
 

@@ -252,8 +252,9 @@ void CWallpaperEffectsCtrl::ChangeEffects(int32_t decorationId) {
 
 void CWallpaperEffectsCtrl::Start(int32_t decorationId) {
     static const int32_t kDecorations[5] = {118, 120, 119, 121, 9};
+    // The id comes from the server: compared before it is turned into an index.
+    if (decorationId < 400201 || decorationId > 400205) return;
     const int32_t index = decorationId - 400201;
-    if (index < 0 || index > 4) return;
     int32_t effectId = 0, kind = 0;
     DecorationOf(&effectId, &kind);
     PlaySceneEffect(m_left, kDecorations[index], -70, 0, 0, 0, 0, 0, 25, 25, 25);

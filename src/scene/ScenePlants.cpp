@@ -477,7 +477,8 @@ void CScene::LoadWallpaper() { ChangeWallpaper(ReadSceneHouseView().wallpaperId)
 
 void CScene::ChangeWallpaper(int32_t wallpaperId) {
     if (wallpaperId == 0 || m_nSceneId < 39 || m_nSceneId > 41) return;
-    const int32_t index = wallpaperId - 400101;
+    // The id comes from the server: compared before it is turned into an index.
+    const int32_t index = wallpaperId >= 400101 && wallpaperId <= 400104 ? wallpaperId - 400101 : -1;
     const int32_t size = ReadSceneHouseView().houseSize;
     if (index < 0 || index > 3 || size < 1 || size > 3) {
         LOG_WARNING("CScene::ChangeWallpaper", "wallpaper " + std::to_string(wallpaperId) + " of house size " +

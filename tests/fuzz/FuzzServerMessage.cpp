@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoFolder.h"
+#include "HallMsgWriter.h"
 #include "FuzzTarget.h"
 #include "ServerMessageIds.h"
 #include "StateMgr.h"
@@ -97,6 +98,18 @@ FuzzSeeds FuzzServerMessageSeeds() {
     plat::CMsg friends;
     friends << uint16_t(2) << std::string("甲") << uint8_t(1) << std::string("乙") << uint8_t(0);
     seeds.push_back(one(2032, friends));
+    BabyRecordFields baby;
+    baby.id = 7;
+    seeds.push_back(one(11501, BabyInfoMsg(0, {baby})));
+    BabyItemFields outfit;
+    outfit.id = 1110001;
+    seeds.push_back(one(11513, BabyItemsMsg({outfit, BabyItemFields{1120001, 3, "x"}})));
+    seeds.push_back(one(13042, PlantListMsg(0, {{1, 3, 0, 500, {1, 0, 1, 0}}})));
+    for (uint16_t id : {2013, 3012, 13067, 7530})
+        seeds.push_back(one(id, plat::CMsg() << std::string("甲") << int32_t(3) << std::string("你好")));
+    plat::CMsg speaker;
+    speaker << uint8_t(10) << std::string("甲") << std::string("大家好");
+    seeds.push_back(one(2053, speaker));
     return seeds;
 }
 

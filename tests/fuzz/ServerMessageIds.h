@@ -23,6 +23,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     4003, 4005, 4007, 4009, 4018, 7522, 14005, 58003, 58004,
     // love-house member data
     13006, 13007, 13021, 13023, 13024, 13042, 13053, 13070,
+    // chat: lines, whispers, horns, tips, family and house chat, notices (2032 above), the horn price
+    2013, 2018, 2019, 2046, 2049, 2053, 2151, 2154, 2160, 2161, 3012, 7530, 7584, 13067, 56005, 58001,
     // partner team
     1010, 12001, 12003, 12005, 12007, 12009, 12011, 12012, 12015, 12017, 12019, 12021, 12023, 12028,
 };

@@ -116,6 +116,8 @@ TEST(DomTable, DamagedFilesAreRefused) {
         {"huge row count", [&](std::string& f) { setU32(f, 11, 0xFFFFFFFFu); }},
         {"last cell cut", [&](std::string& f) { f.resize(f.size() - 1); }},
         {"cell length past the end", [&](std::string& f) { f[f.size() - 3] = '\x40'; }},
+        // Rows without columns take no bytes, so nothing in the file bounds their count.
+        {"rows without columns", [&](std::string& f) { f = WriteDomFile({}, {}), setU32(f, 11, 70000); }},
     };
     for (const Case& c : cases) {
         std::string file = good;

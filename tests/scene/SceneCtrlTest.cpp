@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -171,9 +172,12 @@ TEST_F(SceneCtrls, TheLoveHouseShowsItsDecorationOnceOrTwice) {
         EXPECT_EQ(decoration->GetRight().GetEffectId(), -1);
         EXPECT_TRUE(Lights().empty());
     }
-    world.House().styleValue2 = 400206;  // outside the five decorations
-    Build(41);
-    EXPECT_EQ(Ctrl<CWallpaperEffectsCtrl>()->GetLeft().GetEffectId(), -1);
+    // Outside the five decorations, down to ids whose distance to the first overflows.
+    for (int32_t refused : {400206, 400200, INT32_MIN, INT32_MIN + 400200, INT32_MAX}) {
+        world.House().styleValue2 = refused;
+        Build(41);
+        EXPECT_EQ(Ctrl<CWallpaperEffectsCtrl>()->GetLeft().GetEffectId(), -1) << refused;
+    }
     // Asking a stage without the decoration controller changes nothing and breaks nothing.
     Build(2);
     scene->ChangeWallpaperEffects(400201);

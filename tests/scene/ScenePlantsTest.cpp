@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -291,8 +292,11 @@ TEST_F(Pots, TheWallpaperAndThePhotoFrame) {
     EXPECT_EQ(world.Loader().Names("texture", true).back(), "Datas\\scene\\Mapobj\\CohabitSet\\wallpaper.bin|wallpaper11.dds");
     scene->ChangeWallpaper(400104);
     EXPECT_EQ(world.Loader().TextureName(scene->GetObjectTexture(15)), "wallpaper12.dds");
-    scene->ChangeWallpaper(400105);  // no fifth wallpaper
-    EXPECT_EQ(world.Loader().TextureName(scene->GetObjectTexture(15)), "wallpaper12.dds");
+    // No fifth wallpaper; ids far below the first are refused without arithmetic overflow.
+    for (int32_t refused : {400105, 400100, INT32_MIN, INT32_MIN + 400100, INT32_MAX}) {
+        scene->ChangeWallpaper(refused);
+        EXPECT_EQ(world.Loader().TextureName(scene->GetObjectTexture(15)), "wallpaper12.dds") << refused;
+    }
 
     MshPart quad;
     quad.fvf = 0x002 | 0x100;

@@ -10,33 +10,8 @@
 #include <vector>
 
 #include "ReplayFuzz.h"
-#include "ReplaySample.h"
 
 namespace {
-
-std::vector<std::string> FuzzSeeds() {
-    std::vector<std::string> seeds;
-    ReplaySampleOptions o;
-    o.events = 30;
-    o.stepsPerSong = 2;
-    seeds.push_back(MakeSampleReplayBytes(o));
-    o.playMode = 6;
-    o.players = 3;
-    seeds.push_back(MakeSampleReplayBytes(o));
-    o.playMode = 2;
-    o.players = 4;
-    o.songs = 2;
-    seeds.push_back(MakeSampleReplayBytes(o));
-    o = ReplaySampleOptions();
-    o.playKind = 1;
-    o.events = 26;
-    o.stepsPerSong = 1;
-    seeds.push_back(MakeSampleReplayBytes(o));
-    o.playKind = 2;
-    o.pets = false;
-    seeds.push_back(MakeSampleReplayBytes(o));
-    return seeds;
-}
 
 void Mutate(std::string& s, std::mt19937& rng) {
     auto pick = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
@@ -90,7 +65,7 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1u;
     std::mt19937 rng(seed);
-    const std::vector<std::string> seeds = FuzzSeeds();
+    const std::vector<std::string> seeds = ReplayFuzzSeeds();
     long runs = 0, accepted = 0;
     for (const std::string& s : seeds) accepted += ReplayFuzzOne(reinterpret_cast<const uint8_t*>(s.data()), s.size());
     const auto start = std::chrono::steady_clock::now();

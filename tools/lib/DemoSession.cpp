@@ -149,6 +149,12 @@ const CDemoSession::Route* CDemoSession::FindRoute(uint16_t id) {
     return nullptr;
 }
 
+std::vector<uint16_t> CDemoSession::RequestIds() {
+    std::vector<uint16_t> ids;
+    for (const Route& route : s_routes) ids.push_back(route.id);
+    return ids;
+}
+
 void CDemoSession::Note(const std::string& text) const {
     if (m_log) m_log("client " + std::to_string(m_number) + ": " + text);
 }

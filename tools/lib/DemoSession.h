@@ -39,6 +39,8 @@ public:
     std::vector<plat::CMsg> Handle(plat::CMsg& msg);
 
     Phase GetPhase() const { return m_phase; }
+    // The ids of every request the session knows, answered or not.
+    static std::vector<uint16_t> RequestIds();
     int Number() const { return m_number; }
 
 private:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ReplaySample.h"
 #include "platform/net/Msg.h"
 #include "platform/timer/Timer.h"
 #include "replay/ReplayReader.h"
@@ -70,4 +71,28 @@ int ReplayFuzzOne(const uint8_t* data, size_t size) {
         }
     }
     return accepted;
+}
+
+std::vector<std::string> ReplayFuzzSeeds() {
+    std::vector<std::string> seeds;
+    ReplaySampleOptions o;
+    o.events = 30;
+    o.stepsPerSong = 2;
+    seeds.push_back(MakeSampleReplayBytes(o));
+    o.playMode = 6;
+    o.players = 3;
+    seeds.push_back(MakeSampleReplayBytes(o));
+    o.playMode = 2;
+    o.players = 4;
+    o.songs = 2;
+    seeds.push_back(MakeSampleReplayBytes(o));
+    o = ReplaySampleOptions();
+    o.playKind = 1;
+    o.events = 26;
+    o.stepsPerSong = 1;
+    seeds.push_back(MakeSampleReplayBytes(o));
+    o.playKind = 2;
+    o.pets = false;
+    seeds.push_back(MakeSampleReplayBytes(o));
+    return seeds;
 }

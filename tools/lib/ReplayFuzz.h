@@ -6,6 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Returns how many of the readings accepted the bytes.
 int ReplayFuzzOne(const uint8_t* data, size_t size);
+
+// Replays the client's own writer makes, one of each rule set and play kind: where a fuzzer starts.
+std::vector<std::string> ReplayFuzzSeeds();
