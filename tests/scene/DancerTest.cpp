@@ -10,6 +10,7 @@
 #include "system/LocalClock.h"
 
 #include "DancerFixture.h"
+#include "DemoDancers.h"
 #include "SongDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +343,34 @@ TEST_F(DancerRoutines, TheNameIsCutOnACharacterBoundary) {
         EXPECT_EQ(std::string(dancer->name), c.kept);
         EXPECT_EQ(dancer->name[CDancer::NAME_BYTES - 1], '\0');
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DancerRoutineFiles, TheDemoRoutinesDanceHalfAMinuteOnTheBeat) {
+    std::vector<FixtureEntry> entries;
+    for (const auto& [name, bytes] : DemoDancerPackFiles()) entries.push_back({name, bytes});
+    DancerWorld world(entries);
+    auto dancer = world.MakeDancer(true);
+    const int files[3] = {6, 8, 8};
+    for (uint8_t difficulty = 0; difficulty < 3; ++difficulty)
+        for (int n = 0; n < files[difficulty]; ++n) {
+            const CDanceRoutine* routine = dancer->LoadRoutine(difficulty, static_cast<uint8_t>(n));
+            ASSERT_EQ(routine->GetSegmentCount(), static_cast<uint32_t>(DEMO_DANCE_SEGMENTS)) << int(difficulty) << n;
+            float total = 0;
+            for (uint32_t s = 0; s < routine->GetSegmentCount(); ++s) {
+                total += routine->GetSegmentDuration(s);
+                // Every step lasts whole beats of 0.5 s at 120 beats a minute.
+                for (const DanceStep& step : routine->GetSegment(s)->m_steps) {
+                    const float beats = step.m_fDuration / 0.5f;
+                    EXPECT_EQ(beats, static_cast<float>(static_cast<int>(beats)));
+                    EXPECT_EQ(step.m_strMotion.substr(0, 10), "wdemo_step");
+                }
+            }
+            EXPECT_NEAR(total, 30.0f, 1e-3f);
+        }
 }
 
 }  // namespace
