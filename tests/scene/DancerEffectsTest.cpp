@@ -10,8 +10,10 @@
 #include "system/AnimPlayer.h"
 #include "system/HierarchyResource.h"
 #include "system/LocalClock.h"
+#include "system/UIPicMngr.h"
 
 #include "DancerFixture.h"
+#include "DemoDancers.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,37 @@ TEST_F(DancerEffects, AHundredDancersLeaveNothingBehind) {
     EXPECT_EQ(world.Avatars().Resources().GetMeshCount(), meshes);
     EXPECT_EQ(world.Avatars().Scene().GetRoot()->m_pFirstChild, nullptr);
     ui.Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DancerResultPictures, TheDemoPictureSetGivesEveryPopItsFrames) {
+    std::vector<FixtureEntry> entries;
+    for (const auto& [name, bytes] : DemoDancerUiFiles()) entries.push_back({name, bytes});
+    DancerWorld world(entries);
+    CUIPicMgr pics;
+    ASSERT_TRUE(pics.LoadPics("GamePlay\\PlayMonsterHunter\\", 0));
+    CVogUIMgr ui;
+    ui.Initialize();
+    {
+        auto dancer = world.MakeDancer(false, true);
+        dancer->CreateHuntPictures();
+        dancer->CreateCritPicture();
+        ASSERT_TRUE(dancer->huntPanel && dancer->huntSuccessPic && dancer->huntFailedPic && dancer->critPic);
+        EXPECT_EQ(dancer->huntPanel->GetFrames().size(), 1u);
+        const std::vector<PicRecord> success = dancer->huntSuccessPic->GetFrames();
+        const std::vector<PicRecord> failed = dancer->huntFailedPic->GetFrames();
+        ASSERT_EQ(success.size(), 1u);
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_NE(success[0].handle, failed[0].handle);
+        EXPECT_EQ(dancer->critPic->GetFrames().size(), 1u);
+        EXPECT_EQ(dancer->huntSuccessPic->m_bStretch, 1);
+    }
+    EXPECT_EQ(ui.GetSlotWindow(0)->GetFirstChild(), nullptr);
+    ui.Release();
+    pics.UnloadPics("GamePlay\\PlayMonsterHunter\\");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "platform/core/Rand.h"
 #include "scene/Avatar.h"
 #include "system/AnimPlayer.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
+#include "system/HierarchyResource.h"
 #include "system/LocalClock.h"
 
 #include "DancerFixture.h"
@@ -15,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -371,6 +376,47 @@ TEST(DancerRoutineFiles, TheDemoRoutinesDanceHalfAMinuteOnTheBeat) {
             }
             EXPECT_NEAR(total, 30.0f, 1e-3f);
         }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DancerNameTag, ProjectedFromAFixedHeightOverTheRoot) {
+    DancerWorld world;
+    CCameraMgr cameras;
+    CCamera camera;
+    camera.InitLookAt(plat::D3DXVECTOR3(0, 60, -200), plat::D3DXVECTOR3(0, 60, 0));
+    cameras.ChangeCamera(&camera);
+    cameras.Update();
+    auto dancer = world.MakeDancer(false);
+    dancer->stageOffset = plat::D3DXVECTOR3(40, 0, 20);
+    // Where a world point lands on the 800 x 600 screen.
+    const auto screen = [&](float x, float y, float z) {
+        plat::D3DXMATRIX vp;
+        plat::D3DXMatrixMultiply(&vp, &cameras.GetView(), &cameras.GetProjection());
+        plat::D3DXVECTOR3 p(x, y, z), out;
+        plat::D3DXVec3TransformCoord(&out, &p, &vp);
+        return std::pair<float, float>(std::trunc((out.x + 1) * 400), std::trunc(300 - out.y * 300));
+    };
+    struct Case {
+        uint8_t flying, airborne;
+        float tagHeight;
+    } cases[] = {{0, 0, 70}, {1, 0, 70}, {0, 1, 70}, {1, 1, 85}};
+    for (const Case& c : cases) {
+        dancer->flying = c.flying;
+        dancer->airborne = c.airborne;
+        world.Frame(20);
+        dancer->Update();
+        world.Frame(20);
+        float at[2] = {-1, -1};
+        dancer->GetNameTagScreenPos(at);
+        const BoneRecord* root = dancer->avatar->GetSkeleton()->FindBone("Bip01");
+        const auto expected = screen(root->m_matWorld._41, c.tagHeight, root->m_matWorld._43);
+        EXPECT_EQ(at[0], expected.first) << int(c.flying) << int(c.airborne);
+        EXPECT_EQ(at[1], expected.second) << int(c.flying) << int(c.airborne);
+        EXPECT_NEAR(dancer->viewDepth, root->m_matWorld._43 + 200, 1e-3f);
+    }
 }
 
 }  // namespace

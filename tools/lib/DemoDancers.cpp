@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
 #include "SongDataWriter.h"
 
 namespace {
@@ -13,7 +15,47 @@ constexpr AvatarMove kDemoStepMoves[kDemoStepMotions] = {AvatarMove::Dance, Avat
 // The routine names the woman's file; the motion library loads the man's by the first letter.
 std::string DemoStepMotionName(int k) { return "wdemo_step" + std::to_string(k + 1) + ".mot"; }
 
+// A badge of `fill` with a light frame, for the result pops (drawn stretched to their controls).
+std::string DemoBadgePng(uint32_t width, uint32_t height, uint32_t fill) {
+    std::vector<uint32_t> pixels = SolidPixels(width, height, fill);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            if (x < 2 || y < 2 || x + 2 >= width || y + 2 >= height) pixels[size_t(y) * width + x] = 0xFFFFF0C0u;
+    return EncodePng(pixels, width, height);
+}
+
 }  // namespace
+
+std::vector<PackEntry> DemoDancerUiFiles() {
+    const std::string set = "GamePlay\\PlayMonsterHunter\\";
+    const struct {
+        const char* name;
+        uint32_t width, height, fill;
+    } pictures[] = {
+        {"cr_empty", 4, 4, 0x00000000u},
+        {"cr_success", 88, 32, 0xE040C060u},
+        {"cr_failed", 88, 32, 0xE0C04040u},
+        {"cri_atk", 96, 36, 0xE0F09020u},
+    };
+    std::vector<PackEntry> files;
+    std::vector<std::string> paths;
+    std::vector<PicSetAnimation> animations;
+    for (const auto& p : pictures) {
+        const std::string path = set + p.name + ".png";
+        files.push_back({"UI\\" + path, p.fill ? DemoBadgePng(p.width, p.height, p.fill)
+                                               : EncodePng(SolidPixels(p.width, p.height, 0), p.width, p.height)});
+        PicSetAnimation animation;
+        animation.name = "gameplay\\playmonsterhunter\\" + std::string(p.name) + ".an";
+        animation.frames.push_back(PicSetFrame{static_cast<uint32_t>(paths.size())});
+        animations.push_back(animation);
+        paths.push_back(path);
+    }
+    const PicSetTables tables = WritePicSet(paths, animations);
+    files.push_back({"UI\\" + set + "pid.dat", tables.pid});
+    files.push_back({"UI\\" + set + "ani.dat", tables.ani});
+    files.push_back({"UI\\" + set + "ann.dat", tables.ann});
+    return files;
+}
 
 std::vector<DanceSegment> DemoDanceRoutine(int difficulty, int fileNumber) {
     // Easy dances two steps a segment, the others a step a beat; the file number turns the order.

@@ -166,7 +166,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // Avatar bodies, their motions, the demo pet, pet child, angel, stars, the demo scenes and the
     // dancers' routines with their step motions.
     for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(),
-                              DemoScenePackFiles(), DemoDancerPackFiles()})
+                              DemoScenePackFiles(), DemoDancerPackFiles(), DemoDancerUiFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
