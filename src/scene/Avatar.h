@@ -85,9 +85,10 @@ public:
     // name gives no motion.
     void PlayPetMotion(uint8_t action, uint32_t petId, uint8_t petLevel, int32_t loop, int32_t blend, uint8_t male);
     void PlayPetGameMotion(uint8_t action, uint32_t petId, uint8_t petLevel, int32_t loop, int32_t blend, uint8_t male);
-    // The motion file of the current pack, played whole and held while it plays; nothing for a
-    // name that gives no motion.
-    void PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend);
+    // The motion file of the current pack, played whole (retargeted by a skeleton pair) and held
+    // while it plays; nothing for a name that gives no motion.
+    void PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend, int32_t fromSkeleton = -1,
+                        int32_t toSkeleton = -1);
     // The bone of that name in this avatar's skeleton; null (logged once per avatar) when absent.
     BoneRecord* FindAvatarBone(const char* name);
     void SetBodyHeight(float ignored, float height);

@@ -69,11 +69,12 @@ void CAvatar::PlayPetGameMotion(uint8_t action, uint32_t petId, uint8_t petLevel
     if (g_pMotionLib) PlayHeldMotion(g_pMotionLib->GetPetGameMotionName(action, petId, petLevel, male), loop, blend);
 }
 
-void CAvatar::PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend) {
+void CAvatar::PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend, int32_t fromSkeleton,
+                             int32_t toSkeleton) {
     if (name.empty() || !g_pResourceMgr) return;
     CMotionResource* motion = g_pResourceMgr->GetMotion(name);
     if (!motion) return;
-    PlayMotion(motion, loop, blend, 0, 0, -1, -1);
+    PlayMotion(motion, loop, blend, 0, 0, fromSkeleton, toSkeleton);
     // The avatar keeps one reference to the motion it loaded itself while it plays.
     if (m_pHeldMotion == motion)
         g_pResourceMgr->Release(motion);

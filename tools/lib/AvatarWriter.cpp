@@ -24,6 +24,10 @@ const AvatarBoneSpec kAvatarBipedBones[] = {
     {"Bip01_R_Forearm", 11, 0, -12, 0}, {"Bip01_R_Hand", 12, 0, -11, 0},  {"Bip01_L_Thigh", 1, -4.5f, -2, 0},
     {"Bip01_L_Calf", 14, 0, -20, 0},  {"Bip01_L_Foot", 15, 0, -20, 0},   {"Bip01_R_Thigh", 1, 4.5f, -2, 0},
     {"Bip01_R_Calf", 17, 0, -20, 0},  {"Bip01_R_Foot", 18, 0, -20, 0},
+    // Finger bones last, so the bones the parts are skinned on keep their numbers; the dancers'
+    // hand trails run from the finger tips to the hands.
+    {"Bip01_L_Finger2", 9, 0, -3, 0}, {"Bip01_L_Finger21", 20, 0, -2, 0}, {"Bip01_R_Finger2", 13, 0, -3, 0},
+    {"Bip01_R_Finger21", 22, 0, -2, 0},
 };
 enum AvatarBipedBone {
     BB_ROOT, BB_PELVIS, BB_SPINE, BB_SPINE1, BB_NECK, BB_HEAD, BB_L_CLAVICLE, BB_L_UPPERARM, BB_L_FOREARM, BB_L_HAND,

@@ -11,6 +11,7 @@
 #include "AvatarWriter.h"
 #include "ChatLayouts.h"
 #include "DemoArrowTables.h"
+#include "DemoDancers.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DemoScenes.h"
@@ -162,9 +163,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [name, text] : DemoDressTables())
         if (!add(name, text)) return false;
 
-    // Avatar bodies, their motions, the demo pet, pet child, angel, stars and the demo scenes.
-    for (const auto& files :
-         {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(), DemoScenePackFiles()})
+    // Avatar bodies, their motions, the demo pet, pet child, angel, stars, the demo scenes and the
+    // dancers' routines with their step motions.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(),
+                              DemoScenePackFiles(), DemoDancerPackFiles(), DemoDancerUiFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 

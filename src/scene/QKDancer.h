@@ -1,0 +1,29 @@
+// The dancer of the arrow-sequence play and its replay: single motions at the speed and from the
+// moment the mode's clock gives, the pet performing beside it with its aura, and the seat's own
+// and pet points kept apart.
+#pragma once
+
+#include "scene/Dancer.h"
+
+class CQKDancer : public CDancer {
+public:
+    CQKDancer(uint8_t male, CAvatar* avatar, CAvatar* companion);
+    ~CQKDancer();
+
+    void ShowFloorEffect(int32_t effectId);
+    void ShowPetEffect(const CPlayerInfo& player);
+    void HidePetEffect(const CPlayerInfo& player);
+    void PlayMotionFrom(CMotionResource* motion, uint32_t startMs, float speed);
+    void PlayDefaultDance(float speed);
+    void PlayIdle();
+    void PlayPetMotionFrom(const CPlayerInfo& player, CMotionResource* motion, uint32_t startMs, float speed);
+    void PlayPetIdle(const CPlayerInfo& player);
+    void PlayPetMotion(const CPlayerInfo& player, float speed);
+
+    int32_t baseScore = 0;
+    int32_t petScore = 0;
+    uint8_t petOut = 0;
+
+private:
+    void LiftAfterExpression();
+};
