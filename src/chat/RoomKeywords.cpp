@@ -138,6 +138,8 @@ int32_t Worn(const CPlayerInfo& own, int slot) { return own.wornItems[slot]; }
 // Letter case of single-byte letters does not count; double-byte characters compare exactly.
 bool SameWordIgnoringCase(const std::string& a, const char* b) { return plat::GbkUpper(a) == plat::GbkUpper(b); }
 
+}  // namespace
+
 // The mirror item's target: sometimes oneself, sometimes one random occupied seat, otherwise
 // everybody else in the room.
 uint32_t DrawMirrorTargets(int32_t ownSeat, const std::function<bool(int32_t)>& occupied,
@@ -159,8 +161,6 @@ uint32_t DrawMirrorTargets(int32_t ownSeat, const std::function<bool(int32_t)>& 
         if (seat != ownSeat && occupied(seat)) others |= 1u << seat;
     return others != 0 ? others : own;
 }
-
-}  // namespace
 
 int32_t FindPetWord(const std::string& line) {
     for (size_t i = 0; i < std::size(kPetWords); ++i)

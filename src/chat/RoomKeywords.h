@@ -39,6 +39,10 @@ struct TransformRequest {
     uint8_t code = 0;
     uint32_t targets = 0;
 };
+// The mirror item's targets: the own seat (30 in 100), one random occupied seat (30 in 100) or
+// every other occupied seat (the own one when nobody else sits).
+uint32_t DrawMirrorTargets(int32_t ownSeat, const std::function<bool(int32_t seat)>& occupied,
+                           const std::function<int()>& random);
 TransformRequest PlanTransform(const CPlayerInfo& own, int32_t code, Place place, int32_t ownSeat,
                                const std::function<bool(int32_t seat)>& occupied, const std::function<int()>& random);
 

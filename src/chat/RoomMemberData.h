@@ -87,6 +87,9 @@ public:
     std::array<HousePlantSlot, PLANT_SLOTS> plantSlots{};
     uint8_t houseKind = 255;
     uint8_t partnerSeatIndex = NO_SEAT;
+    // The seat whose walk message the love-house screens handle (the own seat before they stop
+    // the own character).
+    uint8_t walkSeat = NO_SEAT;
     uint8_t style = 255;
     uint8_t styleByte2 = 0;
     int32_t styleValue1 = INT_MAX;

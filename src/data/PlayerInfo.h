@@ -256,6 +256,10 @@ struct PlayerRecordFields {
     uint8_t angelFlag = 0;
     // The costume transformation the avatar is built in: 0 to 4, 255 or 254 none.
     uint8_t transformKind = 255;
+    // The walk state the room screens keep from the walk messages: the last direction (0 to 3).
+    uint8_t walkDirection = 0;
+    // Non-zero while the character is drawn at half size in the rooms.
+    int32_t halfSize = 0;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

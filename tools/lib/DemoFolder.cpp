@@ -14,6 +14,7 @@
 #include "DemoDancers.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
+#include "DemoActors.h"
 #include "DemoScenes.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
@@ -159,6 +160,12 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The effect pack: effect files, their lists, textures and meshes.
     for (const auto& [name, bytes] : DemoEffectFiles())
         if (!add("3DEft\\" + name, bytes)) return false;
+    // The room characters' effects, expression pictures and word motions.
+    for (const auto& [name, bytes] : DemoActorEffectFiles())
+        if (!add("3DEft\\" + name, bytes)) return false;
+    for (const auto& files : {DemoActorPictureFiles(), DemoActorMotionFiles()})
+        for (const auto& [name, bytes] : files)
+            if (!add(name, bytes)) return false;
 
     for (const auto& [name, text] : DemoDressTables())
         if (!add(name, text)) return false;

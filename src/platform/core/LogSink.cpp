@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace plat {
 namespace {
 std::atomic<LogSinkFn> g_sink{nullptr};
+std::atomic<unsigned long long> g_debugLines{0};
 }
 
 void SetLogSink(LogSinkFn sink) { g_sink.store(sink); }
@@ -17,5 +19,13 @@ void Log(int type, const char* file, int line, const char* function, const std::
         std::fprintf(stderr, "error: %s: %s\n", function ? function : "", message.c_str());
     }
 }
+
+void OutputDebugStringA(const char* text) {
+    g_debugLines.fetch_add(1, std::memory_order_relaxed);
+    static const bool shown = std::getenv("LUMEN_DEBUG_OUTPUT") != nullptr;
+    if (shown && text) std::fputs(text, stderr);
+}
+
+unsigned long long DebugOutputCount() { return g_debugLines.load(std::memory_order_relaxed); }
 
 }  // namespace plat

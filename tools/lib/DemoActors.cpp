@@ -1,0 +1,144 @@
+#include "DemoActors.h"
+
+#include <set>
+
+#include "AvatarWriter.h"
+#include "EftWriter.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
+#include "SceneWriter.h"
+#include "scene/3DEftTable.h"
+#include "scene/MotionLibTables.h"
+
+namespace {
+
+// The bubble grows over four frames; each picture shows a sign in its own colour.
+std::vector<uint32_t> DemoBubblePixels(uint32_t size) {
+    const uint32_t full = 24;
+    std::vector<uint32_t> pixels(size_t{full} * full, 0);
+    const float r = static_cast<float>(size) / 2;
+    for (uint32_t y = 0; y < full; ++y)
+        for (uint32_t x = 0; x < full; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 12, dy = static_cast<float>(y) + 0.5f - 12;
+            if (dx * dx + dy * dy <= r * r) pixels[size_t{y} * full + x] = 0xF0FFFFFFu;
+        }
+    return pixels;
+}
+
+C3DEftElement DemoActorElement(uint32_t flags, uint32_t argb) {
+    C3DEftElement e = QuadTemplate(-50);
+    e.m_nFlags = flags;
+    e.m_nBlend = 1;
+    e.m_nFrameCount = 0;
+    SetFlatColour(e, argb);
+    return e;
+}
+
+// A flat ring round the feet.
+std::string DemoHaloEffect(uint32_t argb) {
+    C3DEftElement ring = DemoActorElement(EFT_TWO_POINT | EFT_RING, argb);
+    ring.m_nRingSegments = 24;
+    ring.m_fRingBottom = 1.0f;
+    ring.m_fRingTop = 1.3f;
+    ring.m_fRingHeight = 0.02f;
+    return WriteEftFile(*DefOf({ring}));
+}
+
+// A small coloured spot.
+std::string DemoSpotEffect(uint32_t argb, float size) {
+    C3DEftElement spot = DemoActorElement(EFT_TWO_POINT, argb);
+    spot.m_vSize = plat::D3DXVECTOR3(size, size, 1);
+    return WriteEftFile(*DefOf({spot}));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> pictures;
+    std::vector<PicSetAnimation> animations;
+    auto picture = [&](const std::string& name, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
+        files.push_back({"UI\\PetExpr\\" + name, EncodePng(pixels, w, h)});
+        pictures.push_back("PetExpr\\" + name);
+        return static_cast<uint32_t>(pictures.size() - 1);
+    };
+    PicSetAnimation bubble{"petexpr\\expr0.an", {}};
+    for (uint32_t k = 0; k < 4; ++k)
+        bubble.frames.push_back({picture("bubble" + std::to_string(k) + ".png", DemoBubblePixels(8 + 5 * k), 24, 24)});
+    animations.push_back(bubble);
+    // The pet's pictures 1 to 4 (full, hungry, happy, unhappy) and the pet child's 0 to 4.
+    const struct {
+        const char* animation;
+        const char* sign;
+        uint32_t colour;
+    } signs[] = {{"petexpr\\expr11.an", "F", 0xFF40C040u},   {"petexpr\\expr12.an", "H", 0xFFE08020u},
+                 {"petexpr\\expr13.an", "+", 0xFFFF60A0u},   {"petexpr\\expr14.an", "-", 0xFF6080FFu},
+                 {"petexpr\\babyexpr0.an", "T", 0xFF808080u}, {"petexpr\\babyexpr1.an", "S", 0xFF40C040u},
+                 {"petexpr\\babyexpr2.an", "-", 0xFF6080FFu}, {"petexpr\\babyexpr3.an", "O", 0xFFE0C040u},
+                 {"petexpr\\babyexpr4.an", "+", 0xFFFF60A0u}};
+    int n = 0;
+    for (const auto& s : signs) {
+        PicSetAnimation animation{s.animation, {}};
+        for (uint32_t k = 0; k < 3; ++k) {
+            uint32_t w = 0, h = 0;
+            const uint32_t alpha = 0x80u + 0x3Fu * k;
+            const auto pixels = SceneTextPixels(s.sign, (alpha << 24) | (s.colour & 0xFFFFFFu), 0, 2, &w, &h);
+            animation.frames.push_back({picture("sign" + std::to_string(n) + "_" + std::to_string(k) + ".png", pixels, w, h)});
+        }
+        animations.push_back(animation);
+        ++n;
+    }
+    PicSetTables tables = WritePicSet(pictures, animations);
+    files.push_back({"UI\\PetExpr\\pid.dat", tables.pid});
+    files.push_back({"UI\\PetExpr\\ani.dat", tables.ani});
+    files.push_back({"UI\\PetExpr\\ann.dat", tables.ann});
+
+    // "room\empty.an": the clear picture the companions' billboards show between expressions.
+    files.push_back({"UI\\Room\\empty.png", EncodePng(std::vector<uint32_t>(16, 0), 4, 4)});
+    tables = WritePicSet({"Room\\empty.png"}, {PicSetAnimation{"room\\empty.an", {PicSetFrame{0}}}});
+    files.push_back({"UI\\Room\\pid.dat", tables.pid});
+    files.push_back({"UI\\Room\\ani.dat", tables.ani});
+    files.push_back({"UI\\Room\\ann.dat", tables.ann});
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoActorEffectFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::set<std::string> named;
+    auto add = [&](int32_t id, const std::string& bytes) {
+        const char* name = Find3DEftFileName(id);
+        if (name && *name && named.insert(name).second) files.emplace_back(name, bytes);
+    };
+    // Halos of the plain kinds and two of the ringed ones.
+    for (int32_t id : {37, 173, 176, 301}) add(id, DemoHaloEffect(0xC0FFD040u));
+    // The item-use flash and followers.
+    for (int32_t id : {70, 181}) add(id, DemoSpotEffect(0xE0FFFFFFu, 1.0f));
+    for (int32_t id : {65, 66, 67, 68, 69, 182, 183, 184}) add(id, DemoSpotEffect(0xC080C0FFu, 0.8f));
+    // Angel badges, constellations and the angels' auras.
+    for (int32_t id = 129; id <= 143; ++id) add(id, DemoSpotEffect(0xE0FFE080u, 0.6f));
+    for (int32_t id = 210; id <= 225; ++id) add(id, DemoSpotEffect(0xD0A0C0FFu, 1.2f));
+    // Hand sparkles, cloud puffs and the props of the emotes.
+    for (int32_t id : {91, 168, 585}) add(id, DemoSpotEffect(0xE0FFFFA0u, 0.3f));
+    add(195, DemoSpotEffect(0xC0F0F0F0u, 1.0f));
+    for (int32_t id : {197, 200, 205, 207, 232, 237}) add(id, DemoSpotEffect(0xE0FF8040u, 0.5f));
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::set<std::string> named;
+    for (const auto& name : MotionPackFiles()) named.insert(name.first);
+    for (const bool male : {true, false}) {
+        int group = 0;
+        for (const char* name : male ? MenGroupNames() : WomenGroupNames()) {
+            if (name[0] == '~' && name[1] == '\0') {
+                ++group;
+                continue;
+            }
+            if (group != 24 && group != 36 && group != 37) continue;
+            const std::string file = std::string("Motion\\") + name + ".mot";
+            if (named.insert(file).second) files.emplace_back(file, AvatarMotion(AvatarMove::Wave, male));
+        }
+    }
+    return files;
+}
