@@ -256,6 +256,12 @@ struct PlayerRecordFields {
     uint8_t angelFlag = 0;
     // The costume transformation the avatar is built in: 0 to 4, 255 or 254 none.
     uint8_t transformKind = 255;
+    // Angel rank (0 to 10; angelPoints is its experience), hunting points and the hunting ball
+    // worn (its item id, the empty id when none), read by the angel badge and monster-hunting
+    // managers.
+    uint8_t angelLevel = 0;
+    int32_t huntPoints = 0;
+    int32_t huntBallItemId = 2147483647;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

@@ -110,6 +110,14 @@ std::string ActivityLayout() {
     return Head() + Box("Window", "WinMainEffect", 90, 100, 620, 400, "", body) + "</Screen>\n";
 }
 
+std::string SecurityPasswordLayout() {
+    std::string body = Label("SecPasswordText", 10, 20, 280, 20, "请输入安全密码") +
+                       Box("EditBox", "SecPassword", 20, 50, 260, 24,
+                           "limittext=\"16\" background=\"edit.an\" color=\"FF000000\"") +
+                       Button("OK", 40, 100, "确定") + Button("Cancel", 180, 100, "取消");
+    return Head() + Box("Window", "SecurityPassword", 250, 220, 300, 140, "", body) + "</Screen>\n";
+}
+
 }  // namespace
 
 LayoutPoint NoticeButtonCentre(const std::string& name) {
@@ -126,5 +134,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     return {{"logindlg\\NoticeDlg.xml", NoticeLayout()},
             {"logindlg\\QiutDlg.xml", QuitLayout()},
             {"logindlg\\FangChenMiDlg.xml", Layer11Layout()},
-            {"ActiveDegree\\ActiveDegree.xml", ActivityLayout()}};
+            {"ActiveDegree\\ActiveDegree.xml", ActivityLayout()},
+            {"SecurityPassword\\SecurityPassword.xml", SecurityPasswordLayout()}};
 }
