@@ -1,5 +1,5 @@
 #include "SpendingRequest.h"
 
-#include "MsgHelpers.h"
+#include "dialog/global/SecurityPassword.h"
 
-void SendSpendingRequest(const plat::CMsg& msg, int flag) { SendToServer(msg, flag); }
+void SendSpendingRequest(const plat::CMsg& msg, int flag) { CSecurityPassword::GetInstance()->Send(msg, flag); }

@@ -16,8 +16,14 @@
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/SecurityPassword.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
+#include "store/ActPrizeCache.h"
+#include "store/AngelBadgeMgr.h"
+#include "store/MonsterHuntMgr.h"
+#include "store/FamilyShopData.h"
+#include "store/SmallStores.h"
 #include "state/StateBase.h"
 #include "system/InstanceMgr.h"
 #include "system/NameList.h"
@@ -107,6 +113,12 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         OnPlayTimeNotice(msg);
     } else if (IsOneOf(id, {5001, 5011, 5013, 5015})) {
         if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->OnMessage(msg);
+    } else if (id == CFriendNoticeQueue::MSG_FRIEND_NOTICE) {
+        if (CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance()) notices->OnMessage(msg);
+    } else if (IsOneOf(id, {7528, 7536, 7538, 7540, 7548, 7550, 7586, 7590})) {
+        if (CFamilyShopData* family = CFamilyShopData::Instance()) family->OnMessage(msg);
+    } else if (id == CSecurityPassword::MSG_CHECK_ACK) {
+        CSecurityPassword::GetInstance()->OnCheckAck(msg);
     } else if (id == 7001 || id == 7018) {
         if (CItemExpiryMgr* items = CItemExpiryMgr::Instance()) items->OnMessage(msg);
     } else if (id == 11501 || id == 11513) {
@@ -140,6 +152,17 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
     CPartnerMgr* partner = CPartnerMgr::Instance();
     if (partner && IsOneOf(id, {12001, 12003, 12005, 12007, 12009, 12011, 12012, 12015, 12017, 12019, 12021, 12028}))
         partner->OnMessage(msg);
+
+    msg.Clear();
+    if (IsOneOf(id, {2091, 2093, 2121}))
+        if (CActPrizeCache* prizes = CActPrizeCache::Instance()) prizes->OnMessage(msg);
+
+    msg.Clear();
+    if (IsOneOf(id, {3058, 12308, 12310, 12311}))
+        if (CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance()) hunt->OnMessage(msg);
+
+    msg.Clear();
+    if (CAngelBadgeMgr* angels = CAngelBadgeMgr::Instance()) angels->OnMessage(msg);
 
     msg.Clear();
     if (m_pState && roomGate) {

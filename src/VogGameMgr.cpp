@@ -14,6 +14,8 @@
 #include "scene/CompanionDressTable.h"
 #include "scene/DressLookups.h"
 #include "scene/MotionLib.h"
+#include "store/ActPrizeCache.h"
+#include "store/UIPreloader.h"
 #include "system/ArcFile.h"
 #include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
@@ -73,6 +75,8 @@ void CVogGameMgr::Initialize() {
     m_pSceneMgr->ReserveQueues();
     m_pMotionLib = new CMotionLib();
     m_pMotionLib->LoadAll();
+    m_pActPrizeCache = new CActPrizeCache();
+    m_pActPrizeCache->Load();
     m_pWebRadio = new CWebRadio();
     m_pWebRadio->Init();
     LoadDressCatalogs();
@@ -102,6 +106,8 @@ void CVogGameMgr::Release() {
     if (m_pMotionLib) m_pMotionLib->ReleaseAll();
     delete m_pMotionLib;
     m_pMotionLib = nullptr;
+    delete m_pActPrizeCache;
+    m_pActPrizeCache = nullptr;
     if (m_pWebRadio) m_pWebRadio->Stop();
     delete m_pWebRadio;
     m_pWebRadio = nullptr;
@@ -116,6 +122,7 @@ void CVogGameMgr::Frame() {
 
 void CVogGameMgr::Update() {
     if (CCountdownMgr* countdowns = CCountdownMgr::Instance()) countdowns->Update();
+    if (CUIPreloader* preloader = CUIPreloader::Instance()) preloader->ReportWorkerError();
     CInstanceMgr* instances = CInstanceMgr::Instance();
     if (instances) {
         if (INormalTimer* normal = instances->GetNormalTimer()) normal->Advance();

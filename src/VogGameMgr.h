@@ -11,6 +11,7 @@ class CSceneMgr;
 class CGaussianBlur;
 class CWebRadio;
 class CMotionLib;
+class CActPrizeCache;
 
 // What the engine reaches the game through.
 class IGameMgr {
@@ -71,6 +72,7 @@ private:
     CMotionLib* m_pMotionLib = nullptr;
     CGaussianBlur* m_pBlur = nullptr;
     CWebRadio* m_pWebRadio = nullptr;
+    CActPrizeCache* m_pActPrizeCache = nullptr;
     uint8_t m_bLinkLostShown = 0;
     uint8_t m_bRecording = 0;
     int m_nLinkLostNotices = 0;

@@ -152,10 +152,24 @@ public:
     CNoticeDlg* GetMessageBox() const { return m_pMessageBox; }
     // Replaces the layer-11 notice by one showing the text.
     CFangChenMiDlg* OpenLayer11Notice(const std::string& text);
+    // Award notices: passed to the box on screen, if any (its kind chosen by the caller).
+    void ShowGamingAward(int32_t itemId, const std::string& name);
+    void ShowBoxAward(int32_t itemId, const std::string& name, uint16_t fixedGender, int16_t amount);
+    void ShowAngelAward(int32_t itemId, const std::string& text);
+    void ShowBoxContent(int32_t itemId);
+    void ShowLianjinAward(int32_t itemId, const std::string& name, uint8_t longFlag, uint8_t itemClass);
+    void ShowNewYearAward(int32_t itemId, const std::string& name, uint16_t fixedGender);
+    void ShowLevelDiscount(uint16_t level);
+    void ShowDiscount(float discount);
+    // These two act on the angel degree panel's controls themselves, box or not.
+    void ShowDegreeItem(int32_t itemId);
+    void ShowDegreeType(uint8_t degree);
     CDlgBase* OpenOwnedDialog(OwnedDialog which);
     CDlgBase* GetOwnedDialog(OwnedDialog which) const { return m_owned[which]; }
     // Replaces the loudspeaker dialog by a new one.
     CDlgBase* OpenLoudSpeakerDialog() { return OpenOwnedDialog(OWNED_SPEAKER); }
+    // Replaces the security password dialog by a new one.
+    CDlgBase* OpenSecurityPasswordDlg() { return OpenOwnedDialog(OWNED_SECURITY); }
     // An owned dialog that is being deleted elsewhere leaves its slot empty.
     void ForgetOwnedDialog(const CDlgBase* dialog);
 

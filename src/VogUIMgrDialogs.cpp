@@ -6,6 +6,7 @@
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/LoudSpeakerDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "platform/core/Time.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
@@ -13,8 +14,10 @@
 namespace {
 
 CDlgBase* NewLoudSpeakerDlg() { return new CLoudSpeakerDlg(); }
+CDlgBase* NewSecurityPasswordDlg() { return new CSecurityPasswordDlg(); }
 
-CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {nullptr, &NewLoudSpeakerDlg, nullptr, nullptr};
+CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {nullptr, &NewLoudSpeakerDlg, nullptr,
+                                                                                    &NewSecurityPasswordDlg};
 
 }  // namespace
 
@@ -68,6 +71,42 @@ void CVogUIMgr::DeliverBoxAnswer() {
     delete m_pRetiredBox;
     m_pRetiredBox = nullptr;
 }
+
+void CVogUIMgr::ShowGamingAward(int32_t itemId, const std::string& name) {
+    if (m_pMessageBox) m_pMessageBox->SetGamingAward(itemId, name);
+}
+
+void CVogUIMgr::ShowBoxAward(int32_t itemId, const std::string& name, uint16_t fixedGender, int16_t amount) {
+    if (m_pMessageBox) m_pMessageBox->SetBoxAward(itemId, name, fixedGender, amount);
+}
+
+void CVogUIMgr::ShowAngelAward(int32_t itemId, const std::string& text) {
+    if (m_pMessageBox) m_pMessageBox->SetAngelAward(itemId, text);
+}
+
+void CVogUIMgr::ShowBoxContent(int32_t itemId) {
+    if (m_pMessageBox) m_pMessageBox->SetBoxContent(itemId);
+}
+
+void CVogUIMgr::ShowLianjinAward(int32_t itemId, const std::string& name, uint8_t longFlag, uint8_t itemClass) {
+    if (m_pMessageBox) m_pMessageBox->SetLianjinAward(itemId, name, longFlag, itemClass);
+}
+
+void CVogUIMgr::ShowNewYearAward(int32_t itemId, const std::string& name, uint16_t fixedGender) {
+    if (m_pMessageBox) m_pMessageBox->SetNewYearAward(itemId, name, fixedGender);
+}
+
+void CVogUIMgr::ShowLevelDiscount(uint16_t level) {
+    if (m_pMessageBox) m_pMessageBox->SetLevelDiscount(level);
+}
+
+void CVogUIMgr::ShowDiscount(float discount) {
+    if (m_pMessageBox) m_pMessageBox->SetDiscount(discount);
+}
+
+void CVogUIMgr::ShowDegreeItem(int32_t itemId) { ShowDegreeItemControl(itemId); }
+
+void CVogUIMgr::ShowDegreeType(uint8_t degree) { ShowDegreeTypeControl(degree); }
 
 CFangChenMiDlg* CVogUIMgr::OpenLayer11Notice(const std::string& text) {
     delete m_owned[OWNED_PLAYTIME];

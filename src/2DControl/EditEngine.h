@@ -71,6 +71,11 @@ public:
 
     void Create(plat::HWND window, const plat::RECT& rect, uint32_t flags, uint32_t textColour, uint32_t secondColour);
     void SetLimit(int32_t limit);
+    // Shows one mask character per byte from now on, whatever the style said.
+    void SetMasked() {
+        m_nFlags |= kPassword;
+        m_cPassword = '*';
+    }
     int32_t GetLimit() const { return m_nLimit; }
     void SetRect(const plat::RECT& rect) { m_rcText = rect; }
     void SetText(const char* text);

@@ -8,6 +8,7 @@
 #include "data/RoomWire.h"
 #include "platform/core/Path.h"
 #include "system/ByteFields.h"
+#include "system/CacheFile.h"
 #include "system/DiskFile.h"
 #include "system/LittleEndian.h"
 
@@ -39,29 +40,15 @@ void Scramble(uint8_t* record, size_t size) {
 
 // The whole file when it exists, is not empty and its last byte is the CRC-8 of the rest.
 bool ReadCheckedFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    CDiskFile file;
-    if (!file.Open(path)) return false;
-    const uint32_t size = file.GetSize();
-    bool whole = size > 0 && size <= MAX_CACHE_BYTES;
-    if (whole) {
-        bytes.assign(size, 0);
-        whole = file.Read(bytes.data(), size) == size;
-    }
-    file.Close();
-    return whole && Crc8(bytes.data(), bytes.size() - 1) == bytes.back();
+    return ReadWholeCacheFile(path, bytes, MAX_CACHE_BYTES) && !bytes.empty() &&
+           Crc8(bytes.data(), bytes.size() - 1) == bytes.back();
 }
 
 // Appends the check byte, writes the file under a temporary name and renames it into place.
 // Write failures are not reported: the next start downloads the catalogue again.
 void WriteCheckedFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.push_back(Crc8(bytes.data(), bytes.size()));
-    const std::string temp = path + ".tmp";
-    CDiskFile file;
-    bool written = file.OpenWrite(temp, 1) && file.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
-    file.Close();
-    if (written)
-        written = std::rename(plat::ResolveGamePath(temp).c_str(), plat::ResolveGamePath(path).c_str()) == 0;
-    if (!written) std::remove(plat::ResolveGamePath(temp).c_str());
+    ReplaceCacheFile(path, bytes.data(), bytes.size());
 }
 
 void PutText(uint8_t* field, size_t fieldSize, const char* text) {

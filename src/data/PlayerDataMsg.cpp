@@ -11,6 +11,7 @@
 #include "data/RoomWire.h"
 #include "data/WornItems.h"
 #include "platform/net/Msg.h"
+#include "store/FamilyShopData.h"
 #include "system/RecommendClient.h"
 #include "system/RuntimeLog.h"
 
@@ -201,6 +202,8 @@ void CPlayerMgr::OnUserInfo(plat::CMsg& msg) {
         plat::CMsg detail(7545);
         detail << listed->familyName;
         Send(detail, 1);
+        // The answer (7550) is appended to the member places: they start empty.
+        if (CFamilyShopData* family = CFamilyShopData::Instance()) family->m_memberPlaces.clear();
         plat::CMsg data(7549);
         data << listed->familyId;
         Send(data, 1);

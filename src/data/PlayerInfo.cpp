@@ -168,6 +168,9 @@ void CPlayerInfo::Clear() {
     tailShort = 0;
     tailByteC = 0;
     angelPoints = 0;
+    angelLevel = 0;
+    huntPoints = 0;
+    huntBallItemId = kNoItem;
     stepIndex = 0;
     tailValueF = 0;
     roomByteA = 255;

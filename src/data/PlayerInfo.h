@@ -260,6 +260,12 @@ struct PlayerRecordFields {
     uint8_t walkDirection = 0;
     // Non-zero while the character is drawn at half size in the rooms.
     int32_t halfSize = 0;
+    // Angel rank (0 to 10; angelPoints is its experience), hunting points and the hunting ball
+    // worn (its item id, the empty id when none), read by the angel badge and monster-hunting
+    // managers.
+    uint8_t angelLevel = 0;
+    int32_t huntPoints = 0;
+    int32_t huntBallItemId = 2147483647;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

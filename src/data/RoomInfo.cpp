@@ -6,6 +6,7 @@
 
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "store/ActPrizeCache.h"
 #include "data/RoomSeating.h"
 #include "data/RoomWire.h"
 #include "platform/net/Msg.h"
@@ -97,10 +98,10 @@ void CRoomInfo::Reset() {
     memberByteB = 0;
 }
 
-// The activity prize cache's pending list is emptied between the two phase changes once that
-// cache exists.
+// The play's prize notes are emptied between the two phase changes.
 void CRoomInfo::ClearRecordList() {
     roomPhase = 3;
+    if (CActPrizeCache* cache = CActPrizeCache::Instance()) cache->m_playNotes.clear();
     roomPhase = 0;
 }
 

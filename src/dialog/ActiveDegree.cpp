@@ -9,7 +9,10 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/EftAnimation.h"
+#include "2DControl/CtlAvtShow.h"
 #include "StateMgr.h"
+#include "data/ItemCatalog.h"
+#include "data/ItemInfo.h"
 #include "VogUIMgr.h"
 #include "data/LevelTables.h"
 #include "dialog/DialogControls.h"
@@ -212,7 +215,8 @@ void CActiveDegreeDlg::OnRefineList(plat::CMsg& msg) {
         if (index < kMaterials) materials[index] = amount;
     }
     for (int i = 0; i < kMaterials; ++i) m_materials[i] = materials[i];
-    // The recipes of the alchemy manual are not part of the program yet: none counts as craftable.
+    // The alchemy recipe table comes with the refining dialog; until then no recipe counts as
+    // craftable (the count of reminder row 7 stays 0).
     m_nCraftable = 0;
     Refresh(0);
 }
@@ -234,8 +238,34 @@ void CActiveDegreeDlg::OnRushShop(plat::CMsg& msg) {
     m_nPiecesLeft = pieces;
     m_nPrice = price;
     for (int i = 0; i < 6; ++i) m_offerValues[i] = values[i];
-    // Showing the offer needs the goods' catalogue entry, which the program does not have yet, so
-    // the offer stays invalid and its tab is not offered.
+    ShowOffer();
+}
+
+// The goods list is the item catalogue's rows: a goods id is a row's record id, and the row holds
+// the item, the catalogue price and the gender.
+void CActiveDegreeDlg::ShowOffer() {
+    CItemCatalog* catalog = CItemCatalog::Instance();
+    if (catalog == nullptr) return;
+    const auto found = CItemCatalog::FindByRecordId(catalog->items, m_nGoodsId);
+    if (found == catalog->items.end()) return;
+    const CItemInfo& goods = **found;
+    if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("Shopping")))
+        view->ShowItem(static_cast<int32_t>(goods.itemId), goods.gender == 1 ? 1 : 0);
+    char text[64];
+    std::snprintf(text, sizeof text, "%dM", static_cast<int32_t>(m_nPrice));
+    SetLabelText("Rob", text);
+    std::snprintf(text, sizeof text, "%dM", goods.price);
+    SetLabelText("Original", text);
+    // A row without a price gives no rate.
+    if (goods.price > 0) {
+        std::snprintf(text, sizeof text, "%0.1f折", static_cast<double>(m_nPrice) * 10.0 / goods.price);
+        SetLabelText("discount", text);
+    }
+    SetLabelText("Save", std::to_string(int64_t{goods.price} - int64_t{m_nPrice}));
+    SetLabelText("Piece", std::to_string(m_nPiecesLeft));
+    for (const char* name : {"Shopping", "Rob", "Original", "discount", "Save", "Piece", "GoShopping"})
+        ShowControl(name, true);
+    m_bOfferValid = 1;
 }
 
 void CActiveDegreeDlg::OnRushShopTime(plat::CMsg& msg) {

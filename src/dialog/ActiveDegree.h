@@ -52,6 +52,7 @@ private:
     void OnRushShop(plat::CMsg& msg);
     void OnRushShopTime(plat::CMsg& msg);
     void FillMatchList();
+    void ShowOffer();
 
     uint8_t m_requests[REQ_COUNT] = {};
     uint32_t m_nInfoTab = 1;

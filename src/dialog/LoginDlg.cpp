@@ -9,7 +9,9 @@
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
 #include "data/PlayerMgr.h"
+#include "store/AngelBadgeMgr.h"
 #include "dialog/DialogControls.h"
+#include "SpendingRequest.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "platform/net/Msg.h"
@@ -233,6 +235,7 @@ void CNoticeDlg::ApplyKind() {
         case 14:
             for (const char* name : kAwardPanels) HideControl(name);
             ShowControl("windegree", true);
+            if (CAngelBadgeMgr* angels = CAngelBadgeMgr::Instance()) angels->LoadBadgePictures();
             break;
         case 15: case 16:
             for (const char* name : kAwardPanels) HideControl(name);
@@ -297,7 +300,7 @@ void CNoticeDlg::OnButtonKeyUp(uint32_t key, uint32_t, CCtlElement* source) {
 void CNoticeDlg::SendBuySpace(uint32_t which, bool refreshUser) {
     plat::CMsg request(MSG_BUY_SPACE);
     request << which;
-    SendToServer(request, 1);
+    SendSpendingRequest(request, 1);
     if (refreshUser) SendToServer(plat::CMsg(MSG_USER_INFO), 1);
     Close();
 }
@@ -378,6 +381,22 @@ void CNoticeDlg::SetDiscount(float discount) {
     MakeMultiLine(name);
     SetLabelText(name, text);
 }
+
+void ShowDegreeItemControl(int32_t itemId) { ShowAwardItem("degreeAvtShow", itemId, OwnGender()); }
+
+void ShowDegreeTypeControl(uint8_t degree) {
+    CAngelBadgeMgr* angels = CAngelBadgeMgr::Instance();
+    if (angels == nullptr || degree < 1 || degree > angels->GetBigBadges().size()) return;
+    auto* picture = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("LBDegreeType"));
+    if (picture == nullptr) return;
+    // A layout that gave the control no picture of its own gets the badge frames.
+    if (picture->GetAnimation() == nullptr) picture->AttachAnimation("AngelBadge\\Angel_Badge_Big.an", nullptr);
+    picture->SetFrame(angels->GetBigBadges()[degree - 1u]);
+}
+
+void CNoticeDlg::SetDegreeItem(int32_t itemId) { ShowDegreeItemControl(itemId); }
+
+void CNoticeDlg::SetDegreeType(uint8_t degree) { ShowDegreeTypeControl(degree); }
 
 // --- quit confirmation and layer-11 notice ---------------------------------------------------------
 

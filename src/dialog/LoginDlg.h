@@ -59,6 +59,9 @@ public:
     void SetNewYearAward(int32_t itemId, const std::string& name, uint16_t fixedGender);
     void SetLevelDiscount(uint16_t level);
     void SetDiscount(float discount);
+    void SetDegreeItem(int32_t itemId);
+    // Degree 1 to 16: that frame of the angel badge manager's big badges.
+    void SetDegreeType(uint8_t degree);
 
     // The discount of a level's shop offer; 0 for levels without one (0, 1, above 190).
     static float LevelDiscount(uint16_t level);
@@ -107,3 +110,7 @@ private:
 
 // The exit buttons' handler: the main window is destroyed and the program leaves its loop.
 void OnExitGameClick();
+
+// The angel degree panel's item view and degree picture, whichever layout holds them.
+void ShowDegreeItemControl(int32_t itemId);
+void ShowDegreeTypeControl(uint8_t degree);

@@ -10,7 +10,7 @@ CInstanceMgr* g_pInstanceMgr = nullptr;
 
 // Messages whose content the network library is told to protect (logins, passwords, settings,
 // time samples); every message travels inside TLS, so these do as well.
-const uint32_t ENCRYPTED_MSG_IDS[] = {1000, 1002, 1009, 1004, 10001, 2041, 2039, 2066, 1011, 1013, 1015, 1006, 2029};
+const uint32_t ENCRYPTED_MSG_IDS[] = {1000, 1002, 1009, 1004, 10001, 2041, 2039, 2066, 1011, 1013, 1015, 1006, 2029, 2155};
 
 constexpr uint16_t XGTimeSampleReq = 2029;
 

@@ -38,6 +38,11 @@
 #include "scene/BoneTrail.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
+#include "store/AngelBadgeMgr.h"
+#include "store/FamilyShopData.h"
+#include "store/MonsterHuntMgr.h"
+#include "store/SmallStores.h"
+#include "store/UIPreloader.h"
 #include "system/CameraMgr.h"
 #include "system/CursorMgr.h"
 #include "system/FontMgr.h"
@@ -167,6 +172,7 @@ bool CSysRoot::StartTour() {
 }
 
 void CSysRoot::StopThreads() {
+    if (CUIPreloader* preloader = CUIPreloader::Instance()) preloader->Stop();
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->Shutdown();
     CWindowWnd::SetHost(nullptr);
 }
@@ -188,6 +194,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CNameList>();
     Create<CChatSysMgr>();
     Create<CItemCatalog>();
+    Create<CFamilyShopData>();
     Create<CSysMusic>();
     Create<CSoundPlayer>();
     Create<C3DEftMgr>();
@@ -195,14 +202,21 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CRoomMemberData>();
     Create<CChatInputRules>();
     Create<CChannelList>();
+    Create<CFriendNoticeQueue>();
+    Create<CMailStore>();
+    Create<CRecruitPostList>();
     Create<CGardenStore>();
     Create<CStaticLookupMap>();
+    Create<CTextHelper>();
     Create<CServerConfig>();
     Create<CBabyData>();
+    Create<CUIPreloader>();
     Create<CRecommendClient>()->QvRecommendInit();
     Create<CPartnerMgr>();
     Create<CCursorMgr>();
+    Create<CMonsterHuntMgr>();
     Create<CProifoTable>();
+    Create<CAngelBadgeMgr>();
     Create<CDlgResult>();
     Create<CCountdownMgr>();
     CWindowWnd::SetHost(this);
@@ -232,11 +246,14 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CUIPreloader* preloader = CUIPreloader::Instance()) preloader->Start();
     if (CPartnerMgr* partner = CPartnerMgr::Instance()) {
         partner->SetOwnPlayer(CPlayerMgr::Instance());
         partner->Initialize();
     }
+    if (CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance()) hunt->Initialize();
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Load();
+    if (CAngelBadgeMgr* angels = CAngelBadgeMgr::Instance()) angels->Initialize();
     if (g_pCursorMgr) g_pCursorMgr->LoadCursorFrames();
     CWordFilter::LoadWordList();
 }
@@ -320,6 +337,8 @@ void CSysRoot::SaveRunScreenshot(const char* path) {
 }
 
 void CSysRoot::Shutdown() {
+    RootStep("shutdown", "CUIPreloader");
+    if (CUIPreloader* preloader = CUIPreloader::Instance()) preloader->Stop();
     RootStep("shutdown", "ReleaseHierarchies");
     Ctl2D::ReleaseHierarchies();
     RootStep("shutdown", "ReleaseDomTables");
@@ -350,8 +369,12 @@ void CSysRoot::Shutdown() {
     if (CSysMusic* music = CSysMusic::Instance()) music->Release();
     RootStep("shutdown", "CPartnerMgr");
     if (CPartnerMgr* partner = CPartnerMgr::Instance()) partner->Release();
+    RootStep("shutdown", "CMonsterHuntMgr");
+    if (CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance()) hunt->Release();
     RootStep("shutdown", "CProifoTable");
     if (CProifoTable* proifo = CProifoTable::Instance()) proifo->Release();
+    RootStep("shutdown", "CAngelBadgeMgr");
+    if (CAngelBadgeMgr* angels = CAngelBadgeMgr::Instance()) angels->DeleteChallenge();
 }
 
 void CSysRoot::DestroyAll() {
@@ -361,9 +384,13 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
+    DeleteInstance<CTextHelper>();
+    DeleteInstance<CMailStore>();
+    DeleteInstance<CRecruitPostList>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteInstance<CGenderOptionList>();
+    DeleteInstance<CFamilyShopData>();
     DeleteGlobal(g_p3DEftMgr);
     DeleteGlobal(g_pResourceMgr);
     DeleteInstance<CVogUIMgr>();
@@ -380,18 +407,22 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CChatInputRules>();
     DeleteInstance<CChannelList>();
     DeleteInstance<CSysMusic>();
+    DeleteInstance<CFriendNoticeQueue>();
     DeleteInstance<CItemCatalog>();
     DeleteInstance<CStaticLookupMap>();
     DeleteInstance<CPlayerMgr>();
     DeleteInstance<CNameList>();
     DeleteInstance<CChatSysMgr>();
+    DeleteInstance<CUIPreloader>();
     if (CRecommendClient* recommend = CRecommendClient::Instance()) {
         recommend->LogOut();
         recommend->Exit();
         DeleteGlobal(recommend);
     }
     DeleteInstance<CPartnerMgr>();
+    DeleteInstance<CMonsterHuntMgr>();
     DeleteInstance<CProifoTable>();
+    DeleteInstance<CAngelBadgeMgr>();
     DeleteInstance<CRoomMemberData>();
     DeleteInstance<CGardenStore>();
     DeleteInstance<CDlgResult>();

@@ -115,6 +115,8 @@ public:
     int32_t m_nLoginPort = 0;
     uint8_t m_bMovie = 0;
     uint8_t m_byArea = 0;
+    // The account name the player logged in with (the login screen copies it here).
+    std::string m_strAccountName;
 
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);

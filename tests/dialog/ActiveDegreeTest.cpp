@@ -9,6 +9,9 @@
 #include "ControlLookup.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "2DControl/CtlAvtShow.h"
+#include "data/ItemCatalog.h"
+#include "data/ItemInfo.h"
 #include "data/LevelTables.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/LoginDlg.h"
@@ -195,6 +198,60 @@ TEST_F(ActiveDegreeTest, WithoutAnOfferTheTabsAlternateBetweenTheFirstTwo) {
     ui.Frame(5001);
     EXPECT_TRUE(checked(1));
     EXPECT_FALSE(checked(2));
+}
+
+plat::CMsg OfferMsg(uint32_t goods, uint32_t pieces, uint32_t price, uint8_t phase = 3) {
+    plat::CMsg msg(59003);
+    msg << int32_t{0} << phase << goods << pieces << uint32_t{1} << uint32_t{2} << price << uint32_t{3} << uint32_t{4}
+        << uint32_t{5} << uint32_t{6};
+    msg.Clear();
+    return msg;
+}
+
+// A catalogue row whose record id is the offer's goods id.
+struct OfferCatalog {
+    OfferCatalog() {
+        auto* row = new CItemInfo();
+        row->recordId = 777;
+        row->itemId = 2000000;
+        row->price = 100;
+        row->gender = 1;
+        catalog.items.push_back(row);
+    }
+    CItemCatalog catalog;
+};
+
+TEST_F(ActiveDegreeTest, AnOfferShowsItsGoodsAndTheTabsRotateThroughThree) {
+    OfferCatalog offer;
+    plat::CMsg unknown = OfferMsg(778, 5, 80);
+    panel->OnMessage(unknown);
+    EXPECT_FALSE(panel->IsOfferValid());
+    plat::CMsg known = OfferMsg(777, 5, 80);
+    panel->OnMessage(known);
+    ASSERT_TRUE(panel->IsOfferValid());
+    auto* view = dynamic_cast<CCtlAvtShow*>(FindControl("Shopping"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsVisible());
+    EXPECT_EQ(view->GetCurrentItem(), 2000000);
+    EXPECT_EQ(view->GetGender(), 1);
+    EXPECT_EQ(LabelText("Rob"), "80M");
+    EXPECT_EQ(LabelText("Original"), "100M");
+    EXPECT_EQ(LabelText("discount"), "8.0折");
+    EXPECT_EQ(LabelText("Save"), "20");
+    EXPECT_EQ(LabelText("Piece"), "5");
+    EXPECT_TRUE(FindControl("GoShopping")->IsVisible());
+    std::vector<uint32_t> tabs;
+    for (int i = 0; i < 6; ++i) {
+        ui.Frame(5001);
+        tabs.push_back((panel->GetInfoTab() + 2) % 3);  // the tab just selected
+        EXPECT_TRUE(FindControl("Time")->IsVisible());
+    }
+    EXPECT_EQ(tabs, (std::vector<uint32_t>{1, 2, 0, 1, 2, 0}));
+    EXPECT_FALSE(FindControl("Btn3")->IsDisabled());
+    // An offer that has ended (phase above 7) is no longer valid.
+    plat::CMsg ended = OfferMsg(777, 5, 80, 8);
+    panel->OnMessage(ended);
+    EXPECT_FALSE(panel->IsOfferValid());
 }
 
 // The panel stays over the states; a state change empties its layer, and it must then find

@@ -186,7 +186,7 @@ std::vector<std::string> LoggedMessages(const std::string& log, const std::strin
 
 // The root creates its managers, starts them, shuts them down and deletes them in the orders of
 // its design (deletion is not the reverse of creation), and logs each start-up step. Managers
-// not part of the program yet (banners, the picture preloader and others) are left out.
+// not part of the program yet (banners and others) are left out.
 TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
     DemoGame game;
     CUserSettings settings;
@@ -214,18 +214,21 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
     EXPECT_EQ(created, (Names{"CRuntimeLog", "CWindowWnd", "CRenderSysD3D", "CInstanceMgr", "CCameraMgr",
                               "CInputMgrDInput", "CUIPicMgr", "CFontMgr", "CVogUIMgr", "CResourceMgr",
                               "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CNameList", "CChatSysMgr", "CItemCatalog",
-                              "CSysMusic", "CSoundPlayer", "C3DEftMgr", "CRoomInfo", "CRoomMemberData",
-                              "CChatInputRules", "CChannelList", "CGardenStore", "CStaticLookupMap",
-                              "CServerConfig", "CBabyData", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CProifoTable", "CDlgResult",
+                              "CFamilyShopData", "CSysMusic", "CSoundPlayer", "C3DEftMgr", "CRoomInfo", "CRoomMemberData",
+                              "CChatInputRules", "CChannelList", "CFriendNoticeQueue", "CMailStore",
+                              "CRecruitPostList", "CGardenStore", "CStaticLookupMap", "CTextHelper",
+                              "CServerConfig", "CBabyData", "CUIPreloader", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr", "CDlgResult",
                               "CCountdownMgr"}));
-    EXPECT_EQ(shutDown, (Names{"ReleaseHierarchies", "ReleaseDomTables", "ResetPack", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
+    EXPECT_EQ(shutDown, (Names{"CUIPreloader", "ReleaseHierarchies", "ReleaseDomTables", "ResetPack", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
                                "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
-                               "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CProifoTable"}));
-    EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CRoomInfo", "CItemExpiryMgr", "CGenderOptionList",
+                               "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr"}));
+    EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CTextHelper", "CMailStore", "CRecruitPostList",
+                                "CRoomInfo", "CItemExpiryMgr", "CGenderOptionList", "CFamilyShopData",
                                 "C3DEftMgr", "CResourceMgr", "CVogUIMgr", "CFontMgr", "CUIPicMgr", "CInputMgrDInput",
                                 "CInstanceMgr", "CCameraMgr", "CRenderSysD3D", "CWindowWnd", "CSoundPlayer",
-                                "CRuntimeLog", "CChatInputRules", "CChannelList", "CSysMusic", "CItemCatalog",
-                                "CStaticLookupMap", "CPlayerMgr", "CNameList", "CChatSysMgr", "CRecommendClient", "CPartnerMgr", "CProifoTable",
+                                "CRuntimeLog", "CChatInputRules", "CChannelList", "CSysMusic", "CFriendNoticeQueue",
+                                "CItemCatalog", "CStaticLookupMap", "CPlayerMgr", "CNameList", "CChatSysMgr", "CUIPreloader",
+                                "CRecommendClient", "CPartnerMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr",
                                 "CRoomMemberData", "CGardenStore", "CDlgResult", "CCountdownMgr"}));
     const std::string log = game.Read("DefaultLog.xml");
     EXPECT_EQ(LoggedMessages(log, "CSysRoot::Startup1"),

@@ -100,14 +100,27 @@ std::string ActivityLayout() {
     }
     body += Box("ReportList", "MatchList", 20, 290, 400, 60, "height=\"20\"",
                 "<Columns count=\"2\"><Column width=\"24\"/><Column width=\"350\"/></Columns>\n");
-    for (const char* name : {"Rob", "Save", "Piece", "Time", "Original", "discount", "LabAction1", "LabAction2",
-                             "EdtActExplanation"})
-        body += Label(name, 440, 70, 160, 20);
-    body += Box("Window", "Shopping", 440, 100, 120, 120);
+    // The offer: the goods on the left, its prices beside it, the countdown below.
+    body += Box("AvtShow", "Shopping", 440, 70, 100, 90);
+    int y = 70;
+    for (const char* name : {"Rob", "Original", "discount", "Save", "Piece"}) {
+        body += Label(name, 545, y, 70, 20);
+        y += 18;
+    }
+    body += Label("Time", 440, 165, 120, 20);
+    for (const char* name : {"LabAction1", "LabAction2", "EdtActExplanation"}) body += Label(name, 440, 190, 170, 20);
     body += Button("GoShopping", 440, 230, "去购物") + Button("MatchReq", 440, 260, "报名") +
             Button("PkStar", 440, 290, "比赛区") + Button("ExitGame", 100, 360, "退出游戏") +
             Button("ComeBack", 260, 360, "回到游戏") + Button("Close", 560, 10, "关闭");
     return Head() + Box("Window", "WinMainEffect", 90, 100, 620, 400, "", body) + "</Screen>\n";
+}
+
+std::string SecurityPasswordLayout() {
+    std::string body = Label("SecPasswordText", 10, 20, 280, 20, "请输入安全密码") +
+                       Box("EditBox", "SecPassword", 20, 50, 260, 24,
+                           "limittext=\"16\" background=\"edit.an\" color=\"FF000000\"") +
+                       Button("OK", 40, 100, "确定") + Button("Cancel", 180, 100, "取消");
+    return Head() + Box("Window", "SecurityPassword", 250, 220, 300, 140, "", body) + "</Screen>\n";
 }
 
 }  // namespace
@@ -126,5 +139,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     return {{"logindlg\\NoticeDlg.xml", NoticeLayout()},
             {"logindlg\\QiutDlg.xml", QuitLayout()},
             {"logindlg\\FangChenMiDlg.xml", Layer11Layout()},
-            {"ActiveDegree\\ActiveDegree.xml", ActivityLayout()}};
+            {"ActiveDegree\\ActiveDegree.xml", ActivityLayout()},
+            {"SecurityPassword\\SecurityPassword.xml", SecurityPasswordLayout()}};
 }

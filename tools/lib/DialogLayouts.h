@@ -1,5 +1,5 @@
 // Small generated layouts of the global dialogs (message box, quit confirmation, layer-11 notice,
-// activity panel)
+// activity panel, security password)
 // with every control name the dialogs look up, for the demo game folder and the dialog tests.
 #pragma once
 

@@ -1,0 +1,93 @@
+// The account's security password guard: requests that spend M coins or give something away
+// wait until the player has typed the second password and the server has confirmed it. The
+// guard keeps a copy of the waiting request and sends it once the password is right.
+//
+// Requests routed here (each sender calls CSecurityPassword::Send): 5002, 5008, 5016, 5018,
+// 5020, 59000, 59006, 11002, 11020, 7019, 7506, 7569, 7595, and beyond those the bag and wardrobe
+// space purchase 7008 and the chat's spending requests 2045, 2052, 2054 (horns and banners).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DlgBase.h"
+#include "platform/net/Msg.h"
+
+namespace Ctl2D {
+class CCtlEdit;
+class CCtlElement;
+}  // namespace Ctl2D
+
+class CSecurityPassword {
+public:
+    static constexpr uint16_t MSG_CHECK_REQ = 2155;
+    static constexpr uint16_t MSG_CHECK_ACK = 2156;
+    static constexpr uint16_t MSG_SWITCH_REQ = 2157;
+    // The registry value (under the game's key of the current user) holding the https address of
+    // the operator's page where a security password is created; none is opened without it.
+    static constexpr const char* CREATE_PAGE_VALUE = "SecurityPasswordPage";
+
+    static CSecurityPassword* GetInstance();
+    // Back to the state of a fresh program run (the held request dropped).
+    void Reset();
+
+    void Send(const plat::CMsg& request, int flag);
+    void Hold(const plat::CMsg& request);
+    void ResendHeld();
+    void SendCheck(const std::string& digest);
+    void OnCheckAck(plat::CMsg& msg);
+    void OnSwitchAck(plat::CMsg& msg);
+    void SendSwitch();
+    void PromptEnable();
+    void SwitchOff();
+    void ShowCreateForDelete();
+    void ShowCreateForSwitch();
+
+    bool HasHeldRequest() const { return m_bHeld != 0; }
+    const plat::CMsg& GetHeldRequest() const { return m_HeldMsg; }
+    bool IsCheckOutstanding() const { return m_bCheckOutstanding != 0; }
+
+    // Read and written by the login, server selection, options and item bag screens.
+    uint8_t m_bPasswordSet = 0;
+    uint8_t m_bCheckEnabled = 1;
+    uint8_t m_bDialogClosed = 1;
+    uint8_t m_bResend = 0;
+    uint8_t m_bAskPending = 1;
+    uint8_t m_bAskOpen = 0;
+
+private:
+    CSecurityPassword() = default;
+    void OpenDialog();
+    void OnAskEnableAnswer(int answer);
+    void OnWrongPasswordAnswer(int answer);
+    void OnCreateAnswer(int answer);
+    void DropHeld();
+
+    plat::CMsg m_HeldMsg;
+    uint8_t m_bHeld = 0;
+    int m_nHeldFlag = 1;
+    // A 2156 is taken only as the answer to a digest that was sent and not yet answered.
+    uint8_t m_bCheckOutstanding = 0;
+    // The last answer taken said "correct": the screens' second reading may act on it once.
+    uint8_t m_bLastAckCorrect = 0;
+};
+
+// Opens the operator's page for creating a security password, for the answer "Dialog-Create".
+void OpenCreatePasswordPage(int answer);
+
+class CSecurityPasswordDlg final : public CDlgBase {
+public:
+    CSecurityPasswordDlg();
+    ~CSecurityPasswordDlg() override;
+    void Create() override;
+    void Update() override;
+    void RequestClose() override;
+
+private:
+    void OnOk(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEnter(Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCancel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void Submit();
+
+    Ctl2D::CCtlEdit* m_pEdit = nullptr;
+};

@@ -1,0 +1,105 @@
+// Small global stores kept between screens: the friend notices still to show, the mailbox's
+// headers, the roommate recruitment posts, and the byte classes of word stepping in GBK text.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+class CFriendNoticeQueue {
+public:
+    static constexpr uint16_t MSG_FRIEND_NOTICE = 2047;
+
+    CFriendNoticeQueue();
+    ~CFriendNoticeQueue();
+    CFriendNoticeQueue(const CFriendNoticeQueue&) = delete;
+    CFriendNoticeQueue& operator=(const CFriendNoticeQueue&) = delete;
+    static CFriendNoticeQueue* Instance();
+
+    void OnMessage(plat::CMsg& msg);
+    int GetCount() const { return static_cast<int>(m_names.size()); }
+    void Front(std::string& name) const;
+    void PopFront();
+    void Clear() { m_names.clear(); }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+struct CMailHeader {
+    int32_t mailId = -1;
+    char sender[17] = {};
+    char text1[41] = {};
+    char text2[422] = {};
+    uint8_t read = 0;
+    uint32_t value = 0;
+};
+
+class CMailStore {
+public:
+    using Position = std::list<CMailHeader>::const_iterator;
+
+    CMailStore();
+    ~CMailStore();
+    CMailStore(const CMailStore&) = delete;
+    CMailStore& operator=(const CMailStore&) = delete;
+    static CMailStore* Instance();
+
+    const CMailHeader* GetFirst(Position& position) const;
+    const CMailHeader* GetNext(Position& position) const;
+    CMailHeader* Find(int32_t mailId);
+    void Remove(int32_t mailId);
+    void Put(const CMailHeader& header);
+    void Clear() { m_mails.clear(); }
+    int GetCount() const { return static_cast<int>(m_mails.size()); }
+
+private:
+    std::list<CMailHeader> m_mails;
+};
+
+struct CRecruitPost {
+    uint32_t postId = 0;
+    char posterName[16] = {};
+    uint8_t posterByte = 0;
+    uint8_t gender = 0;
+    char text1[17] = {};
+    char text2[41] = {};
+};
+
+class CRecruitPostList {
+public:
+    CRecruitPostList();
+    ~CRecruitPostList();
+    CRecruitPostList(const CRecruitPostList&) = delete;
+    CRecruitPostList& operator=(const CRecruitPostList&) = delete;
+    static CRecruitPostList* Instance();
+
+    int GetCount() const { return static_cast<int>(m_posts.size()); }
+    const CRecruitPost* GetAt(int index) const;
+    const CRecruitPost* Find(const CRecruitPost& post);
+    void Add(const CRecruitPost& post);
+    void Remove(const CRecruitPost& post);
+    void Clear();
+
+    uint8_t m_bFlag = 0;
+    CRecruitPost m_ownPost;
+
+private:
+    std::vector<CRecruitPost> m_posts;
+    int m_nLastFound = -1;
+};
+
+class CTextHelper {
+public:
+    CTextHelper();
+    ~CTextHelper();
+    CTextHelper(const CTextHelper&) = delete;
+    CTextHelper& operator=(const CTextHelper&) = delete;
+    static CTextHelper* Instance();
+
+    static bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+    static bool IsAsciiNonBlank(uint8_t c) { return c < 128 && !IsBlank(c); }
+};

@@ -1,0 +1,56 @@
+// The global stores' cache files: the family shop catalogue ".\FamilyShop.dat", the activity
+// prize list ".\ActAddPrizeFile.dat", and the prize list arriving in pieces (2089), which ends in
+// that file being written and read back.
+#include "FuzzTarget.h"
+#include "StoreFiles.h"
+#include "platform/net/Msg.h"
+#include "store/ActPrizeCache.h"
+#include "store/FamilyShopData.h"
+
+namespace {
+
+void FuzzStoreFilesRun(const uint8_t* data, size_t size) {
+    FuzzInput in(data, size);
+    FuzzWriteFile("FamilyShop.dat", in.Part());
+    FuzzWriteFile("ActAddPrizeFile.dat", in.Part());
+    CFamilyShopData family;  // reads the catalogue
+    CActPrizeCache prizes;
+    prizes.Load();
+    // The rest: pieces of a transfer, each a message payload of its own.
+    for (int i = 0; i < 4; ++i) {
+        const std::string piece = i < 3 ? in.Part() : in.Rest();
+        plat::CMsg msg(CActPrizeCache::MSG_PRIZE_ACK);
+        msg.WriteData(piece.data(), piece.size());
+        msg.Clear();
+        prizes.OnPrizeChunk(msg);
+    }
+}
+
+std::string FuzzPrizePiece(int32_t state, std::initializer_list<int32_t> lengths, const std::string& bytes) {
+    plat::CMsg msg(CActPrizeCache::MSG_PRIZE_ACK);
+    msg << state;
+    for (int32_t n : lengths) msg << n;
+    msg.WriteData(bytes.data(), bytes.size());
+    return std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
+}
+
+FuzzSeeds FuzzStoreFilesSeeds() {
+    std::vector<std::vector<FamilyShopFileItem>> sections(6);
+    sections[0] = {{"花篮", 10, 20, "一个花篮"}};
+    sections[4] = {{"彩带", 11, 21, "x"}};
+    PrizeFileRecord record;
+    record.activityId = 3;
+    record.name = "活动";
+    PrizeFilePrize prize;
+    prize.pairs = {{1, 2}};
+    record.prizes = {prize};
+    const std::string list = ActPrizeFileBytes("v1", {record});
+    const int32_t total = static_cast<int32_t>(list.size());
+    const int32_t half = total / 2;
+    return {FuzzJoin({FamilyShopFileBytes(sections), list, FuzzPrizePiece(2, {total, half}, list.substr(0, half)),
+                      FuzzPrizePiece(0, {}, ""), FuzzPrizePiece(1, {total - half}, list.substr(half)), ""})};
+}
+
+LUMEN_FUZZ_TARGET(FuzzStoreFilesRun, FuzzStoreFilesSeeds);
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Writers of the two local cache files of the global stores, field by field as the client reads
+// them: the family shop catalogue and the activity prize list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FamilyShopFileItem {
+    std::string name;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    std::string description;
+};
+
+// Version 100 and sections numbered 1 to 6 unless the caller gives others.
+std::string FamilyShopFileBytes(const std::vector<std::vector<FamilyShopFileItem>>& sections, int32_t version = 100,
+                                const std::vector<int32_t>& numbers = {1, 2, 3, 4, 5, 6});
+
+struct PrizeFilePrize {
+    int32_t values[10] = {};  // values 1 to 10 in memory order
+    uint8_t flag = 0;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+};
+
+struct PrizeFileRecord {
+    int32_t activityId = 0;
+    int32_t secondValue = 0;
+    std::string name, startDate, endDate;
+    int32_t levelLimit = 0;
+    int32_t thirdValue = 0;
+    uint8_t flag = 0;
+    int32_t startHour = 0, endHour = 0;
+    std::string explanation;
+    std::vector<PrizeFilePrize> prizes;
+};
+
+std::string ActPrizeFileBytes(const std::string& header, const std::vector<PrizeFileRecord>& records);
