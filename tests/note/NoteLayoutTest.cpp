@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "NoteFixture.h"
+#include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
+
+TEST(NoteLayout, LanePositionsByKeyModeViewAndPad) {
+    struct LayoutCase {
+        int keyType, view, pad, roomKind, showTime;
+        int firstX, secondX, boardX;
+    };
+    const std::vector<LayoutCase> cases = {
+        {0, 0, 1, 0, 0, 242, 311, 243},  {0, 2, 1, 0, 0, 242, 311, 243}, {0, 0, 0, 0, 0, -1, 68, 0},
+        {0, 1, 1, 0, 0, -1, 68, 0},      // the tilted view ignores the pad
+        {0, 0, 1, 0, 1, -1, 68, 0},      // ShowTime forces the pad to the left
+        {2, 0, 1, 0, 0, 242, 311, 243},  {4, 0, 1, 0, 0, -1, 68, 0},    {3, 0, 1, 0, 0, 245, 280, 0},
+        {5, 0, 1, 0, 0, 230, 276, 243},  {5, 1, 1, 0, 0, -13, 33, 0},   {6, 2, 0, 0, 0, -13, 33, 0},
+        {7, 0, 0, 0, 0, 242, 311, 243},  {7, 1, 0, 0, 0, -1, 68, 0},    {0, 0, 1, 2, 0, 8, 36, 0},
+        {1, 0, 1, 0, 0, 0, 0, 0},        // key mode 1 leaves the layout as it was
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.keyType << " view " << c.view << " pad " << c.pad);
+        NoteRoomView room = NoteRoom(c.keyType);
+        room.viewMode = c.view;
+        room.notesPadPos = c.pad;
+        room.roomKind = c.roomKind;
+        room.showTime = c.showTime;
+        CNewNote engine(room);
+        EXPECT_EQ(engine.LaneX(0), c.firstX);
+        EXPECT_EQ(engine.LaneX(1), c.secondX);
+        EXPECT_EQ(engine.BoardX(), c.boardX);
+    }
+}
+
+TEST(NoteLayout, JudgementLineWindowsAndLaneLimit) {
+    struct LineCase {
+        int keyType, view, roomKind;
+        bool mat;
+        int lineY;
+        std::array<int32_t, 5> windows;
+        int laneLimit;
+    };
+    const std::vector<LineCase> cases = {
+        {0, 0, 0, false, 484, {0, 20, 16, 10, 5}, 5}, {0, 2, 0, false, 482, {0, 20, 16, 10, 5}, 5},
+        {0, 0, 0, true, 484, {0, 25, 20, 15, 6}, 5},  {5, 0, 0, false, 492, {0, 20, 16, 10, 5}, 7},
+        {5, 2, 0, false, 502, {0, 20, 16, 10, 5}, 7}, {4, 0, 0, false, 484, {0, 23, 19, 13, 5}, 2},
+        {0, 0, 2, false, 497, {0, 25, 25, 18, 6}, 5}, {6, 1, 0, false, 484, {0, 20, 16, 10, 5}, 8},
+        {3, 0, 0, false, 484, {0, 20, 16, 10, 5}, 8},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.keyType << " view " << c.view);
+        NoteRoomView room = NoteRoom(c.keyType);
+        room.viewMode = c.view;
+        room.roomKind = c.roomKind;
+        room.danceMat = c.mat;
+        CNewNote engine(room);
+        EXPECT_EQ(engine.JudgeLineY(), c.lineY);
+        EXPECT_EQ(engine.JudgeWindows(), c.windows);
+        EXPECT_EQ(engine.m_laneLimit, c.laneLimit);
+        EXPECT_EQ(engine.Effects()->State(), CNoteEftMgr::STATE_IDLE);
+        EXPECT_EQ(engine.m_laneFlashTime[7], -1);
+    }
+}
