@@ -14,12 +14,8 @@ void NotePackage::Reset(int32_t measureIndex, uint16_t laneOrChannel, uint16_t e
     measure = measureIndex;
     channel = laneOrChannel;
     count = eventCount;
-    noteIndex.fill(0);
-    drumPad.fill(0);
-    drumBig.fill(0);
-    for (std::vector<int32_t>* v : {&itemValue, &specialA, &specialB, &specialC, &extraA, &specialD, &extraB})
-        v->assign(eventCount, 0);
     events.assign(eventCount, 0);
+    values.assign(size_t(NoteValue::Count) * eventCount, 0);
 }
 
 namespace {

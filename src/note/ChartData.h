@@ -45,20 +45,35 @@ private:
     int32_t I32(size_t at, int d) const { return int32_t(LoadLe32(&bytes[at + 4 * size_t(d < 0 || d > 2 ? 0 : d)])); }
 };
 
+// The per-place values a package carries beside its events: the note number, then the values
+// the mode passes and the judgement fill.
+enum class NoteValue : size_t {
+    NoteIndex,  // chart-wide note number of a lane event
+    ItemValue,  // item, pet or gem colour
+    DrumPad,
+    DrumBig,
+    SpecialA,
+    SpecialB,
+    SpecialC,
+    ExtraA,  // handed to the judgement listeners
+    SpecialD,
+    ExtraB,
+    Count
+};
+
 // One measure and channel of events (also the per-lane judgement record of a measure).
 struct NotePackage {
     int32_t measure = 0;
     uint16_t channel = 0;
     uint16_t count = 0;
-    std::array<int32_t, CHART_MAX_EVENTS> noteIndex{};
-    std::array<int32_t, CHART_MAX_EVENTS> drumPad{};
-    std::array<int32_t, CHART_MAX_EVENTS> drumBig{};
-    std::vector<int32_t> itemValue, specialA, specialB, specialC, extraA, specialD, extraB;
     std::vector<uint32_t> events;
+    std::vector<int32_t> values;  // NoteValue::Count arrays of `count` places, one after the other
 
     // Sets the three header fields and zero-fills every array at the new count (1..192).
     void Reset(int32_t measureIndex, uint16_t laneOrChannel, uint16_t eventCount);
     int Spacing() const { return CHART_TICKS_PER_MEASURE / count; }
+    int32_t& Value(NoteValue kind, size_t place) { return values[size_t(kind) * count + place]; }
+    int32_t Value(NoteValue kind, size_t place) const { return values[size_t(kind) * count + place]; }
 };
 
 // Per chart-wide note number: byte 0 is the note's auto-perfect mark; the others belong to the

@@ -123,7 +123,7 @@ bool CNewNote::ReadPackages(const std::vector<uint8_t>& payload, LaneLoader load
             for (uint16_t k = 0; k < count; ++k) {
                 if (package->events[k] == 0) continue;
                 if (nextNote >= CHART_MAX_NOTES) return Refuse(function, "too many notes");
-                package->noteIndex[k] = nextNote++;
+                package->Value(NoteValue::NoteIndex, k) = nextNote++;
             }
         }
         if (channel > 8 && usedFlags) {

@@ -134,6 +134,10 @@ TEST(ChartLoad, EventsSpreadEvenlyOverTheMeasure) {
         EXPECT_EQ(engine.PlayChannelEvent(1, t.channel, base + t.tick), t.played) << t.channel << " " << t.tick;
     }
     EXPECT_EQ(engine.PlayChannelEvent(1, 11, -1), 0);
+    // Lane notes are numbered in package order; background events are not.
+    EXPECT_EQ(engine.Package(0, 2)->Value(NoteValue::NoteIndex, 0), 0);
+    EXPECT_EQ(engine.Package(1, 3)->Value(NoteValue::NoteIndex, 0), 1);
+    EXPECT_EQ(engine.Package(1, 12)->Value(NoteValue::NoteIndex, 5), 0);
 }
 
 TEST(ChartLoad, MusicStartMarkerAndKindThreeStop) {
