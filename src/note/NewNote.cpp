@@ -98,6 +98,7 @@ void CNewNote::LoadBoardPictures() {
                                "notes_board_hunt.png", "notes_board_hunt_down.png", "notes_board_ravadizL.png",
                                "notes_board_ravadizC.png", "notes_board_ravadizR.png", "notes_board_shadow.png"});
     if (m_room.keyType == 3) {
+        m_moveUpFirstPic = names.size();
         for (int key = 0; key < 6; ++key)
             for (int state = 0; state < 2; ++state) {
                 std::snprintf(name, sizeof name, "MoveUp_1\\Key_%d_%d.png", key, state);

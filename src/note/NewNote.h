@@ -97,6 +97,10 @@ public:
     int32_t JudgeLineY() const { return m_judgeLineY; }
     const std::array<int32_t, 5>& JudgeWindows() const { return m_judgeWindows; }
     void DrawKeyRow();
+    // The tilted view's board: picture `boardIndex` of the board list and "notes_board3.png", each
+    // wrapping vertically at its scroll offset and fading in over the top 200 rows.
+    void DrawTiltedBoard(int32_t boardIndex);
+    void DrawMoveUpKeyBoxes();
     // The effect player's animation lists, one ".an" name a line of the effect set.
     bool LoadEffectList(const std::string& fileName);
 
@@ -150,6 +154,9 @@ public:
     int32_t m_boardSizes[8] = {};
     int32_t m_tiltScroll1 = 0;
     int32_t m_tiltScroll2 = 0;
+    int32_t m_moveUpLevel = 0;
+    uint8_t m_moveUpBoxesShown = 0;
+    size_t m_moveUpFirstPic = 0;  // index of "MoveUp_1\Key_0_0.png" in m_boardPics (key mode 3)
 
     const NoteRoomView& Room() const { return m_room; }
 
@@ -165,6 +172,7 @@ private:
     void LoadBoardPictures();
     uint32_t LoadPicture(const std::string& name);
     void SetLaneLayout();
+    void DrawWrappedLayer(uint32_t picture, int32_t offset, uint32_t colour);
     bool ClockElapsed(uint32_t* stamp, uint32_t intervalMs);
     void CancelDelayedSounds();
 

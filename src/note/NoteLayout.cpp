@@ -1,5 +1,7 @@
 // The playfield's layout: lane positions by key mode, view and pad position, and the key row.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
@@ -134,4 +136,54 @@ bool CNewNote::LoadEffectList(const std::string& fileName) {
         m_pEffects->AddEffectAnim(index, frames);
     }
     return true;
+}
+
+void CNewNote::DrawWrappedLayer(uint32_t picture, int32_t offset, uint32_t colour) {
+    if (!picture || !m_pSprite || !g_pTextureMgr) return;
+    const int32_t width = int32_t(g_pTextureMgr->GetImageWidth(picture));
+    const int32_t off = ((offset % 600) + 600) % 600;
+    // Screen rows cut where the texture wraps and where the fade ends.
+    std::vector<int32_t> cuts = {0, 200, 600};
+    if (off != 0) cuts.push_back(600 - off);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const size_t n = cuts.size() - 1;
+    const uint32_t alpha = colour >> 24;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t top = cuts[i], bottom = cuts[i + 1];
+        const int32_t row = (top + off) % 600;
+        const plat::RECT source{0, row, width, row + (bottom - top)};
+        if (top < 200) {
+            // Fades in from transparent at the top of the screen to the board colour at row 200.
+            auto fade = [alpha](int32_t y) { return (uint32_t(alpha * uint32_t(y) / 200) << 24) | 0xFFFFFFu; };
+            m_pSprite->DrawQuad4(float(m_boardX), float(top), picture, &source, fade(top), fade(top), fade(bottom),
+                                 fade(bottom));
+        } else {
+            m_pSprite->DrawQuad(float(m_boardX), float(top), picture, &source, colour);
+        }
+    }
+}
+
+void CNewNote::DrawTiltedBoard(int32_t boardIndex) {
+    const uint32_t colour = (uint32_t(m_room.transparency) * 255 / 256) << 24 | 0xFFFFFFu;
+    const uint32_t layer1 = boardIndex >= 0 && size_t(boardIndex) < m_boardPics.size() ? m_boardPics[size_t(boardIndex)] : 0;
+    DrawWrappedLayer(layer1, m_tiltScroll1, colour);
+    DrawWrappedLayer(m_boardPics.size() > 2 ? m_boardPics[2] : 0, m_tiltScroll2, colour);
+}
+
+void CNewNote::DrawMoveUpKeyBoxes() {
+    if (!m_moveUpBoxesShown || !m_pSprite || m_room.keyType != 3) return;
+    auto pic = [this](size_t i) { return m_moveUpFirstPic + i < m_boardPics.size() ? m_boardPics[m_moveUpFirstPic + i] : 0u; };
+    static const int32_t kBoxX[6] = {276, 313, 348, 383, 418, 453};
+    for (size_t i = 0; i < 6; ++i)
+        m_pSprite->DrawQuad(float(kBoxX[i]), 557.0f, pic(i * 2 + (m_keyDown[i] ? 1 : 0)), nullptr, 0xFFFFFFFF);
+    static const std::pair<int32_t, size_t> kLabels[5] = {{308, 0}, {448, 0}, {343, 1}, {413, 1}, {378, 2}};
+    for (const auto& [x, label] : kLabels) m_pSprite->DrawQuad(float(x), 557.0f, pic(12 + label), nullptr, 0xFFFFFFFF);
+    if (m_moveUpLevel >= 1 && m_moveUpLevel <= 3) {
+        plat::ILocalTime* clock = m_clock;
+        if (!clock && CInstanceMgr::Instance()) clock = CInstanceMgr::Instance()->GetLocalTime();
+        const uint32_t now = clock ? clock->GetTime() : 0;
+        const size_t frame = now % 500 < 250 ? 0 : 1;
+        m_pSprite->DrawQuad(488.0f, 335.0f, pic(15 + size_t(m_moveUpLevel - 1) * 2 + frame), nullptr, 0xFFFFFFFF);
+    }
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
+#include "DemoSong.h"
+#include "GameFolder.h"
 #include "NoteFixture.h"
+#include "Render2DEnv.h"
+#include "system/PackTable.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
 
@@ -63,4 +68,36 @@ TEST(NoteLayout, JudgementLineWindowsAndLaneLimit) {
         EXPECT_EQ(engine.Effects()->State(), CNoteEftMgr::STATE_IDLE);
         EXPECT_EQ(engine.m_laneFlashTime[7], -1);
     }
+}
+
+TEST(NoteLayout, TiltedBoardWrapsEachLayerAndTheBlindItemHidesTheKeyRow) {
+    GameFolder folder;
+    for (auto [name, bytes] : DemoNoteImageFiles()) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        folder.WriteFile("Datas/" + name, bytes);
+    }
+    Render2DEnv env;
+    NoteRoomView room = NoteRoom();
+    room.viewMode = 1;
+    CNewNote engine(room);
+    ResetPack();
+    ASSERT_NE(engine.m_boardPics[7], 0u);  // "six_notes_board2.png" of the tilted view
+    struct WrapCase {
+        int32_t offset;
+        uint64_t pieces;
+    };
+    for (const WrapCase& c : std::vector<WrapCase>{{0, 2}, {600, 2}, {300, 3}, {500, 3}, {-100, 3}}) {
+        engine.m_tiltScroll1 = engine.m_tiltScroll2 = c.offset;
+        const uint64_t before = env.Draws();
+        engine.DrawTiltedBoard(7);
+        EXPECT_EQ(env.Draws() - before, 2 * c.pieces) << c.offset;
+    }
+    engine.m_keyPictures.assign(8, engine.m_boardPics[3]);
+    uint64_t before = env.Draws();
+    engine.DrawKeyRow();
+    EXPECT_EQ(env.Draws() - before, 4u);
+    engine.m_itemKind = 6;
+    before = env.Draws();
+    engine.DrawKeyRow();
+    EXPECT_EQ(env.Draws(), before);
 }
