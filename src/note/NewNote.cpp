@@ -10,7 +10,6 @@
 #include "note/NoteEftMgr.h"
 #include "platform/core/Gbk.h"
 #include "sound/SoundPlayer.h"
-#include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/Sprite2D.h"
 #include "system/SpriteBatch.h"
@@ -70,6 +69,7 @@ CNewNote::~CNewNote() {
     if (g_pTextureMgr) {
         for (uint32_t picture : m_boardPics)
             if (picture) g_pTextureMgr->Release(picture);
+        if (m_medicinePicture) g_pTextureMgr->Release(m_medicinePicture);
     }
 }
 
@@ -128,6 +128,11 @@ void CNewNote::LoadBoardPictures() {
     }
     m_boardPics.reserve(names.size());
     for (const std::string& n : names) m_boardPics.push_back(LoadPicture(n));
+    if (m_room.roomKind == 2) {
+        SelectPack("Datas\\UI\\GamePlay\\PlayVrm.bin");
+        m_medicinePicture = LoadPicture("Medicine.png");
+        SelectPack("Datas\\NoteImage.bin");
+    }
     if (g_pTextureMgr) {
         const uint32_t board2 = m_boardPics[1], board3 = m_boardPics[2];
         m_boardSizes[0] = int32_t(g_pTextureMgr->GetImageHeight(board2));

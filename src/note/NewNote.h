@@ -151,6 +151,7 @@ public:
     int32_t m_itemKind = 0;
     uint32_t m_itemStart = 0;
     std::vector<uint32_t> m_boardPics;
+    uint32_t m_medicinePicture = 0;  // "Medicine.png" in the Zantu key mode
     int32_t m_boardSizes[8] = {};
     int32_t m_tiltScroll1 = 0;
     int32_t m_tiltScroll2 = 0;

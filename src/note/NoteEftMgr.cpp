@@ -4,8 +4,7 @@
 
 #include "GlobalRandom.h"
 #include "note/NewNote.h"
-#include "platform/timer/Timer.h"
-#include "system/InstanceMgr.h"
+#include "note/NoteClock.h"
 #include "system/RenderSysD3D.h"
 #include "system/Sprite2D.h"
 #include "system/SpriteBatch.h"
@@ -51,20 +50,9 @@ CNoteEftMgr::CNoteEftMgr(const NoteRoomView& room, plat::ILocalTime* clock) : m_
 
 CNoteEftMgr::~CNoteEftMgr() = default;
 
-uint32_t CNoteEftMgr::Now() const {
-    if (m_clock) return m_clock->GetTime();
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
+uint32_t CNoteEftMgr::Now() const { return NoteClockNow(m_clock); }
 
-bool CNoteEftMgr::Elapsed(uint32_t* stamp, uint32_t intervalMs) {
-    plat::ILocalTime* clock = m_clock;
-    if (!clock) {
-        CInstanceMgr* instances = CInstanceMgr::Instance();
-        clock = instances ? instances->GetLocalTime() : nullptr;
-    }
-    return clock && clock->CheckInterval(stamp, intervalMs, 1);
-}
+bool CNoteEftMgr::Elapsed(uint32_t* stamp, uint32_t intervalMs) { return NoteClockElapsed(m_clock, stamp, intervalMs); }
 
 void CNoteEftMgr::Reset() {
     if (GetSpriteBatch()) m_pSprite = std::make_unique<CSprite2DEx>();
@@ -116,20 +104,20 @@ void CNoteEftMgr::StartGo(float x, float y, int32_t period) {
     m_eftState = STATE_GO;
 }
 
-void CNoteEftMgr::StartFinish(int32_t startFrame, int32_t period) {
-    Begin(EFT_FINISH, 400.0f, 300.0f, 16, period);
-    m_slots[EFT_FINISH].frame = startFrame;
-    m_slots[EFT_FINISH].frameCount = -1;
+void CNoteEftMgr::BeginEnding(int32_t slot, int32_t list, int32_t startFrame, int32_t period, int32_t state) {
+    Begin(slot, 400.0f, 300.0f, list, period);
+    m_slots[size_t(slot)].frame = startFrame;
+    m_slots[size_t(slot)].frameCount = -1;
     m_endingTicks = 0;
-    m_eftState = STATE_FINISH;
+    m_eftState = state;
+}
+
+void CNoteEftMgr::StartFinish(int32_t startFrame, int32_t period) {
+    BeginEnding(EFT_FINISH, 16, startFrame, period, STATE_FINISH);
 }
 
 void CNoteEftMgr::StartReplayFinish(int32_t startFrame, int32_t period) {
-    Begin(EFT_REPLAY_FINISH, 400.0f, 300.0f, 17, period);
-    m_slots[EFT_REPLAY_FINISH].frame = startFrame;
-    m_slots[EFT_REPLAY_FINISH].frameCount = -1;
-    m_endingTicks = 0;
-    m_eftState = STATE_REPLAY_FINISH;
+    BeginEnding(EFT_REPLAY_FINISH, 17, startFrame, period, STATE_REPLAY_FINISH);
 }
 
 void CNoteEftMgr::ShowGrade(int32_t list, int32_t period) {

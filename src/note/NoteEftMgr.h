@@ -110,6 +110,7 @@ public:
 
 private:
     void Begin(int32_t slot, float x, float y, int32_t list, int32_t period);
+    void BeginEnding(int32_t slot, int32_t list, int32_t startFrame, int32_t period, int32_t state);
     int32_t FramesPerLane(int32_t list) const;
     bool Elapsed(uint32_t* stamp, uint32_t intervalMs);
     uint32_t Now() const;

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "note/NewNote.h"
+#include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
 #include "system/MemReader.h"
 #include "system/PackFile.h"
 #include "system/PackTable.h"
-#include "platform/timer/Timer.h"
-#include "system/InstanceMgr.h"
 #include "system/Sprite2D.h"
 #include "system/TextureMgr.h"
 
@@ -57,14 +56,7 @@ void CNewNote::SetLaneLayout() {
     }
 }
 
-bool CNewNote::ClockElapsed(uint32_t* stamp, uint32_t intervalMs) {
-    plat::ILocalTime* clock = m_clock;
-    if (!clock) {
-        CInstanceMgr* instances = CInstanceMgr::Instance();
-        clock = instances ? instances->GetLocalTime() : nullptr;
-    }
-    return clock && clock->CheckInterval(stamp, intervalMs, 1);
-}
+bool CNewNote::ClockElapsed(uint32_t* stamp, uint32_t intervalMs) { return NoteClockElapsed(m_clock, stamp, intervalMs); }
 
 void CNewNote::DrawKeyRow() {
     if (m_itemKind == 6 || !m_pSprite) return;  // the blind item hides the key row
@@ -180,9 +172,7 @@ void CNewNote::DrawMoveUpKeyBoxes() {
     static const std::pair<int32_t, size_t> kLabels[5] = {{308, 0}, {448, 0}, {343, 1}, {413, 1}, {378, 2}};
     for (const auto& [x, label] : kLabels) m_pSprite->DrawQuad(float(x), 557.0f, pic(12 + label), nullptr, 0xFFFFFFFF);
     if (m_moveUpLevel >= 1 && m_moveUpLevel <= 3) {
-        plat::ILocalTime* clock = m_clock;
-        if (!clock && CInstanceMgr::Instance()) clock = CInstanceMgr::Instance()->GetLocalTime();
-        const uint32_t now = clock ? clock->GetTime() : 0;
+        const uint32_t now = NoteClockNow(m_clock);
         const size_t frame = now % 500 < 250 ? 0 : 1;
         m_pSprite->DrawQuad(488.0f, 335.0f, pic(15 + size_t(m_moveUpLevel - 1) * 2 + frame), nullptr, 0xFFFFFFFF);
     }

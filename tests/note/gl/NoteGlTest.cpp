@@ -109,19 +109,7 @@ protected:
         sys.End2D();
         sys.EndScene();
         sys.SwapBuffers();
-        plat::CD3DDevice* device = sys.GetDevice();
-        plat::CD3DSurface* shot = nullptr;
-        if (device->CreateOffscreenPlainSurface(kNoteGlWidth, kNoteGlHeight, plat::D3DFMT_A8R8G8B8,
-                                                plat::D3DPOOL_SYSTEMMEM, &shot) != plat::D3D_OK)
-            return rows;
-        std::vector<uint32_t> pixels;
-        if (device->GetFrontBufferData(0, shot) == plat::D3D_OK)
-            for (uint32_t y = 0; y < kNoteGlHeight; ++y)
-                for (uint32_t x = 0; x < kNoteGlWidth; ++x)
-                    pixels.push_back(plat::ReadPixelArgb(plat::D3DFMT_A8R8G8B8,
-                                                         shot->Bytes().data() + size_t(y) * shot->Pitch() + x * 4) &
-                                     0xFFFFFF);
-        shot->Release();
+        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kNoteGlWidth, kNoteGlHeight);
         if (pixels.size() != size_t{kNoteGlWidth} * kNoteGlHeight) return rows;
         WriteGoldenPicture(pixels, kNoteGlWidth, kNoteGlHeight);
         return GlGoldenSample(pixels, kNoteGlWidth, kNoteGlHeight, kNoteGlCell);
