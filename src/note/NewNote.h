@@ -157,6 +157,8 @@ public:
     int32_t m_tiltScroll2 = 0;
     int32_t m_moveUpLevel = 0;
     uint8_t m_moveUpBoxesShown = 0;
+    uint8_t m_moveUpLineShown = 0;
+    int32_t m_moveUpBaseY = 0;
     size_t m_moveUpFirstPic = 0;  // index of "MoveUp_1\Key_0_0.png" in m_boardPics (key mode 3)
 
     const NoteRoomView& Room() const { return m_room; }
@@ -173,6 +175,7 @@ private:
     void LoadBoardPictures();
     uint32_t LoadPicture(const std::string& name);
     void SetLaneLayout();
+    void DrawMoveUpKey();
     void DrawWrappedLayer(uint32_t picture, int32_t offset, uint32_t colour);
     bool ClockElapsed(uint32_t* stamp, uint32_t intervalMs);
     void CancelDelayedSounds();

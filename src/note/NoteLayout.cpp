@@ -58,6 +58,19 @@ void CNewNote::SetLaneLayout() {
 
 bool CNewNote::ClockElapsed(uint32_t* stamp, uint32_t intervalMs) { return NoteClockElapsed(m_clock, stamp, intervalMs); }
 
+void CNewNote::DrawMoveUpKey() {
+    if (m_moveUpLineShown && g_pTextureMgr) {
+        const size_t lineIndex = m_moveUpFirstPic + 27;  // "MoveUp_1\\MoveUpJudgeLine.png"
+        const uint32_t line = lineIndex < m_boardPics.size() ? m_boardPics[lineIndex] : 0;
+        const plat::RECT crop{0, 0, int32_t(g_pTextureMgr->GetImageWidth(line)), 507 - m_moveUpBaseY};
+        if (line && crop.bottom > 0) m_pSprite->DrawQuad(275.0f, float(m_moveUpBaseY + 50), line, &crop, 0xFFFFFFFF);
+    }
+    const size_t index = size_t(17 + m_keyBlink);
+    if (index < m_keyPictures.size())
+        m_pSprite->DrawQuad(275.0f, float(m_moveUpBaseY), m_keyPictures[index], nullptr, 0xFFFFFFFF);
+    if (ClockElapsed(&m_keyBlinkTime, 300)) m_keyBlink = (m_keyBlink + 1) % 3;
+}
+
 void CNewNote::DrawKeyRow() {
     if (m_itemKind == 6 || !m_pSprite) return;  // the blind item hides the key row
     const int32_t key = m_room.keyType, view = m_room.viewMode;
@@ -87,16 +100,26 @@ void CNewNote::DrawKeyRow() {
         m_pSprite->DrawQuadTransformed(-51.0f, float(169 - h), picture, nullptr, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                                        0xFFFFFFFF, &m);
         return;
+    } else if (key == 3) {
+        DrawMoveUpKey();
+        return;
     } else {
-        return;  // key mode 1 has no key row; 3 and 7 draw their own
+        return;  // key mode 1 has no key row; 7 draws the lean board's
+    }
+    // The swaying items move the keys of the four-key modes while they run.
+    float sway = 0.0f;
+    const int32_t item = m_itemKind;
+    if ((key == 0 || key == 2) && m_itemStart != 0 && (item == 3 || (key == 0 && (item == 101 || item == 107)))) {
+        const uint32_t t = NoteClockNow(m_clock) - m_itemStart;
+        sway = 20.0f * std::sin(float(t) * 0.025132742f - 0.5235988f) + (m_padCentred ? 0.0f : 10.0f);
     }
     for (int32_t k = 0; k < keys; ++k) {
         const size_t kk = size_t(k);
-        const int32_t x = m_room.roomKind == 2 ? kZantuX[k] : firstX + step * k;
+        const float x = float(m_room.roomKind == 2 ? kZantuX[k] : firstX + step * k) + sway;
         if (m_keyFlashOn[kk]) {
             const size_t index = size_t(5 * k + m_keyFlashFrame[kk]);
             if (index < m_keyFlashPictures.size())
-                m_pSprite->DrawQuad(float(x), float(y), m_keyFlashPictures[index], nullptr, 0xFFFFFFFF);
+                m_pSprite->DrawQuad(x, float(y), m_keyFlashPictures[index], nullptr, 0xFFFFFFFF);
             if (ClockElapsed(&m_keyFlashTime[kk], 50)) {
                 m_keyFlashFrame[kk] = (m_keyFlashFrame[kk] + 1) % 5;
                 const bool held = m_room.roomKind == 2 && m_keyDown[kk];
@@ -105,7 +128,7 @@ void CNewNote::DrawKeyRow() {
         } else {
             const size_t index = size_t(2 * k + m_keyBlink);
             if (index < m_keyPictures.size())
-                m_pSprite->DrawQuad(float(x), float(y), m_keyPictures[index], nullptr, 0xFFFFFFFF);
+                m_pSprite->DrawQuad(x, float(y), m_keyPictures[index], nullptr, 0xFFFFFFFF);
             if (ClockElapsed(&m_keyBlinkTime, 300)) m_keyBlink ^= 1;
         }
     }

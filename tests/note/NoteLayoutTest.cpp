@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "DemoSong.h"
 #include "GameFolder.h"
 #include "NoteFixture.h"
 #include "Render2DEnv.h"
+#include "platform/core/Time.h"
+#include "platform/timer/Timer.h"
 #include "system/PackTable.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
@@ -100,4 +103,27 @@ TEST(NoteLayout, TiltedBoardWrapsEachLayerAndTheBlindItemHidesTheKeyRow) {
     before = env.Draws();
     engine.DrawKeyRow();
     EXPECT_EQ(env.Draws(), before);
+}
+
+TEST(NoteLayout, MoveUpKeyCyclesThreeFramesEvery300Ms) {
+    plat::ManualClock clock(20000);
+    plat::SetTimeSource(clock.AsSource());
+    {
+        std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
+        local->Advance();
+        Render2DEnv env;
+        CNewNote engine(NoteRoom(3), local.get());
+        for (int i = 0; i < 20; ++i) engine.m_keyPictures.push_back(env.MakePicture(16, 16));
+        std::vector<int32_t> frames;
+        for (int i = 0; i < 5; ++i) {
+            const uint64_t before = env.Draws();
+            engine.DrawKeyRow();
+            EXPECT_EQ(env.Draws() - before, 1u);
+            frames.push_back(engine.m_keyBlink);
+            clock.Advance(i == 1 ? 299 : 300);
+            local->Advance();
+        }
+        EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 2, 0, 1}));
+    }
+    plat::SetTimeSource({});
 }
