@@ -26,6 +26,7 @@ NoteRoomView NoteRoomView::FromRoom() {
         v.channelGroup = room->channelGroup;
         v.showTime = room->showTime;
         v.laneOption = room->optionBitsA;
+        v.laneOption2 = room->optionBitsB;
         v.danceMat = room->keyboardMode == 0;
     }
     if (CPlayerMgr* players = CPlayerMgr::Instance()) {

@@ -33,6 +33,7 @@ struct NoteRoomView {
     int32_t channelGroup = 0;  // room mode
     int32_t showTime = 0;
     int32_t laneOption = 0;     // the room's lane option (1, 16, 256)
+    int32_t laneOption2 = 0;    // the room's second option word (0x10000, 0x100000, 0x1000000)
     int32_t roomSeed = 0;       // of the local player record
     int32_t viewMode = 0;       // 0 up, 1 tilted, 2 down
     int32_t notesPadPos = 0;    // 1 centred

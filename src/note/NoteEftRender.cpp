@@ -61,7 +61,7 @@ void CNoteEftMgr::DrawSlot(int32_t i, int32_t itemKind, uint32_t itemStart) {
     if (i >= 111 && i <= 114) {
         scale = EftrPop(s.frame) * 0.8f;
         color = EftrPopColor(s.frame);
-        if (m_room.keyType == 6) y += 135.0f;
+        if (m_room.keyType == 6) y += m_room.laneOption2 == 0x1000000 ? -45.0f : 135.0f;
     }
     if (m_room.keyType == 4 && (s.list == 2 || s.list == 13)) scale *= 2.0f;
     if (m_room.roomKind == 2) y += s.list == 2 ? -30.0f : (s.list == 13 ? 8.0f : 0.0f);
@@ -162,7 +162,7 @@ void CNoteEftMgr::DrawCombo() {
     float y = 346.0f;
     if (m_room.keyType == 3) y = 376.0f;
     else if (m_room.keyType == 4) y -= 35.0f;
-    else if (m_room.keyType == 6 && !m_padCentre) y = 266.0f;
+    else if (m_room.keyType == 6 && !m_padCentre) y = m_room.laneOption2 == 0x1000000 ? 26.0f : 266.0f;
     for (int32_t d = int32_t(digits.size()) - 1; d >= 0; --d, x -= 50.0f)
         DrawPicture(EftrPick(m_lists[12], digits[size_t(d)] - '0'), x, y, scale, 0xFFFFFFFF, 0.0f);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "NoteFixture.h"
+#include "Render2DEnv.h"
 #include "note/NoteEftMgr.h"
 #include "platform/core/Time.h"
 #include "platform/timer/Timer.h"
@@ -139,4 +141,33 @@ TEST_F(NoteEftTest, ComboLoopsAndFeatureTimeout) {
     Frame(500);
     EXPECT_EQ(features, std::vector<int>{1});
     EXPECT_FALSE(effects->GetSlot(158).active);
+}
+
+TEST_F(NoteEftTest, RenderDrawsTheComboWithItsDigitsTheNumberAndTheEnding) {
+    Render2DEnv env;
+    effects->Reset();  // the drawing sprite needs the sprite batch
+    std::vector<uint32_t> digits;
+    for (int i = 0; i < 10; ++i) digits.push_back(env.MakePicture(8, 12));
+    const uint32_t word = env.MakePicture(64, 16);
+    effects->AddEffectAnim(11, {word, word});
+    effects->AddEffectAnim(12, digits);
+    effects->AddEffectAnim(16, {env.MakePicture(200, 60)});
+    effects->AddEffectAnim(24, {word});
+    effects->AddEffectAnim(25, digits);
+    struct RenderCase {
+        std::function<void()> start;
+        uint64_t draws;
+    };
+    const std::vector<RenderCase> cases = {
+        {[&] { effects->ShowCombo(100, 123); }, 1 + 3},
+        {[&] { effects->StartNumber(0, 100, 4567); }, 1 + 4},
+        {[&] { effects->StartFinish(0, 20); }, 1},
+    };
+    for (const RenderCase& c : cases) {
+        effects->Reset();
+        c.start();
+        const uint64_t before = env.Draws();
+        effects->Render(0, 0);
+        EXPECT_EQ(env.Draws() - before, c.draws);
+    }
 }
