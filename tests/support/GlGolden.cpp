@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PictureWriter.h"
+#include "platform/d3d9/D3D9.h"
 
 std::vector<std::string> GlGoldenSample(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
                                         uint32_t cell) {
@@ -52,4 +53,20 @@ void WriteGoldenPicture(const std::vector<uint32_t>& pixels, uint32_t width, uin
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(folder) + "/" + (test ? test->name() : "frame") + ".png";
     std::ofstream(name, std::ios::binary) << EncodePng(big, width * kZoom, height * kZoom);
+}
+
+std::vector<uint32_t> ReadFrontBufferRgb(plat::CD3DDevice* device, uint32_t width, uint32_t height) {
+    std::vector<uint32_t> pixels;
+    plat::CD3DSurface* shot = nullptr;
+    if (device->CreateOffscreenPlainSurface(width, height, plat::D3DFMT_A8R8G8B8, plat::D3DPOOL_SYSTEMMEM, &shot) !=
+        plat::D3D_OK)
+        return pixels;
+    if (device->GetFrontBufferData(0, shot) == plat::D3D_OK)
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                pixels.push_back(
+                    plat::ReadPixelArgb(plat::D3DFMT_A8R8G8B8, shot->Bytes().data() + size_t(y) * shot->Pitch() + x * 4) &
+                    0xFFFFFF);
+    shot->Release();
+    return pixels;
 }

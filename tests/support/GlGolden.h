@@ -15,6 +15,11 @@ std::vector<std::string> GlGoldenSample(const std::vector<uint32_t>& pixels, uin
 int GlGoldenMismatches(const std::vector<std::string>& drawn, const char* const* golden, size_t goldenRows);
 // The rows as they would stand in an ".inc" file.
 std::string GlGoldenDump(const std::vector<std::string>& rows);
+namespace plat {
+class CD3DDevice;
+}
+// The front buffer read back as 0xRRGGBB rows; empty when it cannot be read.
+std::vector<uint32_t> ReadFrontBufferRgb(plat::CD3DDevice* device, uint32_t width, uint32_t height);
 // With LUMEN_GOLDEN_DIR set, writes the frame there as "<test name>.png", four times enlarged, so
 // a picture can be looked at before it becomes a golden.
 void WriteGoldenPicture(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height);

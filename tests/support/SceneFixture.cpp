@@ -1,5 +1,7 @@
 #include "SceneFixture.h"
 
+#include "GlGolden.h"
+
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlWindow.h"
 #include "system/RenderSysD3D.h"
@@ -19,20 +21,8 @@ TestRenderSys::~TestRenderSys() {
 }
 
 std::vector<uint32_t> TestRenderSys::PresentAndRead() {
-    std::vector<uint32_t> pixels;
     m_sys->SwapBuffers();
-    plat::CD3DSurface* shot = nullptr;
-    if (Device()->CreateOffscreenPlainSurface(m_nWidth, m_nHeight, plat::D3DFMT_A8R8G8B8, plat::D3DPOOL_SYSTEMMEM,
-                                              &shot) != plat::D3D_OK)
-        return pixels;
-    if (Device()->GetFrontBufferData(0, shot) == plat::D3D_OK)
-        for (uint32_t y = 0; y < m_nHeight; ++y)
-            for (uint32_t x = 0; x < m_nWidth; ++x)
-                pixels.push_back(plat::ReadPixelArgb(plat::D3DFMT_A8R8G8B8,
-                                                     shot->Bytes().data() + size_t(y) * shot->Pitch() + x * 4) &
-                                 0xFFFFFF);
-    shot->Release();
-    return pixels;
+    return ReadFrontBufferRgb(Device(), m_nWidth, m_nHeight);
 }
 
 plat::CD3DDevice* TestRenderSys::Device() { return m_sys->GetDevice(); }

@@ -16,6 +16,7 @@
 #include "DemoEffects.h"
 #include "DemoActors.h"
 #include "DemoScenes.h"
+#include "DemoSong.h"
 #include "DialogLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -177,6 +178,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
+    // The note pack's board and key-row pictures.
+    for (const auto& [name, bytes] : DemoNoteImageFiles())
+        if (!add(name, bytes)) return false;
+
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);
     if (fsError) {
@@ -184,5 +189,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         return false;
     }
     if (!arc.Write(folder, error)) return false;
-    return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) && WriteDemoReplays(folder, error);
+    return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) &&
+           DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) && WriteDemoReplays(folder, error);
 }

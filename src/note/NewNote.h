@@ -1,0 +1,195 @@
+// The note engine of the lane modes: one object per play of one chart. It holds the loaded chart,
+// the lane queues, the playfield layout, the board pictures and voices, the judge script and the
+// playfield's effect player. Loading (NewNoteLoad.cpp), the chart model's operations
+// (NewNoteChart.cpp), the keysound bank (NoteKeySounds.cpp) and the layout and key row
+// (NoteLayout.cpp) live in files of their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "note/ChartData.h"
+#include "note/NoteContainer.h"
+
+class CJudgeScript;
+class CNoteEftMgr;
+class CSoundClip;
+class CSprite2DEx;
+namespace plat {
+class ILocalTime;
+}
+
+// What the engine reads of the room and the settings when it is made and reset; taken from
+// CRoomInfo and CUserSettings by FromRoom, set directly by tests.
+struct NoteRoomView {
+    int32_t keyType = 0;       // the room's key mode
+    int32_t roomKind = 0;      // 2: the Zantu key mode
+    int32_t roomClass = 0;     // room type: 4 with key type 7 is the lean board
+    int32_t playMode = 0;      // game mode
+    int32_t channelGroup = 0;  // room mode
+    int32_t showTime = 0;
+    int32_t laneOption = 0;     // the room's lane option (1, 16, 256)
+    int32_t laneOption2 = 0;    // the room's second option word (0x10000, 0x100000, 0x1000000)
+    int32_t roomSeed = 0;       // of the local player record
+    int32_t viewMode = 0;       // 0 up, 1 tilted, 2 down
+    int32_t notesPadPos = 0;    // 1 centred
+    int32_t transparency = 255;
+    bool danceMat = false;
+
+    static NoteRoomView FromRoom();
+};
+
+class CNewNote {
+public:
+    static constexpr int MEASURE_LIMIT_NOTE = 500;
+    static constexpr int MEASURE_LIMIT_GN = 300;
+    static constexpr int SECOND_BANK_FLAGS = 1000;
+
+    // Reads the room and the settings; `clock` drives the effect player (null: the local time).
+    explicit CNewNote(const NoteRoomView& room = NoteRoomView::FromRoom(), plat::ILocalTime* clock = nullptr);
+    virtual ~CNewNote();
+    CNewNote(const CNewNote&) = delete;
+    CNewNote& operator=(const CNewNote&) = delete;
+
+    void Reset();
+
+    // Containers. False with `LastError()` set when the file is missing (empty text) or damaged
+    // (the damage text); the payload is the unscrambled chart or music.
+    bool DecodeZTN(const std::string& path, std::vector<uint8_t>& payload, const NoteInfo* info);
+    bool DecodeZTM(const std::string& path, std::vector<uint8_t>& payload, const NoteInfo* info);
+    bool LoadKeySounds(const std::string& chartPath, const uint8_t usedFlags[SECOND_BANK_FLAGS]);
+
+    // Loaders: `name` is the music file's path (its two-character ending is replaced).
+    bool LoadNote(const std::string& name, const NoteInfo* info);  // room variant
+    bool LoadNote(const std::string& name);                        // tutorial variant
+    bool LoadGn(const std::string& name);
+    bool ParseGn(const std::string& path, std::vector<uint8_t> payload);
+    void ReleaseChart();
+    // The text a failed load leaves for the play state to show ("" when the file was missing).
+    const std::string& LastError() const { return m_lastError; }
+
+    // Header queries of the chosen difficulty.
+    int32_t GetNoteCount() const { return m_header.NoteCount(m_difficulty); }
+    int32_t GetMeasureCount() const { return m_header.LastMeasure(m_difficulty); }
+    int32_t GetSongTime() const { return m_header.SongTime(m_difficulty); }
+
+    // Chart model.
+    int32_t PlayChannelEvent(int32_t measure, int32_t channel, int32_t tick);
+    int32_t PlayNoteSound(uint32_t event, int32_t channel);
+    // Null when the lane is empty or the nearest note is a long-note end.
+    const PendingNote* FindNearestNote(int32_t lane) const;
+    void LongNoteSpan(int32_t measure, int32_t channel, int32_t tick, uint32_t startEvent, int32_t& lead,
+                      int32_t& span) const;
+    void ShuffleLaneSegment(int32_t first, int32_t last);
+    void SwapLanePackages(size_t slotA, size_t slotB);
+    void ScanHoldState(int32_t firstPlace, const NotePackage& package);
+    void ShuffleMeasureRuns();
+
+    const NotePackage* Package(int32_t measure, int32_t channel) const;
+    const NotePackage* LaneTrack(int32_t measure, int32_t lane) const;
+
+    // Layout.
+    int32_t LaneX(int lane) const { return m_laneX[size_t(lane)]; }
+    int32_t BoardX() const { return m_boardX; }
+    int32_t JudgeLineY() const { return m_judgeLineY; }
+    const std::array<int32_t, 5>& JudgeWindows() const { return m_judgeWindows; }
+    void DrawKeyRow();
+    // The tilted view's board: picture `boardIndex` of the board list and "notes_board3.png", each
+    // wrapping vertically at its scroll offset and fading in over the top 200 rows.
+    void DrawTiltedBoard(int32_t boardIndex);
+    void DrawMoveUpKeyBoxes();
+    // The effect player's animation lists, one ".an" name a line of the effect set.
+    bool LoadEffectList(const std::string& fileName);
+
+    CNoteEftMgr* Effects() const { return m_pEffects.get(); }
+    CJudgeScript* JudgeScript() const { return m_pJudgeScript.get(); }
+
+    // Chart state (read by the scheduler, judgement and drawing).
+    int32_t m_difficulty = 0;
+    int32_t m_laneOption = 0;  // LoadGn: the room's two lane-option words OR-ed together
+    const NoteInfo* m_chartInfo = nullptr;
+    const NoteInfo* m_musicInfo = nullptr;
+    std::string m_chartPath;
+    ChartHeader m_header;
+    uint32_t m_maxChannel = 0;
+    uint8_t m_laneLimit = 5;
+    uint16_t m_laneOrder[CHART_LANES] = {0, 1, 2, 3, 4, 5, 6};
+    uint8_t m_heldLanes[CHART_LANES] = {};
+    int32_t m_laneSound[CHART_LANES] = {};
+    std::vector<NoteRecord> m_noteRecords;
+    std::array<std::vector<PendingNote>, CHART_LANES> m_laneQueues;
+    float m_position = 0.0f;
+    int32_t m_musicMarker = 0;
+    uint8_t m_bgmStarted = 0;
+    int32_t m_delayBank2 = 0;
+    int32_t m_state = 0;
+    std::vector<std::function<void(int32_t, CNewNote*)>> m_onMusicStart;
+    std::vector<std::function<void(int32_t, CNewNote*)>> m_soundListeners;  // before every keysound
+
+    // Layout state.
+    uint8_t m_padCentred = 0;
+    std::array<int32_t, CHART_LANES> m_laneX{};
+    int32_t m_boardX = 0;
+    std::array<int32_t, 14> m_leanBase{};
+    std::array<int32_t, 5> m_judgeWindows{};
+    std::array<int32_t, 6> m_moveUpWindows{};
+    int32_t m_judgeLineY = 484;
+    std::array<int32_t, 8> m_laneFlashTime{};
+    int32_t m_keyVolume1 = 0;
+    int32_t m_keyVolume2 = 0;
+    std::vector<uint32_t> m_keyPictures;
+    std::vector<uint32_t> m_keyFlashPictures;
+    int32_t m_keyBlink = 0;
+    uint32_t m_keyBlinkTime = 0;
+    std::array<uint8_t, CHART_LANES> m_keyFlashOn{};
+    std::array<int32_t, CHART_LANES> m_keyFlashFrame{};
+    std::array<uint32_t, CHART_LANES> m_keyFlashTime{};
+    std::array<int32_t, CHART_LANES> m_keyDown{};
+    int32_t m_itemKind = 0;
+    uint32_t m_itemStart = 0;
+    std::vector<uint32_t> m_boardPics;
+    uint32_t m_medicinePicture = 0;  // "Medicine.png" in the Zantu key mode
+    int32_t m_boardSizes[8] = {};
+    int32_t m_tiltScroll1 = 0;
+    int32_t m_tiltScroll2 = 0;
+    int32_t m_moveUpLevel = 0;
+    uint8_t m_moveUpBoxesShown = 0;
+    uint8_t m_moveUpLineShown = 0;
+    int32_t m_moveUpBaseY = 0;
+    size_t m_moveUpFirstPic = 0;  // index of "MoveUp_1\Key_0_0.png" in m_boardPics (key mode 3)
+
+    const NoteRoomView& Room() const { return m_room; }
+
+private:
+    bool DecodeContainer(const char* function, const std::string& path, std::vector<uint8_t>& payload,
+                         const NoteInfo* info);
+    bool Refuse(const char* function, const std::string& why);
+    std::string ChartPath(const std::string& name, const char* ending) const;
+    bool InMusicFolder(const std::string& path) const;
+    void PrepareTables(int32_t last);
+    // The package walk shared by the loaders; false (logged) on any damage.
+    bool ReadPackages(const std::vector<uint8_t>& payload, LaneLoader loader, int32_t option, uint8_t* usedFlags);
+    void LoadBoardPictures();
+    uint32_t LoadPicture(const std::string& name);
+    void SetLaneLayout();
+    void DrawMoveUpKey();
+    void DrawWrappedLayer(uint32_t picture, int32_t offset, uint32_t colour);
+    bool ClockElapsed(uint32_t* stamp, uint32_t intervalMs);
+    void CancelDelayedSounds();
+
+    NoteRoomView m_room;
+    plat::ILocalTime* m_clock = nullptr;
+    std::string m_lastError;
+    std::vector<std::unique_ptr<NotePackage>> m_measureTable;      // (last + 1) x 34
+    std::vector<std::unique_ptr<NotePackage>> m_laneMeasureTable;  // (last + 1) x 7
+    int32_t m_lastMeasure = -1;
+    std::unique_ptr<CJudgeScript> m_pJudgeScript;
+    std::unique_ptr<CNoteEftMgr> m_pEffects;
+    std::unique_ptr<CSprite2DEx> m_pSprite;
+    std::array<std::unique_ptr<CSoundClip>, 5> m_voices;
+    std::vector<uint32_t> m_delayedSounds;  // timer events of second-bank sounds not yet played
+};

@@ -1,0 +1,94 @@
+#include "DemoSong.h"
+
+#include <cstdio>
+
+#include "AudioSynth.h"
+#include "ChartWriter.h"
+#include "PictureWriter.h"
+
+namespace {
+
+constexpr uint32_t DEMOSONG_CHART_KEY = 0x3A5C7E91u, DEMOSONG_CHART_AREA = 0x19E7C5A3u;
+constexpr uint32_t DEMOSONG_MUSIC_KEY = 0x5B2D4F60u, DEMOSONG_MUSIC_AREA = 0x71F3B5D7u;
+
+ChartIn DemoSongChart() {
+    ChartIn chart;
+    chart.bpm = 120.0f;
+    chart.songTime[0] = 30;
+    auto& packages = chart.packages[0];
+    // The song's music starts with the first measure.
+    packages.push_back({0, 9, {ChartEvent(1000), 0, 0, 0}});
+    for (int32_t m = 1; m <= 14; ++m) {
+        // Beats on the background channel, notes on the four lanes, a long note every fourth measure.
+        packages.push_back({m, 9, {ChartEvent(5), ChartEvent(5), ChartEvent(5), ChartEvent(5)}});
+        const uint16_t lane = uint16_t(2 + m % 4);
+        if (m % 4 == 0) {
+            packages.push_back({m, lane, {ChartEvent(1 + m % 4, 2), 0, ChartEvent(1 + m % 4, 3), 0}});
+            packages.push_back({m, uint16_t(2 + (m + 2) % 4), {0, ChartEvent(3), 0, ChartEvent(4)}});
+        } else {
+            std::vector<uint32_t> events(8, 0);
+            for (size_t k = 0; k < events.size(); k += 2) events[k] = ChartEvent(1 + uint32_t((m + k) % 4));
+            packages.push_back({m, lane, events});
+            packages.push_back({m, uint16_t(2 + (m + 1) % 4), {0, 0, 0, ChartEvent(2)}});
+        }
+    }
+    chart.lastMeasure[0] = 14;
+    return chart;
+}
+
+std::string DemoSongBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+const DemoSongFiles& DemoSong() {
+    static const DemoSongFiles files = [] {
+        DemoSongFiles out;
+        const NoteContainerOut chart = WriteNoteContainer(WriteChartPayload(DemoSongChart()), DEMOSONG_CHART_KEY,
+                                                          DEMOSONG_CHART_AREA);
+        const NoteContainerOut music = WriteNoteContainer(
+            WriteKeysoundPayload({{0, false, 2205}, {1, false, 2205}, {2, false, 2205}, {3, false, 2205},
+                                  {4, false, 1100}, {999, false, 441}}),
+            DEMOSONG_MUSIC_KEY, DEMOSONG_MUSIC_AREA);
+        out.chartInfo = chart.info;
+        out.musicInfo = music.info;
+        out.looseFiles.push_back({"Music\\demo.gn", DemoSongBytes(chart.file)});
+        out.looseFiles.push_back({"Music\\demo.gm", DemoSongBytes(music.file)});
+        for (int v = 4; v <= 8; ++v) {
+            char name[32];
+            std::snprintf(name, sizeof name, "SE\\VOICE_%04d.wav", v);
+            out.looseFiles.push_back({name, DemoSongBytes(MakeWav(SynthTone(300.0 + 60.0 * v, 4410, 22050, 1), 1, 22050))});
+        }
+        return out;
+    }();
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    auto add = [&](const std::string& name, uint32_t w, uint32_t h, uint32_t colour) {
+        files.push_back({"NoteImage\\" + name, EncodePng(SolidPixels(w, h, colour), w, h)});
+    };
+    add("notes_board.png", 276, 600, 0xC0202040u);
+    add("notes_board1.png", 276, 600, 0xC0182838u);
+    add("notes_board2.png", 276, 600, 0x80304060u);
+    add("notes_board3.png", 276, 600, 0x40406080u);
+    add("notes_board4.png", 276, 16, 0xFFFFFFFFu);
+    add("notes_board5.png", 276, 600, 0x80304060u);
+    add("six_notes_board2.png", 276, 600, 0x80304060u);
+    add("notes_board_miss.png", 276, 40, 0x80FF4040u);
+    // The key row: two idle frames per key, then five flash frames per key.
+    const uint32_t keyColours[4] = {0xFFE04060u, 0xFF40A0E0u, 0xFF40A0E0u, 0xFFE04060u};
+    for (int k = 0; k < 4; ++k) {
+        char name[48];
+        for (int f = 0; f < 2; ++f) {
+            std::snprintf(name, sizeof name, "Key\\key%d_%d.png", k, f);
+            add(name, 64, 24, f ? keyColours[k] & 0xC0FFFFFFu : keyColours[k]);
+        }
+        for (int f = 0; f < 5; ++f) {
+            std::snprintf(name, sizeof name, "Key\\flash%d_%d.png", k, f);
+            add(name, 64, 24, 0xFFFFFFFFu - uint32_t(f) * 0x00202020u);
+        }
+    }
+    for (int i = 1; i <= 4; ++i) add("notes_board_click" + std::to_string(i) + ".png", 64, 64, 0x60FFFFFFu);
+    return files;
+}
