@@ -16,10 +16,13 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "chat/BabyData.h"
+#include "chat/BannerMgr.h"
+#include "chat/BulletinBoard.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
+#include "chat/RollingNotice.h"
 #include "chat/WordFilter.h"
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
@@ -196,6 +199,10 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CChatInputRules>();
     Create<CChannelList>();
     Create<CGardenStore>();
+    Create<CBulletinBoard>();
+    Create<CMarqueeNotice>();
+    Create<CBannerMgr>();
+    Create<CRollingNotice>();
     Create<CStaticLookupMap>();
     Create<CServerConfig>();
     Create<CBabyData>();
@@ -232,6 +239,8 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CBulletinBoard* bulletin = CBulletinBoard::Instance()) bulletin->InitFont();
+    if (CMarqueeNotice* marquee = CMarqueeNotice::Instance()) marquee->InitFont();
     if (CPartnerMgr* partner = CPartnerMgr::Instance()) {
         partner->SetOwnPlayer(CPlayerMgr::Instance());
         partner->Initialize();
@@ -248,6 +257,10 @@ void CSysRoot::Startup2() {
     if (g_pUIPicMgr) g_pUIPicMgr->LoadCommonSets();
     LOG_INFO("CSysRoot::Startup2", "界面管理初始化");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Initialize();
+    LOG_INFO("CSysRoot::Startup2", "横幅初始化");
+    if (CBannerMgr* banners = CBannerMgr::Instance()) banners->InitFont();
+    LOG_INFO("CSysRoot::Startup2", "呼叫卡初识化");
+    if (CRollingNotice* notice = CRollingNotice::Instance()) notice->InitFont();
     LOG_INFO("CSysRoot::Startup2", "声音模块初始化");
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (!sound->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow())))
@@ -326,6 +339,8 @@ void CSysRoot::Shutdown() {
     ReleaseDomTables();
     RootStep("shutdown", "ResetPack");
     ResetPack();
+    RootStep("shutdown", "CBannerMgr");
+    if (CBannerMgr* banners = CBannerMgr::Instance()) banners->ReleasePics();
     RootStep("shutdown", "CUIPicMgr");
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     RootStep("shutdown", "CVogGameMgr");
@@ -361,6 +376,10 @@ void CSysRoot::DestroyAll() {
     DeleteGlobal(g_pCursorMgr);
     DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
+    DeleteInstance<CBulletinBoard>();
+    DeleteInstance<CMarqueeNotice>();
+    DeleteInstance<CBannerMgr>();
+    DeleteInstance<CRollingNotice>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteInstance<CGenderOptionList>();
