@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "BroadcastKit.h"
+#include "BroadcastMsgWriter.h"
 
 namespace {
 
-plat::CMsg BannerText(uint8_t kind, const std::string& text) {
-    plat::CMsg msg(2016);
-    msg << kind << text;
-    return msg;
-}
+plat::CMsg BannerText(uint8_t kind, const std::string& text) { return AnnouncementLineMsg(kind, text); }
 
 InputEvent LeftPress(uint32_t x, uint32_t y) { return InputEvent{INPUT_LBUTTON_DOWN, INPUT_FLAG_LBUTTON, x | y << 16, 0}; }
 

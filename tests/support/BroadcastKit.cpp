@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BroadcastMsgWriter.h"
 #include "MsgHelpers.h"
 
 namespace {
@@ -51,14 +52,10 @@ void BroadcastKit::ExpectNothingMore() {
 }
 
 plat::CMsg BannerNtf(int32_t kind, const std::string& first, const std::string& second, const std::string& text) {
-    plat::CMsg msg(CBannerMgr::MSG_BANNER_QUEUE_NTF);
-    msg << int32_t{0} << kind << first << second << text;
-    return msg;
+    return BannerQueueMsg(kind, first, second, text);
 }
 
 plat::CMsg CallCardNtf(uint16_t id, const std::string& first, const std::string& second, uint8_t kind,
                        uint8_t variant, const std::string& text) {
-    plat::CMsg msg(id);
-    msg << int32_t{0} << first << second << kind << variant << text;
-    return msg;
+    return CallCardMsg(id, first, second, kind, variant, text);
 }
