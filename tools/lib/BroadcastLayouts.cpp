@@ -110,19 +110,17 @@ BannerPictures BannerPictureSet(uint32_t firstPicture) {
 }
 
 BroadcastFile CallCardLayout() {
-    std::string body;
-    for (int i = 1; i <= 6; ++i)
-        body += CallElement("Window", "CallBack" + std::to_string(i), 0, 0, kCallW, kCallH,
-                            "background=\"callback" + std::to_string(i) + ".an\"");
-    for (int i = 1; i <= 6; ++i)
-        body += CallElement("Window", "DodozCallBack" + std::to_string(i), 0, 0, kCallW, kCallH,
-                            "background=\"dodozcallback" + std::to_string(i) + ".an\"");
-    body += CallElement("Label", "MessageTitle", 10, 5, 210, 16, "color=\"FFFFFFFF\" labeltext=\"\"");
+    std::string body = CallElement("Label", "MessageTitle", 10, 5, 210, 16, "color=\"FFFFFFFF\" labeltext=\"\"");
     for (const char* list : {"MessageListRed", "MessageListBlue"})
-        body += CallElement("TextList", list, 12, 32, 236, 100, "height=\"16\"",
+        body += CallElement("TextList", list, 12, 32, 236, 100, "height=\"16\" color=\"FFFFFFFF\"",
                             "<Columns count=\"1\"><Column width=\"220\"/></Columns>\n");
     for (const char* close : {"CloseRed", "CloseBlue"})
         body += CallElement("Button", close, 232, 3, 20, 20, "bgnormal=\"close.an\" color=\"FFFFFFFF\" labeltext=\"X\"");
+    // The pictures come last: later siblings lie further back.
+    for (const char* picture : {"CallBack", "DodozCallBack"})
+        for (int i = 1; i <= 6; ++i)
+            body += CallElement("Window", picture + std::to_string(i), 0, 0, kCallW, kCallH,
+                                "background=\"" + std::string(picture) + std::to_string(i) + ".an\"");
     body += "<Effects><AlphaBlend name=\"AlphaTran\" start_alpha_rate=\"1\" end_alpha_rate=\"0\" elapse=\"50\" "
             "period=\"1275\" repeat_times=\"1\"/></Effects>\n";
     return {"DodozCallDlg\\DodozCallDlg.xml",
