@@ -9,7 +9,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "platform/net/Msg.h"
 #include "system/FontMgr.h"
-#include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
@@ -69,12 +69,6 @@ CBannerMgr::~CBannerMgr() {
 
 CBannerMgr* CBannerMgr::Instance() { return g_pBannerMgr; }
 
-uint32_t CBannerMgr::Now() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local ? local->GetTime() : 0;
-}
-
 void CBannerMgr::InitFont() {
     if (CFontMgr* fonts = CFontMgr::Instance()) m_hFont = fonts->GetFont("SimSun", 0, 14, 400, false);
     m_nBackKind = m_nScrollKind = 0;
@@ -130,7 +124,7 @@ void CBannerMgr::SetText(const char* text) {
     const int32_t width = BannerMeasure(m_hFont, m_strText);
     if (width <= 0) return;
     m_nTextWidth = static_cast<uint16_t>(width);
-    m_nStartTime = m_nFrameStamp = Now();
+    m_nStartTime = m_nFrameStamp = LocalTimeNow();
     m_nScrollOffset = 0;
     m_nPassCount = 0;
     m_bShowing = 1;
@@ -140,7 +134,7 @@ void CBannerMgr::SetText(const char* text) {
 void CBannerMgr::Render() {
     if (!m_bShowing) return;
     // Counted in 32 bits: a 16-bit clock would wrap every 65.5 s and never end a long line.
-    m_nScrollOffset = (Now() - m_nStartTime) / kMsPerPixel;
+    m_nScrollOffset = (LocalTimeNow() - m_nStartTime) / kMsPerPixel;
     CStateMgr* states = CStateMgr::Instance();
     if (!(states && BannerHiddenInState(states->GetCurStateId()))) Draw();
     EndPassIfDue();
@@ -150,7 +144,7 @@ void CBannerMgr::EndPassIfDue() {
     if (m_nScrollOffset <= m_nTextWidth + static_cast<uint32_t>(kStripRight)) return;
     ++m_nPassCount;
     m_nScrollOffset = 0;
-    m_nStartTime = Now();
+    m_nStartTime = LocalTimeNow();
     if (m_nPassCount < kPasses) return;
     m_bShowing = 0;
     m_nBackFrame = m_nScrollFrame = 0;
@@ -193,7 +187,7 @@ void CBannerMgr::Draw() {
     if (g_pRenderSys) g_pRenderSys->SetWorldTransform(&identity);
     const std::vector<PicRecord>& backs = m_backPics[m_nBackKind];
     const std::vector<PicRecord>& scrolls = m_scrollPics[m_nScrollKind];
-    const uint32_t now = Now();
+    const uint32_t now = LocalTimeNow();
     if (!backs.empty() && !scrolls.empty() && now - m_nFrameStamp >= kFrameMs) {
         m_nBackFrame = static_cast<uint32_t>((m_nBackFrame + 1) % backs.size());
         m_nScrollFrame = static_cast<uint32_t>((m_nScrollFrame + 1) % scrolls.size());

@@ -65,7 +65,6 @@ public:
     uint32_t GetScrollFrame() const { return m_nScrollFrame; }
 
 private:
-    static uint32_t Now();
     void SetKind(int32_t kind);
     void Draw();
     void DrawQuad(const std::vector<PicRecord>& frames, uint32_t frame, float left, float top, float right,

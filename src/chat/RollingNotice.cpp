@@ -6,6 +6,7 @@
 #include "platform/net/Msg.h"
 #include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
 
@@ -44,12 +45,6 @@ CRollingNotice::~CRollingNotice() {
 }
 
 CRollingNotice* CRollingNotice::Instance() { return g_pRollingNotice; }
-
-uint32_t CRollingNotice::Now() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local ? local->GetTime() : 0;
-}
 
 void CRollingNotice::InitFont() {
     if (CFontMgr* fonts = CFontMgr::Instance()) m_hFont = fonts->GetFont("SimSun", 0, 14, 700, false);
@@ -109,14 +104,14 @@ void CRollingNotice::Update() {
         if (local == nullptr || !local->IsElapsed(&m_nSlideStamp, kStepMs, 1)) return;
         if (m_fSlide <= kNoticeSlideEnd) {
             m_nPhase = PHASE_HOLD;
-            m_nHoldStamp = Now();
+            m_nHoldStamp = LocalTimeNow();
             return;
         }
         m_fSlide -= kNoticeSlideStep;
         if (CDodozCallDlg* dialog = NoticeDialog()) dialog->Slide();
         return;
     case PHASE_HOLD:
-        if (Now() - m_nHoldStamp < kHoldMs) return;
+        if (LocalTimeNow() - m_nHoldStamp < kHoldMs) return;
         m_nPhase = PHASE_FADE;
         if (CDodozCallDlg* dialog = NoticeDialog()) dialog->StartFade();
         return;

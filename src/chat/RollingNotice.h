@@ -47,8 +47,6 @@ public:
     const std::string& GetText() const { return m_strText; }
 
 private:
-    static uint32_t Now();
-
     float m_fSlide = 0.0f;
     uint8_t m_nPhase = PHASE_IDLE;
     uint32_t m_nHoldStamp = 0;

@@ -2,18 +2,12 @@
 
 #include "platform/d3dx/D3DX.h"
 #include "system/FontMgr.h"
-#include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/RenderSysD3D.h"
 #include "system/SpriteBatch.h"
 
 void CScrollStrip::InitFont() {
     if (CFontMgr* fonts = CFontMgr::Instance()) m_hFont = fonts->GetFont("SimSun", 0, 14, 400, false);
-}
-
-uint32_t CScrollStrip::Now() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local ? local->GetTime() : 0;
 }
 
 int32_t CScrollStrip::Measure(const std::string& text) const {
@@ -35,7 +29,7 @@ int32_t CScrollStrip::StoreText(const char* text) {
 }
 
 void CScrollStrip::Start() {
-    m_nStartTime = Now();
+    m_nStartTime = LocalTimeNow();
     m_nScrollOffset = 0;
     m_bShowing = 1;
 }
@@ -55,7 +49,7 @@ void CScrollStrip::Render() {
         batch->DrawFreeQuad(corners, 0, 0, 1, 1, 0, kStripColour, kStripColour, kStripColour, kStripColour, &identity);
     }
     // Counted in 32 bits: a 16-bit clock wraps every 65.5 s and would never end a long line.
-    m_nScrollOffset = (Now() - m_nStartTime) / kMsPerPixel;
+    m_nScrollOffset = (LocalTimeNow() - m_nStartTime) / kMsPerPixel;
     if (CFontMgr* fonts = CFontMgr::Instance(); fonts && !m_strText.empty()) {
         plat::RECT rect{kScreenRight - static_cast<int32_t>(m_nScrollOffset), m_nTextTop, kScreenRight, m_nTextBottom};
         fonts->DrawText(m_hFont, m_strText.c_str(), static_cast<int32_t>(m_strText.size()), &rect,

@@ -23,7 +23,6 @@ public:
     // Strip, text and the end of the run, once per frame while showing.
     void Render();
 
-    static uint32_t Now();
     int32_t Measure(const std::string& text) const;
 
     bool IsShowing() const { return m_bShowing != 0; }

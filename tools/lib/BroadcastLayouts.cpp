@@ -1,9 +1,9 @@
 #include "BroadcastLayouts.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
+#include "ChatLayouts.h"
 #include "PictureWriter.h"
 
 namespace {
@@ -54,15 +54,6 @@ std::vector<uint32_t> OrnamentPixels(uint32_t colour, int frame) {
 
 std::string CallHead() { return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n"; }
 
-std::string CallElement(const char* kind, const std::string& name, int x, int y, int w, int h,
-                        const std::string& extra = "", const std::string& body = "") {
-    char head[256];
-    std::snprintf(head, sizeof head, "<%s name=\"%s\" x=\"%d\" y=\"%d\" w=\"%d\" h=\"%d\" ", kind, name.c_str(), x, y,
-                  w, h);
-    if (body.empty()) return head + extra + "/>\n";
-    return head + extra + ">\n" + body + "</" + kind + ">\n";
-}
-
 constexpr int kCallW = 260, kCallH = 140;
 // Red frames for pictures 1 to 3, blue for 4 to 6.
 constexpr uint32_t kCallColours[6] = {0xFFB83048, 0xFFC85060, 0xFFA02838, 0xFF3060B0, 0xFF4078C8, 0xFF2850A0};
@@ -110,21 +101,21 @@ BannerPictures BannerPictureSet(uint32_t firstPicture) {
 }
 
 BroadcastFile CallCardLayout() {
-    std::string body = CallElement("Label", "MessageTitle", 10, 5, 210, 16, "color=\"FFFFFFFF\" labeltext=\"\"");
+    std::string body = LayoutElement("Label", "MessageTitle", 10, 5, 210, 16, "color=\"FFFFFFFF\" labeltext=\"\"");
     for (const char* list : {"MessageListRed", "MessageListBlue"})
-        body += CallElement("TextList", list, 12, 32, 236, 100, "height=\"16\" color=\"FFFFFFFF\"",
+        body += LayoutElement("TextList", list, 12, 32, 236, 100, "height=\"16\" color=\"FFFFFFFF\"",
                             "<Columns count=\"1\"><Column width=\"220\"/></Columns>\n");
     for (const char* close : {"CloseRed", "CloseBlue"})
-        body += CallElement("Button", close, 232, 3, 20, 20, "bgnormal=\"close.an\" color=\"FFFFFFFF\" labeltext=\"X\"");
+        body += LayoutElement("Button", close, 232, 3, 20, 20, "bgnormal=\"close.an\" color=\"FFFFFFFF\" labeltext=\"X\"");
     // The pictures come last: later siblings lie further back.
     for (const char* picture : {"CallBack", "DodozCallBack"})
         for (int i = 1; i <= 6; ++i)
-            body += CallElement("Window", picture + std::to_string(i), 0, 0, kCallW, kCallH,
+            body += LayoutElement("Window", picture + std::to_string(i), 0, 0, kCallW, kCallH,
                                 "background=\"" + std::string(picture) + std::to_string(i) + ".an\"");
     body += "<Effects><AlphaBlend name=\"AlphaTran\" start_alpha_rate=\"1\" end_alpha_rate=\"0\" elapse=\"50\" "
             "period=\"1275\" repeat_times=\"1\"/></Effects>\n";
     return {"DodozCallDlg\\DodozCallDlg.xml",
-            CallHead() + CallElement("Window", "DodozCallDlg", -130, 170, kCallW, kCallH, "", body) + "</Screen>\n"};
+            CallHead() + LayoutElement("Window", "DodozCallDlg", -130, 170, kCallW, kCallH, "", body) + "</Screen>\n"};
 }
 
 std::vector<BroadcastFile> CallCardFiles() {
