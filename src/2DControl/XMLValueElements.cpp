@@ -22,8 +22,6 @@ void ReadBarRange(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCt
     bar.SetPageSize(page == 0 ? 1 : page);
 }
 
-const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
-
 template <class Bar>
 CCtlBase* CreateBar(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent,
                     const char* function) {
