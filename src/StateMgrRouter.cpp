@@ -10,13 +10,17 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/BabyData.h"
+#include "chat/BannerMgr.h"
+#include "chat/BulletinBoard.h"
 #include "chat/ChatSysMgr.h"
+#include "chat/RollingNotice.h"
 #include "chat/RoomMemberData.h"
 #include "data/ItemCatalog.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/global/SecurityPassword.h"
+#include "platform/core/Gbk.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "store/ActPrizeCache.h"
@@ -27,6 +31,7 @@
 #include "state/StateBase.h"
 #include "system/InstanceMgr.h"
 #include "system/NameList.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -36,6 +41,8 @@ constexpr uint16_t MSG_PLAY_TIME = 2101;
 constexpr uint16_t MSG_PARTNER_CHALLENGE = 12024;
 constexpr uint16_t MSG_PARTNER_TEAM_GONE = 1010;
 constexpr uint16_t MSG_PARTNER_EXIT_ACK = 12021;
+constexpr uint16_t MSG_BANNER_TEXT = 2016;
+constexpr size_t kBannerTextBytes = 1023;
 constexpr int CONTEST_LOBBY = 4;
 constexpr int SERVER_SELECTION = 2;
 
@@ -85,6 +92,23 @@ void OnPartnerChallenge(CStateMgr& states, CMsg& msg) {
     RequestServerSelection(states);
 }
 
+// A line for the bulletin (kind 0) or the marquee (any other kind); a damaged one is dropped whole.
+void OnBannerText(CMsg& msg) {
+    uint8_t kind = 1;
+    std::string text;
+    msg >> kind >> text;
+    if (msg.IsBad()) {
+        LOG_WARNING("CStateMgr::OnNetMessage", "damaged announcement line dropped");
+        return;
+    }
+    text = plat::CutGbk(text, kBannerTextBytes);
+    if (kind == 0) {
+        if (CBulletinBoard* bulletin = CBulletinBoard::Instance()) bulletin->SetText(text.c_str());
+    } else if (CMarqueeNotice* marquee = CMarqueeNotice::Instance()) {
+        marquee->SetText(text.c_str());
+    }
+}
+
 }  // namespace
 
 void CStateMgr::OnPlayTimeNotice(CMsg& msg) {
@@ -111,6 +135,12 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         if (plat::INetHandler* net = NetHandler()) net->Send(CMsg(MSG_LINK_CHECK_ACK), 0);
     } else if (id == MSG_PLAY_TIME) {
         OnPlayTimeNotice(msg);
+    } else if (id == MSG_BANNER_TEXT) {
+        OnBannerText(msg);
+    } else if (id == CBannerMgr::MSG_BANNER_QUEUE_NTF) {
+        if (CBannerMgr* banners = CBannerMgr::Instance()) banners->OnMessage(msg);
+    } else if (id == CRollingNotice::MSG_FLOWER_PK_NTF || id == CRollingNotice::MSG_WISH_NTF) {
+        if (CRollingNotice* notice = CRollingNotice::Instance()) notice->OnMessage(msg);
     } else if (IsOneOf(id, {5001, 5011, 5013, 5015})) {
         if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->OnMessage(msg);
     } else if (id == CFriendNoticeQueue::MSG_FRIEND_NOTICE) {

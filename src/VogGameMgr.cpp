@@ -6,7 +6,9 @@
 
 #include "BackgroundMgr.h"
 #include "StateMgr.h"
+#include "chat/BulletinBoard.h"
 #include "chat/ChatSysMgr.h"
+#include "chat/RollingNotice.h"
 #include "data/PartnerMgr.h"
 #include "platform/core/Path.h"
 #include "platform/win32/Message.h"
@@ -123,6 +125,7 @@ void CVogGameMgr::Frame() {
 void CVogGameMgr::Update() {
     if (CCountdownMgr* countdowns = CCountdownMgr::Instance()) countdowns->Update();
     if (CUIPreloader* preloader = CUIPreloader::Instance()) preloader->ReportWorkerError();
+    if (CMarqueeNotice* marquee = CMarqueeNotice::Instance()) marquee->CheckClick();
     CInstanceMgr* instances = CInstanceMgr::Instance();
     if (instances) {
         if (INormalTimer* normal = instances->GetNormalTimer()) normal->Advance();
@@ -149,6 +152,7 @@ void CVogGameMgr::Update() {
         if (CWindowWnd* window = CWindowWnd::Instance()) plat::PostMessage(window->GetTopWindow(), plat::WM_DESTROY, 0, 0);
     }
     CheckLinkLost();
+    if (CRollingNotice* notice = CRollingNotice::Instance()) notice->Update();
 }
 
 void CVogGameMgr::CheckLinkLost() {

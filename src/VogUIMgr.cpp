@@ -9,6 +9,9 @@
 #include "2DControl/UIEffect.h"
 #include "DlgBase.h"
 #include "StateMgr.h"
+#include "chat/BannerMgr.h"
+#include "chat/BulletinBoard.h"
+#include "chat/RollingNotice.h"
 #include "dialog/LoginDlg.h"
 #include "state/StateBase.h"
 #include "system/InputMgrDInput.h"
@@ -610,7 +613,14 @@ void CVogUIMgr::Render() {
             if (layer != kLayerRecordOverlay) RenderLayer(layer);
         }
     }
-    // The bulletin board, marquee and banners of the chat system draw here once it exists.
+    // The server's announcements lie over every layer, on every screen.
+    if (CBulletinBoard* bulletin = CBulletinBoard::Instance()) bulletin->Render();
+    if (CMarqueeNotice* marquee = CMarqueeNotice::Instance()) {
+        marquee->Render();
+        marquee->CheckClick();
+    }
+    if (CBannerMgr* banners = CBannerMgr::Instance()) banners->Render();
+    if (CRollingNotice* notice = CRollingNotice::Instance()) notice->Render();
     End2D();
 }
 

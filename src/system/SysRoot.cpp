@@ -16,10 +16,13 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "chat/BabyData.h"
+#include "chat/BannerMgr.h"
+#include "chat/BulletinBoard.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
 #include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
+#include "chat/RollingNotice.h"
 #include "chat/WordFilter.h"
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
@@ -206,6 +209,10 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CMailStore>();
     Create<CRecruitPostList>();
     Create<CGardenStore>();
+    Create<CBulletinBoard>();
+    Create<CMarqueeNotice>();
+    Create<CBannerMgr>();
+    Create<CRollingNotice>();
     Create<CStaticLookupMap>();
     Create<CTextHelper>();
     Create<CServerConfig>();
@@ -246,6 +253,8 @@ void CSysRoot::Startup1() {
     LOG_INFO("CSysRoot::Startup1", "效果系统初始化");
     if (g_p3DEftMgr) g_p3DEftMgr->LoadAll();
     LOG_INFO("CSysRoot::Startup1", "公告板初始化");
+    if (CBulletinBoard* bulletin = CBulletinBoard::Instance()) bulletin->InitFont();
+    if (CMarqueeNotice* marquee = CMarqueeNotice::Instance()) marquee->InitFont();
     if (CUIPreloader* preloader = CUIPreloader::Instance()) preloader->Start();
     if (CPartnerMgr* partner = CPartnerMgr::Instance()) {
         partner->SetOwnPlayer(CPlayerMgr::Instance());
@@ -265,6 +274,10 @@ void CSysRoot::Startup2() {
     if (g_pUIPicMgr) g_pUIPicMgr->LoadCommonSets();
     LOG_INFO("CSysRoot::Startup2", "界面管理初始化");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Initialize();
+    LOG_INFO("CSysRoot::Startup2", "横幅初始化");
+    if (CBannerMgr* banners = CBannerMgr::Instance()) banners->InitFont();
+    LOG_INFO("CSysRoot::Startup2", "呼叫卡初识化");
+    if (CRollingNotice* notice = CRollingNotice::Instance()) notice->InitFont();
     LOG_INFO("CSysRoot::Startup2", "声音模块初始化");
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (!sound->Initialize(plat::GetNativeWindow(m_pWindow->GetRenderWindow())))
@@ -345,6 +358,8 @@ void CSysRoot::Shutdown() {
     ReleaseDomTables();
     RootStep("shutdown", "ResetPack");
     ResetPack();
+    RootStep("shutdown", "CBannerMgr");
+    if (CBannerMgr* banners = CBannerMgr::Instance()) banners->ReleasePics();
     RootStep("shutdown", "CUIPicMgr");
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadSetsAtExit();
     RootStep("shutdown", "CVogGameMgr");
@@ -387,6 +402,10 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CTextHelper>();
     DeleteInstance<CMailStore>();
     DeleteInstance<CRecruitPostList>();
+    DeleteInstance<CBulletinBoard>();
+    DeleteInstance<CMarqueeNotice>();
+    DeleteInstance<CBannerMgr>();
+    DeleteInstance<CRollingNotice>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteInstance<CGenderOptionList>();

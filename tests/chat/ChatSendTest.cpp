@@ -7,6 +7,7 @@
 
 #include "ChatKit.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/CtlTextList.h"
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
 

@@ -110,6 +110,15 @@ FuzzSeeds FuzzServerMessageSeeds() {
     plat::CMsg speaker;
     speaker << uint8_t(10) << std::string("甲") << std::string("大家好");
     seeds.push_back(one(2053, speaker));
+    plat::CMsg marquee;
+    marquee << uint8_t(1) << std::string("看 http://a.example/x 吧");
+    seeds.push_back(one(2016, marquee));
+    plat::CMsg banner;
+    banner << int32_t(0) << int32_t(4) << std::string("甲") << std::string("乙") << std::string("你好");
+    seeds.push_back(one(2055, banner));
+    plat::CMsg card;
+    card << int32_t(0) << std::string("甲") << std::string("乙") << uint8_t(1) << uint8_t(2) << std::string("祝福");
+    seeds.push_back(one(2134, card));
     return seeds;
 }
 

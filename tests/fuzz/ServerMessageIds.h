@@ -9,6 +9,8 @@
 inline constexpr uint16_t kServerMessageIds[] = {
     // the router itself: link check, play-time notice, partner challenge
     10000, 2101, 12024,
+    // announcements: bulletin and marquee lines, banners, call cards
+    2016, 2055, 2125, 2134,
     // item catalogue
     5001, 5011, 5013, 5015,
     // item expiry

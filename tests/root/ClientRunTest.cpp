@@ -21,8 +21,11 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "chat/BabyData.h"
+#include "chat/BannerMgr.h"
+#include "chat/BulletinBoard.h"
 #include "chat/ChannelList.h"
 #include "chat/ChatInputRules.h"
+#include "chat/RollingNotice.h"
 #include "chat/RoomMemberData.h"
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
@@ -84,6 +87,10 @@ std::string LiveManagers() {
     mark("chatrules", CChatInputRules::Instance());
     mark("channels", CChannelList::Instance());
     mark("garden", CGardenStore::Instance());
+    mark("bulletin", CBulletinBoard::Instance());
+    mark("marquee", CMarqueeNotice::Instance());
+    mark("banners", CBannerMgr::Instance());
+    mark("callcards", CRollingNotice::Instance());
     mark("lookup", CStaticLookupMap::Instance());
     mark("serverconfig", CServerConfig::Instance());
     mark("babies", CBabyData::Instance());
@@ -216,13 +223,15 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
                               "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CNameList", "CChatSysMgr", "CItemCatalog",
                               "CFamilyShopData", "CSysMusic", "CSoundPlayer", "C3DEftMgr", "CRoomInfo", "CRoomMemberData",
                               "CChatInputRules", "CChannelList", "CFriendNoticeQueue", "CMailStore",
-                              "CRecruitPostList", "CGardenStore", "CStaticLookupMap", "CTextHelper",
+                              "CRecruitPostList", "CGardenStore", "CBulletinBoard", "CMarqueeNotice",
+                              "CBannerMgr", "CRollingNotice", "CStaticLookupMap", "CTextHelper",
                               "CServerConfig", "CBabyData", "CUIPreloader", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr", "CDlgResult",
                               "CCountdownMgr"}));
-    EXPECT_EQ(shutDown, (Names{"CUIPreloader", "ReleaseHierarchies", "ReleaseDomTables", "ResetPack", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
+    EXPECT_EQ(shutDown, (Names{"CUIPreloader", "ReleaseHierarchies", "ReleaseDomTables", "ResetPack", "CBannerMgr", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
                                "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
                                "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr"}));
     EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CTextHelper", "CMailStore", "CRecruitPostList",
+                                "CBulletinBoard", "CMarqueeNotice", "CBannerMgr", "CRollingNotice",
                                 "CRoomInfo", "CItemExpiryMgr", "CGenderOptionList", "CFamilyShopData",
                                 "C3DEftMgr", "CResourceMgr", "CVogUIMgr", "CFontMgr", "CUIPicMgr", "CInputMgrDInput",
                                 "CInstanceMgr", "CCameraMgr", "CRenderSysD3D", "CWindowWnd", "CSoundPlayer",
@@ -235,7 +244,7 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
               (Names{"窗口初始化", "渲染系统初始化", "摄像机管理初始化", "输入初始化", "字体管理初始化", "游戏管理初始化",
                      "效果系统初始化", "公告板初始化"}));
     EXPECT_EQ(LoggedMessages(log, "CSysRoot::Startup2"),
-              (Names{"界面资源初始化", "界面管理初始化", "声音模块初始化", "歌曲管理初始化"}));
+              (Names{"界面资源初始化", "界面管理初始化", "横幅初始化", "呼叫卡初识化", "声音模块初始化", "歌曲管理初始化"}));
     EXPECT_EQ(LoggedMessages(log, "CVogGameMgr::Initialize"), (Names{"资源管理初始化"}));
 }
 

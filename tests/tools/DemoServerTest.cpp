@@ -346,7 +346,10 @@ TEST_F(DemoServerTest, AfterAMalformedRequestTheNextOneIsAnswered) {
     // Out of range in the channel: a set page that does not exist, a garden flag of 5.
     ASSERT_TRUE(Net().Send(CMsg(5010) << uint32_t{9}, 0));
     ASSERT_TRUE(Net().Send(CMsg(13041) << uint8_t{5}, 0));
-    EXPECT_EQ(Ask(CMsg(22000)).size(), 1u);
+    // The first hall brings the announcements: a bulletin and a marquee line, a banner, a call card.
+    std::vector<uint16_t> ids;
+    for (const CMsg& answer : Ask(CMsg(22000), 5)) ids.push_back(answer.GetID());
+    EXPECT_EQ(ids, (std::vector<uint16_t>{22001, 2016, 2016, 2055, 2134}));
     EXPECT_TRUE(log.Has("set page 9 of 2")) << log.All();
     EXPECT_TRUE(log.Has("the garden flag is 5")) << log.All();
 }

@@ -181,6 +181,11 @@ ChatFile LoudSpeakerDlgLayout() {
                 "</Screen>\n"};
 }
 
+std::string LayoutElement(const char* kind, const std::string& name, int x, int y, int w, int h,
+                          const std::string& extra, const std::string& body) {
+    return Element(kind, name, x, y, w, h, extra, body);
+}
+
 std::vector<PicSetAnimation> LoudSpeakerAnimations(uint32_t panel, uint32_t control, uint32_t field) {
     // Each frame is the size of the controls that show it.
     const struct {

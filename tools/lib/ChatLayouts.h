@@ -11,6 +11,10 @@
 
 using ChatFile = std::pair<std::string, std::string>;  // path below the UI pack, bytes
 
+// One layout element `<kind name=.. x=.. y=.. w=.. h=.. extra>`; with a body it holds children.
+std::string LayoutElement(const char* kind, const std::string& name, int x, int y, int w, int h,
+                          const std::string& extra = "", const std::string& body = "");
+
 // A chat panel window ("win4") at (x, y) with the lobby's control names: "ChatEdit",
 // "AllChatList", "FriendChatList", "FamilyChatList", "chatmode", "friendchatmode",
 // "Familychatmode", "expression", "ChatSendButton", and a second list "SecondChatList" and a

@@ -95,6 +95,18 @@ std::unique_ptr<C3DEftDef> DemoGaugeEffect(int32_t segment) {
     return DefOf({bar, head});
 }
 
+std::unique_ptr<C3DEftDef> DemoCallCardEffect() {
+    auto spot = [](float x, uint32_t colour) {
+        C3DEftElement e = DemoElement(EFT_TWO_POINT, 1, colour);
+        e.m_vPosition = plat::D3DXVECTOR3(x, 0, 0);
+        e.m_vSize = plat::D3DXVECTOR3(1.0f, 1.0f, 1);
+        e.m_nFrameCount = 1;
+        e.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+        return e;
+    };
+    return DefOf({spot(-1.2f, 0xFFFF80C0), spot(0, 0xFFFFE060), spot(1.2f, 0xFF80C0FF)});
+}
+
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height) {
     std::vector<uint32_t> pixels(size_t{width} * height);
     for (uint32_t y = 0; y < height; ++y)
@@ -123,5 +135,6 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
     files.emplace_back(Find3DEftFileName(DEMO_SHOWCASE_EFFECT), WriteEftFile(*DemoShowcaseEffect()));
     for (int32_t segment = 0; segment < 3; ++segment)
         files.emplace_back(Find3DEftFileName(DEMO_GAUGE_EFFECTS[segment]), WriteEftFile(*DemoGaugeEffect(segment)));
+    files.emplace_back(Find3DEftFileName(DEMO_CALL_CARD_EFFECT), WriteEftFile(*DemoCallCardEffect()));
     return files;
 }

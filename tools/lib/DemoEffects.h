@@ -14,6 +14,7 @@
 // Effect ids of the table rows the demo fills.
 constexpr int32_t DEMO_SHOWCASE_EFFECT = 1;                  // "light2.eft"
 constexpr int32_t DEMO_GAUGE_EFFECTS[3] = {43, 40, 42};      // "power_y.eft", "power_b.eft", "power_r.eft"
+constexpr int32_t DEMO_CALL_CARD_EFFECT = 191;               // "tanchukuang.eft"
 // Indices in the effect texture table.
 constexpr int32_t DEMO_RIBBON_TEXTURE = 0;
 constexpr int32_t DEMO_GLOW_TEXTURE = 1;
@@ -21,6 +22,8 @@ constexpr int32_t DEMO_GLOW_TEXTURE = 1;
 std::unique_ptr<C3DEftDef> DemoShowcaseEffect();
 // The effect of gauge segment 0, 1 or 2: a bar that ends in a bright head at the effect's place.
 std::unique_ptr<C3DEftDef> DemoGaugeEffect(int32_t segment);
+// The call window's effect: three glowing spots in a row, in units the window scales to pixels.
+std::unique_ptr<C3DEftDef> DemoCallCardEffect();
 // Bright along the ribbon's middle, dark at both edges and fading towards the tail.
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height);
 

@@ -9,6 +9,7 @@
 
 #include "ArcWriter.h"
 #include "AvatarWriter.h"
+#include "BroadcastLayouts.h"
 #include "ChatLayouts.h"
 #include "DemoArrowTables.h"
 #include "DemoDancers.h"
@@ -125,7 +126,16 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         // The horn dialog and the chat menus draw their frames from this set.
         if (lower == "logindlg\\")
             for (PicSetAnimation& chat : LoudSpeakerAnimations(0, 0, 0)) animations.push_back(std::move(chat));
-        PicSetTables tables = WritePicSet({picture}, animations);
+        std::vector<std::string> pictures{picture};
+        // The broadcast banners' strips and ornaments.
+        if (lower == "item2d_pack\\") {
+            BannerPictures banners = BannerPictureSet(1);
+            for (PicSetAnimation& banner : banners.animations) animations.push_back(std::move(banner));
+            pictures.insert(pictures.end(), banners.pictures.begin(), banners.pictures.end());
+            for (const auto& [path, bytes] : banners.files)
+                if (!add("UI\\" + path, bytes)) return false;
+        }
+        PicSetTables tables = WritePicSet(pictures, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
             !add(inUi + "ann.dat", tables.ann))
@@ -145,6 +155,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     std::vector<ChatFile> chat = ChatPopMenuLayouts();
     chat.push_back(LoudSpeakerDlgLayout());
     for (ChatFile& file : BubblePictureFiles()) chat.push_back(std::move(file));
+    // The call window and its pictures.
+    for (BroadcastFile& file : CallCardFiles()) chat.push_back(std::move(file));
     for (const auto& [path, bytes] : chat)
         if (!add("UI\\" + path, bytes)) return false;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "BroadcastMsgWriter.h"
 #include "DemoWorld.h"
 #include "platform/core/Gbk.h"
 
@@ -379,6 +380,11 @@ bool CDemoSession::OnClientInfo(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(HallValue4Msg(1));
+    // The first hall of the session brings the server's announcements.
+    if (!m_bAnnounced) {
+        m_bAnnounced = true;
+        for (plat::CMsg& announcement : DemoAnnouncementMsgs(m_nickname)) out.push_back(std::move(announcement));
+    }
     return true;
 }
 

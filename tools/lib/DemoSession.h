@@ -93,4 +93,5 @@ private:
     Phase m_phase = Phase::Greeting;
     std::string m_account;
     std::string m_nickname;
+    bool m_bAnnounced = false;
 };
