@@ -195,101 +195,94 @@ void CDancer::StartGlide(const D3DXVECTOR3& to, const CMotionResource* motion) {
     if (motion) tweenRate = motion->m_fBlendFadeRate;
 }
 
-void CDancer::StepRoutine() {
-    if (!avatar || !segment || stepIndex >= segment->m_steps.size()) return;
-    const DanceStep& s = segment->m_steps[stepIndex];
-    const float rate = DancerStepRate(s);
-    DancerSetSpeed(avatar, rate * 0.001f);
-    CMotionResource* motion = nullptr;
-    int32_t from = -1, to = -1;
-    RoutineStepMotion(false, s, motion, from, to);
-    const float start = static_cast<float>(s.m_nStartFrame);
-    float end = static_cast<float>(s.m_nEndFrame);
-    bool play = true;
-    if (budget >= s.m_fDuration) {
-        budget -= s.m_fDuration;
-    } else if (budget > 0) {
-        if (!s.m_bPlayToEnd) end = start + rate * budget;
-        budget = 0;
-    } else {
-        play = false;
-    }
-    if (play) {
-        emoteOn = 0;
-        DancerMotions().Play(avatar, motion, 0, 1, start, end, from, to);
-        trailsHidden = 0;
-        restPos = D3DXVECTOR3(s.m_vTripleB[0], s.m_vTripleB[1], s.m_vTripleB[2]);
-        StartGlide(D3DXVECTOR3(s.m_vTripleA[0], s.m_vTripleA[1], s.m_vTripleA[2]), motion);
-    }
-    ++stepIndex;
-}
-
-void CDancer::StepCompanionRoutine() {
-    if (!companion || !companionSegment || companionStepIndex >= companionSegment->m_steps.size()) return;
-    const DanceStep& s = companionSegment->m_steps[companionStepIndex];
-    const float rate = DancerStepRate(s);
-    DancerSetSpeed(companion, rate * 0.001f);
-    CMotionResource* motion = nullptr;
-    int32_t from = -1, to = -1;
-    const bool plays = RoutineStepMotion(true, s, motion, from, to);
-    const float start = static_cast<float>(s.m_nStartFrame);
-    float end = static_cast<float>(s.m_nEndFrame);
-    bool play = true;
-    if (companionBudget >= s.m_fDuration) {
-        companionBudget -= s.m_fDuration;
-    } else if (companionBudget > 0) {
-        if (!s.m_bPlayToEnd) end = start + rate * companionBudget;
-        companionBudget = 0;
-    } else {
-        play = false;
-    }
-    if (play) {
-        if (plays) DancerMotions().Play(companion, motion, 0, 1, start, end, from, to);
-        restPos = D3DXVECTOR3(s.m_vTripleB[0], s.m_vTripleB[1], s.m_vTripleB[2]);
-    }
-    ++companionStepIndex;
-}
-
 namespace {
 
-// The step running `t` seconds into a segment and the time the steps before it take; false
-// when the segment ends before.
-bool DancerFindStep(const DanceSegment& seg, float t, uint32_t& index, float& before) {
-    float sum = 0;
-    for (uint32_t k = 0; k < seg.m_steps.size(); ++k) {
-        if (sum + seg.m_steps[k].m_fDuration > t) {
-            index = k;
-            before = sum;
-            return true;
-        }
-        sum += seg.m_steps[k].m_fDuration;
+// The end frame of a step started within `budget` seconds, which it spends; false (nothing to
+// play) once the budget is gone.
+bool DancerSpendStep(const DanceStep& s, float rate, float& budget, float& end) {
+    end = static_cast<float>(s.m_nEndFrame);
+    if (budget >= s.m_fDuration) {
+        budget -= s.m_fDuration;
+        return true;
     }
-    return false;
+    if (budget <= 0) return false;
+    if (!s.m_bPlayToEnd) end = static_cast<float>(s.m_nStartFrame) + rate * budget;
+    budget = 0;
+    return true;
 }
 
-}  // namespace
-
-void CDancer::SeekRoutine(float t) {
-    if (!avatar || !segment) return;
+// The step running `t` seconds into a segment, started part-way: its number, rate and frames,
+// spending the budget. False when the segment's time is used up (the budget then 0) or it ends
+// before `t`.
+bool DancerSeekStep(const DanceSegment& seg, float t, float& budget, uint32_t& index, float& rate, float& start,
+                    float& end) {
     if (budget <= t) {
         budget = 0;
-        return;
+        return false;
     }
-    uint32_t k = 0;
     float before = 0;
-    if (!DancerFindStep(*segment, t, k, before)) return;
-    stepIndex = k;
+    for (index = 0; index < seg.m_steps.size(); ++index) {
+        if (before + seg.m_steps[index].m_fDuration > t) break;
+        before += seg.m_steps[index].m_fDuration;
+    }
+    if (index >= seg.m_steps.size()) return false;
     budget -= before;
-    const DanceStep& s = segment->m_steps[k];
-    const float rate = DancerStepRate(s);
-    const float start = static_cast<float>(s.m_nStartFrame) + (t - before) * rate;
-    float end = static_cast<float>(s.m_nEndFrame);
+    const DanceStep& s = seg.m_steps[index];
+    rate = DancerStepRate(s);
+    start = static_cast<float>(s.m_nStartFrame) + (t - before) * rate;
+    end = static_cast<float>(s.m_nEndFrame);
     if (budget > s.m_fDuration) {
         budget -= s.m_fDuration;
     } else {
         if (!s.m_bPlayToEnd) end = static_cast<float>(s.m_nStartFrame) + rate * budget;
         budget = 0;
     }
+    return true;
+}
+
+D3DXVECTOR3 DancerRestOf(const DanceStep& s) { return D3DXVECTOR3(s.m_vTripleB[0], s.m_vTripleB[1], s.m_vTripleB[2]); }
+
+D3DXVECTOR3 DancerTargetOf(const DanceStep& s) { return D3DXVECTOR3(s.m_vTripleA[0], s.m_vTripleA[1], s.m_vTripleA[2]); }
+
+}  // namespace
+
+void CDancer::StepRoutine() {
+    if (!avatar || !segment || stepIndex >= segment->m_steps.size()) return;
+    const DanceStep& s = segment->m_steps[stepIndex++];
+    const float rate = DancerStepRate(s);
+    DancerSetSpeed(avatar, rate * 0.001f);
+    CMotionResource* motion = nullptr;
+    int32_t from = -1, to = -1;
+    RoutineStepMotion(false, s, motion, from, to);
+    float end = 0;
+    if (!DancerSpendStep(s, rate, budget, end)) return;
+    emoteOn = 0;
+    DancerMotions().Play(avatar, motion, 0, 1, static_cast<float>(s.m_nStartFrame), end, from, to);
+    trailsHidden = 0;
+    restPos = DancerRestOf(s);
+    StartGlide(DancerTargetOf(s), motion);
+}
+
+void CDancer::StepCompanionRoutine() {
+    if (!companion || !companionSegment || companionStepIndex >= companionSegment->m_steps.size()) return;
+    const DanceStep& s = companionSegment->m_steps[companionStepIndex++];
+    const float rate = DancerStepRate(s);
+    DancerSetSpeed(companion, rate * 0.001f);
+    CMotionResource* motion = nullptr;
+    int32_t from = -1, to = -1;
+    const bool plays = RoutineStepMotion(true, s, motion, from, to);
+    float end = 0;
+    if (!DancerSpendStep(s, rate, companionBudget, end)) return;
+    if (plays) DancerMotions().Play(companion, motion, 0, 1, static_cast<float>(s.m_nStartFrame), end, from, to);
+    restPos = DancerRestOf(s);
+}
+
+void CDancer::SeekRoutine(float t) {
+    if (!avatar || !segment) return;
+    uint32_t k = 0;
+    float rate = 0, start = 0, end = 0;
+    if (!DancerSeekStep(*segment, t, budget, k, rate, start, end)) return;
+    const DanceStep& s = segment->m_steps[k];
     DancerSetSpeed(avatar, rate * 0.001f);
     CMotionResource* motion = nullptr;
     int32_t from = -1, to = -1;
@@ -297,40 +290,25 @@ void CDancer::SeekRoutine(float t) {
     emoteOn = 0;
     DancerMotions().Play(avatar, motion, 0, 0, start, end, from, to);
     trailsHidden = 0;
-    restPos = D3DXVECTOR3(s.m_vTripleB[0], s.m_vTripleB[1], s.m_vTripleB[2]);
-    StartGlide(D3DXVECTOR3(s.m_vTripleA[0], s.m_vTripleA[1], s.m_vTripleA[2]), motion);
-    ++stepIndex;
+    restPos = DancerRestOf(s);
+    StartGlide(DancerTargetOf(s), motion);
+    stepIndex = k + 1;
 }
 
 void CDancer::SeekCompanionRoutine(float t) {
     if (!companion || !companionSegment) return;
-    if (companionBudget <= t) {
-        companionBudget = 0;
-        return;
-    }
     uint32_t k = 0;
-    float before = 0;
-    if (!DancerFindStep(*companionSegment, t, k, before)) return;
-    companionStepIndex = k;
-    companionBudget -= before;
+    float rate = 0, start = 0, end = 0;
+    if (!DancerSeekStep(*companionSegment, t, companionBudget, k, rate, start, end)) return;
     const DanceStep& s = companionSegment->m_steps[k];
-    const float rate = DancerStepRate(s);
-    const float start = static_cast<float>(s.m_nStartFrame) + (t - before) * rate;
-    float end = static_cast<float>(s.m_nEndFrame);
-    if (companionBudget > s.m_fDuration) {
-        companionBudget -= s.m_fDuration;
-    } else {
-        if (!s.m_bPlayToEnd) end = static_cast<float>(s.m_nStartFrame) + rate * companionBudget;
-        companionBudget = 0;
-    }
     DancerSetSpeed(companion, rate * 0.001f);
     CMotionResource* motion = nullptr;
     int32_t from = -1, to = -1;
     // A looped step of a pet below level 3 keeps playing until the companion's next step.
     if (RoutineStepMotion(true, s, motion, from, to))
         DancerMotions().Play(companion, motion, petLevel == 3 ? 0 : 1, 1, start, end, from, to);
-    restPos = D3DXVECTOR3(s.m_vTripleB[0], s.m_vTripleB[1], s.m_vTripleB[2]);
-    ++companionStepIndex;
+    restPos = DancerRestOf(s);
+    companionStepIndex = k + 1;
 }
 
 // --- rest ----------------------------------------------------------------------------------------

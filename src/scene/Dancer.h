@@ -295,6 +295,8 @@ protected:
     int PoseRestGroup() const;
     void PlayPoseRest(int32_t loop);
     void PlayRestMotion();
+    // A result or transformation motion, unless one is on already.
+    void TakeResultPose(CMotionResource* motion);
     void StopAvatarMotion();
     bool AvatarMotionPlaying() const;
     bool CompanionMotionPlaying() const;

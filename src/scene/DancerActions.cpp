@@ -58,31 +58,19 @@ void CDancer::PlayActionMotion(int group, uint8_t index, int32_t pet, uint8_t le
     ResetPack();
 }
 
-void CDancer::PlayResultMotion(uint32_t index) {
+void CDancer::TakeResultPose(CMotionResource* motion) {
     emoteOn = 0;
     if (resultMotionOn) return;
     walking = 0;
     resultMotionOn = 1;
-    if (avatar) DancerMotions().Play(avatar, DancerMotions().Motion(1, index, male), 0, 1, 0, 0, -1, -1);
-}
-
-void CDancer::PlayTransformWalk(uint32_t index) {
-    emoteOn = 0;
-    if (resultMotionOn) return;
-    walking = 0;
-    resultMotionOn = 1;
-    CMotionResource* motion = DancerMotions().TransformWalkMotion(index);
     if (motion && avatar) DancerMotions().Play(avatar, motion, 0, 1, 0, 0, -1, -1);
 }
 
-void CDancer::PlayTransformIdle(int32_t kind) {
-    emoteOn = 0;
-    if (resultMotionOn) return;
-    walking = 0;
-    resultMotionOn = 1;
-    CMotionResource* motion = DancerMotions().TransformIdleMotion(kind);
-    if (motion && avatar) DancerMotions().Play(avatar, motion, 0, 1, 0, 0, -1, -1);
-}
+void CDancer::PlayResultMotion(uint32_t index) { TakeResultPose(DancerMotions().Motion(1, index, male)); }
+
+void CDancer::PlayTransformWalk(uint32_t index) { TakeResultPose(DancerMotions().TransformWalkMotion(index)); }
+
+void CDancer::PlayTransformIdle(int32_t kind) { TakeResultPose(DancerMotions().TransformIdleMotion(kind)); }
 
 void CDancer::EndResultMotion() {
     emoteOn = 0;

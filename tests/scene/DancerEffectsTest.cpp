@@ -332,3 +332,33 @@ TEST(DancerResultPictures, TheDemoPictureSetGivesEveryPopItsFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DancerMissingBones, EffectsAndTrailsStayUnplaced) {
+    DancerWorld world;
+    FakeDancerMotions motions;
+    // A pet's skeleton as the dancer's own: no hands, fingers or upper spine.
+    auto donor = world.MakeDancer(false, true);
+    CAvatar* pet = donor->companion;
+    donor->companion = nullptr;
+    CDancer dancer(0, pet);
+    dancer.FindBones();
+    EXPECT_EQ(dancer.spineBone, nullptr);
+    dancer.InitHandTrails(1, 3);
+    for (BoneRecord* bone : dancer.handBones) EXPECT_EQ(bone, nullptr);
+    dancer.flying = dancer.airborne = 1;
+    for (int k = 0; k < 5; ++k) {
+        world.Frame(40);
+        dancer.Update();
+        dancer.UpdateHandTrails();
+        dancer.UpdateEffects();
+    }
+    EXPECT_EQ(dancer.flyEffect.GetPosition().x, 0);
+    // The ribbons and sparkles still take their samples, with nothing to follow.
+    EXPECT_EQ(dancer.leftTrail.GetSamples(), 5);
+    EXPECT_EQ(dancer.leftSparks[0].GetEffectId(), 83);
+    EXPECT_EQ(dancer.leftSparks[0].GetPosition().y, 0);
+}
+
+}  // namespace

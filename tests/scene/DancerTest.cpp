@@ -420,3 +420,27 @@ TEST(DancerNameTag, ProjectedFromAFixedHeightOverTheRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DancerMissingMotion, AStepWithoutItsMotionStillAdvances) {
+    DancerWorld world;
+    FakeDancerMotions motions;
+    motions.missing.insert("routine 1");
+    auto dancer = world.MakeDancer(false);
+    motions.avatar = dancer->avatar;
+    const DanceSegment seg = DancerTestSegment();
+    dancer->SetRoutine(&seg, 1.8f);
+    for (int k = 0; k < 3; ++k) {
+        dancer->PlayIdle(0);
+        dancer->avatar->GetAnimPlayer()->m_nFlags &= ~ANIM_PLAYING;
+    }
+    // The second step's motion is missing: nothing plays for it, and the step still counts.
+    ASSERT_EQ(motions.plays.size(), 3u);
+    EXPECT_EQ(motions.plays[1].motion, "-");
+    EXPECT_EQ(motions.plays[2].motion, "routine 2");
+    EXPECT_EQ(dancer->avatar->GetAnimPlayer()->m_pMotion, motions.Named("routine 2"));
+    EXPECT_EQ(dancer->stepIndex, 3u);
+}
+
+}  // namespace
