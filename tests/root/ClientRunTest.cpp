@@ -163,12 +163,13 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden lookup "
-                  "serverconfig babies partner proifo dlgresult countdowns states scene motions radio blur");
+                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden bulletin "
+                  "marquee banners callcards lookup serverconfig babies partner proifo dlgresult countdowns states scene motions radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
-        // The demo's effect pack: the showcase effect, the gauge's three, their mesh and textures.
-        EXPECT_EQ(gameMgr.effectsAtFirstFrame, "effects 1 40 42 43, meshes 1, textures 2");
+        // The demo's effect pack: the showcase effect, the gauge's three, the call card's, their mesh
+        // and textures.
+        EXPECT_EQ(gameMgr.effectsAtFirstFrame, "effects 1 40 42 43 191, meshes 1, textures 2");
         EXPECT_TRUE(gameMgr.demoMotions);
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
         EXPECT_EQ(gameMgr.countdownsFired, 1);
