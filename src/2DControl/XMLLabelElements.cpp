@@ -13,7 +13,6 @@ namespace Ctl2D {
 namespace {
 
 
-
 template <class T>
 T* CreateLabelKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent, const char* function,
                    bool shadow) {

@@ -22,7 +22,6 @@ void ReadBarRange(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCt
     bar.SetPageSize(page == 0 ? 1 : page);
 }
 
-
 template <class Bar>
 CCtlBase* CreateBar(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent,
                     const char* function) {
