@@ -20,7 +20,7 @@ TEST(InstanceMgr, CreatesTheClocksAndHandlerAndRegistersTheEncryptedIds) {
         ASSERT_NE(mgr.GetNetHandler(), nullptr);
         EXPECT_EQ(plat::GetNormalTime(), mgr.GetNormalTimer());  // the library keeps this clock in step
         EXPECT_EQ(plat::GetEncMsgIds(), (std::vector<uint32_t>{1000, 1002, 1009, 1004, 10001, 2041, 2039, 2066, 1011,
-                                                               1013, 1015, 1006, 2029}));
+                                                               1013, 1015, 1006, 2029, 2155}));
         EXPECT_FALSE(mgr.GetNetHandler()->IsConnected());
     }
     EXPECT_EQ(CInstanceMgr::Instance(), nullptr);
