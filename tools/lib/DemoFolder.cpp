@@ -123,7 +123,16 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         // The horn dialog and the chat menus draw their frames from this set.
         if (lower == "logindlg\\")
             for (PicSetAnimation& chat : LoudSpeakerAnimations(0, 0, 0)) animations.push_back(std::move(chat));
-        PicSetTables tables = WritePicSet({picture}, animations);
+        std::vector<std::string> pictures{picture};
+        // The pets' and pet children's expression bubbles and pictures.
+        if (lower == "petexpr\\") {
+            DemoPicSetPart part = DemoPetExpressionPictures(1);
+            pictures.insert(pictures.end(), part.pictures.begin(), part.pictures.end());
+            animations.insert(animations.end(), part.animations.begin(), part.animations.end());
+            for (const auto& [name, bytes] : part.files)
+                if (!add(name, bytes)) return false;
+        }
+        PicSetTables tables = WritePicSet(pictures, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
             !add(inUi + "ann.dat", tables.ann))
