@@ -217,7 +217,7 @@ void CAvatarActor::UpdateMovement() {
     if (moved) {
         // The step went past the pending stop point: the actor stands on it.
         if (stopPending && WalkStopAhead(direction, next, stopTarget)) {
-            WalkSetAxis(direction, position, stopTarget);
+            SnapToStop(stopTarget);
             walking = 0;
             stopPending = 0;
             const Order order = direction == 0 || direction == 2 ? Order::Update : Order::Idle;
@@ -227,6 +227,14 @@ void CAvatarActor::UpdateMovement() {
         }
     }
     PlaceAvatarNode(VariantByte() < 0 ? actor_motion::WalkHeight(rideFlags, flyingAllowed != 0) : 0.0f);
+}
+
+void CAvatarActor::SnapToStop(const D3DXVECTOR3& stop) {
+    // The server's stop point is taken only where the floor may be walked: a point behind a
+    // blocked cell or off the mask leaves the actor where it stands.
+    D3DXVECTOR3 snapped = position;
+    WalkSetAxis(direction, snapped, stop);
+    if (IsWalkable(snapped.x, snapped.y, snapped.z)) position = snapped;
 }
 
 void CAvatarActor::PlaceAvatarNode(float height) {
@@ -257,7 +265,7 @@ void CAvatarActor::UpdateWalkTarget(const D3DXVECTOR3& stop) {
                 stopPending = 1;
                 stopTarget = stop;
             } else {
-                WalkSetAxis(direction, position, stop);
+                SnapToStop(stop);
                 walking = 0;
             }
             continue;

@@ -166,16 +166,22 @@ TEST_F(ActorCompanions, ThePlainPetReplaysItsIdleAfterItsMotionEnds) {
     auto actor = Make();
     ASSERT_NE(actor->GetPetAvatar(), nullptr);
     CAnimPlayer* anim = actor->GetPetAvatar()->GetAnimPlayer();
+    // The idle is drawn from the pet's wait list, where the fixture lacks some files: a few
+    // motion ends always bring one that plays.
     anim->m_pMotion = nullptr;
-    anim->m_nFlags = 0;
-    actor->UpdatePetMotion();
+    for (int k = 0; k < 20 && !anim->m_pMotion; ++k) {
+        anim->m_nFlags = 0;
+        actor->UpdatePetMotion();
+    }
     EXPECT_NE(anim->m_pMotion, nullptr);
     EXPECT_EQ(anim->m_bLoop, 1u);
     // A following pet is left alone.
     anim->m_pMotion = nullptr;
-    anim->m_nFlags = 0;
     actor->petFollowing = 1;
-    actor->UpdatePetMotion();
+    for (int k = 0; k < 20; ++k) {
+        anim->m_nFlags = 0;
+        actor->UpdatePetMotion();
+    }
     EXPECT_EQ(anim->m_pMotion, nullptr);
 }
 

@@ -305,6 +305,14 @@ TEST_F(ActorTest, RemoteStopsWalkOnToThePointOrArePulledBack) {
     actor->UpdateWalkTarget(D3DXVECTOR3(2, 0, 10));
     EXPECT_FLOAT_EQ(actor->position.x, 2.0f);
     EXPECT_EQ(actor->walking, 0u);
+    // Whatever the server claims, a stop point on a cell that may not be walked is not taken.
+    FillActorMask(mask, 1535 * 1199, {actor_walk::MapPoint(50, -4.0f, 10.0f).index});
+    actor->StartWalk(3);
+    world.Step(100);
+    actor->UpdateMovement();
+    actor->UpdateWalkTarget(D3DXVECTOR3(-4, 0, 10));
+    EXPECT_FLOAT_EQ(actor->position.x, 8.0f);
+    EXPECT_EQ(actor->walking, 0u);
 }
 
 TEST_F(ActorTest, LocalStopsStopWhereTheActorIs) {

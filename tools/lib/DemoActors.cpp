@@ -53,19 +53,17 @@ std::string DemoSpotEffect(uint32_t argb, float size) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles() {
-    std::vector<std::pair<std::string, std::string>> files;
-    std::vector<std::string> pictures;
-    std::vector<PicSetAnimation> animations;
+DemoPicSetPart DemoPetExpressionPictures(uint32_t firstPicture) {
+    DemoPicSetPart part;
     auto picture = [&](const std::string& name, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
-        files.push_back({"UI\\PetExpr\\" + name, EncodePng(pixels, w, h)});
-        pictures.push_back("PetExpr\\" + name);
-        return static_cast<uint32_t>(pictures.size() - 1);
+        part.files.push_back({"UI\\PetExpr\\" + name, EncodePng(pixels, w, h)});
+        part.pictures.push_back("PetExpr\\" + name);
+        return firstPicture + static_cast<uint32_t>(part.pictures.size() - 1);
     };
     PicSetAnimation bubble{"petexpr\\expr0.an", {}};
     for (uint32_t k = 0; k < 4; ++k)
         bubble.frames.push_back({picture("bubble" + std::to_string(k) + ".png", DemoBubblePixels(8 + 5 * k), 24, 24)});
-    animations.push_back(bubble);
+    part.animations.push_back(bubble);
     // The pet's pictures 1 to 4 (full, hungry, happy, unhappy) and the pet child's 0 to 4.
     const struct {
         const char* animation;
@@ -83,19 +81,20 @@ std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles() {
             uint32_t w = 0, h = 0;
             const uint32_t alpha = 0x80u + 0x3Fu * k;
             const auto pixels = SceneTextPixels(s.sign, (alpha << 24) | (s.colour & 0xFFFFFFu), 0, 2, &w, &h);
-            animation.frames.push_back({picture("sign" + std::to_string(n) + "_" + std::to_string(k) + ".png", pixels, w, h)});
+            animation.frames.push_back(
+                {picture("sign" + std::to_string(n) + "_" + std::to_string(k) + ".png", pixels, w, h)});
         }
-        animations.push_back(animation);
+        part.animations.push_back(animation);
         ++n;
     }
-    PicSetTables tables = WritePicSet(pictures, animations);
-    files.push_back({"UI\\PetExpr\\pid.dat", tables.pid});
-    files.push_back({"UI\\PetExpr\\ani.dat", tables.ani});
-    files.push_back({"UI\\PetExpr\\ann.dat", tables.ann});
+    return part;
+}
 
+std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles() {
     // "room\empty.an": the clear picture the companions' billboards show between expressions.
+    std::vector<std::pair<std::string, std::string>> files;
     files.push_back({"UI\\Room\\empty.png", EncodePng(std::vector<uint32_t>(16, 0), 4, 4)});
-    tables = WritePicSet({"Room\\empty.png"}, {PicSetAnimation{"room\\empty.an", {PicSetFrame{0}}}});
+    const PicSetTables tables = WritePicSet({"Room\\empty.png"}, {PicSetAnimation{"room\\empty.an", {PicSetFrame{0}}}});
     files.push_back({"UI\\Room\\pid.dat", tables.pid});
     files.push_back({"UI\\Room\\ani.dat", tables.ani});
     files.push_back({"UI\\Room\\ann.dat", tables.ann});

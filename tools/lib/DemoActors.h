@@ -3,11 +3,24 @@
 // the cheer, pose and emote words for the demo avatars.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Files of "Datas\UI.bin" (names below "Datas\"): the "PetExpr" and "room" picture sets.
+#include "PicSetWriter.h"
+
+// Pictures and animations that join a picture set the demo folder writes: the files (names below
+// "Datas\"), the set's picture names and the animations, whose frames count their pictures
+// from `firstPicture`.
+struct DemoPicSetPart {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> pictures;
+    std::vector<PicSetAnimation> animations;
+};
+// The expression bubble and the pet's and pet child's pictures of the "PetExpr" set.
+DemoPicSetPart DemoPetExpressionPictures(uint32_t firstPicture);
+// The "Room" set with "room\empty.an" (names below "Datas\").
 std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles();
 // Effect files below "Datas\3DEft\": one small effect under the name of each effect id the
 // characters play.

@@ -135,6 +135,14 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             for (const auto& [path, bytes] : banners.files)
                 if (!add("UI\\" + path, bytes)) return false;
         }
+        // The pets' and pet children's expression bubbles and pictures.
+        if (lower == "petexpr\\") {
+            DemoPicSetPart part = DemoPetExpressionPictures(1);
+            pictures.insert(pictures.end(), part.pictures.begin(), part.pictures.end());
+            animations.insert(animations.end(), part.animations.begin(), part.animations.end());
+            for (const auto& [name, bytes] : part.files)
+                if (!add(name, bytes)) return false;
+        }
         PicSetTables tables = WritePicSet(pictures, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
