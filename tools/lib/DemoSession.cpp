@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoJudgeScript.h"
 #include "DemoWorld.h"
 #include "platform/core/Gbk.h"
 
@@ -100,7 +101,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2039, Phase::LoggedIn, false, &CDemoSession::OnSettingsUpload},
     {1004, Phase::LoggedIn, false, &CDemoSession::OnChannelEnter},
     {1011, Phase::LoggedIn, false, nullptr},   // tutorial progress
-    {2102, Phase::LoggedIn, false, nullptr},   // judge script
+    {2102, Phase::LoggedIn, false, &CDemoSession::OnJudgeScript},
     {1009, Phase::InChannel, false, &CDemoSession::OnChannelExit},
     {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
     {7017, Phase::InChannel, false, &CDemoSession::OnItemBag},
@@ -248,6 +249,13 @@ bool CDemoSession::OnServerList(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnServerNames(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(ServerNamesMsg(m_world.serverNames));
+    return true;
+}
+
+// The judge script in small pieces, as a server sends a long one.
+bool CDemoSession::OnJudgeScript(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(), 1024)) out.push_back(std::move(piece));
     return true;
 }
 

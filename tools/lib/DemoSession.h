@@ -62,6 +62,7 @@ private:
     bool OnKeepAlive(Request& r, std::vector<plat::CMsg>& out);
     bool OnServerList(Request& r, std::vector<plat::CMsg>& out);
     bool OnServerNames(Request& r, std::vector<plat::CMsg>& out);
+    bool OnJudgeScript(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettings(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettingsUpload(Request& r, std::vector<plat::CMsg>& out);
     bool OnChannelEnter(Request& r, std::vector<plat::CMsg>& out);
