@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "DemoJudgeScript.h"
 #include "DemoServer.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
@@ -478,6 +479,27 @@ TEST(DemoSession, RandomRequestsAreAnsweredOrDropped) {
         EXPECT_EQ(lines.front().rfind("client 1: message ", 0), 0u);
     }
     EXPECT_GT(answered, 0);
+}
+
+// After the login the judge script goes out in several pieces that join into the whole script.
+TEST(DemoSession, TheJudgeScriptGoesOutInPiecesThatJoinWhole) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    CMsg login(1000);
+    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    session.Handle(login);
+    CMsg request(2102);
+    std::vector<CMsg> pieces = session.Handle(request);
+    ASSERT_GE(pieces.size(), 2u);
+    CServerConfig config;
+    for (CMsg& piece : pieces) {
+        EXPECT_EQ(piece.GetID(), 2103);
+        piece.Clear();
+        config.ReceiveJudgeScriptPiece(piece);
+    }
+    EXPECT_TRUE(config.IsJudgeScriptComplete());
+    EXPECT_EQ(config.GetJudgeScript(), DemoJudgeScript());
 }
 
 // The same seed serves the same world; another seed another.
