@@ -10,6 +10,7 @@
 #include "DemoFolder.h"
 #include "EntryPoint.h"
 #include "GameFolder.h"
+#include "StateMgr.h"
 #include "TourScript.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
@@ -17,6 +18,7 @@
 #include "2DControl/Delegate.h"
 #include "platform/core/Registry.h"
 #include "platform/win32/Message.h"
+#include "state/StateBase.h"
 #include "system/PackTable.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
@@ -62,7 +64,11 @@ public:
 class TourGameMgr : public CVogGameMgr {
 public:
     void Frame() override {
-        if (++frames == 1) {
+        ++frames;
+        // The login screen empties the dialog layer as it starts: the test layout goes up once it runs.
+        IState* state = CStateMgr::Instance() ? CStateMgr::Instance()->GetState() : nullptr;
+        if (!created && state && state->GetSubState() == IState::SUB_RUNNING) {
+            created = true;
             CVogUIMgr* ui = CVogUIMgr::Instance();
             SelectPack("Datas\\UI.bin");
             ui->CreateDialogScreen("TourTest\\TourTest.xml", false);
@@ -76,6 +82,7 @@ public:
     void OnClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) { ++clicks; }
 
     int frames = 0;
+    bool created = false;
     int clicks = 0;
     std::string typed;
 };

@@ -117,6 +117,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     sets.push_back("login\\");
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
+        // The actors' picture files hold the whole pet expression set.
+        if (lower == "petexpr\\") continue;
         const std::string picture = set + "demo.png";
         PicSetAnimation animation;
         animation.name = lower.substr(0, lower.size() - 1) + "_demo";
