@@ -40,7 +40,7 @@ void SelSend(const CMsg& msg) {
     if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, 1);
 }
 
-std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+std::string SelNumbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
 Ctl2D::CCtl3StateButton* SelTickable(const std::string& name) {
     return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
@@ -90,16 +90,16 @@ void CStateLobbySel::Initialize() {
     BindClick("EnterRoom", this, &CStateLobbySel::OnEnterRoomClick);
     BindClick("Quit", this, &CStateLobbySel::OnQuitClick);
     for (int i = 0; i < SERVER_BUTTONS; ++i) {
-        const std::string name = Numbered("Server", i);
+        const std::string name = SelNumbered("Server", i);
         if (!BindClick(name, this, &CStateLobbySel::OnServerClick))
             LOG_ERROR("CStateLobbySel::Initialize", "Can't find control: Name=" + name);
         ShowControl(name, true);
     }
     TickOnly("Server", SERVER_BUTTONS, s_rememberedServer < 0 ? 0 : s_rememberedServer % SERVER_BUTTONS);
     for (int i = 0; i < CHANNEL_BUTTONS; ++i) {
-        BindClick(Numbered("Channel", i), this, &CStateLobbySel::OnChannelClick);
-        HideControl(Numbered("ChannelState", i));
-        HideControl(Numbered("ExpDouble", i));
+        BindClick(SelNumbered("Channel", i), this, &CStateLobbySel::OnChannelClick);
+        HideControl(SelNumbered("ChannelState", i));
+        HideControl(SelNumbered("ExpDouble", i));
     }
     CRoomInfo* room = CRoomInfo::Instance();
     const bool keyboard = !room || room->keyboardMode != 0;
@@ -123,13 +123,13 @@ void CStateLobbySel::Initialize() {
 
 int CStateLobbySel::TickedPosition(const char* prefix, int count) const {
     for (int i = 0; i < count; ++i)
-        if (auto* button = SelTickable(Numbered(prefix, i)); button && button->IsChecked()) return i;
+        if (auto* button = SelTickable(SelNumbered(prefix, i)); button && button->IsChecked()) return i;
     return count;
 }
 
 void CStateLobbySel::TickOnly(const char* prefix, int count, int position) {
     for (int i = 0; i < count; ++i)
-        if (auto* button = SelTickable(Numbered(prefix, i))) button->SetChecked(i == position);
+        if (auto* button = SelTickable(SelNumbered(prefix, i))) button->SetChecked(i == position);
 }
 
 std::string CStateLobbySel::ServerName(int index) const {
@@ -143,7 +143,7 @@ void CStateLobbySel::ShowServerPage(int page) {
     if (!list) return;
     for (int i = 0; i < SERVER_BUTTONS; ++i) {
         const int index = (page - 1) * SERVER_BUTTONS + i;
-        const std::string name = Numbered("Server", i);
+        const std::string name = SelNumbered("Server", i);
         if (index >= list->GetGroupCount() && index >= static_cast<int>(m_serverNames.size())) continue;
         CChannelGroup* group = list->FindGroup(static_cast<uint16_t>(index));
         if (!group || group->rows.empty()) {
@@ -176,11 +176,11 @@ void CStateLobbySel::ShowChannelPage(int page) {
     m_nChannelPages = (static_cast<int>(group->rows.size()) - 1) / CHANNEL_BUTTONS + 1;
     for (int k = 0; k < CHANNEL_BUTTONS; ++k) {
         const int index = (page - 1) * CHANNEL_BUTTONS + k;
-        const std::string channel = Numbered("Channel", k);
+        const std::string channel = SelNumbered("Channel", k);
         ShowControl(channel, true);
         EnableControl(channel, true);
         auto row = CChannelList::FindChannelRow(group->rows, static_cast<uint16_t>(index));
-        auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(Numbered("exp_progress", k)));
+        auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(SelNumbered("exp_progress", k)));
         if (row != group->rows.end() && row->open) {
             SetLabelText(channel, std::string(" ") + row->name);
             int fill = 9;
@@ -193,17 +193,17 @@ void CStateLobbySel::ShowChannelPage(int page) {
                 bar->SetRange(0, 9);
                 bar->SetPos(fill);
             }
-            ShowControl(Numbered("ChannelState", k), row->players >= static_cast<int>(row->capacity * 0.8));
-            ShowControl(Numbered("ExpDouble", k), row->expValue >= 2);
+            ShowControl(SelNumbered("ChannelState", k), row->players >= static_cast<int>(row->capacity * 0.8));
+            ShowControl(SelNumbered("ExpDouble", k), row->expValue >= 2);
         } else {
             SetLabelText(channel, "");
             DisableControl(channel);
-            HideControl(Numbered("ChannelState", k));
-            HideControl(Numbered("exp_progress", k));
-            HideControl(Numbered("ExpDouble", k));
+            HideControl(SelNumbered("ChannelState", k));
+            HideControl(SelNumbered("exp_progress", k));
+            HideControl(SelNumbered("ExpDouble", k));
         }
     }
-    if (s_rememberedChannel >= 0 && SelUsable(Numbered("Channel", s_rememberedChannel % CHANNEL_BUTTONS)))
+    if (s_rememberedChannel >= 0 && SelUsable(SelNumbered("Channel", s_rememberedChannel % CHANNEL_BUTTONS)))
         TickOnly("Channel", CHANNEL_BUTTONS, s_rememberedChannel % CHANNEL_BUTTONS);
 }
 
@@ -213,17 +213,17 @@ void CStateLobbySel::MainStep() {
         ShowChannelPage(s_rememberedPage);
         if (s_rememberedServer < 0) {
             for (int i = 0; i < SERVER_BUTTONS && s_rememberedServer < 0; ++i)
-                if (SelUsable(Numbered("Server", i))) s_rememberedServer = (m_nServerPage - 1) * SERVER_BUTTONS + i;
+                if (SelUsable(SelNumbered("Server", i))) s_rememberedServer = (m_nServerPage - 1) * SERVER_BUTTONS + i;
         }
-        if (s_rememberedServer >= 0 && SelUsable(Numbered("Server", s_rememberedServer % SERVER_BUTTONS)))
+        if (s_rememberedServer >= 0 && SelUsable(SelNumbered("Server", s_rememberedServer % SERVER_BUTTONS)))
             TickOnly("Server", SERVER_BUTTONS, s_rememberedServer % SERVER_BUTTONS);
         ShowChannelPage(s_rememberedPage);
         if (s_rememberedChannel < 0) {
             for (int i = 0; i < CHANNEL_BUTTONS && s_rememberedChannel < 0; ++i)
-                if (SelUsable(Numbered("Channel", i)))
+                if (SelUsable(SelNumbered("Channel", i)))
                     s_rememberedChannel = (m_nChannelPage - 1) * CHANNEL_BUTTONS + i;
         }
-        if (s_rememberedChannel >= 0 && SelUsable(Numbered("Channel", s_rememberedChannel % CHANNEL_BUTTONS)))
+        if (s_rememberedChannel >= 0 && SelUsable(SelNumbered("Channel", s_rememberedChannel % CHANNEL_BUTTONS)))
             TickOnly("Channel", CHANNEL_BUTTONS, s_rememberedChannel % CHANNEL_BUTTONS);
         m_bRefreshPending = false;
     }
@@ -286,7 +286,7 @@ void CStateLobbySel::OnServerNamesAck(CMsg& msg) {
 void CStateLobbySel::OnServerClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK || !m_bListReady) return;
     for (int i = 0; i < SERVER_BUTTONS; ++i)
-        if (FindControl(Numbered("Server", i)) == source) TickOnly("Server", SERVER_BUTTONS, i);
+        if (FindControl(SelNumbered("Server", i)) == source) TickOnly("Server", SERVER_BUTTONS, i);
     ShowChannelPage(1);
     TickOnly("Channel", CHANNEL_BUTTONS, 0);
 }
@@ -294,7 +294,7 @@ void CStateLobbySel::OnServerClick(uint32_t code, Ctl2D::CCtlElement* source, ui
 void CStateLobbySel::OnChannelClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK || !m_bListReady) return;
     for (int i = 0; i < CHANNEL_BUTTONS; ++i) {
-        if (FindControl(Numbered("Channel", i)) != source) continue;
+        if (FindControl(SelNumbered("Channel", i)) != source) continue;
         TickOnly("Channel", CHANNEL_BUTTONS, i);
         m_nSelectedChannel = (m_nChannelPage - 1) * CHANNEL_BUTTONS + i;
     }
@@ -370,7 +370,7 @@ void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
         if (reason == -1) {
             SelBox(1, "频道已满,请尝试其他频道");
             const int ticked = TickedPosition("Channel", CHANNEL_BUTTONS);
-            if (ticked < CHANNEL_BUTTONS) ShowControl(Numbered("ChannelState", ticked), true);
+            if (ticked < CHANNEL_BUTTONS) ShowControl(SelNumbered("ChannelState", ticked), true);
         } else if (reason == -2) {
             SelBox(1, "频道不存在");
         } else if (reason == -6) {

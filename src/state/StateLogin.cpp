@@ -380,6 +380,18 @@ void CStateLogin::OnMessage(CMsg& msg) {
     case MSG_LOGIN_ACK:
         OnLoginAck(msg);
         break;
+    case MSG_TOKEN_NTF:
+        delete m_pTokenDlg;
+        m_pTokenDlg = new CLingPaiDlg();
+        break;
+    case MSG_MATRIX_NTF: {
+        std::string cells;
+        msg >> cells;
+        if (msg.IsBad()) return;
+        delete m_pMatrixDlg;
+        m_pMatrixDlg = new CJuZhenKaDlg(cells.substr(0, MATRIX_CELL_BYTES));
+        break;
+    }
     case MSG_LOGIN_FLAG_NTF: {
         uint8_t flag = 0;
         CMsgReadU8(msg, flag);

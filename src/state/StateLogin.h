@@ -34,6 +34,10 @@ public:
     // The settings' account field holds 31 bytes and a terminator.
     static constexpr size_t ACCOUNT_BYTES = 31;
     static constexpr size_t NICKNAME_BYTES = 16;
+    // Three cell names of two characters.
+    static constexpr size_t MATRIX_CELL_BYTES = 6;
+    CDlgBase* GetTokenDialog() const { return m_pTokenDlg; }
+    CDlgBase* GetMatrixDialog() const { return m_pMatrixDlg; }
     static constexpr const char* SAVED_ACCOUNT_FILE = "login.dat";
 
     CStateLogin();

@@ -17,6 +17,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "GameFolder.h"
 #include "LobbyMsgWriter.h"
@@ -211,6 +212,55 @@ TEST_F(StateLoginTest, RefusalsShowTheirTextsAndCloseTheLink) {
     EXPECT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_NE(ui.States().GetPendingStateId(), 2);
+}
+
+TEST_F(StateLoginTest, TheTokenAndTheMatrixCardAreAskedAndAnsweredWithTheirBytes) {
+    Start();
+    ExpectLoginRequest("alice", "secret");
+    peer.Send(plat::CMsg(CStateLogin::MSG_TOKEN_NTF));
+    LogIn();
+    ASSERT_TRUE(RunUntil([&] { return FindControl("EditLingPai") != nullptr; }));
+    // The waiting box of the password step goes when the dialog opens.
+    EXPECT_EQ(BoxText(), "<no box>");
+    peer.Expect(CLingPaiDlg::MSG_TOKEN_REQ).Text("123456");
+    peer.Send(plat::CMsg(CStateLogin::MSG_MATRIX_NTF) << std::string("A1B2C3"));
+    Type("EditLingPai", "123456");
+    Click("LingPai-OK");
+    EXPECT_EQ(BoxText(), "登录中……");
+    ASSERT_TRUE(RunUntil([&] { return FindControl("EditJuZhenKa2") != nullptr; }));
+    const char* const cells[] = {"A1", "B2", "C3"};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl("LabelJuZhenKa" + std::to_string(i)));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), cells[i]);
+    }
+    // The cells go back as they came, the answers joined; an empty box is sent as it is.
+    peer.Expect(CJuZhenKaDlg::MSG_MATRIX_REQ).Text("A1B2C3").Text("1234");
+    peer.Send(Accepted());
+    peer.Expect(CStateLogin::MSG_LOGIN_DONE_REQ);
+    Type("EditJuZhenKa0", "12");
+    Type("EditJuZhenKa2", "34");
+    Click("JuZhenKa-OK");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); })) << peer.WaitDone(10);
+    EXPECT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return Login()->GetMatrixDialog() == nullptr && Login()->GetTokenDialog() == nullptr; }));
+}
+
+TEST_F(StateLoginTest, CancellingTheTokenSendsNothing) {
+    Start();
+    ExpectLoginRequest("alice", "secret");
+    peer.Send(plat::CMsg(CStateLogin::MSG_TOKEN_NTF));
+    LogIn();
+    ASSERT_TRUE(RunUntil([&] { return FindControl("EditLingPai") != nullptr; }));
+    Click("LingPai-Cancel");
+    ASSERT_TRUE(RunUntil([&] { return Login()->GetTokenDialog() == nullptr; }));
+    EXPECT_EQ(BoxText(), "<no box>");
+    EXPECT_TRUE(peer.WaitDone());
+    // The next message the server sees is this marker, not a token.
+    peer.Expect(60031);
+    CInstanceMgr::Instance()->GetNetHandler()->Send(plat::CMsg(60031), 0);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
 }
 
 TEST_F(StateLoginTest, AnOtherVersionIsRefusedAndTheLinkStays) {

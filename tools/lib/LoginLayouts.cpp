@@ -125,4 +125,30 @@ LoginPoint LobbySelControlCentre(const std::string& name) {
     return {645, 535};
 }
 
-std::vector<std::pair<std::string, std::string>> LoginLayouts() { return {LoginScreenLayout(), LobbySelScreenLayout()}; }
+std::pair<std::string, std::string> TokenDlgLayout() {
+    const std::string body = SelLabel("LingPaiText", 20, 20, 260, "请输入令牌上的数字") +
+                             LayoutElement("EditBox", "EditLingPai", 20, 50, 260, 22, "color=\"FF000000\" limittext=\"16\"") +
+                             SelButton("LingPai-OK", 40, 100, 80, 24, "确定") +
+                             SelButton("LingPai-Cancel", 180, 100, 80, 24, "取消");
+    const std::string window =
+        LayoutElement("Window", "WinMainEffect", 250, 220, 300, 140, "background=\"panel.an\"", body);
+    return {"logindlg\\LingPaiDlg.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
+}
+
+std::pair<std::string, std::string> MatrixDlgLayout() {
+    std::string body = SelLabel("JuZhenKaText", 20, 14, 260, "请输入矩阵卡上对应的数字");
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        body += SelLabel("LabelJuZhenKa" + n, 20 + i * 90, 44, 30) +
+                LayoutElement("EditBox", "EditJuZhenKa" + n, 50 + i * 90, 40, 50, 22,
+                              "color=\"FF000000\" limittext=\"4\"");
+    }
+    body += SelButton("JuZhenKa-OK", 40, 100, 80, 24, "确定") + SelButton("JuZhenKa-Cancel", 180, 100, 80, 24, "取消");
+    const std::string window =
+        LayoutElement("Window", "WinMainEffect", 250, 220, 300, 140, "background=\"panel.an\"", body);
+    return {"logindlg\\JuZhenKaDlg.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
+}
+
+std::vector<std::pair<std::string, std::string>> LoginLayouts() {
+    return {LoginScreenLayout(), LobbySelScreenLayout(), TokenDlgLayout(), MatrixDlgLayout()};
+}

@@ -23,5 +23,9 @@ std::pair<std::string, std::string> LobbySelScreenLayout();
 // Screen centre of "Server%d" / "Channel%d" / "EnterRoom" / "Quit" of the selection layout.
 LoginPoint LobbySelControlCentre(const std::string& name);
 
-// Both screens' layouts.
+// "logindlg\LingPaiDlg.xml" and "logindlg\JuZhenKaDlg.xml": the token code and the matrix cells.
+std::pair<std::string, std::string> TokenDlgLayout();
+std::pair<std::string, std::string> MatrixDlgLayout();
+
+// Both screens' layouts and the two authentication dialogs'.
 std::vector<std::pair<std::string, std::string>> LoginLayouts();
