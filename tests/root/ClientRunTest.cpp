@@ -163,12 +163,17 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         EXPECT_EQ(gameMgr.frames, 4);
         EXPECT_EQ(gameMgr.liveAtFirstFrame,
                   "window render instances cameras input uipics fonts resources items genders players names "
-                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden lookup "
+                  "catalog soundsystem soundplayer effects room housemembers chatrules channels garden bulletin "
+                  "marquee banners callcards lookup "
                   "serverconfig babies partner proifo dlgresult countdowns states scene motions radio blur");
         EXPECT_EQ(gameMgr.lastStateId, 1);  // the login is requested at start
         EXPECT_EQ(gameMgr.proifoCount, 2u);  // the demo's item texts
-        // The demo's effect pack: the showcase effect, the gauge's three, their mesh and textures.
-        EXPECT_EQ(gameMgr.effectsAtFirstFrame, "effects 1 40 42 43, meshes 1, textures 2");
+        // The demo's effect pack: the showcase effect, the gauge's three, the actors' effects, their mesh
+        // and textures.
+        EXPECT_EQ(gameMgr.effectsAtFirstFrame,
+                  "effects 1 37 40 42 43 65 66 67 68 69 70 91 129 130 131 132 133 134 135 136 137 138 139 140 141 "
+                  "142 143 168 173 176 181 182 183 184 191 195 197 200 205 207 210 211 212 213 214 215 216 217 218 "
+                  "219 220 221 222 223 224 225 232 237 301 585, meshes 1, textures 2");
         EXPECT_TRUE(gameMgr.demoMotions);
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
         EXPECT_EQ(gameMgr.countdownsFired, 1);
