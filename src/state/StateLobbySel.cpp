@@ -116,7 +116,8 @@ void CStateLobbySel::Initialize() {
     SelSend(CMsg(MSG_SERVER_LIST_REQ));
     SelSend(CMsg(MSG_SETTINGS_REQ));
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-        if (ui->IsFading()) ui->ReverseFade();
+        // The login's fade to black turns back into a fade from black.
+        ui->ReverseFade();
         ui->EnableMainScreen(false);
     }
 }
