@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
@@ -440,4 +442,94 @@ void CFangChenMiDlg::Create() {
     MakeMultiLine("FangChenMi-Label");
     if (CCtlLabel* label = FindLabel("FangChenMi-Label")) label->SetText(m_strText);
     BindClick<CDlgBase>("FangChenMi-OK", this, &CDlgBase::OnFinishClick);
+}
+
+namespace {
+
+constexpr uint32_t kAuthShadow = 0xFF5400AAu;
+
+std::string AuthEditText(const std::string& name) {
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
+    return edit ? edit->GetText() : std::string();
+}
+
+void AuthBuildLayout(const char* layout) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (!ui) return;
+    SelectPack("Datas\\UI.bin");
+    ui->CreateDialogScreen(layout, true);
+    ResetPack();
+}
+
+// The answer is a new login reply: the waiting box stands until it comes.
+void AuthSendAndWait(const plat::CMsg& request) {
+    SendToServer(request, 0);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString("登录中……");
+    }
+}
+
+void AuthCloseWaitingBox() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+}
+
+}  // namespace
+
+CLingPaiDlg::CLingPaiDlg() { SetEffectFlags(true, true, false); }
+
+CLingPaiDlg::~CLingPaiDlg() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
+}
+
+void CLingPaiDlg::Create() {
+    AuthBuildLayout(LAYOUT);
+    m_bClosed = 0;
+    BindClick("LingPai-OK", this, &CLingPaiDlg::OnOK);
+    BindClick<CDlgBase>("LingPai-Cancel", this, &CDlgBase::OnCloseClick);
+    SetControlShadow("EditLingPai", kAuthShadow);
+    AuthCloseWaitingBox();
+}
+
+void CLingPaiDlg::OnOK(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    plat::CMsg request(MSG_TOKEN_REQ);
+    request << AuthEditText("EditLingPai");
+    Close();
+    AuthSendAndWait(request);
+}
+
+CJuZhenKaDlg::CJuZhenKaDlg(std::string cells) : m_strCells(std::move(cells)) { SetEffectFlags(true, true, false); }
+
+CJuZhenKaDlg::~CJuZhenKaDlg() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
+}
+
+std::string CJuZhenKaDlg::CellName(int i) const {
+    const size_t at = static_cast<size_t>(i) * 2;
+    return at < m_strCells.size() ? m_strCells.substr(at, 2) : std::string();
+}
+
+void CJuZhenKaDlg::Create() {
+    AuthBuildLayout(LAYOUT);
+    m_bClosed = 0;
+    BindClick("JuZhenKa-OK", this, &CJuZhenKaDlg::OnOK);
+    BindClick<CDlgBase>("JuZhenKa-Cancel", this, &CDlgBase::OnCloseClick);
+    for (int i = 0; i < CELLS; ++i) {
+        const std::string n = std::to_string(i);
+        SetControlShadow("LabelJuZhenKa" + n, kAuthShadow);
+        SetControlShadow("EditJuZhenKa" + n, kAuthShadow);
+        SetLabelText("LabelJuZhenKa" + n, CellName(i));
+    }
+    AuthCloseWaitingBox();
+}
+
+void CJuZhenKaDlg::OnOK(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    std::string answers;
+    for (int i = 0; i < CELLS; ++i) answers += AuthEditText("EditJuZhenKa" + std::to_string(i));
+    plat::CMsg request(MSG_MATRIX_REQ);
+    request << m_strCells << answers;
+    Close();
+    AuthSendAndWait(request);
 }

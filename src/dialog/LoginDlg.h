@@ -1,5 +1,6 @@
 // The global dialogs of the "logindlg" layouts: the message box with its award panels, the quit
-// confirmation on the modal layer and the one-button text notice on layer 11.
+// confirmation on the modal layer, the one-button text notice on layer 11, and the login's token
+// and matrix-card dialogs.
 #pragma once
 
 #include <cstdint>
@@ -114,3 +115,39 @@ void OnExitGameClick();
 // The angel degree panel's item view and degree picture, whichever layout holds them.
 void ShowDegreeItemControl(int32_t itemId);
 void ShowDegreeTypeControl(uint8_t degree);
+
+// The login's extra authentication: the security token's code and three cells of the matrix
+// card. Each sends what was typed, closes and shows the waiting box until the login answer.
+class CLingPaiDlg final : public CDlgBase {
+public:
+    static constexpr uint16_t MSG_TOKEN_REQ = 1025;
+    static constexpr const char* LAYOUT = "logindlg\\LingPaiDlg.xml";
+
+    CLingPaiDlg();
+    ~CLingPaiDlg() override;
+    void Create() override;
+    void RequestClose() override { Close(); }
+
+private:
+    void OnOK(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+};
+
+class CJuZhenKaDlg final : public CDlgBase {
+public:
+    static constexpr uint16_t MSG_MATRIX_REQ = 1027;
+    static constexpr const char* LAYOUT = "logindlg\\JuZhenKaDlg.xml";
+    static constexpr int CELLS = 3;
+
+    explicit CJuZhenKaDlg(std::string cells);
+    ~CJuZhenKaDlg() override;
+    void Create() override;
+    void RequestClose() override { Close(); }
+
+    // The two characters of cell i (0 to 2); shorter when the server sent fewer.
+    std::string CellName(int i) const;
+
+private:
+    void OnOK(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+
+    std::string m_strCells;
+};

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "state/StateBase.h"
+#include "state/StateLobbySel.h"
+#include "state/StateLogin.h"
 #include "state/dev/StateAvatarViewer.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
@@ -18,8 +20,8 @@ template <class State>
 }
 
 const std::vector<StateIdEntry> kStateIds = {
-    {1, "CStateLogin", "login", nullptr},
-    {2, "CStateLobbySel", "server and channel selection", nullptr},
+    {1, "CStateLogin", "login", &MakeState<CStateLogin>},
+    {2, "CStateLobbySel", "server and channel selection", &MakeState<CStateLobbySel>},
     {3, "CStateLobby", "lobby", nullptr},
     {4, "CStateMatchLobby", "contest lobby", nullptr},
     {6, "CStateRoom", "waiting room", nullptr},

@@ -117,6 +117,14 @@ public:
     uint8_t m_byArea = 0;
     // The account name the player logged in with (the login screen copies it here).
     std::string m_strAccountName;
+    // From the login reply: the first-entry options flag, whether the avatar was made, the
+    // nickname (at most 16 bytes) and the gender (1 male, 0 female).
+    uint8_t m_byFirstEntry = 0;
+    uint8_t m_bAvatarCreated = 1;
+    std::string m_strNickName;
+    uint8_t m_byGender = 1;
+    // Which page the web screen opens (0 the account registration, 10 the ranking boards).
+    uint8_t m_byWebPageKind = 0;
 
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);

@@ -5,11 +5,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
 
 #include "DemoFolder.h"
+#include "DemoServer.h"
 #include "EntryPoint.h"
 #include "GameFolder.h"
+#include "ScriptedPeer.h"
+#include "StateMgr.h"
 #include "TourScript.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
@@ -17,6 +23,7 @@
 #include "2DControl/Delegate.h"
 #include "platform/core/Registry.h"
 #include "platform/win32/Message.h"
+#include "state/StateBase.h"
 #include "system/PackTable.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
@@ -62,7 +69,11 @@ public:
 class TourGameMgr : public CVogGameMgr {
 public:
     void Frame() override {
-        if (++frames == 1) {
+        ++frames;
+        // The login screen empties the dialog layer as it starts: the test layout goes up once it runs.
+        IState* state = CStateMgr::Instance() ? CStateMgr::Instance()->GetState() : nullptr;
+        if (!created && state && state->GetSubState() == IState::SUB_RUNNING) {
+            created = true;
             CVogUIMgr* ui = CVogUIMgr::Instance();
             SelectPack("Datas\\UI.bin");
             ui->CreateDialogScreen("TourTest\\TourTest.xml", false);
@@ -76,6 +87,7 @@ public:
     void OnClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) { ++clicks; }
 
     int frames = 0;
+    bool created = false;
     int clicks = 0;
     std::string typed;
 };
@@ -103,6 +115,46 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
     run.clicks = gameMgr.clicks;
     run.typed = gameMgr.typed;
     return run;
+}
+
+// The demo tour against the demo server: the login screen, the account and password, the server
+// selection; the screenshots of both screens are left.
+TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
+    TourGame game;
+    std::vector<std::string> serverLines;
+    std::mutex serverLinesLock;
+    CDemoServer::Options options;
+    options.password = "demo";
+    options.caFile = game / "demo-ca.pem";
+    options.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(serverLinesLock);
+        serverLines.push_back(line);
+    };
+    CDemoServer server(options);
+    TrustedCa trust(server.CaFile());
+    const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server/hall.tour");
+    std::stringstream tour;
+    tour << tourFile.rdbuf();
+    ASSERT_FALSE(tour.str().empty());
+    plat::ResetMessageQueue();
+    CUserSettings settings;
+    CSysRoot root;
+    CVogGameMgr gameMgr;
+    settings.m_strLoginServer = "127.0.0.1";
+    settings.m_nLoginPort = server.Port();
+    root.SetFrameLimit(20000);
+    root.SetTourFile(game.WriteTour(tour.str()));
+    root.Run();
+    EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-login.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-selection.bmp"));
+    // The selection asked for the server list once the login was accepted.
+    std::lock_guard<std::mutex> guard(serverLinesLock);
+    std::string all;
+    for (const std::string& line : serverLines) all += line + "\n";
+    EXPECT_NE(all.find("login of \"demo\" accepted"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 1002"), std::string::npos) << all;
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "DemoJudgeScript.h"
 #include "DemoServer.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
@@ -478,6 +479,64 @@ TEST(DemoSession, RandomRequestsAreAnsweredOrDropped) {
         EXPECT_EQ(lines.front().rfind("client 1: message ", 0), 0u);
     }
     EXPECT_GT(answered, 0);
+}
+
+// The token and matrix accounts are asked for their extra step; the right answer logs them in,
+// a wrong one is refused with the step's code.
+TEST(DemoSession, TheTokenAndMatrixAccountsAnswerTheirExtraStep) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    struct Case {
+        const char* account;
+        uint16_t askedId;
+        CMsg answer;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"token", 1024, CMsg(1025) << std::string("123456"), 0},
+        {"token", 1024, CMsg(1025) << std::string("000000"), -3},
+        {"matrix", 1026, CMsg(1027) << std::string("A1B2C3") << std::string("112233"), 0},
+        {"matrix", 1026, CMsg(1027) << std::string("A1B2C3") << std::string("11"), -14},
+    };
+    for (const Case& c : cases) {
+        CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+        CMsg login(1000);
+        login << std::string(c.account) << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        std::vector<CMsg> asked = session.Handle(login);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].GetID(), c.askedId);
+        EXPECT_EQ(session.GetPhase(), CDemoSession::Phase::Greeting);
+        CMsg answer = c.answer;
+        std::vector<CMsg> reply = session.Handle(answer);
+        ASSERT_EQ(reply.size(), 1u) << c.account;
+        EXPECT_EQ(reply[0].GetID(), 1001);
+        int32_t result = 1;
+        reply[0].Clear();
+        reply[0] >> result;
+        EXPECT_EQ(result, c.result) << c.account;
+        EXPECT_EQ(session.GetPhase() == CDemoSession::Phase::LoggedIn, c.result == 0) << c.account;
+    }
+}
+
+// After the login the judge script goes out in several pieces that join into the whole script.
+TEST(DemoSession, TheJudgeScriptGoesOutInPiecesThatJoinWhole) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    CMsg login(1000);
+    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    session.Handle(login);
+    CMsg request(2102);
+    std::vector<CMsg> pieces = session.Handle(request);
+    ASSERT_GE(pieces.size(), 2u);
+    CServerConfig config;
+    for (CMsg& piece : pieces) {
+        EXPECT_EQ(piece.GetID(), 2103);
+        piece.Clear();
+        config.ReceiveJudgeScriptPiece(piece);
+    }
+    EXPECT_TRUE(config.IsJudgeScriptComplete());
+    EXPECT_EQ(config.GetJudgeScript(), DemoJudgeScript());
 }
 
 // The same seed serves the same world; another seed another.

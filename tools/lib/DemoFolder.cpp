@@ -19,6 +19,7 @@
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
+#include "LoginLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
@@ -112,6 +113,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     std::vector<std::string> sets = CUIPicMgr::CommonSets();
     for (const std::string& set : CUIPicMgr::ExitSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    // The login screen loads its own set.
+    sets.push_back("login\\");
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -152,6 +155,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
 
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    // The login and server selection screens.
+    for (const auto& [path, text] : LoginLayouts())
         if (!add("UI\\" + path, text)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;

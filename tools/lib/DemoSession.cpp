@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoJudgeScript.h"
 #include "DemoWorld.h"
 #include "platform/core/Gbk.h"
 
@@ -21,6 +22,14 @@ constexpr size_t kConfigPieceSize = 1024;
 
 constexpr int32_t LOGIN_WRONG_PASSWORD = -2;
 constexpr int32_t LOGIN_WRONG_VERSION = -5;
+constexpr int32_t LOGIN_WRONG_TOKEN = -3;
+constexpr int32_t LOGIN_WRONG_MATRIX = -14;
+// Accounts whose login asks for a token code or for matrix cells, and the right answers.
+constexpr const char* kTokenAccount = "token";
+constexpr const char* kTokenCode = "123456";
+constexpr const char* kMatrixAccount = "matrix";
+constexpr const char* kMatrixCells = "A1B2C3";
+constexpr const char* kMatrixAnswers = "112233";
 constexpr int32_t CHANNEL_FULL = -1;
 constexpr int32_t CHANNEL_MISSING = -2;
 
@@ -90,6 +99,8 @@ struct CDemoSession::Request {
 // clang-format off
 const CDemoSession::Route CDemoSession::s_routes[] = {
     {1000, Phase::Greeting, true, &CDemoSession::OnLogin},
+    {1025, Phase::Greeting, true, &CDemoSession::OnTokenCode},
+    {1027, Phase::Greeting, true, &CDemoSession::OnMatrixCells},
     {2029, Phase::Greeting, false, &CDemoSession::OnTimeSample},
     {10001, Phase::Greeting, false, &CDemoSession::OnLinkCheckAnswer},
     {2066, Phase::LoggedIn, false, &CDemoSession::OnLoginDone},
@@ -100,7 +111,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2039, Phase::LoggedIn, false, &CDemoSession::OnSettingsUpload},
     {1004, Phase::LoggedIn, false, &CDemoSession::OnChannelEnter},
     {1011, Phase::LoggedIn, false, nullptr},   // tutorial progress
-    {2102, Phase::LoggedIn, false, nullptr},   // judge script
+    {2102, Phase::LoggedIn, false, &CDemoSession::OnJudgeScript},
     {1009, Phase::InChannel, false, &CDemoSession::OnChannelExit},
     {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
     {7017, Phase::InChannel, false, &CDemoSession::OnItemBag},
@@ -205,16 +216,63 @@ bool CDemoSession::OnLogin(Request& r, std::vector<plat::CMsg>& out) {
     } else if (!SamePassword(password, m_password)) {
         Note("login of " + Printable(account) + " refused: wrong password");
         ack.result = LOGIN_WRONG_PASSWORD;
+    } else if (account == kTokenAccount || account == kMatrixAccount) {
+        m_pendingAccount = account;
+        m_nPendingVersion = version2;
+        Note("login of " + Printable(account) + " asks for " + (account == kTokenAccount ? "the token" : "matrix cells"));
+        out.push_back(account == kTokenAccount ? plat::CMsg(1024) : plat::CMsg(1026) << std::string(kMatrixCells));
+        return true;
     } else {
-        m_phase = Phase::LoggedIn;
-        m_account = account;
-        m_nickname = CutGbk(account, 16);
-        ack.version2 = version2;
-        ack.nickname = m_nickname;
-        ack.gender = m_world.ownGender;
-        Note("login of " + Printable(account) + " accepted");
+        out.push_back(AcceptLogin(account, version2));
+        return true;
     }
     out.push_back(LoginAckMsg(ack));
+    return true;
+}
+
+plat::CMsg CDemoSession::AcceptLogin(const std::string& account, uint16_t version2) {
+    LoginAckFields ack;
+    m_phase = Phase::LoggedIn;
+    m_account = account;
+    m_pendingAccount.clear();
+    m_nickname = CutGbk(account, 16);
+    ack.version2 = version2;
+    ack.nickname = m_nickname;
+    ack.gender = m_world.ownGender;
+    Note("login of " + Printable(account) + " accepted");
+    return LoginAckMsg(ack);
+}
+
+bool CDemoSession::OnTokenCode(Request& r, std::vector<plat::CMsg>& out) {
+    std::string code;
+    if (!r.Text(code, kPasswordLimit, true, "the token code") || !r.End()) return false;
+    if (m_pendingAccount != kTokenAccount) return r.Fail("no token was asked for");
+    if (code != kTokenCode) {
+        Note("token of " + Printable(m_pendingAccount) + " refused");
+        m_pendingAccount.clear();
+        LoginAckFields ack;
+        ack.result = LOGIN_WRONG_TOKEN;
+        out.push_back(LoginAckMsg(ack));
+        return true;
+    }
+    out.push_back(AcceptLogin(m_pendingAccount, m_nPendingVersion));
+    return true;
+}
+
+bool CDemoSession::OnMatrixCells(Request& r, std::vector<plat::CMsg>& out) {
+    std::string cells, answers;
+    if (!r.Text(cells, 6, false, "the cells") || !r.Text(answers, kPasswordLimit, true, "the answers") || !r.End())
+        return false;
+    if (m_pendingAccount != kMatrixAccount) return r.Fail("no matrix cells were asked for");
+    if (cells != kMatrixCells || answers != kMatrixAnswers) {
+        Note("matrix cells of " + Printable(m_pendingAccount) + " refused");
+        m_pendingAccount.clear();
+        LoginAckFields ack;
+        ack.result = LOGIN_WRONG_MATRIX;
+        out.push_back(LoginAckMsg(ack));
+        return true;
+    }
+    out.push_back(AcceptLogin(m_pendingAccount, m_nPendingVersion));
     return true;
 }
 
@@ -248,6 +306,13 @@ bool CDemoSession::OnServerList(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnServerNames(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(ServerNamesMsg(m_world.serverNames));
+    return true;
+}
+
+// The judge script in small pieces, as a server sends a long one.
+bool CDemoSession::OnJudgeScript(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(), 1024)) out.push_back(std::move(piece));
     return true;
 }
 

@@ -56,12 +56,16 @@ private:
     void Note(const std::string& text) const;
 
     bool OnLogin(Request& r, std::vector<plat::CMsg>& out);
+    bool OnTokenCode(Request& r, std::vector<plat::CMsg>& out);
+    bool OnMatrixCells(Request& r, std::vector<plat::CMsg>& out);
+    plat::CMsg AcceptLogin(const std::string& account, uint16_t version2);
     bool OnLoginDone(Request& r, std::vector<plat::CMsg>& out);
     bool OnTimeSample(Request& r, std::vector<plat::CMsg>& out);
     bool OnLinkCheckAnswer(Request& r, std::vector<plat::CMsg>& out);
     bool OnKeepAlive(Request& r, std::vector<plat::CMsg>& out);
     bool OnServerList(Request& r, std::vector<plat::CMsg>& out);
     bool OnServerNames(Request& r, std::vector<plat::CMsg>& out);
+    bool OnJudgeScript(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettings(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettingsUpload(Request& r, std::vector<plat::CMsg>& out);
     bool OnChannelEnter(Request& r, std::vector<plat::CMsg>& out);
@@ -93,5 +97,8 @@ private:
     Phase m_phase = Phase::Greeting;
     std::string m_account;
     std::string m_nickname;
+    // The account that still owes its token code or matrix cells, with its version word.
+    std::string m_pendingAccount;
+    uint16_t m_nPendingVersion = 225;
     bool m_bAnnounced = false;
 };

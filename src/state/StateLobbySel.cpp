@@ -1,0 +1,435 @@
+#include "state/StateLobbySel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "2DControl/UIEffect.h"
+#include "BackgroundMgr.h"
+#include "ControlLookup.h"
+#include "MsgHelpers.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "chat/ChannelList.h"
+#include "data/RoomInfo.h"
+#include "dialog/DialogControls.h"
+#include "dialog/global/SecurityPassword.h"
+#include "platform/core/Gbk.h"
+#include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+int CStateLobbySel::s_rememberedServer = -1;
+int CStateLobbySel::s_rememberedChannel = -1;
+int CStateLobbySel::s_rememberedPage = 1;
+
+namespace {
+
+constexpr uint32_t kSelFadeMs = 1000;
+constexpr int kSelHallState = 16;
+constexpr int kSelLoginState = 1;
+constexpr int kSelWebState = 17;
+constexpr uint8_t kSelRankingPage = 10;
+
+void SelSend(const CMsg& msg) {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr) net->Send(msg, 1);
+}
+
+std::string SelNumbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+
+Ctl2D::CCtl3StateButton* SelTickable(const std::string& name) {
+    return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
+}
+
+bool SelUsable(const std::string& name) {
+    Ctl2D::CCtlBase* control = FindControl(name);
+    auto* element = dynamic_cast<Ctl2D::CCtlElement*>(control);
+    return control && control->IsShown() && !(element && element->IsDisabled());
+}
+
+void SelBox(int kind, const char* text) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(kind, kind == 0 ? 1 : 0, 0, false);
+        ui->SetMessageBoxString(text);
+    }
+}
+
+void SelEnableScreen(bool enable) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(enable);
+}
+
+void CopyCut(char* dest, size_t size, const std::string& text) {
+    const std::string cut = plat::CutGbk(text, size - 1);
+    std::snprintf(dest, size, "%s", cut.c_str());
+}
+
+}  // namespace
+
+CStateLobbySel::CStateLobbySel() = default;
+
+CStateLobbySel::~CStateLobbySel() = default;
+
+void CStateLobbySel::Load2DInterface() {
+    SelectPack("Datas\\UI.bin");
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateMainScreenForState(2);
+    ResetPack();
+}
+
+void CStateLobbySel::Initialize() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+    for (const char* hidden : {"xmas", "normal", "new", "keyboardselected", "blanketselected", "ADhuanan_label",
+                               "ADhuadong_label", "ADhuabei_label", "ADheilongjiang_label"})
+        HideControl(hidden);
+    BindClick("keyboardmode", this, &CStateLobbySel::OnInputModeClick);
+    BindClick("blanketmode", this, &CStateLobbySel::OnInputModeClick);
+    BindClick("EnterRoom", this, &CStateLobbySel::OnEnterRoomClick);
+    BindClick("Quit", this, &CStateLobbySel::OnQuitClick);
+    for (int i = 0; i < SERVER_BUTTONS; ++i) {
+        const std::string name = SelNumbered("Server", i);
+        if (!BindClick(name, this, &CStateLobbySel::OnServerClick))
+            LOG_ERROR("CStateLobbySel::Initialize", "Can't find control: Name=" + name);
+        ShowControl(name, true);
+    }
+    TickOnly("Server", SERVER_BUTTONS, s_rememberedServer < 0 ? 0 : s_rememberedServer % SERVER_BUTTONS);
+    for (int i = 0; i < CHANNEL_BUTTONS; ++i) {
+        BindClick(SelNumbered("Channel", i), this, &CStateLobbySel::OnChannelClick);
+        HideControl(SelNumbered("ChannelState", i));
+        HideControl(SelNumbered("ExpDouble", i));
+    }
+    CRoomInfo* room = CRoomInfo::Instance();
+    const bool keyboard = !room || room->keyboardMode != 0;
+    if (auto* mode = SelTickable("keyboardmode")) mode->SetChecked(keyboard);
+    if (auto* mode = SelTickable("blanketmode")) mode->SetChecked(!keyboard);
+    m_byInputMode = keyboard ? 1 : 0;
+
+    SelBox(0, "与服务器连接中……");
+    m_bSwitchPending = false;
+    if (CChannelList* list = CChannelList::Instance()) list->ClearChannels();
+    SelSend(CMsg(MSG_SERVER_INFO_REQ));
+    CServerConfig* config = CServerConfig::Instance();
+    if (config && !config->IsJudgeScriptComplete()) SelSend(CMsg(MSG_JUDGE_SCRIPT_REQ));
+    SelSend(CMsg(MSG_SERVER_LIST_REQ));
+    SelSend(CMsg(MSG_SETTINGS_REQ));
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        // The login's fade to black turns back into a fade from black.
+        ui->ReverseFade();
+        ui->EnableMainScreen(false);
+    }
+}
+
+int CStateLobbySel::TickedPosition(const char* prefix, int count) const {
+    for (int i = 0; i < count; ++i)
+        if (auto* button = SelTickable(SelNumbered(prefix, i)); button && button->IsChecked()) return i;
+    return count;
+}
+
+void CStateLobbySel::TickOnly(const char* prefix, int count, int position) {
+    for (int i = 0; i < count; ++i)
+        if (auto* button = SelTickable(SelNumbered(prefix, i))) button->SetChecked(i == position);
+}
+
+std::string CStateLobbySel::ServerName(int index) const {
+    // Names that have not arrived show nothing.
+    return index >= 0 && static_cast<size_t>(index) < m_serverNames.size() ? m_serverNames[static_cast<size_t>(index)]
+                                                                          : std::string();
+}
+
+void CStateLobbySel::ShowServerPage(int page) {
+    CChannelList* list = CChannelList::Instance();
+    if (!list) return;
+    for (int i = 0; i < SERVER_BUTTONS; ++i) {
+        const int index = (page - 1) * SERVER_BUTTONS + i;
+        const std::string name = SelNumbered("Server", i);
+        if (index >= list->GetGroupCount() && index >= static_cast<int>(m_serverNames.size())) continue;
+        CChannelGroup* group = list->FindGroup(static_cast<uint16_t>(index));
+        if (!group || group->rows.empty()) {
+            HideControl(name);
+            continue;
+        }
+        ShowControl(name, true);
+        SetLabelText(name, ServerName(index));
+    }
+    m_nServerPages = (list->GetGroupCount() - 1) / SERVER_BUTTONS + 1;
+    SetLabelText("curServerpage", std::to_string(page));
+    SetLabelText("maxServerpage", std::to_string(m_nServerPages));
+}
+
+void CStateLobbySel::ShowChannelPage(int page) {
+    TickOnly("Channel", CHANNEL_BUTTONS, -1);
+    m_nChannelPage = page;
+    s_rememberedPage = page;
+    m_nSelectedServer = (m_nServerPage - 1) * SERVER_BUTTONS + TickedPosition("Server", SERVER_BUTTONS);
+    CChannelList* list = CChannelList::Instance();
+    CChannelGroup* group =
+        list && m_nSelectedServer < SERVER_BUTTONS ? list->FindGroup(static_cast<uint16_t>(m_nSelectedServer)) : nullptr;
+    if (!group || group->rows.empty()) {
+        HideControlRange("Channel", 0, CHANNEL_BUTTONS - 1);
+        HideControlRange("ChannelState", 0, CHANNEL_BUTTONS - 1);
+        HideControlRange("exp_progress", 0, CHANNEL_BUTTONS - 1);
+        if (!group) m_nChannelPage = m_nChannelPages = 0;
+        return;
+    }
+    m_nChannelPages = (static_cast<int>(group->rows.size()) - 1) / CHANNEL_BUTTONS + 1;
+    for (int k = 0; k < CHANNEL_BUTTONS; ++k) {
+        const int index = (page - 1) * CHANNEL_BUTTONS + k;
+        const std::string channel = SelNumbered("Channel", k);
+        ShowControl(channel, true);
+        EnableControl(channel, true);
+        auto row = CChannelList::FindChannelRow(group->rows, static_cast<uint16_t>(index));
+        auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(SelNumbered("exp_progress", k)));
+        if (row != group->rows.end() && row->open) {
+            SetLabelText(channel, std::string(" ") + row->name);
+            int fill = 9;
+            if (row->players == 0)
+                fill = 0;
+            else if (row->players < row->capacity)
+                fill = std::min(9, row->players * 10 / row->capacity + 1);
+            if (bar) {
+                bar->Show(true);
+                bar->SetRange(0, 9);
+                bar->SetPos(fill);
+            }
+            ShowControl(SelNumbered("ChannelState", k), row->players >= static_cast<int>(row->capacity * 0.8));
+            ShowControl(SelNumbered("ExpDouble", k), row->expValue >= 2);
+        } else {
+            SetLabelText(channel, "");
+            DisableControl(channel);
+            HideControl(SelNumbered("ChannelState", k));
+            HideControl(SelNumbered("exp_progress", k));
+            HideControl(SelNumbered("ExpDouble", k));
+        }
+    }
+    if (s_rememberedChannel >= 0 && SelUsable(SelNumbered("Channel", s_rememberedChannel % CHANNEL_BUTTONS)))
+        TickOnly("Channel", CHANNEL_BUTTONS, s_rememberedChannel % CHANNEL_BUTTONS);
+}
+
+void CStateLobbySel::MainStep() {
+    if (m_bRefreshPending) {
+        ShowServerPage(m_nServerPage);
+        ShowChannelPage(s_rememberedPage);
+        if (s_rememberedServer < 0) {
+            for (int i = 0; i < SERVER_BUTTONS && s_rememberedServer < 0; ++i)
+                if (SelUsable(SelNumbered("Server", i))) s_rememberedServer = (m_nServerPage - 1) * SERVER_BUTTONS + i;
+        }
+        if (s_rememberedServer >= 0 && SelUsable(SelNumbered("Server", s_rememberedServer % SERVER_BUTTONS)))
+            TickOnly("Server", SERVER_BUTTONS, s_rememberedServer % SERVER_BUTTONS);
+        ShowChannelPage(s_rememberedPage);
+        if (s_rememberedChannel < 0) {
+            for (int i = 0; i < CHANNEL_BUTTONS && s_rememberedChannel < 0; ++i)
+                if (SelUsable(SelNumbered("Channel", i)))
+                    s_rememberedChannel = (m_nChannelPage - 1) * CHANNEL_BUTTONS + i;
+        }
+        if (s_rememberedChannel >= 0 && SelUsable(SelNumbered("Channel", s_rememberedChannel % CHANNEL_BUTTONS)))
+            TickOnly("Channel", CHANNEL_BUTTONS, s_rememberedChannel % CHANNEL_BUTTONS);
+        m_bRefreshPending = false;
+    }
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (!m_bOpeningStarted) {
+        m_bOpeningStarted = true;
+        // Without an opening transition in the layout the screen opens at once.
+        if (ui && !ui->FindAnimation("tranwin11") && !ui->GetMessageBox()) ui->EnableMainScreen(true);
+    }
+    if (m_bSwitchPending && ui && (ui->IsFadedOut() || !ui->IsFading())) {
+        if (m_bBackground)
+            if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(m_nTargetState);
+        if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(m_nTargetState);
+        m_bSwitchPending = false;
+    }
+}
+
+void CStateLobbySel::OnServerListAck(CMsg& msg) {
+    int32_t count = 0;
+    uint8_t more = 0;
+    CMsgReadU32(msg, count);
+    CMsgReadU8(msg, more);
+    if (msg.IsBad()) return;
+    if (more == 0) {
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+        SelEnableScreen(true);
+    }
+    m_bListReady = m_bRefreshPending = more != 1;
+    msg.Clear();
+    if (CChannelList* list = CChannelList::Instance()) {
+        list->Parse(msg);
+        static const char* const kRegions[4][2] = {{"华东一区", "ADhuadong_label"},
+                                                   {"华北一区", "ADhuabei_label"},
+                                                   {"华南一区", "ADhuanan_label"},
+                                                   {"黑龙江", "ADheilongjiang_label"}};
+        for (const auto& region : kRegions) {
+            if (std::string(list->regionName) != region[0]) continue;
+            for (const auto& other : kRegions) ShowControl(other[1], other[1] == region[1]);
+            break;
+        }
+    }
+    CSecurityPassword::GetInstance()->PromptEnable();
+}
+
+void CStateLobbySel::OnServerNamesAck(CMsg& msg) {
+    std::vector<std::string> names;
+    for (int i = 0; i < SERVER_NAMES; ++i) {
+        std::string name;
+        msg >> name;
+        if (msg.IsBad()) break;
+        names.push_back(plat::CutGbk(name, SERVER_NAME_BYTES));
+    }
+    m_serverNames = std::move(names);
+    CChannelList* list = CChannelList::Instance();
+    for (size_t i = 0; i < m_serverNames.size() && list; ++i)
+        list->SetGroupName(static_cast<int>(i), m_serverNames[i].c_str());
+    if (m_bListReady) m_bRefreshPending = true;
+}
+
+void CStateLobbySel::OnServerClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || !m_bListReady) return;
+    for (int i = 0; i < SERVER_BUTTONS; ++i)
+        if (FindControl(SelNumbered("Server", i)) == source) TickOnly("Server", SERVER_BUTTONS, i);
+    ShowChannelPage(1);
+    TickOnly("Channel", CHANNEL_BUTTONS, 0);
+}
+
+void CStateLobbySel::OnChannelClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || !m_bListReady) return;
+    for (int i = 0; i < CHANNEL_BUTTONS; ++i) {
+        if (FindControl(SelNumbered("Channel", i)) != source) continue;
+        TickOnly("Channel", CHANNEL_BUTTONS, i);
+        m_nSelectedChannel = (m_nChannelPage - 1) * CHANNEL_BUTTONS + i;
+    }
+}
+
+void CStateLobbySel::StartCloseTransition() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        if (CUIEffect* close = ui->FindAnimation("tranwin12")) {
+            close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobbySel::OnCloseTransFormEnd));
+            close->Stop();
+            close->SetPaused(0);
+            close->ClearLastTick();
+            close->SetRunning(true);
+            return;
+        }
+    }
+    // A layout without the closing transition switches at once.
+    OnCloseTransFormEnd(nullptr);
+}
+
+void CStateLobbySel::OnCloseTransFormEnd(CUIEffect*) {
+    m_bSwitchPending = true;
+    for (const char* window : {"win1", "win2", "win3"}) HideControl(window);
+}
+
+void CStateLobbySel::OnEnterRoomClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
+    if (!m_bListReady) return;
+    CChannelList* list = CChannelList::Instance();
+    if (!list) return;
+    m_nSelectedServer = (m_nServerPage - 1) * SERVER_BUTTONS + TickedPosition("Server", SERVER_BUTTONS);
+    m_nSelectedChannel = (m_nChannelPage - 1) * CHANNEL_BUTTONS + TickedPosition("Channel", CHANNEL_BUTTONS);
+    s_rememberedServer = m_nSelectedServer;
+    s_rememberedChannel = m_nSelectedChannel;
+    if (m_nSelectedServer >= list->GetGroupCount() || m_nSelectedChannel >= list->GetChannelCount(m_nSelectedServer))
+        return;
+    const uint16_t groupId = list->GetGroupId(m_nSelectedServer);
+    const uint16_t channelId = list->GetChannelId(m_nSelectedServer, m_nSelectedChannel);
+    if (!list->IsChannelOpen(groupId, channelId)) return;
+    if (CRoomInfo* room = CRoomInfo::Instance()) {
+        room->channelGroup = groupId;
+        room->channelId = channelId;
+        CopyCut(room->channelGroupName, sizeof room->channelGroupName, ServerName(m_nSelectedServer));
+        char channelName[20] = {};
+        list->GetChannelName(m_nSelectedServer, m_nSelectedChannel, channelName, sizeof channelName);
+        CopyCut(room->channelName, sizeof room->channelName, channelName);
+    }
+    if (groupId == 5 || groupId == 6) {
+        m_bBackground = true;
+        m_nTargetState = kSelWebState;
+        if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byWebPageKind = kSelRankingPage;
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kSelFadeMs);
+        SelBox(0, "进入游戏大厅中……");
+        StartCloseTransition();
+        return;
+    }
+    if (m_bEntering) return;
+    CMsg request(MSG_CHANNEL_ENTER_REQ);
+    CMsgWriteU16(request, groupId);
+    CMsgWriteU16(request, channelId);
+    SelSend(request);
+    m_bEntering = true;
+    SelEnableScreen(false);
+}
+
+void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
+    int32_t failed = 0;
+    CMsgReadU32(msg, failed);
+    if (msg.IsBad()) return;
+    if (failed != 0) {
+        int32_t reason = 0;
+        CMsgReadU32(msg, reason);
+        m_bEntering = false;
+        if (reason == -1) {
+            SelBox(1, "频道已满,请尝试其他频道");
+            const int ticked = TickedPosition("Channel", CHANNEL_BUTTONS);
+            if (ticked < CHANNEL_BUTTONS) ShowControl(SelNumbered("ChannelState", ticked), true);
+        } else if (reason == -2) {
+            SelBox(1, "频道不存在");
+        } else if (reason == -6) {
+            SelBox(1, "等级超过30级，不能进入初级频道！");
+        } else {
+            SelEnableScreen(true);
+        }
+        // After a text, closing the notice gives the screen back.
+        if (reason == -1 || reason == -2 || reason == -6) SelEnableScreen(true);
+        return;
+    }
+    CSecurityPassword::GetInstance()->SendSwitch();
+    m_bBackground = true;
+    m_nTargetState = kSelHallState;
+    StartCloseTransition();
+}
+
+void CStateLobbySel::OnJudgeScriptNtf(CMsg& msg) {
+    if (CServerConfig* config = CServerConfig::Instance()) config->ReceiveJudgeScriptPiece(msg);
+}
+
+void CStateLobbySel::OnQuitClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
+    SelBox(0, "退回登录界面……");
+    SelEnableScreen(false);
+    m_nTargetState = kSelLoginState;
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kSelFadeMs);
+    m_bBackground = true;
+    m_bSwitchPending = true;
+}
+
+void CStateLobbySel::OnInputModeClick(uint32_t, Ctl2D::CCtlElement* source, uint32_t) {
+    const bool keyboard = source == FindControl("keyboardmode");
+    m_byInputMode = keyboard ? 1 : 0;
+    if (auto* mode = SelTickable("keyboardmode")) mode->SetChecked(keyboard);
+    if (auto* mode = SelTickable("blanketmode")) mode->SetChecked(!keyboard);
+    if (CRoomInfo* room = CRoomInfo::Instance()) room->keyboardMode = m_byInputMode;
+    if (CUserSettings* settings = CUserSettings::Instance()) settings->SetKeyboardChosen(m_byInputMode);
+    HideControl("keyboardselected");
+    HideControl("blanketselected");
+}
+
+void CStateLobbySel::OnMessage(CMsg& msg) {
+    switch (msg.GetID()) {
+    case MSG_SERVER_LIST_ACK: OnServerListAck(msg); break;
+    case MSG_CHANNEL_ENTER_ACK: OnChannelEnterAck(msg); break;
+    case MSG_SERVER_NAMES_ACK: OnServerNamesAck(msg); break;
+    case MSG_SETTINGS_ACK:
+        if (CUserSettings* settings = CUserSettings::Instance()) settings->OnSettingsMessage(msg);
+        break;
+    case MSG_LOGIN_FLAG_NTF: {
+        uint8_t flag = 0;
+        CMsgReadU8(msg, flag);
+        if (!msg.IsBad())
+            if (CRoomInfo* room = CRoomInfo::Instance()) room->dayStadium = flag;
+        break;
+    }
+    case MSG_JUDGE_SCRIPT_NTF: OnJudgeScriptNtf(msg); break;
+    case CSecurityPassword::MSG_CHECK_ACK: CSecurityPassword::GetInstance()->OnSwitchAck(msg); break;
+    default: break;
+    }
+}

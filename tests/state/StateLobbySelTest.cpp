@@ -1,0 +1,223 @@
+// The server and channel selection against a scripted server: the opening requests, a server list
+// in two parts with the names filling the buttons, the entry request with the list's ids, the
+// refusals, the judge script in pieces and the hand-over to the hall.
+#include "state/StateLobbySel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
+#include "DemoJudgeScript.h"
+#include "LobbyMsgWriter.h"
+#include "LoginLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "chat/ChannelList.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/global/SecurityPassword.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+class StateLobbySelTest : public ::testing::Test {
+protected:
+    StateLobbySelTest() : ui(LoginLayouts()) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CChannelList::Instance() == nullptr) channels = std::make_unique<CChannelList>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        CSecurityPassword::GetInstance()->Reset();
+        CSecurityPassword::GetInstance()->m_bAskPending = 0;
+        CStateLobbySel::s_rememberedServer = -1;
+        CStateLobbySel::s_rememberedChannel = -1;
+        CStateLobbySel::s_rememberedPage = 1;
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == 2) return new CStateLobbySel();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateLobbySelTest() override {
+        ui.States().Release();
+        CSecurityPassword::GetInstance()->Reset();
+    }
+
+    CStateLobbySel* Sel() { return dynamic_cast<CStateLobbySel*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(10);
+        }
+        return false;
+    }
+    void Open() {
+        // The state manager hears the link once it has started (at the login).
+        ASSERT_TRUE(ui.StartState());
+        peer.Expect(CStateLobbySel::MSG_SERVER_INFO_REQ);
+        if (!CServerConfig::Instance()->IsJudgeScriptComplete()) peer.Expect(CStateLobbySel::MSG_JUDGE_SCRIPT_REQ);
+        peer.Expect(CStateLobbySel::MSG_SERVER_LIST_REQ);
+        peer.Expect(CStateLobbySel::MSG_SETTINGS_REQ);
+        ui.States().RequestState(2);
+        ASSERT_TRUE(RunUntil([&] { return Sel() && Sel()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
+            << peer.WaitDone(10);
+        EXPECT_TRUE(peer.WaitDone());
+    }
+    static std::vector<ChannelRowFields> Rows() {
+        std::vector<ChannelRowFields> rows;
+        for (uint16_t g = 0; g < 2; ++g)
+            for (uint16_t c = 0; c < 3; ++c) {
+                ChannelRowFields row;
+                row.group = g;
+                row.channel = c;
+                row.name = "频道" + std::to_string(g) + "-" + std::to_string(c);
+                row.capacity = 100;
+                row.players = c == 1 ? 80 : (c == 2 ? 79 : 0);
+                row.expValue = c == 2 ? 2 : 1;
+                rows.push_back(row);
+            }
+        return rows;
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static bool Shown(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        return control && control->IsShown();
+    }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    // The list in two parts around the names.
+    void FillList() {
+        std::vector<ChannelRowFields> first, second;
+        for (const ChannelRowFields& row : Rows()) (row.group == 0 ? first : second).push_back(row);
+        peer.Send(ServerListMsg(first, true, "华北一区"));
+        ASSERT_TRUE(RunUntil([&] {
+            CChannelGroup* group = CChannelList::Instance()->FindGroup(0);
+            return group && !group->rows.empty();
+        }));
+        EXPECT_FALSE(Sel()->IsListReady());
+        peer.Send(ServerNamesMsg({"一号服务器", "二号服务器"}));
+        peer.Send(ServerListMsg(second, false, "华北一区"));
+        ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Server1") == "二号服务器"; }))
+            << Text("Server1");
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CChannelList> channels;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateLobbySelTest, ATwoPartListAndTheNamesFillTheButtons) {
+    Open();
+    EXPECT_EQ(BoxText(), "与服务器连接中……");
+    FillList();
+    ui.Frames(2);
+    EXPECT_EQ(Text("Server0"), "一号服务器");
+    EXPECT_EQ(Text("Channel0"), " 频道0-0");
+    EXPECT_EQ(Text("Channel2"), " 频道0-2");
+    EXPECT_EQ(Text("Channel3"), "");
+    EXPECT_TRUE(dynamic_cast<CCtlElement*>(FindControl("Channel3"))->IsDisabled());
+    // 80 of 100 is crowded, 79 is not; the double experience mark follows the value.
+    EXPECT_FALSE(Shown("ChannelState0"));
+    EXPECT_TRUE(Shown("ChannelState1"));
+    EXPECT_FALSE(Shown("ChannelState2"));
+    EXPECT_TRUE(Shown("ExpDouble2"));
+    EXPECT_FALSE(Shown("ExpDouble0"));
+    EXPECT_TRUE(Shown("ADhuabei_label"));
+    EXPECT_FALSE(Shown("ADhuanan_label"));
+    EXPECT_EQ(BoxText(), "<no box>");
+}
+
+TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
+    Open();
+    FillList();
+    ui.Frames(2);
+    Click("Server1");
+    Click("Channel2");
+    struct Case {
+        int32_t reason;
+        const char* text;
+    };
+    const Case cases[] = {{-1, "频道已满,请尝试其他频道"}, {-2, "频道不存在"},
+                          {-6, "等级超过30级，不能进入初级频道！"}, {-9, "<no box>"}};
+    for (const Case& c : cases) {
+        ui.Mgr().CloseMessageBox();
+        peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(1).U16(2);
+        peer.Send(ChannelEnterAckMsg(c.reason));
+        Click("EnterRoom");
+        EXPECT_TRUE(Sel()->IsEntering());
+        // A second press while the entry is outstanding sends nothing.
+        Click("EnterRoom");
+        ASSERT_TRUE(RunUntil([&] { return !Sel()->IsEntering(); })) << c.reason;
+        EXPECT_EQ(BoxText(), c.text) << c.reason;
+        EXPECT_TRUE(peer.WaitDone());
+    }
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(1).U16(2);
+    peer.Send(ChannelEnterAckMsg(0));
+    // The password check's switch goes out with the entry.
+    peer.Expect(CSecurityPassword::MSG_SWITCH_REQ).U8(1);
+    Click("EnterRoom");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16 || ui.States().GetPendingStateId() == 16; }));
+    EXPECT_EQ(CRoomInfo::Instance()->channelGroup, 1);
+    EXPECT_EQ(CRoomInfo::Instance()->channelId, 2);
+    EXPECT_STREQ(CRoomInfo::Instance()->channelGroupName, "二号服务器");
+    EXPECT_STREQ(CRoomInfo::Instance()->channelName, "频道1-2");
+    EXPECT_EQ(CStateLobbySel::s_rememberedServer, 1);
+    EXPECT_EQ(CStateLobbySel::s_rememberedChannel, 2);
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateLobbySelTest, TheJudgeScriptArrivesInPieces) {
+    Open();
+    const std::string script = DemoJudgeScript();
+    const std::vector<plat::CMsg> pieces = JudgeScriptPieceMsgs(script, 700);
+    ASSERT_GE(pieces.size(), 3u);
+    for (const plat::CMsg& piece : pieces) peer.Send(piece);
+    ASSERT_TRUE(RunUntil([&] { return CServerConfig::Instance()->IsJudgeScriptComplete(); }));
+    EXPECT_EQ(CServerConfig::Instance()->GetJudgeScript(), script);
+}
+
+TEST_F(StateLobbySelTest, QuitAndEscapeLeadBackToTheLogin) {
+    Open();
+    ui.Mgr().CloseMessageBox();
+    Sel()->OnBack();
+    EXPECT_EQ(BoxText(), "退回登录界面……");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 1 || ui.States().GetPendingStateId() == 1; }));
+}
+
+TEST_F(StateLobbySelTest, TheModeButtonsSetTheRoomAndTheSettings) {
+    Open();
+    Click("blanketmode");
+    EXPECT_EQ(CRoomInfo::Instance()->keyboardMode, 0);
+    EXPECT_EQ(CUserSettings::Instance()->GetKeyboardChosen(), 0);
+    EXPECT_FALSE(dynamic_cast<CCtl3StateButton*>(FindControl("keyboardmode"))->IsChecked());
+    Click("keyboardmode");
+    EXPECT_EQ(CRoomInfo::Instance()->keyboardMode, 1);
+    EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl("keyboardmode"))->IsChecked());
+}
+
+}  // namespace
