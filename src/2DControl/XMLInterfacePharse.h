@@ -166,4 +166,7 @@ void ReadListRows(CXMLInterfacePharse& builder, const plat::CXmlNode& element, c
 void ReadLabelFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
                            const char* function);
 
+// A picture attribute for a Create call: an absent picture is passed as null.
+inline const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
+
 }  // namespace Ctl2D

@@ -12,8 +12,6 @@ namespace Ctl2D {
 
 namespace {
 
-const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
-
 
 template <class T>
 T* CreateLabelKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlBase* parent, const char* function,

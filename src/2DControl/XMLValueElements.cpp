@@ -22,8 +22,6 @@ void ReadBarRange(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCt
     bar.SetPageSize(page == 0 ? 1 : page);
 }
 
-const char* BarPictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }
-
 template <class Bar>
 CCtlBase* CreateBar(CXMLInterfacePharse& builder, const plat::CXmlNode& element, CCtlBase* parent,
                     const char* function) {
@@ -37,9 +35,9 @@ CCtlBase* CreateBar(CXMLInterfacePharse& builder, const plat::CXmlNode& element,
     if constexpr (std::is_same_v<Bar, CCtlScrollBarV>) {
         bool need2bt = true;
         builder.ReadBool(element, "need2bt", need2bt, function);  // checked only: the bar always has arrows
-        created = bar->Create(BarPictureOrNull(background), &rect, parent, &parts, true);
+        created = bar->Create(PictureOrNull(background), &rect, parent, &parts, true);
     } else {
-        created = bar->Create(BarPictureOrNull(background), &rect, parent, &parts);
+        created = bar->Create(PictureOrNull(background), &rect, parent, &parts);
     }
     return created ? bar.release() : nullptr;
 }
@@ -75,7 +73,7 @@ CCtlBase* CreateSlider(CXMLInterfacePharse& builder, const plat::CXmlNode& eleme
         hasHandle = true;
         break;
     }
-    if (!slider->Create(BarPictureOrNull(background), &rect, parent, hasHandle ? &handle : nullptr)) return nullptr;
+    if (!slider->Create(PictureOrNull(background), &rect, parent, hasHandle ? &handle : nullptr)) return nullptr;
     return slider.release();
 }
 

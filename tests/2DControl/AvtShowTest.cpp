@@ -18,7 +18,6 @@
 #include "PictureFixtures.h"
 #include "Render2DEnv.h"
 #include "ScriptedPeer.h"
-#include "TestCa.h"
 #include "UiSession.h"
 
 #include <gtest/gtest.h>

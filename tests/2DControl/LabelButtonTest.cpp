@@ -118,7 +118,7 @@ TEST_F(LabelsAndButtons, MarqueeKeepsItsByteLengthAndNeverSplitsACharacter) {
     EXPECT_EQ(label.GetText(), std::string(9, ' ') + "x");
 }
 
-struct Recorder {
+struct LabelButtonRecorder {
     std::vector<std::string> events;
     void Command(uint32_t code, CCtlElement*, uint32_t arg) {
         events.push_back("cmd" + std::to_string(code) + ":" + std::to_string(arg));
@@ -127,10 +127,10 @@ struct Recorder {
     void Release(CCtlElement*, uint32_t) { events.push_back("release"); }
     void Hover(CCtlElement*, uint32_t state) { events.push_back("hover" + std::to_string(state)); }
     void Listen(CCtlElement& e) {
-        e.Listeners<CTL_EVT_COMMAND>().PushBack(MakeDelegate(this, &Recorder::Command));
-        e.Listeners<CTL_EVT_LPRESS>().PushBack(MakeDelegate(this, &Recorder::Press));
-        e.Listeners<CTL_EVT_LRELEASE>().PushBack(MakeDelegate(this, &Recorder::Release));
-        e.Listeners<CTL_EVT_HOVER>().PushBack(MakeDelegate(this, &Recorder::Hover));
+        e.Listeners<CTL_EVT_COMMAND>().PushBack(MakeDelegate(this, &LabelButtonRecorder::Command));
+        e.Listeners<CTL_EVT_LPRESS>().PushBack(MakeDelegate(this, &LabelButtonRecorder::Press));
+        e.Listeners<CTL_EVT_LRELEASE>().PushBack(MakeDelegate(this, &LabelButtonRecorder::Release));
+        e.Listeners<CTL_EVT_HOVER>().PushBack(MakeDelegate(this, &LabelButtonRecorder::Hover));
     }
 };
 
@@ -147,7 +147,7 @@ constexpr uint32_t kInsideWord = 20 | 20u << 16;
 TEST_F(LabelsAndButtons, ClickInsideFiresPressCommandRelease) {
     CCtlButton button;
     MakeButton(button);
-    Recorder rec;
+    LabelButtonRecorder rec;
     rec.Listen(button);
     EXPECT_TRUE(button.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 20, 20)));
     EXPECT_TRUE(button.IsPushed());
@@ -161,7 +161,7 @@ TEST_F(LabelsAndButtons, ClickInsideFiresPressCommandRelease) {
 TEST_F(LabelsAndButtons, ReleaseOutsideGivesNoCommandButALeaveNotice) {
     CCtlButton button;
     MakeButton(button);
-    Recorder rec;
+    LabelButtonRecorder rec;
     rec.Listen(button);
     button.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 20, 20));
     EXPECT_TRUE(button.HandleInput(PointerInput(INPUT_MOUSE_MOVE, 200, 200)));  // captured
@@ -174,7 +174,7 @@ TEST_F(LabelsAndButtons, AutoRepeatFiresEvery100MsWhileHeld) {
     CCtlButton button;
     MakeButton(button);
     button.m_bAutoRepeat = 1;
-    Recorder rec;
+    LabelButtonRecorder rec;
     rec.Listen(button);
     button.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 20, 20));
     m_clock.Step(100);
@@ -199,7 +199,7 @@ TEST_F(LabelsAndButtons, DefaultButtonAnswersEnterOnceAfter200Ms) {
     CCtlButton button;
     MakeButton(button);
     button.m_bDefaultButton = 1;
-    Recorder rec;
+    LabelButtonRecorder rec;
     rec.Listen(button);
     EXPECT_TRUE(button.HandleInput(KeyInput(INPUT_KEY_DOWN, 28)));
     EXPECT_TRUE(button.IsPushed());
@@ -224,7 +224,7 @@ TEST_F(LabelsAndButtons, DefaultButtonAnswersEnterOnceAfter200Ms) {
 TEST_F(LabelsAndButtons, CheckBoxTogglesOnPressAndIgnoresTheRevealingClick) {
     CCtl3StateButton box;
     MakeButton(box);
-    Recorder rec;
+    LabelButtonRecorder rec;
     rec.Listen(box);
     box.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 20, 20));
     EXPECT_TRUE(box.IsChecked());
@@ -286,7 +286,7 @@ TEST_F(LabelsAndButtons, HitMaskFilesAreCheckedBeforeUse) {
 TEST_F(LabelsAndButtons, DisabledButtonSendsALeaveNotice) {
     CCtlButton button;
     MakeButton(button);
-    Recorder rec;
+    LabelButtonRecorder rec;
     rec.Listen(button);
     button.HandleInput(PointerInput(INPUT_MOUSE_MOVE, 20, 20));
     EXPECT_TRUE(button.IsHoveredButton());
