@@ -105,6 +105,12 @@ bool CUIPicMgr::LoadPics(const std::string& set, int group) {
             uint32_t index = LoadLe32(p);
             if (index >= pictures)
                 continue;
+            // Users measure a frame by subtracting its sides: one whose sides lie further apart
+            // than 32 bits hold is damaged.
+            const int64_t frameWidth = int64_t{Signed(LoadLe32(p + 12))} - Signed(LoadLe32(p + 4));
+            const int64_t frameHeight = int64_t{Signed(LoadLe32(p + 16))} - Signed(LoadLe32(p + 8));
+            if (p[20] != 0 && (frameWidth != int32_t(frameWidth) || frameHeight != int32_t(frameHeight)))
+                continue;
             PicRecord pic;
             const uint8_t* pidRecord = tables.pid.data() + size_t(index) * kPidRecord;
             if (g_pTextureMgr)

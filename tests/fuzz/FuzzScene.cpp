@@ -51,6 +51,8 @@ void FuzzSceneRun(const uint8_t* data, size_t size) {
     garden.potStyle = in.Byte();
     const uint8_t frames = in.Byte() % 8;
     const std::string mask = in.Rest();
+    // The recording loader notes every load; over a run the notes would fill the memory.
+    world.Loader().calls.clear();
     world.Loader().maskFiles["mask.msk"] = mask;
     world.Loader().maskFiles["mask3.msk"] = mask;
     {
