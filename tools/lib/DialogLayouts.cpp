@@ -123,6 +123,104 @@ std::string SecurityPasswordLayout() {
     return Head() + Box("Window", "SecurityPassword", 250, 220, 300, 140, "", body) + "</Screen>\n";
 }
 
+
+// The treasure house: the jars in a grid, counters, today's prizes, the tabs, and the panels and
+// notices that lie in front of the main window (children of the root, so hiding the main window
+// leaves them usable).
+std::string TreasureHouseLayout() {
+    std::string main = Box("Window", "TreasureHouseBack", 0, 0, 600, 440) + Button("close", 510, 10, "关闭") +
+                       Button("Play", 400, 60, "开始") + Button("Remake", 400, 90, "翻牌") +
+                       Button("Refresh", 400, 120, "刷新") + Button("change", 400, 150, "兑换") +
+                       Button("AddHammer", 400, 180, "购买") + Button("game_badges", 20, 330, "徽章") +
+                       Button("game_rule", 110, 330, "规则") + Button("Getbadges", 200, 330, "领取");
+    for (int i = 1; i <= 9; ++i)
+        main += Box("Button", "jar" + std::to_string(i), 30 + ((i - 1) % 3) * 110, 40 + ((i - 1) / 3) * 90, 90, 80,
+                    "bgnormal=\"button.an\"");
+    for (int i = 1; i <= 10; ++i)
+        main += Box("Button", "obtain" + std::to_string(i), 20 + (i - 1) * 36, 310, 32, 16, "bgnormal=\"button.an\"");
+    for (int i = 1; i <= 7; ++i)
+        main += Box("Button", "badgeempty" + std::to_string(i), 20 + (i - 1) * 40, 360, 36, 36, "bgnormal=\"button.an\"");
+    for (const char* name : {"numhammer", "numuse", "numcanuse", "numcanusered", "numday", "HammerNum", "usenum", "rules"})
+        main += Label(name, 400, 210, 60, 18);
+    main += Label("Lantern", 360, 20, 30, 30) + Box("Window", "rulelistback", 20, 360, 360, 70) +
+            Box("Window", "rulelist", 20, 360, 360, 70) + Box("Window", "winForscrollInActRule", 380, 360, 16, 70) +
+            Box("ReportList", "PrizeListRule", 20, 360, 360, 70, "height=\"18\"",
+                "<Columns count=\"1\"><Column width=\"340\"/></Columns>\n");
+    std::string buy;
+    for (int i = 1; i <= 5; ++i) buy += Button("BuyHammer" + std::to_string(i), 0, (i - 1) * 26, "");
+    std::string change =
+        Box("ReportList", "PrizeList", 10, 10, 260, 110, "height=\"20\"",
+            "<Columns count=\"3\"><Column width=\"20\"/><Column width=\"140\"/><Column width=\"90\"/></Columns>\n") +
+        Button("prev", 10, 130, "<") + Button("next", 100, 130, ">") + Label("Labelidx", 190, 130, 60, 20) +
+        Box("AvtShow", "AvtShowForPrize", 280, 10, 100, 110) + Label("RewardBG", 280, 120, 100, 20) +
+        Label("volumesNum", 280, 140, 100, 20) + Button("confirmChange", 10, 160, "兑换") +
+        Button("cancelChange", 100, 160, "取消") + Button("closeMoShi", 190, 160, "关闭") +
+        Box("Window", "winForscrollInAct", 270, 10, 10, 110);
+    std::string panels = Box("Window", "WinMainTH", 100, 80, 600, 440, "", main) +
+                         Box("Window", "WinMainBuyHammer", 520, 260, 90, 140, "", buy) +
+                         Box("Window", "WinMainChange", 200, 150, 400, 200, "", change);
+    for (int n = 1; n <= 2; ++n) {
+        const std::string k = std::to_string(n);
+        panels += Window("WinMainNotice" + k, Label("NoticeTip" + k + "1", 10, 40, 380, 20) +
+                                                  Label("NoticeTip" + k + "2", 10, 70, 380, 20) +
+                                                  Button("Noticeclose" + k, 160, 150, "确定"));
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const std::string k = std::to_string(n);
+        panels += Window("WinMainNoticeOK" + k, Label("NoticeokTip" + k + "1", 10, 40, 380, 20) +
+                                                    Label("NoticeokTip" + k + "2", 10, 70, 380, 20) +
+                                                    Button("Noticeokok" + k, 80, 150, "确定") +
+                                                    Button("Noticeokclose" + k, 240, 150, "取消"));
+    }
+    panels += Window("WinMainDevil1", Label("Devil1", 10, 40, 380, 60, "恶魔出现了") + Button("Devilok1", 80, 150, "赶走") +
+                                          Button("Devilclose1", 240, 150, "关闭")) +
+              Window("WinMainDevil2", Label("Devil2", 10, 40, 380, 60, "恶魔还在") + Button("Devilok2", 160, 150, "确定"));
+    return Head() + Box("Window", "WinMainEffect", 0, 0, 800, 600, "", panels) + "</Screen>\n";
+}
+
+std::string TheBossLayout() {
+    std::string body = Label("TheBossText", 10, 40, kNoticeW - 20, 60, "世界BOSS出现了，快去挑战吧！") +
+                       Button("TheBossDlg_Btn_OK", 160, 150, "确定");
+    return Head() + Window("WinMainEffect", body) + "</Screen>\n";
+}
+
+// The flower contest panel: three pages over one another inside the panel window.
+std::string EventInquiresLayout() {
+    std::string cols = "<Columns count=\"9\">";
+    for (int i = 0; i < 9; ++i) cols += "<Column width=\"60\"/>";
+    cols += "</Columns>\n";
+    std::string list = Box("ReportList", "MatchSearchList", 10, 40, 540, 200, "height=\"24\"", cols);
+    for (int i = 0; i < 8; ++i) list += Button("Buy" + std::to_string(i), 555, 40 + i * 24, "献花");
+    for (int i = 0; i < 5; ++i) list += Button("InquireNum" + std::to_string(i), 150 + i * 40, 250, "");
+    list += Button("LeftPageBtn", 10, 250, "首页") + Button("LeftBtn", 60, 250, "上页") + Button("RightBtn", 360, 250, "下页") +
+            Button("RightPageBtn", 410, 250, "末页") + Button("Refresh", 10, 10, "刷新") + Button("Sign", 100, 10, "报名") +
+            Button("Mail", 190, 10, "邮件") + Label("AllBetCash", 300, 10, 100, 20) + Button("Cancel", 540, 290, "关闭");
+    std::string sign = Label("BetTime", 10, 40, 100, 20) + Button("SignUp", 10, 80, "报名") +
+                       Button("Cancel_2", 100, 80, "关闭");
+    std::string gamble = Label("BetPlayerRed", 10, 10, 100, 20) + Label("BetPlayerBlue", 200, 10, 100, 20) +
+                         Label("PrizeAllRed", 10, 30, 100, 20) + Label("PrizeAllBlue", 200, 30, 100, 20) +
+                         Label("CurAllPrize", 400, 30, 100, 20) +
+                         Box("ReportList", "BetPlayerList", 10, 60, 400, 100, "height=\"20\"",
+                             "<Columns count=\"2\"><Column width=\"200\"/><Column width=\"200\"/></Columns>\n") +
+                         Label("BetPlayerName", 10, 170, 100, 20) + Button("DownBtn", 120, 170, "v") +
+                         Box("ReportList", "Bet_list", 10, 190, 100, 40, "height=\"20\"",
+                             "<Columns count=\"1\"><Column width=\"100\"/></Columns>\n") +
+                         Box("EditBox", "BetPlayerCost", 220, 170, 80, 22,
+                             "limittext=\"9\" background=\"edit.an\" color=\"FF000000\"") +
+                         Button("Ok", 310, 170, "献花") + Button("Cancel2", 400, 170, "返回") +
+                         Button("LeftPage", 10, 240, "首页") + Button("LeftButton", 60, 240, "上页") +
+                         Button("RightButton", 360, 240, "下页") + Button("RightPage", 410, 240, "末页");
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        gamble += Label("BetTimes" + n, 10 + i * 100, 270, 90, 40) +
+                  Box("Button", "BetStatus" + n, 10 + i * 100, 310, 40, 20, "bgnormal=\"button.an\"") +
+                  Button("BuyNum" + n, 150 + i * 40, 240, "");
+    }
+    std::string body = Box("Window", "EventInquiresDlg", 0, 0, 640, 330, "", list) +
+                       Box("Window", "SignDlg", 0, 0, 640, 330, "", sign) +
+                       Box("Window", "Gamble", 0, 0, 640, 330, "", gamble) + Button("Close", 600, 0, "X");
+    return Head() + Box("Window", "WinMainEffect", 80, 130, 640, 340, "", body) + "</Screen>\n";
+}
 }  // namespace
 
 LayoutPoint NoticeButtonCentre(const std::string& name) {
@@ -140,5 +238,8 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"logindlg\\QiutDlg.xml", QuitLayout()},
             {"logindlg\\FangChenMiDlg.xml", Layer11Layout()},
             {"ActiveDegree\\ActiveDegree.xml", ActivityLayout()},
-            {"SecurityPassword\\SecurityPassword.xml", SecurityPasswordLayout()}};
+            {"SecurityPassword\\SecurityPassword.xml", SecurityPasswordLayout()},
+            {"TreasureHouse\\TreasureHouse.xml", TreasureHouseLayout()},
+            {"TheBossDlg\\TheBossDlg.xml", TheBossLayout()},
+            {"EventInquires\\EventInquires.xml", EventInquiresLayout()}};
 }
