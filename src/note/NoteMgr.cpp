@@ -1,6 +1,7 @@
 #include "note/NoteMgr.h"
 
 #include "note/NewNote.h"
+#include "sound/SoundPlayer.h"
 #include "system/InputEvent.h"
 
 namespace {
@@ -96,6 +97,19 @@ CNoteMgr::CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_
 
 CNoteMgr::~CNoteMgr() {
     if (m_pNote) m_pNote->ReleaseChart();
+}
+
+void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) {
+    if (m_pNote->m_state == 5) {
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->StopAllKeySounds();
+        events.clear();
+        m_frameKeys.clear();
+        return;
+    }
+    if (!m_inputLocked) DispatchKeys(events, judge);
+    m_pNote->m_autoPlayItem = m_autoPlayItem;
+    if (m_pNote->m_state == 2) m_pNote->PlayFrame(now, m_frameKeys);
+    m_frameKeys.clear();
 }
 
 void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {

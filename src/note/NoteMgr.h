@@ -48,6 +48,11 @@ public:
     const std::string& SkinFile() const { return m_skinFile; }
     const std::string& EffectSet() const { return m_effectSet; }
 
+    // One frame at local time `now`: the frame's keys go to the engine's frame walk with their
+    // stamps; a finished song stops the keysounds and drops the input, so it cannot pile up.
+    void Update(uint32_t now, int judge, std::vector<InputEvent>& events);
+    bool m_inputLocked = false;
+
     // Takes the frame's key downs (12) and ups (13) in order; with `judge` set each becomes a
     // press or release for the engine's frame walk, stamped with its input time. The key-down
     // flags follow the keys either way; the list is emptied.

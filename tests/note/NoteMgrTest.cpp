@@ -116,3 +116,27 @@ TEST(NoteMgr, KeyDispatchCarriesEachKeysStamp) {
         EXPECT_EQ(mgr.m_laneKeyDown[6], c.autoPlay ? 0 : 1);
     }
 }
+
+TEST(NoteMgr, ASongWithoutTempoStillEndsAndAFinishedSongDropsInput) {
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    CNewNote* note = mgr.Note();
+    EXPECT_EQ(note->StartPlay(0, 0xFFFFFF00u), 2);  // no chart: tempo 0, one measure
+    std::vector<InputEvent> events;
+    uint32_t t = 0xFFFFFF00u;
+    int frames = 0;
+    while (note->m_state == 2 && frames < 1000) {
+        t += 16;
+        events.push_back({12, 33, 0, t - 3});
+        events.push_back({13, 33, 0, t - 1});
+        mgr.Update(t, 1, events);
+        EXPECT_TRUE(events.empty());
+        ++frames;
+    }
+    EXPECT_EQ(note->m_state, 5);
+    EXPECT_NEAR(frames, 4000 / 16, 2);  // 384 ticks at the default 96 a second
+    EXPECT_EQ(note->JudgeBook().m_judgeCounts, (std::array<int32_t, 4>{}));
+    events.push_back({12, 33, 0, t});
+    mgr.Update(t + 16, 1, events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(mgr.FrameKeys().empty());
+}
