@@ -5,6 +5,7 @@
 #include "modes/JudgeScript.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
+#include "platform/core/Rand.h"
 
 class CNewNote::PlaySink : public INotePlaySink {
 public:
@@ -65,6 +66,7 @@ void CNewNote::ScheduleTicks(float seconds) {
                                          m_chatAutoPlay);
     for (bool restart = true; restart;) {
         restart = false;
+        const bool luckRoll = plat::rand() % 100 <= m_play.m_luckChance;
         const int32_t first = int32_t(m_play.m_lastPosition) + 1;
         const int32_t last = int32_t(m_play.m_position);
         for (int32_t j = first; j <= last && !restart; ++j) {
@@ -97,7 +99,7 @@ void CNewNote::ScheduleTicks(float seconds) {
                     PlayChannelEvent(m, c, j);
                 } else {
                     if (autoPlay) m_laneJudge->AutoPlay(j, c, float(j), m_play.m_curTime);
-                    m_laneJudge->PassTick(j, c, m_play.m_measureFraction, false, m_play.m_curTime);
+                    m_laneJudge->PassTick(j, c, m_play.m_measureFraction, luckRoll, m_play.m_curTime);
                     m_laneJudge->EnqueueNote(j, c, m_play.m_measureFraction);
                 }
             }

@@ -85,6 +85,7 @@ public:
     float m_measureFraction = 0.0f;
     int32_t m_endTick = 0;
     int32_t m_state = 0;
+    int32_t m_luckChance = -1;  // pet luck in percent, -1 without a lucky pet
 
     uint32_t m_startTime = 0;
     uint32_t m_prevTime = 0;

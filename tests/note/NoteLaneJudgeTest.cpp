@@ -143,6 +143,12 @@ TEST(NoteLaneJudge, LateHeadIsMissedAndItsTailNeverGraded) {
     EXPECT_EQ(judge.m_longNotes[0].state, 4);
     judge.ReleaseLane(1, 288.0f, 0);
     EXPECT_EQ(book.m_judgeCounts, (std::array<int32_t, 4>{0, 0, 1, 0}));
+    // Lane 0's notes pass unhit: the pet's luck saves the first as the best grade.
+    for (int32_t j = -20; j <= 76; ++j) judge.EnqueueNote(j, 2, 0.0f);
+    judge.PassTick(21, 2, 0.0f, true, 0);
+    judge.PassTick(117, 2, 0.0f, false, 0);
+    EXPECT_EQ(book.m_judgeCounts, (std::array<int32_t, 4>{1, 0, 1, 1}));
+    EXPECT_TRUE(judge.m_laneQueues[0].empty());
 }
 
 TEST(NoteLaneJudge, NearestNoteAndAutoPlayGate) {
