@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ChartWriter.h"
+#include "GameFolder.h"
 #include "NoteFixture.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
@@ -139,4 +142,30 @@ TEST(NoteMgr, ASongWithoutTempoStillEndsAndAFinishedSongDropsInput) {
     mgr.Update(t + 16, 1, events);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(mgr.FrameKeys().empty());
+}
+
+TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
+    ChartIn chart = NoteChart(3);
+    chart.packages[0].push_back({1, 0, {ChartFloat(0.75f)}});  // measure 1 ends at tick 144
+    chart.packages[0].push_back({2, 1, {ChartFloat(240.0f)}});
+    GameFolder folder;
+    const NoteSong song = WriteNoteSong(folder, "clock", chart);
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    CNewNote* note = mgr.Note();
+    ASSERT_TRUE(note->LoadNote("Music\\clock.xx", &song.chartInfo));
+    note->StartPlay(0, 1000);
+    std::vector<InputEvent> events;
+    float before = 0.0f;
+    float jump = 0.0f;
+    uint32_t t = 1000;
+    while (note->m_state == 2 && note->PlayClock().TicksPerSecond() < 100.0f && t < 20000) {
+        before = note->PlayClock().m_position;
+        t += 16;
+        mgr.Update(t, 1, events);
+        jump = std::max(jump, note->PlayClock().m_position - before);
+    }
+    EXPECT_NEAR(jump, 48.0f, 0.01f);  // 48 skipped ticks, the frame's own advance taken back
+    EXPECT_NEAR(note->PlayClock().TicksPerSecond(), 192.0f, 0.01f);
+    EXPECT_GE(note->PlayClock().m_position, 2 * 192.0f - 1.0f);
+    EXPECT_LT(note->PlayClock().m_position, 2 * 192.0f + 3.0f);
 }
