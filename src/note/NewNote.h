@@ -14,6 +14,9 @@
 
 #include "note/ChartData.h"
 #include "note/NoteContainer.h"
+#include "note/NoteJudgeBook.h"
+#include "note/NoteLaneJudge.h"
+#include "note/NotePlayClock.h"
 
 class CJudgeScript;
 class CNoteEftMgr;
@@ -105,6 +108,16 @@ public:
     // The effect player's animation lists, one ".an" name a line of the effect set.
     bool LoadEffectList(const std::string& fileName);
 
+    // Play: starts the chart clock at local time `now` (returns 2), then one frame at a time
+    // with the frame's keys, each judged at the chart position of its own stamp.
+    int32_t StartPlay(int32_t startTick, uint32_t now);
+    void PlayFrame(uint32_t now, const std::vector<NoteKeyEvent>& keys);
+    CNotePlayClock& PlayClock() { return m_play; }
+    CNoteJudgeBook& JudgeBook() { return m_judgeBook; }
+    CNoteLaneJudge* LaneJudge() const { return m_laneJudge.get(); }
+    int32_t m_autoPlayItem = 0;
+    bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
+
     CNoteEftMgr* Effects() const { return m_pEffects.get(); }
     CJudgeScript* JudgeScript() const { return m_pJudgeScript.get(); }
 
@@ -181,8 +194,14 @@ private:
     bool ClockElapsed(uint32_t* stamp, uint32_t intervalMs);
     void CancelDelayedSounds();
 
+    class PlaySink;
+    void ScheduleTicks(float seconds);
+
     NoteRoomView m_room;
     plat::ILocalTime* m_clock = nullptr;
+    CNotePlayClock m_play;
+    CNoteJudgeBook m_judgeBook;
+    std::unique_ptr<CNoteLaneJudge> m_laneJudge;
     std::string m_lastError;
     std::vector<std::unique_ptr<NotePackage>> m_measureTable;      // (last + 1) x 34
     std::vector<std::unique_ptr<NotePackage>> m_laneMeasureTable;  // (last + 1) x 7

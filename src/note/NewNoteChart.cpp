@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "note/NewNote.h"
+#include "note/NoteLaneJudge.h"
 #include "platform/core/Rand.h"
 #include "platform/win32/MMTimer.h"
 #include "sound/SoundPlayer.h"
@@ -71,22 +72,10 @@ void CNewNote::CancelDelayedSounds() {
 }
 
 const PendingNote* CNewNote::FindNearestNote(int32_t lane) const {
-    if (lane < 0 || lane >= CHART_LANES || m_laneQueues[size_t(lane)].empty()) return nullptr;
+    if (lane < 0 || lane >= CHART_LANES) return nullptr;
     const std::vector<PendingNote>& queue = m_laneQueues[size_t(lane)];
-    const int32_t position = int32_t(m_position);
-    auto distance = [position](const PendingNote& n) {
-        return std::abs(position - (int32_t(n.measure) * CHART_TICKS_PER_MEASURE + int32_t(n.tick)));
-    };
-    const PendingNote* best = &queue.front();
-    int32_t bestDistance = distance(*best);
-    for (const PendingNote& n : queue) {
-        const int32_t d = distance(n);
-        if (d < bestDistance && NoteEventKind(uint32_t(n.event)) != 3) {
-            best = &n;
-            bestDistance = d;
-        }
-    }
-    return NoteEventKind(uint32_t(best->event)) == 3 ? nullptr : best;
+    const int32_t at = NearestPendingNote(queue, m_position);
+    return at < 0 ? nullptr : &queue[size_t(at)];
 }
 
 void CNewNote::LongNoteSpan(int32_t measure, int32_t channel, int32_t tick, uint32_t startEvent, int32_t& lead,

@@ -1,0 +1,109 @@
+// The engine's play step: the chart clock's frame walk drives the tick scheduler and the lane
+// judge, so every key is judged where the chart stood at its own stamp.
+#include <cstdlib>
+
+#include "modes/JudgeScript.h"
+#include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
+#include "platform/core/Rand.h"
+
+class CNewNote::PlaySink : public INotePlaySink {
+public:
+    explicit PlaySink(CNewNote& note) : m_note(note) {}
+    void ScheduleTicks(float seconds) override { m_note.ScheduleTicks(seconds); }
+    void JudgeKey(const NoteKeyEvent& key) override {
+        m_note.m_position = m_note.m_play.m_position;
+        if (key.press)
+            m_note.m_laneJudge->PressLane(key.lane, true, m_note.m_play.m_position, key.stamp);
+        else
+            m_note.m_laneJudge->ReleaseLane(key.lane, m_note.m_play.m_position, key.stamp);
+    }
+
+private:
+    CNewNote& m_note;
+};
+
+int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
+    NoteJudgeRoom room;
+    room.gameMode = m_room.playMode;
+    room.keyType = m_room.keyType;
+    room.roomKind = m_room.roomKind;
+    room.danceMat = m_room.danceMat;
+    m_judgeBook.Reset(room);
+    m_judgeBook.m_pEffects = m_pEffects.get();
+    CJudgeScript* script = m_pJudgeScript.get();
+    m_laneJudge = std::make_unique<CNoteLaneJudge>(
+        m_judgeBook, [this](int32_t m, int32_t c) { return Package(m, c); },
+        [script](int32_t d, uint8_t& flag, int32_t lane, bool b0, bool b1, bool pics, int32_t mode) {
+            return script ? script->ChoseJudge(d, flag, lane, b0, b1, pics, mode) : 1;
+        });
+    m_laneJudge->m_noteRecords = &m_noteRecords;
+    m_laneJudge->m_playEvent = [this](uint32_t event, int32_t channel) { PlayNoteSound(event, channel); };
+    NotePlayStart start;
+    start.startTick = startTick;
+    start.bpm = m_header.Bpm();
+    start.lastMeasure = GetMeasureCount();
+    start.judgeLineY = m_judgeLineY;
+    start.now = now;
+    m_laneJudge->Reset(room, (GetMeasureCount() < 0 ? 0 : GetMeasureCount() + 1) * CHART_TICKS_PER_MEASURE,
+                       NoteGradePeriod(GetMeasureCount(), m_header.Bpm()));
+    for (size_t i = 0; i < size_t(CHART_LANES); ++i) m_laneJudge->m_laneSound[i] = m_laneSound[i];
+    m_state = m_play.Start(start);
+    m_position = m_play.m_position;
+    return m_state;
+}
+
+void CNewNote::PlayFrame(uint32_t now, const std::vector<NoteKeyEvent>& keys) {
+    if (m_state != 2 || !m_laneJudge) return;
+    PlaySink sink(*this);
+    m_play.Frame(now, keys.data(), keys.size(), sink);
+    m_position = m_play.m_position;
+    m_state = m_play.m_state;
+}
+
+void CNewNote::ScheduleTicks(float seconds) {
+    const bool autoPlay = NoteAutoPlayOn(m_autoPlayItem, m_pJudgeScript ? m_pJudgeScript->GetAutoPlay() : 0,
+                                         m_chatAutoPlay);
+    for (bool restart = true; restart;) {
+        restart = false;
+        const bool luckRoll = plat::rand() % 100 <= m_play.m_luckChance;
+        const int32_t first = int32_t(m_play.m_lastPosition) + 1;
+        const int32_t last = int32_t(m_play.m_position);
+        for (int32_t j = first; j <= last && !restart; ++j) {
+            m_position = float(j);
+            const int32_t m = j / CHART_TICKS_PER_MEASURE;
+            const int32_t t = j % CHART_TICKS_PER_MEASURE;
+            for (int32_t c = 0; c <= int32_t(m_maxChannel) && c < CHART_CHANNELS; ++c) {
+                if (c <= 1) {
+                    if (j < 0) continue;
+                    const float fraction = m_play.m_measureFraction;
+                    if (c == 0 && fraction != 0.0f && float(t) > fraction * CHART_TICKS_PER_MEASURE) {
+                        // The short measure is over: jump its missing part and walk again.
+                        m_play.m_measureFraction = 0.0f;
+                        const float s = (1.0f - fraction) * CHART_TICKS_PER_MEASURE - seconds * m_play.TicksPerSecond();
+                        m_play.m_position += s;
+                        m_play.m_lastPosition += s;
+                        restart = true;
+                        break;
+                    }
+                    const NotePackage* p = Package(m, c);
+                    if (!p || p->count == 0 || t % p->Spacing() != 0) continue;
+                    const float value = NoteEventFloat(p->events[size_t(t / p->Spacing())]);
+                    if (value == 0.0f) continue;
+                    if (c == 0) {
+                        if (value > 0.0f && value <= 1.0f) m_play.m_measureFraction = value;
+                    } else {
+                        m_play.SetBpm(value);
+                    }
+                } else if (c > m_laneLimit) {
+                    PlayChannelEvent(m, c, j);
+                } else {
+                    if (autoPlay) m_laneJudge->AutoPlay(j, c, float(j), m_play.m_curTime);
+                    m_laneJudge->PassTick(j, c, m_play.m_measureFraction, luckRoll, m_play.m_curTime);
+                    m_laneJudge->EnqueueNote(j, c, m_play.m_measureFraction);
+                }
+            }
+        }
+    }
+    m_position = m_play.m_position;
+}

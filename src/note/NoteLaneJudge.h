@@ -1,0 +1,81 @@
+// Judgement of the lane keys of the normal key types: the notes near the judgement line wait in
+// per-lane queues; a press takes the nearest, the judge script grades the distance in ticks and
+// the bookkeeping counts it; long notes are graded at the head and again at the tail; notes that
+// leave the late window unhit are misses (or saved by the pet's luck).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "note/ChartData.h"
+
+class CNoteJudgeBook;
+struct NoteJudgeRoom;
+
+// A long note of a lane from its head to its tail (global ticks).
+struct NoteLongNote {
+    int32_t lane = 0;
+    int32_t measure = 0;
+    uint32_t headEvent = 0;
+    int32_t startTick = 0;
+    int32_t endTick = 0;
+    int32_t state = 0;  // 0 new, 2 held, 4 head missed, 1 tail 3/4, 3 tail 0/1, 5 tail 2
+};
+
+// Auto-play: the item's bit 0, or the script's answer together with the chat's flag.
+bool NoteAutoPlayOn(int32_t autoPlayItem, int32_t scriptAnswer, bool chatFlag);
+// The nearest queued note to `position`: the first one on ties; a long-note end is never chosen
+// unless it is first, and then it counts as none (-1).
+int32_t NearestPendingNote(const std::vector<PendingNote>& queue, float position);
+
+class CNoteLaneJudge {
+public:
+    // The script's grade for (distance, luck flag in/out, lane, bonus byte 0, bonus byte 1,
+    // auto-play pictures, input mode).
+    using GradeFn = std::function<int32_t(int32_t, uint8_t&, int32_t, bool, bool, bool, int32_t)>;
+    using PackageFn = std::function<const NotePackage*(int32_t measure, int32_t channel)>;
+
+    CNoteLaneJudge(CNoteJudgeBook& book, PackageFn packages, GradeFn grade);
+
+    // Input mode 1 keyboard, 0 dance mat, 2 in the Zantu key mode.
+    void Reset(const NoteJudgeRoom& room, int32_t endTick, int32_t gradePeriod);
+
+    // The note `window[1]` ticks after tick `offset` of channel `channel` enters its queue.
+    void EnqueueNote(int32_t offset, int32_t channel, float measureFraction);
+    // The note just beyond the late edge at tick `j` leaves its queue unhit.
+    void PassTick(int32_t j, int32_t channel, float measureFraction, bool luckRoll, uint32_t now);
+    // `position` is the chart position of the key's own time stamp.
+    void PressLane(int32_t lane, bool playSound, float position, uint32_t now);
+    void ReleaseLane(int32_t lane, float position, uint32_t now);
+    // Counts one judged note; returns the grade after the hooks.
+    int32_t ApplyJudgement(int32_t grade, int32_t lane, uint32_t now);
+    // The note of this lane at tick `j` that auto-play presses, or the hold it releases.
+    void AutoPlay(int32_t j, int32_t channel, float position, uint32_t now);
+
+    std::array<std::vector<PendingNote>, CHART_LANES> m_laneQueues;
+    std::vector<NoteLongNote> m_longNotes;
+    std::vector<NoteRecord>* m_noteRecords = nullptr;
+    std::array<int32_t, CHART_LANES> m_laneSound{};
+    uint8_t m_luckFlag = 0;
+    bool m_imageSet = false;
+    // Plays an event's keysound on a channel (the engine's keysound bank).
+    std::function<void(uint32_t event, int32_t channel)> m_playEvent;
+    // The play screen's judgement listeners (lane, grade).
+    std::vector<std::function<void(int32_t, int32_t)>> m_listeners;
+
+private:
+    // The non-zero event of `channel` at global tick `t`, with its package and place.
+    bool EventAt(int32_t t, int32_t channel, uint32_t* event, const NotePackage** package, int32_t* place) const;
+    int32_t EndOfLongNote(int32_t channel, int32_t headTick) const;
+    NoteRecord* RecordOf(const PendingNote& note) const;
+
+    CNoteJudgeBook& m_book;
+    PackageFn m_packages;
+    GradeFn m_grade;
+    int32_t m_inputMode = 1;
+    int32_t m_roomKind = 0;
+    int32_t m_endTick = 0;
+    int32_t m_gradePeriod = 0;
+};

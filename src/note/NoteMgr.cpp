@@ -1,0 +1,134 @@
+#include "note/NoteMgr.h"
+
+#include "note/NewNote.h"
+#include "sound/SoundPlayer.h"
+#include "system/InputEvent.h"
+
+namespace {
+
+// Picture number and the two effect names by skin number 1..12 (0 and others: the last row).
+struct NoteMgrSkinRow {
+    const char* picture;
+    const char* effect;
+    const char* sixEffect;
+};
+constexpr NoteMgrSkinRow kNoteMgrSkins[13] = {
+    {"5", "5", "5"},    {"6", "2", "2"},    {"6", "5", "5"},    {"8", "8", "8"},    {"9", "9", "9"},
+    {"10", "10", "10"}, {"6", "11", "11"},  {"5", "12", "12"},  {"5", "13", "13"},  {"11", "14", "14"},
+    {"_pet", "pet", "pet"}, {"5", "5", "5"}, {"5", "5", "0"},
+};
+
+const NoteMgrSkinRow& NoteMgrSkinOf(int32_t skin) {
+    const int32_t low = skin & 0xFF;
+    return kNoteMgrSkins[low >= 1 && low <= 12 ? low : 0];
+}
+
+}  // namespace
+
+int32_t NoteDrawSkin(const NoteSkinChoice& c, uint32_t draw) {
+    if (c.roomKind == 2) return int32_t(draw % 24 + 1);
+    if (c.keyType == 5) {
+        const int32_t v = int32_t(draw % 12 + 1);
+        return v == 11 ? 12 : v;
+    }
+    if (c.keyType == 6) return int32_t(draw % 24 + 1);
+    if (c.playMode == 8) return c.drawnNoteSkin == 11 ? 10 : c.drawnNoteSkin;
+    return int32_t(draw % 10 + 1);
+}
+
+std::string NoteSkinFileName(const NoteSkinChoice& c) {
+    if (c.roomKind == 2) {
+        if (c.keyboardMode == 1) return c.zantuShape == 1 ? "VRM_note_image.dgn" : "VRM_note_image_1.dgn";
+        if (c.keyboardMode == 0) return "TWT_VRM_note_image.dgn";
+        return "";
+    }
+    std::string prefix;
+    switch (c.keyType) {
+    case 0: case 2: case 7: break;
+    case 5:
+        if (c.keyboardMode == 1) prefix = "Six_";
+        else if (c.keyboardMode == 0) prefix = "TWT_Six_";
+        else return "";
+        break;
+    case 3: return "note_image_moveup_1.dgn";
+    case 4: return "note_image_drum_1.dgn";
+    default: return "";
+    }
+    return prefix + "note_image" + NoteMgrSkinOf(c.noteSkin).picture + (c.viewMode != 0 ? "_down" : "") + ".dgn";
+}
+
+std::string NoteEffectSetName(const NoteSkinChoice& c) {
+    if (c.roomKind == 2) {
+        const int32_t low = c.zantuNoteSkin & 0xFF;
+        return low >= 1 && low <= 24 ? "ZANTU_game_eft_" + std::to_string(low) + ".dge" : "";
+    }
+    switch (c.keyType) {
+    case 3: return "game_eft_moveup.dge";
+    case 4: return "game_eft_10.dge";
+    case 5: case 6: return std::string("six_game_eft_") + NoteMgrSkinOf(c.noteSkin).sixEffect + ".dge";
+    case 0: case 2: case 7: return std::string("game_eft_") + NoteMgrSkinOf(c.noteSkin).effect + ".dge";
+    default: return "";
+    }
+}
+
+int32_t NoteLaneOfKey(uint32_t code) {
+    switch (code) {
+    case 31: case 42: return 0;
+    case 32: case 54: return 1;
+    case 33: return 2;
+    case 57: return 3;
+    case 36: return 4;
+    case 37: return 5;
+    case 38: return 6;
+    default: return -1;
+    }
+}
+
+CNoteMgr::CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw)
+    : m_pNote(std::make_unique<CNewNote>(room)), m_skin(skin) {
+    if (m_skin.roomKind == 2) {
+        if (m_skin.zantuNoteSkin == 0) m_skin.zantuNoteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
+    } else if (m_skin.noteSkin == 0) {
+        m_skin.noteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
+    }
+    m_skinFile = NoteSkinFileName(m_skin);
+    m_effectSet = NoteEffectSetName(m_skin);
+}
+
+CNoteMgr::~CNoteMgr() {
+    if (m_pNote) m_pNote->ReleaseChart();
+}
+
+void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) {
+    if (m_pNote->m_state == 5) {
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->StopAllKeySounds();
+        events.clear();
+        m_frameKeys.clear();
+        return;
+    }
+    if (!m_inputLocked) DispatchKeys(events, judge);
+    m_pNote->m_autoPlayItem = m_autoPlayItem;
+    if (m_pNote->m_state == 2) m_pNote->PlayFrame(now, m_frameKeys);
+    m_frameKeys.clear();
+}
+
+void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {
+    for (const InputEvent& e : events) {
+        const int32_t lane = NoteLaneOfKey(e.param1);
+        if (lane < 0 || AutoPlayItem()) continue;
+        if (e.type == 12) {
+            if (judge) {
+                m_frameKeys.push_back({e.param3, lane, true});
+                m_lanePressed[size_t(lane)] = 1;
+            }
+            m_laneKeyDown[size_t(lane)] = 1;
+        } else if (e.type == 13) {
+            if (judge) {
+                if (m_lanePressed[size_t(lane)]) m_frameKeys.push_back({e.param3, lane, false});
+                m_lanePressed[size_t(lane)] = 0;
+            }
+            m_laneKeyDown[size_t(lane)] = 0;
+        }
+    }
+    events.clear();
+}

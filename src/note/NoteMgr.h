@@ -1,0 +1,78 @@
+// The handle a lane-chart play screen drives the note engine through: it owns the engine, picks
+// the note pictures and hit-effect set by skin number, key type and view, and turns the frame's
+// key events into lane presses and releases stamped with their own input time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "note/NotePlayClock.h"
+
+class CNewNote;
+struct InputEvent;
+struct NoteRoomView;
+
+// What skin and effect-set choice reads of the room and the settings.
+struct NoteSkinChoice {
+    int32_t roomKind = 0;
+    int32_t keyType = 0;
+    int32_t playMode = 0;
+    int32_t keyboardMode = 1;  // 1 keyboard, 0 dance mat
+    int32_t viewMode = 0;
+    int32_t zantuShape = 0;  // 1 square
+    int32_t noteSkin = 0;
+    int32_t zantuNoteSkin = 0;
+    int32_t drawnNoteSkin = 0;
+};
+
+// The skin number for a room without one; `draw` is the generator's value plus the tick count.
+int32_t NoteDrawSkin(const NoteSkinChoice& c, uint32_t draw);
+// The note-picture file ("" for none) and the hit-effect set ("" for none).
+std::string NoteSkinFileName(const NoteSkinChoice& c);
+std::string NoteEffectSetName(const NoteSkinChoice& c);
+// The lane of a keyboard code, -1 for a key the playfield does not use.
+int32_t NoteLaneOfKey(uint32_t code);
+
+class CNoteMgr {
+public:
+    explicit CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw);
+    ~CNoteMgr();
+    CNoteMgr(const CNoteMgr&) = delete;
+    CNoteMgr& operator=(const CNoteMgr&) = delete;
+
+    CNewNote* Note() const { return m_pNote.get(); }
+    const NoteSkinChoice& Skin() const { return m_skin; }
+    const std::string& SkinFile() const { return m_skinFile; }
+    const std::string& EffectSet() const { return m_effectSet; }
+
+    // One frame at local time `now`: the frame's keys go to the engine's frame walk with their
+    // stamps; a finished song stops the keysounds and drops the input, so it cannot pile up.
+    void Update(uint32_t now, int judge, std::vector<InputEvent>& events);
+    bool m_inputLocked = false;
+
+    // Takes the frame's key downs (12) and ups (13) in order; with `judge` set each becomes a
+    // press or release for the engine's frame walk, stamped with its input time. The key-down
+    // flags follow the keys either way; the list is emptied.
+    void DispatchKeys(std::vector<InputEvent>& events, int judge);
+    // The presses and releases of this frame, in input order.
+    const std::vector<NoteKeyEvent>& FrameKeys() const { return m_frameKeys; }
+    void ClearFrameKeys() { m_frameKeys.clear(); }
+
+    void BeginAutoPlayItem() { m_autoPlayItem |= 1; }
+    void EndAutoPlayItem() { m_autoPlayItem &= ~1; }
+    bool AutoPlayItem() const { return (m_autoPlayItem & 1) != 0; }
+
+    std::array<uint8_t, 7> m_lanePressed{};
+    std::array<int32_t, 7> m_laneKeyDown{};
+
+private:
+    std::unique_ptr<CNewNote> m_pNote;
+    NoteSkinChoice m_skin;
+    std::string m_skinFile;
+    std::string m_effectSet;
+    int32_t m_autoPlayItem = 0;
+    std::vector<NoteKeyEvent> m_frameKeys;
+};

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ChartWriter.h"
+#include "GameFolder.h"
+#include "NoteFixture.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
+#include "system/InputEvent.h"
+
+TEST(NoteMgr, SkinAndEffectNamesBySkinKeyTypeAndView) {
+    struct NameCase {
+        int32_t roomKind, keyType, keyboard, view, shape, skin, zantuSkin;
+        const char* picture;
+        const char* effects;
+    };
+    const std::vector<NameCase> cases = {
+        {0, 0, 1, 0, 0, 10, 0, "note_image_pet.dgn", "game_eft_pet.dge"},
+        {0, 2, 1, 1, 0, 10, 0, "note_image_pet_down.dgn", "game_eft_pet.dge"},
+        {0, 5, 0, 2, 0, 3, 0, "TWT_Six_note_image8_down.dgn", "six_game_eft_8.dge"},
+        {0, 5, 1, 0, 0, 12, 0, "Six_note_image5.dgn", "six_game_eft_0.dge"},
+        {0, 7, 1, 0, 0, 12, 0, "note_image5.dgn", "game_eft_5.dge"},
+        {0, 0, 1, 0, 0, 0, 0, "note_image5.dgn", "game_eft_5.dge"},
+        {0, 0, 1, 0, 0, 0x109, 0, "note_image11.dgn", "game_eft_14.dge"},  // the low byte counts
+        {0, 3, 1, 0, 0, 4, 0, "note_image_moveup_1.dgn", "game_eft_moveup.dge"},
+        {0, 4, 1, 1, 0, 4, 0, "note_image_drum_1.dgn", "game_eft_10.dge"},
+        {0, 6, 1, 0, 0, 1, 0, "", "six_game_eft_2.dge"},
+        {0, 1, 1, 0, 0, 1, 0, "", ""},
+        {0, 5, 2, 0, 0, 1, 0, "", "six_game_eft_2.dge"},
+        {2, 0, 1, 0, 1, 0, 24, "VRM_note_image.dgn", "ZANTU_game_eft_24.dge"},
+        {2, 0, 1, 0, 0, 0, 25, "VRM_note_image_1.dgn", ""},
+        {2, 5, 0, 2, 0, 0, 3, "TWT_VRM_note_image.dgn", "ZANTU_game_eft_3.dge"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.roomKind << " key " << c.keyType << " skin " << c.skin);
+        NoteSkinChoice s;
+        s.roomKind = c.roomKind;
+        s.keyType = c.keyType;
+        s.keyboardMode = c.keyboard;
+        s.viewMode = c.view;
+        s.zantuShape = c.shape;
+        s.noteSkin = c.skin;
+        s.zantuNoteSkin = c.zantuSkin;
+        EXPECT_EQ(NoteSkinFileName(s), c.picture);
+        EXPECT_EQ(NoteEffectSetName(s), c.effects);
+    }
+}
+
+TEST(NoteMgr, DrawnSkinsByKeyType) {
+    struct DrawCase {
+        int32_t roomKind, keyType, playMode, drawn;
+        uint32_t draw;
+        int32_t skin;
+    };
+    const std::vector<DrawCase> cases = {
+        {0, 5, 0, 0, 10, 12},  // 11 is never drawn for six keys
+        {0, 5, 0, 0, 11, 12}, {0, 6, 0, 0, 23, 24}, {0, 0, 8, 11, 5, 10}, {0, 0, 8, 7, 5, 7},
+        {0, 0, 0, 0, 19, 10}, {2, 0, 0, 0, 47, 24},
+    };
+    for (const DrawCase& c : cases) {
+        NoteSkinChoice s;
+        s.roomKind = c.roomKind;
+        s.keyType = c.keyType;
+        s.playMode = c.playMode;
+        s.drawnNoteSkin = c.drawn;
+        EXPECT_EQ(NoteDrawSkin(s, c.draw), c.skin) << c.keyType << " " << c.draw;
+    }
+    NoteSkinChoice chosen;
+    chosen.noteSkin = 4;
+    CNoteMgr mgr(NoteRoom(0), chosen, 3);
+    EXPECT_EQ(mgr.Skin().noteSkin, 4);
+    EXPECT_EQ(mgr.Skin().drawnNoteSkin, 0);
+    EXPECT_EQ(mgr.SkinFile(), "note_image9.dgn");
+    NoteSkinChoice open;
+    CNoteMgr drawn(NoteRoom(0), open, 3);
+    EXPECT_EQ(drawn.Skin().noteSkin, 4);
+    EXPECT_EQ(drawn.Skin().drawnNoteSkin, 4);
+    ASSERT_NE(drawn.Note(), nullptr);
+}
+
+TEST(NoteMgr, KeyDispatchCarriesEachKeysStamp) {
+    struct DispatchCase {
+        const char* what;
+        int judge;
+        bool autoPlay;
+        size_t keys;
+        int32_t lane0Down;
+    };
+    const std::vector<DispatchCase> cases = {
+        {"judged", 1, false, 4, 0},
+        {"judge flag 0: flags only", 0, false, 0, 0},
+        {"auto-play item: all dropped", 1, true, 0, 0},
+    };
+    for (const DispatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+        if (c.autoPlay) mgr.BeginAutoPlayItem();
+        std::vector<InputEvent> events = {
+            {12, 42, 0, 1000},  // Left Shift
+            {12, 31, 0, 1004},  // S: lane 0 again
+            {12, 30, 0, 1005},  // A: not a lane key
+            {5, 33, 0, 1006},   // not a key event
+            {13, 42, 0, 1010},
+            {12, 38, 0, 1011},  // L
+        };
+        mgr.DispatchKeys(events, c.judge);
+        EXPECT_TRUE(events.empty());
+        ASSERT_EQ(mgr.FrameKeys().size(), c.keys);
+        if (c.keys) {
+            EXPECT_EQ(mgr.FrameKeys()[1].stamp, 1004u);
+            EXPECT_EQ(mgr.FrameKeys()[2].lane, 0);
+            EXPECT_FALSE(mgr.FrameKeys()[2].press);
+            EXPECT_EQ(mgr.FrameKeys()[3].lane, 6);
+        }
+        EXPECT_EQ(mgr.m_laneKeyDown[0], c.lane0Down);
+        EXPECT_EQ(mgr.m_laneKeyDown[6], c.autoPlay ? 0 : 1);
+    }
+}
+
+TEST(NoteMgr, ASongWithoutTempoStillEndsAndAFinishedSongDropsInput) {
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    CNewNote* note = mgr.Note();
+    EXPECT_EQ(note->StartPlay(0, 0xFFFFFF00u), 2);  // no chart: tempo 0, one measure
+    std::vector<InputEvent> events;
+    uint32_t t = 0xFFFFFF00u;
+    int frames = 0;
+    while (note->m_state == 2 && frames < 1000) {
+        t += 16;
+        events.push_back({12, 33, 0, t - 3});
+        events.push_back({13, 33, 0, t - 1});
+        mgr.Update(t, 1, events);
+        EXPECT_TRUE(events.empty());
+        ++frames;
+    }
+    EXPECT_EQ(note->m_state, 5);
+    EXPECT_NEAR(frames, 4000 / 16, 2);  // 384 ticks at the default 96 a second
+    EXPECT_EQ(note->JudgeBook().m_judgeCounts, (std::array<int32_t, 4>{}));
+    events.push_back({12, 33, 0, t});
+    mgr.Update(t + 16, 1, events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(mgr.FrameKeys().empty());
+}
+
+TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
+    ChartIn chart = NoteChart(3);
+    chart.packages[0].push_back({1, 0, {ChartFloat(0.75f)}});  // measure 1 ends at tick 144
+    chart.packages[0].push_back({2, 1, {ChartFloat(240.0f)}});
+    GameFolder folder;
+    const NoteSong song = WriteNoteSong(folder, "clock", chart);
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    CNewNote* note = mgr.Note();
+    ASSERT_TRUE(note->LoadNote("Music\\clock.xx", &song.chartInfo));
+    note->StartPlay(0, 1000);
+    std::vector<InputEvent> events;
+    float before = 0.0f;
+    float jump = 0.0f;
+    uint32_t t = 1000;
+    while (note->m_state == 2 && note->PlayClock().TicksPerSecond() < 100.0f && t < 20000) {
+        before = note->PlayClock().m_position;
+        t += 16;
+        mgr.Update(t, 1, events);
+        jump = std::max(jump, note->PlayClock().m_position - before);
+    }
+    EXPECT_NEAR(jump, 48.0f, 0.01f);  // 48 skipped ticks, the frame's own advance taken back
+    EXPECT_NEAR(note->PlayClock().TicksPerSecond(), 192.0f, 0.01f);
+    EXPECT_GE(note->PlayClock().m_position, 2 * 192.0f - 1.0f);
+    EXPECT_LT(note->PlayClock().m_position, 2 * 192.0f + 3.0f);
+}
