@@ -1,5 +1,7 @@
 #include "dialog/global/TreasureHouseDlg.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "2DControl/CtlAvtShow.h"
@@ -490,12 +492,13 @@ void CTreasureHouseDlg::OnChanceAck(plat::CMsg& msg) {
     int32_t bought = 0;
     msg >> r;
     if (r == 0) msg >> bought;
-    if (msg.IsBad()) {
-        LOG_WARNING("CTreasureHouseDlg::OnChanceAck", "short chance answer ignored");
+    if (msg.IsBad() || bought < 0) {
+        LOG_WARNING("CTreasureHouseDlg::OnChanceAck", "short or negative chance answer ignored");
         return;
     }
     if (r == 0) {
-        m_nTotal += bought;
+        // A server total near the limit must not wrap into a negative count.
+        m_nTotal = static_cast<int32_t>(std::min<int64_t>(int64_t{m_nTotal} + bought, INT32_MAX));
         m_nBought = 1;
         ShowTotal();
         Notice("WinMainNotice1", ThFormat("您成功购买了%d次使用机会", bought), "");
