@@ -263,7 +263,7 @@ void CEventInquiresDlg::OnListAck(plat::CMsg& msg) {
     // The newest match comes first in the message and is shown first.
     for (int i = 0; i < n; ++i) {
         m_matches[n - 1 - i] = read[static_cast<size_t>(i)];
-        m_nFlowerTotal += read[static_cast<size_t>(i)].redFlowers + read[static_cast<size_t>(i)].blueFlowers;
+        m_nFlowerTotal += int64_t{read[static_cast<size_t>(i)].redFlowers} + read[static_cast<size_t>(i)].blueFlowers;
     }
     m_matchPaging.count = n;
     if (m_matchPaging.first >= n) m_matchPaging.first = 0;

@@ -60,7 +60,7 @@ public:
 
     int GetMatchCount() const { return m_nMatches; }
     const Match& GetMatch(int i) const { return m_matches[i]; }
-    int32_t GetFlowerTotal() const { return m_nFlowerTotal; }
+    int64_t GetFlowerTotal() const { return m_nFlowerTotal; }
     int GetSelectedMatch() const { return m_nSelected; }
     const Paging& GetMatchPaging() const { return m_matchPaging; }
     int GetShownMatchRows() const { return m_nShownRows; }
@@ -92,7 +92,8 @@ private:
 
     Match m_matches[kMaxEntries];
     int m_nMatches = 0;
-    int32_t m_nFlowerTotal = 0;
+    // Summed wide: the server's per-match counts may add past 32 bits.
+    int64_t m_nFlowerTotal = 0;
     Gift m_gifts[kMaxEntries];
     int m_nGifts = 0;
     OwnGift m_own[kMaxEntries];
