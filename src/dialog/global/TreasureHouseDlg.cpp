@@ -24,6 +24,11 @@ int32_t g_nTreasurePrizes = 0;
 
 namespace {
 
+// Counts the server sends (chances, tickets, refreshes) are held within a range the dialog's own
+// steps up and down cannot overflow.
+constexpr int32_t kThCountLimit = 1000000;
+int32_t ThCount(int32_t value) { return std::clamp(value, 0, kThCountLimit); }
+
 const int32_t kThItemCodes[] = {100082, 100140, 100717, 100807, 100876, 101242,
                                 101243, 101244, 101252, 101253, 101254};
 
@@ -248,9 +253,9 @@ void CTreasureHouseDlg::OnHouseAck(plat::CMsg& msg) {
     }
     const int32_t* p = v;
     for (int32_t& badge : m_anBadges) badge = *p++;
-    m_nLeft = *p++;
-    m_nUsed = *p++;
-    m_nTotal = *p++;
+    m_nLeft = ThCount(*p++);
+    m_nUsed = ThCount(*p++);
+    m_nTotal = ThCount(*p++);
     for (int i = 0; i < kJars; ++i) {
         m_anJars[i] = *p++;
         if (m_anJars[i] == -2) m_bDevil = 1;
@@ -258,8 +263,8 @@ void CTreasureHouseDlg::OnHouseAck(plat::CMsg& msg) {
     }
     m_nDays = *p++;
     for (int32_t& code : m_anObtained) code = *p++;
-    m_nTickets = *p++;
-    m_nRefreshCount = *p++;
+    m_nTickets = ThCount(*p++);
+    m_nRefreshCount = ThCount(*p++);
     m_nBought = *p++;
 
     HideControl("HammerNum");
@@ -498,7 +503,7 @@ void CTreasureHouseDlg::OnChanceAck(plat::CMsg& msg) {
     }
     if (r == 0) {
         // A server total near the limit must not wrap into a negative count.
-        m_nTotal = static_cast<int32_t>(std::min<int64_t>(int64_t{m_nTotal} + bought, INT32_MAX));
+        m_nTotal = ThCount(static_cast<int32_t>(std::min<int64_t>(int64_t{m_nTotal} + bought, INT32_MAX)));
         m_nBought = 1;
         ShowTotal();
         Notice("WinMainNotice1", ThFormat("您成功购买了%d次使用机会", bought), "");
