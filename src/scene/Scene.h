@@ -127,7 +127,7 @@ public:
     bool ArePotsReady() const { return m_bPotsReady != 0; }
 
 private:
-    struct PropSpec {
+    struct PropFiles {
         std::string pack, mesh, hierarchy, motion;
         float position[3] = {0, 0, 0};
         float scale = 1;
@@ -146,10 +146,10 @@ private:
     void BuildLoveHouse();
     void BuildOwnHouse();
     void BuildHall();
-    static PropSpec Prop(const std::string& folder, const std::string& name, bool animated);
-    static PropSpec PropAt(const std::string& folder, const std::string& name, bool animated, float x, float y,
+    static PropFiles Prop(const std::string& folder, const std::string& name, bool animated);
+    static PropFiles PropAt(const std::string& folder, const std::string& name, bool animated, float x, float y,
                            float z);
-    int32_t LoadProp(const PropSpec& spec);
+    int32_t LoadProp(const PropFiles& prop);
     int32_t AddList(const std::string& pack, const std::vector<std::string>& names);
     void LoadGlowPicture(const std::string& name);
     void AddGlowSet(float x, float y, float z, float size);

@@ -104,42 +104,42 @@ void CScene::BuildContent() {
     BuildRoomsAndSpecials();
 }
 
-CScene::PropSpec CScene::Prop(const std::string& folder, const std::string& name, bool animated) {
-    PropSpec spec;
-    spec.pack = SCENE_PROP_FOLDER + folder + name + ".bin";
-    spec.mesh = name + ".msh";
-    spec.hierarchy = name + ".hrc";
-    if (animated) spec.motion = name + ".mot";
-    return spec;
+CScene::PropFiles CScene::Prop(const std::string& folder, const std::string& name, bool animated) {
+    PropFiles prop;
+    prop.pack = SCENE_PROP_FOLDER + folder + name + ".bin";
+    prop.mesh = name + ".msh";
+    prop.hierarchy = name + ".hrc";
+    if (animated) prop.motion = name + ".mot";
+    return prop;
 }
 
-CScene::PropSpec CScene::PropAt(const std::string& folder, const std::string& name, bool animated, float x, float y,
+CScene::PropFiles CScene::PropAt(const std::string& folder, const std::string& name, bool animated, float x, float y,
                                 float z) {
-    PropSpec spec = Prop(folder, name, animated);
-    spec.position[0] = x;
-    spec.position[1] = y;
-    spec.position[2] = z;
-    return spec;
+    PropFiles prop = Prop(folder, name, animated);
+    prop.position[0] = x;
+    prop.position[1] = y;
+    prop.position[2] = z;
+    return prop;
 }
 
-int32_t CScene::LoadProp(const PropSpec& spec) {
+int32_t CScene::LoadProp(const PropFiles& prop) {
     CSceneLoader& loader = SceneLoader();
-    loader.SelectPack(spec.pack);
+    loader.SelectPack(prop.pack);
     SceneObject object;
-    object.mesh = loader.GetMesh(spec.mesh);
-    object.hierarchy = loader.GetHierarchy(spec.hierarchy);
-    if (!spec.motion.empty()) object.motion = loader.GetMotion(spec.motion);
+    object.mesh = loader.GetMesh(prop.mesh);
+    object.hierarchy = loader.GetHierarchy(prop.hierarchy);
+    if (!prop.motion.empty()) object.motion = loader.GetMotion(prop.motion);
     object.node = CreateEntityNode(object.mesh, object.hierarchy, 0);
     object.node->GetModel()->SetLightingAll(false);
-    object.node->SetPositionXYZ(spec.position[0], spec.position[1], spec.position[2]);
-    if (spec.scale != 1) object.node->SetScale(plat::D3DXVECTOR3(spec.scale, spec.scale, spec.scale));
+    object.node->SetPositionXYZ(prop.position[0], prop.position[1], prop.position[2]);
+    if (prop.scale != 1) object.node->SetScale(plat::D3DXVECTOR3(prop.scale, prop.scale, prop.scale));
     if (object.motion) {
-        object.node->PlayMotion(object.motion, true, spec.blendMotion, 0, 0);
-        if (spec.motionSpeed > 0)
-            if (CAnimPlayer* player = object.node->GetAnimPlayer()) player->m_fSpeed = spec.motionSpeed;
+        object.node->PlayMotion(object.motion, true, prop.blendMotion, 0, 0);
+        if (prop.motionSpeed > 0)
+            if (CAnimPlayer* player = object.node->GetAnimPlayer()) player->m_fSpeed = prop.motionSpeed;
     }
-    if (spec.attach) {
-        if (!spec.sceneManagerRoot)
+    if (prop.attach) {
+        if (!prop.sceneManagerRoot)
             m_pRoot->AttachChild(object.node);
         else if (g_pSceneMgr)
             g_pSceneMgr->GetRoot()->AttachChild(object.node);

@@ -95,7 +95,7 @@ void CScene::BuildLoveHouse() {
 
 void CScene::BuildOwnHouse() {
     FillExpressionFrames();
-    PropSpec computer = Prop("3dhouse\\", "computer", false);
+    PropFiles computer = Prop("3dhouse\\", "computer", false);
     computer.pack = HousePack("3dhouse\\coumputer.bin");
     LoadProp(computer);
     LoadPlantMotions("Datas\\scene\\Mapobj\\3dhouse\\plant.bin");
@@ -145,13 +145,13 @@ void CScene::BuildHall() {
 
     for (int i = 0; i < 43; ++i) {
         const HallProp& p = kHallProps[i];
-        PropSpec spec = Prop(f, p.name, p.animated);
-        if (p.mesh[0]) spec.mesh = std::string(p.mesh) + ".msh";
-        spec.blendMotion = true;
-        if (i == 20 || i == 21) spec.position[2] = 100;
+        PropFiles prop = Prop(f, p.name, p.animated);
+        if (p.mesh[0]) prop.mesh = std::string(p.mesh) + ".msh";
+        prop.blendMotion = true;
+        if (i == 20 || i == 21) prop.position[2] = 100;
         // The light pillars, the stars and the fireworks wait until something shows them.
-        spec.attach = !((i >= 20 && i <= 25) || (i >= 29 && i <= 31));
-        LoadProp(spec);
+        prop.attach = !((i >= 20 && i <= 25) || (i >= 29 && i <= 31));
+        LoadProp(prop);
     }
     auto useFactor = [this](int32_t object) {
         const SceneObject* prop = GetObject(object);

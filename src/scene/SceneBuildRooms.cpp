@@ -24,9 +24,9 @@ const RoomSparkle kSparklesC[] = {{-5, 130, 40, 15},    {-20, 135, 27, 15},  {15
 
 void CScene::BuildRoomsAndSpecials() {
     auto in = [](const std::string& folder, const std::string& pack, const std::string& name, bool animated) {
-        PropSpec spec = Prop(folder, name, animated);
-        spec.pack = RoomPack(folder + pack);
-        return spec;
+        PropFiles prop = Prop(folder, name, animated);
+        prop.pack = RoomPack(folder + pack);
+        return prop;
     };
     auto sparkles = [this](const RoomSparkle* table, size_t count) {
         ResizeEffects(count);

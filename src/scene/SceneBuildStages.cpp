@@ -52,7 +52,7 @@ void CScene::BuildStage0To15() {
             LoadProp(Prop("", "sea_up", false));
             LoadProp(Prop("", "sea_down", false));
             LoadProp(PropAt("", "chuan", true, -125, -33, 519));
-            PropSpec lang = Prop("", "lang", false);
+            PropFiles lang = Prop("", "lang", false);
             lang.pack = StagePack("beach.bin");
             LoadProp(lang);
             LoadProp(Prop("", "sea", false));
@@ -87,7 +87,7 @@ void CScene::BuildStage0To15() {
         case 9: {
             LoadProp(PropAt("", "guatan", true, -45.79f, 0, 0));
             LoadProp(PropAt("", "guatan", true, 129.20999f, 0, -83));
-            PropSpec small = PropAt("", "guatan", true, -95.79f, 0, 50);
+            PropFiles small = PropAt("", "guatan", true, -95.79f, 0, 50);
             small.scale = 0.65f;
             LoadProp(small);
             small.position[0] = 179.20999f;
@@ -117,9 +117,9 @@ void CScene::BuildStage0To15() {
             // By day and by night: the boards, the crowd and the flashes have night packs.
             const std::string night = m_nSceneId == 13 ? "_night" : "";
             for (const char* role : {"stadium_board", "stadium_crowd", "stadium_flash"}) {
-                PropSpec spec = Prop("", role, false);
-                spec.pack = StagePack(std::string(role) + night + ".bin");
-                LoadProp(spec);
+                PropFiles prop = Prop("", role, false);
+                prop.pack = StagePack(std::string(role) + night + ".bin");
+                LoadProp(prop);
             }
             LoadProp(Prop("", "stadium_cup", true));
             AddList(StagePack("stadium_crowd" + night + ".bin"), SceneNames("%03d.dds", 1, 9));
@@ -140,11 +140,11 @@ void CScene::BuildStage0To15() {
         case 15: {
             const std::string f = "15_donghua\\";
             auto named = [&](const char* pack, const char* stem, bool animated, float x, float y, float z) {
-                PropSpec spec = PropAt(f, pack, animated, x, y, z);
-                spec.mesh = std::string("15_") + stem + ".msh";
-                spec.hierarchy = std::string("15_") + stem + ".hrc";
-                if (animated) spec.motion = std::string("15_") + stem + ".mot";
-                LoadProp(spec);
+                PropFiles prop = PropAt(f, pack, animated, x, y, z);
+                prop.mesh = std::string("15_") + stem + ".msh";
+                prop.hierarchy = std::string("15_") + stem + ".hrc";
+                if (animated) prop.motion = std::string("15_") + stem + ".mot";
+                LoadProp(prop);
             };
             named("UV", "UV", false, 0, 0, 0);
             named("hua", "hua", true, 0, 0, 0);
@@ -163,16 +163,16 @@ void CScene::BuildStage16To30() {
         case 16: {
             const std::string f = "16\\";
             for (int i = 1; i <= 21; ++i) {
-                PropSpec spec = Prop(f, "di" + std::to_string(i), true);
-                spec.pack = StagePack(f + "di\\" + std::to_string(i) + ".bin");
-                spec.motionSpeed = 0.015f;
-                LoadProp(spec);
+                PropFiles prop = Prop(f, "di" + std::to_string(i), true);
+                prop.pack = StagePack(f + "di\\" + std::to_string(i) + ".bin");
+                prop.motionSpeed = 0.015f;
+                LoadProp(prop);
             }
             for (int i = 1; i <= 10; ++i) {
                 if (i == 6) continue;
-                PropSpec spec = Prop(f, "fangzi" + std::to_string(i), false);
-                spec.pack = StagePack(f + "fangzi\\" + std::to_string(i) + ".bin");
-                LoadProp(spec);
+                PropFiles prop = Prop(f, "fangzi" + std::to_string(i), false);
+                prop.pack = StagePack(f + "fangzi\\" + std::to_string(i) + ".bin");
+                LoadProp(prop);
             }
             for (const char* name : {"chengshi", "deng2", "paizi", "xintiandi"}) LoadProp(Prop(f + "fangzi\\", name, false));
             LoadProp(PropAt(f, "sky", true, 0, -120, 0));
@@ -228,9 +228,9 @@ void CScene::BuildStage16To30() {
             names.push_back("zhuan");
             // The duel stage hangs its props in the world itself.
             for (const std::string& name : names) {
-                PropSpec spec = Prop(f, name, name != "shan");
-                spec.sceneManagerRoot = true;
-                LoadProp(spec);
+                PropFiles prop = Prop(f, name, name != "shan");
+                prop.sceneManagerRoot = true;
+                LoadProp(prop);
             }
             AddList(StagePack(f + "shan.bin"), SceneNames("Pkobj_deng_%03d.dds", 1, 3));
             return;
@@ -238,9 +238,9 @@ void CScene::BuildStage16To30() {
         case 20: {
             const std::string f = "19_subway\\";
             for (const char* screen : {"1", "6"}) {
-                PropSpec spec = Prop(f, std::string("tv") + screen, false);
-                spec.pack = StagePack(f + "vt" + screen + ".bin");
-                LoadProp(spec);
+                PropFiles prop = Prop(f, std::string("tv") + screen, false);
+                prop.pack = StagePack(f + "vt" + screen + ".bin");
+                LoadProp(prop);
             }
             LoadProp(Prop(f, "SUBWAY04", false));
             AddList(StagePack(f + "vt6.bin"), SceneNames("19_subway_vt6%02d.dds", 1, 24));
@@ -249,14 +249,14 @@ void CScene::BuildStage16To30() {
         case 21: {
             const std::string f = "saloon\\";
             for (int i = 1; i <= 12; ++i) {
-                PropSpec spec = Prop(f, "laba" + std::to_string(i), true);
-                spec.pack = StagePack(f + "laba\\" + std::to_string(i) + ".bin");
-                LoadProp(spec);
+                PropFiles prop = Prop(f, "laba" + std::to_string(i), true);
+                prop.pack = StagePack(f + "laba\\" + std::to_string(i) + ".bin");
+                LoadProp(prop);
             }
             for (int i = 1; i <= 12; ++i) {
-                PropSpec spec = Prop(f, "deng" + std::to_string(i), false);
-                spec.pack = StagePack(f + "deng\\" + std::to_string(i) + ".bin");
-                LoadProp(spec);
+                PropFiles prop = Prop(f, "deng" + std::to_string(i), false);
+                prop.pack = StagePack(f + "deng\\" + std::to_string(i) + ".bin");
+                LoadProp(prop);
             }
             LoadProp(Prop(f, "zhumen", true));
             AddList(StagePack(f + "deng\\1.bin"), {"saloon_001.dds", "saloon_001.dds"});
@@ -265,13 +265,13 @@ void CScene::BuildStage16To30() {
         case 22: {
             const std::string f = "fenmu\\";
             auto in = [&](const char* pack, const char* name, bool animated) {
-                PropSpec spec = Prop(f, name, animated);
-                spec.pack = StagePack(f + pack);
-                return spec;
+                PropFiles prop = Prop(f, name, animated);
+                prop.pack = StagePack(f + pack);
+                return prop;
             };
             LoadProp(in("dong1.bin", "guang4", false));
             LoadProp(in("gui.bin", "laba11", true));
-            PropSpec lanhuo = in("lanhuo.bin", "shan", false);
+            PropFiles lanhuo = in("lanhuo.bin", "shan", false);
             lanhuo.attach = false;
             LoadProp(lanhuo);
             LoadProp(in("gui2.bin", "laba12", true));
@@ -315,9 +315,9 @@ void CScene::BuildStage16To30() {
         case 25: {
             const std::string f = "chuntian\\";
             auto in = [&](const char* pack, const char* name, bool animated) {
-                PropSpec spec = Prop(f, name, animated);
-                spec.pack = StagePack(f + pack);
-                LoadProp(spec);
+                PropFiles prop = Prop(f, name, animated);
+                prop.pack = StagePack(f + pack);
+                LoadProp(prop);
             };
             in("donghua.bin", "chuntiandonghua", false);
             in("huteidonghua.bin", "hudeichuntiandonghua", true);
@@ -347,12 +347,12 @@ void CScene::BuildStage16To30() {
             const std::string f = "niaochao\\";
             LoadProp(Prop(f, "chuan", true));
             for (int i = 1; i <= 4; ++i) {
-                PropSpec spec = Prop(f, "deng" + std::to_string(i), false);
-                spec.mesh = "deng" + std::to_string(i) + "_.msh";
-                LoadProp(spec);
+                PropFiles prop = Prop(f, "deng" + std::to_string(i), false);
+                prop.mesh = "deng" + std::to_string(i) + "_.msh";
+                LoadProp(prop);
             }
             LoadProp(Prop(f, "feichuan", true));
-            PropSpec fountain = Prop(f, "pengshui", false);
+            PropFiles fountain = Prop(f, "pengshui", false);
             fountain.mesh = "pengshui_.msh";
             LoadProp(fountain);
             AddList(StagePack(f + "deng1.bin"), {"001_.dds", "niaochao_deng1002_.dds", "niaochao_deng1003_.dds"});
@@ -381,9 +381,9 @@ void CScene::BuildStage16To30() {
             return;
         }
         case 30: {
-            PropSpec spec = Prop("katonggonglu\\", "kongtongfengche", true);
-            spec.pack = StagePack("katonggonglu\\fengchedonghua.bin");
-            LoadProp(spec);
+            PropFiles prop = Prop("katonggonglu\\", "kongtongfengche", true);
+            prop.pack = StagePack("katonggonglu\\fengchedonghua.bin");
+            LoadProp(prop);
             return;
         }
         default: return;
