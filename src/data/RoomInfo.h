@@ -109,6 +109,10 @@ public:
 
     // Game start
     int32_t startKind = 0;
+    // Everything an arrow-sequence play deals derives from it (4079, and 4011 in rooms of kind 8).
+    uint32_t GetGameSeed() const { return gameSeed; }
+    void SetGameSeed(uint32_t seed) { gameSeed = seed; }
+    uint32_t gameSeed = 0;
 
     // Room kinds and the current song
     uint8_t levelBand = 255;

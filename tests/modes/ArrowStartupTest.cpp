@@ -62,7 +62,7 @@ TEST(ArrowStartup, TheRunLoadsTablesSongsAndTheJudgeScript) {
         root.Run();
         EXPECT_EQ(gameMgr.frames, 2);
         EXPECT_EQ(gameMgr.musicRows, 1u);
-        EXPECT_EQ(gameMgr.stepRows, 4u + 10 * DEMO_STEPS_PER_LENGTH + 11 * DEMO_STEPS_PER_LENGTH);
+        EXPECT_EQ(gameMgr.stepRows, 4u + 8u + 20 * DEMO_STEPS_PER_LENGTH);
         EXPECT_EQ(gameMgr.arrowSongs, std::vector<uint32_t>{DemoArrowSong::NUMBER});
         EXPECT_TRUE(gameMgr.scriptMgr);
         EXPECT_TRUE(gameMgr.judgeLoaded);

@@ -241,8 +241,9 @@ TEST_F(DomTableFiles, DemoTablesAtTheConsumersPlaces) {
         EXPECT_EQ(record.ToDigits(), keys);
     }
     EXPECT_EQ(perSet[0][1], 4);  // four distinct one-key steps exist
+    EXPECT_EQ(perSet[1][1], 8);
     for (int length = 2; length <= 11; ++length) EXPECT_EQ(perSet[0][length], DEMO_STEPS_PER_LENGTH) << length;
-    for (int length = 1; length <= 11; ++length) EXPECT_EQ(perSet[1][length], DEMO_STEPS_PER_LENGTH) << length;
+    for (int length = 2; length <= 11; ++length) EXPECT_EQ(perSet[1][length], DEMO_STEPS_PER_LENGTH) << length;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DemoArrowTables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -44,6 +45,12 @@ std::string DemoMusicDom() {
     return WriteDomFile(columns, rows);
 }
 
+int DemoStepCount(int directions, int length) {
+    long possible = 1;
+    for (int i = 0; i < length && possible < DEMO_STEPS_PER_LENGTH; ++i) possible *= directions;
+    return static_cast<int>(std::min<long>(possible, DEMO_STEPS_PER_LENGTH));
+}
+
 std::string DemoStepInfoDom() {
     const std::vector<DomColumn> columns = {
         {"length", "int"}, {"keys", "string"}, {"name", "string"}, {"motion", "string"}, {"directions", "int"},
@@ -56,7 +63,8 @@ std::string DemoStepInfoDom() {
     for (const DirectionSet set : {DirectionSet{"2468", 4}, DirectionSet{"12346789", 8}}) {
         for (int length = 1; length <= 11; ++length) {
             std::set<std::string> made;
-            for (uint32_t seed = 0; made.size() < DEMO_STEPS_PER_LENGTH && seed < 64; ++seed) {
+            const size_t wanted = static_cast<size_t>(DemoStepCount(set.code, length));
+            for (uint32_t seed = 0; made.size() < wanted && seed < 4096; ++seed) {
                 const std::string keys = DemoSteps(set.digits, length, seed + 100u * static_cast<uint32_t>(length));
                 if (!made.insert(keys).second) continue;
                 const std::string tag = std::to_string(set.code) + "_" + std::to_string(length) + "_" + std::to_string(made.size());

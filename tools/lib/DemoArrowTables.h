@@ -15,8 +15,11 @@ struct DemoArrowSong {
 };
 
 // Steps of lengths 1 to 11 in both direction sets: this many of each (fewer where a length has
-// fewer distinct sequences).
-constexpr int DEMO_STEPS_PER_LENGTH = 6;
+// fewer distinct sequences), more than any sub-mode selects of a length, so that every selection
+// draws.
+constexpr int DEMO_STEPS_PER_LENGTH = 16;
+// How many steps of a length the demo table holds: `directions` 4 or 8.
+int DemoStepCount(int directions, int length);
 
 std::string DemoMusicDom();
 std::string DemoStepInfoDom();
