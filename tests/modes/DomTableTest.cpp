@@ -7,11 +7,14 @@
 #include "ArchiveFixture.h"
 #include "DemoArrowTables.h"
 #include "DomWriter.h"
+#include "QkStepFixture.h"
+#include "data/RoomInfo.h"
 #include "modes/DomTable.h"
 #include "modes/QkSeqRecord.h"
 #include "system/ByteFields.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
 #include "system/SongEntry.h"
 
 namespace {
@@ -244,6 +247,26 @@ TEST_F(DomTableFiles, DemoTablesAtTheConsumersPlaces) {
     EXPECT_EQ(perSet[1][1], 8);
     for (int length = 2; length <= 11; ++length) EXPECT_EQ(perSet[0][length], DEMO_STEPS_PER_LENGTH) << length;
     for (int length = 2; length <= 11; ++length) EXPECT_EQ(perSet[1][length], DEMO_STEPS_PER_LENGTH) << length;
+}
+
+// A play selects from the start-up table with the room's song, sub-mode and game seed; a song
+// the configuration does not list takes the default dance section.
+TEST_F(DomTableFiles, StepSelectionOfTheRoom) {
+    Start({{"music.dom", DemoMusicDom()}, {"Step_Info.dom", DemoStepInfoDom()}});
+    ASSERT_TRUE(LoadDomTables());
+    CServerConfig config;
+    CRoomInfo room;
+    room.qkSongId = static_cast<int32_t>(DemoArrowSong::NUMBER);
+    room.qkSubMode = 3;
+    room.SetGameSeed(424242);
+    plat::CRandState fromRoom, given;
+    const CQkStepSelection selection(fromRoom);
+    const CQkStepSelection same(GetDomTable(2), nullptr, 3, 424242, given);
+    EXPECT_EQ(selection.GetSectionStart(), 10);
+    EXPECT_EQ(selection.GetSectionEnd(), 80);
+    ASSERT_EQ(selection.GetSelectedSteps().size(), 1u + 2 + 3 + 4 + 5 + 4 * 12);
+    EXPECT_EQ(QkIds(selection.GetSelectedSteps()), QkIds(same.GetSelectedSteps()));
+    EXPECT_EQ(fromRoom.GetState(), given.GetState());
 }
 
 }  // namespace
