@@ -97,22 +97,37 @@ TEST(QkStepTable, PickUnusedUntilAllUsedThenReset) {
 }
 
 TEST(QkStepTable, FirstPassGivesOnePredecessorAndEvenSuccessors) {
-    // 4, 16 and 64 steps: the first pass gives every shorter step four successors, so the second
-    // pass adds nothing and what it left shows.
-    std::vector<QkStepSpec> steps;
-    for (size_t length = 1; length <= 3; ++length) QkAllSequences("2468", length, "", steps);
-    CDomTable dom;
-    QkLoadSteps(dom, steps);
-    const QkSelectedSteps rows = QkAllRows(dom);
-    CQkStepTable table(rows, 5);
-    ASSERT_TRUE(table.LinkSteps(4));
-    for (int32_t length = 1; length <= 3; ++length) {
-        for (int32_t i = 0; i < table.RowSize(4, length); ++i) {
-            const QkStepEntry* s = table.StepAt(4, length, i);
-            EXPECT_EQ(s->predecessorCount, length == 1 ? 0 : 1);
-            EXPECT_EQ(s->successorCount, length == 3 ? 0 : 4);
-            if (length > 1) {
-                EXPECT_EQ(table.FindStep(s->predecessors[0])->GetLength(), length - 1);
+    // Rows where the first pass leaves every shorter step at least three successors (the second
+    // pass serves only steps below three, and the longest row has no longer one), so what the
+    // first pass made shows: 4, 16 and 64 steps; and 3 steps over 10.
+    std::vector<QkStepSpec> full;
+    for (size_t length = 1; length <= 3; ++length) QkAllSequences("2468", length, "", full);
+    std::vector<QkStepSpec> uneven = {{"2", 4}, {"4", 4}, {"6", 4}};
+    for (size_t i = 0; i < 10; ++i) uneven.push_back({full[4 + i].keys, 4});
+    for (const std::vector<QkStepSpec>* steps : {&full, &uneven}) {
+        CDomTable dom;
+        QkLoadSteps(dom, *steps);
+        const QkSelectedSteps rows = QkAllRows(dom);
+        for (uint32_t seed : {5u, 6u, 7u}) {
+            CQkStepTable table(rows, seed);
+            ASSERT_TRUE(table.LinkSteps(4));
+            for (int32_t length = 1; length <= 3; ++length) {
+                const int32_t size = table.RowSize(4, length);
+                const int32_t longer = table.RowSize(4, length + 1);
+                int32_t fewest = 1000, most = 0, total = 0;
+                for (int32_t i = 0; i < size; ++i) {
+                    const QkStepEntry* s = table.StepAt(4, length, i);
+                    EXPECT_EQ(s->predecessorCount, length == 1 ? 0 : 1);
+                    if (length > 1) {
+                        EXPECT_EQ(table.FindStep(s->predecessors[0])->GetLength(), length - 1);
+                    }
+                    fewest = std::min(fewest, s->successorCount);
+                    most = std::max(most, s->successorCount);
+                    total += s->successorCount;
+                }
+                if (size == 0) continue;
+                EXPECT_LE(most - fewest, 1) << length;
+                EXPECT_EQ(total, longer) << length;
             }
         }
     }
