@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/EftAnimation.h"
 #include "ControlLookup.h"
@@ -103,6 +104,11 @@ TEST_F(DialogPicturesTest, TheContestShowsEachMatchStateAsItsPictureAcrossBothPa
     dlg->OnMessage(out.front());
     std::map<std::string, int> shown;
     for (int page = 0; page < 2; ++page) {
+        for (int k = 0; k < 5; ++k) {
+            auto* number = dynamic_cast<CCtl3StateButton*>(FindControl("InquireNum" + std::to_string(k)));
+            ASSERT_NE(number, nullptr);
+            EXPECT_EQ(number->IsChecked(), k == page) << "page " << page << ", button " << k;
+        }
         auto* list = dynamic_cast<CCtlListCtrl*>(FindControl("MatchSearchList"));
         ASSERT_NE(list, nullptr);
         for (int32_t row = 0; row < list->GetRowCount(); ++row) {

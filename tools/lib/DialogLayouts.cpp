@@ -191,7 +191,9 @@ std::string EventInquiresLayout() {
     cols += "</Columns>\n";
     std::string list = Box("ReportList", "MatchSearchList", 10, 40, 540, 200, "height=\"24\"", cols);
     for (int i = 0; i < 8; ++i) list += Button("Buy" + std::to_string(i), 555, 40 + i * 24, "献花");
-    for (int i = 0; i < 5; ++i) list += Button("InquireNum" + std::to_string(i), 150 + i * 40, 250, "");
+    for (int i = 0; i < 5; ++i)
+        list += Box("CheckBox", "InquireNum" + std::to_string(i), 150 + i * 40, 250, 36, kButtonH,
+                    "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"\"");
     list += Button("LeftPageBtn", 10, 250, "首页") + Button("LeftBtn", 60, 250, "上页") + Button("RightBtn", 360, 250, "下页") +
             Button("RightPageBtn", 410, 250, "末页") + Button("Refresh", 10, 10, "刷新") + Button("Sign", 100, 10, "报名") +
             Button("Mail", 190, 10, "邮件") + Label("AllBetCash", 300, 10, 100, 20) + Button("Cancel", 540, 290, "关闭");
@@ -214,7 +216,8 @@ std::string EventInquiresLayout() {
         const std::string n = std::to_string(i);
         gamble += Label("BetTimes" + n, 10 + i * 100, 270, 90, 40) +
                   Box("Button", "BetStatus" + n, 10 + i * 100, 310, 40, 20, "bgnormal=\"button.an\"") +
-                  Button("BuyNum" + n, 150 + i * 40, 240, "");
+                  Box("CheckBox", "BuyNum" + n, 150 + i * 40, 240, 36, kButtonH,
+                      "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"\"");
     }
     std::string body = Box("Window", "EventInquiresDlg", 0, 0, 640, 330, "", list) +
                        Box("Window", "SignDlg", 0, 0, 640, 330, "", sign) +

@@ -443,8 +443,11 @@ void CEventInquiresDlg::ShowPageButtons(const Paging& paging, const char* prefix
         SetLabelText(EvNumbered(prefix, k), std::to_string(number));
         auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(EvNumbered(prefix, k)));
         if (label == nullptr) continue;
+        const bool current = windowStart + k == page;
+        // The current page's button also stands selected.
+        if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(label)) box->SetChecked(current);
         if (number > lastPage + 1) label->SetColor(kEvGrey);
-        else label->SetColor(windowStart + k == page ? kEvHighlight : kEvPlain);
+        else label->SetColor(current ? kEvHighlight : kEvPlain);
     }
 }
 
