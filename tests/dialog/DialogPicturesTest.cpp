@@ -2,6 +2,7 @@
 // and the flower contest's match states, fed with the demo server's own answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -126,6 +127,60 @@ TEST_F(DialogPicturesTest, TheContestShowsEachMatchStateAsItsPictureAcrossBothPa
     EXPECT_EQ(shown, (std::map<std::string, int>{{"not begun", 6}, {"running", 2}, {"no winner", 1}, {"won", 3}}));
     dlg->FinishAndUnload();
     EXPECT_EQ(DpHandle("EventInquires\\NotStart.an"), 0u);
+}
+
+TEST_F(DialogPicturesTest, TheTreasureHouseShowsTheDemoServersTicketAndDevil) {
+    ASSERT_TRUE(pictures.LoadPics("TreasureHouse\\", 0));
+    auto* dlg = new CTreasureHouseDlg();
+    ui.States().SetOverlayDialog(dlg);
+    ui.Frame();
+    // The server's answers go to the dialog as its owning screen hands them over.
+    auto answer = [&](plat::CMsg request) {
+        request.Clear();
+        std::vector<plat::CMsg> out;
+        std::string problem;
+        ASSERT_TRUE(server.Handle(request, "舞者", out, problem)) << problem;
+        for (plat::CMsg& m : out) {
+            m.Clear();
+            dlg->OnMessage(m);
+        }
+    };
+    auto smash = [&](int32_t jar) {
+        DpPress("jar" + std::to_string(jar + 1));
+        plat::CMsg request(63211);
+        request << jar;
+        answer(std::move(request));
+    };
+    auto jarOf = [&](int32_t prize) {
+        const std::vector<int32_t>& prizes = server.JarPrizes();
+        return static_cast<int32_t>(std::find(prizes.begin(), prizes.end(), prize) - prizes.begin());
+    };
+    answer(plat::CMsg(63201));
+    EXPECT_EQ(dlg->GetLeft(), 5);
+    const int32_t tickets = dlg->GetTickets();
+    DpPress("Play");
+    const int32_t ticketJar = jarOf(-4);
+    smash(ticketJar);
+    ui.Frame(3100);
+    countdowns.Update();
+    EXPECT_EQ(dlg->GetTickets(), tickets + 1);
+    EXPECT_EQ(dlg->GetLeft(), 4);
+    // Every picture the dialog names for the prize is in the demo's set.
+    for (const std::string& picture : {dlg->GetJarPicture(ticketJar + 1), dlg->GetObtainPicture(1)}) {
+        EXPECT_FALSE(picture.empty());
+        EXPECT_NE(DpHandle(picture), 0u) << picture;
+    }
+    // The devil's jar, then any other jar while it stays, then the chase.
+    smash(jarOf(-5));
+    ui.Frame(3100);
+    countdowns.Update();
+    EXPECT_TRUE(FindControl("WinMainNotice1")->IsShown());
+    DpPress("Noticeclose1");
+    smash(jarOf(100082));
+    EXPECT_TRUE(FindControl("WinMainDevil1")->IsShown());
+    answer(plat::CMsg(63217));
+    EXPECT_FALSE(FindControl("WinMainDevil1")->IsShown());
+    EXPECT_FALSE(dlg->HasDevil());
 }
 
 }  // namespace
