@@ -86,6 +86,8 @@ public:
     int m_nHallAction = 0;
     int m_nHallPage = 0;
     uint8_t m_bQuitWhileBusy = 0;
+    // Set while a mini-game dialog is open: the house screens ignore some invitations then.
+    uint8_t m_bMiniGame = 0;
 
 private:
     void UpdateNotice();

@@ -61,4 +61,8 @@ public:
     std::vector<GrowthLogEntry> growthLog;
     uint8_t listPage = 0, listPageCount = 0;
     std::vector<GardenListEntry> gardenList;
+    // The raising context the plant requests carry: 1 while the own house runs, and the marker the
+    // own house's together care sets.
+    uint32_t houseFlag = 0;
+    uint32_t togetherMarker = 0;
 };

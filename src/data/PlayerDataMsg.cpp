@@ -137,6 +137,8 @@ bool ReadUserInfo(plat::CMsg& msg, CPlayerInfo& p, UserInfoExtras& x, const Part
     if (!ReadPartnerTeam(msg, p.name, x.team)) return false;
     msg >> p.promoterFlag >> p.listByteB >> p.listByteA >> p.tailBytes[0] >> p.tailBytes[1] >> p.angelPoints >>
         p.stepIndex;
+    // The step index is the angel rank the badge challenges and the rank views read.
+    p.angelLevel = p.stepIndex;
     p.FillDefaultParts();
     msg >> p.tailIntB;
     std::vector<RoomKindEntry> kinds;

@@ -26,6 +26,7 @@ void TakeSeatFields(CPlayerInfo& r, const RoomPlayerForm& f) {
     r.miscValues[4] = f.miscValue4;
     r.avatarExtraItem = f.avatarExtraItem;
     r.stepIndex = f.stepIndex;
+    r.angelLevel = f.stepIndex;  // the step index is the angel rank
     r.roomByteA = f.roomByteA;
 }
 

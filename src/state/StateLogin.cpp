@@ -17,6 +17,7 @@
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "dialog/global/VirusDlg.h"
 #include "platform/core/Gbk.h"
 #include "sound/SoundPlayer.h"
 #include "store/SmallStores.h"
@@ -198,7 +199,7 @@ void CStateLogin::OnQuitClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CStateLogin::OnVirusClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
-    // The virus scan dialog is not part of this program: the button stays hidden.
+    if (!m_pVirusDlg) m_pVirusDlg = new CVirusDlg();
 }
 
 void CStateLogin::OnRegisterClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
@@ -290,7 +291,7 @@ void CStateLogin::DriveDialog(CDlgBase*& dialog) {
 
 void CStateLogin::MainStep() {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
-    for (CDlgBase** dialog : {&m_pQuitDlg, &m_pTokenDlg, &m_pMatrixDlg}) {
+    for (CDlgBase** dialog : {&m_pQuitDlg, &m_pTokenDlg, &m_pMatrixDlg, &m_pVirusDlg}) {
         if (!*dialog) continue;
         DriveDialog(*dialog);
         break;

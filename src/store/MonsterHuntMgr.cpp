@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
+#include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "platform/core/Gbk.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/SongEntry.h"
@@ -22,6 +25,13 @@ struct MonsterRow {
     float scale;
     int32_t rank;
 };
+
+void HuntCopyText(const std::string& text, char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0) return;
+    const std::string cut = plat::CutGbk(text, size - 1);
+    std::memcpy(buffer, cut.data(), cut.size());
+    buffer[cut.size()] = '\0';
+}
 
 const MonsterRow kMonsterRows[CMonsterCodex::kMonsters] = {
     {"矮脚驼", 1000145, 1.1f, 0},           {"石头螃蟹", 1000146, 1.2f, 0},
@@ -46,6 +56,10 @@ const HunterBand kHunterBands[] = {
     {0, ""}, {240, "见习火枪手"}, {960, "初级狩猎者"}, {3600, "雇佣猎头"}, {11400, "职业赏金猎人"}, {32400, "王牌赏金猎人"},
 };
 
+constexpr int32_t kFirstMonsterId = 1000145;
+constexpr int32_t kLastMonsterId = 1000167;
+// A monster's body part item is its id moved by this much.
+constexpr int32_t kMonsterPartOffset = 50891;
 constexpr int32_t kFirstHuntItem = 101024;
 constexpr int32_t kFirstWornHuntItem = 101028;
 constexpr int32_t kLastBallItem = 101034;
@@ -184,6 +198,23 @@ std::string CMonsterHuntMgr::GetHunterTitle(int32_t points) {
 std::string CMonsterHuntMgr::GetOwnHunterTitle() const {
     const CPlayerInfo* own = HuntOwnPlayer();
     return own ? GetHunterTitle(own->huntPoints) : std::string();
+}
+
+void CMonsterHuntMgr::CopyOwnHunterTitle(char* buffer, size_t size) const { HuntCopyText(GetOwnHunterTitle(), buffer, size); }
+
+void CMonsterHuntMgr::PrepareMonsterLook(CPetInfo& look) {
+    for (int32_t& slot : look.petStatsB) slot = CPlayerInfo::EMPTY_ID;
+    if (look.petId >= kFirstMonsterId && look.petId <= kLastMonsterId) look.petStatsB[0] = look.petId + kMonsterPartOffset;
+}
+
+void CMonsterInfo::CopyName(char* buffer, size_t size) const { HuntCopyText(m_strName, buffer, size); }
+
+std::unique_ptr<CPetInfo> CMonsterInfo::NewAvatarLook() const {
+    auto look = std::make_unique<CPetInfo>();
+    look->petId = m_nId;
+    look->petState = 1;
+    look->petByteB = 1;
+    return look;
 }
 
 void CMonsterHuntMgr::GetTitleRange(int32_t& low, int32_t& high) const {

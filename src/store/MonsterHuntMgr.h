@@ -3,6 +3,7 @@
 // its monster from), the ball, tame and codex requests and answers, and the hunter titles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/net/Msg.h"
 
 class CMonsterInfo;
+struct CPetInfo;
 
 // A monster of a hunt: how much of it is left to beat.
 class CMonsterCounter final : public IRoomMonster {
@@ -43,6 +45,8 @@ public:
         : m_strName(std::move(name)), m_nId(id), m_fScale(scale), m_nRank(rank) {}
     float GetScale() const { return m_fScale; }
     const std::string& GetName() const { return m_strName; }
+    // The name into a buffer of `size` bytes, cut on a character boundary and terminated.
+    void CopyName(char* buffer, size_t size) const;
     int32_t GetId() const { return m_nId; }
     int16_t GetValueA() const { return m_nValueA; }
     int16_t GetValueB() const { return m_nValueB; }
@@ -50,6 +54,8 @@ public:
     std::unique_ptr<CMonsterCounter> NewCounter(int32_t n) const;
     // From the song list's value for the monster's rank, the monster's scale and the factor.
     std::unique_ptr<CMonsterCounter> NewConfigCounter(uint32_t musicNumber, int32_t factor) const;
+    // An empty look record carrying the monster as its pet id, both type bytes 1.
+    std::unique_ptr<CPetInfo> NewAvatarLook() const;
 
     // IMonsterDefinition
     int32_t GetExtra() const override { return m_nId; }
@@ -138,6 +144,8 @@ public:
     CMonsterCodex& GetCodex() { return m_codex; }
     static std::string GetHunterTitle(int32_t points);
     std::string GetOwnHunterTitle() const;
+    // The own title into a buffer of `size` bytes, cut on a character boundary and terminated.
+    void CopyOwnHunterTitle(char* buffer, size_t size) const;
     bool IsBallSlotSet(int index) const;
     const uint8_t* GetBallHeld() const { return m_ballHeld; }
     const int32_t* GetMonsterSlots() const { return m_monsterSlots; }
@@ -159,6 +167,10 @@ public:
     void SendCodexRequest();
     void SendBallEquip();
     static std::string GetMotionFile(int actorState, int32_t monsterId);
+    // Clears the look's second part slots; a monster's look wears its own body part in the first.
+    static void PrepareMonsterLook(CPetInfo& look);
+    // Empty for null.
+    static std::string MakeString(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
     void GetTitleRange(int32_t& low, int32_t& high) const;
     void OnTameAck(plat::CMsg& msg);
     void OnTimeCardNtf();

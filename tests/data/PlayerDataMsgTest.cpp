@@ -131,6 +131,7 @@ TEST(PlayerData, FillsTheOwnRecordFieldByField) {
     EXPECT_EQ(p->tailBytes[1], 22);
     EXPECT_EQ(p->angelPoints, 640);
     EXPECT_EQ(p->stepIndex, 3);
+    EXPECT_EQ(p->angelLevel, 3);
     EXPECT_EQ(p->tailIntB, 17);
     EXPECT_EQ(p->hasKindIds, 1);
     EXPECT_EQ(p->kindIds[0], 501);

@@ -1,7 +1,11 @@
 // Server answers read by the flower contest panel and the treasure house, handed to the open
 // dialogs as their owning screens hand them over: an id picked from the dialogs' own and a payload.
+#include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "DemoDialogs.h"
 #include "FuzzTarget.h"
 #include "UiSession.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -63,6 +67,17 @@ FuzzSeeds FuzzContestDialogsSeeds() {
     for (int i = 0; i < 33; ++i) house << int32_t(i % 3 == 0 ? -2 : 1);
     seeds.push_back(one(6, house));
     seeds.push_back(one(11, plat::CMsg() << int32_t(0) << int32_t(-4)));
+    // The demo server's own answers: twelve matches, a house, a flip.
+    CDemoDialogs demo;
+    for (uint16_t request : {61002, 63201, 63203}) {
+        plat::CMsg asked(request);
+        asked.Clear();
+        std::vector<plat::CMsg> out;
+        std::string problem;
+        if (!demo.Handle(asked, "fuzz", out, problem) || out.empty()) continue;
+        const auto at = std::find(std::begin(kContestFuzzIds), std::end(kContestFuzzIds), out.front().GetID());
+        seeds.push_back(one(static_cast<uint8_t>(at - std::begin(kContestFuzzIds)), out.front()));
+    }
     return seeds;
 }
 

@@ -66,6 +66,16 @@ FuzzSeeds FuzzDemoSessionSeeds() {
     seeds.push_back(std::string(1, '\1') + pick(2000) + FuzzU16(0) + pick(7017) + FuzzU16(0) + pick(2039) +
                     FuzzJoin({body(settings), ""}));
     for (uint16_t id : ids) seeds.push_back(std::string(1, '\1') + pick(id));
+    // The dialogs' requests with their fields: flowers, a smash, a garden care.
+    plat::CMsg flowers;
+    flowers << int32_t{1012} << std::string("舞者") << int32_t{300};
+    plat::CMsg smash;
+    smash << int32_t{4};
+    plat::CMsg care;
+    care << uint8_t{1} << uint8_t{1} << uint8_t{1} << uint8_t{0} << std::string("alice") << uint8_t{0} << uint8_t{0};
+    seeds.push_back(std::string(1, '\1') + pick(61004) + FuzzJoin({body(flowers), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(63211) + FuzzU16(0) + pick(63211) + FuzzJoin({body(smash), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(13043) + FuzzJoin({body(care), ""}));
     return seeds;
 }
 

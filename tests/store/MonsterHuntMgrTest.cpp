@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "UiSession.h"
+#include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
@@ -183,6 +185,41 @@ TEST_F(MonsterHuntTest, TheRoomMakesItsMonsterFromTheTable) {
     hunt.Release();
     room.monster.Create(3, 50);
     EXPECT_EQ(room.monster.QueryA(), 10);
+}
+
+TEST_F(MonsterHuntTest, MonsterLooksAndTextsIntoBuffers) {
+    const CMonsterInfo* elephant = hunt.GetCodex().GetInfo(6);
+    ASSERT_NE(elephant, nullptr);
+    ASSERT_EQ(elephant->GetId(), 1000150);
+    std::unique_ptr<CPetInfo> look = elephant->NewAvatarLook();
+    EXPECT_EQ(look->petId, 1000150);
+    EXPECT_EQ(look->petState, 1);
+    EXPECT_EQ(look->petByteB, 1);
+    look->petStatsB[3] = 42;
+    CMonsterHuntMgr::PrepareMonsterLook(*look);
+    EXPECT_EQ(look->petStatsB[0], 1000150 + 50891);
+    for (int i = 1; i < 13; ++i) EXPECT_EQ(look->petStatsB[i], CPlayerInfo::EMPTY_ID) << i;
+    // Not a monster: every slot empty.
+    CPetInfo pet;
+    pet.petId = 1000168;
+    pet.petStatsB[0] = 7;
+    CMonsterHuntMgr::PrepareMonsterLook(pet);
+    EXPECT_EQ(pet.petStatsB[0], CPlayerInfo::EMPTY_ID);
+
+    // Buffers get whole characters only, always terminated.
+    char small[4];
+    elephant->CopyName(small, sizeof small);
+    EXPECT_EQ(std::string(small), "矮");
+    char wide[32];
+    elephant->CopyName(wide, sizeof wide);
+    EXPECT_EQ(std::string(wide), elephant->GetName());
+    players.GetOwnPlayer()->huntPoints = 240;
+    hunt.CopyOwnHunterTitle(wide, sizeof wide);
+    EXPECT_EQ(std::string(wide), "见习火枪手");
+    hunt.CopyOwnHunterTitle(small, sizeof small);
+    EXPECT_EQ(std::string(small), "见");
+    EXPECT_EQ(CMonsterHuntMgr::MakeString(nullptr), "");
+    EXPECT_EQ(CMonsterHuntMgr::MakeString("猎人"), "猎人");
 }
 
 }  // namespace

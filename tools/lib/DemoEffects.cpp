@@ -107,6 +107,20 @@ std::unique_ptr<C3DEftDef> DemoCallCardEffect() {
     return DefOf({spot(-1.2f, 0xFFFF80C0), spot(0, 0xFFFFE060), spot(1.2f, 0xFF80C0FF)});
 }
 
+std::unique_ptr<C3DEftDef> DemoTreasureEffect() {
+    auto spark = [](int i) {
+        static const uint32_t kColours[] = {0xFFFFE060, 0xFFFF9040, 0xFFFFFFA0};
+        C3DEftElement e = DemoElement(EFT_TWO_POINT, 1, kColours[i % 3]);
+        const float angle = static_cast<float>(i) * 1.0471976f;
+        e.m_vPosition = plat::D3DXVECTOR3(std::cos(angle) * 1.5f, std::sin(angle) * 1.5f, 0);
+        e.m_vSize = plat::D3DXVECTOR3(0.8f, 0.8f, 1);
+        e.m_nFrameCount = 1;
+        e.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+        return e;
+    };
+    return DefOf({spark(0), spark(1), spark(2), spark(3), spark(4), spark(5)});
+}
+
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height) {
     std::vector<uint32_t> pixels(size_t{width} * height);
     for (uint32_t y = 0; y < height; ++y)
@@ -136,5 +150,6 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
     for (int32_t segment = 0; segment < 3; ++segment)
         files.emplace_back(Find3DEftFileName(DEMO_GAUGE_EFFECTS[segment]), WriteEftFile(*DemoGaugeEffect(segment)));
     files.emplace_back(Find3DEftFileName(DEMO_CALL_CARD_EFFECT), WriteEftFile(*DemoCallCardEffect()));
+    files.emplace_back(Find3DEftFileName(DEMO_TREASURE_EFFECT), WriteEftFile(*DemoTreasureEffect()));
     return files;
 }

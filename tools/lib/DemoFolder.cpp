@@ -13,6 +13,7 @@
 #include "ChatLayouts.h"
 #include "DemoArrowTables.h"
 #include "DemoDancers.h"
+#include "DemoDialogPictures.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DemoActors.h"
@@ -113,8 +114,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     std::vector<std::string> sets = CUIPicMgr::CommonSets();
     for (const std::string& set : CUIPicMgr::ExitSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
-    // The login screen loads its own set.
+    // The login screen loads its own set; the contest panel and the worm game theirs.
     sets.push_back("login\\");
+    size_t dialogSets = 0;
+    const char* const* extraSets = DemoDialogExtraSets(&dialogSets);
+    sets.insert(sets.end(), extraSets, extraSets + dialogSets);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -146,6 +150,12 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             for (const auto& [name, bytes] : part.files)
                 if (!add(name, bytes)) return false;
         }
+        // The global dialogs' jars, prizes, states and worms.
+        DemoPicSetPart dialogPart = DemoDialogPictures(lower, static_cast<uint32_t>(pictures.size()));
+        pictures.insert(pictures.end(), dialogPart.pictures.begin(), dialogPart.pictures.end());
+        animations.insert(animations.end(), dialogPart.animations.begin(), dialogPart.animations.end());
+        for (const auto& [name, bytes] : dialogPart.files)
+            if (!add(name, bytes)) return false;
         PicSetTables tables = WritePicSet(pictures, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||

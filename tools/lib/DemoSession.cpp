@@ -128,6 +128,21 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {5012, Phase::InChannel, false, &CDemoSession::OnCatalogStamp},
     {5014, Phase::InChannel, false, &CDemoSession::OnCatalogItemPage},
     {5010, Phase::InChannel, false, &CDemoSession::OnCatalogSetPage},
+    // The global dialogs: flower contest, treasure house, garden raising.
+    {61000, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {61002, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {61004, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {61007, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {61009, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {63201, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {63203, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {63205, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {63207, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {63209, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {63211, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {63217, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {13043, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {13048, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, nullptr},   // room list
     {2073, Phase::InChannel, false, nullptr},   // lobby value
@@ -136,7 +151,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2098, Phase::InChannel, false, nullptr},   // lobby flag
     {2117, Phase::InChannel, false, nullptr},   // web links
     {2120, Phase::InChannel, false, nullptr},   // statistics
-    {2167, Phase::InChannel, false, nullptr},   // world boss
+    {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
     {12100, Phase::InChannel, false, nullptr},  // rank tasks
@@ -486,4 +501,10 @@ bool CDemoSession::OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out) {
     std::vector<CatalogSet> part(sets.begin() + static_cast<std::ptrdiff_t>(start), sets.begin() + static_cast<std::ptrdiff_t>(end));
     out.push_back(SetPageMsg(page, part, page + 1 < pages));
     return true;
+}
+
+bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_dialogs.Handle(r.msg, m_nickname, out, problem)) return true;
+    return r.Fail(problem);
 }

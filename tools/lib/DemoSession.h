@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoDialogs.h"
 #include "platform/net/Msg.h"
 
 class CDemoWorld;
@@ -85,6 +86,7 @@ private:
     bool OnCatalogStamp(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out);
+    bool OnDialogRequest(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -101,4 +103,5 @@ private:
     std::string m_pendingAccount;
     uint16_t m_nPendingVersion = 225;
     bool m_bAnnounced = false;
+    CDemoDialogs m_dialogs;
 };

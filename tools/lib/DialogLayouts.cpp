@@ -191,7 +191,9 @@ std::string EventInquiresLayout() {
     cols += "</Columns>\n";
     std::string list = Box("ReportList", "MatchSearchList", 10, 40, 540, 200, "height=\"24\"", cols);
     for (int i = 0; i < 8; ++i) list += Button("Buy" + std::to_string(i), 555, 40 + i * 24, "献花");
-    for (int i = 0; i < 5; ++i) list += Button("InquireNum" + std::to_string(i), 150 + i * 40, 250, "");
+    for (int i = 0; i < 5; ++i)
+        list += Box("CheckBox", "InquireNum" + std::to_string(i), 150 + i * 40, 250, 36, kButtonH,
+                    "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"\"");
     list += Button("LeftPageBtn", 10, 250, "首页") + Button("LeftBtn", 60, 250, "上页") + Button("RightBtn", 360, 250, "下页") +
             Button("RightPageBtn", 410, 250, "末页") + Button("Refresh", 10, 10, "刷新") + Button("Sign", 100, 10, "报名") +
             Button("Mail", 190, 10, "邮件") + Label("AllBetCash", 300, 10, 100, 20) + Button("Cancel", 540, 290, "关闭");
@@ -214,12 +216,59 @@ std::string EventInquiresLayout() {
         const std::string n = std::to_string(i);
         gamble += Label("BetTimes" + n, 10 + i * 100, 270, 90, 40) +
                   Box("Button", "BetStatus" + n, 10 + i * 100, 310, 40, 20, "bgnormal=\"button.an\"") +
-                  Button("BuyNum" + n, 150 + i * 40, 240, "");
+                  Box("CheckBox", "BuyNum" + n, 150 + i * 40, 240, 36, kButtonH,
+                      "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"\"");
     }
     std::string body = Box("Window", "EventInquiresDlg", 0, 0, 640, 330, "", list) +
                        Box("Window", "SignDlg", 0, 0, 640, 330, "", sign) +
                        Box("Window", "Gamble", 0, 0, 640, 330, "", gamble) + Button("Close", 600, 0, "X");
     return Head() + Box("Window", "WinMainEffect", 80, 130, 640, 340, "", body) + "</Screen>\n";
+}
+
+// The worm mini-game: difficulty boxes and start over the board, six life markers, the lane panel
+// in the middle, its progress bar, and the intro moves and lane hit animations as effects.
+std::string WormGameLayout() {
+    std::string body = Box("Window", "win_nboard", 0, 40, 600, 300) + Box("Window", "win_hp", 20, 350, 260, 30) +
+                       Box("Window", "win_difficult", 150, 120, 300, 140) + Box("Window", "win_tips", 150, 270, 300, 40);
+    static const char* const kCaptions[] = {"简单", "普通", "困难"};
+    static const char* const kBoxes[] = {"BNDiffEasy", "BNDiffNomal", "BNDiffHard"};
+    for (int i = 0; i < 3; ++i)
+        body += Box("CheckBox", kBoxes[i], 170 + i * 90, 140, 80, 24,
+                    std::string("bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"") + kCaptions[i] + "\"");
+    body += Button("BNStartGame", 260, 200, "开始");
+    for (int i = 1; i <= 6; ++i) body += Box("Window", "LBHP" + std::to_string(i), 20 + (i - 1) * 40, 350, 32, 28, "background=\"hp.an\"");
+    body += Label("LBWin", 200, 180, 200, 40, "胜利") + Label("LBLose", 200, 180, 200, 40, "失败");
+    body += Box("BeatupWormNoteShow", "BUNote", 0, 40, 600, 300,
+                "notestyle=\"worm.an\" notestyle_ref=\"wormbeaten.an\" offsetL=\"60\" offsetR=\"60\" CenterLineL=\"20\" "
+                "CenterLineR=\"20\" columnwidth=\"20\" columnheight=\"50\" TexEachAni=\"1\" TexEachAniRef=\"1\"");
+    body += Box("ProgressBar", "pro_bugs", 300, 350, 280, 20, "forename=\"bar.an\" backname=\"barback.an\"");
+    body += Button("BNplayAgain", 320, 420, "再玩一次") + Button("BNclose", 480, 420, "关闭");
+    static const char* const kLanes[] = {"LT", "L", "LB", "RT", "R", "RB"};
+    for (int i = 0; i < 6; ++i) {
+        const int x = i < 3 ? 250 : 310, y = 60 + (i % 3) * 100;
+        body += Box("Window", std::string("Hit") + kLanes[i], x, y, 40, 40, "",
+                    std::string("<Effects><Animation name=\"") + kLanes[i] +
+                        "\" ani_name=\"hit.an\" elapse=\"50\" repeat_times=\"1\"/></Effects>\n");
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        body += Box("Window", "Logo" + n, -300, 200, 200, 60, "background=\"logo" + n + ".an\"",
+                    "<Effects><TransForm name=\"TransformLogo" + n +
+                        "\" targetx=\"200\" targety=\"200\" elapse=\"50\" period=\"500\" repeat_times=\"1\"/></Effects>\n");
+    }
+    return Head() + Box("Window", "WinMainEffect", 100, 60, 600, 460, "", body) + "</Screen>\n";
+}
+
+// The trojan scanner: the file being scanned, the two result lists and the six buttons.
+std::string VirusLayout() {
+    const std::string cols = "<Columns count=\"2\"><Column width=\"120\"/><Column width=\"260\"/></Columns>\n";
+    std::string body = Label("ScanningFilename", 10, 10, 480, 20) + Label("ScanedFilename", 10, 32, 480, 20) +
+                       Box("ReportList", "TrojanList", 10, 60, 400, 100, "height=\"20\"", cols) +
+                       Box("ReportList", "InfactedList", 10, 170, 400, 100, "height=\"20\"", cols);
+    static const char* const kButtons[][2] = {{"Scan", "全盘扫描"}, {"ScanSingle", "扫描文件"}, {"Stop", "停止"},
+                                              {"Kill", "清除"},     {"Report", "报告"},         {"Close", "关闭"}};
+    for (int i = 0; i < 6; ++i) body += Button(kButtons[i][0], 420, 60 + i * 34, kButtons[i][1]);
+    return Head() + Box("Window", "WinMainEffect", 150, 150, 510, 290, "", body) + "</Screen>\n";
 }
 }  // namespace
 
@@ -241,5 +290,7 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"SecurityPassword\\SecurityPassword.xml", SecurityPasswordLayout()},
             {"TreasureHouse\\TreasureHouse.xml", TreasureHouseLayout()},
             {"TheBossDlg\\TheBossDlg.xml", TheBossLayout()},
-            {"EventInquires\\EventInquires.xml", EventInquiresLayout()}};
+            {"EventInquires\\EventInquires.xml", EventInquiresLayout()},
+            {"MiniGame\\WormGameDlg.xml", WormGameLayout()},
+            {"virus\\virusDlg.xml", VirusLayout()}};
 }

@@ -8,6 +8,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/EftAnimation.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 
 using Ctl2D::CCtlElement;
 
@@ -62,10 +64,28 @@ int EvIndexOf(const CCtlElement* source, const char* prefix, int first, int last
     return -1;
 }
 
+// The match states' pictures in the list's cells.
+const char* const kEvNotStart = "EventInquires\\NotStart.an";
+const char* const kEvRunning = "EventInquires\\Running.an";
+const char* const kEvWin = "EventInquires\\Win.an";
+const char* const kEvFail = "EventInquires\\fail.an";
+
+void EvCellPicture(Ctl2D::CCtlListCtrl& list, int32_t row, int32_t column, const char* picture) {
+    const std::vector<PicRecord> frames = FindUiPicFrames(picture, false);
+    if (frames.empty()) return;
+    const PicRecord& frame = frames.front();
+    list.SetItemStyle(row, column, frame.handle, frame.left, frame.top, frame.right, frame.bottom, frame.rectSet != 0);
+}
+
 }  // namespace
 
 CEventInquiresDlg::~CEventInquiresDlg() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
+}
+
+void CEventInquiresDlg::FinishAndUnload() {
+    SetFinished();
+    if (g_pUIPicMgr != nullptr) g_pUIPicMgr->UnloadPics(kPictureSet);
 }
 
 int CEventInquiresDlg::RowsOnPage(int count, int first, int rows) {
@@ -77,6 +97,7 @@ int CEventInquiresDlg::RowsOnPage(int count, int first, int rows) {
 void CEventInquiresDlg::Create() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui == nullptr) return;
+    if (g_pUIPicMgr != nullptr) g_pUIPicMgr->LoadPics(kPictureSet, 0);
     SelectPack("Datas\\UI.bin");
     ui->CreateDialogScreen(kLayout, true);
     for (const char* name : {"Cancel", "Close", "Cancel_2"}) BindClick<CDlgBase>(name, this, &CDlgBase::OnFinishClick);
@@ -283,15 +304,15 @@ void CEventInquiresDlg::FillMatchList() {
         list->SetItemText(row, 3, m.third.c_str());
         list->SetItemText(row, 4, EvClock(m.start).c_str());
         if (m.state == 0) {
-            list->SetItemText(row, 5, "NotStart");
+            EvCellPicture(*list, row, 5, kEvNotStart);
             ShowControl(EvNumbered("Buy", i), true);
         } else if (m.state == 1) {
-            list->SetItemText(row, 5, "Running");
+            EvCellPicture(*list, row, 5, kEvRunning);
         } else if (m.winner.empty()) {
-            list->SetItemText(row, 5, "fail");
+            EvCellPicture(*list, row, 5, kEvFail);
         } else {
             list->SetItemText(row, 5, m.winner.c_str());
-            list->SetItemText(row, 6, "Win");
+            EvCellPicture(*list, row, 6, kEvWin);
         }
         const std::string flowers = std::to_string(m.redFlowers) + " / " + std::to_string(m.blueFlowers);
         list->SetItemText(row, 7, flowers.c_str());
@@ -422,8 +443,11 @@ void CEventInquiresDlg::ShowPageButtons(const Paging& paging, const char* prefix
         SetLabelText(EvNumbered(prefix, k), std::to_string(number));
         auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(EvNumbered(prefix, k)));
         if (label == nullptr) continue;
+        const bool current = windowStart + k == page;
+        // The current page's button also stands selected.
+        if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(label)) box->SetChecked(current);
         if (number > lastPage + 1) label->SetColor(kEvGrey);
-        else label->SetColor(windowStart + k == page ? kEvHighlight : kEvPlain);
+        else label->SetColor(current ? kEvHighlight : kEvPlain);
     }
 }
 

@@ -15,6 +15,7 @@ class CCtlElement;
 class CEventInquiresDlg final : public CDlgBase {
 public:
     static constexpr const char* kLayout = "EventInquires\\EventInquires.xml";
+    static constexpr const char* kPictureSet = "EventInquires\\";
     static constexpr int kMaxEntries = 128;
     static constexpr int kMatchRows = 8;
     static constexpr int kGiftRows = 5;
@@ -53,7 +54,8 @@ public:
 
     bool GetMailFlag() const { return m_bMail != 0; }
     void SetMailFlag(bool on) { m_bMail = on ? 1 : 0; }
-    void FinishAndUnload() { SetFinished(); }
+    // Finished, and the panel's picture set let go.
+    void FinishAndUnload();
 
     // Rows shown on the page starting at `first` of a list of `count` entries.
     static int RowsOnPage(int count, int first, int rows);

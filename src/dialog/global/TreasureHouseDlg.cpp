@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/EftAnimation.h"
 #include "VogUIMgr.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
@@ -56,6 +58,8 @@ const char* const kThRules[] = {"  连续上线，会获得更", "  多的砸罐
                                 "  道具兑换。",         "  翻牌之后必须刷新才", "  可以继续进行游戏",
                                 "  9个罐子中有机率会", "  出现恶魔，必须花费", "  一定数额的M币赶走",
                                 "  才能续游戏哦，否则", "  无法继续游戏，剩余", "  次数次日不累加。"};
+
+const int kThRuleStarts[] = {0, 3, 6, 8, 10, 12};
 
 const char* const kThNoMoney1 = "对不起，M币不足！";
 const char* const kThNoMoney2 = "请去充值";
@@ -638,6 +642,14 @@ void CTreasureHouseDlg::OnTab(uint32_t code, CCtlElement* source, uint32_t) {
     if (auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("PrizeListRule"))) {
         list->DeleteAllItems();
         for (int i = 0; i < static_cast<int>(sizeof(kThRules) / sizeof(kThRules[0])); ++i) list->InsertItem(i, kThRules[i]);
+        // Each rule's first line carries the marker.
+        const std::vector<PicRecord> tip = FindUiPicFrames(kTipPicture, false);
+        if (!tip.empty()) {
+            const PicRecord& marker = tip.front();
+            for (int row : kThRuleStarts)
+                list->SetItemStyle(row, 0, marker.handle, marker.left, marker.top, marker.right, marker.bottom,
+                                   marker.rectSet != 0);
+        }
     }
 }
 

@@ -37,6 +37,7 @@ public:
     static constexpr uint16_t MSG_BALANCE_ACK = 2087;
     static constexpr uint16_t MSG_USER_INFO_REQ = 2000;
     static constexpr int32_t kEffectId = 311;
+    static constexpr const char* kTipPicture = "TreasureHouse\\tip.an";
     static constexpr int32_t kCountdownGroup = 8;
     static constexpr int kJars = 9;
     static constexpr int kObtainSlots = 10;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -46,6 +47,35 @@ void ShowErrorBox(std::string_view caption, std::string_view gbkText) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     if (headless || !display) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+uint32_t GetModuleFileNameA(HMODULE, char* buffer, uint32_t size) {
+    if (buffer == nullptr || size == 0) return 0;
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) return 0;
+    uint32_t n = static_cast<uint32_t>(length) < size - 1 ? static_cast<uint32_t>(length) : size - 1;
+    for (uint32_t i = 0; i < n; ++i) buffer[i] = path[i] == '/' ? '\\' : path[i];
+    buffer[n] = '\0';
+    return n;
+}
+
+HMODULE LoadLibraryA(const char*) { return nullptr; }
+
+void* GetProcAddress(HMODULE, const char*) { return nullptr; }
+
+bool FreeLibrary(HMODULE module) { return module != nullptr; }
+
+bool GetOpenFileNameA(OpenFileName& dialog) {
+    dialog.file.clear();
+    dialog.title.clear();
+    return false;
+}
+
+uint32_t CommDlgExtendedError() { return 0; }
+
+void MessageBoxA(const std::string& text, const std::string& caption) {
+    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
 }
 
 }  // namespace plat

@@ -1,0 +1,90 @@
+#include "DemoDialogPictures.h"
+
+#include <string>
+#include <vector>
+
+#include "PictureWriter.h"
+#include "dialog/global/TreasureHouseDlg.h"
+
+namespace {
+
+const char* const kDemoDialogExtraSets[] = {"EventInquires\\", "MiniGame\\"};
+
+// One small square picture per animation, its colour walking round the hues.
+class DemoDialogSet {
+public:
+    DemoDialogSet(const std::string& folder, uint32_t firstPicture) : m_folder(folder), m_first(firstPicture) {}
+
+    void Add(const std::string& animation, uint32_t size = 24, int frames = 1) {
+        PicSetAnimation entry{m_lower + animation, {}};
+        for (int f = 0; f < frames; ++f) {
+            const uint32_t n = static_cast<uint32_t>(m_part.pictures.size());
+            const std::string file = "dlg" + std::to_string(n) + ".png";
+            m_part.files.push_back({"UI\\" + m_folder + file, EncodePng(SolidPixels(size, size, Colour(n)), size, size)});
+            m_part.pictures.push_back(m_folder + file);
+            entry.frames.push_back({m_first + n});
+        }
+        m_part.animations.push_back(entry);
+    }
+    void SetLower(const std::string& lower) { m_lower = lower; }
+    DemoPicSetPart Take() { return std::move(m_part); }
+
+private:
+    static uint32_t Colour(uint32_t n) {
+        static const uint32_t kHues[] = {0xFFE05050u, 0xFFE0A040u, 0xFFD0D040u, 0xFF50C050u,
+                                         0xFF40B0E0u, 0xFF6070E0u, 0xFFC060D0u};
+        return kHues[n % (sizeof(kHues) / sizeof(kHues[0]))];
+    }
+
+    std::string m_folder;
+    std::string m_lower;
+    uint32_t m_first;
+    DemoPicSetPart m_part;
+};
+
+}  // namespace
+
+const char* const* DemoDialogExtraSets(size_t* count) {
+    *count = sizeof(kDemoDialogExtraSets) / sizeof(kDemoDialogExtraSets[0]);
+    return kDemoDialogExtraSets;
+}
+
+DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
+    if (lowerSet == "treasurehouse\\") {
+        DemoDialogSet set("TreasureHouse\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (int jar = 1; jar <= 9; ++jar) set.Add("jar" + std::to_string(jar) + ".an", 64);
+        set.Add("gold.an", 64);
+        set.Add("price.an", 64);
+        set.Add("tip.an", 12);
+        for (int badge = 0; badge <= 7; ++badge) set.Add(std::to_string(badge) + ".an", 32);
+        // Every prize code the dialog knows: the jar's picture and the obtained slot's.
+        std::vector<int32_t> codes;
+        for (int32_t code = -6; code <= 2; ++code) codes.push_back(code);
+        for (int32_t code = 100000; code <= 101300; ++code)
+            if (CTreasureHouseDlg::IsKnownCode(code)) codes.push_back(code);
+        for (int32_t code : codes) {
+            set.Add("price_" + std::to_string(code) + ".an", 64);
+            set.Add("pt_" + std::to_string(code) + ".an", 16);
+        }
+        return set.Take();
+    }
+    if (lowerSet == "eventinquires\\") {
+        DemoDialogSet set("EventInquires\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (const char* name : {"notstart.an", "running.an", "win.an", "fail.an"}) set.Add(name, 20);
+        for (const char* name : {"betlose.an", "betplaying.an", "betnotbegin.an", "betwin.an", "empty.an"})
+            set.Add(name, 36);
+        return set.Take();
+    }
+    if (lowerSet == "minigame\\") {
+        DemoDialogSet set("MiniGame\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.Add("worm.an", 20, 3);
+        set.Add("wormbeaten.an", 20, 3);
+        set.Add("hit.an", 40, 4);
+        for (const char* name : {"hp.an", "bar.an", "barback.an", "logo0.an", "logo1.an"}) set.Add(name, 24);
+        return set.Take();
+    }
+    return {};
+}

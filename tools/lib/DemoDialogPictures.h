@@ -1,0 +1,14 @@
+// The demo folder's pictures of the global dialogs: the treasure house's jars, prizes, badges and
+// rule marker, the flower contest's match and gift states, and the worm game's worms and markers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DemoActors.h"
+
+// The pictures and animations of one UI picture set (its lower-case name, "treasurehouse\"),
+// numbered from `firstPicture`; empty for sets without any.
+DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture);
+// The sets among them that start-up does not load itself.
+const char* const* DemoDialogExtraSets(size_t* count);
