@@ -197,6 +197,7 @@ public:
     int32_t m_leanHidePending = 0;
     int32_t m_leanSecondFlag = 0;
     int32_t m_leanBusy = 0;
+    uint32_t m_leanEventTime = 0;  // the last lean event that came into view
     std::vector<std::function<void(int32_t)>> m_leanListeners, m_leanAppliedListeners, m_leanEndListeners,
         m_leanStateListeners;
 
@@ -263,6 +264,7 @@ private:
     int32_t PictureFor(int32_t lane, int32_t tickInMeasure, uint32_t event, int32_t noteIndex) const;
     void RunItemTimers();
     void DrawFlashingNote(int32_t index, int32_t x, int32_t y);
+    void DrawZantuBoard();
 
     CNewNote& m_note;
     INoteQuadOps* m_ops;

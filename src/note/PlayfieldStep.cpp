@@ -141,8 +141,7 @@ void CNotePlayfield::Render(bool drawEffects) {
     const bool tilted = View() == 1;
     if (tilted && effects) effects->SetupPlayfield3D();
     if (room.roomKind == 2) {
-        DrawLaneNotes(false);
-        ExpireFlashes();
+        DrawZantuBoard();
     } else {
         DrawBoard(room.keyType);
     }
@@ -166,6 +165,30 @@ void CNotePlayfield::Render(bool drawEffects) {
     }
 }
 
+void CNotePlayfield::DrawZantuBoard() {
+    // The back board, the lane line pictures, the notes, the front board and the pressed lanes.
+    const uint32_t now = Now();
+    uint32_t colour = 0xFFFFFFFFu;
+    if (m_imageSet == 1 && now - m_autoPlayStart <= 3000) {
+        uint32_t a = 2 * ((now - m_autoPlayStart) % 256);
+        if (a > 255) a = 510 - a;
+        colour = a << 24 | 0xFFFFFFu;
+    }
+    const plat::RECT board{0, 0, 236, 600};
+    const float boardX = float(m_note.m_boardX);
+    if (uint32_t back = BoardPicture(9)) m_ops->Quad(boardX, 0.0f, back, &board, colour);
+    const plat::RECT line{0, 0, 192, 64};
+    if (uint32_t pic = BoardPicture(now % 400 < 200 ? 11 : 12)) m_ops->Quad(7.0f, 427.0f, pic, &line, 0xFFFFFFFFu);
+    DrawLaneNotes(false);
+    if (uint32_t front = BoardPicture(10)) m_ops->Quad(boardX, 0.0f, front, &board, colour);
+    ExpireFlashes();
+    const auto& pics = m_note.m_boardPics;
+    const size_t lanes = pics.size() >= 7 ? pics.size() - 7 : 0;
+    for (size_t i = 0; i < 7 && lanes + i < pics.size(); ++i)
+        if (m_note.m_keyDown[i] && pics[lanes + i])
+            m_ops->Quad(float(m_note.m_laneX[i]), 0.0f, pics[lanes + i], nullptr, 0xFFFFFFFFu);
+}
+
 void CNotePlayfield::DrawLaneNotes(bool flag) {
     const int32_t p = m_note.m_play.m_pixelsPerTick;
     if (p <= 0) return;
@@ -181,6 +204,7 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
     m_walkedTicks = 0;
     if (A < 0 || H >= endTick) return;
     A = std::min(A, endTick);
+    const uint32_t now = Now();
     if (NoteClockElapsed(m_note.m_clock, &m_animTime, m_note.Room().keyType == 6 ? 100 : 200))
         m_animFrame = (m_animFrame + 1) % 4;
     if (m_reverseMode && NoteClockElapsed(m_note.m_clock, &m_reverseTime, 100))
@@ -224,6 +248,16 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
             const int32_t lane = c - 2;
             const int32_t x = m_note.m_laneX[size_t(lane)];
             const int32_t y = J - d;
+            if (SpecialBoard() && event == 501 && now - m_leanEventTime >= 6000) {
+                // The lean event coming into view draws the next target ahead of its turn.
+                m_leanEventTime = now;
+                ApplyLeanTurn(0, true, false);
+                for (auto& listener : m_leanStateListeners) listener(GetLeanState());
+            }
+            if (m_note.Room().keyType == 6 && tick == 0) {
+                DrawSkinPicture(m_measureLinePicture, 9, J - d + 7, nullptr, 1, 0xFFFFFFFFu, -10000);
+                m_measureLinePicture = m_measureLinePicture >= 339 ? 336 : m_measureLinePicture + 1;
+            }
             const uint32_t kind = NoteEventKind(event);
             const int32_t noteIndex = pkg->Value(NoteValue::NoteIndex, place);
             if (kind == 2) {

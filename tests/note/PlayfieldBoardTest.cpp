@@ -230,3 +230,21 @@ TEST(PlayfieldBoard, LeanBoardsHideSidesAndShadows) {
     EXPECT_TRUE(rig.rec.Of(136).empty());
     EXPECT_EQ(rig.rec.Of(137).size(), 2u);
 }
+
+TEST(PlayfieldBoard, ZantuBoardDrawsBackLinesFrontAndPressedLanes) {
+    NoteRoomView room = BoardRoom(0, 6);
+    room.roomKind = 2;
+    BoardRig rig(room);
+    rig.engine->m_state = 2;
+    rig.engine->m_keyDown[3] = 1;
+    rig.engine->m_laneFlashTime[2] = 1;
+    rig.engine->Render(false);
+    std::vector<uint32_t> order;
+    for (const NoteQuadCall& c : rig.rec.calls) order.push_back(c.picture);
+    const uint32_t lane3 = uint32_t(100 + rig.engine->m_boardPics.size() - 7 + 3);
+    // 50000 ms into a 400 ms cycle: the first line picture.
+    EXPECT_EQ(order, (std::vector<uint32_t>{129, 131, 130, lane3}));
+    EXPECT_EQ(rig.rec.calls[0].rect.right, 236);
+    EXPECT_EQ(rig.rec.calls[3].x, float(rig.engine->LaneX(3)));
+    EXPECT_EQ(rig.engine->m_laneFlashTime[2], -1);
+}
