@@ -48,10 +48,10 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     engine.m_boardPics.assign(engine.m_boardPics.size(), env.MakePicture(315, 600));
     engine.m_keyPictures.assign(16, env.MakePicture(44, 24));
     engine.StartPlay(0, 1000);
-    engine.m_itemKind = 3;
+    engine.m_itemKind = state.range(0) ? 3 : 0;
     engine.m_itemStart = 1;
     engine.m_laneFlashTime[2] = 0;
-    CRenderSysD3D& sys = env.Sys();
+    CRecordingRenderSys& sys = env.Sys();
     float position = 4 * 192;
     for (auto _ : state) {
         position += 1.5f;
@@ -62,9 +62,11 @@ void BM_PlayfieldFrame(benchmark::State& state) {
         engine.Render(true);
         sys.End2D();
         sys.EndScene();
+        sys.calls.clear();  // the test render system notes every call; keep only this frame's
     }
     state.counters["walked"] = double(field.m_walkedTicks);
 }
-BENCHMARK(BM_PlayfieldFrame)->Unit(benchmark::kMicrosecond);
+// Argument 1: the sway item runs (every note through a transform), 0: plain quads.
+BENCHMARK(BM_PlayfieldFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
