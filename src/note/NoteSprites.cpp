@@ -84,7 +84,13 @@ CNotePlayfield::CNotePlayfield(CNewNote& note)
     };
 }
 
-CNotePlayfield::~CNotePlayfield() = default;
+CNotePlayfield::~CNotePlayfield() {
+    // The skin's picture sets hold the loaded handles; the active list only copies one of them.
+    if (!g_pTextureMgr) return;
+    for (const auto* set : {&m_noteImageSet1, &m_noteImageSet2, &m_noteImageSet3, &m_secondSkinImages})
+        for (uint32_t picture : *set)
+            if (picture) g_pTextureMgr->Release(picture);
+}
 
 void CNotePlayfield::SetQuadOps(INoteQuadOps* ops) { m_ops = ops ? ops : m_spriteOps.get(); }
 
