@@ -10,30 +10,29 @@ namespace {
 
 constexpr float kDistortPi = 3.14159265f;
 
-plat::D3DXMATRIX DistortTranslate(float x, float y) {
+bool DistortFirstGroup(int32_t kind) { return (kind >= 2 && kind <= 11 && kind != 6); }
+bool DistortSecondGroup(int32_t kind) { return kind == 101 || kind == 102 || (kind >= 104 && kind <= 107); }
+
+}  // namespace
+
+plat::D3DXMATRIX NoteTranslate(float x, float y) {
     plat::D3DXMATRIX m;
     plat::D3DXMatrixTranslation(&m, x, y, 0.0f);
     return m;
 }
 
-// T(-from) x middle x T(to).
-plat::D3DXMATRIX DistortAbout(float fromX, float fromY, const plat::D3DXMATRIX& middle, float toX, float toY) {
-    plat::D3DXMATRIX a = DistortTranslate(-fromX, -fromY), b = DistortTranslate(toX, toY), t, m;
+plat::D3DXMATRIX NoteThrough(float fromX, float fromY, const plat::D3DXMATRIX& middle, float toX, float toY) {
+    plat::D3DXMATRIX a = NoteTranslate(-fromX, -fromY), b = NoteTranslate(toX, toY), t, m;
     plat::D3DXMatrixMultiply(&t, &a, &middle);
     plat::D3DXMatrixMultiply(&m, &t, &b);
     return m;
 }
 
-plat::D3DXMATRIX DistortScale(float x, float y, float z) {
+plat::D3DXMATRIX NoteScale(float x, float y, float z) {
     plat::D3DXMATRIX s;
     plat::D3DXMatrixScaling(&s, x, y, z);
     return s;
 }
-
-bool DistortFirstGroup(int32_t kind) { return (kind >= 2 && kind <= 11 && kind != 6); }
-bool DistortSecondGroup(int32_t kind) { return kind == 101 || kind == 102 || (kind >= 104 && kind <= 107); }
-
-}  // namespace
 
 float NoteZoomScale(uint32_t dt) {
     float z;
@@ -87,25 +86,25 @@ bool CNotePlayfield::Distort(SpriteCall& call, const Piece& piece, DistortGroup 
         if (!plain) return false;
         plat::D3DXMATRIX r;
         plat::D3DXMatrixRotationZ(&r, NoteVortexAngle(dt));
-        StripThrough(piece, call.picture, DistortAbout(call.cx, call.cy, r, call.cx, call.cy));
+        StripThrough(piece, call.picture, NoteThrough(call.cx, call.cy, r, call.cx, call.cy));
         return true;
     }
     case 3: case 101:  // Pan, PanB
-        StripThrough(piece, call.picture, DistortTranslate(NoteSway(dt, m_note.m_padCentred == 0), 0.0f));
+        StripThrough(piece, call.picture, NoteTranslate(NoteSway(dt, m_note.m_padCentred == 0), 0.0f));
         return true;
     case 107: {  // DiagonalSway
         const float v = NoteSway(dt, m_note.m_padCentred == 0);
-        StripThrough(piece, call.picture, DistortTranslate(v, v));
+        StripThrough(piece, call.picture, NoteTranslate(v, v));
         return true;
     }
     case 4: {  // VariableSpeed
         if (!call.isBody) {
-            StripThrough(piece, call.picture, DistortTranslate(0.0f, 20.0f * std::sin((y - 27.0f) * 0.03141593f)));
+            StripThrough(piece, call.picture, NoteTranslate(0.0f, 20.0f * std::sin((y - 27.0f) * 0.03141593f)));
             return true;
         }
         const float d = 20.0f * std::sin((y - 67.0f) * 0.03141593f);
         const float e = y + h - 67.0f;
-        StripThrough(piece, call.picture, DistortTranslate(0.0f, d));
+        StripThrough(piece, call.picture, NoteTranslate(0.0f, d));
         RefitBody(call, y + d, e + 20.0f * std::sin(e * 0.03141593f) + 67.0f);
         return true;
     }
@@ -119,7 +118,7 @@ bool CNotePlayfield::Distort(SpriteCall& call, const Piece& piece, DistortGroup 
         if (call.isBody) {
             m_ops->StripsSine(0, piece.x, piece.y, call.picture, &piece.rect, c, 30.0f, -67.0f, 200.0f);
         } else {
-            StripThrough(piece, call.picture, DistortTranslate(30.0f * std::sin((y - 27.0f) * 0.015707964f), 0.0f));
+            StripThrough(piece, call.picture, NoteTranslate(30.0f * std::sin((y - 27.0f) * 0.015707964f), 0.0f));
         }
         return true;
     case 8: case 9:  // UpperHide, LowerHide
@@ -133,13 +132,13 @@ bool CNotePlayfield::Distort(SpriteCall& call, const Piece& piece, DistortGroup 
         plat::D3DXMatrixIdentity(&m);
         if (!call.isBody) {
             const float d = y - 100.0f;
-            if (d > 0) m = DistortTranslate(0.0f, d * k1);
+            if (d > 0) m = NoteTranslate(0.0f, d * k1);
             StripThrough(piece, call.picture, m);
             return true;
         }
         const float d = y - 140.0f;
         float newTop = y;
-        if (d > 0) m = DistortTranslate(0.0f, d * k1), newTop = y + d * k1;
+        if (d > 0) m = NoteTranslate(0.0f, d * k1), newTop = y + d * k1;
         float e = y + h - 139.0f;
         if (e > 0) e *= k2;
         StripThrough(piece, call.picture, m);
@@ -171,7 +170,7 @@ bool CNotePlayfield::Distort(SpriteCall& call, const Piece& piece, DistortGroup 
                 else if (lane >= 4) shift = d;
             }
         }
-        StripThrough(piece, call.picture, DistortTranslate(-shift, 0.0f));
+        StripThrough(piece, call.picture, NoteTranslate(-shift, 0.0f));
         return true;
     }
     case 102: {  // Pulse
@@ -179,24 +178,24 @@ bool CNotePlayfield::Distort(SpriteCall& call, const Piece& piece, DistortGroup 
             const float d = 20.0f * std::sin((y - 67.0f) * 0.03141593f);
             const float e = y + h - 67.0f;
             StripThrough(piece, call.picture,
-                         DistortAbout(call.cx, call.cy, DistortScale(q, 1.0f, 1.0f), x + w2, y + d + h2));
+                         NoteThrough(call.cx, call.cy, NoteScale(q, 1.0f, 1.0f), x + w2, y + d + h2));
             RefitBody(call, y + d, e + 20.0f * std::sin(e * 0.03141593f) + 67.0f);
             return true;
         }
         StripThrough(piece, call.picture,
-                     DistortAbout(call.cx, call.cy, DistortScale(q, q, q), x + w2,
+                     NoteThrough(call.cx, call.cy, NoteScale(q, q, q), x + w2,
                                   y + h2 + 20.0f * std::sin((y - 27.0f) * 0.03141593f)));
         return true;
     }
     case 105: {  // Zoom
         const float z = NoteZoomScale(dt);
-        StripThrough(piece, call.picture, DistortAbout(x + w2, 300.0f, DistortScale(z, z, z), x + w2, 300.0f));
+        StripThrough(piece, call.picture, NoteThrough(x + w2, 300.0f, NoteScale(z, z, z), x + w2, 300.0f));
         return true;
     }
     case 106:  // Squash
         if (!plain) return false;
         StripThrough(piece, call.picture,
-                     DistortAbout(call.cx, call.cy, DistortScale(1.0f, q, 1.0f), call.cx, call.cy));
+                     NoteThrough(call.cx, call.cy, NoteScale(1.0f, q, 1.0f), call.cx, call.cy));
         return true;
     default:
         return false;

@@ -25,6 +25,10 @@ float NoteZoomScale(uint32_t dt);
 float NoteVortexAngle(uint32_t dt);
 // 20 sin(...) of the swaying items, plus 10 when asked (the board at the left edge).
 float NoteSway(uint32_t dt, bool plusTen);
+// Matrices applied to row vectors: a translation, a scaling, and T(-from) x middle x T(to).
+plat::D3DXMATRIX NoteTranslate(float x, float y);
+plat::D3DXMATRIX NoteScale(float x, float y, float z);
+plat::D3DXMATRIX NoteThrough(float fromX, float fromY, const plat::D3DXMATRIX& middle, float toX, float toY);
 
 // The sprite operations the playfield draws with; the engine's sprite by default, a recorder in
 // tests.

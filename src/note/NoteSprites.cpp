@@ -173,12 +173,7 @@ void CNotePlayfield::DrawUpOrDown(SpriteCall& call) {
     const plat::D3DXMATRIX* ms = nullptr;
     if (m_stretchNext) {
         const float mid = call.y + float(call.hImage) / 2.0f;
-        plat::D3DXMATRIX a, s, b, t;
-        plat::D3DXMatrixTranslation(&a, -300.0f, -mid, 0.0f);
-        plat::D3DXMatrixScaling(&s, 1.0f, float(g_noteStretchLevel), 1.0f);
-        plat::D3DXMatrixTranslation(&b, 300.0f, mid, 0.0f);
-        plat::D3DXMatrixMultiply(&t, &a, &s);
-        plat::D3DXMatrixMultiply(&stretch, &t, &b);
+        stretch = NoteThrough(300.0f, mid, NoteScale(1.0f, float(g_noteStretchLevel), 1.0f), 300.0f, mid);
         ms = &stretch;
     }
     if (call.view == 0) {
@@ -256,13 +251,8 @@ bool CNotePlayfield::DrawSpecialBoard(SpriteCall& call) {
             }
             const float z = 1.0f + m_boardZoom;
             const float cx = x + float(call.w) / 2.0f;
-            plat::D3DXMATRIX a, s, b, t, m;
-            plat::D3DXMatrixTranslation(&a, -cx, -call.cy, 0.0f);
-            plat::D3DXMatrixScaling(&s, z, z, 1.0f);
-            plat::D3DXMatrixTranslation(&b, cx, call.cy, 0.0f);
-            plat::D3DXMatrixMultiply(&t, &a, &s);
-            plat::D3DXMatrixMultiply(&m, &t, &b);
-            m_ops->Strips(1, x, call.y, call.picture, call.rect, c, c, c, c, m);
+            m_ops->Strips(1, x, call.y, call.picture, call.rect, c, c, c, c,
+                          NoteThrough(cx, call.cy, NoteScale(z, z, 1.0f), cx, call.cy));
         } else {
             m_ops->Quad(call.x, call.y, call.picture, call.rect, c);
         }
@@ -270,13 +260,8 @@ bool CNotePlayfield::DrawSpecialBoard(SpriteCall& call) {
         return true;
     }
     const float b = m_boardBodyDraw != 0 ? 1.0f : 0.5f;
-    plat::D3DXMATRIX a, s, bb, t, m;
-    plat::D3DXMatrixTranslation(&a, -call.cx, -call.cy, 0.0f);
-    plat::D3DXMatrixScaling(&s, 0.5f, b, 1.0f);
-    plat::D3DXMatrixTranslation(&bb, call.cx, call.cy, 0.0f);
-    plat::D3DXMatrixMultiply(&t, &a, &s);
-    plat::D3DXMatrixMultiply(&m, &t, &bb);
-    m_ops->Strips(1, call.x, call.y, call.picture, call.rect, c, c, c, c, m);
+    m_ops->Strips(1, call.x, call.y, call.picture, call.rect, c, c, c, c,
+                  NoteThrough(call.cx, call.cy, NoteScale(0.5f, b, 1.0f), call.cx, call.cy));
     return true;
 }
 

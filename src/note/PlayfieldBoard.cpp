@@ -13,26 +13,6 @@ namespace {
 
 constexpr float kBoardPi = 3.14159265f;
 
-plat::D3DXMATRIX BoardTranslate(float x, float y) {
-    plat::D3DXMATRIX m;
-    plat::D3DXMatrixTranslation(&m, x, y, 0.0f);
-    return m;
-}
-
-plat::D3DXMATRIX BoardScaleAbout(float cx, float cy, float sx, float sy, float sz) {
-    plat::D3DXMATRIX a = BoardTranslate(-cx, -cy), b = BoardTranslate(cx, cy), s, t, m;
-    plat::D3DXMatrixScaling(&s, sx, sy, sz);
-    plat::D3DXMatrixMultiply(&t, &a, &s);
-    plat::D3DXMatrixMultiply(&m, &t, &b);
-    return m;
-}
-
-plat::D3DXMATRIX BoardScale(float sx) {
-    plat::D3DXMATRIX s;
-    plat::D3DXMatrixScaling(&s, sx, 1.0f, 1.0f);
-    return s;
-}
-
 constexpr plat::RECT kBoardRect{0, 0, 315, 600};
 constexpr plat::RECT kBattleRect{0, 0, 500, 600};
 
@@ -168,12 +148,12 @@ void CNotePlayfield::DrawBattleTilted() {
         plat::D3DXMATRIX m;
         const plat::D3DXMATRIX* through = nullptr;
         if (pan) {
-            m = BoardTranslate(NoteSway(dt, true), 0.0f), through = &m;
+            m = NoteTranslate(NoteSway(dt, true), 0.0f), through = &m;
         } else if (zoom) {
             int32_t w = 0, h = 0;
             m_ops->PictureSize(layers[i], &w, &h);
             const float z = NoteZoomScale(dt);
-            m = BoardScaleAbout(float(m_note.m_boardX) + float(w) / 2.0f, 300.0f, 1.0f, z, z), through = &m;
+            m = NoteThrough(float(m_note.m_boardX) + float(w) / 2.0f, 300.0f, NoteScale(1.0f, z, z), float(m_note.m_boardX) + float(w) / 2.0f, 300.0f), through = &m;
         }
         if (!SpecialBoard()) {
             DrawScrollLayer(layers[i], offsets[i], 0.0f, through);
@@ -226,7 +206,7 @@ void CNotePlayfield::DrawBattleBoard(int32_t view) {
     const int32_t kind = m_note.m_itemKind;
     const uint32_t dt = Now() - m_note.m_itemStart;
     if (m_note.m_itemStart != 0) {
-        const plat::D3DXMATRIX pan = BoardTranslate(NoteSway(dt, true), 0.0f);
+        const plat::D3DXMATRIX pan = NoteTranslate(NoteSway(dt, true), 0.0f);
         if (kind == 101 || kind == 107) {
             DrawBoardPicture(picture, x, kBattleRect, c, &pan);
             ExpireFlashes();
@@ -236,7 +216,7 @@ void CNotePlayfield::DrawBattleBoard(int32_t view) {
             int32_t w = 0, h = 0;
             m_ops->PictureSize(picture, &w, &h);
             const float z = NoteZoomScale(dt);
-            const plat::D3DXMATRIX zoom = BoardScaleAbout(x + float(w) / 2.0f, 300.0f, 1.0f, z, z);
+            const plat::D3DXMATRIX zoom = NoteThrough(x + float(w) / 2.0f, 300.0f, NoteScale(1.0f, z, z), x + float(w) / 2.0f, 300.0f);
             DrawBoardPicture(picture, x, kBattleRect, c, &zoom);
             ExpireFlashes();
             return;
@@ -268,14 +248,14 @@ void CNotePlayfield::DrawLeanBoards() {
     if (!m_leanHidden[1] && !m_leanBusy) {
         const uint32_t centre = BoardPicture(m_leanPictures[1]);
         if (m_boardZoomOn) {
-            const plat::D3DXMATRIX zoom = BoardScale(1.0f + m_boardZoom);
+            const plat::D3DXMATRIX zoom = NoteScale(1.0f + m_boardZoom, 1.0f, 1.0f);
             if (centre) m_ops->Strips(1, m_leanZoomOffset + m_leanCentreX, 0.0f, centre, &rect, c, c, c, c, zoom);
         } else {
             DrawBoardPicture(centre, float(m_note.m_boardX), rect, c, nullptr);
             if (!m_leanSettled) DrawBoardPicture(shadow, float(m_note.m_boardX), rect, c, nullptr);
         }
     }
-    const plat::D3DXMATRIX quarter = BoardScale(0.25f);
+    const plat::D3DXMATRIX quarter = NoteScale(0.25f, 1.0f, 1.0f);
     const int32_t pos = m_leanPos, target = m_leanTarget;
     auto side = [&](int32_t which, float x, bool hideShadow, float hide) {
         if (m_leanHidden[size_t(which)]) return;

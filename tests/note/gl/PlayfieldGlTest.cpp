@@ -113,20 +113,9 @@ protected:
         engine.m_laneFlashTime[1] = int32_t(m_clock.Now());
         effects.ShowCombo(100, 42);
 
-        CRenderSysD3D& sys = env.Sys();
-        if (!sys.BeginScene()) return rows;
-        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
-        sys.Begin2D();
-        sys.SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
-        sys.SetZBuffer(0, 0);
-        engine.Render(true);
-        sys.End2D();
-        sys.EndScene();
-        sys.SwapBuffers();
-        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kFieldGlWidth, kFieldGlHeight);
-        if (pixels.size() != size_t{kFieldGlWidth} * kFieldGlHeight) return rows;
-        WriteGoldenPicture(pixels, kFieldGlWidth, kFieldGlHeight);
-        return GlGoldenSample(pixels, kFieldGlWidth, kFieldGlHeight, kFieldGlCell);
+        return GlGoldenFrame(env.Sys(), kFieldGlWidth, kFieldGlHeight, kFieldGlCell, 0xFF102030, [&] {
+            engine.Render(true);
+        });
     }
 
     void* m_window = nullptr;
