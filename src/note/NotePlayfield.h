@@ -259,6 +259,7 @@ private:
     void DrawBattleBoard(int32_t view);
     void DrawHeldItems(int32_t view, const plat::D3DXMATRIX* m);
     void DrawLeanBoards();
+    void DrawLeanTilted();
     void DrawBoardPicture(uint32_t picture, float x, const plat::RECT& rect, uint32_t colour,
                           const plat::D3DXMATRIX* m);
 

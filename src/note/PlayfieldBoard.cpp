@@ -267,6 +267,30 @@ void CNotePlayfield::DrawLeanBoards() {
     side(2, m_leanRightX, ((pos == 0 || pos == 1) && target == 2) || (pos == 2 && target == 1), m_leanHideRight);
 }
 
+void CNotePlayfield::DrawLeanTilted() {
+    // The turn steps first, then the centre board's scrolling layers (scaled while turning) and
+    // the side boards at a quarter width with their shadows, from row 200.
+    LeanFrameStep();
+    const plat::D3DXMATRIX zoom = NoteScale(1.0f + m_boardZoom, 1.0f, 1.0f);
+    const plat::D3DXMATRIX* centreThrough = m_boardZoomOn ? &zoom : nullptr;
+    if (!m_leanHidden[1]) {
+        DrawScrollLayer(BoardPicture(1), m_note.m_tiltScroll1, m_leanCentreX, centreThrough);
+        DrawScrollLayer(BoardPicture(2), m_note.m_tiltScroll2, m_leanCentreX, centreThrough);
+    }
+    const uint32_t c = uint32_t(m_note.Room().transparency & 0xFF) * 255 / 256 << 24 | 0xFFFFFFu;
+    const plat::D3DXMATRIX quarter = NoteScale(0.25f, 1.0f, 1.0f);
+    const uint32_t shadow = BoardPicture(21);
+    const int32_t pos = m_leanPos, target = m_leanTarget;
+    auto side = [&](size_t which, float x, bool towards, float hide) {
+        if (m_leanHidden[which]) return;
+        if (uint32_t picture = BoardPicture(m_leanPictures[which]))
+            m_ops->Strips(1, x, 200.0f, picture, &kBoardRect, c, c, c, c, quarter);
+        if (shadow) m_ops->Strips(1, x, towards ? 200.0f + hide : 200.0f, shadow, &kBoardRect, c, c, c, c, quarter);
+    };
+    side(0, m_leanLeftX, (pos == 0 && target == 1) || ((pos == 1 || pos == 2) && target == 0), m_leanHideLeft);
+    side(2, m_leanRightX, ((pos == 0 || pos == 1) && target == 2) || (pos == 2 && target == 1), m_leanHideRight);
+}
+
 void CNotePlayfield::DrawBoard(int32_t keyMode) {
     const NoteRoomView& room = m_note.Room();
     const int32_t view = View();
@@ -316,6 +340,10 @@ void CNotePlayfield::DrawBoard(int32_t keyMode) {
     if (view == 1) {
         if (room.roomClass == 1 || room.roomClass == 3) {
             m_note.DrawTiltedBoard(31 + (room.keyType == 6 ? 4 : 0));  // the second "notes_board2.png"
+            return;
+        }
+        if (SpecialBoard()) {
+            DrawLeanTilted();
             return;
         }
         if (IntimacyStep(view)) return;

@@ -248,3 +248,22 @@ TEST(PlayfieldBoard, ZantuBoardDrawsBackLinesFrontAndPressedLanes) {
     EXPECT_EQ(rig.rec.calls[3].x, float(rig.engine->LaneX(3)));
     EXPECT_EQ(rig.engine->m_laneFlashTime[2], -1);
 }
+
+TEST(PlayfieldBoard, TiltedLeanBoardRunsTheTurnAndDrawsItsSides) {
+    NoteRoomView room = BoardRoom(1, 7);
+    room.roomClass = 4;
+    BoardRig rig(room);
+    CNotePlayfield& f = rig.field();
+    f.m_leanNext = 2;
+    f.StartLeanTurn(8);
+    rig.field().DrawBoard(7);
+    EXPECT_LT(f.m_boardZoom, 0.0f);  // the shrink has begun
+    const auto centre = rig.rec.Of(101);
+    ASSERT_FALSE(centre.empty());
+    EXPECT_EQ(centre[0].op, NoteQuadCall::Strips);  // scaled while turning
+    const auto left = rig.rec.Of(134);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].y, 200.0f);
+    EXPECT_FLOAT_EQ(left[0].m._11, 0.25f);
+    EXPECT_EQ(rig.rec.Of(137).size(), 2u);  // a shadow under each side board
+}
