@@ -6,6 +6,7 @@
 #include "GlobalRandom.h"
 #include "NoteFixture.h"
 #include "NoteQuadRecorder.h"
+#include "Render2DEnv.h"
 #include "note/NewNote.h"
 #include "note/NotePlayfield.h"
 
@@ -106,4 +107,22 @@ TEST(LeanBoard, TiltedRightTurnStopsTheLeftBoardAt773) {
     f.LeanSlideStep(8);
     EXPECT_EQ(f.m_leanLeftX, -773.0f);
     EXPECT_EQ(f.m_leanSlant, -200);  // the centre turning right towards target 1: -18 a step down to -200
+}
+
+TEST(LeanBoard, KeyRowOfTheSevenKeyModeHidesWhileBusy) {
+    for (int view : {0, 1, 2}) {
+        NoteTestClock clock;
+        Render2DEnv env;
+        NoteRoomView room = NoteRoom(7);
+        room.roomClass = 4;
+        room.viewMode = view;
+        CNewNote engine(room, clock.Get());
+        engine.m_keyPictures.assign(8, env.MakePicture(64, 24));
+        const uint64_t before = env.Draws();
+        engine.DrawKeyRow();
+        EXPECT_EQ(env.Draws() - before, 4u) << view;
+        engine.Playfield().m_leanBusy = 1;
+        engine.DrawKeyRow();
+        EXPECT_EQ(env.Draws() - before, 4u) << view;
+    }
 }
