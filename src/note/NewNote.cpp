@@ -8,6 +8,7 @@
 #include "data/RoomInfo.h"
 #include "modes/JudgeScript.h"
 #include "note/NoteEftMgr.h"
+#include "note/NotePlayfield.h"
 #include "platform/core/Gbk.h"
 #include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
@@ -62,6 +63,7 @@ CNewNote::CNewNote(const NoteRoomView& room, plat::ILocalTime* clock) : m_room(r
     else if (m_room.keyType == 5) m_judgeLineY = m_room.viewMode == 2 ? 502 : 492;
     else m_judgeLineY = m_room.viewMode == 2 ? 482 : 484;
     m_pJudgeScript = std::make_unique<CJudgeScript>();
+    m_pPlayfield = std::make_unique<CNotePlayfield>(*this);
 }
 
 CNewNote::~CNewNote() {

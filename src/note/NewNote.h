@@ -20,6 +20,7 @@
 
 class CJudgeScript;
 class CNoteEftMgr;
+class CNotePlayfield;
 class CSoundClip;
 class CSprite2DEx;
 namespace plat {
@@ -177,7 +178,12 @@ public:
 
     const NoteRoomView& Room() const { return m_room; }
 
+    // The playfield's drawing (NotePlayfield.h); Render draws one frame of it.
+    CNotePlayfield& Playfield() { return *m_pPlayfield; }
+    void Render(bool drawEffects);
+
 private:
+    friend class CNotePlayfield;
     bool DecodeContainer(const char* function, const std::string& path, std::vector<uint8_t>& payload,
                          const NoteInfo* info);
     bool Refuse(const char* function, const std::string& why);
@@ -211,4 +217,5 @@ private:
     std::unique_ptr<CSprite2DEx> m_pSprite;
     std::array<std::unique_ptr<CSoundClip>, 5> m_voices;
     std::vector<uint32_t> m_delayedSounds;  // timer events of second-bank sounds not yet played
+    std::unique_ptr<CNotePlayfield> m_pPlayfield;
 };

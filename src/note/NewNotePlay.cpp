@@ -39,6 +39,13 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
         });
     m_laneJudge->m_noteRecords = &m_noteRecords;
     m_laneJudge->m_playEvent = [this](uint32_t event, int32_t channel) { PlayNoteSound(event, channel); };
+    m_laneJudge->m_stampResult = [this](int32_t measure, int32_t lane, int32_t tick, int32_t grade) {
+        if (measure < 0 || measure > m_lastMeasure || lane < 0 || lane >= CHART_LANES) return;
+        NotePackage* track = m_laneMeasureTable[size_t(measure) * CHART_LANES + size_t(lane)].get();
+        if (!track || track->count == 0) return;
+        const size_t at = size_t(tick % CHART_TICKS_PER_MEASURE / track->Spacing());
+        if (at < track->events.size()) track->events[at] = uint32_t(grade);
+    };
     NotePlayStart start;
     start.startTick = startTick;
     start.bpm = m_header.Bpm();

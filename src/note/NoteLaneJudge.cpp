@@ -145,7 +145,8 @@ void CNoteLaneJudge::PressLane(int32_t lane, bool playSound, float position, uin
     const bool bonus0 = record && record->bytes[0];
     const bool bonus1 = record && record->bytes[1];
     const int32_t grade = m_grade ? m_grade(distance, m_luckFlag, l, bonus0, bonus1, m_imageSet, m_inputMode) : 1;
-    ApplyJudgement(grade, l, now);
+    const int32_t result = ApplyJudgement(grade, l, now);
+    if (kind == 0 && m_stampResult) m_stampResult(note.measure, l, note.tick, result);
     if (record && bonus0 && !bonus1 && kind != 2 && (grade == 4 || grade == 2)) {
         record->bytes[0] = 0;
         record->bytes[1] = 1;
@@ -218,7 +219,8 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
             hold.state = 5;
         }
     } else {
-        ApplyJudgement(luckRoll ? 4 : 1, lane, now);
+        const int32_t result = ApplyJudgement(luckRoll ? 4 : 1, lane, now);
+        if (m_stampResult) m_stampResult(note.measure, lane, note.tick, result);
         if (luckRoll && record) record->bytes[1] = 1;
     }
     if (record) record->bytes[0] = 0;

@@ -62,6 +62,9 @@ public:
     bool m_imageSet = false;
     // Plays an event's keysound on a channel (the engine's keysound bank).
     std::function<void(uint32_t event, int32_t channel)> m_playEvent;
+    // Writes a plain note's result into its lane's judgement record (measure, lane, tick, grade);
+    // the playfield leaves out the notes hit with 4.
+    std::function<void(int32_t, int32_t, int32_t, int32_t)> m_stampResult;
     // The play screen's judgement listeners (lane, grade).
     std::vector<std::function<void(int32_t, int32_t)>> m_listeners;
 

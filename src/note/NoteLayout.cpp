@@ -6,6 +6,7 @@
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
+#include "note/NotePlayfield.h"
 #include "system/MemReader.h"
 #include "system/PackFile.h"
 #include "system/PackTable.h"
@@ -103,8 +104,13 @@ void CNewNote::DrawKeyRow() {
     } else if (key == 3) {
         DrawMoveUpKey();
         return;
+    } else if (key == 7) {
+        if (m_pPlayfield && m_pPlayfield->m_leanBusy) return;  // hidden while the lean board turns
+        keys = 4, step = 69;
+        firstX = view == 1 ? -1 : 242;
+        y = view == 0 ? 119 - h : view == 1 ? 484 : m_judgeLineY;
     } else {
-        return;  // key mode 1 has no key row; 7 draws the lean board's
+        return;  // key mode 1 has no key row
     }
     // The swaying items move the keys of the four-key modes while they run.
     float sway = 0.0f;

@@ -1,6 +1,7 @@
 #include "note/NoteMgr.h"
 
 #include "note/NewNote.h"
+#include "note/NotePlayfield.h"
 #include "sound/SoundPlayer.h"
 #include "system/InputEvent.h"
 
@@ -131,4 +132,11 @@ void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {
         }
     }
     events.clear();
+}
+
+void CNoteMgr::Render(int flag) {
+    if (!m_pNote) return;
+    CNotePlayfield& field = m_pNote->Playfield();
+    for (size_t i = 0; i < field.m_lanePressed.size(); ++i) field.m_lanePressed[i] = m_lanePressed[i];
+    m_pNote->Render(flag != 0);
 }

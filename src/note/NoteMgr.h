@@ -51,6 +51,8 @@ public:
     // One frame at local time `now`: the frame's keys go to the engine's frame walk with their
     // stamps; a finished song stops the keysounds and drops the input, so it cannot pile up.
     void Update(uint32_t now, int judge, std::vector<InputEvent>& events);
+    // Draws the playfield after the frame's update, with the lanes pressed this frame.
+    void Render(int flag);
     bool m_inputLocked = false;
 
     // Takes the frame's key downs (12) and ups (13) in order; with `judge` set each becomes a

@@ -7,6 +7,7 @@
 
 #include "PictureWriter.h"
 #include "platform/d3d9/D3D9.h"
+#include "system/RenderSysD3D.h"
 
 std::vector<std::string> GlGoldenSample(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
                                         uint32_t cell) {
@@ -69,4 +70,21 @@ std::vector<uint32_t> ReadFrontBufferRgb(plat::CD3DDevice* device, uint32_t widt
                     0xFFFFFF);
     shot->Release();
     return pixels;
+}
+
+std::vector<std::string> GlGoldenFrame(CRenderSysD3D& sys, uint32_t width, uint32_t height, uint32_t cell,
+                                       uint32_t clear, const std::function<void()>& draw) {
+    if (!sys.BeginScene()) return {};
+    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+    sys.Begin2D();
+    sys.SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
+    sys.SetZBuffer(0, 0);
+    draw();
+    sys.End2D();
+    sys.EndScene();
+    sys.SwapBuffers();
+    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), width, height);
+    if (pixels.size() != size_t{width} * height) return {};
+    WriteGoldenPicture(pixels, width, height);
+    return GlGoldenSample(pixels, width, height, cell);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,10 @@ std::vector<uint32_t> ReadFrontBufferRgb(plat::CD3DDevice* device, uint32_t widt
 // With LUMEN_GOLDEN_DIR set, writes the frame there as "<test name>.png", four times enlarged, so
 // a picture can be looked at before it becomes a golden.
 void WriteGoldenPicture(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height);
+
+class CRenderSysD3D;
+// One frame on the GL test window: cleared to `clear`, drawn by `draw` in 2D with alpha blending
+// and no depth test, shown, read back, written as the golden picture and sampled; empty when the
+// frame cannot be made or read.
+std::vector<std::string> GlGoldenFrame(CRenderSysD3D& sys, uint32_t width, uint32_t height, uint32_t cell,
+                                       uint32_t clear, const std::function<void()>& draw);

@@ -68,14 +68,38 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     auto add = [&](const std::string& name, uint32_t w, uint32_t h, uint32_t colour) {
         files.push_back({"NoteImage\\" + name, EncodePng(SolidPixels(w, h, colour), w, h)});
     };
-    add("notes_board.png", 276, 600, 0xC0202040u);
-    add("notes_board1.png", 276, 600, 0xC0182838u);
-    add("notes_board2.png", 276, 600, 0x80304060u);
-    add("notes_board3.png", 276, 600, 0x40406080u);
+    // A board: its colour with a lighter line between lanes `laneWidth` apart.
+    auto board = [&](const std::string& name, uint32_t w, uint32_t h, uint32_t colour, uint32_t laneWidth) {
+        std::vector<uint32_t> pixels = SolidPixels(w, h, colour);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = laneWidth; x < w; x += laneWidth) pixels[size_t(y) * w + x] = 0xFF8090B0u;
+        files.push_back({"NoteImage\\" + name, EncodePng(pixels, w, h)});
+    };
+    board("notes_board.png", 315, 600, 0xC0202040u, 69);
+    board("notes_board1.png", 315, 600, 0xC0182838u, 69);
+    board("notes_board2.png", 315, 600, 0x80304060u, 69);
+    board("notes_board3.png", 315, 600, 0x40406080u, 69);
     add("notes_board4.png", 276, 16, 0xFFFFFFFFu);
-    add("notes_board5.png", 276, 600, 0x80304060u);
-    add("six_notes_board2.png", 276, 600, 0x80304060u);
+    board("notes_board5.png", 315, 600, 0x80304060u, 69);
+    board("six_notes_board2.png", 315, 600, 0x80304060u, 46);
     add("notes_board_miss.png", 276, 40, 0x80FF4040u);
+    // The boards of the other views, modes and rooms, at the sizes they are drawn with.
+    board("notes_board6.png", 315, 600, 0xC0283020u, 46);
+    board("notes_board6_down.png", 315, 600, 0xC0283020u, 46);
+    board("notes_board7.png", 315, 600, 0xC0182838u, 69);
+    board("notes_board_degree_up.png", 315, 600, 0xC0302818u, 69);
+    board("notes_board_degree_down.png", 315, 600, 0xC0302818u, 69);
+    board("notes_board_hunt.png", 315, 600, 0xC0381818u, 69);
+    board("notes_board_hunt_down.png", 315, 600, 0xC0381818u, 69);
+    board("notes_board_ravadizL.png", 315, 600, 0xC0402030u, 69);
+    board("notes_board_ravadizC.png", 315, 600, 0xC0203040u, 69);
+    board("notes_board_ravadizR.png", 315, 600, 0xC0302040u, 69);
+    add("notes_board_shadow.png", 315, 600, 0x60000000u);
+    board("notes_board_drum.png", 100, 900, 0xC0403020u, 50);
+    board("notes_board_drum1.png", 100, 900, 0xC0504030u, 50);
+    board("MoveUp_1\\notes_board.png", 252, 220, 0xC0203030u, 35);
+    add("notes_board_miss1.png", 276, 40, 0x80FF4040u);
+    for (int i = 1; i <= 4; ++i) add("notes_board_click" + std::to_string(i) + "1.png", 67, 558, 0x50FFFFFFu);
     // The key row: two idle frames per key, then five flash frames per key.
     const uint32_t keyColours[4] = {0xFFE04060u, 0xFF40A0E0u, 0xFF40A0E0u, 0xFFE04060u};
     for (int k = 0; k < 4; ++k) {

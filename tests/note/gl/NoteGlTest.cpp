@@ -98,21 +98,10 @@ protected:
         // A hit on the second lane at the judgement line, drawn in 3D in the tilted view.
         effects.StartHit(float(engine.LaneX(1) + 34), float(engine.JudgeLineY()), 30, 2, 1);
 
-        CRenderSysD3D& sys = env.Sys();
-        if (!sys.BeginScene()) return rows;
-        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
-        sys.Begin2D();
-        sys.SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
-        sys.SetZBuffer(0, 0);
-        engine.DrawKeyRow();
-        effects.Render(0, 0);
-        sys.End2D();
-        sys.EndScene();
-        sys.SwapBuffers();
-        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kNoteGlWidth, kNoteGlHeight);
-        if (pixels.size() != size_t{kNoteGlWidth} * kNoteGlHeight) return rows;
-        WriteGoldenPicture(pixels, kNoteGlWidth, kNoteGlHeight);
-        return GlGoldenSample(pixels, kNoteGlWidth, kNoteGlHeight, kNoteGlCell);
+        return GlGoldenFrame(env.Sys(), kNoteGlWidth, kNoteGlHeight, kNoteGlCell, 0xFF102030, [&] {
+            engine.DrawKeyRow();
+            effects.Render(0, 0);
+        });
     }
 
     void* m_window = nullptr;

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "GameFolder.h"
+#include "NoteFixture.h"
+#include "NoteQuadRecorder.h"
+#include "note/NewNote.h"
+#include "note/NoteLaneJudge.h"
+#include "note/NotePlayfield.h"
+
+namespace {
+
+constexpr uint32_t kStepSkinBase = 1000;
+
+}  // namespace
+
+// Four measures: lane 0 notes at ticks 0, 12, 24 and 36 of every measure, a long note on lane 1
+// from tick 192 to 288; the down view, so screen rows are the walk's own.
+class PlayfieldStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ChartIn chart;
+        for (int32_t m = 0; m <= 3; ++m) {
+            std::vector<uint32_t> lane0(16, 0);
+            for (int i = 0; i < 4; ++i) lane0[size_t(i)] = ChartEvent(1);
+            chart.packages[0].push_back({m, 2, lane0});
+        }
+        chart.packages[0].push_back({1, 3, {ChartEvent(2, 2), ChartEvent(2, 3)}});
+        const NoteSong song = WriteNoteSong(m_folder, "step", chart);
+        NoteRoomView room = NoteRoom(0);
+        room.viewMode = 2;
+        m_engine = std::make_unique<CNewNote>(room, m_clock.Get());
+        ASSERT_TRUE(m_engine->LoadNote("Music\\step.xx", &song.chartInfo));
+        m_engine->StartPlay(0, 1000);
+        CNotePlayfield& f = m_engine->Playfield();
+        f.SetQuadOps(&m_rec);
+        for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
+        f.m_animTime = m_clock.Now();  // no animation step in these frames
+    }
+    // Pictures (as skin indices) drawn by one walk at `position`, with their screen rows.
+    std::vector<std::pair<int32_t, float>> Walk(float position) {
+        m_rec.calls.clear();
+        m_engine->m_position = position;
+        m_engine->Playfield().DrawLaneNotes(false);
+        std::vector<std::pair<int32_t, float>> drawn;
+        for (const NoteQuadCall& c : m_rec.calls) drawn.push_back({int32_t(c.picture - kStepSkinBase), c.y});
+        return drawn;
+    }
+    bool Drew(const std::vector<std::pair<int32_t, float>>& drawn, int32_t index, float y) {
+        return std::find(drawn.begin(), drawn.end(), std::make_pair(index, y)) != drawn.end();
+    }
+
+    GameFolder m_folder;
+    NoteTestClock m_clock{10000};
+    NoteQuadRecorder m_rec;
+    std::unique_ptr<CNewNote> m_engine;
+};
+
+TEST_F(PlayfieldStep, WalkCoversTheScreenAndPicksPicturesByBeatPhase) {
+    ASSERT_EQ(m_engine->PlayClock().m_pixelsPerTick, 2);
+    ASSERT_EQ(m_engine->JudgeLineY(), 482);  // the down view
+    m_engine->m_judgeLineY = 484;
+    Walk(300.0f);
+    EXPECT_EQ(m_engine->Playfield().m_walkedTicks, 266);  // 242 + 24 ticks
+    m_engine->m_judgeLineY = 482;
+    const auto drawn = Walk(0.0f);
+    // H = -24, y0 = -42: tick t is at row 482 - ((t + 24) x 2 - 42).
+    EXPECT_TRUE(Drew(drawn, 0, 476.0f));   // tick 0, phase 0
+    EXPECT_TRUE(Drew(drawn, 80, 452.0f));  // tick 12, phase 1
+    EXPECT_TRUE(Drew(drawn, 64, 428.0f));  // tick 24, phase 2
+    EXPECT_TRUE(Drew(drawn, 80, 404.0f));  // tick 36, phase 3
+}
+
+TEST_F(PlayfieldStep, HitNotesVanishMissedOnesScrollOn) {
+    CNoteLaneJudge* judge = m_engine->LaneJudge();
+    ASSERT_NE(judge, nullptr);
+    ASSERT_TRUE(judge->m_stampResult);
+    judge->m_stampResult(1, 0, 0, 4);   // tick 192: hit
+    judge->m_stampResult(1, 0, 12, 1);  // tick 204: missed
+    const auto drawn = Walk(192.0f);
+    EXPECT_FALSE(Drew(drawn, 0, 476.0f));
+    EXPECT_TRUE(Drew(drawn, 80, 452.0f));
+    // The bonus mark picks its own picture.
+    const NotePackage* p = m_engine->Package(2, 2);
+    ASSERT_NE(p, nullptr);
+    const int32_t number = p->Value(NoteValue::NoteIndex, 1);
+    m_engine->m_noteRecords.assign(m_engine->m_noteRecords.size(), NoteRecord{});
+    m_engine->m_noteRecords[size_t(number)].bytes[0] = 1;
+    EXPECT_TRUE(Drew(Walk(384.0f), 96, 452.0f));
+}
+
+TEST_F(PlayfieldStep, HeldNoteStaysOnTheLineUntilItsTailIsGraded) {
+    CNoteLaneJudge* judge = m_engine->LaneJudge();
+    CNotePlayfield& f = m_engine->Playfield();
+    // Head in view: a record is made and the note scrolls with the chart.
+    auto drawn = Walk(150.0f);
+    ASSERT_EQ(f.m_longNotes.size(), 1u);
+    EXPECT_EQ(f.m_longNotes[0].startTick, 192);
+    EXPECT_EQ(f.m_longNotes[0].endTick, 288);
+    const float headY = float(482 - ((192 - 126) * 2 - 42 + 0));
+    EXPECT_TRUE(Drew(drawn, 36, headY));  // the near end of lane 1
+    NoteLongNote hold;
+    hold.lane = 1;
+    hold.measure = 1;
+    hold.startTick = 192;
+    hold.endTick = 288;
+    hold.state = 2;
+    judge->m_longNotes.push_back(hold);
+    drawn = Walk(250.0f);
+    EXPECT_TRUE(Drew(drawn, 36, 482.0f + 12));  // pinned below the line in the down view
+    EXPECT_TRUE(Drew(drawn, 52, float(482 - ((288 - 226) * 2 - 42))));
+    judge->m_longNotes.back().state = 1;
+    drawn = Walk(260.0f);
+    EXPECT_TRUE(f.m_longNotes.empty());
+    EXPECT_FALSE(Drew(drawn, 36, 482.0f + 12));
+    // A failed one scrolls on grey until it leaves the screen.
+    judge->m_longNotes.back().state = 4;
+    Walk(150.0f);
+    drawn = Walk(230.0f);
+    ASSERT_EQ(f.m_longNotes.size(), 1u);
+    EXPECT_EQ(f.m_longNotes[0].state, 4);
+}
+
+TEST_F(PlayfieldStep, RenderMarksANewPressOnceAndNothingOutsidePlay) {
+    CNotePlayfield& f = m_engine->Playfield();
+    f.m_lanePressed[2] = 1;
+    m_engine->Render(false);
+    EXPECT_EQ(f.m_lanePressFlash[2], 1);
+    f.m_lanePressFlash[2] = 0;
+    m_engine->Render(false);
+    EXPECT_EQ(f.m_lanePressFlash[2], 0);
+    f.m_lanePressed[2] = 0;
+    m_engine->Render(false);
+    EXPECT_EQ(f.m_lanePressSeen[2], 0);
+    m_engine->m_state = 5;
+    m_rec.calls.clear();
+    m_engine->Render(false);
+    EXPECT_TRUE(m_rec.calls.empty());
+}
