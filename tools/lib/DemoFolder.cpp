@@ -24,6 +24,7 @@
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
 #include "ReplaySample.h"
+#include "SocialLayouts.h"
 #include "chat/EmoteTable.h"
 #include "system/UIPicMngr.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
 class CDemoWorld;
@@ -37,6 +38,9 @@ public:
     // The answers to one message from the client (none for an unknown, malformed or
     // out-of-order one, each logged).
     std::vector<plat::CMsg> Handle(plat::CMsg& msg);
+
+    // What the server tells the client unasked at each link check (players coming and going).
+    std::vector<plat::CMsg> Tick();
 
     Phase GetPhase() const { return m_phase; }
     // The ids of every request the session knows, answered or not.
@@ -77,9 +81,6 @@ private:
     bool OnGarden(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabies(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabyItems(Request& r, std::vector<plat::CMsg>& out);
-    bool OnUserList(Request& r, std::vector<plat::CMsg>& out);
-    bool OnFriendList(Request& r, std::vector<plat::CMsg>& out);
-    bool OnBlackList(Request& r, std::vector<plat::CMsg>& out);
     bool OnClientInfo(Request& r, std::vector<plat::CMsg>& out);
     bool OnHallInit(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogStamp(Request& r, std::vector<plat::CMsg>& out);
@@ -101,4 +102,5 @@ private:
     std::string m_pendingAccount;
     uint16_t m_nPendingVersion = 225;
     bool m_bAnnounced = false;
+    CDemoSocial m_social;
 };

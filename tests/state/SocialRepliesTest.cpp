@@ -1,0 +1,313 @@
+// The own player's panel, the player menu and the other social replies (couples and rings, pet
+// news, promoters, invitations and the bag update, the servant game) through the shared handlers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlProgressBar.h"
+#include "SocialKit.h"
+#include "data/LevelTables.h"
+#include "system/InstanceMgr.h"
+
+namespace {
+
+std::string Label(SocialKit& s, const char* name) {
+    auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(s.kit.Control(name));
+    return label ? label->GetText() : "<none>";
+}
+
+TEST(SocialInfoPanelTest, LevelBarHandlesTheTopTheUnknownAndLevelZero) {
+    EXPECT_EQ(social::LevelProgressPercent(0, 0), 0);
+    EXPECT_EQ(social::LevelProgressPercent(0xFFFF, 12345), 0);
+    EXPECT_EQ(social::LevelProgressPercent(198, 999999999), 0);
+    const int32_t start = ExperienceThreshold(9), next = ExperienceThreshold(10);
+    ASSERT_GT(next, start);
+    EXPECT_EQ(social::LevelProgressPercent(10, start), 0);
+    EXPECT_EQ(social::LevelProgressPercent(10, start + (next - start) / 2), 50);
+    EXPECT_EQ(social::LevelProgressPercent(10, next + 100), 100);
+}
+
+TEST(SocialInfoPanelTest, ThePanelShowsTheOwnRecord) {
+    SocialKit s;
+    CPlayerInfo& own = s.kit.Own();
+    struct Case {
+        uint16_t level;
+        int32_t experience;
+        const char* levelText;
+        const char* rateText;
+        bool orange;
+    };
+    const Case cases[] = {{198, 5, "S3", "已到最高级", true}, {0xFFFF, 5, "???", "0%", false}, {40, 0, "40", "0%", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelText);
+        own.level = c.level;
+        own.experience = c.experience;
+        s.kit.peer.Expect(11014);
+        s.replies.panel.OnUserInfoAck();
+        EXPECT_EQ(Label(s, "charlevel"), c.levelText);
+        EXPECT_EQ(Label(s, "charexprate"), c.rateText);
+        EXPECT_EQ(Label(s, "charwinrate"), "0.00%");
+        auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(s.kit.Control("charname"));
+        ASSERT_NE(name, nullptr);
+        if (c.orange) {
+            EXPECT_EQ(name->GetColor(), social::kOrangeName);
+        }
+    }
+    own.winCount = 3;
+    own.lossCount = 1;
+    own.mCoins = 77;
+    s.kit.peer.Expect(11014);
+    s.replies.panel.OnUserInfoAck();
+    EXPECT_EQ(Label(s, "charwinrate"), "75.00%");
+    EXPECT_EQ(Label(s, "charperformance"), "3胜 1负");
+    EXPECT_EQ(Label(s, "charM"), "77");
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+TEST(SocialInfoPanelTest, FameIsAnnouncedOnceInFiveMinutesOnAFreshPanel) {
+    struct Case {
+        int32_t fame;
+        const char* line;
+    };
+    const Case cases[] = {{1295, ""},
+                          {1296, "玩家Me(知名度1296)粉墨登场，目前正处于大厅中"},
+                          {2952, "云梭红人Me(知名度2952)大驾光临，目前正处于大厅中"},
+                          {460944, "[知名度大喇叭]：紫气环绕，大红大紫的Me(知名度460944)高调登场"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(social::FameAnnouncement(SocialForm::Hall, "Me", c.fame).text, c.line) << c.fame;
+    EXPECT_EQ(social::FameAnnouncement(SocialForm::Lobby, "Me", 46107).text,
+              "[知名度大喇叭]：天空一声巨响！Me(知名度46107)闪亮登场");
+
+    SocialKit s;
+    s.kit.Own().famePoints = 1296;
+    s.kit.players.fameAnnounceEnabled = 1;
+    s.kit.Frames(1, 400000);
+    const size_t before = s.kit.Rows("AllChatList").size();
+    s.replies.panel.SetPanelFresh();
+    s.kit.peer.Expect(11014);
+    s.kit.peer.Expect(11014);
+    s.replies.panel.OnUserInfoAck();
+    s.replies.panel.SetPanelFresh();
+    s.replies.panel.OnUserInfoAck();  // within five minutes
+    EXPECT_EQ(s.kit.Rows("AllChatList").size(), before + 1);
+    EXPECT_EQ(s.kit.LastRow("AllChatList").text, "玩家Me(知名度1296)粉墨登场，目前正处于大厅中");
+    EXPECT_EQ(s.kit.LastRow("AllChatList").colour, 0xFFFFA500u);
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+TEST(SocialPlayerMenuTest, TheEntriesFollowWhoTheTargetIs) {
+    using social::MenuButton;
+    CPlayerInfo own, friendly, blocked, stranger;
+    std::strcpy(own.name, "Me");
+    friendly.isFriend = 1;
+    blocked.isBlacklisted = 1;
+    struct Case {
+        const char* what;
+        std::string target;
+        const CPlayerInfo* player;
+        bool allTab;
+        std::vector<MenuButton> shown;
+    };
+    const Case cases[] = {
+        {"own", "Me", &own, true, {social::kMenuInfo, social::kMenuBabyInfo}},
+        {"friend", "F", &friendly, false,
+         {social::kMenuInfo, social::kMenuPrivateChat, social::kMenuDelFriend, social::kMenuSendMail,
+          social::kMenuAddBlacklist}},
+        {"blacklisted", "B", &blocked, true,
+         {social::kMenuInfo, social::kMenuPrivateChat, social::kMenuAddFriend, social::kMenuSendMail,
+          social::kMenuDelBlacklist, social::kMenuConfuse, social::kMenuRescue}},
+        {"unknown", "U", nullptr, false, {social::kMenuInfo, social::kMenuPrivateChat, social::kMenuSendMail}},
+        {"known stranger", "S", &stranger, false,
+         {social::kMenuInfo, social::kMenuPrivateChat, social::kMenuAddFriend, social::kMenuSendMail,
+          social::kMenuAddBlacklist}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const social::MenuLook look = social::PlayerMenuLook(c.target, c.player, &own, c.allTab, SocialForm::Hall);
+        std::vector<MenuButton> shown;
+        for (int i = 0; i < social::kMenuButtons; ++i)
+            if (look.shown[static_cast<size_t>(i)]) shown.push_back(static_cast<MenuButton>(i));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FALSE(look.enabled[social::kMenuConfuse]);
+        EXPECT_FALSE(look.enabled[social::kMenuRescue]);
+    }
+    // A student candidate without a promoter may ask a promoter; a promoter may invite him.
+    CPlayerInfo promoter, candidate;
+    promoter.listByteB = 1;
+    candidate.listByteA = 1;
+    EXPECT_TRUE(social::PlayerMenuLook("P", &promoter, &candidate, false, SocialForm::Hall).shown[social::kMenuJoin]);
+    EXPECT_TRUE(social::PlayerMenuLook("C", &candidate, &promoter, false, SocialForm::Hall).shown[social::kMenuInvite]);
+    candidate.promoterFlag = 1;
+    EXPECT_FALSE(social::PlayerMenuLook("P", &promoter, &candidate, false, SocialForm::Hall).shown[social::kMenuJoin]);
+}
+
+TEST(SocialPlayerMenuTest, AddFriendFromTheMenuReachesTheFriendList) {
+    SocialKit s;
+    s.Player("Ann", 10);
+    s.Deliver(SocialUserList({}, 0));
+    s.replies.menu.OnPlayerListMenu(0);
+    EXPECT_EQ(s.replies.menu.GetTargetName(), "Ann");
+    ASSERT_NE(s.replies.menu.Button(social::kMenuAddFriend), nullptr);
+    EXPECT_TRUE(s.replies.menu.Button(social::kMenuAddFriend)->IsShown());
+    EXPECT_TRUE(s.replies.menu.Button(social::kMenuConfuse)->IsShown());
+    s.kit.peer.Expect(2033).Text("Ann");
+    s.kit.Click("PopBtn_AddFriend");
+    s.kit.peer.Expect(2031);
+    s.Deliver(plat::CMsg(2034) << std::string("Ann") << int32_t{0});
+    s.Deliver(plat::CMsg(2032) << int32_t{0} << int32_t{1} << std::string("Ann") << uint8_t{0} << uint8_t{0}
+                               << int32_t{0});
+    EXPECT_EQ(s.Names(kSocialFriends), std::vector<std::string>{"Ann"});
+    // Whisper fills the chat input; information opens the dialog for the target.
+    s.kit.Click("PopBtn_PrivateChat");
+    EXPECT_EQ(s.kit.EditText(), "[Ann] ");
+    s.kit.Click("PopBtn_Info");
+    EXPECT_EQ(s.host.opened, std::vector<std::string>{"info:Ann:1"});
+    // The servant game's target data enables what the own role allows.
+    s.Deliver(plat::CMsg(63402) << int32_t{0} << int32_t{1} << int32_t{1} << int32_t{0} << int32_t{0} << int32_t{0}
+                                << int32_t{1} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0});
+    s.Deliver(plat::CMsg(63406) << int32_t{0} << int32_t{1} << int32_t{2} << int32_t{0});
+    EXPECT_FALSE(s.replies.menu.Button(social::kMenuConfuse)->IsDisabled());
+    EXPECT_TRUE(s.replies.menu.Button(social::kMenuRescue)->IsDisabled());
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+TEST(SocialServantGameTest, ButtonsAndAnswers) {
+    //                        role charm ?  rescue ? potion cure ?  ?  places used
+    const int32_t commoner[11] = {1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0};
+    const int32_t fullMaster[11] = {2, 1, 0, 1, 0, 1, 1, 0, 0, 3, 3};
+    const int32_t slave[11] = {3, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
+    EXPECT_TRUE(social::ServantButtonsFor(commoner, 1, 5, 0).charm);
+    EXPECT_FALSE(social::ServantButtonsFor(commoner, 1, 6, 0).charm);
+    EXPECT_FALSE(social::ServantButtonsFor(fullMaster, 1, 0, 0).charm);
+    EXPECT_TRUE(social::ServantButtonsFor(fullMaster, 3, 0, 3).rescue);
+    EXPECT_FALSE(social::ServantButtonsFor(commoner, 3, 0, 4).rescue);
+    EXPECT_TRUE(social::ServantButtonsFor(slave, 3, 0, 0).rescue);
+    EXPECT_FALSE(social::ServantButtonsFor(slave, 1, 0, 0).charm);
+    EXPECT_STREQ(social::ServantCharmText(-5), social::ServantCharmText(-1));
+    EXPECT_STREQ(social::ServantRescueText(-4), "");
+}
+
+TEST(SocialCoupleRepliesTest, ApplicationsAnswersAndRings) {
+    SocialKit s;
+    s.Deliver(plat::CMsg(6501) << uint8_t{0} << int32_t{0});
+    EXPECT_EQ(s.BoxText(), "<no box>");
+    s.Deliver(plat::CMsg(6501) << uint8_t{0} << int32_t{1} << std::string("Ann") << uint8_t{3} << std::string("永远"));
+    EXPECT_EQ(s.BoxText(), "玩家Ann向你申请情侣:\n永远\n你愿意吗？");
+    s.kit.peer.Expect(6504).U8(0).Text("Ann").U8(3).U8(0).Text("永远");
+    s.Answer("Dialog-No");
+    // A closed box answers nothing.
+    s.replies.couples.OnCoupleApplyAnswer(0);
+    EXPECT_EQ(social::RingName(0, 11), "蓝星密语戒指");
+    EXPECT_EQ(social::RingName(1, 11), "恶魔之泪");
+    EXPECT_EQ(social::RingName(0, 12), "");
+    s.Deliver(plat::CMsg(6507) << int32_t{1} << uint8_t{0} << uint8_t{12});  // no such ring: dropped
+    s.Deliver(plat::CMsg(6507) << int32_t{1} << uint8_t{1} << uint8_t{11});
+    EXPECT_EQ(s.BoxText(), "您的另一半希望把戒指换为恶魔之泪");
+    s.kit.peer.Expect(6510).U8(1).U8(11).U8(1);
+    s.Answer("Dialog-Yes");
+    s.kit.peer.Expect(2000);
+    s.Deliver(plat::CMsg(6505) << uint8_t{1} << uint8_t{0} << int32_t{-17});
+    EXPECT_EQ(s.BoxText(), "对方不是单身的");
+    s.kit.peer.Expect(2000);
+    s.Deliver(plat::CMsg(6511) << uint8_t{1} << uint8_t{1} << int32_t{1} << uint8_t{7});
+    EXPECT_EQ(s.BoxText(), "密友戒指已成功更换成永恒 海洋之心。");
+    EXPECT_EQ(s.kit.Own().profileByteB, 7);
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+TEST(SocialPetNewsTest, HaulsWaitForTheDialogsAndBadCountsAreDropped) {
+    SocialKit s;
+    s.host.dialogOpen = true;
+    s.kit.peer.Expect(2000);
+    s.Deliver(plat::CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{2} << uint32_t{501} << uint32_t{502}
+                                << int32_t{150});
+    EXPECT_TRUE(s.replies.pets.IsHaulPending());
+    s.replies.Step();
+    EXPECT_TRUE(s.host.opened.empty());
+    s.host.dialogOpen = false;
+    s.replies.Step();
+    EXPECT_EQ(s.host.opened, std::vector<std::string>{"haul:3:501:502:1090901:0:0"});
+    s.kit.peer.Expect(2000);
+    s.Deliver(plat::CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{0} << int32_t{0});
+    EXPECT_EQ(s.BoxText(), "很遗憾,您的伙伴一无所获,下次努力吧!  ");
+    s.kit.peer.Expect(2000);
+    s.Deliver(plat::CMsg(11013) << int32_t{0} << int32_t{0} << int32_t{8});  // no such news
+    s.Deliver(plat::CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{6});  // more than five items
+    EXPECT_EQ(s.host.opened.size(), 1u);
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+TEST(SocialPromoterRepliesTest, AnAcceptedInvitationGivesAPromoterOnce) {
+    SocialKit s;
+    s.Deliver(plat::CMsg(4504) << std::string("Pro") << uint32_t{77});
+    s.kit.peer.Expect(4505).U8(0).Text("Pro").U32(77);
+    s.Answer("Dialog-Yes");
+    s.Deliver(plat::CMsg(4506));
+    EXPECT_EQ(s.kit.Own().promoterFlag, 1);
+    EXPECT_EQ(s.BoxText(), "回复消息已经向推广员传递");
+    s.kit.Own().promoterFlag = 0;
+    s.Deliver(plat::CMsg(4506));
+    EXPECT_EQ(s.kit.Own().promoterFlag, 0);
+    s.Deliver(plat::CMsg(4517) << std::string("Pro") << uint8_t{0} << uint8_t{4});
+    EXPECT_EQ(s.BoxText(), "只有距离第一次登录2个月内的玩家才能作为学员");
+    CPlayerInfo& ann = s.Player("Ann", 10);
+    s.Deliver(SocialUserList({}, 0));
+    s.Deliver(plat::CMsg(4528) << std::string("Ann") << uint8_t{0} << uint8_t{1});
+    EXPECT_EQ(ann.listByteB, 1);
+    EXPECT_EQ(s.Cell(kSocialAllUsers, "Ann", 1).picture, "StateCommunityHall\\Spreader_Male.an");
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+plat::CMsg BagEntry(plat::CMsg msg, uint16_t kind, uint32_t item, uint16_t count, uint8_t worn) {
+    msg << kind << item << count << uint8_t{0} << std::string() << uint8_t{0} << std::string() << uint16_t{0} << worn;
+    return msg;
+}
+
+TEST(SocialInviteRepliesTest, TheBagRebuildsCountersAndTheSpeakerTip) {
+    SocialKit s;
+    plat::CMsg bag(7018);
+    bag << int32_t{9} << uint8_t{0} << int32_t{4};
+    bag = BagEntry(bag, 4, 100000, 3, 1);
+    bag = BagEntry(bag, 4, 100000, 2, 0);
+    bag = BagEntry(bag, 21, 555, 1, 1);
+    bag = BagEntry(bag, 2, 200001, 1, 1);
+    s.Deliver(bag);
+    EXPECT_EQ(s.host.speakerTip, "剩余小喇叭个数: 5");
+    EXPECT_EQ(s.kit.Own().itemCount100000, 5);
+    EXPECT_EQ(s.kit.Own().useSlots[1].itemId, 200001);
+    EXPECT_EQ(social::WornKindSlot(s.kit.Own(), 21), nullptr);
+    plat::CMsg empty(7018);
+    empty << int32_t{9} << uint8_t{0} << int32_t{0};
+    s.Deliver(empty);
+    EXPECT_EQ(s.host.speakerTip, "没有喇叭");
+    EXPECT_EQ(s.kit.Own().itemCount100000, 0);
+    s.Deliver(plat::CMsg(7018) << int32_t{9} << uint8_t{0} << int32_t{3});  // entries missing
+    EXPECT_EQ(s.host.speakerTip, "没有喇叭");
+}
+
+TEST(SocialInviteRepliesTest, InvitationsFromTheBlacklistOrWithoutARoomOpenNothing) {
+    SocialKit s;
+    s.Player("Bad", 10).isBlacklisted = 1;
+    s.Deliver(plat::CMsg(2058) << std::string("Bad") << uint8_t{4} << uint8_t{0});
+    s.Deliver(plat::CMsg(2058) << std::string("Ann") << uint8_t{255} << uint8_t{0});
+    EXPECT_EQ(s.BoxText(), "<no box>");
+    s.Deliver(plat::CMsg(2058) << std::string("Ann") << uint8_t{4} << uint8_t{0});
+    EXPECT_EQ(s.BoxText(), "玩家Ann邀请你进入舞台4游戏，是否同意？");
+    s.Answer("Dialog-Cancel");
+    EXPECT_EQ(s.replies.invites.GetInviteRoom(), 4);
+    s.replies.invites.OnInviteAnswer(social::kAnswerOk);
+    s.kit.peer.Expect(3002).U8(4).Text("").U8(1);
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+    EXPECT_EQ(s.replies.invites.GetInviteRoom(), 255);
+}
+
+}  // namespace
