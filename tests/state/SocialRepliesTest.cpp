@@ -149,7 +149,10 @@ TEST(SocialPlayerMenuTest, AddFriendFromTheMenuReachesTheFriendList) {
     SocialKit s;
     s.Player("Ann", 10);
     s.Deliver(SocialUserList({}, 0));
-    s.replies.menu.OnPlayerListMenu(0);
+    s.replies.BindLists();
+    Ctl2D::CCtlReportList* all = s.List(kSocialAllUsers);
+    ASSERT_NE(all, nullptr);
+    all->RightPressListeners().Fire(all, 0);  // the right press on Ann's row
     EXPECT_EQ(s.replies.menu.GetTargetName(), "Ann");
     ASSERT_NE(s.replies.menu.Button(social::kMenuAddFriend), nullptr);
     EXPECT_TRUE(s.replies.menu.Button(social::kMenuAddFriend)->IsShown());
@@ -308,6 +311,107 @@ TEST(SocialInviteRepliesTest, InvitationsFromTheBlacklistOrWithoutARoomOpenNothi
     s.kit.ExpectNothingMore();
     EXPECT_TRUE(s.kit.Done());
     EXPECT_EQ(s.replies.invites.GetInviteRoom(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialHouseRepliesTest, InvitationsEntryPostsAndPlants) {
+    SocialKit s;
+    s.Deliver(plat::CMsg(13002) << std::string("Amy") << uint8_t{5});
+    s.kit.peer.Expect(13003).U8(1).Text("Amy").U8(5);
+    s.Answer("Dialog-Yes");
+    s.Deliver(plat::CMsg(13006) << int32_t{-1});
+    EXPECT_EQ(s.BoxText(), "没有爱的小屋");
+    s.kit.peer.Expect(13020);
+    s.Deliver(plat::CMsg(13006) << int32_t{0});
+    EXPECT_EQ(s.host.opened, std::vector<std::string>{"house"});
+    // The inviter's go-ahead asks to enter; the entry then counts as asked for.
+    s.kit.peer.Expect(13005);
+    s.Deliver(plat::CMsg(13056) << int32_t{0});
+    EXPECT_EQ(s.kit.house.pendingByte, 1);
+
+    plat::CMsg posts(13013);
+    posts << int32_t{2} << uint8_t{0};
+    uint32_t postId = 7;
+    for (const char* owner : {"Amy", "Me"})
+        posts << postId++ << std::string(owner) << uint8_t{1} << std::string("t") << std::string("u");
+    s.Deliver(posts);
+    EXPECT_EQ(s.posts.GetCount(), 2);
+    EXPECT_EQ(s.posts.m_bFlag, 1);
+    EXPECT_STREQ(s.posts.m_ownPost.posterName, "Me");
+
+    auto plants = [](uint8_t slot, uint8_t need) {
+        plat::CMsg msg(13042);
+        msg << int32_t{0} << int32_t{1} << slot << uint8_t{4} << uint8_t{0} << uint32_t{9} << need << uint8_t{0}
+            << uint8_t{0} << uint8_t{0} << uint32_t{0} << uint8_t{3} << uint32_t{0} << uint8_t{8};
+        return msg;
+    };
+    // The hall reads the plant list away from its lobby panel only, and the lists only there.
+    s.Deliver(plants(2, 0));
+    EXPECT_EQ(s.garden.plants[1].present, 0);
+    s.host.subScreen = 1;
+    s.Player("Ann", 10);
+    s.Deliver(SocialUserList({}, 0));
+    EXPECT_TRUE(s.Names(kSocialAllUsers).empty());
+    s.Deliver(plants(2, 0));
+    EXPECT_EQ(s.garden.plants[1].present, 1);
+    EXPECT_EQ(s.garden.plants[1].kind, 4);
+    EXPECT_EQ(s.garden.plants[1].needsNothing, 1);
+    EXPECT_EQ(s.garden.lastPlantByte, 3);
+    EXPECT_EQ(s.garden.plantListByte, 8);
+    s.Deliver(plants(7, 1));  // no seventh pot: dropped whole
+    EXPECT_EQ(s.garden.plants[1].present, 1);
+    s.Deliver(plat::CMsg(13042) << int32_t{-2});
+    EXPECT_EQ(s.BoxText(), "准备状态不可操作植物");
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialHallRepliesTest, RankTasksBossBalancesMailAndHiddenLevels) {
+    SocialKit s;
+    s.Deliver(plat::CMsg(12101) << int32_t{5} << int32_t{203} << int32_t{999} << uint8_t{2});
+    EXPECT_STREQ(s.kit.players.rankTasks[0].taskText, "在游戏中任意模式下组队获得第一名");
+    EXPECT_STREQ(s.kit.players.rankTasks[2].taskText, "太鼓模式下，多人组队战，获胜者，即可完成任务");
+    for (int slot : {1, 3, 4}) EXPECT_EQ(s.kit.players.rankTasks[slot].taskId, -1);
+    EXPECT_EQ(s.kit.players.rankTaskState, 2);
+    EXPECT_EQ(social::RankTaskText(100), "");
+    EXPECT_EQ(social::RankTaskText(120), "在雪景场景下开局游戏，COMBO数至少100个");
+
+    s.Deliver(plat::CMsg(2168) << uint32_t{1} << uint32_t{2} << uint32_t{4000});
+    EXPECT_EQ(s.kit.players.bossWaitSeconds, 400u);
+    EXPECT_EQ(s.kit.players.bossSeconds, 3600u);
+    s.Deliver(plat::CMsg(2168) << uint32_t{1} << uint32_t{2} << uint32_t{1800});
+    EXPECT_EQ(s.kit.players.bossWaitSeconds, 0u);
+    EXPECT_EQ(s.kit.players.bossSeconds, 1800u);
+
+    s.Deliver(plat::CMsg(2087) << uint32_t{1} << uint32_t{20} << uint32_t{30} << uint32_t{40} << uint32_t{50});
+    EXPECT_EQ(Label(s, "charM"), "20");
+    EXPECT_EQ(s.kit.Own().goldLeaves, 50);
+
+    auto mails = [](uint8_t read) {
+        return plat::CMsg(6001) << uint32_t{1} << uint8_t{0} << int32_t{3} << std::string("Amy") << std::string("hi")
+                                << std::string("") << uint32_t{0} << read;
+    };
+    s.replies.hall.bagRefresh = true;
+    s.kit.peer.Expect(7000).U32(0);
+    s.kit.peer.Expect(7017);
+    s.Deliver(mails(1));
+    EXPECT_FALSE(s.replies.invites.newMail);
+    s.Deliver(mails(0));
+    EXPECT_TRUE(s.replies.invites.newMail);
+
+    s.Player("Ann", 50);
+    s.Deliver(SocialUserList({}, 0));
+    s.Deliver(plat::CMsg(2152) << std::string("Ann") << uint32_t{1});
+    EXPECT_EQ(s.Cell(kSocialAllUsers, "Ann", 3).text, "???");
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
 }
 
 }  // namespace

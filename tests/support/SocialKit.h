@@ -11,7 +11,9 @@
 #include "state/social/PlayerListCells.h"
 #include "state/social/SocialBox.h"
 #include "state/social/SocialReplies.h"
+#include "data/GardenStore.h"
 #include "store/FamilyShopData.h"
+#include "store/SmallStores.h"
 
 namespace Ctl2D {
 class CCtlReportList;
@@ -33,11 +35,14 @@ public:
         opened.push_back(text);
     }
     void SetSpeakerTip(const std::string& text) override { speakerTip = text; }
+    int SubScreen() const override { return subScreen; }
+    void LeaveForLoveHouse(bool asked) override { opened.push_back(asked ? "house:asked" : "house"); }
 
     SocialForm form = SocialForm::Hall;
     int tab = kSocialAllUsers;
     bool dialogOpen = false;
     bool infoOpen = false;
+    int subScreen = 4;
     std::vector<std::string> opened;
     std::string speakerTip;
 };
@@ -69,6 +74,8 @@ public:
 
     ChatKit kit;
     CFamilyShopData family;
+    CGardenStore garden;
+    CRecruitPostList posts;
     SocialTestHost host;
     CSocialReplies replies{host};
 };

@@ -32,7 +32,7 @@ CDemoSocial::CDemoSocial(const CDemoWorld& world)
     : m_world(world), m_friends(world.friends), m_blacklist(world.blacklist) {}
 
 std::vector<uint16_t> CDemoSocial::RequestIds() {
-    return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 63407, 63409, 14000};
+    return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 63407, 63409};
 }
 
 bool CDemoSocial::Known(const std::string& name) const {
@@ -61,7 +61,6 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
         return true;
     case 2031: out.push_back(FriendListMsg(m_friends)); return true;
     case 2059: out.push_back(BlackListMsg(m_blacklist)); return true;
-    case 14000: return SocialReadName(msg, name, problem);  // the lookup's answer belongs to the records screen
     default: break;
     }
     if (id == 4505 || id == 4515) {

@@ -49,6 +49,14 @@ public:
     // True when the last channel entry changed server or channel (the family list then waits for
     // the family data's own list).
     virtual bool FamilyChannelChanged() const { return false; }
+    // The love house let the player in: the screen leaves for it its own way (`asked` when the
+    // player had asked to enter and waited).
+    virtual void LeaveForLoveHouse(bool asked) { (void)asked; }
+    // The player would not move in: the hall closes its love-house sub-screen.
+    virtual void OnMoveInRefused() {}
+    // The world boss answer opens the boss dialog; the family shop list shows its bubble.
+    virtual void OpenBossDialog() {}
+    virtual void ShowFamilyShopBubble() {}
     // The hall's current sub-screen (4 the lobby panel); other screens answer 4.
     virtual int SubScreen() const { return 4; }
 };

@@ -58,6 +58,11 @@ public:
 
     // The row event of the four lists: opens the menu for the row of the selected list.
     void OnPlayerListMenu(int32_t row);
+    // The right press on a row of one of the lists (bound by CSocialReplies::BindLists).
+    void OnListRow(Ctl2D::CCtlElement* list, int32_t row) {
+        (void)list;
+        OnPlayerListMenu(row);
+    }
     // Hides the menu window (after the promoter answers).
     void HideMenu();
     // The menu's buttons, null when no menu is open.
