@@ -277,7 +277,9 @@ plat::CMsg BagEntry(plat::CMsg msg, uint16_t kind, uint32_t item, uint16_t count
 TEST(SocialInviteRepliesTest, TheBagRebuildsCountersAndTheSpeakerTip) {
     SocialKit s;
     plat::CMsg bag(7018);
-    bag << int32_t{9} << uint8_t{0} << int32_t{4};
+    bag << int32_t{9} << uint8_t{0} << int32_t{6};
+    bag = BagEntry(bag, 50, 101025, 1, 0);  // a hunt item: its marker
+    bag = BagEntry(bag, 50, 101099, 1, 0);  // outside the hunt table: dropped
     bag = BagEntry(bag, 4, 100000, 3, 1);
     bag = BagEntry(bag, 4, 100000, 2, 0);
     bag = BagEntry(bag, 21, 555, 1, 1);
@@ -287,6 +289,8 @@ TEST(SocialInviteRepliesTest, TheBagRebuildsCountersAndTheSpeakerTip) {
     EXPECT_EQ(s.kit.Own().itemCount100000, 5);
     EXPECT_EQ(s.kit.Own().useSlots[1].itemId, 200001);
     EXPECT_EQ(social::WornKindSlot(s.kit.Own(), 21), nullptr);
+    EXPECT_EQ(s.hunt.GetBallHeld()[1], 1);
+    EXPECT_EQ(s.hunt.GetBallHeld()[0] + s.hunt.GetBallHeld()[2], 0);
     plat::CMsg empty(7018);
     empty << int32_t{9} << uint8_t{0} << int32_t{0};
     s.Deliver(empty);

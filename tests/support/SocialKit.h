@@ -13,6 +13,7 @@
 #include "state/social/SocialReplies.h"
 #include "data/GardenStore.h"
 #include "store/FamilyShopData.h"
+#include "store/MonsterHuntMgr.h"
 #include "store/SmallStores.h"
 
 namespace Ctl2D {
@@ -76,6 +77,7 @@ public:
     CFamilyShopData family;
     CGardenStore garden;
     CRecruitPostList posts;
+    CMonsterHuntMgr hunt;
     SocialTestHost host;
     CSocialReplies replies{host};
 };

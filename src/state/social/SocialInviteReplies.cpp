@@ -9,6 +9,7 @@
 #include "platform/core/Gbk.h"
 #include "state/social/SocialBox.h"
 #include "state/social/SocialPlayerLists.h"
+#include "store/MonsterHuntMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 
@@ -153,12 +154,19 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
     own->avatarExtraItem = kInviteEmpty;
     own->item100985State = 0;
     own->item100985 = 0;
+    CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
+    if (hunt != nullptr) hunt->ClearOwnedMarkers();
     for (const InviteBagEntry& e : entries) {
         const int32_t id = static_cast<int32_t>(e.itemId);
         int32_t* slot = social::WornKindSlot(*own, e.kind);
         if (e.worn == 1 && slot != nullptr) *slot = id;
         if (int32_t* counter = InviteCounter(*own, e.itemId)) *counter += e.count;
-        if ((id == 100965 || id == 100966) && e.worn == 1 && slot == nullptr) own->avatarExtraItem = id;
+        if (e.kind == 48 && e.worn == 1) own->avatarExtraItem = id;
+        if (hunt != nullptr) {
+            if (e.kind >= 49 && e.kind <= 51) hunt->MarkHuntItem(id);
+            if (e.worn == 1 && id >= 101028 && id <= 101030) hunt->SetWornHuntItem(id);
+            if (id >= 101032 && id <= 101034) hunt->MarkBall(id);
+        }
         if (id == 100985) {
             own->item100985State = e.worn;
             own->item100985 = e.worn == 1 ? id : 0;
