@@ -266,3 +266,35 @@ TEST(SocialListsTest, TheLobbyFormDrawsItsOwnColumnsAndFriendRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The contest lobby's form: emblems without the hidden level, friends in received order after
+// the stage prize request, and dance-mat arrivals at row 1.
+TEST(SocialListsTest, TheContestLobbyFormKeepsItsOrderAndEmblems) {
+    SocialKit s(SocialForm::MatchLobby);
+    s.Player("Ann", 193);
+    CPlayerInfo& top = s.Player("Top", 197);
+    top.statCountA = 5;  // ignored by this form
+    s.Deliver(SocialUserList({}, 0));
+    EXPECT_EQ(s.Cell(kSocialAllUsers, "Ann", 2).picture, "levelEmblem\\level_pic193.an");
+    EXPECT_EQ(s.Cell(kSocialAllUsers, "Top", 2).text, "S2");
+    EXPECT_EQ(s.Cell(kSocialAllUsers, "Top", 4).colour, social::kOrangeName);
+    EXPECT_EQ(s.Cell(kSocialAllUsers, "Ann", 1).picture, "MatchLobby\\player_male.an");
+
+    s.kit.peer.Expect(14000).Text("Mat");
+    s.Deliver(plat::CMsg(2026) << std::string("Mat") << uint16_t{5} << uint8_t{1} << uint8_t{0} << uint32_t{0});
+    EXPECT_EQ(s.Names(kSocialAllUsers), (std::vector<std::string>{"Ann", "Mat", "Top"}));
+
+    s.kit.peer.Expect(4058);
+    plat::CMsg friends(2032);
+    friends << int32_t{0} << int32_t{3};
+    for (const char* name : {"Ann", "Off", "Top"}) friends << std::string(name) << uint8_t{0} << uint8_t{0} << int32_t{0};
+    s.Deliver(friends);
+    EXPECT_EQ(s.Names(kSocialFriends), (std::vector<std::string>{"Ann", "Off", "Top"}));
+    EXPECT_EQ(s.Cell(kSocialFriends, "Off", 4).colour, 0xFF515151u);
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
+}  // namespace
