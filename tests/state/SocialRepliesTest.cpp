@@ -410,6 +410,11 @@ TEST(SocialHallRepliesTest, RankTasksBossBalancesMailAndHiddenLevels) {
     s.Deliver(mails(0));
     EXPECT_TRUE(s.replies.invites.newMail);
 
+    s.Deliver(plat::CMsg(2047));  // damaged: nothing queued, nothing shown
+    EXPECT_FALSE(s.replies.hall.friendNoticesWaiting);
+    s.Deliver(plat::CMsg(2047) << std::string("Amy"));
+    EXPECT_TRUE(s.replies.hall.friendNoticesWaiting);
+
     s.Player("Ann", 50);
     s.Deliver(SocialUserList({}, 0));
     s.Deliver(plat::CMsg(2152) << std::string("Ann") << uint32_t{1});

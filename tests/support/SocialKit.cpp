@@ -34,6 +34,8 @@ void SocialKit::Deliver(plat::CMsg msg) {
     kit.players.OnMessage(msg);
     msg.Clear();
     family.OnMessage(msg);
+    msg.Clear();
+    notices.OnMessage(msg);
     replies.OnMessage(msg);
 }
 

@@ -78,6 +78,7 @@ public:
     CGardenStore garden;
     CRecruitPostList posts;
     CMonsterHuntMgr hunt;
+    CFriendNoticeQueue notices;
     SocialTestHost host;
     CSocialReplies replies{host};
 };

@@ -7,6 +7,7 @@
 #include "2DControl/CtlLabel.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
@@ -165,6 +166,13 @@ bool CSocialHallReplies::OnMessage(plat::CMsg& msg) {
     case 6001: OnMailBoxAck(msg); return true;
     case 7590: OnFamilyShopInfoAck(msg); return true;
     case 12101: OnRankTaskAck(msg); return true;
+    case 2047: OnFriendNoticeNtf(); return true;
+    case 12003: {
+        // Creating a partner team costs M coins: show what is left.
+        CPartnerMgr* partners = CPartnerMgr::Instance();
+        if (partners && partners->GetLastResult() == 0 && HallOwn()) HallNumber("charM", HallOwn()->mCoins);
+        return true;
+    }
     default: return false;
     }
 }
@@ -276,6 +284,16 @@ void CSocialHallReplies::OnFamilyShopInfoAck(plat::CMsg& msg) {
         familyShopMark = true;
         m_host.ShowFamilyShopBubble();
     }
+}
+
+// The router has queued the notice; the panel shows that notices wait.
+void CSocialHallReplies::OnFriendNoticeNtf() {
+    CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (notices == nullptr || notices->GetCount() == 0 || ui == nullptr) return;
+    for (const char* name : {"FriendNotice", "lbl_friendbold"})
+        if (Ctl2D::CCtlBase* control = ui->FindControl(name)) control->Show(true);
+    friendNoticesWaiting = true;
 }
 
 void CSocialHallReplies::OnRankTaskAck(plat::CMsg& msg) {

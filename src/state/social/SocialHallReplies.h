@@ -1,5 +1,6 @@
-// The hall's answers that belong to other features: the prize values, the balances, a player's
-// hidden level, the world boss, the mailbox, the family shop list and the rank tasks.
+// The hall's answers that belong to other features: friend notices, the prize values, the
+// balances, a player's hidden level, the world boss, the mailbox, the family shop list, the
+// partner team's cost and the rank tasks.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +23,15 @@ public:
     CSocialHallReplies(ISocialHost& host, CSocialPlayerLists& lists, CSocialInviteReplies& invites)
         : m_host(host), m_lists(lists), m_invites(invites) {}
 
-    // 2074, 2076, 2087, 2152, 2164-2166, 2168, 6001, 7590 and 12101; false for any other message.
+    // 2047, 2074, 2076, 2087, 2152, 2164-2166, 2168, 6001, 7590, 12003 and 12101; false for any other message.
     bool OnMessage(plat::CMsg& msg);
 
     // Set by the hall when it wants the bag again; the next mailbox answer asks for it.
     bool bagRefresh = false;
     std::vector<int32_t> familyShopIds;
     bool familyShopMark = false;
+    // Set when a friend notice came while notices wait in the queue.
+    bool friendNoticesWaiting = false;
 
 private:
     void OnLobbyValue(plat::CMsg& msg);
@@ -38,6 +41,7 @@ private:
     void OnMailBoxAck(plat::CMsg& msg);
     void OnFamilyShopInfoAck(plat::CMsg& msg);
     void OnRankTaskAck(plat::CMsg& msg);
+    void OnFriendNoticeNtf();
 
     ISocialHost& m_host;
     CSocialPlayerLists& m_lists;
