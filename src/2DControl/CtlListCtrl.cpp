@@ -150,6 +150,7 @@ void CCtlListCtrl::SetItemStyle(int32_t row, int32_t column, uint32_t picture, i
     ListCell* cell = CellAt(row, column);
     if (cell == nullptr) return;
     cell->picture = picture;
+    cell->pictureName.clear();
     cell->source = {left, top, right, bottom};
     cell->useSource = useSource ? 1 : 0;
     cell->label.reset();

@@ -33,6 +33,7 @@ struct ListCell {
     uint32_t font = 0;
     uint32_t color = 0xFFFFFFFF;
     uint32_t picture = 0;
+    std::string pictureName;  // the picture set's name when a screen chose the picture by name
     plat::RECT source{};
     uint8_t useSource = 0;
     std::unique_ptr<CCtlLabel> label;

@@ -131,6 +131,7 @@ public:
     uint8_t GetSendMode() const { return m_nSendMode; }
     uint32_t GetLastSpeakerStyle() const { return m_nLastSpeakerStyle; }
     Ctl2D::CCtlEdit* GetEdit() const { return m_pEdit; }
+    Ctl2D::CCtlTextList* GetMainList() const { return m_pMainList; }
     CEmotePanel* GetEmotePanel() const { return m_pEmotePanel.get(); }
     const CWordFilter& GetWordFilter() const { return m_filter; }
 

@@ -14,6 +14,16 @@ struct GardenRecord {
     uint8_t stage = 0;  // the plant's growth: 1 seedling, 2 growing, 3 ripe
 };
 
+// A plant of the love house's pots as the social screens keep the plant list (13042).
+struct GardenPlant {
+    uint8_t present = 0;
+    uint8_t kind = 0;
+    uint8_t secondByte = 0;
+    uint32_t value = 0;
+    uint8_t needs[4] = {};
+    uint8_t needsNothing = 0;  // all four needs are 0
+};
+
 struct GrowthLogEntry {
     std::string actorName;
     std::string flowerName;
@@ -51,6 +61,16 @@ public:
 
     // The flower name of a seed kind; empty for kinds without one.
     static const char* FlowerName(uint8_t seedKind);
+
+    static constexpr int kPots = 6;
+    void ClearPlants() {
+        for (GardenPlant& plant : plants) plant = GardenPlant{};
+    }
+    // The pots by index (the list's 1-based slot minus 1), the list's last plant byte and its
+    // closing byte.
+    GardenPlant plants[kPots];
+    uint8_t lastPlantByte = 0;
+    uint8_t plantListByte = 0;
 
     GardenRecord currentGarden;
     uint8_t potStyle = 0;  // 0 plain pots, 1 new pots, 2 royal pots

@@ -96,6 +96,17 @@ public:
     // While set, the community hall opens the boss notice (and clears it).
     uint8_t bossNoticeFlag = 0;
 
+    // The rank tasks the hall's task answer (12101) leaves: one slot per category (-1 empty), the
+    // task state (255 none yet) and the refresh mark.
+    TaskSlot rankTasks[TASK_SLOTS];
+    uint8_t rankTaskState = 255;
+    uint8_t rankTaskRefresh = 0;
+    void ClearRankTasks() {
+        for (TaskSlot& slot : rankTasks) slot = TaskSlot{-1, {}, 0, 0};
+        rankTaskRefresh = 0;
+        rankTaskState = 255;
+    }
+
     // The daily task slot that a task id belongs to, or null when its hundred names none.
     TaskSlot* SlotOf(int32_t taskId);
 };

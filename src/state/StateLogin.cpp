@@ -13,6 +13,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "data/ItemCatalog.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
@@ -371,6 +372,11 @@ void CStateLogin::OnLoginAck(CMsg& msg) {
         if (plat::INetHandler* net = LoginNet()) net->Send(CMsg(MSG_LOGIN_DONE_REQ), 0);
         SaveAccount();
         CStateMgr::s_keepAliveTime = LoginNow();
+        // A new login may announce the own fame again, at once.
+        if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+            players->fameAnnounceEnabled = 1;
+            players->fameAnnounceTime = 0;
+        }
     } else {
         LoginNotice("服务器与客户端版本不匹配!");
     }

@@ -25,6 +25,7 @@
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
 #include "ReplaySample.h"
+#include "SocialLayouts.h"
 #include "chat/EmoteTable.h"
 #include "system/UIPicMngr.h"
 
@@ -181,6 +182,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (ChatFile& file : BubblePictureFiles()) chat.push_back(std::move(file));
     // The call window and its pictures.
     for (BroadcastFile& file : CallCardFiles()) chat.push_back(std::move(file));
+    // The player pop-up menus of the hall and the contest lobby.
+    for (SocialFile& file : SocialPopMenuLayouts()) chat.push_back(std::move(file));
     for (const auto& [path, bytes] : chat)
         if (!add("UI\\" + path, bytes)) return false;
 

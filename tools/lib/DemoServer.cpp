@@ -142,7 +142,9 @@ struct CDemoServer::Impl {
             if (session.GetPhase() != CDemoSession::Phase::Greeting &&
                 now - lastCheck >= std::chrono::milliseconds(options.pingMs)) {
                 lastCheck = now;
-                if (!link->Send(plat::CMsg(MSG_LINK_CHECK))) {
+                bool ticked = link->Send(plat::CMsg(MSG_LINK_CHECK));
+                for (const plat::CMsg& told : session.Tick()) ticked = link->Send(told) && ticked;
+                if (!ticked) {
                     Log(who + "gone");
                     break;
                 }

@@ -120,9 +120,6 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
     {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
     {11512, Phase::InChannel, false, &CDemoSession::OnBabyItems},
-    {2010, Phase::InChannel, false, &CDemoSession::OnUserList},
-    {2031, Phase::InChannel, false, &CDemoSession::OnFriendList},
-    {2059, Phase::InChannel, false, &CDemoSession::OnBlackList},
     {2071, Phase::InChannel, false, &CDemoSession::OnClientInfo},
     {22000, Phase::InChannel, false, &CDemoSession::OnHallInit},
     {5012, Phase::InChannel, false, &CDemoSession::OnCatalogStamp},
@@ -168,7 +165,8 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
       m_accounts(accounts),
       m_password(password),
       m_serverClock(serverClock),
-      m_log(std::move(log)) {}
+      m_log(std::move(log)),
+      m_social(world) {}
 
 const CDemoSession::Route* CDemoSession::FindRoute(uint16_t id) {
     for (const Route& route : s_routes)
@@ -179,6 +177,7 @@ const CDemoSession::Route* CDemoSession::FindRoute(uint16_t id) {
 std::vector<uint16_t> CDemoSession::RequestIds() {
     std::vector<uint16_t> ids;
     for (const Route& route : s_routes) ids.push_back(route.id);
+    for (uint16_t id : CDemoSocial::RequestIds()) ids.push_back(id);
     return ids;
 }
 
@@ -189,6 +188,15 @@ void CDemoSession::Note(const std::string& text) const {
 std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
     const std::string what = "message " + std::to_string(msg.GetID());
     Note(what + ", " + std::to_string(msg.GetPayloadSize()) + " bytes");
+    if (m_phase == Phase::InChannel) {
+        std::vector<plat::CMsg> answers;
+        std::string problem;
+        msg.Clear();
+        if (m_social.Handle(msg, answers, problem)) {
+            if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
+            return problem.empty() ? answers : std::vector<plat::CMsg>();
+        }
+    }
     const Route* route = FindRoute(msg.GetID());
     if (route == nullptr) {
         Note(what + " unknown, not answered");
@@ -210,6 +218,10 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         return {};
     }
     return answers;
+}
+
+std::vector<plat::CMsg> CDemoSession::Tick() {
+    return m_phase == Phase::InChannel ? m_social.Tick() : std::vector<plat::CMsg>();
 }
 
 // --- login and selection ---------------------------------------------------------------------
@@ -424,24 +436,6 @@ bool CDemoSession::OnBabies(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnBabyItems(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(BabyItemsMsg(m_world.babyItems));
-    return true;
-}
-
-bool CDemoSession::OnUserList(Request& r, std::vector<plat::CMsg>& out) {
-    if (!r.End()) return false;
-    out.push_back(UserListMsg(m_world.players));
-    return true;
-}
-
-bool CDemoSession::OnFriendList(Request& r, std::vector<plat::CMsg>& out) {
-    if (!r.End()) return false;
-    out.push_back(FriendListMsg(m_world.friends));
-    return true;
-}
-
-bool CDemoSession::OnBlackList(Request& r, std::vector<plat::CMsg>& out) {
-    if (!r.End()) return false;
-    out.push_back(BlackListMsg(m_world.blacklist));
     return true;
 }
 

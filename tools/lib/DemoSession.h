@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoDialogs.h"
+#include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
 class CDemoWorld;
@@ -38,6 +39,9 @@ public:
     // The answers to one message from the client (none for an unknown, malformed or
     // out-of-order one, each logged).
     std::vector<plat::CMsg> Handle(plat::CMsg& msg);
+
+    // What the server tells the client unasked at each link check (players coming and going).
+    std::vector<plat::CMsg> Tick();
 
     Phase GetPhase() const { return m_phase; }
     // The ids of every request the session knows, answered or not.
@@ -78,9 +82,6 @@ private:
     bool OnGarden(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabies(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabyItems(Request& r, std::vector<plat::CMsg>& out);
-    bool OnUserList(Request& r, std::vector<plat::CMsg>& out);
-    bool OnFriendList(Request& r, std::vector<plat::CMsg>& out);
-    bool OnBlackList(Request& r, std::vector<plat::CMsg>& out);
     bool OnClientInfo(Request& r, std::vector<plat::CMsg>& out);
     bool OnHallInit(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogStamp(Request& r, std::vector<plat::CMsg>& out);
@@ -104,4 +105,5 @@ private:
     uint16_t m_nPendingVersion = 225;
     bool m_bAnnounced = false;
     CDemoDialogs m_dialogs;
+    CDemoSocial m_social;
 };

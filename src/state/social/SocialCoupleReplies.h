@@ -1,0 +1,35 @@
+// Couple and close-friend applications and ring changes: the question put to the own player,
+// the answer sent back, and the outcomes told to both partners.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/net/Msg.h"
+
+namespace social {
+// The ring's name for a couple (relation 0) or close friends (1); empty outside 1-11.
+std::string RingName(uint8_t relation, uint8_t ring);
+}  // namespace social
+
+class CSocialCoupleReplies {
+public:
+    // 6501, 6505, 6507 and 6511; false for any other message.
+    bool OnMessage(plat::CMsg& msg);
+    void OnCoupleApplyNtf(plat::CMsg& msg);
+    void OnCoupleResultNtf(plat::CMsg& msg);
+    void OnRingChangeAck(plat::CMsg& msg);
+    void OnRingChangeResultNtf(plat::CMsg& msg);
+
+    void OnCoupleApplyAnswer(int answer);
+    void OnRingChangeAnswer(int answer);
+
+private:
+    std::string m_applicant;
+    std::string m_vow;
+    uint8_t m_relation = 0;
+    uint8_t m_applicationRing = 0;
+    uint8_t m_requestedRing = 0;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

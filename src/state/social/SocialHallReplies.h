@@ -1,0 +1,49 @@
+// The hall's answers that belong to other features: friend notices, the prize values, the
+// balances, a player's hidden level, the world boss, the mailbox, the family shop list, the
+// partner team's cost and the rank tasks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+#include "state/social/SocialHost.h"
+
+class CSocialPlayerLists;
+class CSocialInviteReplies;
+
+namespace social {
+// The rank task's text: entry id % 100 (from 1) of category id / 100 (0 to 4); empty otherwise.
+std::string RankTaskText(int32_t taskId);
+}  // namespace social
+
+class CSocialHallReplies {
+public:
+    CSocialHallReplies(ISocialHost& host, CSocialPlayerLists& lists, CSocialInviteReplies& invites)
+        : m_host(host), m_lists(lists), m_invites(invites) {}
+
+    // 2047, 2074, 2076, 2087, 2152, 2164-2166, 2168, 6001, 7590, 12003 and 12101; false for any other message.
+    bool OnMessage(plat::CMsg& msg);
+
+    // Set by the hall when it wants the bag again; the next mailbox answer asks for it.
+    bool bagRefresh = false;
+    std::vector<int32_t> familyShopIds;
+    bool familyShopMark = false;
+    // Set when a friend notice came while notices wait in the queue.
+    bool friendNoticesWaiting = false;
+
+private:
+    void OnLobbyValue(plat::CMsg& msg);
+    void OnBalanceAck(plat::CMsg& msg);
+    void OnHallPlayerNtf(plat::CMsg& msg);
+    void OnWorldBoss(plat::CMsg& msg);
+    void OnMailBoxAck(plat::CMsg& msg);
+    void OnFamilyShopInfoAck(plat::CMsg& msg);
+    void OnRankTaskAck(plat::CMsg& msg);
+    void OnFriendNoticeNtf();
+
+    ISocialHost& m_host;
+    CSocialPlayerLists& m_lists;
+    CSocialInviteReplies& m_invites;
+};

@@ -1,0 +1,208 @@
+#include "state/social/SocialInviteReplies.h"
+
+#include <vector>
+
+#include "2DControl/CtlBase.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "platform/core/Gbk.h"
+#include "state/social/SocialBox.h"
+#include "state/social/SocialPlayerLists.h"
+#include "store/MonsterHuntMgr.h"
+#include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr uint16_t kInviteEnterRoomReq = 3002;
+constexpr int32_t kInviteEmpty = CPlayerInfo::EMPTY_ID;
+
+void InviteDamaged(const plat::CMsg& msg) {
+    LOG_WARNING("CSocialInviteReplies", "damaged message " + std::to_string(msg.GetID()) + " ignored");
+}
+
+struct InviteBagEntry {
+    uint16_t kind = 0;
+    uint32_t itemId = 0;
+    uint16_t count = 0;
+    uint8_t worn = 0;
+};
+
+// The counter an item adds to; null for items without one.
+int32_t* InviteCounter(CPlayerInfo& own, uint32_t itemId) {
+    switch (itemId) {
+    case 100000: return &own.itemCount100000;
+    case 100140: return &own.itemCounts2[0];
+    case 100070: return &own.itemCounts2[1];
+    case 100072: return &own.itemCounts2[2];
+    case 100071: return &own.itemCounts2[3];
+    case 100891: return &own.itemCounts2[4];
+    case 100889: return &own.itemCounts[0];
+    case 100965: return &own.itemCounts[1];
+    case 100966: return &own.itemCounts[2];
+    case 100970: return &own.itemCounts[3];
+    case 202102: return own.gender == 1 ? &own.itemCounts[4] : nullptr;
+    case 202103: return own.gender == 1 ? nullptr : &own.itemCounts[4];
+    default: return nullptr;
+    }
+}
+
+void InviteSetButtons(bool flash) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    if (Ctl2D::CCtlBase* control = ui->FindControl("NotesButtonFlash")) control->Show(flash);
+    if (Ctl2D::CCtlBase* control = ui->FindControl("NotesButton")) control->Show(!flash);
+}
+
+}  // namespace
+
+namespace social {
+
+std::string SpeakerTip(const CPlayerInfo& own) {
+    switch (own.useSlots[3].itemId) {
+    case 100000: return Format("剩余小喇叭个数: %d", own.itemCount100000);
+    case 100140: return Format("剩余大喇叭个数: %d", own.itemCounts2[0]);
+    default: return "没有喇叭";
+    }
+}
+
+int32_t* WornKindSlot(CPlayerInfo& own, int kind) {
+    static const int kUseKinds[14] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 8, 12, 13, 14};
+    for (int i = 0; i < 14; ++i)
+        if (kUseKinds[i] == kind) return &own.useSlots[i].itemId;
+    if (kind == 15 || kind == 16) return &own.spareSlots[kind - 15].itemId;
+    if (kind == 17) return &own.useSlots3[1].itemId;
+    if (kind == 20) return &own.useSlots3[0].itemId;
+    if (kind == 18 || kind == 19) return &own.useSlots2[kind - 18].itemId;
+    if (kind >= 24 && kind <= 28) return &own.useSlots2[kind - 22].itemId;
+    if (kind >= 29 && kind <= 31) return &own.kindItems29[kind - 29];
+    if (kind == 32) return &own.roomStatA;
+    if (kind >= 33 && kind <= 36) return &own.kindItems33[kind - 33];
+    if (kind == 37 || kind == 38) return &own.kindItems37[kind - 37];
+    static const int kLooseKinds[7] = {39, 40, 41, 42, 44, 45, 71};
+    for (int i = 0; i < 7; ++i)
+        if (kLooseKinds[i] == kind) return &own.kindItems39[i];
+    static const int kKeptKinds[11] = {52, 53, 54, 61, 62, 63, 64, 65, 66, 55, 73};
+    for (int i = 0; i < 11; ++i)
+        if (kKeptKinds[i] == kind) return &own.keptSlots[i].itemId;
+    if (kind == 56 || kind == 57) return &own.kindItems56[kind - 56];
+    if (kind >= 67 && kind <= 70) return &own.kindItems67[kind - 67];
+    if (kind == 72) return &own.roomIntA;
+    return nullptr;  // 21-23, 43, 46-51 and 58-60 are not kept from the bag
+}
+
+}  // namespace social
+
+bool CSocialInviteReplies::OnMessage(plat::CMsg& msg) {
+    switch (msg.GetID()) {
+    case 2058: OnInviteNtf(msg); return true;
+    case 7018: OnItemBagNtf(msg); return true;
+    default: return false;
+    }
+}
+
+void CSocialInviteReplies::OnInviteNtf(plat::CMsg& msg) {
+    std::string inviter;
+    uint8_t room = 0, byte = 0;
+    msg >> inviter >> room >> byte;
+    if (msg.IsBad()) return InviteDamaged(msg);
+    inviter = plat::CutGbk(inviter, sizeof(PlayerRecordFields::name) - 1);
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* player = players ? players->FindPlayer(inviter.c_str()) : nullptr;
+    if ((player && player->isBlacklisted) || room == kNoRoom) return;
+    m_room = room;
+    m_inviteByte = byte;
+    social::AskBox(social::kBoxOkCancel, "玩家" + inviter + "邀请你进入舞台" + social::Format("%d", room) + "游戏，是否同意？",
+                   m_alive, [this](int answer) { OnInviteAnswer(answer); });
+}
+
+void CSocialInviteReplies::OnInviteAnswer(int answer) {
+    if (answer != social::kAnswerOk || m_room == kNoRoom) return;
+    plat::CMsg join(kInviteEnterRoomReq);
+    join << m_room << std::string() << uint8_t{1};
+    SendToServer(join, 1);
+    m_room = kNoRoom;
+    m_inviteByte = 0;
+}
+
+void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
+    int32_t bagValue = 0, count = 0;
+    uint8_t unused = 0;
+    msg >> bagValue >> unused >> count;
+    // Entry: u16, u32, u16, u8, text, u8, text, u16, u8: at least 17 bytes.
+    if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / 17) return InviteDamaged(msg);
+    std::vector<InviteBagEntry> entries(static_cast<size_t>(count));
+    for (InviteBagEntry& e : entries) {
+        std::string text;
+        uint8_t byte = 0;
+        uint16_t value = 0;
+        msg >> e.kind >> e.itemId >> e.count >> byte >> text >> byte >> text >> value >> e.worn;
+    }
+    if (msg.IsBad()) return InviteDamaged(msg);
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (players == nullptr) return;
+    players->itemUpdateValue = static_cast<uint32_t>(bagValue);
+    CPlayerInfo* own = players->GetOwnPlayer();
+    if (own == nullptr) return;
+
+    for (int kind = 1; kind <= 73; ++kind)
+        if (int32_t* slot = social::WornKindSlot(*own, kind)) *slot = kInviteEmpty;
+    own->itemCount100000 = 0;
+    for (int32_t& counter : own->itemCounts2) counter = 0;
+    for (int i = 0; i < 5; ++i) own->itemCounts[i] = 0;
+    own->avatarExtraItem = kInviteEmpty;
+    own->item100985State = 0;
+    own->item100985 = 0;
+    CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
+    if (hunt != nullptr) hunt->ClearOwnedMarkers();
+    for (const InviteBagEntry& e : entries) {
+        const int32_t id = static_cast<int32_t>(e.itemId);
+        int32_t* slot = social::WornKindSlot(*own, e.kind);
+        if (e.worn == 1 && slot != nullptr) *slot = id;
+        if (int32_t* counter = InviteCounter(*own, e.itemId)) *counter += e.count;
+        if (e.kind == 48 && e.worn == 1) own->avatarExtraItem = id;
+        if (hunt != nullptr) {
+            if (e.kind >= 49 && e.kind <= 51) hunt->MarkHuntItem(id);
+            if (e.worn == 1 && id >= 101028 && id <= 101030) hunt->SetWornHuntItem(id);
+            if (id >= 101032 && id <= 101034) hunt->MarkBall(id);
+        }
+        if (id == 100985) {
+            own->item100985State = e.worn;
+            own->item100985 = e.worn == 1 ? id : 0;
+        }
+        if (id == 100876) own->itemCount100876 = e.count;
+    }
+    own->FillDefaultParts();
+    m_host.SetSpeakerTip(social::SpeakerTip(*own));
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui && !m_host.ItemDialogOpen()) ui->CloseMessageBox();
+    m_host.RebuildAvatar();
+    m_lists.DrawOwnMark(*own);
+    ShowNotices();
+}
+
+// One waiting notice at a time: the level prize, then the online-time prize, then new mail.
+void CSocialInviteReplies::ShowNotices() {
+    if (m_host.AnyDialogOpen()) return;
+    if (levelPrize >= 0 || onlinePrize >= 0) {
+        InviteSetButtons(true);
+        const bool level = levelPrize >= 0;
+        social::ShowBox(social::kBoxYesNo,
+                        social::Format(level ? "恭喜您，您的等级达到%d级，我们已将您的奖品通过短信发送给您，请注意查收！"
+                                             : "恭喜您，您的在线时长超过%d分钟，我们已将您的奖品通过短信发送给您，请注意查收！",
+                                       level ? levelPrize : onlinePrize));
+        (level ? levelPrize : onlinePrize) = -1;
+        return;
+    }
+    const int sub = m_host.SubScreen();
+    if (newMail && sub != 2 && sub != 9 && sub != 10) {
+        InviteSetButtons(true);
+        if (!m_host.MailDialogOpen())
+            social::AskBox(social::kBoxYesNo, "尊敬的玩家，您的信箱中有新邮件，需要现在查看吗？", m_alive, [this](int answer) {
+                if (answer == social::kAnswerYes) m_host.OpenMail(std::string());
+            });
+        return;
+    }
+    InviteSetButtons(false);
+}

@@ -1,0 +1,49 @@
+// The stage invitation (2058) and the item bag update (7018): the own record's worn items and
+// counters rebuilt from the bag, the loudspeaker tip, the own mark and the waiting notices.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/net/Msg.h"
+#include "state/social/SocialHost.h"
+
+class CPlayerInfo;
+class CSocialPlayerLists;
+
+namespace social {
+// The tip of the chat send button for the worn loudspeaker.
+std::string SpeakerTip(const CPlayerInfo& own);
+// The record's item of a worn slot kind, null for kinds the record does not keep.
+int32_t* WornKindSlot(CPlayerInfo& own, int kind);
+}  // namespace social
+
+class CSocialInviteReplies {
+public:
+    static constexpr uint8_t kNoRoom = 255;
+
+    CSocialInviteReplies(ISocialHost& host, CSocialPlayerLists& lists) : m_host(host), m_lists(lists) {}
+
+    // 2058 and 7018; false for any other message.
+    bool OnMessage(plat::CMsg& msg);
+    void OnInviteNtf(plat::CMsg& msg);
+    void OnInviteAnswer(int answer);
+    void OnItemBagNtf(plat::CMsg& msg);
+
+    // The prizes waiting to be told (-1 none), set by the level and online-time notices, and
+    // the new-mail mark.
+    int32_t levelPrize = -1;
+    int32_t onlinePrize = -1;
+    bool newMail = false;
+    uint8_t GetInviteRoom() const { return m_room; }
+
+private:
+    void ShowNotices();
+
+    ISocialHost& m_host;
+    CSocialPlayerLists& m_lists;
+    uint8_t m_room = kNoRoom;
+    uint8_t m_inviteByte = 0;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,98 @@
+// The demo server's social answers: friends and blacklist kept per session, the visitor who comes
+// and goes, and the servant game's daily charm limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoSession.h"
+#include "DemoWorld.h"
+
+namespace {
+
+using plat::CMsg;
+
+class DemoSocialSession : public ::testing::Test {
+protected:
+    DemoSocialSession() : session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {}) {
+        CMsg login(1000);
+        login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        session.Handle(login);
+        CMsg enter(1004);
+        enter << uint16_t{0} << uint16_t{0};
+        session.Handle(enter);
+    }
+    std::vector<CMsg> Ask(CMsg msg) { return session.Handle(msg); }
+    std::vector<uint16_t> Ids(std::vector<CMsg> answers) {
+        std::vector<uint16_t> ids;
+        for (const CMsg& answer : answers) ids.push_back(answer.GetID());
+        return ids;
+    }
+    int32_t Result(CMsg answer, bool nameFirst) {
+        std::string name;
+        int32_t result = 99;
+        if (nameFirst) answer >> name;
+        answer >> result;
+        return result;
+    }
+    std::vector<std::string> FriendNames() {
+        std::vector<CMsg> answers = Ask(CMsg(2031));
+        std::vector<std::string> names;
+        if (answers.empty()) return names;
+        CMsg& list = answers.front();
+        int32_t result = 0, count = 0;
+        list >> result >> count;
+        for (int32_t i = 0; i < count; ++i) {
+            std::string name;
+            uint8_t a = 0, b = 0;
+            int32_t key = 0;
+            list >> name >> a >> b >> key;
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    CDemoWorld world{3};
+    CDemoAccounts accounts;
+    CDemoSession session;
+};
+
+TEST_F(DemoSocialSession, FriendsAndBlacklistFollowTheRequests) {
+    ASSERT_EQ(session.GetPhase(), CDemoSession::Phase::InChannel);
+    const size_t before = FriendNames().size();
+    EXPECT_EQ(Result(Ask(CMsg(2033) << std::string("Newcomer")).at(0), true), 0);
+    EXPECT_EQ(Result(Ask(CMsg(2033) << std::string("Newcomer")).at(0), true), 1);
+    std::vector<std::string> names = FriendNames();
+    ASSERT_EQ(names.size(), before + 1);
+    EXPECT_EQ(names.back(), "Newcomer");
+    // Blacklisting a friend takes the name off the friend list.
+    EXPECT_EQ(Result(Ask(CMsg(2061) << std::string("Newcomer")).at(0), false), 0);
+    EXPECT_EQ(FriendNames().size(), before);
+    EXPECT_EQ(Result(Ask(CMsg(2063) << std::string("Newcomer")).at(0), true), 0);
+    EXPECT_EQ(Result(Ask(CMsg(2063) << std::string("Newcomer")).at(0), true), 1);
+    EXPECT_EQ(Result(Ask(CMsg(2035) << std::string("Nobody")).at(0), true), 1);
+    // A name too long for a record is not answered.
+    EXPECT_TRUE(Ask(CMsg(2033) << std::string(17, 'x')).empty());
+}
+
+TEST_F(DemoSocialSession, TheVisitorComesMovesAndGoesOnceTheListIsOut) {
+    EXPECT_TRUE(session.Tick().empty());
+    Ask(CMsg(2010));
+    EXPECT_EQ(Ids(session.Tick()), (std::vector<uint16_t>{63402, 2026, 63406}));
+    EXPECT_EQ(Ids(session.Tick()), std::vector<uint16_t>{2028});
+    EXPECT_EQ(Ids(session.Tick()), std::vector<uint16_t>{2027});
+}
+
+TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {
+    Ask(CMsg(2010));
+    session.Tick();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Result(Ask(CMsg(63407) << std::string("Visitor")).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(63407) << std::string("Visitor")).at(0), false), -2);
+    EXPECT_EQ(Result(Ask(CMsg(63407) << std::string("Ghost")).at(0), false), -1);
+    EXPECT_EQ(Ids(Ask(CMsg(4502) << std::string("Visitor"))), (std::vector<uint16_t>{4503, 4507}));
+    EXPECT_EQ(Ids(Ask(CMsg(4505) << uint8_t{0} << std::string("Pro") << uint32_t{1})),
+              std::vector<uint16_t>{4506});
+    EXPECT_EQ(Ids(Ask(CMsg(6510) << uint8_t{1} << uint8_t{3} << uint8_t{0})), std::vector<uint16_t>{6511});
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "DemoSocial.h"
+
+#include <algorithm>
+
+#include "DemoWorld.h"
+
+namespace {
+
+constexpr size_t kSocialNameLimit = 16;
+
+plat::CMsg SocialNamedResult(uint16_t id, const std::string& name, int32_t result) {
+    plat::CMsg msg(id);
+    msg << name << result;
+    return msg;
+}
+
+bool SocialReadName(plat::CMsg& msg, std::string& name, std::string& problem) {
+    if (!msg.ReadString(name)) {
+        problem = "the message ends before the name";
+        return false;
+    }
+    if (name.empty() || name.size() > kSocialNameLimit) {
+        problem = "the name is empty or longer than 16 bytes";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CDemoSocial::CDemoSocial(const CDemoWorld& world)
+    : m_world(world), m_friends(world.friends), m_blacklist(world.blacklist) {}
+
+std::vector<uint16_t> CDemoSocial::RequestIds() {
+    return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 63407, 63409};
+}
+
+bool CDemoSocial::Known(const std::string& name) const {
+    if (name == kVisitor) return m_visitorStep == 1 || m_visitorStep == 2;
+    return std::any_of(m_world.players.begin(), m_world.players.end(),
+                       [&](const UserListEntry& e) { return e.name == name; });
+}
+
+bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
+    const uint16_t id = msg.GetID();
+    const std::vector<uint16_t> ids = RequestIds();
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) return false;
+    std::string name;
+    auto isFriend = [&](const std::string& n) {
+        return std::any_of(m_friends.begin(), m_friends.end(), [&](const FriendEntry& f) { return f.name == n; });
+    };
+    auto isBlack = [&](const std::string& n) { return std::find(m_blacklist.begin(), m_blacklist.end(), n) != m_blacklist.end(); };
+    if ((id == 2010 || id == 2031 || id == 2059) && msg.GetRemaining() != 0) {
+        problem = std::to_string(msg.GetRemaining()) + " bytes after the last field";
+        return true;
+    }
+    switch (id) {
+    case 2010:
+        out.push_back(UserListMsg(m_world.players));
+        m_listSent = true;
+        return true;
+    case 2031: out.push_back(FriendListMsg(m_friends)); return true;
+    case 2059: out.push_back(BlackListMsg(m_blacklist)); return true;
+    default: break;
+    }
+    if (id == 4505 || id == 4515) {
+        uint8_t answer = 0;
+        msg >> answer;
+        if (!SocialReadName(msg, name, problem)) return true;
+        out.push_back(plat::CMsg(id == 4505 ? 4506 : 4516));
+        return true;
+    }
+    if (id == 6504) {
+        uint8_t answer = 0, ring = 0, relation = 0;
+        msg >> answer;
+        if (!SocialReadName(msg, name, problem)) return true;
+        msg >> ring >> relation;
+        out.push_back(plat::CMsg(6505) << answer << relation << int32_t{1} << name);
+        return true;
+    }
+    if (id == 6510) {
+        uint8_t answer = 0, ring = 0, relation = 0;
+        msg >> answer >> ring >> relation;
+        if (msg.IsBad()) {
+            problem = "the message ends before the relation";
+            return true;
+        }
+        out.push_back(plat::CMsg(6511) << relation << answer << int32_t{1} << ring);
+        return true;
+    }
+    if (!SocialReadName(msg, name, problem)) return true;
+    switch (id) {
+    case 2033:
+        if (isFriend(name) || isBlack(name)) {
+            out.push_back(SocialNamedResult(2034, name, 1));
+        } else {
+            m_friends.push_back(FriendEntry{name, 0, 0, 0});
+            out.push_back(SocialNamedResult(2034, name, 0));
+        }
+        break;
+    case 2035: {
+        const auto before = m_friends.size();
+        std::erase_if(m_friends, [&](const FriendEntry& f) { return f.name == name; });
+        out.push_back(SocialNamedResult(2036, name, m_friends.size() < before ? 0 : 1));
+        break;
+    }
+    case 2061:
+        if (isBlack(name)) {
+            out.push_back(plat::CMsg(2062) << int32_t{1} << name);
+        } else {
+            std::erase_if(m_friends, [&](const FriendEntry& f) { return f.name == name; });
+            m_blacklist.push_back(name);
+            out.push_back(plat::CMsg(2062) << int32_t{0} << name);
+        }
+        break;
+    case 2063: {
+        const auto before = m_blacklist.size();
+        std::erase(m_blacklist, name);
+        out.push_back(SocialNamedResult(2064, name, m_blacklist.size() < before ? 0 : 1));
+        break;
+    }
+    case 4502:  // the own invitation: sent, then the player accepts
+        out.push_back(plat::CMsg(4503) << int32_t{Known(name) ? 0 : 3});
+        if (Known(name)) out.push_back(plat::CMsg(4507) << name << uint8_t{0} << uint8_t{0});
+        break;
+    case 4512:  // the own application: sent, then the promoter accepts
+        out.push_back(plat::CMsg(4513) << int32_t{Known(name) ? 0 : 1});
+        if (Known(name)) out.push_back(plat::CMsg(4517) << name << uint8_t{0} << uint8_t{0});
+        break;
+    case 63407: {
+        int& charms = m_charmed[name];
+        const int32_t result = !Known(name) ? -1 : charms >= kCharmsPerDay ? -2 : 0;
+        if (result == 0) ++charms;
+        out.push_back(plat::CMsg(63408) << result);
+        break;
+    }
+    case 63409: out.push_back(plat::CMsg(63410) << int32_t{-1}); break;  // nobody here is a servant
+    default: break;
+    }
+    return true;
+}
+
+std::vector<plat::CMsg> CDemoSocial::Tick() {
+    std::vector<plat::CMsg> out;
+    if (!m_listSent) return out;
+    const std::string name = kVisitor;
+    switch (m_visitorStep) {
+    case 0:
+        // The servant game's own data (a commoner with potions for charms and rescues), then the visitor.
+        out.push_back(plat::CMsg(63402) << int32_t{0} << int32_t{1} << int32_t{3} << int32_t{0} << int32_t{2}
+                                        << int32_t{0} << int32_t{3} << int32_t{2} << int32_t{0} << int32_t{0}
+                                        << int32_t{0} << int32_t{0});
+        out.push_back(plat::CMsg(2026) << name << uint16_t{42} << uint8_t{0} << uint8_t{0} << uint32_t{0}
+                                       << uint32_t{0} << uint8_t{0} << uint8_t{0} << uint32_t{0});
+        out.push_back(plat::CMsg(63406) << int32_t{0} << int32_t{1} << int32_t{0} << int32_t{0});
+        break;
+    case 1: out.push_back(plat::CMsg(2028) << name << uint8_t{3} << uint32_t{0}); break;
+    default: out.push_back(plat::CMsg(2027) << name); break;
+    }
+    m_visitorStep = (m_visitorStep + 1) % 3;
+    return out;
+}

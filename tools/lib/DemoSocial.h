@@ -1,0 +1,43 @@
+// The social side of one demo session: the client's own friend list and blacklist (changed by
+// its requests), a visitor who comes into the hall, moves into a room and leaves again, and the
+// answers to the promoter, couple, ring and servant-game requests.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LobbyMsgWriter.h"
+#include "platform/net/Msg.h"
+
+class CDemoWorld;
+
+class CDemoSocial {
+public:
+    static constexpr const char* kVisitor = "Visitor";
+    // Charms a player may take in one day; the server refuses the next one.
+    static constexpr int kCharmsPerDay = 6;
+
+    explicit CDemoSocial(const CDemoWorld& world);
+
+    // The ids Handle answers (or knows without answering).
+    static std::vector<uint16_t> RequestIds();
+    // True when the id is a social request; `out` gets the answers, `problem` why none came.
+    bool Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
+    // One step of the visitor once the channel's list went out: arrives, moves into room 3, leaves.
+    std::vector<plat::CMsg> Tick();
+
+    const std::vector<FriendEntry>& Friends() const { return m_friends; }
+    const std::vector<std::string>& Blacklist() const { return m_blacklist; }
+
+private:
+    bool Known(const std::string& name) const;
+
+    const CDemoWorld& m_world;
+    std::vector<FriendEntry> m_friends;
+    std::vector<std::string> m_blacklist;
+    std::map<std::string, int> m_charmed;
+    bool m_listSent = false;
+    int m_visitorStep = 0;
+};

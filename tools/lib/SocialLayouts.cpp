@@ -1,0 +1,70 @@
+#include "SocialLayouts.h"
+
+#include "ChatLayouts.h"
+
+namespace {
+
+const char* const kSocialMenuButtons[] = {"PopBtn_Info",        "Pop_BabyInfo",      "PopBtn_join",
+                                          "PopBtn_invite",      "PopBtn_PrivateChat", "PopBtn_AddFriend",
+                                          "PopBtn_DelFriend",   "PopBtn_SendMail",   "PopBtn_AddBlacklist",
+                                          "PopBtn_DelBlacklist", "PopBtn_Confuse",    "PopBtn_Rescue"};
+const char* const kSocialMenuCaptions[] = {"查看信息", "宝宝信息", "申请学员", "招募学员", "私聊",   "加为好友",
+                                           "删除好友", "发送邮件", "加黑名单", "删黑名单", "迷惑", "解救"};
+constexpr int kSocialMenuRowH = 20;
+
+std::string SocialList(const std::string& name, int columns, int width) {
+    std::string cols = "<Columns count=\"" + std::to_string(columns) + "\">";
+    // Column 0 holds the row's name key and is not drawn.
+    cols += "<Column width=\"1\"/>";
+    const int each = (width - 10) / (columns - 1);
+    for (int i = 1; i < columns; ++i) cols += "<Column width=\"" + std::to_string(each) + "\" color=\"FFE0E0E0\"/>";
+    cols += "</Columns>\n";
+    return LayoutElement("ReportList", name, 0, 0, width, 200, "height=\"20\"", cols);
+}
+
+std::string SocialLabel(const std::string& name, int x, int y, int w) {
+    return LayoutElement("Label", name, x, y, w, 18, "color=\"FFFFFFFF\" labeltext=\"\"");
+}
+
+}  // namespace
+
+std::string SocialListsWindow(int x, int y, bool hallColumns) {
+    const int all = hallColumns ? 6 : 5;
+    const std::string body = SocialList("AllUserList", all, 300) + SocialList("FriendList", 5, 300) +
+                             SocialList("FamilyList", 5, 300) + SocialList("BlackList", 5, 300);
+    return LayoutElement("Window", "SocialLists", x, y, 300, 200, "", body);
+}
+
+std::string SocialPanelWindow(int x, int y) {
+    std::string body;
+    int row = 0;
+    for (const char* name : {"charname", "charlevel", "charscore", "charM", "charG", "charP", "charY", "charrank",
+                             "charwinrate", "charperformance", "QKcharperformance", "charexprate"})
+        body += SocialLabel(name, 0, 20 * row++, 160);
+    body += LayoutElement("ProgressBar", "exp_progress", 0, 20 * row, 160, 12,
+                          "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"");
+    return LayoutElement("Window", "SocialPanel", x, y, 160, 20 * row + 20, "", body);
+}
+
+std::vector<SocialFile> SocialPopMenuLayouts() {
+    std::string buttons;
+    const size_t count = sizeof kSocialMenuButtons / sizeof kSocialMenuButtons[0];
+    for (size_t i = 0; i < count; ++i)
+        buttons += LayoutElement("Button", kSocialMenuButtons[i], 0, SocialMenuButtonTop(kSocialMenuButtons[i]), 90,
+                                 kSocialMenuRowH,
+                                 std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") +
+                                     kSocialMenuCaptions[i] + "\"");
+    const std::string menu = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                             LayoutElement("PopMenu", "Pop_SPMenu", 300, 200, 90,
+                                           static_cast<int>(count) * kSocialMenuRowH, "background=\"menubg.an\"",
+                                           buttons) +
+                             "</Screen>\n";
+    return {{"StateCommunityHall\\SpreadPopMenu.xml", menu}, {"MatchLobby\\SpreadPopMenu.xml", menu}};
+}
+
+int SocialMenuButtonTop(const std::string& name) {
+    const size_t count = sizeof kSocialMenuButtons / sizeof kSocialMenuButtons[0];
+    for (size_t i = 0; i < count; ++i)
+        if (name == kSocialMenuButtons[i]) return static_cast<int>(i) * kSocialMenuRowH;
+    return -1;
+}
