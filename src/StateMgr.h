@@ -81,6 +81,11 @@ public:
     static int s_lastPlayTimeStep;
 
     uint8_t m_bPartnerChallenge = 0;
+    // Set with the request for state 2 when the contest lobby's partner channel is left: the
+    // selection enters the room object's saved channel by itself and returns to state 4.
+    uint8_t m_bReturnToContestLobby = 0;
+    // Read by the hall as it lands (46 after a channel entry).
+    int m_nHallCameraCode = 0;
     int m_nRouteViaHall = 0;
     int m_nDeferredStateId = 0;
     int m_nHallAction = 0;

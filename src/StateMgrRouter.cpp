@@ -201,6 +201,7 @@ void CStateMgr::OnNetMessage(CMsg& msg) {
         } else if ((id == MSG_PARTNER_TEAM_GONE || (id == MSG_PARTNER_EXIT_ACK && !(partner && partner->HasTeam()))) &&
                    m_nCurStateId == CONTEST_LOBBY && room && room->channelGroup == 7) {
             // The partner-team contest's lobby leaves even while it is busy once the team is gone.
+            m_bReturnToContestLobby = 1;
             RequestServerSelection(*this);
         }
     }

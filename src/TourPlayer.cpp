@@ -73,9 +73,10 @@ void CTourPlayer::AfterFrame() {
             LOG_ERROR("CTourPlayer::AfterFrame", DescribeStep(step) + ": " + problem);
             return Finish(true);
         case Progress::Done:
+            // The run ends on the next frame at the earliest: a click's release or a key fed by
+            // the last step is read by that frame's poll, and a quit posted now would come first.
             ++m_index;
             m_phase = 0;
-            if (m_index == m_steps.size()) Finish(false);
             return;
     }
 }
@@ -109,7 +110,8 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
             m_phase = 1;
             const CStateMgr* states = CStateMgr::Instance();
             const int current = states ? states->GetCurStateId() : -1;
-            if (current == step.stateId && states->GetState() != nullptr && !states->IsLoading()) return Progress::Done;
+            // A state this program cannot build is reached once switched to: nothing loads.
+            if (current == step.stateId && !states->IsLoading()) return Progress::Done;
             if (elapsed < step.ms) return Progress::Running;
             problem = "the state was " + std::to_string(current) + " after " + std::to_string(step.ms) + " ms";
             return Progress::Failed;

@@ -109,6 +109,9 @@ public:
     // Signed up for the partner contest: after a successful sign-up, or set by the contest lobby.
     bool IsSignedUp() const { return m_signedUp != 0; }
     void SetSignedUp(bool signedUp) { m_signedUp = signedUp ? 1 : 0; }
+    // The partner channel in use; 0 when none (the server selection clears it).
+    int32_t GetChannel() const { return m_nChannel; }
+    void SetChannel(int32_t channel) { m_nChannel = channel; }
     int GetTeamLevel() const;
     int32_t GetLastResult() const { return m_lastResult; }
     // The player data message clears and refills the record through this.
@@ -136,6 +139,7 @@ private:
     std::string OwnName() const;
 
     PartnerTeam m_team;
+    int32_t m_nChannel = 0;
     PartnerInvitation m_invitation;
     std::unique_ptr<CPlayerInfo> m_pPartnerRecord;
     std::string m_messageText;

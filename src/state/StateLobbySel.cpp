@@ -6,6 +6,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlScrollBar.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
@@ -13,10 +14,13 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChannelList.h"
+#include "data/PartnerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/SecurityPassword.h"
 #include "platform/core/Gbk.h"
+#include "sound/SoundPlayer.h"
+#include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -31,7 +35,13 @@ namespace {
 
 constexpr uint32_t kSelFadeMs = 1000;
 constexpr int kSelHallState = 16;
+constexpr int kSelContestLobbyState = 4;
 constexpr int kSelLoginState = 1;
+constexpr int kSelHallCameraCode = 46;
+constexpr int kSelOpenSound = 231;
+constexpr int kSelCloseSound = 230;
+constexpr int kSelEnterSound = 3;
+constexpr int32_t kSelScrollPages = 10;
 constexpr int kSelWebState = 17;
 constexpr uint8_t kSelRankingPage = 10;
 
@@ -63,6 +73,28 @@ void SelEnableScreen(bool enable) {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(enable);
 }
 
+void SelSound(int effect) {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
+}
+
+// Runs a layout effect again from its start; false when the layout has none of that name.
+bool SelRestartEffect(const char* name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr;
+    if (!effect) return false;
+    effect->Stop();
+    effect->SetPaused(0);
+    effect->ClearLastTick();
+    effect->SetRunning(true);
+    return true;
+}
+
+Ctl2D::CCtlScrollBar* SelScroll() { return dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ServerScroll")); }
+
+void SelClearPartnerChannel() {
+    if (CPartnerMgr* partner = CPartnerMgr::Instance(); partner && partner->GetChannel() != 0) partner->SetChannel(0);
+}
+
 void CopyCut(char* dest, size_t size, const std::string& text) {
     const std::string cut = plat::CutGbk(text, size - 1);
     std::snprintf(dest, size, "%s", cut.c_str());
@@ -89,6 +121,14 @@ void CStateLobbySel::Initialize() {
     BindClick("blanketmode", this, &CStateLobbySel::OnInputModeClick);
     BindClick("EnterRoom", this, &CStateLobbySel::OnEnterRoomClick);
     BindClick("Quit", this, &CStateLobbySel::OnQuitClick);
+    BindClick("NewerTeach", this, &CStateLobbySel::OnNewerTeachClick);
+    if (Ctl2D::CCtlScrollBar* scroll = SelScroll()) {
+        scroll->SetRange(0, kSelScrollPages);
+        scroll->AddPosListener(Ctl2D::MakeDelegate(this, &CStateLobbySel::OnChannelScroll));
+    }
+    if (CVogUIMgr* ui = CVogUIMgr::Instance())
+        if (CUIEffect* open = ui->FindAnimation("tranwin11"))
+            open->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobbySel::OnOpenTransFormEnd));
     for (int i = 0; i < SERVER_BUTTONS; ++i) {
         const std::string name = SelNumbered("Server", i);
         if (!BindClick(name, this, &CStateLobbySel::OnServerClick))
@@ -97,7 +137,9 @@ void CStateLobbySel::Initialize() {
     }
     TickOnly("Server", SERVER_BUTTONS, s_rememberedServer < 0 ? 0 : s_rememberedServer % SERVER_BUTTONS);
     for (int i = 0; i < CHANNEL_BUTTONS; ++i) {
-        BindClick(SelNumbered("Channel", i), this, &CStateLobbySel::OnChannelClick);
+        if (Ctl2D::CCtlBase* channel = BindClick(SelNumbered("Channel", i), this, &CStateLobbySel::OnChannelClick))
+            channel->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().PushBack(
+                Ctl2D::MakeDelegate(this, &CStateLobbySel::OnChannelDoubleClick));
         HideControl(SelNumbered("ChannelState", i));
         HideControl(SelNumbered("ExpDouble", i));
     }
@@ -115,6 +157,7 @@ void CStateLobbySel::Initialize() {
     if (config && !config->IsJudgeScriptComplete()) SelSend(CMsg(MSG_JUDGE_SCRIPT_REQ));
     SelSend(CMsg(MSG_SERVER_LIST_REQ));
     SelSend(CMsg(MSG_SETTINGS_REQ));
+    SelSound(kSelEnterSound);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         // The login's fade to black turns back into a fade from black.
         ui->ReverseFade();
@@ -175,6 +218,8 @@ void CStateLobbySel::ShowChannelPage(int page) {
         return;
     }
     m_nChannelPages = (static_cast<int>(group->rows.size()) - 1) / CHANNEL_BUTTONS + 1;
+    // The range clamps the position without reporting a move, which would show the page again.
+    if (Ctl2D::CCtlScrollBar* scroll = SelScroll()) scroll->SetRange(0, m_nChannelPages);
     for (int k = 0; k < CHANNEL_BUTTONS; ++k) {
         const int index = (page - 1) * CHANNEL_BUTTONS + k;
         const std::string channel = SelNumbered("Channel", k);
@@ -229,10 +274,15 @@ void CStateLobbySel::MainStep() {
         m_bRefreshPending = false;
     }
     CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
     if (!m_bOpeningStarted) {
         m_bOpeningStarted = true;
+        SelSound(kSelOpenSound);
+        const bool opening = SelRestartEffect("tranwin11");
+        SelRestartEffect("tranwin21");
+        SelRestartEffect("tranwin31");
         // Without an opening transition in the layout the screen opens at once.
-        if (ui && !ui->FindAnimation("tranwin11") && !ui->GetMessageBox()) ui->EnableMainScreen(true);
+        if (!opening) OnOpenTransFormEnd(nullptr);
     }
     if (m_bSwitchPending && ui && (ui->IsFadedOut() || !ui->IsFading())) {
         if (m_bBackground)
@@ -240,6 +290,7 @@ void CStateLobbySel::MainStep() {
         if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(m_nTargetState);
         m_bSwitchPending = false;
     }
+    if (!m_bOpeningFinished) SelEnableScreen(false);
 }
 
 void CStateLobbySel::OnServerListAck(CMsg& msg) {
@@ -250,7 +301,15 @@ void CStateLobbySel::OnServerListAck(CMsg& msg) {
     if (msg.IsBad()) return;
     if (more == 0) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
-        SelEnableScreen(true);
+        CStateMgr* states = CStateMgr::Instance();
+        CRoomInfo* room = CRoomInfo::Instance();
+        if (states && states->m_bReturnToContestLobby && room && !m_bEntering) {
+            // Back to the contest lobby: the saved channel is entered without a click.
+            EnterChannel(room->pendingChannelGroup, room->pendingChannelId);
+        } else {
+            SelClearPartnerChannel();
+            SelEnableScreen(true);
+        }
     }
     m_bListReady = m_bRefreshPending = more != 1;
     msg.Clear();
@@ -290,6 +349,36 @@ void CStateLobbySel::OnServerClick(uint32_t code, Ctl2D::CCtlElement* source, ui
         if (FindControl(SelNumbered("Server", i)) == source) TickOnly("Server", SERVER_BUTTONS, i);
     ShowChannelPage(1);
     TickOnly("Channel", CHANNEL_BUTTONS, 0);
+    if (Ctl2D::CCtlScrollBar* scroll = SelScroll()) scroll->SetPos(0);
+}
+
+void CStateLobbySel::OnChannelDoubleClick(Ctl2D::CCtlElement* source, uint32_t) {
+    if (!m_bListReady) return;
+    OnChannelClick(Ctl2D::CTL_CMD_CLICK, source, 0);
+    OnEnterRoomClick(Ctl2D::CTL_CMD_CLICK, source, 0);
+}
+
+void CStateLobbySel::OnChannelScroll(Ctl2D::CCtlElement*, int32_t position) {
+    if (position > 0 && position <= m_nChannelPages) ShowChannelPage(position);
+}
+
+void CStateLobbySel::OnNewerTeachClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) SelSend(CMsg(MSG_TEACH_INFO_REQ));
+}
+
+void CStateLobbySel::OnTeachInfoAck(CMsg& msg) {
+    uint8_t progress = 0;
+    CMsgReadU8(msg, progress);
+    if (msg.IsBad()) return;
+    if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byTutorialProgress = progress;
+}
+
+void CStateLobbySel::OnOpenTransFormEnd(CUIEffect*) {
+    m_bOpeningFinished = true;
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui && !ui->GetMessageBox()) ui->EnableMainScreen(true);
+    const bool keyboard = SelTickable("keyboardmode") == nullptr || SelTickable("keyboardmode")->IsChecked();
+    OnInputModeClick(0, dynamic_cast<Ctl2D::CCtlElement*>(FindControl(keyboard ? "keyboardmode" : "blanketmode")), 0);
 }
 
 void CStateLobbySel::OnChannelClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
@@ -302,13 +391,15 @@ void CStateLobbySel::OnChannelClick(uint32_t code, Ctl2D::CCtlElement* source, u
 }
 
 void CStateLobbySel::StartCloseTransition() {
+    SelSound(kSelCloseSound);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         if (CUIEffect* close = ui->FindAnimation("tranwin12")) {
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobbySel::OnCloseTransFormEnd));
-            close->Stop();
-            close->SetPaused(0);
-            close->ClearLastTick();
-            close->SetRunning(true);
+            // An opening still under way (an entry sent by itself as the list arrives) would
+            // fight the closing over the same windows.
+            for (const char* name : {"tranwin11", "tranwin21", "tranwin31"})
+                if (CUIEffect* open = ui->FindAnimation(name)) open->Stop();
+            for (const char* name : {"tranwin12", "tranwin22", "tranwin32"}) SelRestartEffect(name);
             return;
         }
     }
@@ -352,6 +443,17 @@ void CStateLobbySel::OnEnterRoomClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
         return;
     }
     if (m_bEntering) return;
+    if (CFamilyShopData* family = CFamilyShopData::Instance()) {
+        // The family shop asks for its data again only after a change of channel.
+        const bool same = family->m_nLastServerId == groupId && family->m_nLastChannelId == channelId;
+        family->m_bChannelChanged = same ? 0 : 1;
+        family->m_nLastServerId = groupId;
+        family->m_nLastChannelId = channelId;
+    }
+    EnterChannel(groupId, channelId);
+}
+
+void CStateLobbySel::EnterChannel(uint16_t groupId, uint16_t channelId) {
     CMsg request(MSG_CHANNEL_ENTER_REQ);
     CMsgWriteU16(request, groupId);
     CMsgWriteU16(request, channelId);
@@ -364,9 +466,12 @@ void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
     int32_t failed = 0;
     CMsgReadU32(msg, failed);
     if (msg.IsBad()) return;
+    CStateMgr* states = CStateMgr::Instance();
     if (failed != 0) {
+        if (states) states->m_bReturnToContestLobby = 0;
         int32_t reason = 0;
         CMsgReadU32(msg, reason);
+        SelClearPartnerChannel();
         m_bEntering = false;
         if (reason == -1) {
             SelBox(1, "频道已满,请尝试其他频道");
@@ -384,8 +489,21 @@ void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
         return;
     }
     CSecurityPassword::GetInstance()->SendSwitch();
+    // The game clock starts following the server of this channel.
+    if (CInstanceMgr* instances = CInstanceMgr::Instance())
+        if (plat::INormalTimer* timer = instances->GetNormalTimer()) timer->ResetSync();
     m_bBackground = true;
-    m_nTargetState = kSelHallState;
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (states && states->m_bReturnToContestLobby) {
+        m_nTargetState = kSelContestLobbyState;
+        if (room) {
+            room->channelGroup = room->pendingChannelGroup;
+            room->channelId = room->pendingChannelId;
+        }
+    } else {
+        m_nTargetState = kSelHallState;
+        if (states) states->m_nHallCameraCode = kSelHallCameraCode;
+    }
     StartCloseTransition();
 }
 
@@ -418,6 +536,7 @@ void CStateLobbySel::OnMessage(CMsg& msg) {
     case MSG_SERVER_LIST_ACK: OnServerListAck(msg); break;
     case MSG_CHANNEL_ENTER_ACK: OnChannelEnterAck(msg); break;
     case MSG_SERVER_NAMES_ACK: OnServerNamesAck(msg); break;
+    case MSG_TEACH_INFO_ACK: OnTeachInfoAck(msg); break;
     case MSG_SETTINGS_ACK:
         if (CUserSettings* settings = CUserSettings::Instance()) settings->OnSettingsMessage(msg);
         break;

@@ -56,6 +56,11 @@ public:
 
     void OnServerClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnChannelClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnChannelDoubleClick(Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnChannelScroll(Ctl2D::CCtlElement* bar, int32_t position);
+    void OnNewerTeachClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTeachInfoAck(CMsg& msg);
+    void OnOpenTransFormEnd(CUIEffect* effect);
     void OnEnterRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnQuitClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnInputModeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -65,6 +70,8 @@ public:
     bool IsEntering() const { return m_bEntering; }
     int GetTargetState() const { return m_nTargetState; }
     bool IsSwitchPending() const { return m_bSwitchPending; }
+    bool IsOpeningFinished() const { return m_bOpeningFinished; }
+    int GetChannelPages() const { return m_nChannelPages; }
     const std::vector<std::string>& GetServerNames() const { return m_serverNames; }
     int GetChannelPage() const { return m_nChannelPage; }
 
@@ -77,6 +84,7 @@ private:
     int TickedPosition(const char* prefix, int count) const;
     void TickOnly(const char* prefix, int count, int position);
     void StartCloseTransition();
+    void EnterChannel(uint16_t groupId, uint16_t channelId);
     std::string ServerName(int index) const;
 
     int m_nChannelPage = 1;
@@ -88,6 +96,7 @@ private:
     bool m_bBackground = false;
     bool m_bSwitchPending = false;
     bool m_bOpeningStarted = false;
+    bool m_bOpeningFinished = false;
     bool m_bRefreshPending = false;
     bool m_bListReady = false;
     bool m_bEntering = false;

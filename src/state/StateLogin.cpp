@@ -34,6 +34,7 @@ constexpr uint32_t kLoginNameColour = 0xFF800080u;
 constexpr uint32_t kLoginFadeMs = 1000;
 constexpr int kLoginNextState = 2;
 constexpr int kLoginWebState = 17;
+constexpr int32_t kLoginEffect = 488;
 
 plat::INetHandler* LoginNet() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
@@ -113,6 +114,8 @@ void CStateLogin::Initialize() {
     }
     if (plat::INetHandler* net = LoginNet()) net->Close();
     m_bPendingSwitch = false;
+    // Option check 2: shown whatever the effect options say.
+    m_effect.Play(kLoginEffect, 2, 2);
 
     m_pUserName = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("UserName"));
     m_pPassword = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Password"));
@@ -152,6 +155,7 @@ void CStateLogin::Initialize() {
 
 void CStateLogin::Leave() {
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics("login\\");
+    m_effect.Stop();
 }
 
 void CStateLogin::LoadSavedAccount() {
@@ -291,6 +295,7 @@ void CStateLogin::DriveDialog(CDlgBase*& dialog) {
 }
 
 void CStateLogin::MainStep() {
+    m_effect.SetTransform(-52, 65, 0, -74, 7, 0, 0.5f, 0.5f, 0.5f);
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
     for (CDlgBase** dialog : {&m_pQuitDlg, &m_pTokenDlg, &m_pMatrixDlg, &m_pVirusDlg}) {
         if (!*dialog) continue;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scene/3DEft.h"
 #include "state/StateBase.h"
 
 class CDlgBase;
@@ -68,6 +69,7 @@ public:
     int GetTargetState() const { return m_nTargetState; }
     bool IsSwitchPending() const { return m_bPendingSwitch; }
     CDlgBase* GetQuitDialog() const { return m_pQuitDlg; }
+    const C3DEft& GetEffect() const { return m_effect; }
 
 private:
     void OnOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -94,6 +96,8 @@ private:
     CDlgBase* m_pTokenDlg = nullptr;
     CDlgBase* m_pMatrixDlg = nullptr;
     CDlgBase* m_pVirusDlg = nullptr;
+    // The screen's 3D effect behind the panel.
+    C3DEft m_effect;
 
     uint32_t m_dwConnectStamp = 0;
     std::string m_strAccount;

@@ -88,6 +88,10 @@ public:
     uint8_t m_tail[4] = {0, 0, 1, 0};
     std::vector<CFamilyShopItem> m_sections[kSections];
     std::vector<int32_t> m_shopInfo;
+    // The channel last entered, and whether that entry changed it (the family shop asks anew).
+    uint16_t m_nLastServerId = 0;
+    uint16_t m_nLastChannelId = 0;
+    uint8_t m_bChannelChanged = 0;
 
 private:
     void OnFamilyList(plat::CMsg& msg);

@@ -23,6 +23,12 @@ int32_t PreloadIndex(int32_t id) { return id >= 1 && id < CUIPreloader::kGroups 
 
 }  // namespace
 
+std::vector<std::string> CUIPreloader::PreloadedSets() {
+    std::vector<std::string> sets(std::begin(kLobbySelFirst), std::end(kLobbySelFirst));
+    sets.insert(sets.end(), std::begin(kLobbySelRest), std::end(kLobbySelRest));
+    return sets;
+}
+
 CUIPreloader::CUIPreloader() {
     g_pUIPreloader = this;
     SetUIPreloadGate(this);

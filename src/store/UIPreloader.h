@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "state/UIPreloadGate.h"
 #include "system/UIPicMngr.h"
@@ -27,6 +28,8 @@ public:
     CUIPreloader(const CUIPreloader&) = delete;
     CUIPreloader& operator=(const CUIPreloader&) = delete;
     static CUIPreloader* Instance();
+    // Every picture set it loads ahead of the server selection, in its order.
+    static std::vector<std::string> PreloadedSets();
 
     void Start();
     // Asks the worker to end and waits for it; every field returns to its start value.

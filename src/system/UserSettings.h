@@ -125,6 +125,8 @@ public:
     uint8_t m_byGender = 1;
     // Which page the web screen opens (0 the account registration, 10 the ranking boards).
     uint8_t m_byWebPageKind = 0;
+    // How far the tutorial got (1012); 255 until the server has said.
+    uint8_t m_byTutorialProgress = 255;
 
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);

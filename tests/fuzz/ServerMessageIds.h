@@ -8,7 +8,7 @@
 
 inline constexpr uint16_t kServerMessageIds[] = {
     // the login screen and the server and channel selection
-    1001, 1003, 1005, 1019, 1024, 1026, 2042, 2067, 2103,
+    1001, 1003, 1005, 1012, 1019, 1024, 1026, 2042, 2067, 2103,
     // the router itself: link check, play-time notice, partner challenge
     10000, 2101, 12024,
     // announcements: bulletin and marquee lines, banners, call cards

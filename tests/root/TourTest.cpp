@@ -118,7 +118,7 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
 }
 
 // The demo tour against the demo server: the login screen, the account and password, the server
-// selection; the screenshots of both screens are left.
+// selection, EnterRoom and the switch to the hall; the screenshots of both screens are left.
 TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     TourGame game;
     std::vector<std::string> serverLines;
@@ -155,6 +155,9 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     for (const std::string& line : serverLines) all += line + "\n";
     EXPECT_NE(all.find("login of \"demo\" accepted"), std::string::npos) << all;
     EXPECT_NE(all.find("message 1002"), std::string::npos) << all;
+    // EnterRoom asked for the channel and its acceptance switched to the hall.
+    EXPECT_NE(all.find("message 1004"), std::string::npos) << all;
+    EXPECT_NE(all.find("channel 0/0 entered"), std::string::npos) << all;
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
@@ -162,6 +165,11 @@ TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.clicks, 2);
+    // A click as the last step: its release is read before the run ends.
+    TourGame last;
+    const TourRun ending = RunTour(last, "expect TourButton 2000\nclick TourButton\n");
+    EXPECT_EQ(ending.exitStatus, 0);
+    EXPECT_EQ(ending.clicks, 1);
 }
 
 TEST(Tour, TypeFillsTheFocusedEditBox) {

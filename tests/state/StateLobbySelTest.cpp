@@ -10,6 +10,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DemoJudgeScript.h"
 #include "LobbyMsgWriter.h"
@@ -18,9 +19,11 @@
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "chat/ChannelList.h"
+#include "data/PartnerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
@@ -36,6 +39,8 @@ protected:
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CChannelList::Instance() == nullptr) channels = std::make_unique<CChannelList>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPartnerMgr::Instance() == nullptr) partner = std::make_unique<CPartnerMgr>();
+        if (CFamilyShopData::Instance() == nullptr) family = std::make_unique<CFamilyShopData>();
         CSecurityPassword::GetInstance()->Reset();
         CSecurityPassword::GetInstance()->m_bAskPending = 0;
         CStateLobbySel::s_rememberedServer = -1;
@@ -123,6 +128,8 @@ protected:
 
     std::unique_ptr<CUserSettings> settings;
     std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPartnerMgr> partner;
+    std::unique_ptr<CFamilyShopData> family;
     std::unique_ptr<CServerConfig> config;
     std::unique_ptr<CChannelList> channels;
     ScriptedPeer peer;
@@ -180,6 +187,13 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
     peer.Send(ChannelEnterAckMsg(0));
     // The password check's switch goes out with the entry.
     peer.Expect(CSecurityPassword::MSG_SWITCH_REQ).U8(1);
+    // A clock in step with the old server forgets it on the entry.
+    plat::INormalTimer* timer = CInstanceMgr::Instance()->GetNormalTimer();
+    timer->ResetSync();
+    const uint32_t sample = timer->GetDueSample();
+    timer->OnSampleSent(sample);
+    timer->PutTimeSample(sample, 123456);
+    ASSERT_TRUE(timer->IsSynced());
     Click("EnterRoom");
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16 || ui.States().GetPendingStateId() == 16; }));
     EXPECT_EQ(CRoomInfo::Instance()->channelGroup, 1);
@@ -189,6 +203,99 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
     EXPECT_EQ(CStateLobbySel::s_rememberedServer, 1);
     EXPECT_EQ(CStateLobbySel::s_rememberedChannel, 2);
     EXPECT_TRUE(peer.WaitDone());
+    // The hall lands with the channel camera; the game clock follows the new server.
+    EXPECT_EQ(ui.States().m_nHallCameraCode, 46);
+    EXPECT_FALSE(CInstanceMgr::Instance()->GetNormalTimer()->IsSynced());
+    // The family shop keeps the channel entered.
+    EXPECT_EQ(CFamilyShopData::Instance()->m_nLastServerId, 1);
+    EXPECT_EQ(CFamilyShopData::Instance()->m_nLastChannelId, 2);
+    // The same channel again after the refusals is no change.
+    EXPECT_EQ(CFamilyShopData::Instance()->m_bChannelChanged, 0);
+}
+
+TEST_F(StateLobbySelTest, ADoubleClickEntersAndTheScrollBarTurnsTheChannelPages) {
+    Open();
+    std::vector<ChannelRowFields> rows;
+    for (uint16_t c = 0; c < 12; ++c) {
+        ChannelRowFields row;
+        row.channel = c;
+        row.name = "频道" + std::to_string(c);
+        rows.push_back(row);
+    }
+    peer.Send(ServerListMsg(rows, false, ""));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel0") == " 频道0"; }));
+    EXPECT_EQ(Sel()->GetChannelPages(), 2);
+    auto* scroll = dynamic_cast<CCtlScrollBar*>(FindControl("ServerScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->GetMax(), 2);
+    scroll->SetPos(2);
+    ui.Frames(1);
+    EXPECT_EQ(Sel()->GetChannelPage(), 2);
+    EXPECT_EQ(Text("Channel2"), " 频道11");
+    EXPECT_EQ(Text("Channel3"), "");
+    // Position 0 and beyond the pages keep the page.
+    scroll->SetPos(0);
+    ui.Frames(1);
+    EXPECT_EQ(Sel()->GetChannelPage(), 2);
+
+    peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(0).U16(10);
+    CCtlBase* channel = FindControl("Channel1");
+    channel->Listeners<CTL_EVT_DBLCLICK>().Fire(dynamic_cast<CCtlElement*>(channel), 0);
+    EXPECT_TRUE(Sel()->IsEntering());
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(CFamilyShopData::Instance()->m_bChannelChanged, 1);
+}
+
+TEST_F(StateLobbySelTest, TheTutorialButtonAsksForTheProgressAndTheAnswerIsKept) {
+    Open();
+    // The screen opens once its opening transition has run.
+    ui.Frames(100);
+    EXPECT_TRUE(Sel()->IsOpeningFinished());
+    peer.Expect(CStateLobbySel::MSG_TEACH_INFO_REQ);
+    Click("NewerTeach");
+    EXPECT_TRUE(peer.WaitDone());
+    plat::CMsg progress(CStateLobbySel::MSG_TEACH_INFO_ACK);
+    progress << uint8_t{3};
+    peer.Send(progress);
+    ASSERT_TRUE(RunUntil([&] { return CUserSettings::Instance()->m_byTutorialProgress == 3; }));
+}
+
+// Leaving the partner contest's lobby comes back through here: the saved channel is entered as
+// the list arrives; a refusal keeps the player here and ends the return.
+TEST_F(StateLobbySelTest, AReturnToTheContestLobbyEntersTheSavedChannelByItself) {
+    CPartnerMgr::Instance()->SetChannel(9);
+    CRoomInfo::Instance()->pendingChannelGroup = 1;
+    CRoomInfo::Instance()->pendingChannelId = 2;
+    Open();
+    ui.States().m_bReturnToContestLobby = 1;
+    std::vector<ChannelRowFields> rows = Rows();
+    peer.Send(ServerListMsg(rows, false, ""));
+    peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(1).U16(2);
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsEntering(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(CPartnerMgr::Instance()->GetChannel(), 9);
+    peer.Send(ChannelEnterAckMsg(0));
+    peer.Expect(CSecurityPassword::MSG_SWITCH_REQ).U8(1);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 4 || ui.States().GetPendingStateId() == 4; }));
+    EXPECT_EQ(CRoomInfo::Instance()->channelGroup, 1);
+    EXPECT_EQ(CRoomInfo::Instance()->channelId, 2);
+    EXPECT_EQ(ui.States().m_nHallCameraCode, 0);
+}
+
+TEST_F(StateLobbySelTest, ARefusedReturnClearsTheReturnAndThePartnerChannel) {
+    CPartnerMgr::Instance()->SetChannel(9);
+    CRoomInfo::Instance()->pendingChannelGroup = 0;
+    CRoomInfo::Instance()->pendingChannelId = 1;
+    Open();
+    ui.States().m_bReturnToContestLobby = 1;
+    peer.Send(ServerListMsg(Rows(), false, ""));
+    peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(0).U16(1);
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsEntering(); }));
+    peer.Send(ChannelEnterAckMsg(-2));
+    ASSERT_TRUE(RunUntil([&] { return !Sel()->IsEntering(); }));
+    EXPECT_EQ(ui.States().m_bReturnToContestLobby, 0);
+    EXPECT_EQ(CPartnerMgr::Instance()->GetChannel(), 0);
+    EXPECT_EQ(BoxText(), "频道不存在");
 }
 
 TEST_F(StateLobbySelTest, TheJudgeScriptArrivesInPieces) {

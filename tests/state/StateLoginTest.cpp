@@ -25,6 +25,8 @@
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "data/ItemCatalog.h"
+#include "data/ItemInfo.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/SecurityPassword.h"
@@ -169,6 +171,37 @@ TEST_F(StateLoginTest, AWholeLoginSendsTheFieldsKeepsTheAccountOnlyAndSwitchesAf
     EXPECT_EQ(CSecurityPassword::GetInstance()->m_bPasswordSet, 1);
     EXPECT_EQ(CRoomInfo::Instance()->dayStadium, 1);
     EXPECT_NE(CStateMgr::s_keepAliveTime, 0u);
+}
+
+// Every visit of the login screen starts its effect and leaves nothing of the last player's
+// item catalogue: a second login after a first one finds a catalogue without the old rows.
+TEST_F(StateLoginTest, EachLoginScreenStartsItsEffectWithANewCatalogue) {
+    const bool ownCatalogue = CItemCatalog::Instance() == nullptr;
+    if (ownCatalogue) new CItemCatalog();
+    auto mark = [] {
+        auto* row = new CItemInfo();
+        row->itemId = 4242424;
+        CItemCatalog::Instance()->items.push_back(row);
+    };
+    auto marked = [] {
+        for (const CItemInfo* row : CItemCatalog::Instance()->items)
+            if (row->itemId == 4242424) return true;
+        return false;
+    };
+    mark();
+    Start();
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(Login()->GetEffect().GetEffectId(), 488);
+    mark();
+    // Away without a link (the web pages) and back.
+    ui.States().RequestState(17);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 17; }));
+    EXPECT_TRUE(marked());
+    ui.States().RequestState(1);
+    ASSERT_TRUE(RunUntil([&] { return Login() && Login()->GetSubState() == IState::SUB_RUNNING; }));
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(Login()->GetEffect().GetEffectId(), 488);
+    if (ownCatalogue) delete CItemCatalog::Instance();
 }
 
 TEST_F(StateLoginTest, TheSentPasswordIsWipedAndAClearedSaveBoxDeletesTheFile) {

@@ -21,12 +21,14 @@
 #include "DemoSong.h"
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
+#include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
 #include "ReplaySample.h"
 #include "SocialLayouts.h"
 #include "chat/EmoteTable.h"
+#include "store/UIPreloader.h"
 #include "system/UIPicMngr.h"
 
 namespace {
@@ -115,11 +117,15 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     std::vector<std::string> sets = CUIPicMgr::CommonSets();
     for (const std::string& set : CUIPicMgr::ExitSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
-    // The login screen loads its own set; the contest panel and the worm game theirs.
+    // The login screen loads its own set, the contest panel and the worm game theirs, and the
+    // preloader the sets it loads ahead of the server selection.
     sets.push_back("login\\");
     size_t dialogSets = 0;
     const char* const* extraSets = DemoDialogExtraSets(&dialogSets);
-    sets.insert(sets.end(), extraSets, extraSets + dialogSets);
+    for (const char* const* set = extraSets; set != extraSets + dialogSets; ++set)
+        if (std::find(sets.begin(), sets.end(), std::string(*set)) == sets.end()) sets.push_back(*set);
+    for (const std::string& set : CUIPreloader::PreloadedSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -142,6 +148,13 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             pictures.insert(pictures.end(), banners.pictures.begin(), banners.pictures.end());
             for (const auto& [path, bytes] : banners.files)
                 if (!add("UI\\" + path, bytes)) return false;
+        }
+        // The login and selection screens' backdrops, panels and buttons.
+        if (DemoPicSetPart screen = LoginScreenPictures(lower, uint32_t(pictures.size())); !screen.pictures.empty()) {
+            pictures.insert(pictures.end(), screen.pictures.begin(), screen.pictures.end());
+            animations.insert(animations.end(), screen.animations.begin(), screen.animations.end());
+            for (const auto& [name, bytes] : screen.files)
+                if (!add(name, bytes)) return false;
         }
         // The pets' and pet children's expression bubbles and pictures.
         if (lower == "petexpr\\") {

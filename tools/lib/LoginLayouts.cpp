@@ -6,6 +6,12 @@
 
 namespace {
 
+// The four looks of a button kind of the screens' picture sets.
+std::string LoginLooks(const std::string& kind) {
+    return "bgnormal=\"" + kind + ".an\" bghover=\"" + kind + "hover.an\" bgpushed=\"" + kind +
+           "down.an\" bggray=\"" + kind + "gray.an\"";
+}
+
 constexpr int kLoginPanelX = 250, kLoginPanelY = 300, kLoginPanelW = 300, kLoginPanelH = 200;
 
 struct LoginControlPlace {
@@ -31,8 +37,13 @@ std::string LoginElement(const char* kind, const char* name, const std::string& 
     return LayoutElement(kind, name, p.x, p.y, p.w, p.h, extra);
 }
 
+std::string LoginField(const char* box) {
+    const LoginControlPlace& p = LoginPlace(box);
+    return LayoutElement("Window", std::string(box) + "Field", p.x, p.y, p.w, p.h, "background=\"field.an\"");
+}
+
 std::string LoginButton(const char* name, const std::string& caption) {
-    return LoginElement("Button", name, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+    return LoginElement("Button", name, LoginLooks("button") + " color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 }  // namespace
@@ -43,12 +54,15 @@ std::pair<std::string, std::string> LoginScreenLayout() {
         LayoutElement("Label", "PasswordText", 10, 56, 76, 16, "color=\"FFFFFFFF\" labeltext=\"密码\"") +
         LoginElement("EditBox", "UserName", "color=\"FF800080\" limittext=\"31\"") +
         LoginElement("EditBox", "Password", "color=\"FF800080\" limittext=\"16\" ispassword=\"true\"") +
-        LoginElement("CheckBox", "SaveID", "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"记住帐号\"") +
+        LoginElement("CheckBox", "SaveID", LoginLooks("tab") + " color=\"FFFFFFFF\" labeltext=\"记住帐号\"") +
         LoginButton("OK", "确定") + LoginButton("Quit", "退出") + LoginButton("register", "注册") +
-        LoginButton("virus", "查毒") + LoginElement("Label", "ver", "color=\"FFFFFFFF\" labeltext=\"\"");
+        LoginButton("virus", "查毒") + LoginElement("Label", "ver", "color=\"FFFFFFFF\" labeltext=\"\"") +
+        // The light fields behind the two boxes (later siblings lie further back).
+        LoginField("UserName") + LoginField("Password");
     const std::string screen = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                                LayoutElement("Window", "LoginWin", kLoginPanelX, kLoginPanelY, kLoginPanelW,
                                              kLoginPanelH, "background=\"panel.an\"", body) +
+                               LayoutElement("Window", "LoginBack", 0, 0, 800, 600, "background=\"bg.an\"") +
                                "</Screen>\n";
     return {"Login\\VogLogin.xml", screen};
 }
@@ -64,9 +78,10 @@ constexpr int kSelServerX = 40, kSelServerY = 120, kSelServerW = 160, kSelServer
 constexpr int kSelChannelX = 260, kSelChannelY = 120, kSelChannelW = 300, kSelChannelH = 30;
 
 std::string SelButton(const std::string& name, int x, int y, int w, int h, const std::string& caption,
-                      const char* kind = "Button") {
-    return LayoutElement(kind, name, x, y, w, h,
-                         "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+                      const char* kind = "Button", const char* look = "button") {
+    // The dialogs' folder has the plain button picture only.
+    const std::string looks = look ? LoginLooks(look) : "bgnormal=\"button.an\"";
+    return LayoutElement(kind, name, x, y, w, h, looks + " color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 std::string SelLabel(const std::string& name, int x, int y, int w, const std::string& text = "") {
@@ -79,36 +94,53 @@ std::pair<std::string, std::string> LobbySelScreenLayout() {
     std::string servers, channels;
     for (int i = 0; i < 6; ++i)
         servers += SelButton("Server" + std::to_string(i), kSelServerX, kSelServerY + i * (kSelServerH + 6), kSelServerW,
-                             kSelServerH, "", "CheckBox");
+                             kSelServerH, "", "CheckBox", "server");
     for (int k = 0; k < 9; ++k) {
         const std::string n = std::to_string(k);
         const int y = kSelChannelY + k * (kSelChannelH + 4);
-        channels += SelButton("Channel" + n, kSelChannelX, y, kSelChannelW, kSelChannelH, "", "CheckBox") +
+        channels += SelButton("Channel" + n, kSelChannelX, y, kSelChannelW, kSelChannelH, "", "CheckBox", "channel") +
                     LayoutElement("Window", "ChannelState" + n, kSelChannelX + kSelChannelW + 4, y + 7, 16, 16,
                                   "background=\"panel.an\"") +
                     LayoutElement("ProgressBar", "exp_progress" + n, kSelChannelX + kSelChannelW + 24, y + 10, 90, 10,
-                                  "forename=\"panel.an\" backname=\"button.an\" minrange=\"0\" maxrange=\"9\"") +
+                                  "forename=\"barfill.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"9\"") +
                     LayoutElement("Window", "ExpDouble" + n, kSelChannelX + kSelChannelW + 118, y + 7, 16, 16,
                                   "background=\"panel.an\"");
     }
-    const std::string win1 = LayoutElement("Window", "win1", 0, 0, 800, 600, "", servers);
-    const std::string win2 = LayoutElement("Window", "win2", 0, 0, 800, 600, "", channels);
-    std::string win3 = SelButton("EnterRoom", 600, 520, 90, 30, "进入") + SelButton("Quit", 700, 520, 80, 30, "返回") +
+    // Each window fades in as the screen opens (tranwin11, 21, 31) and out as it closes (12, 22, 32).
+    auto fades = [](const std::string& n) {
+        return "<Effects><AlphaBlend name=\"tranwin" + n + "1\" start_alpha_rate=\"0\" end_alpha_rate=\"1\" "
+               "elapse=\"20\" period=\"400\" repeat_times=\"1\"/><AlphaBlend name=\"tranwin" + n +
+               "2\" start_alpha_rate=\"1\" end_alpha_rate=\"0\" elapse=\"20\" period=\"400\" repeat_times=\"1\"/>"
+               "</Effects>\n";
+    };
+    // The list panels lie behind their buttons: later siblings lie further back.
+    const std::string win1 =
+        LayoutElement("Window", "win1", 0, 0, 800, 600, "",
+                      servers + LayoutElement("Window", "ServerPanel", 20, 110, 200, 240, "background=\"list.an\"") +
+                          fades("1"));
+    const std::string win2 = LayoutElement(
+        "Window", "win2", 0, 0, 800, 600, "",
+        channels +
+            LayoutElement("ScrollBarV", "ServerScroll", 700, 120, 16, 300, "minrange=\"0\" maxrange=\"10\"",
+                          "<Handle background=\"thumb.an\"/>\n") +
+            LayoutElement("Window", "ChannelPanel", 250, 110, 470, 330, "background=\"channels.an\"") + fades("2"));
+    std::string win3 = SelButton("EnterRoom", 600, 520, 90, 30, "进入") + SelButton("Quit", 700, 520, 90, 30, "返回") +
                        SelButton("NewerTeach", 40, 520, 90, 30, "教学") +
-                       SelButton("keyboardmode", 40, 440, 80, 26, "键盘", "CheckBox") +
-                       SelButton("blanketmode", 130, 440, 80, 26, "跳舞毯", "CheckBox") +
-                       LayoutElement("Window", "keyboardselected", 40, 470, 80, 10, "background=\"panel.an\"") +
-                       LayoutElement("Window", "blanketselected", 130, 470, 80, 10, "background=\"panel.an\"") +
+                       SelButton("keyboardmode", 40, 440, 80, 26, "键盘", "CheckBox", "mode") +
+                       SelButton("blanketmode", 130, 440, 80, 26, "跳舞毯", "CheckBox", "mode") +
+                       LayoutElement("Window", "keyboardselected", 40, 470, 80, 10, "background=\"barfill.an\"") +
+                       LayoutElement("Window", "blanketselected", 130, 470, 80, 10, "background=\"barfill.an\"") +
                        SelLabel("curServerpage", 60, 350, 30) +
-                       SelLabel("maxServerpage", 100, 350, 30) + SelButton("btServerleft", 20, 350, 30, 20, "<") +
-                       SelButton("btServerright", 140, 350, 30, 20, ">") +
-                       LayoutElement("Window", "WebPos", 600, 120, 180, 300) + SelLabel("MusicName", 300, 20, 200) +
+                       SelLabel("maxServerpage", 100, 350, 30) + SelButton("btServerleft", 20, 350, 30, 20, "<", "Button", "arrow") +
+                       SelButton("btServerright", 140, 350, 30, 20, ">", "Button", "arrow") +
+                       LayoutElement("Window", "WebPos", 724, 120, 70, 300) + SelLabel("MusicName", 300, 20, 200) +
                        SelLabel("ADhuanan_label", 600, 430, 180, "华南") + SelLabel("ADhuadong_label", 600, 430, 180, "华东") +
                        SelLabel("ADhuabei_label", 600, 430, 180, "华北") +
                        SelLabel("ADheilongjiang_label", 600, 430, 180, "黑龙江") + SelLabel("xmas", 0, 0, 10) +
                        SelLabel("normal", 0, 0, 10) + SelLabel("new", 0, 0, 10);
     const std::string screen = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + win1 + win2 +
-                               LayoutElement("Window", "win3", 0, 0, 800, 600, "", win3) + "</Screen>\n";
+                               LayoutElement("Window", "win3", 0, 0, 800, 600, "", win3 + fades("3")) +
+                               LayoutElement("Window", "SelBack", 0, 0, 800, 600, "background=\"bg.an\"") + "</Screen>\n";
     return {"LobbySel\\VogLobbySel.xml", screen};
 }
 
@@ -121,15 +153,15 @@ LoginPoint LobbySelControlCentre(const std::string& name) {
         const int k = std::stoi(name.substr(7));
         return {kSelChannelX + kSelChannelW / 2, kSelChannelY + k * (kSelChannelH + 4) + kSelChannelH / 2};
     }
-    if (name == "Quit") return {740, 535};
+    if (name == "Quit") return {745, 535};
     return {645, 535};
 }
 
 std::pair<std::string, std::string> TokenDlgLayout() {
     const std::string body = SelLabel("LingPaiText", 20, 20, 260, "请输入令牌上的数字") +
                              LayoutElement("EditBox", "EditLingPai", 20, 50, 260, 22, "color=\"FF000000\" limittext=\"16\"") +
-                             SelButton("LingPai-OK", 40, 100, 80, 24, "确定") +
-                             SelButton("LingPai-Cancel", 180, 100, 80, 24, "取消");
+                             SelButton("LingPai-OK", 40, 100, 80, 24, "确定", "Button", nullptr) +
+                             SelButton("LingPai-Cancel", 180, 100, 80, 24, "取消", "Button", nullptr);
     const std::string window =
         LayoutElement("Window", "WinMainEffect", 250, 220, 300, 140, "background=\"panel.an\"", body);
     return {"logindlg\\LingPaiDlg.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
@@ -143,7 +175,7 @@ std::pair<std::string, std::string> MatrixDlgLayout() {
                 LayoutElement("EditBox", "EditJuZhenKa" + n, 50 + i * 90, 40, 50, 22,
                               "color=\"FF000000\" limittext=\"4\"");
     }
-    body += SelButton("JuZhenKa-OK", 40, 100, 80, 24, "确定") + SelButton("JuZhenKa-Cancel", 180, 100, 80, 24, "取消");
+    body += SelButton("JuZhenKa-OK", 40, 100, 80, 24, "确定", "Button", nullptr) + SelButton("JuZhenKa-Cancel", 180, 100, 80, 24, "取消", "Button", nullptr);
     const std::string window =
         LayoutElement("Window", "WinMainEffect", 250, 220, 300, 140, "background=\"panel.an\"", body);
     return {"logindlg\\JuZhenKaDlg.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
