@@ -85,6 +85,9 @@ private:
     bool OnCatalogStamp(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnEnterRoom(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
