@@ -23,6 +23,7 @@
 #include "system/EntityNode.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
+#include "state/SharedReplies.h"
 #include "system/CameraMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -372,6 +373,7 @@ void CStateCommunityHall::MainStep() {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
     if (m_nPlace == PLACE_DANCE) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+        RunPetServices();
         if (!m_bLobbyFirstFrame) {
             m_bLobbyFirstFrame = 1;
             for (const char* effect : {"tranwin11", "tranwin21", "tranwin41"}) RestartEffect(effect);
@@ -516,9 +518,8 @@ void CStateCommunityHall::OnMessageDancePlace(CMsg& msg, bool& handled) {
     case MSG_CREATE_ROOM_ACK: OnCreateRoomAck(msg); break;
     case MSG_INTO_ROOM_ACK: OnIntoRoomAck(msg); break;
     case MSG_DAILY_TASK_NTF: ShowTaskMarkers(); break;
-    case MSG_ACTIVITY_PRIZE_ACK:
-        if (CActPrizeCache* cache = CActPrizeCache::Instance()) cache->OnPrizeChunk(msg);
-        break;
+    case MSG_ACTIVITY_PRIZE_ACK: OnActivityPrizeAck(msg); break;
+    case MSG_TIME_SAMPLE_ACK: OnTimeSampleAck(msg); break;
     case MSG_HALL_VALUE4_NTF: {
         uint32_t value = 0;
         CMsgReadU32(msg, value);

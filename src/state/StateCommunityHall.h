@@ -13,6 +13,7 @@
 
 #include "data/RoomList.h"
 #include "data/RoomSearch.h"
+#include "state/HallPetChatter.h"
 #include "state/StateBase.h"
 
 class CDlgBase;
@@ -72,6 +73,7 @@ public:
     static constexpr uint16_t MSG_FAMILY_SHOP_REQ = 7589;
     static constexpr uint16_t MSG_BABY_INFO_REQ = 11500;
     static constexpr uint16_t MSG_BABY_DATA_REQ = 11512;
+    static constexpr uint16_t MSG_PET_STATUS_REQ = 11018;
     static constexpr uint16_t MSG_RANK_TASK_REQ = 12100;
     static constexpr uint16_t MSG_DAILY_TASK_REQ = 12102;
     static constexpr uint16_t MSG_DAILY_TASK_NTF = 12103;
@@ -196,6 +198,7 @@ private:
     void OnMessageDancePlace(CMsg& msg, bool& handled);
     void OnMessageElsewhere(CMsg& msg, bool& handled);
     void OfferToDialogs(CMsg& msg);
+    void RunPetServices();
     void DrawRoomCell(int cell, const RoomListRecord& room, bool allRooms);
     void DrawEmptyCell(int cell, bool allRooms);
     bool ShowingAllRooms() const;
@@ -244,6 +247,7 @@ private:
     QuickEnterChoice m_quickChoice;
     std::vector<uint8_t> m_triedRooms;
     uint8_t m_byLastQuickRoom = 255;
+    CHallPetChatter m_petChatter;
     int32_t m_nLevelPrize = -1;
     int32_t m_nOnlinePrize = -1;
 

@@ -167,7 +167,7 @@ TEST(RoomSearch, CategoriesTakeTheFirstFittingWaitingRoom) {
         {"same mode, plain special mode", {0, 0, 0, 0}, 1, 3},
         {"251 with level 10 takes the full sky-dance room at once", {251, 0, 1, 1}, 10, 4},
         {"a sky-dance room wants level 10", {251, 0, 1, 1}, 9, -1},
-        {"250 takes a hunt room", {250, 0, 2, 2}, 1, 5},
+        {"250 in the hunt category takes any open room, the hunt room not first", {250, 0, 2, 2}, 1, 3},
         {"same mode and sub-mode in the hunt category", {3, 0, 2, 0}, 1, 5},
         {"a full colour room is taken at once with value 4", {7, 0, 3, 4}, 1, 6},
         {"a full colour room is no candidate", {0, 0, 3, 0}, 1, -1},
@@ -177,6 +177,10 @@ TEST(RoomSearch, CategoriesTakeTheFirstFittingWaitingRoom) {
         const QuickEnterResult result = FindQuickEnterRoom(table, c.choice, c.ownLevel, {});
         EXPECT_EQ(result.room ? result.room->number : -1, c.expected) << c.what;
     }
+    // Past the plain rooms, the hunt room is taken.
+    const QuickEnterResult pastPlain = FindQuickEnterRoom(table, {250, 0, 2, 2}, 1, {1, 2, 3});
+    ASSERT_NE(pastPlain.room, nullptr);
+    EXPECT_EQ(pastPlain.room->number, 5);
     // Rooms that refused are not tried again.
     const QuickEnterResult next = FindQuickEnterRoom(table, {254, 0, 0, 0}, 1, {1, 2});
     ASSERT_NE(next.room, nullptr);

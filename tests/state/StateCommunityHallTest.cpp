@@ -19,8 +19,12 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/TheBossDlg.h"
+#include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/LoginDlg.h"
 #include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
@@ -256,6 +260,59 @@ TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
     peer.Expect(CStateCommunityHall::MSG_WORLD_BOSS_REQ);
     Hall()->OnWorldBossClick(CTL_CMD_CLICK, nullptr, 0);
     EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirPanels) {
+    Enter();
+    plat::CMsg boss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
+    boss << uint32_t{7} << uint32_t{8} << uint32_t{3700};
+    peer.Send(boss);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetBossDialog() != nullptr; }));
+    EXPECT_EQ(CPlayerMgr::Instance()->bossValue1, 7u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 100u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, 3600u);
+    // A damaged one changes nothing.
+    plat::CMsg shortBoss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
+    shortBoss << uint32_t{9};
+    peer.Send(shortBoss);
+    ui.Frames(20);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossValue1, 7u);
+    ui.Frames(2);
+    Click("hallset");
+    Click("lobbyTHouse");
+    ui.Frames(2);
+    EXPECT_NE(Hall()->GetEventsDialog(), nullptr);
+    EXPECT_NE(Hall()->GetTreasureDialog(), nullptr);
+    // Escape asks an open panel to close before the hall goes anywhere.
+    Hall()->GetTreasureDialog()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
+}
+
+// Every control of the room cells is required: the hall stops with the control's name.
+TEST(HallLayout, AMissingRoomCellControlIsFatal) {
+    auto [path, xml] = HallScreenLayout();
+    const std::string removed = "name=\"roomuser3\"";
+    const size_t at = xml.find(removed);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, removed.size(), "name=\"roomuserX\"");
+    UiSession ui({{path, xml}});
+    CUserSettings settings;
+    ui.States().SetStateFactory([](int id) -> IState* {
+        return id == CStateCommunityHall::STATE_ID ? static_cast<IState*>(new CStateCommunityHall())
+                                                   : new RecordingState();
+    });
+    // Started through the hall, which needs no link.
+    ui.States().m_nRouteViaHall = 1;
+    std::string error;
+    try {
+        ui.States().Start();
+        ui.Frames(30);
+    } catch (const CVogException& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Can't find control: Name=roomuser3"), std::string::npos) << error;
+    ui.States().Release();
+    ui.States().DeleteHallScene();
 }
 
 TEST(HallRoutes, RouteCameraKindAndLanding) {

@@ -213,3 +213,14 @@ std::vector<std::pair<std::string, std::string>> HallPictureFiles() {
 }
 
 std::vector<std::string> HallExtraPictureSets() { return {"MoveUpHelp\\", "Baby\\"}; }
+
+std::vector<std::pair<std::string, std::string>> PlainPictureSetFiles(const std::string& set) {
+    std::string lower = set;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string picture = set + "plain.png";
+    const PicSetTables tables = WritePicSet({picture}, {PicSetAnimation{lower + "plain.an", {PicSetFrame{}}}});
+    return {{picture, EncodePng(SolidPixels(8, 8, 0xFF808080u), 8, 8)},
+            {set + "pid.dat", tables.pid},
+            {set + "ani.dat", tables.ani},
+            {set + "ann.dat", tables.ann}};
+}

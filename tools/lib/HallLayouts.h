@@ -22,3 +22,5 @@ std::vector<std::pair<std::string, std::string>> HallPictureFiles();
 
 // The UI picture folders the hall loads and unloads besides its own.
 std::vector<std::string> HallExtraPictureSets();
+// A picture set with one small picture, for folders whose pictures the demo does not draw.
+std::vector<std::pair<std::string, std::string>> PlainPictureSetFiles(const std::string& set);
