@@ -315,6 +315,26 @@ TEST(HallLayout, AMissingRoomCellControlIsFatal) {
     ui.States().DeleteHallScene();
 }
 
+TEST_F(StateCommunityHallTest, RepliesTheHallLeavesGoToTheSharedHandlersFromTheirStart) {
+    std::vector<std::pair<uint16_t, int>> seen;
+    uint32_t firstField = 0;
+    CStateCommunityHall::AddReplyHook([&](CStateCommunityHall&, CMsg& msg, int place) {
+        seen.emplace_back(msg.GetID(), place);
+        if (msg.GetID() == 2011) msg >> firstField;
+        return msg.GetID() == 2011;
+    });
+    Enter();
+    ToDance(true);
+    peer.Send(CMsg(2011) << uint32_t{77});
+    FillRooms(1);
+    CStateCommunityHall::ClearReplyHooks();
+    // The user list reached the hook with the dance place; the room list is the hall's own.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), std::make_pair(uint16_t{2011}, int{CStateCommunityHall::PLACE_DANCE}));
+    EXPECT_EQ(firstField, 77u);
+    for (const auto& [id, place] : seen) EXPECT_NE(id, 2003);
+}
+
 TEST(HallRoutes, RouteCameraKindAndLanding) {
     struct Case {
         int route, kind, start, landing;
