@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
@@ -286,6 +288,7 @@ void CStateCommunityHall::EnterDancePlace() {
     if (CStateMgr* states = CStateMgr::Instance()) states->SetHallPage(PLACE_DANCE);
     m_bLobbyFirstFrame = 0;
     if (m_bFirstLobby) {
+        AttachChat();
         if (CRoomInfo* room = CRoomInfo::Instance()) room->Reset();
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Clear();
         if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->LoadItemInfo();
@@ -312,6 +315,23 @@ void CStateCommunityHall::EnterDancePlace() {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (CStateMgr* states = CStateMgr::Instance(); states && !(room && room->channelGroup == 8))
         states->SetOverlayDialog(new CActiveDegreeDlg());
+}
+
+void CStateCommunityHall::AttachChat() {
+    CChatSysMgr* chat = CChatSysMgr::Instance();
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"));
+    auto list = [](const char* name) { return dynamic_cast<Ctl2D::CCtlTextList*>(FindControl(name)); };
+    Ctl2D::CCtlBase* modes[3] = {FindControl("chatmode"), FindControl("friendchatmode"), FindControl("Familychatmode")};
+    Ctl2D::CCtlBase* banner = FindControl("BannerButton");
+    // The chat needs its edit box, main list, mode buttons and banner button.
+    if (!chat) return;
+    if (!edit || !list("AllChatList") || !modes[0] || !modes[1] || !modes[2] || !banner) {
+        LOG_ERROR("CStateCommunityHall::EnterDancePlace", "the lobby panel's chat controls are missing");
+        return;
+    }
+    chat->AttachPanelHall(edit, list("SecondChatList"), list("AllChatList"), list("FriendChatList"),
+                          list("FamilyChatList"), modes[0], modes[1], modes[2], FindControl("expression"),
+                          FindControl("ChatSendButton"), FindControl("win4"), banner);
 }
 
 void CStateCommunityHall::DeleteDialogs() {

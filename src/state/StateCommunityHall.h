@@ -189,6 +189,7 @@ private:
     void SendRequests(std::initializer_list<uint16_t> ids);
     void FindHallControls();
     void TakeHallScene();
+    void AttachChat();
     void DeleteDialogs();
     void DriveDialogs();
     void LeaveStep();
