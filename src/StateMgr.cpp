@@ -196,15 +196,21 @@ void CStateMgr::Update() {
     UpdateNotice();
     DriveGlobalDialogs();
     SendKeepAlive();
-    const bool switching =
+    bool switching =
         m_nPendingStateId != 0 && (m_nPendingStateId != m_nCurStateId || m_nPendingStateId == STAR_AGENCY_STATE);
     if (switching) {
-        m_nPrevStateId = m_nCurStateId;
-        m_nCurStateId = m_nPendingStateId;
-        m_nPendingStateId = 0;
-        m_pLeavingState = m_pState;
-        m_pState = nullptr;
-        m_pState = m_factory ? m_factory(m_nCurStateId) : nullptr;
+        IState* next = m_factory ? m_factory(m_nPendingStateId) : nullptr;
+        if (!next && m_pState) {
+            // An id that builds no state leaves the current screen running.
+            m_nPendingStateId = 0;
+            switching = false;
+        } else {
+            m_nPrevStateId = m_nCurStateId;
+            m_nCurStateId = m_nPendingStateId;
+            m_nPendingStateId = 0;
+            m_pLeavingState = m_pState;
+            m_pState = next;
+        }
     }
     IUIPreloadGate* preloader = GetUIPreloadGate();
     if (m_pLeavingState) {

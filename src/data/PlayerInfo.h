@@ -248,6 +248,8 @@ struct PlayerRecordFields {
     uint8_t tailByteF{};
     // The own player has a wedding to hold (the hall's value notice sets and clears it).
     uint8_t hallFlag{};
+    // Cleared when the server refuses the player room creation.
+    uint8_t roomCreateRight{1};
     // Puzzles exchanged, and the title worn (0 none; from 180 a title of a title table).
     int32_t puzzlePoints{};
     uint8_t wornTitle{};

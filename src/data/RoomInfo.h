@@ -58,6 +58,10 @@ public:
     static int32_t StripSongIdOffset(int32_t id);
     // A received scene whose top byte is 2 keeps its low 24 bits.
     static int32_t NormalizeSceneId(int32_t scene);
+    // The game mode's name that room lists show (RoomModeName.cpp); `tiltCouple` is the user
+    // settings' view mode 1, which names mode 2 the tilted couple mode.
+    static std::string GetModeName(uint8_t specialMode, uint8_t mode, uint8_t subMode, uint8_t level);
+    static std::string GetModeName(uint8_t specialMode, uint8_t mode, uint8_t subMode, uint8_t level, bool tiltCouple);
 
     // Read without a lock by the input thread (mat button table).
     uint8_t GetKeyMode() const { return keyMode.load(std::memory_order_relaxed); }

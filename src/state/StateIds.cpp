@@ -3,6 +3,7 @@
 #include <string>
 
 #include "state/StateBase.h"
+#include "state/StateCommunityHall.h"
 #include "state/StateLobbySel.h"
 #include "state/StateLogin.h"
 #include "state/dev/StateAvatarViewer.h"
@@ -34,7 +35,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {13, "CStateGamePlay_QK", "arrow-sequence play", nullptr},
     {14, "CStateShop", "item mall", nullptr},
     {15, "CStateMyHouse", "own house", nullptr},
-    {16, "CStateCommunityHall", "community hall", nullptr},
+    {16, "CStateCommunityHall", "community hall", &MakeState<CStateCommunityHall>},
     {17, "CStateWeb", "ranking boards and web pages", nullptr},
     {18, "CStateReplay", "replay", nullptr},
     {19, "CStateReplay_QK", "arrow-sequence replay", nullptr},

@@ -9,6 +9,7 @@
 #include "DemoFolder.h"
 #include "DialogLayouts.h"
 #include "GameFolder.h"
+#include "GatedState.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -152,6 +153,8 @@ TEST_F(LinkLostTest, TheNoticeOpensOnceWithItsTextAndItsConfirmGoesBackToTheLogi
     m_game.Frame();
     ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
     ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+    // State 3 stands for a screen that needs the link (its class is not built).
+    states.SetStateFactory([](int id) -> IState* { return id == 3 ? new GatedState(nullptr) : CStateMgr::CreateState(id); });
     states.RequestState(3);
     m_game.Frame();
     ASSERT_EQ(states.GetCurStateId(), 3);

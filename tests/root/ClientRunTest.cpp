@@ -382,6 +382,8 @@ TEST(ClientRun, TheLostLinkNoticeOpensOnce) {
     CVogGameMgr& gameMgr = link.gameMgr;
     gameMgr.Frame();
     CStateMgr& states = *CStateMgr::Instance();
+    // State 3 stands for a screen that needs the link (its class is not built).
+    states.SetStateFactory([](int id) -> IState* { return id == 3 ? new GatedState(nullptr) : CStateMgr::CreateState(id); });
     states.RequestState(3);  // no link yet: dropped
     gameMgr.Frame();
     EXPECT_EQ(states.GetCurStateId(), 1);

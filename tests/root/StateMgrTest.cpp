@@ -194,6 +194,25 @@ TEST_F(StateMgrTest, AnIdWithoutAStateLeavesNoState) {
     m_mgr->RenderStateOverlay();
 }
 
+// A request for an id without a state class keeps the current screen running.
+TEST_F(StateMgrTest, AnIdWithoutAStateKeepsTheCurrentOne) {
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(Connect(peer));
+    m_mgr->SetStateFactory([this](int id) -> IState* { return id == 6 ? nullptr : new TestState(id, m_journal); });
+    m_mgr->Start();
+    ASSERT_TRUE(RunUntilRunning());
+    IState* login = m_mgr->GetState();
+    m_journal.events.clear();
+    m_mgr->RequestState(6);
+    EXPECT_EQ(m_mgr->GetPendingStateId(), 6);
+    m_mgr->Update();
+    EXPECT_EQ(m_mgr->GetState(), login);
+    EXPECT_EQ(m_mgr->GetCurStateId(), 1);
+    EXPECT_EQ(m_mgr->GetPendingStateId(), 0);
+    EXPECT_TRUE(m_journal.events.empty());
+}
+
 // The loader's error reaches the main thread, cut to 127 characters, as the run's error.
 TEST_F(StateMgrTest, ALoaderErrorIsRaisedOnTheMainThread) {
     const std::string longText(200, 'x');
@@ -352,6 +371,10 @@ TEST_F(StateMgrTest, APlayTimeNoticeCountsDownAndClosesAfterAMinute) {
     // Never during play, tutorial, web pages or replays.
     CMsg later(2101);
     later << uint32_t{120};
+    // The web pages (a test state in place of the class that is not built).
+    m_mgr->SetStateFactory([this](int id) -> IState* {
+        return id == 17 ? new TestState(id, m_journal) : CStateMgr::CreateState(id);
+    });
     m_mgr->RequestState(17);
     m_mgr->Update();
     m_mgr->OnNetMessage(later);

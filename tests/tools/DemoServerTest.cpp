@@ -32,6 +32,7 @@
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "data/RoomList.h"
 #include "platform/net/Frame.h"
 #include "platform/net/NetHandler.h"
 #include "system/InstanceMgr.h"
@@ -537,6 +538,54 @@ TEST(DemoSession, TheJudgeScriptGoesOutInPiecesThatJoinWhole) {
     }
     EXPECT_TRUE(config.IsJudgeScriptComplete());
     EXPECT_EQ(config.GetJudgeScript(), DemoJudgeScript());
+}
+
+// In the channel the room list comes in two parts with the later changes, fed into a room table
+// as the hall reads it; a join is refused for the full room and granted for another, and a
+// creation is granted.
+TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    CMsg login(1000);
+    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    session.Handle(login);
+    CMsg enter(1004);
+    enter << uint16_t{0} << uint16_t{0};
+    session.Handle(enter);
+    ASSERT_EQ(session.GetPhase(), CDemoSession::Phase::InChannel);
+    CMsg listRequest(2002);
+    std::vector<CMsg> answers = session.Handle(listRequest);
+    std::vector<uint16_t> ids;
+    CRoomTable table;
+    for (CMsg& answer : answers) {
+        ids.push_back(answer.GetID());
+        answer.Clear();
+        table.OnMessage(answer);
+    }
+    EXPECT_EQ(ids, (std::vector<uint16_t>{2003, 2003, 2006, 2009, 2020}));
+    EXPECT_TRUE(table.IsListComplete());
+    EXPECT_EQ(table.ViewSize(true), 6);
+    EXPECT_EQ(table.ViewSize(false), 6);
+    EXPECT_EQ(table.FindSlot(1)->players, 3);
+    auto join = [&](uint8_t room) {
+        CMsg request(3002);
+        request << room << std::string() << uint8_t{0};
+        std::vector<CMsg> reply = session.Handle(request);
+        EXPECT_EQ(reply.size(), 1u);
+        int32_t result = 1, code = 0;
+        reply[0].Clear();
+        reply[0] >> result;
+        if (result != 0) reply[0] >> code;
+        return code;
+    };
+    EXPECT_EQ(join(2), -2);
+    EXPECT_EQ(join(1), 0);
+    EXPECT_EQ(join(99), -1);
+    CMsg create(2004);
+    std::vector<CMsg> created = session.Handle(create);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].GetID(), 2005);
 }
 
 // The same seed serves the same world; another seed another.

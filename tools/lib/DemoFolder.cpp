@@ -21,6 +21,7 @@
 #include "DemoSong.h"
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
+#include "HallLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -126,6 +127,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (std::find(sets.begin(), sets.end(), std::string(*set)) == sets.end()) sets.push_back(*set);
     for (const std::string& set : CUIPreloader::PreloadedSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    // The community hall's help and baby pictures.
+    for (const std::string& set : HallExtraPictureSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -183,6 +187,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The login and server selection screens.
     for (const auto& [path, text] : LoginLayouts())
         if (!add("UI\\" + path, text)) return false;
+    // The community hall's screen and its picture set.
+    if (!add("UI\\" + HallScreenLayout().first, HallScreenLayout().second)) return false;
+    for (const auto& [path, bytes] : HallPictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

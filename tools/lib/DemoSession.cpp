@@ -7,6 +7,7 @@
 #include "BroadcastMsgWriter.h"
 #include "DemoJudgeScript.h"
 #include "DemoWorld.h"
+#include "RoomMsgWriter.h"
 #include "platform/core/Gbk.h"
 
 namespace {
@@ -141,7 +142,9 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {13043, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     {13048, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     // The hall asks for these too; their answers come with the screens that read them.
-    {2002, Phase::InChannel, false, nullptr},   // room list
+    {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
+    {2004, Phase::InChannel, false, &CDemoSession::OnCreateRoom},
+    {3002, Phase::InChannel, false, &CDemoSession::OnEnterRoom},
     {2073, Phase::InChannel, false, nullptr},   // lobby value
     {2088, Phase::InChannel, false, nullptr},   // activity prize list
     {2090, Phase::InChannel, false, nullptr},   // activities
@@ -501,4 +504,66 @@ bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_dialogs.Handle(r.msg, m_nickname, out, problem)) return true;
     return r.Fail(problem);
+}
+
+// --- the channel's rooms ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kDemoRoomFull = -2;
+constexpr int32_t kDemoRoomMissing = -1;
+
+// The channel's rooms: a few waiting, one playing, one full, one of each badge the cells show.
+std::vector<RoomListRecord> DemoRooms() {
+    RoomListRecord plain = MakeRoom(1, "欢乐舞台", 1, 2, 6);
+    RoomListRecord full = MakeRoom(2, "高手过招", 1, 6, 6);
+    full.specialMode = 1;
+    RoomListRecord playing = MakeRoom(3, "情侣专场", 2, 4, 6);
+    playing.mode = 2;
+    RoomListRecord diamond = MakeRoom(4, "钻石舞台", 1, 1, 6);
+    diamond.kind = 2;
+    diamond.orderValue = 10;
+    RoomListRecord hunt = MakeRoom(5, "狩猎怪物", 1, 3, 6);
+    hunt.specialMode = 2;
+    hunt.device = 1;
+    return {plain, full, playing, diamond, hunt};
+}
+
+}  // namespace
+
+bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    const std::vector<RoomListRecord> rooms = DemoRooms();
+    // Two parts, then a room opens, a count changes and the playing room waits again.
+    out.push_back(RoomListMsg({rooms[0], rooms[1], rooms[2]}, true));
+    out.push_back(RoomListMsg({rooms[3], rooms[4]}, false));
+    out.push_back(RoomRecordMsg(2006, MakeRoom(6, "新开的舞台", 1, 1, 6)));
+    out.push_back(RoomStateMsg(1, 3, 1, 6));
+    RoomListRecord again = rooms[2];
+    again.state = 1;
+    out.push_back(RoomRecordMsg(2020, again));
+    return true;
+}
+
+bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
+    // The creation dialog's fields are not read: every creation is granted.
+    (void)r;
+    out.push_back(CreateRoomAckMsg(0));
+    return true;
+}
+
+bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t number = 0;
+    std::string password;
+    uint8_t last = 0;
+    if (!r.Int(number, "the room number") || !r.Text(password, 24, true, "the password") ||
+        !r.Int(last, "the last byte") || !r.End())
+        return false;
+    int32_t code = 0;
+    for (const RoomListRecord& room : DemoRooms())
+        if (room.number == number) code = room.players >= room.seats ? kDemoRoomFull : 0;
+    if (number == 0 || number > 6) code = kDemoRoomMissing;
+    Note("room " + std::to_string(number) + (code == 0 ? " entered" : " refused"));
+    out.push_back(IntoRoomAckMsg(code == 0 ? 0 : -1, code));
+    return true;
 }

@@ -88,6 +88,9 @@ private:
     bool OnCatalogItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnDialogRequest(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnEnterRoom(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 

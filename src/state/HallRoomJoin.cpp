@@ -1,0 +1,172 @@
+// Joining a room from the hall: by a room cell, by the quick-enter search, by creating one, and
+// the server's answers.
+#include <algorithm>
+
+#include "2DControl/CtlButton.h"
+#include "ControlLookup.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "state/StateCommunityHall.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr int kJoinRoomState = 6;
+constexpr uint32_t kJoinFadeMs = 1000;
+constexpr const char* kJoinNoRoom = "没找到符合条件的舞台";
+constexpr const char* kJoinEntering = "进入舞台中……";
+
+void JoinBox(int kind, const char* text) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(kind, kind == 0 ? 1 : 0, 0, false);
+        ui->SetMessageBoxString(text);
+    }
+}
+
+// The refusal texts of a join; null for a code without one.
+const char* JoinRefusalText(int32_t code, bool withLevel) {
+    switch (code) {
+    case -1: return "该舞台不存在";
+    case -2: return "该舞台已满";
+    case -3: return "密码输入错误";
+    case -4: return "该舞台正在游戏中";
+    case -6: return withLevel ? "至少需要10级才可进入该房间，请继续加油吧" : nullptr;
+    default: return nullptr;
+    }
+}
+
+int JoinOwnLevel() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    return players && players->ownPlayer ? players->ownPlayer->level : 0;
+}
+
+}  // namespace
+
+void CStateCommunityHall::OnRoomCellJoinEvent(Ctl2D::CCtlElement*, uint32_t) { OnRoomCellJoin(); }
+
+void CStateCommunityHall::OnRoomCellJoin() {
+    if (m_bJoinPending) return;
+    int cell = 0;
+    for (; cell < ROOM_CELLS; ++cell) {
+        auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("roomchk" + std::to_string(cell)));
+        if (button && button->IsChecked()) break;
+    }
+    if (cell == ROOM_CELLS) return;
+    Ctl2D::CCtlBase* all = FindControl("showallroom");
+    const bool waitingView = all && all->IsShown();
+    const RoomListRecord* entry = m_rooms.ViewEntry(!waitingView, cell + m_nTopRow);
+    if (!entry) return;
+    m_byChosenRoom = entry->number;
+    const RoomListRecord* slot = m_rooms.FindSlot(m_byChosenRoom);
+    if (!slot) return;
+    if (slot->password != 0) {
+        OpenPasswordDialog(m_byChosenRoom);
+        return;
+    }
+    SendEnterRoom(m_byChosenRoom);
+    m_bJoinPending = 1;
+}
+
+void CStateCommunityHall::OpenPasswordDialog(uint8_t room) {
+    // The password dialog comes with the social dialogs; until then a locked room is not joined.
+    LOG_ERROR("CStateCommunityHall::OnRoomCellJoin",
+              "room " + std::to_string(room) + " has a password and there is no password dialog");
+}
+
+// One form for every join: the room number is a byte (the quick search's wider field carried
+// the same number).
+void CStateCommunityHall::SendEnterRoom(uint8_t room) {
+    CMsg request(MSG_ENTER_ROOM_REQ);
+    CMsgWriteU8(request, room);
+    request << std::string();
+    CMsgWriteU8(request, 0);
+    SendToServer(request, 0);
+}
+
+void CStateCommunityHall::OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || m_bJoinPending) return;
+    // Until the quick-enter dialog exists the button asks for any room with a free seat.
+    StartQuickEnter(QuickEnterChoice{});
+}
+
+void CStateCommunityHall::StartQuickEnter(const QuickEnterChoice& choice) {
+    m_quickChoice = choice;
+    m_triedRooms.clear();
+    QuickEnterSearch();
+}
+
+void CStateCommunityHall::QuickEnterSearch() {
+    QuickEnterResult found;
+    // Each refusal adds its room to the tried ones; the search gives up after a few.
+    if (static_cast<int>(m_triedRooms.size()) < MAX_QUICK_RETRIES)
+        found = FindQuickEnterRoom(m_rooms, m_quickChoice, JoinOwnLevel(), m_triedRooms);
+    if (!found.room) {
+        JoinBox(1, kJoinNoRoom);
+        m_bJoinPending = 0;
+        m_bQuickEnter = 0;
+        m_triedRooms.clear();
+        return;
+    }
+    m_triedRooms.push_back(found.room->number);
+    SendEnterRoom(found.room->number);
+    m_bJoinPending = 1;
+    m_bQuickEnter = 1;
+}
+
+void CStateCommunityHall::OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || !m_rooms.IsListComplete()) return;
+    // The room creation dialog (which sends 2004) comes with the social dialogs.
+    LOG_ERROR("CStateCommunityHall::OnCreateRoomClick", "there is no room creation dialog yet");
+}
+
+void CStateCommunityHall::OnIntoRoomAck(CMsg& msg) {
+    int32_t result = 0;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) return;
+    int32_t code = 0;
+    if (result != 0) {
+        CMsgReadU32(msg, code);
+        if (msg.IsBad()) return;
+    }
+    if (m_nPlace != PLACE_DANCE) {
+        if (result == 0) {
+            JoinBox(0, "");
+            if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kJoinFadeMs);
+            m_nTargetState = kJoinRoomState;
+            m_bLeave = 1;
+            m_bLobbyLeave = 1;
+        } else if (const char* text = JoinRefusalText(code, false)) {
+            JoinBox(1, text);
+        }
+        return;
+    }
+    if (result == 0) {
+        m_bQuickEnter = 0;
+        LeaveLobbyFor(kJoinRoomState, 230, kJoinEntering);
+        return;
+    }
+    if (m_bQuickEnter) {
+        QuickEnterSearch();
+        return;
+    }
+    if (const char* text = JoinRefusalText(code, true)) JoinBox(1, text);
+    m_bJoinPending = 0;
+}
+
+void CStateCommunityHall::OnCreateRoomAck(CMsg& msg) {
+    int32_t result = 0;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) return;
+    switch (result) {
+    case 0: LeaveLobbyFor(kJoinRoomState, 230, kJoinEntering); break;
+    case -1: JoinBox(1, "至少需要10级才可创建此房间，请继续加油吧"); break;
+    case -2: JoinBox(1, "您的同屋伙伴已经申请解散爱的小屋了，您现在无法创建爱的小屋等待房间"); break;
+    case -3:
+        JoinBox(1, "没有创建房间的资格");
+        if (CPlayerMgr* players = CPlayerMgr::Instance(); players && players->ownPlayer)
+            players->ownPlayer->roomCreateRight = 0;
+        break;
+    default: break;
+    }
+}

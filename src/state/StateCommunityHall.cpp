@@ -1,0 +1,584 @@
+#include "state/StateCommunityHall.h"
+
+#include <algorithm>
+
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlElement.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
+#include "2DControl/UIEffect.h"
+#include "BackgroundMgr.h"
+#include "ControlLookup.h"
+#include "MsgHelpers.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
+#include "data/ItemCatalog.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/ActiveDegree.h"
+#include "dialog/DialogControls.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/TheBossDlg.h"
+#include "dialog/global/TreasureHouseDlg.h"
+#include "scene/Scene.h"
+#include "system/EntityNode.h"
+#include "platform/core/Time.h"
+#include "sound/SoundPlayer.h"
+#include "state/SharedReplies.h"
+#include "system/CameraMgr.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
+#include "system/UIPicMngr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+#include "store/ActPrizeCache.h"
+
+namespace {
+
+constexpr int kHallSceneId = 49;
+constexpr int kHallSelectionState = 2;
+constexpr int kHallRoomState = 6;
+constexpr uint32_t kHallFadeMs = 1000;
+
+std::vector<CStateCommunityHall::ReplyHook>& HallReplyHooks() {
+    static std::vector<CStateCommunityHall::ReplyHook> hooks;
+    return hooks;
+}
+
+void HallSend(const CMsg& msg) { SendToServer(msg, 0); }
+
+// 2071 carries the configuration's tag and version, so the server sends only a newer one.
+CMsg HallClientInfoRequest() {
+    CMsg msg(CStateCommunityHall::MSG_CLIENT_INFO_REQ);
+    if (const CServerConfig* config = CServerConfig::Instance())
+        config->WriteClientInfo(msg);
+    else
+        msg << std::string() << uint32_t{0};
+    return msg;
+}
+
+// 2088 names the prize list the client holds: the first ten bytes of its stamp.
+CMsg HallPrizeRequest() {
+    CMsg msg(CStateCommunityHall::MSG_ACTIVITY_PRIZE_REQ);
+    std::string stamp;
+    if (const CActPrizeCache* cache = CActPrizeCache::Instance()) stamp = cache->GetData().header;
+    stamp = stamp.substr(0, std::min(stamp.find('\0'), size_t{10}));
+    msg << stamp;
+    return msg;
+}
+
+void HallLoadPics(const char* set) {
+    if (g_pUIPicMgr) g_pUIPicMgr->LoadPics(set, 0);
+}
+
+void HallUnloadPics(const char* set) {
+    if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(set);
+}
+
+template <class Dialog>
+void HallDelete(Dialog*& dialog) {
+    delete dialog;
+    dialog = nullptr;
+}
+
+// Process, and delete once it has finished.
+template <class Dialog>
+void HallDrive(Dialog*& dialog) {
+    if (!dialog) return;
+    dialog->Process();
+    if (dialog->IsClosed()) HallDelete(dialog);
+}
+
+}  // namespace
+
+void CStateCommunityHall::AddReplyHook(ReplyHook hook) { HallReplyHooks().push_back(std::move(hook)); }
+
+void CStateCommunityHall::ClearReplyHooks() { HallReplyHooks().clear(); }
+
+CStateCommunityHall::CStateCommunityHall() : m_rooms([](const std::string& text) {
+    const CChatSysMgr* chat = CChatSysMgr::Instance();
+    return chat ? chat->GetWordFilter().FilterText(text.c_str()) : text;
+}) {}
+
+CStateCommunityHall::~CStateCommunityHall() {
+    DeleteDialogs();
+    if (g_pSceneMgr) g_pSceneMgr->m_bEnabled = 1;
+}
+
+void CStateCommunityHall::Prepare() {
+    for (const char* set : {"MoveUpHelp\\", "DodozCallDlg\\", "Baby\\"}) HallLoadPics(set);
+}
+
+void CStateCommunityHall::SendRequests(std::initializer_list<uint16_t> ids) {
+    for (uint16_t id : ids) HallSend(CMsg(id));
+}
+
+void CStateCommunityHall::Initialize() {
+    CStateMgr* states = CStateMgr::Instance();
+    const int previous = states ? states->GetPrevStateId() : 0;
+    if (states && (previous == 10 || previous == 13)) states->m_nHallAction = 14;
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui) {
+        ui->CloseMessageBox();
+        ui->CloseMainScreen();
+    }
+    m_nTipPhase = 0;
+    m_bFlightStarted = 0;
+    m_nFlightState = 0;
+    SelectPack("Datas\\UI.bin");
+    if (ui) ui->CreateMainScreen("StateCommunityHall\\StateCommunityHall.xml");
+    FindHallControls();
+    HallSend(CMsg(MSG_FAMILY_SHOP_REQ));
+    if (ui) ui->EnableMainScreen(false);
+    ShowControl("hallwin0", true);
+    SetControlShadow("CommunityName", 0xFF5CB1B9);
+    ResetPack();
+
+    TakeHallScene();
+    const int route = states ? states->m_nHallAction : 0;
+    if (m_pScene) {
+        if ((route >= 9 && route <= 15) || route == 46) m_pScene->SetHallPhase(9);
+        if (route >= 16 && route <= 45) {
+            m_bFlightStarted = 0;
+            m_nFlightState = 1;
+            m_pScene->SetHallPhase(2);
+            ShowGlows(false);
+            m_pScene->SetHoveredObject(-1);
+        }
+    }
+    PlaceStartCamera();
+
+    ResetLobbyPanelData();
+    LoadLobbyInterface();
+    if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->LoadItemInfo();
+
+    SendRequests({MSG_USER_INFO_REQ, MSG_ITEM_BAG_REQ, MSG_GUIDE_TASK_REQ});
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (players && players->dailyTasksPending) SendRequests({MSG_RANK_TASK_REQ, MSG_DAILY_TASK_REQ});
+    if (players && players->guideTasksPending) SendRequests({MSG_GUIDE_LIST_REQ, MSG_TASK_LIST_REQ});
+    SendRequests({MSG_BABY_INFO_REQ, MSG_BABY_DATA_REQ});
+    if (players) players->Clear();
+    SendRequests({MSG_USER_LIST_REQ, MSG_FRIEND_LIST_REQ});
+    HallSend(HallClientInfoRequest());
+    if (ui && previous != kHallSelectionState && previous != 23 && previous != 24) ui->ReverseFade();
+    const CUserSettings* settings = CUserSettings::Instance();
+    if (previous == kHallRoomState || (previous == 17 && settings && settings->m_byWebPageKind == 5)) {
+        m_nPlace = PLACE_DANCE;
+        if (states) states->SetHallPage(PLACE_DANCE);
+        if (m_pScene) m_pScene->SetHallPhase(6);
+        EnterDancePlace();
+    }
+    if (previous == kHallSelectionState) {
+        CMsg useItem(MSG_USE_ITEM_REQ);
+        CMsgWriteU32(useItem, 0);
+        HallSend(useItem);
+        HallSend(CMsg(MSG_ITEM_BAG_REQ));
+        CMsg garden(MSG_GARDEN_REQ);
+        CMsgWriteU8(garden, 1);
+        HallSend(garden);
+    }
+    HallSend(CMsg(MSG_WEB_LINK_REQ));
+    if (players) {
+        players->Load3dEft();
+        players->LoadHonourInfo();
+        players->LoadRainbowMissions();
+        players->LoadSingleRewards();
+        players->LoadColourRewards();
+        if (players->bossNoticeFlag) {
+            players->bossNoticeFlag = 0;
+            HallDelete(m_pBossDlg);
+            m_pBossDlg = new CTheBossDlg();
+        }
+    }
+}
+
+void CStateCommunityHall::FindHallControls() {
+    HideControl("lobby");
+    if (auto* shortcut = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("shortcut"))) {
+        shortcut->Listeners<Ctl2D::CTL_EVT_MOVE>().PushBack(
+            Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnShortcutMove));
+        shortcut->Listeners<Ctl2D::CTL_EVT_STATIC_LPRESS>().PushBack(
+            Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnShortcutDown));
+    }
+    for (const char* tip : {"ranktips", "playzonetips", "weddingtips", "shoptips", "dancetips", "familytips",
+                            "housetips"})
+        HideControl(tip);
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    const CStateMgr* states = CStateMgr::Instance();
+    const int route = states ? states->m_nHallAction : 0;
+    const int previous = states ? states->GetPrevStateId() : 0;
+    const bool glowsHidden = (route >= 9 && route <= 15) || previous == 2 || previous == 6 || previous == 17;
+    auto listen = [&](const std::string& name) {
+        if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr)
+            effect->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnEffectFinished));
+    };
+    for (int i = 0; i < PLACES; ++i) listen("tranwin" + std::to_string(i) + "_0");
+    for (int i = 0; i < GLOWS; ++i) {
+        const std::string n = std::to_string(i);
+        listen("AlphaGuangyun" + n + "Show");
+        listen("AlphaGuangyun" + n + "Hide");
+        ShowControl("guangyun" + n, !glowsHidden);
+        StopEffect("AlphaGuangyun" + n + "Show");
+        m_glowStates[i] = 0;
+    }
+    for (const char* effect : {"transhop1", "tranwedding1", "tranhouse1"}) listen(effect);
+    HideControlRange("task", 0, TASK_MARKERS - 1);
+    struct HallButton {
+        const char* name;
+        const char* tip;
+        int start;  // 1 shown, 0 hidden, -1 as laid out
+    };
+    static const HallButton kButtons[] = {
+        {"hallhouse", "信息咨询", 1}, {"hallrank", "娱乐场所", 1},     {"hallset", "赛事查询", 0},
+        {"hallwedding", "消息盒子", 1}, {"hallRainbow", "七彩任务", 0}, {"lobbyrightsgame", "权利的游戏", 0},
+        {"lobbyTHouse", "藏宝屋", 0},  {"hallexit", "返回", 1},         {"shop1", nullptr, 1},
+        {"shop2", nullptr, 0},         {"wedding1", nullptr, -1},      {"wedding2", nullptr, -1},
+        {"MyHouse", nullptr, 1},       {"Createhouse", nullptr, 1},    {"Intohouse", nullptr, 1},
+        {"BnBubble", nullptr, 0},
+    };
+    for (const HallButton& button : kButtons) {
+        Ctl2D::CCtlBase* control = BindClick(button.name, this, &CStateCommunityHall::OnHallButton);
+        if (!control) {
+            LOG_ERROR("CStateCommunityHall::Initialize", std::string("Can't find control: Name=") + button.name);
+            continue;
+        }
+        if (button.tip) SetControlTipText(button.name, button.tip);
+        if (button.start >= 0) ShowControl(button.name, button.start == 1);
+    }
+    DisableControl("hallwedding");
+}
+
+void CStateCommunityHall::TakeHallScene() {
+    CStateMgr* states = CStateMgr::Instance();
+    if (!states) return;
+    const int previous = states->GetPrevStateId();
+    if (previous == kHallSelectionState) {
+        m_nPlace = PLACE_ARRIVED;
+        states->SetHallPage(m_nPlace);
+    } else if (previous >= 23 && previous <= 25) {
+        m_nPlace = PLACE_FAMILY;
+        states->SetHallPage(m_nPlace);
+    }
+    // The selection screen leaves the hall scene to us; a first visit builds it.
+    if (!states->GetHallScene()) states->SetHallScene(new CScene(kHallSceneId));
+    m_pScene = states->GetHallScene();
+    CSceneNode* root = m_pScene->GetRootNode();
+    const bool keep = (previous == kHallSelectionState || (previous >= 23 && previous <= 25)) && root->m_pParent;
+    if (keep || !g_pSceneMgr) return;
+    if (root->m_pParent) root->m_pParent->RemoveChild(root);
+    // The scene graph's children are deleted: the hall scene's root is not one of them.
+    g_pSceneMgr->ClearScene();
+    g_pSceneMgr->GetRoot()->AttachChild(root);
+    auto* light = new CLightNode();
+    light->SetDirection(-1, -1, 1);
+    light->m_cDiffuse[0] = light->m_cDiffuse[1] = light->m_cDiffuse[2] = 1.0f;
+    g_pSceneMgr->GetRoot()->AttachChild(light);
+}
+
+void CStateCommunityHall::EnterDancePlace() {
+    ShowControl("ListShow", true);
+    EnableControl("ListShow", true);
+    HideControl("AvtShow");
+    ShowControl("AvatarShow", true);
+    m_bLobbyLeave = 0;
+    m_nPlace = PLACE_DANCE;
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetHallPage(PLACE_DANCE);
+    m_bLobbyFirstFrame = 0;
+    if (m_bFirstLobby) {
+        AttachChat();
+        if (CRoomInfo* room = CRoomInfo::Instance()) room->Reset();
+        if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Clear();
+        if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->LoadItemInfo();
+        // The lobby's seat, level and list pictures.
+        HallLoadPics("StateCommunityHall\\");
+        // The settings keep no lobby option yet: it reads as clear.
+        SendRequests({MSG_USER_INFO_REQ, MSG_ITEM_BAG_REQ, MSG_LOBBY_VALUE_REQ, MSG_USER_LIST_REQ, MSG_ROOM_LIST_REQ,
+                      MSG_FRIEND_LIST_REQ});
+        HallSend(HallClientInfoRequest());
+        HallSend(HallPrizeRequest());
+        SendRequests({MSG_LOBBY_FLAG_REQ, MSG_ACTIVITY_REQ, MSG_STATISTICS_REQ, MSG_BLACK_LIST_REQ});
+        CMsg mail(MSG_MAIL_BOX_REQ);
+        CMsgWriteU8(mail, 0);
+        HallSend(mail);
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+            ui->MessageBox(0, 1, 0, false);
+            ui->SetMessageBoxString("与服务器连接中……");
+            ui->EnableMainScreen(false);
+        }
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(3);
+    }
+    HallSend(CMsg(MSG_HALL_INIT2_REQ));
+    m_bFirstLobby = 0;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (CStateMgr* states = CStateMgr::Instance(); states && !(room && room->channelGroup == 8))
+        states->SetOverlayDialog(new CActiveDegreeDlg());
+}
+
+void CStateCommunityHall::AttachChat() {
+    CChatSysMgr* chat = CChatSysMgr::Instance();
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"));
+    auto list = [](const char* name) { return dynamic_cast<Ctl2D::CCtlTextList*>(FindControl(name)); };
+    Ctl2D::CCtlBase* modes[3] = {FindControl("chatmode"), FindControl("friendchatmode"), FindControl("Familychatmode")};
+    Ctl2D::CCtlBase* banner = FindControl("BannerButton");
+    // The chat needs its edit box, main list, mode buttons and banner button.
+    if (!chat) return;
+    if (!edit || !list("AllChatList") || !modes[0] || !modes[1] || !modes[2] || !banner) {
+        LOG_ERROR("CStateCommunityHall::EnterDancePlace", "the lobby panel's chat controls are missing");
+        return;
+    }
+    chat->AttachPanelHall(edit, list("SecondChatList"), list("AllChatList"), list("FriendChatList"),
+                          list("FamilyChatList"), modes[0], modes[1], modes[2], FindControl("expression"),
+                          FindControl("ChatSendButton"), FindControl("win4"), banner);
+}
+
+void CStateCommunityHall::DeleteDialogs() {
+    HallDelete(m_pEventsDlg);
+    HallDelete(m_pBossDlg);
+    HallDelete(m_pTreasureDlg);
+}
+
+void CStateCommunityHall::Leave() {
+    CStateMgr* states = CStateMgr::Instance();
+    if (!m_bFirstLobby) {
+        if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+        HideControl("Bubble");
+        if (states) states->SetOverlayDialog(nullptr);
+    }
+    if (states) states->m_nHallAction = 0;
+    const int next = m_nTargetState;
+    if (g_pCameraMgr) {
+        g_pCameraMgr->ClearCameras();
+        g_pCameraMgr->Reset();
+        if (next == kHallSelectionState || next == 23) {
+            CCamera* camera = g_pCameraMgr->GetDefaultCamera();
+            if (next == kHallSelectionState)
+                camera->InitLookAt(plat::D3DXVECTOR3(-146, 572, -599), plat::D3DXVECTOR3(-62, 358, -200));
+            else
+                camera->InitLookAt(plat::D3DXVECTOR3(170, 105, 106), plat::D3DXVECTOR3(237, 135, 248));
+            g_pCameraMgr->ChangeCamera(camera);
+            g_pCameraMgr->m_fFov = 0.7330383f;
+            g_pCameraMgr->m_bProjectionDirty = 1;
+        }
+    }
+    DeleteDialogs();
+    if (m_pScene && next != kHallSelectionState && next != 23) {
+        CSceneNode* root = m_pScene->GetRootNode();
+        if (root->m_pParent) root->m_pParent->RemoveChild(root);
+    }
+    if (states) states->SetCallCardDialog(nullptr);
+    HallUnloadPics("DodozCallDlg\\");
+    HallUnloadPics("Baby\\");
+}
+
+void CStateCommunityHall::Render() {
+    if (m_pScene) m_pScene->Update();
+}
+
+void CStateCommunityHall::DriveDialogs() {
+    HallDrive(m_pBossDlg);
+    if (m_pEventsDlg) {
+        m_pEventsDlg->Process();
+        if (m_pEventsDlg->IsClosed()) {
+            HallUnloadPics("EventInquires\\");
+            HallDelete(m_pEventsDlg);
+        }
+    }
+    HallDrive(m_pTreasureDlg);
+}
+
+void CStateCommunityHall::MainStep() {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
+    if (m_nPlace == PLACE_DANCE) {
+        if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+        RunPetServices();
+        if (!m_bLobbyFirstFrame) {
+            m_bLobbyFirstFrame = 1;
+            for (const char* effect : {"tranwin11", "tranwin21", "tranwin41"}) RestartEffect(effect);
+            ShowControl("lobby", true);
+            if (g_pSceneMgr) g_pSceneMgr->m_bEnabled = 0;
+        }
+    }
+    if (m_pScene) m_pScene->Update();
+    // The activity panel's requests that lead into the hall's own places.
+    if (CStateMgr* states = CStateMgr::Instance()) {
+        if (auto* panel = dynamic_cast<CActiveDegreeDlg*>(states->GetOverlayDialog())) {
+            if (panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH)) {
+                // The panel goes before the events panel builds: its closing empties the dialog layer.
+                states->SetOverlayDialog(nullptr);
+                HallDelete(m_pEventsDlg);
+                m_pEventsDlg = new CEventInquiresDlg();
+            }
+        }
+    }
+    DriveDialogs();
+    LeaveStep();
+    UpdateTips();
+    PlayRouteFlight();
+    CheckFlightEnd();
+    if (m_pScene && m_pScene->GetHallPhase() == 5) LandFlight();
+    if (m_bFadeOutOfDance) {
+        CVogUIMgr* ui = CVogUIMgr::Instance();
+        if (!ui || ui->IsFadedOut() || !ui->IsFading()) {
+            if (g_pSceneMgr) g_pSceneMgr->m_bEnabled = 1;
+            HideControl("lobby");
+            if (ui) ui->ReverseFade();
+            m_bFadeOutOfDance = 0;
+        }
+    }
+    UpdatePlaceGlows();
+}
+
+void CStateCommunityHall::LeaveStep() {
+    const bool leaving = m_nPlace == PLACE_DANCE ? m_bLobbyLeave != 0 : m_bLeave != 0;
+    if (!leaving) return;
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui && !ui->IsFadedOut() && ui->IsFading()) return;
+    if (m_nPlace == PLACE_DANCE) DeleteDialogs();
+    // The server hears the channel exit once, though the step repeats until the switch.
+    if (m_nTargetState == kHallSelectionState && !m_bExitSent) {
+        HallSend(CMsg(MSG_CHANNEL_EXIT_REQ));
+        m_bExitSent = 1;
+    }
+    if (m_bSetBackground)
+        if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(m_nTargetState);
+    CStateMgr* states = CStateMgr::Instance();
+    const int route = states ? states->m_nHallAction : 0;
+    if (states && route != 41 && route != 42 && m_nTargetState > 0) states->RequestState(m_nTargetState);
+}
+
+void CStateCommunityHall::LeaveForButton(int state) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->FadeOut(kHallFadeMs);
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString("");
+    }
+    m_nTargetState = state;
+    m_bSetBackground = 1;
+    m_bLeave = 1;
+}
+
+void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || !source) return;
+    const std::string name = source->GetName();
+    if (name == "hallexit") {
+        OnBack();
+    } else if (name == "hallset") {
+        HallDelete(m_pEventsDlg);
+        m_pEventsDlg = new CEventInquiresDlg();
+    } else if (name == "lobbyTHouse") {
+        HallDelete(m_pTreasureDlg);
+        m_pTreasureDlg = new CTreasureHouseDlg();
+    } else if (name == "shop1") {
+        LeaveForButton(14);
+    } else if (name == "MyHouse") {
+        LeaveForButton(15);
+    } else if (name == "Intohouse") {
+        HallSend(CMsg(13005));
+    } else if (name == "hallRainbow") {
+        HallSend(CMsg(63300));
+    } else if (name == "hallwedding") {
+        GoToPlace(3);
+    } else if (name == "hallrank") {
+        // The places menu: its dance entry is the way into the lobby panel.
+        GoToDance();
+    }
+}
+
+bool CStateCommunityHall::ForwardToHooks(CMsg& msg) {
+    bool used = false;
+    for (ReplyHook& hook : HallReplyHooks()) {
+        msg.Clear();
+        if (hook(*this, msg, m_nPlace)) used = true;
+    }
+    return used;
+}
+
+void CStateCommunityHall::OnMessageEveryPlace(CMsg& msg, bool& handled) {
+    handled = true;
+    switch (msg.GetID()) {
+    case MSG_WORLD_BOSS_ACK: {
+        uint32_t first = 0, second = 0, remaining = 0;
+        CMsgReadU32(msg, first);
+        CMsgReadU32(msg, second);
+        CMsgReadU32(msg, remaining);
+        if (msg.IsBad()) break;
+        if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+            players->bossValue1 = first;
+            players->bossValue2 = second;
+            // The time left splits at one hour: the wait beyond it and the boss time within it.
+            players->bossWaitSeconds = remaining > 3600 ? remaining - 3600 : 0;
+            players->bossSeconds = remaining > 3600 ? 3600 : remaining;
+            players->bossReceiptTime = plat::timeGetTime();
+        }
+        HallDelete(m_pBossDlg);
+        m_pBossDlg = new CTheBossDlg();
+        break;
+    }
+    case MSG_CONTEST_NTF:
+        if (CStateMgr* states = CStateMgr::Instance())
+            if (CDlgBase* panel = states->GetOverlayDialog()) panel->SetFinished();
+        m_bLobbyLeave = 1;
+        m_nPlace = PLACE_DANCE;
+        break;
+    default: handled = false; break;
+    }
+}
+
+void CStateCommunityHall::OnMessageDancePlace(CMsg& msg, bool& handled) {
+    handled = true;
+    const uint16_t id = msg.GetID();
+    if (CRoomTable::IsRoomMessage(id)) {
+        OnRoomChange(m_rooms.OnMessage(msg));
+        return;
+    }
+    switch (id) {
+    case MSG_CREATE_ROOM_ACK: OnCreateRoomAck(msg); break;
+    case MSG_INTO_ROOM_ACK: OnIntoRoomAck(msg); break;
+    case MSG_DAILY_TASK_NTF: ShowTaskMarkers(); break;
+    case MSG_ACTIVITY_PRIZE_ACK: OnActivityPrizeAck(this, msg); break;
+    case MSG_TIME_SAMPLE_ACK: OnTimeSampleAck(this, msg); break;
+    case MSG_HALL_VALUE4_NTF: {
+        uint32_t value = 0;
+        CMsgReadU32(msg, value);
+        CPlayerMgr* players = CPlayerMgr::Instance();
+        if (!msg.IsBad() && players && players->ownPlayer) players->ownPlayer->hallFlag = value == 1 ? 1 : 0;
+        break;
+    }
+    default: handled = false; break;
+    }
+}
+
+void CStateCommunityHall::OnMessageElsewhere(CMsg& msg, bool& handled) {
+    handled = true;
+    switch (msg.GetID()) {
+    case MSG_CREATE_ROOM_ACK: OnCreateRoomAck(msg); break;
+    case MSG_INTO_ROOM_ACK: OnIntoRoomAck(msg); break;
+    case MSG_DAILY_TASK_NTF: ShowTaskMarkers(); break;
+    default: handled = false; break;
+    }
+}
+
+void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
+    for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg}) {
+        if (!dialog) continue;
+        msg.Clear();
+        dialog->OnMessage(msg);
+    }
+}
+
+void CStateCommunityHall::OnMessage(CMsg& msg) {
+    bool handled = false;
+    OnMessageEveryPlace(msg, handled);
+    if (!handled) {
+        if (m_nPlace == PLACE_DANCE)
+            OnMessageDancePlace(msg, handled);
+        else
+            OnMessageElsewhere(msg, handled);
+    }
+    // Replies the hall's tables leave to the shared social handlers.
+    if (!handled) ForwardToHooks(msg);
+    OfferToDialogs(msg);
+}

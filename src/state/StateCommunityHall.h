@@ -1,0 +1,259 @@
+// State 16, the community hall: a 3D hall with seven places seen through flights of the free
+// camera, and at its dance place the lobby panel with the channel's rooms. The state owns its
+// screen, its dialogs and the dispatch of every server message that reaches it.
+// StateCommunityHall.cpp: life cycle, messages, per-frame step; HallLobbyPanel.cpp: the lobby
+// panel and the room cells; HallRoomJoin.cpp: joining and creating rooms; HallNavigation.cpp:
+// routes, camera flights, picking and the back handler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/RoomList.h"
+#include "data/RoomSearch.h"
+#include "state/HallPetChatter.h"
+#include "state/StateBase.h"
+
+class CDlgBase;
+class CEventInquiresDlg;
+class CScene;
+class CTheBossDlg;
+class CTreasureHouseDlg;
+class CUIEffect;
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlElement;
+class CCtlScrollBar;
+}  // namespace Ctl2D
+
+class CStateCommunityHall : public IState {
+public:
+    static constexpr int STATE_ID = 16;
+    static constexpr int GLOWS = 8;
+    static constexpr int PLACES = 7;
+    static constexpr int TASK_MARKERS = 15;
+    static constexpr int ROOM_CELLS = 6;
+    static constexpr int CELL_SEATS = 6;
+    static constexpr int MAX_QUICK_RETRIES = 5;
+
+    // HallPlace values.
+    enum Place {
+        PLACE_OVERVIEW = -1, PLACE_RANKING = 0, PLACE_PLAYZONE = 1, PLACE_WEDDING = 2, PLACE_AVATAR = 3,
+        PLACE_DANCE = 4, PLACE_FAMILY = 5, PLACE_HOME = 6, PLACE_ARRIVED = 8, PLACE_CLOSE_FRIEND = 9,
+        PLACE_MARRIAGE = 10
+    };
+
+    // The hall's requests and the replies it reads itself.
+    static constexpr uint16_t MSG_USER_INFO_REQ = 2000;
+    static constexpr uint16_t MSG_ROOM_LIST_REQ = 2002;
+    static constexpr uint16_t MSG_CREATE_ROOM_ACK = 2005;
+    static constexpr uint16_t MSG_USER_LIST_REQ = 2010;
+    static constexpr uint16_t MSG_TIME_SAMPLE_ACK = 2030;
+    static constexpr uint16_t MSG_FRIEND_LIST_REQ = 2031;
+    static constexpr uint16_t MSG_BLACK_LIST_REQ = 2059;
+    static constexpr uint16_t MSG_CLIENT_INFO_REQ = 2071;
+    static constexpr uint16_t MSG_LOBBY_VALUE_REQ = 2073;
+    static constexpr uint16_t MSG_ACTIVITY_PRIZE_REQ = 2088;
+    static constexpr uint16_t MSG_ACTIVITY_PRIZE_ACK = 2089;
+    static constexpr uint16_t MSG_ACTIVITY_REQ = 2090;
+    static constexpr uint16_t MSG_LOBBY_FLAG_REQ = 2098;
+    static constexpr uint16_t MSG_WEB_LINK_REQ = 2117;
+    static constexpr uint16_t MSG_STATISTICS_REQ = 2120;
+    static constexpr uint16_t MSG_WORLD_BOSS_REQ = 2167;
+    static constexpr uint16_t MSG_WORLD_BOSS_ACK = 2168;
+    static constexpr uint16_t MSG_CHANNEL_EXIT_REQ = 1009;
+    static constexpr uint16_t MSG_ENTER_ROOM_REQ = 3002;
+    static constexpr uint16_t MSG_INTO_ROOM_ACK = 3003;
+    static constexpr uint16_t MSG_MAIL_BOX_REQ = 6000;
+    static constexpr uint16_t MSG_USE_ITEM_REQ = 7000;
+    static constexpr uint16_t MSG_ITEM_BAG_REQ = 7017;
+    static constexpr uint16_t MSG_FAMILY_SHOP_REQ = 7589;
+    static constexpr uint16_t MSG_BABY_INFO_REQ = 11500;
+    static constexpr uint16_t MSG_BABY_DATA_REQ = 11512;
+    static constexpr uint16_t MSG_PET_STATUS_REQ = 11018;
+    static constexpr uint16_t MSG_RANK_TASK_REQ = 12100;
+    static constexpr uint16_t MSG_DAILY_TASK_REQ = 12102;
+    static constexpr uint16_t MSG_DAILY_TASK_NTF = 12103;
+    static constexpr uint16_t MSG_GUIDE_TASK_REQ = 13020;
+    static constexpr uint16_t MSG_GUIDE_LIST_REQ = 13031;
+    static constexpr uint16_t MSG_TASK_LIST_REQ = 13033;
+    static constexpr uint16_t MSG_GARDEN_REQ = 13041;
+    static constexpr uint16_t MSG_HALL_INIT2_REQ = 22000;
+    static constexpr uint16_t MSG_HALL_VALUE4_NTF = 22001;
+    static constexpr uint16_t MSG_ANGEL_INFO_REQ = 57009;
+    static constexpr uint16_t MSG_CONTEST_NTF = 61006;
+
+    // Handlers of the shared social replies (friends, player lists, pop-up menus, ...) that live
+    // outside the hall: each gets every message the hall's own tables leave unhandled, with the
+    // hall's place (4 is the lobby panel); true when it used the message.
+    using ReplyHook = std::function<bool(CStateCommunityHall& hall, CMsg& msg, int place)>;
+    static void AddReplyHook(ReplyHook hook);
+    static void ClearReplyHooks();
+
+    CStateCommunityHall();
+    ~CStateCommunityHall() override;
+
+    void Prepare() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override;
+    void RenderOverlay() override {}
+
+    // Entering the dance place: the lobby panel opens (its first time with the long requests).
+    void EnterDancePlace();
+
+    // The lobby panel (HallLobbyPanel.cpp).
+    void LoadLobbyInterface();
+    void ResetLobbyPanelData();
+    void RefreshRoomList(int position);
+    void SetRoomSeats(int cell, int females, int players);
+    void OnShowWaitRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShowAllRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRoomCellSelect(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRoomScroll(Ctl2D::CCtlElement* source, int32_t position);
+    void OnHelpClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnWorldBossClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEventsClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTreasureHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRecordChatOpen(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRecordChatClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnLobbyClosed(CUIEffect* effect);
+
+    // Rooms (HallRoomJoin.cpp).
+    // A double press on a room cell joins the ticked cell's room.
+    void OnRoomCellJoinEvent(Ctl2D::CCtlElement* source, uint32_t value);
+    void OnRoomCellJoin();
+    void OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The quick-enter dialog's confirmed choice starts a search (a fresh one: no room tried yet).
+    void StartQuickEnter(const QuickEnterChoice& choice);
+    void QuickEnterSearch();
+    void OnIntoRoomAck(CMsg& msg);
+    void OnCreateRoomAck(CMsg& msg);
+    // The lobby panel's leaving steps: a waiting box, the closing effects, a sound, a fade.
+    void LeaveLobbyFor(int state, int sound, const char* text);
+
+    // Navigation (HallNavigation.cpp).
+    void PlaceStartCamera();
+    void PlayRouteFlight();
+    void CheckFlightEnd();
+    void LandFlight();
+    void ArriveAtPlace();
+    void OnHallHover(int32_t x, int32_t y);
+    void OnHallClick(int32_t x, int32_t y);
+    void UpdatePlaceGlows();
+    void UpdateTips();
+    void OnEffectFinished(CUIEffect* effect);
+    void GoToDance();
+    void GoToPlace(int route);
+    void LeaveDanceToOverview();
+    void ShowTaskMarkers();
+    void HideTaskMarkers();
+    void ShowGlows(bool show);
+
+    // The route's camera list kind, start place and landing place; false for a route without a
+    // row (routes outside 1 to 48).
+    struct RouteRow {
+        int route;
+        int cameraKind;  // -1: no flight
+        int startPlace;
+        int landing;  // the place the flight lands at; -1 the overview, -2 leaves the hall
+    };
+    static const RouteRow* FindRoute(int route);
+
+    // For tests and the tour.
+    int GetPlace() const { return m_nPlace; }
+    int GetFlightState() const { return m_nFlightState; }
+    int GetTargetState() const { return m_nTargetState; }
+    bool IsLeaving() const { return m_bLeave != 0 || m_bLobbyLeave != 0; }
+    bool IsJoinPending() const { return m_bJoinPending != 0; }
+    bool IsQuickEnterActive() const { return m_bQuickEnter != 0; }
+    int GetTopRow() const { return m_nTopRow; }
+    const CRoomTable& GetRoomTable() const { return m_rooms; }
+    CScene* GetScene() const { return m_pScene; }
+    int GetGlowState(int i) const { return m_glowStates[i]; }
+    CEventInquiresDlg* GetEventsDialog() const { return m_pEventsDlg; }
+    CTheBossDlg* GetBossDialog() const { return m_pBossDlg; }
+    CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
+    int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
+
+private:
+    void SendRequests(std::initializer_list<uint16_t> ids);
+    void FindHallControls();
+    void TakeHallScene();
+    void AttachChat();
+    void DeleteDialogs();
+    void DriveDialogs();
+    void LeaveStep();
+    void LeaveForButton(int state);
+    bool ForwardToHooks(CMsg& msg);
+    void OnMessageEveryPlace(CMsg& msg, bool& handled);
+    void OnMessageDancePlace(CMsg& msg, bool& handled);
+    void OnMessageElsewhere(CMsg& msg, bool& handled);
+    void OfferToDialogs(CMsg& msg);
+    void RunPetServices();
+    void DrawRoomCell(int cell, const RoomListRecord& room, bool allRooms);
+    void DrawEmptyCell(int cell, bool allRooms);
+    bool ShowingAllRooms() const;
+    bool ShowingWaitingRooms() const;
+    void SetScrollRange(int entries, bool enable);
+    void OnRoomChange(CRoomTable::Change change);
+    void OpenPasswordDialog(uint8_t room);
+    void SendEnterRoom(uint8_t room);
+    void OnShortcutMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    void OnShortcutDown(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    void OnHallButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void RestartEffect(const std::string& name);
+    void StopEffect(const std::string& name);
+    bool EffectPaused(const std::string& name) const;
+
+    // State switching.
+    int m_nTargetState = -1;
+    uint8_t m_bLeave = 0;
+    uint8_t m_bSetBackground = 0;
+    uint8_t m_bLobbyLeave = 0;
+    uint8_t m_bExitSent = 0;
+
+    // Navigation.
+    int m_nPlace = PLACE_OVERVIEW;
+    int m_nFlightState = 0;
+    uint8_t m_bFlightStarted = 0;
+    int m_nTipPhase = 0;
+    int m_nTipPlace = 0;
+    int m_glowStates[GLOWS] = {};
+    uint8_t m_bFadeIntoDance = 0;
+    uint8_t m_bFadeOutOfDance = 0;
+    int m_nLandingRoute = 0;
+    CScene* m_pScene = nullptr;
+    uint8_t m_bOwnsLight = 0;
+
+    // The lobby panel.
+    uint8_t m_bFirstLobby = 1;
+    uint8_t m_bLobbyFirstFrame = 0;
+    uint8_t m_bPanelBuilt = 0;
+    uint32_t m_nPanelBuiltTime = 0;
+    uint8_t m_bJoinPending = 0;
+    uint8_t m_bQuickEnter = 0;
+    uint8_t m_byChosenRoom = 0;
+    int m_nTopRow = 0;
+    CRoomTable m_rooms;
+    QuickEnterChoice m_quickChoice;
+    std::vector<uint8_t> m_triedRooms;
+    uint8_t m_byLastQuickRoom = 255;
+    CHallPetChatter m_petChatter;
+    int32_t m_nLevelPrize = -1;
+    int32_t m_nOnlinePrize = -1;
+
+    // Dialogs the hall owns; null when closed.
+    CEventInquiresDlg* m_pEventsDlg = nullptr;
+    CTheBossDlg* m_pBossDlg = nullptr;
+    CTreasureHouseDlg* m_pTreasureDlg = nullptr;
+};

@@ -1,0 +1,356 @@
+// The community hall against a scripted server: its opening requests after the server
+// selection, the flights to the dance place and back, the lobby panel's requests once, the room
+// list in two parts drawn into the cells, joining by cell with the server's refusals, the bounded
+// quick-enter search, the channel exit sent once, and the route table.
+#include "state/StateCommunityHall.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
+#include "HallLayouts.h"
+#include "RoomMsgWriter.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/TheBossDlg.h"
+#include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/LoginDlg.h"
+#include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+constexpr int kHallTestRoomState = 6;
+
+class StateCommunityHallTest : public ::testing::Test {
+protected:
+    StateCommunityHallTest() : ui({HallScreenLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        CPlayerMgr::Instance()->dailyTasksPending = 0;
+        CPlayerMgr::Instance()->guideTasksPending = 0;
+        ui.States().SetStateFactory([this](int id) -> IState* {
+            if (id == CStateCommunityHall::STATE_ID) return new CStateCommunityHall();
+            // The room screen and, where a test says so, the selection are not built.
+            if (id == kHallTestRoomState || (id == 2 && selectionGone)) return nullptr;
+            return new RecordingState();
+        });
+        // The activity panel's own requests, and the intimacy list the room object asks for after
+        // every join answer.
+        for (uint16_t id : {62135, 2139, 59002, 59004, 58003}) peer.Ignore(id);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateCommunityHallTest() override {
+        ui.States().Release();
+        ui.States().DeleteHallScene();
+    }
+
+    CStateCommunityHall* Hall() { return dynamic_cast<CStateCommunityHall*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    // The hall's opening requests after the server selection, in their order.
+    void ExpectOpening() {
+        peer.Expect(7589);
+        peer.Expect(57009).Text("");
+        for (uint16_t id : {2000, 7017, 13020, 11500, 11512, 2010, 2031}) peer.Expect(id);
+        peer.Expect(2071).AndMore();
+        peer.Expect(7000).U32(0);
+        peer.Expect(7017);
+        peer.Expect(13041).U8(1);
+        peer.Expect(2117);
+    }
+    void ExpectFirstDance() {
+        for (uint16_t id : {2000, 7017, 2073, 2010, 2002, 2031}) peer.Expect(id);
+        peer.Expect(2071).AndMore();
+        peer.Expect(2088).Text("");
+        for (uint16_t id : {2098, 2090, 2120, 2059}) peer.Expect(id);
+        peer.Expect(6000).U8(0);
+        peer.Expect(22000);
+    }
+    // From the selection into the hall, landed at the overview.
+    void Enter() {
+        ASSERT_TRUE(ui.StartState());
+        ASSERT_TRUE(ui.RunUntilState(2));
+        ExpectOpening();
+        ui.States().RequestState(CStateCommunityHall::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
+            << peer.WaitDone(10);
+        ASSERT_TRUE(peer.WaitDone());
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    }
+    void ToDance(bool first) {
+        if (first)
+            ExpectFirstDance();
+        else
+            peer.Expect(22000);
+        Hall()->GoToDance();
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Mgr().CloseMessageBox();
+        ui.Frames(2);
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static bool Shown(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        return control && control->IsShown();
+    }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    // Rooms 1 to n waiting with free seats, sent in one part.
+    void FillRooms(int n) {
+        std::vector<RoomListRecord> rooms;
+        for (int i = 1; i <= n; ++i) rooms.push_back(MakeRoom(static_cast<uint8_t>(i), "房间", 1, 2, 6));
+        peer.Send(RoomListMsg(rooms, false));
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    bool selectionGone = false;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateCommunityHallTest, FromTheSelectionTheRequestsGoOutInOrderAndTheSecondDanceSendsOnlyTheInit) {
+    Enter();
+    EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_OVERVIEW);
+    EXPECT_TRUE(Shown("guangyun0"));
+    EXPECT_FALSE(Shown("lobby"));
+    ToDance(true);
+    EXPECT_TRUE(Shown("lobby"));
+    EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_DANCE);
+    Hall()->LeaveDanceToOverview();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    ToDance(false);
+}
+
+TEST_F(StateCommunityHallTest, ARoomListInTwoPartsIsDrawnWhenItIsWhole) {
+    Enter();
+    ToDance(true);
+    RoomListRecord playing = MakeRoom(9, "正在跳", 2, 6, 6);
+    RoomListRecord waiting = MakeRoom(4, "等人来", 1, 3, 6);
+    waiting.kind = 2;
+    waiting.malePlayers = 1;
+    waiting.specialMode = 1;
+    peer.Send(RoomListMsg({playing, waiting}, true));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().FindSlot(4)->state == 1; }));
+    ui.Frames(2);
+    EXPECT_EQ(Text("roomname0"), "");
+    peer.Send(RoomListMsg({MakeRoom(2, "第二部分", 1, 1, 6)}, false));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
+    // The waiting rooms first: the kind-2 room leads.
+    EXPECT_EQ(Text("roomname0"), "等人来");
+    EXPECT_EQ(Text("roomnum0_0"), "4");
+    EXPECT_EQ(Text("roommusic0"), "天舞模式");
+    EXPECT_EQ(Text("roomuser0"), "3");
+    EXPECT_EQ(Text("roommaxuser0"), "6");
+    EXPECT_TRUE(Shown("Diamond0"));
+    EXPECT_EQ(Text("roomname1"), "第二部分");
+    EXPECT_TRUE(Shown("emptyroom2"));
+    EXPECT_FALSE(Shown("notemptywin2"));
+    // The all-rooms view shows the playing room too.
+    Click("showallroom");
+    EXPECT_EQ(Text("roomname2"), "正在跳");
+    EXPECT_TRUE(Shown("roomstate2_playing"));
+    // Counts change in place.
+    peer.Send(RoomStateMsg(2, 5, 2, 6));
+    ASSERT_TRUE(RunUntil([&] { return Text("roomuser1") == "5"; }));
+}
+
+TEST_F(StateCommunityHallTest, JoiningByCellShowsTheRefusalsAndEnteringLeavesForTheRoom) {
+    Enter();
+    ToDance(true);
+    FillRooms(2);
+    Click("roomchk1");
+    EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl("roomchk1"))->IsChecked());
+    EXPECT_FALSE(dynamic_cast<CCtl3StateButton*>(FindControl("roomchk0"))->IsChecked());
+    struct Case {
+        int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {{-1, "该舞台不存在"},   {-2, "该舞台已满"}, {-3, "密码输入错误"},
+                          {-4, "该舞台正在游戏中"}, {-6, "至少需要10级才可进入该房间，请继续加油吧"}, {-5, "<no box>"}};
+    for (const Case& c : cases) {
+        ui.Mgr().CloseMessageBox();
+        peer.Expect(3002).U8(2).Text("").U8(0);
+        peer.Send(IntoRoomAckMsg(-1, c.code));
+        Hall()->OnRoomCellJoin();
+        EXPECT_TRUE(Hall()->IsJoinPending());
+        // A second join waits for the answer.
+        Hall()->OnRoomCellJoin();
+        ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); })) << c.code;
+        EXPECT_EQ(BoxText(), c.text) << c.code;
+        EXPECT_TRUE(peer.WaitDone());
+    }
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(3002).U8(2).Text("").U8(0);
+    peer.Send(IntoRoomAckMsg(0, 0));
+    Hall()->OnRoomCellJoin();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == kHallTestRoomState; }));
+    EXPECT_EQ(BoxText(), "进入舞台中……");
+    // The room screen is not part of the program yet: the hall stays current.
+    ui.Frames(80);
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateCommunityHall::STATE_ID);
+    ASSERT_NE(Hall(), nullptr);
+}
+
+TEST_F(StateCommunityHallTest, QuickEnterTriesEachRoomOnceAndGivesUp) {
+    Enter();
+    ToDance(true);
+    FillRooms(7);
+    for (int room = 1; room <= CStateCommunityHall::MAX_QUICK_RETRIES; ++room) {
+        peer.Expect(3002).U8(static_cast<uint32_t>(room)).Text("").U8(0);
+        peer.Send(IntoRoomAckMsg(-1, -2));
+    }
+    Click("qiuckintoroom");
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending() && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "没找到符合条件的舞台");
+    EXPECT_FALSE(Hall()->IsQuickEnterActive());
+    // A join pending blocks the button.
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(3002).U8(1).Text("").U8(0);
+    Click("qiuckintoroom");
+    Click("qiuckintoroom");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
+    Enter();
+    // The selection builds nothing from here on, so the hall keeps running its leave step.
+    selectionGone = true;
+    Hall()->OnBack();
+    peer.Expect(CStateCommunityHall::MSG_CHANNEL_EXIT_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == 2 && peer.Done(); }));
+    ui.Frames(30);
+    // The next message the server sees is this one, not a second exit.
+    peer.Expect(CStateCommunityHall::MSG_WORLD_BOSS_REQ);
+    Hall()->OnWorldBossClick(CTL_CMD_CLICK, nullptr, 0);
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirPanels) {
+    Enter();
+    plat::CMsg boss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
+    boss << uint32_t{7} << uint32_t{8} << uint32_t{3700};
+    peer.Send(boss);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetBossDialog() != nullptr; }));
+    EXPECT_EQ(CPlayerMgr::Instance()->bossValue1, 7u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 100u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, 3600u);
+    // A damaged one changes nothing.
+    plat::CMsg shortBoss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
+    shortBoss << uint32_t{9};
+    peer.Send(shortBoss);
+    ui.Frames(20);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossValue1, 7u);
+    ui.Frames(2);
+    Click("hallset");
+    Click("lobbyTHouse");
+    ui.Frames(2);
+    EXPECT_NE(Hall()->GetEventsDialog(), nullptr);
+    EXPECT_NE(Hall()->GetTreasureDialog(), nullptr);
+    // Escape asks an open panel to close before the hall goes anywhere.
+    Hall()->GetTreasureDialog()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
+}
+
+// Every control of the room cells is required: the hall stops with the control's name.
+TEST(HallLayout, AMissingRoomCellControlIsFatal) {
+    auto [path, xml] = HallScreenLayout();
+    const std::string removed = "name=\"roomuser3\"";
+    const size_t at = xml.find(removed);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, removed.size(), "name=\"roomuserX\"");
+    UiSession ui({{path, xml}});
+    CUserSettings settings;
+    ui.States().SetStateFactory([](int id) -> IState* {
+        return id == CStateCommunityHall::STATE_ID ? static_cast<IState*>(new CStateCommunityHall())
+                                                   : new RecordingState();
+    });
+    // Started through the hall, which needs no link.
+    ui.States().m_nRouteViaHall = 1;
+    std::string error;
+    try {
+        ui.States().Start();
+        ui.Frames(30);
+    } catch (const CVogException& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Can't find control: Name=roomuser3"), std::string::npos) << error;
+    ui.States().Release();
+    ui.States().DeleteHallScene();
+}
+
+TEST_F(StateCommunityHallTest, RepliesTheHallLeavesGoToTheSharedHandlersFromTheirStart) {
+    std::vector<std::pair<uint16_t, int>> seen;
+    uint32_t firstField = 0;
+    CStateCommunityHall::AddReplyHook([&](CStateCommunityHall&, CMsg& msg, int place) {
+        seen.emplace_back(msg.GetID(), place);
+        if (msg.GetID() == 2011) msg >> firstField;
+        return msg.GetID() == 2011;
+    });
+    Enter();
+    ToDance(true);
+    peer.Send(CMsg(2011) << uint32_t{77});
+    FillRooms(1);
+    CStateCommunityHall::ClearReplyHooks();
+    // The user list reached the hook with the dance place; the room list is the hall's own.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), std::make_pair(uint16_t{2011}, int{CStateCommunityHall::PLACE_DANCE}));
+    EXPECT_EQ(firstField, 77u);
+    for (const auto& [id, place] : seen) EXPECT_NE(id, 2003);
+}
+
+TEST(HallRoutes, RouteCameraKindAndLanding) {
+    struct Case {
+        int route, kind, start, landing;
+    };
+    const Case cases[] = {{1, 89, -1, 0},  {5, 81, -1, 4},  {7, 85, -1, 6},   {9, 80, 3, -1},   {10, 82, 4, -1},
+                          {15, 92, 1, -1}, {16, 95, 3, 6},  {22, 109, -1, 4}, {41, 98, 4, 3},   {45, 101, -1, 0},
+                          {46, 124, -1, -1}, {47, 123, -1, -2}, {48, -1, 3, -4}};
+    for (const Case& c : cases) {
+        const CStateCommunityHall::RouteRow* row = CStateCommunityHall::FindRoute(c.route);
+        ASSERT_NE(row, nullptr) << c.route;
+        EXPECT_EQ(row->cameraKind, c.kind) << c.route;
+        EXPECT_EQ(row->startPlace, c.start) << c.route;
+        EXPECT_EQ(row->landing, c.landing) << c.route;
+    }
+    // Routes past the table start no flight.
+    for (int route : {0, 49, 100, 124, 125}) EXPECT_EQ(CStateCommunityHall::FindRoute(route), nullptr) << route;
+}
+
+}  // namespace
