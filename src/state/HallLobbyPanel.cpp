@@ -16,7 +16,9 @@
 #include "dialog/global/EventInquiresDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
+#include "state/HallSocialHost.h"
 #include "state/StateCommunityHall.h"
+#include "state/social/SocialReplies.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -199,6 +201,12 @@ void CStateCommunityHall::LoadLobbyInterface() {
     m_nPanelBuiltTime = plat::timeGetTime();
     m_bPanelBuilt = 1;
     m_petChatter.Reset(m_nPanelBuiltTime);
+    if (!m_pSocial) {
+        m_pSocialHost = std::make_unique<CHallSocialHost>(*this);
+        m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
+        m_pSocial->BindLists();
+        m_pSocial->panel.SetPanelFresh();
+    }
 }
 
 bool CStateCommunityHall::ShowingAllRooms() const {

@@ -35,6 +35,8 @@
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 #include "store/ActPrizeCache.h"
+#include "state/HallSocialHost.h"
+#include "state/social/SocialReplies.h"
 
 namespace {
 
@@ -341,6 +343,7 @@ void CStateCommunityHall::DeleteDialogs() {
 }
 
 void CStateCommunityHall::Leave() {
+    m_pSocial.reset();  // its lists and menus belong to the layout that goes now
     CStateMgr* states = CStateMgr::Instance();
     if (!m_bFirstLobby) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
@@ -390,6 +393,7 @@ void CStateCommunityHall::DriveDialogs() {
 }
 
 void CStateCommunityHall::MainStep() {
+    if (m_pSocial) m_pSocial->Step();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
     if (m_nPlace == PLACE_DANCE) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
@@ -489,6 +493,10 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
 
 bool CStateCommunityHall::ForwardToHooks(CMsg& msg) {
     bool used = false;
+    if (m_pSocial) {
+        msg.Clear();
+        used = m_pSocial->OnMessage(msg);
+    }
     for (ReplyHook& hook : HallReplyHooks()) {
         msg.Clear();
         if (hook(*this, msg, m_nPlace)) used = true;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class CCtlBase;
 class CCtlElement;
 class CCtlScrollBar;
 }  // namespace Ctl2D
+
+class CHallSocialHost;
+class CSocialReplies;
 
 class CStateCommunityHall : public IState {
 public:
@@ -95,6 +99,7 @@ public:
 
     CStateCommunityHall();
     ~CStateCommunityHall() override;
+    CSocialReplies* GetSocial() const { return m_pSocial.get(); }
 
     void Prepare() override;
     void Initialize() override;
@@ -256,4 +261,8 @@ private:
     CEventInquiresDlg* m_pEventsDlg = nullptr;
     CTheBossDlg* m_pBossDlg = nullptr;
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
+
+    // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
+    std::unique_ptr<CHallSocialHost> m_pSocialHost;
+    std::unique_ptr<CSocialReplies> m_pSocial;
 };

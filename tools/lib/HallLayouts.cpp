@@ -128,7 +128,8 @@ std::string HallLobbyPanel() {
                           HallButton("closerecordchatmode", 344, 30, 50, 26, "关闭");
     std::string extras = HallPicture("Bubble", 0, 0, 60, 40) + HallPicture("expre", 10, 10, 20, 20) +
                          HallLabel("labeltext", 0, 44, 120) + HallLabel("MusicName", 0, 64, 200) +
-                         HallLabel("normal", 0, 84, 10) + HallPicture("exp_progress", 0, 100, 100, 6) +
+                         HallLabel("normal", 0, 84, 10) + LayoutElement("ProgressBar", "exp_progress", 0, 100, 100, 6,
+                                       "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
                          LayoutElement("TextList", "RecordChatList", 0, 110, 200, 80, "height=\"16\"",
                                        "<Columns count=\"1\"><Column width=\"180\"/></Columns>\n") +
                          HallPicture("RecordChatListBG", 0, 110, 200, 80);

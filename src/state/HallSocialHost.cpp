@@ -1,0 +1,6 @@
+#include "state/HallSocialHost.h"
+
+#include "state/StateCommunityHall.h"
+
+int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
+

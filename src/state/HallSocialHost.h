@@ -1,0 +1,20 @@
+// The hall's side of the shared social replies: the lists, own panel and menus live in the hall's
+// layout, and the hall says which of its places is showing.
+#pragma once
+
+#include "state/social/SocialHost.h"
+
+class CStateCommunityHall;
+
+class CHallSocialHost : public ISocialHost {
+public:
+    explicit CHallSocialHost(const CStateCommunityHall& hall) : m_hall(hall) {}
+
+    SocialForm Form() const override { return SocialForm::Hall; }
+    // The hall shows one list, all players of the channel.
+    int SelectedListTab() const override { return 0; }
+    int SubScreen() const override;
+
+private:
+    const CStateCommunityHall& m_hall;
+};
