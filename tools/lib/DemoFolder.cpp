@@ -125,8 +125,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     const char* const* extraSets = DemoDialogExtraSets(&dialogSets);
     for (const char* const* set = extraSets; set != extraSets + dialogSets; ++set)
         if (std::find(sets.begin(), sets.end(), std::string(*set)) == sets.end()) sets.push_back(*set);
+    // The hall's own set is drawn below with its real pictures.
     for (const std::string& set : CUIPreloader::PreloadedSets())
-        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+        if (set != "StateCommunityHall\\" && std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     // The community hall's help and baby pictures.
     for (const std::string& set : HallExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
