@@ -4,8 +4,10 @@
 
 #include "modes/JudgeScript.h"
 #include "note/NewNote.h"
+#include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
 #include "platform/core/Rand.h"
+#include "sound/SoundPlayer.h"
 
 class CNewNote::PlaySink : public INotePlaySink {
 public:
@@ -29,6 +31,7 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
     room.keyType = m_room.keyType;
     room.roomKind = m_room.roomKind;
     room.danceMat = m_room.danceMat;
+    room.petItem = m_petItem;
     m_judgeBook.Reset(room);
     m_judgeBook.m_pEffects = m_pEffects.get();
     CJudgeScript* script = m_pJudgeScript.get();
@@ -39,6 +42,16 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
         });
     m_laneJudge->m_noteRecords = &m_noteRecords;
     m_laneJudge->m_playEvent = [this](uint32_t event, int32_t channel) { PlayNoteSound(event, channel); };
+    m_laneJudge->m_laneXY = m_laneXY.data();
+    m_laneJudge->m_reversed = [this](int32_t tick, int32_t channel) { return IsReversed(tick, channel); };
+    m_reverseArmed = m_room.keyType == 2 ? 1 : 0;
+    m_laneJudge->m_playEffect = [](int32_t id) {
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(id, 1, 0);
+    };
+    m_laneJudge->m_laneRecords = [this](int32_t measure, int32_t lane) -> NotePackage* {
+        if (measure < 0 || measure > m_lastMeasure || lane < 0 || lane >= CHART_LANES) return nullptr;
+        return m_laneMeasureTable[size_t(measure) * CHART_LANES + size_t(lane)].get();
+    };
     NotePlayStart start;
     start.startTick = startTick;
     start.bpm = m_header.Bpm();
@@ -56,9 +69,32 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
 void CNewNote::PlayFrame(uint32_t now, const std::vector<NoteKeyEvent>& keys) {
     if (m_state != 2 || !m_laneJudge) return;
     PlaySink sink(*this);
-    m_play.Frame(now, keys.data(), keys.size(), sink);
+    // The two opening animations run first; the chart and its music start only after them, and
+    // keys pressed meanwhile are judged where the chart stands.
+    switch (m_pEffects->State()) {
+    case CNoteEftMgr::STATE_IDLE:
+        MarkReversedNotes();
+        m_pEffects->StartIntro(400.0f, 300.0f, 100);
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(m_room.showTime ? 76 : 38);
+        break;
+    case CNoteEftMgr::STATE_INTRO_DONE:
+        m_pEffects->StartGo(400.0f, 300.0f, 100);
+        break;
+    default:
+        break;
+    }
+    if (m_pEffects->State() == CNoteEftMgr::STATE_PLAY) {
+        m_play.Frame(now, keys.data(), keys.size(), sink);
+    } else {
+        for (const NoteKeyEvent& key : keys) sink.JudgeKey(key);
+    }
     m_position = m_play.m_position;
     m_state = m_play.m_state;
+    if (m_musicMarker == 1) {
+        for (auto& listener : m_onMusicStart) listener(0, this);
+        m_musicMarker = 2;
+    }
+    m_pEffects->Update();
 }
 
 void CNewNote::ScheduleTicks(float seconds) {
@@ -101,9 +137,42 @@ void CNewNote::ScheduleTicks(float seconds) {
                     if (autoPlay) m_laneJudge->AutoPlay(j, c, float(j), m_play.m_curTime);
                     m_laneJudge->PassTick(j, c, m_play.m_measureFraction, luckRoll, m_play.m_curTime);
                     m_laneJudge->EnqueueNote(j, c, m_play.m_measureFraction);
+                    if ((m_tickHookFlags & 1) && m_tickHook) m_tickHook(j, c);
                 }
             }
         }
     }
     m_position = m_play.m_position;
+}
+
+void CNewNote::BeginItemEffect(int32_t kind) {
+    m_pEffects->StopItemsA();
+    m_itemDisplay1 = 0;
+    int32_t kept = kind;
+    if (kind == 1 || kind == 103) {
+        m_itemDisplay1 = 1;
+    } else if (kind == 12) {
+        m_itemDisplay2 = 1;
+        kept = 13;
+    } else if (kind == 15) {
+        m_autoPlayItem = 1;
+    }
+    m_itemKind = kept;
+    m_itemStart = NoteClockNow(m_clock);
+    if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(kept);
+}
+
+void CNewNote::EndItemEffect(int32_t kind) {
+    if (kind < 1 || kind > 103) return;
+    if (kind == 1 || kind == 103) {
+        m_itemDisplay1 = 0;
+        m_pEffects->StopItemsA();
+    } else if (kind == 12) {
+        m_itemDisplay2 = 0;
+        m_pEffects->StopItemsB();
+    } else if (kind == 15) {
+        m_autoPlayItem = 0;
+    }
+    m_itemKind = 0;
+    m_itemStart = 0;
 }

@@ -1,6 +1,11 @@
 #include "note/NoteMgr.h"
 
+#include "GlobalRandom.h"
+#include "data/RoomInfo.h"
 #include "note/NewNote.h"
+#include "platform/core/Time.h"
+#include "system/PackTable.h"
+#include "system/UserSettings.h"
 #include "sound/SoundPlayer.h"
 #include "system/InputEvent.h"
 
@@ -84,30 +89,83 @@ int32_t NoteLaneOfKey(uint32_t code) {
     }
 }
 
-CNoteMgr::CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw)
-    : m_pNote(std::make_unique<CNewNote>(room)), m_skin(skin) {
+NoteSkinChoice NoteSkinChoice::FromRoom() {
+    NoteSkinChoice c;
+    if (CRoomInfo* room = CRoomInfo::Instance()) {
+        c.roomKind = room->roomKind;
+        c.keyType = room->GetKeyMode();
+        c.playMode = room->gameMode;
+        c.keyboardMode = room->keyboardMode;
+        c.noteSkin = room->noteValueA;
+        c.zantuNoteSkin = room->noteValueB;
+        c.drawnNoteSkin = room->noteValueC;
+    }
+    if (CUserSettings* settings = CUserSettings::Instance()) c.viewMode = settings->GetViewMode();
+    return c;
+}
+
+CNoteMgr::CNoteMgr()
+    : CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice::FromRoom(), GlobalRandom() + plat::timeGetTime()) {}
+
+CNoteMgr::CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw, plat::ILocalTime* clock)
+    : m_pNote(std::make_unique<CNewNote>(room, clock)), m_skin(skin) {
+    const bool drew = m_skin.roomKind == 2 ? m_skin.zantuNoteSkin == 0 : m_skin.noteSkin == 0;
     if (m_skin.roomKind == 2) {
-        if (m_skin.zantuNoteSkin == 0) m_skin.zantuNoteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
-    } else if (m_skin.noteSkin == 0) {
+        if (drew) m_skin.zantuNoteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
+    } else if (drew) {
         m_skin.noteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
+    }
+    if (drew) {
+        if (CRoomInfo* info = CRoomInfo::Instance()) {
+            info->noteValueA = m_skin.noteSkin;
+            info->noteValueB = m_skin.zantuNoteSkin;
+            info->noteValueC = m_skin.drawnNoteSkin;
+        }
     }
     m_skinFile = NoteSkinFileName(m_skin);
     m_effectSet = NoteEffectSetName(m_skin);
+    // A missing skin or effect set leaves the notes or effects invisible; play goes on.
+    SelectPack("Datas\\NoteImage.bin");
+    if (!m_skinFile.empty()) m_pNote->LoadNoteSkin(m_skinFile);
+    SelectPack("Datas\\Effect.bin");
+    if (!m_effectSet.empty()) m_pNote->LoadEffectList(m_effectSet);
 }
 
 CNoteMgr::~CNoteMgr() {
+    if (m_skin.drawnNoteSkin != 0) {
+        if (CRoomInfo* info = CRoomInfo::Instance()) info->noteValueA = info->noteValueB = info->noteValueC = 0;
+    }
     if (m_pNote) m_pNote->ReleaseChart();
 }
 
+void CNoteMgr::BeginAutoPlayItem() {
+    m_pNote->m_autoPlayItem = 1;
+    m_pNote->UseAutoPlayImages();
+}
+
+void CNoteMgr::EndAutoPlayItem() {
+    m_pNote->m_autoPlayItem = 0;
+    m_pNote->UseNormalImages();
+}
+
+bool CNoteMgr::AutoPlayItem() const { return (m_pNote->m_autoPlayItem & 1) != 0; }
+void CNoteMgr::SwapNoteImages() { m_pNote->UseSwapImages(); }
+void CNoteMgr::StartNoteBlink() { m_pNote->m_blink = 1; }
+void CNoteMgr::StopNoteBlink() { m_pNote->m_blink = 0; }
+void CNoteMgr::BeginItemEffect(int32_t kind) { m_pNote->BeginItemEffect(kind); }
+void CNoteMgr::EndItemEffect(int32_t kind) { m_pNote->EndItemEffect(kind); }
+
 void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) {
     if (m_pNote->m_state == 5) {
-        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->StopAllKeySounds();
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) {
+            player->StopAllKeySounds();
+            player->StopMusic();
+        }
         events.clear();
         m_frameKeys.clear();
         return;
     }
     if (!m_inputLocked) DispatchKeys(events, judge);
-    m_pNote->m_autoPlayItem = m_autoPlayItem;
     if (m_pNote->m_state == 2) m_pNote->PlayFrame(now, m_frameKeys);
     m_frameKeys.clear();
 }

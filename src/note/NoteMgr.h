@@ -14,6 +14,9 @@
 class CNewNote;
 struct InputEvent;
 struct NoteRoomView;
+namespace plat {
+class ILocalTime;
+}
 
 // What skin and effect-set choice reads of the room and the settings.
 struct NoteSkinChoice {
@@ -26,6 +29,9 @@ struct NoteSkinChoice {
     int32_t noteSkin = 0;
     int32_t zantuNoteSkin = 0;
     int32_t drawnNoteSkin = 0;
+
+    // The room's three skin numbers (note values A, B, C), its key type, kinds and the view.
+    static NoteSkinChoice FromRoom();
 };
 
 // The skin number for a room without one; `draw` is the generator's value plus the tick count.
@@ -38,7 +44,13 @@ int32_t NoteLaneOfKey(uint32_t code);
 
 class CNoteMgr {
 public:
-    explicit CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw);
+    // The running client's manager: the room, the settings, and one draw of the game generator
+    // plus the tick count for a skin the room leaves open.
+    CNoteMgr();
+    // Makes the engine (its effect player on `clock`, null: the local time), chooses the skin and
+    // effect set and loads both from the note and effect packs.
+    CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw, plat::ILocalTime* clock = nullptr);
+    // A drawn skin number is given back to the room, so the next song draws again.
     ~CNoteMgr();
     CNoteMgr(const CNoteMgr&) = delete;
     CNoteMgr& operator=(const CNoteMgr&) = delete;
@@ -61,9 +73,16 @@ public:
     const std::vector<NoteKeyEvent>& FrameKeys() const { return m_frameKeys; }
     void ClearFrameKeys() { m_frameKeys.clear(); }
 
-    void BeginAutoPlayItem() { m_autoPlayItem |= 1; }
-    void EndAutoPlayItem() { m_autoPlayItem &= ~1; }
-    bool AutoPlayItem() const { return (m_autoPlayItem & 1) != 0; }
+    // The auto-play item shows the second note-picture set; its end the normal one.
+    void BeginAutoPlayItem();
+    void EndAutoPlayItem();
+    bool AutoPlayItem() const;
+    // The swap item's third picture set; blinking notes; an item's effect on the playfield.
+    void SwapNoteImages();
+    void StartNoteBlink();
+    void StopNoteBlink();
+    void BeginItemEffect(int32_t kind);
+    void EndItemEffect(int32_t kind);
 
     std::array<uint8_t, 7> m_lanePressed{};
     std::array<int32_t, 7> m_laneKeyDown{};
@@ -73,6 +92,5 @@ private:
     NoteSkinChoice m_skin;
     std::string m_skinFile;
     std::string m_effectSet;
-    int32_t m_autoPlayItem = 0;
     std::vector<NoteKeyEvent> m_frameKeys;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,37 @@
 #include "GameFolder.h"
 #include "NoteFixture.h"
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
+#include "platform/core/Time.h"
+#include "platform/timer/Timer.h"
 #include "system/InputEvent.h"
+
+namespace {
+
+// The local clock the manager's effect player and the frames run on.
+class NoteMgrClock {
+public:
+    explicit NoteMgrClock(uint32_t start) : m_clock(start) {
+        plat::SetTimeSource(m_clock.AsSource());
+        m_local.reset(plat::CreateLocalTime());
+        m_local->Advance();
+    }
+    ~NoteMgrClock() { plat::SetTimeSource({}); }
+    uint32_t Step(uint32_t ms) {
+        m_clock.Advance(ms);
+        m_local->Advance();
+        return m_local->GetTime();
+    }
+    uint32_t Now() const { return m_local->GetTime(); }
+    plat::ILocalTime* Local() const { return m_local.get(); }
+
+private:
+    plat::ManualClock m_clock;
+    std::unique_ptr<plat::ILocalTime> m_local;
+};
+
+}  // namespace
 
 TEST(NoteMgr, SkinAndEffectNamesBySkinKeyTypeAndView) {
     struct NameCase {
@@ -121,20 +151,26 @@ TEST(NoteMgr, KeyDispatchCarriesEachKeysStamp) {
 }
 
 TEST(NoteMgr, ASongWithoutTempoStillEndsAndAFinishedSongDropsInput) {
-    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    NoteMgrClock clock(0xFFFFFF00u);
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
     CNewNote* note = mgr.Note();
-    EXPECT_EQ(note->StartPlay(0, 0xFFFFFF00u), 2);  // no chart: tempo 0, one measure
+    EXPECT_EQ(note->StartPlay(0, clock.Now()), 2);  // no chart: tempo 0, one measure
     std::vector<InputEvent> events;
-    uint32_t t = 0xFFFFFF00u;
-    int frames = 0;
+    uint32_t t = clock.Now();
+    int frames = 0, opening = 0;
     while (note->m_state == 2 && frames < 1000) {
-        t += 16;
+        const bool running = note->Effects()->State() == CNoteEftMgr::STATE_PLAY;
+        t = clock.Step(16);
         events.push_back({12, 33, 0, t - 3});
         events.push_back({13, 33, 0, t - 1});
         mgr.Update(t, 1, events);
         EXPECT_TRUE(events.empty());
-        ++frames;
+        if (running) ++frames;
+        else ++opening;
     }
+    // Both opening animations (no pictures: one period each) come first, the chart after them.
+    EXPECT_GE(opening, 2 * 100 / 16);
+    EXPECT_LE(opening, 2 * 100 / 16 + 4);
     EXPECT_EQ(note->m_state, 5);
     EXPECT_NEAR(frames, 4000 / 16, 2);  // 384 ticks at the default 96 a second
     EXPECT_EQ(note->JudgeBook().m_judgeCounts, (std::array<int32_t, 4>{}));
@@ -150,7 +186,8 @@ TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
     chart.packages[0].push_back({2, 1, {ChartFloat(240.0f)}});
     GameFolder folder;
     const NoteSong song = WriteNoteSong(folder, "clock", chart);
-    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    NoteMgrClock clock(1000);
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
     CNewNote* note = mgr.Note();
     ASSERT_TRUE(note->LoadNote("Music\\clock.xx", &song.chartInfo));
     note->StartPlay(0, 1000);
@@ -160,7 +197,7 @@ TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
     uint32_t t = 1000;
     while (note->m_state == 2 && note->PlayClock().TicksPerSecond() < 100.0f && t < 20000) {
         before = note->PlayClock().m_position;
-        t += 16;
+        t = clock.Step(16);
         mgr.Update(t, 1, events);
         jump = std::max(jump, note->PlayClock().m_position - before);
     }
@@ -168,4 +205,45 @@ TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
     EXPECT_NEAR(note->PlayClock().TicksPerSecond(), 192.0f, 0.01f);
     EXPECT_GE(note->PlayClock().m_position, 2 * 192.0f - 1.0f);
     EXPECT_LT(note->PlayClock().m_position, 2 * 192.0f + 3.0f);
+}
+
+TEST(NoteMgr, ItemEffectsAndTheAutoPlayItem) {
+    struct ItemCase {
+        int32_t begin;
+        int32_t kept;
+        uint8_t display1, display2;
+        bool autoPlay;
+    };
+    const std::vector<ItemCase> cases = {
+        {1, 1, 1, 0, false}, {103, 103, 1, 0, false}, {12, 13, 0, 1, false}, {15, 15, 0, 0, true}, {7, 7, 0, 0, false},
+    };
+    NoteMgrClock clock(5000);
+    for (const ItemCase& c : cases) {
+        SCOPED_TRACE(c.begin);
+        CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
+        CNewNote* note = mgr.Note();
+        mgr.BeginItemEffect(c.begin);
+        EXPECT_EQ(note->m_itemKind, c.kept);
+        EXPECT_EQ(note->m_itemStart, 5000u);
+        EXPECT_EQ(note->m_itemDisplay1, c.display1);
+        EXPECT_EQ(note->m_itemDisplay2, c.display2);
+        EXPECT_EQ(mgr.AutoPlayItem(), c.autoPlay);
+        // While the auto-play item runs the keys are dropped and the key-down flags stay.
+        std::vector<InputEvent> events = {{12, 57, 0, 5000}};
+        mgr.DispatchKeys(events, 1);
+        EXPECT_EQ(mgr.m_laneKeyDown[3], c.autoPlay ? 0 : 1);
+        mgr.EndItemEffect(c.begin);
+        EXPECT_EQ(note->m_itemKind, 0);
+        EXPECT_EQ(note->m_itemDisplay1, 0);
+        EXPECT_EQ(note->m_itemDisplay2, 0);
+        EXPECT_FALSE(mgr.AutoPlayItem());
+    }
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
+    mgr.BeginItemEffect(1);
+    mgr.EndItemEffect(200);  // beyond the item kinds: nothing ends
+    EXPECT_EQ(mgr.Note()->m_itemKind, 1);
+    mgr.StartNoteBlink();
+    EXPECT_EQ(mgr.Note()->m_blink, 1);
+    mgr.StopNoteBlink();
+    EXPECT_EQ(mgr.Note()->m_blink, 0);
 }
