@@ -31,12 +31,12 @@ void BM_NoteFrameWithChord(benchmark::State& state) {
         for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript())) config.ReceiveJudgeScriptPiece(piece);
         ChartIn chart;
         chart.bpm = 150.0f;
-        for (int m = 0; m < 60; ++m) {
+        for (int m = 0; m < 30; ++m) {
             for (uint16_t ch = 2; ch <= 8; ++ch)
                 chart.packages[0].push_back({m, ch, std::vector<uint32_t>(16, ChartEvent(uint32_t(ch)))});
             chart.packages[0].push_back({m, 9, std::vector<uint32_t>(16, ChartEvent(20))});
         }
-        chart.lastMeasure[0] = 59;
+        chart.lastMeasure[0] = 29;
         const NoteContainerOut file = WriteNoteContainer(WriteChartPayload(chart), 0xC0FFEEu, 0xFACADEu);
         folder.WriteFile("Music/bench.newGn", std::string(file.file.begin(), file.file.end()));
         std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
@@ -47,7 +47,7 @@ void BM_NoteFrameWithChord(benchmark::State& state) {
         skin.keyType = 6;
         CNoteMgr mgr(room, skin, 0, local.get());
         CNewNote* note = mgr.Note();
-        if (!note->LoadNote("Music\\bench.xx", &file.info)) state.SkipWithError("chart refused");
+        if (!note->LoadNote("Music\\bench.xx", &file.info)) state.SkipWithError(("chart refused: " + note->LastError()).c_str());
         auto start = [&] {
             note->StartPlay(0, local->GetTime());
             std::vector<InputEvent> none;

@@ -3,10 +3,12 @@
 #include "GlobalRandom.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
+#include "note/NoteClock.h"
 #include "platform/core/Time.h"
 #include "system/PackTable.h"
 #include "system/UserSettings.h"
 #include "sound/SoundPlayer.h"
+#include "system/InputActionMap.h"
 #include "system/InputEvent.h"
 
 namespace {
@@ -108,7 +110,7 @@ CNoteMgr::CNoteMgr()
     : CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice::FromRoom(), GlobalRandom() + plat::timeGetTime()) {}
 
 CNoteMgr::CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw, plat::ILocalTime* clock)
-    : m_pNote(std::make_unique<CNewNote>(room, clock)), m_skin(skin) {
+    : m_pNote(std::make_unique<CNewNote>(room, clock)), m_clock(clock), m_skin(skin) {
     const bool drew = m_skin.roomKind == 2 ? m_skin.zantuNoteSkin == 0 : m_skin.noteSkin == 0;
     if (m_skin.roomKind == 2) {
         if (drew) m_skin.zantuNoteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
@@ -168,6 +170,15 @@ void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) 
     if (!m_inputLocked) DispatchKeys(events, judge);
     if (m_pNote->m_state == 2) m_pNote->PlayFrame(now, m_frameKeys);
     m_frameKeys.clear();
+}
+
+void CNoteMgr::Update(int judge) {
+    CInputActionMap* input = CInputActionMap::Instance();
+    std::vector<InputEvent> events;
+    if (input && !m_inputLocked && m_pNote->m_state != 5) events = input->GetEvents();
+    Update(NoteClockNow(m_clock), judge, events);
+    // The keys are this frame's: none of them is left for a later frame.
+    if (input && !m_inputLocked) input->ClearEvents();
 }
 
 void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {

@@ -63,6 +63,9 @@ public:
     // One frame at local time `now`: the frame's keys go to the engine's frame walk with their
     // stamps; a finished song stops the keysounds and drops the input, so it cannot pile up.
     void Update(uint32_t now, int judge, std::vector<InputEvent>& events);
+    // The play screens' frame: the local time now and the input action map's pending events,
+    // which are taken (and the map's list emptied) unless the input is locked.
+    void Update(int judge);
     bool m_inputLocked = false;
 
     // Takes the frame's key downs (12) and ups (13) in order; with `judge` set each becomes a
@@ -89,6 +92,7 @@ public:
 
 private:
     std::unique_ptr<CNewNote> m_pNote;
+    plat::ILocalTime* m_clock = nullptr;
     NoteSkinChoice m_skin;
     std::string m_skinFile;
     std::string m_effectSet;

@@ -8,6 +8,7 @@
 #include "ChartWriter.h"
 #include "GameFolder.h"
 #include "NoteFixture.h"
+#include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
@@ -246,4 +247,25 @@ TEST(NoteMgr, ItemEffectsAndTheAutoPlayItem) {
     EXPECT_EQ(mgr.Note()->m_blink, 1);
     mgr.StopNoteBlink();
     EXPECT_EQ(mgr.Note()->m_blink, 0);
+}
+
+TEST(NoteMgr, ADrawnSkinLastsOneSongAndAChosenOneStays) {
+    CRoomInfo room;
+    room.gameMode = 0;
+    {
+        CNoteMgr first;  // skin 0: one is drawn for this song
+        EXPECT_GE(room.noteValueA, 1);
+        EXPECT_LE(room.noteValueA, 10);
+        EXPECT_EQ(room.noteValueC, room.noteValueA);
+        EXPECT_EQ(first.Skin().noteSkin, room.noteValueA);
+    }
+    EXPECT_EQ(room.noteValueA, 0);
+    EXPECT_EQ(room.noteValueC, 0);
+    room.noteValueA = 7;
+    {
+        CNoteMgr chosen;
+        EXPECT_EQ(chosen.SkinFile(), "note_image5.dgn");
+        EXPECT_EQ(chosen.EffectSet(), "game_eft_12.dge");
+    }
+    EXPECT_EQ(room.noteValueA, 7);
 }

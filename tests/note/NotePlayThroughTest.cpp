@@ -17,6 +17,7 @@
 #include "note/NoteMgr.h"
 #include "platform/core/Time.h"
 #include "platform/timer/Timer.h"
+#include "system/InputActionMap.h"
 #include "system/InputEvent.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -133,7 +134,6 @@ protected:
         note->LaneJudge()->m_listeners.push_back([&out](int32_t, int32_t grade) { out.grades.push_back(grade); });
         std::vector<InputEvent> input;  // the recorded keys, once the chart runs
         size_t next = 0;
-        std::vector<InputEvent> pending;
         for (int frame = 0; frame < 100000 && note->m_state == 2; ++frame) {
             clock.Advance(step);
             local->Advance();
@@ -148,9 +148,10 @@ protected:
                 std::stable_sort(input.begin(), input.end(),
                                  [](const InputEvent& a, const InputEvent& b) { return int32_t(a.param3 - b.param3) < 0; });
             }
-            while (next < input.size() && int32_t(input[next].param3 - now) <= 0) pending.push_back(input[next++]);
-            mgr.Update(now, 1, pending);
-            EXPECT_TRUE(pending.empty());
+            // The keys reach the manager through the input action map, as the input thread left them.
+            while (next < input.size() && int32_t(input[next].param3 - now) <= 0) actions.AppendEvent(input[next++]);
+            mgr.Update(1);
+            EXPECT_TRUE(actions.GetEvents().empty());
         }
         out.state = note->m_state;
         out.counts = note->JudgeBook().m_judgeCounts;
@@ -169,6 +170,7 @@ protected:
     CRuntimeLog log;
     CServerConfig config;
     CScriptMgr scripts;
+    CInputActionMap actions;
 };
 
 TEST_F(NotePlayThrough, TheDemoSongGradesAlikeAtEveryFrameStep) {
