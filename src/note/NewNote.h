@@ -153,6 +153,10 @@ public:
     CNotePlayClock& PlayClock() { return m_play; }
     CNoteJudgeBook& JudgeBook() { return m_judgeBook; }
     CNoteLaneJudge* LaneJudge() const { return m_laneJudge.get(); }
+    // The drum's pad presses (pad, stamp's chart position) and the move-up presses (lane,
+    // position), judged by those key types' own judges.
+    std::function<void(int32_t, float)> m_drumPress;
+    std::function<void(int32_t, float)> m_moveUpPress;
     int32_t m_autoPlayItem = 0;
     bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
 

@@ -15,7 +15,11 @@ public:
     void ScheduleTicks(float seconds) override { m_note.ScheduleTicks(seconds); }
     void JudgeKey(const NoteKeyEvent& key) override {
         m_note.m_position = m_note.m_play.m_position;
-        if (key.press)
+        if (key.press && key.kind == NoteKeyEvent::DrumPad) {
+            if (m_note.m_drumPress) m_note.m_drumPress(key.lane, m_note.m_play.m_position);
+        } else if (key.press && key.kind == NoteKeyEvent::MoveUp) {
+            if (m_note.m_moveUpPress) m_note.m_moveUpPress(key.lane, m_note.m_play.m_position);
+        } else if (key.press)
             m_note.m_laneJudge->PressLane(key.lane, true, m_note.m_play.m_position, key.stamp);
         else
             m_note.m_laneJudge->ReleaseLane(key.lane, m_note.m_play.m_position, key.stamp);

@@ -181,21 +181,41 @@ void CNoteMgr::Update(int judge) {
     if (input && !m_inputLocked) input->ClearEvents();
 }
 
+void CNoteMgr::PressLane(int32_t lane, uint32_t stamp) {
+    if (lane < 0 || lane >= 7) return;
+    switch (m_pNote->Room().keyType) {
+    case 4:
+        m_lanePressed[size_t(lane)] = 1;
+        if (lane <= 1) {
+            const bool other = m_lanePressed[size_t(1 - lane)] != 0;
+            m_frameKeys.push_back({stamp, other ? 2 : lane, true, NoteKeyEvent::DrumPad});
+        }
+        return;
+    case 3:
+        m_frameKeys.push_back({stamp, lane, true, NoteKeyEvent::MoveUp});
+        break;
+    default:
+        m_frameKeys.push_back({stamp, lane, true, NoteKeyEvent::Lane});
+        break;
+    }
+    m_lanePressed[size_t(lane)] = 1;
+}
+
+void CNoteMgr::ReleaseLane(int32_t lane, uint32_t stamp) {
+    if (lane < 0 || lane >= 7) return;
+    if (m_lanePressed[size_t(lane)]) m_frameKeys.push_back({stamp, lane, false, NoteKeyEvent::Lane});
+    m_lanePressed[size_t(lane)] = 0;
+}
+
 void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {
     for (const InputEvent& e : events) {
         const int32_t lane = NoteLaneOfKey(e.param1);
         if (lane < 0 || AutoPlayItem()) continue;
         if (e.type == 12) {
-            if (judge) {
-                m_frameKeys.push_back({e.param3, lane, true});
-                m_lanePressed[size_t(lane)] = 1;
-            }
+            if (judge) PressLane(lane, e.param3);
             m_laneKeyDown[size_t(lane)] = 1;
         } else if (e.type == 13) {
-            if (judge) {
-                if (m_lanePressed[size_t(lane)]) m_frameKeys.push_back({e.param3, lane, false});
-                m_lanePressed[size_t(lane)] = 0;
-            }
+            if (judge) ReleaseLane(lane, e.param3);
             m_laneKeyDown[size_t(lane)] = 0;
         }
     }

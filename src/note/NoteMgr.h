@@ -72,6 +72,11 @@ public:
     // press or release for the engine's frame walk, stamped with its input time. The key-down
     // flags follow the keys either way; the list is emptied.
     void DispatchKeys(std::vector<InputEvent>& events, int judge);
+    // A judged key on a lane: the drum key type strikes pad 0 or 1 alone and pad 2 (both) when
+    // the other key is held; the move-up key type presses its own judge; others the lane.
+    void PressLane(int32_t lane, uint32_t stamp);
+    // A key let go: a release for the engine when the lane was pressed; the mark is cleared.
+    void ReleaseLane(int32_t lane, uint32_t stamp);
     // The presses and releases of this frame, in input order.
     const std::vector<NoteKeyEvent>& FrameKeys() const { return m_frameKeys; }
     void ClearFrameKeys() { m_frameKeys.clear(); }

@@ -269,3 +269,41 @@ TEST(NoteMgr, ADrawnSkinLastsOneSongAndAChosenOneStays) {
     }
     EXPECT_EQ(room.noteValueA, 7);
 }
+
+TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
+    NoteMgrClock clock(3000);
+    // Drum: a key alone strikes its pad, a key while the other is held strikes both (pad 2).
+    CNoteMgr drum(NoteRoom(4), NoteSkinChoice{}, 0, clock.Local());
+    std::vector<std::pair<int32_t, float>> pads;
+    drum.Note()->m_drumPress = [&pads](int32_t pad, float position) { pads.emplace_back(pad, position); };
+    ASSERT_EQ(drum.Note()->StartPlay(0, clock.Now()), 2);
+    std::vector<InputEvent> events = {
+        {12, 31, 0, 3000},  // S: pad 0
+        {12, 32, 0, 3001},  // D while S is held: both pads
+        {13, 31, 0, 3002},  // S up: only its own mark
+        {12, 33, 0, 3003},  // F: only marked
+        {13, 32, 0, 3004},
+        {12, 54, 0, 3005},  // Right Shift alone: pad 1
+    };
+    drum.Update(clock.Step(16), 1, events);
+    ASSERT_EQ(pads.size(), 3u);
+    EXPECT_EQ(pads[0].first, 0);
+    EXPECT_EQ(pads[1].first, 2);
+    EXPECT_EQ(pads[2].first, 1);
+    EXPECT_FLOAT_EQ(pads[0].second, drum.Note()->PlayClock().m_position);  // the chart waits for the openings
+    EXPECT_EQ(drum.m_lanePressed, (std::array<uint8_t, 7>{0, 1, 1, 0, 0, 0, 0}));
+    // Move-up: every lane key goes to the move-up judge; releases still reach the lane.
+    CNoteMgr moveUp(NoteRoom(3), NoteSkinChoice{}, 0, clock.Local());
+    std::vector<int32_t> lanes;
+    moveUp.Note()->m_moveUpPress = [&lanes](int32_t lane, float) { lanes.push_back(lane); };
+    std::vector<InputEvent> keys = {{12, 37, 0, 3020}, {13, 37, 0, 3021}, {12, 57, 0, 3022}};
+    moveUp.DispatchKeys(keys, 1);
+    ASSERT_EQ(moveUp.FrameKeys().size(), 3u);
+    EXPECT_EQ(moveUp.FrameKeys()[0].kind, NoteKeyEvent::MoveUp);
+    EXPECT_EQ(moveUp.FrameKeys()[1].kind, NoteKeyEvent::Lane);
+    EXPECT_FALSE(moveUp.FrameKeys()[1].press);
+    ASSERT_EQ(moveUp.Note()->StartPlay(0, clock.Now()), 2);
+    std::vector<InputEvent> none;
+    moveUp.Update(clock.Step(16), 1, none);
+    EXPECT_EQ(lanes, (std::vector<int32_t>{5, 3}));
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct PlayThroughResult {
     std::vector<int32_t> grades;  // in the order the listeners heard them
     std::vector<uint32_t> laneResults;
     int musicStarts = 0;
+    std::map<int32_t, int32_t> hookedTicks;  // tick -> lane channels the tick hook saw
     int32_t state = 0;
 };
 
@@ -127,6 +129,10 @@ protected:
         const NoteInfo chartInfo = DemoSong().chartInfo;
         EXPECT_TRUE(note->LoadNote(DEMO_SONG_NAME, &chartInfo)) << note->LastError();
         note->m_onMusicStart.push_back([&out](int32_t, CNewNote*) { ++out.musicStarts; });
+        note->m_tickHookFlags = 1;
+        note->m_tickHook = [&out](int32_t tick, int32_t channel) {
+            if (channel >= 2 && channel <= 5) ++out.hookedTicks[tick];
+        };
         std::array<int32_t, 4> counts{};
         const std::vector<PlayThroughKey> plan = PlayThroughPlan(*note, &counts);
         if (planned) *planned = counts;
@@ -178,6 +184,17 @@ TEST_F(NotePlayThrough, TheDemoSongGradesAlikeAtEveryFrameStep) {
     const PlayThroughResult reference = Play(1, &planned);
     EXPECT_EQ(reference.state, 5);
     EXPECT_EQ(reference.musicStarts, 1);
+    // The tick hook sees every scheduled tick once on each lane channel, up to the frame that
+    // ends the song (15 measures of 192 ticks).
+    auto hookedAll = [](const PlayThroughResult& r, uint32_t step) {
+        ASSERT_FALSE(r.hookedTicks.empty());
+        EXPECT_EQ(r.hookedTicks.begin()->first, -192);
+        EXPECT_EQ(int32_t(r.hookedTicks.size()), r.hookedTicks.rbegin()->first + 193);
+        EXPECT_GE(r.hookedTicks.rbegin()->first, 15 * 192 - 2 - int32_t(step) / 10);
+        EXPECT_LT(r.hookedTicks.rbegin()->first, 15 * 192);
+        for (const auto& [tick, channels] : r.hookedTicks) ASSERT_EQ(channels, 4) << tick;
+    };
+    hookedAll(reference, 1);
     EXPECT_EQ(reference.counts, planned);
     EXPECT_GT(planned[0], 20);
     EXPECT_GT(planned[1], 0);
@@ -204,5 +221,6 @@ TEST_F(NotePlayThrough, TheDemoSongGradesAlikeAtEveryFrameStep) {
         EXPECT_EQ(r.grades, reference.grades);
         EXPECT_EQ(r.laneResults, reference.laneResults);
         EXPECT_EQ(r.musicStarts, 1);
+        hookedAll(r, step);
     }
 }
