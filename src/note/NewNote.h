@@ -153,10 +153,10 @@ public:
     CNotePlayClock& PlayClock() { return m_play; }
     CNoteJudgeBook& JudgeBook() { return m_judgeBook; }
     CNoteLaneJudge* LaneJudge() const { return m_laneJudge.get(); }
-    // The drum's pad presses (pad, stamp's chart position) and the move-up presses (lane,
-    // position), judged by those key types' own judges.
-    std::function<void(int32_t, float)> m_drumPress;
-    std::function<void(int32_t, float)> m_moveUpPress;
+    // The drum's pad presses (pad, chart position, play sound: 0 for auto-play) and the move-up
+    // presses (lane, position, play sound), judged by those key types' own judges.
+    std::function<void(int32_t, float, bool)> m_drumPress;
+    std::function<void(int32_t, float, bool)> m_moveUpPress;
     int32_t m_autoPlayItem = 0;
     bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
 
@@ -254,6 +254,8 @@ private:
 
     class PlaySink;
     void ScheduleTicks(float seconds);
+    // Auto-play of the drum and move-up key types at tick `j` of lane channel `c`.
+    void AutoPlayOwnJudge(int32_t m, int32_t c, int32_t j);
 
     NoteRoomView m_room;
     plat::ILocalTime* m_clock = nullptr;

@@ -16,9 +16,9 @@ public:
     void JudgeKey(const NoteKeyEvent& key) override {
         m_note.m_position = m_note.m_play.m_position;
         if (key.press && key.kind == NoteKeyEvent::DrumPad) {
-            if (m_note.m_drumPress) m_note.m_drumPress(key.lane, m_note.m_play.m_position);
+            if (m_note.m_drumPress) m_note.m_drumPress(key.lane, m_note.m_play.m_position, true);
         } else if (key.press && key.kind == NoteKeyEvent::MoveUp) {
-            if (m_note.m_moveUpPress) m_note.m_moveUpPress(key.lane, m_note.m_play.m_position);
+            if (m_note.m_moveUpPress) m_note.m_moveUpPress(key.lane, m_note.m_play.m_position, true);
         } else if (key.press)
             m_note.m_laneJudge->PressLane(key.lane, true, m_note.m_play.m_position, key.stamp);
         else
@@ -138,7 +138,13 @@ void CNewNote::ScheduleTicks(float seconds) {
                 } else if (c > m_laneLimit) {
                     PlayChannelEvent(m, c, j);
                 } else {
-                    if (autoPlay) m_laneJudge->AutoPlay(j, c, float(j), m_play.m_curTime);
+                    // Auto-play sounds the note, then presses (or lets go of a held note) for the player.
+                    if (autoPlay && PlayChannelEvent(m, c, j)) {
+                        if (m_room.keyType == 3 || m_room.keyType == 4) AutoPlayOwnJudge(m, c, j);
+                        else m_laneJudge->AutoPlay(j, c, float(j), m_play.m_curTime);
+                    }
+                    // A mat gives no keysound per press: the lane's sound plays at the note's time.
+                    if (m_room.danceMat) PlayChannelEvent(m, c, j);
                     m_laneJudge->PassTick(j, c, m_play.m_measureFraction, luckRoll, m_play.m_curTime);
                     m_laneJudge->EnqueueNote(j, c, m_play.m_measureFraction);
                     if ((m_tickHookFlags & 1) && m_tickHook) m_tickHook(j, c);
@@ -147,6 +153,21 @@ void CNewNote::ScheduleTicks(float seconds) {
         }
     }
     m_position = m_play.m_position;
+}
+
+void CNewNote::AutoPlayOwnJudge(int32_t m, int32_t c, int32_t j) {
+    const NotePackage* p = Package(m, c);
+    const int32_t t = j % CHART_TICKS_PER_MEASURE;
+    if (j < 0 || !p || p->count == 0 || t % p->Spacing() != 0) return;
+    const size_t place = size_t(t / p->Spacing());
+    if (place >= p->events.size() || p->events[place] == 0) return;
+    if (m_room.keyType == 4) {
+        if (c == 2 && m_drumPress) m_drumPress(p->Value(NoteValue::DrumPad, place), float(j), false);
+        return;
+    }
+    for (const NoteLongNote& hold : m_laneJudge->m_longNotes)
+        if (hold.lane == c - 2 && hold.state == 2) return m_laneJudge->ReleaseLane(c - 2, float(j), m_play.m_curTime);
+    if (m_moveUpPress) m_moveUpPress(c - 2, float(j), false);
 }
 
 void CNewNote::BeginItemEffect(int32_t kind) {

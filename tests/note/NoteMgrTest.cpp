@@ -275,7 +275,7 @@ TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
     // Drum: a key alone strikes its pad, a key while the other is held strikes both (pad 2).
     CNoteMgr drum(NoteRoom(4), NoteSkinChoice{}, 0, clock.Local());
     std::vector<std::pair<int32_t, float>> pads;
-    drum.Note()->m_drumPress = [&pads](int32_t pad, float position) { pads.emplace_back(pad, position); };
+    drum.Note()->m_drumPress = [&pads](int32_t pad, float position, bool) { pads.emplace_back(pad, position); };
     ASSERT_EQ(drum.Note()->StartPlay(0, clock.Now()), 2);
     std::vector<InputEvent> events = {
         {12, 31, 0, 3000},  // S: pad 0
@@ -295,7 +295,7 @@ TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
     // Move-up: every lane key goes to the move-up judge; releases still reach the lane.
     CNoteMgr moveUp(NoteRoom(3), NoteSkinChoice{}, 0, clock.Local());
     std::vector<int32_t> lanes;
-    moveUp.Note()->m_moveUpPress = [&lanes](int32_t lane, float) { lanes.push_back(lane); };
+    moveUp.Note()->m_moveUpPress = [&lanes](int32_t lane, float, bool) { lanes.push_back(lane); };
     std::vector<InputEvent> keys = {{12, 37, 0, 3020}, {13, 37, 0, 3021}, {12, 57, 0, 3022}};
     moveUp.DispatchKeys(keys, 1);
     ASSERT_EQ(moveUp.FrameKeys().size(), 3u);

@@ -106,8 +106,11 @@ protected:
         for (const auto& [name, bytes] : DemoSong().looseFiles) folder.WriteFile(SlashName(name), bytes);
         for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})
             for (const auto& [name, bytes] : files) folder.WriteFile("Datas/" + SlashName(name), bytes);
-        // The judge script arrives from the server in pieces during server selection.
-        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(), 700)) config.ReceiveJudgeScriptPiece(piece);
+    }
+    // The judge script arrives from the server in pieces during server selection.
+    void ReceiveScript(bool autoPlay) {
+        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(autoPlay), 700))
+            config.ReceiveJudgeScriptPiece(piece);
     }
     void TearDown() override {
         ResetPack();
@@ -118,7 +121,9 @@ protected:
         return name;
     }
 
-    PlayThroughResult Play(uint32_t step, std::array<int32_t, 4>* planned = nullptr) {
+    // `chatAutoPlay`: the chat's auto-play flag; `pressKeys`: the recorded input is played.
+    PlayThroughResult Play(uint32_t step, std::array<int32_t, 4>* planned = nullptr, bool chatAutoPlay = false,
+                           bool pressKeys = true) {
         PlayThroughResult out;
         std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
         local->Advance();
@@ -136,6 +141,7 @@ protected:
         std::array<int32_t, 4> counts{};
         const std::vector<PlayThroughKey> plan = PlayThroughPlan(*note, &counts);
         if (planned) *planned = counts;
+        note->m_chatAutoPlay = chatAutoPlay;
         EXPECT_EQ(note->StartPlay(0, local->GetTime()), 2);
         note->LaneJudge()->m_listeners.push_back([&out](int32_t, int32_t grade) { out.grades.push_back(grade); });
         std::vector<InputEvent> input;  // the recorded keys, once the chart runs
@@ -144,7 +150,7 @@ protected:
             clock.Advance(step);
             local->Advance();
             const uint32_t now = local->GetTime();
-            if (input.empty() && note->Effects()->State() == CNoteEftMgr::STATE_PLAY) {
+            if (pressKeys && input.empty() && note->Effects()->State() == CNoteEftMgr::STATE_PLAY) {
                 // The chart starts at this frame: -192 ticks plus the first read's 0.0001 s.
                 for (const PlayThroughKey& k : plan) {
                     const double at = (double(k.tick) + 191.9904) / 0.096;
@@ -180,6 +186,7 @@ protected:
 };
 
 TEST_F(NotePlayThrough, TheDemoSongGradesAlikeAtEveryFrameStep) {
+    ReceiveScript(false);
     std::array<int32_t, 4> planned{};
     const PlayThroughResult reference = Play(1, &planned);
     EXPECT_EQ(reference.state, 5);
@@ -223,4 +230,20 @@ TEST_F(NotePlayThrough, TheDemoSongGradesAlikeAtEveryFrameStep) {
         EXPECT_EQ(r.musicStarts, 1);
         hookedAll(r, step);
     }
+}
+
+TEST_F(NotePlayThrough, AutoPlayNeedsTheScriptsAnswerAndTheChatFlag) {
+    ReceiveScript(true);
+    std::array<int32_t, 4> planned{};
+    const PlayThroughResult automatic = Play(16, &planned, true, false);
+    EXPECT_EQ(automatic.state, 5);
+    // Every note at its own tick: plain notes and both ends of each long note are best grades.
+    const int32_t notes = planned[0] + planned[1] + planned[2] + planned[3];
+    EXPECT_EQ(automatic.counts, (std::array<int32_t, 4>{notes, 0, 0, 0}));
+    EXPECT_EQ(automatic.holdStates, (std::vector<int32_t>{1, 1, 1}));
+    EXPECT_EQ(automatic.combo, notes - 1);
+    // The script allows it, the chat flag is off: nobody plays, every note passes as a miss.
+    const PlayThroughResult off = Play(16, nullptr, false, false);
+    EXPECT_EQ(off.counts[0], 0);
+    EXPECT_GT(off.counts[3], 0);
 }
