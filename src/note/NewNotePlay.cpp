@@ -47,6 +47,7 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
     m_laneJudge->m_noteRecords = &m_noteRecords;
     m_laneJudge->m_playEvent = [this](uint32_t event, int32_t channel) { PlayNoteSound(event, channel); };
     m_laneJudge->m_laneXY = m_laneXY.data();
+    m_laneJudge->m_imageSet = m_imageSet != 0;
     m_laneJudge->m_reversed = [this](int32_t tick, int32_t channel) { return IsReversed(tick, channel); };
     m_reverseArmed = m_room.keyType == 2 ? 1 : 0;
     m_laneJudge->m_playEffect = [](int32_t id) {
@@ -106,7 +107,8 @@ void CNewNote::ScheduleTicks(float seconds) {
                                          m_chatAutoPlay);
     for (bool restart = true; restart;) {
         restart = false;
-        const bool luckRoll = plat::rand() % 100 <= m_play.m_luckChance;
+        // The roll stays for the keys judged until the next pass; the script may spend it.
+        m_laneJudge->m_luckFlag = plat::rand() % 100 <= m_play.m_luckChance ? 1 : 0;
         const int32_t first = int32_t(m_play.m_lastPosition) + 1;
         const int32_t last = int32_t(m_play.m_position);
         for (int32_t j = first; j <= last && !restart; ++j) {
@@ -145,7 +147,8 @@ void CNewNote::ScheduleTicks(float seconds) {
                     }
                     // A mat gives no keysound per press: the lane's sound plays at the note's time.
                     if (m_room.danceMat) PlayChannelEvent(m, c, j);
-                    m_laneJudge->PassTick(j, c, m_play.m_measureFraction, luckRoll, m_play.m_curTime);
+                    m_laneJudge->PassTick(j, c, m_play.m_measureFraction, m_laneJudge->m_luckFlag != 0,
+                                          m_play.m_curTime);
                     m_laneJudge->EnqueueNote(j, c, m_play.m_measureFraction);
                     if ((m_tickHookFlags & 1) && m_tickHook) m_tickHook(j, c);
                 }

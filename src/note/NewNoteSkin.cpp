@@ -139,6 +139,7 @@ void CNewNote::UseAutoPlayImages() {
     m_activeNoteImages = m_noteImageSet2;
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[14 + k];
     m_imageSet = 1;
+    if (m_laneJudge) m_laneJudge->m_imageSet = true;
     if (m_pEffects) m_pEffects->UseShowTimeHit();
 }
 
@@ -152,6 +153,7 @@ void CNewNote::UseNormalImages() {
     for (size_t i = 0; i < 3; ++i) m_activeNoteImages[i] = m_noteImageSet1[i];
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[7 + k];
     m_imageSet = 0;
+    if (m_laneJudge) m_laneJudge->m_imageSet = false;
     if (m_pEffects) m_pEffects->UseNormalHit();
 }
 

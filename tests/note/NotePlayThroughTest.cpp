@@ -122,8 +122,9 @@ protected:
     }
 
     // `chatAutoPlay`: the chat's auto-play flag; `pressKeys`: the recorded input is played.
+    // `luck`: the pet's luck chance in percent (-1: no lucky pet).
     PlayThroughResult Play(uint32_t step, std::array<int32_t, 4>* planned = nullptr, bool chatAutoPlay = false,
-                           bool pressKeys = true) {
+                           bool pressKeys = true, int32_t luck = -1) {
         PlayThroughResult out;
         std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
         local->Advance();
@@ -143,6 +144,7 @@ protected:
         if (planned) *planned = counts;
         note->m_chatAutoPlay = chatAutoPlay;
         EXPECT_EQ(note->StartPlay(0, local->GetTime()), 2);
+        note->PlayClock().m_luckChance = luck;
         note->LaneJudge()->m_listeners.push_back([&out](int32_t, int32_t grade) { out.grades.push_back(grade); });
         std::vector<InputEvent> input;  // the recorded keys, once the chart runs
         size_t next = 0;
@@ -230,6 +232,13 @@ TEST_F(NotePlayThrough, TheDemoSongGradesAlikeAtEveryFrameStep) {
         EXPECT_EQ(r.musicStarts, 1);
         hookedAll(r, step);
     }
+    // A pet whose luck always holds: the script lifts the grades 2 and 3 to 4 and unhit plain
+    // notes are saved as the best grade.
+    const PlayThroughResult lucky = Play(16, nullptr, false, true, 100);
+    EXPECT_EQ(lucky.counts[1], 0);
+    EXPECT_EQ(lucky.counts[2], 0);
+    EXPECT_LT(lucky.counts[3], reference.counts[3]);
+    EXPECT_GT(lucky.counts[0], reference.counts[0] + reference.counts[1] + reference.counts[2]);
 }
 
 TEST_F(NotePlayThrough, AutoPlayNeedsTheScriptsAnswerAndTheChatFlag) {
