@@ -157,6 +157,8 @@ public:
     // presses (lane, position, play sound), judged by those key types' own judges.
     std::function<void(int32_t, float, bool)> m_drumPress;
     std::function<void(int32_t, float, bool)> m_moveUpPress;
+    // The lean board's command: 7 lean left, 8 lean right.
+    std::function<void(int32_t)> m_leanCommand;
     int32_t m_autoPlayItem = 0;
     bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
 

@@ -95,6 +95,8 @@ void CNewNote::PlayFrame(uint32_t now, const std::vector<NoteKeyEvent>& keys) {
     }
     m_position = m_play.m_position;
     m_state = m_play.m_state;
+    // The playfield flashes the lanes by the judge's times.
+    for (size_t i = 0; i < m_laneFlashTime.size(); ++i) m_laneFlashTime[i] = int32_t(m_judgeBook.m_laneFlashTime[i]);
     if (m_musicMarker == 1) {
         for (auto& listener : m_onMusicStart) listener(0, this);
         m_musicMarker = 2;

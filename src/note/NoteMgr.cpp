@@ -201,6 +201,11 @@ void CNoteMgr::PressLane(int32_t lane, uint32_t stamp) {
     m_lanePressed[size_t(lane)] = 1;
 }
 
+void CNoteMgr::OnLeanKey(uint32_t code) {
+    const int32_t command = code == 42 ? 7 : code == 54 ? 8 : 0;
+    if (command && m_pNote->m_leanCommand) m_pNote->m_leanCommand(command);
+}
+
 void CNoteMgr::ReleaseLane(int32_t lane, uint32_t stamp) {
     if (lane < 0 || lane >= 7) return;
     if (m_lanePressed[size_t(lane)]) m_frameKeys.push_back({stamp, lane, false, NoteKeyEvent::Lane});

@@ -77,6 +77,9 @@ public:
     void PressLane(int32_t lane, uint32_t stamp);
     // A key let go: a release for the engine when the lane was pressed; the mark is cleared.
     void ReleaseLane(int32_t lane, uint32_t stamp);
+    // The lean board's shift keys: Left Shift leans left (7), Right Shift right (8); other keys
+    // change nothing.
+    void OnLeanKey(uint32_t code);
     // The presses and releases of this frame, in input order.
     const std::vector<NoteKeyEvent>& FrameKeys() const { return m_frameKeys; }
     void ClearFrameKeys() { m_frameKeys.clear(); }

@@ -306,4 +306,9 @@ TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
     std::vector<InputEvent> none;
     moveUp.Update(clock.Step(16), 1, none);
     EXPECT_EQ(lanes, (std::vector<int32_t>{5, 3}));
+    // The lean board's shift keys.
+    std::vector<int32_t> leans;
+    moveUp.Note()->m_leanCommand = [&leans](int32_t command) { leans.push_back(command); };
+    for (uint32_t code : {42u, 54u, 31u}) moveUp.OnLeanKey(code);
+    EXPECT_EQ(leans, (std::vector<int32_t>{7, 8}));
 }

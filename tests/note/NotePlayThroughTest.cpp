@@ -168,6 +168,11 @@ protected:
             EXPECT_TRUE(actions.GetEvents().empty());
         }
         out.state = note->m_state;
+        // The playfield sees the judge's flash times.
+        if (note->JudgeBook().m_judgeCounts[0] > 0) {
+            EXPECT_NE(note->m_laneFlashTime[0], -1);
+        }
+        EXPECT_EQ(uint32_t(note->m_laneFlashTime[7]), note->JudgeBook().m_laneFlashTime[7]);
         out.counts = note->JudgeBook().m_judgeCounts;
         out.combo = note->JudgeBook().m_combo;
         out.streak = note->JudgeBook().m_streak;

@@ -61,6 +61,8 @@ TEST(NoteReverse, CandidatesByChannelProductAndTheMirroredQueues) {
     judge->EnqueueNote(3 * 192 - ahead, 2, 0.0f);  // lane 0's in lane 3's
     EXPECT_TRUE(judge->m_laneQueues[1].empty());
     ASSERT_EQ(judge->m_laneQueues[2].size(), 1u);
+    ASSERT_NE(note.FindNearestNote(2), nullptr);  // the engine looks in the judge's queues
+    EXPECT_EQ(note.FindNearestNote(2)->channel, 3);
     ASSERT_EQ(judge->m_laneQueues[3].size(), 1u);
     judge->PressLane(2, false, 3 * 192.0f, 2000);  // the key of lane 2 plays it
     EXPECT_TRUE(judge->m_laneQueues[2].empty());
