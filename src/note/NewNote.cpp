@@ -73,6 +73,8 @@ CNewNote::~CNewNote() {
         for (uint32_t picture : m_boardPics)
             if (picture) g_pTextureMgr->Release(picture);
         if (m_medicinePicture) g_pTextureMgr->Release(m_medicinePicture);
+        for (uint32_t picture : m_skinPictures)
+            if (picture) g_pTextureMgr->Release(picture);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,18 @@ struct NoteRoomView {
     bool danceMat = false;
 
     static NoteRoomView FromRoom();
+};
+
+// Per chart tick with lane events: [0] measure, [1] tick, [2] the product of the channels with
+// events or held long notes, [3..9] per channel 2..8 the note number (800 a long-note start, 900
+// its end), [10..16] per channel 2..8 the reversed-note mark (16).
+struct NoteTickRecord {
+    std::array<int32_t, 17> v{};
+};
+struct NoteCell {
+    int32_t measure = 0;
+    int32_t tick = 0;
+    int32_t channel = 0;
 };
 
 class CNewNote {
@@ -109,6 +122,31 @@ public:
     // The effect player's animation lists, one ".an" name a line of the effect set.
     bool LoadEffectList(const std::string& fileName);
 
+    // Note skin (NewNoteSkin.cpp): the ".dgn" list of the current pack into the first picture
+    // set and the lane positions from its first picture; ShowTime rooms read their two sets too.
+    bool LoadNoteSkin(const std::string& fileName);
+    void UseAutoPlayImages();
+    void UseSwapImages();
+    void UseNormalImages();
+    std::array<std::vector<uint32_t>, 4> m_noteImageSet1;
+    std::array<std::vector<uint32_t>, 3> m_noteImageSet2;
+    std::array<std::vector<uint32_t>, 3> m_noteImageSet3;
+    std::array<std::vector<uint32_t>, 3> m_activeNoteImages;
+    std::vector<uint32_t> m_leanNoteImages;  // the lean board's fourth skin list
+    std::vector<uint32_t> m_bubbleImages;
+    uint32_t m_bubbleBack = 0;
+    // [0..6] active, [7..13] the skin's, [14..20] the ShowTime sets'.
+    std::array<NoteXY, 21> m_laneXY{};
+    std::array<NoteXY, 6> m_moveUpXY{};
+    int32_t m_imageSet = 0;  // 1 while the auto-play pictures are shown
+    // Items on the playfield: kinds 1 and 103 show the first item display, 12 the second (kept
+    // as 13), 15 is the auto-play item; the start plays the sound effect of the kept kind.
+    void BeginItemEffect(int32_t kind);
+    void EndItemEffect(int32_t kind);
+    uint8_t m_itemDisplay1 = 0;
+    uint8_t m_itemDisplay2 = 0;
+    int32_t m_blink = 0;
+
     // Play: starts the chart clock at local time `now` (returns 2), then one frame at a time
     // with the frame's keys, each judged at the chart position of its own stamp.
     int32_t StartPlay(int32_t startTick, uint32_t now);
@@ -116,6 +154,12 @@ public:
     CNotePlayClock& PlayClock() { return m_play; }
     CNoteJudgeBook& JudgeBook() { return m_judgeBook; }
     CNoteLaneJudge* LaneJudge() const { return m_laneJudge.get(); }
+    // The drum's pad presses (pad, chart position, play sound: 0 for auto-play) and the move-up
+    // presses (lane, position, play sound), judged by those key types' own judges.
+    std::function<void(int32_t, float, bool)> m_drumPress;
+    std::function<void(int32_t, float, bool)> m_moveUpPress;
+    // The lean board's command: 7 lean left, 8 lean right.
+    std::function<void(int32_t)> m_leanCommand;
     int32_t m_autoPlayItem = 0;
     bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
 
@@ -143,6 +187,22 @@ public:
     int32_t m_state = 0;
     std::vector<std::function<void(int32_t, CNewNote*)>> m_onMusicStart;
     std::vector<std::function<void(int32_t, CNewNote*)>> m_soundListeners;  // before every keysound
+    // Bit 0 set: `m_tickHook` runs for every scheduled tick of every lane channel.
+    int32_t m_tickHookFlags = 0;
+    std::function<void(int32_t tick, int32_t channel)> m_tickHook;
+    uint32_t m_petItem = 0;  // the local player's pet, set with the luck chance at play start
+
+    // Reversed keys (key type 2, NewNoteReverse.cpp): the loader picks notes to be played on the
+    // mirrored key; the marks are written into the tick map once, before the first opening.
+    void PrepareReversedKeys();
+    void MarkReversedNotes();
+    bool IsReversed(int32_t tick, int32_t channel) const;
+    std::map<int32_t, NoteTickRecord> m_tickInfo;  // by global tick, in tick order
+    std::vector<NoteCell> m_noteCells;              // by note number below 800
+    std::vector<uint16_t> m_reversePicks;
+    int32_t m_reverseCount = 0;
+    uint8_t m_reverseArmed = 0;
+    uint8_t m_reverseMarked = 0;
 
     // Layout state.
     uint8_t m_padCentred = 0;
@@ -202,6 +262,8 @@ private:
 
     class PlaySink;
     void ScheduleTicks(float seconds);
+    // Auto-play of the drum and move-up key types at tick `j` of lane channel `c`.
+    void AutoPlayOwnJudge(int32_t m, int32_t c, int32_t j);
 
     NoteRoomView m_room;
     plat::ILocalTime* m_clock = nullptr;
@@ -218,4 +280,5 @@ private:
     std::array<std::unique_ptr<CSoundClip>, 5> m_voices;
     std::vector<uint32_t> m_delayedSounds;  // timer events of second-bank sounds not yet played
     std::unique_ptr<CNotePlayfield> m_pPlayfield;
+    std::vector<uint32_t> m_skinPictures;   // every picture the skin and effect sets loaded
 };

@@ -73,7 +73,8 @@ void CNewNote::CancelDelayedSounds() {
 
 const PendingNote* CNewNote::FindNearestNote(int32_t lane) const {
     if (lane < 0 || lane >= CHART_LANES) return nullptr;
-    const std::vector<PendingNote>& queue = m_laneQueues[size_t(lane)];
+    // While a chart plays its notes wait in the judge's queues.
+    const std::vector<PendingNote>& queue = (m_laneJudge ? m_laneJudge->m_laneQueues : m_laneQueues)[size_t(lane)];
     const int32_t at = NearestPendingNote(queue, m_position);
     return at < 0 ? nullptr : &queue[size_t(at)];
 }

@@ -171,6 +171,7 @@ bool CNewNote::LoadNote(const std::string& name, const NoteInfo* info) {
         ReleaseChart();
         return false;
     }
+    if (m_room.keyType == 2) PrepareReversedKeys();
     plat::srand(unsigned(m_room.roomSeed));
     return true;
 }
@@ -191,6 +192,7 @@ bool CNewNote::LoadNote(const std::string& name) {
         ReleaseChart();
         return false;
     }
+    if (m_room.keyType == 2) PrepareReversedKeys();
     return true;
 }
 

@@ -4,8 +4,10 @@
 
 #include "modes/JudgeScript.h"
 #include "note/NewNote.h"
+#include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
 #include "platform/core/Rand.h"
+#include "sound/SoundPlayer.h"
 
 class CNewNote::PlaySink : public INotePlaySink {
 public:
@@ -13,7 +15,11 @@ public:
     void ScheduleTicks(float seconds) override { m_note.ScheduleTicks(seconds); }
     void JudgeKey(const NoteKeyEvent& key) override {
         m_note.m_position = m_note.m_play.m_position;
-        if (key.press)
+        if (key.press && key.kind == NoteKeyEvent::DrumPad) {
+            if (m_note.m_drumPress) m_note.m_drumPress(key.lane, m_note.m_play.m_position, true);
+        } else if (key.press && key.kind == NoteKeyEvent::MoveUp) {
+            if (m_note.m_moveUpPress) m_note.m_moveUpPress(key.lane, m_note.m_play.m_position, true);
+        } else if (key.press)
             m_note.m_laneJudge->PressLane(key.lane, true, m_note.m_play.m_position, key.stamp);
         else
             m_note.m_laneJudge->ReleaseLane(key.lane, m_note.m_play.m_position, key.stamp);
@@ -29,6 +35,7 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
     room.keyType = m_room.keyType;
     room.roomKind = m_room.roomKind;
     room.danceMat = m_room.danceMat;
+    room.petItem = m_petItem;
     m_judgeBook.Reset(room);
     m_judgeBook.m_pEffects = m_pEffects.get();
     CJudgeScript* script = m_pJudgeScript.get();
@@ -39,12 +46,16 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
         });
     m_laneJudge->m_noteRecords = &m_noteRecords;
     m_laneJudge->m_playEvent = [this](uint32_t event, int32_t channel) { PlayNoteSound(event, channel); };
-    m_laneJudge->m_stampResult = [this](int32_t measure, int32_t lane, int32_t tick, int32_t grade) {
-        if (measure < 0 || measure > m_lastMeasure || lane < 0 || lane >= CHART_LANES) return;
-        NotePackage* track = m_laneMeasureTable[size_t(measure) * CHART_LANES + size_t(lane)].get();
-        if (!track || track->count == 0) return;
-        const size_t at = size_t(tick % CHART_TICKS_PER_MEASURE / track->Spacing());
-        if (at < track->events.size()) track->events[at] = uint32_t(grade);
+    m_laneJudge->m_laneXY = m_laneXY.data();
+    m_laneJudge->m_imageSet = m_imageSet != 0;
+    m_laneJudge->m_reversed = [this](int32_t tick, int32_t channel) { return IsReversed(tick, channel); };
+    m_reverseArmed = m_room.keyType == 2 ? 1 : 0;
+    m_laneJudge->m_playEffect = [](int32_t id) {
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(id, 1, 0);
+    };
+    m_laneJudge->m_laneRecords = [this](int32_t measure, int32_t lane) -> NotePackage* {
+        if (measure < 0 || measure > m_lastMeasure || lane < 0 || lane >= CHART_LANES) return nullptr;
+        return m_laneMeasureTable[size_t(measure) * CHART_LANES + size_t(lane)].get();
     };
     NotePlayStart start;
     start.startTick = startTick;
@@ -63,9 +74,34 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
 void CNewNote::PlayFrame(uint32_t now, const std::vector<NoteKeyEvent>& keys) {
     if (m_state != 2 || !m_laneJudge) return;
     PlaySink sink(*this);
-    m_play.Frame(now, keys.data(), keys.size(), sink);
+    // The two opening animations run first; the chart and its music start only after them, and
+    // keys pressed meanwhile are judged where the chart stands.
+    switch (m_pEffects->State()) {
+    case CNoteEftMgr::STATE_IDLE:
+        MarkReversedNotes();
+        m_pEffects->StartIntro(400.0f, 300.0f, 100);
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(m_room.showTime ? 76 : 38);
+        break;
+    case CNoteEftMgr::STATE_INTRO_DONE:
+        m_pEffects->StartGo(400.0f, 300.0f, 100);
+        break;
+    default:
+        break;
+    }
+    if (m_pEffects->State() == CNoteEftMgr::STATE_PLAY) {
+        m_play.Frame(now, keys.data(), keys.size(), sink);
+    } else {
+        for (const NoteKeyEvent& key : keys) sink.JudgeKey(key);
+    }
     m_position = m_play.m_position;
     m_state = m_play.m_state;
+    // The playfield flashes the lanes by the judge's times.
+    for (size_t i = 0; i < m_laneFlashTime.size(); ++i) m_laneFlashTime[i] = int32_t(m_judgeBook.m_laneFlashTime[i]);
+    if (m_musicMarker == 1) {
+        for (auto& listener : m_onMusicStart) listener(0, this);
+        m_musicMarker = 2;
+    }
+    m_pEffects->Update();
 }
 
 void CNewNote::ScheduleTicks(float seconds) {
@@ -73,7 +109,8 @@ void CNewNote::ScheduleTicks(float seconds) {
                                          m_chatAutoPlay);
     for (bool restart = true; restart;) {
         restart = false;
-        const bool luckRoll = plat::rand() % 100 <= m_play.m_luckChance;
+        // The roll stays for the keys judged until the next pass; the script may spend it.
+        m_laneJudge->m_luckFlag = plat::rand() % 100 <= m_play.m_luckChance ? 1 : 0;
         const int32_t first = int32_t(m_play.m_lastPosition) + 1;
         const int32_t last = int32_t(m_play.m_position);
         for (int32_t j = first; j <= last && !restart; ++j) {
@@ -105,12 +142,67 @@ void CNewNote::ScheduleTicks(float seconds) {
                 } else if (c > m_laneLimit) {
                     PlayChannelEvent(m, c, j);
                 } else {
-                    if (autoPlay) m_laneJudge->AutoPlay(j, c, float(j), m_play.m_curTime);
-                    m_laneJudge->PassTick(j, c, m_play.m_measureFraction, luckRoll, m_play.m_curTime);
+                    // Auto-play sounds the note, then presses (or lets go of a held note) for the player.
+                    if (autoPlay && PlayChannelEvent(m, c, j)) {
+                        if (m_room.keyType == 3 || m_room.keyType == 4) AutoPlayOwnJudge(m, c, j);
+                        else m_laneJudge->AutoPlay(j, c, float(j), m_play.m_curTime);
+                    }
+                    // A mat gives no keysound per press: the lane's sound plays at the note's time.
+                    if (m_room.danceMat) PlayChannelEvent(m, c, j);
+                    m_laneJudge->PassTick(j, c, m_play.m_measureFraction, m_laneJudge->m_luckFlag != 0,
+                                          m_play.m_curTime);
                     m_laneJudge->EnqueueNote(j, c, m_play.m_measureFraction);
+                    if ((m_tickHookFlags & 1) && m_tickHook) m_tickHook(j, c);
                 }
             }
         }
     }
     m_position = m_play.m_position;
+}
+
+void CNewNote::AutoPlayOwnJudge(int32_t m, int32_t c, int32_t j) {
+    const NotePackage* p = Package(m, c);
+    const int32_t t = j % CHART_TICKS_PER_MEASURE;
+    if (j < 0 || !p || p->count == 0 || t % p->Spacing() != 0) return;
+    const size_t place = size_t(t / p->Spacing());
+    if (place >= p->events.size() || p->events[place] == 0) return;
+    if (m_room.keyType == 4) {
+        if (c == 2 && m_drumPress) m_drumPress(p->Value(NoteValue::DrumPad, place), float(j), false);
+        return;
+    }
+    for (const NoteLongNote& hold : m_laneJudge->m_longNotes)
+        if (hold.lane == c - 2 && hold.state == 2) return m_laneJudge->ReleaseLane(c - 2, float(j), m_play.m_curTime);
+    if (m_moveUpPress) m_moveUpPress(c - 2, float(j), false);
+}
+
+void CNewNote::BeginItemEffect(int32_t kind) {
+    m_pEffects->StopItemsA();
+    m_itemDisplay1 = 0;
+    int32_t kept = kind;
+    if (kind == 1 || kind == 103) {
+        m_itemDisplay1 = 1;
+    } else if (kind == 12) {
+        m_itemDisplay2 = 1;
+        kept = 13;
+    } else if (kind == 15) {
+        m_autoPlayItem = 1;
+    }
+    m_itemKind = kept;
+    m_itemStart = NoteClockNow(m_clock);
+    if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(kept);
+}
+
+void CNewNote::EndItemEffect(int32_t kind) {
+    if (kind < 1 || kind > 103) return;
+    if (kind == 1 || kind == 103) {
+        m_itemDisplay1 = 0;
+        m_pEffects->StopItemsA();
+    } else if (kind == 12) {
+        m_itemDisplay2 = 0;
+        m_pEffects->StopItemsB();
+    } else if (kind == 15) {
+        m_autoPlayItem = 0;
+    }
+    m_itemKind = 0;
+    m_itemStart = 0;
 }

@@ -25,6 +25,7 @@ struct NoteJudgeRoom {
     bool itemBattle1 = false;
     bool itemBattle2 = false;
     int32_t phase = 0;
+    uint32_t petItem = 0;  // the local player's pet: its sound marks a lucky save
 };
 
 class CNoteJudgeBook {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "note/NoteJudgeBook.h"
+#include "note/NoteEftMgr.h"
 
 namespace {
 
@@ -14,6 +14,17 @@ int32_t LaneJudgeSkip(int32_t t, float fraction) {
 }
 
 int32_t LaneJudgeTick(const PendingNote& n) { return int32_t(n.measure) * CHART_TICKS_PER_MEASURE + int32_t(n.tick); }
+
+// A judged note's charges for the hooks: the package's value arrays 1 to 7 reach lists A to G.
+NoteJudgeRecord LaneJudgeCharges(const NotePackage& p, size_t place) {
+    static const NoteValue kOrder[7] = {NoteValue::ItemValue, NoteValue::SpecialA, NoteValue::SpecialB,
+                                        NoteValue::SpecialC,  NoteValue::ExtraA,   NoteValue::SpecialD,
+                                        NoteValue::ExtraB};
+    NoteJudgeRecord record;
+    if (place >= p.count || p.values.size() < size_t(NoteValue::Count) * p.count) return record;
+    for (size_t i = 0; i < 7; ++i) record.charges[i] = uint8_t(p.Value(kOrder[i], place));
+    return record;
+}
 
 }  // namespace
 
@@ -41,6 +52,9 @@ CNoteLaneJudge::CNoteLaneJudge(CNoteJudgeBook& book, PackageFn packages, GradeFn
 
 void CNoteLaneJudge::Reset(const NoteJudgeRoom& room, int32_t endTick, int32_t gradePeriod) {
     m_roomKind = room.roomKind;
+    m_keyType = room.keyType;
+    m_petItem = room.petItem;
+    m_laneResult.fill(-1);
     m_inputMode = room.roomKind == 2 ? 2 : (room.danceMat ? 0 : 1);
     m_endTick = endTick;
     m_gradePeriod = gradePeriod;
@@ -63,6 +77,28 @@ bool CNoteLaneJudge::EventAt(int32_t t, int32_t channel, uint32_t* event, const 
     *package = p;
     *place = i;
     return true;
+}
+
+NoteXY CNoteLaneJudge::LaneXY(int32_t lane) const {
+    return m_laneXY && lane >= 0 && lane < CHART_LANES ? m_laneXY[lane] : NoteXY{};
+}
+
+void CNoteLaneJudge::StampResult(int32_t lane, int32_t measure, int32_t tick) {
+    if (!m_laneRecords || lane < 0 || lane >= CHART_LANES) return;
+    NotePackage* record = m_laneRecords(measure, lane);
+    if (!record || record->count == 0) return;
+    const size_t at = size_t((tick % CHART_TICKS_PER_MEASURE) / record->Spacing());
+    if (at < record->events.size()) record->events[at] = uint32_t(m_laneResult[size_t(lane)]);
+}
+
+void CNoteLaneJudge::PlayPetSound() {
+    if (!m_playEffect) return;
+    switch (m_petItem) {
+    case 1000009: m_playEffect(130); break;
+    case 1000010: m_playEffect(131); break;
+    case 1000003: m_playEffect(128); break;
+    default: break;
+    }
 }
 
 int32_t CNoteLaneJudge::EndOfLongNote(int32_t channel, int32_t headTick) const {
@@ -100,7 +136,9 @@ void CNoteLaneJudge::EnqueueNote(int32_t offset, int32_t channel, float measureF
     note.tick = uint16_t(t % CHART_TICKS_PER_MEASURE);
     note.event = int32_t(event);
     note.places = p->count;
-    m_laneQueues[size_t(lane)].push_back(note);
+    // A reversed note waits in the mirrored lane's queue: 0 with 3, 1 with 2.
+    const int32_t queueLane = lane <= 3 && m_reversed && m_reversed(t, channel) ? 3 - lane : lane;
+    m_laneQueues[size_t(queueLane)].push_back(note);
     if (NoteEventKind(event) == 2) {
         NoteLongNote hold;
         hold.lane = lane;
@@ -112,13 +150,15 @@ void CNoteLaneJudge::EnqueueNote(int32_t offset, int32_t channel, float measureF
     }
 }
 
-int32_t CNoteLaneJudge::ApplyJudgement(int32_t grade, int32_t lane, uint32_t now) {
+int32_t CNoteLaneJudge::ApplyJudgement(int32_t grade, int32_t lane, uint32_t now, const NoteJudgeRecord* charges) {
     if (m_roomKind == 2) m_book.UpdateShields(&grade);
     for (auto& listener : m_listeners) listener(lane, grade);
-    NoteJudgeRecord record;
+    if (lane >= 0 && lane < CHART_LANES) m_laneResult[size_t(lane)] = grade;
+    NoteJudgeRecord record = charges ? *charges : NoteJudgeRecord{};
     record.grade = uint8_t(grade);
     const int32_t after = m_book.ApplyHooks(lane, record);
-    m_book.Count(grade, lane, now, m_gradePeriod, 0.0f, 0.0f);
+    const NoteXY at = LaneXY(lane);
+    m_book.Count(grade, lane, now, m_gradePeriod, at.x, at.y);
     return after;
 }
 
@@ -144,10 +184,15 @@ void CNoteLaneJudge::PressLane(int32_t lane, bool playSound, float position, uin
     NoteRecord* record = RecordOf(note);
     const bool bonus0 = record && record->bytes[0];
     const bool bonus1 = record && record->bytes[1];
+    const uint8_t luckBefore = m_luckFlag;
     const int32_t grade = m_grade ? m_grade(distance, m_luckFlag, l, bonus0, bonus1, m_imageSet, m_inputMode) : 1;
-    const int32_t result = ApplyJudgement(grade, l, now);
-    if (kind == 0 && m_stampResult) m_stampResult(note.measure, l, note.tick, result);
+    if (m_luckFlag != luckBefore) PlayPetSound();
+    const NotePackage* p = m_packages ? m_packages(note.measure, note.channel) : nullptr;
+    const NoteJudgeRecord charges = p && p->count ? LaneJudgeCharges(*p, size_t(note.tick / p->Spacing())) : NoteJudgeRecord{};
+    ApplyJudgement(grade, l, now, &charges);
+    const NoteXY spot = LaneXY(l);
     if (record && bonus0 && !bonus1 && kind != 2 && (grade == 4 || grade == 2)) {
+        if (grade == 4 && m_book.m_pEffects) m_book.m_pEffects->StartSparkle(spot.x, spot.y, 30, l);
         record->bytes[0] = 0;
         record->bytes[1] = 1;
     }
@@ -159,14 +204,20 @@ void CNoteLaneJudge::PressLane(int32_t lane, bool playSound, float position, uin
                 playSound = false;
             } else {
                 hold.state = 2;
+                if (m_book.m_pEffects) m_book.m_pEffects->StartHold(spot.x, spot.y, 30, m_keyType == 6 ? 13 : 2, l);
             }
         }
+    } else if (kind == 0) {
+        StampResult(l, note.measure, note.tick);
     }
     if (playSound && m_inputMode == 1 && m_playEvent) m_playEvent(event, l + 2);
 }
 
 void CNoteLaneJudge::ReleaseLane(int32_t lane, float position, uint32_t now) {
-    if (m_inputMode == 0) return;  // a mat ends the hold display only
+    if (m_inputMode == 0) {  // a mat ends the hold display only
+        if (m_book.m_pEffects) m_book.m_pEffects->EndHold(lane);
+        return;
+    }
     for (NoteLongNote& hold : m_longNotes) {
         if (hold.lane != lane || hold.state != 2) continue;
         const int32_t distance = std::abs(int32_t(position) - hold.endTick);
@@ -180,6 +231,7 @@ void CNoteLaneJudge::ReleaseLane(int32_t lane, float position, uint32_t now) {
         default: hold.state = 0; break;
         }
         if (releaseSound && m_playEvent) m_playEvent(hold.headEvent, lane + 2);
+        if (m_book.m_pEffects) m_book.m_pEffects->EndHold(lane);
     }
 }
 
@@ -194,17 +246,19 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
     if (!EventAt(k, channel, &event, &p, &place)) return;
     const int32_t lane = channel - 2;
     if (lane < 0 || lane >= CHART_LANES) return;
-    std::vector<PendingNote>& queue = m_laneQueues[size_t(lane)];
-    if (queue.empty() || LaneJudgeTick(queue.front()) != k) return;
+    const int32_t queueLane = lane <= 3 && m_reversed && m_reversed(k, channel) ? 3 - lane : lane;
+    std::vector<PendingNote>& queue = m_laneQueues[size_t(queueLane)];
+    if (queue.empty() || LaneJudgeTick(queue.front()) != k || queue.front().channel != channel) return;
     const PendingNote note = queue.front();
     queue.erase(queue.begin());
     NoteRecord* record = RecordOf(note);
     const uint32_t kind = NoteEventKind(event);
     if (record && (record->bytes[0] || record->bytes[9])) {
         ApplyJudgement(4, lane, now);
-        record->bytes[0] = 0;
         if (kind == 2 || kind == 3) return;
+        if (m_book.m_pEffects) m_book.m_pEffects->ShowGrade(NoteGradePicture(4), m_gradePeriod);
         record->bytes[1] = 1;
+        record->bytes[0] = 0;
         return;
     }
     if (kind == 2) {
@@ -212,16 +266,23 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
             if (hold.lane == lane && hold.startTick == k && hold.state == 0) hold.state = 4;
         ApplyJudgement(1, lane, now);
     } else if (kind == 3) {
-        if (m_inputMode == 0) return;
+        if (m_inputMode == 0) {
+            if (m_book.m_pEffects) m_book.m_pEffects->EndHold(lane);
+            return;
+        }
         for (NoteLongNote& hold : m_longNotes) {
             if (hold.lane != lane || hold.endTick != k || (hold.state != 2 && hold.state != 4)) continue;
             ApplyJudgement(1, lane, now);
             hold.state = 5;
+            if (m_book.m_pEffects) m_book.m_pEffects->EndHold(lane);
         }
+    } else if (!luckRoll) {
+        ApplyJudgement(1, lane, now);
+        StampResult(lane, note.measure, note.tick);
     } else {
-        const int32_t result = ApplyJudgement(luckRoll ? 4 : 1, lane, now);
-        if (m_stampResult) m_stampResult(note.measure, lane, note.tick, result);
-        if (luckRoll && record) record->bytes[1] = 1;
+        ApplyJudgement(4, lane, now);  // the lucky pet saves the note
+        PlayPetSound();
+        if (record) record->bytes[1] = 1;
     }
     if (record) record->bytes[0] = 0;
 }

@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "note/ChartData.h"
+#include "note/NoteJudgeBook.h"
 
-class CNoteJudgeBook;
-struct NoteJudgeRoom;
+
+// A lane's hit position on the playfield.
+struct NoteXY {
+    float x = 0.0f;
+    float y = 0.0f;
+};
 
 // A long note of a lane from its head to its tail (global ticks).
 struct NoteLongNote {
@@ -49,8 +54,9 @@ public:
     // `position` is the chart position of the key's own time stamp.
     void PressLane(int32_t lane, bool playSound, float position, uint32_t now);
     void ReleaseLane(int32_t lane, float position, uint32_t now);
-    // Counts one judged note; returns the grade after the hooks.
-    int32_t ApplyJudgement(int32_t grade, int32_t lane, uint32_t now);
+    // Counts one judged note; `charges` are the note's values for the hooks (none: zero).
+    // Returns the grade after the hooks.
+    int32_t ApplyJudgement(int32_t grade, int32_t lane, uint32_t now, const NoteJudgeRecord* charges = nullptr);
     // The note of this lane at tick `j` that auto-play presses, or the hold it releases.
     void AutoPlay(int32_t j, int32_t channel, float position, uint32_t now);
 
@@ -62,17 +68,29 @@ public:
     bool m_imageSet = false;
     // Plays an event's keysound on a channel (the engine's keysound bank).
     std::function<void(uint32_t event, int32_t channel)> m_playEvent;
-    // Writes a plain note's result into its lane's judgement record (measure, lane, tick, grade);
-    // the playfield leaves out the notes hit with 4.
-    std::function<void(int32_t, int32_t, int32_t, int32_t)> m_stampResult;
     // The play screen's judgement listeners (lane, grade).
     std::vector<std::function<void(int32_t, int32_t)>> m_listeners;
+    // The engine's seven active lane positions (hit, hold and sparkle effects); null: the origin.
+    const NoteXY* m_laneXY = nullptr;
+    // True when the note of `channel` at global tick `tick` is played on the mirrored key.
+    std::function<bool(int32_t tick, int32_t channel)> m_reversed;
+    // Plays a sound effect by number (the pet's luck sounds).
+    std::function<void(int32_t)> m_playEffect;
+    // The per-lane judgement record of (measure, lane), where results are stamped; null: none.
+    std::function<NotePackage*(int32_t measure, int32_t lane)> m_laneRecords;
+    // The last grade given to each lane by the judge, before the hooks; -1 after a reset.
+    std::array<int32_t, CHART_LANES> m_laneResult{};
 
 private:
     // The non-zero event of `channel` at global tick `t`, with its package and place.
     bool EventAt(int32_t t, int32_t channel, uint32_t* event, const NotePackage** package, int32_t* place) const;
     int32_t EndOfLongNote(int32_t channel, int32_t headTick) const;
     NoteRecord* RecordOf(const PendingNote& note) const;
+    NoteXY LaneXY(int32_t lane) const;
+    void StampResult(int32_t lane, int32_t measure, int32_t tick);
+    void PlayPetSound();
+    int32_t m_keyType = 0;
+    uint32_t m_petItem = 0;
 
     CNoteJudgeBook& m_book;
     PackageFn m_packages;

@@ -140,25 +140,6 @@ void CNewNote::DrawKeyRow() {
     }
 }
 
-bool CNewNote::LoadEffectList(const std::string& fileName) {
-    SelectPack("Datas\\Effect.bin");
-    CPackFile file;
-    if (!file.Open(fileName)) return false;
-    std::vector<uint8_t> text(file.GetSize());
-    if (!text.empty() && file.Read(text.data(), uint32_t(text.size())) != text.size()) return false;
-    CMemReader reader;
-    reader.Attach(text.data(), uint32_t(text.size()));
-    char line[CMemReader::LINE_SIZE];
-    for (int32_t index = 0; index < CNoteEftMgr::LISTS && reader.ReadLine(line); ++index) {
-        std::string name = line;
-        if (index == 17 && m_room.channelGroup == 6) name = "matchroundstage.an";
-        std::vector<uint32_t> frames;
-        if (!g_pTextureMgr || !g_pTextureMgr->LoadAnimation(name, &frames, 1, true)) return false;
-        m_pEffects->AddEffectAnim(index, frames);
-    }
-    return true;
-}
-
 void CNewNote::DrawWrappedLayer(uint32_t picture, int32_t offset, uint32_t colour) {
     if (!picture || !m_pSprite || !g_pTextureMgr) return;
     const int32_t width = int32_t(g_pTextureMgr->GetImageWidth(picture));

@@ -1,8 +1,15 @@
 #include "note/NoteMgr.h"
 
+#include "GlobalRandom.h"
+#include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NotePlayfield.h"
+#include "note/NoteClock.h"
+#include "platform/core/Time.h"
+#include "system/PackTable.h"
+#include "system/UserSettings.h"
 #include "sound/SoundPlayer.h"
+#include "system/InputActionMap.h"
 #include "system/InputEvent.h"
 
 namespace {
@@ -85,32 +92,125 @@ int32_t NoteLaneOfKey(uint32_t code) {
     }
 }
 
-CNoteMgr::CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw)
-    : m_pNote(std::make_unique<CNewNote>(room)), m_skin(skin) {
+NoteSkinChoice NoteSkinChoice::FromRoom() {
+    NoteSkinChoice c;
+    if (CRoomInfo* room = CRoomInfo::Instance()) {
+        c.roomKind = room->roomKind;
+        c.keyType = room->GetKeyMode();
+        c.playMode = room->gameMode;
+        c.keyboardMode = room->keyboardMode;
+        c.noteSkin = room->noteValueA;
+        c.zantuNoteSkin = room->noteValueB;
+        c.drawnNoteSkin = room->noteValueC;
+    }
+    if (CUserSettings* settings = CUserSettings::Instance()) c.viewMode = settings->GetViewMode();
+    return c;
+}
+
+CNoteMgr::CNoteMgr()
+    : CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice::FromRoom(), GlobalRandom() + plat::timeGetTime()) {}
+
+CNoteMgr::CNoteMgr(const NoteRoomView& room, const NoteSkinChoice& skin, uint32_t draw, plat::ILocalTime* clock)
+    : m_pNote(std::make_unique<CNewNote>(room, clock)), m_clock(clock), m_skin(skin) {
+    const bool drew = m_skin.roomKind == 2 ? m_skin.zantuNoteSkin == 0 : m_skin.noteSkin == 0;
     if (m_skin.roomKind == 2) {
-        if (m_skin.zantuNoteSkin == 0) m_skin.zantuNoteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
-    } else if (m_skin.noteSkin == 0) {
+        if (drew) m_skin.zantuNoteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
+    } else if (drew) {
         m_skin.noteSkin = m_skin.drawnNoteSkin = NoteDrawSkin(m_skin, draw);
+    }
+    if (drew) {
+        if (CRoomInfo* info = CRoomInfo::Instance()) {
+            info->noteValueA = m_skin.noteSkin;
+            info->noteValueB = m_skin.zantuNoteSkin;
+            info->noteValueC = m_skin.drawnNoteSkin;
+        }
     }
     m_skinFile = NoteSkinFileName(m_skin);
     m_effectSet = NoteEffectSetName(m_skin);
+    // A missing skin or effect set leaves the notes or effects invisible; play goes on.
+    SelectPack("Datas\\NoteImage.bin");
+    if (!m_skinFile.empty()) m_pNote->LoadNoteSkin(m_skinFile);
+    SelectPack("Datas\\Effect.bin");
+    if (!m_effectSet.empty()) m_pNote->LoadEffectList(m_effectSet);
 }
 
 CNoteMgr::~CNoteMgr() {
+    if (m_skin.drawnNoteSkin != 0) {
+        if (CRoomInfo* info = CRoomInfo::Instance()) info->noteValueA = info->noteValueB = info->noteValueC = 0;
+    }
     if (m_pNote) m_pNote->ReleaseChart();
 }
 
+void CNoteMgr::BeginAutoPlayItem() {
+    m_pNote->m_autoPlayItem = 1;
+    m_pNote->UseAutoPlayImages();
+}
+
+void CNoteMgr::EndAutoPlayItem() {
+    m_pNote->m_autoPlayItem = 0;
+    m_pNote->UseNormalImages();
+}
+
+bool CNoteMgr::AutoPlayItem() const { return (m_pNote->m_autoPlayItem & 1) != 0; }
+void CNoteMgr::SwapNoteImages() { m_pNote->UseSwapImages(); }
+void CNoteMgr::StartNoteBlink() { m_pNote->m_blink = 1; }
+void CNoteMgr::StopNoteBlink() { m_pNote->m_blink = 0; }
+void CNoteMgr::BeginItemEffect(int32_t kind) { m_pNote->BeginItemEffect(kind); }
+void CNoteMgr::EndItemEffect(int32_t kind) { m_pNote->EndItemEffect(kind); }
+
 void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) {
     if (m_pNote->m_state == 5) {
-        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->StopAllKeySounds();
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) {
+            player->StopAllKeySounds();
+            player->StopMusic();
+        }
         events.clear();
         m_frameKeys.clear();
         return;
     }
     if (!m_inputLocked) DispatchKeys(events, judge);
-    m_pNote->m_autoPlayItem = m_autoPlayItem;
     if (m_pNote->m_state == 2) m_pNote->PlayFrame(now, m_frameKeys);
     m_frameKeys.clear();
+}
+
+void CNoteMgr::Update(int judge) {
+    CInputActionMap* input = CInputActionMap::Instance();
+    std::vector<InputEvent> events;
+    if (input && !m_inputLocked && m_pNote->m_state != 5) events = input->GetEvents();
+    Update(NoteClockNow(m_clock), judge, events);
+    // The keys are this frame's: none of them is left for a later frame.
+    if (input && !m_inputLocked) input->ClearEvents();
+}
+
+void CNoteMgr::PressLane(int32_t lane, uint32_t stamp) {
+    if (lane < 0 || lane >= 7) return;
+    switch (m_pNote->Room().keyType) {
+    case 4:
+        m_lanePressed[size_t(lane)] = 1;
+        if (lane <= 1) {
+            const bool other = m_lanePressed[size_t(1 - lane)] != 0;
+            m_frameKeys.push_back({stamp, other ? 2 : lane, true, NoteKeyEvent::DrumPad});
+        }
+        return;
+    case 3:
+        m_frameKeys.push_back({stamp, lane, true, NoteKeyEvent::MoveUp});
+        break;
+    default:
+        m_frameKeys.push_back({stamp, lane, true, NoteKeyEvent::Lane});
+        break;
+    }
+    m_lanePressed[size_t(lane)] = 1;
+}
+
+void CNoteMgr::OnLeanKey(uint32_t code) {
+    const int32_t command = code == 42 ? 7 : code == 54 ? 8 : 0;
+    if (command && m_pNote->m_leanCommand) m_pNote->m_leanCommand(command);
+}
+
+void CNoteMgr::ReleaseLane(int32_t lane, uint32_t stamp) {
+    if (lane < 0 || lane >= 7) return;
+    if (m_lanePressed[size_t(lane)]) m_frameKeys.push_back({stamp, lane, false, NoteKeyEvent::Lane});
+    m_lanePressed[size_t(lane)] = 0;
 }
 
 void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {
@@ -118,16 +218,10 @@ void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {
         const int32_t lane = NoteLaneOfKey(e.param1);
         if (lane < 0 || AutoPlayItem()) continue;
         if (e.type == 12) {
-            if (judge) {
-                m_frameKeys.push_back({e.param3, lane, true});
-                m_lanePressed[size_t(lane)] = 1;
-            }
+            if (judge) PressLane(lane, e.param3);
             m_laneKeyDown[size_t(lane)] = 1;
         } else if (e.type == 13) {
-            if (judge) {
-                if (m_lanePressed[size_t(lane)]) m_frameKeys.push_back({e.param3, lane, false});
-                m_lanePressed[size_t(lane)] = 0;
-            }
+            if (judge) ReleaseLane(lane, e.param3);
             m_laneKeyDown[size_t(lane)] = 0;
         }
     }

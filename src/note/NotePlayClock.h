@@ -9,9 +9,11 @@
 
 // A key as the input thread stamped it.
 struct NoteKeyEvent {
+    enum Kind : uint8_t { Lane, DrumPad, MoveUp };
     uint32_t stamp = 0;  // local time in ms
-    int32_t lane = 0;
+    int32_t lane = 0;    // the drum's pad 0, 1 or 2 (both) for a DrumPad press
     bool press = true;
+    Kind kind = Lane;
 };
 
 // What the frame walk drives: the scheduler for the ticks passed, the judge for each key.

@@ -43,7 +43,9 @@ FuzzSeeds FuzzChartSeeds() {
     return {std::string(1, '\0') + std::string(payload.begin(), payload.end()),
             std::string(1, char(0x46)) + std::string(payload.begin(), payload.end()),
             std::string(1, char(0x80)) + std::string(tutorial.begin(), tutorial.end()),
-            std::string(1, char(0x93)) + std::string(tutorial.begin(), tutorial.end())};
+            std::string(1, char(0x93)) + std::string(tutorial.begin(), tutorial.end()),
+            // The reversed-keys mode builds its tick map from the chart.
+            std::string(1, char(0x82)) + std::string(tutorial.begin(), tutorial.end())};
 }
 
 LUMEN_FUZZ_TARGET(FuzzChartRun, FuzzChartSeeds);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "NoteFixture.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteJudgeBook.h"
 #include "note/NoteLaneJudge.h"
 #include "note/NotePlayClock.h"
+#include "platform/core/Time.h"
+#include "platform/timer/Timer.h"
 
 namespace {
 
@@ -170,4 +176,84 @@ TEST(NoteLaneJudge, NearestNoteAndAutoPlayGate) {
     for (const GateCase& c : std::vector<GateCase>{{1, 0, false, true}, {0, 1, true, true}, {0, 1, false, false},
                                                     {0, 0, true, false}, {2, 0, true, false}, {3, 0, false, true}})
         EXPECT_EQ(NoteAutoPlayOn(c.item, c.script, c.chat), c.on) << c.item << c.script << c.chat;
+}
+
+TEST(NoteLaneJudge, ChargesPositionsSparklesResultsAndPetSounds) {
+    plat::ManualClock clock(7000);
+    plat::SetTimeSource(clock.AsSource());
+    {
+        std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
+        local->Advance();
+        const NoteRoomView room = NoteRoom();
+        CNoteEftMgr effects(room, local.get());
+        // Lane 1: a bonus note at tick 192 carrying charges, then a long note from 288 to 336.
+        std::map<std::pair<int32_t, int32_t>, NotePackage> chart;
+        NotePackage& p = chart[{1, 3}];
+        p.Reset(1, 3, 4);
+        p.events = {5, 0, kLaneJudgeHead, kLaneJudgeTail};
+        p.Value(NoteValue::NoteIndex, 0) = 2;
+        p.Value(NoteValue::ItemValue, 0) = 3;  // A: only in the pet dance
+        p.Value(NoteValue::SpecialA, 0) = 2;   // B
+        p.Value(NoteValue::ExtraB, 0) = 1;     // G: only in a phase
+        NotePackage results;
+        results.Reset(1, 1, 4);
+        CNoteJudgeBook book;
+        NoteJudgeRoom judgeRoom;
+        judgeRoom.petItem = 1000010;
+        judgeRoom.phase = 1;
+        book.Reset(judgeRoom);
+        book.m_pEffects = &effects;
+        std::vector<std::pair<size_t, uint32_t>> told;  // (list, charge left)
+        for (size_t i = 0; i < 7; ++i)
+            book.m_chargeLists[i].push_back([&told, i](uint32_t* charge) { told.emplace_back(i, *charge); });
+        uint8_t luckAnswer = 0;
+        CNoteLaneJudge judge(
+            book,
+            [&](int32_t m, int32_t c) -> const NotePackage* {
+                auto it = chart.find({m, c});
+                return it == chart.end() ? nullptr : &it->second;
+            },
+            [&](int32_t d, uint8_t& luck, int32_t, bool, bool, bool, int32_t) {
+                luck = luckAnswer;
+                return d <= 5 ? 4 : 1;
+            });
+        judge.Reset(judgeRoom, 3 * 192, 6);
+        std::vector<NoteRecord> records(4);
+        records[2].bytes[0] = 1;  // bonus pending
+        judge.m_noteRecords = &records;
+        std::array<NoteXY, 7> xy{};
+        xy[1] = {311.0f, 127.0f};
+        judge.m_laneXY = xy.data();
+        judge.m_laneRecords = [&](int32_t m, int32_t lane) { return m == 1 && lane == 1 ? &results : nullptr; };
+        std::vector<int32_t> effectsPlayed;
+        judge.m_playEffect = [&](int32_t id) { effectsPlayed.push_back(id); };
+        for (int32_t j = 150; j <= 320; ++j) judge.EnqueueNote(j, 3, 0.0f);
+        luckAnswer = 1;  // the script turns the luck flag on: the pet's sound
+        judge.PressLane(1, false, 193.0f, 7000);
+        EXPECT_EQ(told, (std::vector<std::pair<size_t, uint32_t>>{{1, 1}, {6, 1}}));
+        EXPECT_EQ(effectsPlayed, std::vector<int32_t>{131});
+        EXPECT_EQ(results.events[0], 4u);
+        EXPECT_EQ(records[2].bytes[0], 0);
+        EXPECT_EQ(records[2].bytes[1], 1);
+        const CNoteEftMgr::Slot& sparkle = effects.GetSlot(128);
+        EXPECT_EQ(sparkle.active, 1);
+        EXPECT_FLOAT_EQ(sparkle.x, 311.0f);
+        EXPECT_FLOAT_EQ(sparkle.y, 127.0f);
+        bool hitAtLane = false;
+        for (int32_t i = 0; i < 100; ++i)
+            hitAtLane |= effects.GetSlot(i).active && effects.GetSlot(i).x == 311.0f && effects.GetSlot(i).y == 127.0f;
+        EXPECT_TRUE(hitAtLane);
+        // The long note's head starts the lane's hold at its position; the release ends it.
+        judge.PressLane(1, false, 288.0f, 7100);
+        EXPECT_EQ(effects.GetSlot(102).active, 1);
+        EXPECT_FLOAT_EQ(effects.GetSlot(102).x, 311.0f);
+        judge.ReleaseLane(1, 336.0f, 7200);
+        EXPECT_EQ(effects.GetSlot(102).active, 0);
+        EXPECT_EQ(judge.m_laneResult[1], 4);
+        EXPECT_EQ(judge.m_laneResult[0], -1);
+        // The luck flag unchanged: no sound.
+        judge.PressLane(1, false, 336.0f, 7300);
+        EXPECT_EQ(effectsPlayed.size(), 1u);
+    }
+    plat::SetTimeSource({});
 }

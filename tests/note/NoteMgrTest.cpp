@@ -1,15 +1,46 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ChartWriter.h"
 #include "GameFolder.h"
 #include "NoteFixture.h"
+#include "data/RoomInfo.h"
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
+#include "platform/core/Time.h"
+#include "platform/timer/Timer.h"
 #include "system/InputEvent.h"
+
+namespace {
+
+// The local clock the manager's effect player and the frames run on.
+class NoteMgrClock {
+public:
+    explicit NoteMgrClock(uint32_t start) : m_clock(start) {
+        plat::SetTimeSource(m_clock.AsSource());
+        m_local.reset(plat::CreateLocalTime());
+        m_local->Advance();
+    }
+    ~NoteMgrClock() { plat::SetTimeSource({}); }
+    uint32_t Step(uint32_t ms) {
+        m_clock.Advance(ms);
+        m_local->Advance();
+        return m_local->GetTime();
+    }
+    uint32_t Now() const { return m_local->GetTime(); }
+    plat::ILocalTime* Local() const { return m_local.get(); }
+
+private:
+    plat::ManualClock m_clock;
+    std::unique_ptr<plat::ILocalTime> m_local;
+};
+
+}  // namespace
 
 TEST(NoteMgr, SkinAndEffectNamesBySkinKeyTypeAndView) {
     struct NameCase {
@@ -121,20 +152,26 @@ TEST(NoteMgr, KeyDispatchCarriesEachKeysStamp) {
 }
 
 TEST(NoteMgr, ASongWithoutTempoStillEndsAndAFinishedSongDropsInput) {
-    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    NoteMgrClock clock(0xFFFFFF00u);
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
     CNewNote* note = mgr.Note();
-    EXPECT_EQ(note->StartPlay(0, 0xFFFFFF00u), 2);  // no chart: tempo 0, one measure
+    EXPECT_EQ(note->StartPlay(0, clock.Now()), 2);  // no chart: tempo 0, one measure
     std::vector<InputEvent> events;
-    uint32_t t = 0xFFFFFF00u;
-    int frames = 0;
+    uint32_t t = clock.Now();
+    int frames = 0, opening = 0;
     while (note->m_state == 2 && frames < 1000) {
-        t += 16;
+        const bool running = note->Effects()->State() == CNoteEftMgr::STATE_PLAY;
+        t = clock.Step(16);
         events.push_back({12, 33, 0, t - 3});
         events.push_back({13, 33, 0, t - 1});
         mgr.Update(t, 1, events);
         EXPECT_TRUE(events.empty());
-        ++frames;
+        if (running) ++frames;
+        else ++opening;
     }
+    // Both opening animations (no pictures: one period each) come first, the chart after them.
+    EXPECT_GE(opening, 2 * 100 / 16);
+    EXPECT_LE(opening, 2 * 100 / 16 + 4);
     EXPECT_EQ(note->m_state, 5);
     EXPECT_NEAR(frames, 4000 / 16, 2);  // 384 ticks at the default 96 a second
     EXPECT_EQ(note->JudgeBook().m_judgeCounts, (std::array<int32_t, 4>{}));
@@ -150,7 +187,8 @@ TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
     chart.packages[0].push_back({2, 1, {ChartFloat(240.0f)}});
     GameFolder folder;
     const NoteSong song = WriteNoteSong(folder, "clock", chart);
-    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0);
+    NoteMgrClock clock(1000);
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
     CNewNote* note = mgr.Note();
     ASSERT_TRUE(note->LoadNote("Music\\clock.xx", &song.chartInfo));
     note->StartPlay(0, 1000);
@@ -160,7 +198,7 @@ TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
     uint32_t t = 1000;
     while (note->m_state == 2 && note->PlayClock().TicksPerSecond() < 100.0f && t < 20000) {
         before = note->PlayClock().m_position;
-        t += 16;
+        t = clock.Step(16);
         mgr.Update(t, 1, events);
         jump = std::max(jump, note->PlayClock().m_position - before);
     }
@@ -168,4 +206,109 @@ TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
     EXPECT_NEAR(note->PlayClock().TicksPerSecond(), 192.0f, 0.01f);
     EXPECT_GE(note->PlayClock().m_position, 2 * 192.0f - 1.0f);
     EXPECT_LT(note->PlayClock().m_position, 2 * 192.0f + 3.0f);
+}
+
+TEST(NoteMgr, ItemEffectsAndTheAutoPlayItem) {
+    struct ItemCase {
+        int32_t begin;
+        int32_t kept;
+        uint8_t display1, display2;
+        bool autoPlay;
+    };
+    const std::vector<ItemCase> cases = {
+        {1, 1, 1, 0, false}, {103, 103, 1, 0, false}, {12, 13, 0, 1, false}, {15, 15, 0, 0, true}, {7, 7, 0, 0, false},
+    };
+    NoteMgrClock clock(5000);
+    for (const ItemCase& c : cases) {
+        SCOPED_TRACE(c.begin);
+        CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
+        CNewNote* note = mgr.Note();
+        mgr.BeginItemEffect(c.begin);
+        EXPECT_EQ(note->m_itemKind, c.kept);
+        EXPECT_EQ(note->m_itemStart, 5000u);
+        EXPECT_EQ(note->m_itemDisplay1, c.display1);
+        EXPECT_EQ(note->m_itemDisplay2, c.display2);
+        EXPECT_EQ(mgr.AutoPlayItem(), c.autoPlay);
+        // While the auto-play item runs the keys are dropped and the key-down flags stay.
+        std::vector<InputEvent> events = {{12, 57, 0, 5000}};
+        mgr.DispatchKeys(events, 1);
+        EXPECT_EQ(mgr.m_laneKeyDown[3], c.autoPlay ? 0 : 1);
+        mgr.EndItemEffect(c.begin);
+        EXPECT_EQ(note->m_itemKind, 0);
+        EXPECT_EQ(note->m_itemDisplay1, 0);
+        EXPECT_EQ(note->m_itemDisplay2, 0);
+        EXPECT_FALSE(mgr.AutoPlayItem());
+    }
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
+    mgr.BeginItemEffect(1);
+    mgr.EndItemEffect(200);  // beyond the item kinds: nothing ends
+    EXPECT_EQ(mgr.Note()->m_itemKind, 1);
+    mgr.StartNoteBlink();
+    EXPECT_EQ(mgr.Note()->m_blink, 1);
+    mgr.StopNoteBlink();
+    EXPECT_EQ(mgr.Note()->m_blink, 0);
+}
+
+TEST(NoteMgr, ADrawnSkinLastsOneSongAndAChosenOneStays) {
+    CRoomInfo room;
+    room.gameMode = 0;
+    {
+        CNoteMgr first;  // skin 0: one is drawn for this song
+        EXPECT_GE(room.noteValueA, 1);
+        EXPECT_LE(room.noteValueA, 10);
+        EXPECT_EQ(room.noteValueC, room.noteValueA);
+        EXPECT_EQ(first.Skin().noteSkin, room.noteValueA);
+    }
+    EXPECT_EQ(room.noteValueA, 0);
+    EXPECT_EQ(room.noteValueC, 0);
+    room.noteValueA = 7;
+    {
+        CNoteMgr chosen;
+        EXPECT_EQ(chosen.SkinFile(), "note_image5.dgn");
+        EXPECT_EQ(chosen.EffectSet(), "game_eft_12.dge");
+    }
+    EXPECT_EQ(room.noteValueA, 7);
+}
+
+TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
+    NoteMgrClock clock(3000);
+    // Drum: a key alone strikes its pad, a key while the other is held strikes both (pad 2).
+    CNoteMgr drum(NoteRoom(4), NoteSkinChoice{}, 0, clock.Local());
+    std::vector<std::pair<int32_t, float>> pads;
+    drum.Note()->m_drumPress = [&pads](int32_t pad, float position, bool) { pads.emplace_back(pad, position); };
+    ASSERT_EQ(drum.Note()->StartPlay(0, clock.Now()), 2);
+    std::vector<InputEvent> events = {
+        {12, 31, 0, 3000},  // S: pad 0
+        {12, 32, 0, 3001},  // D while S is held: both pads
+        {13, 31, 0, 3002},  // S up: only its own mark
+        {12, 33, 0, 3003},  // F: only marked
+        {13, 32, 0, 3004},
+        {12, 54, 0, 3005},  // Right Shift alone: pad 1
+    };
+    drum.Update(clock.Step(16), 1, events);
+    ASSERT_EQ(pads.size(), 3u);
+    EXPECT_EQ(pads[0].first, 0);
+    EXPECT_EQ(pads[1].first, 2);
+    EXPECT_EQ(pads[2].first, 1);
+    EXPECT_FLOAT_EQ(pads[0].second, drum.Note()->PlayClock().m_position);  // the chart waits for the openings
+    EXPECT_EQ(drum.m_lanePressed, (std::array<uint8_t, 7>{0, 1, 1, 0, 0, 0, 0}));
+    // Move-up: every lane key goes to the move-up judge; releases still reach the lane.
+    CNoteMgr moveUp(NoteRoom(3), NoteSkinChoice{}, 0, clock.Local());
+    std::vector<int32_t> lanes;
+    moveUp.Note()->m_moveUpPress = [&lanes](int32_t lane, float, bool) { lanes.push_back(lane); };
+    std::vector<InputEvent> keys = {{12, 37, 0, 3020}, {13, 37, 0, 3021}, {12, 57, 0, 3022}};
+    moveUp.DispatchKeys(keys, 1);
+    ASSERT_EQ(moveUp.FrameKeys().size(), 3u);
+    EXPECT_EQ(moveUp.FrameKeys()[0].kind, NoteKeyEvent::MoveUp);
+    EXPECT_EQ(moveUp.FrameKeys()[1].kind, NoteKeyEvent::Lane);
+    EXPECT_FALSE(moveUp.FrameKeys()[1].press);
+    ASSERT_EQ(moveUp.Note()->StartPlay(0, clock.Now()), 2);
+    std::vector<InputEvent> none;
+    moveUp.Update(clock.Step(16), 1, none);
+    EXPECT_EQ(lanes, (std::vector<int32_t>{5, 3}));
+    // The lean board's shift keys.
+    std::vector<int32_t> leans;
+    moveUp.Note()->m_leanCommand = [&leans](int32_t command) { leans.push_back(command); };
+    for (uint32_t code : {42u, 54u, 31u}) moveUp.OnLeanKey(code);
+    EXPECT_EQ(leans, (std::vector<int32_t>{7, 8}));
 }

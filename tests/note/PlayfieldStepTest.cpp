@@ -76,9 +76,15 @@ TEST_F(PlayfieldStep, WalkCoversTheScreenAndPicksPicturesByBeatPhase) {
 TEST_F(PlayfieldStep, HitNotesVanishMissedOnesScrollOn) {
     CNoteLaneJudge* judge = m_engine->LaneJudge();
     ASSERT_NE(judge, nullptr);
-    ASSERT_TRUE(judge->m_stampResult);
-    judge->m_stampResult(1, 0, 0, 4);   // tick 192: hit
-    judge->m_stampResult(1, 0, 12, 1);  // tick 204: missed
+    ASSERT_TRUE(judge->m_laneRecords);
+    // What the judge stamps into measure 1's record of lane 0 as the notes are graded.
+    const auto stamp = [&](int32_t tick, uint32_t grade) {
+        NotePackage* record = judge->m_laneRecords(1, 0);
+        ASSERT_NE(record, nullptr);
+        record->events.at(size_t(tick / record->Spacing())) = grade;
+    };
+    stamp(0, 4);   // tick 192: hit
+    stamp(12, 1);  // tick 204: missed
     const auto drawn = Walk(192.0f);
     EXPECT_FALSE(Drew(drawn, 0, 476.0f));
     EXPECT_TRUE(Drew(drawn, 80, 452.0f));

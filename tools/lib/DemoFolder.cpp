@@ -240,8 +240,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             if (!add(name, bytes)) return false;
 
     // The note pack's board and key-row pictures.
-    for (const auto& [name, bytes] : DemoNoteImageFiles())
-        if (!add(name, bytes)) return false;
+    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})
+        for (const auto& [name, bytes] : files)
+            if (!add(name, bytes)) return false;
 
     std::error_code fsError;
     std::filesystem::create_directories(folder, fsError);

@@ -114,5 +114,44 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
         }
     }
     for (int i = 1; i <= 4; ++i) add("notes_board_click" + std::to_string(i) + ".png", 64, 64, 0x60FFFFFFu);
+    // One note skin under every name the standard key types draw (skins 1 to 10, both views):
+    // plain notes, long-note heads and long-note bodies, one picture each.
+    auto text = [&](const std::string& name, const std::string& body) { files.push_back({"NoteImage\\" + name, body}); };
+    add("DemoSkin\\note.png", 48, 16, 0xFF60E0FFu);
+    add("DemoSkin\\head.png", 48, 16, 0xFFFFC040u);
+    add("DemoSkin\\body.png", 48, 8, 0xC0FFE080u);
+    for (const char* list : {"note", "head", "body"}) text(std::string("DemoSkin\\") + list + ".an", std::string(list) + ".png\r\n");
+    const std::string skin = "DemoSkin\\note.an\r\nDemoSkin\\head.an\r\nDemoSkin\\body.an\r\n";
+    for (const char* number : {"5", "6", "8", "9", "10", "11", "_pet"})
+        for (const char* view : {"", "_down"}) text(std::string("note_image") + number + view + ".dgn", skin);
+    add("Bubble\\Bubble_Back.png", 32, 32, 0x80FFFFFFu);
+    add("Bubble\\bubble0.png", 24, 24, 0xC0A0E0FFu);
+    text("Bubble\\Bubbleimage.an", "bubble0.png\r\n");
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoEffectSetFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    // Lists 0 to 17 of the effect player, a few frames each; list 12 holds the ten combo digits.
+    static const uint32_t kColours[18] = {0xFFFFFFFFu, 0xFFFFE0A0u, 0xFFFFFFA0u, 0xFFFFA0FFu, 0xFF80FF80u, 0xFF80C0FFu,
+                                          0xFFFFD040u, 0xFF60E0FFu, 0xFF60FF60u, 0xFFFF6060u, 0x80FFFFFFu, 0xFFFFFFFFu,
+                                          0xFFFFFFFFu, 0xFFFFE080u, 0xFFFFFFFFu, 0xFFFFC0C0u, 0xFFC0C0FFu, 0xFFC0FFC0u};
+    std::string set;
+    for (int list = 0; list < 18; ++list) {
+        const int frames = list == 12 ? 10 : 3;
+        const uint32_t side = list == 14 || list == 15 || list == 16 || list == 17 ? 160 : 48;
+        std::string an;
+        for (int f = 0; f < frames; ++f) {
+            const std::string picture = "eft" + std::to_string(list) + "_" + std::to_string(f) + ".png";
+            const uint32_t colour = kColours[list] - uint32_t(f) * 0x10000000u;
+            files.push_back({"Effect\\DemoEft\\" + picture, EncodePng(SolidPixels(side, side / 2, colour), side, side / 2)});
+            an += picture + "\r\n";
+        }
+        const std::string name = "DemoEft\\list" + std::to_string(list) + ".an";
+        files.push_back({"Effect\\" + name, an});
+        set += name + "\r\n";
+    }
+    for (const char* e : {"2", "5", "8", "9", "10", "11", "12", "13", "14", "pet"})
+        files.push_back({std::string("Effect\\game_eft_") + e + ".dge", set});
     return files;
 }

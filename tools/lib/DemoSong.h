@@ -19,5 +19,8 @@ struct DemoSongFiles {
 // About 30 s at 120 BPM: plain and long notes on four lanes and a background channel.
 const DemoSongFiles& DemoSong();
 
-// Pictures of "Datas\NoteImage.bin", named as inside the archive ("NoteImage\...").
+// Pictures of "Datas\NoteImage.bin", named as inside the archive ("NoteImage\..."), and the demo
+// note skin under the standard skins' ".dgn" names with the bubble pictures.
 std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles();
+// The standard effect sets ("Datas\Effect.bin", named "Effect\..."): one set under every name.
+std::vector<std::pair<std::string, std::string>> DemoEffectSetFiles();
