@@ -201,6 +201,9 @@ void CStateCommunityHall::LoadLobbyInterface() {
     m_nPanelBuiltTime = plat::timeGetTime();
     m_bPanelBuilt = 1;
     m_petChatter.Reset(m_nPanelBuiltTime);
+    // The panel opens on the channel's player list; the other three lists wait behind their tabs.
+    for (const char* list : {"FriendList", "FamilyList", "BlackList"}) HideControl(list);
+    ShowControl("AllUserList", true);
     if (!m_pSocial) {
         m_pSocialHost = std::make_unique<CHallSocialHost>(*this);
         m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);

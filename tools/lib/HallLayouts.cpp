@@ -5,6 +5,7 @@
 #include "ChatLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
+#include "SocialLayouts.h"
 
 namespace {
 
@@ -105,14 +106,10 @@ std::string HallLobbyPanel() {
                         HallButton("FriendButton", 62, 0, 60, 20, "好友", "CheckBox") +
                         HallButton("FamilyButton", 124, 0, 60, 20, "家族", "CheckBox") +
                         HallButton("BlacklistButton", 186, 0, 60, 20, "黑名单", "CheckBox") +
-                        LayoutElement("ReportList", "AllUserList", 0, 24, 250, 150, "height=\"18\"",
-                                      "<Columns count=\"1\"><Column width=\"230\"/></Columns>\n") +
-                        LayoutElement("ReportList", "FriendList", 0, 24, 250, 150, "height=\"18\"",
-                                      "<Columns count=\"1\"><Column width=\"230\"/></Columns>\n") +
-                        LayoutElement("ReportList", "FamilyList", 0, 24, 250, 150, "height=\"18\"",
-                                      "<Columns count=\"1\"><Column width=\"230\"/></Columns>\n") +
-                        LayoutElement("ReportList", "BlackList", 0, 24, 250, 150, "height=\"18\"",
-                                      "<Columns count=\"1\"><Column width=\"230\"/></Columns>\n") +
+                        SocialListElement("AllUserList", 6, 0, 24, 250, 150) +
+                        SocialListElement("FriendList", 5, 0, 24, 250, 150) +
+                        SocialListElement("FamilyList", 5, 0, 24, 250, 150) +
+                        SocialListElement("BlackList", 5, 0, 24, 250, 150) +
                         HallLabel("lbl_friendbold", 62, 0, 10) + HallPicture("FriendNotice", 120, 0, 10, 10) +
                         HallLabel("qingMiDu", 190, 176, 60);
     std::string buttons = HallButton("returnlubbysel", 0, 0, 70, 26, "返回") + HallButton("help", 74, 0, 50, 26, "帮助") +

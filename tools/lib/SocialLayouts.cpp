@@ -12,26 +12,26 @@ const char* const kSocialMenuCaptions[] = {"查看信息", "宝宝信息", "申�
                                            "删除好友", "发送邮件", "加黑名单", "删黑名单", "迷惑", "解救"};
 constexpr int kSocialMenuRowH = 20;
 
-std::string SocialList(const std::string& name, int columns, int width) {
-    std::string cols = "<Columns count=\"" + std::to_string(columns) + "\">";
-    // Column 0 holds the row's name key and is not drawn.
-    cols += "<Column width=\"1\"/>";
-    const int each = (width - 10) / (columns - 1);
-    for (int i = 1; i < columns; ++i) cols += "<Column width=\"" + std::to_string(each) + "\" color=\"FFE0E0E0\"/>";
-    cols += "</Columns>\n";
-    return LayoutElement("ReportList", name, 0, 0, width, 200, "height=\"20\"", cols);
-}
-
 std::string SocialLabel(const std::string& name, int x, int y, int w) {
     return LayoutElement("Label", name, x, y, w, 18, "color=\"FFFFFFFF\" labeltext=\"\"");
 }
 
 }  // namespace
 
+std::string SocialListElement(const std::string& name, int columns, int x, int y, int width, int height) {
+    std::string cols = "<Columns count=\"" + std::to_string(columns) + "\">";
+    // Column 0 holds the row's name key and is not drawn.
+    cols += "<Column width=\"1\"/>";
+    const int each = (width - 10) / (columns - 1);
+    for (int i = 1; i < columns; ++i) cols += "<Column width=\"" + std::to_string(each) + "\" color=\"FFE0E0E0\"/>";
+    cols += "</Columns>\n";
+    return LayoutElement("ReportList", name, x, y, width, height, "height=\"20\"", cols);
+}
+
 std::string SocialListsWindow(int x, int y, bool hallColumns) {
     const int all = hallColumns ? 6 : 5;
-    const std::string body = SocialList("AllUserList", all, 300) + SocialList("FriendList", 5, 300) +
-                             SocialList("FamilyList", 5, 300) + SocialList("BlackList", 5, 300);
+    const std::string body = SocialListElement("AllUserList", all, 0, 0, 300, 200) + SocialListElement("FriendList", 5, 0, 0, 300, 200) +
+                             SocialListElement("FamilyList", 5, 0, 0, 300, 200) + SocialListElement("BlackList", 5, 0, 0, 300, 200);
     return LayoutElement("Window", "SocialLists", x, y, 300, 200, "", body);
 }
 

@@ -12,6 +12,8 @@ using SocialFile = std::pair<std::string, std::string>;  // path below the UI pa
 // A window "SocialLists" at (x, y) with "AllUserList", "FriendList", "FamilyList" and
 // "BlackList" (the hall's six and five columns, or the lobbies' five), stacked on each other as
 // tabs are.
+// A player list as the shared social handlers fill it: a hidden name-key column, then `columns - 1`.
+std::string SocialListElement(const std::string& name, int columns, int x, int y, int width, int height);
 std::string SocialListsWindow(int x, int y, bool hallColumns);
 // A window "SocialPanel" at (x, y) with the own player's labels and the "exp_progress" bar.
 std::string SocialPanelWindow(int x, int y);
