@@ -207,7 +207,6 @@ void CStateCommunityHall::LoadLobbyInterface() {
     if (!m_pSocial) {
         m_pSocialHost = std::make_unique<CHallSocialHost>(*this);
         m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
-        m_pSocial->BindLists();
         m_pSocial->panel.SetPanelFresh();
     }
 }

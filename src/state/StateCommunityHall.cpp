@@ -287,6 +287,12 @@ void CStateCommunityHall::EnterDancePlace() {
     ShowControl("AvatarShow", true);
     m_bLobbyLeave = 0;
     m_nPlace = PLACE_DANCE;
+    // The lists are bound once the panel is on screen: at Initialize the layout is not yet the
+    // UI manager's.
+    if (m_pSocial && !m_bSocialBound) {
+        m_pSocial->BindLists();
+        m_bSocialBound = 1;
+    }
     if (CStateMgr* states = CStateMgr::Instance()) states->SetHallPage(PLACE_DANCE);
     m_bLobbyFirstFrame = 0;
     if (m_bFirstLobby) {
@@ -344,6 +350,7 @@ void CStateCommunityHall::DeleteDialogs() {
 
 void CStateCommunityHall::Leave() {
     m_pSocial.reset();  // its lists and menus belong to the layout that goes now
+    m_bSocialBound = 0;
     CStateMgr* states = CStateMgr::Instance();
     if (!m_bFirstLobby) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();

@@ -265,4 +265,5 @@ private:
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;
     std::unique_ptr<CSocialReplies> m_pSocial;
+    uint8_t m_bSocialBound = 0;
 };

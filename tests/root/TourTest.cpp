@@ -143,7 +143,7 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     CVogGameMgr gameMgr;
     settings.m_strLoginServer = "127.0.0.1";
     settings.m_nLoginPort = server.Port();
-    root.SetFrameLimit(20000);
+    root.SetFrameLimit(60000);
     root.SetTourFile(game.WriteTour(tour.str()));
     root.Run();
     EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
@@ -158,6 +158,10 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     // EnterRoom asked for the channel and its acceptance switched to the hall.
     EXPECT_NE(all.find("message 1004"), std::string::npos) << all;
     EXPECT_NE(all.find("channel 0/0 entered"), std::string::npos) << all;
+    // In the hall: the room list asked for, and "add friend" from a player's menu sent.
+    EXPECT_NE(all.find("message 2002"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 2033"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-player-menu.bmp"));
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
