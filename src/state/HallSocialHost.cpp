@@ -4,3 +4,4 @@
 
 int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
 
+void CHallSocialHost::OpenBossDialog() { m_hall.OpenBossNotice(); }

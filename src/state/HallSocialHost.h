@@ -8,13 +8,14 @@ class CStateCommunityHall;
 
 class CHallSocialHost : public ISocialHost {
 public:
-    explicit CHallSocialHost(const CStateCommunityHall& hall) : m_hall(hall) {}
+    explicit CHallSocialHost(CStateCommunityHall& hall) : m_hall(hall) {}
 
     SocialForm Form() const override { return SocialForm::Hall; }
     // The hall shows one list, all players of the channel.
     int SelectedListTab() const override { return 0; }
     int SubScreen() const override;
+    void OpenBossDialog() override;
 
 private:
-    const CStateCommunityHall& m_hall;
+    CStateCommunityHall& m_hall;
 };

@@ -511,27 +511,14 @@ bool CStateCommunityHall::ForwardToHooks(CMsg& msg) {
     return used;
 }
 
+void CStateCommunityHall::OpenBossNotice() {
+    HallDelete(m_pBossDlg);
+    m_pBossDlg = new CTheBossDlg();
+}
+
 void CStateCommunityHall::OnMessageEveryPlace(CMsg& msg, bool& handled) {
     handled = true;
     switch (msg.GetID()) {
-    case MSG_WORLD_BOSS_ACK: {
-        uint32_t first = 0, second = 0, remaining = 0;
-        CMsgReadU32(msg, first);
-        CMsgReadU32(msg, second);
-        CMsgReadU32(msg, remaining);
-        if (msg.IsBad()) break;
-        if (CPlayerMgr* players = CPlayerMgr::Instance()) {
-            players->bossValue1 = first;
-            players->bossValue2 = second;
-            // The time left splits at one hour: the wait beyond it and the boss time within it.
-            players->bossWaitSeconds = remaining > 3600 ? remaining - 3600 : 0;
-            players->bossSeconds = remaining > 3600 ? 3600 : remaining;
-            players->bossReceiptTime = plat::timeGetTime();
-        }
-        HallDelete(m_pBossDlg);
-        m_pBossDlg = new CTheBossDlg();
-        break;
-    }
     case MSG_CONTEST_NTF:
         if (CStateMgr* states = CStateMgr::Instance())
             if (CDlgBase* panel = states->GetOverlayDialog()) panel->SetFinished();

@@ -55,13 +55,11 @@ public:
     static constexpr uint16_t MSG_ROOM_LIST_REQ = 2002;
     static constexpr uint16_t MSG_CREATE_ROOM_ACK = 2005;
     static constexpr uint16_t MSG_USER_LIST_REQ = 2010;
-    static constexpr uint16_t MSG_TIME_SAMPLE_ACK = 2030;
     static constexpr uint16_t MSG_FRIEND_LIST_REQ = 2031;
     static constexpr uint16_t MSG_BLACK_LIST_REQ = 2059;
     static constexpr uint16_t MSG_CLIENT_INFO_REQ = 2071;
     static constexpr uint16_t MSG_LOBBY_VALUE_REQ = 2073;
     static constexpr uint16_t MSG_ACTIVITY_PRIZE_REQ = 2088;
-    static constexpr uint16_t MSG_ACTIVITY_PRIZE_ACK = 2089;
     static constexpr uint16_t MSG_ACTIVITY_REQ = 2090;
     static constexpr uint16_t MSG_LOBBY_FLAG_REQ = 2098;
     static constexpr uint16_t MSG_WEB_LINK_REQ = 2117;
@@ -100,6 +98,8 @@ public:
     CStateCommunityHall();
     ~CStateCommunityHall() override;
     CSocialReplies* GetSocial() const { return m_pSocial.get(); }
+    // The boss values (2168, read by the shared social replies) open the notice, a new one each time.
+    void OpenBossNotice();
 
     void Prepare() override;
     void Initialize() override;

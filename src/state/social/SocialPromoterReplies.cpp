@@ -125,13 +125,21 @@ void CSocialPromoterReplies::OnApplyReplyDoneNtf() {
     if (m_host.InfoDialogOpen()) SendToServer(plat::CMsg(kPromoterStudentListReq), 1);
 }
 
+bool CSocialPromoterReplies::ReadPeerAnswer(plat::CMsg& msg, std::string& name, uint8_t& answer, uint8_t& code) {
+    msg >> name >> answer;
+    if (answer == 0) msg >> code;
+    if (msg.IsBad()) {
+        PromoterDamaged(msg);
+        return false;
+    }
+    name = plat::CutGbk(name, kPromoterNameBytes);
+    return true;
+}
+
 void CSocialPromoterReplies::OnRecruitStudentResultNtf(plat::CMsg& msg) {
     std::string name;
     uint8_t answer = 0, code = 0;
-    msg >> name >> answer;
-    if (answer == 0) msg >> code;
-    if (msg.IsBad()) return PromoterDamaged(msg);
-    name = plat::CutGbk(name, kPromoterNameBytes);
+    if (!ReadPeerAnswer(msg, name, answer, code)) return;
     if (answer == 1) return social::ShowBox(social::kBoxNotice, social::Format("玩家%s已经拒绝您的请求", name.c_str()));
     if (answer != 0) return;
     if (code != 0) return PromoterRefusal(code);
@@ -142,10 +150,7 @@ void CSocialPromoterReplies::OnRecruitStudentResultNtf(plat::CMsg& msg) {
 void CSocialPromoterReplies::OnApplyPromoterResultNtf(plat::CMsg& msg) {
     std::string name;
     uint8_t answer = 0, code = 0;
-    msg >> name >> answer;
-    if (answer == 0) msg >> code;
-    if (msg.IsBad()) return PromoterDamaged(msg);
-    name = plat::CutGbk(name, kPromoterNameBytes);
+    if (!ReadPeerAnswer(msg, name, answer, code)) return;
     if (answer == 1) return social::ShowBox(social::kBoxNotice, social::Format("推广员%s已经拒绝您的请求", name.c_str()));
     if (answer != 0) return;
     if (code != 0) return PromoterRefusal(code);
