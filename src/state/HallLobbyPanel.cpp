@@ -14,6 +14,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/EventInquiresDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/HallSocialHost.h"
@@ -187,6 +188,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
                 element->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(
                     Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnRoomCellSelect));
                 element->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().PushBack(Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnRoomCellJoinEvent));
+                element->Listeners<Ctl2D::CTL_EVT_RPRESS>().PushBack(
+                    Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnRoomCellInfoEvent));
             }
             if (limited) DisableControl(LobbyName("roomchk%d", k));
         }
@@ -234,6 +237,8 @@ void CStateCommunityHall::OnRoomChange(CRoomTable::Change change) {
     case CRoomTable::Change::NONE:
     case CRoomTable::Change::STORED: return;
     case CRoomTable::Change::REMOVED:
+        if (m_pRoomInfoDlg && m_pRoomInfoDlg->GetRoomNumber() == m_rooms.RemovedNumber()) m_pRoomInfoDlg->RequestClose();
+        break;
     case CRoomTable::Change::REDRAW: break;
     }
     if (m_rooms.IsListComplete()) SetScrollRange(m_rooms.ViewSize(ShowingAllRooms()), true);

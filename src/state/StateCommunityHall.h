@@ -19,6 +19,10 @@
 
 class CDlgBase;
 class CEventInquiresDlg;
+class CPasswordDlg;
+class CQuickEnterDlg;
+class CRoomCreateDlg;
+class CRoomInFormationDlg;
 class CScene;
 class CTheBossDlg;
 class CTreasureHouseDlg;
@@ -87,6 +91,11 @@ public:
     static constexpr uint16_t MSG_HALL_VALUE4_NTF = 22001;
     static constexpr uint16_t MSG_ANGEL_INFO_REQ = 57009;
     static constexpr uint16_t MSG_CONTEST_NTF = 61006;
+    static constexpr uint16_t MSG_LOBBY_FLAG_ACK = 2099;
+    static constexpr uint16_t MSG_RICH_VALUE_NTF = 18013;
+    static constexpr uint16_t MSG_REFINE_EX_OPEN_NTF = 19005;
+    static constexpr uint16_t MSG_ANGEL_INFO_ACK = 57010;
+    static constexpr uint16_t MSG_RAINBOW_TASK_OPEN_ACK = 63301;
 
     // Handlers of the shared social replies (friends, player lists, pop-up menus, ...) that live
     // outside the hall: each gets every message the hall's own tables leave unhandled, with the
@@ -136,6 +145,11 @@ public:
     // A double press on a room cell joins the ticked cell's room.
     void OnRoomCellJoinEvent(Ctl2D::CCtlElement* source, uint32_t value);
     void OnRoomCellJoin();
+    // A right press on a room cell opens the room's information.
+    void OnRoomCellInfoEvent(Ctl2D::CCtlElement* source, uint32_t value);
+    void OnRoomCellInfo(Ctl2D::CCtlElement* source);
+    // The information dialog's join: through the password dialog for a locked room.
+    void JoinRoomFromInfo();
     void OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // The quick-enter dialog's confirmed choice starts a search (a fresh one: no room tried yet).
@@ -189,6 +203,10 @@ public:
     CTheBossDlg* GetBossDialog() const { return m_pBossDlg; }
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
+    CRoomCreateDlg* GetRoomCreateDialog() const { return m_pRoomCreateDlg; }
+    CPasswordDlg* GetPasswordDialog() const { return m_pPasswordDlg; }
+    CQuickEnterDlg* GetQuickEnterDialog() const { return m_pQuickEnterDlg; }
+    CRoomInFormationDlg* GetRoomInfoDialog() const { return m_pRoomInfoDlg; }
 
 private:
     void SendRequests(std::initializer_list<uint16_t> ids);
@@ -204,6 +222,11 @@ private:
     void OnMessageDancePlace(CMsg& msg, bool& handled);
     void OnMessageElsewhere(CMsg& msg, bool& handled);
     void OfferToDialogs(CMsg& msg);
+    // Replies the hall reads inline on every place (HallRoomJoin.cpp's neighbour, HallInlineReplies.cpp).
+    bool OnInlineReply(CMsg& msg);
+    void OnRichValueNtf(CMsg& msg);
+    void OnAngelInfoAck(CMsg& msg);
+    void OnRainbowTaskOpenAck(CMsg& msg);
     void RunPetServices();
     void DrawRoomCell(int cell, const RoomListRecord& room, bool allRooms);
     void DrawEmptyCell(int cell, bool allRooms);
@@ -212,6 +235,13 @@ private:
     void SetScrollRange(int entries, bool enable);
     void OnRoomChange(CRoomTable::Change change);
     void OpenPasswordDialog(uint8_t room);
+    // The room dialogs of the lobby panel, driven each frame (HallRoomJoin.cpp).
+    void DriveRoomDialogs();
+    void DeleteRoomDialogs();
+    // The first open room dialog is asked to close; false when none is open.
+    bool CloseRoomDialog();
+    // One dialog at a time shares the dialog layer.
+    bool AnyHallDialogOpen() const;
     void SendEnterRoom(uint8_t room);
     void OnShortcutMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnShortcutDown(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
@@ -261,6 +291,10 @@ private:
     CEventInquiresDlg* m_pEventsDlg = nullptr;
     CTheBossDlg* m_pBossDlg = nullptr;
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
+    CRoomCreateDlg* m_pRoomCreateDlg = nullptr;
+    CPasswordDlg* m_pPasswordDlg = nullptr;
+    CQuickEnterDlg* m_pQuickEnterDlg = nullptr;
+    CRoomInFormationDlg* m_pRoomInfoDlg = nullptr;
 
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;

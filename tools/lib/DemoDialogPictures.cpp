@@ -26,6 +26,14 @@ public:
         }
         m_part.animations.push_back(entry);
     }
+    // One picture of a fixed colour.
+    void AddColour(const std::string& animation, uint32_t argb, uint32_t size = 16) {
+        const uint32_t n = static_cast<uint32_t>(m_part.pictures.size());
+        const std::string file = "dlg" + std::to_string(n) + ".png";
+        m_part.files.push_back({"UI\\" + m_folder + file, EncodePng(SolidPixels(size, size, argb), size, size)});
+        m_part.pictures.push_back(m_folder + file);
+        m_part.animations.push_back(PicSetAnimation{m_lower + animation, {PicSetFrame{m_first + n}}});
+    }
     void SetLower(const std::string& lower) { m_lower = lower; }
     DemoPicSetPart Take() { return std::move(m_part); }
 
@@ -75,6 +83,15 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (const char* name : {"notstart.an", "running.an", "win.an", "fail.an"}) set.Add(name, 20);
         for (const char* name : {"betlose.an", "betplaying.an", "betnotbegin.an", "betwin.an", "empty.an"})
             set.Add(name, 36);
+        return set.Take();
+    }
+    if (lowerSet == "lobbydlg\\") {
+        // The room creation dialog draws its panel, buttons and lists from its own folder.
+        DemoDialogSet set("lobbydlg\\", firstPicture);
+        set.SetLower("lobbydlg\\roomcreatedlg\\");
+        set.AddColour("panel.an", 0xC0203050u);
+        set.AddColour("button.an", 0xFF3070B0u);
+        set.AddColour("tab.an", 0xFFE0A030u, 8);
         return set.Take();
     }
     if (lowerSet == "minigame\\") {
