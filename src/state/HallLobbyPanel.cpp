@@ -205,8 +205,12 @@ void CStateCommunityHall::LoadLobbyInterface() {
     m_bPanelBuilt = 1;
     m_petChatter.Reset(m_nPanelBuiltTime);
     // The panel opens on the channel's player list; the other three lists wait behind their tabs.
-    for (const char* list : {"FriendList", "FamilyList", "BlackList"}) HideControl(list);
+    for (const char* list : {"FriendList", "FamilyList", "BlackList"}) {
+        HideControl(list);
+        DisableControl(list);
+    }
     ShowControl("AllUserList", true);
+    BindLobbyLists();
     if (!m_pSocial) {
         m_pSocialHost = std::make_unique<CHallSocialHost>(*this);
         m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);

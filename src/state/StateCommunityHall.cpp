@@ -409,6 +409,7 @@ void CStateCommunityHall::MainStep() {
     if (m_nPlace == PLACE_DANCE) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
         RunPetServices();
+        StepViewSwitch();
         if (!m_bLobbyFirstFrame) {
             m_bLobbyFirstFrame = 1;
             for (const char* effect : {"tranwin11", "tranwin21", "tranwin41"}) RestartEffect(effect);

@@ -141,6 +141,17 @@ public:
     void OnRecordChatClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnLobbyClosed(CUIEffect* effect);
 
+    // The player and chat lists and the list/avatar views (HallLobbyLists.cpp).
+    void BindLobbyLists();
+    void OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnUserRowSelect(Ctl2D::CCtlElement* list, int32_t row);
+    void OnChatLineSelect(Ctl2D::CCtlElement* list, int32_t row);
+    void OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnListShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void StepViewSwitch();
+    // 0 every player, 1 friends, 2 family, 3 blacklist.
+    int GetListTab() const { return m_nListTab; }
+
     // Rooms (HallRoomJoin.cpp).
     // A double press on a room cell joins the ticked cell's room.
     void OnRoomCellJoinEvent(Ctl2D::CCtlElement* source, uint32_t value);
@@ -285,6 +296,9 @@ private:
     uint8_t m_byLastQuickRoom = 255;
     CHallPetChatter m_petChatter;
     int32_t m_nLevelPrize = -1;
+    int m_nListTab = 0;
+    uint8_t m_byViewSwitch = 0;  // 1 the avatar view comes, 2 the list comes back
+    int32_t m_nPickedRow = -1;
     int32_t m_nOnlinePrize = -1;
 
     // Dialogs the hall owns; null when closed.

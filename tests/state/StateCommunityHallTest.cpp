@@ -12,6 +12,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "HallDialogLayouts.h"
 #include "HallLayouts.h"
@@ -427,6 +428,54 @@ TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankA
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == 17; }));
     EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 4);
     EXPECT_TRUE(Hall()->IsLeaving());
+}
+
+TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisperAndTheViewsSwap) {
+    Enter();
+    ToDance(true);
+    struct Tab {
+        const char* button;
+        const char* list;
+        int tab;
+    };
+    for (const Tab& t : {Tab{"FriendButton", "FriendList", 1}, Tab{"BlacklistButton", "BlackList", 3},
+                         Tab{"FamilyButton", "FamilyList", 2}, Tab{"AllUserButton", "AllUserList", 0}}) {
+        Click(t.button);
+        EXPECT_EQ(Hall()->GetListTab(), t.tab) << t.button;
+        for (const char* list : {"AllUserList", "FriendList", "FamilyList", "BlackList"})
+            EXPECT_EQ(Shown(list), std::string(list) == t.list) << t.button << " " << list;
+        EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl(t.button))->IsChecked()) << t.button;
+        EXPECT_EQ(Shown("qingMiDu"), t.tab == 1) << t.button;
+    }
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "自己");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("ChatEdit"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(edit, nullptr);
+    const int32_t other = list->AddRow("舞者", false);
+    const int32_t self = list->AddRow("自己", false);
+    list->ChoiceListeners().Fire(list, other);
+    EXPECT_EQ(edit->GetText(), "[舞者] ");
+    edit->SetText("");
+    list->ChoiceListeners().Fire(list, self);
+    EXPECT_EQ(edit->GetText(), "");
+
+    ui.Mgr().EnableMainScreen(true);
+    Click("AvtShow");
+    EXPECT_TRUE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvtShow"));
+    EXPECT_TRUE(FindControl("ListShow")->IsDisabled());
+    ui.Frames(2);
+    EXPECT_FALSE(FindControl("ListShow")->IsDisabled());
+    EXPECT_TRUE(Shown("AvatarShow"));
+    Click("ListShow");
+    EXPECT_TRUE(Shown("AvtShow"));
+    EXPECT_FALSE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvatarShow"));
+    ui.Frames(2);
+    EXPECT_FALSE(FindControl("AvtShow")->IsDisabled());
 }
 
 // Every control of the room cells is required: the hall stops with the control's name.
