@@ -143,6 +143,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
     SetControlTipText("lobbyBoss", "世界boss");
     HideControl("lobbyBoss");
     SetControlTipText("lobbyhouse", "信息咨询");
+    BindClick("lobbyhouse", this, &CStateCommunityHall::OnLobbyMenuClick);
+    BindClick("lobbyrank", this, &CStateCommunityHall::OnLobbyMenuClick);
     SetControlTipText("lobbyrank", "娱乐场所");
     SetControlTipText("lobbywedding", "消息盒子");
     SetControlTipText("lobbypieces", "碎片系统");

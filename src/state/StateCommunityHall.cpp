@@ -497,9 +497,8 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
         HallSend(CMsg(63300));
     } else if (name == "hallwedding") {
         GoToPlace(3);
-    } else if (name == "hallrank") {
-        // The places menu: its dance entry is the way into the lobby panel.
-        GoToDance();
+    } else if (name == "hallhouse" || name == "hallrank") {
+        OpenPlacesMenu(name == "hallhouse");
     }
 }
 

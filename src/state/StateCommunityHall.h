@@ -189,6 +189,18 @@ public:
     void HideTaskMarkers();
     void ShowGlows(bool show);
 
+    // The place operations and their routes by the place left (HallPlaceMenus.cpp).
+    enum PlaceOp { OP_RANKING, OP_WEDDING, OP_AVATAR, OP_DANCE, OP_FAMILY, OP_HOME };
+    enum LeaveOp { LEAVE_AVATAR, LEAVE_FAMILY, LEAVE_HOME, LEAVE_RANKING, LEAVE_WEDDING };
+    static int PlaceRoute(PlaceOp op, int place);
+    void GoToPlaceOp(PlaceOp op);
+    void GoToPlayZone();
+    void LeaveDanceTo(LeaveOp op);
+    // "hallhouse"/"lobbyhouse" build the formal menu, "hallrank"/"lobbyrank" the other.
+    void OpenPlacesMenu(bool formal);
+    void OnPlacesMenuItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnLobbyMenuClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+
     // The route's camera list kind, start place and landing place; false for a route without a
     // row (routes outside 1 to 48).
     struct RouteRow {
@@ -297,7 +309,8 @@ private:
     CHallPetChatter m_petChatter;
     int32_t m_nLevelPrize = -1;
     int m_nListTab = 0;
-    uint8_t m_byViewSwitch = 0;  // 1 the avatar view comes, 2 the list comes back
+    uint8_t m_byViewSwitch = 0;
+    uint8_t m_bFormalMenu = 0;  // 1 the avatar view comes, 2 the list comes back
     int32_t m_nPickedRow = -1;
     int32_t m_nOnlinePrize = -1;
 

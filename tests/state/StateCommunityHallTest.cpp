@@ -478,6 +478,46 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
     EXPECT_FALSE(FindControl("AvtShow")->IsDisabled());
 }
 
+TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
+    Enter();
+    Click("hallrank");
+    EXPECT_TRUE(Shown("Apply_Pop_Menu"));
+    EXPECT_FALSE(Shown("Formal_Pop_Menu"));
+    ExpectFirstDance();
+    Click("Apply_Pop0");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ui.Mgr().CloseMessageBox();
+    // From the lobby panel the dance entry is off and the avatar entry leaves the panel.
+    Click("lobbyrank");
+    EXPECT_TRUE(FindControl("Apply_Pop0")->IsDisabled());
+    Click("Apply_Pop1");
+    EXPECT_EQ(ui.States().m_nHallAction, 41);
+    EXPECT_EQ(Hall()->GetTargetState(), 14);
+    EXPECT_EQ(Hall()->GetFlightState(), 1);
+    Click("lobbyhouse");
+    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
+    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+}
+
+TEST(HallRoutes, PlaceOperationsChooseTheRouteByThePlaceLeft) {
+    using H = CStateCommunityHall;
+    struct Case {
+        H::PlaceOp op;
+        int wedding, avatar, home, overview;
+    };
+    const Case cases[] = {{H::OP_RANKING, 40, 19, 24, 1}, {H::OP_WEDDING, 3, 20, 25, 3}, {H::OP_AVATAR, 36, 4, 21, 4},
+                          {H::OP_DANCE, 39, 17, 22, 5},   {H::OP_FAMILY, 38, 18, 23, 6}, {H::OP_HOME, 37, 16, 7, 7}};
+    for (const Case& c : cases) {
+        for (int place : {int{H::PLACE_WEDDING}, int{H::PLACE_CLOSE_FRIEND}, int{H::PLACE_MARRIAGE}})
+            EXPECT_EQ(H::PlaceRoute(c.op, place), c.wedding) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_AVATAR), c.avatar) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_HOME), c.home) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_OVERVIEW), c.overview) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_FAMILY), c.overview) << c.op;
+    }
+}
+
 // Every control of the room cells is required: the hall stops with the control's name.
 TEST(HallLayout, AMissingRoomCellControlIsFatal) {
     auto [path, xml] = HallScreenLayout();

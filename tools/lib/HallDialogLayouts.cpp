@@ -2,6 +2,8 @@
 
 #include "ChatLayouts.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kHdX = 250, kHdY = 150, kHdW = 300, kHdH = 260;
@@ -103,6 +105,21 @@ std::string RoomInformationPopLayout() {
            "</Screen>\n";
 }
 
+// The places menus of the hall bar and the lobby panel, each a column of items.
+std::string PlacesMenuLayout() {
+    auto menu = [](const char* window, const char* prefix, const std::vector<const char*>& captions, int x, int y) {
+        std::string items;
+        for (size_t i = 0; i < captions.size(); ++i)
+            items += LayoutElement("Button", prefix + std::to_string(i), 0, static_cast<int>(i) * 22, 90, 22,
+                                   std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") + captions[i] +
+                                       "\"");
+        return LayoutElement("Window", window, x, y, 90, static_cast<int>(captions.size()) * 22,
+                             "background=\"panel.an\"", items);
+    };
+    return HdHead() + menu("Formal_Pop_Menu", "Formal_Pop", {"家族", "兑换", "婚礼", "排行", "设置"}, 20, 420) +
+           menu("Apply_Pop_Menu", "Apply_Pop", {"舞厅", "商城", "我家", "游乐场"}, 100, 440) + "</Screen>\n";
+}
+
 }  // namespace
 
 std::vector<HallDialogFile> HallDialogLayouts() {
@@ -110,7 +127,8 @@ std::vector<HallDialogFile> HallDialogLayouts() {
             {"StateCommunityHall\\PasswordDlg.xml", PasswordLayout()},
             {"StateCommunityHall\\QuickEnter.xml", QuickEnterLayout()},
             {"StateCommunityHall\\RoomInFormationDlg.xml", RoomInformationLayout()},
-            {"StateCommunityHall\\RoomInFormationPop.xml", RoomInformationPopLayout()}};
+            {"StateCommunityHall\\RoomInFormationPop.xml", RoomInformationPopLayout()},
+            {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()}};
 }
 
 HallDialogPoint HallDialogControlCentre(const std::string& name) {
