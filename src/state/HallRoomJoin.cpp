@@ -66,20 +66,19 @@ void CStateCommunityHall::OnRoomCellJoin() {
         auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("roomchk" + std::to_string(cell)));
         if (button && button->IsChecked()) break;
     }
-    if (cell == ROOM_CELLS) return;
+    if (!ChooseCellRoom(cell)) return;
+    JoinRoomFromInfo();
+}
+
+bool CStateCommunityHall::ChooseCellRoom(int cell) {
+    if (cell < 0 || cell >= ROOM_CELLS) return false;
+    // The cell shows an entry of the waiting view while "showallroom" offers the other one.
     Ctl2D::CCtlBase* all = FindControl("showallroom");
     const bool waitingView = all && all->IsShown();
     const RoomListRecord* entry = m_rooms.ViewEntry(!waitingView, cell + m_nTopRow);
-    if (!entry) return;
+    if (!entry) return false;
     m_byChosenRoom = entry->number;
-    const RoomListRecord* slot = m_rooms.FindSlot(m_byChosenRoom);
-    if (!slot) return;
-    if (slot->password != 0) {
-        OpenPasswordDialog(m_byChosenRoom);
-        return;
-    }
-    SendEnterRoom(m_byChosenRoom);
-    m_bJoinPending = 1;
+    return true;
 }
 
 void CStateCommunityHall::OnRoomCellInfoEvent(Ctl2D::CCtlElement* source, uint32_t) { OnRoomCellInfo(source); }
@@ -88,12 +87,7 @@ void CStateCommunityHall::OnRoomCellInfo(Ctl2D::CCtlElement* source) {
     int cell = 0;
     for (; cell < ROOM_CELLS; ++cell)
         if (source && FindControl("roomchk" + std::to_string(cell)) == source) break;
-    if (cell == ROOM_CELLS) return;
-    Ctl2D::CCtlBase* all = FindControl("showallroom");
-    const bool waitingView = all && all->IsShown();
-    const RoomListRecord* entry = m_rooms.ViewEntry(!waitingView, cell + m_nTopRow);
-    if (!entry) return;
-    m_byChosenRoom = entry->number;
+    if (!ChooseCellRoom(cell)) return;
     if (!m_rooms.FindSlot(m_byChosenRoom) || AnyHallDialogOpen()) return;
     m_pRoomInfoDlg = new CRoomInFormationDlg(m_byChosenRoom);
 }
@@ -153,11 +147,7 @@ void CStateCommunityHall::DriveRoomDialogs() {
             JoinDelete(m_pPasswordDlg);
             // Cancel, or OK on an empty box, joins nothing.
             if (!password.empty()) {
-                CMsg request(MSG_ENTER_ROOM_REQ);
-                CMsgWriteU8(request, room);
-                request << password;
-                CMsgWriteU8(request, 0);
-                SendToServer(request, 0);
+                SendEnterRoom(room, password);
                 if (m_nPlace == PLACE_DANCE) m_bJoinPending = 1;
             }
             password.assign(password.size(), '\0');
@@ -190,10 +180,10 @@ bool CStateCommunityHall::AnyHallDialogOpen() const {
 
 // One form for every join: the room number is a byte (the quick search's wider field carried
 // the same number).
-void CStateCommunityHall::SendEnterRoom(uint8_t room) {
+void CStateCommunityHall::SendEnterRoom(uint8_t room, const std::string& password) {
     CMsg request(MSG_ENTER_ROOM_REQ);
     CMsgWriteU8(request, room);
-    request << std::string();
+    request << password;
     CMsgWriteU8(request, 0);
     SendToServer(request, 0);
 }

@@ -265,7 +265,9 @@ private:
     bool CloseRoomDialog();
     // One dialog at a time shares the dialog layer.
     bool AnyHallDialogOpen() const;
-    void SendEnterRoom(uint8_t room);
+    void SendEnterRoom(uint8_t room, const std::string& password = std::string());
+    // The room number of the cell's entry in the shown view becomes the chosen one.
+    bool ChooseCellRoom(int cell);
     void OnShortcutMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnShortcutDown(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnHallButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
