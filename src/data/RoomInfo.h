@@ -92,6 +92,7 @@ public:
     uint8_t sceneFlag = 0;
     uint8_t dayStadium = 0;  // 1 keeps the stadium stage (scene 12) by day; else it is night (13)
     uint32_t modeVariant = 0;
+    uint32_t stageMode = 0;  // the stage mode last chosen when naming or creating a room
     int32_t noteValueA = 0;
     int32_t noteValueB = 0;
     int32_t noteValueC = 0;

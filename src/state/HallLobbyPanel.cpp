@@ -14,6 +14,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/EventInquiresDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/HallSocialHost.h"
@@ -142,6 +143,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
     SetControlTipText("lobbyBoss", "世界boss");
     HideControl("lobbyBoss");
     SetControlTipText("lobbyhouse", "信息咨询");
+    BindClick("lobbyhouse", this, &CStateCommunityHall::OnLobbyMenuClick);
+    BindClick("lobbyrank", this, &CStateCommunityHall::OnLobbyMenuClick);
     SetControlTipText("lobbyrank", "娱乐场所");
     SetControlTipText("lobbywedding", "消息盒子");
     SetControlTipText("lobbypieces", "碎片系统");
@@ -187,6 +190,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
                 element->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(
                     Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnRoomCellSelect));
                 element->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().PushBack(Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnRoomCellJoinEvent));
+                element->Listeners<Ctl2D::CTL_EVT_RPRESS>().PushBack(
+                    Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnRoomCellInfoEvent));
             }
             if (limited) DisableControl(LobbyName("roomchk%d", k));
         }
@@ -202,8 +207,12 @@ void CStateCommunityHall::LoadLobbyInterface() {
     m_bPanelBuilt = 1;
     m_petChatter.Reset(m_nPanelBuiltTime);
     // The panel opens on the channel's player list; the other three lists wait behind their tabs.
-    for (const char* list : {"FriendList", "FamilyList", "BlackList"}) HideControl(list);
+    for (const char* list : {"FriendList", "FamilyList", "BlackList"}) {
+        HideControl(list);
+        DisableControl(list);
+    }
     ShowControl("AllUserList", true);
+    BindLobbyLists();
     if (!m_pSocial) {
         m_pSocialHost = std::make_unique<CHallSocialHost>(*this);
         m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
@@ -234,6 +243,8 @@ void CStateCommunityHall::OnRoomChange(CRoomTable::Change change) {
     case CRoomTable::Change::NONE:
     case CRoomTable::Change::STORED: return;
     case CRoomTable::Change::REMOVED:
+        if (m_pRoomInfoDlg && m_pRoomInfoDlg->GetRoomNumber() == m_rooms.RemovedNumber()) m_pRoomInfoDlg->RequestClose();
+        break;
     case CRoomTable::Change::REDRAW: break;
     }
     if (m_rooms.IsListComplete()) SetScrollRange(m_rooms.ViewSize(ShowingAllRooms()), true);

@@ -376,28 +376,7 @@ void CStateCommunityHall::GoToPlace(int route) {
     ShowGlows(false);
 }
 
-void CStateCommunityHall::GoToDance() {
-    int route = 5;
-    if (m_nPlace == PLACE_WEDDING || m_nPlace == PLACE_CLOSE_FRIEND || m_nPlace == PLACE_MARRIAGE) {
-        StopEffect("tranwedding1");
-        StopEffect("tranwedding2");
-        route = 39;
-    } else if (m_nPlace == PLACE_AVATAR) {
-        if (!EffectPaused("transhop1")) return;
-        RestartEffect("transhop2");
-        route = 17;
-    } else if (m_nPlace == PLACE_HOME) {
-        if (!EffectPaused("tranhouse1")) return;
-        RestartEffect("tranhouse2");
-        route = 22;
-    } else if (m_nPlace == PLACE_DANCE) {
-        return;
-    }
-    RestartEffect("tranhallwin0_1");
-    HideTaskMarkers();
-    HideControl("BnBubble");
-    GoToPlace(route);
-}
+void CStateCommunityHall::GoToDance() { GoToPlaceOp(OP_DANCE); }
 
 void CStateCommunityHall::LeaveDanceToOverview() {
     for (const char* effect : {"tranwin12", "tranwin22", "tranwin32", "tranwin42"}) RestartEffect(effect);
@@ -515,6 +494,7 @@ void CStateCommunityHall::OnBack() {
         m_nFlightState = 1;
         break;
     case PLACE_DANCE:
+        if (CloseRoomDialog()) return;
         if (m_pEventsDlg || m_pTreasureDlg || m_pBossDlg) {
             for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg})
                 if (dialog) {

@@ -3,10 +3,18 @@
 #include <algorithm>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/TheBossDlg.h"
+#include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/hall/QuickEnterDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
+#include "state/HallSocialHost.h"
 #include "state/StateCommunityHall.h"
 #include "system/RuntimeLog.h"
 
@@ -36,6 +44,12 @@ const char* JoinRefusalText(int32_t code, bool withLevel) {
     }
 }
 
+template <class Dialog>
+void JoinDelete(Dialog*& dialog) {
+    delete dialog;
+    dialog = nullptr;
+}
+
 int JoinOwnLevel() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     return players && players->ownPlayer ? players->ownPlayer->level : 0;
@@ -52,12 +66,33 @@ void CStateCommunityHall::OnRoomCellJoin() {
         auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("roomchk" + std::to_string(cell)));
         if (button && button->IsChecked()) break;
     }
-    if (cell == ROOM_CELLS) return;
+    if (!ChooseCellRoom(cell)) return;
+    JoinRoomFromInfo();
+}
+
+bool CStateCommunityHall::ChooseCellRoom(int cell) {
+    if (cell < 0 || cell >= ROOM_CELLS) return false;
+    // The cell shows an entry of the waiting view while "showallroom" offers the other one.
     Ctl2D::CCtlBase* all = FindControl("showallroom");
     const bool waitingView = all && all->IsShown();
     const RoomListRecord* entry = m_rooms.ViewEntry(!waitingView, cell + m_nTopRow);
-    if (!entry) return;
+    if (!entry) return false;
     m_byChosenRoom = entry->number;
+    return true;
+}
+
+void CStateCommunityHall::OnRoomCellInfoEvent(Ctl2D::CCtlElement* source, uint32_t) { OnRoomCellInfo(source); }
+
+void CStateCommunityHall::OnRoomCellInfo(Ctl2D::CCtlElement* source) {
+    int cell = 0;
+    for (; cell < ROOM_CELLS; ++cell)
+        if (source && FindControl("roomchk" + std::to_string(cell)) == source) break;
+    if (!ChooseCellRoom(cell)) return;
+    if (!m_rooms.FindSlot(m_byChosenRoom) || AnyHallDialogOpen()) return;
+    m_pRoomInfoDlg = new CRoomInFormationDlg(m_byChosenRoom);
+}
+
+void CStateCommunityHall::JoinRoomFromInfo() {
     const RoomListRecord* slot = m_rooms.FindSlot(m_byChosenRoom);
     if (!slot) return;
     if (slot->password != 0) {
@@ -69,25 +104,93 @@ void CStateCommunityHall::OnRoomCellJoin() {
 }
 
 void CStateCommunityHall::OpenPasswordDialog(uint8_t room) {
-    // The password dialog comes with the social dialogs; until then a locked room is not joined.
-    LOG_ERROR("CStateCommunityHall::OnRoomCellJoin",
-              "room " + std::to_string(room) + " has a password and there is no password dialog");
+    if (m_pPasswordDlg) return;
+    m_pPasswordDlg = new CPasswordDlg(room);
+}
+
+void CStateCommunityHall::DeleteRoomDialogs() {
+    JoinDelete(m_pRoomCreateDlg);
+    JoinDelete(m_pPasswordDlg);
+    JoinDelete(m_pQuickEnterDlg);
+    JoinDelete(m_pRoomInfoDlg);
+}
+
+bool CStateCommunityHall::CloseRoomDialog() {
+    for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pRoomCreateDlg, m_pPasswordDlg, m_pQuickEnterDlg,
+                                                             m_pRoomInfoDlg})
+        if (dialog) {
+            dialog->RequestClose();
+            return true;
+        }
+    return false;
+}
+
+void CStateCommunityHall::DriveRoomDialogs() {
+    if (m_pQuickEnterDlg) {
+        m_pQuickEnterDlg->Process();
+        if (m_pQuickEnterDlg->IsClosed()) {
+            const bool confirmed = m_pQuickEnterDlg->IsConfirmed();
+            const QuickEnterChoice choice = m_pQuickEnterDlg->GetChoice();
+            JoinDelete(m_pQuickEnterDlg);
+            if (confirmed) StartQuickEnter(choice);
+        }
+    }
+    if (m_pRoomCreateDlg) {
+        m_pRoomCreateDlg->Process();
+        if (m_pRoomCreateDlg->IsClosed()) JoinDelete(m_pRoomCreateDlg);
+    }
+    if (m_pPasswordDlg) {
+        m_pPasswordDlg->Process();
+        if (m_pPasswordDlg->IsClosed()) {
+            const uint8_t room = m_pPasswordDlg->GetRoom();
+            std::string password = m_pPasswordDlg->TakePassword();
+            JoinDelete(m_pPasswordDlg);
+            // Cancel, or OK on an empty box, joins nothing.
+            if (!password.empty()) {
+                SendEnterRoom(room, password);
+                if (m_nPlace == PLACE_DANCE) m_bJoinPending = 1;
+            }
+            password.assign(password.size(), '\0');
+        }
+    }
+    if (m_pRoomInfoDlg) {
+        m_pRoomInfoDlg->Process();
+        std::string text;
+        if (m_pRoomInfoDlg->GetWhisperPrefix(text))
+            if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"))) edit->SetText(text.c_str());
+        if (m_pRoomInfoDlg->TakeProfileRequest(text) && m_pSocialHost) m_pSocialHost->OpenPlayerInfo(text, 1);
+        if (m_pRoomInfoDlg->IsClosed()) {
+            std::string receiver;
+            const bool mail = m_pRoomInfoDlg->GetMailTarget(receiver);
+            const bool enter = m_pRoomInfoDlg->GetEnterFlag();
+            JoinDelete(m_pRoomInfoDlg);
+            if (mail) {
+                if (m_pSocialHost) m_pSocialHost->OpenMail(receiver);
+            } else if (enter) {
+                JoinRoomFromInfo();
+            }
+        }
+    }
+}
+
+bool CStateCommunityHall::AnyHallDialogOpen() const {
+    return m_pRoomCreateDlg || m_pPasswordDlg || m_pQuickEnterDlg || m_pRoomInfoDlg || m_pEventsDlg || m_pTreasureDlg ||
+           m_pBossDlg;
 }
 
 // One form for every join: the room number is a byte (the quick search's wider field carried
 // the same number).
-void CStateCommunityHall::SendEnterRoom(uint8_t room) {
+void CStateCommunityHall::SendEnterRoom(uint8_t room, const std::string& password) {
     CMsg request(MSG_ENTER_ROOM_REQ);
     CMsgWriteU8(request, room);
-    request << std::string();
+    request << password;
     CMsgWriteU8(request, 0);
     SendToServer(request, 0);
 }
 
 void CStateCommunityHall::OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || m_bJoinPending) return;
-    // Until the quick-enter dialog exists the button asks for any room with a free seat.
-    StartQuickEnter(QuickEnterChoice{});
+    if (code != Ctl2D::CTL_CMD_CLICK || m_bJoinPending || AnyHallDialogOpen()) return;
+    m_pQuickEnterDlg = new CQuickEnterDlg();
 }
 
 void CStateCommunityHall::StartQuickEnter(const QuickEnterChoice& choice) {
@@ -115,9 +218,8 @@ void CStateCommunityHall::QuickEnterSearch() {
 }
 
 void CStateCommunityHall::OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || !m_rooms.IsListComplete()) return;
-    // The room creation dialog (which sends 2004) comes with the social dialogs.
-    LOG_ERROR("CStateCommunityHall::OnCreateRoomClick", "there is no room creation dialog yet");
+    if (code != Ctl2D::CTL_CMD_CLICK || !m_rooms.IsListComplete() || AnyHallDialogOpen()) return;
+    m_pRoomCreateDlg = new CRoomCreateDlg();
 }
 
 void CStateCommunityHall::OnIntoRoomAck(CMsg& msg) {

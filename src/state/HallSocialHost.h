@@ -11,8 +11,8 @@ public:
     explicit CHallSocialHost(CStateCommunityHall& hall) : m_hall(hall) {}
 
     SocialForm Form() const override { return SocialForm::Hall; }
-    // The hall shows one list, all players of the channel.
-    int SelectedListTab() const override { return 0; }
+    // The list whose tab is selected in the lobby panel.
+    int SelectedListTab() const override;
     int SubScreen() const override;
     void OpenBossDialog() override;
 

@@ -21,6 +21,8 @@
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
 #include "scene/Scene.h"
 #include "system/EntityNode.h"
 #include "platform/core/Time.h"
@@ -343,6 +345,7 @@ void CStateCommunityHall::AttachChat() {
 }
 
 void CStateCommunityHall::DeleteDialogs() {
+    DeleteRoomDialogs();
     HallDelete(m_pEventsDlg);
     HallDelete(m_pBossDlg);
     HallDelete(m_pTreasureDlg);
@@ -397,6 +400,7 @@ void CStateCommunityHall::DriveDialogs() {
         }
     }
     HallDrive(m_pTreasureDlg);
+    DriveRoomDialogs();
 }
 
 void CStateCommunityHall::MainStep() {
@@ -405,6 +409,7 @@ void CStateCommunityHall::MainStep() {
     if (m_nPlace == PLACE_DANCE) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
         RunPetServices();
+        StepViewSwitch();
         if (!m_bLobbyFirstFrame) {
             m_bLobbyFirstFrame = 1;
             for (const char* effect : {"tranwin11", "tranwin21", "tranwin41"}) RestartEffect(effect);
@@ -492,9 +497,8 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
         HallSend(CMsg(63300));
     } else if (name == "hallwedding") {
         GoToPlace(3);
-    } else if (name == "hallrank") {
-        // The places menu: its dance entry is the way into the lobby panel.
-        GoToDance();
+    } else if (name == "hallhouse" || name == "hallrank") {
+        OpenPlacesMenu(name == "hallhouse");
     }
 }
 
@@ -518,6 +522,7 @@ void CStateCommunityHall::OpenBossNotice() {
 
 void CStateCommunityHall::OnMessageEveryPlace(CMsg& msg, bool& handled) {
     handled = true;
+    if (OnInlineReply(msg)) return;
     switch (msg.GetID()) {
     case MSG_CONTEST_NTF:
         if (CStateMgr* states = CStateMgr::Instance())
@@ -542,6 +547,7 @@ void CStateCommunityHall::OnMessageDancePlace(CMsg& msg, bool& handled) {
     case MSG_DAILY_TASK_NTF: ShowTaskMarkers(); break;
     case MSG_ACTIVITY_PRIZE_ACK: OnActivityPrizeAck(this, msg); break;
     case MSG_TIME_SAMPLE_ACK: OnTimeSampleAck(this, msg); break;
+    case MSG_LOBBY_FLAG_ACK: break;  // read by the lobby; the hall has no use for it
     case MSG_HALL_VALUE4_NTF: {
         uint32_t value = 0;
         CMsgReadU32(msg, value);
@@ -564,7 +570,8 @@ void CStateCommunityHall::OnMessageElsewhere(CMsg& msg, bool& handled) {
 }
 
 void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
-    for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg}) {
+    for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg,
+                                                             m_pRoomInfoDlg, m_pRoomCreateDlg}) {
         if (!dialog) continue;
         msg.Clear();
         dialog->OnMessage(msg);

@@ -19,6 +19,10 @@
 
 class CDlgBase;
 class CEventInquiresDlg;
+class CPasswordDlg;
+class CQuickEnterDlg;
+class CRoomCreateDlg;
+class CRoomInFormationDlg;
 class CScene;
 class CTheBossDlg;
 class CTreasureHouseDlg;
@@ -87,6 +91,11 @@ public:
     static constexpr uint16_t MSG_HALL_VALUE4_NTF = 22001;
     static constexpr uint16_t MSG_ANGEL_INFO_REQ = 57009;
     static constexpr uint16_t MSG_CONTEST_NTF = 61006;
+    static constexpr uint16_t MSG_LOBBY_FLAG_ACK = 2099;
+    static constexpr uint16_t MSG_RICH_VALUE_NTF = 18013;
+    static constexpr uint16_t MSG_REFINE_EX_OPEN_NTF = 19005;
+    static constexpr uint16_t MSG_ANGEL_INFO_ACK = 57010;
+    static constexpr uint16_t MSG_RAINBOW_TASK_OPEN_ACK = 63301;
 
     // Handlers of the shared social replies (friends, player lists, pop-up menus, ...) that live
     // outside the hall: each gets every message the hall's own tables leave unhandled, with the
@@ -132,10 +141,26 @@ public:
     void OnRecordChatClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnLobbyClosed(CUIEffect* effect);
 
+    // The player and chat lists and the list/avatar views (HallLobbyLists.cpp).
+    void BindLobbyLists();
+    void OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnUserRowSelect(Ctl2D::CCtlElement* list, int32_t row);
+    void OnChatLineSelect(Ctl2D::CCtlElement* list, int32_t row);
+    void OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnListShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void StepViewSwitch();
+    // 0 every player, 1 friends, 2 family, 3 blacklist.
+    int GetListTab() const { return m_nListTab; }
+
     // Rooms (HallRoomJoin.cpp).
     // A double press on a room cell joins the ticked cell's room.
     void OnRoomCellJoinEvent(Ctl2D::CCtlElement* source, uint32_t value);
     void OnRoomCellJoin();
+    // A right press on a room cell opens the room's information.
+    void OnRoomCellInfoEvent(Ctl2D::CCtlElement* source, uint32_t value);
+    void OnRoomCellInfo(Ctl2D::CCtlElement* source);
+    // The information dialog's join: through the password dialog for a locked room.
+    void JoinRoomFromInfo();
     void OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // The quick-enter dialog's confirmed choice starts a search (a fresh one: no room tried yet).
@@ -164,6 +189,18 @@ public:
     void HideTaskMarkers();
     void ShowGlows(bool show);
 
+    // The place operations and their routes by the place left (HallPlaceMenus.cpp).
+    enum PlaceOp { OP_RANKING, OP_WEDDING, OP_AVATAR, OP_DANCE, OP_FAMILY, OP_HOME };
+    enum LeaveOp { LEAVE_AVATAR, LEAVE_FAMILY, LEAVE_HOME, LEAVE_RANKING, LEAVE_WEDDING };
+    static int PlaceRoute(PlaceOp op, int place);
+    void GoToPlaceOp(PlaceOp op);
+    void GoToPlayZone();
+    void LeaveDanceTo(LeaveOp op);
+    // "hallhouse"/"lobbyhouse" build the formal menu, "hallrank"/"lobbyrank" the other.
+    void OpenPlacesMenu(bool formal);
+    void OnPlacesMenuItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnLobbyMenuClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+
     // The route's camera list kind, start place and landing place; false for a route without a
     // row (routes outside 1 to 48).
     struct RouteRow {
@@ -189,6 +226,10 @@ public:
     CTheBossDlg* GetBossDialog() const { return m_pBossDlg; }
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
+    CRoomCreateDlg* GetRoomCreateDialog() const { return m_pRoomCreateDlg; }
+    CPasswordDlg* GetPasswordDialog() const { return m_pPasswordDlg; }
+    CQuickEnterDlg* GetQuickEnterDialog() const { return m_pQuickEnterDlg; }
+    CRoomInFormationDlg* GetRoomInfoDialog() const { return m_pRoomInfoDlg; }
 
 private:
     void SendRequests(std::initializer_list<uint16_t> ids);
@@ -204,6 +245,11 @@ private:
     void OnMessageDancePlace(CMsg& msg, bool& handled);
     void OnMessageElsewhere(CMsg& msg, bool& handled);
     void OfferToDialogs(CMsg& msg);
+    // Replies the hall reads inline on every place (HallRoomJoin.cpp's neighbour, HallInlineReplies.cpp).
+    bool OnInlineReply(CMsg& msg);
+    void OnRichValueNtf(CMsg& msg);
+    void OnAngelInfoAck(CMsg& msg);
+    void OnRainbowTaskOpenAck(CMsg& msg);
     void RunPetServices();
     void DrawRoomCell(int cell, const RoomListRecord& room, bool allRooms);
     void DrawEmptyCell(int cell, bool allRooms);
@@ -212,7 +258,16 @@ private:
     void SetScrollRange(int entries, bool enable);
     void OnRoomChange(CRoomTable::Change change);
     void OpenPasswordDialog(uint8_t room);
-    void SendEnterRoom(uint8_t room);
+    // The room dialogs of the lobby panel, driven each frame (HallRoomJoin.cpp).
+    void DriveRoomDialogs();
+    void DeleteRoomDialogs();
+    // The first open room dialog is asked to close; false when none is open.
+    bool CloseRoomDialog();
+    // One dialog at a time shares the dialog layer.
+    bool AnyHallDialogOpen() const;
+    void SendEnterRoom(uint8_t room, const std::string& password = std::string());
+    // The room number of the cell's entry in the shown view becomes the chosen one.
+    bool ChooseCellRoom(int cell);
     void OnShortcutMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnShortcutDown(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnHallButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -255,12 +310,20 @@ private:
     uint8_t m_byLastQuickRoom = 255;
     CHallPetChatter m_petChatter;
     int32_t m_nLevelPrize = -1;
+    int m_nListTab = 0;
+    uint8_t m_byViewSwitch = 0;
+    uint8_t m_bFormalMenu = 0;  // 1 the avatar view comes, 2 the list comes back
+    int32_t m_nPickedRow = -1;
     int32_t m_nOnlinePrize = -1;
 
     // Dialogs the hall owns; null when closed.
     CEventInquiresDlg* m_pEventsDlg = nullptr;
     CTheBossDlg* m_pBossDlg = nullptr;
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
+    CRoomCreateDlg* m_pRoomCreateDlg = nullptr;
+    CPasswordDlg* m_pPasswordDlg = nullptr;
+    CQuickEnterDlg* m_pQuickEnterDlg = nullptr;
+    CRoomInFormationDlg* m_pRoomInfoDlg = nullptr;
 
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;

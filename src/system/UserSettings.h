@@ -127,6 +127,8 @@ public:
     uint8_t m_byWebPageKind = 0;
     // How far the tutorial got (1012); 255 until the server has said.
     uint8_t m_byTutorialProgress = 255;
+    // The stage mode (0-3) chosen last when naming or creating a room; kept for this run only.
+    uint8_t m_byLastStageMode = 0;
 
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);

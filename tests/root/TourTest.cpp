@@ -162,6 +162,9 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("message 2002"), std::string::npos) << all;
     EXPECT_NE(all.find("message 2033"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-player-menu.bmp"));
+    // The room creation dialog asked for the love house and sent the new room.
+    EXPECT_NE(all.find("room created"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-room-create.bmp"));
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {

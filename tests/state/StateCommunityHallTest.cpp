@@ -10,8 +10,11 @@
 #include <string>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "HallDialogLayouts.h"
 #include "HallLayouts.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
@@ -23,6 +26,9 @@
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/hall/QuickEnterDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -34,9 +40,15 @@ namespace {
 
 constexpr int kHallTestRoomState = 6;
 
+std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{HallScreenLayout()};
+    for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    return layouts;
+}
+
 class StateCommunityHallTest : public ::testing::Test {
 protected:
-    StateCommunityHallTest() : ui({HallScreenLayout()}) {
+    StateCommunityHallTest() : ui(HallTestLayouts()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
@@ -235,17 +247,115 @@ TEST_F(StateCommunityHallTest, QuickEnterTriesEachRoomOnceAndGivesUp) {
         peer.Expect(3002).U8(static_cast<uint32_t>(room)).Text("").U8(0);
         peer.Send(IntoRoomAckMsg(-1, -2));
     }
+    // The dialog's choice at once: any room with a free seat.
     Click("qiuckintoroom");
+    ui.Frame();
+    ASSERT_NE(Hall()->GetQuickEnterDialog(), nullptr);
+    Click("btn_OK");
     ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending() && peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
     EXPECT_EQ(BoxText(), "没找到符合条件的舞台");
     EXPECT_FALSE(Hall()->IsQuickEnterActive());
-    // A join pending blocks the button.
+    // A join pending blocks the button; Cancel searches nothing.
     ui.Mgr().CloseMessageBox();
+    Click("qiuckintoroom");
+    ui.Frame();
+    Click("btn_cancel");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
+    EXPECT_FALSE(Hall()->IsJoinPending());
     peer.Expect(3002).U8(1).Text("").U8(0);
     Click("qiuckintoroom");
+    ui.Frame();
+    Click("btn_OK");
+    ui.Frames(2);
     Click("qiuckintoroom");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
     EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
+    Enter();
+    ToDance(true);
+    // Not before the room list is whole.
+    Click("createroom");
+    ui.Frame();
+    EXPECT_EQ(Hall()->GetRoomCreateDialog(), nullptr);
+    FillRooms(1);
+    peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    Click("createroom");
+    ui.Frame();
+    ASSERT_NE(Hall()->GetRoomCreateDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+    // Escape closes it first.
+    Hall()->OnBack();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomCreateDialog() == nullptr; }));
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_DANCE);
+    peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).AnyText().Text("").U8(0).U8(0);
+    peer.Send(CreateRoomAckMsg(0));
+    Click("createroom");
+    ui.Frame();
+    Click("Dialog-OK");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == kHallTestRoomState; }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "进入舞台中……");
+}
+
+TEST_F(StateCommunityHallTest, ALockedRoomAsksForItsPasswordAndTheInformationJoinsToo) {
+    Enter();
+    ToDance(true);
+    RoomListRecord locked = MakeRoom(3, "密室", 1, 2, 6);
+    locked.password = 1;
+    peer.Send(RoomListMsg({locked, MakeRoom(5, "开放", 1, 1, 6)}, false));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
+    // The locked room leads (its number is lower): a join by cell asks first and sends nothing.
+    Click("roomchk0");
+    Hall()->OnRoomCellJoin();
+    ui.Frame();
+    ASSERT_NE(Hall()->GetPasswordDialog(), nullptr);
+    EXPECT_FALSE(Hall()->IsJoinPending());
+    Click("btn_cancel");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetPasswordDialog(), nullptr);
+    EXPECT_FALSE(Hall()->IsJoinPending());
+    peer.Expect(3002).U8(3).Text("abc").U8(0);
+    Hall()->OnRoomCellJoin();
+    ui.Frame();
+    dynamic_cast<CCtlEdit*>(FindControl("password"))->SetText("abc");
+    Click("btn_OK");
+    ui.Frames(2);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->IsJoinPending());
+    peer.Send(IntoRoomAckMsg(-1, -3));
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); }));
+    EXPECT_EQ(BoxText(), "密码输入错误");
+    ui.Mgr().CloseMessageBox();
+
+    // A right press on the open room's cell shows its information; "enter" joins it.
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(5);
+    CCtlBase* cell = FindControl("roomchk1");
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 1);
+    ui.Frame();
+    ASSERT_NE(Hall()->GetRoomInfoDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(3002).U8(5).Text("").U8(0);
+    Click("enter");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetRoomInfoDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(IntoRoomAckMsg(-1, -1));
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); }));
+    ui.Mgr().CloseMessageBox();
+    // The room going away closes its information.
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(5);
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 1);
+    ui.Frame();
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(RoomRemoveMsg(5));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomInfoDialog() == nullptr; }));
 }
 
 TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
@@ -286,6 +396,126 @@ TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirP
     // Escape asks an open panel to close before the hall goes anywhere.
     Hall()->GetTreasureDialog()->RequestClose();
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
+}
+
+TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankAndLeaveForTheRichList) {
+    Enter();
+    ToDance(true);
+    CMsg refused(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
+    refused << int32_t{-1};
+    peer.Send(refused);
+    ASSERT_TRUE(RunUntil([&] { return BoxText() == "数据库错误"; }));
+    ui.Mgr().CloseMessageBox();
+    CMsg opened(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
+    opened << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << uint8_t{4} << int32_t{5} << int32_t{6} << int32_t{7};
+    peer.Send(opened);
+    ASSERT_TRUE(RunUntil([&] { return CPlayerMgr::Instance()->rainbowValue == 7; }));
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 3);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowMission, 2);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowMode, 5);
+    // Another player's angel rank is not the own one; a short answer changes nothing.
+    CMsg other(CStateCommunityHall::MSG_ANGEL_INFO_ACK);
+    other << int32_t{0} << int32_t{1} << int32_t{88} << std::string("别人");
+    CMsg cut(CStateCommunityHall::MSG_ANGEL_INFO_ACK);
+    cut << int32_t{0} << int32_t{1};
+    CMsg own(CStateCommunityHall::MSG_ANGEL_INFO_ACK);
+    own << int32_t{0} << int32_t{1} << int32_t{42} << std::string();
+    for (CMsg* msg : {&other, &cut, &own}) peer.Send(*msg);
+    ASSERT_TRUE(RunUntil([&] { return Text("charduanwei") == "42"; }));
+    CMsg rich(CStateCommunityHall::MSG_RICH_VALUE_NTF);
+    rich << uint32_t{1};
+    peer.Send(rich);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == 17; }));
+    EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 4);
+    EXPECT_TRUE(Hall()->IsLeaving());
+}
+
+TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisperAndTheViewsSwap) {
+    Enter();
+    ToDance(true);
+    struct Tab {
+        const char* button;
+        const char* list;
+        int tab;
+    };
+    for (const Tab& t : {Tab{"FriendButton", "FriendList", 1}, Tab{"BlacklistButton", "BlackList", 3},
+                         Tab{"FamilyButton", "FamilyList", 2}, Tab{"AllUserButton", "AllUserList", 0}}) {
+        Click(t.button);
+        EXPECT_EQ(Hall()->GetListTab(), t.tab) << t.button;
+        for (const char* list : {"AllUserList", "FriendList", "FamilyList", "BlackList"})
+            EXPECT_EQ(Shown(list), std::string(list) == t.list) << t.button << " " << list;
+        EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl(t.button))->IsChecked()) << t.button;
+        EXPECT_EQ(Shown("qingMiDu"), t.tab == 1) << t.button;
+    }
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "自己");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("ChatEdit"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(edit, nullptr);
+    const int32_t other = list->AddRow("舞者", false);
+    const int32_t self = list->AddRow("自己", false);
+    list->ChoiceListeners().Fire(list, other);
+    EXPECT_EQ(edit->GetText(), "[舞者] ");
+    edit->SetText("");
+    list->ChoiceListeners().Fire(list, self);
+    EXPECT_EQ(edit->GetText(), "");
+
+    ui.Mgr().EnableMainScreen(true);
+    Click("AvtShow");
+    EXPECT_TRUE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvtShow"));
+    EXPECT_TRUE(FindControl("ListShow")->IsDisabled());
+    ui.Frames(2);
+    EXPECT_FALSE(FindControl("ListShow")->IsDisabled());
+    EXPECT_TRUE(Shown("AvatarShow"));
+    Click("ListShow");
+    EXPECT_TRUE(Shown("AvtShow"));
+    EXPECT_FALSE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvatarShow"));
+    ui.Frames(2);
+    EXPECT_FALSE(FindControl("AvtShow")->IsDisabled());
+}
+
+TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
+    Enter();
+    Click("hallrank");
+    EXPECT_TRUE(Shown("Apply_Pop_Menu"));
+    EXPECT_FALSE(Shown("Formal_Pop_Menu"));
+    ExpectFirstDance();
+    Click("Apply_Pop0");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ui.Mgr().CloseMessageBox();
+    // From the lobby panel the dance entry is off and the avatar entry leaves the panel.
+    Click("lobbyrank");
+    EXPECT_TRUE(FindControl("Apply_Pop0")->IsDisabled());
+    Click("Apply_Pop1");
+    EXPECT_EQ(ui.States().m_nHallAction, 41);
+    EXPECT_EQ(Hall()->GetTargetState(), 14);
+    EXPECT_EQ(Hall()->GetFlightState(), 1);
+    Click("lobbyhouse");
+    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
+    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+}
+
+TEST(HallRoutes, PlaceOperationsChooseTheRouteByThePlaceLeft) {
+    using H = CStateCommunityHall;
+    struct Case {
+        H::PlaceOp op;
+        int wedding, avatar, home, overview;
+    };
+    const Case cases[] = {{H::OP_RANKING, 40, 19, 24, 1}, {H::OP_WEDDING, 3, 20, 25, 3}, {H::OP_AVATAR, 36, 4, 21, 4},
+                          {H::OP_DANCE, 39, 17, 22, 5},   {H::OP_FAMILY, 38, 18, 23, 6}, {H::OP_HOME, 37, 16, 7, 7}};
+    for (const Case& c : cases) {
+        for (int place : {int{H::PLACE_WEDDING}, int{H::PLACE_CLOSE_FRIEND}, int{H::PLACE_MARRIAGE}})
+            EXPECT_EQ(H::PlaceRoute(c.op, place), c.wedding) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_AVATAR), c.avatar) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_HOME), c.home) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_OVERVIEW), c.overview) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_FAMILY), c.overview) << c.op;
+    }
 }
 
 // Every control of the room cells is required: the hall stops with the control's name.

@@ -32,6 +32,7 @@
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "RoomMsgWriter.h"
 #include "data/RoomList.h"
 #include "platform/net/Frame.h"
 #include "platform/net/NetHandler.h"
@@ -582,10 +583,33 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     EXPECT_EQ(join(2), -2);
     EXPECT_EQ(join(1), 0);
     EXPECT_EQ(join(99), -1);
-    CMsg create(2004);
-    std::vector<CMsg> created = session.Handle(create);
-    ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].GetID(), 2005);
+    // A creation is read whole: without its fields, or with a mode past the list, it is not answered.
+    CMsg bare(2004);
+    EXPECT_TRUE(session.Handle(bare).empty());
+    CMsg badMode = CreateRoomMsg("演示", "", 7, 0);
+    EXPECT_TRUE(session.Handle(badMode).empty());
+    for (bool wedding : {false, true}) {
+        CMsg create = CreateRoomMsg("演示", "pw", 2, 1, wedding);
+        std::vector<CMsg> created = session.Handle(create);
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(created[0].GetID(), 2005);
+    }
+    // The information of a room lists its players; an unknown room is refused.
+    for (uint8_t number : {uint8_t{1}, uint8_t{99}}) {
+        CMsg ask(2084);
+        ask << number;
+        std::vector<CMsg> answer = session.Handle(ask);
+        ASSERT_EQ(answer.size(), 1u);
+        answer[0].Clear();
+        RoomInfoRecord info;
+        ASSERT_TRUE(ReadRoomInfoAck(answer[0], info));
+        EXPECT_EQ(info.result, number == 1 ? 0 : -1);
+        if (number == 1) {
+            EXPECT_EQ(info.roomName, "欢乐舞台");
+            EXPECT_EQ(info.playerCount, info.players);
+            EXPECT_GT(info.playerCount, 0);
+        }
+    }
 }
 
 // The same seed serves the same world; another seed another.

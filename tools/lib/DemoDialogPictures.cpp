@@ -26,6 +26,14 @@ public:
         }
         m_part.animations.push_back(entry);
     }
+    // One picture of a fixed colour.
+    void AddColour(const std::string& animation, uint32_t argb, uint32_t width, uint32_t height) {
+        const uint32_t n = static_cast<uint32_t>(m_part.pictures.size());
+        const std::string file = "dlg" + std::to_string(n) + ".png";
+        m_part.files.push_back({"UI\\" + m_folder + file, EncodePng(SolidPixels(width, height, argb), width, height)});
+        m_part.pictures.push_back(m_folder + file);
+        m_part.animations.push_back(PicSetAnimation{m_lower + animation, {PicSetFrame{m_first + n}}});
+    }
     void SetLower(const std::string& lower) { m_lower = lower; }
     DemoPicSetPart Take() { return std::move(m_part); }
 
@@ -75,6 +83,15 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (const char* name : {"notstart.an", "running.an", "win.an", "fail.an"}) set.Add(name, 20);
         for (const char* name : {"betlose.an", "betplaying.an", "betnotbegin.an", "betwin.an", "empty.an"})
             set.Add(name, 36);
+        return set.Take();
+    }
+    if (lowerSet == "lobbydlg\\") {
+        // The room creation dialog draws its panel, buttons and lists from its own folder.
+        DemoDialogSet set("lobbydlg\\", firstPicture);
+        set.SetLower("lobbydlg\\roomcreatedlg\\");
+        set.AddColour("panel.an", 0xE0203050u, 300, 260);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("tab.an", 0xFFE0A030u, 12, 12);
         return set.Take();
     }
     if (lowerSet == "minigame\\") {

@@ -21,6 +21,7 @@
 #include "DemoSong.h"
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
+#include "HallDialogLayouts.h"
 #include "HallLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
@@ -192,6 +193,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("UI\\" + HallScreenLayout().first, HallScreenLayout().second)) return false;
     for (const auto& [path, bytes] : HallPictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
+    // Its room creation, password, quick-enter and room information dialogs.
+    for (const auto& [path, text] : HallDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

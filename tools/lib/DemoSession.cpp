@@ -145,6 +145,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
     {2004, Phase::InChannel, false, &CDemoSession::OnCreateRoom},
     {3002, Phase::InChannel, false, &CDemoSession::OnEnterRoom},
+    {2084, Phase::InChannel, false, &CDemoSession::OnRoomInfo},
     {2073, Phase::InChannel, false, nullptr},   // lobby value
     {2088, Phase::InChannel, false, nullptr},   // activity prize list
     {2090, Phase::InChannel, false, nullptr},   // activities
@@ -546,9 +547,50 @@ bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
 }
 
 bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
-    // The creation dialog's fields are not read: every creation is granted.
-    (void)r;
+    std::string name, password;
+    if (!r.Text(name, 24, false, "the room name") || !r.Text(password, 24, true, "the password")) return false;
+    // Two bytes (mode 0-3, house 0 or 1), or the wedding's two words 4 and 1.
+    if (r.msg.GetRemaining() == 8) {
+        uint32_t mode = 0, one = 0;
+        if (!r.Int(mode, "the wedding mode") || !r.Int(one, "the wedding value") || !r.End()) return false;
+        if (mode != 4 || one != 1) return r.Fail("a wedding room with " + std::to_string(mode) + "/" + std::to_string(one));
+    } else {
+        uint8_t mode = 0, house = 0;
+        if (!r.Int(mode, "the mode") || !r.Int(house, "the house byte") || !r.End()) return false;
+        if (mode > 3 || house > 1) return r.Fail("mode " + std::to_string(mode) + ", house " + std::to_string(house));
+    }
+    Note("room created");
     out.push_back(CreateRoomAckMsg(0));
+    return true;
+}
+
+bool CDemoSession::OnRoomInfo(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t number = 0;
+    if (!r.Int(number, "the room number") || !r.End()) return false;
+    RoomInfoRecord info;
+    for (const RoomListRecord& room : DemoRooms()) {
+        if (room.number != number) continue;
+        info.result = 0;
+        info.roomName = room.name;
+        info.state = room.state;
+        info.family = room.specialMode <= 3 ? room.specialMode : 0;
+        info.playMode = room.mode;
+        info.noteMode = room.subMode;
+        info.players = room.players;
+        info.places = room.seats;
+        info.spectatorPlaces = 10;
+        info.songFlag = 0;
+        // The channel's players stand in for the room's.
+        for (const UserListEntry& player : m_world.players) {
+            if (info.playerCount >= room.players || info.playerCount >= RoomInfoRecord::MAX_PLAYERS) break;
+            RoomInfoRecord::Player& entry = info.list[info.playerCount++];
+            entry.name = player.name;
+            entry.gender = player.gender;
+            entry.level = player.level;
+        }
+        info.players = static_cast<uint8_t>(info.playerCount);
+    }
+    out.push_back(RoomInfoAckMsg(info));
     return true;
 }
 

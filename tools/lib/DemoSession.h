@@ -91,6 +91,7 @@ private:
     bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);
     bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnEnterRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomInfo(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 

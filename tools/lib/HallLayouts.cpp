@@ -203,6 +203,9 @@ std::vector<std::pair<std::string, std::string>> HallPictureFiles() {
     for (const char* other : {"accepter_male", "accepter_female", "spreader_male", "spreader_female", "player_male",
                               "player_female", "twt", "empty"})
         animations.push_back(PicSetAnimation{std::string("statecommunityhall\\") + other + ".an", {PicSetFrame{3}}});
+    // The room information dialog's gender icons.
+    animations.push_back(PicSetAnimation{"statecommunityhall\\roominfomale.an", {PicSetFrame{4}}});
+    animations.push_back(PicSetAnimation{"statecommunityhall\\roominfofemale.an", {PicSetFrame{5}}});
     const PicSetTables tables = WritePicSet(pictures, animations);
     files.emplace_back(std::string(kHallSet) + "pid.dat", tables.pid);
     files.emplace_back(std::string(kHallSet) + "ani.dat", tables.ani);

@@ -79,3 +79,27 @@ RoomListRecord MakeRoom(uint8_t number, const char* name, uint8_t state, uint8_t
     room.seats = seats;
     return room;
 }
+
+plat::CMsg RoomInfoAckMsg(const RoomInfoRecord& r) {
+    plat::CMsg msg(CRoomInFormationDlg::MSG_ROOM_INFO_ACK);
+    msg << r.result;
+    if (r.result != 0) return msg;
+    msg << r.roomName << r.state << r.family << r.altNameFlag;
+    if (r.altNameFlag != 0) msg << r.altNameByte << r.altName;
+    msg << r.playMode << r.noteMode << r.players << r.places << r.spectators << r.spectatorPlaces << r.musicId
+        << r.difficulty << r.songFlag;
+    for (int i = 0; i < r.playerCount && i < RoomInfoRecord::MAX_PLAYERS; ++i)
+        msg << r.list[i].gender << r.list[i].name << r.list[i].level;
+    return msg;
+}
+
+plat::CMsg CreateRoomMsg(const std::string& name, const std::string& password, uint8_t mode, uint8_t house,
+                         bool wedding) {
+    plat::CMsg msg(2004);
+    msg << name << password;
+    if (wedding)
+        msg << uint32_t{4} << uint32_t{1};
+    else
+        msg << mode << house;
+    return msg;
+}

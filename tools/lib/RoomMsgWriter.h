@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/RoomList.h"
+#include "dialog/hall/RoomInFormationDlg.h"
 #include "platform/net/Msg.h"
 
 void WriteRoomRecord(plat::CMsg& msg, const RoomListRecord& room);
@@ -22,5 +24,10 @@ plat::CMsg RoomRemoveMsg(uint8_t number);
 plat::CMsg IntoRoomAckMsg(int32_t result, int32_t code);
 // 2005.
 plat::CMsg CreateRoomAckMsg(int32_t result);
+// 2085: the room information answer (the record's first `playerCount` players).
+plat::CMsg RoomInfoAckMsg(const RoomInfoRecord& record);
+// 2004 as the room creation dialog sends it: a mode and a house byte, or the wedding's two words.
+plat::CMsg CreateRoomMsg(const std::string& name, const std::string& password, uint8_t mode, uint8_t house,
+                         bool wedding = false);
 // A waiting room with a name, its mode and counts.
 RoomListRecord MakeRoom(uint8_t number, const char* name, uint8_t state, uint8_t players, uint8_t seats);

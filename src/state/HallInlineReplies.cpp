@@ -1,0 +1,96 @@
+// Replies the hall reads itself on every place: the rich-list switch, the refining notice, the
+// angel rank and the rainbow task's opening.
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "platform/core/Time.h"
+#include "state/StateCommunityHall.h"
+#include "state/social/SocialBox.h"
+#include "system/RuntimeLog.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr int kInlineWebState = 17;
+constexpr uint8_t kInlineRichPage = 4;
+constexpr uint32_t kInlineFadeMs = 1000;
+
+}  // namespace
+
+bool CStateCommunityHall::OnInlineReply(CMsg& msg) {
+    switch (msg.GetID()) {
+    case MSG_RICH_VALUE_NTF: OnRichValueNtf(msg); return true;
+    case MSG_REFINE_EX_OPEN_NTF:
+        // The refining dialogs come with the crafting features; the notice has nothing to open yet.
+        LOG_WARNING("CStateCommunityHall::OnMessage", "the refining dialog is not part of the program yet");
+        return true;
+    case MSG_ANGEL_INFO_ACK: OnAngelInfoAck(msg); return true;
+    case MSG_RAINBOW_TASK_OPEN_ACK: OnRainbowTaskOpenAck(msg); return true;
+    default: return false;
+    }
+}
+
+void CStateCommunityHall::OnRichValueNtf(CMsg& msg) {
+    uint32_t value = 0;
+    CMsgReadU32(msg, value);
+    if (msg.IsBad()) return;
+    if (value == 0) {
+        OnBack();
+        return;
+    }
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->FadeOut(kInlineFadeMs);
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString("");
+    }
+    m_nTargetState = kInlineWebState;
+    if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byWebPageKind = kInlineRichPage;
+    m_bSetBackground = 1;
+    // Both flags: the leave step reads the lobby panel's in the dance place, the hall's elsewhere.
+    m_bLeave = 1;
+    m_bLobbyLeave = 1;
+}
+
+void CStateCommunityHall::OnAngelInfoAck(CMsg& msg) {
+    int32_t result = -1, first = 0, second = 0;
+    std::string name;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad() || result != 0) return;
+    CMsgReadU32(msg, first);
+    CMsgReadU32(msg, second);
+    msg >> name;
+    if (msg.IsBad()) return;
+    // An empty name is the own player's rank.
+    if (name.empty())
+        if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("charduanwei"))) label->SetNumber(second);
+}
+
+void CStateCommunityHall::OnRainbowTaskOpenAck(CMsg& msg) {
+    int32_t result = 1;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) return;
+    if (result == -1) {
+        social::ShowBox(social::kBoxNotice, "数据库错误");
+        return;
+    }
+    if (result != 0) return;
+    uint8_t bytes[4] = {};
+    int32_t values[3] = {};
+    for (uint8_t& b : bytes) CMsgReadU8(msg, b);
+    for (int32_t& v : values) CMsgReadU32(msg, v);
+    if (msg.IsBad()) return;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (!players) return;
+    players->rainbowColour = bytes[0];
+    players->rainbowByteB = bytes[1];
+    players->rainbowMission = bytes[2];
+    players->rainbowByteD = bytes[3];
+    players->rainbowMode = values[0];
+    players->rainbowBase = values[1];
+    players->rainbowValue = values[2];
+    players->rainbowStartTime = plat::timeGetTime();
+    // The rainbow task dialog comes with the reward dialogs; until then the record waits for it.
+    LOG_WARNING("CStateCommunityHall::OnRainbowTaskOpenAck", "the rainbow task dialog is not part of the program yet");
+}

@@ -1,0 +1,443 @@
+// The dialogs on the way into a room: creating one (the love-house choice, the wedding form, the
+// name rules), the room password, the quick-enter choice, and the room information with its
+// answer, cells and player menu.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
+#include "ControlLookup.h"
+#include "HallDialogLayouts.h"
+#include "RoomMsgWriter.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "chat/RoomMemberData.h"
+#include "chat/WordFilter.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/hall/QuickEnterDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+class HallRoomDialogsTest : public ::testing::Test {
+protected:
+    HallRoomDialogsTest() : ui(HallDialogLayouts()) {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "星光");
+        own.level = 20;
+        players.AddPlayer(own, true, true);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~HallRoomDialogsTest() override {
+        delete dialog;
+        CWordFilter::LoadWordList(std::string());
+    }
+
+    // Opens the dialog as its owner does: built on the first frame, usable once its opening
+    // effects have run.
+    template <class Dialog>
+    Dialog* Open(Dialog* made) {
+        dialog = made;
+        dialog->Process();
+        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) Frame();
+        return made;
+    }
+    // Closing runs the closing effects first.
+    bool Closes() {
+        for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) Frame();
+        return dialog->IsClosed();
+    }
+    void Frame() {
+        if (dialog) dialog->Process();
+        ui.Frame();
+    }
+    static void Press(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    static void Pick(const std::string& list, uint32_t index) {
+        CCtlBase* control = FindControl(list);
+        ASSERT_NE(control, nullptr) << list;
+        control->Listeners<CTL_EVT_SUB_COMMAND>().Fire(control, index);
+    }
+    static bool Ticked(const char* name) {
+        auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
+        return box && box->IsChecked();
+    }
+    static bool Enabled(const char* name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
+    static bool Shown(const char* name) { return FindControl(name) && FindControl(name)->IsShown(); }
+    static std::string Text(const char* name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static void Type(const char* name, const std::string& text) {
+        auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->SetText(text.c_str());
+    }
+    void HouseAnswer(int32_t id, uint8_t dissolving) {
+        house.cohabit.id = id;
+        house.cohabit.byteC = dissolving;
+        plat::CMsg msg(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_NTF);
+        dialog->OnMessage(msg);
+    }
+
+    CUserSettings settings;
+    CRoomInfo room;
+    CPlayerMgr players;
+    CRoomMemberData house;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+    CDlgBase* dialog = nullptr;
+};
+
+TEST_F(HallRoomDialogsTest, TheHouseBoxesFollowTheLoveHouseAndThePlayersChoiceSurvivesTheModeList) {
+    peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    auto* create = Open(new CRoomCreateDlg());
+    EXPECT_TRUE(peer.WaitDone());
+    // Before the answer neither box can be used: the room is an ordinary one.
+    EXPECT_FALSE(Enabled("NorHouse"));
+    EXPECT_FALSE(Enabled("CohHouse"));
+    EXPECT_EQ(Text("currmode"), "时尚云梭");
+    auto* name = dynamic_cast<CCtlEdit*>(FindControl("roomname"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), "星光的舞蹈室");
+
+    struct Case {
+        int32_t id;
+        uint8_t dissolving;
+        bool houseOffered;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{9, 1, false}, Case{9, 0, true}}) {
+        HouseAnswer(c.id, c.dissolving);
+        EXPECT_EQ(Enabled("CohHouse"), c.houseOffered) << c.id << "/" << int(c.dissolving);
+        EXPECT_EQ(Ticked("CohHouse"), c.houseOffered);
+        EXPECT_EQ(Ticked("NorHouse"), !c.houseOffered);
+        EXPECT_EQ(create->GetHouse(), c.houseOffered ? 1 : 0);
+    }
+    // The player prefers the ordinary room; opening the list locks OK, Cancel and both boxes.
+    Press("NorHouse");
+    Press("NorHouse");  // a ticked box stays ticked
+    EXPECT_TRUE(Ticked("NorHouse"));
+    EXPECT_EQ(create->GetHouse(), 0);
+    Press("mode");
+    EXPECT_TRUE(Shown("gamemode"));
+    EXPECT_TRUE(Shown("NewSign4Monster"));
+    for (const char* locked : {"Dialog-OK", "Dialog-Cancel", "NorHouse", "CohHouse"}) EXPECT_FALSE(Enabled(locked)) << locked;
+    Pick("gamemode", 2);
+    EXPECT_FALSE(Shown("gamemode"));
+    EXPECT_FALSE(Shown("NewSign4Monster"));
+    EXPECT_EQ(Text("currmode"), "怪物狩猎");
+    EXPECT_TRUE(Enabled("Dialog-OK"));
+    EXPECT_TRUE(Ticked("NorHouse"));
+    EXPECT_TRUE(Enabled("CohHouse"));
+    EXPECT_FALSE(Ticked("CohHouse"));
+
+    peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).Text("星光的舞蹈室").Text("123").U8(2).U8(0);
+    Type("password", "123");
+    Press("Dialog-OK");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(settings.m_byLastStageMode, 2);
+    EXPECT_EQ(room.stageMode, 2u);
+}
+
+TEST_F(HallRoomDialogsTest, NamesAreReplacedWhenEmptyOrBannedAndCutOnACharacter) {
+    CWordFilter::LoadWordList(std::string("坏蛋\r\nend\r\n"));
+    struct Case {
+        std::string typed, sent;
+    };
+    // 23 single bytes then a double-byte character: the cut keeps 23 bytes, not half a character.
+    const std::string longName = std::string(23, 'a') + "舞舞";
+    const Case cases[] = {{"", "云梭星谣的舞蹈室"}, {"大坏蛋的家", "云梭星谣的舞蹈室"}, {longName, std::string(23, 'a')},
+                          {"我的舞台", "我的舞台"}};
+    for (const Case& c : cases) {
+        peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+        peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).Text(c.sent).Text("").U8(0).U8(0);
+        delete dialog;
+        Open(new CRoomCreateDlg());
+        Type("roomname", c.typed);
+        Press("Dialog-OK");
+        EXPECT_TRUE(peer.WaitDone()) << c.typed;
+    }
+}
+
+TEST_F(HallRoomDialogsTest, AWeddingRoomSendsItsTwoWordsAndLocksTheChoices) {
+    players.ownPlayer->hallFlag = 1;
+    settings.m_byLastStageMode = 3;
+    peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    Open(new CRoomCreateDlg());
+    EXPECT_EQ(Text("currmode"), "婚礼模式");
+    EXPECT_FALSE(Enabled("mode"));
+    auto* name = dynamic_cast<CCtlEdit*>(FindControl("roomname"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), "星光的婚礼礼堂");
+    // Even a couple with a love house gets the ordinary room.
+    HouseAnswer(9, 0);
+    EXPECT_TRUE(Ticked("NorHouse"));
+    EXPECT_FALSE(Enabled("NorHouse"));
+    EXPECT_FALSE(Enabled("CohHouse"));
+    peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).Text("星光的婚礼礼堂").Text("").U32(4).U32(1);
+    Press("Dialog-OK");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(settings.m_byLastStageMode, 3);
+    EXPECT_EQ(room.stageMode, 4u);
+}
+
+TEST_F(HallRoomDialogsTest, ThePasswordIsKeptOnlyAfterOk) {
+    auto* cancelled = Open(new CPasswordDlg(7));
+    Type("password", "secret");
+    Press("btn_cancel");
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(cancelled->TakePassword(), "");
+    delete dialog;
+    auto* confirmed = Open(new CPasswordDlg(7));
+    Type("password", "secret");
+    Press("btn_OK");
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(confirmed->GetRoom(), 7);
+    EXPECT_EQ(confirmed->TakePassword(), "secret");
+    EXPECT_EQ(confirmed->TakePassword(), "");  // read once
+}
+
+TEST_F(HallRoomDialogsTest, TheQuickEnterChoiceKeepsWhatTheFamiliesLeave) {
+    struct Step {
+        enum { Family, Mode } list;
+        uint32_t index;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        uint8_t kind, play, note, family;
+    };
+    const Case cases[] = {
+        {"OK at once", {}, 0, 255, 0, 0},
+        {"天舞 then 时尚云梭", {{Step::Family, 2}, {Step::Family, 1}}, 0, 254, 0, 1},
+        {"时尚云梭, PK, 炫彩", {{Step::Family, 1}, {Step::Mode, 2}, {Step::Family, 4}}, 5, 1, 0, 4},
+        {"反键 then 怪物狩猎", {{Step::Family, 1}, {Step::Mode, 4}, {Step::Family, 3}}, 4, 250, 2, 2},
+        {"任意模式", {{Step::Family, 1}, {Step::Mode, 9}, {Step::Family, 0}}, 5, 255, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete dialog;
+        auto* quick = Open(new CQuickEnterDlg());
+        for (const Step& s : c.steps) {
+            Press(s.list == Step::Family ? "dragdown_2" : "dragdown_1");
+            Pick(s.list == Step::Family ? "gamemode_list" : "notesmode_list", s.index);
+        }
+        Press("btn_OK");
+        EXPECT_TRUE(quick->IsConfirmed());
+        EXPECT_EQ(quick->GetChoiceKind(), c.kind);
+        EXPECT_EQ(quick->GetPlayMode(), c.play);
+        EXPECT_EQ(quick->GetNoteMode(), c.note);
+        EXPECT_EQ(quick->GetFamilyCode(), c.family);
+    }
+    // The search reads the families as its categories 1 to 3 and the family code as its value.
+    const QuickEnterChoice sky = [&] {
+        delete dialog;
+        auto* quick = Open(new CQuickEnterDlg());
+        Pick("gamemode_list", 2);
+        Press("btn_OK");
+        return quick->GetChoice();
+    }();
+    EXPECT_EQ(sky.category, 1);
+    EXPECT_EQ(sky.mode, 251);
+    EXPECT_EQ(sky.value, 1);
+}
+
+TEST_F(HallRoomDialogsTest, OpenListsLockOkOrCancelAndCancelConfirmsNothing) {
+    auto* quick = Open(new CQuickEnterDlg());
+    Press("dragdown_2");
+    EXPECT_TRUE(Shown("gamemode_list"));
+    EXPECT_FALSE(Enabled("btn_OK"));
+    Pick("gamemode_list", 1);
+    EXPECT_TRUE(Enabled("btn_OK"));
+    EXPECT_EQ(Text("GameModeName"), "时尚云梭");
+    Press("dragdown_1");
+    EXPECT_FALSE(Enabled("btn_cancel"));
+    Pick("notesmode_list", 13);
+    EXPECT_EQ(Text("NotesModeName"), "自由模式");
+    EXPECT_EQ(quick->GetPlayMode(), 11);
+    Press("btn_cancel");
+    EXPECT_TRUE(Closes());
+    EXPECT_FALSE(quick->IsConfirmed());
+}
+
+RoomInfoRecord InfoRoom() {
+    RoomInfoRecord r;
+    r.result = 0;
+    r.roomName = "欢乐舞台";
+    r.state = 1;
+    r.players = 6;
+    r.places = 6;
+    r.spectators = 1;
+    r.spectatorPlaces = 10;
+    r.songFlag = 0;
+    const uint16_t levels[] = {65535, 190, 191, 195, 196, 200};
+    for (int i = 0; i < 6; ++i) {
+        r.list[i].name = "舞者" + std::to_string(i);
+        r.list[i].gender = static_cast<uint8_t>(i % 2);
+        r.list[i].level = levels[i];
+    }
+    r.playerCount = 6;
+    return r;
+}
+
+TEST_F(HallRoomDialogsTest, TheRoomInformationShowsTheAnswer) {
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(4);
+    auto* info = Open(new CRoomInFormationDlg(4));
+    EXPECT_TRUE(peer.WaitDone());
+    RoomInfoRecord r = InfoRoom();
+    plat::CMsg answer = RoomInfoAckMsg(r);
+    answer.Clear();
+    info->OnMessage(answer);
+    EXPECT_EQ(Text("roomname"), "欢乐舞台");
+    EXPECT_EQ(Text("gamestate"), "(满员)");
+    EXPECT_EQ(Text("playersnum"), "6/6");
+    EXPECT_EQ(Text("audinum"), "1/10");
+    EXPECT_EQ(Text("gamemode"), "普通模式");
+    EXPECT_EQ(Text("musicname"), "随机");
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("RoomPlayerList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRowCount(), 6);
+    const char* levels[] = {"???", "190", "", "", "S1", "S5"};
+    for (int row = 0; row < 6; ++row) {
+        std::string text;
+        list->GetItemText(row, 3, text);
+        EXPECT_EQ(text, levels[row]) << row;
+        EXPECT_EQ(list->GetRow(row)->cells[4].color == CRoomInFormationDlg::ORANGE_NAME, row >= 4) << row;
+    }
+    EXPECT_EQ(list->GetRow(2)->cells[3].pictureName, "levelEmblem\\level_pic191.an");
+    EXPECT_EQ(list->GetRow(3)->cells[3].pictureName, "levelEmblem\\level_pic195.an");
+    EXPECT_EQ(list->GetRow(1)->cells[1].pictureName, "StateCommunityHall\\RoomInfoMale.an");
+
+    // Five players wait; a playing room; a damaged answer and a refusal change nothing.
+    r.players = 5;
+    r.playerCount = 5;
+    r.altNameFlag = 1;
+    r.altName = "别名";
+    answer = RoomInfoAckMsg(r);
+    answer.Clear();
+    info->OnMessage(answer);
+    EXPECT_EQ(Text("gamestate"), "(等待)");
+    EXPECT_EQ(Text("roomname"), "别名");
+    EXPECT_EQ(list->GetRowCount(), 5);
+    plat::CMsg cut(CRoomInFormationDlg::MSG_ROOM_INFO_ACK);
+    answer = RoomInfoAckMsg(InfoRoom());
+    cut.WriteData(answer.GetPayload(), answer.GetPayloadSize() - 1);
+    cut.Clear();
+    info->OnMessage(cut);
+    plat::CMsg refused = RoomInfoAckMsg(RoomInfoRecord{});
+    refused.Clear();
+    info->OnMessage(refused);
+    EXPECT_EQ(list->GetRowCount(), 5);
+}
+
+TEST(RoomInfoNames, ModeNamesByPlayAndNoteMode) {
+    struct Case {
+        uint8_t play, note;
+        const char* name;  // null: the label stays
+    };
+    const Case cases[] = {{0, 1, "倾斜模式"}, {0, 3, "灿舞模式"}, {0, 9, "普通模式"},   {2, 1, "倾斜情侣模式"},
+                          {2, 0, "搭档模式"}, {1, 0, "男女PK模式"}, {4, 0, "ShowTime"}, {4, 1, "倾斜ShowTime"},
+                          {4, 2, nullptr},     {9, 0, "普通模式"},   {11, 0, "自由模式"},  {10, 0, "灿舞模式(普通)"},
+                          {12, 0, "婚礼模式"}, {13, 0, nullptr},     {255, 0, nullptr}};
+    for (const Case& c : cases) {
+        std::string name = "<kept>";
+        const bool set = RoomInfoModeName(c.play, c.note, name);
+        EXPECT_EQ(set, c.name != nullptr) << int(c.play) << "/" << int(c.note);
+        if (c.name) {
+            EXPECT_EQ(name, c.name) << int(c.play) << "/" << int(c.note);
+        }
+    }
+}
+
+TEST(RoomInfoNames, MoreThanSixPlayersKeepSixAndLongNamesAreCut) {
+    RoomInfoRecord r = InfoRoom();
+    r.roomName = std::string(23, 'x') + "舞";  // 25 bytes: the last character does not fit
+    plat::CMsg msg = RoomInfoAckMsg(r);
+    // Two more players than the record holds follow in the answer.
+    plat::CMsg more(CRoomInFormationDlg::MSG_ROOM_INFO_ACK);
+    std::vector<uint8_t> bytes(msg.GetPayload(), msg.GetPayload() + msg.GetPayloadSize());
+    const size_t playersAt = 4 + 2 + r.roomName.size() + 3;
+    bytes[playersAt + 2] = 8;
+    more.WriteData(bytes.data(), bytes.size());
+    more << uint8_t{1} << std::string("七") << uint16_t{1} << uint8_t{1} << std::string("八") << uint16_t{1};
+    more.Clear();
+    RoomInfoRecord read;
+    ASSERT_TRUE(ReadRoomInfoAck(more, read));
+    EXPECT_EQ(read.players, 8);
+    EXPECT_EQ(read.playerCount, 6);
+    EXPECT_EQ(read.roomName, std::string(23, 'x'));
+    EXPECT_EQ(read.list[5].name, "舞者5");
+}
+
+TEST_F(HallRoomDialogsTest, ThePlayerMenuActsOnTheClickedRow) {
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(2);
+    auto* info = Open(new CRoomInFormationDlg(2));
+    plat::CMsg answer = RoomInfoAckMsg(InfoRoom());
+    answer.Clear();
+    info->OnMessage(answer);
+    EXPECT_TRUE(peer.WaitDone());
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("RoomPlayerList"));
+    ASSERT_NE(list, nullptr);
+    list->ChoiceListeners().Fire(list, 3);
+    EXPECT_EQ(info->GetSelectedName(), "舞者3");
+    EXPECT_TRUE(Shown("Pop_Menu"));
+    EXPECT_EQ(Text("Pop_Button0"), "添加好友");
+
+    peer.Expect(CRoomInFormationDlg::MSG_FRIEND_ADD_REQ).Text("舞者3");
+    Press("Pop_Button0");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(Shown("Pop_Menu"));
+
+    std::string text;
+    Press("Pop_Button2");
+    ASSERT_TRUE(info->GetWhisperPrefix(text));
+    EXPECT_EQ(text, "[舞者3] ");
+    EXPECT_FALSE(info->GetWhisperPrefix(text));
+    Press("Pop_Button1");
+    ASSERT_TRUE(info->TakeProfileRequest(text));
+    EXPECT_EQ(text, "舞者3");
+    EXPECT_FALSE(info->TakeProfileRequest(text));
+
+    // The blacklist asks first; OK sends it.
+    peer.Expect(CRoomInFormationDlg::MSG_BLACK_ADD_REQ).Text("舞者3");
+    Press("Pop_Button4");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要将该玩家加入黑名单吗？");
+    info->OnBlacklistConfirm(1);
+    EXPECT_TRUE(peer.WaitDone());
+
+    EXPECT_FALSE(info->GetMailTarget(text));
+    Press("Pop_Button3");
+    EXPECT_TRUE(Closes());
+    ASSERT_TRUE(info->GetMailTarget(text));
+    EXPECT_EQ(text, "舞者3");
+    EXPECT_FALSE(info->GetEnterFlag());
+}
+
+TEST_F(HallRoomDialogsTest, EnterSetsTheJoinRequestAndAnEmptySelectionWarns) {
+    auto* info = Open(new CRoomInFormationDlg(5));
+    Press("Pop_Button0");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "请选择邀请对象");
+    Press("enter");
+    EXPECT_TRUE(Closes());
+    EXPECT_TRUE(info->GetEnterFlag());
+    EXPECT_EQ(info->GetRoomNumber(), 5);
+}
+
+}  // namespace

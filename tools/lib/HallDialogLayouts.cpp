@@ -1,0 +1,138 @@
+#include "HallDialogLayouts.h"
+
+#include "ChatLayouts.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kHdX = 250, kHdY = 150, kHdW = 300, kHdH = 260;
+
+struct HallDialogPlace {
+    const char* name;
+    int x, y, w, h;  // inside the dialog window
+};
+
+// The controls clicks reach, by their place in the window (every dialog's window sits alike).
+constexpr HallDialogPlace kHdPlaces[] = {
+    {"Dialog-OK", 50, 220, 80, 24},   {"Dialog-Cancel", 170, 220, 80, 24}, {"mode", 220, 100, 60, 22},
+    {"NorHouse", 20, 180, 110, 22},   {"CohHouse", 150, 180, 130, 22},    {"btn_OK", 50, 220, 80, 24},
+    {"btn_cancel", 170, 220, 80, 24}, {"dragdown_1", 220, 100, 60, 22},   {"dragdown_2", 220, 50, 60, 22},
+    {"enter", 20, 225, 80, 24},       {"close", 110, 225, 80, 24},        {"cancel", 200, 225, 80, 24},
+};
+
+std::string HdHead() { return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n"; }
+
+const HallDialogPlace* HdPlace(const std::string& name) {
+    for (const HallDialogPlace& place : kHdPlaces)
+        if (name == place.name) return &place;
+    return nullptr;
+}
+
+std::string HdLabel(const std::string& name, int x, int y, int w, const std::string& text = "") {
+    return LayoutElement("Label", name, x, y, w, 18, "color=\"FFFFFFFF\" labeltext=\"" + text + "\"");
+}
+
+std::string HdButton(const std::string& name, const std::string& caption, const char* kind = "Button") {
+    const HallDialogPlace* p = HdPlace(name);
+    return LayoutElement(kind, name, p->x, p->y, p->w, p->h,
+                         "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+}
+
+std::string HdEdit(const std::string& name, int x, int y, bool password) {
+    return LayoutElement("EditBox", name, x, y, 180, 20,
+                         std::string("color=\"FFFFFFFF\" limittext=\"40\"") + (password ? " ispassword=\"true\"" : ""));
+}
+
+// A drop-down list: `count` sub-buttons stacked below (x, y).
+std::string HdList(const std::string& name, int x, int y, int count) {
+    return LayoutElement("ComboButton", name, x, y, 120, 20,
+                         "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"\" combonum=\"" + std::to_string(count) +
+                             "\" interval=\"12\"");
+}
+
+std::string HdWindow(const std::string& body) {
+    return HdHead() + LayoutElement("Window", "WinMainEffect", kHdX, kHdY, kHdW, kHdH, "background=\"panel.an\"", body) +
+           "</Screen>\n";
+}
+
+std::string RoomCreateLayout() {
+    const std::string body =
+        HdLabel("title", 100, 10, 100, "创建舞台") + HdLabel("namecaption", 20, 40, 60, "名称") +
+        HdEdit("roomname", 80, 40, false) + HdLabel("passcaption", 20, 70, 60, "密码") + HdEdit("password", 80, 70, true) +
+        HdLabel("modecaption", 20, 102, 60, "模式") + HdLabel("currmode", 80, 102, 120) + HdButton("mode", "选择") +
+        HdList("gamemode", 80, 124, 4) + LayoutElement("Window", "NewSign4Degree", 204, 146, 12, 12, "background=\"tab.an\"") +
+        LayoutElement("Window", "NewSign4Monster", 204, 166, 12, 12, "background=\"tab.an\"") +
+        LayoutElement("Window", "NewSign4RavAdiz", 204, 186, 12, 12, "background=\"tab.an\"") +
+        HdButton("NorHouse", "普通舞台", "CheckBox") + HdButton("CohHouse", "爱的小屋", "CheckBox") +
+        HdButton("Dialog-OK", "确定") + HdButton("Dialog-Cancel", "取消");
+    return HdWindow(body);
+}
+
+std::string PasswordLayout() {
+    const std::string body = HdLabel("title", 80, 40, 160, "请输入舞台密码") + HdEdit("password", 60, 100, true) +
+                             HdButton("btn_OK", "确定") + HdButton("btn_cancel", "取消");
+    return HdWindow(body);
+}
+
+std::string QuickEnterLayout() {
+    const std::string body =
+        HdLabel("title", 100, 10, 100, "快速进入") + HdLabel("GameModeName", 80, 52, 120, "任意模式") +
+        HdButton("dragdown_2", "类型") + HdList("gamemode_list", 80, 72, 5) +
+        HdLabel("NotesModeName", 80, 102, 120, "任意模式") + HdButton("dragdown_1", "模式") +
+        HdList("notesmode_list", 80, 122, 14) + HdButton("btn_OK", "确定") + HdButton("btn_cancel", "取消");
+    return HdWindow(body);
+}
+
+std::string RoomInformationLayout() {
+    std::string cols = "<Columns count=\"5\"><Column width=\"1\"/><Column width=\"30\" color=\"FFE0E0E0\"/>"
+                       "<Column width=\"1\"/><Column width=\"50\" color=\"FFE0E0E0\"/>"
+                       "<Column width=\"180\" color=\"FFE0E0E0\"/></Columns>\n";
+    const std::string body =
+        HdLabel("roomname", 20, 10, 200) + HdLabel("gamestate", 220, 10, 60) + HdLabel("gamemode", 20, 32, 140) +
+        HdLabel("playersnum", 170, 32, 50) + HdLabel("audinum", 230, 32, 50) + HdLabel("musicname", 20, 54, 260) +
+        LayoutElement("ReportList", "RoomPlayerList", 20, 80, 260, 132, "height=\"22\"", cols) + HdButton("enter", "进入") +
+        HdButton("close", "关闭") + HdButton("cancel", "取消");
+    return HdWindow(body);
+}
+
+std::string RoomInformationPopLayout() {
+    std::string buttons;
+    for (int i = 0; i < 5; ++i)
+        buttons += LayoutElement("Button", "Pop_Button" + std::to_string(i), 0, i * 20, 90, 20,
+                                 "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"\"");
+    return HdHead() + LayoutElement("PopMenu", "Pop_Menu", 300, 200, 90, 100, "background=\"panel.an\"", buttons) +
+           "</Screen>\n";
+}
+
+// The places menus of the hall bar and the lobby panel, each a column of items.
+std::string PlacesMenuLayout() {
+    auto menu = [](const char* window, const char* prefix, const std::vector<const char*>& captions, int x, int y) {
+        std::string items;
+        for (size_t i = 0; i < captions.size(); ++i)
+            items += LayoutElement("Button", prefix + std::to_string(i), 0, static_cast<int>(i) * 22, 90, 22,
+                                   std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") + captions[i] +
+                                       "\"");
+        return LayoutElement("Window", window, x, y, 90, static_cast<int>(captions.size()) * 22,
+                             "background=\"panel.an\"", items);
+    };
+    return HdHead() + menu("Formal_Pop_Menu", "Formal_Pop", {"家族", "兑换", "婚礼", "排行", "设置"}, 20, 420) +
+           menu("Apply_Pop_Menu", "Apply_Pop", {"舞厅", "商城", "我家", "游乐场"}, 100, 440) + "</Screen>\n";
+}
+
+}  // namespace
+
+std::vector<HallDialogFile> HallDialogLayouts() {
+    return {{"lobbydlg\\RoomCreateDlg\\RoomCreateDlg.xml", RoomCreateLayout()},
+            {"StateCommunityHall\\PasswordDlg.xml", PasswordLayout()},
+            {"StateCommunityHall\\QuickEnter.xml", QuickEnterLayout()},
+            {"StateCommunityHall\\RoomInFormationDlg.xml", RoomInformationLayout()},
+            {"StateCommunityHall\\RoomInFormationPop.xml", RoomInformationPopLayout()},
+            {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()}};
+}
+
+HallDialogPoint HallDialogControlCentre(const std::string& name) {
+    const HallDialogPlace* p = HdPlace(name);
+    if (!p) return {0, 0};
+    return {kHdX + p->x + p->w / 2, kHdY + p->y + p->h / 2};
+}
