@@ -536,3 +536,149 @@ TEST_F(StatisticDlgTest, FreeDanceBonusMarksAndNoBanner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panels that depend on the room's mode, one room per block.
+TEST_F(StatisticDlgTest, ModePanelsFollowTheRoom) {
+    {
+        // Move-up: hits instead of the rate; a clean ranked row is all-combo.
+        room->SetKeyMode(3);
+        CStatisticDlg* dlg = Open();
+        EXPECT_EQ(dlg->GetLayoutVariant(), 6);
+        ResultRow clean = SdRow("我", 0, 1);
+        clean.bad = clean.miss = 0;
+        clean.moveUpHitsA = 30;
+        clean.moveUpHitsB = 12;
+        ResultRow missed = SdRow("他", 1, 2);
+        missed.moveUpHitsA = 5;
+        missed.moveUpMissesB = 1;
+        missed.good = 17;
+        Results({clean, missed});
+        EXPECT_TRUE(SdShown("AllCombo1"));
+        EXPECT_FALSE(SdShown("hit1"));
+        EXPECT_TRUE(SdShown("hit2"));
+        EXPECT_EQ(SdNumber("hit2"), 5);
+        EXPECT_EQ(SdNumber("good2"), 17);
+        EXPECT_FALSE(SdShown("level2"));
+        owner.reset();
+        room->SetKeyMode(0);
+    }
+    {
+        // Pet dance: the level-up picture follows the pet's flag; a spectator's reveal stops in
+        // the pet experience step.
+        room->gameMode = 6;
+        CStatisticDlg* dlg = Open(6);
+        EXPECT_EQ(dlg->GetLayoutVariant(), 7);
+        ResultRow mine = SdRow("我", 0, 1);
+        mine.levelUp = 1;
+        mine.petLevelUp = 0;
+        mine.petCookies = 4;
+        mine.petExpAdded = 15;
+        mine.petLevel = 1;
+        ResultRow theirs = SdRow("他", 1, 2);
+        theirs.petLevelUp = 1;
+        Results({mine, theirs});
+        EXPECT_FALSE(SdShown("levelup1"));
+        EXPECT_TRUE(SdShown("levelup2"));
+        EXPECT_FALSE(SdShown("rank2"));
+        EXPECT_EQ(SdNumber("CookyNum"), 4);
+        ASSERT_TRUE(RunToPhase(3));
+        EXPECT_EQ(dynamic_cast<CCtlProgressBar*>(FindControl("pro_exp"))->GetPos(), 50);
+        EXPECT_EQ(SdText("petexp_num"), "+15 EXP");
+        owner.reset();
+
+        dlg = Open(6, 1);
+        Results({theirs});
+        for (int i = 0; i < 40; ++i) Step(100);
+        EXPECT_EQ(dlg->GetPhase(), 2);
+        owner.reset();
+        room->gameMode = 0;
+    }
+    {
+        // Free dance: G shows G1 and G1 - G2 goes first; the first row's rank becomes 7 only
+        // when the ranks are mixed.
+        room->gameMode = 11;
+        CStatisticDlg* dlg = Open();
+        ResultRow mine = SdRow("我", 0, 2);
+        mine.g1 = 50;
+        mine.g2 = 20;
+        Results({mine, SdRow("他", 1, 1)});
+        EXPECT_EQ(SdNumber("G1"), 30);
+        EXPECT_EQ(SdNumber("G2"), 20);
+        EXPECT_EQ(SdNumber("G"), 50);
+        dlg->MarkFirstRowSeven();
+        EXPECT_EQ(SdNumber("rank1"), 7);
+        owner.reset();
+
+        dlg = Open();
+        Results({SdRow("我", 0, 1), SdRow("他", 1, 1)});
+        ShowControl("YouWin", true);
+        dlg->MarkFirstRowSeven();
+        dlg->HideBannersWhenAllFirst();
+        EXPECT_EQ(SdNumber("rank1"), 1);
+        EXPECT_FALSE(SdShown("YouWin"));
+        owner.reset();
+        room->gameMode = 0;
+    }
+    {
+        // Degree rooms: the degree panel replaces G and the experience, with the bar's share.
+        room->degreeMode = 1;
+        own.level3 = 1;
+        own.level3Points = 50;
+        CStatisticDlg* dlg = Open();
+        EXPECT_EQ(dlg->GetLayoutVariant(), 9);
+        ResultRow mine = SdRow("我", 0, 1);
+        mine.degreePoints = -4;
+        mine.g1 = 7;
+        mine.g2 = 8;
+        Results({mine});
+        EXPECT_EQ(dynamic_cast<CCtlProgressBar*>(FindControl("pro_Tp"))->GetPos(), 50);
+        EXPECT_EQ(SdNumber("NumLBG_Degree"), 15);
+        EXPECT_EQ(SdNumber("NumLBExp_Degree"), 325);
+        EXPECT_EQ(SdNumber("NumLAllTp_Degree"), 50);
+        EXPECT_EQ(SdText("LBAddedTp"), "-4");
+        EXPECT_EQ(dlg->GetModeEffect(0).GetEffectId(), 122);
+        // A degree level past the table reads no table out of range.
+        owner.reset();
+        own.level3 = 60;
+        Open();
+        Results({mine});
+        EXPECT_EQ(dynamic_cast<CCtlProgressBar*>(FindControl("pro_Tp"))->GetPos(), 0);
+        owner.reset();
+        room->degreeMode = 0;
+    }
+    {
+        // Monster hunt: the kill effect and the hunt bar.
+        room->roomClass = 2;
+        own.huntPoints = 120;
+        CStatisticDlg* dlg = Open();
+        EXPECT_EQ(dlg->GetLayoutVariant(), 10);
+        ResultRow mine = SdRow("我", 0, 1);
+        mine.monsterKill = 1;
+        mine.monsterExp = 9;
+        Results({mine});
+        EXPECT_EQ(dlg->GetModeEffect(1).GetEffectId(), 147);
+        auto* bar = dynamic_cast<CCtlProgressBar*>(FindControl("Monster_exp"));
+        EXPECT_EQ(bar->GetPos(), 50);
+        Step();
+        ASSERT_NE(bar->GetLabel(), nullptr);
+        EXPECT_EQ(bar->GetLabel()->GetText(), "+9");
+        owner.reset();
+        room->roomClass = 0;
+    }
+    {
+        // A won contest: nine fireworks and a star for rank 1.
+        room->channelGroup = 5;
+        CStatisticDlg* dlg = Open();
+        EXPECT_EQ(dlg->GetLayoutVariant(), 3);
+        Results({SdRow("我", 0, 1), SdRow("他", 1, 2)});
+        EXPECT_TRUE(SdShown("Star1"));
+        EXPECT_FALSE(SdShown("Star2"));
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(dlg->GetFirework(i).GetEffectId(), 23 + i / 3) << i;
+        owner.reset();
+        room->channelGroup = 0;
+    }
+}
+
+}  // namespace
