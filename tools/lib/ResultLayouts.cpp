@@ -87,7 +87,7 @@ std::string RlRow(const ResultLayoutKind& kind, int i) {
     }
     cells += RlPicture("AllCombo" + n, x, 6, 74, 26, "allcombo.an");
     x += 80;
-    cells += RlNum("score" + n, x, 12, 7) + RlPicture("level" + n, x + 76, 0, 48, 40, "grade.an");
+    cells += RlNum("score" + n, x, 12, 7) + RlPicture("level" + n, x + 76, 0, 48, 40, "Level.an");
     for (int k = 0; k <= 3; ++k) cells += RlPicture("FriendValue" + n + std::to_string(k), 30, 24, 12, 12, "friend.an");
     if (!kind.contest) {
         const char* gifts[] = {"redbaoS", "redbaoB", "GiftRose", "GiftChocolate"};

@@ -1,6 +1,6 @@
 // Generated layouts of the result screen, one per variant, with every control name the result
 // dialog looks up, for the demo game folder and the result tests. Pictures are named relative to
-// each layout's folder ("num.an" digits, "panel.an", "button.an", "grade.an", "star.an").
+// each layout's folder ("num.an" digits, "panel.an", "button.an", "Level.an" grades, "star.an").
 #pragma once
 
 #include <string>
