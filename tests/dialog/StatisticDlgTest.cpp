@@ -18,6 +18,7 @@
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
+#include "dialog/LoginDlg.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/result/FreeModeBonus.h"
@@ -292,6 +293,27 @@ TEST_F(StatisticDlgTest, RowsShowCountsHitRateRankAndCappedExperience) {
     EXPECT_FALSE(dlg->HasWon());
     EXPECT_TRUE(dlg->IsUnranked());
     EXPECT_TRUE(dlg->IsNoneRanked());
+
+    // Levelling up from level 6 on opens the level-up box; an item reward its item box.
+    struct Box {
+        uint16_t level;
+        uint8_t levelUp, itemKind;
+        int kind;  // -1 none
+    };
+    const Box boxes[] = {{5, 1, 0, -1}, {6, 1, 0, 15}, {10, 0, 2, 10}, {10, 0, 0, -1}};
+    for (const Box& b : boxes) {
+        owner.reset();
+        if (CVogUIMgr::Instance()->GetMessageBox()) CVogUIMgr::Instance()->CloseMessageBox();
+        own.level = b.level;
+        Open();
+        ResultRow row = SdRow("我", 0, 1);
+        row.levelUp = b.levelUp;
+        row.itemKind = b.itemKind;
+        Results({row});
+        const CNoticeDlg* box = CVogUIMgr::Instance()->GetMessageBox();
+        EXPECT_EQ(box ? box->GetKind() : -1, b.kind) << b.level << " " << int(b.itemKind);
+        EXPECT_EQ(owner->Dialog()->GetSongEndResult(), b.levelUp);
+    }
 }
 
 TEST_F(StatisticDlgTest, BadRowsAreSkippedAndTheDialogStillCloses) {
@@ -420,48 +442,43 @@ TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
     }
 }
 
+// The automatic close leaves once, however many frames the fade takes: one channel exit in a
+// contest; one room leave and no state of its own in the certification room.
 TEST_F(StatisticDlgTest, TheAutomaticCloseActsOnce) {
-    ScriptedPeer peer;
-    TrustedCa trust(peer);
-    ASSERT_TRUE(ui.Connect(peer));
-    peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
-    // In a contest: one channel exit for the whole fade.
-    room->channelGroup = 5;
-    peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
-    peer.Expect(7777);
-    CStatisticDlg* dlg = Open();
-    Results({SdRow("我", 0, 1)});
-    Step(CStatisticDlg::kAutoCloseMs + 10);
-    ASSERT_TRUE(dlg->IsClosed());
-    for (int i = 0; i < 5; ++i) Step(100);
-    SendToServer(plat::CMsg(7777), 0);
-    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
-    EXPECT_TRUE(peer.WaitDone());
-    EXPECT_EQ(RunOut(), CStatisticOwner::STEP_DONE);
-    EXPECT_EQ(owner->GetRequestedState(), 17);
-}
-
-TEST_F(StatisticDlgTest, CertificationLeaveSendsOneRoomLeaveAndChoosesNoState) {
+    struct Case {
+        const char* what;
+        uint16_t roomKind;
+        uint8_t roomClass;
+        uint16_t leave;
+        int32_t next;
+    };
+    const Case cases[] = {{"contest", 5, 0, CStatisticDlg::MSG_CHANNEL_EXIT_REQ, 17},
+                          {"certification", 0, 3, CStatisticDlg::MSG_LEAVE_ROOM_REQ, -1}};
     ScriptedPeer peer;
     TrustedCa trust(peer);
     ASSERT_TRUE(ui.Connect(peer));
     for (uint16_t id : {CStatisticDlg::MSG_SONG_END_REQ, CStatisticDlg::MSG_ACTIVITY_REQ, CStatisticDlg::MSG_STATISTICS_REQ})
         peer.Ignore(id);
-    room->roomClass = 3;
-    peer.Expect(CStatisticDlg::MSG_LEAVE_ROOM_REQ);
-    peer.Expect(7777);
-    CStatisticDlg* dlg = Open();
-    Results({SdRow("我", 0, 1)});
-    Step(CStatisticDlg::kAutoCloseMs + 10);
-    ASSERT_TRUE(dlg->IsClosed());
-    for (int i = 0; i < 5; ++i) Step(100);
-    EXPECT_EQ(dlg->GetNextState(), -1);
-    SendToServer(plat::CMsg(7777), 0);
-    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    for (const Case& c : cases) {
+        room->channelGroup = c.roomKind;
+        room->roomClass = c.roomClass;
+        // The marker shows that nothing else left between the leave and it.
+        peer.Expect(c.leave);
+        peer.Expect(7777);
+        CStatisticDlg* dlg = Open();
+        Results({SdRow("我", 0, 1)});
+        Step(CStatisticDlg::kAutoCloseMs + 10);
+        ASSERT_TRUE(dlg->IsClosed()) << c.what;
+        for (int i = 0; i < 5; ++i) Step(100);
+        EXPECT_EQ(dlg->GetNextState(), c.next) << c.what;
+        SendToServer(plat::CMsg(7777), 0);
+        ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); })) << c.what;
+        // Without a state of its own the owner leaves the move to the play state.
+        EXPECT_EQ(RunOut(), CStatisticOwner::STEP_DONE) << c.what;
+        EXPECT_EQ(owner->GetRequestedState(), c.next) << c.what;
+        CVogUIMgr::Instance()->StopFade();
+    }
     EXPECT_TRUE(peer.WaitDone());
-    // The owner leaves the move to the play state's answer to the room leave.
-    EXPECT_EQ(RunOut(), CStatisticOwner::STEP_DONE);
-    EXPECT_EQ(owner->GetRequestedState(), -1);
 }
 
 TEST_F(StatisticDlgTest, AResultWithoutRowsClosesAfterThirtySeconds) {

@@ -540,6 +540,16 @@ TEST(DemoSession, TheJudgeScriptGoesOutInPiecesThatJoinWhole) {
     EXPECT_EQ(config.GetJudgeScript(), DemoJudgeScript());
 }
 
+// Logs "eve" in and enters the first channel.
+void EnterDemoChannel(CDemoSession& session) {
+    CMsg login(1000);
+    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    session.Handle(login);
+    CMsg enter(1004);
+    enter << uint16_t{0} << uint16_t{0};
+    session.Handle(enter);
+}
+
 // In the channel the room list comes in two parts with the later changes, fed into a room table
 // as the hall reads it; a join is refused for the full room and granted for another, and a
 // creation is granted.
@@ -547,12 +557,7 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     CDemoWorld world(3);
     CDemoAccounts accounts;
     CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
-    CMsg login(1000);
-    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
-    session.Handle(login);
-    CMsg enter(1004);
-    enter << uint16_t{0} << uint16_t{0};
-    session.Handle(enter);
+    EnterDemoChannel(session);
     ASSERT_EQ(session.GetPhase(), CDemoSession::Phase::InChannel);
     CMsg listRequest(2002);
     std::vector<CMsg> answers = session.Handle(listRequest);
@@ -602,19 +607,13 @@ TEST(DemoServer, TheWorldFollowsTheSeed) {
     EXPECT_EQ(CutGbk("a演示", 4), "a演");
 }
 
-}  // namespace
 
 // The result screen's requests: the song result of six seats, the activity counts and flags.
 TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     CDemoWorld world(3);
     CDemoAccounts accounts;
     CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
-    CMsg login(1000);
-    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
-    session.Handle(login);
-    CMsg enter(1004);
-    enter << uint16_t{0} << uint16_t{0};
-    session.Handle(enter);
+    EnterDemoChannel(session);
     ASSERT_EQ(session.GetPhase(), CDemoSession::Phase::InChannel);
 
     for (std::vector<uint8_t> end : {std::vector<uint8_t>{0, 1, 0}, std::vector<uint8_t>{0, 1}}) {
@@ -653,3 +652,5 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     EXPECT_EQ(flags[0].GetID(), 2121);
     EXPECT_EQ(flags[0].GetPayloadSize(), 5u);
 }
+
+}  // namespace

@@ -118,6 +118,7 @@ private:
     void Leave(bool automatic);
 
     // ShowResult's parts (StatisticRows.cpp).
+    void ShowAvatar(const ResultRow& row, int n);
     void ShowRoomNotices();
     void ShowFamilyPrivileges();
     void ShowRankAndLevelUp(ResultRow& row, int n, bool ownSeat);

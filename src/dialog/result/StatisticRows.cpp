@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
@@ -15,7 +16,11 @@
 #include "dialog/result/ResultRow.h"
 #include "dialog/result/StatisticDlg.h"
 #include "platform/d3dx/D3DX.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/MotionLib.h"
 #include "store/FamilyShopData.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -65,6 +70,7 @@ void CStatisticDlg::ShowResult(ResultRow& row, int index) {
     const bool own = IsOwnSeat(row);
     ShowRoomNotices();
     if (m_room.roomKind != 5 && m_room.roomKind != 6) ShowFamilyPrivileges();
+    if (m_room.IsOrdinaryOrPartner()) ShowAvatar(row, n);
     if (own) {
         m_nEmblemId = row.emblemId;
         m_nEmblemCount = row.emblemCount;
@@ -109,6 +115,27 @@ void CStatisticDlg::ShowResult(ResultRow& row, int index) {
     if (m_room.gameMode == 6 && m_bSpectator)
         for (const char* name : {"exp", "expadd", "expall"}) HideControl(name);
     if (own && m_room.specialMode == 1) ShowDegree(row);
+}
+
+// The head of the first seat with the row's name; a name that matches no seat has none.
+void CStatisticDlg::ShowAvatar(const ResultRow& row, int n) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(RowName("PlayerHead", n)));
+    if (room == nullptr || view == nullptr) return;
+    const CPlayerInfo* seat = nullptr;
+    for (int s = 0; s < CRoomInfo::PLAY_SEATS && seat == nullptr; ++s)
+        if (room->seatPlayers[s] != nullptr && row.name == room->seatPlayers[s]->name) seat = room->seatPlayers[s];
+    if (seat == nullptr) return;
+    view->SetViewMode(0);
+    SelectPack("Datas\\Avatar.bin");
+    const uint8_t male = seat->gender == 1 ? 1 : 0;
+    if (CAvatar* avatar = CreateAvatarFromPlayer(*seat, false, true, false)) {
+        view->SetModel(avatar, male);
+        if (CMotionResource* motion = g_pMotionLib ? g_pMotionLib->GetRandomMotion(21, male, nullptr) : nullptr)
+            avatar->PlayMotion(motion, 1, 1, 0, 0, -1, -1);
+    }
+    view->Show(true);
+    ResetPack();
 }
 
 void CStatisticDlg::ShowRoomNotices() {
@@ -210,7 +237,7 @@ void CStatisticDlg::TakeOwnValues(const ResultRow& row) {
     if (m_nLocalLevel >= 6 && m_nLocalLevel <= 190 && row.levelUp != 0) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
             ui->MessageBox(15, 0, 0, false);
-            ui->SetMessageBoxText("%u", m_nLocalLevel);
+            ui->ShowLevelDiscount(static_cast<uint16_t>(m_nLocalLevel));
         }
         PlayResultSound(kSoundLevelBox);
     }
@@ -281,10 +308,17 @@ void CStatisticDlg::ShowLocalExtras(const ResultRow& row) {
         if (auto* count = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("emblemnum"))) count->SetTextF("X%d", row.emblemCount);
     }
     // The drop's cost is the server's to take: the balances come back with its next update.
-    if (room->dropRewardFlag == 1) ui->MessageBox(10, 0, 0, false);
+    if (room->dropRewardFlag == 1) {
+        ui->MessageBox(10, 0, 0, false);
+        ui->ShowBoxContent(room->dropKind == 2 ? 101218 : 101219);
+    }
     if (m_room.theme != 4 && row.itemKind != 0 && !m_bPartnerRoom && room->dropRewardFlag == 0 && row.certified == 0) {
         PlayResultSound(kSoundItem);
-        if (row.itemKind >= 1 && row.itemKind <= 4) ui->MessageBox(10, 0, 0, false);
+        const int32_t kRewardItems[4] = {100905, 100906, 1120001, 1120002};
+        if (row.itemKind >= 1 && row.itemKind <= 4) {
+            ui->MessageBox(10, 0, 0, false);
+            ui->ShowBoxContent(kRewardItems[row.itemKind - 1]);
+        }
     }
     if (room->dropFlag == 1 && ((room->dropKind == 1 && room->dropHitValue == 0) ||
                                 ((room->dropKind == 2 || room->dropKind == 3) && room->dropRewardFlag == 0))) {
@@ -304,6 +338,7 @@ void CStatisticDlg::ShowLocalExtras(const ResultRow& row) {
                 const float rotation[3] = {0, 0, 0};
                 const float scale[3] = {100.0f, 100.0f, 100.0f};
                 m_modeEffects[EFFECT_CERTIFY].PlayAt(126, position, rotation, scale, kRowAnyOption, 2, 1, &view, &projection);
+                ui->ShowDegreeType(row.badgeLevel);
             }
         } else {
             ui->MessageBox(1, 0, 0, false);
