@@ -27,6 +27,7 @@
 #include "dialog/result/StatisticOwner.h"
 #include "dialog/result/StatisticTables.h"
 #include "replay/ReplayRecord.h"
+#include "store/FamilyShopData.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
@@ -696,6 +697,43 @@ TEST_F(StatisticDlgTest, ModePanelsFollowTheRoom) {
         owner.reset();
         room->channelGroup = 0;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain layout's notices: the jar shows once, the activity notice by the room's kind, the
+// family privilege marks by the family's list, and the boss logo by the player manager's flag.
+TEST_F(StatisticDlgTest, NoticesMarksAndTheBossLogo) {
+    std::unique_ptr<CFamilyShopData> familyOwner;
+    if (CFamilyShopData::Instance() == nullptr) familyOwner = std::make_unique<CFamilyShopData>();
+    CFamilyShopData::Instance()->m_shopInfo = {603, 614};
+    room->jarFlag = 1;
+    room->noticeKind = 1;
+    CPlayerMgr::Instance()->bossLogoFlag = 1;
+    Open();
+    EXPECT_TRUE(SdShown("NoticeJar"));
+    EXPECT_EQ(room->jarFlag, 0);
+    EXPECT_TRUE(SdShown("LogoOfBoss"));
+    Results({SdRow("我", 0, 1)});
+    EXPECT_TRUE(SdShown("Noticeact2"));
+    EXPECT_FALSE(SdShown("Noticeact1"));
+    EXPECT_TRUE(SdShown("LB_Exp"));     // 603 in the four-key mode
+    EXPECT_FALSE(SdShown("LB_Bedge"));  // 614 only in the family emblem battle
+    CPlayerMgr::Instance()->bossLogoFlag = 0;
+    Step();
+    EXPECT_FALSE(SdShown("LogoOfBoss"));
+    owner.reset();
+
+    // Next time the jar stays hidden.
+    CFamilyShopData::Instance()->m_shopInfo.clear();
+    room->noticeKind = 255;
+    Open();
+    Results({SdRow("我", 0, 1)});
+    EXPECT_FALSE(SdShown("NoticeJar"));
+    EXPECT_FALSE(SdShown("LB_Exp"));
+    for (int k = 1; k <= 3; ++k) EXPECT_FALSE(SdShown("Noticeact" + std::to_string(k)));
 }
 
 }  // namespace
