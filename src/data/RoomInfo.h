@@ -178,6 +178,19 @@ public:
     int32_t intimacyValues[INTIMACY_ENTRIES] = {};
     char intimacyNames[INTIMACY_ENTRIES][17] = {};
 
+    // What the result screen reads of the room besides its modes.
+    uint8_t degreeMode = 0;      // the room plays for degree points
+    int32_t teamPlayFlag = 0;    // the win test counts teams
+    uint8_t noticeKind = 255;    // 0-2 pick the activity notice of the result
+    int32_t jarFlag = 0;         // the jar notice shows once, then this is cleared
+    uint8_t giftTimeFlag = 0;    // while set the result's ok waits for the gift countdown
+    uint8_t dropFlag = 0;
+    uint8_t dropKind = 0;        // 1-3
+    int32_t dropHitValue = 0;
+    int32_t dropRewardFlag = 0;
+    uint8_t partnerResultFlag = 0;
+    uint8_t songFlagByte = 0;    // cleared by the result screen, read by the play screen
+
 private:
     // Small handlers (one message each).
     void OnLeaveRoomAck(plat::CMsg& msg);

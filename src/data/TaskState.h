@@ -95,6 +95,8 @@ public:
     uint32_t bossReceiptTime = 0;
     // While set, the community hall opens the boss notice (and clears it).
     uint8_t bossNoticeFlag = 0;
+    // While set, the result screens show the boss logo.
+    uint8_t bossLogoFlag = 0;
 
     // The rank tasks the hall's task answer (12101) leaves: one slot per category (-1 empty), the
     // task state (255 none yet) and the refresh mark.

@@ -541,6 +541,16 @@ TEST(DemoSession, TheJudgeScriptGoesOutInPiecesThatJoinWhole) {
     EXPECT_EQ(config.GetJudgeScript(), DemoJudgeScript());
 }
 
+// Logs "eve" in and enters the first channel.
+void EnterDemoChannel(CDemoSession& session) {
+    CMsg login(1000);
+    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    session.Handle(login);
+    CMsg enter(1004);
+    enter << uint16_t{0} << uint16_t{0};
+    session.Handle(enter);
+}
+
 // In the channel the room list comes in two parts with the later changes, fed into a room table
 // as the hall reads it; a join is refused for the full room and granted for another, and a
 // creation is granted.
@@ -548,12 +558,7 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     CDemoWorld world(3);
     CDemoAccounts accounts;
     CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
-    CMsg login(1000);
-    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
-    session.Handle(login);
-    CMsg enter(1004);
-    enter << uint16_t{0} << uint16_t{0};
-    session.Handle(enter);
+    EnterDemoChannel(session);
     ASSERT_EQ(session.GetPhase(), CDemoSession::Phase::InChannel);
     CMsg listRequest(2002);
     std::vector<CMsg> answers = session.Handle(listRequest);
@@ -624,6 +629,52 @@ TEST(DemoServer, TheWorldFollowsTheSeed) {
     EXPECT_NE(names(a), names(c));
     EXPECT_EQ(CutGbk("演示abc", 5), "演示a");
     EXPECT_EQ(CutGbk("a演示", 4), "a演");
+}
+
+
+// The result screen's requests: the song result of six seats, the activity counts and flags.
+TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    EnterDemoChannel(session);
+    ASSERT_EQ(session.GetPhase(), CDemoSession::Phase::InChannel);
+
+    for (std::vector<uint8_t> end : {std::vector<uint8_t>{0, 1, 0}, std::vector<uint8_t>{0, 1}}) {
+        CMsg request(4016);
+        for (uint8_t b : end) request << b;
+        std::vector<CMsg> reply = session.Handle(request);
+        ASSERT_EQ(reply.size(), 1u);
+        ASSERT_EQ(reply[0].GetID(), 4018);
+        reply[0].Clear();
+        uint32_t rows = 0;
+        reply[0] >> rows;
+        ASSERT_EQ(rows, 6u);
+        // Normal form of free dance: 67 bytes a row, then the tail, the result code and a spare byte.
+        EXPECT_EQ(reply[0].GetPayloadSize(), 4u + 6u * 67u + 4u + 1u + 1u);
+        uint8_t seat = 9;
+        uint32_t perfect = 0;
+        reply[0] >> seat >> perfect;
+        EXPECT_EQ(seat, 0);
+        EXPECT_EQ(perfect, 180u);
+    }
+    CMsg truncated(4016);
+    truncated << uint8_t{0};
+    EXPECT_TRUE(session.Handle(truncated).empty());
+
+    CMsg activities(2090);
+    std::vector<CMsg> counts = session.Handle(activities);
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].GetID(), 2091);
+    counts[0].Clear();
+    uint32_t unused = 1, packed = 0;
+    counts[0] >> unused >> packed;
+    EXPECT_EQ(packed, 3002001u);
+    CMsg statistics(2120);
+    std::vector<CMsg> flags = session.Handle(statistics);
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0].GetID(), 2121);
+    EXPECT_EQ(flags[0].GetPayloadSize(), 5u);
 }
 
 }  // namespace

@@ -151,5 +151,8 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
         files.emplace_back(Find3DEftFileName(DEMO_GAUGE_EFFECTS[segment]), WriteEftFile(*DemoGaugeEffect(segment)));
     files.emplace_back(Find3DEftFileName(DEMO_CALL_CARD_EFFECT), WriteEftFile(*DemoCallCardEffect()));
     files.emplace_back(Find3DEftFileName(DEMO_TREASURE_EFFECT), WriteEftFile(*DemoTreasureEffect()));
+    // The result screen's fireworks and its degree, certification and hunt effects.
+    for (int32_t id : {23, 24, 25, 122, 125, 126, 144, 147, 148, 149})
+        if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));
     return files;
 }

@@ -25,6 +25,8 @@
 #include "HallLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
+#include "ResultLayouts.h"
+#include "ResultPictures.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
 #include "ReplaySample.h"
@@ -196,6 +198,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // Its room creation, password, quick-enter and room information dialogs.
     for (const auto& [path, text] : HallDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
+    // The result screens after a song, with their picture sets.
+    for (const auto& files : {ResultLayouts(), ResultPictureFiles()})
+        for (const auto& [path, bytes] : files)
+            if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

@@ -6,6 +6,7 @@
 
 #include "BroadcastMsgWriter.h"
 #include "DemoJudgeScript.h"
+#include "DemoResult.h"
 #include "DemoWorld.h"
 #include "RoomMsgWriter.h"
 #include "platform/core/Gbk.h"
@@ -148,10 +149,11 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2084, Phase::InChannel, false, &CDemoSession::OnRoomInfo},
     {2073, Phase::InChannel, false, nullptr},   // lobby value
     {2088, Phase::InChannel, false, nullptr},   // activity prize list
-    {2090, Phase::InChannel, false, nullptr},   // activities
+    {2090, Phase::InChannel, false, &CDemoSession::OnActivities},
     {2098, Phase::InChannel, false, nullptr},   // lobby flag
     {2117, Phase::InChannel, false, nullptr},   // web links
-    {2120, Phase::InChannel, false, nullptr},   // statistics
+    {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
+    {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
@@ -378,6 +380,28 @@ bool CDemoSession::OnChannelEnter(Request& r, std::vector<plat::CMsg>& out) {
         m_phase = Phase::InChannel;
         out.push_back(ChannelEnterAckMsg(0));
     }
+    return true;
+}
+
+bool CDemoSession::OnActivities(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(DemoActivityAck());
+    return true;
+}
+
+bool CDemoSession::OnStatistics(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(DemoActivityList());
+    return true;
+}
+
+// The song is over: the result of every seat (the client shows the seats of its room).
+bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t first = 0, result = 0, extra = 0;
+    if (!r.Int(first, "the first byte") || !r.Int(result, "the result byte")) return false;
+    if (r.msg.GetRemaining() > 0 && !r.Int(extra, "the mode's value")) return false;
+    if (!r.End()) return false;
+    out.push_back(DemoSongResult());
     return true;
 }
 

@@ -92,6 +92,10 @@ private:
     bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnEnterRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomInfo(Request& r, std::vector<plat::CMsg>& out);
+    // The result screen's requests; the answers come from DemoResult.
+    bool OnActivities(Request& r, std::vector<plat::CMsg>& out);
+    bool OnStatistics(Request& r, std::vector<plat::CMsg>& out);
+    bool OnSongEnd(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 

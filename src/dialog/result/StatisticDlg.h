@@ -1,0 +1,195 @@
+// The result screen after a dance or contest song: it tells the server the song is over, takes
+// one row per player from the play state, reveals the rows one by one on the local clock, rolls
+// the experience, shows the win or lose banner, and chooses the state the client goes to next.
+// The play state that made it drives it every frame and deletes it once it has finished and the
+// screen has faded to black (see CStatisticOwner).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DlgBase.h"
+#include "dialog/result/FreeModeBonus.h"
+#include "dialog/result/StatisticTables.h"
+#include "scene/3DEft.h"
+#include "system/TextureMgr.h"
+
+struct ResultRow;
+class CPlayerInfo;
+
+namespace Ctl2D {
+class CCtlElement;
+}
+
+class CStatisticDlg final : public CDlgBase {
+public:
+    static constexpr uint16_t MSG_CHANNEL_EXIT_REQ = 1009;
+    static constexpr uint16_t MSG_CHANNEL_EXIT_ACK = 1010;
+    static constexpr uint16_t MSG_ACTIVITY_REQ = 2090;
+    static constexpr uint16_t MSG_STAR_GIFT_ACK = 2107;
+    static constexpr uint16_t MSG_STATISTICS_REQ = 2120;
+    static constexpr uint16_t MSG_LEAVE_ROOM_REQ = 3005;
+    static constexpr uint16_t MSG_SONG_END_REQ = 4016;
+    static constexpr uint16_t MSG_RESULT_NTF = 4017;
+    static constexpr uint16_t MSG_PARTNER_REWARD_ACK = 4118;
+
+    static constexpr int kRows = 6;
+    static constexpr uint32_t kRowMs = 300;
+    static constexpr uint32_t kAutoCloseMs = 30000;
+    static constexpr uint32_t kPartnerStepMs = 8000;
+    static constexpr uint32_t kFadeMs = 1000;
+    static constexpr int32_t kExperienceCap = 99999;
+    static constexpr uint8_t kWebPageResult = 10;
+
+    static constexpr int kSoundRow = 20;
+    static constexpr int kSoundPetExp = 21;
+    static constexpr int kSoundBanner = 22;
+    static constexpr int kSoundLevelUp = 36;
+    static constexpr int kSoundItem = 90;
+    static constexpr int kSoundDegree = 283;
+    static constexpr int kSoundCertified = 285;
+    static constexpr int kSoundLevelBox = 295;
+    static constexpr int kSoundMonsterKill = 326;
+
+    CStatisticDlg(uint8_t playMode, uint8_t songEndResult, uint8_t songEndPet, uint8_t emblemWon, uint8_t kept,
+                  uint8_t songEndPlain);
+    ~CStatisticDlg() override;
+
+    void Create() override;
+    void Update() override;
+    void OnMessage(plat::CMsg& msg) override;
+    // Escape never closes the result screen.
+    void RequestClose() override {}
+
+    // Owner's calls, in the order the play state makes them.
+    void SetStateFlag(uint8_t spectator);
+    void SetGiftCountdown(uint8_t giftTime) { m_nGiftCountdown = giftTime; }
+    void SetGrowthKind(uint8_t kind) { m_nGrowthKind = kind; }
+    void SetExtraValue(int32_t rows);
+    // Fills row 0-5 from the record and, for the own seat and the local player, the personal
+    // panels; writes the record's hit rate.
+    void ShowResult(ResultRow& row, int index);
+    void SetWeddingResult(uint8_t result) { m_nWeddingResult = result; }
+    void SetBestScore(int32_t score);
+    void MarkFirstRowSeven();
+    void HideBannersWhenAllFirst();
+
+    // What the owner reads.
+    int32_t GetNextState() const { return m_nNextState; }
+    bool WantsRecordSaved() const { return m_bSaveRecord != 0; }
+    bool IsNoneRanked() const { return m_bNoneRanked != 0; }
+    bool IsAllRankedFirst() const { return m_bAllFirst != 0; }
+    bool IsSpectator() const { return m_bSpectator != 0; }
+    uint8_t GetSongEndResult() const { return m_nSongEndResult; }
+
+    // Read by tests and the owner.
+    int GetLayoutVariant() const { return m_layout.variant; }
+    int32_t GetPhase() const { return m_nPhase; }
+    int32_t GetRowsShown() const { return m_nRowsShown; }
+    bool HasWon() const { return m_bWon != 0; }
+    bool IsUnranked() const { return m_bUnranked != 0; }
+    const ResultRoomView& Room() const { return m_room; }
+    int32_t GetExperienceShown() const { return m_nExpShown; }
+    int32_t GetBonusShown() const { return m_nBonusShown; }
+    const C3DEft& GetFirework(int i) const { return m_fireworks[i]; }
+    const C3DEft& GetModeEffect(int i) const { return m_modeEffects[i]; }
+
+private:
+    enum ModeEffect { EFFECT_DEGREE = 0, EFFECT_HUNT = 1, EFFECT_CERTIFY = 2, EFFECT_SPARE = 3, MODE_EFFECTS = 4 };
+
+    void CreateRows();
+    void CreateModePanels();
+    void SendCreationRequests();
+    void UpdateBossLogo();
+    void RevealRows();
+    void RevealExperience();
+    void RevealStep();
+    void ShowBanners();
+    void PetExperienceStep();
+    void AutoClose();
+
+    void OnOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSaveRecordClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPrizeCloseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEmblemOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The leave of ok and of the automatic close (which disables only the main screen and
+    // starts a fade only when none runs).
+    void Leave(bool automatic);
+
+    // ShowResult's parts (StatisticRows.cpp).
+    void ShowAvatar(const ResultRow& row, int n);
+    void ShowRoomNotices();
+    void ShowFamilyPrivileges();
+    void ShowRankAndLevelUp(ResultRow& row, int n, bool ownSeat);
+    void ShowFriendship(const ResultRow& row, int n);
+    void TestWin(const ResultRow& row);
+    void PlayFireworks();
+    void TakeOwnValues(const ResultRow& row);
+    void ShowJudgements(const ResultRow& row, int n);
+    void ShowHits(ResultRow& row, int n);
+    void ShowLocalExtras(const ResultRow& row);
+    void ShowMonsterHunt(const ResultRow& row);
+    void ShowDegree(const ResultRow& row);
+    bool IsOwnSeat(const ResultRow& row) const;
+    static void PlayResultSound(int effect);
+    static uint32_t Now();
+    bool IsLocalRow(const ResultRow& row) const;
+
+    ResultRoomView m_room;
+    StatisticLayout m_layout;
+    uint8_t m_nPlayMode;
+    uint8_t m_nSongEndResult;
+    uint8_t m_nSongEndPet;
+    uint32_t m_nEmblemWon;
+    uint8_t m_nKept;
+    uint8_t m_nSongEndPlain;
+
+    uint8_t m_bSpectator = 1;
+    int32_t m_nRowCount = 0;
+    uint8_t m_nWeddingResult = 0;
+    uint8_t m_nGrowthKind = 255;
+    uint8_t m_nGiftCountdown = 0;
+
+    int32_t m_nNextState = -1;
+    uint8_t m_bSaveRecord = 0;
+    int32_t m_bPartnerRoom = 0;
+    uint8_t m_bResultsArrived = 0;
+    uint32_t m_nFirstResultTime = 0xFFFFFFFFu;
+    uint32_t m_nPartnerTimer = 0;
+    uint8_t m_bAllFirst = 1;
+    uint8_t m_bNoneRanked = 1;
+    uint8_t m_bWon = 0;
+    uint8_t m_bUnranked = 0;
+    int32_t m_nPhase = 1;
+    uint32_t m_nPhaseTimer = 0;
+    int32_t m_nRowsShown = 0;
+    uint8_t m_bFirstRowRevealed = 0;
+    uint8_t m_bBannerShown = 0;
+    uint8_t m_bNotSeated = 1;
+    uint8_t m_bAutoClosed = 0;
+    uint8_t m_bCertifyShown = 0;
+    CPlayerInfo* m_pLocal = nullptr;
+
+    int32_t m_nExpGained = 0;
+    int32_t m_nExpShown = 0;
+    int32_t m_nBonusShown = 0;
+    int32_t m_nDegreePoints = 0;
+    int32_t m_nLocalDegreePoints = 0;
+    uint32_t m_nPetExpAdded = 0;
+    uint32_t m_nPetMood = 0;
+    uint8_t m_nPetLevel = 0;
+    uint32_t m_nPetExp = 0;
+    uint8_t m_bPetLevelUp = 0;
+    uint8_t m_bTaskPending = 0;
+    uint32_t m_nLocalLevel = 0;
+    uint8_t m_bCertified = 0;
+    int16_t m_nEmblemId = 0;
+    int16_t m_nEmblemCount = 0;
+
+    C3DEft m_fireworks[9];
+    C3DEft m_modeEffects[MODE_EFFECTS];
+    std::vector<PicRecord> m_gradeFrames;
+    CFreeModeBonus m_bonus;
+    uint8_t m_bBannerEffects = 1;  // cleared each frame in free-dance bonus rooms
+};

@@ -1,0 +1,109 @@
+// The plain result screen with six rows, drawn on the GL back end (offscreen SDL window) with the
+// generated result pictures, read back and held against a golden picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GlGolden.h"
+#include "ResultLayouts.h"
+#include "ResultPictures.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/result/ResultRow.h"
+#include "dialog/result/StatisticOwner.h"
+#include "platform/d3d9/GlWindow.h"
+#include "system/UIPicMngr.h"
+
+namespace {
+
+constexpr uint32_t kResultGlWidth = 800, kResultGlHeight = 600, kResultGlCell = 10;
+
+const char* const kResultGolden[] = {
+#include "StatisticGolden.inc"
+};
+
+class StatisticOnGl : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
+    void SetUp() override {
+        m_window = plat::CreateGlTestWindow(kResultGlWidth, kResultGlHeight, true);
+        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
+    }
+    void TearDown() override {
+        plat::DestroyGlTestWindow(m_window);
+        plat::ClearVideoBackendOverride();
+    }
+    void* m_window = nullptr;
+};
+
+TEST_F(StatisticOnGl, ThePlainResultWithSixRowsMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
+        for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
+        UiSession ui(files, m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        CUIPicMgr pictures;
+        ASSERT_TRUE(pictures.LoadPics("Statis\\Statistic\\", 0));
+        std::unique_ptr<CRoomInfo> roomOwner;
+        std::unique_ptr<CPlayerMgr> playersOwner;
+        if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
+        CRoomInfo* room = CRoomInfo::Instance();
+        room->channelGroup = 0;
+        room->gameMode = 0;
+        room->SetKeyMode(0);
+        room->ownSeat = 0;
+        CPlayerInfo players[6];
+        const char* const names[6] = {"舞者", "小蝶", "阿杰", "星星", "月影", "晨风"};
+        for (int i = 0; i < 6; ++i) {
+            players[i].Clear();
+            std::snprintf(players[i].name, sizeof(players[i].name), "%s", names[i]);
+            room->seatPlayers[i] = &players[i];
+            room->seatStates[i] = 1;
+        }
+        CPlayerMgr::Instance()->ownPlayer = &players[0];
+
+        CStatisticOwner owner;
+        CStatisticDlg* dlg = owner.Open(0, 0, 0, 0, 0, 0, 0);
+        ui.Frame();
+        owner.Process(nullptr);
+        dlg->SetExtraValue(6);
+        for (int i = 0; i < 6; ++i) {
+            ResultRow row;
+            row.name = names[i];
+            row.seat = static_cast<uint8_t>(i);
+            row.rank = static_cast<uint8_t>(i + 1);
+            row.team = static_cast<uint8_t>(i % 4);
+            row.perfect = 180u - 25u * static_cast<uint32_t>(i);
+            row.cool = 10u + 4u * static_cast<uint32_t>(i);
+            row.bad = i == 0 ? 0u : 3u * static_cast<uint32_t>(i);
+            row.miss = i == 0 ? 0u : 5u * static_cast<uint32_t>(i);
+            row.bestCombo = 190u - 30u * static_cast<uint32_t>(i);
+            row.score = 250000u - 35000u * static_cast<uint32_t>(i);
+            row.experience = 1200;
+            row.bonusShare = 200;
+            dlg->ShowResult(row, i);
+        }
+        // The reveal runs to its end: rows, experience, banner.
+        for (int i = 0; i < 60; ++i) {
+            ui.Frame(100);
+            owner.Process(nullptr);
+        }
+        ASSERT_EQ(dlg->GetPhase(), 7);
+
+        drawn = GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
+                              [&] { ui.Mgr().Render(); });
+        for (int i = 0; i < 6; ++i) room->seatPlayers[i] = nullptr, room->seatStates[i] = 0;
+        CPlayerMgr::Instance()->ownPlayer = nullptr;
+    }
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(GlGoldenMismatches(drawn, kResultGolden, std::size(kResultGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+}  // namespace

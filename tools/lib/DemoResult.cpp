@@ -1,0 +1,42 @@
+#include "DemoResult.h"
+
+SongResultForm DemoSongResultForm() {
+    SongResultForm form;
+    form.playMode = 11;
+    return form;
+}
+
+std::vector<SongResultBlock> DemoSongResultRows() {
+    std::vector<SongResultBlock> rows;
+    for (uint8_t seat = 0; seat < 6; ++seat) {
+        SongResultBlock b;
+        b.seat = seat;
+        b.perfect = 180u - 20u * seat;
+        b.cool = 12u + 3u * seat;
+        b.bad = 2u * seat;
+        b.miss = seat == 0 ? 0u : 3u * seat;
+        b.bestCombo = 190u - 25u * seat;
+        b.score = 250000 - 30000 * seat;
+        b.rank = static_cast<uint8_t>(seat + 1);
+        b.experience = 1200u - 150u * seat;
+        b.expBefore = 1000u;
+        b.coins = 40u - 5u * seat;
+        b.levelsGained = seat == 0 ? 1 : 0;
+        rows.push_back(b);
+    }
+    return rows;
+}
+
+plat::CMsg DemoSongResult() {
+    return WriteSongResult(DemoSongResultForm(), DemoSongResultRows(), 0, 0);
+}
+
+plat::CMsg DemoActivityAck() {
+    // Songs played today, finished drum and hunting counts, packed as the activity panel reads them.
+    return WriteActivityAck(3u * 1000000u + 2u * 1000u + 1u);
+}
+
+plat::CMsg DemoActivityList() {
+    const uint8_t flags[4] = {1, 0, 1, 0};
+    return WriteActivityListNtf(true, flags);
+}

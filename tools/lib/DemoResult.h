@@ -1,0 +1,15 @@
+// The demo server's answers around the result screen: the song result of the six seats, the
+// activity counts and the activity list flags.
+#pragma once
+
+#include <vector>
+
+#include "ResultMsgWriter.h"
+
+// The form the demo rooms play in (free dance in an ordinary room).
+SongResultForm DemoSongResultForm();
+// Six rows, seat 0 the winner (the client names rows by the seats of its room).
+std::vector<SongResultBlock> DemoSongResultRows();
+plat::CMsg DemoSongResult();
+plat::CMsg DemoActivityAck();
+plat::CMsg DemoActivityList();
