@@ -127,6 +127,8 @@ public:
     uint8_t m_byWebPageKind = 0;
     // How far the tutorial got (1012); 255 until the server has said.
     uint8_t m_byTutorialProgress = 255;
+    // The hall's event theme: 1 red envelopes, 2 and 3 lovers' gifts, others none.
+    int32_t m_nEventTheme = 0;
 
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);

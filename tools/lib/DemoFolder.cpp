@@ -21,6 +21,7 @@
 #include "DemoSong.h"
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
+#include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
@@ -131,6 +132,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The community hall's help and baby pictures.
     for (const std::string& set : HallExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    // The dance play's folders.
+    for (const std::string& set : GameplayPictureSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -192,6 +196,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("UI\\" + HallScreenLayout().first, HallScreenLayout().second)) return false;
     for (const auto& [path, bytes] : HallPictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
+    // The dance play's screens and loading pictures.
+    for (const auto& [path, text] : GameplayScreenLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [name, bytes] : GameplayLoadingPictures())
+        if (!add(name, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 
