@@ -12,6 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlTextList.h"
+#include "ControlLookup.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "ScriptedPeer.h"
@@ -141,6 +146,14 @@ protected:
     void Enter() {
         ASSERT_TRUE(ui.StartState());
         ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetSubState() == IState::SUB_RUNNING; }));
+    }
+    // Into the play once more with the room as the test set it; the play runs on its loading phase.
+    void Replay() {
+        if (ui.States().GetCurStateId() != kPlayTestRoomState) {
+            ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+        }
         ui.States().RequestState(CStateGameplay::STATE_ID);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetSubState() == IState::SUB_RUNNING; }));
     }
@@ -313,6 +326,183 @@ TEST_F(StateGameplayTest, LeavingSendsPlayReadyAndGivesTheFoldersAndPadBack) {
     EXPECT_TRUE(PlayTestSetLoaded("lobbydlg\\"));
     EXPECT_EQ(room->ownSeat, 255);
     EXPECT_EQ(room->seatStates[0], 0);
+}
+
+TEST_F(StateGameplayTest, EveryLayoutBuildsWithItsControlsInTheirFirstState) {
+    struct Case {
+        uint8_t roomType, variant, subKind, gameMode, keyMode, showTime, family;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {3, 0, 0, 0, 4, 0, 0, "gameplay\\PlayAngle\\GamePlayAngle.xml"},
+        {4, 0, 0, 0, 0, 0, 0, "gameplay\\PlayRavAdiz\\GamePlayRavAdiz.xml"},
+        {2, 0, 0, 0, 0, 0, 0, "gameplay\\PlayMonsterHunter\\GamePlayMosterHunter.xml"},
+        {0, 0, 0, 0, 3, 0, 0, "gameplay\\PlayMoveUp\\GamePlayMoveUp.xml"},
+        {0, 0, 0, 0, 4, 0, 0, "gameplay\\PlayDrum\\GamePlayDrum.xml"},
+        {0, 0, 0, 0, 5, 0, 0, "gameplay\\PlaySixKey\\GamePlaySixKey.xml"},
+        {0, 2, 2, 0, 0, 0, 0, "gameplay\\PlayVrm\\GamePlayVrm.xml"},
+        {0, 0, 0, 5, 0, 0, 0, "gameplay\\PlayItem\\GamePlayItem.xml"},
+        {0, 0, 0, 0, 0, 1, 0, "gameplay\\PlayShowTime\\GamePlayShowTime.xml"},
+        {0, 0, 0, 8, 0, 0, 0, "gameplay\\PlayBubble\\GamePlayBubble.xml"},
+        {0, 0, 0, 6, 0, 0, 0, "gameplay\\PlayPet\\GamePlayPet.xml"},
+        {0, 0, 0, 1, 0, 0, 1, "gameplay\\PlayPK\\GamePlayPK.xml"},
+        {0, 0, 0, 7, 0, 0, 0, "gameplay\\PlayFamily\\GamePlayFamily.xml"},
+        {0, 0, 0, 0, 0, 0, 1, "gameplay\\PlayFamilyBattle\\GamePlayFamilyBattle.xml"},
+        {0, 4, 0, 0, 0, 0, 0, "gameplay\\PlayLove\\GamePlayLove.xml"},
+        {0, 0, 0, 11, 0, 0, 0, "gameplay\\PlayNormal\\GamePlayNormal.xml"},
+    };
+    ASSERT_TRUE(ui.StartState());
+    for (const Case& c : cases) {
+        room->ownSeat = 0;  // leaving the play emptied the seats
+        room->playRoomType = c.roomType;
+        room->roomVariant = c.variant;
+        room->variantSubKind = c.subKind;
+        room->gameMode = c.gameMode;
+        room->SetKeyMode(c.keyMode);
+        room->showTime = c.showTime;
+        room->familyRoomFlag = c.family;
+        Replay();
+        ASSERT_STREQ(Play()->GetLayout(), c.layout);
+        const GameplayScreen& s = Play()->Screen();
+        const bool pk = Play()->Modes().playMode == 1 || Play()->Modes().playMode == 7;
+        EXPECT_EQ(s.normalgame->IsShown(), !pk) << c.layout;
+        EXPECT_EQ(s.PKgame->IsShown(), pk) << c.layout;
+        EXPECT_FALSE(s.win2->IsShown()) << c.layout;
+        EXPECT_FALSE(s.s_musicname->IsShown()) << c.layout;
+        EXPECT_FALSE(FindControl("AudiLabel")->IsShown()) << c.layout;
+        EXPECT_FALSE(s.FriendChatList->IsShown()) << c.layout;
+        EXPECT_TRUE(s.FriendChatList->IsDisabled()) << c.layout;
+        const bool plainHp = Play()->Modes().playMode != 1 && Play()->Modes().subMode != 1 &&
+                             Play()->Modes().keyType != 6 && c.roomType != 2;
+        EXPECT_EQ(s.myhp_progress != nullptr, plainHp) << c.layout;
+        if (s.myhp_progress) {
+            EXPECT_EQ(s.myhp_progress->GetPos(), Play()->Modes().keyType == 3 ? 0 : 1000) << c.layout;
+        }
+        EXPECT_EQ(s.musicName_degree != nullptr, c.roomType == 3) << c.layout;
+        if (c.roomType == 3) {
+            EXPECT_EQ(s.musicname->GetColor(), 0xFFEDCDE9u);
+        }
+        EXPECT_EQ(s.monster_progress1 != nullptr, c.roomType == 2) << c.layout;
+        ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+    }
+}
+
+TEST_F(StateGameplayTest, TheScreenMovesForTheViewAndThePad) {
+    ASSERT_TRUE(ui.StartState());
+    struct Place {
+        float chatModeY, chatListX, chatListY, musicX, petX, ringX, ringY;
+    };
+    auto placeFor = [&](uint8_t view, uint8_t pad) {
+        settings->SetViewMode(view);
+        settings->SetNotesPadPos(pad);
+        Replay();
+        const GameplayScreen& s = Play()->Screen();
+        Place p{s.chatmode->m_fY, s.ChatList->m_fX, s.ChatList->m_fY, s.MusicAttr->m_fX,
+                s.PetShow->m_fX, s.ZTM_RING->m_fX, s.ZTM_RING->m_fY};
+        EXPECT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+        return p;
+    };
+    const Place left = placeFor(0, 0);
+    const Place centred = placeFor(0, 1);
+    const Place tilted = placeFor(1, 0);
+    const Place downCentred = placeFor(2, 1);
+    const Place downLeft = placeFor(2, 0);
+    // Upward notes leave the chat where the layout has it; the pad decides the pet view.
+    EXPECT_EQ(centred.chatModeY, left.chatModeY);
+    EXPECT_EQ(left.petX, 285);
+    EXPECT_EQ(left.ringX, 285);
+    EXPECT_EQ(left.ringY, 450);
+    EXPECT_EQ(centred.petX, 0);
+    EXPECT_EQ(centred.ringX, 536);
+    EXPECT_EQ(centred.ringY, 556);
+    // The tilted view and the downward view with the pad centred move the chat up and the song
+    // panel right.
+    for (const Place& moved : {tilted, downCentred}) {
+        EXPECT_EQ(moved.chatModeY, left.chatModeY - 560);
+        EXPECT_EQ(moved.chatListY, left.chatListY - 320);
+        EXPECT_EQ(moved.chatListX, left.chatListX + 5);
+        EXPECT_EQ(moved.musicX, left.musicX + 420);
+    }
+    EXPECT_EQ(tilted.petX, 0);
+    EXPECT_EQ(tilted.ringX, 606);
+    EXPECT_EQ(tilted.ringY, 570);
+    EXPECT_EQ(downLeft.chatModeY, left.chatModeY);
+    EXPECT_EQ(downLeft.musicX, left.musicX);
+}
+
+TEST_F(StateGameplayTest, RingsWatchersAndTheChatClick) {
+    ASSERT_TRUE(ui.StartState());
+    room->ringValues[0] = 0x10000;
+    room->ringValues[1] = 0;
+    CPlayerInfo watcherA, watcherB, own, other;
+    std::snprintf(watcherA.name, sizeof watcherA.name, "%s", "看客甲");
+    std::snprintf(watcherB.name, sizeof watcherB.name, "%s", "看客乙");
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    room->seatPlayers[7] = &watcherA;
+    room->seatPlayers[9] = &watcherB;
+    players->ownPlayer = &own;
+    Replay();
+    const GameplayScreen& s = Play()->Screen();
+    EXPECT_TRUE(s.ZTM_RING->IsShown());
+    EXPECT_EQ(s.ring1, s.ztm_ring[3]);
+    EXPECT_FALSE(s.ring1->IsShown());
+    EXPECT_EQ(s.ring2, nullptr);
+    EXPECT_EQ(s.looker[0]->GetText(), "看客甲");
+    EXPECT_EQ(s.looker[1]->GetText(), "看客乙");
+    EXPECT_EQ(s.looker[2]->GetText(), "");
+    EXPECT_TRUE(s.lookerTitle->IsShown());
+    room->seatPlayers[7] = room->seatPlayers[9] = nullptr;
+    Play()->RefreshLookers();
+    EXPECT_EQ(s.looker[0]->GetText(), "");
+    EXPECT_FALSE(s.lookerTitle->IsShown());
+
+    // A click on the own line leaves the edit box; another player's line starts a whisper.
+    char ownName[] = "我";
+    char otherName[] = "舞友";
+    const int32_t ownRow = s.ChatList->AddItem("我: 你好");
+    s.ChatList->SetItemData(ownRow, ownName);
+    const int32_t otherRow = s.ChatList->AddItem("舞友: 嗨");
+    s.ChatList->SetItemData(otherRow, otherName);
+    s.ChatList->SetCurSel(ownRow);
+    Play()->OnChatListClick(s.ChatList, ownRow);
+    EXPECT_EQ(s.ChatEdit->GetText(), "");
+    s.ChatList->SetCurSel(otherRow);
+    Play()->OnChatListClick(s.ChatList, otherRow);
+    EXPECT_EQ(s.ChatEdit->GetText(), "[舞友] ");
+    s.ChatList->SetItemData(ownRow, nullptr);
+    s.ChatList->SetItemData(otherRow, nullptr);
+    players->ownPlayer = nullptr;
+}
+
+TEST_F(StateGameplayTest, EveryIdOfTheTableIsReadThenGoesToBothDialogsFromItsStart) {
+    static constexpr uint16_t kIds[] = {2030, 2032, 2097, 2111, 2116, 3006, 3007, 4015, 4107, 4018, 4020,
+                                        4022, 4024, 4026, 4028, 4030, 4032, 4034, 4036, 4045, 4047, 4049,
+                                        4051, 4053, 4055, 4071, 4072, 4075, 4109, 4111, 4113, 12301, 12302,
+                                        12303, 12305, 12306, 14005, 22002, 22006, 57018, 58002};
+    static_assert(std::size(kIds) == 41);
+    auto* result = new PlayTestDialog();
+    auto* partner = new PlayTestDialog();
+    Enter();
+    released = true;
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
+    ASSERT_TRUE(peer.WaitDone());
+    Play()->SetResultDialog(result);
+    Play()->SetPartnerDialog(partner);
+    std::vector<std::pair<uint16_t, uint32_t>> sent;
+    for (uint16_t id : kIds) {
+        // 3006 and 3007 are the room object's too; it reads them first, the play after it.
+        const uint32_t value = id == 14005 ? 9u : 1000u + id;
+        CMsg msg = PlayTestMsg(id, value);
+        msg << uint32_t{7};
+        peer.Send(msg);
+        sent.push_back({id, value});
+    }
+    ASSERT_TRUE(RunUntil([&] { return partner->seen.size() >= sent.size(); }));
+    EXPECT_EQ(result->seen, sent);
+    EXPECT_EQ(partner->seen, sent);
+    EXPECT_EQ(Play()->GetPhase(), 2);
+    EXPECT_EQ(BoxText(), "<no box>");  // task 9 has no text
 }
 
 }  // namespace

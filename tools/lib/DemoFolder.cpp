@@ -132,9 +132,13 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The community hall's help and baby pictures.
     for (const std::string& set : HallExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
-    // The dance play's folders.
-    for (const std::string& set : GameplayPictureSets())
+    // The dance play's folders; the call cards and the dancers write two of them with their own
+    // pictures.
+    for (const std::string& set : GameplayPictureSets()) {
+        const std::string lower = LowerCaseName(set);
+        if (lower == "dodozcalldlg\\" || lower == "gameplay\\playmonsterhunter\\") continue;
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    }
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
