@@ -116,6 +116,7 @@ struct PlayerRecordFields {
 
     // Worn items, capacities and item counts.
     int32_t wornItems[PART_SLOTS]{};
+    int32_t trailItem = 2147483647;  // the hand-trail item the play draws; the largest id for none
     int32_t resultInts[2]{};
     uint8_t bodySize = 0;
     int32_t replayInts[2] = {};

@@ -5,6 +5,7 @@
 #include "state/StateBase.h"
 #include "state/StateCommunityHall.h"
 #include "state/StateLobbySel.h"
+#include "state/StateGameplay.h"
 #include "state/StateLogin.h"
 #include "state/dev/StateAvatarViewer.h"
 #include "state/dev/StateDebugMenu.h"
@@ -29,7 +30,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {7, "CStateMatchRoom", "contest waiting room", nullptr},
     {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", nullptr},
     {9, "CStateTeaching", "tutorial", nullptr},
-    {10, "CStateGameplay", "dance play", nullptr},
+    {10, "CStateGameplay", "dance play", &MakeState<CStateGameplay>},
     {11, "CStateGameplayMatch", "contest play", nullptr},
     {12, "CStateGameplayMatch_Stage", "contest play, stage variant", nullptr},
     {13, "CStateGamePlay_QK", "arrow-sequence play", nullptr},

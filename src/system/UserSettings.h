@@ -129,6 +129,8 @@ public:
     uint8_t m_byTutorialProgress = 255;
     // The stage mode (0-3) chosen last when naming or creating a room; kept for this run only.
     uint8_t m_byLastStageMode = 0;
+    // The hall's event theme: 1 red envelopes, 2 and 3 lovers' gifts, others none.
+    int32_t m_nEventTheme = 0;
 
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);

@@ -22,6 +22,7 @@
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
 #include "HallDialogLayouts.h"
+#include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
@@ -134,6 +135,13 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The community hall's help and baby pictures.
     for (const std::string& set : HallExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    // The dance play's folders; the call cards and the dancers write two of them with their own
+    // pictures.
+    for (const std::string& set : GameplayPictureSets()) {
+        const std::string lower = LowerCaseName(set);
+        if (lower == "dodozcalldlg\\" || lower == "gameplay\\playmonsterhunter\\") continue;
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    }
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -202,6 +210,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& files : {ResultLayouts(), ResultPictureFiles()})
         for (const auto& [path, bytes] : files)
             if (!add("UI\\" + path, bytes)) return false;
+    // The dance play's screens and loading pictures.
+    for (const auto& [path, text] : GameplayScreenLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [name, bytes] : GameplayLoadingPictures())
+        if (!add(name, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

@@ -1,0 +1,46 @@
+// The play's message table. Each message goes to its handler first, then, rewound, to the open
+// result dialog and the partner-game dialog.
+#include <algorithm>
+#include <string>
+
+#include "DlgBase.h"
+#include "MsgHelpers.h"
+#include "state/SharedReplies.h"
+#include "state/StateGameplay.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr uint16_t kGameplayWeddingValueNtf = 22002;
+
+}  // namespace
+
+void CStateGameplay::OnMessage(CMsg& msg) {
+    const uint16_t id = msg.GetID();
+    switch (id) {
+        case MSG_TIME_SAMPLE_ACK:
+            OnTimeSampleAck(this, msg);
+            break;
+        case MSG_CHALLENGE_TASK_NTF:
+            ShowChallengeTaskText(msg);
+            break;
+        case kGameplayWeddingValueNtf: {
+            int32_t value = 0;
+            CMsgReadU32(msg, value);
+            if (msg.IsBad()) LOG_WARNING("CStateGameplay::OnMessage", "short message 22002 dropped");
+            break;
+        }
+        default:
+            // The other ids of the table are answered by the play's drivers and ceremonies; until
+            // a handler is installed for its mode the message goes only to the dialogs.
+            break;
+    }
+    if (m_pResultDlg) {
+        msg.Clear();
+        m_pResultDlg->OnMessage(msg);
+    }
+    if (m_pPartnerDlg) {
+        msg.Clear();
+        m_pPartnerDlg->OnMessage(msg);
+    }
+}

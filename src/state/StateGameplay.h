@@ -1,0 +1,224 @@
+// State 10, the dance play: a room's players dance one song on the stage. One class serves every
+// sub-mode; the sub-mode is fixed at construction from the room object and picks the picture
+// folders, the layout, the dance data the loader thread reads, the per-frame driver and the
+// render path.
+// StateGameplay.cpp: construction, folders, the frame, rendering, leaving;
+// GameplayLoader.cpp: the dance-data loader thread; GameplayMessages.cpp: the message table;
+// GameplayLayout.cpp: the play screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Sync.h"
+#include "platform/d3dx/D3DX.h"
+#include "state/GameplayScreen.h"
+#include "state/StateBase.h"
+
+class CCamera;
+class CDanceRoutine;
+class CDancer;
+class CDlgBase;
+class CGaugeEffect;
+class CNoteMgr;
+class CReplayRecord;
+class CScene;
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlElement;
+}  // namespace Ctl2D
+
+// The mode values a play is built from, after the room's remapping.
+struct PlayModes {
+    int playMode = 0;
+    uint8_t keyType = 0;
+    uint8_t subMode = 0;  // 1 the show-time play
+    uint8_t familyBattle = 0;
+    uint8_t partnerGame = 0;
+    uint8_t roomType = 0;  // read from the room: 1 and 3 angel rooms, 2 monster hunt, 4 new-lean
+};
+
+struct PlayerRecordFields;
+
+// What the stage cast is placed from: each seat's team byte (-1 an empty seat) and height.
+struct StageCastInput {
+    std::array<int, 6> team{-1, -1, -1, -1, -1, -1};
+    std::array<bool, 6> tall{};
+    int frontSeat = 0;
+    int stageLayout = 0;
+    int teamLayout = 0;
+    int dancerCount = 0;
+    bool showTime = false;
+    bool monsterRoom = false;
+};
+
+// Per seat: the dancer slot (255 none), the stage place, the walk-in start, the team index (-1
+// none) and, in the monster-hunting room, the facing; the first seat of teams 1 to 3.
+struct StageCastPlan {
+    std::array<uint8_t, 6> seatSlot{};
+    std::array<plat::D3DXVECTOR3, 6> place{};
+    std::array<plat::D3DXVECTOR3, 6> start{};
+    std::array<int, 6> teamIndex{};
+    std::array<int, 6> facing{};
+    std::array<int, 3> leaderSeat{-1, -1, -1};
+};
+
+class CStateGameplay : public IState {
+public:
+    static constexpr int STATE_ID = 10;
+    static constexpr int SEATS = 6;
+    static constexpr int SUB_WINDOWS = 16;
+    static constexpr uint8_t NONE = 255;
+    static constexpr int ROOM_STATE = 6;
+    static constexpr int HALL_STATE = 16;
+    static constexpr uint16_t MSG_PLAY_READY_REQ = 3013;
+    static constexpr uint16_t MSG_DANCE_READY_REQ = 4027;
+    static constexpr uint32_t LOADER_POLL_MS = 100;
+
+    // How the main thread polls the loader thread: true when it has ended; otherwise it waits up
+    // to `ms` (returning early when `done` is set) and answers false. The running client waits on
+    // the event; tests install their own to hold the play in its loading phase.
+    using LoaderWait = std::function<bool(plat::Event& done, uint32_t ms)>;
+    static void SetLoaderWait(LoaderWait wait);
+
+    CStateGameplay();
+    ~CStateGameplay() override;
+
+    void Prepare() override;
+    void Load2DInterface() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override {}
+    void OnMessage(CMsg& msg) override;
+    void Render() override;
+    void RenderOverlay() override {}
+    bool IsBusy() override;
+    void LoadingStep() override;
+
+    // Polls the dance-data loader thread: 1 while it runs, 0 once it has ended (or none ran). A
+    // load error shows its text and sends the play back to the room.
+    int WaitLoading();
+
+    // The tables of the play, by mode values (also used by the tests and the demo folder).
+    static std::vector<std::string> SubModeFolders(const PlayModes& modes);
+    static const char* ChooseLayout(const PlayModes& modes);
+    // 2 to 18; `random` is the generator value drawn for it.
+    static int LoadingPictureNumber(const PlayModes& modes, uint32_t random);
+    // The room dialog folders the play puts aside while it runs.
+    static const std::vector<std::string>& RoomDialogFolders();
+    // A song-list name the loader may build a path from.
+    static bool IsSafeSongFile(const std::string& name);
+
+    // For tests and the later drivers.
+    const PlayModes& Modes() const { return m_modes; }
+    int GetPhase() const { return m_nPhase; }
+    void SetPhase(int phase) { m_nPhase = phase; }
+    int GetNextState() const { return m_nNextState; }
+    int GetLoadingPicture() const { return m_nLoadingPicture; }
+    int GetDancerCount() const { return m_nDancerCount; }
+    const CDanceRoutine* GetRoutine() const { return m_pRoutine; }
+    uint8_t GetSavedNotesPadPos() const { return m_bySavedNotesPadPos; }
+    void SetResultDialog(CDlgBase* dialog) { m_pResultDlg = dialog; }
+    void SetPartnerDialog(CDlgBase* dialog) { m_pPartnerDlg = dialog; }
+    const char* GetLayout() const { return m_pszLayout; }
+    const GameplayScreen& Screen() const { return m_screen; }
+
+    // The watcher labels from the room's watcher seats.
+    void RefreshLookers();
+    // Row click of the chat lists.
+    void OnChatListClick(Ctl2D::CCtlElement* source, int32_t row);
+    // The room is a plain one whose rings show (own key type 0, play mode 0 or 11, no show-time,
+    // room type 0).
+    static bool RingRoomCondition();
+
+    // The mode values and their remapping (the room's values are overwritten too).
+    static PlayModes TakeModesFromRoom();
+
+    // The stage cast (GameplayStageCast.cpp): places, the play's look of a record (on a copy)
+    // and the trail picture and mode of a trail item (false for an item without a trail).
+    static StageCastPlan PlanStageCast(const StageCastInput& input);
+    static void ApplyPlayLook(PlayerRecordFields& look);
+    static bool TrailOf(int32_t itemId, int& picture, uint8_t& mode);
+    void BuildStageCast();
+    const StageCastPlan& GetCastPlan() const { return m_castPlan; }
+    CDancer* GetDancer(int slot) const { return slot >= 0 && slot < SEATS ? m_dancers[static_cast<size_t>(slot)] : nullptr; }
+    CDancer* GetSeatDancer(int seat) const { return seat >= 0 && seat < SEATS ? m_seatDancers[static_cast<size_t>(seat)] : nullptr; }
+
+private:
+    friend void GameplayLoaderThread(CStateGameplay* state);
+    void RunLoader();
+    void StepLoadingPhase();
+    void StepAmbientSound();
+    void RenderNormal();
+    void ReleaseFolders();
+    void DestroyPlayObjects();
+    void ShowLoadError(const std::string& text);
+    void FindScreenControls();
+    void SetUpRings();
+    void ShowSongInfo();
+    void FindOwnBars();
+    void PlacePetShow();
+    void RelayoutForView();
+    void StartDanceLoader();
+
+    // Modes.
+    PlayModes m_modes;
+    const char* m_pszLayout = nullptr;
+
+    // Shared members of the play (owned by the state unless said otherwise).
+    CScene* m_pStage = nullptr;
+    CNoteMgr* m_pNoteMgr = nullptr;
+    std::array<CDancer*, SEATS> m_dancers{};
+    CDancer* m_pOwnDancer = nullptr;  // also held in m_dancers
+    std::array<CDancer*, SEATS> m_seatDancers{};
+    int m_nDancerCount = 0;
+    int m_nSeatedCount = 0;
+    std::array<uint8_t, SEATS> m_seatSlot{};
+    uint8_t m_byOwnSlot = NONE;
+    std::array<CCamera*, SEATS> m_cameras{};
+    CDanceRoutine* m_pRoutine = nullptr;
+    std::array<CDanceRoutine*, SEATS> m_petRoutines{};
+    CReplayRecord* m_pReplay = nullptr;
+    CDlgBase* m_pResultDlg = nullptr;
+    CDlgBase* m_pPartnerDlg = nullptr;
+    CGaugeEffect* m_pGauge = nullptr;
+    int m_nPhase = 0;
+    int m_nNextState = -1;
+    uint32_t m_dwInitTime = 0;
+    int m_nFirstBeatPending = 0;
+    uint8_t m_bIsSpectator = 0;
+    uint32_t m_dwSegmentStart = 0;
+    uint32_t m_nSegmentIndex = 0;
+    uint32_t m_nSegmentInterval = 0;
+    uint32_t m_nSegmentUnitMs = 0;
+    int m_nPowerLevel1 = 0;
+    int m_nPowerLevel2 = 0;
+    int m_nPowerLevelTop = 0;
+    uint8_t m_bySavedNotesPadPos = 0;
+    uint8_t m_bySavedRavAdizPadPos = 0;
+    std::array<Ctl2D::CCtlBase*, SUB_WINDOWS> m_nameTags{};
+    std::array<Ctl2D::CCtlBase*, SUB_WINDOWS> m_nameTags2{};
+    std::array<int, SUB_WINDOWS> m_subWindowOrder{};
+    uint8_t m_bPacketCeremony = 0;
+    int m_nAngelCeremony = 0;
+    float m_fLastSegmentRatio = 1.0f;
+    int m_nLoadingPicture = 0;
+    uint8_t m_bLoadErrorShown = 0;
+    uint8_t m_bLeaveRequested = 0;
+
+    GameplayScreen m_screen;
+    StageCastPlan m_castPlan;
+    std::vector<uint32_t> m_trailPictures;  // the seven hand-trail pictures of the song start
+
+    // The dance-data loader thread.
+    std::thread m_danceLoader;
+    plat::Event m_danceLoaderDone{true, false};
+    bool m_bDanceLoaderRunning = false;
+    std::string m_strDanceLoaderError;
+};

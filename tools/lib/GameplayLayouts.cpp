@@ -1,0 +1,166 @@
+#include "GameplayLayouts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ChatLayouts.h"
+#include "PictureWriter.h"
+#include "state/StateGameplay.h"
+
+namespace {
+
+constexpr const char* kGameplayLayoutPaths[] = {
+    "gameplay\\PlayAngle\\GamePlayAngle.xml",       "gameplay\\PlayRavAdiz\\GamePlayRavAdiz.xml",
+    "gameplay\\PlayMonsterHunter\\GamePlayMosterHunter.xml", "gameplay\\PlayMoveUp\\GamePlayMoveUp.xml",
+    "gameplay\\PlayDrum\\GamePlayDrum.xml",         "gameplay\\PlaySixKey\\GamePlaySixKey.xml",
+    "gameplay\\PlayVrm\\GamePlayVrm.xml",           "gameplay\\PlayNormal\\GamePlayNormal.xml",
+    "gameplay\\PlayItem\\GamePlayItem.xml",         "gameplay\\PlayShowTime\\GamePlayShowTime.xml",
+    "gameplay\\PlayBubble\\GamePlayBubble.xml",     "gameplay\\PlayPet\\GamePlayPet.xml",
+    "gameplay\\PlayPK\\GamePlayPK.xml",             "gameplay\\PlayFamily\\GamePlayFamily.xml",
+    "gameplay\\PlayFamilyBattle\\GamePlayFamilyBattle.xml", "gameplay\\PlayLove\\GamePlayLove.xml",
+};
+
+std::string GameplayButton(const std::string& name, int x, int y, int w, int h, const std::string& caption) {
+    return LayoutElement("Button", name, x, y, w, h,
+                         "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+}
+
+std::string GameplayLabel(const std::string& name, int x, int y, int w, const std::string& text = "") {
+    return LayoutElement("Label", name, x, y, w, 16, "color=\"FFFFFFFF\" labeltext=\"" + text + "\"");
+}
+
+std::string GameplayTextList(const std::string& name, int x, int y, int w, int h) {
+    return LayoutElement("TextList", name, x, y, w, h, "height=\"16\"",
+                         "<Columns count=\"1\"><Column width=\"" + std::to_string(w - 20) + "\"/></Columns>\n");
+}
+
+// The play's chat panel at the bottom left.
+std::string GameplayChatWindow() {
+    const std::string body =
+        GameplayTextList("ChatList", 4, 4, 232, 96) + GameplayTextList("FriendChatList", 4, 4, 232, 96) +
+        GameplayTextList("FamilyChatList", 4, 4, 232, 96) + GameplayButton("chatmode", 4, 104, 40, 20, "当前") +
+        GameplayButton("friendchatmode", 4, 104, 40, 20, "好友") +
+        GameplayButton("Familychatmode", 4, 104, 40, 20, "家族") +
+        LayoutElement("EditBox", "ChatEdit", 48, 104, 120, 20, "color=\"FFFFFFFF\" limittext=\"259\"") +
+        GameplayButton("expression1", 172, 104, 30, 20, "表情") +
+        GameplayButton("ChatSendButton", 206, 104, 30, 20, "喇叭");
+    return LayoutElement("Window", "winchat", 4, 466, 240, 130, "background=\"panel.an\"", body);
+}
+
+std::string GameplayNumLabel(const std::string& name, int x, int y, int w) {
+    return LayoutElement("NumLabel", name, x, y, w, 16, "number=\"0\" labelnum=\"7\" diginame=\"digits.an\"");
+}
+
+std::string GameplayBar(const std::string& name, int x, int y, int w, int h, int maximum = 1000) {
+    return LayoutElement("ProgressBar", name, x, y, w, h,
+                         "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"" +
+                             std::to_string(maximum) + "\" step=\"1\"");
+}
+
+std::string GameplayWindow(const std::string& name, int x, int y, int w, int h, const std::string& body = "") {
+    return LayoutElement("Window", name, x, y, w, h, "background=\"panel.an\"", body);
+}
+
+std::string GameplayName(const char* format, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+// The song strip at the top right: name, level and time, and the start labels.
+std::string GameplaySongStrip() {
+    const std::string labels = GameplayLabel("musicname", 4, 4, 160) + GameplayLabel("musiclev", 168, 4, 30) +
+                               GameplayLabel("musictime", 4, 24, 200);
+    return GameplayWindow("winmusicname", 560, 4, 236, 44, labels) + GameplayWindow("MusicAttr", 560, 50, 236, 20) +
+           GameplayLabel("s_musicname", 300, 260, 200) + GameplayLabel("s_musiclevel", 300, 280, 60) +
+           GameplayLabel("s_musicbpm", 380, 280, 60);
+}
+
+// The dancers' rows: name, score and life bar of each seat, and the watchers.
+std::string GameplayPlayerRows() {
+    std::string rows;
+    for (int i = 0; i < 6; ++i) {
+        const int y = 4 + i * 22;
+        rows += GameplayLabel(GameplayName("nick%d", i), 4, y, 90) + GameplayLabel(GameplayName("score%d", i), 96, y, 60) +
+                GameplayBar(GameplayName("hp%d_progress", i), 160, y + 4, 60, 8);
+    }
+    std::string lookers = GameplayLabel("lookerTitle", 4, 140, 60, "观众");
+    for (int i = 0; i < 10; ++i) lookers += GameplayLabel(GameplayName("looker%d", i), 4, 158 + i * 16, 100);
+    return GameplayWindow("Playersandlookers", 570, 80, 226, 320,
+                          GameplayWindow("normalgame", 0, 0, 226, 136, rows) + GameplayWindow("PKgame", 0, 0, 226, 136) +
+                              lookers) +
+           GameplayLabel("AudiLabel", 350, 40, 100, "观战中");
+}
+
+// The own life, score and rank.
+std::string GameplayOwnPanel() {
+    const std::string hp = GameplayBar("myhp_progress", 4, 4, 200, 12) + GameplayBar("HpEft_Progress", 4, 4, 200, 12) +
+                           GameplayWindow("MyFullHp", 4, 4, 200, 12) + GameplayWindow("MyHpBack", 4, 4, 200, 12);
+    const std::string rank = GameplayLabel("MyCurRank", 4, 4, 40) + GameplayLabel("PlayerCount", 48, 4, 40);
+    return GameplayWindow("WinMyHp", 290, 570, 208, 20, hp) + GameplayWindow("WinRank", 700, 540, 96, 24, rank) +
+           GameplayNumLabel("myscore", 500, 572, 100) + GameplayBar("magic_progress", 290, 550, 208, 8);
+}
+
+// The ring panel of the plain rooms.
+std::string GameplayRings() {
+    std::string rings;
+    for (int i = 1; i <= 6; ++i) rings += GameplayWindow(GameplayName("ztm_ring_%d", i), (i - 1) * 40, 0, 36, 36);
+    return GameplayWindow("ZTM_RING", 536, 556, 240, 36, rings);
+}
+
+std::string GameplayLayoutText(const std::string& path) {
+    std::string body = GameplaySongStrip() + GameplayPlayerRows() + GameplayOwnPanel() + GameplayRings() +
+                       GameplayWindow("win2", 200, 200, 100, 40) + GameplayWindow("winchat2", 4, 440, 240, 22) +
+                       LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120) + GameplayChatWindow();
+    if (path.find("PlayAngle") != std::string::npos)
+        body += GameplayLabel("musicName_degree", 560, 70, 200) + GameplayLabel("musicLvTime_degree", 560, 90, 200) +
+                GameplayWindow("winAngelDA", 300, 200, 200, 100);
+    if (path.find("PlayMonsterHunter") != std::string::npos)
+        body += GameplayLabel("musicName_Monster", 560, 70, 200) + GameplayLabel("musicLvTime_Monster", 560, 90, 200) +
+                GameplayBar("monster_progress1", 300, 8, 200, 10) + GameplayBar("monster_progress2", 300, 8, 200, 10);
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> GameplayScreenLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts;
+    for (const char* path : kGameplayLayoutPaths) layouts.push_back({path, GameplayScreenLayout(path)});
+    return layouts;
+}
+
+std::string GameplayScreenLayout(const std::string& path) {
+    for (const char* known : kGameplayLayoutPaths)
+        if (path == known) return GameplayLayoutText(path);
+    return "";
+}
+
+std::vector<std::string> GameplayPictureSets() {
+    std::vector<std::string> sets;
+    auto add = [&](const std::string& set) {
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    };
+    for (uint8_t roomType = 0; roomType <= 4; ++roomType)
+        for (uint8_t keyType = 0; keyType <= 7; ++keyType)
+            for (int playMode : {0, 1, 2, 5, 6, 7, 8, 12})
+                for (uint8_t flags = 0; flags < 8; ++flags) {
+                    const PlayModes modes{playMode, keyType, static_cast<uint8_t>(flags & 1),
+                                          static_cast<uint8_t>((flags >> 1) & 1), static_cast<uint8_t>(flags >> 2),
+                                          roomType};
+                    for (const std::string& set : CStateGameplay::SubModeFolders(modes)) add(set);
+                }
+    for (const char* set : {"gameplay\\Hongbao\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
+                            "arrow\\", "DodozCallDlg\\"})
+        add(set);
+    for (const std::string& set : CStateGameplay::RoomDialogFolders()) add(set);
+    return sets;
+}
+
+std::vector<std::pair<std::string, std::string>> GameplayLoadingPictures() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int n = 2; n <= 18; ++n) {
+        const uint32_t shade = 0xFF202040u + static_cast<uint32_t>(n) * 0x00080800u;
+        files.push_back({GameplayName("Loading\\Loading_%d.png", n), EncodePng(SolidPixels(200, 100, shade), 200, 100)});
+    }
+    return files;
+}
