@@ -26,20 +26,17 @@
 
 namespace {
 
-struct FuzzQkPlayWorld {
+struct FuzzArrowPlayWorld {
     plat::ManualClock clock{50000};
-    CServerConfig config;
-    CScriptMgr scripts;
     CInputActionMap input;
     CDomTable steps;
-    FuzzQkPlayWorld() {
+    FuzzArrowPlayWorld() {
         plat::SetTimeSource(clock.AsSource());
-        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript())) config.ReceiveJudgeScriptPiece(piece);
         const std::string file = DemoStepInfoDom();
         steps.SetMinRowSize(StepRow::SIZE);
         steps.LoadImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), true);
     }
-    ~FuzzQkPlayWorld() { plat::SetTimeSource({}); }
+    ~FuzzArrowPlayWorld() { plat::SetTimeSource({}); }
 };
 
 // The channel reports the input's positions in turn, or the clock when they run out.
@@ -71,8 +68,12 @@ private:
     uint32_t m_start = 0;
 };
 
-void FuzzQkPlayRun(const uint8_t* data, size_t size) {
-    FuzzQkPlayWorld& world = FuzzKeep<FuzzQkPlayWorld>();
+void FuzzArrowPlayRun(const uint8_t* data, size_t size) {
+    FuzzArrowPlayWorld& world = FuzzKeep<FuzzArrowPlayWorld>();
+    // The play's own configuration and script host: other targets make and drop theirs.
+    CServerConfig config;
+    CScriptMgr scripts;
+    for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript())) config.ReceiveJudgeScriptPiece(piece);
     FuzzInput in(data, size);
     const uint8_t subMode = in.Byte();
     CRoomInfo room;
@@ -108,7 +109,7 @@ void FuzzQkPlayRun(const uint8_t* data, size_t size) {
     world.input.ClearEvents();
 }
 
-FuzzSeeds FuzzQkPlaySeeds() {
+FuzzSeeds FuzzArrowPlaySeeds() {
     FuzzSeeds seeds;
     for (uint8_t subMode : {0, 1, 2, 4, 5, 7, 9}) {
         std::string head;
@@ -129,6 +130,6 @@ FuzzSeeds FuzzQkPlaySeeds() {
     return seeds;
 }
 
-LUMEN_FUZZ_TARGET(FuzzQkPlayRun, FuzzQkPlaySeeds);
+LUMEN_FUZZ_TARGET(FuzzArrowPlayRun, FuzzArrowPlaySeeds);
 
 }  // namespace
