@@ -243,3 +243,19 @@ TEST(QkModeVariants, SyncDropsEveryKeyWhileASkipWaitsOutItsRest) {
     EXPECT_EQ(rig.gen->GetInput().count, 0);
     EXPECT_EQ(rig.sent.size(), 1u);
 }
+
+TEST(QkModeVariants, AClosingWindowJudgesWithoutSpaceUnlessAloneBeforeTheFirstJudgement) {
+    struct Case {
+        int readySeats;
+        std::vector<uint16_t> sent;
+    };
+    // The first window that closes only arms the rule; the next is judged a miss, which makes the
+    // one after a skip. Alone in the room nothing is judged before the first press.
+    for (const Case& c : {Case{2, {CQkMode::MSG_PLAY, CQkMode::MSG_SKIP}}, Case{1, {}}}) {
+        QkModeRig rig(2);
+        for (int s = 0; s < c.readySeats; ++s) rig.room.seatStates[s] = 1;
+        rig.StartSong();
+        rig.RunTo(rig.At(13000));
+        EXPECT_EQ(rig.SentIds(), c.sent) << c.readySeats;
+    }
+}
