@@ -259,3 +259,21 @@ TEST(QkModeVariants, AClosingWindowJudgesWithoutSpaceUnlessAloneBeforeTheFirstJu
         EXPECT_EQ(rig.SentIds(), c.sent) << c.readySeats;
     }
 }
+
+TEST(QkModeVariants, AReplayPreparesNothingAndOnlyRunsTheClockAndTheBoard) {
+    QkModeRig rig(2, 0, [] {
+        auto mode = std::make_unique<CQkModeSync>();
+        mode->m_replay = 1;
+        return std::unique_ptr<CQkMode>(std::move(mode));
+    });
+    ASSERT_NE(rig.gen, nullptr);
+    EXPECT_TRUE(rig.gen->GetCandidates().empty());
+    rig.StartSong();
+    rig.mode->SetOwnLevel(7);  // the replay writes the values the board shows
+    rig.Key(57, rig.At(9990));
+    rig.RunTo(rig.At(12000));
+    EXPECT_TRUE(rig.sent.empty());
+    EXPECT_EQ(rig.input.GetEvents().size(), 1u);  // no key is polled
+    EXPECT_EQ(rig.mode->GetBar(), 7);
+    EXPECT_EQ(rig.mode->GetOwnLevel(), 7);
+}
