@@ -17,6 +17,7 @@
 #include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DemoActors.h"
+#include "DemoQkBoard.h"
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
@@ -262,8 +263,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
-    // The note pack's board and key-row pictures.
-    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})
+    // The note pack's board and key-row pictures, and the arrow mode's judge board.
+    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles(), DemoQkBoardFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
