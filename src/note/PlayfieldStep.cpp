@@ -8,7 +8,9 @@
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
+#include "note/NoteItemSlots.h"
 #include "note/NotePlayfield.h"
+#include "system/Sprite2D.h"
 
 namespace {
 
@@ -28,7 +30,16 @@ constexpr int32_t kStepSkipped = INT32_MIN;
 
 }  // namespace
 
-void CNewNote::Render(bool drawEffects) { m_pPlayfield->Render(drawEffects); }
+void CNewNote::Render(bool drawEffects) {
+    m_pPlayfield->Render(drawEffects);
+    if (!m_pSprite) return;
+    m_pItems->Draw(NoteClockNow(m_clock), [this](uint32_t picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                                                 uint32_t colour) {
+        if (!picture) return;
+        plat::RECT source{0, 0, w, h};
+        m_pSprite->DrawQuad(float(x), float(y), picture, &source, colour);
+    });
+}
 
 int32_t CNotePlayfield::PictureFamily() const {
     switch (m_note.Room().keyType) {
