@@ -8,6 +8,8 @@
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
+#include "note/NoteGemRows.h"
+#include "sound/SoundPlayer.h"
 #include "note/NoteItemSlots.h"
 #include "note/NotePlayfield.h"
 #include "system/Sprite2D.h"
@@ -33,6 +35,22 @@ constexpr int32_t kStepSkipped = INT32_MIN;
 void CNewNote::Render(bool drawEffects) {
     m_pPlayfield->Render(drawEffects);
     if (!m_pSprite) return;
+    if (m_room.playMode == 8) {
+        // The gem pictures sit in the skin's first list, past the note pictures.
+        const uint32_t now = NoteClockNow(m_clock);
+        CNoteGemRows::Sink sink;
+        sink.playEffect = [](int32_t id) {
+            if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(id);
+        };
+        sink.chainEffect = [this](int32_t size, int32_t value) { m_pEffects->StartNumber(size, 30, value); };
+        m_pGems->Animate(now, GetNoteCount(), sink);
+        const std::vector<uint32_t>& pictures = m_activeNoteImages[0];
+        m_pGems->Draw(now, m_room.viewMode, m_padCentred != 0, m_pPlayfield->m_boardAnimFrame % 4,
+                      [this, &pictures](const CNoteGemRows::Quad& q) {
+                          if (q.picture < 0 || size_t(q.picture) >= pictures.size() || !pictures[size_t(q.picture)]) return;
+                          m_pSprite->DrawQuad(float(q.x), float(q.y), pictures[size_t(q.picture)], nullptr, 0xFFFFFFFFu);
+                      });
+    }
     m_pItems->Draw(NoteClockNow(m_clock), [this](uint32_t picture, int32_t x, int32_t y, int32_t w, int32_t h,
                                                  uint32_t colour) {
         if (!picture) return;

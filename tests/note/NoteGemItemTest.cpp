@@ -154,3 +154,45 @@ TEST(NoteItemSlots, EffectsOnTheEngine) {
     // Without lane notes ahead the marks start at note 0.
     EXPECT_EQ(note.FirstNoteAhead(), 0);
 }
+
+TEST(NoteGemRows, HitGemsLandBurstAndLeave) {
+    CNoteGemRows rows;
+    std::vector<int32_t> sounds;
+    std::vector<std::pair<int32_t, int32_t>> chains;
+    CNoteGemRows::Sink sink;
+    sink.playEffect = [&sounds](int32_t id) { sounds.push_back(id); };
+    sink.chainEffect = [&chains](int32_t size, int32_t value) { chains.push_back({size, value}); };
+    // Red gems (1) on top of rows 0 to 3, resting on gems of other colours.
+    for (auto [row, colour] : std::vector<std::pair<int, int>>{{0, 3}, {0, 1}, {1, 2}, {1, 1}, {2, 3}, {2, 1}, {3, 2}, {3, 1}})
+        rows.AddGarbageGem(row, colour);
+    rows.Animate(0, 400, sink);
+    rows.Animate(2000, 400, sink);  // everything has fallen into place
+    EXPECT_EQ(rows.Display(1)[1]->position, 516 - 57);
+    EXPECT_EQ(rows.AddHitGem(1, 1), 4);  // row 1's red gem and, through it, those of rows 0, 2 and 3
+    rows.Animate(2100, 400, sink);
+    EXPECT_TRUE(sounds.empty());  // still falling
+    rows.Animate(3000, 400, sink);
+    EXPECT_EQ(sounds, std::vector<int32_t>{266});
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0], std::make_pair(1, (8 - 1) * (400 * 10 / 400) * 5));
+    // Four or more cleared: every burst is the large one, drawn additively; they leave after 650 ms.
+    std::vector<CNoteGemRows::Quad> quads;
+    rows.Draw(3100, 0, false, 0, [&quads](const CNoteGemRows::Quad& q) { quads.push_back(q); });
+    int bursts = 0;
+    for (const auto& q : quads) bursts += q.additive && q.picture == 146 + 2;
+    EXPECT_EQ(bursts, 5);
+    rows.Animate(3650, 400, sink);
+    rows.Animate(4000, 400, sink);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(rows.Display(r).size(), 1u) << r;
+    EXPECT_EQ(rows.Display(1)[0]->position, 516);
+    // A hit that touches nothing of its colour removes nothing and clears itself on landing
+    // without a sound or a chain.
+    EXPECT_EQ(rows.AddHitGem(3, 1), 0);
+    rows.Animate(5000, 400, sink);
+    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(chains.size(), 1u);
+    ASSERT_EQ(rows.Display(3).size(), 2u);
+    EXPECT_EQ(rows.Display(3)[1]->flags, CNoteGemRows::CLEARING);
+    rows.Animate(5650, 400, sink);
+    EXPECT_EQ(rows.Display(3).size(), 1u);
+}
