@@ -76,6 +76,7 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
         judge.m_difficulty = m_difficulty;
         if (CRoomInfo* room = CRoomInfo::Instance()) judge.m_drumKit = room->noteValueD >= 0 && room->noteValueD <= 4 ? room->noteValueD : 0;
         judge.m_moveUpXY = m_moveUpXY.data();
+        judge.m_moveUpLevel = m_moveUpLevel;
         judge.m_drumGrade = [script](int32_t d, uint8_t& luck, bool loose) { return script ? script->ChoseDrumJudge(d, luck, loose) : 1; };
         judge.m_moveUpGrade = [script](int32_t d, int32_t lane) { return script ? script->ChoseMoveupJudge(d, lane) : 1; };
         if (m_room.keyType == 4 && !m_drumPress)
@@ -175,6 +176,7 @@ void CNewNote::ScheduleTicks(float seconds) {
                     // A mat gives no keysound per press: the lane's sound plays at the note's time.
                     if (m_room.danceMat) PlayChannelEvent(m, c, j);
                     m_laneJudge->m_measureFraction = m_play.m_measureFraction;
+                    m_laneJudge->m_engineState = m_play.m_state;
                     if (m_room.keyType == 4) m_laneJudge->ActivateRoll(j, c);
                     m_laneJudge->PassTick(j, c, m_play.m_measureFraction, m_laneJudge->m_luckFlag != 0,
                                           m_play.m_curTime);

@@ -265,7 +265,7 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
     NoteRecord* record = RecordOf(note);
     const uint32_t kind = NoteEventKind(event);
     if (m_keyType == 4) return PassDrumNote(note, queueLane, kind, k, luckRoll, now);
-    if (m_keyType == 3 && kind == 0) return PassMoveUpNote(note, kind, k, now);
+    if (m_keyType == 3 && kind == 0) return PassMoveUpNote(note, event, k, now);
     if (record && (record->bytes[0] || record->bytes[9])) {
         ApplyJudgement(4, lane, now);
         if (kind == 2 || kind == 3) return;

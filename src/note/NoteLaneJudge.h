@@ -85,6 +85,9 @@ public:
     uint8_t m_drumMute = 0;   // set by the play state's special phase
     int32_t m_moveUpFailed = 0;
     int32_t m_moveUpMissMute = 0;
+    int32_t m_moveUpLevel = 0;  // the room's level flag: passed move-up notes count as misses
+    int32_t m_levelLock = 0;
+    int32_t m_engineState = 0;  // 4: the song is over, passed notes consult no hooks
     const NoteXY* m_moveUpXY = nullptr;  // the six step-key effect positions
 
     std::array<std::vector<PendingNote>, CHART_LANES> m_laneQueues;
@@ -115,7 +118,7 @@ private:
     // -1 when it has none.
     int32_t QueueOf(int32_t t, int32_t channel, const NotePackage& p, int32_t place) const;
     void PassDrumNote(const PendingNote& note, int32_t pad, uint32_t kind, int32_t k, bool luckRoll, uint32_t now);
-    void PassMoveUpNote(const PendingNote& note, uint32_t kind, int32_t k, uint32_t now);
+    void PassMoveUpNote(const PendingNote& note, uint32_t event, int32_t k, uint32_t now);
     int32_t FractionDistance(int32_t delta, float position, int32_t target) const;
     // The non-zero event of `channel` at global tick `t`, with its package and place.
     bool EventAt(int32_t t, int32_t channel, uint32_t* event, const NotePackage** package, int32_t* place) const;

@@ -185,9 +185,28 @@ void CNoteLaneJudge::PressMoveUp(int32_t lane, bool playSound, float position, u
     if (playSound && m_inputMode == 1 && m_playEvent) m_playEvent(uint32_t(note.event), l + 2);
 }
 
-void CNoteLaneJudge::PassMoveUpNote(const PendingNote& note, uint32_t, int32_t k, uint32_t now) {
+void CNoteLaneJudge::PassMoveUpNote(const PendingNote& note, uint32_t event, int32_t k, uint32_t now) {
     const int32_t lane = int32_t(note.channel) - 2;
-    MoveUpJudged(1, lane, k, float(k + m_book.Windows()[1] + 1), now);
+    if (lane < 0 || lane >= CHART_LANES) return;
+    const float position = float(k + m_book.Windows()[1] + 1);
+    m_laneSound[size_t(lane)] = int32_t(event);
+    if (lane == 6) {
+        MoveUpJudged(1, 6, k, position, now);
+        if (m_moveUpLevel && !m_levelLock && m_book.m_pEffects) m_book.m_pEffects->ShowGrade(9, m_gradePeriod);
+        StampResult(6, note.measure, note.tick);
+        m_levelLock = 0;
+        return;
+    }
+    if (m_moveUpLevel && !m_levelLock) {
+        MoveUpJudged(1, lane, k, position, now);
+    } else {
+        // A passed key note is a miss that only the hooks hear; the run goes on.
+        NoteJudgeRecord record;
+        record.grade = 1;
+        m_laneResult[size_t(lane)] = m_engineState == 4 ? 1 : m_book.ApplyHooks(lane, record);
+        m_book.m_laneFlashTime[7] = now;
+    }
+    StampResult(lane, note.measure, note.tick);
 }
 
 void CNoteLaneJudge::MoveUpJudged(int32_t grade, int32_t lane, int32_t noteTick, float position, uint32_t now) {

@@ -160,3 +160,25 @@ TEST(NoteModeJudge, StepKeyRunSounds) {
     EXPECT_EQ(rig.book.m_judgeCounts[3], 1);
     EXPECT_EQ(rig.book.m_laneFlashTime[7], 20u);
 }
+
+TEST(NoteModeJudge, PassedMoveUpNotes) {
+    ModeJudgeRig rig(3);
+    std::vector<int32_t> hooked;
+    rig.book.m_judgeHooks.push_back([&hooked](NoteJudgeRecord* r) { hooked.push_back(r->grade); });
+    rig.Put(0, 2, {ChartEvent(1), 0, 0, 0});
+    rig.Put(0, 8, {0, ChartEvent(2), 0, 0});
+    rig.Enqueue(0, 2);
+    rig.Enqueue(48, 8);
+    const int32_t late = rig.book.Windows()[1] + 1;
+    // A key note passes as a miss the hooks hear, without ending the run or counting.
+    rig.judge->PassTick(late, 2, 0.0f, false, 100);
+    EXPECT_EQ(hooked, std::vector<int32_t>{1});
+    EXPECT_EQ(rig.book.m_judgeCounts, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(rig.judge->m_laneResult[0], 1);
+    EXPECT_EQ(rig.book.m_laneFlashTime[7], 100u);
+    // A passed step note is a counted miss with its sound.
+    rig.judge->PassTick(48 + late, 8, 0.0f, false, 200);
+    EXPECT_EQ(rig.book.m_judgeCounts[3], 1);
+    EXPECT_EQ(rig.effects, std::vector<int32_t>{194});
+    EXPECT_TRUE(rig.judge->m_laneQueues[6].empty());
+}
