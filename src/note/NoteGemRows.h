@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct NoteGem {
@@ -62,6 +63,16 @@ public:
     };
     // `boardFrame` is the board's animation frame 0..3; view 0 up, 1 tilted, 2 down.
     void Draw(uint32_t now, int32_t view, bool centred, int32_t boardFrame, const std::function<void(const Quad&)>& draw);
+    // The opponent's mini board, a third of the size: where its frame stands on screen and the box
+    // of the opponent's name; its gems are drawn in that frame.
+    struct OpponentPlace {
+        int32_t x = 0, y = 0;
+        int32_t nameLeft = 0, nameTop = 0, nameRight = 0, nameBottom = 0;
+    };
+    static OpponentPlace PlaceOpponent(int32_t view, bool centred);
+    void DrawOpponentGems(const std::function<void(const Quad&)>& draw) const;
+    std::string m_opponentName;
+
     int32_t m_sparkleFrame = 0;  // 0..24, every 200 ms
     int32_t m_glowFrame = 0;     // 0..6, every 100 ms
 

@@ -111,3 +111,29 @@ void CNoteGemRows::Draw(uint32_t now, int32_t view, bool centred, int32_t boardF
         }
     }
 }
+
+CNoteGemRows::OpponentPlace CNoteGemRows::PlaceOpponent(int32_t view, bool centred) {
+    OpponentPlace p;
+    p.x = view == 1 ? 100 : (centred ? 143 : 310);
+    p.y = view == 0 ? 70 : 400;
+    p.nameLeft = p.x;
+    p.nameRight = p.x + 90;
+    p.nameTop = view == 0 ? 50 : 380;
+    p.nameBottom = p.nameTop + 20;
+    return p;
+}
+
+void CNoteGemRows::DrawOpponentGems(const std::function<void(const Quad&)>& draw) const {
+    for (int c = 0; c < ROWS; ++c) {
+        const std::vector<uint8_t>& column = m_received[size_t(c)];
+        for (size_t i = 0; i < column.size(); ++i) {
+            const int32_t k = column[i];
+            if (k < 1 || k > 3) continue;
+            Quad q;
+            q.picture = m_lost ? 74 + k : 25 * (k - 1) + m_sparkleFrame;
+            q.x = 69 * c + 22;
+            q.y = 516 - 57 * int32_t(i);
+            draw(q);
+        }
+    }
+}

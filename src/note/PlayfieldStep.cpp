@@ -9,9 +9,11 @@
 #include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
 #include "note/NoteGemRows.h"
-#include "sound/SoundPlayer.h"
 #include "note/NoteItemSlots.h"
 #include "note/NotePlayfield.h"
+#include "platform/d3dx/D3DX.h"
+#include "sound/SoundPlayer.h"
+#include "system/FontMgr.h"
 #include "system/Sprite2D.h"
 
 namespace {
@@ -50,6 +52,25 @@ void CNewNote::Render(bool drawEffects) {
                           if (q.picture < 0 || size_t(q.picture) >= pictures.size() || !pictures[size_t(q.picture)]) return;
                           m_pSprite->DrawQuad(float(q.x), float(q.y), pictures[size_t(q.picture)], nullptr, 0xFFFFFFFFu);
                       });
+        // The opponent's board, a third of the size, with its gems and name.
+        const CNoteGemRows::OpponentPlace place = CNoteGemRows::PlaceOpponent(m_room.viewMode, m_padCentred != 0);
+        plat::D3DXMATRIX scale, move, frame;
+        plat::D3DXMatrixScaling(&scale, 0.3f, 0.3f, 0.3f);
+        plat::D3DXMatrixTranslation(&move, float(place.x), float(place.y), 0.0f);
+        plat::D3DXMatrixMultiply(&frame, &scale, &move);
+        auto drawScaled = [this, &frame](uint32_t picture, float x, float y) {
+            if (picture) m_pSprite->DrawQuadTransformed(x, y, picture, nullptr, ~0u, ~0u, ~0u, ~0u, &frame);
+        };
+        if (!m_boardPics.empty()) drawScaled(m_boardPics[0], 0.0f, 0.0f);
+        m_pGems->DrawOpponentGems([&pictures, &drawScaled](const CNoteGemRows::Quad& q) {
+            if (q.picture >= 0 && size_t(q.picture) < pictures.size()) drawScaled(pictures[size_t(q.picture)], float(q.x), float(q.y));
+        });
+        if (CFontMgr* fonts = CFontMgr::Instance(); fonts && !m_pGems->m_opponentName.empty()) {
+            plat::RECT box{place.nameLeft, place.nameTop, place.nameRight, place.nameBottom};
+            const std::string& name = m_pGems->m_opponentName;
+            fonts->DrawText(fonts->GetDefaultFont(), name.c_str(), int32_t(name.size()), &box, 0x25, 0xFFFFFFFFu,
+                            0xFF000000u, 3);
+        }
     }
     m_pItems->Draw(NoteClockNow(m_clock), [this](uint32_t picture, int32_t x, int32_t y, int32_t w, int32_t h,
                                                  uint32_t colour) {

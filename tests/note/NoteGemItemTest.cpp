@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Render2DEnv.h"
 #include "note/NewNote.h"
 #include "note/NoteGemRows.h"
 #include "note/NoteItemSlots.h"
 #include "NoteFixture.h"
+#include "platform/core/Time.h"
+#include "platform/timer/Timer.h"
 
 namespace {
 
@@ -195,4 +199,69 @@ TEST(NoteGemRows, HitGemsLandBurstAndLeave) {
     EXPECT_EQ(rows.Display(3)[1]->flags, CNoteGemRows::CLEARING);
     rows.Animate(5650, 400, sink);
     EXPECT_EQ(rows.Display(3).size(), 1u);
+}
+
+TEST(NoteGemRows, TheOpponentsBoard) {
+    struct Row {
+        int32_t view;
+        bool centred;
+        int32_t x, y, nameTop;
+    };
+    for (const Row& r : {Row{0, false, 310, 70, 50}, Row{0, true, 143, 70, 50}, Row{2, true, 143, 400, 380},
+                         Row{1, true, 100, 400, 380}}) {
+        const CNoteGemRows::OpponentPlace p = CNoteGemRows::PlaceOpponent(r.view, r.centred);
+        EXPECT_EQ(p.x, r.x);
+        EXPECT_EQ(p.y, r.y);
+        EXPECT_EQ(p.nameLeft, r.x);
+        EXPECT_EQ(p.nameRight, r.x + 90);
+        EXPECT_EQ(p.nameTop, r.nameTop);
+        EXPECT_EQ(p.nameBottom, r.nameTop + 20);
+    }
+    CNoteGemRows rows;
+    const std::string payload = GemPayloadRow(0, "") + GemPayloadRow(3, "\x24") + GemPayloadRow(0, "") + GemPayloadRow(0, "");
+    ASSERT_TRUE(rows.StoreReceivedRows(reinterpret_cast<const uint8_t*>(payload.data()), payload.size()));
+    std::vector<CNoteGemRows::Quad> quads;
+    rows.DrawOpponentGems([&quads](const CNoteGemRows::Quad& q) { quads.push_back(q); });
+    // Colours 1, 2, 3 from 0b10'01'00; one sparkle picture each, stacked up from the bottom.
+    ASSERT_EQ(quads.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(quads[i].picture, 25 * int32_t(i));
+        EXPECT_EQ(quads[i].x, 69 + 22);
+        EXPECT_EQ(quads[i].y, 516 - 57 * int32_t(i));
+    }
+}
+
+TEST(NoteGemRows, TheEngineDrawsRowsBoardAndItemBox) {
+    plat::ManualClock clock(20000);
+    plat::SetTimeSource(clock.AsSource());
+    {
+        std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
+        local->Advance();
+        Render2DEnv env;
+        NoteRoomView room = NoteRoom(0);
+        room.playMode = 8;
+        CNewNote engine(room, local.get());
+        const uint32_t gem = env.MakePicture(40, 40);
+        engine.m_activeNoteImages[0].assign(210, gem);
+        engine.m_boardPics.assign(1, env.MakePicture(64, 64));
+        engine.Render(true);
+        const uint64_t empty = env.Draws();
+        engine.Render(true);
+        const uint64_t frame = env.Draws() - empty;
+        // Three gems of our own and two of the opponent's, one picture each; then an item.
+        for (int r = 0; r < 3; ++r) engine.Gems().AddGarbageGem(r, 1 + r);
+        const std::string rows = GemPayloadRow(2, "\x04") + GemPayloadRow(0, "") + GemPayloadRow(0, "") + GemPayloadRow(0, "");
+        ASSERT_TRUE(engine.Gems().StoreReceivedRows(reinterpret_cast<const uint8_t*>(rows.data()), rows.size()));
+        engine.Gems().m_opponentName = "rival";
+        const uint64_t before = env.Draws();
+        engine.Render(true);
+        EXPECT_GE(env.Draws() - before, frame + 3 + 2);
+        engine.Items().SetShown(0, true);
+        engine.Items().m_pictures[5] = gem;
+        engine.Items().Grant(5, local->GetTime());
+        const uint64_t withGems = env.Draws();
+        engine.Render(true);
+        EXPECT_GE(env.Draws() - withGems, frame + 3 + 2 + 1);
+    }
+    plat::SetTimeSource({});
 }
