@@ -257,6 +257,7 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
     const uint32_t now = Now();
     if (NoteClockElapsed(m_note.m_clock, &m_animTime, m_note.Room().keyType == 6 ? 100 : 200))
         m_animFrame = (m_animFrame + 1) % 4;
+    m_reverseMode = m_note.Room().keyType == 2 ? 1 : 0;
     if (m_reverseMode && NoteClockElapsed(m_note.m_clock, &m_reverseTime, 100))
         m_reverseFrame = (m_reverseFrame + 1) % 8;
     RunItemTimers();
@@ -343,6 +344,15 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
                 continue;
             }
             const int32_t picture = PictureFor(lane, tick, event, noteIndex);
+            if (!m_flashingNotes && m_note.Room().keyType == 2 && picture == PictureFor(lane, tick, event, -1) &&
+                m_note.IsReversed(t, c)) {
+                // A note played on the mirrored key carries its mark underneath.
+                static const int32_t kReverseMarkBase[3] = {112, 168, 196}, kReverseMarkStep[3] = {4, 4, 3};
+                const int32_t family = PictureFamily();
+                if (family < 3)
+                    DrawNotePicture(kReverseMarkBase[family] + kReverseMarkStep[family] * lane + m_reverseFrame, x, y,
+                                    nullptr, lane, 0xFFFFFFFFu);
+            }
             if (m_flashingNotes) DrawFlashingNote(picture, x, y);
             else DrawNotePicture(picture, x, y, nullptr, lane, 0xFFFFFFFFu);
         }
