@@ -25,8 +25,9 @@ void CNoteGemRows::Animate(uint32_t now, int32_t noteCount, const Sink& sink) {
         std::vector<NoteGem*> kept;
         for (NoteGem* gem : column) {
             if ((gem->flags & CLEARING) && now - gem->clearStart >= kGemViewBurstMs) {
-                m_owned.erase(std::find_if(m_owned.begin(), m_owned.end(),
-                                           [gem](const std::unique_ptr<NoteGem>& g) { return g.get() == gem; }));
+                const auto owned = std::find_if(m_owned.begin(), m_owned.end(),
+                                                [gem](const std::unique_ptr<NoteGem>& g) { return g.get() == gem; });
+                if (owned != m_owned.end()) m_owned.erase(owned);
                 continue;
             }
             const int32_t rest = 516 - 57 * int32_t(kept.size());
