@@ -1,6 +1,7 @@
 #include "note/NewNote.h"
 
 #include <cstdio>
+#include <string>
 
 #include "SoundClip.h"
 #include "data/PlayerInfo.h"
@@ -8,6 +9,8 @@
 #include "data/RoomInfo.h"
 #include "modes/JudgeScript.h"
 #include "note/NoteEftMgr.h"
+#include "note/NoteGemRows.h"
+#include "note/NoteItemSlots.h"
 #include "note/NotePlayfield.h"
 #include "platform/core/Gbk.h"
 #include "sound/SoundPlayer.h"
@@ -64,6 +67,12 @@ CNewNote::CNewNote(const NoteRoomView& room, plat::ILocalTime* clock) : m_room(r
     else m_judgeLineY = m_room.viewMode == 2 ? 482 : 484;
     m_pJudgeScript = std::make_unique<CJudgeScript>();
     m_pPlayfield = std::make_unique<CNotePlayfield>(*this);
+    m_pGems = std::make_unique<CNoteGemRows>();
+    m_pItems = std::make_unique<CNoteItemSlots>();
+    m_pItems->m_layMarks = [this]() { LayAutoPerfectMarks(); };
+    for (size_t i = 0; i < m_pItems->m_pictures.size(); ++i)
+        m_pItems->m_pictures[i] = LoadPicture("Items\\Item" + std::to_string(i) + ".png");
+    m_pItems->m_backPicture = LoadPicture("Items\\ItemBack.png");
 }
 
 CNewNote::~CNewNote() {
@@ -75,6 +84,9 @@ CNewNote::~CNewNote() {
         if (m_medicinePicture) g_pTextureMgr->Release(m_medicinePicture);
         for (uint32_t picture : m_skinPictures)
             if (picture) g_pTextureMgr->Release(picture);
+        for (uint32_t picture : m_pItems->m_pictures)
+            if (picture) g_pTextureMgr->Release(picture);
+        if (m_pItems->m_backPicture) g_pTextureMgr->Release(m_pItems->m_backPicture);
     }
 }
 

@@ -21,6 +21,8 @@
 
 class CJudgeScript;
 class CNoteEftMgr;
+class CNoteGemRows;
+class CNoteItemSlots;
 class CNotePlayfield;
 class CSoundClip;
 class CSprite2DEx;
@@ -44,6 +46,13 @@ struct NoteRoomView {
     int32_t notesPadPos = 0;    // 1 centred
     int32_t transparency = 255;
     bool danceMat = false;
+    // The mode passes of a load: notes given items, pets and special marks.
+    int32_t itemCount = 0;
+    int32_t petCount = 0;
+    std::array<int32_t, 3> specialCounts{};  // sets A, B, C
+    int32_t specialD = 0;                    // the extra special note's switch
+    int32_t eventByte = 0;
+    int32_t settingsValue = 0;  // the user settings' value (3 allows the extra special note)
 
     static NoteRoomView FromRoom();
 };
@@ -106,6 +115,21 @@ public:
     void ScanHoldState(int32_t firstPlace, const NotePackage& package);
     void ShuffleMeasureRuns();
 
+    // Mode passes of a loaded chart (NewNoteModes.cpp). The walk passes adapt one package as it
+    // is read (`fileChannel` before lane arrangement); the others run after the walk.
+    void AdaptPackage(NotePackage& package, uint16_t fileChannel, LaneLoader loader) const;
+    void RunModePasses(LaneLoader loader);
+    void DealGemColours();
+    void NumberMoveUpNotes();
+    void PlaceItemNotes();
+    void PlacePetNotes();
+    // Set 0..2 = A..C; false when no note qualified for a pick (the set stops there).
+    bool PickSpecialSet(int set);
+    bool PickSpecialD();
+    void ShuffleMeasures(LaneLoader loader);
+    int32_t m_gemSeed = 0;  // set by the play state before loading
+    std::array<std::vector<int32_t>, 3> m_specialSlots;
+
     const NotePackage* Package(int32_t measure, int32_t channel) const;
     const NotePackage* LaneTrack(int32_t measure, int32_t lane) const;
 
@@ -146,6 +170,16 @@ public:
     uint8_t m_itemDisplay1 = 0;
     uint8_t m_itemDisplay2 = 0;
     int32_t m_blink = 0;
+
+    // The item box and the auto-play, blink and random-speed items (NoteItemSlots.h); the gem
+    // rows of the gem battle (NoteGemRows.h).
+    CNoteItemSlots& Items() { return *m_pItems; }
+    CNoteGemRows& Gems() { return *m_pGems; }
+    // Auto-perfect marks (byte 0 of the note records) from the first note ahead of the line.
+    void LayAutoPerfectMarks();
+    void ClearAutoPerfectMarks();
+    int32_t FirstNoteAhead() const;
+    uint32_t m_markStartTime = 0;
 
     // Play: starts the chart clock at local time `now` (returns 2), then one frame at a time
     // with the frame's keys, each judged at the chart position of its own stamp.
@@ -280,5 +314,7 @@ private:
     std::array<std::unique_ptr<CSoundClip>, 5> m_voices;
     std::vector<uint32_t> m_delayedSounds;  // timer events of second-bank sounds not yet played
     std::unique_ptr<CNotePlayfield> m_pPlayfield;
+    std::unique_ptr<CNoteItemSlots> m_pItems;
+    std::unique_ptr<CNoteGemRows> m_pGems;
     std::vector<uint32_t> m_skinPictures;   // every picture the skin and effect sets loaded
 };

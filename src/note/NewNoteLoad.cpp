@@ -108,6 +108,7 @@ bool CNewNote::ReadPackages(const std::vector<uint8_t>& payload, LaneLoader load
         auto package = std::make_unique<NotePackage>();
         package->Reset(measure, channel, count);
         for (uint16_t k = 0; k < count; ++k, at += 4) package->events[k] = LoadLe32(&payload[at]);
+        AdaptPackage(*package, channel, loader);
         const uint32_t first = package->events[0];
         if (channel == 0 && !LoadGoodFloat(NoteEventFloat(first), true)) return Refuse(function, "bad measure length");
         if (channel == 0 && NoteEventFloat(first) > 1.0f) return Refuse(function, "bad measure length");
@@ -171,7 +172,7 @@ bool CNewNote::LoadNote(const std::string& name, const NoteInfo* info) {
         ReleaseChart();
         return false;
     }
-    if (m_room.keyType == 2) PrepareReversedKeys();
+    RunModePasses(LaneLoader::Room);
     plat::srand(unsigned(m_room.roomSeed));
     return true;
 }
@@ -192,7 +193,7 @@ bool CNewNote::LoadNote(const std::string& name) {
         ReleaseChart();
         return false;
     }
-    if (m_room.keyType == 2) PrepareReversedKeys();
+    RunModePasses(LaneLoader::Tutorial);
     return true;
 }
 

@@ -5,7 +5,9 @@
 #include "modes/JudgeScript.h"
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
+#include "data/RoomInfo.h"
 #include "note/NoteEftMgr.h"
+#include "note/NoteGemRows.h"
 #include "platform/core/Rand.h"
 #include "sound/SoundPlayer.h"
 
@@ -15,6 +17,7 @@ public:
     void ScheduleTicks(float seconds) override { m_note.ScheduleTicks(seconds); }
     void JudgeKey(const NoteKeyEvent& key) override {
         m_note.m_position = m_note.m_play.m_position;
+        m_note.m_laneJudge->m_measureFraction = m_note.m_play.m_measureFraction;
         if (key.press && key.kind == NoteKeyEvent::DrumPad) {
             if (m_note.m_drumPress) m_note.m_drumPress(key.lane, m_note.m_play.m_position, true);
         } else if (key.press && key.kind == NoteKeyEvent::MoveUp) {
@@ -66,6 +69,29 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
     m_laneJudge->Reset(room, (GetMeasureCount() < 0 ? 0 : GetMeasureCount() + 1) * CHART_TICKS_PER_MEASURE,
                        NoteGradePeriod(GetMeasureCount(), m_header.Bpm()));
     for (size_t i = 0; i < size_t(CHART_LANES); ++i) m_laneJudge->m_laneSound[i] = m_laneSound[i];
+    // The drum and move-up judges, and the gem rows of the gem battle.
+    {
+        CNoteLaneJudge& judge = *m_laneJudge;
+        CJudgeScript* script = m_pJudgeScript.get();
+        judge.m_difficulty = m_difficulty;
+        if (CRoomInfo* room = CRoomInfo::Instance()) judge.m_drumKit = room->noteValueD >= 0 && room->noteValueD <= 4 ? room->noteValueD : 0;
+        judge.m_moveUpXY = m_moveUpXY.data();
+        judge.m_moveUpLevel = m_moveUpLevel;
+        judge.m_drumGrade = [script](int32_t d, uint8_t& luck, bool loose) { return script ? script->ChoseDrumJudge(d, luck, loose) : 1; };
+        judge.m_moveUpGrade = [script](int32_t d, int32_t lane) { return script ? script->ChoseMoveupJudge(d, lane) : 1; };
+        if (m_room.keyType == 4 && !m_drumPress)
+            m_drumPress = [this](int32_t pad, float position, bool sound) {
+                m_laneJudge->PressDrum(pad, sound, position, m_play.m_curTime);
+            };
+        if (m_room.keyType == 3 && !m_moveUpPress)
+            m_moveUpPress = [this](int32_t lane, float position, bool sound) {
+                m_laneJudge->PressMoveUp(lane, sound, position, m_play.m_curTime);
+            };
+        if (m_room.playMode == 8) {
+            CNoteGemRows* gems = m_pGems.get();
+            judge.m_gemHook = [gems](int32_t lane, int32_t grade, int32_t colour) { gems->OnNoteJudged(lane, grade, colour); };
+        }
+    }
     m_state = m_play.Start(start);
     m_position = m_play.m_position;
     return m_state;
@@ -149,6 +175,9 @@ void CNewNote::ScheduleTicks(float seconds) {
                     }
                     // A mat gives no keysound per press: the lane's sound plays at the note's time.
                     if (m_room.danceMat) PlayChannelEvent(m, c, j);
+                    m_laneJudge->m_measureFraction = m_play.m_measureFraction;
+                    m_laneJudge->m_engineState = m_play.m_state;
+                    if (m_room.keyType == 4) m_laneJudge->ActivateRoll(j, c);
                     m_laneJudge->PassTick(j, c, m_play.m_measureFraction, m_laneJudge->m_luckFlag != 0,
                                           m_play.m_curTime);
                     m_laneJudge->EnqueueNote(j, c, m_play.m_measureFraction);

@@ -80,19 +80,27 @@ void CNoteJudgeBook::UpdateShields(int32_t* grade) {
     }
 }
 
+void CNoteJudgeBook::CountStrike(int32_t fxPeriod) {
+    if (++m_streak > 1) {
+        ++m_combo;
+        if (m_pEffects) m_pEffects->ShowCombo(fxPeriod, m_combo);
+        PlayComboVoice();
+    }
+}
+
+void CNoteJudgeBook::ResetCombo() {
+    m_streak = 0;
+    m_combo = 0;
+    if (m_pEffects) m_pEffects->ClearCombo();
+}
+
 void CNoteJudgeBook::Count(int32_t grade, int32_t lane, uint32_t now, int32_t fxPeriod, float hitX, float hitY) {
     const bool hit = grade == 3 || grade == 4;
     if (hit) {
-        if (++m_streak > 1) {
-            ++m_combo;
-            if (m_pEffects) m_pEffects->ShowCombo(fxPeriod, m_combo);
-            PlayComboVoice();
-        }
+        CountStrike(fxPeriod);
         if (m_pEffects) m_pEffects->StartHit(hitX, hitY, 30, 2, lane);
     } else if (grade <= 2) {
-        m_streak = 0;
-        m_combo = 0;
-        if (m_pEffects) m_pEffects->ClearCombo();
+        ResetCombo();
     }
     if (grade > 4) return;  // other script answers reach only the listeners
     m_judgeCounts[size_t(grade >= 2 ? 4 - grade : 3)] += 1;

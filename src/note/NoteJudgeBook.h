@@ -49,6 +49,10 @@ public:
     // note of `lane` at local time `now`. `fxPeriod` is the frame period of the grade pictures.
     void Count(int32_t grade, int32_t lane, uint32_t now, int32_t fxPeriod, float hitX, float hitY);
     void PlayComboVoice();
+    // A hit that only builds the combo (drum-roll strikes, move-up steps).
+    void CountStrike(int32_t fxPeriod);
+    // Hits and combo back to 0, the combo digits cleared.
+    void ResetCombo();
 
     CNoteEftMgr* m_pEffects = nullptr;
     std::vector<Hook> m_judgeHooks;

@@ -136,8 +136,8 @@ void CNoteLaneJudge::EnqueueNote(int32_t offset, int32_t channel, float measureF
     note.tick = uint16_t(t % CHART_TICKS_PER_MEASURE);
     note.event = int32_t(event);
     note.places = p->count;
-    // A reversed note waits in the mirrored lane's queue: 0 with 3, 1 with 2.
-    const int32_t queueLane = lane <= 3 && m_reversed && m_reversed(t, channel) ? 3 - lane : lane;
+    const int32_t queueLane = QueueOf(t, channel, *p, place);
+    if (queueLane < 0) return;
     m_laneQueues[size_t(queueLane)].push_back(note);
     if (NoteEventKind(event) == 2) {
         NoteLongNote hold;
@@ -146,17 +146,27 @@ void CNoteLaneJudge::EnqueueNote(int32_t offset, int32_t channel, float measureF
         hold.headEvent = event;
         hold.startTick = t;
         hold.endTick = EndOfLongNote(channel, t);
+        if (m_keyType == 4) {
+            hold.roll = 1;
+            hold.rollKind = p->Value(NoteValue::DrumBig, size_t(place)) ? 2 : 1;
+            hold.maxStrikes = (hold.endTick - hold.startTick) / 12 + 1;  // one strike a sixteenth
+        }
         m_longNotes.push_back(hold);
     }
 }
 
-int32_t CNoteLaneJudge::ApplyJudgement(int32_t grade, int32_t lane, uint32_t now, const NoteJudgeRecord* charges) {
-    if (m_roomKind == 2) m_book.UpdateShields(&grade);
+int32_t CNoteLaneJudge::RunHooks(int32_t grade, int32_t lane, const NoteJudgeRecord* charges) {
     for (auto& listener : m_listeners) listener(lane, grade);
     if (lane >= 0 && lane < CHART_LANES) m_laneResult[size_t(lane)] = grade;
     NoteJudgeRecord record = charges ? *charges : NoteJudgeRecord{};
     record.grade = uint8_t(grade);
-    const int32_t after = m_book.ApplyHooks(lane, record);
+    return m_book.ApplyHooks(lane, record);
+}
+
+int32_t CNoteLaneJudge::ApplyJudgement(int32_t grade, int32_t lane, uint32_t now, const NoteJudgeRecord* charges) {
+    if (m_roomKind == 2) m_book.UpdateShields(&grade);
+    const int32_t after = RunHooks(grade, lane, charges);
+    if (m_gemHook) m_gemHook(lane, grade, charges ? int32_t(charges->charges[0]) : 0);
     const NoteXY at = LaneXY(lane);
     m_book.Count(grade, lane, now, m_gradePeriod, at.x, at.y);
     return after;
@@ -246,13 +256,16 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
     if (!EventAt(k, channel, &event, &p, &place)) return;
     const int32_t lane = channel - 2;
     if (lane < 0 || lane >= CHART_LANES) return;
-    const int32_t queueLane = lane <= 3 && m_reversed && m_reversed(k, channel) ? 3 - lane : lane;
+    const int32_t queueLane = QueueOf(k, channel, *p, place);
+    if (queueLane < 0) return;
     std::vector<PendingNote>& queue = m_laneQueues[size_t(queueLane)];
     if (queue.empty() || LaneJudgeTick(queue.front()) != k || queue.front().channel != channel) return;
     const PendingNote note = queue.front();
     queue.erase(queue.begin());
     NoteRecord* record = RecordOf(note);
     const uint32_t kind = NoteEventKind(event);
+    if (m_keyType == 4) return PassDrumNote(note, queueLane, kind, k, luckRoll, now);
+    if (m_keyType == 3 && kind == 0) return PassMoveUpNote(note, event, k, now);
     if (record && (record->bytes[0] || record->bytes[9])) {
         ApplyJudgement(4, lane, now);
         if (kind == 2 || kind == 3) return;

@@ -27,6 +27,11 @@ struct NoteLongNote {
     int32_t startTick = 0;
     int32_t endTick = 0;
     int32_t state = 0;  // 0 new, 2 held, 4 head missed, 1 tail 3/4, 3 tail 0/1, 5 tail 2
+    // Drum rolls: every long note of the drum key type; kind 2 for a big note, else 1.
+    uint8_t roll = 0;
+    uint8_t rollKind = 0;
+    int32_t maxStrikes = 0;
+    int32_t strikes = 0;
 };
 
 // Auto-play: the item's bit 0, or the script's answer together with the chat's flag.
@@ -60,6 +65,31 @@ public:
     // The note of this lane at tick `j` that auto-play presses, or the hold it releases.
     void AutoPlay(int32_t j, int32_t channel, float position, uint32_t now);
 
+    // The drum and move-up key types (NoteModeJudge.cpp). Drum notes wait in the queue of their
+    // pad (0 left, 1 right, 2 both); lane 6 of the move-up type is the step key.
+    void PressDrum(int32_t pad, bool playSound, float position, uint32_t now);
+    void DrumJudged(int32_t grade, int32_t lane, int32_t pad, int32_t noteTick, float position, uint32_t now,
+                    const NoteJudgeRecord* charges = nullptr);
+    void ActivateRoll(int32_t j, int32_t channel);
+    void PressMoveUp(int32_t lane, bool playSound, float position, uint32_t now);
+    void MoveUpJudged(int32_t grade, int32_t lane, int32_t noteTick, float position, uint32_t now);
+    // The drum's grade (distance, luck flag in/out, loose windows) and the move-up's (distance, lane).
+    std::function<int32_t(int32_t, uint8_t&, bool)> m_drumGrade;
+    std::function<int32_t(int32_t, int32_t)> m_moveUpGrade;
+    std::vector<std::function<void(int32_t)>> m_stepListeners;  // the step key's grades
+    // The gem battle's rows: (lane, grade, the note's gem colour) of every judged lane note.
+    std::function<void(int32_t, int32_t, int32_t)> m_gemHook;
+    float m_measureFraction = 0.0f;  // of the measure the chart stands in
+    int32_t m_difficulty = 0;
+    int32_t m_drumKit = 0;    // the room's drum sounds 0..4
+    uint8_t m_drumMute = 0;   // set by the play state's special phase
+    int32_t m_moveUpFailed = 0;
+    int32_t m_moveUpMissMute = 0;
+    int32_t m_moveUpLevel = 0;  // the room's level flag: passed move-up notes count as misses
+    int32_t m_levelLock = 0;
+    int32_t m_engineState = 0;  // 4: the song is over, passed notes consult no hooks
+    const NoteXY* m_moveUpXY = nullptr;  // the six step-key effect positions
+
     std::array<std::vector<PendingNote>, CHART_LANES> m_laneQueues;
     std::vector<NoteLongNote> m_longNotes;
     std::vector<NoteRecord>* m_noteRecords = nullptr;
@@ -82,6 +112,14 @@ public:
     std::array<int32_t, CHART_LANES> m_laneResult{};
 
 private:
+    // Listeners and hooks of one judged note; the grade after the hooks.
+    int32_t RunHooks(int32_t grade, int32_t lane, const NoteJudgeRecord* charges);
+    // The queue a note of `channel` at tick `t` waits in: its drum pad, or the (mirrored) lane;
+    // -1 when it has none.
+    int32_t QueueOf(int32_t t, int32_t channel, const NotePackage& p, int32_t place) const;
+    void PassDrumNote(const PendingNote& note, int32_t pad, uint32_t kind, int32_t k, bool luckRoll, uint32_t now);
+    void PassMoveUpNote(const PendingNote& note, uint32_t event, int32_t k, uint32_t now);
+    int32_t FractionDistance(int32_t delta, float position, int32_t target) const;
     // The non-zero event of `channel` at global tick `t`, with its package and place.
     bool EventAt(int32_t t, int32_t channel, uint32_t* event, const NotePackage** package, int32_t* place) const;
     int32_t EndOfLongNote(int32_t channel, int32_t headTick) const;

@@ -209,7 +209,9 @@ void CNoteMgr::OnLeanKey(uint32_t code) {
 
 void CNoteMgr::ReleaseLane(int32_t lane, uint32_t stamp) {
     if (lane < 0 || lane >= 7) return;
-    if (m_lanePressed[size_t(lane)]) m_frameKeys.push_back({stamp, lane, false, NoteKeyEvent::Lane});
+    // A drum key's release only clears its mark: rolls end at their tail, not with the key.
+    if (m_lanePressed[size_t(lane)] && m_pNote->Room().keyType != 4)
+        m_frameKeys.push_back({stamp, lane, false, NoteKeyEvent::Lane});
     m_lanePressed[size_t(lane)] = 0;
 }
 

@@ -8,7 +8,13 @@
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
+#include "note/NoteGemRows.h"
+#include "note/NoteItemSlots.h"
 #include "note/NotePlayfield.h"
+#include "platform/d3dx/D3DX.h"
+#include "sound/SoundPlayer.h"
+#include "system/FontMgr.h"
+#include "system/Sprite2D.h"
 
 namespace {
 
@@ -28,7 +34,51 @@ constexpr int32_t kStepSkipped = INT32_MIN;
 
 }  // namespace
 
-void CNewNote::Render(bool drawEffects) { m_pPlayfield->Render(drawEffects); }
+void CNewNote::Render(bool drawEffects) {
+    m_pPlayfield->Render(drawEffects);
+    if (!m_pSprite) return;
+    if (m_room.playMode == 8) {
+        // The gem pictures sit in the skin's first list, past the note pictures.
+        const uint32_t now = NoteClockNow(m_clock);
+        CNoteGemRows::Sink sink;
+        sink.playEffect = [](int32_t id) {
+            if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(id);
+        };
+        sink.chainEffect = [this](int32_t size, int32_t value) { m_pEffects->StartNumber(size, 30, value); };
+        m_pGems->Animate(now, GetNoteCount(), sink);
+        const std::vector<uint32_t>& pictures = m_activeNoteImages[0];
+        m_pGems->Draw(now, m_room.viewMode, m_padCentred != 0, m_pPlayfield->m_boardAnimFrame % 4,
+                      [this, &pictures](const CNoteGemRows::Quad& q) {
+                          if (q.picture < 0 || size_t(q.picture) >= pictures.size() || !pictures[size_t(q.picture)]) return;
+                          m_pSprite->DrawQuad(float(q.x), float(q.y), pictures[size_t(q.picture)], nullptr, 0xFFFFFFFFu);
+                      });
+        // The opponent's board, a third of the size, with its gems and name.
+        const CNoteGemRows::OpponentPlace place = CNoteGemRows::PlaceOpponent(m_room.viewMode, m_padCentred != 0);
+        plat::D3DXMATRIX scale, move, frame;
+        plat::D3DXMatrixScaling(&scale, 0.3f, 0.3f, 0.3f);
+        plat::D3DXMatrixTranslation(&move, float(place.x), float(place.y), 0.0f);
+        plat::D3DXMatrixMultiply(&frame, &scale, &move);
+        auto drawScaled = [this, &frame](uint32_t picture, float x, float y) {
+            if (picture) m_pSprite->DrawQuadTransformed(x, y, picture, nullptr, ~0u, ~0u, ~0u, ~0u, &frame);
+        };
+        if (!m_boardPics.empty()) drawScaled(m_boardPics[0], 0.0f, 0.0f);
+        m_pGems->DrawOpponentGems([&pictures, &drawScaled](const CNoteGemRows::Quad& q) {
+            if (q.picture >= 0 && size_t(q.picture) < pictures.size()) drawScaled(pictures[size_t(q.picture)], float(q.x), float(q.y));
+        });
+        if (CFontMgr* fonts = CFontMgr::Instance(); fonts && !m_pGems->m_opponentName.empty()) {
+            plat::RECT box{place.nameLeft, place.nameTop, place.nameRight, place.nameBottom};
+            const std::string& name = m_pGems->m_opponentName;
+            fonts->DrawText(fonts->GetDefaultFont(), name.c_str(), int32_t(name.size()), &box, 0x25, 0xFFFFFFFFu,
+                            0xFF000000u, 3);
+        }
+    }
+    m_pItems->Draw(NoteClockNow(m_clock), [this](uint32_t picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                                                 uint32_t colour) {
+        if (!picture) return;
+        plat::RECT source{0, 0, w, h};
+        m_pSprite->DrawQuad(float(x), float(y), picture, &source, colour);
+    });
+}
 
 int32_t CNotePlayfield::PictureFamily() const {
     switch (m_note.Room().keyType) {
@@ -207,6 +257,7 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
     const uint32_t now = Now();
     if (NoteClockElapsed(m_note.m_clock, &m_animTime, m_note.Room().keyType == 6 ? 100 : 200))
         m_animFrame = (m_animFrame + 1) % 4;
+    m_reverseMode = m_note.Room().keyType == 2 ? 1 : 0;
     if (m_reverseMode && NoteClockElapsed(m_note.m_clock, &m_reverseTime, 100))
         m_reverseFrame = (m_reverseFrame + 1) % 8;
     RunItemTimers();
@@ -293,6 +344,15 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
                 continue;
             }
             const int32_t picture = PictureFor(lane, tick, event, noteIndex);
+            if (!m_flashingNotes && m_note.Room().keyType == 2 && picture == PictureFor(lane, tick, event, -1) &&
+                m_note.IsReversed(t, c)) {
+                // A note played on the mirrored key carries its mark underneath.
+                static const int32_t kReverseMarkBase[3] = {112, 168, 196}, kReverseMarkStep[3] = {4, 4, 3};
+                const int32_t family = PictureFamily();
+                if (family < 3)
+                    DrawNotePicture(kReverseMarkBase[family] + kReverseMarkStep[family] * lane + m_reverseFrame, x, y,
+                                    nullptr, lane, 0xFFFFFFFFu);
+            }
             if (m_flashingNotes) DrawFlashingNote(picture, x, y);
             else DrawNotePicture(picture, x, y, nullptr, lane, 0xFFFFFFFFu);
         }

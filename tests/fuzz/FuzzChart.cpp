@@ -15,7 +15,8 @@ void FuzzChartRun(const uint8_t* data, size_t size) {
     const std::string rest = in.Rest();
     NoteRoomView room;
     room.keyType = choice & 7;
-    room.laneOption = (choice & 0x30) == 0x10 ? 1 : ((choice & 0x30) == 0x20 ? 16 : 0);
+    static const int32_t kFuzzChartOptions[4] = {0, 1, 16, 256};
+    room.laneOption = kFuzzChartOptions[(choice >> 4) & 3];
     room.roomSeed = 77;
     CNewNote engine(room);
     engine.m_difficulty = (choice >> 3) % 3;
@@ -45,7 +46,10 @@ FuzzSeeds FuzzChartSeeds() {
             std::string(1, char(0x80)) + std::string(tutorial.begin(), tutorial.end()),
             std::string(1, char(0x93)) + std::string(tutorial.begin(), tutorial.end()),
             // The reversed-keys mode builds its tick map from the chart.
-            std::string(1, char(0x82)) + std::string(tutorial.begin(), tutorial.end())};
+            std::string(1, char(0x82)) + std::string(tutorial.begin(), tutorial.end()),
+            // The per-measure shuffle, and the move-up trim with its numbering by the step lane.
+            std::string(1, char(0xB0)) + std::string(tutorial.begin(), tutorial.end()),
+            std::string(1, char(0xB3)) + std::string(tutorial.begin(), tutorial.end())};
 }
 
 LUMEN_FUZZ_TARGET(FuzzChartRun, FuzzChartSeeds);

@@ -261,3 +261,69 @@ TEST_F(NotePlayThrough, AutoPlayNeedsTheScriptsAnswerAndTheChatFlag) {
     EXPECT_EQ(off.counts[0], 0);
     EXPECT_GT(off.counts[3], 0);
 }
+
+// A drum chart played through the engine's own clock and the two drum keys: plain notes on the
+// three pads (both keys for the third), then a roll struck with the right key.
+TEST_F(NotePlayThrough, ADrumChartFromStartToEnd) {
+    ReceiveScript(false);
+    ChartIn chart;
+    for (int32_t m = 0; m < 4; ++m) {
+        chart.packages[0].push_back({m, 9, {ChartEvent(1)}});
+        chart.packages[0].push_back({m, 2, {1u, 2u, 3u, 0}});  // pads 0, 1, 2
+    }
+    chart.packages[0].push_back({4, 2, {ChartEvent(505, 2), 0, ChartEvent(1, 3), 0}});  // a roll on pad 0
+    chart.packages[0].push_back({5, 9, {ChartEvent(1)}});
+    const NoteSong song = WriteNoteSong(folder, "drum", chart, ".newGn");
+    std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
+    local->Advance();
+    NoteSkinChoice skin;
+    skin.keyType = 4;
+    CNoteMgr mgr(NoteRoom(4), skin, 0, local.get());
+    CNewNote* note = mgr.Note();
+    ASSERT_TRUE(note->LoadNote("Music\\drum.xx", &song.chartInfo)) << note->LastError();
+    ASSERT_EQ(note->StartPlay(0, local->GetTime()), 2);
+    std::vector<std::pair<int32_t, int32_t>> heard;  // (lane, grade)
+    note->LaneJudge()->m_listeners.push_back([&heard](int32_t lane, int32_t grade) { heard.push_back({lane, grade}); });
+    // Keys: S strikes pad 0, D pad 1, D while S is held both pads.
+    struct DrumKey {
+        int32_t tick;
+        uint32_t code;
+        bool press;
+    };
+    std::vector<DrumKey> plan;
+    for (int32_t m = 0; m < 4; ++m) {
+        const int32_t t = m * 192;
+        plan.insert(plan.end(), {{t, 31, true}, {t + 10, 31, false}, {t + 48, 32, true}, {t + 58, 32, false},
+                                 {t + 96, 31, true}, {t + 96, 32, true}, {t + 106, 31, false}, {t + 106, 32, false}});
+    }
+    plan.insert(plan.end(), {{4 * 192, 31, true}, {4 * 192 + 5, 31, false}});
+    for (int32_t k = 0; k < 12; ++k) plan.insert(plan.end(), {{4 * 192 + 8 + 7 * k, 32, true}, {4 * 192 + 11 + 7 * k, 32, false}});
+    std::vector<InputEvent> input;
+    size_t next = 0;
+    for (int frame = 0; frame < 100000 && note->m_state == 2; ++frame) {
+        clock.Advance(16);
+        local->Advance();
+        const uint32_t now = local->GetTime();
+        if (input.empty() && note->Effects()->State() == CNoteEftMgr::STATE_PLAY) {
+            for (const DrumKey& k : plan) {
+                const double at = (double(k.tick) + 191.9904) / 0.096;
+                input.push_back({k.press ? 12u : 13u, k.code, 0, now + uint32_t(std::lround(at))});
+            }
+            std::stable_sort(input.begin(), input.end(),
+                             [](const InputEvent& a, const InputEvent& b) { return int32_t(a.param3 - b.param3) < 0; });
+        }
+        while (next < input.size() && int32_t(input[next].param3 - now) <= 0) actions.AppendEvent(input[next++]);
+        mgr.Update(1);
+    }
+    EXPECT_EQ(note->m_state, 5);
+    // Twelve pad notes and the roll's head at their time, nothing missed; the roll takes nine
+    // strikes of twelve (one a sixteenth over its length) and closes without a miss.
+    EXPECT_EQ(note->JudgeBook().m_judgeCounts, (std::array<int32_t, 4>{13, 0, 0, 0}));
+    ASSERT_EQ(note->LaneJudge()->m_longNotes.size(), 1u);
+    const NoteLongNote& roll = note->LaneJudge()->m_longNotes[0];
+    EXPECT_EQ(roll.strikes, 9);
+    EXPECT_EQ(roll.state, 1);
+    EXPECT_EQ(note->JudgeBook().m_combo, 13 + 9 - 1);
+    EXPECT_EQ(heard.size(), 13u);
+    for (const auto& [lane, grade] : heard) EXPECT_EQ(lane, 0);
+}

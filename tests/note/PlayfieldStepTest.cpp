@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "GameFolder.h"
@@ -144,4 +145,53 @@ TEST_F(PlayfieldStep, RenderMarksANewPressOnceAndNothingOutsidePlay) {
     m_rec.calls.clear();
     m_engine->Render(false);
     EXPECT_TRUE(m_rec.calls.empty());
+}
+
+TEST(PlayfieldStepReverse, ReversedNotesCarryTheirMark) {
+    GameFolder folder;
+    const NoteSong song = WriteNoteSong(folder, "mirror", NoteChart(80));
+    NoteTestClock clock{10000};
+    NoteRoomView room = NoteRoom(2);
+    room.viewMode = 2;
+    CNewNote engine(room, clock.Get());
+    ASSERT_TRUE(engine.LoadNote("Music\\mirror.xx", &song.chartInfo));
+    engine.StartPlay(0, 1000);
+    engine.MarkReversedNotes();
+    ASSERT_FALSE(engine.m_reversePicks.empty());
+    NoteQuadRecorder rec;
+    CNotePlayfield& f = engine.Playfield();
+    f.SetQuadOps(&rec);
+    for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
+    f.m_animTime = clock.Now();
+    // Every measure holds one note; the walk around a reversed one draws its mark, then the note.
+    const NoteCell cell = engine.m_noteCells[engine.m_reversePicks[0]];
+    const int32_t lane = cell.channel - 2;
+    std::set<int32_t> reversedMeasures;
+    for (uint16_t pick : engine.m_reversePicks) reversedMeasures.insert(engine.m_noteCells[pick].measure);
+    engine.m_position = float(cell.measure * 192 - 96);
+    f.DrawLaneNotes(false);
+    // The mark (112 + 4 lane + frame) comes first, at the note's own row, then the note.
+    bool marked = false;
+    int32_t marks = 0;
+    for (size_t k = 0; k + 1 < rec.calls.size(); ++k) {
+        const int32_t i = int32_t(rec.calls[k].picture - kStepSkinBase);
+        const int32_t next = int32_t(rec.calls[k + 1].picture - kStepSkinBase);
+        if (i < 112 || i >= 144) continue;
+        ++marks;
+        EXPECT_EQ(rec.calls[k].y, rec.calls[k + 1].y);
+        EXPECT_LT(next, 16);
+        if (next / 4 == lane && i - 112 - 4 * lane >= 0 && i - 112 - 4 * lane < 8) marked = true;
+    }
+    EXPECT_TRUE(marked);
+    // A note not picked carries none.
+    int32_t plainMeasure = 1;
+    while (reversedMeasures.count(plainMeasure) || reversedMeasures.count(plainMeasure - 1) ||
+           reversedMeasures.count(plainMeasure + 1))
+        ++plainMeasure;
+    ASSERT_LE(plainMeasure, 80);
+    rec.calls.clear();
+    engine.m_position = float(plainMeasure * 192 - 96);
+    f.DrawLaneNotes(false);
+    ASSERT_FALSE(rec.calls.empty());
+    for (const NoteQuadCall& c : rec.calls) EXPECT_LT(int32_t(c.picture - kStepSkinBase), 16);
 }
