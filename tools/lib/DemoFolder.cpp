@@ -136,11 +136,15 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The community hall's help and baby pictures.
     for (const std::string& set : HallExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
-    // The dance play's folders; the call cards and the dancers write two of them with their own
-    // pictures.
+    // The dance play's folders; the call cards, the dancers and the result screen write some of
+    // them with their own pictures.
+    const std::vector<std::string>& resultSets = ResultPictureSets();
     for (const std::string& set : GameplayPictureSets()) {
         const std::string lower = LowerCaseName(set);
         if (lower == "dodozcalldlg\\" || lower == "gameplay\\playmonsterhunter\\") continue;
+        if (std::any_of(resultSets.begin(), resultSets.end(),
+                        [&](const std::string& own) { return LowerCaseName(own) == lower; }))
+            continue;
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     }
     for (const std::string& set : sets) {
