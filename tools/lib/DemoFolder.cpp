@@ -22,6 +22,7 @@
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
 #include "HallLayouts.h"
+#include "RoomLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -131,6 +132,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The community hall's help and baby pictures.
     for (const std::string& set : HallExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    for (const std::string& set : RoomExtraPictureSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -191,6 +194,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The community hall's screen and its picture set.
     if (!add("UI\\" + HallScreenLayout().first, HallScreenLayout().second)) return false;
     for (const auto& [path, bytes] : HallPictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
+    // The waiting room's screen, its pop-up menu and picture set.
+    for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, bytes] : RoomPictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;

@@ -91,6 +91,9 @@ private:
     bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);
     bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnEnterRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out);
+    bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
+    bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 

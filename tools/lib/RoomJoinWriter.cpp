@@ -1,4 +1,4 @@
-#include "RoomFixture.h"
+#include "RoomJoinWriter.h"
 
 #include <algorithm>
 
@@ -74,6 +74,18 @@ void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIn
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB) {
     for (const SeatListEntryFields& s : seats) {
         msg << s.seat << s.state;
-        if (s.state == 1) WriteRoomPlayer(msg, RoomPlayerFields{}, withRoomIntB);
+        if (s.state != 1) continue;
+        RoomPlayerFields player;
+        player.name = s.name;
+        WriteRoomPlayer(msg, player, withRoomIntB);
     }
+}
+
+plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats) {
+    plat::CMsg msg(3003);
+    msg << int32_t{0};
+    WriteRoomBlock(msg, block, 1, 25);
+    msg << uint8_t{0};
+    WriteSeatList(msg, seats, false);
+    return msg;
 }
