@@ -11,6 +11,7 @@
 
 #include "2DControl/CtlLabel.h"
 #include "DlgBase.h"
+#include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -458,12 +459,7 @@ TEST(StateRoomLayout, OptionalControlsMayBeMissingButARequiredOneIsFatal) {
         CUserSettings settings;
         CRoomInfo room;
         CPlayerMgr players;
-        CPlayerInfo own;
-        std::strcpy(own.name, "甲");
-        players.AddPlayer(own, true, true);
-        room.ownSeat = 0;
-        room.seatStates[0] = 1;
-        room.seatPlayers[0] = players.GetOwnPlayer();
+        SeatOwnPlayerAlone(room, players, "甲");
         ui.States().SetStateFactory([](int id) -> IState* {
             return id == CStateRoom::STATE_ID ? static_cast<IState*>(new CStateRoom()) : new RecordingState();
         });

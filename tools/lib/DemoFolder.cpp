@@ -195,11 +195,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("UI\\" + HallScreenLayout().first, HallScreenLayout().second)) return false;
     for (const auto& [path, bytes] : HallPictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
-    // The waiting room's screen, its pop-up menu and picture set.
+    // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})
         if (!add("UI\\" + path, text)) return false;
-    for (const auto& [path, bytes] : RoomPictureFiles())
-        if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

@@ -109,10 +109,10 @@ std::string RoomSongPanel(const RoomLayoutBuilder& b) {
     for (int i = 0; i < 3; ++i) degree += b.Label(RoomNamed("DAtest%d", i), 0, 18, 40);
     for (int i = 1; i <= 15; ++i) degree += b.Label(RoomNamed("DAContent%d", i), 44, 18, 40);
     std::string qk;
-    for (int i = 0; i < 10; ++i) qk += b.Label(RoomNamed("RoomQKMode%d", i), 0, 0, 120);
+    for (int i = 0; i < 10; ++i) qk += b.Label(RoomNamed("RoomQKMode%d", i), 0, i * 14, 120);
     body += b.Element("Window", "WinRoomModeDegree", 10, 112, 280, 40, "", degree) +
             b.Element("Window", "WinRoomModeZem", 10, 112, 280, 20) +
-            b.Element("Window", "WinRoomModeQK", 10, 112, 280, 20, "", qk) +
+            b.Element("Window", "WinRoomModeQK", 150, 112, 130, 140, "", qk) +
             b.Element("Window", "WinRoomModeVRM", 10, 112, 280, 20, "", b.Label("RoomVRMMode0", 0, 0, 120));
     for (int i = 1; i <= 14; ++i) body += b.Label(RoomNamed("mode%d", i), 10, 156, 140);
     body += b.Label("mode7_hard", 10, 156, 140) + b.Label("mode_wendding", 10, 156, 140);
