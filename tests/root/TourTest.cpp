@@ -162,6 +162,11 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("message 2002"), std::string::npos) << all;
     EXPECT_NE(all.find("message 2033"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-player-menu.bmp"));
+    // A room of the list entered and left again.
+    EXPECT_NE(all.find(" entered\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 2048"), std::string::npos) << all;
+    EXPECT_NE(all.find("room left"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
