@@ -9,6 +9,7 @@
 
 #include "chat/WordFilter.h"
 #include "data/RoomMonster.h"
+#include "data/RoomStartData.h"
 
 namespace plat {
 class CMsg;
@@ -118,6 +119,7 @@ public:
     uint32_t GetGameSeed() const { return gameSeed; }
     void SetGameSeed(uint32_t seed) { gameSeed = seed; }
     uint32_t gameSeed = 0;
+    RoomStartData startData;  // written by the room screen at a game start
 
     // Room kinds and the current song
     uint8_t levelBand = 255;

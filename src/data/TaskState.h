@@ -97,6 +97,10 @@ public:
     uint8_t bossNoticeFlag = 0;
     // While set, the result screens show the boss logo.
     uint8_t bossLogoFlag = 0;
+    // The waiting room announces the own entry by fame while this is set; nothing clears it yet.
+    uint8_t entryAnnounceFlag = 1;
+    // Cleared when a room is entered.
+    uint8_t fameNoticeFlag = 0;
 
     // The rank tasks the hall's task answer (12101) leaves: one slot per category (-1 empty), the
     // task state (255 none yet) and the refresh mark.

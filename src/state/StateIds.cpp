@@ -8,6 +8,7 @@
 #include "state/StateGameplay.h"
 #include "state/StateLogin.h"
 #include "state/dev/StateAvatarViewer.h"
+#include "state/room/StateRoom.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
 #include "system/RuntimeLog.h"
@@ -26,7 +27,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {2, "CStateLobbySel", "server and channel selection", &MakeState<CStateLobbySel>},
     {3, "CStateLobby", "lobby", nullptr},
     {4, "CStateMatchLobby", "contest lobby", nullptr},
-    {6, "CStateRoom", "waiting room", nullptr},
+    {6, "CStateRoom", "waiting room", &MakeState<CStateRoom>},
     {7, "CStateMatchRoom", "contest waiting room", nullptr},
     {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", nullptr},
     {9, "CStateTeaching", "tutorial", nullptr},

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "system/ServerConfigFile.h"
@@ -87,6 +88,10 @@ public:
 
     // Empty when no configuration with the right tag is loaded.
     const std::string& GetTagText() const { return m_strTag; }
+    // The scene ids a room master's random scene is drawn from (none known yet: the list is
+    // empty and no scene is drawn).
+    const std::vector<uint32_t>& GetSceneList() const { return m_sceneList; }
+    void SetSceneList(std::vector<uint32_t> scenes) { m_sceneList = std::move(scenes); }
     uint32_t GetVersion() const { return m_nVersion; }
     bool IsLoaded() const { return !m_idLists[0].empty() || !m_idLists[7].empty(); }
     // n = 1..8; any other n gives an empty list.
@@ -134,6 +139,7 @@ private:
     bool m_bJudgeScriptComplete = false;
 
     std::string m_strTag;
+    std::vector<uint32_t> m_sceneList;
     uint32_t m_nVersion = NO_VERSION;
     std::array<bool, ServerConfigBody::RANDOM_ROWS * ServerConfigBody::RANDOM_COLUMNS> m_randomDifficulty{};
     std::array<std::vector<uint32_t>, ServerConfigBody::ID_LIST_COUNT> m_idLists;

@@ -162,9 +162,12 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("message 2002"), std::string::npos) << all;
     EXPECT_NE(all.find("message 2033"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-player-menu.bmp"));
-    // The room creation dialog asked for the love house and sent the new room.
-    EXPECT_NE(all.find("room created"), std::string::npos) << all;
+    // The room creation dialog shown, then a room of the list entered and left again.
     EXPECT_TRUE(game.Has("screensave/tour-room-create.bmp"));
+    EXPECT_NE(all.find(" entered\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 2048"), std::string::npos) << all;
+    EXPECT_NE(all.find("room left"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {

@@ -1,79 +1,20 @@
 #include "RoomFixture.h"
 
-#include <algorithm>
+#include <cstring>
 
-void WriteRoomBlock(plat::CMsg& msg, const RoomBlockFields& b, int first, int last) {
-    auto in = [&](int n) { return n >= first && n <= last; };
-    if (in(1)) msg << b.roomNumber;
-    if (in(2)) msg << b.ownSeat;
-    if (in(3)) msg << b.ownTeam;
-    if (in(4)) msg << b.roomName;
-    if (in(5)) msg << b.roomStyle;
-    if (in(6)) msg << b.songId;
-    if (in(7)) msg << b.qkSongId;
-    if (in(8)) msg << b.monsterSongId;
-    if (in(9)) msg << b.weddingSongId;
-    if (in(10)) msg << b.sceneId;
-    if (in(11)) msg << b.packedVariant;
-    if (in(12)) msg << b.roomKind;
-    if (in(13)) msg << b.qkSubMode;
-    if (in(14)) msg << b.gameMode;
-    if (in(15)) msg << b.monsterValue;
-    if (in(16)) msg << b.keyMode;
-    if (in(17)) msg << b.difficulty;
-    if (in(18)) msg << b.masterSeat;
-    if (in(19)) msg << b.levelBand;
-    if (in(20)) msg << b.qkBand;
-    if (in(21)) msg << b.monsterBand;
-    if (in(22)) msg << b.sceneFlag;
-    if (in(23)) msg << b.optionItemA;
-    if (in(24)) msg << b.optionItemB;
-    if (in(25)) msg << b.ownOptionValue;
-}
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
 
-void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoomId) {
-    msg << m.kind;
-    if (withRoomId) msg << m.roomId;
-    msg << m.byteA << m.byteB << m.intA << m.intB << m.text << m.entries;
-    for (int32_t i = 0; i < m.entries; ++i)
-        msg << uint8_t{1} << uint8_t{2} << uint8_t{3} << int32_t{4} << uint8_t{0} << uint8_t{0} << uint8_t{1}
-            << uint8_t{0};
-    msg << uint8_t{m.plant ? uint8_t{1} : uint8_t{0}};
-    if (!m.plant) return;
-    for (int i = 0; i < 12; ++i) msg << int32_t{i};
-    msg << uint8_t{1} << uint8_t{2};
-    for (int i = 0; i < 23; ++i) msg << int32_t{i};
-    for (int i = 0; i < 6; ++i) msg << uint8_t{0};
-}
-
-void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB) {
-    msg << p.name << uint16_t{12} << uint8_t{1};  // name, level, profile byte
-    for (int i = 0; i < 7; ++i) msg << uint8_t{1};  // gender .. motion byte
-    msg << uint8_t{2} << uint8_t{3} << int32_t{4} << int32_t{5} << int32_t{6};  // seat values
-    msg << uint8_t{7} << std::string("家族") << int16_t{-2} << uint8_t{8};
-    msg << int32_t{9} << int32_t{10} << int32_t{11} << uint8_t{12} << p.famePoints;
-    msg << int32_t{13} << int32_t{14} << int32_t{15} << uint8_t{16} << uint8_t{17};
-    for (int i = 0; i < 4; ++i) msg << int32_t{20 + i};  // base parts
-    msg << static_cast<int32_t>(p.worn.size());
-    for (int32_t id : p.worn) msg << id;
-    msg << int32_t{p.pet ? 5 : -1};
-    if (p.pet) {
-        msg << std::string("宠物") << int32_t{1} << std::string("说明") << uint8_t{2} << uint8_t{3} << int32_t{4};
-        msg << uint16_t{5} << uint16_t{6} << uint16_t{7} << uint8_t{8};
-        for (int i = 0; i < 13; ++i) msg << int32_t{i};
-    }
-    msg << int32_t{p.petChild ? 6 : -1};
-    if (p.petChild) msg << std::string("宝宝") << int32_t{1} << uint8_t{2} << uint16_t{3} << uint8_t{4} << uint8_t{5};
-    msg << uint8_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{4};  // guardian kind, room bytes D, B, C
-    msg << p.kindCount;
-    for (int32_t i = 0; i < std::min(p.kindCount, 16); ++i) msg << int32_t{100 + i} << static_cast<uint8_t>(i + 1);
-    if (withRoomIntB) msg << int32_t{44};
-    msg << int32_t{45} << int32_t{46} << int32_t{47};
-}
-
-void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB) {
-    for (const SeatListEntryFields& s : seats) {
-        msg << s.seat << s.state;
-        if (s.state == 1) WriteRoomPlayer(msg, RoomPlayerFields{}, withRoomIntB);
-    }
+CPlayerInfo* SeatOwnPlayerAlone(CRoomInfo& room, CPlayerMgr& players, const char* name) {
+    CPlayerInfo own;
+    std::strncpy(own.name, name, sizeof own.name - 1);
+    players.AddPlayer(own, true, true);
+    CPlayerInfo* seated = players.GetOwnPlayer();
+    room.ownSeat = 0;
+    room.masterSeat = 0;
+    room.seatStates[0] = 1;
+    room.seatPlayers[0] = seated;
+    seated->roomNumber = room.roomNumber;
+    return seated;
 }

@@ -1,55 +1,12 @@
-// Room messages written field by field, for tests of the room object: the room block of the
-// create, join and room-state messages, the member block and the room form of a player.
+// The room message writers of the tools, under the name the room object's tests know, and a room
+// with the own player alone in it.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "RoomJoinWriter.h"
 
-#include "platform/net/Msg.h"
+class CPlayerInfo;
+class CPlayerMgr;
+class CRoomInfo;
 
-struct RoomBlockFields {
-    uint8_t roomNumber = 3, ownSeat = 1, ownTeam = 2;
-    std::string roomName = "舞厅";
-    uint8_t roomStyle = 4;
-    int32_t songId = 101, qkSongId = 202, monsterSongId = 303, weddingSongId = 404, sceneId = 12;
-    uint32_t packedVariant = 2;
-    uint8_t roomKind = 0, qkSubMode = 5, gameMode = 0, monsterValue = 6, keyMode = 2, difficulty = 1;
-    uint8_t masterSeat = 0, levelBand = 3, qkBand = 4, monsterBand = 5, sceneFlag = 1;
-    int32_t optionItemA = 100980, optionItemB = 100983, ownOptionValue = 77;
-};
-
-// Fields `first` to `last` (1..25) of the room block.
-void WriteRoomBlock(plat::CMsg& msg, const RoomBlockFields& b, int first, int last);
-
-struct MemberBlockFields {
-    uint8_t kind = 1;
-    int32_t roomId = 9001;
-    uint8_t byteA = 7, byteB = 8;
-    int32_t intA = 70, intB = 80;
-    std::string text = "家";
-    int32_t entries = 1;  // each written as seat 1, bytes, value and four flags
-    bool plant = true;    // a plant block with its first byte 1 and every field
-};
-
-// The member block (without its leading memberRoom byte).
-void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoomId);
-
-struct RoomPlayerFields {
-    std::string name = "舞者";
-    std::vector<int32_t> worn = {1001, 1002};
-    bool pet = true;
-    bool petChild = true;
-    int32_t kindCount = 2;  // written as given; at most 16 entries follow it
-    int32_t famePoints = 55;
-};
-
-// Fields 1 to 47 of the room form of a player (`withRoomIntB`: field 44).
-void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB);
-
-// Sixteen seat entries: each (seat index, state), a player block after each state 1.
-struct SeatListEntryFields {
-    uint8_t seat;
-    int32_t state;
-};
-void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
+// The own player `name` (added to the player manager) alone on seat 0 and the room's master.
+CPlayerInfo* SeatOwnPlayerAlone(CRoomInfo& room, CPlayerMgr& players, const char* name);

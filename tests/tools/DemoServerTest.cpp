@@ -571,8 +571,8 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     }
     EXPECT_EQ(ids, (std::vector<uint16_t>{2003, 2003, 2006, 2009, 2020}));
     EXPECT_TRUE(table.IsListComplete());
-    EXPECT_EQ(table.ViewSize(true), 6);
-    EXPECT_EQ(table.ViewSize(false), 6);
+    EXPECT_EQ(table.ViewSize(true), 7);
+    EXPECT_EQ(table.ViewSize(false), 7);
     EXPECT_EQ(table.FindSlot(1)->players, 3);
     auto join = [&](uint8_t room) {
         CMsg request(3002);

@@ -6,6 +6,7 @@
 #include "EftWriter.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
+#include "RoomLayouts.h"
 #include "SceneWriter.h"
 #include "scene/3DEftTable.h"
 #include "scene/MotionLibTables.h"
@@ -91,13 +92,10 @@ DemoPicSetPart DemoPetExpressionPictures(uint32_t firstPicture) {
 }
 
 std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles() {
-    // "room\empty.an": the clear picture the companions' billboards show between expressions.
+    // "room\empty.an": the clear picture the companions' billboards show between expressions, in
+    // the waiting room's picture set.
     std::vector<std::pair<std::string, std::string>> files;
-    files.push_back({"UI\\Room\\empty.png", EncodePng(std::vector<uint32_t>(16, 0), 4, 4)});
-    const PicSetTables tables = WritePicSet({"Room\\empty.png"}, {PicSetAnimation{"room\\empty.an", {PicSetFrame{0}}}});
-    files.push_back({"UI\\Room\\pid.dat", tables.pid});
-    files.push_back({"UI\\Room\\ani.dat", tables.ani});
-    files.push_back({"UI\\Room\\ann.dat", tables.ann});
+    for (auto& [path, bytes] : RoomPictureFiles()) files.emplace_back("UI\\" + path, std::move(bytes));
     return files;
 }
 

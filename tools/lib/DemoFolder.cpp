@@ -25,6 +25,7 @@
 #include "HallDialogLayouts.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
+#include "RoomLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "ResultLayouts.h"
@@ -147,6 +148,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             continue;
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     }
+    for (const std::string& set : RoomExtraPictureSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -220,6 +223,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, text)) return false;
     for (const auto& [name, bytes] : GameplayLoadingPictures())
         if (!add(name, bytes)) return false;
+    // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
+    for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})
+        if (!add("UI\\" + path, text)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

@@ -8,6 +8,7 @@
 #include "DemoJudgeScript.h"
 #include "DemoResult.h"
 #include "DemoWorld.h"
+#include "RoomJoinWriter.h"
 #include "RoomMsgWriter.h"
 #include "platform/core/Gbk.h"
 
@@ -147,6 +148,16 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2004, Phase::InChannel, false, &CDemoSession::OnCreateRoom},
     {3002, Phase::InChannel, false, &CDemoSession::OnEnterRoom},
     {2084, Phase::InChannel, false, &CDemoSession::OnRoomInfo},
+    // The waiting room's entry requests and its way out.
+    {3063, Phase::InChannel, false, &CDemoSession::OnRoomLoaded},
+    {3005, Phase::InChannel, false, &CDemoSession::OnLeaveRoom},
+    {14007, Phase::InChannel, false, &CDemoSession::OnChallengeTask},
+    {17012, Phase::InChannel, false, nullptr},  // VIP state
+    {4039, Phase::InChannel, false, nullptr},   // room loaded, second
+    {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
+    {2048, Phase::InChannel, false, nullptr},   // room entry done
+    {56004, Phase::InChannel, false, nullptr},  // baby gift
+    {58003, Phase::InChannel, false, nullptr},  // intimacy list
     {2073, Phase::InChannel, false, nullptr},   // lobby value
     {2088, Phase::InChannel, false, nullptr},   // activity prize list
     {2090, Phase::InChannel, false, &CDemoSession::OnActivities},
@@ -537,6 +548,7 @@ namespace {
 
 constexpr int32_t kDemoRoomFull = -2;
 constexpr int32_t kDemoRoomMissing = -1;
+constexpr uint8_t kDemoArrowRoom = 7;
 
 // The channel's rooms: a few waiting, one playing, one full, one of each badge the cells show.
 std::vector<RoomListRecord> DemoRooms() {
@@ -551,7 +563,33 @@ std::vector<RoomListRecord> DemoRooms() {
     RoomListRecord hunt = MakeRoom(5, "狩猎怪物", 1, 3, 6);
     hunt.specialMode = 2;
     hunt.device = 1;
-    return {plain, full, playing, diamond, hunt};
+    RoomListRecord arrows = MakeRoom(kDemoArrowRoom, "箭头序列", 1, 1, 6);
+    arrows.mode = 1;
+    return {plain, full, playing, diamond, hunt, arrows};
+}
+
+// The room entered: the player alone in it, on seat 0 and its master; the arrow room is of the
+// arrow-sequence kind.
+plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
+    RoomBlockFields block;
+    block.roomNumber = number;
+    block.ownSeat = 0;
+    block.ownTeam = 0;
+    block.masterSeat = 0;
+    for (const RoomListRecord& room : DemoRooms())
+        if (room.number == number) block.roomName = room.name;
+    block.roomKind = number == kDemoArrowRoom ? 1 : 0;
+    block.qkSubMode = 0;
+    block.keyMode = 0;
+    block.gameMode = 0;
+    block.songId = 16777216 + 1;
+    block.sceneId = 12;
+    block.optionItemA = 0;
+    block.optionItemB = 0;
+    std::vector<SeatListEntryFields> seats;
+    seats.push_back({0, 1, nickname});
+    for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
+    return JoinRoomAckMsg(block, seats);
 }
 
 }  // namespace
@@ -561,7 +599,7 @@ bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
     const std::vector<RoomListRecord> rooms = DemoRooms();
     // Two parts, then a room opens, a count changes and the playing room waits again.
     out.push_back(RoomListMsg({rooms[0], rooms[1], rooms[2]}, true));
-    out.push_back(RoomListMsg({rooms[3], rooms[4]}, false));
+    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5]}, false));
     out.push_back(RoomRecordMsg(2006, MakeRoom(6, "新开的舞台", 1, 1, 6)));
     out.push_back(RoomStateMsg(1, 3, 1, 6));
     RoomListRecord again = rooms[2];
@@ -628,8 +666,31 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
     int32_t code = 0;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) code = room.players >= room.seats ? kDemoRoomFull : 0;
-    if (number == 0 || number > 6) code = kDemoRoomMissing;
+    if (number == 0 || number > kDemoArrowRoom) code = kDemoRoomMissing;
     Note("room " + std::to_string(number) + (code == 0 ? " entered" : " refused"));
-    out.push_back(IntoRoomAckMsg(code == 0 ? 0 : -1, code));
+    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname) : IntoRoomAckMsg(-1, code));
+    return true;
+}
+
+bool CDemoSession::OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    plat::CMsg answer(3064);
+    answer << uint32_t{1};  // one gift pack
+    out.push_back(answer);
+    return true;
+}
+
+bool CDemoSession::OnChallengeTask(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(plat::CMsg(14006));
+    return true;
+}
+
+bool CDemoSession::OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    Note("room left");
+    plat::CMsg answer(3006);
+    answer << int32_t{0};
+    out.push_back(answer);
     return true;
 }

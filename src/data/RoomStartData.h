@@ -1,0 +1,40 @@
+// What a game start leaves in the room object for the play screens: the note records of the
+// songs, the series, the seats' roster and the values of the special play modes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RoomStartData {
+    static constexpr int SLOTS = 5;
+    static constexpr int SEATS = 6;
+    static constexpr size_t NOTE_RECORD_BYTES = 84;
+
+    struct RosterEntry {
+        std::string name;
+        uint8_t team = 0;
+        uint8_t device = 0;
+    };
+
+    // Each record is kept as received (84 bytes; empty when the slot is free).
+    std::array<std::vector<uint8_t>, SLOTS> noteInfo;
+    std::array<std::vector<uint8_t>, SLOTS> noteInfoAlt;
+    std::array<int32_t, SLOTS> randomSongs{};
+    uint8_t level = 0;
+    int32_t teamMode = 0;  // 0 none, 1 pairs, 2 triples, 3 three pairs
+    uint8_t specialNotesA = 0, specialNotesB = 0, specialNotesC = 0;
+    uint8_t gridRows = 0, gridCols = 0, gridCols2 = 0;
+    std::vector<uint8_t> gridCells;
+    int32_t petScore = 0;
+    uint8_t petFlag = 0;
+    std::array<uint8_t, SEATS> gemPlaces{};
+    int32_t seriesValue = 0;
+    std::array<uint8_t, SEATS> familyPlaces{};
+    std::array<uint8_t, SEATS> seatValues{};  // the per-seat bytes of 4011 in rooms of kind 8
+    std::array<RosterEntry, SEATS> roster;
+    uint8_t genderBattle = 0;
+    uint8_t sequenceStarted = 0;
+    int32_t giftPackCount = 0;  // 3064
+};

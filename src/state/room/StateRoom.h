@@ -1,0 +1,250 @@
+// State 6, the waiting room: the screen where up to six players sit before a dance, choose
+// what to play, chat and get ready, and from which the room master starts the play.
+// StateRoom.cpp: life cycle, dialogs, back and leave; RoomScreen.cpp: the screen's controls;
+// RoomMessages.cpp: the message dispatch; RoomGameStart.cpp: game starts, countdown and the leave
+// answer; RoomStep.cpp: the per-frame step.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "state/StateBase.h"
+
+class CCamera;
+class CDlgBase;
+class CPlayerInfo;
+class CRoomInfo;
+class CScene;
+class CUIEffect;
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlElement;
+}  // namespace Ctl2D
+
+class CStateRoom : public IState {
+public:
+    static constexpr int STATE_ID = 6;
+    static constexpr int HALL_STATE = 16;
+    static constexpr int CONTEST_LOBBY_STATE = 4;
+    static constexpr int DANCE_PLAY_STATE = 10;
+    static constexpr int SEQUENCE_PLAY_STATE = 13;
+    static constexpr int SEATS = 6;
+    static constexpr int PLACES = 16;
+    static constexpr uint8_t NO_PLACE = 255;
+    static constexpr uint16_t SYSTEM_ROOM_KIND = 7;
+    static constexpr uint16_t NO_DROP_ROOM_KIND = 8;
+
+    // Requests of the entry and the step.
+    static constexpr uint16_t MSG_LEAVE_ROOM_REQ = 3005;
+    static constexpr uint16_t MSG_LEAVE_ROOM_ACK = 3006;
+    static constexpr uint16_t MSG_KICKED_NTF = 3010;
+    static constexpr uint16_t MSG_ROOM_INFO_NTF = 3014;
+    static constexpr uint16_t MSG_ROOM_SCENE_REQ = 4002;
+    static constexpr uint16_t MSG_ROOM_LOADED_REQ = 3063;
+    static constexpr uint16_t MSG_ROOM_LOADED_ACK = 3064;
+    static constexpr uint16_t MSG_ROOM_OPTION_REQ = 3050;
+    static constexpr uint16_t MSG_ROOM_LOADED2_REQ = 4039;
+    static constexpr uint16_t MSG_ROOM_LOADED3_REQ = 4120;
+    static constexpr uint16_t MSG_VIP_STATE_REQ = 17012;
+    static constexpr uint16_t MSG_MAIL_BOX_REQ = 6000;
+    static constexpr uint16_t MSG_ENTER_DONE_REQ = 2048;
+    static constexpr uint16_t MSG_BABY_GIFT_REQ = 56004;
+    static constexpr uint16_t MSG_INTIMACY_REQ = 58003;
+    static constexpr uint16_t MSG_CHALLENGE_TASK_REQ = 14007;
+    static constexpr uint16_t MSG_ITEM_PACK_NTF = 14006;
+    static constexpr uint16_t MSG_MONSTER_HUNT_REQ = 12309;
+
+    // The game starts and the notices that end or time the waiting.
+    static constexpr uint16_t MSG_GAME_START_NTF = 4011;
+    static constexpr uint16_t MSG_GAME_START2_NTF = 4013;
+    static constexpr uint16_t MSG_GAME_START3_NTF = 4038;
+    static constexpr uint16_t MSG_GAME_START5_NTF = 4079;
+    static constexpr uint16_t MSG_GAME_START6_NTF = 4101;
+    static constexpr uint16_t MSG_GAME_START7_NTF = 4103;
+    static constexpr uint16_t MSG_GAME_START8_NTF = 4105;
+    static constexpr uint16_t MSG_START_COUNTDOWN_NTF = 4114;
+
+    // The dialogs the room owns, one slot each; null while closed.
+    enum Dialog {
+        DLG_MUSIC_SEL, DLG_ROOM_NAME, DLG_PLAYER_INFO, DLG_MAIL, DLG_REFINE, DLG_REFINE_EX, DLG_TREASURE_HOUSE,
+        DLG_RIGHTS_GAME, DLG_LOVE_TREE, DLG_RAINBOW, DLG_CERTIFICATE, DLG_BANGLE_SHOW, DLG_VIP, DLG_PET_INFO,
+        DLG_RISK_RESULT, DLG_BABY_INFO, DLG_OPTION, DLG_ITEM, DLG_INVITE, DLG_CHEERBAND, DLG_MOVE_UP_HELP,
+        DLG_EXCHANGE_AWARD, DLG_HOUSE_CABINET, DLG_AVT_DEPART, DLG_COHABIT_INFO, DLG_COHABIT_TASK, DLG_INTER_MOTION,
+        DLG_EVENT_INQUIRES, DLG_PLANT, DLG_PLANT_DO, DLG_GET_PLANT, DLG_MY_CHECKOUT, DLG_OTHER_CHECKOUT, DLG_LING_QU,
+        DLG_PLANT_GAME, DLG_WORM_GAME, DLG_CARNIE, DLG_ANGEL_GIFT, DLG_WISH, DLG_ANGEL, DLG_WISH_LIST,
+        DLG_WISH_GIFT_LIST, DLG_PIECES, DLG_THE_BOSS, DLG_CHIBANG, DLG_BANGLE_SYSTEM, DLG_COUNT
+    };
+
+    CStateRoom();
+    ~CStateRoom() override;
+
+    void Prepare() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override {}
+    void RenderOverlay() override {}
+
+    // The leaveroom button, also Escape with no dialog open.
+    void OnLeaveRoomButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void CreateRoomScene(uint8_t houseKind);
+
+    // Owned dialogs. Opening a slot that is open keeps the open dialog (the new one is deleted).
+    CDlgBase* GetDialog(Dialog slot) const { return m_dialogs[slot]; }
+    bool OpenDialog(Dialog slot, CDlgBase* dialog);
+    void DeleteDialog(Dialog slot);
+    // The opener of a dialog that this program does not have yet: logged once per slot.
+    void OpenMissingDialog(Dialog slot, const char* className);
+
+    // The kept controls of the screen; null for an optional control the layout lacks.
+    Ctl2D::CCtlBase* Control(const std::string& name) const;
+    CUIEffect* Effect(const std::string& name) const;
+
+    // For tests and the tour.
+    int GetNextStateId() const { return m_nNextStateId; }
+    bool IsLeaving() const { return m_bLeaving != 0; }
+    bool IsRemoved() const { return m_nRemoved != 0; }
+    bool IsLayoutReady() const { return m_bLayoutReady != 0; }
+    bool IsSystemRoom() const { return m_bSystemRoom != 0; }
+    bool IsCountdownActive() const { return m_bStartCountdownActive != 0; }
+    uint32_t GetCountdownEnd() const { return m_nStartCountdownEnd; }
+    CScene* GetScene() const { return m_pScene; }
+    int GetSidePanelState() const { return m_nSidePanelState; }
+    bool IsItemPackPending() const { return m_bItemPackPending != 0; }
+
+    // The room vocabulary read from the room object (game kind, room type and the rest).
+    static uint16_t RoomKind(const CRoomInfo& room);
+    static uint8_t GameKind(const CRoomInfo& room);
+    static uint8_t RoomType(const CRoomInfo& room);
+    static uint8_t PlayMode(const CRoomInfo& room);
+    static uint8_t KeyType(const CRoomInfo& room);
+    static uint8_t PlayOption(const CRoomInfo& room);
+    // The own entry's line for a fame; false below the first band.
+    struct FameLine {
+        std::string text;
+        uint32_t colour = 0;
+        bool flag = false;
+    };
+    static bool FameAnnouncement(int32_t fame, const std::string& name, FameLine& line);
+    // The team mode of the seated players' team counts (without pairs of one for the arrow and
+    // key modes).
+    static int32_t TeamModeOf(const CRoomInfo& room, bool pairsOfOne);
+    // The local clock of the timers (milliseconds).
+    static uint32_t LocalNow();
+
+private:
+    // Entry (StateRoom.cpp).
+    bool EntryGuard(CRoomInfo& room);
+    void DrawRandomScene(CRoomInfo& room);
+    void PickRandomSong(CRoomInfo& room);
+    void BuildStage(CRoomInfo& room);
+    void AnnounceEntry();
+    void DeleteAllDialogs();
+    bool AnyBackDialogOpen();
+
+    // The screen (RoomScreen.cpp).
+    void FindControls();
+    void BindControls();
+    void SetFirstStates(const CRoomInfo& room);
+    void ApplyRoomSwitches(const CRoomInfo& room);
+    void ShowNotice(const CRoomInfo& room);
+    void AttachChat();
+    void ApplyTeamRule(const CRoomInfo& room);
+    void ShowControl(const std::string& name, bool show) const;
+    void EnableControl(const std::string& name, bool enable) const;
+    void SetText(const std::string& name, const std::string& text) const;
+    void SetTip(const std::string& name, const std::string& text) const;
+    void SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const;
+    void RestartEffect(const std::string& name) const;
+    void StopEffect(const std::string& name) const;
+    bool EffectFinished(const std::string& name) const;
+    template <class Method>
+    void BindClick(const std::string& name, Method method);
+    void OnIgnoredClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnUiHideClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnUiDisplayClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnNoticeCloseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTransitionFinished(CUIEffect* effect);
+
+    // Messages (RoomMessages.cpp).
+    bool DispatchMessage(CMsg& msg);
+    void ForwardToDialogs(CMsg& msg);
+    bool GateOpen() const;
+    void OnRoomLoadedAck(CMsg& msg);
+    void OnKickedNtf();
+
+    // Game starts (RoomGameStart.cpp).
+    void ShowStartRefusal(int32_t code);
+    void StartTail(bool stopMusic);
+    void OnGameStartNtf(CMsg& msg);
+    void OnGameStart2Ntf(CMsg& msg, bool pairs);
+    void OnGameStart3Ntf(CMsg& msg, bool separate);
+    void OnGameStart5Ntf(CMsg& msg);
+    void OnGameStart6Ntf(CMsg& msg);
+    void OnStartCountdownNtf();
+    void OnLeaveRoomAck(CMsg& msg);
+    void RejectStart(CMsg& msg, const char* why);
+
+    // The frame step (RoomStep.cpp).
+    void StepItemPackRequest();
+    void StepFriendLabels();
+    void StepSongSelectButton();
+    void StepCountdown();
+    void StepModeLabels();
+    void StepNowPlaying();
+    void StepInterfaceButtons();
+    void StepViewChoice();
+    void StepDialogs();
+    void StepLeave();
+    void StepSeatIndicators();
+    void StepGreeting();
+    void StepRingPanel();
+
+    // Core scalars.
+    int32_t m_nNextStateId = -1;
+    uint8_t m_bSwitchBackground = 0;
+    uint8_t m_bLeaving = 0;
+    int32_t m_nSidePanelState = 2;
+    int32_t m_nRemoved = 0;
+    uint8_t m_byMasterSeat = 0;
+    uint8_t m_bSystemRoom = 0;
+    uint8_t m_bLayoutReady = 0;
+    int32_t m_nSceneId = 0;
+    int32_t m_nSceneValue2 = 0;
+    int32_t m_nHouseSeats = 0;
+
+    // Dialogs.
+    std::array<CDlgBase*, DLG_COUNT> m_dialogs{};
+    std::array<uint8_t, DLG_COUNT> m_missingLogged{};
+
+    // The screen, found once.
+    std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
+    std::unordered_map<std::string, CUIEffect*> m_effects;
+    uint8_t m_bScreenBuilt = 0;
+
+    // The stage.
+    CScene* m_pScene = nullptr;
+    CCamera* m_pCamera = nullptr;
+
+    // Frame step.
+    uint8_t m_bFirstFrame = 1;
+    uint8_t m_bItemPackPending = 1;
+    uint32_t m_nItemPackSent = 0;
+    uint8_t m_bItemPackSentOnce = 0;
+    uint32_t m_nFriendLabelStamp = 0;
+    uint8_t m_bFriendLabelToggle = 1;
+    uint8_t m_bStartCountdownActive = 0;
+    uint32_t m_nStartCountdownEnd = 0;
+    int32_t m_nCountdownTicks = 9;
+    uint8_t m_bCountdownStarted = 0;
+    uint32_t m_nNowPlayingStamp = 0;
+    uint32_t m_nGreetingStamp = 0;
+    uint8_t m_bUiMode = 2;
+    uint8_t m_bRoomLoadedCount = 0;
+    uint8_t m_byNoticeOnce = 0;
+};

@@ -1,0 +1,487 @@
+// The waiting room against a scripted server: the entry requests in order with the entry guard,
+// Escape and the leave answer back to the hall, the forwarding to the owned dialogs, the game
+// starts with their refusals and damaged forms, and the screen's required controls.
+#include "state/room/StateRoom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlLabel.h"
+#include "DlgBase.h"
+#include "RoomFixture.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+// What a probe dialog saw; it outlives the dialog, which the room deletes.
+struct RoomProbeLog {
+    int closes = 0;
+    std::vector<std::pair<uint16_t, uint32_t>> messages;  // id and the first field read
+};
+
+class RoomProbeDialog : public CDlgBase {
+public:
+    explicit RoomProbeDialog(std::shared_ptr<RoomProbeLog> log) : m_log(std::move(log)) {}
+    void RequestClose() override { ++m_log->closes; }
+    void OnMessage(CMsg& msg) override {
+        uint32_t first = 0;
+        msg >> first;
+        m_log->messages.emplace_back(msg.GetID(), first);
+    }
+
+private:
+    std::shared_ptr<RoomProbeLog> m_log;
+};
+
+CMsg RoomU32Msg(uint16_t id, uint32_t value) {
+    CMsg msg(id);
+    msg << value;
+    return msg;
+}
+
+void RoomRecord(CMsg& msg, uint8_t fill) {
+    const std::vector<uint8_t> bytes(RoomStartData::NOTE_RECORD_BYTES, fill);
+    msg.WriteData(bytes.data(), bytes.size());
+}
+
+class StateRoomTest : public ::testing::Test {
+protected:
+    StateRoomTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateRoom::STATE_ID) return new CStateRoom();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+        CServerConfig::Instance()->SetSceneList({5, 6, 7});
+        SeatOwnPlayer("舞者甲", 400);
+    }
+    ~StateRoomTest() override {
+        ui.States().Release();
+        CServerConfig::Instance()->SetSceneList({});
+    }
+
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
+    CPlayerInfo* AddPlayer(const char* name, uint8_t team, uint8_t gender) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        record.team = team;
+        record.gender = gender;
+        CPlayerMgr::Instance()->AddPlayer(record, false, true);
+        return CPlayerMgr::Instance()->FindPlayer(name);
+    }
+    // The player alone on seat 0 and its master, in a dance room with the scene flag and key type 6.
+    void SeatOwnPlayer(const char* name, int32_t fame) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        record.famePoints = fame;
+        CPlayerMgr::Instance()->AddPlayer(record, true, true);
+        CRoomInfo& r = Room();
+        r.Reset();
+        r.inRoom = 1;
+        r.channelGroup = 1;
+        r.roomClass = 0;
+        r.gameMode = 0;
+        r.roomStyle = 0;
+        r.qkSubMode = 0;
+        r.roomNumber = 3;
+        std::strcpy(r.roomName, "舞台");
+        r.ownSeat = 0;
+        r.masterSeat = 0;
+        r.seatStates[0] = 1;
+        r.seatPlayers[0] = CPlayerMgr::Instance()->GetOwnPlayer();
+        r.sceneFlag = 1;
+        r.SetKeyMode(6);
+        r.optionBitsA = 1;
+        r.optionBitsB = 0;
+        r.levelBand = r.monsterBand = r.qkBand = 255;
+        r.keyboardMode = 1;
+        r.materialAward = 255;
+    }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    void ExpectEntry(bool master, bool hunt = false) {
+        if (master) peer.Expect(CStateRoom::MSG_ROOM_SCENE_REQ).Skip(4).U8(1);
+        for (uint16_t id : {CStateRoom::MSG_ROOM_LOADED_REQ, CStateRoom::MSG_VIP_STATE_REQ,
+                            CStateRoom::MSG_ROOM_LOADED2_REQ})
+            peer.Expect(id);
+        peer.Expect(CStateRoom::MSG_MAIL_BOX_REQ).U8(0);
+        peer.Expect(CStateRoom::MSG_ENTER_DONE_REQ);
+        if (master) peer.Expect(CStateRoom::MSG_ROOM_OPTION_REQ).U32(100981).U32(0);
+        if (hunt) peer.Expect(CStateRoom::MSG_MONSTER_HUNT_REQ);
+        peer.Expect(CStateRoom::MSG_BABY_GIFT_REQ);
+        peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+        peer.Expect(CStateRoom::MSG_CHALLENGE_TASK_REQ);
+    }
+    // Into the room from the login screen; the entry requests are checked when `expect` is set.
+    void Enter(bool expect = true) {
+        ASSERT_TRUE(ui.StartState());
+        if (expect) ExpectEntry(true);
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
+            << peer.WaitDone(10);
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Ignore(CStateRoom::MSG_CHALLENGE_TASK_REQ);
+        ui.Mgr().CloseMessageBox();
+    }
+    void Send(const CMsg& msg, const std::function<bool()>& done) {
+        peer.Send(msg);
+        ASSERT_TRUE(RunUntil(done));
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    std::shared_ptr<RoomProbeLog> Probe(CStateRoom::Dialog slot) {
+        auto log = std::make_shared<RoomProbeLog>();
+        EXPECT_TRUE(State()->OpenDialog(slot, new RoomProbeDialog(log)));
+        return log;
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateRoomTest, TheMasterEntersWithTheRequestsInOrderAndTheItemPackStopsTheRepeat) {
+    Enter();
+    CStateRoom* state = State();
+    EXPECT_TRUE(state->IsLayoutReady());
+    EXPECT_EQ(state->GetSidePanelState(), 2);
+    EXPECT_TRUE(state->Control("win_ztm_ring")->IsShown());  // key type 6
+    EXPECT_TRUE(state->Control("look")->IsShown());
+    EXPECT_FALSE(state->Control("play")->IsShown());
+    EXPECT_EQ(dynamic_cast<CCtlLabel*>(state->Control("roomid"))->GetText(), "3");
+    EXPECT_TRUE(state->IsItemPackPending());
+    Send(CMsg(CStateRoom::MSG_ITEM_PACK_NTF), [&] { return !State()->IsItemPackPending(); });
+}
+
+TEST_F(StateRoomTest, ALostSeatBuildsNoScreenAndLeavesForTheHall) {
+    struct Case {
+        const char* what;
+        uint8_t seat;
+        int32_t state;
+        bool player;
+    };
+    const Case cases[] = {{"removed", 0, 3, true}, {"empty and open", 0, 0, false}, {"no place", 255, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room().ownSeat = c.seat;
+        if (c.seat < CRoomInfo::SEAT_COUNT) {
+            Room().seatStates[c.seat] = c.state;
+            Room().seatPlayers[c.seat] = c.player ? CPlayerMgr::Instance()->GetOwnPlayer() : nullptr;
+        }
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        EXPECT_TRUE(State()->IsRemoved());
+        EXPECT_FALSE(State()->IsLayoutReady());
+        EXPECT_EQ(State()->GetNextStateId(), CStateRoom::HALL_STATE);
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateRoom::HALL_STATE; }));
+        SeatOwnPlayer("舞者甲", 400);
+    }
+    EXPECT_TRUE(peer.WaitDone());  // nothing was sent
+}
+
+TEST_F(StateRoomTest, AMonsterHuntingMasterDrawsNoSceneAndTakesTheHuntingStage) {
+    Room().roomClass = 2;
+    // Not a key type 6 room: the ring options go only with it.
+    Room().SetKeyMode(0);
+    ExpectEntry(false, true);
+    Enter(false);
+    EXPECT_EQ(Room().sceneId, 38);
+    EXPECT_FALSE(State()->Control("teamA")->IsShown());
+}
+
+TEST(StateRoomFame, TheEntryLineFollowsTheFameBands) {
+    struct Case {
+        int32_t fame;
+        const char* text;  // null: no line
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {311, nullptr, 0},
+        {312, "玩家甲(知名度312)闪亮登场", 0xFFFFA500},
+        {5280, "大明星甲(知名度5280)华丽现身，鲜花掌声欢迎", 0xFFFFFFFF},
+        {46107, "天空一声巨响！甲(知名度46107)闪亮登场", 0xFFFFFFFF},
+        {460943, "脚踩七彩祥云！天皇巨星甲(知名度460943)高调登场", 0xFFFFFFFF},
+        {460944, "紫气环绕，大红大紫的甲(知名度460944)高调登场", 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        CStateRoom::FameLine line;
+        const bool said = CStateRoom::FameAnnouncement(c.fame, "甲", line);
+        EXPECT_EQ(said, c.text != nullptr) << c.fame;
+        if (!said) continue;
+        EXPECT_EQ(line.text, c.text);
+        EXPECT_EQ(line.colour, c.colour) << c.fame;
+    }
+}
+
+TEST_F(StateRoomTest, EscapeClosesTheFirstDialogOrLeavesAndTheAnswerTakesThePlayerToTheHall) {
+    Enter();
+    auto mail = Probe(CStateRoom::DLG_MAIL);
+    auto option = Probe(CStateRoom::DLG_OPTION);
+    State()->OnBack();
+    EXPECT_EQ(mail->closes, 1);
+    EXPECT_EQ(option->closes, 0);
+    // A second opening keeps the open dialog.
+    auto again = std::make_shared<RoomProbeLog>();
+    EXPECT_FALSE(State()->OpenDialog(CStateRoom::DLG_MAIL, new RoomProbeDialog(again)));
+    State()->DeleteDialog(CStateRoom::DLG_MAIL);
+    State()->DeleteDialog(CStateRoom::DLG_OPTION);
+    // The cabinet is not in the back order: Escape leaves.
+    Probe(CStateRoom::DLG_HOUSE_CABINET);
+    peer.Expect(CStateRoom::MSG_LEAVE_ROOM_REQ);
+    State()->OnBack();
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "退回大厅……");
+    peer.Send(RoomU32Msg(CStateRoom::MSG_LEAVE_ROOM_ACK, 0));
+    ASSERT_TRUE(RunUntil([&] { return State() && State()->GetNextStateId() == CStateRoom::HALL_STATE; }));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateRoom::HALL_STATE; }));
+}
+
+TEST_F(StateRoomTest, AReadyGuestCannotLeave) {
+    Enter();
+    CPlayerInfo* own = CPlayerMgr::Instance()->GetOwnPlayer();
+    own->readyFlag = 1;
+    Room().ownSeat = 1;  // a guest now
+    State()->OnBack();
+    own->readyFlag = 0;
+    Room().ownSeat = 0;
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "<no box>");
+}
+
+TEST_F(StateRoomTest, MessagesReachTheOpenDialogsFromTheirFirstField) {
+    Enter();
+    auto award = Probe(CStateRoom::DLG_EXCHANGE_AWARD);
+    // Gate closed: only the award dialog, and the dialogs that get everything.
+    auto boss = Probe(CStateRoom::DLG_THE_BOSS);
+    Send(RoomU32Msg(CStateRoom::MSG_ROOM_LOADED_ACK, 7), [&] { return !award->messages.empty(); });
+    EXPECT_EQ(award->messages.back().second, 7u);
+    EXPECT_EQ(boss->messages.back().second, 7u);
+    EXPECT_EQ(Room().startData.giftPackCount, 7);
+    // Gate open with the mail dialog: the award dialog gets nothing.
+    auto mail = Probe(CStateRoom::DLG_MAIL);
+    auto pet = Probe(CStateRoom::DLG_PET_INFO);
+    Send(RoomU32Msg(11011, 42), [&] { return !mail->messages.empty(); });
+    EXPECT_EQ(award->messages.size(), 1u);
+    EXPECT_EQ(pet->messages.size(), 1u);  // once, though it is first and gated
+    EXPECT_EQ(pet->messages.back().second, 42u);
+    EXPECT_EQ(mail->messages.back().second, 42u);
+    EXPECT_EQ(boss->messages.back().second, 42u);
+    // 19005 deletes an open refine-ex dialog.
+    Probe(CStateRoom::DLG_REFINE_EX);
+    Send(CMsg(19005), [&] { return State()->GetDialog(CStateRoom::DLG_REFINE_EX) == nullptr; });
+}
+
+TEST_F(StateRoomTest, TheFirstGameStartFillsTheRoomAndPlaysAfterTheFade) {
+    Enter();
+    Room().SetKeyMode(0);
+    Room().channelGroup = CStateRoom::NO_DROP_ROOM_KIND;
+    CMsg start(CStateRoom::MSG_GAME_START_NTF);
+    start << int32_t{0} << uint8_t{1};
+    RoomRecord(start, 0xA1);
+    RoomRecord(start, 0xB2);
+    for (uint8_t b = 1; b <= 6; ++b) start << b;
+    start << uint32_t{0xDEADBEEF};
+    Send(start, [&] { return State()->GetNextStateId() == CStateRoom::DANCE_PLAY_STATE; });
+    EXPECT_TRUE(State()->IsLeaving());
+    EXPECT_EQ(Room().GetGameSeed(), 0xDEADBEEFu);
+    EXPECT_EQ(Room().startData.seatValues[5], 6);
+    ASSERT_EQ(Room().startData.noteInfo[0].size(), RoomStartData::NOTE_RECORD_BYTES);
+    EXPECT_EQ(Room().startData.noteInfo[0][0], 0xB2);  // a keyboard player takes the second record
+    EXPECT_EQ(Room().startData.specialNotesA, 1);
+    EXPECT_EQ(Room().startData.roster[0].name, "舞者甲");
+    EXPECT_EQ(BoxText(), "游戏开始……");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateRoom::DANCE_PLAY_STATE; }));
+}
+
+TEST_F(StateRoomTest, RefusalsAndDamagedStartsLeaveTheRoomWaiting) {
+    Enter();
+    Room().SetKeyMode(0);
+    struct Case {
+        const char* what;
+        CMsg msg;
+        const char* box;
+    };
+    auto start = [](uint16_t id, int32_t result) {
+        CMsg msg(id);
+        msg << result;
+        return msg;
+    };
+    CMsg grid = start(CStateRoom::MSG_GAME_START_NTF, 0);
+    grid << uint8_t{0};
+    RoomRecord(grid, 1);
+    RoomRecord(grid, 2);
+    grid << uint8_t{4} << uint8_t{4} << uint8_t{1} << uint8_t{2} << uint8_t{3};
+    CMsg many = start(CStateRoom::MSG_GAME_START2_NTF, 0);
+    many << uint8_t{0} << int32_t{6};
+    CMsg sources = start(CStateRoom::MSG_GAME_START2_NTF, 0);
+    sources << uint8_t{0} << int32_t{0};
+    for (int i = 0; i < 5; ++i) sources << int32_t{16777216};
+    for (uint8_t b : {0, 1, 2, 9, 255, 255}) sources << b;
+    sources << uint8_t{1};
+    Case cases[] = {
+        {"refusal 2", start(CStateRoom::MSG_GAME_START_NTF, 2), "无法开局,请检查组队情况!"},
+        {"refusal 5", start(CStateRoom::MSG_GAME_START_NTF, 5), ""},
+        {"grid larger than its bytes", std::move(grid), ""},
+        {"six songs", std::move(many), ""},
+        {"source place 9", std::move(sources), ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room().gameMode = std::string(c.what).find("grid") != std::string::npos ? 5 : 0;
+        ui.Mgr().CloseMessageBox();
+        Send(c.msg, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+        EXPECT_EQ(BoxText(), c.box);
+        EXPECT_EQ(State()->GetNextStateId(), -1);
+        EXPECT_FALSE(State()->IsLeaving());
+    }
+}
+
+TEST_F(StateRoomTest, TheSeriesStartReordersTheSeats) {
+    Enter();
+    Room().SetKeyMode(0);
+    const char* names[] = {"甲", "乙", "丙", "丁", "戊", "己"};
+    CPlayerInfo* seated[6];
+    for (int s = 0; s < 6; ++s) {
+        seated[s] = AddPlayer(names[s], static_cast<uint8_t>(1 + s % 3), static_cast<uint8_t>(s % 2));
+        Room().seatPlayers[s] = seated[s];
+        Room().seatStates[s] = 1;
+    }
+    Room().ownSeat = 4;
+    Room().masterSeat = 0;
+    CMsg start(CStateRoom::MSG_GAME_START2_NTF);
+    start << int32_t{0} << uint8_t{0} << int32_t{2};
+    RoomRecord(start, 1);
+    RoomRecord(start, 2);
+    for (int i = 0; i < 5; ++i) start << int32_t{16777216 + i};
+    for (uint8_t b : {3, 4, 5, 0, 1, 2}) start << b;
+    start << uint8_t{2};
+    Send(start, [&] { return State()->GetNextStateId() == CStateRoom::DANCE_PLAY_STATE; });
+    EXPECT_EQ(Room().seatPlayers[0], seated[3]);
+    EXPECT_EQ(Room().seatPlayers[5], seated[2]);
+    EXPECT_EQ(Room().ownSeat, 1);
+    EXPECT_EQ(Room().masterSeat, 3);
+    EXPECT_EQ(Room().startData.randomSongs[4], 5);
+    EXPECT_EQ(Room().startData.level, 2);
+    EXPECT_EQ(Room().startData.noteInfo[1][0], 2);
+    EXPECT_TRUE(Room().startData.noteInfo[2].empty());
+    EXPECT_EQ(Room().startData.roster[0].name, "丁");
+    EXPECT_EQ(Room().startData.genderBattle, 0);  // every team holds both genders
+}
+
+TEST_F(StateRoomTest, TheArrowSequenceStartKeepsTheSeedForItsPlay) {
+    Enter();
+    Room().qkSubMode = 10;
+    Send(RoomU32Msg(CStateRoom::MSG_GAME_START5_NTF, 0), [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    EXPECT_EQ(State()->GetNextStateId(), -1);
+    Room().qkSubMode = 0;
+    CMsg start(CStateRoom::MSG_GAME_START5_NTF);
+    start << int32_t{0} << uint32_t{777};
+    Send(start, [&] { return State()->GetNextStateId() == CStateRoom::SEQUENCE_PLAY_STATE; });
+    EXPECT_EQ(Room().GetGameSeed(), 777u);
+    EXPECT_EQ(Room().startData.sequenceStarted, 1);
+}
+
+TEST_F(StateRoomTest, TheCountdownRestartsOnASecondNotice) {
+    Enter();
+    Send(CMsg(CStateRoom::MSG_START_COUNTDOWN_NTF), [&] { return State()->IsCountdownActive(); });
+    const uint32_t first = State()->GetCountdownEnd();
+    ui.Frames(10);
+    Send(CMsg(CStateRoom::MSG_START_COUNTDOWN_NTF), [&] { return State()->GetCountdownEnd() != first; });
+    EXPECT_GT(State()->GetCountdownEnd(), first);
+}
+
+TEST(StateRoomTeams, TheTeamModeFollowsTheTeamCounts) {
+    CRoomInfo room;
+    CPlayerInfo players[6];
+    struct Case {
+        uint8_t teams[6];
+        int32_t dance, arrows;
+    };
+    const Case cases[] = {
+        {{1, 1, 2, 2, 3, 3}, 3, 3}, {{1, 1, 2, 2, 0, 0}, 1, 1}, {{1, 1, 1, 2, 2, 2}, 2, 2},
+        {{1, 1, 2, 2, 2, 3}, 0, 0}, {{1, 2, 0, 0, 0, 0}, 1, 0}, {{0, 0, 0, 0, 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (int s = 0; s < 6; ++s) {
+            players[s].team = c.teams[s];
+            room.seatPlayers[s] = &players[s];
+        }
+        EXPECT_EQ(CStateRoom::TeamModeOf(room, true), c.dance);
+        EXPECT_EQ(CStateRoom::TeamModeOf(room, false), c.arrows);
+    }
+}
+
+// Every control the room does not mark optional is required: the room stops with its name.
+TEST(StateRoomLayout, OptionalControlsMayBeMissingButARequiredOneIsFatal) {
+    for (const char* omitted : {"", "ready"}) {
+        RoomLayoutOptions options;
+        options.optional = false;
+        options.omit = omitted;
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
+        UiSession ui({RoomScreenLayout(options), RoomPopMenuLayout()});
+        for (uint16_t id : {3063, 17012, 4039, 6000, 2048, 56004, 58003, 14007}) peer.Ignore(id);
+        ASSERT_TRUE(ui.Connect(peer));
+        CUserSettings settings;
+        CRoomInfo room;
+        CPlayerMgr players;
+        SeatOwnPlayerAlone(room, players, "甲");
+        ui.States().SetStateFactory([](int id) -> IState* {
+            return id == CStateRoom::STATE_ID ? static_cast<IState*>(new CStateRoom()) : new RecordingState();
+        });
+        std::string error;
+        try {
+            ASSERT_TRUE(ui.StartState());
+            ui.States().RequestState(CStateRoom::STATE_ID);
+            ui.Frames(30);
+        } catch (const CVogException& e) {
+            error = e.what();
+        }
+        if (std::string(omitted).empty()) {
+            EXPECT_EQ(error, "");
+            auto* state = dynamic_cast<CStateRoom*>(ui.States().GetState());
+            ASSERT_NE(state, nullptr);
+            EXPECT_TRUE(state->IsLayoutReady());
+            EXPECT_EQ(state->Control("AvatarCtl1"), nullptr);
+        } else {
+            EXPECT_NE(error.find("Can't find control: Name=ready"), std::string::npos) << error;
+        }
+        ui.States().Release();
+    }
+}
+
+}  // namespace

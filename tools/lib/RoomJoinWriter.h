@@ -1,0 +1,59 @@
+// Room messages written field by field: the room block of the create, join and room-state
+// messages, the member block and the room form of a player. Used by the room object's tests and
+// the demo server, which seats the player with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+struct RoomBlockFields {
+    uint8_t roomNumber = 3, ownSeat = 1, ownTeam = 2;
+    std::string roomName = "舞厅";
+    uint8_t roomStyle = 4;
+    int32_t songId = 101, qkSongId = 202, monsterSongId = 303, weddingSongId = 404, sceneId = 12;
+    uint32_t packedVariant = 2;
+    uint8_t roomKind = 0, qkSubMode = 5, gameMode = 0, monsterValue = 6, keyMode = 2, difficulty = 1;
+    uint8_t masterSeat = 0, levelBand = 3, qkBand = 4, monsterBand = 5, sceneFlag = 1;
+    int32_t optionItemA = 100980, optionItemB = 100983, ownOptionValue = 77;
+};
+
+// Fields `first` to `last` (1..25) of the room block.
+void WriteRoomBlock(plat::CMsg& msg, const RoomBlockFields& b, int first, int last);
+
+struct MemberBlockFields {
+    uint8_t kind = 1;
+    int32_t roomId = 9001;
+    uint8_t byteA = 7, byteB = 8;
+    int32_t intA = 70, intB = 80;
+    std::string text = "家";
+    int32_t entries = 1;  // each written as seat 1, bytes, value and four flags
+    bool plant = true;    // a plant block with its first byte 1 and every field
+};
+
+// The member block (without its leading memberRoom byte).
+void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoomId);
+
+struct RoomPlayerFields {
+    std::string name = "舞者";
+    std::vector<int32_t> worn = {1001, 1002};
+    bool pet = true;
+    bool petChild = true;
+    int32_t kindCount = 2;  // written as given; at most 16 entries follow it
+    int32_t famePoints = 55;
+};
+
+// Fields 1 to 47 of the room form of a player (`withRoomIntB`: field 44).
+void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB);
+
+// Sixteen seat entries: each (seat index, state), a player block after each state 1.
+struct SeatListEntryFields {
+    uint8_t seat;
+    int32_t state;
+    std::string name = "舞者";  // the player of an occupied seat
+};
+void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
+// 3003 entering a room: result 0, the room block (fields 1 to 25), no member block, the seats.
+plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats);
