@@ -163,8 +163,6 @@ public:
     uint8_t roomKind = 0;   // as received: 1 QK, 2 monster hunting, 3 wedding
     uint8_t qkSubMode = 0;
     int32_t qkSubValue = 0;  // the integer after the sub-mode; Reset clears it
-    // The family sub-mode's relay orders (4079): three seats of team A, then three of team B.
-    uint8_t familyPlaces[PLAY_SEATS] = {255, 255, 255, 255, 255, 255};
     uint8_t roomClass = 0;  // 0 normal, 1 QK, 2 monster hunting, 3 game mode 9, 4 wedding
     uint8_t gateNoticeFlag = 0;
     CRoomMonster monster{*this};

@@ -31,7 +31,8 @@ struct RoomStartData {
     uint8_t petFlag = 0;
     std::array<uint8_t, SEATS> gemPlaces{};
     int32_t seriesValue = 0;
-    std::array<uint8_t, SEATS> familyPlaces{};
+    // The family sub-mode's relay orders (4079): three seats of team A, then three of team B.
+    std::array<uint8_t, SEATS> familyPlaces{255, 255, 255, 255, 255, 255};
     std::array<uint8_t, SEATS> seatValues{};  // the per-seat bytes of 4011 in rooms of kind 8
     std::array<RosterEntry, SEATS> roster;
     uint8_t genderBattle = 0;

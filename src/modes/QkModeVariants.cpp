@@ -527,7 +527,8 @@ void CQkModeFamily::DuringSong() {
 bool CQkModeFamily::OwnSeatAtPlace(int32_t place) const {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (room == nullptr || place < 0 || place > 2) return false;
-    return room->familyPlaces[size_t(place)] == m_ownSeat || room->familyPlaces[size_t(3 + place)] == m_ownSeat;
+    const auto& places = room->startData.familyPlaces;
+    return places[size_t(place)] == m_ownSeat || places[size_t(3 + place)] == m_ownSeat;
 }
 
 bool CQkModeFamily::OwnTurn() { return OwnSeatAtPlace((m_stepsAtLevel + 2) % 3); }

@@ -78,7 +78,7 @@ void FuzzArrowPlayRun(const uint8_t* data, size_t size) {
     const uint8_t subMode = in.Byte();
     CRoomInfo room;
     room.ownSeat = in.Byte();
-    for (uint8_t& place : room.familyPlaces) place = in.Byte();
+    for (uint8_t& place : room.startData.familyPlaces) place = in.Byte();
     CArrowSongEntry song;
     bytes::SetF32(&song.m_bytes[MusicRow::BPM], std::bit_cast<float>(in.U32()));
     bytes::SetF32(&song.m_bytes[MusicRow::BAR_OFFSET], std::bit_cast<float>(in.U32()));

@@ -132,8 +132,8 @@ TEST(QkModeVariants, LevelsAndMessagesOfEveryClass) {
         SCOPED_TRACE(c.what);
         QkModeRig rig(c.subMode, c.seat);
         for (uint8_t s = 0; s < 3; ++s) {
-            rig.room.familyPlaces[s] = uint8_t(2 * s);
-            rig.room.familyPlaces[3 + s] = uint8_t(2 * s + 1);
+            rig.room.startData.familyPlaces[s] = uint8_t(2 * s);
+            rig.room.startData.familyPlaces[3 + s] = uint8_t(2 * s + 1);
         }
         const QkTrace trace = QkDrive(rig, c.grades);
         EXPECT_EQ(trace.levels, c.levels);
@@ -149,7 +149,7 @@ TEST(QkModeVariants, ReportsCarryTheClassesFlags) {
     };
     for (const Case& c : {Case{2, 0, 1}, Case{3, 1, 1}, Case{4, 1, 6}, Case{9, 0, 6}}) {
         QkModeRig rig(c.subMode);
-        rig.room.familyPlaces[0] = 0;  // the own seat takes the relay's first place
+        rig.room.startData.familyPlaces[0] = 0;  // the own seat takes the relay's first place
         rig.JudgeAt(0.0f);
         ASSERT_EQ(rig.sent.size(), 1u) << int(c.subMode);
         const QkReport r = QkReadReport(rig.sent[0]);

@@ -8,6 +8,7 @@
 #include "2DControl/CtlTextList.h"
 #include "2DControl/UIEffect.h"
 #include "VogUIMgr.h"
+#include "MsgHelpers.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"

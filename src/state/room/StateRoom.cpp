@@ -1,6 +1,7 @@
 #include "state/room/StateRoom.h"
 
 #include "2DControl/CtlElement.h"
+#include "2DControl/CtlTextList.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
@@ -16,6 +17,7 @@
 #include "store/SmallStores.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
+#include "system/EntityNode.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
