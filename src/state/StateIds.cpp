@@ -7,6 +7,8 @@
 #include "state/StateLobbySel.h"
 #include "state/StateLogin.h"
 #include "state/dev/StateAvatarViewer.h"
+#include "state/lobby/StateLobby.h"
+#include "state/lobby/StateMatchLobby.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
 #include "system/RuntimeLog.h"
@@ -23,8 +25,8 @@ template <class State>
 const std::vector<StateIdEntry> kStateIds = {
     {1, "CStateLogin", "login", &MakeState<CStateLogin>},
     {2, "CStateLobbySel", "server and channel selection", &MakeState<CStateLobbySel>},
-    {3, "CStateLobby", "lobby", nullptr},
-    {4, "CStateMatchLobby", "contest lobby", nullptr},
+    {3, "CStateLobby", "lobby", &MakeState<CStateLobby>},
+    {4, "CStateMatchLobby", "contest lobby", &MakeState<CStateMatchLobby>},
     {6, "CStateRoom", "waiting room", nullptr},
     {7, "CStateMatchRoom", "contest waiting room", nullptr},
     {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", nullptr},

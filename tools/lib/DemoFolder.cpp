@@ -22,6 +22,7 @@
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
 #include "HallLayouts.h"
+#include "LobbyScreens.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
@@ -192,6 +193,12 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("UI\\" + HallScreenLayout().first, HallScreenLayout().second)) return false;
     for (const auto& [path, bytes] : HallPictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
+    // The lobby's and the contest lobby's screens and picture sets.
+    for (const LobbyFile& layout : {LobbyScreenLayout(), MatchLobbyScreenLayout()})
+        if (!add("UI\\" + layout.first, layout.second)) return false;
+    for (const auto& files : {LobbyPictureFiles(), MatchLobbyPictureFiles()})
+        for (const auto& [path, bytes] : files)
+            if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

@@ -145,6 +145,10 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
     {2004, Phase::InChannel, false, &CDemoSession::OnCreateRoom},
     {3002, Phase::InChannel, false, &CDemoSession::OnEnterRoom},
+    // The partner channel of the contest lobby.
+    {12025, Phase::InChannel, false, &CDemoSession::OnContest},
+    {12020, Phase::InChannel, false, &CDemoSession::OnContest},
+    {4058, Phase::InChannel, false, &CDemoSession::OnContest},
     {2073, Phase::InChannel, false, nullptr},   // lobby value
     {2088, Phase::InChannel, false, nullptr},   // activity prize list
     {2090, Phase::InChannel, false, nullptr},   // activities
@@ -224,7 +228,10 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
 }
 
 std::vector<plat::CMsg> CDemoSession::Tick() {
-    return m_phase == Phase::InChannel ? m_social.Tick() : std::vector<plat::CMsg>();
+    if (m_phase != Phase::InChannel) return {};
+    std::vector<plat::CMsg> out = m_social.Tick();
+    for (plat::CMsg& entry : m_contest.Tick()) out.push_back(std::move(entry));
+    return out;
 }
 
 // --- login and selection ---------------------------------------------------------------------
@@ -366,7 +373,11 @@ bool CDemoSession::OnChannelEnter(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.Int(group, "the server id") || !r.Int(channel, "the channel id") || !r.End()) return false;
     const ChannelRowFields* row = m_world.FindChannel(group, channel);
     const std::string where = "channel " + std::to_string(group) + "/" + std::to_string(channel);
-    if (row == nullptr) {
+    if (m_contest.IsPartnerChannel(group, channel)) {
+        Note(where + " entered (partner challenge)");
+        m_phase = Phase::InChannel;
+        out.push_back(ChannelEnterAckMsg(0));
+    } else if (row == nullptr) {
         Note(where + " refused: there is none");
         out.push_back(ChannelEnterAckMsg(CHANNEL_MISSING));
     } else if (CDemoWorld::IsFull(*row)) {
@@ -462,6 +473,19 @@ bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
         m_bAnnounced = true;
         for (plat::CMsg& announcement : DemoAnnouncementMsgs(m_nickname)) out.push_back(std::move(announcement));
     }
+    for (plat::CMsg& challenge : m_contest.OnHallEntered()) out.push_back(std::move(challenge));
+    return true;
+}
+
+bool CDemoSession::OnContest(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    std::vector<plat::CMsg> answers;
+    switch (r.msg.GetID()) {
+    case 12025: answers = m_contest.OnPartnerChannel(); break;
+    case 12020: answers = m_contest.OnPartnerExit(); break;
+    default: answers = CDemoContest::OnStagePrizeList(); break;
+    }
+    for (plat::CMsg& answer : answers) out.push_back(std::move(answer));
     return true;
 }
 
