@@ -11,6 +11,7 @@
 #include "HallLayouts.h"
 #include "LobbyScreens.h"
 #include "RoomMsgWriter.h"
+#include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PartnerMgr.h"
 #include "data/RoomInfo.h"
@@ -43,6 +44,16 @@ std::vector<std::pair<std::string, std::string>> LobbyGlFiles() {
     return files;
 }
 
+// Frames until the state runs (the session's own helper knows only its recording state).
+bool RunUntilRunning(UiSession& ui, int id) {
+    for (int i = 0; i < 300; ++i) {
+        ui.Frame();
+        IState* state = ui.States().GetState();
+        if (ui.States().GetCurStateId() == id && state && state->GetSubState() == IState::SUB_RUNNING) return true;
+    }
+    return false;
+}
+
 class LobbyOnGl : public ::testing::Test {
 protected:
     static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
@@ -73,8 +84,12 @@ protected:
 TEST_F(LobbyOnGl, TheLobbyWithRoomsMatchesTheGolden) {
     std::vector<std::string> drawn;
     {
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
         UiSession ui(LobbyGlFiles(), m_window);
         ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        // A link for the screens past the login; its requests go unanswered.
+        ASSERT_TRUE(ui.Connect(peer));
         CUIPicMgr pictures;
         CUserSettings settings;
         CRoomInfo room;
@@ -85,7 +100,7 @@ TEST_F(LobbyOnGl, TheLobbyWithRoomsMatchesTheGolden) {
         });
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateLobby::STATE_ID);
-        ASSERT_TRUE(ui.RunUntilState(CStateLobby::STATE_ID));
+        ASSERT_TRUE(RunUntilRunning(ui, CStateLobby::STATE_ID));
         ui.Frames(5);
         ui.Mgr().CloseMessageBox();
         RoomListRecord diamond = MakeRoom(4, "钻石舞台", 1, 1, 6);
@@ -108,8 +123,12 @@ TEST_F(LobbyOnGl, TheLobbyWithRoomsMatchesTheGolden) {
 TEST_F(LobbyOnGl, TheContestLobbyWithACountdownMatchesTheGolden) {
     std::vector<std::string> drawn;
     {
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
         UiSession ui(LobbyGlFiles(), m_window);
         ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        // A link for the screens past the login; its requests go unanswered.
+        ASSERT_TRUE(ui.Connect(peer));
         CUIPicMgr pictures;
         CUserSettings settings;
         CRoomInfo room;
@@ -121,7 +140,7 @@ TEST_F(LobbyOnGl, TheContestLobbyWithACountdownMatchesTheGolden) {
         });
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateMatchLobby::STATE_ID);
-        ASSERT_TRUE(ui.RunUntilState(CStateMatchLobby::STATE_ID));
+        ASSERT_TRUE(RunUntilRunning(ui, CStateMatchLobby::STATE_ID));
         ui.Frames(5);
         auto* lobby = dynamic_cast<CStateMatchLobby*>(ui.States().GetState());
         ASSERT_NE(lobby, nullptr);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kLobbyCellW = 360, kLobbyCellH = 66;
-constexpr int kLobbyButtonsX = 410, kLobbyButtonsY = 250;
+constexpr int kLobbyButtonsX = 410, kLobbyButtonsY = 280;
 
 struct LobbyButtonPlace {
     const char* name;
@@ -149,7 +149,7 @@ LobbyFile LobbyScreenLayout() {
         LobbyHead() + LayoutElement("Window", "shortcut", 0, 0, 4, 4, "") +
         LayoutElement("Window", "win1", 0, 0, 400, 540, "background=\"panel.an\"", win1) +
         LayoutElement("Window", "win3", 410, 10, 180, 240, "background=\"panel.an\"", win3) + LobbyOwnPanel(false) +
-        LayoutElement("Window", "listwin", 410, 340, 250, 180, "", LobbyTabs()) + ChatPanelWindow(0, 540) +
+        LayoutElement("Window", "listwin", 410, 380, 250, 180, "", LobbyTabs()) + ChatPanelWindow(0, 540) +
         LobbyButtonBar(false) + "</Screen>\n";
     return {"Lobby\\VogLobby.xml", screen};
 }
@@ -173,7 +173,7 @@ LobbyFile MatchLobbyScreenLayout() {
     const std::string screen =
         LobbyHead() + LayoutElement("Window", "win3", 0, 0, 400, 240, "background=\"panel.an\"", contest) +
         LayoutElement("Window", "win1", 0, 240, 400, 360, "", ChatPanelWindow(0, 0)) + LobbyOwnPanel(true) +
-        LayoutElement("Window", "listwin", 410, 10, 250, 180, "", LobbyTabs()) + LobbyButtonBar(true) + "</Screen>\n";
+        LayoutElement("Window", "listwin", 410, 380, 250, 180, "", LobbyTabs()) + LobbyButtonBar(true) + "</Screen>\n";
     return {"MatchLobby\\VogLobby.xml", screen};
 }
 
