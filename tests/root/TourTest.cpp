@@ -175,7 +175,8 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
     options.password = "demo";
     options.caFile = game / "demo-ca.pem";
     options.partnerChallenge = true;
-    options.pingMs = 400;
+    // The room entry comes two link checks after the channel request: after the tour's steps.
+    options.pingMs = 8000;
     options.log = [&](const std::string& line) {
         std::lock_guard<std::mutex> guard(serverLinesLock);
         serverLines.push_back(line);

@@ -1,4 +1,4 @@
-// The demo server's partner challenge: announced in the first hall only when the server was
+// The demo server's partner challenge: announced in the hall only when the server was
 // started so, the partner channel it lets the player into, the cancel answer, the five stage
 // prizes, and the room entry two link checks after the channel request.
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
         return result;
     }
     bool Announces() {
-        for (const CMsg& answer : Ask(CMsg(22000)))
+        for (const CMsg& answer : Ask(CMsg(2117)))
             if (answer.GetID() == 12024) return true;
         return false;
     }
@@ -53,7 +53,7 @@ TEST_F(DemoContestSession, WithoutTheFlagThereIsNoChallengeAndNoPartnerChannel) 
 TEST_F(DemoContestSession, TheChallengeLeadsIntoThePartnerChannelAndARoom) {
     session.EnablePartnerChallenge(true);
     ASSERT_EQ(EnterResult(0, 0), 0);
-    std::vector<CMsg> hall = Ask(CMsg(22000));
+    std::vector<CMsg> hall = Ask(CMsg(2117));
     CMsg challenge;
     for (const CMsg& answer : hall)
         if (answer.GetID() == 12024) challenge = answer;

@@ -1,5 +1,5 @@
-// The demo server's contest side: started so, it announces the partner challenge (12024) as the
-// player first enters the hall, lets the player into the partner channel (server id 7), answers
+// The demo server's contest side: started so, it announces the partner challenge (12024) once the
+// hall has sent its opening requests, lets the player into the partner channel (server id 7), answers
 // the channel's requests there (12025, the cancel 12020 with 12021, the stage prizes 4058 with
 // 4059) and, two link checks after the channel request, puts the player in a contest room (3003).
 #pragma once
@@ -19,7 +19,7 @@ public:
     void Enable(bool on) { m_enabled = on; }
     bool Enabled() const { return m_enabled; }
 
-    // The first hall of the session: the partner challenge, once.
+    // The hall's opening requests are out: the partner challenge, once.
     std::vector<plat::CMsg> OnHallEntered();
     // The partner channel is not in the server list, but may be entered while the challenge runs.
     bool IsPartnerChannel(uint16_t server, uint16_t channel) const {

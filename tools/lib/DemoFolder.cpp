@@ -196,7 +196,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The lobby's and the contest lobby's screens and picture sets.
     for (const LobbyFile& layout : {LobbyScreenLayout(), MatchLobbyScreenLayout()})
         if (!add("UI\\" + layout.first, layout.second)) return false;
-    for (const auto& files : {LobbyPictureFiles(), MatchLobbyPictureFiles()})
+    for (const auto& files : {LobbyPictureFiles(), MatchLobbyPictureFiles(), LobbyBackgroundFiles()})
         for (const auto& [path, bytes] : files)
             if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)

@@ -153,7 +153,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2088, Phase::InChannel, false, nullptr},   // activity prize list
     {2090, Phase::InChannel, false, nullptr},   // activities
     {2098, Phase::InChannel, false, nullptr},   // lobby flag
-    {2117, Phase::InChannel, false, nullptr},   // web links
+    {2117, Phase::InChannel, false, &CDemoSession::OnWebLinks},  // web links, the hall's last opening request
     {2120, Phase::InChannel, false, nullptr},   // statistics
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
@@ -473,6 +473,13 @@ bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
         m_bAnnounced = true;
         for (plat::CMsg& announcement : DemoAnnouncementMsgs(m_nickname)) out.push_back(std::move(announcement));
     }
+    return true;
+}
+
+// The web links have no answer; the hall's last opening request brings the partner challenge
+// when the server was started with it.
+bool CDemoSession::OnWebLinks(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
     for (plat::CMsg& challenge : m_contest.OnHallEntered()) out.push_back(std::move(challenge));
     return true;
 }

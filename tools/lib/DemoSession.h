@@ -95,6 +95,7 @@ private:
     bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnEnterRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
+    bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 

@@ -268,3 +268,21 @@ std::vector<LobbyFile> MatchLobbyPictureFiles() {
     looks.push_back({"partner", 0xFFFF8080u});
     return LobbyPictureSet("MatchLobby\\", looks, true);
 }
+
+std::vector<LobbyFile> LobbyBackgroundFiles() {
+    struct Backdrop {
+        const char* set;
+        const char* layout;
+        uint32_t argb;
+    };
+    static const Backdrop kBackdrops[] = {{"BG\\BG_Lobby\\", "BG_Lobby.xml", 0xFF18304Au},
+                                          {"BG\\BG_MatchLobby\\", "BG_Match.xml", 0xFF3A1E40u}};
+    std::vector<LobbyFile> files;
+    for (const Backdrop& b : kBackdrops) {
+        for (LobbyFile& file : LobbyPictureSet(b.set, {{"backdrop", b.argb}}, false)) files.push_back(std::move(file));
+        files.emplace_back(std::string(b.set) + b.layout,
+                           LobbyHead() + LayoutElement("Window", "backdrop", 0, 0, 800, 600, "background=\"backdrop.an\"") +
+                               "</Screen>\n");
+    }
+    return files;
+}

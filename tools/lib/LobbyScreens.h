@@ -15,6 +15,9 @@ LobbyFile MatchLobbyScreenLayout();
 // "Lobby\" and "MatchLobby\" picture sets (pid.dat, ani.dat, ann.dat and the pictures).
 std::vector<LobbyFile> LobbyPictureFiles();
 std::vector<LobbyFile> MatchLobbyPictureFiles();
+// The backdrops the background manager puts behind both lobbies: "BG\BG_Lobby\" with
+// "BG_Lobby.xml" and "BG\BG_MatchLobby\" with "BG_Match.xml", each a picture set and a layout.
+std::vector<LobbyFile> LobbyBackgroundFiles();
 
 // Screen centre of a button of either layout, for clicks; (0, 0) for a name it does not place.
 struct LobbyPoint {

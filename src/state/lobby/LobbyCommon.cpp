@@ -101,6 +101,17 @@ bool DriveDialog(CDlgBase*& dialog) {
     return true;
 }
 
+const char* JoinRefusalText(int32_t code) {
+    switch (code) {
+    case -1: return "该舞台不存在";
+    case -2: return "该舞台已满";
+    case -3: return "密码输入错误";
+    case -4: return "该舞台正在游戏中";
+    case -6: return "至少需要10级才可进入该房间，请继续加油吧";
+    default: return nullptr;
+    }
+}
+
 void Pics(const char* set, bool load) {
     if (!g_pUIPicMgr) return;
     if (load)

@@ -35,6 +35,8 @@ std::string PercentEncode(const std::string& text);
 // Drives a dialog once; when it has finished it is deleted and the pointer cleared. True when it
 // was deleted.
 bool DriveDialog(CDlgBase*& dialog);
+// The text of a refused room entry (3003); null for a code without one.
+const char* JoinRefusalText(int32_t code);
 // Loads or unloads a picture set of the UI pack.
 void Pics(const char* set, bool load);
 // The note a dialog that is not part of the program yet leaves in the log.

@@ -46,16 +46,6 @@ struct LobbyBadge {
 };
 constexpr LobbyBadge kLobbyBadges[] = {{"Ring%d", 1}, {"Diamond%d", 2}, {"MasterDouble%d", 6}, {"Cairen%d", 7}};
 
-const char* LobbyRefusalText(int32_t code) {
-    switch (code) {
-    case -1: return "该舞台不存在";
-    case -2: return "该舞台已满";
-    case -3: return "密码输入错误";
-    case -4: return "该舞台正在游戏中";
-    case -6: return "至少需要10级才可进入该房间，请继续加油吧";
-    default: return nullptr;
-    }
-}
 
 }  // namespace
 
@@ -317,7 +307,7 @@ void CStateLobby::OnIntoRoomAck(CMsg& msg) {
         QuickEnterSearch();
         return;
     }
-    if (const char* text = LobbyRefusalText(code)) lobby::Box(1, text);
+    if (const char* text = lobby::JoinRefusalText(code)) lobby::Box(1, text);
     m_bJoinPending = 0;
 }
 

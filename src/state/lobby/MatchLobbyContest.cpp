@@ -34,16 +34,6 @@ void ContestSound(int effect) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
 }
 
-const char* ContestRefusalText(int32_t result) {
-    switch (result) {
-    case -1: return "该舞台不存在";
-    case -2: return "该舞台已满";
-    case -3: return "密码输入错误";
-    case -4: return "该舞台正在游戏中";
-    case -6: return "至少需要10级才可进入该房间，请继续加油吧";
-    default: return nullptr;
-    }
-}
 
 }  // namespace
 
@@ -189,7 +179,7 @@ void CStateMatchLobby::OnIntoRoomAck(CMsg& msg) {
     CMsgReadU32(msg, result);
     if (msg.IsBad()) return;
     if (result != 0) {
-        if (const char* text = ContestRefusalText(result)) lobby::Box(1, text);
+        if (const char* text = lobby::JoinRefusalText(result)) lobby::Box(1, text);
         return;
     }
     lobby::RestartClosing();

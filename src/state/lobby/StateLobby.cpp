@@ -389,13 +389,15 @@ void CStateLobby::MainStep() {
         for (const char* effect : {"tranwin11", "tranwin21", "tranwin41"}) lobby::RestartEffect(effect);
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(231);
     }
-    if (!m_bCloseDone) return;
+    if (!m_bCloseDone || m_bSwitchRequested) return;
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && !ui->IsFadedOut() && ui->IsFading()) return;
     DeleteDialogs();
     if (m_bLeaving)
         if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(m_nNextState);
+    // One request: a state the program does not build leaves this screen on, asking again.
     if (CStateMgr* states = CStateMgr::Instance(); states && m_nNextState > 0) states->RequestState(m_nNextState);
+    m_bSwitchRequested = 1;
 }
 
 void CStateLobby::OnBack() {

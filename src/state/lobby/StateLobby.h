@@ -122,6 +122,7 @@ private:
     uint8_t m_bLeaving = 0;
     int m_nNextState = -1;
     uint8_t m_bOpened = 0;
+    uint8_t m_bSwitchRequested = 0;
 
     // Rooms and joins.
     CRoomTable m_rooms;

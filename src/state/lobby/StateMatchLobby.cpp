@@ -286,10 +286,11 @@ void CStateMatchLobby::MainStep() {
             UpdateCountdown(instances->GetNormalTimer()->GetTime());
     if (m_pSocial) m_pSocial->Step();
     CStateMgr* states = CStateMgr::Instance();
-    if (m_bLeaving && m_bPartnerChannel && m_nNextState > 0) {
+    if (m_bLeaving && m_bPartnerChannel && m_nNextState > 0 && !m_bSwitchRequested) {
         // The partner channel does not wait for the transitions.
         if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(m_nNextState);
         if (states) states->RequestState(m_nNextState);
+        m_bSwitchRequested = 1;
     }
     DriveDialogs();
     lobby::RequestMailboxAgain(m_dialogs[DLG_MAIL] != nullptr, m_dwLastMailboxRequest, MAILBOX_GAP_MS);
@@ -299,7 +300,8 @@ void CStateMatchLobby::MainStep() {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(231);
     }
     CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (m_bCloseDone && (!ui || ui->IsFadedOut() || !ui->IsFading())) {
+    // One request: a state the program does not build leaves this screen on, asking again.
+    if (m_bCloseDone && !m_bSwitchRequested && (!ui || ui->IsFadedOut() || !ui->IsFading())) {
         DeleteDialogs();
         // The server hears the channel exit once, though the step repeats until the switch.
         if (m_nNextState == kMatchSelectionState && !m_bExitSent) {
@@ -309,6 +311,7 @@ void CStateMatchLobby::MainStep() {
         if (m_bLeaving)
             if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(m_nNextState);
         if (states && m_nNextState > 0) states->RequestState(m_nNextState);
+        m_bSwitchRequested = 1;
     }
     if (ServerId() == SERVER_STAGE) UpdateStageNotice(plat::timeGetTime());
 }

@@ -108,6 +108,7 @@ private:
     uint32_t m_dwLastMailboxRequest = 0;
     uint32_t m_npcNoticeStamp = 0;
     uint8_t m_bExitSent = 0;
+    uint8_t m_bSwitchRequested = 0;
     uint8_t m_bListsBound = 0;
 
     CDlgBase* m_dialogs[DLG_COUNT] = {};
