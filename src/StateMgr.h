@@ -90,6 +90,8 @@ public:
     int m_nDeferredStateId = 0;
     int m_nHallAction = 0;
     int m_nHallPage = 0;
+    // Written by the lobby's return button (10) for the community hall to read on entry.
+    int m_nEntryPageCode = 0;
     uint8_t m_bQuitWhileBusy = 0;
     // Set while a mini-game dialog is open: the house screens ignore some invitations then.
     uint8_t m_bMiniGame = 0;

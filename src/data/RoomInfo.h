@@ -77,6 +77,10 @@ public:
     uint16_t pendingChannelId = 0;
     char channelGroupName[20] = {};
     char channelName[20] = {};
+    // The contest channel's mode (0-3, stored by the web screen's channel entry) and the prizes of
+    // the five challenge stages (the contest lobby's 4059).
+    uint8_t contestModeIndex = 0;
+    std::string stagePrizes[5];
 
     // Room identity
     uint8_t babyGiftFlag = 0;

@@ -449,39 +449,4 @@ void CStateCommunityHall::LeaveLobbyFor(int state, int sound, const char* text) 
     if (CVogUIMgr* ui = CVogUIMgr::Instance(); !ui || !ui->FindAnimation("tranwin12")) m_bLobbyLeave = 1;
 }
 
-void CStateCommunityHall::RunPetServices() {
-    const CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->ownPlayer : nullptr;
-    const CPetInfo* pet = own ? own->currentPet : nullptr;
-    const uint32_t now = plat::timeGetTime();
-    for (const CHallPetChatter::Action& action :
-         m_petChatter.Step(now, pet != nullptr, pet ? pet->petShorts[0] : 0, pet ? pet->petShorts[1] : 0)) {
-        switch (action.act) {
-        case CHallPetChatter::Act::FLASH_BUBBLE:
-            // Hidden and shown again, so that its animation starts over.
-            HideControl("Bubble");
-            ShowControl("Bubble", true);
-            break;
-        case CHallPetChatter::Act::HIDE_BUBBLE: HideControl("Bubble"); break;
-        case CHallPetChatter::Act::SHOW_EXPRESSION:
-            if (auto* expression = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("expre")); expression && g_pUIPicMgr) {
-                std::vector<PicRecord> frames;
-                g_pUIPicMgr->GetPic(action.text, &frames);
-                if (!frames.empty()) expression->SetFrames(frames);
-            }
-            ShowControl("expre", true);
-            break;
-        case CHallPetChatter::Act::HIDE_EXPRESSION: HideControl("expre"); break;
-        case CHallPetChatter::Act::SET_TEXT: SetLabelText("labeltext", action.text); break;
-        case CHallPetChatter::Act::PLAY_SOUND:
-            if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(action.sound);
-            break;
-        }
-    }
-    // The pet's status every five minutes.
-    if (CPlayerMgr* manager = CPlayerMgr::Instance(); manager && pet &&
-                                                      static_cast<int32_t>(now - manager->petStatusTime) > 300000) {
-        SendToServer(CMsg(MSG_PET_STATUS_REQ), 0);
-        manager->petStatusTime = now;
-    }
-}
+void CStateCommunityHall::RunPetServices() { m_petChatter.RunOnScreen(plat::timeGetTime()); }

@@ -17,6 +17,7 @@
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateCommunityHall.h"
+#include "state/lobby/LobbyCommon.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/SceneMgr.h"
@@ -127,15 +128,7 @@ const CStateCommunityHall::RouteRow* CStateCommunityHall::FindRoute(int route) {
     return row ? &row->row : nullptr;
 }
 
-void CStateCommunityHall::RestartEffect(const std::string& name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr;
-    if (!effect) return;
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
-}
+void CStateCommunityHall::RestartEffect(const std::string& name) { lobby::RestartEffect(name.c_str()); }
 
 void CStateCommunityHall::StopEffect(const std::string& name) {
     CVogUIMgr* ui = CVogUIMgr::Instance();

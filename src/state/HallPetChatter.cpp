@@ -1,5 +1,13 @@
 #include "state/HallPetChatter.h"
 
+#include "2DControl/CtlStatic.h"
+#include "ControlLookup.h"
+#include "MsgHelpers.h"
+#include "data/PlayerMgr.h"
+#include "dialog/DialogControls.h"
+#include "sound/SoundPlayer.h"
+#include "system/UIPicMngr.h"
+
 namespace {
 
 enum ChatterStep { HUNGER_BUBBLE, HUNGER_FACE, HUNGER_TEXT, MOOD_BUBBLE, MOOD_FACE, MOOD_TEXT };
@@ -11,9 +19,9 @@ bool ChatterHappy(int mood) { return mood > 70; }
 
 }  // namespace
 
-void CHallPetChatter::Reset(uint32_t builtTime) {
+void CHallPetChatter::Reset(uint32_t builtTime, bool armed) {
     m_nCycleStart = builtTime;
-    for (bool& armed : m_armed) armed = false;
+    for (bool& step : m_armed) step = armed;
 }
 
 std::vector<CHallPetChatter::Action> CHallPetChatter::Step(uint32_t now, bool hasPet, int satiety, int mood) {
@@ -63,4 +71,38 @@ std::vector<CHallPetChatter::Action> CHallPetChatter::Step(uint32_t now, bool ha
         m_nCycleStart = now;
     }
     return out;
+}
+
+void CHallPetChatter::RunOnScreen(uint32_t now) {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->ownPlayer : nullptr;
+    const CPetInfo* pet = own ? own->currentPet : nullptr;
+    for (const Action& action : Step(now, pet != nullptr, pet ? pet->petShorts[0] : 0, pet ? pet->petShorts[1] : 0)) {
+        switch (action.act) {
+        case Act::FLASH_BUBBLE:
+            // Hidden and shown again, so that its animation starts over.
+            HideControl("Bubble");
+            ShowControl("Bubble", true);
+            break;
+        case Act::HIDE_BUBBLE: HideControl("Bubble"); break;
+        case Act::SHOW_EXPRESSION:
+            if (auto* expression = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("expre")); expression && g_pUIPicMgr) {
+                std::vector<PicRecord> frames;
+                g_pUIPicMgr->GetPic(action.text, &frames);
+                if (!frames.empty()) expression->SetFrames(frames);
+            }
+            ShowControl("expre", true);
+            break;
+        case Act::HIDE_EXPRESSION: HideControl("expre"); break;
+        case Act::SET_TEXT: SetLabelText("labeltext", action.text); break;
+        case Act::PLAY_SOUND:
+            if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(action.sound);
+            break;
+        }
+    }
+    if (CPlayerMgr* manager = CPlayerMgr::Instance();
+        manager && pet && static_cast<int32_t>(now - manager->petStatusTime) > 300000) {
+        SendToServer(plat::CMsg(11018), 0);
+        manager->petStatusTime = now;
+    }
 }

@@ -17,11 +17,15 @@ public:
         int sound = -1;
     };
 
-    // After the panel is built: every step disarmed, the cycle counted from `builtTime`.
-    void Reset(uint32_t builtTime);
+    // After the panel is built: every step disarmed (the hall) or armed (the lobby), the cycle
+    // counted from `builtTime`.
+    void Reset(uint32_t builtTime, bool armed = false);
     // One frame at `now` (ms); without a pet (`hasPet` false) the steps only disarm. Satiety
     // 0..40 is hungry and above 90 full; mood 0..29 unhappy and above 70 happy.
     std::vector<Action> Step(uint32_t now, bool hasPet, int satiety, int mood);
+    // One frame for the own pet of the player manager, shown on the screen's "Bubble", "expre"
+    // and "labeltext"; the pet's status is asked for every five minutes.
+    void RunOnScreen(uint32_t now);
 
 private:
     uint32_t m_nCycleStart = 0;

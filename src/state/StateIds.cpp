@@ -9,6 +9,8 @@
 #include "state/StateLogin.h"
 #include "state/dev/StateAvatarViewer.h"
 #include "state/room/StateRoom.h"
+#include "state/lobby/StateLobby.h"
+#include "state/lobby/StateMatchLobby.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
 #include "system/RuntimeLog.h"
@@ -25,8 +27,8 @@ template <class State>
 const std::vector<StateIdEntry> kStateIds = {
     {1, "CStateLogin", "login", &MakeState<CStateLogin>},
     {2, "CStateLobbySel", "server and channel selection", &MakeState<CStateLobbySel>},
-    {3, "CStateLobby", "lobby", nullptr},
-    {4, "CStateMatchLobby", "contest lobby", nullptr},
+    {3, "CStateLobby", "lobby", &MakeState<CStateLobby>},
+    {4, "CStateMatchLobby", "contest lobby", &MakeState<CStateMatchLobby>},
     {6, "CStateRoom", "waiting room", &MakeState<CStateRoom>},
     {7, "CStateMatchRoom", "contest waiting room", nullptr},
     {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", nullptr},

@@ -303,8 +303,9 @@ void CStateLobbySel::OnServerListAck(CMsg& msg) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
         CStateMgr* states = CStateMgr::Instance();
         CRoomInfo* room = CRoomInfo::Instance();
-        if (states && states->m_bReturnToContestLobby && room && !m_bEntering) {
-            // Back to the contest lobby: the saved channel is entered without a click.
+        if (states && (states->m_bReturnToContestLobby || states->m_bPartnerChallenge) && room && !m_bEntering) {
+            // Back to the contest lobby, or into the partner challenge the server announced: the
+            // saved channel is entered without a click.
             EnterChannel(room->pendingChannelGroup, room->pendingChannelId);
         } else {
             SelClearPartnerChannel();
@@ -468,7 +469,10 @@ void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
     if (msg.IsBad()) return;
     CStateMgr* states = CStateMgr::Instance();
     if (failed != 0) {
-        if (states) states->m_bReturnToContestLobby = 0;
+        if (states) {
+            states->m_bReturnToContestLobby = 0;
+            states->m_bPartnerChallenge = 0;
+        }
         int32_t reason = 0;
         CMsgReadU32(msg, reason);
         SelClearPartnerChannel();
@@ -494,7 +498,7 @@ void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
         if (plat::INormalTimer* timer = instances->GetNormalTimer()) timer->ResetSync();
     m_bBackground = true;
     CRoomInfo* room = CRoomInfo::Instance();
-    if (states && states->m_bReturnToContestLobby) {
+    if (states && (states->m_bReturnToContestLobby || states->m_bPartnerChallenge)) {
         m_nTargetState = kSelContestLobbyState;
         if (room) {
             room->channelGroup = room->pendingChannelGroup;

@@ -148,7 +148,7 @@ TEST(StateIds, EveryScreenHasItsRowAndUnbuiltOnesAreLogged) {
         }
     }
     const std::string log = folder.ReadFile("DefaultLog.xml");
-    EXPECT_NE(log.find("state 3 (CStateLobby) is not part of this program"), std::string::npos);
+    EXPECT_NE(log.find("state 9 (CStateTeaching) is not part of this program"), std::string::npos);
     EXPECT_NE(log.find("state 31 (CStateNote) is not part of this program"), std::string::npos);
     EXPECT_EQ(log.find("state 5 "), std::string::npos);
 }

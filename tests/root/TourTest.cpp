@@ -170,6 +170,52 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
 }
 
+// The partner tour against a demo server started with the partner challenge: the hall hears the
+// challenge, the selection enters the partner channel and the contest lobby asks before it lets
+// the player cancel the sign-up; the server puts the player in a room later.
+TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
+    TourGame game;
+    std::vector<std::string> serverLines;
+    std::mutex serverLinesLock;
+    CDemoServer::Options options;
+    options.password = "demo";
+    options.caFile = game / "demo-ca.pem";
+    options.partnerChallenge = true;
+    // The room entry comes two link checks after the channel request: after the tour's steps.
+    options.pingMs = 8000;
+    options.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(serverLinesLock);
+        serverLines.push_back(line);
+    };
+    CDemoServer server(options);
+    TrustedCa trust(server.CaFile());
+    const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server/partner.tour");
+    std::stringstream tour;
+    tour << tourFile.rdbuf();
+    ASSERT_FALSE(tour.str().empty());
+    plat::ResetMessageQueue();
+    CUserSettings settings;
+    CSysRoot root;
+    CVogGameMgr gameMgr;
+    settings.m_strLoginServer = "127.0.0.1";
+    settings.m_nLoginPort = server.Port();
+    root.SetFrameLimit(60000);
+    root.SetTourFile(game.WriteTour(tour.str()));
+    root.Run();
+    EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-contest-lobby.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-cancel-question.bmp"));
+    std::lock_guard<std::mutex> guard(serverLinesLock);
+    std::string all;
+    for (const std::string& line : serverLines) all += line + "\n";
+    EXPECT_NE(all.find("channel 7/1 entered (partner challenge)"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 12025"), std::string::npos) << all;
+    // The friend list's answer asked for the stage prizes; the cancel was kept, so no 12020.
+    EXPECT_NE(all.find("message 4058"), std::string::npos) << all;
+    EXPECT_EQ(all.find("message 12020"), std::string::npos) << all;
+}
+
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     TourGame game;
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");

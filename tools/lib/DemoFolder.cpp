@@ -26,6 +26,7 @@
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "RoomLayouts.h"
+#include "LobbyScreens.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "ResultLayouts.h"
@@ -226,6 +227,12 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})
         if (!add("UI\\" + path, text)) return false;
+    // The lobby's and the contest lobby's screens and picture sets.
+    for (const LobbyFile& layout : {LobbyScreenLayout(), MatchLobbyScreenLayout()})
+        if (!add("UI\\" + layout.first, layout.second)) return false;
+    for (const auto& files : {LobbyPictureFiles(), MatchLobbyPictureFiles(), LobbyBackgroundFiles()})
+        for (const auto& [path, bytes] : files)
+            if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 

@@ -122,6 +122,7 @@ struct CDemoServer::Impl {
         Log(who + "connected");
         CDemoSession session(number, world, accounts, options.password, &DemoServerClock,
                              [this](const std::string& line) { Log(line); });
+        session.EnablePartnerChallenge(options.partnerChallenge);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

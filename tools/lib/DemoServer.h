@@ -24,6 +24,8 @@ public:
         uint32_t seed = 1;     // the world's generator
         uint32_t pingMs = 30000;  // link checks (10000) to each logged-in client
         int maxClients = 16;
+        // Announce the partner challenge in the hall and open the partner channel.
+        bool partnerChallenge = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

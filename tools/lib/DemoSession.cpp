@@ -158,11 +158,15 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2048, Phase::InChannel, false, nullptr},   // room entry done
     {56004, Phase::InChannel, false, nullptr},  // baby gift
     {58003, Phase::InChannel, false, nullptr},  // intimacy list
+    // The partner channel of the contest lobby.
+    {12025, Phase::InChannel, false, &CDemoSession::OnContest},
+    {12020, Phase::InChannel, false, &CDemoSession::OnContest},
+    {4058, Phase::InChannel, false, &CDemoSession::OnContest},
     {2073, Phase::InChannel, false, nullptr},   // lobby value
     {2088, Phase::InChannel, false, nullptr},   // activity prize list
     {2090, Phase::InChannel, false, &CDemoSession::OnActivities},
     {2098, Phase::InChannel, false, nullptr},   // lobby flag
-    {2117, Phase::InChannel, false, nullptr},   // web links
+    {2117, Phase::InChannel, false, &CDemoSession::OnWebLinks},  // web links, the hall's last opening request
     {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
@@ -238,7 +242,10 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
 }
 
 std::vector<plat::CMsg> CDemoSession::Tick() {
-    return m_phase == Phase::InChannel ? m_social.Tick() : std::vector<plat::CMsg>();
+    if (m_phase != Phase::InChannel) return {};
+    std::vector<plat::CMsg> out = m_social.Tick();
+    for (plat::CMsg& entry : m_contest.Tick()) out.push_back(std::move(entry));
+    return out;
 }
 
 // --- login and selection ---------------------------------------------------------------------
@@ -380,7 +387,11 @@ bool CDemoSession::OnChannelEnter(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.Int(group, "the server id") || !r.Int(channel, "the channel id") || !r.End()) return false;
     const ChannelRowFields* row = m_world.FindChannel(group, channel);
     const std::string where = "channel " + std::to_string(group) + "/" + std::to_string(channel);
-    if (row == nullptr) {
+    if (m_contest.IsPartnerChannel(group, channel)) {
+        Note(where + " entered (partner challenge)");
+        m_phase = Phase::InChannel;
+        out.push_back(ChannelEnterAckMsg(0));
+    } else if (row == nullptr) {
         Note(where + " refused: there is none");
         out.push_back(ChannelEnterAckMsg(CHANNEL_MISSING));
     } else if (CDemoWorld::IsFull(*row)) {
@@ -498,6 +509,26 @@ bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
         m_bAnnounced = true;
         for (plat::CMsg& announcement : DemoAnnouncementMsgs(m_nickname)) out.push_back(std::move(announcement));
     }
+    return true;
+}
+
+// The web links have no answer; the hall's last opening request brings the partner challenge
+// when the server was started with it.
+bool CDemoSession::OnWebLinks(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    for (plat::CMsg& challenge : m_contest.OnHallEntered()) out.push_back(std::move(challenge));
+    return true;
+}
+
+bool CDemoSession::OnContest(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    std::vector<plat::CMsg> answers;
+    switch (r.msg.GetID()) {
+    case 12025: answers = m_contest.OnPartnerChannel(); break;
+    case 12020: answers = m_contest.OnPartnerExit(); break;
+    default: answers = CDemoContest::OnStagePrizeList(); break;
+    }
+    for (plat::CMsg& answer : answers) out.push_back(std::move(answer));
     return true;
 }
 

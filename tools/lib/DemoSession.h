@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoContest.h"
 #include "DemoDialogs.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
@@ -47,6 +48,8 @@ public:
     // The ids of every request the session knows, answered or not.
     static std::vector<uint16_t> RequestIds();
     int Number() const { return m_number; }
+    // Started with the partner challenge: the hall announces it and the partner channel opens.
+    void EnablePartnerChallenge(bool on) { m_contest.Enable(on); }
 
 private:
     struct Request;
@@ -99,6 +102,8 @@ private:
     bool OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnContest(Request& r, std::vector<plat::CMsg>& out);
+    bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -117,4 +122,5 @@ private:
     bool m_bAnnounced = false;
     CDemoDialogs m_dialogs;
     CDemoSocial m_social;
+    CDemoContest m_contest;
 };

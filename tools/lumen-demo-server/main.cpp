@@ -1,6 +1,7 @@
 // lumen-demo-server: a local game server for the client, on 127.0.0.1 only.
 //
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
+//                     [--partner-challenge]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -20,6 +21,8 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
+                 "       [--partner-challenge]\n"
+                 "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }
 
@@ -36,6 +39,10 @@ int main(int argc, char** argv) {
     CDemoServer::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--partner-challenge") {
+            options.partnerChallenge = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             Usage();
             return 2;

@@ -2,6 +2,7 @@
 // where a cell is 1. Drawn with the room-shared generator, so callers seed it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

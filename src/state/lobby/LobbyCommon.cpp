@@ -1,0 +1,168 @@
+#include "state/lobby/LobbyCommon.h"
+
+#include <cstdio>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlElement.h"
+#include "2DControl/UIEffect.h"
+#include "ControlLookup.h"
+#include "DlgBase.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlTextList.h"
+#include "chat/ChatSysMgr.h"
+#include "platform/core/Time.h"
+#include "store/SmallStores.h"
+#include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
+
+namespace {
+
+constexpr const char* kLobbyTabButtons[] = {"AllUserButton", "FriendButton", "FamilyButton", "BlacklistButton"};
+constexpr const char* kLobbyTabLists[] = {"AllUserList", "FriendList", "FamilyList", "BlackList"};
+
+Ctl2D::CCtl3StateButton* LobbyTabButton(int tab) {
+    return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(kLobbyTabButtons[tab]));
+}
+
+}  // namespace
+
+namespace lobby {
+
+void RestartEffect(const char* name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr;
+    if (!effect) return;
+    effect->Stop();
+    effect->SetPaused(0);
+    effect->ClearLastTick();
+    effect->SetRunning(true);
+}
+
+void RestartClosing() {
+    for (const char* name : {"tranwin12", "tranwin22", "tranwin32", "tranwin42"}) RestartEffect(name);
+}
+
+void Box(int kind, const std::string& text) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (!ui) return;
+    ui->MessageBox(kind, kind == 0 ? 1 : 0, 0, false);
+    ui->SetMessageBoxString(text);
+}
+
+int SelectedTab() {
+    for (int tab = 0; tab < 4; ++tab)
+        if (Ctl2D::CCtl3StateButton* button = LobbyTabButton(tab); button && button->IsChecked()) return tab;
+    return -1;
+}
+
+void SelectTab(Ctl2D::CCtlElement* source, const std::function<void()>& openNotice) {
+    if (!source) return;
+    const CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
+    if (source == FindControl("FriendButton") && notices && notices->GetCount() > 0) {
+        if (openNotice) openNotice();
+        Ctl2D::CCtlBase* friends = FindControl("FriendList");
+        if (Ctl2D::CCtl3StateButton* button = LobbyTabButton(1)) button->SetChecked(friends && friends->IsShown());
+        return;
+    }
+    for (int tab = 0; tab < 4; ++tab) {
+        Ctl2D::CCtl3StateButton* button = LobbyTabButton(tab);
+        const bool chosen = button && button == source;
+        if (button) button->SetChecked(chosen);
+        ShowControl(kLobbyTabLists[tab], chosen);
+        EnableControl(kLobbyTabLists[tab], chosen);
+    }
+}
+
+std::string PercentEncode(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                           byte == '-' || byte == '_' || byte == '.' || byte == '~';
+        if (plain) {
+            out += c;
+            continue;
+        }
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+        out += escaped;
+    }
+    return out;
+}
+
+bool DriveDialog(CDlgBase*& dialog) {
+    if (!dialog) return false;
+    dialog->Process();
+    if (!dialog->IsClosed()) return false;
+    delete dialog;
+    dialog = nullptr;
+    return true;
+}
+
+const char* JoinRefusalText(int32_t code) {
+    switch (code) {
+    case -1: return "该舞台不存在";
+    case -2: return "该舞台已满";
+    case -3: return "密码输入错误";
+    case -4: return "该舞台正在游戏中";
+    case -6: return "至少需要10级才可进入该房间，请继续加油吧";
+    default: return nullptr;
+    }
+}
+
+void Pics(const char* set, bool load) {
+    if (!g_pUIPicMgr) return;
+    if (load)
+        g_pUIPicMgr->LoadPics(set, 0);
+    else
+        g_pUIPicMgr->UnloadPics(set);
+}
+
+void MissingDialog(const char* handler, const char* dialog) {
+    LOG_ERROR(handler, std::string("there is no ") + dialog + " in this program yet");
+}
+
+void AttachChat(const char* panel) {
+    CChatSysMgr* chat = CChatSysMgr::Instance();
+    if (!chat) return;
+    auto list = [](const char* name) { return dynamic_cast<Ctl2D::CCtlTextList*>(FindControl(name)); };
+    chat->AttachPanel(dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit")), list("AllChatList"), list("FriendChatList"),
+                      list("FamilyChatList"), FindControl("chatmode"), FindControl("friendchatmode"),
+                      FindControl("Familychatmode"), FindControl("expression"), FindControl("ChatSendButton"),
+                      FindControl(panel));
+}
+
+void RequestMailboxAgain(bool mailOpen, uint32_t& last, uint32_t gapMs) {
+    if (mailOpen) return;
+    const uint32_t now = plat::timeGetTime();
+    if (now - last <= gapMs) return;
+    plat::CMsg mail(6000);
+    CMsgWriteU8(mail, 0);
+    SendToServer(mail, 1);
+    last = now;
+    if (CMailStore* mails = CMailStore::Instance()) mails->Clear();
+}
+
+}  // namespace lobby
+
+CLobbySocialHost::Hooks CLobbySocialHost::SlotHooks(CDlgBase* const* slots, int count, int info, int item, int mail,
+                                                    int ignored, const char* screen) {
+    Hooks hooks;
+    hooks.anyDialogOpen = [slots, count, ignored] {
+        for (int i = 0; i < count; ++i)
+            if (slots[i] && i != ignored) return true;
+        return false;
+    };
+    hooks.infoOpen = [slots, info] { return slots[info] != nullptr; };
+    hooks.itemOpen = [slots, item] { return slots[item] != nullptr; };
+    hooks.mailOpen = [slots, mail] { return slots[mail] != nullptr; };
+    hooks.openPlayerInfo = [screen](const std::string&, uint8_t) { lobby::MissingDialog(screen, "player information dialog"); };
+    hooks.openMail = [screen](const std::string&) { lobby::MissingDialog(screen, "mail dialog"); };
+    return hooks;
+}
+
+void CLobbySocialHost::SetSpeakerTip(const std::string& text) {
+    if (auto* send = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("ChatSendButton"))) send->SetTipText(text);
+}

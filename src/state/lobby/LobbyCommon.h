@@ -1,0 +1,100 @@
+// What the lobby (state 3) and the contest lobby (state 4) share: the social host that lends the
+// shared reply handlers their lists, the list tabs, the leaving look (waiting box, closing
+// transitions, sound, fade) and the web query text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "state/social/SocialHost.h"
+
+class CDlgBase;
+
+namespace Ctl2D {
+class CCtlElement;
+}
+
+namespace lobby {
+
+// Restarts an animation of the layout from its start; nothing when the layout has none.
+void RestartEffect(const char* name);
+// The four closing transitions every way out of a lobby restarts.
+void RestartClosing();
+// Opens a message box of `kind` and then sets its text (a text set with no box open is lost).
+void Box(int kind, const std::string& text);
+// The tab whose button is selected, in the order all players, friends, family, blacklist; -1.
+int SelectedTab();
+// A press of one of the four tab buttons: its list is shown and enabled, the others hidden.
+// With friend notices queued the friend tab opens the notice dialog instead (`openNotice`) and
+// keeps the tabs as they were.
+void SelectTab(Ctl2D::CCtlElement* source, const std::function<void()>& openNotice);
+// The text of a web query value: every byte but letters, digits and "-_.~" as %XX, so that an
+// account name cannot add fields to the query.
+std::string PercentEncode(const std::string& text);
+// Drives a dialog once; when it has finished it is deleted and the pointer cleared. True when it
+// was deleted.
+bool DriveDialog(CDlgBase*& dialog);
+// The text of a refused room entry (3003); null for a code without one.
+const char* JoinRefusalText(int32_t code);
+// Loads or unloads a picture set of the UI pack.
+void Pics(const char* set, bool load);
+// The note a dialog that is not part of the program yet leaves in the log.
+void MissingDialog(const char* handler, const char* dialog);
+// Hands the screen's chat controls to the chat manager; `panel` is the window that takes focus.
+void AttachChat(const char* panel);
+// The mailbox asked for again (6000 with 0) when `gapMs` have passed since `last` while no mail
+// dialog is open; the kept mails are dropped for the answer.
+void RequestMailboxAgain(bool mailOpen, uint32_t& last, uint32_t gapMs);
+
+}  // namespace lobby
+
+// The social host of the two lobbies: the lists live in the screen's layout under their usual
+// names and the selected tab comes from the tab buttons; the screen says which dialogs are open
+// and opens the ones the replies ask for.
+class CLobbySocialHost : public ISocialHost {
+public:
+    struct Hooks {
+        std::function<bool()> anyDialogOpen;
+        std::function<bool()> infoOpen;
+        std::function<bool()> itemOpen;
+        std::function<bool()> mailOpen;
+        std::function<void(const std::string&, uint8_t)> openPlayerInfo;
+        std::function<void(const std::string&)> openMail;
+        std::function<void(int32_t, const uint32_t (&)[5])> openHaulResult;
+        std::function<void()> rebuildAvatar;
+    };
+
+    CLobbySocialHost(SocialForm form, Hooks hooks) : m_form(form), m_hooks(std::move(hooks)) {}
+    // Hooks over a screen's dialog slots: `count` slots, the information, item and mail dialogs
+    // at their indexes, `ignored` a slot that does not count as open (-1 none); the dialogs the
+    // replies would open are logged as missing by `screen`.
+    static Hooks SlotHooks(CDlgBase* const* slots, int count, int info, int item, int mail, int ignored,
+                           const char* screen);
+
+    SocialForm Form() const override { return m_form; }
+    int SelectedListTab() const override { return lobby::SelectedTab(); }
+    bool AnyDialogOpen() const override { return Ask(m_hooks.anyDialogOpen); }
+    bool InfoDialogOpen() const override { return Ask(m_hooks.infoOpen); }
+    bool ItemDialogOpen() const override { return Ask(m_hooks.itemOpen); }
+    bool MailDialogOpen() const override { return Ask(m_hooks.mailOpen); }
+    void OpenPlayerInfo(const std::string& name, uint8_t gender) override {
+        if (m_hooks.openPlayerInfo) m_hooks.openPlayerInfo(name, gender);
+    }
+    void OpenMail(const std::string& receiver) override {
+        if (m_hooks.openMail) m_hooks.openMail(receiver);
+    }
+    void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override {
+        if (m_hooks.openHaulResult) m_hooks.openHaulResult(count, items);
+    }
+    void RebuildAvatar() override {
+        if (m_hooks.rebuildAvatar) m_hooks.rebuildAvatar();
+    }
+    void SetSpeakerTip(const std::string& text) override;
+
+private:
+    static bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+
+    SocialForm m_form;
+    Hooks m_hooks;
+};

@@ -1,0 +1,324 @@
+// The lobby's six room cells over the hall's room table, the ways into a room and the answers.
+#include <cstdio>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlStatic.h"
+#include "ControlLookup.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/DialogControls.h"
+#include "sound/SoundPlayer.h"
+#include "state/lobby/LobbyCommon.h"
+#include "state/lobby/StateLobby.h"
+#include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
+
+namespace {
+
+constexpr int kLobbyRoomState = 6;
+constexpr uint32_t kLobbyJoinFadeMs = 1000;
+
+std::string LobbyCellName(const char* format, int a, int b = 0) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+Ctl2D::CCtl3StateButton* LobbyCellButton(int cell) {
+    return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(LobbyCellName("roomchk%d", cell)));
+}
+
+void LobbyCellPicture(const std::string& control, const char* picture) {
+    auto* target = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(control));
+    if (!target || !g_pUIPicMgr) return;
+    std::vector<PicRecord> frames;
+    g_pUIPicMgr->GetPic(std::string("Lobby\\") + picture, &frames);
+    if (!frames.empty()) target->SetFrames(frames);
+}
+
+// The lobby's badges and the room kind each shows.
+struct LobbyBadge {
+    const char* format;
+    uint8_t kind;
+};
+constexpr LobbyBadge kLobbyBadges[] = {{"Ring%d", 1}, {"Diamond%d", 2}, {"MasterDouble%d", 6}, {"Cairen%d", 7}};
+
+
+}  // namespace
+
+void CStateLobby::FindRoomCells() {
+    if (auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("roomscroll"))) {
+        scroll->Enable(false);
+        scroll->AddPosListener(Ctl2D::MakeDelegate(this, &CStateLobby::OnRoomScroll));
+    }
+    static const char* const kRequired[] = {
+        "roomchk%d",     "room_chk%d",       "room_chk%d_l",         "room%d_l",   "emptyroom%d",   "notemptywin%d",
+        "roomname%d",    "roommusic%d",      "roommusiclevel%d",     "roomnum%d",  "roomnum0_%d",   "jianpan%d",
+        "tiaowutan%d",   "Diamond%d",        "MasterDouble%d",       "Cairen%d",   "Ring%d",        "roomstate%d_waitting",
+        "roomstate%d_playing", "password%d", "roomuser%d",           "roommaxuser%d"};
+    for (int k = 0; k < ROOM_CELLS; ++k) {
+        for (int s = 0; s < CELL_SEATS; ++s) {
+            const std::string seat = LobbyCellName("roomplayer%d_%d", k, s);
+            if (!FindControl(seat))
+                THROW_ERROR("CStateLobby::Load2DInterface", "Can't find control: Name=%s", seat.c_str());
+        }
+        for (const char* format : kRequired) {
+            const std::string name = LobbyCellName(format, k);
+            if (!FindControl(name))
+                THROW_ERROR("CStateLobby::Load2DInterface", "Can't find control: Name=%s", name.c_str());
+        }
+        if (auto* cell = dynamic_cast<Ctl2D::CCtlElement*>(FindControl(LobbyCellName("roomchk%d", k)))) {
+            cell->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnRoomCellSelect));
+            cell->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().PushBack(
+                Ctl2D::MakeDelegate(this, &CStateLobby::OnRoomCellJoinEvent));
+        }
+        ShowCellSelection(k, false);
+        HideControl(LobbyCellName("notemptywin%d", k));
+        SetLabelText(LobbyCellName("roomname%d", k), "");
+        SetControlShadow(LobbyCellName("roomname%d", k), 0xFFFCFCFC);
+        SetLabelText(LobbyCellName("roommusic%d", k), "");
+        SetControlShadow(LobbyCellName("roommusic%d", k), 0xFF373737);
+        LobbyCellPicture(LobbyCellName("roommusiclevel%d", k), "Lobby123.an");
+        for (const char* hidden : {"jianpan%d", "tiaowutan%d", "Diamond%d", "MasterDouble%d", "Cairen%d", "Ring%d",
+                                   "roomstate%d_waitting", "roomstate%d_playing", "password%d"})
+            HideControl(LobbyCellName(hidden, k));
+    }
+}
+
+void CStateLobby::ShowCellSelection(int k, bool selected) {
+    ShowControl(LobbyCellName("room_chk%d", k), selected);
+    ShowControl(LobbyCellName("room_chk%d_l", k), selected);
+    ShowControl(LobbyCellName("emptyroom%d", k), !selected);
+    ShowControl(LobbyCellName("room%d_l", k), !selected);
+}
+
+bool CStateLobby::ShowingAllRooms() const {
+    auto* all = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("showallroom"));
+    return all && all->IsChecked();
+}
+
+void CStateLobby::SetScrollRange(int entries, bool enable) {
+    auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("roomscroll"));
+    if (!scroll) return;
+    scroll->SetPageSize(ROOM_CELLS);
+    scroll->SetRange(0, entries - 1);
+    if (enable) scroll->Enable(true);
+}
+
+bool CStateLobby::OnRoomMessage(CMsg& msg) {
+    const uint16_t id = msg.GetID();
+    if (CRoomTable::IsRoomMessage(id)) {
+        const CRoomTable::Change change = m_rooms.OnMessage(msg);
+        if ((id == 2003 || id == 2006) && change != CRoomTable::Change::NONE) m_bRoomListReceived = 1;
+        OnRoomChange(change);
+        return true;
+    }
+    switch (id) {
+    case 2005: OnCreateRoomAck(msg); return true;
+    case 3003: OnIntoRoomAck(msg); return true;
+    default: return false;
+    }
+}
+
+void CStateLobby::OnRoomChange(CRoomTable::Change change) {
+    if (change == CRoomTable::Change::NONE || change == CRoomTable::Change::STORED) return;
+    if (m_rooms.IsListComplete()) SetScrollRange(m_rooms.ViewSize(ShowingAllRooms()), true);
+    RefreshRoomList(m_nTopRow);
+}
+
+void CStateLobby::RefreshRoomList(int position) {
+    const bool allRooms = ShowingAllRooms();
+    const int n = m_rooms.ViewSize(allRooms);
+    if (position >= n - ROOM_CELLS) position = n - ROOM_CELLS;
+    if (position < 0) position = 0;
+    m_nTopRow = position;
+    if (allRooms) m_rooms.RebuildAllView();
+    for (int cell = 0; cell < ROOM_CELLS; ++cell) {
+        const RoomListRecord* room = m_rooms.ViewEntry(allRooms, m_nTopRow + cell);
+        if (room && (room->state == RoomListRecord::WAITING || (allRooms && room->state == RoomListRecord::PLAYING)))
+            DrawRoomCell(cell, *room);
+        else
+            DrawEmptyCell(cell);
+    }
+}
+
+void CStateLobby::SetRoomSeats(int cell, int females, int players) {
+    for (int seat = 0; seat < CELL_SEATS; ++seat) {
+        const std::string name = LobbyCellName("roomplayer%d_%d", cell, seat);
+        LobbyCellPicture(name, "empty.an");
+        if (seat < females)
+            LobbyCellPicture(name, "player_female.an");
+        else if (seat < players)
+            LobbyCellPicture(name, "player_male.an");
+    }
+}
+
+void CStateLobby::DrawEmptyCell(int k) {
+    HideControl(LobbyCellName("notemptywin%d", k));
+    for (const char* hidden : {"roomnum%d", "roomnum0_%d", "jianpan%d", "tiaowutan%d", "roomstate%d_waitting",
+                               "roomstate%d_playing", "password%d"})
+        HideControl(LobbyCellName(hidden, k));
+    for (const LobbyBadge& badge : kLobbyBadges) HideControl(LobbyCellName(badge.format, k));
+    DisableControl(LobbyCellName("roomchk%d", k));
+    LobbyCellPicture(LobbyCellName("roommusiclevel%d", k), "Lobby123.an");
+    SetRoomSeats(k, 0, 0);
+    for (const char* text : {"roomname%d", "roommusic%d", "roomuser%d", "roommaxuser%d"})
+        SetLabelText(LobbyCellName(text, k), "");
+}
+
+void CStateLobby::DrawRoomCell(int k, const RoomListRecord& r) {
+    const bool waiting = r.state == RoomListRecord::WAITING;
+    EnableControl(LobbyCellName("roomchk%d", k), true);
+    ShowControl(LobbyCellName("notemptywin%d", k), true);
+    // The shown name is the name alone, at most 24 bytes (the field holds no more).
+    if (auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(LobbyCellName("roomname%d", k)))) {
+        name->SetText(r.name);
+        if (r.kind == 0) name->SetColor(0xFF000000);
+    }
+    SetLabelText(LobbyCellName("roommusic%d", k), CRoomInfo::GetModeName(r.specialMode, r.mode, r.subMode, r.level));
+    SetLabelText(LobbyCellName(waiting ? "roomnum0_%d" : "roomnum%d", k), std::to_string(r.number));
+    ShowControl(LobbyCellName("roomnum0_%d", k), waiting);
+    ShowControl(LobbyCellName("roomnum%d", k), !waiting);
+    ShowControl(LobbyCellName("roomstate%d_waitting", k), waiting);
+    ShowControl(LobbyCellName("roomstate%d_playing", k), !waiting);
+    ShowControl(LobbyCellName("password%d", k), r.password != 0);
+    ShowControl(LobbyCellName("jianpan%d", k), r.device != 0);
+    ShowControl(LobbyCellName("tiaowutan%d", k), r.device == 0);
+    for (const LobbyBadge& badge : kLobbyBadges) ShowControl(LobbyCellName(badge.format, k), r.kind == badge.kind);
+    SetLabelText(LobbyCellName("roomuser%d", k), std::to_string(r.players));
+    SetLabelText(LobbyCellName("roommaxuser%d", k), std::to_string(r.seats));
+    static const char* const kLevels[] = {"Lobby126.an", "Lobby125.an", "Lobby124.an"};
+    LobbyCellPicture(LobbyCellName("roommusiclevel%d", k), r.level < 3 ? kLevels[r.level] : "Lobby123.an");
+    const int females = r.players >= r.malePlayers ? r.players - r.malePlayers : 0;
+    SetRoomSeats(k, females, r.players);
+    Ctl2D::CCtl3StateButton* button = LobbyCellButton(k);
+    ShowCellSelection(k, button && button->IsChecked());
+}
+
+void CStateLobby::OnRoomScroll(Ctl2D::CCtlElement*, int32_t position) { RefreshRoomList(position); }
+
+void CStateLobby::OnShowWaitRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (auto* all = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("showallroom"))) all->SetChecked(false);
+    if (auto* wait = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("showwaitroom"))) wait->SetChecked(true);
+    HideControl("showwaitroom");
+    ShowControl("showallroom", true);
+    SetScrollRange(m_rooms.ViewSize(false), false);
+    RefreshRoomList(0);
+}
+
+void CStateLobby::OnShowAllRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (auto* all = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("showallroom"))) all->SetChecked(true);
+    if (auto* wait = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("showwaitroom"))) wait->SetChecked(false);
+    HideControl("showallroom");
+    ShowControl("showwaitroom", true);
+    SetScrollRange(m_rooms.ViewSize(true), false);
+    RefreshRoomList(0);
+}
+
+void CStateLobby::OnRoomCellSelect(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    for (int k = 0; k < ROOM_CELLS; ++k) {
+        Ctl2D::CCtl3StateButton* button = LobbyCellButton(k);
+        const bool chosen = button && button == source;
+        if (button) button->SetChecked(chosen);
+        ShowCellSelection(k, chosen);
+    }
+}
+
+void CStateLobby::OnRoomCellJoinEvent(Ctl2D::CCtlElement*, uint32_t) { OnRoomCellJoin(); }
+
+void CStateLobby::OnRoomCellJoin() {
+    if (m_bJoinPending) return;
+    int cell = 0;
+    for (; cell < ROOM_CELLS; ++cell)
+        if (Ctl2D::CCtl3StateButton* button = LobbyCellButton(cell); button && button->IsChecked()) break;
+    if (cell == ROOM_CELLS) return;
+    const RoomListRecord* entry = m_rooms.ViewEntry(ShowingAllRooms(), cell + m_nTopRow);
+    if (!entry) return;
+    m_nChosenRoom = entry->number;
+    JoinChosenRoom();
+}
+
+void CStateLobby::JoinChosenRoom() {
+    const RoomListRecord* slot = m_rooms.FindSlot(m_nChosenRoom);
+    if (!slot) return;
+    if (slot->password != 0) {
+        LOG_ERROR("CStateLobby::JoinChosenRoom", "room " + std::to_string(m_nChosenRoom) +
+                                                     " has a password and there is no password dialog yet");
+        return;
+    }
+    SendEnterRoom(m_nChosenRoom, "");
+    m_bJoinPending = 1;
+}
+
+// One form for every join, the hall's: the room number as a byte, the password, a zero byte.
+void CStateLobby::SendEnterRoom(uint8_t room, const std::string& password) {
+    CMsg request(3002);
+    CMsgWriteU8(request, room);
+    request << password;
+    CMsgWriteU8(request, 0);
+    SendToServer(request, 1);
+}
+
+void CStateLobby::StartQuickEnter(const QuickEnterChoice& choice) {
+    m_quickChoice = choice;
+    m_triedRooms.clear();
+    QuickEnterSearch();
+}
+
+void CStateLobby::QuickEnterSearch() {
+    QuickEnterResult found;
+    // Refused rooms are not tried again, and the search gives up after a few refusals. The lobby
+    // makes no level check.
+    if (static_cast<int>(m_triedRooms.size()) < MAX_QUICK_RETRIES)
+        found = FindQuickEnterRoom(m_rooms, m_quickChoice, 255, m_triedRooms);
+    if (!found.room) {
+        lobby::Box(1, "没找到符合条件的舞台");
+        m_bJoinPending = 0;
+        m_bQuickEnterSearch = 0;
+        m_triedRooms.clear();
+        return;
+    }
+    m_triedRooms.push_back(found.room->number);
+    SendEnterRoom(found.room->number, "");
+    m_bJoinPending = 1;
+    m_bQuickEnterSearch = 1;
+}
+
+void CStateLobby::OnIntoRoomAck(CMsg& msg) {
+    int32_t result = 0;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) return;
+    if (result == 0) {
+        m_bQuickEnterSearch = 0;
+        LeaveFor(kLobbyRoomState, 230);
+        lobby::Box(0, "进入舞台中……");
+        return;
+    }
+    int32_t code = 0;
+    CMsgReadU32(msg, code);
+    if (msg.IsBad()) return;
+    if (m_bQuickEnterSearch) {
+        QuickEnterSearch();
+        return;
+    }
+    if (const char* text = lobby::JoinRefusalText(code)) lobby::Box(1, text);
+    m_bJoinPending = 0;
+}
+
+void CStateLobby::OnCreateRoomAck(CMsg& msg) {
+    int32_t result = 0;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) return;
+    if (result == 0) {
+        LeaveFor(kLobbyRoomState, 230);
+        lobby::Box(0, "进入舞台中……");
+    } else if (result == -1) {
+        lobby::Box(1, "至少需要10级才可创建此房间，请继续加油吧");
+    }
+}

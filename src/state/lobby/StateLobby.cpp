@@ -1,0 +1,447 @@
+#include "state/lobby/StateLobby.h"
+
+#include <algorithm>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlElement.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlStatic.h"
+#include "2DControl/CtlTextList.h"
+#include "2DControl/UIEffect.h"
+#include "BackgroundMgr.h"
+#include "ControlLookup.h"
+#include "DlgBase.h"
+#include "MsgHelpers.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
+#include "data/ItemCatalog.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "data/WebRadio.h"
+#include "dialog/DialogControls.h"
+#include "platform/core/Time.h"
+#include "sound/SoundPlayer.h"
+#include "state/SharedReplies.h"
+#include "state/lobby/LobbyCommon.h"
+#include "state/social/SocialReplies.h"
+#include "store/ActPrizeCache.h"
+#include "store/SmallStores.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr int kLobbySelectionState = 2;
+constexpr int kLobbyHallState = 16;
+constexpr uint32_t kLobbyFadeMs = 1000;
+constexpr int kLobbyEntryPageCode = 10;
+
+void LobbySend(const CMsg& msg) { SendToServer(msg, 1); }
+
+void LobbyHoverOnly(const char* name) {
+    if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name))) {
+        button->m_bHoverSoundOn = 1;
+        button->m_bCommandSoundOn = 0;
+    }
+}
+
+bool LobbyEffectFinished(const char* name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr;
+    return effect && !effect->IsRunning();
+}
+
+}  // namespace
+
+CStateLobby::CStateLobby() {
+    if (const CUserSettings* settings = CUserSettings::Instance()) m_bFirstEntry = settings->m_byFirstEntry;
+    m_dwLastMailboxRequest = plat::timeGetTime();
+    CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
+                                                                DLG_ACTIVITY, "CStateLobby::OnPlayerListMenu");
+    m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
+    m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
+}
+
+CStateLobby::~CStateLobby() { DeleteDialogs(); }
+
+void CStateLobby::OpenDialog(Dialog which, CDlgBase* dialog) {
+    delete m_dialogs[which];
+    m_dialogs[which] = dialog;
+}
+
+void CStateLobby::DeleteDialogs() {
+    for (CDlgBase*& dialog : m_dialogs) {
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+void CStateLobby::Prepare() {
+    const CStateMgr* states = CStateMgr::Instance();
+    if (!states || states->GetPrevStateId() != kLobbySelectionState) lobby::Pics("Lobby\\", true);
+}
+
+void CStateLobby::Load2DInterface() {
+    SelectPack("Datas\\UI.bin");
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->CreateMainScreenForState(STATE_ID);
+        ui->EnableMainScreen(false);
+    }
+    FindControls();
+    FindRoomCells();
+    ResetPack();
+    if (CUserSettings* settings = CUserSettings::Instance(); settings && settings->m_byFirstEntry) {
+        lobby::MissingDialog("CStateLobby::Load2DInterface", "options dialog");
+        settings->m_byFirstEntry = 0;
+    }
+    // Every step of the pet's bubble is armed from the start.
+    m_petBubble.Reset(plat::timeGetTime(), true);
+}
+
+void CStateLobby::FindControls() {
+    HideControl("Xmas0");
+    HideControl("xmas1");
+    ShowControl("normal", true);
+    if (const CRoomInfo* room = CRoomInfo::Instance()) {
+        SetLabelText("server", room->channelGroupName);
+        SetLabelText("channel", room->channelName);
+    }
+    BindClick("web1", this, &CStateLobby::OnWebClick);
+    HideControl("web1");
+    BindClick("AvtShow", this, &CStateLobby::OnAvtShowClick);
+    HideControl("AvtShow");
+    BindClick("ListShow", this, &CStateLobby::OnListShowClick);
+    ShowControl("ListShow", true);
+    SetControlTipText("Pet", "伙伴");
+    LobbyHoverOnly("Pet");
+    HideControl("Bubble");
+    if (auto* shortcut = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("shortcut")))
+        shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnShortcutKey));
+    for (const char* chat : {"AllChatList", "FriendChatList", "FamilyChatList"}) SetControlShadow(chat, 0xFF373737);
+    for (const char* hidden : {"FriendChatList", "FamilyChatList", "FriendList", "FamilyList", "BlackList"}) {
+        HideControl(hidden);
+        DisableControl(hidden);
+    }
+    ShowControl("AllUserList", true);
+    BindClick("createroom", this, &CStateLobby::OnCreateRoomClick);
+    BindClick("entershop", this, &CStateLobby::OnEnterShopClick);
+    BindClick("community", this, &CStateLobby::OnCommunityClick);
+    BindClick("entermyhouse", this, &CStateLobby::OnEnterMyHouseClick);
+    BindClick("3dentermyhouse", this, &CStateLobby::On3DEnterMyHouseClick);
+    for (const char* hover : {"createroom", "entershop", "community", "entermyhouse", "NotesButton", "NotesButtonFlash",
+                              "ItemsButton", "returnlubbysel", "DetailButton", "BroadStationClose", "qiuckintoroom",
+                              "actandprize", "setting"})
+        LobbyHoverOnly(hover);
+    HideControl("NotesButtonFlash");
+    DisableControl("NotesButtonFlash");
+    BindClick("returnlubbysel", this, &CStateLobby::OnReturnClick);
+    SetControlTipText("returnlubbysel", "返回");
+    for (const char* label : {"charname", "charlevel", "charscore", "charM", "charG", "charP", "charrank", "charwinrate",
+                              "charduanwei", "charexprate", "charY", "AUcharperformance", "charperformance"})
+        SetLabelText(label, "");
+    HideControl("charY");
+    const CWebRadio* radio = CWebRadio::Instance();
+    const bool playing = radio && !radio->IsReady();
+    BindClick("BroadStation", this, &CStateLobby::OnRadioOpenClick);
+    SetControlTipText("BroadStation", "打开电台");
+    ShowControl("BroadStation", !playing);
+    BindClick("BroadStationClose", this, &CStateLobby::OnRadioCloseClick);
+    SetControlTipText("BroadStationClose", "关闭电台");
+    ShowControl("BroadStationClose", playing);
+    BindClick("help", this, &CStateLobby::OnHelpClick);
+    SetControlTipText("help", "帮助");
+    for (const char* tab : {"AllUserButton", "FriendButton", "FamilyButton", "BlacklistButton"})
+        BindClick(tab, this, &CStateLobby::OnUserTabClick);
+    if (auto* all = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("AllUserButton"))) all->SetChecked(true);
+    const CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
+    ShowControl("FriendNotice", notices && notices->GetCount() > 0);
+    if (auto* wait = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("showwaitroom"))) wait->SetChecked(true);
+    HideControl("showwaitroom");
+    BindClick("showwaitroom", this, &CStateLobby::OnShowWaitRoomClick);
+    BindClick("showallroom", this, &CStateLobby::OnShowAllRoomClick);
+    BindClick("qiuckintoroom", this, &CStateLobby::OnQuickEnterClick);
+    BindClick("actandprize", this, &CStateLobby::OnActAndPrizeClick);
+    SetControlTipText("setting", "选项");
+    if (CVogUIMgr* ui = CVogUIMgr::Instance())
+        if (CUIEffect* close = ui->FindAnimation("tranwin12"))
+            close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnCloseTransitionEnd));
+    HideControl("win3");
+}
+
+void CStateLobby::Initialize() {
+    m_bInitialized = 1;
+    lobby::AttachChat("win4");
+    if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byTutorialProgress = 255;
+    if (CRoomInfo* room = CRoomInfo::Instance()) room->Reset();
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Clear();
+    if (g_pSceneMgr) g_pSceneMgr->ClearScene();
+    if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->LoadItemInfo();
+
+    LobbySend(CMsg(2000));
+    if (!m_bFirstEntry) LobbySend(CMsg(2073));
+    for (uint16_t id : {2010, 2002, 2031}) LobbySend(CMsg(id));
+    CMsg info(2071);
+    if (const CServerConfig* config = CServerConfig::Instance())
+        config->WriteClientInfo(info);
+    else
+        info << std::string() << uint32_t{0};
+    LobbySend(info);
+    CMsg prizes(2088);
+    std::string stamp;
+    if (const CActPrizeCache* cache = CActPrizeCache::Instance()) stamp = cache->GetData().header;
+    prizes << stamp.substr(0, std::min(stamp.find('\0'), size_t{10}));
+    LobbySend(prizes);
+    for (uint16_t id : {2098, 2090, 2059}) LobbySend(CMsg(id));
+    CMsg mail(6000);
+    CMsgWriteU8(mail, 0);
+    LobbySend(mail);
+
+    lobby::Box(0, "与服务器连接中……");
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ReverseFade();
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(3);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(false);
+}
+
+void CStateLobby::Leave() {
+    if (CMailStore* mails = CMailStore::Instance()) mails->Clear();
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    m_pSocial.reset();  // its lists and menus belong to the layout that goes now
+    const CStateMgr* states = CStateMgr::Instance();
+    if (!states || states->GetCurStateId() != kLobbySelectionState) {
+        lobby::Pics("Lobby\\", false);
+        lobby::Pics("lobbysel\\", false);
+    }
+}
+
+void CStateLobby::LeaveFor(int state, int sound) {
+    lobby::Box(0, "");
+    lobby::RestartClosing();
+    if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(sound);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kLobbyFadeMs);
+    m_nNextState = state;
+    m_bLeaving = 1;
+    // Without the closing transition in the layout the lobby leaves once the fade is over.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance(); !ui || !ui->FindAnimation("tranwin12")) m_bCloseDone = 1;
+}
+
+void CStateLobby::OnCloseTransitionEnd(CUIEffect*) { m_bCloseDone = 1; }
+
+void CStateLobby::OnShortcutKey(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->OnKeyDown(static_cast<int32_t>(key));
+}
+
+void CStateLobby::OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || !m_rooms.IsListComplete()) return;
+    lobby::MissingDialog("CStateLobby::OnCreateRoomClick", "room creation dialog");
+}
+
+void CStateLobby::OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || m_bJoinPending) return;
+    // Until the quick-enter dialog exists the button asks for any waiting room with a free seat.
+    StartQuickEnter(QuickEnterChoice{});
+}
+
+void CStateLobby::OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (!m_bActivityOpen) {
+        lobby::Box(1, "此时段无活动或者活动未处于激活状态!");
+        return;
+    }
+    LobbySend(CMsg(2090));
+    lobby::MissingDialog("CStateLobby::OnActAndPrizeClick", "activity dialog");
+}
+
+void CStateLobby::OnEnterShopClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) LeaveFor(14, 230);
+}
+
+void CStateLobby::OnEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) LeaveFor(15, 230);
+}
+
+void CStateLobby::OnCommunityClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) LeaveFor(22, 230);
+}
+
+void CStateLobby::On3DEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) LeaveFor(21, 3);
+}
+
+void CStateLobby::OnHelpClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byWebPageKind = 5;
+    LeaveFor(17, 230);
+}
+
+void CStateLobby::OnWebClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (CUserSettings* settings = CUserSettings::Instance()) {
+        settings->m_byWebPageKind = 7;
+        settings->m_strWebQuery = "id=" + lobby::PercentEncode(settings->m_strAccountName);
+    }
+    LeaveFor(17, 230);
+}
+
+// The box names the server selection, but the way leads to the community hall.
+void CStateLobby::OnReturnClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    lobby::Box(0, "退回服务器选择界面……");
+    lobby::RestartClosing();
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kLobbyFadeMs);
+    if (CStateMgr* states = CStateMgr::Instance()) states->m_nEntryPageCode = kLobbyEntryPageCode;
+    m_nNextState = kLobbyHallState;
+    m_bLeaving = 1;
+    if (CVogUIMgr* ui = CVogUIMgr::Instance(); !ui || !ui->FindAnimation("tranwin12")) m_bCloseDone = 1;
+}
+
+void CStateLobby::OnRadioOpenClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (CWebRadio* radio = CWebRadio::Instance()) radio->Start();
+    HideControl("BroadStation");
+    ShowControl("BroadStationClose", true);
+}
+
+void CStateLobby::OnRadioCloseClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (CWebRadio* radio = CWebRadio::Instance()) radio->Stop();
+    ShowControl("BroadStation", true);
+    HideControl("BroadStationClose");
+}
+
+void CStateLobby::OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    lobby::RestartEffect("AvtToUI2");
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230);
+    ShowControl("ListShow", true);
+    DisableControl("ListShow");
+    HideControl("AvtShow");
+}
+
+void CStateLobby::OnListShowClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    ShowControl("win3", true);
+    ShowControl("AvtShow", true);
+    DisableControl("AvtShow");
+    HideControl("ListShow");
+    HideControl("AvatarShow");
+    lobby::RestartEffect("AvtToUI1");
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(231);
+}
+
+void CStateLobby::OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    lobby::SelectTab(source, [] { lobby::MissingDialog("CStateLobby::OnUserTabClick", "friend notice dialog"); });
+}
+
+// The pet bag has been stored by the player manager: the own pet's corner shows the pet, or the
+// button that leads to the pets.
+void CStateLobby::ShowPetView() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const bool hasPet = players && players->ownPlayer && players->ownPlayer->currentPet;
+    if (hasPet) {
+        ShowControl("PetBG", true);
+        DisableControl("PetBG");
+        HideControl("PetShow");
+        ShowControl("PetAvatarShow", true);
+    } else {
+        ShowControl("Pet", true);
+        HideControl("PetBG");
+        ShowControl("PetShow", true);
+        HideControl("PetAvatarShow");
+    }
+    HideControl("expre");
+}
+
+void CStateLobby::DriveDialogs() {
+    for (int i = 0; i < DLG_COUNT; ++i) lobby::DriveDialog(m_dialogs[i]);
+}
+
+void CStateLobby::MainStep() {
+    if (m_pSocial && !m_bListsBound) {
+        m_pSocial->BindLists();
+        m_bListsBound = 1;
+    }
+    if (LobbyEffectFinished("AvtToUI1")) {
+        if (auto* avt = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("AvtShow")); avt && avt->IsDisabled())
+            avt->Enable(true);
+    }
+    if (LobbyEffectFinished("AvtToUI2")) {
+        if (auto* list = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("ListShow")); list && list->IsDisabled()) {
+            list->Enable(true);
+            ShowControl("AvatarShow", true);
+        }
+    }
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+    m_petBubble.RunOnScreen(plat::timeGetTime());
+    if (m_pSocial) m_pSocial->Step();
+    DriveDialogs();
+    lobby::RequestMailboxAgain(m_dialogs[DLG_MAIL] != nullptr, m_dwLastMailboxRequest, MAILBOX_GAP_MS);
+    if (!m_bOpened) {
+        m_bOpened = 1;
+        for (const char* effect : {"tranwin11", "tranwin21", "tranwin41"}) lobby::RestartEffect(effect);
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(231);
+    }
+    if (!m_bCloseDone || m_bSwitchRequested) return;
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui && !ui->IsFadedOut() && ui->IsFading()) return;
+    DeleteDialogs();
+    if (m_bLeaving)
+        if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(m_nNextState);
+    // One request: a state the program does not build leaves this screen on, asking again.
+    if (CStateMgr* states = CStateMgr::Instance(); states && m_nNextState > 0) states->RequestState(m_nNextState);
+    m_bSwitchRequested = 1;
+}
+
+void CStateLobby::OnBack() {
+    for (int i = 0; i <= DLG_ROOM_INFO; ++i) {
+        if (m_dialogs[i]) {
+            m_dialogs[i]->RequestClose();
+            return;
+        }
+    }
+    OnReturnClick(Ctl2D::CTL_CMD_CLICK, dynamic_cast<Ctl2D::CCtlElement*>(FindControl("returnlubbysel")), 0);
+}
+
+void CStateLobby::OfferToDialogs(CMsg& msg) {
+    for (Dialog which : {DLG_MAIL, DLG_PLAYER_INFO, DLG_ITEM, DLG_ROOM_INFO, DLG_PET_INFO, DLG_ACTIVITY, DLG_OPTION}) {
+        if (!m_dialogs[which]) continue;
+        msg.Clear();
+        m_dialogs[which]->OnMessage(msg);
+    }
+}
+
+void CStateLobby::OnMessage(CMsg& msg) {
+    bool handled = OnRoomMessage(msg);
+    if (!handled) {
+        handled = true;
+        switch (msg.GetID()) {
+        case MSG_TIME_SAMPLE_ACK: OnTimeSampleAck(this, msg); break;
+        case MSG_ACTIVITY_PRIZE_ACK: OnActivityPrizeAck(this, msg); break;
+        case 2099: {
+            uint32_t flag = 0;
+            CMsgReadU32(msg, flag);
+            if (!msg.IsBad()) m_bActivityOpen = flag != 0 && flag != 0xFFFFFFFFu ? 1 : 0;
+            break;
+        }
+        case 2091: break;
+        case 11015:
+            ShowPetView();
+            handled = false;  // the shared pet replies read it too
+            break;
+        default: handled = false; break;
+        }
+    }
+    if (!handled && m_pSocial) {
+        msg.Clear();
+        m_pSocial->OnMessage(msg);
+    }
+    OfferToDialogs(msg);
+}

@@ -1,0 +1,148 @@
+// State 3, the lobby: the channel's rooms in six cells, the four player lists, the chat, the own
+// avatar with the own pet and the own player's block, and buttons to the shop, the own house, the
+// web pages and the radio. It keeps the hall's room table and hands the social replies to the
+// shared handlers. StateLobby.cpp: the frame, controls, dialogs and ways out; LobbyRooms.cpp: the
+// room cells, the joins and the replies of the lobby's own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/RoomList.h"
+#include "data/RoomSearch.h"
+#include "state/HallPetChatter.h"
+#include "state/StateBase.h"
+
+class CDlgBase;
+class CLobbySocialHost;
+class CSocialReplies;
+class CUIEffect;
+
+namespace Ctl2D {
+class CCtlElement;
+}
+
+class CStateLobby : public IState {
+public:
+    static constexpr int STATE_ID = 3;
+    static constexpr int ROOM_CELLS = 6;
+    static constexpr int CELL_SEATS = 6;
+    static constexpr int MAX_QUICK_RETRIES = 5;
+    static constexpr uint32_t MAILBOX_GAP_MS = 300000;
+
+    // The dialogs the lobby owns; the first twelve in the order Escape asks them to close.
+    enum Dialog {
+        DLG_ROOM_CREATE, DLG_PASSWORD, DLG_PLAYER_INFO, DLG_PET_INFO, DLG_RISK_RESULT, DLG_OPTION, DLG_QUICK_ENTER,
+        DLG_MAIL, DLG_FRIEND_NOTICE, DLG_ADD_FRIEND, DLG_ITEM, DLG_ROOM_INFO, DLG_ACTIVITY, DLG_COUNT
+    };
+
+    CStateLobby();
+    ~CStateLobby() override;
+
+    void Prepare() override;
+    void Load2DInterface() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override {}
+    void RenderOverlay() override {}
+
+    // The lobby owns the dialog from now on (an open one of that kind is deleted first).
+    void OpenDialog(Dialog which, CDlgBase* dialog);
+    CDlgBase* GetDialog(Dialog which) const { return m_dialogs[which]; }
+
+    // Button handlers.
+    void OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEnterShopClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCommunityClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void On3DEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHelpClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnWebClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRadioOpenClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRadioCloseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnListShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCloseTransitionEnd(CUIEffect* effect);
+    void OnShortcutKey(uint32_t key, uint32_t value, Ctl2D::CCtlElement* source);
+
+    // Rooms (LobbyRooms.cpp).
+    void RefreshRoomList(int position);
+    void SetRoomSeats(int cell, int females, int players);
+    void OnRoomScroll(Ctl2D::CCtlElement* source, int32_t position);
+    void OnRoomCellSelect(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRoomCellJoinEvent(Ctl2D::CCtlElement* source, uint32_t value);
+    void OnShowWaitRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShowAllRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // Joins the room of the ticked cell.
+    void OnRoomCellJoin();
+    void JoinChosenRoom();
+    void StartQuickEnter(const QuickEnterChoice& choice);
+    void QuickEnterSearch();
+    void OnIntoRoomAck(CMsg& msg);
+    void OnCreateRoomAck(CMsg& msg);
+
+    // For tests and the tour.
+    int GetNextState() const { return m_nNextState; }
+    bool IsLeaving() const { return m_bLeaving != 0; }
+    bool IsJoinPending() const { return m_bJoinPending != 0; }
+    bool IsQuickEnterActive() const { return m_bQuickEnterSearch != 0; }
+    bool IsActivityOpen() const { return m_bActivityOpen != 0; }
+    const CRoomTable& GetRoomTable() const { return m_rooms; }
+    CSocialReplies* GetSocial() const { return m_pSocial.get(); }
+
+private:
+    void FindControls();
+    void FindRoomCells();
+    void LeaveFor(int state, int sound);
+    void DriveDialogs();
+    void DeleteDialogs();
+    void ShowPetView();
+    void OfferToDialogs(CMsg& msg);
+    bool OnRoomMessage(CMsg& msg);
+    void OnRoomChange(CRoomTable::Change change);
+    void DrawRoomCell(int cell, const RoomListRecord& room);
+    void DrawEmptyCell(int cell);
+    void ShowCellSelection(int cell, bool selected);
+    bool ShowingAllRooms() const;
+    void SetScrollRange(int entries, bool enable);
+    void SendEnterRoom(uint8_t room, const std::string& password);
+
+    // Leaving.
+    uint8_t m_bInitialized = 0;
+    uint8_t m_bCloseDone = 0;
+    uint8_t m_bLeaving = 0;
+    int m_nNextState = -1;
+    uint8_t m_bOpened = 0;
+    uint8_t m_bSwitchRequested = 0;
+
+    // Rooms and joins.
+    CRoomTable m_rooms;
+    uint8_t m_bRoomListReceived = 0;
+    uint8_t m_bJoinPending = 0;
+    uint8_t m_bQuickEnterSearch = 0;
+    QuickEnterChoice m_quickChoice;
+    std::vector<uint8_t> m_triedRooms;
+    uint8_t m_nChosenRoom = 0;
+    int m_nTopRow = 0;
+
+    // Server values.
+    uint8_t m_bActivityOpen = 0;
+    uint8_t m_bFirstEntry = 0;
+    uint32_t m_dwLastMailboxRequest = 0;
+
+    CHallPetChatter m_petBubble;
+    CDlgBase* m_dialogs[DLG_COUNT] = {};
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::unique_ptr<CLobbySocialHost> m_pSocialHost;
+    std::unique_ptr<CSocialReplies> m_pSocial;
+    uint8_t m_bListsBound = 0;
+};

@@ -1,0 +1,297 @@
+// The lobby (state 3) against a scripted server: its opening requests, the room list in parts
+// drawn into the six cells with the lobby's own looks, joins with the refusals and the bounded
+// quick enter, the activity button before and after the server's flag, the web query, the pet's
+// bubble on the injected clock, the Escape order and the way back, and a broken layout.
+#include "state/lobby/StateLobby.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
+#include "LobbyScreens.h"
+#include "RoomMsgWriter.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/lobby/LobbyCommon.h"
+#include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+// A dialog that only counts the requests to close.
+class LobbyTestDialog : public CDlgBase {
+public:
+    explicit LobbyTestDialog(int& closes) : m_closes(closes) {}
+    void RequestClose() override { ++m_closes; }
+
+private:
+    int& m_closes;
+};
+
+class StateLobbyTest : public ::testing::Test {
+protected:
+    StateLobbyTest() : ui({LobbyScreenLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateLobby::STATE_ID) return new CStateLobby();
+            return new RecordingState();
+        });
+        // The intimacy list the room object asks for after every join answer.
+        peer.Ignore(58003);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateLobbyTest() override {
+        if (CPlayerMgr* manager = CPlayerMgr::Instance()) manager->ownPlayer = nullptr;
+        ui.States().Release();
+    }
+
+    CStateLobby* Lobby() { return dynamic_cast<CStateLobby*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    void ExpectOpening(bool withLobbyValue) {
+        peer.Expect(2000);
+        if (withLobbyValue) peer.Expect(2073);
+        for (uint16_t id : {2010, 2002, 2031}) peer.Expect(id);
+        peer.Expect(2071).AndMore();
+        peer.Expect(2088).Text("");
+        for (uint16_t id : {2098, 2090, 2059}) peer.Expect(id);
+        peer.Expect(6000).U8(0);
+    }
+    void Enter(bool withLobbyValue = true) {
+        ASSERT_TRUE(ui.StartState());
+        ExpectOpening(withLobbyValue);
+        ui.States().RequestState(CStateLobby::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Lobby() && Lobby()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        EXPECT_EQ(BoxText(), "与服务器连接中……");
+        ui.Mgr().CloseMessageBox();
+        ui.Frames(2);
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static bool Shown(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        return control && control->IsShown();
+    }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    void FillRooms(int n) {
+        std::vector<RoomListRecord> rooms;
+        for (int i = 1; i <= n; ++i) rooms.push_back(MakeRoom(static_cast<uint8_t>(i), "房间", 1, 2, 6));
+        peer.Send(RoomListMsg(rooms, false));
+        ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateLobbyTest, TheRoomListInPartsIsDrawnWithTheLobbysLooks) {
+    Enter();
+    RoomListRecord plain = MakeRoom(4, "普通房", 1, 3, 6);
+    plain.kind = 0;
+    plain.malePlayers = 1;
+    RoomListRecord stars = MakeRoom(5, "彩人房", 1, 1, 6);
+    stars.kind = 7;
+    peer.Send(RoomListMsg({plain}, true));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().FindSlot(4)->state == 1; }));
+    ui.Frames(2);
+    // A part that more parts follow draws nothing, and the create button waits for the whole list.
+    EXPECT_EQ(Text("roomname0"), "");
+    EXPECT_FALSE(Lobby()->GetRoomTable().IsListComplete());
+    peer.Send(RoomListMsg({stars}, false));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
+    EXPECT_EQ(Text("roomname0"), "普通房");
+    EXPECT_EQ(dynamic_cast<CCtlLabel*>(FindControl("roomname0"))->GetColor(), 0xFF000000u);
+    EXPECT_EQ(Text("roomnum0_0"), "4");
+    EXPECT_EQ(Text("roomuser0"), "3");
+    EXPECT_EQ(Text("roommaxuser0"), "6");
+    EXPECT_TRUE(Shown("Cairen1"));
+    EXPECT_FALSE(Shown("Cairen0"));
+    EXPECT_FALSE(Shown("notemptywin2"));
+    // Selecting a cell gives it the selected frames and takes them from the others.
+    Click("roomchk1");
+    EXPECT_TRUE(Shown("room_chk1"));
+    EXPECT_TRUE(Shown("room_chk1_l"));
+    EXPECT_FALSE(Shown("room1_l"));
+    EXPECT_FALSE(Shown("room_chk0"));
+    EXPECT_TRUE(Shown("room0_l"));
+}
+
+TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
+    Enter();
+    FillRooms(7);
+    Click("roomchk1");
+    struct Case {
+        int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {{-3, "密码输入错误"}, {-6, "至少需要10级才可进入该房间，请继续加油吧"}, {-5, "<no box>"}};
+    for (const Case& c : cases) {
+        ui.Mgr().CloseMessageBox();
+        peer.Expect(3002).U8(2).Text("").U8(0);
+        peer.Send(IntoRoomAckMsg(-1, c.code));
+        Lobby()->OnRoomCellJoin();
+        ASSERT_TRUE(RunUntil([&] { return !Lobby()->IsJoinPending(); })) << c.code;
+        EXPECT_EQ(BoxText(), c.text) << c.code;
+        EXPECT_TRUE(peer.WaitDone());
+    }
+    // Quick enter: each refusal leads to another room, and the search ends.
+    ui.Mgr().CloseMessageBox();
+    for (int room = 1; room <= CStateLobby::MAX_QUICK_RETRIES; ++room) {
+        peer.Expect(3002).U8(static_cast<uint32_t>(room)).Text("").U8(0);
+        peer.Send(IntoRoomAckMsg(-1, -2));
+    }
+    Click("qiuckintoroom");
+    ASSERT_TRUE(RunUntil([&] { return !Lobby()->IsJoinPending() && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "没找到符合条件的舞台");
+    // An entry leaves for the room with its box; create answers -3 show nothing here.
+    ui.Mgr().CloseMessageBox();
+    peer.Send(CreateRoomAckMsg(-3));
+    peer.Expect(3002).U8(2).Text("").U8(0);
+    peer.Send(IntoRoomAckMsg(0, 0));
+    Lobby()->OnRoomCellJoin();
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetNextState() == 6; }));
+    EXPECT_EQ(BoxText(), "进入舞台中……");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
+}
+
+TEST_F(StateLobbyTest, TheActivityButtonWaitsForTheServersFlag) {
+    Enter();
+    Click("actandprize");
+    EXPECT_EQ(BoxText(), "此时段无活动或者活动未处于激活状态!");
+    ui.Mgr().CloseMessageBox();
+    for (uint32_t flag : {0u, 0xFFFFFFFFu}) {
+        peer.Send(CMsg(2099) << flag);
+        ui.Frames(10);
+        EXPECT_FALSE(Lobby()->IsActivityOpen()) << flag;
+    }
+    peer.Send(CMsg(2099) << uint32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->IsActivityOpen(); }));
+    peer.Expect(2090);
+    Click("actandprize");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateLobbyTest, TheWebPageNamesTheAccountEncoded) {
+    CUserSettings::Instance()->m_strAccountName = "ann&id=x y";
+    Enter();
+    Click("web1");
+    EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 7);
+    EXPECT_EQ(CUserSettings::Instance()->m_strWebQuery, "id=ann%26id%3Dx%20y");
+    EXPECT_EQ(Lobby()->GetNextState(), 17);
+    EXPECT_EQ(lobby::PercentEncode("\xB0\xA1-_.~Az9"), "%B0%A1-_.~Az9");
+}
+
+TEST_F(StateLobbyTest, ThePetsBubbleFollowsItsCycle) {
+    Enter();
+    CPlayerInfo own;
+    CPetInfo pet;
+    pet.petShorts[0] = 95;
+    pet.petShorts[1] = 50;
+    own.currentPet = &pet;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    CPlayerMgr::Instance()->petStatusTime = 0;
+    peer.Ignore(11018);
+    // The cycle counts from the load, a few frames before now: each check keeps a margin.
+    struct Step {
+        uint32_t at;
+        bool bubble;
+        const char* text;
+    };
+    const Step steps[] = {{28000, false, ""}, {31000, true, ""}, {36600, true, "吃的好撑，好满足啊！\n主人你真好~"},
+                          {45000, false, ""}, {61000, false, ""}, {69000, false, ""}, {99000, true, ""}};
+    uint32_t now = 0;
+    for (const Step& s : steps) {
+        ui.Frames(static_cast<int>((s.at - now) / 200), 200);
+        now = s.at;
+        EXPECT_EQ(Shown("Bubble"), s.bubble) << s.at;
+        EXPECT_EQ(Text("labeltext"), s.text) << s.at;
+    }
+}
+
+TEST_F(StateLobbyTest, EscapeClosesTheFirstDialogInOrderThenLeavesForTheHall) {
+    CUserSettings::Instance()->m_byFirstEntry = 1;
+    Enter(false);
+    // The options opened once at load, and the flag is spent.
+    EXPECT_EQ(CUserSettings::Instance()->m_byFirstEntry, 0);
+    int passwordCloses = 0, optionCloses = 0;
+    Lobby()->OpenDialog(CStateLobby::DLG_OPTION, new LobbyTestDialog(optionCloses));
+    Lobby()->OpenDialog(CStateLobby::DLG_PASSWORD, new LobbyTestDialog(passwordCloses));
+    Lobby()->OnBack();
+    EXPECT_EQ(passwordCloses, 1);
+    EXPECT_EQ(optionCloses, 0);
+    EXPECT_FALSE(Lobby()->IsLeaving());
+    Lobby()->OpenDialog(CStateLobby::DLG_PASSWORD, nullptr);
+    Lobby()->OpenDialog(CStateLobby::DLG_OPTION, nullptr);
+    Lobby()->OnBack();
+    EXPECT_EQ(BoxText(), "退回服务器选择界面……");
+    EXPECT_EQ(Lobby()->GetNextState(), 16);
+    EXPECT_EQ(ui.States().m_nEntryPageCode, 10);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+}
+
+// Every control of the room cells is required: the load stops with the control's name.
+TEST(LobbyLayout, AMissingRoomCellControlIsFatal) {
+    auto [path, xml] = LobbyScreenLayout();
+    const std::string removed = "name=\"roomuser3\"";
+    const size_t at = xml.find(removed);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, removed.size(), "name=\"roomuserX\"");
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui({{path, xml}});
+    ASSERT_TRUE(ui.Connect(peer));
+    CUserSettings settings;
+    ui.States().SetStateFactory([](int id) -> IState* {
+        return id == CStateLobby::STATE_ID ? static_cast<IState*>(new CStateLobby()) : new RecordingState();
+    });
+    std::string error;
+    try {
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateLobby::STATE_ID);
+        ui.Frames(600);
+    } catch (const CVogException& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Can't find control: Name=roomuser3"), std::string::npos) << error;
+    ui.States().Release();
+}
+
+}  // namespace

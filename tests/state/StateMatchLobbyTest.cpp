@@ -1,0 +1,266 @@
+// The contest lobby (state 4) against a scripted server: the requests of each server id, the
+// countdown's labels and sounds on the game clock, the bonus and mode pictures, the stage prizes,
+// the return lock until 1010, the partner channel's cancel question and exit, the entry into the
+// room state of each server id, and a broken layout.
+#include "state/lobby/StateMatchLobby.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlElement.h"
+#include "2DControl/CtlNumLabel.h"
+#include "ControlLookup.h"
+#include "LobbyScreens.h"
+#include "RoomMsgWriter.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PartnerMgr.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+class StateMatchLobbyTest : public ::testing::Test {
+protected:
+    StateMatchLobbyTest() : ui({MatchLobbyScreenLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        if (CPartnerMgr::Instance() == nullptr) partners = std::make_unique<CPartnerMgr>();
+        CPartnerMgr::Instance()->SetSignedUp(false);
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateMatchLobby::STATE_ID) return new CStateMatchLobby();
+            return new RecordingState();
+        });
+        // The intimacy list the room object asks for after every room answer.
+        peer.Ignore(58003);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateMatchLobbyTest() override { ui.States().Release(); }
+
+    CStateMatchLobby* Lobby() { return dynamic_cast<CStateMatchLobby*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    // Into the contest lobby of `server` with the requests that server id asks for.
+    void Enter(uint16_t server, uint8_t modeIndex = 0) {
+        CRoomInfo::Instance()->channelGroup = server;
+        CRoomInfo::Instance()->contestModeIndex = modeIndex;
+        ASSERT_TRUE(ui.StartState());
+        const bool partner = server == CStateMatchLobby::SERVER_PARTNER;
+        for (uint16_t id : {2000, 2010, 2031}) peer.Expect(id);
+        if (!partner) peer.Expect(2071).AndMore();
+        peer.Expect(6000).U8(0);
+        if (!partner) peer.Expect(2509);
+        if (!partner) peer.Expect(2500);
+        if (partner) peer.Expect(12025);
+        // The angel request goes out after the load, from the main thread.
+        peer.Expect(57009).Text("");
+        ui.States().RequestState(CStateMatchLobby::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Lobby() && Lobby()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Frames(2);
+    }
+    static bool Shown(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        return control && control->IsShown();
+    }
+    static uint32_t Number(const std::string& name) {
+        auto* label = dynamic_cast<CCtlNumLabel*>(FindControl(name));
+        return label ? static_cast<uint32_t>(label->GetValue()) : 0xFFFFFFFFu;
+    }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    // Presses a button of the open message box and lets the answer go.
+    void Answer(const char* button) {
+        Click(button);
+        ui.Frames(2);
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CPartnerMgr> partners;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateMatchLobbyTest, TheCountdownShowsMinutesAndSecondsAndSoundsTheLastTen) {
+    Enter(CStateMatchLobby::SERVER_CONTEST, 2);
+    EXPECT_TRUE(Shown("gamemode2"));
+    EXPECT_FALSE(Shown("gamemode1"));
+    EXPECT_FALSE(Shown("matchgamemode2"));
+    EXPECT_TRUE(Shown("bonus"));
+    peer.Send(CMsg(2510) << uint32_t{8888});
+    const uint32_t end = 5000000;
+    peer.Send(CMsg(2501) << end);
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->IsCountdownRunning() && Number("bonus") == 8888; }));
+    struct Case {
+        uint32_t ahead;
+        uint32_t minute, second;
+        int sound;
+    };
+    const Case cases[] = {{3601000, 0, 1, -1}, {61500, 1, 1, -1}, {10400, 0, 10, -1}, {9400, 0, 9, 16},
+                          {9100, 0, 9, -1},    {8400, 0, 8, 16},  {1400, 0, 1, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Lobby()->UpdateCountdown(end - c.ahead), c.sound) << c.ahead;
+        EXPECT_EQ(Number("time_minute"), c.minute) << c.ahead;
+        EXPECT_EQ(Number("time_second"), c.second) << c.ahead;
+    }
+    // Every second from 7 down sounds once; the last one (below a second left) is the end sound.
+    for (uint32_t s = 7; s >= 1; --s) EXPECT_EQ(Lobby()->UpdateCountdown(end - s * 1000 - 400), 16) << s;
+    EXPECT_EQ(Lobby()->UpdateCountdown(end - 400), 17);
+    EXPECT_EQ(Lobby()->UpdateCountdown(end - 300), -1);
+    // An end in the past keeps the labels and starts nothing twice.
+    EXPECT_EQ(Lobby()->UpdateCountdown(end + 5), -1);
+    EXPECT_EQ(Number("time_second"), 0u);
+    EXPECT_EQ(Lobby()->GetCountdownTicks(), -1);
+    // A room entry on a contest server leads to the contest room; a code without text shows nothing.
+    peer.Send(CMsg(3003) << int32_t{-5});
+    ui.Frames(10);
+    EXPECT_EQ(BoxText(), "<no box>");
+    peer.Send(CMsg(3003) << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Lobby() == nullptr || Lobby()->GetNextState() == 7; }));
+    EXPECT_EQ(BoxText(), "进入舞台中……");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 7; }));
+}
+
+TEST_F(StateMatchLobbyTest, StagePrizesAreKeptPerStageAndADamagedListChangesNothing) {
+    Enter(CStateMatchLobby::SERVER_STAGE, 1);
+    EXPECT_FALSE(Shown("bonus"));
+    EXPECT_TRUE(Shown("matchgamemode1"));
+    EXPECT_FALSE(Shown("gamemode1"));
+    CRoomInfo::Instance()->stagePrizes[2] = "旧奖品";
+    CMsg prizes(4059);
+    for (int stage = 0; stage < 5; ++stage) {
+        if (stage == 2) {
+            prizes << int32_t{-1};
+            continue;
+        }
+        prizes << int32_t{0} << std::string(stage == 4 ? std::string(70, 'a') + "奖" : "奖品" + std::to_string(stage));
+    }
+    peer.Send(prizes);
+    ASSERT_TRUE(RunUntil([&] { return CRoomInfo::Instance()->stagePrizes[0] == "奖品0"; }));
+    EXPECT_EQ(CRoomInfo::Instance()->stagePrizes[2], "旧奖品");
+    EXPECT_EQ(CRoomInfo::Instance()->stagePrizes[3], "奖品3");
+    EXPECT_EQ(CRoomInfo::Instance()->stagePrizes[4], std::string(64, 'a'));
+    // A list that ends early is dropped whole.
+    peer.Send(CMsg(4059) << int32_t{0} << std::string("新") << int32_t{0});
+    ui.Frames(10);
+    EXPECT_EQ(CRoomInfo::Instance()->stagePrizes[0], "奖品0");
+    // The friend list first asks for the prizes.
+    peer.Send(CMsg(2032) << int32_t{0});
+    peer.Expect(4058);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    peer.Send(CMsg(3003) << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Lobby() == nullptr || Lobby()->GetNextState() == 8; }));
+}
+
+TEST_F(StateMatchLobbyTest, TheReturnStaysLockedUntilTheChannelExit) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    peer.Send(CMsg(2508));
+    ASSERT_TRUE(RunUntil([&] {
+        auto* back = dynamic_cast<CCtlElement*>(FindControl("returnlubbysel"));
+        return back && back->IsDisabled();
+    }));
+    Lobby()->OnBack();
+    EXPECT_FALSE(Lobby()->IsLeaving());
+    peer.Send(CMsg(1010));
+    peer.Expect(1009);
+    ASSERT_TRUE(RunUntil([&] { return Lobby() == nullptr || Lobby()->IsLeaving(); }));
+    EXPECT_EQ(BoxText(), "退回服务器选择界面……");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }));
+    EXPECT_TRUE(RunUntil([&] { return peer.Done(); }));
+}
+
+TEST_F(StateMatchLobbyTest, AClickOfTheReturnButtonLeavesWithoutTheBox) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    Click("returnlubbysel");
+    EXPECT_TRUE(Lobby()->IsLeaving());
+    EXPECT_EQ(BoxText(), "<no box>");
+    EXPECT_EQ(Lobby()->GetNextState(), 2);
+}
+
+TEST_F(StateMatchLobbyTest, ThePartnerChannelAsksBeforeItLetsThePlayerGo) {
+    Enter(CStateMatchLobby::SERVER_PARTNER);
+    EXPECT_TRUE(Lobby()->IsPartnerChannel());
+    EXPECT_TRUE(CPartnerMgr::Instance()->IsSignedUp());
+    EXPECT_TRUE(Shown("partnermode"));
+    EXPECT_TRUE(Shown("PartnerButton"));
+    EXPECT_FALSE(Shown("gamemode0"));
+    // Cancel keeps the player here.
+    Click("returnlubbysel");
+    EXPECT_EQ(BoxText(), "您是否需要取消报名？");
+    Answer("Dialog-Cancel");
+    EXPECT_FALSE(Lobby()->IsLeaving());
+    // OK asks the server to end the sign-up; a refusal shows the partner service's text.
+    Click("returnlubbysel");
+    peer.Expect(12020);
+    Answer("Dialog-OK");
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(CMsg(12021) << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Lobby() == nullptr || Lobby()->IsLeaving(); }));
+    EXPECT_FALSE(CPartnerMgr::Instance()->IsSignedUp());
+    // The partner channel switches on the next step, without waiting for the transitions.
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }));
+}
+
+TEST_F(StateMatchLobbyTest, APartnerRoomEntryLeadsToTheWaitingRoom) {
+    Enter(CStateMatchLobby::SERVER_PARTNER);
+    peer.Send(CMsg(3003) << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Lobby() == nullptr || Lobby()->GetNextState() == 6; }));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
+}
+
+TEST(MatchLobbyLayout, AMissingStageIsFatal) {
+    auto [path, xml] = MatchLobbyScreenLayout();
+    const std::string removed = "name=\"Stage3\"";
+    const size_t at = xml.find(removed);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, removed.size(), "name=\"StageX\"");
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui({{path, xml}});
+    ASSERT_TRUE(ui.Connect(peer));
+    CUserSettings settings;
+    ui.States().SetStateFactory([](int id) -> IState* {
+        return id == CStateMatchLobby::STATE_ID ? static_cast<IState*>(new CStateMatchLobby()) : new RecordingState();
+    });
+    std::string error;
+    try {
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateMatchLobby::STATE_ID);
+        ui.Frames(600);
+    } catch (const CVogException& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Can't find control: Name=Stage3"), std::string::npos) << error;
+    ui.States().Release();
+}
+
+}  // namespace
