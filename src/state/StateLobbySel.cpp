@@ -393,6 +393,9 @@ void CStateLobbySel::OnChannelClick(uint32_t code, Ctl2D::CCtlElement* source, u
 
 void CStateLobbySel::StartCloseTransition() {
     SelSound(kSelCloseSound);
+    // A channel entered before the first frame (the saved channel, re-entered as the list arrives)
+    // closes a screen that never opened: its opening must not start over the closing.
+    m_bOpeningStarted = true;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         if (CUIEffect* close = ui->FindAnimation("tranwin12")) {
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobbySel::OnCloseTransFormEnd));
