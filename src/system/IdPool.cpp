@@ -1,6 +1,6 @@
 #include "system/IdPool.h"
 
-void CIdBitSet::Set(uint32_t index, bool on) {
+void CPoolBitSet::Set(uint32_t index, bool on) {
     if (index >= m_nBits) return;
     uint32_t mask = 1u << (index % 32);
     if (on)

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-class CIdBitSet {
+class CPoolBitSet {
 public:
-    explicit CIdBitSet(uint32_t bits) : m_words((bits + 31) / 32, 0), m_nBits(bits) {}
+    explicit CPoolBitSet(uint32_t bits) : m_words((bits + 31) / 32, 0), m_nBits(bits) {}
     bool Test(uint32_t index) const { return index < m_nBits && ((m_words[index / 32] >> (index % 32)) & 1u); }
     void Set(uint32_t index, bool on);
     uint32_t BitCount() const { return m_nBits; }
@@ -18,7 +18,7 @@ private:
 // One bit of a pool: test it, set it, or clear it to give the id back.
 class CIdBitRef {
 public:
-    CIdBitRef(CIdBitSet& set, uint32_t index) : m_set(set), m_index(index) {}
+    CIdBitRef(CPoolBitSet& set, uint32_t index) : m_set(set), m_index(index) {}
     operator bool() const { return m_set.Test(m_index); }
     CIdBitRef& operator=(bool on) {
         m_set.Set(m_index, on);
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    CIdBitSet& m_set;
+    CPoolBitSet& m_set;
     uint32_t m_index;
 };
 
@@ -50,5 +50,5 @@ public:
 private:
     uint32_t m_nHighWater = 0;
     uint32_t m_nLastId = 0;
-    CIdBitSet m_bits{CAPACITY};
+    CPoolBitSet m_bits{CAPACITY};
 };
