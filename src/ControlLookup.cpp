@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/Delegate.h"
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "platform/net/Msg.h"
 #include "system/PackTable.h"
+#include "system/UIPicMngr.h"
 
 namespace {
 
@@ -78,4 +81,16 @@ CNoticeDlg* ShowMessageBoxMsg(const std::string& text, int style, const std::str
     ui->SetMessageBoxString(caption.empty() ? text : caption + "\r\n" + text);
     box->AddResultCallback(new CSendOnConfirm(message));
     return box;
+}
+
+void SetControlPicture(const std::string& name, const std::string& picture) {
+    auto* target = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(name));
+    if (!target || !g_pUIPicMgr) return;
+    std::vector<PicRecord> frames;
+    g_pUIPicMgr->GetPic(picture, &frames);
+    if (!frames.empty()) target->SetFrames(frames);
+}
+
+Ctl2D::CCtl3StateButton* RoomCellButton(int cell) {
+    return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("roomchk" + std::to_string(cell)));
 }

@@ -7,6 +7,7 @@
 class CNoticeDlg;
 
 namespace Ctl2D {
+class CCtl3StateButton;
 class CCtlBase;
 }
 
@@ -25,6 +26,11 @@ void DisableControl(const std::string& name);
 void ShowControlRange(const std::string& prefix, int first, int last, bool show);
 void HideControlRange(const std::string& prefix, int first, int last);
 void SetControlTipText(const std::string& name, const std::string& text);
+// Gives a static control the frames of a picture of the UI pack ("Set\\name"); nothing while the
+// picture is not loaded.
+void SetControlPicture(const std::string& name, const std::string& picture);
+// The check button of a cell of the room lists ("roomchk<cell>"), in the hall and both lobbies.
+Ctl2D::CCtl3StateButton* RoomCellButton(int cell);
 // Opens the message box of kind `style` with the text (the caption, when given, as its first
 // line); when the player confirms it (OK, Yes or Accept), `message` goes to the server.
 CNoticeDlg* ShowMessageBoxMsg(const std::string& text, int style, const std::string& caption,

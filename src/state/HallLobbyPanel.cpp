@@ -38,19 +38,11 @@ std::string LobbyName(const char* format, int a, int b = 0) {
     return name;
 }
 
-Ctl2D::CCtl3StateButton* LobbyCellButton(int cell) {
-    return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(LobbyName("roomchk%d", cell)));
-}
-
 Ctl2D::CCtlLabel* LobbyLabel(const std::string& name) { return dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name)); }
 
 // The frames of a picture of the "StateCommunityHall\" set; nothing while it is not loaded.
 void LobbySetPicture(const std::string& control, const char* picture) {
-    auto* target = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(control));
-    if (!target || !g_pUIPicMgr) return;
-    std::vector<PicRecord> frames;
-    g_pUIPicMgr->GetPic(std::string("StateCommunityHall\\") + picture, &frames);
-    if (!frames.empty()) target->SetFrames(frames);
+    SetControlPicture(control, std::string("StateCommunityHall\\") + picture);
 }
 
 void LobbyBold(const std::string& name) {
@@ -320,7 +312,7 @@ void CStateCommunityHall::DrawRoomCell(int k, const RoomListRecord& r, bool allR
     }
     const int females = r.players >= r.malePlayers ? r.players - r.malePlayers : 0;
     SetRoomSeats(k, females, r.players);
-    auto* button = LobbyCellButton(k);
+    auto* button = RoomCellButton(k);
     const bool ticked = button && button->IsChecked();
     ShowControl(LobbyName("emptyroom%d", k), !ticked);
     ShowControl(LobbyName("emptyroombtn%d", k), !ticked);
@@ -384,7 +376,7 @@ void CStateCommunityHall::OnShowAllRoomClick(uint32_t code, Ctl2D::CCtlElement*,
 void CStateCommunityHall::OnRoomCellSelect(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     for (int k = 0; k < ROOM_CELLS; ++k) {
-        auto* button = LobbyCellButton(k);
+        auto* button = RoomCellButton(k);
         const bool chosen = button && button == source;
         ShowControl(LobbyName("room_chk%d", k), chosen);
         if (button) button->SetChecked(chosen);

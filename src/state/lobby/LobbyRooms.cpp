@@ -27,16 +27,8 @@ std::string LobbyCellName(const char* format, int a, int b = 0) {
     return name;
 }
 
-Ctl2D::CCtl3StateButton* LobbyCellButton(int cell) {
-    return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(LobbyCellName("roomchk%d", cell)));
-}
-
 void LobbyCellPicture(const std::string& control, const char* picture) {
-    auto* target = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(control));
-    if (!target || !g_pUIPicMgr) return;
-    std::vector<PicRecord> frames;
-    g_pUIPicMgr->GetPic(std::string("Lobby\\") + picture, &frames);
-    if (!frames.empty()) target->SetFrames(frames);
+    SetControlPicture(control, std::string("Lobby\\") + picture);
 }
 
 // The lobby's badges and the room kind each shows.
@@ -194,7 +186,7 @@ void CStateLobby::DrawRoomCell(int k, const RoomListRecord& r) {
     LobbyCellPicture(LobbyCellName("roommusiclevel%d", k), r.level < 3 ? kLevels[r.level] : "Lobby123.an");
     const int females = r.players >= r.malePlayers ? r.players - r.malePlayers : 0;
     SetRoomSeats(k, females, r.players);
-    Ctl2D::CCtl3StateButton* button = LobbyCellButton(k);
+    Ctl2D::CCtl3StateButton* button = RoomCellButton(k);
     ShowCellSelection(k, button && button->IsChecked());
 }
 
@@ -223,7 +215,7 @@ void CStateLobby::OnShowAllRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_
 void CStateLobby::OnRoomCellSelect(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     for (int k = 0; k < ROOM_CELLS; ++k) {
-        Ctl2D::CCtl3StateButton* button = LobbyCellButton(k);
+        Ctl2D::CCtl3StateButton* button = RoomCellButton(k);
         const bool chosen = button && button == source;
         if (button) button->SetChecked(chosen);
         ShowCellSelection(k, chosen);
@@ -236,7 +228,7 @@ void CStateLobby::OnRoomCellJoin() {
     if (m_bJoinPending) return;
     int cell = 0;
     for (; cell < ROOM_CELLS; ++cell)
-        if (Ctl2D::CCtl3StateButton* button = LobbyCellButton(cell); button && button->IsChecked()) break;
+        if (Ctl2D::CCtl3StateButton* button = RoomCellButton(cell); button && button->IsChecked()) break;
     if (cell == ROOM_CELLS) return;
     const RoomListRecord* entry = m_rooms.ViewEntry(ShowingAllRooms(), cell + m_nTopRow);
     if (!entry) return;
