@@ -144,6 +144,20 @@ void CStateRoom::ShowStartRefusal(int32_t code) {
     if (code > 0 && code < static_cast<int32_t>(std::size(kTexts)) && kTexts[code]) ui->SetMessageBoxString(kTexts[code]);
 }
 
+bool CStateRoom::AcceptStartResult(CMsg& msg) {
+    int32_t result = 0;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) {
+        RejectStart(msg, "no result");
+        return false;
+    }
+    if (result != 0) {
+        ShowStartRefusal(result);
+        return false;
+    }
+    return true;
+}
+
 void CStateRoom::RejectStart(CMsg& msg, const char* why) {
     LOG_WARNING("CStateRoom::OnMessage", "game start " + std::to_string(msg.GetID()) + " rejected: " + why);
     ShowStartRefusal(0);
@@ -186,10 +200,7 @@ void CStateRoom::OnGameStartNtf(CMsg& msg) {
         data.specialNotesB = (mode == 0 || mode == 2 || mode == 11 || mode == 12) ? 1 : 0;
         data.specialNotesC = 0;
     }
-    int32_t result = 0;
-    CMsgReadU32(msg, result);
-    if (msg.IsBad()) return RejectStart(msg, "no result");
-    if (result != 0) return ShowStartRefusal(result);
+    if (!AcceptStartResult(msg)) return;
     if (type != 2) StartPlaySound(239);
     RoomStartForm f;
     const bool hasB = StartKeyTypeHasFlag(keyType) && type != 4;
@@ -266,10 +277,7 @@ void CStateRoom::OnGameStart2Ntf(CMsg& msg, bool pairs) {
     if (!room) return;
     RoomStartData& data = room->startData;
     room->ClearRecordList();
-    int32_t result = 0;
-    CMsgReadU32(msg, result);
-    if (msg.IsBad()) return RejectStart(msg, "no result");
-    if (result != 0) return ShowStartRefusal(result);
+    if (!AcceptStartResult(msg)) return;
     RoomStartForm f;
     if (StartKeyTypeHasFlag(KeyType(*room))) {
         CMsgReadU8(msg, f.flag);
@@ -324,10 +332,7 @@ void CStateRoom::OnGameStart3Ntf(CMsg& msg, bool separate) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
     RoomStartData& data = room->startData;
-    int32_t result = 0;
-    CMsgReadU32(msg, result);
-    if (msg.IsBad()) return RejectStart(msg, "no result");
-    if (result != 0) return ShowStartRefusal(result);
+    if (!AcceptStartResult(msg)) return;
     RoomStartForm f;
     if (StartKeyTypeHasFlag(KeyType(*room))) {
         CMsgReadU8(msg, f.flag);
@@ -350,10 +355,7 @@ void CStateRoom::OnGameStart5Ntf(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
     RoomStartData& data = room->startData;
-    int32_t result = 0;
-    CMsgReadU32(msg, result);
-    if (msg.IsBad()) return RejectStart(msg, "no result");
-    if (result != 0) return ShowStartRefusal(result);
+    if (!AcceptStartResult(msg)) return;
     // Sub-modes beyond 9 have no play layout.
     if (room->qkSubMode > 9) return RejectStart(msg, "arrow-sequence sub-mode without a layout");
     RoomStartForm f;
@@ -377,10 +379,7 @@ void CStateRoom::OnGameStart6Ntf(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
     RoomStartData& data = room->startData;
-    int32_t result = 0;
-    CMsgReadU32(msg, result);
-    if (msg.IsBad()) return RejectStart(msg, "no result");
-    if (result != 0) return ShowStartRefusal(result);
+    if (!AcceptStartResult(msg)) return;
     StartPlaySound(239);
     RoomStartForm f;
     CMsgReadU8(msg, f.flag);

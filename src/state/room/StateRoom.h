@@ -189,6 +189,8 @@ private:
     void OnStartCountdownNtf();
     void OnLeaveRoomAck(CMsg& msg);
     void RejectStart(CMsg& msg, const char* why);
+    // Reads a start message's result: false (refused, or damaged and rejected) stops the start.
+    bool AcceptStartResult(CMsg& msg);
 
     // The frame step (RoomStep.cpp).
     void StepItemPackRequest();
