@@ -13,6 +13,7 @@
 #include "BroadcastLayouts.h"
 #include "BroadcastMsgWriter.h"
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "PicSetWriter.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlWindow.h"
@@ -43,17 +44,8 @@ std::vector<std::pair<std::string, std::string>> BroadcastGlFiles() {
     return files;
 }
 
-class BroadcastOnGl : public ::testing::Test {
+class BroadcastOnGl : public GlWindowTest<kBroadcastGlW, kBroadcastGlH> {
 protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kBroadcastGlW, kBroadcastGlH, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
 
     // One frame of the interface over a plain ground, sampled within (left, top)-(right, bottom).
     static std::vector<std::string> DrawAndSample(BroadcastKit& kit, uint32_t left, uint32_t top, uint32_t right,
@@ -89,7 +81,6 @@ protected:
         EXPECT_EQ(GlGoldenMismatches(drawn, golden, rows), 0) << GlGoldenDump(drawn);
     }
 
-    void* m_window = nullptr;
 };
 
 TEST_F(BroadcastOnGl, ABannerScrollsThroughItsStripUnderTheOrnament) {

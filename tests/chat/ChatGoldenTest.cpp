@@ -14,6 +14,7 @@
 #include "2DControl/CtlEdit.h"
 #include "ChatKit.h"
 #include "ChatLayouts.h"
+#include "GlWindowTest.h"
 #include "PictureWriter.h"
 #include "VogUIMgr.h"
 #include "platform/d3d9/D3D9.h"
@@ -54,19 +55,7 @@ std::vector<std::pair<std::string, std::string>> GoldenPictures() {
     return files;
 }
 
-class ChatOnGl : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kWidth, kHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
-    void* m_window = nullptr;
-};
+class ChatOnGl : public GlWindowTest<kWidth, kHeight> {};
 
 std::vector<std::string> ReadBack(CRenderSysD3D& sys) {
     std::vector<std::string> rows;

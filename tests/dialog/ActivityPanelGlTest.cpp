@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "UiSession.h"
 #include "data/ItemCatalog.h"
 #include "data/ItemInfo.h"
@@ -38,19 +39,7 @@ std::vector<uint32_t> ReadFrontBuffer(CRenderSysD3D& sys) {
     return pixels;
 }
 
-class ActivityPanelOnGl : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kPanelGlWidth, kPanelGlHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
-    void* m_window = nullptr;
-};
+class ActivityPanelOnGl : public GlWindowTest<kPanelGlWidth, kPanelGlHeight> {};
 
 TEST_F(ActivityPanelOnGl, ThePanelWithAnOfferMatchesTheGolden) {
     std::vector<std::string> drawn;

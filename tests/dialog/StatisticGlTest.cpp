@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "ResultLayouts.h"
 #include "ResultPictures.h"
 #include "UiSession.h"
@@ -27,19 +28,7 @@ const char* const kResultGolden[] = {
 #include "StatisticGolden.inc"
 };
 
-class StatisticOnGl : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kResultGlWidth, kResultGlHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
-    void* m_window = nullptr;
-};
+class StatisticOnGl : public GlWindowTest<kResultGlWidth, kResultGlHeight> {};
 
 TEST_F(StatisticOnGl, ThePlainResultWithSixRowsMatchesTheGolden) {
     std::vector<std::string> drawn;

@@ -12,6 +12,7 @@
 #include "DemoQkBoard.h"
 #include "GameFolder.h"
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "Render2DEnv.h"
 #include "modes/QkJudgeBoard.h"
 #include "platform/d3d9/D3D9.h"
@@ -37,12 +38,11 @@ QkSeqRecord QkGlRecord(std::initializer_list<int32_t> keys, uint32_t offered) {
 
 }  // namespace
 
-class QkBoardOnGl : public ::testing::Test {
+class QkBoardOnGl : public GlWindowTest<kQkGlWidth, kQkGlHeight> {
 protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
     void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kQkGlWidth, kQkGlHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         for (auto [name, bytes] : DemoQkBoardFiles()) {
             std::replace(name.begin(), name.end(), '\\', '/');
             m_folder.WriteFile("Datas/" + name, bytes);
@@ -50,11 +50,9 @@ protected:
     }
     void TearDown() override {
         ResetPack();
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
+        GlWindowTest::TearDown();
     }
 
-    void* m_window = nullptr;
     GameFolder m_folder;
 };
 

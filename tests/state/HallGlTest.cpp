@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "HallLayouts.h"
 #include "RoomMsgWriter.h"
 #include "UiSession.h"
@@ -34,19 +35,7 @@ std::vector<std::pair<std::string, std::string>> HallGlFiles() {
     return files;
 }
 
-class HallOnGl : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kHallGlWidth, kHallGlHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
-    void* m_window = nullptr;
-};
+class HallOnGl : public GlWindowTest<kHallGlWidth, kHallGlHeight> {};
 
 TEST_F(HallOnGl, TheLobbyPanelWithRoomsMatchesTheGolden) {
     std::vector<std::string> drawn;

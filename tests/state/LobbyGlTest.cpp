@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "HallLayouts.h"
 #include "LobbyScreens.h"
 #include "RoomMsgWriter.h"
@@ -54,17 +55,8 @@ bool RunUntilRunning(UiSession& ui, int id) {
     return false;
 }
 
-class LobbyOnGl : public ::testing::Test {
+class LobbyOnGl : public GlWindowTest<kLobbyGlWidth, kLobbyGlHeight> {
 protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kLobbyGlWidth, kLobbyGlHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
     // Draws the current screen and samples it.
     static std::vector<std::string> Draw(UiSession& ui) {
         CRenderSysD3D& sys = ui.Env().Sys();
@@ -78,7 +70,6 @@ protected:
         WriteGoldenPicture(pixels, kLobbyGlWidth, kLobbyGlHeight);
         return GlGoldenSample(pixels, kLobbyGlWidth, kLobbyGlHeight, kLobbyGlCell);
     }
-    void* m_window = nullptr;
 };
 
 TEST_F(LobbyOnGl, TheLobbyWithRoomsMatchesTheGolden) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "LoginLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
@@ -40,19 +41,7 @@ std::vector<std::pair<std::string, std::string>> LoginGlFiles() {
     return files;
 }
 
-class LoginScreenOnGl : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kLoginGlW, kLoginGlH, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
-    void* m_window = nullptr;
-};
+class LoginScreenOnGl : public GlWindowTest<kLoginGlW, kLoginGlH> {};
 
 TEST_F(LoginScreenOnGl, TheLoginScreenMatchesTheGolden) {
     std::vector<std::string> drawn;

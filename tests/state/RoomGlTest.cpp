@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "HallLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
@@ -41,19 +42,7 @@ std::vector<std::pair<std::string, std::string>> RoomGlFiles() {
     return files;
 }
 
-class RoomOnGl : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
-    void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kRoomGlWidth, kRoomGlHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
-    }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
-    void* m_window = nullptr;
-};
+class RoomOnGl : public GlWindowTest<kRoomGlWidth, kRoomGlHeight> {};
 
 TEST_F(RoomOnGl, TheEnteredRoomMatchesTheGolden) {
     std::vector<std::string> drawn;

@@ -12,6 +12,7 @@
 #include "DemoSong.h"
 #include "GameFolder.h"
 #include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "PictureWriter.h"
 #include "Render2DEnv.h"
 #include "note/NewNote.h"
@@ -40,12 +41,11 @@ const char* const kFieldDownGolden[] = {
 
 }  // namespace
 
-class PlayfieldOnGl : public ::testing::Test {
+class PlayfieldOnGl : public GlWindowTest<kFieldGlWidth, kFieldGlHeight> {
 protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
     void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kFieldGlWidth, kFieldGlHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         plat::SetTimeSource(m_clock.AsSource());
         for (auto [name, bytes] : DemoNoteImageFiles()) {
             std::replace(name.begin(), name.end(), '\\', '/');
@@ -72,8 +72,7 @@ protected:
     void TearDown() override {
         ResetPack();
         plat::SetTimeSource({});
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
+        GlWindowTest::TearDown();
     }
 
     uint32_t Picture(const char* name) { return g_pTextureMgr->Load(name, 1, true, false); }
@@ -118,7 +117,6 @@ protected:
         });
     }
 
-    void* m_window = nullptr;
     plat::ManualClock m_clock{20000};
     GameFolder m_folder;
 };

@@ -6,6 +6,8 @@
 #include "system/RenderStateBatchMgrD3D.h"
 #include "system/RenderSysD3D.h"
 
+#include "GlWindowTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,19 +26,13 @@ const char* const kGolden[] = {
 #include "TextGolden.inc"
 };
 
-class TextOnGl : public ::testing::Test {
+class TextOnGl : public GlWindowTest<kWidth, kHeight> {
 protected:
-    static void TearDownTestSuite() { plat::ShutdownGlTestWindows(); }
     void SetUp() override {
-        m_window = plat::CreateGlTestWindow(kWidth, kHeight, true);
-        ASSERT_NE(m_window, nullptr) << plat::GlWindowError();
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         plat::SetVideoBackend(plat::VideoBackend::Gl);
     }
-    void TearDown() override {
-        plat::DestroyGlTestWindow(m_window);
-        plat::ClearVideoBackendOverride();
-    }
-    void* m_window = nullptr;
 };
 
 TEST_F(TextOnGl, DrawnTextMatchesTheGolden) {

@@ -7,6 +7,7 @@
 #include "system/HwBufferMgrD3D.h"
 #include "system/RenderSysD3D.h"
 
+#include "GlWindowTest.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,11 @@ struct RhwVertex {
     float u, v;
 };
 
-class GlDevice : public ::testing::Test {
+class GlDevice : public GlWindowTest<kSize, kSize> {
 protected:
-    static void TearDownTestSuite() { ShutdownGlTestWindows(); }
-
     void SetUp() override {
-        m_window = CreateGlTestWindow(kSize, kSize, true);
-        ASSERT_NE(m_window, nullptr) << GlWindowError();
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         SetVideoBackend(VideoBackend::Gl);
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS pp;
@@ -60,8 +59,7 @@ protected:
             m_dev->Release();
         if (m_d3d)
             m_d3d->Release();
-        DestroyGlTestWindow(m_window);
-        ClearVideoBackendOverride();
+        GlWindowTest::TearDown();
     }
     // Presents and reads the picture back.
     void Capture() {
@@ -122,7 +120,6 @@ protected:
         return dir.ReadFile(shot);
     }
 
-    void* m_window = nullptr;
     CD3D9* m_d3d = nullptr;
     CD3DDevice* m_dev = nullptr;
     CD3DSurface* m_shot = nullptr;
