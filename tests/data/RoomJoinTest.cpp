@@ -24,9 +24,7 @@ CMsg CreateAck(const RoomBlockFields& b, int32_t result = 0) {
     CMsg msg(2005);
     msg << result;
     WriteRoomBlock(msg, b, 1, 21);
-    // The tail that only an own player record takes.
-    msg << uint8_t{1} << uint8_t{2} << int32_t{3} << int32_t{4} << int32_t{5} << uint8_t{0} << int32_t{0};
-    msg << int32_t{1} << int32_t{2} << int32_t{3} << int32_t{4} << uint8_t{1} << uint8_t{2} << uint8_t{3};
+    WriteCreatorTail(msg, {});  // only an own player record takes it
     return msg;
 }
 

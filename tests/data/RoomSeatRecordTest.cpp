@@ -235,13 +235,9 @@ TEST(RoomSeating, CreateAnswerSeatsTheOwnRecordWithItsTail) {
     RoomBlockFields b;
     b.keyMode = 2;
     auto create = [&] {
-        CMsg msg(2005);
-        msg << int32_t{0};
-        WriteRoomBlock(msg, b, 1, 21);
-        msg << uint8_t{1} << uint8_t{2} << int32_t{3} << int32_t{4} << int32_t{5} << uint8_t{0} << int32_t{1}
-            << int32_t{61} << uint8_t{2} << int32_t{7} << int32_t{8} << int32_t{9} << int32_t{10} << uint8_t{11}
-            << uint8_t{12} << uint8_t{13};
-        return msg;
+        CreatorTailFields tail;
+        tail.kinds = {{61, 2}};
+        return CreateRoomAnswerMsg(b, tail);
     };
     CMsg withoutOwn = create();
     room.OnMessage(withoutOwn);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <functional>
 #include <mutex>
@@ -593,11 +594,23 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     EXPECT_TRUE(session.Handle(bare).empty());
     CMsg badMode = CreateRoomMsg("演示", "", 7, 0);
     EXPECT_TRUE(session.Handle(badMode).empty());
+    // A created room is read whole by the room object, which seats the own player as its master.
     for (bool wedding : {false, true}) {
         CMsg create = CreateRoomMsg("演示", "pw", 2, 1, wedding);
         std::vector<CMsg> created = session.Handle(create);
         ASSERT_EQ(created.size(), 1u);
         EXPECT_EQ(created[0].GetID(), 2005);
+        CPlayerMgr players;
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "eve");
+        players.AddPlayer(own, true, true);
+        CRoomInfo room;
+        created[0].Clear();
+        room.OnMessage(created[0]);
+        EXPECT_EQ(created[0].GetRemaining(), 0u);
+        EXPECT_STREQ(room.roomName, "演示");
+        EXPECT_EQ(room.seatPlayers[0], players.GetOwnPlayer());
+        EXPECT_EQ(room.masterSeat, 0);
     }
     // The information of a room lists its players; an unknown room is refused.
     for (uint8_t number : {uint8_t{1}, uint8_t{99}}) {

@@ -580,6 +580,8 @@ namespace {
 constexpr int32_t kDemoRoomFull = -2;
 constexpr int32_t kDemoRoomMissing = -1;
 constexpr uint8_t kDemoArrowRoom = 7;
+// A room the player creates takes the number after the listed ones.
+constexpr uint8_t kDemoCreatedRoom = kDemoArrowRoom + 1;
 
 // The channel's rooms: a few waiting, one playing, one full, one of each badge the cells show.
 std::vector<RoomListRecord> DemoRooms() {
@@ -601,14 +603,15 @@ std::vector<RoomListRecord> DemoRooms() {
 
 // The room entered: the player alone in it, on seat 0 and its master; the arrow room is of the
 // arrow-sequence kind.
-plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
+// The block of a room the player enters or creates: seated first, as its master, in a dance room
+// (the arrow room is an arrow-sequence room) with the demo song and scene.
+RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     RoomBlockFields block;
     block.roomNumber = number;
     block.ownSeat = 0;
     block.ownTeam = 0;
     block.masterSeat = 0;
-    for (const RoomListRecord& room : DemoRooms())
-        if (room.number == number) block.roomName = room.name;
+    block.roomName = name;
     block.roomKind = number == kDemoArrowRoom ? 1 : 0;
     block.qkSubMode = 0;
     block.keyMode = 0;
@@ -617,6 +620,14 @@ plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
     block.sceneId = 12;
     block.optionItemA = 0;
     block.optionItemB = 0;
+    return block;
+}
+
+plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
+    std::string name;
+    for (const RoomListRecord& room : DemoRooms())
+        if (room.number == number) name = room.name;
+    const RoomBlockFields block = DemoRoomBlock(number, name);
     std::vector<SeatListEntryFields> seats;
     seats.push_back({0, 1, nickname});
     for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
@@ -653,7 +664,7 @@ bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
         if (mode > 3 || house > 1) return r.Fail("mode " + std::to_string(mode) + ", house " + std::to_string(house));
     }
     Note("room created");
-    out.push_back(CreateRoomAckMsg(0));
+    out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name), {}));
     return true;
 }
 

@@ -89,3 +89,18 @@ plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatLi
     WriteSeatList(msg, seats, false);
     return msg;
 }
+
+void WriteCreatorTail(plat::CMsg& msg, const CreatorTailFields& t) {
+    msg << t.seatByteA << t.seatByteB << t.seatIntA << t.seatIntB << t.seatIntC << uint8_t{0};
+    msg << static_cast<int32_t>(t.kinds.size());
+    for (const auto& [id, kind] : t.kinds) msg << id << kind;
+    msg << t.statCountA << t.roomStatB << t.statCountB << t.miscValue7 << t.roomByteD << t.roomByteB << t.roomByteC;
+}
+
+plat::CMsg CreateRoomAnswerMsg(const RoomBlockFields& block, const CreatorTailFields& tail) {
+    plat::CMsg msg(2005);
+    msg << int32_t{0};
+    WriteRoomBlock(msg, block, 1, 21);
+    WriteCreatorTail(msg, tail);
+    return msg;
+}

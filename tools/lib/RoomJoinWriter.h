@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Msg.h"
@@ -55,5 +56,17 @@ struct SeatListEntryFields {
     std::string name = "舞者";  // the player of an occupied seat
 };
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
+// The tail of the own record that closes the creation answer 2005.
+struct CreatorTailFields {
+    uint8_t seatByteA = 1, seatByteB = 2;
+    int32_t seatIntA = 3, seatIntB = 4, seatIntC = 5;
+    std::vector<std::pair<int32_t, uint8_t>> kinds;  // (id, kind) entries
+    int32_t statCountA = 7, roomStatB = 8, statCountB = 9, miscValue7 = 10;
+    uint8_t roomByteD = 11, roomByteB = 12, roomByteC = 13;
+};
+// The tail without a member block.
+void WriteCreatorTail(plat::CMsg& msg, const CreatorTailFields& t);
+// 2005 for a created room: result 0, the room block (fields 1 to 21), the creator's tail.
+plat::CMsg CreateRoomAnswerMsg(const RoomBlockFields& block, const CreatorTailFields& tail);
 // 3003 entering a room: result 0, the room block (fields 1 to 25), no member block, the seats.
 plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats);
