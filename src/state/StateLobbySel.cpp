@@ -16,7 +16,9 @@
 #include "chat/ChannelList.h"
 #include "data/PartnerMgr.h"
 #include "data/RoomInfo.h"
+#include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/LobbyselHelpDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "platform/core/Gbk.h"
 #include "sound/SoundPlayer.h"
@@ -25,6 +27,7 @@
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 int CStateLobbySel::s_rememberedServer = -1;
@@ -102,9 +105,35 @@ void CopyCut(char* dest, size_t size, const std::string& text) {
 
 }  // namespace
 
+// The first-time dialogs' pictures always; the hall's and its dialogs' unless the state came
+// back from the hall, which keeps them.
+const char* const kSelDialogSets[] = {"TeachingDlg\\", "NewPlayerDlg\\", "LobbyselHelp\\"};
+const char* const kSelHallSets[] = {"MerryDlg\\", "IntimateFriend\\", "GamingDlg\\", "ActDlg\\",
+                                    "ActiveDegree\\", "StateCommunityHall\\", "lobbysel\\", "MiniGame\\",
+                                    "Partner\\", "AngelBadge\\"};
+
 CStateLobbySel::CStateLobbySel() = default;
 
-CStateLobbySel::~CStateLobbySel() = default;
+CStateLobbySel::~CStateLobbySel() { delete m_pHelpDlg; }
+
+void CStateLobbySel::Prepare() {
+    if (!g_pUIPicMgr) return;
+    for (const char* set : kSelDialogSets) g_pUIPicMgr->LoadPics(set, 0);
+    const CStateMgr* states = CStateMgr::Instance();
+    if (states && states->GetPrevStateId() == kSelHallState) return;
+    for (const char* set : kSelHallSets) g_pUIPicMgr->LoadPics(set, 0);
+    g_pUIPicMgr->LoadPics("CohabitDlg\\", 0);
+}
+
+void CStateLobbySel::Leave() {
+    if (!g_pUIPicMgr) return;
+    for (const char* set : kSelDialogSets) g_pUIPicMgr->UnloadPics(set);
+    // The state manager already names the next state.
+    CStateMgr* states = CStateMgr::Instance();
+    if (states && states->GetCurStateId() == kSelHallState) return;
+    for (const char* set : kSelHallSets) g_pUIPicMgr->UnloadPics(set);
+    if (states) states->DeleteHallScene();
+}
 
 void CStateLobbySel::Load2DInterface() {
     SelectPack("Datas\\UI.bin");
@@ -149,6 +178,7 @@ void CStateLobbySel::Initialize() {
     if (auto* mode = SelTickable("blanketmode")) mode->SetChecked(!keyboard);
     m_byInputMode = keyboard ? 1 : 0;
 
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Clear();
     SelBox(0, "与服务器连接中……");
     m_bSwitchPending = false;
     if (CChannelList* list = CChannelList::Instance()) list->ClearChannels();
@@ -158,11 +188,37 @@ void CStateLobbySel::Initialize() {
     SelSend(CMsg(MSG_SERVER_LIST_REQ));
     SelSend(CMsg(MSG_SETTINGS_REQ));
     SelSound(kSelEnterSound);
+    const CStateMgr* states = CStateMgr::Instance();
+    const int previous = states ? states->GetPrevStateId() : 0;
+    // Back from a room, a play or the shop a new background track begins.
+    if (previous == 4 || previous == 6 || previous == 9 || previous == 10 || previous == 14)
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
+            sound->m_bgmRestart = true;
+            sound->m_bgmOff = false;
+        }
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         // The login's fade to black turns back into a fade from black.
         ui->ReverseFade();
         ui->EnableMainScreen(false);
     }
+    OpenFirstTimeDialog();
+}
+
+void CStateLobbySel::OpenFirstTimeDialog() {
+    CUserSettings* settings = CUserSettings::Instance();
+    if (!settings || !settings->m_bShowSelectionHelp) return;
+    // No question about the security password on this visit before the help is read.
+    CSecurityPassword::GetInstance()->m_bAskPending = 0;
+    m_pHelpDlg = new CLobbyselHelpDlg();
+    settings->m_bShowSelectionHelp = 0;
+}
+
+void CStateLobbySel::DriveFirstTimeDialogs() {
+    if (!m_pHelpDlg) return;
+    m_pHelpDlg->Process();
+    if (!m_pHelpDlg->IsClosed()) return;
+    delete m_pHelpDlg;
+    m_pHelpDlg = nullptr;
 }
 
 int CStateLobbySel::TickedPosition(const char* prefix, int count) const {
@@ -275,6 +331,7 @@ void CStateLobbySel::MainStep() {
     }
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
+    DriveFirstTimeDialogs();
     if (!m_bOpeningStarted) {
         m_bOpeningStarted = true;
         SelSound(kSelOpenSound);
@@ -557,5 +614,9 @@ void CStateLobbySel::OnMessage(CMsg& msg) {
     case MSG_JUDGE_SCRIPT_NTF: OnJudgeScriptNtf(msg); break;
     case CSecurityPassword::MSG_CHECK_ACK: CSecurityPassword::GetInstance()->OnSwitchAck(msg); break;
     default: break;
+    }
+    if (m_pHelpDlg) {
+        msg.Clear();
+        m_pHelpDlg->OnMessage(msg);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "state/StateBase.h"
 
+class CLobbyselHelpDlg;
 class CUIEffect;
 
 namespace Ctl2D {
@@ -38,9 +39,10 @@ public:
     CStateLobbySel();
     ~CStateLobbySel() override;
 
+    void Prepare() override;
     void Load2DInterface() override;
     void Initialize() override;
-    void Leave() override {}
+    void Leave() override;
     void MainStep() override;
     void OnBack() override { OnQuitClick(0, nullptr, 0); }
     void OnMessage(CMsg& msg) override;
@@ -73,6 +75,7 @@ public:
     bool IsOpeningFinished() const { return m_bOpeningFinished; }
     int GetChannelPages() const { return m_nChannelPages; }
     const std::vector<std::string>& GetServerNames() const { return m_serverNames; }
+    const CLobbyselHelpDlg* GetHelpDialog() const { return m_pHelpDlg; }
     int GetChannelPage() const { return m_nChannelPage; }
 
     // Kept over the whole run: where the player last entered.
@@ -84,6 +87,8 @@ private:
     int TickedPosition(const char* prefix, int count) const;
     void TickOnly(const char* prefix, int count, int position);
     void StartCloseTransition();
+    void OpenFirstTimeDialog();
+    void DriveFirstTimeDialogs();
     void EnterChannel(uint16_t groupId, uint16_t channelId);
     std::string ServerName(int index) const;
 
@@ -103,4 +108,5 @@ private:
     int m_nServerPage = 1;
     int m_nServerPages = 1;
     std::vector<std::string> m_serverNames;
+    CLobbyselHelpDlg* m_pHelpDlg = nullptr;
 };

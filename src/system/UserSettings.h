@@ -129,6 +129,8 @@ public:
     std::string m_strWebQuery;
     // How far the tutorial got (1012); 255 until the server has said.
     uint8_t m_byTutorialProgress = 255;
+    // The server selection's help opens on its first visit of each run.
+    uint8_t m_bShowSelectionHelp = 1;
     // The stage mode (0-3) chosen last when naming or creating a room; kept for this run only.
     uint8_t m_byLastStageMode = 0;
     // The hall's event theme: 1 red envelopes, 2 and 3 lovers' gifts, others none.

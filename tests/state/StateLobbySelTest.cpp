@@ -22,6 +22,7 @@
 #include "data/PartnerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/LobbyselHelpDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
@@ -43,6 +44,8 @@ protected:
         if (CFamilyShopData::Instance() == nullptr) family = std::make_unique<CFamilyShopData>();
         CSecurityPassword::GetInstance()->Reset();
         CSecurityPassword::GetInstance()->m_bAskPending = 0;
+        // Seen already: the help has a test of its own.
+        CUserSettings::Instance()->m_bShowSelectionHelp = 0;
         CStateLobbySel::s_rememberedServer = -1;
         CStateLobbySel::s_rememberedChannel = -1;
         CStateLobbySel::s_rememberedPage = 1;
@@ -325,6 +328,36 @@ TEST_F(StateLobbySelTest, TheModeButtonsSetTheRoomAndTheSettings) {
     Click("keyboardmode");
     EXPECT_EQ(CRoomInfo::Instance()->keyboardMode, 1);
     EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl("keyboardmode"))->IsChecked());
+}
+
+// The help opens on the first visit of a run and holds back the question whether to switch the
+// security password on; confirming the help asks it. The next visit shows no help.
+TEST_F(StateLobbySelTest, TheHelpOpensOnceAndHoldsBackThePasswordQuestion) {
+    CSecurityPassword* security = CSecurityPassword::GetInstance();
+    security->m_bAskPending = 1;
+    security->m_bPasswordSet = 1;
+    CUserSettings::Instance()->m_bShowSelectionHelp = 1;
+    Open();
+    ASSERT_NE(Sel()->GetHelpDialog(), nullptr);
+    EXPECT_EQ(CUserSettings::Instance()->m_bShowSelectionHelp, 0);
+    ui.Frames(3);
+    EXPECT_TRUE(Shown("Pic1"));
+    EXPECT_FALSE(Shown("Pic2"));
+    EXPECT_FALSE(Shown("Pic1Btn"));
+    FillList();
+    EXPECT_EQ(security->m_bAskOpen, 0);
+    Click("ButtonOK");
+    EXPECT_EQ(security->m_bAskOpen, 1);
+    ASSERT_TRUE(RunUntil([&] { return Sel()->GetHelpDialog() == nullptr; }));
+
+    ui.States().RequestState(1);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 1; }));
+    peer.Expect(CStateLobbySel::MSG_SERVER_INFO_REQ);
+    peer.Expect(CStateLobbySel::MSG_SERVER_LIST_REQ);
+    peer.Expect(CStateLobbySel::MSG_SETTINGS_REQ);
+    ui.States().RequestState(2);
+    ASSERT_TRUE(RunUntil([&] { return Sel() && Sel()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+    EXPECT_EQ(Sel()->GetHelpDialog(), nullptr);
 }
 
 }  // namespace

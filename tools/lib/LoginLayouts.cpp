@@ -181,6 +181,22 @@ std::pair<std::string, std::string> MatrixDlgLayout() {
     return {"logindlg\\JuZhenKaDlg.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
 }
 
+std::pair<std::string, std::string> LobbyselHelpLayout() {
+    const std::string page1 = SelLabel("Pic1Text", 20, 20, 320, "选择服务器和频道，再点击“进入”开始游戏");
+    const std::string page2 = SelLabel("Pic2Text", 20, 20, 320, "键盘或跳舞毯：在右下方选择操作方式");
+    const std::string body =
+        LayoutElement("Window", "Pic1", 20, 20, 360, 120, "background=\"page.an\"", page1) +
+        LayoutElement("Window", "Pic2", 20, 20, 360, 120, "background=\"page.an\"", page2) +
+        SelButton("Pic1Btn", 20, 150, 40, 24, "1", "Button", nullptr) +
+        SelButton("Pic2Btn", 70, 150, 40, 24, "2", "Button", nullptr) +
+        SelButton("CheckMoveUpHelp", 120, 150, 100, 24, "不再显示", "CheckBox", nullptr) +
+        SelButton("ButtonOK", 280, 150, 80, 24, "确定", "Button", nullptr);
+    const std::string window =
+        LayoutElement("Window", "WinMainEffect", 200, 180, 400, 190, "background=\"panel.an\"", body);
+    return {"LobbyselHelp\\LobbyselHelp.xml",
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
+}
+
 std::vector<std::pair<std::string, std::string>> LoginLayouts() {
-    return {LoginScreenLayout(), LobbySelScreenLayout(), TokenDlgLayout(), MatrixDlgLayout()};
+    return {LoginScreenLayout(), LobbySelScreenLayout(), TokenDlgLayout(), MatrixDlgLayout(), LobbyselHelpLayout()};
 }

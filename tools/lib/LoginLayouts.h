@@ -26,6 +26,8 @@ LoginPoint LobbySelControlCentre(const std::string& name);
 // "logindlg\LingPaiDlg.xml" and "logindlg\JuZhenKaDlg.xml": the token code and the matrix cells.
 std::pair<std::string, std::string> TokenDlgLayout();
 std::pair<std::string, std::string> MatrixDlgLayout();
+// The server selection's help dialog.
+std::pair<std::string, std::string> LobbyselHelpLayout();
 
 // Both screens' layouts and the two authentication dialogs'.
 std::vector<std::pair<std::string, std::string>> LoginLayouts();

@@ -96,7 +96,7 @@ void AddLoginButtonLooks(std::vector<LoginLook>& looks, const char* const names[
 
 DemoPicSetPart LoginScreenPictures(const std::string& set, uint32_t firstPicture) {
     DemoPicSetPart part;
-    if (set != "login\\" && set != "lobbysel\\") return part;
+    if (set != "login\\" && set != "lobbysel\\" && set != "lobbyselhelp\\") return part;
     const std::string& folder = set;
     auto add = [&](const std::string& name, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
         part.files.push_back({"UI\\" + folder + name + ".png", EncodePng(pixels, w, h)});
@@ -105,10 +105,16 @@ DemoPicSetPart LoginScreenPictures(const std::string& set, uint32_t firstPicture
             PicSetAnimation{set + name + ".an", {PicSetFrame{firstPicture + uint32_t(part.pictures.size() - 1)}}});
     };
     const bool login = set == "login\\";
-    add("bg", LoginBackdropPixels(800, 600, login ? 1.0 : 0.0), 800, 600);
     std::vector<LoginLook> looks;
     const double pink[3] = {190, 70, 150}, blue[3] = {60, 110, 200}, green[3] = {60, 170, 110};
-    if (login) {
+    if (set == "lobbyselhelp\\") {
+        // The help dialog: its frame, the page and the buttons.
+        looks.push_back({"panel", 400, 190, 0xE8, {50, 30, 90}, {20, 10, 45}, {220, 170, 255}});
+        looks.push_back({"page", 360, 120, 0xD0, {90, 60, 140}, {40, 25, 80}, {200, 150, 255}});
+        const char* const button[4] = {"button", "buttonhover", "buttondown", "buttongray"};
+        AddLoginButtonLooks(looks, button, 80, 24, pink);
+    } else if (login) {
+        add("bg", LoginBackdropPixels(800, 600, 1.0), 800, 600);
         looks.push_back({"panel", 300, 200, 0xC8, {30, 20, 60}, {12, 8, 30}, {200, 150, 255}});
         const char* const button[4] = {"button", "buttonhover", "buttondown", "buttongray"};
         AddLoginButtonLooks(looks, button, 70, 24, pink);
@@ -116,6 +122,7 @@ DemoPicSetPart LoginScreenPictures(const std::string& set, uint32_t firstPicture
         AddLoginButtonLooks(looks, tick, 64, 20, blue);
         looks.push_back({"field", 180, 22, 0xE0, {250, 245, 255}, {225, 215, 240}, {150, 100, 200}});
     } else {
+        add("bg", LoginBackdropPixels(800, 600, 0.0), 800, 600);
         looks.push_back({"panel", 16, 16, 0xE0, {240, 90, 60}, {200, 40, 30}, {255, 220, 200}});
         looks.push_back({"list", 200, 240, 0x90, {30, 20, 60}, {12, 8, 30}, {200, 150, 255}});
         looks.push_back({"channels", 470, 330, 0x90, {30, 20, 60}, {12, 8, 30}, {200, 150, 255}});
