@@ -31,6 +31,19 @@ int32_t NotesDrawKind(const CNoteNode& node) { return (node.m_nEvent >> 24) & 3;
 
 const std::vector<NoteLongNote> kNotesDrawNoHolds;
 
+// A node's place from its parent's, without posing its model or walking its children: a chart
+// holds far more notes than the few in view, and only those drawn need their bones.
+void NotesDrawPlace(CSceneNode* node) {
+    node->ComputeWorldTransform();
+    node->m_bDirty = 1;
+}
+
+// The model posed at its place, just before it is drawn.
+void NotesDrawPose(CSceneNode* node) {
+    node->Update();
+    node->m_bDirty = 0;
+}
+
 }  // namespace
 
 plat::RECT CCtlNotesShow::ScreenRect() const {
@@ -63,8 +76,8 @@ bool CCtlNotesShow::Render(CCtlBase* parent) {
     if (!m_bLoaded || !engine || engine->m_state == 4 || engine->m_state == 5) return true;
     const bool tilted = m_nDirection == -1 && !DownView();
 
-    m_pRoot->UpdateTransform(0);
-    m_pBoard->UpdateTransform(0);
+    NotesDrawPlace(m_pRoot);
+    m_pBoard->UpdateTransform(1);
     if (tilted) {
         NotesDrawSetDevice(plat::D3DRS_DIFFUSEMATERIALSOURCE, plat::D3DMCS_COLOR1);
         m_pBoard->ScrollBoard(0.002f);
@@ -81,7 +94,7 @@ bool CCtlNotesShow::Render(CCtlBase* parent) {
         }
         CNoteNode* line = m_judgeLines[size_t(i)];
         line->AnimateTexture();
-        line->UpdateTransform(0);
+        line->UpdateTransform(1);
         if (tilted) line->FadeByDepth(0.0f);
         DrawNode(line);
     }
@@ -90,7 +103,7 @@ bool CCtlNotesShow::Render(CCtlBase* parent) {
         const float y = float(m_nDirection) * (m_fSpeed * 0.8f * engine->m_position + JUDGE_Y);
         for (CSceneNode* lane : m_laneScroll) {
             lane->SetPositionXYZ(0.0f, y, 0.0f);
-            lane->UpdateTransform(0);
+            NotesDrawPlace(lane);
         }
     }
     UpdateNotes(*engine);
@@ -118,14 +131,14 @@ void CCtlNotesShow::UpdateNotes(CNewNote& engine) {
         CSceneNode* scroll = m_laneScroll[size_t(lane)];
         if (kind == 0) {
             node->AnimateTexture();
-            node->UpdateTransform(0);
+            NotesDrawPlace(node);
             node->m_nState = NoteJudged(engine, *node) ? 1 : 0;
             if (node->m_nState == 1) {
                 DropNode(m_notes, i);
                 continue;
             }
         } else if (kind == 2) {
-            node->UpdateTransform(0);
+            NotesDrawPlace(node);
             const int32_t start = node->m_nMeasure * 192 + node->m_nTick;
             for (const NoteLongNote& hold : holds) {
                 if (hold.lane != lane || hold.measure != node->m_nMeasure || hold.startTick != start) continue;
@@ -134,13 +147,13 @@ void CCtlNotesShow::UpdateNotes(CNewNote& engine) {
                 if (hold.state == 2) {
                     node->SetPositionXYZ(node->m_vLocalPosition.x, float(m_nDirection) * JUDGE_Y - scroll->m_vLocalPosition.y,
                                          node->m_vLocalPosition.z);
-                    node->UpdateTransform(1);
+                    NotesDrawPlace(node);
                 } else if (hold.state == 1 || hold.state == 5) {
                     node->m_bVisible = 0;
                 }
             }
         } else if (kind == 3) {
-            node->UpdateTransform(0);
+            NotesDrawPlace(node);
             if (startId[size_t(lane)] == node->m_nLink) {
                 const int32_t end = node->m_nMeasure * 192 + node->m_nTick;
                 for (const NoteLongNote& hold : holds) {
@@ -156,18 +169,21 @@ void CCtlNotesShow::UpdateNotes(CNewNote& engine) {
                 }
                 if (node->m_nState != 0 && node->m_nState != 2) node->ApplySubsetTextures();
                 if (node->m_nState == 1 || node->m_nState == 5) node->m_bVisible = 0;
-                node->UpdateTransform(0);
             }
         } else {
-            node->UpdateTransform(0);
+            NotesDrawPlace(node);
         }
         ++i;
         if (!node->m_bVisible) continue;
+        // Long-note parts far out of view are left undrawn too: a chart's long notes ahead would
+        // otherwise all be drawn every frame.
         const float y = node->m_vWorldPosition.y;
-        const bool inView = kind == 0 ? (y > -120.0f && y < 120.0f)
-                                      : kind == 3 ? float(m_nDirection) * y < 120.0f : y < 120.0f;
+        const float d = float(m_nDirection) * y;
+        const float reach = node->m_fLength * node->m_fScale * ROOT_SCALE;
+        const bool inView = kind == 3 ? (d < 120.0f && d + reach > -120.0f) : (y > -120.0f && y < 120.0f);
         if (!inView) continue;
         if (m_nDirection == -1) node->FadeByDepth(scroll->m_vLocalPosition.y);
+        NotesDrawPose(node);
         DrawNode(node);
     }
 }
@@ -182,10 +198,11 @@ void CCtlNotesShow::UpdateSpecials(CNewNote& engine) {
             continue;
         }
         ++i;
-        node->UpdateTransform(0);
+        NotesDrawPlace(node);
         const float y = node->m_vWorldPosition.y;
         if (y <= -120.0f || y >= 120.0f) continue;
         if (tilted) node->FadeByDepth(m_laneScroll[size_t(node->m_nLane & 3)]->m_vLocalPosition.y);
+        NotesDrawPose(node);
         DrawNode(node);
     }
 }

@@ -44,12 +44,12 @@ CMeshPart* NoteFirstPart(CModelNode* model) {
     return mesh && mesh->GetPartCount() ? mesh->GetPart(0) : nullptr;
 }
 
-// The vertex range of a part's first subset, clamped to the vertices it has.
+// The vertices of the buffer that holds the first subset: the whole first part (a long-note
+// body's stretched pairs belong to its last subset).
 bool NoteFirstSubsetRange(const CMeshPart& part, uint32_t* first, uint32_t* end) {
     if (part.m_subsets.empty() || part.m_nStride < 12) return false;
-    const uint32_t count = part.GetVertexCount();
-    *first = std::min(part.m_subsets[0].m_nFirstVertex, count);
-    *end = std::min(*first + part.m_subsets[0].m_nVertexCount, count);
+    *first = 0;
+    *end = part.GetVertexCount();
     return *first < *end;
 }
 

@@ -25,7 +25,7 @@ public:
 
     // Shows the next picture of the texture list every 200 ms of the local clock.
     void AnimateTexture();
-    // Cuts the first subset's vertices beyond `length` along z back to it, their last texture
+    // Cuts the first part's vertices beyond `length` along z back to it, their last texture
     // coordinate following; nothing for a length that is not positive.
     void SetLongLength(float length);
     // Fades every vertex by how far along the lane it stands: opaque near the line, clear far

@@ -12,6 +12,7 @@
 #include "2DControl/NoteNode.h"
 #include "ArchiveFixture.h"
 #include "ChartWriter.h"
+#include "CtlTestUtil.h"
 #include "DemoNoteLane.h"
 #include "NoteFixture.h"
 #include "Render2DEnv.h"
@@ -75,10 +76,12 @@ public:
     }
     CNewNote& Engine() { return *m_notes->Note(); }
     CNoteMgr& Notes() { return *m_notes; }
+    void Step(uint32_t ms) { m_clock.Step(ms); }
     const NoteSong& Song() const { return m_song; }
     const TempFolder& Folder() const { return m_folder; }
 
 private:
+    UiClock m_clock{20000};
     ArchiveFixture m_folder;
     Render2DEnv m_env;
     CResourceMgr m_resources;
@@ -125,6 +128,14 @@ TEST(NotesShow, ChartBecomesLanesWithTextureSetsByTick) {
         EXPECT_FLOAT_EQ(line->m_vLocalScale.x, 1.1f);
     }
     EXPECT_EQ(lane->GetChartPath(), "music\\lane.gn");
+    // The texture step shows a note's set from the first frame on, a picture every 200 ms.
+    ASSERT_TRUE(lane->Render(nullptr));
+    EXPECT_NE(lane->TextureSet(NoteLaneTexSet::B)[0], 0u);
+    EXPECT_EQ(NotesShowFind(*lane, 2)->m_nFrame, 1u);
+    EXPECT_EQ(lane->JudgeLine(0)->m_nFrame, 1u);
+    world.Step(200);
+    ASSERT_TRUE(lane->Render(nullptr));
+    EXPECT_EQ(NotesShowFind(*lane, 2)->m_nFrame, 2u);
     // A second link changes nothing: the engine's lists keep one handler each.
     lane->AttachNoteEngine(nullptr);
     const size_t judged = world.Engine().m_laneJudgedListeners.size();
