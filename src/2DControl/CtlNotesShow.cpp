@@ -8,7 +8,6 @@
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
-#include "platform/core/Path.h"
 #include "platform/d3d9/D3D9.h"
 #include "system/HierarchyResource.h"
 #include "system/InputEvent.h"
@@ -48,14 +47,6 @@ const plat::D3DXVECTOR3 kNotesShowY(0, 1, 0);
 const plat::D3DXVECTOR3 kNotesShowZ(0, 0, 1);
 
 void NotesShowScale(CSceneNode* node, float scale) { node->SetScale(plat::D3DXVECTOR3(scale, scale, scale)); }
-
-// A chart name a song list gave: it must stay inside the music folder.
-bool NotesShowInMusicFolder(const std::string& path) {
-    if (path.size() < 6) return false;
-    std::string head = path.substr(0, 6);
-    for (char& c : head) c = char(c == '/' ? '\\' : (c >= 'A' && c <= 'Z' ? c + 32 : c));
-    return head == "music\\" && plat::IsInsideFolder("Music", path.substr(6));
-}
 
 }  // namespace
 
@@ -117,7 +108,7 @@ bool CCtlNotesShow::LoadNote(const std::string& songName, const NoteInfo* info) 
         m_strLastError = why;
         return false;
     };
-    if (!NotesShowInMusicFolder(path)) return refuse("chart path outside the music folder");
+    if (!IsMusicFolderPath(path)) return refuse("chart path outside the music folder");
     if (!info) return refuse("no check record");
     std::vector<uint8_t> payload;
     const NoteCheck check = ReadNoteContainer(path, NOTE_FILE_HEADER_BYTES, info, payload);
@@ -224,23 +215,19 @@ void CCtlNotesShow::BuildModels() {
 }
 
 CNoteNode* CCtlNotesShow::MakeNode(const char* mesh, const char* hierarchy) {
-    CMeshResource* m = g_pResourceMgr ? g_pResourceMgr->GetMesh(mesh) : nullptr;
-    CHierarchyResource* h = g_pResourceMgr ? g_pResourceMgr->GetHierarchy(hierarchy) : nullptr;
-    auto* node = new CNoteNode(m, h);
-    // The node's model holds its own references from here on.
-    if (g_pResourceMgr) {
-        g_pResourceMgr->Release(m);
-        g_pResourceMgr->Release(h);
-    }
-    return node;
+    return AdoptNode(g_pResourceMgr ? g_pResourceMgr->GetMesh(mesh) : nullptr, hierarchy);
 }
 
 CNoteNode* CCtlNotesShow::MakeLongNode(const char* mesh, const char* hierarchy, float length) {
-    CMeshResource* m = g_pResourceMgr ? g_pResourceMgr->LoadLongNote(mesh, length) : nullptr;
+    return AdoptNode(g_pResourceMgr ? g_pResourceMgr->LoadLongNote(mesh, length) : nullptr, hierarchy);
+}
+
+CNoteNode* CCtlNotesShow::AdoptNode(CMeshResource* mesh, const char* hierarchy) {
     CHierarchyResource* h = g_pResourceMgr ? g_pResourceMgr->GetHierarchy(hierarchy) : nullptr;
-    auto* node = new CNoteNode(m, h);
+    auto* node = new CNoteNode(mesh, h);
+    // The node's model holds its own references from here on.
     if (g_pResourceMgr) {
-        g_pResourceMgr->Release(m);
+        g_pResourceMgr->Release(mesh);
         g_pResourceMgr->Release(h);
     }
     return node;

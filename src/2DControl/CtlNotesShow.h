@@ -110,6 +110,7 @@ private:
     void AddChartItem(const NoteLaneItem& item);
     CNoteNode* MakeNode(const char* mesh, const char* hierarchy);
     CNoteNode* MakeLongNode(const char* mesh, const char* hierarchy, float length);
+    CNoteNode* AdoptNode(CMeshResource* mesh, const char* hierarchy);
     void PlaceNote(CNoteNode* node, const NoteLaneItem& item, float z);
     void SetLaneOrientation(CSceneNode* node, int lane) const;
     void LoadTextures(std::vector<uint32_t>& list, const char* format, std::initializer_list<int> numbers);

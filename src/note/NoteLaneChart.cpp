@@ -4,6 +4,7 @@
 
 #include "note/ChartData.h"
 #include "note/NotePackage.h"
+#include "platform/core/Path.h"
 #include "system/LittleEndian.h"
 
 NoteLaneTexSet NoteLaneTexSetOf(int32_t tick) {
@@ -17,6 +18,13 @@ NoteLaneTexSet NoteLaneTexSetOf(int32_t tick) {
 float NoteLaneY(int32_t measure, int32_t k, int32_t n, float speed) {
     const float place = float(measure * CHART_TICKS_PER_MEASURE) + float(k) * float(CHART_TICKS_PER_MEASURE) / float(n);
     return -place * speed * 0.8f;
+}
+
+bool IsMusicFolderPath(const std::string& path) {
+    if (path.size() < 6) return false;
+    std::string head = path.substr(0, 6);
+    for (char& c : head) c = char(c == '/' ? '\\' : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+    return head == "music\\" && plat::IsInsideFolder("Music", path.substr(6));
 }
 
 std::string NoteLaneChartPath(const std::string& songName) {

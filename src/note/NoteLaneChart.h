@@ -74,6 +74,10 @@ float NoteLaneY(int32_t measure, int32_t k, int32_t n, float speed);
 NoteLaneRead ReadNoteLaneChart(const uint8_t* payload, size_t size, const NoteLaneParams& params,
                                NoteLaneChart& out);
 
+// A chart path a song list gave stays inside the music folder: "music\" (any case) and a name
+// that does not leave it.
+bool IsMusicFolderPath(const std::string& path);
+
 // The chart file of a song: the song name without its last two characters, then "gn"; empty for
 // a name of 256 characters or more.
 std::string NoteLaneChartPath(const std::string& songName);
