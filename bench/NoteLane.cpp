@@ -11,13 +11,14 @@
 #include "ChartWriter.h"
 #include "DemoNoteLane.h"
 #include "GameFolder.h"
-#include "Render2DEnv.h"
+#include "SceneFixture.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "platform/core/Time.h"
 #include "system/CameraMgr.h"
 #include "system/PackTable.h"
 #include "system/Resource.h"
+#include "system/SpriteBatch.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ void BM_NoteLaneFrame(benchmark::State& state) {
         const NoteContainerOut file = WriteNoteContainer(WriteChartPayload(chart), 0xC0FFEEu, 0xFACADEu);
         folder.WriteFile("Music/bench.gn", std::string(file.file.begin(), file.file.end()));
         RememberStartFolder();
-        Render2DEnv env;
+        // A plain null device (the tests' recording one would time its own notes).
+        TestRenderSys render;
+        CSpriteBatch batch;
+        SetSpriteBatch(&batch);
         CResourceMgr resources;
         CCameraMgr cameras;
         CNoteMgr notes(NoteRoomView{}, NoteSkinChoice{}, 0);
@@ -67,7 +71,9 @@ void BM_NoteLaneFrame(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(drawn);
         state.counters["nodes"] = double(lane.Notes().size());
+        state.counters["drawn"] = benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);
         ResetPack();
+        SetSpriteBatch(nullptr);
     }
     plat::SetTimeSource({});
 }
