@@ -197,6 +197,18 @@ public:
     int32_t m_autoPlayItem = 0;
     bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
 
+    // What the 3D note lane follows (NoteLaneFeed.cpp): judged lane notes (lane, hit: graded 3
+    // or 4) and long notes taken on their head (lane), installed on the judge at play start; the
+    // judge's long-note records; the special notes (sets A to C) of a loaded chart.
+    std::vector<std::function<void(int32_t, bool)>> m_laneJudgedListeners;
+    std::vector<std::function<void(int32_t)>> m_laneHitListeners;
+    const std::vector<NoteLongNote>* HoldRecords() const;
+    bool SpecialNotesReady() const { return m_lastMeasure >= 0; }
+    std::vector<NoteCell> SpecialNoteCells() const;
+    // A lane record's stamp once the judge has graded the note by a key (2 to 4); misses
+    // stay on the lane.
+    static bool IsLaneStampJudged(uint32_t stamp) { return stamp >= 2 && stamp <= 4; }
+
     CNoteEftMgr* Effects() const { return m_pEffects.get(); }
     CJudgeScript* JudgeScript() const { return m_pJudgeScript.get(); }
 

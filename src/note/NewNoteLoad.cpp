@@ -3,6 +3,7 @@
 #include <string>
 
 #include "note/NewNote.h"
+#include "note/NoteLaneChart.h"
 #include "platform/core/Path.h"
 #include "platform/core/Rand.h"
 #include "system/LittleEndian.h"
@@ -26,12 +27,7 @@ std::string CNewNote::ChartPath(const std::string& name, const char* ending) con
     return (name.size() >= 2 ? name.substr(0, name.size() - 2) : std::string()) + ending;
 }
 
-bool CNewNote::InMusicFolder(const std::string& path) const {
-    if (path.size() < 6) return false;
-    std::string head = path.substr(0, 6);
-    for (char& c : head) c = char(c == '/' ? '\\' : (c >= 'A' && c <= 'Z' ? c + 32 : c));
-    return head == "music\\" && plat::IsInsideFolder("Music", path.substr(6));
-}
+bool CNewNote::InMusicFolder(const std::string& path) const { return IsMusicFolderPath(path); }
 
 bool CNewNote::DecodeContainer(const char* function, const std::string& path, std::vector<uint8_t>& payload,
                                const NoteInfo* info) {

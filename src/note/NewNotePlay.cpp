@@ -53,6 +53,12 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
     m_laneJudge->m_imageSet = m_imageSet != 0;
     m_laneJudge->m_reversed = [this](int32_t tick, int32_t channel) { return IsReversed(tick, channel); };
     m_reverseArmed = m_room.keyType == 2 ? 1 : 0;
+    m_laneJudge->m_listeners.push_back([this](int32_t lane, int32_t grade) {
+        for (auto& listener : m_laneJudgedListeners) listener(lane, grade == 3 || grade == 4);
+    });
+    m_laneJudge->m_holdTaken = [this](int32_t lane) {
+        for (auto& listener : m_laneHitListeners) listener(lane);
+    };
     m_laneJudge->m_playEffect = [](int32_t id) {
         if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(id, 1, 0);
     };

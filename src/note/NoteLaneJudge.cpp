@@ -215,6 +215,7 @@ void CNoteLaneJudge::PressLane(int32_t lane, bool playSound, float position, uin
             } else {
                 hold.state = 2;
                 if (m_book.m_pEffects) m_book.m_pEffects->StartHold(spot.x, spot.y, 30, m_keyType == 6 ? 13 : 2, l);
+                if (m_holdTaken) m_holdTaken(l);
             }
         }
     } else if (kind == 0) {

@@ -98,6 +98,8 @@ public:
     bool m_imageSet = false;
     // Plays an event's keysound on a channel (the engine's keysound bank).
     std::function<void(uint32_t event, int32_t channel)> m_playEvent;
+    // A long note of a lane taken on its head (held from now on).
+    std::function<void(int32_t)> m_holdTaken;
     // The play screen's judgement listeners (lane, grade).
     std::vector<std::function<void(int32_t, int32_t)>> m_listeners;
     // The engine's seven active lane positions (hit, hold and sparkle effects); null: the origin.

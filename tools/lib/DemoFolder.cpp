@@ -18,6 +18,7 @@
 #include "DemoEffects.h"
 #include "DemoActors.h"
 #include "DemoQkBoard.h"
+#include "DemoNoteLane.h"
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
@@ -280,8 +281,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
-    // The note pack's board and key-row pictures, and the arrow mode's judge board.
-    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles(), DemoQkBoardFiles()})
+    // The note pack's board and key-row pictures, the arrow mode's judge board and the 3D lane's pack.
+    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles(), DemoQkBoardFiles(), DemoNoteLaneFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
