@@ -1,5 +1,6 @@
 #include "state/qk/StateGamePlayQK.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -118,6 +119,14 @@ std::vector<std::string> CStateGamePlay_QK::PictureFolders(uint8_t subMode) {
         folders.push_back(subMode == 7 || subMode == 8 ? "Statis\\Statistic_QK_Pet\\" : "Statis\\Statistic_QK\\");
     }
     if (QkPlayGiftFolder()) folders.push_back("GamePlay_QK\\Hongbao\\");
+    return folders;
+}
+
+std::vector<std::string> CStateGamePlay_QK::AllPictureFolders() {
+    std::vector<std::string> folders{"GamePlay_QK\\Hongbao\\", "PlayingExp\\"};
+    for (uint8_t subMode = 0; subMode <= 9; ++subMode)
+        for (const std::string& folder : PictureFolders(subMode))
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     return folders;
 }
 

@@ -134,6 +134,8 @@ public:
 
     // The tables of the play (also read by the tests and the demo folder).
     static std::vector<std::string> PictureFolders(uint8_t subMode);
+    // Every folder any play may load (the game folder must hold them all).
+    static std::vector<std::string> AllPictureFolders();
     // The stage camera list and whether it is a stage list (CCameraMgr::LoadStageCameras).
     static int32_t StageCameraList(uint8_t subMode, int32_t scene, uint32_t readyCount, bool& stageList);
     static int LoadingPictureNumber(uint32_t random) { return static_cast<int>((random >> 17) % 16) + 2; }
