@@ -123,6 +123,7 @@ public:
     int32_t GetHalfBar() const { return m_halfBar; }
     float GetFraction() const { return m_fraction; }
     float GetBarMs() const { return m_barMs; }
+    float GetBpm() const { return m_bpm; }
     int32_t GetOwnLevel() const { return *m_level; }
     void SetOwnLevel(int32_t level) { *m_level = level; }
     uint8_t GetOwnSeat() const { return m_ownSeat; }

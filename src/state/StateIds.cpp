@@ -11,6 +11,7 @@
 #include "state/room/StateRoom.h"
 #include "state/lobby/StateLobby.h"
 #include "state/lobby/StateMatchLobby.h"
+#include "state/qk/StateGamePlayQK.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
 #include "system/RuntimeLog.h"
@@ -36,7 +37,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {10, "CStateGameplay", "dance play", &MakeState<CStateGameplay>},
     {11, "CStateGameplayMatch", "contest play", nullptr},
     {12, "CStateGameplayMatch_Stage", "contest play, stage variant", nullptr},
-    {13, "CStateGamePlay_QK", "arrow-sequence play", nullptr},
+    {13, "CStateGamePlay_QK", "arrow-sequence play", &MakeState<CStateGamePlay_QK>},
     {14, "CStateShop", "item mall", nullptr},
     {15, "CStateMyHouse", "own house", nullptr},
     {16, "CStateCommunityHall", "community hall", &MakeState<CStateCommunityHall>},

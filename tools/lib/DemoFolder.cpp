@@ -37,6 +37,7 @@
 #include "ReplaySample.h"
 #include "SocialLayouts.h"
 #include "chat/EmoteTable.h"
+#include "state/qk/StateGamePlayQK.h"
 #include "store/UIPreloader.h"
 #include "system/UIPicMngr.h"
 
@@ -151,6 +152,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     }
     for (const std::string& set : RoomExtraPictureSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);

@@ -8,6 +8,7 @@
 #include "DemoJudgeScript.h"
 #include "DemoResult.h"
 #include "DemoWorld.h"
+#include "DemoArrowPlay.h"
 #include "RoomJoinWriter.h"
 #include "RoomMsgWriter.h"
 #include "platform/core/Gbk.h"
@@ -169,6 +170,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2117, Phase::InChannel, false, &CDemoSession::OnWebLinks},  // web links, the hall's last opening request
     {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
+    {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
+    {4080, Phase::InChannel, false, &CDemoSession::OnArrowReport},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
@@ -725,6 +728,19 @@ bool CDemoSession::OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnChallengeTask(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(plat::CMsg(14006));
+    return true;
+}
+
+bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(DemoArrowStartMsg(m_serverClock()));
+    return true;
+}
+
+bool CDemoSession::OnArrowReport(Request& r, std::vector<plat::CMsg>& out) {
+    std::optional<plat::CMsg> relay = DemoArrowRelay(r.msg);
+    if (!relay) return r.Fail("a damaged judgement report");
+    out.push_back(std::move(*relay));
     return true;
 }
 

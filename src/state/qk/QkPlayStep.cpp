@@ -1,0 +1,265 @@
+// The frame step of the arrow-sequence play: the first frame builds the dancers and tells the
+// server the stage is set; then the play follows the start time on the game clock, shows the
+// logo and starts the song after it.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "GlobalRandom.h"
+#include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "modes/QkMode.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/MotionLib.h"
+#include "scene/QKDancer.h"
+#include "scene/Scene.h"
+#include "state/qk/StateGamePlayQK.h"
+#include "system/ByteFields.h"
+#include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/EntityNode.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
+
+namespace {
+
+using QkVec = plat::D3DXVECTOR3;
+
+// Free layout, variant 0: the row of each dancer count (position 0 the centre seat's).
+const QkVec kQkFreeRows0[6][6] = {
+    {{0, 0, 0}},
+    {{-25, 0, 0}, {-50, 0, 50}},
+    {{0, 0, 0}, {-50, 0, 50}, {50, 0, 50}},
+    {{-25, 0, 0}, {-50, 0, 50}, {50, 0, 50}, {0, 0, 50}},
+    {{-25, 0, 0}, {-100, 0, 50}, {100, 0, 50}, {-50, 0, 50}, {50, 0, 50}},
+    {{-25, 0, 0}, {-100, 0, 50}, {100, 0, 50}, {-50, 0, 50}, {50, 0, 50}, {0, 0, 50}},
+};
+// Variants 1 and 2: every count takes the first n places.
+const QkVec kQkFreeRows12[2][6] = {
+    {{-15, 0, -25}, {-55, 0, 15}, {35, 0, 15}, {5, 0, 50}, {-90, 0, 50}, {85, 0, 50}},
+    {{-5, 0, 15}, {-75, 0, 50}, {25, 0, 50}, {95, 0, 50}, {-35, 0, -25}, {45, 0, -25}},
+};
+
+struct QkGroupTable {
+    int size;
+    QkVec place[3][3];  // group A, B, C; up to three places each
+};
+const QkGroupTable kQkTeamGroups[3] = {
+    {2, {{{-25, 0, 0}, {-75, 0, 50}}, {{25, 0, 0}, {75, 0, 50}}, {{0, 0, 0}, {0, 0, 0}}}},
+    {3, {{{-60, 0, 0}, {-90, 0, 50}, {-30, 0, 50}}, {{60, 0, 0}, {30, 0, 50}, {90, 0, 50}}, {}}},
+    {2, {{{-45, 0, 0}, {-75, 0, 50}}, {{15, 0, 0}, {-15, 0, 50}}, {{75, 0, 0}, {45, 0, 50}}}},
+};
+
+uint32_t QkStepLocalNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
+}
+
+uint32_t QkStepGameNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
+}
+
+}  // namespace
+
+std::array<uint8_t, CStateGamePlay_QK::SEATS> CStateGamePlay_QK::MapSeatsToDancers(const std::array<bool, SEATS>& occupied) {
+    std::array<uint8_t, SEATS> map{};
+    map.fill(NONE);
+    uint8_t next = 0;
+    for (size_t seat = 0; seat < SEATS; ++seat)
+        if (occupied[seat]) map[seat] = next++;
+    return map;
+}
+
+CStateGamePlay_QK::Placement CStateGamePlay_QK::PlaceDancers(uint8_t teamKind, uint8_t variant, int centreSeat,
+                                                             const std::array<int, SEATS>& teams) {
+    Placement out;
+    int count = 0;
+    for (int team : teams) count += team >= 0 ? 1 : 0;
+    if (count == 0) return out;
+    if (teamKind == 0 || teamKind > 3) {
+        out.leaderSeat[0] = centreSeat;
+        int next = 1;
+        for (size_t seat = 0; seat < SEATS; ++seat) {
+            if (teams[seat] < 0) continue;
+            const int index = static_cast<int>(seat) == centreSeat ? 0 : next++;
+            if (index >= count) continue;  // a centre seat without a dancer leaves one place short
+            out.place[seat] = variant == 1 || variant == 2 ? kQkFreeRows12[variant - 1][index]
+                                                           : kQkFreeRows0[count - 1][index];
+        }
+        return out;
+    }
+    const QkGroupTable& groups = kQkTeamGroups[teamKind - 1];
+    const int groupCount = teamKind == 2 ? 2 : 3;
+    std::array<int, 4> used{};
+    std::array<int, 3> owner{-1, -1, -1};
+    for (size_t seat = 0; seat < SEATS; ++seat) {
+        const int team = teams[seat];
+        if (team < 0) continue;
+        const int t = team & 3;
+        // A team whose groups are full takes the next free group rather than a place past the end.
+        for (int g = 0; g < groupCount; ++g) {
+            if (owner[static_cast<size_t>(g)] != -1 && owner[static_cast<size_t>(g)] != t) continue;
+            int position = used[static_cast<size_t>(t)];
+            if (owner[static_cast<size_t>(g)] == -1) position = 0;
+            if (position >= groups.size) continue;
+            owner[static_cast<size_t>(g)] = t;
+            out.place[seat] = groups.place[g][position];
+            out.side[seat] = static_cast<uint8_t>(g);
+            if (++used[static_cast<size_t>(t)] == 1 && t >= 1) out.leaderSeat[static_cast<size_t>(t - 1)] = static_cast<int>(seat);
+            break;
+        }
+    }
+    return out;
+}
+
+void CStateGamePlay_QK::LoadEffects() {
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    m_dancerCount = static_cast<uint32_t>(room->CountReadySeats());
+    std::array<bool, SEATS> occupied{};
+    std::array<int, SEATS> teams{};
+    for (size_t seat = 0; seat < SEATS; ++seat) {
+        const CPlayerInfo* player = room->seatPlayers[seat];
+        occupied[seat] = player != nullptr;
+        teams[seat] = player ? player->team : -1;
+    }
+    m_seatToDancer = MapSeatsToDancers(occupied);
+    const Placement placement = PlaceDancers(m_teamKind, room->stageLayout, room->frontSeat, teams);
+    m_teamLeaderSeat = placement.leaderSeat;
+    CMotionLib* motions = CMotionLib::Instance();
+    for (size_t seat = 0; seat < SEATS; ++seat) {
+        CPlayerInfo* player = room->seatPlayers[seat];
+        const uint8_t index = m_seatToDancer[seat];
+        if (!player || index == NONE) continue;
+        SelectPack("Datas\\Avatar.bin");
+        CAvatar* avatar = CreateAvatarFromPlayer(*player, true, true, false);
+        ResetPack();
+        // A player whose look cannot be built still holds a place, a score and a rank.
+        if (avatar && motions && m_subMode != 7 && m_subMode != 8) {
+            const int group = player->angelFlag ? 45 : 21;
+            if (CMotionResource* idle = motions->GetRandomMotion(group, player->gender, nullptr))
+                avatar->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        }
+        auto* dancer = new CQKDancer(player->gender, avatar, nullptr);
+        dancer->SetName(player->name, strnlen(player->name, 17));
+        dancer->life = dancer->lifeMax = 1000;
+        dancer->team = player->team;
+        dancer->stageOffset = placement.place[seat];
+        dancer->restPos = placement.place[seat] - QkVec(15, 0, 10);
+        dancer->FindBones();
+        dancer->ShowFloorDisc();
+        m_dancers[index] = dancer;
+        if (avatar && g_pSceneMgr && !avatar->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(avatar);
+    }
+    if (room->ownSeat >= SEATS) {
+        m_ownDancer = room->ownSeat;
+        m_isSpectator = 1;
+    } else {
+        m_ownDancer = GetDancerIndex(room->ownSeat);
+        m_ownDancerPtr = m_ownDancer == NONE ? nullptr : m_dancers[m_ownDancer];
+    }
+}
+
+std::array<uint8_t, 188> CStateGamePlay_QK::MakeGameInfo(const GameInfoInput& in) {
+    std::array<uint8_t, 188> info{};
+    StoreLe32(&info[0], 188);
+    StoreLe32(&info[12], in.random);
+    StoreLe32(&info[16], in.roomValue);
+    StoreLe32(&info[20], in.readyCount);
+    StoreLe32(&info[24], in.songId);
+    info[28] = in.ownSeat;
+    info[42] = in.subMode;
+    info[43] = in.teamKind;
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    std::sscanf(in.dateText, "%d/%d/%d", &month, &day, &year);
+    std::sscanf(in.timeText, "%d:%d:%d", &hour, &minute, &second);
+    // The year stays as the date text gives it (two digits): recordings are read that way.
+    const int32_t stamp[6] = {year, month, day, hour, minute, second};
+    for (int i = 0; i < 6; ++i) StoreLe32(&info[static_cast<size_t>(112 + 4 * i)], static_cast<uint32_t>(stamp[i]));
+    info[144] = 1;
+    StoreLe32(&info[152], in.secondRoomValue);
+    for (size_t i = 0; i < 6; ++i) info[180 + i] = in.familySeats[i];
+    return info;
+}
+
+void CStateGamePlay_QK::StepFirstFrame() {
+    CRoomInfo* room = CRoomInfo::Instance();
+    m_readyCount = room ? static_cast<uint32_t>(room->CountReadySeats()) : 0;
+    if (m_readyCount == 0 && room && room->firstLeaveFlag) {
+        m_playPhase = 7;
+        RequestNext(HALL_STATE);
+        return;
+    }
+    LoadEffects();
+    m_playStartTime = QkStepLocalNow();
+    GameInfoInput in;
+    in.random = GlobalRandom();
+    if (room) {
+        in.roomValue = static_cast<uint32_t>(room->qkSubValue);
+        in.readyCount = m_readyCount;
+        in.songId = static_cast<uint32_t>(room->qkSongId);
+        in.ownSeat = room->ownSeat;
+        in.familySeats = room->startData.familyPlaces;
+        in.secondRoomValue = static_cast<uint32_t>(room->startData.seriesValue);
+    }
+    in.subMode = m_subMode;
+    in.teamKind = m_teamKind;
+    char date[16] = {}, time[16] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%m/%d/%y", &local);
+    std::strftime(time, sizeof time, "%H:%M:%S", &local);
+    in.dateText = date;
+    in.timeText = time;
+    m_gameInfo = MakeGameInfo(in);
+    ReportLoaded();
+}
+
+void CStateGamePlay_QK::MainStep() {
+    if (m_playPhase <= 2) ShowLoadingPicture(0, 1, 4);
+    if (WaitLoading() != 0) return;
+    if (m_startReceived) m_startReceived = 0;
+    if (m_scene) m_scene->Update();
+    for (CQKDancer* dancer : m_dancers)
+        if (dancer) {
+            dancer->UpdateHandTrails();
+            dancer->UpdateEffects();
+        }
+    if (m_playPhase == 0) StepFirstFrame();
+    StepPhases();
+}
+
+void CStateGamePlay_QK::StepPhases() {
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    const uint32_t hold = pet ? 1000 : 5000;
+    if (m_playPhase == 3) {
+        const uint32_t t = QkStepGameNow();
+        // Both differences unsigned: the start has come when it lies behind, also across a wrap.
+        if (!(t - m_startTime < m_startTime - t)) return;
+        if (!m_logoShown) {
+            m_logoShown = true;
+            return;
+        }
+        if (t - m_startTime < hold) return;
+        m_logoShown = false;
+        const CRoomInfo* room = CRoomInfo::Instance();
+        if (m_mode) {
+            if (room) m_mode->StartMusic(room->qkSongId);
+            m_mode->m_stopped = m_isSpectator;
+        }
+        m_playPhase = 4;
+        return;
+    }
+    if (m_playPhase == 4) m_playPhase = 5;
+    if (m_playPhase == 5) {
+        if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+        UpdateScheduledMotions();
+    }
+    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui && ui->IsFading() && ui->IsFadedOut() && m_nextState >= 0) RequestNext(m_nextState);
+}

@@ -1,0 +1,270 @@
+// State 13, the arrow-sequence play: the room's players stand on the stage as dancers while the
+// mode object deals key sequences, reads the keys and judges them against the music. The state
+// loads the stage, the motions and the sounds on a data thread of its own, follows the server's
+// start time on the game clock, shows the relayed judgements of the others and keeps the ranks.
+// StateGamePlayQK.cpp: construction, loading, rendering, keys, leaving;
+// QkPlayStep.cpp: the frame step and the dancers; QkPlayMessages.cpp: the server's messages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Sync.h"
+#include "platform/d3dx/D3DX.h"
+#include "state/StateBase.h"
+
+class CCamera;
+class CDomTable;
+class CMotionResource;
+class CPlayerInfo;
+struct CPlayPrizeNote;
+class CQKDancer;
+class CQkMode;
+class CQkStepSelection;
+class CScene;
+namespace plat {
+class CRandState;
+}
+
+// A dance motion the server announced, played when the song reaches its bar.
+struct QkScheduledMotion {
+    uint8_t seat = 255;
+    uint16_t motionId = 0;
+    int32_t startBar = 0;
+    float startFraction = 0.0f;
+    uint8_t synchronised = 0;
+    uint8_t started = 0;
+    uint8_t source = 0;  // 0 a step, 1 a pet judgement, 2 a synchronised or partnered step
+};
+
+// One relayed judgement (4081) as the handler reads it.
+struct QkRelayedJudgement {
+    uint8_t seat = 0;
+    uint8_t syncLevel = 0;
+    uint16_t motionId = 0;
+    uint32_t gain = 0;
+    uint8_t partnerSeat = 255;
+    uint8_t kind = 4;
+    uint16_t startBar = 0;
+    uint8_t combo = 0;
+    float startFraction = 0.0f;
+};
+
+// What the combo picture of a seat shows: nothing below 2, one digit up to 10, tens and units
+// up to 100, the bare window above.
+struct QkComboDigits {
+    bool window = false;
+    int single = -1;
+    int tens = -1;
+    int units = -1;
+};
+
+// The motion file names of the steps: the dancers' own, the four class-2 pets' by step, and the
+// key count of each step (the class-1 pets take their tempo-80 file below six keys, else 160).
+struct QkMotionNames {
+    std::map<int32_t, std::string> step;
+    std::array<std::map<int32_t, std::string>, 4> class2Pet;
+    std::map<int32_t, int32_t> keyCount;
+};
+
+class CStateGamePlay_QK : public IState {
+public:
+    static constexpr int STATE_ID = 13;
+    static constexpr int SEATS = 6;
+    static constexpr uint8_t NONE = 255;
+    static constexpr int ROOM_STATE = 6;
+    static constexpr int HALL_STATE = 16;
+    static constexpr uint16_t MSG_PLAY_LOADED = 4027;
+    static constexpr uint16_t MSG_PLAY_START = 4028;
+    static constexpr uint16_t MSG_PLAY_EXIT = 3013;
+    static constexpr uint16_t MSG_LEAVE_ROOM = 3005;
+    static constexpr uint16_t MSG_LEAVE_ROOM_ACK = 3006;
+    static constexpr uint16_t MSG_LEAVE_ROOM_BC = 3007;
+    static constexpr uint16_t MSG_QK_PLAY = 4081;
+    static constexpr uint16_t MSG_QK_PLAY2 = 4083;
+    static constexpr uint16_t MSG_QK_EXPRESSION = 4085;
+    static constexpr uint16_t MSG_QK_PLAY3 = 4095;
+    static constexpr uint16_t MSG_GIFT_LIST = 2111;
+    static constexpr uint16_t MSG_GIFT_LIST2 = 2116;
+    static constexpr uint16_t MSG_PLAY_RESULT = 2097;
+    static constexpr uint32_t DATA_POLL_MS = 100;
+    static constexpr uint32_t MAX_GIFTS = 64;      // records of one gift notice
+    static constexpr uint32_t MAX_EXPRESSIONS = 16;  // entries of one expression notice
+    static constexpr int KEY_Q = 16;
+    static constexpr int KEY_F2 = 60;
+
+    // How the main thread polls the data thread: true once it has ended; otherwise it may wait
+    // up to `ms` and answers false. Tests hold the play in its loading with their own.
+    using DataWait = std::function<bool(plat::Event& done, uint32_t ms)>;
+    static void SetDataWait(DataWait wait);
+    // Runs on the data thread on the mode object just made (tests give it their music).
+    using ModeHook = std::function<void(CQkMode&)>;
+    static void SetModeHook(ModeHook hook);
+
+    CStateGamePlay_QK();
+    ~CStateGamePlay_QK() override;
+
+    void Prepare() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override {}
+    void OnMessage(CMsg& msg) override;
+    void Render() override;
+    void RenderOverlay() override {}
+    bool IsBusy() override { return IState::IsLoading() || IsStartPending(); }
+    void LoadingStep() override { ShowLoadingPicture(0, 1, 4); }
+
+    // 1 while the data thread runs (after waiting up to 100 ms), else 0; the thread's error is
+    // raised here once, on the main thread.
+    int WaitLoading();
+    bool IsStartPending() const { return m_dataRunning || m_playPhase == 0; }
+    void ReportLoaded();
+    void OnShortcutKey(int key, uint32_t eventValue);
+    uint8_t GetDancerIndex(int seat) const;
+    // The dancers of the seated players, placed by the room's team kind (the first frame step).
+    void LoadEffects();
+    uint32_t GetPlayTime(uint32_t& out) const;
+
+    // The tables of the play (also read by the tests and the demo folder).
+    static std::vector<std::string> PictureFolders(uint8_t subMode);
+    // Every folder any play may load (the game folder must hold them all).
+    static std::vector<std::string> AllPictureFolders();
+    // The stage camera list and whether it is a stage list (CCameraMgr::LoadStageCameras).
+    static int32_t StageCameraList(uint8_t subMode, int32_t scene, uint32_t readyCount, bool& stageList);
+    static int LoadingPictureNumber(uint32_t random) { return static_cast<int>((random >> 17) % 16) + 2; }
+    // Dancer index of each seat over the occupied seats, in seat order.
+    static std::array<uint8_t, SEATS> MapSeatsToDancers(const std::array<bool, SEATS>& occupied);
+    // Stage places of the dancers by the room's team kind (team bytes -1 for empty seats).
+    struct Placement {
+        std::array<plat::D3DXVECTOR3, SEATS> place{};
+        std::array<uint8_t, SEATS> side{};
+        std::array<int, 3> leaderSeat{-1, -1, -1};
+    };
+    static Placement PlaceDancers(uint8_t teamKind, uint8_t variant, int centreSeat, const std::array<int, SEATS>& teams);
+    static float MotionSpeed(float bpm) { return bpm * 0.008333334f; }
+    static QkMotionNames BuildMotionNames(const CDomTable* steps);
+    // A pet's dance file for a step: the class-1 pet table by item id (tempo 80 below six keys,
+    // else 160), the generic files for a pet of another class; empty when the tables have none.
+    static std::string PetStepFile(uint8_t petClass, int32_t petId, int32_t stepId, int32_t keys);
+    static constexpr int PRESETS = 3;
+    // Plays a dance motion on a dancer: a preset by number, or a step's motion by id; companion
+    // mode 1 the companion only, 2 both, else the dancer only.
+    void PlayDancerMotion(uint8_t index, uint16_t number, uint8_t preset, uint32_t startMs, uint8_t companionMode);
+    // Plays the announced motions whose bar the song has reached.
+    void UpdateScheduledMotions();
+    const QkMotionNames& GetMotionNames() const { return m_motionNames; }
+    const std::vector<std::string>& GetPlayedMotions() const { return m_playedMotions; }
+    static QkComboDigits ComboDigits(uint8_t combo);
+    // Ranks by song score: higher scores first, the lower index first on equality.
+    static std::array<int32_t, SEATS> RankByScore(const std::array<uint32_t, SEATS>& scores, uint32_t count);
+    // The 188 bytes of game information a recording starts with.
+    struct GameInfoInput {
+        uint32_t random = 0, roomValue = 0, readyCount = 0, songId = 0, secondRoomValue = 0;
+        uint8_t ownSeat = 255, subMode = 0, teamKind = 0;
+        const char* dateText = "";  // "%d/%d/%d": month, day, year (two digits)
+        const char* timeText = "";  // "%d:%d:%d"
+        std::array<uint8_t, 6> familySeats{};
+    };
+    static std::array<uint8_t, 188> MakeGameInfo(const GameInfoInput& in);
+    // How a play's prize note (2097) joins the notes kept for the result.
+    static void ApplyPrizeNote(std::vector<CPlayPrizeNote>& list, const CPlayPrizeNote& note);
+
+    // For the tests.
+    int GetPhase() const { return m_playPhase; }
+    int GetNextState() const { return m_nextState; }
+    int GetCameraIndex() const { return m_cameraIndex; }
+    uint32_t GetStartTime() const { return m_startTime; }
+    uint32_t GetDancerCount() const { return m_dancerCount; }
+    CQkMode* GetMode() const { return m_mode; }
+    CQKDancer* GetDancer(int index) const { return index >= 0 && index < SEATS ? m_dancers[static_cast<size_t>(index)] : nullptr; }
+    const std::array<uint8_t, SEATS>& GetSeatToDancer() const { return m_seatToDancer; }
+    const std::array<int32_t, SEATS>& GetDancerRanks() const { return m_dancerRank; }
+    const std::array<uint8_t, SEATS>& GetRankPictures() const { return m_rankPicture; }
+    const std::vector<int32_t>& GetJudgeKinds() const { return m_judgeKinds; }
+    const std::vector<QkScheduledMotion>& GetScheduledMotions() const { return m_scheduledMotions; }
+    const QkComboDigits& GetSeatCombo(int seat) const { return m_seatCombo[static_cast<size_t>(seat) % SEATS]; }
+    int GetSeatJudgement(int seat) const { return m_seatJudgement[static_cast<size_t>(seat) % SEATS]; }
+    uint32_t GetOwnScore() const { return m_ownScoreShown; }
+    const std::array<uint8_t, 188>& GetGameInfo() const { return m_gameInfo; }
+    bool IsLogoShown() const { return m_logoShown; }
+
+private:
+    friend void QkPlayDataThread(CStateGamePlay_QK* state);
+    void StartDataThread();
+    void LoadPlayData();
+    void LoadScene();
+    void LoadSounds();
+    void LoadDanceMotions();
+    CMotionResource* CachedMotion(const std::string& file);
+    void ReleaseMotions();
+    void StepFirstFrame();
+    void StepPhases();
+    void RequestNext(int state);
+    void UpdateRanks();
+
+    void OnPlayStart(CMsg& msg);
+    void OnQKPlayNtf(CMsg& msg);
+    void OnQKPlay3Ntf(CMsg& msg);
+    void OnQKExpressionNtf(CMsg& msg);
+    void OnGiftList(CMsg& msg, bool withCount);
+    void OnPlayResultNtf(CMsg& msg);
+    void OnLeaveRoomAck(CMsg& msg);
+    void OnLeaveRoomBC(CMsg& msg);
+    void ShowSeatJudgement(uint8_t seat, uint8_t kind, uint8_t combo);
+    void AddScore(uint8_t seat, uint32_t gain);
+
+    // Data thread.
+    std::thread m_dataThread;
+    plat::Event m_dataDone{true, false};
+    bool m_dataRunning = false;
+    std::string m_loaderError;
+
+    CQkMode* m_mode = nullptr;
+    CQkStepSelection* m_stepSelection = nullptr;
+    std::unique_ptr<plat::CRandState> m_dealRand;
+    uint8_t m_subMode = 0;
+    uint32_t m_startTime = 0;
+    int32_t m_playPhase = 0;
+    uint8_t m_teamKind = 0;
+    uint8_t m_isSpectator = 0;
+    uint8_t m_giftScene = 0;
+    uint8_t m_startReceived = 0;
+    uint8_t m_resultExtra = 255;
+    int32_t m_teamScoreA = 0, m_teamScoreB = 0;
+    CScene* m_scene = nullptr;
+    std::array<CCamera*, SEATS> m_seatCameras{};
+    int32_t m_cameraIndex = -1;
+    uint32_t m_dancerCount = 0;
+    uint32_t m_readyCount = 0;
+    std::array<CQKDancer*, SEATS> m_dancers{};
+    std::array<uint8_t, SEATS> m_seatToDancer{};
+    uint8_t m_ownDancer = NONE;
+    CQKDancer* m_ownDancerPtr = nullptr;
+    std::array<int, 3> m_teamLeaderSeat{-1, -1, -1};
+    std::array<int32_t, 3> m_teamPlace{};
+    std::array<int32_t, SEATS> m_dancerRank{};
+    std::array<uint8_t, SEATS> m_rankPicture{};
+    std::vector<QkScheduledMotion> m_scheduledMotions;
+    uint32_t m_playStartTime = 0;
+    int32_t m_nextState = -1;
+    std::vector<int32_t> m_judgeKinds;
+    std::vector<uint16_t> m_judgeBars;
+    std::vector<uint8_t> m_judgeSeats;
+    std::array<uint8_t, 188> m_gameInfo{};
+    bool m_logoShown = false;
+    bool m_leaveRequested = false;
+    std::array<QkComboDigits, SEATS> m_seatCombo{};
+    std::array<int, SEATS> m_seatJudgement{-1, -1, -1, -1, -1, -1};
+    uint32_t m_ownScoreShown = 0;
+    std::vector<std::vector<uint8_t>> m_pendingGifts;
+    QkMotionNames m_motionNames;
+    std::map<std::string, CMotionResource*> m_motionCache;
+    std::vector<std::string> m_playedMotions;  // files handed to the dancers, in order
+};

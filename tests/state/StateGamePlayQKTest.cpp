@@ -1,0 +1,465 @@
+// The arrow-sequence play against a scripted server: the data thread while messages wait, the
+// ready report, the start time on the game clock with the logo hold, relayed judgements moving
+// scores, ranks and combo pictures, the watcher's leave key, the cameras, a failing load raised
+// once, leaving with 3013; and the play's tables.
+#include "state/qk/StateGamePlayQK.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "DemoArrowTables.h"
+#include "DemoJudgeScript.h"
+#include "HallLayouts.h"
+#include "ScriptedPeer.h"
+#include "SongDataFixture.h"
+#include "SongDataWriter.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "dialog/LoginDlg.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "modes/DomTable.h"
+#include "modes/QkMode.h"
+#include "modes/ScriptMgr.h"
+#include "store/ActPrizeCache.h"
+#include "system/InstanceMgr.h"
+#include "system/LittleEndian.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr int kQkTestRoomState = 6;
+
+void QkTestWrite(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path path = std::filesystem::current_path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string QkRowName(const uint8_t* row) { return reinterpret_cast<const char*>(row + StepRow::NAME2); }
+
+// Every picture folder the play loads, each with one picture.
+std::vector<std::pair<std::string, std::string>> QkTestUiFiles() {
+    std::set<std::string> sets{"PlayingExp\\"};
+    for (uint8_t sub = 0; sub <= 9; ++sub)
+        for (const std::string& set : CStateGamePlay_QK::PictureFolders(sub)) sets.insert(set);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& set : sets)
+        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    return files;
+}
+
+uint32_t QkTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
+
+// A relayed judgement (4081) in its field order.
+CMsg QkTestRelay(uint8_t seat, uint8_t kind, uint8_t combo, uint32_t gain, uint16_t motion = 7, uint16_t bar = 9) {
+    CMsg msg(CStateGamePlay_QK::MSG_QK_PLAY);
+    msg << seat << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint16_t{0}
+        << motion << gain << uint8_t{255} << kind << bar << combo << uint8_t{0} << uint8_t{0}
+        << std::bit_cast<uint32_t>(0.25f);
+    return msg;
+}
+
+}  // namespace
+
+class StateGamePlayQKTest : public ::testing::Test {
+protected:
+    StateGamePlayQKTest() : ui(QkTestUiFiles()) {
+        settings = std::make_unique<CUserSettings>();
+        room = std::make_unique<CRoomInfo>();
+        players = std::make_unique<CPlayerMgr>();
+        pictures = std::make_unique<CUIPicMgr>();
+        prizes = std::make_unique<CActPrizeCache>();
+        QkTestWrite("Datas/Step_Info.dom", DemoStepInfoDom());
+        QkTestWrite("Datas/music.dom", DemoMusicDom());
+        LoadDomTables();
+        ServerConfigBody body = MakeServerConfigBody();
+        body.idLists[0] = {1};
+        body.songRecords[SONG_MODE_ARROW] = {MakeRecord(DemoArrowSong::NUMBER, {1, 0, 0, 0})};
+        const std::vector<uint8_t> image = BuildServerConfigImage(body, ServerConfigKey());
+        QkTestWrite("serverconfig.dat", std::string(image.begin(), image.end()));
+        config = std::make_unique<CServerConfig>();
+        config->SetArrowSongTable(&MusicTableSongs);
+        config->Load();
+        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript())) config->ReceiveJudgeScriptPiece(piece);
+        room->qkSongId = static_cast<int32_t>(DemoArrowSong::NUMBER);
+        room->SetGameSeed(20261214);
+        for (int seat : {0, 2, 5}) Seat(seat, seat == 0 ? "我" : seat == 2 ? "风" : "雪");
+        room->ownSeat = 0;
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateGamePlay_QK::STATE_ID) return new CStateGamePlay_QK();
+            return new RecordingState();
+        });
+        CStateGamePlay_QK::SetDataWait([this](plat::Event& done, uint32_t) { return released && done.Wait(5000); });
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateGamePlayQKTest() override {
+        ui.States().Release();
+        CStateGamePlay_QK::SetDataWait(nullptr);
+        ReleaseDomTables();
+    }
+
+    void Seat(int seat, const char* name) {
+        auto& player = seated[static_cast<size_t>(seat)];
+        player = std::make_unique<CPlayerInfo>();
+        std::snprintf(player->name, sizeof player->name, "%s", name);
+        room->seatPlayers[seat] = player.get();
+        room->seatStates[seat] = 1;
+    }
+
+    CStateGamePlay_QK* Play() { return dynamic_cast<CStateGamePlay_QK*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    void Enter() {
+        ASSERT_TRUE(ui.StartState());
+        ASSERT_TRUE(ui.RunUntilState(kQkTestRoomState));
+        ui.States().RequestState(CStateGamePlay_QK::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetSubState() == IState::SUB_RUNNING; }));
+    }
+    // Into the play and through its set-up: 4027 sent.
+    void EnterAndSetUp() {
+        Enter();
+        peer.Expect(CStateGamePlay_QK::MSG_PLAY_LOADED);
+        released = true;
+        ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CUIPicMgr> pictures;
+    std::unique_ptr<CActPrizeCache> prizes;
+    std::unique_ptr<CScriptMgr> scripts = std::make_unique<CScriptMgr>();
+    std::array<std::unique_ptr<CPlayerInfo>, 6> seated;
+    std::atomic<bool> released{false};
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLeavesWith3013) {
+    Enter();
+    EXPECT_TRUE(Play()->IsBusy());
+    ui.Frames(5);
+    EXPECT_EQ(Play()->GetPhase(), 0);
+
+    peer.Expect(CStateGamePlay_QK::MSG_PLAY_LOADED);
+    released = true;
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_NE(Play()->GetMode(), nullptr);
+    EXPECT_EQ(Play()->GetDancerCount(), 3u);
+    const std::array<uint8_t, 6> map{0, 255, 1, 255, 255, 2};
+    EXPECT_EQ(Play()->GetSeatToDancer(), map);
+    EXPECT_EQ(LoadLe32(&Play()->GetGameInfo()[0]), 188u);
+    EXPECT_EQ(LoadLe32(&Play()->GetGameInfo()[24]), DemoArrowSong::NUMBER);
+
+    const uint32_t start = QkTestGameNow() + 1000;
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << start;
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 3; }));
+    EXPECT_EQ(Play()->GetStartTime(), start);
+    ASSERT_TRUE(RunUntil([&] { return Play()->IsLogoShown(); }));
+    EXPECT_GE(QkTestGameNow(), start);
+    // The song starts once the logo has been held 5000 ms past the start time.
+    while (QkTestGameNow() < start + 4980) ui.Frame();
+    EXPECT_EQ(Play()->GetPhase(), 3);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }, 10));
+    EXPECT_GE(QkTestGameNow(), start + 5000);
+    EXPECT_EQ(Play()->GetMode()->m_stopped, 0);
+
+    // Seat 2 (dancer 1) relays a perfect with combo 11; the own seat misses.
+    peer.Send(QkTestRelay(2, 0, 11, 500));
+    peer.Send(QkTestRelay(0, 4, 0, 120));
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetOwnScore() == 120; }));
+    EXPECT_EQ(Play()->GetJudgeKinds(), std::vector<int32_t>{0});
+    ASSERT_EQ(Play()->GetScheduledMotions().size(), 1u);
+    EXPECT_EQ(Play()->GetScheduledMotions()[0].seat, 2);
+    EXPECT_EQ(Play()->GetScheduledMotions()[0].startBar, 9);
+    const std::array<int32_t, 6> ranks{1, 0, 2, 0, 0, 0};
+    EXPECT_EQ(Play()->GetDancerRanks(), ranks);
+    EXPECT_EQ(Play()->GetSeatCombo(2).tens, 1);
+    EXPECT_EQ(Play()->GetSeatCombo(2).units, 0);
+    EXPECT_EQ(Play()->GetSeatJudgement(2), 0);
+    EXPECT_EQ(Play()->GetSeatJudgement(0), -1);  // the own seat shows its own judgement
+
+    // Motions: three presets, step motions by id, nothing for the companion alone or no dancer.
+    Play()->PlayDancerMotion(1, 3, 1, 0, 0);
+    Play()->PlayDancerMotion(1, 1, 1, 0, 0);
+    Play()->PlayDancerMotion(1, 0, 0, 0, 0);
+    Play()->PlayDancerMotion(1, 0, 0, 0, 1);
+    Play()->PlayDancerMotion(255, 0, 0, 0, 0);
+    Play()->PlayDancerMotion(1, 60000, 0, 0, 0);
+    EXPECT_EQ(Play()->GetPlayedMotions(), (std::vector<std::string>{"w_003131.mot", Play()->GetMotionNames().step.at(0)}));
+
+    // A seat that is not a seat is dropped.
+    peer.Send(QkTestRelay(9, 0, 2, 999));
+    ui.Frames(3);
+    EXPECT_EQ(Play()->GetJudgeKinds().size(), 1u);
+
+    peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
+    ASSERT_TRUE(ui.RunUntilState(kQkTestRoomState));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(room->inRoom, 1);
+}
+
+TEST_F(StateGamePlayQKTest, ThePetPlaysStartTheSongOneSecondAfterTheStartTime) {
+    room->qkSubMode = 7;
+    EnterAndSetUp();
+    const uint32_t start = QkTestGameNow() + 200;
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << start;
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 3; }));
+    while (QkTestGameNow() < start + 980) ui.Frame();
+    EXPECT_EQ(Play()->GetPhase(), 3);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }, 10));
+}
+
+TEST_F(StateGamePlayQKTest, AWatchersQLeavesF2WalksTheCamerasAndALeaveAnswerFades) {
+    room->ownSeat = 7;
+    EnterAndSetUp();
+    // A key without the press bit does nothing of its own.
+    Play()->OnShortcutKey(CStateGamePlay_QK::KEY_Q, 0);
+    EXPECT_EQ(BoxText(), "<no box>");
+    peer.Expect(CStateGamePlay_QK::MSG_LEAVE_ROOM);
+    Play()->OnShortcutKey(CStateGamePlay_QK::KEY_Q, 8);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "退回大厅……");
+
+    std::vector<int> cameras;
+    for (int i = 0; i < 7; ++i) {
+        Play()->OnShortcutKey(CStateGamePlay_QK::KEY_F2, 8);
+        cameras.push_back(Play()->GetCameraIndex());
+    }
+    EXPECT_EQ(cameras, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+
+    CMsg refused(CStateGamePlay_QK::MSG_LEAVE_ROOM_ACK);
+    refused << uint32_t{3};
+    peer.Send(refused);
+    ASSERT_TRUE(RunUntil([&] { return BoxText() == "<no box>"; }));
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateGamePlay_QK::STATE_ID);
+    CMsg granted(CStateGamePlay_QK::MSG_LEAVE_ROOM_ACK);
+    granted << uint32_t{0};
+    peer.Send(granted);
+    peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetNextState() == CStateGamePlay_QK::HALL_STATE; }));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGamePlay_QK::HALL_STATE; }));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
+    ReleaseDomTables();  // no steps to deal
+    Enter();
+    released = true;
+    int raised = 0;
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        try {
+            ui.Frame();
+        } catch (const CVogException& e) {
+            ++raised;
+            text = e.what();
+        }
+    }
+    EXPECT_EQ(raised, 1);
+    EXPECT_NE(text.find("no arrow sequences"), std::string::npos) << text;
+}
+
+TEST_F(StateGamePlayQKTest, ALeavingDancerIsRemappedAndTheOwnLeaveGoesToTheHall) {
+    room->ownSeat = 2;
+    EnterAndSetUp();
+    CMsg leave(CStateGamePlay_QK::MSG_LEAVE_ROOM_BC);
+    leave << uint8_t{0} << uint8_t{2} << uint8_t{0};  // dancer 0: the last dancer takes its index
+    peer.Send(leave);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetDancerCount() == 2; }));
+    EXPECT_EQ(Play()->GetSeatToDancer(), (std::array<uint8_t, 6>{255, 255, 1, 255, 255, 0}));
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateGamePlay_QK::STATE_ID);
+    CMsg own(CStateGamePlay_QK::MSG_LEAVE_ROOM_BC);
+    own << uint8_t{2} << uint8_t{5} << uint8_t{0};
+    peer.Send(own);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGamePlay_QK::HALL_STATE; }));
+}
+
+TEST(StateGamePlayQKTables, CameraListsBySceneReadySeatsAndSubMode) {
+    struct Case {
+        uint8_t subMode;
+        int32_t scene;
+        uint32_t ready;
+        int32_t list;
+        bool stage;
+    };
+    const Case cases[] = {
+        {0, 12, 6, 27, false}, {0, 99, 1, 6, false}, {0, 99, 2, 1, false}, {0, 99, 5, 0, false},
+        {0, 3, 3, 10, false},  {0, 20, 4, 41, false}, {0, 33, 1, 64, false}, {0, 257, 6, 73, false},
+        {0, 5, 7, 0, false},   {9, 5, 2, 3, false},   {7, 5, 2, 14, true},   {8, 32, 2, 64, false},
+    };
+    for (const Case& c : cases) {
+        bool stage = !c.stage;
+        EXPECT_EQ(CStateGamePlay_QK::StageCameraList(c.subMode, c.scene, c.ready, stage), c.list)
+            << int(c.subMode) << " " << c.scene << " " << c.ready;
+        EXPECT_EQ(stage, c.stage) << int(c.subMode) << " " << c.scene;
+    }
+}
+
+TEST(StateGamePlayQKTables, SeatsDancersAndTeamPlaces) {
+    const std::array<uint8_t, 6> map = CStateGamePlay_QK::MapSeatsToDancers({true, false, true, false, false, true});
+    EXPECT_EQ(map, (std::array<uint8_t, 6>{0, 255, 1, 255, 255, 2}));
+
+    // Team kind 1: teams 2, 1, 2 take group A 0, group B 0, group A 1.
+    auto p = CStateGamePlay_QK::PlaceDancers(1, 0, 0, {2, 1, 2, -1, -1, -1});
+    EXPECT_EQ(p.place[0].x, -25);
+    EXPECT_EQ(p.place[1].x, 25);
+    EXPECT_EQ(p.place[2].x, -75);
+    EXPECT_EQ(p.side[2], 0);
+    EXPECT_EQ(p.leaderSeat[1], 0);
+    EXPECT_EQ(p.leaderSeat[0], 1);
+    // Team kind 2: three of each side.
+    p = CStateGamePlay_QK::PlaceDancers(2, 0, 0, {1, 2, 1, 2, 1, 2});
+    EXPECT_EQ(p.place[4].x, -30);
+    EXPECT_EQ(p.place[5].x, 90);
+    // Free layout: the centre seat takes place 0, the others follow in seat order.
+    p = CStateGamePlay_QK::PlaceDancers(0, 0, 2, {0, -1, 0, 0, -1, -1});
+    EXPECT_EQ(p.place[2].x, 0);
+    EXPECT_EQ(p.place[0].x, -50);
+    EXPECT_EQ(p.place[3].x, 50);
+    EXPECT_EQ(p.leaderSeat[0], 2);
+    p = CStateGamePlay_QK::PlaceDancers(0, 2, 0, {0, 0, -1, -1, -1, -1});
+    EXPECT_EQ(p.place[1].x, -75);
+
+    EXPECT_FLOAT_EQ(CStateGamePlay_QK::MotionSpeed(120.0f), 1.0f);
+    EXPECT_FLOAT_EQ(CStateGamePlay_QK::MotionSpeed(150.0f), 1.25f);
+    EXPECT_EQ(CStateGamePlay_QK::LoadingPictureNumber(0), 2);
+    EXPECT_EQ(CStateGamePlay_QK::LoadingPictureNumber(0xFFFFFFFFu), 17);
+}
+
+TEST(StateGamePlayQKTables, CombosRanksAndPrizeNotes) {
+    struct ComboCase {
+        uint8_t combo;
+        bool window;
+        int single, tens, units;
+    };
+    for (const ComboCase& c : {ComboCase{1, false, -1, -1, -1}, ComboCase{10, true, 9, -1, -1},
+                               ComboCase{11, true, -1, 1, 0}, ComboCase{101, true, -1, -1, -1}}) {
+        const QkComboDigits d = CStateGamePlay_QK::ComboDigits(c.combo);
+        EXPECT_EQ(d.window, c.window) << int(c.combo);
+        EXPECT_EQ(d.single, c.single) << int(c.combo);
+        EXPECT_EQ(d.tens, c.tens) << int(c.combo);
+        EXPECT_EQ(d.units, c.units) << int(c.combo);
+    }
+    const auto ranks = CStateGamePlay_QK::RankByScore({300, 500, 300, 0xFFFFFFF0u, 1, 1}, 4);
+    EXPECT_EQ(ranks, (std::array<int32_t, 6>{2, 1, 3, 0, 0, 0}));
+
+    std::vector<CPlayPrizeNote> list;
+    auto kinds = [&] {
+        std::vector<int32_t> k;
+        for (const CPlayPrizeNote& n : list) k.push_back(n.kind);
+        return k;
+    };
+    for (int32_t kind : {2, 3}) CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{kind, 0, {}});
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{2, 3}));
+    CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{5, 0, {}});
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{2, 5}));
+    CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{-3, 0, {}});
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{2, 5}));
+    CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{4, 0, {}});
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{4}));
+    CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{1, 0, {}});
+    CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{3, 0, {}});
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{4, 3}));
+}
+
+TEST(StateGamePlayQKTables, TheGameInfoBlock) {
+    CStateGamePlay_QK::GameInfoInput in;
+    in.random = 0xA1B2C3D4u;
+    in.roomValue = 7;
+    in.readyCount = 3;
+    in.songId = 1001;
+    in.secondRoomValue = 0x01020304u;
+    in.ownSeat = 2;
+    in.subMode = 9;
+    in.teamKind = 2;
+    in.dateText = "12/14/26";
+    in.timeText = "08:05:09";
+    in.familySeats = {0, 2, 4, 1, 3, 5};
+    const std::array<uint8_t, 188> info = CStateGamePlay_QK::MakeGameInfo(in);
+    EXPECT_EQ(LoadLe32(&info[0]), 188u);
+    EXPECT_EQ(LoadLe32(&info[12]), 0xA1B2C3D4u);
+    EXPECT_EQ(LoadLe32(&info[16]), 7u);
+    EXPECT_EQ(LoadLe32(&info[20]), 3u);
+    EXPECT_EQ(LoadLe32(&info[24]), 1001u);
+    EXPECT_EQ(info[28], 2);
+    EXPECT_EQ(info[42], 9);
+    EXPECT_EQ(info[43], 2);
+    const uint32_t stamp[6] = {26, 12, 14, 8, 5, 9};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(LoadLe32(&info[static_cast<size_t>(112 + 4 * i)]), stamp[i]) << i;
+    EXPECT_EQ(info[144], 1);
+    EXPECT_EQ(LoadLe32(&info[152]), 0x01020304u);
+    EXPECT_EQ(info[180], 0);
+    EXPECT_EQ(info[185], 5);
+    EXPECT_EQ(info[29], 0);
+    EXPECT_EQ(info[187], 0);
+}
+
+TEST(StateGamePlayQKTables, StepMotionFilesByKeyCountAndPetTempo) {
+    QkTestWrite("Datas/Step_Info.dom", DemoStepInfoDom());
+    ASSERT_TRUE(LoadDomTables());
+    const CDomTable& steps = *GetDomTable(2);
+    const QkMotionNames names = CStateGamePlay_QK::BuildMotionNames(&steps);
+    const std::string second = QkRowName(steps.GetRow(0));
+    ReleaseDomTables();
+    ASSERT_GT(names.step.size(), 100u);
+    // Short steps take the class-2 names 1 to 21 in turn and start again; long ones 22 to 51.
+    std::vector<std::string> shortNames, longNames;
+    for (const auto& [id, keys] : names.keyCount) {
+        const std::string& name = names.class2Pet[1].at(id);
+        (keys < 6 ? shortNames : longNames).push_back(name);
+    }
+    ASSERT_GT(shortNames.size(), 22u);
+    ASSERT_GT(longNames.size(), 31u);
+    EXPECT_EQ(shortNames[0], "002_2_Game_001.mot");
+    EXPECT_EQ(shortNames[20], "002_2_Game_021.mot");
+    EXPECT_EQ(shortNames[21], "002_2_Game_001.mot");
+    EXPECT_EQ(longNames[0], "002_2_Game_022.mot");
+    EXPECT_EQ(longNames[29], "002_2_Game_051.mot");
+    EXPECT_EQ(longNames[30], "002_2_Game_022.mot");
+    EXPECT_EQ(names.step.at(0), second + ".mot");
+
+    struct Case {
+        uint8_t petClass;
+        int32_t petId, step, keys;
+        const char* file;
+    };
+    const Case cases[] = {
+        {1, 1000120, 0, 5, "001_1_Game_80.mot"}, {1, 1000120, 0, 6, "001_1_Game_160.mot"},
+        {1, 1000130, 0, 2, "pdance80_ddung.mot"}, {1, 1000171, 0, 9, "pdance001_wtiger.mot"},
+        {1, 1000199, 0, 2, ""},                   {2, 1000120, 0, 2, ""},
+        {0, 1, 4, 3, "000_Game_80_02.mot"},       {5, 1, 5, 7, "000_Game_160_03.mot"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStateGamePlay_QK::PetStepFile(c.petClass, c.petId, c.step, c.keys), c.file) << c.petId << " " << c.keys;
+}

@@ -1,0 +1,64 @@
+// The demo server in an arrow-sequence play: the ready report answered with a start time on its
+// clock, each judgement report relayed to the room, a damaged report answered with nothing.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+#include "DemoSession.h"
+#include "DemoWorld.h"
+
+namespace {
+
+using plat::CMsg;
+
+class DemoArrowPlaySession : public ::testing::Test {
+protected:
+    DemoArrowPlaySession() : session(1, world, accounts, "pw", [] { return 5000u; }, [](const std::string&) {}) {
+        CMsg login(1000);
+        login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        session.Handle(login);
+        CMsg channel(1004);
+        channel << uint16_t{0} << uint16_t{0};
+        session.Handle(channel);
+    }
+    CDemoWorld world{3};
+    CDemoAccounts accounts;
+    CDemoSession session;
+};
+
+TEST_F(DemoArrowPlaySession, TheReadyReportGetsAStartTimeAndEachReportIsRelayed) {
+    CMsg ready(4027);
+    std::vector<CMsg> answers = session.Handle(ready);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].GetID(), 4028);
+    uint32_t start = 0;
+    answers[0] >> start;
+    EXPECT_EQ(start, 8000u);
+
+    CMsg report(4080);
+    report << uint8_t{3} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{2}
+           << int16_t{42} << int16_t{0} << uint32_t{0} << uint8_t{2} << uint8_t{0} << uint16_t{16} << uint8_t{5}
+           << uint8_t{0} << uint8_t{0} << std::bit_cast<uint32_t>(1.0f);
+    answers = session.Handle(report);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].GetID(), 4081);
+    uint8_t seat = 0, skip = 0, partner = 0, kind = 9, combo = 0;
+    uint16_t skip16 = 0, motion = 0, bar = 0;
+    uint32_t gain = 0;
+    answers[0] >> seat >> skip >> skip >> skip >> skip >> skip >> skip >> skip16 >> motion >> gain >> partner >> kind >>
+        bar >> combo;
+    EXPECT_EQ(seat, 3);
+    EXPECT_EQ(motion, 42);
+    EXPECT_EQ(gain, 800u);
+    EXPECT_EQ(partner, 255);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(bar, 9);
+    EXPECT_EQ(combo, 5);
+
+    CMsg cut(4080);
+    cut << uint8_t{3} << uint8_t{0};
+    EXPECT_TRUE(session.Handle(cut).empty());
+}
+
+}  // namespace
