@@ -69,6 +69,19 @@ std::string RoomCreateLayout() {
     return HdWindow(body);
 }
 
+// The room master's rename dialog: the creation dialog's name, password and mode, without the houses.
+std::string RoomNameEditLayout() {
+    const std::string body =
+        HdLabel("title", 100, 10, 100, "舞台设置") + HdLabel("namecaption", 20, 40, 60, "名称") +
+        HdEdit("roomname", 80, 40, false) + HdLabel("passcaption", 20, 70, 60, "密码") + HdEdit("password", 80, 70, true) +
+        HdLabel("modecaption", 20, 102, 60, "模式") + HdLabel("currmode", 80, 102, 120) + HdButton("mode", "选择") +
+        HdList("gamemode", 80, 124, 4) + LayoutElement("Window", "NewSign4Degree", 204, 146, 12, 12, "background=\"tab.an\"") +
+        LayoutElement("Window", "NewSign4Monster", 204, 166, 12, 12, "background=\"tab.an\"") +
+        LayoutElement("Window", "NewSign4RavAdiz", 204, 186, 12, 12, "background=\"tab.an\"") +
+        HdButton("Dialog-OK", "确定") + HdButton("Dialog-Cancel", "取消");
+    return HdWindow(body);
+}
+
 std::string PasswordLayout() {
     const std::string body = HdLabel("title", 80, 40, 160, "请输入舞台密码") + HdEdit("password", 60, 100, true) +
                              HdButton("btn_OK", "确定") + HdButton("btn_cancel", "取消");
@@ -128,7 +141,8 @@ std::vector<HallDialogFile> HallDialogLayouts() {
             {"StateCommunityHall\\QuickEnter.xml", QuickEnterLayout()},
             {"StateCommunityHall\\RoomInFormationDlg.xml", RoomInformationLayout()},
             {"StateCommunityHall\\RoomInFormationPop.xml", RoomInformationPopLayout()},
-            {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()}};
+            {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()},
+            {"RoomDlg\\RoomNameEditDlg.xml", RoomNameEditLayout()}};
 }
 
 HallDialogPoint HallDialogControlCentre(const std::string& name) {
