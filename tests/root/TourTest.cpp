@@ -170,6 +170,42 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
 }
 
+// The start tour: into a waiting room as its master, the start goes out and the server's game
+// start hands the room over to the dance play.
+TEST(Tour, TheStartTourHandsTheRoomOverToTheDancePlay) {
+    TourGame game;
+    std::string all;
+    std::mutex linesLock;
+    CDemoServer::Options options;
+    options.password = "demo";
+    options.caFile = game / "demo-ca.pem";
+    options.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(linesLock);
+        all += line + "\n";
+    };
+    CDemoServer server(options);
+    TrustedCa trust(server.CaFile());
+    const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server/start.tour");
+    std::stringstream tour;
+    tour << tourFile.rdbuf();
+    ASSERT_FALSE(tour.str().empty());
+    plat::ResetMessageQueue();
+    CUserSettings settings;
+    CSysRoot root;
+    CVogGameMgr gameMgr;
+    settings.m_strLoginServer = "127.0.0.1";
+    settings.m_nLoginPort = server.Port();
+    root.SetFrameLimit(60000);
+    root.SetTourFile(game.WriteTour(tour.str()));
+    root.Run();
+    EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
+    std::lock_guard<std::mutex> guard(linesLock);
+    EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
+    EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-dance-play.bmp"));
+}
+
 // The partner tour against a demo server started with the partner challenge: the hall hears the
 // challenge, the selection enters the partner channel and the contest lobby asks before it lets
 // the player cancel the sign-up; the server puts the player in a room later.
