@@ -192,6 +192,7 @@ public:
     uint8_t giftTimeFlag = 0;    // while set the result's ok waits for the gift countdown
     uint8_t dropFlag = 0;
     uint8_t dropKind = 0;        // 1-3
+    uint8_t dropPayKind = 0;     // 0 G, 1 M, 2 P, 3 gift pack
     int32_t dropHitValue = 0;
     int32_t dropRewardFlag = 0;
     uint8_t partnerResultFlag = 0;

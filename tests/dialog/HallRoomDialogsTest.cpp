@@ -1,6 +1,6 @@
 // The dialogs on the way into a room: creating one (the love-house choice, the wedding form, the
 // name rules), the room password, the quick-enter choice, and the room information with its
-// answer, cells and player menu.
+// answer, cells and player menu; and the master's rename dialog inside the room.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/EditEngine.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
@@ -23,6 +24,8 @@
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
+#include "dialog/room/RoomNameEditDlg.h"
+#include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
@@ -438,6 +441,83 @@ TEST_F(HallRoomDialogsTest, EnterSetsTheJoinRequestAndAnEmptySelectionWarns) {
     EXPECT_TRUE(Closes());
     EXPECT_TRUE(info->GetEnterFlag());
     EXPECT_EQ(info->GetRoomNumber(), 5);
+}
+
+TEST_F(HallRoomDialogsTest, TheRenameSendsTheNameByTheRulesAndAMaskedPasswordAndWaits) {
+    CWordFilter::LoadWordList(std::string("坏蛋\r\nend\r\n"));
+    struct Case {
+        std::string typed, sent;
+    };
+    const Case cases[] = {{"", "星光的舞蹈室"},
+                          {"大坏蛋的家", "云梭星谣的舞蹈室"},
+                          {std::string(25, 'b'), std::string(24, 'b')},
+                          {"我的舞台", "我的舞台"}};
+    for (const Case& c : cases) {
+        peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text(c.sent).Text("pw1").U8(0);
+        delete dialog;
+        Open(new CRoomNameEditDlg());
+        auto* password = dynamic_cast<CCtlEdit*>(FindControl("password"));
+        ASSERT_NE(password, nullptr);
+        EXPECT_EQ(password->GetText(), "");  // the current password is never shown
+        EXPECT_NE(password->GetStyle() & CEditEngine::kPassword, 0u);
+        Type("roomname", c.typed);
+        Type("password", "pw1");
+        Press("Dialog-OK");
+        EXPECT_TRUE(peer.WaitDone()) << c.typed;
+        EXPECT_TRUE(Closes());
+        ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+        EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "更改舞台模式中，请稍候。");
+        ui.Mgr().CloseMessageBox();
+    }
+}
+
+TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListLocksTheAnswers) {
+    std::unique_ptr<CServerConfig> config;
+    if (!CServerConfig::Instance()) config = std::make_unique<CServerConfig>();
+    CServerConfig::Instance()->SetSceneList({5, 6, 7});
+    std::strcpy(room.roomName, "狩猎场");
+    room.roomClass = 2;
+    room.sceneId = CRoomNameEditDlg::HUNT_SCENE;
+    Open(new CRoomNameEditDlg());
+    EXPECT_EQ(Text("currmode"), "怪物狩猎");
+    auto* name = dynamic_cast<CCtlEdit*>(FindControl("roomname"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), "狩猎场");
+    // The open list disables OK and Cancel; a pick enables them again.
+    Press("mode");
+    EXPECT_FALSE(Enabled("Dialog-OK"));
+    EXPECT_TRUE(Shown("NewSign4Monster"));
+    Pick("gamemode", 0);
+    EXPECT_TRUE(Enabled("Dialog-OK"));
+    EXPECT_FALSE(Shown("NewSign4Monster"));
+    EXPECT_EQ(Text("currmode"), "时尚云梭");
+    plat::CMsg scene;
+    peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(0);
+    peer.Expect(CRoomNameEditDlg::MSG_ROOM_SCENE_REQ).Skip(4).U32(1).Into(&scene);
+    Press("Dialog-OK");
+    ASSERT_TRUE(peer.WaitDone());
+    uint32_t picked = 0;
+    scene >> picked;
+    EXPECT_TRUE(picked >= 5 && picked <= 7) << picked;
+    EXPECT_EQ(settings.m_byLastStageMode, 0);
+    // Hunting again keeps the scene: no scene request; an empty scene list has none to draw.
+    for (uint8_t mode : {uint8_t{2}, uint8_t{0}}) {
+        if (mode == 0) CServerConfig::Instance()->SetSceneList({});
+        delete dialog;
+        Open(new CRoomNameEditDlg());
+        Pick("gamemode", mode);
+        peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(mode);
+        Press("Dialog-OK");
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Mgr().CloseMessageBox();
+    }
+    EXPECT_EQ(room.gameMode, 0);  // hunting takes play mode 0
+    // Nothing followed: the next request is the next dialog's.
+    delete dialog;
+    Open(new CRoomNameEditDlg());
+    peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(2);
+    Press("Dialog-OK");
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 }  // namespace

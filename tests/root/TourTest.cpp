@@ -117,26 +117,24 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
     return run;
 }
 
-// The demo tour against the demo server: the login screen, the account and password, the server
-// selection, EnterRoom and the switch to the hall; the screenshots of both screens are left.
-TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
-    TourGame game;
-    std::vector<std::string> serverLines;
-    std::mutex serverLinesLock;
+// Plays a tour file of the demo server's folder against a demo server: the client's exit status,
+// with the server's log lines (one a line) left in `serverLog`.
+int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog) {
+    std::mutex linesLock;
     CDemoServer::Options options;
     options.password = "demo";
     options.caFile = game / "demo-ca.pem";
     options.log = [&](const std::string& line) {
-        std::lock_guard<std::mutex> guard(serverLinesLock);
-        serverLines.push_back(line);
+        std::lock_guard<std::mutex> guard(linesLock);
+        serverLog += line + "\n";
     };
     CDemoServer server(options);
     TrustedCa trust(server.CaFile());
     const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server/hall.tour");
+    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server" / tourName);
     std::stringstream tour;
     tour << tourFile.rdbuf();
-    ASSERT_FALSE(tour.str().empty());
+    EXPECT_FALSE(tour.str().empty()) << tourName;
     plat::ResetMessageQueue();
     CUserSettings settings;
     CSysRoot root;
@@ -146,13 +144,18 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     root.SetFrameLimit(60000);
     root.SetTourFile(game.WriteTour(tour.str()));
     root.Run();
-    EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
+    return root.GetExitStatus();
+}
+
+// The demo tour against the demo server: the login screen, the account and password, the server
+// selection, EnterRoom and the switch to the hall; the screenshots of both screens are left.
+TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "hall.tour", all), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-login.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-selection.bmp"));
     // The selection asked for the server list once the login was accepted.
-    std::lock_guard<std::mutex> guard(serverLinesLock);
-    std::string all;
-    for (const std::string& line : serverLines) all += line + "\n";
     EXPECT_NE(all.find("login of \"demo\" accepted"), std::string::npos) << all;
     EXPECT_NE(all.find("message 1002"), std::string::npos) << all;
     // EnterRoom asked for the channel and its acceptance switched to the hall.
@@ -168,6 +171,17 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("message 2048"), std::string::npos) << all;
     EXPECT_NE(all.find("room left"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
+}
+
+// The start tour: into a waiting room as its master, the start goes out and the server's game
+// start hands the room over to the dance play.
+TEST(Tour, TheStartTourHandsTheRoomOverToTheDancePlay) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "start.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
+    EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-dance-play.bmp"));
 }
 
 // The partner tour against a demo server started with the partner challenge: the hall hears the

@@ -34,6 +34,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "RoomMsgWriter.h"
+#include "note/NoteContainer.h"
 #include "data/RoomList.h"
 #include "platform/net/Frame.h"
 #include "platform/net/NetHandler.h"
@@ -628,6 +629,53 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
             EXPECT_GT(info.playerCount, 0);
         }
     }
+}
+
+// In the dance room a ready toggles the own seat's flag, a start is answered with the game start
+// carrying the demo chart's record twice, and a rename with the settings notice; the password is
+// never logged.
+TEST(DemoSession, TheDanceRoomReadiesStartsAndRenames) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    std::string log;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [&](const std::string& line) { log += line + "\n"; });
+    EnterDemoChannel(session);
+    CMsg join(3002);
+    join << uint8_t{1} << std::string() << uint8_t{0};
+    ASSERT_EQ(session.Handle(join).size(), 1u);
+    for (uint8_t expected : {uint8_t{1}, uint8_t{0}}) {
+        CMsg ready(4008);
+        ready << uint8_t{3} << uint8_t{0} << uint8_t{0};
+        std::vector<CMsg> notice = session.Handle(ready);
+        ASSERT_EQ(notice.size(), 1u);
+        EXPECT_EQ(notice[0].GetID(), 4009);
+        uint8_t seat = 9, flag = 9;
+        notice[0].Clear();
+        notice[0] >> seat >> flag;
+        EXPECT_EQ(seat, 0);
+        EXPECT_EQ(flag, expected);
+    }
+    CMsg start(4010);
+    start << uint8_t{0} << uint8_t{0};
+    std::vector<CMsg> started = session.Handle(start);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].GetID(), 4011);
+    EXPECT_EQ(started[0].GetPayloadSize(), 4u + 1 + 2 * NOTE_INFO_BYTES);
+    CMsg rename(3000);
+    rename << std::string("新名字") << std::string("secret") << uint8_t{1};
+    std::vector<CMsg> set = session.Handle(rename);
+    ASSERT_EQ(set.size(), 1u);
+    std::string name, password;
+    uint8_t mode = 0;
+    set[0].Clear();
+    set[0] >> name >> mode >> password;
+    EXPECT_EQ(name, "新名字");
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(password, "secret");
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    CMsg badMode(3000);
+    badMode << std::string("x") << std::string() << uint8_t{4};
+    EXPECT_TRUE(session.Handle(badMode).empty());
 }
 
 // The same seed serves the same world; another seed another.

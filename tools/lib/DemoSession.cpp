@@ -7,6 +7,7 @@
 #include "BroadcastMsgWriter.h"
 #include "DemoJudgeScript.h"
 #include "DemoResult.h"
+#include "DemoRoomStart.h"
 #include "DemoWorld.h"
 #include "DemoArrowPlay.h"
 #include "RoomJoinWriter.h"
@@ -152,6 +153,10 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     // The waiting room's entry requests and its way out.
     {3063, Phase::InChannel, false, &CDemoSession::OnRoomLoaded},
     {3005, Phase::InChannel, false, &CDemoSession::OnLeaveRoom},
+    {4008, Phase::InChannel, false, &CDemoSession::OnRoomReady},
+    {4130, Phase::InChannel, false, nullptr},  // the start's speed report
+    {4010, Phase::InChannel, false, &CDemoSession::OnStartGame},
+    {3000, Phase::InChannel, false, &CDemoSession::OnRoomSet},
     {14007, Phase::InChannel, false, &CDemoSession::OnChallengeTask},
     {17012, Phase::InChannel, false, nullptr},  // VIP state
     {4039, Phase::InChannel, false, nullptr},   // room loaded, second
@@ -632,7 +637,7 @@ plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
         if (room.number == number) name = room.name;
     const RoomBlockFields block = DemoRoomBlock(number, name);
     std::vector<SeatListEntryFields> seats;
-    seats.push_back({0, 1, nickname});
+    seats.push_back({0, 1, nickname, 0});  // without a team: alone, the master may start
     for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
     return JoinRoomAckMsg(block, seats);
 }
@@ -713,6 +718,10 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
         if (room.number == number) code = room.players >= room.seats ? kDemoRoomFull : 0;
     if (number == 0 || number > kDemoArrowRoom) code = kDemoRoomMissing;
     Note("room " + std::to_string(number) + (code == 0 ? " entered" : " refused"));
+    if (code == 0) {
+        m_nRoomNumber = number;
+        m_nRoomReady = 0;
+    }
     out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname) : IntoRoomAckMsg(-1, code));
     return true;
 }
@@ -741,6 +750,41 @@ bool CDemoSession::OnArrowReport(Request& r, std::vector<plat::CMsg>& out) {
     std::optional<plat::CMsg> relay = DemoArrowRelay(r.msg);
     if (!relay) return r.Fail("a damaged judgement report");
     out.push_back(std::move(*relay));
+    return true;
+}
+
+bool CDemoSession::OnRoomReady(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t speed = 0, drop = 0, pay = 0;
+    if (!r.Int(speed, "the speed") || !r.Int(drop, "the drop item") || !r.Int(pay, "the pay code") || !r.End())
+        return false;
+    m_nRoomReady = m_nRoomReady ? 0 : 1;
+    out.push_back(DemoReadyNotice(0, m_nRoomReady));
+    return true;
+}
+
+bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
+    // The dance room's start carries the drop item and its pay code; the arrow room starts elsewhere.
+    if (m_nRoomNumber == kDemoArrowRoom) {
+        Note("start in the arrow room not answered");
+        return true;
+    }
+    uint8_t drop = 0, pay = 0;
+    if (!r.Int(drop, "the drop item") || !r.Int(pay, "the pay code") || !r.End()) return false;
+    Note("game started in room " + std::to_string(m_nRoomNumber));
+    out.push_back(DemoDanceStart());
+    return true;
+}
+
+bool CDemoSession::OnRoomSet(Request& r, std::vector<plat::CMsg>& out) {
+    std::string name, password;
+    uint8_t mode = 0;
+    if (!r.Text(name, 24, true, "the room name") || !r.Text(password, 24, true, "the password") ||
+        !r.Int(mode, "the stage mode") || !r.End())
+        return false;
+    if (mode > 3) return r.Fail("a stage mode above 3");
+    // The password is never written to the log.
+    Note("room renamed to \"" + name + "\"");
+    out.push_back(DemoRoomSetNotice(name, mode, password));
     return true;
 }
 

@@ -104,6 +104,9 @@ private:
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnArrowReport(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomReady(Request& r, std::vector<plat::CMsg>& out);
+    bool OnStartGame(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomSet(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
@@ -122,6 +125,9 @@ private:
     std::string m_pendingAccount;
     uint16_t m_nPendingVersion = 225;
     bool m_bAnnounced = false;
+    // The waiting room the player is in, and the player's ready flag there.
+    uint8_t m_nRoomNumber = 0;
+    uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;
     CDemoSocial m_social;
     CDemoContest m_contest;

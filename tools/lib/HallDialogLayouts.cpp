@@ -56,17 +56,26 @@ std::string HdWindow(const std::string& body) {
            "</Screen>\n";
 }
 
+// The title, name, password and stage-mode controls that room creation and renaming share.
+std::string HdStageFields(const char* title) {
+    return HdLabel("title", 100, 10, 100, title) + HdLabel("namecaption", 20, 40, 60, "名称") +
+           HdEdit("roomname", 80, 40, false) + HdLabel("passcaption", 20, 70, 60, "密码") + HdEdit("password", 80, 70, true) +
+           HdLabel("modecaption", 20, 102, 60, "模式") + HdLabel("currmode", 80, 102, 120) + HdButton("mode", "选择") +
+           HdList("gamemode", 80, 124, 4) + LayoutElement("Window", "NewSign4Degree", 204, 146, 12, 12, "background=\"tab.an\"") +
+           LayoutElement("Window", "NewSign4Monster", 204, 166, 12, 12, "background=\"tab.an\"") +
+           LayoutElement("Window", "NewSign4RavAdiz", 204, 186, 12, 12, "background=\"tab.an\"");
+}
+
 std::string RoomCreateLayout() {
-    const std::string body =
-        HdLabel("title", 100, 10, 100, "创建舞台") + HdLabel("namecaption", 20, 40, 60, "名称") +
-        HdEdit("roomname", 80, 40, false) + HdLabel("passcaption", 20, 70, 60, "密码") + HdEdit("password", 80, 70, true) +
-        HdLabel("modecaption", 20, 102, 60, "模式") + HdLabel("currmode", 80, 102, 120) + HdButton("mode", "选择") +
-        HdList("gamemode", 80, 124, 4) + LayoutElement("Window", "NewSign4Degree", 204, 146, 12, 12, "background=\"tab.an\"") +
-        LayoutElement("Window", "NewSign4Monster", 204, 166, 12, 12, "background=\"tab.an\"") +
-        LayoutElement("Window", "NewSign4RavAdiz", 204, 186, 12, 12, "background=\"tab.an\"") +
-        HdButton("NorHouse", "普通舞台", "CheckBox") + HdButton("CohHouse", "爱的小屋", "CheckBox") +
-        HdButton("Dialog-OK", "确定") + HdButton("Dialog-Cancel", "取消");
+    const std::string body = HdStageFields("创建舞台") + HdButton("NorHouse", "普通舞台", "CheckBox") +
+                             HdButton("CohHouse", "爱的小屋", "CheckBox") + HdButton("Dialog-OK", "确定") +
+                             HdButton("Dialog-Cancel", "取消");
     return HdWindow(body);
+}
+
+// The room master's rename dialog: the creation dialog's fields without the houses.
+std::string RoomNameEditLayout() {
+    return HdWindow(HdStageFields("舞台设置") + HdButton("Dialog-OK", "确定") + HdButton("Dialog-Cancel", "取消"));
 }
 
 std::string PasswordLayout() {
@@ -128,7 +137,8 @@ std::vector<HallDialogFile> HallDialogLayouts() {
             {"StateCommunityHall\\QuickEnter.xml", QuickEnterLayout()},
             {"StateCommunityHall\\RoomInFormationDlg.xml", RoomInformationLayout()},
             {"StateCommunityHall\\RoomInFormationPop.xml", RoomInformationPopLayout()},
-            {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()}};
+            {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()},
+            {"RoomDlg\\RoomNameEditDlg.xml", RoomNameEditLayout()}};
 }
 
 HallDialogPoint HallDialogControlCentre(const std::string& name) {

@@ -48,7 +48,9 @@ void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoom
 
 void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB) {
     msg << p.name << uint16_t{12} << uint8_t{1};  // name, level, profile byte
-    for (int i = 0; i < 7; ++i) msg << uint8_t{1};  // gender .. motion byte
+    // Gender, status, team, ready, body size, skin tone, motion byte.
+    msg << uint8_t{1} << uint8_t{1} << p.team;
+    for (int i = 0; i < 4; ++i) msg << uint8_t{1};
     msg << uint8_t{2} << uint8_t{3} << int32_t{4} << int32_t{5} << int32_t{6};  // seat values
     msg << uint8_t{7} << std::string("家族") << int16_t{-2} << uint8_t{8};
     msg << int32_t{9} << int32_t{10} << int32_t{11} << uint8_t{12} << p.famePoints;
@@ -77,6 +79,7 @@ void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seat
         if (s.state != 1) continue;
         RoomPlayerFields player;
         player.name = s.name;
+        player.team = s.team;
         WriteRoomPlayer(msg, player, withRoomIntB);
     }
 }

@@ -44,6 +44,7 @@ struct RoomPlayerFields {
     bool petChild = true;
     int32_t kindCount = 2;  // written as given; at most 16 entries follow it
     int32_t famePoints = 55;
+    uint8_t team = 1;
 };
 
 // Fields 1 to 47 of the room form of a player (`withRoomIntB`: field 44).
@@ -54,6 +55,7 @@ struct SeatListEntryFields {
     uint8_t seat;
     int32_t state;
     std::string name = "舞者";  // the player of an occupied seat
+    uint8_t team = 1;
 };
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
 // The tail of the own record that closes the creation answer 2005.

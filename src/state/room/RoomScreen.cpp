@@ -228,6 +228,7 @@ void CStateRoom::BindControls() {
     BindClick("uidisplay", &CStateRoom::OnUiDisplayClick);
     BindClick("leaveroom", &CStateRoom::OnLeaveRoomButtonClick);
     BindClick("Dialog-Close", &CStateRoom::OnNoticeCloseClick);
+    BindReadyStart();
     if (CUIEffect* closing = Effect("tranwin12"))
         closing->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnTransitionFinished));
     for (const char* name : kRoomQuietButtons) {
@@ -304,6 +305,7 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
     SetText("AFitemNum", "1000G");
     for (const char* name : {"AFinfoHide", "AFitemLeft", "AFitemRight", "AFUseLeft", "AFUseRight"}) ShowControl(name, true);
     ShowControl("AFinfoShow", false);
+    ShowDropChoice();
     SendToServer(CMsg(MSG_ROOM_LOADED_REQ), 1);
     // Room information and chat record.
     ShowControl("wintime2", type == 3);

@@ -68,6 +68,7 @@ void CStateRoom::MainStep() {
     StepDrive(m_dialogs[DLG_CHIBANG]);
     StepDrive(m_dialogs[DLG_BANGLE_SYSTEM]);
     StepFriendLabels();
+    StepDropConfirmation();
     StepSongSelectButton();
     StepCountdown();
     StepModeLabels();
@@ -172,8 +173,10 @@ void CStateRoom::StepCountdown() {
     if (!room || !((m_bSystemRoom && m_bStartCountdownActive) || RoomType(*room) == 3)) return;
     const uint32_t now = LocalNow();
     if (now >= m_nStartCountdownEnd) {
-        // The master's automatic start belongs to the ready and start buttons.
-        m_bCountdownStarted = 1;
+        if (!m_bCountdownStarted && room->ownSeat == room->masterSeat) {
+            m_bCountdownStarted = 1;
+            OnStartButtonClick(Ctl2D::CTL_CMD_CLICK, Control("start"), 0);
+        }
         return;
     }
     const uint32_t s = ((m_nStartCountdownEnd - now) / 1000) % 3600;
@@ -189,7 +192,10 @@ void CStateRoom::StepCountdown() {
         if (sound) sound->PlayEffect(16);
     } else {
         if (sound) sound->PlayEffect(17);
-        if (room->ownSeat == room->masterSeat) m_bCountdownStarted = 1;
+        if (room->ownSeat == room->masterSeat) {
+            m_bCountdownStarted = 1;
+            OnStartButtonClick(Ctl2D::CTL_CMD_CLICK, Control("start"), 0);
+        }
     }
     --m_nCountdownTicks;
 }

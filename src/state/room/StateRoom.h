@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -137,6 +138,23 @@ public:
     // The local clock of the timers (milliseconds).
     static uint32_t LocalNow();
 
+    // Ready and start (RoomReadyStart.cpp).
+    void OnReadyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStartButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnDropConfirmAnswer(int button);
+    void OnDropInfoToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnDropItemButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnDropPayButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void ShowDropChoice();
+    void ResetDropChoice();
+    void OnShortcutKeyDown(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    // The changeroomname button: the room-name dialog.
+    void OnChangeRoomNameButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    int32_t GetDropItem() const { return m_nDropItem; }
+    int32_t GetPayKind() const { return m_nPayKind; }
+    bool IsDropConfirmPending() const { return m_nDropConfirmPending != 0; }
+
 private:
     // Entry (StateRoom.cpp).
     bool EntryGuard(CRoomInfo& room);
@@ -191,6 +209,13 @@ private:
     void RejectStart(CMsg& msg, const char* why);
     // Reads a start message's result: false (refused, or damaged and rejected) stops the start.
     bool AcceptStartResult(CMsg& msg);
+
+    // Ready and start (RoomReadyStart.cpp).
+    void BindReadyStart();
+    bool DropCapable(const CRoomInfo& room) const;
+    bool PassDropConfirmation(bool start);
+    void ShowDropPrice();
+    void StepDropConfirmation();
 
     // The frame step (RoomStep.cpp).
     void StepItemPackRequest();
@@ -249,4 +274,12 @@ private:
     uint8_t m_bUiMode = 2;
     uint8_t m_bRoomLoadedCount = 0;
     uint8_t m_byNoticeOnce = 0;
+
+    // Ready and start: the drop item and its two-pass confirmation.
+    int32_t m_nDropItem = 0;
+    int32_t m_nPayKind = 0;
+    int32_t m_nDropConfirmPending = 0;
+    int32_t m_nDropConfirmAnswer = 0;
+    // The confirmation box may outlive the room: its answer checks this first.
+    std::shared_ptr<int> m_dropBoxGuard = std::make_shared<int>(0);
 };

@@ -1,0 +1,242 @@
+// Ready and start in the waiting room against a scripted server: the speed report before every
+// start, the drop item's price check and two-pass confirmation, the pay codes of 4008 and 4010,
+// the drop panel, and the shortcut keys.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlLabel.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+constexpr uint16_t kReadyStartReady = 4008;
+constexpr uint16_t kReadyStartSpeed = 4130;
+constexpr uint16_t kReadyStartStart = 4010;
+
+}  // namespace
+
+class RoomReadyStartTest : public ::testing::Test {
+protected:
+    RoomReadyStartTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateRoom::STATE_ID) return new CStateRoom();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+        CPlayerInfo record;
+        std::strcpy(record.name, "舞者乙");
+        CPlayerMgr::Instance()->AddPlayer(record, true, true);
+        CRoomInfo& r = Room();
+        r.Reset();
+        r.inRoom = 1;
+        r.channelGroup = 1;
+        r.gameMode = 0;
+        r.roomNumber = 4;
+        r.ownSeat = r.masterSeat = 0;
+        r.seatStates[0] = 1;
+        r.seatPlayers[0] = Own();
+        r.sceneFlag = 0;
+        r.SetKeyMode(0);
+        r.levelBand = r.monsterBand = r.qkBand = 255;
+        r.keyboardMode = 1;
+        r.speedIndex = 3;
+        CUserSettings::Instance()->m_nEventTheme = 3;  // the drop event is on
+    }
+    ~RoomReadyStartTest() override {
+        ui.States().Release();
+        CUserSettings::Instance()->m_nEventTheme = 0;
+    }
+
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    CPlayerInfo* Own() { return CPlayerMgr::Instance()->GetOwnPlayer(); }
+    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    void Enter() {
+        ASSERT_TRUE(ui.StartState());
+        // The entry's own requests are another concern.
+        for (uint16_t id : {3063, 17012, 4039, 6000, 2048, 56004, 58003, 14007, 4000, 4002}) peer.Ignore(id);
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    void Click(const char* name) {
+        CCtlBase* control = State()->Control(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    void Answer(const char* button) {
+        CCtlBase* control = ui.Mgr().FindControl(button);
+        ASSERT_NE(control, nullptr) << button;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        ui.Frames(3);
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    std::string Label(const char* name) {
+        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
+        return label ? label->GetText() : "<none>";
+    }
+    // Chooses a drop item on the panel by stepping right from none.
+    void ChooseDrop(int item) {
+        for (int i = 0; i < item; ++i) Click("AFitemRight");
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(RoomReadyStartTest, TooLittleMoneyShowsTheTextAfterTheSpeedReportAndSendsNoStart) {
+    Enter();
+    Own()->gCoins = 19999;
+    ChooseDrop(1);
+    peer.Expect(kReadyStartSpeed).U8(3);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "没有足够的货币，支付所选物品！");
+    // The next start (no drop item) is the next thing the server sees.
+    ui.Mgr().CloseMessageBox();
+    ChooseDrop(3);
+    peer.Expect(kReadyStartSpeed).U8(3);
+    peer.Expect(kReadyStartStart).U8(0).U8(0);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Room().startData.teamMode, 0);
+}
+
+TEST_F(RoomReadyStartTest, CancellingTheDropBoxSendsNoStartAndConfirmingSendsOne) {
+    Enter();
+    Own()->gCoins = 20000;
+    ChooseDrop(1);
+    peer.Expect(kReadyStartSpeed).U8(3);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(),
+              "您选择在游戏里掉落鲜花，击中鲜花形状的NOTES后，可以赠送给异性，赠送成功会消耗20000G的哦，确定吗？");
+    // The frame step makes the second pass: its speed report, then nothing.
+    peer.Expect(kReadyStartSpeed).U8(3);
+    Answer("Dialog-Cancel");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done() && !State()->IsDropConfirmPending(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(kReadyStartSpeed).U8(3);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(kReadyStartSpeed).U8(3);
+    peer.Expect(kReadyStartStart).U8(1).U8(0);
+    Answer("Dialog-OK");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    // Nothing more: the next message is the next click's.
+    CUserSettings::Instance()->m_nEventTheme = 0;
+    peer.Expect(kReadyStartReady).U8(3).U8(1).U8(0);
+    Click("ready");
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RoomReadyStartTest, TheGiftPackGoesAsThreeInTheStartAndFiftyInTheReady) {
+    Room().startData.giftPackCount = 1;
+    Enter();
+    CUserSettings::Instance()->m_nEventTheme = 0;  // no confirmation box
+    ChooseDrop(1);
+    Click("AFUseLeft");  // below G wraps to the gift pack while one is held
+    EXPECT_EQ(State()->GetPayKind(), 3);
+    EXPECT_EQ(Label("AFitemNum"), "天使花束礼包");
+    peer.Expect(kReadyStartReady).U8(3).U8(1).U8(50);
+    Click("ready");
+    peer.Expect(kReadyStartSpeed).U8(3);
+    peer.Expect(kReadyStartStart).U8(1).U8(3);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    // Another item takes the gift pack back to G; P goes as 4.
+    Click("AFitemRight");
+    EXPECT_EQ(State()->GetPayKind(), 0);
+    EXPECT_EQ(Label("AFitemNum"), "20000 G");
+    Click("AFUseLeft");
+    EXPECT_EQ(State()->GetPayKind(), 2);
+    EXPECT_EQ(Label("AFitemNum"), "2 P");
+    EXPECT_EQ(Room().dropKind, 2);
+    EXPECT_EQ(Room().dropPayKind, 2);
+    peer.Expect(kReadyStartReady).U8(3).U8(2).U8(4);
+    Click("cancel_ready");
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RoomReadyStartTest, EnterPressesOnlyOnADanceMatAndF1ReadiesAGuest) {
+    Enter();
+    Room().masterSeat = 1;  // a guest now
+    State()->OnShortcutKeyDown(28, 0, nullptr);  // a keyboard player's Enter does nothing
+    peer.Expect(kReadyStartReady).U8(3).U8(0).U8(0);
+    State()->OnShortcutKeyUp(59, 0, nullptr);
+    ASSERT_TRUE(peer.WaitDone());
+    Room().keyboardMode = 0;
+    peer.Expect(kReadyStartReady).U8(3).U8(0).U8(0);
+    State()->OnShortcutKeyDown(28, 0, nullptr);
+    ASSERT_TRUE(peer.WaitDone());
+    // The master's F1 starts.
+    Room().masterSeat = 0;
+    peer.Expect(kReadyStartSpeed).U8(3);
+    peer.Expect(kReadyStartStart).U8(0).U8(0);
+    State()->OnShortcutKeyUp(59, 0, nullptr);
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RoomReadyStartTest, ARefusedStartShowsItsTextAndAnUnknownModeSendsNothing) {
+    CPlayerInfo other;
+    std::strcpy(other.name, "舞者丙");
+    other.team = 2;
+    CPlayerMgr::Instance()->AddPlayer(other, false, true);
+    Room().seatPlayers[1] = CPlayerMgr::Instance()->FindPlayer("舞者丙");
+    Room().seatStates[1] = 1;
+    Own()->team = 1;
+    Enter();
+    peer.Expect(kReadyStartSpeed).U8(3);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "无法开局,请检查组队是否正确！");
+    ui.Mgr().CloseMessageBox();
+    Room().gameMode = 9;
+    peer.Expect(kReadyStartSpeed).U8(3);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "无法开局,请检查组队是否正确！");
+    Room().gameMode = 5;
+    peer.Expect(kReadyStartSpeed).U8(3);
+    peer.Expect(kReadyStartStart).U8(0).U8(0);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Room().startData.teamMode, 0);
+}

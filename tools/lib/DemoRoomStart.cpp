@@ -1,0 +1,24 @@
+#include "DemoRoomStart.h"
+
+#include "DemoSong.h"
+
+plat::CMsg DemoReadyNotice(uint8_t seat, uint8_t ready) {
+    plat::CMsg msg(4009);
+    msg << seat << ready;
+    return msg;
+}
+
+plat::CMsg DemoDanceStart() {
+    plat::CMsg msg(4011);
+    msg << int32_t{0} << uint8_t{0};
+    const NoteInfo& chart = DemoSong().chartInfo;
+    msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    return msg;
+}
+
+plat::CMsg DemoRoomSetNotice(const std::string& name, uint8_t mode, const std::string& password) {
+    plat::CMsg msg(3001);
+    msg << name << mode << password;
+    return msg;
+}

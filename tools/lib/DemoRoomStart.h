@@ -1,0 +1,16 @@
+// What the demo server answers in its waiting rooms once the player is inside: the ready notice,
+// the game start of the dance room with the demo chart's records, and the room settings notice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/net/Msg.h"
+
+// 4009: the seat's ready flag.
+plat::CMsg DemoReadyNotice(uint8_t seat, uint8_t ready);
+// 4011 for a plain dance room: success, no special notes, the demo chart's record for the mat and
+// for the keyboard.
+plat::CMsg DemoDanceStart();
+// 3001: the room's new name, its stage mode and password (the notice carries it to every player).
+plat::CMsg DemoRoomSetNotice(const std::string& name, uint8_t mode, const std::string& password);
