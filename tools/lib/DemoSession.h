@@ -102,6 +102,10 @@ private:
     bool OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomTeam(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomMode(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomScene(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomSong(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
