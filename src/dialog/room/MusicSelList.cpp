@@ -43,7 +43,12 @@ CMusicSelList::Family CMusicSelList::FamilyOf(uint8_t keyType, uint8_t roomType)
 }
 
 CMusicSelList::CMusicSelList(const CServerConfig& config, Family family, bool keyboard)
-    : m_config(config), m_family(family), m_half(keyboard ? 0 : 1) {}
+    : m_config(config), m_family(family), m_half(keyboard ? 0 : 1) {
+    // The names as the search compares them, made once: a search is then one pass of finds.
+    const SongList& all = All();
+    m_searchNames.resize(all.size());
+    for (size_t i = 0; i < all.size(); ++i) MusicSelUpper(all[i]->GetTitle(), NAME_BYTES, m_searchNames[i]);
+}
 
 const SongList& CMusicSelList::FamilyList(Family family, int flag) const {
     const SongModeLists& lists = m_config.GetLists(MusicSelModeOf(family));
@@ -101,12 +106,11 @@ int CMusicSelList::WheelEntry(int checked, int steps, const std::array<bool, PAG
 
 void CMusicSelList::Search(const std::string& keyword) {
     m_results.clear();
-    std::string key, name;
+    std::string key;
     MusicSelUpper(keyword, KEYWORD_BYTES, key);
-    for (CSongEntry* song : All()) {
-        MusicSelUpper(song->GetTitle(), NAME_BYTES, name);
-        if (name.find(key) != std::string::npos) m_results.push_back(song);
-    }
+    const SongList& all = All();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (m_searchNames[i].find(key) != std::string::npos) m_results.push_back(all[i]);
 }
 
 bool CMusicSelList::ReadFavourites(plat::CMsg& msg) {

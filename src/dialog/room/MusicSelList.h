@@ -72,4 +72,5 @@ private:
     std::array<SongList, FAMILY_COUNT> m_favourites;
     SongList m_results;
     SongList m_empty;
+    std::vector<std::string> m_searchNames;  // the all list's names, cut and upper-cased
 };
