@@ -269,6 +269,11 @@ struct PlayerRecordFields {
     uint8_t angelLevel = 0;
     int32_t huntPoints = 0;
     int32_t huntBallItemId = 2147483647;
+    // The angel description shown in an angel room of the third kind (0 to 14).
+    uint8_t angelKind = 0;
+    // The rings owned, by choice index 0-7: the ring's flag, or 0 when not owned (0 and 4 are
+    // the no-ring choices of the two rings).
+    uint32_t ringEntries[8] = {};
 };
 
 class CPlayerInfo : public PlayerRecordFields {

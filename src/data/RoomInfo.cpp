@@ -108,8 +108,8 @@ void CRoomInfo::ClearRecordList() {
 void CRoomInfo::TranslateRoomKind() {
     switch (roomKind) {
         case 1:
-            roomClass = 1;
-            roomKind = 0;
+            // The arrow-sequence game kind: its sub-mode byte stands in for the mode bytes.
+            roomClass = 0;
             break;
         case 2:
             roomClass = 2;

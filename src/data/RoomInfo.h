@@ -207,6 +207,11 @@ public:
     int32_t ravAdizSongId = 0;
     int32_t pkSongId = 0;
     uint32_t ringValues[2] = {};  // the two ring pictures' bits (0x1 .. 0x1000000)
+    // The own player's choices shown by the room and taken into the play: the dance hit effect
+    // (0-12), the key-mode hit effect (0-24) and the drum sound (0-4).
+    int32_t hitEffect = 0;
+    int32_t keyModeHitEffect = 0;
+    int32_t drumSound = 0;
     uint8_t frontSeat = 0;    // the seat that takes the formation's front place
     uint8_t stageLayout = 0;  // 0 to 2
     uint8_t teamLayout = 0;   // 0 none, 1 two teams of two, 2 two of three, 3 three of two

@@ -86,8 +86,9 @@ void CRoomInfo::RequestRandomSong(uint8_t, uint8_t requestedKeyMode, uint8_t, ui
         kind = 3;
     }
     plat::CMsg request(MSG_ROOM_SONG_REQ);
+    // The last field is four bytes wide, as the song selection dialog sends it.
     request << kind << static_cast<int32_t>(song->GetMusicId() + SONG_ID_OFFSET) << static_cast<uint8_t>(difficulty)
-            << sentBand;
+            << static_cast<uint32_t>(sentBand);
     SendRoomRequest(request);
 }
 
@@ -102,6 +103,6 @@ void CRoomInfo::RequestRandomQKSong(int band) {
     if (id == -1) return;
     qkBand = static_cast<uint8_t>(band);
     plat::CMsg request(MSG_ROOM_SONG_REQ);
-    request << uint8_t{1} << id << uint8_t{0} << qkBand;
+    request << uint8_t{1} << id << uint8_t{0} << static_cast<uint32_t>(qkBand);
     SendRoomRequest(request);
 }

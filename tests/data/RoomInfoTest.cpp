@@ -297,7 +297,7 @@ TEST(RoomInfo, ModeAndSceneNotices) {
     room.OnMessage(qk);
     EXPECT_EQ(room.qkSubMode, 5);
     EXPECT_EQ(room.roomClass, 3);  // game mode 9 still rules
-    EXPECT_EQ(room.roomKind, 0);
+    EXPECT_EQ(room.roomKind, 1);   // the arrow-sequence game kind stays
 
     room.gameMode = 0;
     CMsg monster(4007);

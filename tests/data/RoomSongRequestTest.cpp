@@ -52,11 +52,11 @@ protected:
 TEST_F(RoomSongRequestTest, DrawsOnlySongsOfTheBand) {
     ScriptedPeer peer;
     TrustedCa trust(peer);
-    for (int i = 0; i < 5; ++i) peer.Expect(4000).U8(0).U32(13 + kOffset).Skip(1).U8(2);
-    peer.Expect(4000).U8(0).U32(14 + kOffset).U8(2).U8(7);  // band 7: the first draw
-    peer.Expect(4000).U8(3).U32(31 + kOffset).U8(0).U8(0);  // drum: difficulty 0, wedding room
-    peer.Expect(4000).U8(2).U32(51 + kOffset).U8(1).U8(5);  // six keys by the monster band
-    peer.Expect(4000).U8(1).U32(8).U8(0).U8(5);              // QK: no offset
+    for (int i = 0; i < 5; ++i) peer.Expect(4000).U8(0).U32(13 + kOffset).Skip(1).U32(2);
+    peer.Expect(4000).U8(0).U32(14 + kOffset).U8(2).U32(7);  // band 7: the first draw
+    peer.Expect(4000).U8(3).U32(31 + kOffset).U8(0).U32(0);  // drum: difficulty 0, wedding room
+    peer.Expect(4000).U8(2).U32(51 + kOffset).U8(1).U32(5);  // six keys by the monster band
+    peer.Expect(4000).U8(1).U32(8).U8(0).U32(5);              // QK: no offset
     INetHandler& net = *instances.GetNetHandler();
     ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
     ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
@@ -96,9 +96,9 @@ TEST_F(RoomSongRequestTest, DrawsOnlySongsOfTheBand) {
 TEST_F(RoomSongRequestTest, ZantuWidensTheLowestBandAboveTheFirstDifficulty) {
     ScriptedPeer peer;
     TrustedCa trust(peer);
-    peer.Expect(4000).U8(0).U32(62 + kOffset).U8(1).U8(0);  // level 7 passes only as band 1
-    peer.Expect(4000).U8(0).U32(61 + kOffset).U8(0).U8(0);  // difficulty 0: band 0 itself
-    for (int i = 0; i < 5; ++i) peer.Expect(4000).U8(0).U32(52 + kOffset).U8(1).U8(0);
+    peer.Expect(4000).U8(0).U32(62 + kOffset).U8(1).U32(0);  // level 7 passes only as band 1
+    peer.Expect(4000).U8(0).U32(61 + kOffset).U8(0).U32(0);  // difficulty 0: band 0 itself
+    for (int i = 0; i < 5; ++i) peer.Expect(4000).U8(0).U32(52 + kOffset).U8(1).U32(0);
     INetHandler& net = *instances.GetNetHandler();
     ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
     ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));

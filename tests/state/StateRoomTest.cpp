@@ -112,6 +112,7 @@ protected:
         r.seatPlayers[0] = CPlayerMgr::Instance()->GetOwnPlayer();
         r.sceneFlag = 1;
         r.SetKeyMode(6);
+        r.savedKeyMode = 6;  // the room object saves the mode bytes with the mode
         r.optionBitsA = 1;
         r.optionBitsB = 0;
         r.levelBand = r.monsterBand = r.qkBand = 255;

@@ -678,6 +678,31 @@ TEST(DemoSession, TheDanceRoomReadiesStartsAndRenames) {
     EXPECT_TRUE(session.Handle(badMode).empty());
 }
 
+// The room's team, mode, scene and song requests come back as the notices of the room.
+TEST(DemoSession, TheRoomsSettingsAreTakenAndAnnounced) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    EnterDemoChannel(session);
+    // The notice's id and payload bytes for a request, or an empty string when it is not answered.
+    auto answer = [&](CMsg request) {
+        std::vector<CMsg> reply = session.Handle(request);
+        if (reply.empty()) return std::string();
+        EXPECT_EQ(reply.size(), 1u);
+        return std::to_string(reply[0].GetID()) + ":" +
+               std::string(reinterpret_cast<const char*>(reply[0].GetPayload()), reply[0].GetPayloadSize());
+    };
+    EXPECT_EQ(answer(CMsg(4004) << uint32_t{2}), std::string("4005:\0\2", 7));
+    EXPECT_EQ(answer(CMsg(4004) << uint32_t{7}), "");
+    EXPECT_EQ(answer(CMsg(4006) << uint8_t{0} << uint8_t{4} << uint8_t{3} << uint8_t{1}),
+              std::string("4007:\0\4\3\1", 9));
+    EXPECT_EQ(answer(CMsg(4006) << uint8_t{1} << uint8_t{4} << uint8_t{0} << uint8_t{0}), std::string("4007:\1\4", 7));
+    EXPECT_EQ(answer(CMsg(4002) << uint32_t{9} << uint8_t{1}), std::string("4003:\11\0\0\0\1", 10));
+    EXPECT_EQ(answer(CMsg(4000) << uint8_t{0} << uint32_t{0x01000010} << uint8_t{2} << uint32_t{255}),
+              std::string("4001:\20\0\0\1\2\377", 11));
+    EXPECT_EQ(answer(CMsg(4000) << uint8_t{0} << uint32_t{1}), "");  // cut short
+}
+
 // The same seed serves the same world; another seed another.
 TEST(DemoServer, TheWorldFollowsTheSeed) {
     CDemoWorld a(5), b(5), c(6);

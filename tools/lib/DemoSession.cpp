@@ -158,6 +158,11 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4010, Phase::InChannel, false, &CDemoSession::OnStartGame},
     {3000, Phase::InChannel, false, &CDemoSession::OnRoomSet},
     {14007, Phase::InChannel, false, &CDemoSession::OnChallengeTask},
+    // The room's team, mode, scene and song: the player is alone on seat 0, so each is taken.
+    {4004, Phase::InChannel, false, &CDemoSession::OnRoomTeam},
+    {4006, Phase::InChannel, false, &CDemoSession::OnRoomMode},
+    {4002, Phase::InChannel, false, &CDemoSession::OnRoomScene},
+    {4000, Phase::InChannel, false, &CDemoSession::OnRoomSong},
     {17012, Phase::InChannel, false, nullptr},  // VIP state
     {4039, Phase::InChannel, false, nullptr},   // room loaded, second
     {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
@@ -785,6 +790,51 @@ bool CDemoSession::OnRoomSet(Request& r, std::vector<plat::CMsg>& out) {
     // The password is never written to the log.
     Note("room renamed to \"" + name + "\"");
     out.push_back(DemoRoomSetNotice(name, mode, password));
+    return true;
+}
+
+bool CDemoSession::OnRoomTeam(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t team = 0;
+    if (!r.Int(team, "the team") || !r.End()) return false;
+    if (team > 3) return r.Fail("a team above 3");
+    plat::CMsg notice(4005);
+    notice << uint8_t{0} << static_cast<uint8_t>(team);
+    out.push_back(notice);
+    return true;
+}
+
+bool CDemoSession::OnRoomMode(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t wire = 0, mode = 0, key = 0, option = 0;
+    if (!r.Int(wire, "the wire mode") || !r.Int(mode, "the play mode") || !r.Int(key, "the key type") ||
+        !r.Int(option, "the option") || !r.End())
+        return false;
+    plat::CMsg notice(4007);
+    notice << wire << mode;
+    // The arrow-sequence and hunting forms carry only their sub-mode.
+    if (wire != 1 && wire != 2) notice << key << option;
+    out.push_back(notice);
+    return true;
+}
+
+bool CDemoSession::OnRoomScene(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t scene = 0;
+    uint8_t random = 0;
+    if (!r.Int(scene, "the scene") || !r.Int(random, "the random flag") || !r.End()) return false;
+    plat::CMsg notice(4003);
+    notice << scene << random;
+    out.push_back(notice);
+    return true;
+}
+
+bool CDemoSession::OnRoomSong(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t wire = 0, difficulty = 0;
+    uint32_t song = 0, range = 0;
+    if (!r.Int(wire, "the wire mode") || !r.Int(song, "the song") || !r.Int(difficulty, "the difficulty") ||
+        !r.Int(range, "the random range") || !r.End())
+        return false;
+    plat::CMsg notice(4001);
+    notice << song << difficulty << static_cast<uint8_t>(range > 255 ? 255 : range);
+    out.push_back(notice);
     return true;
 }
 

@@ -107,6 +107,10 @@ private:
     bool OnRoomReady(Request& r, std::vector<plat::CMsg>& out);
     bool OnStartGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomSet(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomTeam(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomMode(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomScene(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomSong(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 

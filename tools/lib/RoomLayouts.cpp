@@ -101,7 +101,7 @@ std::string RoomSongPanel(const RoomLayoutBuilder& b) {
     for (int i = 1; i <= 5; ++i) body += b.Picture(RoomNamed("drumsound%d", i), 250 + 0 * i, 46, 16, 16);
     int x = 10;
     for (const char* team : {"teamA", "teamB", "teamC", "teamFreedom"}) {
-        body += b.Button(team, x, 86, 60, 20, team + 4);
+        body += b.Button(team, x, 86, 60, 20, team + 4, false, "CheckBox");
         x += 66;
     }
     std::string degree = b.Label("LbDegreeMode", 0, 0, 80) + b.Picture("NewSign4Degree", 84, 0, 12, 12) +

@@ -113,6 +113,9 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
         if (CStateMgr* states = CStateMgr::Instance())
             if (CDlgBase* panel = states->GetOverlayDialog()) panel->SetFinished();
         return true;
+    case MSG_TEAM_NTF: case MSG_ROOM_MODE_NTF: case MSG_ROOM_SET_NTF: case MSG_ROOM_MODE_ACK:
+    case MSG_SEAT_READY_NTF: case MSG_MONSTER_NTF: case MSG_SCENE_NTF: case MSG_SONG_INFO_NTF:
+    case MSG_ROOM_OPTION_ACK: return DispatchModeMessage(msg);
     default: return false;
     }
 }

@@ -314,4 +314,5 @@ void CStateRoom::StepRingPanel() {
     const bool master = room->ownSeat == room->masterSeat;
     for (const char* arrow : {"ztm_ring1_left", "ztm_ring1_right", "ztm_ring2_left", "ztm_ring2_right"})
         ShowControl(arrow, master);
+    ShowRingChoice();
 }

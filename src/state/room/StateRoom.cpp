@@ -83,15 +83,18 @@ constexpr RoomFameLine kRoomFameLines[] = {
 
 uint16_t CStateRoom::RoomKind(const CRoomInfo& room) { return room.channelGroup; }
 
+// The room object keeps the game kind in its room kind (1 arrow-sequence, 2 key mode, 4 wedding)
+// and the room type in its room class.
 uint8_t CStateRoom::GameKind(const CRoomInfo& room) {
-    switch (room.roomClass) {
-    case 1: return 1;  // arrow-sequence
-    case 4: return 4;  // wedding
+    switch (room.roomKind) {
+    case 1:
+    case 2:
+    case 4: return room.roomKind;
     default: return 0;
     }
 }
 
-uint8_t CStateRoom::RoomType(const CRoomInfo& room) { return room.roomClass == 2 ? 2 : 0; }
+uint8_t CStateRoom::RoomType(const CRoomInfo& room) { return room.roomClass <= 4 ? room.roomClass : 0; }
 
 uint8_t CStateRoom::PlayMode(const CRoomInfo& room) { return room.gameMode; }
 
@@ -286,6 +289,7 @@ void CStateRoom::Initialize() {
     FindControls();
     BindControls();
     SetFirstStates(*room);
+    ShowFirstModes(*room);
     RoomSend(CMsg(MSG_VIP_STATE_REQ));
     BuildStage(*room);
     if (g_pSceneMgr) {

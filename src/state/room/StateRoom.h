@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -154,6 +155,33 @@ public:
     int32_t GetDropItem() const { return m_nDropItem; }
     int32_t GetPayKind() const { return m_nPayKind; }
     bool IsDropConfirmPending() const { return m_nDropConfirmPending != 0; }
+    // Teams, modes and scenes (RoomModes.cpp).
+    static constexpr uint16_t MSG_TEAM_REQ = 4004;
+    static constexpr uint16_t MSG_TEAM_NTF = 4005;
+    static constexpr uint16_t MSG_ROOM_MODE_REQ = 4006;
+    static constexpr uint16_t MSG_ROOM_MODE_NTF = 4007;
+    static constexpr uint16_t MSG_SEAT_READY_NTF = 4009;
+    static constexpr uint16_t MSG_ROOM_SET_NTF = 3001;
+    static constexpr uint16_t MSG_ROOM_MODE_ACK = 4064;
+    static constexpr uint16_t MSG_MONSTER_NTF = 3058;
+    static constexpr uint16_t MSG_SCENE_NTF = 4003;
+    static constexpr uint16_t MSG_ROOM_SONG_REQ = 4000;
+    static constexpr uint16_t MSG_SONG_INFO_NTF = 4001;
+    static constexpr uint16_t MSG_ROOM_OPTION_ACK = 3051;
+    void SetTeam(int32_t team);
+    void ClearTeamButtons();
+    void RefreshModePanel(uint8_t playMode, uint8_t keyType, uint8_t option);
+    void RefreshRoomTypePanel();
+    void SetScene(int32_t scene, uint8_t random);
+    int32_t GetSelectedScene() const { return m_nSceneId; }
+    void OnViewChoiceList(int32_t row);
+    // The song panel, hit effects and rings (RoomSong.cpp).
+    void ShowRoomSong();
+    void ShowHitEffectChoice(int32_t index);
+    void ShowDrumSoundChoice(int32_t index, bool play);
+    // The ring flag the ring arrow `button` (0-3) steps to; the cursor moves with it.
+    uint32_t StepRingChoice(int button);
+    void ShowRingChoice();
 
 private:
     // Entry (StateRoom.cpp).
@@ -216,6 +244,30 @@ private:
     bool PassDropConfirmation(bool start);
     void ShowDropPrice();
     void StepDropConfirmation();
+    // Teams, modes and scenes (RoomModes.cpp).
+    bool DispatchModeMessage(CMsg& msg);
+    void BindModeControls();
+    void OnTeamButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTeamNtf(CMsg& msg);
+    void OnRoomModeNtf(CMsg& msg);
+    void OnRoomSetNtf(CMsg& msg);
+    void OnRoomModeAck(CMsg& msg);
+    void OnSeatReadyNtf();
+    void OnSceneNtf();
+    void OnCatchBallButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnViewChoiceButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnViewChoicePick(Ctl2D::CCtlElement* source, uint32_t row);
+    // The set-up's teams, scene, hit effect and song panel.
+    void ShowFirstModes(CRoomInfo& room);
+    void SetViewChoices(std::initializer_list<const char*> names, const char* current);
+    void HideModeLabels();
+    // The song panel, hit effects and rings (RoomSong.cpp).
+    void BindSongControls();
+    void OnSpeedButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHitEffectButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRingButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRoomOptionAck(CMsg& msg);
+    void ShowRingPictures(bool show);
 
     // The frame step (RoomStep.cpp).
     void StepItemPackRequest();
@@ -282,4 +334,8 @@ private:
     int32_t m_nDropConfirmAnswer = 0;
     // The confirmation box may outlive the room: its answer checks this first.
     std::shared_ptr<int> m_dropBoxGuard = std::make_shared<int>(0);
+    // Modes and rings.
+    uint8_t m_bModeButtonsRaised = 0;
+    uint8_t m_byRingCursor1 = 0;
+    uint8_t m_byRingCursor2 = 4;
 };
