@@ -43,6 +43,11 @@ struct RoomPlayerFields {
     bool petChild = true;
     int32_t kindCount = 2;  // written as given; at most 16 entries follow it
     int32_t famePoints = 55;
+    uint16_t level = 12;
+    uint8_t gender = 1;
+    // When set, these replace the numbered kind entries: value k goes with kind k + 1 (the head
+    // achievements of slots 0 to 5), a value of -1 is left out.
+    std::vector<int32_t> kindValues;
 };
 
 // Fields 1 to 47 of the room form of a player (`withRoomIntB`: field 44).
@@ -55,5 +60,7 @@ struct SeatListEntryFields {
     std::string name = "舞者";  // the player of an occupied seat
 };
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
+// 3004, another player entering place `place` (the master's place first).
+plat::CMsg IntoRoomBroadcastMsg(uint8_t master, uint8_t place, const RoomPlayerFields& player);
 // 3003 entering a room: result 0, the room block (fields 1 to 25), no member block, the seats.
 plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats);

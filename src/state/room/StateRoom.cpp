@@ -6,6 +6,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatLine.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -100,6 +101,7 @@ uint8_t CStateRoom::KeyType(const CRoomInfo& room) { return room.GetKeyMode(); }
 uint8_t CStateRoom::PlayOption(const CRoomInfo& room) { return room.showTime; }
 
 CStateRoom::CStateRoom() {
+    UseSimSunChatLineFont();
     if (const CRoomInfo* room = CRoomInfo::Instance()) {
         m_bSystemRoom = RoomKind(*room) == SYSTEM_ROOM_KIND ? 1 : 0;
         m_nSceneId = room->sceneId;
@@ -285,7 +287,10 @@ void CStateRoom::Initialize() {
     if (ui) ui->CreatePopMenu("Room\\motionpop.xml");
     FindControls();
     BindControls();
+    BindSeatControls();
     SetFirstStates(*room);
+    RebuildPlaces();
+    RefreshSeatPanel();
     RoomSend(CMsg(MSG_VIP_STATE_REQ));
     BuildStage(*room);
     if (g_pSceneMgr) {

@@ -1,0 +1,297 @@
+// The waiting room's seats against a scripted server: players entering, moving, swapping, removed
+// and leaving, checked after each step against the seat table, the chat lines, the buttons and the
+// requests sent; the master's double click; the entrance lines by fame; the seat panel's rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
+#include "RoomFixture.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr uint16_t kSeatsLookupReq = 14000;
+
+CMsg SeatsMsg(uint16_t id, std::initializer_list<uint8_t> bytes) {
+    CMsg msg(id);
+    for (uint8_t b : bytes) msg << b;
+    return msg;
+}
+
+// A seat move (3022) or swap (3056) as the server sends it: places, master, room mode and the
+// seat values of each player moved.
+CMsg SeatsMoveMsg(uint16_t id, uint8_t a, uint8_t b, uint8_t master) {
+    CMsg msg = SeatsMsg(id, {a, b, master, 0});
+    for (int n = 0; n < (id == CStateRoom::MSG_SEAT_SWAP_NTF ? 2 : 1); ++n)
+        msg << uint8_t{1} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0};
+    return msg;
+}
+
+class RoomSeatsTest : public ::testing::Test {
+protected:
+    RoomSeatsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateRoom::STATE_ID) return new CStateRoom();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+        CRoomInfo& r = Room();
+        r.Reset();
+        r.inRoom = 1;
+        r.channelGroup = 1;
+        r.roomNumber = 3;
+        r.levelBand = r.monsterBand = r.qkBand = 255;
+        r.SetKeyMode(0);
+        r.materialAward = 255;
+        SeatOwnPlayerAlone(r, *CPlayerMgr::Instance(), "舞者甲");
+    }
+    ~RoomSeatsTest() override { ui.States().Release(); }
+
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    void Enter() {
+        peer.Ignore(kSeatsLookupReq);
+        for (uint16_t id : {CStateRoom::MSG_ROOM_LOADED_REQ, CStateRoom::MSG_VIP_STATE_REQ,
+                            CStateRoom::MSG_ROOM_LOADED2_REQ, CStateRoom::MSG_MAIL_BOX_REQ,
+                            CStateRoom::MSG_ENTER_DONE_REQ, CStateRoom::MSG_BABY_GIFT_REQ,
+                            CStateRoom::MSG_INTIMACY_REQ, CStateRoom::MSG_CHALLENGE_TASK_REQ})
+            peer.Ignore(id);
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    // Sends a message and runs frames until the room object has stored it.
+    void Send(const CMsg& msg, const std::function<bool()>& done) {
+        peer.Send(msg);
+        ASSERT_TRUE(RunUntil(done)) << msg.GetID();
+    }
+    std::vector<std::string> ChatLines() {
+        std::vector<std::string> lines;
+        auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(State()->Control("AllChatList"));
+        for (int32_t row = 0; list && row < list->GetRowCount(); ++row) {
+            std::string text;
+            list->GetItemText(row, 0, text);
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    std::string Seats() {
+        std::string text;
+        for (int p = 0; p < CRoomInfo::SEAT_COUNT; ++p)
+            if (Room().seatPlayers[p]) text += std::to_string(p) + ":" + Room().seatPlayers[p]->name + " ";
+        return text;
+    }
+    std::string Places() {
+        std::string text;
+        for (int p = 0; p < CStateRoom::PLACES; ++p)
+            if (!State()->GetPlaceName(p).empty()) text += std::to_string(p) + ":" + State()->GetPlaceName(p) + " ";
+        return text;
+    }
+    // Shown and enabled of a control as "se", "s-", "-e" or "--".
+    std::string Look(const char* name) {
+        Ctl2D::CCtlBase* c = State()->Control(name);
+        if (!c) return "none";
+        return std::string(c->IsShown() ? "s" : "-") + (!c->IsDisabled() ? "e" : "-");
+    }
+    void Arrive(uint8_t place, const char* name, int32_t fame) {
+        RoomPlayerFields player;
+        player.name = name;
+        player.famePoints = fame;
+        player.pet = player.petChild = false;
+        Send(IntoRoomBroadcastMsg(0, place, player), [&] { return !State()->GetPlaceName(place).empty(); });
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(RoomSeatsTest, PlayersArriveMoveSwapAreRemovedAndLeave) {
+    Enter();
+    ASSERT_EQ(Places(), "0:舞者甲 ");
+    const size_t before = ChatLines().size();
+
+    Arrive(1, "乙", 600);
+    EXPECT_EQ(Seats(), "0:舞者甲 1:乙 ");
+    std::vector<std::string> lines = ChatLines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before], "玩家乙(知名度600)闪亮登场");
+    EXPECT_EQ(lines[before + 1], "乙 进入舞台游戏");
+    EXPECT_EQ(Look("start"), "se");
+    EXPECT_EQ(Look("ready"), "--");
+    EXPECT_EQ(Look("look"), "se");
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control("AvatarName1"))->GetText(), "乙");
+
+    Arrive(7, "丙", 100);
+    EXPECT_EQ(Places(), "0:舞者甲 1:乙 7:丙 ");
+    EXPECT_EQ(ChatLines().back(), "丙 进入舞台旁观");
+    EXPECT_EQ(ChatLines().size(), before + 3);  // no fame line below 312
+
+    Send(SeatsMoveMsg(CStateRoom::MSG_SEAT_MOVE_NTF, 1, 8, 0), [&] { return State()->GetPlaceName(1).empty(); });
+    EXPECT_EQ(Seats(), "0:舞者甲 7:丙 8:乙 ");
+    EXPECT_EQ(Places(), "0:舞者甲 7:丙 8:乙 ");
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control("AvatarName1"))->GetText(), "");
+
+    // The own player swaps with a watcher: now watching, no longer the master's seat.
+    Send(SeatsMoveMsg(CStateRoom::MSG_SEAT_SWAP_NTF, 0, 7, 0), [&] { return State()->GetPlaceName(0) == "丙"; });
+    EXPECT_EQ(Room().ownSeat, 7);
+    EXPECT_EQ(Places(), "0:丙 7:舞者甲 8:乙 ");
+    EXPECT_EQ(Look("look"), "-e");
+    EXPECT_EQ(Look("play"), "se");
+    EXPECT_FALSE(State()->Control("start")->IsShown());
+    EXPECT_EQ(Look("cancel_ready"), "s-");
+
+    // Seat 0 removed (state 3): its place is cleared without a line.
+    Send(SeatsMsg(CStateRoom::MSG_KICK_ACK, {0, 3}), [&] { return State()->GetPlaceName(0).empty(); });
+    EXPECT_EQ(Seats(), "7:舞者甲 8:乙 ");
+    EXPECT_EQ(ChatLines().size(), before + 3);
+
+    Send(SeatsMsg(CStateRoom::MSG_LEAVE_ROOM_BC, {8, 0, 0}), [&] { return State()->GetPlaceName(8).empty(); });
+    EXPECT_EQ(ChatLines().back(), "乙 离开舞台");
+    EXPECT_EQ(Places(), "7:舞者甲 ");
+
+    Send(CMsg(CStateRoom::MSG_KICKED_NTF), [&] { return State()->GetNextStateId() == CStateRoom::HALL_STATE; });
+    EXPECT_TRUE(State()->IsLeaving());
+}
+
+TEST_F(RoomSeatsTest, EveryEntryAndLeaveAsksForTheIntimacyList) {
+    Enter();
+    peer.Unignore(kSeatsLookupReq);
+    peer.Unignore(CStateRoom::MSG_INTIMACY_REQ);
+    peer.Expect(kSeatsLookupReq).Text("乙");
+    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+    Arrive(2, "乙", 0);
+    Send(SeatsMsg(CStateRoom::MSG_LEAVE_ROOM_BC, {2, 0, 0}), [&] { return State()->GetPlaceName(2).empty(); });
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RoomSeatsTest, TheMasterRemovesAPlayerWithTwoQuickClicksOnTheSameSeat) {
+    Enter();
+    Arrive(1, "乙", 0);
+    Arrive(2, "丁", 0);
+    Ctl2D::CCtlBase* seat2 = State()->Control("AvatarCtl2");
+    Ctl2D::CCtlBase* seat3 = State()->Control("AvatarCtl3");
+    Ctl2D::CCtlBase* seat4 = State()->Control("AvatarCtl4");
+    auto click = [&](Ctl2D::CCtlBase* c) { State()->OnAvatarCtlClick(Ctl2D::CTL_CMD_CLICK, c, 0); };
+    // Seat 1 then seat 2: different seats never kick; an empty seat never kicks.
+    click(seat2);
+    ui.Frame(100);
+    click(seat3);
+    ui.Frame(100);
+    click(seat4);
+    ui.Frame(100);
+    click(seat4);
+    // Two clicks 600 ms apart send nothing; a third within 500 ms of the second kicks.
+    click(seat2);
+    ui.Frame(600);
+    click(seat2);
+    ui.Frame(200);
+    peer.Expect(CStateRoom::MSG_KICK_REQ).U8(1);
+    click(seat2);
+    ASSERT_TRUE(peer.WaitDone());
+    // A refusal shows the anti-kick text and still walks the seat states.
+    Room().seatStates[3] = 2;
+    Send(SeatsMsg(CStateRoom::MSG_KICK_ACK, {1, 255}), [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "该玩家装备防踢卡，无法踢出舞台");
+    EXPECT_TRUE(State()->Control("close3")->IsShown());
+}
+
+TEST_F(RoomSeatsTest, SpectateAnswersAndTheBossNotice) {
+    Enter();
+    peer.Expect(CStateRoom::MSG_SPECTATE_REQ);
+    State()->OnLookPlayButton(Ctl2D::CTL_CMD_CLICK, State()->Control("look"), 0);
+    ASSERT_TRUE(peer.WaitDone());
+    const std::pair<int32_t, const char*> answers[] = {{-1, "旁观位置已满，无法旁观"},
+                                                       {-2, "玩家栏的位置已满，无法进入"},
+                                                       {-3, "您的同屋伙伴不在房间中，您无法旁观"}};
+    for (const auto& [result, text] : answers) {
+        ui.Mgr().CloseMessageBox();
+        Send(CMsg(CStateRoom::MSG_SPECTATE_ACK) << result, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+        EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), text);
+    }
+    ui.Mgr().CloseMessageBox();
+    Send(CMsg(CStateRoom::MSG_SPECTATE_ACK) << int32_t{0}, [&] { return true; });
+    ui.Frames(3);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+
+    Send(CMsg(CStateRoom::MSG_ROOM_COUNT_ACK) << int32_t{1} << int32_t{2} << int32_t{5000},
+         [&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) != nullptr; });
+    const CDlgBase* first = State()->GetDialog(CStateRoom::DLG_THE_BOSS);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 1400u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, 3600u);
+    Send(CMsg(CStateRoom::MSG_ROOM_COUNT_ACK) << int32_t{1} << int32_t{2} << int32_t{-5},
+         [&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) != first; });
+    EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 0u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, static_cast<uint32_t>(-5));
+}
+
+TEST(RoomSeatsFame, OtherPlayersEntranceLinesFollowTheirBands) {
+    struct Case {
+        int32_t fame;
+        const char* text;  // null: no line
+        bool emphasised, allChat;
+    };
+    const Case cases[] = {
+        {311, nullptr, false, false},
+        {312, "玩家甲(知名度312)闪亮登场", false, false},
+        {1295, "玩家甲(知名度1295)闪亮登场", false, false},
+        {1296, "玩家甲(知名度1296)粉墨登场", false, false},
+        {2951, "玩家甲(知名度2951)粉墨登场", false, false},
+        {2952, "云梭红人甲(知名度2952)大驾光临", true, false},
+        {5279, "云梭红人甲(知名度5279)大驾光临", true, false},
+        {5280, "大明星甲(知名度5280)华丽现身", true, false},
+        {21311, "大明星甲(知名度21311)华丽现身", true, false},
+        {21312, "无人不知的甲(知名度21312)缤纷登场", true, false},
+        {46106, "无人不知的甲(知名度46106)缤纷登场", true, false},
+        {46107, "天空一声巨响！甲(知名度46107)闪亮登场", true, true},
+        {46108, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fame);
+        CStateRoom::EntranceLine line;
+        ASSERT_EQ(CStateRoom::EntranceAnnouncement(c.fame, "甲", line), c.text != nullptr);
+        if (!c.text) continue;
+        EXPECT_EQ(line.text, c.text);
+        EXPECT_EQ(line.emphasised, c.emphasised);
+        EXPECT_EQ(line.allChat, c.allChat);
+        EXPECT_EQ(line.colour, c.emphasised ? 0xffffffffu : 0xffffa500u);
+    }
+}
+
+}  // namespace
