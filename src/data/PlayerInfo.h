@@ -269,6 +269,10 @@ struct PlayerRecordFields {
     uint8_t angelLevel = 0;
     int32_t huntPoints = 0;
     int32_t huntBallItemId = 2147483647;
+    // The seat values by name (2141): a non-zero level mask hides the level in the rooms.
+    int32_t levelMask = 0;
+    int32_t seatValueB = 0;
+    int32_t seatValueC = 0;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

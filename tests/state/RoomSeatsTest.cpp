@@ -21,6 +21,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -33,15 +34,6 @@ constexpr uint16_t kSeatsLookupReq = 14000;
 CMsg SeatsMsg(uint16_t id, std::initializer_list<uint8_t> bytes) {
     CMsg msg(id);
     for (uint8_t b : bytes) msg << b;
-    return msg;
-}
-
-// A seat move (3022) or swap (3056) as the server sends it: places, master, room mode and the
-// seat values of each player moved.
-CMsg SeatsMoveMsg(uint16_t id, uint8_t a, uint8_t b, uint8_t master) {
-    CMsg msg = SeatsMsg(id, {a, b, master, 0});
-    for (int n = 0; n < (id == CStateRoom::MSG_SEAT_SWAP_NTF ? 2 : 1); ++n)
-        msg << uint8_t{1} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0};
     return msg;
 }
 
@@ -162,13 +154,13 @@ TEST_F(RoomSeatsTest, PlayersArriveMoveSwapAreRemovedAndLeave) {
     EXPECT_EQ(ChatLines().back(), "丙 进入舞台旁观");
     EXPECT_EQ(ChatLines().size(), before + 3);  // no fame line below 312
 
-    Send(SeatsMoveMsg(CStateRoom::MSG_SEAT_MOVE_NTF, 1, 8, 0), [&] { return State()->GetPlaceName(1).empty(); });
+    Send(SeatMoveMsg(1, 8, 0), [&] { return State()->GetPlaceName(1).empty(); });
     EXPECT_EQ(Seats(), "0:舞者甲 7:丙 8:乙 ");
     EXPECT_EQ(Places(), "0:舞者甲 7:丙 8:乙 ");
     EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control("AvatarName1"))->GetText(), "");
 
     // The own player swaps with a watcher: now watching, no longer the master's seat.
-    Send(SeatsMoveMsg(CStateRoom::MSG_SEAT_SWAP_NTF, 0, 7, 0), [&] { return State()->GetPlaceName(0) == "丙"; });
+    Send(SeatSwapMsg(0, 7, 0), [&] { return State()->GetPlaceName(0) == "丙"; });
     EXPECT_EQ(Room().ownSeat, 7);
     EXPECT_EQ(Places(), "0:丙 7:舞者甲 8:乙 ");
     EXPECT_EQ(Look("look"), "-e");
@@ -181,7 +173,7 @@ TEST_F(RoomSeatsTest, PlayersArriveMoveSwapAreRemovedAndLeave) {
     EXPECT_EQ(Seats(), "7:舞者甲 8:乙 ");
     EXPECT_EQ(ChatLines().size(), before + 3);
 
-    Send(SeatsMsg(CStateRoom::MSG_LEAVE_ROOM_BC, {8, 0, 0}), [&] { return State()->GetPlaceName(8).empty(); });
+    Send(LeaveRoomBroadcastMsg(8, 0), [&] { return State()->GetPlaceName(8).empty(); });
     EXPECT_EQ(ChatLines().back(), "乙 离开舞台");
     EXPECT_EQ(Places(), "7:舞者甲 ");
 
@@ -197,7 +189,7 @@ TEST_F(RoomSeatsTest, EveryEntryAndLeaveAsksForTheIntimacyList) {
     peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
     peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
     Arrive(2, "乙", 0);
-    Send(SeatsMsg(CStateRoom::MSG_LEAVE_ROOM_BC, {2, 0, 0}), [&] { return State()->GetPlaceName(2).empty(); });
+    Send(LeaveRoomBroadcastMsg(2, 0), [&] { return State()->GetPlaceName(2).empty(); });
     ASSERT_TRUE(peer.WaitDone());
 }
 
@@ -259,6 +251,96 @@ TEST_F(RoomSeatsTest, SpectateAnswersAndTheBossNotice) {
          [&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) != first; });
     EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 0u);
     EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, static_cast<uint32_t>(-5));
+}
+
+TEST_F(RoomSeatsTest, TheTagShowsLevelHeadsAndTheMaskedLevelByName) {
+    Enter();
+    RoomPlayerFields player;
+    player.name = "乙";
+    player.level = 191;
+    player.pet = player.petChild = false;
+    player.kindValues = {-1, -1, 7, -1, -1, -1};
+    Send(IntoRoomBroadcastMsg(0, 1, player), [&] { return !State()->GetPlaceName(1).empty(); });
+    CRoomSeatTag* tag = State()->GetSeatTag(1);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_TRUE(tag->IsShown());
+    EXPECT_EQ(tag->Name()->GetText(), "乙");
+    EXPECT_EQ(tag->Level()->GetText(), "");
+    EXPECT_EQ(tag->PictureOf(tag->LevelPicture()), "Room\\level_pic191.an");
+    EXPECT_EQ(CRoomSeatTag::X(tag->Head(0)), -37);
+    EXPECT_EQ(CRoomSeatTag::X(tag->Head(1)), -12);
+    EXPECT_EQ(CRoomSeatTag::X(tag->Head(2)), 13);
+    EXPECT_EQ(tag->Title()->GetText(), "");
+    EXPECT_FALSE(tag->Arrow()->IsShown());
+    EXPECT_TRUE(State()->GetSeatTag(0)->Arrow()->IsShown());
+
+    // A name that matches no place changes nothing; the exact name masks the level.
+    Send(CMsg(CStateRoom::MSG_SEAT_VALUES_NTF) << std::string("乙乙") << int32_t{1} << int32_t{2} << int32_t{3},
+         [&] { return true; });
+    ui.Frames(3);
+    EXPECT_EQ(tag->Level()->GetText(), "");
+    Send(CMsg(CStateRoom::MSG_SEAT_VALUES_NTF) << std::string("乙") << int32_t{1} << int32_t{2} << int32_t{3},
+         [&] { return tag->Level()->GetText() == "LV: ???"; });
+    EXPECT_EQ(Room().seatPlayers[1]->seatValueC, 3);
+    Send(LeaveRoomBroadcastMsg(1, 0), [&] { return !tag->IsShown(); });
+}
+
+TEST_F(RoomSeatsTest, TitlesAndFamilyPlaceTheTagsWidgets) {
+    Enter();
+    CRoomSeatTag tag(ui.Mgr().GetSlotWindow(3));
+    CPlayerInfo record;
+    std::strcpy(record.name, "丙");
+    struct Case {
+        uint8_t title;
+        const char* text;
+        uint32_t colour;
+    };
+    const Case cases[] = {{0, "", 0xff9cf558}, {90, "", 0xffffffff}, {120, "不显示", 0xffff7487}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.title));
+        CRoomSeatTag fresh(nullptr);
+        record.wornTitle = c.title;
+        fresh.Draw(record, false, false);
+        EXPECT_EQ(fresh.Title()->GetText(), c.text);
+        EXPECT_EQ(fresh.Title()->GetColor(), c.colour);
+        EXPECT_EQ(CRoomSeatTag::X(fresh.Title()), -40 - 2 * static_cast<int32_t>(std::strlen(c.text)));
+        EXPECT_EQ(CRoomSeatTag::Y(fresh.Title()), -44);
+    }
+    record.familyByteB = 1;
+    record.familyValueA = 3;
+    std::strcpy(record.familyName, "家族");
+    tag.Draw(record, true, true);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Arrow()), -110);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Title()), -70);
+    EXPECT_TRUE(tag.Arrow()->IsShown());
+    EXPECT_EQ(tag.Name()->GetColor(), 0xfffffecfu);
+    record.familyValueA = -1;
+    tag.Draw(record, false, true);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Arrow()), -65);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Head(0)), -45);
+    EXPECT_EQ(tag.Name()->GetColor(), 0xffffea74u);
+}
+
+TEST(RoomSeatTagRules, LevelTextsAndHeadLayouts) {
+    struct LevelCase {
+        uint16_t level;
+        bool masked;
+        const char* text;
+        int picture;
+    };
+    const LevelCase levels[] = {{190, false, "LV: 190", -1}, {191, false, "", 0},        {195, false, "", 4},
+                                {196, false, "LV: S1", -1},  {65535, false, "LV: ???", -1}, {100, true, "LV: ???", -1}};
+    for (const LevelCase& c : levels) {
+        int picture = 99;
+        EXPECT_EQ(CRoomSeatTag::LevelText(c.level, c.masked, picture), c.text) << c.level;
+        EXPECT_EQ(picture, c.picture) << c.level;
+    }
+    using Xs = std::array<int32_t, CRoomSeatTag::HEADS>;
+    const Xs before{1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(0, before), before);
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(2, before), (Xs{-25, 0, 3, 4, 5, 6}));
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(3, before), (Xs{-37, -12, 13, 4, 5, 6}));
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(6, before), (Xs{-75, -50, -25, 0, 25, 50}));
 }
 
 TEST(RoomSeatsFame, OtherPlayersEntranceLinesFollowTheirBands) {

@@ -11,6 +11,7 @@
 
 #include "DemoContest.h"
 #include "DemoDialogs.h"
+#include "DemoRoomGuests.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
@@ -102,6 +103,7 @@ private:
     bool OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
@@ -123,4 +125,5 @@ private:
     CDemoDialogs m_dialogs;
     CDemoSocial m_social;
     CDemoContest m_contest;
+    CDemoRoomGuests m_guests;
 };

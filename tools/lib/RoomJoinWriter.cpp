@@ -95,6 +95,29 @@ plat::CMsg IntoRoomBroadcastMsg(uint8_t master, uint8_t place, const RoomPlayerF
     return msg;
 }
 
+namespace {
+
+plat::CMsg SeatChangeMsg(uint16_t id, uint8_t a, uint8_t b, uint8_t master, int movers) {
+    plat::CMsg msg(id);
+    msg << a << b << master << uint8_t{0};  // the places, the master's place, the room mode
+    for (int n = 0; n < movers; ++n) msg << uint8_t{1} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0};
+    return msg;
+}
+
+}  // namespace
+
+plat::CMsg SeatMoveMsg(uint8_t from, uint8_t to, uint8_t master) { return SeatChangeMsg(3022, from, to, master, 1); }
+
+plat::CMsg SeatSwapMsg(uint8_t first, uint8_t second, uint8_t master) {
+    return SeatChangeMsg(3056, first, second, master, 2);
+}
+
+plat::CMsg LeaveRoomBroadcastMsg(uint8_t place, uint8_t master) {
+    plat::CMsg msg(3007);
+    msg << place << master << uint8_t{0};
+    return msg;
+}
+
 plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats) {
     plat::CMsg msg(3003);
     msg << int32_t{0};

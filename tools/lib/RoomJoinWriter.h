@@ -62,5 +62,11 @@ struct SeatListEntryFields {
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
 // 3004, another player entering place `place` (the master's place first).
 plat::CMsg IntoRoomBroadcastMsg(uint8_t master, uint8_t place, const RoomPlayerFields& player);
+// 3022, a player moving from one place to another, with the mover's seat values.
+plat::CMsg SeatMoveMsg(uint8_t from, uint8_t to, uint8_t master);
+// 3056, two players exchanging places, with the seat values of both.
+plat::CMsg SeatSwapMsg(uint8_t first, uint8_t second, uint8_t master);
+// 3007, the player of a place leaving.
+plat::CMsg LeaveRoomBroadcastMsg(uint8_t place, uint8_t master);
 // 3003 entering a room: result 0, the room block (fields 1 to 25), no member block, the seats.
 plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats);

@@ -1,12 +1,17 @@
 // The places of the waiting room as the screen shows them: which player each place was built
 // for, and the bindings of the seat controls.
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlElement.h"
 #include "data/PlayerInfo.h"
+#include "VogUIMgr.h"
 #include "data/RoomInfo.h"
+#include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
+#include "system/RuntimeLog.h"
 
 void CStateRoom::BindSeatControls() {
     auto bind = [this](const std::string& name, void (CStateRoom::*method)(uint32_t, Ctl2D::CCtlElement*, uint32_t)) {
@@ -19,6 +24,20 @@ void CStateRoom::BindSeatControls() {
         char name[16];
         std::snprintf(name, sizeof name, "AvatarCtl%d", n);
         bind(name, &CStateRoom::OnAvatarCtlClick);
+    }
+}
+
+void CStateRoom::CreateSeatTags() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    for (int p = 0; p < PLACES; ++p) {
+        auto tag = std::make_unique<CRoomSeatTag>(ui ? ui->GetSlotWindow(p) : nullptr);
+        // Over the stage until the places' actors carry their tags: the play seats in a row,
+        // the watchers in a row in front of them.
+        if (p < SEATS)
+            tag->SetOrigin(180 + 90 * p, 300);
+        else
+            tag->SetOrigin(90 + 65 * (p - SEATS), 400);
+        m_seatTags[static_cast<size_t>(p)] = std::move(tag);
     }
 }
 
@@ -40,10 +59,46 @@ void CStateRoom::RebuildPlaces() {
 void CStateRoom::BuildPlace(uint8_t place) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
-    m_placeNames[place] = room->seatPlayers[place]->name;
+    const CPlayerInfo& record = *room->seatPlayers[place];
+    m_placeNames[place] = record.name;
+    if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Draw(record, place < SEATS, place == room->ownSeat);
 }
 
 void CStateRoom::ClearPlace(uint8_t place) {
     if (place >= PLACES) return;
     m_placeNames[place].clear();
+    if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Show(false);
+}
+
+void CStateRoom::ShowHeadAchievements(const CPlayerInfo& record, uint8_t place) {
+    if (place < PLACES && m_seatTags[place]) m_seatTags[place]->DrawHeads(record);
+}
+
+void CStateRoom::ShowPlaceLevel(const CPlayerInfo& record, uint8_t place) {
+    if (place < PLACES && m_seatTags[place]) m_seatTags[place]->DrawLevel(record, false);
+}
+
+void CStateRoom::ShowPlaceLevelMasked(const CPlayerInfo& record, uint8_t place) {
+    if (place < PLACES && m_seatTags[place]) m_seatTags[place]->DrawLevel(record, record.levelMask != 0);
+}
+
+void CStateRoom::OnSeatValuesNtf(CMsg& msg) {
+    std::string name;
+    int32_t mask = 0, valueB = 0, valueC = 0;
+    msg >> name >> mask >> valueB >> valueC;
+    if (msg.IsBad()) {
+        LOG_WARNING("CStateRoom::OnMessage", "damaged seat values ignored");
+        return;
+    }
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    for (uint8_t p = 0; p < PLACES; ++p) {
+        CPlayerInfo* record = room->seatPlayers[p];
+        // The place built for exactly that name (bytes compared, case counts).
+        if (!record || m_placeNames[p].empty() || m_placeNames[p] != name) continue;
+        record->levelMask = mask;
+        record->seatValueB = valueB;
+        record->seatValueC = valueC;
+        ShowPlaceLevelMasked(*record, p);
+    }
 }

@@ -81,6 +81,7 @@ bool CStateRoom::DispatchSeatMessage(CMsg& msg) {
     case MSG_SEAT_MOVE_NTF: OnSeatMoveNtf(msg, false); return true;
     case MSG_SEAT_SWAP_NTF: OnSeatMoveNtf(msg, true); return true;
     case MSG_ROOM_COUNT_ACK: OnRoomCountAck(msg); return true;
+    case MSG_SEAT_VALUES_NTF: OnSeatValuesNtf(msg); return true;
     default: return false;
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/Scene.h"
+#include "state/room/RoomSeatTag.h"
 #include "sound/SoundPlayer.h"
 #include "store/SmallStores.h"
 #include "system/Camera.h"
@@ -288,6 +289,7 @@ void CStateRoom::Initialize() {
     FindControls();
     BindControls();
     BindSeatControls();
+    CreateSeatTags();
     SetFirstStates(*room);
     RebuildPlaces();
     RefreshSeatPanel();

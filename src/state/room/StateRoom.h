@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@ class CCamera;
 class CDlgBase;
 class CPlayerInfo;
 class CRoomInfo;
+class CRoomSeatTag;
 class CScene;
 class CUIEffect;
 
@@ -170,6 +172,11 @@ public:
     void RefreshSeatStickers();
     void OnLookPlayButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnAvatarCtlClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void ShowHeadAchievements(const CPlayerInfo& record, uint8_t place);
+    void ShowPlaceLevel(const CPlayerInfo& record, uint8_t place);
+    void ShowPlaceLevelMasked(const CPlayerInfo& record, uint8_t place);
+    // The tag over a place's player; null before the screen is built.
+    CRoomSeatTag* GetSeatTag(int place) const { return m_seatTags[static_cast<size_t>(place & 15)].get(); }
     // The name the place was built with, empty while the place shows nobody.
     const std::string& GetPlaceName(int place) const { return m_placeNames[static_cast<size_t>(place & 15)]; }
 
@@ -260,7 +267,9 @@ private:
     void ClearPlace(uint8_t place);
     void BindSeatControls();
     void ShowLookPlayFor(const CRoomInfo& room);
+    void CreateSeatTags();
     std::array<std::string, PLACES> m_placeNames;
+    std::array<std::unique_ptr<CRoomSeatTag>, PLACES> m_seatTags;
     uint32_t m_nKickClickStamp = 0;
     uint8_t m_byKickClickSeat = NO_PLACE;
 
