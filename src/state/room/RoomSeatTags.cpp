@@ -20,11 +20,7 @@ void CStateRoom::BindSeatControls() {
     };
     bind("look", &CStateRoom::OnLookPlayButton);
     bind("play", &CStateRoom::OnLookPlayButton);
-    for (int n = 1; n <= SEATS; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "AvatarCtl%d", n);
-        bind(name, &CStateRoom::OnAvatarCtlClick);
-    }
+    for (int n = 1; n <= SEATS; ++n) bind("AvatarCtl" + std::to_string(n), &CStateRoom::OnAvatarCtlClick);
 }
 
 void CStateRoom::CreateSeatTags() {

@@ -234,11 +234,8 @@ void CStateRoom::OnAvatarCtlClick(uint32_t code, Ctl2D::CCtlElement* source, uin
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
     int seat = -1;
-    for (int s = 0; s < SEATS; ++s) {
-        char name[16];
-        std::snprintf(name, sizeof name, "AvatarCtl%d", s + 1);
-        if (Control(name) == source) seat = s;
-    }
+    for (int s = 0; s < SEATS; ++s)
+        if (Control("AvatarCtl" + std::to_string(s + 1)) == source) seat = s;
     if (seat < 0) return;
     const CPlayerInfo* player = room->seatPlayers[seat];
     if (room->ownSeat != room->masterSeat) {
