@@ -1,6 +1,7 @@
 #include "state/room/RoomSeatTag.h"
 
 #include <cstring>
+#include <vector>
 
 #include "2DControl/CtlLabel.h"
 #include "chat/LevelBadge.h"
@@ -158,7 +159,7 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
         MoveTo(m_arrow, X(m_arrow), -65);
         m_familyName->SetText("");
         for (CCtlLabel* head : m_heads) MoveTo(head, X(head), -45);
-        SetPicture(m_emblem, "");
+        ShowEmblemFrame(-1);
     } else {
         MoveTo(m_arrow, X(m_arrow), -110);
         m_familyName->SetText(record.familyName);
@@ -167,8 +168,24 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
         MoveTo(m_emblem, X(m_familyName) - 4 * static_cast<int32_t>(std::strlen(record.familyName)) - 20,
                Y(m_familyName) - 3);
         for (CCtlLabel* head : m_heads) MoveTo(head, X(head), -70);
+        ShowEmblemFrame(record.familyValueA);
     }
     m_arrow->Show(own);
+}
+
+void CRoomSeatTag::ShowEmblemFrame(int32_t emblem) {
+    SetPicture(m_emblem, "Emblem\\Emblem_Small.an");
+    const std::vector<PicRecord> frames = m_emblem->GetFrames();
+    if (frames.empty()) return;
+    // Without a family: the list's last frame.
+    if (emblem < 0) {
+        m_emblem->SetFrame(frames.back());
+    } else if (static_cast<size_t>(emblem) < frames.size()) {
+        m_emblem->SetFrame(frames[static_cast<size_t>(emblem)]);
+    } else {
+        LOG_WARNING("CRoomSeatTag::Draw", "emblem " + std::to_string(emblem) + " is past the emblem list");
+        m_emblem->Show(false);
+    }
 }
 
 void CRoomSeatTag::DrawLevel(const CPlayerInfo& record, bool masked) {

@@ -58,6 +58,8 @@ private:
     static void MoveTo(Ctl2D::CCtlBase* widget, int32_t x, int32_t y);
     void SetPicture(Ctl2D::CCtlLabel* widget, const std::string& picture);
     void DrawTitle(const CPlayerInfo& record);
+    // Frame `emblem` of the small emblem list, the last for -1; one past the list shows nothing.
+    void ShowEmblemFrame(int32_t emblem);
 
     Ctl2D::CCtlStatic* m_window = nullptr;
     Ctl2D::CCtlLabel* m_name = nullptr;
