@@ -185,12 +185,17 @@ TEST_F(RoomSeatsTest, EveryEntryAndLeaveAsksForTheIntimacyList) {
     Enter();
     peer.Unignore(kSeatsLookupReq);
     peer.Unignore(CStateRoom::MSG_INTIMACY_REQ);
+    RoomPlayerFields player;
+    player.name = "乙";
+    player.pet = player.petChild = false;
+    peer.Send(IntoRoomBroadcastMsg(0, 2, player));
     peer.Expect(kSeatsLookupReq).Text("乙");
     peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+    peer.Send(LeaveRoomBroadcastMsg(2, 0));
     peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
-    Arrive(2, "乙", 0);
-    Send(LeaveRoomBroadcastMsg(2, 0), [&] { return State()->GetPlaceName(2).empty(); });
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ChatLines().back(), "乙 离开舞台");
 }
 
 TEST_F(RoomSeatsTest, TheMasterRemovesAPlayerWithTwoQuickClicksOnTheSameSeat) {

@@ -93,10 +93,11 @@ void CStateRoom::AnnounceEntrance(const CPlayerInfo& record) {
     EntranceLine line;
     if (!EntranceAnnouncement(record.famePoints, record.name, line)) return;
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(251);
-    CChatSysMgr* chat = CChatSysMgr::Instance();
-    Ctl2D::CCtlTextList* list =
-        line.allChat ? dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList")) : chat ? chat->GetMainList() : nullptr;
-    if (chat) chat->AddLine(list, line.text, line.colour, nullptr, line.emphasised);
+    auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList"));
+    // The chat's current list, unless the line belongs to the room's own list.
+    if (const CChatSysMgr* chat = CChatSysMgr::Instance(); !line.allChat && chat && chat->GetMainList())
+        list = chat->GetMainList();
+    AddChatLine(list, line.text, line.colour, nullptr, line.emphasised);
 }
 
 void CStateRoom::OnIntoRoomBC(CMsg& msg) {
