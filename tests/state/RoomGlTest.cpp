@@ -110,6 +110,8 @@ std::vector<std::string> DrawEnteredRoom(bool guests) {
         CRenderSysD3D& sys = ui.Env().Sys();
         if (sys.BeginScene()) {
             sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+            // The places' tags are drawn with the stage, before the screen, as the game draws them.
+            ui.Mgr().RenderSlotLayer();
             ui.Mgr().Render();
             sys.EndScene();
             EXPECT_EQ(sys.SwapBuffers(), plat::D3D_OK);

@@ -30,9 +30,9 @@ void CStateRoom::CreateSeatTags() {
         // Over the stage until the places' actors carry their tags: the play seats in a row,
         // the watchers in a row in front of them.
         if (p < SEATS)
-            tag->SetOrigin(180 + 90 * p, 300);
+            tag->SetOrigin(100 + 120 * p, 300);
         else
-            tag->SetOrigin(90 + 65 * (p - SEATS), 400);
+            tag->SetOrigin(80 + 70 * (p - SEATS), 400);
         m_seatTags[static_cast<size_t>(p)] = std::move(tag);
     }
 }
