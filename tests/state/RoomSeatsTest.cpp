@@ -40,14 +40,7 @@ CMsg SeatsMsg(uint16_t id, std::initializer_list<uint8_t> bytes) {
 class RoomSeatsTest : public ::testing::Test {
 protected:
     RoomSeatsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
-        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateRoom::STATE_ID) return new CStateRoom();
-            return new RecordingState();
-        });
+        UseRoomStateFactory(ui.States());
         EXPECT_TRUE(ui.Connect(peer));
         CRoomInfo& r = Room();
         r.Reset();
@@ -124,10 +117,7 @@ protected:
         Send(IntoRoomBroadcastMsg(0, place, player), [&] { return !State()->GetPlaceName(place).empty(); });
     }
 
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
+    RoomTestManagers managers;
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;

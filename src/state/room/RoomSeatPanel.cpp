@@ -1,7 +1,6 @@
 // The room's buttons and the play seats' marks as the seats, the master and the ready flags
 // leave them: one refresh derives every control from the room object and the player records.
 #include <climits>
-#include <cstdio>
 #include <vector>
 
 #include "2DControl/CtlLabel.h"
@@ -13,12 +12,6 @@
 #include "system/UIPicMngr.h"
 
 namespace {
-
-std::string SeatPanelName(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 constexpr const char* kSeatPanelTeams[] = {"teamA", "teamB", "teamC", "teamFreedom"};
 
@@ -58,8 +51,8 @@ void CStateRoom::RefreshSeatPanel() {
     // 6. The own ready buttons and the seats' marks.
     int seated = 0;
     for (int s = 0; s < SEATS; ++s) {
-        ShowControl(SeatPanelName("paduser%d", s), false);
-        ShowControl(SeatPanelName("havepet%d", s), false);
+        ShowControl(RoomNumbered("paduser%d", s), false);
+        ShowControl(RoomNumbered("havepet%d", s), false);
         const CPlayerInfo* p = room->seatPlayers[s];
         const bool inThisRoom = p && p->roomNumber == room->roomNumber;
         if (s == own && inThisRoom && kind != SYSTEM_ROOM_KIND) {
@@ -69,9 +62,9 @@ void CStateRoom::RefreshSeatPanel() {
             if (p->readyFlag) EnableControl("cancel_ready", true);
         }
         if (room->seatStates[s] == 1 && inThisRoom) {
-            ShowControl(SeatPanelName("charready%d", s), p->readyFlag != 0);
-            if (p->currentPet) ShowControl(SeatPanelName("havepet%d", s), true);
-            if (p->seatByteA == 0) ShowControl(SeatPanelName("paduser%d", s), true);
+            ShowControl(RoomNumbered("charready%d", s), p->readyFlag != 0);
+            if (p->currentPet) ShowControl(RoomNumbered("havepet%d", s), true);
+            if (p->seatByteA == 0) ShowControl(RoomNumbered("paduser%d", s), true);
             ++seated;
         }
     }
@@ -144,12 +137,12 @@ void CStateRoom::RefreshSeatPanel() {
 void CStateRoom::ShowSeatClosed(uint8_t seat, bool closed) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (seat >= SEATS || !room) return;
-    ShowControl(SeatPanelName("close%d", seat), closed);
+    ShowControl(RoomNumbered("close%d", seat), closed);
     const bool player = room->seatPlayers[seat] != nullptr;
     const bool angel = player && m_bFriendLabelToggle;
-    ShowControl(SeatPanelName("AvatarName%d", seat), player && !angel);
+    ShowControl(RoomNumbered("AvatarName%d", seat), player && !angel);
     for (const char* name : {"AvatarAngelValue%d", "AvatarAngelXin%d", "AvatarAngel%d"})
-        ShowControl(SeatPanelName(name, seat), angel);
+        ShowControl(RoomNumbered(name, seat), angel);
 }
 
 void CStateRoom::RefreshSeatNamePlates() {
@@ -160,16 +153,16 @@ void CStateRoom::RefreshSeatNamePlates() {
     for (int s = 0; s < SEATS; ++s) {
         const CPlayerInfo* p = room->seatPlayers[s];
         // A name is plain text, never a format.
-        SetText(SeatPanelName("AvatarName%d", s), p ? p->name : "");
-        ShowControl(SeatPanelName("master%d", s), false);
+        SetText(RoomNumbered("AvatarName%d", s), p ? p->name : "");
+        ShowControl(RoomNumbered("master%d", s), false);
         if (!p || p->team >= teamFrames.size()) continue;
         for (const char* name : {"AvatarName%d", "AvatarAngel%d"})
-            if (auto* plate = dynamic_cast<Ctl2D::CCtlStatic*>(Control(SeatPanelName(name, s))))
+            if (auto* plate = dynamic_cast<Ctl2D::CCtlStatic*>(Control(RoomNumbered(name, s))))
                 plate->SetFrame(teamFrames[p->team]);
     }
 }
 
 void CStateRoom::RefreshSeatStickers() {
     // The record does not carry a sticker item yet: every seat shows none.
-    for (int n = 1; n <= SEATS; ++n) ShowControl(SeatPanelName("AvatarDatoutie%d", n), false);
+    for (int n = 1; n <= SEATS; ++n) ShowControl(RoomNumbered("AvatarDatoutie%d", n), false);
 }

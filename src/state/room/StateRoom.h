@@ -26,6 +26,9 @@ class CCtlBase;
 class CCtlElement;
 }  // namespace Ctl2D
 
+// A numbered control's name ("close%d" and 3 give "close3").
+std::string RoomNumbered(const char* format, int n);
+
 class CStateRoom : public IState {
 public:
     static constexpr int STATE_ID = 6;
