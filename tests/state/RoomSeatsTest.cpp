@@ -316,6 +316,110 @@ TEST_F(RoomSeatsTest, TitlesAndFamilyPlaceTheTagsWidgets) {
     EXPECT_EQ(tag.Name()->GetColor(), 0xffffea74u);
 }
 
+TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
+    Enter();
+    CRoomInfo& r = Room();
+    CPlayerInfo* own = CPlayerMgr::Instance()->GetOwnPlayer();
+    std::vector<CPlayerInfo*> others;
+    for (const char* name : {"甲1", "甲2", "甲3", "甲4", "甲5", "甲6"}) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        record.roomNumber = r.roomNumber;
+        CPlayerMgr::Instance()->AddPlayer(record, false, true);
+        others.push_back(CPlayerMgr::Instance()->FindPlayer(name));
+    }
+    // The master alone on seat 0 of an ordinary room, every control shown and usable before.
+    auto baseline = [&] {
+        for (int p = 0; p < CRoomInfo::SEAT_COUNT; ++p) {
+            r.seatPlayers[p] = nullptr;
+            r.seatStates[p] = 0;
+        }
+        r.ownSeat = r.masterSeat = 0;
+        r.seatPlayers[0] = own;
+        r.seatStates[0] = 1;
+        r.channelGroup = 1;
+        r.roomClass = r.gameMode = r.showTime = 0;
+        r.SetKeyMode(0);
+        own->readyFlag = own->hallFlag = 0;
+        for (const char* name : {"start", "ready", "cancel_ready", "songselect", "songpre", "songnext", "changeroomname",
+                                 "look", "play", "teamA", "teamB", "teamC", "teamFreedom"}) {
+            State()->Control(name)->Show(true);
+            State()->Control(name)->Enable(true);
+        }
+    };
+    auto seatOthers = [&](int count) {
+        for (int s = 0; s < count; ++s) {
+            r.seatPlayers[s] = others[static_cast<size_t>(s)];
+            r.seatStates[s] = 1;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<std::pair<const char*, const char*>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"master alone", [] {},
+         {{"start", "se"}, {"ready", "--"}, {"cancel_ready", "--"}, {"songselect", "se"}, {"songpre", "se"},
+          {"songnext", "se"}, {"changeroomname", "se"}, {"look", "se"}, {"play", "-e"}, {"teamA", "se"},
+          {"teamFreedom", "se"}}},
+        {"key type 3", [&] { r.SetKeyMode(3); }, {{"songpre", "s-"}, {"songnext", "s-"}, {"songselect", "se"}}},
+        {"wedding hall", [&] { own->hallFlag = 1; }, {{"changeroomname", "s-"}}},
+        {"room kind 8 keeps the name button",
+         [&] {
+             r.channelGroup = 8;
+             State()->Control("changeroomname")->Enable(false);
+         },
+         {{"changeroomname", "s-"}, {"start", "se"}}},
+        {"a player who is not ready",
+         [&] {
+             r.masterSeat = 1;
+             r.seatPlayers[1] = others[0];
+             r.seatStates[1] = 1;
+         },
+         {{"ready", "se"}, {"cancel_ready", "-e"}, {"start", "-e"}, {"songselect", "s-"}, {"changeroomname", "s-"}}},
+        {"a watcher with six seats taken",
+         [&] {
+             seatOthers(6);
+             r.seatPlayers[7] = own;
+             r.seatStates[7] = 1;
+             r.ownSeat = 7;
+         },
+         {{"play", "s-"}, {"look", "-e"}, {"cancel_ready", "s-"}, {"ready", "-e"}, {"songpre", "s-"}, {"teamA", "s-"}}},
+        {"a watcher with five seats taken",
+         [&] {
+             seatOthers(5);
+             r.seatPlayers[7] = own;
+             r.seatStates[7] = 1;
+             r.ownSeat = 7;
+         },
+         {{"play", "se"}}},
+        {"a wedding room",
+         [&] {
+             r.roomClass = 4;
+             State()->Control("look")->Enable(false);
+             for (const char* team : {"teamA", "teamB"}) State()->Control(team)->Enable(false);
+         },
+         {{"look", "s-"}, {"teamA", "s-"}, {"teamB", "s-"}}},
+        {"room kind 5", [&] { r.channelGroup = 5; }, {{"songselect", "s-"}, {"teamA", "s-"}, {"teamFreedom", "s-"}}},
+        {"a seated player of another room counts for nothing",
+         [&] {
+             r.seatPlayers[0] = others[0];
+             r.ownSeat = 255;
+             others[0]->roomNumber = static_cast<uint8_t>(r.roomNumber + 1);
+         },
+         {{"charready0", "--"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        baseline();
+        c.prepare();
+        State()->RefreshSeatPanel();
+        for (const auto& [name, look] : c.expected) EXPECT_EQ(Look(name), look) << name;
+        others[0]->roomNumber = r.roomNumber;
+    }
+}
+
 TEST(RoomSeatTagRules, LevelTextsAndHeadLayouts) {
     struct LevelCase {
         uint16_t level;
