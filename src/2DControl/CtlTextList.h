@@ -40,6 +40,7 @@ public:
     int32_t LineHeight(int32_t row) const;
     int32_t ContentHeight() const;
     size_t EmoteCount(int32_t row) const;
+    uint32_t GetDefaultFont() const { return m_hDefaultFont; }
 
 private:
     int32_t AddWrapped(const char* text, uint32_t font, bool pinned, bool keepFont);

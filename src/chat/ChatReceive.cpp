@@ -2,6 +2,7 @@
 // attached lists (and of the line stores, for the next screen), speech bubbles over the seats,
 // and the own loudspeaker counts.
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatActor.h"
 #include "chat/ChatContext.h"
+#include "chat/ChatLine.h"
 #include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
 #include "data/PlayerMgr.h"
@@ -397,17 +399,8 @@ void CChatSysMgr::OnChatStateNtf(plat::CMsg& msg) {
 
 void CChatSysMgr::AddLine(CCtlTextList* list, const std::string& text, uint32_t colour, const char* name, bool flag) {
     if (list == nullptr) return;
-    const int32_t before = list->GetRowCount();
-    list->AddText(text.c_str(), m_hRowFont, false);
-    for (int32_t row = before; row < list->GetRowCount(); ++row) {
-        list->SetItemFont(row, 0, m_hRowFont);
-        list->SetItemColor(row, 0, colour);
-        if (flag) list->SetItemFlag(row, 0, 1);
-        if (name != nullptr && name[0] != '\0') list->SetItemData(row, MakeRowName(name));
-    }
-    if (list->GetRowCount() > kListRowLimit) {
-        FreeRowName(list->GetItemData(0));
-        list->DeleteItem(0);
-        list->UpdateScrollRange();
-    }
+    std::function<void*()> rowData;
+    if (name != nullptr && name[0] != '\0') rowData = [this, name] { return MakeRowName(name); };
+    AppendChatRows(*list, text, m_hRowFont, m_hRowFont, colour, flag, rowData);
+    TrimChatRows(*list, [this](void* block) { FreeRowName(block); });
 }

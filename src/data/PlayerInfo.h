@@ -274,6 +274,10 @@ struct PlayerRecordFields {
     // The rings owned, by choice index 0-7: the ring's flag, or 0 when not owned (0 and 4 are
     // the no-ring choices of the two rings).
     uint32_t ringEntries[8] = {};
+    // The seat values by name (2141): a non-zero level mask hides the level in the rooms.
+    int32_t levelMask = 0;
+    int32_t seatValueB = 0;
+    int32_t seatValueC = 0;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

@@ -169,19 +169,19 @@ TEST(ChatReceive, StoredLinesReturnOnTheNextScreenButSpeakerLinesDoNot) {
     EXPECT_TRUE(kit.Rows("AllChatList").empty());
 }
 
-TEST(ChatReceive, AListKeepsTwoHundredRowsDroppingOnePerLine) {
+TEST(ChatReceive, AListKeepsTwoHundredRowsDroppingTheOldest) {
     ChatKit kit;
     kit.Enter(16);
     Ctl2D::CCtlTextList* list = kit.List("AllChatList");
     for (int i = 0; i < 200; ++i) kit.chat.AddLine(list, "row" + std::to_string(i), 0xFFFFFFFF, "Amy", false);
     EXPECT_EQ(list->GetRowCount(), 200);
-    // A line that wraps into two rows: one row goes, so the list ends with 201.
+    // A line that wraps into two rows: the two oldest go, so the list stays at 200.
     kit.chat.AddLine(list, std::string(60, 'w'), 0xFFFFFFFF, "Bob", false);
-    EXPECT_EQ(list->GetRowCount(), 201);
-    EXPECT_EQ(kit.Rows("AllChatList").front().text, "row1");
-    kit.chat.AddLine(list, "last", 0xFFFFFFFF, nullptr, false);
-    EXPECT_EQ(list->GetRowCount(), 201);
+    EXPECT_EQ(list->GetRowCount(), 200);
     EXPECT_EQ(kit.Rows("AllChatList").front().text, "row2");
+    kit.chat.AddLine(list, "last", 0xFFFFFFFF, nullptr, false);
+    EXPECT_EQ(list->GetRowCount(), 200);
+    EXPECT_EQ(kit.Rows("AllChatList").front().text, "row3");
     kit.chat.AddLine(nullptr, "nowhere", 0, nullptr, false);  // a screen without that list
 }
 

@@ -16,7 +16,8 @@
 
 namespace {
 
-const uint16_t kRoomMsgFuzzIds[] = {4011, 4013, 4038, 4079, 4101, 4103, 4105, 4114, 3006, 3064, 4506, 4516, 19005, 61006};
+const uint16_t kRoomMsgFuzzIds[] = {4011, 4013, 4038, 4079, 4101, 4103, 4105, 4114, 3006, 3064, 4506, 4516, 19005, 61006,
+                                    3004, 3007, 3009, 3014, 3022, 3023, 3056, 2141, 2168};
 
 struct RoomMsgFuzzScreen {
     UiSession ui{{RoomScreenLayout(), RoomPopMenuLayout()}};
@@ -102,6 +103,12 @@ FuzzSeeds FuzzRoomMessagesSeeds() {
     seeds.push_back(one(0, 1, 4079, plat::CMsg() << int32_t{0} << uint32_t{777}));
     seeds.push_back(one(0, 0, 3006, plat::CMsg() << int32_t{0}));
     seeds.push_back(one(0, 0, 4011, plat::CMsg() << int32_t{2}));
+    // The seats: an entry, a move to a watcher place, a refused kick, seat values by name, the boss.
+    seeds.push_back(one(0, 0, 3004, plat::CMsg() << uint8_t{0} << uint8_t{2}));
+    seeds.push_back(one(0, 0, 3022, plat::CMsg() << uint8_t{1} << uint8_t{7} << uint8_t{0}));
+    seeds.push_back(one(0, 0, 3009, plat::CMsg() << uint8_t{3} << uint8_t{255}));
+    seeds.push_back(one(0, 0, 2141, plat::CMsg() << std::string("A") << int32_t{1} << int32_t{2} << int32_t{3}));
+    seeds.push_back(one(0, 0, 2168, plat::CMsg() << int32_t{1} << int32_t{2} << int32_t{4000}));
     return seeds;
 }
 

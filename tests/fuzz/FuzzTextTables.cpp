@@ -1,7 +1,8 @@
 // The text tables of the data model, each read from the pack by its own loader and looked up:
 // the first byte picks the table (honours, rainbow missions, rainbow single and colour rewards,
-// the rainbow effect list, partner prizes).
+// the rainbow effect list, partner prizes, head achievements).
 #include "FuzzTarget.h"
+#include "data/HeadEffortTable.h"
 #include "data/HonourTable.h"
 #include "data/PartnerPrize.h"
 #include "data/RainbowTables.h"
@@ -10,7 +11,8 @@ namespace {
 
 constexpr const char* kTextTableFiles[] = {"HonourInfo.txt",           "RainbowMission.txt",
                                            "RainbowHortationSingle.txt", "RainbowHortationColor.txt",
-                                           "3dEft.txt",                "partner_prize.txt"};
+                                           "3dEft.txt",                "partner_prize.txt",
+                                           "HeadEffort.txt"};
 
 void FuzzTextTablesRun(const uint8_t* data, size_t size) {
     FuzzGameFolder();
@@ -43,6 +45,11 @@ void FuzzTextTablesRun(const uint8_t* data, size_t size) {
             }
             break;
         }
+        case 6:
+            ClearHeadEffortTable();
+            for (const auto& [key, entry] : HeadEffortTable()) value ^= HeadEffortItem(key) ^ entry.valueE;
+            ClearHeadEffortTable();
+            break;
         default: {
             CPartnerPrizeTable prizes;
             prizes.Load();

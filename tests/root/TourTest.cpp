@@ -169,6 +169,7 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_TRUE(game.Has("screensave/tour-room-create.bmp"));
     EXPECT_NE(all.find(" entered\n"), std::string::npos) << all;
     EXPECT_NE(all.find("message 2048"), std::string::npos) << all;
+    EXPECT_NE(all.find("two players join the room"), std::string::npos) << all;
     EXPECT_NE(all.find("room left"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
 }

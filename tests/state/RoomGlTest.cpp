@@ -2,7 +2,9 @@
 // back and held against a golden picture. Fails, never skips, when no GL context can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,10 @@ const char* const kRoomGolden[] = {
 #include "RoomGolden.inc"
 };
 
+const char* const kRoomSeatsGolden[] = {
+#include "RoomSeatsGolden.inc"
+};
+
 std::vector<std::pair<std::string, std::string>> RoomGlFiles() {
     std::vector<std::pair<std::string, std::string>> files = RoomPictureFiles();
     files.push_back(RoomScreenLayout());
@@ -44,11 +50,13 @@ std::vector<std::pair<std::string, std::string>> RoomGlFiles() {
 
 class RoomOnGl : public GlWindowTest<kRoomGlWidth, kRoomGlHeight> {};
 
-TEST_F(RoomOnGl, TheEnteredRoomMatchesTheGolden) {
+// The room as its master enters it, drawn and sampled; with `guests` two more players sit on
+// seats 1 and 2 (a level picture, a high level, head achievements and a family between them).
+std::vector<std::string> DrawEnteredRoom(void* window, bool guests) {
     std::vector<std::string> drawn;
     {
-        UiSession ui(RoomGlFiles(), m_window);
-        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        UiSession ui(RoomGlFiles(), window);
+        EXPECT_FALSE(ui.Env().Device().IsNullBackend());
         CUIPicMgr pictures;
         CUserSettings settings;
         CServerConfig config;
@@ -59,6 +67,33 @@ TEST_F(RoomOnGl, TheEnteredRoomMatchesTheGolden) {
         std::snprintf(room.roomName, sizeof room.roomName, "%s", "欢乐舞台");
         room.roomNumber = 1;
         SeatOwnPlayerAlone(room, players, "舞者");
+        if (guests) {
+            struct Guest {
+                const char* name;
+                uint16_t level;
+                uint8_t team;
+                int32_t heads[6];
+                bool family;
+            };
+            const Guest kGuests[] = {{"星光舞者", 193, 1, {1001, 1002, -1, -1, -1, -1}, false},
+                                     {"小旋风", 200, 2, {-1, -1, 1003, -1, -1, -1}, true}};
+            for (int g = 0; g < 2; ++g) {
+                CPlayerInfo record;
+                std::snprintf(record.name, sizeof record.name, "%s", kGuests[g].name);
+                record.level = kGuests[g].level;
+                record.team = kGuests[g].team;
+                record.roomNumber = room.roomNumber;
+                std::copy(std::begin(kGuests[g].heads), std::end(kGuests[g].heads), record.kindIds);
+                if (kGuests[g].family) {
+                    record.familyByteB = 1;
+                    record.familyValueA = 0;
+                    std::snprintf(record.familyName, sizeof record.familyName, "%s", "星空");
+                }
+                players.AddPlayer(record, false, true);
+                room.seatPlayers[g + 1] = players.FindPlayer(kGuests[g].name);
+                room.seatStates[g + 1] = 1;
+            }
+        }
         auto state = std::make_unique<CStateRoom>();
         state->Prepare();
         state->Initialize();
@@ -67,19 +102,35 @@ TEST_F(RoomOnGl, TheEnteredRoomMatchesTheGolden) {
             ui.Frame();
         }
         CRenderSysD3D& sys = ui.Env().Sys();
-        ASSERT_TRUE(sys.BeginScene());
-        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
-        ui.Mgr().Render();
-        sys.EndScene();
-        ASSERT_EQ(sys.SwapBuffers(), plat::D3D_OK);
-        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kRoomGlWidth, kRoomGlHeight);
-        ASSERT_EQ(pixels.size(), size_t{kRoomGlWidth} * kRoomGlHeight);
-        WriteGoldenPicture(pixels, kRoomGlWidth, kRoomGlHeight);
-        drawn = GlGoldenSample(pixels, kRoomGlWidth, kRoomGlHeight, kRoomGlCell);
+        if (sys.BeginScene()) {
+            sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+            // The places' tags are drawn with the stage, before the screen, as the game draws them.
+            ui.Mgr().RenderSlotLayer();
+            ui.Mgr().Render();
+            sys.EndScene();
+            EXPECT_EQ(sys.SwapBuffers(), plat::D3D_OK);
+            const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kRoomGlWidth, kRoomGlHeight);
+            EXPECT_EQ(pixels.size(), size_t{kRoomGlWidth} * kRoomGlHeight);
+            if (pixels.size() == size_t{kRoomGlWidth} * kRoomGlHeight) {
+                WriteGoldenPicture(pixels, kRoomGlWidth, kRoomGlHeight);
+                drawn = GlGoldenSample(pixels, kRoomGlWidth, kRoomGlHeight, kRoomGlCell);
+            }
+        }
         state->Leave();
         state.reset();
     }
+    return drawn;
+}
+
+TEST_F(RoomOnGl, TheEnteredRoomMatchesTheGolden) {
+    const std::vector<std::string> drawn = DrawEnteredRoom(m_window, false);
     EXPECT_EQ(GlGoldenMismatches(drawn, kRoomGolden, std::size(kRoomGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+TEST_F(RoomOnGl, ThreeSeatedPlayersWithTheirTagsMatchTheGolden) {
+    const std::vector<std::string> drawn = DrawEnteredRoom(m_window, true);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kRoomSeatsGolden, std::size(kRoomSeatsGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
 }
 
 }  // namespace

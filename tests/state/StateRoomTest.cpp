@@ -63,14 +63,7 @@ void RoomRecord(CMsg& msg, uint8_t fill) {
 class StateRoomTest : public ::testing::Test {
 protected:
     StateRoomTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
-        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateRoom::STATE_ID) return new CStateRoom();
-            return new RecordingState();
-        });
+        UseRoomStateFactory(ui.States());
         EXPECT_TRUE(ui.Connect(peer));
         CServerConfig::Instance()->SetSceneList({5, 6, 7});
         SeatOwnPlayer("舞者甲", 400);
@@ -165,10 +158,7 @@ protected:
         return log;
     }
 
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
+    RoomTestManagers managers;
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;

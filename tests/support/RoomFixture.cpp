@@ -2,9 +2,26 @@
 
 #include <cstring>
 
+#include "StateMgr.h"
+#include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "state/room/StateRoom.h"
+
+RoomTestManagers::RoomTestManagers() {
+    if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+    if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+    if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+    if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+}
+
+void UseRoomStateFactory(CStateMgr& states) {
+    states.SetStateFactory([](int id) -> IState* {
+        if (id == CStateRoom::STATE_ID) return new CStateRoom();
+        return new RecordingState();
+    });
+}
 
 CPlayerInfo* SeatOwnPlayerAlone(CRoomInfo& room, CPlayerMgr& players, const char* name) {
     CPlayerInfo own;

@@ -2,11 +2,28 @@
 // with the own player alone in it.
 #pragma once
 
+#include <memory>
+
 #include "RoomJoinWriter.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
 
 class CPlayerInfo;
-class CPlayerMgr;
-class CRoomInfo;
+class CStateMgr;
+
+// The managers a room test needs, each made only when the program has none yet.
+struct RoomTestManagers {
+    RoomTestManagers();
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+};
+
+// The waiting room for state 6, a recording state for every other.
+void UseRoomStateFactory(CStateMgr& states);
 
 // The own player `name` (added to the player manager) alone on seat 0 and the room's master.
 CPlayerInfo* SeatOwnPlayerAlone(CRoomInfo& room, CPlayerMgr& players, const char* name);

@@ -19,6 +19,7 @@
 #include "DemoActors.h"
 #include "DemoQkBoard.h"
 #include "DemoNoteLane.h"
+#include "DemoRoomGuests.h"
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
@@ -242,6 +243,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
 
     // The arrow-sequence mode's typed tables.
     if (!add("music.dom", DemoMusicDom()) || !add("Step_Info.dom", DemoStepInfoDom())) return false;
+    // The head achievements the room's guests wear.
+    if (!add("HeadEffort.txt", DemoHeadEffortTable())) return false;
 
     // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
     std::vector<ChatFile> chat = ChatPopMenuLayouts();

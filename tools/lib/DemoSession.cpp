@@ -166,7 +166,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {17012, Phase::InChannel, false, nullptr},  // VIP state
     {4039, Phase::InChannel, false, nullptr},   // room loaded, second
     {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
-    {2048, Phase::InChannel, false, nullptr},   // room entry done
+    {2048, Phase::InChannel, false, &CDemoSession::OnRoomEntryDone},
     {56004, Phase::InChannel, false, nullptr},  // baby gift
     {58003, Phase::InChannel, false, nullptr},  // intimacy list
     // The partner channel of the contest lobby.
@@ -258,6 +258,7 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
     if (m_phase != Phase::InChannel) return {};
     std::vector<plat::CMsg> out = m_social.Tick();
     for (plat::CMsg& entry : m_contest.Tick()) out.push_back(std::move(entry));
+    for (plat::CMsg& entry : m_guests.Tick()) out.push_back(std::move(entry));
     return out;
 }
 
@@ -838,8 +839,18 @@ bool CDemoSession::OnRoomSong(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
+bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    // Only the plain rooms of the list get guests; a contest room is the contest's.
+    if (m_contest.Enabled()) return true;
+    Note("two players join the room");
+    for (plat::CMsg& msg : m_guests.OnRoomUp()) out.push_back(std::move(msg));
+    return true;
+}
+
 bool CDemoSession::OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
+    m_guests.OnPlayerLeft();
     Note("room left");
     plat::CMsg answer(3006);
     answer << int32_t{0};

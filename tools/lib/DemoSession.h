@@ -11,6 +11,7 @@
 
 #include "DemoContest.h"
 #include "DemoDialogs.h"
+#include "DemoRoomGuests.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
@@ -111,6 +112,7 @@ private:
     bool OnRoomMode(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomScene(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomSong(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
@@ -135,4 +137,5 @@ private:
     CDemoDialogs m_dialogs;
     CDemoSocial m_social;
     CDemoContest m_contest;
+    CDemoRoomGuests m_guests;
 };

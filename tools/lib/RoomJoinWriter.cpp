@@ -47,9 +47,9 @@ void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoom
 }
 
 void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB) {
-    msg << p.name << uint16_t{12} << uint8_t{1};  // name, level, profile byte
+    msg << p.name << p.level << uint8_t{1};  // name, level, profile byte
     // Gender, status, team, ready, body size, skin tone, motion byte.
-    msg << uint8_t{1} << uint8_t{1} << p.team;
+    msg << p.gender << uint8_t{1} << p.team;
     for (int i = 0; i < 4; ++i) msg << uint8_t{1};
     msg << uint8_t{2} << uint8_t{3} << int32_t{4} << int32_t{5} << int32_t{6};  // seat values
     msg << uint8_t{7} << std::string("家族") << int16_t{-2} << uint8_t{8};
@@ -67,8 +67,14 @@ void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIn
     msg << int32_t{p.petChild ? 6 : -1};
     if (p.petChild) msg << std::string("宝宝") << int32_t{1} << uint8_t{2} << uint16_t{3} << uint8_t{4} << uint8_t{5};
     msg << uint8_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{4};  // guardian kind, room bytes D, B, C
-    msg << p.kindCount;
-    for (int32_t i = 0; i < std::min(p.kindCount, 16); ++i) msg << int32_t{100 + i} << static_cast<uint8_t>(i + 1);
+    if (p.kindValues.empty()) {
+        msg << p.kindCount;
+        for (int32_t i = 0; i < std::min(p.kindCount, 16); ++i) msg << int32_t{100 + i} << static_cast<uint8_t>(i + 1);
+    } else {
+        msg << static_cast<int32_t>(std::count_if(p.kindValues.begin(), p.kindValues.end(), [](int32_t v) { return v != -1; }));
+        for (size_t k = 0; k < p.kindValues.size(); ++k)
+            if (p.kindValues[k] != -1) msg << p.kindValues[k] << static_cast<uint8_t>(k + 1);
+    }
     if (withRoomIntB) msg << int32_t{44};
     msg << int32_t{45} << int32_t{46} << int32_t{47};
 }
@@ -82,6 +88,36 @@ void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seat
         player.team = s.team;
         WriteRoomPlayer(msg, player, withRoomIntB);
     }
+}
+
+plat::CMsg IntoRoomBroadcastMsg(uint8_t master, uint8_t place, const RoomPlayerFields& player) {
+    plat::CMsg msg(3004);
+    msg << master << place;
+    WriteRoomPlayer(msg, player, false);
+    return msg;
+}
+
+namespace {
+
+plat::CMsg SeatChangeMsg(uint16_t id, uint8_t a, uint8_t b, uint8_t master, int movers) {
+    plat::CMsg msg(id);
+    msg << a << b << master << uint8_t{0};  // the places, the master's place, the room mode
+    for (int n = 0; n < movers; ++n) msg << uint8_t{1} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0};
+    return msg;
+}
+
+}  // namespace
+
+plat::CMsg SeatMoveMsg(uint8_t from, uint8_t to, uint8_t master) { return SeatChangeMsg(3022, from, to, master, 1); }
+
+plat::CMsg SeatSwapMsg(uint8_t first, uint8_t second, uint8_t master) {
+    return SeatChangeMsg(3056, first, second, master, 2);
+}
+
+plat::CMsg LeaveRoomBroadcastMsg(uint8_t place, uint8_t master) {
+    plat::CMsg msg(3007);
+    msg << place << master << uint8_t{0};
+    return msg;
 }
 
 plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats) {

@@ -45,6 +45,11 @@ struct RoomPlayerFields {
     int32_t kindCount = 2;  // written as given; at most 16 entries follow it
     int32_t famePoints = 55;
     uint8_t team = 1;
+    uint16_t level = 12;
+    uint8_t gender = 1;
+    // When set, these replace the numbered kind entries: value k goes with kind k + 1 (the head
+    // achievements of slots 0 to 5), a value of -1 is left out.
+    std::vector<int32_t> kindValues;
 };
 
 // Fields 1 to 47 of the room form of a player (`withRoomIntB`: field 44).
@@ -70,5 +75,13 @@ struct CreatorTailFields {
 void WriteCreatorTail(plat::CMsg& msg, const CreatorTailFields& t);
 // 2005 for a created room: result 0, the room block (fields 1 to 21), the creator's tail.
 plat::CMsg CreateRoomAnswerMsg(const RoomBlockFields& block, const CreatorTailFields& tail);
+// 3004, another player entering place `place` (the master's place first).
+plat::CMsg IntoRoomBroadcastMsg(uint8_t master, uint8_t place, const RoomPlayerFields& player);
+// 3022, a player moving from one place to another, with the mover's seat values.
+plat::CMsg SeatMoveMsg(uint8_t from, uint8_t to, uint8_t master);
+// 3056, two players exchanging places, with the seat values of both.
+plat::CMsg SeatSwapMsg(uint8_t first, uint8_t second, uint8_t master);
+// 3007, the player of a place leaving.
+plat::CMsg LeaveRoomBroadcastMsg(uint8_t place, uint8_t master);
 // 3003 entering a room: result 0, the room block (fields 1 to 25), no member block, the seats.
 plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats);

@@ -269,7 +269,9 @@ std::vector<std::pair<std::string, std::string>> RoomPictureFiles() {
     };
     static const Look kLooks[] = {
         {"panel", 0xC0283848u}, {"button", 0xFF3070B0u}, {"seat", 0xA0405070u}, {"empty", 0x00000000u},
-        {"difficult", 0xFFFFC040u}, {"team", 0xFF40A0E0u},
+        {"difficult", 0xFFFFC040u}, {"team", 0xFF40A0E0u}, {"team1", 0xFFFFA500u}, {"team2", 0xFF4FE400u},
+        {"team3", 0xFF53C8FFu}, {"level191", 0xFFB0B0B0u}, {"level192", 0xFFE0C060u}, {"level193", 0xFF60E0E0u},
+        {"level194", 0xFFE060E0u}, {"level195", 0xFFFF6060u},
     };
     std::vector<std::string> pictures;
     std::vector<PicSetAnimation> animations;
@@ -281,6 +283,13 @@ std::vector<std::pair<std::string, std::string>> RoomPictureFiles() {
         pictures.push_back(picture);
         animations.push_back(PicSetAnimation{std::string("room\\") + look.picture + ".an", {frame}});
         files.emplace_back(picture, EncodePng(SolidPixels(8, 8, look.argb), 8, 8));
+    }
+    // "Team.an" has a frame per team; the seat tags' level pictures each have one frame.
+    for (PicSetAnimation& animation : animations) {
+        if (animation.name == "room\\team.an")
+            for (uint32_t team = 1; team < 4; ++team) animation.frames.push_back(PicSetFrame{5 + team});
+        if (animation.name.rfind("room\\level19", 0) == 0)
+            animation.name = "room\\level_pic" + animation.name.substr(10);
     }
     // The other frame lists the room takes, drawn with the team picture until the art has them.
     for (const char* other : {"emblem_eft1", "emblem_eft2", "emblem_eft3", "emblem_eft4", "emblem_eft5", "catchball",

@@ -76,12 +76,10 @@ void CStateRoom::OnMessage(CMsg& msg) {
 }
 
 bool CStateRoom::DispatchMessage(CMsg& msg) {
+    if (DispatchSeatMessage(msg)) return true;
     switch (msg.GetID()) {
     case kRoomTimeSampleAck: OnTimeSampleAck(this, msg); return true;
     case MSG_KICKED_NTF: OnKickedNtf(); return true;
-    case MSG_ROOM_INFO_NTF:
-        // The seat handlers come with the seat displays; a removed player ignores the notice.
-        return m_nRemoved == 0;
     case MSG_LEAVE_ROOM_ACK: OnLeaveRoomAck(msg); return true;
     case MSG_GAME_START_NTF: OnGameStartNtf(msg); return true;
     case MSG_GAME_START2_NTF: OnGameStart2Ntf(msg, false); return true;

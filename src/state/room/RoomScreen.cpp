@@ -135,15 +135,15 @@ constexpr const char* kRoomModeTexts[] = {"普通模式", "PK模式", "搭档模
 constexpr const char* kRoomViewNames[] = {"向上", "倾斜", "向下"};
 constexpr uint32_t kRoomModeShadow = 0xFFFFFEDA;
 
+constexpr const char* kRoomTeamButtons[] = {"teamA", "teamB", "teamC", "teamFreedom"};
+
+}  // namespace
+
 std::string RoomNumbered(const char* format, int n) {
     char name[64];
     std::snprintf(name, sizeof name, format, n);
     return name;
 }
-
-constexpr const char* kRoomTeamButtons[] = {"teamA", "teamB", "teamC", "teamFreedom"};
-
-}  // namespace
 
 Ctl2D::CCtlBase* CStateRoom::Control(const std::string& name) const {
     auto it = m_controls.find(name);

@@ -6,6 +6,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatLine.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/Scene.h"
+#include "state/room/RoomSeatTag.h"
 #include "sound/SoundPlayer.h"
 #include "store/SmallStores.h"
 #include "system/Camera.h"
@@ -103,6 +105,7 @@ uint8_t CStateRoom::KeyType(const CRoomInfo& room) { return room.GetKeyMode(); }
 uint8_t CStateRoom::PlayOption(const CRoomInfo& room) { return room.showTime; }
 
 CStateRoom::CStateRoom() {
+    UseSimSunChatLineFont();
     if (const CRoomInfo* room = CRoomInfo::Instance()) {
         m_bSystemRoom = RoomKind(*room) == SYSTEM_ROOM_KIND ? 1 : 0;
         m_nSceneId = room->sceneId;
@@ -288,8 +291,12 @@ void CStateRoom::Initialize() {
     if (ui) ui->CreatePopMenu("Room\\motionpop.xml");
     FindControls();
     BindControls();
+    BindSeatControls();
+    CreateSeatTags();
     SetFirstStates(*room);
     ShowFirstModes(*room);
+    RebuildPlaces();
+    RefreshSeatPanel();
     RoomSend(CMsg(MSG_VIP_STATE_REQ));
     BuildStage(*room);
     if (g_pSceneMgr) {

@@ -18,6 +18,7 @@ class CCamera;
 class CDlgBase;
 class CPlayerInfo;
 class CRoomInfo;
+class CRoomSeatTag;
 class CScene;
 class CUIEffect;
 
@@ -25,6 +26,9 @@ namespace Ctl2D {
 class CCtlBase;
 class CCtlElement;
 }  // namespace Ctl2D
+
+// A numbered control's name ("close%d" and 3 give "close3").
+std::string RoomNumbered(const char* format, int n);
 
 class CStateRoom : public IState {
 public:
@@ -182,6 +186,46 @@ public:
     // The ring flag the ring arrow `button` (0-3) steps to; the cursor moves with it.
     uint32_t StepRingChoice(int button);
     void ShowRingChoice();
+    // Seats (RoomSeats.cpp, RoomSeatPanel.cpp, RoomSeatTags.cpp).
+    static constexpr uint16_t MSG_INTO_ROOM_BC = 3004;
+    static constexpr uint16_t MSG_LEAVE_ROOM_BC = 3007;
+    static constexpr uint16_t MSG_KICK_REQ = 3008;
+    static constexpr uint16_t MSG_KICK_ACK = 3009;
+    static constexpr uint16_t MSG_SPECTATE_REQ = 3021;
+    static constexpr uint16_t MSG_SEAT_MOVE_NTF = 3022;
+    static constexpr uint16_t MSG_SPECTATE_ACK = 3023;
+    static constexpr uint16_t MSG_SEAT_PET_NTF = 3032;
+    static constexpr uint16_t MSG_AVATAR_CHANGE_NTF = 3055;
+    static constexpr uint16_t MSG_SEAT_SWAP_NTF = 3056;
+    static constexpr uint16_t MSG_USER_INFO_ACK = 2001;
+    static constexpr uint16_t MSG_SEAT_VALUES_NTF = 2141;
+    static constexpr uint16_t MSG_ROOM_COUNT_ACK = 2168;
+    static constexpr uint16_t MSG_HOUSE_SEAT_REQ = 4125;
+    static constexpr uint32_t SEAT_LINE_COLOUR = 0xff72c2ff;
+    // Another player's entry line for a fame; false outside the bands. `allChat`: the line goes to
+    // the room's own list rather than the chat's current one.
+    struct EntranceLine {
+        std::string text;
+        uint32_t colour = 0;
+        bool emphasised = false;
+        bool allChat = false;
+    };
+    static bool EntranceAnnouncement(int32_t fame, const std::string& name, EntranceLine& line);
+    // Builds every occupied place that shows nobody (or another player) and clears the empty ones.
+    void RebuildPlaces();
+    void RefreshSeatPanel();
+    void ShowSeatClosed(uint8_t seat, bool closed);
+    void RefreshSeatNamePlates();
+    void RefreshSeatStickers();
+    void OnLookPlayButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnAvatarCtlClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void ShowHeadAchievements(const CPlayerInfo& record, uint8_t place);
+    void ShowPlaceLevel(const CPlayerInfo& record, uint8_t place);
+    void ShowPlaceLevelMasked(const CPlayerInfo& record, uint8_t place);
+    // The tag over a place's player; null before the screen is built.
+    CRoomSeatTag* GetSeatTag(int place) const { return m_seatTags[static_cast<size_t>(place & 15)].get(); }
+    // The name the place was built with, empty while the place shows nobody.
+    const std::string& GetPlaceName(int place) const { return m_placeNames[static_cast<size_t>(place & 15)]; }
 
 private:
     // Entry (StateRoom.cpp).
@@ -283,6 +327,29 @@ private:
     void StepSeatIndicators();
     void StepGreeting();
     void StepRingPanel();
+
+    // Seats (RoomSeats.cpp, RoomSeatPanel.cpp, RoomSeatTags.cpp).
+    bool DispatchSeatMessage(CMsg& msg);
+    void OnIntoRoomBC(CMsg& msg);
+    void OnLeaveRoomBC(CMsg& msg);
+    void OnKickAck(CMsg& msg);
+    void OnRoomInfoNtf();
+    void OnSpectateAck(CMsg& msg);
+    void OnSeatPetNtf(CMsg& msg);
+    void OnAvatarChangeNtf(CMsg& msg);
+    void OnSeatMoveNtf(CMsg& msg, bool swap);
+    void OnSeatValuesNtf(CMsg& msg);
+    void OnRoomCountAck(CMsg& msg);
+    void AnnounceEntrance(const CPlayerInfo& record);
+    void BuildPlace(uint8_t place);
+    void ClearPlace(uint8_t place);
+    void BindSeatControls();
+    void ShowLookPlayFor(const CRoomInfo& room);
+    void CreateSeatTags();
+    std::array<std::string, PLACES> m_placeNames;
+    std::array<std::unique_ptr<CRoomSeatTag>, PLACES> m_seatTags;
+    uint32_t m_nKickClickStamp = 0;
+    uint8_t m_byKickClickSeat = NO_PLACE;
 
     // Core scalars.
     int32_t m_nNextStateId = -1;

@@ -1,0 +1,239 @@
+#include "state/room/RoomSeatTag.h"
+
+#include <cstring>
+#include <vector>
+
+#include "2DControl/CtlLabel.h"
+#include "chat/LevelBadge.h"
+#include "data/HeadEffortTable.h"
+#include "data/PlayerInfo.h"
+#include "data/TitleTables.h"
+#include "scene/DressTable.h"
+#include "system/RuntimeLog.h"
+
+using Ctl2D::CCtlBase;
+using Ctl2D::CCtlLabel;
+
+namespace {
+
+// The tag window's rectangle; every other widget is placed relative to the tag's origin.
+constexpr plat::RECT kSeatTagWindow{-70, -35, 30, 15};
+constexpr uint32_t kSeatTagShadow = 0xff2b2b2b;
+constexpr uint32_t kSeatTagTeamColours[] = {0xfffffecf, 0xffffa500, 0xff4fe400, 0xff53c8ff};
+constexpr uint32_t kSeatTagWatcherColour = 0xffffea74;
+constexpr uint32_t kSeatTagHighWatcherColour = 0xffff7600;
+
+const std::string kSeatTagNoPicture;
+
+int32_t SeatTagLength(const std::string& text) { return static_cast<int32_t>(text.size()); }
+
+bool SeatTagHasFamily(const CPlayerInfo& record) { return record.familyByteB != 0 && record.familyValueA != -1; }
+
+void SeatTagStyle(CCtlLabel* label, uint32_t colour, int32_t size, uint8_t shadowMode) {
+    label->SetColor(colour);
+    label->SetFontHeight(size);
+    label->SetShadowMode(shadowMode);
+    label->m_dwShadowColor = kSeatTagShadow;
+}
+
+}  // namespace
+
+CRoomSeatTag::CRoomSeatTag(CCtlBase* parent) {
+    m_window = new Ctl2D::CCtlStatic();
+    m_window->Create(nullptr, &kSeatTagWindow, nullptr, 0);
+    m_name = MakeLabel(-60, -35, 40, 15);
+    SeatTagStyle(m_name, 0xffffffff, 14, 3);
+    m_name->SetBold();
+    m_level = MakeLabel(-70, -35, 100, 15);
+    SeatTagStyle(m_level, 0xffffffff, 14, 3);
+    m_level->SetBold();
+    m_levelPicture = MakeLabel(-70, -35, -45, -10);
+    m_title = MakeLabel(-40, -70, 80, -45);
+    SeatTagStyle(m_title, 0xffffffff, 14, 1);
+    for (int k = 0; k < HEADS; ++k) m_heads[static_cast<size_t>(k)] = MakeLabel(-35 + 25 * k, -70, -10 + 25 * k, -45);
+    m_emblem = MakeLabel(-20, -42, 0, -22);
+    m_familyName = MakeLabel(8, -37, 28, -17);
+    SeatTagStyle(m_familyName, 0xffffffff, 14, 3);
+    m_familyName->SetBold();
+    m_arrow = MakeLabel(-10, -65, 10, -45);
+    SetPicture(m_arrow, "Arrow\\arrow.an");
+    m_arrow->Show(false);
+    m_window->Show(false);
+    if (parent) parent->AddChild(m_window);
+}
+
+CRoomSeatTag::~CRoomSeatTag() {
+    m_window->Detach();
+    delete m_window;
+}
+
+CCtlLabel* CRoomSeatTag::MakeLabel(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    auto* label = new CCtlLabel();
+    const plat::RECT rect{left, top, right, bottom};
+    label->Create(nullptr, &rect, m_window, 0);
+    MoveTo(label, left, top);
+    return label;
+}
+
+void CRoomSeatTag::MoveTo(CCtlBase* widget, int32_t x, int32_t y) {
+    widget->m_fX = static_cast<float>(x - kSeatTagWindow.left);
+    widget->m_fY = static_cast<float>(y - kSeatTagWindow.top);
+}
+
+int32_t CRoomSeatTag::X(const CCtlBase* widget) { return static_cast<int32_t>(widget->m_fX) + kSeatTagWindow.left; }
+int32_t CRoomSeatTag::Y(const CCtlBase* widget) { return static_cast<int32_t>(widget->m_fY) + kSeatTagWindow.top; }
+
+void CRoomSeatTag::SetPicture(CCtlLabel* widget, const std::string& picture) {
+    for (auto& [owner, name] : m_pictures) {
+        if (owner != nullptr && owner != widget) continue;
+        owner = widget;
+        name = picture;
+        break;
+    }
+    // A picture set the archives lack leaves the widget without one.
+    if (!picture.empty()) widget->AttachAnimation(picture.c_str(), nullptr);
+    widget->Show(!picture.empty());
+}
+
+const std::string& CRoomSeatTag::PictureOf(const CCtlBase* widget) const {
+    for (const auto& [owner, name] : m_pictures)
+        if (owner == widget) return name;
+    return kSeatTagNoPicture;
+}
+
+void CRoomSeatTag::SetOrigin(int32_t x, int32_t y) {
+    m_window->m_fX = static_cast<float>(x + kSeatTagWindow.left);
+    m_window->m_fY = static_cast<float>(y + kSeatTagWindow.top);
+}
+
+void CRoomSeatTag::Show(bool shown) { m_window->Show(shown); }
+bool CRoomSeatTag::IsShown() const { return m_window->IsShown(); }
+
+std::string CRoomSeatTag::LevelText(uint16_t level, bool masked, int& picture) {
+    picture = -1;
+    if (level == 0xffff || masked) return "LV: ???";
+    if (level >= 191 && level <= 195) {
+        picture = level - 191;
+        return "";
+    }
+    if (level >= 196) return "LV: S" + std::to_string(level - 195);
+    return "LV: " + std::to_string(level);
+}
+
+std::array<int32_t, CRoomSeatTag::HEADS> CRoomSeatTag::HeadLayout(int last, const std::array<int32_t, HEADS>& before) {
+    std::array<int32_t, HEADS> xs = before;
+    const int b = last / 2;
+    if (last % 2 == 0) {
+        for (int k = 0; k < b; ++k) xs[static_cast<size_t>(k)] = -25 * b + 25 * k;
+        for (int k = b; k < 2 * b; ++k) xs[static_cast<size_t>(k)] = 25 * (k - b);
+    } else {
+        xs[static_cast<size_t>(b)] = -12;
+        for (int k = 0; k < b; ++k) xs[static_cast<size_t>(k)] = -25 * b - 12 + 25 * k;
+        for (int k = b + 1; k <= 2 * b; ++k) xs[static_cast<size_t>(k)] = 13 + 25 * (k - b - 1);
+    }
+    return xs;
+}
+
+void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
+    Show(true);
+    const std::string name = record.name;
+    // A name is plain text, never a format.
+    m_name->SetText(name);
+    MoveTo(m_name, -60, -55);
+    const int32_t nameX = X(m_name), nameY = Y(m_name);
+    MoveTo(m_level, nameX + 4 * SeatTagLength(name), nameY);
+    DrawTitle(record);
+    DrawHeads(record);
+    DrawLevel(record, false);
+    if (playSeat) {
+        const uint32_t colour = kSeatTagTeamColours[record.team & 3];
+        SeatTagStyle(m_name, colour, 14, 3);
+        SeatTagStyle(m_level, colour, 14, 3);
+    } else {
+        SeatTagStyle(m_name, record.level >= 196 && record.level != 0xffff ? kSeatTagHighWatcherColour
+                                                                            : kSeatTagWatcherColour,
+                     12, 2);
+        SeatTagStyle(m_level, kSeatTagWatcherColour, 12, 2);
+    }
+    if (!SeatTagHasFamily(record)) {
+        MoveTo(m_arrow, X(m_arrow), -65);
+        m_familyName->SetText("");
+        for (CCtlLabel* head : m_heads) MoveTo(head, X(head), -45);
+        ShowEmblemFrame(-1);
+    } else {
+        MoveTo(m_arrow, X(m_arrow), -110);
+        m_familyName->SetText(record.familyName);
+        m_familyName->Show(true);
+        MoveTo(m_familyName, 8, -57);
+        MoveTo(m_emblem, X(m_familyName) - 4 * static_cast<int32_t>(std::strlen(record.familyName)) - 20,
+               Y(m_familyName) - 3);
+        for (CCtlLabel* head : m_heads) MoveTo(head, X(head), -70);
+        ShowEmblemFrame(record.familyValueA);
+    }
+    m_arrow->Show(own);
+}
+
+void CRoomSeatTag::ShowEmblemFrame(int32_t emblem) {
+    SetPicture(m_emblem, "Emblem\\Emblem_Small.an");
+    const std::vector<PicRecord> frames = m_emblem->GetFrames();
+    if (frames.empty()) return;
+    // Without a family: the list's last frame.
+    if (emblem < 0) {
+        m_emblem->SetFrame(frames.back());
+    } else if (static_cast<size_t>(emblem) < frames.size()) {
+        m_emblem->SetFrame(frames[static_cast<size_t>(emblem)]);
+    } else {
+        LOG_WARNING("CRoomSeatTag::Draw", "emblem " + std::to_string(emblem) + " is past the emblem list");
+        m_emblem->Show(false);
+    }
+}
+
+void CRoomSeatTag::DrawLevel(const CPlayerInfo& record, bool masked) {
+    SetPicture(m_levelPicture, "");
+    int picture = -1;
+    const std::string text = LevelText(record.level, masked, picture);
+    m_level->SetText(text);
+    if (record.level == 0xffff || masked) return;
+    const int32_t length = static_cast<int32_t>(std::strlen(record.name));
+    MoveTo(m_levelPicture, X(m_name) + 4 * length + 50, Y(m_name) + 20);
+    if (picture >= 0) SetPicture(m_levelPicture, "Room\\level_pic" + std::to_string(191 + picture) + ".an");
+}
+
+void CRoomSeatTag::DrawTitle(const CPlayerInfo& record) {
+    const CLevelBadge badge(&record, CLevelBadge::NO_TABLE);
+    const LevelTitle* high = badge.GetHighLevelPicture();
+    const TitleText title = TitleTextOf(record.wornTitle, high ? high->title : nullptr);
+    m_title->SetText(title.text);
+    if (title.coloured) {
+        m_title->SetColor(title.colour);
+        m_title->m_dwShadowColor = title.shadowColour;
+    }
+    m_title->SetFontHeight(14);
+    m_title->SetShadowMode(1);
+    MoveTo(m_title, -40 - 2 * SeatTagLength(title.text), SeatTagHasFamily(record) ? Y(m_title) : -44);
+}
+
+int CRoomSeatTag::DrawHeads(const CPlayerInfo& record) {
+    int last = 0;
+    for (int k = 0; k < HEADS; ++k) {
+        CCtlLabel* head = m_heads[static_cast<size_t>(k)];
+        SetPicture(head, "");
+        const int32_t id = record.kindIds[k];
+        if (id == -1) continue;
+        last = k + 1;
+        const ItemRecord* item = GetDressTable().Find(HeadEffortItem(id));
+        // An id the table lacks, or an item without a picture, leaves the picture empty.
+        if (item && !item->viewModel.empty()) SetPicture(head, "PlayerInformationDlg\\" + item->viewModel);
+    }
+    std::array<int32_t, HEADS> xs{};
+    for (int k = 0; k < HEADS; ++k) xs[static_cast<size_t>(k)] = X(m_heads[static_cast<size_t>(k)]);
+    xs = HeadLayout(last, xs);
+    const int32_t y = Y(m_heads[0]);
+    for (int k = 0; k < last; ++k) MoveTo(m_heads[static_cast<size_t>(k)], xs[static_cast<size_t>(k)], y);
+    if (last != 0) {
+        m_title->SetText("");
+    } else {
+        DrawTitle(record);
+    }
+    return last;
+}

@@ -1,0 +1,75 @@
+// The tag that floats over a place's player in the waiting room: name, level (a text or one of
+// five pictures), title, family, the six head achievement pictures and the own arrow. Positions
+// are relative to the tag's origin, which the place's actor keeps over the player's head.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlLabel;
+class CCtlStatic;
+}  // namespace Ctl2D
+
+class CPlayerInfo;
+
+class CRoomSeatTag {
+public:
+    static constexpr int HEADS = 6;
+
+    // The widgets, inside `parent` (the place's slot window); hidden until a player is shown.
+    explicit CRoomSeatTag(Ctl2D::CCtlBase* parent);
+    ~CRoomSeatTag();
+    CRoomSeatTag(const CRoomSeatTag&) = delete;
+    CRoomSeatTag& operator=(const CRoomSeatTag&) = delete;
+
+    // The level rule: the text, and the level picture (0 to 4 for levels 191 to 195, -1 none).
+    static std::string LevelText(uint16_t level, bool masked, int& picture);
+    // Where the first `last` head pictures go (x of each); pictures from `last` on keep theirs.
+    static std::array<int32_t, HEADS> HeadLayout(int last, const std::array<int32_t, HEADS>& before);
+
+    // Where the origin is in the parent's space.
+    void SetOrigin(int32_t x, int32_t y);
+    void Show(bool shown);
+    bool IsShown() const;
+    // Name, level, title (unless hidden), family and the own arrow of a player.
+    void Draw(const CPlayerInfo& record, bool playSeat, bool own);
+    void DrawLevel(const CPlayerInfo& record, bool masked);
+    // The six head achievement pictures; with none, the title (without its hidden rule). Returns
+    // the number of slots laid out.
+    int DrawHeads(const CPlayerInfo& record);
+
+    Ctl2D::CCtlLabel* Name() const { return m_name; }
+    Ctl2D::CCtlLabel* Level() const { return m_level; }
+    Ctl2D::CCtlLabel* LevelPicture() const { return m_levelPicture; }
+    Ctl2D::CCtlLabel* Title() const { return m_title; }
+    Ctl2D::CCtlLabel* Head(int k) const { return m_heads[static_cast<size_t>(k)]; }
+    Ctl2D::CCtlLabel* Arrow() const { return m_arrow; }
+    // A widget's position relative to the tag's origin.
+    static int32_t X(const Ctl2D::CCtlBase* widget);
+    static int32_t Y(const Ctl2D::CCtlBase* widget);
+    // The picture a widget shows, empty for none.
+    const std::string& PictureOf(const Ctl2D::CCtlBase* widget) const;
+
+private:
+    Ctl2D::CCtlLabel* MakeLabel(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    static void MoveTo(Ctl2D::CCtlBase* widget, int32_t x, int32_t y);
+    void SetPicture(Ctl2D::CCtlLabel* widget, const std::string& picture);
+    void DrawTitle(const CPlayerInfo& record);
+    // Frame `emblem` of the small emblem list, the last for -1; one past the list shows nothing.
+    void ShowEmblemFrame(int32_t emblem);
+
+    Ctl2D::CCtlStatic* m_window = nullptr;
+    Ctl2D::CCtlLabel* m_name = nullptr;
+    Ctl2D::CCtlLabel* m_level = nullptr;
+    Ctl2D::CCtlLabel* m_levelPicture = nullptr;
+    Ctl2D::CCtlLabel* m_title = nullptr;
+    std::array<Ctl2D::CCtlLabel*, HEADS> m_heads{};
+    Ctl2D::CCtlLabel* m_emblem = nullptr;
+    Ctl2D::CCtlLabel* m_familyName = nullptr;
+    Ctl2D::CCtlLabel* m_arrow = nullptr;
+    // The picture each widget was given, by widget.
+    std::array<std::pair<const Ctl2D::CCtlBase*, std::string>, 12> m_pictures{};
+};

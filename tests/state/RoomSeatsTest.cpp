@@ -1,0 +1,478 @@
+// The waiting room's seats against a scripted server: players entering, moving, swapping, removed
+// and leaving, checked after each step against the seat table, the chat lines, the buttons and the
+// requests sent; the master's double click; the entrance lines by fame; the seat panel's rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
+#include "RoomFixture.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/room/RoomSeatTag.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr uint16_t kSeatsLookupReq = 14000;
+
+CMsg SeatsMsg(uint16_t id, std::initializer_list<uint8_t> bytes) {
+    CMsg msg(id);
+    for (uint8_t b : bytes) msg << b;
+    return msg;
+}
+
+class RoomSeatsTest : public ::testing::Test {
+protected:
+    RoomSeatsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+        UseRoomStateFactory(ui.States());
+        EXPECT_TRUE(ui.Connect(peer));
+        CRoomInfo& r = Room();
+        r.Reset();
+        r.inRoom = 1;
+        r.channelGroup = 1;
+        r.roomNumber = 3;
+        r.levelBand = r.monsterBand = r.qkBand = 255;
+        r.SetKeyMode(0);
+        r.materialAward = 255;
+        SeatOwnPlayerAlone(r, *CPlayerMgr::Instance(), "舞者甲");
+    }
+    ~RoomSeatsTest() override { ui.States().Release(); }
+
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    void Enter() {
+        peer.Ignore(kSeatsLookupReq);
+        for (uint16_t id : {CStateRoom::MSG_ROOM_LOADED_REQ, CStateRoom::MSG_VIP_STATE_REQ,
+                            CStateRoom::MSG_ROOM_LOADED2_REQ, CStateRoom::MSG_MAIL_BOX_REQ,
+                            CStateRoom::MSG_ENTER_DONE_REQ, CStateRoom::MSG_BABY_GIFT_REQ,
+                            CStateRoom::MSG_INTIMACY_REQ, CStateRoom::MSG_CHALLENGE_TASK_REQ})
+            peer.Ignore(id);
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    // Sends a message and runs frames until the room object has stored it.
+    void Send(const CMsg& msg, const std::function<bool()>& done) {
+        peer.Send(msg);
+        ASSERT_TRUE(RunUntil(done)) << msg.GetID();
+    }
+    std::vector<std::string> ChatLines() {
+        std::vector<std::string> lines;
+        auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(State()->Control("AllChatList"));
+        for (int32_t row = 0; list && row < list->GetRowCount(); ++row) {
+            std::string text;
+            list->GetItemText(row, 0, text);
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    std::string Seats() {
+        std::string text;
+        for (int p = 0; p < CRoomInfo::SEAT_COUNT; ++p)
+            if (Room().seatPlayers[p]) text += std::to_string(p) + ":" + Room().seatPlayers[p]->name + " ";
+        return text;
+    }
+    std::string Places() {
+        std::string text;
+        for (int p = 0; p < CStateRoom::PLACES; ++p)
+            if (!State()->GetPlaceName(p).empty()) text += std::to_string(p) + ":" + State()->GetPlaceName(p) + " ";
+        return text;
+    }
+    // Shown and enabled of a control as "se", "s-", "-e" or "--".
+    std::string Look(const char* name) {
+        Ctl2D::CCtlBase* c = State()->Control(name);
+        if (!c) return "none";
+        return std::string(c->IsShown() ? "s" : "-") + (!c->IsDisabled() ? "e" : "-");
+    }
+    void Arrive(uint8_t place, const char* name, int32_t fame) {
+        RoomPlayerFields player;
+        player.name = name;
+        player.famePoints = fame;
+        player.pet = player.petChild = false;
+        Send(IntoRoomBroadcastMsg(0, place, player), [&] { return !State()->GetPlaceName(place).empty(); });
+    }
+
+    RoomTestManagers managers;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(RoomSeatsTest, PlayersArriveMoveSwapAreRemovedAndLeave) {
+    Enter();
+    ASSERT_EQ(Places(), "0:舞者甲 ");
+    const size_t before = ChatLines().size();
+
+    Arrive(1, "乙", 600);
+    EXPECT_EQ(Seats(), "0:舞者甲 1:乙 ");
+    std::vector<std::string> lines = ChatLines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before], "玩家乙(知名度600)闪亮登场");
+    EXPECT_EQ(lines[before + 1], "乙 进入舞台游戏");
+    EXPECT_EQ(Look("start"), "se");
+    EXPECT_EQ(Look("ready"), "--");
+    EXPECT_EQ(Look("look"), "se");
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control("AvatarName1"))->GetText(), "乙");
+
+    Arrive(7, "丙", 100);
+    EXPECT_EQ(Places(), "0:舞者甲 1:乙 7:丙 ");
+    EXPECT_EQ(ChatLines().back(), "丙 进入舞台旁观");
+    EXPECT_EQ(ChatLines().size(), before + 3);  // no fame line below 312
+
+    Send(SeatMoveMsg(1, 8, 0), [&] { return State()->GetPlaceName(1).empty(); });
+    EXPECT_EQ(Seats(), "0:舞者甲 7:丙 8:乙 ");
+    EXPECT_EQ(Places(), "0:舞者甲 7:丙 8:乙 ");
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control("AvatarName1"))->GetText(), "");
+
+    // The own player swaps with a watcher: now watching, no longer the master's seat.
+    Send(SeatSwapMsg(0, 7, 0), [&] { return State()->GetPlaceName(0) == "丙"; });
+    EXPECT_EQ(Room().ownSeat, 7);
+    EXPECT_EQ(Places(), "0:丙 7:舞者甲 8:乙 ");
+    EXPECT_EQ(Look("look"), "-e");
+    EXPECT_EQ(Look("play"), "se");
+    EXPECT_FALSE(State()->Control("start")->IsShown());
+    EXPECT_EQ(Look("cancel_ready"), "s-");
+
+    // Seat 0 removed (state 3): its place is cleared without a line.
+    Send(SeatsMsg(CStateRoom::MSG_KICK_ACK, {0, 3}), [&] { return State()->GetPlaceName(0).empty(); });
+    EXPECT_EQ(Seats(), "7:舞者甲 8:乙 ");
+    EXPECT_EQ(ChatLines().size(), before + 3);
+
+    Send(LeaveRoomBroadcastMsg(8, 0), [&] { return State()->GetPlaceName(8).empty(); });
+    EXPECT_EQ(ChatLines().back(), "乙 离开舞台");
+    EXPECT_EQ(Places(), "7:舞者甲 ");
+
+    Send(CMsg(CStateRoom::MSG_KICKED_NTF), [&] { return State()->GetNextStateId() == CStateRoom::HALL_STATE; });
+    EXPECT_TRUE(State()->IsLeaving());
+}
+
+TEST_F(RoomSeatsTest, EveryEntryAndLeaveAsksForTheIntimacyList) {
+    Enter();
+    peer.Unignore(kSeatsLookupReq);
+    peer.Unignore(CStateRoom::MSG_INTIMACY_REQ);
+    RoomPlayerFields player;
+    player.name = "乙";
+    player.pet = player.petChild = false;
+    peer.Send(IntoRoomBroadcastMsg(0, 2, player));
+    peer.Expect(kSeatsLookupReq).Text("乙");
+    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+    peer.Send(LeaveRoomBroadcastMsg(2, 0));
+    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ChatLines().back(), "乙 离开舞台");
+}
+
+TEST_F(RoomSeatsTest, TheMasterRemovesAPlayerWithTwoQuickClicksOnTheSameSeat) {
+    Enter();
+    Arrive(1, "乙", 0);
+    Arrive(2, "丁", 0);
+    Ctl2D::CCtlBase* seat2 = State()->Control("AvatarCtl2");
+    Ctl2D::CCtlBase* seat3 = State()->Control("AvatarCtl3");
+    Ctl2D::CCtlBase* seat4 = State()->Control("AvatarCtl4");
+    auto click = [&](Ctl2D::CCtlBase* c) { State()->OnAvatarCtlClick(Ctl2D::CTL_CMD_CLICK, c, 0); };
+    // Seat 1 then seat 2: different seats never kick; an empty seat never kicks.
+    click(seat2);
+    ui.Frame(100);
+    click(seat3);
+    ui.Frame(100);
+    click(seat4);
+    ui.Frame(100);
+    click(seat4);
+    // Two clicks 600 ms apart send nothing; a third within 500 ms of the second kicks.
+    click(seat2);
+    ui.Frame(600);
+    click(seat2);
+    ui.Frame(200);
+    peer.Expect(CStateRoom::MSG_KICK_REQ).U8(1);
+    click(seat2);
+    ASSERT_TRUE(peer.WaitDone());
+    // A refusal shows the anti-kick text and still walks the seat states.
+    Room().seatStates[3] = 2;
+    Send(SeatsMsg(CStateRoom::MSG_KICK_ACK, {1, 255}), [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "该玩家装备防踢卡，无法踢出舞台");
+    EXPECT_TRUE(State()->Control("close3")->IsShown());
+}
+
+TEST_F(RoomSeatsTest, SpectateAnswersAndTheBossNotice) {
+    Enter();
+    peer.Expect(CStateRoom::MSG_SPECTATE_REQ);
+    State()->OnLookPlayButton(Ctl2D::CTL_CMD_CLICK, State()->Control("look"), 0);
+    ASSERT_TRUE(peer.WaitDone());
+    const std::pair<int32_t, const char*> answers[] = {{-1, "旁观位置已满，无法旁观"},
+                                                       {-2, "玩家栏的位置已满，无法进入"},
+                                                       {-3, "您的同屋伙伴不在房间中，您无法旁观"}};
+    for (const auto& [result, text] : answers) {
+        ui.Mgr().CloseMessageBox();
+        Send(CMsg(CStateRoom::MSG_SPECTATE_ACK) << result, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+        EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), text);
+    }
+    ui.Mgr().CloseMessageBox();
+    Send(CMsg(CStateRoom::MSG_SPECTATE_ACK) << int32_t{0}, [&] { return true; });
+    ui.Frames(3);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+
+    Send(CMsg(CStateRoom::MSG_ROOM_COUNT_ACK) << int32_t{1} << int32_t{2} << int32_t{5000},
+         [&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) != nullptr; });
+    const CDlgBase* first = State()->GetDialog(CStateRoom::DLG_THE_BOSS);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 1400u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, 3600u);
+    Send(CMsg(CStateRoom::MSG_ROOM_COUNT_ACK) << int32_t{1} << int32_t{2} << int32_t{-5},
+         [&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) != first; });
+    EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 0u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, static_cast<uint32_t>(-5));
+}
+
+TEST_F(RoomSeatsTest, TheTagShowsLevelHeadsAndTheMaskedLevelByName) {
+    Enter();
+    RoomPlayerFields player;
+    player.name = "乙";
+    player.level = 191;
+    player.pet = player.petChild = false;
+    player.kindValues = {-1, -1, 7, -1, -1, -1};
+    Send(IntoRoomBroadcastMsg(0, 1, player), [&] { return !State()->GetPlaceName(1).empty(); });
+    CRoomSeatTag* tag = State()->GetSeatTag(1);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_TRUE(tag->IsShown());
+    EXPECT_EQ(tag->Name()->GetText(), "乙");
+    EXPECT_EQ(tag->Level()->GetText(), "");
+    EXPECT_EQ(tag->PictureOf(tag->LevelPicture()), "Room\\level_pic191.an");
+    EXPECT_EQ(CRoomSeatTag::X(tag->Head(0)), -37);
+    EXPECT_EQ(CRoomSeatTag::X(tag->Head(1)), -12);
+    EXPECT_EQ(CRoomSeatTag::X(tag->Head(2)), 13);
+    EXPECT_EQ(tag->Title()->GetText(), "");
+    EXPECT_FALSE(tag->Arrow()->IsShown());
+    EXPECT_TRUE(State()->GetSeatTag(0)->Arrow()->IsShown());
+
+    // A name that matches no place changes nothing; the exact name masks the level.
+    Send(CMsg(CStateRoom::MSG_SEAT_VALUES_NTF) << std::string("乙乙") << int32_t{1} << int32_t{2} << int32_t{3},
+         [&] { return true; });
+    ui.Frames(3);
+    EXPECT_EQ(tag->Level()->GetText(), "");
+    Send(CMsg(CStateRoom::MSG_SEAT_VALUES_NTF) << std::string("乙") << int32_t{1} << int32_t{2} << int32_t{3},
+         [&] { return tag->Level()->GetText() == "LV: ???"; });
+    EXPECT_EQ(Room().seatPlayers[1]->seatValueC, 3);
+    Send(LeaveRoomBroadcastMsg(1, 0), [&] { return !tag->IsShown(); });
+}
+
+TEST_F(RoomSeatsTest, TitlesAndFamilyPlaceTheTagsWidgets) {
+    Enter();
+    CRoomSeatTag tag(ui.Mgr().GetSlotWindow(3));
+    CPlayerInfo record;
+    std::strcpy(record.name, "丙");
+    struct Case {
+        uint8_t title;
+        const char* text;
+        uint32_t colour;
+    };
+    const Case cases[] = {{0, "", 0xff9cf558}, {90, "", 0xffffffff}, {120, "不显示", 0xffff7487}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.title));
+        CRoomSeatTag fresh(nullptr);
+        record.wornTitle = c.title;
+        fresh.Draw(record, false, false);
+        EXPECT_EQ(fresh.Title()->GetText(), c.text);
+        EXPECT_EQ(fresh.Title()->GetColor(), c.colour);
+        EXPECT_EQ(CRoomSeatTag::X(fresh.Title()), -40 - 2 * static_cast<int32_t>(std::strlen(c.text)));
+        EXPECT_EQ(CRoomSeatTag::Y(fresh.Title()), -44);
+    }
+    record.familyByteB = 1;
+    record.familyValueA = 3;
+    std::strcpy(record.familyName, "家族");
+    tag.Draw(record, true, true);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Arrow()), -110);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Title()), -70);
+    EXPECT_TRUE(tag.Arrow()->IsShown());
+    EXPECT_EQ(tag.Name()->GetColor(), 0xfffffecfu);
+    record.familyValueA = -1;
+    tag.Draw(record, false, true);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Arrow()), -65);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.Head(0)), -45);
+    EXPECT_EQ(tag.Name()->GetColor(), 0xffffea74u);
+}
+
+TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
+    Enter();
+    CRoomInfo& r = Room();
+    CPlayerInfo* own = CPlayerMgr::Instance()->GetOwnPlayer();
+    std::vector<CPlayerInfo*> others;
+    for (const char* name : {"甲1", "甲2", "甲3", "甲4", "甲5", "甲6"}) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        record.roomNumber = r.roomNumber;
+        CPlayerMgr::Instance()->AddPlayer(record, false, true);
+        others.push_back(CPlayerMgr::Instance()->FindPlayer(name));
+    }
+    // The master alone on seat 0 of an ordinary room, every control shown and usable before.
+    auto baseline = [&] {
+        for (int p = 0; p < CRoomInfo::SEAT_COUNT; ++p) {
+            r.seatPlayers[p] = nullptr;
+            r.seatStates[p] = 0;
+        }
+        r.ownSeat = r.masterSeat = 0;
+        r.seatPlayers[0] = own;
+        r.seatStates[0] = 1;
+        r.channelGroup = 1;
+        r.roomClass = r.gameMode = r.showTime = 0;
+        r.SetKeyMode(0);
+        own->readyFlag = own->hallFlag = 0;
+        for (const char* name : {"start", "ready", "cancel_ready", "songselect", "songpre", "songnext", "changeroomname",
+                                 "look", "play", "teamA", "teamB", "teamC", "teamFreedom"}) {
+            State()->Control(name)->Show(true);
+            State()->Control(name)->Enable(true);
+        }
+    };
+    auto seatOthers = [&](int count) {
+        for (int s = 0; s < count; ++s) {
+            r.seatPlayers[s] = others[static_cast<size_t>(s)];
+            r.seatStates[s] = 1;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<std::pair<const char*, const char*>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"master alone", [] {},
+         {{"start", "se"}, {"ready", "--"}, {"cancel_ready", "--"}, {"songselect", "se"}, {"songpre", "se"},
+          {"songnext", "se"}, {"changeroomname", "se"}, {"look", "se"}, {"play", "-e"}, {"teamA", "se"},
+          {"teamFreedom", "se"}}},
+        {"key type 3", [&] { r.SetKeyMode(3); }, {{"songpre", "s-"}, {"songnext", "s-"}, {"songselect", "se"}}},
+        {"wedding hall", [&] { own->hallFlag = 1; }, {{"changeroomname", "s-"}}},
+        {"room kind 8 keeps the name button",
+         [&] {
+             r.channelGroup = 8;
+             State()->Control("changeroomname")->Enable(false);
+         },
+         {{"changeroomname", "s-"}, {"start", "se"}}},
+        {"a player who is not ready",
+         [&] {
+             r.masterSeat = 1;
+             r.seatPlayers[1] = others[0];
+             r.seatStates[1] = 1;
+         },
+         {{"ready", "se"}, {"cancel_ready", "-e"}, {"start", "-e"}, {"songselect", "s-"}, {"changeroomname", "s-"}}},
+        {"a watcher with six seats taken",
+         [&] {
+             seatOthers(6);
+             r.seatPlayers[7] = own;
+             r.seatStates[7] = 1;
+             r.ownSeat = 7;
+         },
+         {{"play", "s-"}, {"look", "-e"}, {"cancel_ready", "s-"}, {"ready", "-e"}, {"songpre", "s-"}, {"teamA", "s-"}}},
+        {"a watcher with five seats taken",
+         [&] {
+             seatOthers(5);
+             r.seatPlayers[7] = own;
+             r.seatStates[7] = 1;
+             r.ownSeat = 7;
+         },
+         {{"play", "se"}}},
+        {"a wedding room",
+         [&] {
+             r.roomClass = 4;
+             State()->Control("look")->Enable(false);
+             for (const char* team : {"teamA", "teamB"}) State()->Control(team)->Enable(false);
+         },
+         {{"look", "s-"}, {"teamA", "s-"}, {"teamB", "s-"}}},
+        {"room kind 5", [&] { r.channelGroup = 5; }, {{"songselect", "s-"}, {"teamA", "s-"}, {"teamFreedom", "s-"}}},
+        {"a seated player of another room counts for nothing",
+         [&] {
+             r.seatPlayers[0] = others[0];
+             r.ownSeat = 255;
+             others[0]->roomNumber = static_cast<uint8_t>(r.roomNumber + 1);
+         },
+         {{"charready0", "--"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        baseline();
+        c.prepare();
+        State()->RefreshSeatPanel();
+        for (const auto& [name, look] : c.expected) EXPECT_EQ(Look(name), look) << name;
+        others[0]->roomNumber = r.roomNumber;
+    }
+}
+
+TEST(RoomSeatTagRules, LevelTextsAndHeadLayouts) {
+    struct LevelCase {
+        uint16_t level;
+        bool masked;
+        const char* text;
+        int picture;
+    };
+    const LevelCase levels[] = {{190, false, "LV: 190", -1}, {191, false, "", 0},        {195, false, "", 4},
+                                {196, false, "LV: S1", -1},  {65535, false, "LV: ???", -1}, {100, true, "LV: ???", -1}};
+    for (const LevelCase& c : levels) {
+        int picture = 99;
+        EXPECT_EQ(CRoomSeatTag::LevelText(c.level, c.masked, picture), c.text) << c.level;
+        EXPECT_EQ(picture, c.picture) << c.level;
+    }
+    using Xs = std::array<int32_t, CRoomSeatTag::HEADS>;
+    const Xs before{1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(0, before), before);
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(2, before), (Xs{-25, 0, 3, 4, 5, 6}));
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(3, before), (Xs{-37, -12, 13, 4, 5, 6}));
+    EXPECT_EQ(CRoomSeatTag::HeadLayout(6, before), (Xs{-75, -50, -25, 0, 25, 50}));
+}
+
+TEST(RoomSeatsFame, OtherPlayersEntranceLinesFollowTheirBands) {
+    struct Case {
+        int32_t fame;
+        const char* text;  // null: no line
+        bool emphasised, allChat;
+    };
+    const Case cases[] = {
+        {311, nullptr, false, false},
+        {312, "玩家甲(知名度312)闪亮登场", false, false},
+        {1295, "玩家甲(知名度1295)闪亮登场", false, false},
+        {1296, "玩家甲(知名度1296)粉墨登场", false, false},
+        {2951, "玩家甲(知名度2951)粉墨登场", false, false},
+        {2952, "云梭红人甲(知名度2952)大驾光临", true, false},
+        {5279, "云梭红人甲(知名度5279)大驾光临", true, false},
+        {5280, "大明星甲(知名度5280)华丽现身", true, false},
+        {21311, "大明星甲(知名度21311)华丽现身", true, false},
+        {21312, "无人不知的甲(知名度21312)缤纷登场", true, false},
+        {46106, "无人不知的甲(知名度46106)缤纷登场", true, false},
+        {46107, "天空一声巨响！甲(知名度46107)闪亮登场", true, true},
+        {46108, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fame);
+        CStateRoom::EntranceLine line;
+        ASSERT_EQ(CStateRoom::EntranceAnnouncement(c.fame, "甲", line), c.text != nullptr);
+        if (!c.text) continue;
+        EXPECT_EQ(line.text, c.text);
+        EXPECT_EQ(line.emphasised, c.emphasised);
+        EXPECT_EQ(line.allChat, c.allChat);
+        EXPECT_EQ(line.colour, c.emphasised ? 0xffffffffu : 0xffffa500u);
+    }
+}
+
+}  // namespace

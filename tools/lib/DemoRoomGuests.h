@@ -1,0 +1,27 @@
+// The demo server's other players of the waiting room: once the player's room is up (2048), two
+// generated players of different fame, level and head achievements take seats 1 and 2 (3004);
+// the first walks to a watcher place and back (3022); at the next link check the second leaves
+// (3007).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+// "HeadEffort.txt": the guests' head achievements 1001 to 1003 and the items that picture them.
+std::string DemoHeadEffortTable();
+
+class CDemoRoomGuests {
+public:
+    // The player's room is on screen: the guests arrive.
+    std::vector<plat::CMsg> OnRoomUp();
+    // At each link check: the second guest leaves once.
+    std::vector<plat::CMsg> Tick();
+    // The player left: no guest is left to leave.
+    void OnPlayerLeft() { m_leavePending = false; }
+
+private:
+    bool m_leavePending = false;
+};
