@@ -338,7 +338,7 @@ TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
         r.seatPlayers[0] = own;
         r.seatStates[0] = 1;
         r.channelGroup = 1;
-        r.roomClass = r.gameMode = r.showTime = 0;
+        r.roomClass = r.roomKind = r.gameMode = r.showTime = 0;
         r.SetKeyMode(0);
         own->readyFlag = own->hallFlag = 0;
         for (const char* name : {"start", "ready", "cancel_ready", "songselect", "songpre", "songnext", "changeroomname",
@@ -396,7 +396,7 @@ TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
          {{"play", "se"}}},
         {"a wedding room",
          [&] {
-             r.roomClass = 4;
+             r.roomKind = 4;
              State()->Control("look")->Enable(false);
              for (const char* team : {"teamA", "teamB"}) State()->Control(team)->Enable(false);
          },

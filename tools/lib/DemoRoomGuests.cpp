@@ -15,6 +15,7 @@ RoomPlayerFields DemoGuest(const char* name, int32_t fame, uint16_t level, uint8
     guest.level = level;
     guest.gender = gender;
     guest.pet = guest.petChild = false;
+    guest.team = 0;  // no team: the master may start with them
     guest.kindValues = std::move(heads);
     return guest;
 }

@@ -845,6 +845,8 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     if (m_contest.Enabled()) return true;
     Note("two players join the room");
     for (plat::CMsg& msg : m_guests.OnRoomUp()) out.push_back(std::move(msg));
+    // Both guests get ready at once, so the master can start the song.
+    for (uint8_t seat : {uint8_t{1}, uint8_t{2}}) out.push_back(DemoReadyNotice(seat, 1));
     return true;
 }
 
