@@ -169,6 +169,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2117, Phase::InChannel, false, &CDemoSession::OnWebLinks},  // web links, the hall's last opening request
     {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
+    {4027, Phase::InChannel, false, &CDemoSession::OnDanceReady},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
@@ -424,6 +425,15 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     if (r.msg.GetRemaining() > 0 && !r.Int(extra, "the mode's value")) return false;
     if (!r.End()) return false;
     out.push_back(DemoSongResult());
+    return true;
+}
+
+// The only dancer is ready: the dance starts three seconds ahead on the server's clock.
+bool CDemoSession::OnDanceReady(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    plat::CMsg start(4028);
+    start << static_cast<uint32_t>(m_serverClock() + 3000);
+    out.push_back(start);
     return true;
 }
 

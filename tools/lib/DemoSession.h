@@ -99,6 +99,7 @@ private:
     bool OnActivities(Request& r, std::vector<plat::CMsg>& out);
     bool OnStatistics(Request& r, std::vector<plat::CMsg>& out);
     bool OnSongEnd(Request& r, std::vector<plat::CMsg>& out);
+    bool OnDanceReady(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
