@@ -178,6 +178,26 @@ void CStateGameplay::StepIntro() {
         NormalModeShow(m_screen.HpEft_Progress, false);
         NormalModeShow(m_screen.MyFullHp, false);
     }
+    // The mode's start transition; its end arms the song information.
+    CRoomInfo* mutableRoom = CRoomInfo::Instance();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (m_modes.familyBattle && ui && ui->FindAnimation("TransFamilyBattle2")) {
+        m_modes.familyBattle = 0;
+        if (mutableRoom) mutableRoom->familyRoomFlag = 0;
+        lobby::RestartEffect("TransFamilyBattle2");
+    } else if (m_modes.subMode == 1) {
+        lobby::RestartEffect("TransShowTime2");
+    } else if (m_modes.roomType == 4) {
+        lobby::RestartEffect("TransRavAdiz2");
+    } else if (m_modes.playMode == 5) {
+        lobby::RestartEffect("TransItemBattle2");
+    }
+    const char* banner = m_modes.keyType == 4 ? "TransDrum2" : m_modes.keyType == 5 ? "TransSixkey2"
+                         : m_modes.playMode == 8 ? "TransBubble2" : m_modes.keyType == 6 ? "TransVRMkey2" : nullptr;
+    if (banner && ui) {
+        const CUIEffect* effect = ui->FindAnimation(banner);
+        if (effect && !effect->IsRunning()) lobby::RestartEffect(banner);
+    }
 }
 
 // The first beat: every dancer takes the current segment of the routine.

@@ -4,6 +4,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "MsgHelpers.h"
+#include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "data/RoomInfo.h"
 #include "sound/SoundPlayer.h"
@@ -84,6 +85,9 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         lobby::RestartEffect("TransShowTime1");
         if (sound) sound->PlayEffect(78);
         m_song.revealArmed = 1;
+    } else if (room && room->familyRoomFlag && CVogUIMgr::Instance() &&
+               CVogUIMgr::Instance()->FindAnimation("TransFamilyBattle1")) {
+        lobby::RestartEffect("TransFamilyBattle1");
     } else if (m_modes.roomType == 4) {
         lobby::RestartEffect("TransRavAdiz1");
         m_song.revealArmed = 1;
