@@ -748,6 +748,16 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     truncated << uint8_t{0};
     EXPECT_TRUE(session.Handle(truncated).empty());
 
+    // The only dancer ready: the dance starts three seconds ahead on the server's clock.
+    CMsg ready(4027);
+    std::vector<CMsg> start = session.Handle(ready);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].GetID(), 4028);
+    start[0].Clear();
+    uint32_t at = 0;
+    start[0] >> at;
+    EXPECT_EQ(at, 3005u);
+
     CMsg activities(2090);
     std::vector<CMsg> counts = session.Handle(activities);
     ASSERT_EQ(counts.size(), 1u);
