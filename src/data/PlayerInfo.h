@@ -269,6 +269,8 @@ struct PlayerRecordFields {
     uint8_t angelLevel = 0;
     int32_t huntPoints = 0;
     int32_t huntBallItemId = 2147483647;
+    // A worn 100965 or 100966 whose slot kind keeps no worn item (the empty id when none).
+    int32_t wornExtraItem = 2147483647;
 };
 
 class CPlayerInfo : public PlayerRecordFields {
