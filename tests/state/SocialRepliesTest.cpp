@@ -407,7 +407,7 @@ TEST(SocialInviteRepliesTest, TheBagSetsThePartnerMarkersAndTheExtraItemByForm) 
         EXPECT_EQ(partners.IsMarkerOwned(8), !c.markers);  // cleared by every bag that reads them
         EXPECT_EQ(partners.GetOwnedSpecial(0), c.special ? 100977 : 0);
         EXPECT_EQ(s.hunt.GetBallHeld()[1] == 1, c.hunt);
-        EXPECT_EQ(s.kit.Own().avatarExtraItem, c.markers ? 100922 : CPlayerInfo::EMPTY_ID);
+        EXPECT_EQ(s.kit.Own().avatarExtraItem, 100922);
         EXPECT_EQ(s.kit.Own().wornExtraItem, c.markers ? 100966 : CPlayerInfo::EMPTY_ID);
         EXPECT_EQ(s.kit.Own().itemCounts[2], c.form == SocialForm::MatchLobby ? 0 : 2);
     }

@@ -157,13 +157,15 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
     for (int32_t& counter : own->itemCounts2) counter = 0;
     for (int i = 0; i < 5; ++i) own->itemCounts[i] = 0;
     own->avatarExtraItem = kInviteEmpty;
-    own->wornExtraItem = kInviteEmpty;
-    own->item100985State = 0;
-    own->item100985 = 0;
     const SocialForm form = m_host.Form();
     // The hall reads every marker; the lobby neither the monster hunt's nor 100977/100978; the
-    // contest lobby the monster hunt's and the counters only.
+    // contest lobby the monster hunt's and the counters only, and keeps what it does not read.
     const bool hall = form == SocialForm::Hall, match = form == SocialForm::MatchLobby;
+    if (!match) {
+        own->wornExtraItem = kInviteEmpty;
+        own->item100985State = 0;
+        own->item100985 = 0;
+    }
     CMonsterHuntMgr* hunt = form == SocialForm::Lobby ? nullptr : CMonsterHuntMgr::Instance();
     CPartnerMgr* partners = match ? nullptr : CPartnerMgr::Instance();
     if (hunt != nullptr) hunt->ClearOwnedMarkers();
@@ -178,9 +180,9 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
             if (e.worn == 1 && id >= 101028 && id <= 101030) hunt->SetWornHuntItem(id);
             if (id >= 101032 && id <= 101034) hunt->MarkBall(id);
         }
+        if (e.kind == 48 && e.worn == 1) own->avatarExtraItem = id;  // a worn item like the others
         if (match) continue;
         if (e.kind == 48) {
-            if (e.worn == 1) own->avatarExtraItem = id;
             if (partners != nullptr && !partners->MarkOwned(id))
                 LOG_WARNING("CSocialInviteReplies", "kind-48 item " + std::to_string(e.itemId) + " has no marker");
         }
