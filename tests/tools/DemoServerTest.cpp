@@ -301,7 +301,9 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     // The password never reaches the log; every message does, with its length.
     EXPECT_FALSE(log.Has(kPassword));
     EXPECT_TRUE(log.Has("message 1000, ")) << log.All();
-    EXPECT_TRUE(log.Has("message 14000 unknown")) << log.All();  // the player lookups of 2011
+    // The player lookups of 2011 are answered.
+    EXPECT_TRUE(log.Has("message 14000, ")) << log.All();
+    EXPECT_FALSE(log.Has("message 14000 unknown")) << log.All();
 }
 
 TEST_F(DemoServerTest, AWrongPasswordIsRefusedAndTheLoginCanBeTriedAgain) {
