@@ -133,6 +133,8 @@ public:
     Ctl2D::CCtlEdit* GetEdit() const { return m_pEdit; }
     Ctl2D::CCtlTextList* GetMainList() const { return m_pMainList; }
     CEmotePanel* GetEmotePanel() const { return m_pEmotePanel.get(); }
+    // Whom the play's friend chat goes to: the name list as the play last took it.
+    std::vector<std::string> friendRecipients;
     const CWordFilter& GetWordFilter() const { return m_filter; }
 
     // The loudspeaker dialog's storage, kept across its openings: per pen (0 to 4) its price,

@@ -1,6 +1,8 @@
 #include "data/PartnerMgr.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -147,6 +149,24 @@ void CPartnerMgr::Initialize() {
     m_pointsPerLevel = 99.9f;
     m_lastResult = 0;
     m_signedUp = 0;
+}
+
+void CPartnerMgr::ClearOwnedMarkers() {
+    std::fill(std::begin(m_ownedMarkers), std::end(m_ownedMarkers), uint8_t{0});
+    m_ownedSpecial[0] = m_ownedSpecial[1] = 0;
+}
+
+bool CPartnerMgr::MarkOwned(int32_t itemId) {
+    const int64_t index = int64_t{itemId} - kFirstMarkerItem;
+    if (index < 0 || index >= kMarkerCount) return false;
+    m_ownedMarkers[index] = 1;
+    return true;
+}
+
+bool CPartnerMgr::MarkOwnedSpecial(int32_t itemId) {
+    if (itemId != 100977 && itemId != 100978) return false;
+    m_ownedSpecial[itemId - 100977] = itemId;
+    return true;
 }
 
 void CPartnerMgr::Release() {

@@ -123,6 +123,18 @@ public:
     const CPlayerInfo* GetPartnerRecord() const { return m_pPartnerRecord.get(); }
     const std::string& GetMessageText() const { return m_messageText; }
     void ClearTeam();
+
+    // The kind-48 items the bag holds: 13 owned markers by id - 100922, and the two items 100977
+    // and 100978 (their ids while owned, 0 otherwise); the bag update clears and sets them.
+    static constexpr int32_t kFirstMarkerItem = 100922;
+    static constexpr int kMarkerCount = 13;
+    void ClearOwnedMarkers();
+    // False (nothing set) for an id outside the 13 markers.
+    bool MarkOwned(int32_t itemId);
+    bool IsMarkerOwned(int index) const { return index >= 0 && index < kMarkerCount && m_ownedMarkers[index] != 0; }
+    // 100977 or 100978; false for any other id.
+    bool MarkOwnedSpecial(int32_t itemId);
+    int32_t GetOwnedSpecial(int i) const { return i >= 0 && i < 2 ? m_ownedSpecial[i] : 0; }
     int GetTeamRank() const;
     void ProcessHeldMessage();
     size_t CountHeldMessages() const { return m_heldMessages.size(); }
@@ -145,6 +157,8 @@ private:
     std::string m_messageText;
     int32_t m_lastResult = 0;
     uint32_t m_signedUp = 0;
+    uint8_t m_ownedMarkers[kMarkerCount] = {};
+    int32_t m_ownedSpecial[2] = {};
     float m_pointsPerLevel = 99.9f;
     std::vector<plat::CMsg> m_heldMessages;
     std::unique_ptr<CPartnerPrizeTable> m_pPrizeTable;

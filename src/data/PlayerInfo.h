@@ -278,6 +278,8 @@ struct PlayerRecordFields {
     int32_t levelMask = 0;
     int32_t seatValueB = 0;
     int32_t seatValueC = 0;
+    // A worn 100965 or 100966 whose slot kind keeps no worn item (the empty id when none).
+    int32_t wornExtraItem = 2147483647;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

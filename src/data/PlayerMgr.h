@@ -100,6 +100,7 @@ public:
     std::list<CPlayerInfo> players;
     int32_t accountId = 0;
     uint32_t itemUpdateValue = 0;  // the value the item list updates (7018) carry
+    int32_t specialSlotItems = 0;  // items of slot -1 or -2 in the last bag (7001)
 
 private:
     Iterator FindEntry(const char* name);

@@ -216,6 +216,13 @@ public:
     uint8_t stageLayout = 0;  // 0 to 2
     uint8_t teamLayout = 0;   // 0 none, 1 two teams of two, 2 two of three, 3 three of two
     uint8_t firstLeaveFlag = 0;  // a play whose seats are all empty goes back to the hall
+    uint8_t teamSeatLists[6] = {};  // the seats of the two teams, three each (the replay keeps them)
+    // Play events the note engine's bonus notes found during the song.
+    uint8_t treasureFound = 0;
+    uint8_t eventItemFound = 0;
+    uint8_t playEventValue = 0;  // non-zero: the room plays an event (bonus E counts)
+    uint8_t playEventKind = 0;   // 1 the first goal, 2 and 3 the second
+    uint8_t playEventGoals[2] = {};
     // The play's end empties the play seats and the own seat; the server sends them again.
     void ResetPlaySeats() {
         EmptyPlaySeats();

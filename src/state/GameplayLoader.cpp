@@ -21,7 +21,8 @@ CStateGameplay::LoaderWait& GameplayLoaderWait() {
     return wait;
 }
 
-// The song record the play dances, or null when no list holds the room's number.
+}  // namespace
+
 const CSongEntry* GameplayFindSong(const PlayModes& modes, const CRoomInfo& room) {
     const CServerConfig* config = CServerConfig::Instance();
     if (!config) return nullptr;
@@ -38,8 +39,6 @@ const CSongEntry* GameplayFindSong(const PlayModes& modes, const CRoomInfo& room
     if (modes.keyType == 6) return room.songListFlag == 1 ? find(SONG_MODE_ZANTU, room.secondSongId) : nullptr;
     return find(SONG_MODE_DANCE, room.songId);
 }
-
-}  // namespace
 
 void CStateGameplay::SetLoaderWait(LoaderWait wait) { GameplayLoaderWait() = std::move(wait); }
 

@@ -24,6 +24,12 @@ void CStateGameplay::OnMessage(CMsg& msg) {
         case MSG_CHALLENGE_TASK_NTF:
             ShowChallengeTaskText(msg);
             break;
+        case MSG_SONG_START_NTF:
+            OnSongStartNtf(msg);
+            break;
+        case MSG_FRIEND_LIST_ACK:
+            RefreshFriendChat();
+            break;
         case kGameplayWeddingValueNtf: {
             int32_t value = 0;
             CMsgReadU32(msg, value);

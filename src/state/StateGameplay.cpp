@@ -248,6 +248,8 @@ void CStateGameplay::MainStep() {
     if (m_nPhase > 2) StepAmbientSound();
     switch (m_modes.playMode) {
         case 0: case 5: case 6: case 8: case 9: case 11:
+            UpdateNormalMode();
+            break;
         case 1: case 7:
         case 2: case 12:
             // The drivers share the loading phase; their later phases come with their modes.
@@ -271,9 +273,16 @@ void CStateGameplay::StepLoadingPhase() {
         if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(HALL_STATE);
         return;
     }
+    const int mode = m_modes.playMode;
+    const bool normal = mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11;
+    if (normal) {
+        if (!StartSong()) return;
+        BindNoteEvents();
+    }
     if (m_pRoutine) m_nSegmentInterval = m_pRoutine->GetSegmentValue(m_nSegmentIndex) * m_nSegmentUnitMs;
     m_nPhase = m_modes.keyType == 2 ? 1 : 2;
     SendToServer(CMsg(MSG_DANCE_READY_REQ), 0);
+    if (normal) ShowSongLabels();
 }
 
 void CStateGameplay::StepAmbientSound() {

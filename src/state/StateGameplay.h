@@ -16,7 +16,9 @@
 
 #include "platform/core/Sync.h"
 #include "platform/d3dx/D3DX.h"
+#include "note/NoteContainer.h"
 #include "state/GameplayScreen.h"
+#include "state/GameplaySong.h"
 #include "state/StateBase.h"
 
 class CCamera;
@@ -26,7 +28,9 @@ class CDlgBase;
 class CGaugeEffect;
 class CNoteMgr;
 class CReplayRecord;
+class CRoomInfo;
 class CScene;
+class CSongEntry;
 
 namespace Ctl2D {
 class CCtlBase;
@@ -44,6 +48,9 @@ struct PlayModes {
 };
 
 struct PlayerRecordFields;
+
+// The song record the play dances (null when no list holds the room's number).
+const CSongEntry* GameplayFindSong(const PlayModes& modes, const CRoomInfo& room);
 
 // What the stage cast is placed from: each seat's team byte (-1 an empty seat) and height.
 struct StageCastInput {
@@ -79,6 +86,16 @@ public:
     static constexpr uint16_t MSG_PLAY_READY_REQ = 3013;
     static constexpr uint16_t MSG_DANCE_READY_REQ = 4027;
     static constexpr uint32_t LOADER_POLL_MS = 100;
+    static constexpr uint16_t MSG_SONG_END_REQ = 4016;
+    static constexpr uint16_t MSG_PLAY_INPUT_REQ = 4023;
+    static constexpr uint16_t MSG_SONG_START_NTF = 4028;
+    static constexpr uint16_t MSG_FRIEND_LIST_ACK = 2032;
+    static constexpr uint16_t MSG_PLAY_BONUS_REQ = 4090;
+    static constexpr uint16_t MSG_NOTE_EVENT_REQ = 4110;
+    static constexpr uint16_t MSG_NOTE_EVENT2_REQ = 4112;
+    static constexpr uint16_t MSG_TREASURE_PLAY_REQ = 63215;
+    static constexpr uint16_t MSG_EVENT_PLAY_REQ = 63500;
+    static constexpr uint16_t MSG_ANGEL_PLAY_REQ = 57023;
 
     // How the main thread polls the loader thread: true when it has ended; otherwise it waits up
     // to `ms` (returning early when `done` is set) and answers false. The running client waits on
@@ -129,6 +146,34 @@ public:
     const char* GetLayout() const { return m_pszLayout; }
     const GameplayScreen& Screen() const { return m_screen; }
 
+    // The song (GameplaySongStart.cpp, GameplayNormalMode.cpp, GameplayStartNotice.cpp,
+    // GameplayNoteEvents.cpp). StartSong answers false when the song cannot be played; the play
+    // then goes back to the room.
+    bool StartSong();
+    void UpdateNormalMode();
+    void SendPlayReady();
+    uint32_t GetPlayTime() const;
+    void OnSongStartNtf(CMsg& msg);
+    void RefreshFriendChat();
+    void OnFirstBeat();
+    void OnBonusA(int32_t value);
+    void OnBonusB(int32_t value);
+    void OnBonusC(int32_t value);
+    void OnBonusE(int32_t value);
+    void OnBonusF(int32_t value);
+    void OnBubbleBoard(int32_t value);
+    void OnFriendDuet(uint8_t flag);
+    const GameplaySongState& Song() const { return m_song; }
+    GameplaySongState& SongState() { return m_song; }
+    CNoteMgr* GetNoteMgr() const { return m_pNoteMgr; }
+    const CReplayRecord* GetReplay() const { return m_pReplay; }
+    CDancer* GetOwnDancer() const { return m_pOwnDancer; }
+    uint8_t GetOwnSlot() const { return m_byOwnSlot; }
+    uint32_t GetSegmentUnitMs() const { return m_nSegmentUnitMs; }
+    uint32_t GetSegmentIndex() const { return m_nSegmentIndex; }
+    std::array<int, 3> GetPowerLevels() const { return {m_nPowerLevel1, m_nPowerLevel2, m_nPowerLevelTop}; }
+    bool IsSpectator() const { return m_bIsSpectator != 0; }
+
     // The watcher labels from the room's watcher seats.
     void RefreshLookers();
     // Row click of the chat lists.
@@ -166,6 +211,26 @@ private:
     void PlacePetShow();
     void RelayoutForView();
     void StartDanceLoader();
+    void AbandonSong(const std::string& why);
+    void BindNoteEvents();
+    void BindJudgeEvents();
+    void LoadSongPictures();
+    bool OpenSongChart(const CSongEntry& song);
+    void BeginReplay(const CSongEntry& song);
+    void LinkStage();
+    void TakeOwnDancer();
+    void StepLifeBars();
+    void StepSegments();
+    void StepSongInfoReveal();
+    void StepIntro();
+    void StartDancing();
+    void StepSongOver();
+    void StepVoiceCues();
+    bool StepDialogHandOver();
+    void StepFadeHandOver();
+    void ShowSongLabels();
+    // The background and the state manager are asked for m_nNextState.
+    void RequestNextState();
 
     // Modes.
     PlayModes m_modes;
@@ -213,6 +278,8 @@ private:
     uint8_t m_bLeaveRequested = 0;
 
     GameplayScreen m_screen;
+    GameplaySongState m_song;
+    NoteInfo m_noteInfo;  // the check record the chart loads with
     StageCastPlan m_castPlan;
     std::vector<uint32_t> m_trailPictures;  // the seven hand-trail pictures of the song start
 

@@ -133,8 +133,12 @@ public:
     uint8_t m_bShowSelectionHelp = 1;
     // The stage mode (0-3) chosen last when naming or creating a room; kept for this run only.
     uint8_t m_byLastStageMode = 0;
-    // The hall's event theme: 1 red envelopes, 2 and 3 lovers' gifts, others none.
+    // The hall's event theme: 1 red envelopes, 2 and 3 lovers' gifts, others none. The hall's
+    // notice (2118) sets it to 3, which also turns the rooms' item drops on; the notice's two
+    // texts (at most 259 bytes each) are kept for their readers.
     int32_t m_nEventTheme = 0;
+    std::string m_strHallNotice1;
+    std::string m_strHallNotice2;
 
 private:
     void Rebind(uint8_t* stored, const uint8_t* codes, const uint8_t* actions, size_t n);

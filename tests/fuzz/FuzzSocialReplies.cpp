@@ -1,5 +1,6 @@
 // Server messages read by the social screens' shared replies (player lists, friends and
-// blacklist, couples and rings, pets, promoters, invitations and the bag, the servant game), after
+// blacklist, couples and rings, pets, promoters, invitations and the bag, the servant game, the
+// hall notice and the bag answer), after
 // the player manager has read them as the router hands them over.
 #include <cstring>
 #include <iterator>
@@ -12,13 +13,15 @@
 #include "platform/net/Msg.h"
 #include "state/social/SocialReplies.h"
 #include "store/FamilyShopData.h"
+#include "data/PartnerMgr.h"
 #include "system/PackTable.h"
+#include "system/UserSettings.h"
 
 namespace {
 
 const uint16_t kSocialFuzzIds[] = {2011, 2026, 2027, 2028, 2032, 2060, 7550, 2034, 2036, 2062, 2064,
                                    6501, 6505, 6507, 6511, 11013, 11019, 11025, 4503, 4504, 4507, 4513,
-                                   4514, 4517, 4528, 2058, 7018, 63402, 63406, 63408, 63410};
+                                   4514, 4517, 4528, 2058, 7018, 63402, 63406, 63408, 63410, 2118, 7001};
 
 class SocialFuzzHost : public ISocialHost {
 public:
@@ -38,6 +41,8 @@ struct SocialFuzzScreen {
     UiSession ui{SocialFuzzLayouts()};
     CPlayerMgr players;
     CFamilyShopData family;
+    CPartnerMgr partners;
+    CUserSettings settings;
     SocialFuzzHost host;
     CSocialReplies replies{host};
     SocialFuzzScreen() {
@@ -104,6 +109,16 @@ FuzzSeeds FuzzSocialRepliesSeeds() {
     bag << int32_t(1) << uint8_t(0) << int32_t(1) << uint16_t(4) << uint32_t(100000) << uint16_t(3) << uint8_t(0)
         << std::string() << uint8_t(0) << std::string() << uint16_t(0) << uint8_t(1);
     seeds.push_back(one(7018, bag));
+    plat::CMsg marked;
+    marked << int32_t(1) << uint8_t(0) << int32_t(2);
+    for (uint32_t item : {100930u, 100977u})
+        marked << uint16_t(48) << item << uint16_t(1) << uint8_t(0) << std::string() << uint8_t(0) << std::string()
+               << uint16_t(0) << uint8_t(1);
+    seeds.push_back(one(7018, marked));
+    seeds.push_back(one(2118, plat::CMsg() << uint8_t(1) << std::string("notice") << std::string("second")));
+    seeds.push_back(one(7001, plat::CMsg() << uint32_t(1) << uint8_t(1) << int16_t(-1) << uint32_t(9) << uint16_t(1)
+                                           << uint8_t(0) << std::string("x") << uint8_t(0) << std::string()
+                                           << uint16_t(0) << uint8_t(0) << uint8_t(1)));
     seeds.push_back(one(63406, plat::CMsg() << int32_t(0) << int32_t(1) << int32_t(0) << int32_t(0)));
     return seeds;
 }

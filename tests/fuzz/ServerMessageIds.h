@@ -33,6 +33,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     1010, 12001, 12003, 12005, 12007, 12009, 12011, 12012, 12015, 12017, 12019, 12021, 12023, 12028,
     // friend notices, the security password guard, the family store, the prize cache, monster hunting
     2047, 2156, 7528, 7536, 7538, 7540, 7548, 7550, 7586, 7590, 2091, 2093, 2121, 3058, 12308, 12310, 12311,
-    // the dance play (its other ids are read by the play's drivers)
-    22002,
+    // the dance play (its other ids are read by the play's drivers): the start notice
+    22002, 4028,
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlTipWindow.h"
 #include "SocialKit.h"
 
 namespace {
@@ -91,7 +92,10 @@ TEST(SocialListsTest, CellsShowLevelsMarksIntimacyAndIcons) {
     }
     s.kit.players.FindPlayer("A1")->listByteB = 1;  // a promoter
     s.kit.players.FindPlayer("A2")->listByteA = 1;  // a student candidate
+    auto* tip = new Ctl2D::CCtlTipWindow();
+    ASSERT_TRUE(s.List(kSocialAllUsers)->SetTip(tip));
     s.Deliver(SocialUserList({}, 0));
+    EXPECT_EQ(tip->GetTextLabel()->GetColor(), 0xFF661BE4u);  // the intimacy hover text's colour
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(s.Cell(kSocialAllUsers, c.name, 3).text, c.levelText);

@@ -8,8 +8,11 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlProgressBar.h"
 #include "SocialKit.h"
+#include "ItemExpiryMgr.h"
 #include "data/LevelTables.h"
+#include "data/PartnerMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/UserSettings.h"
 
 namespace {
 
@@ -376,6 +379,93 @@ TEST(SocialHouseRepliesTest, InvitationsEntryPostsAndPlants) {
 }  // namespace
 
 namespace {
+
+TEST(SocialInviteRepliesTest, TheBagSetsThePartnerMarkersAndTheExtraItemByForm) {
+    CPartnerMgr partners;
+    auto bag = [] {
+        plat::CMsg msg(7018);
+        msg << int32_t{0} << uint8_t{0} << int32_t{5};
+        msg = BagEntry(msg, 48, 100922, 1, 1);  // marker 0, worn
+        msg = BagEntry(msg, 48, 100935, 1, 0);  // past the 13 markers: dropped
+        msg = BagEntry(msg, 22, 100977, 1, 0);
+        msg = BagEntry(msg, 21, 100966, 2, 1);  // worn where no worn item is kept: the extra item
+        msg = BagEntry(msg, 50, 101025, 1, 0);
+        return msg;
+    };
+    struct FormCase {
+        SocialForm form;
+        bool special, hunt, markers;
+    };
+    for (const FormCase& c : {FormCase{SocialForm::Hall, true, true, true}, FormCase{SocialForm::Lobby, false, false, true},
+                              FormCase{SocialForm::MatchLobby, false, true, false}}) {
+        SocialKit s(c.form);
+        partners.ClearOwnedMarkers();
+        partners.MarkOwned(100930);  // from an earlier bag
+        s.Deliver(bag());
+        SCOPED_TRACE(static_cast<int>(c.form));
+        EXPECT_EQ(partners.IsMarkerOwned(0), c.markers);
+        EXPECT_EQ(partners.IsMarkerOwned(8), !c.markers);  // cleared by every bag that reads them
+        EXPECT_EQ(partners.GetOwnedSpecial(0), c.special ? 100977 : 0);
+        EXPECT_EQ(s.hunt.GetBallHeld()[1] == 1, c.hunt);
+        EXPECT_EQ(s.kit.Own().avatarExtraItem, 100922);
+        EXPECT_EQ(s.kit.Own().wornExtraItem, c.markers ? 100966 : CPlayerInfo::EMPTY_ID);
+        EXPECT_EQ(s.kit.Own().itemCounts[2], c.form == SocialForm::MatchLobby ? 0 : 2);
+    }
+}
+
+TEST(SocialHallRepliesTest, TheHallNoticeGoesIntoTheSettingsInTheHallOnly) {
+    CUserSettings settings;
+    const std::string longText(300, 'a');
+    for (SocialForm form : {SocialForm::Lobby, SocialForm::Hall}) {
+        SocialKit s(form);
+        s.host.subScreen = 2;  // any sub-screen of the hall
+        s.Deliver(plat::CMsg(2118) << uint8_t{7} << std::string("first") << longText);
+        EXPECT_EQ(settings.m_nEventTheme, form == SocialForm::Hall ? 3 : 0);
+        EXPECT_EQ(settings.m_strHallNotice1, form == SocialForm::Hall ? "first" : "");
+        EXPECT_EQ(settings.m_strHallNotice2.size(), form == SocialForm::Hall ? 259u : 0u);
+        s.Deliver(plat::CMsg(2118) << uint8_t{7} << std::string("cut"));  // damaged: kept as it was
+        EXPECT_EQ(settings.m_strHallNotice1, form == SocialForm::Hall ? "first" : "");
+    }
+}
+
+// The item list and the screen read the same bag answer: one of them asks for the next page.
+TEST(SocialHallRepliesTest, TheBagAnswerAsksForTheNextPageOnceAndCountsSpecialSlots) {
+    SocialKit s;
+    CItemExpiryMgr items;
+    auto page = [](uint8_t more) {
+        plat::CMsg msg(7001);
+        msg << uint32_t{3} << uint8_t{1};
+        for (int16_t slot : {int16_t{-1}, int16_t{4}, int16_t{-2}})
+            msg << slot << uint32_t(200 + slot) << uint16_t{1} << uint8_t{0} << std::string("永久") << uint8_t{0}
+                << std::string() << uint16_t{0} << uint8_t{0};
+        return msg << more;
+    };
+    // A synchronised game clock waits a second for its next sample; the bag asks for one at once.
+    plat::INormalTimer* timer = CInstanceMgr::Instance()->GetNormalTimer();
+    timer->ResetSync();
+    const uint32_t sample = timer->GetDueSample();
+    ASSERT_NE(sample, 0u);
+    timer->OnSampleSent(sample);
+    timer->PutTimeSample(sample, 5000);
+    ASSERT_EQ(timer->GetDueSample(), 0u);
+    s.kit.peer.Expect(7000).U32(198);  // the last item's id
+    for (uint8_t more : {uint8_t{1}, uint8_t{0}}) {
+        plat::CMsg msg = page(more);
+        items.OnMessage(msg);
+        s.Deliver(page(more));
+    }
+    EXPECT_NE(timer->GetDueSample(), 0u);
+    EXPECT_EQ(s.kit.players.specialSlotItems, 2);
+    EXPECT_EQ(items.m_permanentIds.size(), 3u);
+    s.Deliver(plat::CMsg(7001) << uint32_t{5} << uint8_t{0});  // entries missing
+    EXPECT_EQ(s.kit.players.specialSlotItems, 2);
+    s.host.subScreen = 2;  // the hall reads the bag on its lobby panel only
+    s.kit.players.specialSlotItems = 0;
+    s.Deliver(page(0));
+    EXPECT_EQ(s.kit.players.specialSlotItems, 0);
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
 
 TEST(SocialHallRepliesTest, RankTasksBossBalancesMailAndHiddenLevels) {
     SocialKit s;

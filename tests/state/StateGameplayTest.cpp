@@ -17,6 +17,7 @@
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlTextList.h"
 #include "ControlLookup.h"
+#include "DemoSong.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "ScriptedPeer.h"
@@ -27,6 +28,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "scene/Scene.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
@@ -105,6 +107,12 @@ protected:
         pictures = std::make_unique<CUIPicMgr>();
         WriteSongs("dance11.dps");
         PlayTestWrite("Datas/Dance/dance11.dps", PlayTestRoutine(3));
+        // The song start loads the chart with the check record the game start left.
+        for (const auto& [name, bytes] : DemoSong().looseFiles)
+            if (name == "Music\\demo.gn") PlayTestWrite("Music/song11.ngn", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        const NoteInfo& chartInfo = DemoSong().chartInfo;
+        room->startData.noteInfo[0].assign(chartInfo.bytes.begin(), chartInfo.bytes.end());
+        room->sceneId = CScene::NO_PACK_SCENE;
         room->gameMode = 0;
         room->songId = kPlayTestSong;
         room->seatStates[0] = 1;
@@ -501,7 +509,7 @@ TEST_F(StateGameplayTest, EveryIdOfTheTableIsReadThenGoesToBothDialogsFromItsSta
     ASSERT_TRUE(RunUntil([&] { return partner->seen.size() >= sent.size(); }));
     EXPECT_EQ(result->seen, sent);
     EXPECT_EQ(partner->seen, sent);
-    EXPECT_EQ(Play()->GetPhase(), 2);
+    EXPECT_EQ(Play()->GetPhase(), 3);  // the start notice among them begins the intro
     EXPECT_EQ(BoxText(), "<no box>");  // task 9 has no text
 }
 

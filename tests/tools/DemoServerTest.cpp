@@ -301,7 +301,9 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     // The password never reaches the log; every message does, with its length.
     EXPECT_FALSE(log.Has(kPassword));
     EXPECT_TRUE(log.Has("message 1000, ")) << log.All();
-    EXPECT_TRUE(log.Has("message 14000 unknown")) << log.All();  // the player lookups of 2011
+    // The player lookups of 2011 are answered.
+    EXPECT_TRUE(log.Has("message 14000, ")) << log.All();
+    EXPECT_FALSE(log.Has("message 14000 unknown")) << log.All();
 }
 
 TEST_F(DemoServerTest, AWrongPasswordIsRefusedAndTheLoginCanBeTriedAgain) {
@@ -747,6 +749,16 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     CMsg truncated(4016);
     truncated << uint8_t{0};
     EXPECT_TRUE(session.Handle(truncated).empty());
+
+    // The only dancer ready: the dance starts three seconds ahead on the server's clock.
+    CMsg ready(4027);
+    std::vector<CMsg> start = session.Handle(ready);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].GetID(), 4028);
+    start[0].Clear();
+    uint32_t at = 0;
+    start[0] >> at;
+    EXPECT_EQ(at, 3005u);
 
     CMsg activities(2090);
     std::vector<CMsg> counts = session.Handle(activities);

@@ -83,6 +83,20 @@ TEST_F(DemoSocialSession, TheVisitorComesMovesAndGoesOnceTheListIsOut) {
     EXPECT_EQ(Ids(session.Tick()), std::vector<uint16_t>{2027});
 }
 
+TEST_F(DemoSocialSession, TheVisitorInvitesWhenAskedToAndLookupsAreAnswered) {
+    session.EnableInvitations(true);
+    Ask(CMsg(2010));
+    EXPECT_EQ(Ids(session.Tick()), (std::vector<uint16_t>{63402, 2026, 63406, 13002}));
+    std::vector<CMsg> moved = session.Tick();
+    ASSERT_EQ(Ids(moved), (std::vector<uint16_t>{2028, 2058}));
+    std::string inviter;
+    uint8_t room = 0;
+    moved[1] >> inviter >> room;
+    EXPECT_EQ(inviter + ":" + std::to_string(room), "Visitor:3");
+    EXPECT_EQ(Result(Ask(CMsg(14000) << std::string("Visitor")).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(14000) << std::string("Ghost")).at(0), false), -1);
+}
+
 TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {
     Ask(CMsg(2010));
     session.Tick();

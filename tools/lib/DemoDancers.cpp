@@ -98,6 +98,11 @@ std::vector<PackEntry> DemoDancerPackFiles() {
                                  ".dps",
                              std::string(bytes.begin(), bytes.end())});
         }
+    // The demo song's own routine: a segment of four units each, danced at normal difficulty.
+    std::vector<DanceSegment> song = DemoDanceRoutine(1, 1);
+    for (DanceSegment& segment : song) segment.m_nSecondValue = DEMO_SONG_SEGMENT_UNITS;
+    const std::vector<uint8_t> songBytes = BuildDanceRoutine(3, DEMO_SONG_ROUTINE_VALUE, song);
+    files.push_back({"Dance\\demo.dps", std::string(songBytes.begin(), songBytes.end())});
     for (int k = 0; k < kDemoStepMotions; ++k) {
         std::string name = DemoStepMotionName(k);
         files.push_back({"Motion\\" + name, AvatarMotion(kDemoStepMoves[k], false)});

@@ -11,6 +11,9 @@
 
 constexpr int DEMO_DANCE_SEGMENTS = 15;
 constexpr float DEMO_DANCE_SEGMENT_SECONDS = 2.0f;
+// The demo song's routine "demo.dps": its routine value and each segment's length in units.
+constexpr uint32_t DEMO_SONG_ROUTINE_VALUE = 4;
+constexpr uint32_t DEMO_SONG_SEGMENT_UNITS = 4;
 
 // The routine of a difficulty (0 easy, 1 normal, 2 hard) and file number (from 1); its steps
 // name the demo step motions.
@@ -20,5 +23,5 @@ std::vector<DanceSegment> DemoDanceRoutine(int difficulty, int fileNumber);
 // "cr_failed.an" and "cri_atk.an".
 std::vector<PackEntry> DemoDancerUiFiles();
 // "Dance\breaking_E_1.dps" to "breaking_E_6.dps", "breaking_N_1.dps" to "_8", "breaking_H_1.dps"
-// to "_8", and the step motions in "Motion\".
+// to "_8", the demo song's "Dance\demo.dps", and the step motions in "Motion\".
 std::vector<PackEntry> DemoDancerPackFiles();

@@ -12,6 +12,7 @@
 #include "BroadcastLayouts.h"
 #include "ChatLayouts.h"
 #include "DemoArrowTables.h"
+#include "DemoCameras.h"
 #include "DemoDancers.h"
 #include "DemoDialogPictures.h"
 #include "DemoDress.h"
@@ -283,7 +284,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // Avatar bodies, their motions, the demo pet, pet child, angel, stars, the demo scenes and the
     // dancers' routines with their step motions.
     for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(),
-                              DemoScenePackFiles(), DemoDancerPackFiles(), DemoDancerUiFiles()})
+                              DemoScenePackFiles(), DemoDancerPackFiles(), DemoDancerUiFiles(), DemoCameraPackFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
@@ -300,5 +301,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     }
     if (!arc.Write(folder, error)) return false;
     return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) &&
-           DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) && WriteDemoReplays(folder, error);
+           DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) &&
+           DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) && WriteDemoReplays(folder, error);
 }

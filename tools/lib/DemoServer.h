@@ -26,6 +26,8 @@ public:
         int maxClients = 16;
         // Announce the partner challenge in the hall and open the partner channel.
         bool partnerChallenge = false;
+        // The visitor invites the player into his house and onto his stage without being asked.
+        bool invitations = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

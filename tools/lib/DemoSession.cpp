@@ -441,6 +441,7 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
+// The only dancer is ready: the dance starts three seconds ahead on the server's clock.
 bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>&) {
     if (!r.End()) return false;
     m_phase = Phase::LoggedIn;
@@ -746,6 +747,8 @@ bool CDemoSession::OnChallengeTask(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
+// Both plays, the dance and the arrow sequence, report their loading with 4027; the start notice
+// gives them a few seconds before the song.
 bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(DemoArrowStartMsg(m_serverClock()));

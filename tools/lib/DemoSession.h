@@ -51,6 +51,8 @@ public:
     int Number() const { return m_number; }
     // Started with the partner challenge: the hall announces it and the partner channel opens.
     void EnablePartnerChallenge(bool on) { m_contest.Enable(on); }
+    // The visitor's unasked invitations (love house, stage).
+    void EnableInvitations(bool on) { m_social.EnableInvitations(on); }
 
 private:
     struct Request;

@@ -32,7 +32,7 @@ CDemoSocial::CDemoSocial(const CDemoWorld& world)
     : m_world(world), m_friends(world.friends), m_blacklist(world.blacklist) {}
 
 std::vector<uint16_t> CDemoSocial::RequestIds() {
-    return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 63407, 63409};
+    return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 14000, 63407, 63409};
 }
 
 bool CDemoSocial::Known(const std::string& name) const {
@@ -134,6 +134,13 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
         out.push_back(plat::CMsg(63408) << result);
         break;
     }
+    case 14000:
+        // A known player has no honours here; a stranger is an error.
+        if (Known(name))
+            out.push_back(plat::CMsg(14001) << int32_t{0} << name << uint8_t{0} << int32_t{0});
+        else
+            out.push_back(plat::CMsg(14001) << int32_t{-1});
+        break;
     case 63409: out.push_back(plat::CMsg(63410) << int32_t{-1}); break;  // nobody here is a servant
     default: break;
     }
@@ -153,8 +160,12 @@ std::vector<plat::CMsg> CDemoSocial::Tick() {
         out.push_back(plat::CMsg(2026) << name << uint16_t{42} << uint8_t{0} << uint8_t{0} << uint32_t{0}
                                        << uint32_t{0} << uint8_t{0} << uint8_t{0} << uint32_t{0});
         out.push_back(plat::CMsg(63406) << int32_t{0} << int32_t{1} << int32_t{0} << int32_t{0});
+        if (m_invitations) out.push_back(plat::CMsg(13002) << name << uint8_t{0});
         break;
-    case 1: out.push_back(plat::CMsg(2028) << name << uint8_t{3} << uint32_t{0}); break;
+    case 1:
+        out.push_back(plat::CMsg(2028) << name << uint8_t{3} << uint32_t{0});
+        if (m_invitations) out.push_back(plat::CMsg(2058) << name << uint8_t{3} << uint8_t{0});
+        break;
     default: out.push_back(plat::CMsg(2027) << name); break;
     }
     m_visitorStep = (m_visitorStep + 1) % 3;

@@ -1,6 +1,7 @@
 // The social side of one demo session: the client's own friend list and blacklist (changed by
-// its requests), a visitor who comes into the hall, moves into a room and leaves again, and the
-// answers to the promoter, couple, ring and servant-game requests.
+// its requests), a visitor who comes into the hall, moves into a room and leaves again (inviting
+// the player on the way when asked to), and the answers to the player lookups and the promoter,
+// couple, ring and servant-game requests.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,9 @@ public:
     // One step of the visitor once the channel's list went out: arrives, moves into room 3, leaves.
     std::vector<plat::CMsg> Tick();
 
+    // The visitor invites into his love house as he arrives and onto his stage in room 3.
+    void EnableInvitations(bool on) { m_invitations = on; }
+
     const std::vector<FriendEntry>& Friends() const { return m_friends; }
     const std::vector<std::string>& Blacklist() const { return m_blacklist; }
 
@@ -40,4 +44,5 @@ private:
     std::map<std::string, int> m_charmed;
     bool m_listSent = false;
     int m_visitorStep = 0;
+    bool m_invitations = false;
 };

@@ -5,6 +5,7 @@
 #include "AudioSynth.h"
 #include "ChartWriter.h"
 #include "PictureWriter.h"
+#include "SongDataWriter.h"
 
 namespace {
 
@@ -60,6 +61,36 @@ const DemoSongFiles& DemoSong() {
         }
         return out;
     }();
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    CSongEntry song;
+    song.SetMusicId(DEMO_SONG_NUMBER);
+    song.SetKind(2);
+    song.SetTitle("演示曲");
+    song.SetArtist("lumen");
+    song.SetChartFile("demo.sng");
+    song.SetRoutineFile("demo.dps");
+    song.SetTempo(120.0f);
+    for (int d = 0; d < 3; ++d) {
+        song.SetLevel(d, static_cast<uint16_t>(1 + 2 * d));
+        song.SetLength(d, 30);
+    }
+    files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
+    for (const auto& [name, bytes] : DemoSong().looseFiles)
+        if (name == "Music\\demo.gn") files.push_back({"Music\\demo.sgn", bytes});
+    // The music starts with the chart's first measure: a click on every beat at 120 BPM, high on
+    // the measure, low between.
+    constexpr uint32_t kRate = 22050;
+    std::vector<int16_t> samples(size_t{kRate} * 30, 0);
+    for (int beat = 0; beat < 60; ++beat) {
+        const std::vector<int16_t> click = SynthTone(beat % 4 == 0 ? 880.0 : 440.0, kRate / 20, kRate, 1);
+        const size_t at = size_t(beat) * kRate / 2;
+        for (size_t i = 0; i < click.size() && at + i < samples.size(); ++i) samples[at + i] = click[i];
+    }
+    files.push_back({"music\\demo.ogg", DemoSongBytes(EncodeOgg(samples, 1, kRate))});
     return files;
 }
 

@@ -19,6 +19,12 @@ struct DemoSongFiles {
 // About 30 s at 120 BPM: plain and long notes on four lanes and a background channel.
 const DemoSongFiles& DemoSong();
 
+// The demo song as the dance play finds it: number 1 of the dance list ("music\Songlist.dat",
+// chart name "demo.sng": chart "Music\demo.sgn", music "music\demo.ogg", routine "demo.dps"),
+// and its music, a click track on the chart's beat.
+constexpr uint32_t DEMO_SONG_NUMBER = 1;
+std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles();
+
 // Pictures of "Datas\NoteImage.bin", named as inside the archive ("NoteImage\..."), and the demo
 // note skin under the standard skins' ".dgn" names with the bubble pictures.
 std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles();

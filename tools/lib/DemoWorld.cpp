@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "DemoSong.h"
 #include "SongDataWriter.h"
 #include "platform/core/Gbk.h"
 #include "system/ServerConfig.h"
@@ -150,7 +151,11 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     babyItems.push_back({1120003, 2, "宝宝奶瓶"});
 
     serverConfigVersion = 2;
-    serverConfig = BuildServerConfigImage(MakeServerConfigBody(serverConfigVersion), ServerConfigKey());
+    ServerConfigBody config = MakeServerConfigBody(serverConfigVersion);
+    ServerSongRecord demoSong;
+    demoSong.musicNumber = DEMO_SONG_NUMBER;
+    config.songRecords[SONG_MODE_DANCE] = {demoSong};
+    serverConfig = BuildServerConfigImage(config, ServerConfigKey());
 }
 
 UserInfoFields CDemoWorld::OwnPlayer(const std::string& name) const {

@@ -88,6 +88,9 @@ void SetMatchLevelEmblemCell(Ctl2D::CCtlReportList& list, int32_t row, int32_t c
     CellsText(list, row, column, CellsNumber("S%d", player.level - 195));
 }
 
+// The intimacy hover texts are drawn in this colour.
+constexpr uint32_t kIntimacyTipColour = 0xFF661BE4;
+
 void SetIntimacyTotalCell(Ctl2D::CCtlReportList& list, int32_t row, int32_t column, const CPlayerInfo& player) {
     const int32_t total = player.sortKey;
     const char* picture = total < 50     ? "qinmi1.an"
@@ -98,6 +101,7 @@ void SetIntimacyTotalCell(Ctl2D::CCtlReportList& list, int32_t row, int32_t colu
                                          : "shakehand.an";
     SetCellPicture(list, row, column, SocialPictureFolder(SocialForm::Hall), picture);
     list.SetRowName(row, CellsNumber("在线好友亲密度总值:%d", total));
+    list.SetTipColor(kIntimacyTipColour);
 }
 
 void SetFriendIntimacyCell(Ctl2D::CCtlReportList& list, int32_t row, int32_t column, const CPlayerInfo& player) {
@@ -112,6 +116,7 @@ void SetFriendIntimacyCell(Ctl2D::CCtlReportList& list, int32_t row, int32_t col
     else
         SetCellPicture(list, row, column, folder, "shakehand.an");
     list.SetRowName(row, CellsNumber("我与该好友亲密度:%d", value));
+    list.SetTipColor(kIntimacyTipColour);
 }
 
 void SetPlayerMarkCell(Ctl2D::CCtlReportList& list, int32_t row, int32_t column, const CPlayerInfo& player) {

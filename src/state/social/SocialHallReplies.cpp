@@ -15,7 +15,9 @@
 #include "state/social/SocialPlayerLists.h"
 #include "state/social/SocialInviteReplies.h"
 #include "store/SmallStores.h"
+#include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
+#include "system/UserSettings.h"
 
 namespace {
 
@@ -167,6 +169,11 @@ bool CSocialHallReplies::OnMessage(plat::CMsg& msg) {
     case 7590: OnFamilyShopInfoAck(msg); return true;
     case 12101: OnRankTaskAck(msg); return true;
     case 2047: OnFriendNoticeNtf(); return true;
+    case 2118:  // the hall's own notice: the lobbies leave it alone
+        if (m_host.Form() != SocialForm::Hall) return false;
+        OnHallNoticeNtf(msg);
+        return true;
+    case 7001: OnItemBagAck(msg); return true;
     case 12003: {
         // Creating a partner team costs M coins: show what is left.
         CPartnerMgr* partners = CPartnerMgr::Instance();
@@ -265,6 +272,50 @@ void CSocialHallReplies::OnMailBoxAck(plat::CMsg& msg) {
     SendToServer(plat::CMsg(kHallUseItemReq) << uint32_t{0}, 1);
     SendToServer(plat::CMsg(kHallItemBagReq), 1);
     bagRefresh = false;
+}
+
+void CSocialHallReplies::OnHallNoticeNtf(plat::CMsg& msg) {
+    uint8_t unused = 0;
+    std::string text1, text2;
+    msg >> unused >> text1 >> text2;
+    if (msg.IsBad()) return HallDamaged(msg);
+    CUserSettings* settings = CUserSettings::Instance();
+    if (settings == nullptr) return;
+    settings->m_nEventTheme = 3;
+    settings->m_strHallNotice1 = plat::CutGbk(text1, 259);
+    settings->m_strHallNotice2 = plat::CutGbk(text2, 259);
+}
+
+// The bag's last byte asks for the next page with 7000; the program-wide item list (which reads
+// the same answer first) sends that request, so the screens do not send it a second time.
+void CSocialHallReplies::OnItemBagAck(plat::CMsg& msg) {
+    uint32_t count = 0;
+    uint8_t unused = 0;
+    msg >> count >> unused;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = HallOwn();
+    if (msg.IsBad()) return HallDamaged(msg);
+    if (own == nullptr) return;
+    // Entry: i16, u32, u16, u8, text, u8, text, u16, u8: at least 17 bytes.
+    if (count > msg.GetRemaining() / 17) return HallDamaged(msg);
+    int32_t special = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        int16_t slot = 0;
+        uint32_t itemId = 0;
+        uint16_t word = 0;
+        uint8_t byte = 0;
+        std::string text;
+        msg >> slot >> itemId >> word >> byte >> text >> byte >> text >> word >> byte;
+        if (slot == -1 || slot == -2) ++special;
+    }
+    uint8_t more = 0;
+    msg >> more;
+    if (msg.IsBad()) return HallDamaged(msg);
+    players->specialSlotItems = special;
+    own->FillDefaultParts();
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (instances && instances->GetNormalTimer()) instances->GetNormalTimer()->Refresh();
+    if (m_host.Form() != SocialForm::MatchLobby) m_host.RebuildAvatar();
 }
 
 void CSocialHallReplies::OnFamilyShopInfoAck(plat::CMsg& msg) {

@@ -1,6 +1,6 @@
 // The hall's answers that belong to other features: friend notices, the prize values, the
-// balances, a player's hidden level, the world boss, the mailbox, the family shop list, the
-// partner team's cost and the rank tasks.
+// balances, a player's hidden level, the hall notice, the world boss, the mailbox, the item bag,
+// the family shop list, the partner team's cost and the rank tasks.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,8 @@ public:
     CSocialHallReplies(ISocialHost& host, CSocialPlayerLists& lists, CSocialInviteReplies& invites)
         : m_host(host), m_lists(lists), m_invites(invites) {}
 
-    // 2047, 2074, 2076, 2087, 2152, 2164-2166, 2168, 6001, 7590, 12003 and 12101; false for any other message.
+    // 2047, 2074, 2076, 2087, 2118, 2152, 2164-2166, 2168, 6001, 7001, 7590, 12003 and 12101; false
+    // for any other message.
     bool OnMessage(plat::CMsg& msg);
 
     // Set by the hall when it wants the bag again; the next mailbox answer asks for it.
@@ -42,6 +43,8 @@ private:
     void OnFamilyShopInfoAck(plat::CMsg& msg);
     void OnRankTaskAck(plat::CMsg& msg);
     void OnFriendNoticeNtf();
+    void OnHallNoticeNtf(plat::CMsg& msg);
+    void OnItemBagAck(plat::CMsg& msg);
 
     ISocialHost& m_host;
     CSocialPlayerLists& m_lists;

@@ -5,6 +5,7 @@
 #include "2DControl/CtlBase.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "platform/core/Gbk.h"
 #include "state/social/SocialBox.h"
@@ -30,7 +31,11 @@ struct InviteBagEntry {
 };
 
 // The counter an item adds to; null for items without one.
-int32_t* InviteCounter(CPlayerInfo& own, uint32_t itemId) {
+int32_t* InviteCounter(CPlayerInfo& own, uint32_t itemId, SocialForm form) {
+    // The contest lobby counts the loudspeakers and its five play items only.
+    if (form == SocialForm::MatchLobby && (itemId == 100965 || itemId == 100966 || itemId == 100970 ||
+                                           itemId == 202102 || itemId == 202103))
+        return nullptr;
     switch (itemId) {
     case 100000: return &own.itemCount100000;
     case 100140: return &own.itemCounts2[0];
@@ -152,21 +157,37 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
     for (int32_t& counter : own->itemCounts2) counter = 0;
     for (int i = 0; i < 5; ++i) own->itemCounts[i] = 0;
     own->avatarExtraItem = kInviteEmpty;
-    own->item100985State = 0;
-    own->item100985 = 0;
-    CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
+    const SocialForm form = m_host.Form();
+    // The hall reads every marker; the lobby neither the monster hunt's nor 100977/100978; the
+    // contest lobby the monster hunt's and the counters only, and keeps what it does not read.
+    const bool hall = form == SocialForm::Hall, match = form == SocialForm::MatchLobby;
+    if (!match) {
+        own->wornExtraItem = kInviteEmpty;
+        own->item100985State = 0;
+        own->item100985 = 0;
+    }
+    CMonsterHuntMgr* hunt = form == SocialForm::Lobby ? nullptr : CMonsterHuntMgr::Instance();
+    CPartnerMgr* partners = match ? nullptr : CPartnerMgr::Instance();
     if (hunt != nullptr) hunt->ClearOwnedMarkers();
+    if (partners != nullptr) partners->ClearOwnedMarkers();
     for (const InviteBagEntry& e : entries) {
         const int32_t id = static_cast<int32_t>(e.itemId);
         int32_t* slot = social::WornKindSlot(*own, e.kind);
         if (e.worn == 1 && slot != nullptr) *slot = id;
-        if (int32_t* counter = InviteCounter(*own, e.itemId)) *counter += e.count;
-        if (e.kind == 48 && e.worn == 1) own->avatarExtraItem = id;
+        if (int32_t* counter = InviteCounter(*own, e.itemId, form)) *counter += e.count;
         if (hunt != nullptr) {
             if (e.kind >= 49 && e.kind <= 51) hunt->MarkHuntItem(id);
             if (e.worn == 1 && id >= 101028 && id <= 101030) hunt->SetWornHuntItem(id);
             if (id >= 101032 && id <= 101034) hunt->MarkBall(id);
         }
+        if (e.kind == 48 && e.worn == 1) own->avatarExtraItem = id;  // a worn item like the others
+        if (match) continue;
+        if (e.kind == 48) {
+            if (partners != nullptr && !partners->MarkOwned(id))
+                LOG_WARNING("CSocialInviteReplies", "kind-48 item " + std::to_string(e.itemId) + " has no marker");
+        }
+        if (e.worn == 1 && slot == nullptr && e.kind != 48 && (id == 100965 || id == 100966)) own->wornExtraItem = id;
+        if (hall && partners != nullptr) partners->MarkOwnedSpecial(id);
         if (id == 100985) {
             own->item100985State = e.worn;
             own->item100985 = e.worn == 1 ? id : 0;
@@ -177,6 +198,8 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
     m_host.SetSpeakerTip(social::SpeakerTip(*own));
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && !m_host.ItemDialogOpen()) ui->CloseMessageBox();
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (!match && instances && instances->GetNormalTimer()) instances->GetNormalTimer()->Refresh();
     m_host.RebuildAvatar();
     m_lists.DrawOwnMark(*own);
     ShowNotices();

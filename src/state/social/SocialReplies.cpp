@@ -30,7 +30,7 @@ CSocialReplies::CSocialReplies(ISocialHost& host)
 
 bool CSocialReplies::RunsOn(uint16_t id, int subScreen, bool menuOpen) {
     if (RepliesOneOf(id, {2011, 2026, 2027, 2028, 2032, 2060, 7550, 2036, 2062, 2064, 2001, 11015, 11019, 2074, 2076,
-                          2087, 2152, 2047, 12003}))
+                          2087, 2152, 2047, 12003, 7001}))
         return subScreen == 4;
     if (id == 13042 || id == 7590) return subScreen != 4;
     if (id == 4503 || id == 4513) return menuOpen;

@@ -1,0 +1,146 @@
+// What the play does when the note engine reports: the first beat starts the music and the
+// dance, bonus notes ask the server for their prize, the bubble board tells the server its rows,
+// a friend duet shows its banner.
+#include <cstring>
+
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlNumLabel.h"
+#include "MsgHelpers.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteGemRows.h"
+#include "note/NoteMgr.h"
+#include "scene/Avatar.h"
+#include "scene/Dancer.h"
+#include "sound/SoundPlayer.h"
+#include "state/StateGameplay.h"
+#include "state/lobby/LobbyCommon.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+// A knocked-out own dancer earns no bonus.
+bool NoteEventsKnockedOut(const CDancer* own) { return own && own->life <= CDancer::LIFE_FLOOR; }
+
+}  // namespace
+
+// The judge of the lanes is made when the notes start; its listeners are bound then.
+void CStateGameplay::BindJudgeEvents() {
+    CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    if (CNoteLaneJudge* judge = note ? note->LaneJudge() : nullptr)
+        judge->m_listeners.push_back([this](int32_t, int32_t grade) {
+            const size_t k = grade >= 2 && grade <= 4 ? static_cast<size_t>(4 - grade) : 3;
+            ++m_song.judgeTotals[k];
+        });
+}
+
+void CStateGameplay::BindNoteEvents() {
+    CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    if (!note) return;
+    note->m_onMusicStart.push_back([this](int32_t, CNewNote*) { OnFirstBeat(); });
+    if (m_modes.playMode == 8) note->Gems().m_listeners.push_back([this](int32_t value) { OnBubbleBoard(value); });
+}
+
+void CStateGameplay::OnFirstBeat() {
+    if (m_song.musicBegun) return;
+    m_song.musicBegun = 1;
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (m_modes.keyType != 6 && sound) sound->StartMusic();
+    if (m_modes.playMode == 6) return;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerInfo* own = room && room->ownSeat < SEATS ? room->seatPlayers[room->ownSeat] : nullptr;
+    if (!m_bIsSpectator && own && (own->currentPet || own->petCount > 0)) {
+        if (sound) sound->PlayEffect(142);
+        if (m_screen.PetShow) m_screen.PetShow->Show(true);
+    }
+    for (CDancer* dancer : m_dancers) {
+        if (!dancer || !dancer->companion) continue;
+        dancer->HideSmoke();
+        if (dancer->companion->m_pParent) dancer->companion->m_pParent->RemoveChild(dancer->companion);
+        dancer->ShowSmoke();
+    }
+}
+
+void CStateGameplay::OnBonusA(int32_t) {
+    if (NoteEventsKnockedOut(m_pOwnDancer)) return;
+    SendToServer(CMsg(MSG_PLAY_BONUS_REQ), 0);
+}
+
+void CStateGameplay::OnBonusB(int32_t) {
+    if (NoteEventsKnockedOut(m_pOwnDancer)) return;
+    SendToServer(CMsg(MSG_TREASURE_PLAY_REQ), 0);
+    if (CRoomInfo* room = CRoomInfo::Instance()) room->treasureFound = 1;
+}
+
+void CStateGameplay::OnBonusC(int32_t) {
+    if (NoteEventsKnockedOut(m_pOwnDancer)) return;
+    SendToServer(CMsg(MSG_EVENT_PLAY_REQ), 0);
+    if (CRoomInfo* room = CRoomInfo::Instance()) room->eventItemFound = 1;
+}
+
+void CStateGameplay::OnBonusE(int32_t) {
+    if (NoteEventsKnockedOut(m_pOwnDancer)) return;
+    SendToServer(CMsg(MSG_ANGEL_PLAY_REQ), 0);
+    CRoomInfo* room = CRoomInfo::Instance();
+    const CUserSettings* settings = CUserSettings::Instance();
+    if (!room || !settings || settings->m_nEventTheme != 3 || room->playEventValue != 1) return;
+    const int mode = m_modes.playMode;
+    const bool plain = m_modes.keyType == 0 && (mode == 0 || mode == 11) && m_modes.subMode == 0 &&
+                       m_modes.roomType == 0 && !room->familyRoomFlag;
+    if (!plain && mode != 2 && mode != 12) return;
+    if (room->playEventKind == 1) room->playEventGoals[0] = 1;
+    if (room->playEventKind == 2 || room->playEventKind == 3) room->playEventGoals[1] = 1;
+}
+
+void CStateGameplay::OnBonusF(int32_t value) {
+    if (NoteEventsKnockedOut(m_pOwnDancer)) return;
+    m_song.segmentBonus = static_cast<uint8_t>(m_song.segmentBonus + value);
+}
+
+void CStateGameplay::OnBubbleBoard(int32_t value) {
+    if (m_bIsSpectator || value == 0) return;
+    if (value == -2) {
+        if (m_pOwnDancer) m_pOwnDancer->life = CDancer::LIFE_FLOOR;
+        return;
+    }
+    if (value > 0) {
+        CMsg event(MSG_NOTE_EVENT_REQ);
+        CMsgWriteU32(event, static_cast<uint32_t>(value));
+        SendToServer(event, 0);
+    }
+    std::array<std::vector<uint8_t>, 4> columns;
+    if (CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr)
+        for (size_t r = 0; r < columns.size(); ++r)
+            for (const NoteGem* gem : note->Gems().Display(static_cast<int>(r))) columns[r].push_back(gem->colour);
+    const std::vector<uint8_t> body = GameplayPackBubbleColumns(columns);
+    CMsg rows(MSG_NOTE_EVENT2_REQ);
+    rows.WriteData(body.data(), body.size());
+    SendToServer(rows, 0);
+}
+
+void CStateGameplay::OnFriendDuet(uint8_t flag) {
+    if (!m_pNoteMgr) return;
+    GameplayScreen& s = m_screen;
+    const CUserSettings* settings = CUserSettings::Instance();
+    const bool padLeft = settings && settings->GetNotesPadPos() == 0;
+    if (flag) {
+        if (s.winFriendStart) {
+            if (padLeft) s.winFriendStart->m_fX -= 200;
+            s.winFriendStart->Show(true);
+        }
+        lobby::RestartEffect("AlphaTranFriendStart");
+        return;
+    }
+    if (s.winFriendEnd) {
+        if (padLeft) {
+            s.winFriendEnd->m_fX -= 265;
+            s.winFriendEnd->m_fY += 26;
+        }
+        s.winFriendEnd->Show(true);
+    }
+    const std::array<uint16_t, 4>& t = m_song.judgeTotals;
+    const uint32_t sum = uint32_t{t[0]} + t[1] + t[2] + t[3];
+    if (s.FriendPercent) s.FriendPercent->SetNumber(sum ? static_cast<int32_t>(uint32_t{t[0]} * 100u / sum) : 0);
+    lobby::RestartEffect("AlphaTranFriendEnd");
+}

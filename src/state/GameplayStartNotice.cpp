@@ -1,0 +1,107 @@
+// The server's start notice (4028): the start time of the dance on the game clock, the intro's
+// cameras and banner; an empty stage ends the song at once (4016) and leaves.
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
+#include "data/RoomInfo.h"
+#include "sound/SoundPlayer.h"
+#include "state/StateGameplay.h"
+#include "state/lobby/LobbyCommon.h"
+#include "system/CameraMgr.h"
+#include "system/NameList.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+
+void CStateGameplay::RefreshFriendChat() {
+    CChatSysMgr* chat = CChatSysMgr::Instance();
+    const CNameList* names = CNameList::Instance();
+    if (chat) chat->friendRecipients = names ? names->m_names : std::vector<std::string>{};
+}
+
+void CStateGameplay::OnSongStartNtf(CMsg& msg) {
+    uint32_t start = 0;
+    CMsgReadU32(msg, start);
+    if (msg.IsBad()) {
+        LOG_WARNING("CStateGameplay::OnSongStartNtf", "short message 4028 dropped");
+        return;
+    }
+    const int mode = m_modes.playMode;
+    if (!(mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11)) return;
+    // Only a play that waits for its start takes one; a second notice would restart the intro.
+    if (m_nPhase != 1 && m_nPhase != 2) {
+        LOG_WARNING("CStateGameplay::OnSongStartNtf", "start notice in phase " + std::to_string(m_nPhase) + " ignored");
+        return;
+    }
+    m_song.startTime = start;
+    m_song.musicBegun = 0;
+    RefreshFriendChat();
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (m_nDancerCount == 0) {
+        CMsg end(MSG_SONG_END_REQ);
+        CMsgWriteU8(end, 1);
+        CMsgWriteU8(end, 0);
+        const bool plain = m_modes.keyType == 0 && (mode == 0 || mode == 11) && m_modes.subMode == 0 &&
+                           m_modes.roomType == 0 && !(room && room->familyRoomFlag);
+        if (mode == 6) CMsgWriteU8(end, m_song.petDanceValue);
+        else if (plain) CMsgWriteU8(end, GameplayHighlightPercent(m_song.highlightCounts));
+        SendToServer(end, 1);
+        m_nPhase = 7;
+        SelectPack("Datas\\UI.bin");
+        m_nNextState = m_modes.roomType == 3 ? HALL_STATE : ROOM_STATE;
+        RequestNextState();
+        return;
+    }
+    if (m_nPhase == 1) return;  // the peer block is still due; the notice only stamps the start
+
+    m_nPhase = 3;
+    GameplayScreen& s = m_screen;
+    if (s.win2) s.win2->Show(true);
+    if (mode != 1 && m_modes.subMode != 1 && m_modes.keyType != 6 && m_modes.roomType != 2) {
+        if (s.myhp_progress) s.myhp_progress->SetPos(1000);
+        if (s.HpEft_Progress) s.HpEft_Progress->SetPos(1000);
+    }
+    for (size_t i = 0; i < GameplayScreen::SEATS; ++i) {
+        if (auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(s.nick[i])) nick->SetText("");
+        if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(s.score[i])) score->SetText("");
+        if (s.hp_progress[i]) s.hp_progress[i]->Show(false);
+    }
+    if (g_pCameraMgr) {
+        g_pCameraMgr->ClearCameras();
+        g_pCameraMgr->LoadCameras(GameplayIntroCameraKind(room ? room->sceneId : 0, m_nSeatedCount));
+        if (mode == 5) {
+            g_pCameraMgr->LoadCameras(74);
+        } else {
+            g_pCameraMgr->LoadCameras(9);
+            g_pCameraMgr->LoadCameras(76);
+        }
+        g_pCameraMgr->PlayCurrentCamera();
+    }
+    // The mode's intro banner.
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (m_modes.subMode == 1) {
+        lobby::RestartEffect("TransShowTime1");
+        if (sound) sound->PlayEffect(78);
+        m_song.revealArmed = 1;
+    } else if (room && room->familyRoomFlag && CVogUIMgr::Instance() &&
+               CVogUIMgr::Instance()->FindAnimation("TransFamilyBattle1")) {
+        lobby::RestartEffect("TransFamilyBattle1");
+    } else if (m_modes.roomType == 4) {
+        lobby::RestartEffect("TransRavAdiz1");
+        m_song.revealArmed = 1;
+    } else if (m_modes.keyType == 4) {
+        lobby::RestartEffect("TransDrum1");
+        if (sound) sound->PlayEffect(215);
+    } else if (m_modes.keyType == 5) {
+        lobby::RestartEffect(room && room->roomVariant == 2 ? "TransVRMkey1" : "TransSixkey1");
+    } else if (m_modes.keyType == 6) {
+        lobby::RestartEffect("TransVRMkey1");
+    } else if (mode == 8) {
+        lobby::RestartEffect("TransBubble1");
+    } else if (m_modes.roomType == 2) {
+        lobby::RestartEffect("TransHunter1");
+    }
+    m_song.revealArmedAlt = 1;
+}

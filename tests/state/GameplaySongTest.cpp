@@ -1,0 +1,397 @@
+// The song of the dance play against a scripted server: the demo chart loaded at the end of
+// loading with 4027, the start notice holding the intro on the game clock, the notes started at
+// the start time, the first beat starting the dance, a key judged, the song's end; an empty stage
+// ending the song at once; the bonus requests; and the song's tables and replay head.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlLabel.h"
+#include "DemoJudgeScript.h"
+#include "DemoSong.h"
+#include "GameplayLayouts.h"
+#include "HallLayouts.h"
+#include "ScriptedPeer.h"
+#include "SongDataFixture.h"
+#include "SongDataWriter.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "modes/ScriptMgr.h"
+#include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
+#include "note/NoteMgr.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Scene.h"
+#include "state/StateGameplay.h"
+#include "system/InputActionMap.h"
+#include "system/InputEvent.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr int32_t kSongTestNumber = 11;
+constexpr int kSongTestRoomState = 6;
+
+void SongTestWrite(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path path = std::filesystem::current_path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string SongTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string SongTestSlashes(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+std::vector<std::pair<std::string, std::string>> SongTestUiFiles() {
+    std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
+    for (const std::string& set : GameplayPictureSets())
+        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    return files;
+}
+
+CMsg SongTestMsg(uint16_t id, uint32_t value) {
+    CMsg msg(id);
+    msg << value;
+    return msg;
+}
+
+uint32_t SongTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
+uint32_t SongTestLocalNow() { return CInstanceMgr::Instance()->GetLocalTime()->GetTime(); }
+
+}  // namespace
+
+class GameplaySongTest : public ::testing::Test {
+protected:
+    GameplaySongTest() : ui(SongTestUiFiles()) {
+        settings = std::make_unique<CUserSettings>();
+        room = std::make_unique<CRoomInfo>();
+        players = std::make_unique<CPlayerMgr>();
+        pictures = std::make_unique<CUIPicMgr>();
+        // The demo chart under the song's chart name, its check record as the game start left it,
+        // the note pictures and effect sets; a routine of three segments of four units.
+        CSongEntry song = MakeSong(kSongTestNumber, 2, "演示");
+        song.SetRoutineFile("dance11.dps");
+        song.SetChartFile("song11.nte");
+        song.SetLength(0, 30);
+        song.SetLevel(0, 3);
+        SongTestWrite("music/Songlist.dat", SongTestBytes(BuildSongList({song})));
+        ServerConfigBody body = MakeServerConfigBody();
+        body.idLists[0] = {1};
+        body.songRecords[SONG_MODE_DANCE] = {MakeRecord(kSongTestNumber)};
+        SongTestWrite("serverconfig.dat", SongTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
+        config = std::make_unique<CServerConfig>();
+        config->Load();
+        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
+        std::vector<DanceSegment> segments(3);
+        for (DanceSegment& segment : segments) {
+            segment.m_nSecondValue = 4;
+            segment.m_steps.push_back(DanceStep{});
+            segment.m_steps.back().m_strMotion = "step01";
+        }
+        SongTestWrite("Datas/Dance/dance11.dps", SongTestBytes(BuildDanceRoutine(3, 7, segments)));
+        for (const auto& [name, bytes] : DemoSong().looseFiles)
+            if (name == "Music\\demo.gn") SongTestWrite("Music/song11.ngn", bytes);
+        for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})
+            for (const auto& [name, bytes] : files) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+        const NoteInfo& info = DemoSong().chartInfo;
+        room->startData.noteInfo[0].assign(info.bytes.begin(), info.bytes.end());
+        room->gameMode = 0;
+        room->songId = kSongTestNumber;
+        room->sceneId = CScene::NO_PACK_SCENE;  // the stage's pictures are not what is tested
+        room->seatStates[0] = 1;
+        room->ownSeat = 0;
+        room->firstLeaveFlag = 1;
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateGameplay::STATE_ID) return new CStateGameplay();
+            return new RecordingState();
+        });
+        CStateGameplay::SetLoaderWait([](plat::Event& done, uint32_t) { return done.Wait(5000); });
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~GameplaySongTest() override {
+        ui.States().Release();
+        CStateGameplay::SetLoaderWait(nullptr);
+    }
+
+    CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
+    // Frames of `ms` until `done`; the link is given a moment only when a frame leaves it waiting.
+    bool RunUntil(const std::function<bool()>& done, int frames = 400, uint32_t ms = UiSession::kFrameMs) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame(ms);
+            if (done()) return true;
+            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    // From the room (a stand-in) into the play, to the end of its loading.
+    void EnterReady() {
+        if (!started) {
+            ASSERT_TRUE(ui.StartState());
+            started = true;
+        }
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CUIPicMgr> pictures;
+    bool started = false;
+    CScriptMgr scripts;
+    CInputActionMap actions;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToTheSongsEnd) {
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_NE(play->GetNoteMgr(), nullptr);
+    CNewNote* note = play->GetNoteMgr()->Note();
+    EXPECT_EQ(note->GetMeasureCount(), 14);
+    EXPECT_EQ(note->GetSongTime(), 30);
+    // 30 s over 14 measures of a routine valued 7; a level-0 song keeps the lowest thresholds.
+    EXPECT_EQ(play->GetSegmentUnitMs(), 30000u / (14 * 7));
+    EXPECT_EQ(play->GetPowerLevels(), (std::array<int, 3>{60, 92, 160}));
+    // A song of 30 s is too short for the cheers.
+    EXPECT_EQ(play->Song().cheerTime1, 0);
+    EXPECT_EQ(play->Song().cheerTime2, 0);
+    const CReplayRecord* replay = play->GetReplay();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(replay->State(), CReplayRecord::RECORDING);
+    const ReplayGameInfo& head = replay->GameInfo();
+    EXPECT_EQ(head.U32(0), 188u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&head.bytes[4]), 4), "ZEMR");
+    EXPECT_EQ(head.SceneNumber(), CScene::NO_PACK_SCENE);
+    EXPECT_EQ(head.PlayerCount(), 1);
+    EXPECT_EQ(head.MusicId(), kSongTestNumber);
+    EXPECT_EQ(head.I32(32), 30);
+    EXPECT_EQ(head.StepUnit(), 30000 / (14 * 7));
+    EXPECT_EQ(head.SegmentMusicId(0), kSongTestNumber);
+    ASSERT_NE(play->Screen().musictime, nullptr);
+    EXPECT_EQ(play->Screen().musictime->GetText(), "-- : --    0 : 30");
+
+    // A start one second ahead: the intro waits on the game clock, the notes do not move.
+    const uint32_t start = SongTestGameNow() + 1000;
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, start));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+    EXPECT_EQ(play->Song().startTime, start);
+    ui.Frames(20);
+    EXPECT_EQ(play->GetPhase(), 3);
+    EXPECT_EQ(note->m_state, 0);
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 4; }));
+    EXPECT_GE(int32_t(SongTestGameNow() - start), 0);
+    EXPECT_LT(int32_t(SongTestGameNow() - start), int32_t(2 * UiSession::kFrameMs));
+    EXPECT_EQ(note->m_state, 2);
+    // A second start notice, and a short one, change nothing.
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, start + 5000));
+    peer.Send(CMsg(CStateGameplay::MSG_SONG_START_NTF));
+    ui.Frames(10);
+    EXPECT_EQ(play->Song().startTime, start);
+
+    // The first beat (the music's start in the chart) begins the dance; the first note follows
+    // a measure later on lane 1, where a key is pressed on time.
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 400));
+    EXPECT_EQ(play->Song().musicBegun, 1);
+    const uint32_t press = SongTestLocalNow() + uint32_t(std::lround((192.0 - note->m_position) / 0.096));
+    const std::array<uint16_t, 4> before = play->Song().judgeTotals;
+    bool pressed = false, released = false;
+    ASSERT_TRUE(RunUntil([&] {
+        const uint32_t now = SongTestLocalNow();
+        if (!pressed && int32_t(now - press) >= 0) {
+            actions.AppendEvent({INPUT_KEY_DOWN, 32, 0, press});
+            pressed = true;
+        } else if (pressed && !released && int32_t(now - press) >= 60) {
+            actions.AppendEvent({INPUT_KEY_UP, 32, 0, press + 60});
+            released = true;
+        }
+        return released && play->Song().judgeTotals[0] > before[0];
+    }));
+    EXPECT_EQ(play->Song().judgeTotals[0], before[0] + 1);
+
+    // The song runs to its end; the segments went round and the music's start is in the record.
+    ASSERT_TRUE(RunUntil([&] { return note->m_state == 5; }, 1000, 50));
+    ui.Frame();
+    EXPECT_EQ(play->Song().closingPhase, 1);
+    EXPECT_EQ(play->Song().songEndHandled, 1);
+    EXPECT_GT(replay->GameInfo().TimeOffset(), 0u);
+    EXPECT_GT(play->Song().judgeTotals[3], 0);
+}
+
+TEST_F(GameplaySongTest, AnEmptyStageEndsTheSongAtOnceAndLeaves) {
+    struct Case {
+        const char* what;
+        uint8_t roomType, gameMode;
+        std::array<uint16_t, 4> highlight;
+        uint8_t petDance;
+        std::vector<uint8_t> body;
+        int next;
+    };
+    const Case cases[] = {
+        {"plain room", 0, 0, {3, 1, 0, 0}, 0, {1, 0, 75}, kSongTestRoomState},
+        {"plain room, no highlights", 0, 0, {0, 0, 0, 0}, 0, {1, 0, 0}, kSongTestRoomState},
+        {"plain room, counts past 16 bits together", 0, 0, {60000, 60000, 0, 0}, 0, {1, 0, 50}, kSongTestRoomState},
+        {"pet dance", 0, 6, {3, 1, 0, 0}, 9, {1, 0, 9}, kSongTestRoomState},
+        {"angel room", 3, 0, {3, 1, 0, 0}, 0, {1, 0}, CStateGameplay::HALL_STATE},
+    };
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);  // each leave tells the room
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room->seatStates[0] = 0;
+        room->firstLeaveFlag = 0;
+        room->playRoomType = c.roomType;
+        room->gameMode = c.gameMode;
+        room->ownSeat = 0;
+        EnterReady();
+        CStateGameplay* play = Play();
+        ASSERT_EQ(play->GetDancerCount(), 0);
+        play->SongState().highlightCounts = c.highlight;
+        play->SongState().petDanceValue = c.petDance;
+        // The peer's steps run in order: the notice goes out before the answer is awaited.
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        peer.Expect(CStateGameplay::MSG_SONG_END_REQ).Bytes(c.body);
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == c.next; }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+}
+
+TEST_F(GameplaySongTest, BonusNotesAndTheBubbleBoardAskTheServer) {
+    EnterReady();
+    CStateGameplay* play = Play();
+    room->playEventValue = 1;
+    room->playEventKind = 2;
+    settings->m_nEventTheme = 3;
+    peer.Expect(CStateGameplay::MSG_PLAY_BONUS_REQ);
+    peer.Expect(CStateGameplay::MSG_TREASURE_PLAY_REQ);
+    peer.Expect(CStateGameplay::MSG_EVENT_PLAY_REQ);
+    peer.Expect(CStateGameplay::MSG_ANGEL_PLAY_REQ);
+    // A bubble value of -2 says nothing; 3 sends the value and then the four empty columns.
+    peer.Expect(CStateGameplay::MSG_NOTE_EVENT_REQ).U32(3);
+    peer.Expect(CStateGameplay::MSG_NOTE_EVENT2_REQ).Bytes(std::vector<uint8_t>(16, 0));
+    play->OnBonusA(0);
+    play->OnBonusB(0);
+    play->OnBonusC(0);
+    play->OnBonusE(0);
+    play->OnBubbleBoard(-2);
+    play->OnBubbleBoard(0);
+    play->OnBubbleBoard(3);
+    play->OnBonusF(2);
+    play->OnBonusF(3);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(room->treasureFound, 1);
+    EXPECT_EQ(room->eventItemFound, 1);
+    EXPECT_EQ(room->playEventGoals[0], 0);
+    EXPECT_EQ(room->playEventGoals[1], 1);
+    EXPECT_EQ(play->Song().segmentBonus, 5);
+    // The first beat starts the music once.
+    play->OnFirstBeat();
+    play->OnFirstBeat();
+    EXPECT_EQ(play->Song().musicBegun, 1);
+}
+
+TEST(GameplaySongTables, PowerThresholdsByLevelValueAndPet) {
+    struct Case {
+        uint32_t level;
+        int32_t pet;
+        int petLevel;
+        int keyType;
+        std::array<int32_t, 3> out;
+    };
+    const Case cases[] = {
+        {199, -1, 0, 0, {60, 92, 160}},       {200, -1, 0, 0, {120, 184, 320}},
+        {1199, -1, 0, 0, {360, 552, 960}},    {5000, -1, 0, 0, {420, 644, 1120}},
+        {0, 1000008, 54, 0, {48, 73, 128}},   {0, 1000008, 55, 0, {60, 92, 160}},
+        {200, 1000002, 0, 0, {114, 174, 304}}, {200, 1000003, 0, 0, {120, 184, 320}},
+        {1300, 1000008, 54, 3, {50, 150, 250}},
+    };
+    for (const Case& c : cases) {
+        const float f = GameplayPetPowerFactor(c.pet, c.petLevel);
+        EXPECT_EQ(GameplayPowerThresholds(c.level, f, c.keyType), c.out) << c.level << " " << c.pet << " " << c.petLevel;
+    }
+    EXPECT_EQ(GameplaySegmentUnitMs(30, 14, 7), 306u);
+    EXPECT_EQ(GameplaySegmentUnitMs(0, 14, 7), 0u);
+    EXPECT_EQ(GameplaySegmentUnitMs(30, 0, 7), 0u);
+    EXPECT_EQ(GameplaySegmentUnitMs(30, 14, 0), 0u);
+}
+
+TEST(GameplaySongTables, IntroCameraBySceneAndDancers) {
+    const struct {
+        int scene, dancers, kind;
+    } cases[] = {{20, 2, 40}, {20, 5, 41}, {3, 1, 10}, {10, 6, 25}, {12, 3, 26}, {13, 4, 27}, {32, 1, 64},
+                 {34, 6, 69}, {256, 2, 70}, {257, 4, 73}, {99, 1, 6}, {99, 3, 1}, {99, 4, 0}, {20, 7, 0}};
+    for (const auto& c : cases) EXPECT_EQ(GameplayIntroCameraKind(c.scene, c.dancers), c.kind) << c.scene << "/" << c.dancers;
+}
+
+TEST(GameplaySongTables, BubbleColumnsPackFourEntriesToAByte) {
+    const std::array<std::vector<uint8_t>, 4> columns = {
+        std::vector<uint8_t>{1, 2, 3, 4, 2}, std::vector<uint8_t>{}, std::vector<uint8_t>{4}, std::vector<uint8_t>{3, 3, 3, 3}};
+    const std::vector<uint8_t> expected = {5, 0, 0, 0, 0xE4, 0x01, 0, 0, 0, 0, 1, 0, 0, 0, 0x03, 4, 0, 0, 0, 0xAA};
+    EXPECT_EQ(GameplayPackBubbleColumns(columns), expected);
+}
+
+TEST(GameplaySongTables, TheReplayHeadHoldsTheRoomAndTheClock) {
+    GameplayHeadInput in;
+    in.random = 0x11223344u;
+    in.scene = 20;
+    in.readySeats = 3;
+    in.musicId = 11;
+    in.ownSeat = 1;
+    in.songSeconds = 95;
+    in.secondValue = 0x0A0Bu;
+    in.difficulty = 2;
+    in.listFlag = 1;
+    in.playMode = 4;
+    in.teamLayout = 2;
+    in.roomName = "ab";
+    in.speed = 5;
+    in.date = {26, 12, 14, 8, 30, 5};
+    in.segmentUnitMs = 306;
+    in.roomVariant = 2;
+    in.roomType = 1;
+    in.options = {0, 1, 2, 3, 4, 5};
+    std::array<uint8_t, 188> golden{};
+    auto put = [&](size_t at, std::vector<uint8_t> bytes) { std::copy(bytes.begin(), bytes.end(), golden.begin() + at); };
+    put(0, {188, 0, 0, 0});
+    put(12, {0x44, 0x33, 0x22, 0x11});
+    put(16, {20, 0, 0, 0, 3, 0, 0, 0, 11, 0, 0, 0, 1});
+    put(32, {95, 0, 0, 0, 0x0B, 0x0A, 0, 0, 2, 1, 4, 2, 'a', 'b'});
+    put(108, {5});
+    put(112, {26, 0, 0, 0, 12, 0, 0, 0, 14, 0, 0, 0, 8, 0, 0, 0, 30, 0, 0, 0, 5});
+    put(140, {0x32, 0x01, 0, 0, 2, 1});
+    put(180, {0, 1, 2, 3, 4, 5});
+    const ReplayGameInfo head = GameplayGameInfoHead(in);
+    EXPECT_TRUE(std::equal(golden.begin(), golden.end(), head.bytes.begin()));
+    // The wedding room's stage is 99; its variant code stays.
+    in.roomVariant = 4;
+    const ReplayGameInfo wedding = GameplayGameInfoHead(in);
+    EXPECT_EQ(wedding.I32(16), 99);
+    EXPECT_EQ(wedding.U8(144), 4);
+    in.roomVariant = 3;
+    EXPECT_EQ(GameplayGameInfoHead(in).U8(144), 0);
+    // Recorded, the head keeps its bytes and gains the tag.
+    CReplayRecord record;
+    record.Begin();
+    record.StartRecording();
+    record.SetGameInfo(head);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record.GameInfo().bytes[4]), 4), "ZEMR");
+    EXPECT_TRUE(std::equal(golden.begin() + 12, golden.end(), record.GameInfo().bytes.begin() + 12));
+}
