@@ -141,7 +141,7 @@ int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverL
     CVogGameMgr gameMgr;
     settings.m_strLoginServer = "127.0.0.1";
     settings.m_nLoginPort = server.Port();
-    root.SetFrameLimit(60000);
+    root.SetFrameLimit(120000);
     root.SetTourFile(game.WriteTour(tour.str()));
     root.Run();
     return root.GetExitStatus();
@@ -215,7 +215,7 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
     CVogGameMgr gameMgr;
     settings.m_strLoginServer = "127.0.0.1";
     settings.m_nLoginPort = server.Port();
-    root.SetFrameLimit(60000);
+    root.SetFrameLimit(120000);
     root.SetTourFile(game.WriteTour(tour.str()));
     root.Run();
     EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");

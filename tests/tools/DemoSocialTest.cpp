@@ -95,6 +95,9 @@ TEST_F(DemoSocialSession, TheVisitorInvitesWhenAskedToAndLookupsAreAnswered) {
     EXPECT_EQ(inviter + ":" + std::to_string(room), "Visitor:3");
     EXPECT_EQ(Result(Ask(CMsg(14000) << std::string("Visitor")).at(0), false), 0);
     EXPECT_EQ(Result(Ask(CMsg(14000) << std::string("Ghost")).at(0), false), -1);
+    // The player's own name and the room's guests are known too: their tags look them up.
+    EXPECT_EQ(Result(Ask(CMsg(14000) << std::string("eve")).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(14000) << CDemoRoomGuests::Names().at(1)).at(0), false), 0);
 }
 
 TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {

@@ -15,6 +15,8 @@ std::string DemoHeadEffortTable();
 
 class CDemoRoomGuests {
 public:
+    // The guests' names: players the server knows, whose information may be looked up.
+    static std::vector<std::string> Names();
     // The player's room is on screen: the guests arrive.
     std::vector<plat::CMsg> OnRoomUp();
     // At each link check: the second guest leaves once.

@@ -200,7 +200,9 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
       m_password(password),
       m_serverClock(serverClock),
       m_log(std::move(log)),
-      m_social(world) {}
+      m_social(world) {
+    for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
+}
 
 const CDemoSession::Route* CDemoSession::FindRoute(uint16_t id) {
     for (const Route& route : s_routes)
@@ -301,6 +303,7 @@ plat::CMsg CDemoSession::AcceptLogin(const std::string& account, uint16_t versio
     m_account = account;
     m_pendingAccount.clear();
     m_nickname = CutGbk(account, 16);
+    m_social.SetOwnName(m_nickname);
     ack.version2 = version2;
     ack.nickname = m_nickname;
     ack.gender = m_world.ownGender;

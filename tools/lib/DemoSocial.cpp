@@ -37,6 +37,8 @@ std::vector<uint16_t> CDemoSocial::RequestIds() {
 
 bool CDemoSocial::Known(const std::string& name) const {
     if (name == kVisitor) return m_visitorStep == 1 || m_visitorStep == 2;
+    if (!m_ownName.empty() && name == m_ownName) return true;
+    if (std::find(m_otherNames.begin(), m_otherNames.end(), name) != m_otherNames.end()) return true;
     return std::any_of(m_world.players.begin(), m_world.players.end(),
                        [&](const UserListEntry& e) { return e.name == name; });
 }

@@ -31,6 +31,10 @@ public:
 
     // The visitor invites into his love house as he arrives and onto his stage in room 3.
     void EnableInvitations(bool on) { m_invitations = on; }
+    // The logged-in player's own name, which is known as every player of the channel is.
+    void SetOwnName(const std::string& name) { m_ownName = name; }
+    // Other players the server knows besides the channel's (the room's guests).
+    void AddKnownName(const std::string& name) { m_otherNames.push_back(name); }
 
     const std::vector<FriendEntry>& Friends() const { return m_friends; }
     const std::vector<std::string>& Blacklist() const { return m_blacklist; }
@@ -39,6 +43,8 @@ private:
     bool Known(const std::string& name) const;
 
     const CDemoWorld& m_world;
+    std::string m_ownName;
+    std::vector<std::string> m_otherNames;
     std::vector<FriendEntry> m_friends;
     std::vector<std::string> m_blacklist;
     std::map<std::string, int> m_charmed;
