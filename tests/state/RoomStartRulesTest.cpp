@@ -13,22 +13,22 @@
 
 namespace {
 
-struct RulesSeatSpec {
+struct RulesSeatEntry {
     uint8_t team;
     uint8_t gender;
     bool companion = true;
     uint8_t device = 1;
 };
 
-RoomStartSeats RulesSeats(std::initializer_list<RulesSeatSpec> specs) {
+RoomStartSeats RulesSeats(std::initializer_list<RulesSeatEntry> entries) {
     RoomStartSeats seats;
     size_t s = 0;
-    for (const RulesSeatSpec& spec : specs) {
+    for (const RulesSeatEntry& entry : entries) {
         seats[s].occupied = true;
-        seats[s].team = spec.team;
-        seats[s].gender = spec.gender;
-        seats[s].companion = spec.companion;
-        seats[s].device = spec.device;
+        seats[s].team = entry.team;
+        seats[s].gender = entry.gender;
+        seats[s].companion = entry.companion;
+        seats[s].device = entry.device;
         ++s;
     }
     return seats;
