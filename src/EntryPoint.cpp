@@ -131,6 +131,8 @@ int ClientMain(const std::string& commandLine) {
 
     auto settings = std::make_unique<CUserSettings>();
     const int tokens = ParseCommandLine(commandLine, *settings);
+    if (auto advert = plat::RegGetString(plat::RegRoot::CurrentUser, GAME_KEY, ADVERT_PAGE_VALUE))
+        settings->m_strAdvertPage = *advert;
     std::string errorText;
     int exitStatus = 0;
     if (tokens >= 3) {

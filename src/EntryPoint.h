@@ -9,6 +9,8 @@ class CUserSettings;
 // The registry value (HKCU "Software\Tolq\Lumenstep") naming the operator's exit page; not set by
 // default, and only http/https addresses are opened.
 constexpr const char* EXIT_PAGE_VALUE = "ExitPage";
+// Beside it, the advert page the server selection shows (empty or unset: a blank page).
+constexpr const char* ADVERT_PAGE_VALUE = "AdvertPage";
 
 // Stores the launcher's tokens in the settings; returns how many tokens were read.
 int ParseCommandLine(const std::string& commandLine, CUserSettings& settings, bool* advertisingRequested = nullptr);

@@ -116,6 +116,8 @@ public:
     void SetDragEnabled(bool on) { m_bDragEnabled = on ? 1 : 0; }
     void SetLightKind(uint8_t kind) { m_nLightKind = kind; }
     void SetPitch(float degrees) { m_fPitch = degrees; }
+    // The scale of the scene root where the view places models at its offsets.
+    void SetRootScale(float scale) { m_fRootScale = scale; }
     void SetYaw(float degrees) { m_fYaw = degrees; }
 
     // The developer tuning of the items 25793 and 25794: position x, y, z and scale.

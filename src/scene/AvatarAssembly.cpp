@@ -162,15 +162,6 @@ void DressSlot(const DressingPass& pass, int slot, int32_t id, bool alternateWin
     avatar->RegisterItemEffect(id, slot);
 }
 
-// The height value of a body height kind, and the factor the bones are scaled by.
-float BodyHeightFactor(const PlayerRecordFields& player) {
-    static const float kFemaleHeights[5] = {80, 90, 100, 110, 120};
-    static const float kMaleHeights[5] = {100, 110, 120, 130, 140};
-    const uint8_t kind = player.bodySize;
-    const float value = kind > 4 ? static_cast<float>(kind) : (player.gender == 0 ? kFemaleHeights : kMaleHeights)[kind];
-    return player.gender == 1 ? value / 110.0f : value / 90.0f;
-}
-
 // Item textures by skin tone, and the blink of the face items that bring their own.
 void ApplyItemTexturesAndBlink(const DressingPass& pass) {
     CAvatar* avatar = pass.avatar;
@@ -237,7 +228,7 @@ void DressFromRecord(const DressingPass& pass, bool alternateWings, bool skipWin
     if (hidden.head)
         for (int slot : {SLOT_FACE, SLOT_EXPRESSION, SLOT_GLASSES}) avatar->SetPartByItem(slot, 0, false);
 
-    avatar->SetBodyHeight(1.0f, BodyHeightFactor(player));
+    avatar->SetBodyHeight(1.0f, AvatarBodyHeight(player.bodySize, player.gender));
     avatar->SetSkinTone(player.skinTone, player.gender);
     ApplyItemTexturesAndBlink(pass);
     avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY] =
@@ -246,6 +237,13 @@ void DressFromRecord(const DressingPass& pass, bool alternateWings, bool skipWin
 }
 
 }  // namespace
+
+float AvatarBodyHeight(uint8_t bodySize, uint8_t gender) {
+    static const float kFemaleHeights[5] = {80, 90, 100, 110, 120};
+    static const float kMaleHeights[5] = {100, 110, 120, 130, 140};
+    const float value = bodySize > 4 ? static_cast<float>(bodySize) : (gender == 0 ? kFemaleHeights : kMaleHeights)[bodySize];
+    return gender == 1 ? value / 110.0f : value / 90.0f;
+}
 
 CAvatar* CreateAvatarFromPlayer(const PlayerRecordFields& player, bool alternateWings, bool startEffects,
                                 bool skipWings) {

@@ -20,6 +20,9 @@ CAvatar* CreateAvatarFromPlayer(const PlayerRecordFields& player, bool alternate
 void DressAvatarFromPlayer(const PlayerRecordFields& player, CAvatar* avatar, bool alternateWings, bool startEffects,
                            bool skipWings);
 
+// The height factor of a body shape (0 to 4; larger values are heights themselves): 1 for shape 1.
+float AvatarBodyHeight(uint8_t bodySize, uint8_t gender);
+
 // A star of the star agency, through the caller's pack (the star pack); null when its skeleton
 // does not load.
 CAvatar* CreateStarAvatar(const PlayerRecordFields& player);

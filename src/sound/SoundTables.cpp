@@ -93,6 +93,15 @@ constexpr const char* kBgm[BGM_COUNT] = {
     "BGM\\BMG_003.ogg",         "BGM\\BMG_004.ogg",         "BGM\\BMG_005.ogg",         "BGM\\BMG_006.ogg",
 };
 
+// What the screens show while a track starts: the lessons' tracks, the login, the contest lobby,
+// the company and the five lobby tracks.
+constexpr const char* kBgmTitles[BGM_COUNT] = {
+    "舞蹈教学 第一课", "舞蹈教学 第二课", "舞蹈教学 第三课", "舞蹈教学 第四课", "舞蹈教学 第五课",  "舞蹈教学 第六课",
+    "舞蹈教学 第七课", "舞蹈教学 第八课", "舞蹈教学 第九课", "舞蹈教学 第十课", "舞蹈教学 第十一课", "舞蹈教学 第十二课",
+    "星光序曲",        "赛场风云",        "经纪公司",        "舞池之夜",        "霓虹漫步",         "心跳节拍",
+    "夏日派对",        "午夜旋律",
+};
+
 constexpr uint32_t kPet122 = 1000122;
 constexpr uint32_t kPet123 = 1000123;
 
@@ -106,6 +115,7 @@ constexpr int kEmote123[7][3] = {{151, 151, 151}, {0, 154, 153}, {158, 159, 157}
 
 const char* EffectPath(int index) { return index >= 0 && index < EFFECT_COUNT ? kEffects[index] : nullptr; }
 const char* BgmPath(int entry) { return entry >= 0 && entry < BGM_COUNT ? kBgm[entry] : nullptr; }
+const char* BgmTitle(int entry) { return entry >= 0 && entry < BGM_COUNT ? kBgmTitles[entry] : ""; }
 
 int BgmEntryForKind(int kind) {
     if (kind < 0) return 12;

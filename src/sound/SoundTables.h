@@ -11,6 +11,8 @@ constexpr int BGM_NONE = -2;
 // Relative path of an effect (0..354) or background-music entry (0..19); null outside the table.
 const char* EffectPath(int index);
 const char* BgmPath(int entry);
+// The display title of a background-music entry; empty outside the table.
+const char* BgmTitle(int entry);
 
 // The background-music entry for a kind: an entry, BGM_RANDOM (one of 15..19 is drawn), or
 // BGM_NONE for a kind past the table's end.

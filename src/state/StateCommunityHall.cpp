@@ -29,6 +29,7 @@
 #include "sound/SoundPlayer.h"
 #include "state/SharedReplies.h"
 #include "system/CameraMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
@@ -415,7 +416,9 @@ void CStateCommunityHall::MainStep() {
             for (const char* effect : {"tranwin11", "tranwin21", "tranwin41"}) RestartEffect(effect);
             ShowControl("lobby", true);
             if (g_pSceneMgr) g_pSceneMgr->m_bEnabled = 0;
+            CNowPlayingLabel::MakeDue(LocalTimeNow());
         }
+        m_nowPlaying.Update(LocalTimeNow());
     }
     if (m_pScene) m_pScene->Update();
     // The activity panel's requests that lead into the hall's own places.

@@ -15,6 +15,7 @@
 #include "data/RoomList.h"
 #include "data/RoomSearch.h"
 #include "state/HallPetChatter.h"
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 
 class CDlgBase;
@@ -298,6 +299,8 @@ private:
     // The lobby panel.
     uint8_t m_bFirstLobby = 1;
     uint8_t m_bLobbyFirstFrame = 0;
+    // The lobby panel's title of the track, shown again each time the panel opens.
+    CNowPlayingLabel m_nowPlaying{false};
     uint8_t m_bPanelBuilt = 0;
     uint32_t m_nPanelBuiltTime = 0;
     uint8_t m_bJoinPending = 0;

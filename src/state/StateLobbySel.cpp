@@ -8,6 +8,8 @@
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/UIEffect.h"
+#include "2DControl/CtlWebBrowse.h"
+#include "2DControl/WebCtrl.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
@@ -19,13 +21,20 @@
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/LobbyselHelpDlg.h"
+#include "dialog/global/NewPlayerDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "platform/core/Gbk.h"
+#include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "system/LocalClock.h"
 #include "store/FamilyShopData.h"
+#include "system/CameraMgr.h"
+#include "system/EntityNode.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -46,6 +55,8 @@ constexpr int kSelCloseSound = 230;
 constexpr int kSelEnterSound = 3;
 constexpr int32_t kSelScrollPages = 10;
 constexpr int kSelWebState = 17;
+// The hall's scene, built here so that the hall finds it ready.
+constexpr int kSelHallSceneId = 49;
 constexpr uint8_t kSelRankingPage = 10;
 
 void SelSend(const CMsg& msg) {
@@ -114,7 +125,10 @@ const char* const kSelHallSets[] = {"MerryDlg\\", "IntimateFriend\\", "GamingDlg
 
 CStateLobbySel::CStateLobbySel() = default;
 
-CStateLobbySel::~CStateLobbySel() { delete m_pHelpDlg; }
+CStateLobbySel::~CStateLobbySel() {
+    delete m_pHelpDlg;
+    delete m_pNewPlayerDlg;
+}
 
 void CStateLobbySel::Prepare() {
     if (!g_pUIPicMgr) return;
@@ -132,7 +146,11 @@ void CStateLobbySel::Leave() {
     CStateMgr* states = CStateMgr::Instance();
     if (states && states->GetCurStateId() == kSelHallState) return;
     for (const char* set : kSelHallSets) g_pUIPicMgr->UnloadPics(set);
-    if (states) states->DeleteHallScene();
+    if (!states) return;
+    if (CScene* scene = states->GetHallScene())
+        if (CSceneNode* root = scene->GetRootNode(); root && root->m_pParent) root->m_pParent->RemoveChild(root);
+    states->DeleteHallScene();
+    if (g_pCameraMgr) g_pCameraMgr->Reset();
 }
 
 void CStateLobbySel::Load2DInterface() {
@@ -178,6 +196,9 @@ void CStateLobbySel::Initialize() {
     if (auto* mode = SelTickable("blanketmode")) mode->SetChecked(!keyboard);
     m_byInputMode = keyboard ? 1 : 0;
 
+    SetUpHallScene();
+    if (auto* title = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"))) title->SetColor(0xFF335400);
+    CNowPlayingLabel::MakeDue(LocalTimeNow());
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Clear();
     SelBox(0, "与服务器连接中……");
     m_bSwitchPending = false;
@@ -204,6 +225,31 @@ void CStateLobbySel::Initialize() {
     OpenFirstTimeDialog();
 }
 
+void CStateLobbySel::SetUpHallScene() {
+    CStateMgr* states = CStateMgr::Instance();
+    const int previous = states ? states->GetPrevStateId() : 0;
+    // The hall and the family screens leave their scene standing.
+    if (!states || !g_pSceneMgr || previous == kSelHallState || (previous >= 23 && previous <= 25)) return;
+    if (CScene* kept = states->GetHallScene())
+        if (CSceneNode* root = kept->GetRootNode(); root && root->m_pParent) root->m_pParent->RemoveChild(root);
+    g_pSceneMgr->ClearScene();
+    if (!states->GetHallScene()) states->SetHallScene(new CScene(kSelHallSceneId));
+    if (g_pCameraMgr) {
+        g_pCameraMgr->ClearCameras();
+        CCamera* camera = g_pCameraMgr->GetDefaultCamera();
+        camera->InitLookAt(plat::D3DXVECTOR3(-193, 508, -674), plat::D3DXVECTOR3(-84, 274, -184));
+        g_pCameraMgr->ChangeCamera(camera);
+        g_pCameraMgr->m_fFov = 0.7330383f;
+        g_pCameraMgr->m_bProjectionDirty = 1;
+        g_pCameraMgr->m_bNearProjectionDirty = 1;
+    }
+    g_pSceneMgr->GetRoot()->AttachChild(states->GetHallScene()->GetRootNode());
+    auto* light = new CLightNode();
+    light->SetDirection(-1, -1, 1);
+    light->m_cDiffuse[0] = light->m_cDiffuse[1] = light->m_cDiffuse[2] = 1.0f;
+    g_pSceneMgr->GetRoot()->AttachChild(light);
+}
+
 void CStateLobbySel::OpenFirstTimeDialog() {
     CUserSettings* settings = CUserSettings::Instance();
     if (!settings || !settings->m_bShowSelectionHelp) return;
@@ -214,11 +260,24 @@ void CStateLobbySel::OpenFirstTimeDialog() {
 }
 
 void CStateLobbySel::DriveFirstTimeDialogs() {
-    if (!m_pHelpDlg) return;
-    m_pHelpDlg->Process();
-    if (!m_pHelpDlg->IsClosed()) return;
-    delete m_pHelpDlg;
-    m_pHelpDlg = nullptr;
+    if (m_pHelpDlg) {
+        m_pHelpDlg->Process();
+        if (m_pHelpDlg->IsClosed()) {
+            delete m_pHelpDlg;
+            m_pHelpDlg = nullptr;
+            // A new account builds its first avatar next.
+            const CUserSettings* settings = CUserSettings::Instance();
+            if (settings && settings->m_bAvatarCreated == 0)
+                m_pNewPlayerDlg = new CNewPlayerDlg(settings->m_strNickName, settings->m_byGender);
+        }
+    }
+    if (m_pNewPlayerDlg) {
+        m_pNewPlayerDlg->Process();
+        if (m_pNewPlayerDlg->IsClosed()) {
+            delete m_pNewPlayerDlg;
+            m_pNewPlayerDlg = nullptr;
+        }
+    }
 }
 
 int CStateLobbySel::TickedPosition(const char* prefix, int count) const {
@@ -348,6 +407,8 @@ void CStateLobbySel::MainStep() {
         m_bSwitchPending = false;
     }
     if (!m_bOpeningFinished) SelEnableScreen(false);
+    UpdateAdvertPage();
+    m_nowPlaying.Update(LocalTimeNow());
 }
 
 void CStateLobbySel::OnServerListAck(CMsg& msg) {
@@ -408,6 +469,37 @@ void CStateLobbySel::OnServerClick(uint32_t code, Ctl2D::CCtlElement* source, ui
     ShowChannelPage(1);
     TickOnly("Channel", CHANNEL_BUTTONS, 0);
     if (Ctl2D::CCtlScrollBar* scroll = SelScroll()) scroll->SetPos(0);
+    if (m_pWebPage) {
+        Ctl2D::CWebCtrlWindow::Close(m_pWebPage->GetBrowserWindow());
+        m_pWebPage->Show(false);
+    }
+}
+
+void CStateLobbySel::OpenAdvertPage() {
+    Ctl2D::CCtlBase* place = FindControl("WebPos");
+    if (place == nullptr || m_pWebPage != nullptr) return;
+    const plat::RECT rect{0, 0, place->m_rcDisplay.right - place->m_rcDisplay.left,
+                          place->m_rcDisplay.bottom - place->m_rcDisplay.top};
+    // The layout owns the control once it is made; the advert's address is the operator's.
+    auto* page = new Ctl2D::CCtlWebBrowse();
+    const CUserSettings* settings = CUserSettings::Instance();
+    if (!page->Create(settings ? settings->m_strAdvertPage : std::string(), &rect, place)) {
+        delete page;
+        THROW_ERROR("CStateLobbySel::OnOpenTransFormEnd", "Fail to create web browser!");
+        return;
+    }
+    m_pWebPage = page;
+    m_pWebPage->Enable(!HasFirstTimeDialog());
+}
+
+bool CStateLobbySel::HasFirstTimeDialog() const { return m_pHelpDlg != nullptr || m_pNewPlayerDlg != nullptr; }
+
+// Browser windows lie over the game: none while a dialog or the password question is up.
+void CStateLobbySel::UpdateAdvertPage() {
+    if (m_pWebPage == nullptr) return;
+    const CSecurityPassword* security = CSecurityPassword::GetInstance();
+    const bool passwordUp = security->m_bAskOpen != 0 || security->m_bDialogClosed == 0;
+    m_pWebPage->Enable(!passwordUp && !HasFirstTimeDialog());
 }
 
 void CStateLobbySel::OnChannelDoubleClick(Ctl2D::CCtlElement* source, uint32_t) {
@@ -433,6 +525,7 @@ void CStateLobbySel::OnTeachInfoAck(CMsg& msg) {
 
 void CStateLobbySel::OnOpenTransFormEnd(CUIEffect*) {
     m_bOpeningFinished = true;
+    OpenAdvertPage();
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && !ui->GetMessageBox()) ui->EnableMainScreen(true);
     const bool keyboard = SelTickable("keyboardmode") == nullptr || SelTickable("keyboardmode")->IsChecked();
@@ -615,8 +708,9 @@ void CStateLobbySel::OnMessage(CMsg& msg) {
     case CSecurityPassword::MSG_CHECK_ACK: CSecurityPassword::GetInstance()->OnSwitchAck(msg); break;
     default: break;
     }
-    if (m_pHelpDlg) {
-        msg.Clear();
-        m_pHelpDlg->OnMessage(msg);
-    }
+    for (CDlgBase* dialog : {static_cast<CDlgBase*>(m_pNewPlayerDlg), static_cast<CDlgBase*>(m_pHelpDlg)})
+        if (dialog) {
+            msg.Clear();
+            dialog->OnMessage(msg);
+        }
 }

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 
 class CLobbyselHelpDlg;
+class CNewPlayerDlg;
 class CUIEffect;
 
 namespace Ctl2D {
 class CCtlElement;
+class CCtlWebBrowse;
 }
 
 class CStateLobbySel : public IState {
@@ -76,6 +79,9 @@ public:
     int GetChannelPages() const { return m_nChannelPages; }
     const std::vector<std::string>& GetServerNames() const { return m_serverNames; }
     const CLobbyselHelpDlg* GetHelpDialog() const { return m_pHelpDlg; }
+    CNewPlayerDlg* GetNewPlayerDialog() const { return m_pNewPlayerDlg; }
+    const CNowPlayingLabel& GetNowPlaying() const { return m_nowPlaying; }
+    const Ctl2D::CCtlWebBrowse* GetWebPage() const { return m_pWebPage; }
     int GetChannelPage() const { return m_nChannelPage; }
 
     // Kept over the whole run: where the player last entered.
@@ -87,6 +93,10 @@ private:
     int TickedPosition(const char* prefix, int count) const;
     void TickOnly(const char* prefix, int count, int position);
     void StartCloseTransition();
+    void SetUpHallScene();
+    void OpenAdvertPage();
+    void UpdateAdvertPage();
+    bool HasFirstTimeDialog() const;
     void OpenFirstTimeDialog();
     void DriveFirstTimeDialogs();
     void EnterChannel(uint16_t groupId, uint16_t channelId);
@@ -109,4 +119,8 @@ private:
     int m_nServerPages = 1;
     std::vector<std::string> m_serverNames;
     CLobbyselHelpDlg* m_pHelpDlg = nullptr;
+    CNewPlayerDlg* m_pNewPlayerDlg = nullptr;
+    CNowPlayingLabel m_nowPlaying{true};
+    // Made when the screen has opened, in "WebPos"; the layout owns it.
+    Ctl2D::CCtlWebBrowse* m_pWebPage = nullptr;
 };

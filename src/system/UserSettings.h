@@ -125,6 +125,8 @@ public:
     uint8_t m_byGender = 1;
     // Which page the web screen opens (0 the account registration, 10 the ranking boards).
     uint8_t m_byWebPageKind = 0;
+    // The advert page of the server selection (http or https; empty shows a blank page).
+    std::string m_strAdvertPage;
     // The query the web screen adds to the page's address (the lobby's page 7 names the account).
     std::string m_strWebQuery;
     // How far the tutorial got (1012); 255 until the server has said.

@@ -76,6 +76,10 @@ FuzzSeeds FuzzDemoSessionSeeds() {
     seeds.push_back(std::string(1, '\1') + pick(61004) + FuzzJoin({body(flowers), ""}));
     seeds.push_back(std::string(1, '\1') + pick(63211) + FuzzU16(0) + pick(63211) + FuzzJoin({body(smash), ""}));
     seeds.push_back(std::string(1, '\1') + pick(13043) + FuzzJoin({body(care), ""}));
+    // A first avatar: tone, shape and four clothes.
+    plat::CMsg avatar;
+    avatar << uint8_t{2} << uint8_t{0} << int32_t{900002} << int32_t{900003} << int32_t{900004} << int32_t{900006};
+    seeds.push_back(std::string(1, '\1') + pick(1015) + FuzzJoin({body(avatar), ""}));
     return seeds;
 }
 

@@ -185,6 +185,17 @@ TEST(Tour, TheStartTourHandsTheRoomOverToTheDancePlay) {
     EXPECT_TRUE(game.Has("screensave/tour-dance-play.bmp"));
 }
 
+// The new-player tour: the demo's new account builds its first avatar after the selection's help,
+// and the server takes it.
+TEST(Tour, ANewAccountBuildsItsFirstAvatar) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "newplayer.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("first avatar of \"newbie\": tone 3"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-new-player.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-selection-after-new-player.bmp"));
+}
+
 // The partner tour against a demo server started with the partner challenge: the hall hears the
 // challenge, the selection enters the partner channel and the contest lobby asks before it lets
 // the player cancel the sign-up; the server puts the player in a room later.

@@ -11,6 +11,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlWebBrowse.h"
 #include "ControlLookup.h"
 #include "DemoJudgeScript.h"
 #include "LobbyMsgWriter.h"
@@ -23,7 +24,11 @@
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/LobbyselHelpDlg.h"
+#include "dialog/global/NewPlayerDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundTables.h"
+#include "system/LocalClock.h"
 #include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -358,6 +363,102 @@ TEST_F(StateLobbySelTest, TheHelpOpensOnceAndHoldsBackThePasswordQuestion) {
     ui.States().RequestState(2);
     ASSERT_TRUE(RunUntil([&] { return Sel() && Sel()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
     EXPECT_EQ(Sel()->GetHelpDialog(), nullptr);
+}
+
+// A new account builds its first avatar after the help: the rows step round, the body shape offers
+// two shapes only, every OK sends the choice, and only the server's answer closes the dialog.
+TEST_F(StateLobbySelTest, ANewAccountBuildsItsFirstAvatarAfterTheHelp) {
+    CUserSettings* settings = CUserSettings::Instance();
+    settings->m_bShowSelectionHelp = 1;
+    settings->m_bAvatarCreated = 0;
+    settings->m_byGender = 1;
+    settings->m_strNickName = "新人";
+    Open();
+    ui.Frames(3);
+    EXPECT_EQ(Sel()->GetNewPlayerDialog(), nullptr);
+    Click("ButtonOK");
+    ASSERT_TRUE(RunUntil([&] { return Sel()->GetNewPlayerDialog() != nullptr && FindControl("left0") != nullptr; }));
+    CNewPlayerDlg* dialog = Sel()->GetNewPlayerDialog();
+    ui.Frames(2);
+    EXPECT_EQ(Text("nick"), "新人");
+    const int32_t* worn = dialog->Preview()->wornItems;
+    EXPECT_EQ(std::vector<int32_t>(worn, worn + 6), (std::vector<int32_t>{900001, 4532, 1247, 92, 900005, 147}));
+    EXPECT_EQ(Text("Label1"), "正常");
+
+    Click("right1");
+    EXPECT_EQ(Text("Label1"), "偏瘦");
+    EXPECT_EQ(dialog->Preview()->bodySize, 0);
+    Click("right1");
+    EXPECT_EQ(Text("Label1"), "正常");
+    Click("left2");
+    EXPECT_EQ(Text("Label2"), "蓝发");
+    Click("right2");
+    EXPECT_EQ(Text("Label2"), "紫发");
+    Click("left0");
+    EXPECT_EQ(Text("Label0"), "浅黑");
+    EXPECT_EQ(dialog->Preview()->skinTone, 3);
+
+    // Escape does not end it.
+    dialog->RequestClose();
+    ui.Frames(2);
+    ASSERT_EQ(Sel()->GetNewPlayerDialog(), dialog);
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsOpeningFinished(); }));
+    ASSERT_NE(Sel()->GetWebPage(), nullptr);
+    EXPECT_TRUE(Sel()->GetWebPage()->IsDisabled());
+    for (int press = 0; press < 2; ++press)
+        peer.Expect(CNewPlayerDlg::MSG_AVATAR_REQ).U8(3).U8(1).Field<int32_t>(4532).Field<int32_t>(1247).Field<int32_t>(92)
+            .Field<int32_t>(147);
+    Click("OK");
+    Click("OK");
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(CMsg(CNewPlayerDlg::MSG_AVATAR_ACK));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->GetNewPlayerDialog() == nullptr; }));
+    EXPECT_EQ(settings->m_bAvatarCreated, 1);
+    // The advert page lies over the game: it came back once the dialog went; a server click closes it.
+    ASSERT_NE(Sel()->GetWebPage(), nullptr);
+    EXPECT_FALSE(Sel()->GetWebPage()->IsDisabled());
+    FillList();
+    Click("Server1");
+    EXPECT_FALSE(Sel()->GetWebPage()->IsShown());
+    settings->m_strNickName.clear();
+}
+
+// A female preview wears the female defaults and clothes; the table's last choices are reachable.
+TEST(NewPlayerDlgTable, FemaleRowsAndWrapAround) {
+    EXPECT_EQ(CNewPlayerDlg::ClothesItem(0, 0, 0), 4596);
+    EXPECT_EQ(CNewPlayerDlg::ClothesItem(3, 0, 3), 900020);
+    EXPECT_EQ(CNewPlayerDlg::ClothesItem(3, 1, 3), 900016);
+    EXPECT_EQ(CNewPlayerDlg::ClothesItem(4, 1, 0), 0);
+    EXPECT_EQ(CNewPlayerDlg::ClothesSlot(3), 5);
+    EXPECT_STREQ(CNewPlayerDlg::ChoiceName(5, 0, 2), "深色套鞋");
+    EXPECT_EQ(CNewPlayerDlg::SkinToneValue(1), 2);
+}
+
+// The track's title shows as the screen opens and fades after ten seconds; the same track does not
+// show again on this screen, a new one does.
+TEST_F(StateLobbySelTest, TheTrackTitleShowsOnceATrackAndFadesAfterTenSeconds) {
+    std::unique_ptr<CSysMusic> ownMusic;
+    if (CSysMusic::Instance() == nullptr) ownMusic = std::make_unique<CSysMusic>();
+    CSysMusic* music = CSysMusic::Instance();
+    music->m_bgmKind = 16;
+    music->m_bgmTitlePending = music->m_bgmChanged = false;
+    Open();
+    ui.Frames(2);
+    EXPECT_EQ(Text("MusicName"), BgmTitle(16));
+    EXPECT_FALSE(music->m_bgmTitlePending);
+    EXPECT_TRUE(music->m_bgmChanged);  // the fade waits for the ten seconds
+    ui.Frames(1, 10001);
+    EXPECT_FALSE(music->m_bgmChanged);
+    EXPECT_EQ(Sel()->GetNowPlaying().ShownTrack(), 16);
+
+    dynamic_cast<CCtlLabel*>(FindControl("MusicName"))->SetText("");
+    CNowPlayingLabel::MakeDue(LocalTimeNow());
+    ui.Frames(1, 0);
+    EXPECT_EQ(Text("MusicName"), "");
+    music->m_bgmKind = 17;
+    music->m_bgmTitlePending = true;
+    ui.Frames(1);
+    EXPECT_EQ(Text("MusicName"), BgmTitle(17));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "RoomMsgWriter.h"
 #include "note/NoteContainer.h"
 #include "data/RoomList.h"
+#include "dialog/global/NewPlayerDlg.h"
 #include "platform/net/Frame.h"
 #include "platform/net/NetHandler.h"
 #include "system/InstanceMgr.h"
@@ -522,6 +523,52 @@ TEST(DemoSession, TheTokenAndMatrixAccountsAnswerTheirExtraStep) {
         EXPECT_EQ(result, c.result) << c.account;
         EXPECT_EQ(session.GetPhase() == CDemoSession::Phase::LoggedIn, c.result == 0) << c.account;
     }
+}
+
+// The new-player account logs in without an avatar; the server takes one offered first avatar,
+// refuses values the dialog does not offer, and remembers the avatar for the next login.
+TEST(DemoSession, TheNewPlayerAccountBuildsOneFirstAvatar) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    auto login = [&](CDemoSession& session) {
+        CMsg request(1000);
+        request << std::string("newbie") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        std::vector<CMsg> reply = session.Handle(request);
+        int32_t result = 1;
+        uint16_t v1 = 0, v2 = 0;
+        uint8_t firstEntry = 0, avatarCreated = 9;
+        reply.at(0).Clear();
+        reply[0] >> result >> v1 >> v2 >> firstEntry >> avatarCreated;
+        EXPECT_EQ(result, 0);
+        return avatarCreated;
+    };
+    const uint8_t gender = world.ownGender;
+    auto avatar = [&](uint8_t tone, uint8_t shape, int32_t hair) {
+        CMsg m(1015);
+        m << tone << shape << hair;
+        for (int row = 1; row < 4; ++row) m << CNewPlayerDlg::ClothesItem(row, gender, 0);
+        return m;
+    };
+    const int32_t ownHair = CNewPlayerDlg::ClothesItem(0, gender, 3);
+    const int32_t otherHair = CNewPlayerDlg::ClothesItem(0, gender == 1 ? 0 : 1, 0);
+    CDemoSession first(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    EXPECT_EQ(login(first), 0);
+    struct Case {
+        CMsg request;
+        bool answered;
+    } cases[] = {
+        {avatar(1, 1, ownHair), false},    // tone value 1 is not offered (the values are 0, 2, 3)
+        {avatar(0, 2, ownHair), false},    // the third shape is never offered
+        {avatar(0, 1, otherHair), false},  // an item of the other gender
+        {avatar(3, 0, ownHair), true},
+        {avatar(3, 0, ownHair), false},    // once only
+    };
+    for (Case& c : cases) {
+        std::vector<CMsg> reply = first.Handle(c.request);
+        EXPECT_EQ(reply.size() == 1 && reply[0].GetID() == 1016, c.answered);
+    }
+    CDemoSession second(2, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    EXPECT_EQ(login(second), 1);
 }
 
 // After the login the judge script goes out in several pieces that join into the whole script.

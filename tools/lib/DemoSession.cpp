@@ -12,6 +12,7 @@
 #include "DemoArrowPlay.h"
 #include "RoomJoinWriter.h"
 #include "RoomMsgWriter.h"
+#include "dialog/global/NewPlayerDlg.h"
 #include "platform/core/Gbk.h"
 
 namespace {
@@ -35,6 +36,8 @@ constexpr const char* kTokenCode = "123456";
 constexpr const char* kMatrixAccount = "matrix";
 constexpr const char* kMatrixCells = "A1B2C3";
 constexpr const char* kMatrixAnswers = "112233";
+// The account that logs in without an avatar and builds its first one.
+constexpr const char* kNewPlayerAccount = "newbie";
 constexpr int32_t CHANNEL_FULL = -1;
 constexpr int32_t CHANNEL_MISSING = -2;
 
@@ -64,6 +67,16 @@ const char* PhaseText(CDemoSession::Phase phase) {
 void CDemoAccounts::StoreSettings(const std::string& account, std::vector<uint8_t> payload) {
     std::lock_guard lock(m_mutex);
     m_settings[account] = std::move(payload);
+}
+
+bool CDemoAccounts::HasAvatar(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    return account != kNewPlayerAccount || m_avatarMade.count(account) != 0;
+}
+
+void CDemoAccounts::MarkAvatarMade(const std::string& account) {
+    std::lock_guard lock(m_mutex);
+    m_avatarMade[account] = true;
 }
 
 std::vector<uint8_t> CDemoAccounts::Settings(const std::string& account) const {
@@ -116,6 +129,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2039, Phase::LoggedIn, false, &CDemoSession::OnSettingsUpload},
     {1004, Phase::LoggedIn, false, &CDemoSession::OnChannelEnter},
     {1011, Phase::LoggedIn, false, nullptr},   // tutorial progress
+    {1015, Phase::LoggedIn, false, &CDemoSession::OnNewPlayerAvatar},
     {2102, Phase::LoggedIn, false, &CDemoSession::OnJudgeScript},
     {1009, Phase::InChannel, false, &CDemoSession::OnChannelExit},
     {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
@@ -307,6 +321,7 @@ plat::CMsg CDemoSession::AcceptLogin(const std::string& account, uint16_t versio
     ack.version2 = version2;
     ack.nickname = m_nickname;
     ack.gender = m_world.ownGender;
+    ack.avatarCreated = m_accounts.HasAvatar(account) ? 1 : 0;
     Note("login of " + Printable(account) + " accepted");
     return LoginAckMsg(ack);
 }
@@ -389,6 +404,34 @@ bool CDemoSession::OnSettings(Request& r, std::vector<plat::CMsg>& out) {
     const std::vector<uint8_t> stored = m_accounts.Settings(m_account);
     // Nothing stored yet: the client keeps its own settings.
     out.push_back(stored.empty() ? SettingsAckMsg(1, {}) : SettingsAckMsg(0, stored));
+    return true;
+}
+
+// The first avatar: every value must be one the new-player dialog offers for the gender.
+bool CDemoSession::OnNewPlayerAvatar(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t tone = 0, shape = 0;
+    int32_t items[4] = {};
+    if (!r.Int(tone, "the skin tone") || !r.Int(shape, "the body shape")) return false;
+    for (int32_t& item : items)
+        if (!r.Int(item, "a clothes item")) return false;
+    if (!r.End()) return false;
+    if (m_accounts.HasAvatar(m_account)) return r.Fail("the account has an avatar already");
+    if (tone != CNewPlayerDlg::SkinToneValue(0) && tone != CNewPlayerDlg::SkinToneValue(1) &&
+        tone != CNewPlayerDlg::SkinToneValue(2))
+        return r.Fail("skin tone " + std::to_string(tone) + " is not offered");
+    if (shape != CNewPlayerDlg::BodyShapeValue(0) && shape != CNewPlayerDlg::BodyShapeValue(1))
+        return r.Fail("body shape " + std::to_string(shape) + " is not offered");
+    for (int row = 0; row < 4; ++row) {
+        bool offered = false;
+        for (uint8_t choice = 0; choice < CNewPlayerDlg::CLOTHES_CHOICES; ++choice)
+            offered = offered || CNewPlayerDlg::ClothesItem(row, m_world.ownGender, choice) == items[row];
+        if (!offered) return r.Fail("item " + std::to_string(items[row]) + " is not offered for its slot");
+    }
+    m_accounts.MarkAvatarMade(m_account);
+    Note("first avatar of " + Printable(m_account) + ": tone " + std::to_string(tone) + ", shape " +
+         std::to_string(shape) + ", items " + std::to_string(items[0]) + " " + std::to_string(items[1]) + " " +
+         std::to_string(items[2]) + " " + std::to_string(items[3]));
+    out.emplace_back(CNewPlayerDlg::MSG_AVATAR_ACK);
     return true;
 }
 

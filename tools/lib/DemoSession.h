@@ -23,10 +23,14 @@ public:
     void StoreSettings(const std::string& account, std::vector<uint8_t> payload);
     // Empty when the account stored none.
     std::vector<uint8_t> Settings(const std::string& account) const;
+    // Whether the account has built its first avatar (only the new-player account starts without).
+    bool HasAvatar(const std::string& account) const;
+    void MarkAvatarMade(const std::string& account);
 
 private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<uint8_t>> m_settings;
+    std::map<std::string, bool> m_avatarMade;
 };
 
 class CDemoSession {
@@ -78,6 +82,7 @@ private:
     bool OnServerNames(Request& r, std::vector<plat::CMsg>& out);
     bool OnJudgeScript(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettings(Request& r, std::vector<plat::CMsg>& out);
+    bool OnNewPlayerAvatar(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettingsUpload(Request& r, std::vector<plat::CMsg>& out);
     bool OnChannelEnter(Request& r, std::vector<plat::CMsg>& out);
     bool OnChannelExit(Request& r, std::vector<plat::CMsg>& out);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ChatLayouts.h"
+#include "LoginLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
 #include "SocialLayouts.h"
@@ -124,7 +125,8 @@ std::string HallLobbyPanel() {
                           HallButton("LoudSpeaker", 344, 0, 50, 26, "喇叭") + HallButton("recordchatmode", 344, 30, 50, 26, "记录") +
                           HallButton("closerecordchatmode", 344, 30, 50, 26, "关闭");
     std::string extras = HallPicture("Bubble", 0, 0, 60, 40) + HallPicture("expre", 10, 10, 20, 20) +
-                         HallLabel("labeltext", 0, 44, 120) + HallLabel("MusicName", 0, 64, 200) +
+                         HallLabel("labeltext", 0, 44, 120) +
+                         LayoutElement("Window", "MusicWin", 0, 64, 200, 16, "", HallLabel("MusicName", 0, 0, 200) + NowPlayingFades()) +
                          HallLabel("normal", 0, 84, 10) + LayoutElement("ProgressBar", "exp_progress", 0, 100, 100, 6,
                                        "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
                          LayoutElement("TextList", "RecordChatList", 0, 110, 200, 80, "height=\"16\"",

@@ -90,6 +90,12 @@ std::string SelLabel(const std::string& name, int x, int y, int w, const std::st
 
 }  // namespace
 
+std::string NowPlayingFades() {
+    return "<Effects><AlphaBlend name=\"tranwin52\" start_alpha_rate=\"0\" end_alpha_rate=\"1\" elapse=\"20\" "
+           "period=\"600\" repeat_times=\"1\"/><AlphaBlend name=\"AlphaTran\" start_alpha_rate=\"1\" "
+           "end_alpha_rate=\"0\" elapse=\"20\" period=\"1500\" repeat_times=\"1\"/></Effects>\n";
+}
+
 std::pair<std::string, std::string> LobbySelScreenLayout() {
     std::string servers, channels;
     for (int i = 0; i < 6; ++i)
@@ -133,7 +139,10 @@ std::pair<std::string, std::string> LobbySelScreenLayout() {
                        SelLabel("curServerpage", 60, 350, 30) +
                        SelLabel("maxServerpage", 100, 350, 30) + SelButton("btServerleft", 20, 350, 30, 20, "<", "Button", "arrow") +
                        SelButton("btServerright", 140, 350, 30, 20, ">", "Button", "arrow") +
-                       LayoutElement("Window", "WebPos", 724, 120, 70, 300) + SelLabel("MusicName", 300, 20, 200) +
+                       LayoutElement("Window", "WebPos", 724, 120, 70, 300) +
+                       // The track's title fades in as it starts and out ten seconds later.
+                       LayoutElement("Window", "MusicWin", 300, 16, 240, 24, "",
+                                     SelLabel("MusicName", 0, 4, 240) + NowPlayingFades()) +
                        SelLabel("ADhuanan_label", 600, 430, 180, "华南") + SelLabel("ADhuadong_label", 600, 430, 180, "华东") +
                        SelLabel("ADhuabei_label", 600, 430, 180, "华北") +
                        SelLabel("ADheilongjiang_label", 600, 430, 180, "黑龙江") + SelLabel("xmas", 0, 0, 10) +
@@ -197,6 +206,24 @@ std::pair<std::string, std::string> LobbyselHelpLayout() {
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
 }
 
+std::pair<std::string, std::string> NewPlayerDlgLayout() {
+    static const char* const kRowTitles[6] = {"肤色", "体型", "发型", "上衣", "下装", "鞋子"};
+    std::string body = LayoutElement("AvtShow", "Avtar", 20, 50, 220, 300, "") + SelLabel("nick", 20, 20, 220);
+    for (int row = 0; row < 6; ++row) {
+        const std::string n = std::to_string(row);
+        const int y = 60 + row * 46;
+        body += SelLabel("Title" + n, 260, y - 16, 180, kRowTitles[row]) +
+                SelButton("left" + n, 260, y, 30, 24, "<", "Button", "arrow") + SelLabel("Label" + n, 300, y + 4, 100) +
+                SelButton("right" + n, 410, y, 30, 24, ">", "Button", "arrow");
+    }
+    body += SelButton("OK", 320, 340, 100, 26, "确定", "Button", nullptr);
+    const std::string window =
+        LayoutElement("Window", "WinMainEffect", 170, 110, 460, 380, "background=\"panel.an\"", body);
+    return {"NewPlayerDlg\\NewPlayerDlg.xml",
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + window + "</Screen>\n"};
+}
+
 std::vector<std::pair<std::string, std::string>> LoginLayouts() {
-    return {LoginScreenLayout(), LobbySelScreenLayout(), TokenDlgLayout(), MatrixDlgLayout(), LobbyselHelpLayout()};
+    return {LoginScreenLayout(), LobbySelScreenLayout(), TokenDlgLayout(), MatrixDlgLayout(), LobbyselHelpLayout(),
+            NewPlayerDlgLayout()};
 }

@@ -28,6 +28,11 @@ std::pair<std::string, std::string> TokenDlgLayout();
 std::pair<std::string, std::string> MatrixDlgLayout();
 // The server selection's help dialog.
 std::pair<std::string, std::string> LobbyselHelpLayout();
+// The effects of a window around "MusicName": the track's title fades in ("tranwin52") and out
+// ("AlphaTran").
+std::string NowPlayingFades();
+// The first avatar of a new account: preview, six rows of arrows and the confirmation.
+std::pair<std::string, std::string> NewPlayerDlgLayout();
 
 // Both screens' layouts and the two authentication dialogs'.
 std::vector<std::pair<std::string, std::string>> LoginLayouts();

@@ -96,7 +96,7 @@ void AddLoginButtonLooks(std::vector<LoginLook>& looks, const char* const names[
 
 DemoPicSetPart LoginScreenPictures(const std::string& set, uint32_t firstPicture) {
     DemoPicSetPart part;
-    if (set != "login\\" && set != "lobbysel\\" && set != "lobbyselhelp\\") return part;
+    if (set != "login\\" && set != "lobbysel\\" && set != "lobbyselhelp\\" && set != "newplayerdlg\\") return part;
     const std::string& folder = set;
     auto add = [&](const std::string& name, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
         part.files.push_back({"UI\\" + folder + name + ".png", EncodePng(pixels, w, h)});
@@ -107,7 +107,14 @@ DemoPicSetPart LoginScreenPictures(const std::string& set, uint32_t firstPicture
     const bool login = set == "login\\";
     std::vector<LoginLook> looks;
     const double pink[3] = {190, 70, 150}, blue[3] = {60, 110, 200}, green[3] = {60, 170, 110};
-    if (set == "lobbyselhelp\\") {
+    if (set == "newplayerdlg\\") {
+        // The new player's dialog: its frame and the arrow and confirmation buttons.
+        looks.push_back({"panel", 460, 380, 0xFF, {50, 30, 90}, {20, 10, 45}, {220, 170, 255}});
+        const char* const button[4] = {"button", "buttonhover", "buttondown", "buttongray"};
+        AddLoginButtonLooks(looks, button, 100, 26, pink);
+        const char* const arrow[4] = {"arrow", "arrowhover", "arrowdown", "arrowgray"};
+        AddLoginButtonLooks(looks, arrow, 30, 24, blue);
+    } else if (set == "lobbyselhelp\\") {
         // The help dialog: its frame, the page and the buttons.
         looks.push_back({"panel", 400, 190, 0xE8, {50, 30, 90}, {20, 10, 45}, {220, 170, 255}});
         looks.push_back({"page", 360, 120, 0xD0, {90, 60, 140}, {40, 25, 80}, {200, 150, 255}});
