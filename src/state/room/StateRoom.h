@@ -156,6 +156,7 @@ public:
     void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     // The changeroomname button: the room-name dialog.
     void OnChangeRoomNameButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     int32_t GetDropItem() const { return m_nDropItem; }
     int32_t GetPayKind() const { return m_nPayKind; }
     bool IsDropConfirmPending() const { return m_nDropConfirmPending != 0; }
