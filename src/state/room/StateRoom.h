@@ -176,6 +176,7 @@ public:
     void SetTeam(int32_t team);
     void ClearTeamButtons();
     void RefreshModePanel(uint8_t playMode, uint8_t keyType, uint8_t option);
+    void RefreshDropPanel(const CRoomInfo& room);
     void RefreshRoomTypePanel();
     void SetScene(int32_t scene, uint8_t random);
     int32_t GetSelectedScene() const { return m_nSceneId; }
