@@ -526,4 +526,18 @@ TEST_F(RoomModesTest, TheMastersSongButtonOpensTheSongDialogAndTheMatRefusesTheD
     EXPECT_EQ(BoxText(), "跳舞毯无法选择炫彩歌曲");
 }
 
+TEST_F(RoomModesTest, DuringTheDropEventTheModeRefreshShowsTheDropPanelOnlyForDropRooms) {
+    CUserSettings::Instance()->m_nEventTheme = 3;
+    Enter();
+    EXPECT_TRUE(Shown("AngleFlowerPanel"));
+    EXPECT_TRUE(Enabled("AngleFlowerPanel"));
+    Room().dropFlag = 1;
+    Send(RoomModeNtf({0, 0, 3, 0}));  // key type 3 takes no drop item: the choice is reset
+    EXPECT_FALSE(Shown("AngleFlowerPanel"));
+    EXPECT_EQ(Room().dropFlag, 0);
+    Send(RoomModeNtf({0, 0, 0, 0}));
+    EXPECT_TRUE(Shown("AngleFlowerPanel"));
+    CUserSettings::Instance()->m_nEventTheme = 0;
+}
+
 }  // namespace
