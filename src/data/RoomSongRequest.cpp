@@ -81,7 +81,8 @@ void CRoomInfo::RequestRandomSong(uint8_t, uint8_t requestedKeyMode, uint8_t, ui
     } else if (roomClass == 2) {
         kind = 2;
     } else if (roomClass == 1) {
-        kind = 1;
+        // Wire mode 1 is the arrow-sequence kind: the "天舞模式" room sends the plain byte.
+        kind = 0;
     } else if (roomClass == 4) {
         kind = 3;
     }

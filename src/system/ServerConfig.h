@@ -92,6 +92,9 @@ public:
     // empty and no scene is drawn).
     const std::vector<uint32_t>& GetSceneList() const { return m_sceneList; }
     void SetSceneList(std::vector<uint32_t> scenes) { m_sceneList = std::move(scenes); }
+    // The scenes a random scene may also be drawn from (empty until the configuration names them).
+    const std::vector<uint32_t>& GetSpecialSceneList() const { return m_specialSceneList; }
+    void SetSpecialSceneList(std::vector<uint32_t> scenes) { m_specialSceneList = std::move(scenes); }
     uint32_t GetVersion() const { return m_nVersion; }
     bool IsLoaded() const { return !m_idLists[0].empty() || !m_idLists[7].empty(); }
     // n = 1..8; any other n gives an empty list.
@@ -140,6 +143,7 @@ private:
 
     std::string m_strTag;
     std::vector<uint32_t> m_sceneList;
+    std::vector<uint32_t> m_specialSceneList;
     uint32_t m_nVersion = NO_VERSION;
     std::array<bool, ServerConfigBody::RANDOM_ROWS * ServerConfigBody::RANDOM_COLUMNS> m_randomDifficulty{};
     std::array<std::vector<uint32_t>, ServerConfigBody::ID_LIST_COUNT> m_idLists;

@@ -167,6 +167,9 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_TRUE(game.Has("screensave/tour-player-menu.bmp"));
     // The room creation dialog shown, then a room of the list entered and left again.
     EXPECT_TRUE(game.Has("screensave/tour-room-create.bmp"));
+    // The master's song selection opened, asked for the favourites and closed again.
+    EXPECT_TRUE(game.Has("screensave/tour-song-select.bmp"));
+    EXPECT_NE(all.find("message 3019"), std::string::npos) << all;
     EXPECT_NE(all.find(" entered\n"), std::string::npos) << all;
     EXPECT_NE(all.find("message 2048"), std::string::npos) << all;
     EXPECT_NE(all.find("two players join the room"), std::string::npos) << all;

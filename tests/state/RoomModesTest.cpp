@@ -11,6 +11,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
+#include "MusicSelLayouts.h"
 #include "RoomLayouts.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
@@ -20,6 +21,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/room/MusicSelDlg.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -54,9 +56,15 @@ std::unique_ptr<CServerConfig> RoomModesSongs() {
     return config;
 }
 
+std::vector<std::pair<std::string, std::string>> RoomModesLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{RoomScreenLayout(), RoomPopMenuLayout()};
+    for (auto& layout : MusicSelLayouts()) layouts.push_back(std::move(layout));
+    return layouts;
+}
+
 class RoomModesTest : public ::testing::Test {
 protected:
-    RoomModesTest() : config(RoomModesSongs()), ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    RoomModesTest() : config(RoomModesSongs()), ui(RoomModesLayouts()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
         if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
@@ -490,6 +498,46 @@ TEST_F(RoomModesTest, AHuntingRoomTurnsTheTiltedViewDown) {
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);
     State()->OnViewChoiceList(5);  // a row the list does not hold
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);
+}
+
+TEST_F(RoomModesTest, TheMastersSongButtonOpensTheSongDialogAndTheMatRefusesTheDazzleSongs) {
+    Enter();
+    auto dialog = [&] { return dynamic_cast<CMusicSelDlg*>(State()->GetDialog(CStateRoom::DLG_MUSIC_SEL)); };
+    // A guest's press opens nothing.
+    Room().ownSeat = 1;
+    Click("songselect");
+    ui.Frame();
+    EXPECT_EQ(dialog(), nullptr);
+    Room().ownSeat = 0;
+    peer.Expect(CMusicSelDlg::MSG_FAVOURITE_LIST_REQ);
+    Click("songselect");
+    ASSERT_TRUE(RunUntil([&] { return dialog() && dialog()->IsOpened(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(dialog()->GetCurrentSong(), 11);
+    EXPECT_EQ(dialog()->GetDifficulty(), 1);
+    dialog()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return dialog() == nullptr; }));
+    // The dazzle room's songs are not for the dance mat.
+    Room().roomClass = 4;
+    Room().keyboardMode = 0;
+    Click("songselect");
+    ui.Frame();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(BoxText(), "跳舞毯无法选择炫彩歌曲");
+}
+
+TEST_F(RoomModesTest, DuringTheDropEventTheModeRefreshShowsTheDropPanelOnlyForDropRooms) {
+    CUserSettings::Instance()->m_nEventTheme = 3;
+    Enter();
+    EXPECT_TRUE(Shown("AngleFlowerPanel"));
+    EXPECT_TRUE(Enabled("AngleFlowerPanel"));
+    Room().dropFlag = 1;
+    Send(RoomModeNtf({0, 0, 3, 0}));  // key type 3 takes no drop item: the choice is reset
+    EXPECT_FALSE(Shown("AngleFlowerPanel"));
+    EXPECT_EQ(Room().dropFlag, 0);
+    Send(RoomModeNtf({0, 0, 0, 0}));
+    EXPECT_TRUE(Shown("AngleFlowerPanel"));
+    CUserSettings::Instance()->m_nEventTheme = 0;
 }
 
 }  // namespace

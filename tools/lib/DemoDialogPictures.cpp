@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "MusicSelLayouts.h"
 #include "PictureWriter.h"
 #include "dialog/global/TreasureHouseDlg.h"
 
@@ -58,6 +59,8 @@ const char* const* DemoDialogExtraSets(size_t* count) {
 }
 
 DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
+    // The song selection dialog's panels, labels and scenes.
+    if (lowerSet == "roomdlg\\") return MusicSelPictures(firstPicture);
     if (lowerSet == "treasurehouse\\") {
         DemoDialogSet set("TreasureHouse\\", firstPicture);
         set.SetLower(lowerSet);

@@ -26,6 +26,7 @@
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
 #include "HallDialogLayouts.h"
+#include "MusicSelLayouts.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "RoomLayouts.h"
@@ -221,6 +222,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // Its room creation, password, quick-enter and room information dialogs.
     for (const auto& [path, text] : HallDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
+    // The room's song selection dialog and the demo song's pictures.
+    for (const auto& [path, text] : MusicSelLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, bytes] : MusicSelSongPictures({DemoSongIconFile()}))
+        if (!add("UI\\" + path, bytes)) return false;
     // The result screens after a song, with their picture sets.
     for (const auto& files : {ResultLayouts(), ResultPictureFiles()})
         for (const auto& [path, bytes] : files)
@@ -302,5 +308,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!arc.Write(folder, error)) return false;
     return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) &&
            DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) &&
-           DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) && WriteDemoReplays(folder, error);
+           DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) &&
+           DemoWriteLooseFiles(folder, MusicSelPreviewFiles({"demo.ogg"}), error) && WriteDemoReplays(folder, error);
 }

@@ -177,6 +177,12 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4006, Phase::InChannel, false, &CDemoSession::OnRoomMode},
     {4002, Phase::InChannel, false, &CDemoSession::OnRoomScene},
     {4000, Phase::InChannel, false, &CDemoSession::OnRoomSong},
+    // The song selection dialog's favourites, formation and spectator limit.
+    {3015, Phase::InChannel, false, &CDemoSession::OnFavourites},
+    {3017, Phase::InChannel, false, &CDemoSession::OnFavourites},
+    {3019, Phase::InChannel, false, &CDemoSession::OnFavourites},
+    {3025, Phase::InChannel, false, nullptr},
+    {3027, Phase::InChannel, false, nullptr},
     {17012, Phase::InChannel, false, nullptr},  // VIP state
     {4039, Phase::InChannel, false, nullptr},   // room loaded, second
     {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
@@ -626,6 +632,12 @@ bool CDemoSession::OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out) {
     std::vector<CatalogSet> part(sets.begin() + static_cast<std::ptrdiff_t>(start), sets.begin() + static_cast<std::ptrdiff_t>(end));
     out.push_back(SetPageMsg(page, part, page + 1 < pages));
     return true;
+}
+
+bool CDemoSession::OnFavourites(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_favourites.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
 }
 
 bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {

@@ -11,6 +11,7 @@
 
 #include "DemoContest.h"
 #include "DemoDialogs.h"
+#include "DemoFavourites.h"
 #include "DemoRoomGuests.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
@@ -98,6 +99,7 @@ private:
     bool OnCatalogStamp(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out);
+    bool OnFavourites(Request& r, std::vector<plat::CMsg>& out);
     bool OnDialogRequest(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);
     bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
@@ -145,4 +147,5 @@ private:
     CDemoSocial m_social;
     CDemoContest m_contest;
     CDemoRoomGuests m_guests;
+    CDemoFavourites m_favourites;
 };

@@ -68,11 +68,13 @@ std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     CSongEntry song;
     song.SetMusicId(DEMO_SONG_NUMBER);
-    song.SetKind(2);
+    // The demo client plays with the keyboard: the song lists of its device hold kind 1.
+    song.SetKind(CSongEntry::KIND_KEYBOARD);
     song.SetTitle("演示曲");
     song.SetArtist("lumen");
     song.SetChartFile("demo.sng");
     song.SetRoutineFile("demo.dps");
+    song.SetIconFile(DemoSongIconFile());
     song.SetTempo(120.0f);
     for (int d = 0; d < 3; ++d) {
         song.SetLevel(d, static_cast<uint16_t>(1 + 2 * d));

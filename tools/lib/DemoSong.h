@@ -24,6 +24,8 @@ const DemoSongFiles& DemoSong();
 // and its music, a click track on the chart's beat.
 constexpr uint32_t DEMO_SONG_NUMBER = 1;
 std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles();
+// The demo song's picture name ("Music\Icons\" and "Music\Labels\" of the UI pack).
+inline const char* DemoSongIconFile() { return "demo.png"; }
 
 // Pictures of "Datas\NoteImage.bin", named as inside the archive ("NoteImage\..."), and the demo
 // note skin under the standard skins' ".dgn" names with the bubble pictures.

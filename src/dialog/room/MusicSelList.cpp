@@ -44,6 +44,12 @@ CMusicSelList::Family CMusicSelList::FamilyOf(uint8_t keyType, uint8_t roomType)
 
 CMusicSelList::CMusicSelList(const CServerConfig& config, Family family, bool keyboard)
     : m_config(config), m_family(family), m_half(keyboard ? 0 : 1) {
+    SetFamily(family);
+}
+
+void CMusicSelList::SetFamily(Family family) {
+    m_family = family;
+    m_results.clear();
     // The names as the search compares them, made once: a search is then one pass of finds.
     const SongList& all = All();
     m_searchNames.resize(all.size());

@@ -37,6 +37,8 @@ public:
     CMusicSelList(const CServerConfig& config, Family family, bool keyboard);
 
     Family GetFamily() const { return m_family; }
+    // A play-mode change can change the family; the favourites stay.
+    void SetFamily(Family family);
     // The list of a category (empty for the random category).
     const SongList& ListOf(int category) const;
     const SongList& All() const { return ListOf(CAT_ALL); }

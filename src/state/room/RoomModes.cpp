@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kModesTeamButtons[] = {"teamFreedom", "teamA", "teamB", "teamC"};  // by team number
 constexpr const char* kModesViewNames[] = {"向上", "倾斜", "向下"};
 constexpr float kModesRaise = 33.0f;
-constexpr int kModesSceneCount = 37;  // scene0 .. scene36
+constexpr int kModesSceneCount = 37;
+constexpr int32_t kModesDropEventTheme = 3;  // the event theme of the drop items  // scene0 .. scene36
 
 std::string ModesNumbered(const char* format, int n) {
     char name[64];
@@ -348,6 +349,33 @@ void CStateRoom::SetViewChoices(std::initializer_list<const char*> names, const 
     SetText("CurChose", current);
 }
 
+// While the drop event is on, the drop panel follows the room's mode and the own place.
+void CStateRoom::RefreshDropPanel(const CRoomInfo& room) {
+    const CUserSettings* settings = CUserSettings::Instance();
+    if (!settings || settings->m_nEventTheme != kModesDropEventTheme) return;
+    if (!DropCapable(room)) {
+        ResetDropChoice();
+        return;
+    }
+    if (room.ownSeat >= CRoomInfo::SEAT_COUNT) {
+        EnableControl("AngleFlowerPanel", false);
+        ShowControl("AngleFlowerPanel", false);
+        return;
+    }
+    const CPlayerInfo* own = room.ownSeat < SEATS ? room.seatPlayers[room.ownSeat] : nullptr;
+    if (own && own->readyFlag != 0 && room.ownSeat != room.masterSeat) {
+        EnableControl("AngleFlowerPanel", false);
+        return;
+    }
+    if (room.ownSeat >= SEATS) {
+        ShowControl("AngleFlowerPanel", false);
+        return;
+    }
+    if (RoomKind(room) == NO_DROP_ROOM_KIND) return;
+    ShowControl("AngleFlowerPanel", true);
+    EnableControl("AngleFlowerPanel", true);
+}
+
 void CStateRoom::RefreshModePanel(uint8_t a, uint8_t b, uint8_t c) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
@@ -355,6 +383,7 @@ void CStateRoom::RefreshModePanel(uint8_t a, uint8_t b, uint8_t c) {
     const uint8_t type = RoomType(*room);
     const bool wedding = kind == 4;
     ShowControl("winItem", PlayMode(*room) == 5);
+    RefreshDropPanel(*room);
     auto windows = [this](bool zem, bool qk, bool vrm, bool degree) {
         ShowControl("WinRoomModeZem", zem);
         ShowControl("WinRoomModeQK", qk);

@@ -8,12 +8,14 @@
 #include "2DControl/CtlElement.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "sound/SoundPlayer.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
+#include "dialog/room/MusicSelDlg.h"
 #include "dialog/room/RoomNameEditDlg.h"
 #include "state/room/RoomStartRules.h"
 #include "state/room/StateRoom.h"
@@ -76,6 +78,7 @@ void CStateRoom::BindReadyStart() {
     bind("cancel_ready", &CStateRoom::OnReadyButtonClick);
     bind("start", &CStateRoom::OnStartButtonClick);
     bind("changeroomname", &CStateRoom::OnChangeRoomNameButtonClick);
+    bind("songselect", &CStateRoom::OnSongSelectButtonClick);
     bind("AFinfoHide", &CStateRoom::OnDropInfoToggle);
     bind("AFinfoShow", &CStateRoom::OnDropInfoToggle);
     bind("AFitemLeft", &CStateRoom::OnDropItemButton);
@@ -301,4 +304,22 @@ void CStateRoom::OnChangeRoomNameButtonClick(uint32_t code, Ctl2D::CCtlElement*,
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     // The dialog disables the room's screen while it is open; the frame step drives and deletes it.
     OpenDialog(DLG_ROOM_NAME, new CRoomNameEditDlg());
+}
+
+void CStateRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (code != Ctl2D::CTL_CMD_CLICK || !room || room->ownSeat != room->masterSeat) return;
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(true);
+    const char* refusal = nullptr;
+    // The other game kinds' dialogs are not part of this program: they keep the plain one.
+    if (GameKind(*room) == 2 && room->keyboardMode == 0) refusal = "跳舞毯无法选择灵键模式歌曲";
+    else if (RoomType(*room) == 4 && room->keyboardMode == 0) refusal = "跳舞毯无法选择炫彩歌曲";
+    if (refusal) {
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+            ui->MessageBox(1, 0, 0, false);
+            ui->SetMessageBoxString(refusal);
+        }
+        return;
+    }
+    OpenDialog(DLG_MUSIC_SEL, new CMusicSelDlg());
 }

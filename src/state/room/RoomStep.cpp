@@ -258,7 +258,11 @@ void CStateRoom::StepViewChoice() {
 void CStateRoom::StepDialogs() {
     for (int slot = 0; slot < DLG_COUNT; ++slot) {
         if (slot == DLG_CHIBANG || slot == DLG_BANGLE_SYSTEM || StepLateDialog(slot)) continue;
+        const bool song = slot == DLG_MUSIC_SEL && m_dialogs[slot];
         StepDrive(m_dialogs[slot]);
+        // The song dialog paused the room's music.
+        if (song && !m_dialogs[slot])
+            if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(false);
     }
 }
 

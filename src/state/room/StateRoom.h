@@ -156,6 +156,7 @@ public:
     void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     // The changeroomname button: the room-name dialog.
     void OnChangeRoomNameButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     int32_t GetDropItem() const { return m_nDropItem; }
     int32_t GetPayKind() const { return m_nPayKind; }
     bool IsDropConfirmPending() const { return m_nDropConfirmPending != 0; }
@@ -175,6 +176,7 @@ public:
     void SetTeam(int32_t team);
     void ClearTeamButtons();
     void RefreshModePanel(uint8_t playMode, uint8_t keyType, uint8_t option);
+    void RefreshDropPanel(const CRoomInfo& room);
     void RefreshRoomTypePanel();
     void SetScene(int32_t scene, uint8_t random);
     int32_t GetSelectedScene() const { return m_nSceneId; }

@@ -1,0 +1,409 @@
+// The room's song selection dialog on its generated layout: pages of twelve from the end, the
+// random entries, the favourites' pop-ups and round trips, the search, the wheel, the delayed
+// preview, the play-mode, scene and spectator pickers, and OK's requests in order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
+#include "MusicSelLayouts.h"
+#include "ScriptedPeer.h"
+#include "SongDataFixture.h"
+#include "UiSession.h"
+#include "data/PartnerMgr.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/room/MusicSelDlg.h"
+#include "system/ServerConfig.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+constexpr uint32_t kSelOffset = 0xFFFFFF;
+
+class MusicSelDlgTest : public ::testing::Test {
+protected:
+    MusicSelDlgTest() : ui(MusicSelLayouts()) {
+        CPlayerInfo own;
+        players.AddPlayer(own, true, true);
+        room.ownSeat = 0;
+        room.masterSeat = 0;
+        room.keyboardMode = 1;
+        room.gameMode = 0;
+        room.levelBand = 255;
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~MusicSelDlgTest() override { delete dialog; }
+
+    // Keyboard songs numbered 100 up ("Song100", ...), every difficulty allowed.
+    void Load(int count, std::vector<uint32_t> scenes = {3, 5, 9}) {
+        std::vector<CSongEntry> songs;
+        std::vector<ServerSongRecord> records;
+        for (int i = 0; i < count; ++i) {
+            const uint32_t id = 100 + static_cast<uint32_t>(i);
+            CSongEntry song = MakeSong(id, 1, "Song" + std::to_string(id));
+            song.SetChartFile("Song" + std::to_string(id) + ".sgn");
+            for (int d = 0; d < 3; ++d) {
+                song.SetLevel(d, static_cast<uint16_t>(2 + d * 4));
+                song.SetLength(d, 95);
+            }
+            songs.push_back(song);
+            records.push_back(MakeRecord(id, {static_cast<uint8_t>(i % 2), 0, 0, 0}));
+        }
+        folder.WriteSongList("music/Songlist.dat", songs);
+        ServerConfigBody body = MakeServerConfigBody();
+        body.idLists[0] = {1};
+        body.songRecords[SONG_MODE_DANCE] = records;
+        body.randomDifficulty.fill(1);
+        folder.WriteConfig(body);
+        // The session's video stand-in works in a folder of its own.
+        const std::filesystem::path session = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Path());
+        config.Load();
+        std::filesystem::current_path(session);
+        config.SetSceneList(std::move(scenes));
+    }
+
+    CMusicSelDlg* Open() {
+        peer.Expect(CMusicSelDlg::MSG_FAVOURITE_LIST_REQ);
+        dialog = new CMusicSelDlg();
+        dialog->Process();
+        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) Frame();
+        EXPECT_TRUE(peer.WaitDone());
+        return dialog;
+    }
+    void Frame(uint32_t ms = UiSession::kFrameMs) {
+        if (dialog) dialog->Process();
+        ui.Frame(ms);
+    }
+    static void Press(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    static void RightPress(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_RPRESS>().Fire(control, 0);
+    }
+    static void Pick(const std::string& list, uint32_t item) {
+        CCtlBase* control = FindControl(list);
+        ASSERT_NE(control, nullptr) << list;
+        control->Listeners<CTL_EVT_SUB_COMMAND>().Fire(control, item);
+    }
+    static void Wheel(int32_t steps) {
+        CCtlBase* control = FindControl("winmusicwhell");
+        ASSERT_NE(control, nullptr);
+        control->Listeners<CTL_EVT_WHEEL>().Fire(control, steps);
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
+    static bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
+    static bool Checked(const std::string& name) {
+        auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
+        return box && box->IsChecked();
+    }
+    void Answer(uint16_t id, const std::vector<uint32_t>& fields) {
+        plat::CMsg msg(id);
+        for (uint32_t f : fields) msg << f;
+        msg.Clear();
+        dialog->OnMessage(msg);
+    }
+
+    SongDataFolder folder;
+    CServerConfig config;
+    CRoomInfo room;
+    CPlayerMgr players;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+    CMusicSelDlg* dialog = nullptr;
+};
+
+TEST_F(MusicSelDlgTest, PagesOfTwelveRunFromTheEndAndWrapBothWays) {
+    Load(13);
+    room.songId = 112;  // the last song: the first entry of page 1
+    Open();
+    EXPECT_EQ(Text("music_curpage"), "1/2");
+    EXPECT_EQ(Text("musicSel_1"), " Song112");
+    EXPECT_EQ(Text("musicSel_12"), " Song101");
+    EXPECT_EQ(Text("musiclev_1"), "02");
+    EXPECT_EQ(Text("musictime_1"), "01′35″");
+    EXPECT_TRUE(Checked("musicSel_1"));
+    EXPECT_EQ(dialog->GetCurrentSong(), 112);
+    // The flag icons: odd songs carry the new flag.
+    EXPECT_FALSE(Shown("new1"));
+    EXPECT_TRUE(Shown("new2"));
+    Press("btright");
+    EXPECT_EQ(Text("music_curpage"), "2/2");
+    EXPECT_EQ(Text("musicSel_1"), " Song100");
+    EXPECT_EQ(Text("musicSel_2"), "");
+    EXPECT_FALSE(Enabled("musicSel_2"));
+    Press("btright");
+    EXPECT_EQ(Text("music_curpage"), "1/2");
+    Press("btleft");
+    EXPECT_EQ(Text("music_curpage"), "2/2");
+    // The difficulty redraws the same page with its levels.
+    Press("hard");
+    EXPECT_EQ(dialog->GetDifficulty(), 2);
+    EXPECT_EQ(room.difficulty, 2);
+    EXPECT_EQ(Text("musiclev_1"), "10");
+}
+
+TEST_F(MusicSelDlgTest, TwelveSongsMakeOnePageAndAMissingRoomSongSelectsNothing) {
+    Load(12);
+    room.songId = 105;
+    Open();
+    EXPECT_EQ(Text("music_curpage"), "1/1");
+    EXPECT_TRUE(Checked("musicSel_7"));
+    EXPECT_EQ(dialog->GetCurrentSong(), 105);
+    for (const char* arrow : {"btright", "btleft"}) {
+        Press(arrow);
+        EXPECT_EQ(Text("music_curpage"), "1/1");
+        EXPECT_EQ(Text("musicSel_1"), " Song111");
+    }
+}
+
+TEST_F(MusicSelDlgTest, AMissingRoomSongSelectsNothing) {
+    // A song the list lacks sits just past the last one: page 2, its entry past the end.
+    Load(13);
+    room.songId = 999;
+    Open();
+    EXPECT_EQ(Text("music_curpage"), "2/2");
+    EXPECT_EQ(dialog->GetSelectedEntry(), 1);
+    EXPECT_EQ(dialog->GetCurrentSong(), 999);
+    EXPECT_EQ(Text("music_producer"), "");
+}
+
+TEST_F(MusicSelDlgTest, TheRandomTabShowsItsEntriesAndThePopUpsFollowTheCategory) {
+    Load(13);
+    Open();
+    Press("musictype_1");
+    EXPECT_EQ(dialog->GetCategory(), 1);
+    EXPECT_EQ(Text("music_curpage"), "1/1");
+    EXPECT_EQ(Text("music_producer"), "随机");
+    // Every easy level is 2: only the ranges that hold a 2 are offered.
+    EXPECT_EQ(Text("musicSel_1"), "随机难度 1-5");
+    EXPECT_EQ(Text("musicSel_2"), "随机难度 1-9");
+    EXPECT_EQ(Text("musicSel_3"), "");
+    EXPECT_FALSE(Enabled("musicSel_3"));
+    EXPECT_EQ(Text("musicSel_4"), "随机难度 全部");
+    EXPECT_EQ(Text("musicSel_7"), "");
+    RightPress("musicSel_2");
+    EXPECT_FALSE(Shown("Pop_Add"));
+    EXPECT_FALSE(Shown("Pop_Del"));
+    Press("musicSel_4");
+    EXPECT_EQ(dialog->GetRandomRange(), 3);
+
+    Press("musictype_0");
+    RightPress("musicSel_2");
+    EXPECT_TRUE(Shown("Pop_Add"));
+    EXPECT_FALSE(Shown("Pop_Del"));
+    EXPECT_EQ(dialog->GetCurrentSong(), 111);
+    // The favourites' add and answer ask for the list again.
+    peer.Expect(CMusicSelDlg::MSG_FAVOURITE_ADD_REQ).U32(111 + kSelOffset);
+    Press("Pop_AddButton");
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(CMusicSelDlg::MSG_FAVOURITE_LIST_REQ);
+    Answer(CMusicSelDlg::MSG_FAVOURITE_ADD_ACK, {0});
+    ASSERT_TRUE(peer.WaitDone());
+    Answer(CMusicSelDlg::MSG_FAVOURITE_ADD_ACK, {uint32_t(-3)});  // a refusal asks for nothing
+    Answer(CMusicSelDlg::MSG_FAVOURITE_LIST_ACK, {2, 111 + kSelOffset, 104 + kSelOffset});
+
+    Press("musictype_2");
+    EXPECT_EQ(Text("music_curpage"), "1/1");
+    EXPECT_EQ(Text("musicSel_1"), " Song104");
+    EXPECT_EQ(Text("musicSel_2"), " Song111");
+    RightPress("musicSel_2");
+    EXPECT_TRUE(Shown("Pop_Del"));
+    peer.Expect(CMusicSelDlg::MSG_FAVOURITE_DEL_REQ).U32(111 + kSelOffset);
+    Press("Pop_DelButton");
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(CMusicSelDlg::MSG_FAVOURITE_LIST_REQ);
+    Answer(CMusicSelDlg::MSG_FAVOURITE_DEL_ACK, {0});
+    ASSERT_TRUE(peer.WaitDone());
+    Answer(CMusicSelDlg::MSG_FAVOURITE_LIST_ACK, {1, 104 + kSelOffset});
+    EXPECT_EQ(Text("musicSel_2"), "");
+}
+
+TEST_F(MusicSelDlgTest, SearchTheWheelAndThePreview) {
+    Load(13);
+    room.songId = 112;
+    Open();
+    EXPECT_EQ(dialog->GetPreviewPath(), "music\\exper\\Song112.ogg");
+
+    // The wheel: nothing above the first entry; down one notch selects the next.
+    Wheel(1);
+    EXPECT_TRUE(Checked("musicSel_1"));
+    Wheel(-1);
+    EXPECT_TRUE(Checked("musicSel_2"));
+    EXPECT_EQ(dialog->GetCurrentSong(), 111);
+    // The preview of the shown song waits a second.
+    EXPECT_EQ(dialog->GetPreviewPath(), "music\\exper\\Song111.ogg");
+    Frame(990);
+    Frame();
+    EXPECT_TRUE(dialog->IsPreviewPending());
+    Frame();
+    EXPECT_FALSE(dialog->IsPreviewPending());
+    Wheel(-11);
+    EXPECT_TRUE(Checked("musicSel_2"));
+
+    // Enter with the placeholder still there searches for it.
+    auto* box = dynamic_cast<CCtlEdit*>(FindControl("SearchBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), CMusicSelDlg::kPlaceholder);
+    dialog->OnSearchEnter(box, 0);
+    EXPECT_EQ(dialog->GetCategory(), 8);
+    EXPECT_EQ(Text("music_curpage"), "1/0");
+    EXPECT_FALSE(Enabled("ok"));
+    EXPECT_TRUE(dialog->IsListEmpty());
+    dialog->OnSearchBoxClick(box, 0);
+    EXPECT_EQ(box->GetText(), "");
+    box->SetText("song10");
+    dialog->OnSearchEnter(box, 0);
+    EXPECT_EQ(Text("music_curpage"), "1/1");
+    EXPECT_EQ(Text("musicSel_1"), " Song109");
+    EXPECT_TRUE(Enabled("ok"));
+    EXPECT_TRUE(Checked("musictype_0"));
+}
+
+TEST_F(MusicSelDlgTest, OkSendsTheSettingsAndTheSongInOrder) {
+    Load(13);
+    room.songId = 110;
+    room.seatStates[7] = 2;  // one spectator place closed
+    Open();
+    EXPECT_EQ(Text("lookernum"), "9");
+    Pick("FormationList", 2);
+    EXPECT_EQ(Text("lblFormation"), "环绕");
+    Press("hard");
+    peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(4);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).U32(room.sceneId).U8(0);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(0).U8(0).U8(0).U8(0);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(0).U32(110 + kSelOffset).U8(2).U32(255);
+    peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(9);
+    Press("ok");
+    ASSERT_TRUE(peer.WaitDone());
+    for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) Frame();
+    EXPECT_TRUE(dialog->IsClosed());
+
+    // The hunting and dazzle rooms keep their own scene: no scene request.
+    struct Case {
+        uint8_t roomClass, wire;
+        int32_t scene;
+    };
+    for (const Case& c : {Case{2, 2, 38}, Case{4, 3, 37}}) {
+        delete dialog;
+        dialog = nullptr;
+        room.roomClass = c.roomClass;
+        room.ravAdizSongId = 110;
+        Open();
+        peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(0);
+        peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(c.wire).U8(0).U8(0).U8(0);
+        peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(c.wire).AndMore();
+        peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(9);
+        Press("ok");
+        ASSERT_TRUE(peer.WaitDone()) << int(c.roomClass);
+        EXPECT_EQ(room.sceneId, c.scene);
+        EXPECT_EQ(Text("lblFormation"), "固定队形");
+    }
+}
+
+TEST_F(MusicSelDlgTest, RandomOnlyModesLeaveOneTabPickersLockTheEntriesAndTheDanceMatRefuses) {
+    Load(13);
+    Open();
+    for (uint32_t item : {2u, 11u}) {  // "男女PK模式" and "家族徽章战"
+        Pick("TeamModeList", item);
+        EXPECT_EQ(dialog->GetCategory(), 1) << item;
+        for (int t = 0; t < 7; ++t) EXPECT_EQ(Enabled("musictype_" + std::to_string(t)), t == 1) << t;
+        EXPECT_EQ(Text("musicSel_1"), "随机难度 Easy");
+    }
+    // An open picker locks the entries until the last list closes.
+    Pick("TeamModeList", 1);
+    EXPECT_EQ(dialog->GetCategory(), 0);
+    EXPECT_TRUE(Enabled("musictype_3"));
+    Press("btnTeamMode");
+    Press("btnLooker");
+    EXPECT_FALSE(Enabled("musicSel_1"));
+    Press("btnTeamMode");
+    EXPECT_FALSE(Enabled("musicSel_1"));
+    Pick("LookerList", 0);
+    EXPECT_TRUE(Enabled("musicSel_1"));
+    EXPECT_EQ(Text("lookernum"), "0");
+    EXPECT_EQ(dialog->GetSpectatorLimit(), 0);
+
+    // On the dance mat the drum mode is refused and the dialog stays.
+    room.keyboardMode = 0;
+    Pick("TeamModeList", 9);  // "激鼓模式普通版": key type 4
+    EXPECT_EQ(dialog->GetKeyType(), 4);
+    Press("ok");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "该模式不支持跳舞毯");
+    Frame();
+    EXPECT_FALSE(dialog->IsClosed());
+}
+
+TEST_F(MusicSelDlgTest, TheSceneCursorSkipsTheSpecialScenesThePlayerLacks) {
+    Load(2, {3, 5, 9});
+    const int n = 3;
+    struct Case {
+        std::vector<int32_t> items;
+        std::vector<int> forward;  // cursors after each scenenext from n - 1
+    };
+    const Case cases[] = {{{}, {n + 2, 0}},
+                          {{CMusicSelDlg::STAGE_SCENE_ITEM}, {n, n + 2, 0}},
+                          {{CMusicSelDlg::STAGE_SCENE_ITEM, CMusicSelDlg::MONO_SCENE_ITEM}, {n, n + 1, n + 2, 0}}};
+    for (const Case& c : cases) {
+        CPartnerMgr partner;
+        for (int32_t item : c.items) partner.MarkOwnedSpecial(item);
+        room.sceneId = 9;
+        room.sceneFlag = 0;
+        delete dialog;
+        dialog = nullptr;
+        Open();
+        ASSERT_EQ(dialog->GetSceneCursor(), n - 1);
+        EXPECT_EQ(Text("scenename"), "黑白舞会");
+        for (int cursor : c.forward) {
+            Press("scenenext");
+            EXPECT_EQ(dialog->GetSceneCursor(), cursor) << c.items.size();
+            EXPECT_EQ(dialog->IsRandomScene(), cursor == n + 2);
+        }
+        // And back: 0 goes to the random scene, then down past the scenes not held.
+        Press("scenepre");
+        EXPECT_EQ(dialog->GetSceneCursor(), n + 2);
+        Press("scenepre");
+        EXPECT_EQ(dialog->GetSceneCursor(), c.items.size() == 2 ? n + 1 : c.items.size() == 1 ? n : n - 1);
+        EXPECT_FALSE(dialog->IsRandomScene());
+    }
+}
+
+TEST_F(MusicSelDlgTest, TheSpectatorArrowsWrapAndThePlayModeTableRoundTrips) {
+    for (uint8_t index = 0; index <= 11; ++index) {
+        const CMusicSelDlg::PlayModeRow row = CMusicSelDlg::PlayModeOf(index);
+        EXPECT_EQ(CMusicSelDlg::PlayModeIndexOf(row.playMode, row.keyType, row.option, 200), index) << row.name;
+    }
+    EXPECT_EQ(CMusicSelDlg::PlayModeIndexOf(11, 0, 0, 200), CMusicSelDlg::FREE_MODE_INDEX);
+    EXPECT_EQ(CMusicSelDlg::PlayModeIndexOf(0, 1, 0, 200), 200);
+    Load(3);
+    Open();
+    auto* next = FindControl("lookernumnext");
+    auto* prev = FindControl("lookernumpre");
+    ASSERT_TRUE(next && prev);
+    next->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, next, 0);
+    EXPECT_EQ(dialog->GetSpectatorLimit(), 0);
+    prev->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, prev, 0);
+    EXPECT_EQ(dialog->GetSpectatorLimit(), 10);
+    EXPECT_EQ(Text("lookernum"), "10");
+}
+
+}  // namespace
