@@ -6,11 +6,14 @@
 #include "VogUIMgr.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlListCtrl.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
 #include "platform/core/Time.h"
 #include "platform/dinput/DeviceFeed.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowFeed.h"
+#include "state/StateGameplay.h"
 #include "system/InputMgrDInput.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
@@ -28,6 +31,15 @@ bool IsControlShown(const Ctl2D::CCtlBase& control) {
 Ctl2D::CCtlBase* FindTourControl(const std::string& name) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     return ui ? ui->FindControl(name) : nullptr;
+}
+
+// The chart of the dance play now running, null before its notes start and in any other state.
+const CNewNote* TourPlayingChart() {
+    const CStateMgr* states = CStateMgr::Instance();
+    const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
+    const CNoteMgr* notes = play ? play->GetNoteMgr() : nullptr;
+    const CNewNote* chart = notes ? notes->Note() : nullptr;
+    return chart && chart->m_state >= 2 ? chart : nullptr;
 }
 
 }  // namespace
@@ -59,9 +71,26 @@ CTourPlayer::CTourPlayer(std::vector<TourStep> steps, bool quitAtEnd) : m_steps(
 
 void CTourPlayer::AfterFrame() {
     if (m_finished) return;
-    if (m_index >= m_steps.size()) return Finish(false);
-    const TourStep& step = m_steps[m_index];
     const uint32_t now = plat::timeGetTime();
+    // A key fed on this frame is read by the next one: the run may not end before it.
+    const bool hitsMade = m_hits.empty();
+    std::string hitProblem;
+    if (!ServeHits(now, hitProblem)) {
+        LOG_ERROR("CTourPlayer::AfterFrame", hitProblem);
+        return Finish(true);
+    }
+    // Hits are queued together on one frame: a chord's keys go down on the same frame.
+    while (m_index < m_steps.size() && m_steps[m_index].kind == TourStep::Kind::Hit) {
+        LOG_INFO("CTourPlayer::AfterFrame", DescribeStep(m_steps[m_index]));
+        m_hits.push_back({m_steps[m_index], now, false});
+        ++m_index;
+        m_phase = 0;
+    }
+    if (m_index >= m_steps.size()) {
+        if (hitsMade) Finish(false);
+        return;
+    }
+    const TourStep& step = m_steps[m_index];
     if (m_phase == 0) {
         m_stepStart = now;
         LOG_INFO("CTourPlayer::AfterFrame", DescribeStep(step));
@@ -91,6 +120,9 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
             MovePointer(step.x, step.y);
             return Progress::Done;
         case TourStep::Kind::Key: return PressKey(step, problem);
+        case TourStep::Kind::Hit:
+            m_hits.push_back({step, now, false});
+            return Progress::Done;
         case TourStep::Kind::Type:
             plat::FeedWindowText(step.text);
             return Progress::Done;
@@ -155,6 +187,58 @@ CTourPlayer::Progress CTourPlayer::Click(const TourStep& step, std::string& prob
         Press(right, m_phase % 2 == 1);
     }
     return ++m_phase > 2 * presses ? Progress::Done : Progress::Running;
+}
+
+// A press is judged where the chart stood when it was fed, so the frame step decides how far
+// past its tick a hit lands.
+bool CTourPlayer::ServeHits(uint32_t now, std::string& problem) {
+    const CNewNote* chart = TourPlayingChart();
+    for (size_t i = 0; i < m_hits.size();) {
+        PendingHit& hit = m_hits[i];
+        const std::string where = "line " + std::to_string(hit.step.line) + ": ";
+        if (chart == nullptr) {
+            if (!hit.down && now - hit.since < hit.step.ms) {
+                ++i;
+                continue;
+            }
+            problem = where + (hit.down ? "the dance play ended with the key held" : "no dance play within " + std::to_string(hit.step.ms) + " ms");
+            return false;
+        }
+        const int target = hit.down ? hit.step.tick + hit.step.hold : hit.step.tick;
+        if (chart->m_position < static_cast<float>(target)) {
+            if (chart->m_state != 2) {
+                problem = where + "the song ended before tick " + std::to_string(target);
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        bool fed = true;
+        if (!hit.down) {
+            fed = FeedKey(hit.step, true);
+            hit.down = fed && hit.step.hold > 0;
+            if (hit.down) {
+                ++i;
+                continue;
+            }
+        }
+        if (fed) fed = FeedKey(hit.step, false);
+        if (!fed) {
+            problem = where + "the keyboard did not take the key";
+            return false;
+        }
+        m_hits.erase(m_hits.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return true;
+}
+
+bool CTourPlayer::FeedKey(const TourStep& step, bool down) {
+    CInputMgrDInput* input = CInputMgrDInput::Instance();
+    const uint64_t before = input ? input->RawRecordsRead() : 0;
+    plat::InjectKey(step.scanCode, down);
+    plat::FeedWindowKey(step.scanCode, step.virtualKey, down);
+    // Read on the input thread: stamped now, found by the next frame's poll.
+    return !input || input->WaitForRawRecords(before + 1, kKeyReadWaitMs);
 }
 
 CTourPlayer::Progress CTourPlayer::PressKey(const TourStep& step, std::string& problem) {

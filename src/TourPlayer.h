@@ -36,6 +36,11 @@ private:
     Progress Run(const TourStep& step, uint32_t now, std::string& problem);
     Progress Click(const TourStep& step, std::string& problem);
     Progress PressKey(const TourStep& step, std::string& problem);
+    // Presses and lets go of the keys of the hits whose chart position has come; false, with
+    // the problem, when a hit can no longer be made.
+    bool ServeHits(uint32_t now, std::string& problem);
+    // One key change fed to the keyboard and the window; false when the keyboard did not take it.
+    bool FeedKey(const TourStep& step, bool down);
     bool FindTarget(const TourStep& step, std::string& problem);
     void MovePointer(int x, int y);
     void Press(bool right, bool down);
@@ -47,6 +52,14 @@ private:
     int m_phase = 0;          // progress within the current step
     uint32_t m_stepStart = 0;  // game clock when the step began
     int m_targetX = 0, m_targetY = 0;
+    // Hits are taken from the steps at once and made while the later steps run, so a held key
+    // and a chord do not wait for each other.
+    struct PendingHit {
+        TourStep step;
+        uint32_t since = 0;  // game clock when the step was reached
+        bool down = false;   // pressed, waiting to be let go
+    };
+    std::vector<PendingHit> m_hits;
     bool m_finished = false;
     bool m_failed = false;
 };

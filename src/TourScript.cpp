@@ -123,6 +123,23 @@ std::string ParseTourLine(std::string_view line, TourStep& step) {
         step.text = std::string(words[1]);
         return {};
     }
+    if (verb == "hit") {
+        step.kind = TourStep::Kind::Hit;
+        if (args < 2 || args > 3) return "hit takes a key, a chart tick and optional hold ticks";
+        const plat::PcKey key = plat::PcKeyFromName(words[1]);
+        if (key.scanCode == 0 || key.virtualKey == 0) return "unknown key \"" + std::string(words[1]) + "\"";
+        step.scanCode = key.scanCode;
+        step.virtualKey = key.virtualKey;
+        step.text = std::string(words[1]);
+        if (!TourNumber(words[2], -100000, 10000000, number)) return "bad tick \"" + std::string(words[2]) + "\"";
+        step.tick = static_cast<int>(number);
+        if (args == 3) {
+            if (!TourNumber(words[3], 0, 100000, number)) return "bad hold \"" + std::string(words[3]) + "\"";
+            step.hold = static_cast<int>(number);
+        }
+        step.ms = TourStep::HIT_TIMEOUT_MS;
+        return {};
+    }
     return "unknown step \"" + std::string(verb) + "\"";
 }
 
@@ -183,6 +200,7 @@ std::string DescribeStep(const TourStep& step) {
         case TourStep::Kind::Expect: return text + "expect " + step.control;
         case TourStep::Kind::State: return text + "state " + std::to_string(step.stateId);
         case TourStep::Kind::Shot: return text + "shot " + step.text;
+        case TourStep::Kind::Hit: return text + "hit " + step.text + " " + std::to_string(step.tick);
     }
     if (step.row >= 0) text += " row " + std::to_string(step.row);
     return text;

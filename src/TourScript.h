@@ -11,6 +11,10 @@
 //   expect <control> [<ms>]  wait until the control exists and shows (default 10000 ms)
 //   state <id> [<ms>]        wait until the game state is <id> (default 10000 ms)
 //   shot <name>              save the screen as "screensave\tour-<name>.bmp"
+//   hit <key> <tick> [<hold>] once the dance play's chart reaches <tick> (192 a measure), press
+//                            <key>; with <hold> ticks it is let go that much later. Hits are
+//                            queued at once and made while the next steps run; the tour ends
+//                            when the last is made
 //
 // A file with an unknown step, an unknown key or a bad argument is refused whole.
 #pragma once
@@ -21,8 +25,10 @@
 #include <vector>
 
 struct TourStep {
-    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot };
+    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot, Hit };
     static constexpr uint32_t DEFAULT_TIMEOUT_MS = 10000;
+    // How long a hit waits for the dance play's notes to start.
+    static constexpr uint32_t HIT_TIMEOUT_MS = 60000;
 
     Kind kind = Kind::Wait;
     int line = 0;
@@ -33,6 +39,7 @@ struct TourStep {
     std::string text;     // type (GBK); shot: the name
     uint32_t ms = 0;      // wait; expect and state: the time-out
     int stateId = 0;
+    int tick = 0, hold = 0;  // hit: the chart position of the press and the ticks it is held
 };
 
 // False, with "line N: ..." in `error`, when any line is not a step of the list above.

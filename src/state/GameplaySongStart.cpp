@@ -9,6 +9,7 @@
 #include "DanceRoutine.h"
 #include "GlobalRandom.h"
 #include "StateMgr.h"
+#include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
@@ -64,6 +65,11 @@ void CStateGameplay::AbandonSong(const std::string& why) {
     LOG_ERROR("CStateGameplay::StartSong", why);
     m_nPhase = 7;
     m_nNextState = ROOM_STATE;
+    // The player sees why the song did not start; the box stays up in the room.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString(why);
+    }
     if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(ROOM_STATE);
 }
 

@@ -1,5 +1,5 @@
 // Replies the hall reads itself on every place: the rich-list switch, the refining notice, the
-// angel rank and the rainbow task's opening.
+// angel rank, the rainbow task's opening and the server configuration's pieces.
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
@@ -9,6 +9,7 @@
 #include "state/StateCommunityHall.h"
 #include "state/social/SocialBox.h"
 #include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr int kInlineWebState = 17;
 constexpr uint8_t kInlineRichPage = 4;
 constexpr uint32_t kInlineFadeMs = 1000;
+constexpr uint16_t kInlineClientInfoAck = 2072;
 
 }  // namespace
 
@@ -28,6 +30,10 @@ bool CStateCommunityHall::OnInlineReply(CMsg& msg) {
         return true;
     case MSG_ANGEL_INFO_ACK: OnAngelInfoAck(msg); return true;
     case MSG_RAINBOW_TASK_OPEN_ACK: OnRainbowTaskOpenAck(msg); return true;
+    case kInlineClientInfoAck:
+        // The last piece writes "serverconfig.dat" and loads it again: the song lists follow.
+        if (CServerConfig* config = CServerConfig::Instance()) config->ReceiveConfigPiece(msg);
+        return true;
     default: return false;
     }
 }

@@ -3,12 +3,17 @@
 // click or a typed text takes the player's path to the controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "DemoFolder.h"
 #include "DemoServer.h"
@@ -20,10 +25,15 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlEdit.h"
+#include "dialog/LoginDlg.h"
 #include "2DControl/Delegate.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Time.h"
 #include "platform/win32/Message.h"
 #include "state/StateBase.h"
+#include "state/StateGameplay.h"
 #include "system/PackTable.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
@@ -117,34 +127,105 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
     return run;
 }
 
-// Plays a tour file of the demo server's folder against a demo server: the client's exit status,
-// with the server's log lines (one a line) left in `serverLog`.
-int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog) {
+// The clock of a run with a fixed frame step: each frame moves it on by the step, and the demo
+// server and the input thread read it too, so the song's start, the presses and the chart share
+// one time line. The frames are paced so that it never runs ahead of the wall clock, which the
+// server's answers still take.
+std::atomic<uint32_t> g_tourClockMs{0};
+uint32_t TourClockNow() { return g_tourClockMs.load(); }
+
+// Moves the stepped clock (step 0: the real clock stays) and keeps the dance play's grade counts.
+class PlayWatchGameMgr : public CVogGameMgr {
+public:
+    explicit PlayWatchGameMgr(uint32_t stepMs)
+        : m_stepMs(stepMs), m_clockStart(g_tourClockMs.load()), m_wallStart(std::chrono::steady_clock::now()) {}
+    void Frame() override {
+        if (m_stepMs) {
+            const uint32_t now = g_tourClockMs += m_stepMs;
+            std::this_thread::sleep_until(m_wallStart + std::chrono::milliseconds(now - m_clockStart));
+        }
+        CVogGameMgr::Frame();
+        const CStateMgr* states = CStateMgr::Instance();
+        const int id = states ? states->GetCurStateId() : -1;
+        if (statesSeen.empty() || statesSeen.back() != id) statesSeen.push_back(id);
+        const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
+        if (play && play->GetNoteMgr() && play->GetNoteMgr()->Note())
+            counts = play->GetNoteMgr()->Note()->JudgeBook().m_judgeCounts;
+        const CNoticeDlg* box = CVogUIMgr::Instance() ? CVogUIMgr::Instance()->GetMessageBox() : nullptr;
+        if (box && !box->GetText().empty()) lastBoxText = box->GetText();
+    }
+    std::array<int32_t, 4> counts{};  // best, second, third, the rest
+    std::vector<int> statesSeen;
+    std::string lastBoxText;
+
+private:
+    uint32_t m_stepMs;
+    uint32_t m_clockStart;
+    std::chrono::steady_clock::time_point m_wallStart;
+};
+
+std::string DemoTourText(const char* tourName) {
+    const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server" / tourName);
+    std::stringstream tour;
+    tour << tourFile.rdbuf();
+    return tour.str();
+}
+
+struct StepClock {
+    explicit StepClock(uint32_t stepMs) : on(stepMs != 0) {
+        if (!on) return;
+        g_tourClockMs = 1000;
+        plat::SetTimeSource(&TourClockNow);
+    }
+    ~StepClock() {
+        if (on) plat::SetTimeSource({});
+    }
+    bool on;
+};
+
+struct PlayWatch {
+    std::array<int32_t, 4> counts{};
+    std::vector<int> statesSeen;
+    std::string lastBoxText;
+};
+
+// Plays a tour against a demo server: the client's exit status, with the server's log lines (one
+// a line) left in `serverLog`. With `stepMs` every frame is that long on the game clock; `watch`
+// receives the dance play's grade counts, the states passed and the last message box text.
+int RunDemoTourText(const TourGame& game, const std::string& tourText, std::string& serverLog, uint32_t stepMs = 0,
+                    PlayWatch* watch = nullptr) {
     std::mutex linesLock;
+    StepClock clock(stepMs);
     CDemoServer::Options options;
     options.password = "demo";
     options.caFile = game / "demo-ca.pem";
+    if (stepMs) options.clock = &TourClockNow;
     options.log = [&](const std::string& line) {
         std::lock_guard<std::mutex> guard(linesLock);
         serverLog += line + "\n";
     };
     CDemoServer server(options);
     TrustedCa trust(server.CaFile());
-    const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server" / tourName);
-    std::stringstream tour;
-    tour << tourFile.rdbuf();
-    EXPECT_FALSE(tour.str().empty()) << tourName;
     plat::ResetMessageQueue();
     CUserSettings settings;
     CSysRoot root;
-    CVogGameMgr gameMgr;
+    PlayWatchGameMgr gameMgr(stepMs);
     settings.m_strLoginServer = "127.0.0.1";
     settings.m_nLoginPort = server.Port();
     root.SetFrameLimit(120000);
-    root.SetTourFile(game.WriteTour(tour.str()));
+    root.SetTourFile(game.WriteTour(tourText));
     root.Run();
+    if (watch) *watch = {gameMgr.counts, gameMgr.statesSeen, gameMgr.lastBoxText};
     return root.GetExitStatus();
+}
+
+// A tour file of the demo server's folder.
+int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog, uint32_t stepMs = 0,
+                PlayWatch* watch = nullptr) {
+    const std::string tour = DemoTourText(tourName);
+    EXPECT_FALSE(tour.empty()) << tourName;
+    return RunDemoTourText(game, tour, serverLog, stepMs, watch);
 }
 
 // The demo tour against the demo server: the login screen, the account and password, the server
@@ -178,14 +259,46 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
 }
 
 // The start tour: into a waiting room as its master, the start goes out and the server's game
-// start hands the room over to the dance play.
-TEST(Tour, TheStartTourHandsTheRoomOverToTheDancePlay) {
+// start hands the room over to the dance play, where the tour's keys meet the demo chart's notes.
+// Its press table gives 30 best, 12 second and 12 third grades and 13 others (six notes left to
+// pass, two presses 20 ticks early, the long note let go early and its release) whatever the
+// frame step, as every chosen distance sits inside its grade by more than a 33 ms step.
+TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
+    for (const uint32_t stepMs : {33u, 8u}) {
+        SCOPED_TRACE(stepMs);
+        TourGame game;
+        std::string all;
+        PlayWatch watch;
+        EXPECT_EQ(RunDemoTour(game, "start.tour", all, stepMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
+        EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
+        EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
+        EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{30, 12, 12, 13}));
+        for (const char* shot : {"dance-play", "dance-mid", "dance-end"})
+            EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    }
+}
+
+// One byte of the chart damaged: the play abandons the song with the chart check's text and the
+// client goes back to the waiting room, still running.
+TEST(Tour, ADamagedChartSendsThePlayBackToTheRoomWithTheCheckText) {
     TourGame game;
+    std::string chart = game.ReadFile("Music/demo.sgn");
+    ASSERT_GT(chart.size(), 900u);
+    chart[800] = static_cast<char>(chart[800] ^ 0x5A);
+    game.WriteFile("Music/demo.sgn", chart);
+    std::string tour = DemoTourText("start.tour");
+    const size_t start = tour.find("click start\n");
+    ASSERT_NE(start, std::string::npos);
+    tour = tour.substr(0, start) + "click start\nwait 15000\nstate 6 30000\nwait 1000\nshot damaged-chart\n";
     std::string all;
-    EXPECT_EQ(RunDemoTour(game, "start.tour", all), 0) << game.ReadFile("DefaultLog.xml");
-    EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
-    EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
-    EXPECT_TRUE(game.Has("screensave/tour-dance-play.bmp"));
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTourText(game, tour, all, 0, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
+    EXPECT_NE(watch.lastBoxText.find("Note文件破损["), std::string::npos) << watch.lastBoxText;
+    EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{}));
+    EXPECT_TRUE(game.Has("screensave/tour-damaged-chart.bmp"));
 }
 
 // The new-player tour: the demo's new account builds its first avatar after the selection's help,
@@ -322,10 +435,10 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     std::vector<TourStep> steps;
     std::string error;
     ASSERT_TRUE(ParseTour("click OK\ndclick List 3\nrclick Name\npoint 10 20\nkey Return\ntype a b\n\n# note\nwait 5\n"
-                          "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\n",
+                          "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\nhit A 384\nhit Left -12 96\n",
                           steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 12u);
+    ASSERT_EQ(steps.size(), 14u);
     EXPECT_EQ(steps[1].row, 3);
     EXPECT_EQ(steps[3].y, 20);
     EXPECT_EQ(steps[4].scanCode, 28);
@@ -336,6 +449,13 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[8].ms, 50u);
     EXPECT_EQ(steps[10].stateId, 2);
     EXPECT_EQ(steps[11].text, "hall-1");
+    EXPECT_EQ(steps[12].kind, TourStep::Kind::Hit);
+    EXPECT_EQ(steps[12].scanCode, 30);
+    EXPECT_EQ(steps[12].tick, 384);
+    EXPECT_EQ(steps[12].hold, 0);
+    EXPECT_EQ(steps[13].scanCode, 203);
+    EXPECT_EQ(steps[13].tick, -12);
+    EXPECT_EQ(steps[13].hold, 96);
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},
@@ -347,6 +467,10 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
         {"state x", "line 1: state takes a state id"},
         {"expect A -1", "line 1: bad time-out \"-1\""},
         {"type", "line 1: type takes a text"},
+        {"hit A", "line 1: hit takes a key, a chart tick"},
+        {"hit Nokey 10", "line 1: unknown key \"Nokey\""},
+        {"hit A soon", "line 1: bad tick \"soon\""},
+        {"hit A 10 -5", "line 1: bad hold \"-5\""},
     };
     for (const auto& [text, message] : refused) {
         steps.clear();

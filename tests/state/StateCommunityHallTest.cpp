@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,8 +18,11 @@
 #include "ControlLookup.h"
 #include "HallDialogLayouts.h"
 #include "HallLayouts.h"
+#include "HallMsgWriter.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
+#include "SongDataFixture.h"
+#include "SongDataWriter.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
@@ -428,6 +433,24 @@ TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankA
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == 17; }));
     EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 4);
     EXPECT_TRUE(Hall()->IsLeaving());
+}
+
+// The configuration the hall asked for with 2071 arrives in pieces: once whole it is written and
+// read again, so the songs of the folder's song list that it names can be played.
+TEST_F(StateCommunityHallTest, TheServerConfigurationInPiecesIsStoredAndItsSongsListed) {
+    Enter();
+    const std::vector<uint8_t> songs = BuildSongList({MakeSong(5, 2, "新歌")});
+    std::filesystem::create_directories("music");
+    std::ofstream("music/Songlist.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(songs.data()), static_cast<std::streamsize>(songs.size()));
+    ServerConfigBody body = MakeServerConfigBody(7);
+    body.songRecords[SONG_MODE_DANCE] = {MakeRecord(5)};
+    const CServerConfig& config = *CServerConfig::Instance();
+    EXPECT_EQ(CServerConfig::FindSongByNumber(5, config.GetLists(SONG_MODE_DANCE).playable), nullptr);
+    for (CMsg& piece : ClientInfoMsgs(BuildServerConfigImage(body, ServerConfigKey()), 40)) peer.Send(piece);
+    ASSERT_TRUE(RunUntil([&] { return config.GetVersion() == 7; }));
+    EXPECT_NE(CServerConfig::FindSongByNumber(5, config.GetLists(SONG_MODE_DANCE).playable), nullptr);
+    EXPECT_TRUE(std::filesystem::exists("serverconfig.dat"));
 }
 
 TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisperAndTheViewsSwap) {

@@ -184,7 +184,7 @@ TEST_F(StateRoomTest, ALostSeatBuildsNoScreenAndLeavesForTheHall) {
         int32_t state;
         bool player;
     };
-    const Case cases[] = {{"removed", 0, 3, true}, {"empty and open", 0, 0, false}, {"no place", 255, 0, false}};
+    const Case cases[] = {{"removed", 0, 3, true}, {"empty and open", 0, 0, false}, {"no place", 16, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Room().ownSeat = c.seat;
@@ -202,6 +202,18 @@ TEST_F(StateRoomTest, ALostSeatBuildsNoScreenAndLeavesForTheHall) {
         SeatOwnPlayer("舞者甲", 400);
     }
     EXPECT_TRUE(peer.WaitDone());  // nothing was sent
+}
+
+// Back from a play the seats are empty and the own place unknown (255) until the server's room
+// refresh: the room is built and waits for it instead of leaving for the hall.
+TEST_F(StateRoomTest, AfterAPlayTheUnknownPlaceWaitsForTheRoomRefresh) {
+    Room().ResetPlaySeats();
+    ASSERT_TRUE(ui.StartState());
+    ui.States().RequestState(CStateRoom::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+    EXPECT_FALSE(State()->IsRemoved());
+    EXPECT_TRUE(State()->IsLayoutReady());
+    EXPECT_NE(State()->GetNextStateId(), CStateRoom::HALL_STATE);
 }
 
 TEST_F(StateRoomTest, AMonsterHuntingMasterDrawsNoSceneAndTakesTheHuntingStage) {

@@ -1,11 +1,13 @@
 // The demo server's room guests: two players seated once the player's room is up, one moved to a
-// watcher place and back, the other leaving at the next link check, as the room object takes them.
+// watcher place and back, the other leaving at the next link check, and three more dancers on
+// seats 3 to 5, all ready, as the room object takes them.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoPlayCast.h"
 #include "DemoRoomGuests.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
@@ -36,7 +38,8 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
 
     CMsg up(2048);
     std::vector<CMsg> arrivals = session.Handle(up);
-    ASSERT_EQ(GuestIds(arrivals), (std::vector<uint16_t>{3004, 3004, 3022, 3022, 4009, 4009}));
+    ASSERT_EQ(GuestIds(arrivals),
+              (std::vector<uint16_t>{3004, 3004, 3022, 3022, 4009, 4009, 3004, 3004, 3004, 4009, 4009, 4009}));
     EXPECT_EQ(GuestIds(session.Tick()), (std::vector<uint16_t>{3007}));
     EXPECT_TRUE(session.Tick().empty());
 
@@ -66,12 +69,63 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     // Both are ready for the master's start.
     EXPECT_EQ(r.seatPlayers[1]->readyFlag, 1);
     EXPECT_EQ(r.seatPlayers[2]->readyFlag, 1);
+    for (uint8_t seat = 3; seat <= 5; ++seat) {
+        ASSERT_NE(r.seatPlayers[seat], nullptr) << int(seat);
+        EXPECT_EQ(std::string(r.seatPlayers[seat]->name), DemoPlayCastNames()[seat - 3u]);
+        EXPECT_EQ(r.seatPlayers[seat]->readyFlag, 1);
+        EXPECT_EQ(r.seatPlayers[seat]->team, 0);
+    }
 
     // Leaving first: nobody is left to leave.
     session.Handle(up);
     CMsg leave(3005);
     session.Handle(leave);
     EXPECT_TRUE(session.Tick().empty());
+    r.Reset();
+}
+
+// A play over (3013): the room comes back as it stands, the player on seat 0 as its master and
+// every dancer seated, so the room the client returns to still holds its player. Outside a room
+// the request is refused.
+TEST(DemoRoomGuests, APlayOverBringsTheRoomBackWithEverySeat) {
+    CDemoWorld world{3};
+    CDemoAccounts accounts;
+    std::string log;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [&](const std::string& line) { log += line + "\n"; });
+    CMsg login(1000);
+    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    session.Handle(login);
+    CMsg channel(1004);
+    channel << uint16_t{0} << uint16_t{0};
+    session.Handle(channel);
+    CMsg early(3013);
+    EXPECT_TRUE(session.Handle(early).empty());
+    EXPECT_NE(log.find("no room to go back to"), std::string::npos) << log;
+
+    CMsg create(2004);
+    create << std::string("我的舞台") << std::string() << uint8_t{0} << uint8_t{0};
+    ASSERT_EQ(GuestIds(session.Handle(create)), (std::vector<uint16_t>{2005}));
+    CMsg over(3013);
+    std::vector<CMsg> answers = session.Handle(over);
+    ASSERT_EQ(GuestIds(answers), (std::vector<uint16_t>{3014}));
+
+    std::unique_ptr<CPlayerMgr> players;
+    if (!CPlayerMgr::Instance()) players = std::make_unique<CPlayerMgr>();
+    std::unique_ptr<CRoomInfo> room;
+    if (!CRoomInfo::Instance()) room = std::make_unique<CRoomInfo>();
+    CRoomInfo& r = *CRoomInfo::Instance();
+    r.Reset();
+    r.inRoom = 1;
+    r.ResetPlaySeats();
+    answers[0].Clear();
+    r.OnMessage(answers[0]);
+    EXPECT_EQ(r.ownSeat, 0);
+    EXPECT_EQ(r.masterSeat, 0);
+    EXPECT_EQ(std::string(r.roomName), "我的舞台");
+    ASSERT_NE(r.seatPlayers[0], nullptr);
+    EXPECT_EQ(std::string(r.seatPlayers[0]->name), "eve");
+    for (uint8_t seat = 1; seat <= 5; ++seat) EXPECT_NE(r.seatPlayers[seat], nullptr) << int(seat);
+    EXPECT_EQ(r.seatPlayers[6], nullptr);
     r.Reset();
 }
 

@@ -120,8 +120,8 @@ struct CDemoServer::Impl {
         }
         ++connected;
         Log(who + "connected");
-        CDemoSession session(number, world, accounts, options.password, &DemoServerClock,
-                             [this](const std::string& line) { Log(line); });
+        CDemoSession session(number, world, accounts, options.password,
+                             options.clock ? options.clock : &DemoServerClock, [this](const std::string& line) { Log(line); });
         session.EnablePartnerChallenge(options.partnerChallenge);
         session.EnableInvitations(options.invitations);
         auto lastCheck = std::chrono::steady_clock::now();

@@ -31,6 +31,9 @@ public:
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;
+        // The server's clock in ms, the one its time samples and start times are on (default:
+        // a steady clock from the server's start). Called from the serving threads.
+        uint32_t (*clock)() = nullptr;
     };
 
     // Listens and writes the CA file; throws std::runtime_error when either fails.

@@ -6,8 +6,10 @@
 
 #include "BroadcastMsgWriter.h"
 #include "DemoJudgeScript.h"
+#include "DemoPlayCast.h"
 #include "DemoResult.h"
 #include "DemoRoomStart.h"
+#include "DemoSong.h"
 #include "DemoWorld.h"
 #include "DemoArrowPlay.h"
 #include "RoomJoinWriter.h"
@@ -201,6 +203,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
+    {3013, Phase::InChannel, false, &CDemoSession::OnPlayOver},
     {4080, Phase::InChannel, false, &CDemoSession::OnArrowReport},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
@@ -222,6 +225,7 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
       m_log(std::move(log)),
       m_social(world) {
     for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
+    for (const std::string& dancer : DemoPlayCastNames()) m_social.AddKnownName(dancer);
 }
 
 const CDemoSession::Route* CDemoSession::FindRoute(uint16_t id) {
@@ -689,7 +693,7 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.qkSubMode = 0;
     block.keyMode = 0;
     block.gameMode = 0;
-    block.songId = 16777216 + 1;
+    block.songId = DEMO_SONG_WIRE_ID;
     block.sceneId = 12;
     block.optionItemA = 0;
     block.optionItemB = 0;
@@ -737,6 +741,9 @@ bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
         if (mode > 3 || house > 1) return r.Fail("mode " + std::to_string(mode) + ", house " + std::to_string(house));
     }
     Note("room created");
+    m_nRoomNumber = kDemoCreatedRoom;
+    m_nRoomReady = 0;
+    m_strRoomName = name;
     out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name), {}));
     return true;
 }
@@ -786,6 +793,9 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
     if (code == 0) {
         m_nRoomNumber = number;
         m_nRoomReady = 0;
+        m_strRoomName.clear();
+        for (const RoomListRecord& room : DemoRooms())
+            if (room.number == number) m_strRoomName = room.name;
     }
     out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname) : IntoRoomAckMsg(-1, code));
     return true;
@@ -810,6 +820,15 @@ bool CDemoSession::OnChallengeTask(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(DemoArrowStartMsg(m_serverClock()));
+    return true;
+}
+
+// A play is over and the client is back in the room: the room as it stands, every dancer seated.
+bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    if (m_nRoomNumber == 0) return r.Fail("no room to go back to");
+    Note("play over in room " + std::to_string(m_nRoomNumber));
+    out.push_back(DemoRoomAfterPlay(DemoRoomBlock(m_nRoomNumber, m_strRoomName), m_nickname, CDemoRoomGuests::Names()));
     return true;
 }
 
@@ -908,6 +927,7 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     for (plat::CMsg& msg : m_guests.OnRoomUp()) out.push_back(std::move(msg));
     // Both guests get ready at once, so the master can start the song.
     for (uint8_t seat : {uint8_t{1}, uint8_t{2}}) out.push_back(DemoReadyNotice(seat, 1));
+    for (plat::CMsg& msg : DemoPlayCastArrive(0)) out.push_back(std::move(msg));
     return true;
 }
 

@@ -113,6 +113,7 @@ private:
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out);
+    bool OnPlayOver(Request& r, std::vector<plat::CMsg>& out);
     bool OnArrowReport(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomReady(Request& r, std::vector<plat::CMsg>& out);
     bool OnStartGame(Request& r, std::vector<plat::CMsg>& out);
@@ -142,6 +143,7 @@ private:
     bool m_bAnnounced = false;
     // The waiting room the player is in, and the player's ready flag there.
     uint8_t m_nRoomNumber = 0;
+    std::string m_strRoomName;
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;
     CDemoSocial m_social;

@@ -1,5 +1,6 @@
 #include "DemoSong.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "AudioSynth.h"
@@ -15,7 +16,6 @@ constexpr uint32_t DEMOSONG_MUSIC_KEY = 0x5B2D4F60u, DEMOSONG_MUSIC_AREA = 0x71F
 ChartIn DemoSongChart() {
     ChartIn chart;
     chart.bpm = 120.0f;
-    chart.songTime[0] = 30;
     auto& packages = chart.packages[0];
     // The song's music starts with the first measure.
     packages.push_back({0, 9, {ChartEvent(1000), 0, 0, 0}});
@@ -33,11 +33,54 @@ ChartIn DemoSongChart() {
             packages.push_back({m, uint16_t(2 + (m + 1) % 4), {0, 0, 0, ChartEvent(2)}});
         }
     }
-    chart.lastMeasure[0] = 14;
+    // The same notes at every difficulty: a room may have drawn any of the three.
+    for (int d = 0; d < 3; ++d) {
+        chart.packages[d] = chart.packages[0];
+        chart.lastMeasure[d] = 14;
+        chart.songTime[d] = 30;
+    }
     return chart;
 }
 
 std::string DemoSongBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+constexpr uint32_t DEMOSONG_RATE = 22050;
+
+// Adds `tone` into `samples` from `at` on, clipped to the 16-bit range and the song's end.
+void DemoSongMix(std::vector<int16_t>& samples, size_t at, const std::vector<int16_t>& tone) {
+    for (size_t i = 0; i < tone.size() && at + i < samples.size(); ++i)
+        samples[at + i] = int16_t(std::clamp(int32_t(samples[at + i]) + tone[i], -32768, 32767));
+}
+
+// The music starts with the chart's first measure: a soft click on every beat at 120 BPM (high on
+// the measure, low between) and, on each note of the chart, its lane's tone (C, D, E, G), held
+// through a long note, so the notes can be danced by ear.
+std::vector<int16_t> DemoSongMusic() {
+    const ChartIn chart = DemoSongChart();
+    const double ticksPerSecond = double(chart.bpm) * 48.0 / 60.0;
+    std::vector<int16_t> samples(size_t{DEMOSONG_RATE} * uint32_t(chart.songTime[0]), 0);
+    for (int beat = 0; beat < chart.songTime[0] * 2; ++beat)
+        DemoSongMix(samples, size_t(beat) * DEMOSONG_RATE / 2,
+                    SynthTone(beat % 4 == 0 ? 880.0 : 440.0, DEMOSONG_RATE / 20, DEMOSONG_RATE, 1, 0.2));
+    static const double kLaneHz[4] = {523.25, 587.33, 659.26, 783.99};
+    for (const ChartPackageIn& p : chart.packages[0]) {
+        if (p.channel < 2 || p.channel > 5 || p.events.empty()) continue;
+        const size_t places = p.events.size();
+        for (size_t k = 0; k < places; ++k) {
+            const uint32_t kind = (p.events[k] >> 24) & 3;
+            if (p.events[k] == 0 || kind == 3) continue;
+            // A long note's head sounds until its tail, the next event of its package.
+            size_t end = k + 1;
+            if (kind == 2)
+                while (end < places && p.events[end] == 0) ++end;
+            const double tick = double(p.measure) * 192.0 + double(k) * 192.0 / double(places);
+            const double length = kind == 2 ? double(end - k) * 192.0 / double(places) / ticksPerSecond : 0.15;
+            DemoSongMix(samples, size_t(tick / ticksPerSecond * DEMOSONG_RATE),
+                        SynthTone(kLaneHz[p.channel - 2], uint32_t(length * DEMOSONG_RATE), DEMOSONG_RATE, 1, 0.3));
+        }
+    }
+    return samples;
+}
 
 }  // namespace
 
@@ -83,16 +126,7 @@ std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
     files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
     for (const auto& [name, bytes] : DemoSong().looseFiles)
         if (name == "Music\\demo.gn") files.push_back({"Music\\demo.sgn", bytes});
-    // The music starts with the chart's first measure: a click on every beat at 120 BPM, high on
-    // the measure, low between.
-    constexpr uint32_t kRate = 22050;
-    std::vector<int16_t> samples(size_t{kRate} * 30, 0);
-    for (int beat = 0; beat < 60; ++beat) {
-        const std::vector<int16_t> click = SynthTone(beat % 4 == 0 ? 880.0 : 440.0, kRate / 20, kRate, 1);
-        const size_t at = size_t(beat) * kRate / 2;
-        for (size_t i = 0; i < click.size() && at + i < samples.size(); ++i) samples[at + i] = click[i];
-    }
-    files.push_back({"music\\demo.ogg", DemoSongBytes(EncodeOgg(samples, 1, kRate))});
+    files.push_back({"music\\demo.ogg", DemoSongBytes(EncodeOgg(DemoSongMusic(), 1, DEMOSONG_RATE))});
     return files;
 }
 

@@ -23,6 +23,8 @@ const DemoSongFiles& DemoSong();
 // chart name "demo.sng": chart "Music\demo.sgn", music "music\demo.ogg", routine "demo.dps"),
 // and its music, a click track on the chart's beat.
 constexpr uint32_t DEMO_SONG_NUMBER = 1;
+// The song as the server names it in a room: its number with the song-id offset (0xFFFFFF).
+constexpr int32_t DEMO_SONG_WIRE_ID = 0xFFFFFF + int32_t(DEMO_SONG_NUMBER);
 std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles();
 // The demo song's picture name ("Music\Icons\" and "Music\Labels\" of the UI pack).
 inline const char* DemoSongIconFile() { return "demo.png"; }

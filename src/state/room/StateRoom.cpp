@@ -176,7 +176,9 @@ void CStateRoom::Prepare() {
 
 bool CStateRoom::EntryGuard(CRoomInfo& room) {
     const uint8_t s = room.ownSeat;
-    // A place outside the sixteen means the player holds no seat any more.
+    // 255 is a place not known yet: a play's end empties the seats and the server's room refresh
+    // (3014) seats the player again. Any other place outside the sixteen is no seat at all.
+    if (s == 255) return false;
     const bool lost = s >= PLACES || room.seatStates[s] == 3 || (!room.seatPlayers[s] && room.seatStates[s] == 0);
     if (!lost) return false;
     OnKickedNtf();
