@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MsgHelpers.h"
+#include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -80,6 +81,11 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
         dialog->ShowResult(shown, row++);
     }
     if (form == SongResultLayout::COUPLE) {
+        if (room && room->roomVariant == 4)
+            if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+                ui->MessageBox(0, 1, 0, false);
+                ui->SetMessageBoxString(m_finish.weddingTaskDone ? "婚礼任务完成" : "婚礼任务失败");
+            }
         // Which seats danced and are among the shown results.
         CMsg task(kResultsWeddingTaskReq);
         for (int seat = 0; seat < SEATS; ++seat) {
