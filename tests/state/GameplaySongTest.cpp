@@ -287,6 +287,44 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     players->ownPlayer = nullptr;
 }
 
+TEST_F(GameplaySongTest, APrizeListWithRecordsEndsTheResultForTheCeremonyAndALaterListJoinsNone) {
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    players->ownPlayer = &own;
+    EnterReady();
+    room->seatPlayers[0] = &own;
+    CStateGameplay* play = Play();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    peer.Expect(CStatisticDlg::MSG_ACTIVITY_REQ);
+    peer.Expect(CStatisticDlg::MSG_STATISTICS_REQ);
+    play->GetNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_NE(play->ResultOwner().Dialog(), nullptr);
+    // 2116: the own name gives three packets and receives one; a repeat of 0 adds nothing.
+    CMsg list(CStateGameplay::MSG_PACKET_PRIZE_LIST_NTF);
+    list << uint32_t{2} << uint32_t{100965} << std::string("我") << std::string("他") << uint32_t{3};
+    list << uint32_t{100966} << std::string("他") << std::string("我") << uint32_t{0};
+    peer.Send(list);
+    ASSERT_TRUE(RunUntil([&] { return play->Prizes().grouped == 1; }));
+    EXPECT_EQ(play->ResultOwner().Dialog(), nullptr);
+    EXPECT_EQ(play->Prizes().packetCeremony, 1);
+    EXPECT_EQ(play->Prizes().byFirst[0].size(), 3u);
+    EXPECT_TRUE(play->Prizes().bySecond[0].empty());
+    EXPECT_EQ(play->Prizes().rounds, 3u);
+    // A later list is kept and takes part in no ceremony.
+    CMsg later(CStateGameplay::MSG_PACKET_PRIZE_NTF);
+    later << uint32_t{1} << uint32_t{100965} << std::string("他") << std::string("我") << uint8_t{1};
+    peer.Send(later);
+    ASSERT_TRUE(RunUntil([&] { return play->Prizes().records.size() == 1; }));
+    EXPECT_TRUE(play->Prizes().bySecond[0].empty());
+    room->seatPlayers[0] = nullptr;
+    players->ownPlayer = nullptr;
+}
+
 TEST_F(GameplaySongTest, AnEmptyStageEndsTheSongAtOnceAndLeaves) {
     struct Case {
         const char* what;
