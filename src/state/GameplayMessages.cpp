@@ -30,6 +30,18 @@ void CStateGameplay::OnMessage(CMsg& msg) {
         case MSG_FRIEND_LIST_ACK:
             RefreshFriendChat();
             break;
+        case MSG_SONG_RESULT_NTF:
+            OnSongResultNtf(msg);
+            break;
+        case MSG_PACKET_PRIZE_NTF:
+            OnPacketPrizeNtf(msg);
+            break;
+        case MSG_PACKET_PRIZE_LIST_NTF:
+            OnPacketPrizeListNtf(msg);
+            break;
+        case MSG_ANGEL_PRIZE_NTF:
+            OnAngelPrizeNtf(msg);
+            break;
         case kGameplayWeddingValueNtf: {
             int32_t value = 0;
             CMsgReadU32(msg, value);

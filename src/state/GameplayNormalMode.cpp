@@ -127,7 +127,7 @@ void CStateGameplay::UpdateNormalMode() {
             m_song.zantuStart = NormalModeLocalTime();
         }
         if (!m_bIsSpectator) StepLifeBars();
-        StepSegments();
+        if (!m_song.songEndHandled) StepSegments();  // the finish motions hold the stage
         if (m_screen.musictime && m_song.songSeconds > 0) {
             const CSoundPlayer* sound = CSoundPlayer::Instance();
             int32_t left = sound ? sound->GetMusicRemaining() : 0;
@@ -148,7 +148,9 @@ void CStateGameplay::UpdateNormalMode() {
             m_song.songEndHandled = 1;
             m_song.closingPhase = 1;
         }
+        UpdateKnockOuts();
     }
+    if (m_song.closingPhase) UpdateFinishMotions();
     if (m_nPhase == 6) StepSongOver();
     StepFadeHandOver();
     StepVoiceCues();
@@ -320,6 +322,7 @@ bool CStateGameplay::StepDialogHandOver() {
         return true;
     }
     if (!m_pResultDlg) return false;
+    if (m_pResultDlg == m_resultOwner.Dialog()) return StepResultOwner();
     m_pResultDlg->Process();
     if (!m_pResultDlg->IsClosed() || !black) return true;
     CRoomInfo* room = CRoomInfo::Instance();

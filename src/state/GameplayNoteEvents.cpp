@@ -96,6 +96,7 @@ void CStateGameplay::OnBonusE(int32_t) {
 void CStateGameplay::OnBonusF(int32_t value) {
     if (NoteEventsKnockedOut(m_pOwnDancer)) return;
     m_song.segmentBonus = static_cast<uint8_t>(m_song.segmentBonus + value);
+    m_finish.bonusCount += static_cast<uint32_t>(value);
 }
 
 void CStateGameplay::OnBubbleBoard(int32_t value) {

@@ -328,6 +328,8 @@ void CStateGameplay::DestroyPlayObjects() {
     GameplayDelete(m_pNoteMgr);
     GameplayDelete(m_pReplay);
     GameplayDelete(m_pGauge);
+    if (m_pResultDlg == m_resultOwner.Dialog()) m_pResultDlg = nullptr;
+    m_resultOwner.Close();
     GameplayDelete(m_pResultDlg);
     GameplayDelete(m_pPartnerDlg);
     GameplayDelete(m_pRoutine);

@@ -16,7 +16,10 @@
 
 #include "platform/core/Sync.h"
 #include "platform/d3dx/D3DX.h"
+#include "dialog/result/StatisticOwner.h"
 #include "note/NoteContainer.h"
+#include "state/GameplayFinish.h"
+#include "state/GameplayPrizes.h"
 #include "state/GameplayScreen.h"
 #include "state/GameplaySong.h"
 #include "state/StateBase.h"
@@ -89,6 +92,10 @@ public:
     static constexpr uint16_t MSG_SONG_END_REQ = 4016;
     static constexpr uint16_t MSG_PLAY_INPUT_REQ = 4023;
     static constexpr uint16_t MSG_SONG_START_NTF = 4028;
+    static constexpr uint16_t MSG_SONG_RESULT_NTF = 4018;
+    static constexpr uint16_t MSG_PACKET_PRIZE_NTF = 2111;
+    static constexpr uint16_t MSG_PACKET_PRIZE_LIST_NTF = 2116;
+    static constexpr uint16_t MSG_ANGEL_PRIZE_NTF = 57018;
     static constexpr uint16_t MSG_FRIEND_LIST_ACK = 2032;
     static constexpr uint16_t MSG_PLAY_BONUS_REQ = 4090;
     static constexpr uint16_t MSG_NOTE_EVENT_REQ = 4110;
@@ -195,6 +202,18 @@ public:
     CDancer* GetDancer(int slot) const { return slot >= 0 && slot < SEATS ? m_dancers[static_cast<size_t>(slot)] : nullptr; }
     CDancer* GetSeatDancer(int seat) const { return seat >= 0 && seat < SEATS ? m_seatDancers[static_cast<size_t>(seat)] : nullptr; }
 
+    // The end of the song (GameplayFinish.cpp, GameplayResults.cpp, GameplayPrizes.cpp).
+    void UpdateFinishMotions();
+    void UpdateKnockOuts();
+    void OnSongResultNtf(CMsg& msg);
+    void OnPacketPrizeNtf(CMsg& msg);
+    void OnPacketPrizeListNtf(CMsg& msg);
+    void OnAngelPrizeNtf(CMsg& msg);
+    const GameplayFinishState& Finish() const { return m_finish; }
+    GameplayFinishState& FinishState() { return m_finish; }
+    const GameplayPrizeState& Prizes() const { return m_prizes; }
+    CStatisticOwner& ResultOwner() { return m_resultOwner; }
+
 private:
     friend void GameplayLoaderThread(CStateGameplay* state);
     void RunLoader();
@@ -231,6 +250,16 @@ private:
     void ShowSongLabels();
     // The background and the state manager are asked for m_nNextState.
     void RequestNextState();
+    FinishInput FinishInputNow() const;
+    void StepOutcomeMotions();
+    void StepFinishWait();
+    void StepPetCheer();
+    void RecordFinishMotion(int slot, int group);
+    void OpenResultDialog();
+    bool StepResultOwner();
+    void SendKnockOutReport();
+    void StartPrizeCeremony(bool angel);
+    void EndWithoutCeremony();
 
     // Modes.
     PlayModes m_modes;
@@ -288,4 +317,9 @@ private:
     plat::Event m_danceLoaderDone{true, false};
     bool m_bDanceLoaderRunning = false;
     std::string m_strDanceLoaderError;
+
+    // The end of the song.
+    GameplayFinishState m_finish;
+    GameplayPrizeState m_prizes;
+    CStatisticOwner m_resultOwner;  // m_pResultDlg points at its dialog while one is open
 };

@@ -12,15 +12,21 @@
 
 #include "2DControl/CtlLabel.h"
 #include "DemoJudgeScript.h"
+#include "DemoResult.h"
 #include "DemoSong.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
+#include "ResultLayouts.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "2DControl/CtlNumLabel.h"
+#include "ControlLookup.h"
+#include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/result/StatisticDlg.h"
 #include "data/RoomInfo.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
@@ -59,6 +65,7 @@ std::vector<std::pair<std::string, std::string>> SongTestUiFiles() {
     std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
     for (const std::string& set : GameplayPictureSets())
         for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    for (auto& file : ResultLayouts()) files.push_back(std::move(file));
     return files;
 }
 
@@ -230,10 +237,92 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     // The song runs to its end; the segments went round and the music's start is in the record.
     ASSERT_TRUE(RunUntil([&] { return note->m_state == 5; }, 1000, 50));
     ui.Frame();
-    EXPECT_EQ(play->Song().closingPhase, 1);
+    EXPECT_GE(play->Song().closingPhase, 4);  // the finish motions are under way
     EXPECT_EQ(play->Song().songEndHandled, 1);
     EXPECT_GT(replay->GameInfo().TimeOffset(), 0u);
     EXPECT_GT(play->Song().judgeTotals[3], 0);
+}
+
+TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsBackToTheRoom) {
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    players->ownPlayer = &own;
+    room->giftTimeFlag = 1;  // ok waits for the prize list
+    EnterReady();
+    room->seatPlayers[0] = &own;
+    CStateGameplay* play = Play();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    // The song is over: the finish runs out, the result opens and tells the server.
+    room->SetPhase(1);  // a room in play hears the bonus count (its default phase 3 does not)
+    peer.Expect(4129).U32(0);
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).Bytes({0, 0, 0});
+    peer.Expect(CStatisticDlg::MSG_ACTIVITY_REQ);
+    peer.Expect(CStatisticDlg::MSG_STATISTICS_REQ);
+    play->GetNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return play->ResultOwner().Dialog() != nullptr; }));
+    EXPECT_EQ(play->Song().closingPhase, 0);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    // The server's result fills the rows of the seats in the room; the others are not shown.
+    peer.Send(DemoSongResult());
+    ASSERT_TRUE(RunUntil([&] { return play->Finish().resultsDone == 1; }));
+    CStatisticDlg* dialog = play->ResultOwner().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(own.level, 1);  // the own seat levelled up
+    auto* score = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("score1"));
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->GetValue(), 250000);
+    ASSERT_NE(FindControl("ok"), nullptr);
+    EXPECT_TRUE(FindControl("ok")->IsDisabled());
+    // No prizes: ok goes on; pressed, the screen fades and the room follows.
+    peer.Send(DemoNoPrizes());
+    ASSERT_TRUE(RunUntil([&] { return !FindControl("ok")->IsDisabled(); }));
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    Ctl2D::CCtlBase* ok = FindControl("ok");
+    ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kSongTestRoomState; }));
+    room->seatPlayers[0] = nullptr;
+    players->ownPlayer = nullptr;
+}
+
+TEST_F(GameplaySongTest, APrizeListWithRecordsEndsTheResultForTheCeremonyAndALaterListJoinsNone) {
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    players->ownPlayer = &own;
+    EnterReady();
+    room->seatPlayers[0] = &own;
+    CStateGameplay* play = Play();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    peer.Expect(CStatisticDlg::MSG_ACTIVITY_REQ);
+    peer.Expect(CStatisticDlg::MSG_STATISTICS_REQ);
+    play->GetNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_NE(play->ResultOwner().Dialog(), nullptr);
+    // 2116: the own name gives three packets and receives one; a repeat of 0 adds nothing.
+    CMsg list(CStateGameplay::MSG_PACKET_PRIZE_LIST_NTF);
+    list << uint32_t{2} << uint32_t{100965} << std::string("我") << std::string("他") << uint32_t{3};
+    list << uint32_t{100966} << std::string("他") << std::string("我") << uint32_t{0};
+    peer.Send(list);
+    ASSERT_TRUE(RunUntil([&] { return play->Prizes().grouped == 1; }));
+    EXPECT_EQ(play->ResultOwner().Dialog(), nullptr);
+    EXPECT_EQ(play->Prizes().packetCeremony, 1);
+    EXPECT_EQ(play->Prizes().byFirst[0].size(), 3u);
+    EXPECT_TRUE(play->Prizes().bySecond[0].empty());
+    EXPECT_EQ(play->Prizes().rounds, 3u);
+    // A later list is kept and takes part in no ceremony.
+    CMsg later(CStateGameplay::MSG_PACKET_PRIZE_NTF);
+    later << uint32_t{1} << uint32_t{100965} << std::string("他") << std::string("我") << uint8_t{1};
+    peer.Send(later);
+    ASSERT_TRUE(RunUntil([&] { return play->Prizes().records.size() == 1; }));
+    EXPECT_TRUE(play->Prizes().bySecond[0].empty());
+    room->seatPlayers[0] = nullptr;
+    players->ownPlayer = nullptr;
 }
 
 TEST_F(GameplaySongTest, AnEmptyStageEndsTheSongAtOnceAndLeaves) {

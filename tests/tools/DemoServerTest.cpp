@@ -767,7 +767,8 @@ TEST(DemoServer, TheWorldFollowsTheSeed) {
 }
 
 
-// The result screen's requests: the song result of six seats, the activity counts and flags.
+// The result screen's requests: the song result of six seats and an empty prize list, the
+// activity counts and flags.
 TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     CDemoWorld world(3);
     CDemoAccounts accounts;
@@ -779,14 +780,18 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
         CMsg request(4016);
         for (uint8_t b : end) request << b;
         std::vector<CMsg> reply = session.Handle(request);
-        ASSERT_EQ(reply.size(), 1u);
+        ASSERT_EQ(reply.size(), 2u);
         ASSERT_EQ(reply[0].GetID(), 4018);
+        // Then the red-packet list without records: no ceremony, the result's ok goes on.
+        ASSERT_EQ(reply[1].GetID(), 2111);
+        EXPECT_EQ(reply[1].GetPayloadSize(), 4u);
         reply[0].Clear();
         uint32_t rows = 0;
         reply[0] >> rows;
         ASSERT_EQ(rows, 6u);
-        // Normal form of free dance: 67 bytes a row, then the tail, the result code and a spare byte.
-        EXPECT_EQ(reply[0].GetPayloadSize(), 4u + 6u * 67u + 4u + 1u + 1u);
+        // Normal form of the demo room's dance: 59 bytes a row, then the tail, the result code and
+        // a spare byte.
+        EXPECT_EQ(reply[0].GetPayloadSize(), 4u + 6u * 59u + 4u + 1u + 1u);
         uint8_t seat = 9;
         uint32_t perfect = 0;
         reply[0] >> seat >> perfect;

@@ -1,8 +1,9 @@
 #include "DemoResult.h"
 
+#include "MsgHelpers.h"
+
 SongResultForm DemoSongResultForm() {
-    SongResultForm form;
-    form.playMode = 11;
+    SongResultForm form;  // the demo room's free dance: play mode 0 in an ordinary room
     return form;
 }
 
@@ -19,7 +20,6 @@ std::vector<SongResultBlock> DemoSongResultRows() {
         b.score = 250000 - 30000 * seat;
         b.rank = static_cast<uint8_t>(seat + 1);
         b.experience = 1200u - 150u * seat;
-        b.expBefore = 1000u;
         b.coins = 40u - 5u * seat;
         b.levelsGained = seat == 0 ? 1 : 0;
         rows.push_back(b);
@@ -29,6 +29,12 @@ std::vector<SongResultBlock> DemoSongResultRows() {
 
 plat::CMsg DemoSongResult() {
     return WriteSongResult(DemoSongResultForm(), DemoSongResultRows(), 0, 0);
+}
+
+plat::CMsg DemoNoPrizes() {
+    plat::CMsg msg(2111);
+    CMsgWriteU32(msg, 0);
+    return msg;
 }
 
 plat::CMsg DemoActivityAck() {

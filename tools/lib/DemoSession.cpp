@@ -202,6 +202,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2117, Phase::InChannel, false, &CDemoSession::OnWebLinks},  // web links, the hall's last opening request
     {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
+    {4129, Phase::InChannel, false, nullptr},   // the song's bonus count
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
     {3013, Phase::InChannel, false, &CDemoSession::OnPlayOver},
     {4080, Phase::InChannel, false, &CDemoSession::OnArrowReport},
@@ -494,6 +495,7 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     if (r.msg.GetRemaining() > 0 && !r.Int(extra, "the mode's value")) return false;
     if (!r.End()) return false;
     out.push_back(DemoSongResult());
+    out.push_back(DemoNoPrizes());
     return true;
 }
 

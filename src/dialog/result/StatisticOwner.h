@@ -29,6 +29,8 @@ public:
     CStatisticDlg* Open(uint8_t playMode, uint8_t songEndResult, uint8_t songEndPet, uint8_t emblemWon, uint8_t kept,
                         uint8_t songEndPlain, uint8_t spectator);
     CStatisticDlg* Dialog() const { return m_dlg.get(); }
+    // Deletes the dialog without a state request (the play is left, or a ceremony takes over).
+    void Close() { m_dlg.reset(); }
 
     // Every message the play state receives while the dialog is open.
     void Forward(plat::CMsg& msg);
