@@ -58,12 +58,14 @@ void CStateRoom::BuildPlace(uint8_t place) {
     const CPlayerInfo& record = *room->seatPlayers[place];
     m_placeNames[place] = record.name;
     if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Draw(record, place < SEATS, place == room->ownSeat);
+    BuildPlaceActor(place);
 }
 
 void CStateRoom::ClearPlace(uint8_t place) {
     if (place >= PLACES) return;
     m_placeNames[place].clear();
     if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Show(false);
+    ClearPlaceActor(place);
 }
 
 void CStateRoom::ShowHeadAchievements(const CPlayerInfo& record, uint8_t place) {

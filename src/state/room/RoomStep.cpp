@@ -89,6 +89,7 @@ void CStateRoom::MainStep() {
         }
     }
     if (m_pScene) m_pScene->Update();
+    StepAvatars();
     StepViewChoice();
     StepDialogs();
     if (m_bFirstFrame) {

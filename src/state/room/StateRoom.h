@@ -11,9 +11,13 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
 
+class CAvatar;
+class CAvatarActor;
 class CCamera;
 class CDlgBase;
 class CPlayerInfo;
@@ -226,6 +230,69 @@ public:
     CRoomSeatTag* GetSeatTag(int place) const { return m_seatTags[static_cast<size_t>(place & 15)].get(); }
     // The name the place was built with, empty while the place shows nobody.
     const std::string& GetPlaceName(int place) const { return m_placeNames[static_cast<size_t>(place & 15)]; }
+
+    // The characters of the places (RoomAvatars.cpp, RoomActorPass.cpp, RoomSeatActors.cpp).
+    static constexpr uint16_t MSG_AVATAR_UPDATE_NTF = 3024;
+    static constexpr uint16_t MSG_SEAT_BABY_NTF = 3062;
+    static constexpr uint32_t TRANSFORM_RESTORE_MS = 30000;
+    CAvatar* GetPlaceAvatar(int place) const { return place >= 0 && place < PLACES ? m_placeAvatars[place] : nullptr; }
+    CAvatarActor* GetPlaceActor(int place) const {
+        return place >= 0 && place < PLACES ? m_placeActors[place].get() : nullptr;
+    }
+    const std::array<uint8_t, PLACES>& GetNameTagOrder() const { return m_nameTagOrder; }
+    bool IsNameTagShown(int place) const { return place >= 0 && place < PLACES && m_nameTagShown[place] != 0; }
+    void OnAvatarUpdateNtf(CMsg& msg);
+    void OnSeatBabyNtf(CMsg& msg);
+    // A room-wide transformation began now: the outfits come back after 30 seconds.
+    void StartTransformation();
+    bool IsTransforming() const { return m_bTransformRunning != 0; }
+    void StepTransformRestore();
+    void UpdateActors();
+    void SortNameTags();
+    void UpdateActorEffects();
+    void UpdateAngelEffects();
+    void ApplyHalfSize(uint8_t place);
+    void PlaySeatIdleMotions();
+    void ShowPlacePet(uint8_t place, bool show);
+    void RefreshPlaceBaby(uint8_t place, bool show);
+    void FollowOwnWatcherCamera();
+    static void ClampToStageBounds(plat::D3DXVECTOR3* point);
+    void QueuePickEvent(CAvatarActor* actor);
+    void QueueAvatarMenuEvent(CAvatarActor* actor);
+    void QueuePetMenuEvent(CAvatarActor* actor);
+    // Read and emptied by the pop menus each frame.
+    std::vector<int32_t>& PickQueue() { return m_pickQueue; }
+    std::vector<int32_t>& AvatarMenuQueue() { return m_avatarMenuQueue; }
+    std::vector<int32_t>& PetMenuQueue() { return m_petMenuQueue; }
+    // The own watcher's point (current and previous).
+    plat::D3DXVECTOR3 m_ownWatcherPoint{0, 0, 0};
+    plat::D3DXVECTOR3 m_ownWatcherLast{0, 0, 0};
+
+private:
+    bool DispatchAvatarMessage(CMsg& msg);
+    void StepAvatars();
+    void BuildPlaceActor(uint8_t place);
+    void ClearPlaceActor(uint8_t place);
+    void ShowPlaceHalo(uint8_t place, bool afterUpdate);
+    void RestorePlaceOutfit(uint8_t place);
+    void PlayWatcherMotion(uint8_t place, bool loop);
+    void QueueActorEvent(std::vector<int32_t>& queue, CAvatarActor* actor);
+    std::array<CAvatar*, PLACES> m_placeAvatars{};
+    std::array<std::unique_ptr<CAvatarActor>, PLACES> m_placeActors;
+    std::array<uint8_t, PLACES> m_nameTagOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    // Saved actor flags of each place (costume, wings, then eight held-pose flags), put back when
+    // a held pose ends.
+    std::array<std::array<uint8_t, PLACES>, 10> m_pairStateCopies{};
+    std::array<uint8_t, PLACES> m_stageSpot{};
+    std::array<plat::D3DXVECTOR3, PLACES> m_stageSavedPos{};
+    std::array<float, PLACES> m_pairSavedYaw{};
+    std::array<uint8_t, 2> m_stagePair{NO_PLACE, NO_PLACE};
+    uint8_t m_bOwnInPairMotion = 0;
+    std::array<uint8_t, PLACES> m_nameTagShown{};
+    std::array<uint8_t, PLACES> m_fullSize{};
+    uint8_t m_bTransformRunning = 0;
+    uint32_t m_nTransformStart = 0;
+    std::vector<int32_t> m_pickQueue, m_avatarMenuQueue, m_petMenuQueue;
 
 private:
     // Entry (StateRoom.cpp).
