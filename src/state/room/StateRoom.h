@@ -268,7 +268,27 @@ public:
     plat::D3DXVECTOR3 m_ownWatcherPoint{0, 0, 0};
     plat::D3DXVECTOR3 m_ownWatcherLast{0, 0, 0};
 
+    // The dialog driver (RoomDialogDriver.cpp): how a slot's dialog is made; a slot without a
+    // maker logs once that its dialog is missing. The work that builds a dialog installs it.
+    using DialogMaker = CDlgBase* (*)();
+    static void SetDialogMaker(Dialog slot, DialogMaker maker);
+    bool OpenRoomDialog(Dialog slot);
+    bool IsMailUnread() const { return m_bMailUnread != 0; }
+    // Both driving stages of one frame, in their order (for tests).
+    void StepDialogDriver() {
+        StepDialogs();
+        StepAngelDialogs();
+    }
+    // Set by the wardrobe when it closes to split a stored outfit.
+    uint8_t m_bCabinetSplit = 0;
+
 private:
+    void StepAngelDialogs();
+    void FollowWith(Dialog finished, Dialog next);
+    void DrivePlain(std::initializer_list<Dialog> slots, bool refresh);
+    static bool AnyMailUnread();
+    uint8_t m_bMailUnread = 0;
+    uint32_t m_nMailStamp = LocalNow();
     bool DispatchAvatarMessage(CMsg& msg);
     void StepAvatars();
     void BuildPlaceActor(uint8_t place);
