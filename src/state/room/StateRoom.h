@@ -274,6 +274,19 @@ public:
     static void SetDialogMaker(Dialog slot, DialogMaker maker);
     bool OpenRoomDialog(Dialog slot);
     bool IsMailUnread() const { return m_bMailUnread != 0; }
+    // The room's small buttons (RoomButtons.cpp).
+    void OnDialogButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMailAnswer(int answer);
+    void OnCohabitInfosButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTheBossButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnOpenRecordButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCloseRecordButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnChatListRowPicked(Ctl2D::CCtlElement* source, int32_t row);
+    void OnMoveUpHelpButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHelpTransitionShown(CUIEffect* effect);
+    void OnHelpTransitionHidden(CUIEffect* effect);
+    void OnLeanNormalButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShortcutMouseMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     // Both driving stages of one frame, in their order (for tests).
     void StepDialogDriver() {
         StepDialogs();
@@ -283,6 +296,8 @@ public:
     uint8_t m_bCabinetSplit = 0;
 
 private:
+    void BindRoomButtons();
+    void OpenMoveUpHelp();
     void StepAngelDialogs();
     void FollowWith(Dialog finished, Dialog next);
     void DrivePlain(std::initializer_list<Dialog> slots, bool refresh);
