@@ -101,10 +101,6 @@ void AvatarsAttach(CAvatar* node) {
     if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
 }
 
-void AvatarsDetach(CAvatar* node) {
-    if (node && node->m_pParent) node->m_pParent->RemoveChild(node);
-}
-
 }  // namespace
 
 bool CStateRoom::DispatchAvatarMessage(CMsg& msg) {

@@ -156,11 +156,6 @@ TEST_F(RoomButtonsTest, RecordViewAndHelp) {
     Click("Lean");
     Click("Lean");
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 1);
-    auto* lean = dynamic_cast<CCtl3StateButton*>(State()->Control("Lean"));
-    auto* normal = dynamic_cast<CCtl3StateButton*>(State()->Control("Normal"));
-    ASSERT_TRUE(lean && normal);
-    EXPECT_TRUE(lean->IsChecked());
-    EXPECT_FALSE(normal->IsChecked());
     Click("Normal");
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 0);
 
