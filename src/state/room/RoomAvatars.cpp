@@ -129,6 +129,7 @@ void CStateRoom::BuildPlaceActor(uint8_t place) {
     actor->avatarRightClickListeners.PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::QueueAvatarMenuEvent));
     actor->petRightClickListeners.PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::QueuePetMenuEvent));
     room_avatar::CopyFlagsToActor(record, actor->rideFlags);
+    actor->SetFacing(record.walkDirection);
     AvatarsAttach(avatar);
     m_pairStateCopies[0][place] = actor->rideFlags[0];
     m_pairStateCopies[1][place] = actor->rideFlags[1];
@@ -138,7 +139,14 @@ void CStateRoom::BuildPlaceActor(uint8_t place) {
         const AvatarsRow at = AvatarsWatcherPoint(*room, record, place);
         actor->SetPosition(at.x, at.y, at.z);
         const uint8_t form = record.transformKind;
-        if (form == 1 || form == 2 || form == 4) actor->yaw = AvatarsWatcherTurn(place, room->memberRoom != 0);
+        if (form == 1 || form == 2 || form == 4) actor->yaw += AvatarsWatcherTurn(place, room->memberRoom != 0);
+        // Watchers do not move: the body is put there once.
+        avatar->SetPosition(plat::D3DXVECTOR3(at.x, at.y, at.z));
+        plat::D3DXQUATERNION turn;
+        const plat::D3DXVECTOR3 up(0, 1, 0);
+        plat::D3DXQuaternionRotationAxis(&turn, &up, actor->yaw * 0.017453292f);
+        avatar->SetOrientation(turn);
+        avatar->m_bDirty = 1;
         m_placeAvatars[place] = avatar;
         m_placeActors[place] = std::move(actor);
         PlayWatcherMotion(place, true);
