@@ -15,6 +15,7 @@
 #include "scene/AvatarActor.h"
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
+#include "system/Camera.h"
 
 namespace {
 
@@ -169,6 +170,26 @@ TEST_F(RoomActorsTest, TheOwnWatcherIsClampedBeforeTheCameraFollows) {
                                                        : world.cameras.GetDefaultCamera();
     EXPECT_TRUE(SameVector(camera->GetAt(), plat::D3DXVECTOR3(own.x, own.y + 70, own.z)));
     EXPECT_NEAR(camera->GetEye().z, own.z - 280, 1e-3f);
+}
+
+TEST_F(RoomActorsTest, TheFramePassShowsTagsFromThirtyFiveUnitsBeyondTheEye) {
+    Seat(0, "壬");
+    Seat(1, "癸", false);
+    Build();
+    CCamera* camera = world.cameras.GetCurrentCamera() ? world.cameras.GetCurrentCamera()
+                                                       : world.cameras.GetDefaultCamera();
+    const float z = Actor(1)->position.z;
+    camera->InitLookAt(plat::D3DXVECTOR3(0, 60, z - 35.0f), plat::D3DXVECTOR3(0, 20, z + 200));
+    state->UpdateActors();
+    EXPECT_TRUE(state->IsNameTagShown(1));
+    camera->InitLookAt(plat::D3DXVECTOR3(0, 60, z - 34.9f), plat::D3DXVECTOR3(0, 20, z + 200));
+    state->UpdateActors();
+    EXPECT_FALSE(state->IsNameTagShown(1));
+    EXPECT_FALSE(state->IsNameTagShown(5));  // nobody there
+    // Places without a character come first in the drawing order.
+    state->SortNameTags();
+    const auto& order = state->GetNameTagOrder();
+    EXPECT_TRUE((order[14] == 0 && order[15] == 1) || (order[14] == 1 && order[15] == 0));
 }
 
 }  // namespace
