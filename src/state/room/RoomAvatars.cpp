@@ -164,10 +164,18 @@ void CStateRoom::BuildPlaceActor(uint8_t place) {
         m_placeAvatars[place] = avatar;
         m_placeActors[place] = std::move(actor);
     }
-    ShowPlaceHalo(place, false);
-    if (record.angelKind >= 1 && record.angelKind <= 10) m_placeActors[place]->ShowAngelEffect(record.angelKind);
+    RefreshPlaceEffects(place);
     SelectPack("Datas\\Avatar.bin");
     PlaySeatIdleMotions();
+}
+
+void CStateRoom::RefreshPlaceEffects(uint8_t place) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    CAvatarActor* actor = GetPlaceActor(place);
+    if (!room || !actor || !room->seatPlayers[place]) return;
+    ShowPlaceHalo(place, false);
+    const uint8_t angel = room->seatPlayers[place]->angelKind;
+    if (angel >= 1 && angel <= 10) actor->ShowAngelEffect(angel);
 }
 
 void CStateRoom::ClearPlaceActor(uint8_t place) {

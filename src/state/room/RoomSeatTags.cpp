@@ -48,8 +48,11 @@ void CStateRoom::RebuildPlaces() {
             // A place built for someone else is stale: build it anew.
             ClearPlace(p);
             BuildPlace(p);
+        } else {
+            RefreshPlaceEffects(p);
         }
     }
+    PlaySeatIdleMotions();
 }
 
 void CStateRoom::BuildPlace(uint8_t place) {

@@ -309,6 +309,8 @@ private:
     void BuildPlaceActor(uint8_t place);
     void ClearPlaceActor(uint8_t place);
     void ShowPlaceHalo(uint8_t place, bool afterUpdate);
+    // The halo and the angel badge of a built place, shown anew.
+    void RefreshPlaceEffects(uint8_t place);
     void RestorePlaceOutfit(uint8_t place);
     void PlayWatcherMotion(uint8_t place, bool loop);
     void QueueActorEvent(std::vector<int32_t>& queue, CAvatarActor* actor);

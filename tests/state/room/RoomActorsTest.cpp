@@ -69,6 +69,13 @@ TEST_F(RoomActorsTest, OccupiedPlacesGetCharactersAndTheirClicksQueueThePlace) {
     EXPECT_EQ(state->PickQueue(), (std::vector<int32_t>{7}));
     EXPECT_EQ(state->PetMenuQueue(), (std::vector<int32_t>{0}));
 
+    // A refresh keeps the built characters and shows their halos anew.
+    CAvatarActor* kept = Actor(0);
+    records[0]->level = 200;
+    state->RebuildPlaces();
+    EXPECT_EQ(Actor(0), kept);
+    EXPECT_EQ(Actor(0)->haloKind, 16);
+
     // The player leaves: the place's character goes with it.
     room.seatPlayers[1] = nullptr;
     state->RebuildPlaces();
