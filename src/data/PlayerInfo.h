@@ -280,6 +280,13 @@ struct PlayerRecordFields {
     int32_t seatValueC = 0;
     // A worn 100965 or 100966 whose slot kind keeps no worn item (the empty id when none).
     int32_t wornExtraItem = 2147483647;
+    // The outfit update (3024): a byte and two values kept as they come, the item icon beside
+    // the seat (the empty id when none) and the aura that may choose a halo.
+    uint8_t avatarByte = 0;
+    int32_t avatarValueA = 0;
+    int32_t iconItemId = 2147483647;
+    int32_t avatarValueB = 0;
+    int32_t auraValue = 0;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

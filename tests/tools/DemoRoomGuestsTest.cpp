@@ -38,8 +38,8 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
 
     CMsg up(2048);
     std::vector<CMsg> arrivals = session.Handle(up);
-    ASSERT_EQ(GuestIds(arrivals),
-              (std::vector<uint16_t>{3004, 3004, 3022, 3022, 4009, 4009, 3004, 3004, 3004, 4009, 4009, 4009}));
+    ASSERT_EQ(GuestIds(arrivals), (std::vector<uint16_t>{3004, 3004, 3022, 3022, 3024, 3032, 3062, 4009, 4009, 3004,
+                                                         3004, 3004, 4009, 4009, 4009}));
     EXPECT_EQ(GuestIds(session.Tick()), (std::vector<uint16_t>{3007}));
     EXPECT_TRUE(session.Tick().empty());
 
@@ -66,6 +66,12 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     EXPECT_STREQ(r.seatPlayers[2]->name, "小旋风");
     EXPECT_EQ(r.seatPlayers[2]->kindIds[2], 1003);
     EXPECT_EQ(r.seatPlayers[2]->kindIds[0], -1);
+    // The first guest's pet is out (her baby comes through the room screen); the second wears wings.
+    ASSERT_NE(r.seatPlayers[1]->currentPet, nullptr);
+    EXPECT_EQ(r.seatPlayers[1]->currentPet->petValueA, 1000001);
+    EXPECT_EQ(r.seatPlayers[1]->currentPet->petState, 1);
+    EXPECT_EQ(arrivals[4].GetPayload()[0], 2);
+    EXPECT_EQ(arrivals[6].GetPayload()[0], 1);
     // Both are ready for the master's start.
     EXPECT_EQ(r.seatPlayers[1]->readyFlag, 1);
     EXPECT_EQ(r.seatPlayers[2]->readyFlag, 1);

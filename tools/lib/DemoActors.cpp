@@ -108,6 +108,8 @@ std::vector<std::pair<std::string, std::string>> DemoActorEffectFiles() {
     };
     // Halos of the plain kinds and two of the ringed ones.
     for (int32_t id : {37, 173, 176, 301}) add(id, DemoHaloEffect(0xC0FFD040u));
+    // The waiting room's halos: worn halo items, the high levels and the auras.
+    for (int32_t id : {160, 175, 177, 178, 233, 253, 254, 255, 270, 319, 344}) add(id, DemoHaloEffect(0xC080E0FFu));
     // The item-use flash and followers.
     for (int32_t id : {70, 181}) add(id, DemoSpotEffect(0xE0FFFFFFu, 1.0f));
     for (int32_t id : {65, 66, 67, 68, 69, 182, 183, 184}) add(id, DemoSpotEffect(0xC080C0FFu, 0.8f));
@@ -132,9 +134,13 @@ std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
                 ++group;
                 continue;
             }
-            if (group != 24 && group != 36 && group != 37) continue;
+            // The waiting room's idle groups: watchers, seats and what worn items choose.
+            const bool idle = group == 17 || group == 33 || group == 45 || group == 46 || group == 48 ||
+                              group == 50 || group == 102 || group == 105 || group == 107 || group == 108;
+            if (group != 24 && group != 36 && group != 37 && !idle) continue;
             const std::string file = std::string("Motion\\") + name + ".mot";
-            if (named.insert(file).second) files.emplace_back(file, AvatarMotion(AvatarMove::Wave, male));
+            if (named.insert(file).second)
+                files.emplace_back(file, AvatarMotion(idle ? AvatarMove::Idle : AvatarMove::Wave, male));
         }
     }
     return files;

@@ -26,5 +26,5 @@ std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles();
 // characters play.
 std::vector<std::pair<std::string, std::string>> DemoActorEffectFiles();
 // Motion files below "Datas\" for the motions of the cheer (24), pose (36) and emote (37)
-// groups of both genders.
+// groups of both genders, and the idle groups of the waiting room's watchers and seats.
 std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles();

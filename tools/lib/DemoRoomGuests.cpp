@@ -1,5 +1,8 @@
 #include "DemoRoomGuests.h"
 
+#include <iterator>
+
+#include "DemoDress.h"
 #include "RoomJoinWriter.h"
 
 namespace {
@@ -21,6 +24,33 @@ RoomPlayerFields DemoGuest(const char* name, int32_t fame, uint16_t level, uint8
     return guest;
 }
 
+// The second guest changes into the shop clothes with wings and an aura (3024).
+plat::CMsg DemoGuestRedress(uint8_t place) {
+    using namespace demo_dress;
+    const int32_t items[] = {MAN_HAIR, MAN_COAT, MAN_PANT, MAN_SHOES, MAN_WINGS};
+    plat::CMsg msg(3024);
+    msg << place << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{2147483647} << int32_t{0} << int32_t{101258}
+        << static_cast<int32_t>(std::size(items));
+    for (int32_t id : items) msg << id;
+    return msg;
+}
+
+// The first guest's pet comes out (3032) and her baby joins her (3062).
+plat::CMsg DemoGuestPet(uint8_t place) {
+    plat::CMsg msg(3032);
+    msg << place << int32_t{5} << std::string("小咪") << demo_dress::PET << std::string("宠物") << uint8_t{1}
+        << uint8_t{3} << int32_t{4} << uint16_t{60} << uint16_t{60} << uint16_t{60} << uint8_t{0};
+    for (int i = 0; i < 13; ++i) msg << int32_t{0};
+    return msg;
+}
+
+plat::CMsg DemoGuestBaby(uint8_t place) {
+    plat::CMsg msg(3062);
+    msg << place << demo_dress::BABY << std::string("宝宝") << int32_t{1} << uint8_t{2} << uint16_t{3} << uint8_t{4}
+        << uint8_t{5};
+    return msg;
+}
+
 }  // namespace
 
 std::string DemoHeadEffortTable() { return "1 1001 920001 0 1\r\n2 1002 920002 0 1\r\n3 1003 920003\r\n"; }
@@ -33,6 +63,9 @@ std::vector<plat::CMsg> CDemoRoomGuests::OnRoomUp() {
     out.push_back(IntoRoomBroadcastMsg(kGuestMaster, 2, DemoGuest(kGuestNames[1], 500, 45, 1, {-1, -1, 1003, -1, -1, -1})));
     out.push_back(SeatMoveMsg(1, kGuestWatcherPlace, kGuestMaster));
     out.push_back(SeatMoveMsg(kGuestWatcherPlace, 1, kGuestMaster));
+    out.push_back(DemoGuestRedress(2));
+    out.push_back(DemoGuestPet(1));
+    out.push_back(DemoGuestBaby(1));
     m_leavePending = true;
     return out;
 }

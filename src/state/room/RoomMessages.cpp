@@ -77,6 +77,7 @@ void CStateRoom::OnMessage(CMsg& msg) {
 
 bool CStateRoom::DispatchMessage(CMsg& msg) {
     if (DispatchSeatMessage(msg)) return true;
+    if (DispatchAvatarMessage(msg)) return true;
     switch (msg.GetID()) {
     case kRoomTimeSampleAck: OnTimeSampleAck(this, msg); return true;
     case MSG_KICKED_NTF: OnKickedNtf(); return true;

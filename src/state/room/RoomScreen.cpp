@@ -14,6 +14,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Time.h"
+#include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
@@ -229,6 +230,7 @@ void CStateRoom::BindControls() {
     BindClick("leaveroom", &CStateRoom::OnLeaveRoomButtonClick);
     BindClick("Dialog-Close", &CStateRoom::OnNoticeCloseClick);
     BindReadyStart();
+    BindRoomButtons();
     if (CUIEffect* closing = Effect("tranwin12"))
         closing->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnTransitionFinished));
     for (const char* name : kRoomQuietButtons) {
@@ -475,13 +477,19 @@ void CStateRoom::OnUiHideClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     m_nSidePanelState = 1;
     ShowControl("uihide", false);
     for (const char* effect : {"ui_tranwin12", "ui_tranwin22", "ui_tranwin32"}) RestartEffect(effect);
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230);
+    ShowControl("winItem", false);
 }
 
 void CStateRoom::OnUiDisplayClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     m_nSidePanelState = 2;
     ShowControl("uidisplay", false);
+    for (const char* effect : {"ui_tranwin12", "ui_tranwin22", "ui_tranwin32"}) StopEffect(effect);
     for (const char* effect : {"ui_tranwin11", "ui_tranwin21", "ui_tranwin31"}) RestartEffect(effect);
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(231);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    ShowControl("winItem", room && room->ownSeat < SEATS && PlayMode(*room) == 5);
 }
 
 void CStateRoom::OnNoticeCloseClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -48,8 +48,11 @@ void CStateRoom::RebuildPlaces() {
             // A place built for someone else is stale: build it anew.
             ClearPlace(p);
             BuildPlace(p);
+        } else {
+            RefreshPlaceEffects(p);
         }
     }
+    PlaySeatIdleMotions();
 }
 
 void CStateRoom::BuildPlace(uint8_t place) {
@@ -58,12 +61,14 @@ void CStateRoom::BuildPlace(uint8_t place) {
     const CPlayerInfo& record = *room->seatPlayers[place];
     m_placeNames[place] = record.name;
     if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Draw(record, place < SEATS, place == room->ownSeat);
+    BuildPlaceActor(place);
 }
 
 void CStateRoom::ClearPlace(uint8_t place) {
     if (place >= PLACES) return;
     m_placeNames[place].clear();
     if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Show(false);
+    ClearPlaceActor(place);
 }
 
 void CStateRoom::ShowHeadAchievements(const CPlayerInfo& record, uint8_t place) {

@@ -39,21 +39,6 @@ void StepDrive(CDlgBase*& dialog) {
     }
 }
 
-// The dialogs the second part of the driver runs: the angel chain, the pieces and the boss notice.
-bool StepLateDialog(int slot) {
-    switch (slot) {
-    case CStateRoom::DLG_CARNIE:
-    case CStateRoom::DLG_ANGEL_GIFT:
-    case CStateRoom::DLG_WISH:
-    case CStateRoom::DLG_ANGEL:
-    case CStateRoom::DLG_WISH_LIST:
-    case CStateRoom::DLG_WISH_GIFT_LIST:
-    case CStateRoom::DLG_PIECES:
-    case CStateRoom::DLG_THE_BOSS: return true;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 void CStateRoom::MainStep() {
@@ -89,6 +74,7 @@ void CStateRoom::MainStep() {
         }
     }
     if (m_pScene) m_pScene->Update();
+    StepAvatars();
     StepViewChoice();
     StepDialogs();
     if (m_bFirstFrame) {
@@ -100,8 +86,7 @@ void CStateRoom::MainStep() {
     if (m_nNextStateId == -1) StepSeatIndicators();
     StepGreeting();
     StepRingPanel();
-    for (int slot = 0; slot < DLG_COUNT; ++slot)
-        if (StepLateDialog(slot)) StepDrive(m_dialogs[slot]);
+    StepAngelDialogs();
     if (RoomKind(*room) == NO_DROP_ROOM_KIND)
         for (const char* name : {"ready", "start", "look", "songselect"}) EnableControl(name, false);
 }
@@ -253,17 +238,6 @@ void CStateRoom::StepViewChoice() {
     if (view < 3) SetText("CurChose", kViews[view]);
     ShowControl("RoomLabel18", true);
     ShowControl("RoomLabel216", false);
-}
-
-void CStateRoom::StepDialogs() {
-    for (int slot = 0; slot < DLG_COUNT; ++slot) {
-        if (slot == DLG_CHIBANG || slot == DLG_BANGLE_SYSTEM || StepLateDialog(slot)) continue;
-        const bool song = slot == DLG_MUSIC_SEL && m_dialogs[slot];
-        StepDrive(m_dialogs[slot]);
-        // The song dialog paused the room's music.
-        if (song && !m_dialogs[slot])
-            if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(false);
-    }
 }
 
 void CStateRoom::StepLeave() {

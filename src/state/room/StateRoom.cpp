@@ -13,6 +13,7 @@
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/room/RoomSeatTag.h"
 #include "sound/SoundPlayer.h"
@@ -124,6 +125,7 @@ CStateRoom::~CStateRoom() {
     delete m_pCamera;
     m_pCamera = nullptr;
     DeleteAllDialogs();
+    for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();
         if (root->m_pParent) root->m_pParent->RemoveChild(root);
@@ -394,6 +396,7 @@ void CStateRoom::Leave() {
         room->optionBitsA = 0;
         room->optionBitsB = 0;
     }
+    for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();
         if (root->m_pParent) root->m_pParent->RemoveChild(root);

@@ -11,9 +11,13 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
 
+class CAvatar;
+class CAvatarActor;
 class CCamera;
 class CDlgBase;
 class CPlayerInfo;
@@ -228,6 +232,106 @@ public:
     CRoomSeatTag* GetSeatTag(int place) const { return m_seatTags[static_cast<size_t>(place & 15)].get(); }
     // The name the place was built with, empty while the place shows nobody.
     const std::string& GetPlaceName(int place) const { return m_placeNames[static_cast<size_t>(place & 15)]; }
+
+    // The characters of the places (RoomAvatars.cpp, RoomActorPass.cpp, RoomSeatActors.cpp).
+    static constexpr uint16_t MSG_AVATAR_UPDATE_NTF = 3024;
+    static constexpr uint16_t MSG_SEAT_BABY_NTF = 3062;
+    static constexpr uint32_t TRANSFORM_RESTORE_MS = 30000;
+    CAvatar* GetPlaceAvatar(int place) const { return place >= 0 && place < PLACES ? m_placeAvatars[place] : nullptr; }
+    CAvatarActor* GetPlaceActor(int place) const {
+        return place >= 0 && place < PLACES ? m_placeActors[place].get() : nullptr;
+    }
+    const std::array<uint8_t, PLACES>& GetNameTagOrder() const { return m_nameTagOrder; }
+    bool IsNameTagShown(int place) const { return place >= 0 && place < PLACES && m_nameTagShown[place] != 0; }
+    void OnAvatarUpdateNtf(CMsg& msg);
+    void OnSeatBabyNtf(CMsg& msg);
+    // A room-wide transformation began now: the outfits come back after 30 seconds.
+    void StartTransformation();
+    bool IsTransforming() const { return m_bTransformRunning != 0; }
+    void StepTransformRestore();
+    void UpdateActors();
+    void SortNameTags();
+    void UpdateActorEffects();
+    void UpdateAngelEffects();
+    void ApplyHalfSize(uint8_t place);
+    void PlaySeatIdleMotions();
+    void ShowPlacePet(uint8_t place, bool show);
+    void RefreshPlaceBaby(uint8_t place, bool show);
+    void FollowOwnWatcherCamera();
+    static void ClampToStageBounds(plat::D3DXVECTOR3* point);
+    void QueuePickEvent(CAvatarActor* actor);
+    void QueueAvatarMenuEvent(CAvatarActor* actor);
+    void QueuePetMenuEvent(CAvatarActor* actor);
+    // Read and emptied by the pop menus each frame.
+    std::vector<int32_t>& PickQueue() { return m_pickQueue; }
+    std::vector<int32_t>& AvatarMenuQueue() { return m_avatarMenuQueue; }
+    std::vector<int32_t>& PetMenuQueue() { return m_petMenuQueue; }
+    // The own watcher's point (current and previous).
+    plat::D3DXVECTOR3 m_ownWatcherPoint{0, 0, 0};
+    plat::D3DXVECTOR3 m_ownWatcherLast{0, 0, 0};
+
+    // The dialog driver (RoomDialogDriver.cpp): how a slot's dialog is made; a slot without a
+    // maker logs once that its dialog is missing. The work that builds a dialog installs it.
+    using DialogMaker = CDlgBase* (*)();
+    static void SetDialogMaker(Dialog slot, DialogMaker maker);
+    bool OpenRoomDialog(Dialog slot);
+    bool IsMailUnread() const { return m_bMailUnread != 0; }
+    // The room's small buttons (RoomButtons.cpp).
+    void OnDialogButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMailAnswer(int answer);
+    void OnCohabitInfosButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTheBossButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnOpenRecordButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCloseRecordButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnChatListRowPicked(Ctl2D::CCtlElement* source, int32_t row);
+    void OnMoveUpHelpButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHelpTransitionShown(CUIEffect* effect);
+    void OnHelpTransitionHidden(CUIEffect* effect);
+    void OnLeanNormalButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShortcutMouseMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    // Both driving stages of one frame, in their order (for tests).
+    void StepDialogDriver() {
+        StepDialogs();
+        StepAngelDialogs();
+    }
+    // Set by the wardrobe when it closes to split a stored outfit.
+    uint8_t m_bCabinetSplit = 0;
+
+private:
+    void BindRoomButtons();
+    void OpenMoveUpHelp();
+    void StepAngelDialogs();
+    void FollowWith(Dialog finished, Dialog next);
+    void DrivePlain(std::initializer_list<Dialog> slots, bool refresh);
+    static bool AnyMailUnread();
+    uint8_t m_bMailUnread = 0;
+    uint32_t m_nMailStamp = LocalNow();
+    bool DispatchAvatarMessage(CMsg& msg);
+    void StepAvatars();
+    void BuildPlaceActor(uint8_t place);
+    void ClearPlaceActor(uint8_t place);
+    void ShowPlaceHalo(uint8_t place, bool afterUpdate);
+    // The halo and the angel badge of a built place, shown anew.
+    void RefreshPlaceEffects(uint8_t place);
+    void RestorePlaceOutfit(uint8_t place);
+    void PlayWatcherMotion(uint8_t place, bool loop);
+    void QueueActorEvent(std::vector<int32_t>& queue, CAvatarActor* actor);
+    std::array<CAvatar*, PLACES> m_placeAvatars{};
+    std::array<std::unique_ptr<CAvatarActor>, PLACES> m_placeActors;
+    std::array<uint8_t, PLACES> m_nameTagOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    // Saved actor flags of each place (costume, wings, then eight held-pose flags), put back when
+    // a held pose ends.
+    std::array<std::array<uint8_t, PLACES>, 10> m_pairStateCopies{};
+    std::array<uint8_t, PLACES> m_stageSpot{};
+    std::array<plat::D3DXVECTOR3, PLACES> m_stageSavedPos{};
+    std::array<float, PLACES> m_pairSavedYaw{};
+    std::array<uint8_t, 2> m_stagePair{NO_PLACE, NO_PLACE};
+    uint8_t m_bOwnInPairMotion = 0;
+    std::array<uint8_t, PLACES> m_nameTagShown{};
+    std::array<uint8_t, PLACES> m_fullSize{};
+    uint8_t m_bTransformRunning = 0;
+    uint32_t m_nTransformStart = 0;
+    std::vector<int32_t> m_pickQueue, m_avatarMenuQueue, m_petMenuQueue;
 
 private:
     // Entry (StateRoom.cpp).

@@ -1,0 +1,222 @@
+// The waiting room drives the dialogs it owns once a frame in a fixed order and deletes each one
+// that has finished; some finished dialogs lead straight into the next (their choice code, the
+// mail left unread). The mailbox is asked for again every five minutes.
+#include <string>
+
+#include "DlgBase.h"
+#include "DlgResult.h"
+#include "MsgHelpers.h"
+#include "data/RoomInfo.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/TreasureHouseDlg.h"
+#include "sound/SoundPlayer.h"
+#include "state/room/StateRoom.h"
+#include "store/SmallStores.h"
+
+namespace {
+
+constexpr uint32_t kDriverMailRequestMs = 300000;
+
+struct DriverDialogEntry {
+    const char* className;
+    CStateRoom::DialogMaker maker;
+};
+
+// The dialogs this program has; the ones still missing are installed by the work that builds them.
+CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
+    switch (slot) {
+    case CStateRoom::DLG_TREASURE_HOUSE: return [] { return static_cast<CDlgBase*>(new CTreasureHouseDlg()); };
+    case CStateRoom::DLG_EVENT_INQUIRES: return [] { return static_cast<CDlgBase*>(new CEventInquiresDlg()); };
+    default: return nullptr;
+    }
+}
+
+CStateRoom::DialogMaker& DriverMaker(CStateRoom::Dialog slot) {
+    static CStateRoom::DialogMaker makers[CStateRoom::DLG_COUNT] = {};
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        for (int s = 0; s < CStateRoom::DLG_COUNT; ++s)
+            makers[s] = DriverBuiltMaker(static_cast<CStateRoom::Dialog>(s));
+    }
+    return makers[slot];
+}
+
+const char* DriverClassName(CStateRoom::Dialog slot) {
+    static const char* const kNames[CStateRoom::DLG_COUNT] = {
+        "CMusicSelDlg", "CRoomNameEditDlg", "CPlayerInformationDlg", "CMailDlg", "CRefineDlg", "CRefineExDlg",
+        "CTreasureHouseDlg", "CRightsGameDlg", "CLoveTreeDlg", "CRainbowDlg", "CCertificateDlg",
+        "CBangleSystemShowDlg", "CVipSystemDlg", "CPetInfoDlg", "CRiskResultDlg", "CBabyInfoDlg", "COptionDlg",
+        "CItemDlg", "CInviteDlg", "CCheerbandDlg", "CMoveUpHelpDlg", "CExchangeAwardDlg", "CHouseCabinetDlg",
+        "CAvtDepartDlg", "CCohabitHouseInfoDlg", "CCohabitTaskDlg", "CInterMotionDlg", "CEventInquiresDlg",
+        "CPlantDlg", "CPlantDoDlg", "CGetPlantDlg", "CMyCheckoutDlg", "COtherCheckoutDlg", "CLingQuDlg",
+        "CPlantGameDlg", "CWormGameDlg", "CCarnieDlg", "CAngelGiftDlg", "CWishDlg", "CAngelDlg", "CWishListDlg",
+        "CWishGiftListDlg", "CPiecesDlg", "CTheBossDlg", "CChibangDlg", "CBangleSystemDlg"};
+    return kNames[slot];
+}
+
+// Drives a dialog; true once it has finished (the caller follows up and deletes it).
+bool DriverFinished(CDlgBase* dialog) {
+    if (!dialog) return false;
+    dialog->Process();
+    return dialog->IsClosed();
+}
+
+int32_t& DriverCode() {
+    static int32_t none = 0;
+    CDlgResult* result = CDlgResult::Instance();
+    return result ? result->m_nResult : none;
+}
+
+}  // namespace
+
+void CStateRoom::SetDialogMaker(Dialog slot, DialogMaker maker) {
+    if (slot >= 0 && slot < DLG_COUNT) DriverMaker(slot) = maker ? maker : DriverBuiltMaker(slot);
+}
+
+bool CStateRoom::OpenRoomDialog(Dialog slot) {
+    const DialogMaker maker = DriverMaker(slot);
+    if (!maker) {
+        OpenMissingDialog(slot, DriverClassName(slot));
+        return false;
+    }
+    return OpenDialog(slot, maker());
+}
+
+void CStateRoom::FollowWith(Dialog finished, Dialog next) {
+    DeleteDialog(finished);
+    // A follow-up replaces what the slot holds.
+    DeleteDialog(next);
+    OpenRoomDialog(next);
+}
+
+void CStateRoom::DrivePlain(std::initializer_list<Dialog> slots, bool refresh) {
+    for (Dialog slot : slots) {
+        if (DriverFinished(m_dialogs[slot])) DeleteDialog(slot);
+        if (refresh && m_dialogs[slot]) RefreshSeatPanel();
+    }
+}
+
+bool CStateRoom::AnyMailUnread() {
+    const CMailStore* mails = CMailStore::Instance();
+    if (!mails) return false;
+    CMailStore::Position at;
+    for (const CMailHeader* mail = mails->GetFirst(at); mail; mail = mails->GetNext(at))
+        if (!mail->read) return true;
+    return false;
+}
+
+void CStateRoom::StepDialogs() {
+    DrivePlain({DLG_EVENT_INQUIRES}, false);
+    if (DriverFinished(m_dialogs[DLG_MUSIC_SEL])) {
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(false);
+        DeleteDialog(DLG_MUSIC_SEL);
+    }
+    if (m_dialogs[DLG_MUSIC_SEL]) RefreshSeatPanel();
+    DrivePlain({DLG_ROOM_NAME}, true);
+    if (DriverFinished(m_dialogs[DLG_REFINE])) {
+        DeleteDialog(DLG_REFINE);
+        if (!m_dialogs[DLG_REFINE_EX]) OpenRoomDialog(DLG_REFINE_EX);
+    }
+    DrivePlain({DLG_REFINE_EX, DLG_TREASURE_HOUSE, DLG_RIGHTS_GAME, DLG_LOVE_TREE, DLG_RAINBOW, DLG_CERTIFICATE,
+                DLG_BANGLE_SHOW, DLG_VIP},
+               false);
+    // The mail dialog is driven in every room so that it can close.
+    if (DriverFinished(m_dialogs[DLG_MAIL])) {
+        m_bMailUnread = AnyMailUnread() ? 1 : 0;
+        ShowControl("NotesButtonFlash", m_bMailUnread != 0);
+        EnableControl("NotesButtonFlash", m_bMailUnread != 0);
+        ShowControl("NotesButton", m_bMailUnread == 0);
+        EnableControl("NotesButton", m_bMailUnread == 0);
+        DeleteDialog(DLG_MAIL);
+    }
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if ((!m_dialogs[DLG_MAIL] || (room && RoomType(*room) == 3)) && LocalNow() - m_nMailStamp > kDriverMailRequestMs) {
+        CMsg mail(MSG_MAIL_BOX_REQ);
+        CMsgWriteU8(mail, 0);
+        SendToServer(mail, 1);
+        m_nMailStamp = LocalNow();
+        if (CMailStore* mails = CMailStore::Instance()) mails->Clear();
+    }
+    if (DriverFinished(m_dialogs[DLG_HOUSE_CABINET])) {
+        if (m_bCabinetSplit) {
+            m_bCabinetSplit = 0;
+            FollowWith(DLG_HOUSE_CABINET, DLG_AVT_DEPART);
+        }
+        DeleteDialog(DLG_HOUSE_CABINET);
+    }
+    if (DriverFinished(m_dialogs[DLG_AVT_DEPART])) FollowWith(DLG_AVT_DEPART, DLG_HOUSE_CABINET);
+    DrivePlain({DLG_GET_PLANT, DLG_WORM_GAME, DLG_PLANT_GAME, DLG_PLANT, DLG_PLANT_DO, DLG_LING_QU,
+                DLG_OTHER_CHECKOUT, DLG_MY_CHECKOUT, DLG_COHABIT_INFO, DLG_COHABIT_TASK, DLG_BABY_INFO},
+               false);
+    DrivePlain({DLG_PET_INFO, DLG_RISK_RESULT, DLG_OPTION, DLG_ITEM, DLG_INVITE, DLG_CHEERBAND}, true);
+    if (DriverFinished(m_dialogs[DLG_PLAYER_INFO])) {
+        int32_t& code = DriverCode();
+        static constexpr struct {
+            int32_t code;
+            Dialog next;
+        } kFollow[] = {{11, DLG_CERTIFICATE}, {12, DLG_BANGLE_SHOW}, {14, DLG_VIP}};
+        for (const auto& f : kFollow)
+            if (code == f.code) {
+                code = 0;
+                DeleteDialog(f.next);
+                OpenRoomDialog(f.next);
+            }
+        DeleteDialog(DLG_PLAYER_INFO);
+    }
+    if (m_dialogs[DLG_PLAYER_INFO]) RefreshSeatPanel();
+    DrivePlain({DLG_MOVE_UP_HELP, DLG_EXCHANGE_AWARD, DLG_INTER_MOTION}, false);
+}
+
+void CStateRoom::StepAngelDialogs() {
+    int32_t& code = DriverCode();
+    if (DriverFinished(m_dialogs[DLG_CARNIE])) {
+        DeleteDialog(DLG_CARNIE);
+        static constexpr struct {
+            int32_t code;
+            Dialog next;
+        } kCarnie[] = {{6, DLG_REFINE_EX},  {7, DLG_PIECES},      {8, DLG_TREASURE_HOUSE}, {9, DLG_RIGHTS_GAME},
+                       {10, DLG_RAINBOW},   {11, DLG_CERTIFICATE}, {12, DLG_BANGLE_SHOW},  {13, DLG_LOVE_TREE},
+                       {14, DLG_VIP}};
+        if (code == 1) {
+            CDlgResult* result = CDlgResult::Instance();
+            const bool gift = result && result->m_byChoice1 == 1;
+            if (gift) result->m_byChoice1 = 0;
+            FollowWith(DLG_CARNIE, gift ? DLG_ANGEL_GIFT : DLG_WISH);
+        }
+        for (const auto& f : kCarnie)
+            if (code == f.code) FollowWith(DLG_CARNIE, f.next);
+    }
+    if (DriverFinished(m_dialogs[DLG_ANGEL_GIFT])) FollowWith(DLG_ANGEL_GIFT, DLG_WISH);
+    if (DriverFinished(m_dialogs[DLG_WISH])) {
+        DeleteDialog(DLG_WISH);
+        switch (code) {
+        case 3: code = 0; FollowWith(DLG_WISH, DLG_ANGEL_GIFT); break;
+        case 2: code = 1; FollowWith(DLG_WISH, DLG_ANGEL); break;
+        case 4: code = 1; FollowWith(DLG_WISH, DLG_WISH_LIST); break;
+        case 5: code = 1; FollowWith(DLG_WISH, DLG_WISH_GIFT_LIST); break;
+        default: break;
+        }
+    }
+    if (DriverFinished(m_dialogs[DLG_ANGEL])) {
+        DeleteDialog(DLG_ANGEL);
+        switch (code) {
+        case 1: code = 0; FollowWith(DLG_ANGEL, DLG_WISH); break;
+        case 4: code = 2; FollowWith(DLG_ANGEL, DLG_WISH_LIST); break;
+        case 5: code = 2; FollowWith(DLG_ANGEL, DLG_WISH_GIFT_LIST); break;
+        default: break;
+        }
+    }
+    for (Dialog list : {DLG_WISH_LIST, DLG_WISH_GIFT_LIST}) {
+        if (!DriverFinished(m_dialogs[list])) continue;
+        DeleteDialog(list);
+        if (code == 1) {
+            code = 0;
+            FollowWith(list, DLG_WISH);
+        } else if (code == 2) {
+            code = 1;
+            FollowWith(list, DLG_ANGEL);
+        }
+    }
+    DrivePlain({DLG_PIECES, DLG_THE_BOSS}, false);
+}

@@ -1,0 +1,76 @@
+// The notices that change the characters of the waiting room's places: the outfit update (3024),
+// the seat's pet (3032, stored by the room object first) and baby (3062), on real avatars.
+#include <iterator>
+#include <memory>
+
+#include "ActorFixture.h"
+#include "FuzzTarget.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Msg.h"
+#include "state/room/StateRoom.h"
+
+namespace {
+
+const uint16_t kRoomAvatarsFuzzIds[] = {3024, 3032, 3062};
+
+struct RoomAvatarsFuzzRoom {
+    ActorWorld world;
+    CPlayerMgr players;
+    CRoomInfo room;
+    std::unique_ptr<CPlayerInfo> records[3];
+    std::unique_ptr<CStateRoom> state;
+    RoomAvatarsFuzzRoom() {
+        players.SetPartTypeLookup([](int32_t id) { return id % 100; });
+        const uint8_t places[3] = {0, 1, 7};
+        for (int i = 0; i < 3; ++i) {
+            records[i] = std::make_unique<CPlayerInfo>(ActorRecord(i == 1 ? "Her" : "Him", i != 1));
+            room.seatPlayers[places[i]] = records[i].get();
+            room.seatStates[places[i]] = 1;
+        }
+        room.ownSeat = 0;
+        state = std::make_unique<CStateRoom>();
+        state->RebuildPlaces();
+    }
+    ~RoomAvatarsFuzzRoom() { state.reset(); }
+};
+
+void FuzzRoomAvatarsRun(const uint8_t* data, size_t size) {
+    RoomAvatarsFuzzRoom& r = FuzzKeep<RoomAvatarsFuzzRoom>();
+    FuzzInput in(data, size);
+    for (int n = 0; n < 3 && !in.Empty(); ++n) {
+        const uint16_t id = kRoomAvatarsFuzzIds[in.Byte() % std::size(kRoomAvatarsFuzzIds)];
+        const std::string payload = n < 2 ? in.Part() : in.Rest();
+        plat::CMsg msg(id);
+        msg.WriteData(payload.data(), payload.size());
+        msg.Clear();
+        r.room.OnMessage(msg);
+        msg.Clear();
+        r.state->OnMessage(msg);
+    }
+    r.state->UpdateActors();
+}
+
+FuzzSeeds FuzzRoomAvatarsSeeds() {
+    auto one = [](uint8_t pick, plat::CMsg body) {
+        body.Clear();
+        return std::string(1, static_cast<char>(pick)) +
+               FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    };
+    FuzzSeeds seeds;
+    seeds.push_back(one(0, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{0} << int32_t{0} << int32_t{-1}
+                                        << int32_t{0} << int32_t{101258} << int32_t{2} << int32_t{17379}
+                                        << int32_t{16569}));
+    seeds.push_back(one(0, plat::CMsg() << uint8_t{7} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0}
+                                        << int32_t{0} << int32_t{0} << int32_t{99999} << int32_t{25085}));
+    seeds.push_back(one(2, plat::CMsg() << uint8_t{0} << int32_t{1100001} << std::string("Bao") << int32_t{1}
+                                        << uint8_t{2} << uint16_t{3} << uint8_t{4} << uint8_t{5}));
+    seeds.push_back(one(2, plat::CMsg() << uint8_t{0} << int32_t{-1}));
+    seeds.push_back(one(1, plat::CMsg() << uint8_t{1} << int32_t{-1}));
+    return seeds;
+}
+
+LUMEN_FUZZ_TARGET(FuzzRoomAvatarsRun, FuzzRoomAvatarsSeeds);
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The waiting room's small buttons on its real screen against a scripted server: dialog buttons
+// and their open dialogs, the mail answer, the boss request, the side panels with the item
+// window, the chat record, the view buttons and the move-up help's transitions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/UIEffect.h"
+#include "DlgBase.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+class ButtonsProbeDlg : public CDlgBase {
+public:
+    void RequestClose() override { ++closes; }
+    static int closes;
+};
+int ButtonsProbeDlg::closes = 0;
+
+CDlgBase* ButtonsProbeMaker() { return new ButtonsProbeDlg(); }
+
+constexpr CStateRoom::Dialog kButtonsProbed[] = {CStateRoom::DLG_OPTION, CStateRoom::DLG_MAIL,
+                                                 CStateRoom::DLG_MOVE_UP_HELP, CStateRoom::DLG_ITEM};
+
+class RoomButtonsTest : public ::testing::Test {
+protected:
+    RoomButtonsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+        for (CStateRoom::Dialog slot : kButtonsProbed) CStateRoom::SetDialogMaker(slot, ButtonsProbeMaker);
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateRoom::STATE_ID) return new CStateRoom();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+        CPlayerInfo record;
+        std::strcpy(record.name, "舞者丙");
+        CPlayerMgr::Instance()->AddPlayer(record, true, true);
+        CRoomInfo& r = Room();
+        r.Reset();
+        r.inRoom = 1;
+        r.channelGroup = 1;
+        r.roomNumber = 5;
+        r.levelBand = r.monsterBand = r.qkBand = 255;
+        r.SetKeyMode(0);
+        r.materialAward = 255;
+    }
+    ~RoomButtonsTest() override {
+        ui.States().Release();
+        for (CStateRoom::Dialog slot : kButtonsProbed) CStateRoom::SetDialogMaker(slot, nullptr);
+    }
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    void Enter(uint8_t seat, uint8_t playMode = 0) {
+        CRoomInfo& r = Room();
+        r.gameMode = playMode;
+        r.ownSeat = seat;
+        r.masterSeat = 0;
+        r.seatStates[seat] = 1;
+        r.seatPlayers[seat] = CPlayerMgr::Instance()->GetOwnPlayer();
+        ASSERT_TRUE(ui.StartState());
+        for (uint16_t id : {3063, 17012, 4039, 6000, 2048, 56004, 58003, 14007, 4000, 4002, 3050, 4120, 12309})
+            peer.Ignore(id);
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    void Click(const char* name) {
+        CCtlBase* control = State()->Control(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    bool Shown(const char* name) {
+        CCtlBase* control = State()->Control(name);
+        return control && control->IsShown();
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(RoomButtonsTest, DialogButtonsOpenOnceAndTheMailAnswerOnlyOnYes) {
+    Enter(0);
+    Click("setting");
+    CDlgBase* options = State()->GetDialog(CStateRoom::DLG_OPTION);
+    ASSERT_NE(options, nullptr);
+    Click("setting");
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_OPTION), options);
+    State()->OnMailAnswer(2);
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_MAIL), nullptr);
+    State()->OnMailAnswer(3);
+    EXPECT_NE(State()->GetDialog(CStateRoom::DLG_MAIL), nullptr);
+    peer.Expect(2167);
+    Click("TheBoss");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RoomButtonsTest, SidePanelsTakeTheItemWindowAlongOnlyForAPlayingSeat) {
+    Enter(2, 5);
+    EXPECT_TRUE(Shown("winItem"));
+    Click("uihide");
+    EXPECT_FALSE(Shown("winItem"));
+    EXPECT_EQ(State()->GetSidePanelState(), 1);
+    Click("uidisplay");
+    EXPECT_TRUE(Shown("winItem"));
+    EXPECT_EQ(State()->GetSidePanelState(), 2);
+    // A watcher gets no item window back.
+    Room().ownSeat = 7;
+    Click("uihide");
+    Click("uidisplay");
+    EXPECT_FALSE(Shown("winItem"));
+}
+
+TEST_F(RoomButtonsTest, RecordViewAndHelp) {
+    Enter(0);
+    Click("OpenRecord");
+    EXPECT_TRUE(Shown("RecordChatList"));
+    EXPECT_FALSE(Shown("OpenRecord"));
+    EXPECT_TRUE(Shown("CloseRecord"));
+    Click("CloseRecord");
+    EXPECT_FALSE(Shown("RecordChatList"));
+    EXPECT_TRUE(Shown("OpenRecord"));
+    EXPECT_FALSE(Shown("CloseRecord"));
+
+    Click("Lean");
+    Click("Lean");
+    EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 1);
+    Click("Normal");
+    EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 0);
+
+    // The help opens unless a listed dialog is open; the hiding transition closes it for good.
+    Click("tools");
+    Click("ButtonMoveUpHelp");
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_MOVE_UP_HELP), nullptr);
+    State()->DeleteDialog(CStateRoom::DLG_ITEM);
+    Click("ButtonMoveUpHelp");
+    ASSERT_NE(State()->GetDialog(CStateRoom::DLG_MOVE_UP_HELP), nullptr);
+    const int closes = ButtonsProbeDlg::closes;
+    State()->OnHelpTransitionHidden(nullptr);
+    EXPECT_EQ(ButtonsProbeDlg::closes, closes + 1);
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_MOVE_UP_HELP), nullptr);
+    EXPECT_FALSE(Shown("ButtonMoveUpHelp"));
+}
+
+}  // namespace

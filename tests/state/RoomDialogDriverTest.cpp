@@ -1,0 +1,159 @@
+// The waiting room's dialog driver with probe dialogs in its slots: the follow-up chains of the
+// closing dialogs (choice codes, the wardrobe's split, the mail left unread) and the mailbox asked
+// for again every five minutes, also while a mail dialog stays open in a room of type 3.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CtlTestUtil.h"
+#include "DlgBase.h"
+#include "DlgResult.h"
+#include "data/RoomInfo.h"
+#include "state/room/StateRoom.h"
+#include "store/SmallStores.h"
+
+namespace {
+
+class DriverProbeDlg : public CDlgBase {
+public:
+    void Finish() { SetFinished(); }
+};
+
+CDlgBase* DriverProbeMaker() { return new DriverProbeDlg(); }
+
+class RoomDialogDriverTest : public ::testing::Test {
+protected:
+    RoomDialogDriverTest() {
+        for (CStateRoom::Dialog slot : kMade) CStateRoom::SetDialogMaker(slot, DriverProbeMaker);
+    }
+    ~RoomDialogDriverTest() override {
+        for (CStateRoom::Dialog slot : kMade) CStateRoom::SetDialogMaker(slot, nullptr);
+    }
+    void Open(CStateRoom::Dialog slot) { ASSERT_TRUE(state.OpenRoomDialog(slot)); }
+    void Finish(CStateRoom::Dialog slot) {
+        auto* dialog = dynamic_cast<DriverProbeDlg*>(state.GetDialog(slot));
+        ASSERT_NE(dialog, nullptr) << slot;
+        dialog->Finish();
+    }
+    std::vector<int> Open() {
+        std::vector<int> open;
+        for (int s = 0; s < CStateRoom::DLG_COUNT; ++s)
+            if (state.GetDialog(static_cast<CStateRoom::Dialog>(s))) open.push_back(s);
+        return open;
+    }
+
+    static constexpr CStateRoom::Dialog kMade[] = {
+        CStateRoom::DLG_PLAYER_INFO, CStateRoom::DLG_CERTIFICATE, CStateRoom::DLG_VIP,
+        CStateRoom::DLG_HOUSE_CABINET, CStateRoom::DLG_AVT_DEPART, CStateRoom::DLG_MAIL,
+        CStateRoom::DLG_WISH, CStateRoom::DLG_WISH_GIFT_LIST, CStateRoom::DLG_ANGEL,
+        CStateRoom::DLG_CARNIE, CStateRoom::DLG_ANGEL_GIFT, CStateRoom::DLG_REFINE, CStateRoom::DLG_REFINE_EX};
+    UiClock clock;
+    CDlgResult result;
+    CMailStore mails;
+    CRoomInfo room;
+    CStateRoom state;
+};
+
+TEST_F(RoomDialogDriverTest, ClosingDialogsLeadIntoTheirFollowUps) {
+    struct Case {
+        const char* what;
+        CStateRoom::Dialog closing;
+        int32_t code;
+        std::vector<int> open;
+        int32_t codeAfter;
+    };
+    using D = CStateRoom;
+    const Case cases[] = {
+        {"player information, code 11", D::DLG_PLAYER_INFO, 11, {D::DLG_CERTIFICATE}, 0},
+        {"player information, code 14", D::DLG_PLAYER_INFO, 14, {D::DLG_VIP}, 0},
+        {"player information, no code", D::DLG_PLAYER_INFO, 3, {}, 3},
+        {"wish, code 5", D::DLG_WISH, 5, {D::DLG_WISH_GIFT_LIST}, 1},
+        {"wish, code 2", D::DLG_WISH, 2, {D::DLG_ANGEL}, 1},
+        {"wish, code 3", D::DLG_WISH, 3, {D::DLG_ANGEL_GIFT}, 0},
+        {"angel, code 1", D::DLG_ANGEL, 1, {D::DLG_WISH}, 0},
+        {"gift list, code 2", D::DLG_WISH_GIFT_LIST, 2, {D::DLG_ANGEL}, 1},
+        {"carnival, code 1 without the flag", D::DLG_CARNIE, 1, {D::DLG_WISH}, 1},
+        {"angel gift", D::DLG_ANGEL_GIFT, 0, {D::DLG_WISH}, 0},
+        {"alchemy", D::DLG_REFINE, 0, {D::DLG_REFINE_EX}, 0},
+        {"split", D::DLG_AVT_DEPART, 0, {D::DLG_HOUSE_CABINET}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 0; s < CStateRoom::DLG_COUNT; ++s) state.DeleteDialog(static_cast<CStateRoom::Dialog>(s));
+        Open(c.closing);
+        state.StepDialogDriver();  // created
+        result.m_nResult = c.code;
+        Finish(c.closing);
+        state.StepDialogDriver();
+        EXPECT_EQ(Open(), c.open);
+        EXPECT_EQ(result.m_nResult, c.codeAfter);
+    }
+}
+
+TEST_F(RoomDialogDriverTest, TheWardrobeSplitsAndComesBack) {
+    Open(CStateRoom::DLG_HOUSE_CABINET);
+    state.StepDialogDriver();
+    state.m_bCabinetSplit = 1;
+    Finish(CStateRoom::DLG_HOUSE_CABINET);
+    state.StepDialogDriver();
+    EXPECT_EQ(Open(), std::vector<int>{CStateRoom::DLG_AVT_DEPART});
+    EXPECT_EQ(state.m_bCabinetSplit, 0);
+    Finish(CStateRoom::DLG_AVT_DEPART);
+    state.StepDialogDriver();
+    EXPECT_EQ(Open(), std::vector<int>{CStateRoom::DLG_HOUSE_CABINET});
+    // Closed without a split it stays closed.
+    Finish(CStateRoom::DLG_HOUSE_CABINET);
+    state.StepDialogDriver();
+    EXPECT_TRUE(Open().empty());
+}
+
+TEST_F(RoomDialogDriverTest, MailLeftUnreadFlashesAndTheMailboxIsAskedAgain) {
+    CMailHeader mail;
+    mail.mailId = 1;
+    mail.read = 0;
+    mails.Put(mail);
+    Open(CStateRoom::DLG_MAIL);
+    state.StepDialogDriver();
+    Finish(CStateRoom::DLG_MAIL);
+    state.StepDialogDriver();
+    EXPECT_TRUE(state.IsMailUnread());
+    EXPECT_EQ(state.GetDialog(CStateRoom::DLG_MAIL), nullptr);
+    // Five minutes on, the mailbox is asked for again and the stored mails forgotten.
+    clock.Step(300001);
+    state.StepDialogDriver();
+    EXPECT_EQ(mails.GetCount(), 0);
+    mails.Put(mail);
+    clock.Step(1000);
+    state.StepDialogDriver();
+    EXPECT_EQ(mails.GetCount(), 1);
+
+    // In a room of type 3 an open mail dialog still closes.
+    room.roomClass = 3;
+    Open(CStateRoom::DLG_MAIL);
+    state.StepDialogDriver();
+    mail.read = 1;
+    mails.Clear();
+    mails.Put(mail);
+    Finish(CStateRoom::DLG_MAIL);
+    state.StepDialogDriver();
+    EXPECT_EQ(state.GetDialog(CStateRoom::DLG_MAIL), nullptr);
+    EXPECT_FALSE(state.IsMailUnread());
+}
+
+TEST_F(RoomDialogDriverTest, ASlotWithoutItsDialogStaysEmpty) {
+    CStateRoom::SetDialogMaker(CStateRoom::DLG_CERTIFICATE, nullptr);
+    Open(CStateRoom::DLG_PLAYER_INFO);
+    state.StepDialogDriver();
+    result.m_nResult = 11;
+    Finish(CStateRoom::DLG_PLAYER_INFO);
+    state.StepDialogDriver();
+    EXPECT_TRUE(Open().empty());
+    EXPECT_EQ(result.m_nResult, 0);
+    // A second opening of an open slot keeps the open dialog.
+    Open(CStateRoom::DLG_VIP);
+    CDlgBase* first = state.GetDialog(CStateRoom::DLG_VIP);
+    EXPECT_FALSE(state.OpenRoomDialog(CStateRoom::DLG_VIP));
+    EXPECT_EQ(state.GetDialog(CStateRoom::DLG_VIP), first);
+}
+
+}  // namespace
