@@ -231,6 +231,47 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
     EXPECT_EQ(all.find("message 12020"), std::string::npos) << all;
 }
 
+// The contest tour against a demo server started with the contest room: the hall sends the player
+// to the contest channel, the server seats the player in a contest room with its contestants and
+// starts the match, and the room hands over to the dance play.
+TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheDancePlay) {
+    TourGame game;
+    std::vector<std::string> serverLines;
+    std::mutex serverLinesLock;
+    CDemoServer::Options options;
+    options.password = "demo";
+    options.caFile = game / "demo-ca.pem";
+    options.contestRoom = true;
+    options.pingMs = 3000;
+    options.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(serverLinesLock);
+        serverLines.push_back(line);
+    };
+    CDemoServer server(options);
+    TrustedCa trust(server.CaFile());
+    const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server/contest.tour");
+    std::stringstream tour;
+    tour << tourFile.rdbuf();
+    ASSERT_FALSE(tour.str().empty());
+    plat::ResetMessageQueue();
+    CUserSettings settings;
+    CSysRoot root;
+    CVogGameMgr gameMgr;
+    settings.m_strLoginServer = "127.0.0.1";
+    settings.m_nLoginPort = server.Port();
+    root.SetFrameLimit(120000);
+    root.SetTourFile(game.WriteTour(tour.str()));
+    root.Run();
+    EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
+    std::lock_guard<std::mutex> guard(serverLinesLock);
+    std::string all;
+    for (const std::string& line : serverLines) all += line + "\n";
+    EXPECT_NE(all.find("channel 5/1 entered (contest)"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4039"), std::string::npos) << all;
+}
+
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     TourGame game;
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");
