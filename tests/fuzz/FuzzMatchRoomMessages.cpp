@@ -25,7 +25,6 @@ struct MatchMsgFuzzScreen {
     CServerConfig config;
     CRoomInfo room;
     CPlayerMgr players;
-    std::unique_ptr<CStateMatchRoom> rooms[2];
     MatchMsgFuzzScreen() {
         static const char* const kNames[] = {"Me", "A", "B", "C", "D", "E"};
         for (int s = 0; s < 6; ++s) {
@@ -36,17 +35,21 @@ struct MatchMsgFuzzScreen {
             room.seatStates[s] = 1;
         }
         room.ownSeat = 1;
-        rooms[0] = std::make_unique<CStateMatchRoom>();
-        rooms[0]->Initialize();
-        rooms[1] = std::make_unique<CStateMatchRoom_Stage>();
-        rooms[1]->Initialize();
     }
 };
 
 void FuzzMatchRoomMessagesRun(const uint8_t* data, size_t size) {
     MatchMsgFuzzScreen& screen = FuzzKeep<MatchMsgFuzzScreen>();
     FuzzInput in(data, size);
-    CStateMatchRoom& room = *screen.rooms[in.Byte() % 2];
+    // One room on screen at a time: each run builds the room it reads with.
+    std::unique_ptr<CStateMatchRoom> built;
+    if (in.Byte() % 2 == 0)
+        built = std::make_unique<CStateMatchRoom>();
+    else
+        built = std::make_unique<CStateMatchRoom_Stage>();
+    CStateMatchRoom& room = *built;
+    screen.room.sceneId = 4;
+    room.Initialize();
     screen.room.sceneId = in.Byte();
     screen.room.sceneFlag = in.Byte() % 2;
     for (int n = 0; n < 4 && !in.Empty(); ++n) {
@@ -58,6 +61,7 @@ void FuzzMatchRoomMessagesRun(const uint8_t* data, size_t size) {
         room.OnMessage(msg);
     }
     room.UpdateCountdown(in.Byte() * 1000u);
+    room.Leave();
 }
 
 FuzzSeeds FuzzMatchRoomMessagesSeeds() {

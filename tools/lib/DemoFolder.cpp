@@ -156,6 +156,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     }
     for (const std::string& set : RoomExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    // The contest rooms' own folders.
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\"})
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {

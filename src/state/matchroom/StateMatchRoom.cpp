@@ -1,5 +1,6 @@
 #include "state/matchroom/StateMatchRoom.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "2DControl/CtlElement.h"
@@ -46,14 +47,6 @@ constexpr int kMatchRoomPrevPlayState = 10;
 constexpr int kMatchRoomPrevWebState = 17;
 
 void MatchRoomSend(const CMsg& msg) { SendToServer(msg, 1); }
-
-void MatchRoomLoadPics(const char* set) {
-    if (g_pUIPicMgr) g_pUIPicMgr->LoadPics(set, 0);
-}
-
-void MatchRoomUnloadPics(const char* set) {
-    if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(set);
-}
 
 // Escape asks the first open dialog of this order to close.
 constexpr CStateMatchRoom::Dialog kMatchRoomBackOrder[] = {
@@ -148,12 +141,27 @@ uint32_t CStateMatchRoom::GameNow() const {
     return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
 }
 
+void CStateMatchRoom::LoadSet(const char* set) {
+    if (g_pUIPicMgr && g_pUIPicMgr->LoadPics(set, 0)) m_loadedSets.emplace_back(set);
+}
+
+// A set that did not load (the game folder lacks it) is not unloaded either.
+void CStateMatchRoom::UnloadSet(const char* set) {
+    auto it = std::find(m_loadedSets.begin(), m_loadedSets.end(), set);
+    if (it == m_loadedSets.end()) return;
+    m_loadedSets.erase(it);
+    if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(set);
+}
+
 void CStateMatchRoom::Prepare() {
     const CStateMgr* states = CStateMgr::Instance();
-    for (const char* set : {"room\\", "roomdlg\\", "Bubble2\\", "CheerbandDlg\\"}) MatchRoomLoadPics(set);
+    for (const char* set : {"room\\", "roomdlg\\", "Bubble2\\", "CheerbandDlg\\"}) LoadSet(set);
     // The dance play keeps the arrow pictures loaded.
-    if (!states || states->GetPrevStateId() != kMatchRoomPrevPlayState) MatchRoomLoadPics("arrow\\");
-    for (const char* set : {"PlantTip\\", "AngelBadge\\", "DodozCallDlg\\"}) MatchRoomLoadPics(set);
+    if (!states || states->GetPrevStateId() != kMatchRoomPrevPlayState)
+        LoadSet("arrow\\");
+    else
+        m_loadedSets.emplace_back("arrow\\");  // still loaded by the play, unloaded here
+    for (const char* set : {"PlantTip\\", "AngelBadge\\", "DodozCallDlg\\"}) LoadSet(set);
 }
 
 void CStateMatchRoom::Initialize() {
@@ -226,12 +234,12 @@ void CStateMatchRoom::Leave() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMainScreen();
     m_controls.clear();
     m_effects.clear();
-    for (const char* set : {"room\\", "roomdlg\\", "Bubble2\\", "CheerbandDlg\\"}) MatchRoomUnloadPics(set);
+    for (const char* set : {"room\\", "roomdlg\\", "Bubble2\\", "CheerbandDlg\\"}) UnloadSet(set);
     // The state manager already names the state being entered.
-    if (!states || states->GetCurStateId() != DANCE_PLAY_STATE) MatchRoomUnloadPics("arrow\\");
-    for (const char* set : {"PlantTip\\", "AngelBadge\\"}) MatchRoomUnloadPics(set);
+    if (!states || states->GetCurStateId() != DANCE_PLAY_STATE) UnloadSet("arrow\\");
+    for (const char* set : {"PlantTip\\", "AngelBadge\\"}) UnloadSet(set);
     if (states) states->SetCallCardDialog(nullptr);
-    MatchRoomUnloadPics("DodozCallDlg\\");
+    UnloadSet("DodozCallDlg\\");
 }
 
 void CStateMatchRoom::OnBack() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "state/StateBase.h"
 
@@ -187,6 +188,8 @@ public:
 private:
     // Entry (StateMatchRoom.cpp).
     void ShowLoadingPicture();
+    void LoadSet(const char* set);
+    void UnloadSet(const char* set);
     void DeleteAllDialogs();
     void OpenMissingDialog(Dialog slot, const char* className);
     uint32_t LocalNow() const;
@@ -238,6 +241,8 @@ private:
     void CreateHeadTags();
 
     const MatchRoomVariant& m_variant;
+    // The picture sets Prepare loaded; Leave unloads only these.
+    std::vector<std::string> m_loadedSets;
 
     // Dialogs.
     std::array<CDlgBase*, DLG_COUNT> m_dialogs{};
