@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -119,11 +120,13 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
 
 // Plays a tour file of the demo server's folder against a demo server: the client's exit status,
 // with the server's log lines (one a line) left in `serverLog`.
-int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog) {
+int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog,
+                const std::function<void(CDemoServer::Options&)>& adjust = {}) {
     std::mutex linesLock;
     CDemoServer::Options options;
     options.password = "demo";
     options.caFile = game / "demo-ca.pem";
+    if (adjust) adjust(options);
     options.log = [&](const std::string& line) {
         std::lock_guard<std::mutex> guard(linesLock);
         serverLog += line + "\n";
@@ -236,38 +239,13 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
 // starts the match, and the room hands over to the dance play.
 TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheDancePlay) {
     TourGame game;
-    std::vector<std::string> serverLines;
-    std::mutex serverLinesLock;
-    CDemoServer::Options options;
-    options.password = "demo";
-    options.caFile = game / "demo-ca.pem";
-    options.contestRoom = true;
-    options.pingMs = 3000;
-    options.log = [&](const std::string& line) {
-        std::lock_guard<std::mutex> guard(serverLinesLock);
-        serverLines.push_back(line);
-    };
-    CDemoServer server(options);
-    TrustedCa trust(server.CaFile());
-    const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    std::ifstream tourFile(sourceRoot / "tools/lumen-demo-server/contest.tour");
-    std::stringstream tour;
-    tour << tourFile.rdbuf();
-    ASSERT_FALSE(tour.str().empty());
-    plat::ResetMessageQueue();
-    CUserSettings settings;
-    CSysRoot root;
-    CVogGameMgr gameMgr;
-    settings.m_strLoginServer = "127.0.0.1";
-    settings.m_nLoginPort = server.Port();
-    root.SetFrameLimit(120000);
-    root.SetTourFile(game.WriteTour(tour.str()));
-    root.Run();
-    EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
-    EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
-    std::lock_guard<std::mutex> guard(serverLinesLock);
     std::string all;
-    for (const std::string& line : serverLines) all += line + "\n";
+    const int status = RunDemoTour(game, "contest.tour", all, [](CDemoServer::Options& options) {
+        options.contestRoom = true;
+        options.pingMs = 3000;
+    });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
     EXPECT_NE(all.find("channel 5/1 entered (contest)"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4039"), std::string::npos) << all;
 }
