@@ -111,6 +111,7 @@ public:
     uint8_t roomStyle = 0;
     uint8_t familyRoomFlag = 0;
     uint8_t partnerChallenge = 0;
+    uint8_t masterReadyFlag = 0;  // rooms of mode 7 keep the master's record marked as ready
     int32_t noteValueD = 0;
     uint8_t gameMode = 11;
     std::atomic<uint8_t> keyMode{0};  // the play-mode kind; see GetKeyMode

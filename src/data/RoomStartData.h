@@ -38,4 +38,6 @@ struct RoomStartData {
     uint8_t genderBattle = 0;
     uint8_t sequenceStarted = 0;
     int32_t giftPackCount = 0;  // 3064
+    // The stage contest's three round lists (4041 in the stage room), five rounds each.
+    std::array<std::array<uint32_t, SLOTS>, 3> stageRounds{};
 };

@@ -11,6 +11,7 @@
 #include "state/room/StateRoom.h"
 #include "state/lobby/StateLobby.h"
 #include "state/lobby/StateMatchLobby.h"
+#include "state/matchroom/StateMatchRoom.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
@@ -31,8 +32,8 @@ const std::vector<StateIdEntry> kStateIds = {
     {3, "CStateLobby", "lobby", &MakeState<CStateLobby>},
     {4, "CStateMatchLobby", "contest lobby", &MakeState<CStateMatchLobby>},
     {6, "CStateRoom", "waiting room", &MakeState<CStateRoom>},
-    {7, "CStateMatchRoom", "contest waiting room", nullptr},
-    {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", nullptr},
+    {7, "CStateMatchRoom", "contest waiting room", &MakeState<CStateMatchRoom>},
+    {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", &MakeState<CStateMatchRoom_Stage>},
     {9, "CStateTeaching", "tutorial", nullptr},
     {10, "CStateGameplay", "dance play", &MakeState<CStateGameplay>},
     {11, "CStateGameplayMatch", "contest play", nullptr},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -194,13 +195,14 @@ struct PlayWatch {
 // a line) left in `serverLog`. With `stepMs` every frame is that long on the game clock; `watch`
 // receives the dance play's grade counts, the states passed and the last message box text.
 int RunDemoTourText(const TourGame& game, const std::string& tourText, std::string& serverLog, uint32_t stepMs = 0,
-                    PlayWatch* watch = nullptr) {
+                    PlayWatch* watch = nullptr, const std::function<void(CDemoServer::Options&)>& adjust = {}) {
     std::mutex linesLock;
     StepClock clock(stepMs);
     CDemoServer::Options options;
     options.password = "demo";
     options.caFile = game / "demo-ca.pem";
     if (stepMs) options.clock = &TourClockNow;
+    if (adjust) adjust(options);
     options.log = [&](const std::string& line) {
         std::lock_guard<std::mutex> guard(linesLock);
         serverLog += line + "\n";
@@ -222,10 +224,10 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
 
 // A tour file of the demo server's folder.
 int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog, uint32_t stepMs = 0,
-                PlayWatch* watch = nullptr) {
+                PlayWatch* watch = nullptr, const std::function<void(CDemoServer::Options&)>& adjust = {}) {
     const std::string tour = DemoTourText(tourName);
     EXPECT_FALSE(tour.empty()) << tourName;
-    return RunDemoTourText(game, tour, serverLog, stepMs, watch);
+    return RunDemoTourText(game, tour, serverLog, stepMs, watch, adjust);
 }
 
 // The demo tour against the demo server: the login screen, the account and password, the server
@@ -356,6 +358,22 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
     // The friend list's answer asked for the stage prizes; the cancel was kept, so no 12020.
     EXPECT_NE(all.find("message 4058"), std::string::npos) << all;
     EXPECT_EQ(all.find("message 12020"), std::string::npos) << all;
+}
+
+// The contest tour against a demo server started with the contest room: the hall sends the player
+// to the contest channel, the server seats the player in a contest room with its contestants and
+// starts the match, and the room hands over to the dance play.
+TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheDancePlay) {
+    TourGame game;
+    std::string all;
+    const int status = RunDemoTour(game, "contest.tour", all, 0, nullptr, [](CDemoServer::Options& options) {
+        options.contestRoom = true;
+        options.pingMs = 3000;
+    });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
+    EXPECT_NE(all.find("channel 5/1 entered (contest)"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4039"), std::string::npos) << all;
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {

@@ -30,6 +30,7 @@
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "RoomLayouts.h"
+#include "MatchRoomLayouts.h"
 #include "LobbyScreens.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
@@ -156,6 +157,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     }
     for (const std::string& set : RoomExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    // The contest rooms' own folders.
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\"})
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
@@ -239,6 +243,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})
         if (!add("UI\\" + path, text)) return false;
+    // The contest rooms' screen (the pop-up menu is the waiting room's).
+    if (const auto [path, text] = MatchRoomScreenLayout(); !add("UI\\" + path, text)) return false;
     // The lobby's and the contest lobby's screens and picture sets.
     for (const LobbyFile& layout : {LobbyScreenLayout(), MatchLobbyScreenLayout()})
         if (!add("UI\\" + layout.first, layout.second)) return false;

@@ -123,6 +123,7 @@ struct CDemoServer::Impl {
         CDemoSession session(number, world, accounts, options.password,
                              options.clock ? options.clock : &DemoServerClock, [this](const std::string& line) { Log(line); });
         session.EnablePartnerChallenge(options.partnerChallenge);
+        session.EnableContestRoom(options.contestRoom);
         session.EnableInvitations(options.invitations);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {

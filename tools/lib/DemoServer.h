@@ -26,6 +26,8 @@ public:
         int maxClients = 16;
         // Announce the partner challenge in the hall and open the partner channel.
         bool partnerChallenge = false;
+        // Send the player from the hall into a contest room, whose match the server starts.
+        bool contestRoom = false;
         // The visitor invites the player into his house and onto his stage without being asked.
         bool invitations = false;
         // Where log lines go (default: standard error). Called from the serving threads, one

@@ -186,7 +186,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {3025, Phase::InChannel, false, nullptr},
     {3027, Phase::InChannel, false, nullptr},
     {17012, Phase::InChannel, false, nullptr},  // VIP state
-    {4039, Phase::InChannel, false, nullptr},   // room loaded, second
+    {4039, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // room loaded, second
+    {2500, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // contest deadline
     {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
     {2048, Phase::InChannel, false, &CDemoSession::OnRoomEntryDone},
     {56004, Phase::InChannel, false, nullptr},  // baby gift
@@ -285,6 +286,7 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
     if (m_phase != Phase::InChannel) return {};
     std::vector<plat::CMsg> out = m_social.Tick();
     for (plat::CMsg& entry : m_contest.Tick()) out.push_back(std::move(entry));
+    for (plat::CMsg& entry : m_matchRoom.Tick(m_nickname)) out.push_back(std::move(entry));
     for (plat::CMsg& entry : m_guests.Tick()) out.push_back(std::move(entry));
     return out;
 }
@@ -462,6 +464,11 @@ bool CDemoSession::OnChannelEnter(Request& r, std::vector<plat::CMsg>& out) {
         Note(where + " entered (partner challenge)");
         m_phase = Phase::InChannel;
         out.push_back(ChannelEnterAckMsg(0));
+    } else if (m_matchRoom.IsContestChannel(group, channel)) {
+        Note(where + " entered (contest)");
+        m_phase = Phase::InChannel;
+        out.push_back(ChannelEnterAckMsg(0));
+        m_matchRoom.OnChannelEntered();
     } else if (row == nullptr) {
         Note(where + " refused: there is none");
         out.push_back(ChannelEnterAckMsg(CHANNEL_MISSING));
@@ -590,6 +597,7 @@ bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnWebLinks(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     for (plat::CMsg& challenge : m_contest.OnHallEntered()) out.push_back(std::move(challenge));
+    for (plat::CMsg& move : m_matchRoom.OnHallEntered()) out.push_back(std::move(move));
     return true;
 }
 
@@ -602,6 +610,17 @@ bool CDemoSession::OnContest(Request& r, std::vector<plat::CMsg>& out) {
     default: answers = CDemoContest::OnStagePrizeList(); break;
     }
     for (plat::CMsg& answer : answers) out.push_back(std::move(answer));
+    return true;
+}
+
+// The contest room's deadline (also asked by the contest lobby) and its loading report.
+bool CDemoSession::OnContestRoom(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    if (r.msg.GetID() == 4039) {
+        m_matchRoom.OnRoomLoaded();
+        return true;
+    }
+    for (plat::CMsg& answer : CDemoMatchRoom::OnMatchInfo(m_serverClock())) out.push_back(std::move(answer));
     return true;
 }
 
@@ -924,7 +943,7 @@ bool CDemoSession::OnRoomSong(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     // Only the plain rooms of the list get guests; a contest room is the contest's.
-    if (m_contest.Enabled()) return true;
+    if (m_contest.Enabled() || m_matchRoom.Enabled()) return true;
     Note("two players join the room");
     for (plat::CMsg& msg : m_guests.OnRoomUp()) out.push_back(std::move(msg));
     // Both guests get ready at once, so the master can start the song.

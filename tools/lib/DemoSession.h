@@ -12,6 +12,7 @@
 #include "DemoContest.h"
 #include "DemoDialogs.h"
 #include "DemoFavourites.h"
+#include "DemoMatchRoom.h"
 #include "DemoRoomGuests.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
@@ -56,6 +57,8 @@ public:
     int Number() const { return m_number; }
     // Started with the partner challenge: the hall announces it and the partner channel opens.
     void EnablePartnerChallenge(bool on) { m_contest.Enable(on); }
+    // Started with the contest room: the hall sends the player to the contest channel's room.
+    void EnableContestRoom(bool on) { m_matchRoom.Enable(on); }
     // The visitor's unasked invitations (love house, stage).
     void EnableInvitations(bool on) { m_social.EnableInvitations(on); }
 
@@ -124,6 +127,7 @@ private:
     bool OnRoomSong(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
+    bool OnContestRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
@@ -148,6 +152,7 @@ private:
     CDemoDialogs m_dialogs;
     CDemoSocial m_social;
     CDemoContest m_contest;
+    CDemoMatchRoom m_matchRoom;
     CDemoRoomGuests m_guests;
     CDemoFavourites m_favourites;
 };

@@ -1,7 +1,7 @@
 // lumen-demo-server: a local game server for the client, on 127.0.0.1 only.
 //
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
-//                     [--partner-challenge] [--invitations]
+//                     [--partner-challenge] [--invitations] [--contest-room]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -21,8 +21,9 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
-                 "       [--partner-challenge] [--invitations]\n"
+                 "       [--partner-challenge] [--invitations] [--contest-room]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
+                 "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
                  "  --invitations: the visitor invites the player into his house and onto his stage.\n"
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--partner-challenge") {
             options.partnerChallenge = true;
+            continue;
+        }
+        if (arg == "--contest-room") {
+            options.contestRoom = true;
             continue;
         }
         if (arg == "--invitations") {

@@ -11,6 +11,7 @@
 #include "data/RoomInfo.h"
 #include "data/StagePrizes.h"
 #include "sound/SoundPlayer.h"
+#include "state/ContestCountdown.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/lobby/StateMatchLobby.h"
 #include "state/social/SocialBox.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr uint32_t kContestFadeMs = 1000;
-constexpr int kContestTickSound = 16;
-constexpr int kContestEndSound = 17;
 // Room states entered from here: the partner channel's waiting room, and the two contest rooms.
 constexpr int kContestPartnerRoom = 6;
 constexpr int kContestRoom = 7;
@@ -38,15 +37,12 @@ void ContestSound(int effect) {
 }  // namespace
 
 int CStateMatchLobby::UpdateCountdown(uint32_t now) {
-    if (now >= m_dwCountdownEnd) return -1;
-    const uint32_t seconds = ((m_dwCountdownEnd - now) / 1000) % 3600;
-    ContestNumber("time_minute", seconds / 60);
-    ContestNumber("time_second", seconds % 60);
-    if (seconds / 60 != 0 || static_cast<int32_t>(seconds) != m_nCountdownTicks) return -1;
-    const int effect = m_nCountdownTicks != 0 ? kContestTickSound : kContestEndSound;
-    ContestSound(effect);
-    --m_nCountdownTicks;
-    return effect;
+    ContestCountdownView view;
+    if (!StepContestCountdown(now, m_dwCountdownEnd, m_nCountdownTicks, view)) return -1;
+    ContestNumber("time_minute", view.minutes);
+    ContestNumber("time_second", view.seconds);
+    if (view.effect >= 0) ContestSound(view.effect);
+    return view.effect;
 }
 
 void CStateMatchLobby::OnMatchInfoAck(CMsg& msg) {

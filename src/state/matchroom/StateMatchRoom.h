@@ -1,0 +1,297 @@
+// States 7 and 8, the contest waiting rooms: the players of a contest match gather here (six
+// dancers, ten onlookers), chat, choose their speed and hit effect, and wait for the server to
+// start the match. Both states are one implementation; what differs is kept in MatchRoomVariant.
+// StateMatchRoom.cpp: life cycle, dialogs, back and leave; MatchRoomScreen.cpp: the screen's
+// controls and handlers; MatchRoomMessages.cpp: the message hub and the starts;
+// MatchRoomSeats.cpp: seat panel and head overlays; MatchRoomStep.cpp: the frame step.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "state/StateBase.h"
+
+class CCamera;
+class CDlgBase;
+class CPlayerInfo;
+class CRoomInfo;
+class CScene;
+class CUIEffect;
+class CMatchRoomHeadTag;
+class CLobbySocialHost;
+class CSocialReplies;
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlElement;
+}  // namespace Ctl2D
+
+// The rules in which the plain room (state 7) and the stage room (state 8) differ.
+struct MatchRoomVariant {
+    int stateId;
+    const char* source;          // the class name in the log
+    bool enterDoneOnEntry;       // 2048 sent by Initialize (the stage's countdown sends it later)
+    bool delayedEnterDone;       // the countdown sends 2048 {0} and {1} for own seat 1
+    bool modeLabels;             // "matchmode0".."matchmode3" (plain) or "model1" (stage)
+    bool hidesCairen;            // "Cairen" looked up and hidden
+    bool stageShadows;           // view-list buttons and room-name shadows
+    bool handlesScene;           // 4003
+    bool handlesRefine;          // 19005 and the refine dialogs
+    bool readsStageRounds;       // 4041 carries fifteen u32
+    bool clearsRecordList;       // 4041 clears the record list
+    int contestPlayState;        // the state after 4041
+    int closingSound;            // 3006 and 3010
+    int openingSound;            // the first frame
+    bool masterMarkOnSeat0;      // seat 0 shows the master mark, not the ready frame
+    uint8_t firstStickerSeat;    // seats below it show no sticker
+    bool bannerAfterChat;        // the music banner runs right after the chat tick
+};
+
+extern const MatchRoomVariant kMatchRoomPlain;
+extern const MatchRoomVariant kMatchRoomStage;
+
+class CStateMatchRoom : public IState {
+public:
+    static constexpr int CONTEST_LOBBY_STATE = 4;
+    static constexpr int DANCE_PLAY_STATE = 10;
+    static constexpr int SEATS = 6;
+    static constexpr int PLACES = 16;
+    static constexpr int SCENES = 37;
+    static constexpr int HIT_EFFECTS = 11;
+    static constexpr int SPEEDS = 9;
+    static constexpr uint8_t NO_PLACE = 255;
+
+    // Sent.
+    static constexpr uint16_t MSG_ENTER_DONE_REQ = 2048;
+    static constexpr uint16_t MSG_ROOM_LOADED2_REQ = 4039;
+    static constexpr uint16_t MSG_MATCH_INFO_REQ = 2500;
+    static constexpr uint16_t MSG_LEAVE_ROOM_REQ = 3005;
+    static constexpr uint16_t MSG_ROOM_READY_REQ = 4008;
+    static constexpr uint16_t MSG_KICK_REQ = 3008;
+    static constexpr uint16_t MSG_PET_STATUS_REQ = 11018;
+    static constexpr uint16_t MSG_USER_INFO_REQ = 2000;
+    // Received.
+    static constexpr uint16_t MSG_MATCH_INFO_ACK = 2501;
+    static constexpr uint16_t MSG_ROOM_SET_NTF = 3001;
+    static constexpr uint16_t MSG_INTO_ROOM_BC = 3004;
+    static constexpr uint16_t MSG_LEAVE_ROOM_ACK = 3006;
+    static constexpr uint16_t MSG_LEAVE_ROOM_BC = 3007;
+    static constexpr uint16_t MSG_KICK_ACK = 3009;
+    static constexpr uint16_t MSG_KICKED_NTF = 3010;
+    static constexpr uint16_t MSG_ROOM_INFO_NTF = 3014;
+    static constexpr uint16_t MSG_SEAT_CHANGE_NTF = 3022;
+    static constexpr uint16_t MSG_SONG_INFO_NTF = 4001;
+    static constexpr uint16_t MSG_SCENE_NTF = 4003;
+    static constexpr uint16_t MSG_TEAM_NTF = 4005;
+    static constexpr uint16_t MSG_ROOM_READY_NTF = 4009;
+    static constexpr uint16_t MSG_GAME_START_NTF = 4011;
+    static constexpr uint16_t MSG_GAME_START4_NTF = 4041;
+    static constexpr uint16_t MSG_REFINE_EX_OPEN_NTF = 19005;
+
+    // The dialogs the room owns, one slot each; null while closed. The spare slot is never
+    // filled by the room itself.
+    enum Dialog {
+        DLG_MUSIC_SEL, DLG_PLAYER_INFO, DLG_COHABIT_INFO, DLG_OPTION, DLG_ITEM, DLG_PET_INFO, DLG_RISK_RESULT,
+        DLG_REFINE, DLG_REFINE_EX, DLG_SPARE, DLG_COUNT
+    };
+
+    CStateMatchRoom() : CStateMatchRoom(kMatchRoomPlain) {}
+    explicit CStateMatchRoom(const MatchRoomVariant& variant);
+    ~CStateMatchRoom() override;
+
+    void Prepare() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override {}
+    void RenderOverlay() override {}
+
+    const MatchRoomVariant& Variant() const { return m_variant; }
+
+    // Owned dialogs. Opening a slot that is open keeps the open dialog (the new one is deleted).
+    CDlgBase* GetDialog(Dialog slot) const { return m_dialogs[slot]; }
+    bool OpenDialog(Dialog slot, CDlgBase* dialog);
+    void DeleteDialog(Dialog slot);
+    bool AnyDialogOpen() const;
+
+    // The kept controls of the screen; null for an optional control the layout lacks.
+    Ctl2D::CCtlBase* Control(const std::string& name) const;
+    CUIEffect* Effect(const std::string& name) const;
+
+    // Handlers of the screen (MatchRoomScreen.cpp).
+    void OnLeaveButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnReadyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStartButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSettingButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnToolsButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRoomPetButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnViewModeButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnViewModeSelect(int32_t choice);
+    void OnSpeedButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHitEffectButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void SelectHitEffect(int32_t index);
+    void OnLeanNormalButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSeatKick(Ctl2D::CCtlElement* source, uint32_t argument);
+    void SendKick(uint8_t seat);
+    void OnSeatInfo(Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShortcutKeyDown(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void OnChatLineClick(Ctl2D::CCtlElement* source, uint32_t row);
+    void OnTransitionEnd(CUIEffect* effect);
+
+    // Seats (MatchRoomSeats.cpp).
+    void CreateSeatActors();
+    void RefreshSeats();
+    void SetSeatClosed(uint8_t index, bool closed);
+    void RefreshSeatNames();
+    void RefreshSeatStickers();
+    void OnSongInfo();
+    void SortHeadOverlays();
+    CMatchRoomHeadTag* HeadTag(int slot) const { return m_headTags[static_cast<size_t>(slot & 15)].get(); }
+    // The speed factor's text of an index (0..8), "%.1f".
+    static std::string SpeedText(uint8_t index);
+
+    // Messages (MatchRoomMessages.cpp).
+    void SetScene(int32_t scene, uint8_t random);
+    void OnKickedNtf();
+
+    // For tests, the tour and the frame step.
+    int GetNextStateId() const { return m_nNextState; }
+    bool IsLeaving() const { return m_bLeaving != 0; }
+    bool IsTransitionDone() const { return m_bTransitionDone != 0; }
+    bool IsBuilt() const { return m_bBuilt != 0; }
+    bool HasMatchInfo() const { return m_bMatchInfo != 0; }
+    uint32_t GetMatchDeadline() const { return m_tMatchDeadline; }
+    int32_t GetBeepsLeft() const { return m_nBeepsLeft; }
+    uint8_t GetEnterDoneStep() const { return m_nEnterDoneStep; }
+    int32_t GetWalkDir() const { return m_nWalkDir; }
+    int32_t GetCameraMoving() const { return m_bCameraMoving; }
+    int32_t GetCameraDir() const { return m_nCameraDir; }
+    uint32_t GetCameraStart() const { return m_tCameraStart; }
+    const std::array<int32_t, PLACES>& HeadOrder() const { return m_nHeadIndex; }
+    CScene* GetScene() const { return m_pScene; }
+    // The depth of a slot's head for the overlay order (the actors' name-tag depth once the
+    // slots have actors); a slot without one has none.
+    void SetHeadDepth(int slot, bool present, float depth);
+    // The countdown at game-clock time `now`: labels, beeps and the stage room's entry notices;
+    // the sound played, -1 none.
+    int UpdateCountdown(uint32_t now);
+    uint32_t GetEntryServerTime() const { return m_tEntryServer; }
+
+private:
+    // Entry (StateMatchRoom.cpp).
+    void ShowLoadingPicture();
+    void LoadSet(const char* set);
+    void UnloadSet(const char* set);
+    void DeleteAllDialogs();
+    void OpenMissingDialog(Dialog slot, const char* className);
+    uint32_t LocalNow() const;
+    uint32_t GameNow() const;
+
+    // The screen (MatchRoomScreen.cpp).
+    void FindControls();
+    void BindControls();
+    void SetFirstStates(const CRoomInfo& room);
+    void AttachChat();
+    void ShowControl(const std::string& name, bool show) const;
+    void EnableControl(const std::string& name, bool enable) const;
+    void SetText(const std::string& name, const std::string& text) const;
+    void SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const;
+    void SetChecked(const std::string& name, bool checked) const;
+    void RestartEffect(const std::string& name) const;
+    void StopEffect(const std::string& name) const;
+    template <class Method>
+    void BindClick(const std::string& name, Method method);
+    void OnNothingClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnViewModePick(Ctl2D::CCtlElement* source, uint32_t row);
+    int SeatOfControl(const Ctl2D::CCtlElement* source) const;
+
+    // Messages (MatchRoomMessages.cpp).
+    bool DispatchMessage(CMsg& msg);
+    void ForwardToDialogs(CMsg& msg);
+    void OnMatchInfoAck(CMsg& msg);
+    void OnRoomSetNtf();
+    void OnLeaveRoomAck(CMsg& msg);
+    void OnGameStartNtf(CMsg& msg);
+    void OnGameStart4Ntf(CMsg& msg);
+    void ShowStartError(int32_t code);
+    void StartTransition(int next);
+    void StartTail();
+    void OnSeatsChanged();
+    void RestartClosingEffects();
+
+    // The frame step (MatchRoomStep.cpp).
+    void StepOwnPet();
+    void StepPetStatus();
+    void UpdateMusicBanner();
+    void StepViewMode();
+    void StepDialogs();
+    void StepEntryEffects();
+    void StepTransition();
+    void StepPetMarks();
+
+    // Seats (MatchRoomSeats.cpp).
+    void CreateHeadTags();
+
+    const MatchRoomVariant& m_variant;
+    // The picture sets Prepare loaded; Leave unloads only these.
+    std::vector<std::string> m_loadedSets;
+
+    // Dialogs.
+    std::array<CDlgBase*, DLG_COUNT> m_dialogs{};
+    std::array<uint8_t, DLG_COUNT> m_missingLogged{};
+
+    // The screen, found once.
+    std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
+    std::unordered_map<std::string, CUIEffect*> m_effects;
+    uint8_t m_bBuilt = 0;
+
+    // The scene and the head overlays.
+    CScene* m_pScene = nullptr;
+    CCamera* m_pCamera = nullptr;
+    std::array<std::unique_ptr<CMatchRoomHeadTag>, PLACES> m_headTags;
+    std::array<int32_t, PLACES> m_nHeadIndex{};
+    std::array<uint8_t, PLACES> m_headPresent{};
+    std::array<float, PLACES> m_headDepth{};
+    std::array<std::string, PLACES> m_placeNames;
+
+    // Transition and contest.
+    uint8_t m_bMatchInfo = 0;
+    uint32_t m_tMatchDeadline = 0;
+    uint8_t m_bLeaving = 0;
+    uint8_t m_bTransitionDone = 0;
+    int32_t m_nNextState = -1;
+    uint8_t m_nMasterSeatAtEntry = 0;
+    uint32_t m_tEnter = 0;
+    int32_t m_nShownBgm = -1;
+    int32_t m_nBeepsLeft = 9;
+    uint8_t m_nEnterDoneStep = 0;
+    uint32_t m_tEntryServer = 0;
+    uint8_t m_bEntryEffects = 0;
+    uint8_t m_bOwnPetShown = 0;
+    uint8_t m_bRequested = 0;
+
+    // Walking and the onlooker camera (the keys only record; the walk itself comes with actors).
+    int32_t m_nWalkDir = -1;
+    uint8_t m_bWalkKey = 0;
+    int32_t m_bCameraMoving = 0;
+    int32_t m_nCameraDir = 0;
+    uint32_t m_tCameraStart = 0;
+
+    // The social reply copies (friends, blacklist, item bag, pet news and its waiting reward).
+    std::unique_ptr<CLobbySocialHost> m_pSocialHost;
+    std::unique_ptr<CSocialReplies> m_pSocial;
+};
+
+// State 8: the same room with the stage rules.
+class CStateMatchRoom_Stage : public CStateMatchRoom {
+public:
+    CStateMatchRoom_Stage() : CStateMatchRoom(kMatchRoomStage) {}
+};

@@ -1,0 +1,461 @@
+// The contest waiting rooms (states 7 and 8) against a scripted server: the entry messages per
+// room and seat, the removal before entry, Escape and the leave answer, the speed and hit-effect
+// steppers, the starts with their team codes and note blocks, the stage contest start, the
+// countdown with its beeps and the stage's delayed entry notices, and the leave without effects.
+#include "state/matchroom/StateMatchRoom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNumLabel.h"
+#include "DlgBase.h"
+#include "MatchRoomLayouts.h"
+#include "RoomFixture.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/ContestCountdown.h"
+#include "state/matchroom/MatchRoomHeadTag.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+struct MatchProbeLog {
+    int closes = 0;
+    std::vector<std::pair<uint16_t, uint32_t>> messages;  // id and the first field read
+};
+
+class MatchProbeDialog : public CDlgBase {
+public:
+    explicit MatchProbeDialog(std::shared_ptr<MatchProbeLog> log) : m_log(std::move(log)) {}
+    void RequestClose() override { ++m_log->closes; }
+    void OnMessage(CMsg& msg) override {
+        uint32_t first = 0;
+        msg >> first;
+        m_log->messages.emplace_back(msg.GetID(), first);
+    }
+
+private:
+    std::shared_ptr<MatchProbeLog> m_log;
+};
+
+CMsg MatchU32Msg(uint16_t id, uint32_t value) {
+    CMsg msg(id);
+    msg << value;
+    return msg;
+}
+
+void MatchStates(CStateMgr& states) {
+    states.SetStateFactory([](int id) -> IState* {
+        if (id == 7) return new CStateMatchRoom();
+        if (id == 8) return new CStateMatchRoom_Stage();
+        return new RecordingState();
+    });
+}
+
+class StateMatchRoomTest : public ::testing::Test {
+protected:
+    explicit StateMatchRoomTest(const MatchRoomLayoutOptions& options = {})
+        : ui({MatchRoomScreenLayout(options), RoomPopMenuLayout()}) {
+        MatchStates(ui.States());
+        EXPECT_TRUE(ui.Connect(peer));
+        CPlayerInfo record;
+        std::strcpy(record.name, "选手甲");
+        CPlayerMgr::Instance()->AddPlayer(record, true, true);
+        CRoomInfo& r = Room();
+        r.Reset();
+        r.channelGroup = 5;
+        r.roomNumber = 9;
+        std::strcpy(r.roomName, "赛场");
+        std::strcpy(r.channelGroupName, "赛事");
+        r.ownSeat = 0;
+        r.masterSeat = 0;
+        r.contestModeIndex = 2;
+        r.sceneId = 4;
+        r.speedIndex = 0;
+        r.hitEffect = 0;
+        r.keyboardMode = 0;
+        Seat(0, CPlayerMgr::Instance()->GetOwnPlayer(), 0);
+    }
+    ~StateMatchRoomTest() override { ui.States().Release(); }
+
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    CStateMatchRoom* State() { return dynamic_cast<CStateMatchRoom*>(ui.States().GetState()); }
+    void Seat(int slot, CPlayerInfo* player, uint8_t team) {
+        Room().seatPlayers[slot] = player;
+        Room().seatStates[slot] = 1;
+        player->team = team;
+        player->roomNumber = Room().roomNumber;
+    }
+    CPlayerInfo* Guest(const char* name) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        CPlayerMgr::Instance()->AddPlayer(record, false, true);
+        return CPlayerMgr::Instance()->FindPlayer(name);
+    }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    // Into the room of `state` from the login screen, checking the entry messages.
+    void Enter(int state) {
+        ASSERT_TRUE(ui.StartState());
+        if (state == 7) peer.Expect(CStateMatchRoom::MSG_ENTER_DONE_REQ);
+        peer.Expect(CStateMatchRoom::MSG_ROOM_LOADED2_REQ);
+        peer.Expect(CStateMatchRoom::MSG_MATCH_INFO_REQ);
+        ui.States().RequestState(state);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    void Send(const CMsg& msg, const std::function<bool()>& done) {
+        peer.Send(msg);
+        ASSERT_TRUE(RunUntil(done));
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    std::string Text(const char* name) {
+        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
+        return label ? label->GetText() : "<none>";
+    }
+    std::shared_ptr<MatchProbeLog> Probe(CStateMatchRoom::Dialog slot) {
+        auto log = std::make_shared<MatchProbeLog>();
+        EXPECT_TRUE(State()->OpenDialog(slot, new MatchProbeDialog(log)));
+        return log;
+    }
+    CMsg GameStart(uint8_t firstFill, uint8_t secondFill) {
+        CMsg msg(CStateMatchRoom::MSG_GAME_START_NTF);
+        msg << int32_t{0};
+        for (uint8_t fill : {firstFill, secondFill}) {
+            const std::vector<uint8_t> bytes(RoomStartData::NOTE_RECORD_BYTES, fill);
+            msg.WriteData(bytes.data(), bytes.size());
+        }
+        return msg;
+    }
+
+    RoomTestManagers managers;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateMatchRoomTest, DancersAndOnlookersEnterEachRoomWithItsMessages) {
+    struct Case {
+        int state;
+        uint8_t seat;
+    };
+    for (const Case& c : {Case{7, 0}, Case{7, 8}, Case{8, 0}, Case{8, 12}}) {
+        SCOPED_TRACE(std::to_string(c.state) + " seat " + std::to_string(c.seat));
+        Room().seatPlayers[0] = nullptr;
+        Room().seatPlayers[8] = Room().seatPlayers[12] = nullptr;
+        Seat(c.seat, CPlayerMgr::Instance()->GetOwnPlayer(), 0);
+        Room().ownSeat = c.seat;
+        Enter(c.state);
+        CStateMatchRoom* room = State();
+        ASSERT_TRUE(room->IsBuilt());
+        EXPECT_EQ(room->Variant().stateId, c.state);
+        EXPECT_EQ(Text("servername"), "赛事");
+        EXPECT_EQ(Text("roomid"), "9");
+        EXPECT_EQ(Text("songname"), " 赛事指定歌曲 ");
+        EXPECT_EQ(Text("songspeed"), "1.0");
+        EXPECT_TRUE(room->Control("scene4")->IsShown());
+        EXPECT_FALSE(room->Control("scene5")->IsShown());
+        // The plain room names the contest mode; the stage room hides the "Cairen" mark.
+        if (c.state == 7) {
+            EXPECT_TRUE(room->Control("matchmode2")->IsShown());
+            EXPECT_FALSE(room->Control("matchmode1")->IsShown());
+            EXPECT_EQ(Text("matchmode2"), "激战模式");
+        }
+        EXPECT_EQ(room->Control("Cairen")->IsShown(), c.state == 7);
+        // The server starts the match.
+        EXPECT_FALSE(room->Control("start")->IsShown());
+        EXPECT_FALSE(room->Control("ready")->IsShown());
+        EXPECT_EQ(room->HeadTag(c.seat)->Name()->GetText(), "选手甲");
+        EXPECT_TRUE(room->HeadTag(c.seat)->Arrow()->IsShown());
+        EXPECT_FALSE(room->HeadTag(c.seat == 0 ? 1 : 0)->IsShown());
+        ui.States().RequestState(1);
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 1; }));
+    }
+}
+
+TEST_F(StateMatchRoomTest, ARemovedPlayerGoesBackToTheContestLobbyWithoutAScreen) {
+    Room().seatStates[0] = 3;
+    ASSERT_TRUE(ui.StartState());
+    ui.States().RequestState(7);
+    ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+    EXPECT_FALSE(State()->IsBuilt());
+    EXPECT_EQ(State()->GetNextStateId(), CStateMatchRoom::CONTEST_LOBBY_STATE);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateMatchRoom::CONTEST_LOBBY_STATE; }));
+    EXPECT_TRUE(peer.WaitDone());  // nothing was sent
+}
+
+TEST_F(StateMatchRoomTest, EscapeClosesTheFirstDialogAndOtherwiseActsAsTheLeaveButton) {
+    Enter(7);
+    auto option = Probe(CStateMatchRoom::DLG_OPTION);
+    auto info = Probe(CStateMatchRoom::DLG_PLAYER_INFO);
+    State()->OnBack();
+    EXPECT_EQ(info->closes, 1);
+    EXPECT_EQ(option->closes, 0);
+    State()->DeleteDialog(CStateMatchRoom::DLG_OPTION);
+    State()->DeleteDialog(CStateMatchRoom::DLG_PLAYER_INFO);
+    // The leave button stays disabled in the contest rooms: Escape sends nothing.
+    State()->OnBack();
+    EXPECT_EQ(BoxText(), "<no box>");
+    // Once enabled, it asks to leave; a refusal only closes the box.
+    State()->Control("leaveroom")->Enable(true);
+    peer.Expect(CStateMatchRoom::MSG_LEAVE_ROOM_REQ);
+    State()->OnBack();
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "退回大厅……");
+    Send(MatchU32Msg(CStateMatchRoom::MSG_LEAVE_ROOM_ACK, 1), [&] { return ui.Mgr().GetMessageBox() == nullptr; });
+    EXPECT_EQ(State()->GetNextStateId(), -1);
+    // A ready player who is not the master is held back.
+    CPlayerMgr::Instance()->GetOwnPlayer()->readyFlag = 1;
+    Room().ownSeat = 1;
+    State()->OnBack();
+    EXPECT_EQ(BoxText(), "<no box>");
+    Room().ownSeat = 0;
+    Send(MatchU32Msg(CStateMatchRoom::MSG_LEAVE_ROOM_ACK, 0),
+         [&] { return State() && State()->GetNextStateId() == CStateMatchRoom::CONTEST_LOBBY_STATE; });
+    EXPECT_TRUE(State()->IsLeaving());
+    ASSERT_TRUE(RunUntil([&] { return State()->IsTransitionDone(); })) << "closing effect never ended";
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateMatchRoom::CONTEST_LOBBY_STATE; }));
+}
+
+TEST_F(StateMatchRoomTest, SpeedAndHitEffectStepAroundTheirTables) {
+    Enter(7);
+    CStateMatchRoom* room = State();
+    auto click = [&](void (CStateMatchRoom::*handler)(uint32_t, CCtlElement*, uint32_t), const char* sender) {
+        (room->*handler)(CTL_CMD_CLICK, dynamic_cast<CCtlElement*>(room->Control(sender)), 0);
+    };
+    struct SpeedCase {
+        uint8_t from;
+        const char* sender;
+        uint8_t to;
+        const char* text;
+    };
+    for (const SpeedCase& c : {SpeedCase{0, "songpre", 8, "8.0"}, SpeedCase{8, "songnext", 0, "1.0"},
+                               SpeedCase{3, "songnext", 4, "3.0"}, SpeedCase{5, "songpre", 4, "3.0"}}) {
+        Room().speedIndex = c.from;
+        click(&CStateMatchRoom::OnSpeedButton, c.sender);
+        EXPECT_EQ(Room().speedIndex, c.to) << c.sender << int{c.from};
+        EXPECT_EQ(Text("songspeed"), c.text);
+    }
+    struct EffectCase {
+        int32_t from;
+        const char* sender;
+        int32_t to;
+    };
+    for (const EffectCase& c : {EffectCase{0, "eftpre", 10}, EffectCase{10, "eftnext", 0}, EffectCase{4, "eftnext", 5}}) {
+        Room().hitEffect = c.from;
+        click(&CStateMatchRoom::OnHitEffectButton, c.sender);
+        EXPECT_EQ(Room().hitEffect, c.to);
+        int shown = 0;
+        for (int i = 1; i <= 11; ++i) shown += room->Control("hiteft" + std::to_string(i))->IsShown() ? 1 : 0;
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(room->Control("hiteft" + std::to_string(c.to + 1))->IsShown());
+    }
+}
+
+TEST_F(StateMatchRoomTest, TheGameStartKeepsTheOwnNoteBlockCountsTheTeamsAndPlaysAfterTheFade) {
+    const char* names[] = {"乙", "丙", "丁", "戊", "己"};
+    std::array<CPlayerInfo*, 6> players{CPlayerMgr::Instance()->GetOwnPlayer()};
+    for (int s = 1; s < 6; ++s) players[s] = Guest(names[s - 1]);
+    struct Case {
+        std::array<uint8_t, 6> teams;
+        int32_t code;
+    };
+    const Case cases[] = {{{1, 1, 2, 2, 3, 3}, 3}, {{1, 1, 2, 2, 0, 0}, 1}, {{1, 1, 1, 2, 2, 2}, 2},
+                          {{1, 1, 2, 2, 2, 3}, 0}, {{1, 1, 3, 3, 2, 0}, 1}, {{0, 0, 0, 0, 0, 0}, 0}};
+    Enter(7);
+    for (const Case& c : cases) {
+        for (int s = 0; s < 6; ++s) Seat(s, players[s], c.teams[s]);
+        EXPECT_EQ(CStateRoom::TeamModeOf(Room(), false), c.code);
+    }
+    for (int s = 0; s < 6; ++s) Seat(s, players[s], cases[0].teams[s]);
+    // A refusal re-arms the start button and names the reason.
+    Send(MatchU32Msg(CStateMatchRoom::MSG_GAME_START_NTF, 2), [&] { return BoxText() == "无法开局,请检查组队情况!"; });
+    EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(State()->Control("start"))->IsChecked());
+    EXPECT_EQ(State()->GetNextStateId(), -1);
+    ui.Mgr().CloseMessageBox();
+    Send(GameStart(0xA1, 0xB2), [&] { return State()->GetNextStateId() == CStateMatchRoom::DANCE_PLAY_STATE; });
+    ASSERT_EQ(Room().startData.noteInfo[0].size(), RoomStartData::NOTE_RECORD_BYTES);
+    EXPECT_EQ(Room().startData.noteInfo[0][0], 0xA1);  // note set 0: the first block
+    EXPECT_EQ(Room().startData.teamMode, 3);
+    EXPECT_EQ(Room().startData.roster[5].name, "己");
+    EXPECT_EQ(Room().startData.roster[4].team, 3);
+    EXPECT_EQ(BoxText(), "游戏开始……");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateMatchRoom::DANCE_PLAY_STATE; }));
+}
+
+TEST_F(StateMatchRoomTest, AKeyboardPlayerTakesTheSecondBlockAndAShortStartIsDropped) {
+    Room().keyboardMode = 1;
+    Enter(8);
+    CMsg shortStart(CStateMatchRoom::MSG_GAME_START_NTF);
+    shortStart << int32_t{0} << uint32_t{7};
+    Send(shortStart, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    EXPECT_EQ(State()->GetNextStateId(), -1);
+    ui.Mgr().CloseMessageBox();
+    Send(GameStart(0xA1, 0xB2), [&] { return State()->GetNextStateId() == CStateMatchRoom::DANCE_PLAY_STATE; });
+    EXPECT_EQ(Room().startData.noteInfo[0][0], 0xB2);
+}
+
+TEST_F(StateMatchRoomTest, TheStageContestStartReadsItsFifteenRounds) {
+    Enter(8);
+    // A refused contest start changes nothing.
+    peer.Send(MatchU32Msg(CStateMatchRoom::MSG_GAME_START4_NTF, 5));
+    CMsg start(CStateMatchRoom::MSG_GAME_START4_NTF);
+    start << int32_t{0};
+    for (uint32_t v = 1; v <= 15; ++v) start << v * 10;
+    start << uint32_t{999};  // past the fifteen: never read
+    Send(start, [&] { return State()->GetNextStateId() == 12; });
+    EXPECT_EQ(Room().startData.stageRounds[0][0], 10u);
+    EXPECT_EQ(Room().startData.stageRounds[1][0], 60u);
+    EXPECT_EQ(Room().startData.stageRounds[2][4], 150u);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 12; }));
+}
+
+TEST_F(StateMatchRoomTest, ThePlainContestStartGoesToItsPlay) {
+    Enter(7);
+    Send(MatchU32Msg(CStateMatchRoom::MSG_GAME_START4_NTF, 0), [&] { return State()->GetNextStateId() == 11; });
+    EXPECT_EQ(Room().startData.teamMode, 0);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 11; }));
+}
+
+TEST_F(StateMatchRoomTest, TheCountdownShowsTheTimeLeftAndBeepsTheLastSecondsOnce) {
+    Enter(7);
+    const uint32_t now = 500000;
+    Send(MatchU32Msg(CStateMatchRoom::MSG_MATCH_INFO_ACK, now + 65000), [&] { return State()->HasMatchInfo(); });
+    CStateMatchRoom* room = State();
+    EXPECT_EQ(room->UpdateCountdown(now), -1);
+    EXPECT_EQ(dynamic_cast<CCtlNumLabel*>(room->Control("time_minute"))->GetValue(), 1);
+    EXPECT_EQ(dynamic_cast<CCtlNumLabel*>(room->Control("time_second"))->GetValue(), 5);
+    int beeps16 = 0, beeps17 = 0;
+    // Every 250 ms down to the deadline: each of the last nine seconds beeps once, zero once.
+    for (uint32_t t = now + 50000; t <= now + 65000; t += 250) {
+        const int effect = room->UpdateCountdown(t);
+        beeps16 += effect == kContestTickSound;
+        beeps17 += effect == kContestEndSound;
+    }
+    EXPECT_EQ(beeps16, 9);
+    EXPECT_EQ(beeps17, 1);
+    EXPECT_EQ(room->GetBeepsLeft(), -1);
+}
+
+TEST_F(StateMatchRoomTest, TheStageRoomSendsItsEntryNoticesForSeatOne) {
+    Room().seatPlayers[0] = nullptr;
+    Seat(1, CPlayerMgr::Instance()->GetOwnPlayer(), 0);
+    Room().ownSeat = 1;
+    Enter(8);
+    CStateMatchRoom* room = State();
+    const uint32_t entry = room->GetEntryServerTime();
+    ASSERT_NE(entry, 0u);
+    Send(MatchU32Msg(CStateMatchRoom::MSG_MATCH_INFO_ACK, entry + 60000), [&] { return State()->HasMatchInfo(); });
+    room->UpdateCountdown(entry + 4000);
+    EXPECT_EQ(room->GetEnterDoneStep(), 0);
+    // A frame that comes late still sends the first notice, once.
+    peer.Expect(CStateMatchRoom::MSG_ENTER_DONE_REQ).U8(0);
+    room->UpdateCountdown(entry + 6500);
+    room->UpdateCountdown(entry + 7000);
+    peer.Expect(CStateMatchRoom::MSG_ENTER_DONE_REQ).U8(1);
+    room->UpdateCountdown(entry + 39500);  // 20 s left
+    room->UpdateCountdown(entry + 39700);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(room->GetEnterDoneStep(), 2);
+}
+
+TEST_F(StateMatchRoomTest, MessagesReachTheOpenDialogsFromTheirFirstFieldAndTheScenesFollow) {
+    Enter(7);
+    auto music = Probe(CStateMatchRoom::DLG_MUSIC_SEL);
+    auto option = Probe(CStateMatchRoom::DLG_OPTION);
+    Send(MatchU32Msg(CStateMatchRoom::MSG_MATCH_INFO_ACK, 4242), [&] { return !option->messages.empty(); });
+    EXPECT_EQ(State()->GetMatchDeadline(), 4242u);
+    EXPECT_EQ(music->messages.back().second, 4242u);
+    EXPECT_EQ(option->messages.back().second, 4242u);
+    // The scene notice: a random scene shows its mark only; a scene past the marks shows none.
+    State()->SetScene(40, 1);
+    EXPECT_TRUE(State()->Control("randomscene")->IsShown());
+    EXPECT_FALSE(State()->Control("scene4")->IsShown());
+    State()->SetScene(40, 0);
+    EXPECT_FALSE(State()->Control("randomscene")->IsShown());
+    State()->SetScene(7, 0);
+    EXPECT_TRUE(State()->Control("scene7")->IsShown());
+}
+
+TEST_F(StateMatchRoomTest, HeadOverlaysGoFarToNearWithEmptySlotsFirst) {
+    Enter(7);
+    CStateMatchRoom* room = State();
+    for (int slot = 0; slot < CStateMatchRoom::PLACES; ++slot) room->SetHeadDepth(slot, false, 0);
+    room->SetHeadDepth(2, true, 50);
+    room->SetHeadDepth(5, true, 80);
+    room->SetHeadDepth(9, true, 50);
+    room->SortHeadOverlays();
+    const auto& order = room->HeadOrder();
+    EXPECT_EQ(order[13], 5);
+    EXPECT_EQ(order[14], 2);  // equal depths keep their order
+    EXPECT_EQ(order[15], 9);
+    EXPECT_EQ(order[0], 0);
+}
+
+TEST_F(StateMatchRoomTest, ArrowKeysWalkASeatedPlayerAndTurnAnOnlookersCamera) {
+    Enter(7);
+    CStateMatchRoom* room = State();
+    room->OnShortcutKeyDown(203, 0, nullptr);
+    EXPECT_EQ(room->GetWalkDir(), 1);
+    room->OnShortcutKeyUp(205, 0, nullptr);  // not the held direction
+    EXPECT_EQ(room->GetWalkDir(), 1);
+    room->OnShortcutKeyUp(203, 0, nullptr);
+    EXPECT_EQ(room->GetWalkDir(), -1);
+    Room().ownSeat = 9;
+    room->OnShortcutKeyDown(200, 0, nullptr);
+    const uint32_t first = room->GetCameraStart();
+    ui.Frame();
+    room->OnShortcutKeyDown(208, 0, nullptr);
+    EXPECT_EQ(room->GetCameraDir(), 2);
+    EXPECT_EQ(room->GetCameraStart(), first);
+    room->OnShortcutKeyUp(30, 0, nullptr);
+    EXPECT_EQ(room->GetCameraMoving(), 0);
+    Room().ownSeat = 0;
+}
+
+class StateMatchRoomBareTest : public StateMatchRoomTest {
+protected:
+    StateMatchRoomBareTest() : StateMatchRoomTest(MatchRoomLayoutOptions{"tranwin32"}) {}
+};
+
+TEST_F(StateMatchRoomBareTest, RemovalWithoutAClosingEffectLeavesOnceTheFadeIsOver) {
+    Enter(7);
+    Send(CMsg(CStateMatchRoom::MSG_KICKED_NTF), [&] { return State()->IsTransitionDone(); });
+    EXPECT_EQ(State()->GetNextStateId(), CStateMatchRoom::CONTEST_LOBBY_STATE);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateMatchRoom::CONTEST_LOBBY_STATE; }));
+}
+
+TEST(ContestCountdownTest, ShowsTheMinutesWithinTheHour) {
+    int32_t beeps = kContestBeeps;
+    ContestCountdownView view;
+    ASSERT_TRUE(StepContestCountdown(0, 3600000 + 65000, beeps, view));
+    EXPECT_EQ(view.minutes, 1u);
+    EXPECT_EQ(view.seconds, 5u);
+    EXPECT_FALSE(StepContestCountdown(10, 10, beeps, view));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The demo server's contest room: the move from the hall to the contest channel, the room entry
+// with its generated contestants two link checks later, the deadline, the start two link checks
+// after the room's loading report, and the leave answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoSession.h"
+#include "DemoWorld.h"
+#include "data/RoomStartData.h"
+
+namespace {
+
+using plat::CMsg;
+
+class DemoMatchRoomSession : public ::testing::Test {
+protected:
+    DemoMatchRoomSession() : session(1, world, accounts, "pw", [] { return 7000u; }, [](const std::string&) {}) {
+        CMsg login(1000);
+        login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
+        session.Handle(login);
+        session.EnableContestRoom(true);
+    }
+    std::vector<CMsg> Ask(CMsg msg) { return session.Handle(msg); }
+    // The messages of `ticks` link checks with the given id.
+    std::vector<CMsg> TicksFor(int ticks, uint16_t id) {
+        std::vector<CMsg> found;
+        for (int i = 0; i < ticks; ++i)
+            for (CMsg& msg : session.Tick())
+                if (msg.GetID() == id) found.push_back(msg);
+        return found;
+    }
+
+    CDemoWorld world{3};
+    CDemoAccounts accounts;
+    CDemoSession session;
+};
+
+TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStarts) {
+    ASSERT_FALSE(Ask(CMsg(1004) << uint16_t{0} << uint16_t{0}).empty());
+    CMsg move;
+    for (const CMsg& answer : Ask(CMsg(2117)))
+        if (answer.GetID() == 12024) move = answer;
+    ASSERT_EQ(move.GetID(), 12024);
+    uint16_t server = 0, channel = 0;
+    move >> server >> channel;
+    EXPECT_EQ(server, CDemoMatchRoom::kContestServer);
+    std::vector<CMsg> entered = Ask(CMsg(1004) << server << channel);
+    ASSERT_EQ(entered.size(), 1u);
+    int32_t result = 99;
+    entered[0] >> result;
+    EXPECT_EQ(result, 0);
+    // The room entry comes with the second link check, once.
+    EXPECT_TRUE(TicksFor(1, 3003).empty());
+    std::vector<CMsg> joined = TicksFor(3, 3003);
+    ASSERT_EQ(joined.size(), 1u);
+    joined[0] >> result;
+    EXPECT_EQ(result, 0);
+    // The deadline on the server clock.
+    std::vector<CMsg> info = Ask(CMsg(2500));
+    ASSERT_EQ(info.size(), 1u);
+    uint32_t deadline = 0;
+    info[0] >> deadline;
+    EXPECT_EQ(deadline, 7000u + CDemoMatchRoom::kDeadlineMs);
+    // No guests walk in: the contestants came with the entry.
+    EXPECT_TRUE(Ask(CMsg(2048)).empty());
+    EXPECT_TRUE(Ask(CMsg(4039)).empty());
+    std::vector<CMsg> start = TicksFor(3, 4011);
+    ASSERT_EQ(start.size(), 1u);
+    start[0] >> result;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(start[0].GetRemaining(), 2 * RoomStartData::NOTE_RECORD_BYTES);
+    std::vector<CMsg> left = Ask(CMsg(3005));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].GetID(), 3006);
+}
+
+TEST_F(DemoMatchRoomSession, WithoutTheFlagTheContestChannelIsClosed) {
+    session.EnableContestRoom(false);
+    std::vector<CMsg> entered = Ask(CMsg(1004) << CDemoMatchRoom::kContestServer << CDemoMatchRoom::kContestChannel);
+    ASSERT_EQ(entered.size(), 1u);
+    int32_t result = 0;
+    entered[0] >> result;
+    EXPECT_NE(result, 0);
+}
+
+}  // namespace

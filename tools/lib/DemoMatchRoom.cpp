@@ -1,0 +1,84 @@
+#include "DemoMatchRoom.h"
+
+#include "DemoSong.h"
+#include "RoomJoinWriter.h"
+
+std::vector<plat::CMsg> CDemoMatchRoom::OnHallEntered() {
+    if (!m_enabled || m_announced) return {};
+    m_announced = true;
+    plat::CMsg move(12024);
+    move << kContestServer << kContestChannel;
+    std::vector<plat::CMsg> out;
+    out.push_back(std::move(move));
+    return out;
+}
+
+void CDemoMatchRoom::OnChannelEntered() {
+    if (m_enabled) m_ticksToRoom = kTicksBeforeRoom;
+}
+
+std::vector<plat::CMsg> CDemoMatchRoom::OnMatchInfo(uint32_t now) {
+    std::vector<plat::CMsg> out;
+    out.push_back(plat::CMsg(2501) << uint32_t{now + kDeadlineMs});
+    return out;
+}
+
+void CDemoMatchRoom::OnRoomLoaded() {
+    if (m_enabled) m_ticksToStart = kTicksBeforeStart;
+}
+
+std::vector<std::string> CDemoMatchRoom::ContestantNames() { return {"星光舞者", "小旋风", "月影", "看客甲", "看客乙"}; }
+
+plat::CMsg CDemoMatchRoom::JoinAnswer(const std::string& nickname) {
+    RoomBlockFields block;
+    block.roomNumber = kRoomNumber;
+    block.ownSeat = 0;
+    block.ownTeam = 0;
+    block.masterSeat = 0;
+    block.roomName = "赛事舞台";
+    block.roomKind = 0;
+    block.qkSubMode = 0;
+    block.keyMode = 0;
+    block.gameMode = 0;
+    block.songId = 16777216 + 1;
+    block.sceneId = 3;
+    block.sceneFlag = 0;
+    block.optionItemA = 0;
+    block.optionItemB = 0;
+    const std::vector<std::string> names = ContestantNames();
+    std::vector<SeatListEntryFields> seats;
+    seats.push_back({0, 1, nickname, 1});
+    // Three contestants in two teams beside the player, and two onlookers.
+    seats.push_back({1, 1, names[0], 1});
+    seats.push_back({2, 1, names[1], 2});
+    seats.push_back({3, 1, names[2], 2});
+    for (uint8_t p = 4; p < 16; ++p) {
+        if (p == 6 || p == 7)
+            seats.push_back({p, 1, names[static_cast<size_t>(p - 3)], 0});
+        else
+            seats.push_back({p, 0});
+    }
+    return JoinRoomAckMsg(block, seats);
+}
+
+plat::CMsg CDemoMatchRoom::MatchStart() {
+    plat::CMsg msg(4011);
+    msg << int32_t{0};
+    const NoteInfo& chart = DemoSong().chartInfo;
+    msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    return msg;
+}
+
+std::vector<plat::CMsg> CDemoMatchRoom::Tick(const std::string& nickname) {
+    std::vector<plat::CMsg> out;
+    if (m_ticksToRoom >= 0 && --m_ticksToRoom <= 0) {
+        m_ticksToRoom = -1;
+        out.push_back(JoinAnswer(nickname));
+    }
+    if (m_ticksToStart >= 0 && --m_ticksToStart <= 0) {
+        m_ticksToStart = -1;
+        out.push_back(MatchStart());
+    }
+    return out;
+}
