@@ -52,6 +52,10 @@ void CStateGamePlay_QK::OnPlayStart(CMsg& msg) {
     m_playPhase = 3;
     m_startReceived = 1;
     if (g_pCameraMgr) g_pCameraMgr->PlayCurrentCamera();
+    for (int i = 0; i < SEATS; ++i) {
+        m_screen.SetText("nick" + std::to_string(i), "");
+        m_screen.SetText("score" + std::to_string(i), "");
+    }
 }
 
 void CStateGamePlay_QK::AddScore(uint8_t seat, uint32_t gain) {
@@ -82,6 +86,7 @@ void CStateGamePlay_QK::ShowSeatJudgement(uint8_t seat, uint8_t kind, uint8_t co
     if (seat >= SEATS || (room && seat == room->ownSeat)) return;
     m_seatJudgement[seat] = kind;
     m_seatCombo[seat] = kind == 0 ? ComboDigits(combo) : QkComboDigits{};
+    ShowSeatPicture(seat, kind, m_seatCombo[seat]);
 }
 
 void CStateGamePlay_QK::OnQKPlayNtf(CMsg& msg) {
