@@ -306,5 +306,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!arc.Write(folder, error)) return false;
     return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) &&
            DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) &&
-           DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) && WriteDemoReplays(folder, error);
+           DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) &&
+           DemoWriteLooseFiles(folder, DemoArrowMusicFiles(), error) && WriteDemoReplays(folder, error);
 }
