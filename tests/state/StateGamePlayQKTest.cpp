@@ -375,6 +375,28 @@ TEST_F(StateGamePlayQKTest, TheScreenRunsItsJudgementBannerAndSeatChains) {
     EXPECT_EQ(Play()->GetEndStep(), 1);
 }
 
+// The family play adds each gain to the team of the seat's place; the winning team's leader
+// ranks first by the team totals, and the labels of the scoring team roll.
+TEST_F(StateGamePlayQKTest, TheFamilyPlayKeepsTeamTotals) {
+    room->qkSubMode = 9;
+    room->teamLayout = 2;
+    room->startData.familyPlaces = {0, 2, 255, 5, 255, 255};
+    seated[0]->team = 1;
+    seated[2]->team = 1;
+    seated[5]->team = 2;
+    EnterAndSetUp();
+    peer.Send(QkTestRelay(5, 0, 1, 700));
+    peer.Send(QkTestRelay(2, 0, 1, 500));
+    peer.Send(QkTestRelay(0, 1, 1, 300));
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetTeamScore(0) == 800; }));
+    EXPECT_EQ(Play()->GetTeamScore(1), 700);
+    const QkPlayScreen& s = Play()->GetScreen();
+    EXPECT_TRUE(s.IsShown("PKscore1_team1"));
+    EXPECT_TRUE(s.IsShown("PKscore2_team2"));
+    EXPECT_FALSE(s.IsShown("PKscore2_team1"));
+    EXPECT_EQ(Play()->GetOwnScore(), 0u);  // the family play shows the teams, not the own score
+}
+
 TEST_F(StateGamePlayQKTest, EverySubModeBuildsItsScreenAndAMissingEffectIsTheLoadsError) {
     struct Case {
         uint8_t subMode;

@@ -217,6 +217,7 @@ public:
     const QkComboDigits& GetSeatCombo(int seat) const { return m_seatCombo[static_cast<size_t>(seat) % SEATS]; }
     int GetSeatJudgement(int seat) const { return m_seatJudgement[static_cast<size_t>(seat) % SEATS]; }
     uint32_t GetOwnScore() const { return m_ownScoreShown; }
+    int32_t GetTeamScore(int side) const { return side == 0 ? m_teamScoreA : m_teamScoreB; }
     const std::array<uint8_t, 188>& GetGameInfo() const { return m_gameInfo; }
     bool IsLogoShown() const { return m_logoShown; }
     int GetEndStep() const { return m_endStep; }
@@ -261,6 +262,8 @@ private:
     void OnSongOverEvent(const uint8_t* unused);
     static std::string QkScreenKindName(const char* stem, const std::string& kind);
     void AddScore(uint8_t seat, uint32_t gain);
+    void AddFamilyTeamScore(uint8_t seat, uint32_t gain, uint8_t team);
+    void RollScoreLabel(const std::string& key, int32_t value, bool show);
 
     // Data thread.
     std::thread m_dataThread;
