@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ChatLayouts.h"
+#include "GameplayLayouts.h"
 #include "state/qk/StateGamePlayQK.h"
 
 namespace {
@@ -27,11 +28,6 @@ std::string QkLayoutNumber(const std::string& name, int x, int y, int w) {
 
 std::string QkLayoutButton(const std::string& name, int x, int y, int w, int h, const std::string& caption) {
     return LayoutElement("Button", name, x, y, w, h, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
-}
-
-std::string QkLayoutList(const std::string& name, int x, int y, int w, int h) {
-    return LayoutElement("TextList", name, x, y, w, h, "height=\"16\"",
-                         "<Columns count=\"1\"><Column width=\"" + std::to_string(w - 20) + "\"/></Columns>\n");
 }
 
 // Timed effects, short enough that a chain runs through in a second or two. A move's target
@@ -144,17 +140,6 @@ std::string QkCrazyGauge() {
     return QkLayoutWindow("WinEftCrazyMove", 600, 420, 196, 160, letters + main + words);
 }
 
-std::string QkChatWindow() {
-    const std::string body = QkLayoutList("ChatList", 4, 4, 232, 96) + QkLayoutList("FriendChatList", 4, 4, 232, 96) +
-                             QkLayoutList("FamilyChatList", 4, 4, 232, 96) + QkLayoutButton("chatmode", 4, 104, 40, 20, "当前") +
-                             QkLayoutButton("friendchatmode", 4, 104, 40, 20, "好友") +
-                             QkLayoutButton("Familychatmode", 4, 104, 40, 20, "家族") +
-                             LayoutElement("EditBox", "ChatEdit", 48, 104, 120, 20, "color=\"FFFFFFFF\" limittext=\"259\"") +
-                             QkLayoutButton("expression1", 172, 104, 30, 20, "表情") +
-                             QkLayoutButton("ChatSendButton", 206, 104, 30, 20, "喇叭");
-    return QkLayoutWindow("winchat", 4, 466, 240, 130, body);
-}
-
 std::string QkPlayersAndWatchers() {
     std::string rows;
     for (int i = 0; i < 6; ++i)
@@ -180,7 +165,7 @@ std::string QkMainText(uint8_t subMode, const std::string& without) {
         QkLayoutWindow("WinGameMain", 560, 4, 236, 44,
                        QkLayoutLabel("musicname", 4, 4, 160) + QkLayoutLabel("musiclev", 168, 4, 40) +
                            QkLayoutLabel("musictime", 4, 24, 200)) +
-        QkPlayersAndWatchers() + QkChatWindow() + QkLayoutLabel("AudiLabel", 350, 40, 100, "观战中") +
+        QkPlayersAndWatchers() + GameplayChatPanel() + QkLayoutLabel("AudiLabel", 350, 40, 100, "观战中") +
         QkLayoutWindow("WinLogo", 250, 150, 300, 100,
                        QkLayoutWindow(logo, 0, 0, 300, 100) +
                            QkEffects(QkScale("ScaleLogoIn", 2.0f, 1.0f) + QkScale("ScaleLogoOut", 1.0f, 1.5f) +

@@ -27,6 +27,7 @@
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/SongEntry.h"
+#include "state/GameplayScreen.h"
 
 using namespace Ctl2D;
 
@@ -43,7 +44,6 @@ const char* const kQkScreenLogos[10] = {"WinLogoNormal", "WinLogoFree",   "WinLo
                                         "WinLogoPetHard", "WinLogoQKFMWAR"};
 const char* const kQkScreenKinds[5] = {"Perfect", "Great", "Cool", "Bad", "Miss"};
 constexpr int kQkScreenStars[5] = {3, 2, 1, 0, 0};
-constexpr uint32_t kQkScreenChatShadow = 0xFF373737;
 
 std::string QkScreenName(const char* format, int n) {
     char name[64];
@@ -268,23 +268,12 @@ void CStateGamePlay_QK::FindChatControls() {
                              "friendchatmode", "Familychatmode"})
         NeedControl(name);
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->SetSpeakerTip(m_screen.Control("ChatSendButton"), false);
-    auto chatList = [&](CCtlBase* control, bool hide) {
-        auto* list = dynamic_cast<CCtlTextList*>(control);
-        if (!list) return;
-        if (hide) {
-            list->Show(false);
-            list->Enable(false);
-        }
-        list->SetEmotes(true);
-        list->SetShadowMode(1);
-        list->m_dwShadowColor = kQkScreenChatShadow;
-    };
-    chatList(m_screen.Control("ChatList"), false);
+    GameplayChatListLook(dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")), false);
     for (const char* name : {"FriendChatList", "FamilyChatList"}) {
         CCtlBase* optional = QkScreenUi()->FindControl(name);
         if (!optional) continue;
         m_screen.controls[name] = optional;
-        chatList(optional, true);
+        GameplayChatListLook(dynamic_cast<CCtlTextList*>(optional), true);
     }
 }
 
