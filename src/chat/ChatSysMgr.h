@@ -144,6 +144,9 @@ public:
     std::vector<int32_t> m_penItems;
     bool m_bSmallSpeaker = false;
 
+    // The horn button's tooltip: the own horn count by the equipped horn, or that there is none.
+    void SetSpeakerTip(Ctl2D::CCtlBase* speaker, bool skipOnLobbies);
+
 private:
     struct PanelArgs;
     enum class EnterKind { Plain, Room, House };
@@ -156,7 +159,6 @@ private:
                          const SeatActors* actors);
     void Attach(const PanelArgs& args);
     void RestoreLists();
-    void SetSpeakerTip(Ctl2D::CCtlBase* speaker, bool skipOnLobbies);
     void ShowModeButtons(bool channel, bool friends, bool family);
     void ShowLists(bool main, bool friends, bool family);
     Ctl2D::CCtlEdit* OwnSeatInput(int32_t index) const;

@@ -74,6 +74,8 @@ void ScreenChatList(CCtlTextList* list, bool hide) {
 
 }  // namespace
 
+void GameplayChatListLook(CCtlTextList* list, bool hide) { ScreenChatList(list, hide); }
+
 bool CStateGameplay::RingRoomCondition() {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return false;

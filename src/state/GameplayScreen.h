@@ -82,3 +82,6 @@ struct GameplayScreen {
     Ctl2D::CCtlProgressBar* monster_progress2 = nullptr;
     int songLevel = 0;
 };
+
+// The look of a play's chat list: emote pictures and a text shadow; hidden and disabled when asked.
+void GameplayChatListLook(Ctl2D::CCtlTextList* list, bool hide);

@@ -314,6 +314,17 @@ TEST(Tour, ANewAccountBuildsItsFirstAvatar) {
     EXPECT_TRUE(game.Has("screensave/tour-selection-after-new-player.bmp"));
 }
 
+// The arrow tour: the arrow-sequence room of the list entered as its master, its start answered
+// with the game seed, the play loads, reports ready and gets its start time.
+TEST(Tour, TheArrowTourStartsTheArrowSequencePlay) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "arrow.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("arrow play started in room 7"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4027"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-arrow-play.bmp"));
+}
+
 // The partner tour against a demo server started with the partner challenge: the hall hears the
 // challenge, the selection enters the partner channel and the contest lobby asks before it lets
 // the player cancel the sign-up; the server puts the player in a room later.

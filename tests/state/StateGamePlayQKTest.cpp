@@ -18,10 +18,14 @@
 #include "DemoArrowTables.h"
 #include "DemoJudgeScript.h"
 #include "HallLayouts.h"
+#include "QkPlayLayouts.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
 #include "SongDataWriter.h"
 #include "UiSession.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNumLabel.h"
+#include "2DControl/UIEffect.h"
 #include "data/PlayerInfo.h"
 #include "dialog/LoginDlg.h"
 #include "data/PlayerMgr.h"
@@ -57,6 +61,7 @@ std::vector<std::pair<std::string, std::string>> QkTestUiFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& set : sets)
         for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    for (auto& layout : QkPlayLayouts()) files.push_back(std::move(layout));
     return files;
 }
 
@@ -303,6 +308,153 @@ TEST_F(StateGamePlayQKTest, ALeavingDancerIsRemappedAndTheOwnLeaveGoesToTheHall)
     own << uint8_t{2} << uint8_t{5} << uint8_t{0};
     peer.Send(own);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGamePlay_QK::HALL_STATE; }));
+}
+
+TEST_F(StateGamePlayQKTest, TheScreenRunsItsJudgementBannerAndSeatChains) {
+    EnterAndSetUp();
+    const QkPlayScreen& s = Play()->GetScreen();
+    ASSERT_TRUE(s.built);
+    EXPECT_FALSE(s.IsShown("AudiLabel"));  // a dancing seat
+    EXPECT_TRUE(s.IsShown("WinLogoNormal"));
+    EXPECT_FALSE(s.IsShown("WinLogo"));
+    EXPECT_FALSE(s.IsShown("ReplayExit"));
+    EXPECT_NE(s.Control("FriendChatList"), nullptr);
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(s.Control("musiclev"))->GetText(), "120");
+    const auto shown = [&](const std::vector<std::string>& keys) {
+        std::vector<bool> out;
+        for (const std::string& key : keys) out.push_back(s.IsShown(key));
+        return out;
+    };
+
+    // The own Perfect: three stars spin and fade in, the first star's fade-out ends the picture.
+    s.Show("WinEftPerfect", true);
+    s.Restart("ScalePerfectIn");
+    ASSERT_TRUE(RunUntil([&] { return s.IsShown("PerfectStar2"); }, 50));
+    EXPECT_EQ(shown({"WinEftPerfectStar0", "WinEftPerfectStar1", "WinEftPerfectStar2", "PerfectStar0"}),
+              std::vector<bool>(4, true));
+    Play()->OnControlEvent(s.Effect("AlphaPerfectStarOut1"));  // not the first star: nothing
+    EXPECT_TRUE(s.IsShown("WinEftPerfectStar1"));
+    ASSERT_TRUE(RunUntil([&] { return !s.IsShown("WinEftPerfect"); }, 100));
+    EXPECT_EQ(shown({"WinEftPerfectStar0", "WinEftPerfectStar1", "PerfectStar2"}), std::vector<bool>(3, false));
+    // A Great has two stars, a Cool one, a Miss only its star window.
+    for (const auto& [kind, stars] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"Great", {"WinEftGreatStar0", "WinEftGreatStar1"}}, {"Cool", {"WinEftCoolStar", "CoolStar"}}, {"Miss", {"WinEftMissStar"}}}) {
+        s.Show("WinEft" + kind, true);
+        Play()->OnControlEvent(s.Effect("Scale" + kind + "In"));
+        EXPECT_EQ(shown(stars), std::vector<bool>(stars.size(), true)) << kind;
+        ASSERT_TRUE(RunUntil([&] { return !s.IsShown("WinEft" + kind); }, 100)) << kind;
+        EXPECT_EQ(shown(stars), std::vector<bool>(stars.size(), false)) << kind;
+    }
+
+    // The free-style banner runs its ten moves and hides; kind 3 shows nothing.
+    Play()->OnFreeStyleStart(2);
+    EXPECT_EQ(shown({"WinEftFreeStyle", "LabelFreeStyle1", "LabelFreeStyle2"}), (std::vector<bool>{true, false, true}));
+    ASSERT_TRUE(RunUntil([&] { return !s.IsShown("WinEftFreeStyle"); }, 200));
+    Play()->OnFreeStyleStart(3);
+    EXPECT_FALSE(s.IsShown("WinEftFreeStyle"));
+    EXPECT_EQ(Play()->GetFreeStyleEvents(), 2);
+
+    // Another seat's relayed Perfect with combo 11 shows its picture, tens and units, then ends.
+    peer.Send(QkTestRelay(2, 0, 11, 500));
+    ASSERT_TRUE(RunUntil([&] { return s.IsShown(QkPlayScreen::SeatKey("WinEftPerfect", 2)); }));
+    EXPECT_TRUE(s.IsShown(QkPlayScreen::SeatKey("WinCombo", 2)));
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control(QkPlayScreen::SeatKey("NumCombo2", 2)))->GetValue(), 1);
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control(QkPlayScreen::SeatKey("NumCombo3", 2)))->GetValue(), 0);
+    EXPECT_FALSE(s.IsShown(QkPlayScreen::SeatKey("NumCombo1", 2)));
+    ASSERT_TRUE(RunUntil([&] { return !s.IsShown(QkPlayScreen::SeatKey("WinEftPerfect", 2)); }, 100));
+    EXPECT_FALSE(s.IsShown(QkPlayScreen::SeatKey("WinEftPerfectStar", 2)));
+
+    // The start notice shows the song banner; the song's end starts the end sequence once.
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << QkTestGameNow() + 60000;
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return s.IsShown("WinStartMusic"); }));
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(s.Control("musictime"))->GetText(), "-- : --    -- : --");
+    Play()->OnSongEnded();
+    Play()->OnSongEnded();
+    EXPECT_EQ(Play()->GetEndStep(), 1);
+}
+
+// The family play adds each gain to the team of the seat's place; the winning team's leader
+// ranks first by the team totals, and the labels of the scoring team roll.
+TEST_F(StateGamePlayQKTest, TheFamilyPlayKeepsTeamTotals) {
+    room->qkSubMode = 9;
+    room->teamLayout = 2;
+    room->startData.familyPlaces = {0, 2, 255, 5, 255, 255};
+    seated[0]->team = 1;
+    seated[2]->team = 1;
+    seated[5]->team = 2;
+    EnterAndSetUp();
+    peer.Send(QkTestRelay(5, 0, 1, 700));
+    peer.Send(QkTestRelay(2, 0, 1, 500));
+    peer.Send(QkTestRelay(0, 1, 1, 300));
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetTeamScore(0) == 800; }));
+    EXPECT_EQ(Play()->GetTeamScore(1), 700);
+    const QkPlayScreen& s = Play()->GetScreen();
+    EXPECT_TRUE(s.IsShown("PKscore1_team1"));
+    EXPECT_TRUE(s.IsShown("PKscore2_team2"));
+    EXPECT_FALSE(s.IsShown("PKscore2_team1"));
+    EXPECT_EQ(Play()->GetOwnScore(), 0u);  // the family play shows the teams, not the own score
+}
+
+TEST_F(StateGamePlayQKTest, EverySubModeBuildsItsScreenAndAMissingEffectIsTheLoadsError) {
+    struct Case {
+        uint8_t subMode;
+        uint8_t ownSeat;
+        const char* logo;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {0, 0, "WinLogoNormal", {"myscore", "WinEftFreeStyle"}, {"mypetscore", "gaugeline_y"}},
+        {2, 7, "WinLogoSync4", {"myscore"}, {"WinEftFreeStyle"}},
+        {3, 0, "WinLogoSync8", {"LabelFinish"}, {}},
+        {4, 0, "WinLogoSync8", {"LabelFinish"}, {}},
+        {6, 0, "WinLogoCrazy8", {"gaugeline_y", "gauge_font_level_0", "TransCrazyMove9"}, {}},
+        {8, 0, "WinLogoPetHard", {"mypetscore", "LabelFinishPet2"}, {"LabelFinish"}},
+        {9, 0, "WinLogoQKFMWAR", {"PKscore2_team3", "WinEftFreeStyle"}, {"myscore"}},
+    };
+    for (const Case& c : cases) {
+        room->qkSubMode = c.subMode;
+        room->ownSeat = c.ownSeat;
+        CStateGamePlay_QK play;
+        play.Load2DInterface();
+        const QkPlayScreen& s = play.GetScreen();
+        EXPECT_TRUE(s.IsShown(c.logo)) << int(c.subMode);
+        EXPECT_EQ(s.IsShown("AudiLabel"), c.ownSeat >= 6) << int(c.subMode);
+        for (const char* name : c.present) EXPECT_TRUE(s.Control(name) || s.Effect(name)) << int(c.subMode) << " " << name;
+        for (const char* name : c.absent) EXPECT_FALSE(s.Control(name) || s.Effect(name)) << int(c.subMode) << " " << name;
+        for (int seat = 0; seat < 6; ++seat) EXPECT_NE(s.Effect(QkPlayScreen::SeatKey("AlphaMissStarOut", seat)), nullptr);
+        EXPECT_EQ(play.GetDancerIndex(6), 255);
+        EXPECT_EQ(play.GetDancerIndex(255), 255);
+        play.ReleaseScreen();
+    }
+}
+
+TEST(StateGamePlayQKScreen, AMissingEffectStopsTheLoadAndSubModesAboveNineHaveNoScreen) {
+    CRoomInfo room;
+    CUserSettings settings;
+    UiSession ui({{CStateGamePlay_QK::MainLayout(0), QkPlayMainLayoutWithout(0, "AlphaBadStarOut")}});
+    CStateGamePlay_QK play;
+    try {
+        play.Load2DInterface();
+        ADD_FAILURE() << "no error";
+    } catch (const CVogException& e) {
+        EXPECT_NE(std::string(e.what()).find("AlphaBadStarOut"), std::string::npos) << e.what();
+    }
+    play.ReleaseScreen();
+    room.qkSubMode = 10;
+    CStateGamePlay_QK beyond;
+    EXPECT_THROW(beyond.Load2DInterface(), CVogException);
+}
+
+TEST(StateGamePlayQKTables, LevelMarksAndTheTimeLabel) {
+    EXPECT_FALSE(CStateGamePlay_QK::IsLevelUnmarked(true, 5));
+    EXPECT_TRUE(CStateGamePlay_QK::IsLevelUnmarked(true, 6));
+    EXPECT_FALSE(CStateGamePlay_QK::IsLevelUnmarked(true, 98));
+    EXPECT_FALSE(CStateGamePlay_QK::IsLevelUnmarked(false, 6));
+    EXPECT_EQ(CStateGamePlay_QK::TimeLabelText(false, 0, 0), "-- : --    -- : --");
+    EXPECT_EQ(CStateGamePlay_QK::TimeLabelText(true, 125, 185000), "2 : 05    3 : 05");
 }
 
 TEST(StateGamePlayQKTables, CameraListsBySceneReadySeatsAndSubMode) {

@@ -61,4 +61,27 @@ TEST_F(DemoArrowPlaySession, TheReadyReportGetsAStartTimeAndEachReportIsRelayed)
     EXPECT_TRUE(session.Handle(cut).empty());
 }
 
+// In the arrow-sequence room a start is answered with the game start of the arrow play: success and
+// the seed.
+TEST_F(DemoArrowPlaySession, TheArrowRoomsStartCarriesTheSeed) {
+    CMsg enter(3002);
+    enter << uint8_t{7} << std::string() << uint8_t{0};
+    std::vector<CMsg> joined = session.Handle(enter);
+    ASSERT_EQ(joined.size(), 1u);
+    CMsg start(4010);
+    std::vector<CMsg> answers = session.Handle(start);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].GetID(), 4079);
+    int32_t result = -1;
+    uint32_t seed = 0;
+    answers[0] >> result >> seed;
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(seed, 0u);
+    EXPECT_EQ(answers[0].GetRemaining(), 0u);
+    // A start with bytes the plain sub-mode does not send is not answered.
+    CMsg odd(4010);
+    odd << uint8_t{1};
+    EXPECT_TRUE(session.Handle(odd).empty());
+}
+
 }  // namespace

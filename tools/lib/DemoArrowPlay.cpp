@@ -12,6 +12,12 @@ uint32_t DemoArrowGain(uint8_t grade, uint8_t level) {
 
 }  // namespace
 
+plat::CMsg DemoArrowGameStart(uint32_t seed) {
+    plat::CMsg msg(4079);
+    msg << uint32_t{0} << seed;
+    return msg;
+}
+
 plat::CMsg DemoArrowStartMsg(uint32_t serverNow) {
     plat::CMsg msg(4028);
     msg << static_cast<uint32_t>(serverNow + DEMO_ARROW_START_DELAY_MS);

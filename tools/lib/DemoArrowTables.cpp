@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "AudioSynth.h"
 #include "DomWriter.h"
 
 namespace {
@@ -73,4 +74,18 @@ std::string DemoStepInfoDom() {
         }
     }
     return WriteDomFile(columns, rows);
+}
+
+std::vector<std::pair<std::string, std::string>> DemoArrowMusicFiles() {
+    constexpr uint32_t kRate = 22050;
+    const double beatSeconds = 60.0 / DemoArrowSong::BPM;
+    const int beats = (DemoArrowSong::LAST_BAR + 4) * 4;
+    std::vector<int16_t> samples(static_cast<size_t>(beats * beatSeconds * kRate), 0);
+    for (int beat = 0; beat < beats; ++beat) {
+        const std::vector<int16_t> click = SynthTone(beat % 4 == 0 ? 880.0 : 440.0, kRate / 20, kRate, 1);
+        const size_t at = static_cast<size_t>(beat * beatSeconds * kRate);
+        for (size_t i = 0; i < click.size() && at + i < samples.size(); ++i) samples[at + i] = click[i];
+    }
+    const std::vector<uint8_t> ogg = EncodeOgg(samples, 1, kRate);
+    return {{std::string("QKMusic\\") + DemoArrowSong::NAME + ".ogg", std::string(ogg.begin(), ogg.end())}};
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct DemoArrowSong {
     static constexpr uint32_t NUMBER = 1001;
@@ -23,3 +25,7 @@ int DemoStepCount(int directions, int length);
 
 std::string DemoMusicDom();
 std::string DemoStepInfoDom();
+
+// The arrow song's music, "QKMusic\qkdemo.ogg": a click on every beat of its bars, high on the
+// bar's first beat.
+std::vector<std::pair<std::string, std::string>> DemoArrowMusicFiles();

@@ -19,6 +19,7 @@
 #include "DemoEffects.h"
 #include "DemoActors.h"
 #include "DemoQkBoard.h"
+#include "QkPlayLayouts.h"
 #include "DemoNoteLane.h"
 #include "DemoRoomGuests.h"
 #include "DemoScenes.h"
@@ -240,6 +241,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, text)) return false;
     for (const auto& [name, bytes] : GameplayLoadingPictures())
         if (!add(name, bytes)) return false;
+    // The arrow-sequence play's screens and player windows.
+    for (const auto& [path, text] : QkPlayLayouts())
+        if (!add("UI\\" + path, text)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})
         if (!add("UI\\" + path, text)) return false;
@@ -315,5 +319,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) &&
            DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) &&
            DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) &&
-           DemoWriteLooseFiles(folder, MusicSelPreviewFiles({"demo.ogg"}), error) && WriteDemoReplays(folder, error);
+           DemoWriteLooseFiles(folder, MusicSelPreviewFiles({"demo.ogg"}), error) &&
+           DemoWriteLooseFiles(folder, DemoArrowMusicFiles(), error) && WriteDemoReplays(folder, error);
 }

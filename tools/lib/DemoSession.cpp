@@ -12,6 +12,7 @@
 #include "DemoSong.h"
 #include "DemoWorld.h"
 #include "DemoArrowPlay.h"
+#include "DemoArrowTables.h"
 #include "RoomJoinWriter.h"
 #include "RoomMsgWriter.h"
 #include "dialog/global/NewPlayerDlg.h"
@@ -678,6 +679,8 @@ namespace {
 constexpr int32_t kDemoRoomFull = -2;
 constexpr int32_t kDemoRoomMissing = -1;
 constexpr uint8_t kDemoArrowRoom = 7;
+// Every client of the arrow room deals its sequences from this seed.
+constexpr uint32_t kDemoArrowSeed = 20261214;
 // A room the player creates takes the number after the listed ones.
 constexpr uint8_t kDemoCreatedRoom = kDemoArrowRoom + 1;
 
@@ -696,6 +699,8 @@ std::vector<RoomListRecord> DemoRooms() {
     hunt.device = 1;
     RoomListRecord arrows = MakeRoom(kDemoArrowRoom, "箭头序列", 1, 1, 6);
     arrows.mode = 1;
+    // Listed right after the diamond room, so that the first page of the list shows it.
+    arrows.kind = 100;
     return {plain, full, playing, diamond, hunt, arrows};
 }
 
@@ -712,6 +717,9 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.roomName = name;
     block.roomKind = number == kDemoArrowRoom ? 1 : 0;
     block.qkSubMode = 0;
+    // The arrow room plays the demo arrow song, fixed rather than drawn from a tempo band.
+    block.qkSongId = static_cast<int32_t>(DemoArrowSong::NUMBER);
+    block.qkBand = 255;
     block.keyMode = 0;
     block.gameMode = 0;
     block.songId = DEMO_SONG_WIRE_ID;
@@ -872,7 +880,10 @@ bool CDemoSession::OnRoomReady(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
     // The dance room's start carries the drop item and its pay code; the arrow room starts elsewhere.
     if (m_nRoomNumber == kDemoArrowRoom) {
-        Note("start in the arrow room not answered");
+        // The arrow room plays the plain sub-mode: its start carries nothing.
+        if (!r.End()) return false;
+        Note("arrow play started in room " + std::to_string(m_nRoomNumber));
+        out.push_back(DemoArrowGameStart(kDemoArrowSeed));
         return true;
     }
     uint8_t drop = 0, pay = 0;

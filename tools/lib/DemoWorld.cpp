@@ -6,6 +6,7 @@
 #include "DemoSong.h"
 #include "SongDataWriter.h"
 #include "platform/core/Gbk.h"
+#include "DemoArrowTables.h"
 #include "system/ServerConfig.h"
 
 namespace {
@@ -155,6 +156,11 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     ServerSongRecord demoSong;
     demoSong.musicNumber = DEMO_SONG_NUMBER;
     config.songRecords[SONG_MODE_DANCE] = {demoSong};
+    // The arrow-sequence room's song (its tempo and bars come from the typed tables).
+    ServerSongRecord arrowSong;
+    arrowSong.musicNumber = DemoArrowSong::NUMBER;
+    arrowSong.categoryFlags = {1, 0, 0, 0};
+    config.songRecords[SONG_MODE_ARROW] = {arrowSong};
     serverConfig = BuildServerConfigImage(config, ServerConfigKey());
 }
 

@@ -123,6 +123,8 @@ std::string GameplayLayoutText(const std::string& path) {
 
 }  // namespace
 
+std::string GameplayChatPanel() { return GameplayChatWindow(); }
+
 std::vector<std::pair<std::string, std::string>> GameplayScreenLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts;
     for (const char* path : kGameplayLayoutPaths) layouts.push_back({path, GameplayScreenLayout(path)});

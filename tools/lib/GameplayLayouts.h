@@ -22,3 +22,7 @@ std::vector<std::string> GameplayPictureSets();
 // The loading pictures "Loading_2.png" to "Loading_18.png", named as in the archive
 // ("Loading\Loading_2.png"), and their bytes.
 std::vector<std::pair<std::string, std::string>> GameplayLoadingPictures();
+
+// The play's chat panel "winchat" at the bottom left, with its lists, mode buttons, edit box,
+// emote and horn buttons (the arrow play's screen has the same one).
+std::string GameplayChatPanel();

@@ -1,10 +1,12 @@
 // The server's messages during an arrow-sequence play: the start time, every player's relayed
 // judgement with its motion and score, expressions, gifts, the leave answers, and the ranks.
 #include <algorithm>
+#include <cstdio>
 #include <bit>
 #include <cstring>
 #include <string>
 
+#include "2DControl/CtlNumLabel.h"
 #include "BackgroundMgr.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
@@ -52,6 +54,10 @@ void CStateGamePlay_QK::OnPlayStart(CMsg& msg) {
     m_playPhase = 3;
     m_startReceived = 1;
     if (g_pCameraMgr) g_pCameraMgr->PlayCurrentCamera();
+    for (int i = 0; i < SEATS; ++i) {
+        m_screen.SetText("nick" + std::to_string(i), "");
+        m_screen.SetText("score" + std::to_string(i), "");
+    }
 }
 
 void CStateGamePlay_QK::AddScore(uint8_t seat, uint32_t gain) {
@@ -61,7 +67,42 @@ void CStateGamePlay_QK::AddScore(uint8_t seat, uint32_t gain) {
     dancer->score += static_cast<int32_t>(gain);
     dancer->baseScore += static_cast<int32_t>(gain);
     const CRoomInfo* room = CRoomInfo::Instance();
-    if (room && seat == room->ownSeat) m_ownScoreShown = static_cast<uint32_t>(dancer->baseScore);
+    if (m_subMode == 9 && room) {
+        AddFamilyTeamScore(seat, gain, dancer->team);
+        return;
+    }
+    if (room && seat == room->ownSeat) {
+        m_ownScoreShown = static_cast<uint32_t>(dancer->baseScore);
+        RollScoreLabel("myscore", dancer->baseScore, true);
+    }
+}
+
+void CStateGamePlay_QK::RollScoreLabel(const std::string& key, int32_t value, bool show) {
+    auto* label = dynamic_cast<Ctl2D::CCtlNumLabel*>(m_screen.Control(key));
+    if (!label) return;
+    label->RollTo(value);
+    if (show) {
+        label->SetRolling(true);
+        label->Show(true);
+    }
+}
+
+// The family play's team of a seat: A among the room's first three team seats, B among the next.
+void CStateGamePlay_QK::AddFamilyTeamScore(uint8_t seat, uint32_t gain, uint8_t team) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const auto& places = room->startData.familyPlaces;
+    int side = -1;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (places[i] == seat) side = i < 3 ? 0 : 1;
+    if (side < 0) return;
+    int32_t& total = side == 0 ? m_teamScoreA : m_teamScoreB;
+    total += static_cast<int32_t>(gain);
+    const char* format = side == 0 ? "PKscore1_team%d" : "PKscore2_team%d";
+    for (int t = 1; t <= 3; ++t) {
+        char key[32];
+        std::snprintf(key, sizeof key, format, t);
+        RollScoreLabel(key, total, t == team);
+    }
 }
 
 QkComboDigits CStateGamePlay_QK::ComboDigits(uint8_t combo) {
@@ -82,6 +123,7 @@ void CStateGamePlay_QK::ShowSeatJudgement(uint8_t seat, uint8_t kind, uint8_t co
     if (seat >= SEATS || (room && seat == room->ownSeat)) return;
     m_seatJudgement[seat] = kind;
     m_seatCombo[seat] = kind == 0 ? ComboDigits(combo) : QkComboDigits{};
+    ShowSeatPicture(seat, kind, m_seatCombo[seat]);
 }
 
 void CStateGamePlay_QK::OnQKPlayNtf(CMsg& msg) {
@@ -142,6 +184,8 @@ void CStateGamePlay_QK::OnQKPlay3Ntf(CMsg& msg) {
     if (dancer) {
         AddScore(seat, gain);
         dancer->petScore += static_cast<int32_t>(gain);
+        const CRoomInfo* own = CRoomInfo::Instance();
+        if (own && seat == own->ownSeat) RollScoreLabel("mypetscore", dancer->petScore, false);
         if (kind != 4) {
             QkScheduledMotion motion;
             motion.seat = seat;
@@ -180,7 +224,10 @@ void CStateGamePlay_QK::OnQKExpressionNtf(CMsg& msg) {
         dancer->ShowFloorDisc();
         dancer->score += static_cast<int32_t>(gain);
         const CRoomInfo* room = CRoomInfo::Instance();
-        if (room && seat == room->ownSeat) m_ownScoreShown = static_cast<uint32_t>(dancer->score);
+        if (room && seat == room->ownSeat) {
+            m_ownScoreShown = static_cast<uint32_t>(dancer->score);
+            RollScoreLabel("myscore", dancer->score, false);
+        }
         if (effect == 1) dancer->ShowFloorEffect(73);
         if (effect == 2) dancer->ShowFloorEffect(75);
     }
@@ -339,7 +386,9 @@ void CStateGamePlay_QK::UpdateRanks() {
         return;
     }
     if (m_teamKind == 1 || m_teamKind == 2) {
-        const bool firstWins = score(leader[0]) >= score(leader[1]);
+        // The family play's two teams are decided by their totals.
+        const bool firstWins = m_subMode == 9 && m_teamKind == 2 ? m_teamScoreA >= m_teamScoreB
+                                                                 : score(leader[0]) >= score(leader[1]);
         const int win = firstWins ? 0 : 1;
         const uint8_t other = m_teamKind == 1 ? 2 : 3;
         m_teamPlace = {firstWins ? 0 : 1, firstWins ? 1 : 0, 0};

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlStatic.h"
 #include "GlobalRandom.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
@@ -153,6 +155,9 @@ void CStateGamePlay_QK::LoadEffects() {
         dancer->FindBones();
         dancer->ShowFloorDisc();
         m_dancers[index] = dancer;
+        // The seat's window with its name tag and judgement pictures follows a dancer only.
+        if (Ctl2D::CCtlStatic* container = m_screen.containers[seat]) container->Show(true);
+        if (Ctl2D::CCtlLabel* tag = m_screen.nameTags[seat]) tag->SetText(std::string(player->name, strnlen(player->name, 17)));
         if (avatar && g_pSceneMgr && !avatar->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(avatar);
     }
     if (room->ownSeat >= SEATS) {
@@ -223,7 +228,7 @@ void CStateGamePlay_QK::StepFirstFrame() {
 void CStateGamePlay_QK::MainStep() {
     if (m_playPhase <= 2) ShowLoadingPicture(0, 1, 4);
     if (WaitLoading() != 0) return;
-    if (m_startReceived) m_startReceived = 0;
+    StepScreen();
     if (m_scene) m_scene->Update();
     for (CQKDancer* dancer : m_dancers)
         if (dancer) {
@@ -243,10 +248,14 @@ void CStateGamePlay_QK::StepPhases() {
         if (!(t - m_startTime < m_startTime - t)) return;
         if (!m_logoShown) {
             m_logoShown = true;
+            m_screen.Restart("ScaleLogoIn");
+            m_screen.Show("WinLogo", true);
             return;
         }
         if (t - m_startTime < hold) return;
         m_logoShown = false;
+        m_screen.Restart("ScaleLogoOut");
+        m_screen.Restart("AlphaLogoOut");
         const CRoomInfo* room = CRoomInfo::Instance();
         if (m_mode) {
             if (room) m_mode->StartMusic(room->qkSongId);

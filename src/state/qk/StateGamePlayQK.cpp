@@ -165,6 +165,8 @@ void CStateGamePlay_QK::LoadPlayData() {
         m_stepSelection = new CQkStepSelection(*m_dealRand);
         m_mode = CreateQkMode(m_subMode).release();
         if (const ModeHook& hook = QkPlayModeHook()) hook(*m_mode);
+        m_mode->m_onFreeStyleStart.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFreeStyleEvent));
+        m_mode->m_onSongOver.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnSongOverEvent));
         LoadScene();
         LoadDanceMotions();
         LoadSounds();
@@ -285,6 +287,7 @@ void CStateGamePlay_QK::Leave() {
     if (m_dataThread.joinable()) m_dataThread.join();
     m_dataRunning = false;
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    ReleaseScreen();
     if (CUserSettings* settings = CUserSettings::Instance()) settings->ApplyKeyBindings();
     QkPlayDelete(m_scene);
     if (g_pCameraMgr) {

@@ -18,6 +18,7 @@
 #include "platform/core/Sync.h"
 #include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
+#include "state/qk/QkPlayScreen.h"
 
 class CCamera;
 class CDomTable;
@@ -28,6 +29,7 @@ class CQKDancer;
 class CQkMode;
 class CQkStepSelection;
 class CScene;
+class CUIEffect;
 namespace plat {
 class CRandState;
 }
@@ -98,6 +100,7 @@ public:
     static constexpr uint32_t MAX_EXPRESSIONS = 16;  // entries of one expression notice
     static constexpr int KEY_Q = 16;
     static constexpr int KEY_F2 = 60;
+    static constexpr int LOOKERS = 10;
 
     // How the main thread polls the data thread: true once it has ended; otherwise it may wait
     // up to `ms` and answers false. Tests hold the play in its loading with their own.
@@ -111,6 +114,8 @@ public:
     ~CStateGamePlay_QK() override;
 
     void Prepare() override;
+    // The sub-mode's screen, on the loader thread; a missing control or effect is its error.
+    void Load2DInterface() override;
     void Initialize() override;
     void Leave() override;
     void MainStep() override;
@@ -131,6 +136,26 @@ public:
     // The dancers of the seated players, placed by the room's team kind (the first frame step).
     void LoadEffects();
     uint32_t GetPlayTime(uint32_t& out) const;
+
+    // The screen's layouts and logo window of a sub-mode (empty above 9).
+    static std::string MainLayout(uint8_t subMode);
+    static std::string PlayerLayout(uint8_t subMode, int seat);
+    static std::string LogoWindow(uint8_t subMode);
+    // Called by a screen effect when it ends: starts what follows it.
+    void OnControlEvent(CUIEffect* effect);
+    // The mode object's free-style stage (kind 1 or 2) shows its banner.
+    void OnFreeStyleStart(uint8_t kind);
+    // The song is over: the end sequence starts once.
+    void OnSongEnded();
+    uint8_t GetSeatOfDancer(uint8_t dancer) const;
+    // Whether the result screen shows the own level as not marked.
+    bool IsLevelUnmarked() const;
+    static bool IsLevelUnmarked(bool hasOwnDancer, uint16_t level);
+    void UpdateSpectatorNames();
+    static std::string TimeLabelText(bool loaded, int32_t remainingSeconds, uint32_t lengthMs);
+    const QkPlayScreen& GetScreen() const { return m_screen; }
+    // Frees the pieces the screen made in code and closes its layout (Leave does it).
+    void ReleaseScreen();
 
     // The tables of the play (also read by the tests and the demo folder).
     static std::vector<std::string> PictureFolders(uint8_t subMode);
@@ -192,8 +217,11 @@ public:
     const QkComboDigits& GetSeatCombo(int seat) const { return m_seatCombo[static_cast<size_t>(seat) % SEATS]; }
     int GetSeatJudgement(int seat) const { return m_seatJudgement[static_cast<size_t>(seat) % SEATS]; }
     uint32_t GetOwnScore() const { return m_ownScoreShown; }
+    int32_t GetTeamScore(int side) const { return side == 0 ? m_teamScoreA : m_teamScoreB; }
     const std::array<uint8_t, 188>& GetGameInfo() const { return m_gameInfo; }
     bool IsLogoShown() const { return m_logoShown; }
+    int GetEndStep() const { return m_endStep; }
+    int GetFreeStyleEvents() const { return m_freeStyleEvents; }
 
 private:
     friend void QkPlayDataThread(CStateGamePlay_QK* state);
@@ -218,7 +246,24 @@ private:
     void OnLeaveRoomAck(CMsg& msg);
     void OnLeaveRoomBC(CMsg& msg);
     void ShowSeatJudgement(uint8_t seat, uint8_t kind, uint8_t combo);
+    void ShowSeatPicture(uint8_t seat, uint8_t kind, const QkComboDigits& digits);
+    // The screen (QkPlayScreen.cpp, QkPlayEffects.cpp).
+    Ctl2D::CCtlBase* NeedControl(const std::string& name, const std::string& key = "");
+    CUIEffect* NeedEffect(const std::string& name, bool bind, const std::string& key = "");
+    void FindMainControls();
+    void FindChatControls();
+    void FindOwnJudgements();
+    void FindBannerEffects(const std::string& stem);
+    void FindCrazyGauge();
+    void MakePlayerWindows();
+    void ResetCrazyGauge();
+    void StepScreen();
+    void OnFreeStyleEvent(const uint8_t* kind);
+    void OnSongOverEvent(const uint8_t* unused);
+    static std::string QkScreenKindName(const char* stem, const std::string& kind);
     void AddScore(uint8_t seat, uint32_t gain);
+    void AddFamilyTeamScore(uint8_t seat, uint32_t gain, uint8_t team);
+    void RollScoreLabel(const std::string& key, int32_t value, bool show);
 
     // Data thread.
     std::thread m_dataThread;
@@ -267,4 +312,10 @@ private:
     QkMotionNames m_motionNames;
     std::map<std::string, CMotionResource*> m_motionCache;
     std::vector<std::string> m_playedMotions;  // files handed to the dancers, in order
+    QkPlayScreen m_screen;
+    int32_t m_crazyPoints = 0;
+    int32_t m_endStep = 0;
+    int32_t m_freeStyleEvents = 0;
+    uint8_t m_startBannerRunning = 0;
+    uint32_t m_startBannerTime = 0;
 };
