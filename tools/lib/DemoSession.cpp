@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoDancers.h"
 #include "DemoJudgeScript.h"
 #include "DemoResult.h"
 #include "DemoRoomStart.h"
@@ -182,6 +183,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
     {4080, Phase::InChannel, false, &CDemoSession::OnArrowReport},
+    {4014, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
+    {4106, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
@@ -754,7 +757,18 @@ bool CDemoSession::OnChallengeTask(Request& r, std::vector<plat::CMsg>& out) {
 // gives them a few seconds before the song.
 bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
+    m_segmentScores.Reset();
     out.push_back(DemoArrowStartMsg(m_serverClock()));
+    return true;
+}
+
+// Each segment report is answered with the results of the player and of the room's guests.
+bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    const DemoReportShape shape;
+    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
+    if (!report) return r.Fail(problem);
+    for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, {1, 2}, shape)) out.push_back(std::move(result));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "DemoContest.h"
 #include "DemoDialogs.h"
 #include "DemoRoomGuests.h"
+#include "DemoSegmentScores.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
@@ -107,6 +108,7 @@ private:
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnArrowReport(Request& r, std::vector<plat::CMsg>& out);
+    bool OnSegmentReport(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomReady(Request& r, std::vector<plat::CMsg>& out);
     bool OnStartGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomSet(Request& r, std::vector<plat::CMsg>& out);
@@ -140,4 +142,5 @@ private:
     CDemoSocial m_social;
     CDemoContest m_contest;
     CDemoRoomGuests m_guests;
+    CDemoSegmentScores m_segmentScores;
 };
