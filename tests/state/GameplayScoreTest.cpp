@@ -331,3 +331,34 @@ TEST_F(GameplayScoreTest, TheLeaderGlidesToTheFrontAndKeepsItOnATie) {
     play->UpdateLeaderSolo();
     EXPECT_EQ(play->Score().leaderSeat[0], 1);
 }
+
+TEST_F(GameplayScoreTest, TeamStandingsPutEachLeaderAboveItsMembers) {
+    struct Case {
+        const char* what;
+        uint8_t layout;
+        std::array<uint8_t, 3> teams;
+        std::array<int32_t, 3> scores;
+        std::array<uint8_t, 3> rowsBySeat;
+    };
+    const Case cases[] = {
+        {"two teams of two: the larger total first", 1, {1, 2, 1}, {100, 500, 300}, {2, 0, 3}},
+        {"two teams of two: a tie keeps the first leader's team ahead", 1, {1, 2, 1}, {100, 400, 300}, {0, 2, 1}},
+        {"two teams of three: members by score", 2, {1, 1, 1}, {100, 500, 300}, {0, 1, 2}},
+        {"three teams with a leader missing: drawn as two", 3, {1, 2, 2}, {100, 50, 60}, {2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room.teamLayout = c.layout;
+        for (int i = 0; i < 3; ++i) players[i].team = c.teams[static_cast<size_t>(i)];
+        CStateGameplay teams;
+        teams.SetDancerCount(3);
+        teams.BuildStageCast();
+        for (int seat = 0; seat < 3; ++seat)
+            teams.GetDancer(teams.SeatToSlot(static_cast<uint8_t>(seat)))->shownScore = c.scores[static_cast<size_t>(seat)];
+        teams.RefreshStandings();
+        for (int seat = 0; seat < 3; ++seat)
+            EXPECT_EQ(teams.Score().rowOfSlot[teams.SeatToSlot(static_cast<uint8_t>(seat))], c.rowsBySeat[static_cast<size_t>(seat)])
+                << "seat " << seat;
+    }
+    room.teamLayout = 0;
+}
