@@ -93,9 +93,20 @@ void CStateGameplay::StartLeaders() {
     else m_score.leaderSeat = {room ? room->frontSeat : -1, -1, -1};
 }
 
+// The dancers' idle and routine motions go on every frame outside the ceremonies.
+void CStateGameplay::StepDancersIdle() {
+    if (m_bPacketCeremony || m_nAngelCeremony) return;
+    for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
+        if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) {
+            dancer->PlayIdle(static_cast<uint8_t>(m_modes.playMode));
+            if (m_modes.roomType != 2) dancer->Update();
+        }
+}
+
 void CStateGameplay::UpdateLeaderSolo() {
     StartLeaders();
     UpdateLeaderTeam(0, true);
+    StepDancersIdle();
     GameplayScoreState& s = m_score;
     s.leaderRanking = {-1, -1, -1};
     size_t n = 0;
@@ -107,6 +118,7 @@ void CStateGameplay::UpdateLeaderTeams() {
     if (m_bPacketCeremony || m_nAngelCeremony) return;
     StartLeaders();
     for (int k = 0; k < 3; ++k) UpdateLeaderTeam(k, false);
+    StepDancersIdle();
     GameplayScoreState& s = m_score;
     s.leaderRanking = {-1, -1, -1};
     size_t n = 0;

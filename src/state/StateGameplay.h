@@ -288,6 +288,7 @@ private:
     void RefreshStandingsPanel(bool couple);
     bool UpdateLeaderTeam(int team, bool solo);
     void StartLeaders();
+    void StepDancersIdle();
 
     // Modes.
     PlayModes m_modes;

@@ -362,3 +362,65 @@ TEST_F(GameplayScoreTest, TeamStandingsPutEachLeaderAboveItsMembers) {
     }
     room.teamLayout = 0;
 }
+
+TEST_F(GameplayScoreTest, ItemAndBubbleRoomsAskTheServerAtTheirCounts) {
+    peer.Ignore(CStateGameplay::MSG_PLAY_EXPRESSION_REQ);
+    // Bubble mode, difficulty 0 (step 25): combos 26, 51 and 76 ask for 4, 5 and 6; combo 1 nothing.
+    room.gameMode = 8;
+    {
+        CStateGameplay bubble;
+        bubble.SetDancerCount(3);
+        bubble.BuildStageCast();
+        bubble.InitScoring();
+        ASSERT_EQ(bubble.Modes().playMode, 8);
+        CDancer& own = *bubble.GetOwnDancer();
+        for (uint32_t value : {4u, 5u, 6u}) peer.Expect(CStateGameplay::MSG_PET_SCORE_REQ).U32(value);
+        for (uint32_t before : {0u, 25u, 50u, 75u}) {
+            own.combo = before;
+            bubble.OnJudgement(4);
+        }
+        ASSERT_TRUE(Flush());
+        // Knocked out, the bubble mode has no revive.
+        own.life = CDancer::LIFE_FLOOR;
+        bubble.Score().reviveItemId = 100889;
+        bubble.Score().reviveItemCount = 1;
+        bubble.OnJudgement(2);
+        EXPECT_EQ(bubble.Score().reviveItemCount, 1);
+    }
+    // Item mode: a streak of 100 asks for an item, pills come back every 25 and the revive item
+    // lifts a knocked-out player back to 500.
+    room.gameMode = 5;
+    {
+        CStateGameplay items;
+        items.SetDancerCount(3);
+        items.BuildStageCast();
+        items.InitScoring();
+        GameplayScoreState& s = items.Score();
+        CDancer& own = *items.GetOwnDancer();
+        peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
+        peer.Expect(CStateGameplay::MSG_DEFENCE_ITEM_REQ);
+        peer.Expect(CStateGameplay::MSG_PET_PLAY2_REQ);
+        s.streakLimit = 12;
+        s.itemStreak = 99;
+        s.pillMode = 1;
+        s.pillStreak = 24;
+        items.OnJudgement(3);
+        EXPECT_EQ(s.itemStreak, 0);
+        EXPECT_EQ(s.pillCount, 1);
+        EXPECT_EQ(s.pillGrants, 1);
+        EXPECT_EQ(s.pillStreak, 0);
+        s.pillMode = 2;
+        s.pillCount = 0;
+        s.pillStreak = (s.pillGrants + 2) * 50 - 1;
+        items.OnJudgement(4);
+        EXPECT_EQ(s.pillGrants, 2);
+        own.life = CDancer::LIFE_FLOOR;
+        s.reviveItemId = 100889;
+        s.reviveItemCount = 1;
+        items.OnJudgement(2);
+        EXPECT_EQ(own.life, 500);
+        EXPECT_EQ(s.reviveItemCount, 0);
+        ASSERT_TRUE(Flush());
+    }
+    room.gameMode = 0;
+}
