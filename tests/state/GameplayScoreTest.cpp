@@ -424,3 +424,40 @@ TEST_F(GameplayScoreTest, ItemAndBubbleRoomsAskTheServerAtTheirCounts) {
     }
     room.gameMode = 0;
 }
+
+TEST_F(GameplayScoreTest, CheckpointsReportPassedByTheUnroundedShare) {
+    room.SetKeyMode(3);
+    CStateGameplay moveUp;
+    room.SetKeyMode(0);
+    moveUp.SetDancerCount(3);
+    moveUp.BuildStageCast();
+    moveUp.InitScoring();
+    ASSERT_EQ(moveUp.Modes().keyType, 3);
+    CDancer& own = *moveUp.GetOwnDancer();
+    own.powerLevels[0] = 50;
+    own.powerLevels[1] = 150;
+    own.powerLevels[2] = 250;
+    struct Case {
+        std::array<uint16_t, 4> counts;
+        int32_t grade;
+        uint32_t passed, combo;
+        int32_t reported, power;  // the report carries the power before the checkpoint changes it
+    };
+    // 4 good of 5 is just below the single-precision 0.8; 5 of 5 and no judgement pass.
+    const Case cases[] = {{{4, 0, 0, 1}, 4, 0, 0, 0, 0}, {{5, 0, 0, 0}, 5, 1, 1, 0, 5}, {{0, 0, 0, 0}, 3, 1, 0, 5, 5}};
+    for (const Case& c : cases) {
+        auto builder = peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+        builder.U32(7).U32(c.passed);
+        for (uint16_t n : c.counts) builder.U16(n);
+        builder.U32(c.combo).U32(static_cast<uint32_t>(c.reported)).U32(0).U8(static_cast<uint32_t>(c.grade));
+    }
+    for (const Case& c : cases) {
+        moveUp.Score().segmentCounts = c.counts;
+        moveUp.OnCheckpoint(7, c.grade);
+        EXPECT_EQ(own.power, c.power);
+        EXPECT_EQ(own.checkpointHit, c.grade >= 3 ? 1 : 0);
+        EXPECT_EQ(moveUp.Score().segmentCounts, (std::array<uint16_t, 4>{}));
+    }
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(moveUp.Score().checkpointCount, 3);
+}
