@@ -109,6 +109,16 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
     const bool own = room && r.seat == room->ownSeat;
     const uint8_t slot = SeatToSlot(r.seat);
     CDancer* dancer = slot < SEATS ? m_dancers[slot] : nullptr;
+    if (mode == 1 || mode == 7) {
+        // The bout's result: the score and the other player's life; the bout driver moves the
+        // fighters' routines.
+        if (dancer) {
+            dancer->shownScore = r.score;
+            if (!own) dancer->life = r.life;
+        }
+        RefreshStandings();
+        return;
+    }
     if (m_modes.keyType == 3) {
         if (dancer) {
             dancer->shownScore = r.score;

@@ -461,3 +461,27 @@ TEST_F(GameplayScoreTest, CheckpointsReportPassedByTheUnroundedShare) {
     ASSERT_TRUE(Flush());
     EXPECT_EQ(moveUp.Score().checkpointCount, 3);
 }
+
+TEST_F(GameplayScoreTest, ABoutsResultSetsScoreAndLifeOnly) {
+    room.gameMode = 1;
+    auto bout = std::make_unique<CStateGameplay>();
+    room.gameMode = 0;
+    bout->SetDancerCount(3);
+    bout->BuildStageCast();
+    bout->AdoptRoutine(ScoreRoutine());
+    bout->InitScoring();
+    std::swap(play, bout);  // the link's results go to the bout
+    CDancer* ann = SeatDancer(1);
+    ASSERT_NE(ann, nullptr);
+    peer.Send(ScoreResult(1, 0, 1.5f, 640, 300, {5, 1, 0, 2}));
+    peer.Send(ScoreResult(0, 0, 1.5f, 200, 100, {5, 1, 0, 2}));
+    ASSERT_TRUE(PumpUntil(net(), [&] { return Own().shownScore == 200; }));
+    EXPECT_EQ(ann->shownScore, 640);
+    EXPECT_EQ(ann->life, 300);
+    EXPECT_EQ(ann->bestCount, 0u);  // a bout's counts are not kept
+    EXPECT_EQ(ann->routinePending, 0);
+    EXPECT_EQ(Own().life, 1000);
+    EXPECT_EQ(play->Score().rowOfSlot[play->SeatToSlot(1)], 0);
+    EXPECT_EQ(play->Score().confirmedTotals, (std::array<int32_t, 4>{}));
+    ASSERT_TRUE(Flush());
+}
