@@ -142,6 +142,15 @@ public:
     void AddGauge(int32_t delta);
     void UpdateMaxCombo();
 
+    // Scoring (DancerScore.cpp). AddMisses answers the milestone crossed (0 to 3 for 10, 20,
+    // 50 and 100 misses, the lowest crossed mark) or -1; a knocked-out dancer still counts.
+    int16_t AddMisses(uint32_t n);
+    void MarkVoiceTime();
+    int StopDance();
+    // Good and best judgements in percent of all the song's judgements; 0 before any.
+    float GetAccuracy() const;
+    float GetPerfectRate() const;
+
     // Result pictures.
     void CreateHuntPictures();
     void CreateCritPicture();
@@ -167,6 +176,17 @@ public:
     uint32_t combo = 0;
     uint32_t maxCombo = 0;
     int32_t score = 0;
+    // Scoring: 0 dancing, 1 knocked out this frame, 2 and 3 off the dance.
+    uint8_t stageState = 0;
+    uint32_t lastVoiceTime = 0;
+    int32_t shownScore = 0;  // the score the server last confirmed
+    int32_t checkpointHit = 0;
+    uint8_t routinePending = 0;     // 0 none, 1 results queued, 2 set late
+    uint8_t petRoutinePending = 0;  // the same for the companion
+    uint8_t danceRunning = 0;
+    uint8_t danceQueued = 0;
+    uint8_t danceFinished = 0;
+    uint8_t danceStopped = 0;
     float facingYaw = 0;
     CAvatar* avatar;
     const DanceSegment* segment = nullptr;

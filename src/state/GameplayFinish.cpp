@@ -34,8 +34,6 @@ constexpr int kFinishGroupFinaleWin = 42;
 constexpr int kFinishGroupFinaleLose = 43;
 constexpr int kFinishGroupCaught = 85;
 constexpr uint32_t kFinishHoldMs = 1000;
-constexpr uint16_t kFinishSegmentReq = 4014;
-constexpr uint16_t kFinishSegment2Req = 4106;
 constexpr uint16_t kFinishBonusCountReq = 4129;
 constexpr int32_t kFinishMotionEvent = 13;
 
@@ -387,23 +385,6 @@ void CStateGameplay::OpenResultDialog() {
 
 // --- knock-outs --------------------------------------------------------------------------------
 
-void CStateGameplay::SendKnockOutReport() {
-    GameplayFinishState& f = m_finish;
-    const CRoomInfo* room = CRoomInfo::Instance();
-    const uint8_t variant = room ? room->roomVariant : 0;
-    if (variant != 0 && variant != 2) return;
-    CMsg msg(variant == 2 ? kFinishSegment2Req : kFinishSegmentReq);
-    CMsgWriteU32(msg, m_pRoutine ? m_pRoutine->GetSegmentCount() : 0);
-    CMsgWriteU32(msg, 0);
-    for (uint16_t count : f.segmentCounts) CMsgWriteU16(msg, count);
-    CMsgWriteU32(msg, m_pOwnDancer ? m_pOwnDancer->maxCombo : 0);
-    CMsgWriteU32(msg, static_cast<uint32_t>(CDancer::LIFE_FLOOR));
-    CMsgWriteU32(msg, static_cast<uint32_t>(m_pOwnDancer ? m_pOwnDancer->score : 0));
-    if (m_modes.keyType == 3) CMsgWriteU32(msg, 0);
-    for (size_t i = 0; i < f.segmentCounts.size(); ++i) f.sentTotals[i] += f.segmentCounts[i];
-    SendToServer(msg, 0);
-}
-
 void CStateGameplay::UpdateKnockOuts() {
     GameplayFinishState& f = m_finish;
     GameplayKnockOuts& k = f.knock;
@@ -411,7 +392,6 @@ void CStateGameplay::UpdateKnockOuts() {
     if (!m_bIsSpectator) {
         if (m_pOwnDancer && m_nSeatedCount == 1 && ownOut && k.gameOverShow == 0) {
             SendKnockOutReport();
-            f.segmentCounts = {};
             k.knockOutPhase = 1;
             k.gameOverShow = 1;
             if (m_byOwnSlot < SEATS) k.stageState[m_byOwnSlot] = 3;
@@ -428,7 +408,6 @@ void CStateGameplay::UpdateKnockOuts() {
             if (dancer->life <= CDancer::LIFE_FLOOR && k.stageState[slot] == 0) {
                 if (dancer == m_pOwnDancer) {
                     SendKnockOutReport();
-                    f.segmentCounts = {};
                 }
                 ++k.knockOuts;
                 k.stageState[slot] = 1;

@@ -94,7 +94,5 @@ struct GameplayFinishState {
     uint8_t finalePlaying = 0;
     uint8_t weddingTaskDone = 0;  // set by the couple driver
     uint32_t bonusCount = 0;  // the bonus values of the song, told the server at the end
-    std::array<uint16_t, 4> segmentCounts{};  // the own judgements since the last report
-    std::array<uint32_t, 4> sentTotals{};
     GameplayKnockOuts knock;
 };

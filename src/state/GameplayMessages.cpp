@@ -27,6 +27,10 @@ void CStateGameplay::OnMessage(CMsg& msg) {
         case MSG_SONG_START_NTF:
             OnSongStartNtf(msg);
             break;
+        case MSG_SEGMENT_SCORE_ACK:
+        case MSG_SEGMENT_SCORE2_ACK:
+            OnSegmentResult(msg);
+            break;
         case MSG_FRIEND_LIST_ACK:
             RefreshFriendChat();
             break;

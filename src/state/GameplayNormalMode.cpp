@@ -127,7 +127,12 @@ void CStateGameplay::UpdateNormalMode() {
             m_song.zantuStart = NormalModeLocalTime();
         }
         if (!m_bIsSpectator) StepLifeBars();
-        if (!m_song.songEndHandled) StepSegments();  // the finish motions hold the stage
+        // The finish motions hold the stage once the song has ended.
+        if (!m_song.songEndHandled) {
+            StepSegments();
+            if (CRoomInfo::Instance() && CRoomInfo::Instance()->teamLayout) UpdateLeaderTeams();
+            else UpdateLeaderSolo();
+        }
         if (m_screen.musictime && m_song.songSeconds > 0) {
             const CSoundPlayer* sound = CSoundPlayer::Instance();
             int32_t left = sound ? sound->GetMusicRemaining() : 0;
@@ -143,6 +148,7 @@ void CStateGameplay::UpdateNormalMode() {
         m_pNoteMgr->Update(1);
         CNewNote* note = m_pNoteMgr->Note();
         m_song.noteCount = note->JudgeBook().m_judgeCounts[0] + note->JudgeBook().m_judgeCounts[1];
+        m_score.noteCombo = note->JudgeBook().m_combo;
         if (note->m_state == 5 && !m_song.songEndHandled) {
             // The song ran to its end: the finish motions take over.
             m_song.songEndHandled = 1;
@@ -226,17 +232,8 @@ void CStateGameplay::StepSegments() {
         if (m_pReplay) m_pReplay->SetFirstValue(now - m_dwInitTime);
         m_nFirstBeatPending = 0;
     }
-    if (!m_pRoutine || m_pRoutine->GetSegmentCount() == 0) return;
-    m_nSegmentIndex = (m_nSegmentIndex + 1) % m_pRoutine->GetSegmentCount();
-    m_nSegmentInterval = m_pRoutine->GetSegmentValue(m_nSegmentIndex) * m_nSegmentUnitMs;
-    const DanceSegment* segment = m_pRoutine->GetSegment(m_nSegmentIndex);
-    const float seconds = m_pRoutine->GetSegmentDuration(m_nSegmentIndex);
     m_song.segmentBonus = 0;
-    for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
-        if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) {
-            dancer->SetRoutine(segment, seconds);
-            dancer->StepRoutine();
-        }
+    StepSegment();
 }
 
 void CStateGameplay::StepLifeBars() {

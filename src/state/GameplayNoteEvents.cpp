@@ -28,10 +28,17 @@ bool NoteEventsKnockedOut(const CDancer* own) { return own && own->life <= CDanc
 // The judge of the lanes is made when the notes start; its listeners are bound then.
 void CStateGameplay::BindJudgeEvents() {
     CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
-    if (CNoteLaneJudge* judge = note ? note->LaneJudge() : nullptr)
-        judge->m_listeners.push_back([this](int32_t, int32_t grade) {
-            const size_t k = grade >= 2 && grade <= 4 ? static_cast<size_t>(4 - grade) : 3;
-            ++m_song.judgeTotals[k];
+    CNoteLaneJudge* judge = note ? note->LaneJudge() : nullptr;
+    if (!judge) return;
+    judge->m_listeners.push_back([this](int32_t, int32_t grade) {
+        const size_t k = grade >= 2 && grade <= 4 ? static_cast<size_t>(4 - grade) : 3;
+        ++m_song.judgeTotals[k];
+        OnJudgement(grade);
+    });
+    // The step key's notes are the checkpoints of key type 3.
+    if (m_modes.keyType == 3)
+        judge->m_stepListeners.push_back([this, note](int32_t grade) {
+            OnCheckpoint(note->m_position > 0 ? static_cast<uint32_t>(note->m_position / 192) : 0u, grade);
         });
 }
 

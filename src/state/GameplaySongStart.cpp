@@ -96,6 +96,7 @@ bool CStateGameplay::StartSong() {
         return false;
     }
     LoadSongPictures();
+    InitScoring();
     delete m_pStage;
     m_pStage = new CScene(room->sceneId);
     m_nDancerCount = m_nSeatedCount = room->CountReadySeats();

@@ -201,3 +201,12 @@ void CStateGameplay::BuildStageCast() {
     }
     ResetPack();
 }
+
+D3DXVECTOR3 CStateGameplay::FormationFrontPlace(int stageLayout, int dancerCount) {
+    return CastFormationPlace(stageLayout, dancerCount, 0);
+}
+
+D3DXVECTOR3 CStateGameplay::TeamFrontPlace(int teamLayout, int teamIndex) {
+    if (teamLayout < 1 || teamLayout > 3 || teamIndex < 0 || teamIndex >= 3) return {0, 0, 0};
+    return kCastTeamRows[teamLayout - 1][teamIndex][0];
+}

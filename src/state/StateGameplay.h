@@ -20,6 +20,7 @@
 #include "note/NoteContainer.h"
 #include "state/GameplayFinish.h"
 #include "state/GameplayPrizes.h"
+#include "state/GameplayScore.h"
 #include "state/GameplayScreen.h"
 #include "state/GameplaySong.h"
 #include "state/StateBase.h"
@@ -181,6 +182,47 @@ public:
     std::array<int, 3> GetPowerLevels() const { return {m_nPowerLevel1, m_nPowerLevel2, m_nPowerLevelTop}; }
     bool IsSpectator() const { return m_bIsSpectator != 0; }
 
+    // Scoring (GameplayJudgement.cpp, GameplaySegmentReport.cpp, GameplaySegmentResult.cpp,
+    // GameplayLeader.cpp): the note engine's judgements of the own notes, the report of each
+    // finished segment, the server's result for every player, the standings and the leader.
+    static constexpr uint16_t MSG_COMBO_EFFECT_REQ = 4035;
+    static constexpr uint16_t MSG_PLAY_EXPRESSION_REQ = 4044;
+    static constexpr uint16_t MSG_ITEM_USE_REQ = 4048;
+    static constexpr uint16_t MSG_DEFENCE_ITEM_REQ = 4054;
+    static constexpr uint16_t MSG_PET_PLAY2_REQ = 4074;
+    static constexpr uint16_t MSG_PET_SCORE_REQ = 4108;
+    static constexpr uint16_t MSG_SEGMENT_SCORE_REQ = 4014;
+    static constexpr uint16_t MSG_SEGMENT_SCORE2_REQ = 4106;
+    static constexpr uint16_t MSG_SEGMENT_SCORE_ACK = 4015;
+    static constexpr uint16_t MSG_SEGMENT_SCORE2_ACK = 4107;
+    void InitScoring();
+    void OnJudgement(int32_t grade);
+    void ReactNormal(int32_t grade);
+    void ReactShowTime(int32_t grade);
+    void ReactPkBout(int32_t grade);
+    void StepSegment();
+    void OnCheckpoint(uint32_t measure, int32_t grade);
+    void SendKnockOutReport();
+    void OnSegmentResult(CMsg& msg);
+    void RefreshStandings();
+    void UpdateLeaderSolo();
+    void UpdateLeaderTeams();
+    uint8_t SeatToSlot(uint8_t seat) const;
+    uint8_t SeatOfDancer(const CDancer* dancer) const;
+    int CheckLevelTask();
+    void CountGenderPairs();
+    void ClearSegmentCounts();
+    void SettleStageStates();
+    GameplayScoreState& Score() { return m_score; }
+    const GameplayScoreState& Score() const { return m_score; }
+    void SetSpectator(bool on) { m_bIsSpectator = on ? 1 : 0; }
+    // The play's cast outside a song (tests and the replay): the dancer count the cast is
+    // planned for, and the routine the play dances (the play owns it).
+    void SetDancerCount(int count) { m_nDancerCount = count; }
+    void AdoptRoutine(CDanceRoutine* routine);
+    void AdoptReplay(CReplayRecord* replay);
+    float GetLastSegmentRatio() const { return m_fLastSegmentRatio; }
+
     // The watcher labels from the room's watcher seats.
     void RefreshLookers();
     // Row click of the chat lists.
@@ -195,6 +237,9 @@ public:
     // The stage cast (GameplayStageCast.cpp): places, the play's look of a record (on a copy)
     // and the trail picture and mode of a trail item (false for an item without a trail).
     static StageCastPlan PlanStageCast(const StageCastInput& input);
+    // The front place of a formation row and of a team's row (the origin for none).
+    static plat::D3DXVECTOR3 FormationFrontPlace(int stageLayout, int dancerCount);
+    static plat::D3DXVECTOR3 TeamFrontPlace(int teamLayout, int teamIndex);
     static void ApplyPlayLook(PlayerRecordFields& look);
     static bool TrailOf(int32_t itemId, int& picture, uint8_t& mode);
     void BuildStageCast();
@@ -257,9 +302,21 @@ private:
     void RecordFinishMotion(int slot, int group);
     void OpenResultDialog();
     bool StepResultOwner();
-    void SendKnockOutReport();
     void StartPrizeCeremony(bool angel);
     void EndWithoutCeremony();
+    // Scoring helpers.
+    void JudgeBreakOrCombo(int32_t grade, bool countCombo, bool withBaby);
+    void JudgeMiss(bool withBaby);
+    void ShowPills();
+    void SendReport(const GameplayReport& report);
+    void MoveOtherDancers();
+    void MoveOtherPets();
+    void MoveOwnPet(float seconds);
+    void RefreshOwnScoreLabels(int32_t score);
+    void RefreshStandingsPanel(bool couple);
+    bool UpdateLeaderTeam(int team, bool solo);
+    void StartLeaders();
+    void StepDancersIdle();
 
     // Modes.
     PlayModes m_modes;
@@ -308,6 +365,7 @@ private:
 
     GameplayScreen m_screen;
     GameplaySongState m_song;
+    GameplayScoreState m_score;
     NoteInfo m_noteInfo;  // the check record the chart loads with
     StageCastPlan m_castPlan;
     std::vector<uint32_t> m_trailPictures;  // the seven hand-trail pictures of the song start

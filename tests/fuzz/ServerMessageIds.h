@@ -34,5 +34,5 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // friend notices, the security password guard, the family store, the prize cache, monster hunting
     2047, 2156, 7528, 7536, 7538, 7540, 7548, 7550, 7586, 7590, 2091, 2093, 2121, 3058, 12308, 12310, 12311,
     // the dance play (its other ids are read by the play's drivers): the start notice
-    22002, 4028,
+    22002, 4028, 4015, 4107,
 };

@@ -2,6 +2,8 @@
 // handler over TLS (trusting the server's CA through the CAFile setting), with every answer fed to
 // the client's readers.
 #include <gtest/gtest.h>
+
+#include <bit>
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
@@ -811,6 +813,26 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     uint32_t at = 0;
     start[0] >> at;
     EXPECT_EQ(at, 3005u);
+
+    // Each segment report is answered for the player and the two guests; 4106 with 4107.
+    for (uint16_t id : {uint16_t{4014}, uint16_t{4106}}) {
+        CMsg report(id);
+        report << uint32_t{0} << std::bit_cast<uint32_t>(1.8f) << uint16_t{9} << uint16_t{0} << uint16_t{1}
+               << uint16_t{0} << int32_t{9} << int32_t{990} << int32_t{0};
+        std::vector<CMsg> results = session.Handle(report);
+        ASSERT_EQ(results.size(), 3u);
+        for (uint8_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(results[k].GetID(), id + 1);
+            EXPECT_EQ(results[k].GetPayloadSize(), 25u);
+            results[k].Clear();
+            uint8_t seat = 9;
+            results[k] >> seat;
+            EXPECT_EQ(seat, k);
+        }
+    }
+    CMsg damaged(4014);
+    damaged << uint32_t{0} << uint32_t{0};
+    EXPECT_TRUE(session.Handle(damaged).empty());
 
     CMsg activities(2090);
     std::vector<CMsg> counts = session.Handle(activities);

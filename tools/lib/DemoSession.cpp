@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoDancers.h"
 #include "DemoJudgeScript.h"
 #include "DemoPlayCast.h"
 #include "DemoResult.h"
@@ -208,6 +209,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
     {3013, Phase::InChannel, false, &CDemoSession::OnPlayOver},
     {4080, Phase::InChannel, false, &CDemoSession::OnArrowReport},
+    {4014, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
+    {4106, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
@@ -848,6 +851,7 @@ bool CDemoSession::OnChallengeTask(Request& r, std::vector<plat::CMsg>& out) {
 // gives them a few seconds before the song.
 bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
+    m_segmentScores.Reset();
     out.push_back(DemoArrowStartMsg(m_serverClock()));
     return true;
 }
@@ -858,6 +862,16 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
     if (m_nRoomNumber == 0) return r.Fail("no room to go back to");
     Note("play over in room " + std::to_string(m_nRoomNumber));
     out.push_back(DemoRoomAfterPlay(DemoRoomBlock(m_nRoomNumber, m_strRoomName), m_nickname, CDemoRoomGuests::Names()));
+    return true;
+}
+
+// Each segment report is answered with the results of the player and of the room's guests.
+bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    const DemoReportShape shape;
+    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
+    if (!report) return r.Fail(problem);
+    for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, {1, 2, 3, 4, 5}, shape)) out.push_back(std::move(result));
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "DemoFavourites.h"
 #include "DemoMatchRoom.h"
 #include "DemoRoomGuests.h"
+#include "DemoSegmentScores.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
@@ -118,6 +119,7 @@ private:
     bool OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayOver(Request& r, std::vector<plat::CMsg>& out);
     bool OnArrowReport(Request& r, std::vector<plat::CMsg>& out);
+    bool OnSegmentReport(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomReady(Request& r, std::vector<plat::CMsg>& out);
     bool OnStartGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomSet(Request& r, std::vector<plat::CMsg>& out);
@@ -155,4 +157,5 @@ private:
     CDemoMatchRoom m_matchRoom;
     CDemoRoomGuests m_guests;
     CDemoFavourites m_favourites;
+    CDemoSegmentScores m_segmentScores;
 };

@@ -1,0 +1,326 @@
+// The scoring tables of the dance play: the earned-time ratio and factor, the miss milestones,
+// the segment report in each of its forms (golden bytes, and as the demo server reads them), the
+// segment result's shapes and the standings order.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "DemoSegmentScores.h"
+#include "scene/Dancer.h"
+#include "state/GameplayScore.h"
+
+namespace {
+
+std::vector<uint8_t> ScoreTablePayload(const plat::CMsg& msg) {
+    return std::vector<uint8_t>(msg.GetPayload(), msg.GetPayload() + msg.GetPayloadSize());
+}
+
+plat::CMsg ScoreTableRewound(const plat::CMsg& msg) {
+    plat::CMsg copy(msg.GetID());
+    copy.WriteData(msg.GetPayload(), msg.GetPayloadSize());
+    return copy;
+}
+
+}  // namespace
+
+TEST(GameplayScoreTables, GoodRatioAndItsFactor) {
+    const struct {
+        std::array<uint16_t, 4> counts;
+        float factor;
+    } cases[] = {
+        {{0, 0, 0, 0}, 1.0f},   // no judgement: full time
+        {{10, 0, 0, 0}, 1.0f},  {{6, 4, 0, 0}, 1.0f},
+        {{9, 0, 1, 0}, 0.9f},   // nine in ten is the single-precision 0.9
+        {{5, 4, 0, 1}, 0.9f},   {{8, 0, 0, 1}, 0.0f},  // 8 of 9
+        {{89, 0, 11, 0}, 0.0f}, {{0, 0, 0, 3}, 0.0f},  {{65535, 65535, 0, 1}, 0.9f},
+    };
+    for (const auto& c : cases) {
+        const float r = GameplayGoodRatio(c.counts);
+        EXPECT_EQ(GameplayRatioFactor(r), c.factor) << c.counts[0] << "/" << c.counts[1] << "/" << c.counts[2] << "/" << c.counts[3];
+    }
+    EXPECT_EQ(GameplayGoodRatio({0, 0, 0, 0}), 1.0f);
+}
+
+TEST(GameplayScoreTables, MissMilestonesByCrossedMark) {
+    const struct {
+        uint32_t before, n;
+        int32_t life;
+        int16_t milestone;
+    } cases[] = {
+        {9, 1, 1000, 0},     {8, 1, 1000, -1},  {19, 2, 1000, 1},  {9, 16, 1000, 0},  // lowest mark crossed wins
+        {9, 41, 1000, 0},    {49, 1, 1000, 2},  {99, 1, 1000, 3},  {100, 5, 1000, -1},
+        {10, 0, 1000, -1},   {9, 1, -150, -1},  {9, 1, -149, 0},
+    };
+    for (const auto& c : cases) {
+        CDancer dancer(1, nullptr);
+        dancer.missCount = c.before;
+        dancer.life = c.life;
+        EXPECT_EQ(dancer.AddMisses(c.n), c.milestone) << c.before << "+" << c.n << " at " << c.life;
+        EXPECT_EQ(dancer.missCount, c.before + c.n);
+    }
+}
+
+TEST(GameplayScoreTables, StopDanceAndTheRates) {
+    CDancer dancer(1, nullptr);
+    dancer.danceRunning = dancer.danceQueued = 1;
+    EXPECT_EQ(dancer.StopDance(), 1);
+    EXPECT_EQ(dancer.danceFinished, 1);
+    EXPECT_EQ(dancer.danceRunning + dancer.danceQueued, 0);
+    EXPECT_EQ(dancer.danceStopped, 1);
+    CDancer idle(0, nullptr);
+    idle.StopDance();
+    EXPECT_EQ(idle.danceFinished, 0);
+    EXPECT_EQ(idle.GetAccuracy(), 0.0f);  // no judgement yet
+    idle.bestCount = 3;
+    idle.secondCount = 1;
+    idle.missCount = 4;
+    EXPECT_FLOAT_EQ(idle.GetAccuracy(), 50.0f);
+    EXPECT_FLOAT_EQ(idle.GetPerfectRate(), 37.5f);
+}
+
+TEST(GameplayScoreTables, MeterGainsByDifficulty) {
+    EXPECT_EQ(GameplayMeterGains(0), (std::array<int32_t, 4>{6, 4, -10, -50}));
+    EXPECT_EQ(GameplayMeterGains(1), (std::array<int32_t, 4>{4, 2, -7, -40}));
+    EXPECT_EQ(GameplayMeterGains(2), (std::array<int32_t, 4>{2, 1, -5, -30}));
+    EXPECT_EQ(GameplayMeterGains(7), GameplayMeterGains(0));
+}
+
+// Each form of the report, byte for byte, and as the demo server reads it back.
+TEST(GameplayScoreTables, EveryReportFormHasItsBytes) {
+    using Form = GameplayReportForm;
+    struct Case {
+        const char* what;
+        GameplayReport report;
+        uint8_t variant;
+        DemoReportShape shape;
+        std::vector<uint8_t> golden;
+    };
+    auto report = [](Form form, uint32_t first, float value, std::array<uint16_t, 4> counts, int32_t combo, int32_t life,
+                     int32_t score) {
+        GameplayReport r;
+        r.form = form;
+        r.first = first;
+        r.value = value;
+        r.counts = counts;
+        r.combo = combo;
+        r.life = life;
+        r.score = score;
+        return r;
+    };
+    Case segment{"segment", report(Form::Segment, 3, 2.0f, {9, 0, 1, 0}, 12, 640, 1500), 0, {},
+                 {3, 0, 0, 0, 0, 0, 0, 0x40, 9, 0, 0, 0, 1, 0, 0, 0, 12, 0, 0, 0, 0x80, 2, 0, 0, 0xDC, 5, 0, 0}};
+    Case keyRoom = segment;
+    keyRoom.what = "segment in the key room";
+    keyRoom.variant = 2;
+    // Five judgements: two trail bytes, the second holding only the fifth entry.
+    Case energy{"energy", report(Form::Energy, 0, 1.5f, {3, 0, 1, 1}, 4, 7, 0), 0, {1, 0, 0},
+                {0, 0, 0, 0, 0, 0, 0xC0, 0x3F, 3, 0, 0, 0, 1, 0, 1, 0, 4, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0,
+                 5, 0, 0, 0, 0x1B, 0x02}};
+    energy.report.trail = {3, 2, 1, 0, 2};
+    Case checkpoint{"checkpoint", report(Form::Checkpoint, 7, 0, {4, 1, 0, 0}, 5, 30, 200), 0, {0, 3, 0},
+                    {7, 0, 0, 0, 1, 0, 0, 0, 4, 0, 1, 0, 0, 0, 0, 0, 5, 0, 0, 0, 30, 0, 0, 0, 200, 0, 0, 0, 4}};
+    checkpoint.report.passed = 1;
+    checkpoint.report.grade = 4;
+    Case knockOut{"knock-out", report(Form::KnockOut, 15, 0, {0, 0, 0, 2}, 8, -150, 900), 0, {},
+                  {15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 8, 0, 0, 0, 0x6A, 0xFF, 0xFF, 0xFF, 0x84, 3, 0, 0}};
+    Case knockOut3 = knockOut;
+    knockOut3.what = "knock-out of key type 3";
+    knockOut3.report.keyType = 3;
+    knockOut3.shape.keyType = 3;
+    knockOut3.golden.insert(knockOut3.golden.end(), {0, 0, 0, 0});
+    for (const Case& c : {segment, keyRoom, energy, checkpoint, knockOut, knockOut3}) {
+        SCOPED_TRACE(c.what);
+        const uint16_t id = GameplayReportId(c.variant);
+        EXPECT_EQ(id, c.variant == 2 ? 4106 : 4014);
+        const plat::CMsg msg = GameplayEncodeReport(c.report, id);
+        EXPECT_EQ(ScoreTablePayload(msg), c.golden);
+        plat::CMsg read = ScoreTableRewound(msg);
+        std::string problem;
+        const auto back = DemoReadSegmentReport(read, c.shape, 15, problem);
+        ASSERT_TRUE(back) << problem;
+        EXPECT_EQ(static_cast<int>(back->form), static_cast<int>(c.report.form));
+        EXPECT_EQ(back->first, c.report.first);
+        EXPECT_EQ(back->counts, c.report.counts);
+        EXPECT_EQ(back->combo, c.report.combo);
+        EXPECT_EQ(back->life, c.report.life);
+        EXPECT_EQ(back->score, c.report.score);
+        EXPECT_EQ(back->trail, c.report.trail);
+        EXPECT_EQ(back->grade, c.report.grade);
+        if (c.report.form != Form::Checkpoint) {
+            EXPECT_EQ(back->value, c.report.value);
+        }
+    }
+}
+
+TEST(GameplayScoreTables, TheDemoServerRefusesDamagedReports) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> payload;
+        DemoReportShape shape;
+    };
+    const std::vector<uint8_t> good = ScoreTablePayload(GameplayEncodeReport(GameplayReport{}, 4014));
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> p = good;
+        std::copy(bytes.begin(), bytes.end(), p.begin() + static_cast<long>(at));
+        return p;
+    };
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    std::vector<uint8_t> energy = good;
+    energy.insert(energy.end(), {5, 0, 0, 0, 0});  // five entries in one byte
+    std::vector<uint8_t> stray = good;
+    stray.insert(stray.end(), {1, 0, 0, 0, 0x0C});  // bits past the one entry
+    const Case cases[] = {
+        {"short", std::vector<uint8_t>(good.begin(), good.end() - 1), {}},
+        {"one byte too many", longer, {}},
+        {"segment past the routine", with(0, {16}), {}},
+        {"time earned past the routine", with(0, {15, 0, 0, 0, 0, 0, 0x80, 0x3F}), {}},
+        {"a negative time", with(4, {0, 0, 0x80, 0xBF}), {}},
+        {"a life below the floor", with(20, {0x69, 0xFF, 0xFF, 0xFF}), {}},
+        {"a trail shorter than its count", energy, {1, 0, 0}},
+        {"stray trail bits", stray, {1, 0, 0}},
+        {"a checkpoint grade of 9", [&] { auto p = good; p.push_back(9); return p; }(), {0, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        plat::CMsg msg(4014);
+        msg.WriteData(c.payload.data(), c.payload.size());
+        std::string problem;
+        EXPECT_FALSE(DemoReadSegmentReport(msg, c.shape, 15, problem)) << c.what;
+        EXPECT_FALSE(problem.empty()) << c.what;
+    }
+}
+
+TEST(GameplayScoreTables, TheDemoServerAnswersForThePlayerAndItsGuests) {
+    CDemoSegmentScores scores;
+    DemoSegmentReport report;
+    report.first = 2;
+    report.value = 1.8f;
+    report.counts = {9, 0, 1, 0};
+    report.life = 990;
+    const auto results = scores.Answer(4106, report, 0, {1, 2}, {});
+    ASSERT_EQ(results.size(), 3u);
+    const GameplayResultShape shape;
+    const int32_t own = CDemoSegmentScores::Points(report.counts);
+    for (size_t i = 0; i < results.size(); ++i) {
+        plat::CMsg msg = ScoreTableRewound(results[i]);
+        EXPECT_EQ(results[i].GetID(), 4107);
+        GameplaySegmentResult r;
+        ASSERT_TRUE(GameplayReadSegmentResult(msg, shape, r));
+        EXPECT_EQ(r.seat, i);
+        EXPECT_EQ(r.segment, 2u);
+        EXPECT_EQ(r.seconds, 1.8f);
+        if (i == 0) {
+            EXPECT_EQ(r.score, own);
+            EXPECT_EQ(r.life, 990);
+            EXPECT_EQ(r.counts, report.counts);
+        } else {
+            EXPECT_EQ(r.counts, CDemoSegmentScores::GuestCounts(static_cast<uint8_t>(i), 2));
+        }
+    }
+    // Scores run on.
+    scores.Answer(4014, report, 0, {}, {});
+    EXPECT_EQ(scores.Score(0), 2 * own);
+}
+
+TEST(GameplayScoreTables, ResultShapesAndDamagedResults) {
+    struct Case {
+        const char* what;
+        GameplayResultShape shape;
+        size_t extraBytes;
+        int32_t extra;
+    };
+    const Case cases[] = {
+        {"ordinary room: ends after the counts", {0, 0, 0}, 0, 0},
+        {"wedding room: the combo", {4, 0, 0}, 4, 77},
+        {"show-time: the bonus", {0, 1, 0}, 4, -3},
+        {"key type 3: the grade", {0, 0, 3}, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::CMsg base(4015);
+        base << uint8_t{2} << uint32_t{5} << std::bit_cast<uint32_t>(2.5f) << int32_t{1234} << int32_t{-20};
+        for (uint16_t n : {uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{4}}) base << n;
+        plat::CMsg full = ScoreTableRewound(base);
+        if (c.extraBytes == 4) full << c.extra;
+        if (c.extraBytes == 1) full << static_cast<uint8_t>(c.extra);
+        GameplaySegmentResult r;
+        ASSERT_TRUE(GameplayReadSegmentResult(full, c.shape, r));
+        EXPECT_EQ(r.seat, 2);
+        EXPECT_EQ(r.segment, 5u);
+        EXPECT_EQ(r.seconds, 2.5f);
+        EXPECT_EQ(r.score, 1234);
+        EXPECT_EQ(r.life, -20);
+        EXPECT_EQ(r.counts, (std::array<uint16_t, 4>{1, 2, 3, 4}));
+        EXPECT_EQ(r.extra, c.extra);
+        // One byte short and one too many are both dropped whole.
+        plat::CMsg shorter(4015);
+        shorter.WriteData(full.GetPayload(), full.GetPayloadSize() - 1);
+        EXPECT_FALSE(GameplayReadSegmentResult(shorter, c.shape, r));
+        plat::CMsg longer = ScoreTableRewound(full);
+        longer << uint8_t{0};
+        EXPECT_FALSE(GameplayReadSegmentResult(longer, c.shape, r));
+    }
+}
+
+TEST(GameplayScoreTables, StandingsRankUnsignedWithTiesToTheEarlierSlot) {
+    EXPECT_EQ(GameplayRankScores({500, 700, 700, 0, 0, 0}, 3), (std::array<int32_t, 6>{2, 0, 1, -1, -1, -1}));
+    // A score past 2^31 reads as larger than every positive one.
+    EXPECT_EQ(GameplayRankScores({100, -5, 2000000000, 0, 0, 0}, 3), (std::array<int32_t, 6>{2, 0, 1, -1, -1, -1}));
+    EXPECT_EQ(GameplayRankScores({0, 0, 0, 0, 0, 0}, 6), (std::array<int32_t, 6>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(GameplayRankScores({1, 2, 3, 4, 5, 6}, 9), (std::array<int32_t, 6>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(GameplayPackTrail({1, 2, 3, 0, 3}), (std::vector<uint8_t>{0x39, 0x03}));
+    EXPECT_TRUE(GameplayPackTrail({}).empty());
+}
+
+TEST(GameplayScoreTables, LevelTasksByTheirRates) {
+    struct Case {
+        int level;
+        int32_t songLevel;
+        uint32_t combo, misses;
+        float good, perfect;
+        uint8_t levelMode;
+        bool done;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 0, 0, 0, 0, true},        {99, 0, 0, 0, 0, 0, 0, true},       {3, 3, 50, 0, 0, 0, 0, true},
+        {3, 3, 49, 0, 0, 0, 0, false},      {3, 2, 500, 0, 0, 0, 0, false},     {19, 7, 0, 20, 0, 0, 0, true},
+        {19, 7, 0, 21, 0, 0, 0, false},     {44, 7, 0, 0, 98, 0, 0, true},      {44, 7, 0, 0, 97.9f, 0, 0, false},
+        {49, 8, 0, 0, 0, 90, 0, true},      {79, 9, 0, 0, 100, 0, 7, true},     {79, 9, 0, 0, 99.99f, 0, 7, false},
+        {29, 5, 0, 0, 0, 0, 5, true},       {39, 7, 0, 0, 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        GameplayLevelTaskInput in;
+        in.level = c.level;
+        in.songLevel = c.songLevel;
+        in.maxCombo = c.combo;
+        in.misses = c.misses;
+        in.goodRate = c.good;
+        in.perfectRate = c.perfect;
+        in.levelMode = c.levelMode;
+        EXPECT_EQ(GameplayLevelTaskDone(in), c.done) << "level " << c.level;
+    }
+    GameplayLevelTaskInput team;
+    team.level = 5;
+    team.maxCombo = 50;
+    EXPECT_FALSE(GameplayLevelTaskDone(team));
+    team.teamLayout = 1;
+    EXPECT_TRUE(GameplayLevelTaskDone(team));
+}
+
+TEST(GameplayScoreTables, GenderPairs) {
+    const struct {
+        int n, m;
+        bool set;
+        std::array<int32_t, 4> stats;
+    } cases[] = {
+        {4, 1, true, {3, 0, 0, 2}}, {6, 3, true, {3, 2, 3, 2}}, {1, 1, true, {10, 0, 0, 4}},
+        {5, 5, true, {0, 4, 10, 0}}, {3, 0, false, {7, 7, 7, 7}}, {6, 6, false, {7, 7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        std::array<int32_t, 4> stats{7, 7, 7, 7};
+        EXPECT_EQ(GameplayCountGenderPairs(c.n, c.m, stats), c.set) << c.n << "/" << c.m;
+        EXPECT_EQ(stats, c.stats) << c.n << "/" << c.m;
+    }
+}

@@ -1,0 +1,487 @@
+// Scoring in a play of three seated players against a scripted server: the own judgements and
+// what they tell the server, the segment reports, the server's results for every seat with the
+// standings, and the leader's glide.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "AvatarFixture.h"
+#include "DanceRoutine.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "SongDataWriter.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "platform/net/NetHandler.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
+#include "state/StateGameplay.h"
+#include "system/InstanceMgr.h"
+
+namespace {
+
+constexpr int kScoreSegments = 6;
+constexpr float kScoreSegmentSeconds = 2.0f;
+
+CDanceRoutine* ScoreRoutine() {
+    std::vector<DanceSegment> segments(kScoreSegments);
+    for (DanceSegment& segment : segments) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+        segment.m_steps.back().m_fDuration = kScoreSegmentSeconds;
+    }
+    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    auto* routine = new CDanceRoutine();
+    EXPECT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
+    return routine;
+}
+
+plat::CMsg ScoreResult(uint8_t seat, uint32_t segment, float seconds, int32_t score, int32_t life,
+                       std::array<uint16_t, 4> counts = {}) {
+    plat::CMsg msg(CStateGameplay::MSG_SEGMENT_SCORE_ACK);
+    msg << seat << segment << std::bit_cast<uint32_t>(seconds) << score << life;
+    for (uint16_t n : counts) msg << n;
+    return msg;
+}
+
+}  // namespace
+
+// Hands what the link brings to the play.
+class GameplayScoreReceiver : public plat::INetDelegate {
+public:
+    explicit GameplayScoreReceiver(std::unique_ptr<CStateGameplay>& play) : m_play(play) {}
+    void Invoke(plat::CMsg& msg) override {
+        if (m_play) m_play->OnMessage(msg);
+    }
+
+private:
+    std::unique_ptr<CStateGameplay>& m_play;
+};
+
+class GameplayScoreTest : public ::testing::Test {
+protected:
+    GameplayScoreTest() {
+        const char* names[3] = {"me", "ann", "bo"};
+        for (int i = 0; i < 3; ++i) {
+            CPlayerInfo& p = players[i];
+            std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
+            std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
+            std::snprintf(p.name, sizeof p.name, "%s", names[i]);
+            room.seatPlayers[i] = &p;
+            room.seatStates[i] = 1;
+        }
+        room.ownSeat = 0;
+        room.gameMode = 0;
+        play = std::make_unique<CStateGameplay>();
+        play->SetDancerCount(3);
+        play->BuildStageCast();
+        play->AdoptRoutine(ScoreRoutine());
+        play->InitScoring();
+        net().AddReceiver(&receiver);
+        EXPECT_TRUE(net().Connect("127.0.0.1", peer.Port()));
+        EXPECT_TRUE(PumpUntil(net(), [&] { return net().IsConnected(); }));
+    }
+    ~GameplayScoreTest() override {
+        net().RemoveReceiver(&receiver);
+        net().Close();
+        play.reset();
+        for (auto& seat : room.seatPlayers) seat = nullptr;
+    }
+
+    static plat::INetHandler& net() { return *CInstanceMgr::Instance()->GetNetHandler(); }
+    testing::AssertionResult Flush() {
+        if (!PumpUntil(net(), [&] { return peer.Done(); })) return testing::AssertionFailure() << "the peer waits";
+        return peer.WaitDone();
+    }
+    CDancer& Own() { return *play->GetOwnDancer(); }
+    CDancer* SeatDancer(int seat) { return play->GetDancer(play->SeatToSlot(static_cast<uint8_t>(seat))); }
+
+    AvatarWorld world;
+    CRoomInfo room;
+    CPlayerInfo players[3];
+    std::unique_ptr<CStateGameplay> play;
+    GameplayScoreReceiver receiver{play};
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+};
+
+TEST_F(GameplayScoreTest, JudgementsCountAndTellTheServerTheirMilestones) {
+    ASSERT_NE(play->GetOwnDancer(), nullptr);
+    GameplayScoreState& s = play->Score();
+    std::vector<std::pair<int32_t, int32_t>> bubbles;
+    s.listeners.push_back([&](int32_t slot, int32_t value) { bubbles.emplace_back(slot, value); });
+    const int32_t ownSlot = play->SeatToSlot(0);
+    struct Step {
+        int32_t noteCombo, grade;
+        uint16_t id;  // 0 none
+        uint16_t value;
+    };
+    Own().missCount = 9;
+    const Step steps[] = {
+        {49, 4, CStateGameplay::MSG_PLAY_EXPRESSION_REQ, 4},  // the 50th combo
+        {99, 3, CStateGameplay::MSG_COMBO_EFFECT_REQ, 0},
+        {599, 4, CStateGameplay::MSG_COMBO_EFFECT_REQ, 4},  // capped at 500
+        {149, 4, CStateGameplay::MSG_PLAY_EXPRESSION_REQ, 5},
+        {10, 2, 0, 0},
+        {0, 1, CStateGameplay::MSG_PLAY_EXPRESSION_REQ, 0},  // the tenth miss
+        {0, 0, 0, 0},
+    };
+    for (const Step& step : steps)
+        if (step.id) peer.Expect(step.id).U16(step.value);
+    for (const Step& step : steps) {
+        s.noteCombo = step.noteCombo;
+        play->OnJudgement(step.grade);
+    }
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(bubbles, (std::vector<std::pair<int32_t, int32_t>>{{ownSlot, 4}, {ownSlot, 5}, {ownSlot, 0}}));
+    EXPECT_EQ(Own().bestCount, 3u);
+    EXPECT_EQ(Own().secondCount, 1u);
+    EXPECT_EQ(Own().thirdCount, 1u);
+    EXPECT_EQ(Own().missCount, 11u);
+    EXPECT_EQ(Own().combo, 0u);
+    EXPECT_EQ(Own().maxCombo, 4u);
+    EXPECT_EQ(s.segmentCounts, (std::array<uint16_t, 4>{3, 1, 1, 2}));
+    EXPECT_EQ(s.gradeTrail, (std::vector<uint8_t>{3, 2, 3, 3, 1, 0, 255}));
+    // Full at 1000: the best grades add nothing, grade 2 takes 10, each miss 50.
+    EXPECT_EQ(Own().life, 1000 - 10 - 50 - 50);
+
+    // With two pills left a miss counts as the best grade and spends one.
+    s.pillMode = 1;
+    s.pillCount = 2;
+    play->OnJudgement(1);
+    EXPECT_EQ(s.pillCount, 1);
+    EXPECT_EQ(Own().bestCount, 4u);
+    EXPECT_EQ(Own().combo, 1u);
+    s.pillMode = 0;
+
+    // The warning voice: only on crossing below 100, at most once in 30 s.
+    world.Step(31000);
+    Own().life = 120;
+    play->OnJudgement(1);
+    EXPECT_EQ(Own().life, 70);
+    const uint32_t voiced = Own().lastVoiceTime;
+    EXPECT_NE(voiced, 0u);
+    world.Step(1000);
+    Own().life = 120;
+    play->OnJudgement(1);
+    EXPECT_EQ(Own().lastVoiceTime, voiced);
+
+    // A spectator's judgements only extend the trail.
+    const uint32_t best = Own().bestCount;
+    const size_t trail = s.gradeTrail.size();
+    play->SetSpectator(true);
+    play->OnJudgement(4);
+    EXPECT_EQ(Own().bestCount, best);
+    EXPECT_EQ(s.gradeTrail.size(), trail + 1);
+}
+
+TEST_F(GameplayScoreTest, EachSegmentIsReportedWithTheTimeItEarnsTwoSegmentsLater) {
+    GameplayScoreState& s = play->Score();
+    auto judge = [&](int best, int third, int miss) {
+        for (int i = 0; i < best; ++i) play->OnJudgement(4);
+        for (int i = 0; i < third; ++i) play->OnJudgement(2);
+        for (int i = 0; i < miss; ++i) play->OnJudgement(1);
+    };
+    auto expect = [&](uint32_t first, float value, std::array<uint16_t, 4> counts, uint32_t combo, int32_t life) {
+        auto builder = peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+        builder.U32(first).U32(std::bit_cast<uint32_t>(value));
+        for (uint16_t n : counts) builder.U16(n);
+        builder.U32(combo).U32(static_cast<uint32_t>(life)).U32(0);
+    };
+    // 9 good and one of grade 2: 0.9 of segment 2's time; then 8 good and a miss: nothing.
+    expect(0, kScoreSegmentSeconds * 0.9f, {9, 0, 1, 0}, 9, 990);
+    expect(1, 0.0f, {8, 0, 0, 1}, 9, 950);
+    expect(2, kScoreSegmentSeconds, {0, 0, 0, 0}, 9, 950);
+    expect(3, kScoreSegmentSeconds, {0, 0, 0, 0}, 9, 950);
+    expect(kScoreSegments, 0.0f, {0, 0, 0, 0}, 9, 950);  // the last two segments
+    expect(kScoreSegments, 0.0f, {0, 0, 0, 0}, 9, 950);
+    judge(9, 1, 0);
+    play->StepSegment();
+    EXPECT_EQ(play->GetSegmentIndex(), 1u);
+    EXPECT_EQ(play->GetLastSegmentRatio(), 0.9f);
+    EXPECT_EQ(s.segmentCounts, (std::array<uint16_t, 4>{}));
+    judge(8, 0, 1);
+    play->StepSegment();
+    for (int i = 0; i < 4; ++i) play->StepSegment();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(s.sentTotals, (std::array<int32_t, 4>{17, 0, 1, 1}));
+    EXPECT_TRUE(s.gradeTrail.empty());
+
+    // An own dancer off the dance reports nothing and keeps its counts for later.
+    Own().stageState = 2;
+    judge(1, 0, 0);
+    play->StepSegment();
+    EXPECT_EQ(s.segmentCounts[0], 1);
+
+    // The knock-out report: the segment count, no time, life at the floor.
+    expect(kScoreSegments, 0.0f, {1, 0, 0, 0}, 9, -150);
+    play->SendKnockOutReport();
+    ASSERT_TRUE(Flush());
+
+    // Nothing goes out while the link is down.
+    net().Close();
+    Own().stageState = 0;
+    judge(1, 0, 0);
+    play->StepSegment();
+    EXPECT_EQ(s.segmentCounts, (std::array<uint16_t, 4>{}));
+}
+
+TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) {
+    CReplayRecord* replay = new CReplayRecord();
+    replay->Begin();
+    replay->StartRecording();
+    play->AdoptReplay(replay);
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    for (int i = 0; i < 3; ++i) play->StepSegment();  // the local segment is 3
+    CDancer* ann = SeatDancer(1);
+    CDancer* bo = SeatDancer(2);
+    ASSERT_NE(ann, nullptr);
+    ASSERT_NE(bo, nullptr);
+    const uint8_t annSlot = play->SeatToSlot(1);
+    // A seat outside 0 to 5, a seat without a dancer, a short and a long message change nothing.
+    peer.Send(ScoreResult(9, 0, 2.0f, 99999, -150));
+    peer.Send(ScoreResult(4, 0, 2.0f, 99999, -150));
+    plat::CMsg shorter(CStateGameplay::MSG_SEGMENT_SCORE_ACK);
+    shorter << uint8_t{2} << uint32_t{0};
+    peer.Send(shorter);
+    plat::CMsg longer = ScoreResult(2, 0, 2.0f, 99999, -150);
+    longer << uint8_t{0};
+    peer.Send(longer);
+    // Exactly two ahead: applied at once, sought into the current segment.
+    peer.Send(ScoreResult(1, 1, 1.5f, 700, 900, {5, 1, 0, 2}));
+    EXPECT_TRUE(PumpUntil(net(), [&] { return ann->shownScore == 700; }));
+    EXPECT_EQ(ann->routinePending, 2);
+    // Not reached yet: it waits for segment 4.
+    peer.Send(ScoreResult(1, 2, 1.2f, 900, 880));
+    // Late: applied from its start.
+    peer.Send(ScoreResult(2, 0, 2.0f, 700, 1000));
+    peer.Send(ScoreResult(0, 0, 2.0f, 500, 1000, {4, 0, 0, 0}));
+    ASSERT_TRUE(PumpUntil(net(), [&] { return Own().shownScore == 500; }));
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(ann->shownScore, 900);
+    EXPECT_EQ(ann->life, 880);
+    EXPECT_EQ(ann->bestCount, 5u);
+    EXPECT_EQ(ann->missCount, 2u);
+    EXPECT_EQ(ann->routinePending, 1);
+    ASSERT_EQ(play->Score().pendingRoutines[annSlot].size(), 1u);
+    EXPECT_EQ(play->Score().pendingRoutines[annSlot].front().segment, 4u);
+    EXPECT_EQ(bo->routinePending, 0);
+    EXPECT_EQ(bo->shownScore, 700);
+    EXPECT_EQ(bo->life, 1000);
+    EXPECT_EQ(play->Score().confirmedTotals, (std::array<int32_t, 4>{4, 0, 0, 0}));
+    // The score records: a result for segment 0 first records segment 1 at full time.
+    ASSERT_EQ(replay->ScoreList(1, 2).size(), 1u);
+    EXPECT_EQ(replay->ScoreList(1, 2)[0].length, kScoreSegmentSeconds);
+    ASSERT_EQ(replay->ScoreList(2, 2).size(), 1u);
+    EXPECT_EQ(replay->ScoreList(2, 2)[0].score, 700);
+    ASSERT_EQ(replay->ScoreList(3, 1).size(), 1u);
+    EXPECT_EQ(replay->ScoreList(3, 1)[0].length, 1.5f);
+    ASSERT_EQ(replay->ScoreList(4, 1).size(), 1u);
+    EXPECT_EQ(replay->ScoreList(4, 1)[0].score, 900);
+    // Ann 900, then Bo and me: Bo's 700 above my 500.
+    const auto& rows = play->Score().rowOfSlot;
+    EXPECT_EQ(rows[annSlot], 0);
+    EXPECT_EQ(rows[play->SeatToSlot(2)], 1);
+    EXPECT_EQ(rows[play->SeatToSlot(0)], 2);
+
+    // The queued result is danced when the local segment reaches it.
+    play->StepSegment();
+    EXPECT_EQ(ann->routinePending, 0);
+    EXPECT_TRUE(play->Score().pendingRoutines[annSlot].empty());
+}
+
+TEST_F(GameplayScoreTest, TheLeaderGlidesToTheFrontAndKeepsItOnATie) {
+    CReplayRecord* replay = new CReplayRecord();
+    replay->Begin();
+    replay->StartRecording();
+    play->AdoptReplay(replay);
+    const size_t events = replay->Events().size();
+    play->UpdateLeaderSolo();
+    EXPECT_EQ(play->Score().leaderSeat[0], room.frontSeat);
+    EXPECT_EQ(replay->Events().size(), events);
+    // Ann takes the lead: two events at one time, and the glide blocks a new choice.
+    SeatDancer(1)->shownScore = 300;
+    play->UpdateLeaderSolo();
+    EXPECT_EQ(play->Score().leaderSeat[0], 1);
+    ASSERT_EQ(replay->Events().size(), events + 2);
+    EXPECT_EQ(replay->Events()[events].time, replay->Events()[events + 1].time);
+    EXPECT_EQ(replay->Events()[events].kind, 2);
+    SeatDancer(2)->shownScore = 400;
+    world.Step(500);
+    play->UpdateLeaderSolo();
+    EXPECT_EQ(play->Score().leaderSeat[0], 1);
+    world.Step(600);
+    play->UpdateLeaderSolo();  // the glide ends at its targets
+    EXPECT_EQ(SeatDancer(1)->stageOffset.x, CStateGameplay::FormationFrontPlace(room.stageLayout, 3).x);
+    play->UpdateLeaderSolo();
+    EXPECT_EQ(play->Score().leaderSeat[0], 2);
+    world.Step(1100);
+    play->UpdateLeaderSolo();
+    // A tie keeps the leader; a knocked-out leader counts for nothing.
+    SeatDancer(1)->shownScore = 400;
+    const size_t before = replay->Events().size();
+    play->UpdateLeaderSolo();
+    EXPECT_EQ(play->Score().leaderSeat[0], 2);
+    EXPECT_EQ(replay->Events().size(), before);
+    SeatDancer(2)->stageState = 1;
+    play->UpdateLeaderSolo();
+    EXPECT_EQ(play->Score().leaderSeat[0], 1);
+}
+
+TEST_F(GameplayScoreTest, TeamStandingsPutEachLeaderAboveItsMembers) {
+    struct Case {
+        const char* what;
+        uint8_t layout;
+        std::array<uint8_t, 3> teams;
+        std::array<int32_t, 3> scores;
+        std::array<uint8_t, 3> rowsBySeat;
+    };
+    const Case cases[] = {
+        {"two teams of two: the larger total first", 1, {1, 2, 1}, {100, 500, 300}, {2, 0, 3}},
+        {"two teams of two: a tie keeps the first leader's team ahead", 1, {1, 2, 1}, {100, 400, 300}, {0, 2, 1}},
+        {"two teams of three: members by score", 2, {1, 1, 1}, {100, 500, 300}, {0, 1, 2}},
+        {"three teams with a leader missing: drawn as two", 3, {1, 2, 2}, {100, 50, 60}, {2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room.teamLayout = c.layout;
+        for (int i = 0; i < 3; ++i) players[i].team = c.teams[static_cast<size_t>(i)];
+        CStateGameplay teams;
+        teams.SetDancerCount(3);
+        teams.BuildStageCast();
+        for (int seat = 0; seat < 3; ++seat)
+            teams.GetDancer(teams.SeatToSlot(static_cast<uint8_t>(seat)))->shownScore = c.scores[static_cast<size_t>(seat)];
+        teams.RefreshStandings();
+        for (int seat = 0; seat < 3; ++seat)
+            EXPECT_EQ(teams.Score().rowOfSlot[teams.SeatToSlot(static_cast<uint8_t>(seat))], c.rowsBySeat[static_cast<size_t>(seat)])
+                << "seat " << seat;
+    }
+    room.teamLayout = 0;
+}
+
+TEST_F(GameplayScoreTest, ItemAndBubbleRoomsAskTheServerAtTheirCounts) {
+    peer.Ignore(CStateGameplay::MSG_PLAY_EXPRESSION_REQ);
+    // Bubble mode, difficulty 0 (step 25): combos 26, 51 and 76 ask for 4, 5 and 6; combo 1 nothing.
+    room.gameMode = 8;
+    {
+        CStateGameplay bubble;
+        bubble.SetDancerCount(3);
+        bubble.BuildStageCast();
+        bubble.InitScoring();
+        ASSERT_EQ(bubble.Modes().playMode, 8);
+        CDancer& own = *bubble.GetOwnDancer();
+        for (uint32_t value : {4u, 5u, 6u}) peer.Expect(CStateGameplay::MSG_PET_SCORE_REQ).U32(value);
+        for (uint32_t before : {0u, 25u, 50u, 75u}) {
+            own.combo = before;
+            bubble.OnJudgement(4);
+        }
+        ASSERT_TRUE(Flush());
+        // Knocked out, the bubble mode has no revive.
+        own.life = CDancer::LIFE_FLOOR;
+        bubble.Score().reviveItemId = 100889;
+        bubble.Score().reviveItemCount = 1;
+        bubble.OnJudgement(2);
+        EXPECT_EQ(bubble.Score().reviveItemCount, 1);
+    }
+    // Item mode: a streak of 100 asks for an item, pills come back every 25 and the revive item
+    // lifts a knocked-out player back to 500.
+    room.gameMode = 5;
+    {
+        CStateGameplay items;
+        items.SetDancerCount(3);
+        items.BuildStageCast();
+        items.InitScoring();
+        GameplayScoreState& s = items.Score();
+        CDancer& own = *items.GetOwnDancer();
+        peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
+        peer.Expect(CStateGameplay::MSG_DEFENCE_ITEM_REQ);
+        peer.Expect(CStateGameplay::MSG_PET_PLAY2_REQ);
+        s.streakLimit = 12;
+        s.itemStreak = 99;
+        s.pillMode = 1;
+        s.pillStreak = 24;
+        items.OnJudgement(3);
+        EXPECT_EQ(s.itemStreak, 0);
+        EXPECT_EQ(s.pillCount, 1);
+        EXPECT_EQ(s.pillGrants, 1);
+        EXPECT_EQ(s.pillStreak, 0);
+        s.pillMode = 2;
+        s.pillCount = 0;
+        s.pillStreak = (s.pillGrants + 2) * 50 - 1;
+        items.OnJudgement(4);
+        EXPECT_EQ(s.pillGrants, 2);
+        own.life = CDancer::LIFE_FLOOR;
+        s.reviveItemId = 100889;
+        s.reviveItemCount = 1;
+        items.OnJudgement(2);
+        EXPECT_EQ(own.life, 500);
+        EXPECT_EQ(s.reviveItemCount, 0);
+        ASSERT_TRUE(Flush());
+    }
+    room.gameMode = 0;
+}
+
+TEST_F(GameplayScoreTest, CheckpointsReportPassedByTheUnroundedShare) {
+    room.SetKeyMode(3);
+    CStateGameplay moveUp;
+    room.SetKeyMode(0);
+    moveUp.SetDancerCount(3);
+    moveUp.BuildStageCast();
+    moveUp.InitScoring();
+    ASSERT_EQ(moveUp.Modes().keyType, 3);
+    CDancer& own = *moveUp.GetOwnDancer();
+    own.powerLevels[0] = 50;
+    own.powerLevels[1] = 150;
+    own.powerLevels[2] = 250;
+    struct Case {
+        std::array<uint16_t, 4> counts;
+        int32_t grade;
+        uint32_t passed, combo;
+        int32_t reported, power;  // the report carries the power before the checkpoint changes it
+    };
+    // 4 good of 5 is just below the single-precision 0.8; 5 of 5 and no judgement pass.
+    const Case cases[] = {{{4, 0, 0, 1}, 4, 0, 0, 0, 0}, {{5, 0, 0, 0}, 5, 1, 1, 0, 5}, {{0, 0, 0, 0}, 3, 1, 0, 5, 5}};
+    for (const Case& c : cases) {
+        auto builder = peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+        builder.U32(7).U32(c.passed);
+        for (uint16_t n : c.counts) builder.U16(n);
+        builder.U32(c.combo).U32(static_cast<uint32_t>(c.reported)).U32(0).U8(static_cast<uint32_t>(c.grade));
+    }
+    for (const Case& c : cases) {
+        moveUp.Score().segmentCounts = c.counts;
+        moveUp.OnCheckpoint(7, c.grade);
+        EXPECT_EQ(own.power, c.power);
+        EXPECT_EQ(own.checkpointHit, c.grade >= 3 ? 1 : 0);
+        EXPECT_EQ(moveUp.Score().segmentCounts, (std::array<uint16_t, 4>{}));
+    }
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(moveUp.Score().checkpointCount, 3);
+}
+
+TEST_F(GameplayScoreTest, ABoutsResultSetsScoreAndLifeOnly) {
+    room.gameMode = 1;
+    auto bout = std::make_unique<CStateGameplay>();
+    room.gameMode = 0;
+    bout->SetDancerCount(3);
+    bout->BuildStageCast();
+    bout->AdoptRoutine(ScoreRoutine());
+    bout->InitScoring();
+    std::swap(play, bout);  // the link's results go to the bout
+    CDancer* ann = SeatDancer(1);
+    ASSERT_NE(ann, nullptr);
+    peer.Send(ScoreResult(1, 0, 1.5f, 640, 300, {5, 1, 0, 2}));
+    peer.Send(ScoreResult(0, 0, 1.5f, 200, 100, {5, 1, 0, 2}));
+    ASSERT_TRUE(PumpUntil(net(), [&] { return Own().shownScore == 200; }));
+    EXPECT_EQ(ann->shownScore, 640);
+    EXPECT_EQ(ann->life, 300);
+    EXPECT_EQ(ann->bestCount, 0u);  // a bout's counts are not kept
+    EXPECT_EQ(ann->routinePending, 0);
+    EXPECT_EQ(Own().life, 1000);
+    EXPECT_EQ(play->Score().rowOfSlot[play->SeatToSlot(1)], 0);
+    EXPECT_EQ(play->Score().confirmedTotals, (std::array<int32_t, 4>{}));
+    ASSERT_TRUE(Flush());
+}

@@ -1,0 +1,53 @@
+// The demo server's side of the segment reports: it reads each report (4014, or 4106 in the key
+// room) in every form, checks every field, and answers with the segment result (4015 or 4107)
+// of the reporting player and of the generated dancers of its room.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+// What the room tells the server about the shape of its reports and results.
+struct DemoReportShape {
+    uint8_t subMode = 0;  // 1 the show-time play: the grade trail follows, results carry a bonus
+    uint8_t keyType = 0;  // 3: checkpoint reports, results end in the grade
+    uint8_t roomVariant = 0;  // 4: results carry the combo
+};
+
+struct DemoSegmentReport {
+    enum class Form : uint8_t { Segment, Energy, Checkpoint, KnockOut };
+    Form form = Form::Segment;
+    uint32_t first = 0;
+    float value = 0;
+    uint32_t passed = 0;
+    std::array<uint16_t, 4> counts{};
+    int32_t combo = 0;
+    int32_t life = 0;
+    int32_t score = 0;
+    std::vector<uint8_t> trail;  // grade - 1 per judgement
+    uint8_t grade = 0;
+};
+
+// The report, or none with `problem` telling what was wrong.
+std::optional<DemoSegmentReport> DemoReadSegmentReport(plat::CMsg& msg, const DemoReportShape& shape,
+                                                       uint32_t segmentCount, std::string& problem);
+
+class CDemoSegmentScores {
+public:
+    // The results of one report: the reporter's first, then one per guest seat.
+    std::vector<plat::CMsg> Answer(uint16_t reportId, const DemoSegmentReport& report, uint8_t ownSeat,
+                                   const std::vector<uint8_t>& guestSeats, const DemoReportShape& shape);
+    int32_t Score(uint8_t seat) const { return seat < m_scores.size() ? m_scores[seat] : 0; }
+    void Reset() { m_scores = {}; }
+
+    // The guests' made-up counts of a segment: a little worse the higher the seat.
+    static std::array<uint16_t, 4> GuestCounts(uint8_t seat, uint32_t segment);
+    static int32_t Points(const std::array<uint16_t, 4>& counts);
+
+private:
+    std::array<int32_t, 16> m_scores{};
+};
