@@ -814,14 +814,14 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     start[0] >> at;
     EXPECT_EQ(at, 3005u);
 
-    // Each segment report is answered for the player and the two guests; 4106 with 4107.
+    // Each segment report is answered for the player and the five others of the demo room; 4106 with 4107.
     for (uint16_t id : {uint16_t{4014}, uint16_t{4106}}) {
         CMsg report(id);
         report << uint32_t{0} << std::bit_cast<uint32_t>(1.8f) << uint16_t{9} << uint16_t{0} << uint16_t{1}
                << uint16_t{0} << int32_t{9} << int32_t{990} << int32_t{0};
         std::vector<CMsg> results = session.Handle(report);
-        ASSERT_EQ(results.size(), 3u);
-        for (uint8_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(results.size(), 6u);
+        for (uint8_t k = 0; k < 6; ++k) {
             EXPECT_EQ(results[k].GetID(), id + 1);
             EXPECT_EQ(results[k].GetPayloadSize(), 25u);
             results[k].Clear();
