@@ -84,55 +84,6 @@ std::string CStateMatchRoom::SpeedText(uint8_t index) {
     return text;
 }
 
-Ctl2D::CCtlBase* CStateMatchRoom::Control(const std::string& name) const {
-    auto it = m_controls.find(name);
-    return it == m_controls.end() ? nullptr : it->second;
-}
-
-CUIEffect* CStateMatchRoom::Effect(const std::string& name) const {
-    auto it = m_effects.find(name);
-    return it == m_effects.end() ? nullptr : it->second;
-}
-
-void CStateMatchRoom::ShowControl(const std::string& name, bool show) const {
-    if (Ctl2D::CCtlBase* control = Control(name)) control->Show(show);
-}
-
-void CStateMatchRoom::EnableControl(const std::string& name, bool enable) const {
-    if (Ctl2D::CCtlBase* control = Control(name)) control->Enable(enable);
-}
-
-void CStateMatchRoom::SetText(const std::string& name, const std::string& text) const {
-    if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(Control(name))) label->SetText(text);
-}
-
-void CStateMatchRoom::SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const {
-    if (Ctl2D::CCtlBase* control = Control(name)) {
-        control->SetShadowMode(mode);
-        control->m_dwShadowColor = colour;
-    }
-}
-
-void CStateMatchRoom::SetChecked(const std::string& name, bool checked) const {
-    if (auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(Control(name))) button->SetChecked(checked);
-}
-
-void CStateMatchRoom::RestartEffect(const std::string& name) const {
-    CUIEffect* effect = Effect(name);
-    if (!effect) return;
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
-}
-
-void CStateMatchRoom::StopEffect(const std::string& name) const {
-    if (CUIEffect* effect = Effect(name)) {
-        effect->Stop();
-        effect->SetPaused(1);
-    }
-}
-
 template <class Method>
 void CStateMatchRoom::BindClick(const std::string& name, Method method) {
     if (Ctl2D::CCtlBase* control = Control(name))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "state/StateBase.h"
+#include "state/room/RoomControlSet.h"
 
 class CCamera;
 class CDlgBase;
@@ -54,7 +55,7 @@ struct MatchRoomVariant {
 extern const MatchRoomVariant kMatchRoomPlain;
 extern const MatchRoomVariant kMatchRoomStage;
 
-class CStateMatchRoom : public IState {
+class CStateMatchRoom : public IState, public CRoomControlSet {
 public:
     static constexpr int CONTEST_LOBBY_STATE = 4;
     static constexpr int DANCE_PLAY_STATE = 10;
@@ -120,9 +121,6 @@ public:
     void DeleteDialog(Dialog slot);
     bool AnyDialogOpen() const;
 
-    // The kept controls of the screen; null for an optional control the layout lacks.
-    Ctl2D::CCtlBase* Control(const std::string& name) const;
-    CUIEffect* Effect(const std::string& name) const;
 
     // Handlers of the screen (MatchRoomScreen.cpp).
     void OnLeaveButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -200,13 +198,6 @@ private:
     void BindControls();
     void SetFirstStates(const CRoomInfo& room);
     void AttachChat();
-    void ShowControl(const std::string& name, bool show) const;
-    void EnableControl(const std::string& name, bool enable) const;
-    void SetText(const std::string& name, const std::string& text) const;
-    void SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const;
-    void SetChecked(const std::string& name, bool checked) const;
-    void RestartEffect(const std::string& name) const;
-    void StopEffect(const std::string& name) const;
     template <class Method>
     void BindClick(const std::string& name, Method method);
     void OnNothingClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -249,8 +240,6 @@ private:
     std::array<uint8_t, DLG_COUNT> m_missingLogged{};
 
     // The screen, found once.
-    std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
-    std::unordered_map<std::string, CUIEffect*> m_effects;
     uint8_t m_bBuilt = 0;
 
     // The scene and the head overlays.

@@ -146,60 +146,6 @@ std::string RoomNumbered(const char* format, int n) {
     return name;
 }
 
-Ctl2D::CCtlBase* CStateRoom::Control(const std::string& name) const {
-    auto it = m_controls.find(name);
-    return it == m_controls.end() ? nullptr : it->second;
-}
-
-CUIEffect* CStateRoom::Effect(const std::string& name) const {
-    auto it = m_effects.find(name);
-    return it == m_effects.end() ? nullptr : it->second;
-}
-
-void CStateRoom::ShowControl(const std::string& name, bool show) const {
-    if (Ctl2D::CCtlBase* control = Control(name)) control->Show(show);
-}
-
-void CStateRoom::EnableControl(const std::string& name, bool enable) const {
-    if (Ctl2D::CCtlBase* control = Control(name)) control->Enable(enable);
-}
-
-void CStateRoom::SetText(const std::string& name, const std::string& text) const {
-    if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(Control(name))) label->SetText(text);
-}
-
-void CStateRoom::SetTip(const std::string& name, const std::string& text) const {
-    if (Ctl2D::CCtlBase* control = Control(name)) control->SetTipText(text);
-}
-
-void CStateRoom::SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const {
-    if (Ctl2D::CCtlBase* control = Control(name)) {
-        control->SetShadowMode(mode);
-        control->m_dwShadowColor = colour;
-    }
-}
-
-void CStateRoom::RestartEffect(const std::string& name) const {
-    CUIEffect* effect = Effect(name);
-    if (!effect) return;
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
-}
-
-void CStateRoom::StopEffect(const std::string& name) const {
-    if (CUIEffect* effect = Effect(name)) {
-        effect->Stop();
-        effect->SetPaused(1);
-    }
-}
-
-bool CStateRoom::EffectFinished(const std::string& name) const {
-    const CUIEffect* effect = Effect(name);
-    return !effect || effect->IsFinished() || !effect->IsRunning();
-}
-
 template <class Method>
 void CStateRoom::BindClick(const std::string& name, Method method) {
     if (Ctl2D::CCtlBase* control = Control(name))

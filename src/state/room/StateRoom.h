@@ -15,6 +15,7 @@
 
 #include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
+#include "state/room/RoomControlSet.h"
 
 class CAvatar;
 class CAvatarActor;
@@ -34,7 +35,7 @@ class CCtlElement;
 // A numbered control's name ("close%d" and 3 give "close3").
 std::string RoomNumbered(const char* format, int n);
 
-class CStateRoom : public IState {
+class CStateRoom : public IState, public CRoomControlSet {
 public:
     static constexpr int STATE_ID = 6;
     static constexpr int HALL_STATE = 16;
@@ -111,9 +112,6 @@ public:
     // The opener of a dialog that this program does not have yet: logged once per slot.
     void OpenMissingDialog(Dialog slot, const char* className);
 
-    // The kept controls of the screen; null for an optional control the layout lacks.
-    Ctl2D::CCtlBase* Control(const std::string& name) const;
-    CUIEffect* Effect(const std::string& name) const;
 
     // For tests and the tour.
     int GetNextStateId() const { return m_nNextStateId; }
@@ -351,14 +349,6 @@ private:
     void ShowNotice(const CRoomInfo& room);
     void AttachChat();
     void ApplyTeamRule(const CRoomInfo& room);
-    void ShowControl(const std::string& name, bool show) const;
-    void EnableControl(const std::string& name, bool enable) const;
-    void SetText(const std::string& name, const std::string& text) const;
-    void SetTip(const std::string& name, const std::string& text) const;
-    void SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const;
-    void RestartEffect(const std::string& name) const;
-    void StopEffect(const std::string& name) const;
-    bool EffectFinished(const std::string& name) const;
     template <class Method>
     void BindClick(const std::string& name, Method method);
     void OnIgnoredClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -475,8 +465,6 @@ private:
     std::array<uint8_t, DLG_COUNT> m_missingLogged{};
 
     // The screen, found once.
-    std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
-    std::unordered_map<std::string, CUIEffect*> m_effects;
     uint8_t m_bScreenBuilt = 0;
 
     // The stage.

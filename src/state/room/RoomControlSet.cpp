@@ -1,0 +1,64 @@
+#include "state/room/RoomControlSet.h"
+
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/UIEffect.h"
+
+Ctl2D::CCtlBase* CRoomControlSet::Control(const std::string& name) const {
+    auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+CUIEffect* CRoomControlSet::Effect(const std::string& name) const {
+    auto it = m_effects.find(name);
+    return it == m_effects.end() ? nullptr : it->second;
+}
+
+void CRoomControlSet::ShowControl(const std::string& name, bool show) const {
+    if (Ctl2D::CCtlBase* control = Control(name)) control->Show(show);
+}
+
+void CRoomControlSet::EnableControl(const std::string& name, bool enable) const {
+    if (Ctl2D::CCtlBase* control = Control(name)) control->Enable(enable);
+}
+
+void CRoomControlSet::SetText(const std::string& name, const std::string& text) const {
+    if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(Control(name))) label->SetText(text);
+}
+
+void CRoomControlSet::SetTip(const std::string& name, const std::string& text) const {
+    if (Ctl2D::CCtlBase* control = Control(name)) control->SetTipText(text);
+}
+
+void CRoomControlSet::SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const {
+    if (Ctl2D::CCtlBase* control = Control(name)) {
+        control->SetShadowMode(mode);
+        control->m_dwShadowColor = colour;
+    }
+}
+
+void CRoomControlSet::SetChecked(const std::string& name, bool checked) const {
+    if (auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(Control(name))) button->SetChecked(checked);
+}
+
+void CRoomControlSet::RestartEffect(const std::string& name) const {
+    CUIEffect* effect = Effect(name);
+    if (!effect) return;
+    effect->Stop();
+    effect->SetPaused(0);
+    effect->ClearLastTick();
+    effect->SetRunning(true);
+}
+
+void CRoomControlSet::StopEffect(const std::string& name) const {
+    if (CUIEffect* effect = Effect(name)) {
+        effect->Stop();
+        effect->SetPaused(1);
+    }
+}
+
+bool CRoomControlSet::EffectFinished(const std::string& name) const {
+    const CUIEffect* effect = Effect(name);
+    return !effect || effect->IsFinished() || !effect->IsRunning();
+}

@@ -1,0 +1,34 @@
+// The controls and effects of a room screen, looked up once by name when the screen is built, and
+// what the room states do to them by name; a name the layout lacks changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+class CUIEffect;
+
+namespace Ctl2D {
+class CCtlBase;
+}
+
+class CRoomControlSet {
+public:
+    // Null for an optional control or effect the layout lacks.
+    Ctl2D::CCtlBase* Control(const std::string& name) const;
+    CUIEffect* Effect(const std::string& name) const;
+
+protected:
+    void ShowControl(const std::string& name, bool show) const;
+    void EnableControl(const std::string& name, bool enable) const;
+    void SetText(const std::string& name, const std::string& text) const;
+    void SetTip(const std::string& name, const std::string& text) const;
+    void SetShadow(const std::string& name, uint8_t mode, uint32_t colour) const;
+    void SetChecked(const std::string& name, bool checked) const;
+    void RestartEffect(const std::string& name) const;
+    void StopEffect(const std::string& name) const;
+    bool EffectFinished(const std::string& name) const;
+
+    std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
+    std::unordered_map<std::string, CUIEffect*> m_effects;
+};
