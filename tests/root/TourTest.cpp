@@ -275,7 +275,12 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
         EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
         EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{30, 12, 12, 13}));
-        for (const char* shot : {"dance-play", "dance-mid", "dance-end"})
+        // The result screen asked for the results, and "ok" led back into the room.
+        EXPECT_NE(all.find("message 4016"), std::string::npos) << all;
+        const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+        ASSERT_NE(play, watch.statesSeen.end());
+        EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
+        for (const char* shot : {"dance-play", "dance-mid", "dance-end", "back-in-room"})
             EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     }
 }
