@@ -253,6 +253,12 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     // The master's song selection opened, asked for the favourites and closed again.
     EXPECT_TRUE(game.Has("screensave/tour-song-select.bmp"));
     EXPECT_NE(all.find("message 3019"), std::string::npos) << all;
+    // The demo song picked and confirmed: the choice goes out between its two markers.
+    EXPECT_TRUE(game.Has("screensave/tour-song-picked.bmp"));
+    const size_t choice = all.find("message 3025");
+    ASSERT_NE(choice, std::string::npos) << all;
+    EXPECT_NE(all.find("message 4000", choice), std::string::npos) << all;
+    EXPECT_NE(all.find("message 3027", choice), std::string::npos) << all;
     EXPECT_NE(all.find(" entered\n"), std::string::npos) << all;
     EXPECT_NE(all.find("message 2048"), std::string::npos) << all;
     EXPECT_NE(all.find("two players join the room"), std::string::npos) << all;
