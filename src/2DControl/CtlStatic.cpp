@@ -52,11 +52,7 @@ void CCtlStatic::SetAnimationInterval(uint32_t milliseconds) {
 }
 
 void CCtlStatic::RestartAnimation() {
-    if (m_pAnimation == nullptr) return;
-    m_pAnimation->Stop();
-    m_pAnimation->SetRunning(true);
-    m_pAnimation->ClearLastTick();
-    m_pAnimation->SetPaused(0);
+    if (m_pAnimation != nullptr) m_pAnimation->Restart();
 }
 
 bool CCtlStatic::HandleInput(const InputEvent& input) {

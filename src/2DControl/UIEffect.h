@@ -29,6 +29,13 @@ public:
     virtual const std::string& GetName() const { return m_strName; }
     // Back to the beginning without deleting: count 0, not running.
     virtual void Stop();
+    // From the beginning again: the next step is a first step.
+    void Restart() {
+        Stop();
+        SetPaused(0);
+        ClearLastTick();
+        SetRunning(true);
+    }
     virtual void SetInterval(uint32_t milliseconds) { m_nInterval = milliseconds; }
 
     // What the sprite calls each frame.

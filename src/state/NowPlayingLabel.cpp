@@ -6,21 +6,13 @@
 #include "VogUIMgr.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundTables.h"
+#include "state/lobby/LobbyCommon.h"
 
 namespace {
 
 CUIEffect* NowPlayingEffect(const char* name) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     return ui ? ui->FindAnimation(name) : nullptr;
-}
-
-void NowPlayingRestart(const char* name) {
-    if (CUIEffect* effect = NowPlayingEffect(name)) {
-        effect->Stop();
-        effect->SetPaused(0);
-        effect->ClearLastTick();
-        effect->SetRunning(true);
-    }
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ void CNowPlayingLabel::Update(uint32_t now) {
     const uint32_t age = now - music->m_bgmStartTime;
     const bool fresh = age <= kShowMs;
     if (fresh && music->m_bgmTitlePending && (!m_bOncePerTrack || music->m_bgmKind != m_nShownTrack)) {
-        NowPlayingRestart("tranwin52");
+        lobby::RestartEffect("tranwin52");
         if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"))) {
             label->SetText(BgmTitle(music->m_bgmKind));
             label->Show(true);
@@ -49,7 +41,7 @@ void CNowPlayingLabel::Update(uint32_t now) {
     }
     const bool done = m_bOncePerTrack ? (music->m_bgmKind == m_nShownTrack || !fresh) : !fresh;
     if (done && music->m_bgmChanged) {
-        NowPlayingRestart("AlphaTran");
+        lobby::RestartEffect("AlphaTran");
         music->m_bgmChanged = false;
         m_nShownTrack = music->m_bgmKind;
     }

@@ -272,7 +272,12 @@ void CStateCommunityHall::TakeHallScene() {
     m_pScene = states->GetHallScene();
     CSceneNode* root = m_pScene->GetRootNode();
     const bool keep = (previous == kHallSelectionState || (previous >= 23 && previous <= 25)) && root->m_pParent;
-    if (keep || !g_pSceneMgr) return;
+    if (!keep) StageHallScene(*m_pScene);
+}
+
+void CStateCommunityHall::StageHallScene(CScene& scene) {
+    if (!g_pSceneMgr) return;
+    CSceneNode* root = scene.GetRootNode();
     if (root->m_pParent) root->m_pParent->RemoveChild(root);
     // The scene graph's children are deleted: the hall scene's root is not one of them.
     g_pSceneMgr->ClearScene();

@@ -232,6 +232,10 @@ public:
     CQuickEnterDlg* GetQuickEnterDialog() const { return m_pQuickEnterDlg; }
     CRoomInFormationDlg* GetRoomInfoDialog() const { return m_pRoomInfoDlg; }
 
+    // The hall scene alone in the scene graph with the hall's light; the server selection builds
+    // it this way ahead of the hall.
+    static void StageHallScene(CScene& scene);
+
 private:
     void SendRequests(std::initializer_list<uint16_t> ids);
     void FindHallControls();

@@ -27,14 +27,14 @@
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "system/LocalClock.h"
+#include "state/StateCommunityHall.h"
+#include "state/lobby/LobbyCommon.h"
 #include "store/FamilyShopData.h"
 #include "system/CameraMgr.h"
-#include "system/EntityNode.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
-#include "system/SceneNode.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -91,18 +91,6 @@ void SelSound(int effect) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
 }
 
-// Runs a layout effect again from its start; false when the layout has none of that name.
-bool SelRestartEffect(const char* name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr;
-    if (!effect) return false;
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
-    return true;
-}
-
 Ctl2D::CCtlScrollBar* SelScroll() { return dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ServerScroll")); }
 
 void SelClearPartnerChannel() {
@@ -147,8 +135,6 @@ void CStateLobbySel::Leave() {
     if (states && states->GetCurStateId() == kSelHallState) return;
     for (const char* set : kSelHallSets) g_pUIPicMgr->UnloadPics(set);
     if (!states) return;
-    if (CScene* scene = states->GetHallScene())
-        if (CSceneNode* root = scene->GetRootNode(); root && root->m_pParent) root->m_pParent->RemoveChild(root);
     states->DeleteHallScene();
     if (g_pCameraMgr) g_pCameraMgr->Reset();
 }
@@ -230,10 +216,8 @@ void CStateLobbySel::SetUpHallScene() {
     const int previous = states ? states->GetPrevStateId() : 0;
     // The hall and the family screens leave their scene standing.
     if (!states || !g_pSceneMgr || previous == kSelHallState || (previous >= 23 && previous <= 25)) return;
-    if (CScene* kept = states->GetHallScene())
-        if (CSceneNode* root = kept->GetRootNode(); root && root->m_pParent) root->m_pParent->RemoveChild(root);
-    g_pSceneMgr->ClearScene();
     if (!states->GetHallScene()) states->SetHallScene(new CScene(kSelHallSceneId));
+    CStateCommunityHall::StageHallScene(*states->GetHallScene());
     if (g_pCameraMgr) {
         g_pCameraMgr->ClearCameras();
         CCamera* camera = g_pCameraMgr->GetDefaultCamera();
@@ -243,11 +227,6 @@ void CStateLobbySel::SetUpHallScene() {
         g_pCameraMgr->m_bProjectionDirty = 1;
         g_pCameraMgr->m_bNearProjectionDirty = 1;
     }
-    g_pSceneMgr->GetRoot()->AttachChild(states->GetHallScene()->GetRootNode());
-    auto* light = new CLightNode();
-    light->SetDirection(-1, -1, 1);
-    light->m_cDiffuse[0] = light->m_cDiffuse[1] = light->m_cDiffuse[2] = 1.0f;
-    g_pSceneMgr->GetRoot()->AttachChild(light);
 }
 
 void CStateLobbySel::OpenFirstTimeDialog() {
@@ -394,9 +373,9 @@ void CStateLobbySel::MainStep() {
     if (!m_bOpeningStarted) {
         m_bOpeningStarted = true;
         SelSound(kSelOpenSound);
-        const bool opening = SelRestartEffect("tranwin11");
-        SelRestartEffect("tranwin21");
-        SelRestartEffect("tranwin31");
+        const bool opening = lobby::RestartEffect("tranwin11");
+        lobby::RestartEffect("tranwin21");
+        lobby::RestartEffect("tranwin31");
         // Without an opening transition in the layout the screen opens at once.
         if (!opening) OnOpenTransFormEnd(nullptr);
     }
@@ -553,7 +532,7 @@ void CStateLobbySel::StartCloseTransition() {
             // fight the closing over the same windows.
             for (const char* name : {"tranwin11", "tranwin21", "tranwin31"})
                 if (CUIEffect* open = ui->FindAnimation(name)) open->Stop();
-            for (const char* name : {"tranwin12", "tranwin22", "tranwin32"}) SelRestartEffect(name);
+            for (const char* name : {"tranwin12", "tranwin22", "tranwin32"}) lobby::RestartEffect(name);
             return;
         }
     }

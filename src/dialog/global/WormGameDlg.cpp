@@ -44,10 +44,7 @@ void WormRestart(CUIEffect* effect) {
         move->Start();
         return;
     }
-    effect->Stop();
-    effect->SetRunning(true);
-    effect->ClearLastTick();
-    effect->SetPaused(0);
+    effect->Restart();
 }
 
 void WormSetChecked(const char* name, bool checked) {

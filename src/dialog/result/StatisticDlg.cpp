@@ -46,11 +46,7 @@ void StatHideIfPresent(const std::string& name) {
 void StatRestartEffect(const std::string& name) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr;
-    if (effect == nullptr) return;
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
+    if (effect != nullptr) effect->Restart();
 }
 
 bool StatHasEffect(const std::string& name) {

@@ -30,14 +30,12 @@ Ctl2D::CCtl3StateButton* LobbyTabButton(int tab) {
 
 namespace lobby {
 
-void RestartEffect(const char* name) {
+bool RestartEffect(const char* name) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr;
-    if (!effect) return;
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
+    if (!effect) return false;
+    effect->Restart();
+    return true;
 }
 
 void RestartClosing() {

@@ -17,8 +17,8 @@ class CCtlElement;
 
 namespace lobby {
 
-// Restarts an animation of the layout from its start; nothing when the layout has none.
-void RestartEffect(const char* name);
+// Restarts an animation of the layout from its start; false (and nothing) when the layout has none.
+bool RestartEffect(const char* name);
 // The four closing transitions every way out of a lobby restarts.
 void RestartClosing();
 // Opens a message box of `kind` and then sets its text (a text set with no box open is lost).

@@ -90,10 +90,7 @@ void QkPlayScreen::Restart(const std::string& key) const {
         move->Start();
         return;
     }
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
+    effect->Restart();
 }
 
 void QkPlayScreen::Stop(const std::string& key) const {

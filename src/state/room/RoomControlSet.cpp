@@ -43,12 +43,7 @@ void CRoomControlSet::SetChecked(const std::string& name, bool checked) const {
 }
 
 void CRoomControlSet::RestartEffect(const std::string& name) const {
-    CUIEffect* effect = Effect(name);
-    if (!effect) return;
-    effect->Stop();
-    effect->SetPaused(0);
-    effect->ClearLastTick();
-    effect->SetRunning(true);
+    if (CUIEffect* effect = Effect(name)) effect->Restart();
 }
 
 void CRoomControlSet::StopEffect(const std::string& name) const {
