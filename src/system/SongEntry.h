@@ -78,6 +78,25 @@ public:
 
     uint32_t GetSongNumber() const { return LoadLe32(&m_bytes[4]); }
     float GetTempo() const { return bytes::GetF32(&m_bytes[1216]); }
+    // The text cells of the row: the file name behind the song's pictures and preview, the
+    // producer and the song's name (also its music file "QKMusic\<name>.ogg").
+    std::string GetFileName() const { return bytes::GetText(&m_bytes[8], 400); }
+    std::string GetProducer() const { return bytes::GetText(&m_bytes[408], 400); }
+    std::string GetName() const { return bytes::GetText(&m_bytes[808], 400); }
+    int32_t GetLastBar() const { return static_cast<int32_t>(LoadLe32(&m_bytes[1644])); }
+    // The song runs to the end of its dancing section: four beats a bar at its tempo.
+    uint32_t GetDurationSeconds() const {
+        const float bpm = GetTempo();
+        const int32_t bars = GetLastBar();
+        if (!(bpm > 0.0f) || bars <= 0) return 0;
+        // A damaged row must not overflow the conversion: 99 minutes 59 at most.
+        const double seconds = static_cast<double>(bars) * 240.0 / static_cast<double>(bpm) + 0.5;
+        return seconds >= 5999.0 ? 5999u : static_cast<uint32_t>(seconds);
+    }
+    void SetFileName(const std::string& s) { bytes::SetText(&m_bytes[8], 400, s); }
+    void SetProducer(const std::string& s) { bytes::SetText(&m_bytes[408], 400, s); }
+    void SetName(const std::string& s) { bytes::SetText(&m_bytes[808], 400, s); }
+    void SetLastBar(int32_t bar) { StoreLe32(&m_bytes[1644], static_cast<uint32_t>(bar)); }
     void SetSongNumber(uint32_t n) { StoreLe32(&m_bytes[4], n); }
     void SetTempo(float bpm) { bytes::SetF32(&m_bytes[1216], bpm); }
     // n = 1..3

@@ -21,6 +21,8 @@
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/room/MusicSelDlg.h"
+#include "dialog/room/MusicSelQKDlg.h"
+#include "dialog/room/MusicSelVRMDlg.h"
 #include "system/ServerConfig.h"
 
 using namespace Ctl2D;
@@ -72,13 +74,45 @@ protected:
         config.SetSceneList(std::move(scenes));
     }
 
-    CMusicSelDlg* Open() {
+    template <class Dialog = CMusicSelDlg>
+    Dialog* Open() {
         peer.Expect(CMusicSelDlg::MSG_FAVOURITE_LIST_REQ);
-        dialog = new CMusicSelDlg();
+        auto* opened = new Dialog();
+        dialog = opened;
         dialog->Process();
         for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) Frame();
         EXPECT_TRUE(peer.WaitDone());
-        return dialog;
+        return opened;
+    }
+    void Close() {
+        delete dialog;
+        dialog = nullptr;
+    }
+    // Arrow-sequence songs (numbers from 500, names "Arrow500", ...) at the given tempos, each
+    // running to bar 40; flag 1 on the first.
+    void LoadArrow(const std::vector<float>& tempos) {
+        std::vector<CArrowSongEntry> songs;
+        std::vector<ServerSongRecord> records;
+        for (size_t i = 0; i < tempos.size(); ++i) {
+            const uint32_t number = 500 + static_cast<uint32_t>(i);
+            CArrowSongEntry song = MakeArrowSong(number, tempos[i]);
+            song.SetName("Arrow" + std::to_string(number));
+            song.SetFileName("arrow" + std::to_string(number));
+            song.SetProducer("maker");
+            song.SetLastBar(40);
+            songs.push_back(song);
+            records.push_back(MakeRecord(number, {static_cast<uint8_t>(i == 0), 0, 0, 0}));
+        }
+        config.SetArrowSongTable([songs] { return songs; });
+        ServerConfigBody body = MakeServerConfigBody();
+        body.idLists[0] = {1};
+        body.songRecords[SONG_MODE_ARROW] = records;
+        body.randomDifficulty.fill(1);
+        folder.WriteConfig(body);
+        const std::filesystem::path session = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Path());
+        config.Load();
+        std::filesystem::current_path(session);
     }
     void Frame(uint32_t ms = UiSession::kFrameMs) {
         if (dialog) dialog->Process();
@@ -404,6 +438,196 @@ TEST_F(MusicSelDlgTest, TheSpectatorArrowsWrapAndThePlayModeTableRoundTrips) {
     prev->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, prev, 0);
     EXPECT_EQ(dialog->GetSpectatorLimit(), 10);
     EXPECT_EQ(Text("lookernum"), "10");
+}
+
+// The arrow-sequence room's dialog: tempo groups, sub-modes and its own requests.
+
+TEST_F(MusicSelDlgTest, TheArrowDialogOpensOnTheRoomSongsGroupAndSendsItsSubMode) {
+    // Groups: 100 and 105 below 110; 120 and 130 up to 140; 150 above.
+    LoadArrow({100.0f, 120.0f, 150.0f, 105.0f, 130.0f});
+    room.roomKind = 1;
+    room.qkSongId = 501;  // 120 BPM: the middle group, listed first of two from the end
+    room.qkSubMode = 4;
+    auto* qk = Open<CMusicSelQKDlg>();
+    EXPECT_EQ(qk->GetGroup(), 1);
+    EXPECT_TRUE(Checked("QKnormal"));
+    EXPECT_FALSE(Checked("QKeasy"));
+    EXPECT_EQ(qk->GetSubMode(), 3);  // the room's 4 is "同步模式8K"
+    EXPECT_EQ(qk->GetModeLabelIndex(), 3);
+    EXPECT_TRUE(Shown("WinMusicSelQK"));
+    EXPECT_FALSE(Shown("WinMusicSelZem"));
+    EXPECT_FALSE(Enabled("musictype_2"));
+    EXPECT_FALSE(Shown("musictype_6"));
+    // Entry k shows element count - 1 - k: 130 BPM first, then the room's song, selected.
+    EXPECT_EQ(Text("musicSel_1"), " Arrow504");
+    EXPECT_EQ(Text("musicSel_2"), " Arrow501");
+    EXPECT_EQ(Text("musiclev_2"), "120");
+    EXPECT_EQ(Text("musictime_2"), "01′20″");  // 40 bars of four beats at 120 BPM
+    EXPECT_TRUE(Checked("musicSel_2"));
+    EXPECT_EQ(qk->GetCurrentSong(), 501);
+    EXPECT_EQ(Text("music_producer"), "maker");
+    EXPECT_EQ(Text("music_note"), "01 分20 秒");
+    EXPECT_EQ(qk->GetPreviewPath(), "QKMusic\\Expr\\arrow501.ogg");
+    EXPECT_EQ(Text("music_curpage"), "1/1");
+
+    // The checked group button and the checked tab change nothing.
+    Press("QKnormal");
+    Press("musictype_0");
+    EXPECT_TRUE(Checked("QKnormal"));
+    EXPECT_TRUE(Checked("musicSel_2"));
+    EXPECT_EQ(qk->GetCurrentSong(), 501);
+    Press("QKhard");
+    EXPECT_EQ(Text("musicSel_1"), " Arrow502");
+    EXPECT_FALSE(Enabled("musicSel_2"));
+
+    // Items above 3 skip the held-back 4; the back arrow steps over it too.
+    Pick("TeamModeList", 4);
+    EXPECT_EQ(qk->GetSubMode(), 5);
+    Press("teammodepre");
+    EXPECT_EQ(qk->GetSubMode(), 3);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).U32(room.sceneId).U8(0);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(1).U8(4).U8(0).U8(0);
+    peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(10);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).U32(502).U8(0).U32(255);
+    Press("ok");
+    ASSERT_TRUE(peer.WaitDone());
+
+    // A room sub-mode of 10 or more is not taken over.
+    Close();
+    room.qkSubMode = 12;
+    EXPECT_EQ(Open<CMusicSelQKDlg>()->GetSubMode(), 0);
+}
+
+TEST_F(MusicSelDlgTest, TheArrowSearchRandomBucketsAndDanceMat) {
+    LoadArrow({100.0f, 120.0f, 150.0f});
+    room.roomKind = 1;
+    room.qkSongId = 999;  // not in the lists
+    auto* qk = Open<CMusicSelQKDlg>();
+    auto* box = dynamic_cast<CCtlEdit*>(FindControl("SearchBox"));
+    ASSERT_NE(box, nullptr);
+    box->SetText("arrow50");
+    qk->OnSearchEnter(box, 0);
+    EXPECT_EQ(qk->GetCategory(), 8);
+    EXPECT_EQ(qk->GetSearchResults().size(), 3u);
+    for (const char* group : {"QKeasy", "QKnormal", "QKhard"}) EXPECT_FALSE(Checked(group)) << group;
+    EXPECT_EQ(Text("music_curpage"), "1/1");
+    // The search's confirmation sends one song request.
+    Press("musicSel_3");
+    EXPECT_EQ(qk->GetCurrentSong(), 500);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).U32(500).U8(0).U32(255);
+    Press("ok");
+    ASSERT_TRUE(peer.WaitDone());
+    Close();
+
+    // A group button leaves the search for the group's list.
+    qk = Open<CMusicSelQKDlg>();
+    box = dynamic_cast<CCtlEdit*>(FindControl("SearchBox"));
+    box->SetText("nothing");
+    qk->OnSearchEnter(box, 0);
+    EXPECT_EQ(Text("music_curpage"), "0/0");
+    EXPECT_FALSE(Enabled("ok"));
+    Press("QKeasy");
+    EXPECT_EQ(qk->GetCategory(), 0);
+    EXPECT_EQ(Text("musicSel_1"), " Arrow500");
+
+    // Buckets: only those with songs are offered; the room's bucket is selected.
+    Close();
+    room.qkBand = 2;
+    qk = Open<CMusicSelQKDlg>();
+    EXPECT_EQ(qk->GetCategory(), 1);
+    EXPECT_EQ(Text("musicSel_1"), "");                   // below 100: none
+    EXPECT_EQ(Text("musicSel_2"), "随机BPM100-120");     // 100 and 120
+    EXPECT_EQ(Text("musicSel_3"), "");                   // above 120 to 140: none
+    EXPECT_EQ(Text("musicSel_4"), "随机BPM140-160");
+    EXPECT_EQ(Text("musicSel_6"), "随机BPM全部");
+    EXPECT_TRUE(Checked("musicSel_3"));
+    EXPECT_EQ(Text("music_producer"), "随机");
+    EXPECT_EQ(Text("music_curpage"), "1/1");
+    Press("musicSel_4");
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).U32(502).U8(0).U32(3);
+    Press("ok");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(room.qkBand, 3);
+
+    // The dance mat cannot play the sequence: the dialog stays.
+    Close();
+    room.keyboardMode = 0;
+    Open<CMusicSelQKDlg>();
+    Press("ok");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "该模式不支持跳舞毯");
+    Frame();
+    EXPECT_FALSE(dialog->IsClosed());
+}
+
+TEST_F(MusicSelDlgTest, TheKeyModeDialogKeepsToItsListTabsAndRequests) {
+    std::vector<CSongEntry> songs;
+    std::vector<ServerSongRecord> records;
+    for (uint32_t id : {61u, 62u}) {
+        CSongEntry song = MakeSong(id, 1, "Key" + std::to_string(id));
+        song.SetChartFile("Key" + std::to_string(id) + ".sgn");
+        song.SetIconFile("key" + std::to_string(id) + ".png");
+        for (int d = 0; d < 3; ++d) {
+            song.SetLevel(d, static_cast<uint16_t>(3 + d * 10));  // 3, 13, 23
+            song.SetNoteCount(d, 100 * (static_cast<uint32_t>(d) + 1));
+        }
+        songs.push_back(song);
+        records.push_back(MakeRecord(id));
+    }
+    folder.WriteSongList("music/Zantu/Songlist.dat", songs);
+    ServerConfigBody body = MakeServerConfigBody();
+    body.idLists[0] = {1};
+    body.songRecords[SONG_MODE_ZANTU] = records;
+    body.randomDifficulty.fill(1);
+    folder.WriteConfig(body);
+    const std::filesystem::path session = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    config.Load();
+    std::filesystem::current_path(session);
+
+    room.roomKind = 2;
+    room.secondSongId = 61;
+    room.variantSubKind = 2;
+    room.difficulty = 1;
+    auto* vrm = Open<CMusicSelVRMDlg>();
+    EXPECT_EQ(vrm->GetSubMode(), 2);
+    EXPECT_TRUE(Shown("WinMusicSelVRM"));
+    EXPECT_TRUE(Checked("VRMnormal"));
+    EXPECT_FALSE(Enabled("normal"));
+    for (int t = 0; t < 7; ++t) EXPECT_EQ(Enabled("musictype_" + std::to_string(t)), t <= 1) << t;
+    EXPECT_EQ(Text("musicSel_2"), " Key61");
+    EXPECT_EQ(vrm->GetCurrentSong(), 61);
+    EXPECT_EQ(Text("music_note"), "200");
+    EXPECT_EQ(vrm->GetPreviewPath(), "music\\exper\\zantu\\Key61.ogg");
+
+    // Favourites: only the key-mode list is filled.
+    Answer(CMusicSelDlg::MSG_FAVOURITE_LIST_ACK, {1, 62 + kSelOffset});
+    EXPECT_EQ(vrm->GetLists()->Favourites(CMusicSelList::FAMILY_ZANTU).size(), 1u);
+    EXPECT_TRUE(vrm->GetLists()->Favourites(CMusicSelList::FAMILY_PLAIN).empty());
+
+    // The random entries stop before "13级以上".
+    Press("musictype_1");
+    EXPECT_EQ(Text("musicSel_6"), "随机难度 9级以上");
+    EXPECT_EQ(Text("musicSel_7"), "");
+
+    Press("musictype_0");
+    Press("musicSel_1");
+    Press("VRMhard");
+    EXPECT_EQ(room.difficulty, 2);
+    Press("musicSel_1");
+    peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(2).U8(2).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(2).U32(62 + kSelOffset).U8(2).U32(255);
+    peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).AndMore();
+    Press("ok");
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 }  // namespace

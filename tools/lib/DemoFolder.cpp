@@ -232,6 +232,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, text)) return false;
     for (const auto& [path, bytes] : MusicSelSongPictures({DemoSongIconFile()}))
         if (!add("UI\\" + path, bytes)) return false;
+    for (const auto& [path, bytes] : MusicSelArrowSongPictures({DemoArrowSong::NAME}))
+        if (!add("UI\\" + path, bytes)) return false;
     // The result screens after a song, with their picture sets.
     for (const auto& files : {ResultLayouts(), ResultPictureFiles()})
         for (const auto& [path, bytes] : files)
@@ -320,5 +322,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
            DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) &&
            DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) &&
            DemoWriteLooseFiles(folder, MusicSelPreviewFiles({"demo.ogg"}), error) &&
+           DemoWriteLooseFiles(folder, MusicSelPreviewFiles({std::string(DemoArrowSong::NAME) + ".ogg"}, "QKMusic\\Expr\\"), error) &&
            DemoWriteLooseFiles(folder, DemoArrowMusicFiles(), error) && WriteDemoReplays(folder, error);
 }

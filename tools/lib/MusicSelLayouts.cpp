@@ -171,6 +171,9 @@ DemoPicSetPart MusicSelPictures(uint32_t firstPicture) {
     for (const char* scene : {"randomscene.an", "scene_zantu.an", "scene_heibai.an", "scene_monsterhunter.an",
                               "scene_ravadiz.an", "scene_wendding.an"})
         add(scene, 110, 50, 1);
+    // The arrow-sequence sub-modes and the key mode's, last so that the others keep their colours.
+    add("label_qk.an", 110, 20, 9);
+    add("label_vrm.an", 110, 20, 5);
     return part;
 }
 
@@ -188,14 +191,25 @@ std::vector<MusicSelFile> MusicSelSongPictures(const std::vector<std::string>& i
     return files;
 }
 
-std::vector<MusicSelFile> MusicSelPreviewFiles(const std::vector<std::string>& musicFiles) {
+std::vector<MusicSelFile> MusicSelArrowSongPictures(const std::vector<std::string>& fileNames) {
+    std::vector<MusicSelFile> files;
+    uint32_t n = 7;
+    for (const std::string& name : fileNames) {
+        const uint32_t hue = MusicSelHue(n++);
+        files.push_back({"QKMusic\\Icons\\" + name + ".png", EncodePng(SolidPixels(80, 80, hue), 80, 80)});
+        files.push_back({"QKMusic\\Labels\\" + name + ".png", EncodePng(SolidPixels(120, 28, hue), 120, 28)});
+    }
+    return files;
+}
+
+std::vector<MusicSelFile> MusicSelPreviewFiles(const std::vector<std::string>& musicFiles, const std::string& folder) {
     constexpr uint32_t kRate = 22050;
     std::vector<MusicSelFile> files;
     double pitch = 523.25;
     for (const std::string& name : musicFiles) {
         // Two seconds of a soft chime: enough to hear that the preview loops.
         const std::vector<uint8_t> ogg = EncodeOgg(SynthTone(pitch, kRate * 2, kRate, 1), 1, kRate);
-        files.push_back({"music\\exper\\" + name, std::string(ogg.begin(), ogg.end())});
+        files.push_back({folder + name, std::string(ogg.begin(), ogg.end())});
         pitch *= 1.25;
     }
     return files;

@@ -25,7 +25,11 @@ DemoPicSetPart MusicSelPictures(uint32_t firstPicture);
 // Song pictures below the game folder for the songs' icon names: "Music\Icons\<name>" and
 // "Music\Labels\<name>", with the "none.png" and "random.png" pictures.
 std::vector<MusicSelFile> MusicSelSongPictures(const std::vector<std::string>& iconNames);
-// Short looping previews below the game folder, "music\exper\<name>", for the songs' music files.
-std::vector<MusicSelFile> MusicSelPreviewFiles(const std::vector<std::string>& musicFiles);
+// The arrow-sequence songs' pictures for their file names: "QKMusic\Icons\<name>.png" and
+// "QKMusic\Labels\<name>.png".
+std::vector<MusicSelFile> MusicSelArrowSongPictures(const std::vector<std::string>& fileNames);
+// Short looping previews below the game folder, "<folder><name>", for the songs' music files.
+std::vector<MusicSelFile> MusicSelPreviewFiles(const std::vector<std::string>& musicFiles,
+                                               const std::string& folder = "music\\exper\\");
 // The "RoomDlg\" set alone (its pictures and tables) with the song pictures, below the UI pack.
 std::vector<MusicSelFile> MusicSelPictureFiles(const std::vector<std::string>& iconNames);

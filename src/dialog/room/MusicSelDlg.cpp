@@ -100,22 +100,23 @@ CMusicSelDlg::~CMusicSelDlg() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
 }
 
+CMusicSelList::Family CMusicSelDlg::ListFamily() const { return CMusicSelList::FamilyOf(m_byKeyType, m_byRoomType); }
+
 void CMusicSelDlg::ResetFamily() {
     const CServerConfig* config = CServerConfig::Instance();
     if (!config) return;
-    const CMusicSelList::Family family = CMusicSelList::FamilyOf(m_byKeyType, m_byRoomType);
+    const CMusicSelList::Family family = ListFamily();
     if (!m_pLists) m_pLists = std::make_unique<CMusicSelList>(*config, family, m_bKeyboard);
     else if (m_pLists->GetFamily() != family) m_pLists->SetFamily(family);
 }
 
-void CMusicSelDlg::Create() {
+void CMusicSelDlg::CreateControls() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (!ui) return;
     SelectPack("Datas\\UI.bin");
     ui->CreateDialogScreen(kLayout, true);
     m_bClosed = 0;
     ResetFamily();
-    CRoomInfo* room = CRoomInfo::Instance();
 
     m_pOk = BindClick("ok", this, &CMusicSelDlg::OnOkButton);
     m_pClose = BindClick("close", this, &CMusicSelDlg::OnCloseButton);
@@ -140,6 +141,30 @@ void CMusicSelDlg::Create() {
     for (const char* shown : {"WinMusicSelZem", "lblNotes"}) ShowControl(shown, true);
     if (Ctl2D::CCtlBase* note = FindControl("music_note")) note->m_fX -= 13.0f;
 
+    // The favourites pop-ups.
+    ui->CreatePopMenu(kPopLayout);
+    m_pPopAdd = FindControl("Pop_Add");
+    m_pPopDel = FindControl("Pop_Del");
+    for (Ctl2D::CCtlBase* pop : {m_pPopAdd, m_pPopDel})
+        if (pop) pop->Show(false);
+    BindClick("Pop_AddButton", this, &CMusicSelDlg::OnAddFavouriteButton);
+    BindClick("Pop_DelButton", this, &CMusicSelDlg::OnRemoveFavouriteButton);
+    SendToServer(CMsg(MSG_FAVOURITE_LIST_REQ), 1);
+
+    CreatePickers();
+    m_pSearchBox = FindControl("SearchBox");
+    if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(m_pSearchBox)) {
+        edit->SetText(kPlaceholder);
+        edit->SetTextColor(kPlaceholderColour);
+        edit->OnEnterListeners().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnSearchEnter));
+        edit->Listeners<Ctl2D::CTL_EVT_LPRESS>().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnSearchBoxClick));
+    }
+}
+
+void CMusicSelDlg::Create() {
+    CreateControls();
+    if (!CVogUIMgr::Instance()) return;
+    CRoomInfo* room = CRoomInfo::Instance();
     // Difficulty buttons and the window of the family.
     for (int d = 0; d < 3; ++d) MusicSelCheck(m_pDifficulty[d], d == m_byDifficulty);
     const bool moveUp = m_byKeyType == 3;
@@ -164,25 +189,6 @@ void CMusicSelDlg::Create() {
     if (m_nCategory == CMusicSelList::CAT_RANDOM && room)
         m_byRandomRange = room->levelBand == 255 ? 0 : room->levelBand;
     if (room && !DifficultyAllowed(room->difficulty)) room->difficulty = 0;
-
-    // The favourites pop-ups.
-    ui->CreatePopMenu(kPopLayout);
-    m_pPopAdd = FindControl("Pop_Add");
-    m_pPopDel = FindControl("Pop_Del");
-    for (Ctl2D::CCtlBase* pop : {m_pPopAdd, m_pPopDel})
-        if (pop) pop->Show(false);
-    BindClick("Pop_AddButton", this, &CMusicSelDlg::OnAddFavouriteButton);
-    BindClick("Pop_DelButton", this, &CMusicSelDlg::OnRemoveFavouriteButton);
-    SendToServer(CMsg(MSG_FAVOURITE_LIST_REQ), 1);
-
-    CreatePickers();
-    m_pSearchBox = FindControl("SearchBox");
-    if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(m_pSearchBox)) {
-        edit->SetText(kPlaceholder);
-        edit->SetTextColor(kPlaceholderColour);
-        edit->OnEnterListeners().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnSearchEnter));
-        edit->Listeners<Ctl2D::CTL_EVT_LPRESS>().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnSearchBoxClick));
-    }
     if (!moveUp) m_byDifficulty = static_cast<uint8_t>(DifficultyFromButtons());
     if (m_nSelectedEntry >= 0 && m_nSelectedEntry < ENTRIES)
         OnSongEntryClick(Ctl2D::CTL_CMD_CLICK, m_pEntries[m_nSelectedEntry], 0);
@@ -267,7 +273,7 @@ void CMusicSelDlg::FillPage(int32_t pageStart, const SongList& list, int difficu
 }
 
 bool CMusicSelDlg::Candidates(int range) const {
-    if (!m_pLists) return false;
+    if (!m_pLists || range > m_nLastRandomRange) return false;
     const int column = m_byKeyType == 3 ? 0 : m_byDifficulty;
     for (const CSongEntry* song : m_pLists->All())
         if (MusicSelLevelInRange(range, song->GetLevel(column))) return true;
@@ -333,20 +339,21 @@ void CMusicSelDlg::ShowPageNumbers() {
 }
 
 void CMusicSelDlg::ShowSongInfo(int32_t index) {
+    const int column = m_byKeyType == 3 || m_byKeyType == 4 ? 0 : (m_byDifficulty <= 2 ? m_byDifficulty : 0);
+    ShowSongInfoFrom(index, SongInfoFolders{"Music\\Icons\\", "Music\\Labels\\", "music\\exper\\"}, column);
+}
+
+void CMusicSelDlg::ShowSongInfoFrom(int32_t index, const SongInfoFolders& folders, int noteColumn) {
     SelectPack("Datas\\UI.bin");
     if (m_bListEmpty) {
         for (const char* name : {"music_producer", "music_note", "music_time"}) MusicSelText(name, "");
-        SetSongPictures("Music\\Icons\\none.png", "Music\\Labels\\none.png");
+        SetSongPictures(folders.icons + "none.png", folders.labels + "none.png");
         RewindDisk();
         StopPreview();
         return;
     }
     if (m_nCategory == CMusicSelList::CAT_RANDOM) {
-        for (const char* name : {"music_producer", "music_note", "music_time"}) MusicSelText(name, "随机");
-        m_nCurrentSong = index;
-        SetSongPictures("Music\\Icons\\random.png", "Music\\Labels\\random.png");
-        RewindDisk();
-        StopPreview();
+        ShowRandomSongInfo(index, true);
         return;
     }
     const SongList& list = ShownList();
@@ -355,14 +362,23 @@ void CMusicSelDlg::ShowSongInfo(int32_t index) {
     MusicSelText("music_caption", song->GetTitle());
     MusicSelText("music_producer", song->GetMaker());
     MusicSelText("music_time", std::to_string(static_cast<int>(song->GetTempo())));
-    const int column = m_byKeyType == 3 || m_byKeyType == 4 ? 0 : (m_byDifficulty <= 2 ? m_byDifficulty : 0);
-    MusicSelText("music_note", std::to_string(song->GetNoteCount(column)));
+    MusicSelText("music_note", std::to_string(song->GetNoteCount(noteColumn)));
     m_nPreviewTime = plat::timeGetTime();
     // The record names one picture; the title label and the preview share the song's file names.
-    m_strPreviewPath = "music\\exper\\" + song->GetMusicFile();
+    m_strPreviewPath = folders.preview + song->GetMusicFile();
     m_nCurrentSong = static_cast<int32_t>(song->GetMusicNumber());
-    SetSongPictures("Music\\Icons\\" + song->GetIconFile(), "Music\\Labels\\" + song->GetIconFile());
+    SetSongPictures(folders.icons + song->GetIconFile(), folders.labels + song->GetIconFile());
     RewindDisk();
+}
+
+void CMusicSelDlg::ShowRandomSongInfo(int32_t index, bool withNotes) {
+    MusicSelText("music_producer", "随机");
+    MusicSelText("music_time", "随机");
+    if (withNotes) MusicSelText("music_note", "随机");
+    m_nCurrentSong = index;
+    SetSongPictures("Music\\Icons\\random.png", "Music\\Labels\\random.png");
+    RewindDisk();
+    StopPreview();
 }
 
 void CMusicSelDlg::SetSongPictures(const std::string& icon, const std::string& label) {
@@ -392,15 +408,19 @@ void CMusicSelDlg::StopPreview() {
     m_previewClip.Stop();
 }
 
-void CMusicSelDlg::Update() {
+void CMusicSelDlg::UpdatePreview(bool plainRule) {
     const int64_t now = plat::timeGetTime();
-    if (m_nPreviewTime >= 0 && now - m_nPreviewTime > PREVIEW_DELAY_MS && !MusicSelChecked(m_pTabs[1]) && !m_bListEmpty) {
-        m_nPreviewTime = -1;
-        m_previewClip.Stop();
-        // A sample plays at the effect volume.
-        m_bPreviewStarted = m_previewClip.Play(MusicSelWide(m_strPreviewPath), 1, false, true) ? 1 : 0;
-        if (!m_bPreviewStarted) LOG_INFO("CMusicSelDlg::Update", "no preview for " + m_strPreviewPath);
-    }
+    if (m_nPreviewTime < 0 || now - m_nPreviewTime <= PREVIEW_DELAY_MS) return;
+    if (plainRule && (MusicSelChecked(m_pTabs[1]) || m_bListEmpty)) return;
+    m_nPreviewTime = -1;
+    m_previewClip.Stop();
+    // A sample plays at the effect volume.
+    m_bPreviewStarted = m_previewClip.Play(MusicSelWide(m_strPreviewPath), 1, false, true) ? 1 : 0;
+    if (!m_bPreviewStarted) LOG_INFO("CMusicSelDlg::Update", "no preview for " + m_strPreviewPath);
+}
+
+void CMusicSelDlg::Update() {
+    UpdatePreview(true);
     // What the room's kind allows.
     for (Ctl2D::CCtlBase* button : m_pDifficulty) {
         MusicSelEnable(button, true);
@@ -413,9 +433,14 @@ void CMusicSelDlg::Update() {
         }
         return;
     }
+    const bool moveUp = m_byKeyType == 3;
+    ApplyDifficultyAllowance(moveUp ? nullptr : m_pDifficulty[1], moveUp ? nullptr : m_pDifficulty[2]);
+}
+
+void CMusicSelDlg::ApplyDifficultyAllowance(Ctl2D::CCtlBase* normalButton, Ctl2D::CCtlBase* hardButton) {
     const bool random = m_nCategory == CMusicSelList::CAT_RANDOM;
     if (!DifficultyAllowed(2)) {
-        if (m_byKeyType != 3) MusicSelEnable(m_pDifficulty[2], false);
+        MusicSelEnable(hardButton, false);
         MusicSelEnable(m_pMoveUp[1], false);
         if (random) {
             for (int k = 3; k <= 5; ++k) MusicSelEnable(m_pEntries[k], false);
@@ -423,7 +448,7 @@ void CMusicSelDlg::Update() {
         }
     }
     if (!DifficultyAllowed(1)) {
-        if (m_byKeyType != 3) MusicSelEnable(m_pDifficulty[1], false);
+        MusicSelEnable(normalButton, false);
         MusicSelEnable(m_pMoveUp[1], false);
         if (random)
             for (int k = 1; k <= 2; ++k) MusicSelEnable(m_pEntries[k], false);

@@ -85,7 +85,7 @@ public:
     virtual void OnLookerListPick(Ctl2D::CCtlElement* source, uint32_t item);
     virtual void DisableSongEntries();
     virtual void EnableSongEntries();
-    void OnSearchEnter(Ctl2D::CCtlElement* source, uint32_t argument);
+    virtual void OnSearchEnter(Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSearchBoxClick(Ctl2D::CCtlElement* source, uint32_t argument);
 
     // The play-mode table: the mode bytes of an index (0, 0, 0 for an unknown one) and its name.
@@ -127,6 +127,28 @@ public:
     const CMusicSelList* GetLists() const { return m_pLists.get(); }
 
 protected:
+    // The song family of the dialog's lists; the variants have their own.
+    virtual CMusicSelList::Family ListFamily() const;
+    // What every variant's Create does first: the layout, the bindings, the pop-ups, the pickers
+    // and the search box, with the family windows as the plain dialog shows them.
+    void CreateControls();
+    // Starts the delayed preview once its time has come; the plain dialog waits while the random
+    // tab is checked or the list is empty.
+    void UpdatePreview(bool plainRule);
+    // Where a song's pictures and preview lie.
+    struct SongInfoFolders {
+        std::string icons, labels, preview;
+    };
+    void ShowSongInfoFrom(int32_t index, const SongInfoFolders& folders, int noteColumn);
+    // The random entry's details: "随机" texts, the random pictures, no preview.
+    void ShowRandomSongInfo(int32_t index, bool withNotes);
+    // Difficulties the room's kind does not allow: their buttons (when given), MoveUp normal and
+    // the random entries that need them.
+    void ApplyDifficultyAllowance(Ctl2D::CCtlBase* normalButton, Ctl2D::CCtlBase* hardButton);
+    // The confirmation's requests that every variant sends alike.
+    void SendFormation();
+    void SendScene(CRoomInfo& room);
+    void SendSpectatorLimit();
     // The list of the category on display (empty for the random category).
     const SongList& ShownList() const;
     void FillPage(int32_t pageStart, const SongList& list, int difficulty);
@@ -187,6 +209,7 @@ protected:
     uint8_t m_byGameKind = 0;
     bool m_bKeyboard = true;
     int32_t m_nDisabledEntries = 0;
+    int m_nLastRandomRange = 6;  // the last level range the random entries offer
 
     // Controls.
     Ctl2D::CCtlBase* m_pOk = nullptr;
@@ -202,6 +225,7 @@ protected:
     Ctl2D::CCtlBase* m_pPopDel = nullptr;
     Ctl2D::CCtlBase* m_pSearchBox = nullptr;
     Ctl2D::CCtlBase* m_pTeamModeList = nullptr;
+    float m_fTeamModeListY = 0.0f;  // where the layout places the play-mode list
     Ctl2D::CCtlBase* m_pFormationList = nullptr;
     Ctl2D::CCtlBase* m_pLookerList = nullptr;
     Ctl2D::CCtlBase* m_pTeamModePrev = nullptr;

@@ -14,6 +14,7 @@ SongMode MusicSelModeOf(CMusicSelList::Family family) {
     case CMusicSelList::FAMILY_DRUM: return SONG_MODE_DRUM;
     case CMusicSelList::FAMILY_SIXKEY: return SONG_MODE_SIXKEY;
     case CMusicSelList::FAMILY_RAVADIZ: return SONG_MODE_RAVADIZ;
+    case CMusicSelList::FAMILY_ZANTU: return SONG_MODE_ZANTU;
     default: return SONG_MODE_DANCE;
     }
 }
@@ -119,7 +120,7 @@ void CMusicSelList::Search(const std::string& keyword) {
         if (m_searchNames[i].find(key) != std::string::npos) m_results.push_back(all[i]);
 }
 
-bool CMusicSelList::ReadFavourites(plat::CMsg& msg) {
+bool CMusicSelList::ReadFavourites(plat::CMsg& msg, int only) {
     uint32_t count = 0;
     msg >> count;
     // Four bytes an id: a count the message cannot hold is a damaged message.
@@ -136,6 +137,7 @@ bool CMusicSelList::ReadFavourites(plat::CMsg& msg) {
     for (SongList& list : m_favourites) list.clear();
     for (uint32_t number : numbers) {
         for (int f = 0; f < FAMILY_COUNT; ++f) {
+            if (only >= 0 && f != only) continue;
             const Family family = static_cast<Family>(f);
             for (CSongEntry* song : FamilyList(family, 0)) {
                 if (song->GetMusicNumber() == number) {

@@ -21,7 +21,7 @@ public:
     // Categories: the tabs 0-6, then the search results.
     enum Category { CAT_ALL = 0, CAT_RANDOM = 1, CAT_FAVOURITES = 2, CAT_NEW = 3, CAT_HOT = 4, CAT_RECOMMENDED = 5,
                     CAT_CLASSICAL = 6, CAT_SEARCH = 8 };
-    enum Family { FAMILY_PLAIN = 0, FAMILY_MOVEUP, FAMILY_DRUM, FAMILY_SIXKEY, FAMILY_RAVADIZ, FAMILY_COUNT };
+    enum Family { FAMILY_PLAIN = 0, FAMILY_MOVEUP, FAMILY_DRUM, FAMILY_SIXKEY, FAMILY_RAVADIZ, FAMILY_ZANTU, FAMILY_COUNT };
     // The search copies at most this many bytes of the keyword and of each name.
     static constexpr size_t KEYWORD_BYTES = 47;
     static constexpr size_t NAME_BYTES = 99;
@@ -61,9 +61,10 @@ public:
     // Keeps the songs of the all list whose names, upper-cased byte by byte, contain the
     // upper-cased keyword.
     void Search(const std::string& keyword);
-    // 3020: u32 n, then n song ids; every family's favourites are rebuilt. A count beyond the
-    // message's bytes drops the whole message (false).
-    bool ReadFavourites(plat::CMsg& msg);
+    // 3020: u32 n, then n song ids; every family's favourites are rebuilt, or only those of
+    // `only` (the others emptied). A count beyond the message's bytes drops the whole message
+    // (false).
+    bool ReadFavourites(plat::CMsg& msg, int only = -1);
 
 private:
     const SongList& FamilyList(Family family, int flag) const;

@@ -169,6 +169,7 @@ void CMusicSelDlg::CreatePickers() {
         list->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnPlayModeListPick));
         const auto& items = list->GetButtons();
         for (size_t i = 0; i < items.size() && i < kPickerModeItems; ++i) items[i]->SetText(kPickerModes[i].name);
+        m_fTeamModeListY = list->m_fY;
         list->m_fY -= static_cast<float>(items.empty() ? 0 : items.size() - 1) * kPickerListRow;
         list->Show(false);
     }
@@ -501,9 +502,7 @@ void CMusicSelDlg::OnOkButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         }
         return;
     }
-    CMsg formation(MSG_FORMATION_SET_REQ);
-    CMsgWriteU32(formation, static_cast<uint32_t>(m_byRandomFormation + m_nFormation * 2));
-    SendToServer(formation, 1);
+    SendFormation();
     auto sendMode = [this](uint8_t wire) {
         CMsg mode(MSG_ROOM_MODE_REQ);
         CMsgWriteU8(mode, wire);
@@ -516,16 +515,7 @@ void CMusicSelDlg::OnOkButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         room->roomKind = 4;
         sendMode(4);
     }
-    if (room->roomClass == 2) {
-        room->sceneId = HUNT_SCENE;
-    } else if (room->roomClass == 4) {
-        room->sceneId = DAZZLE_SCENE;
-    } else {
-        CMsg scene(MSG_ROOM_SCENE_REQ);
-        CMsgWriteU32(scene, static_cast<uint32_t>(m_nScene));
-        CMsgWriteU8(scene, m_byRandomScene);
-        SendToServer(scene, 1);
-    }
+    SendScene(*room);
     sendMode(ModeWireOf(*room));
     if (m_nCategory == CMusicSelList::CAT_RANDOM) {
         room->levelBand = m_byRandomRange;
@@ -538,8 +528,31 @@ void CMusicSelDlg::OnOkButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         CMsgWriteU32(song, 255);
         SendToServer(song, 1);
     }
+    SendSpectatorLimit();
+    Close();
+}
+
+void CMusicSelDlg::SendFormation() {
+    CMsg formation(MSG_FORMATION_SET_REQ);
+    CMsgWriteU32(formation, static_cast<uint32_t>(m_byRandomFormation + m_nFormation * 2));
+    SendToServer(formation, 1);
+}
+
+void CMusicSelDlg::SendScene(CRoomInfo& room) {
+    if (room.roomClass == 2) {
+        room.sceneId = HUNT_SCENE;
+    } else if (room.roomClass == 4) {
+        room.sceneId = DAZZLE_SCENE;
+    } else {
+        CMsg scene(MSG_ROOM_SCENE_REQ);
+        CMsgWriteU32(scene, static_cast<uint32_t>(m_nScene));
+        CMsgWriteU8(scene, m_byRandomScene);
+        SendToServer(scene, 1);
+    }
+}
+
+void CMusicSelDlg::SendSpectatorLimit() {
     CMsg limit(MSG_SPECTATOR_LIMIT_REQ);
     CMsgWriteU32(limit, static_cast<uint32_t>(m_nSpectatorLimit));
     SendToServer(limit, 0);
-    Close();
 }

@@ -16,6 +16,8 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
 #include "dialog/room/MusicSelDlg.h"
+#include "dialog/room/MusicSelQKDlg.h"
+#include "dialog/room/MusicSelVRMDlg.h"
 #include "dialog/room/RoomNameEditDlg.h"
 #include "state/room/RoomStartRules.h"
 #include "state/room/StateRoom.h"
@@ -311,7 +313,6 @@ void CStateRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
     if (code != Ctl2D::CTL_CMD_CLICK || !room || room->ownSeat != room->masterSeat) return;
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(true);
     const char* refusal = nullptr;
-    // The other game kinds' dialogs are not part of this program: they keep the plain one.
     if (GameKind(*room) == 2 && room->keyboardMode == 0) refusal = "跳舞毯无法选择灵键模式歌曲";
     else if (RoomType(*room) == 4 && room->keyboardMode == 0) refusal = "跳舞毯无法选择炫彩歌曲";
     if (refusal) {
@@ -321,5 +322,9 @@ void CStateRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
         }
         return;
     }
-    OpenDialog(DLG_MUSIC_SEL, new CMusicSelDlg());
+    switch (GameKind(*room)) {
+    case 1: OpenDialog(DLG_MUSIC_SEL, new CMusicSelQKDlg()); break;
+    case 2: OpenDialog(DLG_MUSIC_SEL, new CMusicSelVRMDlg()); break;
+    default: OpenDialog(DLG_MUSIC_SEL, new CMusicSelDlg()); break;
+    }
 }
