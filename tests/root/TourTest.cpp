@@ -325,7 +325,8 @@ TEST(Tour, ANewAccountBuildsItsFirstAvatar) {
     EXPECT_TRUE(game.Has("screensave/tour-selection-after-new-player.bmp"));
 }
 
-// The arrow tour: the arrow-sequence room of the list entered as its master, its start answered
+// The arrow tour: the arrow-sequence room of the list entered as its master, its song selection
+// opened (the arrow-sequence dialog) and closed, its start answered
 // with the game seed, the play loads, reports ready and gets its start time.
 TEST(Tour, TheArrowTourStartsTheArrowSequencePlay) {
     TourGame game;
@@ -333,6 +334,7 @@ TEST(Tour, TheArrowTourStartsTheArrowSequencePlay) {
     EXPECT_EQ(RunDemoTour(game, "arrow.tour", all), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("arrow play started in room 7"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4027"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-arrow-song-select.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-arrow-play.bmp"));
 }
 
