@@ -592,7 +592,7 @@ TEST_F(MusicSelDlgTest, TheKeyModeDialogKeepsToItsListTabsAndRequests) {
     std::filesystem::current_path(session);
 
     room.roomKind = 2;
-    room.secondSongId = 61;
+    room.monsterSongId = 61;
     room.variantSubKind = 2;
     room.difficulty = 1;
     auto* vrm = Open<CMusicSelVRMDlg>();

@@ -22,6 +22,8 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/room/MusicSelDlg.h"
+#include "ControlLookup.h"
+#include "state/room/FreeModePanel.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -224,6 +226,34 @@ TEST_F(RoomModesTest, TheModeNoticeDrawsItsLabelTeamButtonsAndRoomValues) {
             EXPECT_EQ(Room().showTime, c.option);
         }
     }
+}
+
+// Free mode: a guest's own difficulty selector comes with the mode and goes with it.
+TEST_F(RoomModesTest, FreeModeGivesAGuestTheDifficultySelector) {
+    CFreeModeState::ResetFirstActivation();
+    CFreeModePanel::ResetFlags();
+    Enter();
+    Room().masterSeat = 1;
+    // The panel finds its controls in the room's layout itself.
+    auto shown = [](const char* name) { return FindControl(name) && FindControl(name)->IsShown(); };
+    auto text = [](const char* name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : std::string("<none>");
+    };
+    Send(RoomModeNtf({0, 11, 0, 0}));
+    EXPECT_TRUE(State()->GetFreeModePanel().IsActive());
+    EXPECT_TRUE(shown("FMGameLevel"));
+    EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(1));
+    EXPECT_EQ(Text("songid"), "4");  // the room song's level at the own difficulty
+    CCtlBase* right = FindControl("FMLvlSelR");
+    ASSERT_NE(right, nullptr);
+    right->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, right, 0);
+    EXPECT_EQ(Room().difficulty, 2);
+    EXPECT_EQ(Text("songid"), "5");
+    EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(2));
+    Send(RoomModeNtf({0, 0, 0, 0}));
+    EXPECT_FALSE(State()->GetFreeModePanel().IsActive());
+    EXPECT_FALSE(shown("FMGameLevel"));
 }
 
 TEST_F(RoomModesTest, EachFamilyShowsItsOwnWindowAndPictures) {

@@ -209,6 +209,13 @@ std::string RoomExtras(const RoomLayoutBuilder& b) {
         hunter += b.Picture(RoomNamed("lbl_huntcard_open%d", i), i * 36, 104, 32, 32) +
                   b.Picture(RoomNamed("lbl_huntcard_close%d", i), i * 36, 104, 32, 32);
     std::string notice = b.Label("State-Label", 10, 20, 260) + b.Button("Dialog-Close", 250, 4, 20, 20, "X");
+    // Free mode: the profits of the ready seats and, for a guest, the own difficulty.
+    std::string free = b.Button("FMinfoHide", 0, 0, 20, 16, "-", true) + b.Button("FMinfoShow", 0, 0, 20, 16, "+", true) +
+                       b.Picture("FMinfo", 24, 0, 140, 40, true) + b.Label("FMpercent_1", 24, 44, 60, "", true) +
+                       b.Label("FMpercent_2", 90, 44, 60, "", true);
+    for (int i = 1; i <= 5; ++i) free += b.Label(RoomNamed("FMprofit_%d", i), (i - 1) * 34, 64, 30, "", true);
+    std::string freeLevel = b.Button("FMLvlSelL", 0, 0, 16, 16, "<", true) + b.Label("FMLvlChoose", 20, 0, 60, "", true) +
+                            b.Button("FMLvlSelR", 84, 0, 16, 16, ">", true);
     std::string letter = b.Picture("LetterEft", 0, 0, 200, 60);
     std::string modes;
     for (const char* mode : {"Cairen", "Fmwar", "Friendroom", "LTRoom", "SwMas"}) modes += b.Picture(mode, 0, 0, 40, 16, true);
@@ -221,7 +228,9 @@ std::string RoomExtras(const RoomLayoutBuilder& b) {
            b.Element("Window", "Win_HonourPanel", 300, 160, 200, 120, "background=\"panel.an\"", honour) +
            b.Element("Window", "HunterPanel", 330, 160, 140, 140, "background=\"panel.an\"", hunter) +
            b.Element("Window", "NoticeDlg", 250, 250, 300, 60, "background=\"panel.an\"", notice) +
-           b.Element("Window", "modewin", 420, 36, 60, 20, "", modes);
+           b.Element("Window", "modewin", 420, 36, 60, 20, "", modes) +
+           b.Element("Window", "FreeModePanel", 520, 200, 170, 84, "background=\"panel.an\"", free, true) +
+           b.Element("Window", "FMGameLevel", 520, 290, 100, 16, "", freeLevel, true);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ CMusicSelVRMDlg::CMusicSelVRMDlg() {
     m_nLastRandomRange = 5;
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
-    m_nCurrentSong = room->secondSongId;
+    m_nCurrentSong = room->monsterSongId;  // the key-mode room keeps its song here
     if (room->variantSubKind < SUB_MODES) m_bySubMode = room->variantSubKind;
 }
 

@@ -383,6 +383,8 @@ void CStateRoom::RefreshModePanel(uint8_t a, uint8_t b, uint8_t c) {
     const uint8_t type = RoomType(*room);
     const bool wedding = kind == 4;
     ShowControl("winItem", PlayMode(*room) == 5);
+    CFreeModeState::Update(*room);
+    m_freeModePanel.Refresh();
     RefreshDropPanel(*room);
     auto windows = [this](bool zem, bool qk, bool vrm, bool degree) {
         ShowControl("WinRoomModeZem", zem);

@@ -420,6 +420,7 @@ void CStateRoom::OnIgnoredClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {}
 
 void CStateRoom::OnUiHideClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
+    m_freeModePanel.Toggle();
     m_nSidePanelState = 1;
     ShowControl("uihide", false);
     for (const char* effect : {"ui_tranwin12", "ui_tranwin22", "ui_tranwin32"}) RestartEffect(effect);
@@ -429,6 +430,7 @@ void CStateRoom::OnUiHideClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 
 void CStateRoom::OnUiDisplayClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
+    m_freeModePanel.Toggle();
     m_nSidePanelState = 2;
     ShowControl("uidisplay", false);
     for (const char* effect : {"ui_tranwin12", "ui_tranwin22", "ui_tranwin32"}) StopEffect(effect);

@@ -116,6 +116,7 @@ void CStateRoom::OnIntoRoomBC(CMsg& msg) {
         AddChatLine(dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList")),
                     m_placeNames[place] + (place >= SEATS ? " 进入舞台旁观" : " 进入舞台游戏"), SEAT_LINE_COLOUR,
                     nullptr, false);
+    m_freeModePanel.Refresh();
     SendToServer(CMsg(MSG_INTIMACY_REQ), 1);
 }
 
@@ -131,6 +132,7 @@ void CStateRoom::OnLeaveRoomBC(CMsg& msg) {
                     SEAT_LINE_COLOUR, nullptr, false);
     ClearPlace(place);
     RefreshSeatPanel();
+    m_freeModePanel.Refresh();
     SendToServer(CMsg(MSG_INTIMACY_REQ), 1);
 }
 
@@ -200,6 +202,7 @@ void CStateRoom::OnSeatMoveNtf(CMsg& msg, bool swap) {
     BuildPlace(to);
     if (swap) BuildPlace(from);
     RefreshSeatPanel();
+    m_freeModePanel.Refresh();
 }
 
 void CStateRoom::OnRoomCountAck(CMsg& msg) {

@@ -81,17 +81,20 @@ void CStateRoom::BindSongControls() {
         BindClick(arrow, &CStateRoom::OnRingButton);
 }
 
+void CStateRoom::ShowSongLevel(int32_t level, int difficulty) {
+    if (level >= 0) SetText("songid", std::to_string(level));
+    auto* picture = dynamic_cast<Ctl2D::CCtlStatic*>(Control("songlevel"));
+    if (!picture || !g_pUIPicMgr) return;
+    std::vector<PicRecord> frames;
+    g_pUIPicMgr->GetPic("Room\\Difficult.an", &frames);
+    if (difficulty >= 0 && static_cast<size_t>(difficulty) < frames.size()) picture->SetFrame(frames[static_cast<size_t>(difficulty)]);
+}
+
 void CStateRoom::ShowRoomSong() {
     CRoomInfo* room = CRoomInfo::Instance();
     const CServerConfig* config = CServerConfig::Instance();
     if (!room || !config) return;
-    auto difficultyFrame = [this](int frame) {
-        auto* picture = dynamic_cast<Ctl2D::CCtlStatic*>(Control("songlevel"));
-        if (!picture || !g_pUIPicMgr) return;
-        std::vector<PicRecord> frames;
-        g_pUIPicMgr->GetPic("Room\\Difficult.an", &frames);
-        if (frame >= 0 && static_cast<size_t>(frame) < frames.size()) picture->SetFrame(frames[static_cast<size_t>(frame)]);
-    };
+    auto difficultyFrame = [this](int frame) { ShowSongLevel(-1, frame); };
     // A song the list lacks leaves the labels as they are.
     auto showSong = [&](const CSongEntry* song, int level) {
         if (!song) return;
@@ -113,7 +116,7 @@ void CStateRoom::ShowRoomSong() {
             const CArrowSongEntry* song =
                 CServerConfig::FindSong(static_cast<uint32_t>(room->qkSongId), config->GetArrowLists().playable);
             if (!song) return;
-            // The arrow-sequence record carries no title this program reads: the name stays.
+            SetText("songname", song->GetName());
             SetText("songid", "");
             SetText("songbpm", std::to_string(static_cast<int>(song->GetTempo())));
             difficultyFrame(0);

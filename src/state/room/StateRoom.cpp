@@ -292,6 +292,8 @@ void CStateRoom::Initialize() {
         g_pUIPicMgr->GetPic("Room\\Difficult.an", nullptr);
         g_pUIPicMgr->GetPic("Room\\Team.an", nullptr);
     }
+    m_freeModePanel.Create();
+    m_freeModePanel.SetLevelShown([this](int32_t level, int difficulty) { ShowSongLevel(level, difficulty); });
     if (ui) ui->CreatePopMenu("Room\\motionpop.xml");
     FindControls();
     BindControls();

@@ -15,6 +15,7 @@
 
 #include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
+#include "state/room/FreeModePanel.h"
 #include "state/room/RoomControlSet.h"
 
 class CAvatar;
@@ -185,6 +186,9 @@ public:
     void OnViewChoiceList(int32_t row);
     // The song panel, hit effects and rings (RoomSong.cpp).
     void ShowRoomSong();
+    // The song's level and its difficulty picture, as the room's song panel shows them.
+    void ShowSongLevel(int32_t level, int difficulty);
+    const CFreeModePanel& GetFreeModePanel() const { return m_freeModePanel; }
     void ShowHitEffectChoice(int32_t index);
     void ShowDrumSoundChoice(int32_t index, bool play);
     // The ring flag the ring arrow `button` (0-3) steps to; the cursor moves with it.
@@ -470,6 +474,7 @@ private:
     // The stage.
     CScene* m_pScene = nullptr;
     CCamera* m_pCamera = nullptr;
+    CFreeModePanel m_freeModePanel;
 
     // Frame step.
     uint8_t m_bFirstFrame = 1;
