@@ -729,7 +729,7 @@ TEST(DemoSession, TheDanceRoomReadiesStartsAndRenames) {
     EXPECT_TRUE(session.Handle(badMode).empty());
 }
 
-// The room's team, mode, scene and song requests come back as the notices of the room.
+// The room's team, mode, scene, song and formation requests come back as the notices of the room.
 TEST(DemoSession, TheRoomsSettingsAreTakenAndAnnounced) {
     CDemoWorld world(3);
     CDemoAccounts accounts;
@@ -752,6 +752,9 @@ TEST(DemoSession, TheRoomsSettingsAreTakenAndAnnounced) {
     EXPECT_EQ(answer(CMsg(4000) << uint8_t{0} << uint32_t{0x01000010} << uint8_t{2} << uint32_t{255}),
               std::string("4001:\20\0\0\1\2\377", 11));
     EXPECT_EQ(answer(CMsg(4000) << uint8_t{0} << uint32_t{1}), "");  // cut short
+    // The formation comes back as the packed mode variant.
+    EXPECT_EQ(answer(CMsg(3025) << uint32_t{5}), std::string("3026:\5\0\0\0", 9));
+    EXPECT_EQ(answer(CMsg(3025)), "");
 }
 
 // The same seed serves the same world; another seed another.

@@ -185,7 +185,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {3015, Phase::InChannel, false, &CDemoSession::OnFavourites},
     {3017, Phase::InChannel, false, &CDemoSession::OnFavourites},
     {3019, Phase::InChannel, false, &CDemoSession::OnFavourites},
-    {3025, Phase::InChannel, false, nullptr},
+    {3025, Phase::InChannel, false, &CDemoSession::OnFormation},
     {3027, Phase::InChannel, false, nullptr},
     {17012, Phase::InChannel, false, nullptr},  // VIP state
     {4039, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // room loaded, second
@@ -949,6 +949,16 @@ bool CDemoSession::OnRoomScene(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.Int(scene, "the scene") || !r.Int(random, "the random flag") || !r.End()) return false;
     plat::CMsg notice(4003);
     notice << scene << random;
+    out.push_back(notice);
+    return true;
+}
+
+// The formation comes back as the room's mode variant: random flag in the lowest bit.
+bool CDemoSession::OnFormation(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t packed = 0;
+    if (!r.Int(packed, "the formation") || !r.End()) return false;
+    plat::CMsg notice(3026);
+    notice << packed;
     out.push_back(notice);
     return true;
 }

@@ -126,6 +126,7 @@ private:
     bool OnRoomTeam(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomMode(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomScene(Request& r, std::vector<plat::CMsg>& out);
+    bool OnFormation(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomSong(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
