@@ -326,7 +326,7 @@ TEST(Tour, ANewAccountBuildsItsFirstAvatar) {
 }
 
 // The arrow tour: the arrow-sequence room of the list entered as its master, its song selection
-// opened (the arrow-sequence dialog) and closed, its start answered
+// (the arrow-sequence dialog) picking the demo arrow song, its start answered
 // with the game seed, the play loads, reports ready and gets its start time.
 TEST(Tour, TheArrowTourStartsTheArrowSequencePlay) {
     TourGame game;
