@@ -61,6 +61,9 @@ public:
     void RenderBackLayer();
     void RenderSlotLayer();
     void RenderLayer2();
+    // The interface's screen-space pass at depth layer z, for the states' own 2D drawing.
+    void Begin2D(int z);
+    void End2D();
     void RenderRecordOverlay();
     void RenderFade();
     const plat::D3DXMATRIX* GetOrthoMatrix() const { return &m_ortho; }
@@ -192,8 +195,6 @@ private:
     void SetLayerDepth(int layer);
     void AddBackdrop(int layer, Ctl2D::CCtlStatic*& backdrop, const char* name);
     void OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
-    void Begin2D(int z);
-    void End2D();
     void RenderLayer(int layer);
     bool DispatchToLayers(const InputEvent& input);
     void DriveOwnedDialogs();

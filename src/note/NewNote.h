@@ -196,6 +196,7 @@ public:
     std::function<void(int32_t)> m_leanCommand;
     int32_t m_autoPlayItem = 0;
     bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
+    uint8_t m_3DNotes = 0;        // the play draws the notes on its 3D lane
 
     // What the 3D note lane follows (NoteLaneFeed.cpp): judged lane notes (lane, hit: graded 3
     // or 4) and long notes taken on their head (lane), installed on the judge at play start; the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "note/NewNote.h"
+#include "note/NotePlayfield.h"
 #include "note/NewNoteSkin.h"
 #include "note/NoteEftMgr.h"
 #include "system/MemReader.h"
@@ -122,6 +123,8 @@ bool CNewNote::LoadNoteSkin(const std::string& fileName) {
     if (skin.moveUp) m_moveUpXY = skin.moveUpXY;
     for (size_t i = 0; i < 3; ++i)
         m_activeNoteImages[i].insert(m_activeNoteImages[i].end(), m_noteImageSet1[i].begin(), m_noteImageSet1[i].end());
+    // The playfield draws the notes from the first list of each set, by picture number.
+    m_pPlayfield->TakeSkinSet(1, m_noteImageSet1[0]);
     if (m_room.roomClass == 4 && m_room.keyType == 7)
         m_leanNoteImages.insert(m_leanNoteImages.end(), m_noteImageSet1[3].begin(), m_noteImageSet1[3].end());
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[7 + k];
@@ -129,14 +132,19 @@ bool CNewNote::LoadNoteSkin(const std::string& fileName) {
     const bool up = m_room.viewMode == 0;
     if (!loadLists(up ? "note_image_showtime.dgn" : "note_image_showtime_down.dgn", m_noteImageSet2)) return false;
     if (!loadLists(up ? "note_image_showtime1.dgn" : "note_image_showtime1_down.dgn", m_noteImageSet3)) return false;
+    m_pPlayfield->TakeSkinSet(2, m_noteImageSet2[0]);
+    m_pPlayfield->TakeSkinSet(3, m_noteImageSet3[0]);
     firstSize(m_noteImageSet2[0], &w, &h);
     const NoteSkinPlacement show = NoteSkinPositions(m_room, true, m_padCentred != 0, m_judgeLineY, w, h);
     for (size_t k = 0; k < 7; ++k) m_laneXY[14 + k] = show.xy[k];
     return true;
 }
 
+// The playfield draws the set the engine switches to.
 void CNewNote::UseAutoPlayImages() {
     m_activeNoteImages = m_noteImageSet2;
+    m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet2;
+    m_pPlayfield->m_imageSet = 1;
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[14 + k];
     m_imageSet = 1;
     if (m_laneJudge) m_laneJudge->m_imageSet = true;
@@ -145,12 +153,15 @@ void CNewNote::UseAutoPlayImages() {
 
 void CNewNote::UseSwapImages() {
     m_activeNoteImages = m_noteImageSet3;
+    m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet3;
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[14 + k];
     m_blink = 1;
 }
 
 void CNewNote::UseNormalImages() {
     for (size_t i = 0; i < 3; ++i) m_activeNoteImages[i] = m_noteImageSet1[i];
+    m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet1;
+    m_pPlayfield->m_imageSet = 0;
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[7 + k];
     m_imageSet = 0;
     if (m_laneJudge) m_laneJudge->m_imageSet = false;

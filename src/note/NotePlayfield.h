@@ -131,7 +131,10 @@ public:
     int32_t m_boardBodyDraw = 0;
     int32_t m_specialSkinIndex = 0;  // the lean board's current special index in the skin tables
 
-    // Skin pictures.
+    // Skin pictures. TakeSkinSet gives set 1, 2 or 3 the pictures of a loaded skin list (the
+    // playfield holds its own reference to each); set 1 becomes the active one unless an item's
+    // set is showing.
+    void TakeSkinSet(int set, const std::vector<uint32_t>& pictures);
     std::vector<uint32_t> m_activeNoteImages;
     std::vector<uint32_t> m_noteImageSet1, m_noteImageSet2, m_noteImageSet3;
     std::vector<uint32_t> m_secondSkinImages;

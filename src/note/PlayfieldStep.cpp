@@ -15,6 +15,7 @@
 #include "sound/SoundPlayer.h"
 #include "system/FontMgr.h"
 #include "system/Sprite2D.h"
+#include "system/TextureMgr.h"
 
 namespace {
 
@@ -458,6 +459,18 @@ void CNotePlayfield::DrawMoveUpLanes() {
                             0xFFFFFFFFu, -10000);
         }
     }
+}
+
+void CNotePlayfield::TakeSkinSet(int set, const std::vector<uint32_t>& pictures) {
+    std::vector<uint32_t>& target = set == 2 ? m_noteImageSet2 : set == 3 ? m_noteImageSet3 : m_noteImageSet1;
+    if (g_pTextureMgr) {
+        for (uint32_t picture : target)
+            if (picture) g_pTextureMgr->Release(picture);
+        for (uint32_t picture : pictures)
+            if (picture) g_pTextureMgr->AddRef(picture);
+    }
+    target = pictures;
+    if (set == 1 && m_imageSet == 0) m_activeNoteImages = m_noteImageSet1;
 }
 
 void CNotePlayfield::UseAutoPlayImages() {

@@ -35,6 +35,7 @@ void CStateGameplay::Load2DInterface() {
     ShowSongInfo();
     FindOwnBars();
     PlacePetShow();
+    MakeSeatOverlays();
     ResetPack();
     RelayoutForView();
 }

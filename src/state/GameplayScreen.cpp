@@ -1,5 +1,9 @@
 // The play screen's controls: found by name, put into their first state, placed for the view
-// settings; the watcher list and the chat-list click.
+// settings; the watcher list and the chat-list click; and what hangs over the dancers: a name-tag
+// holder in each of the sixteen slot windows of layer 1, the name label and the own player's
+// arrow in the first six, and the second holder set of the result ceremonies. MainStep moves the
+// holders to their dancers every frame and draws the nearer dancers' tags last.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,13 +12,18 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTextList.h"
 #include "2DControl/UIEffect.h"
+#include "2DControl/XMLInterfacePharse.h"
 #include "ControlLookup.h"
+#include "MsgMapDlg.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
 #include "state/StateGameplay.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -403,4 +412,112 @@ void CStateGameplay::OnChatListClick(CCtlElement*, int32_t) {
     if (own == name) return;
     s.ChatEdit->SetText(("[" + std::string(name) + "] ").c_str());
     s.ChatEdit->MakeEditFocused();
+}
+
+namespace {
+
+template <class T>
+T* OverlayMake(const std::string& picture, const plat::RECT& rect, CCtlBase* parent) {
+    auto* control = new T();
+    // A missing picture set still leaves a control in its parent, to be shown and moved.
+    if (!control->Create(picture.c_str(), &rect, parent, -1) && parent && !control->GetParent()) parent->AddChild(control);
+    return control;
+}
+
+void OverlayDelete(CCtlBase*& control) {
+    if (!control) return;
+    control->Detach();
+    delete control;
+    control = nullptr;
+}
+
+}  // namespace
+
+uint32_t CStateGameplay::TeamNameColour(int team) {
+    static constexpr uint32_t kColours[4] = {0xFFFFFECFu, 0xFFFFA500u, 0xFF4FE400u, 0xFF53C8FFu};
+    return team >= 0 && team < 4 ? kColours[team] : kColours[0];
+}
+
+void CStateGameplay::MakeSeatOverlays() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (!ui) return;
+    const std::string empty = GetCurrentPicFolder() + "empty.an";
+    for (int i = 0; i < SEATS; ++i) {
+        CCtlBase* holder = OverlayMake<CCtlStatic>(empty, {-50, 100, 50, 200}, ui->GetSlotWindow(i));
+        holder->Show(false);
+        m_nameTags2[static_cast<size_t>(i)] = holder;
+    }
+    for (int i = 0; i < SUB_WINDOWS; ++i) {
+        CCtlBase* tag = OverlayMake<CCtlStatic>(empty, {-50, -50, 50, 0}, ui->GetSlotWindow(i));
+        tag->Show(false);
+        m_nameTags[static_cast<size_t>(i)] = tag;
+    }
+    for (int i = 0; i < SEATS; ++i) {
+        auto* label = OverlayMake<CCtlLabel>(empty, {-50, -50, 50, 0}, m_nameTags[static_cast<size_t>(i)]);
+        label->SetFontHeight(14);
+        label->SetBold();
+        label->SetText("");
+        label->SetColor(0xFFFFFFFFu);
+        label->SetShadowMode(3);
+        label->m_dwShadowColor = 0xFF2B2B2B;
+        m_nameLabels[static_cast<size_t>(i)] = label;
+    }
+    const std::string folder = SwapPicFolder("Arrow\\");
+    const std::string arrow = GetCurrentPicFolder() + "arrow.an";
+    for (int i = 0; i < SEATS; ++i) {
+        auto* marker = OverlayMake<CCtlLabel>(arrow, {-10, -65, 10, -45}, m_nameTags[static_cast<size_t>(i)]);
+        marker->Show(false);
+        marker->m_bStretch = 1;
+        m_arrows[static_cast<size_t>(i)] = marker;
+    }
+    SwapPicFolder(folder);
+}
+
+// The slot windows outlive the play: what it put in them goes with it.
+void CStateGameplay::ReleaseSeatOverlays() {
+    for (CCtlBase*& tag : m_nameTags) OverlayDelete(tag);
+    for (CCtlBase*& tag : m_nameTags2) OverlayDelete(tag);
+    m_nameLabels.fill(nullptr);
+    m_arrows.fill(nullptr);
+}
+
+void CStateGameplay::ShowSeatTag(int slot, const char* name, int team, bool own) {
+    if (slot < 0 || slot >= SEATS) return;
+    const size_t s = static_cast<size_t>(slot);
+    if (CCtlLabel* label = m_nameLabels[s]) {
+        label->SetText(std::string(name, strnlen(name, sizeof(CPlayerInfo::name))));
+        label->SetColor(TeamNameColour(team));
+    }
+    if (m_nameTags[s]) m_nameTags[s]->Show(true);
+    if (own && m_arrows[s]) m_arrows[s]->Show(true);
+}
+
+void CStateGameplay::StepNameTags() {
+    const bool playback = m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING;
+    const bool ceremony = m_bPacketCeremony || m_nAngelCeremony;
+    for (int slot = 0; slot < SEATS; ++slot) {
+        const size_t s = static_cast<size_t>(slot);
+        float at[2] = {0, 0};
+        if (CDancer* dancer = m_dancers[s]; dancer && !playback) {
+            dancer->GetNameTagScreenPos(at);
+            if (m_nameTags[s]) m_nameTags[s]->m_fX = at[0], m_nameTags[s]->m_fY = at[1];
+            if (ceremony && m_nameTags2[s]) m_nameTags2[s]->m_fX = at[0], m_nameTags2[s]->m_fY = at[1];
+        } else if (CDancer* seat = m_seatDancers[s]) {
+            seat->GetNameTagScreenPos(at);
+            if (m_nameTags[s]) m_nameTags[s]->m_fX = at[0], m_nameTags[s]->m_fY = at[1];
+        }
+    }
+    // Entries 9 to 15 hold the sub-windows of slots 6 down to 0: empty slots first, then the
+    // dancers from far to near, so the nearer tags are drawn over the farther ones.
+    auto depthOf = [this](int window) {
+        CDancer* dancer = window >= 0 && window < SEATS ? m_dancers[static_cast<size_t>(window)] : nullptr;
+        return dancer ? dancer->viewDepth : 0.0f;
+    };
+    auto empty = [this](int window) { return window >= SEATS || !m_dancers[static_cast<size_t>(window)]; };
+    std::stable_sort(m_subWindowOrder.begin() + 9, m_subWindowOrder.end(), [&](int a, int b) {
+        if (empty(a) != empty(b)) return empty(a);
+        if (empty(a)) return false;
+        return depthOf(a) > depthOf(b);
+    });
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->OrderSlotWindows(m_subWindowOrder.data());
 }

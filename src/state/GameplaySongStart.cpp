@@ -5,6 +5,7 @@
 #include <string>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlNumLabel.h"
 #include "DanceRoutine.h"
 #include "GlobalRandom.h"
@@ -13,6 +14,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
@@ -156,9 +158,54 @@ bool CStateGameplay::StartSong() {
     // Note style 11 asks for the 3D lane; the six-key and Zantu boards have none and go flat.
     if (room->noteValueA == 11) {
         if (m_modes.keyType == 5 || m_modes.keyType == 6) room->noteValueA = 12;
-        else m_song.notes3D = 1;
+        else MakeNoteLanes(*song);
     }
     return true;
+}
+
+Ctl2D::CCtlNotesShow* CStateGameplay::MakeNoteLane(const std::string& chart, int top) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    auto* lane = new Ctl2D::CCtlNotesShow(false);
+    const plat::RECT rect{0, top, 800, 600};
+    lane->Create(nullptr, &rect, ui ? ui->GetLayerWindow(CVogUIMgr::kLayer2) : nullptr);
+    lane->SetNoteScale(1.1f);
+    lane->SetDifficulty(room->difficulty);
+    lane->AttachNoteEngine(m_pNoteMgr);
+    const CUserSettings* settings = CUserSettings::Instance();
+    const int view = settings ? settings->GetViewMode() : 0;
+    lane->SetDirection(view == 0 ? 1 : -1);
+    // A damaged chart costs the lane only: the play goes on with the flat notes.
+    if (!lane->LoadNote(chart, &m_noteInfo)) LOG_ERROR("CStateGameplay::StartSong", "3D lane: " + lane->LastError());
+    return lane;
+}
+
+void CStateGameplay::MakeNoteLanes(const CSongEntry& song) {
+    m_song.notes3D = 1;
+    CNewNote* note = m_pNoteMgr->Note();
+    note->m_3DNotes = 1;
+    if (note->Effects()) note->Effects()->m_holdFrozen = 1;
+    const CUserSettings* settings = CUserSettings::Instance();
+    const int top = settings && settings->GetViewMode() == 1 ? 300 : 0;
+    const std::string chart = std::string(SongStartChartFolder(m_modes)) + song.GetChartFile();
+    SelectPack("Datas\\3DNotes.bin");
+    ReleaseNoteLanes();
+    m_pNotesShow = MakeNoteLane(chart, top);
+    if (m_modes.subMode == 1) {
+        m_pNotesShow2 = MakeNoteLane(chart, top);
+        m_pNotesShow2->Show(false);
+    }
+    ResetPack();
+}
+
+// The lanes follow the note engine: they go before it.
+void CStateGameplay::ReleaseNoteLanes() {
+    for (Ctl2D::CCtlNotesShow** lane : {&m_pNotesShow, &m_pNotesShow2}) {
+        if (!*lane) continue;
+        (*lane)->Detach();
+        delete *lane;
+        *lane = nullptr;
+    }
 }
 
 bool CStateGameplay::OpenSongChart(const CSongEntry& song) {
@@ -178,6 +225,7 @@ bool CStateGameplay::OpenSongChart(const CSongEntry& song) {
         return false;
     }
     m_noteInfo = NoteInfo::FromBytes(record.data());
+    ReleaseNoteLanes();
     delete m_pNoteMgr;
     m_pNoteMgr = new CNoteMgr();
     CNewNote* note = m_pNoteMgr->Note();

@@ -194,6 +194,7 @@ void CStateGameplay::BuildStageCast() {
         }
         m_dancers[slot] = dancer;
         m_seatDancers[s] = seatDancer;
+        if (dancer) ShowSeatTag(static_cast<int>(slot), player->name, player->team, seat == room->ownSeat);
         if (seat == room->ownSeat) {
             m_pOwnDancer = dancer;
             m_byOwnSlot = static_cast<uint8_t>(slot);

@@ -25,6 +25,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "system/RenderSysD3D.h"
 #include "system/SceneMgr.h"
+#include "system/Sprite2D.h"
 #include "system/TextureMgr.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -245,6 +246,7 @@ bool CStateGameplay::IsBusy() { return IState::IsLoading() || m_bDanceLoaderRunn
 
 void CStateGameplay::MainStep() {
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+    StepNameTags();
     if (m_nPhase > 2) StepAmbientSound();
     switch (m_modes.playMode) {
         case 0: case 5: case 6: case 8: case 9: case 11:
@@ -313,7 +315,25 @@ void CStateGameplay::RenderNormal() {
         for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
             if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) dancer->DrawHandTrails(device);
     if (device) device->Clear(0, nullptr, 2, 0, 1.0f, 0);
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui) ui->RenderLayer2();
+    // The playfield is drawn in screen space: the frame's camera is still set from the stage.
+    if (ui) ui->Begin2D(0);
     if (m_pNoteMgr) m_pNoteMgr->Render(1);
+    DrawGameOverFrame();
+    if (ui) ui->End2D();
+}
+
+void CStateGameplay::DrawGameOverFrame() {
+    if (m_finish.knock.gameOverShow != 2 || !g_pTextureMgr) return;
+    const std::vector<uint32_t>& pics = m_song.gameOverPics;
+    if (m_finish.knock.gameOverFrame < 0 || static_cast<size_t>(m_finish.knock.gameOverFrame) >= pics.size()) return;
+    const uint32_t picture = pics[static_cast<size_t>(m_finish.knock.gameOverFrame)];
+    if (!picture) return;
+    const float x = 400.0f - static_cast<float>(g_pTextureMgr->GetImageWidth(picture)) / 2;
+    const float y = 300.0f - static_cast<float>(g_pTextureMgr->GetImageHeight(picture)) / 2;
+    CSprite2D sprite;
+    sprite.DrawQuad(x, y, picture, nullptr, 0xFFFFFFFFu);
 }
 
 void CStateGameplay::DestroyPlayObjects() {
@@ -325,6 +345,7 @@ void CStateGameplay::DestroyPlayObjects() {
         GameplayDelete(m_cameras[static_cast<size_t>(slot)]);
         GameplayDelete(m_petRoutines[static_cast<size_t>(slot)]);
     }
+    ReleaseNoteLanes();
     GameplayDelete(m_pNoteMgr);
     GameplayDelete(m_pReplay);
     GameplayDelete(m_pGauge);
@@ -358,6 +379,7 @@ void CStateGameplay::Leave() {
         sound->StopEffects(1);
     }
     DestroyPlayObjects();
+    ReleaseSeatOverlays();
     if (g_pMotionLib) g_pMotionLib->ReleaseCustomMotions();
     if (m_modes.roomType == 4 && settings) settings->SetNotesPadPos(m_bySavedRavAdizPadPos);
     ReleaseFolders();

@@ -39,6 +39,8 @@ class CSongEntry;
 namespace Ctl2D {
 class CCtlBase;
 class CCtlElement;
+class CCtlLabel;
+class CCtlNotesShow;
 }  // namespace Ctl2D
 
 // The mode values a play is built from, after the room's remapping.
@@ -174,6 +176,9 @@ public:
     const GameplaySongState& Song() const { return m_song; }
     GameplaySongState& SongState() { return m_song; }
     CNoteMgr* GetNoteMgr() const { return m_pNoteMgr; }
+    // The 3D note lanes of note style 11 (the second one in the show-time play, hidden).
+    Ctl2D::CCtlNotesShow* GetNotesShow() const { return m_pNotesShow; }
+    Ctl2D::CCtlNotesShow* GetNotesShow2() const { return m_pNotesShow2; }
     const CReplayRecord* GetReplay() const { return m_pReplay; }
     CDancer* GetOwnDancer() const { return m_pOwnDancer; }
     uint8_t GetOwnSlot() const { return m_byOwnSlot; }
@@ -223,6 +228,19 @@ public:
     void AdoptReplay(CReplayRecord* replay);
     float GetLastSegmentRatio() const { return m_fLastSegmentRatio; }
 
+    // The overlays over the dancers (GameplaySeatOverlays.cpp): the name-tag holders in the slot
+    // windows of layer 1 with each seat's name label and the own arrow; a seat's tag shown with
+    // its name in its team's colour; the tags moved to their dancers and ordered by depth.
+    void MakeSeatOverlays();
+    void ReleaseSeatOverlays();
+    void ShowSeatTag(int slot, const char* name, int team, bool own);
+    void StepNameTags();
+    static uint32_t TeamNameColour(int team);
+    Ctl2D::CCtlBase* GetNameTag(int slot) const { return slot >= 0 && slot < SUB_WINDOWS ? m_nameTags[static_cast<size_t>(slot)] : nullptr; }
+    Ctl2D::CCtlLabel* GetNameLabel(int slot) const { return slot >= 0 && slot < SEATS ? m_nameLabels[static_cast<size_t>(slot)] : nullptr; }
+    Ctl2D::CCtlLabel* GetArrow(int slot) const { return slot >= 0 && slot < SEATS ? m_arrows[static_cast<size_t>(slot)] : nullptr; }
+    const std::array<int, SUB_WINDOWS>& GetSubWindowOrder() const { return m_subWindowOrder; }
+
     // The watcher labels from the room's watcher seats.
     void RefreshLookers();
     // Row click of the chat lists.
@@ -265,6 +283,7 @@ private:
     void StepLoadingPhase();
     void StepAmbientSound();
     void RenderNormal();
+    void DrawGameOverFrame();
     void ReleaseFolders();
     void DestroyPlayObjects();
     void ShowLoadError(const std::string& text);
@@ -281,6 +300,9 @@ private:
     void LoadSongPictures();
     bool OpenSongChart(const CSongEntry& song);
     void BeginReplay(const CSongEntry& song);
+    void MakeNoteLanes(const CSongEntry& song);
+    Ctl2D::CCtlNotesShow* MakeNoteLane(const std::string& chart, int top);
+    void ReleaseNoteLanes();
     void LinkStage();
     void TakeOwnDancer();
     void StepLifeBars();
@@ -325,6 +347,8 @@ private:
     // Shared members of the play (owned by the state unless said otherwise).
     CScene* m_pStage = nullptr;
     CNoteMgr* m_pNoteMgr = nullptr;
+    Ctl2D::CCtlNotesShow* m_pNotesShow = nullptr;
+    Ctl2D::CCtlNotesShow* m_pNotesShow2 = nullptr;
     std::array<CDancer*, SEATS> m_dancers{};
     CDancer* m_pOwnDancer = nullptr;  // also held in m_dancers
     std::array<CDancer*, SEATS> m_seatDancers{};
@@ -356,6 +380,8 @@ private:
     std::array<Ctl2D::CCtlBase*, SUB_WINDOWS> m_nameTags{};
     std::array<Ctl2D::CCtlBase*, SUB_WINDOWS> m_nameTags2{};
     std::array<int, SUB_WINDOWS> m_subWindowOrder{};
+    std::array<Ctl2D::CCtlLabel*, SEATS> m_nameLabels{};
+    std::array<Ctl2D::CCtlLabel*, SEATS> m_arrows{};
     uint8_t m_bPacketCeremony = 0;
     int m_nAngelCeremony = 0;
     float m_fLastSegmentRatio = 1.0f;

@@ -13,6 +13,7 @@
 #include "note/NewNoteSkin.h"
 #include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
+#include "note/NotePlayfield.h"
 #include "system/PackTable.h"
 
 TEST(NoteSkin, LanePositionsFromTheFirstPicture) {
@@ -90,9 +91,12 @@ TEST_F(NoteSkinFiles, TheManagerLoadsTheDemoSkinAndEffectSet) {
     CNoteMgr mgr(NoteRoom(0), skin, 0);
     CNewNote* note = mgr.Note();
     for (size_t i = 0; i < 3; ++i) {
-        ASSERT_EQ(note->m_activeNoteImages[i].size(), 1u) << i;
+        ASSERT_EQ(note->m_activeNoteImages[i].size(), i == 0 ? size_t{DEMO_SKIN_NOTE_PICTURES} : 1u) << i;
         EXPECT_NE(note->m_activeNoteImages[i][0], 0u);
     }
+    // The playfield draws from the first list, by picture number.
+    EXPECT_EQ(note->Playfield().m_activeNoteImages, note->m_activeNoteImages[0]);
+    EXPECT_EQ(note->Playfield().m_noteImageSet1, note->m_noteImageSet1[0]);
     EXPECT_EQ(note->m_bubbleImages.size(), 1u);
     EXPECT_NE(note->m_bubbleBack, 0u);
     // The demo note picture is 48 x 16: h = 24, the pad at the left (x0 -1), up view.
@@ -108,8 +112,10 @@ TEST_F(NoteSkinFiles, TheManagerLoadsTheDemoSkinAndEffectSet) {
     EXPECT_TRUE(note->m_activeNoteImages[0].empty());
     EXPECT_EQ(note->m_imageSet, 1);
     EXPECT_FLOAT_EQ(note->m_laneXY[0].x, 0.0f);
+    EXPECT_TRUE(note->Playfield().m_activeNoteImages.empty());
     mgr.EndAutoPlayItem();
-    EXPECT_EQ(note->m_activeNoteImages[0].size(), 1u);
+    EXPECT_EQ(note->m_activeNoteImages[0].size(), size_t{DEMO_SKIN_NOTE_PICTURES});
+    EXPECT_EQ(note->Playfield().m_activeNoteImages, note->m_activeNoteImages[0]);
     EXPECT_FLOAT_EQ(note->m_laneXY[0].x, 23.0f);
 }
 
@@ -133,7 +139,7 @@ TEST_F(NoteSkinFiles, MissingFilesAndLinesBeyondTheFormat) {
     CNewNote engine(NoteRoom(0));
     SelectPack("Datas\\NoteImage.bin");
     EXPECT_TRUE(engine.LoadNoteSkin("five.dgn"));
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(engine.m_noteImageSet1[i].size(), 1u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(engine.m_noteImageSet1[i].size(), size_t{DEMO_SKIN_NOTE_PICTURES});
     EXPECT_FALSE(engine.LoadNoteSkin("absent.dgn"));
     EXPECT_TRUE(engine.LoadEffectList("many.dge"));
     EXPECT_EQ(engine.Effects()->List(29).size(), 3u);  // line 30, "list11.an"

@@ -11,7 +11,11 @@
 #include <string>
 
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNotesShow.h"
 #include "DemoJudgeScript.h"
+#include "DemoNoteLane.h"
+#include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "DemoResult.h"
 #include "DemoSong.h"
 #include "GameplayLayouts.h"
@@ -32,6 +36,9 @@
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3dx/D3DX.h"
+#include "system/RenderSysD3D.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Scene.h"
 #include "state/StateGameplay.h"
@@ -80,9 +87,10 @@ uint32_t SongTestLocalNow() { return CInstanceMgr::Instance()->GetLocalTime()->G
 
 }  // namespace
 
-class GameplaySongTest : public ::testing::Test {
-protected:
-    GameplaySongTest() : ui(SongTestUiFiles()) {
+// The song's files in the session's folder, the server configuration with the judge script, and
+// the room as the game start leaves it; the session makes the play for state 10.
+struct SongTestWorld {
+    explicit SongTestWorld(UiSession& ui) {
         settings = std::make_unique<CUserSettings>();
         room = std::make_unique<CRoomInfo>();
         players = std::make_unique<CPlayerMgr>();
@@ -126,12 +134,28 @@ protected:
             return new RecordingState();
         });
         CStateGameplay::SetLoaderWait([](plat::Event& done, uint32_t) { return done.Wait(5000); });
+    }
+    ~SongTestWorld() { CStateGameplay::SetLoaderWait(nullptr); }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CUIPicMgr> pictures;
+};
+
+class GameplaySongTest : public ::testing::Test {
+protected:
+    GameplaySongTest() : ui(SongTestUiFiles()) {
+        world = std::make_unique<SongTestWorld>(ui);
+        settings = world->settings.get();
+        config = world->config.get();
+        room = world->room.get();
+        players = world->players.get();
+        pictures = world->pictures.get();
         EXPECT_TRUE(ui.Connect(peer));
     }
-    ~GameplaySongTest() override {
-        ui.States().Release();
-        CStateGameplay::SetLoaderWait(nullptr);
-    }
+    ~GameplaySongTest() override { ui.States().Release(); }
 
     CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
     // Frames of `ms` until `done`; the link is given a moment only when a frame leaves it waiting.
@@ -155,17 +179,18 @@ protected:
         ASSERT_TRUE(peer.WaitDone());
     }
 
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    std::unique_ptr<CUIPicMgr> pictures;
-    bool started = false;
+    std::unique_ptr<SongTestWorld> world;  // goes after the session, as the session came first
     CScriptMgr scripts;
     CInputActionMap actions;
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    CUserSettings* settings = nullptr;
+    CServerConfig* config = nullptr;
+    CRoomInfo* room = nullptr;
+    CPlayerMgr* players = nullptr;
+    CUIPicMgr* pictures = nullptr;
+    bool started = false;
 };
 
 TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToTheSongsEnd) {
@@ -483,4 +508,130 @@ TEST(GameplaySongTables, TheReplayHeadHoldsTheRoomAndTheClock) {
     record.SetGameInfo(head);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record.GameInfo().bytes[4]), 4), "ZEMR");
     EXPECT_TRUE(std::equal(golden.begin() + 12, golden.end(), record.GameInfo().bytes.begin() + 12));
+}
+
+namespace {
+
+// The projection of every draw the device makes while a test listens.
+void SongTestNoteProjection(void* context, const plat::CD3DDevice& device, plat::D3DPRIMITIVETYPE, uint32_t) {
+    plat::D3DMATRIX projection{};
+    device.GetTransform(plat::D3DTS_PROJECTION, &projection);
+    static_cast<std::vector<plat::D3DMATRIX>*>(context)->push_back(projection);
+}
+
+}  // namespace
+
+// The frame sets the stage camera before the state draws; the playfield must not be drawn
+// through it (the notes and boards would land in the stage's perspective, off the screen).
+TEST_F(GameplaySongTest, ThePlayfieldIsDrawnInScreenSpaceAfterTheStageCamera) {
+    EnterReady();
+    CStateGameplay* play = Play();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetNoteMgr()->Note()->m_state == 2; }, 600));
+    ui.Frames(10);
+    plat::D3DXMATRIX camera;
+    plat::D3DXMatrixPerspectiveFovLH(&camera, 3.14159265f / 4, 4.0f / 3.0f, 5.0f, 75000.0f);
+    CRenderSysD3D& sys = ui.Env().Sys();
+    sys.SetProjectionTransform(&camera);
+    std::vector<plat::D3DMATRIX> draws;
+    sys.GetDevice()->SetDrawObserver(SongTestNoteProjection, &draws);
+    play->Render();
+    sys.GetDevice()->SetDrawObserver(nullptr, nullptr);
+    ASSERT_FALSE(draws.empty());  // the board and the key row at least
+    for (const plat::D3DMATRIX& m : draws) {
+        EXPECT_EQ(m._34, 0.0f);  // no perspective divide
+        EXPECT_EQ(m._44, 1.0f);
+        EXPECT_LT(m._22, 0.0f);  // screen rows run down
+    }
+}
+
+// Note style 11: the 3D lane is made on layer 2 over the engine, reads the chart and goes with
+// the play before the engine it follows.
+TEST_F(GameplaySongTest, NoteStyleElevenMakesTheThreeDimensionalLaneOnLayerTwo) {
+    for (const auto& [name, bytes] : DemoNoteLaneFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    room->noteValueA = 11;
+    EnterReady();
+    CStateGameplay* play = Play();
+    Ctl2D::CCtlNotesShow* lane = play->GetNotesShow();
+    ASSERT_NE(lane, nullptr);
+    EXPECT_TRUE(lane->IsLoaded()) << lane->LastError();
+    EXPECT_EQ(lane->GetParent(), ui.Mgr().GetLayerWindow(CVogUIMgr::kLayer2));
+    EXPECT_EQ(lane->GetDirection(), 1);
+    EXPECT_EQ(play->GetNotesShow2(), nullptr);
+    EXPECT_EQ(play->Song().notes3D, 1);
+    EXPECT_EQ(play->GetNoteMgr()->Note()->m_3DNotes, 1);
+    EXPECT_EQ(play->GetNoteMgr()->Note()->Effects()->m_holdFrozen, 1);
+    EXPECT_FALSE(lane->Notes().empty());
+    // The song runs with the lane following; leaving takes the lane off the layer first.
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    ui.Frames(20);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    ui.States().RequestState(kSongTestRoomState);
+    ui.Frames(3);
+    EXPECT_EQ(ui.Mgr().GetLayerWindow(CVogUIMgr::kLayer2)->GetFirstChild(), nullptr);
+}
+
+namespace {
+
+constexpr uint32_t kSongGlWidth = 800, kSongGlHeight = 600, kSongGlCell = 20;
+
+const char* const kSongMidGolden[] = {
+#include "GameplayMidSongGolden.inc"
+};
+
+}  // namespace
+
+class GameplaySongOnGl : public GlWindowTest<kSongGlWidth, kSongGlHeight> {};
+
+// The play screen mid-song as the frame draws it: the state's pass (the playfield with its board,
+// notes on their way, the key row and the combo) over the cleared stage, then the play's layout.
+TEST_F(GameplaySongOnGl, ThePlayScreenMidSongMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
+        UiSession ui(SongTestUiFiles(), m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        SongTestWorld world(ui);
+        CScriptMgr scripts;
+        CInputActionMap actions;
+        ASSERT_TRUE(ui.Connect(peer));
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        auto runUntil = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 2000; ++i) {
+                ui.Frame();
+                if (done()) return true;
+                if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+            }
+            return false;
+        };
+        auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+        ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        CNewNote* note = play()->GetNoteMgr()->Note();
+        // Into the fourth measure: notes above the judge line, one long note on its way.
+        ASSERT_TRUE(runUntil([&] { return note->m_state == 2 && note->m_position >= 3 * 192 + 120; }));
+        note->Effects()->ShowCombo(100, 42);
+        CRenderSysD3D& sys = ui.Env().Sys();
+        ASSERT_TRUE(sys.BeginScene());
+        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+        plat::D3DXMATRIX camera;
+        plat::D3DXMatrixPerspectiveFovLH(&camera, 3.14159265f / 4, 4.0f / 3.0f, 5.0f, 75000.0f);
+        sys.SetProjectionTransform(&camera);
+        ui.States().RenderState();
+        sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        ui.Mgr().Render();
+        sys.EndScene();
+        EXPECT_EQ(sys.SwapBuffers(), plat::D3D_OK);
+        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kSongGlWidth, kSongGlHeight);
+        ASSERT_EQ(pixels.size(), size_t{kSongGlWidth} * kSongGlHeight);
+        WriteGoldenPicture(pixels, kSongGlWidth, kSongGlHeight);
+        drawn = GlGoldenSample(pixels, kSongGlWidth, kSongGlHeight, kSongGlCell);
+        ui.States().Release();
+    }
+    EXPECT_EQ(GlGoldenMismatches(drawn, kSongMidGolden, std::size(kSongMidGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }

@@ -336,6 +336,44 @@ TEST_F(StateGameplayTest, LeavingSendsPlayReadyAndGivesTheFoldersAndPadBack) {
     EXPECT_EQ(room->seatStates[0], 0);
 }
 
+// The slot windows of layer 1 hold a name tag each while the play runs, the first six with the
+// seat's name label and arrow; a seat's tag shows its name in its team's colour; leaving takes
+// them out of the slot windows, which the next screen keeps.
+TEST_F(StateGameplayTest, TheSlotWindowsHoldTheNameTagsWhileThePlayRuns) {
+    Enter();
+    CStateGameplay* play = Play();
+    for (int i = 0; i < CStateGameplay::SUB_WINDOWS; ++i) {
+        Ctl2D::CCtlBase* tag = play->GetNameTag(i);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->GetParent(), ui.Mgr().GetSlotWindow(i));
+        EXPECT_FALSE(tag->IsShown());
+    }
+    for (int i = 0; i < CStateGameplay::SEATS; ++i) {
+        ASSERT_NE(play->GetNameLabel(i), nullptr);
+        ASSERT_NE(play->GetArrow(i), nullptr);
+        EXPECT_EQ(play->GetNameLabel(i)->GetParent(), play->GetNameTag(i));
+        EXPECT_EQ(play->GetArrow(i)->GetParent(), play->GetNameTag(i));
+        EXPECT_FALSE(play->GetArrow(i)->IsShown());
+    }
+    play->ShowSeatTag(2, "风", 2, false);
+    play->ShowSeatTag(0, "雪舞者", 1, true);
+    EXPECT_EQ(play->GetNameLabel(2)->GetText(), "风");
+    EXPECT_EQ(play->GetNameLabel(2)->GetColor(), 0xFF4FE400u);
+    EXPECT_EQ(play->GetNameLabel(0)->GetColor(), 0xFFFFA500u);
+    EXPECT_TRUE(play->GetNameTag(2)->IsShown());
+    EXPECT_FALSE(play->GetArrow(2)->IsShown());
+    EXPECT_TRUE(play->GetArrow(0)->IsShown());
+    EXPECT_EQ(CStateGameplay::TeamNameColour(0), 0xFFFFFECFu);
+    EXPECT_EQ(CStateGameplay::TeamNameColour(3), 0xFF53C8FFu);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    ui.States().RequestState(kPlayTestRoomState);
+    ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+    for (int i = 0; i < CStateGameplay::SUB_WINDOWS; ++i) {
+        ASSERT_NE(ui.Mgr().GetSlotWindow(i), nullptr);
+        EXPECT_EQ(ui.Mgr().GetSlotWindow(i)->GetFirstChild(), nullptr) << i;
+    }
+}
+
 TEST_F(StateGameplayTest, EveryLayoutBuildsWithItsControlsInTheirFirstState) {
     struct Case {
         uint8_t roomType, variant, subKind, gameMode, keyMode, showTime, family;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DemoJudgeScript.h"
+#include "DemoScenes.h"
 #include "DemoServer.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
@@ -35,6 +36,7 @@
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "scene/Scene.h"
 #include "RoomMsgWriter.h"
 #include "note/NoteContainer.h"
 #include "data/RoomList.h"
@@ -663,6 +665,15 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
         EXPECT_STREQ(room.roomName, "演示");
         EXPECT_EQ(room.seatPlayers[0], players.GetOwnPlayer());
         EXPECT_EQ(room.masterSeat, 0);
+        // The song is danced on the room's scene: the demo folder must hold its model.
+        if (!wedding) {
+            std::string folder = ScenePackName(room.sceneId, false);
+            ASSERT_GT(folder.size(), 10u);
+            folder = folder.substr(6, folder.size() - 10) + "\\scene.msh";
+            bool found = false;
+            for (const auto& entry : DemoScenePackFiles()) found = found || entry.first == folder;
+            EXPECT_TRUE(found) << "scene " << room.sceneId << " has no " << folder;
+        }
     }
     // The information of a room lists its players; an unknown room is refused.
     for (uint8_t number : {uint8_t{1}, uint8_t{99}}) {

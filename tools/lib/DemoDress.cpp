@@ -12,6 +12,13 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
         dress.push_back({demo_dress::MAN_DEFAULT_FIRST + slot, AvatarPartFile(slot, true)});
         dress.push_back({demo_dress::WOMAN_DEFAULT_FIRST + slot, AvatarPartFile(slot, false)});
     }
+    // The clothes the demo players wear, in the demo parts: without them a dressed player keeps
+    // only the face and hands of the default body.
+    const int kClothSlots[5] = {1, 2, 3, 5, 4};
+    for (int k = 0; k < 5; ++k) {
+        dress.push_back({demo_dress::WOMAN_CLOTHES_FIRST + k, AvatarPartFile(kClothSlots[k], false)});
+        dress.push_back({demo_dress::MAN_CLOTHES_FIRST + k, AvatarPartFile(kClothSlots[k], true)});
+    }
     // Preset outfit 3 (hair, coat, trousers, shoes) in the demo parts.
     const int32_t kManPreset[4] = {1449, 1450, 1451, 1452}, kWomanPreset[4] = {1454, 1455, 1456, 1457};
     const int kPresetSlots[4] = {1, 2, 3, 5};

@@ -15,6 +15,9 @@ namespace demo_dress {
 // in for a male (900001 on) and a female (900007 on) player.
 constexpr int32_t MAN_DEFAULT_FIRST = 900001;
 constexpr int32_t WOMAN_DEFAULT_FIRST = 900007;
+// The demo world's clothes (its shop and its players' worn items): hair, coat, trousers, shoes and
+// gloves from 1001 for women and from 1101 for men.
+constexpr int32_t WOMAN_CLOTHES_FIRST = 1001, MAN_CLOTHES_FIRST = 1101;
 // Shop clothes: "_man_" coat, pant, hair and shoes, and the "_woman_" ones.
 constexpr int32_t MAN_COAT = 10001, MAN_PANT = 10002, MAN_HAIR = 10003, MAN_SHOES = 10004;
 constexpr int32_t WOMAN_COAT = 10101, WOMAN_PANT = 10102, WOMAN_HAIR = 10103, WOMAN_SHOES = 10104;

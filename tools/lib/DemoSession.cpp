@@ -726,7 +726,8 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.keyMode = 0;
     block.gameMode = 0;
     block.songId = DEMO_SONG_WIRE_ID;
-    block.sceneId = 12;
+    // The stage the demo folder builds (scene 1): a scene without its pack leaves the dance in the void.
+    block.sceneId = 1;
     block.optionItemA = 0;
     block.optionItemB = 0;
     return block;

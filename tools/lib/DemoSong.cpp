@@ -187,7 +187,13 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     add("DemoSkin\\note.png", 48, 16, 0xFF60E0FFu);
     add("DemoSkin\\head.png", 48, 16, 0xFFFFC040u);
     add("DemoSkin\\body.png", 48, 8, 0xC0FFE080u);
-    for (const char* list : {"note", "head", "body"}) text(std::string("DemoSkin\\") + list + ".an", std::string(list) + ".png\r\n");
+    // The first list holds every note picture by number: four frames a lane for plain notes
+    // (0-15), long-note bodies (16-31), near and far ends (32-63), the two beat phases (64-95).
+    std::string notes;
+    for (int i = 0; i < DEMO_SKIN_NOTE_PICTURES; ++i)
+        notes += std::string(i >= 16 && i < 32 ? "body.png" : i >= 32 && i < 64 ? "head.png" : "note.png") + "\r\n";
+    text("DemoSkin\\note.an", notes);
+    for (const char* list : {"head", "body"}) text(std::string("DemoSkin\\") + list + ".an", std::string(list) + ".png\r\n");
     const std::string skin = "DemoSkin\\note.an\r\nDemoSkin\\head.an\r\nDemoSkin\\body.an\r\n";
     for (const char* number : {"5", "6", "8", "9", "10", "11", "_pet"})
         for (const char* view : {"", "_down"}) text(std::string("note_image") + number + view + ".dgn", skin);
