@@ -3,6 +3,7 @@
 // the revive item and the warning voice when the life meter runs low.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlNumLabel.h"
@@ -62,7 +63,10 @@ std::array<int32_t, 4> GameplayMeterGains(uint8_t difficulty) {
 
 void CStateGameplay::InitScoring() {
     const CRoomInfo* room = CRoomInfo::Instance();
+    // The expression listeners belong to the play, not to one song's counts.
+    GameplayListeners listeners = std::move(m_score.listeners);
     m_score = GameplayScoreState{};
+    m_score.listeners = std::move(listeners);
     m_score.meterGains = GameplayMeterGains(room ? room->difficulty : 0);
 }
 

@@ -31,6 +31,7 @@ void CStateGameplay::Load2DInterface() {
     SelectPack("Datas\\Ui.bin");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateMainScreen(m_pszLayout);
     FindScreenControls();
+    BindShortcutKeys();
     SetUpRings();
     ShowSongInfo();
     FindOwnBars();

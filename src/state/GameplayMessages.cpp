@@ -53,6 +53,7 @@ void CStateGameplay::OnMessage(CMsg& msg) {
             break;
         }
         default:
+            if (OnPlayNotice(msg)) break;
             // The other ids of the table are answered by the play's drivers and ceremonies; until
             // a handler is installed for its mode the message goes only to the dialogs.
             break;

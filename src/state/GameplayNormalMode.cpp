@@ -156,6 +156,8 @@ void CStateGameplay::UpdateNormalMode() {
         }
         UpdateKnockOuts();
     }
+    StepDrumSpecial();
+    StepItemEffects();
     if (m_song.closingPhase) UpdateFinishMotions();
     if (m_nPhase == 6) StepSongOver();
     StepFadeHandOver();

@@ -94,6 +94,7 @@ PlayModes CStateGameplay::TakeModesFromRoom() {
 
 CStateGameplay::CStateGameplay() {
     m_seatSlot.fill(NONE);
+    m_score.listeners.push_back([this](int32_t slot, int32_t expression) { ShowDancerExpression(slot, expression); });
     for (int i = 0; i < SUB_WINDOWS; ++i) m_subWindowOrder[static_cast<size_t>(i)] = SUB_WINDOWS - 1 - i;
     CRoomInfo* room = CRoomInfo::Instance();
     CUserSettings* settings = CUserSettings::Instance();

@@ -20,6 +20,8 @@
 #include "note/NoteContainer.h"
 #include "state/GameplayFinish.h"
 #include "state/GameplayPrizes.h"
+#include "state/GameplayReplies.h"
+#include "state/GameplayShortcuts.h"
 #include "state/GameplayScore.h"
 #include "state/GameplayScreen.h"
 #include "state/GameplaySong.h"
@@ -226,6 +228,10 @@ public:
     void SetDancerCount(int count) { m_nDancerCount = count; }
     void AdoptRoutine(CDanceRoutine* routine);
     void AdoptReplay(CReplayRecord* replay);
+    void SetSegmentTiming(uint32_t unitMs, uint32_t index) {
+        m_nSegmentUnitMs = unitMs;
+        m_nSegmentIndex = index;
+    }
     float GetLastSegmentRatio() const { return m_fLastSegmentRatio; }
 
     // The overlays over the dancers (GameplaySeatOverlays.cpp): the name-tag holders in the slot
@@ -277,7 +283,42 @@ public:
     const GameplayPrizeState& Prizes() const { return m_prizes; }
     CStatisticOwner& ResultOwner() { return m_resultOwner; }
 
+    // What the server relays during a song (GameplayPlayReplies.cpp): true when the id is one of
+    // the play's notices (handled, or dropped with a log entry when damaged).
+    bool OnPlayNotice(CMsg& msg);
+    void ShowDancerExpression(int32_t slot, int32_t expression);
+    const GameplayReplyState& Replies() const { return m_replies; }
+    GameplayReplyState& ReplyState() { return m_replies; }
+
+    // The shortcut keys (GameplayShortcuts.cpp), bound to the key window of the play screen.
+    void OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    GameplayKeyContext KeyContext() const;
+    GameplayKeyState& Keys() { return m_keys; }
+
+    // The drum keys' special dance (GameplayDrumSpecial.cpp): the step runs every frame of the
+    // normal-mode phases.
+    void StartDrumSpecial();
+    void StepDrumSpecial();
+    // Items that hit the own player (GameplayItems.cpp), every frame.
+    void StepItemEffects();
+    const GameplayDrumState& Drum() const { return m_drum; }
+
 private:
+    void OnLeaveRoomAck(const GameplayNotice& n);
+    void OnPlayerLeft(const GameplayNotice& n);
+    void OnComboEffectNtf(const GameplayNotice& n);
+    void OnPeerSpecialNtf(const GameplayNotice& n);
+    void OnItemNtf(const GameplayNotice& n);
+    void OnItemEndNtf(const GameplayNotice& n);
+    void OnDefenceItemNtf(const GameplayNotice& n);
+    void OnPkPunishNtf(const GameplayNotice& n);
+    void OnPkResultMotion(const GameplayNotice& n);
+    void OnPkWalkNtf(const GameplayNotice& n);
+    void BindShortcutKeys();
+    void RefillLife();
+    void UseFreeItem();
+    void RequestSpecialDance(bool powerTest);
+
     friend void GameplayLoaderThread(CStateGameplay* state);
     void RunLoader();
     void StepLoadingPhase();
@@ -406,4 +447,9 @@ private:
     GameplayFinishState m_finish;
     GameplayPrizeState m_prizes;
     CStatisticOwner m_resultOwner;  // m_pResultDlg points at its dialog while one is open
+
+    // What the server relays during the song.
+    GameplayReplyState m_replies;
+    GameplayKeyState m_keys;
+    GameplayDrumState m_drum;
 };

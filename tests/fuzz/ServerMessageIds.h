@@ -35,4 +35,7 @@ inline constexpr uint16_t kServerMessageIds[] = {
     2047, 2156, 7528, 7536, 7538, 7540, 7548, 7550, 7586, 7590, 2091, 2093, 2121, 3058, 12308, 12310, 12311,
     // the dance play (its other ids are read by the play's drivers): the start notice
     22002, 4028, 4015, 4107,
+    // the dance play's notices during the song
+    2097, 4020, 4022, 4024, 4026, 4030, 4032, 4034, 4036, 4045, 4047, 4049, 4051, 4053, 4055, 4071, 4072, 4075, 4109,
+    4111, 12301, 12305, 22006, 58002,
 };

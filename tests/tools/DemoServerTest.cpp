@@ -24,6 +24,7 @@
 #include "DemoScenes.h"
 #include "DemoServer.h"
 #include "DemoSession.h"
+#include "DemoPlayNotices.h"
 #include "DemoWorld.h"
 #include "GameFolder.h"
 #include "ItemExpiryMgr.h"
@@ -847,6 +848,24 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     CMsg damaged(4014);
     damaged << uint32_t{0} << uint32_t{0};
     EXPECT_TRUE(session.Handle(damaged).empty());
+    // During the song the generated dancers' combo effects and expressions follow the results.
+    for (const DemoPlayNotice& due : DemoPlayNoticeTable()) {
+        CMsg report(4014);
+        report << due.segment << std::bit_cast<uint32_t>(1.8f) << uint16_t{9} << uint16_t{0} << uint16_t{1}
+               << uint16_t{0} << int32_t{9} << int32_t{990} << int32_t{0};
+        std::vector<CMsg> answer = session.Handle(report);
+        ASSERT_GE(answer.size(), 7u);
+        CMsg& notice = answer[6];
+        EXPECT_TRUE(notice.GetID() == 4036 || notice.GetID() == 4045);
+        EXPECT_EQ(notice.GetPayloadSize(), 3u);
+        notice.Clear();
+        uint8_t seat = 0;
+        uint16_t value = 99;
+        notice >> seat >> value;
+        EXPECT_GE(seat, 1);
+        EXPECT_LE(seat, 5);
+        EXPECT_LE(value, notice.GetID() == 4036 ? 4 : 8);
+    }
 
     CMsg activities(2090);
     std::vector<CMsg> counts = session.Handle(activities);

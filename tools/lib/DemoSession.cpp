@@ -8,6 +8,7 @@
 #include "DemoDancers.h"
 #include "DemoJudgeScript.h"
 #include "DemoPlayCast.h"
+#include "DemoPlayNotices.h"
 #include "DemoResult.h"
 #include "DemoRoomStart.h"
 #include "DemoSong.h"
@@ -873,6 +874,8 @@ bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
     if (!report) return r.Fail(problem);
     for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, {1, 2, 3, 4, 5}, shape)) out.push_back(std::move(result));
+    if (report->form == DemoSegmentReport::Form::Segment)
+        for (plat::CMsg& notice : DemoPlayNotices(report->first, {1, 2, 3, 4, 5})) out.push_back(std::move(notice));
     return true;
 }
 

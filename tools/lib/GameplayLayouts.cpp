@@ -111,7 +111,8 @@ std::string GameplayRings() {
 std::string GameplayLayoutText(const std::string& path) {
     std::string body = GameplaySongStrip() + GameplayPlayerRows() + GameplayOwnPanel() + GameplayRings() +
                        GameplayWindow("win2", 200, 200, 100, 40) + GameplayWindow("winchat2", 4, 440, 240, 22) +
-                       LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120) + GameplayChatWindow();
+                       LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120) + GameplayChatWindow() +
+                       LayoutElement("Window", "ShortCutWin", 0, 0, 4, 4, "");
     if (path.find("PlayAngle") != std::string::npos)
         body += GameplayLabel("musicName_degree", 560, 70, 200) + GameplayLabel("musicLvTime_degree", 560, 90, 200) +
                 GameplayWindow("winAngelDA", 300, 200, 200, 100);

@@ -1,0 +1,322 @@
+// What the server relays during a song: departures, other players' combos, expressions and
+// special dances, the item battle's notices, the PK motions and walks, and the answers that only
+// store a value. Every message is read whole (GameplayReplyReaders.cpp) before anything changes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "BackgroundMgr.h"
+#include "ControlLookup.h"
+#include "DanceRoutine.h"
+#include "DlgBase.h"
+#include "MsgHelpers.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "2DControl/CtlBase.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "note/NoteMgr.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
+#include "sound/SoundPlayer.h"
+#include "state/StateGameplay.h"
+#include "state/qk/StateGamePlayQK.h"
+#include "store/ActPrizeCache.h"
+#include "system/LocalClock.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr int32_t kReplyDepartureEvent = 1;
+constexpr int32_t kReplyComboEvent = 6;
+constexpr int32_t kReplyResultMotionEvent = 5;
+constexpr int32_t kReplyWalkStartEvent = 8;
+constexpr int32_t kReplyWalkStopEvent = 9;
+constexpr int kReplyItemSound = 100;
+constexpr uint32_t kReplyDrumSpecialMs = 12000;
+constexpr uint8_t kReplyReplayPlayback = 4;
+
+uint8_t ReplyOwnSeat() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    return room ? room->ownSeat : 255;
+}
+
+bool ReplyNoDriverMode(int playMode) { return playMode == 3 || playMode == 4 || playMode == 10 || playMode > 12; }
+bool ReplyPkMode(int playMode) { return playMode == 1 || playMode == 7; }
+
+}  // namespace
+
+bool CStateGameplay::OnPlayNotice(CMsg& msg) {
+    if (!GameplayIsNoticeId(msg.GetID())) return false;
+    GameplayNotice n;
+    std::string problem;
+    if (!GameplayReadNotice(msg, m_nSeatedCount, n, problem)) {
+        LOG_WARNING("CStateGameplay::OnPlayNotice", "message " + std::to_string(msg.GetID()) + " dropped: " + problem);
+        return true;
+    }
+    switch (n.id) {
+        case GAMEPLAY_MSG_PLAY_RESULT_NTF: {
+            CPlayPrizeNote note;
+            note.kind = n.result;
+            note.value = n.value;
+            note.bytes[0] = n.target;
+            note.bytes[1] = n.kind;
+            if (CActPrizeCache* cache = CActPrizeCache::Instance()) CStateGamePlay_QK::ApplyPrizeNote(cache->m_playNotes, note);
+            break;
+        }
+        case GAMEPLAY_MSG_LEAVE_ROOM_ACK: OnLeaveRoomAck(n); break;
+        case GAMEPLAY_MSG_PLAYER_LEFT: OnPlayerLeft(n); break;
+        case GAMEPLAY_MSG_PEER_INPUT:
+            if (!m_pNoteMgr) break;
+            m_replies.peerBlock = n.bytes;
+            m_song.peerDataReady = 1;
+            break;
+        case GAMEPLAY_MSG_PK_PUNISH: OnPkPunishNtf(n); break;
+        case GAMEPLAY_MSG_PK_RESULT_MOTION: OnPkResultMotion(n); break;
+        case GAMEPLAY_MSG_PK_WALK: OnPkWalkNtf(n); break;
+        case GAMEPLAY_MSG_COMBO_EFFECT: OnComboEffectNtf(n); break;
+        case GAMEPLAY_MSG_EXPRESSION: {
+            const uint8_t slot = SeatToSlot(n.seat);
+            if (slot != m_byOwnSlot) CallEachListener2(m_score.listeners, slot, n.value);
+            break;
+        }
+        case GAMEPLAY_MSG_SPECIAL_DANCE:
+        case GAMEPLAY_MSG_DRUM_SPECIAL: OnPeerSpecialNtf(n); break;
+        case GAMEPLAY_MSG_ITEM_USE:
+        case GAMEPLAY_MSG_ITEM_SHOW: OnItemNtf(n); break;
+        case GAMEPLAY_MSG_ITEM_END: OnItemEndNtf(n); break;
+        case GAMEPLAY_MSG_DEFENCE_ITEM: OnDefenceItemNtf(n); break;
+        case GAMEPLAY_MSG_PLAY_VALUE:
+            m_replies.playValue = n.value;
+            break;
+        case GAMEPLAY_MSG_PET_PLAY2_ACK:
+            if (n.result != 0) break;
+            m_score.reviveItemCount = n.value;
+            m_replies.reviveCount = n.value;
+            break;
+        case GAMEPLAY_MSG_WEDDING_PHOTO:
+            if (n.result == 0) m_replies.weddingVows = n.texts;
+            break;
+        case GAMEPLAY_MSG_INTIMACY:
+            if (CRoomInfo* room = CRoomInfo::Instance()) {
+                for (int i = 0; i < kGameplayIntimacyEntries; ++i) {
+                    std::memset(room->intimacyNames[i], 0, sizeof room->intimacyNames[i]);
+                    room->intimacyValues[i] = 0;
+                }
+                for (uint32_t i = 0; i < n.entries; ++i) {
+                    std::snprintf(room->intimacyNames[i], sizeof room->intimacyNames[i], "%s", n.names[i].c_str());
+                    room->intimacyValues[i] = n.levels[i];
+                }
+            }
+            break;
+        default:
+            // 4020, 4022 (the PK bouts), 4030, 4109, 4111, 12301 and 12305 (the monster hunt)
+            // are read and checked; their modes' drivers act on them.
+            break;
+    }
+    return true;
+}
+
+void CStateGameplay::OnLeaveRoomAck(const GameplayNotice& n) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (n.result != 0) {
+        if (ui) ui->CloseMessageBox();
+        return;
+    }
+    m_bPacketCeremony = 0;
+    m_nAngelCeremony = 0;
+    if (!m_pPartnerDlg) {
+        m_nNextState = HALL_STATE;
+        if (ui) ui->FadeOut(1000);
+    }
+    if (m_modes.roomType == 3) {
+        m_nNextState = HALL_STATE;
+        m_replies.leaveAcked = 1;
+    }
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (room && room->channelGroup == 8) {
+        m_nNextState = HALL_STATE;
+        if (ui) ui->FadeOut(1000);
+    }
+}
+
+void CStateGameplay::OnPlayerLeft(const GameplayNotice& n) {
+    const int mode = m_modes.playMode;
+    if (ReplyNoDriverMode(mode)) return RefreshStandings();
+    const bool pk = ReplyPkMode(mode);
+    if (pk ? m_pResultDlg != nullptr : (m_pReplay && m_pReplay->State() == kReplyReplayPlayback)) return RefreshStandings();
+    const uint8_t s = n.seat;
+    if (s == ReplyOwnSeat()) {
+        m_nNextState = HALL_STATE;
+        RequestNextState();
+    }
+    // The room object drops the leaver's record itself when it reads the same message.
+    RefreshLookers();
+    if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), s, kReplyDepartureEvent, 0, 0, 0, 0);
+    const uint8_t i = SeatToSlot(s);
+    if (i < SEATS && m_nDancerCount > 0) {
+        const int countBefore = m_nDancerCount;
+        --m_nDancerCount;
+        CDancer*& dancer = m_dancers[i];
+        if (dancer) {
+            if (dancer->stageState == 3) m_song.standingOrder.push_back(i);
+            if (dancer == m_pOwnDancer) m_pOwnDancer = nullptr;
+            delete dancer;
+            dancer = nullptr;
+        }
+        // The PK modes leave a hole; the others keep their slots packed.
+        if (!pk) {
+            const uint8_t moved = GameplayPackSlots(m_seatSlot, i, countBefore);
+            if (moved < SEATS) {
+                m_dancers[i] = m_dancers[moved];
+                m_dancers[moved] = nullptr;
+                m_replies.emotes[i] = m_replies.emotes[moved];
+                m_replies.emotes[moved] = GameplayEmote{};
+            }
+        }
+    }
+    if (!pk && !m_bIsSpectator) m_byOwnSlot = SeatToSlot(ReplyOwnSeat());
+    RefreshStandings();
+}
+
+void CStateGameplay::OnComboEffectNtf(const GameplayNotice& n) {
+    const int mode = m_modes.playMode;
+    if (ReplyNoDriverMode(mode)) return;
+    if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), n.seat, kReplyComboEvent, 0, 0, 0, n.value);
+    CDancer* dancer = nullptr;
+    if (ReplyPkMode(mode)) {
+        if (n.seat == ReplyOwnSeat()) return;
+        dancer = GetDancer(n.seat);
+    } else {
+        const uint8_t slot = SeatToSlot(n.seat);
+        if (slot == m_byOwnSlot) return;
+        dancer = GetDancer(slot);
+    }
+    if (dancer) dancer->ShowComboEffect(n.value);
+}
+
+// 4047 (show-time play) and 4072 (the drum special): another player's special covers segments
+// from its first on; the own player's were applied when it began.
+void CStateGameplay::OnPeerSpecialNtf(const GameplayNotice& n) {
+    if (n.result != 0 || n.seat == ReplyOwnSeat()) return;
+    const uint8_t i = SeatToSlot(n.seat);
+    if (i >= SEATS) return;
+    const bool drum = n.id == GAMEPLAY_MSG_DRUM_SPECIAL;
+    if (!drum && n.flag > 2) return;
+    const uint32_t limit = drum ? kReplyDrumSpecialMs : static_cast<uint32_t>(m_song.specialLengths[n.flag]);
+    // Each special is measured anew: the span of an earlier one does not carry over.
+    const uint32_t span = m_pRoutine ? GameplaySpecialSpan(*m_pRoutine, n.target, m_nSegmentUnitMs, limit).ms : 0;
+    if (drum) {
+        m_replies.specialFirstSegment[i] = n.target;
+        // The count includes the sender's current segment and its last one; the special ends
+        // at its last segment as the sender's own does.
+        m_replies.specialLastSegment[i] = n.kind >= 2 ? uint32_t{n.target} + n.kind - 2 : n.target;
+        m_replies.peerSpecialMs[i] = span;
+        m_replies.specialActive[i] = 1;
+        return;
+    }
+    m_replies.peerSpecialFrom[i] = n.target;
+    m_replies.peerSpecialTo[i] = static_cast<uint8_t>(n.target + n.kind);
+    if (span == 0) return;
+    m_replies.peerSpecialMs[i] = span;
+    m_replies.peerSpecialStart[i] = 0;
+    m_replies.peerSpecialLevel[i] = n.flag;
+}
+
+// 4049 (an item hit its target) and 4053 (the same shown to the others).
+void CStateGameplay::OnItemNtf(const GameplayNotice& n) {
+    if (m_nPhase != 5 || m_modes.playMode != 5) return;
+    const uint8_t own = ReplyOwnSeat();
+    const uint8_t kind = n.kind == 0 ? 8 : n.kind;
+    if (n.id == GAMEPLAY_MSG_ITEM_USE && kind <= 12 && n.target == own) {
+        if (m_pNoteMgr) m_pNoteMgr->StartNoteBlink();
+        m_score.itemPending = kind;
+        m_score.itemStamp = LocalTimeNow();
+        m_score.itemUserSeat = n.seat;
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kReplyItemSound);
+    }
+    if (n.seat == own && n.flag == 0 && n.target < SEATS) {
+        for (int seat = 0; seat < SEATS; ++seat)
+            if (Ctl2D::CCtlBase* view = FindControl("avttarget" + std::to_string(seat))) view->Show(seat == n.target);
+        if (Ctl2D::CCtlBase* view = FindControl("itemavtar")) view->Show(true);
+    }
+    if (n.target == own) return;
+    const uint8_t slot = SeatToSlot(n.target);
+    if (slot >= SEATS || !m_dancers[slot]) return;
+    if (kind <= 12) m_replies.itemKind[slot] = kind;
+}
+
+void CStateGameplay::OnItemEndNtf(const GameplayNotice& n) {
+    if (m_nPhase != 5 || m_modes.playMode != 5 || n.seat == ReplyOwnSeat()) return;
+    const uint8_t slot = SeatToSlot(n.seat);
+    if (slot >= SEATS || !m_dancers[slot]) return;
+    if (n.kind >= 1 && n.kind <= 11) m_replies.itemKind[slot] = 0;
+    if (n.kind >= 12 && n.kind <= 15) m_replies.itemKind2[slot] = 0;
+}
+
+void CStateGameplay::OnDefenceItemNtf(const GameplayNotice& n) {
+    if (m_nPhase != 5 || m_modes.playMode != 5) return;
+    if (n.seat != ReplyOwnSeat()) return;
+    const uint8_t q = m_replies.defenceItemKind;
+    const uint8_t count = n.flag;
+    if (n.kind == q && (q == 2 || q == 3)) {
+        const std::string name = q == 2 ? "shanbi" : "fantan";
+        Ctl2D::CCtlBase* button = FindControl(name);
+        if (count < m_replies.defenceItemCount) {
+            if (Ctl2D::CCtlBase* win = FindControl(q == 2 ? "winItemshanbi" : "winItemfantan")) win->Show(true);
+            if (button) {
+                button->Show(true);
+                button->Enable(false);
+            }
+        } else if (button) {
+            button->Show(true);
+            button->Enable(true);
+        }
+    }
+    m_replies.defenceItemCount = count;
+}
+
+void CStateGameplay::OnPkPunishNtf(const GameplayNotice& n) {
+    if (m_replies.wheelOpen) return;
+    m_replies.wheelOpen = 1;
+    m_replies.punishment = -1;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    for (size_t i = 0; i < n.bytes.size(); ++i) {
+        // The action byte indexes the punishment table (rows 0 to 4): others count as none.
+        const uint8_t action = n.bytes[i] < 5 ? n.bytes[i] : 255;
+        if (room && room->seatPlayers[i]) m_replies.actionBytes[i] = action;
+        if (action != 255) m_replies.punishment = action;
+    }
+}
+
+void CStateGameplay::OnPkResultMotion(const GameplayNotice& n) {
+    CDancer* dancer = n.seat < SEATS ? m_dancers[n.seat] : nullptr;
+    if (!dancer || dancer->resultMotionOn) return;
+    if (m_pReplay) m_pReplay->AddPlayerEvent(GetPlayTime(), n.seat, kReplyResultMotionEvent, n.kind, 255);
+    dancer->PlayResultMotion(n.kind);
+}
+
+void CStateGameplay::OnPkWalkNtf(const GameplayNotice& n) {
+    if (!ReplyPkMode(m_modes.playMode) || n.seat >= SEATS || !m_dancers[n.seat]) return;
+    CDancer& dancer = *m_dancers[n.seat];
+    const float* p = n.pos.data();
+    if (n.kind == 0) {
+        dancer.stageOffset = plat::D3DXVECTOR3{p[0], p[1], p[2]};
+        if (m_pReplay) m_pReplay->AddMoveEvent(GetPlayTime(), n.seat, kReplyWalkStartEvent, n.target, p[0], p[1], p[2]);
+        dancer.StartWalk(n.target);
+    } else if (n.kind == 1) {
+        dancer.SetFacing(n.target);
+        dancer.UpdateEntrance(p);
+        if (m_pReplay) m_pReplay->AddMoveEvent(GetPlayTime(), n.seat, kReplyWalkStopEvent, n.target, p[0], p[1], p[2]);
+    }
+}
+
+void CStateGameplay::ShowDancerExpression(int32_t slot, int32_t expression) {
+    if (slot < 0 || slot >= SEATS) return;
+    const char* animation = GameplayEmoteAnimation(expression);
+    if (!animation) return;
+    GameplayEmote& emote = m_replies.emotes[static_cast<size_t>(slot)];
+    emote.expression = expression;
+    emote.animation = animation;
+    emote.start = LocalTimeNow();
+}

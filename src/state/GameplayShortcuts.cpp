@@ -1,0 +1,202 @@
+// The play screen's shortcut keys (the key window "ShortCutWin"): leaving as a watcher, cameras,
+// the playfield's view level, the life refill, the item keys and the show-time special dance.
+// The arrow keys also walk the chat history (the chat manager's key step).
+#include "state/GameplayShortcuts.h"
+
+#include <algorithm>
+
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlElement.h"
+#include "ControlLookup.h"
+#include "DanceRoutine.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
+#include "data/RoomInfo.h"
+#include "note/NoteMgr.h"
+#include "scene/Dancer.h"
+#include "sound/SoundPlayer.h"
+#include "state/StateGameplay.h"
+#include "system/CameraMgr.h"
+#include "system/LocalClock.h"
+#include "system/RuntimeLog.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr uint16_t kKeysLeaveRoomReq = 3005;
+constexpr uint16_t kKeysSpecialDanceReq = 4046;
+constexpr uint16_t kKeysLifeRefillReq = 4070;
+constexpr uint32_t kKeysModifierBit = 8;
+constexpr int32_t kKeysFullLife = 1000;
+constexpr int32_t kKeysLifeFloor = -150;
+constexpr uint8_t kKeysMaxViewLevel = 5;
+
+bool KeysPkMode(int playMode) { return playMode == 1 || playMode == 7; }
+
+GameplayKeyAction KeysEnter(const GameplayKeyContext& c) {
+    if (c.playMode == 5 && !c.spectator) return GameplayKeyAction::ItemSlots;
+    if (c.subMode == 0 && c.playMode != 5 && c.keyType != 3 && !c.spectator && c.phase >= 3 && c.phase <= 5)
+        return GameplayKeyAction::LifeRefill;
+    if (c.subMode == 1) return GameplayKeyAction::SpecialDance;
+    return GameplayKeyAction::None;
+}
+
+GameplayKeyAction KeysSpace(const GameplayKeyContext& c) {
+    if (c.roomType == 2 && !c.spectator && !c.attackBlocked) return GameplayKeyAction::MonsterAttack;
+    if ((c.playMode == 5 || c.playMode == 11) && !c.spectator) return GameplayKeyAction::FreeItem;
+    if (c.playMode == 5 || c.playMode == 11) return GameplayKeyAction::None;
+    if (c.subMode == 0 && c.playMode != 8 && c.keyType != 3 && c.keyType != 4 && !c.spectator && c.roomType != 2)
+        return GameplayKeyAction::LifeRefill;
+    if (c.subMode == 1) return GameplayKeyAction::SpecialDancePower;
+    return GameplayKeyAction::None;
+}
+
+}  // namespace
+
+GameplayKeyAction GameplayShortcutAction(uint32_t key, uint32_t modifiers, const GameplayKeyContext& c) {
+    if (key >= 2 && key <= 11) return KeysPkMode(c.playMode) ? GameplayKeyAction::PkCheer : GameplayKeyAction::None;
+    switch (key) {
+        case GAMEPLAY_KEY_Q:
+            return (modifiers & kKeysModifierBit) && c.ownSeat >= 6 && !c.ceremony ? GameplayKeyAction::SpectatorLeave
+                                                                                  : GameplayKeyAction::None;
+        case GAMEPLAY_KEY_ENTER: return KeysEnter(c);
+        case GAMEPLAY_KEY_LSHIFT:
+        case GAMEPLAY_KEY_RSHIFT:
+            return c.roomType == 4 && c.phase == 5 && c.gameOverShow != 2 && c.danceAction == 0 ? GameplayKeyAction::ExtraKey
+                                                                                                : GameplayKeyAction::None;
+        case GAMEPLAY_KEY_SPACE: return KeysSpace(c);
+        case GAMEPLAY_KEY_F2:
+            return c.roomType != 2 || c.monsterCamerasOn ? GameplayKeyAction::CameraCycle : GameplayKeyAction::None;
+        case GAMEPLAY_KEY_F3: return GameplayKeyAction::ViewDown;
+        case GAMEPLAY_KEY_F4: return GameplayKeyAction::ViewUp;
+        case GAMEPLAY_KEY_F5:
+        case GAMEPLAY_KEY_F6:
+            if (c.phase < 3 || c.resultDialog || c.playMode == 3 || c.playMode == 4 || c.playMode == 10)
+                return GameplayKeyAction::None;
+            return key == GAMEPLAY_KEY_F5 ? GameplayKeyAction::SpeedUp : GameplayKeyAction::SpeedDown;
+        case GAMEPLAY_KEY_UP:
+        case GAMEPLAY_KEY_LEFT:
+        case GAMEPLAY_KEY_DOWN:
+        case GAMEPLAY_KEY_RIGHT:
+            return KeysPkMode(c.playMode) ? GameplayKeyAction::PkMove : GameplayKeyAction::None;
+        default: return GameplayKeyAction::None;
+    }
+}
+
+GameplayKeyContext CStateGameplay::KeyContext() const {
+    GameplayKeyContext c;
+    c.playMode = m_modes.playMode;
+    c.subMode = m_modes.subMode;
+    c.keyType = m_modes.keyType;
+    c.roomType = m_modes.roomType;
+    c.phase = m_nPhase;
+    c.spectator = m_bIsSpectator != 0;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    c.ownSeat = room ? room->ownSeat : NONE;
+    c.ceremony = m_bPacketCeremony != 0 || m_nAngelCeremony != 0;
+    c.attackBlocked = m_replies.attackBlocked != 0;
+    c.monsterCamerasOn = m_keys.monsterCamerasOn != 0;
+    c.resultDialog = m_pResultDlg != nullptr;
+    return c;
+}
+
+void CStateGameplay::BindShortcutKeys() {
+    if (Ctl2D::CCtlBase* window = FindControl("ShortCutWin"))
+        window->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateGameplay::OnShortCutKey));
+}
+
+void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement*) {
+    if (!m_keys.shortcutsEnabled) return;
+    switch (GameplayShortcutAction(key, modifiers, KeyContext())) {
+        case GameplayKeyAction::SpectatorLeave:
+            SendToServer(CMsg(kKeysLeaveRoomReq), 0);
+            if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+                ui->MessageBox(0, 1, 0, false);
+                ui->SetMessageBoxString("退回大厅……");
+            }
+            break;
+        case GameplayKeyAction::CameraCycle:
+            m_keys.cameraIndex = m_keys.cameraIndex >= 5 ? -1 : m_keys.cameraIndex + 1;
+            if (g_pCameraMgr) {
+                g_pCameraMgr->SetAutoSwitch(m_keys.cameraIndex >= 0);
+                if (m_keys.cameraIndex >= 0)
+                    if (CCamera* camera = m_cameras[static_cast<size_t>(m_keys.cameraIndex)]) g_pCameraMgr->ChangeCamera(camera);
+            }
+            break;
+        case GameplayKeyAction::ViewDown:
+            if (m_keys.noteViewLevel > 0) --m_keys.noteViewLevel;
+            break;
+        case GameplayKeyAction::ViewUp:
+            if (m_keys.noteViewLevel < kKeysMaxViewLevel) ++m_keys.noteViewLevel;
+            break;
+        case GameplayKeyAction::LifeRefill: RefillLife(); break;
+        case GameplayKeyAction::FreeItem: UseFreeItem(); break;
+        case GameplayKeyAction::SpecialDance: RequestSpecialDance(false); break;
+        case GameplayKeyAction::SpecialDancePower: RequestSpecialDance(true); break;
+        default:
+            // The PK cheers and moves, the item slots, the scroll steps, the new-lean extra key
+            // and the monster attack wait for their modes' drivers.
+            break;
+    }
+    if (key == GAMEPLAY_KEY_UP || key == GAMEPLAY_KEY_DOWN)
+        if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->OnKeyDown(static_cast<int32_t>(key));
+}
+
+void CStateGameplay::RefillLife() {
+    CDancer* own = m_pOwnDancer;
+    if (!own || own->life <= kKeysLifeFloor || own->life >= kKeysFullLife || m_keys.refillCount < 1) return;
+    CMsg refill(kKeysLifeRefillReq);
+    CMsgWriteU32(refill, static_cast<uint32_t>(own->life));
+    SendToServer(refill, 0);
+    own->life = kKeysFullLife;
+    --m_keys.refillCount;
+}
+
+void CStateGameplay::UseFreeItem() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    auto kind = std::find_if(m_score.freeItemKinds.begin(), m_score.freeItemKinds.end(), [](uint8_t k) { return k != 255; });
+    if (room && room->gameMode == 11 && m_keys.freeItemStock > 0 && kind != m_score.freeItemKinds.end()) {
+        if (m_pNoteMgr) m_pNoteMgr->StartNoteBlink();
+        m_score.itemPending = *kind;
+        *kind = 255;
+        m_score.itemStamp = LocalTimeNow();
+        m_score.itemUserSeat = room->ownSeat;
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(100);
+        --m_keys.freeItemStock;
+        return;
+    }
+    if (m_keys.itemBattle) SendToServer(CMsg(MSG_ITEM_USE_REQ), 0);
+}
+
+void CStateGameplay::RequestSpecialDance(bool powerTest) {
+    CDancer* own = m_pOwnDancer;
+    const uint8_t level = m_keys.specialIndex;
+    if (m_bIsSpectator || m_score.specialPending || !own || level > 2 || !m_pRoutine) return;
+    const int32_t thresholds[3] = {m_nPowerLevel1, m_nPowerLevel2, m_nPowerLevelTop};
+    if (powerTest && own->power < thresholds[level]) return;
+    const GameplaySpecialReach reach = GameplaySpecialSpan(*m_pRoutine, m_nSegmentIndex, m_nSegmentUnitMs,
+                                                           static_cast<uint32_t>(m_song.specialLengths[level]));
+    if (reach.ms == 0) return;
+    m_keys.specialMs = reach.ms;
+    CMsg request(kKeysSpecialDanceReq);
+    CMsgWriteU8(request, m_nSegmentIndex + 1);
+    CMsgWriteU8(request, reach.lastSegment - m_nSegmentIndex);
+    CMsgWriteU8(request, level);
+    CMsgWriteU32(request, static_cast<uint32_t>(m_score.gradeTrail.size()));
+    for (uint8_t packed : GameplayPackTrail(m_score.gradeTrail)) CMsgWriteU8(request, packed);
+    SendToServer(request, 0);
+    m_score.gradeTrail.clear();
+    m_score.specialPending = 1;
+    if (m_pNoteMgr) m_pNoteMgr->BeginAutoPlayItem();
+    if (Ctl2D::CCtlBase* notes = FindControl("notesShow")) notes->Show(false);
+    if (Ctl2D::CCtlBase* notes = FindControl("notesShow2")) notes->Show(true);
+    const CUserSettings* settings = CUserSettings::Instance();
+    if (g_pCameraMgr && !(settings && settings->GetViewFixation())) g_pCameraMgr->PlayShowtimeCamera();
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
+        sound->PlayLoopEffect(80);
+        sound->PlayEffect(81);
+        sound->PlayEffect(78);
+    }
+    m_keys.powerAfterSpecial = own->power - thresholds[level];
+}

@@ -1,0 +1,241 @@
+// The play screen's shortcut keys: the key table by play, and what the refill, the special dance,
+// the watcher's leave and the view keys send and change, against a scripted server.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "AvatarFixture.h"
+#include "DanceRoutine.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "SongDataWriter.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "platform/net/NetHandler.h"
+#include "scene/Dancer.h"
+#include "state/GameplayShortcuts.h"
+#include "state/StateGameplay.h"
+#include "system/InstanceMgr.h"
+
+using A = GameplayKeyAction;
+
+TEST(GameplayShortcutTable, KeysTakeTheirActionByPlayModeSeatAndPhase) {
+    GameplayKeyContext plain;
+    plain.phase = 5;
+    GameplayKeyContext pk = plain;
+    pk.playMode = 7;
+    GameplayKeyContext watcher = plain;
+    watcher.ownSeat = 8;
+    watcher.spectator = true;
+    GameplayKeyContext ceremony = watcher;
+    ceremony.ceremony = true;
+    GameplayKeyContext show = plain;
+    show.subMode = 1;
+    GameplayKeyContext items = plain;
+    items.playMode = 5;
+    GameplayKeyContext free = plain;
+    free.playMode = 11;
+    GameplayKeyContext hunt = plain;
+    hunt.roomType = 2;
+    GameplayKeyContext caught = hunt;
+    caught.attackBlocked = true;
+    GameplayKeyContext lean = plain;
+    lean.roomType = 4;
+    GameplayKeyContext drum = plain;
+    drum.keyType = 4;
+    GameplayKeyContext loading = plain;
+    loading.phase = 2;
+    GameplayKeyContext ended = plain;
+    ended.resultDialog = true;
+    struct Row {
+        uint32_t key, modifiers;
+        const GameplayKeyContext* c;
+        GameplayKeyAction action;
+    };
+    const Row rows[] = {
+        {2, 0, &pk, A::PkCheer},          {11, 0, &pk, A::PkCheer},         {5, 0, &plain, A::None},
+        {16, 8, &watcher, A::SpectatorLeave}, {16, 0, &watcher, A::None},   {16, 8, &plain, A::None},
+        {16, 8, &ceremony, A::None},      {28, 0, &plain, A::LifeRefill},   {28, 0, &loading, A::None},
+        {28, 0, &items, A::ItemSlots},    {28, 0, &show, A::SpecialDance},  {28, 0, &watcher, A::None},
+        {57, 0, &plain, A::LifeRefill},   {57, 0, &show, A::SpecialDancePower}, {57, 0, &drum, A::None},
+        {57, 0, &hunt, A::MonsterAttack}, {57, 0, &caught, A::None},        {57, 0, &items, A::FreeItem},
+        {57, 0, &free, A::FreeItem},      {42, 0, &lean, A::ExtraKey},      {54, 0, &plain, A::None},
+        {60, 0, &plain, A::CameraCycle},  {60, 0, &hunt, A::None},          {61, 0, &plain, A::ViewDown},
+        {62, 0, &plain, A::ViewUp},       {63, 0, &plain, A::SpeedUp},      {64, 0, &plain, A::SpeedDown},
+        {63, 0, &loading, A::None},       {64, 0, &ended, A::None},         {200, 0, &pk, A::PkMove},
+        {208, 0, &plain, A::None},        {30, 0, &plain, A::None},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(GameplayShortcutAction(row.key, row.modifiers, *row.c), row.action) << row.key << " " << row.modifiers;
+}
+
+class GameplayShortcutsReceiver : public plat::INetDelegate {
+public:
+    void Invoke(plat::CMsg&) override {}
+};
+
+class GameplayShortcutsTest : public ::testing::Test {
+protected:
+    GameplayShortcutsTest() {
+        for (int i = 0; i < 2; ++i) {
+            CPlayerInfo& p = players[i];
+            std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
+            std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
+            std::snprintf(p.name, sizeof p.name, "p%d", i);
+            room.seatPlayers[i] = &p;
+            room.seatStates[i] = 1;
+        }
+        room.ownSeat = 0;
+        room.gameMode = 0;
+        net().AddReceiver(&receiver);
+        EXPECT_TRUE(net().Connect("127.0.0.1", peer.Port()));
+        EXPECT_TRUE(PumpUntil(net(), [&] { return net().IsConnected(); }));
+    }
+    ~GameplayShortcutsTest() override {
+        net().RemoveReceiver(&receiver);
+        net().Close();
+        play.reset();
+        for (auto& seat : room.seatPlayers) seat = nullptr;
+    }
+    void Make() {
+        play = std::make_unique<CStateGameplay>();
+        play->SetDancerCount(2);
+        play->BuildStageCast();
+        std::vector<DanceSegment> segments(6);
+        for (DanceSegment& segment : segments) {
+            segment.m_nSecondValue = 4;
+            segment.m_steps.push_back(DanceStep{});
+            segment.m_steps.back().m_strMotion = "step01";
+            segment.m_steps.back().m_fDuration = 2.0f;
+        }
+        const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+        auto* routine = new CDanceRoutine();
+        ASSERT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
+        play->AdoptRoutine(routine);
+        play->InitScoring();
+    }
+    void Press(uint32_t key, uint32_t modifiers = 0) { play->OnShortCutKey(key, modifiers, nullptr); }
+    static plat::INetHandler& net() { return *CInstanceMgr::Instance()->GetNetHandler(); }
+    testing::AssertionResult Flush() {
+        if (!PumpUntil(net(), [&] { return peer.Done(); })) return testing::AssertionFailure() << "the peer waits";
+        return peer.WaitDone();
+    }
+
+    AvatarWorld world;
+    CRoomInfo room;
+    CPlayerInfo players[2];
+    std::unique_ptr<CStateGameplay> play;
+    GameplayShortcutsReceiver receiver;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+};
+
+TEST_F(GameplayShortcutsTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
+    Make();
+    play->SetPhase(4);
+    CDancer& own = *play->GetOwnDancer();
+    own.life = 999;
+    play->Keys().refillCount = 1;
+    peer.Expect(4070).U32(999);
+    Press(GAMEPLAY_KEY_ENTER);
+    EXPECT_EQ(own.life, 1000);
+    EXPECT_EQ(play->Keys().refillCount, 0);
+    own.life = 500;
+    Press(GAMEPLAY_KEY_SPACE);  // no refill left
+    EXPECT_EQ(own.life, 500);
+    play->Keys().refillCount = 2;
+    own.life = 1000;
+    Press(GAMEPLAY_KEY_SPACE);  // full already
+    own.life = -150;
+    Press(GAMEPLAY_KEY_SPACE);  // out
+    EXPECT_EQ(play->Keys().refillCount, 2);
+    play->Keys().shortcutsEnabled = 0;
+    own.life = 10;
+    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(own.life, 10);
+    ASSERT_TRUE(Flush());
+}
+
+TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail) {
+    room.showTime = 1;
+    Make();
+    ASSERT_EQ(play->Modes().subMode, 1);
+    play->SetPhase(5);
+    CDancer& own = *play->GetOwnDancer();
+    const std::array<int, 3> levels = play->GetPowerLevels();
+    own.power = levels[0] - 1;
+    play->Keys().specialIndex = 0;
+    play->Score().gradeTrail = {3, 2, 1, 0, 3};
+    Press(GAMEPLAY_KEY_SPACE);  // the power is short of the level
+    EXPECT_EQ(play->Score().specialPending, 0);
+    // Segments of 4 units of 1000 ms: the 8000 ms of level 0 take segments 1 and 2.
+    play->SetSegmentTiming(1000, 0);
+    peer.Expect(4046).U8(1).U8(2).U8(0).U32(5).U8(3 | 2 << 2 | 1 << 4).U8(3);
+    Press(GAMEPLAY_KEY_ENTER);  // Enter asks without the power test
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().specialPending, 1);
+    EXPECT_TRUE(play->Score().gradeTrail.empty());
+    EXPECT_EQ(play->Keys().powerAfterSpecial, own.power - levels[0]);
+    Press(GAMEPLAY_KEY_ENTER);  // one at a time
+}
+
+TEST_F(GameplayShortcutsTest, AWatcherLeavesWithQAndTheViewLevelStaysInItsRange) {
+    Make();
+    Press(GAMEPLAY_KEY_Q, 8);  // a dancer does not leave
+    room.ownSeat = 7;
+    Make();
+    peer.Expect(3005);
+    Press(GAMEPLAY_KEY_Q, 8);
+    ASSERT_TRUE(Flush());
+
+    Press(GAMEPLAY_KEY_F3);
+    EXPECT_EQ(play->Keys().noteViewLevel, 0);
+    for (int i = 0; i < 7; ++i) Press(GAMEPLAY_KEY_F4);
+    EXPECT_EQ(play->Keys().noteViewLevel, 5);
+    Press(GAMEPLAY_KEY_F3);
+    EXPECT_EQ(play->Keys().noteViewLevel, 4);
+
+    // F2 walks the six cameras, then back to the automatic ones.
+    for (int i = 0; i < 6; ++i) Press(GAMEPLAY_KEY_F2);
+    EXPECT_EQ(play->Keys().cameraIndex, 5);
+    Press(GAMEPLAY_KEY_F2);
+    EXPECT_EQ(play->Keys().cameraIndex, -1);
+}
+
+TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSegment) {
+    room.SetKeyMode(4);
+    Make();
+    ASSERT_EQ(play->Modes().keyType, 4);
+    play->SetPhase(5);
+    play->SetSegmentTiming(1000, 0);  // segments of 4000 ms: 12000 ms take segments 1 to 3
+    const uint8_t own = play->GetOwnSlot();
+    play->SongState().noteCount = 49;
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 0);
+    peer.Expect(4072).U32(1).U8(4);
+    play->SongState().noteCount = 50;
+    play->StepDrumSpecial();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Replies().specialActive[own], 1);
+    EXPECT_EQ(play->Replies().specialFirstSegment[own], 1u);
+    EXPECT_EQ(play->Replies().specialLastSegment[own], 3u);
+    EXPECT_EQ(play->Drum().specialMs, 12000u);
+    // No second special while one runs, even 50 hits on.
+    play->SongState().noteCount = 100;
+    play->StepDrumSpecial();
+    play->SetSegmentTiming(1000, 2);
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 1);
+    play->SetSegmentTiming(1000, 3);
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 0);
+    EXPECT_EQ(play->Drum().specialMs, 0u);
+    // The next is due 50 hits after the last start; with no segment left none starts.
+    play->SetSegmentTiming(1000, 5);
+    play->SongState().noteCount = 150;
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 0);
+    ASSERT_TRUE(Flush());
+}
