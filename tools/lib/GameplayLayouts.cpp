@@ -18,6 +18,7 @@ constexpr const char* kGameplayLayoutPaths[] = {
     "gameplay\\PlayBubble\\GamePlayBubble.xml",     "gameplay\\PlayPet\\GamePlayPet.xml",
     "gameplay\\PlayPK\\GamePlayPK.xml",             "gameplay\\PlayFamily\\GamePlayFamily.xml",
     "gameplay\\PlayFamilyBattle\\GamePlayFamilyBattle.xml", "gameplay\\PlayLove\\GamePlayLove.xml",
+    "gameplay\\PlayNormal\\GamePlayNormalMatch.xml",
 };
 
 std::string GameplayButton(const std::string& name, int x, int y, int w, int h, const std::string& caption) {
@@ -112,6 +113,8 @@ std::string GameplayLayoutText(const std::string& path) {
     std::string body = GameplaySongStrip() + GameplayPlayerRows() + GameplayOwnPanel() + GameplayRings() +
                        GameplayWindow("win2", 200, 200, 100, 40) + GameplayWindow("winchat2", 4, 440, 240, 22) +
                        LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120) + GameplayChatWindow();
+    // The contest match takes its shortcut keys through a window of its own.
+    if (path.find("Match") != std::string::npos) body += GameplayWindow("ShortCutWin", 0, 0, 1, 1);
     if (path.find("PlayAngle") != std::string::npos)
         body += GameplayLabel("musicName_degree", 560, 70, 200) + GameplayLabel("musicLvTime_degree", 560, 90, 200) +
                 GameplayWindow("winAngelDA", 300, 200, 200, 100);
@@ -152,7 +155,7 @@ std::vector<std::string> GameplayPictureSets() {
                     for (const std::string& set : CStateGameplay::SubModeFolders(modes)) add(set);
                 }
     for (const char* set : {"gameplay\\Hongbao\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
-                            "arrow\\", "DodozCallDlg\\"})
+                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\"})
         add(set);
     for (const std::string& set : CStateGameplay::RoomDialogFolders()) add(set);
     return sets;
