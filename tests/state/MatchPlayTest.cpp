@@ -230,6 +230,20 @@ protected:
     }
 
     CStateGameplayMatch* Match() { return dynamic_cast<CStateGameplayMatch*>(ui.States().GetState()); }
+    // Into the match, its five rounds loaded and the round notice taken.
+    void LoadMatch() {
+        ASSERT_TRUE(ui.StartState());
+        for (uint8_t r = 0; r < 5; ++r) {
+            peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
+            peer.Send(MatchTestMusicData(r % 3));
+        }
+        peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+        peer.Send(CDemoMatchPlay::RoundNotice());
+        peer.Expect(CStateGameplayMatch::MSG_READY_TO_PLAY_REQ);
+        ui.States().RequestState(CStateGameplayMatch::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Match() && Match()->GetPhase() == 2 && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
     bool RunUntil(const std::function<bool()>& done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame(ms);
@@ -310,6 +324,46 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }, 600, 100));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {
+    CPlayerInfo other;
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "他");
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    EXPECT_EQ(match->SeatToPlayer(2), 1);
+    EXPECT_EQ(match->SeatToPlayer(1), 255);
+    // An expression beyond the pictures, a seat beyond the table, a level beyond the three: dropped.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{2} << uint16_t{9});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{7} << uint16_t{5});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_SEGMENT_SCORE_ACK) << uint8_t{9} << uint32_t{0} << uint32_t{0} << uint32_t{10}
+                                                               << int32_t{0} << uint16_t{1} << uint16_t{0} << uint16_t{0} << uint16_t{0});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_POSITION_NTF) << uint32_t{0} << uint8_t{2} << uint8_t{1} << uint8_t{1} << uint8_t{3});
+    // The own seat's expression is the own client's; another player's is shown.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{0} << uint16_t{6});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{2} << uint16_t{5});
+    ASSERT_TRUE(RunUntil([&] { return match->GetExpression(1) == 5; }));
+    EXPECT_EQ(match->GetExpression(0), -1);
+    // Q with the flag leaves only for an onlooker; F2 walks the fixed cameras and back.
+    match->OnShortcutKey(16, 8);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    std::vector<int> cameras;
+    for (int i = 0; i < 7; ++i) {
+        match->OnShortcutKey(60, 0);
+        cameras.push_back(match->GetFixedCamera());
+    }
+    EXPECT_EQ(cameras, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+    room->ownSeat = 7;
+    peer.Expect(CStateGameplayMatch::MSG_LEAVE_ROOM_REQ);
+    match->OnShortcutKey(16, 8);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    room->ownSeat = 0;
+    room->seatPlayers[2] = nullptr;
 }
 
 TEST_F(MatchPlayTest, ARefusedRoundOrAnUnknownSongGoesBackToTheRoomWithANotice) {
