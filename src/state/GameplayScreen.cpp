@@ -398,8 +398,10 @@ void CStateGameplay::RefreshLookers() {
 }
 
 // A click on another player's chat line starts a whisper to that player.
-void CStateGameplay::OnChatListClick(CCtlElement*, int32_t) {
-    GameplayScreen& s = m_screen;
+void CStateGameplay::OnChatListClick(CCtlElement*, int32_t) { GameplayChatListPick(m_screen); }
+
+// A click on a chat line: the edit box whispers to the line's sender unless that is the player.
+void GameplayChatListPick(GameplayScreen& s) {
     CCtlTextList* list = s.ChatList && !s.ChatList->IsDisabled()               ? s.ChatList
                          : s.FriendChatList && !s.FriendChatList->IsDisabled() ? s.FriendChatList
                                                                                : nullptr;

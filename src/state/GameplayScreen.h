@@ -85,3 +85,5 @@ struct GameplayScreen {
 
 // The look of a play's chat list: emote pictures and a text shadow; hidden and disabled when asked.
 void GameplayChatListLook(Ctl2D::CCtlTextList* list, bool hide);
+// A click on a chat line of the play screen: the edit box whispers to that line's sender.
+void GameplayChatListPick(GameplayScreen& s);

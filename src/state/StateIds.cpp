@@ -12,6 +12,7 @@
 #include "state/lobby/StateLobby.h"
 #include "state/lobby/StateMatchLobby.h"
 #include "state/matchroom/StateMatchRoom.h"
+#include "state/match/StateGameplayMatch.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
@@ -36,7 +37,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", &MakeState<CStateMatchRoom_Stage>},
     {9, "CStateTeaching", "tutorial", nullptr},
     {10, "CStateGameplay", "dance play", &MakeState<CStateGameplay>},
-    {11, "CStateGameplayMatch", "contest play", nullptr},
+    {11, "CStateGameplayMatch", "contest play", &MakeState<CStateGameplayMatch>},
     {12, "CStateGameplayMatch_Stage", "contest play, stage variant", nullptr},
     {13, "CStateGamePlay_QK", "arrow-sequence play", &MakeState<CStateGamePlay_QK>},
     {14, "CStateShop", "item mall", nullptr},

@@ -386,8 +386,8 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
 
 // The contest tour against a demo server started with the contest room: the hall sends the player
 // to the contest channel, the server seats the player in a contest room with its contestants and
-// starts the match, and the room hands over to the dance play.
-TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheDancePlay) {
+// starts the match, and the room hands over to the contest match, which asks for its rounds.
+TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
     TourGame game;
     std::string all;
     const int status = RunDemoTour(game, "contest.tour", all, 0, nullptr, [](CDemoServer::Options& options) {
@@ -398,6 +398,9 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheDancePlay) {
     EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
     EXPECT_NE(all.find("channel 5/1 entered (contest)"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4039"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-contest-match.bmp"));
+    EXPECT_NE(all.find("message 2511"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4014"), std::string::npos) << all;
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {

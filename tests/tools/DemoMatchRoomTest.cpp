@@ -1,12 +1,13 @@
 // The demo server's contest room: the move from the hall to the contest channel, the room entry
 // with its generated contestants two link checks later, the deadline, the start two link checks
-// after the room's loading report, and the leave answer.
+// after the room's loading report, the match that follows, and the leave answer.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "DemoSession.h"
+#include "DemoSong.h"
 #include "DemoWorld.h"
 #include "data/RoomStartData.h"
 
@@ -66,14 +67,62 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
     // No guests walk in: the contestants came with the entry.
     EXPECT_TRUE(Ask(CMsg(2048)).empty());
     EXPECT_TRUE(Ask(CMsg(4039)).empty());
-    std::vector<CMsg> start = TicksFor(3, 4011);
+    std::vector<CMsg> start = TicksFor(3, CDemoMatchRoom::kMatchStartId);
     ASSERT_EQ(start.size(), 1u);
     start[0] >> result;
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(start[0].GetRemaining(), 2 * RoomStartData::NOTE_RECORD_BYTES);
+    EXPECT_EQ(start[0].GetRemaining(), 0u);
+
+    // The match: the five rounds' music data in order, the round notice, four later starts, the
+    // segment results of the player and the three contestants, and the channel exit.
+    EXPECT_TRUE(Ask(CMsg(2503) << uint8_t{1}).empty());  // out of order
+    for (uint8_t r = 0; r < 5; ++r) {
+        std::vector<CMsg> data = Ask(CMsg(2503) << r);
+        ASSERT_EQ(data.size(), 1u);
+        ASSERT_EQ(data[0].GetID(), 2504);
+        uint32_t code = 9, music = 0;
+        uint8_t difficulty = 9;
+        data[0] >> code >> music >> difficulty;
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(music, uint32_t(DEMO_SONG_WIRE_ID));
+        EXPECT_EQ(difficulty, r % 3);
+        EXPECT_EQ(data[0].GetRemaining(), 2 * RoomStartData::NOTE_RECORD_BYTES);
+    }
+    EXPECT_TRUE(Ask(CMsg(2503) << uint8_t{5}).empty());
+    std::vector<CMsg> notice = Ask(CMsg(2511));
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].GetID(), 2506);
+    EXPECT_EQ(notice[0].GetRemaining(), 6u * 6u);
+    EXPECT_TRUE(Ask(CMsg(2511)).empty());
+    std::vector<CMsg> first = Ask(CMsg(4027));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].GetID(), 4028);
+    CMsg report(4014);
+    report << uint32_t{0} << uint32_t{0x40000000} /* 2.0f */ << uint16_t{3} << uint16_t{0} << uint16_t{0} << uint16_t{0} << int32_t{3} << int32_t{1000}
+           << int32_t{0};
+    std::vector<CMsg> results = Ask(report);
+    ASSERT_EQ(results.size(), 4u);
+    for (uint8_t seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(results[seat].GetID(), 4015);
+        uint8_t s = 9;
+        results[seat] >> s;
+        EXPECT_EQ(s, seat);
+    }
+    for (int round = 1; round < 5; ++round) {
+        std::vector<CMsg> next = Ask(CMsg(4021));
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].GetID(), 4022);
+        uint32_t at = 0;
+        next[0] >> at;
+        EXPECT_EQ(at, 7000u + CDemoMatchPlay::kRoundGapMs);
+    }
+    EXPECT_TRUE(Ask(CMsg(4021)).empty());  // the fifth song has no next
     std::vector<CMsg> left = Ask(CMsg(3005));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].GetID(), 3006);
+    std::vector<CMsg> exit = Ask(CMsg(1009));
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0].GetID(), 1010);
 }
 
 TEST_F(DemoMatchRoomSession, WithoutTheFlagTheContestChannelIsClosed) {

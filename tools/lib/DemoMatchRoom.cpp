@@ -62,11 +62,8 @@ plat::CMsg CDemoMatchRoom::JoinAnswer(const std::string& nickname) {
 }
 
 plat::CMsg CDemoMatchRoom::MatchStart() {
-    plat::CMsg msg(4011);
+    plat::CMsg msg(kMatchStartId);
     msg << int32_t{0};
-    const NoteInfo& chart = DemoSong().chartInfo;
-    msg.WriteData(chart.bytes.data(), chart.bytes.size());
-    msg.WriteData(chart.bytes.data(), chart.bytes.size());
     return msg;
 }
 

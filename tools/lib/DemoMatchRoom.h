@@ -2,7 +2,7 @@
 // channel (server 5), signs the player up there and, two link checks later, seats the player in a
 // contest room with three generated contestants and two onlookers (3003). The room's deadline
 // request (2500) is answered with a deadline 30 s away (2501), and two link checks after the
-// room's loading report (4039) the server starts the match with the demo chart (4011).
+// room's loading report (4039) the server starts the contest match (4041; DemoMatchPlay).
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,8 @@ public:
 
     // The contest room's entry answer with the player on seat 0 and the generated contestants.
     static plat::CMsg JoinAnswer(const std::string& nickname);
-    // The start: result 0 and the demo chart's note record twice.
+    // The start of the contest match: result 0.
+    static constexpr uint16_t kMatchStartId = 4041;
     static plat::CMsg MatchStart();
     // The names of the generated contestants (seats 1 to 3) and onlookers (slots 6 and 7).
     static std::vector<std::string> ContestantNames();

@@ -191,6 +191,9 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {17012, Phase::InChannel, false, nullptr},  // VIP state
     {4039, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // room loaded, second
     {2500, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // contest deadline
+    {2503, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round's music data
+    {2511, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // every round loaded
+    {4021, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round ended
     {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
     {2048, Phase::InChannel, false, &CDemoSession::OnRoomEntryDone},
     {56004, Phase::InChannel, false, nullptr},  // baby gift
@@ -291,7 +294,10 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
     if (m_phase != Phase::InChannel) return {};
     std::vector<plat::CMsg> out = m_social.Tick();
     for (plat::CMsg& entry : m_contest.Tick()) out.push_back(std::move(entry));
-    for (plat::CMsg& entry : m_matchRoom.Tick(m_nickname)) out.push_back(std::move(entry));
+    for (plat::CMsg& entry : m_matchRoom.Tick(m_nickname)) {
+        if (entry.GetID() == CDemoMatchRoom::kMatchStartId) m_matchPlay.Begin();
+        out.push_back(std::move(entry));
+    }
     for (plat::CMsg& entry : m_guests.Tick()) out.push_back(std::move(entry));
     return out;
 }
@@ -512,8 +518,9 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
 }
 
 // The only dancer is ready: the dance starts three seconds ahead on the server's clock.
-bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>&) {
+bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
+    m_matchPlay.OnChannelExit(out);
     m_phase = Phase::LoggedIn;
     return true;
 }
@@ -873,10 +880,34 @@ bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     const DemoReportShape shape;
     const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
     if (!report) return r.Fail(problem);
-    for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, {1, 2, 3, 4, 5}, shape)) out.push_back(std::move(result));
+    // The contest match has the three contestants beside the player; a dance room five guests.
+    const std::vector<uint8_t> guests = m_matchPlay.Active() ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5};
+    for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, guests, shape)) out.push_back(std::move(result));
     if (report->form == DemoSegmentReport::Form::Segment)
-        for (plat::CMsg& notice : DemoPlayNotices(report->first, {1, 2, 3, 4, 5})) out.push_back(std::move(notice));
+        for (plat::CMsg& notice : DemoPlayNotices(report->first, guests)) out.push_back(std::move(notice));
     return true;
+}
+
+bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    bool ok = false;
+    switch (r.msg.GetID()) {
+        case 2503: {
+            uint8_t round = 0;
+            if (!r.Int(round, "the round") || !r.End()) return false;
+            ok = m_matchPlay.OnMusicDataRequest(round, out, problem);
+            break;
+        }
+        case 2511:
+            if (!r.End()) return false;
+            ok = m_matchPlay.OnMatchLoaded(out, problem);
+            break;
+        default:
+            if (!r.End()) return false;
+            ok = m_matchPlay.OnRoundEnded(m_serverClock(), out, problem);
+            break;
+    }
+    return ok || r.Fail(problem);
 }
 
 bool CDemoSession::OnArrowReport(Request& r, std::vector<plat::CMsg>& out) {

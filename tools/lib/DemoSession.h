@@ -12,6 +12,7 @@
 #include "DemoContest.h"
 #include "DemoDialogs.h"
 #include "DemoFavourites.h"
+#include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRoomGuests.h"
 #include "DemoSegmentScores.h"
@@ -131,6 +132,7 @@ private:
     bool OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnContestRoom(Request& r, std::vector<plat::CMsg>& out);
+    bool OnMatchPlay(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
@@ -156,6 +158,7 @@ private:
     CDemoSocial m_social;
     CDemoContest m_contest;
     CDemoMatchRoom m_matchRoom;
+    CDemoMatchPlay m_matchPlay;
     CDemoRoomGuests m_guests;
     CDemoFavourites m_favourites;
     CDemoSegmentScores m_segmentScores;

@@ -18,6 +18,7 @@ constexpr const char* kGameplayLayoutPaths[] = {
     "gameplay\\PlayBubble\\GamePlayBubble.xml",     "gameplay\\PlayPet\\GamePlayPet.xml",
     "gameplay\\PlayPK\\GamePlayPK.xml",             "gameplay\\PlayFamily\\GamePlayFamily.xml",
     "gameplay\\PlayFamilyBattle\\GamePlayFamilyBattle.xml", "gameplay\\PlayLove\\GamePlayLove.xml",
+    "gameplay\\PlayNormal\\GamePlayNormalMatch.xml",
 };
 
 std::string GameplayButton(const std::string& name, int x, int y, int w, int h, const std::string& caption) {
@@ -153,7 +154,7 @@ std::vector<std::string> GameplayPictureSets() {
                     for (const std::string& set : CStateGameplay::SubModeFolders(modes)) add(set);
                 }
     for (const char* set : {"gameplay\\Hongbao\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
-                            "arrow\\", "DodozCallDlg\\"})
+                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\"})
         add(set);
     for (const std::string& set : CStateGameplay::RoomDialogFolders()) add(set);
     return sets;

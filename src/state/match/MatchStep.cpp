@@ -1,0 +1,234 @@
+// The frame of the match: loading, the round data, the wait for the round notice, the countdown on
+// the game clock, the round's notes and dance segment by segment, the end of each round, the
+// result dialog with the match's record played back behind it, and the hand-over.
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "DanceRoutine.h"
+#include "MsgHelpers.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
+#include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
+#include "state/match/MatchTables.h"
+#include "state/match/StateGameplayMatch.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+
+namespace {
+
+uint32_t MatchStepLocalNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
+}
+
+uint32_t MatchStepGameNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
+}
+
+void MatchStepShow(Ctl2D::CCtlBase* control, bool show) {
+    if (control) control->Show(show);
+}
+
+}  // namespace
+
+int CStateGameplayMatch::WaitLoading() { return m_bLoaderStarted ? 0 : 1; }
+
+void CStateGameplayMatch::MainStep() {
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+    if (m_nPhase == 7) return;
+    if (m_nPhase > 3 && !m_resultOwner.Dialog())
+        if (CInstanceMgr* instances = CInstanceMgr::Instance()) instances->SendTimeSample();
+    if (m_nPhase == 1) {
+        StepLoading();
+        if (m_nPhase == 1) return;
+    }
+    if (m_nPhase == 0) {
+        StepRoundData();
+        return;
+    }
+    if (StepResultDialog()) return;
+    if (m_pStage) m_pStage->Update();
+    for (CDancer* dancer : m_dancers)
+        if (dancer) {
+            dancer->UpdateHandTrails();
+            dancer->UpdateEffects();
+        }
+    UpdateFinishSequence();
+    const bool playback = m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING;
+    if (playback) {
+        UpdateRecordedPlayback();
+        if (m_nPhase == 5) m_nPhase = 6;
+    }
+    if (m_nPhase == 2) {
+        ShowLoadingPicture(0, 1, 4);
+        return;
+    }
+    if (m_nPhase == 3) StepCountdown();
+    if (m_nPhase >= 4 && m_nPhase <= 6) {
+        StepPlaying();
+        if (m_nPhase == 7) return;
+    }
+    if (m_nPhase == 6 && m_screen.musictime) {
+        const int seconds = m_nSongSeconds;
+        m_screen.musictime->SetTextF("%d : %02d    %d : %02d", seconds / 60, seconds % 60, seconds / 60, seconds % 60);
+    }
+    if (!playback) {
+        UpdateRanking();
+        CheckKnockouts();
+        UpdateLeader();
+    }
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui && ui->IsFading() && ui->IsFadedOut() && m_nNextState >= 0 && !m_bLeaveRequested) {
+        m_bLeaveRequested = 1;
+        if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(m_nNextState);
+    }
+}
+
+void CStateGameplayMatch::StepLoading() {
+    ShowLoadingPicture(0, 1, 4);
+    if (WaitLoading() != 0) return;
+    m_nPhase = 0;
+    for (auto& notes : m_noteMgrs) notes = std::make_unique<CNoteMgr>();
+    for (auto& routine : m_routines) routine.reset();
+    m_dwPhase0Start = MatchStepLocalNow();
+    SendMusicDataRequest();
+}
+
+void CStateGameplayMatch::StepRoundData() {
+    ShowLoadingPicture(0, 1, 4);
+    const uint32_t now = MatchStepLocalNow();
+    if (m_byRoundsReceived < ROUNDS || m_bAllRoundsLoaded) {
+        // The server owes the match its data and its round notice; without them the player goes
+        // back to the room rather than looking at the loading picture for ever.
+        if (now - m_dwPhase0Start >= PHASE0_TIMEOUT_MS) ReturnToRoom("比赛数据等待超时，返回房间");
+        return;
+    }
+    m_bAllRoundsLoaded = 1;
+    m_dwPhase0Start = now;
+    if (m_byKeyMode == 2) {
+        CMsg inputs(MSG_STAGE_INPUT_REQ);
+        for (int r = 0; r < ROUNDS * 60; ++r) CMsgWriteU16(inputs, 0);
+        SendToServer(inputs, 1);
+    }
+    SendToServer(CMsg(MSG_MATCH_LOADED_REQ), 1);
+}
+
+// The result dialog runs on while the record plays behind it; once it has gone, its owner has
+// asked for the next state.
+bool CStateGameplayMatch::StepResultDialog() {
+    if (!m_resultOwner.Dialog()) return false;
+    const CStatisticOwner::Step step = m_resultOwner.Process(m_bIsSpectator ? nullptr : m_pReplay);
+    if (step != CStatisticOwner::STEP_DONE) return false;
+    m_nSongEndHandled = 0;
+    m_bLeaveRequested = 1;
+    m_nPhase = 7;
+    return true;
+}
+
+void CStateGameplayMatch::StepCountdown() {
+    if (!MatchCountdownBegun(MatchStepGameNow(), m_dwPlayStartTime)) return;
+    const uint32_t elapsed = MatchStepGameNow() - m_dwPlayStartTime;
+    if (m_byShowTime == 1 && elapsed < 6200) return;
+    StartRound();
+}
+
+void CStateGameplayMatch::StartRound() {
+    m_nPhase = 4;
+    CNoteMgr* notes = GetRoundNoteMgr();
+    const CDanceRoutine* routine = GetRoundRoutine();
+    const CSongEntry* song = RoundSong(m_byCurrentRound);
+    if (!notes || !routine || !song) {
+        ReturnToRoom("比赛第" + std::to_string(m_byCurrentRound + 1) + "轮无法开始");
+        return;
+    }
+    CNewNote* note = notes->Note();
+    note->JudgeBook().m_combo = m_nCarriedCombo;
+    m_nCombo = m_nCarriedCombo;
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->OpenMusic(("music\\" + song->GetMusicFile()).c_str());
+    note->StartPlay(0, MatchStepLocalNow());
+    if (CNoteLaneJudge* judge = note->LaneJudge())
+        judge->m_listeners.push_back([this](int32_t, int32_t grade) { OnJudgement(grade); });
+    note->m_onMusicStart.push_back([this](int32_t, CNewNote*) { OnMusicStart(); });
+    if (m_byCurrentRound == 0 && m_byShowTime != 1 && !m_bIsSpectator) {
+        GameplayScreen& s = m_screen;
+        MatchStepShow(s.myhp_progress, true);
+        MatchStepShow(s.HpEft_Progress, true);
+        MatchStepShow(s.MyFullHp, true);
+        MatchStepShow(s.MyHpBack, true);
+    }
+    m_nMsPerUnit = MatchMsPerUnit(note->GetSongTime(), note->GetMeasureCount(), routine->GetRoutineValue());
+    m_nSegmentLength = routine->GetSegmentValue(m_nSegmentIndex) * static_cast<uint32_t>(m_nMsPerUnit);
+}
+
+void CStateGameplayMatch::StepPlaying() {
+    CNoteMgr* notes = GetRoundNoteMgr();
+    if (!notes) return;
+    notes->Update(m_bIsSpectator ? 0 : 1);
+    CNewNote* note = notes->Note();
+    m_nCombo = note->JudgeBook().m_combo;
+    if (note->m_state == 5) {
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopMusic();
+        if (!m_bMatchOver && m_byCurrentRound <= 3) {
+            if (!m_bRoundEndSent) {
+                m_bRoundEndSent = 1;
+                SendToServer(CMsg(MSG_PLAY_LOADED_REQ), 0);
+            }
+            return;
+        }
+        OnSongFinished();
+        // The song is over: no more segments are reported.
+        return;
+    }
+    const CDanceRoutine* routine = GetRoundRoutine();
+    const uint32_t now = MatchStepLocalNow();
+    if (m_nPhase == 4) {
+        if (!m_nMusicStarted) return;
+        if (m_pReplay) {
+            m_pReplay->NextSegment(m_byCurrentRound, static_cast<int32_t>(m_roundMusicIds[m_byCurrentRound]));
+            m_pReplay->AddEvent(GetPlayTime(), -1, 4, 0, 0, 0, -1);
+        }
+        m_nPhase = 5;
+        m_dwSegmentTimer = now;
+        if (routine)
+            for (int p = 0; p < m_nDancerCount && p < SEATS; ++p)
+                if (CDancer* dancer = m_dancers[static_cast<size_t>(p)]) {
+                    dancer->SetRoutine(routine->GetSegment(m_nSegmentIndex), routine->GetSegmentDuration(m_nSegmentIndex));
+                    dancer->StepRoutine();
+                }
+        return;
+    }
+    if (m_nPhase != 5) return;
+    if (!m_bIsSpectator) StepLifeBar();
+    if (m_nSegmentLength > 0 && now - m_dwSegmentTimer >= m_nSegmentLength) {
+        m_dwSegmentTimer = now;
+        if (!m_bIsSpectator && m_bFirstReportPending) {
+            if (m_pReplay) m_pReplay->SetFirstValue(GetPlayTime());
+            m_bFirstReportPending = 0;
+        }
+        SendSegmentScore();
+    }
+    if (m_screen.musictime) {
+        const CSoundPlayer* sound = CSoundPlayer::Instance();
+        const int left = sound ? sound->GetMusicRemaining() : 0;
+        const int seconds = m_nSongSeconds;
+        m_screen.musictime->SetTextF("%d : %02d    %d : %02d", left / 60, left % 60, seconds / 60, seconds % 60);
+    }
+}
+
+void CStateGameplayMatch::StepLifeBar() {
+    if (m_byShowTime == 1 || !m_pOwnDancer) return;
+    const int32_t life = m_pOwnDancer->life;
+    if (m_screen.myhp_progress) m_screen.myhp_progress->SetPos(life);
+    MatchStepShow(m_screen.HpEft_Progress, life > LIFE_OUT);
+    MatchStepShow(m_screen.MyFullHp, life >= 1000);
+}

@@ -1,0 +1,316 @@
+// State 11, the contest match of a plain match room: up to five rounds with the same players,
+// each with the song, difficulty and chart the server chose. The music data of the rounds is asked
+// for one by one, the stage is set up on the round notice, every round is counted down on the game
+// clock and danced, and the result dialog shows the match's result with the match's own record
+// played back behind it.
+// StateGameplayMatch.cpp: construction, folders, screen, chat, keys, rendering, leaving;
+// MatchRounds.cpp: the round data, the stage set-up and the change of round;
+// MatchMessages.cpp: the server's messages and the judgement reactions;
+// MatchStep.cpp: the frame; MatchScoring.cpp: reports, knock-outs, the end, ranking, leader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/result/StatisticOwner.h"
+#include "note/NoteContainer.h"
+#include "platform/d3dx/D3DX.h"
+#include "state/GameplayScreen.h"
+#include "state/StateBase.h"
+
+class CCamera;
+class CDanceRoutine;
+class CDancer;
+class CNoteMgr;
+class CReplayRecord;
+class CScene;
+class CSongEntry;
+struct SongResultRecord;
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlElement;
+}  // namespace Ctl2D
+
+class CStateGameplayMatch : public IState {
+public:
+    static constexpr int STATE_ID = 11;
+    static constexpr int SEATS = 6;
+    static constexpr int ROUNDS = 5;
+    static constexpr uint8_t NONE = 255;
+    static constexpr int ROOM_STATE = 7;
+    static constexpr int HALL_STATE = 16;
+    static constexpr int32_t LIFE_OUT = -150;
+    static constexpr uint32_t PHASE0_TIMEOUT_MS = 60000;
+
+    static constexpr uint16_t MSG_MUSIC_DATA_REQ = 2503;
+    static constexpr uint16_t MSG_MUSIC_DATA_ACK = 2504;
+    static constexpr uint16_t MSG_ROUND_NTF = 2506;
+    static constexpr uint16_t MSG_MATCH_ITEM_NTF = 2507;
+    static constexpr uint16_t MSG_MATCH_LOADED_REQ = 2511;
+    static constexpr uint16_t MSG_TIME_SAMPLE_ACK = 2030;
+    static constexpr uint16_t MSG_FRIEND_LIST_ACK = 2032;
+    static constexpr uint16_t MSG_LEAVE_ROOM_REQ = 3005;
+    static constexpr uint16_t MSG_LEAVE_ROOM_ACK = 3006;
+    static constexpr uint16_t MSG_LEAVE_BC = 3007;
+    static constexpr uint16_t MSG_PLAY_READY_REQ = 3013;
+    static constexpr uint16_t MSG_SEGMENT_SCORE_REQ = 4014;
+    static constexpr uint16_t MSG_SEGMENT_SCORE_ACK = 4015;
+    static constexpr uint16_t MSG_SONG_RESULT_NTF = 4018;
+    static constexpr uint16_t MSG_PLAY_LOADED_REQ = 4021;
+    static constexpr uint16_t MSG_PLAY_START_NTF = 4022;
+    static constexpr uint16_t MSG_READY_TO_PLAY_REQ = 4027;
+    static constexpr uint16_t MSG_GAME_OVER_NTF = 4028;
+    static constexpr uint16_t MSG_PLAY_FLAG_NTF = 4030;
+    static constexpr uint16_t MSG_COMBO_EFFECT_REQ = 4035;
+    static constexpr uint16_t MSG_COMBO_EFFECT_NTF = 4036;
+    static constexpr uint16_t MSG_PLAY_EXPRESSION_REQ = 4044;
+    static constexpr uint16_t MSG_PLAY_EXPRESSION_NTF = 4045;
+    static constexpr uint16_t MSG_PLAY_POSITION_REQ = 4046;
+    static constexpr uint16_t MSG_PLAY_POSITION_NTF = 4047;
+    static constexpr uint16_t MSG_STAGE_INPUT_REQ = 4068;
+    static constexpr uint16_t MSG_STAGE_INPUT_NTF = 4069;
+    static constexpr uint16_t MSG_CHALLENGE_TASK_NTF = 14005;
+
+    CStateGameplayMatch();
+    ~CStateGameplayMatch() override;
+
+    void Prepare() override;
+    void Load2DInterface() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override {}
+    void OnMessage(CMsg& msg) override;
+    void Render() override;
+    void RenderOverlay() override {}
+    bool IsBusy() override;
+    void LoadingStep() override;
+
+    // Keys of the "ShortCutWin" window and the chat box.
+    void OnShortcutKey(uint32_t key, uint32_t flags);
+    void OnChatEnter();
+    void SendChat();
+    void FillLookerNames();
+    void OnPlayerExpression(int32_t player, int32_t expression);
+
+    // For the tests.
+    int GetPhase() const { return m_nPhase; }
+    int GetCurrentRound() const { return m_byCurrentRound; }
+    int GetRoundsReceived() const { return m_byRoundsReceived; }
+    uint32_t GetRoundMusicId(int r) const { return m_roundMusicIds[static_cast<size_t>(r)]; }
+    const std::array<int32_t, 3>& GetRoundThresholds(int r) const { return m_roundThresholds[static_cast<size_t>(r)]; }
+    int GetFixedCamera() const { return m_nFixedCamera; }
+    bool IsSpectator() const { return m_bIsSpectator != 0; }
+    int GetExpression(int player) const { return player >= 0 && player < SEATS ? m_expressionOf[static_cast<size_t>(player)] : -1; }
+    int GetDancerCount() const { return m_nDancerCount; }
+    CDancer* GetDancer(int player) const { return player >= 0 && player < SEATS ? m_dancers[static_cast<size_t>(player)] : nullptr; }
+    CDancer* GetOwnDancer() const { return m_pOwnDancer; }
+    uint8_t SeatToPlayer(uint8_t seat) const { return seat < SEATS ? m_seatToPlayer[seat] : NONE; }
+    CNoteMgr* GetRoundNoteMgr() const;
+    const CDanceRoutine* GetRoundRoutine() const;
+    const CReplayRecord* GetReplay() const { return m_pReplay; }
+    CStatisticDlg* GetResultDialog() const { return m_resultOwner.Dialog(); }
+    int32_t GetMsPerUnit() const { return m_nMsPerUnit; }
+    uint32_t GetSegmentIndex() const { return m_nSegmentIndex; }
+    const std::array<uint16_t, 4>& GetJudgeCounters() const { return m_judgeCounters; }
+    const std::array<uint8_t, 6>& GetDisplayRows() const { return m_displayRow; }
+    uint8_t GetLeaderSeat() const { return m_byLeaderSeat; }
+    int GetResultStage() const { return m_nResultStage; }
+    bool IsMatchOver() const { return m_bMatchOver != 0; }
+    const std::array<int32_t, 4>& GetMeterDeltas() const { return m_meterDeltas; }
+    int32_t GetShowTimeLength() const { return m_nShowTimeLength; }
+    void SetEnergyLevel(uint8_t level) { m_byEnergyLevel = level; }
+    std::vector<uint8_t>& GradeLog() { return m_gradeLog; }
+    // The note engine's judgement of an own note (also the tests' way in).
+    void OnJudgement(int32_t grade);
+
+private:
+    friend struct MatchStepAccess;
+    // Screen.
+    void FindControls();
+    void RelayoutForView();
+    void OnChatListClick(Ctl2D::CCtlElement* source, int32_t row);
+    void OnShortcutKeyEvent(uint32_t key, uint32_t flags, Ctl2D::CCtlElement* source);
+    // Rounds (MatchRounds.cpp).
+    void OnMusicDataAck(CMsg& msg);
+    void SendMusicDataRequest();
+    void SetupRound();
+    void CreateDancers();
+    void ResetRoundDisplay();
+    void ShowRoundLabels(int round, bool visible);
+    const CSongEntry* RoundSong(int round) const;
+    void ReturnToRoom(const std::string& why);
+    // Messages (MatchMessages.cpp).
+    void OnRoundNtf(CMsg& msg);
+    void OnLeaveRoomAck(CMsg& msg);
+    void OnLeaveRoomBc(CMsg& msg);
+    void OnSegmentScoreAck(CMsg& msg);
+    void OnSongResultNtf(CMsg& msg);
+    void OnPlayStartNtf(CMsg& msg);
+    void OnGameOverNtf(CMsg& msg);
+    void OnComboEffectNtf(CMsg& msg);
+    void OnPlayExpressionNtf(CMsg& msg);
+    void OnPlayPositionNtf(CMsg& msg);
+    void OnStageInputNtf(CMsg& msg);
+    void OnMusicStart();
+    void ReactNormal(int32_t grade, int32_t comboBefore);
+    void ReactShowTime(int32_t grade, int32_t comboBefore);
+    void ReactComboOrBreak(int32_t grade, int32_t comboBefore);
+    void ReactMiss();
+    // Step (MatchStep.cpp).
+    int WaitLoading();
+    void StepLoading();
+    void StepRoundData();
+    bool StepResultDialog();
+    void StepCountdown();
+    void StartRound();
+    void StepPlaying();
+    void StepSegmentTimer();
+    void StepLifeBar();
+    void StepFollowCamera();
+    uint32_t GetPlayTime() const;
+    // Scoring (MatchScoring.cpp).
+    void SendSegmentScore();
+    void StepOtherDancers();
+    void StepOwnDancer(float ratio);
+    void CheckKnockouts();
+    void SendKnockOutReport();
+    void OnSongFinished();
+    void OpenResultDialog();
+    void UpdateFinishSequence();
+    void UpdateRanking();
+    void UpdateLeader();
+    void UpdateRecordedPlayback();
+
+    // Mode and phase.
+    int m_nPlayMode = 0;
+    uint8_t m_byShowTime = 0;
+    uint8_t m_byKeyMode = 0;
+    uint8_t m_byKeyKind = 0;
+    int m_nPhase = 1;
+    uint8_t m_bKeysEnabled = 1;
+    uint8_t m_bIsSpectator = 0;
+    uint8_t m_byOwnSeat = NONE;
+    uint8_t m_byOwnPlayer = NONE;
+    uint8_t m_bySavedNotesPad = 0;
+    uint8_t m_bNotesPadSaved = 0;
+    int m_nNextState = -1;
+    uint8_t m_bLeaveRequested = 0;
+    uint8_t m_bReturned = 0;
+
+    // Players and dancers.
+    std::array<uint8_t, SEATS> m_seatToPlayer{};
+    std::array<CDancer*, SEATS> m_dancers{};
+    std::array<CDancer*, SEATS> m_dancersBySeat{};
+    CDancer* m_pOwnDancer = nullptr;
+    std::array<uint8_t, SEATS> m_teamOfPlayer{};
+    int m_nDancerCount = 0;
+    std::array<CCamera*, SEATS> m_fixedCameras{};
+    int m_nFixedCamera = -1;
+    std::array<int, 3> m_followSeats{-1, -1, -1};
+    std::vector<uint32_t> m_trailPictures;
+
+    // Rounds.
+    uint8_t m_byRoundsReceived = 0;
+    uint8_t m_byCurrentRound = 0;
+    uint8_t m_bAllRoundsLoaded = 0;
+    std::array<std::unique_ptr<CNoteMgr>, ROUNDS> m_noteMgrs;
+    std::array<std::unique_ptr<CDanceRoutine>, ROUNDS> m_routines;
+    std::array<NoteInfo, ROUNDS> m_noteInfos{};
+    std::array<uint32_t, ROUNDS> m_roundMusicIds{};
+    std::array<uint8_t, ROUNDS> m_roundDifficulties{};
+    std::array<std::array<int32_t, 3>, ROUNDS> m_roundThresholds{};
+    std::array<int32_t, 4> m_meterDeltas{6, 4, -10, -50};
+    uint8_t m_bRoundListKept = 0;
+    uint32_t m_dwPhase0Start = 0;
+
+    // Segments.
+    int32_t m_nMsPerUnit = 0;
+    uint32_t m_nSegmentIndex = 0;
+    uint32_t m_nSegmentLength = 0;
+    uint32_t m_dwSegmentTimer = 0;
+    uint8_t m_bFirstReportPending = 1;
+    std::array<uint16_t, 4> m_judgeCounters{};
+    std::vector<uint8_t> m_gradeLog;
+    float m_fLastSegmentRatio = 1.0f;
+    struct QueuedSegment {
+        uint32_t segment;
+        float seconds;
+    };
+    std::array<std::deque<QueuedSegment>, SEATS> m_routineQueues;
+    std::array<uint8_t, SEATS> m_routineQueued{};
+
+    // ShowTime.
+    int32_t m_nShowTimeLength = 0;
+    uint8_t m_byEnergyLevel = NONE;
+    std::array<int32_t, 3> m_showTimeLimits{8000, 12000, 18000};
+    int32_t m_nShowTimeArmed = 0;
+    int32_t m_nShowTimeBase = 0;
+
+    // Time and play.
+    uint32_t m_dwEnterTime = 0;
+    uint32_t m_dwPlayStartTime = 0;
+    int m_nSongSeconds = 0;  // the length of the round's song, shown beside the time left
+    int32_t m_nMusicStarted = 0;
+    int32_t m_nCarriedCombo = 0;
+    int32_t m_nCombo = 0;
+    uint8_t m_bRoundEndSent = 0;
+    uint8_t m_bMatchOver = 0;
+    int32_t m_nSongEndHandled = 0;
+    uint8_t m_bIntroPending = 0;
+    uint32_t m_dwWarningTime = 0;
+    uint8_t m_bWarned = 0;
+
+    // Knock-outs, the end and the leader.
+    int m_nAllOutState = 0;
+    int m_nKnockoutCount = 0;
+    int m_nResultStage = 0;
+    int m_nGameOverFrame = 0;
+    uint32_t m_dwGameOverTick = 0;
+    std::vector<uint32_t> m_gameOverFrames;
+    int m_nFinishStage = 0;
+    int m_nFinishCount = 0;
+    std::array<uint8_t, SEATS> m_finishCounted{};
+    std::array<uint8_t, SEATS> m_knockout{};
+    std::array<uint8_t, 6> m_displayRow{255, 255, 255, 255, 255, 255};
+    uint8_t m_byTeamLayout = 0;
+    uint8_t m_byLeaderSeat = NONE;
+    uint8_t m_bLeaderMoving = 0;
+    uint32_t m_dwLeaderMoveStart = 0;
+    uint8_t m_byLeaderOld = NONE;
+    plat::D3DXVECTOR3 m_leaderSpot{0, 0, 0};
+    plat::D3DXVECTOR3 m_formerSpot{0, 0, 0};
+
+    // The recorded playback behind the result dialog.
+    int m_nPlaybackBuild = 0;
+    int m_nPlaybackRound = -1;
+    uint32_t m_nPlaybackStep = 0;
+    uint32_t m_dwPlaybackStamp = 0;
+    uint32_t m_nPlaybackInterval = 0;
+    uint8_t m_bPlaybackRoundPending = 0;
+    uint8_t m_bRebuildForPlayback = 1;
+
+    // Owned objects.
+    CScene* m_pStage = nullptr;
+    CReplayRecord* m_pReplay = nullptr;
+    CStatisticOwner m_resultOwner;
+
+    // Chat and screen.
+    uint8_t m_byChatMode = 0;
+    int32_t m_nChatArmed = 0;
+    GameplayScreen m_screen;
+    Ctl2D::CCtlBase* m_pAudiLabel = nullptr;
+    Ctl2D::CCtlBase* m_pShortCutWin = nullptr;
+    std::vector<std::string> m_friendNames;
+    std::array<int8_t, SEATS> m_expressionOf{-1, -1, -1, -1, -1, -1};
+    std::array<uint32_t, SEATS> m_expressionStart{};
+
+    // The loader thread: the round data is loaded on the main thread as it arrives, so the
+    // thread has nothing to do; it is kept so that the frame waits for its end.
+    bool m_bLoaderStarted = false;
+};

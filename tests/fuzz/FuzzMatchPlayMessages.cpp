@@ -1,0 +1,92 @@
+// Server messages read by the contest match: the round data, the round notice, the starts, the
+// leave notices, the segment results, the song result and the seat notices, with the match past
+// its loading.
+#include <cstring>
+#include <iterator>
+
+#include "FuzzTarget.h"
+#include "GameplayLayouts.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Msg.h"
+#include "state/match/StateGameplayMatch.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+const uint16_t kMatchPlayFuzzIds[] = {2504, 2506, 3006, 3007, 4015, 4018, 4022, 4028, 4036, 4045, 4047, 4069, 14005, 2507};
+
+struct MatchPlayFuzzScreen {
+    UiSession ui{GameplayScreenLayouts()};
+    CUserSettings settings;
+    CServerConfig config;
+    CRoomInfo room;
+    CPlayerMgr players;
+    MatchPlayFuzzScreen() {
+        static const char* const kNames[] = {"Me", "A", "B"};
+        for (int s = 0; s < 3; ++s) {
+            CPlayerInfo record;
+            std::strcpy(record.name, kNames[s]);
+            players.AddPlayer(record, s == 0, true);
+            room.seatPlayers[s] = players.FindPlayer(kNames[s]);
+            room.seatStates[s] = 1;
+        }
+    }
+};
+
+void FuzzMatchPlayMessagesRun(const uint8_t* data, size_t size) {
+    MatchPlayFuzzScreen& screen = FuzzKeep<MatchPlayFuzzScreen>();
+    FuzzInput in(data, size);
+    screen.room.ownSeat = in.Byte() % 8;
+    screen.room.gameMode = in.Byte() % 2 == 0 ? 0 : 5;
+    CStateGameplayMatch match;
+    match.Load2DInterface();
+    match.Initialize();
+    match.MainStep();
+    for (int n = 0; n < 4 && !in.Empty(); ++n) {
+        const uint16_t id = kMatchPlayFuzzIds[in.Byte() % std::size(kMatchPlayFuzzIds)];
+        const std::string payload = n < 3 ? in.Part() : in.Rest();
+        plat::CMsg msg(id);
+        msg.WriteData(payload.data(), payload.size());
+        msg.Clear();
+        match.OnMessage(msg);
+        match.MainStep();
+    }
+    match.Leave();
+}
+
+FuzzSeeds FuzzMatchPlayMessagesSeeds() {
+    auto one = [](uint8_t seat, uint16_t id, plat::CMsg body) {
+        uint8_t pick = 0;
+        for (size_t i = 0; i < std::size(kMatchPlayFuzzIds); ++i)
+            if (kMatchPlayFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
+        body.Clear();
+        const std::string head{static_cast<char>(seat), 0, static_cast<char>(pick)};
+        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    };
+    const std::string block(84, '\x22');
+    FuzzSeeds seeds;
+    plat::CMsg data;
+    data << uint32_t{0} << uint32_t{0x1000005} << uint8_t{1};
+    data.WriteData(block.data(), block.size());
+    data.WriteData(block.data(), block.size());
+    seeds.push_back(one(0, 2504, data));
+    plat::CMsg notice;
+    for (uint8_t i = 0; i < 6; ++i) notice << i << uint32_t{30} << uint8_t{0};
+    seeds.push_back(one(0, 2506, notice));
+    plat::CMsg result;
+    result << uint8_t{1} << uint32_t{0} << uint32_t{0x40000000} << uint32_t{500} << int32_t{900} << uint16_t{3} << uint16_t{1}
+           << uint16_t{0} << uint16_t{0};
+    seeds.push_back(one(0, 4015, result));
+    seeds.push_back(one(7, 3007, plat::CMsg() << uint8_t{2}));
+    seeds.push_back(one(0, 4045, plat::CMsg() << uint8_t{1} << uint16_t{9}));
+    seeds.push_back(one(0, 4047, plat::CMsg() << uint32_t{0} << uint8_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{1}));
+    return seeds;
+}
+
+LUMEN_FUZZ_TARGET(FuzzMatchPlayMessagesRun, FuzzMatchPlayMessagesSeeds);
+
+}  // namespace

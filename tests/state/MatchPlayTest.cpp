@@ -1,0 +1,378 @@
+// The contest match (state 11): its rules as tables, and a whole match against a scripted server —
+// the music data of five rounds asked for one by one, the round notice, five rounds counted down on
+// the game clock and ended with 4021 / 4022, the result with the record played back behind it,
+// and ok → 1009 → 1010 → the server selection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlBase.h"
+#include "ControlLookup.h"
+#include "DemoJudgeScript.h"
+#include "DemoMatchPlay.h"
+#include "DemoResult.h"
+#include "DemoSong.h"
+#include "GameplayLayouts.h"
+#include "HallLayouts.h"
+#include "ResultLayouts.h"
+#include "ScriptedPeer.h"
+#include "SongDataFixture.h"
+#include "SongDataWriter.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/result/StatisticDlg.h"
+#include "modes/ScriptMgr.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
+#include "scene/Scene.h"
+#include "state/match/MatchTables.h"
+#include "state/match/StateGameplayMatch.h"
+#include "system/InputActionMap.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+TEST(MatchTables, MusicIdsThresholdsAndMeterDeltas) {
+    EXPECT_EQ(MatchFixMusicId((1u << 24) + 5), 6u);
+    EXPECT_EQ(MatchFixMusicId(5), 5u);
+    EXPECT_EQ(MatchFixMusicId(0x2000005), 0x2000005u);
+    EXPECT_EQ(MatchPowerThresholds(199), (std::array<int32_t, 3>{60, 92, 160}));
+    EXPECT_EQ(MatchPowerThresholds(200), (std::array<int32_t, 3>{120, 184, 320}));
+    EXPECT_EQ(MatchPowerThresholds(1200), (std::array<int32_t, 3>{420, 644, 1120}));
+    EXPECT_EQ(MatchPowerThresholds(99999), (std::array<int32_t, 3>{420, 644, 1120}));
+    std::array<int32_t, 4> deltas{};
+    ASSERT_TRUE(MatchMeterDeltas(1, deltas));
+    EXPECT_EQ(deltas, (std::array<int32_t, 4>{4, 2, -7, -40}));
+    EXPECT_FALSE(MatchMeterDeltas(3, deltas));
+    EXPECT_EQ(deltas, (std::array<int32_t, 4>{4, 2, -7, -40}));
+    // A chart or routine that cannot time the dance gives 0 rather than a division by zero.
+    EXPECT_EQ(MatchMsPerUnit(30, 14, 7), 30000 / 98);
+    EXPECT_EQ(MatchMsPerUnit(30, 0, 7), 0);
+    EXPECT_EQ(MatchMsPerUnit(30, 14, 0), 0);
+    EXPECT_EQ(MatchMsPerUnit(0, 14, 7), 0);
+}
+
+TEST(MatchTables, StagePlacesPutTheFeaturedSeatInFrontAndTeamsInBlocks) {
+    // Three players on seats 0, 2 and 4, seat 2 featured: it takes the front, the others follow.
+    std::array<bool, 6> seated{true, false, true, false, true, false};
+    std::array<int, 6> slots = MatchPlaceSlots(seated, {}, 2, 0);
+    EXPECT_EQ(slots, (std::array<int, 6>{1, -1, 0, -1, 2, -1}));
+    EXPECT_EQ(MatchStagePlace(3, 0).x, -25);
+    EXPECT_EQ(MatchStagePlace(3, 1).x, -50);
+    EXPECT_EQ(MatchStagePlace(3, 2).x, 50);
+    EXPECT_EQ(MatchStagePlace(5, 0).x, 0);
+    EXPECT_EQ(MatchStagePlace(6, 5).z, 50);
+    // Teams take blocks in the order they first sit.
+    seated = {true, true, true, true, false, false};
+    slots = MatchPlaceSlots(seated, {2, 1, 2, 1, 0, 0}, 0, 1);
+    EXPECT_EQ(slots, (std::array<int, 6>{0, 2, 1, 3, -1, -1}));
+}
+
+TEST(MatchTables, EarnedTimeCombosMissesAndTheRelease) {
+    struct Case {
+        std::array<uint16_t, 4> counts;
+        float seconds;
+    };
+    for (const Case& c : {Case{{10, 0, 0, 0}, 2.0f}, Case{{0, 0, 0, 0}, 2.0f}, Case{{5, 4, 1, 0}, 1.8f}, Case{{50, 39, 0, 11}, 0.0f}})
+        EXPECT_FLOAT_EQ(MatchEarnedSeconds(c.counts, 2.0f), c.seconds);
+    EXPECT_EQ(MatchComboReportFor(99).comboEffect, 0);
+    EXPECT_EQ(MatchComboReportFor(499).comboEffect, 4);
+    EXPECT_EQ(MatchComboReportFor(599).comboEffect, 4);
+    EXPECT_EQ(MatchComboReportFor(98).comboEffect, -1);
+    EXPECT_EQ(MatchComboReportFor(49).expression, 4);
+    EXPECT_EQ(MatchComboReportFor(799).expression, 8);
+    EXPECT_EQ(MatchComboReportFor(50).expression, -1);
+    EXPECT_EQ(MatchMissExpression(10), 0);
+    EXPECT_EQ(MatchMissExpression(100), 3);
+    EXPECT_EQ(MatchMissExpression(11), -1);
+    // From segment 2 on: values 4, 4, 0 at 100 ms a unit, a limit of 1000 ms.
+    // From segment 3 on, 400 ms a segment: the limit of 1000 ms is reached with segment 5; a
+    // segment of value 0 ends the release before it.
+    const auto values = [](uint32_t n) { return n == 7 ? 0u : 4u; };
+    MatchRelease release = MatchPlanRelease(values, 10, 2, 100, 1000);
+    EXPECT_EQ(release.length, 1200);
+    EXPECT_EQ(release.segments, 3);
+    release = MatchPlanRelease(values, 10, 5, 100, 1000);
+    EXPECT_EQ(release.length, 400);
+    EXPECT_EQ(release.segments, 1);
+    release = MatchPlanRelease(values, 10, 6, 100, 1000);
+    EXPECT_EQ(release.length, 0);
+    // Five logged grades: a count of 5 and two packed bytes.
+    plat::CMsg msg = MatchReleaseMsg(2, 3, 1, {3, 2, 1, 0, 3});
+    uint8_t first = 0, count = 0, level = 0, b0 = 0, b1 = 0;
+    uint32_t grades = 0;
+    msg >> first >> count >> level >> grades >> b0 >> b1;
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(grades, 5u);
+    EXPECT_EQ(b0, 0x1B);
+    EXPECT_EQ(b1, 0x03);
+    EXPECT_EQ(msg.GetRemaining(), 0u);
+}
+
+TEST(MatchTables, CountdownCamerasAndRanking) {
+    // The countdown begins on the first millisecond past the start, also across the clock's wrap.
+    EXPECT_FALSE(MatchCountdownBegun(1000, 1000));
+    EXPECT_TRUE(MatchCountdownBegun(1001, 1000));
+    EXPECT_FALSE(MatchCountdownBegun(999, 1000));
+    EXPECT_FALSE(MatchCountdownBegun(0xFFFFFFF0u, 5));
+    EXPECT_TRUE(MatchCountdownBegun(3, 0xFFFFFFF0u));
+    // F2 seven times from the automatic camera: 0 to 5, then automatic again.
+    int camera = -1;
+    std::vector<int> walk;
+    for (int i = 0; i < 7; ++i) walk.push_back(camera = MatchNextFixedCamera(camera));
+    EXPECT_EQ(walk, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+    // Equal scores: the lower player index first; scores compare unsigned (-1 is the highest).
+    MatchRankInput in;
+    in.count = 4;
+    in.score = {100, 300, 100, -1, 0, 0};
+    EXPECT_EQ(MatchRankRows(in).row, (std::array<uint8_t, 6>{2, 1, 3, 0, 255, 255}));
+    // Two teams of two: the better team's leader on row 0, its mate on row 1, the other team at 2.
+    in.teamLayout = 1;
+    in.score = {100, 300, 200, 50, 0, 0};
+    in.team = {1, 2, 1, 2, 0, 0};
+    const MatchRankOutput teams = MatchRankRows(in);
+    EXPECT_EQ(teams.row, (std::array<uint8_t, 6>{3, 0, 2, 1, 255, 255}));
+    EXPECT_EQ(teams.teams, 2);
+}
+
+constexpr int32_t kMatchTestSong = 11;
+
+void MatchTestWrite(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path path = std::filesystem::current_path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string MatchTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::vector<std::pair<std::string, std::string>> MatchTestUiFiles() {
+    std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
+    for (const std::string& set : GameplayPictureSets())
+        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    for (auto& file : ResultLayouts()) files.push_back(std::move(file));
+    return files;
+}
+
+uint32_t MatchTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
+
+// The music data of a round: the test song, a wire id of the song-id offset.
+CMsg MatchTestMusicData(uint8_t difficulty) {
+    CMsg msg(CStateGameplayMatch::MSG_MUSIC_DATA_ACK);
+    msg << uint32_t{0} << uint32_t{0xFFFFFFu + kMatchTestSong} << difficulty;
+    const NoteInfo& chart = DemoSong().chartInfo;
+    msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    return msg;
+}
+
+class MatchPlayTest : public ::testing::Test {
+protected:
+    MatchPlayTest() : ui(MatchTestUiFiles()) {
+        settings = std::make_unique<CUserSettings>();
+        room = std::make_unique<CRoomInfo>();
+        players = std::make_unique<CPlayerMgr>();
+        pictures = std::make_unique<CUIPicMgr>();
+        CSongEntry song = MakeSong(kMatchTestSong, 2, "比赛");
+        song.SetRoutineFile("dance11.dps");
+        song.SetChartFile("song11.nte");
+        song.SetLength(0, 30);
+        MatchTestWrite("music/Songlist.dat", MatchTestBytes(BuildSongList({song})));
+        ServerConfigBody body = MakeServerConfigBody();
+        body.idLists[0] = {1};
+        body.songRecords[SONG_MODE_DANCE] = {MakeRecord(kMatchTestSong)};
+        MatchTestWrite("serverconfig.dat", MatchTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
+        config = std::make_unique<CServerConfig>();
+        config->Load();
+        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
+        std::vector<DanceSegment> segments(3);
+        for (DanceSegment& segment : segments) {
+            segment.m_nSecondValue = 4;
+            segment.m_steps.push_back(DanceStep{});
+            segment.m_steps.back().m_strMotion = "step01";
+        }
+        MatchTestWrite("Datas/Dance/dance11.dps", MatchTestBytes(BuildDanceRoutine(3, 7, segments)));
+        for (const auto& [name, bytes] : DemoSong().looseFiles)
+            if (name == "Music\\demo.gn") MatchTestWrite("Music/song11.ngn", bytes);
+        own.Clear();
+        std::snprintf(own.name, sizeof own.name, "%s", "我");
+        players->ownPlayer = &own;
+        room->gameMode = 0;
+        room->sceneId = CScene::NO_PACK_SCENE;
+        room->channelGroup = 5;  // the contest channel: the result leaves the channel
+        room->seatPlayers[0] = &own;
+        room->seatStates[0] = 1;
+        room->ownSeat = 0;
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateGameplayMatch::STATE_ID) return new CStateGameplayMatch();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+        for (uint16_t id : {uint16_t{4014}, uint16_t{4035}, uint16_t{4044}, CStatisticDlg::MSG_ACTIVITY_REQ,
+                            CStatisticDlg::MSG_STATISTICS_REQ, uint16_t{3013}})
+            peer.Ignore(id);
+    }
+    ~MatchPlayTest() override {
+        ui.States().Release();
+        room->seatPlayers[0] = nullptr;
+        players->ownPlayer = nullptr;
+    }
+
+    CStateGameplayMatch* Match() { return dynamic_cast<CStateGameplayMatch*>(ui.States().GetState()); }
+    // Into the match, its five rounds loaded and the round notice taken.
+    void LoadMatch() {
+        ASSERT_TRUE(ui.StartState());
+        for (uint8_t r = 0; r < 5; ++r) {
+            peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
+            peer.Send(MatchTestMusicData(r % 3));
+        }
+        peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+        peer.Send(CDemoMatchPlay::RoundNotice());
+        peer.Expect(CStateGameplayMatch::MSG_READY_TO_PLAY_REQ);
+        ui.States().RequestState(CStateGameplayMatch::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Match() && Match()->GetPhase() == 2 && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame(ms);
+            if (done()) return true;
+            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+
+    CPlayerInfo own;
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CUIPicMgr> pictures;
+    CScriptMgr scripts;
+    CInputActionMap actions;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTheChannel) {
+    ASSERT_TRUE(ui.StartState());
+    // The music data of the rounds, asked for one by one; all five loaded, the match is ready.
+    for (uint8_t r = 0; r < 5; ++r) {
+        peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
+        peer.Send(MatchTestMusicData(r % 3));
+    }
+    peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+    ui.States().RequestState(CStateGameplayMatch::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    CStateGameplayMatch* match = Match();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->GetPhase(), 0);
+    EXPECT_EQ(match->GetRoundsReceived(), 5);
+    EXPECT_EQ(match->GetRoundMusicId(4), uint32_t(kMatchTestSong));
+    EXPECT_EQ(match->GetMsPerUnit(), 30000 / (14 * 7));
+    ui.Frames(5);  // 2511 went out once
+
+    // The round notice: ready, the stage with its dancer and the record.
+    peer.Send(CDemoMatchPlay::RoundNotice());
+    peer.Expect(CStateGameplayMatch::MSG_READY_TO_PLAY_REQ);
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 2 && peer.Done(); }));
+    ASSERT_NE(match->GetReplay(), nullptr);
+    EXPECT_EQ(match->GetReplay()->PlayerCount(), 1);
+    EXPECT_EQ(match->SeatToPlayer(0), 0);
+
+    // Round 1 from 4028, rounds 2 to 5 from 4022 after each 4021.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
+        ASSERT_NE(match->GetRoundNoteMgr(), nullptr);
+        if (round < 4) {
+            peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+            match->GetRoundNoteMgr()->Note()->m_state = 5;
+            ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+            ui.Frames(5);  // one 4021 a round however long the song stays over
+            peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 200});
+        }
+    }
+    // The last song: the result opens and the server fills it.
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    match->GetRoundNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
+    peer.Send(DemoSongResult());
+    peer.Send(DemoNoPrizes());
+    ASSERT_TRUE(RunUntil([&] { return match->GetReplay()->State() == CReplayRecord::PLAYING; }));
+    EXPECT_EQ(match->GetPhase(), 6);
+    // The recorded dancers dance the match again behind the result, from the record's segments.
+    const CReplayRecord* record = match->GetReplay();
+    EXPECT_FALSE(record->ScoreList(0, 0).empty() && record->Events().empty());
+    EXPECT_EQ(match->GetDancer(0), nullptr);  // the live dancers made way for the recorded ones
+    // The contest result closes by itself and leaves the contest channel; the answer leads to the
+    // server selection.
+    peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
+    peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }, 600, 100));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {
+    CPlayerInfo other;
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "他");
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    EXPECT_EQ(match->SeatToPlayer(2), 1);
+    EXPECT_EQ(match->SeatToPlayer(1), 255);
+    // An expression beyond the pictures, a seat beyond the table, a level beyond the three: dropped.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{2} << uint16_t{9});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{7} << uint16_t{5});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_SEGMENT_SCORE_ACK) << uint8_t{9} << uint32_t{0} << uint32_t{0} << uint32_t{10}
+                                                               << int32_t{0} << uint16_t{1} << uint16_t{0} << uint16_t{0} << uint16_t{0});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_POSITION_NTF) << uint32_t{0} << uint8_t{2} << uint8_t{1} << uint8_t{1} << uint8_t{3});
+    // The own seat's expression is the own client's; another player's is shown.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{0} << uint16_t{6});
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{2} << uint16_t{5});
+    ASSERT_TRUE(RunUntil([&] { return match->GetExpression(1) == 5; }));
+    EXPECT_EQ(match->GetExpression(0), -1);
+    // Q with the flag leaves only for an onlooker; F2 walks the fixed cameras and back.
+    match->OnShortcutKey(16, 8);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    std::vector<int> cameras;
+    for (int i = 0; i < 7; ++i) {
+        match->OnShortcutKey(60, 0);
+        cameras.push_back(match->GetFixedCamera());
+    }
+    EXPECT_EQ(cameras, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+    room->ownSeat = 7;
+    peer.Expect(CStateGameplayMatch::MSG_LEAVE_ROOM_REQ);
+    match->OnShortcutKey(16, 8);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    room->ownSeat = 0;
+    room->seatPlayers[2] = nullptr;
+}
+
+TEST_F(MatchPlayTest, ARefusedRoundOrAnUnknownSongGoesBackToTheRoomWithANotice) {
+    ASSERT_TRUE(ui.StartState());
+    peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(0);
+    peer.Send(CMsg(CStateGameplayMatch::MSG_MUSIC_DATA_ACK) << uint32_t{3});
+    ui.States().RequestState(CStateGameplayMatch::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGameplayMatch::ROOM_STATE; }));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+}  // namespace

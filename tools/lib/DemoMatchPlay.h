@@ -1,0 +1,43 @@
+// The demo server's contest match, played in its contest room: the music data of each of the five
+// rounds on request (2504, the demo song every time), the round notice once the client has all
+// five (2506), the start of each later round once the client has finished the previous one
+// (4022), and the channel exit answer (1010) after the result. The first round's start (4028)
+// and the segment results (4015) come from the handlers the dance play uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+class CDemoMatchPlay {
+public:
+    static constexpr int kRounds = 5;
+    static constexpr uint32_t kRoundGapMs = 3000;
+
+    // The contest room has started the match (4041).
+    void Begin();
+    bool Active() const { return m_active; }
+    int RoundsStarted() const { return m_roundsStarted; }
+
+    // 2503 with the round counter; false with `problem` for a counter out of order.
+    bool OnMusicDataRequest(uint8_t round, std::vector<plat::CMsg>& out, std::string& problem);
+    // 2511: every round's data is loaded.
+    bool OnMatchLoaded(std::vector<plat::CMsg>& out, std::string& problem);
+    // 4021: a round other than the last has ended; the next starts a few seconds later.
+    bool OnRoundEnded(uint32_t serverNow, std::vector<plat::CMsg>& out, std::string& problem);
+    // 1009 after the result: the match is over.
+    void OnChannelExit(std::vector<plat::CMsg>& out);
+
+    // The answer to one music data request.
+    static plat::CMsg MusicData(uint8_t round);
+    // The round notice: rounds 0 to 4, then an unused entry.
+    static plat::CMsg RoundNotice();
+
+private:
+    bool m_active = false;
+    uint8_t m_nextRequest = 0;
+    bool m_loaded = false;
+    int m_roundsStarted = 0;
+};
