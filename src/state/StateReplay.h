@@ -169,6 +169,7 @@ private:
     // Video.
     plat::CAviRecorder* m_pRecorder = nullptr;
     uint32_t m_nFrameCount = 0;
+    bool m_bVideoWaited = false;
     uint32_t m_dwVideoStart = 0;
     ReplayVideoNames m_videoNames;
     std::array<Video, 5> m_sounds{};

@@ -422,6 +422,11 @@ void CStateReplay::StartVideo() {
 void CStateReplay::TakeVideoFrame() {
     if (!m_pRecorder) return;
     uint8_t* pixels = g_pRenderSys ? g_pRenderSys->ReadRecordPixels() : nullptr;
+    // The recording target exists once a frame was drawn into it: the first step may come before.
+    if (!pixels && m_nFrameCount == 0 && !m_bVideoWaited) {
+        m_bVideoWaited = true;
+        return;
+    }
     const bool taken = m_pRecorder->AddFrame(pixels);
     delete[] pixels;
     if (!taken && m_nFrameCount == 0) {
