@@ -65,11 +65,11 @@ TEST(AviRecorder, TwoSecondsAtTwentyFramesWithTwoSoundSegments) {
     EXPECT_EQ(AviTestU32(avi, avih + 8 + 36), kH);
     const size_t vids = avi.find("vids");
     ASSERT_NE(vids, std::string::npos);
-    EXPECT_EQ(AviTestU32(avi, vids + 20), 20u);  // rate / scale 1
-    EXPECT_EQ(AviTestU32(avi, vids + 28), 40u);  // length in frames
+    EXPECT_EQ(AviTestU32(avi, vids + 24), 20u);  // rate, scale 1
+    EXPECT_EQ(AviTestU32(avi, vids + 32), 40u);  // length in frames
     const size_t auds = avi.find("auds");
     ASSERT_NE(auds, std::string::npos);
-    EXPECT_EQ(AviTestU32(avi, auds + 28), 88200u);  // two seconds of sample frames
+    EXPECT_EQ(AviTestU32(avi, auds + 32), 88200u);  // two seconds of sample frames
 
     // Every frame in order, its sound after it; the index points at each chunk.
     const size_t movi = avi.find("movi");

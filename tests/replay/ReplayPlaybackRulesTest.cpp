@@ -124,9 +124,9 @@ TEST(ReplayFinalShow, PlacementsByGroupAndMember) {
 }
 
 TEST(ReplayStepUnit, NewSongAndZeroValues) {
-    EXPECT_EQ(ReplayStepUnit(4, 120000, 60, 333), 500);
-    EXPECT_EQ(ReplayStepUnit(0, 120000, 60, 333), 333);  // a zero song value keeps the unit
-    EXPECT_EQ(ReplayStepUnit(4, 120000, 0, 333), 333);
+    EXPECT_EQ(ReplayStepUnit(4, 120, 60, 333), 500);
+    EXPECT_EQ(ReplayStepUnit(0, 120, 60, 333), 333);  // a zero song value keeps the unit
+    EXPECT_EQ(ReplayStepUnit(4, 120, 0, 333), 333);
 }
 
 TEST(ReplayVideoNames, DateNamesAndATakenName) {
