@@ -12,6 +12,7 @@
 #include "2DControl/CtlElement.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "note/NoteContainer.h"
 #include "platform/net/Msg.h"
 #include "platform/video/AviRecorder.h"
 #include "scene/Avatar.h"
@@ -298,8 +299,17 @@ void CStateReplay::Leave() {
 void CStateReplay::OnMessage(CMsg& msg) {
     if (msg.GetID() != MSG_MUSIC_DATA_ACK || m_nReplaySub != REPLAY_BUILDING || !m_bRead) return;
     int32_t result = -1;
-    msg >> result;
+    uint8_t count = 0;
+    msg >> result >> count;
     if (msg.IsBad() || result != 0) return;
+    std::array<std::vector<uint8_t>, 2> infos;
+    for (std::vector<uint8_t>& info : infos) {
+        info.resize(NOTE_INFO_BYTES);
+        if (!msg.ReadData(info.data(), info.size())) return;
+    }
+    // The room keeps the songs' check records for the chart the replay plays.
+    if (CRoomInfo* room = CRoomInfo::Instance())
+        for (size_t k = 0; k < infos.size(); ++k) room->startData.noteInfo[k] = infos[k];
     BuildReplay();
 }
 
