@@ -1,13 +1,10 @@
 #include "DemoSongReplay.h"
 
 #include <climits>
-#include <filesystem>
-#include <fstream>
 
 #include "DemoDancers.h"
 #include "DemoSong.h"
 #include "data/RoomWire.h"
-#include "replay/ReplayName.h"
 
 namespace {
 
@@ -81,18 +78,4 @@ std::unique_ptr<CReplayRecord> MakeDemoSongReplay() {
         rec->AddPlayerEvent(music + 12500, seat, 5, static_cast<uint8_t>(seat % 3), 0);
     rec->AddEvent(music + 15000, -1, 7, 0.0f, 0.0f, 0.0f, -1);
     return rec;
-}
-
-bool WriteDemoSongReplay(const std::string& folder, std::string* error) {
-    const std::string path = folder + "/" + REPLAY_FOLDER + "/" + DEMO_SONG_REPLAY_NAME;
-    std::error_code ec;
-    std::filesystem::create_directories(folder + "/" + REPLAY_FOLDER, ec);
-    const std::string bytes = MakeDemoSongReplay()->MakeFileBytes();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
 }

@@ -21,5 +21,3 @@ std::unique_ptr<CReplayRecord> MakeDemoSongReplay();
 int DemoSongReplaySegment(int seat, int step);
 // The combo value the demo replay shows for seat `seat` after the music started (kind 6).
 int DemoSongReplayCombo(int seat);
-// Writes FOLDER/record/DEMO_SONG_REPLAY_NAME.
-bool WriteDemoSongReplay(const std::string& folder, std::string* error);
