@@ -552,10 +552,11 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     std::vector<TourStep> steps;
     std::string error;
     ASSERT_TRUE(ParseTour("click OK\ndclick List 3\nrclick Name\npoint 10 20\nkey Return\ntype a b\n\n# note\nwait 5\n"
-                          "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\nhit A 384\nhit Left -12 96\n",
+                          "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\nhit A 384\nhit Left -12 96\n"
+                          "replay 100302090503.rec\nreplay a.rec video\n",
                           steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 14u);
+    ASSERT_EQ(steps.size(), 16u);
     EXPECT_EQ(steps[1].row, 3);
     EXPECT_EQ(steps[3].y, 20);
     EXPECT_EQ(steps[4].scanCode, 28);
@@ -573,6 +574,10 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[13].scanCode, 203);
     EXPECT_EQ(steps[13].tick, -12);
     EXPECT_EQ(steps[13].hold, 96);
+    EXPECT_EQ(steps[14].kind, TourStep::Kind::Replay);
+    EXPECT_EQ(steps[14].text, "100302090503.rec");
+    EXPECT_FALSE(steps[14].video);
+    EXPECT_TRUE(steps[15].video);
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},
@@ -588,6 +593,9 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
         {"hit Nokey 10", "line 1: unknown key \"Nokey\""},
         {"hit A soon", "line 1: bad tick \"soon\""},
         {"hit A 10 -5", "line 1: bad hold \"-5\""},
+        {"replay ../x.rec", "line 1: replay takes"},
+        {"replay a.txt", "line 1: replay takes"},
+        {"replay a.rec sound", "line 1: replay takes"},
     };
     for (const auto& [text, message] : refused) {
         steps.clear();
