@@ -101,6 +101,10 @@ private:
     void NextSong();
     void NextDuelRound();
     void StepMoves();
+    // The pair position (pair x 2 + member) of a seat in the couple modes; -1 for none.
+    int PairPosition(int seat) const;
+    void PairTurn(int pair);
+    void UseCamera(CCamera* camera);
     std::string MusicPath(int segment) const;
     CDanceRoutine* RoutineFor(int segment) const;
     uint32_t Now() const;
@@ -163,6 +167,10 @@ private:
     std::array<ReplayMove, REPLAY_SEATS> m_moves{};
     ReplayPairSwap m_pairSwap;
     std::array<bool, REPLAY_SEATS> m_showtime{};
+    // The couple modes' marks and counters (kind 12).
+    std::array<bool, 3> m_pairMarks{};
+    std::array<bool, 3> m_groupMarks{};
+    std::array<int, REPLAY_SEATS> m_counters{};
     std::vector<TakenStep> m_takenSteps;
     std::vector<std::pair<int, int32_t>> m_combosShown;
 

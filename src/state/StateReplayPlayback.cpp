@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "DanceRoutine.h"
+#include "GlobalRandom.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "2DControl/UIEffect.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Path.h"
 #include "platform/video/AviRecorder.h"
@@ -34,6 +36,12 @@ bool ReplayVideoNameTaken(const std::string& name) {
 
 bool ReplayPkMode(uint8_t mode) { return mode == 1 || mode == 7; }
 bool ReplaySongModes(uint8_t mode) { return mode == 1 || mode == 3 || mode == 7; }
+bool ReplayCoupleMode(uint8_t mode) { return mode == 2 || mode == 12; }
+
+void ReplayRestartNotice(const char* name) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance())
+        if (CUIEffect* effect = ui->FindAnimation(name)) effect->Restart();
+}
 
 }  // namespace
 
@@ -257,8 +265,26 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
                 if (m_nCurSegment < m_nSegmentRoutines) NextDuelRound();
             }
             break;
+        case 12:
+            if (!ReplayCoupleMode(mode)) break;
+            if (e.seat >= 240) m_pairMarks[(e.seat & 0x0F) % 3] = true;
+            else if (e.seat >= 224) m_groupMarks[(e.seat & 0x0F) % 3] = true;
+            else if (e.seat < REPLAY_SEATS && m_counters[e.seat] < 20) ++m_counters[e.seat];
+            break;
         case 13:
             FinalShow(e);
+            break;
+        case 15:
+            PairTurn(e.seat);
+            break;
+        case 16:
+            UseCamera(m_bLoverTest ? m_pLoverCamera : m_pPhotoCamera);
+            break;
+        case 19:
+            ReplayRestartNotice(mode == 7 ? "TransFamillywin1" : "TransPunish1");
+            break;
+        case 20:
+            ReplayRestartNotice(mode == 7 ? "TransFamillywin2" : "TransPunish2");
             break;
         case 14:
             m_bCameraKey = false;
@@ -304,12 +330,25 @@ void CStateReplay::FinalShow(const ReplayEvent& e) {
         if (e.seat < REPLAY_SEATS && m_dancers[e.seat]) m_dancers[e.seat]->HideFloorDisc();
     }
     m_bLoverTest = false;
-    if (m_pLookAtCamera && g_pCameraMgr) {
-        m_pLookAtCamera->Restart();
-        g_pCameraMgr->ChangeCamera(m_pLookAtCamera);
-    }
+    UseCamera(m_pLookAtCamera);
     CDancer* dancer = e.seat < REPLAY_SEATS ? m_dancers[e.seat] : nullptr;
-    if (dancer) {
+    const int position = PairPosition(e.seat);
+    if (dancer && position >= 0 && ReplayCoupleMode(m_data.gameInfo.PlayMode()))
+        if (const auto p = ReplayFinalShowPlacement(group, e.c, position % 2 == 0, dancer->stageOffset.x)) {
+            dancer->stageOffset.x = p->x;
+            if (p->z) dancer->stageOffset.z = *p->z;
+            if (p->facing) dancer->facingYaw = *p->facing;
+            if (p->loverTest) m_bLoverTest = true;
+        }
+    if (group == 12) {
+        // Both members of the seat's pair show it together.
+        const uint8_t c = e.c == 255 ? static_cast<uint8_t>(GlobalRandom() % 3) : e.c;
+        if (position >= 0)
+            for (int member = 0; member < 2; ++member) {
+                const uint8_t seat = m_data.gameInfo.PairSeat(position / 2 * 2 + member);
+                if (seat < REPLAY_SEATS && m_dancers[seat]) m_dancers[seat]->PlayActionMotion(12, c, -1, 0);
+            }
+    } else if (dancer) {
         uint8_t c = e.c;
         if (group == 7 && c == 255) c = e.seat < m_nSegmentRoutines ? 0 : 1;
         if (group == 5) {
@@ -322,6 +361,35 @@ void CStateReplay::FinalShow(const ReplayEvent& e) {
     if (group == 8 || group == 9) {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopMusic();
         EndSound();
+    }
+}
+
+int CStateReplay::PairPosition(int seat) const {
+    if (seat < 0 || seat >= REPLAY_SEATS) return -1;
+    for (int position = 0; position < REPLAY_SEATS; ++position)
+        if (m_data.gameInfo.PairSeat(position) == seat) return position;
+    return -1;
+}
+
+void CStateReplay::UseCamera(CCamera* camera) {
+    if (!camera || !g_pCameraMgr) return;
+    camera->Restart();
+    g_pCameraMgr->ChangeCamera(camera);
+}
+
+void CStateReplay::PairTurn(int pair) {
+    if (!ReplayCoupleMode(m_data.gameInfo.PlayMode())) return;
+    UseCamera(m_bLoverTest ? m_pLoverCamera : m_pLookAtCamera);
+    for (CDancer* d : m_dancers)
+        if (d) d->stageOffset = plat::D3DXVECTOR3(0, -500, -500);
+    if (pair < 0 || pair > 2) return;
+    for (int member = 0; member < 2; ++member) {
+        const uint8_t seat = m_data.gameInfo.PairSeat(pair * 2 + member);
+        CDancer* d = seat < REPLAY_SEATS ? m_dancers[seat] : nullptr;
+        const CPlayerInfo* player = seat < REPLAY_SEATS ? m_data.players[seat].get() : nullptr;
+        if (!d || !player) continue;
+        d->stageOffset = plat::D3DXVECTOR3(player->gender ? 20.0f : -20.0f, 0, 0);
+        d->facingYaw = 0;
     }
 }
 
