@@ -164,7 +164,7 @@ void CStateReplay::StepRoutines() {
         if (!dancer || status == 2 || status == 4) continue;
         if (mode == 4 && m_showtime[static_cast<size_t>(seat)]) continue;
         if (m_nCurSegment < 0 || m_nCurSegment >= REPLAY_SEGMENTS) continue;
-        const std::vector<ScoreRecord>& list = m_pRecord->ScoreList(m_nCurSegment, seat);
+        const std::vector<ScoreRecord>& list = m_data.scoreLists[static_cast<size_t>(m_nCurSegment * REPLAY_SEATS + seat)];
         if (static_cast<size_t>(m_nStepIndex) >= list.size() || !routine) continue;
         const ScoreRecord& r = list[static_cast<size_t>(m_nStepIndex)];
         // A record past the routine's end belongs to no segment of it.

@@ -341,7 +341,8 @@ TEST(Tour, AReplayRecordedAsVideoWritesTheAvi) {
     o.date[4] = 30;
     game.WriteFile("record/" + SampleReplayName(o), MakeSampleReplayBytes(o));
     const TourRun run = RunTour(game, "wait 500\nreplay " + SampleReplayName(o) +
-                                          " video\nstate 18 20000\nwait 300\nstate 1 30000\n");
+                                          " video\nstate 18 20000\nwait 300\nstate 1 30000\n",
+                                20000);
     EXPECT_EQ(run.exitStatus, 0) << game.ReadFile("DefaultLog.xml");
     std::vector<std::string> videos, temps;
     for (const auto& entry : std::filesystem::directory_iterator(game.Path())) {
