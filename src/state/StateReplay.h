@@ -161,6 +161,7 @@ private:
     int m_nCurSegment = 0;
     int m_nNextSong = 0;
     bool m_bStepsPending = false;
+    bool m_bRewound = false;
     bool m_bExiting = false;
     std::array<int, 2> m_duel{-1, -1};
     std::vector<int> m_leftSeats;

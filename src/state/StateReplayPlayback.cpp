@@ -1,5 +1,6 @@
 // The dance replay running: the frame step, the routine steps from the score records, each
 // event's action, moves, duel rounds, F2 cameras, the exit, and the video recording.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -135,7 +136,12 @@ void CStateReplay::StepPlayback() {
         m_nStepIndex = 0;
         m_nStepProgress = 0;
         m_nStepPhase = 2;
-        if (!ReplaySongModes(mode) && mode != 2 && mode != 12) m_pRecord->RewindPlayback(true);
+        // Only the first start rewinds: a song end (kind 10) in a one-routine game would
+        // otherwise rewind the record to its start again and again, and the replay never end.
+        if (!ReplaySongModes(mode) && mode != 2 && mode != 12 && !m_bRewound) {
+            m_bRewound = true;
+            m_pRecord->RewindPlayback(true);
+        }
     }
     if (m_nStepPhase == 2) StepRoutines();
     ReplayEvent e;
@@ -155,7 +161,8 @@ void CStateReplay::StepRoutines() {
     if (m_nStepProgress != 0 && now - m_dwStepStamp < m_dwStepWait) return;
     CDanceRoutine* routine = RoutineFor(ReplaySongModes(mode) ? m_nCurSegment : 0);
     const int32_t unit = m_nStepUnit;
-    for (int k = 0; k < REPLAY_SEATS; ++k) {
+    const int seated = std::clamp<int32_t>(info.PlayerCount(), 0, REPLAY_SEATS);
+    for (int k = 0; k < seated; ++k) {
         const int32_t seat = info.SeatOrder(k);
         if (seat < 0 || seat >= REPLAY_SEATS) continue;
         if (ReplayPkMode(mode) && seat != m_duel[0] && seat != m_duel[1]) continue;
@@ -423,7 +430,7 @@ void CStateReplay::NextSong() {
         start(m_duel[0]);
         start(m_duel[1]);
     } else {
-        for (int k = 0; k < REPLAY_SEATS; ++k) start(info.SeatOrder(k));
+        for (int k = 0; k < std::clamp<int32_t>(info.PlayerCount(), 0, REPLAY_SEATS); ++k) start(info.SeatOrder(k));
     }
 }
 

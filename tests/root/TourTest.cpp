@@ -340,10 +340,12 @@ TEST(Tour, AReplayRecordedAsVideoWritesTheAvi) {
     o.players = 1;
     o.date[4] = 30;
     game.WriteFile("record/" + SampleReplayName(o), MakeSampleReplayBytes(o));
-    const TourRun run = RunTour(game, "wait 500\nreplay " + SampleReplayName(o) +
-                                          " video\nstate 18 20000\nwait 300\nstate 1 30000\n",
-                                20000);
-    EXPECT_EQ(run.exitStatus, 0) << game.ReadFile("DefaultLog.xml");
+    // Replays need the link: the replay tour's way into the hall, then the short one as video.
+    std::string tour = DemoTourText("replay.tour");
+    tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
+    tour += "replay " + SampleReplayName(o) + " video\nstate 18 20000\nstate 16 30000\n";
+    std::string all;
+    EXPECT_EQ(RunDemoTourText(game, tour, all), 0) << game.ReadFile("DefaultLog.xml");
     std::vector<std::string> videos, temps;
     for (const auto& entry : std::filesystem::directory_iterator(game.Path())) {
         const std::string name = entry.path().filename().string();
