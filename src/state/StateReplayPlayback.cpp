@@ -92,7 +92,13 @@ void CStateReplay::MainStep() {
         m_bStarted = true;
         m_pRecord->StartPlayback();
     }
-    if (m_bStarted) RunPlayback();
+    if (m_bStarted) {
+        RunPlayback();
+    } else {
+        // Before the record runs the dancers stand at their places with their idle motions.
+        for (CDancer* dancer : m_dancers)
+            if (dancer) dancer->Update();
+    }
     if (ReplayPkMode(m_data.gameInfo.PlayMode()))
         for (int seat = 0; seat < REPLAY_SEATS; ++seat)
             if (CDancer* dancer = m_dancers[static_cast<size_t>(seat)]) {
