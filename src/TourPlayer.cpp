@@ -16,6 +16,7 @@
 #include "state/StateGameplay.h"
 #include "system/InputMgrDInput.h"
 #include "system/RenderSysD3D.h"
+#include "system/UserSettings.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -122,6 +123,13 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
         case TourStep::Kind::Key: return PressKey(step, problem);
         case TourStep::Kind::Hit:
             m_hits.push_back({step, now, false});
+            return Progress::Done;
+        case TourStep::Kind::Replay:
+            if (CUserSettings* settings = CUserSettings::Instance()) {
+                settings->SetReplayFileName(step.text);
+                settings->SetRecordVideo(step.video ? 1 : 0);
+            }
+            if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(18);
             return Progress::Done;
         case TourStep::Kind::Type:
             plat::FeedWindowText(step.text);

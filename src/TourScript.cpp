@@ -123,6 +123,15 @@ std::string ParseTourLine(std::string_view line, TourStep& step) {
         step.text = std::string(words[1]);
         return {};
     }
+    if (verb == "replay") {
+        step.kind = TourStep::Kind::Replay;
+        if (args < 1 || args > 2 || !IsShotName(words[1].substr(0, words[1].rfind('.'))) || !words[1].ends_with(".rec") ||
+            (args == 2 && words[2] != "video"))
+            return "replay takes a \".rec\" file name and optionally \"video\"";
+        step.text = std::string(words[1]);
+        step.video = args == 2;
+        return {};
+    }
     if (verb == "hit") {
         step.kind = TourStep::Kind::Hit;
         if (args < 2 || args > 3) return "hit takes a key, a chart tick and optional hold ticks";
@@ -200,6 +209,7 @@ std::string DescribeStep(const TourStep& step) {
         case TourStep::Kind::Expect: return text + "expect " + step.control;
         case TourStep::Kind::State: return text + "state " + std::to_string(step.stateId);
         case TourStep::Kind::Shot: return text + "shot " + step.text;
+        case TourStep::Kind::Replay: return text + "replay " + step.text;
         case TourStep::Kind::Hit: return text + "hit " + step.text + " " + std::to_string(step.tick);
     }
     if (step.row >= 0) text += " row " + std::to_string(step.row);

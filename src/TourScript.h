@@ -11,6 +11,8 @@
 //   expect <control> [<ms>]  wait until the control exists and shows (default 10000 ms)
 //   state <id> [<ms>]        wait until the game state is <id> (default 10000 ms)
 //   shot <name>              save the screen as "screensave\tour-<name>.bmp"
+//   replay <file> [video]   store the replay file name (and the video wish) in the settings and
+//                            ask for the dance replay (state 18), as the house TV does
 //   hit <key> <tick> [<hold>] once the dance play's chart reaches <tick> (192 a measure), press
 //                            <key>; with <hold> ticks it is let go that much later. Hits are
 //                            queued at once and made while the next steps run; the tour ends
@@ -25,7 +27,7 @@
 #include <vector>
 
 struct TourStep {
-    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot, Hit };
+    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot, Hit, Replay };
     static constexpr uint32_t DEFAULT_TIMEOUT_MS = 10000;
     // How long a hit waits for the dance play's notes to start.
     static constexpr uint32_t HIT_TIMEOUT_MS = 60000;
@@ -36,7 +38,8 @@ struct TourStep {
     int row = -1;         // the list row to click; -1 the control's middle
     int x = 0, y = 0;     // point
     uint8_t scanCode = 0, virtualKey = 0;  // key
-    std::string text;     // type (GBK); shot: the name
+    std::string text;     // type (GBK); shot: the name; replay: the file name
+    bool video = false;   // replay: record a video too
     uint32_t ms = 0;      // wait; expect and state: the time-out
     int stateId = 0;
     int tick = 0, hold = 0;  // hit: the chart position of the press and the ticks it is held

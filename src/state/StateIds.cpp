@@ -7,6 +7,7 @@
 #include "state/StateLobbySel.h"
 #include "state/StateGameplay.h"
 #include "state/StateLogin.h"
+#include "state/StateReplay.h"
 #include "state/dev/StateAvatarViewer.h"
 #include "state/room/StateRoom.h"
 #include "state/lobby/StateLobby.h"
@@ -44,7 +45,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {15, "CStateMyHouse", "own house", nullptr},
     {16, "CStateCommunityHall", "community hall", &MakeState<CStateCommunityHall>},
     {17, "CStateWeb", "ranking boards and web pages", nullptr},
-    {18, "CStateReplay", "replay", nullptr},
+    {18, "CStateReplay", "replay", &MakeState<CStateReplay>},
     {19, "CStateReplay_QK", "arrow-sequence replay", nullptr},
     {20, "CStateShop", "item mall (second entry)", nullptr},
     {23, "CStateFamilyCenter", "family centre", nullptr},

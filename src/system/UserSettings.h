@@ -72,6 +72,13 @@ public:
     uint8_t GetScreenLight() const { return m_byScreenLight; }
     void SetScreenLight(uint8_t v) { m_byScreenLight = v; }
 
+    // The replay the house screens chose ("record\\" + name is read) and the wish to record it
+    // as a video; the dance replay clears the wish once the video is written.
+    const std::string& GetReplayFileName() const { return m_strReplayFileName; }
+    void SetReplayFileName(const std::string& name) { m_strReplayFileName = name; }
+    uint8_t GetRecordVideo() const { return m_bRecordVideo; }
+    void SetRecordVideo(uint8_t v) { m_bRecordVideo = v; }
+
     // Key-code setters: unbind the old codes, bind the mat defaults and the new codes.
     void SetKeyBindings(const uint8_t codes[8]);
     void SetSixKeyCodes(const uint8_t codes[6]);
@@ -159,6 +166,8 @@ private:
     uint8_t m_byViewMode = 0;
     uint8_t m_byNotesPadPos = 0;
     uint8_t m_byScreenLight = 1;
+    std::string m_strReplayFileName;
+    uint8_t m_bRecordVideo = 0;
     uint8_t m_bySceneEffects = 1;
     uint8_t m_byPlayerEffects = 1;
     uint8_t m_byViewFixation = 0;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DemoSongReplay.h"
 #include "GameFolder.h"
 #include "ReplayBytes.h"
 #include "ReplaySample.h"
@@ -345,10 +346,11 @@ TEST(ReplayFile, TheDemoReplaysReadByTheirPlayKind) {
         ReplayFileData d;
         ASSERT_EQ(ReadReplayFile(name, arrows ? ReplayRules::Qk : ReplayRules::Dance, d), ReplayReadResult::Read)
             << name << ": " << d.failure;
-        EXPECT_GT(d.events.size(), 100u);
+        // The demo song's own replay is short; the two samples are long.
+        EXPECT_GT(d.events.size(), name == DEMO_SONG_REPLAY_NAME ? 10u : 100u) << name;
         (arrows ? qk : dance) += 1;
     }
-    EXPECT_EQ(dance, 1);
+    EXPECT_EQ(dance, 2);
     EXPECT_EQ(qk, 1);
 }
 

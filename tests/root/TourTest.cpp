@@ -18,7 +18,9 @@
 
 #include "DemoFolder.h"
 #include "DemoServer.h"
+#include "DemoSongReplay.h"
 #include "EntryPoint.h"
+#include "ReplaySample.h"
 #include "GameFolder.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
@@ -35,6 +37,7 @@
 #include "platform/win32/Message.h"
 #include "state/StateBase.h"
 #include "state/StateGameplay.h"
+#include "state/StateReplay.h"
 #include "system/PackTable.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
@@ -154,10 +157,16 @@ public:
             counts = play->GetNoteMgr()->Note()->JudgeBook().m_judgeCounts;
         const CNoticeDlg* box = CVogUIMgr::Instance() ? CVogUIMgr::Instance()->GetMessageBox() : nullptr;
         if (box && !box->GetText().empty()) lastBoxText = box->GetText();
+        if (const auto* replay = states ? dynamic_cast<const CStateReplay*>(states->GetState()) : nullptr) {
+            replaySteps = replay->TakenSteps();
+            replayCombos = replay->CombosShown();
+        }
     }
     std::array<int32_t, 4> counts{};  // best, second, third, the rest
     std::vector<int> statesSeen;
     std::string lastBoxText;
+    std::vector<CStateReplay::TakenStep> replaySteps;
+    std::vector<std::pair<int, int32_t>> replayCombos;
 
 private:
     uint32_t m_stepMs;
@@ -189,6 +198,8 @@ struct PlayWatch {
     std::array<int32_t, 4> counts{};
     std::vector<int> statesSeen;
     std::string lastBoxText;
+    std::vector<CStateReplay::TakenStep> replaySteps;
+    std::vector<std::pair<int, int32_t>> replayCombos;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -218,7 +229,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     root.SetFrameLimit(120000);
     root.SetTourFile(game.WriteTour(tourText));
     root.Run();
-    if (watch) *watch = {gameMgr.counts, gameMgr.statesSeen, gameMgr.lastBoxText};
+    if (watch) *watch = {gameMgr.counts, gameMgr.statesSeen, gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos};
     return root.GetExitStatus();
 }
 
@@ -289,6 +300,75 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         for (const char* shot : {"dance-play", "dance-mid", "dance-end", "back-in-room"})
             EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     }
+}
+
+// The demo song's saved replay, started from the hall as the house TV starts it: each dancer takes
+// the routine segments of its score records in order, the combos after the music start show (the
+// one before it and the one of a seat the game never had do not), and the end leads back.
+TEST(Tour, TheReplayTourPlaysTheDemoSongsReplayStepByStep) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTour(game, "replay.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    const auto replay = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), CStateReplay::STATE_ID);
+    ASSERT_NE(replay, watch.statesSeen.end());
+    EXPECT_NE(std::find(replay, watch.statesSeen.end(), 16), watch.statesSeen.end());
+    for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat) {
+        std::vector<int32_t> taken;
+        for (const CStateReplay::TakenStep& step : watch.replaySteps)
+            if (step.seat == seat) {
+                taken.push_back(step.routineSegment);
+                EXPECT_FLOAT_EQ(step.seconds, 2.0f);
+            }
+        std::vector<int32_t> expected;
+        for (int step = 0; step < DEMO_SONG_REPLAY_STEPS; ++step) expected.push_back(DemoSongReplaySegment(seat, step));
+        EXPECT_EQ(taken, expected) << "seat " << seat;
+    }
+    std::vector<std::pair<int, int32_t>> combos;
+    for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat) combos.emplace_back(seat, DemoSongReplayCombo(seat));
+    EXPECT_EQ(watch.replayCombos, combos);
+    for (const char* shot : {"replay-start", "replay-dance", "replay-late", "replay-back"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
+// A short replay recorded as a video: the AVI of 800x600x32 frames at 20 a second is written under
+// the date's name, the temporary file is gone, and the client goes back where it came from.
+TEST(Tour, AReplayRecordedAsVideoWritesTheAvi) {
+    TourGame game;
+    ReplaySampleOptions o;
+    o.events = 3;
+    o.players = 1;
+    o.date[4] = 30;
+    game.WriteFile("record/" + SampleReplayName(o), MakeSampleReplayBytes(o));
+    // Replays need the link: the replay tour's way into the hall, then the short one as video.
+    std::string tour = DemoTourText("replay.tour");
+    tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
+    tour += "replay " + SampleReplayName(o) + " video\nstate 18 20000\nstate 16 30000\n";
+    std::string all;
+    EXPECT_EQ(RunDemoTourText(game, tour, all), 0) << game.ReadFile("DefaultLog.xml");
+    std::vector<std::string> videos, temps;
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("_temp.avi")) temps.push_back(name);
+        else if (name.ends_with(".avi")) videos.push_back(name);
+    }
+    EXPECT_TRUE(temps.empty());
+    ASSERT_EQ(videos.size(), 1u) << game.ReadFile("DefaultLog.xml");
+    const std::string avi = game.ReadFile(videos[0]);
+    ASSERT_GT(avi.size(), 1000u);
+    EXPECT_EQ(avi.substr(0, 4), "RIFF");
+    const size_t avih = avi.find("avih");
+    ASSERT_NE(avih, std::string::npos);
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(avi[at])) | uint32_t(uint8_t(avi[at + 1])) << 8 | uint32_t(uint8_t(avi[at + 2])) << 16 |
+               uint32_t(uint8_t(avi[at + 3])) << 24;
+    };
+    EXPECT_EQ(u32(avih + 8), 50000u);
+    const uint32_t frames = u32(avih + 24);
+    EXPECT_GT(frames, 1u);
+    EXPECT_EQ(u32(avih + 40), 800u);
+    EXPECT_EQ(u32(avih + 44), 600u);
+    EXPECT_EQ(avi.size() > size_t(frames) * 800 * 600 * 4, true);
 }
 
 // One byte of the chart damaged: the play abandons the song with the chart check's text and the
@@ -480,10 +560,11 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     std::vector<TourStep> steps;
     std::string error;
     ASSERT_TRUE(ParseTour("click OK\ndclick List 3\nrclick Name\npoint 10 20\nkey Return\ntype a b\n\n# note\nwait 5\n"
-                          "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\nhit A 384\nhit Left -12 96\n",
+                          "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\nhit A 384\nhit Left -12 96\n"
+                          "replay 100302090503.rec\nreplay a.rec video\n",
                           steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 14u);
+    ASSERT_EQ(steps.size(), 16u);
     EXPECT_EQ(steps[1].row, 3);
     EXPECT_EQ(steps[3].y, 20);
     EXPECT_EQ(steps[4].scanCode, 28);
@@ -501,6 +582,10 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[13].scanCode, 203);
     EXPECT_EQ(steps[13].tick, -12);
     EXPECT_EQ(steps[13].hold, 96);
+    EXPECT_EQ(steps[14].kind, TourStep::Kind::Replay);
+    EXPECT_EQ(steps[14].text, "100302090503.rec");
+    EXPECT_FALSE(steps[14].video);
+    EXPECT_TRUE(steps[15].video);
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},
@@ -516,6 +601,9 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
         {"hit Nokey 10", "line 1: unknown key \"Nokey\""},
         {"hit A soon", "line 1: bad tick \"soon\""},
         {"hit A 10 -5", "line 1: bad hold \"-5\""},
+        {"replay ../x.rec", "line 1: replay takes"},
+        {"replay a.txt", "line 1: replay takes"},
+        {"replay a.rec sound", "line 1: replay takes"},
     };
     for (const auto& [text, message] : refused) {
         steps.clear();

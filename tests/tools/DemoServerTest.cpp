@@ -829,6 +829,17 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     start[0] >> at;
     EXPECT_EQ(at, 3005u);
 
+    // A Zantu replay's chart request: the check records of its songs; a short request has none.
+    CMsg charts(2069);
+    charts << uint8_t{2} << uint32_t{0xFFFFFF + 1} << uint32_t{0xFFFFFF + 2};
+    std::vector<CMsg> chartAck = session.Handle(charts);
+    ASSERT_EQ(chartAck.size(), 1u);
+    EXPECT_EQ(chartAck[0].GetID(), 2070);
+    EXPECT_EQ(chartAck[0].GetPayloadSize(), 4u + 1u + 2u * 84u);
+    CMsg shortCharts(2069);
+    shortCharts << uint8_t{2} << uint32_t{0xFFFFFF + 1};
+    EXPECT_TRUE(session.Handle(shortCharts).empty());
+
     // Each segment report is answered for the player and the five others of the demo room; 4106 with 4107.
     for (uint16_t id : {uint16_t{4014}, uint16_t{4106}}) {
         CMsg report(id);

@@ -39,6 +39,7 @@
 #include "ResultPictures.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
+#include "ReplayLayouts.h"
 #include "ReplaySample.h"
 #include "SocialLayouts.h"
 #include "chat/EmoteTable.h"
@@ -163,6 +164,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    for (const std::string& set : ReplayPictureSets())
+        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -245,6 +248,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add(name, bytes)) return false;
     // The arrow-sequence play's screens and player windows.
     for (const auto& [path, text] : QkPlayLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, text] : ReplayLayouts())
         if (!add("UI\\" + path, text)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})

@@ -9,6 +9,7 @@
 #include "DemoJudgeScript.h"
 #include "DemoPlayCast.h"
 #include "DemoPlayNotices.h"
+#include "DemoReplayMusic.h"
 #include "DemoResult.h"
 #include "DemoRoomStart.h"
 #include "DemoSong.h"
@@ -211,6 +212,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
     {4129, Phase::InChannel, false, nullptr},   // the song's bonus count
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
+    {2069, Phase::InChannel, false, &CDemoSession::OnReplayMusicData},
     {3013, Phase::InChannel, false, &CDemoSession::OnPlayOver},
     {4080, Phase::InChannel, false, &CDemoSession::OnArrowReport},
     {4014, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
@@ -862,6 +864,14 @@ bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     m_segmentScores.Reset();
     out.push_back(DemoArrowStartMsg(m_serverClock()));
+    return true;
+}
+
+// A Zantu replay asks for its songs' check records.
+bool CDemoSession::OnReplayMusicData(Request& r, std::vector<plat::CMsg>& out) {
+    std::optional<plat::CMsg> ack = DemoReplayMusicDataAck(r.msg, r.problem);
+    if (!ack) return false;
+    out.push_back(std::move(*ack));
     return true;
 }
 

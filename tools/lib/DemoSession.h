@@ -118,6 +118,7 @@ private:
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out);
+    bool OnReplayMusicData(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayOver(Request& r, std::vector<plat::CMsg>& out);
     bool OnArrowReport(Request& r, std::vector<plat::CMsg>& out);
     bool OnSegmentReport(Request& r, std::vector<plat::CMsg>& out);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoSongReplay.h"
 #include "data/RoomWire.h"
 #include "replay/ReplayName.h"
 #include "replay/ReplayPlayerBlock.h"
@@ -249,5 +250,5 @@ bool WriteDemoReplays(const std::string& folder, std::string* error) {
     qk.date[4] = 6;  // a minute later
     for (const ReplaySampleOptions* o : {&dance, &qk})
         if (!SampleWriteFile(record + "/" + SampleReplayName(*o), MakeSampleReplayBytes(*o), error)) return false;
-    return true;
+    return SampleWriteFile(record + "/" + DEMO_SONG_REPLAY_NAME, MakeDemoSongReplay()->MakeFileBytes(), error);
 }

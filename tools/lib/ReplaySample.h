@@ -33,5 +33,5 @@ std::string MakeSampleReplayBytes(const ReplaySampleOptions& options);
 // The file name the game is written under ("100302090503.rec").
 std::string SampleReplayName(const ReplaySampleOptions& options);
 
-// Writes the demo's dance replay and arrow-sequence replay into FOLDER/record.
+// Writes the demo's dance replay, arrow-sequence replay and demo-song replay into FOLDER/record.
 bool WriteDemoReplays(const std::string& folder, std::string* error);

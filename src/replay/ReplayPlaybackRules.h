@@ -1,0 +1,80 @@
+// The dance replay's rules that need no screen: the camera lists of a stage, the duel rounds of the
+// PK modes, the couple modes' pair swaps, moves, the final-show placements, the F2 cameras, the
+// step unit of a new song and the video's file names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The camera lists to load at build time, in order (the showtime list 9 last), and whether the
+// current camera is played then (the PK modes of later files wait for their kind-18 event).
+struct ReplayCameraPlan {
+    std::vector<int32_t> lists;
+    bool playCurrent = true;
+};
+ReplayCameraPlan ReplayCameraLists(int32_t scene, int32_t players, uint8_t playMode, uint8_t teamMode, bool version1);
+
+// The duel rounds of play modes 1 and 7: the pair of round `round` (0-based) and the facings.
+std::array<int, 2> ReplayDuelPair(int32_t players, int round);
+// The facing in degrees of the dancer at `seat` at the start and after its round.
+int ReplayDuelFacing(int32_t players, int seat);
+// How many songs (segment routines) a PK or contest replay has; 0 for one routine.
+int ReplaySegmentRoutines(uint8_t playMode, int32_t players);
+
+// The F2 key: -1 (automatic) -> 0 ... 5 -> -1.
+int ReplayNextF2Camera(int index);
+// Eye and target of the six fixed F2 cameras.
+struct ReplayFixedCamera {
+    float eye[3];
+    float at[3];
+};
+const std::array<ReplayFixedCamera, 6>& ReplayF2Cameras();
+
+// A move of kinds 2 and 3: a tenth of the way each frame, at the target after 1000 ms.
+struct ReplayMove {
+    bool active = false;
+    float target[3] = {};
+    uint32_t start = 0;
+};
+// Moves `pos` one frame; returns true when the move ended this frame (the position is the target).
+bool ReplayStepMove(ReplayMove& move, float pos[3], uint32_t now);
+
+// The couple modes' pair events: the first keeps its pair waiting, the second swaps with it.
+class ReplayPairSwap {
+public:
+    static constexpr uint8_t NONE = 255;
+    // Returns the two pairs to swap, or nothing while the first waits.
+    std::optional<std::array<int, 2>> OnPairEvent(int pair);
+    uint8_t Pending() const { return m_pending; }
+
+private:
+    uint8_t m_pending = NONE;
+};
+
+// Kind 13's placement of a couple pair's member by the action group and motion index.
+struct ReplayPlacement {
+    float x = 0;
+    std::optional<float> z;
+    std::optional<float> facing;
+    bool loverTest = false;
+    bool effect19 = false;
+};
+std::optional<ReplayPlacement> ReplayFinalShowPlacement(int group, int c, bool firstMember, float x);
+
+// The step unit of a new song: B x 1000 / (A x the routine's first value); a zero A or routine
+// value keeps `previous` (the division would fail).
+int32_t ReplayStepUnit(int32_t a, int32_t b, int32_t routineValue, int32_t previous);
+
+// The video's names from the local date and time: "%04d%02d%02d_%02d%02d%02d.avi" and
+// "..._temp.avi". `exists` tells whether a name is taken; a taken output name gets "_2", "_3", ...
+struct ReplayVideoNames {
+    std::string output;
+    std::string temp;
+};
+ReplayVideoNames MakeReplayVideoNames(const int date[6], bool (*exists)(const std::string&));
+
+// The name-tag colour of a team (0-7; others as team 0).
+uint32_t ReplayTeamColour(int team);

@@ -1,0 +1,327 @@
+// The dance replay: screen, reading and building. The running half is StateReplayPlayback.cpp.
+#include "state/StateReplay.h"
+
+#include <cstring>
+#include <memory>
+
+#include "BackgroundMgr.h"
+#include "DanceRoutine.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlElement.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "note/NoteContainer.h"
+#include "platform/net/Msg.h"
+#include "platform/video/AviRecorder.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/Dancer.h"
+#include "scene/MotionLib.h"
+#include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
+#include "state/StateGameplay.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
+#include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/RenderSysD3D.h"
+#include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
+#include "system/ServerConfig.h"
+#include "system/TextureMgr.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+constexpr const char* kReplayPictureSets[] = {"replay\\", "arrow\\", "Hearts\\", "PhotoFrameDlg\\"};
+
+void ReplayLink(CSceneNode* node) {
+    if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
+}
+
+}  // namespace
+
+CStateReplay::CStateReplay() : m_pRecord(std::make_unique<CReplayRecord>()) {
+    if (CUserSettings* settings = CUserSettings::Instance())
+        if (settings->GetRecordVideo()) StartVideo();
+}
+
+CStateReplay::~CStateReplay() {
+    FinishVideo();
+    for (CDancer*& dancer : m_dancers) {
+        delete dancer;
+        dancer = nullptr;
+    }
+    delete m_pScene;
+    for (CDanceRoutine* routine : m_segmentRoutines) delete routine;
+    delete m_pSongRoutine;
+    delete m_pLookAtCamera;
+    delete m_pPhotoCamera;
+    delete m_pLoverCamera;
+    for (CCamera* camera : m_fixedCameras) delete camera;
+}
+
+void CStateReplay::Prepare() {
+    if (g_pUIPicMgr)
+        for (const char* set : kReplayPictureSets) g_pUIPicMgr->LoadPics(set, 0);
+}
+
+void CStateReplay::Initialize() {
+    if (g_pSceneMgr) g_pSceneMgr->ClearScene();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui) {
+        ui->CloseMessageBox();
+        ui->StopFade();
+        ui->CloseMainScreen();
+        SelectPack("Datas\\UI.bin");
+        ui->CreateMainScreen("replay\\replay.xml");
+        ui->CreateRecordOverlayScreen("replay\\recordavi.xml");
+        ResetPack();
+    }
+    m_pExit = ui ? ui->FindControl("Exit") : nullptr;
+    m_pVideoLabel = ui ? ui->FindControl("label_avi") : nullptr;
+    if (m_pExit) m_pExit->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateReplay::OnExitClick));
+    if (Ctl2D::CCtlBase* keys = ui ? ui->FindControl("ShortCutWin") : nullptr)
+        keys->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateReplay::OnShortcutKeyDown));
+    if (m_pVideoLabel) m_pVideoLabel->Show(m_pRecorder != nullptr);
+    if (m_pExit) m_pExit->Show(m_pRecorder == nullptr);
+
+    CUserSettings* settings = CUserSettings::Instance();
+    m_fileName = settings ? settings->GetReplayFileName() : std::string();
+    if (!ReadReplayFile(m_fileName)) return;
+    if (CRoomInfo* room = CRoomInfo::Instance()) room->gameMode = m_data.gameInfo.PlayMode();
+    if (m_data.gameInfo.PlayKind() != 2) BuildReplay();
+
+    m_pLookAtCamera = new CCamera();
+    m_pLookAtCamera->InitLookAt(plat::D3DXVECTOR3(-2, 67, -161), plat::D3DXVECTOR3(-2, 38, 21));
+    SelectPack("Datas\\Camera.bin");
+    for (auto [slot, path] : {std::pair{&m_pPhotoCamera, "Couple\\TakePhoto.cv"}, std::pair{&m_pLoverCamera, "Couple\\lovertest.cv"}}) {
+        try {
+            *slot = new CCamera(path);
+        } catch (const std::exception& e) {
+            LOG_WARNING("CStateReplay::Initialize", e.what());
+        }
+    }
+    ResetPack();
+}
+
+bool CStateReplay::ReadReplayFile(const std::string& name) {
+    const ReplayReadResult result = ::ReadReplayFile(name, ReplayRules::Dance, m_data);
+    if (result != ReplayReadResult::Read) {
+        // An empty stage tells the player nothing: say why and go back.
+        Fail("录像文件无法读取: " + name);
+        return false;
+    }
+    m_bRead = true;
+    RebuildDanceRecord(m_data, *m_pRecord);
+    if (m_data.requestMusicData) {
+        if (CInstanceMgr* instances = CInstanceMgr::Instance())
+            if (plat::INetHandler* net = instances->GetNetHandler()) net->Send(MakeReplayMusicDataReq(m_data), 0);
+        m_dwRequestStamp = Now();
+    }
+    return true;
+}
+
+void CStateReplay::Fail(const std::string& why) {
+    LOG_ERROR("CStateReplay", why);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString(why);
+    }
+    m_bExiting = true;
+    GoBack();
+}
+
+void CStateReplay::GoBack() {
+    CStateMgr* states = CStateMgr::Instance();
+    if (!states) return;
+    int previous = states->GetPrevStateId();
+    if (previous <= 0 || previous == STATE_ID) previous = 16;
+    if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(previous);
+    states->RequestState(previous);
+}
+
+const CSongEntry* CStateReplay::SongOf(int32_t musicId) const {
+    const CServerConfig* config = CServerConfig::Instance();
+    if (!config || musicId < 0) return nullptr;
+    const SongList& list = config->GetLists(m_data.gameInfo.PlayKind() == 2 ? SONG_MODE_ZANTU : SONG_MODE_DANCE).playable;
+    const auto number = static_cast<uint32_t>(musicId);
+    if (const CSongEntry* song = CServerConfig::FindSongByNumberAndKind(number, list, m_data.gameInfo.U8(41)))
+        return song;
+    return CServerConfig::FindSongByNumber(number, list);
+}
+
+void CStateReplay::LoadRoutines() {
+    const ReplayGameInfo& info = m_data.gameInfo;
+    const uint8_t mode = info.PlayMode();
+    CMotionLib* motions = CMotionLib::Instance();
+    auto load = [&](const char* pack, const CSongEntry* song) -> CDanceRoutine* {
+        if (!song || !CStateGameplay::IsSafeSongFile(song->GetRoutineFile())) return nullptr;
+        SelectPack(pack);
+        auto routine = std::make_unique<CDanceRoutine>();
+        const bool loaded = routine->Load(song->GetRoutineFile()) && routine->GetSegmentCount() > 0;
+        ResetPack();
+        if (!loaded) {
+            LOG_WARNING("CStateReplay::BuildReplay", "dance routine " + song->GetRoutineFile() + " cannot be read");
+            return nullptr;
+        }
+        SelectPack("Datas\\Motion.bin");
+        if (motions)
+            routine->ResolveMotions([motions](const std::string& name) { return motions->AddRoutineMotion(name); });
+        ResetPack();
+        return routine.release();
+    };
+    if (mode == 1 || mode == 3 || mode == 7) {
+        for (int s = 0; s < REPLAY_SEGMENTS; ++s) {
+            const int32_t id = info.SegmentMusicId(s);
+            m_segmentRoutines.push_back(id == -1 ? nullptr : load("Datas\\Dance.bin", SongOf(id)));
+        }
+    } else {
+        m_pSongRoutine = load(info.PlayKind() == 2 ? "Datas\\Dance\\zantudance.bin" : "Datas\\Dance.bin", SongOf(info.MusicId()));
+    }
+}
+
+void CStateReplay::BuildReplay() {
+    const ReplayGameInfo& info = m_data.gameInfo;
+    const uint8_t mode = info.PlayMode();
+    const bool version1 = m_data.version == 1;
+    m_nSegmentRoutines = ReplaySegmentRoutines(mode, info.PlayerCount());
+    LoadRoutines();
+
+    static const char* const kLocus[7] = {"locus\\locus.png",   "locus\\locus1.png", "locus\\locus2.png",
+                                          "locus\\locus3.png",  "locus\\locus_h.png", "locus\\locus_b.png",
+                                          "locus\\locus_z.png"};
+    if (g_pTextureMgr) {
+        SelectPack("Datas\\3DEft.bin");
+        for (const char* name : kLocus) m_trailPictures.push_back(g_pTextureMgr->Load(name, 1, true, false));
+        ResetPack();
+    }
+    delete m_pScene;
+    m_pScene = new CScene(info.SceneNumber());
+    if (m_pScene) ReplayLink(m_pScene->GetRootNode());
+    CreateDancers();
+    if (CRoomInfo* room = CRoomInfo::Instance()) room->sceneId = info.SceneNumber();
+
+    // Lead-in: the first routine's first segment value in step units.
+    m_nStepUnit = info.StepUnit();
+    CDanceRoutine* first = RoutineFor(0);
+    m_dwLeadIn = first ? first->GetSegmentValue(0) * static_cast<uint32_t>(m_nStepUnit) : 0;
+
+    if (g_pCameraMgr) {
+        g_pCameraMgr->ClearCameras();
+        const ReplayCameraPlan plan = ReplayCameraLists(info.SceneNumber(), info.PlayerCount(), mode, info.TeamMode(), version1);
+        for (int32_t list : plan.lists) g_pCameraMgr->LoadCameras(list);
+        if (plan.playCurrent) g_pCameraMgr->PlayCurrentCamera();
+    }
+    for (size_t i = 0; i < m_fixedCameras.size(); ++i) {
+        const ReplayFixedCamera& c = ReplayF2Cameras()[i];
+        m_fixedCameras[i] = new CCamera();
+        m_fixedCameras[i]->InitLookAt(plat::D3DXVECTOR3(c.eye[0], c.eye[1], c.eye[2]),
+                                      plat::D3DXVECTOR3(c.at[0], c.at[1], c.at[2]));
+    }
+    if (mode == 1 || mode == 7) m_duel = ReplayDuelPair(info.PlayerCount(), 0);
+    m_pRecord->SetTimeOffset(info.TimeOffset());
+    m_pRecord->SetFromFile(1);
+    m_bTrails = true;
+    m_nReplaySub = REPLAY_WAITING;
+}
+
+void CStateReplay::CreateDancers() {
+    const ReplayGameInfo& info = m_data.gameInfo;
+    const uint8_t mode = info.PlayMode();
+    CMotionLib* motions = CMotionLib::Instance();
+    for (int seat = 0; seat < REPLAY_SEATS; ++seat) {
+        const CPlayerInfo* player = m_data.players[static_cast<size_t>(seat)].get();
+        if (!player) continue;
+        SelectPack("Datas\\Avatar.bin");
+        auto look = std::make_unique<PlayerRecordFields>(*player);
+        CStateGameplay::ApplyPlayLook(*look);
+        CAvatar* avatar = CreateAvatarFromPlayer(*look, true, true, false);
+        ResetPack();
+        if (!avatar) continue;
+        if (motions) {
+            const int group = player->angelFlag ? 45 : 21;
+            if (CMotionResource* idle = motions->GetRandomMotion(group, player->gender, nullptr))
+                avatar->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        }
+        auto* dancer = new CDancer(player->gender, avatar);
+        dancer->SetName(player->name, strnlen(player->name, 16));
+        dancer->life = dancer->lifeMax = 1000;
+        dancer->team = player->team;
+        int picture = 0;
+        uint8_t trail = 0;
+        if (CStateGameplay::TrailOf(player->trailItem, picture, trail) &&
+            static_cast<size_t>(picture) < m_trailPictures.size())
+            dancer->InitHandTrails(m_trailPictures[static_cast<size_t>(picture)], trail);
+        dancer->FindBones();
+        const plat::D3DXVECTOR3 start(info.StartPosition(seat, 0), info.StartPosition(seat, 1), info.StartPosition(seat, 2));
+        dancer->stageOffset = dancer->restPos = start;
+        if (mode == 1 || mode == 7) dancer->facingYaw = static_cast<float>(ReplayDuelFacing(info.PlayerCount(), seat));
+        ReplayLink(dancer->avatar);
+        dancer->ShowFloorDisc();
+        m_dancers[static_cast<size_t>(seat)] = dancer;
+    }
+}
+
+void CStateReplay::Leave() {
+    for (CDancer*& dancer : m_dancers) {
+        delete dancer;
+        dancer = nullptr;
+    }
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopMusic();
+    EndSound();
+    for (CDanceRoutine* routine : m_segmentRoutines) delete routine;
+    m_segmentRoutines.clear();
+    delete m_pSongRoutine;
+    m_pSongRoutine = nullptr;
+    delete m_pScene;
+    m_pScene = nullptr;
+    if (g_pCameraMgr) {
+        g_pCameraMgr->Reset();
+        g_pCameraMgr->ClearCameras();
+    }
+    for (CCamera*& camera : m_fixedCameras) {
+        delete camera;
+        camera = nullptr;
+    }
+    for (CCamera** camera : {&m_pLookAtCamera, &m_pPhotoCamera, &m_pLoverCamera}) {
+        delete *camera;
+        *camera = nullptr;
+    }
+    if (g_pUIPicMgr)
+        for (const char* set : kReplayPictureSets) g_pUIPicMgr->UnloadPics(set);
+}
+
+void CStateReplay::OnMessage(CMsg& msg) {
+    if (msg.GetID() != MSG_MUSIC_DATA_ACK || m_nReplaySub != REPLAY_BUILDING || !m_bRead) return;
+    int32_t result = -1;
+    uint8_t count = 0;
+    msg >> result >> count;
+    if (msg.IsBad() || result != 0) return;
+    std::array<std::vector<uint8_t>, 2> infos;
+    for (std::vector<uint8_t>& info : infos) {
+        info.resize(NOTE_INFO_BYTES);
+        if (!msg.ReadData(info.data(), info.size())) return;
+    }
+    // The room keeps the songs' check records for the chart the replay plays.
+    if (CRoomInfo* room = CRoomInfo::Instance())
+        for (size_t k = 0; k < infos.size(); ++k) room->startData.noteInfo[k] = infos[k];
+    BuildReplay();
+}
+
+void CStateReplay::Render() {
+    if (!m_bTrails) return;
+    plat::CD3DDevice* device = CurrentRenderDevice();
+    const uint8_t mode = m_data.gameInfo.PlayMode();
+    if (mode == 6 || !device) return;
+    for (int seat = 0; seat < REPLAY_SEATS; ++seat) {
+        CDancer* dancer = m_dancers[static_cast<size_t>(seat)];
+        if (!dancer) continue;
+        if ((mode == 1 || mode == 7) && seat != m_duel[0] && seat != m_duel[1]) continue;
+        dancer->DrawHandTrails(device);
+    }
+}

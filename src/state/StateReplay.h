@@ -1,0 +1,186 @@
+// The dance replay (state 18): reads a ".rec" file, rebuilds the stage, the dancers and a replay
+// record from it and plays the record back; with the settings' record-video flag the frames and
+// the music also go into a video file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "replay/ReplayPlaybackRules.h"
+#include "replay/ReplayReader.h"
+#include "replay/ReplayRecord.h"
+#include "state/StateBase.h"
+
+class CCamera;
+class CDanceRoutine;
+class CDancer;
+class CScene;
+class CSongEntry;
+namespace Ctl2D {
+class CCtlBase;
+class CCtlElement;
+}  // namespace Ctl2D
+namespace plat {
+class CAviRecorder;
+}
+
+class CStateReplay : public IState {
+public:
+    static constexpr int STATE_ID = 18;
+    static constexpr uint16_t MSG_MUSIC_DATA_ACK = 2070;
+    static constexpr uint32_t KEY_F2 = 60;
+    static constexpr uint8_t FRAMES_PER_SECOND = 20;
+    // A Zantu replay gives up when its chart data does not come within this time.
+    static constexpr uint32_t MUSIC_DATA_WAIT_MS = 10000;
+
+    enum ReplaySub : int { REPLAY_BUILDING = 0, REPLAY_WAITING = 1, REPLAY_RUNNING = 4 };
+
+    CStateReplay();
+    ~CStateReplay() override;
+
+    void Prepare() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override;
+    void RenderOverlay() override {}
+
+    // What the tests and the tour read.
+    int ReplayState() const { return m_nReplaySub; }
+    const CReplayRecord& Record() const { return *m_pRecord; }
+    const ReplayGameInfo& GameInfo() const { return m_data.gameInfo; }
+    CDancer* Dancer(int seat) const { return seat >= 0 && seat < REPLAY_SEATS ? m_dancers[static_cast<size_t>(seat)] : nullptr; }
+    int F2Camera() const { return m_nF2Camera; }
+    int StepPhase() const { return m_nStepPhase; }
+    int StepIndex() const { return m_nStepIndex; }
+    int CurrentSegment() const { return m_nCurSegment; }
+    uint32_t FrameCount() const { return m_nFrameCount; }
+    bool IsRecordingVideo() const { return m_pRecorder != nullptr; }
+    const std::string& VideoName() const { return m_videoNames.output; }
+    const std::array<int, 2>& DuelPair() const { return m_duel; }
+    // Each seat's routine steps as taken: routine segment and seconds.
+    struct TakenStep {
+        int seat;
+        int segment;
+        int32_t routineSegment;
+        float seconds;
+    };
+    const std::vector<TakenStep>& TakenSteps() const { return m_takenSteps; }
+    // The combo values shown (kind 6), seat by seat in order.
+    const std::vector<std::pair<int, int32_t>>& CombosShown() const { return m_combosShown; }
+
+    void OnExit();
+    void OnShortcutKey(uint32_t key);
+
+private:
+    struct Video {
+        std::u16string file;
+        uint32_t start = 0, end = 0;
+        bool used = false;
+    };
+
+    // Reading and building.
+    bool ReadReplayFile(const std::string& name);
+    void BuildReplay();
+    void CreateDancers();
+    void LoadRoutines();
+    const CSongEntry* SongOf(int32_t musicId) const;
+    void Fail(const std::string& why);
+
+    // Playback.
+    void StartReplay();
+    void RunPlayback();
+    void StepPlayback();
+    void StepRoutines();
+    void TakeEvent(const ReplayEvent& e);
+    void FinalShow(const ReplayEvent& e);
+    void NextSong();
+    void NextDuelRound();
+    void StepMoves();
+    // The pair position (pair x 2 + member) of a seat in the couple modes; -1 for none.
+    int PairPosition(int seat) const;
+    void PairTurn(int pair);
+    void UseCamera(CCamera* camera);
+    std::string MusicPath(int segment) const;
+    CDanceRoutine* RoutineFor(int segment) const;
+    uint32_t Now() const;
+    void OnExitClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t);
+    void OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlElement*);
+    void GoBack();
+
+    // Video.
+    void StartVideo();
+    void TakeVideoFrame();
+    void StartSound(const std::string& path);
+    void EndSound();
+    void FinishVideo();
+
+    ReplayFileData m_data;
+    std::unique_ptr<CReplayRecord> m_pRecord;
+    std::string m_fileName;
+    bool m_bRead = false;
+    int m_nReplaySub = REPLAY_BUILDING;
+    uint32_t m_dwRequestStamp = 0;
+
+    // Stage.
+    CScene* m_pScene = nullptr;
+    std::array<CDancer*, REPLAY_SEATS> m_dancers{};
+    std::vector<CDanceRoutine*> m_segmentRoutines;  // play modes 1, 3 and 7: one per song
+    CDanceRoutine* m_pSongRoutine = nullptr;
+    std::vector<uint32_t> m_trailPictures;
+    int m_nSegmentRoutines = 0;
+    bool m_bTrails = false;
+
+    // Cameras.
+    CCamera* m_pLookAtCamera = nullptr;
+    CCamera* m_pPhotoCamera = nullptr;
+    CCamera* m_pLoverCamera = nullptr;
+    std::array<CCamera*, 6> m_fixedCameras{};
+    int m_nF2Camera = -1;
+    bool m_bCameraKey = true;
+    bool m_bLoverTest = false;
+
+    // Controls.
+    Ctl2D::CCtlBase* m_pExit = nullptr;
+    Ctl2D::CCtlBase* m_pVideoLabel = nullptr;
+
+    // Playback state.
+    uint32_t m_dwStartStamp = 0;
+    uint32_t m_dwLeadIn = 0;
+    bool m_bStarted = false;
+    int m_nStepPhase = 0;
+    int m_nStepProgress = 0;
+    int m_nStepIndex = 0;
+    uint32_t m_dwStepWait = 0;
+    uint32_t m_dwStepStamp = 0;
+    int32_t m_nStepUnit = 0;
+    int m_nCurSegment = 0;
+    int m_nNextSong = 0;
+    bool m_bStepsPending = false;
+    bool m_bRewound = false;
+    bool m_bExiting = false;
+    std::array<int, 2> m_duel{-1, -1};
+    std::vector<int> m_leftSeats;
+    std::array<ReplayMove, REPLAY_SEATS> m_moves{};
+    ReplayPairSwap m_pairSwap;
+    std::array<bool, REPLAY_SEATS> m_showtime{};
+    // The couple modes' marks and counters (kind 12).
+    std::array<bool, 3> m_pairMarks{};
+    std::array<bool, 3> m_groupMarks{};
+    std::array<int, REPLAY_SEATS> m_counters{};
+    std::vector<TakenStep> m_takenSteps;
+    std::vector<std::pair<int, int32_t>> m_combosShown;
+
+    // Video.
+    plat::CAviRecorder* m_pRecorder = nullptr;
+    uint32_t m_nFrameCount = 0;
+    bool m_bVideoWaited = false;
+    uint32_t m_dwVideoStart = 0;
+    ReplayVideoNames m_videoNames;
+    std::array<Video, 5> m_sounds{};
+    int m_nSound = -1;
+};

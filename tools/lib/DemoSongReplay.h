@@ -1,0 +1,23 @@
+// The demo song's replay, as the dance play would have saved it: four dancers of the demo room on
+// the demo song, walk-ins before the music, six routine steps each with their scores, combos,
+// result motions and the end, in about fifteen seconds of play.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "replay/ReplayRecord.h"
+
+// The file name under "record\" ("261201200000.rec").
+constexpr const char* DEMO_SONG_REPLAY_NAME = "261201200000.rec";
+// Score records per dancer, each one routine segment of 2 s.
+constexpr int DEMO_SONG_REPLAY_STEPS = 6;
+// The play time at which the music started (the record's time offset).
+constexpr uint32_t DEMO_SONG_REPLAY_OFFSET = 3000;
+constexpr int DEMO_SONG_REPLAY_DANCERS = 4;
+
+std::unique_ptr<CReplayRecord> MakeDemoSongReplay();
+// The routine segment seat `seat` dances at step `step` of the demo replay.
+int DemoSongReplaySegment(int seat, int step);
+// The combo value the demo replay shows for seat `seat` after the music started (kind 6).
+int DemoSongReplayCombo(int seat);
