@@ -398,22 +398,25 @@ void CStateGameplay::RefreshLookers() {
 }
 
 // A click on another player's chat line starts a whisper to that player.
-void CStateGameplay::OnChatListClick(CCtlElement*, int32_t) { GameplayChatListPick(m_screen); }
+void CStateGameplay::OnChatListClick(CCtlElement*, int32_t) {
+    GameplayWhisperToSelected(m_screen.ChatList, m_screen.FriendChatList, m_screen.ChatEdit);
+}
 
-// A click on a chat line: the edit box whispers to the line's sender unless that is the player.
-void GameplayChatListPick(GameplayScreen& s) {
-    CCtlTextList* list = s.ChatList && !s.ChatList->IsDisabled()               ? s.ChatList
-                         : s.FriendChatList && !s.FriendChatList->IsDisabled() ? s.FriendChatList
-                                                                               : nullptr;
-    if (!list || !s.ChatEdit) return;
+void GameplayWhisperToSelected(CCtlTextList* mainList, CCtlTextList* friendList, CCtlEdit* edit) {
+    CCtlTextList* list = mainList && !mainList->IsDisabled()       ? mainList
+                         : friendList && !friendList->IsDisabled() ? friendList
+                                                                   : nullptr;
+    if (!list || !edit) return;
+
+void GameplayChatListPick(GameplayScreen& s) { GameplayWhisperToSelected(s.ChatList, s.FriendChatList, s.ChatEdit); }
     const int32_t row = list->GetCurSel();
     const char* name = row >= 0 ? static_cast<const char*>(list->GetItemData(row)) : nullptr;
     if (!name || name[0] == '\0') return;
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const std::string own = players ? players->GetOwnName() : std::string();
     if (own == name) return;
-    s.ChatEdit->SetText(("[" + std::string(name) + "] ").c_str());
-    s.ChatEdit->MakeEditFocused();
+    edit->SetText(("[" + std::string(name) + "] ").c_str());
+    edit->MakeEditFocused();
 }
 
 namespace {

@@ -85,5 +85,8 @@ struct GameplayScreen {
 
 // The look of a play's chat list: emote pictures and a text shadow; hidden and disabled when asked.
 void GameplayChatListLook(Ctl2D::CCtlTextList* list, bool hide);
+// The selected line of the first of the two chat lists that is not disabled: its sender's name,
+// unless it is the own one, goes into the edit as "[name] " with the focus (a whisper to come).
+void GameplayWhisperToSelected(Ctl2D::CCtlTextList* mainList, Ctl2D::CCtlTextList* friendList, Ctl2D::CCtlEdit* edit);
 // A click on a chat line of the play screen: the edit box whispers to that line's sender.
 void GameplayChatListPick(GameplayScreen& s);

@@ -16,6 +16,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/result/ResultRow.h"
+#include "dialog/result/StatisticQKDlg.h"
 #include "dialog/result/StatisticOwner.h"
 #include "platform/d3d9/GlWindow.h"
 #include "system/UIPicMngr.h"
@@ -26,6 +27,10 @@ constexpr uint32_t kResultGlWidth = 800, kResultGlHeight = 600, kResultGlCell = 
 
 const char* const kResultGolden[] = {
 #include "StatisticGolden.inc"
+};
+
+const char* const kQkResultGolden[] = {
+#include "StatisticQKGolden.inc"
 };
 
 class StatisticOnGl : public GlWindowTest<kResultGlWidth, kResultGlHeight> {};
@@ -93,6 +98,70 @@ TEST_F(StatisticOnGl, ThePlainResultWithSixRowsMatchesTheGolden) {
     }
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(GlGoldenMismatches(drawn, kResultGolden, std::size(kResultGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// The arrow-sequence result with three rows after its reveal, drawn the same way.
+TEST_F(StatisticOnGl, TheArrowResultWithThreeRowsMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
+        for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
+        UiSession ui(files, m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        CUIPicMgr pictures;
+        ASSERT_TRUE(pictures.LoadPics("Statis\\Statistic_QK\\", 0));
+        std::unique_ptr<CRoomInfo> roomOwner;
+        std::unique_ptr<CPlayerMgr> playersOwner;
+        if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
+        CRoomInfo* room = CRoomInfo::Instance();
+        room->channelGroup = 0;
+        room->qkSubMode = 0;
+        room->ownSeat = 0;
+        CPlayerInfo players[3];
+        const char* const names[3] = {"舞者", "小蝶", "阿杰"};
+        for (int i = 0; i < 3; ++i) {
+            players[i].Clear();
+            std::snprintf(players[i].name, sizeof(players[i].name), "%s", names[i]);
+            room->seatPlayers[i] = &players[i];
+            room->seatStates[i] = 1;
+        }
+        CPlayerMgr::Instance()->ownPlayer = &players[0];
+        CStatisticQKDlg dlg(1);
+        dlg.SetStateFlag(0);
+        ui.Frame();
+        dlg.Process();
+        dlg.SetPlayerCount(3);
+        for (int i = 0; i < 3; ++i) {
+            QkResultRow row;
+            row.name = names[i];
+            row.seat = static_cast<uint8_t>(i);
+            row.rank = static_cast<uint8_t>(i + 1);
+            row.team = static_cast<uint8_t>(i);
+            row.perfect = 42u - 9u * static_cast<uint32_t>(i);
+            row.great = 18u + static_cast<uint32_t>(i);
+            row.cool = 9u + 3u * static_cast<uint32_t>(i);
+            row.bad = 3u * static_cast<uint32_t>(i);
+            row.miss = 2u * static_cast<uint32_t>(i);
+            row.bestCombo = 31u - 7u * static_cast<uint32_t>(i);
+            row.score = 58200u - 9000u * static_cast<uint32_t>(i);
+            row.experience = 260;
+            row.bonus32 = 15;
+            row.g1 = 1200;
+            dlg.ShowPlayerResult(row, i);
+        }
+        for (int i = 0; i < 60; ++i) {
+            ui.Frame(100);
+            dlg.Process();
+        }
+        ASSERT_EQ(dlg.GetPhase(), 7);
+        drawn = GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
+                              [&] { ui.Mgr().Render(); });
+        for (int i = 0; i < 3; ++i) room->seatPlayers[i] = nullptr, room->seatStates[i] = 0;
+        CPlayerMgr::Instance()->ownPlayer = nullptr;
+    }
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(GlGoldenMismatches(drawn, kQkResultGolden, std::size(kQkResultGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }
 
 }  // namespace

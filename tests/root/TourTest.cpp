@@ -406,16 +406,24 @@ TEST(Tour, ANewAccountBuildsItsFirstAvatar) {
 }
 
 // The arrow tour: the arrow-sequence room of the list entered as its master, its song selection
-// (the arrow-sequence dialog) picking the demo arrow song, its start answered
-// with the game seed, the play loads, reports ready and gets its start time.
-TEST(Tour, TheArrowTourStartsTheArrowSequencePlay) {
+// (the arrow-sequence dialog) picking the demo arrow song, its start answered with the game seed,
+// the play loads, reports ready and gets its start time; the song ends on the result screen,
+// whose "ok" leads back into the room and from there to the hall.
+TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     TourGame game;
     std::string all;
-    EXPECT_EQ(RunDemoTour(game, "arrow.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTour(game, "arrow.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("arrow play started in room 7"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4027"), std::string::npos) << all;
-    EXPECT_TRUE(game.Has("screensave/tour-arrow-song-select.bmp"));
-    EXPECT_TRUE(game.Has("screensave/tour-arrow-play.bmp"));
+    EXPECT_NE(all.find("message 4016"), std::string::npos) << all;
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 13);
+    ASSERT_NE(play, watch.statesSeen.end());
+    const auto room = std::find(play, watch.statesSeen.end(), 6);
+    ASSERT_NE(room, watch.statesSeen.end());
+    EXPECT_NE(std::find(room, watch.statesSeen.end(), 16), watch.statesSeen.end());
+    for (const char* shot : {"arrow-song-select", "arrow-play", "arrow-results", "arrow-back-in-room", "arrow-back-in-hall"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
 // The partner tour against a demo server started with the partner challenge: the hall hears the

@@ -15,19 +15,27 @@
 #include <set>
 #include <string>
 
+#include "ChatLayouts.h"
+#include "DemoArrowEnd.h"
 #include "DemoArrowTables.h"
 #include "DemoJudgeScript.h"
 #include "HallLayouts.h"
 #include "QkPlayLayouts.h"
+#include "ResultLayouts.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
 #include "SongDataWriter.h"
 #include "UiSession.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/UIEffect.h"
+#include "ControlLookup.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/result/StatisticQKDlg.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "modes/DomTable.h"
@@ -55,13 +63,15 @@ std::string QkRowName(const uint8_t* row) { return reinterpret_cast<const char*>
 
 // Every picture folder the play loads, each with one picture.
 std::vector<std::pair<std::string, std::string>> QkTestUiFiles() {
-    std::set<std::string> sets{"PlayingExp\\"};
+    std::set<std::string> sets{"PlayingExp\\", "GamePlay_QK\\Hongbao\\"};
     for (uint8_t sub = 0; sub <= 9; ++sub)
         for (const std::string& set : CStateGamePlay_QK::PictureFolders(sub)) sets.insert(set);
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& set : sets)
         for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
     for (auto& layout : QkPlayLayouts()) files.push_back(std::move(layout));
+    files.push_back(QkResultLayout(false));
+    for (auto& menu : ChatPopMenuLayouts()) files.push_back(std::move(menu));
     return files;
 }
 
@@ -158,6 +168,7 @@ protected:
     std::unique_ptr<CUIPicMgr> pictures;
     std::unique_ptr<CActPrizeCache> prizes;
     std::unique_ptr<CScriptMgr> scripts = std::make_unique<CScriptMgr>();
+    std::unique_ptr<CChatSysMgr> chat;
     std::array<std::unique_ptr<CPlayerInfo>, 6> seated;
     std::atomic<bool> released{false};
     ScriptedPeer peer;
@@ -230,6 +241,53 @@ TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLea
     ASSERT_TRUE(ui.RunUntilState(kQkTestRoomState));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(room->inRoom, 1);
+}
+
+// The song's end: the end motions, then the result dialog tells the server; the final results
+// fill its rows in rank order (an entry for an empty seat dropped); "ok" fades into the room.
+TEST_F(StateGamePlayQKTest, TheSongsEndOpensTheResultsWhichTheFinalResultsFillAndOkLeavesForTheRoom) {
+    EnterAndSetUp();
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << QkTestGameNow();
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
+    peer.Expect(CStatisticQKDlg::MSG_SONG_END_REQ).Bytes({0, 1});
+    peer.Expect(CStatisticQKDlg::MSG_ACTIVITY_REQ);
+    peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ);
+    Play()->OnSongEnded();
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetResultDialog() != nullptr; }));
+    EXPECT_EQ(Play()->GetEndStep(), 0);
+    EXPECT_EQ(room->inRoom, 0);
+    ASSERT_TRUE(peer.WaitDone());
+    // A second song-over event starts nothing while the dialog is open.
+    Play()->OnSongEnded();
+    EXPECT_EQ(Play()->GetEndStep(), 0);
+
+    DemoArrowResultEntry own{}, wind{}, snow{}, nobody{};
+    own.seat = 0, own.rank = 2, own.score = 300, own.levelGain = 1, own.experience = 120;
+    wind.seat = 2, wind.rank = 2, wind.score = 400;
+    snow.seat = 5, snow.rank = 1, snow.score = 900;
+    nobody.seat = 3, nobody.rank = 1;
+    seated[0]->level = 4;
+    peer.Send(DemoArrowResultsMsg({own, wind, nobody, snow}, 2));
+    ASSERT_TRUE(RunUntil([&] { return FindControl("nick3") && dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("nick3"))->GetText() != ""; }));
+    const auto nick = [](int n) { return dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("nick" + std::to_string(n)))->GetText(); };
+    EXPECT_EQ(nick(1), "雪");
+    EXPECT_EQ(nick(2), "风");
+    EXPECT_EQ(nick(3), "我");
+    EXPECT_EQ(seated[0]->level, 5);
+    EXPECT_EQ(Play()->GetResultDialog()->GetExperience(), 120);
+    // An empty gift list turns "ok" on; pressing it fades into the room.
+    CMsg gifts(CStateGamePlay_QK::MSG_GIFT_LIST);
+    gifts << uint32_t{0};
+    peer.Send(gifts);
+    ui.Frames(3);
+    ASSERT_NE(FindControl("ok"), nullptr);
+    EXPECT_FALSE(FindControl("ok")->IsDisabled());
+    FindControl("ok")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("ok"), 0);
+    peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }));
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 TEST_F(StateGamePlayQKTest, ThePetPlaysStartTheSongOneSecondAfterTheStartTime) {
@@ -373,6 +431,155 @@ TEST_F(StateGamePlayQKTest, TheScreenRunsItsJudgementBannerAndSeatChains) {
     Play()->OnSongEnded();
     Play()->OnSongEnded();
     EXPECT_EQ(Play()->GetEndStep(), 1);
+}
+
+// The own judgements: each kind shows its picture alone and runs its chain out; a perfect's combo
+// digits; a spectator's events change nothing; the crazy gauge's levels, bar and letters.
+TEST_F(StateGamePlayQKTest, OwnJudgementsShowTheirPictureComboAndGauge) {
+    EnterAndSetUp();
+    const QkPlayScreen& s = Play()->GetScreen();
+    const char* kinds[5] = {"Perfect", "Great", "Cool", "Bad", "Miss"};
+    for (int kind = 0; kind < 5; ++kind) {
+        Play()->OnJudgement(kind, kind == 0 ? 5 : 0, 0, 2);
+        for (int other = 0; other < 5; ++other)
+            EXPECT_EQ(s.IsShown(std::string("WinEft") + kinds[other]), other == kind) << kinds[kind];
+        ASSERT_TRUE(RunUntil([&] { return !s.IsShown(std::string("WinEft") + kinds[kind]); }, 100)) << kinds[kind];
+    }
+    Play()->OnJudgement(0, 5, 0, 1);
+    EXPECT_TRUE(s.IsShown("WinCombo"));
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control("NumCombo1"))->GetValue(), 4);
+    Play()->OnJudgement(0, 1, 0, 1);  // combo 1 after 5: the combo window goes
+    EXPECT_FALSE(s.IsShown("WinCombo"));
+    Play()->OnJudgement(0, 37, 0, 1);
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control("NumCombo2"))->GetValue(), 3);
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control("NumCombo3"))->GetValue(), 6);
+    EXPECT_EQ(Play()->GetOwnJudgements(), 8);
+    // Outside the crazy stage the gauge takes nothing.
+    EXPECT_EQ(Play()->GetCrazyPoints(), 0);
+
+    struct Gauge {
+        int32_t points, level, value;
+        std::array<bool, 5> letters;
+    };
+    for (const Gauge& g : {Gauge{2999, 0, 13, {}}, Gauge{6000, 1, 27, {true}}, Gauge{12000, 2, 54, {true, true, true}},
+                           Gauge{19400, 3, 88, {true, true, true, true, true}}, Gauge{22200, 3, 99, {true, true, true, true, true}},
+                           Gauge{22201, 3, 99, {true, true, true, true, true}}}) {
+        const QkGaugeView v = CStateGamePlay_QK::CrazyGauge(g.points);
+        EXPECT_EQ(v.level, g.level) << g.points;
+        EXPECT_EQ(v.value, g.value) << g.points;
+        EXPECT_EQ(v.letters, g.letters) << g.points;
+    }
+    EXPECT_EQ(CStateGamePlay_QK::CrazyPointsOf(0), 4500);
+    EXPECT_EQ(CStateGamePlay_QK::CrazyPointsOf(4), 0);
+}
+
+// The chat panel: the loudspeaker button sends the edit's line as a large loudspeaker when one is
+// equipped though only small ones are owned; choosing another's line prepares a whisper, one's
+// own line leaves the edit as it is.
+TEST_F(StateGamePlayQKTest, TheLoudspeakerAndTheChosenLineOfTheChatPanel) {
+    chat = std::make_unique<CChatSysMgr>();
+    players->ownPlayer = seated[0].get();
+    seated[0]->useSlots[3].itemId = 100140;
+    seated[0]->itemCount100000 = 1;
+    EnterAndSetUp();
+    const QkPlayScreen& s = Play()->GetScreen();
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(s.Control("ChatEdit"));
+    auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(s.Control("ChatList"));
+    ASSERT_TRUE(edit && list);
+    edit->SetText("大家好");
+    peer.Expect(2052).Field<int32_t>(100069).Text("大家好").Field<int32_t>(0);
+    s.Control("ChatSendButton")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, s.Control("ChatSendButton"), 0);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(edit->GetText(), "");
+
+    static char wind[] = "风";
+    static char mine[] = "我";
+    const int32_t other = list->AddText("风: 你好", 0, false);
+    list->SetItemData(other, wind);
+    const int32_t own = list->AddText("我: 你好", 0, false);
+    list->SetItemData(own, mine);
+    edit->SetText("keep");
+    list->SetCurSel(own);
+    Play()->OnNameListSelect(nullptr, own);
+    EXPECT_EQ(edit->GetText(), "keep");
+    list->SetCurSel(other);
+    Play()->OnNameListSelect(nullptr, other);
+    EXPECT_EQ(edit->GetText(), "[风] ");
+}
+
+// A red-envelope round after the song: the first gift notice sorts the records by giver and
+// receiver and starts the scene; the own player got nothing and sees the crow at each pass; the
+// dancer who got two big and one small gift shows both sums; a record of another item counts
+// for nothing; the room is asked for once the fade ends, more than ten seconds after the passes.
+TEST_F(StateGamePlayQKTest, TheRedEnvelopeRoundSortsTheGiftsRunsItsPhasesAndFadesToTheRoom) {
+    settings->m_nEventTheme = 1;
+    EnterAndSetUp();
+    const QkPlayScreen& s = Play()->GetScreen();
+    ASSERT_NE(s.Control("GiftOtherBig0@2"), nullptr);
+    ASSERT_NE(s.Control("WinWuya@0"), nullptr);
+    CMsg gifts(CStateGamePlay_QK::MSG_GIFT_LIST);
+    gifts << uint32_t{5};
+    const auto add = [&](uint32_t item, const char* giver, const char* receiver, uint8_t count) {
+        gifts << item << std::string(giver) << std::string(receiver) << count;
+    };
+    add(100966, "风", "雪", 2);
+    add(100966, "我", "雪", 1);
+    add(100965, "风", "雪", 1);
+    add(12345, "雪", "风", 1);
+    add(100965, "我", "无名", 1);
+    peer.Send(gifts);
+    ASSERT_TRUE(RunUntil([&] { return Play()->IsGiftSceneRunning(); }));
+    EXPECT_EQ(Play()->GetGiftsSent(2).size(), 2u);
+    EXPECT_EQ(Play()->GetGiftsReceived(5).size(), 3u);
+    EXPECT_EQ(Play()->GetGiftsReceived(0).size(), 0u);
+    EXPECT_EQ(Play()->GetMaxGiftCount(), 2);
+    EXPECT_EQ(CStateGamePlay_QK::GiftClass(100972), CStateGamePlay_QK::GIFT_BIG);
+    EXPECT_EQ(CStateGamePlay_QK::GiftClass(100971), CStateGamePlay_QK::GIFT_SMALL);
+    EXPECT_EQ(CStateGamePlay_QK::GiftClass(12345), CStateGamePlay_QK::GIFT_NONE);
+
+    const auto runTo = [&](int phase) {
+        for (int i = 0; i < 400 && Play() && Play()->GetGiftPhase() != phase; ++i) ui.Frame(100);
+        return Play() && Play()->GetGiftPhase() == phase;
+    };
+    ASSERT_TRUE(runTo(2));
+    EXPECT_EQ(Play()->GetMaxGiftCount(), 3);
+    ui.Frame(1600);
+    EXPECT_TRUE(s.IsShown("WinWuya@0"));  // the own player got nothing
+    ASSERT_TRUE(runTo(3));
+    const uint32_t passesOver = CInstanceMgr::Instance()->GetLocalTime()->GetTime();
+    const auto number = [&](const std::string& key) { return dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control(key))->GetValue(); };
+    EXPECT_TRUE(s.IsShown("GiftOtherBig0@2"));
+    EXPECT_EQ(number("GiftOtherBigNum0@2"), 2);
+    EXPECT_TRUE(s.IsShown("GiftOtherSmall1@2"));
+    EXPECT_EQ(number("GiftOtherSmallNum1@2"), 1);
+    EXPECT_TRUE(s.IsShown("WinWuya@1"));  // its one record is no gift
+    EXPECT_FALSE(s.IsShown("GiftOtherBig0@1"));
+
+    peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
+    for (int i = 0; i < 400 && ui.States().GetCurStateId() != kQkTestRoomState; ++i) ui.Frame(100);
+    ASSERT_EQ(ui.States().GetCurStateId(), kQkTestRoomState);
+    EXPECT_GT(CInstanceMgr::Instance()->GetLocalTime()->GetTime() - passesOver, 10000u);
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+// The lovers' event builds its own pieces and transitions; without an event none exist.
+TEST_F(StateGamePlayQKTest, TheLoversEventBuildsItsGiftPieces) {
+    settings->m_nEventTheme = 2;
+    EnterAndSetUp();
+    EXPECT_NE(Play()->GetScreen().Control("GiftOwnBigOpen4@5"), nullptr);
+    EXPECT_NE(Play()->GetScreen().Effect("GiftTrans2"), nullptr);
+    EXPECT_EQ(CStateGamePlay_QK::GiftLayout(2, 3), "GamePlay_QK\\HongBao\\WinLover3.xml");
+    EXPECT_EQ(CStateGamePlay_QK::GiftLayout(1, 0), "GamePlay_QK\\HongBao\\WinHonbbao0.xml");
+}
+
+TEST_F(StateGamePlayQKTest, ASpectatorsOwnJudgementEventsChangeNothing) {
+    room->ownSeat = 7;
+    EnterAndSetUp();
+    Play()->OnJudgement(0, 9, 0, 1);
+    EXPECT_FALSE(Play()->GetScreen().IsShown("WinEftPerfect"));
+    EXPECT_FALSE(Play()->GetScreen().IsShown("WinCombo"));
+    EXPECT_EQ(Play()->GetOwnJudgements(), 0);
+    EXPECT_EQ(Play()->GetScreen().Control("GiftGlow0@0"), nullptr);  // no gift event, no gift pieces
 }
 
 // The family play adds each gain to the team of the seat's place; the winning team's leader
@@ -543,6 +750,75 @@ TEST(StateGamePlayQKTables, CombosRanksAndPrizeNotes) {
     CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{1, 0, {}});
     CStateGamePlay_QK::ApplyPrizeNote(list, CPlayPrizeNote{3, 0, {}});
     EXPECT_EQ(kinds(), (std::vector<int32_t>{4, 3}));
+}
+
+TEST(StateGamePlayQKTables, FinalResultsAreReadBoundedAndOrderedByGroup) {
+    DemoArrowResultEntry e{};
+    e.seat = 3, e.perfect = 7, e.great = 6, e.score = 99, e.rank = 1, e.bonus = 0xFFFE, e.experience = 50, e.g1 = 8;
+    CMsg plain = DemoArrowResultsMsg({e}, 1);
+    const auto read = CStateGamePlay_QK::ReadFinalResults(plain, false, false);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].row.seat, 3);
+    EXPECT_EQ(read.entries[0].row.great, 6u);
+    EXPECT_EQ(read.entries[0].row.score, 99u);
+    EXPECT_EQ(read.entries[0].row.bonus16, -2);
+    EXPECT_EQ(read.entries[0].row.g1, 8u);
+    EXPECT_EQ(read.extra, 1);
+    // A count past the message is cut to the entries it holds; the pet form reads nine bytes more.
+    CMsg longCount(CStateGamePlay_QK::MSG_QK_PLAY2);
+    longCount << uint32_t{1000000} << uint8_t{0};
+    const auto cut = CStateGamePlay_QK::ReadFinalResults(longCount, false, false);
+    EXPECT_TRUE(cut.entries.empty());
+    EXPECT_EQ(cut.count, 1000000u);
+    CMsg pet = DemoArrowResultsMsg({e}, 1);
+    EXPECT_TRUE(CStateGamePlay_QK::ReadFinalResults(pet, true, false).entries.empty());
+
+    const auto row = [](const char* name, uint8_t rank, uint32_t score) {
+        QkResultRow r;
+        r.name = name;
+        r.rank = rank;
+        r.score = score;
+        return r;
+    };
+    const auto names = [](const std::vector<QkResultRow>& rows) {
+        std::string out;
+        for (const QkResultRow& r : rows) out += r.name;
+        return out;
+    };
+    // Group 0 alone: by rank, then score.
+    EXPECT_EQ(names(CStateGamePlay_QK::OrderResults({{{row("a", 3, 1), row("b", 1, 5), row("c", 1, 9)}, {row("x", 1, 0)}, {}, {}}})), "cba");
+    // Teams: the team holding rank 1, then rank 2, then the rest in group order.
+    EXPECT_EQ(names(CStateGamePlay_QK::OrderResults(
+                  {{{}, {row("a", 3, 0), row("b", 4, 0)}, {row("c", 2, 0), row("d", 5, 0)}, {row("e", 6, 0), row("f", 1, 0)}}})),
+              "fecdab");
+}
+
+TEST(StateGamePlayQKTables, AnnouncedMotionsStartOnTheirBarWithTheirOffset) {
+    struct Case {
+        int32_t bar, halfBar;
+        float fraction;
+        int32_t startBar;
+        float startFraction;
+        bool starts;
+        uint32_t offset;
+    };
+    const Case cases[] = {
+        {8, 8, 0.9f, 9, 0.0f, false, 0},      // the half bar has not reached it
+        {9, 9, 0.3f, 9, 0.25f, true, 700},    // same bar: the rest of the bar counts, 0.35 of 2000 ms
+        {9, 10, 0.05f, 9, 0.0f, false, 0},    // just into the next half: u still negative
+        {20, 20, 0.0f, 9, 0.0f, true, 1800},  // a past bar
+        {20, 21, 0.5f, 9, -0.7f, true, 0},    // u of 1 or more: from the motion's start
+    };
+    for (const Case& c : cases) {
+        uint32_t offset = 12345;
+        EXPECT_EQ(CStateGamePlay_QK::ScheduledStartOffset(c.bar, c.halfBar, c.fraction, 2000.0f, c.startBar, c.startFraction, offset),
+                  c.starts)
+            << c.bar << "/" << c.halfBar;
+        if (c.starts) {
+            EXPECT_NEAR(offset, c.offset, 1u) << c.bar << "/" << c.halfBar;  // truncated float
+        }
+    }
 }
 
 TEST(StateGamePlayQKTables, TheGameInfoBlock) {

@@ -5,8 +5,10 @@
 #include <bit>
 #include <vector>
 
+#include "DemoRoomGuests.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
+#include "state/qk/StateGamePlayQK.h"
 
 namespace {
 
@@ -82,6 +84,41 @@ TEST_F(DemoArrowPlaySession, TheArrowRoomsStartCarriesTheSeed) {
     CMsg odd(4010);
     odd << uint8_t{1};
     EXPECT_TRUE(session.Handle(odd).empty());
+}
+
+// The arrow room's song end: the final results of its three seats in the client's form, then an
+// empty gift list, or, when the server was started with the gift round, the guests' envelopes.
+TEST_F(DemoArrowPlaySession, TheArrowRoomsSongEndsWithResultsAndOnRequestAGiftRound) {
+    CMsg enter(3002);
+    enter << uint8_t{7} << std::string() << uint8_t{0};
+    session.Handle(enter);
+    for (bool gifts : {false, true}) {
+        session.EnableArrowGifts(gifts);
+        CMsg end(4016);
+        end << uint8_t{0} << uint8_t{1};
+        std::vector<CMsg> answers = session.Handle(end);
+        ASSERT_EQ(answers.size(), 2u);
+        ASSERT_EQ(answers[0].GetID(), 4083);
+        const auto results = CStateGamePlay_QK::ReadFinalResults(answers[0], false, false);
+        ASSERT_TRUE(results.ok);
+        ASSERT_EQ(results.entries.size(), 3u);
+        EXPECT_EQ(answers[0].GetRemaining(), 0u);
+        EXPECT_EQ(results.entries[0].row.seat, 0);
+        EXPECT_EQ(results.entries[0].row.rank, 1);
+        EXPECT_GT(results.entries[0].row.score, results.entries[1].row.score);
+        ASSERT_EQ(answers[1].GetID(), 2111);
+        uint32_t count = 99;
+        answers[1] >> count;
+        EXPECT_EQ(count, gifts ? 3u : 0u);
+        if (gifts) {
+            uint32_t item = 0;
+            std::string giver, receiver;
+            answers[1] >> item >> giver >> receiver;
+            EXPECT_EQ(item, 100966u);
+            EXPECT_EQ(giver, CDemoRoomGuests::Names()[0]);
+            EXPECT_EQ(receiver, "eve");
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "platform/net/Msg.h"
 
+// The room of the list that plays the arrow sequence.
+constexpr uint8_t DEMO_ARROW_ROOM = 7;
 // The dance starts this long after the ready report, on the server's game clock.
 constexpr uint32_t DEMO_ARROW_START_DELAY_MS = 3000;
 

@@ -163,7 +163,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const std::string set : {"PlantTip\\", "AngelBadge\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
-        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+        if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
+            std::find(sets.begin(), sets.end(), set) == sets.end())
+            sets.push_back(set);
     for (const std::string& set : ReplayPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {

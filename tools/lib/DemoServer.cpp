@@ -124,6 +124,7 @@ struct CDemoServer::Impl {
                              options.clock ? options.clock : &DemoServerClock, [this](const std::string& line) { Log(line); });
         session.EnablePartnerChallenge(options.partnerChallenge);
         session.EnableContestRoom(options.contestRoom);
+        session.EnableArrowGifts(options.arrowGifts);
         session.EnableInvitations(options.invitations);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {

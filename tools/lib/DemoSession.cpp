@@ -14,6 +14,7 @@
 #include "DemoRoomStart.h"
 #include "DemoSong.h"
 #include "DemoWorld.h"
+#include "DemoArrowEnd.h"
 #include "DemoArrowPlay.h"
 #include "DemoArrowTables.h"
 #include "RoomJoinWriter.h"
@@ -514,8 +515,10 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.Int(first, "the first byte") || !r.Int(result, "the result byte")) return false;
     if (r.msg.GetRemaining() > 0 && !r.Int(extra, "the mode's value")) return false;
     if (!r.End()) return false;
-    out.push_back(DemoSongResult());
-    out.push_back(DemoNoPrizes());
+    // The arrow room's song ends with the arrow-sequence results.
+    const bool arrow = m_nRoomNumber == DEMO_ARROW_ROOM;
+    out.push_back(arrow ? DemoArrowResults() : DemoSongResult());
+    out.push_back(arrow && m_bArrowGifts ? DemoArrowGifts(m_nickname, CDemoRoomGuests::Names()) : DemoNoPrizes());
     return true;
 }
 
@@ -691,7 +694,7 @@ namespace {
 
 constexpr int32_t kDemoRoomFull = -2;
 constexpr int32_t kDemoRoomMissing = -1;
-constexpr uint8_t kDemoArrowRoom = 7;
+constexpr uint8_t kDemoArrowRoom = DEMO_ARROW_ROOM;
 // Every client of the arrow room deals its sequences from this seed.
 constexpr uint32_t kDemoArrowSeed = 20261214;
 // A room the player creates takes the number after the listed ones.

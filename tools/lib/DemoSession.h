@@ -61,6 +61,8 @@ public:
     void EnablePartnerChallenge(bool on) { m_contest.Enable(on); }
     // Started with the contest room: the hall sends the player to the contest channel's room.
     void EnableContestRoom(bool on) { m_matchRoom.Enable(on); }
+    // The arrow room's song ends with a red-envelope round.
+    void EnableArrowGifts(bool on) { m_bArrowGifts = on; }
     // The visitor's unasked invitations (love house, stage).
     void EnableInvitations(bool on) { m_social.EnableInvitations(on); }
 
@@ -153,6 +155,7 @@ private:
     bool m_bAnnounced = false;
     // The waiting room the player is in, and the player's ready flag there.
     uint8_t m_nRoomNumber = 0;
+    bool m_bArrowGifts = false;
     std::string m_strRoomName;
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;

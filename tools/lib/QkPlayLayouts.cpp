@@ -190,6 +190,10 @@ std::string QkMainText(uint8_t subMode, const std::string& without) {
     if (pet) body += QkLayoutNumber("mypetscore", 500, 550, 100);
     if (subMode == 5 || subMode == 6) body += QkCrazyGauge();
     body += LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120);
+    // The gift scene's two transitions of each gift event.
+    body += QkLayoutWindow("WinGiftTrans", 0, 0, 1, 1,
+                           QkEffects(QkMove("TransHongbao1", 0, 4) + QkMove("TransHongbao2", 0, 4) + QkMove("TransLover1", 0, 4) +
+                                     QkMove("TransLover2", 0, 4)));
     std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
     if (!without.empty()) {
         const std::string mark = "name=\"" + without + "\"";
@@ -197,6 +201,18 @@ std::string QkMainText(uint8_t subMode, const std::string& without) {
             text.replace(at, mark.size(), "name=\"" + without + "_gone\"");
     }
     return text;
+}
+
+// A dancer's gift pieces of the gift scene: the raised gifts with their counts and moves, and
+// the crow of a dancer who got nothing.
+std::string QkGiftText(int n) {
+    const std::string d = std::to_string(n);
+    const std::string body =
+        QkLayoutWindow("WinDaHongbaoup" + d, -30, -120, 60, 40, QkEffects(QkMove("DahongbaoStart" + d + "1", 0, -200))) +
+        QkLayoutWindow("WinXiaoHongbaoup" + d, -30, -80, 60, 40, QkEffects(QkMove("XiaohongbaoStart" + d + "1", 0, -160))) +
+        QkLayoutNumber("dahongbaonum" + d, 30, -120, 20) + QkLayoutNumber("xiaohongbaonum" + d, 30, -80, 20) +
+        QkLayoutWindow("WinWuya" + d, -20, -160, 40, 30, QkEffects(QkMove("WuyaStart" + d, 40, -200)));
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Window>\n" + body + "</Window>\n";
 }
 
 // A player window: the seat's judgement pictures and combo, inside "WinPlayer<n>".
@@ -222,6 +238,8 @@ std::vector<std::pair<std::string, std::string>> QkPlayLayouts() {
         files.push_back({CStateGamePlay_QK::MainLayout(subMode), QkMainText(subMode, "")});
         for (int seat = 0; seat < 6; ++seat) files.push_back({CStateGamePlay_QK::PlayerLayout(subMode, seat), QkPlayerText(seat)});
     }
+    for (int32_t theme : {1, 2})
+        for (int n = 0; n < 6; ++n) files.push_back({CStateGamePlay_QK::GiftLayout(theme, n), QkGiftText(n)});
     return files;
 }
 

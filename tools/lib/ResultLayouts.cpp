@@ -8,6 +8,7 @@ namespace {
 struct ResultLayoutKind {
     const char* path;
     bool contest, showTime, item, moveUp, pet, degree, hunter, plain;
+    bool qk = false;  // the arrow-sequence result: great counts, no hit rate
 };
 
 const ResultLayoutKind kResultKinds[11] = {
@@ -22,6 +23,12 @@ const ResultLayoutKind kResultKinds[11] = {
     {"Statis\\StatisticDegree\\VogStatisticDegree.xml", false, false, false, false, false, true, false, false},
     {"Statis\\StatisticHunter\\VogStatisticMonster.xml", false, false, false, false, false, false, true, false},
     {"Statis\\Statistic\\VogStatistic.xml", false, false, false, false, false, false, false, true},
+};
+
+// The arrow-sequence result's two layouts (plain and pet).
+const ResultLayoutKind kQkResultKinds[2] = {
+    {"Statis\\Statistic_QK\\VogStatistic_QK.xml", false, false, false, false, false, false, false, true, true},
+    {"Statis\\Statistic_QK_Pet\\VogStatistic_QK_Pet.xml", false, false, false, false, true, false, false, false, true},
 };
 
 std::string RlNum(const std::string& name, int x, int y, int digits) {
@@ -64,10 +71,12 @@ std::string RlRow(const ResultLayoutKind& kind, int i) {
     std::string cells;
     cells += RlNum("rank" + n, 8, 12, 1) + RlPicture("levelup" + n, 4, 8, 24, 24, "levelup.an");
     if (kind.contest) cells += RlPicture("Star" + n, 30, 8, 20, 20, "star.an");
-    cells += RlPicture("pad" + n, 52, 10, 16, 16, "pad.an") + RlLabel("nick" + n, 72, 12, 110);
-    cells += RlPicture("magic" + n, 184, 10, 16, 16, "magic.an");
+    if (!kind.qk) cells += RlPicture("pad" + n, 52, 10, 16, 16, "pad.an");
+    cells += RlLabel("nick" + n, 72, 12, 110);
+    if (!kind.qk) cells += RlPicture("magic" + n, 184, 10, 16, 16, "magic.an");
     int x = 204;
-    const char* judged[] = {"perfect", "cool", "bad", "miss", "combo"};
+    const std::vector<const char*> judged = kind.qk ? std::vector<const char*>{"perfect", "great", "cool", "bad", "miss", "combo"}
+                                                    : std::vector<const char*>{"perfect", "cool", "bad", "miss", "combo"};
     for (const char* part : judged) {
         cells += RlNum(part + n, x, 12, 4);
         x += 50;
@@ -79,16 +88,22 @@ std::string RlRow(const ResultLayoutKind& kind, int i) {
     if (kind.showTime) cells += RlNum("bonus" + n, x, 12, 4);
     if (kind.item) cells += RlNum("lucky" + n, x, 12, 4);
     x += 50;
-    if (kind.moveUp) {
+    if (kind.qk) {
+        if (kind.pet) cells += RlNum("petscore" + n, x - 50, 12, 4);
+        cells += RlNum("score" + n, x, 12, 7) + RlLabel("level" + n, x + 76, 12, 40);
+    } else if (kind.moveUp) {
         cells += RlNum("hit" + n, x, 12, 5);
     } else {
         cells += RlNum("hitint" + n, x, 12, 3) + RlPicture("dot" + n, x + 30, 20, 4, 4, "dot.an") +
                  RlNum("hitdeci" + n, x + 36, 12, 2) + RlPicture("percent" + n, x + 58, 12, 12, 14, "percent.an");
     }
-    cells += RlPicture("AllCombo" + n, x, 6, 74, 26, "allcombo.an");
-    x += 80;
-    cells += RlNum("score" + n, x, 12, 7) + RlPicture("level" + n, x + 76, 0, 48, 40, "Level.an");
-    for (int k = 0; k <= 3; ++k) cells += RlPicture("FriendValue" + n + std::to_string(k), 30, 24, 12, 12, "friend.an");
+    if (!kind.qk) {
+        cells += RlPicture("AllCombo" + n, x, 6, 74, 26, "allcombo.an");
+        x += 80;
+        cells += RlNum("score" + n, x, 12, 7) + RlPicture("level" + n, x + 76, 0, 48, 40, "Level.an");
+    }
+    if (!kind.qk)
+        for (int k = 0; k <= 3; ++k) cells += RlPicture("FriendValue" + n + std::to_string(k), 30, 24, 12, 12, "friend.an");
     if (!kind.contest) {
         const char* gifts[] = {"redbaoS", "redbaoB", "GiftRose", "GiftChocolate"};
         int gx = 200;
@@ -113,8 +128,8 @@ std::string RlBody(const ResultLayoutKind& kind) {
     body += RlPicture("YouLose", 300, 440, 200, 60, "lose.an", RlScale("scalelose"));
     body += RlPicture("growvalue", 520, 450, 100, 30, "grow.an", RlScale("scalgrow")) +
             RlPicture("growvalue1", 520, 480, 48, 20, "grow.an") + RlPicture("growvalue2", 572, 480, 48, 20, "grow.an");
-    body += RlButton("ok", 560, 540, "确定") + RlButton("continute", 460, 540, "继续") +
-            RlButton("saverecord", 360, 540, "保存录像");
+    body += RlButton("ok", 560, 540, "确定") + RlButton("saverecord", 360, 540, "保存录像");
+    if (!kind.qk) body += RlButton("continute", 460, 540, "继续");
     body += RlPicture("win_lingqu", 250, 200, 300, 160, "panel.an",
                       RlPicture("bai", 20, 20, 60, 60) + RlButton("close", 200, 120, "关闭") + RlPicture("hua", 100, 20, 60, 60) +
                           RlPicture("hqian", 180, 20, 60, 60));
@@ -125,9 +140,10 @@ std::string RlBody(const ResultLayoutKind& kind) {
         if (kind.showTime)
             for (int j = 0; j <= 2; ++j) body += RlLabel("Explo" + std::to_string(j), 640, 280 + 20 * j, 60);
     } else {
-        for (const char* name : {"HadRedBagNotice", "RedBagNum", "FatRedBagNum", "HadFatRedBagNotice", "NotHadRedBagNotice",
-                                 "ValentineNoticeNoGift", "ValentineNoticeHadGift"})
+        for (const char* name : {"HadRedBagNotice", "HadFatRedBagNotice", "NotHadRedBagNotice", "ValentineNoticeNoGift",
+                                 "ValentineNoticeHadGift"})
             body += RlLabel(name, 20, 530, 200);
+        body += RlNum("RedBagNum", 230, 530, 3) + RlNum("FatRedBagNum", 230, 530, 3);
         body += RlButton("EquippedRedBag", 20, 560, "红包");
         body += RlNum("timer", 700, 20, 2) + RlLabel("timerWord", 640, 20, 60);
         for (int k = 0; k <= 7; ++k) body += RlPicture("counter" + std::to_string(k), 700, 40, 20, 20, "counter.an");
@@ -149,14 +165,18 @@ std::string RlBody(const ResultLayoutKind& kind) {
                 RlLabel("LBAddedTp", 280, 480, 60) + RlBar("pro_Tp", 280, 505, 180);
     if (kind.hunter) body += RlBar("Monster_exp", 280, 505, 180);
     if (kind.plain) {
-        body += RlNum("eftExp", 270, 450, 1) + RlNum("FM_Exp", 290, 450, 1) + RlNum("eftG", 310, 450, 1) +
-                RlNum("FM_G", 330, 450, 1);
+        if (!kind.qk)
+            body += RlNum("eftExp", 270, 450, 1) + RlNum("FM_Exp", 290, 450, 1) + RlNum("eftG", 310, 450, 1) +
+                    RlNum("FM_G", 330, 450, 1);
         for (const char* name : {"Noticeact1", "Noticeact2", "Noticeact3", "NoticeJar", "NoticeJarIcon"})
             body += RlPicture(name, 640, 440, 140, 30, "notice.an");
         body += RlPicture("GetEmblem", 250, 200, 300, 160, "panel.an",
                           RlLabel("emblemlabel", 20, 20, 260) + RlPicture("emblemshow", 110, 50, 80, 60) +
                               RlButton("emblemok", 110, 120, "确定") + RlLabel("emblemnum", 200, 80, 60));
     }
+    if (kind.qk && !kind.plain)
+        for (const char* name : {"Noticeact1", "Noticeact2", "Noticeact3", "NoticeJar"})
+            body += RlPicture(name, 640, 440, 140, 30, "notice.an");
     if (!kind.contest) body += RlPicture("WinSendDlg", 250, 200, 300, 160);
     return body;
 }
@@ -174,8 +194,18 @@ ResultLayoutFile ResultLayout(int variant) {
     return {kind.path, text};
 }
 
+ResultLayoutFile QkResultLayout(bool pet) {
+    const ResultLayoutKind& kind = kQkResultKinds[pet ? 1 : 0];
+    const std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                             LayoutElement("Window", "WinMainEffect", 0, 0, 800, 600, "background=\"back.an\"", RlBody(kind)) +
+                             "</Screen>\n";
+    return {kind.path, text};
+}
+
 std::vector<ResultLayoutFile> ResultLayouts() {
     std::vector<ResultLayoutFile> files;
     for (int v = 1; v <= 11; ++v) files.push_back(ResultLayout(v));
+    files.push_back(QkResultLayout(false));
+    files.push_back(QkResultLayout(true));
     return files;
 }

@@ -11,7 +11,9 @@ using ResultLayoutFile = std::pair<std::string, std::string>;  // path below the
 
 // The layout of variant 1 to 11 (the result dialog's layout table).
 ResultLayoutFile ResultLayout(int variant);
-// All eleven.
+// The arrow-sequence result's layout (plain or pet).
+ResultLayoutFile QkResultLayout(bool pet);
+// All eleven and the two arrow-sequence ones.
 std::vector<ResultLayoutFile> ResultLayouts();
 
 // Where row 1-6 of the generated layouts lies on the screen (its top).

@@ -72,6 +72,7 @@ const std::vector<std::string>& ResultPictureSets() {
         "MatchStatis\\",           "Statis\\ShowTimeStatistic\\", "Statis\\ItemStatistic\\",
         "Statis\\MoveUpStatistic\\", "Statis\\PetStatistic\\",      "Statis\\zantuStatistic\\",
         "Statis\\StatisticDegree\\", "Statis\\StatisticHunter\\",   "Statis\\Statistic\\",
+        "Statis\\Statistic_QK\\",   "Statis\\Statistic_QK_Pet\\",
     };
     return sets;
 }

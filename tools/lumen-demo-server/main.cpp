@@ -1,7 +1,7 @@
 // lumen-demo-server: a local game server for the client, on 127.0.0.1 only.
 //
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
-//                     [--partner-challenge] [--invitations] [--contest-room]
+//                     [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -21,9 +21,10 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
-                 "       [--partner-challenge] [--invitations] [--contest-room]\n"
+                 "       [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
+                 "  --arrow-gifts: the arrow room's song ends with a red-envelope round.\n"
                  "  --invitations: the visitor invites the player into his house and onto his stage.\n"
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--contest-room") {
             options.contestRoom = true;
+            continue;
+        }
+        if (arg == "--arrow-gifts") {
+            options.arrowGifts = true;
             continue;
         }
         if (arg == "--invitations") {

@@ -22,6 +22,9 @@ namespace Ctl2D {
 class CCtlElement;
 }
 
+// The 3D head of the first play seat whose player has the name, in the result row's viewer.
+void ShowResultHead(const std::string& name, const std::string& control);
+
 class CStatisticDlg final : public CDlgBase {
 public:
     static constexpr uint16_t MSG_CHANNEL_EXIT_REQ = 1009;

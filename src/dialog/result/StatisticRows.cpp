@@ -118,13 +118,15 @@ void CStatisticDlg::ShowResult(ResultRow& row, int index) {
 }
 
 // The head of the first seat with the row's name; a name that matches no seat has none.
-void CStatisticDlg::ShowAvatar(const ResultRow& row, int n) {
+void CStatisticDlg::ShowAvatar(const ResultRow& row, int n) { ShowResultHead(row.name, RowName("PlayerHead", n)); }
+
+void ShowResultHead(const std::string& name, const std::string& control) {
     const CRoomInfo* room = CRoomInfo::Instance();
-    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(RowName("PlayerHead", n)));
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(control));
     if (room == nullptr || view == nullptr) return;
     const CPlayerInfo* seat = nullptr;
     for (int s = 0; s < CRoomInfo::PLAY_SEATS && seat == nullptr; ++s)
-        if (room->seatPlayers[s] != nullptr && row.name == room->seatPlayers[s]->name) seat = room->seatPlayers[s];
+        if (room->seatPlayers[s] != nullptr && name == room->seatPlayers[s]->name) seat = room->seatPlayers[s];
     if (seat == nullptr) return;
     view->SetViewMode(0);
     SelectPack("Datas\\Avatar.bin");

@@ -119,6 +119,16 @@ void CStateGamePlay_QK::OnControlEvent(CUIEffect* effect) {
     if (!found) return;
     const std::string key = *found;  // the handlers below may restart this very effect
     const QkPlayScreen& s = m_screen;
+    if (key == "GiftTrans2") {
+        m_giftTrans2Done = m_giftTrans2Started;
+        return;
+    }
+    if (key.rfind("WuyaStart@", 0) == 0) {
+        // The crow of a dancer without gifts goes when its flight ends.
+        if (m_giftScene) s.Show("WinWuya" + key.substr(9), false);
+        return;
+    }
+    if (key.rfind("XiaohongbaoStart@", 0) == 0 || key.rfind("DahongbaoStart@", 0) == 0) return;
     if (const size_t at = key.find('@'); at != std::string::npos) {
         QkChainSeat(s, key.substr(0, at), std::stoi(key.substr(at + 1)));
         return;
@@ -202,7 +212,7 @@ void CStateGamePlay_QK::OnFreeStyleEvent(const uint8_t* kind) {
 void CStateGamePlay_QK::OnSongOverEvent(const uint8_t*) { OnSongEnded(); }
 
 void CStateGamePlay_QK::OnSongEnded() {
-    if (m_endStep == 0) m_endStep = 1;
+    if (m_endStep == 0 && !m_resultDlg && !m_leaveRequested) m_endStep = 1;
 }
 
 uint8_t CStateGamePlay_QK::GetSeatOfDancer(uint8_t dancer) const {

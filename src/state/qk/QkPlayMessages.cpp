@@ -8,6 +8,7 @@
 
 #include "2DControl/CtlNumLabel.h"
 #include "BackgroundMgr.h"
+#include "ControlLookup.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
@@ -36,7 +37,7 @@ void CStateGamePlay_QK::OnMessage(CMsg& msg) {
     case MSG_QK_PLAY: OnQKPlayNtf(msg); break;
     case MSG_QK_PLAY3: OnQKPlay3Ntf(msg); break;
     case MSG_QK_EXPRESSION: OnQKExpressionNtf(msg); break;
-    case MSG_QK_PLAY2: break;  // the final results fill the result dialog of the song's end
+    case MSG_QK_PLAY2: OnQKPlay2Ntf(msg); break;
     case MSG_GIFT_LIST: OnGiftList(msg, true); break;
     case MSG_GIFT_LIST2: OnGiftList(msg, false); break;
     case MSG_PLAY_RESULT: OnPlayResultNtf(msg); break;
@@ -243,6 +244,10 @@ void CStateGamePlay_QK::OnGiftList(CMsg& msg, bool withCount) {
         count = MAX_GIFTS;
     }
     if (count == 0) {
+        if (m_resultDlg) {
+            EnableControl("ok", true);
+            return;
+        }
         if (g_pCameraMgr) g_pCameraMgr->Reset();
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(1000);
         m_nextState = ROOM_STATE;
@@ -257,12 +262,13 @@ void CStateGamePlay_QK::OnGiftList(CMsg& msg, bool withCount) {
         msg.ReadString(receiver, sizeof receiver);
         if (withCount) msg >> number;
         if (msg.IsBad()) break;
-        std::vector<uint8_t> record(4 + 17 + 17 + 1);
-        std::memcpy(record.data(), &item, 4);
-        std::memcpy(record.data() + 4, giver, 17);
-        std::memcpy(record.data() + 21, receiver, 17);
-        record[38] = number;
-        m_pendingGifts.push_back(std::move(record));
+        m_pendingGifts.push_back(QkGiftRecord{item, std::string(giver, strnlen(giver, sizeof giver)),
+                                              std::string(receiver, strnlen(receiver, sizeof receiver)), number});
+    }
+    // The first notice starts the gift scene; later ones only add to what waits.
+    if (!m_giftsSorted && !m_pendingGifts.empty()) {
+        m_giftsSorted = 1;
+        SortGifts();
     }
 }
 

@@ -1,12 +1,15 @@
 // The dance motions of the arrow-sequence play: each step's motion file and the pets' files by
 // step, read from the step table on the data thread, the motions loaded once and cached, and the
 // announced motions played when the song reaches their bar.
+#include <algorithm>
 #include <cstdio>
 
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "modes/DomTable.h"
 #include "modes/QkMode.h"
+#include "scene/Avatar.h"
+#include "scene/DancerMotionPort.h"
 #include "scene/QKDancer.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "system/LittleEndian.h"
@@ -136,16 +139,83 @@ void CStateGamePlay_QK::PlayDancerMotion(uint8_t index, uint16_t number, uint8_t
     dancer->PlayMotionFrom(CachedMotion(file), startMs, speed);
 }
 
+bool CStateGamePlay_QK::ScheduledStartOffset(int32_t bar, int32_t halfBar, float fraction, float barMs, int32_t startBar,
+                                              float startFraction, uint32_t& offset) {
+    if (halfBar < startBar) return false;
+    const float f = bar == halfBar ? 1.0f - fraction : fraction;
+    const float u = f - startFraction - 0.1f;
+    if (u < 0.0f) return false;
+    offset = u >= 1.0f ? 0 : static_cast<uint32_t>(barMs * u);
+    return true;
+}
+
+// The three seats of the family team that holds the seat (none when it is in neither team).
+std::array<uint8_t, 3> CStateGamePlay_QK::FamilyTeamOf(uint8_t seat) {
+    std::array<uint8_t, 3> team{NONE, NONE, NONE};
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return team;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i)
+            if (room->teamSeatLists[side * 3 + i] == seat)
+                for (int k = 0; k < 3; ++k) team[static_cast<size_t>(k)] = room->teamSeatLists[side * 3 + k];
+    return team;
+}
+
 void CStateGamePlay_QK::UpdateScheduledMotions() {
     if (!m_mode) return;
-    const int32_t bar = m_mode->GetBar();
-    for (auto it = m_scheduledMotions.begin(); it != m_scheduledMotions.end();) {
-        if (it->startBar > bar) {
-            ++it;
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    for (size_t i = 0; i < m_scheduledMotions.size(); ++i) {
+        QkScheduledMotion& motion = m_scheduledMotions[i];
+        if (motion.started) continue;
+        uint32_t offset = 0;
+        if (!ScheduledStartOffset(m_mode->GetBar(), m_mode->GetHalfBar(), m_mode->GetFraction(), m_mode->GetBarMs(),
+                                  motion.startBar, motion.startFraction, offset))
             continue;
+        motion.started = 1;
+        // Copies: the queue may not be touched below, but its entry is read after the plays.
+        const QkScheduledMotion m = motion;
+        const uint8_t dancer = GetDancerIndex(m.seat);
+        if (pet) {
+            PlayDancerMotion(dancer, m.motionId, m.synchronised, offset, m.source);
+        } else if (m_subMode == 9) {
+            if (m.synchronised) {
+                PlayDancerMotion(dancer, m.motionId, 0, offset, 0);
+            } else {
+                for (uint8_t member : FamilyTeamOf(m.seat))
+                    if (member < SEATS && GetDancerIndex(member) != NONE) PlayDancerMotion(GetDancerIndex(member), m.motionId, 0, offset, 0);
+                FindDuplicateMotions();
+            }
+        } else {
+            PlayDancerMotion(dancer, m.motionId, m.synchronised, offset, 0);
         }
-        const uint32_t into = bar > it->startBar ? static_cast<uint32_t>(static_cast<float>(bar - it->startBar) * m_mode->GetBarMs()) : 0;
-        PlayDancerMotion(GetDancerIndex(it->seat), it->motionId, 0, into, it->source == 1 ? 1 : it->source == 2 ? 2 : 0);
-        it = m_scheduledMotions.erase(it);
     }
+}
+
+void CStateGamePlay_QK::FindDuplicateMotions() {
+    const size_t n = std::min({m_judgeBars.size(), m_judgeKinds.size(), m_judgeSeats.size()});
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            if (m_judgeBars[i] != m_judgeBars[j]) continue;
+            const int32_t bar = m_judgeBars[i];
+            for (const QkScheduledMotion& motion : m_scheduledMotions)
+                if (motion.startBar == bar && !motion.started) return;  // checked again after the next start
+            const uint32_t kindA = static_cast<uint32_t>(m_judgeKinds[i]), kindB = static_cast<uint32_t>(m_judgeKinds[j]);
+            const uint8_t seatA = m_judgeSeats[i], seatB = m_judgeSeats[j];
+            m_judgeBars.clear();
+            m_judgeKinds.clear();
+            m_judgeSeats.clear();
+            if (kindA == kindB) return;
+            // The smaller kind is the better judgement: the other team reacts.
+            const uint8_t worse = kindA > kindB ? seatA : seatB;
+            CDancerMotionPort& port = DancerMotions();
+            for (uint8_t member : FamilyTeamOf(worse)) {
+                if (member >= SEATS || member == worse) continue;
+                const uint8_t d = GetDancerIndex(member);
+                CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+                if (!dancer || !dancer->avatar) continue;
+                if (CMotionResource* reaction = port.RandomMotion(0, dancer->male)) port.Play(dancer->avatar, reaction, 0, 1, 0, 0, -1, -1);
+                ++m_familyReactions;
+            }
+            return;
+        }
 }

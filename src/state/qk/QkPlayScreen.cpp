@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
@@ -117,6 +118,7 @@ void QkPlayScreen::Forget() {
     containers.fill(nullptr);
     nameTags.fill(nullptr);
     arrowMarkers.fill(nullptr);
+    giftContainers.fill(nullptr);
     built = false;
 }
 
@@ -163,6 +165,7 @@ void CStateGamePlay_QK::Load2DInterface() {
     try {
         FindMainControls();
         MakePlayerWindows();
+        MakeGiftPieces();
     } catch (...) {
         SetCurrentPicFolder(savedFolder);
         ResetPack();
@@ -266,11 +269,16 @@ void CStateGamePlay_QK::FindChatControls() {
         NeedControl(name);
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->SetSpeakerTip(m_screen.Control("ChatSendButton"), false);
     GameplayChatListLook(dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")), false);
+    if (auto* list = dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")))
+        list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnNameListSelect));
     for (const char* name : {"FriendChatList", "FamilyChatList"}) {
         CCtlBase* optional = QkScreenUi()->FindControl(name);
         if (!optional) continue;
         m_screen.controls[name] = optional;
         GameplayChatListLook(dynamic_cast<CCtlTextList*>(optional), true);
+        if (std::string(name) == "FriendChatList")
+            dynamic_cast<CCtlTextList*>(optional)->ChoiceListeners().PushBack(
+                Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnNameListSelect));
     }
 }
 
@@ -399,6 +407,12 @@ void CStateGamePlay_QK::MakePlayerWindows() {
 }
 
 void CStateGamePlay_QK::ReleaseScreen() {
+    for (CCtlStatic*& container : m_screen.giftContainers) {
+        if (!container) continue;
+        container->Detach();
+        delete container;
+        container = nullptr;
+    }
     for (CCtlStatic*& container : m_screen.containers) {
         if (!container) continue;
         container->Detach();
@@ -418,4 +432,10 @@ void CStateGamePlay_QK::UpdateSpectatorNames() {
             if (const CPlayerInfo* watcher = room->seatPlayers[slot])
                 m_screen.SetText(QkScreenName("looker%d", next++), std::string(watcher->name, strnlen(watcher->name, sizeof watcher->name)));
     m_screen.Show("lookerTitle", next > 0);
+}
+
+void CStateGamePlay_QK::OnNameListSelect(Ctl2D::CCtlElement*, int32_t) {
+    GameplayWhisperToSelected(dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")),
+                              dynamic_cast<CCtlTextList*>(m_screen.Control("FriendChatList")),
+                              dynamic_cast<Ctl2D::CCtlEdit*>(m_screen.Control("ChatEdit")));
 }

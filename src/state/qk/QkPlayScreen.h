@@ -25,6 +25,7 @@ struct QkPlayScreen {
     std::array<Ctl2D::CCtlStatic*, SEATS> containers{};
     std::array<Ctl2D::CCtlLabel*, SEATS> nameTags{};
     std::array<Ctl2D::CCtlLabel*, SEATS> arrowMarkers{};
+    std::array<Ctl2D::CCtlStatic*, SEATS> giftContainers{};  // the gift scene's pieces, per dancer
     bool built = false;
 
     static std::string SeatKey(const std::string& name, int seat) { return name + "@" + std::to_string(seat); }

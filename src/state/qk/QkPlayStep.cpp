@@ -240,6 +240,7 @@ void CStateGamePlay_QK::MainStep() {
 }
 
 void CStateGamePlay_QK::StepPhases() {
+    if (m_giftScene) StepGiftScene();
     const bool pet = m_subMode == 7 || m_subMode == 8;
     const uint32_t hold = pet ? 1000 : 5000;
     if (m_playPhase == 3) {
@@ -268,6 +269,8 @@ void CStateGamePlay_QK::StepPhases() {
     if (m_playPhase == 5) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
         UpdateScheduledMotions();
+        UpdateEndSequence();
+        StepResultDialog();
     }
     const CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && ui->IsFading() && ui->IsFadedOut() && m_nextState >= 0) RequestNext(m_nextState);

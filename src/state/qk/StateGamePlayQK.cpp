@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlTextList.h"
 #include "BackgroundMgr.h"
 #include "GlobalRandom.h"
 #include "MsgHelpers.h"
@@ -167,6 +169,11 @@ void CStateGamePlay_QK::LoadPlayData() {
         if (const ModeHook& hook = QkPlayModeHook()) hook(*m_mode);
         m_mode->m_onFreeStyleStart.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFreeStyleEvent));
         m_mode->m_onSongOver.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnSongOverEvent));
+        m_mode->m_onJudged.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnJudgedEvent));
+        m_mode->m_onOtherJudged.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnOtherJudgedEvent));
+        m_mode->m_onFinishDone.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFinishDoneEvent));
+        m_mode->m_onFever.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFeverEvent));
+        m_mode->m_onFeverCancel.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFeverCancelEvent));
         LoadScene();
         LoadDanceMotions();
         LoadSounds();
@@ -248,6 +255,14 @@ void CStateGamePlay_QK::Render() {
 void CStateGamePlay_QK::ReportLoaded() {
     SendToServer(CMsg(MSG_PLAY_LOADED), 0);
     m_playPhase = 2;
+    // The chat manager serves the panel from here on, the loudspeaker button with its rules too.
+    const QkPlayScreen& s = m_screen;
+    if (CChatSysMgr* chat = CChatSysMgr::Instance(); chat && s.built)
+        chat->AttachPanel(dynamic_cast<Ctl2D::CCtlEdit*>(s.Control("ChatEdit")), dynamic_cast<Ctl2D::CCtlTextList*>(s.Control("ChatList")),
+                          dynamic_cast<Ctl2D::CCtlTextList*>(s.Control("FriendChatList")),
+                          dynamic_cast<Ctl2D::CCtlTextList*>(s.Control("FamilyChatList")), s.Control("chatmode"),
+                          s.Control("friendchatmode"), s.Control("Familychatmode"), s.Control("expression1"),
+                          s.Control("ChatSendButton"), s.Control("winchat"));
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
 }
 
@@ -287,6 +302,7 @@ void CStateGamePlay_QK::Leave() {
     if (m_dataThread.joinable()) m_dataThread.join();
     m_dataRunning = false;
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    m_resultDlg.reset();
     ReleaseScreen();
     if (CUserSettings* settings = CUserSettings::Instance()) settings->ApplyKeyBindings();
     QkPlayDelete(m_scene);
@@ -295,6 +311,7 @@ void CStateGamePlay_QK::Leave() {
         g_pCameraMgr->ClearCameras();
     }
     for (CCamera*& camera : m_seatCameras) QkPlayDelete(camera);
+    m_giftCamera.reset();
     m_ownDancerPtr = nullptr;
     for (CQKDancer*& dancer : m_dancers) QkPlayDelete(dancer);
     QkPlayDelete(m_mode);

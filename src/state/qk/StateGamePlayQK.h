@@ -18,6 +18,7 @@
 #include "platform/core/Sync.h"
 #include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
+#include "dialog/result/StatisticQKDlg.h"
 #include "state/qk/QkPlayScreen.h"
 
 class CCamera;
@@ -29,6 +30,8 @@ class CQKDancer;
 class CQkMode;
 class CQkStepSelection;
 class CScene;
+class CStatisticQKDlg;
+struct QkResultRow;
 class CUIEffect;
 namespace plat {
 class CRandState;
@@ -43,6 +46,15 @@ struct QkScheduledMotion {
     uint8_t synchronised = 0;
     uint8_t started = 0;
     uint8_t source = 0;  // 0 a step, 1 a pet judgement, 2 a synchronised or partnered step
+};
+
+// One gift of the room's gift notices (2111, 2116): the item (100965/100971 small, 100966/100972
+// big), who gave it, who got it and how many.
+struct QkGiftRecord {
+    uint32_t item = 0;
+    std::string giver;
+    std::string receiver;
+    uint8_t count = 0;
 };
 
 // One relayed judgement (4081) as the handler reads it.
@@ -65,6 +77,14 @@ struct QkComboDigits {
     int single = -1;
     int tens = -1;
     int units = -1;
+};
+
+// What the crazy-move gauge shows for a number of points: the level (0-3), the bar's value and
+// which of the five letters are lit (the last letter first).
+struct QkGaugeView {
+    int32_t level = 0;
+    int32_t value = 0;
+    std::array<bool, 5> letters{};
 };
 
 // The motion file names of the steps: the dancers' own, the four class-2 pets' by step, and the
@@ -90,6 +110,7 @@ public:
     static constexpr uint16_t MSG_LEAVE_ROOM_BC = 3007;
     static constexpr uint16_t MSG_QK_PLAY = 4081;
     static constexpr uint16_t MSG_QK_PLAY2 = 4083;
+    static constexpr uint16_t MSG_QK_SCORE = 4084;
     static constexpr uint16_t MSG_QK_EXPRESSION = 4085;
     static constexpr uint16_t MSG_QK_PLAY3 = 4095;
     static constexpr uint16_t MSG_GIFT_LIST = 2111;
@@ -182,8 +203,15 @@ public:
     // Plays a dance motion on a dancer: a preset by number, or a step's motion by id; companion
     // mode 1 the companion only, 2 both, else the dancer only.
     void PlayDancerMotion(uint8_t index, uint16_t number, uint8_t preset, uint32_t startMs, uint8_t companionMode);
-    // Plays the announced motions whose bar the song has reached.
+    // Plays the announced motions whose bar the song has reached, each once.
     void UpdateScheduledMotions();
+    // Whether an announced motion starts now, and how far into it (0 once a whole bar is past).
+    static bool ScheduledStartOffset(int32_t bar, int32_t halfBar, float fraction, float barMs, int32_t startBar,
+                                     float startFraction, uint32_t& offset);
+    // The family sub-mode: two judged steps of one bar make the worse-judged seat's team react.
+    void FindDuplicateMotions();
+    static std::array<uint8_t, 3> FamilyTeamOf(uint8_t seat);
+    int32_t GetFamilyReactions() const { return m_familyReactions; }
     const QkMotionNames& GetMotionNames() const { return m_motionNames; }
     const std::vector<std::string>& GetPlayedMotions() const { return m_playedMotions; }
     static QkComboDigits ComboDigits(uint8_t combo);
@@ -200,6 +228,49 @@ public:
     static std::array<uint8_t, 188> MakeGameInfo(const GameInfoInput& in);
     // How a play's prize note (2097) joins the notes kept for the result.
     static void ApplyPrizeNote(std::vector<CPlayPrizeNote>& list, const CPlayPrizeNote& note);
+
+    // The server's final results (4083) as read: the count it names, the entries that fit, the
+    // byte after them.
+    struct QkFinalEntry {
+        QkResultRow row;
+        uint8_t levelGain = 0;
+    };
+    struct QkFinalResults {
+        bool ok = false;
+        uint32_t count = 0;
+        std::vector<QkFinalEntry> entries;
+        uint8_t extra = 255;
+    };
+    static QkFinalResults ReadFinalResults(CMsg& msg, bool petMode, bool family);
+    // The rows in display order from the four result groups (0 free-for-all, 1-3 teams): each
+    // group by rank, ties by score; group 0 alone when it has rows, else the teams whose best
+    // rank is 1, then 2, then the rest.
+    static std::vector<QkResultRow> OrderResults(std::array<std::vector<QkResultRow>, 4> groups);
+    // The own judgement (kind 0 perfect .. 4 miss) with its combo and the judged board's row and
+    // arrow count: the picture, the combo digits, the sound and, in the crazy stage, the gauge.
+    void OnJudgement(int32_t kind, uint8_t combo, uint8_t row, uint8_t arrows);
+    // A chat line chosen in the chat or whisper list: a whisper to its sender is prepared.
+    void OnNameListSelect(Ctl2D::CCtlElement* source, int32_t row);
+    static QkGaugeView CrazyGauge(int32_t points);
+    static int32_t CrazyPointsOf(int32_t kind);
+    int32_t GetCrazyPoints() const { return m_crazyPoints; }
+    int32_t GetCrazyLevel() const { return m_crazyLevel; }
+    int32_t GetOwnJudgements() const { return m_ownJudgements; }
+    // The gift scene: the gift notices' records sorted by giver and receiver start it; the frame
+    // step runs its phases 0-5 while it lasts (-1 once the room has been requested).
+    enum GiftClassId { GIFT_NONE = 0, GIFT_SMALL = 1, GIFT_BIG = 2 };
+    static int GiftClass(uint32_t item);
+    // The gift event of the settings: 1 red envelopes, 2 chocolates and flowers, else 0.
+    static int32_t GiftTheme();
+    static std::string GiftLayout(int32_t theme, int n);
+    bool IsGiftSceneRunning() const { return m_giftScene != 0; }
+    int32_t GetGiftPhase() const { return m_quitStep; }
+    int32_t GetMaxGiftCount() const { return m_maxGiftCount; }
+    const std::vector<QkGiftRecord>& GetGiftsReceived(int seat) const { return m_giftsByReceiver[static_cast<size_t>(seat) % SEATS]; }
+    const std::vector<QkGiftRecord>& GetGiftsSent(int seat) const { return m_giftsBySender[static_cast<size_t>(seat) % SEATS]; }
+    // The end of the song, once per frame: end motions, then the result dialog.
+    void UpdateEndSequence();
+    CStatisticQKDlg* GetResultDialog() const { return m_resultDlg.get(); }
 
     // For the tests.
     int GetPhase() const { return m_playPhase; }
@@ -241,6 +312,24 @@ private:
     void OnQKPlayNtf(CMsg& msg);
     void OnQKPlay3Ntf(CMsg& msg);
     void OnQKExpressionNtf(CMsg& msg);
+    void OnQKPlay2Ntf(CMsg& msg);
+    void MakeGiftPieces();
+    void SortGifts();
+    void StartGiftScene();
+    void StepGiftScene();
+    void ShowOthersGifts(int own, int dancers);
+    void OnJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board);
+    void OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board);
+    void ShowJudgementPicture(int32_t kind, uint8_t combo, bool cheers);
+    void OnFinishDoneEvent(const uint8_t* finish);
+    void OnFeverEvent(const uint8_t* flag, const int32_t* kind);
+    void OnFeverCancelEvent(const uint8_t* value);
+    uint8_t ResultGroupOfSeat(uint8_t seat) const;
+    uint8_t EndOfSongFlag() const;
+    int EndWinnerSeat() const;
+    void StartEndMotions();
+    void OpenResultDialog();
+    void StepResultDialog();
     void OnGiftList(CMsg& msg, bool withCount);
     void OnPlayResultNtf(CMsg& msg);
     void OnLeaveRoomAck(CMsg& msg);
@@ -308,13 +397,32 @@ private:
     std::array<QkComboDigits, SEATS> m_seatCombo{};
     std::array<int, SEATS> m_seatJudgement{-1, -1, -1, -1, -1, -1};
     uint32_t m_ownScoreShown = 0;
-    std::vector<std::vector<uint8_t>> m_pendingGifts;
+    std::vector<QkGiftRecord> m_pendingGifts;
+    uint8_t m_giftsSorted = 0;
+    std::array<std::vector<QkGiftRecord>, SEATS> m_giftsBySender;
+    std::array<std::vector<QkGiftRecord>, SEATS> m_giftsByReceiver;
+    int32_t m_maxGiftCount = 0;
+    int32_t m_quitStep = 0;
+    int32_t m_giftStep = 0;
+    uint32_t m_giftSceneStartTime = 0, m_quitStartTime = 0, m_giftStepTime = 0;
+    uint8_t m_giftTrans2Started = 0;
+    uint8_t m_giftTrans2Done = 0;
+    std::unique_ptr<CCamera> m_giftCamera;
     QkMotionNames m_motionNames;
     std::map<std::string, CMotionResource*> m_motionCache;
     std::vector<std::string> m_playedMotions;  // files handed to the dancers, in order
     QkPlayScreen m_screen;
     int32_t m_crazyPoints = 0;
+    int32_t m_crazyLevel = 0;
+    uint8_t m_crazyTop = 0;
+    uint8_t m_crazyBurstShown = 0;
+    int32_t m_ownJudgements = 0;
+    int32_t m_familyReactions = 0;
     int32_t m_endStep = 0;
+    uint32_t m_endMotionsDone = 0;
+    std::array<uint8_t, SEATS> m_endDancerDone{};
+    uint32_t m_teamWinTime = 0;
+    std::unique_ptr<CStatisticQKDlg> m_resultDlg;
     int32_t m_freeStyleEvents = 0;
     uint8_t m_startBannerRunning = 0;
     uint32_t m_startBannerTime = 0;

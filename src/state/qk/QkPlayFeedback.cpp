@@ -1,0 +1,155 @@
+// The own player's feedback during an arrow-sequence play: the judgement picture with its combo
+// digits and sound, the crazy-move gauge of the crazy sub-modes with the burst it reports to the
+// server (4084), and the finish banner of a sequence.
+#include <algorithm>
+#include <string>
+
+#include "2DControl/CtlNumLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "MsgHelpers.h"
+#include "modes/QkMode.h"
+#include "modes/QkModeVariants.h"
+#include "sound/SoundPlayer.h"
+#include "state/qk/StateGamePlayQK.h"
+
+namespace {
+
+const char* const kQkFeedbackKinds[5] = {"Perfect", "Great", "Cool", "Bad", "Miss"};
+// Sound of each judgement kind other than perfect (great, cool, bad, miss).
+constexpr int kQkFeedbackSounds[5] = {220, 219, 218, 217, 216};
+
+void QkFeedbackSound(int index) {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(index);
+}
+
+}  // namespace
+
+QkGaugeView CStateGamePlay_QK::CrazyGauge(int32_t points) {
+    QkGaugeView v;
+    v.level = points >= 19400 ? 3 : points >= 12000 ? 2 : points >= 6000 ? 1 : 0;
+    v.value = points > 22200 ? 99 : std::clamp(static_cast<int32_t>(static_cast<float>(points) * 0.0045454544f), 0, 99);
+    static constexpr int32_t kLetters[5] = {3000, 6700, 10600, 14500, 18100};
+    for (int i = 0; i < 5; ++i) v.letters[static_cast<size_t>(i)] = points >= kLetters[i];
+    return v;
+}
+
+int32_t CStateGamePlay_QK::CrazyPointsOf(int32_t kind) {
+    static constexpr int32_t kPoints[5] = {4500, 3000, 1500, 500, 0};
+    return kind >= 0 && kind < 5 ? kPoints[kind] : 0;
+}
+
+void CStateGamePlay_QK::OnJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board) {
+    if (kind && combo) OnJudgement(*kind, *combo, board ? static_cast<uint8_t>(*board & 0xFF) : 0, board ? static_cast<uint8_t>(*board >> 8) : 0);
+}
+
+void CStateGamePlay_QK::OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t*) {
+    if (kind && combo && !m_isSpectator) ShowJudgementPicture(*kind, *combo, false);
+}
+
+void CStateGamePlay_QK::OnJudgement(int32_t kind, uint8_t combo, uint8_t row, uint8_t arrows) {
+    (void)row;
+    (void)arrows;
+    if (m_isSpectator || kind < 0 || kind > 4) return;
+    ++m_ownJudgements;
+    ShowJudgementPicture(kind, combo, true);
+    const auto* crazy = dynamic_cast<const CQkModeCrazy*>(m_mode);
+    const bool burst = crazy && crazy->GetStage(CQkModeCrazy::BURST) != 0;
+    if (!m_mode || (m_mode->GetOwnLevel() != 10 && m_mode->GetOwnLevel() != 11) || burst) return;
+    const QkPlayScreen& s = m_screen;
+    s.Show("WinCrazyMoveMain", true);
+    s.Restart("AlphaCrazyMoveMain");
+    auto* gauge = dynamic_cast<Ctl2D::CCtlProgressBar*>(s.Control("gaugeline_y"));
+    if (m_crazyPoints == 0 && gauge) {
+        gauge->SetRange(0, 99);
+        gauge->SetPos(99);
+        gauge->SetTarget(100);
+        gauge->SetStep(3);
+        gauge->SetDirection(kind == 4 ? -1 : 1);
+    }
+    m_crazyPoints += CrazyPointsOf(kind);
+    if (kind <= 2) s.Restart("ScaleSmall1");
+    const QkGaugeView view = CrazyGauge(m_crazyPoints);
+    m_crazyLevel = view.level;
+    if (view.level == 3) {
+        s.Show("gauge_font_level", false);
+        for (int i = 0; i < 3; ++i) s.Show("gauge_font_level_" + std::to_string(i), false);
+        m_crazyTop = 1;
+    } else if (view.level > 0) {
+        for (int i = 0; i < 3; ++i) s.Show("gauge_font_level_" + std::to_string(i), i == view.level);
+    }
+    if (gauge) gauge->SetPos(view.value);
+    if (auto* number = dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control("bonus_small"))) number->RollTo(m_crazyPoints);
+    static const char* const kLetters[5] = {"gauge_font_y2", "gauge_font_z2", "gauge_font_a2", "gauge_font_r2", "gauge_font_c2"};
+    for (size_t i = 0; i < 5; ++i) s.Show(kLetters[i], view.letters[i]);
+}
+
+void CStateGamePlay_QK::ShowJudgementPicture(int32_t kind, uint8_t combo, bool cheers) {
+    if (kind < 0 || kind > 4) return;
+    (void)cheers;  // the pet preview's cheers need its model, which the screen does not show yet
+    const QkPlayScreen& s = m_screen;
+    const std::string k = kQkFeedbackKinds[kind];
+    for (const char* other : kQkFeedbackKinds) s.Show(std::string("WinEft") + other, false);
+    s.Restart("Scale" + k + "In");
+    s.Show("WinEft" + k, true);
+    if (kind == 0) {
+        if (combo <= 1) {
+            s.Show("WinCombo", false);
+        } else if (combo <= 10) {
+            s.Show("WinCombo", true);
+            s.SetNumber("NumCombo1", combo - 1);
+            s.Show("NumCombo1", true);
+            s.Show("NumCombo2", false);
+            s.Show("NumCombo3", false);
+        } else if (combo <= 100) {
+            s.Show("WinCombo", true);
+            s.SetNumber("NumCombo2", (combo - 1) / 10);
+            s.SetNumber("NumCombo3", (combo - 1) % 10);
+            s.Show("NumCombo1", false);
+            s.Show("NumCombo2", true);
+            s.Show("NumCombo3", true);
+        } else {
+            s.Show("WinCombo", true);
+        }
+        if (combo <= 1) {
+            QkFeedbackSound(kQkFeedbackSounds[0]);
+        } else {
+            QkFeedbackSound(223);
+            QkFeedbackSound(222);
+        }
+        return;
+    }
+    QkFeedbackSound(kQkFeedbackSounds[kind]);
+}
+
+void CStateGamePlay_QK::OnFinishDoneEvent(const uint8_t*) {
+    const QkPlayScreen& s = m_screen;
+    s.Show("WinEftFinish", false);
+    s.Stop("ScaleFinishIn");
+    for (int i = 0; i < 10; ++i) s.Stop("TransFinish" + std::to_string(i));
+    for (const char* name : {"TransFinishOut", "ScaleFinishOut", "AlphaFinishOut"}) s.Stop(name);
+    s.Restart("ScaleFinishIn");
+    s.Show("WinEftFinish", true);
+    QkFeedbackSound(226);
+}
+
+void CStateGamePlay_QK::OnFeverEvent(const uint8_t*, const int32_t* kind) {
+    if (kind && *kind == 4) {
+        ResetCrazyGauge();
+        return;
+    }
+    plat::CMsg msg(MSG_QK_SCORE);
+    CMsgWriteU32(msg, static_cast<uint32_t>(m_crazyPoints));
+    SendToServer(msg, 0);
+    const QkPlayScreen& s = m_screen;
+    for (const char* name : {"bonus_large", "bouns_large_add", "gauge_bar_light"}) s.Show(name, true);
+    s.Restart("TransLargeMove");
+    if (auto* gauge = dynamic_cast<Ctl2D::CCtlProgressBar*>(s.Control("gaugeline_y"))) {
+        gauge->SetTarget(-1);
+        gauge->SetStep(4);
+    }
+    m_crazyBurstShown = 1;
+    if (auto* number = dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control("bonus_small"))) number->RollTo(0);
+    QkFeedbackSound(226);
+}
+
+void CStateGamePlay_QK::OnFeverCancelEvent(const uint8_t*) { ResetCrazyGauge(); }
