@@ -408,7 +408,6 @@ void GameplayWhisperToSelected(CCtlTextList* mainList, CCtlTextList* friendList,
                                                                    : nullptr;
     if (!list || !edit) return;
 
-void GameplayChatListPick(GameplayScreen& s) { GameplayWhisperToSelected(s.ChatList, s.FriendChatList, s.ChatEdit); }
     const int32_t row = list->GetCurSel();
     const char* name = row >= 0 ? static_cast<const char*>(list->GetItemData(row)) : nullptr;
     if (!name || name[0] == '\0') return;
@@ -418,6 +417,8 @@ void GameplayChatListPick(GameplayScreen& s) { GameplayWhisperToSelected(s.ChatL
     edit->SetText(("[" + std::string(name) + "] ").c_str());
     edit->MakeEditFocused();
 }
+
+void GameplayChatListPick(GameplayScreen& s) { GameplayWhisperToSelected(s.ChatList, s.FriendChatList, s.ChatEdit); }
 
 namespace {
 
