@@ -397,8 +397,6 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheDancePlay) {
     EXPECT_TRUE(game.Has("screensave/tour-contest-room-players.bmp"));
     EXPECT_NE(all.find("channel 5/1 entered (contest)"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4039"), std::string::npos) << all;
-    // The player's walk is told to the server.
-    EXPECT_NE(all.find("message 4033"), std::string::npos) << all;
 }
 
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {

@@ -638,6 +638,12 @@ TEST(MatchRoomMenus, PetActionsFollowTheKindAndTheLearnedMask) {
     EXPECT_EQ(CStateMatchRoom::PetActionNames(1000121, (1u << 4) | (1u << 5), 0), (std::vector<std::string>{"求爱"}));
     EXPECT_TRUE(CStateMatchRoom::PetActionNames(1000119, all, 0).empty());
     EXPECT_TRUE(CStateMatchRoom::PetActionNames(1000124, all, 0).empty());
+    // The emote words of 11029 and 3048: every kind from 1000121 on takes the second list.
+    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000121, 4), "求爱");
+    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000120, 4), "示好");
+    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000200, 7), "怒");
+    EXPECT_EQ(CStateMatchRoom::PetActionWord(1000119, 4), nullptr);
+    EXPECT_EQ(CStateMatchRoom::PetActionWord(1000121, 12), nullptr);
     int32_t x = 790, y = 590;
     CStateMatchRoom::PlacePopMenu(40, 100, 80, 20, x, y);
     EXPECT_EQ(x, 790 - 110);

@@ -115,6 +115,13 @@ void CStateMatchRoom::ClearSlotActor(uint8_t slot) {
     m_actors[slot].reset();
 }
 
+void CStateMatchRoom::ForgetSlot(uint8_t slot) {
+    ClearSlotActor(slot);
+    if (CMatchRoomHeadTag* tag = HeadTag(slot)) tag->Show(false);
+    m_placeNames[slot].clear();
+    m_headPresent[slot] = 0;
+}
+
 void CStateMatchRoom::ClearAllActors() {
     for (uint8_t slot = 0; slot < PLACES; ++slot) ClearSlotActor(slot);
 }
@@ -208,11 +215,8 @@ void CStateMatchRoom::OnLeaveRoomBC(CMsg& msg) {
     }
     if (room->masterSeat < SEATS && room->masterSeat != m_nMasterSeatAtEntry) m_nMasterSeatAtEntry = room->masterSeat;
     if (!SlotName(slot).empty()) AddJoinLine(SlotName(slot) + " 离开舞台");
-    ClearSlotActor(slot);
+    ForgetSlot(slot);
     m_slotWalk[slot] = SlotWalk{0, 0, SlotPosition(slot)};
-    if (CMatchRoomHeadTag* tag = HeadTag(slot)) tag->Show(false);
-    m_placeNames[slot].clear();
-    m_headPresent[slot] = 0;
     RefreshSeats();
 }
 
@@ -225,10 +229,7 @@ void CStateMatchRoom::OnKickAck() {
         case 2: SetSeatClosed(slot, true); break;
         case 3:
             if (slot < SEATS && room->masterSeat != NO_PLACE) m_nMasterSeatAtEntry = room->masterSeat;
-            ClearSlotActor(slot);
-            if (CMatchRoomHeadTag* tag = HeadTag(slot)) tag->Show(false);
-            m_placeNames[slot].clear();
-            m_headPresent[slot] = 0;
+            ForgetSlot(slot);
             RefreshSeats();
             SetSeatClosed(slot, false);
             break;

@@ -22,21 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kMatchFirstPetKind = 1000120;
-constexpr int kMatchEmotes = 12;
 constexpr int kMatchStageOnlyFlag = 18;
 constexpr int kMatchSecondEffectFlag = 6;
-
-const char* const kMatchPetEmotes[2][kMatchEmotes] = {
-    {"高兴", "悲伤", "再见", "加油", "示好", "抱", "不屑", "胜利", "倒", "失败", "OTL", "欢庆"},
-    {"高兴", "悲伤", "再见", "加油", "求爱", "抱", "胜利", "怒", "失败", "倒", "OTL", "欢庆"},
-};
-
-// The emote word of a pet kind, null for a kind without words or an index past the list.
-const char* MatchPetEmote(uint32_t kind, uint32_t index) {
-    if (index >= kMatchEmotes || kind < kMatchFirstPetKind) return nullptr;
-    return kMatchPetEmotes[kind == kMatchFirstPetKind ? 0 : 1][index];
-}
 
 uint32_t MatchPetKind(const CPlayerInfo& record) {
     return record.currentPet ? static_cast<uint32_t>(record.currentPet->petValueA) : 0;
@@ -83,16 +70,7 @@ void CStateMatchRoom::RedressSlot(uint8_t slot, bool strip) {
     CAvatarActor* actor = SlotActor(slot);
     if (!room || !actor || !actor->avatar || !room->seatPlayers[slot]) return;
     CAvatar* avatar = actor->avatar;
-    if (strip) {
-        for (CAvatar** follower : {&avatar->m_pWingsFollower, &avatar->m_pTailFollower, &avatar->m_pPateFollower,
-                                   &avatar->m_pUpperArmFollower})
-            if (*follower) {
-                // Deleting a follower unlinks it from the body.
-                delete *follower;
-                *follower = nullptr;
-            }
-        avatar->RemoveAllParts();
-    }
+    if (strip) room_avatar::StripAvatar(*avatar);
     SelectPack("Datas\\Avatar.bin");
     DressAvatarFromPlayer(*room->seatPlayers[slot], avatar, true, true, false);
 }
@@ -289,7 +267,7 @@ void CStateMatchRoom::OnPetEmote(CMsg& msg, bool named) {
     }
     if (slot < 0 || slot >= PLACES || !room->seatPlayers[slot]) return;
     const CPlayerInfo& record = *room->seatPlayers[slot];
-    const char* word = record.currentPet ? MatchPetEmote(MatchPetKind(record), index) : nullptr;
+    const char* word = record.currentPet ? PetActionWord(MatchPetKind(record), index) : nullptr;
     CAvatarActor* actor = SlotActor(slot);
     if (word && actor) actor->PlayEmoteByName(word);
 }

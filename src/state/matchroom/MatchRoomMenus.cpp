@@ -41,9 +41,10 @@ constexpr uint8_t kMatchPetActionKinds[2][kMatchPetActions] = {
     {0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1},
 };
 
-int MatchPetFamily(uint32_t kind) {
+// The menu offers actions for the four pet kinds; the emotes play for every later kind too.
+int MatchPetFamily(uint32_t kind, bool anyLater = false) {
     if (kind == kMatchPetFirst) return 0;
-    if (kind > kMatchPetFirst && kind <= kMatchPetLast) return 1;
+    if (kind > kMatchPetFirst && (anyLater || kind <= kMatchPetLast)) return 1;
     return -1;
 }
 
@@ -58,6 +59,11 @@ void MatchMenuSendNamed(uint16_t id, const std::string& name) {
 }
 
 }  // namespace
+
+const char* CStateMatchRoom::PetActionWord(uint32_t petKind, uint32_t index) {
+    const int family = MatchPetFamily(petKind, true);
+    return family < 0 || index >= kMatchPetActions ? nullptr : kMatchPetActionNames[family][index];
+}
 
 std::vector<std::string> CStateMatchRoom::PetActionNames(uint32_t petKind, uint32_t learned, int row) {
     std::vector<std::string> names;

@@ -211,6 +211,8 @@ public:
     CCamera* GetCamera() const { return m_pCamera; }
     void BuildSlotActor(uint8_t slot);
     void ClearSlotActor(uint8_t slot);
+    // The slot's character and overlay go; the next refresh draws the slot anew.
+    void ForgetSlot(uint8_t slot);
     void ClearAllActors();
     void ApplySeatWalk(uint8_t seat);
     void StepActors();
@@ -244,6 +246,9 @@ public:
     // The pet action names of a pet kind offered for a row (0 single, 1 interactive) by the
     // learned mask; empty for another kind.
     static std::vector<std::string> PetActionNames(uint32_t petKind, uint32_t learned, int row);
+    // The emote word of a pet action index for a pet kind; null for a kind without words or an
+    // index past the list.
+    static const char* PetActionWord(uint32_t petKind, uint32_t index);
 
     // For tests, the tour and the frame step.
     int GetNextStateId() const { return m_nNextState; }
