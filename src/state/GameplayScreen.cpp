@@ -407,7 +407,6 @@ void GameplayWhisperToSelected(CCtlTextList* mainList, CCtlTextList* friendList,
                          : friendList && !friendList->IsDisabled() ? friendList
                                                                    : nullptr;
     if (!list || !edit) return;
-
     const int32_t row = list->GetCurSel();
     const char* name = row >= 0 ? static_cast<const char*>(list->GetItemData(row)) : nullptr;
     if (!name || name[0] == '\0') return;

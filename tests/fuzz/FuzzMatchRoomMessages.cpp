@@ -1,5 +1,6 @@
 // Server messages read by the contest rooms themselves: the deadline, the leave answer, the two
-// starts (the stage room's with its round lists), the scene and the seat notices, in both rooms.
+// starts (the stage room's with its round lists), the scene, the seat, team and walk notices, the
+// looks, titles, effect bytes and pet notices, in both rooms.
 #include <cstring>
 #include <iterator>
 
@@ -17,7 +18,9 @@
 
 namespace {
 
-const uint16_t kMatchMsgFuzzIds[] = {2501, 3001, 3006, 3010, 4001, 4003, 4009, 4011, 4041, 19005, 3004, 3007, 3014};
+const uint16_t kMatchMsgFuzzIds[] = {2501, 3001, 3006, 3010, 4001, 4003, 4009, 4011,  4041,  19005, 3004,  3007,
+                                     3014, 3009, 3022, 4005, 4034, 3024, 3055, 3035,  3036,  3047,  4093,  4099,
+                                     3032, 3033, 3048, 11019, 11025, 11029};
 
 struct MatchMsgFuzzScreen {
     UiSession ui{{MatchRoomScreenLayout(), RoomPopMenuLayout()}};
@@ -88,6 +91,13 @@ FuzzSeeds FuzzMatchRoomMessagesSeeds() {
     seeds.push_back(one(1, 3006, plat::CMsg() << int32_t{0}));
     seeds.push_back(one(0, 4011, plat::CMsg() << int32_t{3}));
     seeds.push_back(one(0, 4003, plat::CMsg()));
+    seeds.push_back(one(0, 4034, plat::CMsg() << uint8_t{2} << uint8_t{1} << uint8_t{3} << uint32_t{0} << uint32_t{0}
+                                              << uint32_t{0}));
+    seeds.push_back(one(1, 3024, plat::CMsg() << uint8_t{2} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0}
+                                              << int32_t{0} << int32_t{0} << int32_t{500} << int32_t{16569}));
+    seeds.push_back(one(0, 4099, plat::CMsg() << uint8_t{255} << uint8_t{1} << uint8_t{1} << uint8_t{0}));
+    seeds.push_back(one(0, 3048, plat::CMsg() << std::string("B") << uint32_t{0} << uint8_t{40}));
+    seeds.push_back(one(1, 4005, plat::CMsg() << uint8_t{1} << uint8_t{7}));
     return seeds;
 }
 

@@ -484,6 +484,7 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
     });
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-contest-room-players.bmp"));
     EXPECT_NE(all.find("channel 5/1 entered (contest)"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4039"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-contest-match.bmp"));

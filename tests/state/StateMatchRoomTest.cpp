@@ -13,11 +13,13 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
+#include "2DControl/CtlTextList.h"
 #include "DlgBase.h"
 #include "MatchRoomLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "ScriptedPeer.h"
+#include "SocialLayouts.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
@@ -52,10 +54,18 @@ private:
     std::shared_ptr<MatchProbeLog> m_log;
 };
 
+bool SameSlot(const plat::D3DXVECTOR3& a, const plat::D3DXVECTOR3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 CMsg MatchU32Msg(uint16_t id, uint32_t value) {
     CMsg msg(id);
     msg << value;
     return msg;
+}
+
+std::vector<std::pair<std::string, std::string>> MatchLayouts(const MatchRoomLayoutOptions& options) {
+    std::vector<std::pair<std::string, std::string>> layouts = {MatchRoomScreenLayout(options), RoomPopMenuLayout()};
+    for (SocialFile& file : SocialPopMenuLayouts()) layouts.emplace_back(std::move(file));
+    return layouts;
 }
 
 void MatchStates(CStateMgr& states) {
@@ -69,7 +79,7 @@ void MatchStates(CStateMgr& states) {
 class StateMatchRoomTest : public ::testing::Test {
 protected:
     explicit StateMatchRoomTest(const MatchRoomLayoutOptions& options = {})
-        : ui({MatchRoomScreenLayout(options), RoomPopMenuLayout()}) {
+        : ui(MatchLayouts(options)) {
         MatchStates(ui.States());
         EXPECT_TRUE(ui.Connect(peer));
         CPlayerInfo record;
@@ -140,6 +150,25 @@ protected:
         auto log = std::make_shared<MatchProbeLog>();
         EXPECT_TRUE(State()->OpenDialog(slot, new MatchProbeDialog(log)));
         return log;
+    }
+    bool Checked(const char* name) {
+        auto* button = dynamic_cast<CCtl3StateButton*>(State()->Control(name));
+        return button && button->IsChecked();
+    }
+    std::string CheckedTeams() {
+        std::string out;
+        for (const char* name : {"teamFreedom", "teamA", "teamB", "teamC"}) out += Checked(name) ? "x" : "-";
+        return out;
+    }
+    std::vector<std::string> ChatLines() {
+        std::vector<std::string> lines;
+        auto* list = dynamic_cast<CCtlTextList*>(State()->Control("ChatList"));
+        for (int32_t row = 0; list && row < list->GetRowCount(); ++row) {
+            std::string text;
+            list->GetItemText(row, 0, text);
+            lines.push_back(text);
+        }
+        return lines;
     }
     CMsg GameStart(uint8_t firstFill, uint8_t secondFill) {
         CMsg msg(CStateMatchRoom::MSG_GAME_START_NTF);
@@ -429,12 +458,201 @@ TEST_F(StateMatchRoomTest, ArrowKeysWalkASeatedPlayerAndTurnAnOnlookersCamera) {
     room->OnShortcutKeyDown(200, 0, nullptr);
     const uint32_t first = room->GetCameraStart();
     ui.Frame();
+    // Each camera step starts the next one's time; a second arrow keeps it.
+    const uint32_t stepped = room->GetCameraStart();
+    EXPECT_EQ(stepped, first + UiSession::kFrameMs);
     room->OnShortcutKeyDown(208, 0, nullptr);
     EXPECT_EQ(room->GetCameraDir(), 2);
-    EXPECT_EQ(room->GetCameraStart(), first);
+    EXPECT_EQ(room->GetCameraStart(), stepped);
     room->OnShortcutKeyUp(30, 0, nullptr);
     EXPECT_EQ(room->GetCameraMoving(), 0);
     Room().ownSeat = 0;
+}
+
+TEST_F(StateMatchRoomTest, TeamButtonsAskTheServerAndTheOwnTeamNoticeChecksItsButton) {
+    Enter(7);
+    CPlayerInfo* guest = Guest("来宾");
+    Seat(1, guest, 1);
+    EXPECT_EQ(CheckedTeams(), "x---");
+    peer.Expect(CStateMatchRoom::MSG_TEAM_REQ).U32(2);
+    State()->OnTeamButton(CTL_CMD_CLICK, State()->Control("teamB"), 0);
+    EXPECT_EQ(CheckedTeams(), "--x-");  // shown at once
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+
+    CMsg own(CStateMatchRoom::MSG_TEAM_NTF);
+    own << uint8_t{0} << uint8_t{3};
+    Send(own, [&] { return Checked("teamC"); });
+    EXPECT_EQ(CheckedTeams(), "---x");
+    // Another seat's notice leaves the buttons; its overlay takes the team colour.
+    CMsg other(CStateMatchRoom::MSG_TEAM_NTF);
+    other << uint8_t{1} << uint8_t{2};
+    Send(other, [&] { return guest->team == 2; });
+    EXPECT_EQ(CheckedTeams(), "---x");
+    EXPECT_EQ(State()->HeadTag(1)->Name()->GetColor(), 0xff4fe400u);
+    // A team past C changes nothing here.
+    CMsg bad(CStateMatchRoom::MSG_TEAM_NTF);
+    bad << uint8_t{0} << uint8_t{9};
+    Send(bad, [&] { return true; });
+    ui.Frames(3);
+    EXPECT_EQ(CheckedTeams(), "---x");
+}
+
+TEST_F(StateMatchRoomTest, TheStartCheckShowsWhyOrSendsTheModesRequest) {
+    Enter(7);
+    Room().gameMode = 0;
+    Seat(1, Guest("来宾"), 2);
+    CPlayerMgr::Instance()->GetOwnPlayer()->team = 1;
+    EXPECT_FALSE(State()->CheckStart());
+    EXPECT_EQ(BoxText(), "无法开局,请检查组队是否正确！");
+    EXPECT_EQ(Room().teamLayout, 0);
+    Room().gameMode = 9;
+    EXPECT_FALSE(State()->CheckStart());
+    Room().gameMode = 2;
+    Room().seatPlayers[1]->gender = 0;
+    CPlayerMgr::Instance()->GetOwnPlayer()->gender = 1;
+    Room().seatPlayers[1]->team = 1;
+    peer.Expect(4037);
+    EXPECT_TRUE(State()->CheckStart());
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+}
+
+TEST_F(StateMatchRoomTest, PlayersArriveChangeTeamsDressMoveAndLeave) {
+    Enter(7);
+    peer.Ignore(14000);  // the room object asks for the arriving player's details
+    RoomPlayerFields arriving;
+    arriving.name = "来宾";
+    arriving.team = 1;
+    arriving.level = 200;
+    Send(IntoRoomBroadcastMsg(0, 2, arriving), [&] { return State()->HeadTag(2)->IsShown(); });
+    CMatchRoomHeadTag* tag = State()->HeadTag(2);
+    EXPECT_EQ(tag->Name()->GetText(), "来宾");
+    EXPECT_EQ(tag->Name()->GetColor(), 0xffffa500u);
+    EXPECT_EQ(tag->Level()->GetText(), "LV: S5");
+    EXPECT_EQ(tag->Title()->GetColor(), 0xffff80c0u);  // no title
+    EXPECT_EQ(ChatLines().back(), "来宾 进入舞台游戏");
+    EXPECT_TRUE(SameSlot(State()->WalkOf(2).at, CStateMatchRoom::SlotPosition(2)));
+
+    CMsg team(CStateMatchRoom::MSG_TEAM_NTF);
+    team << uint8_t{2} << uint8_t{3};
+    Send(team, [&] { return tag->Name()->GetColor() == 0xff53c8ffu; });
+    EXPECT_EQ(tag->Level()->GetColor(), 0xff53c8ffu);
+    EXPECT_EQ(CheckedTeams(), "x---");
+
+    CMsg dress(CStateMatchRoom::MSG_AVATAR_UPDATE_NTF);
+    dress << uint8_t{2} << uint8_t{1} << uint8_t{2} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0}
+          << int32_t{2} << int32_t{16569} << int32_t{17379};
+    CPlayerInfo* guest = Room().seatPlayers[2];
+    ASSERT_NE(guest, nullptr);
+    // The held item sits in the worn slot the cloud item empties.
+    CPlayerMgr::Instance()->SetPartTypeLookup([](int32_t id) { return id == 16569 ? 4 : (id == 17379 ? 8 : -1); });
+    Send(dress, [&] { return guest->itemFlags[9] == 1; });
+    EXPECT_EQ(guest->itemFlags[7], 0);
+    EXPECT_EQ(guest->skinTone, 1);
+
+    Send(SeatMoveMsg(2, 7, 0), [&] { return !State()->HeadTag(2)->IsShown(); });
+    EXPECT_TRUE(State()->HeadTag(7)->IsShown());
+    EXPECT_EQ(State()->HeadTag(7)->Name()->GetText(), "来宾");
+
+    Send(LeaveRoomBroadcastMsg(7, 0), [&] { return !State()->HeadTag(7)->IsShown(); });
+    EXPECT_EQ(ChatLines().back(), "来宾 离开舞台");
+}
+
+TEST_F(StateMatchRoomTest, TitlesFollowTheirNoticesAndTheOwnChoiceTurnsBold) {
+    Enter(7);
+    CPlayerInfo* guest = Guest("来宾");
+    Seat(9, guest, 0);
+    Send(CMsg(CStateMatchRoom::MSG_ROOM_INFO_NTF), [&] { return State()->HeadTag(9)->IsShown(); });
+    CMsg title(CStateMatchRoom::MSG_TITLE_NTF);
+    title << std::string("来宾") << uint8_t{120};
+    Send(title, [&] { return guest->wornTitle == 120; });
+    EXPECT_FALSE(State()->HeadTag(9)->Title()->GetText().empty());
+    CMsg stranger(CStateMatchRoom::MSG_TITLE_NTF);
+    stranger << std::string("路人") << uint8_t{5};
+    Send(stranger, [&] { return true; });
+    CMsg refused(CStateMatchRoom::MSG_TITLE_CHOOSE_ACK);
+    refused << uint8_t{1} << uint8_t{0};
+    CMsg chosen(CStateMatchRoom::MSG_TITLE_CHOOSE_ACK);
+    chosen << uint8_t{0} << uint8_t{0};
+    CPlayerInfo* own = CPlayerMgr::Instance()->GetOwnPlayer();
+    own->wornTitle = 90;
+    Send(refused, [&] { return true; });
+    ui.Frames(2);
+    EXPECT_EQ(own->wornTitle, 90);
+    Send(chosen, [&] { return own->wornTitle == 0; });
+    EXPECT_EQ(State()->HeadTag(0)->Title()->GetText(), "");
+    EXPECT_EQ(State()->HeadTag(0)->Title()->GetFontWeight(), 700);
+}
+
+TEST_F(StateMatchRoomTest, ThePlayerMenuOffersWhatTheTargetAllows) {
+    Enter(7);
+    CPlayerInfo* pal = Guest("好友");
+    pal->isFriend = 1;
+    CPlayerInfo* foe = Guest("黑名");
+    foe->isBlacklisted = 1;
+    Seat(1, pal, 0);
+    Seat(2, foe, 0);
+    auto shown = [&] {
+        std::string out;
+        for (const char* name : {"PopBtn_Info", "PopBtn_PrivateChat", "PopBtn_AddFriend", "PopBtn_DelFriend",
+                                 "PopBtn_SendMail", "PopBtn_AddBlacklist", "PopBtn_DelBlacklist"}) {
+            Ctl2D::CCtlBase* button = ui.Mgr().FindControl(name);
+            out += button && button->IsShown() ? "x" : "-";
+        }
+        return out;
+    };
+    State()->PlayerMenuQueue() = {0};
+    State()->ProcessSeatMenus();
+    EXPECT_EQ(State()->GetMenuTarget(), "选手甲");
+    EXPECT_EQ(shown(), "x------");
+    State()->PlayerMenuQueue() = {1};
+    State()->ProcessSeatMenus();
+    EXPECT_EQ(shown(), "xx-xxx-");
+    State()->PlayerMenuQueue() = {2};
+    State()->ProcessSeatMenus();
+    EXPECT_EQ(shown(), "xxx-x-x");
+    EXPECT_TRUE(State()->PlayerMenuQueue().empty());
+
+    // The buttons: a friend request goes out; mail is refused in a waiting room.
+    peer.Expect(CStateMatchRoom::MSG_FRIEND_ADD_REQ).Text("黑名");
+    State()->OnMenuButton(CTL_CMD_CLICK, ui.Mgr().FindControl("PopBtn_AddFriend"), 0);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    State()->OnMenuButton(CTL_CMD_CLICK, ui.Mgr().FindControl("PopBtn_SendMail"), 0);
+    EXPECT_EQ(BoxText(), "游戏等待房间禁止发送短信");
+
+    // The master's kick gesture: nothing for the own seat, the seat as 32 bits for another.
+    State()->KickQueue() = {0};
+    State()->ProcessSeatMenus();
+    peer.Expect(CStateMatchRoom::MSG_KICK_REQ).U32(2);
+    State()->KickQueue() = {2};
+    State()->ProcessSeatMenus();
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(State()->KickQueue().empty());
+}
+
+TEST(MatchRoomMenus, PetActionsFollowTheKindAndTheLearnedMask) {
+    const uint32_t all = 0xFFF;
+    EXPECT_EQ(CStateMatchRoom::PetActionNames(1000121, all, 1),
+              (std::vector<std::string>{"抱", "胜利", "失败", "欢庆"}));
+    EXPECT_EQ(CStateMatchRoom::PetActionNames(1000120, all, 1),
+              (std::vector<std::string>{"抱", "胜利", "失败", "欢庆"}));
+    EXPECT_EQ(CStateMatchRoom::PetActionNames(1000121, (1u << 4) | (1u << 5), 0), (std::vector<std::string>{"求爱"}));
+    EXPECT_TRUE(CStateMatchRoom::PetActionNames(1000119, all, 0).empty());
+    EXPECT_TRUE(CStateMatchRoom::PetActionNames(1000124, all, 0).empty());
+    // The emote words of 11029 and 3048: every kind from 1000121 on takes the second list.
+    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000121, 4), "求爱");
+    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000120, 4), "示好");
+    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000200, 7), "怒");
+    EXPECT_EQ(CStateMatchRoom::PetActionWord(1000119, 4), nullptr);
+    EXPECT_EQ(CStateMatchRoom::PetActionWord(1000121, 12), nullptr);
+    int32_t x = 790, y = 590;
+    CStateMatchRoom::PlacePopMenu(40, 100, 80, 20, x, y);
+    EXPECT_EQ(x, 790 - 110);
+    EXPECT_EQ(y, 590 - 110);
+    x = 100;
+    y = 100;
+    CStateMatchRoom::PlacePopMenu(40, 100, 80, 20, x, y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
 }
 
 class StateMatchRoomBareTest : public StateMatchRoomTest {

@@ -3,6 +3,7 @@
 // after the room's loading report, the match that follows, and the leave answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,37 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
     // No guests walk in: the contestants came with the entry.
     EXPECT_TRUE(Ask(CMsg(2048)).empty());
     EXPECT_TRUE(Ask(CMsg(4039)).empty());
-    std::vector<CMsg> start = TicksFor(3, CDemoMatchRoom::kMatchStartId);
+    // Before the start the room's players come and go, one step a link check; the start follows
+    // two link checks after the last step.
+    const std::vector<uint16_t> watched = {3004, 3007, 3022, 3024, 4005, 4034};
+    std::vector<std::vector<uint16_t>> steps;
+    std::vector<CMsg> start;
+    for (int i = 0; i < 10 && start.empty(); ++i) {
+        std::vector<uint16_t> ids;
+        for (CMsg& msg : session.Tick()) {
+            if (msg.GetID() == CDemoMatchRoom::kMatchStartId) start.push_back(msg);
+            if (std::find(watched.begin(), watched.end(), msg.GetID()) != watched.end()) ids.push_back(msg.GetID());
+        }
+        steps.push_back(ids);
+    }
+    const std::vector<std::vector<uint16_t>> expected = {
+        {3004}, {4005, 3024, 4034}, {4034, 3022}, {4005}, {3007}, {}, {}};
+    EXPECT_EQ(steps, expected);
     ASSERT_EQ(start.size(), 1u);
     start[0] >> result;
     EXPECT_EQ(result, 0);
     EXPECT_EQ(start[0].GetRemaining(), 0u);
-
+    // The player's team change is told back for the own seat; a friend request is answered.
+    std::vector<CMsg> team = Ask(CMsg(4004) << uint32_t{2});
+    ASSERT_EQ(team.size(), 1u);
+    uint8_t seat = 9, value = 9;
+    team[0] >> seat >> value;
+    EXPECT_EQ(team[0].GetID(), 4005);
+    EXPECT_EQ(seat, 0);
+    EXPECT_EQ(value, 2);
+    std::vector<CMsg> befriended = Ask(CMsg(2033) << CDemoMatchRoomEvents::LateName());
+    ASSERT_EQ(befriended.size(), 1u);
+    EXPECT_EQ(befriended[0].GetID(), 2034);
     // The match: the five rounds' music data in order, the round notice, four later starts, the
     // segment results of the player and the three contestants, and the channel exit.
     EXPECT_TRUE(Ask(CMsg(2503) << uint8_t{1}).empty());  // out of order

@@ -24,7 +24,10 @@ std::vector<plat::CMsg> CDemoMatchRoom::OnMatchInfo(uint32_t now) {
 }
 
 void CDemoMatchRoom::OnRoomLoaded() {
-    if (m_enabled) m_ticksToStart = kTicksBeforeStart;
+    if (!m_enabled) return;
+    // The room's players come and go first; the start follows the last step.
+    m_events.Restart();
+    m_ticksToStart = kTicksBeforeStart + CDemoMatchRoomEvents::kSteps;
 }
 
 std::vector<std::string> CDemoMatchRoom::ContestantNames() { return {"星光舞者", "小旋风", "月影", "看客甲", "看客乙"}; }
@@ -73,6 +76,8 @@ std::vector<plat::CMsg> CDemoMatchRoom::Tick(const std::string& nickname) {
         m_ticksToRoom = -1;
         out.push_back(JoinAnswer(nickname));
     }
+    if (m_ticksToStart >= 0)
+        for (plat::CMsg& event : m_events.Next()) out.push_back(std::move(event));
     if (m_ticksToStart >= 0 && --m_ticksToStart <= 0) {
         m_ticksToStart = -1;
         out.push_back(MatchStart());

@@ -2,13 +2,15 @@
 // channel (server 5), signs the player up there and, two link checks later, seats the player in a
 // contest room with three generated contestants and two onlookers (3003). The room's deadline
 // request (2500) is answered with a deadline 30 s away (2501), and two link checks after the
-// room's loading report (4039) the server starts the contest match (4041; DemoMatchPlay).
+// room's loading report (4039) and the room's comings and goings (CDemoMatchRoomEvents) the
+// server starts the contest match (4041; DemoMatchPlay).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "DemoMatchRoomEvents.h"
 #include "platform/net/Msg.h"
 
 class CDemoMatchRoom {
@@ -50,4 +52,5 @@ private:
     bool m_announced = false;
     int m_ticksToRoom = -1;   // -1: no entry pending
     int m_ticksToStart = -1;  // -1: no start pending
+    CDemoMatchRoomEvents m_events;
 };

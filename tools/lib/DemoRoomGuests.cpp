@@ -24,7 +24,8 @@ RoomPlayerFields DemoGuest(const char* name, int32_t fame, uint16_t level, uint8
     return guest;
 }
 
-// The second guest changes into the shop clothes with wings and an aura (3024).
+}  // namespace
+
 plat::CMsg DemoGuestRedress(uint8_t place) {
     using namespace demo_dress;
     const int32_t items[] = {MAN_HAIR, MAN_COAT, MAN_PANT, MAN_SHOES, MAN_WINGS};
@@ -34,6 +35,8 @@ plat::CMsg DemoGuestRedress(uint8_t place) {
     for (int32_t id : items) msg << id;
     return msg;
 }
+
+namespace {
 
 // The first guest's pet comes out (3032) and her baby joins her (3062).
 plat::CMsg DemoGuestPet(uint8_t place) {

@@ -10,6 +10,9 @@
 
 #include "platform/net/Msg.h"
 
+// A guest of a place changing into the shop clothes with wings and an aura (3024).
+plat::CMsg DemoGuestRedress(uint8_t place);
+
 // "HeadEffort.txt": the guests' head achievements 1001 to 1003 and the items that picture them.
 std::string DemoHeadEffortTable();
 

@@ -239,6 +239,7 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
       m_social(world) {
     for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
     for (const std::string& dancer : DemoPlayCastNames()) m_social.AddKnownName(dancer);
+    m_social.AddKnownName(CDemoMatchRoomEvents::LateName());
 }
 
 const CDemoSession::Route* CDemoSession::FindRoute(uint16_t id) {

@@ -59,7 +59,10 @@ std::vector<SocialFile> SocialPopMenuLayouts() {
                                            static_cast<int>(count) * kSocialMenuRowH, "background=\"menubg.an\"",
                                            buttons) +
                              "</Screen>\n";
-    return {{"StateCommunityHall\\SpreadPopMenu.xml", menu}, {"MatchLobby\\SpreadPopMenu.xml", menu}};
+    // The contest room's avatar menu uses the first buttons of the same menu.
+    return {{"StateCommunityHall\\SpreadPopMenu.xml", menu},
+            {"MatchLobby\\SpreadPopMenu.xml", menu},
+            {"Room\\PopMenu.xml", menu}};
 }
 
 int SocialMenuButtonTop(const std::string& name) {

@@ -92,6 +92,12 @@ void CMatchRoomHeadTag::Draw(const CPlayerInfo& record, bool own) {
     } else {
         LOG_WARNING("CStateMatchRoom::CreateSeatActors", "team " + std::to_string(record.team) + " has no colour");
     }
+    ShowTitle(record);
+    ShowEmblem(record);
+    m_arrow->Show(own);
+}
+
+void CMatchRoomHeadTag::ShowTitle(const CPlayerInfo& record) {
     const CLevelBadge badge(&record, CLevelBadge::NO_TABLE);
     const LevelTitle* high = badge.GetHighLevelPicture();
     const TitleText title = TitleTextOf(record.wornTitle, high ? high->title : nullptr);
@@ -102,8 +108,6 @@ void CMatchRoomHeadTag::Draw(const CPlayerInfo& record, bool own) {
     }
     m_title->SetFontHeight(14);
     m_title->SetShadowMode(1);
-    ShowEmblem(record);
-    m_arrow->Show(own);
 }
 
 void CMatchRoomHeadTag::ShowEmblem(const CPlayerInfo& record) {

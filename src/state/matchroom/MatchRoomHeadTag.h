@@ -34,6 +34,8 @@ public:
     void Show(bool shown);
     bool IsShown() const;
     void Draw(const CPlayerInfo& record, bool own);
+    // The title caption of the record's title byte.
+    void ShowTitle(const CPlayerInfo& record);
 
     Ctl2D::CCtlLabel* Name() const { return m_name; }
     Ctl2D::CCtlLabel* Level() const { return m_level; }

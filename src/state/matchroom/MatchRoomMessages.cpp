@@ -25,8 +25,6 @@ namespace {
 constexpr uint16_t kMatchRoomFriendList = 2032;
 // The social replies every social screen answers alike.
 constexpr uint16_t kMatchRoomSocialIds[] = {2034, 2036, 2062, 2064, 7018, 11013};
-// The seat and look notices whose handlers refresh the seats here.
-constexpr uint16_t kMatchRoomSeatIds[] = {3004, 3007, 3009, 3014, 3022, 4005};
 
 // The order the open dialogs get a message in.
 constexpr CStateMatchRoom::Dialog kMatchRoomForwardOrder[] = {
@@ -64,10 +62,7 @@ void CStateMatchRoom::OnMessage(CMsg& msg) {
 bool CStateMatchRoom::DispatchMessage(CMsg& msg) {
     const uint16_t id = msg.GetID();
     if (MatchRoomHas(kMatchRoomSocialIds, id)) return m_pSocial && m_pSocial->OnMessage(msg);
-    if (MatchRoomHas(kMatchRoomSeatIds, id)) {
-        OnSeatsChanged();
-        return true;
-    }
+    if (DispatchSeatMessage(msg) || DispatchLookMessage(msg)) return true;
     switch (id) {
     case MSG_TIME_SAMPLE_ACK: OnTimeSampleAck(this, msg); return true;
     case kMatchRoomFriendList: return true;  // nothing on this screen
@@ -267,9 +262,3 @@ void CStateMatchRoom::OnGameStart4Ntf(CMsg& msg) {
     StartTail();
 }
 
-// The room object has stored the seat change: the seats are drawn again.
-void CStateMatchRoom::OnSeatsChanged() {
-    if (const CRoomInfo* room = CRoomInfo::Instance()) m_nMasterSeatAtEntry = room->masterSeat;
-    CreateSeatActors();
-    RefreshSeats();
-}

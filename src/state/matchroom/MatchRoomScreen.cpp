@@ -146,6 +146,7 @@ void CStateMatchRoom::BindControls() {
     BindClick("songselect", &CStateMatchRoom::OnSongSelectButtonClick);
     BindClick("ready", &CStateMatchRoom::OnReadyButtonClick);
     BindClick("start", &CStateMatchRoom::OnStartButtonClick);
+    for (const char* team : TEAM_BUTTONS) BindClick(team, &CStateMatchRoom::OnTeamButton);
     BindClick("look", &CStateMatchRoom::OnNothingClick);
     BindClick("play", &CStateMatchRoom::OnNothingClick);
     if (CUIEffect* closing = Effect("tranwin12"))
@@ -270,11 +271,6 @@ void CStateMatchRoom::OnReadyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
     if (code == Ctl2D::CTL_CMD_CLICK) SendToServer(CMsg(MSG_ROOM_READY_REQ), 1);
 }
 
-// The start button stays hidden in the contest rooms: the server starts the match.
-void CStateMatchRoom::OnStartButtonClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
-    LOG_INFO("CStateMatchRoom::OnStartButtonClick", "the contest server starts the match");
-}
-
 void CStateMatchRoom::OnSettingButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK) OpenMissingDialog(DLG_OPTION, "COptionDlg");
 }
@@ -378,6 +374,7 @@ void CStateMatchRoom::OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlEleme
     if (room->ownSeat < SEATS) {
         if (dir >= 0) {
             m_nWalkDir = dir;
+            StopOwnWalk();
             m_bWalkKey = 1;
         }
     } else if (dir >= 0) {
@@ -395,7 +392,10 @@ void CStateMatchRoom::OnShortcutKeyUp(uint32_t key, uint32_t, Ctl2D::CCtlElement
     if (!room) return;
     if (room->ownSeat < SEATS) {
         const int dir = MatchRoomArrowDir(key);
-        if (dir >= 0 && dir == m_nWalkDir) m_nWalkDir = -1;
+        if (dir >= 0 && dir == m_nWalkDir) {
+            m_nWalkDir = -1;
+            StopOwnWalk();
+        }
     } else {
         m_bCameraMoving = 0;
     }

@@ -59,10 +59,12 @@ void CStateMatchRoom::CreateSeatActors() {
             if (tag) tag->Show(false);
             shown.clear();
             m_headPresent[static_cast<size_t>(slot)] = 0;
+            ClearSlotActor(static_cast<uint8_t>(slot));
             continue;
         }
         // A slot drawn for this player already stays as it is.
         if (shown == record->name) continue;
+        if (!SlotActor(slot)) BuildSlotActor(static_cast<uint8_t>(slot));
         shown = record->name;
         m_headPresent[static_cast<size_t>(slot)] = 1;
         if (tag) tag->Draw(*record, slot == room->ownSeat);

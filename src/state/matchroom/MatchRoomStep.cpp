@@ -55,6 +55,12 @@ void CStateMatchRoom::MainStep() {
     if (m_pSocial) m_pSocial->Step();
     if (!m_variant.bannerAfterChat) UpdateMusicBanner();
     if (m_pScene) m_pScene->Update();
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (room && room->ownSeat < SEATS) UpdateOwnWalk();
+    else MoveLookCamera();
+    StepActors();
+    ProcessSeatMenus();
+    ProcessPetMenu();
     StepViewMode();
     SortHeadOverlays();
     if (m_bMatchInfo) UpdateCountdown(GameNow());

@@ -15,6 +15,7 @@
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -33,11 +34,11 @@
 #include "system/UIPicMngr.h"
 
 const MatchRoomVariant kMatchRoomPlain = {
-    7, "CStateMatchRoom", true, false, true, false, false, true, true, false, true, 11, 230, 231, false, 0, false,
+    7, "CStateMatchRoom", true, false, true, false, false, true, true, false, true, 11, 230, 231, false, 0, false, true, true, true,
 };
 
 const MatchRoomVariant kMatchRoomStage = {
-    8, "CStateMatchRoom_Stage", false, true, false, true, true, false, false, true, false, 12, 3, 3, true, 1, true,
+    8, "CStateMatchRoom_Stage", false, true, false, true, true, false, false, true, false, 12, 3, 3, true, 1, true, false, false, false,
 };
 
 namespace {
@@ -58,7 +59,10 @@ constexpr CStateMatchRoom::Dialog kMatchRoomBackOrder[] = {
 }  // namespace
 
 CStateMatchRoom::CStateMatchRoom(const MatchRoomVariant& variant) : m_variant(variant) {
-    for (int i = 0; i < PLACES; ++i) m_nHeadIndex[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < PLACES; ++i) {
+        m_nHeadIndex[static_cast<size_t>(i)] = i;
+        m_slotWalk[static_cast<size_t>(i)].at = SlotPosition(i);
+    }
     if (CRoomInfo* room = CRoomInfo::Instance()) room->masterReadyFlag = room->channelGroup == 7 ? 1 : 0;
     UseSimSunChatLineFont();
     ShowLoadingPicture();
@@ -87,6 +91,7 @@ void CStateMatchRoom::ShowLoadingPicture() {
 }
 
 CStateMatchRoom::~CStateMatchRoom() {
+    ClearAllActors();
     if (g_pCameraMgr && g_pCameraMgr->GetCurrentCamera() == m_pCamera) g_pCameraMgr->Reset();
     delete m_pCamera;
     m_pCamera = nullptr;
@@ -222,6 +227,7 @@ void CStateMatchRoom::Initialize() {
 
 void CStateMatchRoom::Leave() {
     CStateMgr* states = CStateMgr::Instance();
+    ClearAllActors();
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();
         if (root->m_pParent) root->m_pParent->RemoveChild(root);

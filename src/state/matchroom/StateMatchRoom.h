@@ -13,9 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
 #include "state/room/RoomControlSet.h"
 
+class CAvatar;
+class CAvatarActor;
 class CCamera;
 class CDlgBase;
 class CPlayerInfo;
@@ -50,6 +53,9 @@ struct MatchRoomVariant {
     bool masterMarkOnSeat0;      // seat 0 shows the master mark, not the ready frame
     uint8_t firstStickerSeat;    // seats below it show no sticker
     bool bannerAfterChat;        // the music banner runs right after the chat tick
+    bool showTimeMode;           // the start check knows team mode 5
+    bool menuOnMasterSeat;       // the player menu opens on the master's seat
+    bool fullRedress;            // 3024 strips the body first, copies the flags and knows flag 18
 };
 
 extern const MatchRoomVariant kMatchRoomPlain;
@@ -75,6 +81,13 @@ public:
     static constexpr uint16_t MSG_KICK_REQ = 3008;
     static constexpr uint16_t MSG_PET_STATUS_REQ = 11018;
     static constexpr uint16_t MSG_USER_INFO_REQ = 2000;
+    static constexpr uint16_t MSG_TEAM_REQ = 4004;
+    static constexpr uint16_t MSG_PLAY_STATE_REQ = 4033;
+    static constexpr uint16_t MSG_FRIEND_ADD_REQ = 2033;
+    static constexpr uint16_t MSG_FRIEND_DEL_REQ = 2035;
+    static constexpr uint16_t MSG_BLACK_ADD_REQ = 2061;
+    static constexpr uint16_t MSG_BLACK_DEL_REQ = 2063;
+    static constexpr uint16_t MSG_PET_ACTION_REQ = 11028;
     // Received.
     static constexpr uint16_t MSG_MATCH_INFO_ACK = 2501;
     static constexpr uint16_t MSG_ROOM_SET_NTF = 3001;
@@ -92,6 +105,24 @@ public:
     static constexpr uint16_t MSG_GAME_START_NTF = 4011;
     static constexpr uint16_t MSG_GAME_START4_NTF = 4041;
     static constexpr uint16_t MSG_REFINE_EX_OPEN_NTF = 19005;
+    static constexpr uint16_t MSG_WALK_STATE_NTF = 4034;
+    static constexpr uint16_t MSG_USER_INFO_ACK = 2001;
+    static constexpr uint16_t MSG_AVATAR_UPDATE_NTF = 3024;
+    static constexpr uint16_t MSG_SEAT_PET_NTF = 3032;
+    static constexpr uint16_t MSG_SEAT_PET_STATUS_NTF = 3033;
+    static constexpr uint16_t MSG_ACTION_ACK = 3035;
+    static constexpr uint16_t MSG_ACTION_NTF = 3036;
+    static constexpr uint16_t MSG_TITLE_NTF = 3047;
+    static constexpr uint16_t MSG_PET_EMOTE_NTF = 3048;
+    static constexpr uint16_t MSG_AVATAR_CHANGE_NTF = 3055;
+    static constexpr uint16_t MSG_TITLE_CHOOSE_ACK = 4093;
+    static constexpr uint16_t MSG_SEAT_FLAGS_NTF = 4099;
+    static constexpr uint16_t MSG_PET_BAG_ACK = 11015;
+    static constexpr uint16_t MSG_PET_STATUS_NTF = 11019;
+    static constexpr uint16_t MSG_PET_EVOLVE_ACK = 11025;
+    static constexpr uint16_t MSG_PET_ACTION_NTF = 11029;
+
+    static constexpr uint32_t JOIN_LINE_COLOUR = 0xff72c2ff;
 
     // The dialogs the room owns, one slot each; null while closed. The spare slot is never
     // filled by the room itself.
@@ -160,6 +191,65 @@ public:
     void SetScene(int32_t scene, uint8_t random);
     void OnKickedNtf();
 
+    // Teams, ready and the start check (MatchRoomTeams.cpp).
+    void ClearTeamButtons();
+    void SetTeam(int32_t team);
+    void OnTeamButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // Sends the start request the team mode calls for, or shows why not; true when sent.
+    bool CheckStart();
+
+    // The characters of the slots and the seat notices (MatchRoomActors.cpp).
+    struct SlotWalk {
+        uint8_t moving = 0;
+        uint8_t facing = 0;
+        plat::D3DXVECTOR3 at{0, 0, 0};
+    };
+    static plat::D3DXVECTOR3 SlotPosition(int slot);
+    CAvatarActor* SlotActor(int slot) const;
+    CAvatarActor* OwnActor() const { return m_pOwnActor; }
+    const SlotWalk& WalkOf(int slot) const { return m_slotWalk[static_cast<size_t>(slot & 15)]; }
+    CCamera* GetCamera() const { return m_pCamera; }
+    void BuildSlotActor(uint8_t slot);
+    void ClearSlotActor(uint8_t slot);
+    // The slot's character and overlay go; the next refresh draws the slot anew.
+    void ForgetSlot(uint8_t slot);
+    void ClearAllActors();
+    void ApplySeatWalk(uint8_t seat);
+    void StepActors();
+
+    // Walking and the onlooker camera (MatchRoomWalk.cpp).
+    void UpdateOwnWalk();
+    void StartOwnWalk(int32_t direction);
+    void StopOwnWalk();
+    void MoveLookCamera();
+    static void ClampLookPos(plat::D3DXVECTOR3& position);
+    void ApplyLookCamera();
+    const plat::D3DXVECTOR3& GetLookPos() const { return m_vLookPos; }
+    void SetLookPos(const plat::D3DXVECTOR3& position) { m_vLookPos = m_vLookPrevPos = position; }
+
+    // Pop-up menus and the kick gesture (MatchRoomMenus.cpp).
+    void OnActorMenu(CAvatarActor* actor);
+    void OnActorKick(CAvatarActor* actor);
+    void OnPetMenu(CAvatarActor* actor);
+    void ProcessSeatMenus();
+    void ProcessPetMenu();
+    // The menu's corner kept on the 800 x 600 screen.
+    static void PlacePopMenu(float right, float bottom, uint32_t width, uint32_t height, int32_t& x, int32_t& y);
+    void OnMenuButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnBlacklistConfirm(int32_t result);
+    void OnPetActionKind(Ctl2D::CCtlElement* source, uint32_t row);
+    void OnPetActionClick(Ctl2D::CCtlElement* source, uint32_t index);
+    const std::string& GetMenuTarget() const { return m_strMenuTarget; }
+    std::vector<int32_t>& PlayerMenuQueue() { return m_playerMenuQueue; }
+    std::vector<int32_t>& KickQueue() { return m_kickQueue; }
+    std::vector<int32_t>& PetMenuQueue() { return m_petMenuQueue; }
+    // The pet action names of a pet kind offered for a row (0 single, 1 interactive) by the
+    // learned mask; empty for another kind.
+    static std::vector<std::string> PetActionNames(uint32_t petKind, uint32_t learned, int row);
+    // The emote word of a pet action index for a pet kind; null for a kind without words or an
+    // index past the list.
+    static const char* PetActionWord(uint32_t petKind, uint32_t index);
+
     // For tests, the tour and the frame step.
     int GetNextStateId() const { return m_nNextState; }
     bool IsLeaving() const { return m_bLeaving != 0; }
@@ -215,8 +305,44 @@ private:
     void ShowStartError(int32_t code);
     void StartTransition(int next);
     void StartTail();
-    void OnSeatsChanged();
     void RestartClosingEffects();
+    bool DispatchSeatMessage(CMsg& msg);
+    bool DispatchLookMessage(CMsg& msg);
+
+    // Seat notices (MatchRoomActors.cpp).
+    void OnIntoRoomBC(CMsg& msg);
+    void OnLeaveRoomBC(CMsg& msg);
+    void OnKickAck();
+    void OnRoomInfoNtf();
+    void OnSeatChangeNtf(CMsg& msg);
+    void OnTeamNtf(CMsg& msg);
+    void OnWalkStateNtf(CMsg& msg);
+    void AddJoinLine(const std::string& text);
+    void PlaceSlot(uint8_t slot);
+    std::string SlotName(int slot) const;
+
+    // Looks, titles, poses and pets (MatchRoomLooks.cpp).
+    void OnAvatarUpdateNtf(CMsg& msg);
+    void OnAvatarChangeNtf(CMsg& msg);
+    void OnActionMsg(CMsg& msg, bool own);
+    void OnTitleNtf(CMsg& msg);
+    void OnTitleChooseAck(CMsg& msg);
+    void OnSeatFlagsNtf(CMsg& msg);
+    void OnSeatPetNtf(CMsg& msg);
+    void OnSeatPetStatusNtf(CMsg& msg);
+    void OnPetStatusNtf(CMsg& msg);
+    void OnPetEvolveAck(CMsg& msg);
+    void OnPetEmote(CMsg& msg, bool named);
+    void SetSeatPet(uint8_t slot);
+    void RedressSlot(uint8_t slot, bool strip);
+
+    // Walking (MatchRoomWalk.cpp).
+    void SendPlayState(uint8_t direction, uint8_t phase, const plat::D3DXVECTOR3& at);
+
+    // Menus (MatchRoomMenus.cpp).
+    int NearestQueued(const std::vector<int32_t>& queue, bool pet) const;
+    void OpenPlayerMenu(int slot);
+    void OpenPetMenu(int slot);
 
     // The frame step (MatchRoomStep.cpp).
     void StepOwnPet();
@@ -267,7 +393,21 @@ private:
     uint8_t m_bOwnPetShown = 0;
     uint8_t m_bRequested = 0;
 
-    // Walking and the onlooker camera (the keys only record; the walk itself comes with actors).
+    // The characters of the sixteen slots; the walk state the server told of each seat.
+    std::array<std::unique_ptr<CAvatarActor>, PLACES> m_actors;
+    CAvatarActor* m_pOwnActor = nullptr;
+    std::array<SlotWalk, PLACES> m_slotWalk{};
+
+    // Menus.
+    std::vector<int32_t> m_playerMenuQueue, m_kickQueue, m_petMenuQueue;
+    std::string m_strMenuTarget;
+    std::array<Ctl2D::CCtlBase*, 7> m_menuButtons{};
+    Ctl2D::CCtlBase* m_pPlayerMenu = nullptr;
+    uint8_t m_bPetClickBound = 0;
+
+    // Walking and the onlooker camera.
+    plat::D3DXVECTOR3 m_vLookPos{0, 0, 0};
+    plat::D3DXVECTOR3 m_vLookPrevPos{0, 0, 0};
     int32_t m_nWalkDir = -1;
     uint8_t m_bWalkKey = 0;
     int32_t m_bCameraMoving = 0;

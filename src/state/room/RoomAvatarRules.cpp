@@ -7,6 +7,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "platform/net/Msg.h"
+#include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "system/RuntimeLog.h"
 
@@ -61,6 +62,17 @@ int AvatarFirstIdleFlag(const uint8_t* flags) {
 }
 
 }  // namespace
+
+void StripAvatar(CAvatar& avatar) {
+    for (CAvatar** follower : {&avatar.m_pWingsFollower, &avatar.m_pTailFollower, &avatar.m_pPateFollower,
+                               &avatar.m_pUpperArmFollower})
+        if (*follower) {
+            // Deleting a follower unlinks it from the body.
+            delete *follower;
+            *follower = nullptr;
+        }
+    avatar.RemoveAllParts();
+}
 
 bool IsCostumeWingItem(int32_t id) {
     static constexpr int32_t kIds[] = {17379, 17380, 17537, 17538, 17697, 17698, 21141, 21142, 21743,

@@ -9,6 +9,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "platform/net/Msg.h"
 
+class CAvatar;
 class CPlayerInfo;
 class CRoomInfo;
 
@@ -22,6 +23,9 @@ constexpr int kNoHalo = -1;
 // 16 or more, a place without a record, or a message shorter than it says (the record keeps
 // what it had). The item count is bounded by the bytes the message holds.
 bool ReadAvatarUpdate(plat::CMsg& msg, CRoomInfo& room, const PartTypeLookup& partType, uint8_t& place);
+
+// Takes every part and the four followers off a body before it is dressed anew.
+void StripAvatar(CAvatar& avatar);
 
 // Items in the wings slot that ride or are ridden: they unseat a seated player and a watcher
 // shows no wings with them.

@@ -234,14 +234,7 @@ void CStateRoom::OnAvatarUpdateNtf(CMsg& msg) {
     const uint8_t form = record.transformKind;
     if (avatar && (form == 255 || form == 254)) {
         if (actor && form == 255) m_pairStateCopies[1][place] = actor->rideFlags[1];
-        for (CAvatar** follower : {&avatar->m_pWingsFollower, &avatar->m_pTailFollower, &avatar->m_pPateFollower,
-                                   &avatar->m_pUpperArmFollower})
-            if (*follower) {
-                // Deleting a follower unlinks it from the body.
-                delete *follower;
-                *follower = nullptr;
-            }
-        avatar->RemoveAllParts();
+        room_avatar::StripAvatar(*avatar);
         SelectPack("Datas\\Avatar.bin");
         const bool costumeWings = room_avatar::IsCostumeWingItem(record.wornItems[8]);
         if (costumeWings && place < SEATS && actor && actor->posing) {

@@ -57,3 +57,24 @@ bool CRoomControlSet::EffectFinished(const std::string& name) const {
     const CUIEffect* effect = Effect(name);
     return !effect || effect->IsFinished() || !effect->IsRunning();
 }
+
+void CRoomControlSet::ClearTeamChoice() const {
+    Ctl2D::CCtl3StateButton* buttons[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = dynamic_cast<Ctl2D::CCtl3StateButton*>(Control(TEAM_BUTTONS[i]));
+        if (!buttons[i]) return;
+    }
+    for (Ctl2D::CCtl3StateButton* button : buttons) button->SetChecked(false);
+}
+
+bool CRoomControlSet::ShowTeamChoice(int32_t team) const {
+    if (team < 0 || team > 3) return false;
+    SetChecked(TEAM_BUTTONS[team], true);
+    return true;
+}
+
+int32_t CRoomControlSet::TeamOfButton(const Ctl2D::CCtlElement* source) const {
+    for (int32_t team = 0; team < 4; ++team)
+        if (source && source == Control(TEAM_BUTTONS[team])) return team;
+    return -1;
+}

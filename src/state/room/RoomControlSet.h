@@ -10,6 +10,7 @@ class CUIEffect;
 
 namespace Ctl2D {
 class CCtlBase;
+class CCtlElement;
 }
 
 class CRoomControlSet {
@@ -28,6 +29,15 @@ protected:
     void RestartEffect(const std::string& name) const;
     void StopEffect(const std::string& name) const;
     bool EffectFinished(const std::string& name) const;
+
+    // The four team buttons, by team value (0 no team, 1..3 teams A..C).
+    static constexpr const char* TEAM_BUTTONS[4] = {"teamFreedom", "teamA", "teamB", "teamC"};
+    // Clears all four only when all four exist.
+    void ClearTeamChoice() const;
+    // Checks the button of a team; false for a value outside 0..3.
+    bool ShowTeamChoice(int32_t team) const;
+    // The team a clicked control stands for; -1 when it is none of the four.
+    int32_t TeamOfButton(const Ctl2D::CCtlElement* source) const;
 
     std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
     std::unordered_map<std::string, CUIEffect*> m_effects;

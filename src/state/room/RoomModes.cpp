@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kModesTeamButtons[] = {"teamFreedom", "teamA", "teamB", "teamC"};  // by team number
 constexpr const char* kModesViewNames[] = {"向上", "倾斜", "向下"};
 constexpr float kModesRaise = 33.0f;
 constexpr int kModesSceneCount = 37;
@@ -78,7 +77,7 @@ bool CStateRoom::DispatchModeMessage(CMsg& msg) {
 }
 
 void CStateRoom::BindModeControls() {
-    for (const char* team : kModesTeamButtons) BindClick(team, &CStateRoom::OnTeamButton);
+    for (const char* team : TEAM_BUTTONS) BindClick(team, &CStateRoom::OnTeamButton);
     BindClick("btn_catchball_prev", &CStateRoom::OnCatchBallButton);
     BindClick("btn_catchball_next", &CStateRoom::OnCatchBallButton);
     BindClick("chose", &CStateRoom::OnViewChoiceButton);
@@ -92,7 +91,7 @@ void CStateRoom::ShowFirstModes(CRoomInfo& room) {
     SetTeam(0);
     if (GameKind(room) == 4) {
         OnTeamButton(Ctl2D::CTL_CMD_CLICK, Control("teamA"), 0);
-        for (const char* team : kModesTeamButtons) EnableControl(team, false);
+        for (const char* team : TEAM_BUTTONS) EnableControl(team, false);
     }
     const uint8_t type = RoomType(room);
     if (type == 2) {
@@ -112,28 +111,14 @@ void CStateRoom::ShowFirstModes(CRoomInfo& room) {
 
 void CStateRoom::SetTeam(int32_t team) {
     // The notice of the own place brings any byte: an unknown team leaves the buttons cleared.
-    if (team < 0 || team > 3) {
-        LOG_WARNING("CStateRoom::SetTeam", "a team outside 0 to 3 is not shown");
-        return;
-    }
-    if (auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(Control(kModesTeamButtons[team])))
-        button->SetChecked(true);
+    if (!ShowTeamChoice(team)) LOG_WARNING("CStateRoom::SetTeam", "a team outside 0 to 3 is not shown");
 }
 
-void CStateRoom::ClearTeamButtons() {
-    Ctl2D::CCtl3StateButton* buttons[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        buttons[i] = dynamic_cast<Ctl2D::CCtl3StateButton*>(Control(kModesTeamButtons[i]));
-        if (!buttons[i]) return;
-    }
-    for (Ctl2D::CCtl3StateButton* button : buttons) button->SetChecked(false);
-}
+void CStateRoom::ClearTeamButtons() { ClearTeamChoice(); }
 
 void CStateRoom::OnTeamButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || !source) return;
-    int32_t team = -1;
-    for (int i = 0; i < 4; ++i)
-        if (source == Control(kModesTeamButtons[i])) team = i;
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    const int32_t team = TeamOfButton(source);
     if (team < 0) return;
     ClearTeamButtons();
     SetTeam(team);
@@ -187,7 +172,7 @@ void CStateRoom::OnRoomModeNtf(CMsg& msg) {
             mode = 0;
             option = 1;
         }
-        for (const char* team : kModesTeamButtons) EnableControl(team, option != 1);
+        for (const char* team : TEAM_BUTTONS) EnableControl(team, option != 1);
     }
     RefreshModePanel(mode, key, option);
     RefreshRoomTypePanel();
@@ -285,7 +270,7 @@ void CStateRoom::RefreshRoomTypePanel() {
         }
         ShowControl("HunterPanel", true);
         ShowControl("NormalPanel", false);
-        for (const char* team : kModesTeamButtons) ShowControl(team, false);
+        for (const char* team : TEAM_BUTTONS) ShowControl(team, false);
         ShowControl("WinRoomModeDegree", true);
         SetText("LbDegreeMode", "怪物狩猎");
         ShowControl("LbDegreeMode", true);
@@ -304,7 +289,7 @@ void CStateRoom::RefreshRoomTypePanel() {
     const uint8_t type = RoomType(*room);
     ShowControl("HunterPanel", false);
     ShowControl("NormalPanel", true);
-    for (const char* team : kModesTeamButtons) ShowControl(team, true);
+    for (const char* team : TEAM_BUTTONS) ShowControl(team, true);
     SetText("LbDegreeMode", "天舞模式");
     ShowControl("LbDegreeMode", type == 1 || type == 3);
     ShowControl("scene_Space", false);

@@ -91,16 +91,10 @@ bool StartRandomSongBlock(const RoomStartSetup& setup, const RoomStartSeats& sea
     const bool three = seated == 6;
     const size_t draws = three ? 5 : 3;
     // Fewer songs than draws cannot be drawn without repeating (nor divided by).
-    if (candidates.size() < draws) {
+    std::array<int32_t, 5> slots{};
+    if (!RoomDrawSongs(std::move(candidates), draws, slots)) {
         plan.refusal = kStartPickCount;
         return false;
-    }
-    std::array<int32_t, 5> slots = three ? std::array<int32_t, 5>{0, 0, 0, 0, 0} : std::array<int32_t, 5>{0, 0, 0, -1, -1};
-    const size_t n = candidates.size();
-    for (size_t i = 0; i < draws; ++i) {
-        const size_t j = static_cast<size_t>(plat::rand()) % (n - i);
-        slots[i] = candidates[j];
-        std::swap(candidates[j], candidates[n - 1 - i]);
     }
     std::vector<uint8_t> a, b;
     if (!StartTeamPlaces(seats, three ? 3 : 2, a, b)) {
@@ -264,6 +258,18 @@ void StartDance(const RoomStartSetup& setup, const RoomStartSeats& seats, std::v
 }
 
 }  // namespace
+
+bool RoomDrawSongs(std::vector<int32_t> candidates, size_t draws, std::array<int32_t, 5>& slots) {
+    if (draws > slots.size() || candidates.size() < draws) return false;
+    slots.fill(-1);
+    const size_t n = candidates.size();
+    for (size_t i = 0; i < draws; ++i) {
+        const size_t j = static_cast<size_t>(plat::rand()) % (n - i);
+        slots[i] = candidates[j];
+        std::swap(candidates[j], candidates[n - 1 - i]);
+    }
+    return true;
+}
 
 uint8_t RoomPayCode(int32_t payKind, bool giftAsFifty) {
     if (payKind == 2) return 4;

@@ -47,6 +47,9 @@ struct RoomStartPlan {
 RoomStartPlan PlanRoomStart(const RoomStartSetup& setup, const RoomStartSeats& seats,
                             std::vector<int32_t> candidates);
 
+// The 2v2/3v3 song draw: `draws` songs (at most five) without repeats from the candidates by a
+// partial shuffle from the end; the undrawn slots hold -1. False with fewer candidates than draws.
+bool RoomDrawSongs(std::vector<int32_t> candidates, size_t draws, std::array<int32_t, 5>& slots);
 // Team mode of the team counts t[0..3]; -1 when the teams do not make one.
 int32_t RoomStandardTeamMode(const std::array<int, 4>& t);
 // Whether the seated players pair up by gender in their teams (the wedding does the first two tests).
