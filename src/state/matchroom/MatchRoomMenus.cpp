@@ -15,6 +15,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "scene/AvatarActor.h"
+#include "state/lobby/LobbyCommon.h"
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/social/SocialReplies.h"
 #include "system/InputMgrDInput.h"

@@ -1,6 +1,7 @@
 // The contest room's team buttons, the ready button and the start check: a click shows the
 // choice at once and asks the server; the start check sends at most one request or shows why
 // the teams do not make a start.
+#include "2DControl/CtlElement.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "data/RoomInfo.h"
