@@ -8,6 +8,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
+#include "state/teach/StateTeaching.h"
 #include "platform/core/Time.h"
 #include "platform/dinput/DeviceFeed.h"
 #include "platform/win32/Message.h"
@@ -39,6 +40,9 @@ const CNewNote* TourPlayingChart() {
     const CStateMgr* states = CStateMgr::Instance();
     const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
     const CNoteMgr* notes = play ? play->GetNoteMgr() : nullptr;
+    // A tutorial lesson's chart is played the same way.
+    if (const auto* lesson = states ? dynamic_cast<const CStateTeaching*>(states->GetState()) : nullptr)
+        notes = lesson->GetNoteMgr();
     const CNewNote* chart = notes ? notes->Note() : nullptr;
     return chart && chart->m_state >= 2 ? chart : nullptr;
 }

@@ -17,6 +17,8 @@
 #include "state/qk/StateGamePlayQK.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
+#include "state/teach/StateNote.h"
+#include "state/teach/StateTeaching.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -36,7 +38,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {6, "CStateRoom", "waiting room", &MakeState<CStateRoom>},
     {7, "CStateMatchRoom", "contest waiting room", &MakeState<CStateMatchRoom>},
     {8, "CStateMatchRoom_Stage", "contest waiting room, stage variant", &MakeState<CStateMatchRoom_Stage>},
-    {9, "CStateTeaching", "tutorial", nullptr},
+    {9, "CStateTeaching", "tutorial", &MakeState<CStateTeaching>},
     {10, "CStateGameplay", "dance play", &MakeState<CStateGameplay>},
     {11, "CStateGameplayMatch", "contest play", &MakeState<CStateGameplayMatch>},
     {12, "CStateGameplayMatch_Stage", "contest play, stage variant", nullptr},
@@ -55,7 +57,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {27, "CStateDodozStar", "star-agency game", nullptr},
     {29, "CStateDebugMenu", "developer menu", &MakeState<CStateDebugMenu>},
     {30, "CStateAvatarViewer", "developer avatar viewer", &MakeState<CStateAvatarViewer>},
-    {31, "CStateNote", "developer chart test", nullptr},
+    {31, "CStateNote", "developer chart test", &MakeState<CStateNote>},
     {32, "CStateSceneViewer", "developer scene viewer", &MakeState<CStateSceneViewer>},
 };
 

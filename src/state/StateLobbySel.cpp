@@ -22,6 +22,7 @@
 #include "dialog/DialogControls.h"
 #include "dialog/global/LobbyselHelpDlg.h"
 #include "dialog/global/NewPlayerDlg.h"
+#include "dialog/global/TeachingDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "platform/core/Gbk.h"
 #include "scene/Scene.h"
@@ -49,6 +50,7 @@ constexpr uint32_t kSelFadeMs = 1000;
 constexpr int kSelHallState = 16;
 constexpr int kSelContestLobbyState = 4;
 constexpr int kSelLoginState = 1;
+constexpr int kSelTeachingState = 9;
 constexpr int kSelHallCameraCode = 46;
 constexpr int kSelOpenSound = 231;
 constexpr int kSelCloseSound = 230;
@@ -116,6 +118,7 @@ CStateLobbySel::CStateLobbySel() = default;
 CStateLobbySel::~CStateLobbySel() {
     delete m_pHelpDlg;
     delete m_pNewPlayerDlg;
+    delete m_pTeachDlg;
 }
 
 void CStateLobbySel::Prepare() {
@@ -231,23 +234,61 @@ void CStateLobbySel::SetUpHallScene() {
 
 void CStateLobbySel::OpenFirstTimeDialog() {
     CUserSettings* settings = CUserSettings::Instance();
-    if (!settings || !settings->m_bShowSelectionHelp) return;
-    // No question about the security password on this visit before the help is read.
-    CSecurityPassword::GetInstance()->m_bAskPending = 0;
-    m_pHelpDlg = new CLobbyselHelpDlg();
-    settings->m_bShowSelectionHelp = 0;
+    if (!settings) return;
+    if (settings->m_bShowSelectionHelp) {
+        // No question about the security password on this visit before the help is read.
+        CSecurityPassword::GetInstance()->m_bAskPending = 0;
+        m_pHelpDlg = new CLobbyselHelpDlg();
+        settings->m_bShowSelectionHelp = 0;
+    } else if (settings->m_bAvatarCreated == 0) {
+        m_pNewPlayerDlg = new CNewPlayerDlg(settings->m_strNickName, settings->m_byGender);
+        settings->m_byTutorialProgress = 0;
+    } else if (settings->m_byTutorialProgress < CTeachingDlg::LESSONS) {
+        OpenTeachingDialog();
+    }
+}
+
+void CStateLobbySel::OpenTeachingDialog() {
+    delete m_pTeachDlg;
+    m_pTeachDlg = new CTeachingDlg();
+    if (m_pWebPage) m_pWebPage->Enable(false);
+}
+
+// A chosen lesson closes the screen towards the tutorial; quitting only deletes the dialog.
+void CStateLobbySel::DriveTeachingDialog() {
+    if (!m_pTeachDlg) return;
+    m_pTeachDlg->Process();
+    if (!m_pTeachDlg->IsClosed()) return;
+    const bool start = m_pTeachDlg->GetResult() != CTeachingDlg::RESULT_QUIT;
+    delete m_pTeachDlg;
+    m_pTeachDlg = nullptr;
+    if (!start) return;
+    m_bBackground = true;
+    m_nTargetState = kSelTeachingState;
+    StartCloseTransition();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui) {
+        ui->MessageBox(0, 0, 0, false);
+        ui->FadeOut(kSelFadeMs);
+    }
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopBgm();
 }
 
 void CStateLobbySel::DriveFirstTimeDialogs() {
+    DriveTeachingDialog();
     if (m_pHelpDlg) {
         m_pHelpDlg->Process();
         if (m_pHelpDlg->IsClosed()) {
             delete m_pHelpDlg;
             m_pHelpDlg = nullptr;
-            // A new account builds its first avatar next.
-            const CUserSettings* settings = CUserSettings::Instance();
-            if (settings && settings->m_bAvatarCreated == 0)
+            // A new account builds its first avatar next; a player with lessons left is offered them.
+            CUserSettings* settings = CUserSettings::Instance();
+            if (settings && settings->m_bAvatarCreated == 0) {
                 m_pNewPlayerDlg = new CNewPlayerDlg(settings->m_strNickName, settings->m_byGender);
+                settings->m_byTutorialProgress = 0;
+            } else if (settings && settings->m_byTutorialProgress < CTeachingDlg::LESSONS) {
+                OpenTeachingDialog();
+            }
         }
     }
     if (m_pNewPlayerDlg) {
@@ -255,6 +296,7 @@ void CStateLobbySel::DriveFirstTimeDialogs() {
         if (m_pNewPlayerDlg->IsClosed()) {
             delete m_pNewPlayerDlg;
             m_pNewPlayerDlg = nullptr;
+            OpenTeachingDialog();
         }
     }
 }
@@ -471,7 +513,9 @@ void CStateLobbySel::OpenAdvertPage() {
     m_pWebPage->Enable(!HasFirstTimeDialog());
 }
 
-bool CStateLobbySel::HasFirstTimeDialog() const { return m_pHelpDlg != nullptr || m_pNewPlayerDlg != nullptr; }
+bool CStateLobbySel::HasFirstTimeDialog() const {
+    return m_pHelpDlg != nullptr || m_pNewPlayerDlg != nullptr || m_pTeachDlg != nullptr;
+}
 
 // Browser windows lie over the game: none while a dialog or the password question is up.
 void CStateLobbySel::UpdateAdvertPage() {
@@ -500,6 +544,7 @@ void CStateLobbySel::OnTeachInfoAck(CMsg& msg) {
     CMsgReadU8(msg, progress);
     if (msg.IsBad()) return;
     if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byTutorialProgress = progress;
+    OpenTeachingDialog();
 }
 
 void CStateLobbySel::OnOpenTransFormEnd(CUIEffect*) {
@@ -687,7 +732,8 @@ void CStateLobbySel::OnMessage(CMsg& msg) {
     case CSecurityPassword::MSG_CHECK_ACK: CSecurityPassword::GetInstance()->OnSwitchAck(msg); break;
     default: break;
     }
-    for (CDlgBase* dialog : {static_cast<CDlgBase*>(m_pNewPlayerDlg), static_cast<CDlgBase*>(m_pHelpDlg)})
+    for (CDlgBase* dialog : {static_cast<CDlgBase*>(m_pNewPlayerDlg), static_cast<CDlgBase*>(m_pHelpDlg),
+                             static_cast<CDlgBase*>(m_pTeachDlg)})
         if (dialog) {
             msg.Clear();
             dialog->OnMessage(msg);

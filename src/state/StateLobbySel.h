@@ -12,6 +12,7 @@
 
 class CLobbyselHelpDlg;
 class CNewPlayerDlg;
+class CTeachingDlg;
 class CUIEffect;
 
 namespace Ctl2D {
@@ -80,6 +81,7 @@ public:
     const std::vector<std::string>& GetServerNames() const { return m_serverNames; }
     const CLobbyselHelpDlg* GetHelpDialog() const { return m_pHelpDlg; }
     CNewPlayerDlg* GetNewPlayerDialog() const { return m_pNewPlayerDlg; }
+    CTeachingDlg* GetTeachingDialog() const { return m_pTeachDlg; }
     const CNowPlayingLabel& GetNowPlaying() const { return m_nowPlaying; }
     const Ctl2D::CCtlWebBrowse* GetWebPage() const { return m_pWebPage; }
     int GetChannelPage() const { return m_nChannelPage; }
@@ -99,6 +101,8 @@ private:
     bool HasFirstTimeDialog() const;
     void OpenFirstTimeDialog();
     void DriveFirstTimeDialogs();
+    void OpenTeachingDialog();
+    void DriveTeachingDialog();
     void EnterChannel(uint16_t groupId, uint16_t channelId);
     std::string ServerName(int index) const;
 
@@ -120,6 +124,7 @@ private:
     std::vector<std::string> m_serverNames;
     CLobbyselHelpDlg* m_pHelpDlg = nullptr;
     CNewPlayerDlg* m_pNewPlayerDlg = nullptr;
+    CTeachingDlg* m_pTeachDlg = nullptr;
     CNowPlayingLabel m_nowPlaying{true};
     // Made when the screen has opened, in "WebPos"; the layout owns it.
     Ctl2D::CCtlWebBrowse* m_pWebPage = nullptr;

@@ -80,6 +80,10 @@ FuzzSeeds FuzzDemoSessionSeeds() {
     plat::CMsg avatar;
     avatar << uint8_t{2} << uint8_t{0} << int32_t{900002} << int32_t{900003} << int32_t{900004} << int32_t{900006};
     seeds.push_back(std::string(1, '\1') + pick(1015) + FuzzJoin({body(avatar), ""}));
+    // A tutorial pass of lesson 0.
+    plat::CMsg pass;
+    pass << uint8_t{1};
+    seeds.push_back(std::string(1, '\1') + pick(1011) + FuzzU16(0) + pick(1013) + FuzzJoin({body(pass), ""}));
     return seeds;
 }
 

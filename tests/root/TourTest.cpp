@@ -402,7 +402,20 @@ TEST(Tour, ANewAccountBuildsItsFirstAvatar) {
     EXPECT_EQ(RunDemoTour(game, "newplayer.tour", all), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("first avatar of \"newbie\": tone 3"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-new-player.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-tutorial-dialog.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-selection-after-new-player.bmp"));
+}
+
+// The tutorial tour: lesson 0 chosen and played on its notes; the first pass reaches the server
+// and the lesson choice opens again with lesson 1.
+TEST(Tour, TheTutorialTourPassesLessonZero) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "tutorial.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("message 1011"), std::string::npos) << all;
+    EXPECT_NE(all.find("tutorial progress of \"demo\": 1"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-tutorial-lesson.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-tutorial-dialog-after-lesson.bmp"));
 }
 
 // The arrow tour: the arrow-sequence room of the list entered as its master, its song selection

@@ -14,6 +14,7 @@
 #include "2DControl/CtlWebBrowse.h"
 #include "ControlLookup.h"
 #include "DemoJudgeScript.h"
+#include "DemoTeaching.h"
 #include "LobbyMsgWriter.h"
 #include "LoginLayouts.h"
 #include "ScriptedPeer.h"
@@ -26,6 +27,7 @@
 #include "dialog/global/LobbyselHelpDlg.h"
 #include "dialog/global/NewPlayerDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "dialog/global/TeachingDlg.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundTables.h"
 #include "system/LocalClock.h"
@@ -38,9 +40,16 @@ using namespace Ctl2D;
 
 namespace {
 
+// The screens with the tutorial's lesson dialog, which the selection opens.
+std::vector<std::pair<std::string, std::string>> SelTestLayouts() {
+    std::vector<std::pair<std::string, std::string>> files = LoginLayouts();
+    for (const auto& extra : {TeachingLayouts(), TeachingPictureFiles()}) files.insert(files.end(), extra.begin(), extra.end());
+    return files;
+}
+
 class StateLobbySelTest : public ::testing::Test {
 protected:
-    StateLobbySelTest() : ui(LoginLayouts()) {
+    StateLobbySelTest() : ui(SelTestLayouts()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CChannelList::Instance() == nullptr) channels = std::make_unique<CChannelList>();
@@ -414,10 +423,19 @@ TEST_F(StateLobbySelTest, ANewAccountBuildsItsFirstAvatarAfterTheHelp) {
     peer.Send(CMsg(CNewPlayerDlg::MSG_AVATAR_ACK));
     ASSERT_TRUE(RunUntil([&] { return Sel()->GetNewPlayerDialog() == nullptr; }));
     EXPECT_EQ(settings->m_bAvatarCreated, 1);
-    // The advert page lies over the game: it came back once the dialog went; a server click closes it.
+    // The lesson choice follows, from lesson 0; leaving it brings the screen back.
+    EXPECT_EQ(settings->m_byTutorialProgress, 0);
+    ASSERT_NE(Sel()->GetTeachingDialog(), nullptr);
+    EXPECT_TRUE(Sel()->GetWebPage()->IsDisabled());
+    ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog()->IsOpened(); }));
+    Sel()->GetTeachingDialog()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog() == nullptr; }));
+    // The advert page lies over the game: it came back once the dialogs went and the list closed
+    // the waiting box; a server click closes it.
+    FillList();
+    ui.Frame();
     ASSERT_NE(Sel()->GetWebPage(), nullptr);
     EXPECT_FALSE(Sel()->GetWebPage()->IsDisabled());
-    FillList();
     Click("Server1");
     EXPECT_FALSE(Sel()->GetWebPage()->IsShown());
     settings->m_strNickName.clear();

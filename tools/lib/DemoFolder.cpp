@@ -26,6 +26,7 @@
 #include "DemoSong.h"
 #include "DialogLayouts.h"
 #include "LoginLayouts.h"
+#include "DemoTeaching.h"
 #include "HallDialogLayouts.h"
 #include "MusicSelLayouts.h"
 #include "GameplayLayouts.h"
@@ -169,6 +170,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const std::string& set : ReplayPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
+        // The tutorial's sets are written with their own pictures below.
+        if (IsTeachingPictureSet(set)) continue;
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
         PicSetAnimation animation;
@@ -264,6 +267,12 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& files : {LobbyPictureFiles(), MatchLobbyPictureFiles(), LobbyBackgroundFiles()})
         for (const auto& [path, bytes] : files)
             if (!add("UI\\" + path, bytes)) return false;
+    // The tutorial's dialog, lesson screen and chart test, their pictures and lesson data.
+    for (const auto& files : {TeachingLayouts(), TeachingPictureFiles()})
+        for (const auto& [path, bytes] : files)
+            if (!add("UI\\" + path, bytes)) return false;
+    for (const auto& [name, bytes] : TeachingPackFiles())
+        if (!add(name, bytes)) return false;
     for (const auto& [path, text] : extraLayouts)
         if (!add("UI\\" + path, text)) return false;
 
@@ -330,5 +339,6 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
            DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) &&
            DemoWriteLooseFiles(folder, MusicSelPreviewFiles({"demo.ogg"}), error) &&
            DemoWriteLooseFiles(folder, MusicSelPreviewFiles({std::string(DemoArrowSong::NAME) + ".ogg"}, "QKMusic\\Expr\\"), error) &&
-           DemoWriteLooseFiles(folder, DemoArrowMusicFiles(), error) && WriteDemoReplays(folder, error);
+           DemoWriteLooseFiles(folder, DemoArrowMusicFiles(), error) &&
+           DemoWriteLooseFiles(folder, TeachingLooseFiles(), error) && WriteDemoReplays(folder, error);
 }

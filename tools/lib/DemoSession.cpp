@@ -86,6 +86,18 @@ void CDemoAccounts::MarkAvatarMade(const std::string& account) {
     m_avatarMade[account] = true;
 }
 
+uint8_t CDemoAccounts::TutorialProgress(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_tutorial.find(account);
+    return it == m_tutorial.end() ? 0 : it->second;
+}
+
+void CDemoAccounts::RaiseTutorialProgress(const std::string& account, uint8_t progress) {
+    std::lock_guard lock(m_mutex);
+    uint8_t& stored = m_tutorial[account];
+    stored = std::max(stored, progress);
+}
+
 std::vector<uint8_t> CDemoAccounts::Settings(const std::string& account) const {
     std::lock_guard lock(m_mutex);
     auto it = m_settings.find(account);
@@ -135,7 +147,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2041, Phase::LoggedIn, false, &CDemoSession::OnSettings},
     {2039, Phase::LoggedIn, false, &CDemoSession::OnSettingsUpload},
     {1004, Phase::LoggedIn, false, &CDemoSession::OnChannelEnter},
-    {1011, Phase::LoggedIn, false, nullptr},   // tutorial progress
+    {1011, Phase::LoggedIn, false, &CDemoSession::OnTeachInfo},
+    {1013, Phase::LoggedIn, false, &CDemoSession::OnTeachPass},
     {1015, Phase::LoggedIn, false, &CDemoSession::OnNewPlayerAvatar},
     {2102, Phase::LoggedIn, false, &CDemoSession::OnJudgeScript},
     {1009, Phase::InChannel, false, &CDemoSession::OnChannelExit},
@@ -460,6 +473,27 @@ bool CDemoSession::OnNewPlayerAvatar(Request& r, std::vector<plat::CMsg>& out) {
          std::to_string(shape) + ", items " + std::to_string(items[0]) + " " + std::to_string(items[1]) + " " +
          std::to_string(items[2]) + " " + std::to_string(items[3]));
     out.emplace_back(CNewPlayerDlg::MSG_AVATAR_ACK);
+    return true;
+}
+
+bool CDemoSession::OnTeachInfo(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    plat::CMsg answer(1012);
+    answer << m_accounts.TutorialProgress(m_account);
+    out.push_back(std::move(answer));
+    return true;
+}
+
+// A lesson's first pass: lesson + 1, one step above what is stored (no skipping ahead).
+bool CDemoSession::OnTeachPass(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t passed = 0;
+    if (!r.Int(passed, "the lesson") || !r.End()) return false;
+    const uint8_t stored = m_accounts.TutorialProgress(m_account);
+    if (passed < 1 || passed > 4 || passed > stored + 1)
+        return r.Fail("lesson pass " + std::to_string(passed) + " after progress " + std::to_string(stored));
+    m_accounts.RaiseTutorialProgress(m_account, passed);
+    Note("tutorial progress of " + Printable(m_account) + ": " + std::to_string(std::max(stored, passed)));
+    out.emplace_back(1014);
     return true;
 }
 

@@ -30,11 +30,15 @@ public:
     // Whether the account has built its first avatar (only the new-player account starts without).
     bool HasAvatar(const std::string& account) const;
     void MarkAvatarMade(const std::string& account);
+    // Tutorial lessons passed (0 to 4); a pass of lesson n - 1 raises it to n, never lowers it.
+    uint8_t TutorialProgress(const std::string& account) const;
+    void RaiseTutorialProgress(const std::string& account, uint8_t progress);
 
 private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<uint8_t>> m_settings;
     std::map<std::string, bool> m_avatarMade;
+    std::map<std::string, uint8_t> m_tutorial;
 };
 
 class CDemoSession {
@@ -91,6 +95,8 @@ private:
     bool OnJudgeScript(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettings(Request& r, std::vector<plat::CMsg>& out);
     bool OnNewPlayerAvatar(Request& r, std::vector<plat::CMsg>& out);
+    bool OnTeachInfo(Request& r, std::vector<plat::CMsg>& out);
+    bool OnTeachPass(Request& r, std::vector<plat::CMsg>& out);
     bool OnSettingsUpload(Request& r, std::vector<plat::CMsg>& out);
     bool OnChannelEnter(Request& r, std::vector<plat::CMsg>& out);
     bool OnChannelExit(Request& r, std::vector<plat::CMsg>& out);
