@@ -417,6 +417,14 @@ void GameplayWhisperToSelected(CCtlTextList* mainList, CCtlTextList* friendList,
     edit->MakeEditFocused();
 }
 
+GameplayScreenSpacePass::GameplayScreenSpacePass() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Begin2D(0);
+}
+
+GameplayScreenSpacePass::~GameplayScreenSpacePass() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->End2D();
+}
+
 void GameplayChatListPick(GameplayScreen& s) { GameplayWhisperToSelected(s.ChatList, s.FriendChatList, s.ChatEdit); }
 
 namespace {

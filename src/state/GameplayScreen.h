@@ -90,3 +90,13 @@ void GameplayChatListLook(Ctl2D::CCtlTextList* list, bool hide);
 void GameplayWhisperToSelected(Ctl2D::CCtlTextList* mainList, Ctl2D::CCtlTextList* friendList, Ctl2D::CCtlEdit* edit);
 // A click on a chat line of the play screen: the edit box whispers to that line's sender.
 void GameplayChatListPick(GameplayScreen& s);
+
+// A screen-space pass of the UI manager for what a play draws over its stage (the playfield, the
+// game-over frame): the frame's camera is still the stage's when the play renders.
+class GameplayScreenSpacePass {
+public:
+    GameplayScreenSpacePass();
+    ~GameplayScreenSpacePass();
+    GameplayScreenSpacePass(const GameplayScreenSpacePass&) = delete;
+    GameplayScreenSpacePass& operator=(const GameplayScreenSpacePass&) = delete;
+};

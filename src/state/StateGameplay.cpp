@@ -318,11 +318,9 @@ void CStateGameplay::RenderNormal() {
     if (device) device->Clear(0, nullptr, 2, 0, 1.0f, 0);
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->RenderLayer2();
-    // The playfield is drawn in screen space: the frame's camera is still set from the stage.
-    if (ui) ui->Begin2D(0);
+    GameplayScreenSpacePass pass;
     if (m_pNoteMgr) m_pNoteMgr->Render(1);
     DrawGameOverFrame();
-    if (ui) ui->End2D();
 }
 
 void CStateGameplay::DrawGameOverFrame() {

@@ -25,6 +25,7 @@
 #include "scene/MotionLib.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayScreen.h"
 #include "state/StateGameplay.h"
 #include "state/match/MatchTables.h"
 #include "system/Camera.h"
@@ -287,7 +288,10 @@ void CStateGameplayMatch::LoadingStep() { ShowLoadingPicture(0, 1, 4); }
 void CStateGameplayMatch::Render() {
     if (m_nPhase == 0 || m_nPhase == 1) return;
     if (m_pStage) m_pStage->DrawController();
-    if (CNoteMgr* notes = GetRoundNoteMgr()) notes->Render(1);
+    if (CNoteMgr* notes = GetRoundNoteMgr()) {
+        GameplayScreenSpacePass pass;
+        notes->Render(1);
+    }
 }
 
 void CStateGameplayMatch::Leave() {

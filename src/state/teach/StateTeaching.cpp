@@ -18,6 +18,7 @@
 #include "scene/Dancer.h"
 #include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayScreen.h"
 #include "system/AnimPlayer.h"
 #include "system/BillboardSet.h"
 #include "system/Camera.h"
@@ -477,7 +478,9 @@ void CStateTeaching::MainStep() {
 }
 
 void CStateTeaching::Render() {
-    if (m_nPhase != 0 && m_pNoteMgr) m_pNoteMgr->Render(1);
+    if (m_nPhase == 0 || !m_pNoteMgr) return;
+    GameplayScreenSpacePass pass;
+    m_pNoteMgr->Render(1);
 }
 
 void CStateTeaching::RestoreSettings() {
