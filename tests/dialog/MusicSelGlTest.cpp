@@ -13,6 +13,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/room/MusicSelDlg.h"
+#include "dialog/room/MusicSelQKDlg.h"
 #include "platform/d3d9/GlWindow.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
@@ -23,6 +24,10 @@ constexpr uint32_t kSelGlWidth = 800, kSelGlHeight = 600, kSelGlCell = 10;
 
 const char* const kMusicSelGolden[] = {
 #include "MusicSelGolden.inc"
+};
+
+const char* const kMusicSelQkGolden[] = {
+#include "MusicSelQkGolden.inc"
 };
 
 class MusicSelOnGl : public GlWindowTest<kSelGlWidth, kSelGlHeight> {};
@@ -78,6 +83,64 @@ TEST_F(MusicSelOnGl, TheDialogWithThirteenSongsMatchesTheGolden) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(GlGoldenMismatches(drawn, kMusicSelGolden, std::size(kMusicSelGolden)), 0) << "drawn:\n"
                                                                                            << GlGoldenDump(drawn);
+}
+
+// The arrow-sequence room's dialog: three songs of the middle tempo group, the sub-mode label and
+// the song's pictures.
+TEST_F(MusicSelOnGl, TheArrowSequenceDialogMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        SongDataFolder folder;
+        std::vector<CArrowSongEntry> songs;
+        std::vector<ServerSongRecord> records;
+        std::vector<std::string> files;
+        for (uint32_t n = 0; n < 3; ++n) {
+            CArrowSongEntry song = MakeArrowSong(700 + n, 115.0f + 10.0f * static_cast<float>(n));
+            song.SetName("Arrow" + std::to_string(700 + n));
+            song.SetFileName("a" + std::to_string(700 + n));
+            song.SetProducer("maker");
+            song.SetLastBar(static_cast<int32_t>(30 + 10 * n));
+            files.push_back(song.GetFileName());
+            songs.push_back(song);
+            records.push_back(MakeRecord(700 + n, {static_cast<uint8_t>(n == 1), 0, 0, 0}));
+        }
+        ServerConfigBody body = MakeServerConfigBody();
+        body.idLists[0] = {1};
+        body.songRecords[SONG_MODE_ARROW] = records;
+        body.randomDifficulty.fill(1);
+        folder.WriteConfig(body);
+        CServerConfig config;
+        config.SetArrowSongTable([songs] { return songs; });
+        config.Load();
+        config.SetSceneList({3, 5, 9});
+
+        std::vector<std::pair<std::string, std::string>> layouts = MusicSelLayouts();
+        for (auto& file : MusicSelPictureFiles({})) layouts.push_back(std::move(file));
+        for (auto& file : MusicSelArrowSongPictures(files)) layouts.push_back(std::move(file));
+        UiSession ui(layouts, m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        CUIPicMgr pictures;
+        ASSERT_TRUE(pictures.LoadPics("RoomDlg\\", 0));
+        CRoomInfo room;
+        CPlayerMgr players;
+        room.keyboardMode = 1;
+        room.roomKind = 1;
+        room.qkSongId = 701;
+        room.qkSubMode = 2;
+        room.sceneId = 5;
+
+        CMusicSelQKDlg dialog;
+        for (int i = 0; i < 30; ++i) {
+            dialog.Process();
+            ui.Frame();
+        }
+        ASSERT_TRUE(dialog.IsOpened());
+        drawn = GlGoldenFrame(ui.Env().Sys(), kSelGlWidth, kSelGlHeight, kSelGlCell, 0xFF203040,
+                              [&] { ui.Mgr().Render(); });
+    }
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(GlGoldenMismatches(drawn, kMusicSelQkGolden, std::size(kMusicSelQkGolden)), 0) << "drawn:\n"
+                                                                                               << GlGoldenDump(drawn);
 }
 
 }  // namespace
