@@ -497,11 +497,15 @@ int CMusicSelDlg::DifficultyFromButtons() const {
     return m_byDifficulty;
 }
 
+int CMusicSelDlg::TabIndexOf(const Ctl2D::CCtlElement* source) const {
+    for (int t = 0; t < TABS; ++t)
+        if (m_pTabs[t] && static_cast<const Ctl2D::CCtlElement*>(m_pTabs[t]) == source) return t;
+    return -1;
+}
+
 void CMusicSelDlg::OnCategoryTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code)) return;
-    int tab = -1;
-    for (int t = 0; t < TABS; ++t)
-        if (m_pTabs[t] && static_cast<Ctl2D::CCtlElement*>(m_pTabs[t]) == source) tab = t;
+    const int tab = TabIndexOf(source);
     if (tab < 0) return;
     CheckTab(tab);
     m_nCategory = tab;
@@ -512,17 +516,21 @@ void CMusicSelDlg::OnCategoryTab(uint32_t code, Ctl2D::CCtlElement* source, uint
     ShowPageNumbers();
 }
 
-void CMusicSelDlg::OnSongEntryClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (!IsPress(code)) return;
+int CMusicSelDlg::BeginEntryClick(const Ctl2D::CCtlElement* source) {
     const int entry = EntryIndexOf(source);
-    if (entry < 0) return;
+    if (entry < 0) return -1;
     CheckEntry(entry);
     if (m_nCategory == CMusicSelList::CAT_RANDOM) {
         m_byRandomRange = static_cast<uint8_t>(entry);
         ShowSongInfo(entry);
-        return;
+        return -1;
     }
     m_nSelectedEntry = entry;
+    return entry;
+}
+
+void CMusicSelDlg::OnSongEntryClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (!IsPress(code) || BeginEntryClick(source) < 0) return;
     SelectEntryInList(ShownList());
 }
 

@@ -160,6 +160,10 @@ protected:
     void CheckTab(int tab);
     void CheckEntry(int entry);
     int EntryIndexOf(const Ctl2D::CCtlElement* source) const;
+    int TabIndexOf(const Ctl2D::CCtlElement* source) const;
+    // An entry's click: checks it; in the random category it picks the range and shows it (-1);
+    // otherwise it becomes the selected entry, whose index is returned.
+    int BeginEntryClick(const Ctl2D::CCtlElement* source);
     int DifficultyFromButtons() const;
     bool DifficultyAllowed(int d) const;
     void SetSongPictures(const std::string& icon, const std::string& label);

@@ -236,9 +236,7 @@ void CMusicSelQKDlg::OnNextPageButton(uint32_t code, Ctl2D::CCtlElement*, uint32
 
 void CMusicSelQKDlg::OnCategoryTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code)) return;
-    int tab = -1;
-    for (int t = 0; t < TABS; ++t)
-        if (m_pTabs[t] && static_cast<Ctl2D::CCtlElement*>(m_pTabs[t]) == source) tab = t;
+    const int tab = TabIndexOf(source);
     if (tab < 0) return;
     CheckTab(tab);
     if (tab == m_nCategory) return;
@@ -249,15 +247,8 @@ void CMusicSelQKDlg::OnCategoryTab(uint32_t code, Ctl2D::CCtlElement* source, ui
 
 void CMusicSelQKDlg::OnSongEntryClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code)) return;
-    const int entry = EntryIndexOf(source);
+    const int entry = BeginEntryClick(source);
     if (entry < 0) return;
-    CheckEntry(entry);
-    if (m_nCategory == CMusicSelList::CAT_RANDOM) {
-        m_byRandomRange = static_cast<uint8_t>(entry);
-        ShowSongInfo(entry);
-        return;
-    }
-    m_nSelectedEntry = entry;
     const int count = static_cast<int>(ListOfCategory().size());
     ShowSongInfo(std::max(0, CMusicSelList::ElementOf(count, m_nPageStart, entry)));
 }
