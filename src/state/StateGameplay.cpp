@@ -33,12 +33,7 @@
 
 namespace {
 
-struct GameplayCameraRow {
-    plat::D3DXVECTOR3 eye;
-    plat::D3DXVECTOR3 at;
-};
-
-const GameplayCameraRow kGameplayCameras[CStateGameplay::SEATS] = {
+const CStateGameplay::FixedCamera kGameplayCameras[CStateGameplay::SEATS] = {
     {{-3, 46, -181}, {-2, 38, 21}},   {{-96, 85, -126}, {-11, 38, 66}}, {{147, 97, -85}, {-29, 38, 110}},
     {{-3, 163, -154}, {-2, 38, 21}},  {{-1, 476, -60}, {-2, 38, 21}},   {{-4, 38, -346}, {-2, 38, 21}},
 };
@@ -187,6 +182,10 @@ std::vector<std::string> CStateGameplay::SubModeFolders(const PlayModes& m) {
     }
     if (m.playMode == 2 || m.playMode == 12) return three("gameplay\\PlayLove\\", statistic);
     return three(m.roomType == 4 ? "gameplay\\PlayRavAdiz\\" : "gameplay\\PlayNormal\\", statistic);
+}
+
+const CStateGameplay::FixedCamera& CStateGameplay::FixedCameraOf(int index) {
+    return kGameplayCameras[index >= 0 && index < SEATS ? index : 0];
 }
 
 const std::vector<std::string>& CStateGameplay::RoomDialogFolders() {

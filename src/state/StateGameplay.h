@@ -141,6 +141,12 @@ public:
     static int LoadingPictureNumber(const PlayModes& modes, uint32_t random);
     // The room dialog folders the play puts aside while it runs.
     static const std::vector<std::string>& RoomDialogFolders();
+    // The fixed cameras F2 walks through (eye, look-at), one a seat: front, both sides, high, top
+    // and far. The contest match uses the same.
+    struct FixedCamera {
+        plat::D3DXVECTOR3 eye, at;
+    };
+    static const FixedCamera& FixedCameraOf(int index);
     // A song-list name the loader may build a path from.
     static bool IsSafeSongFile(const std::string& name);
 

@@ -32,6 +32,7 @@
 #include "system/CameraMgr.h"
 #include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
@@ -42,22 +43,6 @@
 using namespace Ctl2D;
 
 namespace {
-
-struct MatchCameraRow {
-    plat::D3DXVECTOR3 eye;
-    plat::D3DXVECTOR3 at;
-};
-
-// The fixed cameras F2 walks through: front, both sides, high, top and far.
-const MatchCameraRow kMatchCameras[CStateGameplayMatch::SEATS] = {
-    {{-3, 46, -181}, {-2, 38, 21}},  {{-96, 85, -126}, {-11, 38, 66}}, {{147, 97, -85}, {-29, 38, 110}},
-    {{-3, 163, -154}, {-2, 38, 21}}, {{-1, 476, -60}, {-2, 38, 21}},   {{-4, 38, -346}, {-2, 38, 21}},
-};
-
-uint32_t MatchLocalNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
 
 template <class T = CCtlBase>
 T* MatchFind(const std::string& name) {
@@ -103,7 +88,7 @@ CStateGameplayMatch::CStateGameplayMatch() {
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->GetFont("SimSun", 0, 12, 14, false);
     for (int i = 0; i < SEATS; ++i) {
         m_fixedCameras[static_cast<size_t>(i)] = new CCamera();
-        m_fixedCameras[static_cast<size_t>(i)]->InitLookAt(kMatchCameras[i].eye, kMatchCameras[i].at);
+        m_fixedCameras[static_cast<size_t>(i)]->InitLookAt(CStateGameplay::FixedCameraOf(i).eye, CStateGameplay::FixedCameraOf(i).at);
     }
     const int picture = static_cast<int>((GlobalRandom() >> 2) % 16 + 2);
     SelectPack("Datas\\Loading.bin");
@@ -278,7 +263,7 @@ void CStateGameplayMatch::Initialize() {
     }
     m_bLoaderStarted = true;
     m_bFirstReportPending = 1;
-    m_dwEnterTime = MatchLocalNow();
+    m_dwEnterTime = LocalTimeNow();
 }
 
 bool CStateGameplayMatch::IsBusy() { return IState::IsLoading() || m_nPhase == 1; }
