@@ -65,12 +65,7 @@ protected:
         body.idLists[0] = {1};
         body.songRecords[SONG_MODE_DANCE] = records;
         body.randomDifficulty.fill(1);
-        folder.WriteConfig(body);
-        // The session's video stand-in works in a folder of its own.
-        const std::filesystem::path session = std::filesystem::current_path();
-        std::filesystem::current_path(folder.Path());
-        config.Load();
-        std::filesystem::current_path(session);
+        LoadBody(body);
         config.SetSceneList(std::move(scenes));
     }
 
@@ -108,7 +103,11 @@ protected:
         body.idLists[0] = {1};
         body.songRecords[SONG_MODE_ARROW] = records;
         body.randomDifficulty.fill(1);
+        LoadBody(body);
+    }
+    void LoadBody(const ServerConfigBody& body) {
         folder.WriteConfig(body);
+        // The session's video stand-in works in a folder of its own.
         const std::filesystem::path session = std::filesystem::current_path();
         std::filesystem::current_path(folder.Path());
         config.Load();
@@ -585,11 +584,7 @@ TEST_F(MusicSelDlgTest, TheKeyModeDialogKeepsToItsListTabsAndRequests) {
     body.idLists[0] = {1};
     body.songRecords[SONG_MODE_ZANTU] = records;
     body.randomDifficulty.fill(1);
-    folder.WriteConfig(body);
-    const std::filesystem::path session = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
-    config.Load();
-    std::filesystem::current_path(session);
+    LoadBody(body);
 
     room.roomKind = 2;
     room.monsterSongId = 61;
