@@ -19,6 +19,7 @@
 #include "ControlLookup.h"
 #include "MsgMapDlg.h"
 #include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -26,6 +27,7 @@
 #include "scene/Dancer.h"
 #include "state/StateGameplay.h"
 #include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
@@ -415,6 +417,17 @@ void GameplayWhisperToSelected(CCtlTextList* mainList, CCtlTextList* friendList,
     if (own == name) return;
     edit->SetText(("[" + std::string(name) + "] ").c_str());
     edit->MakeEditFocused();
+}
+
+void GameplayOpenScreen(const GameplayScreen& s) {
+    if (CChatSysMgr* chat = CChatSysMgr::Instance())
+        chat->AttachPanel(s.ChatEdit, s.ChatList, s.FriendChatList, s.FamilyChatList, s.chatmode, s.friendchatmode,
+                          s.Familychatmode, s.expression1, s.ChatSendButton, s.winchat);
+    if (g_pSceneMgr) g_pSceneMgr->ClearScene();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->CloseMessageBox();
+        ui->StopFade();
+    }
 }
 
 GameplayScreenSpacePass::GameplayScreenSpacePass() {

@@ -90,6 +90,9 @@ void GameplayChatListLook(Ctl2D::CCtlTextList* list, bool hide);
 void GameplayWhisperToSelected(Ctl2D::CCtlTextList* mainList, Ctl2D::CCtlTextList* friendList, Ctl2D::CCtlEdit* edit);
 // A click on a chat line of the play screen: the edit box whispers to that line's sender.
 void GameplayChatListPick(GameplayScreen& s);
+// What a play does first on its screen: the chat manager takes the screen's chat panel, the scene
+// is emptied for the play's own, and the message box and fade of the screen before are gone.
+void GameplayOpenScreen(const GameplayScreen& s);
 
 // A screen-space pass of the UI manager for what a play draws over its stage (the playfield, the
 // game-over frame): the frame's camera is still the stage's when the play renders.

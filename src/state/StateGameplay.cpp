@@ -228,15 +228,7 @@ void CStateGameplay::ReleaseFolders() {
 void CStateGameplay::LoadingStep() { ShowLoadingPicture(0, 1, 4); }
 
 void CStateGameplay::Initialize() {
-    const GameplayScreen& s = m_screen;
-    if (CChatSysMgr* chat = CChatSysMgr::Instance())
-        chat->AttachPanel(s.ChatEdit, s.ChatList, s.FriendChatList, s.FamilyChatList, s.chatmode, s.friendchatmode,
-                          s.Familychatmode, s.expression1, s.ChatSendButton, s.winchat);
-    if (g_pSceneMgr) g_pSceneMgr->ClearScene();
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-        ui->CloseMessageBox();
-        ui->StopFade();
-    }
+    GameplayOpenScreen(m_screen);
     StartDanceLoader();
     m_nFirstBeatPending = 1;
     m_dwInitTime = GameplayLocalTime();

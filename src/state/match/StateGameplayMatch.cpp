@@ -252,15 +252,7 @@ void CStateGameplayMatch::RelayoutForView() {
 }
 
 void CStateGameplayMatch::Initialize() {
-    const GameplayScreen& s = m_screen;
-    if (CChatSysMgr* chat = CChatSysMgr::Instance())
-        chat->AttachPanel(s.ChatEdit, s.ChatList, s.FriendChatList, s.FamilyChatList, s.chatmode, s.friendchatmode,
-                          s.Familychatmode, s.expression1, s.ChatSendButton, s.winchat);
-    if (g_pSceneMgr) g_pSceneMgr->ClearScene();
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-        ui->CloseMessageBox();
-        ui->StopFade();
-    }
+    GameplayOpenScreen(m_screen);
     m_bLoaderStarted = true;
     m_bFirstReportPending = 1;
     m_dwEnterTime = LocalTimeNow();
