@@ -121,23 +121,20 @@ void CStateGameplay::JudgeBreakOrCombo(int32_t grade, bool countCombo, bool with
         if (n > 10 && n < 50) JudgeBabyCheer(show, player->petChildId, 1, true);
         if (n > 50) JudgeBabyCheer(show, player->petChildId, 3, true);
     }
-    const int32_t m = n + 1;
     const int32_t slot = own ? SeatToSlot(CRoomInfo::Instance() ? CRoomInfo::Instance()->ownSeat : NONE) : NONE;
-    if (m % 100 == 0 && n > 1) {
-        const int32_t level = std::min(m, 500) / 100 - 1;
+    const GameplayComboReport report = GameplayComboReportFor(n);
+    if (report.comboEffect >= 0) {
         CMsg effect(MSG_COMBO_EFFECT_REQ);
-        CMsgWriteU16(effect, static_cast<uint32_t>(level));
+        CMsgWriteU16(effect, static_cast<uint32_t>(report.comboEffect));
         SendToServer(effect, 0);
-        if (own) own->ShowComboEffect(level);
+        if (own) own->ShowComboEffect(report.comboEffect);
     }
-    static constexpr int32_t kMarks[5][2] = {{50, 4}, {150, 5}, {350, 6}, {550, 7}, {800, 8}};
-    for (const auto& [mark, value] : kMarks)
-        if (m == mark) {
-            CMsg expression(MSG_PLAY_EXPRESSION_REQ);
-            CMsgWriteU16(expression, static_cast<uint32_t>(value));
-            SendToServer(expression, 0);
-            CallEachListener2(m_score.listeners, slot, value);
-        }
+    if (report.expression >= 0) {
+        CMsg expression(MSG_PLAY_EXPRESSION_REQ);
+        CMsgWriteU16(expression, static_cast<uint32_t>(report.expression));
+        SendToServer(expression, 0);
+        CallEachListener2(m_score.listeners, slot, report.expression);
+    }
 }
 
 void CStateGameplay::JudgeMiss(bool withBaby) {

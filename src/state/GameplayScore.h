@@ -98,6 +98,13 @@ std::array<int32_t, 4> GameplayMeterGains(uint8_t difficulty);
 float GameplayGoodRatio(const std::array<uint16_t, 4>& counts);
 // The dance-time factor of a ratio: 1 for all good, 0.9 from nine in ten, else 0.
 float GameplayRatioFactor(float ratio);
+// What the own combo going from `before` to `before + 1` sends: the combo effect (4035, -1 none)
+// and the expression (4044, -1 none). The dance play and the contest match share the milestones.
+struct GameplayComboReport {
+    int32_t comboEffect = -1;
+    int32_t expression = -1;
+};
+GameplayComboReport GameplayComboReportFor(int32_t before);
 
 // The forms of the segment report. Every form starts with the same 28 bytes (u32 segment or
 // measure, a 4-byte value, four u16 counts, s32 combo, s32 life or power, s32 score) and the

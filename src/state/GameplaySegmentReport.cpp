@@ -1,6 +1,7 @@
 // The report of each finished routine segment: the share of good judgements turns into the
 // dance time the player earns two segments later, the counts go to the server, and every dancer
 // and pet moves on to its next routine segment.
+#include <algorithm>
 #include <string>
 
 #include "DanceRoutine.h"
@@ -57,6 +58,16 @@ float GameplayGoodRatio(const std::array<uint16_t, 4>& counts) {
     const uint32_t sum = uint32_t{counts[0]} + counts[1] + counts[2] + counts[3];
     if (sum == 0) return 1.0f;
     return static_cast<float>(uint32_t{counts[0]} + counts[1]) / static_cast<float>(sum);
+}
+
+GameplayComboReport GameplayComboReportFor(int32_t before) {
+    GameplayComboReport report;
+    const int32_t now = before + 1;
+    if (now % 100 == 0 && before > 1) report.comboEffect = std::min(now, 500) / 100 - 1;
+    static constexpr int32_t kExpressionCombos[] = {50, 150, 350, 550, 800};
+    for (int32_t i = 0; i < 5; ++i)
+        if (now == kExpressionCombos[i]) report.expression = 4 + i;
+    return report;
 }
 
 float GameplayRatioFactor(float ratio) {

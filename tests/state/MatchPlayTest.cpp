@@ -32,6 +32,7 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
+#include "state/GameplayScore.h"
 #include "state/match/MatchTables.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InputActionMap.h"
@@ -85,13 +86,13 @@ TEST(MatchTables, EarnedTimeCombosMissesAndTheRelease) {
     };
     for (const Case& c : {Case{{10, 0, 0, 0}, 2.0f}, Case{{0, 0, 0, 0}, 2.0f}, Case{{5, 4, 1, 0}, 1.8f}, Case{{50, 39, 0, 11}, 0.0f}})
         EXPECT_FLOAT_EQ(MatchEarnedSeconds(c.counts, 2.0f), c.seconds);
-    EXPECT_EQ(MatchComboReportFor(99).comboEffect, 0);
-    EXPECT_EQ(MatchComboReportFor(499).comboEffect, 4);
-    EXPECT_EQ(MatchComboReportFor(599).comboEffect, 4);
-    EXPECT_EQ(MatchComboReportFor(98).comboEffect, -1);
-    EXPECT_EQ(MatchComboReportFor(49).expression, 4);
-    EXPECT_EQ(MatchComboReportFor(799).expression, 8);
-    EXPECT_EQ(MatchComboReportFor(50).expression, -1);
+    EXPECT_EQ(GameplayComboReportFor(99).comboEffect, 0);
+    EXPECT_EQ(GameplayComboReportFor(499).comboEffect, 4);
+    EXPECT_EQ(GameplayComboReportFor(599).comboEffect, 4);
+    EXPECT_EQ(GameplayComboReportFor(98).comboEffect, -1);
+    EXPECT_EQ(GameplayComboReportFor(49).expression, 4);
+    EXPECT_EQ(GameplayComboReportFor(799).expression, 8);
+    EXPECT_EQ(GameplayComboReportFor(50).expression, -1);
     EXPECT_EQ(MatchMissExpression(10), 0);
     EXPECT_EQ(MatchMissExpression(100), 3);
     EXPECT_EQ(MatchMissExpression(11), -1);

@@ -379,7 +379,7 @@ void CStateGameplayMatch::ReactComboOrBreak(int32_t grade, int32_t comboBefore) 
     }
     ++own->combo;
     own->UpdateMaxCombo();
-    const MatchComboReport report = MatchComboReportFor(comboBefore);
+    const GameplayComboReport report = GameplayComboReportFor(comboBefore);
     if (report.comboEffect >= 0) {
         CMsg effect(MSG_COMBO_EFFECT_REQ);
         CMsgWriteU16(effect, static_cast<uint32_t>(report.comboEffect));

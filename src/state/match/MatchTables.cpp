@@ -64,16 +64,6 @@ float MatchEarnedSeconds(const std::array<uint16_t, 4>& counts, float duration) 
     return duration * GameplayRatioFactor(GameplayGoodRatio(counts));
 }
 
-MatchComboReport MatchComboReportFor(int32_t before) {
-    MatchComboReport report;
-    const int32_t now = before + 1;
-    if (now % 100 == 0 && before > 1) report.comboEffect = std::min(now, 500) / 100 - 1;
-    static constexpr int32_t kExpressionCombos[] = {50, 150, 350, 550, 800};
-    for (int32_t i = 0; i < 5; ++i)
-        if (now == kExpressionCombos[i]) report.expression = 4 + i;
-    return report;
-}
-
 int32_t MatchMissExpression(uint32_t misses) {
     switch (misses) {
         case 10: return 0;

@@ -35,13 +35,6 @@ std::array<int, 6> MatchPlaceSlots(const std::array<bool, 6>& seated, const std:
 // it from nine in ten, else nothing.
 float MatchEarnedSeconds(const std::array<uint16_t, 4>& counts, float duration);
 
-// What the own combo going from `before` to `before + 1` sends: the combo effect (4035, -1 none)
-// and the expression (4044, -1 none).
-struct MatchComboReport {
-    int32_t comboEffect = -1;
-    int32_t expression = -1;
-};
-MatchComboReport MatchComboReportFor(int32_t before);
 // The expression of a miss count (10, 20, 50, 100 → 0..3), -1 for any other.
 int32_t MatchMissExpression(uint32_t misses);
 
