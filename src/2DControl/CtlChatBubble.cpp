@@ -259,14 +259,17 @@ void CCtlChatBubble::HideFrames() {
         if (frame) frame->Show(false);
 }
 
-void CCtlChatBubble::ShowFrame(int32_t size) {
+void CCtlChatBubble::HighlightBubble(int32_t size) {
     HideFrames();
-    if (size < 0 || size >= kSizes) return;
+    if (size >= 0 && size < kSizes && m_frames[size]) m_frames[size]->Show(true);
+}
+
+void CCtlChatBubble::ShowFrame(int32_t size) {
     // The opening animation stands for the smallest frame while it plays.
     if (size == 0 && m_pAddAni && m_pAddAni->IsVisible() && m_pAddAni->GetAnimation() &&
         m_pAddAni->GetAnimation()->IsRunning())
-        return;
-    if (m_frames[size]) m_frames[size]->Show(true);
+        size = -1;
+    HighlightBubble(size);
 }
 
 void CCtlChatBubble::CloseInput() {

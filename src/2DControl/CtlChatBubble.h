@@ -52,6 +52,11 @@ public:
     // The text colour of new bubbles and of the input.
     void SetBubbleColor(uint32_t colour);
     void SetShowOwnBubble(uint8_t show) { m_bShowOwnBubble = show; }
+    // Only the own character's tag takes typing; the actor wearing the tag sets it.
+    void SetOwnActor(uint8_t own) { m_bInputOpen = own ? 1 : 0; }
+    bool IsOwnActor() const { return m_bInputOpen != 0; }
+    // Shows the frame of that size alone; -1 shows none.
+    void HighlightBubble(int32_t size);
     BubbleTextListeners& TextListeners() { return m_textListeners; }
 
     int32_t GetCount() const { return m_nCount; }

@@ -126,6 +126,8 @@ void CAvatarActor::CreatePet() {
         if (petTag.window) petTag.label->Show(false);
         return;
     }
+    // A screen that builds again without removing first must not leave the old body behind.
+    delete pet;
     SelectPack("Datas\\petavatar.bin");
     pet = CreatePetAvatar(*player->currentPet, false, 0);
     MakeCompanionTag(petTag, player->currentPet->petName);
@@ -143,6 +145,7 @@ void CAvatarActor::CreateBaby() {
         if (babyTag.window) babyTag.label->Show(false);
         return;
     }
+    delete baby;
     SelectPack("Datas\\Baby\\BabyAvatar.bin");
     baby = CreateBabyAvatar(*player->petChild);
     MakeCompanionTag(babyTag, player->petChild->childName);

@@ -214,6 +214,7 @@ void CAvatarActor::AttachNameTag(Ctl2D::CCtlChatBubble* widget) {
     DetachNameTag();
     nameTag = widget;
     if (!widget) return;
+    widget->SetOwnActor(ownActor);
     if (Ctl2D::CCtlEdit* edit = widget->GetEdit()) edit->Enable(ownActor != 0);
     widget->TextListeners().PushBack(Ctl2D::MakeDelegate(this, &CAvatarActor::OnMenuCommand));
 }
@@ -232,8 +233,10 @@ void CAvatarActor::SetNameTagsVisible(const bool* visible) {
 
 void CAvatarActor::ShowChatBubble(const std::string& text) {
     if (!nameTag) return;
-    if (nameTag->IsInputShown()) {
-        if (Ctl2D::CCtlEdit* edit = nameTag->GetEdit()) edit->Show(false);
+    // A line arriving while the player types puts the input away; the typed text stays.
+    if (Ctl2D::CCtlEdit* edit = nameTag->GetEdit(); edit && edit->IsShown()) {
+        edit->Show(false);
+        nameTag->HighlightBubble(-1);
     }
     nameTag->ShowBubble(text);
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(236, 0, 0);

@@ -12,6 +12,7 @@
 #include "data/PlayerMgr.h"
 #include "platform/core/Rand.h"
 #include "scene/Avatar.h"
+#include "scene/AvatarAssembly.h"
 #include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
 #include "system/AnimPlayer.h"
@@ -185,6 +186,7 @@ CAvatarActor::~CAvatarActor() {
     delete pet;
     delete baby;
     delete angel;
+    delete customerAvatar;
     // The name tag is not touched: its owner detached it before it freed the tag or this actor.
     for (int i = 0; i < kTrailHandles; ++i) {
         trailA[i].Stop();
@@ -244,6 +246,19 @@ void CAvatarActor::SetScale(float x, float y, float z) {
     if (!avatar) return;
     avatar->SetScale(D3DXVECTOR3(x, y, z));
     avatar->m_bDirty = 1;
+}
+
+CAvatar* CAvatarActor::CreateCustomerAvatar(int32_t index) {
+    // The actor keeps the figure it made; a second call must not leave the first behind.
+    delete customerAvatar;
+    SelectPack("Datas\\customeravatar.bin");
+    customerAvatar = ::CreateCustomerAvatar(index);
+    if (customerAvatar) {
+        customerAvatar->SetScale(D3DXVECTOR3(1.3f, 1.3f, 1.3f));
+        customerAvatar->m_bDirty = 1;
+    }
+    ResetPack();
+    return customerAvatar;
 }
 
 void CAvatarActor::FindBones() {

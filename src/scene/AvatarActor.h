@@ -141,6 +141,9 @@ public:
     void SetFacing(uint32_t direction);
     void SetScale(float x, float y, float z);
     void FindBones();
+    // The star agency's customer figure of that index (0 to 59) at 1.3 scale, replacing an earlier
+    // one; null when the figure cannot be built.
+    CAvatar* CreateCustomerAvatar(int32_t index);
     CAvatar* GetCustomerAvatar() const { return customerAvatar; }
     CAvatar* GetAvatar() const { return avatar; }
 
@@ -327,7 +330,7 @@ public:
     uint32_t pairLinked = 0;
     uint32_t pairMark = 0;
     uint32_t positionSet = 0;
-    CAvatar* customerAvatar = nullptr;
+    CAvatar* customerAvatar = nullptr;  // owned
     CAvatar* angel = nullptr;
     float angelYaw = 0;
     uint32_t angelArrivalPending = 1, angelStuck = 0;

@@ -180,6 +180,23 @@ TEST_F(ChatBubbles, TheInputFrameGrowsWithTheText) {
     EXPECT_FALSE(stack->GetFrame(9)->IsVisible());
 }
 
+TEST_F(ChatBubbles, HighlightsShowOneFrameAndOnlyTheOwnTagTakesTyping) {
+    CCtlChatBubble* stack = MakeStack(true);
+    EXPECT_TRUE(stack->IsOwnActor());
+    for (int32_t chosen : {3, 10, -1, 11}) {
+        stack->HighlightBubble(chosen);
+        for (int32_t size = 0; size < CCtlChatBubble::kSizes; ++size)
+            EXPECT_EQ(stack->GetFrame(size)->IsVisible(), size == chosen) << chosen << " " << size;
+    }
+    // A tag handed to another player's character ignores keys.
+    stack->SetOwnActor(0);
+    stack->OnKey(30, 0, stack);
+    EXPECT_FALSE(stack->IsInputShown());
+    stack->SetOwnActor(1);
+    stack->OnKey(30, 0, stack);
+    EXPECT_TRUE(stack->IsInputShown());
+}
+
 TEST_F(ChatBubbles, TheNewestBubbleSettlesRisesAndOthersFollowIt) {
     CCtlChatBubble* stack = MakeStack(false);
     stack->ShowBubble("first");

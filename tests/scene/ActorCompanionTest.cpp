@@ -48,6 +48,11 @@ TEST_F(ActorCompanions, TheRecordsCompanionsAreBuiltWithTagsAndBillboards) {
     EXPECT_NE(actor->petTag.markSet, nullptr);
     EXPECT_NE(actor->babyTag.levelSet, nullptr);
     EXPECT_TRUE(SameVector(actor->babyTag.levelSet->m_vLocalPosition, D3DXVECTOR3(0, 30, 0)));
+    // Building again without removing first replaces the bodies (the sanitizer sees no leak).
+    actor->CreatePet();
+    actor->CreateBaby();
+    ASSERT_NE(actor->GetPetAvatar(), nullptr);
+    ASSERT_NE(actor->GetBabyAvatar(), nullptr);
     // A record without a pet hides the label that exists and builds nothing.
     actor->RemovePet();
     EXPECT_FALSE(actor->petTag.label->IsVisible());

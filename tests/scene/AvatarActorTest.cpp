@@ -3,6 +3,7 @@
 #include "scene/AvatarActor.h"
 
 #include "2DControl/CtlChatBubble.h"
+#include "2DControl/CtlEdit.h"
 #include "chat/RoomMemberData.h"
 #include "data/RoomInfo.h"
 #include "platform/core/LogSink.h"
@@ -10,12 +11,14 @@
 #include "scene/Avatar.h"
 #include "scene/IdBitSet.h"
 #include "system/AnimPlayer.h"
+#include "system/PackTable.h"
 
 #include "ActorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using plat::D3DXVECTOR3;
 using namespace actor_motion;
@@ -433,6 +436,46 @@ TEST_F(ActorTest, NameTagsFollowTheHeadAndHearTheOwnLines) {
     // The owner takes the tag back before it frees it; the actor's end touches no tag.
     actor->DetachNameTag();
     EXPECT_EQ(tag.TextListeners().Size(), 0u);
+}
+
+TEST_F(ActorTest, OnlyTheOwnTagTypesAndAHeardLinePutsTheInputAway) {
+    auto actor = Make();
+    Ctl2D::CCtlChatBubble tag;
+    tag.SetOwnActor(1);
+    actor->AttachNameTag(&tag);
+    EXPECT_FALSE(tag.IsOwnActor());
+    EXPECT_TRUE(tag.GetEdit()->IsDisabled());
+    actor->DetachNameTag();
+    actor->ownActor = 1;
+    actor->AttachNameTag(&tag);
+    EXPECT_TRUE(tag.IsOwnActor());
+    EXPECT_FALSE(tag.GetEdit()->IsDisabled());
+    // A line of the player arrives while they type: the input goes away.
+    tag.GetEdit()->Show(true);
+    actor->ShowChatBubble("hello");
+    EXPECT_FALSE(tag.GetEdit()->IsShown());
+    actor->DetachNameTag();
+}
+
+TEST_F(ActorTest, TheCustomerFigureIsBuiltFromItsPackAtScale13) {
+    auto actor = Make();
+    SelectPack("Datas\\PetAvatar.bin");
+    const std::string before = ResolvePackPath("x");
+    CAvatar* customer = actor->CreateCustomerAvatar(0);
+    const std::string after = ResolvePackPath("x");
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(actor->GetCustomerAvatar(), customer);
+    EXPECT_TRUE(SameVector(customer->m_vLocalScale, D3DXVECTOR3(1.3f, 1.3f, 1.3f)));
+    EXPECT_NE(customer->GetPart(1), nullptr);
+    for (int slot : {0, 2, 12}) EXPECT_EQ(customer->GetPart(slot), nullptr) << slot;
+    // The pack goes back to the start folder, not to the one selected before.
+    ResetPack();
+    EXPECT_EQ(after, ResolvePackPath("x"));
+    EXPECT_NE(after, before);
+    // A figure that does not exist replaces the earlier one with nothing.
+    EXPECT_EQ(actor->CreateCustomerAvatar(60), nullptr);
+    EXPECT_EQ(actor->GetCustomerAvatar(), nullptr);
+    EXPECT_NE(actor->CreateCustomerAvatar(0), nullptr);  // kept until the actor ends
 }
 
 TEST_F(ActorTest, MouseEventsReachTheListenersByWhatTheyHit) {

@@ -137,7 +137,7 @@ TEST_F(CompanionTest, PresetOutfitsAndSmallBuilders) {
     EXPECT_EQ(GetTransformSkeleton(255, true), nullptr);
     EXPECT_EQ(GetTransformKindCount(99), 6);
     EXPECT_EQ(CreateCustomerAvatar(60), nullptr);
-    EXPECT_EQ(CreateCustomerAvatar(0), nullptr);  // no customer pack in the demo
+    EXPECT_EQ(CreateCustomerAvatar(0), nullptr);  // its figure lies in the customer pack, not this one
 
     SelectPack("Datas\\DodozStarAvatar.bin");
     CPlayerInfo star;

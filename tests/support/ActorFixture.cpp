@@ -51,7 +51,18 @@ const std::vector<int>& ActorMotionGroups() {
     return groups;
 }
 
-ActorWorld::ActorWorld(bool gl, uint32_t width, uint32_t height) : avatars(ActorMotionFiles(), gl, width, height) {
+namespace {
+
+std::vector<FixtureEntry> ActorWorldEntries(const std::vector<FixtureEntry>& extra) {
+    std::vector<FixtureEntry> entries = ActorMotionFiles();
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return entries;
+}
+
+}  // namespace
+
+ActorWorld::ActorWorld(bool gl, uint32_t width, uint32_t height, const std::vector<FixtureEntry>& extra)
+    : avatars(ActorWorldEntries(extra), gl, width, height) {
     SetSpriteBatch(&sprites);
     library.LoadAll();
     cameras.Initialize();

@@ -23,7 +23,9 @@ class CIdBitSet;
 
 class ActorWorld {
 public:
-    explicit ActorWorld(bool gl = false, uint32_t width = 800, uint32_t height = 600);
+    // `extra` entries join the generated packs (a scene to stand on, for one).
+    explicit ActorWorld(bool gl = false, uint32_t width = 800, uint32_t height = 600,
+                        const std::vector<FixtureEntry>& extra = {});
     ~ActorWorld();
     ActorWorld(const ActorWorld&) = delete;
     ActorWorld& operator=(const ActorWorld&) = delete;

@@ -581,6 +581,11 @@ std::vector<PackEntry> CompanionPackFiles() {
                          AvatarPartMesh(kStarSlots[part], false)});
     }
     AddAvatarPartTextures(files, star);
+    // The star agency's first customer: one coat-like body part on the dancers' skeleton.
+    const std::string customer = "customeravatar\\";
+    files.push_back({customer + "022670_star.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
+    files.push_back({customer + "022670_star.msh", AvatarPartMesh(2, true)});
+    AddAvatarPartTextures(files, customer);
     return files;
 }
 

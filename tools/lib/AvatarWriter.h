@@ -64,5 +64,6 @@ std::vector<PackEntry> MotionPackFiles();
 // ornament.
 std::vector<PackEntry> PetPackFiles();
 // "Datas\Baby\BabyAvatar.bin" (the girl pet child), "Datas\Baby\ZodiacAngel\Avatar.bin" (angel
-// 1051102) and "Datas\DodozStarAvatar.bin" (the demo stars' figures and parts).
+// 1051102), "Datas\DodozStarAvatar.bin" (the demo stars' figures and parts) and
+// "Datas\customeravatar.bin" (customer figure 0).
 std::vector<PackEntry> CompanionPackFiles();

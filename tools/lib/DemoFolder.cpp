@@ -315,7 +315,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [name, text] : DemoDressTables())
         if (!add(name, text)) return false;
 
-    // Avatar bodies, their motions, the demo pet, pet child, angel, stars, the demo scenes and the
+    // Avatar bodies, their motions, the demo pet, pet child, angel, stars, customer, the demo scenes and the
     // dancers' routines with their step motions.
     for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(),
                               DemoScenePackFiles(), DemoDancerPackFiles(), DemoDancerUiFiles(), DemoCameraPackFiles()})

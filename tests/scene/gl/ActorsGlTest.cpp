@@ -1,6 +1,7 @@
-// Two avatar actors of a waiting room with a pet, a pet child and an angel, placed by their own
-// per-frame steps and drawn through the scene on the OpenGL back end in an offscreen window, held
-// against a golden picture (see GlGolden.h). Fails, never skips, when no GL context can be made.
+// Two avatar actors with a pet, a pet child and an angel standing on the demo waiting room's
+// floor under its walk mask, placed by their own per-frame steps and drawn through the scene on
+// the OpenGL back end in an offscreen window, held against a golden picture (see GlGolden.h).
+// Fails, never skips, when no GL context can be made.
 #include "scene/AvatarActor.h"
 
 #include "platform/d3d9/D3D9.h"
@@ -8,11 +9,13 @@
 #include "platform/core/Rand.h"
 #include "scene/Avatar.h"
 #include "scene/IdBitSet.h"
+#include "scene/Scene.h"
 #include "system/ModelNode.h"
 #include "system/RenderSysD3D.h"
 
 #include "ActorFixture.h"
 #include "DemoDress.h"
+#include "DemoScenes.h"
 #include "GlGolden.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +39,20 @@ void UnlitBody(CAvatar* body) {
     UnlitBody(body->m_pWingsFollower);
 }
 
-TEST(ActorsOnGl, TwoActorsWithPetBabyAndAngel) {
-    ActorWorld world(true, kActorsGlSize, kActorsGlSize);
+std::vector<FixtureEntry> ActorsGlEntries() {
+    std::vector<FixtureEntry> entries;
+    for (const auto& [name, bytes] : DemoScenePackFiles()) entries.push_back({name, bytes});
+    return entries;
+}
+
+TEST(ActorsOnGl, TwoActorsWithPetBabyAndAngelOnTheRoomFloor) {
+    ActorWorld world(true, kActorsGlSize, kActorsGlSize, ActorsGlEntries());
     plat::srand(3);  // the angel's first drift is drawn when it is placed
     ASSERT_TRUE(world.avatars.Render().IsGl()) << plat::GlWindowError();
-    CIdBitSet mask;
-    FillActorMask(mask, 778 * 754);
+    auto room = std::make_unique<CScene>(52);
+    world.avatars.Scene().GetRoot()->AttachChild(room->GetRootNode());
+    const CIdBitSet& mask = room->GetWalkMask();
+    ASSERT_GT(mask.GetBitCount(), 0);
     CPlayerInfo him = ActorRecord("Him", true);
     CPlayerInfo her = ActorRecord("Her", false);
     GiveActorPet(him, demo_dress::PET);
@@ -52,6 +63,7 @@ TEST(ActorsOnGl, TwoActorsWithPetBabyAndAngel) {
     ASSERT_TRUE(left->GetPetAvatar() && right->GetBabyAvatar() && right->GetAngelAvatar());
     left->SetPosition(-30, 0, 0);
     right->SetPosition(30, 0, 0);
+    ASSERT_TRUE(left->IsOnWalkableGround() && right->IsOnWalkableGround());
     right->SetFacing(1);
     for (CAvatarActor* actor : {left.get(), right.get()})
         for (CAvatar* body : {actor->GetAvatar(), actor->GetPetAvatar(), actor->GetBabyAvatar(), actor->GetAngelAvatar()})
@@ -70,6 +82,7 @@ TEST(ActorsOnGl, TwoActorsWithPetBabyAndAngel) {
             actor->UpdateMovement();
             actor->UpdateNameTags();
         }
+        room->Update();
         world.avatars.Scene().Update();
     }
     CRenderSysD3D& render = world.avatars.Render().Sys();
@@ -83,6 +96,10 @@ TEST(ActorsOnGl, TwoActorsWithPetBabyAndAngel) {
     WriteGoldenPicture(pixels, kActorsGlSize, kActorsGlSize);
     const std::vector<std::string> drawn = GlGoldenSample(pixels, kActorsGlSize, kActorsGlSize, kActorsGlCell);
     EXPECT_EQ(GlGoldenMismatches(drawn, kActorsGolden, std::size(kActorsGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+    left.reset();
+    right.reset();
+    world.avatars.Scene().GetRoot()->RemoveChild(room->GetRootNode());
+    room.reset();
 }
 
 }  // namespace
