@@ -160,6 +160,7 @@ public:
     const CDanceRoutine* GetRoutine() const { return m_pRoutine; }
     uint8_t GetSavedNotesPadPos() const { return m_bySavedNotesPadPos; }
     void SetResultDialog(CDlgBase* dialog) { m_pResultDlg = dialog; }
+    bool HasResultDialog() const { return m_pResultDlg != nullptr; }
     void SetPartnerDialog(CDlgBase* dialog) { m_pPartnerDlg = dialog; }
     const char* GetLayout() const { return m_pszLayout; }
     const GameplayScreen& Screen() const { return m_screen; }

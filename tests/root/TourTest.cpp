@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,8 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNumLabel.h"
 #include "dialog/LoginDlg.h"
 #include "2DControl/Delegate.h"
 #include "note/NewNote.h"
@@ -155,6 +158,7 @@ public:
         const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
         if (play && play->GetNoteMgr() && play->GetNoteMgr()->Note())
             counts = play->GetNoteMgr()->Note()->JudgeBook().m_judgeCounts;
+        if (play) TakeResultRows();
         const CNoticeDlg* box = CVogUIMgr::Instance() ? CVogUIMgr::Instance()->GetMessageBox() : nullptr;
         if (box && !box->GetText().empty()) lastBoxText = box->GetText();
         if (const auto* replay = states ? dynamic_cast<const CStateReplay*>(states->GetState()) : nullptr) {
@@ -167,8 +171,25 @@ public:
     std::string lastBoxText;
     std::vector<CStateReplay::TakenStep> replaySteps;
     std::vector<std::pair<int, int32_t>> replayCombos;
+    std::vector<std::array<int32_t, 4>> resultRows;  // the result screen's named rows, as last shown
 
 private:
+    void TakeResultRows() {
+        CVogUIMgr* ui = CVogUIMgr::Instance();
+        std::vector<std::array<int32_t, 4>> rows;
+        for (int n = 0; ui && n < 6; ++n) {
+            const auto* nick = dynamic_cast<const Ctl2D::CCtlLabel*>(ui->FindControl("nick" + std::to_string(n)));
+            if (!nick || nick->GetText().empty()) continue;
+            std::array<int32_t, 4> row{};
+            const char* columns[] = {"perfect", "cool", "bad", "miss"};
+            for (size_t c = 0; c < row.size(); ++c)
+                if (const auto* number = dynamic_cast<const Ctl2D::CCtlNumLabel*>(ui->FindControl(columns[c] + std::to_string(n))))
+                    row[c] = number->GetValue();
+            rows.push_back(row);
+        }
+        if (!rows.empty()) resultRows = rows;
+    }
+
     uint32_t m_stepMs;
     uint32_t m_clockStart;
     std::chrono::steady_clock::time_point m_wallStart;
@@ -200,6 +221,7 @@ struct PlayWatch {
     std::string lastBoxText;
     std::vector<CStateReplay::TakenStep> replaySteps;
     std::vector<std::pair<int, int32_t>> replayCombos;
+    std::vector<std::array<int32_t, 4>> resultRows;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -229,7 +251,9 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     root.SetFrameLimit(120000);
     root.SetTourFile(game.WriteTour(tourText));
     root.Run();
-    if (watch) *watch = {gameMgr.counts, gameMgr.statesSeen, gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos};
+    if (watch)
+        *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText,
+                  gameMgr.replaySteps, gameMgr.replayCombos, gameMgr.resultRows};
     return root.GetExitStatus();
 }
 
@@ -292,6 +316,24 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
         EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
         EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{30, 12, 12, 13}));
+        // The server received the same counts in the segment reports, and its result is what the
+        // result screen shows, row for row.
+        EXPECT_NE(all.find("song over: seat 0 reported 30/12/12/13 in "), std::string::npos) << all;
+        std::vector<std::array<int32_t, 4>> served;
+        for (size_t at = all.find("result of seat "); at != std::string::npos; at = all.find("result of seat ", at + 1)) {
+            std::array<int32_t, 4> row{};
+            int seat = 0;
+            ASSERT_EQ(std::sscanf(all.c_str() + at, "result of seat %d: %d/%d/%d/%d", &seat, &row[0], &row[1], &row[2], &row[3]), 5);
+            served.push_back(row);
+        }
+        EXPECT_EQ(served.size(), 6u);
+        EXPECT_TRUE(std::find(served.begin(), served.end(), std::array<int32_t, 4>{30, 12, 12, 13}) != served.end());
+        std::vector<std::array<int32_t, 4>> shown = watch.resultRows;
+        std::sort(served.begin(), served.end());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, served);
+        EXPECT_EQ(all.find("reported out of order"), std::string::npos) << all;
+        EXPECT_EQ(all.find("before it was danced"), std::string::npos) << all;
         // The result screen asked for the results, and "ok" led back into the room.
         EXPECT_NE(all.find("message 4016"), std::string::npos) << all;
         const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);

@@ -3,6 +3,7 @@
 // segment result's shapes and the standings order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <string>
 #include <vector>
@@ -222,6 +223,87 @@ TEST(GameplayScoreTables, TheDemoServerAnswersForThePlayerAndItsGuests) {
     // Scores run on.
     scores.Answer(4014, report, 0, {}, {});
     EXPECT_EQ(scores.Score(0), 2 * own);
+}
+
+// The demo server holds the player's reports to the song: segments in order and not ahead of
+// the song's clock, the last two segments both reporting the count, and no more judgements than
+// the chart has. A refused report changes nothing.
+TEST(GameplayScoreTables, TheDemoServerHoldsReportsToTheSong) {
+    constexpr uint32_t kStart = 10000, kSegmentMs = 2000, kSegments = 15;
+    auto report = [](uint32_t first, std::array<uint16_t, 4> counts) {
+        DemoSegmentReport r;
+        r.first = first;
+        r.counts = counts;
+        return r;
+    };
+    struct Step {
+        uint32_t first;
+        uint32_t nowMs;
+        std::array<uint16_t, 4> counts;
+        bool accepted;
+    };
+    const Step steps[] = {
+        {0, kStart - 1, {1, 0, 0, 0}, false},          // before the song started
+        {0, kStart + 2000, {3, 1, 0, 0}, true},
+        {0, kStart + 4000, {1, 0, 0, 0}, false},        // the same segment again
+        {3, kStart + 5999, {1, 0, 0, 0}, false},        // segment 3 starts at 6000
+        {3, kStart + 8000, {2, 2, 1, 0}, true},         // a skipped segment is no fault
+        {2, kStart + 9000, {1, 0, 0, 0}, false},        // back in time
+        {12, kStart + 30000, {20, 0, 0, 0}, false},     // 29 judgements: the chart has 28
+        {12, kStart + 30000, {19, 0, 0, 0}, true},
+        {kSegments, kStart + 32000, {0, 0, 0, 0}, true},
+        {kSegments, kStart + 34000, {0, 0, 0, 0}, true},
+        {kSegments, kStart + 36000, {0, 0, 0, 0}, false},  // the routine has no third end
+        {13, kStart + 36000, {0, 0, 0, 0}, false},         // nothing after the end
+    };
+    CDemoSegmentScores scores;
+    scores.Begin(28, kStart, kSegmentMs);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "segment " << step.first << " at " << step.nowMs);
+        std::string problem;
+        EXPECT_EQ(scores.Accept(report(step.first, step.counts), kSegments, step.nowMs, problem), step.accepted);
+        EXPECT_EQ(problem.empty(), step.accepted) << problem;
+    }
+    EXPECT_EQ(scores.Received(), (std::array<uint32_t, 4>{24, 3, 1, 0}));
+    EXPECT_EQ(scores.ReportsAccepted(), 5u);
+    // A new play starts over; without a start time only the order is held.
+    scores.Begin(0);
+    std::string problem;
+    EXPECT_TRUE(scores.Accept(report(4, {1, 0, 0, 0}), kSegments, 0, problem)) << problem;
+    EXPECT_EQ(scores.Received(), (std::array<uint32_t, 4>{1, 0, 0, 0}));
+}
+
+// The song result adds up what the reports and the answers carried, seat by seat, ranked by score.
+TEST(GameplayScoreTables, TheDemoResultAddsUpTheReportsAndAnswers) {
+    CDemoSegmentScores scores;
+    scores.Begin(100);
+    DemoSegmentReport report;
+    std::string problem;
+    for (uint32_t segment : {0u, 1u}) {
+        report.first = segment;
+        report.counts = {1, 1, 0, 2};
+        report.combo = 2;
+        ASSERT_TRUE(scores.Accept(report, 15, 0, problem)) << problem;
+        scores.Answer(4014, report, 0, {1, 2}, {});
+    }
+    const std::vector<SongResultBlock> rows = scores.ResultRows(0, {1, 2});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].seat, 0);
+    EXPECT_EQ((std::array<uint32_t, 4>{rows[0].perfect, rows[0].cool, rows[0].bad, rows[0].miss}),
+              (std::array<uint32_t, 4>{2, 2, 0, 4}));
+    EXPECT_EQ(rows[0].bestCombo, 2u);
+    EXPECT_EQ(rows[0].score, scores.Score(0));
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto a = CDemoSegmentScores::GuestCounts(rows[i].seat, 0), b = CDemoSegmentScores::GuestCounts(rows[i].seat, 1);
+        EXPECT_EQ(rows[i].perfect, uint32_t(a[0] + b[0]));
+        EXPECT_EQ(rows[i].miss, uint32_t(a[3] + b[3]));
+        EXPECT_EQ(rows[i].score, scores.Score(rows[i].seat));
+    }
+    for (const SongResultBlock& row : rows) {
+        uint8_t better = 1;
+        for (const SongResultBlock& other : rows) better += other.score > row.score ? 1 : 0;
+        EXPECT_EQ(row.rank, better) << int(row.seat);
+    }
 }
 
 TEST(GameplayScoreTables, ResultShapesAndDamagedResults) {

@@ -1,11 +1,14 @@
 #include "DemoSegmentScores.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
 
 constexpr size_t kDemoReportHead = 28;
 constexpr int32_t kDemoLifeFloor = -150;
+// The routine's last two segments both report the segment count.
+constexpr uint32_t kDemoEndReports = 2;
 
 }  // namespace
 
@@ -82,6 +85,75 @@ int32_t CDemoSegmentScores::Points(const std::array<uint16_t, 4>& counts) {
     return counts[0] * 100 + counts[1] * 70 + counts[2] * 30;
 }
 
+void CDemoSegmentScores::Begin(uint32_t judgements, std::optional<uint32_t> startMs, uint32_t segmentMs) {
+    *this = CDemoSegmentScores();
+    m_judgements = judgements;
+    m_startMs = startMs;
+    m_segmentMs = segmentMs;
+}
+
+bool CDemoSegmentScores::Accept(const DemoSegmentReport& report, uint32_t segmentCount, uint32_t nowMs,
+                                std::string& problem) {
+    using Form = DemoSegmentReport::Form;
+    if (report.form != Form::Checkpoint) {
+        if (report.first < segmentCount) {
+            if (int64_t(report.first) <= m_lastSegment || m_endReports > 0) {
+                problem = "segment " + std::to_string(report.first) + " reported out of order";
+                return false;
+            }
+            // Segment n is reported when it ends, so not before the song reached its start.
+            if (m_startMs && int32_t(nowMs - (*m_startMs + report.first * m_segmentMs)) < 0) {
+                problem = "segment " + std::to_string(report.first) + " reported before it was danced";
+                return false;
+            }
+        } else if (m_endReports >= kDemoEndReports) {
+            problem = "more end reports than the routine has segments";
+            return false;
+        }
+    }
+    uint64_t judged = 0;
+    for (size_t i = 0; i < 4; ++i) judged += uint64_t(m_received[i]) + report.counts[i];
+    if (m_judgements && judged > m_judgements) {
+        problem = std::to_string(judged) + " judgements counted, the chart has " + std::to_string(m_judgements);
+        return false;
+    }
+    if (report.form != Form::Checkpoint) {
+        if (report.first < segmentCount) m_lastSegment = report.first;
+        else ++m_endReports;
+    }
+    for (size_t i = 0; i < 4; ++i) m_received[i] += report.counts[i];
+    ++m_accepted;
+    return true;
+}
+
+std::vector<SongResultBlock> CDemoSegmentScores::ResultRows(uint8_t ownSeat, const std::vector<uint8_t>& guestSeats) const {
+    std::vector<uint8_t> seats{ownSeat};
+    for (uint8_t seat : guestSeats)
+        if (seat != ownSeat && seat < m_scores.size()) seats.push_back(seat);
+    std::vector<SongResultBlock> rows;
+    for (uint8_t seat : seats) {
+        SongResultBlock b;
+        b.seat = seat;
+        const std::array<uint32_t, 4>& t = seat == ownSeat ? m_received : m_totals[seat];
+        b.perfect = t[0];
+        b.cool = t[1];
+        b.bad = t[2];
+        b.miss = t[3];
+        b.bestCombo = static_cast<uint32_t>(std::max(0, m_bestCombo[seat]));
+        b.score = m_scores[seat];
+        b.experience = static_cast<uint32_t>(std::max(0, m_scores[seat])) / 100u;
+        b.coins = b.experience / 30u;
+        rows.push_back(b);
+    }
+    // Places by score; equal scores share the better place.
+    for (SongResultBlock& row : rows) {
+        uint8_t better = 0;
+        for (const SongResultBlock& other : rows) better += other.score > row.score ? 1 : 0;
+        row.rank = static_cast<uint8_t>(better + 1);
+    }
+    return rows;
+}
+
 std::vector<plat::CMsg> CDemoSegmentScores::Answer(uint16_t reportId, const DemoSegmentReport& report, uint8_t ownSeat,
                                                    const std::vector<uint8_t>& guestSeats, const DemoReportShape& shape) {
     const uint16_t id = reportId == 4106 ? 4107 : 4015;
@@ -89,6 +161,8 @@ std::vector<plat::CMsg> CDemoSegmentScores::Answer(uint16_t reportId, const Demo
     auto result = [&](uint8_t seat, const std::array<uint16_t, 4>& counts, int32_t life, int32_t combo, uint8_t grade) {
         if (seat >= m_scores.size()) return;
         m_scores[seat] += Points(counts);
+        for (size_t i = 0; i < 4; ++i) m_totals[seat][i] += counts[i];
+        m_bestCombo[seat] = std::max(m_bestCombo[seat], combo);
         plat::CMsg msg(id);
         msg << seat << report.first << std::bit_cast<uint32_t>(report.value) << m_scores[seat] << life;
         for (uint16_t count : counts) msg << count;

@@ -552,7 +552,23 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     // The arrow room's song ends with the arrow-sequence results.
     const bool arrow = m_nRoomNumber == DEMO_ARROW_ROOM;
-    out.push_back(arrow ? DemoArrowResults() : DemoSongResult());
+    if (arrow) {
+        out.push_back(DemoArrowResults());
+    } else if (m_segmentScores.ReportsAccepted() == 0) {
+        out.push_back(DemoSongResult());
+    } else {
+        // The dance's result is what the reports added up to.
+        const std::array<uint32_t, 4>& got = m_segmentScores.Received();
+        Note("song over: seat 0 reported " + std::to_string(got[0]) + "/" + std::to_string(got[1]) + "/" +
+             std::to_string(got[2]) + "/" + std::to_string(got[3]) + " in " +
+             std::to_string(m_segmentScores.ReportsAccepted()) + " reports");
+        const std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(0, {1, 2, 3, 4, 5});
+        for (const SongResultBlock& row : rows)
+            Note("result of seat " + std::to_string(row.seat) + ": " + std::to_string(row.perfect) + "/" +
+                 std::to_string(row.cool) + "/" + std::to_string(row.bad) + "/" + std::to_string(row.miss) + " place " +
+                 std::to_string(row.rank));
+        out.push_back(WriteSongResult(DemoSongResultForm(), rows, 0, 0));
+    }
     out.push_back(arrow && m_bArrowGifts ? DemoArrowGifts(m_nickname, CDemoRoomGuests::Names()) : DemoNoPrizes());
     return true;
 }
@@ -900,7 +916,10 @@ bool CDemoSession::OnChallengeTask(Request& r, std::vector<plat::CMsg>& out) {
 // gives them a few seconds before the song.
 bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    m_segmentScores.Reset();
+    // The match's rounds keep their own time line: only the dance room's reports are held to the song's.
+    const uint32_t start = m_serverClock() + DEMO_ARROW_START_DELAY_MS;
+    m_segmentScores.Begin(DemoSongJudgements(), m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
+                          uint32_t(DEMO_DANCE_SEGMENT_SECONDS * 1000));
     out.push_back(DemoArrowStartMsg(m_serverClock()));
     return true;
 }
@@ -928,6 +947,7 @@ bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     const DemoReportShape shape;
     const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
     if (!report) return r.Fail(problem);
+    if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
     // The contest match has the three contestants beside the player; a dance room five guests.
     const std::vector<uint8_t> guests = m_matchPlay.Active() ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5};
     for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, guests, shape)) out.push_back(std::move(result));

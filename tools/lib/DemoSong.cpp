@@ -42,6 +42,18 @@ ChartIn DemoSongChart() {
     return chart;
 }
 
+}  // namespace
+
+uint32_t DemoSongJudgements() {
+    uint32_t judgements = 0;
+    for (const ChartPackageIn& p : DemoSongChart().packages[0])
+        if (p.channel >= 2 && p.channel <= 8)
+            for (uint32_t event : p.events) judgements += event != 0 ? 1 : 0;
+    return judgements;
+}
+
+namespace {
+
 std::string DemoSongBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 constexpr uint32_t DEMOSONG_RATE = 22050;

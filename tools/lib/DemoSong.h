@@ -18,6 +18,9 @@ struct DemoSongFiles {
 };
 // About 30 s at 120 BPM: plain and long notes on four lanes and a background channel.
 const DemoSongFiles& DemoSong();
+// The judgements one play of the demo chart gives: one for each plain note and each end of a long
+// note on the lanes (the background channel judges nothing).
+uint32_t DemoSongJudgements();
 
 // The demo song as the dance play finds it: number 1 of the dance list ("music\Songlist.dat",
 // chart name "demo.sng": chart "Music\demo.sgn", music "music\demo.ogg", routine "demo.dps"),

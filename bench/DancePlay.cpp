@@ -1,0 +1,137 @@
+// The whole dance on the demo server: the client plays the start tour (login, hall, room, the
+// demo song with six dancers, the result) against the demo server in this process, and the
+// frames of the dance play are measured — the processor time of a full play frame (note engine,
+// six dancing avatars, stage, playfield and UI; bar 4 ms on the null back end), the frames per
+// second on the OpenGL back end (bar 120 on llvmpipe; needs a display) and the resident memory
+// while the song runs (bar 150 MB).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "DemoFolder.h"
+#include "DemoServer.h"
+#include "MessagePump.h"
+#include "ScriptedPeer.h"
+#include "StateMgr.h"
+#include "VogGameMgr.h"
+#include "platform/core/Path.h"
+#include "platform/core/Registry.h"
+#include "state/StateGameplay.h"
+#include "system/SysRoot.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+using PlayClock = std::chrono::steady_clock;
+
+double PlayCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The resident set of this process in MB, from /proc.
+double PlayResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+// The demo game in a folder of its own for one run.
+class PlayDemoFolder {
+public:
+    PlayDemoFolder() : m_path(std::filesystem::temp_directory_path() / ("lumen-play-bench-" + std::to_string(getpid()))) {
+        std::string error;
+        if (!WriteDemoFolder(m_path.string(), &error)) throw std::runtime_error(error);
+        m_previous = plat::GetCurrentDirectory();
+        plat::SetCurrentDirectory(m_path.string());
+    }
+    ~PlayDemoFolder() {
+        plat::SetCurrentDirectory(m_previous);
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    std::string m_previous;
+};
+
+// Measures the frames while the dance play runs its song (before the result screen).
+class PlayTimedGameMgr : public CVogGameMgr {
+public:
+    void Frame() override {
+        const CStateMgr* states = CStateMgr::Instance();
+        const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
+        const bool measured = play && play->GetNoteMgr() != nullptr && !play->HasResultDialog();
+        const PlayClock::time_point wallBefore = PlayClock::now();
+        const double cpuBefore = PlayCpuSeconds();
+        CVogGameMgr::Frame();
+        if (!measured) return;
+        ++frames;
+        cpuSeconds += PlayCpuSeconds() - cpuBefore;
+        wallSeconds += std::chrono::duration<double>(PlayClock::now() - wallBefore).count();
+        if (frames % 30 == 1) peakMb = std::max(peakMb, PlayResidentMb());
+    }
+    int frames = 0;
+    double cpuSeconds = 0, wallSeconds = 0, peakMb = 0;
+};
+
+void PlayTheDemoSong(benchmark::State& state, const char* video) {
+    if (std::string(video) == "gl" && !std::getenv("DISPLAY")) {
+        state.SkipWithError("the OpenGL run needs a display (run under xvfb-run)");
+        return;
+    }
+    setenv("LUMEN_VIDEO", video, 1);
+    setenv("LUMEN_AUDIO", "null", 1);
+    PlayDemoFolder folder;
+    const std::filesystem::path tour =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "tools/lumen-demo-server/start.tour";
+    for (auto _ : state) {
+        PumpMessages();
+        CDemoServer::Options options;
+        options.password = "demo";
+        options.caFile = (folder.Path() / "demo-ca.pem").string();
+        options.log = [](const std::string&) {};
+        CDemoServer server(options);
+        TrustedCa trust(server.CaFile());
+        CUserSettings settings;
+        CSysRoot root;
+        PlayTimedGameMgr game;
+        settings.m_strLoginServer = "127.0.0.1";
+        settings.m_nLoginPort = server.Port();
+        root.SetFrameLimit(40000);
+        root.SetTourFile(tour.string());
+        root.Run();
+        if (root.GetExitStatus() != 0 || game.frames == 0) {
+            state.SkipWithError(("the start tour ended with " + std::to_string(root.GetExitStatus()) + " after " +
+                                 std::to_string(game.frames) + " play frames")
+                                    .c_str());
+            break;
+        }
+        state.SetIterationTime(game.cpuSeconds / game.frames);
+        state.counters["play_frames"] = game.frames;
+        state.counters["fps"] = game.frames / game.wallSeconds;
+        state.counters["resident_MB"] = game.peakMb;
+    }
+}
+
+// The reported time is the processor time of one play frame.
+void BM_DancePlayFrameNull(benchmark::State& state) { PlayTheDemoSong(state, "null"); }
+BENCHMARK(BM_DancePlayFrameNull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DancePlayFrameGl(benchmark::State& state) { PlayTheDemoSong(state, "gl"); }
+BENCHMARK(BM_DancePlayFrameGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
