@@ -266,6 +266,11 @@ TEST(GameplayScoreTables, TheDemoServerHoldsReportsToTheSong) {
     }
     EXPECT_EQ(scores.Received(), (std::array<uint32_t, 4>{24, 3, 1, 0}));
     EXPECT_EQ(scores.ReportsAccepted(), 5u);
+    // The next round of a match starts again at its first segment, with the chart's judgements.
+    scores.NextRound();
+    std::string again;
+    EXPECT_TRUE(scores.Accept(report(0, {28, 0, 0, 0}), kSegments, kStart + 40000, again)) << again;
+    EXPECT_EQ(scores.Received(), (std::array<uint32_t, 4>{52, 3, 1, 0}));
     // A new play starts over; without a start time only the order is held.
     scores.Begin(0);
     std::string problem;

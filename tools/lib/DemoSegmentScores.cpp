@@ -111,8 +111,8 @@ bool CDemoSegmentScores::Accept(const DemoSegmentReport& report, uint32_t segmen
             return false;
         }
     }
-    uint64_t judged = 0;
-    for (size_t i = 0; i < 4; ++i) judged += uint64_t(m_received[i]) + report.counts[i];
+    uint64_t judged = m_roundJudged;
+    for (uint16_t count : report.counts) judged += count;
     if (m_judgements && judged > m_judgements) {
         problem = std::to_string(judged) + " judgements counted, the chart has " + std::to_string(m_judgements);
         return false;
@@ -122,8 +122,15 @@ bool CDemoSegmentScores::Accept(const DemoSegmentReport& report, uint32_t segmen
         else ++m_endReports;
     }
     for (size_t i = 0; i < 4; ++i) m_received[i] += report.counts[i];
+    m_roundJudged = judged;
     ++m_accepted;
     return true;
+}
+
+void CDemoSegmentScores::NextRound() {
+    m_roundJudged = 0;
+    m_lastSegment = -1;
+    m_endReports = 0;
 }
 
 std::vector<SongResultBlock> CDemoSegmentScores::ResultRows(uint8_t ownSeat, const std::vector<uint8_t>& guestSeats) const {

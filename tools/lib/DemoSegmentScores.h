@@ -47,6 +47,8 @@ public:
     // last two both report the segment count), not ahead of the song, counts within the chart.
     // A refused report changes nothing.
     bool Accept(const DemoSegmentReport& report, uint32_t segmentCount, uint32_t nowMs, std::string& problem);
+    // The next round of a match plays the chart again from its first segment; scores run on.
+    void NextRound();
     // The reporter's accepted counts added up: best, second, third, the rest.
     const std::array<uint32_t, 4>& Received() const { return m_received; }
     uint32_t ReportsAccepted() const { return m_accepted; }
@@ -72,6 +74,7 @@ private:
     uint32_t m_judgements = 0;  // 0: no bound
     std::optional<uint32_t> m_startMs;
     uint32_t m_segmentMs = 0;
+    uint64_t m_roundJudged = 0;
     int64_t m_lastSegment = -1;
     uint32_t m_endReports = 0;
     uint32_t m_accepted = 0;

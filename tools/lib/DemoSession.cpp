@@ -973,6 +973,7 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
         default:
             if (!r.End()) return false;
             ok = m_matchPlay.OnRoundEnded(m_serverClock(), out, problem);
+            if (ok) m_segmentScores.NextRound();
             break;
     }
     return ok || r.Fail(problem);
