@@ -295,3 +295,12 @@ void CNotePlayfield::LeanFrameStep() {
         if (((pos == 0 || pos == 1) && target == 2) || (pos == 2 && target == 1)) m_leanHideRight = -10000;
     }
 }
+
+void CNotePlayfield::LeanTrigger() {
+    ApplyLeanTurn(0, false, true);
+    m_leanHidePending = 1;
+    m_leanSecondFlag = 1;
+    if (m_leanSettled == 0) LeanTell(m_leanListeners, 8);
+}
+
+bool CNotePlayfield::LeanAllowsPress() const { return m_leanSettled == 1 && !(m_leanHidePending && m_leanSecondFlag); }

@@ -32,9 +32,17 @@ NoteRoomView NoteRoomView::FromRoom() {
         v.laneOption = room->optionBitsA;
         v.laneOption2 = room->optionBitsB;
         v.danceMat = room->keyboardMode == 0;
+        // The bonus-D value has no room field yet; its charge changes nothing in the play.
+        v.featureSwitches = {false, room->playEventValue != 0, room->GetPhase() != 0};
     }
     if (CPlayerMgr* players = CPlayerMgr::Instance()) {
-        if (CPlayerInfo* own = players->GetOwnPlayer()) v.roomSeed = own->roomOptionValue;
+        if (CPlayerInfo* own = players->GetOwnPlayer()) {
+            v.roomSeed = own->roomOptionValue;
+            if (own->currentPet && own->currentPet->petId > 0) {
+                v.petItem = uint32_t(own->currentPet->petId);
+                v.petLevel = own->currentPet->petLevel;
+            }
+        }
     }
     if (CUserSettings* settings = CUserSettings::Instance()) {
         v.viewMode = settings->GetViewMode();
@@ -67,6 +75,9 @@ CNewNote::CNewNote(const NoteRoomView& room, plat::ILocalTime* clock) : m_room(r
     else m_judgeLineY = m_room.viewMode == 2 ? 482 : 484;
     m_pJudgeScript = std::make_unique<CJudgeScript>();
     m_pPlayfield = std::make_unique<CNotePlayfield>(*this);
+    // The shift keys steer the lean board of the lean room.
+    if (m_room.roomClass == 4 && m_room.keyType == 7)
+        m_leanCommand = [this](int32_t kind) { m_pPlayfield->StartLeanTurn(kind); };
     m_pGems = std::make_unique<CNoteGemRows>();
     m_pItems = std::make_unique<CNoteItemSlots>();
     m_pItems->m_layMarks = [this]() { LayAutoPerfectMarks(); };

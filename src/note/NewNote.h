@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "note/ChartData.h"
@@ -53,6 +54,11 @@ struct NoteRoomView {
     int32_t specialD = 0;                    // the extra special note's switch
     int32_t eventByte = 0;
     int32_t settingsValue = 0;  // the user settings' value (3 allows the extra special note)
+    // The local player's equipped pet (item id, 0 without one) and its level: the pet's luck.
+    uint32_t petItem = 0;
+    int32_t petLevel = 0;
+    // The room's three feature switches: while set, charges 5, 6 and 7 reach their lists.
+    std::array<bool, 3> featureSwitches{};
 
     static NoteRoomView FromRoom();
 };
@@ -195,7 +201,8 @@ public:
     // The lean board's command: 7 lean left, 8 lean right.
     std::function<void(int32_t)> m_leanCommand;
     int32_t m_autoPlayItem = 0;
-    bool m_chatAutoPlay = false;  // the chat's auto-play flag, read when play starts
+    bool m_chatAutoPlay = false;  // set: auto-play as if the chat's flag were on (the chat's own flag is read live)
+    uint8_t m_petLuck = 1;        // 0: the play switched the pet's luck off
     uint8_t m_3DNotes = 0;        // the play draws the notes on its 3D lane
 
     // What the 3D note lane follows (NoteLaneFeed.cpp): judged lane notes (lane, hit: graded 3
@@ -237,7 +244,10 @@ public:
     // Bit 0 set: `m_tickHook` runs for every scheduled tick of every lane channel.
     int32_t m_tickHookFlags = 0;
     std::function<void(int32_t tick, int32_t channel)> m_tickHook;
-    uint32_t m_petItem = 0;  // the local player's pet, set with the luck chance at play start
+    // The own seat's player, passed by the play at song start for the playfield.
+    void SetPlayerName(std::string name) { m_playerName = std::move(name); }
+    std::string m_playerName;
+    uint32_t m_petItem = 0;  // the local player's pet (0: the room view's), with the luck chance at play start
 
     // Reversed keys (key type 2, NewNoteReverse.cpp): the loader picks notes to be played on the
     // mirrored key; the marks are written into the tick map once, before the first opening.

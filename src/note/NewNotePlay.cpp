@@ -2,19 +2,24 @@
 // judge, so every key is judged where the chart stood at its own stamp.
 #include <cstdlib>
 
+#include "chat/ChatSysMgr.h"
 #include "modes/JudgeScript.h"
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
 #include "data/RoomInfo.h"
 #include "note/NoteEftMgr.h"
 #include "note/NoteGemRows.h"
+#include "note/NotePlayfield.h"
 #include "platform/core/Rand.h"
 #include "sound/SoundPlayer.h"
 
 class CNewNote::PlaySink : public INotePlaySink {
 public:
     explicit PlaySink(CNewNote& note) : m_note(note) {}
-    void ScheduleTicks(float seconds) override { m_note.ScheduleTicks(seconds); }
+    void ScheduleTicks(float seconds) override {
+        m_note.ScheduleTicks(seconds);
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->m_currentMeasure = m_note.Playfield().m_currentMeasure;
+    }
     void JudgeKey(const NoteKeyEvent& key) override {
         m_note.m_position = m_note.m_play.m_position;
         m_note.m_laneJudge->m_measureFraction = m_note.m_play.m_measureFraction;
@@ -33,11 +38,18 @@ private:
 };
 
 int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
+    // The local player's lucky pet may save passed notes and lift pressed grades.
+    if (m_petItem == 0) m_petItem = m_room.petItem;
+    m_play.m_luckChance = NotePetLuckChance(m_petLuck != 0, m_room.channelGroup, m_room.playMode, m_petItem,
+                                            m_room.petLevel, m_play.m_luckChance);
     NoteJudgeRoom room;
     room.gameMode = m_room.playMode;
     room.keyType = m_room.keyType;
     room.roomKind = m_room.roomKind;
     room.danceMat = m_room.danceMat;
+    room.itemBattle1 = m_room.featureSwitches[0];
+    room.itemBattle2 = m_room.featureSwitches[1];
+    room.phase = m_room.featureSwitches[2] ? 1 : 0;
     room.petItem = m_petItem;
     m_judgeBook.Reset(room);
     m_judgeBook.m_pEffects = m_pEffects.get();
@@ -93,6 +105,14 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
             m_moveUpPress = [this](int32_t lane, float position, bool sound) {
                 m_laneJudge->PressMoveUp(lane, sound, position, m_play.m_curTime);
             };
+        if (m_room.roomClass == 4 && m_room.keyType == 7) {
+            CNotePlayfield* field = m_pPlayfield.get();
+            judge.m_pressAllowed = [field]() { return field->LeanAllowsPress(); };
+            judge.m_leanEvent = [field]() { field->LeanTrigger(); };
+            // Hit effects follow the centre board's distance from its resting place.
+            const float rest = m_room.viewMode == 1 ? 0.0f : field->m_leanBaseX;
+            judge.m_leanShift = [field, rest]() { return field->m_leanCentreX - rest; };
+        }
         if (m_room.playMode == 8) {
             CNoteGemRows* gems = m_pGems.get();
             judge.m_gemHook = [gems](int32_t lane, int32_t grade, int32_t colour) { gems->OnNoteJudged(lane, grade, colour); };
@@ -137,8 +157,10 @@ void CNewNote::PlayFrame(uint32_t now, const std::vector<NoteKeyEvent>& keys) {
 }
 
 void CNewNote::ScheduleTicks(float seconds) {
+    // The chat's flag may be typed on and off during the song.
+    const CChatSysMgr* chat = CChatSysMgr::Instance();
     const bool autoPlay = NoteAutoPlayOn(m_autoPlayItem, m_pJudgeScript ? m_pJudgeScript->GetAutoPlay() : 0,
-                                         m_chatAutoPlay);
+                                         m_chatAutoPlay || (chat && chat->IsAutoPlay()));
     for (bool restart = true; restart;) {
         restart = false;
         // The roll stays for the keys judged until the next pass; the script may spend it.

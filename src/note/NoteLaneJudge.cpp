@@ -80,7 +80,9 @@ bool CNoteLaneJudge::EventAt(int32_t t, int32_t channel, uint32_t* event, const 
 }
 
 NoteXY CNoteLaneJudge::LaneXY(int32_t lane) const {
-    return m_laneXY && lane >= 0 && lane < CHART_LANES ? m_laneXY[lane] : NoteXY{};
+    NoteXY at = m_laneXY && lane >= 0 && lane < CHART_LANES ? m_laneXY[lane] : NoteXY{};
+    if (m_leanShift) at.x += m_leanShift();
+    return at;
 }
 
 void CNoteLaneJudge::StampResult(int32_t lane, int32_t measure, int32_t tick) {
@@ -157,6 +159,12 @@ void CNoteLaneJudge::EnqueueNote(int32_t offset, int32_t channel, float measureF
 
 int32_t CNoteLaneJudge::RunHooks(int32_t grade, int32_t lane, const NoteJudgeRecord* charges) {
     for (auto& listener : m_listeners) listener(lane, grade);
+    if (!m_judgementListeners.empty()) {
+        // The values in the charge order: item, special A, B, C, extra A, special D, extra B.
+        const std::array<uint32_t, 7> v = charges ? charges->charges : std::array<uint32_t, 7>{};
+        const NoteJudgement judged{lane, grade, v[0], v[1], v[4], v[6], v[5], v[2], v[3]};
+        for (auto& listener : m_judgementListeners) listener(judged);
+    }
     if (lane >= 0 && lane < CHART_LANES) m_laneResult[size_t(lane)] = grade;
     NoteJudgeRecord record = charges ? *charges : NoteJudgeRecord{};
     record.grade = uint8_t(grade);
@@ -174,6 +182,7 @@ int32_t CNoteLaneJudge::ApplyJudgement(int32_t grade, int32_t lane, uint32_t now
 
 void CNoteLaneJudge::PressLane(int32_t lane, bool playSound, float position, uint32_t now) {
     if (lane < 0 || lane >= CHART_LANES) return;
+    if (m_pressAllowed && !m_pressAllowed()) return;
     std::vector<PendingNote>& queue = m_laneQueues[size_t(lane)];
     if (queue.empty()) {
         if (playSound && m_inputMode == 1 && m_playEvent) m_playEvent(uint32_t(m_laneSound[size_t(lane)]), lane + 2);
@@ -257,6 +266,7 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
     if (!EventAt(k, channel, &event, &p, &place)) return;
     const int32_t lane = channel - 2;
     if (lane < 0 || lane >= CHART_LANES) return;
+    if (event == 501 && m_leanEvent) m_leanEvent();
     const int32_t queueLane = QueueOf(k, channel, *p, place);
     if (queueLane < 0) return;
     std::vector<PendingNote>& queue = m_laneQueues[size_t(queueLane)];
@@ -296,6 +306,10 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
     } else {
         ApplyJudgement(4, lane, now);  // the lucky pet saves the note
         PlayPetSound();
+        if (m_leanShift && m_book.m_pEffects) {
+            const NoteXY at = LaneXY(lane);
+            m_book.m_pEffects->StartHit(at.x, at.y, 30, 2, lane);
+        }
         if (record) record->bytes[1] = 1;
     }
     if (record) record->bytes[0] = 0;

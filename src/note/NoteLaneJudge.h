@@ -34,6 +34,20 @@ struct NoteLongNote {
     int32_t strikes = 0;
 };
 
+// A judged note as the play screen's listeners see it: lane, grade before the hooks, and the
+// note's item and special values (0 for tails and passed notes without values).
+struct NoteJudgement {
+    int32_t lane = 0;
+    int32_t grade = 0;
+    uint32_t itemValue = 0;
+    uint32_t specialA = 0;
+    uint32_t extraA = 0;
+    uint32_t extraB = 0;
+    uint32_t specialD = 0;
+    uint32_t specialB = 0;
+    uint32_t specialC = 0;
+};
+
 // Auto-play: the item's bit 0, or the script's answer together with the chat's flag.
 bool NoteAutoPlayOn(int32_t autoPlayItem, int32_t scriptAnswer, bool chatFlag);
 // The nearest queued note to `position`: the first one on ties; a long-note end is never chosen
@@ -100,8 +114,9 @@ public:
     std::function<void(uint32_t event, int32_t channel)> m_playEvent;
     // A long note of a lane taken on its head (held from now on).
     std::function<void(int32_t)> m_holdTaken;
-    // The play screen's judgement listeners (lane, grade).
+    // The play screen's judgement listeners (lane, grade), and those that read the note's values.
     std::vector<std::function<void(int32_t, int32_t)>> m_listeners;
+    std::vector<std::function<void(const NoteJudgement&)>> m_judgementListeners;
     // The engine's seven active lane positions (hit, hold and sparkle effects); null: the origin.
     const NoteXY* m_laneXY = nullptr;
     // True when the note of `channel` at global tick `tick` is played on the mirrored key.
@@ -110,6 +125,11 @@ public:
     std::function<void(int32_t)> m_playEffect;
     // The per-lane judgement record of (measure, lane), where results are stamped; null: none.
     std::function<NotePackage*(int32_t measure, int32_t lane)> m_laneRecords;
+    // The lean board of the lean room: presses count only while it allows them, a passing lean
+    // event (501) starts its next turn, and the lane effects follow its shift. Unset elsewhere.
+    std::function<bool()> m_pressAllowed;
+    std::function<void()> m_leanEvent;
+    std::function<float()> m_leanShift;
     // The last grade given to each lane by the judge, before the hooks; -1 after a reset.
     std::array<int32_t, CHART_LANES> m_laneResult{};
 

@@ -160,6 +160,14 @@ void CNoteLaneJudge::PassDrumNote(const PendingNote& note, int32_t pad, uint32_t
     }
     DrumJudged(4, lane, pad, ModeJudgeTick(note), position, now);  // the lucky pet saves the note
     PlayPetSound();
+    if (m_book.m_pEffects) {
+        const NoteXY at = LaneXY(0);  // the drum's one hit place
+        m_book.m_pEffects->StartHit(at.x, at.y, 30, 2, 0);
+    }
+    if (NoteRecord* record = RecordOf(note)) {
+        record->bytes[1] = 1;
+        record->bytes[0] = 0;
+    }
 }
 
 void CNoteLaneJudge::PressMoveUp(int32_t lane, bool playSound, float position, uint32_t now) {

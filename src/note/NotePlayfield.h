@@ -114,6 +114,10 @@ public:
     int32_t GetLeanState() const;
     // The per-frame turn animation step (while a turn runs) and the side-board hiding.
     void LeanFrameStep();
+    // A lean event (501) passing the judgement line: the lanes take the target drawn ahead and
+    // the board must follow; until it stands there the presses count for nothing.
+    void LeanTrigger();
+    bool LeanAllowsPress() const;
 
     // Room values the board reads beyond the engine's room view.
     int32_t m_familyRoomFlag = 0;

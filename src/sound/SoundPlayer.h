@@ -100,6 +100,7 @@ public:
     int AmbientWait() const { return m_ambientWait; }
 
     int32_t m_gameMusicRunning = 0;
+    int32_t m_currentMeasure = 0;  // the playing chart's measure, copied by the note engine on every new tick
     bool m_bgmRestart = false;
     bool m_bgmOff = true;
 

@@ -2,6 +2,7 @@
 // dance, bonus notes ask the server for their prize, the bubble board tells the server its rows,
 // a friend duet shows its banner.
 #include <cstring>
+#include <utility>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlNumLabel.h"
@@ -30,11 +31,26 @@ void CStateGameplay::BindJudgeEvents() {
     CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
     CNoteLaneJudge* judge = note ? note->LaneJudge() : nullptr;
     if (!judge) return;
+    // The playfield shows the own seat's player.
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (room && room->ownSeat < SEATS && room->seatPlayers[room->ownSeat])
+        note->SetPlayerName(room->seatPlayers[room->ownSeat]->name);
     judge->m_listeners.push_back([this](int32_t, int32_t grade) {
         const size_t k = grade >= 2 && grade <= 4 ? static_cast<size_t>(4 - grade) : 3;
         ++m_song.judgeTotals[k];
         OnJudgement(grade);
     });
+    // Good judgements carrying a bonus: charges B, C and D reach bonuses A to C, F and G bonuses E
+    // and F (the engine lets F and G through only while the room's feature switch is set). The
+    // pet's bonus (charge A, pet dance) and bonus D have no handler in this play.
+    CNoteJudgeBook& book = note->JudgeBook();
+    const std::pair<size_t, void (CStateGameplay::*)(int32_t)> bonuses[] = {
+        {1, &CStateGameplay::OnBonusA}, {2, &CStateGameplay::OnBonusB}, {3, &CStateGameplay::OnBonusC},
+        {5, &CStateGameplay::OnBonusE}, {6, &CStateGameplay::OnBonusF}};
+    for (const auto& [list, handler] : bonuses)
+        book.m_chargeLists[list].push_back([this, handler](uint32_t* charge) {
+            (this->*handler)(charge ? static_cast<int32_t>(*charge) : 0);
+        });
     // The step key's notes are the checkpoints of key type 3.
     if (m_modes.keyType == 3)
         judge->m_stepListeners.push_back([this, note](int32_t grade) {

@@ -134,9 +134,14 @@ void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtl
         case GameplayKeyAction::FreeItem: UseFreeItem(); break;
         case GameplayKeyAction::SpecialDance: RequestSpecialDance(false); break;
         case GameplayKeyAction::SpecialDancePower: RequestSpecialDance(true); break;
+        case GameplayKeyAction::ExtraKey:
+            // The shift keys steer the new-lean room's board.
+            if (m_pNoteMgr) m_pNoteMgr->OnLeanKey(key);
+            HideControl("Key_shift");
+            break;
         default:
-            // The PK cheers and moves, the item slots, the scroll steps, the new-lean extra key
-            // and the monster attack wait for their modes' drivers.
+            // The PK cheers and moves, the item slots, the scroll steps and the monster attack
+            // wait for their modes' drivers.
             break;
     }
     if (key == GAMEPLAY_KEY_UP || key == GAMEPLAY_KEY_DOWN)

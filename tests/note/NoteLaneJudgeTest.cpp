@@ -228,9 +228,16 @@ TEST(NoteLaneJudge, ChargesPositionsSparklesResultsAndPetSounds) {
         std::vector<int32_t> effectsPlayed;
         judge.m_playEffect = [&](int32_t id) { effectsPlayed.push_back(id); };
         for (int32_t j = 150; j <= 320; ++j) judge.EnqueueNote(j, 3, 0.0f);
+        std::vector<NoteJudgement> judged;  // the play screen's view of each judged note
+        judge.m_judgementListeners.push_back([&judged](const NoteJudgement& j) { judged.push_back(j); });
         luckAnswer = 1;  // the script turns the luck flag on: the pet's sound
         judge.PressLane(1, false, 193.0f, 7000);
         EXPECT_EQ(told, (std::vector<std::pair<size_t, uint32_t>>{{1, 1}, {6, 1}}));
+        ASSERT_EQ(judged.size(), 1u);
+        EXPECT_EQ((std::vector<uint32_t>{uint32_t(judged[0].lane), uint32_t(judged[0].grade), judged[0].itemValue,
+                                         judged[0].specialA, judged[0].extraA, judged[0].extraB, judged[0].specialD,
+                                         judged[0].specialB, judged[0].specialC}),
+                  (std::vector<uint32_t>{1, 4, 3, 2, 0, 1, 0, 0, 0}));
         EXPECT_EQ(effectsPlayed, std::vector<int32_t>{131});
         EXPECT_EQ(results.events[0], 4u);
         EXPECT_EQ(records[2].bytes[0], 0);

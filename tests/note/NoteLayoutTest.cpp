@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "DemoSong.h"
 #include "GameFolder.h"
 #include "NoteFixture.h"
+#include "NoteQuadRecorder.h"
 #include "Render2DEnv.h"
 #include "platform/core/Time.h"
 #include "platform/timer/Timer.h"
+#include "system/HwBufferMgrD3D.h"
 #include "system/PackTable.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
@@ -126,4 +129,30 @@ TEST(NoteLayout, MoveUpKeyCyclesThreeFramesEvery300Ms) {
         EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 2, 0, 1}));
     }
     plat::SetTimeSource({});
+}
+
+TEST(NoteLayout, TheZoomItemScalesEachKeyOfTheFourKeyRowAboutItsCentre) {
+    NoteTestClock clock(30000);
+    Render2DEnv env;
+    CNewNote engine(NoteRoom(0), clock.Get());
+    engine.m_keyPictures.assign(8, env.MakePicture(64, 24));
+    struct ZoomCase {
+        int32_t item;
+        uint32_t since;  // ms since the item began
+        float width;     // of the last key on screen
+    };
+    for (const ZoomCase& c : std::vector<ZoomCase>{{0, 1500, 64.0f}, {105, 1500, 32.0f}, {105, 500, 48.0f},
+                                                   {105, 9000, 64.0f}, {3, 1500, 64.0f}}) {
+        engine.m_itemKind = c.item;
+        engine.m_itemStart = c.item ? 30000 - c.since : 0;
+        const uint64_t before = env.Draws();
+        engine.DrawKeyRow();
+        ASSERT_EQ(env.Draws() - before, 4u);
+        const std::vector<float> v = env.SharedVertices(VF_XYZ_DIFFUSE_TEX1, env.SharedCursor(VF_XYZ_DIFFUSE_TEX1) - 4, 4);
+        EXPECT_NEAR(v[6] - v[0], c.width, 0.01f) << c.item << " " << c.since;
+        // Scaled about the key's own centre: the middle stays where it was (within the half-pixel
+        // shift of the quad's corners).
+        const float sway = c.item == 3 ? 20.0f * std::sin(1500 * 0.025132742f - 0.5235988f) + 10.0f : 0.0f;
+        EXPECT_NEAR((v[6] + v[0]) * 0.5f, -1.0f + 3 * 69.0f + 32.0f + sway, 0.6f) << c.item;
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "ChartWriter.h"
+#include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteLaneJudge.h"
 
 namespace {
@@ -181,4 +184,41 @@ TEST(NoteModeJudge, PassedMoveUpNotes) {
     EXPECT_EQ(rig.book.m_judgeCounts[3], 1);
     EXPECT_EQ(rig.effects, std::vector<int32_t>{194});
     EXPECT_TRUE(rig.judge->m_laneQueues[6].empty());
+}
+
+TEST(NoteModeJudge, APassedDrumNoteSavedByLuckIsBestWithThePetsSoundAndAHit) {
+    ModeJudgeRig rig(4);
+    NoteJudgeRoom room;
+    room.keyType = 4;
+    room.petItem = 1000003;
+    rig.book.Reset(room);
+    rig.judge->Reset(room, 8 * 192, 10);
+    const NoteRoomView view;  // the effect player keeps a reference
+    CNoteEftMgr effects(view, nullptr);
+    rig.book.m_pEffects = &effects;
+    std::array<NoteXY, 7> xy{};
+    xy[0] = {120.0f, 480.0f};
+    rig.judge->m_laneXY = xy.data();
+    std::vector<NoteRecord> records(2);
+    records[1].bytes[0] = 1;
+    rig.judge->m_noteRecords = &records;
+    NotePackage& p = rig.Put(0, 2, {ChartEvent(4), ChartEvent(5)}, {1, 0});
+    p.Value(NoteValue::NoteIndex, 0) = 0;
+    p.Value(NoteValue::NoteIndex, 1) = 1;
+    rig.Enqueue(0, 2);
+    rig.Enqueue(96, 2);
+    const int32_t late = rig.book.Windows()[1] + 1;
+    rig.judge->PassTick(late, 2, 0.0f, false, 100);  // no luck: a miss
+    EXPECT_EQ(rig.book.m_judgeCounts[3], 1);
+    EXPECT_TRUE(rig.effects.empty());
+    rig.judge->PassTick(96 + late, 2, 0.0f, true, 200);
+    EXPECT_EQ(rig.book.m_judgeCounts[0], 1);
+    EXPECT_EQ(rig.effects, (std::vector<int32_t>{200, 128}));  // the pad's sound, then the pet's
+    EXPECT_EQ(records[1].bytes[1], 1);
+    EXPECT_EQ(records[1].bytes[0], 0);
+    // The best grade's hit, and the save's own hit at the drum's place.
+    int hits = 0;
+    for (int32_t i = 0; i < 100; ++i)
+        hits += effects.GetSlot(i).active && effects.GetSlot(i).x == 120.0f && effects.GetSlot(i).lane == 0;
+    EXPECT_EQ(hits, 2);
 }

@@ -268,6 +268,53 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     EXPECT_GT(play->Song().judgeTotals[3], 0);
 }
 
+TEST_F(GameplaySongTest, TheNotesStartWithTheOwnPetsLuckAndGoodJudgementsCarryTheirBonuses) {
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    CPetInfo pet;
+    pet.petId = 1000009;
+    pet.petLevel = 12;
+    own.currentPet = &pet;
+    players->ownPlayer = &own;
+    struct OwnPlayerReset {
+        CPlayerMgr* players;
+        ~OwnPlayerReset() { players->ownPlayer = nullptr; }
+    } reset{players};
+    room->playEventValue = 1;  // bonus E counts
+    room->SetPhase(1);         // and bonus F
+    EnterReady();
+    room->seatPlayers[0] = &own;
+    struct SeatReset {
+        CRoomInfo* room;
+        ~SeatReset() { room->seatPlayers[0] = nullptr; }
+    } seatReset{room};
+    CStateGameplay* play = Play();
+    CNewNote* note = play->GetNoteMgr()->Note();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() >= 4; }));
+    EXPECT_EQ(note->m_playerName, "我");
+    EXPECT_EQ(note->PlayClock().m_luckChance, 9);  // level 12 of a lucky pet
+    EXPECT_EQ(note->m_petItem, 1000009u);
+    // The engine's charges of a good judgement reach the play's bonus handlers; a miss spends none.
+    peer.Expect(CStateGameplay::MSG_PLAY_BONUS_REQ);
+    peer.Expect(CStateGameplay::MSG_TREASURE_PLAY_REQ);
+    peer.Expect(CStateGameplay::MSG_EVENT_PLAY_REQ);
+    peer.Expect(CStateGameplay::MSG_ANGEL_PLAY_REQ);
+    NoteJudgeRecord miss;
+    miss.grade = 1;
+    miss.charges = {1, 1, 1, 1, 1, 1, 2};
+    note->JudgeBook().ApplyHooks(0, miss);
+    NoteJudgeRecord good = miss;
+    good.grade = 4;
+    const uint8_t before = play->Song().segmentBonus;
+    note->JudgeBook().ApplyHooks(0, good);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(room->treasureFound, 1);
+    EXPECT_EQ(play->Song().segmentBonus, before + 2);
+}
+
 TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsBackToTheRoom) {
     CPlayerInfo own;
     own.Clear();
