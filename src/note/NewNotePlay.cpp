@@ -241,3 +241,17 @@ void CNewNote::EndItemEffect(int32_t kind) {
     m_itemKind = 0;
     m_itemStart = 0;
 }
+
+// The centre-screen pictures the play states show: an item's own animation with its sound, and
+// the two banners in the ending slots (the first keeps its value for the caller to read back).
+void CNewNote::ShowItemAnimation(int32_t n) {
+    m_pEffects->StartFeature(n, 50);
+    if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(27);
+}
+
+void CNewNote::ShowBanner(int32_t n, int32_t value) {
+    m_pEffects->StartFinish(n, 100);
+    m_pEffects->m_endingValue = value;
+}
+
+void CNewNote::ShowBanner2(int32_t n) { m_pEffects->StartReplayFinish(n, 100); }

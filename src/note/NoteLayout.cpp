@@ -76,6 +76,8 @@ void CNewNote::DrawKeyRow() {
     if (m_itemKind == 6 || !m_pSprite) return;  // the blind item hides the key row
     const int32_t key = m_room.keyType, view = m_room.viewMode;
     int32_t keys = 0, firstX = 0, step = 0;
+    plat::D3DXMATRIX keyZoom;
+    bool zoomed = false;
     int32_t y = m_judgeLineY;
     const uint32_t first = m_keyPictures.empty() ? 0 : m_keyPictures[0];
     const int32_t h = first && g_pTextureMgr ? int32_t(g_pTextureMgr->GetImageHeight(first)) : 0;
@@ -107,8 +109,13 @@ void CNewNote::DrawKeyRow() {
     } else if (key == 7) {
         if (m_pPlayfield && m_pPlayfield->m_leanBusy) return;  // hidden while the lean board turns
         keys = 4, step = 69;
-        firstX = view == 1 ? -1 : 242;
+        // The tilted row rides on the centre board and shrinks with it while a turn begins.
+        firstX = view == 1 ? (m_pPlayfield ? int32_t(m_pPlayfield->m_leanCentreX) : 0) - 1 : 242;
         y = view == 0 ? 119 - h : view == 1 ? 484 : m_judgeLineY;
+        if (view == 1 && m_pPlayfield && m_pPlayfield->m_boardZoomOn && m_pPlayfield->m_boardZoomMode == 1) {
+            plat::D3DXMatrixScaling(&keyZoom, 1.0f + m_pPlayfield->m_boardZoom, 1.0f, 1.0f);
+            zoomed = true;
+        }
     } else {
         return;  // key mode 1 has no key row
     }
@@ -119,13 +126,19 @@ void CNewNote::DrawKeyRow() {
         const uint32_t t = NoteClockNow(m_clock) - m_itemStart;
         sway = 20.0f * std::sin(float(t) * 0.025132742f - 0.5235988f) + (m_padCentred ? 0.0f : 10.0f);
     }
+    auto drawKey = [&](float x, uint32_t picture) {
+        if (zoomed)
+            m_pSprite->DrawQuadTransformed(x, float(y), picture, nullptr, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                           &keyZoom);
+        else
+            m_pSprite->DrawQuad(x, float(y), picture, nullptr, 0xFFFFFFFF);
+    };
     for (int32_t k = 0; k < keys; ++k) {
         const size_t kk = size_t(k);
         const float x = float(m_room.roomKind == 2 ? kZantuX[k] : firstX + step * k) + sway;
         if (m_keyFlashOn[kk]) {
             const size_t index = size_t(5 * k + m_keyFlashFrame[kk]);
-            if (index < m_keyFlashPictures.size())
-                m_pSprite->DrawQuad(x, float(y), m_keyFlashPictures[index], nullptr, 0xFFFFFFFF);
+            if (index < m_keyFlashPictures.size()) drawKey(x, m_keyFlashPictures[index]);
             if (ClockElapsed(&m_keyFlashTime[kk], 50)) {
                 m_keyFlashFrame[kk] = (m_keyFlashFrame[kk] + 1) % 5;
                 const bool held = m_room.roomKind == 2 && m_keyDown[kk];
@@ -133,8 +146,7 @@ void CNewNote::DrawKeyRow() {
             }
         } else {
             const size_t index = size_t(2 * k + m_keyBlink);
-            if (index < m_keyPictures.size())
-                m_pSprite->DrawQuad(x, float(y), m_keyPictures[index], nullptr, 0xFFFFFFFF);
+            if (index < m_keyPictures.size()) drawKey(x, m_keyPictures[index]);
             if (ClockElapsed(&m_keyBlinkTime, 300)) m_keyBlink ^= 1;
         }
     }

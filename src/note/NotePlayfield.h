@@ -131,9 +131,9 @@ public:
     int32_t m_boardBodyDraw = 0;
     int32_t m_specialSkinIndex = 0;  // the lean board's current special index in the skin tables
 
-    // Skin pictures. TakeSkinSet gives set 1, 2 or 3 the pictures of a loaded skin list (the
-    // playfield holds its own reference to each); set 1 becomes the active one unless an item's
-    // set is showing.
+    // Skin pictures. TakeSkinSet gives set 1, 2 or 3 (4: the lean board's second table) the
+    // pictures of a loaded skin list (the playfield holds its own reference to each); set 1
+    // becomes the active one unless an item's set is showing.
     void TakeSkinSet(int set, const std::vector<uint32_t>& pictures);
     std::vector<uint32_t> m_activeNoteImages;
     std::vector<uint32_t> m_noteImageSet1, m_noteImageSet2, m_noteImageSet3;
@@ -239,6 +239,7 @@ private:
     void DrawSkin(int32_t index, int32_t x, int32_t y, plat::RECT* rect, int32_t active, uint32_t colour,
                   int32_t yLimit, bool white);
     bool SpecialBoard() const;
+    int32_t LeanShift() const;
     // The tilted or plain pieces of one call; each piece runs the steps of its view.
     void DrawUpOrDown(SpriteCall& call);
     void DrawTilted(SpriteCall& call);
@@ -273,6 +274,7 @@ private:
     void RunItemTimers();
     void DrawFlashingNote(int32_t index, int32_t x, int32_t y);
     void DrawZantuBoard();
+    void DrawShields();
 
     CNewNote& m_note;
     INoteQuadOps* m_ops;
