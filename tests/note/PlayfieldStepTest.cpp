@@ -15,6 +15,26 @@ namespace {
 
 constexpr uint32_t kStepSkinBase = 1000;
 
+// One engine playing `chart` in `room`, drawing into a recorder with 400 numbered skin pictures.
+struct StepRig {
+    StepRig(const NoteRoomView& room, const ChartIn& chart)
+        : song(WriteNoteSong(folder, "rig", chart, room.keyType >= 3 && room.keyType <= 7 ? ".newGn" : ".gn")),
+          engine(room, clock.Get()) {
+        loaded = engine.LoadNote("Music\\rig.xx", &song.chartInfo);
+        if (loaded) engine.StartPlay(0, 1000);
+        CNotePlayfield& f = engine.Playfield();
+        f.SetQuadOps(&rec);
+        for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
+        f.m_animTime = clock.Now();  // no animation step in these frames
+    }
+    GameFolder folder;
+    NoteSong song;
+    NoteTestClock clock{10000};
+    CNewNote engine;
+    NoteQuadRecorder rec;
+    bool loaded = false;
+};
+
 }  // namespace
 
 // Four measures: lane 0 notes at ticks 0, 12, 24 and 36 of every measure, a long note on lane 1
@@ -148,21 +168,15 @@ TEST_F(PlayfieldStep, RenderMarksANewPressOnceAndNothingOutsidePlay) {
 }
 
 TEST(PlayfieldStepReverse, ReversedNotesCarryTheirMark) {
-    GameFolder folder;
-    const NoteSong song = WriteNoteSong(folder, "mirror", NoteChart(80));
-    NoteTestClock clock{10000};
     NoteRoomView room = NoteRoom(2);
     room.viewMode = 2;
-    CNewNote engine(room, clock.Get());
-    ASSERT_TRUE(engine.LoadNote("Music\\mirror.xx", &song.chartInfo));
-    engine.StartPlay(0, 1000);
+    StepRig rig(room, NoteChart(80));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& engine = rig.engine;
+    NoteQuadRecorder& rec = rig.rec;
+    CNotePlayfield& f = engine.Playfield();
     engine.MarkReversedNotes();
     ASSERT_FALSE(engine.m_reversePicks.empty());
-    NoteQuadRecorder rec;
-    CNotePlayfield& f = engine.Playfield();
-    f.SetQuadOps(&rec);
-    for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
-    f.m_animTime = clock.Now();
     // Every measure holds one note; the walk around a reversed one draws its mark, then the note.
     const NoteCell cell = engine.m_noteCells[engine.m_reversePicks[0]];
     const int32_t lane = cell.channel - 2;
@@ -198,16 +212,12 @@ TEST(PlayfieldStepReverse, ReversedNotesCarryTheirMark) {
 
 // The Zantu key mode's shields stand one under the other at the board's right edge.
 TEST(PlayfieldStepZantu, HeldShieldsAreDrawnDownTheEdge) {
-    GameFolder folder;
-    const NoteSong song = WriteNoteSong(folder, "shield", NoteChart(8));
-    NoteTestClock clock{10000};
     NoteRoomView room = NoteRoom(0);
     room.roomKind = 2;
-    CNewNote engine(room, clock.Get());
-    ASSERT_TRUE(engine.LoadNote("Music\\shield.xx", &song.chartInfo));
-    engine.StartPlay(0, 1000);
-    NoteQuadRecorder rec;
-    engine.Playfield().SetQuadOps(&rec);
+    StepRig rig(room, NoteChart(8));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& engine = rig.engine;
+    NoteQuadRecorder& rec = rig.rec;
     constexpr uint32_t kShield = 7777;
     engine.m_medicinePicture = kShield;
     for (uint8_t shields : {uint8_t(0), uint8_t(3)}) {
@@ -229,21 +239,15 @@ TEST(PlayfieldStepZantu, HeldShieldsAreDrawnDownTheEdge) {
 
 // On the lean board the plain notes move sideways with the centre board.
 TEST(PlayfieldStepLean, PlainNotesTravelWithTheCentreBoard) {
-    GameFolder folder;
-    const NoteSong song = WriteNoteSong(folder, "lean", NoteChart(8), ".newGn");
-    NoteTestClock clock{10000};
     NoteRoomView room = NoteRoom(7);
     room.roomClass = 4;
     room.viewMode = 2;
-    CNewNote engine(room, clock.Get());
-    ASSERT_TRUE(engine.LoadNote("Music\\lean.xx", &song.chartInfo));
-    engine.StartPlay(0, 1000);
-    NoteQuadRecorder rec;
+    StepRig rig(room, NoteChart(8));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& engine = rig.engine;
+    NoteQuadRecorder& rec = rig.rec;
     CNotePlayfield& f = engine.Playfield();
-    f.SetQuadOps(&rec);
-    for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
     f.m_secondSkinImages = f.m_activeNoteImages;
-    f.m_animTime = clock.Now();
     auto walk = [&] {
         rec.calls.clear();
         engine.m_position = 192.0f;
@@ -270,23 +274,17 @@ TEST(PlayfieldStepLongEnds, SixAndSevenKeysEndHeldNotesWithThePlainPicture) {
     };
     for (const EndCase& c : {EndCase{0, 4 + 32, -1}, EndCase{5, 4, -1}, EndCase{6, 4, 344}}) {
         SCOPED_TRACE(c.keyType);
-        GameFolder folder;
         ChartIn chart;
         chart.packages[0].push_back({0, 2, {ChartEvent(1)}});
         chart.packages[0].push_back({1, 3, {ChartEvent(2, 2), ChartEvent(2, 3)}});
         chart.packages[0].push_back({2, 2, {ChartEvent(1)}});
-        const NoteSong song = WriteNoteSong(folder, "ends", chart, c.keyType >= 3 ? ".newGn" : ".gn");
-        NoteTestClock clock{10000};
         NoteRoomView room = NoteRoom(c.keyType);
         room.viewMode = 2;
-        CNewNote engine(room, clock.Get());
-        ASSERT_TRUE(engine.LoadNote("Music\\ends.xx", &song.chartInfo));
-        engine.StartPlay(0, 1000);
-        NoteQuadRecorder rec;
+        StepRig rig(room, chart);
+        ASSERT_TRUE(rig.loaded);
+        CNewNote& engine = rig.engine;
+        NoteQuadRecorder& rec = rig.rec;
         CNotePlayfield& f = engine.Playfield();
-        f.SetQuadOps(&rec);
-        for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
-        f.m_animTime = clock.Now();
         f.m_animFrame = 0;
         engine.m_position = 150.0f;
         f.DrawLaneNotes(false);
