@@ -88,7 +88,7 @@ CNewNote::CNewNote(const NoteRoomView& room, plat::ILocalTime* clock) : m_room(r
 
 CNewNote::~CNewNote() {
     CancelDelayedSounds();
-    ReleaseChart();
+    ClearChartTables();
     if (g_pTextureMgr) {
         for (uint32_t picture : m_boardPics)
             if (picture) g_pTextureMgr->Release(picture);
@@ -178,7 +178,7 @@ void CNewNote::Reset() {
     m_delayBank2 = 0;
     m_state = 0;
     m_difficulty = 0;
-    ReleaseChart();
+    ClearChartTables();
     for (auto& queue : m_laneQueues) queue.clear();
     m_noteRecords.assign(CHART_MAX_NOTES, NoteRecord{});
     m_laneFlashTime.fill(-1);

@@ -100,6 +100,7 @@ public:
     bool LoadNote(const std::string& name);                        // tutorial variant
     bool LoadGn(const std::string& name);
     bool ParseGn(const std::string& path, std::vector<uint8_t> payload);
+    // The play's end (the note manager's destruction): chart, waiting notes, keysounds, effect player.
     void ReleaseChart();
     // The text a failed load leaves for the play state to show ("" when the file was missing).
     const std::string& LastError() const { return m_lastError; }
@@ -173,6 +174,9 @@ public:
     // as 13), 15 is the auto-play item; the start plays the sound effect of the kept kind.
     void BeginItemEffect(int32_t kind);
     void EndItemEffect(int32_t kind);
+    void ShowItemAnimation(int32_t n);
+    void ShowBanner(int32_t n, int32_t value);
+    void ShowBanner2(int32_t n);
     uint8_t m_itemDisplay1 = 0;
     uint8_t m_itemDisplay2 = 0;
     int32_t m_blink = 0;
@@ -307,6 +311,7 @@ private:
     std::string ChartPath(const std::string& name, const char* ending) const;
     bool InMusicFolder(const std::string& path) const;
     void PrepareTables(int32_t last);
+    void ClearChartTables();
     // The package walk shared by the loaders; false (logged) on any damage.
     bool ReadPackages(const std::vector<uint8_t>& payload, LaneLoader loader, int32_t option, uint8_t* usedFlags);
     void LoadBoardPictures();

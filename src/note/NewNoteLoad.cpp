@@ -3,9 +3,12 @@
 #include <string>
 
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteLaneChart.h"
+#include "note/NoteLaneJudge.h"
 #include "platform/core/Path.h"
 #include "platform/core/Rand.h"
+#include "sound/SoundPlayer.h"
 #include "system/LittleEndian.h"
 #include "system/RuntimeLog.h"
 
@@ -49,15 +52,28 @@ bool CNewNote::DecodeZTM(const std::string& path, std::vector<uint8_t>& payload,
     return DecodeContainer("CNewNote::DecodeZTM", path, payload, info);
 }
 
-void CNewNote::ReleaseChart() {
+void CNewNote::ClearChartTables() {
     m_measureTable.clear();
     m_laneMeasureTable.clear();
     m_lastMeasure = -1;
     m_maxChannel = 0;
 }
 
+// The end of the play: the chart, the notes waiting for a key, the song's keysounds and the
+// effect player go; the engine is deleted right after.
+void CNewNote::ReleaseChart() {
+    ClearChartTables();
+    for (auto& queue : m_laneQueues) queue.clear();
+    if (m_laneJudge)
+        for (auto& queue : m_laneJudge->m_laneQueues) queue.clear();
+    CancelDelayedSounds();
+    if (CSoundPlayer* player = CSoundPlayer::Instance()) player->ClearKeySounds();
+    m_judgeBook.m_pEffects = nullptr;
+    m_pEffects.reset();
+}
+
 void CNewNote::PrepareTables(int32_t last) {
-    ReleaseChart();
+    ClearChartTables();
     m_lastMeasure = last;
     m_measureTable.resize(size_t(last + 1) * CHART_CHANNELS);
     m_laneMeasureTable.resize(size_t(last + 1) * CHART_LANES);
@@ -165,7 +181,7 @@ bool CNewNote::LoadNote(const std::string& name, const NoteInfo* info) {
     if (!m_header.HasTag()) return Refuse(function, LOAD_TAG_ERROR);
     if (m_header.LastMeasure(m_difficulty) > MEASURE_LIMIT_NOTE) return Refuse(function, "too many measures");
     if (!ReadPackages(payload, LaneLoader::Room, option, nullptr)) {
-        ReleaseChart();
+        ClearChartTables();
         return false;
     }
     RunModePasses(LaneLoader::Room);
@@ -186,7 +202,7 @@ bool CNewNote::LoadNote(const std::string& name) {
     if (!m_header.HasTag()) return Refuse(function, LOAD_TAG_ERROR);
     if (m_header.LastMeasure(m_difficulty) > MEASURE_LIMIT_NOTE) return false;
     if (!ReadPackages(payload, LaneLoader::Tutorial, m_room.laneOption, nullptr)) {
-        ReleaseChart();
+        ClearChartTables();
         return false;
     }
     RunModePasses(LaneLoader::Tutorial);
@@ -211,13 +227,13 @@ bool CNewNote::ParseGn(const std::string& path, std::vector<uint8_t> payload) {
     ArrangeLanes(LaneLoader::Gn, option, m_room.keyType, m_room.roomSeed, m_laneOrder);
     uint8_t used[SECOND_BANK_FLAGS] = {};
     if (!ReadPackages(payload, LaneLoader::Gn, option, used)) {
-        ReleaseChart();
+        ClearChartTables();
         return false;
     }
     payload.clear();
     payload.shrink_to_fit();
     if (!LoadKeySounds(path, used)) {
-        ReleaseChart();
+        ClearChartTables();
         return false;
     }
     if (option == 256) ShuffleMeasureRuns();

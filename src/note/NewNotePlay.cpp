@@ -109,9 +109,7 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
             CNotePlayfield* field = m_pPlayfield.get();
             judge.m_pressAllowed = [field]() { return field->LeanAllowsPress(); };
             judge.m_leanEvent = [field]() { field->LeanTrigger(); };
-            // Hit effects follow the centre board's distance from its resting place.
-            const float rest = m_room.viewMode == 1 ? 0.0f : field->m_leanBaseX;
-            judge.m_leanShift = [field, rest]() { return field->m_leanCentreX - rest; };
+            judge.m_leanShift = [field]() { return float(field->LeanShift()); };
         }
         if (m_room.playMode == 8) {
             CNoteGemRows* gems = m_pGems.get();
@@ -263,3 +261,17 @@ void CNewNote::EndItemEffect(int32_t kind) {
     m_itemKind = 0;
     m_itemStart = 0;
 }
+
+// The centre-screen pictures the play states show: an item's own animation with its sound, and
+// the two banners in the ending slots (the first keeps its value for the caller to read back).
+void CNewNote::ShowItemAnimation(int32_t n) {
+    m_pEffects->StartFeature(n, 50);
+    if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(27);
+}
+
+void CNewNote::ShowBanner(int32_t n, int32_t value) {
+    m_pEffects->StartFinish(n, 100);
+    m_pEffects->m_endingValue = value;
+}
+
+void CNewNote::ShowBanner2(int32_t n) { m_pEffects->StartReplayFinish(n, 100); }

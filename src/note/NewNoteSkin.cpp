@@ -125,8 +125,11 @@ bool CNewNote::LoadNoteSkin(const std::string& fileName) {
         m_activeNoteImages[i].insert(m_activeNoteImages[i].end(), m_noteImageSet1[i].begin(), m_noteImageSet1[i].end());
     // The playfield draws the notes from the first list of each set, by picture number.
     m_pPlayfield->TakeSkinSet(1, m_noteImageSet1[0]);
-    if (m_room.roomClass == 4 && m_room.keyType == 7)
+    if (m_room.roomClass == 4 && m_room.keyType == 7) {
         m_leanNoteImages.insert(m_leanNoteImages.end(), m_noteImageSet1[3].begin(), m_noteImageSet1[3].end());
+        // The lean board draws every picture but its special one from this list.
+        m_pPlayfield->TakeSkinSet(4, m_leanNoteImages);
+    }
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[7 + k];
     if (m_room.showTime != 1) return true;
     const bool up = m_room.viewMode == 0;

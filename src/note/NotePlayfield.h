@@ -135,9 +135,9 @@ public:
     int32_t m_boardBodyDraw = 0;
     int32_t m_specialSkinIndex = 0;  // the lean board's current special index in the skin tables
 
-    // Skin pictures. TakeSkinSet gives set 1, 2 or 3 the pictures of a loaded skin list (the
-    // playfield holds its own reference to each); set 1 becomes the active one unless an item's
-    // set is showing.
+    // Skin pictures. TakeSkinSet gives set 1, 2 or 3 (4: the lean board's second table) the
+    // pictures of a loaded skin list (the playfield holds its own reference to each); set 1
+    // becomes the active one unless an item's set is showing.
     void TakeSkinSet(int set, const std::vector<uint32_t>& pictures);
     std::vector<uint32_t> m_activeNoteImages;
     std::vector<uint32_t> m_noteImageSet1, m_noteImageSet2, m_noteImageSet3;
@@ -235,6 +235,9 @@ public:
         bool inBand;           // a piece of the fade band (its plain draw has corner colours)
     };
     enum class DistortGroup { All, First, Second };
+    // How far the lean room's centre board stands from its resting place; notes and hit effects
+    // move with it.
+    int32_t LeanShift() const;
 
 private:
 
@@ -277,6 +280,7 @@ private:
     void RunItemTimers();
     void DrawFlashingNote(int32_t index, int32_t x, int32_t y);
     void DrawZantuBoard();
+    void DrawShields();
 
     CNewNote& m_note;
     INoteQuadOps* m_ops;

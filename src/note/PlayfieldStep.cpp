@@ -13,6 +13,7 @@
 #include "note/NotePlayfield.h"
 #include "platform/d3dx/D3DX.h"
 #include "sound/SoundPlayer.h"
+#include "system/RenderSysD3D.h"
 #include "system/FontMgr.h"
 #include "system/Sprite2D.h"
 #include "system/TextureMgr.h"
@@ -48,10 +49,20 @@ void CNewNote::Render(bool drawEffects) {
         sink.chainEffect = [this](int32_t size, int32_t value) { m_pEffects->StartNumber(size, 30, value); };
         m_pGems->Animate(now, GetNoteCount(), sink);
         const std::vector<uint32_t>& pictures = m_activeNoteImages[0];
+        IRenderSys* render = g_pRenderSys;
         m_pGems->Draw(now, m_room.viewMode, m_padCentred != 0, m_pPlayfield->m_boardAnimFrame % 4,
-                      [this, &pictures](const CNoteGemRows::Quad& q) {
-                          if (q.picture < 0 || size_t(q.picture) >= pictures.size() || !pictures[size_t(q.picture)]) return;
+                      [this, &pictures, render](const CNoteGemRows::Quad& q) {
+                          if (q.picture < 0) {
+                              // The backdrop behind a plain gem fades in as the gem comes down.
+                              if (!m_bubbleBack) return;
+                              const uint32_t top = q.topAlpha << 24 | 0xFFFFFFu, bottom = q.bottomAlpha << 24 | 0xFFFFFFu;
+                              m_pSprite->DrawQuad4(float(q.x), float(q.y), m_bubbleBack, nullptr, top, top, bottom, bottom);
+                              return;
+                          }
+                          if (size_t(q.picture) >= pictures.size() || !pictures[size_t(q.picture)]) return;
+                          if (q.additive && render) render->SetBlendMode(RBF_SRCALPHA, RBF_ONE);
                           m_pSprite->DrawQuad(float(q.x), float(q.y), pictures[size_t(q.picture)], nullptr, 0xFFFFFFFFu);
+                          if (q.additive && render) render->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
                       });
         // The opponent's board, a third of the size, with its gems and name.
         const CNoteGemRows::OpponentPlace place = CNoteGemRows::PlaceOpponent(m_room.viewMode, m_padCentred != 0);
@@ -63,6 +74,12 @@ void CNewNote::Render(bool drawEffects) {
             if (picture) m_pSprite->DrawQuadTransformed(x, y, picture, nullptr, ~0u, ~0u, ~0u, ~0u, &frame);
         };
         if (!m_boardPics.empty()) drawScaled(m_boardPics[0], 0.0f, 0.0f);
+        // Its four keys at rest, where an uncentred key row of this view stands.
+        const uint32_t firstKey = m_keyPictures.empty() ? 0 : m_keyPictures[0];
+        const int32_t keyHeight = firstKey && g_pTextureMgr ? int32_t(g_pTextureMgr->GetImageHeight(firstKey)) : 0;
+        const float keyY = float(m_room.viewMode == 0 ? 119 - keyHeight : m_judgeLineY);
+        for (size_t k = 0; k < 4 && 2 * k < m_keyPictures.size(); ++k)
+            drawScaled(m_keyPictures[2 * k], float(69 * int32_t(k) - 1), keyY);
         m_pGems->DrawOpponentGems([&pictures, &drawScaled](const CNoteGemRows::Quad& q) {
             if (q.picture >= 0 && size_t(q.picture) < pictures.size()) drawScaled(pictures[size_t(q.picture)], float(q.x), float(q.y));
         });
@@ -79,6 +96,12 @@ void CNewNote::Render(bool drawEffects) {
         plat::RECT source{0, 0, w, h};
         m_pSprite->DrawQuad(float(x), float(y), picture, &source, colour);
     });
+}
+
+// How far the centre board stands from its resting place (0 in the tilted view, the board's
+// base x in the others).
+int32_t CNotePlayfield::LeanShift() const {
+    return int32_t(m_leanCentreX - (View() == 1 ? 0.0f : m_leanBaseX));
 }
 
 int32_t CNotePlayfield::PictureFamily() const {
@@ -238,6 +261,16 @@ void CNotePlayfield::DrawZantuBoard() {
     for (size_t i = 0; i < 7 && lanes + i < pics.size(); ++i)
         if (m_note.m_keyDown[i] && pics[lanes + i])
             m_ops->Quad(float(m_note.m_laneX[i]), 0.0f, pics[lanes + i], nullptr, 0xFFFFFFFFu);
+    DrawShields();
+}
+
+// The shields held in the Zantu key mode, one icon each down the board's right edge.
+void CNotePlayfield::DrawShields() {
+    const uint32_t picture = m_note.m_medicinePicture;
+    if (!picture) return;
+    const plat::RECT icon{0, 0, 28, 28};
+    const int32_t shields = std::min<int32_t>(m_note.JudgeBook().m_shields, 5);
+    for (int32_t i = 0; i < shields; ++i) m_ops->Quad(203.0f, float(3 + 31 * i), picture, &icon, 0xFFFFFFFFu);
 }
 
 void CNotePlayfield::DrawLaneNotes(bool flag) {
@@ -354,8 +387,13 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
                     DrawNotePicture(kReverseMarkBase[family] + kReverseMarkStep[family] * lane + m_reverseFrame, x, y,
                                     nullptr, lane, 0xFFFFFFFFu);
             }
-            if (m_flashingNotes) DrawFlashingNote(picture, x, y);
-            else DrawNotePicture(picture, x, y, nullptr, lane, 0xFFFFFFFFu);
+            if (m_flashingNotes) {
+                DrawFlashingNote(picture, x, y);
+            } else {
+                // On the lean board the plain notes travel with the centre board.
+                const bool plain = picture == PictureFor(lane, tick, event, -1);
+                DrawNotePicture(picture, plain && SpecialBoard() ? x + LeanShift() : x, y, nullptr, lane, 0xFFFFFFFFu);
+            }
         }
     }
     DrawLongNotes(flag, H, y0);
@@ -408,7 +446,11 @@ void CNotePlayfield::DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY)
         const int32_t active = n.state == 3 || n.state == 4 ? 0 : 1;
         const int32_t b = m_animFrame + 4 * (key == 4 ? n.drumPad : n.lane);
         const int32_t x = m_note.m_laneX[size_t(n.lane)];
-        const size_t headIndex = size_t(b + f.groupNear);
+        // The six- and seven-key skins end a held note with the plain picture; seven keys lay their
+        // lane line over it.
+        const int32_t family = PictureFamily();
+        const bool plainEnd = family == 1 || family == 2;
+        const size_t headIndex = size_t(plainEnd ? b : b + f.groupNear);
         const uint32_t headPicture = headIndex < m_activeNoteImages.size() ? m_activeNoteImages[headIndex] : 0;
         int32_t w = 0, h = 0;
         m_ops->PictureSize(headPicture, &w, &h);
@@ -417,7 +459,8 @@ void CNotePlayfield::DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY)
             plat::RECT body{0, 0, w, bodyBottom - bodyTop};
             DrawSkinPictureWhite(b + f.groupBody, x, bodyTop, &body, active, -10000);
         }
-        DrawSkinPictureWhite(b + f.groupNear, x, nearY, nullptr, active, n.state == 2 ? nearY : -10000);
+        DrawSkinPictureWhite(plainEnd ? b : b + f.groupNear, x, nearY, nullptr, active, n.state == 2 ? nearY : -10000);
+        if (family == 2) DrawSkinPictureWhite(340 + b, x, nearY, nullptr, active, -10000);
         DrawSkinPictureWhite(b + f.groupFar, x, tailY, nullptr, active, -10000);
         ++i;
     }
@@ -462,7 +505,10 @@ void CNotePlayfield::DrawMoveUpLanes() {
 }
 
 void CNotePlayfield::TakeSkinSet(int set, const std::vector<uint32_t>& pictures) {
-    std::vector<uint32_t>& target = set == 2 ? m_noteImageSet2 : set == 3 ? m_noteImageSet3 : m_noteImageSet1;
+    std::vector<uint32_t>& target = set == 2   ? m_noteImageSet2
+                                    : set == 3 ? m_noteImageSet3
+                                    : set == 4 ? m_secondSkinImages
+                                               : m_noteImageSet1;
     if (g_pTextureMgr) {
         for (uint32_t picture : target)
             if (picture) g_pTextureMgr->Release(picture);

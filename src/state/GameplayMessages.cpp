@@ -5,6 +5,9 @@
 
 #include "DlgBase.h"
 #include "MsgHelpers.h"
+#include "note/NewNote.h"
+#include "note/NoteGemRows.h"
+#include "note/NoteMgr.h"
 #include "state/SharedReplies.h"
 #include "state/StateGameplay.h"
 #include "system/RuntimeLog.h"
@@ -45,6 +48,11 @@ void CStateGameplay::OnMessage(CMsg& msg) {
             break;
         case MSG_ANGEL_PRIZE_NTF:
             OnAngelPrizeNtf(msg);
+            break;
+        case MSG_NOTE_ROWS_NTF:
+            // The opponent's gem rows; without a note engine there is no board to show them on.
+            if (m_pNoteMgr && m_pNoteMgr->Note())
+                m_pNoteMgr->Note()->Gems().StoreReceivedRows(msg.GetPayload(), msg.GetPayloadSize());
             break;
         case kGameplayWeddingValueNtf: {
             int32_t value = 0;

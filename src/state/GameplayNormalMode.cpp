@@ -16,6 +16,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
+#include "note/NoteGemRows.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
@@ -153,6 +154,7 @@ void CStateGameplay::UpdateNormalMode() {
             // The song ran to its end: the finish motions take over.
             m_song.songEndHandled = 1;
             m_song.closingPhase = 1;
+            RunNoteLaneEffects(false);
         }
         UpdateKnockOuts();
     }
@@ -177,7 +179,12 @@ void CStateGameplay::StepIntro() {
     if (!note) return;
     note->StartPlay(0, NormalModeLocalTime());
     BindJudgeEvents();
-    if (m_modes.playMode == 8) OnBubbleBoard(-1);
+    RunNoteLaneEffects(true);
+    if (m_modes.playMode == 8) {
+        // The gem battle starts with one garbage gem a row; the board goes out at once.
+        note->Gems().InitRows();
+        OnBubbleBoard(-1);
+    }
     if (m_modes.subMode == 0 && m_modes.playMode != 1 && m_modes.keyType != 6 && m_modes.roomType != 2) {
         NormalModeShow(m_screen.myhp_progress, true);
         NormalModeShow(m_screen.HpEft_Progress, true);

@@ -198,6 +198,20 @@ void CStateGameplay::MakeNoteLanes(const CSongEntry& song) {
     ResetPack();
 }
 
+// The shown 3D lane lights its sides while the notes run; at the song's end the lanes stop their
+// effects and leave the screen to the finish.
+void CStateGameplay::RunNoteLaneEffects(bool running) {
+    for (Ctl2D::CCtlNotesShow* lane : {m_pNotesShow, m_pNotesShow2}) {
+        if (!lane) continue;
+        if (running) {
+            if (lane->IsShown()) lane->PlaySideEffects();
+            continue;
+        }
+        lane->StopAllEffects();
+        lane->Show(false);
+    }
+}
+
 // The lanes follow the note engine: they go before it.
 void CStateGameplay::ReleaseNoteLanes() {
     for (Ctl2D::CCtlNotesShow** lane : {&m_pNotesShow, &m_pNotesShow2}) {

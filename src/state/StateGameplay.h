@@ -105,6 +105,7 @@ public:
     static constexpr uint16_t MSG_PLAY_BONUS_REQ = 4090;
     static constexpr uint16_t MSG_NOTE_EVENT_REQ = 4110;
     static constexpr uint16_t MSG_NOTE_EVENT2_REQ = 4112;
+    static constexpr uint16_t MSG_NOTE_ROWS_NTF = 4113;
     static constexpr uint16_t MSG_TREASURE_PLAY_REQ = 63215;
     static constexpr uint16_t MSG_EVENT_PLAY_REQ = 63500;
     static constexpr uint16_t MSG_ANGEL_PLAY_REQ = 57023;
@@ -350,6 +351,7 @@ private:
     void BeginReplay(const CSongEntry& song);
     void MakeNoteLanes(const CSongEntry& song);
     Ctl2D::CCtlNotesShow* MakeNoteLane(const std::string& chart, int top);
+    void RunNoteLaneEffects(bool running);
     void ReleaseNoteLanes();
     void LinkStage();
     void TakeOwnDancer();

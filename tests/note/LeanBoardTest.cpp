@@ -9,6 +9,7 @@
 #include "Render2DEnv.h"
 #include "note/NewNote.h"
 #include "note/NotePlayfield.h"
+#include "system/HwBufferMgrD3D.h"
 
 namespace {
 
@@ -125,4 +126,40 @@ TEST(LeanBoard, KeyRowOfTheSevenKeyModeHidesWhileBusy) {
         engine.DrawKeyRow();
         EXPECT_EQ(env.Draws() - before, 4u) << view;
     }
+}
+
+// The tilted seven-key row stands on the centre board and shrinks in x with it as a turn begins.
+TEST(LeanBoard, TiltedKeyRowRidesTheCentreBoardAndItsZoom) {
+    NoteTestClock clock;
+    Render2DEnv env(true);
+    NoteRoomView room = NoteRoom(7);
+    room.roomClass = 4;
+    room.viewMode = 1;
+    CNewNote engine(room, clock.Get());
+    engine.m_keyPictures.assign(8, env.MakePicture(64, 24));
+    CNotePlayfield& f = engine.Playfield();
+    auto row = [&] {
+        env.Batch().Clear();
+        engine.DrawKeyRow();
+        return env.Batch().Quads();
+    };
+    const auto atRest = row();
+    ASSERT_EQ(atRest.size(), 4u);
+    f.m_leanCentreX = 100.0f;
+    const auto moved = row();
+    ASSERT_EQ(moved.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(moved[k].x0 - atRest[k].x0, 100.0f) << k;
+    // While the turn shrinks the board the keys are drawn at once through the x scale.
+    f.m_boardZoomOn = 1;
+    f.m_boardZoomMode = 1;
+    f.m_boardZoom = -0.5f;
+    const uint64_t before = env.Draws();
+    EXPECT_TRUE(row().empty());
+    EXPECT_EQ(env.Draws() - before, 4u);
+    const uint32_t cursor = env.SharedCursor(VF_XYZ_DIFFUSE_TEX1);
+    const std::vector<float> last = env.SharedVertices(VF_XYZ_DIFFUSE_TEX1, cursor - 4, 1);
+    ASSERT_FALSE(last.empty());
+    EXPECT_NEAR(last[0], 0.5f * moved[3].x0, 0.01f);
+    f.m_boardZoomMode = 2;  // past the shrink the row is drawn at its own size again
+    EXPECT_EQ(row().size(), 4u);
 }

@@ -6,6 +6,7 @@
 
 #include "Render2DEnv.h"
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteGemRows.h"
 #include "note/NoteItemSlots.h"
 #include "NoteFixture.h"
@@ -155,6 +156,22 @@ TEST(NoteItemSlots, EffectsOnTheEngine) {
     note.BeginItemEffect(5);
     EXPECT_EQ(note.m_itemDisplay1, 0);
     EXPECT_EQ(note.m_itemKind, 5);
+    // An item's own animation and the two banners, all at the screen's centre.
+    CNoteEftMgr* effects = note.Effects();
+    note.ShowItemAnimation(2);
+    EXPECT_TRUE(effects->GetSlot(159).active);
+    EXPECT_EQ(effects->GetSlot(159).list, 20);
+    EXPECT_EQ(effects->GetSlot(159).period, 50);
+    note.ShowBanner(3, 7);
+    EXPECT_TRUE(effects->GetSlot(117).active);
+    EXPECT_EQ(effects->GetSlot(117).frame, 3);
+    EXPECT_EQ(effects->GetSlot(117).period, 100);
+    EXPECT_EQ(effects->State(), CNoteEftMgr::STATE_FINISH);
+    EXPECT_EQ(effects->m_endingValue, 7);
+    note.ShowBanner2(0);
+    EXPECT_TRUE(effects->GetSlot(118).active);
+    EXPECT_EQ(effects->State(), CNoteEftMgr::STATE_REPLAY_FINISH);
+    EXPECT_EQ(effects->m_endingValue, 7);
     // Without lane notes ahead the marks start at note 0.
     EXPECT_EQ(note.FirstNoteAhead(), 0);
 }
@@ -255,7 +272,23 @@ TEST(NoteGemRows, TheEngineDrawsRowsBoardAndItemBox) {
         engine.Gems().m_opponentName = "rival";
         const uint64_t before = env.Draws();
         engine.Render(true);
-        EXPECT_GE(env.Draws() - before, frame + 3 + 2);
+        const uint64_t gemFrame = env.Draws() - before;
+        EXPECT_GE(gemFrame, frame + 3 + 2);
+        // Each plain gem of our own stands on a backdrop; the opponent's have none.
+        engine.m_bubbleBack = env.MakePicture(32, 32);
+        const uint64_t backed = env.Draws();
+        engine.Render(true);
+        EXPECT_EQ(env.Draws() - backed, gemFrame + 3);
+        // Before play only the opponent's board shows its four keys at rest.
+        const uint64_t keyless = env.Draws();
+        engine.Render(true);
+        const uint64_t keylessFrame = env.Draws() - keyless;
+        engine.m_keyPictures.assign(8, env.MakePicture(60, 20));
+        const uint64_t keyed = env.Draws();
+        engine.Render(true);
+        EXPECT_EQ(env.Draws() - keyed, keylessFrame + 4);
+        engine.m_keyPictures.clear();
+        engine.m_bubbleBack = 0;
         engine.Items().SetShown(0, true);
         engine.Items().m_pictures[5] = gem;
         engine.Items().Grant(5, local->GetTime());

@@ -11,6 +11,7 @@
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
+#include "note/NoteLaneJudge.h"
 #include "note/NoteMgr.h"
 #include "platform/core/Time.h"
 #include "platform/timer/Timer.h"
@@ -311,4 +312,30 @@ TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
     moveUp.Note()->m_leanCommand = [&leans](int32_t command) { leans.push_back(command); };
     for (uint32_t code : {42u, 54u, 31u}) moveUp.OnLeanKey(code);
     EXPECT_EQ(leans, (std::vector<int32_t>{7, 8}));
+}
+
+// The play's end releases the chart, the notes waiting for their key and the effect player.
+TEST(NoteMgr, ReleasingTheChartEndsItsTablesQueuesAndEffects) {
+    GameFolder folder;
+    const NoteSong song = WriteNoteSong(folder, "release", NoteChart(8));
+    NoteMgrClock clock(5000);
+    CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
+    CNewNote* note = mgr.Note();
+    ASSERT_TRUE(note->LoadNote("Music\\release.xx", &song.chartInfo));
+    note->StartPlay(0, clock.Now());
+    const CNoteLaneJudge* judge = note->LaneJudge();
+    ASSERT_NE(judge, nullptr);
+    auto waiting = [judge] {
+        size_t n = 0;
+        for (const auto& queue : judge->m_laneQueues) n += queue.size();
+        return n;
+    };
+    std::vector<InputEvent> none;
+    for (int frame = 0; frame < 600 && waiting() == 0; ++frame) mgr.Update(clock.Step(16), 1, none);
+    ASSERT_GT(waiting(), 0u);
+    ASSERT_NE(note->Package(0, 2), nullptr);
+    note->ReleaseChart();
+    EXPECT_EQ(waiting(), 0u);
+    EXPECT_EQ(note->Package(0, 2), nullptr);
+    EXPECT_EQ(note->Effects(), nullptr);
 }

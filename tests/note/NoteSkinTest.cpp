@@ -141,6 +141,15 @@ TEST_F(NoteSkinFiles, MissingFilesAndLinesBeyondTheFormat) {
     EXPECT_TRUE(engine.LoadNoteSkin("five.dgn"));
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(engine.m_noteImageSet1[i].size(), size_t{DEMO_SKIN_NOTE_PICTURES});
     EXPECT_FALSE(engine.LoadNoteSkin("absent.dgn"));
+    // On the lean board the fourth list is the playfield's second table.
+    NoteRoomView lean = NoteRoom(7);
+    lean.roomClass = 4;
+    CNewNote leaning(lean);
+    SelectPack("Datas\\NoteImage.bin");
+    ASSERT_TRUE(leaning.LoadNoteSkin("five.dgn"));
+    EXPECT_EQ(leaning.Playfield().m_secondSkinImages.size(), size_t{DEMO_SKIN_NOTE_PICTURES});
+    EXPECT_EQ(leaning.Playfield().m_secondSkinImages, leaning.m_noteImageSet1[3]);
+    EXPECT_TRUE(engine.Playfield().m_secondSkinImages.empty());
     EXPECT_TRUE(engine.LoadEffectList("many.dge"));
     EXPECT_EQ(engine.Effects()->List(29).size(), 3u);  // line 30, "list11.an"
     EXPECT_EQ(engine.Effects()->List(12).size(), 10u);

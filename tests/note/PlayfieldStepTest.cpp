@@ -15,6 +15,26 @@ namespace {
 
 constexpr uint32_t kStepSkinBase = 1000;
 
+// One engine playing `chart` in `room`, drawing into a recorder with 400 numbered skin pictures.
+struct StepRig {
+    StepRig(const NoteRoomView& room, const ChartIn& chart)
+        : song(WriteNoteSong(folder, "rig", chart, room.keyType >= 3 && room.keyType <= 7 ? ".newGn" : ".gn")),
+          engine(room, clock.Get()) {
+        loaded = engine.LoadNote("Music\\rig.xx", &song.chartInfo);
+        if (loaded) engine.StartPlay(0, 1000);
+        CNotePlayfield& f = engine.Playfield();
+        f.SetQuadOps(&rec);
+        for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
+        f.m_animTime = clock.Now();  // no animation step in these frames
+    }
+    GameFolder folder;
+    NoteSong song;
+    NoteTestClock clock{10000};
+    CNewNote engine;
+    NoteQuadRecorder rec;
+    bool loaded = false;
+};
+
 }  // namespace
 
 // Four measures: lane 0 notes at ticks 0, 12, 24 and 36 of every measure, a long note on lane 1
@@ -148,21 +168,15 @@ TEST_F(PlayfieldStep, RenderMarksANewPressOnceAndNothingOutsidePlay) {
 }
 
 TEST(PlayfieldStepReverse, ReversedNotesCarryTheirMark) {
-    GameFolder folder;
-    const NoteSong song = WriteNoteSong(folder, "mirror", NoteChart(80));
-    NoteTestClock clock{10000};
     NoteRoomView room = NoteRoom(2);
     room.viewMode = 2;
-    CNewNote engine(room, clock.Get());
-    ASSERT_TRUE(engine.LoadNote("Music\\mirror.xx", &song.chartInfo));
-    engine.StartPlay(0, 1000);
+    StepRig rig(room, NoteChart(80));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& engine = rig.engine;
+    NoteQuadRecorder& rec = rig.rec;
+    CNotePlayfield& f = engine.Playfield();
     engine.MarkReversedNotes();
     ASSERT_FALSE(engine.m_reversePicks.empty());
-    NoteQuadRecorder rec;
-    CNotePlayfield& f = engine.Playfield();
-    f.SetQuadOps(&rec);
-    for (uint32_t i = 0; i < 400; ++i) f.m_activeNoteImages.push_back(kStepSkinBase + i);
-    f.m_animTime = clock.Now();
     // Every measure holds one note; the walk around a reversed one draws its mark, then the note.
     const NoteCell cell = engine.m_noteCells[engine.m_reversePicks[0]];
     const int32_t lane = cell.channel - 2;
@@ -194,4 +208,95 @@ TEST(PlayfieldStepReverse, ReversedNotesCarryTheirMark) {
     f.DrawLaneNotes(false);
     ASSERT_FALSE(rec.calls.empty());
     for (const NoteQuadCall& c : rec.calls) EXPECT_LT(int32_t(c.picture - kStepSkinBase), 16);
+}
+
+// The Zantu key mode's shields stand one under the other at the board's right edge.
+TEST(PlayfieldStepZantu, HeldShieldsAreDrawnDownTheEdge) {
+    NoteRoomView room = NoteRoom(0);
+    room.roomKind = 2;
+    StepRig rig(room, NoteChart(8));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& engine = rig.engine;
+    NoteQuadRecorder& rec = rig.rec;
+    constexpr uint32_t kShield = 7777;
+    engine.m_medicinePicture = kShield;
+    for (uint8_t shields : {uint8_t(0), uint8_t(3)}) {
+        engine.JudgeBook().m_shields = shields;
+        rec.calls.clear();
+        engine.Render(false);
+        const std::vector<NoteQuadCall> drawn = rec.Of(kShield);
+        ASSERT_EQ(drawn.size(), size_t(shields));
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].x, 203.0f);
+            EXPECT_EQ(drawn[i].y, float(3 + 31 * int32_t(i)));
+            EXPECT_EQ(drawn[i].rect.right - drawn[i].rect.left, 28);
+            EXPECT_EQ(drawn[i].rect.bottom - drawn[i].rect.top, 28);
+            EXPECT_EQ(drawn[i].c0, 0xFFFFFFFFu);
+        }
+    }
+    engine.m_medicinePicture = 0;
+}
+
+// On the lean board the plain notes move sideways with the centre board.
+TEST(PlayfieldStepLean, PlainNotesTravelWithTheCentreBoard) {
+    NoteRoomView room = NoteRoom(7);
+    room.roomClass = 4;
+    room.viewMode = 2;
+    StepRig rig(room, NoteChart(8));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& engine = rig.engine;
+    NoteQuadRecorder& rec = rig.rec;
+    CNotePlayfield& f = engine.Playfield();
+    f.m_secondSkinImages = f.m_activeNoteImages;
+    auto walk = [&] {
+        rec.calls.clear();
+        engine.m_position = 192.0f;
+        f.DrawLaneNotes(false);
+        std::vector<float> xs;
+        for (const NoteQuadCall& c : rec.calls) xs.push_back(c.x);
+        return xs;
+    };
+    const std::vector<float> atRest = walk();
+    ASSERT_FALSE(atRest.empty());
+    f.m_leanCentreX = f.m_leanBaseX + 50.0f;
+    const std::vector<float> moved = walk();
+    ASSERT_EQ(moved.size(), atRest.size());
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_FLOAT_EQ(moved[i] - atRest[i], 50.0f) << i;
+}
+
+// A held note's near end by skin family: the four-key picture of its group, the six- and
+// seven-key plain picture, and over it the seven-key lane line.
+TEST(PlayfieldStepLongEnds, SixAndSevenKeysEndHeldNotesWithThePlainPicture) {
+    struct EndCase {
+        int32_t keyType;
+        int32_t nearEnd;  // skin index of lane 1, frame 0
+        int32_t line;     // -1: none
+    };
+    for (const EndCase& c : {EndCase{0, 4 + 32, -1}, EndCase{5, 4, -1}, EndCase{6, 4, 344}}) {
+        SCOPED_TRACE(c.keyType);
+        ChartIn chart;
+        chart.packages[0].push_back({0, 2, {ChartEvent(1)}});
+        chart.packages[0].push_back({1, 3, {ChartEvent(2, 2), ChartEvent(2, 3)}});
+        chart.packages[0].push_back({2, 2, {ChartEvent(1)}});
+        NoteRoomView room = NoteRoom(c.keyType);
+        room.viewMode = 2;
+        StepRig rig(room, chart);
+        ASSERT_TRUE(rig.loaded);
+        CNewNote& engine = rig.engine;
+        NoteQuadRecorder& rec = rig.rec;
+        CNotePlayfield& f = engine.Playfield();
+        f.m_animFrame = 0;
+        engine.m_position = 150.0f;
+        f.DrawLaneNotes(false);
+        ASSERT_EQ(f.m_longNotes.size(), 1u);
+        const float nearY = f.m_longNotes[0].headY;
+        auto drewAt = [&](int32_t index) {
+            for (const NoteQuadCall& call : rec.Of(kStepSkinBase + uint32_t(index)))
+                if (call.y == nearY) return true;
+            return false;
+        };
+        EXPECT_TRUE(drewAt(c.nearEnd));
+        if (c.line >= 0) EXPECT_TRUE(drewAt(c.line));
+        else EXPECT_TRUE(rec.Of(kStepSkinBase + 344).empty());
+    }
 }

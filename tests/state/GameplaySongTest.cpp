@@ -12,6 +12,7 @@
 
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNotesShow.h"
+#include "note/NoteGemRows.h"
 #include "DemoJudgeScript.h"
 #include "DemoNoteLane.h"
 #include "GlGolden.h"
@@ -463,6 +464,13 @@ TEST_F(GameplaySongTest, BonusNotesAndTheBubbleBoardAskTheServer) {
     EXPECT_EQ(room->playEventGoals[0], 0);
     EXPECT_EQ(room->playEventGoals[1], 1);
     EXPECT_EQ(play->Song().segmentBonus, 5);
+    // The opponent's gem rows (4113) go to the note engine's board.
+    CMsg rows(CStateGameplay::MSG_NOTE_ROWS_NTF);
+    rows << uint32_t{2} << uint8_t{0x04} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+    peer.Send(rows);
+    CNoteGemRows& gems = play->GetNoteMgr()->Note()->Gems();
+    ASSERT_TRUE(ui.PumpUntil([&] { return gems.Received(0).size() == 2; }));
+    EXPECT_EQ(gems.Received(0), (std::vector<uint8_t>{1, 2}));
     // The first beat starts the music once.
     play->OnFirstBeat();
     play->OnFirstBeat();
@@ -613,6 +621,14 @@ TEST_F(GameplaySongTest, NoteStyleElevenMakesTheThreeDimensionalLaneOnLayerTwo) 
     peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
     ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
     ui.Frames(20);
+    // The notes running light the lane's sides; the song's end puts them out and hides the lane.
+    EXPECT_EQ(lane->Effect(4).GetEffectId(), 39);
+    EXPECT_EQ(lane->Effect(5).GetEffectId(), 39);
+    EXPECT_TRUE(lane->IsShown());
+    play->GetNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return play->Song().songEndHandled == 1; }, 60));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(lane->Effect(i).GetEffectId(), -1) << i;
+    EXPECT_FALSE(lane->IsShown());
     peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
     ui.States().RequestState(kSongTestRoomState);
     ui.Frames(3);
