@@ -184,6 +184,22 @@ std::string TheBossLayout() {
     return Head() + Window("WinMainEffect", body) + "</Screen>\n";
 }
 
+// The carnival panel: the angel, treasure-house, pieces and star-agency buttons, and the carousel's
+// four entry buttons (their captions name the entries of the first page; the demo turns no pages).
+std::string CarnieLayout() {
+    static const char* const kEntryCaptions[] = {"合成", "爱情树", "天使", "藏宝屋"};
+    std::string carousel;
+    for (int i = 0; i < 4; ++i)
+        carousel += Button("carnieCheck" + std::to_string(i), 20 + i * 110, 10, kEntryCaptions[i]);
+    std::string body = Label("carnieTitle", 10, 8, 300, 20, "嘉年华") + Button("carnieClose", 440, 4, "X") +
+                       Box("Window", "wincarnieCheck", 0, 40, 480, 70, "", carousel) +
+                       Box("Window", "wincarnieCheckold", 0, 40, 480, 70) +
+                       Button("carnieCheck", 20, 130, "天使许愿") + Button("RefineCheck", 120, 130, "藏宝屋") +
+                       Button("PiecesCheck", 220, 130, "拼图") + Button("DodozStarCheck", 320, 130, "经纪公司") +
+                       Button("carnieCancel", 200, 170, "关闭");
+    return Head() + Box("Window", "WinMainEffect", 160, 180, 480, 210, "", body) + "</Screen>\n";
+}
+
 // The flower contest panel: three pages over one another inside the panel window.
 std::string EventInquiresLayout() {
     std::string cols = "<Columns count=\"9\">";
@@ -292,5 +308,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"TheBossDlg\\TheBossDlg.xml", TheBossLayout()},
             {"EventInquires\\EventInquires.xml", EventInquiresLayout()},
             {"MiniGame\\WormGameDlg.xml", WormGameLayout()},
-            {"virus\\virusDlg.xml", VirusLayout()}};
+            {"virus\\virusDlg.xml", VirusLayout()},
+            {"angel\\carnie.xml", CarnieLayout()}};
 }
