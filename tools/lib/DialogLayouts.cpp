@@ -203,7 +203,8 @@ std::string CarnieLayout() {
 // The flower contest panel: three pages over one another inside the panel window.
 std::string EventInquiresLayout() {
     std::string cols = "<Columns count=\"9\">";
-    for (int i = 0; i < 9; ++i) cols += "<Column width=\"60\"/>";
+    // White texts: a column's own colour is black, the panel has no backdrop of its own.
+    for (int i = 0; i < 9; ++i) cols += "<Column width=\"60\" color=\"FFFFFFFF\"/>";
     cols += "</Columns>\n";
     std::string list = Box("ReportList", "MatchSearchList", 10, 40, 540, 200, "height=\"24\"", cols);
     for (int i = 0; i < 8; ++i) list += Button("Buy" + std::to_string(i), 555, 40 + i * 24, "献花");
@@ -219,10 +220,11 @@ std::string EventInquiresLayout() {
                          Label("PrizeAllRed", 10, 30, 100, 20) + Label("PrizeAllBlue", 200, 30, 100, 20) +
                          Label("CurAllPrize", 400, 30, 100, 20) +
                          Box("ReportList", "BetPlayerList", 10, 60, 400, 100, "height=\"20\"",
-                             "<Columns count=\"2\"><Column width=\"200\"/><Column width=\"200\"/></Columns>\n") +
+                             "<Columns count=\"2\"><Column width=\"200\" color=\"FFFFFFFF\"/>"
+                             "<Column width=\"200\" color=\"FFFFFFFF\"/></Columns>\n") +
                          Label("BetPlayerName", 10, 170, 100, 20) + Button("DownBtn", 120, 170, "v") +
                          Box("ReportList", "Bet_list", 10, 190, 100, 40, "height=\"20\"",
-                             "<Columns count=\"1\"><Column width=\"100\"/></Columns>\n") +
+                             "<Columns count=\"1\"><Column width=\"100\" color=\"FFFFFFFF\"/></Columns>\n") +
                          Box("EditBox", "BetPlayerCost", 220, 170, 80, 22,
                              "limittext=\"9\" background=\"edit.an\" color=\"FF000000\"") +
                          Button("Ok", 310, 170, "献花") + Button("Cancel2", 400, 170, "返回") +
