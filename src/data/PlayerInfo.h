@@ -311,6 +311,14 @@ public:
     // (wins of both kinds) x 100 / every game counted; 0 with no games.
     float WinRate() const;
     bool OwnsMedal(int k) const { return k >= 0 && k < 16 && ((static_cast<uint16_t>(medalMask) >> k) & 1) != 0; }
+    // The four balance words of a balance answer, in their wire order: the first word, M coins,
+    // G coins, the P balance.
+    void SetBalances(const uint32_t (&words)[4]) {
+        valueEnd2 = static_cast<int32_t>(words[0]);
+        mCoins = static_cast<int32_t>(words[1]);
+        gCoins = static_cast<int32_t>(words[2]);
+        coinValue = static_cast<int32_t>(words[3]);
+    }
 
 private:
     void CopyOwned(const CPlayerInfo& other);

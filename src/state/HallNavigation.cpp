@@ -289,6 +289,7 @@ void CStateCommunityHall::ArriveAtPlace() {
         m_nPlace = PLACE_WEDDING;
         if (states) states->SetHallPage(m_nPlace);
         break;
+    case PLACE_PLAYZONE: OpenCarnival(); break;
     case PLACE_AVATAR:
         RestartEffect("tranhallwin0_0");
         RestartEffect("transhop1");

@@ -88,8 +88,7 @@ void CStateCommunityHall::GoToPlaceOp(PlaceOp op) {
 
 void CStateCommunityHall::GoToPlayZone() {
     if (m_nPlace != PLACE_OVERVIEW) {
-        // The fairground dialog comes with the event dialogs.
-        LOG_WARNING("CStateCommunityHall::GoToPlayZone", "the play-zone dialog is not part of the program yet");
+        OpenCarnival();
         return;
     }
     RestartEffect("tranhallwin0_1");

@@ -9,6 +9,7 @@
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
+#include "DlgResult.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
@@ -18,6 +19,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
@@ -355,6 +357,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pEventsDlg);
     HallDelete(m_pBossDlg);
     HallDelete(m_pTreasureDlg);
+    HallDelete(m_pCarnieDlg);
 }
 
 void CStateCommunityHall::Leave() {
@@ -405,8 +408,49 @@ void CStateCommunityHall::DriveDialogs() {
             HallDelete(m_pEventsDlg);
         }
     }
-    HallDrive(m_pTreasureDlg);
+    if (m_pTreasureDlg) {
+        m_pTreasureDlg->Process();
+        if (m_pTreasureDlg->IsClosed()) {
+            HallDelete(m_pTreasureDlg);
+            PlayZoneReturn();
+        }
+    }
+    DriveCarnival();
     DriveRoomDialogs();
+}
+
+void CStateCommunityHall::OpenCarnival() {
+    HallDelete(m_pCarnieDlg);
+    m_pCarnieDlg = new CCarnieDlg();
+}
+
+void CStateCommunityHall::PlayZoneReturn() {
+    if (m_nPlace == PLACE_PLAYZONE) GoToPlace(15);
+}
+
+void CStateCommunityHall::DriveCarnival() {
+    if (!m_pCarnieDlg) return;
+    m_pCarnieDlg->Process();
+    if (m_pCarnieDlg->WantsStarAgency()) {
+        m_pCarnieDlg->ClearStarAgency();
+        LeaveForButton(27);
+        return;
+    }
+    if (!m_pCarnieDlg->IsClosed()) return;
+    HallDelete(m_pCarnieDlg);
+    const CDlgResult* result = CDlgResult::Instance();
+    const int32_t choice = result ? result->m_nResult : 0;
+    if (choice == CCarnieDlg::CHOICE_TREASURE_HOUSE) {
+        HallDelete(m_pTreasureDlg);
+        m_pTreasureDlg = new CTreasureHouseDlg();
+        return;
+    }
+    // The angel, synthesis, pieces, rights-game, rainbow and love-tree dialogs come with the
+    // event dialogs; until then their choices fly back like a cancel.
+    if (choice != CCarnieDlg::CHOICE_NONE)
+        LOG_WARNING("CStateCommunityHall::DriveCarnival", "the dialog of choice " + std::to_string(choice) +
+                                                              " is not part of the program yet");
+    PlayZoneReturn();
 }
 
 void CStateCommunityHall::MainStep() {

@@ -27,6 +27,7 @@ class CRoomInFormationDlg;
 class CScene;
 class CTheBossDlg;
 class CTreasureHouseDlg;
+class CCarnieDlg;
 class CUIEffect;
 
 namespace Ctl2D {
@@ -110,6 +111,9 @@ public:
     CSocialReplies* GetSocial() const { return m_pSocial.get(); }
     // The boss values (2168, read by the shared social replies) open the notice, a new one each time.
     void OpenBossNotice();
+    // The carnival panel of the play zone (a new one replaces an open one); its choice opens the
+    // next dialog, or the camera flies back to the overview.
+    void OpenCarnival();
 
     void Prepare() override;
     void Initialize() override;
@@ -195,6 +199,9 @@ public:
     enum LeaveOp { LEAVE_AVATAR, LEAVE_FAMILY, LEAVE_HOME, LEAVE_RANKING, LEAVE_WEDDING };
     static int PlaceRoute(PlaceOp op, int place);
     void GoToPlaceOp(PlaceOp op);
+    void DriveCarnival();
+    // At the play zone: the camera flies back to the overview (route 15).
+    void PlayZoneReturn();
     void GoToPlayZone();
     void LeaveDanceTo(LeaveOp op);
     // "hallhouse"/"lobbyhouse" build the formal menu, "hallrank"/"lobbyrank" the other.
@@ -226,6 +233,7 @@ public:
     CEventInquiresDlg* GetEventsDialog() const { return m_pEventsDlg; }
     CTheBossDlg* GetBossDialog() const { return m_pBossDlg; }
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
+    CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
     CRoomCreateDlg* GetRoomCreateDialog() const { return m_pRoomCreateDlg; }
     CPasswordDlg* GetPasswordDialog() const { return m_pPasswordDlg; }
@@ -327,6 +335,7 @@ private:
     CEventInquiresDlg* m_pEventsDlg = nullptr;
     CTheBossDlg* m_pBossDlg = nullptr;
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
+    CCarnieDlg* m_pCarnieDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;
     CPasswordDlg* m_pPasswordDlg = nullptr;
     CQuickEnterDlg* m_pQuickEnterDlg = nullptr;

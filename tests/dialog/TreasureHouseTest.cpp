@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
+#include "DlgResult.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/global/CarnieDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/global/TreasureHouseDlg.h"
 
@@ -222,6 +227,24 @@ TEST_F(TreasureHouseTest, BuyingChancesAndExchangingTickets) {
     EXPECT_TRUE(Shown("WinMainNotice2"));
 }
 
+// The balances the house asks for on Escape land in the own record, all four words in wire order;
+// a short answer changes none of them.
+TEST_F(TreasureHouseTest, TheBalanceAnswerStoresItsFourWordsInTheOwnRecord) {
+    CPlayerMgr players;
+    CPlayerInfo own;
+    own.mCoins = 5;
+    players.AddPlayer(own, true, true);
+    Deliver(Answer(CTreasureHouseDlg::MSG_BALANCE_ACK, {11, 22, 33}));
+    EXPECT_EQ(players.GetOwnPlayer()->mCoins, 5);
+    EXPECT_EQ(players.GetOwnPlayer()->valueEnd2, 0);
+    Deliver(Answer(CTreasureHouseDlg::MSG_BALANCE_ACK, {11, 22, 33, 44}));
+    const CPlayerInfo* stored = players.GetOwnPlayer();
+    EXPECT_EQ(stored->valueEnd2, 11);
+    EXPECT_EQ(stored->mCoins, 22);
+    EXPECT_EQ(stored->gCoins, 33);
+    EXPECT_EQ(stored->coinValue, 44);
+}
+
 TEST(TreasureHouseRequests, OpeningAsksForTheHouseSmashSendsTheJarAndOnlyEscapeAsksForBalances) {
     CSecurityPassword::GetInstance()->Reset();
     CCountdownMgr countdowns;
@@ -255,6 +278,85 @@ TEST(TreasureHouseRequests, OpeningAsksForTheHouseSmashSendsTheJarAndOnlyEscapeA
     second->RequestClose();
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
+}
+
+// The carnival panel leads into the treasure house and the other event dialogs: it leaves a choice
+// code and closes. The carousel shows entries 2 x page + button; on the last page the fourth
+// button is hidden and the third does nothing; the rainbow entry asks for its tasks at once.
+TEST(CarnivalPanel, ButtonsLeaveTheirChoiceAndTheCarouselTurnsThroughThreePages) {
+    struct Case {
+        int page;
+        const char* button;
+        int32_t choice;  // -1: the panel stays open
+    };
+    const Case cases[] = {
+        {0, "RefineCheck", CCarnieDlg::CHOICE_TREASURE_HOUSE},
+        {0, "PiecesCheck", CCarnieDlg::CHOICE_PIECES},
+        {0, "carnieCheck", CCarnieDlg::CHOICE_ANGEL},
+        {0, "carnieCancel", CCarnieDlg::CHOICE_NONE},
+        {0, "carnieClose", CCarnieDlg::CHOICE_NONE},
+        {0, "carnieCheck0", CCarnieDlg::CHOICE_REFINE_EX},
+        {0, "carnieCheck1", CCarnieDlg::CHOICE_LOVE_TREE},
+        {1, "carnieCheck0", CCarnieDlg::CHOICE_ANGEL},
+        {1, "carnieCheck1", CCarnieDlg::CHOICE_TREASURE_HOUSE},
+        {1, "carnieCheck2", CCarnieDlg::CHOICE_PIECES},
+        {2, "carnieCheck0", CCarnieDlg::CHOICE_PIECES},
+        {2, "carnieCheck2", -1},
+    };
+    for (const Case& c : cases) {
+        UiSession ui;
+        CDlgResult result;
+        result.m_nResult = 99;
+        auto* dlg = new CCarnieDlg();
+        ui.States().SetOverlayDialog(dlg);
+        ui.Frame();
+        dlg->TurnTo(c.page);
+        EXPECT_EQ(dlg->GetPage(), c.page);
+        ThTestPress(c.button);
+        ui.Frames(20);
+        if (c.choice < 0) {
+            EXPECT_EQ(ui.States().GetOverlayDialog(), dlg) << c.button;
+            EXPECT_EQ(result.m_nResult, 99);
+        } else {
+            EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr) << c.page << " " << c.button;
+            EXPECT_EQ(result.m_nResult, c.choice) << c.page << " " << c.button;
+        }
+    }
+    UiSession ui;
+    auto* dlg = new CCarnieDlg();
+    ui.States().SetOverlayDialog(dlg);
+    ui.Frame();
+    const int shown[3][4] = {{0, 1, 2, 3}, {2, 3, 4, 5}, {4, 5, -1, -1}};
+    for (int page : {1, 2, 0, 2, 9}) {
+        dlg->TurnTo(page);
+        const int p = std::min(page, CCarnieDlg::kLastPage);
+        for (int b = 0; b < CCarnieDlg::kButtons; ++b) EXPECT_EQ(dlg->EntryOnButton(b), shown[p][b]) << page << " " << b;
+        EXPECT_EQ(Shown("carnieCheck3"), p != CCarnieDlg::kLastPage) << page;
+    }
+    // The star agency is not reached from this screen: only the empty notice opens.
+    ThTestPress("DodozStarCheck");
+    EXPECT_FALSE(dlg->WantsStarAgency());
+    EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
+}
+
+TEST(CarnivalPanel, TheRainbowEntryAsksForTheTasksAndLeavesNoEarlierChoice) {
+    UiSession ui;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    peer.Expect(CCarnieDlg::MSG_RAINBOW_TASK_REQ);
+    CDlgResult result;
+    result.m_nResult = CCarnieDlg::CHOICE_TREASURE_HOUSE;
+    auto* dlg = new CCarnieDlg();
+    ui.States().SetOverlayDialog(dlg);
+    ui.Frame();
+    dlg->TurnTo(2);
+    ThTestPress("carnieCheck1");
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_NONE);
+    ui.Frames(20);
+    EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
 }
 
 }  // namespace

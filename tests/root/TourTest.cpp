@@ -547,6 +547,33 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
     EXPECT_NE(all.find("message 4014"), std::string::npos) << all;
 }
 
+// The global dialogs on the demo server: the partner challenge leads into the contest lobby, whose
+// "SignUp" opens the events panel (the list asked for, a match's flowers and the own gifts looked
+// up); started with the world boss, the first arrival in the hall opens the boss notice, and the
+// play zone's carnival panel leads into the treasure house.
+TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHouse) {
+    TourGame events;
+    std::string eventsLog;
+    const int eventsStatus = RunDemoTour(events, "events.tour", eventsLog, 0, nullptr,
+                                         [](CDemoServer::Options& options) { options.partnerChallenge = true; });
+    EXPECT_EQ(eventsStatus, 0) << events.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"events", "events-page2", "events-flowers", "events-sign-up", "events-closed"})
+        EXPECT_TRUE(events.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 61002", "message 61007", "message 61009"})
+        EXPECT_NE(eventsLog.find(request), std::string::npos) << request << "\n" << eventsLog;
+
+    TourGame hall;
+    std::string hallLog;
+    const int hallStatus = RunDemoTour(hall, "hall-dialogs.tour", hallLog, 0, nullptr,
+                                       [](CDemoServer::Options& options) { options.worldBoss = true; });
+    EXPECT_EQ(hallStatus, 0) << hall.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"boss-notice", "carnival", "treasure-house", "treasure-smash", "back-at-overview"})
+        EXPECT_TRUE(hall.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The house asked for its state and the jar was smashed.
+    for (const char* request : {"message 63201", "message 63211"})
+        EXPECT_NE(hallLog.find(request), std::string::npos) << request << "\n" << hallLog;
+}
+
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     TourGame game;
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");

@@ -16,6 +16,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "DlgResult.h"
 #include "HallDialogLayouts.h"
 #include "HallLayouts.h"
 #include "HallMsgWriter.h"
@@ -27,6 +28,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
@@ -521,6 +523,41 @@ TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheA
     Click("lobbyhouse");
     EXPECT_TRUE(Shown("Formal_Pop_Menu"));
     EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+}
+
+// The play zone: the flight lands with the carnival panel, whose treasure-house choice opens the
+// house (which asks for its state); the house closed there, the camera flies back to the
+// overview. At another place the menu entry opens the panel where the player stands.
+TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosingItFliesBack) {
+    CDlgResult result;
+    Enter();
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
+    ui.Frames(2);
+    peer.Expect(63201);
+    Click("RefineCheck");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetCarnivalDialog(), nullptr);
+    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_TREASURE_HOUSE);
+    Click("close");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    // Away from the overview the entry opens the panel at once; cancelled, nothing else opens.
+    Click("hallrank");
+    Click("Apply_Pop1");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_AVATAR; }));
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ui.Frames(2);
+    ASSERT_NE(Hall()->GetCarnivalDialog(), nullptr);
+    Click("carnieCancel");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr; }));
+    EXPECT_EQ(Hall()->GetTreasureDialog(), nullptr);
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
 }
 
 TEST(HallRoutes, PlaceOperationsChooseTheRouteByThePlaceLeft) {

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "SongDataFixture.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "store/MonsterHuntMgr.h"
+#include "system/ServerConfig.h"
 
 namespace {
 
@@ -220,6 +222,49 @@ TEST_F(MonsterHuntTest, MonsterLooksAndTextsIntoBuffers) {
     EXPECT_EQ(std::string(small), "见");
     EXPECT_EQ(CMonsterHuntMgr::MakeString(nullptr), "");
     EXPECT_EQ(CMonsterHuntMgr::MakeString("猎人"), "猎人");
+}
+
+// A monster's strength for a song: the song's note count of the monster's rank (one attack every 30
+// notes of combo), times its scale and the factor over 30, truncated; the per-difficulty numbers at
+// 508 and the lengths at 728 play no part.
+TEST(MonsterCounterTest, TheConfigCounterCountsTheSongsNotesOfTheMonstersRank) {
+    SongDataFolder folder;
+    CServerConfig config;
+    CSongEntry song = MakeSong(105, 2, "hunt");
+    for (int d = 0; d < 3; ++d) {
+        song.SetNoteCount(d, 600 + 300 * static_cast<uint32_t>(d));
+        song.SetResultNumber(d, 7000 + static_cast<uint32_t>(d));
+        song.SetLength(d, 9000 + static_cast<uint32_t>(d));
+    }
+    folder.WriteSongList("music/Songlist.dat", {song});
+    ServerConfigBody body = MakeServerConfigBody();
+    body.idLists[0] = {1};
+    body.songRecords[SONG_MODE_DANCE] = {MakeRecord(105)};
+    folder.WriteConfig(body);
+    config.Load();
+    struct Case {
+        float scale;
+        int32_t rank;
+        int32_t factor;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0, 1, 20},    // 600 / 30
+        {1.5f, 1, 2, 90},    // 900 x 1.5 x 2 / 30
+        {1.0f, 2, 3, 120},   // 1200 x 3 / 30
+        {0.5f, 2, 1, 20},    // 1200 x 0.5 / 30
+        {1.0f, 0, 0, 0},     // no players: nothing to beat
+    };
+    for (const Case& c : cases) {
+        const CMonsterInfo monster("m", 1000145, c.scale, c.rank);
+        const std::unique_ptr<CMonsterCounter> counter = monster.NewConfigCounter(105, c.factor);
+        ASSERT_NE(counter, nullptr) << c.rank;
+        EXPECT_EQ(counter->GetInitial(), c.expected) << c.rank << " " << c.factor;
+        EXPECT_EQ(counter->GetRemaining(), c.expected);
+    }
+    // A song the lists do not hold, or a rank outside the table: no counter.
+    EXPECT_EQ(CMonsterInfo("m", 1000145, 1.0f, 0).NewConfigCounter(106, 1), nullptr);
+    EXPECT_EQ(CMonsterInfo("m", 1000145, 1.0f, 3).NewConfigCounter(105, 1), nullptr);
 }
 
 }  // namespace

@@ -179,6 +179,15 @@ TEST(DemoDialogs, BossGardenAndMalformedRequests) {
     ASSERT_TRUE(boss.ok);
     EXPECT_EQ(boss.out[0].GetID(), 2168);
     EXPECT_EQ(boss.out[0].GetRemaining(), 12u);
+    // Unasked, the boss values come only when the server was started with the world boss, and only
+    // at the first arrival in the hall.
+    EXPECT_TRUE(server.OnHallEntered().empty());
+    server.EnableWorldBoss(true);
+    const std::vector<plat::CMsg> announced = server.OnHallEntered();
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].GetID(), 2168);
+    EXPECT_EQ(announced[0].GetRemaining(), 12u);
+    EXPECT_TRUE(server.OnHallEntered().empty());
 
     plat::CMsg care(13043);
     care << uint8_t{2} << uint8_t{1} << uint8_t{1} << uint8_t{0} << std::string("舞者") << uint8_t{0} << uint8_t{0};

@@ -12,6 +12,9 @@ plat::CMsg DemoDialogMsg(uint16_t id, std::initializer_list<int32_t> values) {
     return msg;
 }
 
+// The world boss: its two values and the seconds left (an hour's wait, then ten minutes).
+plat::CMsg DemoDialogBossValues() { return DemoDialogMsg(2168, {1, 2, 4200}); }
+
 // Reads one request's fields; every read is checked and the message must end with them.
 struct DemoDialogReader {
     plat::CMsg& msg;
@@ -96,6 +99,15 @@ plat::CMsg CDemoDialogs::HouseState() const {
     return msg;
 }
 
+std::vector<plat::CMsg> CDemoDialogs::OnHallEntered() {
+    std::vector<plat::CMsg> out;
+    if (m_bWorldBoss && !m_bBossAnnounced) {
+        m_bBossAnnounced = true;
+        out.push_back(DemoDialogBossValues());
+    }
+    return out;
+}
+
 bool CDemoDialogs::Handle(plat::CMsg& msg, const std::string& playerName, std::vector<plat::CMsg>& out,
                           std::string& problem) {
     DemoDialogReader r{msg, problem};
@@ -160,7 +172,7 @@ bool CDemoDialogs::Handle(plat::CMsg& msg, const std::string& playerName, std::v
         }
         case 2167:
             if (!r.End()) return false;
-            out.push_back(DemoDialogMsg(2168, {1, 2, 4200}));
+            out.push_back(DemoDialogBossValues());
             return true;
         case 63201:
             if (!r.End()) return false;

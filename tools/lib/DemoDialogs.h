@@ -18,6 +18,10 @@ public:
 
     // The answers to one request of these ids; false with `problem` set for a malformed one.
     bool Handle(plat::CMsg& msg, const std::string& playerName, std::vector<plat::CMsg>& out, std::string& problem);
+    // Started with the world boss: the first arrival in the hall hears the boss values (2168),
+    // which open the hall's boss notice.
+    void EnableWorldBoss(bool on) { m_bWorldBoss = on; }
+    std::vector<plat::CMsg> OnHallEntered();
 
     struct Match {
         int32_t id = 0;
@@ -50,4 +54,6 @@ private:
     int32_t m_nLeft = 5, m_nUsed = 0, m_nTotal = 5, m_nTickets = 3, m_nRefreshes = 0, m_nBought = 0;
     int32_t m_nRound = 0;
     bool m_bDevil = false;
+    bool m_bWorldBoss = false;
+    bool m_bBossAnnounced = false;
 };

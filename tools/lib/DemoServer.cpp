@@ -126,6 +126,7 @@ struct CDemoServer::Impl {
         session.EnableContestRoom(options.contestRoom);
         session.EnableArrowGifts(options.arrowGifts);
         session.EnableInvitations(options.invitations);
+        session.EnableWorldBoss(options.worldBoss);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

@@ -32,6 +32,8 @@ public:
         bool arrowGifts = false;
         // The visitor invites the player into his house and onto his stage without being asked.
         bool invitations = false;
+        // The first arrival in the hall hears the world boss values, which open its boss notice.
+        bool worldBoss = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

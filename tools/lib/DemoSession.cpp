@@ -666,6 +666,7 @@ bool CDemoSession::OnWebLinks(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     for (plat::CMsg& challenge : m_contest.OnHallEntered()) out.push_back(std::move(challenge));
     for (plat::CMsg& move : m_matchRoom.OnHallEntered()) out.push_back(std::move(move));
+    for (plat::CMsg& boss : m_dialogs.OnHallEntered()) out.push_back(std::move(boss));
     return true;
 }
 

@@ -69,6 +69,8 @@ public:
     void EnableArrowGifts(bool on) { m_bArrowGifts = on; }
     // The visitor's unasked invitations (love house, stage).
     void EnableInvitations(bool on) { m_social.EnableInvitations(on); }
+    // The first arrival in the hall hears the world boss values.
+    void EnableWorldBoss(bool on) { m_dialogs.EnableWorldBoss(on); }
 
 private:
     struct Request;

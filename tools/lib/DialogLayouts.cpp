@@ -184,10 +184,27 @@ std::string TheBossLayout() {
     return Head() + Window("WinMainEffect", body) + "</Screen>\n";
 }
 
+// The carnival panel: the angel, treasure-house, pieces and star-agency buttons, and the carousel's
+// four entry buttons (their captions name the entries of the first page; the demo turns no pages).
+std::string CarnieLayout() {
+    static const char* const kEntryCaptions[] = {"合成", "爱情树", "天使", "藏宝屋"};
+    std::string carousel;
+    for (int i = 0; i < 4; ++i)
+        carousel += Button("carnieCheck" + std::to_string(i), 20 + i * 110, 10, kEntryCaptions[i]);
+    std::string body = Label("carnieTitle", 10, 8, 300, 20, "嘉年华") + Button("carnieClose", 440, 4, "X") +
+                       Box("Window", "wincarnieCheck", 0, 40, 480, 70, "", carousel) +
+                       Box("Window", "wincarnieCheckold", 0, 40, 480, 70) +
+                       Button("carnieCheck", 20, 130, "天使许愿") + Button("RefineCheck", 120, 130, "藏宝屋") +
+                       Button("PiecesCheck", 220, 130, "拼图") + Button("DodozStarCheck", 320, 130, "经纪公司") +
+                       Button("carnieCancel", 200, 170, "关闭");
+    return Head() + Box("Window", "WinMainEffect", 160, 180, 480, 210, "", body) + "</Screen>\n";
+}
+
 // The flower contest panel: three pages over one another inside the panel window.
 std::string EventInquiresLayout() {
     std::string cols = "<Columns count=\"9\">";
-    for (int i = 0; i < 9; ++i) cols += "<Column width=\"60\"/>";
+    // White texts: a column's own colour is black, the panel has no backdrop of its own.
+    for (int i = 0; i < 9; ++i) cols += "<Column width=\"60\" color=\"FFFFFFFF\"/>";
     cols += "</Columns>\n";
     std::string list = Box("ReportList", "MatchSearchList", 10, 40, 540, 200, "height=\"24\"", cols);
     for (int i = 0; i < 8; ++i) list += Button("Buy" + std::to_string(i), 555, 40 + i * 24, "献花");
@@ -203,10 +220,11 @@ std::string EventInquiresLayout() {
                          Label("PrizeAllRed", 10, 30, 100, 20) + Label("PrizeAllBlue", 200, 30, 100, 20) +
                          Label("CurAllPrize", 400, 30, 100, 20) +
                          Box("ReportList", "BetPlayerList", 10, 60, 400, 100, "height=\"20\"",
-                             "<Columns count=\"2\"><Column width=\"200\"/><Column width=\"200\"/></Columns>\n") +
+                             "<Columns count=\"2\"><Column width=\"200\" color=\"FFFFFFFF\"/>"
+                             "<Column width=\"200\" color=\"FFFFFFFF\"/></Columns>\n") +
                          Label("BetPlayerName", 10, 170, 100, 20) + Button("DownBtn", 120, 170, "v") +
                          Box("ReportList", "Bet_list", 10, 190, 100, 40, "height=\"20\"",
-                             "<Columns count=\"1\"><Column width=\"100\"/></Columns>\n") +
+                             "<Columns count=\"1\"><Column width=\"100\" color=\"FFFFFFFF\"/></Columns>\n") +
                          Box("EditBox", "BetPlayerCost", 220, 170, 80, 22,
                              "limittext=\"9\" background=\"edit.an\" color=\"FF000000\"") +
                          Button("Ok", 310, 170, "献花") + Button("Cancel2", 400, 170, "返回") +
@@ -292,5 +310,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"TheBossDlg\\TheBossDlg.xml", TheBossLayout()},
             {"EventInquires\\EventInquires.xml", EventInquiresLayout()},
             {"MiniGame\\WormGameDlg.xml", WormGameLayout()},
-            {"virus\\virusDlg.xml", VirusLayout()}};
+            {"virus\\virusDlg.xml", VirusLayout()},
+            {"angel\\carnie.xml", CarnieLayout()}};
 }

@@ -660,6 +660,5 @@ void CTreasureHouseDlg::OnBalanceAck(plat::CMsg& msg) {
     CPlayerMgr* players = CPlayerMgr::Instance();
     CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     if (own == nullptr) return;
-    own->mCoins = static_cast<int32_t>(words[1]);
-    own->gCoins = static_cast<int32_t>(words[2]);
+    own->SetBalances(words);
 }

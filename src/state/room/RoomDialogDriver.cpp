@@ -7,6 +7,7 @@
 #include "DlgResult.h"
 #include "MsgHelpers.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "sound/SoundPlayer.h"
@@ -27,6 +28,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     switch (slot) {
     case CStateRoom::DLG_TREASURE_HOUSE: return [] { return static_cast<CDlgBase*>(new CTreasureHouseDlg()); };
     case CStateRoom::DLG_EVENT_INQUIRES: return [] { return static_cast<CDlgBase*>(new CEventInquiresDlg()); };
+    case CStateRoom::DLG_CARNIE: return [] { return static_cast<CDlgBase*>(new CCarnieDlg()); };
     default: return nullptr;
     }
 }

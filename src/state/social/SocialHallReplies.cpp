@@ -197,11 +197,8 @@ void CSocialHallReplies::OnBalanceAck(plat::CMsg& msg) {
     if (msg.IsBad()) return HallDamaged(msg);
     CPlayerInfo* own = HallOwn();
     if (own == nullptr) return;
-    own->coinValue = static_cast<int32_t>(values[3]);
-    own->mCoins = static_cast<int32_t>(values[1]);
-    own->gCoins = static_cast<int32_t>(values[2]);
+    own->SetBalances({values[0], values[1], values[2], values[3]});
     own->goldLeaves = static_cast<int32_t>(values[4]);
-    own->valueEnd2 = static_cast<int32_t>(values[0]);  // the first balance word, kept for its readers
     HallNumber("charM", own->mCoins);
     HallNumber("charG", own->gCoins);
     HallNumber("charP", own->coinValue);
