@@ -4,20 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "ActorFixture.h"
+#include "DemoDress.h"
+#include "GlGolden.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "platform/core/Rand.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/GlWindow.h"
 #include "scene/Avatar.h"
+#include "2DControl/CtlLabel.h"
 #include "scene/AvatarActor.h"
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
 #include "system/Camera.h"
+#include "system/ModelNode.h"
+#include "system/RenderSysD3D.h"
+#include "system/TextureMgr.h"
 
 namespace {
+
+const char* const kRoomPortraitsGolden[] = {
+#include "RoomPortraitsGolden.inc"
+};
 
 class RoomActorsTest : public ::testing::Test {
 protected:
@@ -148,8 +163,14 @@ TEST_F(RoomActorsTest, ADanceLinkedSeatEndsTheIdlePass) {
 
 TEST_F(RoomActorsTest, OutfitsComeBackThirtySecondsAfterATransformation) {
     CPlayerInfo& seat = Seat(0, "己");
+    seat.wornItems[8] = demo_dress::MAN_WINGS;
     CPlayerInfo& watcher = Seat(9, "庚");
     Build();
+    CAvatar* body = state->GetPlaceAvatar(0);
+    ASSERT_NE(body, nullptr);
+    CModelNode* wingsPart = body->GetPart(8);
+    CAvatar* wings = body->m_pWingsFollower;
+    ASSERT_TRUE(wingsPart || wings);
     seat.transformKind = 1;
     watcher.transformKind = 3;
     state->StartTransformation();
@@ -162,6 +183,10 @@ TEST_F(RoomActorsTest, OutfitsComeBackThirtySecondsAfterATransformation) {
     EXPECT_FALSE(state->IsTransforming());
     EXPECT_EQ(seat.transformKind, 255);
     EXPECT_EQ(watcher.transformKind, 255);
+    // The outfit comes back slot by slot: the wings are left as they were.
+    EXPECT_EQ(body->GetPart(8), wingsPart);
+    EXPECT_EQ(body->m_pWingsFollower, wings);
+    EXPECT_NE(body->GetPart(2), nullptr);
 }
 
 TEST_F(RoomActorsTest, TheOwnWatcherIsClampedBeforeTheCameraFollows) {
@@ -197,6 +222,139 @@ TEST_F(RoomActorsTest, TheFramePassShowsTagsFromThirtyFiveUnitsBeyondTheEye) {
     state->SortNameTags();
     const auto& order = state->GetNameTagOrder();
     EXPECT_TRUE((order[14] == 0 && order[15] == 1) || (order[14] == 1 && order[15] == 0));
+}
+
+TEST_F(RoomActorsTest, ARefreshingDialogRenamesTheSeatCompanionsTags) {
+    CPlayerInfo& player = Seat(1, "卯");
+    GiveActorPet(player);
+    GiveActorBaby(player);
+    Build();
+    CAvatarActor* actor = Actor(1);
+    ASSERT_TRUE(actor && actor->GetPetAvatar() && actor->GetBabyAvatar());
+    ASSERT_TRUE(actor->petTag.label && actor->babyTag.label);
+    std::strcpy(player.currentPet->petName, "Rex");
+    std::strcpy(player.petChild->childName, "Mimi");
+    state->RebuildCompanionTags();
+    EXPECT_EQ(actor->petTag.label->GetText(), "Rex");
+    EXPECT_EQ(actor->babyTag.label->GetText(), "Mimi");
+    // The pet sent away: its tag goes with it, the baby's stays.
+    actor->RemovePet();
+    actor->petTag.label->Show(true);
+    state->RebuildCompanionTags();
+    EXPECT_FALSE(actor->petTag.label->IsShown());
+    EXPECT_EQ(actor->babyTag.label->GetText(), "Mimi");
+}
+
+TEST_F(RoomActorsTest, SeatPortraitsAreDrawnEachFrameAndComeBackAfterALostDevice) {
+    Seat(0, "子");
+    Seat(2, "丑", false);
+    Seat(9, "寅");
+    Build();
+    state->CreatePortraitSurfaces();
+    for (int s = 0; s < 6; ++s) {
+        const PicRecord& frame = state->GetPortraitFrame(s);
+        ASSERT_NE(frame.handle, 0u) << s;
+        EXPECT_EQ(frame.right - frame.left, 99);
+        EXPECT_EQ(frame.bottom - frame.top, 80);
+    }
+    EXPECT_EQ(state->HeldPortraitSurfaces(), 6);
+    plat::CD3DDevice& device = *world.avatars.Render().Device();
+    // One cleared picture a seated character: the watcher has none.
+    auto clears = [&] { return device.GetStats().clears; };
+    uint64_t before = clears();
+    state->StepSeatPortraits();
+    EXPECT_EQ(clears() - before, 2u);
+
+    // Lost: every surface is given back, or the reset would be refused.
+    device.SimulateDeviceLost();
+    state->StepSeatPortraits();
+    EXPECT_EQ(state->HeldPortraitSurfaces(), 0);
+    EXPECT_TRUE(state->IsPortraitReacquirePending());
+    device.AllowReset();
+    state->StepSeatPortraits();
+    EXPECT_EQ(device.TestCooperativeLevel(), plat::D3D_OK);
+    before = clears();
+    state->StepSeatPortraits();
+    EXPECT_EQ(state->HeldPortraitSurfaces(), 6);
+    EXPECT_FALSE(state->IsPortraitReacquirePending());
+    EXPECT_EQ(clears() - before, 2u);
+
+    // A reset that fails leaves pictures without a texture: their seats are skipped.
+    device.SimulateDeviceLost();
+    state->StepSeatPortraits();
+    device.AllowReset();
+    device.SetNextResetResult(plat::D3DERR_INVALIDCALL);
+    state->StepSeatPortraits();
+    EXPECT_NE(device.TestCooperativeLevel(), plat::D3D_OK);
+    state->RenderSeatPortraits();
+    EXPECT_EQ(state->HeldPortraitSurfaces(), 0);
+    // The next reset goes through and the pictures are taken again.
+    state->StepSeatPortraits();
+    state->StepSeatPortraits();
+    EXPECT_EQ(state->HeldPortraitSurfaces(), 6);
+}
+
+// The six portraits read back from their pictures, three to a row.
+std::vector<uint32_t> ReadSeatPortraits(const CStateRoom& state, plat::CD3DDevice& device) {
+    constexpr uint32_t w = CStateRoom::PORTRAIT_WIDTH, h = CStateRoom::PORTRAIT_HEIGHT;
+    std::vector<uint32_t> pixels(size_t{w} * 3 * h * 2, 0);
+    for (int s = 0; s < 6; ++s) {
+        plat::CD3DTexture* texture = g_pTextureMgr->GetD3DTexture(state.GetPortraitFrame(s).handle);
+        plat::CD3DSurface* target = nullptr;
+        plat::CD3DSurface* copy = nullptr;
+        if (!texture || plat::FAILED(texture->GetSurfaceLevel(0, &target))) continue;
+        if (plat::SUCCEEDED(device.CreateOffscreenPlainSurface(w, h, plat::D3DFMT_A8R8G8B8, plat::D3DPOOL_SYSTEMMEM, &copy)) &&
+            plat::SUCCEEDED(device.GetRenderTargetData(target, copy))) {
+            plat::D3DLOCKED_RECT locked;
+            if (plat::SUCCEEDED(copy->LockRect(&locked, nullptr, plat::D3DLOCK_READONLY))) {
+                const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+                for (uint32_t y = 0; y < h; ++y)
+                    for (uint32_t x = 0; x < w; ++x) {
+                        uint32_t argb = 0;
+                        std::memcpy(&argb, bytes + size_t(y) * uint32_t(locked.Pitch) + x * 4, 4);
+                        pixels[(size_t(s / 3) * h + y) * w * 3 + size_t(s % 3) * w + x] = argb & 0xFFFFFF;
+                    }
+                copy->UnlockRect();
+            }
+        }
+        if (copy) copy->Release();
+        target->Release();
+    }
+    return pixels;
+}
+
+TEST(RoomPortraitsOnGl, SixSeatedPlayersInTheirPortraits) {
+    ActorWorld world(true, 320, 240);
+    ASSERT_TRUE(world.avatars.Render().IsGl()) << plat::GlWindowError();
+    CPlayerMgr players;
+    CRoomInfo room;
+    std::unique_ptr<CPlayerInfo> records[6];
+    const char* const names[6] = {"子", "丑", "寅", "卯", "辰", "巳"};
+    for (uint8_t s = 0; s < 6; ++s) {
+        records[s] = std::make_unique<CPlayerInfo>(ActorRecord(names[s], s % 2 == 0));
+        room.seatPlayers[s] = records[s].get();
+        room.seatStates[s] = 1;
+    }
+    // The idle motions are drawn at random.
+    plat::srand(5);
+    auto state = std::make_unique<CStateRoom>();
+    state->RebuildPlaces();
+    // Turned each its own way, so that no two portraits are alike.
+    for (uint8_t s = 0; s < 6; ++s) state->GetPlaceActor(s)->SetFacing(s % 4);
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Step(16);
+        state->UpdateActors();
+        world.avatars.Scene().Update();
+    }
+    state->CreatePortraitSurfaces();
+    state->StepSeatPortraits();
+    constexpr uint32_t width = CStateRoom::PORTRAIT_WIDTH * 3, height = CStateRoom::PORTRAIT_HEIGHT * 2;
+    const std::vector<uint32_t> pixels = ReadSeatPortraits(*state, *world.avatars.Render().Device());
+    WriteGoldenPicture(pixels, width, height);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, width, height, 9);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kRoomPortraitsGolden, std::size(kRoomPortraitsGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+    state.reset();
 }
 
 }  // namespace

@@ -67,8 +67,11 @@ std::string RoomCurtains(int n) {
 
 std::string RoomSeat(const RoomLayoutBuilder& b, int s) {
     const int n = s + 1;
-    std::string body = b.Picture(RoomNamed("AvatarView%d", n), 0, 0, kRoomSeatW, kRoomSeatH, false, "seat.an") +
-                       b.Button(RoomNamed("AvatarCtl%d", n), 10, 20, kRoomSeatW - 20, 100, "", true) +
+    // The seat's portrait (99 x 80) under the click area over it, the angel badge beside it.
+    std::string body = b.Picture(RoomNamed("AvatarView%d", n), (kRoomSeatW - 99) / 2, 24, 99, 80, false, "empty.an") +
+                       b.Picture(RoomNamed("AvatarAngelIcon%d", s), kRoomSeatW - 24, 40, 16, 16, true, "empty.an") +
+                       b.Element("Button", RoomNamed("AvatarCtl%d", n), 10, 20, kRoomSeatW - 20, 100,
+                                 "bgnormal=\"empty.an\" color=\"FFFFFFFF\" labeltext=\"\"", "", true) +
                        b.Label(RoomNamed("AvatarName%d", s), 10, 130, 130) +
                        b.Label(RoomNamed("AvatarAngelValue%d", s), 10, 130, 60) +
                        b.Picture(RoomNamed("AvatarAngelXin%d", s), 74, 130, 12, 12) +
@@ -85,7 +88,7 @@ std::string RoomSeat(const RoomLayoutBuilder& b, int s) {
     }
     const int col = s % 3, row = s / 3;
     return LayoutElement("Window", RoomNamed("seat%d", s), col * (kRoomSeatW + 4), row * (kRoomSeatH + 4), kRoomSeatW,
-                         kRoomSeatH, "", body);
+                         kRoomSeatH, "background=\"seat.an\"", body);
 }
 
 std::string RoomSongPanel(const RoomLayoutBuilder& b) {

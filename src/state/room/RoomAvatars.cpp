@@ -283,9 +283,17 @@ void CStateRoom::RestorePlaceOutfit(uint8_t place) {
     CPlayerInfo& record = *room->seatPlayers[place];
     if (CAvatar* avatar = GetPlaceAvatar(place)) {
         SelectPack("Datas\\avatar.bin");
-        avatar->RemoveAllParts();
-        // The outfit of the record, wings and their companions as they are.
-        DressAvatarFromPlayer(record, avatar, true, false, true);
+        // The record's outfit slot by slot; the wings (8) and slot 18 stay as they are, and so does
+        // the costume layer (12) unless a play seat wears a costume item there.
+        PlayerRecordFields outfit = record;
+        const bool costume = place < SEATS && room_avatar::IsCostumeWingItem(record.wornItems[12]);
+        for (int slot = 0; slot < PlayerRecordFields::PART_SLOTS; ++slot) {
+            if (slot == 8 || slot == 18 || (slot == 12 && !costume))
+                outfit.wornItems[slot] = CPlayerInfo::EMPTY_ID;
+            else
+                avatar->SetPartByItem(slot, 0, false);
+        }
+        DressAvatarFromPlayer(outfit, avatar, true, false, true);
         avatar->SetSkinTone(record.skinTone, record.gender != 0 ? 1 : 0);
         if (place < SEATS)
             AvatarsPlay(avatar, room_avatar::RestoreIdleGroup(record), record.gender != 0 ? 1 : 0, 0, 0);

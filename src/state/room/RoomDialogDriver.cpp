@@ -95,8 +95,13 @@ void CStateRoom::FollowWith(Dialog finished, Dialog next) {
 void CStateRoom::DrivePlain(std::initializer_list<Dialog> slots, bool refresh) {
     for (Dialog slot : slots) {
         if (DriverFinished(m_dialogs[slot])) DeleteDialog(slot);
-        if (refresh && m_dialogs[slot]) RefreshSeatPanel();
+        if (refresh && m_dialogs[slot]) RefreshAfterDialog();
     }
+}
+
+void CStateRoom::RefreshAfterDialog() {
+    RefreshSeatPanel();
+    RebuildCompanionTags();
 }
 
 bool CStateRoom::AnyMailUnread() {
@@ -114,7 +119,7 @@ void CStateRoom::StepDialogs() {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(false);
         DeleteDialog(DLG_MUSIC_SEL);
     }
-    if (m_dialogs[DLG_MUSIC_SEL]) RefreshSeatPanel();
+    if (m_dialogs[DLG_MUSIC_SEL]) RefreshAfterDialog();
     DrivePlain({DLG_ROOM_NAME}, true);
     if (DriverFinished(m_dialogs[DLG_REFINE])) {
         DeleteDialog(DLG_REFINE);
@@ -166,8 +171,10 @@ void CStateRoom::StepDialogs() {
             }
         DeleteDialog(DLG_PLAYER_INFO);
     }
-    if (m_dialogs[DLG_PLAYER_INFO]) RefreshSeatPanel();
-    DrivePlain({DLG_MOVE_UP_HELP, DLG_EXCHANGE_AWARD, DLG_INTER_MOTION}, false);
+    if (m_dialogs[DLG_PLAYER_INFO]) RefreshAfterDialog();
+    DrivePlain({DLG_MOVE_UP_HELP}, false);
+    if (m_dialogs[DLG_MOVE_UP_HELP]) RebuildCompanionTags();
+    DrivePlain({DLG_EXCHANGE_AWARD, DLG_INTER_MOTION}, false);
 }
 
 void CStateRoom::StepAngelDialogs() {

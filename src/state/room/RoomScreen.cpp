@@ -34,7 +34,7 @@ constexpr RoomControlFamily kRoomControls[] = {
     // Seat labels.
     {"AvatarView%d", 1, 6, false}, {"AvatarName%d", 0, 5, false}, {"AvatarAngelValue%d", 0, 5, false},
     {"AvatarAngelXin%d", 0, 5, false}, {"Friend%d", 0, 5, false}, {"FriendValue%d", 0, 5, false},
-    {"AvatarAngel%d", 0, 5, false},
+    {"AvatarAngel%d", 0, 5, false}, {"AvatarAngelIcon%d", 0, 5, true},
     // Side panels, input catchers and view choice.
     {"uihide", 0, 0, false}, {"uidisplay", 0, 0, false}, {"shortcut", 0, 0, false}, {"win%d", 1, 4, false},
     {"chose", 0, 0, false}, {"chose_list", 0, 0, false}, {"CurChose", 0, 0, false}, {"RoomLabel18", 0, 0, false},

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "2DControl/CtlLabel.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Sync.h"
@@ -81,6 +82,28 @@ void CStateRoom::ShowPlacePet(uint8_t place, bool show) {
     }
     SeatActorsPlay(GetPlaceAvatar(place), room_avatar::PetShowGroup(actor->rideFlags), record.gender != 0 ? 1 : 0);
     SeatActorsAttach(actor->GetPetAvatar());
+}
+
+void CStateRoom::RebuildCompanionTags() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    for (uint8_t s = 0; s < SEATS; ++s) {
+        CAvatarActor* actor = GetPlaceActor(s);
+        const CPlayerInfo* record = room->seatPlayers[s];
+        if (!actor || !record) continue;
+        const struct {
+            Ctl2D::CCtlLabel* label;
+            const char* name;
+        } tags[] = {{actor->petTag.label, actor->GetPetAvatar() && record->currentPet ? record->currentPet->petName : nullptr},
+                    {actor->babyTag.label, actor->GetBabyAvatar() && record->petChild ? record->petChild->childName : nullptr}};
+        for (const auto& tag : tags) {
+            if (!tag.label) continue;
+            if (tag.name)
+                tag.label->SetText(tag.name);
+            else
+                tag.label->Show(false);
+        }
+    }
 }
 
 void CStateRoom::OnSeatBabyNtf(CMsg& msg) {

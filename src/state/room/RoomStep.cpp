@@ -84,6 +84,7 @@ void CStateRoom::MainStep() {
     }
     StepLeave();
     if (m_nNextStateId == -1) StepSeatIndicators();
+    StepSeatPortraits();
     StepGreeting();
     StepRingPanel();
     StepAngelDialogs();

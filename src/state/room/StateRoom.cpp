@@ -125,6 +125,7 @@ CStateRoom::~CStateRoom() {
     delete m_pCamera;
     m_pCamera = nullptr;
     DeleteAllDialogs();
+    ReleasePortraits();
     for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();
@@ -301,10 +302,11 @@ void CStateRoom::Initialize() {
     CreateSeatTags();
     SetFirstStates(*room);
     ShowFirstModes(*room);
-    RebuildPlaces();
     RefreshSeatPanel();
     RoomSend(CMsg(MSG_VIP_STATE_REQ));
     BuildStage(*room);
+    // The characters walk on the stage's mask: the stage comes first.
+    RebuildPlaces();
     if (g_pSceneMgr) {
         auto* light = new CLightNode();
         light->SetDirection(-1, -1, 1);
@@ -319,6 +321,7 @@ void CStateRoom::Initialize() {
     if (sound) sound->PlayEffect(3);
     if (ui) ui->ReverseFade();
     RoomSend(CMsg(MSG_ROOM_LOADED2_REQ));
+    CreatePortraitSurfaces();
     m_nGreetingStamp = plat::timeGetTime();
     CMsg mail(MSG_MAIL_BOX_REQ);
     CMsgWriteU8(mail, 0);
@@ -398,6 +401,7 @@ void CStateRoom::Leave() {
         room->optionBitsA = 0;
         room->optionBitsB = 0;
     }
+    ReleasePortraits();
     for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();

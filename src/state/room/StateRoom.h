@@ -17,6 +17,7 @@
 #include "state/StateBase.h"
 #include "state/room/FreeModePanel.h"
 #include "state/room/RoomControlSet.h"
+#include "system/TextureMgr.h"
 
 class CAvatar;
 class CAvatarActor;
@@ -27,6 +28,10 @@ class CRoomInfo;
 class CRoomSeatTag;
 class CScene;
 class CUIEffect;
+
+namespace plat {
+class CD3DSurface;
+}  // namespace plat
 
 namespace Ctl2D {
 class CCtlBase;
@@ -258,6 +263,9 @@ public:
     void ApplyHalfSize(uint8_t place);
     void PlaySeatIdleMotions();
     void ShowPlacePet(uint8_t place, bool show);
+    // The pet and baby name tags of the six seats again from their records (a dialog may have
+    // renamed them); a tag keeps its place and visibility.
+    void RebuildCompanionTags();
     void RefreshPlaceBaby(uint8_t place, bool show);
     void FollowOwnWatcherCamera();
     static void ClampToStageBounds(plat::D3DXVECTOR3* point);
@@ -268,6 +276,15 @@ public:
     std::vector<int32_t>& PickQueue() { return m_pickQueue; }
     std::vector<int32_t>& AvatarMenuQueue() { return m_avatarMenuQueue; }
     std::vector<int32_t>& PetMenuQueue() { return m_petMenuQueue; }
+    // The seat portraits (RoomPortraits.cpp): six render-target pictures "Surface0" to "Surface5"
+    // that the seats' portrait controls show; drawn each frame, given up while the device is lost.
+    static constexpr uint32_t PORTRAIT_WIDTH = 99, PORTRAIT_HEIGHT = 80;
+    void CreatePortraitSurfaces();
+    void StepSeatPortraits();
+    void RenderSeatPortraits();
+    const PicRecord& GetPortraitFrame(int seat) const { return m_portraitFrames[static_cast<size_t>(seat % SEATS)]; }
+    int HeldPortraitSurfaces() const;
+    bool IsPortraitReacquirePending() const { return m_bPortraitReacquire != 0; }
     // The own watcher's point (current and previous).
     plat::D3DXVECTOR3 m_ownWatcherPoint{0, 0, 0};
     plat::D3DXVECTOR3 m_ownWatcherLast{0, 0, 0};
@@ -305,6 +322,8 @@ private:
     void StepAngelDialogs();
     void FollowWith(Dialog finished, Dialog next);
     void DrivePlain(std::initializer_list<Dialog> slots, bool refresh);
+    // While a refreshing dialog is open: the seat panel and the companions' name tags.
+    void RefreshAfterDialog();
     static bool AnyMailUnread();
     uint8_t m_bMailUnread = 0;
     uint32_t m_nMailStamp = LocalNow();
@@ -334,6 +353,13 @@ private:
     uint8_t m_bTransformRunning = 0;
     uint32_t m_nTransformStart = 0;
     std::vector<int32_t> m_pickQueue, m_avatarMenuQueue, m_petMenuQueue;
+    void AcquirePortraitSurfaces();
+    void ReleasePortraitSurfaces();
+    void ReleasePortraits();
+    std::array<PicRecord, SEATS> m_portraitFrames{};
+    std::array<plat::CD3DSurface*, SEATS> m_portraitSurfaces{};
+    plat::CD3DSurface* m_pMainTarget = nullptr;
+    uint8_t m_bPortraitReacquire = 1;
 
 private:
     // Entry (StateRoom.cpp).
