@@ -109,18 +109,9 @@ void CStateMatchRoom::OpenPlayerMenu(int slot) {
             if (m_menuButtons[i]) m_menuButtons[i]->Show(false);
     auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(m_pPlayerMenu);
     if (!menu) return;
-    menu->PopupAtCursor();
     int32_t x = 0, y = 0;
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->GetMousePos(x, y);
-    uint32_t width = 0, height = 0;
-    if (const Ctl2D::CCtlBase* last = m_menuButtons[kMatchDelBlack]) {
-        width = static_cast<uint32_t>(last->m_rcDisplay.right - last->m_rcDisplay.left);
-        height = static_cast<uint32_t>(last->m_rcDisplay.bottom - last->m_rcDisplay.top);
-    }
-    room_menu::PlacePopMenu(right, bottom, width, height, x, y);
-    menu->m_fX = static_cast<float>(x);
-    menu->m_fY = static_cast<float>(y);
-    menu->Show(true);
+    room_menu::ShowPlayerMenuAt(*menu, m_menuButtons[kMatchDelBlack], right, bottom, x, y);
 }
 
 void CStateMatchRoom::OnMenuButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {

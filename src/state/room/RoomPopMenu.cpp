@@ -89,6 +89,20 @@ void PlacePopMenu(float right, float bottom, uint32_t width, uint32_t height, in
     if (overY > 0) y -= static_cast<int32_t>(overY);
 }
 
+void ShowPlayerMenuAt(Ctl2D::CCtlPopMenu& menu, const Ctl2D::CCtlBase* measure, float right, float bottom, int32_t x,
+                      int32_t y) {
+    menu.PopupAtCursor();
+    uint32_t width = 0, height = 0;
+    if (measure) {
+        width = static_cast<uint32_t>(measure->m_rcDisplay.right - measure->m_rcDisplay.left);
+        height = static_cast<uint32_t>(measure->m_rcDisplay.bottom - measure->m_rcDisplay.top);
+    }
+    PlacePopMenu(right, bottom, width, height, x, y);
+    menu.m_fX = static_cast<float>(x);
+    menu.m_fY = static_cast<float>(y);
+    menu.Show(true);
+}
+
 void SendNamed(uint16_t id, const std::string& name) {
     CMsg msg(id);
     msg << name;
@@ -320,16 +334,7 @@ void CStateRoom::BuildPlayerMenu(const std::string& name) {
     }
     auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(m_pPlayerMenu);
     if (!menu) return;
-    menu->PopupAtCursor();
-    uint32_t width = 0, height = 0;
-    if (const Ctl2D::CCtlBase* last = m_menuButtons[MENU_DEL_BLACKLIST]) {
-        width = static_cast<uint32_t>(last->m_rcDisplay.right - last->m_rcDisplay.left);
-        height = static_cast<uint32_t>(last->m_rcDisplay.bottom - last->m_rcDisplay.top);
-    }
-    room_menu::PlacePopMenu(right, bottom, width, height, x, y);
-    menu->m_fX = static_cast<float>(x);
-    menu->m_fY = static_cast<float>(y);
-    menu->Show(true);
+    room_menu::ShowPlayerMenuAt(*menu, m_menuButtons[MENU_DEL_BLACKLIST], right, bottom, x, y);
     int32_t row = 0;
     for (Ctl2D::CCtlBase* button : m_menuButtons)
         if (button && button->IsShown()) button->m_fY = static_cast<float>(MENU_ROW_HEIGHT * row++);

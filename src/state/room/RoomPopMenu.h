@@ -9,7 +9,9 @@
 #include <vector>
 
 namespace Ctl2D {
+class CCtlBase;
 class CCtlElement;
+class CCtlPopMenu;
 }  // namespace Ctl2D
 
 namespace room_menu {
@@ -30,6 +32,11 @@ int NearestQueued(const std::vector<int32_t>& queue, const std::function<bool(in
 // Moves the menu's corner (x, y) left and up so that its extent — the largest button position
 // plus one button — ends inside 800 x 600.
 void PlacePopMenu(float right, float bottom, uint32_t width, uint32_t height, int32_t& x, int32_t& y);
+
+// Pops the player menu up at the cursor (x, y) and moves it onto the screen by the largest
+// button position and the size of `measure` (no size without it).
+void ShowPlayerMenuAt(Ctl2D::CCtlPopMenu& menu, const Ctl2D::CCtlBase* measure, float right, float bottom, int32_t x,
+                      int32_t y);
 
 // A request that carries only the target's name.
 void SendNamed(uint16_t id, const std::string& name);
