@@ -91,7 +91,7 @@ FuzzSeeds FuzzMatchRoomMessagesSeeds() {
     seeds.push_back(one(1, 3006, plat::CMsg() << int32_t{0}));
     seeds.push_back(one(0, 4011, plat::CMsg() << int32_t{3}));
     seeds.push_back(one(0, 4003, plat::CMsg()));
-    seeds.push_back(one(0, 4034, plat::CMsg() << uint8_t{2} << uint8_t{1} << uint8_t{3} << uint32_t{0} << uint32_t{0}
+    seeds.push_back(one(0, 4034, plat::CMsg() << uint8_t{2} << uint8_t{3} << uint8_t{0} << uint32_t{0} << uint32_t{0}
                                               << uint32_t{0}));
     seeds.push_back(one(1, 3024, plat::CMsg() << uint8_t{2} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0}
                                               << int32_t{0} << int32_t{0} << int32_t{500} << int32_t{16569}));

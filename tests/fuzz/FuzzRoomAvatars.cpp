@@ -1,5 +1,6 @@
 // The notices that change the characters of the waiting room's places: the outfit update (3024),
-// the seat's pet (3032, stored by the room object first) and baby (3062), on real avatars.
+// the seat's pet (3032, stored by the room object first) and baby (3062) and another player's
+// walk (4034), on real avatars.
 #include <iterator>
 #include <memory>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const uint16_t kRoomAvatarsFuzzIds[] = {3024, 3032, 3062};
+const uint16_t kRoomAvatarsFuzzIds[] = {3024, 3032, 3062, 4034};
 
 struct RoomAvatarsFuzzRoom {
     ActorWorld world;
@@ -68,6 +69,10 @@ FuzzSeeds FuzzRoomAvatarsSeeds() {
                                         << uint8_t{2} << uint16_t{3} << uint8_t{4} << uint8_t{5}));
     seeds.push_back(one(2, plat::CMsg() << uint8_t{0} << int32_t{-1}));
     seeds.push_back(one(1, plat::CMsg() << uint8_t{1} << int32_t{-1}));
+    seeds.push_back(one(3, plat::CMsg() << uint8_t{1} << uint8_t{3} << uint8_t{0} << uint32_t{0x41200000}
+                                        << uint32_t{0} << uint32_t{0x41a00000}));
+    seeds.push_back(one(3, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{1} << uint32_t{0} << uint32_t{0}
+                                        << uint32_t{0}));
     return seeds;
 }
 

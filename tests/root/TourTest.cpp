@@ -299,6 +299,7 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("two players join the room"), std::string::npos) << all;
     EXPECT_NE(all.find("room left"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-room-player-menu.bmp"));
 }
 
 // The start tour: into a waiting room as its master, the start goes out and the server's game

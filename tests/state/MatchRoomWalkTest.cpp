@@ -111,7 +111,7 @@ TEST_F(MatchRoomWalkTest, AnotherPlayersWalkNoticeMovesOnlyThatActor) {
     Seat(3, "乙");
     Build();
     CMsg walk(CStateMatchRoom::MSG_WALK_STATE_NTF);
-    walk << uint8_t{3} << uint8_t{1} << uint8_t{3} << std::bit_cast<uint32_t>(10.0f) << std::bit_cast<uint32_t>(2.0f)
+    walk << uint8_t{3} << uint8_t{3} << uint8_t{0} << std::bit_cast<uint32_t>(10.0f) << std::bit_cast<uint32_t>(2.0f)
          << std::bit_cast<uint32_t>(20.0f);
     state->OnMessage(walk);
     EXPECT_EQ(room.walkTarget, 3);
@@ -120,7 +120,7 @@ TEST_F(MatchRoomWalkTest, AnotherPlayersWalkNoticeMovesOnlyThatActor) {
     EXPECT_TRUE(SameVector(state->SlotActor(3)->position, plat::D3DXVECTOR3(10, 2, 20)));
     // The own seat's walk is never the server's.
     CMsg ownWalk(CStateMatchRoom::MSG_WALK_STATE_NTF);
-    ownWalk << uint8_t{0} << uint8_t{1} << uint8_t{2} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+    ownWalk << uint8_t{0} << uint8_t{2} << uint8_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0};
     state->OnMessage(ownWalk);
     EXPECT_EQ(room.walkTarget, 0);
     EXPECT_EQ(state->SlotActor(0)->walking, 0u);

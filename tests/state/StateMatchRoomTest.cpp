@@ -28,6 +28,7 @@
 #include "dialog/LoginDlg.h"
 #include "state/ContestCountdown.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
+#include "state/room/RoomPopMenu.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
 
@@ -631,26 +632,26 @@ TEST_F(StateMatchRoomTest, ThePlayerMenuOffersWhatTheTargetAllows) {
 
 TEST(MatchRoomMenus, PetActionsFollowTheKindAndTheLearnedMask) {
     const uint32_t all = 0xFFF;
-    EXPECT_EQ(CStateMatchRoom::PetActionNames(1000121, all, 1),
+    EXPECT_EQ(room_menu::PetActionNames(1000121, all, 1),
               (std::vector<std::string>{"抱", "胜利", "失败", "欢庆"}));
-    EXPECT_EQ(CStateMatchRoom::PetActionNames(1000120, all, 1),
+    EXPECT_EQ(room_menu::PetActionNames(1000120, all, 1),
               (std::vector<std::string>{"抱", "胜利", "失败", "欢庆"}));
-    EXPECT_EQ(CStateMatchRoom::PetActionNames(1000121, (1u << 4) | (1u << 5), 0), (std::vector<std::string>{"求爱"}));
-    EXPECT_TRUE(CStateMatchRoom::PetActionNames(1000119, all, 0).empty());
-    EXPECT_TRUE(CStateMatchRoom::PetActionNames(1000124, all, 0).empty());
+    EXPECT_EQ(room_menu::PetActionNames(1000121, (1u << 4) | (1u << 5), 0), (std::vector<std::string>{"求爱"}));
+    EXPECT_TRUE(room_menu::PetActionNames(1000119, all, 0).empty());
+    EXPECT_TRUE(room_menu::PetActionNames(1000124, all, 0).empty());
     // The emote words of 11029 and 3048: every kind from 1000121 on takes the second list.
-    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000121, 4), "求爱");
-    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000120, 4), "示好");
-    EXPECT_STREQ(CStateMatchRoom::PetActionWord(1000200, 7), "怒");
-    EXPECT_EQ(CStateMatchRoom::PetActionWord(1000119, 4), nullptr);
-    EXPECT_EQ(CStateMatchRoom::PetActionWord(1000121, 12), nullptr);
+    EXPECT_STREQ(room_menu::PetActionWord(1000121, 4), "求爱");
+    EXPECT_STREQ(room_menu::PetActionWord(1000120, 4), "示好");
+    EXPECT_STREQ(room_menu::PetActionWord(1000200, 7), "怒");
+    EXPECT_EQ(room_menu::PetActionWord(1000119, 4), nullptr);
+    EXPECT_EQ(room_menu::PetActionWord(1000121, 12), nullptr);
     int32_t x = 790, y = 590;
-    CStateMatchRoom::PlacePopMenu(40, 100, 80, 20, x, y);
+    room_menu::PlacePopMenu(40, 100, 80, 20, x, y);
     EXPECT_EQ(x, 790 - 110);
     EXPECT_EQ(y, 590 - 110);
     x = 100;
     y = 100;
-    CStateMatchRoom::PlacePopMenu(40, 100, 80, 20, x, y);
+    room_menu::PlacePopMenu(40, 100, 80, 20, x, y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
 }

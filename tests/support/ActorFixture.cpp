@@ -47,7 +47,7 @@ std::vector<FixtureEntry> ActorMotionFiles() {
 
 const std::vector<int>& ActorMotionGroups() {
     static const std::vector<int> groups = {0,  6,  17, 24, 25, 29,  36,  37,  44,  45,  46,  47,
-                                            48, 49, 56, 59, 101, 102, 104, 105, 106, 107, 150};
+                                            48, 49, 56, 59, 82, 101, 102, 104, 105, 106, 107, 150};
     return groups;
 }
 

@@ -38,9 +38,9 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
 
     CMsg up(2048);
     std::vector<CMsg> arrivals = session.Handle(up);
-    ASSERT_EQ(GuestIds(arrivals), (std::vector<uint16_t>{3004, 3004, 3022, 3022, 3024, 3032, 3062, 4009, 4009, 3004,
+    ASSERT_EQ(GuestIds(arrivals), (std::vector<uint16_t>{3004, 3004, 3022, 3022, 3024, 3032, 3062, 4034, 4009, 4009, 3004,
                                                          3004, 3004, 4009, 4009, 4009}));
-    EXPECT_EQ(GuestIds(session.Tick()), (std::vector<uint16_t>{3007}));
+    EXPECT_EQ(GuestIds(session.Tick()), (std::vector<uint16_t>{4034, 3007}));
     EXPECT_TRUE(session.Tick().empty());
 
     // The room object seats them as the client would.

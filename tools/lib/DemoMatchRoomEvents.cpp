@@ -14,10 +14,10 @@ constexpr uint8_t kEventsWalker = 2;
 constexpr uint8_t kEventsOnlooker = 6;
 constexpr uint8_t kEventsFreeSeat = 5;
 
-// 4034: a seat's walk state (facing 3 walks to the right).
-plat::CMsg EventsWalk(uint8_t seat, uint8_t moving, uint8_t facing, float x, float y, float z) {
+// 4034: a seat's walk state (direction 3 is to the right; kind 0 walks, 1 arrives).
+plat::CMsg EventsWalk(uint8_t seat, uint8_t direction, uint8_t kind, float x, float y, float z) {
     plat::CMsg msg(4034);
-    msg << seat << moving << facing << std::bit_cast<uint32_t>(x) << std::bit_cast<uint32_t>(y)
+    msg << seat << direction << kind << std::bit_cast<uint32_t>(x) << std::bit_cast<uint32_t>(y)
         << std::bit_cast<uint32_t>(z);
     return msg;
 }
@@ -42,10 +42,10 @@ std::vector<plat::CMsg> CDemoMatchRoomEvents::Next() {
     case 1:
         out.push_back(plat::CMsg(4005) << kEventsLateSeat << uint8_t{1});
         out.push_back(DemoGuestRedress(kEventsDresser));
-        out.push_back(EventsWalk(kEventsWalker, 1, 3, 19, -14, -19));
+        out.push_back(EventsWalk(kEventsWalker, 3, 0, 19, -14, -19));
         break;
     case 2:
-        out.push_back(EventsWalk(kEventsWalker, 0, 3, 60, -14, -19));
+        out.push_back(EventsWalk(kEventsWalker, 3, 1, 60, -14, -19));
         out.push_back(SeatMoveMsg(kEventsOnlooker, kEventsFreeSeat, kEventsMaster));
         break;
     case 3: out.push_back(plat::CMsg(4005) << kEventsFreeSeat << uint8_t{2}); break;

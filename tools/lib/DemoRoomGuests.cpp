@@ -1,5 +1,6 @@
 #include "DemoRoomGuests.h"
 
+#include <bit>
 #include <iterator>
 
 #include "DemoDress.h"
@@ -54,6 +55,14 @@ plat::CMsg DemoGuestBaby(uint8_t place) {
     return msg;
 }
 
+// 4034: a guest's walk from its seat's point (direction 3 is to the right; kind 0 walks, 1 arrives).
+plat::CMsg DemoGuestWalk(uint8_t place, uint8_t kind, float x) {
+    plat::CMsg msg(4034);
+    msg << place << uint8_t{3} << kind << std::bit_cast<uint32_t>(x) << std::bit_cast<uint32_t>(1.0f)
+        << std::bit_cast<uint32_t>(60.0f);
+    return msg;
+}
+
 }  // namespace
 
 std::string DemoHeadEffortTable() { return "1 1001 920001 0 1\r\n2 1002 920002 0 1\r\n3 1003 920003\r\n"; }
@@ -69,6 +78,8 @@ std::vector<plat::CMsg> CDemoRoomGuests::OnRoomUp() {
     out.push_back(DemoGuestRedress(2));
     out.push_back(DemoGuestPet(1));
     out.push_back(DemoGuestBaby(1));
+    // The first guest walks to the right from her seat and stops at the next link check.
+    out.push_back(DemoGuestWalk(1, 0, -90.0f));
     m_leavePending = true;
     return out;
 }
@@ -76,5 +87,5 @@ std::vector<plat::CMsg> CDemoRoomGuests::OnRoomUp() {
 std::vector<plat::CMsg> CDemoRoomGuests::Tick() {
     if (!m_leavePending) return {};
     m_leavePending = false;
-    return {LeaveRoomBroadcastMsg(2, kGuestMaster)};
+    return {DemoGuestWalk(1, 1, -30.0f), LeaveRoomBroadcastMsg(2, kGuestMaster)};
 }

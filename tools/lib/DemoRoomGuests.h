@@ -1,7 +1,7 @@
 // The demo server's other players of the waiting room: once the player's room is up (2048), two
 // generated players of different fame, level and head achievements take seats 1 and 2 (3004);
-// the first walks to a watcher place and back (3022); at the next link check the second leaves
-// (3007).
+// the first walks to a watcher place and back (3022) and then walks on the stage (4034); at the
+// next link check she stops there and the second leaves (3007).
 #pragma once
 
 #include <cstdint>

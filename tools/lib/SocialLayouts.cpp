@@ -46,7 +46,10 @@ std::string SocialPanelWindow(int x, int y) {
     return LayoutElement("Window", "SocialPanel", x, y, 160, 20 * row + 20, "", body);
 }
 
-std::vector<SocialFile> SocialPopMenuLayouts() {
+namespace {
+
+// The menu window over the social buttons and, for the waiting room, `extra` buttons after them.
+std::string SocialMenuScreen(const std::vector<std::pair<const char*, const char*>>& extra) {
     std::string buttons;
     const size_t count = sizeof kSocialMenuButtons / sizeof kSocialMenuButtons[0];
     for (size_t i = 0; i < count; ++i)
@@ -54,15 +57,25 @@ std::vector<SocialFile> SocialPopMenuLayouts() {
                                  kSocialMenuRowH,
                                  std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") +
                                      kSocialMenuCaptions[i] + "\"");
-    const std::string menu = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-                             LayoutElement("PopMenu", "Pop_SPMenu", 300, 200, 90,
-                                           static_cast<int>(count) * kSocialMenuRowH, "background=\"menubg.an\"",
-                                           buttons) +
-                             "</Screen>\n";
-    // The contest room's avatar menu uses the first buttons of the same menu.
+    int row = static_cast<int>(count);
+    for (const auto& [name, caption] : extra)
+        buttons += LayoutElement("Button", name, 0, row++ * kSocialMenuRowH, 90, kSocialMenuRowH,
+                                 std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"");
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+           LayoutElement("PopMenu", "Pop_SPMenu", 300, 200, 90, row * kSocialMenuRowH, "background=\"menubg.an\"",
+                         buttons) +
+           "</Screen>\n";
+}
+
+}  // namespace
+
+std::vector<SocialFile> SocialPopMenuLayouts() {
+    const std::string menu = SocialMenuScreen({});
+    // The contest room's avatar menu uses the first buttons of the waiting room's menu, which
+    // adds the pair motion and the couple certificate.
     return {{"StateCommunityHall\\SpreadPopMenu.xml", menu},
             {"MatchLobby\\SpreadPopMenu.xml", menu},
-            {"Room\\PopMenu.xml", menu}};
+            {"Room\\PopMenu.xml", SocialMenuScreen({{"PopBtn_InterMotion", "互动动作"}, {"PopBtn_Certificate", "情侣证书"}})}};
 }
 
 int SocialMenuButtonTop(const std::string& name) {

@@ -2,7 +2,6 @@
 // arrivals and departures with their chat lines, removals, the whole room again, slot changes,
 // team changes and the other players' walks. The room object has applied each notice to its
 // slots before these handlers run.
-#include <bit>
 
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlTextList.h"
@@ -18,6 +17,7 @@
 #include "scene/Scene.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
 #include "state/matchroom/StateMatchRoom.h"
+#include "state/room/RoomWalk.h"
 #include "state/room/RoomAvatarRules.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
@@ -148,14 +148,7 @@ void CStateMatchRoom::ApplySeatWalk(uint8_t seat) {
     CAvatarActor* actor = SlotActor(seat);
     if (seat >= SEATS || !actor) return;
     const SlotWalk& walk = m_slotWalk[seat];
-    if (walk.moving) {
-        actor->SetPosition(walk.at.x, walk.at.y, walk.at.z);
-        actor->StartWalk(walk.facing);
-    } else if (actor->walking == 1) {
-        actor->UpdateWalkTarget(walk.at);
-    } else {
-        actor->SetFacing(walk.facing);
-    }
+    room_walk::ApplyWalk(*actor, walk.kind, walk.direction, walk.at);
 }
 
 void CStateMatchRoom::StepActors() {
@@ -194,7 +187,7 @@ void CStateMatchRoom::OnIntoRoomBC(CMsg& msg) {
         return;
     }
     RefreshSeats();
-    m_slotWalk[slot] = SlotWalk{0, 0, SlotPosition(slot)};
+    m_slotWalk[slot] = SlotWalk{room_walk::KIND_NONE, 0, SlotPosition(slot)};
     // The slot is built anew for the arriving player.
     ClearSlotActor(slot);
     m_placeNames[slot].clear();
@@ -216,7 +209,7 @@ void CStateMatchRoom::OnLeaveRoomBC(CMsg& msg) {
     if (room->masterSeat < SEATS && room->masterSeat != m_nMasterSeatAtEntry) m_nMasterSeatAtEntry = room->masterSeat;
     if (!SlotName(slot).empty()) AddJoinLine(SlotName(slot) + " 离开舞台");
     ForgetSlot(slot);
-    m_slotWalk[slot] = SlotWalk{0, 0, SlotPosition(slot)};
+    m_slotWalk[slot] = SlotWalk{room_walk::KIND_NONE, 0, SlotPosition(slot)};
     RefreshSeats();
 }
 
@@ -268,8 +261,8 @@ void CStateMatchRoom::OnSeatChangeNtf(CMsg& msg) {
         m_nMasterSeatAtEntry = room->masterSeat;
     ClearSlotActor(from);
     // The walk state goes with the player between seats; an onlooker starts on the seat's point.
-    m_slotWalk[to] = from < SEATS && to < SEATS ? m_slotWalk[from] : SlotWalk{0, 0, SlotPosition(to)};
-    m_slotWalk[from] = SlotWalk{0, 0, SlotPosition(from)};
+    m_slotWalk[to] = from < SEATS && to < SEATS ? m_slotWalk[from] : SlotWalk{room_walk::KIND_NONE, 0, SlotPosition(to)};
+    m_slotWalk[from] = SlotWalk{room_walk::KIND_NONE, 0, SlotPosition(from)};
     if (to == room->ownSeat)
         if (CMatchRoomHeadTag* tag = HeadTag(from)) tag->Arrow()->Show(false);
     m_placeNames[to].clear();
@@ -308,21 +301,15 @@ void CStateMatchRoom::OnTeamNtf(CMsg& msg) {
 }
 
 void CStateMatchRoom::OnWalkStateNtf(CMsg& msg) {
-    uint8_t seat = 0, moving = 0, facing = 0;
-    uint32_t x = 0, y = 0, z = 0;
-    CMsgReadU8(msg, seat);
-    CMsgReadU8(msg, moving);
-    CMsgReadU8(msg, facing);
-    msg >> x >> y >> z;
+    room_walk::Notice notice;
     CRoomInfo* room = CRoomInfo::Instance();
-    if (msg.IsBad() || !room) {
+    if (!room_walk::ReadNotice(msg, notice) || !room) {
         LOG_WARNING("CStateMatchRoom::OnXGWalkStateNtf", "damaged walk notice dropped");
         return;
     }
-    room->walkTarget = seat;
+    room->walkTarget = notice.place;
     // The own seat's walk is the local player's: the server never overrides it.
-    if (seat >= SEATS || !room->seatPlayers[seat] || seat == room->ownSeat) return;
-    m_slotWalk[seat] = SlotWalk{moving, facing,
-                                plat::D3DXVECTOR3(std::bit_cast<float>(x), std::bit_cast<float>(y), std::bit_cast<float>(z))};
-    ApplySeatWalk(seat);
+    if (notice.place >= SEATS || !room->seatPlayers[notice.place] || notice.place == room->ownSeat) return;
+    m_slotWalk[notice.place] = SlotWalk{notice.kind, notice.direction, notice.at};
+    ApplySeatWalk(notice.place);
 }

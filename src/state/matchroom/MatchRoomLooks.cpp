@@ -15,6 +15,7 @@
 #include "state/matchroom/MatchRoomHeadTag.h"
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/room/RoomAvatarRules.h"
+#include "state/room/RoomPopMenu.h"
 #include "state/social/SocialReplies.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -267,7 +268,7 @@ void CStateMatchRoom::OnPetEmote(CMsg& msg, bool named) {
     }
     if (slot < 0 || slot >= PLACES || !room->seatPlayers[slot]) return;
     const CPlayerInfo& record = *room->seatPlayers[slot];
-    const char* word = record.currentPet ? PetActionWord(MatchPetKind(record), index) : nullptr;
+    const char* word = record.currentPet ? room_menu::PetActionWord(MatchPetKind(record), index) : nullptr;
     CAvatarActor* actor = SlotActor(slot);
     if (word && actor) actor->PlayEmoteByName(word);
 }

@@ -17,6 +17,7 @@
 #include "scene/AvatarActor.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/matchroom/StateMatchRoom.h"
+#include "state/room/RoomPopMenu.h"
 #include "state/social/SocialReplies.h"
 #include "system/InputMgrDInput.h"
 #include "system/PackTable.h"
@@ -28,52 +29,7 @@ enum MatchMenuButton { kMatchInfo, kMatchWhisper, kMatchAddFriend, kMatchDelFrie
 const char* const kMatchMenuNames[7] = {"PopBtn_Info",     "PopBtn_PrivateChat",  "PopBtn_AddFriend",   "PopBtn_DelFriend",
                                         "PopBtn_SendMail", "PopBtn_AddBlacklist", "PopBtn_DelBlacklist"};
 
-constexpr uint32_t kMatchPetFirst = 1000120;
-constexpr uint32_t kMatchPetLast = 1000123;
-constexpr int kMatchPetActions = 12;
-constexpr int kMatchPetSubButtons = 20;
-// Names and kinds (0 single, 1 interactive) of the two pet families' actions.
-const char* const kMatchPetActionNames[2][kMatchPetActions] = {
-    {"高兴", "悲伤", "再见", "加油", "示好", "抱", "不屑", "胜利", "倒", "失败", "OTL", "欢庆"},
-    {"高兴", "悲伤", "再见", "加油", "求爱", "抱", "胜利", "怒", "失败", "倒", "OTL", "欢庆"},
-};
-constexpr uint8_t kMatchPetActionKinds[2][kMatchPetActions] = {
-    {0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1},
-    {0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1},
-};
-
-// The menu offers actions for the four pet kinds; the emotes play for every later kind too.
-int MatchPetFamily(uint32_t kind, bool anyLater = false) {
-    if (kind == kMatchPetFirst) return 0;
-    if (kind > kMatchPetFirst && (anyLater || kind <= kMatchPetLast)) return 1;
-    return -1;
-}
-
-uint32_t MatchOwnPetKind(const CPlayerInfo* own) {
-    return own && own->currentPet ? static_cast<uint32_t>(own->currentPet->petValueA) : 0;
-}
-
-void MatchMenuSendNamed(uint16_t id, const std::string& name) {
-    CMsg msg(id);
-    msg << name;
-    SendToServer(msg, 1);
-}
-
 }  // namespace
-
-const char* CStateMatchRoom::PetActionWord(uint32_t petKind, uint32_t index) {
-    const int family = MatchPetFamily(petKind, true);
-    return family < 0 || index >= kMatchPetActions ? nullptr : kMatchPetActionNames[family][index];
-}
-
-std::vector<std::string> CStateMatchRoom::PetActionNames(uint32_t petKind, uint32_t learned, int row) {
-    std::vector<std::string> names;
-    const int family = MatchPetFamily(petKind);
-    if (family < 0 || row < 0 || row > 1) return names;
-    for (int i = 0; i < kMatchPetActions; ++i)
-        if ((learned >> i) & 1u && kMatchPetActionKinds[family][i] == row) names.emplace_back(kMatchPetActionNames[family][i]);
-    return names;
-}
 
 void CStateMatchRoom::OnActorMenu(CAvatarActor* actor) {
     for (int slot = 0; slot < PLACES; ++slot)
@@ -91,19 +47,12 @@ void CStateMatchRoom::OnPetMenu(CAvatarActor* actor) {
 }
 
 int CStateMatchRoom::NearestQueued(const std::vector<int32_t>& queue, bool pet) const {
-    int best = -1;
-    float bestDepth = 0;
-    for (int32_t slot : queue) {
-        if (slot < 0 || slot >= PLACES) continue;
-        const CAvatarActor* actor = SlotActor(slot);
-        // A slot whose actor is gone comes after every drawn one.
-        const float depth = !actor ? 1e30f : (pet ? actor->petPosition.z : actor->position.z);
-        if (best < 0 || depth < bestDepth) {
-            best = slot;
-            bestDepth = depth;
-        }
-    }
-    return best;
+    return room_menu::NearestQueued(queue, [this, pet](int slot, float& depth) {
+        const CAvatarActor* actor = slot >= 0 && slot < PLACES ? SlotActor(slot) : nullptr;
+        if (!actor) return false;
+        depth = pet ? actor->petPosition.z : actor->position.z;
+        return true;
+    });
 }
 
 void CStateMatchRoom::ProcessSeatMenus() {
@@ -160,25 +109,9 @@ void CStateMatchRoom::OpenPlayerMenu(int slot) {
             if (m_menuButtons[i]) m_menuButtons[i]->Show(false);
     auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(m_pPlayerMenu);
     if (!menu) return;
-    menu->PopupAtCursor();
     int32_t x = 0, y = 0;
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->GetMousePos(x, y);
-    uint32_t width = 0, height = 0;
-    if (const Ctl2D::CCtlBase* last = m_menuButtons[kMatchDelBlack]) {
-        width = static_cast<uint32_t>(last->m_rcDisplay.right - last->m_rcDisplay.left);
-        height = static_cast<uint32_t>(last->m_rcDisplay.bottom - last->m_rcDisplay.top);
-    }
-    PlacePopMenu(right, bottom, width, height, x, y);
-    menu->m_fX = static_cast<float>(x);
-    menu->m_fY = static_cast<float>(y);
-    menu->Show(true);
-}
-
-void CStateMatchRoom::PlacePopMenu(float right, float bottom, uint32_t width, uint32_t height, int32_t& x, int32_t& y) {
-    const float overX = right + static_cast<float>(width) + static_cast<float>(x) - 800.0f;
-    if (overX > 0) x -= static_cast<int32_t>(overX);
-    const float overY = bottom + static_cast<float>(height) + static_cast<float>(y) - 600.0f;
-    if (overY > 0) y -= static_cast<int32_t>(overY);
+    room_menu::ShowPlayerMenuAt(*menu, m_menuButtons[kMatchDelBlack], right, bottom, x, y);
 }
 
 void CStateMatchRoom::OnMenuButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
@@ -202,8 +135,8 @@ void CStateMatchRoom::OnMenuButton(uint32_t code, Ctl2D::CCtlElement* source, ui
         }
         return;
     }
-    case kMatchAddFriend: return MatchMenuSendNamed(MSG_FRIEND_ADD_REQ, m_strMenuTarget);
-    case kMatchDelFriend: return MatchMenuSendNamed(MSG_FRIEND_DEL_REQ, m_strMenuTarget);
+    case kMatchAddFriend: return room_menu::SendNamed(room_menu::MSG_FRIEND_ADD_REQ, m_strMenuTarget);
+    case kMatchDelFriend: return room_menu::SendNamed(room_menu::MSG_FRIEND_DEL_REQ, m_strMenuTarget);
     case kMatchMail:
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
             ui->MessageBox(1, 0, 0, false);
@@ -225,91 +158,7 @@ void CStateMatchRoom::ProcessPetMenu() {
     const int slot = NearestQueued(m_petMenuQueue, true);
     m_petMenuQueue.clear();
     const CRoomInfo* room = CRoomInfo::Instance();
-    CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
-    if (!room || slot < 0 || !own || !room->seatPlayers[slot]) return;
+    if (!room || slot < 0 || !room->seatPlayers[slot]) return;
     const CPlayerInfo& record = *room->seatPlayers[slot];
-    // Only the own pet of the four kinds has actions.
-    if (std::strcmp(record.name, own->name) != 0 || MatchPetFamily(MatchOwnPetKind(own)) < 0 || !record.currentPet) return;
-    OpenPetMenu(slot);
-}
-
-void CStateMatchRoom::OpenPetMenu(int) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (!ui) return;
-    SelectPack("Datas\\UI.bin");
-    ui->CreatePopMenu("Room\\motionpop.xml");
-    m_bPetClickBound = 0;
-    Ctl2D::CCtlBase* menu = ui->FindControl("Pop_Menu");
-    Ctl2D::CCtlBase* window = ui->FindControl("dongzuoxuanze");
-    auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(ui->FindControl("dongzuobody"));
-    if (list) list->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMatchRoom::OnPetActionKind));
-    for (const char* name : {"dongzuoxuanze", "combo", "Pop_Menu", "Pop_Button"})
-        if (Ctl2D::CCtlBase* control = ui->FindControl(name)) control->Show(false);
-    if (auto* pop = dynamic_cast<Ctl2D::CCtlPopMenu*>(menu)) pop->PopupAtCursor();
-    if (menu) {
-        menu->Show(true);
-        menu->Enable(true);
-    }
-    if (window) window->Show(true);
-    if (!list) return;
-    list->Show(true);
-    list->DeleteAllItems();
-    list->AddText("单体动作", 0, false);
-    list->AddText("交互动作", 0, false);
-    list->ClearSel();
-    list->SetShadowMode(2);
-    list->m_dwShadowColor = 0xFF00223A;
-}
-
-void CStateMatchRoom::OnPetActionKind(Ctl2D::CCtlElement*, uint32_t row) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (!ui) return;
-    for (const char* name : {"combo", "Pop_Menu"})
-        if (Ctl2D::CCtlBase* control = ui->FindControl(name)) control->Show(true);
-    if (row > 1) return;
-    SelectPack("Datas\\UI.bin");
-    auto* combo = dynamic_cast<Ctl2D::CCtlComboButton*>(ui->FindControl("Pop_Button"));
-    if (!combo) return;
-    combo->Show(true);
-    if (!m_bPetClickBound) {
-        combo->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMatchRoom::OnPetActionClick));
-        m_bPetClickBound = 1;
-    }
-    combo->SetButtonCount(kMatchPetSubButtons);
-    for (Ctl2D::CCtlButton* button : combo->GetButtons()) {
-        button->SetBold();
-        button->SetText("");
-        button->SetColor(0xFF003492);
-        button->SetShadowMode(2);
-        button->m_dwShadowColor = 0xFFB9EFFF;
-    }
-    CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
-    const uint32_t learned = own && own->currentPet ? static_cast<uint32_t>(own->currentPet->petValueD) : 0;
-    const std::vector<std::string> names = PetActionNames(MatchOwnPetKind(own), learned, static_cast<int>(row));
-    const auto& buttons = combo->GetButtons();
-    for (size_t i = 0; i < names.size() && i < buttons.size(); ++i) buttons[i]->SetText(names[i]);
-    combo->SetButtonCount(static_cast<int32_t>(names.size()));
-}
-
-void CStateMatchRoom::OnPetActionClick(Ctl2D::CCtlElement*, uint32_t index) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    auto* combo = ui ? dynamic_cast<Ctl2D::CCtlComboButton*>(ui->FindControl("Pop_Button")) : nullptr;
-    if (!combo || index >= combo->GetButtons().size()) return;
-    const std::string text = combo->GetButtons()[index]->GetText();
-    CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
-    const int family = MatchPetFamily(MatchOwnPetKind(own));
-    if (Ctl2D::CCtlBase* menu = ui->FindControl("Pop_Menu")) menu->Show(false);
-    if (family < 0 || !own || !own->currentPet) return;
-    int action = -1;
-    for (int i = 0; i < kMatchPetActions; ++i)
-        if (text == kMatchPetActionNames[family][i]) action = i;
-    // A label that names no action sends nothing.
-    if (action < 0) return;
-    CMsg msg(MSG_PET_ACTION_REQ);
-    CMsgWriteU32(msg, static_cast<uint32_t>(own->currentPet->petId));
-    CMsgWriteU32(msg, static_cast<uint32_t>(action));
-    SendToServer(msg, 1);
+    if (CRoomPetMenu::MayOpen(record.name, record.currentPet != nullptr)) m_petMenu.Open();
 }

@@ -16,6 +16,7 @@
 #include "data/RoomInfo.h"
 #include "sound/SoundPlayer.h"
 #include "state/matchroom/StateMatchRoom.h"
+#include "state/room/RoomWalk.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
 
@@ -60,15 +61,6 @@ constexpr const char* kMatchRoomEffects[] = {
 constexpr const char* kMatchRoomViewNames[] = {"向上", "倾斜", "向下"};
 constexpr const char* kMatchRoomModeTexts[] = {"普通模式", "反键模式", "激战模式", "ShowTime"};
 constexpr float kMatchRoomSpeeds[] = {1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f};
-
-// DirectInput codes of the arrow keys, in walking-direction order (up, left, down, right).
-constexpr uint32_t kMatchRoomArrows[] = {200, 203, 208, 205};
-
-int MatchRoomArrowDir(uint32_t key) {
-    for (int d = 0; d < 4; ++d)
-        if (kMatchRoomArrows[d] == key) return d;
-    return -1;
-}
 
 std::string MatchRoomNumbered(const char* format, int n) {
     char name[64];
@@ -370,7 +362,7 @@ void CStateMatchRoom::OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlEleme
     }
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
-    const int dir = MatchRoomArrowDir(key);
+    const int dir = room_walk::ArrowDirection(key);
     if (room->ownSeat < SEATS) {
         if (dir >= 0) {
             m_nWalkDir = dir;
@@ -391,7 +383,7 @@ void CStateMatchRoom::OnShortcutKeyUp(uint32_t key, uint32_t, Ctl2D::CCtlElement
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
     if (room->ownSeat < SEATS) {
-        const int dir = MatchRoomArrowDir(key);
+        const int dir = room_walk::ArrowDirection(key);
         if (dir >= 0 && dir == m_nWalkDir) {
             m_nWalkDir = -1;
             StopOwnWalk();

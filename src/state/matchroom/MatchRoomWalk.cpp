@@ -1,32 +1,21 @@
 // The arrow keys in the contest room: a seated player walks and tells every walk start and
 // stop (4033) so the other clients replay it; an onlooker moves the camera inside a box.
-#include <bit>
+#include <algorithm>
 
-#include "MsgHelpers.h"
 #include "data/RoomInfo.h"
 #include "scene/AvatarActor.h"
 #include "state/matchroom/StateMatchRoom.h"
+#include "state/room/RoomWalk.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 
 namespace {
 
-constexpr float kMatchLookSpeed = 0.02f * 3.0f;  // units a millisecond
 constexpr float kMatchLookMinX = -300, kMatchLookMaxX = 258;
 constexpr float kMatchLookMinZ = -70, kMatchLookMaxZ = 70;
 constexpr float kMatchLookAbove = 50;
 
-float MatchWalkClamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
-
 }  // namespace
-
-void CStateMatchRoom::SendPlayState(uint8_t direction, uint8_t phase, const plat::D3DXVECTOR3& at) {
-    CMsg msg(MSG_PLAY_STATE_REQ);
-    CMsgWriteU8(msg, direction);
-    CMsgWriteU8(msg, phase);
-    for (float coordinate : {at.x, at.y, at.z}) CMsgWriteU32(msg, std::bit_cast<uint32_t>(coordinate));
-    SendToServer(msg, 0);
-}
 
 void CStateMatchRoom::UpdateOwnWalk() {
     CAvatarActor* actor = m_pOwnActor;
@@ -42,7 +31,7 @@ void CStateMatchRoom::UpdateOwnWalk() {
     const bool busy = actor->posing || actor->held;
     actor->stopRequested = 1;
     actor->UpdateWalkTarget(actor->position);
-    SendPlayState(static_cast<uint8_t>(actor->direction), 1, actor->position);
+    room_walk::SendPlayState(static_cast<uint8_t>(actor->direction), room_walk::KIND_STOPPED, actor->position);
     m_bWalkKey = 0;
     StopOwnWalk();
     if (!busy) StartOwnWalk(m_nWalkDir);
@@ -53,7 +42,7 @@ void CStateMatchRoom::StartOwnWalk(int32_t direction) {
     CAvatarActor* actor = m_pOwnActor;
     if (!room || room->ownSeat >= SEATS || !SlotActor(room->ownSeat) || !actor) return;
     if (actor->walking == 1 || actor->walkRequested || actor->posing || actor->held) return;
-    SendPlayState(static_cast<uint8_t>(direction), 0, actor->position);
+    room_walk::SendPlayState(static_cast<uint8_t>(direction), room_walk::KIND_WALKING, actor->position);
     actor->walkRequested = 1;
     actor->StartWalk(static_cast<uint32_t>(direction));
 }
@@ -65,7 +54,7 @@ void CStateMatchRoom::StopOwnWalk() {
     if (actor->walking != 1 && !actor->walkRequested) return;
     const plat::D3DXVECTOR3 at = actor->position;
     actor->UpdateWalkTarget(at);
-    SendPlayState(static_cast<uint8_t>(actor->direction), 1, at);
+    room_walk::SendPlayState(static_cast<uint8_t>(actor->direction), room_walk::KIND_STOPPED, at);
 }
 
 void CStateMatchRoom::MoveLookCamera() {
@@ -73,22 +62,18 @@ void CStateMatchRoom::MoveLookCamera() {
     const uint32_t now = LocalNow();
     const uint32_t elapsed = now - m_tCameraStart;
     m_tCameraStart = now;
-    const float step = static_cast<float>(elapsed) * kMatchLookSpeed;
     m_vLookPrevPos = m_vLookPos;
-    switch (m_nCameraDir) {
-    case 0: m_vLookPos.z += step; break;
-    case 1: m_vLookPos.x -= step; break;
-    case 2: m_vLookPos.z -= step; break;
-    case 3: m_vLookPos.x += step; break;
-    default: ApplyLookCamera(); return;
+    if (!room_walk::StepLookPoint(m_vLookPos, m_nCameraDir, elapsed)) {
+        ApplyLookCamera();
+        return;
     }
     ClampLookPos(m_vLookPos);
     ApplyLookCamera();
 }
 
 void CStateMatchRoom::ClampLookPos(plat::D3DXVECTOR3& position) {
-    position.x = MatchWalkClamp(position.x, kMatchLookMinX, kMatchLookMaxX);
-    position.z = MatchWalkClamp(position.z, kMatchLookMinZ, kMatchLookMaxZ);
+    position.x = std::clamp(position.x, kMatchLookMinX, kMatchLookMaxX);
+    position.z = std::clamp(position.z, kMatchLookMinZ, kMatchLookMaxZ);
 }
 
 void CStateMatchRoom::ApplyLookCamera() {

@@ -16,6 +16,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
 #include "state/room/RoomControlSet.h"
+#include "state/room/RoomPopMenu.h"
 
 class CAvatar;
 class CAvatarActor;
@@ -199,9 +200,10 @@ public:
     bool CheckStart();
 
     // The characters of the slots and the seat notices (MatchRoomActors.cpp).
+    // The seat's last walk: kind 0 walking, 1 arrived, 255 none yet.
     struct SlotWalk {
-        uint8_t moving = 0;
-        uint8_t facing = 0;
+        uint8_t kind = 255;
+        uint8_t direction = 0;
         plat::D3DXVECTOR3 at{0, 0, 0};
     };
     static plat::D3DXVECTOR3 SlotPosition(int slot);
@@ -233,22 +235,12 @@ public:
     void OnPetMenu(CAvatarActor* actor);
     void ProcessSeatMenus();
     void ProcessPetMenu();
-    // The menu's corner kept on the 800 x 600 screen.
-    static void PlacePopMenu(float right, float bottom, uint32_t width, uint32_t height, int32_t& x, int32_t& y);
     void OnMenuButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnBlacklistConfirm(int32_t result);
-    void OnPetActionKind(Ctl2D::CCtlElement* source, uint32_t row);
-    void OnPetActionClick(Ctl2D::CCtlElement* source, uint32_t index);
     const std::string& GetMenuTarget() const { return m_strMenuTarget; }
     std::vector<int32_t>& PlayerMenuQueue() { return m_playerMenuQueue; }
     std::vector<int32_t>& KickQueue() { return m_kickQueue; }
     std::vector<int32_t>& PetMenuQueue() { return m_petMenuQueue; }
-    // The pet action names of a pet kind offered for a row (0 single, 1 interactive) by the
-    // learned mask; empty for another kind.
-    static std::vector<std::string> PetActionNames(uint32_t petKind, uint32_t learned, int row);
-    // The emote word of a pet action index for a pet kind; null for a kind without words or an
-    // index past the list.
-    static const char* PetActionWord(uint32_t petKind, uint32_t index);
 
     // For tests, the tour and the frame step.
     int GetNextStateId() const { return m_nNextState; }
@@ -337,12 +329,10 @@ private:
     void RedressSlot(uint8_t slot, bool strip);
 
     // Walking (MatchRoomWalk.cpp).
-    void SendPlayState(uint8_t direction, uint8_t phase, const plat::D3DXVECTOR3& at);
 
     // Menus (MatchRoomMenus.cpp).
     int NearestQueued(const std::vector<int32_t>& queue, bool pet) const;
     void OpenPlayerMenu(int slot);
-    void OpenPetMenu(int slot);
 
     // The frame step (MatchRoomStep.cpp).
     void StepOwnPet();
@@ -403,7 +393,7 @@ private:
     std::string m_strMenuTarget;
     std::array<Ctl2D::CCtlBase*, 7> m_menuButtons{};
     Ctl2D::CCtlBase* m_pPlayerMenu = nullptr;
-    uint8_t m_bPetClickBound = 0;
+    CRoomPetMenu m_petMenu{false};
 
     // Walking and the onlooker camera.
     plat::D3DXVECTOR3 m_vLookPos{0, 0, 0};

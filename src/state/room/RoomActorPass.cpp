@@ -111,9 +111,7 @@ void CStateRoom::UpdateActors() {
                             m_stagePair = {NO_PLACE, NO_PLACE};
                         }
                         if (!actor->pairLinked) actor->yaw = m_pairSavedYaw[p];
-                        // The ten saved flags: costume, wings, then the eight held-pose flags.
-                        static constexpr int kSaved[10] = {0, 1, 23, 24, 21, 16, 17, 18, 19, 22};
-                        for (int k = 0; k < 10; ++k) actor->rideFlags[kSaved[k]] = m_pairStateCopies[k][p];
+                        RestoreSavedFlags(p);
                         actor->SetInPairAction(0);
                         actor->posing = 0;
                     }

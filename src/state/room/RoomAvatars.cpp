@@ -185,6 +185,7 @@ void CStateRoom::ClearPlaceActor(uint8_t place) {
     m_placeAvatars[place] = nullptr;
     m_stageSpot[place] = 0;
     m_fullSize[place] = 0;
+    m_placeWalk[place] = room_walk::Notice{};
 }
 
 void CStateRoom::PlayWatcherMotion(uint8_t place, bool loop) {

@@ -78,6 +78,8 @@ void CStateRoom::OnMessage(CMsg& msg) {
 bool CStateRoom::DispatchMessage(CMsg& msg) {
     if (DispatchSeatMessage(msg)) return true;
     if (DispatchAvatarMessage(msg)) return true;
+    if (DispatchWalkMessage(msg)) return true;
+    if (DispatchMenuMessage(msg)) return true;
     switch (msg.GetID()) {
     case kRoomTimeSampleAck: OnTimeSampleAck(this, msg); return true;
     case MSG_KICKED_NTF: OnKickedNtf(); return true;

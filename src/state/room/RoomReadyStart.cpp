@@ -288,12 +288,14 @@ void CStateRoom::OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlElement*) 
         if (room->ownSeat == room->masterSeat) OnStartButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
         else OnReadyButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
     }
+    if (!typing) OnWalkKeyDown(key);
     if (chat) chat->OnKeyDown(static_cast<int32_t>(key));
 }
 
 void CStateRoom::OnShortcutKeyUp(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
+    OnWalkKeyUp(key);
     if (key == kKeyF1 && !m_bSystemRoom && ReadyOwnPlayer() && ReadyOwnOnPlaySeat(*room)) {
         if (room->ownSeat == room->masterSeat) OnStartButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
         else OnReadyButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
@@ -306,6 +308,8 @@ void CStateRoom::OnChangeRoomNameButtonClick(uint32_t code, Ctl2D::CCtlElement*,
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     // The dialog disables the room's screen while it is open; the frame step drives and deletes it.
     OpenDialog(DLG_ROOM_NAME, new CRoomNameEditDlg());
+    // A seated character stays seated while the dialog is open.
+    if (m_dialogs[DLG_ROOM_NAME]) m_bFurnitureHold = 1;
 }
 
 void CStateRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -74,7 +74,10 @@ void CStateRoom::MainStep() {
         }
     }
     if (m_pScene) m_pScene->Update();
+    StepWalking();
     StepAvatars();
+    ProcessAvatarClicks();
+    ShowPetActionMenu();
     StepViewChoice();
     StepDialogs();
     if (m_bFirstFrame) {

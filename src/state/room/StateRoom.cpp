@@ -15,7 +15,9 @@
 #include "platform/core/Time.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
+#include "state/lobby/LobbyCommon.h"
 #include "state/room/RoomSeatTag.h"
+#include "state/social/SocialReplies.h"
 #include "sound/SoundPlayer.h"
 #include "store/SmallStores.h"
 #include "system/Camera.h"
@@ -299,6 +301,7 @@ void CStateRoom::Initialize() {
     FindControls();
     BindControls();
     BindSeatControls();
+    BindPopMenuControls();
     CreateSeatTags();
     SetFirstStates(*room);
     ShowFirstModes(*room);

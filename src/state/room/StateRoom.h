@@ -18,11 +18,15 @@
 #include "state/room/FreeModePanel.h"
 #include "state/room/RoomControlSet.h"
 #include "system/TextureMgr.h"
+#include "state/room/RoomPopMenu.h"
+#include "state/room/RoomWalk.h"
 
 class CAvatar;
 class CAvatarActor;
 class CCamera;
 class CDlgBase;
+class CLobbySocialHost;
+class CSocialReplies;
 class CPlayerInfo;
 class CRoomInfo;
 class CRoomSeatTag;
@@ -289,6 +293,46 @@ public:
     plat::D3DXVECTOR3 m_ownWatcherPoint{0, 0, 0};
     plat::D3DXVECTOR3 m_ownWatcherLast{0, 0, 0};
 
+    // Walking, the watcher's camera and the dance links (RoomWalk.cpp).
+    static constexpr uint16_t MSG_PLAY_STATE_NTF = 4034;
+    void UpdateOwnWalking();
+    void StartWalkReport(int32_t direction);
+    void StopWalkReport();
+    void UpdateWatcherCamera();
+    void OnPlayStateNtf(CMsg& msg);
+    void ApplyPlaceMovement(uint8_t place);
+    void LinkDancePartners(uint8_t place, uint8_t partner);
+    void UnlinkDancePartners(uint8_t place);
+    int32_t GetDancePartner(int place) const { return place >= 0 && place < PLACES ? m_dancePartner[place] : -1; }
+    // Puts back the ten saved flags of a place into its actor (after a held pose or a seat).
+    void RestoreSavedFlags(uint8_t place);
+    int32_t GetWalkDirection() const { return m_nWalkDir; }
+    // The last walk another player's notice reported for a play seat.
+    const room_walk::Notice& GetPlaceWalk(int place) const { return m_placeWalk[static_cast<size_t>(place & 15)]; }
+    bool IsWatcherKeyHeld() const { return m_nWatcherKey == 1; }
+    // Set while the room-name dialog is open: a seated character stays seated.
+    uint8_t m_bFurnitureHold = 0;
+    // The sofa or bed place taken last in the room (255: take the own record's).
+    uint8_t m_byLastFurniture = NO_PLACE;
+    // Set by every pair-motion start: the next stand-up on walkable ground stays where it is.
+    int32_t m_nPairPlaced = 0;
+
+    // The player menu, the master's removal click and the pet menu (RoomPopMenu.cpp).
+    enum MenuEntry {
+        MENU_INFO, MENU_BABY_INFO, MENU_PRIVATE_CHAT, MENU_ADD_FRIEND, MENU_DEL_FRIEND, MENU_SEND_MAIL,
+        MENU_ADD_BLACKLIST, MENU_DEL_BLACKLIST, MENU_INTER_MOTION, MENU_CERTIFICATE, MENU_ENTRIES
+    };
+    static constexpr int32_t MENU_ROW_HEIGHT = 27;
+    static constexpr int32_t CERTIFICATE_RESULT_CODE = 11;
+    void ShowPlayerMenu(Ctl2D::CCtlElement* source, uint32_t value);
+    void ProcessAvatarClicks();
+    void ShowPetActionMenu();
+    void BuildPlayerMenu(const std::string& name);
+    void OnPlayerMenuButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    const std::string& GetPopTargetName() const { return m_popTargetName; }
+    Ctl2D::CCtlBase* GetPlayerMenuButton(MenuEntry entry) const { return m_menuButtons[entry]; }
+    CRoomPetMenu& PetMenu() { return m_petMenu; }
+
     // The dialog driver (RoomDialogDriver.cpp): how a slot's dialog is made; a slot without a
     // maker logs once that its dialog is missing. The work that builds a dialog installs it.
     using DialogMaker = CDlgBase* (*)();
@@ -360,6 +404,28 @@ private:
     std::array<plat::CD3DSurface*, SEATS> m_portraitSurfaces{};
     plat::CD3DSurface* m_pMainTarget = nullptr;
     uint8_t m_bPortraitReacquire = 1;
+    // Menus (RoomPopMenu.cpp).
+    bool DispatchMenuMessage(CMsg& msg);
+    void BindPopMenuControls();
+    CSocialReplies& MenuSocial();
+    std::string m_popTargetName;
+    Ctl2D::CCtlBase* m_pPlayerMenu = nullptr;
+    std::array<Ctl2D::CCtlBase*, MENU_ENTRIES> m_menuButtons{};
+    std::unique_ptr<CLobbySocialHost> m_pMenuSocialHost;
+    std::unique_ptr<CSocialReplies> m_pMenuSocial;
+    CRoomPetMenu m_petMenu{true};
+    // Walking (RoomWalk.cpp).
+    bool DispatchWalkMessage(CMsg& msg);
+    void StepWalking();
+    void OnWalkKeyDown(uint32_t key);
+    void OnWalkKeyUp(uint32_t key);
+    int32_t m_nWalkDir = -1;
+    uint8_t m_bNewWalkKey = 0;
+    int32_t m_nWatcherKey = 0;
+    int32_t m_nWatcherDir = 0;
+    uint32_t m_nWatcherStamp = 0;
+    std::array<room_walk::Notice, PLACES> m_placeWalk{};
+    std::array<int32_t, PLACES> m_dancePartner{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 private:
     // Entry (StateRoom.cpp).
