@@ -75,6 +75,8 @@ void CStateRoom::MainStep() {
     }
     if (m_pScene) m_pScene->Update();
     StepAvatars();
+    StepPropItems();
+    StepEmotes();
     StepViewChoice();
     StepDialogs();
     if (m_bFirstFrame) {
