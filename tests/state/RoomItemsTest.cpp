@@ -670,8 +670,8 @@ TEST_F(RoomItemsTest, SocialNoticesOfTheRoomUpdateTheRecordsAndAskForTheBagOnce)
     EXPECT_EQ(State()->GetLastPetWord(), "");
     Receive(action(4, 5));
     EXPECT_EQ(State()->GetLastPetWord(), "示好");
-    Receive(action(12, 0));
-    EXPECT_EQ(State()->GetLastPetWord(), "示好");
+    Receive(action(12, 0));  // no word for it
+    EXPECT_EQ(State()->GetLastPetWord(), "");
     Own()->currentPet = nullptr;
     // A guardian for a place outside the room is ignored.
     CMsg guardian(56017);

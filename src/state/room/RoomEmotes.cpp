@@ -165,11 +165,19 @@ void CStateRoom::OnRoomPetActionNtf(CMsg& msg) {
     for (int s = 0; s < SEATS; ++s) {
         const CPlayerInfo* record = room->seatPlayers[s];
         if (!record || owner != record->name) continue;
-        const uint32_t kind = record->currentPet ? static_cast<uint32_t>(record->currentPet->petValueA) : 0;
-        // Pets before the first kind have no actions.
-        const char* word = kind >= kEmotesFirstPet ? CStateMatchRoom::PetActionWord(kind, index) : nullptr;
-        if (CAvatarActor* actor = GetPlaceActor(s); actor && word) actor->PlayEmoteByName(word);
-        m_lastPetWord = word ? word : "";
+        PlayPetAction(s, index);
         return;
     }
+}
+
+bool CStateRoom::PlayPetAction(int place, uint8_t index) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerInfo* record = room && place >= 0 && place < PLACES ? room->seatPlayers[place] : nullptr;
+    const uint32_t kind = record && record->currentPet ? static_cast<uint32_t>(record->currentPet->petValueA) : 0;
+    // Pets before the first kind have no actions.
+    const char* word = kind >= kEmotesFirstPet ? CStateMatchRoom::PetActionWord(kind, index) : nullptr;
+    m_lastPetWord = word ? word : "";
+    if (!word) return false;
+    if (CAvatarActor* actor = GetPlaceActor(place)) actor->PlayEmoteByName(word);
+    return true;
 }

@@ -10,7 +10,6 @@
 #include "data/RoomInfo.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
-#include "state/matchroom/StateMatchRoom.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
 #include "state/social/SocialHallReplies.h"
@@ -127,12 +126,8 @@ void CStateRoom::OnPetActionNtf(CMsg& msg) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (msg.IsBad() || !room) return SocialWarn("CStateRoom::OnPetActionNtf", "damaged pet action dropped");
     if (check > kSocialMaxPetCheck || room->ownSeat >= PLACES || !room->seatPlayers[room->ownSeat]) return;
-    const CPlayerInfo& own = *room->seatPlayers[room->ownSeat];
-    const uint32_t kind = own.currentPet ? static_cast<uint32_t>(own.currentPet->petValueA) : 0;
-    const char* word = CStateMatchRoom::PetActionWord(kind, index);
-    if (!word) return SocialWarn("CStateRoom::OnPetActionNtf", "pet action " + std::to_string(index) + " not played");
-    if (CAvatarActor* actor = GetPlaceActor(room->ownSeat)) actor->PlayEmoteByName(word);
-    m_lastPetWord = word;
+    if (!PlayPetAction(room->ownSeat, index))
+        SocialWarn("CStateRoom::OnPetActionNtf", "pet action " + std::to_string(index) + " not played");
 }
 
 void CStateRoom::OnGuardianNtf(CMsg& msg) {

@@ -380,6 +380,8 @@ private:
     void RedrawPlaceTag(uint8_t place);
     void DeleteLooseEmoteLabels();
     bool DispatchSocialMessage(CMsg& msg);
+    // Plays a pet action word of the place's pet; false (and the last word emptied) for none.
+    bool PlayPetAction(int place, uint8_t index);
     uint8_t m_bNewMail = 0;
     uint8_t m_bFirstMailBox = 1;
     void BindHonourControls();
