@@ -287,6 +287,19 @@ struct PlayerRecordFields {
     int32_t iconItemId = 2147483647;
     int32_t avatarValueB = 0;
     int32_t auraValue = 0;
+    // The battle items of play modes 5 and 11: the chosen attack code (0 none, 1 to 12) and
+    // defend code (0 none, 1 to 3), the role (0 attack, else defend) and 1 when the player fires
+    // the items himself with the space bar.
+    uint8_t attackItem = 0;
+    uint8_t defendItem = 0;
+    uint8_t battleRole = 0;
+    uint8_t manualRelease = 0;
+    // The prop item held for use in the room (the empty id when none) and its count.
+    int32_t propItemId = 2147483647;
+    int32_t propItemCount = 0;
+    // The own item pack that periodically replaces the tag over the player: on, and its item.
+    uint8_t itemPackOn = 0;
+    int32_t itemPackItem = 0;
 };
 
 class CPlayerInfo : public PlayerRecordFields {

@@ -96,6 +96,7 @@ void CRoomInfo::Reset() {
     memberRoom = 0;
     memberByteA = 0;
     memberByteB = 0;
+    std::fill(std::begin(freeItemSlots), std::end(freeItemSlots), NO_FREE_ITEM);
 }
 
 // The play's prize notes are emptied between the two phase changes.

@@ -181,6 +181,10 @@ public:
     uint8_t stillInRoom = 1;
     uint8_t freeModeFlag = 0;
     int32_t freeModeValue = 3;
+    // Free mode's three attack item slots A, B and C (attack codes 1 to 12, 255 empty); the play
+    // empties them in that order as it fires them.
+    static constexpr uint8_t NO_FREE_ITEM = 255;
+    uint8_t freeItemSlots[3] = {NO_FREE_ITEM, NO_FREE_ITEM, NO_FREE_ITEM};
     uint8_t intimacyPlayFlag = 0;
     int32_t intimacyValues[INTIMACY_ENTRIES] = {};
     char intimacyNames[INTIMACY_ENTRIES][17] = {};

@@ -9,6 +9,7 @@
 
 #include "DemoPlayCast.h"
 #include "DemoRoomGuests.h"
+#include "DemoRoomNotices.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
@@ -40,7 +41,9 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     std::vector<CMsg> arrivals = session.Handle(up);
     ASSERT_EQ(GuestIds(arrivals), (std::vector<uint16_t>{3004, 3004, 3022, 3022, 3024, 3032, 3062, 4034, 4009, 4009, 3004,
                                                          3004, 3004, 4009, 4009, 4009}));
-    EXPECT_EQ(GuestIds(session.Tick()), (std::vector<uint16_t>{4034, 3007}));
+    EXPECT_EQ(GuestIds(session.Tick()), (std::vector<uint16_t>{4034, 3007, 3039}));
+    // The room's notices follow, one a check: prop use, title, VIP badge, mailbox.
+    for (uint16_t id : {3046, 3047, 17013, 6001}) EXPECT_EQ(GuestIds(session.Tick()), std::vector<uint16_t>{id});
     EXPECT_TRUE(session.Tick().empty());
 
     // The room object seats them as the client would.
@@ -133,6 +136,33 @@ TEST(DemoRoomGuests, APlayOverBringsTheRoomBackWithEverySeat) {
     for (uint8_t seat = 1; seat <= 5; ++seat) EXPECT_NE(r.seatPlayers[seat], nullptr) << int(seat);
     EXPECT_EQ(r.seatPlayers[6], nullptr);
     r.Reset();
+}
+
+TEST(DemoRoomNotices, TheNoticesNameThePlayerAndTheGuest) {
+    CDemoRoomNotices notices;
+    EXPECT_TRUE(notices.Tick().empty());
+    notices.OnRoomUp("eve", "星光舞者");
+    std::vector<CMsg> all;
+    for (int i = 0; i < 6; ++i)
+        for (CMsg& msg : notices.Tick()) all.push_back(msg);
+    ASSERT_EQ(all.size(), 5u);
+    for (CMsg& msg : all) msg.Clear();
+    int32_t result = -1;
+    std::string name;
+    uint8_t first = 0, second = 0;
+    all[0] >> result >> name >> first >> second;
+    EXPECT_EQ(name, "星光舞者");
+    uint32_t item = 0, kind = 0;
+    all[1] >> name >> item;
+    EXPECT_EQ(name, "eve");
+    EXPECT_EQ(item, 100928u);
+    uint8_t title = 0, place = 9;
+    all[2] >> name >> title;
+    EXPECT_EQ(title, 130);
+    all[3] >> place >> result >> kind;
+    EXPECT_EQ(place, CDemoRoomNotices::GUEST_PLACE);
+    EXPECT_EQ(kind, 7u);
+    for (CMsg& msg : all) EXPECT_FALSE(msg.IsBad()) << msg.GetID();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "QkPlayLayouts.h"
 #include "DemoNoteLane.h"
 #include "DemoRoomGuests.h"
+#include "DemoRoomNotices.h"
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
@@ -280,6 +281,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("music.dom", DemoMusicDom()) || !add("Step_Info.dom", DemoStepInfoDom())) return false;
     // The head achievements the room's guests wear.
     if (!add("HeadEffort.txt", DemoHeadEffortTable())) return false;
+    // The honours the room's honour panel names.
+    if (!add("HonourInfo.txt", DemoHonourInfoTable())) return false;
 
     // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
     std::vector<ChatFile> chat = ChatPopMenuLayouts();

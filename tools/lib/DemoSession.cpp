@@ -11,6 +11,7 @@
 #include "DemoPlayNotices.h"
 #include "DemoReplayMusic.h"
 #include "DemoResult.h"
+#include "DemoRoomNotices.h"
 #include "DemoRoomStart.h"
 #include "DemoSong.h"
 #include "DemoWorld.h"
@@ -204,6 +205,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {3025, Phase::InChannel, false, &CDemoSession::OnFormation},
     {3027, Phase::InChannel, false, nullptr},
     {17012, Phase::InChannel, false, nullptr},  // VIP state
+    {3077, Phase::InChannel, false, nullptr},   // VIP information, the reply to a VIP badge
     {4039, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // room loaded, second
     {2500, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // contest deadline
     {2503, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round's music data
@@ -316,6 +318,7 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
         out.push_back(std::move(entry));
     }
     for (plat::CMsg& entry : m_guests.Tick()) out.push_back(std::move(entry));
+    for (plat::CMsg& entry : m_roomNotices.Tick()) out.push_back(std::move(entry));
     return out;
 }
 
@@ -1086,6 +1089,7 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     if (m_contest.Enabled() || m_matchRoom.Enabled()) return true;
     Note("two players join the room");
     for (plat::CMsg& msg : m_guests.OnRoomUp()) out.push_back(std::move(msg));
+    m_roomNotices.OnRoomUp(m_nickname, CDemoRoomGuests::Names().front());
     // Both guests get ready at once, so the master can start the song.
     for (uint8_t seat : {uint8_t{1}, uint8_t{2}}) out.push_back(DemoReadyNotice(seat, 1));
     for (plat::CMsg& msg : DemoPlayCastArrive(0)) out.push_back(std::move(msg));
@@ -1095,6 +1099,7 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     m_guests.OnPlayerLeft();
+    m_roomNotices.OnPlayerLeft();
     Note("room left");
     plat::CMsg answer(3006);
     answer << int32_t{0};

@@ -15,6 +15,7 @@
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRoomGuests.h"
+#include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
@@ -172,6 +173,7 @@ private:
     CDemoMatchRoom m_matchRoom;
     CDemoMatchPlay m_matchPlay;
     CDemoRoomGuests m_guests;
+    CDemoRoomNotices m_roomNotices;
     CDemoFavourites m_favourites;
     CDemoSegmentScores m_segmentScores;
 };

@@ -16,6 +16,7 @@
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/room/RoomAvatarRules.h"
 #include "state/room/RoomPopMenu.h"
+#include "state/room/RoomSocialNotices.h"
 #include "state/social/SocialReplies.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int kMatchStageOnlyFlag = 18;
-constexpr int kMatchSecondEffectFlag = 6;
 
 uint32_t MatchPetKind(const CPlayerInfo& record) {
     return record.currentPet ? static_cast<uint32_t>(record.currentPet->petValueA) : 0;
@@ -160,18 +160,8 @@ void CStateMatchRoom::OnTitleChooseAck(CMsg& msg) {
 }
 
 void CStateMatchRoom::OnSeatFlagsNtf(CMsg& msg) {
-    uint8_t bytes[SEATS][3] = {};
-    for (auto& seat : bytes) msg >> seat[0] >> seat[1] >> seat[2];
-    const CRoomInfo* room = CRoomInfo::Instance();
-    if (msg.IsBad()) return MatchLooksDamaged(msg);
-    if (!room) return;
-    for (int s = 0; s < SEATS; ++s) {
-        CPlayerInfo* record = room->seatPlayers[s];
-        if (bytes[s][0] == 255 || !record) continue;
-        record->itemFlags[0] = bytes[s][1];
-        record->itemFlags[kMatchSecondEffectFlag] = bytes[s][2];
-        if (record->currentPet) record->currentPet->petByteA = bytes[s][2];
-    }
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (room && !room_social::ApplySeatStates(msg, *room)) MatchLooksDamaged(msg);
 }
 
 void CStateMatchRoom::SetSeatPet(uint8_t slot) {

@@ -80,6 +80,11 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
     if (DispatchAvatarMessage(msg)) return true;
     if (DispatchWalkMessage(msg)) return true;
     if (DispatchMenuMessage(msg)) return true;
+    if (DispatchItemMessage(msg)) return true;
+    if (DispatchPropMessage(msg)) return true;
+    if (DispatchTagMessage(msg)) return true;
+    if (DispatchEmoteMessage(msg)) return true;
+    if (DispatchSocialMessage(msg)) return true;
     switch (msg.GetID()) {
     case kRoomTimeSampleAck: OnTimeSampleAck(this, msg); return true;
     case MSG_KICKED_NTF: OnKickedNtf(); return true;

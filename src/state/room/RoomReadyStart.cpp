@@ -300,8 +300,7 @@ void CStateRoom::OnShortcutKeyUp(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
         if (room->ownSeat == room->masterSeat) OnStartButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
         else OnReadyButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
     }
-    // F4's room item belongs to the battle items, which this room does not have yet.
-    if (key == kKeyF4) LOG_INFO("CStateRoom::OnShortcutKeyUp", "no room item to use");
+    if (key == kKeyF4) UseRoomItem();
 }
 
 void CStateRoom::OnChangeRoomNameButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

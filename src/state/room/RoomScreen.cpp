@@ -177,6 +177,8 @@ void CStateRoom::BindControls() {
     BindClick("Dialog-Close", &CStateRoom::OnNoticeCloseClick);
     BindReadyStart();
     BindRoomButtons();
+    BindItemControls();
+    BindHonourControls();
     if (CUIEffect* closing = Effect("tranwin12"))
         closing->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnTransitionFinished));
     for (const char* name : kRoomQuietButtons) {
@@ -234,10 +236,9 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
         ShowControl(RoomNumbered("attacker%d", s), false);
         ShowControl(RoomNumbered("defender%d", s), false);
     }
-    // The player records keep no release flag yet: it reads as clear.
-    const bool release = false;
-    if (auto* on = dynamic_cast<Ctl2D::CCtl3StateButton*>(Control("isAuto"))) on->SetChecked(!release);
-    if (auto* off = dynamic_cast<Ctl2D::CCtl3StateButton*>(Control("notAuto"))) off->SetChecked(release);
+    ShowReleaseMode();
+    RefreshItemPanel();
+    RefreshCheerPanel();
     // Drop items.
     ShowControl("AngleFlowerPanel", kind != NO_DROP_ROOM_KIND);
     ShowControl("AFinfo", false);

@@ -37,8 +37,10 @@ void CStateRoom::RefreshSeatPanel() {
             EnableControl("winItem", true);
             ShowControl("ItemBG", playMode == 5);
             ShowControl("ziyouBG", playMode == 11);
+            RefreshItemPanel();
         }
     }
+    RefreshCheerPanel();
     // 2. The drop-item panel follows the hall's notice kind, which this client does not keep yet.
     // 3. Room type 3 keeps every other control as it is.
     if (type == 3) return;

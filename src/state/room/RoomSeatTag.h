@@ -47,6 +47,8 @@ public:
     Ctl2D::CCtlLabel* Title() const { return m_title; }
     Ctl2D::CCtlLabel* Head(int k) const { return m_heads[static_cast<size_t>(k)]; }
     Ctl2D::CCtlLabel* Arrow() const { return m_arrow; }
+    // The tag's container; other widgets over the player (emotes) go in it too.
+    Ctl2D::CCtlStatic* Window() const { return m_window; }
     // A widget's position relative to the tag's origin.
     static int32_t X(const Ctl2D::CCtlBase* widget);
     static int32_t Y(const Ctl2D::CCtlBase* widget);

@@ -197,6 +197,8 @@ void CStateRoom::OnSeatMoveNtf(CMsg& msg, bool swap) {
     }
     if (GameKind(*room) != 4) ShowLookPlayFor(*room);
     if ((from < SEATS || (swap && to < SEATS)) && room->masterSeat < PLACES) m_byMasterSeat = room->masterSeat;
+    HideEmotes(from);
+    HideEmotes(to);
     ClearPlace(from);
     if (swap) ClearPlace(to);
     BuildPlace(to);

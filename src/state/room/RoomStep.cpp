@@ -78,6 +78,8 @@ void CStateRoom::MainStep() {
     StepAvatars();
     ProcessAvatarClicks();
     ShowPetActionMenu();
+    StepPropItems();
+    StepEmotes();
     StepViewChoice();
     StepDialogs();
     if (m_bFirstFrame) {

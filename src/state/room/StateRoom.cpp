@@ -129,6 +129,7 @@ CStateRoom::~CStateRoom() {
     DeleteAllDialogs();
     ReleasePortraits();
     for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
+    DeleteLooseEmoteLabels();
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();
         if (root->m_pParent) root->m_pParent->RemoveChild(root);
@@ -298,11 +299,14 @@ void CStateRoom::Initialize() {
     m_freeModePanel.Create();
     m_freeModePanel.SetLevelShown([this](int32_t level, int difficulty) { ShowSongLevel(level, difficulty); });
     if (ui) ui->CreatePopMenu("Room\\motionpop.xml");
+    // The honour texts are read anew with every entry.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->LoadHonourInfo();
     FindControls();
     BindControls();
     BindSeatControls();
     BindPopMenuControls();
     CreateSeatTags();
+    CreateEmoteLabels();
     SetFirstStates(*room);
     ShowFirstModes(*room);
     RefreshSeatPanel();

@@ -20,6 +20,7 @@
 #include "system/TextureMgr.h"
 #include "state/room/RoomPopMenu.h"
 #include "state/room/RoomWalk.h"
+#include "state/room/RoomPropItems.h"
 
 class CAvatar;
 class CAvatarActor;
@@ -40,6 +41,7 @@ class CD3DSurface;
 namespace Ctl2D {
 class CCtlBase;
 class CCtlElement;
+class CCtlLabel;
 }  // namespace Ctl2D
 
 // A numbered control's name ("close%d" and 3 give "close3").
@@ -360,7 +362,101 @@ public:
     // Set by the wardrobe when it closes to split a stored outfit.
     uint8_t m_bCabinetSplit = 0;
 
+    // Battle items of play modes 5 and 11 (RoomItems.cpp).
+    void RefreshItemPanel();
+    void OnItemPanelFold(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRoleButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnReleaseModeButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnItemButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnAttackItemBuyAck(CMsg& msg);
+    void OnDefendItemBuyAck(CMsg& msg);
+    void OnBattleRoleAck(CMsg& msg);
+    // Prop items (RoomPropItems.cpp).
+    void RefreshCheerPanel();
+    void UseRoomItem();
+    void OnUseAllConfirm(int answer);
+    void StartLetterEffect();
+    void PlayItemTransform(uint8_t kind, uint32_t mask, const uint8_t* forms);
+    void OnUseItemOnPlayerAck(CMsg& msg);
+    void OnUseItemOnPlayerNtf(CMsg& msg);
+    void OnTransformAck(CMsg& msg);
+    void OnTransformNtf(CMsg& msg);
+    // The letter banner and the party costume's music timeline, once a frame.
+    void StepPropItems();
+    bool IsLetterShown() const { return m_bLetterShown != 0; }
+    const CRoomPartyTimeline& GetPartyTimeline() const { return m_partyTimeline; }
+    uint32_t GetTransformMask() const { return m_nTransformMask; }
+    // Tag notices (RoomTagNotices.cpp).
+    void OnVipStateNtf(CMsg& msg);
+    void OnSeatTitleNtf(CMsg& msg);
+    void OnRoomItemListNtf(CMsg& msg);
+    // The VIP kind a place was last told (-1 none or not a VIP).
+    int32_t GetVipKind(int place) const { return m_vipKinds[static_cast<size_t>(place & 15)]; }
+    // Emotes and pets (RoomEmotes.cpp). Set 0 is the first emote set (3039), set 1 the second.
+    static std::string EmotePicture(int set, uint8_t first, uint8_t second);
+    void OnExpressionNtf(CMsg& msg, int set);
+    void OnPetMoodNtf(CMsg& msg);
+    void OnRoomPetActionNtf(CMsg& msg);
+    // The two emote labels of every place, in the places' tags (built with the screen).
+    void CreateEmoteLabels();
+    // Hides every emote whose pass has ended (once a frame).
+    void StepEmotes();
+    // Hides the emotes of a place (its player moved).
+    void HideEmotes(int place);
+    bool IsEmoteShown(int set, int place) const;
+    const std::string& GetEmotePicture(int set, int place) const;
+    // Social notices (RoomSocialNotices.cpp).
+    void OnMailBoxAck(CMsg& msg);
+    void OnActionMsg(CMsg& msg, bool own);
+    void OnTitleChooseAck(CMsg& msg);
+    void OnPetActionNtf(CMsg& msg);
+    void OnGuardianNtf(CMsg& msg);
+    bool HasNewMail() const { return m_bNewMail != 0; }
+    // The honour panel (RoomHonours.cpp).
+    void OnScenePointerMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    bool HitTestSeats(int32_t x, int32_t y, int32_t& panelX, int32_t& panelY, std::string& name);
+    void ShowHonourList(const std::string& name);
+    void ClearHonourList();
+    void OnHonourScroll(Ctl2D::CCtlElement* bar, int32_t position);
+    // The honour ids the last fill showed, in order (for tests).
+    const std::vector<int32_t>& GetShownHonours() const { return m_honourShown; }
+    // The action word the last pet action played, empty for none.
+    const std::string& GetLastPetWord() const { return m_lastPetWord; }
+
 private:
+    void BindItemControls();
+    bool DispatchItemMessage(CMsg& msg);
+    void ShowReleaseMode();
+    void ShowItemSlot(const char* picture, const char* button, int index);
+    bool DispatchPropMessage(CMsg& msg);
+    void DressPartyCostume(uint8_t place, int32_t maleItem, int32_t femaleItem);
+    int PlayMaskedActions(uint8_t kind, uint32_t mask, int& last);
+    void WriteMirrorLine(const std::string& user, int userSeat, int count, int last);
+    uint8_t m_bCheerUsable = 0;
+    uint8_t m_bLetterShown = 0;
+    uint32_t m_nLetterStart = 0;
+    uint32_t m_nTransformMask = 0;
+    CRoomPartyTimeline m_partyTimeline;
+    bool DispatchTagMessage(CMsg& msg);
+    void RedrawPlaceTag(uint8_t place);
+    void DeleteLooseEmoteLabels();
+    bool DispatchSocialMessage(CMsg& msg);
+    // Plays a pet action word of the place's pet; false (and the last word emptied) for none.
+    bool PlayPetAction(int place, uint8_t index);
+    uint8_t m_bNewMail = 0;
+    uint8_t m_bFirstMailBox = 1;
+    void BindHonourControls();
+    std::string m_honourName;
+    int32_t m_honourOffset = 0;
+    std::vector<int32_t> m_honourShown;
+    bool DispatchEmoteMessage(CMsg& msg);
+    void ShowEmote(int set, int place, const std::string& picture);
+    std::array<std::array<Ctl2D::CCtlLabel*, PLACES>, 2> m_emoteLabels{};
+    std::array<std::array<uint32_t, PLACES>, 2> m_emoteEnds{};
+    std::array<std::array<std::string, PLACES>, 2> m_emotePictures;
+    std::string m_lastPetWord;
+    uint8_t m_bEmoteLabelsLoose = 0;
+    std::array<int32_t, PLACES> m_vipKinds{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     void BindRoomButtons();
     void OpenMoveUpHelp();
     void StepAngelDialogs();

@@ -244,12 +244,12 @@ void CSocialHallReplies::OnWorldBoss(plat::CMsg& msg) {
     }
 }
 
-void CSocialHallReplies::OnMailBoxAck(plat::CMsg& msg) {
+bool social::ReadMailBox(plat::CMsg& msg, bool& unread) {
     uint32_t count = 0;
     uint8_t unused = 0;
     msg >> count >> unused;
     // Mail: u32, three texts, u32, byte: at least 15 bytes.
-    if (msg.IsBad() || count > msg.GetRemaining() / 15) return HallDamaged(msg);
+    if (msg.IsBad() || count > msg.GetRemaining() / 15) return false;
     std::vector<CMailHeader> mails(count);
     for (CMailHeader& mail : mails) {
         std::string sender, title, third;
@@ -258,12 +258,20 @@ void CSocialHallReplies::OnMailBoxAck(plat::CMsg& msg) {
         CopyTextCut(mail.text1, sizeof mail.text1, title);
         CopyTextCut(mail.text2, sizeof mail.text2, third);
     }
-    if (msg.IsBad()) return HallDamaged(msg);
+    if (msg.IsBad()) return false;
     CMailStore* store = CMailStore::Instance();
+    unread = false;
     for (const CMailHeader& mail : mails) {
         if (store != nullptr) store->Put(mail);
-        if (mail.read == 0) m_invites.newMail = true;
+        if (mail.read == 0) unread = true;
     }
+    return true;
+}
+
+void CSocialHallReplies::OnMailBoxAck(plat::CMsg& msg) {
+    bool unread = false;
+    if (!social::ReadMailBox(msg, unread)) return HallDamaged(msg);
+    if (unread) m_invites.newMail = true;
     if (!bagRefresh) return;
     // One form of the bag request: without fields, as the hall's entry sends it.
     SendToServer(plat::CMsg(kHallUseItemReq) << uint32_t{0}, 1);

@@ -16,6 +16,9 @@ class CSocialInviteReplies;
 namespace social {
 // The rank task's text: entry id % 100 (from 1) of category id / 100 (0 to 4); empty otherwise.
 std::string RankTaskText(int32_t taskId);
+// Reads a mailbox list (6001) whole into the mail store; false, and nothing stored, for a damaged
+// list. `unread` tells whether the list holds an unread mail.
+bool ReadMailBox(plat::CMsg& msg, bool& unread);
 }  // namespace social
 
 class CSocialHallReplies {

@@ -1,0 +1,152 @@
+// The waiting room's own social notices: the mailbox list and the bag requests after the first
+// one, poses, the chosen title, the seat state bytes, the own pet's action, the guardian and the
+// intimacy flag.
+#include "state/room/RoomSocialNotices.h"
+
+#include <string>
+
+#include "MsgHelpers.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarActor.h"
+#include "state/room/RoomSeatTag.h"
+#include "state/room/StateRoom.h"
+#include "state/social/SocialHallReplies.h"
+#include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
+
+namespace {
+
+constexpr uint16_t kSocialMailBoxAck = 6001;
+constexpr uint16_t kSocialUseItemReq = 7000;
+constexpr uint16_t kSocialItemBagReq = 7017;
+constexpr uint16_t kSocialActionAck = 3035;
+constexpr uint16_t kSocialActionNtf = 3036;
+constexpr uint16_t kSocialTitleChooseAck = 4093;
+constexpr uint16_t kSocialSeatStatesNtf = 4099;
+constexpr uint16_t kSocialPetActionNtf = 11029;
+constexpr uint16_t kSocialGuardianNtf = 56017;
+constexpr uint16_t kSocialIntimacyFlagNtf = 58005;
+constexpr uint8_t kSocialMaxPetCheck = 5;
+constexpr uint8_t kSocialFirstAngel = 12;
+constexpr uint8_t kSocialLastAngel = 13;
+
+void SocialWarn(const char* function, const std::string& text) { LOG_WARNING(function, text.c_str()); }
+
+}  // namespace
+
+bool room_social::ApplySeatStates(plat::CMsg& msg, CRoomInfo& room) {
+    uint8_t bytes[CRoomInfo::PLAY_SEATS][3] = {};
+    for (auto& seat : bytes) msg >> seat[0] >> seat[1] >> seat[2];
+    if (msg.IsBad()) return false;
+    for (int s = 0; s < CRoomInfo::PLAY_SEATS; ++s) {
+        CPlayerInfo* record = room.seatPlayers[s];
+        if (bytes[s][0] == 255 || !record) continue;
+        record->itemFlags[SEAT_STATE_FLAG_A] = bytes[s][1];
+        record->itemFlags[SEAT_STATE_FLAG_B] = bytes[s][2];
+        if (record->currentPet) record->currentPet->petByteA = bytes[s][2];
+    }
+    return true;
+}
+
+bool CStateRoom::DispatchSocialMessage(CMsg& msg) {
+    switch (msg.GetID()) {
+    case kSocialMailBoxAck: OnMailBoxAck(msg); return true;
+    case kSocialActionAck: OnActionMsg(msg, true); return true;
+    case kSocialActionNtf: OnActionMsg(msg, false); return true;
+    case kSocialTitleChooseAck: OnTitleChooseAck(msg); return true;
+    case kSocialSeatStatesNtf:
+        if (CRoomInfo* room = CRoomInfo::Instance(); room && !room_social::ApplySeatStates(msg, *room))
+            SocialWarn("CStateRoom::OnSeatStatesNtf", "damaged seat states dropped");
+        return true;
+    case kSocialPetActionNtf: OnPetActionNtf(msg); return true;
+    case kSocialGuardianNtf: OnGuardianNtf(msg); return true;
+    case kSocialIntimacyFlagNtf: {
+        uint8_t flag = 0;
+        CMsgReadU8(msg, flag);
+        if (CRoomInfo* room = CRoomInfo::Instance(); room && !msg.IsBad()) room->intimacyPlayFlag = flag;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void CStateRoom::OnMailBoxAck(CMsg& msg) {
+    bool unread = false;
+    if (!social::ReadMailBox(msg, unread)) return SocialWarn("CStateRoom::OnMailBoxAck", "damaged mailbox list dropped");
+    if (unread) m_bNewMail = 1;
+    if (!m_bFirstMailBox) return;
+    // The first list of the room asks for the bag once.
+    CMsg use(kSocialUseItemReq);
+    CMsgWriteU32(use, 0);
+    SendToServer(use, 1);
+    SendToServer(CMsg(kSocialItemBagReq), 1);
+    m_bFirstMailBox = 0;
+}
+
+void CStateRoom::OnActionMsg(CMsg& msg, bool own) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    uint8_t place = room->ownSeat, pose = 0;
+    if (own) {
+        int32_t result = 0;
+        CMsgReadU32(msg, result);
+        if (msg.IsBad() || result != 0) return;
+    } else {
+        CMsgReadU8(msg, place);
+    }
+    CMsgReadU8(msg, pose);
+    if (msg.IsBad()) return SocialWarn("CStateRoom::OnActionMsg", "damaged pose dropped");
+    CAvatarActor* actor = GetPlaceActor(place);
+    if (place >= PLACES || !room->seatPlayers[place] || !actor) return;
+    actor->PlayPose(pose, room->seatPlayers[place]->gender);
+}
+
+void CStateRoom::OnTitleChooseAck(CMsg& msg) {
+    uint8_t result = 0, title = 0;
+    CMsgReadU8(msg, result);
+    if (msg.IsBad() || result != 0) return;
+    CMsgReadU8(msg, title);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (msg.IsBad()) return SocialWarn("CStateRoom::OnTitleChooseAck", "damaged title answer dropped");
+    if (!room || room->ownSeat >= PLACES || !room->seatPlayers[room->ownSeat]) return;
+    room->seatPlayers[room->ownSeat]->wornTitle = title;
+    RedrawPlaceTag(room->ownSeat);
+}
+
+void CStateRoom::OnPetActionNtf(CMsg& msg) {
+    int32_t result = 0;
+    uint8_t index = 0, check = 0;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad() || result != 0) return;
+    CMsgReadU8(msg, index);
+    CMsgReadU8(msg, check);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (msg.IsBad() || !room) return SocialWarn("CStateRoom::OnPetActionNtf", "damaged pet action dropped");
+    if (check > kSocialMaxPetCheck || room->ownSeat >= PLACES || !room->seatPlayers[room->ownSeat]) return;
+    if (!PlayPetAction(room->ownSeat, index))
+        SocialWarn("CStateRoom::OnPetActionNtf", "pet action " + std::to_string(index) + " not played");
+}
+
+void CStateRoom::OnGuardianNtf(CMsg& msg) {
+    uint8_t place = 0, kind = 0;
+    CMsgReadU8(msg, place);
+    CMsgReadU8(msg, kind);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (msg.IsBad() || !room) return SocialWarn("CStateRoom::OnGuardianNtf", "damaged guardian notice dropped");
+    if (place >= PLACES)
+        return SocialWarn("CStateRoom::OnGuardianNtf", "guardian for place " + std::to_string(place) + " ignored");
+    CAvatarActor* actor = GetPlaceActor(place);
+    if (!room->seatPlayers[place] || !actor) return;
+    room->seatPlayers[place]->guardianKind = kind;
+    actor->SetZodiacAngel();
+    CAvatar* angel = actor->GetAngelAvatar();
+    if (!angel || !g_pSceneMgr) return;
+    if (kind >= kSocialFirstAngel && kind <= kSocialLastAngel) {
+        if (!angel->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(angel);
+    } else if (angel->m_pParent) {
+        angel->m_pParent->RemoveChild(angel);
+    }
+}

@@ -1,0 +1,681 @@
+// The waiting room's battle items and prop items against a scripted server: the free mode's three
+// slots, the bought items of mode 5 with their answers, the role notices and markers, the prop
+// item's panel and F4 use, the use answers and notices, the magic mirror's chat lines and the
+// party costume's music timeline.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
+#include "MsgHelpers.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "2DControl/CtlScrollBar.h"
+#include "state/room/RoomHonours.h"
+#include "state/room/RoomItems.h"
+#include "state/room/RoomPropItems.h"
+#include "state/room/RoomSeatTag.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+constexpr uint16_t kItemsTestAttackBuy = 3065;
+constexpr uint16_t kItemsTestDefendBuy = 3067;
+constexpr uint16_t kItemsTestRoleReq = 3073;
+constexpr uint16_t kItemsTestUseReq = 3044;
+constexpr uint16_t kItemsTestProbe = 2999;
+constexpr uint32_t kItemsTestKeyF4 = 62;
+
+}  // namespace
+
+class RoomItemsTest : public ::testing::Test {
+protected:
+    RoomItemsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateRoom::STATE_ID) return new CStateRoom();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+        CPlayerMgr* mgr = CPlayerMgr::Instance();
+        CPlayerInfo record;
+        std::strcpy(record.name, "舞者乙");
+        mgr->AddPlayer(record, true, true);
+        for (const char* name : {"舞者丙", "舞者丁"}) {
+            CPlayerInfo other;
+            std::strcpy(other.name, name);
+            other.gender = 1;
+            mgr->AddPlayer(other, false, true);
+        }
+        CRoomInfo& r = Room();
+        r.Reset();
+        r.inRoom = 1;
+        r.channelGroup = 1;
+        r.gameMode = 5;
+        r.roomNumber = 4;
+        r.ownSeat = r.masterSeat = 0;
+        r.seatStates[0] = r.seatStates[1] = r.seatStates[7] = 1;
+        r.seatPlayers[0] = Own();
+        r.seatPlayers[1] = mgr->FindPlayer("舞者丙");
+        r.seatPlayers[7] = mgr->FindPlayer("舞者丁");
+        r.SetKeyMode(0);
+        r.levelBand = r.monsterBand = r.qkBand = 255;
+        std::fill(std::begin(r.freeItemSlots), std::end(r.freeItemSlots), CRoomInfo::NO_FREE_ITEM);
+    }
+    ~RoomItemsTest() override { ui.States().Release(); }
+
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    CPlayerInfo* Own() { return CPlayerMgr::Instance()->GetOwnPlayer(); }
+    CPlayerInfo* Other() { return CPlayerMgr::Instance()->FindPlayer("舞者丙"); }
+    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    void Enter(uint8_t playMode) {
+        Room().gameMode = playMode;
+        ASSERT_TRUE(ui.StartState());
+        for (uint16_t id : {3063, 17012, 4039, 6000, 2048, 56004, 58003, 14007, 4000, 4002, 4130}) peer.Ignore(id);
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    void Click(const std::string& name) {
+        CCtlBase* control = State()->Control(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    void Receive(CMsg msg) { State()->OnMessage(msg); }
+    // Proves nothing went out before: the next message the server sees is this probe.
+    void ExpectNothingSent() {
+        peer.Expect(kItemsTestProbe);
+        SendToServer(CMsg(kItemsTestProbe), 1);
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    std::string Label(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
+        return label ? label->GetText() : "<none>";
+    }
+    bool Shown(const std::string& name) {
+        CCtlBase* control = State()->Control(name);
+        return control && control->IsShown();
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    std::vector<std::string> ChatLines() {
+        std::vector<std::string> lines;
+        auto* list = dynamic_cast<CCtlTextList*>(State()->Control("AllChatList"));
+        for (int32_t row = 0; list && row < list->GetRowCount(); ++row) {
+            std::string text;
+            list->GetItemText(row, 0, text);
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    std::string Slots() {
+        std::string text;
+        for (uint8_t slot : Room().freeItemSlots) text += std::to_string(slot) + " ";
+        return text;
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST(RoomBattleItems, CodesAndPicturesFollowTheTypeIndex) {
+    EXPECT_EQ(RoomBattleItems::CodeOf(0), 1);
+    EXPECT_EQ(RoomBattleItems::CodeOf(2), 3);
+    EXPECT_EQ(RoomBattleItems::CodeOf(3), 1);
+    EXPECT_EQ(RoomBattleItems::CodeOf(14), 12);
+    EXPECT_EQ(RoomBattleItems::Picture(RoomBattleItems::AttackIndex(1)), "Room\\ItemType3_a.an");
+    EXPECT_EQ(RoomBattleItems::Picture(RoomBattleItems::DefendIndex(1)), "Room\\ItemType0_a.an");
+    EXPECT_EQ(RoomBattleItems::Picture(RoomBattleItems::AttackIndex(13)), "Room\\ItemType_empty.an");
+    EXPECT_EQ(RoomBattleItems::DefendIndex(4), -1);
+    EXPECT_EQ(RoomBattleItems::AttackIndex(0), -1);
+    EXPECT_STREQ(RoomBattleItems::Tip(14), "嘲讽小丑  每100COMBO触发一次，有小丑在NOTES面板上干扰");
+}
+
+TEST_F(RoomItemsTest, FreeModeFillsSlotsAThenBThenOverwritesCAndSendsNothing) {
+    Enter(11);
+    const struct {
+        const char* button;
+        const char* slots;
+    } steps[] = {
+        {"type0", "255 255 255 "},  // defend items are not choosable here
+        {"type3", "1 255 255 "},    {"type14", "1 12 255 "}, {"type5", "1 12 3 "},
+        {"type6", "1 12 4 "},       {"type2", "1 12 4 "},    {"sellfree", "1 255 4 "},
+        {"type4", "1 2 4 "},        {"sellattack", "255 2 4 "}, {"selldefend", "255 2 255 "},
+        {"type7", "5 2 255 "},
+    };
+    for (const auto& step : steps) {
+        Click(step.button);
+        EXPECT_EQ(Slots(), step.slots) << step.button;
+    }
+    EXPECT_EQ(Label("GB_remain"), "");
+    EXPECT_EQ(Label("price3"), "");
+    ExpectNothingSent();
+}
+
+TEST_F(RoomItemsTest, BattleModeBuysAndGivesBackOnTheServer) {
+    Enter(5);
+    EXPECT_EQ(Label("price0"), "100G");
+    EXPECT_EQ(Label("price14"), "500G");
+    for (int index = 0; index < RoomBattleItems::COUNT; ++index) {
+        peer.Expect(index < 3 ? kItemsTestDefendBuy : kItemsTestAttackBuy).U8(RoomBattleItems::CodeOf(index));
+        Click(RoomNumbered("type%d", index));
+    }
+    peer.Expect(3069);
+    Click("sellattack");
+    peer.Expect(3071);
+    Click("selldefend");
+    Click("sellfree");  // nothing in this mode
+    ASSERT_TRUE(peer.WaitDone());
+    ExpectNothingSent();
+    // Nothing is chosen until the answers come.
+    EXPECT_EQ(Own()->attackItem, 0);
+    EXPECT_EQ(Own()->defendItem, 0);
+}
+
+TEST_F(RoomItemsTest, BuyAnswersStoreTheCodeAndBalanceAndRejectBadOnes) {
+    Enter(5);
+    auto ack = [](uint16_t id, int32_t result, uint8_t code, uint32_t balance) {
+        CMsg msg(id);
+        CMsgWriteU32(msg, static_cast<uint32_t>(result));
+        if (result == 0) {
+            CMsgWriteU8(msg, code);
+            CMsgWriteU32(msg, balance);
+        }
+        return msg;
+    };
+    for (uint8_t code = 1; code <= 12; ++code) {
+        Receive(ack(3066, 0, code, 1000u + code));
+        EXPECT_EQ(Own()->attackItem, code);
+        EXPECT_EQ(Label("GB_remain"), std::to_string(1000 + code));
+    }
+    for (uint8_t code = 1; code <= 3; ++code) {
+        Receive(ack(3068, 0, code, 2000u + code));
+        EXPECT_EQ(Own()->defendItem, code);
+    }
+    const struct {
+        uint16_t id;
+        int32_t result;
+        uint8_t code;
+    } ignored[] = {{3066, 0, 13}, {3068, 0, 4}, {3066, -1, 1}, {3068, 2, 1}, {3070, 0, 200}};
+    for (const auto& bad : ignored) {
+        Receive(ack(bad.id, bad.result, bad.code, 7));
+        EXPECT_EQ(Own()->attackItem, 12) << bad.id;
+        EXPECT_EQ(Own()->defendItem, 3) << bad.id;
+        EXPECT_EQ(Label("GB_remain"), "2003") << bad.id;
+    }
+    // A message shorter than it says is dropped.
+    CMsg cut(3066);
+    CMsgWriteU32(cut, 0);
+    CMsgWriteU8(cut, 2);
+    Receive(cut);
+    EXPECT_EQ(Own()->attackItem, 12);
+    // Giving back answers with code 0.
+    Receive(ack(3070, 0, 0, 2100));
+    Receive(ack(3072, 0, 0, 3100));
+    EXPECT_EQ(Own()->attackItem, 0);
+    EXPECT_EQ(Own()->defendItem, 0);
+    EXPECT_EQ(Label("GB_remain"), "3100");
+}
+
+TEST_F(RoomItemsTest, RoleNoticesMoveTheMarkersAndTheSwitchAsksTheServer) {
+    Enter(5);
+    EXPECT_TRUE(Shown("attacker0"));
+    EXPECT_TRUE(Shown("attacker1"));
+    EXPECT_FALSE(Shown("defender1"));
+    EXPECT_FALSE(Shown("attacker2"));  // empty seat
+    peer.Expect(kItemsTestRoleReq).U8(1);
+    Click("juese");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Own()->battleRole, 0);  // only the notice changes it
+    auto role = [](uint8_t place, uint8_t value) {
+        CMsg msg(3074);
+        CMsgWriteU8(msg, place);
+        CMsgWriteU8(msg, value);
+        return msg;
+    };
+    Receive(role(1, 1));
+    EXPECT_EQ(Other()->battleRole, 1);
+    EXPECT_TRUE(Shown("defender1"));
+    EXPECT_FALSE(Shown("attacker1"));
+    for (uint8_t bad : {2, 16, 255}) Receive(role(bad, 1));  // empty or outside the room
+    EXPECT_EQ(Own()->battleRole, 0);
+    Receive(role(0, 1));
+    peer.Expect(kItemsTestRoleReq).U8(0);
+    Click("juese");
+    ASSERT_TRUE(peer.WaitDone());
+    // Hidden interface: no marker after a refresh in mode 5.
+    Click("uihide");
+    State()->RefreshItemPanel();
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_FALSE(Shown(RoomNumbered("attacker%d", s))) << s;
+        EXPECT_FALSE(Shown(RoomNumbered("defender%d", s))) << s;
+    }
+}
+
+TEST_F(RoomItemsTest, ReleaseModeAndFoldingStayOnTheClient) {
+    Enter(5);
+    Click("notAuto");
+    EXPECT_EQ(Own()->manualRelease, 1);
+    Click("isAuto");
+    EXPECT_EQ(Own()->manualRelease, 0);
+    Click("Itemshow");
+    EXPECT_TRUE(Shown("winItemtype"));
+    EXPECT_TRUE(Shown("Itemhide"));
+    EXPECT_FALSE(Shown("Itemshow"));
+    Click("Itemhide");
+    EXPECT_FALSE(Shown("winItemtype"));
+    EXPECT_TRUE(Shown("Itemshow"));
+    ExpectNothingSent();
+}
+
+TEST_F(RoomItemsTest, F4UsesTheHeldPropItem) {
+    Own()->propItemId = 100956;
+    Own()->propItemCount = 2;
+    Enter(0);
+    EXPECT_EQ(Label("CheerbandAmount"), "2");
+    EXPECT_TRUE(Shown("colorletter1"));
+    // The letter goes with the own name and never opens a dialog.
+    peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(100956);
+    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_CHEERBAND), nullptr);
+    // The party item asks first; only yes sends, with the mask of the occupied seats.
+    Own()->propItemId = 101198;
+    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    EXPECT_EQ(BoxText(), "您确定要对所有玩家使用该道具么？");
+    ui.Mgr().CloseMessageBox();
+    State()->OnUseAllConfirm(CNoticeDlg::ANSWER_NO);
+    peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(101198).U32(0x3);
+    State()->OnUseAllConfirm(CNoticeDlg::ANSWER_YES);
+    ASSERT_TRUE(peer.WaitDone());
+    // A spectator is refused.
+    Room().ownSeat = 7;
+    Room().seatPlayers[7] = Own();
+    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    EXPECT_EQ(BoxText(), "对不起，旁观玩家无法使用该道具~");
+    ui.Mgr().CloseMessageBox();
+    ExpectNothingSent();
+}
+
+TEST_F(RoomItemsTest, TheCheerPanelShowsTheUnusablePictureToAReadyGuest) {
+    Own()->propItemId = 100929;
+    Own()->propItemCount = 1;
+    Enter(0);
+    EXPECT_TRUE(Shown("Cheerband2"));
+    EXPECT_FALSE(Shown("Cheerband3"));
+    Room().masterSeat = 1;
+    Own()->readyFlag = 1;
+    State()->RefreshCheerPanel();
+    EXPECT_FALSE(Shown("Cheerband2"));
+    EXPECT_TRUE(Shown("Cheerband3"));
+    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_CHEERBAND), nullptr);
+    Own()->propItemId = CPlayerInfo::EMPTY_ID;
+    State()->RefreshCheerPanel();
+    EXPECT_EQ(Label("CheerbandAmount"), "");
+    for (int i = 0; i < 12; ++i) EXPECT_FALSE(Shown(RoomNumbered("Cheerband%d", i)));
+}
+
+TEST_F(RoomItemsTest, UseAnswersCountDownAndTellBusyRooms) {
+    Own()->propItemCount = 5;
+    Enter(0);
+    auto use = [](int32_t result, const char* target, uint32_t item, uint32_t count) {
+        CMsg msg(3045);
+        CMsgWriteU32(msg, static_cast<uint32_t>(result));
+        if (result == 0) {
+            msg << target;
+            CMsgWriteU32(msg, item);
+            CMsgWriteU32(msg, count);
+        }
+        return msg;
+    };
+    for (uint32_t item : {100928u, 100929u, 100930u, 101150u, 101151u, 100956u}) {
+        Own()->propItemId = static_cast<int32_t>(item);
+        Receive(use(0, "舞者丙", item, 3));
+        EXPECT_EQ(Own()->propItemCount, 3) << item;
+        EXPECT_EQ(Own()->propItemId, static_cast<int32_t>(item)) << item;
+        Receive(use(0, "nobody", item, 0));
+        EXPECT_EQ(Own()->propItemId, CPlayerInfo::EMPTY_ID) << item;
+    }
+    EXPECT_TRUE(State()->IsLetterShown());
+    EXPECT_TRUE(Shown("winletter"));
+    // The party item keeps its id at 0 and dresses every occupied seat.
+    Own()->propItemId = 101198;
+    Receive(use(0, "舞者乙", 101198, 0));
+    EXPECT_EQ(Own()->propItemId, 101198);
+    EXPECT_EQ(State()->GetTransformMask(), 0x3u);
+    EXPECT_EQ(State()->GetPartyTimeline().GetStage(), 1);
+    Receive(use(-3, "", 0, 0));
+    EXPECT_EQ(BoxText(), "<no box>");
+    Receive(use(-5, "", 0, 0));
+    EXPECT_EQ(BoxText(), "房间内正在播放其他道具动作，请稍后重试~");
+    ui.Mgr().CloseMessageBox();
+    // The banner goes after six seconds.
+    ui.Frames(6000 / UiSession::kFrameMs + 2);
+    EXPECT_FALSE(Shown("winletter"));
+}
+
+TEST_F(RoomItemsTest, TheMagicMirrorWritesWhoWasTurnedBack) {
+    Enter(0);
+    auto mirror = [](uint32_t mask) {
+        CMsg msg(3041);
+        CMsgWriteU32(msg, 0);
+        CMsgWriteU8(msg, 19);
+        CMsgWriteU32(msg, mask);
+        for (int s = 0; s < 6; ++s) CMsgWriteU8(msg, s == 1 ? 2 : 0);
+        return msg;
+    };
+    // Long lines may wrap: the rows after the first are read as one text.
+    const size_t before = ChatLines().size();
+    auto since = [&] {
+        std::string text;
+        const std::vector<std::string> lines = ChatLines();
+        for (size_t i = before; i < lines.size(); ++i) text += lines[i];
+        return text;
+    };
+    Receive(mirror(0x1));
+    Receive(mirror(0x2));
+    Receive(mirror(0x3));
+    Receive(mirror(0x4));  // nobody there: no line
+    const std::string mirrorLines = "舞者乙使用梦幻魔镜……把自己变回了原形~舞者乙使用梦幻魔镜……把舞者丙变回了原形~"
+                                    "舞者乙使用梦幻魔镜……把大家变回了原形~";
+    EXPECT_EQ(since(), mirrorLines);
+    EXPECT_EQ(Other()->transformKind, 2);
+    // The room's notice names the user at its position; a bad position or form is ignored.
+    CMsg ntf(3042);
+    CMsgWriteU8(ntf, 0);
+    CMsgWriteU8(ntf, 19);
+    CMsgWriteU32(ntf, 0x1);
+    CMsgWriteU8(ntf, 1);
+    for (int s = 0; s < 6; ++s) CMsgWriteU8(ntf, 1);
+    Receive(ntf);
+    EXPECT_EQ(since(), mirrorLines + "舞者丙使用梦幻魔镜……把舞者乙变回了原形~");
+    CMsg bad(3042);
+    CMsgWriteU8(bad, 0);
+    CMsgWriteU8(bad, 19);
+    CMsgWriteU32(bad, 0x1);
+    CMsgWriteU8(bad, 16);
+    for (int s = 0; s < 6; ++s) CMsgWriteU8(bad, 1);
+    Receive(bad);
+    EXPECT_EQ(since(), mirrorLines + "舞者丙使用梦幻魔镜……把舞者乙变回了原形~");
+    Own()->transformKind = 255;
+    Receive(mirror(0x1));  // form 0 for seat 0 is fine; form 9 is not
+    EXPECT_EQ(Own()->transformKind, 0);
+    CMsg form(3041);
+    CMsgWriteU32(form, 0);
+    CMsgWriteU8(form, 19);
+    CMsgWriteU32(form, 0x1);
+    for (int s = 0; s < 6; ++s) CMsgWriteU8(form, 9);
+    Receive(form);
+    EXPECT_EQ(Own()->transformKind, 0);
+}
+
+TEST(RoomPartyTimeline, SoundsAtTheirMarksAndTheMusicBackAfterThirtySeconds) {
+    CRoomPartyTimeline timeline;
+    timeline.Start(1000, 180);
+    const struct {
+        uint32_t at;
+        int32_t sound, volume;
+    } steps[] = {{1999, -1, -1}, {2000, 336, -1}, {2000, -1, -1}, {3999, -1, -1}, {4000, 337, -1},
+                 {7799, -1, -1}, {7800, 338, -1}, {30999, -1, -1}, {31000, -1, 180}, {40000, -1, -1}};
+    for (const auto& s : steps) {
+        const CRoomPartyTimeline::Step step = timeline.Advance(s.at);
+        EXPECT_EQ(step.sound, s.sound) << s.at;
+        EXPECT_EQ(step.volume, s.volume) << s.at;
+    }
+    EXPECT_EQ(timeline.GetStage(), 0);
+    // A second costume restarts the clock and keeps the first one's volume.
+    timeline.Start(50000, 200);
+    timeline.Advance(52000);
+    timeline.Start(60000, 0);
+    EXPECT_EQ(timeline.Advance(89999).volume, -1);
+    for (uint32_t t = 61000; t < 90000; t += 1000) timeline.Advance(t);
+    EXPECT_EQ(timeline.Advance(90000).volume, 200);
+}
+
+TEST_F(RoomItemsTest, VipNoticesReplyForTheKindsThatNeedIt) {
+    Enter(0);
+    const struct {
+        uint8_t place;
+        int32_t result;
+        uint32_t kind;
+        bool reply;
+    } cases[] = {{0, 0, 0, false}, {0, 0, 1, false}, {1, 0, 2, false}, {1, 0, 3, false}, {0, 0, 4, false},
+                 {0, 0, 5, true},  {1, 0, 6, true},  {1, 0, 7, true},  {0, 0, 8, true},  {0, 0, 9, true},
+                 {0, 0, 10, false}, {0, 1, 0, true}, {1, 2, 0, true},  {16, 0, 7, false}, {200, 1, 0, false}};
+    for (const auto& c : cases) {
+        CMsg msg(17013);
+        CMsgWriteU8(msg, c.place);
+        CMsgWriteU32(msg, static_cast<uint32_t>(c.result));
+        if (c.result == 0) CMsgWriteU32(msg, c.kind);
+        if (c.reply) peer.Expect(3077);
+        Receive(msg);
+        ASSERT_TRUE(peer.WaitDone()) << int(c.place) << " " << c.result << " " << c.kind;
+    }
+    ExpectNothingSent();
+    EXPECT_EQ(State()->GetVipKind(0), -1);  // result 1 took the badge away
+    EXPECT_EQ(State()->GetVipKind(1), -1);
+    auto* name = State()->GetSeatTag(1) ? State()->GetSeatTag(1)->Name() : nullptr;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetColor(), 0xFFFFE400u);
+}
+
+TEST_F(RoomItemsTest, TitleAndAchievementNoticesChangeTheNamedPlace) {
+    Enter(0);
+    auto title = [](const char* who, uint8_t index) {
+        CMsg msg(3047);
+        msg << who;
+        CMsgWriteU8(msg, index);
+        return msg;
+    };
+    Receive(title("舞者丙", 130));
+    EXPECT_EQ(Other()->wornTitle, 130);
+    Receive(title("nobody", 7));
+    EXPECT_EQ(Own()->wornTitle, 0);
+    EXPECT_EQ(Other()->wornTitle, 130);
+    struct Entry {
+        int32_t id;
+        uint8_t slot;
+    };
+    auto list = [](uint8_t place, int32_t count, std::vector<Entry> entries) {
+        CMsg msg(3060);
+        CMsgWriteU8(msg, place);
+        CMsgWriteU32(msg, static_cast<uint32_t>(count));
+        for (const Entry& e : entries) {
+            CMsgWriteU32(msg, static_cast<uint32_t>(e.id));
+            msg << "x";
+            CMsgWriteU8(msg, e.slot);
+        }
+        return msg;
+    };
+    Other()->kindIds[3] = 77;
+    Receive(list(1, 3, {{501, 1}, {502, 6}, {503, 9}}));
+    EXPECT_EQ(Other()->kindIds[0], 501);
+    EXPECT_EQ(Other()->kindIds[5], 502);
+    EXPECT_EQ(Other()->kindIds[3], -1);  // emptied, and slot 9 fills nothing
+    // A count the bytes cannot hold, a cut entry, or an empty place: nothing changes.
+    Receive(list(1, 4, {{601, 1}, {602, 2}, {603, 3}}));
+    Receive(list(1, 1000000, {{601, 1}}));
+    Receive(list(1, -1, {}));
+    Receive(list(2, 1, {{601, 1}}));
+    EXPECT_EQ(Other()->kindIds[0], 501);
+    EXPECT_EQ(Other()->kindIds[1], -1);
+}
+
+TEST(RoomHonourHitTest, ThePanelOpensBesideTheLastSeatHitAndStaysWithinTheScreen) {
+    RoomHonourScene scene;
+    for (int s = 0; s < 6; ++s) {
+        scene.views[static_cast<size_t>(s)] = plat::RECT{s * 120, 100, s * 120 + 100, 300};
+        scene.withActor[static_cast<size_t>(s)] = s != 2;
+    }
+    scene.views[5] = plat::RECT{700, 100, 790, 300};
+    scene.panel = plat::RECT{300, 160, 500, 280};
+    const struct {
+        bool panelShown;
+        int32_t x, y;
+        bool hit;
+        int seat;
+        int32_t panelX, panelY;
+    } cases[] = {
+        {false, 50, 150, true, 0, 50, 200},    {false, 0, 150, false, -1, 0, 0},  // edges are outside
+        {false, 250, 150, false, -1, 0, 0},   // a seat without a character
+        {false, 750, 150, true, 5, 545, 200}, // 745 + 200 passes 800: moved left by the width
+        {true, 400, 200, true, -1, 0, 0},     // inside the open panel
+        {false, 400, 200, true, 3, 410, 200}, {false, 50, 50, false, -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        scene.panelShown = c.panelShown;
+        const RoomHonourHit hit = RoomHonourHitTest(scene, c.x, c.y);
+        EXPECT_EQ(hit.hit, c.hit) << c.x;
+        EXPECT_EQ(hit.seat, c.seat) << c.x;
+        if (c.seat >= 0) {
+            EXPECT_EQ(hit.panelX, c.panelX) << c.x;
+            EXPECT_EQ(hit.panelY, c.panelY) << c.x;
+        }
+    }
+    // Overlapping views: the later seat wins.
+    scene.views[1] = plat::RECT{0, 100, 100, 300};
+    scene.panelShown = false;
+    EXPECT_EQ(RoomHonourHitTest(scene, 50, 150).seat, 1);
+}
+
+TEST_F(RoomItemsTest, TheHonourListShowsTenAtATimeWithABarFromEleven) {
+    Enter(0);
+    auto fill = [](const char* name, int count) {
+        HonourLists& lists = CPlayerMgr::Instance()->honourLists[name];
+        lists.completedHonours.clear();
+        for (int i = 0; i < count; ++i) lists.completedHonours.push_back(HonourEntry{500 + i, 100, 0});
+    };
+    auto* bar = dynamic_cast<CCtlScrollBar*>(State()->Control("Scr_HonourFullList"));
+    ASSERT_NE(bar, nullptr);
+    fill("舞者丙", 10);
+    State()->ShowHonourList("舞者丙");
+    EXPECT_EQ(State()->GetShownHonours().size(), 10u);
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_TRUE(Shown("Avt_HonourFull_9"));
+    fill("舞者丁", 11);
+    State()->ShowHonourList("舞者丁");
+    EXPECT_TRUE(bar->IsShown());
+    EXPECT_EQ(bar->GetMin(), 0);
+    EXPECT_EQ(bar->GetMax(), 1);
+    EXPECT_EQ(State()->GetShownHonours().front(), 500);
+    // The bar scrolls the shown player's list.
+    State()->OnScenePointerMove(nullptr, -5, -5);  // a miss: the panel closes
+    EXPECT_FALSE(Shown("Win_HonourPanel"));
+    State()->OnHonourScroll(bar, 1);
+    ASSERT_EQ(State()->GetShownHonours().size(), 10u);
+    EXPECT_EQ(State()->GetShownHonours().front(), 501);
+    EXPECT_EQ(State()->GetShownHonours().back(), 510);
+    // A player without honours shows nothing; hidden interface: pointer moves change nothing.
+    State()->ShowHonourList("nobody");
+    EXPECT_TRUE(State()->GetShownHonours().empty());
+    EXPECT_FALSE(bar->IsShown());
+    Click("uihide");
+    State()->Control("Win_HonourPanel")->Show(true);
+    State()->OnScenePointerMove(nullptr, -5, -5);
+    EXPECT_TRUE(Shown("Win_HonourPanel"));
+}
+
+TEST_F(RoomItemsTest, SocialNoticesOfTheRoomUpdateTheRecordsAndAskForTheBagOnce) {
+    Enter(0);
+    auto mailbox = [](uint8_t read) {
+        CMsg msg(6001);
+        CMsgWriteU32(msg, 1);
+        CMsgWriteU8(msg, 0);
+        CMsgWriteU32(msg, 77);
+        msg << "系统" << "标题" << "日期";
+        CMsgWriteU32(msg, 0);
+        CMsgWriteU8(msg, read);
+        return msg;
+    };
+    peer.Expect(7000).U32(0);
+    peer.Expect(7017);
+    Receive(mailbox(1));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(State()->HasNewMail());
+    Receive(mailbox(0));
+    EXPECT_TRUE(State()->HasNewMail());
+    CMsg lying(6001);
+    CMsgWriteU32(lying, 1000);
+    CMsgWriteU8(lying, 0);
+    Receive(lying);
+    ExpectNothingSent();
+    // Seat states: a marker of 255 leaves the seat alone.
+    CMsg states(4099);
+    for (int s = 0; s < 6; ++s) {
+        CMsgWriteU8(states, s == 0 ? 255 : 1);
+        CMsgWriteU8(states, 10 + s);
+        CMsgWriteU8(states, 20 + s);
+    }
+    Receive(states);
+    EXPECT_EQ(Own()->itemFlags[0], 0);
+    EXPECT_EQ(Other()->itemFlags[0], 11);
+    EXPECT_EQ(Other()->itemFlags[6], 21);
+    // The own title, the intimacy flag.
+    CMsg title(4093);
+    CMsgWriteU8(title, 0);
+    CMsgWriteU8(title, 125);
+    Receive(title);
+    EXPECT_EQ(Own()->wornTitle, 125);
+    CMsg flag(58005);
+    CMsgWriteU8(flag, 1);
+    Receive(flag);
+    EXPECT_EQ(Room().intimacyPlayFlag, 1);
+    // The own pet's action: a check byte above 5 plays nothing.
+    CPetInfo pet;
+    pet.petValueA = 1000120;
+    Own()->currentPet = &pet;
+    auto action = [](uint8_t index, uint8_t check) {
+        CMsg msg(11029);
+        CMsgWriteU32(msg, 0);
+        CMsgWriteU8(msg, index);
+        CMsgWriteU8(msg, check);
+        return msg;
+    };
+    Receive(action(4, 6));
+    EXPECT_EQ(State()->GetLastPetWord(), "");
+    Receive(action(4, 5));
+    EXPECT_EQ(State()->GetLastPetWord(), "示好");
+    Receive(action(12, 0));  // no word for it
+    EXPECT_EQ(State()->GetLastPetWord(), "");
+    Own()->currentPet = nullptr;
+    // A guardian for a place outside the room is ignored.
+    CMsg guardian(56017);
+    CMsgWriteU8(guardian, 16);
+    CMsgWriteU8(guardian, 12);
+    Receive(guardian);
+}
