@@ -158,7 +158,8 @@ public:
         const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
         if (play && play->GetNoteMgr() && play->GetNoteMgr()->Note())
             counts = play->GetNoteMgr()->Note()->JudgeBook().m_judgeCounts;
-        if (play) TakeResultRows();
+        if (play) sentTotals = play->Score().sentTotals;
+        if (play && play->HasResultDialog()) TakeResultRows();
         const CNoticeDlg* box = CVogUIMgr::Instance() ? CVogUIMgr::Instance()->GetMessageBox() : nullptr;
         if (box && !box->GetText().empty()) lastBoxText = box->GetText();
         if (const auto* replay = states ? dynamic_cast<const CStateReplay*>(states->GetState()) : nullptr) {
@@ -171,21 +172,23 @@ public:
     std::string lastBoxText;
     std::vector<CStateReplay::TakenStep> replaySteps;
     std::vector<std::pair<int, int32_t>> replayCombos;
-    std::vector<std::array<int32_t, 4>> resultRows;  // the result screen's named rows, as last shown
+    std::vector<std::array<int32_t, 4>> resultRows;  // the result screen's rows, as last shown
+    std::array<int32_t, 4> sentTotals{};              // what the segment reports carried
 
 private:
     void TakeResultRows() {
         CVogUIMgr* ui = CVogUIMgr::Instance();
         std::vector<std::array<int32_t, 4>> rows;
         for (int n = 0; ui && n < 6; ++n) {
-            const auto* nick = dynamic_cast<const Ctl2D::CCtlLabel*>(ui->FindControl("nick" + std::to_string(n)));
-            if (!nick || nick->GetText().empty()) continue;
             std::array<int32_t, 4> row{};
             const char* columns[] = {"perfect", "cool", "bad", "miss"};
-            for (size_t c = 0; c < row.size(); ++c)
-                if (const auto* number = dynamic_cast<const Ctl2D::CCtlNumLabel*>(ui->FindControl(columns[c] + std::to_string(n))))
-                    row[c] = number->GetValue();
-            rows.push_back(row);
+            bool whole = true;
+            for (size_t c = 0; c < row.size(); ++c) {
+                const auto* number = dynamic_cast<const Ctl2D::CCtlNumLabel*>(ui->FindControl(columns[c] + std::to_string(n)));
+                whole = whole && number;
+                if (number) row[c] = number->GetValue();
+            }
+            if (whole) rows.push_back(row);
         }
         if (!rows.empty()) resultRows = rows;
     }
@@ -222,6 +225,7 @@ struct PlayWatch {
     std::vector<CStateReplay::TakenStep> replaySteps;
     std::vector<std::pair<int, int32_t>> replayCombos;
     std::vector<std::array<int32_t, 4>> resultRows;
+    std::array<int32_t, 4> sentTotals{};
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -253,7 +257,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     root.Run();
     if (watch)
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText,
-                  gameMgr.replaySteps, gameMgr.replayCombos, gameMgr.resultRows};
+                  gameMgr.replaySteps, gameMgr.replayCombos, gameMgr.resultRows, gameMgr.sentTotals};
     return root.GetExitStatus();
 }
 
@@ -317,9 +321,14 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
         EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
         EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{30, 12, 12, 13}));
-        // The server received the same counts in the segment reports, and its result is what the
-        // result screen shows, row for row.
-        EXPECT_NE(all.find("song over: seat 0 reported 30/12/12/13 in "), std::string::npos) << all;
+        // The server received what the segment reports carried, and its result is what the result
+        // screen shows, row for row. The routine's last two segments end with the song, so their
+        // reports (measure 14's five judgements) never go out: 28/12/11/11 of the 30/12/12/13.
+        EXPECT_EQ(watch.sentTotals, (std::array<int32_t, 4>{28, 12, 11, 11}));
+        const std::string received = "song over: seat 0 reported " + std::to_string(watch.sentTotals[0]) + "/" +
+                                     std::to_string(watch.sentTotals[1]) + "/" + std::to_string(watch.sentTotals[2]) +
+                                     "/" + std::to_string(watch.sentTotals[3]) + " in ";
+        EXPECT_NE(all.find(received), std::string::npos) << all;
         std::vector<std::array<int32_t, 4>> served;
         for (size_t at = all.find("result of seat "); at != std::string::npos; at = all.find("result of seat ", at + 1)) {
             std::array<int32_t, 4> row{};
@@ -328,7 +337,7 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
             served.push_back(row);
         }
         EXPECT_EQ(served.size(), 6u);
-        EXPECT_TRUE(std::find(served.begin(), served.end(), std::array<int32_t, 4>{30, 12, 12, 13}) != served.end());
+        EXPECT_TRUE(std::find(served.begin(), served.end(), watch.sentTotals) != served.end());
         std::vector<std::array<int32_t, 4>> shown = watch.resultRows;
         std::sort(served.begin(), served.end());
         std::sort(shown.begin(), shown.end());

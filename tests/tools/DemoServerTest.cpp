@@ -786,10 +786,14 @@ TEST(DemoServer, TheWorldFollowsTheSeed) {
 
 // The result screen's requests: the song result of six seats and an empty prize list, the
 // activity counts and flags.
+// The server's clock of the result test: the song's reports come once it has run.
+uint32_t g_demoResultNow = 5;
+
 TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     CDemoWorld world(3);
     CDemoAccounts accounts;
-    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    g_demoResultNow = 5;
+    CDemoSession session(1, world, accounts, "pw", [] { return g_demoResultNow; }, [](const std::string&) {});
     EnterDemoChannel(session);
     ASSERT_EQ(session.GetPhase(), CDemoSession::Phase::InChannel);
 
@@ -841,7 +845,9 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     EXPECT_TRUE(session.Handle(shortCharts).empty());
 
     // Each segment report is answered for the player and the five others of the demo room; 4106 with 4107.
+    g_demoResultNow = 100000;
     for (uint16_t id : {uint16_t{4014}, uint16_t{4106}}) {
+        session.Handle(ready);  // each play reports from its first segment
         CMsg report(id);
         report << uint32_t{0} << std::bit_cast<uint32_t>(1.8f) << uint16_t{9} << uint16_t{0} << uint16_t{1}
                << uint16_t{0} << int32_t{9} << int32_t{990} << int32_t{0};
@@ -860,9 +866,10 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     damaged << uint32_t{0} << uint32_t{0};
     EXPECT_TRUE(session.Handle(damaged).empty());
     // During the song the generated dancers' combo effects and expressions follow the results.
+    session.Handle(ready);
     for (const DemoPlayNotice& due : DemoPlayNoticeTable()) {
         CMsg report(4014);
-        report << due.segment << std::bit_cast<uint32_t>(1.8f) << uint16_t{9} << uint16_t{0} << uint16_t{1}
+        report << due.segment << std::bit_cast<uint32_t>(1.8f) << uint16_t{4} << uint16_t{0} << uint16_t{1}
                << uint16_t{0} << int32_t{9} << int32_t{990} << int32_t{0};
         std::vector<CMsg> answer = session.Handle(report);
         ASSERT_GE(answer.size(), 7u);
