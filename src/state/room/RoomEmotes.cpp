@@ -175,7 +175,7 @@ bool CStateRoom::PlayPetAction(int place, uint8_t index) {
     const CPlayerInfo* record = room && place >= 0 && place < PLACES ? room->seatPlayers[place] : nullptr;
     const uint32_t kind = record && record->currentPet ? static_cast<uint32_t>(record->currentPet->petValueA) : 0;
     // Pets before the first kind have no actions.
-    const char* word = kind >= kEmotesFirstPet ? CStateMatchRoom::PetActionWord(kind, index) : nullptr;
+    const char* word = kind >= kEmotesFirstPet ? room_menu::PetActionWord(kind, index) : nullptr;
     m_lastPetWord = word ? word : "";
     if (!word) return false;
     if (CAvatarActor* actor = GetPlaceActor(place)) actor->PlayEmoteByName(word);
