@@ -845,9 +845,9 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     EXPECT_TRUE(session.Handle(shortCharts).empty());
 
     // Each segment report is answered for the player and the five others of the demo room; 4106 with 4107.
-    g_demoResultNow = 100000;
     for (uint16_t id : {uint16_t{4014}, uint16_t{4106}}) {
-        session.Handle(ready);  // each play reports from its first segment
+        session.Handle(ready);  // each play reports from its first segment, once its song has begun
+        g_demoResultNow += 10000;
         CMsg report(id);
         report << uint32_t{0} << std::bit_cast<uint32_t>(1.8f) << uint16_t{9} << uint16_t{0} << uint16_t{1}
                << uint16_t{0} << int32_t{9} << int32_t{990} << int32_t{0};
@@ -867,6 +867,7 @@ TEST(DemoSession, TheResultScreensRequestsAreAnswered) {
     EXPECT_TRUE(session.Handle(damaged).empty());
     // During the song the generated dancers' combo effects and expressions follow the results.
     session.Handle(ready);
+    g_demoResultNow += 30000;
     for (const DemoPlayNotice& due : DemoPlayNoticeTable()) {
         CMsg report(4014);
         report << due.segment << std::bit_cast<uint32_t>(1.8f) << uint16_t{4} << uint16_t{0} << uint16_t{1}
