@@ -114,12 +114,15 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
         root.SetFrameLimit(40000);
         root.SetTourFile(tour.string());
         root.Run();
-        if (root.GetExitStatus() != 0 || game.frames == 0) {
-            state.SkipWithError(("the start tour ended with " + std::to_string(root.GetExitStatus()) + " after " +
-                                 std::to_string(game.frames) + " play frames")
+        if (game.frames == 0) {
+            state.SkipWithError(("the start tour ended with " + std::to_string(root.GetExitStatus()) +
+                                 " before the dance play ran")
                                     .c_str());
             break;
         }
+        // The frames are measured even when a later step of the tour (the result, the way back)
+        // did not go as the tour expects: its status is reported beside them.
+        state.counters["tour_status"] = root.GetExitStatus();
         state.SetIterationTime(game.cpuSeconds / game.frames);
         state.counters["play_frames"] = game.frames;
         state.counters["fps"] = game.frames / game.wallSeconds;
