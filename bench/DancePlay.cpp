@@ -111,7 +111,9 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
         PlayTimedGameMgr game;
         settings.m_strLoginServer = "127.0.0.1";
         settings.m_nLoginPort = server.Port();
-        root.SetFrameLimit(40000);
+        // The null back end does not wait for a display: frames come as fast as they are made,
+        // so the limit only guards against a tour that never ends.
+        root.SetFrameLimit(50000000);
         root.SetTourFile(tour.string());
         root.Run();
         if (game.frames == 0) {
