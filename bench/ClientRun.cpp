@@ -6,17 +6,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <time.h>
-#include <unistd.h>
 
-#include "DemoFolder.h"
+#include "BenchDemoFolder.h"
 #include "MessagePump.h"
 #include "VogGameMgr.h"
-#include "platform/core/Path.h"
-#include "platform/core/Registry.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
 
@@ -24,49 +18,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Processor time of the whole process (every thread), in seconds.
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// The demo game in a folder of its own, made once and entered for each run.
-class DemoFolder {
-public:
-    DemoFolder() : m_path(std::filesystem::temp_directory_path() / ("lumen-bench-" + std::to_string(getpid()))) {
-        std::string error;
-        if (!WriteDemoFolder(m_path.string(), &error)) throw std::runtime_error(error);
-        m_previous = plat::GetCurrentDirectory();
-        plat::SetCurrentDirectory(m_path.string());
-        plat::SetRegistryFile((m_path / "registry.ini").string());
-        setenv("LUMEN_VIDEO", "null", 1);
-        setenv("LUMEN_AUDIO", "null", 1);
-    }
-    ~DemoFolder() {
-        plat::SetRegistryFile("");
-        plat::SetCurrentDirectory(m_previous);
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-
-private:
-    std::filesystem::path m_path;
-    std::string m_previous;
-};
-
 // Notes when frames happen; the window counts as active, as it is for a player at the screen.
 class TimedGameMgr : public CVogGameMgr {
 public:
     void Frame() override {
         if (frames++ == 0) {
             first = Clock::now();
-            firstCpu = ProcessCpuSeconds();
+            firstCpu = BenchProcessCpuSeconds();
             CSysRoot::Instance()->OnActivate(1);
         }
         CVogGameMgr::Frame();
         last = Clock::now();
-        lastCpu = ProcessCpuSeconds();
+        lastCpu = BenchProcessCpuSeconds();
     }
     int frames = 0;
     Clock::time_point first, last;
@@ -76,7 +39,9 @@ public:
 enum class Measure { StartUp, Frames, CpuPerFrame };
 
 void RunClient(benchmark::State& state, uint32_t frames, Measure measure) {
-    DemoFolder folder;
+    BenchDemoFolder folder("lumen-bench");
+    setenv("LUMEN_VIDEO", "null", 1);
+    setenv("LUMEN_AUDIO", "null", 1);
     for (auto _ : state) {
         // The last run's window, destroyed at its end, left its quit message in the queue.
         PumpMessages();

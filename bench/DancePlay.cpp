@@ -9,21 +9,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
-#include "DemoFolder.h"
+#include "BenchDemoFolder.h"
 #include "DemoServer.h"
 #include "MessagePump.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
-#include "platform/core/Path.h"
-#include "platform/core/Registry.h"
 #include "state/StateGameplay.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
@@ -31,12 +26,6 @@
 namespace {
 
 using PlayClock = std::chrono::steady_clock;
-
-double PlayCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // The resident set of this process in MB, from /proc.
 double PlayResidentMb() {
@@ -47,27 +36,6 @@ double PlayResidentMb() {
     return 0;
 }
 
-// The demo game in a folder of its own for one run.
-class PlayDemoFolder {
-public:
-    PlayDemoFolder() : m_path(std::filesystem::temp_directory_path() / ("lumen-play-bench-" + std::to_string(getpid()))) {
-        std::string error;
-        if (!WriteDemoFolder(m_path.string(), &error)) throw std::runtime_error(error);
-        m_previous = plat::GetCurrentDirectory();
-        plat::SetCurrentDirectory(m_path.string());
-    }
-    ~PlayDemoFolder() {
-        plat::SetCurrentDirectory(m_previous);
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-    std::string m_previous;
-};
-
 // Measures the frames while the dance play runs its song (before the result screen).
 class PlayTimedGameMgr : public CVogGameMgr {
 public:
@@ -76,11 +44,11 @@ public:
         const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
         const bool measured = play && play->GetNoteMgr() != nullptr && !play->HasResultDialog();
         const PlayClock::time_point wallBefore = PlayClock::now();
-        const double cpuBefore = PlayCpuSeconds();
+        const double cpuBefore = BenchProcessCpuSeconds();
         CVogGameMgr::Frame();
         if (!measured) return;
         ++frames;
-        cpuSeconds += PlayCpuSeconds() - cpuBefore;
+        cpuSeconds += BenchProcessCpuSeconds() - cpuBefore;
         wallSeconds += std::chrono::duration<double>(PlayClock::now() - wallBefore).count();
         if (frames % 30 == 1) peakMb = std::max(peakMb, PlayResidentMb());
     }
@@ -95,7 +63,7 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
     }
     setenv("LUMEN_VIDEO", video, 1);
     setenv("LUMEN_AUDIO", "null", 1);
-    PlayDemoFolder folder;
+    BenchDemoFolder folder("lumen-play-bench");
     const std::filesystem::path tour =
         std::filesystem::path(__FILE__).parent_path().parent_path() / "tools/lumen-demo-server/start.tour";
     for (auto _ : state) {

@@ -561,15 +561,17 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
         out.push_back(DemoSongResult());
     } else {
         // The dance's result is what the reports added up to.
+        // Counts as "best/second/third/rest".
+        auto counts = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+            return std::to_string(a) + "/" + std::to_string(b) + "/" + std::to_string(c) + "/" + std::to_string(d);
+        };
         const std::array<uint32_t, 4>& got = m_segmentScores.Received();
-        Note("song over: seat 0 reported " + std::to_string(got[0]) + "/" + std::to_string(got[1]) + "/" +
-             std::to_string(got[2]) + "/" + std::to_string(got[3]) + " in " +
+        Note("song over: seat 0 reported " + counts(got[0], got[1], got[2], got[3]) + " in " +
              std::to_string(m_segmentScores.ReportsAccepted()) + " reports");
         const std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(0, {1, 2, 3, 4, 5});
         for (const SongResultBlock& row : rows)
-            Note("result of seat " + std::to_string(row.seat) + ": " + std::to_string(row.perfect) + "/" +
-                 std::to_string(row.cool) + "/" + std::to_string(row.bad) + "/" + std::to_string(row.miss) + " place " +
-                 std::to_string(row.rank));
+            Note("result of seat " + std::to_string(row.seat) + ": " + counts(row.perfect, row.cool, row.bad, row.miss) +
+                 " place " + std::to_string(row.rank));
         out.push_back(WriteSongResult(DemoSongResultForm(), rows, 0, 0));
     }
     out.push_back(arrow && m_bArrowGifts ? DemoArrowGifts(m_nickname, CDemoRoomGuests::Names()) : DemoNoPrizes());
