@@ -11,6 +11,7 @@
 #include "2DControl/UIEffect.h"
 #include "DlgBase.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -38,19 +39,10 @@ CDlgBase* ButtonsProbeMaker() { return new ButtonsProbeDlg(); }
 constexpr CStateRoom::Dialog kButtonsProbed[] = {CStateRoom::DLG_OPTION, CStateRoom::DLG_MAIL,
                                                  CStateRoom::DLG_MOVE_UP_HELP, CStateRoom::DLG_ITEM};
 
-class RoomButtonsTest : public ::testing::Test {
+class RoomButtonsTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomButtonsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    RoomButtonsTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
         for (CStateRoom::Dialog slot : kButtonsProbed) CStateRoom::SetDialogMaker(slot, ButtonsProbeMaker);
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
-        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateRoom::STATE_ID) return new CStateRoom();
-            return new RecordingState();
-        });
-        EXPECT_TRUE(ui.Connect(peer));
         CPlayerInfo record;
         std::strcpy(record.name, "舞者丙");
         CPlayerMgr::Instance()->AddPlayer(record, true, true);
@@ -67,47 +59,15 @@ protected:
         ui.States().Release();
         for (CStateRoom::Dialog slot : kButtonsProbed) CStateRoom::SetDialogMaker(slot, nullptr);
     }
-    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
-    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
     void Enter(uint8_t seat, uint8_t playMode = 0) {
         CRoomInfo& r = Room();
         r.gameMode = playMode;
         r.ownSeat = seat;
         r.masterSeat = 0;
         r.seatStates[seat] = 1;
-        r.seatPlayers[seat] = CPlayerMgr::Instance()->GetOwnPlayer();
-        ASSERT_TRUE(ui.StartState());
-        for (uint16_t id : {3063, 17012, 4039, 6000, 2048, 56004, 58003, 14007, 4000, 4002, 3050, 4120, 12309})
-            peer.Ignore(id);
-        ui.States().RequestState(CStateRoom::STATE_ID);
-        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
-        ui.Mgr().CloseMessageBox();
+        r.seatPlayers[seat] = OwnRecord();
+        EnterRoom({4000, 4002, 3050, 4120, 12309});
     }
-    void Click(const char* name) {
-        CCtlBase* control = State()->Control(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    bool Shown(const char* name) {
-        CCtlBase* control = State()->Control(name);
-        return control && control->IsShown();
-    }
-
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST_F(RoomButtonsTest, DialogButtonsOpenOnceAndTheMailAnswerOnlyOnYes) {

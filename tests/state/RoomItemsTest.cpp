@@ -14,6 +14,7 @@
 #include "2DControl/CtlTextList.h"
 #include "MsgHelpers.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -44,28 +45,14 @@ constexpr uint32_t kItemsTestKeyF4 = 62;
 
 }  // namespace
 
-class RoomItemsTest : public ::testing::Test {
+class RoomItemsTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomItemsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
-        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateRoom::STATE_ID) return new CStateRoom();
-            return new RecordingState();
-        });
-        EXPECT_TRUE(ui.Connect(peer));
+    RoomItemsTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
         CPlayerMgr* mgr = CPlayerMgr::Instance();
         CPlayerInfo record;
         std::strcpy(record.name, "舞者乙");
         mgr->AddPlayer(record, true, true);
-        for (const char* name : {"舞者丙", "舞者丁"}) {
-            CPlayerInfo other;
-            std::strcpy(other.name, name);
-            other.gender = 1;
-            mgr->AddPlayer(other, false, true);
-        }
+        for (const char* name : {"舞者丙", "舞者丁"}) AddGuest(name, 1);
         CRoomInfo& r = Room();
         r.Reset();
         r.inRoom = 1;
@@ -81,75 +68,21 @@ protected:
         r.levelBand = r.monsterBand = r.qkBand = 255;
         std::fill(std::begin(r.freeItemSlots), std::end(r.freeItemSlots), CRoomInfo::NO_FREE_ITEM);
     }
-    ~RoomItemsTest() override { ui.States().Release(); }
 
-    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
-    CPlayerInfo* Own() { return CPlayerMgr::Instance()->GetOwnPlayer(); }
+    CPlayerInfo* Own() { return OwnRecord(); }
     CPlayerInfo* Other() { return CPlayerMgr::Instance()->FindPlayer("舞者丙"); }
-    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
     void Enter(uint8_t playMode) {
         Room().gameMode = playMode;
-        ASSERT_TRUE(ui.StartState());
-        for (uint16_t id : {3063, 17012, 4039, 6000, 2048, 56004, 58003, 14007, 4000, 4002, 4130}) peer.Ignore(id);
-        ui.States().RequestState(CStateRoom::STATE_ID);
-        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
-        ui.Mgr().CloseMessageBox();
-    }
-    void Click(const std::string& name) {
-        CCtlBase* control = State()->Control(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        EnterRoom({4000, 4002, 4130});
     }
     void Receive(CMsg msg) { State()->OnMessage(msg); }
-    // Proves nothing went out before: the next message the server sees is this probe.
-    void ExpectNothingSent() {
-        peer.Expect(kItemsTestProbe);
-        SendToServer(CMsg(kItemsTestProbe), 1);
-        ASSERT_TRUE(peer.WaitDone());
-    }
-    std::string Label(const std::string& name) {
-        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
-        return label ? label->GetText() : "<none>";
-    }
-    bool Shown(const std::string& name) {
-        CCtlBase* control = State()->Control(name);
-        return control && control->IsShown();
-    }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<no box>";
-    }
-    std::vector<std::string> ChatLines() {
-        std::vector<std::string> lines;
-        auto* list = dynamic_cast<CCtlTextList*>(State()->Control("AllChatList"));
-        for (int32_t row = 0; list && row < list->GetRowCount(); ++row) {
-            std::string text;
-            list->GetItemText(row, 0, text);
-            lines.push_back(text);
-        }
-        return lines;
-    }
+    void ExpectNothingSent() { RoomSessionTest::ExpectNothingSent(kItemsTestProbe); }
+    std::string Label(const std::string& name) { return Text(name); }
     std::string Slots() {
         std::string text;
         for (uint8_t slot : Room().freeItemSlots) text += std::to_string(slot) + " ";
         return text;
     }
-
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST(RoomBattleItems, CodesAndPicturesFollowTheTypeIndex) {

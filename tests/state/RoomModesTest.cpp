@@ -13,6 +13,7 @@
 #include "2DControl/CtlLabel.h"
 #include "MusicSelLayouts.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
 #include "UiSession.h"
@@ -64,24 +65,11 @@ std::vector<std::pair<std::string, std::string>> RoomModesLayouts() {
     return layouts;
 }
 
-class RoomModesTest : public ::testing::Test {
+class RoomModesTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomModesTest() : config(RoomModesSongs()), ui(RoomModesLayouts()) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateRoom::STATE_ID) return new CStateRoom();
-            return new RecordingState();
-        });
-        EXPECT_TRUE(ui.Connect(peer));
-        SeatOwnPlayer();
-    }
-    ~RoomModesTest() override { ui.States().Release(); }
+    RoomModesTest() : RoomSessionTest(RoomModesLayouts(), RoomModesSongs()) { SeatOwnPlayer(); }
 
-    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
-    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
-    CPlayerInfo& Own() { return *CPlayerMgr::Instance()->GetOwnPlayer(); }
+    CPlayerInfo& Own() { return *OwnRecord(); }
     void SeatOwnPlayer() {
         CPlayerInfo record;
         std::strcpy(record.name, "舞者乙");
@@ -109,48 +97,8 @@ protected:
         r.materialAward = 255;
         r.optionBitsA = r.optionBitsB = 0;
     }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
     // Into the room as its master with the entry requests let through.
-    void Enter() {
-        for (uint16_t id : {CStateRoom::MSG_ROOM_LOADED_REQ, CStateRoom::MSG_VIP_STATE_REQ, CStateRoom::MSG_ROOM_LOADED2_REQ,
-                            CStateRoom::MSG_MAIL_BOX_REQ, CStateRoom::MSG_ENTER_DONE_REQ, CStateRoom::MSG_BABY_GIFT_REQ,
-                            CStateRoom::MSG_INTIMACY_REQ, CStateRoom::MSG_CHALLENGE_TASK_REQ})
-            peer.Ignore(id);
-        ASSERT_TRUE(ui.StartState());
-        ui.States().RequestState(CStateRoom::STATE_ID);
-        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
-        ui.Mgr().CloseMessageBox();
-    }
-    void Send(const CMsg& msg) {
-        peer.Send(msg);
-        for (int i = 0; i < 8; ++i) {
-            ui.Frame();
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-    }
-    bool Shown(const char* name) {
-        CCtlBase* control = State()->Control(name);
-        return control && control->IsShown();
-    }
-    bool Enabled(const char* name) {
-        CCtlBase* control = State()->Control(name);
-        return control && !control->IsDisabled();
-    }
-    bool Checked(const char* name) {
-        auto* button = dynamic_cast<CCtl3StateButton*>(State()->Control(name));
-        return button && button->IsChecked();
-    }
-    std::string Text(const char* name) {
-        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
-        return label ? label->GetText() : "<none>";
-    }
+    void Enter() { EnterRoom(); }
     // The mode labels shown, in order.
     std::string ModeLabels() {
         std::string shown;
@@ -160,23 +108,6 @@ protected:
             if (Shown(name)) shown += std::string(name) + " ";
         return shown;
     }
-    void Click(const char* name) {
-        CCtlBase* control = State()->Control(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<no box>";
-    }
-
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 CMsg RoomModeNtf(std::initializer_list<uint8_t> bytes) {

@@ -10,6 +10,7 @@
 
 #include "2DControl/CtlLabel.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -32,18 +33,9 @@ constexpr uint16_t kReadyStartStart = 4010;
 
 }  // namespace
 
-class RoomReadyStartTest : public ::testing::Test {
+class RoomReadyStartTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomReadyStartTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
-        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateRoom::STATE_ID) return new CStateRoom();
-            return new RecordingState();
-        });
-        EXPECT_TRUE(ui.Connect(peer));
+    RoomReadyStartTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
         CPlayerInfo record;
         std::strcpy(record.name, "舞者乙");
         CPlayerMgr::Instance()->AddPlayer(record, true, true);
@@ -68,56 +60,14 @@ protected:
         CUserSettings::Instance()->m_nEventTheme = 0;
     }
 
-    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
-    CPlayerInfo* Own() { return CPlayerMgr::Instance()->GetOwnPlayer(); }
-    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
-    void Enter() {
-        ASSERT_TRUE(ui.StartState());
-        // The entry's own requests are another concern.
-        for (uint16_t id : {3063, 17012, 4039, 6000, 2048, 56004, 58003, 14007, 4000, 4002}) peer.Ignore(id);
-        ui.States().RequestState(CStateRoom::STATE_ID);
-        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
-        ui.Mgr().CloseMessageBox();
-    }
-    void Click(const char* name) {
-        CCtlBase* control = State()->Control(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    void Answer(const char* button) {
-        CCtlBase* control = ui.Mgr().FindControl(button);
-        ASSERT_NE(control, nullptr) << button;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-        ui.Frames(3);
-    }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<no box>";
-    }
-    std::string Label(const char* name) {
-        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
-        return label ? label->GetText() : "<none>";
-    }
+    CPlayerInfo* Own() { return OwnRecord(); }
+    // The entry's own requests are another concern.
+    void Enter() { EnterRoom({4000, 4002}); }
+    std::string Label(const char* name) { return Text(name); }
     // Chooses a drop item on the panel by stepping right from none.
     void ChooseDrop(int item) {
         for (int i = 0; i < item; ++i) Click("AFitemRight");
     }
-
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST_F(RoomReadyStartTest, TooLittleMoneyShowsTheTextAfterTheSpeedReportAndSendsNoStart) {

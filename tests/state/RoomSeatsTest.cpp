@@ -14,6 +14,7 @@
 #include "2DControl/CtlTextList.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -37,11 +38,9 @@ CMsg SeatsMsg(uint16_t id, std::initializer_list<uint8_t> bytes) {
     return msg;
 }
 
-class RoomSeatsTest : public ::testing::Test {
+class RoomSeatsTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomSeatsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
-        UseRoomStateFactory(ui.States());
-        EXPECT_TRUE(ui.Connect(peer));
+    RoomSeatsTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
         CRoomInfo& r = Room();
         r.Reset();
         r.inRoom = 1;
@@ -52,45 +51,8 @@ protected:
         r.materialAward = 255;
         SeatOwnPlayerAlone(r, *CPlayerMgr::Instance(), "舞者甲");
     }
-    ~RoomSeatsTest() override { ui.States().Release(); }
 
-    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
-    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
-    void Enter() {
-        peer.Ignore(kSeatsLookupReq);
-        for (uint16_t id : {CStateRoom::MSG_ROOM_LOADED_REQ, CStateRoom::MSG_VIP_STATE_REQ,
-                            CStateRoom::MSG_ROOM_LOADED2_REQ, CStateRoom::MSG_MAIL_BOX_REQ,
-                            CStateRoom::MSG_ENTER_DONE_REQ, CStateRoom::MSG_BABY_GIFT_REQ,
-                            CStateRoom::MSG_INTIMACY_REQ, CStateRoom::MSG_CHALLENGE_TASK_REQ})
-            peer.Ignore(id);
-        ASSERT_TRUE(ui.StartState());
-        ui.States().RequestState(CStateRoom::STATE_ID);
-        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
-        ui.Mgr().CloseMessageBox();
-    }
-    // Sends a message and runs frames until the room object has stored it.
-    void Send(const CMsg& msg, const std::function<bool()>& done) {
-        peer.Send(msg);
-        ASSERT_TRUE(RunUntil(done)) << msg.GetID();
-    }
-    std::vector<std::string> ChatLines() {
-        std::vector<std::string> lines;
-        auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(State()->Control("AllChatList"));
-        for (int32_t row = 0; list && row < list->GetRowCount(); ++row) {
-            std::string text;
-            list->GetItemText(row, 0, text);
-            lines.push_back(text);
-        }
-        return lines;
-    }
+    void Enter() { EnterRoom({kSeatsLookupReq}); }
     std::string Seats() {
         std::string text;
         for (int p = 0; p < CRoomInfo::SEAT_COUNT; ++p)
@@ -116,11 +78,6 @@ protected:
         player.pet = player.petChild = false;
         Send(IntoRoomBroadcastMsg(0, place, player), [&] { return !State()->GetPlaceName(place).empty(); });
     }
-
-    RoomTestManagers managers;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST_F(RoomSeatsTest, PlayersArriveMoveSwapAreRemovedAndLeave) {

@@ -18,6 +18,7 @@
 #include "MatchRoomLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "SocialLayouts.h"
 #include "UiSession.h"
@@ -35,25 +36,6 @@
 using namespace Ctl2D;
 
 namespace {
-
-struct MatchProbeLog {
-    int closes = 0;
-    std::vector<std::pair<uint16_t, uint32_t>> messages;  // id and the first field read
-};
-
-class MatchProbeDialog : public CDlgBase {
-public:
-    explicit MatchProbeDialog(std::shared_ptr<MatchProbeLog> log) : m_log(std::move(log)) {}
-    void RequestClose() override { ++m_log->closes; }
-    void OnMessage(CMsg& msg) override {
-        uint32_t first = 0;
-        msg >> first;
-        m_log->messages.emplace_back(msg.GetID(), first);
-    }
-
-private:
-    std::shared_ptr<MatchProbeLog> m_log;
-};
 
 bool SameSlot(const plat::D3DXVECTOR3& a, const plat::D3DXVECTOR3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -77,12 +59,10 @@ void MatchStates(CStateMgr& states) {
     });
 }
 
-class StateMatchRoomTest : public ::testing::Test {
+class StateMatchRoomTest : public RoomSessionTest<CStateMatchRoom> {
 protected:
     explicit StateMatchRoomTest(const MatchRoomLayoutOptions& options = {})
-        : ui(MatchLayouts(options)) {
-        MatchStates(ui.States());
-        EXPECT_TRUE(ui.Connect(peer));
+        : RoomSessionTest(MatchLayouts(options), nullptr, MatchStates) {
         CPlayerInfo record;
         std::strcpy(record.name, "选手甲");
         CPlayerMgr::Instance()->AddPlayer(record, true, true);
@@ -99,32 +79,16 @@ protected:
         r.speedIndex = 0;
         r.hitEffect = 0;
         r.keyboardMode = 0;
-        Seat(0, CPlayerMgr::Instance()->GetOwnPlayer(), 0);
+        Seat(0, OwnRecord(), 0);
     }
-    ~StateMatchRoomTest() override { ui.States().Release(); }
 
-    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
-    CStateMatchRoom* State() { return dynamic_cast<CStateMatchRoom*>(ui.States().GetState()); }
     void Seat(int slot, CPlayerInfo* player, uint8_t team) {
         Room().seatPlayers[slot] = player;
         Room().seatStates[slot] = 1;
         player->team = team;
         player->roomNumber = Room().roomNumber;
     }
-    CPlayerInfo* Guest(const char* name) {
-        CPlayerInfo record;
-        std::strcpy(record.name, name);
-        CPlayerMgr::Instance()->AddPlayer(record, false, true);
-        return CPlayerMgr::Instance()->FindPlayer(name);
-    }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
+    CPlayerInfo* Guest(const char* name) { return AddGuest(name); }
     // Into the room of `state` from the login screen, checking the entry messages.
     void Enter(int state) {
         ASSERT_TRUE(ui.StartState());
@@ -135,42 +99,12 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
     }
-    void Send(const CMsg& msg, const std::function<bool()>& done) {
-        peer.Send(msg);
-        ASSERT_TRUE(RunUntil(done));
-    }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<no box>";
-    }
-    std::string Text(const char* name) {
-        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
-        return label ? label->GetText() : "<none>";
-    }
-    std::shared_ptr<MatchProbeLog> Probe(CStateMatchRoom::Dialog slot) {
-        auto log = std::make_shared<MatchProbeLog>();
-        EXPECT_TRUE(State()->OpenDialog(slot, new MatchProbeDialog(log)));
-        return log;
-    }
-    bool Checked(const char* name) {
-        auto* button = dynamic_cast<CCtl3StateButton*>(State()->Control(name));
-        return button && button->IsChecked();
-    }
     std::string CheckedTeams() {
         std::string out;
         for (const char* name : {"teamFreedom", "teamA", "teamB", "teamC"}) out += Checked(name) ? "x" : "-";
         return out;
     }
-    std::vector<std::string> ChatLines() {
-        std::vector<std::string> lines;
-        auto* list = dynamic_cast<CCtlTextList*>(State()->Control("ChatList"));
-        for (int32_t row = 0; list && row < list->GetRowCount(); ++row) {
-            std::string text;
-            list->GetItemText(row, 0, text);
-            lines.push_back(text);
-        }
-        return lines;
-    }
+    std::vector<std::string> ChatLines() { return RoomSessionTest::ChatLines("ChatList"); }
     CMsg GameStart(uint8_t firstFill, uint8_t secondFill) {
         CMsg msg(CStateMatchRoom::MSG_GAME_START_NTF);
         msg << int32_t{0};
@@ -180,11 +114,6 @@ protected:
         }
         return msg;
     }
-
-    RoomTestManagers managers;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST_F(StateMatchRoomTest, DancersAndOnlookersEnterEachRoomWithItsMessages) {

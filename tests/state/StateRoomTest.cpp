@@ -13,6 +13,7 @@
 #include "DlgBase.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -29,26 +30,6 @@ using namespace Ctl2D;
 
 namespace {
 
-// What a probe dialog saw; it outlives the dialog, which the room deletes.
-struct RoomProbeLog {
-    int closes = 0;
-    std::vector<std::pair<uint16_t, uint32_t>> messages;  // id and the first field read
-};
-
-class RoomProbeDialog : public CDlgBase {
-public:
-    explicit RoomProbeDialog(std::shared_ptr<RoomProbeLog> log) : m_log(std::move(log)) {}
-    void RequestClose() override { ++m_log->closes; }
-    void OnMessage(CMsg& msg) override {
-        uint32_t first = 0;
-        msg >> first;
-        m_log->messages.emplace_back(msg.GetID(), first);
-    }
-
-private:
-    std::shared_ptr<RoomProbeLog> m_log;
-};
-
 CMsg RoomU32Msg(uint16_t id, uint32_t value) {
     CMsg msg(id);
     msg << value;
@@ -60,11 +41,9 @@ void RoomRecord(CMsg& msg, uint8_t fill) {
     msg.WriteData(bytes.data(), bytes.size());
 }
 
-class StateRoomTest : public ::testing::Test {
+class StateRoomTest : public RoomSessionTest<CStateRoom> {
 protected:
-    StateRoomTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
-        UseRoomStateFactory(ui.States());
-        EXPECT_TRUE(ui.Connect(peer));
+    StateRoomTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
         CServerConfig::Instance()->SetSceneList({5, 6, 7});
         SeatOwnPlayer("舞者甲", 400);
     }
@@ -73,16 +52,7 @@ protected:
         CServerConfig::Instance()->SetSceneList({});
     }
 
-    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
-    CStateRoom* State() { return dynamic_cast<CStateRoom*>(ui.States().GetState()); }
-    CPlayerInfo* AddPlayer(const char* name, uint8_t team, uint8_t gender) {
-        CPlayerInfo record;
-        std::strcpy(record.name, name);
-        record.team = team;
-        record.gender = gender;
-        CPlayerMgr::Instance()->AddPlayer(record, false, true);
-        return CPlayerMgr::Instance()->FindPlayer(name);
-    }
+    CPlayerInfo* AddPlayer(const char* name, uint8_t team, uint8_t gender) { return AddGuest(name, gender, team); }
     // The player alone on seat 0 and its master, in a dance room with the scene flag and key type 6.
     void SeatOwnPlayer(const char* name, int32_t fame) {
         CPlayerInfo record;
@@ -112,14 +82,6 @@ protected:
         r.keyboardMode = 1;
         r.materialAward = 255;
     }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
     void ExpectEntry(bool master, bool hunt = false) {
         if (master) peer.Expect(CStateRoom::MSG_ROOM_SCENE_REQ).Skip(4).U8(1);
         for (uint16_t id : {CStateRoom::MSG_ROOM_LOADED_REQ, CStateRoom::MSG_VIP_STATE_REQ,
@@ -144,24 +106,6 @@ protected:
         peer.Ignore(CStateRoom::MSG_CHALLENGE_TASK_REQ);
         ui.Mgr().CloseMessageBox();
     }
-    void Send(const CMsg& msg, const std::function<bool()>& done) {
-        peer.Send(msg);
-        ASSERT_TRUE(RunUntil(done));
-    }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<no box>";
-    }
-    std::shared_ptr<RoomProbeLog> Probe(CStateRoom::Dialog slot) {
-        auto log = std::make_shared<RoomProbeLog>();
-        EXPECT_TRUE(State()->OpenDialog(slot, new RoomProbeDialog(log)));
-        return log;
-    }
-
-    RoomTestManagers managers;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST_F(StateRoomTest, TheMasterEntersWithTheRequestsInOrderAndTheItemPackStopsTheRepeat) {

@@ -1,6 +1,7 @@
 #include "RoomFixture.h"
 
 #include <cstring>
+#include <utility>
 
 #include "StateMgr.h"
 #include "UiSession.h"
@@ -9,7 +10,7 @@
 #include "data/RoomInfo.h"
 #include "state/room/StateRoom.h"
 
-RoomTestManagers::RoomTestManagers() {
+RoomTestManagers::RoomTestManagers(std::unique_ptr<CServerConfig> songs) : config(std::move(songs)) {
     if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
     if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
     if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();

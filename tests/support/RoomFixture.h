@@ -13,9 +13,10 @@
 class CPlayerInfo;
 class CStateMgr;
 
-// The managers a room test needs, each made only when the program has none yet.
+// The managers a room test needs, each made only when the program has none yet; `songs` is a
+// configuration the test loaded itself.
 struct RoomTestManagers {
-    RoomTestManagers();
+    explicit RoomTestManagers(std::unique_ptr<CServerConfig> songs = nullptr);
     std::unique_ptr<CUserSettings> settings;
     std::unique_ptr<CServerConfig> config;
     std::unique_ptr<CRoomInfo> room;

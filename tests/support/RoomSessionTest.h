@@ -1,0 +1,186 @@
+// A room screen test against a scripted server: the room's managers, a UI session with the
+// room's layouts and a state factory, the link to the peer, and the reads, clicks and waits that
+// every room test uses. A test fixture derives from it for its own room set-up:
+//
+//   class RoomThingTest : public RoomSessionTest<CStateRoom> {
+//   protected:
+//       RoomThingTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+//           SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "舞者");
+//       }
+//   };
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
+#include "DlgBase.h"
+#include "MsgHelpers.h"
+#include "RoomFixture.h"
+#include "ScriptedPeer.h"
+#include "StateMgr.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+
+// What a probe dialog saw; it outlives the dialog, which the room deletes.
+struct RoomProbeLog {
+    int closes = 0;
+    std::vector<std::pair<uint16_t, uint32_t>> messages;  // id and the first field read
+};
+
+// A dialog a room owns in a test: counts close requests and notes each message's first field.
+class RoomProbeDialog : public CDlgBase {
+public:
+    explicit RoomProbeDialog(std::shared_ptr<RoomProbeLog> log) : m_log(std::move(log)) {}
+    void RequestClose() override { ++m_log->closes; }
+    void OnMessage(CMsg& msg) override {
+        uint32_t first = 0;
+        msg >> first;
+        m_log->messages.emplace_back(msg.GetID(), first);
+    }
+
+private:
+    std::shared_ptr<RoomProbeLog> m_log;
+};
+
+// The requests a waiting room sends on entry, for tests whose concern is elsewhere.
+inline constexpr uint16_t kRoomEntryRequests[] = {
+    CStateRoom::MSG_ROOM_LOADED_REQ, CStateRoom::MSG_VIP_STATE_REQ,   CStateRoom::MSG_ROOM_LOADED2_REQ,
+    CStateRoom::MSG_MAIL_BOX_REQ,    CStateRoom::MSG_ENTER_DONE_REQ,  CStateRoom::MSG_BABY_GIFT_REQ,
+    CStateRoom::MSG_INTIMACY_REQ,    CStateRoom::MSG_CHALLENGE_TASK_REQ};
+
+template <class RoomState>
+class RoomSessionTest : public ::testing::Test {
+protected:
+    using Layouts = std::vector<std::pair<std::string, std::string>>;
+
+    // `config` is a song configuration loaded before the session; without one an empty one is made
+    // when the program has none. `useStates` installs the state factory.
+    explicit RoomSessionTest(const Layouts& layouts, std::unique_ptr<CServerConfig> config = nullptr,
+                             void (*useStates)(CStateMgr&) = UseRoomStateFactory)
+        : managers(std::move(config)), ui(layouts) {
+        useStates(ui.States());
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~RoomSessionTest() override { ui.States().Release(); }
+
+    CRoomInfo& Room() { return *CRoomInfo::Instance(); }
+    RoomState* State() { return dynamic_cast<RoomState*>(ui.States().GetState()); }
+    CPlayerInfo* OwnRecord() { return CPlayerMgr::Instance()->GetOwnPlayer(); }
+    // Another player's record in the player manager (not seated).
+    CPlayerInfo* AddGuest(const char* name, uint8_t gender = 0, uint8_t team = 0) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        record.gender = gender;
+        record.team = team;
+        CPlayerMgr::Instance()->AddPlayer(record, false, true);
+        return CPlayerMgr::Instance()->FindPlayer(name);
+    }
+
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    // Into the waiting room from the login screen, letting its entry requests and `alsoIgnored`
+    // through unchecked.
+    void EnterRoom(std::initializer_list<uint16_t> alsoIgnored = {}) {
+        ASSERT_TRUE(ui.StartState());
+        for (uint16_t id : kRoomEntryRequests) peer.Ignore(id);
+        for (uint16_t id : alsoIgnored) peer.Ignore(id);
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    // Sends a message and runs frames until `done` holds.
+    void Send(const CMsg& msg, const std::function<bool()>& done) {
+        peer.Send(msg);
+        ASSERT_TRUE(RunUntil(done)) << msg.GetID();
+    }
+    // Sends a message and runs a few frames.
+    void Send(const CMsg& msg) {
+        peer.Send(msg);
+        for (int i = 0; i < 8; ++i) {
+            ui.Frame();
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+    }
+    // Proves nothing went out before: the next message the server sees is this probe.
+    void ExpectNothingSent(uint16_t probe = 2999) {
+        peer.Expect(probe);
+        SendToServer(CMsg(probe), 1);
+        ASSERT_TRUE(peer.WaitDone());
+    }
+
+    void Click(const std::string& name) {
+        Ctl2D::CCtlBase* control = State()->Control(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    }
+    // Clicks a button of a message box or dialog on the screen.
+    void Answer(const char* button) {
+        Ctl2D::CCtlBase* control = ui.Mgr().FindControl(button);
+        ASSERT_NE(control, nullptr) << button;
+        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+        ui.Frames(3);
+    }
+    bool Shown(const std::string& name) {
+        Ctl2D::CCtlBase* control = State()->Control(name);
+        return control && control->IsShown();
+    }
+    bool Enabled(const std::string& name) {
+        Ctl2D::CCtlBase* control = State()->Control(name);
+        return control && !control->IsDisabled();
+    }
+    bool Checked(const std::string& name) {
+        auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(State()->Control(name));
+        return button && button->IsChecked();
+    }
+    std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control(name));
+        return label ? label->GetText() : "<none>";
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    std::vector<std::string> ChatLines(const char* list = "AllChatList") {
+        std::vector<std::string> lines;
+        auto* rows = dynamic_cast<Ctl2D::CCtlTextList*>(State()->Control(list));
+        for (int32_t row = 0; rows && row < rows->GetRowCount(); ++row) {
+            std::string text;
+            rows->GetItemText(row, 0, text);
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    std::shared_ptr<RoomProbeLog> Probe(typename RoomState::Dialog slot) {
+        auto log = std::make_shared<RoomProbeLog>();
+        EXPECT_TRUE(State()->OpenDialog(slot, new RoomProbeDialog(log)));
+        return log;
+    }
+
+    RoomTestManagers managers;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
