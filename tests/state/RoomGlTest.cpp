@@ -37,6 +37,10 @@ const char* const kRoomSeatsGolden[] = {
 #include "RoomSeatsGolden.inc"
 };
 
+const char* const kRoomReadyGolden[] = {
+#include "RoomReadyGolden.inc"
+};
+
 std::vector<std::pair<std::string, std::string>> RoomGlFiles() {
     std::vector<std::pair<std::string, std::string>> files = RoomPictureFiles();
     files.push_back(RoomScreenLayout());
@@ -51,8 +55,9 @@ std::vector<std::pair<std::string, std::string>> RoomGlFiles() {
 class RoomOnGl : public GlWindowTest<kRoomGlWidth, kRoomGlHeight> {};
 
 // The room as its master enters it, drawn and sampled; with `guests` two more players sit on
-// seats 1 and 2 (a level picture, a high level, head achievements and a family between them).
-std::vector<std::string> DrawEnteredRoom(void* window, bool guests) {
+// seats 1 and 2 (a level picture, a high level, head achievements and a family between them),
+// with `ready` both of them ready for the master's start.
+std::vector<std::string> DrawEnteredRoom(void* window, bool guests, bool ready = false) {
     std::vector<std::string> drawn;
     {
         UiSession ui(RoomGlFiles(), window);
@@ -83,6 +88,7 @@ std::vector<std::string> DrawEnteredRoom(void* window, bool guests) {
                 record.level = kGuests[g].level;
                 record.team = kGuests[g].team;
                 record.roomNumber = room.roomNumber;
+                record.readyFlag = ready ? 1 : 0;
                 std::copy(std::begin(kGuests[g].heads), std::end(kGuests[g].heads), record.kindIds);
                 if (kGuests[g].family) {
                     record.familyByteB = 1;
@@ -130,6 +136,12 @@ TEST_F(RoomOnGl, TheEnteredRoomMatchesTheGolden) {
 TEST_F(RoomOnGl, ThreeSeatedPlayersWithTheirTagsMatchTheGolden) {
     const std::vector<std::string> drawn = DrawEnteredRoom(m_window, true);
     EXPECT_EQ(GlGoldenMismatches(drawn, kRoomSeatsGolden, std::size(kRoomSeatsGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+TEST_F(RoomOnGl, EveryoneReadyForTheMastersStartMatchesTheGolden) {
+    const std::vector<std::string> drawn = DrawEnteredRoom(m_window, true, true);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kRoomReadyGolden, std::size(kRoomReadyGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 
