@@ -1,14 +1,17 @@
 // Ready and start in the waiting room against a scripted server: the speed report before every
 // start, the drop item's price check and two-pass confirmation, the pay codes of 4008 and 4010,
-// the drop panel, and the shortcut keys.
+// the drop panel, the shortcut keys, and the seats held while the rename dialog is open.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlLabel.h"
+#include "HallDialogLayouts.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
@@ -27,6 +30,14 @@ using namespace Ctl2D;
 
 namespace {
 
+// The room's screen with the rename dialog's layout.
+std::vector<std::pair<std::string, std::string>> ReadyStartLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{RoomScreenLayout(), RoomPopMenuLayout()};
+    for (HallDialogFile& file : HallDialogLayouts())
+        if (file.first == "RoomDlg\\RoomNameEditDlg.xml") layouts.push_back(std::move(file));
+    return layouts;
+}
+
 constexpr uint16_t kReadyStartReady = 4008;
 constexpr uint16_t kReadyStartSpeed = 4130;
 constexpr uint16_t kReadyStartStart = 4010;
@@ -35,7 +46,7 @@ constexpr uint16_t kReadyStartStart = 4010;
 
 class RoomReadyStartTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomReadyStartTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    RoomReadyStartTest() : RoomSessionTest(ReadyStartLayouts()) {
         CPlayerInfo record;
         std::strcpy(record.name, "舞者乙");
         CPlayerMgr::Instance()->AddPlayer(record, true, true);
@@ -189,4 +200,37 @@ TEST_F(RoomReadyStartTest, ARefusedStartShowsItsTextAndAnUnknownModeSendsNothing
     Click("start");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Room().startData.teamMode, 0);
+}
+
+TEST_F(RoomReadyStartTest, WhileTheRenameDialogIsOpenTheSeatsHoldAndTheSeatPanelFollowsEachFrame) {
+    CPlayerInfo other;
+    std::strcpy(other.name, "舞者丙");
+    other.roomNumber = Room().roomNumber;
+    other.seatByteA = 1;  // a keyboard
+    CPlayerMgr::Instance()->AddPlayer(other, false, true);
+    CPlayerInfo* guest = CPlayerMgr::Instance()->FindPlayer("舞者丙");
+    Room().seatPlayers[1] = guest;
+    Room().seatStates[1] = 1;
+    Enter();
+    ASSERT_FALSE(Shown("paduser1"));
+    // Frames alone do not redraw the seat panel: the guest's dance mat in the record shows nowhere.
+    guest->seatByteA = 0;
+    ui.Frames(3);
+    EXPECT_FALSE(Shown("paduser1"));
+    Click("changeroomname");
+    ASSERT_NE(State()->GetDialog(CStateRoom::DLG_ROOM_NAME), nullptr);
+    EXPECT_EQ(State()->m_bFurnitureHold, 1);
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().FindControl("Dialog-Cancel") != nullptr; }));
+    EXPECT_TRUE(Shown("paduser1"));
+    guest->seatByteA = 1;
+    ui.Frames(2);
+    EXPECT_FALSE(Shown("paduser1"));
+    // Cancel sends nothing; the closed dialog is deleted and the seats are free again.
+    Answer("Dialog-Cancel");
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_ROOM_NAME) == nullptr; }));
+    EXPECT_EQ(State()->m_bFurnitureHold, 0);
+    guest->seatByteA = 0;
+    ui.Frames(3);
+    EXPECT_FALSE(Shown("paduser1"));
+    ExpectNothingSent();
 }
