@@ -19,6 +19,7 @@
 
 #include "DemoFolder.h"
 #include "DemoServer.h"
+#include "DemoSong.h"
 #include "DemoSongReplay.h"
 #include "EntryPoint.h"
 #include "ReplaySample.h"
@@ -356,6 +357,30 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         for (const char* shot : {"dance-play", "dance-mid", "dance-end", "back-in-room"})
             EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     }
+}
+
+// The start tour with the master's song choice before the start: the song dialog picks the demo
+// song on its all tab, the server takes it as the room's song, the guests are ready, and the
+// start hands the room over to the dance play of that song, danced with the tour's grades.
+TEST(Tour, TheMasterPicksTheDemoSongAndTheStartDancesIt) {
+    std::string tour = DemoTourText("start.tour");
+    const size_t start = tour.find("click start\n");
+    ASSERT_NE(start, std::string::npos);
+    tour.insert(start,
+                "click songselect\nexpect musicSel_1 5000\nwait 1500\nclick musictype_0\nwait 300\n"
+                "click musicSel_1\nwait 300\nclick ok\nwait 1500\nshot room-song-picked\n");
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTourText(game, tour, all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    const size_t picked = all.find("room song " + std::to_string(DEMO_SONG_WIRE_ID) + ",");
+    ASSERT_NE(picked, std::string::npos) << all;
+    const size_t started = all.find("game started in room", picked);
+    EXPECT_NE(started, std::string::npos) << all;
+    EXPECT_NE(all.find("message 4130", picked), std::string::npos) << all;
+    EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{30, 12, 12, 13}));
+    EXPECT_NE(std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10), watch.statesSeen.end());
+    EXPECT_TRUE(game.Has("screensave/tour-room-song-picked.bmp"));
 }
 
 // The demo song's saved replay, started from the hall as the house TV starts it: each dancer takes

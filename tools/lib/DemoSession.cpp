@@ -1079,6 +1079,7 @@ bool CDemoSession::OnRoomSong(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.Int(wire, "the wire mode") || !r.Int(song, "the song") || !r.Int(difficulty, "the difficulty") ||
         !r.Int(range, "the random range") || !r.End())
         return false;
+    Note("room song " + std::to_string(song) + ", random range " + std::to_string(range));
     plat::CMsg notice(4001);
     notice << song << difficulty << static_cast<uint8_t>(range > 255 ? 255 : range);
     out.push_back(notice);
