@@ -11,6 +11,7 @@
 #include "MsgHelpers.h"
 #include "SoundClip.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "note/NoteMgr.h"
 #include "scene/Dancer.h"
@@ -68,6 +69,31 @@ void CStateGameplay::InitScoring() {
     m_score = GameplayScoreState{};
     m_score.listeners = std::move(listeners);
     m_score.meterGains = GameplayMeterGains(room ? room->difficulty : 0);
+    // The battle items chosen in the room before the start: the own defend item (1 pills, 2
+    // dodge, 3 rebound), firing the items with the space bar, and free mode's filled item slots.
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    if (const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr) {
+        m_replies.defenceItemKind = own->defendItem;
+        m_keys.itemBattle = own->manualRelease;
+    }
+    m_keys.freeItemStock = 0;
+    if (room)
+        for (uint8_t kind : room->freeItemSlots) m_keys.freeItemStock += kind != CRoomInfo::NO_FREE_ITEM ? 1 : 0;
+}
+
+bool CStateGameplay::TakeFreeItem() {
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return false;
+    uint8_t* slots = room->freeItemSlots;
+    uint8_t* kind = std::find_if(slots, slots + 3, [](uint8_t k) { return k != CRoomInfo::NO_FREE_ITEM; });
+    if (kind == slots + 3) return false;
+    if (m_pNoteMgr) m_pNoteMgr->StartNoteBlink();
+    m_score.itemPending = *kind;
+    *kind = CRoomInfo::NO_FREE_ITEM;
+    m_score.itemStamp = LocalTimeNow();
+    m_score.itemUserSeat = room->ownSeat;
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(100);
+    return true;
 }
 
 void CStateGameplay::OnJudgement(int32_t grade) {
@@ -214,14 +240,7 @@ void CStateGameplay::ReactNormal(int32_t grade) {
     if (streakRoom && s.streakLimit <= 12 && s.itemStreak > 0 && s.itemStreak % 100 == 0) {
         if (s.streakReportMode == 0) {
             if (m_modes.playMode == 11) {
-                auto kind = std::find_if(s.freeItemKinds.begin(), s.freeItemKinds.end(), [](uint8_t k) { return k != 255; });
-                if (kind == s.freeItemKinds.end()) return;
-                if (m_pNoteMgr) m_pNoteMgr->StartNoteBlink();
-                s.itemPending = *kind;
-                *kind = 255;
-                s.itemStamp = LocalTimeNow();
-                s.itemUserSeat = room ? room->ownSeat : NONE;
-                if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(100);
+                TakeFreeItem();
                 return;
             }
             SendToServer(CMsg(MSG_ITEM_USE_REQ), 1);

@@ -51,7 +51,6 @@ struct GameplayScoreState {
     uint8_t streakLimit = 255;  // streak reports only at 12 or less
     uint8_t streakReportMode = 0;
     uint8_t streakReports = 0;
-    std::array<uint8_t, 3> freeItemKinds{255, 255, 255};
     int32_t reviveItemId = 0;
     int32_t reviveItemCount = 0;
 

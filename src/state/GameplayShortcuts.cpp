@@ -160,14 +160,7 @@ void CStateGameplay::RefillLife() {
 
 void CStateGameplay::UseFreeItem() {
     const CRoomInfo* room = CRoomInfo::Instance();
-    auto kind = std::find_if(m_score.freeItemKinds.begin(), m_score.freeItemKinds.end(), [](uint8_t k) { return k != 255; });
-    if (room && room->gameMode == 11 && m_keys.freeItemStock > 0 && kind != m_score.freeItemKinds.end()) {
-        if (m_pNoteMgr) m_pNoteMgr->StartNoteBlink();
-        m_score.itemPending = *kind;
-        *kind = 255;
-        m_score.itemStamp = LocalTimeNow();
-        m_score.itemUserSeat = room->ownSeat;
-        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(100);
+    if (room && room->gameMode == 11 && m_keys.freeItemStock > 0 && TakeFreeItem()) {
         --m_keys.freeItemStock;
         return;
     }

@@ -325,6 +325,9 @@ private:
     void BindShortcutKeys();
     void RefillLife();
     void UseFreeItem();
+    // Moves the first of the room's free-mode items into the pending item (the room's entry
+    // empties); false when every entry is empty.
+    bool TakeFreeItem();
     void RequestSpecialDance(bool powerTest);
 
     friend void GameplayLoaderThread(CStateGameplay* state);

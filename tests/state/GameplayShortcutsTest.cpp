@@ -1,8 +1,9 @@
 // The play screen's shortcut keys: the key table by play, and what the refill, the special dance,
-// the watcher's leave and the view keys send and change, against a scripted server.
+// the watcher's leave, the view keys and the free-mode items send and change, against a scripted server.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ScriptedPeer.h"
 #include "SongDataWriter.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "platform/net/NetHandler.h"
 #include "scene/Dancer.h"
@@ -238,4 +240,38 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     play->StepDrumSpecial();
     EXPECT_EQ(play->Replies().specialActive[own], 0);
     ASSERT_TRUE(Flush());
+}
+
+// The room's battle-item choices reach the play at the start: the own defend item, firing with
+// the space bar, and free mode's item slots, which the space bar empties one by one in the room.
+TEST_F(GameplayShortcutsTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoomsFreeItems) {
+    std::unique_ptr<CPlayerMgr> manager;
+    if (!CPlayerMgr::Instance()) manager = std::make_unique<CPlayerMgr>();
+    CPlayerInfo own;
+    std::strcpy(own.name, "p0");
+    own.defendItem = 3;
+    own.manualRelease = 1;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    room.gameMode = 11;
+    room.freeItemSlots[0] = CRoomInfo::NO_FREE_ITEM;
+    room.freeItemSlots[1] = 7;
+    room.freeItemSlots[2] = 4;
+    Make();
+    play->SetPhase(5);
+    EXPECT_EQ(play->ReplyState().defenceItemKind, 3);
+    EXPECT_EQ(play->Keys().itemBattle, 1);
+    EXPECT_EQ(play->Keys().freeItemStock, 2);
+    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(play->Score().itemPending, 7);
+    EXPECT_EQ(room.freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
+    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(play->Score().itemPending, 4);
+    EXPECT_EQ(play->Keys().freeItemStock, 0);
+    // Both slots used: the space bar fires an item at the server instead.
+    peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
+    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().itemPending, 4);
+    play.reset();
+    CPlayerMgr::Instance()->RemovePlayer("p0");
 }
