@@ -357,6 +357,7 @@ void CStateGameplay::StepFinishWait() {
 }
 
 void CStateGameplay::OpenResultDialog() {
+    ReportPendingJudgements();
     GameplayFinishState& f = m_finish;
     CRoomInfo* room = CRoomInfo::Instance();
     const CUserSettings* settings = CUserSettings::Instance();
