@@ -258,6 +258,31 @@ TEST_F(GameplayScoreTest, AfterTheSongTheReportsGoOnAndTheLastJudgementsGoOutBef
     EXPECT_EQ(play->Score().sentTotals, (std::array<int32_t, 4>{2, 0, 0, 1}));
 }
 
+// A knocked-out dancer is off the dance: the own knock-out is reported once, the segment step
+// reports nothing after it, and the game-over show starts once all three are out.
+TEST_F(GameplayScoreTest, AKnockedOutOwnDancerReportsOnceAndLeavesTheDance) {
+    GameplayScoreState& s = play->Score();
+    ExpectReport(kScoreSegments, 0.0f, {0, 0, 0, 2}, 0, -150);
+    Judge(0, 0, 2);
+    Own().life = CDancer::LIFE_FLOOR;
+    play->UpdateKnockOuts();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(Own().stageState, 3);  // one of three out: off the dance at once
+    EXPECT_EQ(s.sentTotals, (std::array<int32_t, 4>{0, 0, 0, 2}));
+    play->UpdateKnockOuts();  // reported once only
+    Judge(1, 0, 0);
+    play->StepSegment();
+    EXPECT_EQ(s.sentTotals, (std::array<int32_t, 4>{0, 0, 0, 2}));
+    EXPECT_EQ(play->Finish().knock.knockOuts, 1u);
+    EXPECT_EQ(play->Finish().knock.gameOverShow, 0);
+    for (int seat : {1, 2}) SeatDancer(seat)->life = CDancer::LIFE_FLOOR;
+    play->UpdateKnockOuts();
+    EXPECT_EQ(play->Finish().knock.knockOuts, 3u);
+    EXPECT_EQ(play->Finish().knock.knockOutPhase, 3);
+    play->UpdateKnockOuts();
+    EXPECT_EQ(play->Finish().knock.gameOverShow, 2);
+}
+
 TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) {
     CReplayRecord* replay = new CReplayRecord();
     replay->Begin();
