@@ -357,6 +357,7 @@ void CStateGameplay::StepFinishWait() {
 }
 
 void CStateGameplay::OpenResultDialog() {
+    ReportPendingJudgements();
     GameplayFinishState& f = m_finish;
     CRoomInfo* room = CRoomInfo::Instance();
     const CUserSettings* settings = CUserSettings::Instance();
@@ -388,31 +389,29 @@ void CStateGameplay::OpenResultDialog() {
 void CStateGameplay::UpdateKnockOuts() {
     GameplayFinishState& f = m_finish;
     GameplayKnockOuts& k = f.knock;
+    // The dancer's own stage state: the segment step and the leader read it too.
     const bool ownOut = m_pOwnDancer && m_pOwnDancer->life <= CDancer::LIFE_FLOOR;
     if (!m_bIsSpectator) {
         if (m_pOwnDancer && m_nSeatedCount == 1 && ownOut && k.gameOverShow == 0) {
             SendKnockOutReport();
             k.knockOutPhase = 1;
             k.gameOverShow = 1;
-            if (m_byOwnSlot < SEATS) k.stageState[m_byOwnSlot] = 3;
+            m_pOwnDancer->stageState = 3;
         } else if (m_nSeatedCount > 1 && k.knockOutPhase == 3 && k.gameOverShow == 0) {
             k.gameOverShow = 1;
         }
     }
     if (m_nSeatedCount > 1 || m_bIsSpectator) {
         int present = 0, out = 0;
-        for (size_t slot = 0; slot < m_dancers.size(); ++slot) {
-            CDancer* dancer = m_dancers[slot];
+        for (CDancer* dancer : m_dancers) {
             if (!dancer) continue;
             ++present;
-            if (dancer->life <= CDancer::LIFE_FLOOR && k.stageState[slot] == 0) {
-                if (dancer == m_pOwnDancer) {
-                    SendKnockOutReport();
-                }
+            if (dancer->life <= CDancer::LIFE_FLOOR && dancer->stageState == 0) {
+                if (dancer == m_pOwnDancer) SendKnockOutReport();
                 ++k.knockOuts;
-                k.stageState[slot] = 1;
+                dancer->stageState = 1;
             }
-            out += k.stageState[slot] != 0 ? 1 : 0;
+            out += dancer->stageState != 0 ? 1 : 0;
         }
         if (present > 0 && out == present) {
             k.knockOutPhase = 3;
@@ -429,7 +428,5 @@ void CStateGameplay::UpdateKnockOuts() {
         k.gameOverClock = now;
     }
     GameOverFrameStep(k, m_song.gameOverFrameCount, now);
-    if (k.knockOuts > 0 && k.knockOuts < static_cast<uint32_t>(m_nDancerCount))
-        for (uint8_t& state : k.stageState)
-            if (state == 1 || state == 2) state = 3;
+    if (k.knockOuts > 0 && k.knockOuts < static_cast<uint32_t>(m_nDancerCount)) SettleStageStates();
 }

@@ -65,7 +65,6 @@ int FinishCompanionIdleAction(FinishCompanion kind);
 // The knock-out and game-over bookkeeping of the normal modes.
 struct GameplayKnockOuts {
     static constexpr uint32_t kFrameMs = 300;
-    std::array<uint8_t, 6> stageState{};  // by slot: 0 dancing, 1 knocked out this frame, 3 off the dance
     uint32_t knockOuts = 0;
     int32_t knockOutPhase = 0;  // 1 the only dancer is out, 3 every dancer is out
     int32_t gameOverShow = 0;   // 0 none, 1 start, 2 showing, 3 shown

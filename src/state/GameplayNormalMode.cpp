@@ -128,9 +128,10 @@ void CStateGameplay::UpdateNormalMode() {
             m_song.zantuStart = NormalModeLocalTime();
         }
         if (!m_bIsSpectator) StepLifeBars();
-        // The finish motions hold the stage once the song has ended.
+        // The reports run until the result opens; the finish motions hold the stage once the
+        // song has ended.
+        StepSegments();
         if (!m_song.songEndHandled) {
-            StepSegments();
             if (CRoomInfo::Instance() && CRoomInfo::Instance()->teamLayout) UpdateLeaderTeams();
             else UpdateLeaderSolo();
         }
@@ -235,6 +236,8 @@ void CStateGameplay::StartDancing() {
 void CStateGameplay::StepSegments() {
     const uint32_t now = NormalModeLocalTime();
     if (m_nSegmentInterval == 0 || now - m_dwSegmentStart < m_nSegmentInterval) return;
+    // After the song no segment past the routine's end is reported.
+    if (m_song.songEndHandled && (!m_pRoutine || m_nSegmentIndex >= m_pRoutine->GetSegmentCount())) return;
     m_dwSegmentStart = now;
     if (m_nFirstBeatPending && !m_bIsSpectator) {
         m_song.firstSegmentTime = now;

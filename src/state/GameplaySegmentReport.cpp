@@ -2,6 +2,7 @@
 // dance time the player earns two segments later, the counts go to the server, and every dancer
 // and pet moves on to its next routine segment.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "DanceRoutine.h"
@@ -173,22 +174,33 @@ void CStateGameplay::StepSegment() {
     ++m_nSegmentIndex;
     for (uint32_t& petSegment : s.petSegment) ++petSegment;
     if (m_nSegmentIndex < count) m_nSegmentInterval = m_pRoutine->GetSegmentValue(m_nSegmentIndex) * m_nSegmentUnitMs;
-    if (pets) MoveOtherPets();
-    MoveOtherDancers();
+    // Once the song has ended the finish motions hold the stage: the reports go on, the routine
+    // hands out nothing more.
+    const bool dancing = !m_song.songEndHandled;
+    if (dancing && pets) MoveOtherPets();
+    if (dancing) MoveOtherDancers();
     if (!reporting) return;
     if (m_nSegmentIndex < count) {
         float t = m_pRoutine->GetSegmentDuration(m_nSegmentIndex);
         if (m_nSegmentIndex >= 2) t *= GameplayRatioFactor(m_fLastSegmentRatio);
-        if (!(energy && m_nSegmentIndex >= 2 && s.specialPending)) {
+        if (dancing && !(energy && m_nSegmentIndex >= 2 && s.specialPending)) {
             own->SetRoutine(m_pRoutine->GetSegment(m_nSegmentIndex), t);
             own->StepRoutine();
         }
         m_fLastSegmentRatio = ratio;
-        if (pets && m_byOwnSlot < SEATS) MoveOwnPet(t);
-    } else if (pets && m_byOwnSlot < SEATS) {
+        if (dancing && pets && m_byOwnSlot < SEATS) MoveOwnPet(t);
+    } else if (dancing && pets && m_byOwnSlot < SEATS) {
         MoveOwnPet(0);
     }
     s.segmentCounts = {};
+}
+
+// A chart may end before its routine's last segment does: judgements not yet reported go out in
+// one more segment report before the result, so the server counts every judged note.
+void CStateGameplay::ReportPendingJudgements() {
+    const std::array<uint16_t, 4>& c = m_score.segmentCounts;
+    if (uint32_t{c[0]} + c[1] + c[2] + c[3] == 0) return;
+    StepSegment();
 }
 
 void CStateGameplay::MoveOwnPet(float t) {

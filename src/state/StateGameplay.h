@@ -216,6 +216,7 @@ public:
     void ReactShowTime(int32_t grade);
     void ReactPkBout(int32_t grade);
     void StepSegment();
+    void ReportPendingJudgements();
     void OnCheckpoint(uint32_t measure, int32_t grade);
     void SendKnockOutReport();
     void OnSegmentResult(CMsg& msg);

@@ -322,10 +322,9 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         EXPECT_NE(all.find("message 4130"), std::string::npos) << all;
         EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
         EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{30, 12, 12, 13}));
-        // The server received what the segment reports carried, and its result is what the result
-        // screen shows, row for row. The routine's last two segments end with the song, so their
-        // reports (measure 14's five judgements) never go out: 28/12/11/11 of the 30/12/12/13.
-        EXPECT_EQ(watch.sentTotals, (std::array<int32_t, 4>{28, 12, 11, 11}));
+        // The server received every judgement, and its result is what the result screen shows,
+        // row for row (the chart ends before the routine's last segment does).
+        EXPECT_EQ(watch.sentTotals, watch.counts);
         const std::string received = "song over: seat 0 reported " + std::to_string(watch.sentTotals[0]) + "/" +
                                      std::to_string(watch.sentTotals[1]) + "/" + std::to_string(watch.sentTotals[2]) +
                                      "/" + std::to_string(watch.sentTotals[3]) + " in ";
@@ -349,6 +348,7 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         EXPECT_TRUE(std::find(shown.begin(), shown.end(), watch.sentTotals) != shown.end());
         EXPECT_EQ(all.find("reported out of order"), std::string::npos) << all;
         EXPECT_EQ(all.find("before it was danced"), std::string::npos) << all;
+        EXPECT_EQ(all.find("message 4014 malformed"), std::string::npos) << all;
         // The result screen asked for the results, and "ok" led back into the room.
         EXPECT_NE(all.find("message 4016"), std::string::npos) << all;
         const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);

@@ -98,6 +98,17 @@ protected:
         return peer.WaitDone();
     }
     CDancer& Own() { return *play->GetOwnDancer(); }
+    void Judge(int best, int third, int miss) {
+        for (int i = 0; i < best; ++i) play->OnJudgement(4);
+        for (int i = 0; i < third; ++i) play->OnJudgement(2);
+        for (int i = 0; i < miss; ++i) play->OnJudgement(1);
+    }
+    void ExpectReport(uint32_t first, float value, std::array<uint16_t, 4> counts, uint32_t combo, int32_t life) {
+        auto builder = peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+        builder.U32(first).U32(std::bit_cast<uint32_t>(value));
+        for (uint16_t n : counts) builder.U16(n);
+        builder.U32(combo).U32(static_cast<uint32_t>(life)).U32(0);
+    }
     CDancer* SeatDancer(int seat) { return play->GetDancer(play->SeatToSlot(static_cast<uint8_t>(seat))); }
 
     AvatarWorld world;
@@ -181,16 +192,9 @@ TEST_F(GameplayScoreTest, JudgementsCountAndTellTheServerTheirMilestones) {
 
 TEST_F(GameplayScoreTest, EachSegmentIsReportedWithTheTimeItEarnsTwoSegmentsLater) {
     GameplayScoreState& s = play->Score();
-    auto judge = [&](int best, int third, int miss) {
-        for (int i = 0; i < best; ++i) play->OnJudgement(4);
-        for (int i = 0; i < third; ++i) play->OnJudgement(2);
-        for (int i = 0; i < miss; ++i) play->OnJudgement(1);
-    };
+    auto judge = [&](int best, int third, int miss) { Judge(best, third, miss); };
     auto expect = [&](uint32_t first, float value, std::array<uint16_t, 4> counts, uint32_t combo, int32_t life) {
-        auto builder = peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
-        builder.U32(first).U32(std::bit_cast<uint32_t>(value));
-        for (uint16_t n : counts) builder.U16(n);
-        builder.U32(combo).U32(static_cast<uint32_t>(life)).U32(0);
+        ExpectReport(first, value, counts, combo, life);
     };
     // 9 good and one of grade 2: 0.9 of segment 2's time; then 8 good and a miss: nothing.
     expect(0, kScoreSegmentSeconds * 0.9f, {9, 0, 1, 0}, 9, 990);
@@ -228,6 +232,55 @@ TEST_F(GameplayScoreTest, EachSegmentIsReportedWithTheTimeItEarnsTwoSegmentsLate
     judge(1, 0, 0);
     play->StepSegment();
     EXPECT_EQ(s.segmentCounts, (std::array<uint16_t, 4>{}));
+}
+
+// A chart may end before its routine does: the reports go on through the finish without handing
+// out routine segments, and the judgements made since the last report go out before the result.
+TEST_F(GameplayScoreTest, AfterTheSongTheReportsGoOnAndTheLastJudgementsGoOutBeforeTheResult) {
+    ExpectReport(0, kScoreSegmentSeconds, {0, 0, 0, 0}, 0, 1000);
+    ExpectReport(1, 0.0f, {2, 0, 0, 1}, 2, 950);  // two of three good: no time earned
+    ExpectReport(2, kScoreSegmentSeconds, {0, 0, 0, 0}, 2, 950);
+    play->StepSegment();
+    play->ReportPendingJudgements();  // nothing judged since: nothing to send
+    play->SongState().songEndHandled = 1;
+    const DanceSegment* ownSegment = Own().segment;
+    CDancer* other = SeatDancer(1);
+    ASSERT_NE(other, nullptr);
+    const DanceSegment* otherSegment = other->segment;
+    Judge(2, 0, 1);
+    play->ReportPendingJudgements();
+    EXPECT_EQ(play->GetSegmentIndex(), 2u);
+    EXPECT_EQ(Own().segment, ownSegment);
+    EXPECT_EQ(other->segment, otherSegment);
+    play->ReportPendingJudgements();  // already reported
+    play->StepSegment();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().sentTotals, (std::array<int32_t, 4>{2, 0, 0, 1}));
+}
+
+// A knocked-out dancer is off the dance: the own knock-out is reported once, the segment step
+// reports nothing after it, and the game-over show starts once all three are out.
+TEST_F(GameplayScoreTest, AKnockedOutOwnDancerReportsOnceAndLeavesTheDance) {
+    GameplayScoreState& s = play->Score();
+    ExpectReport(kScoreSegments, 0.0f, {0, 0, 0, 2}, 0, -150);
+    Judge(0, 0, 2);
+    Own().life = CDancer::LIFE_FLOOR;
+    play->UpdateKnockOuts();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(Own().stageState, 3);  // one of three out: off the dance at once
+    EXPECT_EQ(s.sentTotals, (std::array<int32_t, 4>{0, 0, 0, 2}));
+    play->UpdateKnockOuts();  // reported once only
+    Judge(1, 0, 0);
+    play->StepSegment();
+    EXPECT_EQ(s.sentTotals, (std::array<int32_t, 4>{0, 0, 0, 2}));
+    EXPECT_EQ(play->Finish().knock.knockOuts, 1u);
+    EXPECT_EQ(play->Finish().knock.gameOverShow, 0);
+    for (int seat : {1, 2}) SeatDancer(seat)->life = CDancer::LIFE_FLOOR;
+    play->UpdateKnockOuts();
+    EXPECT_EQ(play->Finish().knock.knockOuts, 3u);
+    EXPECT_EQ(play->Finish().knock.knockOutPhase, 3);
+    play->UpdateKnockOuts();
+    EXPECT_EQ(play->Finish().knock.gameOverShow, 2);
 }
 
 TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) {
