@@ -28,6 +28,7 @@
 #include "dialog/result/StatisticDlg.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
@@ -297,6 +298,12 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     // Round 1 from 4028, rounds 2 to 5 from 4022 after each 4021.
     peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
     for (int round = 0; round < 5; ++round) {
+        // Each round opens with its banner (the round's picture of the centre slot) before the
+        // engine's openings.
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 4 && match->GetCurrentRound() == round; }, 900)) << round;
+        const CNoteEftMgr::Slot& banner = match->GetRoundNoteMgr()->Note()->Effects()->GetSlot(118);
+        EXPECT_TRUE(banner.active) << round;
+        EXPECT_EQ(banner.frame, round);
         ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
         ASSERT_NE(match->GetRoundNoteMgr(), nullptr);
         if (round < 4) {
