@@ -40,4 +40,30 @@ struct RoomStartData {
     int32_t giftPackCount = 0;  // 3064
     // The stage contest's three round lists (4041 in the stage room), five rounds each.
     std::array<std::array<uint32_t, SLOTS>, 3> stageRounds{};
+    // The item contest's tables, one per round (2504): rows shared by the rounds, columns per
+    // round; an entry byte is slot x 64 + item.
+    struct RoundItemTables {
+        uint8_t rows = 0;
+        std::array<uint8_t, SLOTS> columns{};
+        uint8_t latestColumns = 0;
+        std::array<std::vector<uint8_t>, SLOTS> cells;
+        void Clear() { *this = RoundItemTables{}; }
+    };
+    RoundItemTables roundItems;
+    // The byte at row x stride + column of the single table of 4011 (group < 0) or of round
+    // `group`'s table; false outside the table.
+    bool ItemEntry(int32_t group, int32_t row, int32_t column, uint8_t& entry) const {
+        const std::vector<uint8_t>* cells = &gridCells;
+        int32_t stride = gridCols;
+        if (group >= 0) {
+            if (group >= SLOTS) return false;
+            cells = &roundItems.cells[size_t(group)];
+            stride = roundItems.columns[size_t(group)];
+        }
+        if (row < 0 || column < 0 || stride == 0) return false;
+        const int64_t at = int64_t(row) * stride + column;
+        if (at >= int64_t(cells->size())) return false;
+        entry = (*cells)[size_t(at)];
+        return true;
+    }
 };

@@ -122,12 +122,16 @@ void CNotePlayfield::StartLeanTurn(int32_t turn) {
     if (pos == 0 || pos == 2) {
         if ((pos == 0 && turn != 8) || (pos == 2 && turn != 7)) return;
         LeanTell(m_leanListeners, 8);
+        // Busy until the turn is applied: the key row and the centre board wait for the board's
+        // new place (an immediate apply below clears it again).
+        m_leanBusy = 1;
         if (m_boardZoomOn) {
             restart();
             ApplyLeanTurn(turn, false, true);
         }
     } else if (pos == 1) {
         if (turn != 7 && turn != 8) return;
+        m_leanBusy = 1;
         if (!m_boardZoomOn) {
             m_leanQueued = turn;
         } else {
@@ -294,6 +298,34 @@ void CNotePlayfield::LeanFrameStep() {
         if ((pos == 0 && target == 1) || ((pos == 1 || pos == 2) && target == 0)) m_leanHideLeft = -10000;
         if (((pos == 0 || pos == 1) && target == 2) || (pos == 2 && target == 1)) m_leanHideRight = -10000;
     }
+}
+
+void CNotePlayfield::PlaceLeanBoards() {
+    if (View() == 1) {
+        m_leanLeftX = -276, m_leanCentreX = 0, m_leanRightX = 1192;
+    } else {
+        m_leanLeftX = m_leanBaseX + 439, m_leanCentreX = m_leanBaseX, m_leanRightX = m_leanBaseX + 1930;
+    }
+}
+
+void CNotePlayfield::ResetLean() {
+    PlaceLeanBoards();
+    m_leanPos = m_leanTarget = m_leanNext = m_leanSettled = 1;
+    m_leanPictures = {18, 19, 20};
+    m_leanPieces.fill(0);
+    m_leanLimits = {-200, 200};
+    m_leanSwap = 0;
+    m_leanHidden.fill(0);
+    m_boardZoomOn = m_boardZoomMode = 0;
+    m_boardZoom = m_leanZoomSpeed = m_leanZoomOffset = 0;
+    m_leanTurnPending = m_leanShrunk = m_leanDirection = 0;
+    m_leanPauseTime = 0;
+    m_leanQueued = 1;
+    m_leanSlant = 0;
+    m_leanHideLeft = m_leanHideRight = 0;
+    m_leanHidePending = m_leanSecondFlag = 0;
+    m_leanBusy = 0;
+    LeanTell(m_leanResetListeners, 1);
 }
 
 void CNotePlayfield::LeanTrigger() {

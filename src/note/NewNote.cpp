@@ -1,5 +1,6 @@
 #include "note/NewNote.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,15 @@ NoteRoomView NoteRoomView::FromRoom() {
         v.danceMat = room->keyboardMode == 0;
         // The bonus-D value has no room field yet; its charge changes nothing in the play.
         v.featureSwitches = {false, room->playEventValue != 0, room->GetPhase() != 0};
+        // What the game start left for the mode passes: the special sets, the item notes (one
+        // per column of the item table), the pet notes of the pet dance and the room's event.
+        const RoomStartData& start = room->startData;
+        v.specialCounts = {start.specialNotesA, start.specialNotesB, start.specialNotesC};
+        v.itemCount = room->gameMode == 5 ? start.gridCols2 : 0;
+        // More pet notes than a chart holds notes place nothing more; the cap keeps a server
+        // value from stalling the load.
+        v.petCount = room->gameMode == 6 ? std::clamp(start.petScore, 0, CHART_MAX_NOTES) : 0;
+        v.eventByte = room->playEventValue;
     }
     if (CPlayerMgr* players = CPlayerMgr::Instance()) {
         if (CPlayerInfo* own = players->GetOwnPlayer()) {
@@ -48,6 +58,7 @@ NoteRoomView NoteRoomView::FromRoom() {
         v.viewMode = settings->GetViewMode();
         v.notesPadPos = settings->GetNotesPadPos();
         v.transparency = settings->GetTransparency();
+        v.settingsValue = settings->m_nEventTheme;
     }
     return v;
 }

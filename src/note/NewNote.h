@@ -174,6 +174,19 @@ public:
     // as 13), 15 is the auto-play item; the start plays the sound effect of the kept kind.
     void BeginItemEffect(int32_t kind);
     void EndItemEffect(int32_t kind);
+    // An item from the room's table into its slot: the single table of the game start, or the
+    // table of a contest round (`group`). The entry byte when the slot was free, else 0.
+    int32_t GrantItem(int32_t row, int32_t column);
+    int32_t GrantItemByGroup(int32_t group, int32_t row, int32_t column);
+    // The drum keys' special phase: loose judgement, no drum sounds, the flashing board.
+    void BeginDrumSpecial();
+    void EndDrumSpecial();
+    // Watch only (a spectator, a knocked-out contest player): no key reaches the judge and a
+    // missed step plays no sound.
+    void SetWatchOnly(bool on);
+    bool WatchOnly() const { return m_watchOnly; }
+    // The gem colours' seed, before the chart is loaded.
+    void SetRandomSeed(int32_t seed) { m_gemSeed = seed; }
     void ShowItemAnimation(int32_t n);
     void ShowBanner(int32_t n, int32_t value);
     void ShowBanner2(int32_t n);
@@ -332,6 +345,7 @@ private:
     CNotePlayClock m_play;
     CNoteJudgeBook m_judgeBook;
     std::unique_ptr<CNoteLaneJudge> m_laneJudge;
+    bool m_watchOnly = false;
     std::string m_lastError;
     std::vector<std::unique_ptr<NotePackage>> m_measureTable;      // (last + 1) x 34
     std::vector<std::unique_ptr<NotePackage>> m_laneMeasureTable;  // (last + 1) x 7

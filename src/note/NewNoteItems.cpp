@@ -1,9 +1,10 @@
-// The auto-perfect marks an item lays on the notes ahead of the judgement line, and the item box
-// drawn over the playfield.
+// The auto-perfect marks an item lays on the notes ahead of the judgement line, the item box
+// drawn over the playfield and the items the room's tables grant into it.
 #include <algorithm>
 #include <cmath>
 
 #include "GlobalRandom.h"
+#include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
 #include "note/NoteItemSlots.h"
@@ -41,4 +42,13 @@ void CNewNote::ClearAutoPerfectMarks() {
     m_markStartTime = 0;
     const int32_t last = std::min<int32_t>(GetNoteCount() - 1, int32_t(m_noteRecords.size()) - 1);
     for (int32_t n = FirstNoteAhead(); n <= last; ++n) m_noteRecords[size_t(n)].bytes[0] = 0;
+}
+
+int32_t CNewNote::GrantItem(int32_t row, int32_t column) { return GrantItemByGroup(-1, row, column); }
+
+int32_t CNewNote::GrantItemByGroup(int32_t group, int32_t row, int32_t column) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    uint8_t entry = 0;
+    if (!room || !room->startData.ItemEntry(group, row, column, entry)) return 0;
+    return m_pItems->Grant(entry, NoteClockNow(m_clock));
 }

@@ -95,6 +95,7 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
         if (CRoomInfo* room = CRoomInfo::Instance()) judge.m_drumKit = room->noteValueD >= 0 && room->noteValueD <= 4 ? room->noteValueD : 0;
         judge.m_moveUpXY = m_moveUpXY.data();
         judge.m_moveUpLevel = m_moveUpLevel;
+        judge.m_moveUpMissMute = m_watchOnly ? 1 : 0;
         judge.m_drumGrade = [script](int32_t d, uint8_t& luck, bool loose) { return script ? script->ChoseDrumJudge(d, luck, loose) : 1; };
         judge.m_moveUpGrade = [script](int32_t d, int32_t lane) { return script ? script->ChoseMoveupJudge(d, lane) : 1; };
         if (m_room.keyType == 4 && !m_drumPress)
@@ -275,3 +276,23 @@ void CNewNote::ShowBanner(int32_t n, int32_t value) {
 }
 
 void CNewNote::ShowBanner2(int32_t n) { m_pEffects->StartReplayFinish(n, 100); }
+
+void CNewNote::BeginDrumSpecial() {
+    m_judgeBook.SetLooseJudge();
+    if (m_laneJudge) m_laneJudge->m_drumMute = 1;
+    m_pPlayfield->m_looseJudge = true;
+    m_pPlayfield->m_specialPhase = true;
+    m_pPlayfield->m_specialPhaseStart = NoteClockNow(m_clock);
+}
+
+void CNewNote::SetWatchOnly(bool on) {
+    m_watchOnly = on;
+    if (m_laneJudge) m_laneJudge->m_moveUpMissMute = on ? 1 : 0;
+}
+
+void CNewNote::EndDrumSpecial() {
+    m_judgeBook.SetNormalJudge();
+    if (m_laneJudge) m_laneJudge->m_drumMute = 0;
+    m_pPlayfield->m_looseJudge = false;
+    m_pPlayfield->m_specialPhase = false;
+}

@@ -168,6 +168,7 @@ void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) 
         m_frameKeys.clear();
         return;
     }
+    if (m_pNote->WatchOnly()) judge = 0;
     if (!m_inputLocked) DispatchKeys(events, judge);
     if (m_pNote->m_state == 2) m_pNote->PlayFrame(now, m_frameKeys);
     m_frameKeys.clear();

@@ -118,6 +118,9 @@ public:
     // the board must follow; until it stands there the presses count for nothing.
     void LeanTrigger();
     bool LeanAllowsPress() const;
+    // The lean board back where a play starts (the reset event 502): centre position and target,
+    // boards at their start places, no turn running; m_leanResetListeners are told 1.
+    void ResetLean();
 
     // Room values the board reads beyond the engine's room view.
     int32_t m_familyRoomFlag = 0;
@@ -133,7 +136,9 @@ public:
     int32_t m_boardZoomMode = 0;
     float m_boardZoom = 0.0f;
     int32_t m_boardBodyDraw = 0;
-    int32_t m_specialSkinIndex = 0;  // the lean board's current special index in the skin tables
+    // The lean board's special index in the skin tables: pictures past it come from the second
+    // table. Like the lean state's other plain words it starts at 0, and no step moves it.
+    int32_t m_specialSkinIndex = 0;
 
     // Skin pictures. TakeSkinSet gives set 1, 2 or 3 (4: the lean board's second table) the
     // pictures of a loaded skin list (the playfield holds its own reference to each); set 1
@@ -192,7 +197,7 @@ public:
     float m_leanBaseX = 243;
     std::array<int32_t, 3> m_leanPictures{18, 19, 20};
     std::array<int32_t, 14> m_leanPieces{};
-    std::array<float, 2> m_leanLimits{};
+    std::array<float, 2> m_leanLimits{-200, 200};
     int32_t m_leanSwap = 0;
     std::array<int32_t, 3> m_leanHidden{};
     int32_t m_leanTurnPending = 0;
@@ -207,10 +212,11 @@ public:
     float m_leanHideLeft = 0, m_leanHideRight = 0;
     int32_t m_leanHidePending = 0;
     int32_t m_leanSecondFlag = 0;
-    int32_t m_leanBusy = 0;
+    int32_t m_leanBusy = 0;  // a turn asked for and not yet applied: the key row and centre board wait
     uint32_t m_leanEventTime = 0;  // the last lean event that came into view
+    int32_t m_leanResetTick = -1;  // the chart tick of the last reset event acted on
     std::vector<std::function<void(int32_t)>> m_leanListeners, m_leanAppliedListeners, m_leanEndListeners,
-        m_leanStateListeners;
+        m_leanStateListeners, m_leanResetListeners;
 
     // One call of DrawNoteSprite after the direction flip, blinking and grey.
     struct SpriteCall {
@@ -243,6 +249,8 @@ private:
 
     uint32_t Now() const;
     int32_t View() const;
+    // The three lean boards at their start places for the view.
+    void PlaceLeanBoards();
     void DrawSkin(int32_t index, int32_t x, int32_t y, plat::RECT* rect, int32_t active, uint32_t colour,
                   int32_t yLimit, bool white);
     bool SpecialBoard() const;

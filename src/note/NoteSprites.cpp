@@ -71,12 +71,7 @@ CNotePlayfield::CNotePlayfield(CNewNote& note)
     const NoteRoomView& room = note.Room();
     m_noteOptions = uint32_t(room.laneOption) | uint32_t(room.laneOption2);
     m_itemSlot.fill(0);
-    // The lean boards stand at their start places.
-    if (room.viewMode == 1) {
-        m_leanLeftX = -276, m_leanCentreX = 0, m_leanRightX = 1192;
-    } else {
-        m_leanLeftX = m_leanBaseX + 439, m_leanCentreX = m_leanBaseX, m_leanRightX = m_leanBaseX + 1930;
-    }
+    PlaceLeanBoards();
     m_takeItem = [this](int32_t slot) {
         if (slot < 0 || slot > 2) return;
         m_itemSlot[size_t(slot)] = 0;

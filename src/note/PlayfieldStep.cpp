@@ -339,6 +339,11 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
                 ApplyLeanTurn(0, true, false);
                 for (auto& listener : m_leanStateListeners) listener(GetLeanState());
             }
+            if (SpecialBoard() && event == 502 && t != m_leanResetTick) {
+                // The reset event coming into view ends the lean section: once per event.
+                m_leanResetTick = t;
+                ResetLean();
+            }
             if (m_note.Room().keyType == 6 && tick == 0) {
                 DrawSkinPicture(m_measureLinePicture, 9, J - d + 7, nullptr, 1, 0xFFFFFFFFu, -10000);
                 m_measureLinePicture = m_measureLinePicture >= 339 ? 336 : m_measureLinePicture + 1;

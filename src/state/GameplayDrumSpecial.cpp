@@ -8,6 +8,7 @@
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
+#include "note/NotePlayfield.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
@@ -39,6 +40,10 @@ void CStateGameplay::StartDrumSpecial() {
     CMsgWriteU32(request, (m_nSegmentIndex & 0xFF) + 1);
     CMsgWriteU8(request, reach.lastSegment - m_nSegmentIndex + 1);
     SendToServer(request, 0);
+    if (CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr) {
+        note->BeginDrumSpecial();
+        note->Playfield().m_flashingNotes = 1;
+    }
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
         sound->PlayEffect(kDrumSpecialSound);
         m_drum.flashMs = static_cast<uint32_t>(sound->GetLastEffectLength());
@@ -67,9 +72,12 @@ void CStateGameplay::StepDrumSpecial() {
     }
     if (own && m_replies.specialActive[s]) {
         if (!m_drum.hold[s]) m_drum.hold[s] = m_drum.started[s] = 1;
-        if (m_drum.flashMs && LocalTimeNow() - m_drum.flashStart > m_drum.flashMs + kDrumFlashSlackMs)
+        if (m_drum.flashMs && LocalTimeNow() - m_drum.flashStart > m_drum.flashMs + kDrumFlashSlackMs) {
+            if (CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr) note->Playfield().m_flashingNotes = 0;
             m_drum.flashMs = m_drum.flashStart = 0;
+        }
         if (m_nSegmentIndex >= m_replies.specialLastSegment[s]) {
+            if (CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr) note->EndDrumSpecial();
             m_replies.specialActive[s] = 0;
             m_drum.hold[s] = 0;
             m_drum.specialMs = 0;

@@ -178,6 +178,8 @@ void CStateGameplay::StepIntro() {
     m_nPhase = 4;
     CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
     if (!note) return;
+    // A spectator's engine only shows the notes.
+    if (m_bIsSpectator) note->SetWatchOnly(true);
     note->StartPlay(0, NormalModeLocalTime());
     BindJudgeEvents();
     RunNoteLaneEffects(true);

@@ -8,6 +8,7 @@
 #include "DanceRoutine.h"
 #include "MsgHelpers.h"
 #include "data/RoomInfo.h"
+#include "note/NoteMgr.h"
 #include "platform/net/NetHandler.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
@@ -127,6 +128,11 @@ void CStateGameplay::SendReport(const GameplayReport& report) {
 void CStateGameplay::AdoptRoutine(CDanceRoutine* routine) {
     delete m_pRoutine;
     m_pRoutine = routine;
+}
+
+void CStateGameplay::AdoptNoteMgr(CNoteMgr* notes) {
+    delete m_pNoteMgr;
+    m_pNoteMgr = notes;
 }
 
 void CStateGameplay::AdoptReplay(CReplayRecord* replay) {

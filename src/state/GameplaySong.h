@@ -67,6 +67,9 @@ int GameplayIntroCameraKind(int scene, int dancers);
 std::vector<uint8_t> GameplayPackBubbleColumns(const std::array<std::vector<uint8_t>, 4>& columns);
 // The share of best grades among the highlight counts, in percent, summed in 32 bits.
 uint8_t GameplayHighlightPercent(const std::array<uint16_t, 4>& counts);
+// The gem battle's rival: the other seat of the pair (places 0-1, 2-3, 4-5) holding `ownSeat`;
+// 255 when no pair holds it.
+uint8_t GameplayBubbleRival(const std::array<uint8_t, 6>& pairs, uint8_t ownSeat);
 
 // What the replay head is built from.
 struct GameplayHeadInput {

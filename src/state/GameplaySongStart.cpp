@@ -15,6 +15,7 @@
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
+#include "note/NoteGemRows.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
@@ -245,6 +246,7 @@ bool CStateGameplay::OpenSongChart(const CSongEntry& song) {
     CNewNote* note = m_pNoteMgr->Note();
     note->PlayClock().SetScrollSpeed(room->speedIndex);
     note->m_difficulty = m_modes.keyType == 3 || m_modes.keyType == 4 ? 0 : (room->difficulty < 3 ? room->difficulty : 0);
+    if (m_modes.playMode == 8) TakeBubbleRival(*note);
     const std::string path = std::string(SongStartChartFolder(m_modes)) + chart;
     bool loaded = false;
     if (m_modes.keyType == 6) {
@@ -259,6 +261,17 @@ bool CStateGameplay::OpenSongChart(const CSongEntry& song) {
         return false;
     }
     return true;
+}
+
+// The gem battle: the rival is the other seat of the own seat's pair, and the room's value seeds
+// the gem colours (before the chart is loaded).
+void CStateGameplay::TakeBubbleRival(CNewNote& note) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    m_song.bubbleRivalSeat = GameplayBubbleRival(room->startData.gemPlaces, room->ownSeat);
+    if (m_song.bubbleRivalSeat < SEATS && room->seatPlayers[m_song.bubbleRivalSeat])
+        note.Gems().m_opponentName = room->seatPlayers[m_song.bubbleRivalSeat]->name;
+    note.SetRandomSeed(room->startData.seriesValue);
 }
 
 void CStateGameplay::BeginReplay(const CSongEntry& song) {

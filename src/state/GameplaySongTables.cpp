@@ -101,3 +101,9 @@ std::array<int32_t, 6> GameplayLocalDate() {
     std::sscanf(clock, "%d:%d:%d", &hour, &minute, &second);
     return {year, month, day, hour, minute, second};
 }
+
+uint8_t GameplayBubbleRival(const std::array<uint8_t, 6>& pairs, uint8_t ownSeat) {
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (pairs[i] == ownSeat) return pairs[i ^ 1];
+    return 255;
+}

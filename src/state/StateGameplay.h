@@ -32,6 +32,7 @@ class CDanceRoutine;
 class CDancer;
 class CDlgBase;
 class CGaugeEffect;
+class CNewNote;
 class CNoteMgr;
 class CReplayRecord;
 class CRoomInfo;
@@ -186,6 +187,8 @@ public:
     const GameplaySongState& Song() const { return m_song; }
     GameplaySongState& SongState() { return m_song; }
     CNoteMgr* GetNoteMgr() const { return m_pNoteMgr; }
+    // Play mode 8 at the song start: the rival's name on the engine's mini board and the gem seed.
+    void TakeBubbleRival(CNewNote& note);
     // The 3D note lanes of note style 11 (the second one in the show-time play, hidden).
     Ctl2D::CCtlNotesShow* GetNotesShow() const { return m_pNotesShow; }
     Ctl2D::CCtlNotesShow* GetNotesShow2() const { return m_pNotesShow2; }
@@ -237,6 +240,7 @@ public:
     void SetDancerCount(int count) { m_nDancerCount = count; }
     void AdoptRoutine(CDanceRoutine* routine);
     void AdoptReplay(CReplayRecord* replay);
+    void AdoptNoteMgr(CNoteMgr* notes);
     void SetSegmentTiming(uint32_t unitMs, uint32_t index) {
         m_nSegmentUnitMs = unitMs;
         m_nSegmentIndex = index;

@@ -54,6 +54,7 @@ TEST(LeanBoard, TurnsIgnoredAtTheEdgesAndAppliedWithTheirPieces) {
     f.m_leanPos = 0;
     f.StartLeanTurn(7);
     EXPECT_EQ(f.m_boardZoomOn, 0);
+    EXPECT_EQ(f.m_leanBusy, 0);  // an ignored turn leaves the key row and the board shown
     EXPECT_TRUE(rig.told.empty());
     f.m_leanPos = 1;
     f.m_leanNext = 2;
@@ -79,20 +80,24 @@ TEST(LeanBoard, ASecondTurnDuringTheWobbleAppliesAtOnce) {
     EXPECT_EQ(f.m_leanQueued, 8);
     EXPECT_EQ(f.m_boardZoomOn, 1);
     EXPECT_EQ(rig.told, (std::vector<int32_t>{8}));
+    EXPECT_EQ(f.m_leanBusy, 1);  // from the request until the turn is applied
     int frames = 0;
     while (!f.m_leanShrunk && frames < 100) f.LeanFrameStep(), ++frames;
     ASSERT_TRUE(f.m_leanShrunk);
     EXPECT_EQ(f.m_boardZoom, -0.75f);
     f.LeanFrameStep();  // inside the 200 ms pause: only the slide
     EXPECT_EQ(f.m_leanPos, 1);
+    EXPECT_EQ(f.m_leanBusy, 1);
     rig.clock.Set(10000 + 200);
     f.LeanFrameStep();  // the pending turn, then the wobble
     EXPECT_EQ(f.m_leanPos, 2);
     EXPECT_EQ(f.m_boardZoomMode, 1);
+    EXPECT_EQ(f.m_leanBusy, 0);
     f.StartLeanTurn(7);
     EXPECT_FLOAT_EQ(f.m_boardZoom, -0.76f);
     EXPECT_EQ(f.m_leanPos, 1);
     EXPECT_EQ(f.m_leanDirection, 7);
+    EXPECT_EQ(f.m_leanBusy, 0);  // applied at once
     // The wobble runs out and the turn ends.
     for (frames = 0; f.m_boardZoomOn && frames < 1000; ++frames) f.LeanFrameStep();
     EXPECT_EQ(f.m_boardZoomOn, 0);

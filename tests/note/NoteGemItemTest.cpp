@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Render2DEnv.h"
+#include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
 #include "note/NoteGemRows.h"
@@ -141,6 +142,50 @@ TEST(NoteItemSlots, GrantBlinkAndExpire) {
     slots.OnEffectEvent(0);
     EXPECT_EQ(laid, 1);
     EXPECT_EQ(slots.m_speedItemPending, 1);
+}
+
+// Grants read the game start's single table (row stride: its columns) or a contest round's table
+// (its own columns), never past the table's end.
+TEST(NoteItemSlots, GrantsReadTheRoomsItemTables) {
+    CRoomInfo room;
+    RoomStartData& start = room.startData;
+    start.gridRows = 2, start.gridCols = 3;
+    start.gridCells = {0 + 1, 64 + 2, 128 + 3,  // row 0
+                       64 + 4, 192 + 5, 6};     // row 1
+    start.roundItems.rows = 2;
+    start.roundItems.columns[2] = 2;
+    start.roundItems.cells[2] = {128 + 9, 10, 64 + 11, 0};
+    struct GrantCase {
+        int32_t group, row, column;
+        int32_t result;  // the entry byte, or 0
+        int32_t slot, item;
+    };
+    const std::vector<GrantCase> cases = {
+        {-1, 0, 1, 64 + 2, 1, 2},    // slot 1, item 2
+        {-1, 1, 0, 0, 1, 2},         // slot 1 is taken
+        {-1, 1, 2, 6, 0, 6},         // slot 0
+        {-1, 1, 1, 0, -1, 0},        // slot 3 does not exist
+        {-1, 0, 6, 0, -1, 0},        // past the table's end
+        {-1, -1, 1, 0, -1, 0},
+        {2, 0, 0, 128 + 9, 2, 9},    // round 2's own stride of 2
+        {2, 1, 1, 0, -1, 0},         // an empty entry grants nothing
+        {2, 2, 0, 0, -1, 0},         // row beyond round 2's table
+        {4, 0, 0, 0, -1, 0},         // a round without a table
+        {5, 0, 0, 0, -1, 0},         // no such round
+    };
+    CNewNote note(NoteRoom(0));
+    for (const GrantCase& c : cases) {
+        const int32_t got = c.group < 0 ? note.GrantItem(c.row, c.column) : note.GrantItemByGroup(c.group, c.row, c.column);
+        EXPECT_EQ(got, c.result) << c.group << " " << c.row << " " << c.column;
+        if (c.slot >= 0) {
+            EXPECT_EQ(note.Items().Item(c.slot), c.item) << c.group << " " << c.row << " " << c.column;
+        }
+    }
+    // A mark one past a row's last column reads the next row's first entry (the table's own
+    // layout), as long as it stays inside the table.
+    CNewNote other(NoteRoom(0));
+    EXPECT_EQ(other.GrantItem(0, 3), 64 + 4);
+    EXPECT_EQ(other.Items().Item(1), 4);
 }
 
 TEST(NoteItemSlots, EffectsOnTheEngine) {

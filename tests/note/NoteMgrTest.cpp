@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@
 #include "note/NoteEftMgr.h"
 #include "note/NoteLaneJudge.h"
 #include "note/NoteMgr.h"
+#include "note/NotePlayfield.h"
 #include "platform/core/Time.h"
 #include "platform/timer/Timer.h"
 #include "system/InputEvent.h"
+#include "system/UserSettings.h"
 
 namespace {
 
@@ -271,6 +274,34 @@ TEST(NoteMgr, ADrawnSkinLastsOneSongAndAChosenOneStays) {
     EXPECT_EQ(room.noteValueA, 7);
 }
 
+// What the game start left in the room reaches the load's mode passes.
+TEST(NoteMgr, TheGameStartsCountsReachTheModePasses) {
+    CRoomInfo room;
+    CUserSettings settings;
+    RoomStartData& start = room.startData;
+    start.specialNotesA = 1, start.specialNotesB = 2, start.specialNotesC = 0;
+    start.gridCols = start.gridCols2 = 4;
+    start.petScore = 3;
+    room.playEventValue = 2;
+    settings.m_nEventTheme = 3;  // the hall's notice
+    struct ModeCase {
+        uint8_t mode;
+        int32_t petScore;
+        int32_t items, pets;
+    };
+    for (const ModeCase& c : std::vector<ModeCase>{{5, 3, 4, 0}, {6, 3, 0, 3}, {6, 2000000000, 0, CHART_MAX_NOTES},
+                                                   {6, -5, 0, 0}, {0, 3, 0, 0}}) {
+        room.gameMode = c.mode;
+        start.petScore = c.petScore;
+        const NoteRoomView v = NoteRoomView::FromRoom();
+        EXPECT_EQ(v.itemCount, c.items) << int(c.mode);
+        EXPECT_EQ(v.petCount, c.pets) << int(c.mode) << " " << c.petScore;
+        EXPECT_EQ(v.specialCounts, (std::array<int32_t, 3>{1, 2, 0}));
+        EXPECT_EQ(v.eventByte, 2);
+        EXPECT_EQ(v.settingsValue, 3);
+    }
+}
+
 TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
     NoteMgrClock clock(3000);
     // Drum: a key alone strikes its pad, a key while the other is held strikes both (pad 2).
@@ -312,6 +343,43 @@ TEST(NoteMgr, DrumPadsAndMoveUpPressesByKeyType) {
     moveUp.Note()->m_leanCommand = [&leans](int32_t command) { leans.push_back(command); };
     for (uint32_t code : {42u, 54u, 31u}) moveUp.OnLeanKey(code);
     EXPECT_EQ(leans, (std::vector<int32_t>{7, 8}));
+}
+
+// The drum special loosens the judgement, silences the kit and flashes the board; its end puts
+// the drum judgement back. A watching engine takes no key and a missed step stays silent.
+TEST(NoteMgr, TheDrumSpecialPhaseAndWatchOnly) {
+    NoteMgrClock clock(7000);
+    CNoteMgr drum(NoteRoom(4), NoteSkinChoice{}, 0, clock.Local());
+    CNewNote* note = drum.Note();
+    ASSERT_EQ(note->StartPlay(0, clock.Now()), 2);
+    note->BeginDrumSpecial();
+    EXPECT_EQ(note->JudgeBook().Windows(), (std::array<int32_t, 5>{0, 23, 19, 19, 19}));
+    EXPECT_EQ(note->LaneJudge()->m_drumMute, 1);
+    EXPECT_TRUE(note->Playfield().m_looseJudge);  // the drum board's second picture
+    EXPECT_TRUE(note->Playfield().m_specialPhase);
+    EXPECT_EQ(note->Playfield().m_specialPhaseStart, 7000u);
+    note->EndDrumSpecial();
+    EXPECT_EQ(note->JudgeBook().Windows(), (std::array<int32_t, 5>{0, 23, 19, 13, 5}));
+    EXPECT_EQ(note->LaneJudge()->m_drumMute, 0);
+    EXPECT_FALSE(note->Playfield().m_looseJudge);
+    EXPECT_FALSE(note->Playfield().m_specialPhase);
+
+    // Watch only, set before the play starts (a contest spectator) or during it (knocked out).
+    CNoteMgr moveUp(NoteRoom(3), NoteSkinChoice{}, 0, clock.Local());
+    std::vector<int32_t> lanes;
+    moveUp.Note()->m_moveUpPress = [&lanes](int32_t lane, float, bool) { lanes.push_back(lane); };
+    moveUp.Note()->SetWatchOnly(true);
+    ASSERT_EQ(moveUp.Note()->StartPlay(0, clock.Now()), 2);
+    EXPECT_EQ(moveUp.Note()->LaneJudge()->m_moveUpMissMute, 1);
+    std::vector<InputEvent> keys = {{12, 37, 0, clock.Now()}};
+    moveUp.Update(clock.Step(16), 1, keys);
+    EXPECT_TRUE(lanes.empty());
+    EXPECT_EQ(moveUp.m_laneKeyDown[5], 1);  // the key row still shows the key
+    moveUp.Note()->SetWatchOnly(false);
+    EXPECT_EQ(moveUp.Note()->LaneJudge()->m_moveUpMissMute, 0);
+    keys = {{12, 37, 0, clock.Now()}};
+    moveUp.Update(clock.Step(16), 1, keys);
+    EXPECT_EQ(lanes, std::vector<int32_t>{5});
 }
 
 // The play's end releases the chart, the notes waiting for their key and the effect player.

@@ -119,6 +119,16 @@ TEST_F(NoteSkinFiles, TheManagerLoadsTheDemoSkinAndEffectSet) {
     EXPECT_FLOAT_EQ(note->m_laneXY[0].x, 23.0f);
 }
 
+// The Zantu key mode takes its shield icon from its own pack; other modes load none.
+TEST_F(NoteSkinFiles, TheZantuModeLoadsItsShieldIcon) {
+    NoteRoomView zantu = NoteRoom(0);
+    zantu.roomKind = 2;
+    CNewNote shields(zantu);
+    EXPECT_NE(shields.m_medicinePicture, 0u);
+    CNewNote plain(NoteRoom(0));
+    EXPECT_EQ(plain.m_medicinePicture, 0u);
+}
+
 TEST_F(NoteSkinFiles, MissingFilesAndLinesBeyondTheFormat) {
     // A key type without a skin of its own in the demo: the notes stay invisible, play goes on.
     NoteSkinChoice six;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -262,6 +263,61 @@ TEST(PlayfieldStepLean, PlainNotesTravelWithTheCentreBoard) {
     const std::vector<float> moved = walk();
     ASSERT_EQ(moved.size(), atRest.size());
     for (size_t i = 0; i < moved.size(); ++i) EXPECT_FLOAT_EQ(moved[i] - atRest[i], 50.0f) << i;
+}
+
+// The reset event coming into view puts a leaning board back where a play starts, once per event.
+TEST(PlayfieldStepLean, TheResetEventReturnsTheBoardToItsStartOnce) {
+    NoteRoomView room = NoteRoom(7);
+    room.roomClass = 4;
+    room.viewMode = 2;
+    ChartIn chart;
+    chart.packages[0] = {{1, 2, {0, 502}}};  // the reset event at tick 288
+    StepRig rig(room, chart);
+    ASSERT_TRUE(rig.loaded);
+    CNotePlayfield& f = rig.engine.Playfield();
+    int32_t resets = 0;
+    f.m_leanResetListeners.push_back([&resets](int32_t) { ++resets; });
+    auto lean = [&f] {
+        f.m_leanPos = 0, f.m_leanTarget = 2, f.m_leanNext = 2, f.m_leanSettled = 0;
+        f.m_leanCentreX = 900.0f, f.m_leanPictures = {19, 18, 20};
+        f.m_leanHidden = {1, 0, 1}, f.m_leanHideLeft = -10000.0f;
+        f.m_leanHidePending = f.m_leanSecondFlag = f.m_leanBusy = f.m_boardZoomOn = 1;
+        f.m_boardZoom = -0.5f;
+    };
+    auto walk = [&](float position) {
+        rig.engine.m_position = position;
+        f.DrawLaneNotes(false);
+    };
+    lean();
+    walk(0.0f);  // tick 288 still out of view
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(f.m_leanPos, 0);
+    walk(192.0f);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ((std::array<int32_t, 4>{f.m_leanPos, f.m_leanTarget, f.m_leanNext, f.m_leanSettled}),
+              (std::array<int32_t, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(f.m_leanCentreX, f.m_leanBaseX);
+    EXPECT_EQ(f.m_leanLeftX, f.m_leanBaseX + 439);
+    EXPECT_EQ(f.m_leanPictures, (std::array<int32_t, 3>{18, 19, 20}));
+    EXPECT_EQ(f.m_leanHidden, (std::array<int32_t, 3>{}));
+    EXPECT_EQ(f.m_leanHideLeft, 0.0f);
+    EXPECT_EQ(f.m_leanHidePending + f.m_leanSecondFlag + f.m_leanBusy + f.m_boardZoomOn, 0);
+    EXPECT_EQ(f.m_boardZoom, 0.0f);
+    EXPECT_TRUE(f.LeanAllowsPress());
+    // The same event seen again in the next frames changes nothing the player did since.
+    lean();
+    walk(200.0f);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(f.m_leanPos, 0);
+    // Outside the lean room the value is an ordinary sample.
+    NoteRoomView plain = NoteRoom(7);
+    plain.viewMode = 2;
+    StepRig other(plain, chart);
+    ASSERT_TRUE(other.loaded);
+    other.engine.Playfield().m_leanPos = 0;
+    other.engine.m_position = 192.0f;
+    other.engine.Playfield().DrawLaneNotes(false);
+    EXPECT_EQ(other.engine.Playfield().m_leanPos, 0);
 }
 
 // A held note's near end by skin family: the four-key picture of its group, the six- and

@@ -3,6 +3,7 @@
 // standings, and the leader's glide.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "SongDataWriter.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteGemRows.h"
 #include "platform/net/NetHandler.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
@@ -439,6 +442,24 @@ TEST_F(GameplayScoreTest, ItemAndBubbleRoomsAskTheServerAtTheirCounts) {
         bubble.Score().reviveItemCount = 1;
         bubble.OnJudgement(2);
         EXPECT_EQ(bubble.Score().reviveItemCount, 1);
+        // The own seat's pair gives the rival shown on the mini board; the room's value seeds
+        // the gem colours. A seat in no pair has no rival.
+        struct RivalCase {
+            std::array<uint8_t, 6> pairs;
+            uint8_t rival;
+            const char* name;
+        };
+        for (const RivalCase& c : {RivalCase{{3, 4, 2, 0, 5, 1}, 2, "bo"}, RivalCase{{0, 1, 2, 3, 4, 5}, 1, "ann"},
+                                   RivalCase{{1, 2, 3, 4, 5, 255}, 255, ""}}) {
+            room.startData.gemPlaces = c.pairs;
+            room.startData.seriesValue = 77;
+            CNewNote note(NoteRoomView::FromRoom());
+            bubble.TakeBubbleRival(note);
+            EXPECT_EQ(bubble.Song().bubbleRivalSeat, c.rival);
+            EXPECT_EQ(note.Gems().m_opponentName, c.name);
+            EXPECT_EQ(note.m_gemSeed, 77);
+        }
+        EXPECT_EQ(GameplayBubbleRival({0, 1, 2, 3, 4, 5}, 255), 255);
     }
     // Item mode: a streak of 100 asks for an item, pills come back every 25 and the revive item
     // lifts a knocked-out player back to 500.

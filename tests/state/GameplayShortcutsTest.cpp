@@ -15,6 +15,10 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteLaneJudge.h"
+#include "note/NoteMgr.h"
+#include "note/NotePlayfield.h"
 #include "platform/net/NetHandler.h"
 #include "scene/Dancer.h"
 #include "state/GameplayShortcuts.h"
@@ -213,6 +217,10 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     play->SetPhase(5);
     play->SetSegmentTiming(1000, 0);  // segments of 4000 ms: 12000 ms take segments 1 to 3
     const uint8_t own = play->GetOwnSlot();
+    // The note engine enters the special phase with the special and leaves it at its end.
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNewNote* note = play->GetNoteMgr()->Note();
+    ASSERT_EQ(note->StartPlay(0, 1000), 2);
     play->SongState().noteCount = 49;
     play->StepDrumSpecial();
     EXPECT_EQ(play->Replies().specialActive[own], 0);
@@ -221,6 +229,9 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     play->StepDrumSpecial();
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Replies().specialActive[own], 1);
+    EXPECT_TRUE(note->JudgeBook().Loose());
+    EXPECT_EQ(note->LaneJudge()->m_drumMute, 1);
+    EXPECT_EQ(note->Playfield().m_flashingNotes, 1);
     EXPECT_EQ(play->Replies().specialFirstSegment[own], 1u);
     EXPECT_EQ(play->Replies().specialLastSegment[own], 3u);
     EXPECT_EQ(play->Drum().specialMs, 12000u);
@@ -234,6 +245,8 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     play->StepDrumSpecial();
     EXPECT_EQ(play->Replies().specialActive[own], 0);
     EXPECT_EQ(play->Drum().specialMs, 0u);
+    EXPECT_FALSE(note->JudgeBook().Loose());
+    EXPECT_EQ(note->LaneJudge()->m_drumMute, 0);
     // The next is due 50 hits after the last start; with no segment left none starts.
     play->SetSegmentTiming(1000, 5);
     play->SongState().noteCount = 150;

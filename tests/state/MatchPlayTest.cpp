@@ -28,6 +28,7 @@
 #include "dialog/result/StatisticDlg.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
@@ -297,6 +298,12 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     // Round 1 from 4028, rounds 2 to 5 from 4022 after each 4021.
     peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
     for (int round = 0; round < 5; ++round) {
+        // Each round opens with its banner (the round's picture of the centre slot) before the
+        // engine's openings.
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 4 && match->GetCurrentRound() == round; }, 900)) << round;
+        const CNoteEftMgr::Slot& banner = match->GetRoundNoteMgr()->Note()->Effects()->GetSlot(118);
+        EXPECT_TRUE(banner.active) << round;
+        EXPECT_EQ(banner.frame, round);
         ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
         ASSERT_NE(match->GetRoundNoteMgr(), nullptr);
         if (round < 4) {
@@ -365,6 +372,38 @@ TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {
     EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
     room->ownSeat = 0;
     room->seatPlayers[2] = nullptr;
+}
+
+// An item contest keeps each round's item table in the room for the round engine's grants, and
+// gives them up when it leaves.
+TEST_F(MatchPlayTest, TheItemContestKeepsEachRoundsItemTableUntilItLeaves) {
+    room->gameMode = 5;
+    ASSERT_TRUE(ui.StartState());
+    for (uint8_t r = 0; r < 5; ++r) {
+        peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
+        CMsg data = MatchTestMusicData(0);
+        data << uint8_t{2} << uint8_t(r + 1);  // two rank rows, r + 1 columns
+        for (int i = 0; i < 2 * (r + 1); ++i) data << uint8_t(64 * (i % 3) + r + 1);
+        peer.Send(data);
+    }
+    peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+    ui.States().RequestState(CStateGameplayMatch::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    const RoomStartData::RoundItemTables& items = room->startData.roundItems;
+    EXPECT_EQ(items.rows, 2);
+    EXPECT_EQ(items.latestColumns, 5);
+    for (size_t r = 0; r < 5; ++r) {
+        EXPECT_EQ(items.columns[r], r + 1);
+        EXPECT_EQ(items.cells[r].size(), 2 * (r + 1));
+    }
+    // Round 3's table: row 1, column 0 is its fourth entry (slot 1, item 4).
+    CNewNote* note = Match()->GetRoundNoteMgr()->Note();
+    EXPECT_EQ(note->GrantItemByGroup(3, 1, 0), 64 + 4);
+    ui.States().RequestState(2);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }));
+    EXPECT_EQ(room->startData.roundItems.cells[3].size(), 0u);
+    EXPECT_EQ(room->startData.roundItems.rows, 0);
 }
 
 TEST_F(MatchPlayTest, ARefusedRoundOrAnUnknownSongGoesBackToTheRoomWithANotice) {

@@ -212,6 +212,12 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     add("Bubble\\Bubble_Back.png", 32, 32, 0x80FFFFFFu);
     add("Bubble\\bubble0.png", 24, 24, 0xC0A0E0FFu);
     text("Bubble\\Bubbleimage.an", "bubble0.png\r\n");
+    // The Zantu key mode's shield icon, from the mode's own pack.
+    std::vector<uint32_t> shield = SolidPixels(28, 28, 0x00000000u);
+    for (uint32_t y = 2; y < 26; ++y)
+        for (uint32_t x = 2; x < 26; ++x)
+            if ((x >= 10 && x < 18) || (y >= 10 && y < 18)) shield[size_t(y) * 28 + x] = 0xFF40C060u;
+    files.push_back({"UI\\GamePlay\\PlayVrm\\Medicine.png", EncodePng(shield, 28, 28)});
     return files;
 }
 

@@ -121,6 +121,12 @@ void CStateGameplayMatch::OnMusicDataAck(CMsg& msg) {
         }
         std::vector<uint8_t> table(static_cast<size_t>(rows) * columns);
         if (!table.empty()) msg.ReadData(table.data(), table.size());
+        // The round's engine grants its items from here.
+        RoomStartData::RoundItemTables& items = room->startData.roundItems;
+        items.rows = rows;
+        items.columns[static_cast<size_t>(r)] = columns;
+        items.latestColumns = columns;
+        items.cells[static_cast<size_t>(r)] = std::move(table);
     }
     const size_t k = static_cast<size_t>(r);
     m_roundMusicIds[k] = MatchFixMusicId(musicId);

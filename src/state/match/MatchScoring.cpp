@@ -155,7 +155,11 @@ void CStateGameplayMatch::CheckKnockouts() {
             CDancer* dancer = m_dancers[static_cast<size_t>(p)];
             if (!dancer) continue;
             if (dancer->life <= LIFE_OUT && m_knockout[static_cast<size_t>(p)] == 0) {
-                if (p == m_byOwnPlayer && !m_bIsSpectator) SendKnockOutReport();
+                if (p == m_byOwnPlayer && !m_bIsSpectator) {
+                    SendKnockOutReport();
+                    // Out of the round: the engine goes on showing the notes, no key counts.
+                    if (CNoteMgr* notes = GetRoundNoteMgr()) notes->Note()->SetWatchOnly(true);
+                }
                 ++m_nKnockoutCount;
                 m_knockout[static_cast<size_t>(p)] = 1;
             }

@@ -152,6 +152,9 @@ void CStateGameplayMatch::StartRound() {
         return;
     }
     CNewNote* note = notes->Note();
+    // A spectator's round engine only shows the notes.
+    if (m_bIsSpectator) note->SetWatchOnly(true);
+    note->ShowBanner2(m_byCurrentRound);
     note->JudgeBook().m_combo = m_nCarriedCombo;
     m_nCombo = m_nCarriedCombo;
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->OpenMusic(("music\\" + song->GetMusicFile()).c_str());

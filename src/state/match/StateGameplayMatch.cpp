@@ -290,6 +290,7 @@ void CStateGameplayMatch::Leave() {
     m_pOwnDancer = nullptr;
     for (auto& notes : m_noteMgrs) notes.reset();
     for (auto& routine : m_routines) routine.reset();
+    if (room) room->startData.roundItems.Clear();
     delete m_pReplay;
     m_pReplay = nullptr;
     m_resultOwner.Close();
