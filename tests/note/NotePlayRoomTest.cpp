@@ -140,3 +140,42 @@ TEST(NotePlayRoom, OtherRoomsLeaveThePressesAndTheLaneEventsAlone) {
     EXPECT_FALSE(note.LaneJudge()->m_leanEvent);
     EXPECT_FALSE(note.m_leanCommand);
 }
+
+// The lean event's turn sound (the lean listeners' 8) and its press lock come only when the board
+// has to move: an event whose target the board already stands on (its draw ahead skipped, as
+// within six seconds of the last) leaves the presses free.
+TEST(NotePlayRoom, ALeanEventOnTheBoardsOwnPlaceNeitherSoundsNorLocks) {
+    struct LeanEventCase {
+        const char* what;
+        bool drawAhead;
+        std::vector<int32_t> told;
+        int32_t settled;
+        bool pressAllowed;
+    };
+    const std::vector<LeanEventCase> cases = {
+        {"a new target drawn ahead", true, {8}, 0, false},
+        {"the target the board stands on", false, {}, 1, true},
+    };
+    for (const LeanEventCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        ChartIn chart;
+        chart.packages[0] = {{1, 2, {0, 501}}};  // the lean event at 288
+        const NoteSong song = WriteNoteSong(folder, "lean", chart, ".newGn");
+        NoteTestClock clock;
+        NoteRoomView room = NoteRoom(7);
+        room.roomClass = 4;
+        CNewNote note(room, clock.Get());
+        CNotePlayfield& f = note.Playfield();
+        std::vector<int32_t> told;
+        f.m_leanListeners.push_back([&told](int32_t v) { told.push_back(v); });
+        ASSERT_TRUE(note.LoadNote("Music\\lean.xx", &song.chartInfo)) << note.LastError();
+        ASSERT_EQ(note.StartPlay(0, 1000), 2);
+        if (c.drawAhead) f.ApplyLeanTurn(0, true, false);
+        else f.m_leanNext = f.m_leanPos;
+        note.LaneJudge()->PassTick(288 + note.JudgeWindows()[1] + 1, 2, 0.0f, false, 1100);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(f.m_leanSettled, c.settled);
+        EXPECT_EQ(f.LeanAllowsPress(), c.pressAllowed);
+    }
+}
