@@ -80,22 +80,41 @@ TEST(NotePlayRoom, EveryNewTickTellsTheSoundPlayerTheMeasure) {
     EXPECT_EQ(world.player->m_currentMeasure, 3);
 }
 
-TEST(NotePlayRoom, ALeanEventMovesTheLanesAndPressesWaitUntilTheBoardFollows) {
+namespace {
+
+NoteRoomView NoteLeanRoom() {
+    NoteRoomView room = NoteRoom(7);
+    room.roomClass = 4;  // the lean room
+    return room;
+}
+
+// A lean-room engine that has loaded `chart` and started, noting what its lean listeners hear.
+struct NoteLeanPlay {
+    explicit NoteLeanPlay(const ChartIn& chart)
+        : song(WriteNoteSong(folder, "lean", chart, ".newGn")), note(NoteLeanRoom(), clock.Get()) {
+        note.Playfield().m_leanListeners.push_back([this](int32_t v) { told.push_back(v); });
+        started = note.LoadNote("Music\\lean.xx", &song.chartInfo) && note.StartPlay(0, 1000) == 2;
+    }
     GameFolder folder;
+    NoteSong song;
+    NoteTestClock clock;
+    CNewNote note;
+    std::vector<int32_t> told;
+    bool started = false;
+};
+
+}  // namespace
+
+TEST(NotePlayRoom, ALeanEventMovesTheLanesAndPressesWaitUntilTheBoardFollows) {
     ChartIn chart;
     chart.packages[0] = {{1, 2, {0, 501}},                                          // the lean event at 288
                          {2, 4, {ChartEvent(1), 0, 0, 0}},                          // lane 2 at 384
                          {3, 4, {ChartEvent(2, 2), 0, ChartEvent(2, 3), 0}}};  // lane 2 held 576..672
-    const NoteSong song = WriteNoteSong(folder, "lean", chart, ".newGn");
-    NoteTestClock clock;
-    NoteRoomView room = NoteRoom(7);
-    room.roomClass = 4;  // the lean room
-    CNewNote note(room, clock.Get());
+    NoteLeanPlay play(chart);
+    ASSERT_TRUE(play.started) << play.note.LastError();
+    CNewNote& note = play.note;
     CNotePlayfield& f = note.Playfield();
-    std::vector<int32_t> told;
-    f.m_leanListeners.push_back([&told](int32_t v) { told.push_back(v); });
-    ASSERT_TRUE(note.LoadNote("Music\\lean.xx", &song.chartInfo)) << note.LastError();
-    ASSERT_EQ(note.StartPlay(0, 1000), 2);
+    const std::vector<int32_t>& told = play.told;
     CNoteLaneJudge& judge = *note.LaneJudge();
     std::vector<int32_t> heard;
     judge.m_listeners.push_back([&heard](int32_t lane, int32_t) { heard.push_back(lane); });
@@ -158,23 +177,16 @@ TEST(NotePlayRoom, ALeanEventOnTheBoardsOwnPlaceNeitherSoundsNorLocks) {
     };
     for (const LeanEventCase& c : cases) {
         SCOPED_TRACE(c.what);
-        GameFolder folder;
         ChartIn chart;
         chart.packages[0] = {{1, 2, {0, 501}}};  // the lean event at 288
-        const NoteSong song = WriteNoteSong(folder, "lean", chart, ".newGn");
-        NoteTestClock clock;
-        NoteRoomView room = NoteRoom(7);
-        room.roomClass = 4;
-        CNewNote note(room, clock.Get());
+        NoteLeanPlay play(chart);
+        ASSERT_TRUE(play.started) << play.note.LastError();
+        CNewNote& note = play.note;
         CNotePlayfield& f = note.Playfield();
-        std::vector<int32_t> told;
-        f.m_leanListeners.push_back([&told](int32_t v) { told.push_back(v); });
-        ASSERT_TRUE(note.LoadNote("Music\\lean.xx", &song.chartInfo)) << note.LastError();
-        ASSERT_EQ(note.StartPlay(0, 1000), 2);
         if (c.drawAhead) f.ApplyLeanTurn(0, true, false);
         else f.m_leanNext = f.m_leanPos;
         note.LaneJudge()->PassTick(288 + note.JudgeWindows()[1] + 1, 2, 0.0f, false, 1100);
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(play.told, c.told);
         EXPECT_EQ(f.m_leanSettled, c.settled);
         EXPECT_EQ(f.LeanAllowsPress(), c.pressAllowed);
     }
