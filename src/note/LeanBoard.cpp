@@ -330,9 +330,12 @@ void CNotePlayfield::ResetLean() {
 
 void CNotePlayfield::LeanTrigger() {
     ApplyLeanTurn(0, false, true);
+    // A target the board already stands on (its draw skipped within six seconds of the last)
+    // needs no turn: locking the presses then would wait for a turn that never has to come.
+    if (m_leanSettled == 1) return;
     m_leanHidePending = 1;
     m_leanSecondFlag = 1;
-    if (m_leanSettled == 0) LeanTell(m_leanListeners, 8);
+    LeanTell(m_leanListeners, 8);
 }
 
 bool CNotePlayfield::LeanAllowsPress() const { return m_leanSettled == 1 && !(m_leanHidePending && m_leanSecondFlag); }

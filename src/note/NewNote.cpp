@@ -15,6 +15,7 @@
 #include "note/NotePlayfield.h"
 #include "platform/core/Gbk.h"
 #include "sound/SoundPlayer.h"
+#include "system/FontMgr.h"
 #include "system/PackTable.h"
 #include "system/Sprite2D.h"
 #include "system/SpriteBatch.h"
@@ -65,6 +66,7 @@ NoteRoomView NoteRoomView::FromRoom() {
 
 CNewNote::CNewNote(const NoteRoomView& room, plat::ILocalTime* clock) : m_room(room), m_clock(clock) {
     m_noteRecords.resize(CHART_MAX_NOTES);
+    if (CFontMgr* fonts = CFontMgr::Instance()) m_pFont = fonts->GetFont("SimSun", 0, 12, 700, false);
     for (auto& voice : m_voices) voice = std::make_unique<CSoundClip>();
     switch (m_room.keyType) {
         case 3: m_laneLimit = 8; break;
@@ -92,6 +94,8 @@ CNewNote::CNewNote(const NoteRoomView& room, plat::ILocalTime* clock) : m_room(r
     m_pGems = std::make_unique<CNoteGemRows>();
     m_pItems = std::make_unique<CNoteItemSlots>();
     m_pItems->m_layMarks = [this]() { LayAutoPerfectMarks(); };
+    // A feature animation that has run its time starts the item effect it announced.
+    m_pEffects->m_listenersFeature.push_back([this](int32_t kind) { m_pItems->OnEffectEvent(kind); });
     for (size_t i = 0; i < m_pItems->m_pictures.size(); ++i)
         m_pItems->m_pictures[i] = LoadPicture("Items\\Item" + std::to_string(i) + ".png");
     m_pItems->m_backPicture = LoadPicture("Items\\ItemBack.png");

@@ -19,6 +19,7 @@
 #include "note/NoteJudgeBook.h"
 #include "note/NoteLaneJudge.h"
 #include "note/NotePlayClock.h"
+#include "platform/win32/Window.h"
 
 class CJudgeScript;
 class CNoteEftMgr;
@@ -146,10 +147,17 @@ public:
     int32_t JudgeLineY() const { return m_judgeLineY; }
     const std::array<int32_t, 5>& JudgeWindows() const { return m_judgeWindows; }
     void DrawKeyRow();
+    // Starts the flash of every key whose lane became pressed since the last frame.
+    void StartKeyFlashes();
     // The tilted view's board: picture `boardIndex` of the board list and "notes_board3.png", each
     // wrapping vertically at its scroll offset and fading in over the top 200 rows.
     void DrawTiltedBoard(int32_t boardIndex);
     void DrawMoveUpKeyBoxes();
+    // {0, 0, width, height} of a note picture of the active skin ({0, 0, 0, 0} past its end). The
+    // index -1 picks the lane's own: lane + 16 with `flag`, else 4 x lane.
+    void GetSkinPictureSize(int32_t lane, bool flag, plat::RECT* out, int32_t index = -1) const;
+    // The same for an index, with the count of rectangles (always 11).
+    void GetSkinPictureRect(int32_t index, plat::RECT* out, int32_t* count) const;
     // The effect player's animation lists, one ".an" name a line of the effect set.
     bool LoadEffectList(const std::string& fileName);
 
@@ -159,6 +167,8 @@ public:
     void UseAutoPlayImages();
     void UseSwapImages();
     void UseNormalImages();
+    // The key row's pictures follow the active set: list 1 the idle frames, list 2 the flashes.
+    void TakeKeyPictures();
     std::array<std::vector<uint32_t>, 4> m_noteImageSet1;
     std::array<std::vector<uint32_t>, 3> m_noteImageSet2;
     std::array<std::vector<uint32_t>, 3> m_noteImageSet3;
@@ -264,6 +274,8 @@ public:
     // The own seat's player, passed by the play at song start for the playfield.
     void SetPlayerName(std::string name) { m_playerName = std::move(name); }
     std::string m_playerName;
+    // The engine's name font (SimSun 12, bold); 0 when no font manager runs, then the default font.
+    uint32_t m_pFont = 0;
     uint32_t m_petItem = 0;  // the local player's pet (0: the room view's), with the luck chance at play start
 
     // Reversed keys (key type 2, NewNoteReverse.cpp): the loader picks notes to be played on the
@@ -331,6 +343,8 @@ private:
     uint32_t LoadPicture(const std::string& name);
     void SetLaneLayout();
     void DrawMoveUpKey();
+    // After key k was drawn: the flash runs on every 50 ms, the idle frames swap every 300 ms.
+    void StepKeyFrame(size_t k, bool flashing);
     void DrawWrappedLayer(uint32_t picture, int32_t offset, uint32_t colour);
     bool ClockElapsed(uint32_t* stamp, uint32_t intervalMs);
     void CancelDelayedSounds();

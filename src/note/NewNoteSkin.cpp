@@ -131,6 +131,7 @@ bool CNewNote::LoadNoteSkin(const std::string& fileName) {
         m_pPlayfield->TakeSkinSet(4, m_leanNoteImages);
     }
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[7 + k];
+    TakeKeyPictures();
     if (m_room.showTime != 1) return true;
     const bool up = m_room.viewMode == 0;
     if (!loadLists(up ? "note_image_showtime.dgn" : "note_image_showtime_down.dgn", m_noteImageSet2)) return false;
@@ -143,10 +144,17 @@ bool CNewNote::LoadNoteSkin(const std::string& fileName) {
     return true;
 }
 
+// The key row draws the second and third active lists: idle frames, then flash frames.
+void CNewNote::TakeKeyPictures() {
+    m_keyPictures = m_activeNoteImages[1];
+    m_keyFlashPictures = m_activeNoteImages[2];
+}
+
 // The playfield draws the set the engine switches to.
 void CNewNote::UseAutoPlayImages() {
     m_activeNoteImages = m_noteImageSet2;
     m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet2;
+    TakeKeyPictures();
     m_pPlayfield->m_imageSet = 1;
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[14 + k];
     m_imageSet = 1;
@@ -157,6 +165,7 @@ void CNewNote::UseAutoPlayImages() {
 void CNewNote::UseSwapImages() {
     m_activeNoteImages = m_noteImageSet3;
     m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet3;
+    TakeKeyPictures();
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[14 + k];
     m_blink = 1;
 }
@@ -164,6 +173,7 @@ void CNewNote::UseSwapImages() {
 void CNewNote::UseNormalImages() {
     for (size_t i = 0; i < 3; ++i) m_activeNoteImages[i] = m_noteImageSet1[i];
     m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet1;
+    TakeKeyPictures();
     m_pPlayfield->m_imageSet = 0;
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[7 + k];
     m_imageSet = 0;

@@ -1,5 +1,6 @@
 // The playfield's layout: lane positions by key mode, view and pad position, and the key row.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -72,8 +73,35 @@ void CNewNote::DrawMoveUpKey() {
     if (ClockElapsed(&m_keyBlinkTime, 300)) m_keyBlink = (m_keyBlink + 1) % 3;
 }
 
+void CNewNote::StartKeyFlashes() {
+    // A lane that became pressed since the last frame starts its key's flash (the drum: its one pad).
+    std::array<int32_t, 7>& requests = m_pPlayfield->m_lanePressFlash;
+    const size_t keys = m_room.keyType == 4 ? 1 : requests.size();
+    for (size_t k = 0; k < keys && k < m_keyFlashOn.size(); ++k) {
+        if (!requests[k]) continue;
+        requests[k] = 0;
+        m_keyFlashOn[k] = 1;
+        m_keyFlashFrame[k] = 0;
+        m_keyFlashTime[k] = NoteClockNow(m_clock);
+    }
+}
+
+void CNewNote::StepKeyFrame(size_t k, bool flashing) {
+    if (!flashing) {
+        if (ClockElapsed(&m_keyBlinkTime, 300)) m_keyBlink ^= 1;
+        return;
+    }
+    if (!ClockElapsed(&m_keyFlashTime[k], 50)) return;
+    m_keyFlashFrame[k] = (m_keyFlashFrame[k] + 1) % 5;
+    // The narrow-lane room keeps a held key flashing until it is let go.
+    const bool held = m_room.roomKind == 2 && m_keyDown[k];
+    if (m_keyFlashFrame[k] == 0 && !held) m_keyFlashOn[k] = 0;
+}
+
 void CNewNote::DrawKeyRow() {
-    if (m_itemKind == 6 || !m_pSprite) return;  // the blind item hides the key row
+    if (!m_pSprite) return;
+    StartKeyFlashes();
+    if (m_itemKind == 6) return;  // the blind item hides the key row
     const int32_t key = m_room.keyType, view = m_room.viewMode;
     int32_t keys = 0, firstX = 0, step = 0;
     plat::D3DXMATRIX keyZoom;
@@ -93,15 +121,19 @@ void CNewNote::DrawKeyRow() {
         firstX = view != 1 && m_padCentred ? 230 : -13;
         if (view == 0) y = 111 - h;
     } else if (key == 4) {
-        const bool flash = m_keyFlashOn[0] != 0;
-        const uint32_t picture = flash ? (m_keyFlashPictures.empty() ? 0 : m_keyFlashPictures[size_t(m_keyFlashFrame[0])])
-                                       : (m_keyPictures.size() > size_t(m_keyBlink) ? m_keyPictures[size_t(m_keyBlink)] : 0);
+        // The loose judgement shows the pad's second set: flashes five, idle frames two pictures on.
+        const bool flash = m_keyFlashOn[0] != 0, loose = m_judgeBook.Loose();
+        const size_t index = flash ? size_t(m_keyFlashFrame[0]) + (loose ? 5 : 0) : size_t(m_keyBlink) + (loose ? 2 : 0);
+        const std::vector<uint32_t>& pictures = flash ? m_keyFlashPictures : m_keyPictures;
+        const uint32_t picture = index < pictures.size() ? pictures[index] : 0;
         plat::D3DXMATRIX rotation, translation, m;
         plat::D3DXMatrixRotationZ(&rotation, -3.14159265f / 2);
         plat::D3DXMatrixTranslation(&translation, -20.0f, 500.0f, 0.0f);
         plat::D3DXMatrixMultiply(&m, &rotation, &translation);
-        m_pSprite->DrawQuadTransformed(-51.0f, float(169 - h), picture, nullptr, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                                       0xFFFFFFFF, &m);
+        if (picture)
+            m_pSprite->DrawQuadTransformed(-51.0f, float(169 - h), picture, nullptr, 0xFFFFFFFF, 0xFFFFFFFF,
+                                           0xFFFFFFFF, 0xFFFFFFFF, &m);
+        StepKeyFrame(0, flash);
         return;
     } else if (key == 3) {
         DrawMoveUpKey();
@@ -144,19 +176,11 @@ void CNewNote::DrawKeyRow() {
     for (int32_t k = 0; k < keys; ++k) {
         const size_t kk = size_t(k);
         const float x = float(m_room.roomKind == 2 ? kZantuX[k] : firstX + step * k) + sway;
-        if (m_keyFlashOn[kk]) {
-            const size_t index = size_t(5 * k + m_keyFlashFrame[kk]);
-            if (index < m_keyFlashPictures.size()) drawKey(x, m_keyFlashPictures[index]);
-            if (ClockElapsed(&m_keyFlashTime[kk], 50)) {
-                m_keyFlashFrame[kk] = (m_keyFlashFrame[kk] + 1) % 5;
-                const bool held = m_room.roomKind == 2 && m_keyDown[kk];
-                if (m_keyFlashFrame[kk] == 0 && !held) m_keyFlashOn[kk] = 0;
-            }
-        } else {
-            const size_t index = size_t(2 * k + m_keyBlink);
-            if (index < m_keyPictures.size()) drawKey(x, m_keyPictures[index]);
-            if (ClockElapsed(&m_keyBlinkTime, 300)) m_keyBlink ^= 1;
-        }
+        const bool flashing = m_keyFlashOn[kk] != 0;
+        const size_t index = flashing ? size_t(5 * k + m_keyFlashFrame[kk]) : size_t(2 * k + m_keyBlink);
+        const std::vector<uint32_t>& pictures = flashing ? m_keyFlashPictures : m_keyPictures;
+        if (index < pictures.size()) drawKey(x, pictures[index]);
+        StepKeyFrame(kk, flashing);
     }
 }
 
@@ -191,6 +215,22 @@ void CNewNote::DrawTiltedBoard(int32_t boardIndex) {
     const uint32_t layer1 = boardIndex >= 0 && size_t(boardIndex) < m_boardPics.size() ? m_boardPics[size_t(boardIndex)] : 0;
     DrawWrappedLayer(layer1, m_tiltScroll1, colour);
     DrawWrappedLayer(m_boardPics.size() > 2 ? m_boardPics[2] : 0, m_tiltScroll2, colour);
+}
+
+void CNewNote::GetSkinPictureSize(int32_t lane, bool flag, plat::RECT* out, int32_t index) const {
+    if (index == -1) index = flag ? lane + 16 : 4 * lane;
+    GetSkinPictureRect(index, out, nullptr);
+}
+
+void CNewNote::GetSkinPictureRect(int32_t index, plat::RECT* out, int32_t* count) const {
+    if (count) *count = 11;
+    if (!out) return;
+    const std::vector<uint32_t>& pictures = m_activeNoteImages[0];
+    const uint32_t picture = index >= 0 && size_t(index) < pictures.size() ? pictures[size_t(index)] : 0;
+    *out = {0, 0, 0, 0};
+    if (!picture || !g_pTextureMgr) return;
+    out->right = int32_t(g_pTextureMgr->GetImageWidth(picture));
+    out->bottom = int32_t(g_pTextureMgr->GetImageHeight(picture));
 }
 
 void CNewNote::DrawMoveUpKeyBoxes() {

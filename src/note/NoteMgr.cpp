@@ -227,6 +227,8 @@ void CNoteMgr::DispatchKeys(std::vector<InputEvent>& events, int judge) {
             if (judge) ReleaseLane(lane, e.param3);
             m_laneKeyDown[size_t(lane)] = 0;
         }
+        // The engine draws held keys: the move-up boxes, the narrow lanes' presses, a held flash.
+        m_pNote->m_keyDown[size_t(lane)] = m_laneKeyDown[size_t(lane)];
     }
     events.clear();
 }

@@ -86,7 +86,7 @@ void CNewNote::Render(bool drawEffects) {
         if (CFontMgr* fonts = CFontMgr::Instance(); fonts && !m_pGems->m_opponentName.empty()) {
             plat::RECT box{place.nameLeft, place.nameTop, place.nameRight, place.nameBottom};
             const std::string& name = m_pGems->m_opponentName;
-            fonts->DrawText(fonts->GetDefaultFont(), name.c_str(), int32_t(name.size()), &box, 0x25, 0xFFFFFFFFu,
+            fonts->DrawText(m_pFont ? m_pFont : fonts->GetDefaultFont(), name.c_str(), int32_t(name.size()), &box, 0x25, 0xFFFFFFFFu,
                             0xFF000000u, 3);
         }
     }

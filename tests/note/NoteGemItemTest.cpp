@@ -11,6 +11,7 @@
 #include "note/NoteGemRows.h"
 #include "note/NoteItemSlots.h"
 #include "NoteFixture.h"
+#include "NoteQuadRecorder.h"
 #include "platform/core/Time.h"
 #include "platform/timer/Timer.h"
 
@@ -219,6 +220,29 @@ TEST(NoteItemSlots, EffectsOnTheEngine) {
     EXPECT_EQ(effects->m_endingValue, 7);
     // Without lane notes ahead the marks start at note 0.
     EXPECT_EQ(note.FirstNoteAhead(), 0);
+}
+
+// An item's centre-screen animation runs three seconds; when it ends, the engine starts the item
+// effect it announced (0 the speed change, 1 the hundred steps, 2 the smoke, 3 the marks).
+TEST(NoteItemSlots, AnItemsAnimationStartsItsEffectWhenItEnds) {
+    for (int32_t kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        NoteTestClock clock(50000);
+        CNewNote note(NoteRoom(0), clock.Get());
+        CNoteItemSlots& items = note.Items();
+        int laid = 0;
+        items.m_layMarks = [&laid]() { ++laid; };
+        note.Effects()->AddEffectAnim(18 + kind, {1, 2});
+        note.ShowItemAnimation(kind);
+        clock.Set(52950);  // one frame period (50 ms) short of the three seconds
+        note.Effects()->Update();
+        const int32_t started[4] = {items.m_speedItemPending, items.m_stepEffect, items.m_smokeActive, laid};
+        for (int32_t v : started) EXPECT_EQ(v, 0);
+        clock.Set(53000);
+        note.Effects()->Update();
+        const int32_t after[4] = {items.m_speedItemPending, items.m_stepEffect, items.m_smokeActive, laid};
+        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(after[i], i == kind ? 1 : 0) << i;
+    }
 }
 
 TEST(NoteGemRows, HitGemsLandBurstAndLeave) {

@@ -17,6 +17,7 @@
 #include "system/PackTable.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
+#include "note/NotePlayfield.h"
 
 TEST(NoteLayout, LanePositionsByKeyModeViewAndPad) {
     struct LayoutCase {
@@ -155,4 +156,90 @@ TEST(NoteLayout, TheZoomItemScalesEachKeyOfTheFourKeyRowAboutItsCentre) {
         const float sway = c.item == 3 ? 20.0f * std::sin(1500 * 0.025132742f - 0.5235988f) + 10.0f : 0.0f;
         EXPECT_NEAR((v[6] + v[0]) * 0.5f, -1.0f + 3 * 69.0f + 32.0f + sway, 0.6f) << c.item;
     }
+}
+
+// A lane pressed since the last frame starts its key's flash: each of its five frames is drawn
+// until 50 ms have passed since the last change, then the idle frames come back. The narrow-lane room keeps a held key flashing; the drum flashes its one pad,
+// from its second set of pictures under the loose judgement.
+TEST(NoteLayout, APressFlashesItsKeyForFiveFramesThenItRests) {
+    struct FlashCase {
+        const char* what;
+        int32_t keyType, roomKind;
+        bool held, loose;
+        size_t key;                  // the key whose pictures are followed
+        std::vector<int32_t> shown;  // per 50 ms frame: flash picture, or -1 - idle picture
+    };
+    const std::vector<FlashCase> cases = {
+        {"four keys", 0, 0, false, false, 1, {5, 5, 6, 7, 8, 9, -3, -3}},
+        {"narrow lanes, key held", 0, 2, true, false, 1, {5, 5, 6, 7, 8, 9, 5, 6}},
+        {"narrow lanes, key let go", 0, 2, false, false, 1, {5, 5, 6, 7, 8, 9, -3, -3}},
+        {"drum pad", 4, 0, false, false, 0, {0, 0, 1, 2, 3, 4, -1, -1}},
+        {"drum pad, loose judgement", 4, 0, false, true, 0, {5, 5, 6, 7, 8, 9, -3, -3}},
+    };
+    for (const FlashCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoteTestClock clock(20000);
+        Render2DEnv env;
+        NoteRoomView room = NoteRoom(c.keyType);
+        room.roomKind = c.roomKind;
+        CNewNote engine(room, clock.Get());
+        for (int i = 0; i < 14; ++i) engine.m_keyPictures.push_back(env.MakePicture(16, 8));
+        for (int i = 0; i < 35; ++i) engine.m_keyFlashPictures.push_back(env.MakePicture(16, 8));
+        if (c.loose) engine.JudgeBook().SetLooseJudge();
+        engine.m_keyDown[c.key] = c.held ? 1 : 0;
+        engine.m_keyBlink = 0;
+        engine.m_keyBlinkTime = 20100;  // the idle frames stay on frame 0 until 20400
+        std::array<int32_t, 7>& requests = engine.Playfield().m_lanePressFlash;
+        requests.fill(1);
+        std::vector<int32_t> shown;
+        for (size_t frame = 0; frame < c.shown.size(); ++frame) {
+            clock.Set(20000 + 50 * uint32_t(frame));
+            const size_t first = env.Sys().calls.size();
+            engine.DrawKeyRow();
+            std::vector<uint32_t> bound;
+            for (size_t i = first; i < env.Sys().calls.size(); ++i)
+                if (env.Sys().calls[i].kind == RenderCall::Texture) bound.push_back(env.Sys().calls[i].value);
+            const size_t drawnKey = c.keyType == 4 ? 0 : c.key;
+            ASSERT_GT(bound.size(), drawnKey);
+            const uint32_t picture = bound[drawnKey];
+            const auto& flashes = engine.m_keyFlashPictures;
+            const auto& idle = engine.m_keyPictures;
+            if (auto f = std::find(flashes.begin(), flashes.end(), picture); f != flashes.end())
+                shown.push_back(int32_t(f - flashes.begin()));
+            else
+                shown.push_back(-1 - int32_t(std::find(idle.begin(), idle.end(), picture) - idle.begin()));
+        }
+        EXPECT_EQ(shown, c.shown);
+        // The requests are taken once; the drum's pad answers only to its own lane.
+        EXPECT_EQ(requests[0], 0);
+        EXPECT_EQ(requests[1], c.keyType == 4 ? 1 : 0);
+    }
+}
+
+TEST(NoteLayout, SkinPictureSizesByLaneFlagAndIndex) {
+    Render2DEnv env;
+    CNewNote engine(NoteRoom(0));
+    for (uint32_t i = 0; i < 24; ++i) engine.m_activeNoteImages[0].push_back(env.MakePicture(10 + i, 5 + i));
+    struct SizeCase {
+        int32_t lane;
+        bool flag;
+        int32_t index;
+        int32_t width, height;
+    };
+    // Index -1: 4 x lane without the flag, lane + 16 with it; a picture the skin lacks has no size.
+    for (const SizeCase& c : std::vector<SizeCase>{
+             {1, false, -1, 14, 9}, {1, true, -1, 27, 22}, {3, true, 2, 12, 7}, {5, false, -1, 30, 25},
+             {6, false, -1, 0, 0}, {0, true, 40, 0, 0}, {0, false, -2, 0, 0}}) {
+        plat::RECT r{9, 9, 9, 9};
+        engine.GetSkinPictureSize(c.lane, c.flag, &r, c.index);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.right, c.width) << c.lane << " " << c.flag << " " << c.index;
+        EXPECT_EQ(r.bottom, c.height) << c.lane << " " << c.flag << " " << c.index;
+    }
+    plat::RECT r{};
+    int32_t count = 0;
+    engine.GetSkinPictureRect(17, &r, &count);
+    EXPECT_EQ(r.right, 27);
+    EXPECT_EQ(count, 11);
 }

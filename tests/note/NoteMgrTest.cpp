@@ -152,6 +152,9 @@ TEST(NoteMgr, KeyDispatchCarriesEachKeysStamp) {
         }
         EXPECT_EQ(mgr.m_laneKeyDown[0], c.lane0Down);
         EXPECT_EQ(mgr.m_laneKeyDown[6], c.autoPlay ? 0 : 1);
+        // The engine draws the held keys from the same marks.
+        EXPECT_EQ(mgr.Note()->m_keyDown[0], c.lane0Down);
+        EXPECT_EQ(mgr.Note()->m_keyDown[6], c.autoPlay ? 0 : 1);
     }
 }
 

@@ -80,22 +80,41 @@ TEST(NotePlayRoom, EveryNewTickTellsTheSoundPlayerTheMeasure) {
     EXPECT_EQ(world.player->m_currentMeasure, 3);
 }
 
-TEST(NotePlayRoom, ALeanEventMovesTheLanesAndPressesWaitUntilTheBoardFollows) {
+namespace {
+
+NoteRoomView NoteLeanRoom() {
+    NoteRoomView room = NoteRoom(7);
+    room.roomClass = 4;  // the lean room
+    return room;
+}
+
+// A lean-room engine that has loaded `chart` and started, noting what its lean listeners hear.
+struct NoteLeanPlay {
+    explicit NoteLeanPlay(const ChartIn& chart)
+        : song(WriteNoteSong(folder, "lean", chart, ".newGn")), note(NoteLeanRoom(), clock.Get()) {
+        note.Playfield().m_leanListeners.push_back([this](int32_t v) { told.push_back(v); });
+        started = note.LoadNote("Music\\lean.xx", &song.chartInfo) && note.StartPlay(0, 1000) == 2;
+    }
     GameFolder folder;
+    NoteSong song;
+    NoteTestClock clock;
+    CNewNote note;
+    std::vector<int32_t> told;
+    bool started = false;
+};
+
+}  // namespace
+
+TEST(NotePlayRoom, ALeanEventMovesTheLanesAndPressesWaitUntilTheBoardFollows) {
     ChartIn chart;
     chart.packages[0] = {{1, 2, {0, 501}},                                          // the lean event at 288
                          {2, 4, {ChartEvent(1), 0, 0, 0}},                          // lane 2 at 384
                          {3, 4, {ChartEvent(2, 2), 0, ChartEvent(2, 3), 0}}};  // lane 2 held 576..672
-    const NoteSong song = WriteNoteSong(folder, "lean", chart, ".newGn");
-    NoteTestClock clock;
-    NoteRoomView room = NoteRoom(7);
-    room.roomClass = 4;  // the lean room
-    CNewNote note(room, clock.Get());
+    NoteLeanPlay play(chart);
+    ASSERT_TRUE(play.started) << play.note.LastError();
+    CNewNote& note = play.note;
     CNotePlayfield& f = note.Playfield();
-    std::vector<int32_t> told;
-    f.m_leanListeners.push_back([&told](int32_t v) { told.push_back(v); });
-    ASSERT_TRUE(note.LoadNote("Music\\lean.xx", &song.chartInfo)) << note.LastError();
-    ASSERT_EQ(note.StartPlay(0, 1000), 2);
+    const std::vector<int32_t>& told = play.told;
     CNoteLaneJudge& judge = *note.LaneJudge();
     std::vector<int32_t> heard;
     judge.m_listeners.push_back([&heard](int32_t lane, int32_t) { heard.push_back(lane); });
@@ -139,4 +158,36 @@ TEST(NotePlayRoom, OtherRoomsLeaveThePressesAndTheLaneEventsAlone) {
     EXPECT_FALSE(note.LaneJudge()->m_pressAllowed);
     EXPECT_FALSE(note.LaneJudge()->m_leanEvent);
     EXPECT_FALSE(note.m_leanCommand);
+}
+
+// The lean event's turn sound (the lean listeners' 8) and its press lock come only when the board
+// has to move: an event whose target the board already stands on (its draw ahead skipped, as
+// within six seconds of the last) leaves the presses free.
+TEST(NotePlayRoom, ALeanEventOnTheBoardsOwnPlaceNeitherSoundsNorLocks) {
+    struct LeanEventCase {
+        const char* what;
+        bool drawAhead;
+        std::vector<int32_t> told;
+        int32_t settled;
+        bool pressAllowed;
+    };
+    const std::vector<LeanEventCase> cases = {
+        {"a new target drawn ahead", true, {8}, 0, false},
+        {"the target the board stands on", false, {}, 1, true},
+    };
+    for (const LeanEventCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartIn chart;
+        chart.packages[0] = {{1, 2, {0, 501}}};  // the lean event at 288
+        NoteLeanPlay play(chart);
+        ASSERT_TRUE(play.started) << play.note.LastError();
+        CNewNote& note = play.note;
+        CNotePlayfield& f = note.Playfield();
+        if (c.drawAhead) f.ApplyLeanTurn(0, true, false);
+        else f.m_leanNext = f.m_leanPos;
+        note.LaneJudge()->PassTick(288 + note.JudgeWindows()[1] + 1, 2, 0.0f, false, 1100);
+        EXPECT_EQ(play.told, c.told);
+        EXPECT_EQ(f.m_leanSettled, c.settled);
+        EXPECT_EQ(f.LeanAllowsPress(), c.pressAllowed);
+    }
 }

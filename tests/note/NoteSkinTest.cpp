@@ -90,10 +90,16 @@ TEST_F(NoteSkinFiles, TheManagerLoadsTheDemoSkinAndEffectSet) {
     skin.noteSkin = 3;  // "note_image8.dgn", "game_eft_8.dge"
     CNoteMgr mgr(NoteRoom(0), skin, 0);
     CNewNote* note = mgr.Note();
+    // The notes by number, the key row's idle frames (two a key, on to the move-up key's 17-19)
+    // and its flash frames (five a key).
+    const size_t sizes[3] = {DEMO_SKIN_NOTE_PICTURES, 20, 35};
     for (size_t i = 0; i < 3; ++i) {
-        ASSERT_EQ(note->m_activeNoteImages[i].size(), i == 0 ? size_t{DEMO_SKIN_NOTE_PICTURES} : 1u) << i;
+        ASSERT_EQ(note->m_activeNoteImages[i].size(), sizes[i]) << i;
         EXPECT_NE(note->m_activeNoteImages[i][0], 0u);
     }
+    // The key row draws the skin's second and third lists.
+    EXPECT_EQ(note->m_keyPictures, note->m_activeNoteImages[1]);
+    EXPECT_EQ(note->m_keyFlashPictures, note->m_activeNoteImages[2]);
     // The playfield draws from the first list, by picture number.
     EXPECT_EQ(note->Playfield().m_activeNoteImages, note->m_activeNoteImages[0]);
     EXPECT_EQ(note->Playfield().m_noteImageSet1, note->m_noteImageSet1[0]);
@@ -113,7 +119,10 @@ TEST_F(NoteSkinFiles, TheManagerLoadsTheDemoSkinAndEffectSet) {
     EXPECT_EQ(note->m_imageSet, 1);
     EXPECT_FLOAT_EQ(note->m_laneXY[0].x, 0.0f);
     EXPECT_TRUE(note->Playfield().m_activeNoteImages.empty());
+    EXPECT_TRUE(note->m_keyPictures.empty());  // the keys change with the set
     mgr.EndAutoPlayItem();
+    EXPECT_EQ(note->m_keyPictures, note->m_noteImageSet1[1]);
+    EXPECT_EQ(note->m_keyFlashPictures, note->m_noteImageSet1[2]);
     EXPECT_EQ(note->m_activeNoteImages[0].size(), size_t{DEMO_SKIN_NOTE_PICTURES});
     EXPECT_EQ(note->Playfield().m_activeNoteImages, note->m_activeNoteImages[0]);
     EXPECT_FLOAT_EQ(note->m_laneXY[0].x, 23.0f);

@@ -194,7 +194,8 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     }
     for (int i = 1; i <= 4; ++i) add("notes_board_click" + std::to_string(i) + ".png", 64, 64, 0x60FFFFFFu);
     // One note skin under every name the standard key types draw (skins 1 to 10, both views):
-    // plain notes, long-note heads and long-note bodies, one picture each.
+    // the note pictures by number, then the key row's idle and flash frames. The one-picture head
+    // and body lists serve sets of other shapes.
     auto text = [&](const std::string& name, const std::string& body) { files.push_back({"NoteImage\\" + name, body}); };
     add("DemoSkin\\note.png", 48, 16, 0xFF60E0FFu);
     add("DemoSkin\\head.png", 48, 16, 0xFFFFC040u);
@@ -206,7 +207,14 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
         notes += std::string(i >= 16 && i < 32 ? "body.png" : i >= 32 && i < 64 ? "head.png" : "note.png") + "\r\n";
     text("DemoSkin\\note.an", notes);
     for (const char* list : {"head", "body"}) text(std::string("DemoSkin\\") + list + ".an", std::string(list) + ".png\r\n");
-    const std::string skin = "DemoSkin\\note.an\r\nDemoSkin\\head.an\r\nDemoSkin\\body.an\r\n";
+    // The key row's lists: two idle frames a key, then five flash frames a key, for up to seven
+    // keys (the four demo keys repeat); the idle list runs on to 20 for the move-up key (17-19).
+    std::string keys, flashes;
+    for (int i = 0; i < 20; ++i) keys += "key" + std::to_string(i / 2 % 4) + "_" + std::to_string(i % 2) + ".png\r\n";
+    for (int i = 0; i < 35; ++i) flashes += "flash" + std::to_string(i / 5 % 4) + "_" + std::to_string(i % 5) + ".png\r\n";
+    text("Key\\keys.an", keys);
+    text("Key\\flashes.an", flashes);
+    const std::string skin = "DemoSkin\\note.an\r\nKey\\keys.an\r\nKey\\flashes.an\r\n";
     for (const char* number : {"5", "6", "8", "9", "10", "11", "_pet"})
         for (const char* view : {"", "_down"}) text(std::string("note_image") + number + view + ".dgn", skin);
     add("Bubble\\Bubble_Back.png", 32, 32, 0x80FFFFFFu);
