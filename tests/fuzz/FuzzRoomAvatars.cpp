@@ -1,8 +1,10 @@
 // The notices that change the characters of the waiting room's places: the outfit update (3024),
-// the seat's pet (3032, stored by the room object first) and baby (3062) and another player's
-// walk (4034), on real avatars.
+// the seat's pet (3032, stored by the room object first) and baby (3062), another player's walk
+// (4034) and the pair motions' answer, invitation and start (2129, 2131, 2132) with the snowball's
+// flight, on real avatars.
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include "ActorFixture.h"
 #include "FuzzTarget.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-const uint16_t kRoomAvatarsFuzzIds[] = {3024, 3032, 3062, 4034};
+const uint16_t kRoomAvatarsFuzzIds[] = {3024, 3032, 3062, 4034, 2129, 2131, 2132};
 
 struct RoomAvatarsFuzzRoom {
     ActorWorld world;
@@ -51,6 +53,8 @@ void FuzzRoomAvatarsRun(const uint8_t* data, size_t size) {
         r.state->OnMessage(msg);
     }
     r.state->UpdateActors();
+    r.world.Step(300);
+    r.state->StepSnowball();
 }
 
 FuzzSeeds FuzzRoomAvatarsSeeds() {
@@ -73,6 +77,14 @@ FuzzSeeds FuzzRoomAvatarsSeeds() {
                                         << uint32_t{0} << uint32_t{0x41a00000}));
     seeds.push_back(one(3, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{1} << uint32_t{0} << uint32_t{0}
                                         << uint32_t{0}));
+    seeds.push_back(one(4, plat::CMsg() << int32_t{0} << std::string("Her") << uint8_t{0} << uint32_t{101181}
+                                        << uint8_t{1} << uint8_t{1}));
+    seeds.push_back(one(4, plat::CMsg() << int32_t{-2}));
+    seeds.push_back(one(5, plat::CMsg() << std::string("Her") << uint8_t{1} << uint32_t{101255} << uint8_t{1}));
+    seeds.push_back(one(5, plat::CMsg() << std::string("Her") << uint8_t{1} << uint32_t{7} << uint8_t{9}));
+    seeds.push_back(one(6, plat::CMsg() << std::string("Him") << std::string("Her") << uint32_t{101255} << uint8_t{1}));
+    seeds.push_back(one(6, plat::CMsg() << std::string("Her") << std::string("Him") << uint32_t{101292} << uint8_t{1}));
+    seeds.push_back(one(6, plat::CMsg() << std::string("Him") << std::string("Her") << uint32_t{100893} << uint8_t{1}));
     return seeds;
 }
 

@@ -305,6 +305,9 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("room left"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-room.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-room-player-menu.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-room-pair-dialog.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-room-pair-motion.bmp"));
+    EXPECT_NE(all.find("message 2128"), std::string::npos) << all;
 }
 
 // The start tour: into a waiting room as its master, the start goes out and the server's game

@@ -46,8 +46,9 @@ std::vector<FixtureEntry> ActorMotionFiles() {
 }  // namespace
 
 const std::vector<int>& ActorMotionGroups() {
-    static const std::vector<int> groups = {0,  6,  17, 24, 25, 29,  36,  37,  44,  45,  46,  47,
-                                            48, 49, 56, 59, 82, 101, 102, 104, 105, 106, 107, 150};
+    static const std::vector<int> groups = {0,  6,  17, 24, 25, 29, 36, 37, 39, 40, 44, 45, 46, 47, 48, 49, 56, 59, 82,
+                                            86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102,
+                                            104, 105, 106, 107, 112, 113, 128, 129, 150};
     return groups;
 }
 

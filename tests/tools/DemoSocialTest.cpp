@@ -1,10 +1,11 @@
 // The demo server's social answers: friends and blacklist kept per session, the visitor who comes
-// and goes, and the servant game's daily charm limit.
+// and goes, the servant game's daily charm limit, and the room guests' pair motions.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "DemoRoomGuests.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
 
@@ -110,6 +111,76 @@ TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {
     EXPECT_EQ(Ids(Ask(CMsg(4505) << uint8_t{0} << std::string("Pro") << uint32_t{1})),
               std::vector<uint16_t>{4506});
     EXPECT_EQ(Ids(Ask(CMsg(6510) << uint8_t{1} << uint8_t{3} << uint8_t{0})), std::vector<uint16_t>{6511});
+}
+
+// A guest on her seat takes the player's pair-motion invitation and starts it for the room; one
+// who left is not found; after a snowball fight she invites the player back at the next link check
+// and a yes starts it once.
+TEST(DemoRoomGuests, AGuestTakesPairInvitationsAndInvitesBackAfterASnowballFight) {
+    CDemoRoomGuests guests;
+    guests.OnRoomUp();
+    const std::string her = CDemoRoomGuests::Names().at(0), him = CDemoRoomGuests::Names().at(1);
+    auto invite = [&](uint8_t place, const std::string& name, uint32_t card) {
+        CMsg msg(2128);
+        msg << place << name << card << uint8_t{1};
+        std::vector<CMsg> out;
+        std::string problem;
+        EXPECT_TRUE(guests.OnPairInvite(msg, "eve", out, problem)) << problem;
+        return out;
+    };
+    auto startOf = [](CMsg start) {
+        std::string leader, partner;
+        uint32_t card = 0;
+        uint8_t sub = 0;
+        start >> leader >> partner >> card >> sub;
+        return leader + "/" + partner + "/" + std::to_string(card) + "/" + std::to_string(sub);
+    };
+    std::vector<CMsg> out = invite(1, her, 101181);
+    ASSERT_EQ(out.size(), 2u);
+    int32_t result = 9;
+    std::string name;
+    uint8_t answer = 0;
+    out[0] >> result >> name >> answer;
+    EXPECT_EQ(out[0].GetID(), 2129);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(name, her);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(startOf(out[1]), "eve/" + her + "/101181/1");
+    // The link check: no invitation back after a dance; the second guest leaves.
+    for (const CMsg& told : guests.Tick()) EXPECT_NE(told.GetID(), 2131);
+    out = invite(2, him, 101181);
+    ASSERT_EQ(out.size(), 1u);
+    out[0] >> result;
+    EXPECT_EQ(result, -2);
+
+    invite(1, her, 101255);
+    std::vector<CMsg> told = guests.Tick();
+    ASSERT_EQ(told.size(), 1u);
+    std::string inviter;
+    uint8_t place = 0;
+    uint32_t card = 0;
+    told[0] >> inviter >> place >> card;
+    EXPECT_EQ(told[0].GetID(), 2131);
+    EXPECT_EQ(inviter + "/" + std::to_string(place) + "/" + std::to_string(card), her + "/1/101255");
+    auto reply = [&](uint8_t yes) {
+        CMsg msg(2130);
+        msg << yes << uint8_t{1} << uint32_t{101255} << uint8_t{1} << uint8_t{0};
+        std::vector<CMsg> answers;
+        std::string problem;
+        EXPECT_TRUE(guests.OnPairReply(msg, "eve", answers, problem)) << problem;
+        return answers;
+    };
+    out = reply(1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(startOf(out[0]), her + "/eve/101255/1");
+    EXPECT_TRUE(reply(1).empty());
+    // A cut request is reported, not answered.
+    CMsg cut(2128);
+    cut << uint8_t{1};
+    std::string problem;
+    out.clear();
+    EXPECT_FALSE(guests.OnPairInvite(cut, "eve", out, problem));
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ std::vector<std::pair<std::string, std::string>> DemoActorEffectFiles() {
     for (int32_t id : {91, 168, 585}) add(id, DemoSpotEffect(0xE0FFFFA0u, 0.3f));
     add(195, DemoSpotEffect(0xC0F0F0F0u, 1.0f));
     for (int32_t id : {197, 200, 205, 207, 232, 237}) add(id, DemoSpotEffect(0xE0FF8040u, 0.5f));
+    // The snowball of the pair motion and its burst.
+    add(322, DemoSpotEffect(0xF0FFFFFFu, 0.4f));
+    add(323, DemoSpotEffect(0xE0E0F0FFu, 1.0f));
     return files;
 }
 
@@ -137,10 +140,13 @@ std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
             // The waiting room's idle groups: watchers, seats and what worn items choose.
             const bool idle = group == 17 || group == 33 || group == 45 || group == 46 || group == 48 ||
                               group == 50 || group == 102 || group == 105 || group == 107 || group == 108;
-            if (group != 24 && group != 36 && group != 37 && !idle) continue;
+            // The pair motions of the player menu's motion cards.
+            const bool pair = group == 39 || group == 40 || (group >= 86 && group <= 100) || group == 112 ||
+                              group == 113 || group == 128 || group == 129;
+            if (group != 24 && group != 36 && group != 37 && group != 82 && !idle && !pair) continue;
             const std::string file = std::string("Motion\\") + name + ".mot";
-            if (named.insert(file).second)
-                files.emplace_back(file, AvatarMotion(idle ? AvatarMove::Idle : AvatarMove::Wave, male));
+            const AvatarMove move = idle || group == 82 ? AvatarMove::Idle : pair ? AvatarMove::Dance : AvatarMove::Wave;
+            if (named.insert(file).second) files.emplace_back(file, AvatarMotion(move, male));
         }
     }
     return files;

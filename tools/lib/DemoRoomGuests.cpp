@@ -81,11 +81,76 @@ std::vector<plat::CMsg> CDemoRoomGuests::OnRoomUp() {
     // The first guest walks to the right from her seat and stops at the next link check.
     out.push_back(DemoGuestWalk(1, 0, -90.0f));
     m_leavePending = true;
+    m_secondSeated = true;
     return out;
 }
 
 std::vector<plat::CMsg> CDemoRoomGuests::Tick() {
-    if (!m_leavePending) return {};
+    std::vector<plat::CMsg> out;
+    if (m_inviteBackPending) {
+        m_inviteBackPending = false;
+        m_invitedPlayer = true;
+        plat::CMsg invite(2131);
+        invite << std::string(kGuestNames[0]) << uint8_t{1} << m_pairCard << m_pairSub;
+        out.push_back(std::move(invite));
+    }
+    if (!m_leavePending) return out;
     m_leavePending = false;
-    return {DemoGuestWalk(1, 1, -30.0f), LeaveRoomBroadcastMsg(2, kGuestMaster)};
+    m_secondSeated = false;
+    out.push_back(DemoGuestWalk(1, 1, -30.0f));
+    out.push_back(LeaveRoomBroadcastMsg(2, kGuestMaster));
+    return out;
+}
+
+namespace {
+
+constexpr uint32_t kGuestSnowballCard = 101255;
+
+plat::CMsg DemoPairStart(const std::string& leader, const std::string& partner, uint32_t card, uint8_t sub) {
+    plat::CMsg start(2132);
+    start << leader << partner << card << sub;
+    return start;
+}
+
+}  // namespace
+
+bool CDemoRoomGuests::OnPairInvite(plat::CMsg& msg, const std::string& player, std::vector<plat::CMsg>& out,
+                                   std::string& problem) {
+    uint8_t place = 0, sub = 0;
+    std::string name;
+    uint32_t card = 0;
+    msg >> place >> name >> card >> sub;
+    if (msg.IsBad() || msg.GetRemaining() != 0) {
+        problem = "a pair-motion invitation of place, name, card and sub-motion";
+        return false;
+    }
+    const bool seated = (name == kGuestNames[0] && place == 1) || (name == kGuestNames[1] && place == 2 && m_secondSeated);
+    plat::CMsg ack(2129);
+    if (!seated) {
+        ack << int32_t{-2};
+        out.push_back(std::move(ack));
+        return true;
+    }
+    ack << int32_t{0} << name << uint8_t{1} << card << sub << place;
+    out.push_back(std::move(ack));
+    out.push_back(DemoPairStart(player, name, card, sub));
+    m_pairCard = card;
+    m_pairSub = sub;
+    m_inviteBackPending = card == kGuestSnowballCard;
+    return true;
+}
+
+bool CDemoRoomGuests::OnPairReply(plat::CMsg& msg, const std::string& player, std::vector<plat::CMsg>& out,
+                                  std::string& problem) {
+    uint8_t answer = 0, inviter = 0, sub = 0, own = 0;
+    uint32_t card = 0;
+    msg >> answer >> inviter >> card >> sub >> own;
+    if (msg.IsBad() || msg.GetRemaining() != 0) {
+        problem = "a pair-motion answer of answer, inviter, card, sub-motion and place";
+        return false;
+    }
+    if (!m_invitedPlayer || inviter != 1) return true;
+    m_invitedPlayer = false;
+    if (answer == 1) out.push_back(DemoPairStart(kGuestNames[0], player, card, sub));
+    return true;
 }

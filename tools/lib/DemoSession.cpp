@@ -213,6 +213,10 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4021, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round ended
     {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
     {2048, Phase::InChannel, false, &CDemoSession::OnRoomEntryDone},
+    // Pair motions with the room's guests; the snowball's start needs no answer.
+    {2128, Phase::InChannel, false, &CDemoSession::OnPairMotion},
+    {2130, Phase::InChannel, false, &CDemoSession::OnPairMotion},
+    {63504, Phase::InChannel, false, nullptr},
     {56004, Phase::InChannel, false, nullptr},  // baby gift
     {58003, Phase::InChannel, false, nullptr},  // intimacy list
     // The partner channel of the contest lobby.
@@ -596,7 +600,16 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
 
 bool CDemoSession::OnItemBag(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    out.push_back(ItemBagUpdateMsg(static_cast<uint32_t>(m_world.bag.size()), {}));
+    // In use: two pair-motion cards and the snowball card (their in-use kinds, marked worn).
+    std::vector<ItemBagRecord> inUse;
+    for (const auto& [kind, card] : {std::pair<int16_t, uint32_t>{24, 101181}, {25, 101182}, {39, 101255}}) {
+        ItemBagRecord record;
+        record.slot = kind;
+        record.itemId = card;
+        record.valueF = 1;
+        inUse.push_back(record);
+    }
+    out.push_back(ItemBagUpdateMsg(static_cast<uint32_t>(m_world.bag.size()), inUse));
     return true;
 }
 
@@ -737,6 +750,13 @@ bool CDemoSession::OnFavourites(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_favourites.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
+}
+
+bool CDemoSession::OnPairMotion(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    const bool read = r.msg.GetID() == 2128 ? m_guests.OnPairInvite(r.msg, m_nickname, out, problem)
+                                            : m_guests.OnPairReply(r.msg, m_nickname, out, problem);
+    return read || r.Fail(problem);
 }
 
 bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {

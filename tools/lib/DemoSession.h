@@ -142,6 +142,7 @@ private:
     bool OnFormation(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomSong(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out);
+    bool OnPairMotion(Request& r, std::vector<plat::CMsg>& out);
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnContestRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnMatchPlay(Request& r, std::vector<plat::CMsg>& out);

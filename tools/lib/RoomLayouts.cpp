@@ -266,6 +266,25 @@ std::pair<std::string, std::string> RoomPopMenuLayout() {
                                        b.Element("Window", "Pop_Menu", 0, 0, 190, 90, "", menu) + "</Screen>\n"};
 }
 
+std::pair<std::string, std::string> RoomInterMotionLayout() {
+    RoomLayoutOptions options;
+    RoomLayoutBuilder b(options);
+    const std::string body =
+        b.Label("title", 200, 8, 100, "交互动作") + b.List("dongzuoitem", 16, 36, 170, 330) +
+        b.Label("Explain", 200, 40, 280) + b.Label("partnercaption", 200, 200, 80, "邀请玩家") +
+        b.Element("EditBox", "PlayerName", 200, 222, 180, 20, "color=\"FFFFFFFF\" limittext=\"16\"") +
+        b.Button("bt_xiala", 384, 222, 60, 20, "选择") +
+        b.Element("ComboButton", "playerlist", 200, 246, 180, 20,
+                  "combonum=\"5\" interval=\"2\" bgnormal=\"button.an\" color=\"FFFFFFFF\"") +
+        b.Button("bt_yaoqing", 200, 350, 90, 24, "邀请") + b.Button("bt_close", 310, 350, 90, 24, "关闭") +
+        b.Picture("Friend", 460, 200, 20, 20) + b.Picture("ShoppingMap", 460, 230, 20, 20) +
+        b.Picture("Friend_List", 460, 260, 20, 20);
+    return {"InterMotion\\intermotion.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                                                  b.Element("Window", "WinMainEffect", 150, 100, 500, 390,
+                                                            "background=\"panel.an\"", body) +
+                                                  "</Screen>\n"};
+}
+
 RoomPoint RoomControlCentre(const std::string& name) {
     static const char* const kOrder[] = {"ready", "start", "songselect", "look", "leaveroom", "changeroomname",
                                          "invite", "setting", "RoomPet", "tools", "NotesButton", "ClosetButton"};

@@ -14,6 +14,8 @@ struct RoomLayoutOptions {
 
 std::pair<std::string, std::string> RoomScreenLayout(const RoomLayoutOptions& options = {});
 std::pair<std::string, std::string> RoomPopMenuLayout();
+// "InterMotion\intermotion.xml": the pair-motion dialog.
+std::pair<std::string, std::string> RoomInterMotionLayout();
 
 // Screen centre of a button of the room layout, for clicks; (0, 0) for a name it does not place.
 struct RoomPoint {

@@ -127,9 +127,14 @@ void CStateRoom::OnMoveUpHelpButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
     OpenMoveUpHelp();
 }
 
-void CStateRoom::OpenMoveUpHelp() {
+bool CStateRoom::HelpBlockerOpen() const {
     for (Dialog blocker : kButtonsHelpBlockers)
-        if (m_dialogs[blocker]) return;
+        if (m_dialogs[blocker]) return true;
+    return false;
+}
+
+void CStateRoom::OpenMoveUpHelp() {
+    if (HelpBlockerOpen()) return;
     DeleteDialog(DLG_MOVE_UP_HELP);
     OpenRoomDialog(DLG_MOVE_UP_HELP);
 }

@@ -79,6 +79,7 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
     if (DispatchSeatMessage(msg)) return true;
     if (DispatchAvatarMessage(msg)) return true;
     if (DispatchWalkMessage(msg)) return true;
+    if (DispatchPairMessage(msg)) return true;
     if (DispatchMenuMessage(msg)) return true;
     if (DispatchItemMessage(msg)) return true;
     if (DispatchPropMessage(msg)) return true;

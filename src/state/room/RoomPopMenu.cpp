@@ -371,7 +371,7 @@ void CStateRoom::OnPlayerMenuButton(uint32_t code, Ctl2D::CCtlElement* source, u
         return;
     case MENU_ADD_BLACKLIST: return MenuSocial().friends.ConfirmAddBlacklist(m_popTargetName);
     case MENU_DEL_BLACKLIST: return MenuSocial().friends.ConfirmDelBlacklist(m_popTargetName);
-    case MENU_INTER_MOTION: OpenRoomDialog(DLG_INTER_MOTION); return;
+    case MENU_INTER_MOTION: OnInterMotionButton(); return;
     case MENU_CERTIFICATE:
         if (CDlgResult* result = CDlgResult::Instance()) result->m_nResult = CERTIFICATE_RESULT_CODE;
         OpenRoomDialog(DLG_CERTIFICATE);

@@ -126,6 +126,7 @@ void CStateRoom::OnLeaveRoomBC(CMsg& msg) {
     if (msg.IsBad()) return SeatDamaged(msg);
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES) return;
+    ForgetPairInvite(place);
     if (room->masterSeat != m_byMasterSeat && room->masterSeat < SEATS) m_byMasterSeat = room->masterSeat;
     if (!m_placeNames[place].empty())
         AddChatLine(dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList")), m_placeNames[place] + " 离开舞台",

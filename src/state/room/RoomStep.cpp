@@ -50,6 +50,7 @@ void CStateRoom::MainStep() {
         return;
     }
     StepItemPackRequest();
+    StepSnowball();
     StepDrive(m_dialogs[DLG_CHIBANG]);
     StepDrive(m_dialogs[DLG_BANGLE_SYSTEM]);
     StepFriendLabels();

@@ -129,6 +129,7 @@ CStateRoom::~CStateRoom() {
     DeleteAllDialogs();
     ReleasePortraits();
     for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
+    m_pair.snowballEffect.Stop();
     DeleteLooseEmoteLabels();
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();

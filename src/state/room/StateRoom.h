@@ -18,6 +18,7 @@
 #include "state/room/FreeModePanel.h"
 #include "state/room/RoomControlSet.h"
 #include "system/TextureMgr.h"
+#include "state/room/RoomPairMotion.h"
 #include "state/room/RoomPopMenu.h"
 #include "state/room/RoomWalk.h"
 #include "state/room/RoomPropItems.h"
@@ -319,6 +320,30 @@ public:
     // Set by every pair-motion start: the next stand-up on walkable ground stays where it is.
     int32_t m_nPairPlaced = 0;
 
+    // Pair motions (RoomPairMotion.cpp): the dialog from the player menu, the invitation, its
+    // answer and the staging of a started motion.
+    void OnInterMotionButton();
+    void OnInterMotionAck(CMsg& msg);
+    void OnInterMotionNtf(CMsg& msg);
+    void OnInterMotionAnswer(int button);
+    void OnInterMotionStartNtf(CMsg& msg);
+    void SetPairMotionRow(uint32_t card, uint8_t sub);
+    void LinkPairDancers(uint32_t card, uint8_t place, uint8_t partner);
+    void SetPairFacing(uint32_t card, uint8_t place);
+    void FaceSnowballPair(uint8_t partner, uint8_t leader);
+    void PlacePairLeader(uint8_t place, int row);
+    void PlayPairMotion(uint8_t place, bool leaderMale, bool partnerMale, int row, int role);
+    // The snowball's flight, once a frame.
+    void StepSnowball();
+    const room_pair::RoomState& GetPairState() const { return m_pair; }
+    bool IsOwnInPairMotion() const { return m_bOwnInPairMotion != 0; }
+    const plat::D3DXVECTOR3& GetStageSavedPos(int place) const { return m_stageSavedPos[static_cast<size_t>(place & 15)]; }
+    uint8_t GetSavedFlag(int array, int place) const {
+        return m_pairStateCopies[static_cast<size_t>(array % 10)][static_cast<size_t>(place & 15)];
+    }
+    // One of the dialogs that keep the help and the pair motions closed is open.
+    bool HelpBlockerOpen() const;
+
     // The player menu, the master's removal click and the pet menu (RoomPopMenu.cpp).
     enum MenuEntry {
         MENU_INFO, MENU_BABY_INFO, MENU_PRIVATE_CHAT, MENU_ADD_FRIEND, MENU_DEL_FRIEND, MENU_SEND_MAIL,
@@ -510,6 +535,11 @@ private:
     std::unique_ptr<CLobbySocialHost> m_pMenuSocialHost;
     std::unique_ptr<CSocialReplies> m_pMenuSocial;
     CRoomPetMenu m_petMenu{true};
+    // Pair motions (RoomPairMotion.cpp).
+    bool DispatchPairMessage(CMsg& msg);
+    void ForgetPairInvite(uint8_t place);
+    void PutPairStatesAside(uint8_t place, bool costumeToo);
+    room_pair::RoomState m_pair;
     // Walking (RoomWalk.cpp).
     bool DispatchWalkMessage(CMsg& msg);
     void StepWalking();

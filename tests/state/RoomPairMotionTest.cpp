@@ -1,0 +1,560 @@
+// Pair motions in the waiting room. Against a scripted server with the UI kit: the dialog from the
+// player menu (greyed rows, the free partners, the invite checks in order and the invitation),
+// the invited player's refusals and question, and the answers to the own invitation. On real
+// actors: a started motion placing the partner by its row, the stage spot, a posed pair left
+// alone, and the snowball's one start request and its flight on the injected clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
+#include "ActorFixture.h"
+#include "MsgHelpers.h"
+#include "NetTestUtil.h"
+#include "RoomFixture.h"
+#include "RoomLayouts.h"
+#include "ScriptedPeer.h"
+#include "SocialLayouts.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/LoginDlg.h"
+#include "state/room/InterMotionDlg.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarActor.h"
+#include "state/room/RoomPairMotion.h"
+#include "state/room/StateRoom.h"
+#include "system/AnimPlayer.h"
+#include "system/InstanceMgr.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+constexpr uint16_t kPairFence = 65003;
+
+CMsg PairInvite(const char* from, uint8_t place, uint32_t card, uint8_t sub) {
+    CMsg msg(room_pair::MSG_INVITE_NTF);
+    msg << std::string(from) << place << card << sub;
+    msg.Clear();
+    return msg;
+}
+
+CMsg PairAck(int32_t result, const char* name = "", uint8_t answer = 0, uint32_t card = 0, uint8_t sub = 0,
+             uint8_t place = 0) {
+    CMsg msg(room_pair::MSG_INVITE_ACK);
+    msg << result;
+    if (result == 0) msg << std::string(name) << answer << card << sub << place;
+    msg.Clear();
+    return msg;
+}
+
+CMsg PairStart(const char* leader, const char* partner, uint32_t card, uint8_t sub) {
+    CMsg msg(room_pair::MSG_START_NTF);
+    msg << std::string(leader) << std::string(partner) << card << sub;
+    msg.Clear();
+    return msg;
+}
+
+std::vector<std::pair<std::string, std::string>> PairDialogLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts = {RoomPopMenuLayout(), RoomInterMotionLayout()};
+    for (SocialFile& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    return layouts;
+}
+
+// --- the dialog, the invitation and its answers ------------------------------------------------
+
+class RoomPairDialogTest : public ::testing::Test {
+protected:
+    RoomPairDialogTest() : ui(PairDialogLayouts()) {
+        EXPECT_TRUE(ui.Connect(peer));
+        own = SeatOwnPlayerAlone(*CRoomInfo::Instance(), *CPlayerMgr::Instance(), "自己");
+        own->gender = 1;
+        // Cards in use: the first couple card (kind 24) and the snowball.
+        own->useSlots2[2].itemId = 101181;
+        own->kindItems39[0] = 101255;
+        state = std::make_unique<CStateRoom>();
+        Guest("她", 1, 0);
+        Guest("他", 2, 1);
+    }
+    ~RoomPairDialogTest() override { state.reset(); }
+
+    CPlayerInfo* Guest(const char* name, uint8_t place, uint8_t gender) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        record.gender = gender;
+        CPlayerMgr::Instance()->AddPlayer(record, false, true);
+        CPlayerInfo* added = CPlayerMgr::Instance()->FindPlayer(name);
+        CRoomInfo::Instance()->seatPlayers[place] = added;
+        CRoomInfo::Instance()->seatStates[place] = 1;
+        return added;
+    }
+    // The dialog from the menu of `target`, built.
+    CInterMotionDlg* Open(const char* target) {
+        state->BuildPlayerMenu(target);
+        state->OnPlayerMenuButton(CTL_CMD_CLICK, state->GetPlayerMenuButton(CStateRoom::MENU_INTER_MOTION), 0);
+        state->StepDialogDriver();
+        return dynamic_cast<CInterMotionDlg*>(state->GetDialog(CStateRoom::DLG_INTER_MOTION));
+    }
+    CCtlListCtrl* Motions() { return dynamic_cast<CCtlListCtrl*>(ui.Mgr().FindControl("dongzuoitem")); }
+    CCtlEdit* Name() { return dynamic_cast<CCtlEdit*>(ui.Mgr().FindControl("PlayerName")); }
+    bool InviteEnabled() {
+        CCtlBase* button = ui.Mgr().FindControl("bt_yaoqing");
+        return button && !button->IsDisabled();
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "";
+    }
+    void Receive(CMsg msg) { state->OnMessage(msg); }
+    bool Fenced() {
+        peer.Expect(kPairFence);
+        SendToServer(CMsg(kPairFence), 0);
+        return ui.PumpUntil([&] { return peer.Done(); });
+    }
+
+    RoomTestManagers managers;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+    CPlayerInfo* own = nullptr;
+    std::unique_ptr<CStateRoom> state;
+};
+
+TEST_F(RoomPairDialogTest, TheDialogGreysRowsWithoutTheirCardAndOffersTheFreePlayers) {
+    CInterMotionDlg* dialog = Open("她");
+    ASSERT_NE(dialog, nullptr);
+    CCtlListCtrl* motions = Motions();
+    ASSERT_NE(motions, nullptr);
+    ASSERT_EQ(motions->GetRowCount(), 20);
+    for (int row = 0; row < 20; ++row) {
+        const bool usable = row <= 2 || row == 17;
+        EXPECT_EQ(dialog->IsUsable(row), usable) << row;
+        EXPECT_EQ(motions->GetRow(row)->cells.at(0).color == CInterMotionDlg::GREY, !usable) << row;
+    }
+    EXPECT_EQ(motions->GetCurSel(), 0);
+    EXPECT_EQ(dialog->GetCandidates(), (std::vector<std::string>{"她", "他"}));
+    EXPECT_EQ(Name()->GetText(), "她");
+    EXPECT_TRUE(InviteEnabled());
+    // The description of a row follows the own gender.
+    dialog->OnMotionSelected(motions, 2);
+    auto* explain = dynamic_cast<CCtlLabel*>(ui.Mgr().FindControl("Explain"));
+    EXPECT_EQ(explain->GetText(), room_pair::Description(2, true));
+    EXPECT_NE(explain->GetText(), room_pair::Description(2, false));
+    // The partner list fills the name and folds away.
+    dialog->OnToggleList(CTL_CMD_CLICK, nullptr, 0);
+    EXPECT_TRUE(ui.Mgr().FindControl("playerlist")->IsShown());
+    dialog->OnPlayerPicked(nullptr, 1);
+    EXPECT_EQ(Name()->GetText(), "他");
+    EXPECT_FALSE(ui.Mgr().FindControl("playerlist")->IsShown());
+    state->DeleteDialog(CStateRoom::DLG_INTER_MOTION);
+
+    // Opened on the own character: no name; inviting without one tells the player and closes.
+    dialog = Open("自己");
+    EXPECT_EQ(Name()->GetText(), "");
+    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    EXPECT_EQ(BoxText(), "请先选择一位玩家与你一起播放动作吧");
+    EXPECT_TRUE(dialog->IsClosed());
+    state->StepDialogDriver();
+    EXPECT_EQ(state->GetDialog(CStateRoom::DLG_INTER_MOTION), nullptr);
+
+    // A posed partner is left out; with nobody left, or from a watcher place, no invitation.
+    const int32_t posed[16] = {0, 1, 1};
+    CInterMotionDlg none(posed, 16, "她");
+    none.Process();
+    EXPECT_TRUE(none.GetCandidates().empty());
+    EXPECT_FALSE(InviteEnabled());
+    none.Close();
+    CRoomInfo::Instance()->ownSeat = 9;
+    CInterMotionDlg watcher(nullptr, 0, "她");
+    watcher.Process();
+    EXPECT_FALSE(InviteEnabled());
+    EXPECT_TRUE(Fenced());
+}
+
+TEST_F(RoomPairDialogTest, InvitingChecksTheChoiceInOrderThenSendsTheInvitation) {
+    CPlayerInfo* her = CPlayerMgr::Instance()->FindPlayer("她");
+    struct Case {
+        const char* target;
+        int row;
+        std::function<void()> setUp;
+        const char* text;  // null: the invitation goes out
+    } cases[] = {
+        {"她", 3, [] {}, "请先装备交互动作卡，或去商城购买"},
+        {"他", 0, [] {}, "同性玩家不能播放该动作，请邀请异性玩家吧！"},
+        {"她", 0, [her] { her->transformKind = 1; }, "对不起，不能在变身的时候做其他动作！"},
+        {"她", 0, [this] { own->itemFlags[9] = 1; }, "请卸下筋斗云之后，再做交互动作！"},
+        {"她", 17, [her] { her->itemFlags[18] = 1; }, "该玩家装备了跷跷板，不能邀请该玩家做交互动作！"},
+        {"她", 0, [her] { her->itemFlags[10] = 1; }, "该玩家装备了扫把，不能邀请该玩家做交互动作！"},
+        {"她", 7,
+         [this] {
+             own->gender = 0;
+             own->kindItems39[1] = 101180;
+         },
+         "需男性玩家邀请，才可播放该动作！"},
+        {"她", 25, [] {}, "请选择交互动作！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        own->gender = 1;
+        own->kindItems39[1] = CPlayerInfo::EMPTY_ID;
+        std::memset(own->itemFlags, 0, sizeof own->itemFlags);
+        std::memset(her->itemFlags, 0, sizeof her->itemFlags);
+        her->transformKind = 255;
+        c.setUp();
+        CInterMotionDlg* dialog = Open(c.target);
+        ASSERT_NE(dialog, nullptr);
+        if (c.row < 20) Motions()->SetCurSel(c.row);
+        else Motions()->ClearSel();
+        dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+        EXPECT_EQ(BoxText(), c.text);
+        EXPECT_TRUE(dialog->IsClosed());
+        state->StepDialogDriver();
+        EXPECT_FALSE(state->GetPairState().inviteOutstanding);
+    }
+    ASSERT_TRUE(Fenced());
+
+    // A name on no seat goes to place 6; a good choice goes out and waits for its answer.
+    own->gender = 1;
+    CInterMotionDlg* dialog = Open("她");
+    Name()->SetText("路人");
+    Motions()->SetCurSel(17);
+    peer.Expect(room_pair::MSG_INVITE_REQ).U8(6).Text("路人").U32(101255).U8(1);
+    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    state->StepDialogDriver();
+    dialog = Open("她");
+    Motions()->SetCurSel(1);
+    peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("她").U32(101181).U8(2);
+    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Fenced());
+    EXPECT_TRUE(state->GetPairState().inviteOutstanding);
+    EXPECT_EQ(state->GetPairState().inviteTarget, 1);
+}
+
+TEST_F(RoomPairDialogTest, TheInvitedPlayerRefusesWhatItCannotDoAndAsksTheRest) {
+    // Refusals: the reply carries the inviter's place, the card and the sub-motion.
+    struct Case {
+        std::function<void()> setUp;
+        const char* text;
+    } cases[] = {
+        {[this] { own->itemFlags[12] = 1; }, "请卸下吊篮之后，再做交互动作！"},
+        {[this] { own->itemFlags[10] = 1; }, "请卸下扫把之后，再做交互动作！"},
+        {[this] { own->itemFlags[25] = 1; }, "请卸下坐骑后再做交互动作"},
+        {[this] { own->itemFlags[27] = 1; }, "请卸下尾巴后再做交互动作"},
+        {[this] { own->itemFlags[30] = 1; }, "请卸下气球之后，再做交互动作！"},
+        {[] { CRoomInfo::Instance()->ownSeat = 9; }, "当前状态不能做交互动作！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::memset(own->itemFlags, 0, sizeof own->itemFlags);
+        CRoomInfo::Instance()->ownSeat = 0;
+        c.setUp();
+        const uint8_t ownPlace = CRoomInfo::Instance()->ownSeat;
+        peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(101182).U8(2).U8(ownPlace);
+        Receive(PairInvite("她", 1, 101182, 2));
+        EXPECT_EQ(BoxText(), c.text);
+        ASSERT_TRUE(Fenced());
+        EXPECT_FALSE(state->GetPairState().questionOpen);
+    }
+    std::memset(own->itemFlags, 0, sizeof own->itemFlags);
+    CRoomInfo::Instance()->ownSeat = 0;
+
+    // A motion the table does not have is refused without a question.
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(555).U8(1).U8(0);
+    Receive(PairInvite("她", 1, 555, 1));
+    ASSERT_TRUE(Fenced());
+
+    // A question; a second invitation refuses the first and asks anew; Yes accepts that one.
+    Receive(PairInvite("她", 1, 101181, 1));
+    CNoticeDlg* box = ui.Mgr().GetMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetKind(), 6);
+    EXPECT_EQ(box->GetText(), "她邀请您播放贴面舞步交互动作,您是否愿意？");
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(101181).U8(1).U8(0);
+    Receive(PairInvite("%s他", 2, 101255, 1));
+    EXPECT_EQ(BoxText(), "%s他邀请您播放打雪仗交互动作,您是否愿意？");
+    ASSERT_TRUE(Fenced());
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(1).U8(2).U32(101255).U8(1).U8(0);
+    state->OnInterMotionAnswer(CNoticeDlg::ANSWER_YES);
+    ASSERT_TRUE(Fenced());
+    EXPECT_FALSE(state->GetPairState().questionOpen);
+
+    // While the own invitation waits, an invitation is refused without a word.
+    CInterMotionDlg* dialog = Open("她");
+    Motions()->SetCurSel(0);
+    peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
+    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Fenced());
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(2).U32(101182).U8(1).U8(0);
+    Receive(PairInvite("他", 2, 101182, 1));
+    EXPECT_EQ(BoxText(), "");
+    ASSERT_TRUE(Fenced());
+}
+
+TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
+    auto invite = [this] {
+        CInterMotionDlg* dialog = Open("她");
+        Motions()->SetCurSel(0);
+        peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
+        dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+        state->StepDialogDriver();
+        ASSERT_TRUE(state->GetPairState().inviteOutstanding);
+    };
+    struct Case {
+        CMsg ack;
+        const char* text;
+    } cases[] = {
+        {PairAck(-1), "该卡片未装备"},
+        {PairAck(-2), "未找到该玩家"},
+        {PairAck(-3), "玩家昵称不符"},
+        {PairAck(-9), ""},
+        {PairAck(0, "她", 0, 101181, 1, 1), "玩家她已经拒绝您的请求"},
+        {PairAck(0, "她", 1, 101181, 1, 1), ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        invite();
+        ui.Mgr().CloseMessageBox();
+        Receive(c.ack);
+        EXPECT_EQ(BoxText(), c.text);
+        EXPECT_FALSE(state->GetPairState().inviteOutstanding);
+        EXPECT_EQ(state->GetPairState().inviteTarget, -1);
+    }
+    // After -2 a new invitation is asked, not refused.
+    invite();
+    Receive(PairAck(-2));
+    Receive(PairInvite("她", 1, 101181, 1));
+    EXPECT_TRUE(state->GetPairState().questionOpen);
+    // The invited player leaving ends the wait too; another place's leaving does not.
+    state->OnInterMotionAnswer(CNoticeDlg::ANSWER_NO);
+    peer.Expect(room_pair::MSG_REPLY_REQ).AndMore();
+    invite();
+    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
+    CMsg other(CStateRoom::MSG_LEAVE_ROOM_BC);
+    other << uint8_t{2};
+    other.Clear();
+    Receive(other);
+    EXPECT_TRUE(state->GetPairState().inviteOutstanding);
+    CMsg left(CStateRoom::MSG_LEAVE_ROOM_BC);
+    left << uint8_t{1};
+    left.Clear();
+    Receive(left);
+    EXPECT_FALSE(state->GetPairState().inviteOutstanding);
+    // Damaged messages change nothing.
+    invite();
+    CMsg cut(room_pair::MSG_INVITE_ACK);
+    cut << int32_t{0} << std::string("她");
+    cut.Clear();
+    Receive(cut);
+    EXPECT_TRUE(state->GetPairState().inviteOutstanding);
+    ui.Mgr().CloseMessageBox();
+    EXPECT_TRUE(Fenced());
+}
+
+// --- staging on the characters ------------------------------------------------------------------
+
+class RoomPairStagingTest : public ::testing::Test {
+protected:
+    RoomPairStagingTest() {
+        plat::INetHandler& net = *CInstanceMgr::Instance()->GetNetHandler();
+        EXPECT_TRUE(net.Connect("127.0.0.1", peer.Port()));
+        EXPECT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+        room.ownSeat = 0;
+        room.masterSeat = 0;
+        room.roomStyle = 0;
+    }
+    ~RoomPairStagingTest() override { state.reset(); }
+
+    CPlayerInfo& Seat(uint8_t place, const char* name, bool male) {
+        records[place] = std::make_unique<CPlayerInfo>(ActorRecord(name, male));
+        room.seatPlayers[place] = records[place].get();
+        room.seatStates[place] = 1;
+        return *records[place];
+    }
+    void Build() {
+        state = std::make_unique<CStateRoom>();
+        state->CreateRoomScene(0);
+        state->RebuildPlaces();
+        players.AddPlayer(*records[0], true, true);
+    }
+    void Place(uint8_t place, float x, float y, float z) { state->GetPlaceActor(place)->SetPosition(x, y, z); }
+    bool Plays(uint8_t place, int group, uint32_t index) {
+        CAvatar* body = state->GetPlaceAvatar(place);
+        CAnimPlayer* anim = body ? body->GetAnimPlayer() : nullptr;
+        const uint8_t male = records[place]->gender != 0 ? 1 : 0;
+        return anim && anim->m_pMotion && anim->m_pMotion == world.library.GetMotion(group, index, male);
+    }
+    void Receive(CMsg msg) { state->OnMessage(msg); }
+    bool Fenced() {
+        peer.Expect(kPairFence);
+        SendToServer(CMsg(kPairFence), 0);
+        return PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), [&] { return peer.Done(); });
+    }
+    // Ends the motion as the frame step would: the animations stop, the pass restores.
+    void EndMotion() {
+        for (uint8_t p = 0; p < 6; ++p)
+            if (CAvatar* body = state->GetPlaceAvatar(p); body && body->GetAnimPlayer())
+                body->GetAnimPlayer()->m_nFlags &= ~ANIM_PLAYING;
+        state->UpdateActors();
+    }
+
+    ActorWorld world;
+    CPlayerMgr players;
+    CRoomInfo room;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    std::unique_ptr<CPlayerInfo> records[16];
+    std::unique_ptr<CStateRoom> state;
+};
+
+TEST_F(RoomPairStagingTest, AStartedMotionPlacesThePartnerByItsRowAndPlaysBothParts) {
+    Seat(0, "甲", true);
+    Seat(1, "乙", false);
+    Seat(2, "丙", true);
+    Build();
+    struct Case {
+        uint32_t card;
+        uint8_t sub;
+        float partnerDx;  // from the leader's place after it made room
+        float yaw;
+        int group;
+        uint32_t leaderIndex, partnerIndex;
+    } cases[] = {
+        {101181, 1, 42, 270, 86, 0, 1},  {101182, 2, 36, 270, 90, 2, 3}, {101180, 2, 36, 270, 93, 2, 0},
+        {101190, 1, 2, 0, 95, 0, 0},     {101197, 1, 2, 0, 100, 0, 0},  {100894, 1, 28, -90, 40, 0, 0},
+        {100893, 1, -40, 90, 39, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card * 10 + c.sub);
+        Place(0, -100, 0, 20);
+        Place(1, 60, 0, 80);
+        Receive(PairStart("甲", "乙", c.card, c.sub));
+        CAvatarActor* lead = state->GetPlaceActor(0);
+        CAvatarActor* partner = state->GetPlaceActor(1);
+        EXPECT_EQ(lead->posing, 1);
+        EXPECT_EQ(partner->posing, 1);
+        EXPECT_TRUE(lead->IsInPairAction());
+        EXPECT_TRUE(state->IsOwnInPairMotion());
+        EXPECT_NEAR(partner->position.x - lead->position.x, c.partnerDx, 1e-3);
+        EXPECT_NEAR(partner->position.z, lead->position.z, 1e-3);
+        EXPECT_NEAR(lead->yaw, c.yaw, 1e-3);
+        EXPECT_TRUE(Plays(0, c.group, c.leaderIndex));
+        EXPECT_TRUE(Plays(1, c.group, c.partnerIndex));
+        EXPECT_EQ(state->m_nPairPlaced, 1);
+        // The own character is held: an arrow does not walk it off.
+        state->OnShortcutKeyDown(205, 0, nullptr);
+        EXPECT_EQ(state->GetWalkDirection(), -1);
+        // The dance cards link the two.
+        EXPECT_EQ(lead->pairLinked != 0, c.card >= 101190 && c.card <= 101197);
+        EndMotion();
+        EXPECT_EQ(lead->posing, 0);
+        EXPECT_FALSE(lead->IsInPairAction());
+        EXPECT_FALSE(state->IsOwnInPairMotion());
+        state->UnlinkDancePartners(0);
+        ASSERT_TRUE(Fenced());
+    }
+}
+
+TEST_F(RoomPairStagingTest, StageMotionsUseTheSpotAndAPosedPairOrAnUnknownMotionStagesNothing) {
+    Seat(0, "甲", true);
+    Seat(1, "乙", false);
+    Seat(3, "丁", true);
+    Build();
+    Place(1, 10, 0, 30);
+    Place(3, 50, 0, 40);
+    // Rows 18 and 19: both to the spot facing front, their places kept for the end.
+    Receive(PairStart("乙", "丁", 101291, 1));
+    for (uint8_t p : {1, 3}) {
+        EXPECT_TRUE(SameVector(state->GetPlaceActor(p)->position, room_pair::STAGE_SPOT));
+        EXPECT_NEAR(state->GetPlaceActor(p)->yaw, 0, 1e-3);
+        EXPECT_TRUE(Plays(p, 128, 0));
+    }
+    EXPECT_FALSE(state->IsOwnInPairMotion());
+    EXPECT_TRUE(SameVector(state->GetStageSavedPos(3), plat::D3DXVECTOR3(50, 0, 40)));
+
+    // Another start naming a posed player changes nothing.
+    const plat::D3DXVECTOR3 ownAt = state->GetPlaceActor(0)->position;
+    Receive(PairStart("甲", "丁", 101181, 1));
+    EXPECT_EQ(state->GetPlaceActor(0)->posing, 0);
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(0)->position, ownAt));
+    EndMotion();
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(3)->position, plat::D3DXVECTOR3(50, 0, 40)));
+
+    // Unknown cards, sub-motions past the card and names on no seat are not staged.
+    for (CMsg msg : {PairStart("甲", "丁", 4242, 1), PairStart("甲", "丁", 101181, 4), PairStart("甲", "无人", 101181, 1)}) {
+        Receive(msg);
+        EXPECT_EQ(state->GetPlaceActor(0)->posing, 0);
+    }
+    // A female leader of a sweet motion changes places first, then the partner stands by gender.
+    Place(1, 10, 0, 30);
+    Place(3, 50, 0, 40);
+    Receive(PairStart("乙", "丁", 100893, 1));
+    EXPECT_NEAR(state->GetPlaceActor(3)->position.x - state->GetPlaceActor(1)->position.x, 40, 1e-3);
+    EXPECT_TRUE(Fenced());
+}
+
+TEST_F(RoomPairStagingTest, TheSnowballLeaderSendsOneStartAndTheBallFliesOnTheClock) {
+    Seat(0, "甲", true);
+    Seat(1, "乙", false);
+    Build();
+    Place(0, 0, 0, 0);
+    Place(1, -30, 40, 10);  // 50 units over x and the height
+    peer.Expect(room_pair::MSG_SNOWBALL_START_REQ);
+    Receive(PairStart("甲", "乙", room_pair::SNOWBALL_CARD, 1));
+    ASSERT_TRUE(Fenced());
+    // Neither moves; both turn by the throw; the flight takes 8 ms a unit, at most a second.
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(0)->position, plat::D3DXVECTOR3(0, 0, 0)));
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(1)->position, plat::D3DXVECTOR3(-30, 40, 10)));
+    const room_pair::RoomState& pair = state->GetPairState();
+    EXPECT_EQ(pair.snowballTime, 400);
+    EXPECT_TRUE(pair.snowballActive);
+    const float a = std::sin(30.0f / 50.0f) * 180.0f * 0.3184713375796178f;
+    EXPECT_NEAR(state->GetPlaceActor(0)->yaw, 180 - a, 1e-3);
+    EXPECT_NEAR(state->GetPlaceActor(1)->yaw, 360 - a, 1e-3);
+    EXPECT_EQ(state->GetPlaceActor(0)->pairLinked, 1u);
+    EXPECT_TRUE(Plays(0, 113, 0));
+    EXPECT_TRUE(Plays(1, 112, 0));
+
+    // The flight: half-way out, the burst for the last 100 ms and 1100 ms after, then over.
+    world.Step(150);
+    state->StepSnowball();
+    EXPECT_TRUE(SameVector(pair.snowballEffect.GetPosition(), plat::D3DXVECTOR3(-30 * 150.0f / 400 + 30, 26 + 40 * 150.0f / 400 - 40,
+                                                                                 10 * 150.0f / 400 - 10)));
+    EXPECT_NEAR(pair.snowballEffect.GetScale().x, 6, 1e-4);
+    world.Step(200);
+    state->StepSnowball();
+    EXPECT_EQ(pair.snowballEffect.GetEffectId(), room_pair::SNOWBALL_HIT_EFFECT);
+    EXPECT_TRUE(SameVector(pair.snowballEffect.GetPosition(), plat::D3DXVECTOR3(0, 26, 0)));
+    world.Step(1149);
+    state->StepSnowball();
+    EXPECT_TRUE(pair.snowballActive);
+    world.Step(1);
+    state->StepSnowball();
+    EXPECT_FALSE(pair.snowballActive);
+    EXPECT_TRUE(pair.snowballReturn);
+
+    // The partner and the onlookers send nothing; a pair on one spot flies no time.
+    EndMotion();
+    players.AddPlayer(*records[1], true, true);
+    Place(1, 0, 0, 0);
+    Receive(PairStart("甲", "乙", room_pair::SNOWBALL_CARD, 1));
+    EXPECT_EQ(pair.snowballTime, 0);
+    world.Step(10);
+    state->StepSnowball();
+    EXPECT_EQ(pair.snowballEffect.GetEffectId(), room_pair::SNOWBALL_HIT_EFFECT);
+    EXPECT_TRUE(Fenced());
+}
+
+}  // namespace
