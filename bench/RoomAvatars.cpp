@@ -1,6 +1,6 @@
 // The characters of a full waiting room on the null device: six play seats and ten watchers,
-// the room's actor pass, effects, half-size rule and name-tag order each frame, then the scene
-// updated and drawn. The CPU cost of a room's characters.
+// the room's actor pass, effects, half-size rule, name-tag order and the six seat portraits each
+// frame, then the scene updated and drawn. The CPU cost of a room's characters.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,6 +31,7 @@ void BM_FullRoomCharactersFrame(benchmark::State& state) {
     room.ownSeat = 0;
     auto screen = std::make_unique<CStateRoom>();
     screen->RebuildPlaces();
+    screen->CreatePortraitSurfaces();
     CRenderSysD3D& render = world.avatars.Render().Sys();
     for (auto _ : state) {
         world.Step(16);
@@ -39,6 +40,7 @@ void BM_FullRoomCharactersFrame(benchmark::State& state) {
         screen->UpdateActorEffects();
         screen->SortNameTags();
         screen->UpdateAngelEffects();
+        screen->StepSeatPortraits();
         world.avatars.Scene().Update();
         if (!render.BeginScene()) continue;
         world.avatars.Scene().Render();

@@ -332,6 +332,9 @@ TEST(RoomPortraitsOnGl, SixSeatedPlayersInTheirPortraits) {
     const char* const names[6] = {"子", "丑", "寅", "卯", "辰", "巳"};
     for (uint8_t s = 0; s < 6; ++s) {
         records[s] = std::make_unique<CPlayerInfo>(ActorRecord(names[s], s % 2 == 0));
+        // Every other player names trousers and shoes that have no model: a body from the waist
+        // up, which a portrait framing the legs would leave empty.
+        if (s % 2 == 1) records[s]->wornItems[3] = records[s]->wornItems[5] = 22;
         room.seatPlayers[s] = records[s].get();
         room.seatStates[s] = 1;
     }
@@ -351,6 +354,15 @@ TEST(RoomPortraitsOnGl, SixSeatedPlayersInTheirPortraits) {
     constexpr uint32_t width = CStateRoom::PORTRAIT_WIDTH * 3, height = CStateRoom::PORTRAIT_HEIGHT * 2;
     const std::vector<uint32_t> pixels = ReadSeatPortraits(*state, *world.avatars.Render().Device());
     WriteGoldenPicture(pixels, width, height);
+    // Each portrait is a head and shoulders: something drawn in the top half of every picture.
+    for (int s = 0; s < 6; ++s) {
+        int lit = 0;
+        for (uint32_t y = 0; y < CStateRoom::PORTRAIT_HEIGHT / 2; ++y)
+            for (uint32_t x = 0; x < CStateRoom::PORTRAIT_WIDTH; ++x)
+                lit += pixels[(size_t(s / 3) * CStateRoom::PORTRAIT_HEIGHT + y) * width +
+                              size_t(s % 3) * CStateRoom::PORTRAIT_WIDTH + x] != 0;
+        EXPECT_GT(lit, 300) << "seat " << s;
+    }
     const std::vector<std::string> drawn = GlGoldenSample(pixels, width, height, 9);
     EXPECT_EQ(GlGoldenMismatches(drawn, kRoomPortraitsGolden, std::size(kRoomPortraitsGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);

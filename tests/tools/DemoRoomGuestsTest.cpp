@@ -26,6 +26,14 @@ std::vector<uint16_t> GuestIds(const std::vector<CMsg>& answers) {
     return ids;
 }
 
+// Trousers and shoes the demo avatar pack has models for (its default bodies, 900001 to 900012):
+// a record naming others stands in the room cut off at the waist.
+void ExpectWholeDemoBody(const CPlayerInfo& record) {
+    for (int slot : {3, 5})
+        EXPECT_TRUE(record.wornItems[slot] >= 900001 && record.wornItems[slot] <= 900012)
+            << record.name << " slot " << slot << ": " << record.wornItems[slot];
+}
+
 TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     CDemoWorld world{3};
     CDemoAccounts accounts;
@@ -84,6 +92,7 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
         EXPECT_EQ(r.seatPlayers[seat]->readyFlag, 1);
         EXPECT_EQ(r.seatPlayers[seat]->team, 0);
     }
+    for (uint8_t seat = 1; seat <= 5; ++seat) ExpectWholeDemoBody(*r.seatPlayers[seat]);
 
     // Leaving first: nobody is left to leave.
     session.Handle(up);
@@ -135,6 +144,8 @@ TEST(DemoRoomGuests, APlayOverBringsTheRoomBackWithEverySeat) {
     EXPECT_EQ(std::string(r.seatPlayers[0]->name), "eve");
     for (uint8_t seat = 1; seat <= 5; ++seat) EXPECT_NE(r.seatPlayers[seat], nullptr) << int(seat);
     EXPECT_EQ(r.seatPlayers[6], nullptr);
+    for (uint8_t seat = 0; seat <= 5; ++seat)
+        if (r.seatPlayers[seat]) ExpectWholeDemoBody(*r.seatPlayers[seat]);
     r.Reset();
 }
 

@@ -34,6 +34,7 @@ std::vector<plat::CMsg> DemoPlayCastArrive(uint8_t master) {
         player.gender = dancer.gender;
         player.level = dancer.level;
         player.famePoints = dancer.fame;
+        player.bodyParts = DemoBodyParts(dancer.gender);
         player.pet = player.petChild = false;
         player.team = 0;  // no team: the master may start with them
         out.push_back(IntoRoomBroadcastMsg(master, dancer.seat, player));
@@ -45,9 +46,11 @@ std::vector<plat::CMsg> DemoPlayCastArrive(uint8_t master) {
 plat::CMsg DemoRoomAfterPlay(const RoomBlockFields& block, const std::string& nickname,
                              const std::vector<std::string>& guests) {
     std::vector<SeatListEntryFields> seats;
-    seats.push_back({0, 1, nickname, 0});
-    for (size_t i = 0; i < guests.size() && i < 2; ++i) seats.push_back({uint8_t(1 + i), 1, guests[i], 0});
-    for (const DemoPlayCastDancer& dancer : kDemoPlayCast) seats.push_back({dancer.seat, 1, dancer.name, 0});
+    // The seat list carries no gender: everyone comes back as a man's body.
+    const std::vector<int32_t> body = DemoBodyParts(1);
+    seats.push_back({0, 1, nickname, 0, body});
+    for (size_t i = 0; i < guests.size() && i < 2; ++i) seats.push_back({uint8_t(1 + i), 1, guests[i], 0, body});
+    for (const DemoPlayCastDancer& dancer : kDemoPlayCast) seats.push_back({dancer.seat, 1, dancer.name, 0, body});
     for (uint8_t p = uint8_t(seats.size()); p < 16; ++p) seats.push_back({p, 0});
     plat::CMsg msg(3014);
     msg << block.roomNumber;

@@ -22,6 +22,7 @@ RoomPlayerFields DemoGuest(const char* name, int32_t fame, uint16_t level, uint8
     guest.pet = guest.petChild = false;
     guest.team = 0;  // no team: the master may start with them
     guest.kindValues = std::move(heads);
+    guest.bodyParts = DemoBodyParts(gender);
     return guest;
 }
 

@@ -829,7 +829,7 @@ plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
         if (room.number == number) name = room.name;
     const RoomBlockFields block = DemoRoomBlock(number, name);
     std::vector<SeatListEntryFields> seats;
-    seats.push_back({0, 1, nickname, 0});  // without a team: alone, the master may start
+    seats.push_back({0, 1, nickname, 0, DemoBodyParts(1)});  // without a team: alone, the master may start
     for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
     return JoinRoomAckMsg(block, seats);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DemoDress.h"
+
 void WriteRoomBlock(plat::CMsg& msg, const RoomBlockFields& b, int first, int last) {
     auto in = [&](int n) { return n >= first && n <= last; };
     if (in(1)) msg << b.roomNumber;
@@ -46,6 +48,11 @@ void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoom
     for (int i = 0; i < 6; ++i) msg << uint8_t{0};
 }
 
+std::vector<int32_t> DemoBodyParts(uint8_t gender) {
+    const int32_t first = gender != 0 ? demo_dress::MAN_DEFAULT_FIRST : demo_dress::WOMAN_DEFAULT_FIRST;
+    return {first + 1, first + 2, first + 3, first + 5};
+}
+
 void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB) {
     msg << p.name << p.level << uint8_t{1};  // name, level, profile byte
     // Gender, status, team, ready, body size, skin tone, motion byte.
@@ -55,7 +62,7 @@ void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIn
     msg << uint8_t{7} << std::string("家族") << int16_t{-2} << uint8_t{8};
     msg << int32_t{9} << int32_t{10} << int32_t{11} << uint8_t{12} << p.famePoints;
     msg << int32_t{13} << int32_t{14} << int32_t{15} << uint8_t{16} << uint8_t{17};
-    for (int i = 0; i < 4; ++i) msg << int32_t{20 + i};  // base parts
+    for (size_t i = 0; i < 4; ++i) msg << (i < p.bodyParts.size() ? p.bodyParts[i] : int32_t{2147483647});
     msg << static_cast<int32_t>(p.worn.size());
     for (int32_t id : p.worn) msg << id;
     msg << int32_t{p.pet ? 5 : -1};
@@ -86,6 +93,7 @@ void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seat
         RoomPlayerFields player;
         player.name = s.name;
         player.team = s.team;
+        player.bodyParts = s.bodyParts;
         WriteRoomPlayer(msg, player, withRoomIntB);
     }
 }

@@ -50,7 +50,14 @@ struct RoomPlayerFields {
     // When set, these replace the numbered kind entries: value k goes with kind k + 1 (the head
     // achievements of slots 0 to 5), a value of -1 is left out.
     std::vector<int32_t> kindValues;
+    // The body's hair, coat, trousers and shoes (part slots 1, 2, 3 and 5); ids without a model
+    // leave those parts bare.
+    std::vector<int32_t> bodyParts = {20, 21, 22, 23};
 };
+
+// The demo body's hair, coat, trousers and shoes of a gender (non-zero male): a player dressed in
+// them stands whole in the demo world.
+std::vector<int32_t> DemoBodyParts(uint8_t gender);
 
 // Fields 1 to 47 of the room form of a player (`withRoomIntB`: field 44).
 void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB);
@@ -61,6 +68,7 @@ struct SeatListEntryFields {
     int32_t state;
     std::string name = "舞者";  // the player of an occupied seat
     uint8_t team = 1;
+    std::vector<int32_t> bodyParts = {20, 21, 22, 23};
 };
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
 // The tail of the own record that closes the creation answer 2005.

@@ -42,8 +42,16 @@ bool ActorPassStopped(CAvatar* avatar) {
 }
 
 constexpr float kPortraitFov = 0.7853982f, kPortraitAspect = 1.2375f, kPortraitNear = 5, kPortraitFar = 75000;
-// The portrait camera, relative to the character's feet.
+// The portrait camera, relative to the character's head: a head-and-shoulders picture.
 const plat::D3DXVECTOR3 kPortraitEye(0, 5, -25), kPortraitAt(0, 3, 0), kPortraitUp(0, 1, 0);
+
+// Where the portrait camera is aimed from: the head bone, or the feet of a body without one.
+plat::D3DXVECTOR3 PortraitHead(const CAvatar& avatar) {
+    CHierarchyResource* skeleton = avatar.GetSkeleton();
+    if (const BoneRecord* head = skeleton ? skeleton->FindBone("Bip01_Head") : nullptr)
+        return plat::D3DXVECTOR3(head->m_matWorld._41, head->m_matWorld._42, head->m_matWorld._43);
+    return plat::D3DXVECTOR3(avatar.m_matWorld._41, avatar.m_matWorld._42, avatar.m_matWorld._43);
+}
 
 std::string PortraitName(const char* format, int n) {
     char name[32];
@@ -282,8 +290,9 @@ void CStateRoom::RenderSeatPortraits() {
             continue;
         }
         if (plat::CD3DSurface* surface = m_portraitSurfaces[k]) {
-            // The character is seen as if it stood at the origin: the camera moves to it instead.
-            const plat::D3DXVECTOR3 at(avatar->m_matWorld._41, avatar->m_matWorld._42, avatar->m_matWorld._43);
+            // The character is seen as if its head were at the origin: the camera moves to the head
+            // instead, so the body is not posed a second time in the frame.
+            const plat::D3DXVECTOR3 at = PortraitHead(*avatar);
             const plat::D3DXVECTOR3 eye = at + kPortraitEye, target = at + kPortraitAt;
             plat::D3DXMATRIX view;
             plat::D3DXMatrixLookAtLH(&view, &eye, &target, &kPortraitUp);
