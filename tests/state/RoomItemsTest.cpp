@@ -21,6 +21,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/room/CheerbandDlg.h"
 #include "dialog/LoginDlg.h"
 #include "2DControl/CtlScrollBar.h"
 #include "state/room/RoomHonours.h"
@@ -50,7 +51,7 @@ constexpr uint32_t kItemsTestKeyF4 = 62;
 
 class RoomItemsTest : public ::testing::Test {
 protected:
-    RoomItemsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    RoomItemsTest() : ui({RoomScreenLayout(), RoomPopMenuLayout(), RoomCheerbandLayout()}) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
@@ -907,4 +908,49 @@ TEST_F(RoomLoveHouseAnswersTest, HarvestsOpenTheProductSheetOrTellTheExperience)
     Receive(watered);
     ASSERT_FALSE(ChatLines().empty());
     EXPECT_EQ(ChatLines().back(), "舞者丙给植物“新手桃树”浇水，增加了1点成长度");
+}
+
+TEST_F(RoomItemsTest, TheCheerBandPicksASeatedPlayerAndFollowsTheSeats) {
+    Own()->propItemId = 100929;
+    Own()->propItemCount = 1;
+    Enter(0);
+    // F4 with a usable cheer item opens the dialog over the seated players.
+    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    auto* dialog = dynamic_cast<CCheerbandDlg*>(State()->GetDialog(CStateRoom::DLG_CHEERBAND));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return dialog->IsCreated(); }));
+    ASSERT_EQ(dialog->GetRowCount(), 2);  // seats 0 and 1; the watcher is not listed
+    EXPECT_EQ(dialog->GetRowSeat(1), 1);
+    // A player entering seat 3 is added at the end; one on a watcher place is not.
+    CPlayerMgr* mgr = CPlayerMgr::Instance();
+    Room().seatPlayers[3] = mgr->FindPlayer("舞者丁");
+    CMsg entered(3004);
+    entered << uint8_t{0} << uint8_t{3};
+    entered.Clear();
+    dialog->OnMessage(entered);
+    CMsg watcher(3004);
+    watcher << uint8_t{0} << uint8_t{9};
+    watcher.Clear();
+    dialog->OnMessage(watcher);
+    ASSERT_EQ(dialog->GetRowCount(), 3);
+    EXPECT_EQ(dialog->GetRowSeat(2), 3);
+    // The selection stays on its player when a row above it goes; its own row going selects row 0.
+    dialog->OnRowSelect(nullptr, 2);
+    CMsg left(3007);
+    left << uint8_t{1} << uint8_t{0} << uint8_t{0};
+    left.Clear();
+    dialog->OnMessage(left);
+    EXPECT_EQ(dialog->GetRowCount(), 2);
+    EXPECT_EQ(dialog->GetSelectedRow(), 1);
+    EXPECT_EQ(dialog->GetRowSeat(1), 3);
+    CMsg gone(3007);
+    gone << uint8_t{3} << uint8_t{0} << uint8_t{0};
+    gone.Clear();
+    dialog->OnMessage(gone);
+    EXPECT_EQ(dialog->GetSelectedRow(), 0);
+    // OK uses the item on the selected player and closes.
+    peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(100929);
+    dialog->OnOkClick(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_CHEERBAND) == nullptr; }));
 }

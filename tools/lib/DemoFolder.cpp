@@ -258,7 +258,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [path, text] : ReplayLayouts())
         if (!add("UI\\" + path, text)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
-    for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout()})
+    for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout(), RoomCheerbandLayout()})
         if (!add("UI\\" + path, text)) return false;
     // The contest rooms' screen (the pop-up menu is the waiting room's).
     if (const auto [path, text] = MatchRoomScreenLayout(); !add("UI\\" + path, text)) return false;

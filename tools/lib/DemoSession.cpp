@@ -803,6 +803,8 @@ std::vector<RoomListRecord> DemoRooms() {
     // Listed right after the diamond room, so that the first page of the list shows it.
     arrows.kind = 100;
     RoomListRecord house = MakeRoom(DEMO_LOVE_HOUSE_ROOM, "爱的小屋", 1, 1, 6);
+    // Listed after the arrow room, on the first page of the list.
+    house.kind = 100;
     return {plain, full, playing, diamond, hunt, arrows, house};
 }
 

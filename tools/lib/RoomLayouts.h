@@ -14,6 +14,8 @@ struct RoomLayoutOptions {
 
 std::pair<std::string, std::string> RoomScreenLayout(const RoomLayoutOptions& options = {});
 std::pair<std::string, std::string> RoomPopMenuLayout();
+// The cheer band dialog: the seated players' list "CheckList", "OK" and "Close".
+std::pair<std::string, std::string> RoomCheerbandLayout();
 
 // Screen centre of a button of the room layout, for clicks; (0, 0) for a name it does not place.
 struct RoomPoint {
