@@ -85,4 +85,6 @@ public:
     // own house's together care sets.
     uint32_t houseFlag = 0;
     uint32_t togetherMarker = 0;
+    // The kettle and fertiliser flags a watering request from the love-house room carries.
+    uint8_t careTools[2] = {};
 };

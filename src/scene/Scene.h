@@ -79,6 +79,8 @@ public:
     void StartCareMotion(uint8_t pot);
     void StartHarvestMotion(uint8_t pot);
     void StampCareTime(uint8_t kind, uint8_t pot);
+    // Stops the pot's plant motion and clears its care marks; the plant idles again.
+    void ResetPot(uint8_t pot);
     void LoadWallpaper();
     void ChangeWallpaper(int32_t wallpaperId);
     void ChangeWallpaperEffects(int32_t decorationId);

@@ -369,6 +369,19 @@ void CScene::StampCareTime(uint8_t kind, uint8_t pot) {
     m_pots[pot].careTimers[kind] = SceneNow();
 }
 
+void CScene::ResetPot(uint8_t pot) {
+    if (!CheckPot(pot, "CScene::ResetPot")) return;
+    StopPotPlayer(pot);
+    ScenePot& p = m_pots[pot];
+    for (int kind = 0; kind < 5; ++kind) {
+        p.careFlags[kind] = 0;
+        p.careTimers[kind] = 0;
+    }
+    p.care = p.chosen = p.harvest = 0;
+    p.careCount = p.chosenCount = p.harvestCount = 0;
+    p.idle = 1;
+}
+
 void CScene::RunIdleMode(int pot, CMotionResource* motion) {
     if (m_pots[pot].idle && PotPlayerStopped(pot)) PlayPotMotion(pot, motion);
 }

@@ -1,11 +1,14 @@
-// The waiting room's item, prop, tag, emote and social notices as the router hands them on: first to the
-// room object, then to the waiting room, with the play mode picked by the input.
+// The waiting room's item, prop, tag, emote, social and love-house notices as the router hands them
+// on: first to the room object, then to the waiting room (a love-house room of the second kind),
+// with the play mode picked by the input.
 #include <cstring>
 #include <iterator>
 
 #include "FuzzTarget.h"
 #include "RoomLayouts.h"
 #include "UiSession.h"
+#include "chat/RoomMemberData.h"
+#include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -17,7 +20,9 @@
 namespace {
 
 const uint16_t kRoomItemsFuzzIds[] = {3066, 3068, 3070, 3072, 3074, 3045, 3046, 3041, 3042, 17013, 3047, 3060,
-                                      3039, 3054, 3033, 3048, 6001, 3035, 3036, 4093, 4099, 11029, 56017, 58005};
+                                      3039, 3054, 3033, 3048, 6001, 3035, 3036, 4093, 4099, 11029, 56017, 58005,
+                                      7018,  4504,  11013, 13040, 13042, 13044, 13045, 13047, 13049, 13051, 13062,
+                                      13063, 13065, 13073, 13083, 13086, 13089, 4124,  4126,  4127,  4128,  13034, 13061};
 
 struct RoomItemsFuzzScreen {
     UiSession ui{{RoomScreenLayout(), RoomPopMenuLayout()}};
@@ -25,8 +30,12 @@ struct RoomItemsFuzzScreen {
     CServerConfig config;
     CRoomInfo room;
     CPlayerMgr players;
+    CRoomMemberData house;
+    CGardenStore garden;
     std::unique_ptr<CStateRoom> state;
     RoomItemsFuzzScreen() {
+        room.memberRoom = 1;
+        house.houseKind = 2;
         CPlayerInfo own;
         std::strcpy(own.name, "Me");
         players.AddPlayer(own, true, true);
@@ -99,6 +108,22 @@ FuzzSeeds FuzzRoomItemsSeeds() {
     seeds.push_back(one(0, 4099, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{3}));
     seeds.push_back(one(0, 11029, plat::CMsg() << int32_t{0} << uint8_t{4} << uint8_t{1}));
     seeds.push_back(one(0, 56017, plat::CMsg() << uint8_t{1} << uint8_t{12}));
+    seeds.push_back(one(0, 7018, plat::CMsg() << int32_t{0} << uint8_t{1} << int32_t{0}));
+    seeds.push_back(one(0, 13042,
+                        plat::CMsg() << int32_t{0} << uint32_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{1} << uint32_t{9}
+                                     << uint32_t{0} << uint8_t{1} << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint8_t{0}));
+    seeds.push_back(one(0, 13044,
+                        plat::CMsg() << int32_t{0} << uint8_t{2} << uint8_t{3} << uint32_t{1} << uint32_t{2} << uint8_t{1}
+                                     << uint8_t{0} << uint8_t{0} << uint8_t{0}));
+    seeds.push_back(one(0, 13051, plat::CMsg() << int32_t{0} << uint8_t{2} << uint8_t{17} << uint8_t{0} << uint8_t{0}));
+    seeds.push_back(one(0, 13062,
+                        plat::CMsg() << uint8_t{2} << uint8_t{3} << uint8_t{2} << uint32_t{9} << uint32_t{0} << uint8_t{1}
+                                     << uint8_t{0}));
+    seeds.push_back(one(0, 13089, plat::CMsg() << uint8_t{2} << uint8_t{1} << uint8_t{3} << uint8_t{4} << uint8_t{2}));
+    seeds.push_back(one(0, 4124, plat::CMsg() << int32_t{0} << uint8_t{4}));
+    seeds.push_back(one(0, 4127, plat::CMsg() << std::string("You") << uint8_t{2}));
+    seeds.push_back(one(0, 4128, plat::CMsg() << std::string("You")));
+    seeds.push_back(one(0, 13086, plat::CMsg() << uint32_t{101053}));
     return seeds;
 }
 

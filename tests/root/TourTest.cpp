@@ -310,6 +310,17 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("message 2128"), std::string::npos) << all;
 }
 
+// The love-house tour: the listed love house entered from the hall's room list is a house room of
+// the first kind whose scene shows its two pots; the tour leaves it again.
+TEST(Tour, TheHouseTourEntersTheLoveHouseWithItsPots) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "house.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("room 9 entered"), std::string::npos) << all;
+    EXPECT_TRUE(game.Has("screensave/tour-love-house.bmp"));
+    EXPECT_NE(all.find("room left"), std::string::npos) << all;
+}
+
 // The start tour: into a waiting room as its master, the start goes out and the server's game
 // start hands the room over to the dance play, where the tour's keys meet the demo chart's notes.
 // Its press table gives 30 best, 12 second and 12 third grades and 13 others (six notes left to

@@ -4,6 +4,7 @@
 // party costume's music timeline.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,12 +22,16 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/room/CheerbandDlg.h"
 #include "dialog/LoginDlg.h"
 #include "2DControl/CtlScrollBar.h"
 #include "state/room/RoomHonours.h"
 #include "state/room/RoomItems.h"
 #include "state/room/RoomPropItems.h"
 #include "state/room/RoomSeatTag.h"
+#include "chat/RoomMemberData.h"
+#include "data/GardenStore.h"
+#include "scene/Scene.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -47,7 +52,7 @@ constexpr uint32_t kItemsTestKeyF4 = 62;
 
 class RoomItemsTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomItemsTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    RoomItemsTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout(), RoomCheerbandLayout()}) {
         CPlayerMgr* mgr = CPlayerMgr::Instance();
         CPlayerInfo record;
         std::strcpy(record.name, "舞者乙");
@@ -611,4 +616,270 @@ TEST_F(RoomItemsTest, SocialNoticesOfTheRoomUpdateTheRecordsAndAskForTheBagOnce)
     CMsgWriteU8(guardian, 16);
     CMsgWriteU8(guardian, 12);
     Receive(guardian);
+}
+
+TEST_F(RoomItemsTest, AnUnreadMailThenABagUpdateFlashesTheMailButtonAndAsks) {
+    Enter(0);
+    auto bag = [](uint8_t mailCheck) {
+        CMsg msg(7018);
+        CMsgWriteU32(msg, 0);
+        CMsgWriteU8(msg, mailCheck);
+        CMsgWriteU32(msg, 0);
+        return msg;
+    };
+    // Without unread mail the plain button stays.
+    Receive(bag(1));
+    EXPECT_TRUE(Shown("NotesButton"));
+    EXPECT_FALSE(Shown("NotesButtonFlash"));
+    peer.Expect(7000).U32(0);
+    peer.Expect(7017);
+    CMsg mailbox(6001);
+    CMsgWriteU32(mailbox, 1);
+    CMsgWriteU8(mailbox, 0);
+    CMsgWriteU32(mailbox, 78);
+    mailbox << "系统" << "标题" << "日期";
+    CMsgWriteU32(mailbox, 0);
+    CMsgWriteU8(mailbox, 0);
+    Receive(mailbox);
+    ASSERT_TRUE(peer.WaitDone());
+    // A bag update without the mail check leaves the buttons; with it the button flashes and asks.
+    Receive(bag(0));
+    EXPECT_FALSE(Shown("NotesButtonFlash"));
+    Receive(bag(1));
+    EXPECT_TRUE(Shown("NotesButtonFlash"));
+    EXPECT_FALSE(Shown("NotesButton"));
+    EXPECT_EQ(BoxText(), "尊敬的玩家，您的信箱中有新邮件，需要现在查看吗？");
+    ui.Mgr().CloseMessageBox();
+    // A damaged update changes nothing; room type 3 refreshes only the tip and the mode window.
+    CMsg cut(7018);
+    CMsgWriteU32(cut, 0);
+    Receive(cut);
+    EXPECT_EQ(BoxText(), "<no box>");
+    State()->Control("NotesButtonFlash")->Show(false);
+    Room().roomClass = 3;
+    Receive(bag(1));
+    EXPECT_FALSE(Shown("NotesButtonFlash"));
+    EXPECT_EQ(BoxText(), "<no box>");
+    // The shared promoter question reaches the room's player.
+    CMsg recruit(4504);
+    recruit << "推广员甲";
+    CMsgWriteU32(recruit, 5);
+    Receive(recruit);
+    EXPECT_EQ(BoxText(), "推广员推广员甲邀请您成为其学员,是否同意\n(学员可以从推广员处获得学习点数以强化属性)");
+}
+
+class RoomLoveHouseAnswersTest : public RoomItemsTest {
+protected:
+    void EnterHouse(uint8_t kind) {
+        Room().memberRoom = 1;
+        CRoomMemberData::Instance()->houseKind = kind;
+        Enter(0);
+        ASSERT_NE(State()->GetScene(), nullptr);
+        ASSERT_EQ(State()->GetScene()->GetSceneId(), 38 + kind);
+    }
+    HousePlantSlot& Pot(int number) { return CRoomMemberData::Instance()->plantSlots[static_cast<size_t>(number - 1)]; }
+    // A plant list of (pot, kind, stage) entries with its tail.
+    static CMsg PlantList(std::vector<std::array<uint8_t, 3>> plants, uint8_t sheetFlag, uint32_t count = 0xFFFFFFFF) {
+        CMsg msg(13042);
+        CMsgWriteU32(msg, 0);
+        CMsgWriteU32(msg, count == 0xFFFFFFFF ? static_cast<uint32_t>(plants.size()) : count);
+        for (const auto& p : plants) {
+            msg << p[0] << p[1] << p[2] << uint32_t{40};
+            for (uint8_t care : {0, 0, 1, 0}) msg << care;
+        }
+        msg << sheetFlag << uint8_t{1} << uint8_t{5} << uint8_t{0} << uint8_t{1};
+        return msg;
+    }
+    static CMsg Result(uint16_t id, int32_t result) {
+        CMsg msg(id);
+        CMsgWriteU32(msg, static_cast<uint32_t>(result));
+        return msg;
+    }
+};
+
+TEST_F(RoomLoveHouseAnswersTest, RefusalsOfThePlantAnswersShowTheirTexts) {
+    EnterHouse(1);
+    const struct {
+        uint16_t id;
+        int32_t result;
+        const char* text;
+    } cases[] = {
+        {13040, -1, "申请的植物类型不对"}, {13040, -7, "没有接种植引导任务，不能种植新手桃树"}, {13040, -8, nullptr},
+        {13044, -1, "今天已完成该培育，别忘了明天再来哦~"}, {13044, -10, "伙伴的饱食度、心情值或者行动力不足！"},
+        {13044, -11, nullptr}, {13047, -3, "对方不在爱的小屋或小屋等待房间"}, {13047, -6, "您的伙伴已取消双人培育邀请"},
+        {13047, 3, nullptr}, {13051, -1, "植物信息错误，或该植物已被收获，请刷新"}, {13051, -2, "未成熟"},
+        {13051, -3, nullptr}, {13042, -1, "植物信息错误"}, {13042, -2, "准备状态不可操作植物"}, {13042, 4, nullptr},
+    };
+    for (const auto& c : cases) {
+        Receive(Result(c.id, c.result));
+        EXPECT_EQ(BoxText(), c.text ? c.text : "<no box>") << c.id << " " << c.result;
+        ui.Mgr().CloseMessageBox();
+    }
+}
+
+TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest) {
+    Own()->gCoins = 1000;
+    EnterHouse(2);
+    peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
+    State()->OnHouseObjectPicked(1);
+    ASSERT_TRUE(peer.WaitDone());
+    // An empty list clears every pot; a ripe pot under the harvest sheet asks, No sends nothing.
+    Pot(4).plant = 3;
+    Receive(PlantList({}, 1));
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(Pot(n).plant, 0) << n;
+        EXPECT_EQ(Pot(n).status[3], 255) << n;
+    }
+    Receive(PlantList({{2, 8, 3}, {3, 4, 1}}, 1));
+    EXPECT_EQ(Pot(2).plant, 8);
+    EXPECT_EQ(Pot(3).lastByte, 1);
+    EXPECT_EQ(Pot(2).idle, 0);
+    EXPECT_EQ(CGardenStore::Instance()->potStyle, 1);
+    EXPECT_EQ(BoxText(), "您确定要收获该植物吗？");
+    ui.Mgr().CloseMessageBox();
+    State()->OnHarvestAnswer(CNoticeDlg::ANSWER_NO);
+    ExpectNothingSent();
+    peer.Expect(CStateRoom::MSG_PLANT_HARVEST_REQ).Text("舞者乙").U8(2).U8(8).U32(0);
+    State()->OnHarvestAnswer(CNoticeDlg::ANSWER_YES);
+    ASSERT_TRUE(peer.WaitDone());
+    // Under the watering sheet a ripe plant is refused, a growing one asks and Yes waters.
+    Receive(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
+    EXPECT_EQ(BoxText(), "你所选的植物已经成熟");
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
+    State()->OnHouseObjectPicked(2);
+    ASSERT_TRUE(peer.WaitDone());
+    Receive(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
+    EXPECT_EQ(BoxText(), "你确定为所选植物浇水吗？");
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(CStateRoom::MSG_PLANT_CARE_REQ).U8(3).U8(4).U8(0).U8(0).Text("舞者乙").U8(0).U8(0);
+    State()->OnWaterAnswer(CNoticeDlg::ANSWER_YES);
+    ASSERT_TRUE(peer.WaitDone());
+    // A planted pot under the plant sheet asks for the care sheet; an empty one the planting sheet.
+    Receive(PlantList({{3, 4, 1}}, 1));
+    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_PLANT_DO);
+    Receive(PlantList({}, 1));
+    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_PLANT);
+    EXPECT_EQ(State()->GetHouseSheet().values[1], 90);  // price level 1
+    // Lies: more entries than pots, or than the bytes hold, drop the list whole.
+    Receive(PlantList({{3, 4, 1}}, 0, 7));
+    Receive(PlantList({{3, 4, 1}}, 0, 2));
+    EXPECT_EQ(Pot(3).plant, 0);
+    EXPECT_EQ(BoxText(), "<no box>");
+
+    // Watering done: the cost comes off the G money and the result sheet opens.
+    CMsg care = Result(13044, 0);
+    care << uint8_t{3} << uint8_t{3} << uint32_t{11} << uint32_t{22} << uint8_t{0} << uint8_t{5} << uint8_t{0}
+         << uint8_t{0};
+    Receive(care);
+    EXPECT_EQ(Own()->gCoins, 500);
+    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_MY_CHECKOUT);
+    // The worm game is a real dialog.
+    CMsg worm = Result(13044, 0);
+    worm << uint8_t{3} << uint8_t{1} << uint32_t{4} << uint32_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0}
+         << uint8_t{0};
+    Receive(worm);
+    EXPECT_NE(State()->GetDialog(CStateRoom::DLG_WORM_GAME), nullptr);
+    // A planting answer fills its pot and pays in its currency; pot 7 is ignored.
+    auto added = [](uint8_t pot, uint8_t currency) {
+        CMsg msg = Result(13040, 0);
+        msg << pot << uint8_t{2} << uint8_t{1} << uint32_t{0};
+        for (int i = 0; i < 4; ++i) msg << uint8_t{0};
+        msg << uint32_t{100} << currency << uint8_t{0};
+        return msg;
+    };
+    Receive(added(5, 0));
+    EXPECT_EQ(Pot(5).plant, 2);
+    EXPECT_EQ(Pot(5).idle, 1);
+    EXPECT_EQ(Own()->gCoins, 400);
+    Receive(added(7, 0));
+    EXPECT_EQ(Own()->gCoins, 400);
+}
+
+TEST_F(RoomLoveHouseAnswersTest, HarvestsOpenTheProductSheetOrTellTheExperience) {
+    EnterHouse(3);
+    auto harvest = [](uint8_t pot, uint8_t kind, uint8_t together) {
+        CMsg msg = Result(13051, 0);
+        msg << pot << kind << together << uint8_t{0};
+        return msg;
+    };
+    Receive(harvest(1, 9, 0));
+    EXPECT_EQ(BoxText(), "您收获了小桃树，获得了100经验值");
+    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_COUNT);
+    ui.Mgr().CloseMessageBox();
+    const struct {
+        uint8_t kind, together;
+        int32_t shown;
+    } cases[] = {{17, 0, 101202}, {18, 0, 101203}, {3, 0, 101000}, {8, 1, 2}, {12, 1, 4}};
+    for (const auto& c : cases) {
+        Receive(harvest(2, c.kind, c.together));
+        EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_GET_PLANT) << int(c.kind);
+        EXPECT_EQ(State()->GetHouseSheet().values[0], c.shown) << int(c.kind);
+        EXPECT_EQ(State()->GetHouseSheet().values[2], c.together) << int(c.kind);
+    }
+    // Kinds without a product and pots outside 1-6 are ignored.
+    Receive(harvest(2, 14, 0));
+    Receive(harvest(9, 3, 0));
+    EXPECT_EQ(State()->GetHouseSheet().values[0], 4);
+    // The raising invitation keeps its bytes for the answer.
+    CMsg invite(13065);
+    invite << uint8_t{7} << uint8_t{8};
+    Receive(invite);
+    EXPECT_EQ(BoxText(), "愿意一起培育吗？");
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(CStateRoom::MSG_CO_GROW_ANSWER_REQ).U8(0).U8(7).U8(8);
+    State()->OnPlantInviteAnswer(CNoticeDlg::ANSWER_NO);
+    ASSERT_TRUE(peer.WaitDone());
+    // The watering notice names the plant of its pot.
+    Pot(4).plant = 9;
+    CMsg watered(13073);
+    watered << "舞者丙" << uint8_t{4};
+    Receive(watered);
+    ASSERT_FALSE(ChatLines().empty());
+    EXPECT_EQ(ChatLines().back(), "舞者丙给植物“新手桃树”浇水，增加了1点成长度");
+}
+
+TEST_F(RoomItemsTest, TheCheerBandPicksASeatedPlayerAndFollowsTheSeats) {
+    Own()->propItemId = 100929;
+    Own()->propItemCount = 1;
+    Enter(0);
+    // F4 with a usable cheer item opens the dialog over the seated players.
+    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    auto* dialog = dynamic_cast<CCheerbandDlg*>(State()->GetDialog(CStateRoom::DLG_CHEERBAND));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return dialog->IsCreated(); }));
+    ASSERT_EQ(dialog->GetRowCount(), 2);  // seats 0 and 1; the watcher is not listed
+    EXPECT_EQ(dialog->GetRowSeat(1), 1);
+    // A player entering seat 3 is added at the end; one on a watcher place is not.
+    CPlayerMgr* mgr = CPlayerMgr::Instance();
+    Room().seatPlayers[3] = mgr->FindPlayer("舞者丁");
+    CMsg entered(3004);
+    entered << uint8_t{0} << uint8_t{3};
+    entered.Clear();
+    dialog->OnMessage(entered);
+    CMsg watcher(3004);
+    watcher << uint8_t{0} << uint8_t{9};
+    watcher.Clear();
+    dialog->OnMessage(watcher);
+    ASSERT_EQ(dialog->GetRowCount(), 3);
+    EXPECT_EQ(dialog->GetRowSeat(2), 3);
+    // The selection stays on its player when a row above it goes; its own row going selects row 0.
+    dialog->OnRowSelect(nullptr, 2);
+    CMsg left(3007);
+    left << uint8_t{1} << uint8_t{0} << uint8_t{0};
+    left.Clear();
+    dialog->OnMessage(left);
+    EXPECT_EQ(dialog->GetRowCount(), 2);
+    EXPECT_EQ(dialog->GetSelectedRow(), 1);
+    EXPECT_EQ(dialog->GetRowSeat(1), 3);
+    CMsg gone(3007);
+    gone << uint8_t{3} << uint8_t{0} << uint8_t{0};
+    gone.Clear();
+    dialog->OnMessage(gone);
+    EXPECT_EQ(dialog->GetSelectedRow(), 0);
+    // OK uses the item on the selected player and closes.
+    peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(100929);
+    dialog->OnOkClick(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_CHEERBAND) == nullptr; }));
 }

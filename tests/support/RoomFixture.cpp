@@ -15,6 +15,8 @@ RoomTestManagers::RoomTestManagers(std::unique_ptr<CServerConfig> songs) : confi
     if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
     if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
     if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+    if (CRoomMemberData::Instance() == nullptr) house = std::make_unique<CRoomMemberData>();
+    if (CGardenStore::Instance() == nullptr) garden = std::make_unique<CGardenStore>();
 }
 
 void UseRoomStateFactory(CStateMgr& states) {

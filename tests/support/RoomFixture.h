@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "RoomJoinWriter.h"
+#include "chat/RoomMemberData.h"
+#include "data/GardenStore.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "system/ServerConfig.h"
@@ -21,6 +23,8 @@ struct RoomTestManagers {
     std::unique_ptr<CServerConfig> config;
     std::unique_ptr<CRoomInfo> room;
     std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CRoomMemberData> house;
+    std::unique_ptr<CGardenStore> garden;
 };
 
 // The waiting room for state 6, a recording state for every other.

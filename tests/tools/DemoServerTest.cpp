@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DemoJudgeScript.h"
+#include "DemoLoveHouse.h"
 #include "DemoScenes.h"
 #include "DemoServer.h"
 #include "DemoSession.h"
@@ -607,6 +608,74 @@ void EnterDemoChannel(CDemoSession& session) {
     session.Handle(enter);
 }
 
+// The listed love house is a house room of the first kind with two pots; in it the server answers
+// the garden with the room's plant list, waters a growing plant a stage and seats the player.
+TEST(DemoSession, TheLoveHouseRoomAnswersItsGardenWateringAndSeats) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    EnterDemoChannel(session);
+    CMsg sitTooEarly(4123);
+    sitTooEarly << uint32_t{1};
+    EXPECT_TRUE(session.Handle(sitTooEarly).empty());  // not in the house
+    CMsg enter(3002);
+    enter << DEMO_LOVE_HOUSE_ROOM << std::string() << uint8_t{0};
+    std::vector<CMsg> joined = session.Handle(enter);
+    ASSERT_EQ(joined.size(), 1u);
+    CPlayerMgr players;
+    CRoomInfo room;
+    CRoomMemberData house;
+    joined[0].Clear();
+    room.OnMessage(joined[0]);
+    EXPECT_EQ(room.memberRoom, 1);
+    EXPECT_EQ(room.memberRoomId, CDemoLoveHouse::HOUSE_ID);
+    EXPECT_EQ(house.houseKind, 1);
+    EXPECT_EQ(house.plantSlots[0].plant, 3);
+    EXPECT_EQ(house.plantSlots[1].lastByte, 3);
+    EXPECT_EQ(house.plantSlots[2].plant, 0);
+    // The garden in the room's layout: result, count 2, two entries of 11 bytes, the 5-byte tail.
+    CMsg garden(13041);
+    garden << uint8_t{0};
+    std::vector<CMsg> list = session.Handle(garden);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].GetID(), 13042);
+    EXPECT_EQ(list[0].GetPayloadSize(), 4u + 4u + 2u * 11u + 5u);
+    // Watering the growing pot grows it; the ripe pot is refused.
+    auto water = [&](uint8_t pot) {
+        CMsg care(13043);
+        care << pot << uint8_t{4} << uint8_t{0} << uint8_t{0} << std::string("eve") << uint8_t{0} << uint8_t{0};
+        std::vector<uint16_t> ids;
+        for (CMsg& answer : session.Handle(care)) ids.push_back(answer.GetID());
+        return ids;
+    };
+    EXPECT_EQ(water(1), (std::vector<uint16_t>{13044, 13062, 13073}));
+    EXPECT_EQ(water(2), (std::vector<uint16_t>{13044}));
+    EXPECT_EQ(water(7), (std::vector<uint16_t>{}));
+    // The sofa seats on place 3, the bed on place 0; other furniture is not answered.
+    for (uint32_t furniture : {0u, 1u, 2u}) {
+        CMsg sit(4123);
+        sit << furniture;
+        std::vector<CMsg> seated = session.Handle(sit);
+        if (furniture > 1) {
+            EXPECT_TRUE(seated.empty());
+            continue;
+        }
+        ASSERT_EQ(seated.size(), 2u);
+        EXPECT_EQ(seated[0].GetID(), 4124);
+        EXPECT_EQ(seated[1].GetID(), 4127);
+        int32_t result = -1;
+        uint8_t place = 9;
+        seated[0].Clear();
+        seated[0] >> result >> place;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(place, furniture == 1 ? 3 : 0);
+    }
+    // The house's scene is in the demo folder.
+    bool found = false;
+    for (const auto& entry : DemoScenePackFiles()) found = found || entry.first == "Scene\\ScnCohabitHouse1\\scene.msh";
+    EXPECT_TRUE(found);
+}
+
 // In the channel the room list comes in two parts with the later changes, fed into a room table
 // as the hall reads it; a join is refused for the full room and granted for another, and a
 // creation is granted.
@@ -627,8 +696,8 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     }
     EXPECT_EQ(ids, (std::vector<uint16_t>{2003, 2003, 2006, 2009, 2020}));
     EXPECT_TRUE(table.IsListComplete());
-    EXPECT_EQ(table.ViewSize(true), 7);
-    EXPECT_EQ(table.ViewSize(false), 7);
+    EXPECT_EQ(table.ViewSize(true), 8);
+    EXPECT_EQ(table.ViewSize(false), 8);
     EXPECT_EQ(table.FindSlot(1)->players, 3);
     auto join = [&](uint8_t room) {
         CMsg request(3002);

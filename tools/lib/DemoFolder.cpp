@@ -161,8 +161,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     }
     for (const std::string& set : RoomExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
-    // The contest rooms' own folders.
-    for (const std::string set : {"PlantTip\\", "AngelBadge\\"})
+    // The contest rooms' own folders, and the love-house room's plant sheets.
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
@@ -258,7 +258,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [path, text] : ReplayLayouts())
         if (!add("UI\\" + path, text)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
-    for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout(), RoomInterMotionLayout()})
+    for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout(), RoomInterMotionLayout(),
+                                       RoomCheerbandLayout()})
         if (!add("UI\\" + path, text)) return false;
     // The contest rooms' screen (the pop-up menu is the waiting room's).
     if (const auto [path, text] = MatchRoomScreenLayout(); !add("UI\\" + path, text)) return false;

@@ -123,6 +123,30 @@ std::string DemoPlantMesh(const ScenePlantRecord& record, uint8_t style) {
     return mesh.Write();
 }
 
+// A plant pack: every pot and plant model of the own house or the love houses, the skeleton, the
+// four plant motions and the textures.
+void DemoPlantPack(std::vector<PackEntry>& files, const std::string& pf, bool ownHouse) {
+    std::set<std::string> written;
+    for (uint8_t style = 0; style < 3; ++style)
+        for (uint8_t kind = 0; kind <= 22; ++kind)
+            for (uint8_t stage = 0; stage <= 3; ++stage) {
+                const ScenePlantRecord record{kind, stage};
+                const char* name = ScenePlantMesh(record, style, ownHouse);
+                if (!name || !written.insert(name).second) continue;
+                files.push_back({pf + name, DemoPlantMesh(record, style)});
+            }
+    files.push_back({pf + "101013_hua10.hrc", SceneSkeletonFile()});
+    files.push_back({pf + "zhiwudaiji1.mot", SceneBobMotion(1, 40)});
+    files.push_back({pf + "zhiwudaiji2.mot", SceneSpinMotion(20)});
+    files.push_back({pf + "zhiwudaiji3.mot", SceneBobMotion(3, 30)});
+    files.push_back({pf + "zhiwudaiji4.mot", SceneBobMotion(5, 15)});
+    const uint32_t pots[3] = {0xFFB06040u, 0xFF4080C0u, 0xFFE0C040u}, flowers[4] = {0xFFFF4060u, 0xFFFFE040u,
+                                                                                   0xFFC060FFu, 0xFFFFFFFFu};
+    for (int k = 0; k < 3; ++k) files.push_back({pf + "pot" + std::to_string(k) + ".dds", SceneSolidDds(pots[k])});
+    for (int k = 0; k < 4; ++k) files.push_back({pf + "flower" + std::to_string(k) + ".dds", SceneSolidDds(flowers[k])});
+    files.push_back({pf + "leaf.dds", SceneSolidDds(0xFF30A040u)});
+}
+
 // Scene 50: the own house, its computer and the garden pot with every plant model.
 void DemoHouseFiles(std::vector<PackEntry>& files) {
     const std::string f = "Scene\\ScnMyHouse\\";
@@ -160,26 +184,51 @@ void DemoHouseFiles(std::vector<PackEntry>& files) {
         files.push_back({cf + name, SceneTextDds(text, 0xFF80FF80u, 0xFF102010u + 0x000800u * k, 2)});
     }
 
-    const std::string pf = "scene\\Mapobj\\3dhouse\\plant\\";
-    std::set<std::string> written;
-    for (uint8_t style = 0; style < 3; ++style)
-        for (uint8_t kind = 0; kind <= 22; ++kind)
-            for (uint8_t stage = 0; stage <= 3; ++stage) {
-                const ScenePlantRecord record{kind, stage};
-                const char* name = ScenePlantMesh(record, style, true);
-                if (!name || !written.insert(name).second) continue;
-                files.push_back({pf + name, DemoPlantMesh(record, style)});
-            }
-    files.push_back({pf + "101013_hua10.hrc", SceneSkeletonFile()});
-    files.push_back({pf + "zhiwudaiji1.mot", SceneBobMotion(1, 40)});
-    files.push_back({pf + "zhiwudaiji2.mot", SceneSpinMotion(20)});
-    files.push_back({pf + "zhiwudaiji3.mot", SceneBobMotion(3, 30)});
-    files.push_back({pf + "zhiwudaiji4.mot", SceneBobMotion(5, 15)});
-    const uint32_t pots[3] = {0xFFB06040u, 0xFF4080C0u, 0xFFE0C040u}, flowers[4] = {0xFFFF4060u, 0xFFFFE040u,
-                                                                                   0xFFC060FFu, 0xFFFFFFFFu};
-    for (int k = 0; k < 3; ++k) files.push_back({pf + "pot" + std::to_string(k) + ".dds", SceneSolidDds(pots[k])});
-    for (int k = 0; k < 4; ++k) files.push_back({pf + "flower" + std::to_string(k) + ".dds", SceneSolidDds(flowers[k])});
-    files.push_back({pf + "leaf.dds", SceneSolidDds(0xFF30A040u)});
+    DemoPlantPack(files, "scene\\Mapobj\\3dhouse\\plant\\", true);
+}
+
+// Scene 39: the first love house, its three pots, the bed, the sofa and the other furniture.
+void DemoLoveHouseFiles(std::vector<PackEntry>& files) {
+    const std::string f = "Scene\\ScnCohabitHouse1\\";
+    SceneMeshBuilder mesh;
+    const int floor = mesh.Material("love_floor.dds");
+    const int wall = mesh.Material("love_wall.dds");
+    mesh.Room(floor, wall, -370, 185, -380, 215, 260, 100);
+    files.push_back({f + "scene.msh", mesh.Write()});
+    files.push_back({f + "scene.hrc", SceneSkeletonFile()});
+    files.push_back({f + "love_floor.dds", SceneCheckerDds(0xFFE8B0C0u, 0xFFD898A8u)});
+    files.push_back({f + "love_wall.dds", SceneCheckerDds(0xFFFFF0F0u, 0xFFF8E0E8u, 32, 8)});
+    // Cells of 563 per row: x + 373.024 and 220.789 - z; the bed and the sofa are solid.
+    files.push_back({f + "mask.msk", SceneMaskFile(563, 602, [](uint32_t u, uint32_t v) {
+                         const float x = static_cast<float>(u) - 373.024f, z = 220.789f - static_cast<float>(v);
+                         const bool inside = x > -360 && x < 175 && z > -370 && z < 205;
+                         const bool bed = x > -300 && x < -210 && z > 20 && z < 110;
+                         const bool sofa = x > -60 && x < 125 && z > 100 && z < 135;
+                         return inside && !bed && !sofa;
+                     })});
+
+    const std::string folder = "Datas\\scene\\Mapobj\\cohabitFirst\\furniture\\";
+    struct Piece {
+        const char* name;
+        uint32_t colour;
+        D3DXVECTOR3 low, high;
+    };
+    const Piece pieces[] = {
+        {"pc", 0xFF6080A0u, {-350, 0, 120}, {-300, 60, 160}},     {"bed", 0xFFF0A0C0u, {-300, 0, 20}, {-210, 25, 110}},
+        {"chest", 0xFFA07050u, {130, 0, 150}, {175, 70, 200}},    {"pic", 0xFFFFE080u, {-40, 120, 210}, {40, 180, 214}},
+        {"babybed", 0xFFA0D0FFu, {120, 0, 60}, {165, 30, 100}},   {"sofa", 0xFFC04060u, {-60, 0, 100}, {125, 30, 135}},
+        {"wall", 0xFFFFF0F0u, {-370, 0, 214}, {185, 2, 215}},
+    };
+    for (const Piece& piece : pieces) {
+        SceneMeshBuilder prop;
+        prop.Box(prop.Material(std::string(piece.name) + ".dds"), piece.low, piece.high);
+        DemoAddProp(files, folder + piece.name + ".bin", piece.name, prop);
+        files.push_back({"scene\\Mapobj\\cohabitFirst\\furniture\\" + std::string(piece.name) + "\\" + piece.name +
+                             ".dds",
+                         SceneSolidDds(piece.colour)});
+    }
+
+    DemoPlantPack(files, "scene\\Mapobj\\cohabitFirst\\Plant\\", false);
 }
 
 // The plant icons: a picture set of six animations in "Datas\UI.bin".
@@ -306,6 +355,7 @@ std::vector<PackEntry> DemoScenePackFiles() {
     DemoStageFiles(files);
     DemoHallFiles(files);
     DemoHouseFiles(files);
+    DemoLoveHouseFiles(files);
     DemoRoomFiles(files);
     DemoPlantIconFiles(files);
     DemoDevLayouts(files);

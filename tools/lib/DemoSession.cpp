@@ -178,7 +178,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63209, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     {63211, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     {63217, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
-    {13043, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    {13043, Phase::InChannel, false, &CDemoSession::OnHouseCare},
+    {4123, Phase::InChannel, false, &CDemoSession::OnHouseSit},
     {13048, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
@@ -639,6 +640,10 @@ bool CDemoSession::OnGarden(Request& r, std::vector<plat::CMsg>& out) {
     uint8_t which = 0;
     if (!r.Int(which, "the garden flag") || !r.End()) return false;
     if (which > 1) return r.Fail("the garden flag is " + std::to_string(which));
+    if (m_nRoomNumber == DEMO_LOVE_HOUSE_ROOM) {
+        out.push_back(m_loveHouse.PlantList());
+        return true;
+    }
     out.push_back(PlantListMsg(0, m_world.plants, 0));
     return true;
 }
@@ -765,6 +770,29 @@ bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {
     return r.Fail(problem);
 }
 
+bool CDemoSession::OnHouseCare(Request& r, std::vector<plat::CMsg>& out) {
+    if (m_nRoomNumber != DEMO_LOVE_HOUSE_ROOM) return OnDialogRequest(r, out);
+    uint8_t pot = 0, care = 0, house = 0, together = 0, kettle = 0, fertiliser = 0;
+    std::string name;
+    if (!r.Int(pot, "the pot") || !r.Int(care, "the care code") || !r.Int(house, "the house flag") ||
+        !r.Int(together, "the together marker") || !r.Text(name, 16, false, "the player name") ||
+        !r.Int(kettle, "the kettle flag") || !r.Int(fertiliser, "the fertiliser flag") || !r.End())
+        return false;
+    if (care != 4 || pot < 1 || pot > 6) return r.Fail("care " + std::to_string(care) + " of pot " + std::to_string(pot));
+    Note("pot " + std::to_string(pot) + " watered");
+    for (plat::CMsg& msg : m_loveHouse.Water(pot, m_nickname)) out.push_back(std::move(msg));
+    return true;
+}
+
+bool CDemoSession::OnHouseSit(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t furniture = 0;
+    if (!r.Int(furniture, "the furniture") || !r.End()) return false;
+    if (m_nRoomNumber != DEMO_LOVE_HOUSE_ROOM || furniture > 1) return r.Fail("no furniture " + std::to_string(furniture));
+    Note(furniture == 1 ? "seated on the sofa" : "lying on the bed");
+    for (plat::CMsg& msg : m_loveHouse.Sit(furniture == 1, m_nickname)) out.push_back(std::move(msg));
+    return true;
+}
+
 // --- the channel's rooms ---------------------------------------------------------------------
 
 namespace {
@@ -794,7 +822,10 @@ std::vector<RoomListRecord> DemoRooms() {
     arrows.mode = 1;
     // Listed right after the diamond room, so that the first page of the list shows it.
     arrows.kind = 100;
-    return {plain, full, playing, diamond, hunt, arrows};
+    RoomListRecord house = MakeRoom(DEMO_LOVE_HOUSE_ROOM, "爱的小屋", 1, 1, 6);
+    // Listed after the arrow room, on the first page of the list.
+    house.kind = 100;
+    return {plain, full, playing, diamond, hunt, arrows, house};
 }
 
 // The room entered: the player alone in it, on seat 0 and its master; the arrow room is of the
@@ -823,7 +854,7 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     return block;
 }
 
-plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
+plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, const CDemoLoveHouse& house) {
     std::string name;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) name = room.name;
@@ -831,7 +862,9 @@ plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname) {
     std::vector<SeatListEntryFields> seats;
     seats.push_back({0, 1, nickname, 0, DemoBodyParts(1)});  // without a team: alone, the master may start
     for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
-    return JoinRoomAckMsg(block, seats);
+    // The love house is a house room: its member block names the house, its kind and its pots.
+    const MemberBlockFields member = house.Member();
+    return JoinRoomAckMsg(block, seats, number == DEMO_LOVE_HOUSE_ROOM ? &member : nullptr);
 }
 
 }  // namespace
@@ -841,7 +874,7 @@ bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
     const std::vector<RoomListRecord> rooms = DemoRooms();
     // Two parts, then a room opens, a count changes and the playing room waits again.
     out.push_back(RoomListMsg({rooms[0], rooms[1], rooms[2]}, true));
-    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5]}, false));
+    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5], rooms[6]}, false));
     out.push_back(RoomRecordMsg(2006, MakeRoom(6, "新开的舞台", 1, 1, 6)));
     out.push_back(RoomStateMsg(1, 3, 1, 6));
     RoomListRecord again = rooms[2];
@@ -911,16 +944,17 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
     int32_t code = 0;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) code = room.players >= room.seats ? kDemoRoomFull : 0;
-    if (number == 0 || number > kDemoArrowRoom) code = kDemoRoomMissing;
+    if (number == 0 || (number > kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM)) code = kDemoRoomMissing;
     Note("room " + std::to_string(number) + (code == 0 ? " entered" : " refused"));
     if (code == 0) {
         m_nRoomNumber = number;
         m_nRoomReady = 0;
+        m_loveHouse.Reset();
         m_strRoomName.clear();
         for (const RoomListRecord& room : DemoRooms())
             if (room.number == number) m_strRoomName = room.name;
     }
-    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname) : IntoRoomAckMsg(-1, code));
+    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_loveHouse) : IntoRoomAckMsg(-1, code));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "DemoContest.h"
 #include "DemoDialogs.h"
 #include "DemoFavourites.h"
+#include "DemoLoveHouse.h"
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRoomGuests.h"
@@ -117,6 +118,9 @@ private:
     bool OnCatalogSetPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnFavourites(Request& r, std::vector<plat::CMsg>& out);
     bool OnDialogRequest(Request& r, std::vector<plat::CMsg>& out);
+    // The love-house room's watering (13043 with care code 4) and sitting (4123).
+    bool OnHouseCare(Request& r, std::vector<plat::CMsg>& out);
+    bool OnHouseSit(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);
     bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnEnterRoom(Request& r, std::vector<plat::CMsg>& out);
@@ -175,6 +179,7 @@ private:
     CDemoMatchPlay m_matchPlay;
     CDemoRoomGuests m_guests;
     CDemoRoomNotices m_roomNotices;
+    CDemoLoveHouse m_loveHouse;
     CDemoFavourites m_favourites;
     CDemoSegmentScores m_segmentScores;
 };

@@ -36,10 +36,16 @@ void WriteRoomBlock(plat::CMsg& msg, const RoomBlockFields& b, int first, int la
 void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoomId) {
     msg << m.kind;
     if (withRoomId) msg << m.roomId;
-    msg << m.byteA << m.byteB << m.intA << m.intB << m.text << m.entries;
-    for (int32_t i = 0; i < m.entries; ++i)
-        msg << uint8_t{1} << uint8_t{2} << uint8_t{3} << int32_t{4} << uint8_t{0} << uint8_t{0} << uint8_t{1}
-            << uint8_t{0};
+    msg << m.byteA << m.byteB << m.intA << m.intB << m.text;
+    if (!m.pots.empty()) {
+        msg << static_cast<int32_t>(m.pots.size());
+        for (const auto& pot : m.pots) msg << pot[0] << pot[1] << pot[2] << int32_t{0} << uint32_t{0};
+    } else {
+        msg << m.entries;
+        for (int32_t i = 0; i < m.entries; ++i)
+            msg << uint8_t{1} << uint8_t{2} << uint8_t{3} << int32_t{4} << uint8_t{0} << uint8_t{0} << uint8_t{1}
+                << uint8_t{0};
+    }
     msg << uint8_t{m.plant ? uint8_t{1} : uint8_t{0}};
     if (!m.plant) return;
     for (int i = 0; i < 12; ++i) msg << int32_t{i};
@@ -128,11 +134,13 @@ plat::CMsg LeaveRoomBroadcastMsg(uint8_t place, uint8_t master) {
     return msg;
 }
 
-plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats) {
+plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats,
+                          const MemberBlockFields* member) {
     plat::CMsg msg(3003);
     msg << int32_t{0};
     WriteRoomBlock(msg, block, 1, 25);
-    msg << uint8_t{0};
+    msg << uint8_t{member ? uint8_t{1} : uint8_t{0}};
+    if (member) WriteMemberBlock(msg, *member, true);
     WriteSeatList(msg, seats, false);
     return msg;
 }

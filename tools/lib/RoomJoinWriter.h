@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ struct MemberBlockFields {
     int32_t intA = 70, intB = 80;
     std::string text = "家";
     int32_t entries = 1;  // each written as seat 1, bytes, value and four flags
+    // When given, the plant entries instead: slot, kind and stage, the value 0 and no care due.
+    std::vector<std::array<uint8_t, 3>> pots;
     bool plant = true;    // a plant block with its first byte 1 and every field
 };
 
@@ -91,5 +94,7 @@ plat::CMsg SeatMoveMsg(uint8_t from, uint8_t to, uint8_t master);
 plat::CMsg SeatSwapMsg(uint8_t first, uint8_t second, uint8_t master);
 // 3007, the player of a place leaving.
 plat::CMsg LeaveRoomBroadcastMsg(uint8_t place, uint8_t master);
-// 3003 entering a room: result 0, the room block (fields 1 to 25), no member block, the seats.
-plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats);
+// 3003 entering a room: result 0, the room block (fields 1 to 25), the member block of a house room
+// (none without one), the seats.
+plat::CMsg JoinRoomAckMsg(const RoomBlockFields& block, const std::vector<SeatListEntryFields>& seats,
+                          const MemberBlockFields* member = nullptr);

@@ -285,6 +285,19 @@ std::pair<std::string, std::string> RoomInterMotionLayout() {
                                                   "</Screen>\n"};
 }
 
+std::pair<std::string, std::string> RoomCheerbandLayout() {
+    RoomLayoutOptions options;
+    RoomLayoutBuilder b(options);
+    const std::string body =
+        b.Element("ReportList", "CheckList", 10, 30, 220, 120, "height=\"18\"",
+                  "<Columns count=\"3\"><Column width=\"10\"/><Column width=\"10\"/><Column width=\"180\"/></Columns>\n") +
+        b.Button("OK", 40, 160, 70, 24, "确定") + b.Button("Close", 130, 160, 70, 24, "关闭");
+    return {"Cheerbanddlg\\Cheerbanddlg.xml",
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                b.Element("Window", "WinMainEffect", 280, 200, 240, 200, "background=\"panel.an\"", body) +
+                "</Screen>\n"};
+}
+
 RoomPoint RoomControlCentre(const std::string& name) {
     static const char* const kOrder[] = {"ready", "start", "songselect", "look", "leaveroom", "changeroomname",
                                          "invite", "setting", "RoomPet", "tools", "NotesButton", "ClosetButton"};

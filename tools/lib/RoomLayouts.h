@@ -16,6 +16,8 @@ std::pair<std::string, std::string> RoomScreenLayout(const RoomLayoutOptions& op
 std::pair<std::string, std::string> RoomPopMenuLayout();
 // "InterMotion\intermotion.xml": the pair-motion dialog.
 std::pair<std::string, std::string> RoomInterMotionLayout();
+// The cheer band dialog: the seated players' list "CheckList", "OK" and "Close".
+std::pair<std::string, std::string> RoomCheerbandLayout();
 
 // Screen centre of a button of the room layout, for clicks; (0, 0) for a name it does not place.
 struct RoomPoint {

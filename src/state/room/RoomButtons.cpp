@@ -59,7 +59,11 @@ void CStateRoom::BindRoomButtons() {
         if (auto* rows = dynamic_cast<Ctl2D::CCtlTextList*>(Control(list)))
             rows->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnChatListRowPicked));
     if (Ctl2D::CCtlBase* shortcut = Control("shortcut"))
+    {
         shortcut->Listeners<Ctl2D::CTL_EVT_MOVE>().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnShortcutMouseMove));
+        shortcut->Listeners<Ctl2D::CTL_EVT_STATIC_LPRESS>().PushBack(
+            Ctl2D::MakeDelegate(this, &CStateRoom::OnHouseScenePicked));
+    }
     if (CUIEffect* shown = Effect("tranhelp1"))
         shown->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnHelpTransitionShown));
     if (CUIEffect* hidden = Effect("tranhelp2"))

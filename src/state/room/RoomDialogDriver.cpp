@@ -10,6 +10,7 @@
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
 #include "store/SmallStores.h"
@@ -29,6 +30,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_TREASURE_HOUSE: return [] { return static_cast<CDlgBase*>(new CTreasureHouseDlg()); };
     case CStateRoom::DLG_EVENT_INQUIRES: return [] { return static_cast<CDlgBase*>(new CEventInquiresDlg()); };
     case CStateRoom::DLG_CARNIE: return [] { return static_cast<CDlgBase*>(new CCarnieDlg()); };
+    case CStateRoom::DLG_CHEERBAND: return [] { return static_cast<CDlgBase*>(new CCheerbandDlg()); };
     default: return nullptr;
     }
 }

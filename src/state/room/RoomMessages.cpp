@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint16_t kRoomTimeSampleAck = 2030;
 constexpr uint16_t kRoomPetInfoNtf = 11011;
-constexpr uint16_t kRoomRecruitReplyDone = 4506;
 constexpr uint16_t kRoomApplyReplyDone = 4516;
 constexpr uint16_t kRoomRefineExOpen = 19005;
 constexpr uint16_t kRoomContestNtf = 61006;
@@ -86,6 +85,7 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
     if (DispatchTagMessage(msg)) return true;
     if (DispatchEmoteMessage(msg)) return true;
     if (DispatchSocialMessage(msg)) return true;
+    if (DispatchHouseMessage(msg)) return true;
     switch (msg.GetID()) {
     case kRoomTimeSampleAck: OnTimeSampleAck(this, msg); return true;
     case MSG_KICKED_NTF: OnKickedNtf(); return true;
@@ -102,14 +102,6 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
     case MSG_ITEM_PACK_NTF:
         // The item-pack tags come with the position tags; the repeated request stops here.
         m_bItemPackPending = 0;
-        return true;
-    case kRoomRecruitReplyDone:
-        if (m_byNoticeOnce == 0) {
-            if (CPlayerMgr* players = CPlayerMgr::Instance(); players && players->GetOwnPlayer())
-                players->GetOwnPlayer()->promoterFlag = 1;
-            m_byNoticeOnce = 255;
-        }
-        RoomBox("回复消息已经向推广员传递");
         return true;
     case kRoomApplyReplyDone: RoomBox("回复消息已经向学员传递"); return true;
     case kRoomRefineExOpen:

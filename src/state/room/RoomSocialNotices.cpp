@@ -1,18 +1,27 @@
 // The waiting room's own social notices: the mailbox list and the bag requests after the first
 // one, poses, the chosen title, the seat state bytes, the own pet's action, the guardian and the
-// intimacy flag.
+// intimacy flag; and the room's steps around the shared social replies (promoters, the pet's
+// outing news, the item bag update with the mail buttons and the own avatar dressed anew).
 #include "state/room/RoomSocialNotices.h"
 
 #include <string>
 
 #include "MsgHelpers.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "state/lobby/LobbyCommon.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/MotionLib.h"
+#include "state/room/RoomAvatarRules.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
+#include "state/social/SocialBox.h"
 #include "state/social/SocialHallReplies.h"
+#include "state/social/SocialReplies.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
@@ -29,6 +38,9 @@ constexpr uint16_t kSocialSeatStatesNtf = 4099;
 constexpr uint16_t kSocialPetActionNtf = 11029;
 constexpr uint16_t kSocialGuardianNtf = 56017;
 constexpr uint16_t kSocialIntimacyFlagNtf = 58005;
+constexpr uint16_t kSocialItemBagNtf = 7018;
+// Answered by the shared social replies alone: promoters and students, the pet's outing news.
+constexpr uint16_t kSocialSharedIds[] = {4504, 4506, 4507, 4514, 4517, 4528, 11013};
 constexpr uint8_t kSocialMaxPetCheck = 5;
 constexpr uint8_t kSocialFirstAngel = 12;
 constexpr uint8_t kSocialLastAngel = 13;
@@ -52,7 +64,13 @@ bool room_social::ApplySeatStates(plat::CMsg& msg, CRoomInfo& room) {
 }
 
 bool CStateRoom::DispatchSocialMessage(CMsg& msg) {
+    for (uint16_t shared : kSocialSharedIds)
+        if (msg.GetID() == shared) {
+            MenuSocial().OnMessage(msg);
+            return true;
+        }
     switch (msg.GetID()) {
+    case kSocialItemBagNtf: OnItemBagNtf(msg); return true;
     case kSocialMailBoxAck: OnMailBoxAck(msg); return true;
     case kSocialActionAck: OnActionMsg(msg, true); return true;
     case kSocialActionNtf: OnActionMsg(msg, false); return true;
@@ -149,4 +167,57 @@ void CStateRoom::OnGuardianNtf(CMsg& msg) {
     } else if (angel->m_pParent) {
         angel->m_pParent->RemoveChild(angel);
     }
+}
+
+void CStateRoom::OnItemBagNtf(CMsg& msg) {
+    uint8_t mailCheck = 0;
+    if (!MenuSocial().invites.ReadItemBag(msg, &mailCheck)) return;
+    CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (own) m_pMenuSocialHost->SetSpeakerTip(social::SpeakerTip(*own));
+    if (!room) return;
+    if (RoomType(*room) == 3) {
+        RefreshRoomTypePanel();
+        return;
+    }
+    if (!m_dialogs[DLG_MAIL] && !m_dialogs[DLG_ITEM] && !m_dialogs[DLG_EXCHANGE_AWARD] && mailCheck != 0) {
+        const bool flash = m_bNewMail != 0;
+        ShowControl("NotesButtonFlash", flash);
+        EnableControl("NotesButtonFlash", flash);
+        ShowControl("NotesButton", !flash);
+        EnableControl("NotesButton", !flash);
+        if (flash && !m_dialogs[DLG_HOUSE_CABINET] && !m_dialogs[DLG_COHABIT_INFO] && !room->babyGiftFlag &&
+            !m_bBabyGiftShown)
+            social::AskBox(social::kBoxYesNo, "尊敬的玩家，您的信箱中有新邮件，需要现在查看吗？", m_dropBoxGuard,
+                           [this](int answer) { OnMailAnswer(answer); });
+    }
+    RefreshCheerPanel();
+    RefreshRoomTypePanel();
+    RebuildOwnAvatar();
+}
+
+void CStateRoom::RebuildOwnAvatar() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room || room->ownSeat >= SEATS || !room->seatPlayers[room->ownSeat]) return;
+    const uint8_t place = room->ownSeat;
+    CPlayerInfo& record = *room->seatPlayers[place];
+    CAvatar* avatar = GetPlaceAvatar(place);
+    CAvatarActor* actor = GetPlaceActor(place);
+    if (!avatar || !actor || (record.transformKind != 255 && record.transformKind != 254)) return;
+    room_avatar::StripAvatar(*avatar);
+    SelectPack("Datas\\Avatar.bin");
+    DressAvatarFromPlayer(record, avatar, true, true, false);
+    room_avatar::CopyFlagsToActor(record, actor->rideFlags);
+    // A running pair action keeps the costume off until it ends.
+    if (actor->IsInPairAction() && actor->rideFlags[0]) {
+        m_pairStateCopies[0][place] = 1;
+        actor->rideFlags[0] = 0;
+    }
+    ShowPlaceHalo(place, false);
+    if (actor->posing || !g_pMotionLib) return;
+    int32_t index = 0;
+    avatar->PlayMotion(g_pMotionLib->GetRandomMotion(room_avatar::IdleGroupAfterUpdate(actor->rideFlags),
+                                                     record.gender != 0 ? 1 : 0, &index),
+                       0, 1, 0, 0, -1, -1);
 }

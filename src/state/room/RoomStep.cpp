@@ -16,6 +16,7 @@
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
+#include "state/social/SocialReplies.h"
 #include "system/CameraMgr.h"
 #include "system/UserSettings.h"
 
@@ -81,6 +82,8 @@ void CStateRoom::MainStep() {
     ShowPetActionMenu();
     StepPropItems();
     StepEmotes();
+    // A pet haul that waited for the room's dialogs opens once they are closed.
+    if (m_pMenuSocial) m_pMenuSocial->Step();
     StepViewChoice();
     StepDialogs();
     if (m_bFirstFrame) {

@@ -13,6 +13,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/MotionLib.h"
 #include "state/room/RoomWalk.h"
+#include "state/room/RoomLoveHouse.h"
 #include "state/room/StateRoom.h"
 #include "system/RuntimeLog.h"
 #include "scene/Scene.h"
@@ -23,13 +24,6 @@ constexpr uint32_t kRoomWalkArrows[4] = {200, 203, 208, 205};
 constexpr float kRoomWalkLookSpeed = 0.02f * 3.0f;  // units a millisecond
 constexpr float kRoomWalkStageBound = 10000.0f;
 constexpr int kRoomWalkStandGroup = 82;
-
-// Where a character stands up from each sofa or bed place of the three love-house scenes.
-constexpr float kRoomWalkStand[3][8][3] = {
-    {{-269, 0, 2}, {-269, 0, 2}, {-269, 0, 2}, {-34, 0, 88}, {-4, 0, 88}, {26, 0, 88}, {35, 0, 88}, {68, 0, 53}},
-    {{-264, 0, 2}, {-264, 0, 2}, {-264, 0, 2}, {-43, 0, 90}, {-3, 0, 94}, {29, 0, 94}, {70, 0, 91}, {90, 0, 68}},
-    {{-245, 0, -13}, {-245, 0, -13}, {-245, 0, -13}, {-34, 0, 90}, {-4, 0, 90}, {26, 0, 90}, {55, 0, 90}, {95, 0, 59}},
-};
 
 float RoomWalkReadFloat(plat::CMsg& msg) {
     uint32_t bits = 0;
@@ -164,10 +158,8 @@ void CStateRoom::UpdateOwnWalking() {
         SendToServer(CMsg(MSG_HOUSE_SEAT_REQ), 0);
         if (!actor->IsOnWalkableGround()) m_nPairPlaced = 0;
         const int32_t scene = m_pScene ? m_pScene->GetSceneId() : 0;
-        if (scene >= 39 && scene <= 41 && !m_nPairPlaced && furniture <= 7) {
-            const float* at = kRoomWalkStand[scene - 39][furniture];
+        if (const float* at = room_house::StandPoint(scene, furniture); at && !m_nPairPlaced)
             actor->SetPosition(at[0], at[1], at[2]);
-        }
         m_nPairPlaced = 0;
         if (record && record->currentPet) ShowPlacePet(place, true);
         CAvatar* avatar = GetPlaceAvatar(place);

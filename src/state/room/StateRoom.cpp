@@ -13,6 +13,7 @@
 #include "data/RoomInfo.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "chat/RoomMemberData.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/lobby/LobbyCommon.h"
@@ -226,6 +227,13 @@ void CStateRoom::PickRandomSong(CRoomInfo& room) {
 }
 
 void CStateRoom::BuildStage(CRoomInfo& room) {
+    if (room.memberRoom) {
+        const CRoomMemberData* house = CRoomMemberData::Instance();
+        CreateRoomScene(house ? house->houseKind : 0);
+        if (m_pScene && g_pSceneMgr && !m_pScene->GetRootNode()->m_pParent)
+            g_pSceneMgr->GetRoot()->AttachChild(m_pScene->GetRootNode());
+        return;
+    }
     int32_t sceneId = 52;
     switch (room.roomStyle) {
     case 9: sceneId = 46; break;
@@ -357,6 +365,7 @@ void CStateRoom::Initialize() {
             ui->MessageBox(1, 0, 0, false);
             ui->SetMessageBoxString("您的宝宝送您小礼物了，快去邮件查看吧~");
         }
+        m_bBabyGiftShown = 1;
         room->babyGiftFlag = 0;
     }
     RoomSend(CMsg(MSG_BABY_GIFT_REQ));

@@ -437,6 +437,42 @@ public:
     void OnPetActionNtf(CMsg& msg);
     void OnGuardianNtf(CMsg& msg);
     bool HasNewMail() const { return m_bNewMail != 0; }
+    // 7018 after the shared reading: the speaker tip, the mail buttons and question, the cheer
+    // and mode panels, the own avatar dressed anew.
+    void OnItemBagNtf(CMsg& msg);
+    void RebuildOwnAvatar();
+    // The love-house room (RoomLoveHouse.cpp).
+    static constexpr uint16_t MSG_GARDEN_REQ = 13041;
+    static constexpr uint16_t MSG_PLANT_CARE_REQ = 13043;
+    static constexpr uint16_t MSG_PLANT_HARVEST_REQ = 13050;
+    static constexpr uint16_t MSG_CO_GROW_ANSWER_REQ = 13064;
+    static constexpr uint16_t MSG_CO_GROW_CANCEL_REQ = 13071;
+    static constexpr uint16_t MSG_SIT_REQ = 4123;
+    // The own player's love house is on screen (the room's house id is the own one, not -1).
+    static bool IsOwnLoveHouse();
+    void OnHouseScenePicked(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    // What a pick of scene object `object` does (-1 nothing).
+    void OnHouseObjectPicked(int32_t object);
+    void SelectPlantPot(int32_t object);
+    void OnBedPicked() { RequestHouseSeat(false); }
+    void OnSofaPicked() { RequestHouseSeat(true); }
+    void OnWaterAnswer(int answer);
+    void OnHarvestAnswer(int answer);
+    void OnInviteWaitAnswer(int answer);
+    void OnPlantInviteAnswer(int answer);
+    void RefreshTaskIcon();
+    int32_t GetSelectedPot() const { return m_nSelectedPot; }
+    uint8_t GetTaskIconState() const { return m_byTaskIcon; }
+    uint8_t GetOwnSitPlace() const { return m_byOwnSitPlace; }
+    uint8_t GetOtherSitPlace() const { return m_byOtherSitPlace; }
+    bool IsSitRequested(int place) const { return place >= 0 && place < PLACES && m_sitRequested[place] != 0; }
+    // The plant sheet the last answer asked for (its slot and values), for the sheets this program
+    // does not have yet; slot DLG_COUNT before any.
+    struct HouseSheet {
+        Dialog slot = DLG_COUNT;
+        int32_t values[3] = {};
+    };
+    const HouseSheet& GetHouseSheet() const { return m_houseSheet; }
     // The honour panel (RoomHonours.cpp).
     void OnScenePointerMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     bool HitTestSeats(int32_t x, int32_t y, int32_t& panelX, int32_t& panelY, std::string& name);
@@ -469,6 +505,37 @@ private:
     // Plays a pet action word of the place's pet; false (and the last word emptied) for none.
     bool PlayPetAction(int place, uint8_t index);
     uint8_t m_bNewMail = 0;
+    uint8_t m_bBabyGiftShown = 0;
+    bool DispatchHouseMessage(CMsg& msg);
+    void RequestHouseSeat(bool sofa);
+    void OpenHouseSheet(Dialog slot, const char* className, int32_t a, int32_t b = 0, int32_t c = 0);
+    void OnPlantListAck(CMsg& msg);
+    void OnPlantAddAck(CMsg& msg);
+    void OnPlantWaterAck(CMsg& msg);
+    void OnPlantInviteAck(CMsg& msg);
+    void OnPlantInviteNtf(CMsg& msg);
+    void OnPlantRaiseAck(CMsg& msg);
+    void OnPlantRaise2Ack(CMsg& msg);
+    void OnPlantHarvestAck(CMsg& msg);
+    void OnPlantStateNtf(CMsg& msg);
+    void OnPlantDeleteAck(CMsg& msg);
+    void OnPlantWaterNtf(CMsg& msg);
+    void OnPlantProductAck(CMsg& msg);
+    void OnPotStyleAck(CMsg& msg);
+    void OnHouseItemNtf(CMsg& msg);
+    void OnSitAck(CMsg& msg);
+    void OnHouseSeat2Ntf(CMsg& msg);
+    void OnHouseSeat3Ntf(CMsg& msg);
+    // Seats an actor on sit place `sitPlace` of the scene; `clearAll`: all ten saved flags are
+    // cleared in the actor, else only the costume and the wings.
+    void SeatOnFurniture(uint8_t place, uint8_t sitPlace, bool clearAll);
+    int32_t m_nSelectedPot = 0;
+    uint8_t m_inviteBytes[2] = {};
+    uint8_t m_byOwnSitPlace = NO_PLACE;
+    uint8_t m_byOtherSitPlace = NO_PLACE;
+    uint8_t m_byTaskIcon = 2;
+    std::array<uint8_t, PLACES> m_sitRequested{};
+    HouseSheet m_houseSheet;
     uint8_t m_bFirstMailBox = 1;
     void BindHonourControls();
     std::string m_honourName;

@@ -132,11 +132,31 @@ void CSocialInviteReplies::OnInviteAnswer(int answer) {
 }
 
 void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
+    if (!ReadItemBag(msg, nullptr)) return;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (own == nullptr) return;
+    m_host.SetSpeakerTip(social::SpeakerTip(*own));
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui && !m_host.ItemDialogOpen()) ui->CloseMessageBox();
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    if (m_host.Form() != SocialForm::MatchLobby && instances && instances->GetNormalTimer())
+        instances->GetNormalTimer()->Refresh();
+    m_host.RebuildAvatar();
+    m_lists.DrawOwnMark(*own);
+    ShowNotices();
+}
+
+bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
     int32_t bagValue = 0, count = 0;
-    uint8_t unused = 0;
-    msg >> bagValue >> unused >> count;
+    uint8_t check = 0;
+    msg >> bagValue >> check >> count;
     // Entry: u16, u32, u16, u8, text, u8, text, u16, u8: at least 17 bytes.
-    if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / 17) return InviteDamaged(msg);
+    if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / 17) {
+        InviteDamaged(msg);
+        return false;
+    }
+    if (mailCheck) *mailCheck = check;
     std::vector<InviteBagEntry> entries(static_cast<size_t>(count));
     for (InviteBagEntry& e : entries) {
         std::string text;
@@ -144,12 +164,15 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
         uint16_t value = 0;
         msg >> e.kind >> e.itemId >> e.count >> byte >> text >> byte >> text >> value >> e.worn;
     }
-    if (msg.IsBad()) return InviteDamaged(msg);
+    if (msg.IsBad()) {
+        InviteDamaged(msg);
+        return false;
+    }
     CPlayerMgr* players = CPlayerMgr::Instance();
-    if (players == nullptr) return;
+    if (players == nullptr) return true;
     players->itemUpdateValue = static_cast<uint32_t>(bagValue);
     CPlayerInfo* own = players->GetOwnPlayer();
-    if (own == nullptr) return;
+    if (own == nullptr) return true;
 
     for (int kind = 1; kind <= 73; ++kind)
         if (int32_t* slot = social::WornKindSlot(*own, kind)) *slot = kInviteEmpty;
@@ -195,14 +218,7 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
         if (id == 100876) own->itemCount100876 = e.count;
     }
     own->FillDefaultParts();
-    m_host.SetSpeakerTip(social::SpeakerTip(*own));
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (ui && !m_host.ItemDialogOpen()) ui->CloseMessageBox();
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    if (!match && instances && instances->GetNormalTimer()) instances->GetNormalTimer()->Refresh();
-    m_host.RebuildAvatar();
-    m_lists.DrawOwnMark(*own);
-    ShowNotices();
+    return true;
 }
 
 // One waiting notice at a time: the level prize, then the online-time prize, then new mail.

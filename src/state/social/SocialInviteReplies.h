@@ -30,6 +30,9 @@ public:
     void OnInviteNtf(plat::CMsg& msg);
     void OnInviteAnswer(int answer);
     void OnItemBagNtf(plat::CMsg& msg);
+    // The reading part of 7018 alone: the own record refilled from the bag. False (logged) for a
+    // damaged message; `mailCheck`, when given, takes the mail-check byte.
+    bool ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck);
 
     // The prizes waiting to be told (-1 none), set by the level and online-time notices, and
     // the new-mail mark.

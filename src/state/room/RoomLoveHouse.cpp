@@ -1,0 +1,801 @@
+// The love-house room: the pots, the bed, the sofa, the baby cot and the task board of the three
+// house scenes. A picked pot asks the server for the garden; its answer opens the planting or care
+// sheet, or asks whether to water or harvest. The care, raising and harvest answers open the mini
+// games and the result sheets; bed and sofa seat the characters.
+#include "state/room/RoomLoveHouse.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlTextList.h"
+#include "DlgBase.h"
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "chat/ChatLine.h"
+#include "chat/RoomMemberData.h"
+#include "data/GardenStore.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/global/WormGameDlg.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarActor.h"
+#include "scene/MotionLib.h"
+#include "scene/Scene.h"
+#include "state/room/StateRoom.h"
+#include "state/social/SocialBox.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr uint16_t kHousePlantAddAck = 13040;
+constexpr uint16_t kHousePlantListAck = 13042;
+constexpr uint16_t kHousePlantWaterAck = 13044;
+constexpr uint16_t kHousePlantInviteAck = 13045;
+constexpr uint16_t kHousePlantRaiseAck = 13047;
+constexpr uint16_t kHousePlantRaise2Ack = 13049;
+constexpr uint16_t kHousePlantHarvestAck = 13051;
+constexpr uint16_t kHousePlantStateNtf = 13062;
+constexpr uint16_t kHousePlantDeleteAck = 13063;
+constexpr uint16_t kHousePlantInviteNtf = 13065;
+constexpr uint16_t kHousePlantWaterNtf = 13073;
+constexpr uint16_t kHousePlantProductAck = 13083;
+constexpr uint16_t kHousePotStyleAck = 13086;
+constexpr uint16_t kHouseItemNtf = 13089;
+constexpr uint16_t kHouseSitAck = 4124;
+constexpr uint16_t kHouseSeatNtf = 4126;
+constexpr uint16_t kHouseSeat2Ntf = 4127;
+constexpr uint16_t kHouseSeat3Ntf = 4128;
+constexpr uint16_t kHouseTaskListNtf = 13034;
+constexpr uint16_t kHouseFlag2Ntf = 13061;
+constexpr int kHouseSitGroup = 66;
+constexpr uint8_t kHouseBeginnerPeach = 9;
+constexpr uint32_t kHouseWaterLineColour = 0xFFFFFF00;
+constexpr int32_t kHouseWateringCost = 500;
+// The actor flags a seat saves and puts back: costume, wings, then the eight held-pose flags.
+constexpr int kHouseSavedFlags[10] = {0, 1, 23, 24, 21, 16, 17, 18, 19, 22};
+
+// Sit points per scene (39, 40, 41) and place; places 0-2 are the bed, 3-7 the sofa.
+constexpr float kHouseSit[3][room_house::kSitPlaces][3] = {
+    {{-268, 0, 59}, {-273, 0, 30}, {-241, 0, 61}, {-35, 0, 97}, {-10, 0, 97}, {24, 0, 97}, {56, 0, 95}, {104, 0, 60}},
+    {{-268, 0, 59}, {-281, 0, 30}, {-239, 0, 67}, {-35, 0, 97}, {-10, 0, 97}, {24, 0, 97}, {56, 0, 95}, {104, 0, 60}},
+    {{-268, 0, 59}, {-265, 0, 14}, {-221, 0, 53}, {-35, 0, 97}, {-10, 0, 97}, {24, 0, 97}, {56, 0, 95}, {104, 0, 60}},
+};
+constexpr float kHouseStand[3][room_house::kSitPlaces][3] = {
+    {{-269, 0, 2}, {-269, 0, 2}, {-269, 0, 2}, {-34, 0, 88}, {-4, 0, 88}, {26, 0, 88}, {35, 0, 88}, {68, 0, 53}},
+    {{-264, 0, 2}, {-264, 0, 2}, {-264, 0, 2}, {-43, 0, 90}, {-3, 0, 94}, {29, 0, 94}, {70, 0, 91}, {90, 0, 68}},
+    {{-245, 0, -13}, {-245, 0, -13}, {-245, 0, -13}, {-34, 0, 90}, {-4, 0, 90}, {26, 0, 90}, {55, 0, 90}, {95, 0, 59}},
+};
+
+// Object indexes of the task board, bed, baby cot and sofa per scene (the pots come first).
+struct HouseFurniture {
+    int32_t taskBoard, bed, babyCot, sofa;
+};
+constexpr HouseFurniture kHouseFurniture[3] = {{3, 4, 7, 8}, {4, 5, 6, 7}, {6, 8, 10, 9}};
+
+constexpr int32_t kHouseProducts[12] = {12839, 12837, 101000, 101001, 100140, 15320,
+                                         101003, 101002, 0, 101115, 101202, 101203};
+constexpr const char* kHouseWateringNames[14] = {"红玫瑰", "蓝色妖姬", "苹果树", "橘子树", "喇叭花树", "爱心树", "摇钱树",
+                                                 "桃子树", "新手桃树", "富贵树", "香蕉树", "樱桃树", "许愿树", "星缘树"};
+
+struct HouseHeldRule {
+    std::initializer_list<int32_t> ids;
+    const char* sofa;
+    const char* bed;
+};
+const HouseHeldRule kHouseHeldRules[] = {
+    {{17379, 17380, 17537, 17538, 21743, 21744}, "请先卸下筋斗云，再坐沙发吧", "请先卸下筋斗云，再躺上床吧"},
+    {{17697, 17698, 21141, 21142, 27683, 27684}, "请先卸下飞行扫把，再坐沙发吧", "请先卸下飞行扫把，再躺上床吧"},
+    {{23268, 23269}, "请先卸下跷跷板，再坐沙发吧", "请先卸下跷跷板，再躺上床吧"},
+    {{23314, 23315}, "请先卸下气球，再坐沙发吧", "请先卸下气球，再躺上床吧"},
+    {{910100, 910101}, "请先卸下尾巴，再坐沙发吧", "请先卸下尾巴，再坐沙发吧"},
+};
+struct HouseIdRange {
+    int32_t first, last;
+};
+// The mounts that keep a rider off the sofa, and those that keep one off the bed.
+constexpr HouseIdRange kHouseSofaMounts[] = {
+    {25247, 25250}, {25347, 25348}, {26843, 26844}, {27030, 27031}, {27737, 27738}, {27910, 27911}, {28196, 28199},
+    {28349, 28358}, {28463, 28466}, {28473, 28478}, {28480, 28480}, {28497, 28497}, {28932, 28949}, {29630, 29633},
+    {29973, 29974}, {30253, 30258}, {30576, 30579}, {30815, 30818}, {31135, 31140}, {31349, 31352}, {31653, 31654},
+    {31659, 31660}, {31663, 31664},
+};
+constexpr HouseIdRange kHouseBedMounts[] = {{25247, 25250}, {25347, 25348}, {26843, 26844},
+                                            {27030, 27031}, {29973, 29974}, {32591, 32592}};
+
+template <size_t N>
+bool HouseInRanges(const HouseIdRange (&ranges)[N], int32_t id) {
+    for (const HouseIdRange& r : ranges)
+        if (id >= r.first && id <= r.last) return true;
+    return false;
+}
+
+struct HouseText {
+    int32_t code;
+    const char* text;
+};
+constexpr HouseText kHouseAddTexts[] = {
+    {-1, "申请的植物类型不对"}, {-2, "植物的位置不正确,或该花盆已有花，请刷新"}, {-3, "社交值或钱不够"},
+    {-4, "玩家不是小屋主人"},   {-5, "数据库错误"},  {-6, "不可在等待状态下操作植物"},
+    {-7, "没有接种植引导任务，不能种植新手桃树"},
+};
+constexpr HouseText kHouseCareTexts[] = {
+    {-1, "今天已完成该培育，别忘了明天再来哦~"}, {-2, "所需G币不够"}, {-3, "培育信息错误"},
+    {-4, "当天已为该植物浇过水"}, {-5, "数据库操作失败"}, {-6, "植物已成熟"}, {-7, "待状态下不可以操作植物"},
+    {-8, "今天水已足够，无须浇水"}, {-9, "请携带伙伴之后，再一起培养~"}, {-10, "伙伴的饱食度、心情值或者行动力不足！"},
+};
+constexpr HouseText kHouseRaiseTexts[] = {
+    {-1, "培育信息错误"}, {-2, "您今天已经培育过这颗植物了"}, {-3, "对方不在爱的小屋或小屋等待房间"},
+    {-4, "对方不同意双人培育"}, {-5, "您或您的同屋伙伴G币不够"}, {-6, "您的伙伴已取消双人培育邀请"},
+};
+
+template <size_t N>
+const char* HouseFind(const HouseText (&table)[N], int32_t code) {
+    for (const HouseText& t : table)
+        if (t.code == code) return t.text;
+    return nullptr;
+}
+
+void HouseWarn(const char* function, const std::string& text) { LOG_WARNING(function, text.c_str()); }
+
+void HouseBox(const char* text) {
+    if (text) social::ShowBox(social::kBoxNotice, text);
+}
+
+bool HouseValidPot(uint8_t pot, const char* function) {
+    if (pot >= 1 && pot <= CRoomMemberData::PLANT_SLOTS) return true;
+    HouseWarn(function, "pot " + std::to_string(pot) + " ignored");
+    return false;
+}
+
+HousePlantSlot* HousePot(uint8_t pot) {
+    CRoomMemberData* house = CRoomMemberData::Instance();
+    return house ? &house->plantSlots[static_cast<size_t>(pot - 1)] : nullptr;
+}
+
+uint8_t HouseCareDone(const uint8_t (&care)[4]) {
+    for (uint8_t c : care)
+        if (c != 0) return 0;
+    return 1;
+}
+
+CPlayerInfo* HouseOwn() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    return players ? players->GetOwnPlayer() : nullptr;
+}
+
+void HousePlaySit(CAvatar* avatar, uint8_t sitPlace, uint8_t gender) {
+    if (!avatar || !g_pMotionLib) return;
+    int32_t index = 0;
+    avatar->PlayMotion(g_pMotionLib->GetRandomMotion(kHouseSitGroup + sitPlace, gender != 0 ? 1 : 0, &index), 1, 1, 0,
+                       0, -1, -1);
+}
+
+}  // namespace
+
+namespace room_house {
+
+int PotCount(int32_t scene) {
+    switch (scene) {
+    case 39: return 3;
+    case 40: return 4;
+    case 41: return 6;
+    default: return 0;
+    }
+}
+
+Object Classify(int32_t scene, int32_t object) {
+    if (!IsHouseScene(scene) || object < 0) return Object::None;
+    if (object < PotCount(scene)) return Object::Pot;
+    const HouseFurniture& f = kHouseFurniture[scene - kFirstScene];
+    if (object == f.taskBoard) return Object::TaskBoard;
+    if (object == f.bed) return Object::Bed;
+    if (object == f.babyCot) return Object::BabyCot;
+    if (object == f.sofa) return Object::Sofa;
+    return Object::None;
+}
+
+const float* SitPoint(int32_t scene, uint8_t place) {
+    return IsHouseScene(scene) && place < kSitPlaces ? kHouseSit[scene - kFirstScene][place] : nullptr;
+}
+
+const float* StandPoint(int32_t scene, uint8_t place) {
+    return IsHouseScene(scene) && place < kSitPlaces ? kHouseStand[scene - kFirstScene][place] : nullptr;
+}
+
+int32_t ProductItem(uint8_t kind) {
+    const int index = kind > 16 ? kind - 6 : kind;
+    if (index < 1 || index > 12 || (kind > 12 && kind < 17)) return -1;
+    return kHouseProducts[index - 1];
+}
+
+int32_t TogetherFruit(uint8_t kind) {
+    switch (kind) {
+    case 3: return 1;
+    case 8: return 2;
+    case 11: return 3;
+    case 12: return 4;
+    default: return 0;
+    }
+}
+
+const char* WateringName(uint8_t kind) {
+    // Kinds 17 to 20 share the rows of 13 to 16.
+    const int row = kind > 16 ? kind - 4 : kind;
+    return row >= 1 && row <= 14 ? kHouseWateringNames[row - 1] : "";
+}
+
+const char* HeldItemRefusal(int32_t heldItem, bool sofa) {
+    for (const HouseHeldRule& rule : kHouseHeldRules)
+        for (int32_t id : rule.ids)
+            if (id == heldItem) return sofa ? rule.sofa : rule.bed;
+    if (sofa && HouseInRanges(kHouseSofaMounts, heldItem)) return "请先卸下坐骑，再坐沙发吧";
+    if (!sofa && HouseInRanges(kHouseBedMounts, heldItem)) return "请先卸下坐骑，再躺上床吧";
+    return nullptr;
+}
+
+const char* PlantAddText(int32_t result) { return HouseFind(kHouseAddTexts, result); }
+const char* PlantCareText(int32_t result) { return HouseFind(kHouseCareTexts, result); }
+const char* PlantRaiseText(int32_t result) { return HouseFind(kHouseRaiseTexts, result); }
+
+int PricePercent(uint8_t level) { return level <= 3 ? 100 - 10 * level : level; }
+
+uint8_t PotStyleOf(uint32_t item) {
+    switch (item) {
+    case 0: return 1;
+    case 101053: return 2;
+    case 101054: return 3;
+    default: return 0;
+    }
+}
+
+uint8_t TaskIconState(const std::vector<uint8_t>& states) {
+    for (uint8_t wanted : {uint8_t{1}, uint8_t{255}, uint8_t{0}})
+        for (uint8_t s : states)
+            if (s == wanted) return wanted;
+    return 2;
+}
+
+}  // namespace room_house
+
+bool CStateRoom::IsOwnLoveHouse() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    return room && house && room->memberRoom && room->memberRoomId != -1 && room->memberRoomId == house->cohabit.id;
+}
+
+bool CStateRoom::DispatchHouseMessage(CMsg& msg) {
+    switch (msg.GetID()) {
+    case kHousePlantAddAck: OnPlantAddAck(msg); return true;
+    case kHousePlantListAck: OnPlantListAck(msg); return true;
+    case kHousePlantWaterAck: OnPlantWaterAck(msg); return true;
+    case kHousePlantInviteAck: OnPlantInviteAck(msg); return true;
+    case kHousePlantRaiseAck: OnPlantRaiseAck(msg); return true;
+    case kHousePlantRaise2Ack: OnPlantRaise2Ack(msg); return true;
+    case kHousePlantHarvestAck: OnPlantHarvestAck(msg); return true;
+    case kHousePlantStateNtf: OnPlantStateNtf(msg); return true;
+    case kHousePlantDeleteAck: OnPlantDeleteAck(msg); return true;
+    case kHousePlantInviteNtf: OnPlantInviteNtf(msg); return true;
+    case kHousePlantWaterNtf: OnPlantWaterNtf(msg); return true;
+    case kHousePlantProductAck: OnPlantProductAck(msg); return true;
+    case kHousePotStyleAck: OnPotStyleAck(msg); return true;
+    case kHouseItemNtf: OnHouseItemNtf(msg); return true;
+    case kHouseSitAck: OnSitAck(msg); return true;
+    case kHouseSeatNtf: return true;  // a value nobody reads
+    case kHouseSeat2Ntf: OnHouseSeat2Ntf(msg); return true;
+    case kHouseSeat3Ntf: OnHouseSeat3Ntf(msg); return true;
+    case kHouseTaskListNtf:
+        // The player manager read the list; only the own love house shows its icon.
+        if (IsOwnLoveHouse()) RefreshTaskIcon();
+        return true;
+    case kHouseFlag2Ntf:
+        if (IsOwnLoveHouse()) m_byTaskIcon = 1;
+        return true;
+    default: return false;
+    }
+}
+
+void CStateRoom::OpenHouseSheet(Dialog slot, const char* className, int32_t a, int32_t b, int32_t c) {
+    DeleteDialog(slot);
+    m_houseSheet.slot = slot;
+    m_houseSheet.values[0] = a;
+    m_houseSheet.values[1] = b;
+    m_houseSheet.values[2] = c;
+    if (slot == DLG_WORM_GAME) {
+        OpenDialog(slot, new CWormGameDlg(static_cast<uint8_t>(a), static_cast<uint8_t>(b)));
+        return;
+    }
+    OpenMissingDialog(slot, className);
+}
+
+void CStateRoom::OnHouseScenePicked(Ctl2D::CCtlElement*, int32_t x, int32_t y) {
+    if (!m_pScene) return;
+    int32_t object = -1;
+    m_pScene->PickObject(x, y, &object, 1);
+    OnHouseObjectPicked(object);
+}
+
+void CStateRoom::OnHouseObjectPicked(int32_t object) {
+    if (!m_pScene || object == -1) return;
+    SelectPlantPot(object);
+    switch (room_house::Classify(m_pScene->GetSceneId(), object)) {
+    case room_house::Object::Bed: OnBedPicked(); return;
+    case room_house::Object::Sofa: OnSofaPicked(); return;
+    case room_house::Object::BabyCot:
+        if (IsOwnLoveHouse())
+            OpenRoomDialog(DLG_BABY_INFO);
+        else
+            HouseBox("请到您自己的同居屋查看宝宝信息");
+        return;
+    case room_house::Object::TaskBoard:
+        if (!m_dialogs[DLG_COHABIT_TASK] && IsOwnLoveHouse()) OpenMissingDialog(DLG_COHABIT_TASK, "CCohabitTaskDlg");
+        return;
+    default: return;
+    }
+}
+
+void CStateRoom::SelectPlantPot(int32_t object) {
+    if (!m_pScene || room_house::Classify(m_pScene->GetSceneId(), object) != room_house::Object::Pot) return;
+    m_nSelectedPot = object + 1;
+    const CGardenStore* garden = CGardenStore::Instance();
+    CMsg req(MSG_GARDEN_REQ);
+    CMsgWriteU8(req, static_cast<uint8_t>(garden ? garden->houseFlag & 0xFF : 0));
+    SendToServer(req, 0);
+}
+
+void CStateRoom::OnPlantListAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantListAck", "damaged plant list dropped");
+    if (result == -1) return HouseBox("植物信息错误");
+    if (result == -2) return HouseBox("准备状态不可操作植物");
+    if (result != 0) return;
+    uint32_t count = 0;
+    msg >> count;
+    // Each entry is 11 bytes, the tail 5; a count the bytes cannot hold, or more pots than the
+    // house has, drops the list.
+    constexpr size_t kEntryBytes = 11, kTailBytes = 5;
+    if (msg.IsBad() || count > CRoomMemberData::PLANT_SLOTS || msg.GetRemaining() < count * kEntryBytes + kTailBytes)
+        return HouseWarn("CStateRoom::OnPlantListAck", "plant list with a false count dropped");
+    struct Entry {
+        uint8_t pot, kind, stage;
+        uint32_t value;
+        uint8_t care[4];
+    };
+    std::vector<Entry> entries(count);
+    for (Entry& e : entries) {
+        msg >> e.pot >> e.kind >> e.stage >> e.value;
+        for (uint8_t& c : e.care) msg >> c;
+    }
+    uint8_t sheetFlag = 0, priceLevel = 0, sheetValue = 0, ignored = 0, gardenByte = 0;
+    msg >> sheetFlag >> priceLevel >> sheetValue >> ignored >> gardenByte;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantListAck", "damaged plant list dropped");
+    CRoomMemberData* house = CRoomMemberData::Instance();
+    if (!house) return;
+    for (HousePlantSlot& slot : house->plantSlots) slot = HousePlantSlot{};
+    for (const Entry& e : entries) {
+        if (!HouseValidPot(e.pot, "CStateRoom::OnPlantListAck")) continue;
+        HousePlantSlot& slot = *HousePot(e.pot);
+        slot.plant = e.kind;
+        slot.lastByte = e.stage;
+        slot.value = e.value;
+        std::memcpy(slot.status, e.care, sizeof slot.status);
+        slot.idle = HouseCareDone(slot.status);
+    }
+    if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = gardenByte;
+    if (m_nSelectedPot < 1 || m_nSelectedPot > CRoomMemberData::PLANT_SLOTS) return;
+    const HousePlantSlot& pot = *HousePot(static_cast<uint8_t>(m_nSelectedPot));
+    const bool ripe = pot.lastByte == room_house::kRipeStage;
+    if (sheetFlag == 1) {
+        if (pot.plant == 0) {
+            OpenHouseSheet(DLG_PLANT, "CPlantDlg", m_nSelectedPot, room_house::PricePercent(priceLevel), sheetValue);
+        } else if (!ripe) {
+            OpenHouseSheet(DLG_PLANT_DO, "CPlantDoDlg", m_nSelectedPot);
+        } else {
+            social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_dropBoxGuard,
+                           [this](int answer) { OnHarvestAnswer(answer); });
+        }
+        return;
+    }
+    if (ripe)
+        HouseBox("你所选的植物已经成熟");
+    else if (pot.plant != 0)
+        social::AskBox(social::kBoxYesNo, "你确定为所选植物浇水吗？", m_dropBoxGuard,
+                       [this](int answer) { OnWaterAnswer(answer); });
+}
+
+void CStateRoom::OnWaterAnswer(int answer) {
+    if (answer != social::kAnswerYes || m_nSelectedPot < 1) return;
+    const CGardenStore* garden = CGardenStore::Instance();
+    const CPlayerInfo* own = HouseOwn();
+    CMsg req(MSG_PLANT_CARE_REQ);
+    req << static_cast<uint8_t>(m_nSelectedPot) << uint8_t{4}
+        << static_cast<uint8_t>(garden ? garden->houseFlag & 0xFF : 0) << uint8_t{0}
+        << std::string(own ? own->name : "") << (garden ? garden->careTools[0] : uint8_t{0})
+        << (garden ? garden->careTools[1] : uint8_t{0});
+    SendToServer(req, 1);
+}
+
+void CStateRoom::OnHarvestAnswer(int answer) {
+    if (answer != social::kAnswerYes || m_nSelectedPot < 1 || m_nSelectedPot > CRoomMemberData::PLANT_SLOTS) return;
+    const CGardenStore* garden = CGardenStore::Instance();
+    const CPlayerInfo* own = HouseOwn();
+    const HousePlantSlot* pot = HousePot(static_cast<uint8_t>(m_nSelectedPot));
+    CMsg req(MSG_PLANT_HARVEST_REQ);
+    req << std::string(own ? own->name : "") << static_cast<uint8_t>(m_nSelectedPot)
+        << static_cast<uint8_t>(pot ? pot->plant : 0) << (garden ? garden->houseFlag : 0u);
+    SendToServer(req, 1);
+}
+
+void CStateRoom::OnPlantAddAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantAddAck", "damaged planting answer dropped");
+    if (result != 0) return HouseBox(room_house::PlantAddText(result));
+    uint8_t pot = 0, kind = 0, stage = 0, currency = 0, ignored = 0;
+    uint32_t value = 0, cost = 0;
+    uint8_t care[4] = {};
+    msg >> pot >> kind >> stage >> value;
+    for (uint8_t& c : care) msg >> c;
+    msg >> cost >> currency >> ignored;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantAddAck", "damaged planting answer dropped");
+    if (!HouseValidPot(pot, "CStateRoom::OnPlantAddAck")) return;
+    if (HousePlantSlot* slot = HousePot(pot)) {
+        slot->plant = kind;
+        slot->lastByte = stage;
+        slot->value = value;
+        std::memcpy(slot->status, care, sizeof care);
+        slot->idle = HouseCareDone(slot->status);
+    }
+    CPlayerInfo* own = HouseOwn();
+    if (!own) return;
+    const int32_t spent = static_cast<int32_t>(cost);
+    if (currency == 0) own->gCoins -= spent;
+    if (currency == 1) own->mCoins -= spent;
+    if (currency == 6) own->coinValue -= spent;
+}
+
+void CStateRoom::OnPlantWaterAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantWaterAck", "damaged care answer dropped");
+    if (result != 0) {
+        DeleteDialog(DLG_PLANT_DO);
+        return HouseBox(room_house::PlantCareText(result));
+    }
+    uint8_t pot = 0, action = 0, partner = 0, valueC = 0, tail[2] = {};
+    uint32_t valueA = 0, valueB = 0;
+    msg >> pot >> action >> valueA >> valueB >> partner >> valueC >> tail[0] >> tail[1];
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantWaterAck", "damaged care answer dropped");
+    if (!HouseValidPot(pot, "CStateRoom::OnPlantWaterAck")) return;
+    const uint8_t index = static_cast<uint8_t>(pot - 1);
+    const int32_t a = static_cast<int32_t>(valueA), b = static_cast<int32_t>(valueB);
+    switch (action) {
+    case 1:
+        DeleteDialog(DLG_PLANT_DO);
+        OpenHouseSheet(DLG_WORM_GAME, "CWormGameDlg", a, 0);
+        break;
+    case 2:
+        DeleteDialog(DLG_PLANT_DO);
+        OpenHouseSheet(DLG_PLANT_GAME, "CPlantGameDlg", a, 0);
+        break;
+    case 3:
+        DeleteDialog(DLG_PLANT_DO);
+        OpenHouseSheet(DLG_MY_CHECKOUT, "CMyCheckoutDlg", a, index, b);
+        if (CPlayerInfo* own = HouseOwn()) own->gCoins -= kHouseWateringCost;
+        if (m_pScene) {
+            m_pScene->StampCareTime(3, index);
+            m_pScene->ResetPot(index);
+        }
+        break;
+    case 4:
+        DeleteDialog(DLG_PLANT_DO);
+        if (partner == 1)
+            OpenHouseSheet(DLG_MY_CHECKOUT, "CMyCheckoutDlg", a, index, b);
+        else
+            OpenHouseSheet(DLG_OTHER_CHECKOUT, "COtherCheckoutDlg", a);
+        if (m_pScene) {
+            m_pScene->ResetPot(index);
+            m_pScene->StampCareTime(4, index);
+        }
+        break;
+    default: HouseWarn("CStateRoom::OnPlantWaterAck", "care action " + std::to_string(action) + " ignored"); break;
+    }
+}
+
+void CStateRoom::OnPlantInviteAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad() || result != 0) return;
+    DeleteDialog(DLG_PLANT_DO);
+    social::AskBox(social::kBoxOkCancel, "您的邀请已发出，请等待,\n单击“取消”取消邀请", m_dropBoxGuard,
+                   [this](int answer) { OnInviteWaitAnswer(answer); });
+}
+
+void CStateRoom::OnInviteWaitAnswer(int answer) {
+    if (answer == 2) SendToServer(CMsg(MSG_CO_GROW_CANCEL_REQ), 1);
+}
+
+void CStateRoom::OnPlantInviteNtf(CMsg& msg) {
+    uint8_t first = 0, second = 0;
+    msg >> first >> second;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantInviteNtf", "damaged invitation dropped");
+    m_inviteBytes[0] = first;
+    m_inviteBytes[1] = second;
+    DeleteDialog(DLG_PLANT_DO);
+    social::AskBox(social::kBoxYesNo, "愿意一起培育吗？", m_dropBoxGuard, [this](int answer) { OnPlantInviteAnswer(answer); });
+}
+
+void CStateRoom::OnPlantInviteAnswer(int answer) {
+    CMsg reply(MSG_CO_GROW_ANSWER_REQ);
+    reply << uint8_t{answer == social::kAnswerYes ? uint8_t{1} : uint8_t{0}} << m_inviteBytes[0] << m_inviteBytes[1];
+    SendToServer(reply, 1);
+}
+
+void CStateRoom::OnPlantRaiseAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaiseAck", "damaged raising answer dropped");
+    if (result != 0) return HouseBox(room_house::PlantRaiseText(result));
+    uint8_t value = 0, game = 0;
+    msg >> value >> game;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaiseAck", "damaged raising answer dropped");
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (game == 1 || game == 2) {
+        if (ui) ui->CloseMessageBox();
+        if (game == 1)
+            OpenHouseSheet(DLG_WORM_GAME, "CWormGameDlg", value, 1);
+        else
+            OpenHouseSheet(DLG_PLANT_GAME, "CPlantGameDlg", value, 1);
+    }
+}
+
+void CStateRoom::OnPlantRaise2Ack(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaise2Ack", "damaged raising result dropped");
+    if (result == -1 || result == -2) {
+        DeleteDialog(DLG_WORM_GAME);
+        DeleteDialog(DLG_PLANT_GAME);
+        return HouseBox(result == -1 ? "植物信息错误" : "培育失败");
+    }
+    if (result != 0) return;
+    uint8_t pot = 0, action = 0, together = 0, ignored = 0, valueC = 0, tail[2] = {};
+    uint32_t valueA = 0, valueB = 0;
+    msg >> pot >> action >> together >> ignored >> valueA >> valueB >> valueC >> tail[0] >> tail[1];
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaise2Ack", "damaged raising result dropped");
+    if (!HouseValidPot(pot, "CStateRoom::OnPlantRaise2Ack")) return;
+    const uint8_t index = static_cast<uint8_t>(pot - 1);
+    if (m_pScene) m_pScene->ResetPot(index);
+    auto stamp = [this, index](uint8_t kind) {
+        if (m_pScene) m_pScene->StampCareTime(kind, index);
+    };
+    if (action == 1) {
+        DeleteDialog(DLG_WORM_GAME);
+        stamp(1);
+    } else if (action == 2) {
+        stamp(2);
+        DeleteDialog(DLG_PLANT_GAME);
+    } else if (together == 1 && (action == 3 || action == 4)) {
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+        stamp(action);
+    }
+    OpenHouseSheet(DLG_MY_CHECKOUT, "CMyCheckoutDlg", static_cast<int32_t>(valueA), together == 1 ? 1 : 0,
+                   static_cast<int32_t>(valueB));
+}
+
+void CStateRoom::OnPlantHarvestAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantHarvestAck", "damaged harvest answer dropped");
+    if (result == -1 || result == -2) {
+        DeleteDialog(DLG_PLANT_DO);
+        return HouseBox(result == -1 ? "植物信息错误，或该植物已被收获，请刷新" : "未成熟");
+    }
+    if (result != 0) return;
+    uint8_t pot = 0, kind = 0, together = 0, ignored = 0;
+    msg >> pot >> kind >> together >> ignored;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantHarvestAck", "damaged harvest answer dropped");
+    if (!HouseValidPot(pot, "CStateRoom::OnPlantHarvestAck")) return;
+    if (m_pScene) m_pScene->StartHarvestMotion(static_cast<uint8_t>(pot - 1));
+    if (together == 1) {
+        DeleteDialog(DLG_PLANT_DO);
+        OpenHouseSheet(DLG_GET_PLANT, "CGetPlantDlg", room_house::TogetherFruit(kind), kind, 1);
+        return;
+    }
+    if (kind == kHouseBeginnerPeach) {
+        DeleteDialog(DLG_PLANT_DO);
+        return HouseBox("您收获了小桃树，获得了100经验值");
+    }
+    const int32_t product = room_house::ProductItem(kind);
+    if (product < 0)
+        return HouseWarn("CStateRoom::OnPlantHarvestAck", "product kind " + std::to_string(kind) + " ignored");
+    DeleteDialog(DLG_PLANT_DO);
+    OpenHouseSheet(DLG_GET_PLANT, "CGetPlantDlg", product, kind, 0);
+}
+
+void CStateRoom::OnPlantStateNtf(CMsg& msg) {
+    uint8_t pot = 0, kind = 0, stage = 0, skipped[4] = {}, previous = 0, ignored = 0;
+    uint32_t value = 0;
+    msg >> pot >> kind >> stage >> value;
+    for (uint8_t& b : skipped) msg >> b;
+    msg >> previous >> ignored;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantStateNtf", "damaged plant state dropped");
+    if (!HouseValidPot(pot, "CStateRoom::OnPlantStateNtf")) return;
+    HousePlantSlot* slot = HousePot(pot);
+    if (!slot) return;
+    slot->plant = kind;
+    slot->lastByte = stage;
+    slot->value = value;
+    slot->idle = HouseCareDone(slot->status);
+    if (previous >= stage || !m_pScene) return;
+    const uint8_t index = static_cast<uint8_t>(pot - 1);
+    if (stage != 1)
+        m_pScene->GrowPlant(index, previous, stage);
+    else
+        m_pScene->CreatePlant(index);
+}
+
+void CStateRoom::OnPlantDeleteAck(CMsg& msg) {
+    int32_t result = 0;
+    uint8_t pot = 0, ignored = 0;
+    msg >> result >> pot >> ignored;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantDeleteAck", "damaged removal answer dropped");
+    if (result == -1) return HouseBox("植物不存在，可能已收获或删除");
+    if (result == -2) return HouseBox("植物已成熟，不可删除");
+    if (result != 0 || !HouseValidPot(pot, "CStateRoom::OnPlantDeleteAck")) return;
+    if (m_pScene) m_pScene->ResetPotToEmpty(static_cast<uint8_t>(pot - 1));
+    if (HousePlantSlot* slot = HousePot(pot)) {
+        slot->plant = 0;
+        slot->lastByte = 0;
+        slot->value = 0;
+        std::memset(slot->status, 255, sizeof slot->status);
+        slot->idle = 255;
+    }
+}
+
+void CStateRoom::OnPlantWaterNtf(CMsg& msg) {
+    std::string name;
+    uint8_t pot = 0;
+    msg >> name >> pot;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantWaterNtf", "damaged watering notice dropped");
+    if (!HouseValidPot(pot, "CStateRoom::OnPlantWaterNtf")) return;
+    const HousePlantSlot* slot = HousePot(pot);
+    const std::string line = name + "给植物“" + room_house::WateringName(slot ? slot->plant : 0) + "”浇水，增加了1点成长度";
+    AddChatLine(dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList")), line, kHouseWaterLineColour, nullptr, false);
+}
+
+void CStateRoom::OnPlantProductAck(CMsg& msg) {
+    int32_t result = 0;
+    uint32_t value = 0;
+    msg >> result;
+    if (msg.IsBad() || result != 0) return;
+    msg >> value;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantProductAck", "damaged product answer dropped");
+    DeleteDialog(DLG_GET_PLANT);
+    OpenHouseSheet(DLG_LING_QU, "CLingQuDlg", static_cast<int32_t>(value));
+}
+
+void CStateRoom::OnPotStyleAck(CMsg& msg) {
+    uint32_t item = 0;
+    msg >> item;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPotStyleAck", "damaged pot style dropped");
+    const uint8_t style = room_house::PotStyleOf(item);
+    if (style == 0) return HouseWarn("CStateRoom::OnPotStyleAck", "pot style item " + std::to_string(item) + " ignored");
+    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->style = static_cast<uint8_t>(style - 1);
+    if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = static_cast<uint8_t>(style - 1);
+    if (m_pScene) m_pScene->RebuildPots(style);
+}
+
+void CStateRoom::OnHouseItemNtf(CMsg& msg) {
+    uint8_t count = 0;
+    msg >> count;
+    if (msg.IsBad() || count > CRoomMemberData::PLANT_SLOTS || msg.GetRemaining() < count * 2u)
+        return HouseWarn("CStateRoom::OnHouseItemNtf", "plant stages with a false count dropped");
+    std::array<std::array<uint8_t, 2>, CRoomMemberData::PLANT_SLOTS> pairs{};
+    for (uint8_t i = 0; i < count; ++i) msg >> pairs[i][0] >> pairs[i][1];
+    for (uint8_t i = 0; i < count; ++i)
+        if (HouseValidPot(pairs[i][0], "CStateRoom::OnHouseItemNtf"))
+            if (HousePlantSlot* slot = HousePot(pairs[i][0])) slot->lastByte = pairs[i][1];
+}
+
+void CStateRoom::RequestHouseSeat(bool sofa) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerInfo* own = HouseOwn();
+    if (!room || !own) return;
+    if (const char* refusal = room_house::HeldItemRefusal(own->wornItems[8], sofa)) return HouseBox(refusal);
+    const uint8_t place = room->ownSeat;
+    if (place >= SEATS) return;
+    const CAvatarActor* actor = GetPlaceActor(place);
+    if (!actor || actor->walking || actor->IsInPairAction() || actor->walkRequested || actor->posing ||
+        m_sitRequested[place])
+        return;
+    m_sitRequested[place] = 1;
+    CMsg req(MSG_SIT_REQ);
+    CMsgWriteU32(req, sofa ? 1u : 0u);
+    SendToServer(req, 0);
+}
+
+void CStateRoom::SeatOnFurniture(uint8_t place, uint8_t sitPlace, bool clearAll) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    CAvatarActor* actor = GetPlaceActor(place);
+    if (!room || !actor || !room->seatPlayers[place]) return;
+    for (int k = 0; k < 10; ++k) {
+        uint8_t& flag = actor->rideFlags[kHouseSavedFlags[k]];
+        m_pairStateCopies[static_cast<size_t>(k)][place] = flag;
+        if (clearAll || k < 2) flag = 0;
+    }
+    if (const float* at = room_house::SitPoint(m_pScene ? m_pScene->GetSceneId() : 0, sitPlace))
+        actor->SetPosition(at[0], at[1], at[2]);
+    actor->yaw = room_house::SitFacing(sitPlace);
+    // Seated until the stand-up: the walk keys stand the own character up first.
+    actor->posing = 1;
+    HousePlaySit(GetPlaceAvatar(place), sitPlace, room->seatPlayers[place]->gender);
+}
+
+void CStateRoom::OnSitAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnSitAck", "damaged sit answer dropped");
+    if (result == -1) return HouseBox("不在等待房间");
+    if (result == -2) return HouseBox("没有空位置");
+    if (result != 0) return;
+    uint8_t sitPlace = 0;
+    msg >> sitPlace;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnSitAck", "damaged sit answer dropped");
+    if (sitPlace >= room_house::kSitPlaces)
+        return HouseWarn("CStateRoom::OnSitAck", "sit place " + std::to_string(sitPlace) + " ignored");
+    if (!room || !HouseOwn() || room->ownSeat >= PLACES) return;
+    m_byOwnSitPlace = sitPlace;
+    m_byLastFurniture = sitPlace;
+    SeatOnFurniture(room->ownSeat, sitPlace, true);
+}
+
+void CStateRoom::OnHouseSeat2Ntf(CMsg& msg) {
+    std::string name;
+    uint8_t sitPlace = 0;
+    msg >> name >> sitPlace;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnHouseSeat2Ntf", "damaged sit notice dropped");
+    if (sitPlace >= room_house::kSitPlaces)
+        return HouseWarn("CStateRoom::OnHouseSeat2Ntf", "sit place " + std::to_string(sitPlace) + " ignored");
+    m_byOtherSitPlace = sitPlace;
+    for (uint8_t seat = 0; seat < SEATS; ++seat) {
+        CAvatarActor* actor = GetPlaceActor(seat);
+        if (!actor || name != actor->name) continue;
+        actor->posing = 1;
+        SeatOnFurniture(seat, sitPlace, false);
+        return;
+    }
+}
+
+void CStateRoom::OnHouseSeat3Ntf(CMsg& msg) {
+    std::string name;
+    msg >> name;
+    if (msg.IsBad()) return HouseWarn("CStateRoom::OnHouseSeat3Ntf", "damaged stand-up notice dropped");
+    SelectPack("Datas\\Avatar.bin");
+    const CRoomInfo* room = CRoomInfo::Instance();
+    for (uint8_t seat = 0; seat < SEATS; ++seat) {
+        CAvatarActor* actor = GetPlaceActor(seat);
+        if (!actor || name != actor->name) continue;
+        m_sitRequested[seat] = 0;
+        RestoreSavedFlags(seat);
+        actor->posing = 0;
+        if (const float* at = room_house::StandPoint(m_pScene ? m_pScene->GetSceneId() : 0, m_byOtherSitPlace))
+            actor->SetPosition(at[0], at[1], at[2]);
+        const CPlayerInfo* record = room ? room->seatPlayers[seat] : nullptr;
+        if (record && record->currentPet) ShowPlacePet(seat, true);
+        return;
+    }
+}
+
+void CStateRoom::RefreshTaskIcon() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    if (!players) return;
+    std::vector<uint8_t> states;
+    for (const auto& [id, task] : players->guideTasks) states.push_back(task.state);
+    m_byTaskIcon = room_house::TaskIconState(states);
+}

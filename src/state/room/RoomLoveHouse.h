@@ -1,0 +1,55 @@
+// The love-house room's tables: what a picked object of the three house scenes is, where a
+// character sits on the bed and the sofa, what a harvest yields, which held items keep a player
+// off the furniture, the server's refusal texts and the task icon's state.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace room_house {
+
+constexpr int32_t kFirstScene = 39;
+constexpr int32_t kLastScene = 41;
+constexpr uint8_t kSitPlaces = 8;
+constexpr uint8_t kRipeStage = 3;
+
+enum class Object { None, Pot, TaskBoard, Bed, BabyCot, Sofa };
+
+inline bool IsHouseScene(int32_t scene) { return scene >= kFirstScene && scene <= kLastScene; }
+// Pots in use: 3, 4 and 6 in scenes 39, 40 and 41; 0 elsewhere.
+int PotCount(int32_t scene);
+// What object `object` of the scene is; None for -1, other scenes and objects without a meaning.
+Object Classify(int32_t scene, int32_t object);
+// The sit and stand points of a place (0-2 the bed, 3-7 the sofa) in a house scene; null outside.
+const float* SitPoint(int32_t scene, uint8_t place);
+const float* StandPoint(int32_t scene, uint8_t place);
+// The facing of a sitter: the bed's first and third places look sideways.
+inline float SitFacing(uint8_t place) { return place == 0 || place == 2 ? -90.0f : 0.0f; }
+
+// The product item of a harvest kind (kinds above 16 count as kind - 6); -1 for kinds the table
+// has no entry for.
+int32_t ProductItem(uint8_t kind);
+// The fruit of a harvest made together (kinds 3, 8, 11, 12); 0 for the others.
+int32_t TogetherFruit(uint8_t kind);
+// The name of a plant kind in the watering line; empty for unknown kinds.
+const char* WateringName(uint8_t kind);
+
+// The refusal a held item (the record's slot 8) gives the sofa or the bed; null when it does not
+// keep the player off.
+const char* HeldItemRefusal(int32_t heldItem, bool sofa);
+
+// The texts of the server's refusals, null for codes without one.
+const char* PlantAddText(int32_t result);
+const char* PlantCareText(int32_t result);
+const char* PlantRaiseText(int32_t result);
+
+// The price level of a plant list as a percentage (0-3 give 100 to 70; others stay as they are).
+int PricePercent(uint8_t level);
+// The pot style (1-3) a pot-style item gives; 0 for items without one.
+uint8_t PotStyleOf(uint32_t item);
+
+// The task icon of a list of task states: 1 when any is 1, else 255 when any is 255, else 0 when
+// any is 0, else 2 (no icon).
+uint8_t TaskIconState(const std::vector<uint8_t>& states);
+
+}  // namespace room_house

@@ -1,0 +1,293 @@
+// The love-house room on real actors against a scripted server: what a pick of each scene object
+// asks, sitting on the bed and the sofa with the own and the other players' notices, standing up,
+// the plant records the notices keep and the task icon; and the house tables themselves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "ActorFixture.h"
+#include "MsgHelpers.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "chat/RoomMemberData.h"
+#include "data/GardenStore.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "scene/AvatarActor.h"
+#include "scene/Scene.h"
+#include "state/room/RoomLoveHouse.h"
+#include "state/room/StateRoom.h"
+#include "system/InstanceMgr.h"
+
+namespace {
+
+constexpr uint16_t kHouseTestFence = 65002;
+
+CMsg HouseTestSeat(uint16_t id, const char* name, int place) {
+    CMsg msg(id);
+    msg << name;
+    if (place >= 0) CMsgWriteU8(msg, static_cast<uint8_t>(place));
+    return msg;
+}
+
+class RoomLoveHouseTest : public ::testing::Test {
+protected:
+    RoomLoveHouseTest() {
+        plat::INetHandler& net = *CInstanceMgr::Instance()->GetNetHandler();
+        EXPECT_TRUE(net.Connect("127.0.0.1", peer.Port()));
+        EXPECT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+        room.ownSeat = 0;
+        room.masterSeat = 0;
+        room.memberRoom = 1;
+    }
+    ~RoomLoveHouseTest() override { state.reset(); }
+
+    CPlayerInfo& Seat(uint8_t place, const char* name, bool male = true) {
+        records[place] = std::make_unique<CPlayerInfo>(ActorRecord(name, male));
+        room.seatPlayers[place] = records[place].get();
+        room.seatStates[place] = 1;
+        return *records[place];
+    }
+    void Build(uint8_t houseKind) {
+        state.reset();
+        house.houseKind = houseKind;
+        state = std::make_unique<CStateRoom>();
+        state->CreateRoomScene(houseKind);
+        state->RebuildPlaces();
+    }
+    void Receive(CMsg msg) { state->OnMessage(msg); }
+    bool Fenced() {
+        peer.Expect(kHouseTestFence);
+        SendToServer(CMsg(kHouseTestFence), 0);
+        return PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), [&] { return peer.Done(); });
+    }
+    static plat::D3DXVECTOR3 Point(const float* at) { return plat::D3DXVECTOR3(at[0], at[1], at[2]); }
+
+    ActorWorld world;
+    CPlayerMgr players;
+    CRoomInfo room;
+    CRoomMemberData house;
+    CGardenStore garden;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    std::unique_ptr<CPlayerInfo> records[16];
+    std::unique_ptr<CStateRoom> state;
+};
+
+TEST(RoomLoveHouseTables, ObjectsSeatsProductsAndRefusals) {
+    // Each scene's objects in order: P pot, T task board, B bed, C baby cot, S sofa, - nothing.
+    const struct {
+        int32_t scene;
+        const char* objects;
+    } scenes[] = {{39, "PPPTB--CS---"}, {40, "PPPPTBCS----"}, {41, "PPPPPPT-BSC-"}, {52, "------------"}};
+    for (const auto& s : scenes) {
+        std::string seen;
+        for (int32_t object = 0; object < 12; ++object) {
+            switch (room_house::Classify(s.scene, object)) {
+            case room_house::Object::Pot: seen += 'P'; break;
+            case room_house::Object::TaskBoard: seen += 'T'; break;
+            case room_house::Object::Bed: seen += 'B'; break;
+            case room_house::Object::BabyCot: seen += 'C'; break;
+            case room_house::Object::Sofa: seen += 'S'; break;
+            case room_house::Object::None: seen += '-'; break;
+            }
+        }
+        EXPECT_EQ(seen, s.objects) << s.scene;
+        EXPECT_EQ(room_house::Classify(s.scene, -1), room_house::Object::None);
+    }
+    // Products: kinds above 16 count as kind - 6; 13-16 and beyond 18 have none.
+    const struct {
+        uint8_t kind;
+        int32_t item;
+    } products[] = {{1, 12839}, {3, 101000}, {9, 0}, {12, 101203}, {17, 101202}, {18, 101203},
+                    {0, -1},    {13, -1},    {16, -1}, {19, -1}};
+    for (const auto& p : products) EXPECT_EQ(room_house::ProductItem(p.kind), p.item) << int(p.kind);
+    EXPECT_EQ(room_house::TogetherFruit(11), 3);
+    EXPECT_EQ(room_house::TogetherFruit(9), 0);
+    // Held items: the cloud keeps a player off both, a bed mount only off the bed.
+    EXPECT_STREQ(room_house::HeldItemRefusal(21744, true), "请先卸下筋斗云，再坐沙发吧");
+    EXPECT_STREQ(room_house::HeldItemRefusal(21744, false), "请先卸下筋斗云，再躺上床吧");
+    EXPECT_EQ(room_house::HeldItemRefusal(32591, true), nullptr);
+    EXPECT_STREQ(room_house::HeldItemRefusal(32591, false), "请先卸下坐骑，再躺上床吧");
+    EXPECT_STREQ(room_house::HeldItemRefusal(28940, true), "请先卸下坐骑，再坐沙发吧");
+    EXPECT_EQ(room_house::HeldItemRefusal(28940, false), nullptr);
+    EXPECT_STREQ(room_house::HeldItemRefusal(910101, false), "请先卸下尾巴，再坐沙发吧");
+    EXPECT_EQ(room_house::HeldItemRefusal(1001, true), nullptr);
+    // Sit points and facings; no place 8.
+    EXPECT_EQ(room_house::SitPoint(40, 1)[0], -281.0f);
+    EXPECT_EQ(room_house::StandPoint(41, 7)[2], 59.0f);
+    EXPECT_EQ(room_house::SitPoint(40, 8), nullptr);
+    EXPECT_EQ(room_house::SitPoint(52, 0), nullptr);
+    EXPECT_EQ(room_house::SitFacing(2), -90.0f);
+    EXPECT_EQ(room_house::SitFacing(5), 0.0f);
+    // The task icon: 1 wins over 255 over 0; nothing gives no icon.
+    EXPECT_EQ(room_house::TaskIconState({1, 1, 255, 1}), 1);
+    EXPECT_EQ(room_house::TaskIconState({0, 255, 2}), 255);
+    EXPECT_EQ(room_house::TaskIconState({2, 0}), 0);
+    EXPECT_EQ(room_house::TaskIconState({2, 3}), 2);
+    EXPECT_EQ(room_house::TaskIconState({}), 2);
+    EXPECT_EQ(room_house::PricePercent(2), 80);
+    EXPECT_EQ(room_house::PricePercent(7), 7);
+    EXPECT_EQ(room_house::PotStyleOf(101054), 3);
+    EXPECT_EQ(room_house::PotStyleOf(5), 0);
+    EXPECT_STREQ(room_house::WateringName(9), "新手桃树");
+    EXPECT_STREQ(room_house::WateringName(18), "星缘树");
+    EXPECT_STREQ(room_house::WateringName(15), "");
+}
+
+TEST_F(RoomLoveHouseTest, APickedPotAsksForTheGardenAndOtherObjectsAskNothing) {
+    Seat(0, "甲");
+    room.ownSeat = 7;  // a watcher: the bed and the sofa send nothing
+    garden.houseFlag = 0x101;
+    for (uint8_t kind = 1; kind <= 3; ++kind) {
+        Build(kind);
+        ASSERT_NE(state->GetScene(), nullptr);
+        const int32_t scene = state->GetScene()->GetSceneId();
+        ASSERT_EQ(scene, 38 + kind);
+        for (int32_t object = -1; object < 12; ++object) {
+            const bool pot = room_house::Classify(scene, object) == room_house::Object::Pot;
+            if (pot) peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(1);
+            const int32_t before = state->GetSelectedPot();
+            state->OnHouseObjectPicked(object);
+            EXPECT_EQ(state->GetSelectedPot(), pot ? object + 1 : before) << scene << " " << object;
+            ASSERT_TRUE(Fenced()) << scene << " " << object;
+        }
+        EXPECT_EQ(state->GetSelectedPot(), room_house::PotCount(scene));
+    }
+}
+
+TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp) {
+    CPlayerInfo& own = Seat(0, "甲");
+    Seat(1, "乙", false);
+    players.ownPlayer = &own;
+    Build(2);  // scene 40
+    CAvatarActor* mine = state->GetPlaceActor(0);
+    CAvatarActor* other = state->GetPlaceActor(1);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(other, nullptr);
+
+    // Held clouds keep the player off; a plain hand asks once until the stand-up.
+    own.wornItems[8] = 21744;
+    state->OnHouseObjectPicked(7);  // the sofa
+    ASSERT_TRUE(Fenced());
+    own.wornItems[8] = CPlayerInfo::EMPTY_ID;
+    peer.Expect(CStateRoom::MSG_SIT_REQ).U32(1);
+    state->OnHouseObjectPicked(7);
+    state->OnHouseObjectPicked(5);  // the bed: a request is out already
+    ASSERT_TRUE(Fenced());
+    EXPECT_TRUE(state->IsSitRequested(0));
+
+    // The own answer seats the own character on bed place 2, facing sideways, its flags saved.
+    mine->rideFlags[1] = 1;  // wings
+    CMsg sit(4124);
+    CMsgWriteU32(sit, 0);
+    CMsgWriteU8(sit, 2);
+    Receive(sit);
+    EXPECT_EQ(state->GetOwnSitPlace(), 2);
+    EXPECT_TRUE(SameVector(mine->position, Point(room_house::SitPoint(40, 2))));
+    EXPECT_EQ(mine->yaw, -90.0f);
+    EXPECT_EQ(mine->rideFlags[1], 0);
+    EXPECT_EQ(mine->posing, 1);
+
+    // Another player on sofa place 5 faces ahead; a bad place and an unknown name change nothing.
+    const plat::D3DXVECTOR3 before = other->position;
+    Receive(HouseTestSeat(4127, "乙", 8));
+    Receive(HouseTestSeat(4127, "nobody", 5));
+    EXPECT_TRUE(SameVector(other->position, before));
+    Receive(HouseTestSeat(4127, "乙", 5));
+    EXPECT_EQ(state->GetOtherSitPlace(), 5);
+    EXPECT_TRUE(SameVector(other->position, Point(room_house::SitPoint(40, 5))));
+    EXPECT_EQ(other->yaw, 0.0f);
+    EXPECT_EQ(other->posing, 1);
+
+    // Standing up: an unknown name moves nobody; the own notice stands at the last sitter's
+    // place, puts the wings back and lets the next click ask again.
+    Receive(HouseTestSeat(4128, "nobody", -1));
+    EXPECT_EQ(mine->posing, 1);
+    Receive(HouseTestSeat(4128, "甲", -1));
+    EXPECT_EQ(mine->posing, 0);
+    EXPECT_EQ(mine->rideFlags[1], 1);
+    EXPECT_TRUE(SameVector(mine->position, Point(room_house::StandPoint(40, 5))));
+    EXPECT_FALSE(state->IsSitRequested(0));
+    peer.Expect(CStateRoom::MSG_SIT_REQ).U32(0);
+    state->OnBedPicked();
+    ASSERT_TRUE(Fenced());
+
+    // A sit answer for place 8 is ignored.
+    CMsg bad(4124);
+    CMsgWriteU32(bad, 0);
+    CMsgWriteU8(bad, 8);
+    Receive(bad);
+    EXPECT_EQ(state->GetOwnSitPlace(), 2);
+}
+
+TEST_F(RoomLoveHouseTest, PlantNoticesKeepThePotRecordsAndBadOnesChangeNothing) {
+    Seat(0, "甲");
+    Build(3);  // scene 41, six pots
+    auto stateNtf = [](uint8_t pot, uint8_t kind, uint8_t stage, uint8_t previous) {
+        CMsg msg(13062);
+        msg << pot << kind << stage << uint32_t{300};
+        for (int i = 0; i < 4; ++i) msg << uint8_t{9};
+        msg << previous << uint8_t{0};
+        return msg;
+    };
+    Receive(stateNtf(2, 5, 1, 0));
+    Receive(stateNtf(7, 5, 1, 0));  // no pot 7
+    Receive(stateNtf(0, 5, 1, 0));
+    EXPECT_EQ(house.plantSlots[1].plant, 5);
+    EXPECT_EQ(house.plantSlots[1].lastByte, 1);
+    EXPECT_EQ(house.plantSlots[1].value, 300u);
+    for (size_t i : {0u, 2u, 3u, 4u, 5u}) EXPECT_EQ(house.plantSlots[i].plant, 0) << i;
+
+    // Stages by pairs; a count the bytes cannot hold drops the notice whole.
+    CMsg stages(13089);
+    stages << uint8_t{2} << uint8_t{2} << uint8_t{3} << uint8_t{6} << uint8_t{2};
+    Receive(stages);
+    EXPECT_EQ(house.plantSlots[1].lastByte, 3);
+    EXPECT_EQ(house.plantSlots[5].lastByte, 2);
+    CMsg lying(13089);
+    lying << uint8_t{3} << uint8_t{1} << uint8_t{1};
+    Receive(lying);
+    EXPECT_EQ(house.plantSlots[0].lastByte, 0);
+
+    // A removed plant leaves an empty pot with no care marks.
+    CMsg removed(13063);
+    removed << int32_t{0} << uint8_t{2} << uint8_t{0};
+    Receive(removed);
+    EXPECT_EQ(house.plantSlots[1].plant, 0);
+    EXPECT_EQ(house.plantSlots[1].status[0], 255);
+
+    // Pot styles: 101054 gives style 3 (byte 2); an unknown item changes nothing.
+    CMsg style(13086);
+    style << uint32_t{101054};
+    Receive(style);
+    EXPECT_EQ(house.style, 2);
+    EXPECT_EQ(garden.potStyle, 2);
+    CMsg unknown(13086);
+    unknown << uint32_t{77};
+    Receive(unknown);
+    EXPECT_EQ(house.style, 2);
+}
+
+TEST_F(RoomLoveHouseTest, TheTaskIconFollowsTheListOnlyInTheOwnHouse) {
+    Seat(0, "甲");
+    Build(1);
+    players.guideTasks[501].state = 1;
+    players.guideTasks[502].state = 255;
+    Receive(CMsg(13034));
+    EXPECT_EQ(state->GetTaskIconState(), 2);  // not the own house: no icon
+    room.memberRoomId = 44;
+    house.cohabit.id = 44;
+    Receive(CMsg(13034));
+    EXPECT_EQ(state->GetTaskIconState(), 1);
+    players.guideTasks[501].state = 0;
+    Receive(CMsg(13034));
+    EXPECT_EQ(state->GetTaskIconState(), 255);
+    Receive(CMsg(13061));
+    EXPECT_EQ(state->GetTaskIconState(), 1);
+}
+
+}  // namespace
