@@ -68,7 +68,7 @@ TEST(AvatarOnGl, ADancingAvatarMatchesItsPicture) {
 
     CD3DDevice* device = world.Render().Device();
     D3DXMATRIX view, projection;
-    D3DXVECTOR3 eye(0, 50, -150), at(0, 45, 0), up(0, 1, 0);
+    D3DXVECTOR3 eye(0, 37.5f, -112.5f), at(0, 33.75f, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1, 1, 1000);
     device->SetTransform(D3DTS_VIEW, &view);

@@ -78,9 +78,9 @@ TEST_F(AvatarMotions, ARetargetPairPosesTheMotionThroughBothBindPoses) {
     std::unique_ptr<CAvatar> avatar(MakeDemoAvatar(true));
     CMotionResource* walk = Motion("wwalk0001.mot");
     CHierarchyResource* bones = avatar->GetSkeleton();
-    // Made for the woman's skeleton (0), shown on the man's (1): her root sits 46 up, his 49.68.
+    // Made for the woman's skeleton (0), shown on the man's (1): her root sits 34.5 up, his 37.26.
     avatar->PlayMotion(walk, 1, 0, 0, 0, 0, 1);
-    EXPECT_NEAR(bones->GetBone(0).m_matReference._42, 46 - 49.68f, 1e-4f);
+    EXPECT_NEAR(bones->GetBone(0).m_matReference._42, 34.5f - 37.26f, 1e-4f);
     avatar->PlayMotion(walk, 1, 0, 0, 0, -1, 1);
     EXPECT_EQ(bones->GetBone(0).m_matReference._42, 0);
     // The panda's skeleton (2) has fewer bones than the man's: no palette to read past.

@@ -193,8 +193,8 @@ TEST_F(AvatarSkins, APointPicksTheAvatarOnlyWhereAPartIs) {
     world.Render().Device()->SetTransform(D3DTS_PROJECTION, &projection);
     std::unique_ptr<CAvatar> avatar(MakeDemoAvatar(true));
     world.Scene().GetRoot()->AttachChild(avatar.get());
-    // The man's head (its box 86.4 above his feet) right in front of the eye.
-    avatar->SetPositionXYZ(0, -86.4f, 30);
+    // The man's head (its box 64.8 above his feet) right in front of the eye.
+    avatar->SetPositionXYZ(0, -64.8f, 30);
     world.Frame(0);
     EXPECT_TRUE(avatar->HitTest(400, 300));
     EXPECT_FALSE(avatar->HitTest(10, 10));

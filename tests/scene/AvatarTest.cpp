@@ -210,7 +210,7 @@ TEST_F(Avatars, GroundFollowersKeepTheirOffsetFromTheRootBoneAndTheirHeight) {
     avatar->SetPositionXYZ(30, 2, 40);
     world.Frame(20);
     world.Frame(20);
-    // Bip01 sits at the avatar's place (46 above its feet): the pet stands beside it at its own height.
+    // Bip01 sits at the avatar's place (34.5 above its feet): the pet stands beside it at its own height.
     EXPECT_FLOAT_EQ(pet->m_vWorldPosition.x, 40);
     EXPECT_FLOAT_EQ(pet->m_vWorldPosition.y, 7);
     EXPECT_FLOAT_EQ(pet->m_vWorldPosition.z, 35);

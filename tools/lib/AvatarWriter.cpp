@@ -218,22 +218,29 @@ uint32_t AvatarToned(uint32_t argb, int tone) {
 
 const uint32_t kAvatarSkin = 0xFFF0C8A0, kAvatarCoat = 0xFFD03040, kAvatarPants = 0xFF3050B0;
 
-// The shop figures' size against the dancers'.
-constexpr float kAvatarShopScale = 0.72f;
-constexpr float kBabyScale = 0.6f;
+// The biped's bone table is laid out large; the dancers stand about 65 (woman) and 70 (man) units
+// tall on their feet, with the face near 60, the size the avatar views and room cameras frame.
+constexpr float kAvatarBodyScale = 0.75f;
+constexpr float kAvatarManScale = kAvatarBodyScale * 1.08f;
+float AvatarGenderScale(bool male) { return male ? kAvatarManScale : kAvatarBodyScale; }
+// The shop figures' and the pet child's size against the dancers'.
+constexpr float kAvatarShopScale = 0.72f * kAvatarBodyScale;
+constexpr float kBabyScale = 0.6f * kAvatarBodyScale;
 
 // Followers hang on their wearer's pelvis (wings) or spine (tail) through a fixed turn and offset;
 // their root bones undo that offset and their pieces are laid out turned the other way, so wings
-// spread across the back and the tail hangs behind the hips of the demo figures.
-const AvatarBoneSpec kAvatarFollowerWingsBones[] = {{"Bip01", -1, -10, 35, 8.5f}, {"wing_L", 0, 0, -2, 0},
-                                                    {"wing_R", 0, 0, 2, 0}};
-const AvatarBoneSpec kAvatarTailBones[] = {{"Bip01", -1, -14, 46.911f, -6.092f}};
+// spread across the back (the root 7.5 above the pelvis, 3.75 behind) and the tail hangs behind
+// the hips (10.5 below the upper spine, 3.75 behind) of the demo figures. The roots are where the
+// hold puts those points; the pieces below them are sized by kAvatarBodyScale.
+const AvatarBoneSpec kAvatarFollowerWingsBones[] = {{"Bip01", -1, -7.5f, 35, 7.25f}, {"wing_L", 0, 0, -1.5f, 0},
+                                                    {"wing_R", 0, 0, 1.5f, 0}};
+const AvatarBoneSpec kAvatarTailBones[] = {{"Bip01", -1, -10.5f, 46.911f, -4.842f}};
 const AvatarBoneSpec kAvatarOrnamentBones[] = {{"Bip01", -1, 0, 0, 0}};
 const AvatarBoneSpec kAvatarAngelBones[] = {{"Bip01", -1, 0, 8, 0}, {"wing_L", 0, -3, 2, 2}, {"wing_R", 0, 3, 2, 2}};
 
 }  // namespace
 
-std::vector<HrcBone> AvatarSkeleton(bool male) { return BuildAvatarSkeleton(kAvatarBipedBones, male ? 1.08f : 1.0f); }
+std::vector<HrcBone> AvatarSkeleton(bool male) { return BuildAvatarSkeleton(kAvatarBipedBones, AvatarGenderScale(male)); }
 
 std::string AvatarPartFile(int slot, bool male) {
     static const char* const kMen[AVATAR_DEMO_PARTS] = {"900001_man_face.msh",  "900002_man_hair.msh",
@@ -245,7 +252,7 @@ std::string AvatarPartFile(int slot, bool male) {
     return (male ? kMen : kWomen)[slot];
 }
 
-std::string AvatarPartMesh(int slot, bool male) { return AvatarPartMeshScaled(slot, male, male ? 1.08f : 1.0f); }
+std::string AvatarPartMesh(int slot, bool male) { return AvatarPartMeshScaled(slot, male, AvatarGenderScale(male)); }
 
 std::string AvatarPartMeshScaled(int slot, bool male, float s) {
     const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarBipedBones, s);
@@ -268,7 +275,8 @@ std::string AvatarPartMeshScaled(int slot, bool male, float s) {
             texture = male ? "900001_man_face.dds" : "W_Basic_face.dds";
             break;
         case 1:
-            boxes = {box(BB_HEAD, 0, 10, 0.5f, 5, 1.5f, 5), box(BB_HEAD, 0, 6, 4, 5, 4.5f, 1)};
+            // The cap reaches a little past the face, so its front never shares the face's plane.
+            boxes = {box(BB_HEAD, 0, 10, 0.3f, 5, 1.5f, 5), box(BB_HEAD, 0, 6, 4, 5, 4.5f, 1)};
             texture = male ? "900002_man_hair.dds" : "900008_woman_hair.dds";
             break;
         case 2:
@@ -294,7 +302,7 @@ std::string AvatarPartMeshScaled(int slot, bool male, float s) {
 }
 
 std::string FollowerItemPartMesh(bool tail, bool male) {
-    const float s = male ? 1.08f : 1.0f;
+    const float s = AvatarGenderScale(male);
     const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarBipedBones, s);
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
     auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz) {
@@ -316,20 +324,20 @@ std::string AvatarMotion(AvatarMove move, bool male) {
             return AvatarSwingMotion(skeleton,
                                {{BB_SPINE, kAvatarAxisZ, 0.04f, 0}, {BB_HEAD, kAvatarAxisY, 0.15f, 1}, {BB_L_UPPERARM, kAvatarAxisZ, 0.05f, 0, -0.15f},
                                 {BB_R_UPPERARM, kAvatarAxisZ, 0.05f, 0, 0.15f}},
-                               60, 0.3f);
+                               60, 0.3f * kAvatarBodyScale);
         case AvatarMove::Walk:
             return AvatarSwingMotion(skeleton,
                                {{BB_L_THIGH, kAvatarAxisX, 0.5f, 0}, {BB_R_THIGH, kAvatarAxisX, 0.5f, plat::D3DX_PI},
                                 {BB_L_CALF, kAvatarAxisX, 0.3f, -1.2f, -0.3f}, {BB_R_CALF, kAvatarAxisX, 0.3f, plat::D3DX_PI - 1.2f, -0.3f},
                                 {BB_L_UPPERARM, kAvatarAxisX, 0.4f, plat::D3DX_PI, 0}, {BB_R_UPPERARM, kAvatarAxisX, 0.4f, 0}},
-                               30, 0.8f);
+                               30, 0.8f * kAvatarBodyScale);
         case AvatarMove::Dance:
             return AvatarSwingMotion(skeleton,
                                {{BB_PELVIS, kAvatarAxisY, 0.4f, 0}, {BB_SPINE, kAvatarAxisZ, 0.15f, 0, 0, 2},
                                 {BB_L_UPPERARM, kAvatarAxisZ, 0.6f, 0, -1.6f, 2}, {BB_R_UPPERARM, kAvatarAxisZ, 0.6f, 0, 1.6f, 2},
                                 {BB_L_FOREARM, kAvatarAxisZ, 0.5f, 1, -0.5f, 2}, {BB_R_FOREARM, kAvatarAxisZ, 0.5f, 1, 0.5f, 2},
                                 {BB_L_THIGH, kAvatarAxisZ, 0.15f, 0, -0.1f, 2}, {BB_R_THIGH, kAvatarAxisZ, 0.15f, 0, 0.1f, 2}},
-                               60, 1.5f);
+                               60, 1.5f * kAvatarBodyScale);
         case AvatarMove::Wave:
             return AvatarSwingMotion(skeleton,
                                {{BB_R_UPPERARM, kAvatarAxisZ, 0.1f, 0, 2.6f}, {BB_R_FOREARM, kAvatarAxisZ, 0.5f, 0, 0, 3},
@@ -339,7 +347,7 @@ std::string AvatarMotion(AvatarMove move, bool male) {
             return AvatarSwingMotion(skeleton,
                                {{BB_L_UPPERARM, kAvatarAxisZ, 0.2f, 0, -2.7f, 2}, {BB_R_UPPERARM, kAvatarAxisZ, 0.2f, 0, 2.7f, 2},
                                 {BB_HEAD, kAvatarAxisX, 0.1f, 0, -0.2f}},
-                               30, 2);
+                               30, 2 * kAvatarBodyScale);
         case AvatarMove::Lose:
             return AvatarSwingMotion(skeleton,
                                {{BB_SPINE, kAvatarAxisX, 0.05f, 0, 0.35f}, {BB_HEAD, kAvatarAxisX, 0.05f, 0, 0.5f},
@@ -486,9 +494,10 @@ std::vector<HrcBone> FollowerWingsSkeleton() { return BuildAvatarSkeleton(kAvata
 std::string FollowerWingsMesh() {
     const std::vector<HrcBone> skeleton = FollowerWingsSkeleton();
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    const float s = kAvatarBodyScale;
     return WriteMeshFile({AvatarBoxesPart(skeleton,
-                                          {AvatarBox{1, at[1] + D3DXVECTOR3(-4, -8, 0), D3DXVECTOR3(10, 8, 0.5f)},
-                                           AvatarBox{2, at[2] + D3DXVECTOR3(-4, 8, 0), D3DXVECTOR3(10, 8, 0.5f)}},
+                                          {AvatarBox{1, at[1] + D3DXVECTOR3(-4, -8, 0) * s, D3DXVECTOR3(10, 8, 0.5f) * s},
+                                           AvatarBox{2, at[2] + D3DXVECTOR3(-4, 8, 0) * s, D3DXVECTOR3(10, 8, 0.5f) * s}},
                                           "wings.dds")});
 }
 
@@ -500,7 +509,8 @@ std::string TailMesh() {
     const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarTailBones, 1);
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
     return WriteMeshFile(
-        {AvatarBoxesPart(skeleton, {AvatarBox{0, at[0] + D3DXVECTOR3(-3, 0, -4), D3DXVECTOR3(0.8f, 0.8f, 4)}},
+        {AvatarBoxesPart(skeleton, {AvatarBox{0, at[0] + D3DXVECTOR3(-3, 0, -4) * kAvatarBodyScale,
+                                              D3DXVECTOR3(0.8f, 0.8f, 4) * kAvatarBodyScale}},
                          "900008_woman_hair.dds")});
 }
 

@@ -15,7 +15,8 @@
 using PackEntry = std::pair<std::string, std::string>;
 
 // The avatar skeletons "male.hrc" and "female.hrc": Bip01, Bip01_Pelvis, spine, neck, head, arms
-// and legs, in bind pose (bone k's local matrix is a translation).
+// and legs, in bind pose (bone k's local matrix is a translation). Standing on y = 0, the woman is
+// about 65 units tall and the man 70, the size the avatar views frame.
 std::vector<HrcBone> AvatarSkeleton(bool male);
 
 // The demo body parts, one per slot 0 to 5 (face, hair, coat, trousers, hands, shoes), each worn
