@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ActorFixture.h"
+#include "RoomActorTest.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "data/PlayerInfo.h"
@@ -33,36 +34,14 @@ std::vector<uint8_t> WalkBytes(uint8_t direction, uint8_t phase, const plat::D3D
     return bytes;
 }
 
-class MatchRoomWalkTest : public ::testing::Test {
+class MatchRoomWalkTest : public RoomActorTest<CStateMatchRoom> {
 protected:
-    MatchRoomWalkTest() {
-        plat::INetHandler& net = *CInstanceMgr::Instance()->GetNetHandler();
-        EXPECT_TRUE(net.Connect("127.0.0.1", peer.Port()));
-        EXPECT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
-        room.ownSeat = 0;
-        room.masterSeat = 0;
-    }
-    ~MatchRoomWalkTest() override { state.reset(); }
+    MatchRoomWalkTest() { LinkToPeer(); }
 
-    CPlayerInfo& Seat(uint8_t slot, const char* name) {
-        records[slot] = std::make_unique<CPlayerInfo>(ActorRecord(name, true));
-        room.seatPlayers[slot] = records[slot].get();
-        room.seatStates[slot] = 1;
-        return *records[slot];
-    }
     void Build() {
         state = std::make_unique<CStateMatchRoom>();
         state->CreateSeatActors();
     }
-    bool Sent() { return PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), [&] { return peer.Done(); }); }
-
-    ActorWorld world;
-    CPlayerMgr players;
-    CRoomInfo room;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    std::unique_ptr<CPlayerInfo> records[16];
-    std::unique_ptr<CStateMatchRoom> state;
 };
 
 TEST_F(MatchRoomWalkTest, ArrowKeysStopAndStartTheWalkWithTheirMessages) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ActorFixture.h"
+#include "RoomActorTest.h"
 #include "DemoDress.h"
 #include "GlGolden.h"
 #include "data/PlayerInfo.h"
@@ -34,31 +35,15 @@ const char* const kRoomPortraitsGolden[] = {
 #include "RoomPortraitsGolden.inc"
 };
 
-class RoomActorsTest : public ::testing::Test {
+class RoomActorsTest : public RoomActorTest<CStateRoom> {
 protected:
-    RoomActorsTest() {
-        players.SetPartTypeLookup([](int32_t id) { return id == 17379 ? 8 : -1; });
-        room.roomStyle = 0;
-    }
-    ~RoomActorsTest() override { state.reset(); }
+    RoomActorsTest() { players.SetPartTypeLookup([](int32_t id) { return id == 17379 ? 8 : -1; }); }
 
-    CPlayerInfo& Seat(uint8_t place, const char* name, bool male = true) {
-        records[place] = std::make_unique<CPlayerInfo>(ActorRecord(name, male));
-        room.seatPlayers[place] = records[place].get();
-        room.seatStates[place] = 1;
-        return *records[place];
-    }
     void Build() {
         state = std::make_unique<CStateRoom>();
         state->RebuildPlaces();
     }
     CAvatarActor* Actor(int place) { return state->GetPlaceActor(place); }
-
-    ActorWorld world;
-    CPlayerMgr players;
-    CRoomInfo room;
-    std::unique_ptr<CPlayerInfo> records[16];
-    std::unique_ptr<CStateRoom> state;
 };
 
 TEST_F(RoomActorsTest, OccupiedPlacesGetCharactersAndTheirClicksQueueThePlace) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ActorFixture.h"
+#include "RoomActorTest.h"
 #include "MsgHelpers.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -16,17 +17,8 @@
 
 namespace {
 
-class RoomEmotesTest : public ::testing::Test {
+class RoomEmotesTest : public RoomActorTest<CStateRoom> {
 protected:
-    RoomEmotesTest() { room.roomStyle = 0; }
-    ~RoomEmotesTest() override { state.reset(); }
-
-    CPlayerInfo& Seat(uint8_t place, const char* name, bool male = true) {
-        records[place] = std::make_unique<CPlayerInfo>(ActorRecord(name, male));
-        room.seatPlayers[place] = records[place].get();
-        room.seatStates[place] = 1;
-        return *records[place];
-    }
     void Build() {
         state = std::make_unique<CStateRoom>();
         state->RebuildPlaces();
@@ -50,12 +42,6 @@ protected:
         CMsgWriteU8(msg, index);
         return msg;
     }
-
-    ActorWorld world;
-    CPlayerMgr players;
-    CRoomInfo room;
-    std::unique_ptr<CPlayerInfo> records[16];
-    std::unique_ptr<CStateRoom> state;
 };
 
 TEST_F(RoomEmotesTest, AnEmoteShowsOverItsPlayerForOnePass) {

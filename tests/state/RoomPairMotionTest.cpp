@@ -17,6 +17,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ActorFixture.h"
+#include "RoomActorTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
 #include "RoomFixture.h"
@@ -365,24 +366,10 @@ TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
 
 // --- staging on the characters ------------------------------------------------------------------
 
-class RoomPairStagingTest : public ::testing::Test {
+class RoomPairStagingTest : public RoomActorTest<CStateRoom> {
 protected:
-    RoomPairStagingTest() {
-        plat::INetHandler& net = *CInstanceMgr::Instance()->GetNetHandler();
-        EXPECT_TRUE(net.Connect("127.0.0.1", peer.Port()));
-        EXPECT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
-        room.ownSeat = 0;
-        room.masterSeat = 0;
-        room.roomStyle = 0;
-    }
-    ~RoomPairStagingTest() override { state.reset(); }
+    RoomPairStagingTest() { LinkToPeer(); }
 
-    CPlayerInfo& Seat(uint8_t place, const char* name, bool male) {
-        records[place] = std::make_unique<CPlayerInfo>(ActorRecord(name, male));
-        room.seatPlayers[place] = records[place].get();
-        room.seatStates[place] = 1;
-        return *records[place];
-    }
     void Build() {
         state = std::make_unique<CStateRoom>();
         state->CreateRoomScene(0);
@@ -397,11 +384,7 @@ protected:
         return anim && anim->m_pMotion && anim->m_pMotion == world.library.GetMotion(group, index, male);
     }
     void Receive(CMsg msg) { state->OnMessage(msg); }
-    bool Fenced() {
-        peer.Expect(kPairFence);
-        SendToServer(CMsg(kPairFence), 0);
-        return PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), [&] { return peer.Done(); });
-    }
+    bool Fenced() { return RoomActorTest::Fenced(kPairFence); }
     // Ends the motion as the frame step would: the animations stop, the pass restores.
     void EndMotion() {
         for (uint8_t p = 0; p < 6; ++p)
@@ -409,14 +392,6 @@ protected:
                 body->GetAnimPlayer()->m_nFlags &= ~ANIM_PLAYING;
         state->UpdateActors();
     }
-
-    ActorWorld world;
-    CPlayerMgr players;
-    CRoomInfo room;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    std::unique_ptr<CPlayerInfo> records[16];
-    std::unique_ptr<CStateRoom> state;
 };
 
 TEST_F(RoomPairStagingTest, AStartedMotionPlacesThePartnerByItsRowAndPlaysBothParts) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ActorFixture.h"
+#include "RoomActorTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr uint32_t kRoomWalkUp = 200, kRoomWalkLeft = 203, kRoomWalkRight = 205;
-constexpr uint16_t kRoomWalkFence = 65001;
 
 std::vector<uint8_t> RoomWalkBytes(uint8_t direction, uint8_t kind, const plat::D3DXVECTOR3& at) {
     std::vector<uint8_t> bytes = {direction, kind};
@@ -44,43 +44,15 @@ CMsg RoomWalkNotice(uint8_t place, uint8_t direction, uint8_t kind, float x, flo
     return msg;
 }
 
-class RoomWalkTest : public ::testing::Test {
+class RoomWalkTest : public RoomActorTest<CStateRoom> {
 protected:
-    RoomWalkTest() {
-        plat::INetHandler& net = *CInstanceMgr::Instance()->GetNetHandler();
-        EXPECT_TRUE(net.Connect("127.0.0.1", peer.Port()));
-        EXPECT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
-        room.ownSeat = 0;
-        room.masterSeat = 0;
-        room.roomStyle = 0;
-    }
-    ~RoomWalkTest() override { state.reset(); }
+    RoomWalkTest() { LinkToPeer(); }
 
-    CPlayerInfo& Seat(uint8_t place, const char* name) {
-        records[place] = std::make_unique<CPlayerInfo>(ActorRecord(name, true));
-        room.seatPlayers[place] = records[place].get();
-        room.seatStates[place] = 1;
-        return *records[place];
-    }
     void Build(uint8_t houseKind = 0) {
         state = std::make_unique<CStateRoom>();
         state->CreateRoomScene(houseKind);
         state->RebuildPlaces();
     }
-    // Every message sent before the fence has been expected: nothing else went out.
-    bool Fenced() {
-        peer.Expect(kRoomWalkFence);
-        SendToServer(CMsg(kRoomWalkFence), 0);
-        return PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), [&] { return peer.Done(); });
-    }
-
-    ActorWorld world;
-    CPlayerMgr players;
-    CRoomInfo room;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    std::unique_ptr<CPlayerInfo> records[16];
-    std::unique_ptr<CStateRoom> state;
 };
 
 TEST_F(RoomWalkTest, AHeldArrowStopsThenWalksAndItsReleaseStops) {
