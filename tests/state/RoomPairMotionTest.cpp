@@ -18,6 +18,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "ActorFixture.h"
 #include "RoomActorTest.h"
+#include "RoomSessionTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
 #include "RoomFixture.h"
@@ -75,11 +76,9 @@ std::vector<std::pair<std::string, std::string>> PairDialogLayouts() {
 
 // --- the dialog, the invitation and its answers ------------------------------------------------
 
-class RoomPairDialogTest : public ::testing::Test {
+class RoomPairDialogTest : public RoomOwnedTest {
 protected:
-    RoomPairDialogTest() : ui(PairDialogLayouts()) {
-        EXPECT_TRUE(ui.Connect(peer));
-        own = SeatOwnPlayerAlone(*CRoomInfo::Instance(), *CPlayerMgr::Instance(), "自己");
+    RoomPairDialogTest() : RoomOwnedTest(PairDialogLayouts()) {
         own->gender = 1;
         // Cards in use: the first couple card (kind 24) and the snowball.
         own->useSlots2[2].itemId = 101181;
@@ -88,18 +87,7 @@ protected:
         Guest("她", 1, 0);
         Guest("他", 2, 1);
     }
-    ~RoomPairDialogTest() override { state.reset(); }
 
-    CPlayerInfo* Guest(const char* name, uint8_t place, uint8_t gender) {
-        CPlayerInfo record;
-        std::strcpy(record.name, name);
-        record.gender = gender;
-        CPlayerMgr::Instance()->AddPlayer(record, false, true);
-        CPlayerInfo* added = CPlayerMgr::Instance()->FindPlayer(name);
-        CRoomInfo::Instance()->seatPlayers[place] = added;
-        CRoomInfo::Instance()->seatStates[place] = 1;
-        return added;
-    }
     // The dialog from the menu of `target`, built.
     CInterMotionDlg* Open(const char* target) {
         state->BuildPlayerMenu(target);
@@ -113,23 +101,8 @@ protected:
         CCtlBase* button = ui.Mgr().FindControl("bt_yaoqing");
         return button && !button->IsDisabled();
     }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "";
-    }
     void Receive(CMsg msg) { state->OnMessage(msg); }
-    bool Fenced() {
-        peer.Expect(kPairFence);
-        SendToServer(CMsg(kPairFence), 0);
-        return ui.PumpUntil([&] { return peer.Done(); });
-    }
-
-    RoomTestManagers managers;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CPlayerInfo* own = nullptr;
-    std::unique_ptr<CStateRoom> state;
+    bool Fenced() { return RoomOwnedTest::Fenced(kPairFence); }
 };
 
 TEST_F(RoomPairDialogTest, TheDialogGreysRowsWithoutTheirCardAndOffersTheFreePlayers) {

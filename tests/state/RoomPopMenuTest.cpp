@@ -13,6 +13,7 @@
 #include "MsgHelpers.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "SocialLayouts.h"
 #include "UiSession.h"
@@ -36,24 +37,10 @@ std::vector<std::pair<std::string, std::string>> PopMenuTestLayouts() {
     return layouts;
 }
 
-class RoomPopMenuTest : public ::testing::Test {
+class RoomPopMenuTest : public RoomOwnedTest {
 protected:
-    RoomPopMenuTest() : ui(PopMenuTestLayouts()) {
-        EXPECT_TRUE(ui.Connect(peer));
-        own = SeatOwnPlayerAlone(*CRoomInfo::Instance(), *CPlayerMgr::Instance(), "自己");
-        state = std::make_unique<CStateRoom>();
-    }
-    ~RoomPopMenuTest() override { state.reset(); }
+    RoomPopMenuTest() : RoomOwnedTest(PopMenuTestLayouts()) { state = std::make_unique<CStateRoom>(); }
 
-    CPlayerInfo* Guest(const char* name, uint8_t place) {
-        CPlayerInfo record;
-        std::strcpy(record.name, name);
-        CPlayerMgr::Instance()->AddPlayer(record, false, true);
-        CPlayerInfo* added = CPlayerMgr::Instance()->FindPlayer(name);
-        CRoomInfo::Instance()->seatPlayers[place] = added;
-        CRoomInfo::Instance()->seatStates[place] = 1;
-        return added;
-    }
     // The shown entries in menu order ("x" shown) and their rows' tops.
     std::string Shown() {
         std::string out;
@@ -73,23 +60,7 @@ protected:
     void Click(CStateRoom::MenuEntry entry) {
         state->OnPlayerMenuButton(CTL_CMD_CLICK, state->GetPlayerMenuButton(entry), 0);
     }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<no box>";
-    }
-    // Every message sent before the fence has been expected.
-    bool Fenced() {
-        peer.Expect(kPopMenuFence);
-        SendToServer(CMsg(kPopMenuFence), 0);
-        return ui.PumpUntil([&] { return peer.Done(); });
-    }
-
-    RoomTestManagers managers;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CPlayerInfo* own = nullptr;
-    std::unique_ptr<CStateRoom> state;
+    bool Fenced() { return RoomOwnedTest::Fenced(kPopMenuFence); }
 };
 
 TEST_F(RoomPopMenuTest, TheEntriesFollowWhoTheTargetIsAndStackInRows) {

@@ -184,3 +184,45 @@ protected:
     TrustedCa trust{peer};
     UiSession ui;
 };
+
+// A waiting room the test owns, made outside the state manager over a UI session with the own
+// player "自己" alone on place 0: for the room's menus and dialogs, driven by direct calls. The
+// fixture makes `state` once its own set-up is done.
+class RoomOwnedTest : public ::testing::Test {
+protected:
+    explicit RoomOwnedTest(const std::vector<std::pair<std::string, std::string>>& layouts) : ui(layouts) {
+        EXPECT_TRUE(ui.Connect(peer));
+        own = SeatOwnPlayerAlone(*CRoomInfo::Instance(), *CPlayerMgr::Instance(), "自己");
+    }
+    ~RoomOwnedTest() override { state.reset(); }
+
+    // Another player's record, seated on `place`.
+    CPlayerInfo* Guest(const char* name, uint8_t place, uint8_t gender = 0) {
+        CPlayerInfo record;
+        std::strcpy(record.name, name);
+        record.gender = gender;
+        CPlayerMgr::Instance()->AddPlayer(record, false, true);
+        CPlayerInfo* added = CPlayerMgr::Instance()->FindPlayer(name);
+        CRoomInfo::Instance()->seatPlayers[place] = added;
+        CRoomInfo::Instance()->seatStates[place] = 1;
+        return added;
+    }
+    // The text of the message box on the screen, empty without one.
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "";
+    }
+    // Every message sent before the fence has been expected: nothing else went out.
+    bool Fenced(uint16_t fence) {
+        peer.Expect(fence);
+        SendToServer(CMsg(fence), 0);
+        return ui.PumpUntil([&] { return peer.Done(); });
+    }
+
+    RoomTestManagers managers;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+    CPlayerInfo* own = nullptr;
+    std::unique_ptr<CStateRoom> state;
+};
