@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ActorFixture.h"
+#include "RoomActorTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
@@ -33,24 +34,15 @@ CMsg HouseTestSeat(uint16_t id, const char* name, int place) {
     return msg;
 }
 
-class RoomLoveHouseTest : public ::testing::Test {
+class RoomLoveHouseTest : public RoomActorTest<CStateRoom> {
 protected:
     RoomLoveHouseTest() {
-        plat::INetHandler& net = *CInstanceMgr::Instance()->GetNetHandler();
-        EXPECT_TRUE(net.Connect("127.0.0.1", peer.Port()));
-        EXPECT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
-        room.ownSeat = 0;
-        room.masterSeat = 0;
+        LinkToPeer();
         room.memberRoom = 1;
     }
+    // The room leaves before the house data and the garden it reads.
     ~RoomLoveHouseTest() override { state.reset(); }
 
-    CPlayerInfo& Seat(uint8_t place, const char* name, bool male = true) {
-        records[place] = std::make_unique<CPlayerInfo>(ActorRecord(name, male));
-        room.seatPlayers[place] = records[place].get();
-        room.seatStates[place] = 1;
-        return *records[place];
-    }
     void Build(uint8_t houseKind) {
         state.reset();
         house.houseKind = houseKind;
@@ -59,22 +51,11 @@ protected:
         state->RebuildPlaces();
     }
     void Receive(CMsg msg) { state->OnMessage(msg); }
-    bool Fenced() {
-        peer.Expect(kHouseTestFence);
-        SendToServer(CMsg(kHouseTestFence), 0);
-        return PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), [&] { return peer.Done(); });
-    }
+    bool Fenced() { return RoomActorTest::Fenced(kHouseTestFence); }
     static plat::D3DXVECTOR3 Point(const float* at) { return plat::D3DXVECTOR3(at[0], at[1], at[2]); }
 
-    ActorWorld world;
-    CPlayerMgr players;
-    CRoomInfo room;
     CRoomMemberData house;
     CGardenStore garden;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    std::unique_ptr<CPlayerInfo> records[16];
-    std::unique_ptr<CStateRoom> state;
 };
 
 TEST(RoomLoveHouseTables, ObjectsSeatsProductsAndRefusals) {
