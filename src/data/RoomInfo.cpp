@@ -64,6 +64,12 @@ int CRoomInfo::CountReadySeats() const {
     return static_cast<int>(std::count(seatStates, seatStates + PLAY_SEATS, 1));
 }
 
+int CRoomInfo::PlaySeatOfName(const std::string& name) const {
+    for (int s = 0; s < PLAY_SEATS; ++s)
+        if (seatPlayers[s] && name == seatPlayers[s]->name) return s;
+    return -1;
+}
+
 int CRoomInfo::CountTeams() const {
     bool seen[4] = {};
     for (int s = 0; s < PLAY_SEATS; ++s)

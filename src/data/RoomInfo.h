@@ -42,6 +42,8 @@ public:
     int CountReadySeats() const;
     // How many of the teams 0 to 3 have a player in the six play seats.
     int CountTeams() const;
+    // The first of the six play seats whose player is `name`; -1 for none.
+    int PlaySeatOfName(const std::string& name) const;
     uint8_t GetPhase() const { return roomPhase; }
     void SetPhase(uint8_t phase) { roomPhase = phase; }
     void Reset();

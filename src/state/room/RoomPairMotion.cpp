@@ -314,13 +314,6 @@ const CPlayerInfo* PairOwnRecord() {
     return players ? players->GetOwnPlayer() : nullptr;
 }
 
-// The first play seat whose player has that name; -1 for none.
-int PairSeatOf(const CRoomInfo& room, const std::string& name) {
-    for (int s = 0; s < CStateRoom::SEATS; ++s)
-        if (room.seatPlayers[s] && name == room.seatPlayers[s]->name) return s;
-    return -1;
-}
-
 // The ten actor states a pair motion puts aside: costume, then the nine ride poses, in the order
 // of the saved arrays (the record flags F0, F9, F3, F2, F29, F24, F25, F26, F27, F30).
 constexpr int kPairSavedFlags[10] = {0, 1, 23, 24, 21, 16, 17, 18, 19, 22};
@@ -522,7 +515,7 @@ void CStateRoom::OnInterMotionStartNtf(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
     const int row = room_pair::RowOf(start.card, start.sub);
-    const int leaderSeat = PairSeatOf(*room, start.leader), partnerSeat = PairSeatOf(*room, start.partner);
+    const int leaderSeat = room->PlaySeatOfName(start.leader), partnerSeat = room->PlaySeatOfName(start.partner);
     // A motion the table does not have, or a name on no seat, stages nothing: the last motion is
     // never played again for it.
     if (row == room_pair::NO_ROW || leaderSeat < 0 || partnerSeat < 0 || leaderSeat == partnerSeat) {

@@ -83,12 +83,6 @@ uint32_t PropSeatMask(const CRoomInfo& room) {
     return mask;
 }
 
-int PropSeatOfName(const CRoomInfo& room, const std::string& name) {
-    for (int s = 0; s < CStateRoom::SEATS; ++s)
-        if (room.seatPlayers[s] && name == room.seatPlayers[s]->name) return s;
-    return -1;
-}
-
 // The line a magic mirror writes: `user` turned `count` players back, `last` the last of them.
 std::string PropMirrorLine(const CRoomInfo& room, const std::string& user, bool self, int count, int last) {
     if (count >= 2) return user + "使用梦幻魔镜……把大家变回了原形~";
@@ -230,7 +224,7 @@ void CStateRoom::OnUseItemOnPlayerAck(CMsg& msg) {
         if (id == kPropLetter) {
             StartLetterEffect();
         } else if (PropIsCheerItem(id)) {
-            const int seat = PropSeatOfName(*room, target);
+            const int seat = room->PlaySeatOfName(target);
             if (seat >= 0 && GetPlaceActor(seat)) GetPlaceActor(seat)->StartItemUseEffect(item, 0);
         }
     }
@@ -257,7 +251,7 @@ void CStateRoom::OnUseItemOnPlayerNtf(CMsg& msg) {
     } else if (static_cast<int32_t>(item) == kPropLetter) {
         StartLetterEffect();
     } else {
-        const int seat = PropSeatOfName(*room, target);
+        const int seat = room->PlaySeatOfName(target);
         if (seat >= 0 && GetPlaceActor(seat)) GetPlaceActor(seat)->StartItemUseEffect(item, 0);
     }
 }
