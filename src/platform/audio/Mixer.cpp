@@ -16,7 +16,9 @@ namespace {
 
 constexpr uint32_t kSlotBits = 12;
 constexpr uint32_t kMaxVoices = 1u << kSlotBits;
-constexpr size_t kNullOutputCap = MIX_RATE * 2 * 20;  // 20 s of stereo
+// What a reader of the null output may ask for at once (the longest check mixes about a second);
+// more would only hold memory for the whole run.
+constexpr size_t kNullOutputCap = MIX_RATE * 2 * 4;  // 4 s of stereo
 constexpr uint64_t kMaxPumpFrames = MIX_RATE * 10;
 
 VoiceId MakeId(size_t slot, uint32_t generation) {

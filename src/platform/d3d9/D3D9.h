@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,8 +72,25 @@ public:
     uint32_t Pitch() const { return m_pitch; }
     // Row count of the byte image (block rows for compressed formats).
     uint32_t Rows() const;
-    std::vector<uint8_t>& Bytes() { return m_bytes; }
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    // The byte image. When the back end holds the only copy (see HandBytesToBackend), the first
+    // access brings it back first.
+    std::vector<uint8_t>& Bytes() {
+        if (m_heldByBackend.load())
+            BringBytesBack();
+        return m_bytes;
+    }
+    const std::vector<uint8_t>& Bytes() const {
+        if (m_heldByBackend.load())
+            BringBytesBack();
+        return m_bytes;
+    }
+    // A back end that keeps an exact copy of the pixels lets the surface free its own; they come
+    // back (read from the back end) on the next access. A surface brought back once keeps its
+    // bytes from then on, so pictures that are written again do not go back and forth.
+    bool HandBytesToBackend();
+    bool BytesHeldByBackend() const { return m_heldByBackend.load(); }
+    // Called by the device with the pixels the back end holds.
+    void TakeBytesBack(std::vector<uint8_t> bytes) const;
     // Raised by every unlock and every write a back end makes, so uploads know what is stale.
     uint32_t Version() const { return m_version.load(); }
     void Touch() { ++m_version; }
@@ -82,12 +100,16 @@ private:
     ~CD3DSurface() override = default;
     friend class CD3DTexture;
 
+    void BringBytesBack() const;
+
     CD3DTexture* m_pContainer;
     D3DSURFACE_DESC m_desc;
     uint32_t m_pitch;
-    std::vector<uint8_t> m_bytes;
+    mutable std::vector<uint8_t> m_bytes;
     std::atomic<uint32_t> m_version{1};
     bool m_locked = false;
+    mutable std::atomic<bool> m_heldByBackend{false};
+    mutable bool m_keepBytes = false;
 };
 
 class CD3DTexture : public CD3DResource {
@@ -304,6 +326,9 @@ public:
     // Resource bookkeeping (called by resources).
     // A surface is about to be written: draws still waiting in the back end go out first.
     void FlushIfDrawingThread();
+    // The bytes of a surface that only the back end holds are wanted. The drawing thread reads
+    // them back at once; another thread waits until the drawing thread's next scene or present.
+    void BringBackBytes(const CD3DSurface& surface);
     void OnResourceCreated(CD3DResource* resource, bool countsForReset);
     void OnResourceDestroyed(CD3DResource* resource, bool countsForReset);
     // Applies recorded states through the normal setters (used by state blocks).
@@ -318,6 +343,8 @@ private:
                        uint32_t indexSize, uint32_t indexCount, int32_t baseVertex);
     void ResetStateToDefaults();
     void ReleaseBoundObjects();
+    void ReadBackBytes(const CD3DSurface& surface);
+    void ServeWantedBytes();
 
     std::unique_ptr<CDeviceBackend> m_backend;
     std::unique_ptr<DeviceState> m_state;
@@ -338,6 +365,10 @@ private:
     bool m_inScene = false;
     CursorImage m_cursor;
     std::thread::id m_drawingThread;
+    std::mutex m_wantedMutex;
+    std::condition_variable m_wantedServed;
+    std::vector<const CD3DSurface*> m_wantedBytes;
+    std::atomic<bool> m_anyBytesWanted{false};
     DrawObserver m_drawObserver = nullptr;
     void* m_pDrawObserverContext = nullptr;
 };

@@ -33,10 +33,17 @@ CD3DDevice::~CD3DDevice() {
         m_pFrontBuffer->Release();
     {
         std::lock_guard<std::mutex> lock(m_resourceMutex);
+        // Pictures that outlive the device keep their bytes: what only the back end holds comes back first.
+        for (CD3DResource* resource : m_resources)
+            if (auto* texture = dynamic_cast<CD3DTexture*>(resource))
+                for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
+                    if (texture->Level(level)->BytesHeldByBackend())
+                        ReadBackBytes(*texture->Level(level));
         for (CD3DResource* resource : m_resources)
             resource->Orphan();
         m_resources.clear();
     }
+    ServeWantedBytes();
     m_backend.reset();
 }
 
@@ -158,6 +165,36 @@ void CD3DDevice::FlushIfDrawingThread() {
         m_backend->Flush();
 }
 
+void CD3DDevice::ReadBackBytes(const CD3DSurface& surface) {
+    std::vector<uint8_t> bytes;
+    if (!m_backend->Download(surface, bytes) || bytes.size() != size_t(surface.Pitch()) * surface.Rows())
+        bytes.assign(size_t(surface.Pitch()) * surface.Rows(), 0);
+    surface.TakeBytesBack(std::move(bytes));
+}
+
+void CD3DDevice::BringBackBytes(const CD3DSurface& surface) {
+    if (std::this_thread::get_id() == m_drawingThread) {
+        ReadBackBytes(surface);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_wantedMutex);
+    m_wantedBytes.push_back(&surface);
+    m_anyBytesWanted = true;
+    m_wantedServed.wait(lock, [&] { return !surface.BytesHeldByBackend(); });
+}
+
+void CD3DDevice::ServeWantedBytes() {
+    if (!m_anyBytesWanted.load())
+        return;
+    std::lock_guard<std::mutex> lock(m_wantedMutex);
+    for (const CD3DSurface* surface : m_wantedBytes)
+        if (surface->BytesHeldByBackend())
+            ReadBackBytes(*surface);
+    m_wantedBytes.clear();
+    m_anyBytesWanted = false;
+    m_wantedServed.notify_all();
+}
+
 void CD3DDevice::NoteState() {
     std::lock_guard<std::mutex> lock(m_statsMutex);
     ++m_stats.stateChanges;
@@ -249,6 +286,7 @@ HRESULT CD3DDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 }
 
 HRESULT CD3DDevice::Present(const RECT*, const RECT*, void*, const void*) {
+    ServeWantedBytes();
     if (HRESULT injected = TakeD3DFailure("Present"))
         return injected;
     if (m_inScene)
@@ -263,6 +301,7 @@ HRESULT CD3DDevice::Present(const RECT*, const RECT*, void*, const void*) {
 }
 
 HRESULT CD3DDevice::BeginScene() {
+    ServeWantedBytes();
     if (HRESULT injected = TakeD3DFailure("BeginScene"))
         return injected;
     if (m_inScene)

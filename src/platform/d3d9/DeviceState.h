@@ -105,6 +105,8 @@ public:
     virtual void ReadBack(CD3DSurface& target) = 0;
     // The byte image of a surface was written from outside: the copy the back end draws from follows.
     virtual void Upload(CD3DSurface&) {}
+    // The exact bytes of a texture level whose image the back end holds alone (drawing thread).
+    virtual bool Download(const CD3DSurface&, std::vector<uint8_t>&) { return false; }
     virtual void DisplaySize(uint32_t& width, uint32_t& height) const = 0;
 };
 

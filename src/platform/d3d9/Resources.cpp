@@ -211,10 +211,13 @@ HRESULT CD3DSurface::GetDesc(D3DSURFACE_DESC* desc) const {
 }
 
 HRESULT CD3DSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t) {
-    if (!locked || m_locked || m_bytes.empty())
+    if (!locked || m_locked)
         return D3DERR_INVALIDCALL;
+    // Held draws go out first; they may hand the bytes to the back end, so they are taken after.
     if (m_pDevice)
         m_pDevice->FlushIfDrawingThread();
+    if (Bytes().empty())
+        return D3DERR_INVALIDCALL;
     size_t offset = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(m_desc.Width) ||
@@ -240,6 +243,27 @@ HRESULT CD3DSurface::UnlockRect() {
     m_locked = false;
     Touch();
     return D3D_OK;
+}
+
+bool CD3DSurface::HandBytesToBackend() {
+    if (m_keepBytes || m_locked || m_heldByBackend.load() || !m_pDevice)
+        return false;
+    std::vector<uint8_t>().swap(m_bytes);
+    m_heldByBackend = true;
+    return true;
+}
+
+void CD3DSurface::BringBytesBack() const {
+    if (m_pDevice)
+        m_pDevice->BringBackBytes(*this);
+    else
+        TakeBytesBack(std::vector<uint8_t>(size_t(m_pitch) * Rows(), 0));
+}
+
+void CD3DSurface::TakeBytesBack(std::vector<uint8_t> bytes) const {
+    m_bytes = std::move(bytes);
+    m_keepBytes = true;
+    m_heldByBackend = false;
 }
 
 // --- textures ---------------------------------------------------------------------------------

@@ -4,6 +4,11 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -28,6 +33,32 @@ FT_Library Library() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
     });
     return library;
+}
+
+// The font file, mapped once for every face: each face opening the file itself would map it
+// again, and the pages its glyphs touch would count once per face.
+struct GdiFontFile {
+    const FT_Byte* bytes = nullptr;
+    FT_Long size = 0;
+};
+
+const GdiFontFile& FontFile() {
+    static GdiFontFile file;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        int fd = open(kFontFile, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* mapped = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                file.bytes = static_cast<const FT_Byte*>(mapped);
+                file.size = FT_Long(info.st_size);
+            }
+        }
+        close(fd);
+    });
+    return file;
 }
 
 // FreeType faces are not safe to use from two threads at once; fonts live on the main thread,
@@ -114,7 +145,9 @@ HFONT CreateFontA(int32_t height, int32_t weight, bool italic, const char* faceG
     if (faceGbk == nullptr || size <= 0 || size > kMaxFontSize || Library() == nullptr) return nullptr;
     std::lock_guard<std::mutex> guard(FaceLock());
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), kFontFile, kFontFaceIndex, &face) != 0) return nullptr;
+    const GdiFontFile& file = FontFile();
+    if (file.bytes == nullptr || FT_New_Memory_Face(Library(), file.bytes, file.size, kFontFaceIndex, &face) != 0)
+        return nullptr;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
         FT_Done_Face(face);
         return nullptr;

@@ -57,6 +57,8 @@ namespace plat::gl {
     X(void, TexParameteri, (GLenum, GLenum, GLint))                                                    \
     X(void, PixelStorei, (GLenum, GLint))                                                              \
     X(void, ReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                       \
+    X(void, GetTexImage, (GLenum, GLint, GLenum, GLenum, void*))                                       \
+    X(void, GetCompressedTexImage, (GLenum, GLint, void*))                                             \
     X(void, EnableClientState, (GLenum))                                                               \
     X(void, DisableClientState, (GLenum))                                                              \
     X(void, VertexPointer, (GLint, GLenum, GLsizei, const void*))                                      \

@@ -123,6 +123,7 @@ HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
     DriverAllocations driver;
     FlushBatch();
     CollectGarbage();
+    ReturnHandedBytes();
     GlTarget& source = Target(backBuffer);
     GlTarget& copy = Target(front);
     GLint w = GLint(backBuffer.Width()), h = GLint(backBuffer.Height());

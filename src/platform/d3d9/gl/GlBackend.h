@@ -58,6 +58,7 @@ public:
                      bool linear) override;
     void ReadBack(CD3DSurface& target) override;
     void Upload(CD3DSurface& surface) override;
+    bool Download(const CD3DSurface& surface, std::vector<uint8_t>& bytes) override;
     void DisplaySize(uint32_t& width, uint32_t& height) const override;
 
 private:
@@ -67,6 +68,8 @@ private:
     GlTarget& Target(CD3DSurface& surface);
     void BindTarget(const DeviceState& state);
     GLuint WhiteTexture();
+    // Gives the memory of picture bytes handed to GL back to the system (at most once a frame).
+    void ReturnHandedBytes();
 
     // Held draws (GlDraw.cpp).
     void FlushBatch(GLenum mode = GL_TRIANGLES);
@@ -86,6 +89,7 @@ private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     GLuint m_boundFramebuffer = 0;
+    size_t m_handedBytes = 0;  // picture bytes freed since the last return to the system
     struct BatchKey {
         bool rhw = false, blended = false, normal = false, diffuse = false;
         bool operator==(const BatchKey&) const = default;

@@ -3,6 +3,8 @@
 #include "platform/d3d9/gl/GlBackend.h"
 #include "platform/d3d9/gl/LeakScope.h"
 
+#include <malloc.h>
+
 namespace plat::gl {
 
 GlTexture::~GlTexture() {
@@ -66,6 +68,29 @@ bool FormatFor(D3DFORMAT format, UploadFormat& f) {
     }
 }
 
+// Whether reading the level back from GL gives its bytes exactly: the padding bits of the X
+// formats are not kept by GL, so those levels qualify only when every padding bit is set; the
+// 5-6-5 format is stored with five bits of green (GL_RGB5) and never qualifies.
+bool GlReadBackIsExact(const CD3DSurface& level) {
+    const std::vector<uint8_t>& bytes = level.Bytes();
+    switch (level.Format()) {
+    case D3DFMT_R5G6B5:
+        return false;
+    case D3DFMT_X8R8G8B8:
+        for (size_t i = 3; i < bytes.size(); i += 4)
+            if (bytes[i] != 0xFF)
+                return false;
+        return true;
+    case D3DFMT_X1R5G5B5:
+        for (size_t i = 1; i < bytes.size(); i += 2)
+            if (!(bytes[i] & 0x80))
+                return false;
+        return true;
+    default:
+        return true;
+    }
+}
+
 }  // namespace
 
 GLuint CGlBackend::TextureName(CD3DTexture& texture) {
@@ -109,7 +134,53 @@ GLuint CGlBackend::TextureName(CD3DTexture& texture) {
         m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(texture.GetLevelCount() - 1));
         t.allocated = true;
     }
+    // Pictures that are not written while drawn leave their pixels to GL alone: the driver keeps
+    // its own copy, and a second one in the surface would double the memory of every picture.
+    // A later lock reads them back (CD3DSurface::Bytes).
+    if (!(texture.Usage() & D3DUSAGE_DYNAMIC) && texture.Pool() != D3DPOOL_SYSTEMMEM)
+        for (uint32_t level = 0; level < texture.GetLevelCount(); ++level) {
+            CD3DSurface* s = texture.Level(level);
+            if (s->BytesHeldByBackend() || s->IsLocked() || !GlReadBackIsExact(*s))
+                continue;
+            const size_t bytes = s->Bytes().size();
+            if (s->HandBytesToBackend())
+                m_handedBytes += bytes;
+        }
     return t.name;
+}
+
+void CGlBackend::ReturnHandedBytes() {
+    // Freed picture bytes mostly sit inside the heap, where the allocator keeps them for itself;
+    // once enough have been freed, the free pages go back to the system.
+    constexpr size_t kReturnAfterBytes = size_t(1) << 20;
+    if (m_handedBytes < kReturnAfterBytes)
+        return;
+    m_handedBytes = 0;
+    malloc_trim(0);
+}
+
+bool CGlBackend::Download(const CD3DSurface& surface, std::vector<uint8_t>& bytes) {
+    CD3DTexture* texture = surface.GetContainer();
+    if (!texture || !texture->m_backend || (texture->Usage() & D3DUSAGE_RENDERTARGET))
+        return false;
+    UploadFormat f;
+    if (!FormatFor(texture->Format(), f))
+        return false;
+    uint32_t level = 0;
+    while (level < texture->GetLevelCount() && texture->Level(level) != &surface)
+        ++level;
+    if (level == texture->GetLevelCount())
+        return false;
+    DriverAllocations driver;
+    FlushBatch();
+    bytes.assign(size_t(surface.Pitch()) * surface.Rows(), 0);
+    m_gl.BindTexture(GL_TEXTURE_2D, static_cast<GlTexture&>(*texture->m_backend).name);
+    m_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (f.compressed)
+        m_gl.GetCompressedTexImage(GL_TEXTURE_2D, GLint(level), bytes.data());
+    else
+        m_gl.GetTexImage(GL_TEXTURE_2D, GLint(level), f.format, f.type, bytes.data());
+    return true;
 }
 
 GLuint CGlBackend::WhiteTexture() {

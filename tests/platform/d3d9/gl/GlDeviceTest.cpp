@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace plat;
 
@@ -371,6 +373,104 @@ TEST_F(GlDevice, TexturesFromLoaderThreadsAndCompressedOnesUploadAtFirstUse) {
     m_dev->SetTexture(0, nullptr);
     loaded->Release();
     dxt->Release();
+}
+
+// Once drawn, a picture's pixels live in GL alone; a lock reads back exactly the bytes written,
+// in every format GL stores without loss, for every level. Formats GL would not keep exactly
+// (padding bits, the 5-6-5 green) keep the picture's bytes in memory. A level read back keeps
+// its bytes from then on.
+TEST_F(GlDevice, DrawnPicturesLeaveTheirBytesToGlAndALockReadsThemBack) {
+    struct Case {
+        D3DFORMAT format;
+        bool handedOver;
+        const char* what;
+    } const cases[] = {
+        {D3DFMT_A8R8G8B8, true, "A8R8G8B8"}, {D3DFMT_R8G8B8, true, "R8G8B8"},
+        {D3DFMT_R5G6B5, false, "R5G6B5"},    {D3DFMT_A4R4G4B4, true, "A4R4G4B4"},
+        {D3DFMT_A1R5G5B5, true, "A1R5G5B5"}, {D3DFMT_A8, true, "A8"},
+        {D3DFMT_L8, true, "L8"},             {D3DFMT_DXT1, true, "DXT1"},
+        {D3DFMT_DXT5, true, "DXT5"},         {D3DFMT_X8R8G8B8, false, "X8R8G8B8 with padding bytes of 0"},
+    };
+    for (const Case& c : cases) {
+        CD3DTexture* texture = nullptr;
+        ASSERT_EQ(m_dev->CreateTexture(8, 8, 2, 0, c.format, D3DPOOL_MANAGED, &texture), D3D_OK) << c.what;
+        std::vector<std::vector<uint8_t>> written;
+        for (uint32_t level = 0; level < 2; ++level) {
+            D3DLOCKED_RECT lr;
+            ASSERT_EQ(texture->LockRect(level, &lr, nullptr, 0), D3D_OK);
+            std::vector<uint8_t>& bytes = texture->Level(level)->Bytes();
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = uint8_t(i * 37 + level * 11 + 5);
+            if (c.format == D3DFMT_X8R8G8B8)
+                for (size_t i = 3; i < bytes.size(); i += 4)
+                    bytes[i] = 0;
+            written.push_back(bytes);
+            texture->UnlockRect(level);
+        }
+        m_dev->SetTexture(0, texture);
+        DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+        m_dev->SetTexture(0, nullptr);
+        Capture();
+        for (uint32_t level = 0; level < 2; ++level)
+            EXPECT_EQ(texture->Level(level)->BytesHeldByBackend(), c.handedOver) << c.what << " level " << level;
+        for (uint32_t level = 0; level < 2; ++level) {
+            D3DLOCKED_RECT lr;
+            ASSERT_EQ(texture->LockRect(level, &lr, nullptr, D3DLOCK_READONLY), D3D_OK) << c.what;
+            const uint8_t* bits = static_cast<const uint8_t*>(lr.pBits);
+            EXPECT_EQ(std::vector<uint8_t>(bits, bits + written[level].size()), written[level])
+                << c.what << " level " << level;
+            texture->UnlockRect(level);
+        }
+        // Drawn again after the read: the bytes stay.
+        m_dev->SetTexture(0, texture);
+        DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+        m_dev->SetTexture(0, nullptr);
+        Capture();
+        EXPECT_FALSE(texture->Level(0)->BytesHeldByBackend()) << c.what;
+        EXPECT_EQ(texture->Level(0)->Bytes(), written[0]) << c.what;
+        texture->Release();
+    }
+}
+
+// A loader thread that locks a picture GL holds waits for the drawing thread's next present, and
+// a picture that outlives its device gets its bytes back before the device goes.
+TEST_F(GlDevice, PicturesHeldByGlComeBackToOtherThreadsAndOutliveTheDevice) {
+    const uint32_t texels[4] = {0xFF102030, 0x80405060, 0x00708090, 0xFFA0B0C0};
+    CD3DTexture* texture = MakeTexture(2, 2, texels);
+    CD3DTexture* kept = MakeTexture(2, 2, texels);
+    for (CD3DTexture* t : {texture, kept}) {
+        m_dev->SetTexture(0, t);
+        DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    }
+    m_dev->SetTexture(0, nullptr);
+    Capture();
+    ASSERT_TRUE(texture->Level(0)->BytesHeldByBackend());
+    ASSERT_TRUE(kept->Level(0)->BytesHeldByBackend());
+    std::atomic<bool> done{false};
+    uint32_t seen[4] = {};
+    std::thread loader([&] {
+        D3DLOCKED_RECT lr;
+        if (texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (uint32_t i = 0; i < 4; ++i)
+                seen[i] = ReadPixelArgb(D3DFMT_A8R8G8B8,
+                                        static_cast<const uint8_t*>(lr.pBits) + (i / 2) * uint32_t(lr.Pitch) + (i % 2) * 4);
+            texture->UnlockRect(0);
+        }
+        done = true;
+    });
+    while (!done)
+        m_dev->Present(nullptr, nullptr, nullptr, nullptr);
+    loader.join();
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(seen[i], texels[i]) << "texel " << i;
+
+    m_dev->Release();
+    m_dev = nullptr;
+    ASSERT_FALSE(kept->Level(0)->BytesHeldByBackend());
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, kept->Level(0)->Bytes().data() + (i / 2) * 8 + (i % 2) * 4), texels[i]);
+    kept->Release();
+    texture->Release();
 }
 
 TEST_F(GlDevice, VertexBlendingClipPlanesAndTextureMatrix) {
