@@ -266,6 +266,9 @@ public:
     uint8_t m_bgmStarted = 0;
     int32_t m_delayBank2 = 0;
     int32_t m_state = 0;
+    // Raised while the engine judges the song's notes (from the start of play to the song's
+    // end): the judgements the play counts as highlights for the result's accuracy.
+    bool IsHighlight() const { return m_state == 2; }
     std::vector<std::function<void(int32_t, CNewNote*)>> m_onMusicStart;
     std::vector<std::function<void(int32_t, CNewNote*)>> m_soundListeners;  // before every keysound
     // Bit 0 set: `m_tickHook` runs for every scheduled tick of every lane channel.

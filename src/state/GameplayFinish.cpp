@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlNumLabel.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
 #include "MsgHelpers.h"
@@ -356,6 +357,32 @@ void CStateGameplay::StepFinishWait() {
     if (f.finishedCount >= static_cast<uint32_t>(present)) m_song.closingPhase = 6;
 }
 
+// The song is over (the engine says so): a song danced to its end hands the stage to the finish
+// motions; after a knock-out the game-over picture runs first and the result opens once it has
+// been shown, with no finish motions.
+void CStateGameplay::UpdateNormalSongEnd() {
+    if (m_song.songEndHandled) return;
+    const int32_t show = m_finish.knock.gameOverShow;
+    if (show == 0) {
+        m_song.songEndHandled = 1;
+        m_song.closingPhase = 1;
+        RunNoteLaneEffects(false);
+        if (m_modes.subMode == 1) {
+            // Show time banks the song's energy bonus into the score.
+            auto* score = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("EnergyScore"));
+            auto* bonus = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("EnergyBonus"));
+            const int32_t extra = bonus ? bonus->GetValue() : 0;
+            if (score) score->RollTo(score->GetValue() + extra);
+            if (bonus) bonus->RollTo(0);
+            if (extra != 0) FinishPlayEffect(84);
+        }
+        return;
+    }
+    if (show != 3) return;
+    m_song.songEndHandled = 1;
+    OpenResultDialog();
+}
+
 void CStateGameplay::OpenResultDialog() {
     ReportPendingJudgements();
     GameplayFinishState& f = m_finish;
@@ -367,6 +394,7 @@ void CStateGameplay::OpenResultDialog() {
         else if (m_modes.playMode == 5 && !fixed) g_pCameraMgr->StopShowtimeCamera();
     }
     m_song.closingPhase = 0;
+    f.taskDone = static_cast<uint8_t>(CheckLevelTask());
     uint8_t percent = 0;
     if (m_modes.keyType == 0 && m_modes.subMode == 0 && (m_modes.playMode == 0 || m_modes.playMode == 11) &&
         m_modes.roomType == 0 && !m_modes.familyBattle)

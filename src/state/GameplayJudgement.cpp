@@ -13,6 +13,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
@@ -208,6 +209,8 @@ void CStateGameplay::ReactNormal(int32_t grade) {
     }
     int32_t bonus = -1;
     const bool alive = own->life > CDancer::LIFE_FLOOR;
+    const CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    if (note && note->IsHighlight()) ++m_song.highlightCounts[grade >= 2 && grade <= 4 ? 4 - grade : 3];
     if (grade == 4 || grade == 3) {
         if (alive) ++(grade == 4 ? own->bestCount : own->secondCount);
         if (!keyType3) own->AddMeter(s.meterGains[grade == 4 ? 0 : 1]);

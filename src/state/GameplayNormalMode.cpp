@@ -151,12 +151,7 @@ void CStateGameplay::UpdateNormalMode() {
         CNewNote* note = m_pNoteMgr->Note();
         m_song.noteCount = note->JudgeBook().m_judgeCounts[0] + note->JudgeBook().m_judgeCounts[1];
         m_score.noteCombo = note->JudgeBook().m_combo;
-        if (note->m_state == 5 && !m_song.songEndHandled) {
-            // The song ran to its end: the finish motions take over.
-            m_song.songEndHandled = 1;
-            m_song.closingPhase = 1;
-            RunNoteLaneEffects(false);
-        }
+        if (note->m_state == 5) UpdateNormalSongEnd();
         UpdateKnockOuts();
     }
     StepDrumSpecial();

@@ -287,6 +287,7 @@ public:
     // The end of the song (GameplayFinish.cpp, GameplayResults.cpp, GameplayPrizes.cpp).
     void UpdateFinishMotions();
     void UpdateKnockOuts();
+    void UpdateNormalSongEnd();
     void OnSongResultNtf(CMsg& msg);
     void OnPacketPrizeNtf(CMsg& msg);
     void OnPacketPrizeListNtf(CMsg& msg);

@@ -17,6 +17,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
+#include "note/NoteMgr.h"
 #include "note/NoteGemRows.h"
 #include "platform/net/NetHandler.h"
 #include "replay/ReplayRecord.h"
@@ -284,6 +285,39 @@ TEST_F(GameplayScoreTest, AKnockedOutOwnDancerReportsOnceAndLeavesTheDance) {
     EXPECT_EQ(play->Finish().knock.knockOutPhase, 3);
     play->UpdateKnockOuts();
     EXPECT_EQ(play->Finish().knock.gameOverShow, 2);
+
+    // The song is over: nothing while the game-over picture shows; once shown, the result path
+    // runs at once and the finish motions never start.
+    for (uint16_t id : {uint16_t(4129), uint16_t(4016), uint16_t(2090), uint16_t(2120)}) peer.Ignore(id);
+    play->UpdateNormalSongEnd();
+    EXPECT_EQ(play->Song().songEndHandled, 0);
+    world.Step(301);
+    play->UpdateKnockOuts();
+    ASSERT_EQ(play->Finish().knock.gameOverShow, 3);
+    play->UpdateNormalSongEnd();
+    EXPECT_EQ(play->Song().songEndHandled, 1);
+    EXPECT_EQ(play->Song().closingPhase, 0);
+}
+
+// While the engine judges the song, each judgement of the play also counts as a highlight by its
+// grade (a miss a pill turns into the best grade counts as that); outside that time none does.
+TEST_F(GameplayScoreTest, JudgementsWhileTheEngineJudgesTheSongCountAsHighlights) {
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNewNote* note = play->GetNoteMgr()->Note();
+    ASSERT_NE(note, nullptr);
+    play->OnJudgement(4);  // before the notes start
+    EXPECT_EQ(play->Song().highlightCounts, (std::array<uint16_t, 4>{}));
+    note->m_state = 2;
+    for (int32_t grade : {4, 4, 3, 2, 1, 0}) play->OnJudgement(grade);
+    play->Score().pillMode = 1;
+    play->Score().pillCount = 1;
+    play->OnJudgement(1);
+    play->Score().pillMode = 0;
+    EXPECT_EQ(play->Song().highlightCounts, (std::array<uint16_t, 4>{3, 1, 1, 2}));
+    EXPECT_EQ(GameplayHighlightPercent(play->Song().highlightCounts), 42);
+    note->m_state = 5;
+    play->OnJudgement(4);
+    EXPECT_EQ(play->Song().highlightCounts[0], 3);
 }
 
 TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) {
