@@ -27,13 +27,21 @@ namespace {
 
 using PlayClock = std::chrono::steady_clock;
 
-// The resident set of this process in MB, from /proc.
-double PlayResidentMb() {
+// The resident set of this process in MB, from /proc: the whole, and its part that maps files
+// (the code of the libraries, a GL driver's among them, and the mapped font).
+struct PlayResident {
+    double totalMb = 0, fileMb = 0;
+};
+
+PlayResident PlayResidentNow() {
     std::ifstream status("/proc/self/status");
     std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
+    PlayResident r;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) r.totalMb = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        if (line.rfind("RssFile:", 0) == 0) r.fileMb = std::strtod(line.c_str() + 8, nullptr) / 1024.0;
+    }
+    return r;
 }
 
 // Measures the frames while the dance play runs its song (before the result screen).
@@ -50,10 +58,14 @@ public:
         ++frames;
         cpuSeconds += BenchProcessCpuSeconds() - cpuBefore;
         wallSeconds += std::chrono::duration<double>(PlayClock::now() - wallBefore).count();
-        if (frames % 30 == 1) peakMb = std::max(peakMb, PlayResidentMb());
+        if (frames % 30 == 1) {
+            const PlayResident now = PlayResidentNow();
+            if (now.totalMb > peak.totalMb) peak = now;
+        }
     }
     int frames = 0;
-    double cpuSeconds = 0, wallSeconds = 0, peakMb = 0;
+    double cpuSeconds = 0, wallSeconds = 0;
+    PlayResident peak;
 };
 
 void PlayTheDemoSong(benchmark::State& state, const char* video) {
@@ -96,7 +108,8 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
         state.SetIterationTime(game.cpuSeconds / game.frames);
         state.counters["play_frames"] = game.frames;
         state.counters["fps"] = game.frames / game.wallSeconds;
-        state.counters["resident_MB"] = game.peakMb;
+        state.counters["resident_MB"] = game.peak.totalMb;
+        state.counters["resident_file_MB"] = game.peak.fileMb;
     }
 }
 
