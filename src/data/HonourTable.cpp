@@ -43,13 +43,16 @@ void CHonourTable::ParseHonourInfo(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         const std::vector<std::string_view> fields = SplitBlankFields(line);
         int32_t honourId = 0, groupId = 0;
-        if (fields.size() < 4 || !ParseTableInt(fields[0], honourId) || !ParseTableInt(fields[1], groupId)) {
+        // A line without its second text still names the honour: it is kept with that text empty.
+        if (fields.size() < 3 || !ParseTableInt(fields[0], honourId) || !ParseTableInt(fields[1], groupId)) {
             LOG_WARNING("CHonourTable::LoadHonourInfo", "HonourInfo.txt: damaged line skipped");
             continue;
         }
         const std::string first(fields[2]);
         const std::string second =
-            honourId >= FIRST_TEXTLESS_HONOUR && honourId <= LAST_TEXTLESS_HONOUR ? std::string() : std::string(fields[3]);
+            fields.size() < 4 || (honourId >= FIRST_TEXTLESS_HONOUR && honourId <= LAST_TEXTLESS_HONOUR)
+                ? std::string()
+                : std::string(fields[3]);
         AddHonourInfo(honourId, first, second);
         AddHonourInfo(groupId, first, second);
         AddHonourId(honourId, groupId);

@@ -86,6 +86,8 @@ public:
     void ChangeWallpaperEffects(int32_t decorationId);
     // False (nothing changed) outside the love houses, or when the frame's mesh is unfit.
     bool SetPhotoTexture(const std::string& name);
+    // The frame shows a picture the caller keeps (a render target); false without a frame quad.
+    bool SetPhotoFrameTexture(uint32_t picture);
     void CreateOwnPlant(uint8_t pot);
     void GrowOwnPlant(uint8_t pot, uint8_t fromStage, uint8_t toStage);
     void ResetOwnPotToEmpty(uint8_t pot);

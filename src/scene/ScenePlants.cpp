@@ -508,20 +508,26 @@ void CScene::ChangeWallpaper(int32_t wallpaperId) {
 }
 
 bool CScene::SetPhotoTexture(const std::string& name) {
+    CSceneLoader& loader = SceneLoader();
+    const uint32_t texture = loader.LoadTexture(name);
+    if (!SetPhotoFrameTexture(texture)) {
+        LOG_WARNING("CScene::SetPhotoTexture", "the photo frame has no quad to show " + name);
+        loader.ReleaseTexture(texture);
+        return false;
+    }
+    loader.ReleaseTexture(m_hPhoto);
+    m_hPhoto = texture;
+    return true;
+}
+
+bool CScene::SetPhotoFrameTexture(uint32_t picture) {
     const int32_t object = m_nSceneId == 39 ? 6 : m_nSceneId == 40 ? 10 : m_nSceneId == 41 ? 14 : -1;
     const SceneObject* frame = GetObject(object);
     if (!frame || !frame->node || !frame->mesh) return false;
     CMeshPart* part = frame->mesh->GetPartCount() > 0 ? frame->mesh->GetPart(0) : nullptr;
-    // The portrait is mapped onto the frame's first quad: four vertices ending in a texture pair.
-    if (!part || part->GetVertexCount() < 4 || part->m_nStride < 20 || (part->m_nFVF & 0xF00) == 0) {
-        LOG_WARNING("CScene::SetPhotoTexture", "the photo frame has no quad to show " + name);
-        return false;
-    }
-    CSceneLoader& loader = SceneLoader();
-    const uint32_t texture = loader.LoadTexture(name);
-    frame->node->GetModel()->SetTexture(texture);
-    loader.ReleaseTexture(m_hPhoto);
-    m_hPhoto = texture;
+    // The picture is mapped onto the frame's first quad: four vertices ending in a texture pair.
+    if (!part || part->GetVertexCount() < 4 || part->m_nStride < 20 || (part->m_nFVF & 0xF00) == 0) return false;
+    frame->node->GetModel()->SetTexture(picture);
     static const float kCorners[4][2] = {{1, 0}, {0, 1}, {0, 0}, {1, 1}};
     for (uint32_t v = 0; v < 4; ++v)
         std::memcpy(&part->m_vertexData[v * part->m_nStride + part->m_nStride - 8], kCorners[v], 8);

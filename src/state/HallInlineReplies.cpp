@@ -6,6 +6,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "platform/core/Time.h"
+#include "state/SharedReplies.h"
 #include "state/StateCommunityHall.h"
 #include "state/social/SocialBox.h"
 #include "system/RuntimeLog.h"
@@ -74,29 +75,7 @@ void CStateCommunityHall::OnAngelInfoAck(CMsg& msg) {
 }
 
 void CStateCommunityHall::OnRainbowTaskOpenAck(CMsg& msg) {
-    int32_t result = 1;
-    CMsgReadU32(msg, result);
-    if (msg.IsBad()) return;
-    if (result == -1) {
-        social::ShowBox(social::kBoxNotice, "数据库错误");
-        return;
-    }
-    if (result != 0) return;
-    uint8_t bytes[4] = {};
-    int32_t values[3] = {};
-    for (uint8_t& b : bytes) CMsgReadU8(msg, b);
-    for (int32_t& v : values) CMsgReadU32(msg, v);
-    if (msg.IsBad()) return;
-    CPlayerMgr* players = CPlayerMgr::Instance();
-    if (!players) return;
-    players->rainbowColour = bytes[0];
-    players->rainbowByteB = bytes[1];
-    players->rainbowMission = bytes[2];
-    players->rainbowByteD = bytes[3];
-    players->rainbowMode = values[0];
-    players->rainbowBase = values[1];
-    players->rainbowValue = values[2];
-    players->rainbowStartTime = plat::timeGetTime();
+    if (!StoreRainbowTask(msg)) return;
     // The rainbow task dialog comes with the reward dialogs; until then the record waits for it.
     LOG_WARNING("CStateCommunityHall::OnRainbowTaskOpenAck", "the rainbow task dialog is not part of the program yet");
 }

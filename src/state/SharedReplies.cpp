@@ -4,6 +4,9 @@
 
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "platform/core/Time.h"
+#include "state/social/SocialBox.h"
 #include "store/ActPrizeCache.h"
 #include "system/InstanceMgr.h"
 
@@ -37,4 +40,27 @@ void ShowChallengeTaskText(plat::CMsg& msg) {
         ui->MessageBox(0, 1, 0, false);
         ui->SetMessageBoxString(kTaskTexts[task - 1]);
     }
+}
+
+bool StoreRainbowTask(plat::CMsg& msg) {
+    int32_t result = 1;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) return false;
+    if (result == -1) social::ShowBox(social::kBoxNotice, "数据库错误");
+    if (result != 0) return false;
+    uint8_t bytes[4] = {};
+    int32_t values[3] = {};
+    for (uint8_t& b : bytes) CMsgReadU8(msg, b);
+    for (int32_t& v : values) CMsgReadU32(msg, v);
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (msg.IsBad() || !players) return false;
+    players->rainbowColour = bytes[0];
+    players->rainbowByteB = bytes[1];
+    players->rainbowMission = bytes[2];
+    players->rainbowByteD = bytes[3];
+    players->rainbowMode = values[0];
+    players->rainbowBase = values[1];
+    players->rainbowValue = values[2];
+    players->rainbowStartTime = plat::timeGetTime();
+    return true;
 }

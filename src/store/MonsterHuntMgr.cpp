@@ -271,6 +271,11 @@ int32_t CMonsterHuntMgr::FirstBall() {
     return -1;
 }
 
+void CMonsterHuntMgr::KeepOrDefaultBall() {
+    if (m_nSelectedBall >= 0 && m_nSelectedBall <= 2 && m_ballHeld[m_nSelectedBall]) return;
+    SetSelectedBall(FirstBall());
+}
+
 int32_t CMonsterHuntMgr::BallItemId(int32_t kind) { return kind >= 0 && kind <= 2 ? kLastBallItem - kind : kEmpty; }
 
 int32_t CMonsterHuntMgr::GetBallOutfitId() const {

@@ -155,6 +155,9 @@ public:
     int32_t NextBall();
     int32_t PrevBall();
     int32_t FirstBall();
+    // After the bag changed: the selected ball stays while it is still held, else the first held
+    // one (or none) is selected.
+    void KeepOrDefaultBall();
     int32_t GetBallOutfitId() const;
     int32_t GetBallCount() const { return m_nBallCount; }
     void SetBallCount(int32_t count) { m_nBallCount = count; }

@@ -66,9 +66,12 @@ TEST(HonourTable, CatalogueIsReadFromTheDataPack) {
          {{"HonourInfo.txt", "200001\t2000\t舞王  第一\r\n\r\n200002\t2000\t舞后  第二\n100105\t1001\t新手  看不见\n"}},
          "1001:新手/ 2000:舞王/第一 100105:新手/ 200001:舞王/第一 200002:舞后/第二 | 2000 2000 1001"},
         {"damaged lines are skipped",
-         {{"HonourInfo.txt", "abc\t2000\t坏  行\n300001\t3000\t只有三\n300002\tx\ta  b\n"
+         {{"HonourInfo.txt", "abc\t2000\t坏  行\n300001\t3000\n300002\tx\ta  b\n"
                              "99999999999\t1\ta  b\n300003\t3000\t好  行\n"}},
          "3000:好/行 300003:好/行 | 3000"},
+        {"three tokens keep the line with an empty second text",
+         {{"HonourInfo.txt", "300001\t3000\t只有三\n300003\t3001\t好  行\n"}},
+         "3000:只有三/ 3001:好/行 300001:只有三/ 300003:好/行 | 3000 3001"},
         {"scrambled entry", {{"HonourInfo.txt", "1\t2\ta  b\n", true}}, "1:a/b 2:a/b | 2"},
         {"missing file keeps the catalogue", {{"Other.txt", "1\t2\ta  b\n"}}, "7:old/text | 7"},
     };

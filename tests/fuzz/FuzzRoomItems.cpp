@@ -22,7 +22,8 @@ namespace {
 const uint16_t kRoomItemsFuzzIds[] = {3066, 3068, 3070, 3072, 3074, 3045, 3046, 3041, 3042, 17013, 3047, 3060,
                                       3039, 3054, 3033, 3048, 6001, 3035, 3036, 4093, 4099, 11029, 56017, 58005,
                                       7018,  4504,  11013, 13040, 13042, 13044, 13045, 13047, 13049, 13051, 13062,
-                                      13063, 13065, 13073, 13083, 13086, 13089, 4124,  4126,  4127,  4128,  13034, 13061};
+                                      13063, 13065, 13073, 13083, 13086, 13089, 4124,  4126,  4127,  4128,  13034, 13061,
+                                      3061,  11011, 11019, 11025, 11507, 63301};
 
 struct RoomItemsFuzzScreen {
     UiSession ui{{RoomScreenLayout(), RoomPopMenuLayout()}};
@@ -124,6 +125,14 @@ FuzzSeeds FuzzRoomItemsSeeds() {
     seeds.push_back(one(0, 4127, plat::CMsg() << std::string("You") << uint8_t{2}));
     seeds.push_back(one(0, 4128, plat::CMsg() << std::string("You")));
     seeds.push_back(one(0, 13086, plat::CMsg() << uint32_t{101053}));
+    seeds.push_back(one(0, 3061, plat::CMsg() << uint8_t{1} << uint8_t{150} << uint8_t{20}));
+    seeds.push_back(one(0, 11019,
+                        plat::CMsg() << uint8_t{1} << uint32_t{1000001} << uint16_t{30} << uint16_t{80} << uint16_t{2}));
+    seeds.push_back(one(0, 11025, plat::CMsg() << int32_t{0} << int32_t{41} << uint8_t{2}));
+    seeds.push_back(one(0, 11507, plat::CMsg() << uint16_t{3} << uint8_t{20} << uint8_t{50} << uint8_t{1}));
+    seeds.push_back(one(0, 63301,
+                        plat::CMsg() << int32_t{0} << uint8_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{4} << int32_t{5}
+                                     << int32_t{6} << int32_t{7}));
     return seeds;
 }
 

@@ -32,6 +32,8 @@
 #include "chat/RoomMemberData.h"
 #include "data/GardenStore.h"
 #include "scene/Scene.h"
+#include "2DControl/CtlAvtShow.h"
+#include "platform/core/Time.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -423,6 +425,22 @@ TEST_F(RoomItemsTest, VipNoticesReplyForTheKindsThatNeedIt) {
         if (c.reply) peer.Expect(3077);
         Receive(msg);
         ASSERT_TRUE(peer.WaitDone()) << int(c.place) << " " << c.result << " " << c.kind;
+        // The badge: a picture for kinds 0-4, the VIP item for 5-9, the empty picture, disabled,
+        // for result 1.
+        CRoomSeatTag* tag = c.place < 2 ? State()->GetSeatTag(c.place) : nullptr;
+        if (!tag) continue;
+        Ctl2D::CCtlAvtShow* vip = tag->Vip();
+        ASSERT_NE(vip, nullptr);
+        if (c.result == 0 && c.kind <= 4) {
+            EXPECT_EQ(tag->PictureOf(vip), "Item2D_Pack\\Vip" + std::to_string(c.kind) + ".an");
+            EXPECT_FALSE(vip->IsDisabled());
+        } else if (c.result == 0 && c.kind <= 9) {
+            EXPECT_EQ(vip->GetCurrentItem(), 102038 + static_cast<int32_t>(c.kind) - 5);
+            EXPECT_FALSE(vip->IsDisabled());
+        } else if (c.result == 1) {
+            EXPECT_EQ(tag->PictureOf(vip), "Item2D_Pack\\empty.an");
+            EXPECT_TRUE(vip->IsDisabled());
+        }
     }
     ExpectNothingSent();
     EXPECT_EQ(State()->GetVipKind(0), -1);  // result 1 took the badge away
@@ -430,6 +448,60 @@ TEST_F(RoomItemsTest, VipNoticesReplyForTheKindsThatNeedIt) {
     auto* name = State()->GetSeatTag(1) ? State()->GetSeatTag(1)->Name() : nullptr;
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetColor(), 0xFFFFE400u);
+}
+
+TEST_F(RoomItemsTest, AnItemPackTakesTheTagsPlaceInTurnsUntilItStops) {
+    Enter(0);
+    CRoomSeatTag* tag = State()->GetSeatTag(1);
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(tag->Name()->IsShown());
+    const bool levelShown = tag->Level()->IsShown();
+    auto pack = [&](uint8_t place, uint8_t on, uint32_t item) {
+        CMsg msg(14006);
+        CMsgWriteU8(msg, place);
+        CMsgWriteU8(msg, on);
+        CMsgWriteU32(msg, item);
+        Receive(msg);
+    };
+    // Frame counts and times by item; the frames are named item, underscore, number.
+    const struct {
+        uint32_t item;
+        size_t frames;
+        uint32_t interval;
+    } items[] = {{101314, 6, 400}, {102002, 8, 200}, {102020, 10, 200}, {555, 0, 0}};
+    for (const auto& c : items) {
+        pack(1, 1, c.item);
+        EXPECT_EQ(State()->GetItemPackNames().size(), c.frames) << c.item;
+        EXPECT_EQ(State()->GetItemPackInterval(), c.interval) << c.item;
+    }
+    pack(1, 0, 0);
+    const uint32_t start = plat::timeGetTime();
+    pack(1, 1, 102002);
+    EXPECT_EQ(State()->GetItemPackNames().back(), "Item2D_Pack\\102002_7.an");
+    EXPECT_FALSE(State()->IsItemPackPending());
+    // The pack shows and the tag hides for 10 s, then the tag is back for 40 s, and again.
+    EXPECT_TRUE(tag->IsItemPackActive());
+    EXPECT_TRUE(tag->ItemPack()->IsShown());
+    EXPECT_FALSE(tag->Name()->IsShown());
+    // (Wide steps: the pack started a moment after `start`.)
+    const struct {
+        uint32_t at;
+        int phase;
+    } steps[] = {{5000, 1}, {11000, 2}, {50000, 2}, {53000, 1}};
+    for (const auto& step : steps) {
+        tag->StepItemPack(start + step.at);
+        EXPECT_EQ(tag->ItemPackPhase(), step.phase) << step.at;
+        EXPECT_EQ(tag->ItemPack()->IsShown(), step.phase == 1) << step.at;
+        EXPECT_EQ(tag->Name()->IsShown(), step.phase == 2) << step.at;
+    }
+    // Off: the tag is back as it was; a place outside the sixteen changes nothing.
+    pack(1, 0, 102002);
+    EXPECT_FALSE(tag->IsItemPackActive());
+    EXPECT_FALSE(tag->ItemPack()->IsShown());
+    EXPECT_TRUE(tag->Name()->IsShown());
+    EXPECT_EQ(tag->Level()->IsShown(), levelShown);
+    pack(16, 1, 102002);
+    EXPECT_FALSE(tag->IsItemPackActive());
 }
 
 TEST_F(RoomItemsTest, TitleAndAchievementNoticesChangeTheNamedPlace) {

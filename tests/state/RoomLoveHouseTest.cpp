@@ -1,9 +1,12 @@
 // The love-house room on real actors against a scripted server: what a pick of each scene object
 // asks, sitting on the bed and the sofa with the own and the other players' notices, standing up,
-// the plant records the notices keep and the task icon; and the house tables themselves.
+// the plant records the notices keep, the task icon and its billboard, the residents' photo drawn
+// once and written back after a lost device; and the house tables themselves.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -17,11 +20,14 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "platform/d3d9/D3D9.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/room/RoomLoveHouse.h"
 #include "state/room/StateRoom.h"
+#include "system/BillboardSet.h"
 #include "system/InstanceMgr.h"
+#include "system/SceneMgr.h"
 
 namespace {
 
@@ -269,6 +275,97 @@ TEST_F(RoomLoveHouseTest, TheTaskIconFollowsTheListOnlyInTheOwnHouse) {
     EXPECT_EQ(state->GetTaskIconState(), 255);
     Receive(CMsg(13061));
     EXPECT_EQ(state->GetTaskIconState(), 1);
+}
+
+TEST_F(RoomLoveHouseTest, TheOwnHouseShowsItsTaskBillboardUntilNoTaskIsLeft) {
+    Seat(0, "甲");
+    Build(2);
+    ASSERT_NE(g_pSceneMgr, nullptr);
+    state->CreateTaskBillboard();
+    EXPECT_EQ(state->GetTaskBillboard(), nullptr);  // another player's house
+    room.memberRoomId = 44;
+    house.cohabit.id = 44;
+    state->CreateTaskBillboard();
+    const CBillboardSet* board = state->GetTaskBillboard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->m_pParent, g_pSceneMgr->GetRoot());
+    EXPECT_TRUE(SameVector(board->m_vLocalPosition, plat::D3DXVECTOR3(-331.59f, 72.38f, -33.3f)));
+    ASSERT_EQ(board->GetBillboards().size(), 1u);
+    EXPECT_EQ(board->m_nQueueIndex, 2);
+    // Three frames, one every 150 ms, round and round.
+    players.guideTasks[501].state = 0;
+    Receive(CMsg(13034));
+    const struct {
+        uint32_t ms;
+        int frame;
+    } steps[] = {{0, 0}, {149, 0}, {1, 1}, {150, 2}, {100, 2}, {50, 0}};
+    for (const auto& step : steps) {
+        world.Step(step.ms);
+        state->AnimateTaskBillboard();
+        EXPECT_EQ(state->GetTaskFrame(), step.frame) << step.ms;
+    }
+    // No task left: the billboard goes from the scene.
+    players.guideTasks[501].state = 2;
+    Receive(CMsg(13034));
+    EXPECT_EQ(state->GetTaskIconState(), 2);
+    EXPECT_EQ(state->GetTaskBillboard(), nullptr);
+    const void* gone = board;
+    for (CSceneNode* node = g_pSceneMgr->GetRoot()->m_pFirstChild; node; node = node->m_pNextSibling)
+        EXPECT_NE(static_cast<const void*>(node), gone);
+}
+
+TEST_F(RoomLoveHouseTest, TheResidentsPhotoIsDrawnOnceAndComesBackFromItsCopy) {
+    Seat(0, "甲");
+    EXPECT_EQ(room_photo::RecordFloat(std::bit_cast<int32_t>(-37.5f)), -37.5f);
+    EXPECT_EQ(room_photo::RecordFloat(std::bit_cast<int32_t>(std::nanf(""))), 0.0f);
+    // Without a photo in the house there is no picture.
+    Build(2);
+    state->ShowCohabitPhoto();
+    EXPECT_EQ(state->GetHousePhoto().picture.handle, 0u);
+    house.photoPresent = 1;
+    Build(2);
+    state->ShowCohabitPhoto();
+    const room_photo::State& photo = state->GetHousePhoto();
+    ASSERT_NE(photo.picture.handle, 0u);
+    ASSERT_NE(photo.surface, nullptr);
+    EXPECT_EQ(photo.surface->Width(), 408u);
+    EXPECT_EQ(photo.surface->Height(), 280u);
+    plat::CD3DDevice& device = *world.avatars.Render().Device();
+    auto clears = [&] { return device.GetStats().clears; };
+
+    // Drawn on the first frame the room is up, once.
+    uint64_t before = clears();
+    state->StepHousePhoto();
+    EXPECT_EQ(clears(), before);
+    EXPECT_FALSE(photo.done);
+    state->MarkLayoutReady();
+    state->StepHousePhoto();
+    EXPECT_EQ(clears(), before + 1);
+    EXPECT_TRUE(photo.done);
+    ASSERT_EQ(photo.pixels.size(), static_cast<size_t>(photo.surface->Pitch()) * 280);
+    state->StepHousePhoto();
+    EXPECT_EQ(clears(), before + 1);
+
+    // A mark in the picture, kept in the copy: after a lost device it comes back undrawn.
+    constexpr uint32_t kMark = 0xFF2468ACu;
+    std::memcpy(photo.surface->Bytes().data() + photo.surface->Pitch() * 7 + 4 * 9, &kMark, 4);
+    state->SaveHousePhoto();
+    device.SimulateDeviceLost();
+    state->StepSeatPortraits();
+    state->StepHousePhoto();
+    EXPECT_EQ(photo.surface, nullptr);
+    device.AllowReset();
+    state->StepSeatPortraits();
+    ASSERT_EQ(device.TestCooperativeLevel(), plat::D3D_OK);
+    before = clears();
+    const uint64_t draws = device.GetStats().drawCalls;
+    state->StepHousePhoto();
+    ASSERT_NE(photo.surface, nullptr);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, photo.surface->Bytes().data() + photo.surface->Pitch() * 7 + 4 * 9, 4);
+    EXPECT_EQ(pixel, kMark);
+    EXPECT_EQ(clears(), before);
+    EXPECT_EQ(device.GetStats().drawCalls, draws);
 }
 
 }  // namespace

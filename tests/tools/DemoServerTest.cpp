@@ -2,8 +2,6 @@
 // handler over TLS (trusting the server's CA through the CAFile setting), with every answer fed to
 // the client's readers.
 #include <gtest/gtest.h>
-
-#include <bit>
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
@@ -11,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -39,6 +38,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "scene/Scene.h"
+#include "RoomJoinWriter.h"
 #include "RoomMsgWriter.h"
 #include "note/NoteContainer.h"
 #include "data/RoomList.h"
@@ -633,6 +633,15 @@ TEST(DemoSession, TheLoveHouseRoomAnswersItsGardenWateringAndSeats) {
     EXPECT_EQ(house.plantSlots[0].plant, 3);
     EXPECT_EQ(house.plantSlots[1].lastByte, 3);
     EXPECT_EQ(house.plantSlots[2].plant, 0);
+    // The residents' photo: a man mirrored on the left, a woman on the right, background 0.
+    EXPECT_EQ(house.photoPresent, 1);
+    EXPECT_EQ(house.photo.looks[0][0], 1);
+    EXPECT_EQ(house.photo.looks[1][0], 0);
+    EXPECT_EQ(std::bit_cast<float>(house.photo.positions[0][0]), -14.0f);
+    EXPECT_EQ(std::bit_cast<float>(house.photo.placements[1][2]), 1.0f);
+    EXPECT_EQ(house.photo.figureFlags[0], 1);
+    EXPECT_EQ(house.photo.extraValue, 0u);
+    EXPECT_EQ(house.photo.wornIds[1][0], DemoBodyParts(0)[0]);
     // The garden in the room's layout: result, count 2, two entries of 11 bytes, the 5-byte tail.
     CMsg garden(13041);
     garden << uint8_t{0};

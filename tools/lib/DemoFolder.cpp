@@ -295,6 +295,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (SocialFile& file : SocialPopMenuLayouts()) chat.push_back(std::move(file));
     for (const auto& [path, bytes] : chat)
         if (!add("UI\\" + path, bytes)) return false;
+    // The love-house photo's background.
+    if (!add("UI\\PhotoSticker\\PS_BG_0.png", EncodePng(PatternPixels(64, 64, 79), 64, 64))) return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);

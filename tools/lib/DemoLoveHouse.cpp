@@ -14,7 +14,9 @@ MemberBlockFields CDemoLoveHouse::Member() const {
     member.intA = member.intB = 0;
     for (uint8_t pot = 1; pot <= 6; ++pot)
         if (Kind(pot) != 0) member.pots.push_back({pot, Kind(pot), Stage(pot)});
-    member.plant = false;
+    // The residents' photo hangs in the house.
+    member.plant = true;
+    member.demoPhoto = true;
     return member;
 }
 

@@ -1,6 +1,8 @@
 #include "RoomJoinWriter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "DemoDress.h"
 
@@ -48,6 +50,18 @@ void WriteMemberBlock(plat::CMsg& msg, const MemberBlockFields& m, bool withRoom
     }
     msg << uint8_t{m.plant ? uint8_t{1} : uint8_t{0}};
     if (!m.plant) return;
+    if (m.demoPhoto) {
+        // Offsets, turns and zoom are 32-bit floats; the host (a man) mirrored, the partner not.
+        for (float v : {-14.0f, -37.0f, 0.0f, 14.0f, -37.0f, 0.0f, 20.0f, 0.0f, 1.0f, -20.0f, 0.0f, 1.0f})
+            msg << std::bit_cast<int32_t>(v);
+        msg << uint8_t{1} << uint8_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+        for (uint8_t gender : {uint8_t{1}, uint8_t{0}}) {
+            const std::vector<int32_t> parts = DemoBodyParts(gender);
+            for (int i = 0; i < 10; ++i) msg << (i < static_cast<int>(parts.size()) ? parts[static_cast<size_t>(i)] : INT32_MAX);
+        }
+        msg << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0};
+        return;
+    }
     for (int i = 0; i < 12; ++i) msg << int32_t{i};
     msg << uint8_t{1} << uint8_t{2};
     for (int i = 0; i < 23; ++i) msg << int32_t{i};

@@ -35,6 +35,8 @@ struct MemberBlockFields {
     // When given, the plant entries instead: slot, kind and stage, the value 0 and no care due.
     std::vector<std::array<uint8_t, 3>> pots;
     bool plant = true;    // a plant block with its first byte 1 and every field
+    // The house photo instead: the demo man and woman side by side, background 0.
+    bool demoPhoto = false;
 };
 
 // The member block (without its leading memberRoom byte).

@@ -233,7 +233,11 @@ std::string RoomExtras(const RoomLayoutBuilder& b) {
            b.Element("Window", "NoticeDlg", 250, 250, 300, 60, "background=\"panel.an\"", notice) +
            b.Element("Window", "modewin", 420, 36, 60, 20, "", modes) +
            b.Element("Window", "FreeModePanel", 520, 200, 170, 84, "background=\"panel.an\"", free, true) +
-           b.Element("Window", "FMGameLevel", 520, 290, 100, 16, "", freeLevel, true);
+           b.Element("Window", "FMGameLevel", 520, 290, 100, 16, "", freeLevel, true) +
+           // The love-house photo's two figures are posed in viewers kept off the screen.
+           b.Element("Window", "photoviews", 800, 0, 120, 100, "",
+                     b.Element("AvtShow", "Avt_Host", 0, 0, 60, 80) + b.Element("AvtShow", "Avt_Partner", 60, 0, 60, 80) +
+                         b.Label("lbl_Avt_photo", 0, 80, 120));
 }
 
 }  // namespace

@@ -59,16 +59,6 @@ std::string PortraitName(const char* format, int n) {
     return name;
 }
 
-// The room's own light, so that a portrait looks as its character does on the stage.
-RenderLight PortraitLight() {
-    RenderLight light;
-    light.m_nKind = 1;
-    light.m_vDirection[0] = -1;
-    light.m_vDirection[1] = -1;
-    light.m_vDirection[2] = 1;
-    light.m_cDiffuse[0] = light.m_cDiffuse[1] = light.m_cDiffuse[2] = 1.0f;
-    return light;
-}
 
 }  // namespace
 
@@ -278,7 +268,7 @@ void CStateRoom::RenderSeatPortraits() {
     CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance();
     plat::D3DXMATRIX projection;
     plat::D3DXMatrixPerspectiveFovLH(&projection, kPortraitFov, kPortraitAspect, kPortraitNear, kPortraitFar);
-    const RenderLight light = PortraitLight();
+    const RenderLight light = room_avatar::RoomLight();
     for (int s = 0; s < SEATS; ++s) {
         const size_t k = static_cast<size_t>(s);
         auto* portrait = dynamic_cast<Ctl2D::CCtlStatic*>(Control(PortraitName("AvatarView%d", s + 1)));

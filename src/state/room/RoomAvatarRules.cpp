@@ -9,9 +9,20 @@
 #include "platform/net/Msg.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
+#include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
 
 namespace room_avatar {
+
+RenderLight RoomLight() {
+    RenderLight light;
+    light.m_nKind = 1;
+    light.m_vDirection[0] = -1;
+    light.m_vDirection[1] = -1;
+    light.m_vDirection[2] = 1;
+    light.m_cDiffuse[0] = light.m_cDiffuse[1] = light.m_cDiffuse[2] = 1.0f;
+    return light;
+}
 
 namespace {
 

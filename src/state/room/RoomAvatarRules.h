@@ -12,12 +12,17 @@
 class CAvatar;
 class CPlayerInfo;
 class CRoomInfo;
+struct RenderLight;
 
 namespace room_avatar {
 
 constexpr int kPlaces = 16;
 constexpr int kSeats = 6;
 constexpr int kNoHalo = -1;
+
+// The room's own light (white, from above, left and behind), so that a character drawn alone into
+// a picture looks as it does on the stage.
+RenderLight RoomLight();
 
 // 3024 read into the room's record of its place. False when the message is ignored: a place of
 // 16 or more, a place without a record, or a message shorter than it says (the record keeps

@@ -26,8 +26,12 @@
 #include "scene/Scene.h"
 #include "state/room/StateRoom.h"
 #include "state/social/SocialBox.h"
+#include "system/BillboardSet.h"
 #include "system/PackTable.h"
+#include "system/RenderStateBatchMgrD3D.h"
 #include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
+#include "system/UIPicMngr.h"
 
 namespace {
 
@@ -52,6 +56,13 @@ constexpr uint16_t kHouseSeat3Ntf = 4128;
 constexpr uint16_t kHouseTaskListNtf = 13034;
 constexpr uint16_t kHouseFlag2Ntf = 13061;
 constexpr int kHouseSitGroup = 66;
+// The task billboard: its frame lists by task state (255 waiting, 0 under way, 1 done), its size,
+// its place per house kind and its frame time.
+constexpr const char* kHouseTaskFrames[3] = {"Room\\task.an", "Room\\tasking.an", "Room\\tasked.an"};
+constexpr float kHouseTaskSize = 13;
+constexpr float kHouseTaskPlaces[3][3] = {{-343.22f, 72.0f, -73.0f}, {-331.59f, 72.38f, -33.3f}, {-318.237f, 82.33f, -80.68f}};
+constexpr uint32_t kHouseTaskFrameMs = 150;
+constexpr uint32_t kHouseTaskQueue = 2;
 constexpr uint8_t kHouseBeginnerPeach = 9;
 constexpr uint32_t kHouseWaterLineColour = 0xFFFFFF00;
 constexpr int32_t kHouseWateringCost = 500;
@@ -798,4 +809,45 @@ void CStateRoom::RefreshTaskIcon() {
     std::vector<uint8_t> states;
     for (const auto& [id, task] : players->guideTasks) states.push_back(task.state);
     m_byTaskIcon = room_house::TaskIconState(states);
+    if (m_byTaskIcon == 2) RemoveTaskBillboard();
+}
+
+void CStateRoom::CreateTaskBillboard() {
+    if (m_pTaskBoard || !IsOwnLoveHouse() || !g_pSceneMgr) return;
+    for (size_t i = 0; i < m_taskFrames.size(); ++i)
+        if (g_pUIPicMgr) g_pUIPicMgr->GetPic(kHouseTaskFrames[i], &m_taskFrames[i]);
+    m_pTaskBoard = CreateBillboardSet();
+    m_pTaskBoard->CreateBillboard(plat::D3DXVECTOR3(0, 0, 0), plat::D3DXVECTOR2(kHouseTaskSize, kHouseTaskSize));
+    m_pTaskBoard->m_eBlendSrc = RBF_SRCALPHA;
+    m_pTaskBoard->m_eBlendDst = RBF_INVSRCALPHA;
+    m_pTaskBoard->m_nQueueIndex = kHouseTaskQueue;
+    if (!m_taskFrames[0].empty()) m_pTaskBoard->SetFrame(m_taskFrames[0][0]);
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    const uint8_t kind = house ? house->houseKind : 0;
+    if (kind >= 1 && kind <= 3) {
+        const float* at = kHouseTaskPlaces[kind - 1];
+        m_pTaskBoard->SetPositionXYZ(at[0], at[1], at[2]);
+    }
+    if (m_pTaskBoard->m_pParent != g_pSceneMgr->GetRoot()) g_pSceneMgr->GetRoot()->AttachChild(m_pTaskBoard);
+    m_nTaskStamp = LocalNow();
+    m_nTaskFrame = 0;
+}
+
+void CStateRoom::AnimateTaskBillboard() {
+    if (!m_pTaskBoard || !IsOwnLoveHouse()) return;
+    const uint32_t now = LocalNow();
+    if (now - m_nTaskStamp < kHouseTaskFrameMs) return;
+    m_nTaskStamp = now;
+    m_nTaskFrame = (m_nTaskFrame + 1) % 3;
+    const int list = m_byTaskIcon == 255 ? 0 : m_byTaskIcon == 0 ? 1 : m_byTaskIcon == 1 ? 2 : -1;
+    if (list < 0) return;
+    const std::vector<PicRecord>& frames = m_taskFrames[static_cast<size_t>(list)];
+    if (static_cast<size_t>(m_nTaskFrame) < frames.size()) m_pTaskBoard->SetFrame(frames[static_cast<size_t>(m_nTaskFrame)]);
+}
+
+void CStateRoom::RemoveTaskBillboard() {
+    if (!m_pTaskBoard) return;
+    if (m_pTaskBoard->m_pParent) m_pTaskBoard->m_pParent->RemoveChild(m_pTaskBoard);
+    delete m_pTaskBoard;
+    m_pTaskBoard = nullptr;
 }

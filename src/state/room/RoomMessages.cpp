@@ -99,10 +99,6 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
     case MSG_GAME_START6_NTF: OnGameStart6Ntf(msg); return true;
     case MSG_START_COUNTDOWN_NTF: OnStartCountdownNtf(); return true;
     case MSG_ROOM_LOADED_ACK: OnRoomLoadedAck(msg); return true;
-    case MSG_ITEM_PACK_NTF:
-        // The item-pack tags come with the position tags; the repeated request stops here.
-        m_bItemPackPending = 0;
-        return true;
     case kRoomApplyReplyDone: RoomBox("回复消息已经向学员传递"); return true;
     case kRoomRefineExOpen:
         if (!m_dialogs[DLG_REFINE]) OpenMissingDialog(DLG_REFINE, "CRefineDlg");

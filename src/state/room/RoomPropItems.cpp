@@ -20,8 +20,12 @@
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/DressTable.h"
+#include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
+#include "state/room/RoomAvatarRules.h"
 #include "state/room/StateRoom.h"
+#include "system/AnimPlayer.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
@@ -88,6 +92,13 @@ std::string PropMirrorLine(const CRoomInfo& room, const std::string& user, bool 
     if (count >= 2) return user + "使用梦幻魔镜……把大家变回了原形~";
     if (self) return user + "使用梦幻魔镜……把自己变回了原形~";
     return user + "使用梦幻魔镜……把" + room.seatPlayers[last]->name + "变回了原形~";
+}
+
+// A random motion of the group for the player's gender, looped.
+void PropPlayMotion(CAvatar* avatar, const CPlayerInfo& record, int group) {
+    if (!avatar || !g_pMotionLib) return;
+    int32_t index = 0;
+    avatar->PlayMotion(g_pMotionLib->GetRandomMotion(group, record.gender != 0 ? 1 : 0, &index), 1, 1, 0, 0, -1, -1);
 }
 
 }  // namespace
@@ -284,9 +295,17 @@ void CStateRoom::DressPartyCostume(uint8_t place, int32_t maleItem, int32_t fema
     const uint8_t male = record.gender != 0 ? 1 : 0;
     SelectPack("Datas\\avatar.bin");
     avatar->SetPartByItem(0, 0, false);
-    avatar->SetPartByItem(6, male ? maleItem : femaleItem, true);
+    const int32_t item = male ? maleItem : femaleItem;
+    avatar->SetPartByItem(6, item, true);
     avatar->SetSkinTone(record.skinTone, male);
+    // A costume drawn per skin tone wears the texture of the player's tone; the face stops
+    // changing while the costume covers it.
+    const ItemRecord& dress = GetDressTable()[item];
+    if (dress.hasVariants && record.skinTone < ItemRecord::VARIANTS)
+        avatar->SetPartTexture(6, dress.variantTextures[record.skinTone]);
+    avatar->m_bBlinkOn = false;
 }
+
 
 void CStateRoom::PlayItemTransform(uint8_t kind, uint32_t mask, const uint8_t* forms) {
     CRoomInfo* room = CRoomInfo::Instance();
@@ -313,6 +332,8 @@ void CStateRoom::PlayItemTransform(uint8_t kind, uint32_t mask, const uint8_t* f
                 avatar->SetBodyHeight(1.0f, 1.0f);
             }
             StartTransformation();
+            // The form's own stance: its group by the form number.
+            PropPlayMotion(avatar, *record, room_avatar::SeatIdleGroup(*record));
         } else {
             // A mirror form comes off first: the record's own outfit again.
             if (record->transformKind != kPropNoForm && avatar) {
@@ -320,6 +341,7 @@ void CStateRoom::PlayItemTransform(uint8_t kind, uint32_t mask, const uint8_t* f
                 avatar->RemoveAllParts();
                 DressAvatarFromPlayer(*record, avatar, true, false, true);
                 record->transformKind = kPropNoForm;
+                PropPlayMotion(avatar, *record, room_avatar::RestoreIdleGroup(*record));
             }
             if (avatar)
                 for (int32_t bare : kPropPartyBareItems)
@@ -329,6 +351,11 @@ void CStateRoom::PlayItemTransform(uint8_t kind, uint32_t mask, const uint8_t* f
             CSoundPlayer* sound = CSoundPlayer::Instance();
             m_partyTimeline.Start(LocalNow(), sound ? sound->GetBgmVolume() : 0);
             if (sound) sound->SetBgmVolume(0);
+            // A player shown at half size wears the costume at full size.
+            if (record->halfSize && avatar) {
+                avatar->SetScale(plat::D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+                if (CAnimPlayer* anim = avatar->GetAnimPlayer()) anim->m_fSpeed = 0.03f;
+            }
         }
     }
 }

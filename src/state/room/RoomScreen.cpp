@@ -108,6 +108,8 @@ constexpr RoomControlFamily kRoomControls[] = {
     {"NormalPanel", 0, 0, false}, {"lbl_huntcard_open%d", 0, 2, false}, {"lbl_huntcard_close%d", 0, 2, false},
     {"lbl_catchballcount", 0, 0, false}, {"lbl_catchballname", 0, 0, false}, {"NoticeDlg", 0, 0, false},
     {"State-Label", 0, 0, false}, {"Dialog-Close", 0, 0, false}, {"TheBoss", 0, 0, true},
+    // The love-house photo's viewers and its label.
+    {"Avt_Host", 0, 0, true}, {"Avt_Partner", 0, 0, true}, {"lbl_Avt_photo", 0, 0, true},
 };
 
 constexpr const char* kRoomEffects[] = {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
 #include "chat/LevelBadge.h"
 #include "data/HeadEffortTable.h"
@@ -10,6 +11,7 @@
 #include "data/TitleTables.h"
 #include "scene/DressTable.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 
 using Ctl2D::CCtlBase;
 using Ctl2D::CCtlLabel;
@@ -58,6 +60,13 @@ CRoomSeatTag::CRoomSeatTag(CCtlBase* parent) {
     m_arrow = MakeLabel(-10, -65, 10, -45);
     SetPicture(m_arrow, "Arrow\\arrow.an");
     m_arrow->Show(false);
+    m_vip = new Ctl2D::CCtlAvtShow();
+    const plat::RECT vip{-86, -37, -66, -17};
+    m_vip->Create(nullptr, &vip, m_window);
+    MoveTo(m_vip, vip.left, vip.top);
+    m_vip->Show(false);
+    m_itemPack = MakeLabel(-70, -75, 30, -5);
+    m_itemPack->Show(false);
     m_window->Show(false);
     if (parent) parent->AddChild(m_window);
 }
@@ -104,6 +113,77 @@ const std::string& CRoomSeatTag::PictureOf(const CCtlBase* widget) const {
 void CRoomSeatTag::SetOrigin(int32_t x, int32_t y) {
     m_window->m_fX = static_cast<float>(x + kSeatTagWindow.left);
     m_window->m_fY = static_cast<float>(y + kSeatTagWindow.top);
+}
+
+void CRoomSeatTag::ShowVipPicture(const std::string& picture, bool enabled) {
+    for (auto& [owner, name] : m_pictures) {
+        if (owner != nullptr && owner != m_vip) continue;
+        owner = m_vip;
+        name = picture;
+        break;
+    }
+    std::vector<PicRecord> frames;
+    if (g_pUIPicMgr) g_pUIPicMgr->GetPic(picture, &frames);
+    if (!frames.empty()) m_vip->SetFrame(frames.front());
+    m_vip->Enable(enabled);
+    m_vip->Show(true);
+}
+
+void CRoomSeatTag::ShowVipItem(int32_t itemId) {
+    m_vip->ShowItem(itemId, 1);
+    m_vip->Enable(true);
+    m_vip->Show(true);
+}
+
+std::vector<CCtlBase*> CRoomSeatTag::PackCovered() const {
+    std::vector<CCtlBase*> covered{m_name, m_level, m_levelPicture, m_emblem, m_familyName, m_arrow, m_title, m_vip};
+    for (CCtlLabel* head : m_heads) covered.push_back(head);
+    return covered;
+}
+
+void CRoomSeatTag::ShowPack(bool pack) {
+    const std::vector<CCtlBase*> covered = PackCovered();
+    if (pack) {
+        // What the tag showed comes back as it was when the pack goes.
+        m_shownBeforePack.assign(covered.size(), 0);
+        for (size_t i = 0; i < covered.size(); ++i) {
+            m_shownBeforePack[i] = covered[i]->IsShown() ? 1 : 0;
+            covered[i]->Show(false);
+        }
+    } else if (m_shownBeforePack.size() == covered.size()) {
+        for (size_t i = 0; i < covered.size(); ++i) covered[i]->Show(m_shownBeforePack[i] != 0);
+    }
+    m_itemPack->Show(pack);
+}
+
+void CRoomSeatTag::StartItemPack(const std::vector<PicRecord>& frames, uint32_t intervalMs, uint32_t now) {
+    m_itemPack->SetFrames(frames);
+    m_itemPack->SetAnimationInterval(intervalMs);
+    if (m_packActive && m_packPhase == 1) m_itemPack->Show(true);
+    else ShowPack(true);
+    m_packActive = 1;
+    m_packPhase = 1;
+    m_packPhaseStart = now;
+}
+
+void CRoomSeatTag::StopItemPack() {
+    if (m_packActive && m_packPhase == 1) ShowPack(false);
+    m_itemPack->Show(false);
+    m_packActive = 0;
+    m_packPhase = 0;
+}
+
+void CRoomSeatTag::StepItemPack(uint32_t now) {
+    if (!m_packActive) return;
+    if (m_packPhase == 1 && now - m_packPhaseStart >= PACK_SHOWN_MS) {
+        ShowPack(false);
+        m_packPhase = 2;
+        m_packPhaseStart = now;
+    } else if (m_packPhase == 2 && now - m_packPhaseStart >= TAG_SHOWN_MS) {
+        ShowPack(true);
+        m_packPhase = 1;
+        m_packPhaseStart = now;
+    }
 }
 
 void CRoomSeatTag::Show(bool shown) { m_window->Show(shown); }

@@ -1,13 +1,18 @@
 // The tag that floats over a place's player in the waiting room: name, level (a text or one of
-// five pictures), title, family, the six head achievement pictures and the own arrow. Positions
-// are relative to the tag's origin, which the place's actor keeps over the player's head.
+// five pictures), title, family, the six head achievement pictures, the own arrow and the VIP
+// badge; an item pack's animation takes the tag's place for a while now and then. Positions are
+// relative to the tag's origin, which the place's actor keeps over the player's head.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "system/TextureMgr.h"
 
 namespace Ctl2D {
+class CCtlAvtShow;
 class CCtlBase;
 class CCtlLabel;
 class CCtlStatic;
@@ -47,6 +52,21 @@ public:
     Ctl2D::CCtlLabel* Title() const { return m_title; }
     Ctl2D::CCtlLabel* Head(int k) const { return m_heads[static_cast<size_t>(k)]; }
     Ctl2D::CCtlLabel* Arrow() const { return m_arrow; }
+    Ctl2D::CCtlAvtShow* Vip() const { return m_vip; }
+    Ctl2D::CCtlLabel* ItemPack() const { return m_itemPack; }
+
+    // The VIP badge: the first frame of a picture list, or an item's face; enabled or not.
+    void ShowVipPicture(const std::string& picture, bool enabled);
+    void ShowVipItem(int32_t itemId);
+    // The item pack: its frames play in the pack label, which takes the tag's place for 10 s,
+    // gives it back for 40 s, and so on until it stops.
+    static constexpr uint32_t PACK_SHOWN_MS = 10000;
+    static constexpr uint32_t TAG_SHOWN_MS = 40000;
+    void StartItemPack(const std::vector<PicRecord>& frames, uint32_t intervalMs, uint32_t now);
+    void StopItemPack();
+    void StepItemPack(uint32_t now);
+    bool IsItemPackActive() const { return m_packActive != 0; }
+    int ItemPackPhase() const { return m_packPhase; }
     // The tag's container; other widgets over the player (emotes) go in it too.
     Ctl2D::CCtlStatic* Window() const { return m_window; }
     // A widget's position relative to the tag's origin.
@@ -62,6 +82,9 @@ private:
     void DrawTitle(const CPlayerInfo& record);
     // Frame `emblem` of the small emblem list, the last for -1; one past the list shows nothing.
     void ShowEmblemFrame(int32_t emblem);
+    // The tag's own widgets the pack hides and shows again as they were.
+    std::vector<Ctl2D::CCtlBase*> PackCovered() const;
+    void ShowPack(bool pack);
 
     Ctl2D::CCtlStatic* m_window = nullptr;
     Ctl2D::CCtlLabel* m_name = nullptr;
@@ -72,6 +95,12 @@ private:
     Ctl2D::CCtlLabel* m_emblem = nullptr;
     Ctl2D::CCtlLabel* m_familyName = nullptr;
     Ctl2D::CCtlLabel* m_arrow = nullptr;
+    Ctl2D::CCtlAvtShow* m_vip = nullptr;
+    Ctl2D::CCtlLabel* m_itemPack = nullptr;
+    uint8_t m_packActive = 0;
+    int m_packPhase = 0;  // 1 the pack shown, 2 the tag shown
+    uint32_t m_packPhaseStart = 0;
+    std::vector<uint8_t> m_shownBeforePack;
     // The picture each widget was given, by widget.
-    std::array<std::pair<const Ctl2D::CCtlBase*, std::string>, 12> m_pictures{};
+    std::array<std::pair<const Ctl2D::CCtlBase*, std::string>, 16> m_pictures{};
 };

@@ -1,9 +1,11 @@
 // The waiting room's own social notices: the mailbox list and the bag requests after the first
-// one, poses, the chosen title, the seat state bytes, the own pet's action, the guardian and the
-// intimacy flag; and the room's steps around the shared social replies (promoters, the pet's
-// outing news, the item bag update with the mail buttons and the own avatar dressed anew).
+// one, poses, the chosen title, the seat state bytes, the own pet's action, record, status and
+// evolution, the babies' values, the guardian, the intimacy flag and the rainbow task's data; and
+// the room's steps around the shared social replies (promoters, the pet's outing news, the item bag
+// update with the mail buttons and the own avatar dressed anew).
 #include "state/room/RoomSocialNotices.h"
 
+#include <algorithm>
 #include <string>
 
 #include "MsgHelpers.h"
@@ -15,6 +17,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/MotionLib.h"
+#include "state/SharedReplies.h"
 #include "state/room/RoomAvatarRules.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
@@ -25,6 +28,7 @@
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
+#include "store/MonsterHuntMgr.h"
 
 namespace {
 
@@ -39,6 +43,14 @@ constexpr uint16_t kSocialPetActionNtf = 11029;
 constexpr uint16_t kSocialGuardianNtf = 56017;
 constexpr uint16_t kSocialIntimacyFlagNtf = 58005;
 constexpr uint16_t kSocialItemBagNtf = 7018;
+constexpr uint16_t kSocialRoomSeat2Ntf = 3061;
+constexpr uint16_t kSocialPetInfoNtf = 11011;
+constexpr uint16_t kSocialPetStatusNtf = 11019;
+constexpr uint16_t kSocialPetEvolveAck = 11025;
+constexpr uint16_t kSocialBabyStateNtf = 11507;
+// A baby shows at most this much stamina; below the tired mark it plays its tired motion.
+constexpr uint8_t kSocialBabyStaminaCap = 100;
+constexpr uint8_t kSocialBabyTiredMark = 39;
 // Answered by the shared social replies alone: promoters and students, the pet's outing news.
 constexpr uint16_t kSocialSharedIds[] = {4504, 4506, 4507, 4514, 4517, 4528, 11013};
 constexpr uint8_t kSocialMaxPetCheck = 5;
@@ -80,6 +92,12 @@ bool CStateRoom::DispatchSocialMessage(CMsg& msg) {
             SocialWarn("CStateRoom::OnSeatStatesNtf", "damaged seat states dropped");
         return true;
     case kSocialPetActionNtf: OnPetActionNtf(msg); return true;
+    case kSocialRoomSeat2Ntf: OnRoomSeat2Ntf(msg); return true;
+    case kSocialPetInfoNtf: OnOwnPetInfoNtf(); return true;
+    case kSocialPetStatusNtf: OnPetStatusNtf(msg); return true;
+    case kSocialPetEvolveAck: OnPetEvolveAck(msg); return true;
+    case kSocialBabyStateNtf: OnBabyStateNtf(msg); return true;
+    case MSG_RAINBOW_TASK_ACK: OnRainbowTaskAck(msg); return true;
     case kSocialGuardianNtf: OnGuardianNtf(msg); return true;
     case kSocialIntimacyFlagNtf: {
         uint8_t flag = 0;
@@ -193,6 +211,8 @@ void CStateRoom::OnItemBagNtf(CMsg& msg) {
                            [this](int answer) { OnMailAnswer(answer); });
     }
     RefreshCheerPanel();
+    if (RoomType(*room) == 2)
+        if (CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance()) hunt->KeepOrDefaultBall();
     RefreshRoomTypePanel();
     RebuildOwnAvatar();
 }
@@ -220,4 +240,105 @@ void CStateRoom::RebuildOwnAvatar() {
     avatar->PlayMotion(g_pMotionLib->GetRandomMotion(room_avatar::IdleGroupAfterUpdate(actor->rideFlags),
                                                      record.gender != 0 ? 1 : 0, &index),
                        0, 1, 0, 0, -1, -1);
+}
+
+namespace {
+
+CPlayerInfo* SocialOwnRecord() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    return players ? players->GetOwnPlayer() : nullptr;
+}
+
+}  // namespace
+
+void CStateRoom::OnOwnPetInfoNtf() {
+    // The player manager has read the record; the own seat shows the pet anew.
+    const CPlayerInfo* own = SocialOwnRecord();
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (own && own->currentPet && room) ShowPlacePet(room->ownSeat, true);
+}
+
+void CStateRoom::OnPetStatusNtf(CMsg& msg) {
+    // The shared pet replies update the pet record; the own actor shows the new counters.
+    MenuSocial().pets.OnMessage(msg);
+    msg.Clear();
+    uint8_t state = 0;
+    uint32_t value = 0;
+    uint16_t first = 0, second = 0, third = 0;
+    msg >> state >> value >> first >> second >> third;
+    if (msg.IsBad()) return SocialWarn("CStateRoom::OnPetStatusNtf", "damaged pet status dropped");
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (CAvatarActor* actor = room ? GetPlaceActor(room->ownSeat) : nullptr) {
+        actor->petMood = static_cast<int16_t>(second);
+        actor->petFullness = static_cast<int16_t>(first);
+        actor->petExpressionRequest = 1;
+    }
+}
+
+void CStateRoom::OnPetEvolveAck(CMsg& msg) {
+    // The shared pet replies store the new form in the owned pet record.
+    MenuSocial().pets.OnMessage(msg);
+    msg.Clear();
+    int32_t result = 0, petId = 0;
+    uint8_t form = 0;
+    msg >> result;
+    if (msg.IsBad() || result != 0) return;
+    msg >> petId >> form;
+    if (msg.IsBad()) return SocialWarn("CStateRoom::OnPetEvolveAck", "damaged pet evolution dropped");
+    const CPlayerInfo* own = SocialOwnRecord();
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!own || !room) return;
+    // The first eight owned pets are searched, as the shared reply does.
+    for (int i = 0; i < 8; ++i) {
+        const CPetInfo* pet = own->pets[i];
+        if (!pet || pet->petId != petId) continue;
+        if (pet != own->currentPet) return;
+        SelectPack("Datas\\PetAvatar.bin");
+        ShowPlacePet(room->ownSeat, true);
+        return;
+    }
+}
+
+void CStateRoom::OnBabyStateNtf(CMsg& msg) {
+    uint16_t value = 0;
+    uint8_t stamina = 0, mood = 0, tired = 0;
+    msg >> value >> stamina >> mood >> tired;
+    if (msg.IsBad()) return SocialWarn("CStateRoom::OnBabyStateNtf", "damaged baby state dropped");
+    CPlayerInfo* own = SocialOwnRecord();
+    if (!own || !own->petChild) return;
+    if (tired != 0) social::ShowBox(social::kBoxNotice, "您的宝宝已经很疲劳了，赶快回复他(她)的体力吧！");
+    CPetChildInfo& baby = *own->petChild;
+    baby.childShortA = value;
+    baby.childByteB = stamina;
+    baby.childByteC = mood;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    CAvatarActor* actor = room ? GetPlaceActor(room->ownSeat) : nullptr;
+    if (!actor) return;
+    actor->babyValue = value;
+    actor->babyStamina = std::min(stamina, kSocialBabyStaminaCap);
+    actor->babyMood = mood;
+    actor->babyExpressionRequest = 1;
+    CAvatar* avatar = actor->GetBabyAvatar();
+    if (stamina > kSocialBabyTiredMark || !avatar || !g_pMotionLib) return;
+    avatar->PlayMotion(g_pMotionLib->GetRandomBabyMotion(0, static_cast<uint32_t>(baby.childId)), 1, 1, 0, 0, -1, -1);
+}
+
+void CStateRoom::OnRoomSeat2Ntf(CMsg& msg) {
+    uint8_t place = 0, stamina = 0, mood = 0;
+    msg >> place >> stamina >> mood;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (msg.IsBad() || !room) return SocialWarn("CStateRoom::OnRoomSeat2Ntf", "damaged baby values dropped");
+    if (place >= PLACES)
+        return SocialWarn("CStateRoom::OnRoomSeat2Ntf", "baby values for place " + std::to_string(place) + " ignored");
+    CAvatarActor* actor = GetPlaceActor(place);
+    if (!actor || !room->seatPlayers[place] || !room->seatPlayers[place]->petChild) return;
+    actor->babyStamina = std::min(stamina, kSocialBabyStaminaCap);
+    actor->babyMood = mood;
+    actor->babyExpressionRequest = 1;
+}
+
+void CStateRoom::OnRainbowTaskAck(CMsg& msg) {
+    if (!StoreRainbowTask(msg)) return;
+    DeleteDialog(DLG_RAINBOW);
+    OpenRoomDialog(DLG_RAINBOW);
 }

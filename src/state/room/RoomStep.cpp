@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
 #include "state/social/SocialReplies.h"
 #include "system/CameraMgr.h"
@@ -59,6 +60,7 @@ void CStateRoom::MainStep() {
     StepSongSelectButton();
     StepCountdown();
     StepModeLabels();
+    AnimateTaskBillboard();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
         if (room->roomStyle == 12) sound->UpdateAmbientEffect(28);
         if (room->roomStyle == 13) sound->UpdateAmbientEffect(30);
@@ -94,6 +96,10 @@ void CStateRoom::MainStep() {
     StepLeave();
     if (m_nNextStateId == -1) StepSeatIndicators();
     StepSeatPortraits();
+    StepHousePhoto();
+    // Item packs take their tags' places and give them back.
+    for (uint8_t p = 0; p < PLACES; ++p)
+        if (CRoomSeatTag* tag = GetSeatTag(p)) tag->StepItemPack(plat::timeGetTime());
     StepGreeting();
     StepRingPanel();
     StepAngelDialogs();

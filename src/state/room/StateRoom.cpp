@@ -129,6 +129,7 @@ CStateRoom::~CStateRoom() {
     m_pCamera = nullptr;
     DeleteAllDialogs();
     ReleasePortraits();
+    RemoveTaskBillboard();
     for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
     m_pair.snowballEffect.Stop();
     DeleteLooseEmoteLabels();
@@ -138,6 +139,7 @@ CStateRoom::~CStateRoom() {
         delete m_pScene;
         m_pScene = nullptr;
     }
+    ReleaseHousePhoto();
 }
 
 bool CStateRoom::OpenDialog(Dialog slot, CDlgBase* dialog) {
@@ -352,11 +354,13 @@ void CStateRoom::Initialize() {
         RoomSend(option);
     }
     ApplyRoomSwitches(*room);
+    CreateTaskBillboard();
     ShowNotice(*room);
     if (RoomType(*room) == 3) {
         m_nStartCountdownEnd = LocalNow() + 30000;
         m_bStartCountdownActive = 1;
     }
+    ShowCohabitPhoto();
     if (sound) sound->LoadRoomEffectFiles();
     if (RoomType(*room) == 2) RoomSend(CMsg(MSG_MONSTER_HUNT_REQ));
     m_bLayoutReady = 1;
@@ -419,6 +423,7 @@ void CStateRoom::Leave() {
         room->optionBitsB = 0;
     }
     ReleasePortraits();
+    RemoveTaskBillboard();
     for (uint8_t p = 0; p < PLACES; ++p) ClearPlaceActor(p);
     if (m_pScene) {
         CSceneNode* root = m_pScene->GetRootNode();

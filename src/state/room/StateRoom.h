@@ -18,6 +18,7 @@
 #include "state/room/FreeModePanel.h"
 #include "state/room/RoomControlSet.h"
 #include "system/TextureMgr.h"
+#include "state/room/RoomHousePhoto.h"
 #include "state/room/RoomPairMotion.h"
 #include "state/room/RoomPopMenu.h"
 #include "state/room/RoomWalk.h"
@@ -25,6 +26,7 @@
 
 class CAvatar;
 class CAvatarActor;
+class CBillboardSet;
 class CCamera;
 class CDlgBase;
 class CLobbySocialHost;
@@ -137,6 +139,10 @@ public:
     CScene* GetScene() const { return m_pScene; }
     int GetSidePanelState() const { return m_nSidePanelState; }
     bool IsItemPackPending() const { return m_bItemPackPending != 0; }
+    // An item pack turned on or off over a place (14006).
+    void ShowItemPack(uint8_t place, uint8_t on, uint32_t item);
+    const std::vector<std::string>& GetItemPackNames() const { return m_itemPackNames; }
+    uint32_t GetItemPackInterval() const { return m_nItemPackInterval; }
 
     // The room vocabulary read from the room object (game kind, room type and the rest).
     static uint16_t RoomKind(const CRoomInfo& room);
@@ -436,6 +442,14 @@ public:
     void OnTitleChooseAck(CMsg& msg);
     void OnPetActionNtf(CMsg& msg);
     void OnGuardianNtf(CMsg& msg);
+    // The own pet and baby: its record changed (11011), its status (11019), its evolution (11025),
+    // the baby's state (11507); a seated baby's values (3061); the rainbow task's data (63301).
+    void OnOwnPetInfoNtf();
+    void OnPetStatusNtf(CMsg& msg);
+    void OnPetEvolveAck(CMsg& msg);
+    void OnBabyStateNtf(CMsg& msg);
+    void OnRoomSeat2Ntf(CMsg& msg);
+    void OnRainbowTaskAck(CMsg& msg);
     bool HasNewMail() const { return m_bNewMail != 0; }
     // 7018 after the shared reading: the speaker tip, the mail buttons and question, the cheer
     // and mode panels, the own avatar dressed anew.
@@ -461,6 +475,25 @@ public:
     void OnInviteWaitAnswer(int answer);
     void OnPlantInviteAnswer(int answer);
     void RefreshTaskIcon();
+    // The residents' photo (RoomHousePhoto.cpp): its viewers posed once at entry, drawn into its
+    // picture on the first frame it can be, written back from the kept copy after a lost device.
+    void ShowCohabitPhoto();
+    void CreateCohabitPhotoPicture();
+    void StepHousePhoto();
+    void RenderHousePhoto();
+    void SaveHousePhoto();
+    void ResetHouseViewers();
+    void ReleaseHousePhoto();
+    const room_photo::State& GetHousePhoto() const { return m_photo; }
+    // The end of Initialize, for rooms built without their screen.
+    void MarkLayoutReady() { m_bLayoutReady = 1; }
+    // The own love house's task billboard: made with the screen, animated each frame, removed once
+    // no task is left and with the room.
+    void CreateTaskBillboard();
+    void AnimateTaskBillboard();
+    void RemoveTaskBillboard();
+    const CBillboardSet* GetTaskBillboard() const { return m_pTaskBoard; }
+    int GetTaskFrame() const { return m_nTaskFrame; }
     int32_t GetSelectedPot() const { return m_nSelectedPot; }
     uint8_t GetTaskIconState() const { return m_byTaskIcon; }
     uint8_t GetOwnSitPlace() const { return m_byOwnSitPlace; }
@@ -534,6 +567,11 @@ private:
     uint8_t m_byOwnSitPlace = NO_PLACE;
     uint8_t m_byOtherSitPlace = NO_PLACE;
     uint8_t m_byTaskIcon = 2;
+    room_photo::State m_photo;
+    CBillboardSet* m_pTaskBoard = nullptr;
+    std::array<std::vector<PicRecord>, 3> m_taskFrames;  // waiting, task under way, task done
+    uint32_t m_nTaskStamp = 0;
+    int m_nTaskFrame = 0;
     std::array<uint8_t, PLACES> m_sitRequested{};
     HouseSheet m_houseSheet;
     uint8_t m_bFirstMailBox = 1;
@@ -764,6 +802,10 @@ private:
     // Frame step.
     uint8_t m_bFirstFrame = 1;
     uint8_t m_bItemPackPending = 1;
+    uint8_t m_byItemPackPlace = NO_PLACE;
+    std::vector<PicRecord> m_itemPackFrames;
+    std::vector<std::string> m_itemPackNames;
+    uint32_t m_nItemPackInterval = 0;
     uint32_t m_nItemPackSent = 0;
     uint8_t m_bItemPackSentOnce = 0;
     uint32_t m_nFriendLabelStamp = 0;

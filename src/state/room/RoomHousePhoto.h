@@ -1,0 +1,40 @@
+// The love-house room's photo of its two residents: two avatar viewers posed from the house's
+// photo record, drawn once into a 408 x 280 picture that the house's photo frame shows, kept as a
+// copy in memory and written back after the device was lost.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "system/TextureMgr.h"
+
+namespace plat {
+class CD3DSurface;
+}
+namespace Ctl2D {
+class CCtlAvtShow;
+class CCtlLabel;
+}  // namespace Ctl2D
+
+namespace room_photo {
+
+constexpr uint32_t kWidth = 408;
+constexpr uint32_t kHeight = 280;
+constexpr int kPoseGroup = 79;
+constexpr int kViewMode = 10;
+
+struct State {
+    PicRecord picture;
+    plat::CD3DSurface* surface = nullptr;      // the picture's first level
+    plat::CD3DSurface* copySurface = nullptr;  // the system-memory copy it was read into
+    std::vector<uint8_t> pixels;               // the copy's pixels, pitch x height bytes
+    uint8_t done = 0;
+    uint8_t lost = 0;  // the device was lost: the surface is given back until it is restored
+    Ctl2D::CCtlAvtShow* viewers[2] = {};  // "Avt_Host", "Avt_Partner"
+    Ctl2D::CCtlLabel* label = nullptr;    // "lbl_Avt_photo"
+};
+
+// The photo record keeps its 32-bit floats (offsets, turns, zoom) in integer slots, bit for bit.
+float RecordFloat(int32_t bits);
+
+}  // namespace room_photo
