@@ -28,6 +28,7 @@ class CScene;
 class CTheBossDlg;
 class CTreasureHouseDlg;
 class CCarnieDlg;
+class CRiskResultDlg;
 class CUIEffect;
 
 namespace Ctl2D {
@@ -114,6 +115,10 @@ public:
     // The carnival panel of the play zone (a new one replaces an open one); its choice opens the
     // next dialog, or the camera flies back to the overview.
     void OpenCarnival();
+    // What the pet brought home (the pet news holds it back while another dialog is open).
+    void OpenHaulResult(int32_t count, const uint32_t (&items)[5]);
+    // One dialog at a time shares the dialog layer.
+    bool AnyHallDialogOpen() const;
 
     void Prepare() override;
     void Initialize() override;
@@ -276,8 +281,6 @@ private:
     void DeleteRoomDialogs();
     // The first open room dialog is asked to close; false when none is open.
     bool CloseRoomDialog();
-    // One dialog at a time shares the dialog layer.
-    bool AnyHallDialogOpen() const;
     void SendEnterRoom(uint8_t room, const std::string& password = std::string());
     // The room number of the cell's entry in the shown view becomes the chosen one.
     bool ChooseCellRoom(int cell);
@@ -336,6 +339,7 @@ private:
     CTheBossDlg* m_pBossDlg = nullptr;
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
+    CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;
     CPasswordDlg* m_pPasswordDlg = nullptr;
     CQuickEnterDlg* m_pQuickEnterDlg = nullptr;
