@@ -239,6 +239,7 @@ public:
     CTheBossDlg* GetBossDialog() const { return m_pBossDlg; }
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
+    CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
     CRoomCreateDlg* GetRoomCreateDialog() const { return m_pRoomCreateDlg; }
     CPasswordDlg* GetPasswordDialog() const { return m_pPasswordDlg; }
