@@ -89,6 +89,7 @@ public:
     void SetHeadPart(int32_t kind, int32_t headItem, const CPetInfo* look);
     // The picture of the current picture folder fitted into the view; empty only removes one.
     void ShowPicture(const std::string& file);
+    void SetPictureFolder(const std::string& folder) { m_strPictureFolder = folder; }
 
     CAvatar* GetAvatar() const { return m_pAvatar; }
     CAvatar* GetCompanion() const { return m_pCompanion; }

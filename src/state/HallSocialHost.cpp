@@ -6,4 +6,8 @@ int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
 
 void CHallSocialHost::OpenBossDialog() { m_hall.OpenBossNotice(); }
 
+bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen(); }
+
+void CHallSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { m_hall.OpenHaulResult(count, items); }
+
 int CHallSocialHost::SelectedListTab() const { return m_hall.GetListTab(); }

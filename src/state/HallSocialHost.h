@@ -15,6 +15,8 @@ public:
     int SelectedListTab() const override;
     int SubScreen() const override;
     void OpenBossDialog() override;
+    bool AnyDialogOpen() const override;
+    void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
 
 private:
     CStateCommunityHall& m_hall;

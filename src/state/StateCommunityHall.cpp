@@ -21,6 +21,7 @@
 #include "dialog/DialogControls.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
@@ -358,6 +359,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pBossDlg);
     HallDelete(m_pTreasureDlg);
     HallDelete(m_pCarnieDlg);
+    HallDelete(m_pRiskResultDlg);
 }
 
 void CStateCommunityHall::Leave() {
@@ -401,6 +403,7 @@ void CStateCommunityHall::Render() {
 
 void CStateCommunityHall::DriveDialogs() {
     HallDrive(m_pBossDlg);
+    HallDrive(m_pRiskResultDlg);
     if (m_pEventsDlg) {
         m_pEventsDlg->Process();
         if (m_pEventsDlg->IsClosed()) {
@@ -565,6 +568,11 @@ bool CStateCommunityHall::ForwardToHooks(CMsg& msg) {
         if (hook(*this, msg, m_nPlace)) used = true;
     }
     return used;
+}
+
+void CStateCommunityHall::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) {
+    HallDelete(m_pRiskResultDlg);
+    m_pRiskResultDlg = new CRiskResultDlg(count, items);
 }
 
 void CStateCommunityHall::OpenBossNotice() {

@@ -28,6 +28,7 @@ class CScene;
 class CTheBossDlg;
 class CTreasureHouseDlg;
 class CCarnieDlg;
+class CRiskResultDlg;
 class CUIEffect;
 
 namespace Ctl2D {
@@ -114,6 +115,10 @@ public:
     // The carnival panel of the play zone (a new one replaces an open one); its choice opens the
     // next dialog, or the camera flies back to the overview.
     void OpenCarnival();
+    // What the pet brought home (the pet news holds it back while another dialog is open).
+    void OpenHaulResult(int32_t count, const uint32_t (&items)[5]);
+    // One dialog at a time shares the dialog layer.
+    bool AnyHallDialogOpen() const;
 
     void Prepare() override;
     void Initialize() override;
@@ -234,6 +239,7 @@ public:
     CTheBossDlg* GetBossDialog() const { return m_pBossDlg; }
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
+    CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
     CRoomCreateDlg* GetRoomCreateDialog() const { return m_pRoomCreateDlg; }
     CPasswordDlg* GetPasswordDialog() const { return m_pPasswordDlg; }
@@ -276,8 +282,6 @@ private:
     void DeleteRoomDialogs();
     // The first open room dialog is asked to close; false when none is open.
     bool CloseRoomDialog();
-    // One dialog at a time shares the dialog layer.
-    bool AnyHallDialogOpen() const;
     void SendEnterRoom(uint8_t room, const std::string& password = std::string());
     // The room number of the cell's entry in the shown view becomes the chosen one.
     bool ChooseCellRoom(int cell);
@@ -336,6 +340,7 @@ private:
     CTheBossDlg* m_pBossDlg = nullptr;
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
+    CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;
     CPasswordDlg* m_pPasswordDlg = nullptr;
     CQuickEnterDlg* m_pQuickEnterDlg = nullptr;

@@ -627,6 +627,18 @@ TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHo
         EXPECT_NE(hallLog.find(request), std::string::npos) << request << "\n" << hallLog;
 }
 
+// The pet's haul on entering a room (the server started with it): the result dialog walks the
+// three finds and closes over the room.
+TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "haul.tour", log, 0, nullptr,
+                                   [](CDemoServer::Options& options) { options.petHaul = true; });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"haul-first", "haul-last", "haul-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     TourGame game;
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");

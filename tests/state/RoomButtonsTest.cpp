@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/UIEffect.h"
 #include "DlgBase.h"
 #include "RoomLayouts.h"
@@ -131,6 +132,40 @@ TEST_F(RoomButtonsTest, RecordViewAndHelp) {
     EXPECT_EQ(ButtonsProbeDlg::closes, closes + 1);
     EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_MOVE_UP_HELP), nullptr);
     EXPECT_FALSE(Shown("ButtonMoveUpHelp"));
+}
+
+TEST_F(RoomButtonsTest, ThePointerOverAChatListBringsItsWindowForwardForTheWheel) {
+    Enter(0);
+    auto forward = [&](const char* window) {
+        auto* control = dynamic_cast<Ctl2D::CCtlStatic*>(State()->Control(window));
+        return control && control->GetWheelForward();
+    };
+    auto hover = [&](const char* list) {
+        Ctl2D::CCtlBase* control = State()->Control(list);
+        ASSERT_NE(control, nullptr) << list;
+        control->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(control, 0);
+    };
+    struct Case {
+        const char* over;
+        bool record, chat;
+    };
+    const Case cases[] = {{"RecordChatList", true, false}, {"FamilyChatList", false, true},
+                          {"RecordChatList", true, false}, {"AllChatList", false, true},
+                          {"RecordChatList", true, false}, {"FriendChatList", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.over);
+        hover(c.over);
+        EXPECT_EQ(forward("winRecord"), c.record);
+        EXPECT_EQ(forward("win4"), c.chat);
+    }
+    // Another control changes nothing; closing the record while it is forward gives the chat back.
+    hover("RecordChatList");
+    State()->OnChatListHover(State()->Control("OpenRecord"), 0);
+    EXPECT_TRUE(forward("winRecord"));
+    Click("OpenRecord");
+    Click("CloseRecord");
+    EXPECT_FALSE(forward("winRecord"));
+    EXPECT_TRUE(forward("win4"));
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // for again every five minutes, also while a mail dialog stays open in a room of type 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "CtlTestUtil.h"
 #include "DlgBase.h"
 #include "DlgResult.h"
+#include "StateMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/ActiveDegree.h"
 #include "state/room/StateRoom.h"
 #include "store/SmallStores.h"
 
@@ -16,7 +19,9 @@ namespace {
 
 class DriverProbeDlg : public CDlgBase {
 public:
+    ~DriverProbeDlg() override { ++deleted; }
     void Finish() { SetFinished(); }
+    static inline int deleted = 0;
 };
 
 CDlgBase* DriverProbeMaker() { return new DriverProbeDlg(); }
@@ -46,7 +51,8 @@ protected:
         CStateRoom::DLG_PLAYER_INFO, CStateRoom::DLG_CERTIFICATE, CStateRoom::DLG_VIP,
         CStateRoom::DLG_HOUSE_CABINET, CStateRoom::DLG_AVT_DEPART, CStateRoom::DLG_MAIL,
         CStateRoom::DLG_WISH, CStateRoom::DLG_WISH_GIFT_LIST, CStateRoom::DLG_ANGEL,
-        CStateRoom::DLG_CARNIE, CStateRoom::DLG_ANGEL_GIFT, CStateRoom::DLG_REFINE, CStateRoom::DLG_REFINE_EX};
+        CStateRoom::DLG_CARNIE, CStateRoom::DLG_ANGEL_GIFT, CStateRoom::DLG_REFINE, CStateRoom::DLG_REFINE_EX,
+        CStateRoom::DLG_ITEM, CStateRoom::DLG_PET_INFO, CStateRoom::DLG_EVENT_INQUIRES};
     UiClock clock;
     CDlgResult result;
     CMailStore mails;
@@ -154,6 +160,43 @@ TEST_F(RoomDialogDriverTest, ASlotWithoutItsDialogStaysEmpty) {
     CDlgBase* first = state.GetDialog(CStateRoom::DLG_VIP);
     EXPECT_FALSE(state.OpenRoomDialog(CStateRoom::DLG_VIP));
     EXPECT_EQ(state.GetDialog(CStateRoom::DLG_VIP), first);
+}
+
+TEST_F(RoomDialogDriverTest, TheActivityPanelsRequestsOpenOneDialogAFrame) {
+    CStateMgr states;
+    state.StepDialogDriver();  // no panel: nothing
+    EXPECT_TRUE(Open().empty());
+    auto* panel = new CActiveDegreeDlg();
+    states.SetOverlayDialog(panel);
+    using A = CActiveDegreeDlg;
+    using D = CStateRoom;
+    for (A::Request r : {A::REQ_ACTIVITY, A::REQ_LOCKER, A::REQ_ALCHEMY, A::REQ_PARTNER, A::REQ_ITEM_BAG})
+        panel->RequestFlag(r) = 1;
+    // One a frame: item bag, pet, synthesis, wardrobe, events; the panel is finished by the first.
+    const std::vector<int> opened[] = {{D::DLG_ITEM},
+                                       {D::DLG_PET_INFO, D::DLG_ITEM},
+                                       {D::DLG_REFINE_EX, D::DLG_PET_INFO, D::DLG_ITEM},
+                                       {D::DLG_REFINE_EX, D::DLG_PET_INFO, D::DLG_ITEM, D::DLG_HOUSE_CABINET},
+                                       {D::DLG_REFINE_EX, D::DLG_PET_INFO, D::DLG_ITEM, D::DLG_HOUSE_CABINET,
+                                        D::DLG_EVENT_INQUIRES}};
+    for (const std::vector<int>& expected : opened) {
+        state.StepDialogDriver();
+        std::vector<int> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(Open(), sorted);
+    }
+    EXPECT_TRUE(panel->IsClosed());
+    for (A::Request r : {A::REQ_ACTIVITY, A::REQ_LOCKER, A::REQ_ALCHEMY, A::REQ_PARTNER, A::REQ_ITEM_BAG})
+        EXPECT_EQ(panel->RequestFlag(r), 0) << r;
+    // The events and synthesis requests replace their open dialog; the item bag keeps its own.
+    const int deleted = DriverProbeDlg::deleted;
+    panel->RequestFlag(A::REQ_ITEM_BAG) = 1;
+    state.StepDialogDriver();
+    EXPECT_EQ(DriverProbeDlg::deleted, deleted);
+    panel->RequestFlag(A::REQ_ACTIVITY) = 1;
+    state.StepDialogDriver();
+    EXPECT_EQ(DriverProbeDlg::deleted, deleted + 1);
+    EXPECT_NE(state.GetDialog(D::DLG_EVENT_INQUIRES), nullptr);
 }
 
 }  // namespace

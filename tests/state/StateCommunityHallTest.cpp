@@ -30,12 +30,14 @@
 #include "data/RoomInfo.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
+#include "state/social/SocialReplies.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -623,6 +625,21 @@ TEST_F(StateCommunityHallTest, RepliesTheHallLeavesGoToTheSharedHandlersFromThei
     EXPECT_EQ(seen.front(), std::make_pair(uint16_t{2011}, int{CStateCommunityHall::PLACE_DANCE}));
     EXPECT_EQ(firstField, 77u);
     for (const auto& [id, place] : seen) EXPECT_NE(id, 2003);
+}
+
+TEST_F(StateCommunityHallTest, APetHaulWaitsForTheOpenNoticeAndThenShowsItsFinds) {
+    Enter();
+    ToDance(true);
+    peer.Ignore(2000);  // the record asked for again after every pet news
+    Hall()->OpenBossNotice();
+    ASSERT_TRUE(RunUntil([&] { return FindControl("TheBossDlg_Btn_OK") != nullptr; }));
+    peer.Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{101127} << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSocial() && Hall()->GetSocial()->pets.IsHaulPending(); }));
+    EXPECT_EQ(Hall()->GetHaulDialog(), nullptr);
+    Click("TheBossDlg_Btn_OK");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetHaulDialog() != nullptr; }));
+    EXPECT_EQ(Hall()->GetHaulDialog()->GetCount(), 1);
+    EXPECT_FALSE(Hall()->GetSocial()->pets.IsHaulPending());
 }
 
 TEST(HallRoutes, RouteCameraKindAndLanding) {

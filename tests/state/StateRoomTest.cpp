@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
 #include "DlgBase.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
@@ -21,6 +23,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -429,6 +432,36 @@ TEST(StateRoomLayout, OptionalControlsMayBeMissingButARequiredOneIsFatal) {
         }
         ui.States().Release();
     }
+}
+
+TEST_F(StateRoomTest, APetHaulWaitsWhileTheItemBagIsOpenAndShowsOnceItCloses) {
+    Enter();
+    peer.Ignore(2000);  // the record asked for again after every pet news
+    Probe(CStateRoom::DLG_ITEM);
+    // Two finds and 150 G: the money joins the finds as the big purse.
+    CMsg haul(11013);
+    haul << int32_t{0} << int32_t{1} << int32_t{2} << uint32_t{101127} << uint32_t{1090004} << int32_t{150};
+    Send(haul);
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_RISK_RESULT), nullptr);
+    State()->DeleteDialog(CStateRoom::DLG_ITEM);
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_RISK_RESULT) != nullptr; }));
+    auto* result = dynamic_cast<CRiskResultDlg*>(State()->GetDialog(CStateRoom::DLG_RISK_RESULT));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetCount(), 3);
+    ASSERT_TRUE(RunUntil([&] { return result->IsCreated(); }));
+    auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("ItemName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), "浮云碎片");
+    // "next" walks to the purse; "ok" closes and the room lets the dialog go.
+    result->OnNext(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+    result->OnNext(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+    EXPECT_EQ(name->GetText(), "大钱夹!");
+    result->OnOk(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_RISK_RESULT) == nullptr; }));
+    // With nothing open a news shows at once.
+    CMsg single(11013);
+    single << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{1090000} << int32_t{0};
+    Send(single, [&] { return State()->GetDialog(CStateRoom::DLG_RISK_RESULT) != nullptr; });
 }
 
 }  // namespace

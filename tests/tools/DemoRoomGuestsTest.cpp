@@ -3,10 +3,15 @@
 // seats 3 to 5, all ready, as the room object takes them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "AvatarWriter.h"
+#include "DemoDress.h"
 #include "DemoPlayCast.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
@@ -100,6 +105,33 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     session.Handle(leave);
     EXPECT_TRUE(session.Tick().empty());
     r.Reset();
+}
+
+// The guest who changes (3024) puts on clothes the demo avatar pack has models for: a missing
+// model would leave the figure with its face and hands only.
+TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
+    std::map<int32_t, std::string> dress;
+    for (const auto& [file, text] : DemoDressTables()) {
+        if (file != "dress.txt") continue;
+        std::istringstream lines(text);
+        int32_t id = 0;
+        std::string name;
+        while (lines >> id >> name) dress[id] = name;
+    }
+    std::set<std::string> pack;
+    for (const auto& [name, bytes] : AvatarPackFiles()) pack.insert(name);
+    CMsg redress = DemoGuestRedress(2);
+    uint8_t place = 0, a = 0, b = 0;
+    int32_t v[4] = {}, count = 0;
+    redress >> place >> a >> b >> v[0] >> v[1] >> v[2] >> v[3] >> count;
+    ASSERT_FALSE(redress.IsBad());
+    ASSERT_EQ(count, 5);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t item = 0;
+        redress >> item;
+        ASSERT_TRUE(dress.count(item)) << item;
+        EXPECT_TRUE(pack.count("Avatar\\" + dress[item])) << item << " " << dress[item];
+    }
 }
 
 // A play over (3013): the room comes back as it stands, the player on seat 0 as its master and

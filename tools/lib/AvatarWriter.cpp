@@ -254,7 +254,7 @@ std::string AvatarPartFile(int slot, bool male) {
 
 std::string AvatarPartMesh(int slot, bool male) { return AvatarPartMeshScaled(slot, male, AvatarGenderScale(male)); }
 
-std::string AvatarPartMeshScaled(int slot, bool male, float s) {
+std::string AvatarPartMeshScaled(int slot, bool male, float s, const std::string& ownTexture) {
     const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarBipedBones, s);
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
     auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz, bool front = false) {
@@ -298,7 +298,7 @@ std::string AvatarPartMeshScaled(int slot, bool male, float s) {
             texture = male ? "900006_man_shoes.dds" : "900012_woman_shoes.dds";
             break;
     }
-    return WriteMeshFile({AvatarBoxesPart(skeleton, boxes, texture)});
+    return WriteMeshFile({AvatarBoxesPart(skeleton, boxes, ownTexture.empty() ? texture : ownTexture)});
 }
 
 std::string FollowerItemPartMesh(bool tail, bool male) {
@@ -432,6 +432,19 @@ std::vector<PackEntry> AvatarPackFiles() {
     add("021090_woman_chibang.msh", FollowerItemPartMesh(false, false));
     add("007006_man_tail.msh", FollowerItemPartMesh(true, true));
     add("wings.dds", AvatarSolid(0xC0E0F0FF));
+    // The shop's clothes (the dress table's "shop01_" items) in their own colours on the dancers'
+    // parts, so a player who changes into them keeps a whole body.
+    static constexpr struct {
+        const char* part;
+        int slot;
+        uint32_t colour;
+    } kShopClothes[] = {{"hair", 1, 0xFFE0B040}, {"coat", 2, 0xFF30A060}, {"pant", 3, 0xFFE8E8E8}, {"shoes", 5, 0xFFB02020}};
+    for (bool male : {true, false})
+        for (const auto& c : kShopClothes) {
+            const std::string stem = std::string("shop01_") + (male ? "man_" : "woman_") + c.part;
+            add(stem + ".msh", AvatarPartMeshScaled(c.slot, male, AvatarGenderScale(male), stem + ".dds"));
+            add(stem + ".dds", AvatarSolid(c.colour));
+        }
     add("900002_man_hair.dds", AvatarSolid(0xFF202020));
     add("900008_woman_hair.dds", AvatarSolid(0xFF603018));
     add("900006_man_shoes.dds", AvatarSolid(0xFF303030));

@@ -24,8 +24,9 @@ std::vector<HrcBone> AvatarSkeleton(bool male);
 constexpr int AVATAR_DEMO_PARTS = 6;
 std::string AvatarPartFile(int slot, bool male);
 std::string AvatarPartMesh(int slot, bool male);
-// The same part for a figure of the biped scaled by `scale`.
-std::string AvatarPartMeshScaled(int slot, bool male, float scale);
+// The same part for a figure of the biped scaled by `scale`; a `texture` other than empty replaces
+// the part's own.
+std::string AvatarPartMeshScaled(int slot, bool male, float scale, const std::string& texture = "");
 
 // Motions for the avatar skeletons; each loops over its duration.
 enum class AvatarMove { Idle, Walk, Dance, Wave, Win, Lose };

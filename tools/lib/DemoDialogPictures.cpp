@@ -53,6 +53,8 @@ private:
 
 }  // namespace
 
+std::vector<std::string> DemoHaulPictures() { return {"101127_cloud.an", "1090004_cheese.an", "1090901_purse.an"}; }
+
 const char* const* DemoDialogExtraSets(size_t* count) {
     *count = sizeof(kDemoDialogExtraSets) / sizeof(kDemoDialogExtraSets[0]);
     return kDemoDialogExtraSets;
@@ -95,6 +97,13 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("panel.an", 0xE0203050u, 300, 260);
         set.AddColour("button.an", 0xFF3070B0u, 80, 22);
         set.AddColour("tab.an", 0xFFE0A030u, 12, 12);
+        return set.Take();
+    }
+    if (lowerSet == "item2d_pack\\") {
+        // The finds of the demo pet's haul, as the pet dress table names their pictures.
+        DemoDialogSet set("Item2D_Pack\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (const std::string& name : DemoHaulPictures()) set.Add(name, 48);
         return set.Take();
     }
     if (lowerSet == "minigame\\") {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "AvatarWriter.h"
+#include "DemoDialogPictures.h"
 #include "DressTableWriter.h"
 
 std::vector<std::pair<std::string, std::string>> DemoDressTables() {
@@ -45,6 +47,9 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                              {demo_dress::GROWN_PET_COAT, "petevo01_xiaomao_coat.msh"},
                                              {demo_dress::GROWN_PET_HEADWEAR, "petevo01_xiaomao_headear.msh"},
                                              {demo_dress::PET_ORNAMENT, "1030001_xiaomao_headear.msh"}};
+    std::vector<DressTableRow> petRows = pets;
+    // The pet's haul finds, shown as pictures.
+    for (const std::string& picture : DemoHaulPictures()) petRows.push_back({std::stoi(picture), picture});
     const std::vector<DressTableRow> babies = {{1110006, "1110006_baobaowoman_face.msh"},
                                                {1110009, "1110009_baobaowoman_hair.msh"},
                                                {demo_dress::BABY_COAT, "1110011_baobaowoman_coat.msh"},
@@ -73,7 +78,7 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
     std::copy(std::begin(values), std::end(values), ornament.values);
 
     return {{"dress.txt", WriteDressTable(dress)},
-            {"petdress.txt", WriteDressTable(pets)},
+            {"petdress.txt", WriteDressTable(petRows)},
             {"DodozStar.txt", WriteDressTable(stars)},
             {"Baby\\babydress.txt", WriteDressTable(babies)},
             {"Baby\\ZodiacAngel\\angeldress.txt", WriteDressTable(angels)},

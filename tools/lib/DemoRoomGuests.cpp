@@ -38,6 +38,12 @@ plat::CMsg DemoGuestRedress(uint8_t place) {
     return msg;
 }
 
+plat::CMsg DemoPetHaul() {
+    plat::CMsg msg(11013);
+    msg << int32_t{0} << int32_t{1} << int32_t{2} << uint32_t{101127} << uint32_t{1090004} << int32_t{150};
+    return msg;
+}
+
 namespace {
 
 // The first guest's pet comes out (3032) and her baby joins her (3062).

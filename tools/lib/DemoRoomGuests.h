@@ -13,6 +13,8 @@
 
 // A guest of a place changing into the shop clothes with wings and an aura (3024).
 plat::CMsg DemoGuestRedress(uint8_t place);
+// The player's pet home from an outing (11013): a cloud shard, a cheese and 150 G (the big purse).
+plat::CMsg DemoPetHaul();
 
 // "HeadEffort.txt": the guests' head achievements 1001 to 1003 and the items that picture them.
 std::string DemoHeadEffortTable();

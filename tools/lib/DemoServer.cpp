@@ -127,6 +127,7 @@ struct CDemoServer::Impl {
         session.EnableArrowGifts(options.arrowGifts);
         session.EnableInvitations(options.invitations);
         session.EnableWorldBoss(options.worldBoss);
+        session.EnablePetHaul(options.petHaul);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

@@ -34,6 +34,8 @@ public:
         bool invitations = false;
         // The first arrival in the hall hears the world boss values, which open its boss notice.
         bool worldBoss = false;
+        // Entering a room, the player hears the pet's haul, which opens its result dialog.
+        bool petHaul = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

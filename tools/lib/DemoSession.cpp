@@ -1150,6 +1150,7 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     // Both guests get ready at once, so the master can start the song.
     for (uint8_t seat : {uint8_t{1}, uint8_t{2}}) out.push_back(DemoReadyNotice(seat, 1));
     for (plat::CMsg& msg : DemoPlayCastArrive(0)) out.push_back(std::move(msg));
+    if (m_bPetHaul) out.push_back(DemoPetHaul());
     return true;
 }
 

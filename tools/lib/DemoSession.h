@@ -73,6 +73,8 @@ public:
     void EnableInvitations(bool on) { m_social.EnableInvitations(on); }
     // The first arrival in the hall hears the world boss values.
     void EnableWorldBoss(bool on) { m_dialogs.EnableWorldBoss(on); }
+    // Entering a room, the player hears the pet's haul.
+    void EnablePetHaul(bool on) { m_bPetHaul = on; }
 
 private:
     struct Request;
@@ -170,6 +172,7 @@ private:
     // The waiting room the player is in, and the player's ready flag there.
     uint8_t m_nRoomNumber = 0;
     bool m_bArrowGifts = false;
+    bool m_bPetHaul = false;
     std::string m_strRoomName;
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;

@@ -184,6 +184,15 @@ std::string TheBossLayout() {
     return Head() + Window("WinMainEffect", body) + "</Screen>\n";
 }
 
+// The pet's haul: the find's picture and name, "next" and "ok" on one spot (one of them shows).
+std::string RiskResultLayout() {
+    std::string body = Label("RiskResultTitle", 10, 8, kNoticeW - 20, 20, "伙伴探险归来") +
+                       Box("AvtShow", "ItemEquipped1", 150, 36, 100, 100) +
+                       Label("ItemName", 10, 142, kNoticeW - 20, 20) + Button("next", 160, 166, "下一个") +
+                       Button("ok", 160, 166, "确定");
+    return Head() + Window("WinMainEffect", body) + "</Screen>\n";
+}
+
 // The carnival panel: the angel, treasure-house, pieces and star-agency buttons, and the carousel's
 // four entry buttons (their captions name the entries of the first page; the demo turns no pages).
 std::string CarnieLayout() {
@@ -311,5 +320,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"EventInquires\\EventInquires.xml", EventInquiresLayout()},
             {"MiniGame\\WormGameDlg.xml", WormGameLayout()},
             {"virus\\virusDlg.xml", VirusLayout()},
-            {"angel\\carnie.xml", CarnieLayout()}};
+            {"angel\\carnie.xml", CarnieLayout()},
+            {"lobbydlg\\RiskResultDlg.xml", RiskResultLayout()}};
 }

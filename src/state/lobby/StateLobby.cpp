@@ -21,6 +21,7 @@
 #include "data/RoomInfo.h"
 #include "data/WebRadio.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/SharedReplies.h"
@@ -64,6 +65,9 @@ CStateLobby::CStateLobby() {
     m_dwLastMailboxRequest = plat::timeGetTime();
     CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
                                                                 DLG_ACTIVITY, "CStateLobby::OnPlayerListMenu");
+    hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
+        OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
+    };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
 }

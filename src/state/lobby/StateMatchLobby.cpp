@@ -19,6 +19,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
@@ -52,6 +53,9 @@ CStateMatchLobby::CStateMatchLobby() {
     m_dwLastMailboxRequest = plat::timeGetTime();
     CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
                                                                 DLG_EVENTS, "CStateMatchLobby::OnMenuInfo");
+    hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
+        OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
+    };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
 }

@@ -13,6 +13,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "scene/AvatarActor.h"
@@ -74,7 +75,9 @@ CStateMatchRoom::CStateMatchRoom(const MatchRoomVariant& variant) : m_variant(va
     hooks.openPlayerInfo = [this](const std::string&, uint8_t) {
         OpenMissingDialog(DLG_PLAYER_INFO, "CPlayerInformationDlg");
     };
-    hooks.openHaulResult = [this](int32_t, const uint32_t (&)[5]) { OpenMissingDialog(DLG_RISK_RESULT, "CRiskResultDlg"); };
+    hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
+        OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
+    };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
 }

@@ -5,6 +5,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTextList.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
@@ -58,6 +59,9 @@ void CStateRoom::BindRoomButtons() {
     for (const char* list : {"AllChatList", "FriendChatList"})
         if (auto* rows = dynamic_cast<Ctl2D::CCtlTextList*>(Control(list)))
             rows->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnChatListRowPicked));
+    for (const char* list : {"AllChatList", "FriendChatList", "FamilyChatList", "RecordChatList"})
+        if (Ctl2D::CCtlBase* rows = Control(list))
+            rows->Listeners<Ctl2D::CTL_EVT_HOVER>().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnChatListHover));
     if (Ctl2D::CCtlBase* shortcut = Control("shortcut"))
     {
         shortcut->Listeners<Ctl2D::CTL_EVT_MOVE>().PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::OnShortcutMouseMove));
@@ -107,6 +111,38 @@ void CStateRoom::OnCloseRecordButtonClick(uint32_t code, Ctl2D::CCtlElement*, ui
     ShowControl("RecordChatList", false);
     ShowControl("OpenRecord", true);
     ShowControl("CloseRecord", false);
+    if (const auto* record = dynamic_cast<Ctl2D::CCtlStatic*>(Control("winRecord")); record && record->GetWheelForward())
+        ActivateChatWindow(false);
+}
+
+// The window whose group is active takes the wheel for its scroll bars (the group is the window's
+// wheel forwarding, its members the scroll bars); the other one gives it up.
+void CStateRoom::ActivateChatWindow(bool record) {
+    auto* chat = dynamic_cast<Ctl2D::CCtlStatic*>(Control("win4"));
+    auto* records = dynamic_cast<Ctl2D::CCtlStatic*>(Control("winRecord"));
+    Ctl2D::CCtlStatic* on = record ? records : chat;
+    Ctl2D::CCtlStatic* off = record ? chat : records;
+    if (record && off) {
+        off->EnableScrollBarWheel(false);
+        off->SetWheelForward(false);
+    }
+    if (on) {
+        on->SetWheelForward(true);
+        on->EnableScrollBarWheel(true);
+    }
+    if (!record && off) {
+        off->EnableScrollBarWheel(false);
+        off->SetWheelForward(false);
+    }
+}
+
+void CStateRoom::OnChatListHover(Ctl2D::CCtlElement* source, uint32_t) {
+    if (!source) return;
+    const std::string name = source->GetName();
+    if (name == "AllChatList" || name == "FriendChatList" || name == "FamilyChatList")
+        ActivateChatWindow(false);
+    else if (name == "RecordChatList")
+        ActivateChatWindow(true);
 }
 
 void CStateRoom::OnChatListRowPicked(Ctl2D::CCtlElement*, int32_t) {

@@ -6,7 +6,9 @@
 #include "DlgBase.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
+#include "StateMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/ActiveDegree.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
@@ -115,8 +117,35 @@ bool CStateRoom::AnyMailUnread() {
     return false;
 }
 
+// The activity panel's five requests, at most one a frame; the panel that asked is finished (the
+// state manager drives and deletes it).
+void CStateRoom::StepActivityRequests() {
+    CStateMgr* states = CStateMgr::Instance();
+    auto* panel = states ? dynamic_cast<CActiveDegreeDlg*>(states->GetOverlayDialog()) : nullptr;
+    if (!panel) return;
+    static constexpr struct {
+        CActiveDegreeDlg::Request request;
+        Dialog slot;
+        bool fresh;  // an open one is replaced; otherwise it stays as the room's button leaves it
+    } kActivity[] = {{CActiveDegreeDlg::REQ_ITEM_BAG, DLG_ITEM, false},
+                     {CActiveDegreeDlg::REQ_PARTNER, DLG_PET_INFO, false},
+                     {CActiveDegreeDlg::REQ_ALCHEMY, DLG_REFINE_EX, true},
+                     {CActiveDegreeDlg::REQ_LOCKER, DLG_HOUSE_CABINET, false},
+                     {CActiveDegreeDlg::REQ_ACTIVITY, DLG_EVENT_INQUIRES, true}};
+    for (const auto& a : kActivity) {
+        uint8_t& flag = panel->RequestFlag(a.request);
+        if (!flag) continue;
+        flag = 0;
+        if (a.fresh) DeleteDialog(a.slot);
+        if (!m_dialogs[a.slot]) OpenRoomDialog(a.slot);
+        panel->SetFinished();
+        return;
+    }
+}
+
 void CStateRoom::StepDialogs() {
     DrivePlain({DLG_EVENT_INQUIRES}, false);
+    StepActivityRequests();
     if (DriverFinished(m_dialogs[DLG_MUSIC_SEL])) {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(false);
         DeleteDialog(DLG_MUSIC_SEL);

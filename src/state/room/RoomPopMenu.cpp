@@ -16,6 +16,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Gbk.h"
 #include "scene/AvatarActor.h"
 #include "state/lobby/LobbyCommon.h"
@@ -234,9 +235,12 @@ void CStateRoom::BindPopMenuControls() {
 
 CSocialReplies& CStateRoom::MenuSocial() {
     if (!m_pMenuSocial) {
-        m_pMenuSocialHost = std::make_unique<CLobbySocialHost>(
-            SocialForm::Lobby,
-            CLobbySocialHost::SlotHooks(m_dialogs.data(), DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL, -1, "CStateRoom"));
+        CLobbySocialHost::Hooks hooks =
+            CLobbySocialHost::SlotHooks(m_dialogs.data(), DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL, -1, "CStateRoom");
+        hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
+            OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
+        };
+        m_pMenuSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
         m_pMenuSocial = std::make_unique<CSocialReplies>(*m_pMenuSocialHost);
     }
     return *m_pMenuSocial;

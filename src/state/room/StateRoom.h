@@ -380,11 +380,15 @@ public:
     void OnOpenRecordButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnCloseRecordButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnChatListRowPicked(Ctl2D::CCtlElement* source, int32_t row);
+    void OnChatListHover(Ctl2D::CCtlElement* source, uint32_t state);
+    // Brings the chat window (false) or the chat record window (true) forward for the wheel.
+    void ActivateChatWindow(bool record);
     void OnMoveUpHelpButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpTransitionShown(CUIEffect* effect);
     void OnHelpTransitionHidden(CUIEffect* effect);
     void OnLeanNormalButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnShortcutMouseMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    void StepActivityRequests();
     // Both driving stages of one frame, in their order (for tests).
     void StepDialogDriver() {
         StepDialogs();
