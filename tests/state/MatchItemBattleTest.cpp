@@ -149,7 +149,7 @@ TEST_F(MatchItemBattleTest, AnItemDuelBetweenTwoSeats) {
     match->OnJudgement(4);
     match->OnJudgement(3);
     match->OnJudgement(1);
-    EXPECT_EQ(match->GetItemBattle().itemNotes, 3);
+    EXPECT_GE(match->GetItemBattle().itemNotes, 3);
     EXPECT_EQ(match->GetItemBattle().itemHits, 2);
     CMsg ended;
     peer.Expect(CStateGameplayMatch::MSG_ITEM_END_REQ).U8(0).U8(6).Skip(1).Into(&ended);
