@@ -40,7 +40,9 @@ NoteRoomView NoteRoomView::FromRoom() {
         // per column of the item table), the pet notes of the pet dance and the room's event.
         const RoomStartData& start = room->startData;
         v.specialCounts = {start.specialNotesA, start.specialNotesB, start.specialNotesC};
-        v.itemCount = room->gameMode == 5 ? start.gridCols2 : 0;
+        // A contest round's engine is loaded right after its table: one note per column of it.
+        const uint8_t itemColumns = start.roundItems.latestColumns != 0 ? start.roundItems.latestColumns : start.gridCols2;
+        v.itemCount = room->gameMode == 5 ? itemColumns : 0;
         // More pet notes than a chart holds notes place nothing more; the cap keeps a server
         // value from stalling the load.
         v.petCount = room->gameMode == 6 ? std::clamp(start.petScore, 0, CHART_MAX_NOTES) : 0;

@@ -52,7 +52,8 @@ int32_t CNoteJudgeBook::ApplyHooks(int32_t lane, NoteJudgeRecord& record) {
     for (Hook& hook : m_judgeHooks) hook(&record);
     const int32_t g = record.grade;
     if (g == 3 || g == 4) {
-        const bool allowed[7] = {m_room.gameMode == 6, true, true, true, m_room.itemBattle1, m_room.itemBattle2,
+        // Charge A is the pet note of the pet dance and the item mark of the item battle.
+        const bool allowed[7] = {m_room.gameMode == 6 || m_room.gameMode == 5, true, true, true, m_room.itemBattle1, m_room.itemBattle2,
                                  m_room.phase != 0};
         for (size_t i = 0; i < 7; ++i) {
             if (!record.charges[i] || !allowed[i]) continue;

@@ -14,6 +14,7 @@
 #include "state/lobby/StateMatchLobby.h"
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/match/StateGameplayMatch.h"
+#include "state/match/StateGameplayMatchStage.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
@@ -41,7 +42,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {9, "CStateTeaching", "tutorial", &MakeState<CStateTeaching>},
     {10, "CStateGameplay", "dance play", &MakeState<CStateGameplay>},
     {11, "CStateGameplayMatch", "contest play", &MakeState<CStateGameplayMatch>},
-    {12, "CStateGameplayMatch_Stage", "contest play, stage variant", nullptr},
+    {12, "CStateGameplayMatch_Stage", "contest play, stage variant", &MakeState<CStateGameplayMatch_Stage>},
     {13, "CStateGamePlay_QK", "arrow-sequence play", &MakeState<CStateGamePlay_QK>},
     {14, "CStateShop", "item mall", nullptr},
     {15, "CStateMyHouse", "own house", nullptr},

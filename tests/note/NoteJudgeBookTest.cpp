@@ -88,7 +88,10 @@ TEST(NoteJudgeBook, HooksAndCharges) {
     all.gameMode = 6;
     all.itemBattle1 = all.itemBattle2 = true;
     all.phase = 1;
+    NoteJudgeRoom items;
+    items.gameMode = 5;
     const std::vector<ChargeCase> cases = {
+        {"the item battle spends the item mark A", items, 4, {3, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 1, 0, 0}},
         {"plain room spends B C D only", {}, 3, {1, 2, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 0, 0, 0}, {1, 1, 0, 0, 1, 1, 1}},
         {"all allowed, G told unspent", all, 4, {1, 1, 0, 1, 1, 1, 2}, {1, 1, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 2}},
         {"a miss after the hook spends nothing", all, 1, {1, 1, 1, 1, 1, 1, 1}, {}, {1, 1, 1, 1, 1, 1, 1}},

@@ -4,45 +4,11 @@
 // and ok → 1009 → 1010 → the server selection.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-
-#include "2DControl/CtlBase.h"
-#include "ControlLookup.h"
-#include "DemoJudgeScript.h"
-#include "DemoMatchPlay.h"
-#include "DemoResult.h"
-#include "DemoSong.h"
-#include "GameplayLayouts.h"
-#include "HallLayouts.h"
-#include "ResultLayouts.h"
-#include "ScriptedPeer.h"
-#include "SongDataFixture.h"
-#include "SongDataWriter.h"
-#include "UiSession.h"
-#include "data/PlayerInfo.h"
-#include "data/PlayerMgr.h"
-#include "data/RoomInfo.h"
-#include "dialog/result/StatisticDlg.h"
-#include "modes/ScriptMgr.h"
-#include "note/NewNote.h"
-#include "note/NoteEftMgr.h"
-#include "note/NoteMgr.h"
-#include "replay/ReplayRecord.h"
-#include "scene/Dancer.h"
-#include "scene/Scene.h"
-#include "state/GameplayScore.h"
-#include "state/match/MatchTables.h"
-#include "state/match/StateGameplayMatch.h"
-#include "system/InputActionMap.h"
-#include "system/InstanceMgr.h"
-#include "system/ServerConfig.h"
-#include "system/UIPicMngr.h"
-#include "system/UserSettings.h"
+#include "MatchPlayFixture.h"
 
 namespace {
+
+using namespace match_fixture;
 
 TEST(MatchTables, MusicIdsThresholdsAndMeterDeltas) {
     EXPECT_EQ(MatchFixMusicId((1u << 24) + 5), 6u);
@@ -148,125 +114,6 @@ TEST(MatchTables, CountdownCamerasAndRanking) {
     EXPECT_EQ(teams.row, (std::array<uint8_t, 6>{3, 0, 2, 1, 255, 255}));
     EXPECT_EQ(teams.teams, 2);
 }
-
-constexpr int32_t kMatchTestSong = 11;
-
-void MatchTestWrite(const std::string& relative, const std::string& bytes) {
-    const std::filesystem::path path = std::filesystem::current_path() / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string MatchTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-std::vector<std::pair<std::string, std::string>> MatchTestUiFiles() {
-    std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
-    for (const std::string& set : GameplayPictureSets())
-        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
-    for (auto& file : ResultLayouts()) files.push_back(std::move(file));
-    return files;
-}
-
-uint32_t MatchTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
-
-// The music data of a round: the test song, a wire id of the song-id offset.
-CMsg MatchTestMusicData(uint8_t difficulty) {
-    CMsg msg(CStateGameplayMatch::MSG_MUSIC_DATA_ACK);
-    msg << uint32_t{0} << uint32_t{0xFFFFFFu + kMatchTestSong} << difficulty;
-    const NoteInfo& chart = DemoSong().chartInfo;
-    msg.WriteData(chart.bytes.data(), chart.bytes.size());
-    msg.WriteData(chart.bytes.data(), chart.bytes.size());
-    return msg;
-}
-
-class MatchPlayTest : public ::testing::Test {
-protected:
-    MatchPlayTest() : ui(MatchTestUiFiles()) {
-        settings = std::make_unique<CUserSettings>();
-        room = std::make_unique<CRoomInfo>();
-        players = std::make_unique<CPlayerMgr>();
-        pictures = std::make_unique<CUIPicMgr>();
-        CSongEntry song = MakeSong(kMatchTestSong, 2, "比赛");
-        song.SetRoutineFile("dance11.dps");
-        song.SetChartFile("song11.nte");
-        song.SetLength(0, 30);
-        MatchTestWrite("music/Songlist.dat", MatchTestBytes(BuildSongList({song})));
-        ServerConfigBody body = MakeServerConfigBody();
-        body.idLists[0] = {1};
-        body.songRecords[SONG_MODE_DANCE] = {MakeRecord(kMatchTestSong)};
-        MatchTestWrite("serverconfig.dat", MatchTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
-        config = std::make_unique<CServerConfig>();
-        config->Load();
-        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
-        std::vector<DanceSegment> segments(3);
-        for (DanceSegment& segment : segments) {
-            segment.m_nSecondValue = 4;
-            segment.m_steps.push_back(DanceStep{});
-            segment.m_steps.back().m_strMotion = "step01";
-        }
-        MatchTestWrite("Datas/Dance/dance11.dps", MatchTestBytes(BuildDanceRoutine(3, 7, segments)));
-        for (const auto& [name, bytes] : DemoSong().looseFiles)
-            if (name == "Music\\demo.gn") MatchTestWrite("Music/song11.ngn", bytes);
-        own.Clear();
-        std::snprintf(own.name, sizeof own.name, "%s", "我");
-        players->ownPlayer = &own;
-        room->gameMode = 0;
-        room->sceneId = CScene::NO_PACK_SCENE;
-        room->channelGroup = 5;  // the contest channel: the result leaves the channel
-        room->seatPlayers[0] = &own;
-        room->seatStates[0] = 1;
-        room->ownSeat = 0;
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateGameplayMatch::STATE_ID) return new CStateGameplayMatch();
-            return new RecordingState();
-        });
-        EXPECT_TRUE(ui.Connect(peer));
-        for (uint16_t id : {uint16_t{4014}, uint16_t{4035}, uint16_t{4044}, CStatisticDlg::MSG_ACTIVITY_REQ,
-                            CStatisticDlg::MSG_STATISTICS_REQ, uint16_t{3013}})
-            peer.Ignore(id);
-    }
-    ~MatchPlayTest() override {
-        ui.States().Release();
-        room->seatPlayers[0] = nullptr;
-        players->ownPlayer = nullptr;
-    }
-
-    CStateGameplayMatch* Match() { return dynamic_cast<CStateGameplayMatch*>(ui.States().GetState()); }
-    // Into the match, its five rounds loaded and the round notice taken.
-    void LoadMatch() {
-        ASSERT_TRUE(ui.StartState());
-        for (uint8_t r = 0; r < 5; ++r) {
-            peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
-            peer.Send(MatchTestMusicData(r % 3));
-        }
-        peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
-        peer.Send(CDemoMatchPlay::RoundNotice());
-        peer.Expect(CStateGameplayMatch::MSG_READY_TO_PLAY_REQ);
-        ui.States().RequestState(CStateGameplayMatch::STATE_ID);
-        ASSERT_TRUE(RunUntil([&] { return Match() && Match()->GetPhase() == 2 && peer.Done(); }));
-        ASSERT_TRUE(peer.WaitDone());
-    }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame(ms);
-            if (done()) return true;
-            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
-
-    CPlayerInfo own;
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    std::unique_ptr<CUIPicMgr> pictures;
-    CScriptMgr scripts;
-    CInputActionMap actions;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-};
 
 TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTheChannel) {
     ASSERT_TRUE(ui.StartState());

@@ -38,6 +38,7 @@
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "ResultLayouts.h"
+#include "StageLayouts.h"
 #include "ResultPictures.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
@@ -210,6 +211,12 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             for (const auto& [name, bytes] : part.files)
                 if (!add(name, bytes)) return false;
         }
+        // The stage contest's portraits, awards and pass marks, the item battle's items.
+        DemoPicSetPart stagePart = StagePictures(lower, static_cast<uint32_t>(pictures.size()));
+        pictures.insert(pictures.end(), stagePart.pictures.begin(), stagePart.pictures.end());
+        animations.insert(animations.end(), stagePart.animations.begin(), stagePart.animations.end());
+        for (const auto& [name, bytes] : stagePart.files)
+            if (!add(name, bytes)) return false;
         // The global dialogs' jars, prizes, states and worms.
         DemoPicSetPart dialogPart = DemoDialogPictures(lower, static_cast<uint32_t>(pictures.size()));
         pictures.insert(pictures.end(), dialogPart.pictures.begin(), dialogPart.pictures.end());
@@ -243,7 +250,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, bytes)) return false;
     for (const auto& [path, bytes] : MusicSelArrowSongPictures({DemoArrowSong::NAME}))
         if (!add("UI\\" + path, bytes)) return false;
-    // The result screens after a song, with their picture sets.
+    // The stage contest's statistics dialog; the result screens after a song, with their sets.
+    for (const auto& [path, text] : StageStatisticsLayouts())
+        if (!add("UI\\" + path, text)) return false;
     for (const auto& files : {ResultLayouts(), ResultPictureFiles()})
         for (const auto& [path, bytes] : files)
             if (!add("UI\\" + path, bytes)) return false;

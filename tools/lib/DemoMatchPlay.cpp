@@ -7,15 +7,24 @@ void CDemoMatchPlay::Begin() {
     m_nextRequest = 0;
     m_loaded = false;
     m_roundsStarted = 0;
+    m_due.clear();
 }
 
-plat::CMsg CDemoMatchPlay::MusicData(uint8_t round) {
+plat::CMsg CDemoMatchPlay::MusicData(uint8_t round, bool items) {
     plat::CMsg msg(2504);
     // Each round plays the demo song, one difficulty after another, named as a room names it.
     msg << uint32_t{0} << static_cast<uint32_t>(DEMO_SONG_WIRE_ID) << static_cast<uint8_t>(round % 3);
     const NoteInfo& chart = DemoSong().chartInfo;
     msg.WriteData(chart.bytes.data(), chart.bytes.size());
     msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    if (items) {
+        // Four rank rows of three columns: an attack upwards, a self item, an attack downwards;
+        // the lower rows get the stronger items.
+        msg << uint8_t{4} << uint8_t{3};
+        for (uint8_t row = 0; row < 4; ++row)
+            msg << static_cast<uint8_t>(1 + row) << static_cast<uint8_t>(64 + 12 + (row + round) % 4)
+                << static_cast<uint8_t>(128 + 5 + row);
+    }
     return msg;
 }
 
@@ -30,7 +39,7 @@ bool CDemoMatchPlay::OnMusicDataRequest(uint8_t round, std::vector<plat::CMsg>& 
     if (!m_active) return (problem = "no match is being played"), false;
     if (round != m_nextRequest || round >= kRounds) return (problem = "round " + std::to_string(round) + " asked out of order"), false;
     ++m_nextRequest;
-    out.push_back(MusicData(round));
+    out.push_back(MusicData(round, m_items));
     return true;
 }
 
@@ -57,4 +66,44 @@ void CDemoMatchPlay::OnChannelExit(std::vector<plat::CMsg>& out) {
     if (!m_active) return;
     m_active = false;
     out.push_back(plat::CMsg(1010));
+}
+
+bool CDemoMatchPlay::OnItemMessage(uint16_t id, const std::vector<uint8_t>& f, uint32_t serverNow,
+                                   std::vector<plat::CMsg>& out, std::string& problem) {
+    if (!m_active || !m_items) return (problem = "no item battle is being played"), false;
+    if (id == 4054) return true;  // a defence answered an attack: nothing to relay
+    const size_t width = id == 4050 ? 3 : 4;
+    if (f.size() != width) return (problem = "item message of " + std::to_string(f.size()) + " bytes"), false;
+    const uint8_t kind = id == 4050 ? f[1] : f[2];
+    if (kind < 1 || kind > 15 || f[0] > 5 || (id != 4050 && f[1] > 5))
+        return (problem = "item message with a seat or kind out of range"), false;
+    if (id == 4050) {
+        out.push_back(plat::CMsg(4051) << f[0] << kind);
+        return true;
+    }
+    const uint16_t relay = id == 4048 ? 4049 : 4053;
+    out.push_back(plat::CMsg(relay) << f[0] << f[1] << kind << f[3]);
+    if (id != 4048) return true;
+    // A scripted contestant does not defend: the attack acts after two seconds and ends with its
+    // eight; a self item ends after twenty.
+    if (kind >= 12) {
+        if (f[1] != kPlayerSeat) m_due.push_back({serverNow + 20000, plat::CMsg(4051) << f[1] << kind});
+    } else if (f[1] != kPlayerSeat) {
+        m_due.push_back({serverNow + 2000, plat::CMsg(4053) << f[0] << f[1] << kind << f[3]});
+        m_due.push_back({serverNow + 10000, plat::CMsg(4051) << f[1] << kind});
+    }
+    return true;
+}
+
+std::vector<plat::CMsg> CDemoMatchPlay::Tick(uint32_t serverNow) {
+    std::vector<plat::CMsg> out;
+    for (auto it = m_due.begin(); it != m_due.end();) {
+        if (static_cast<int32_t>(serverNow - it->at) >= 0) {
+            out.push_back(std::move(it->msg));
+            it = m_due.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return out;
 }

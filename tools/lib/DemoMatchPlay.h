@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,21 @@ public:
     // 1009 after the result: the match is over.
     void OnChannelExit(std::vector<plat::CMsg>& out);
 
+    // The item battle: the music data carries each round's item table, and the item uses are
+    // relayed; an attack on a scripted contestant acts after its two seconds and ends eight
+    // seconds later, a self item twenty seconds after its use.
+    void SetItemBattle(bool on) { m_items = on; }
+    bool ItemBattle() const { return m_items; }
+    // 4048 {user, target, kind, reflected}, 4050 {seat, kind, share}, 4052 {attacker, seat, kind,
+    // reflected}: false with `problem` for a seat or kind out of range.
+    bool OnItemMessage(uint16_t id, const std::vector<uint8_t>& fields, uint32_t serverNow, std::vector<plat::CMsg>& out,
+                       std::string& problem);
+    // The notices that have come due.
+    std::vector<plat::CMsg> Tick(uint32_t serverNow);
+    static constexpr uint8_t kPlayerSeat = 0;
+
     // The answer to one music data request.
-    static plat::CMsg MusicData(uint8_t round);
+    static plat::CMsg MusicData(uint8_t round, bool items = false);
     // The round notice: rounds 0 to 4, then an unused entry.
     static plat::CMsg RoundNotice();
 
@@ -40,4 +54,10 @@ private:
     uint8_t m_nextRequest = 0;
     bool m_loaded = false;
     int m_roundsStarted = 0;
+    bool m_items = false;
+    struct Due {
+        uint32_t at;
+        plat::CMsg msg;
+    };
+    std::deque<Due> m_due;
 };

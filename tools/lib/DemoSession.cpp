@@ -212,6 +212,10 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2503, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round's music data
     {2511, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // every round loaded
     {4021, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round ended
+    {4048, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an item used
+    {4050, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an item ended
+    {4052, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an attack acts
+    {4054, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // a defence answered
     {4120, Phase::InChannel, false, nullptr},   // room loaded, system room
     {2048, Phase::InChannel, false, &CDemoSession::OnRoomEntryDone},
     // Pair motions with the room's guests; the snowball's start needs no answer.
@@ -322,6 +326,7 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
         if (entry.GetID() == CDemoMatchRoom::kMatchStartId) m_matchPlay.Begin();
         out.push_back(std::move(entry));
     }
+    for (plat::CMsg& entry : m_matchPlay.Tick(m_serverClock())) out.push_back(std::move(entry));
     for (plat::CMsg& entry : m_guests.Tick()) out.push_back(std::move(entry));
     for (plat::CMsg& entry : m_roomNotices.Tick()) out.push_back(std::move(entry));
     return out;
@@ -1037,6 +1042,13 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
             break;
     }
     return ok || r.Fail(problem);
+}
+
+bool CDemoSession::OnMatchItem(Request& r, std::vector<plat::CMsg>& out) {
+    std::vector<uint8_t> fields(r.msg.GetRemaining());
+    if (!fields.empty()) r.msg.ReadData(fields.data(), fields.size());
+    std::string problem;
+    return m_matchPlay.OnItemMessage(r.msg.GetID(), fields, m_serverClock(), out, problem) || r.Fail(problem);
 }
 
 bool CDemoSession::OnArrowReport(Request& r, std::vector<plat::CMsg>& out) {

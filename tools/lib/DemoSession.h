@@ -152,6 +152,7 @@ private:
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnContestRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnMatchPlay(Request& r, std::vector<plat::CMsg>& out);
+    bool OnMatchItem(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];

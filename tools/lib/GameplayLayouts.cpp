@@ -18,7 +18,7 @@ constexpr const char* kGameplayLayoutPaths[] = {
     "gameplay\\PlayBubble\\GamePlayBubble.xml",     "gameplay\\PlayPet\\GamePlayPet.xml",
     "gameplay\\PlayPK\\GamePlayPK.xml",             "gameplay\\PlayFamily\\GamePlayFamily.xml",
     "gameplay\\PlayFamilyBattle\\GamePlayFamilyBattle.xml", "gameplay\\PlayLove\\GamePlayLove.xml",
-    "gameplay\\PlayNormal\\GamePlayNormalMatch.xml",
+    "gameplay\\PlayNormal\\GamePlayNormalMatch.xml",      "GamePlay\\PlayMatchStage\\VogGamePlayMatchStage.xml",
 };
 
 std::string GameplayButton(const std::string& name, int x, int y, int w, int h, const std::string& caption) {
@@ -109,6 +109,48 @@ std::string GameplayRings() {
     return GameplayWindow("ZTM_RING", 536, 556, 240, 36, rings);
 }
 
+std::string GameplayScaleEffect(const std::string& name) {
+    return "<Effects><Scale name=\"" + name +
+           "\" start_ratex=\"0.5\" start_ratey=\"0.5\" end_ratex=\"1\" end_ratey=\"1\" elapse=\"20\" period=\"300\" "
+           "repeat_times=\"1\" centerx=\"40\" centery=\"20\"/></Effects>\n";
+}
+
+// The contest item battle: the banner and its stars, the two timer bars and their frames, the
+// item window, and per seat a target view and per rank row the item picture.
+std::string GameplayItemBattle() {
+    std::string banner = LayoutElement("Window", "ItemBattle1", 0, 0, 300, 60, "background=\"panel.an\"",
+                                       GameplayScaleEffect("TransItemBattle1") + GameplayScaleEffect("TransItemBattle2") +
+                                           GameplayScaleEffect("CirItem2") + GameplayScaleEffect("CirItem3"));
+    banner += LayoutElement("Window", "ItemBattle2", 40, 60, 100, 40, "background=\"panel.an\"",
+                            GameplayScaleEffect("ScaleItem1") + GameplayScaleEffect("CirItem1"));
+    banner += LayoutElement("Window", "ItemBattle3", 160, 60, 100, 40, "background=\"panel.an\"",
+                            GameplayScaleEffect("ScaleItem2") + GameplayScaleEffect("ScaleItem3") + GameplayScaleEffect("ScaleItem4"));
+    for (int i = 1; i <= 6; ++i)
+        banner += LayoutElement("Window", GameplayName("ItemStar%d", i), 20 + i * 40, 110, 24, 24, "background=\"panel.an\"",
+                                GameplayScaleEffect(GameplayName("ScaleItemStar%d", i)) +
+                                    GameplayScaleEffect(GameplayName("ScaleItemStar1%d", i)) +
+                                    GameplayScaleEffect(GameplayName("ScaleItemStar2%d", i)));
+    std::string timers = GameplayBar("itemtimer_progress", 4, 4, 150, 10, 8000) + GameplayBar("itemtimer_progress1", 4, 18, 150, 10, 8000) +
+                         GameplayWindow("ItemTimer1", 0, 0, 158, 14) + GameplayWindow("ItemTimer2", 0, 14, 158, 14) +
+                         GameplayWindow("TimeBack1", 0, 0, 158, 14) + GameplayWindow("TimeBack2", 0, 14, 158, 14);
+    std::string views;
+    for (int i = 0; i < 6; ++i) views += LayoutElement("AvtShow", GameplayName("avttarget%d", i), 0, 0, 100, 120);
+    std::string rows;
+    for (int i = 0; i < 6; ++i) rows += GameplayWindow(GameplayName("item%d", i), 540, 84 + i * 22, 20, 20);
+    return GameplayWindow("ItemBattle", 250, 150, 300, 140, banner) + GameplayWindow("itemtimer", 290, 520, 160, 32, timers) +
+           GameplayWindow("winitem", 600, 420, 120, 40) + GameplayWindow("itemavtar", 20, 300, 100, 120, views) +
+           GameplayWindow("winitemgame", 250, 4, 300, 30) + rows;
+}
+
+// The stage contest: the tug-of-war bar with its marker and the two portraits.
+std::string GameplayStageBar() {
+    const std::string portraits = GameplayWindow("touxiangL", 0, 0, 60, 60) + GameplayWindow("touxiangR", 260, 0, 60, 60);
+    const std::string bar = GameplayBar("Stage_Me_Progress", 70, 24, 180, 12, 100) + GameplayBar("Stage_NPC_Progress", 70, 24, 180, 12, 100) +
+                            GameplayWindow("stageprogresscenter", 156, 18, 8, 24);
+    return GameplayWindow("Stage", 240, 60, 320, 64, portraits + GameplayWindow("StageProgress", 0, 0, 320, 64, bar)) +
+           GameplayWindow("WinMyEnergy", 290, 540, 208, 12);
+}
+
 std::string GameplayLayoutText(const std::string& path) {
     std::string body = GameplaySongStrip() + GameplayPlayerRows() + GameplayOwnPanel() + GameplayRings() +
                        GameplayWindow("win2", 200, 200, 100, 40) + GameplayWindow("winchat2", 4, 440, 240, 22) +
@@ -120,6 +162,8 @@ std::string GameplayLayoutText(const std::string& path) {
     if (path.find("PlayMonsterHunter") != std::string::npos)
         body += GameplayLabel("musicName_Monster", 560, 70, 200) + GameplayLabel("musicLvTime_Monster", 560, 90, 200) +
                 GameplayBar("monster_progress1", 300, 8, 200, 10) + GameplayBar("monster_progress2", 300, 8, 200, 10);
+    if (path.find("PlayItem") != std::string::npos) body += GameplayItemBattle();
+    if (path.find("PlayMatchStage") != std::string::npos) body += GameplayStageBar();
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
 
@@ -154,7 +198,7 @@ std::vector<std::string> GameplayPictureSets() {
                     for (const std::string& set : CStateGameplay::SubModeFolders(modes)) add(set);
                 }
     for (const char* set : {"gameplay\\Hongbao\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
-                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\"})
+                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\", "gameplay\\PlayMatchStage\\", "MatchStatisStage\\"})
         add(set);
     for (const std::string& set : CStateGameplay::RoomDialogFolders()) add(set);
     return sets;

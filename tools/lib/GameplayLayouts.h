@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-// Every layout the play can choose, path below the UI pack and text (sixteen files: the plain
+// Every layout the play can choose, path below the UI pack and text (seventeen files: the plain
 // layout serves two of the choices).
 std::vector<std::pair<std::string, std::string>> GameplayScreenLayouts();
 

@@ -64,6 +64,9 @@ void CStateGameplayMatch::OnMessage(CMsg& msg) {
         case MSG_PLAY_EXPRESSION_NTF: OnPlayExpressionNtf(msg); break;
         case MSG_PLAY_POSITION_NTF: OnPlayPositionNtf(msg); break;
         case MSG_STAGE_INPUT_NTF: OnStageInputNtf(msg); break;
+        case MSG_ITEM_USE_NTF: OnItemUseNtf(msg); break;
+        case MSG_ITEM_END_NTF: OnItemEndNtf(msg); break;
+        case MSG_ITEM_ACTS_NTF: OnItemActsNtf(msg); break;
         case MSG_CHALLENGE_TASK_NTF: ShowChallengeTaskText(msg); break;
         default: break;
     }
@@ -280,9 +283,17 @@ void CStateGameplayMatch::OnGameOverNtf(CMsg& msg) {
         if (s.hp_progress[i]) s.hp_progress[i]->Show(false);
     }
     if (g_pCameraMgr) {
-        g_pCameraMgr->LoadCameras(75);
+        // The stage contest frames up to three dancers closer, then its own list.
+        if (m_bStage) {
+            g_pCameraMgr->LoadCameras(m_nDancerCount <= 3 ? 38 : 39);
+            g_pCameraMgr->LoadCameras(74);
+        } else {
+            g_pCameraMgr->LoadCameras(75);
+        }
         g_pCameraMgr->PlayCurrentCamera();
     }
+    // The stage contest's replay events count from the first round's notice.
+    if (m_bStage) m_dwEnterTime = MatchMsgLocalNow();
     m_bIntroPending = 1;
 }
 
@@ -407,6 +418,11 @@ void CStateGameplayMatch::ReactMiss() {
 
 void CStateGameplayMatch::ReactNormal(int32_t grade, int32_t comboBefore) {
     CDancer* own = m_pOwnDancer;
+    // The hit share of an attack item counts the notes while it acts.
+    if (m_nPlayMode == 5 && own->itemStatus[0] != 0) {
+        ++m_items.itemNotes;
+        if (grade >= 3) ++m_items.itemHits;
+    }
     ReactComboOrBreak(grade, comboBefore);
     switch (grade) {
         case 4:

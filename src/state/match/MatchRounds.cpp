@@ -8,6 +8,7 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
 #include "DanceRoutine.h"
 #include "GlobalRandom.h"
 #include "MsgHelpers.h"
@@ -108,7 +109,7 @@ void CStateGameplayMatch::OnMusicDataAck(CMsg& msg) {
     }
     msg.ReadData(info0.data(), info0.size());
     msg.ReadData(info1.data(), info1.size());
-    if (m_nPlayMode == 5) {
+    if (m_nPlayMode == 5 && !m_bStage) {
         // The item table: rows shared by the rounds, columns per round; its size is checked
         // against what the message still holds.
         uint8_t rows = 0, columns = 0;
@@ -352,6 +353,11 @@ void CStateGameplayMatch::ResetRoundDisplay() {
     if (CNoteMgr* notes = GetRoundNoteMgr()) {
         m_nCarriedCombo = notes->Note()->JudgeBook().m_combo;
         notes->Note()->m_state = 5;
+    }
+    if (m_nPlayMode == 5) {
+        for (Ctl2D::CCtlProgressBar* bar : m_items.timerBars)
+            if (bar) bar->SetPos(0);
+        if (m_items.timeBack1) m_items.timeBack1->Show(false);
     }
     if (m_byCurrentRound + 1 < ROUNDS) ++m_byCurrentRound;
     m_nSegmentIndex = 0;

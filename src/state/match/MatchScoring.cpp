@@ -34,21 +34,21 @@ uint32_t MatchScoreLocalNow() {
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
 }
 
-bool MatchMotionRuns(CAvatar* avatar) {
-    CAnimPlayer* player = avatar ? avatar->GetAnimPlayer() : nullptr;
-    return player && (player->m_nFlags & ANIM_PLAYING) != 0;
-}
-
-void MatchPlayGroup(CDancer* dancer, int group) {
-    if (!dancer || !dancer->avatar) return;
-    CDancerMotionPort& port = DancerMotions();
-    if (CMotionResource* motion = port.RandomMotion(group, dancer->male)) port.Play(dancer->avatar, motion, 0, 1, 0, 0, -1, -1);
-}
-
 constexpr uint32_t kMatchLeaderMoveMs = 1000;
 constexpr uint32_t kMatchGameOverFrameMs = 300;
 
 }  // namespace
+
+bool CStateGameplayMatch::MatchMotionRuns(CAvatar* avatar) {
+    CAnimPlayer* player = avatar ? avatar->GetAnimPlayer() : nullptr;
+    return player && (player->m_nFlags & ANIM_PLAYING) != 0;
+}
+
+void CStateGameplayMatch::MatchPlayGroup(CDancer* dancer, int group) {
+    if (!dancer || !dancer->avatar) return;
+    CDancerMotionPort& port = DancerMotions();
+    if (CMotionResource* motion = port.RandomMotion(group, dancer->male)) port.Play(dancer->avatar, motion, 0, 1, 0, 0, -1, -1);
+}
 
 void CStateGameplayMatch::SendSegmentScore() {
     const CDanceRoutine* routine = GetRoundRoutine();
@@ -146,11 +146,11 @@ void CStateGameplayMatch::CheckKnockouts() {
             m_knockout[m_byOwnPlayer] = 3;
         }
     } else {
-        if (m_nAllOutState == 3 && m_nResultStage == 0) {
+        if (m_nAllOutState == 3 && m_nResultStage == 0 && !m_bOutTestsOff) {
             m_nResultStage = 1;
             m_bMatchOver = 1;
         }
-        int out = 0;
+        int out = m_nOutBase;
         for (int p = 0; p < m_nDancerCount && p < SEATS; ++p) {
             CDancer* dancer = m_dancers[static_cast<size_t>(p)];
             if (!dancer) continue;
@@ -165,7 +165,7 @@ void CStateGameplayMatch::CheckKnockouts() {
             }
             if (m_knockout[static_cast<size_t>(p)] != 0) ++out;
         }
-        if (m_nDancerCount > 0 && out == m_nDancerCount) {
+        if (m_nDancerCount > 0 && out >= m_nDancerCount && !m_bOutTestsOff) {
             m_nAllOutState = 3;
             if (m_bIsSpectator && m_nResultStage == 0) {
                 m_nResultStage = 1;

@@ -22,6 +22,9 @@
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+#include "2DControl/UIEffect.h"
+#include "ControlLookup.h"
 
 namespace {
 
@@ -138,11 +141,17 @@ bool CStateGameplayMatch::StepResultDialog() {
 void CStateGameplayMatch::StepCountdown() {
     if (!MatchCountdownBegun(MatchStepGameNow(), m_dwPlayStartTime)) return;
     const uint32_t elapsed = MatchStepGameNow() - m_dwPlayStartTime;
+    if (StepItemIntro(elapsed)) return;
     if (m_byShowTime == 1 && elapsed < 6200) return;
     StartRound();
 }
 
 void CStateGameplayMatch::StartRound() {
+    if (m_nPlayMode == 5) {
+        if (!m_bIsSpectator) MatchStepShow(FindControl("winitemgame"), true);
+        if (CVogUIMgr* ui = CVogUIMgr::Instance())
+            if (CUIEffect* banner = ui->FindAnimation("TransItemBattle2")) banner->Restart();
+    }
     m_nPhase = 4;
     CNoteMgr* notes = GetRoundNoteMgr();
     const CDanceRoutine* routine = GetRoundRoutine();
@@ -162,6 +171,14 @@ void CStateGameplayMatch::StartRound() {
     if (CNoteLaneJudge* judge = note->LaneJudge())
         judge->m_listeners.push_back([this](int32_t, int32_t grade) { OnJudgement(grade); });
     note->m_onMusicStart.push_back([this](int32_t, CNewNote*) { OnMusicStart(); });
+    // Item notes hand their mark to the item battle.
+    if (m_nPlayMode == 5) {
+        note->JudgeBook().m_chargeLists[0].push_back([this](uint32_t* mark) {
+            if (mark) OnItemNoteHit(*mark);
+        });
+        const CUserSettings* settings = CUserSettings::Instance();
+        if (settings && settings->GetViewMode() == 1) MatchStepShow(m_items.timeBack1, true);
+    }
     if (m_byCurrentRound == 0 && m_byShowTime != 1 && !m_bIsSpectator) {
         GameplayScreen& s = m_screen;
         MatchStepShow(s.myhp_progress, true);
@@ -171,6 +188,7 @@ void CStateGameplayMatch::StartRound() {
     }
     m_nMsPerUnit = MatchMsPerUnit(note->GetSongTime(), note->GetMeasureCount(), routine->GetRoutineValue());
     m_nSegmentLength = routine->GetSegmentValue(m_nSegmentIndex) * static_cast<uint32_t>(m_nMsPerUnit);
+    OnRoundStarted();
 }
 
 void CStateGameplayMatch::StepPlaying() {
@@ -185,6 +203,7 @@ void CStateGameplayMatch::StepPlaying() {
             if (!m_bRoundEndSent) {
                 m_bRoundEndSent = 1;
                 SendToServer(CMsg(MSG_PLAY_LOADED_REQ), 0);
+                OnRoundSongEnded();
             }
             return;
         }
@@ -212,6 +231,7 @@ void CStateGameplayMatch::StepPlaying() {
     }
     if (m_nPhase != 5) return;
     if (!m_bIsSpectator) StepLifeBar();
+    StepItemTimers();
     if (m_nSegmentLength > 0 && now - m_dwSegmentTimer >= m_nSegmentLength) {
         m_dwSegmentTimer = now;
         if (!m_bIsSpectator && m_bFirstReportPending) {

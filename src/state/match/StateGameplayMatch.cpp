@@ -147,6 +147,7 @@ void CStateGameplayMatch::Load2DInterface() {
     SelectPack("Datas\\Ui.bin");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateMainScreen(layout);
     FindControls();
+    FindItemControls();
     ResetPack();
     RelayoutForView();
 }
@@ -323,8 +324,12 @@ void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
     if (!m_bKeysEnabled) return;
     const CRoomInfo* room = CRoomInfo::Instance();
     switch (key) {
-        case 16:  // Q: an onlooker leaves
-            if ((flags & 8) && room && room->ownSeat >= SEATS) {
+        case 16:  // Q: an onlooker leaves; in the stage contest also a player who is out
+            if ((flags & 8) && m_bStage && room && (m_bIsSpectator || room->ownSeat >= SEATS)) {
+                SendToServer(CMsg(MSG_LEAVE_ROOM_REQ), 1);
+                if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
+                if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(1000);
+            } else if ((flags & 8) && !m_bStage && room && room->ownSeat >= SEATS) {
                 SendToServer(CMsg(MSG_LEAVE_ROOM_REQ), 1);
                 if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
                     ui->MessageBox(0, 1, 0, false);
@@ -336,7 +341,15 @@ void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
             if (room && m_byKeyKind == 1) {
                 if (m_nChatArmed && m_screen.ChatEdit) m_screen.ChatEdit->MakeEditFocused();
                 m_nChatArmed = 1;
+            } else if (m_nPlayMode == 5 && !m_bIsSpectator && !m_bStage) {
+                for (int slot = 0; slot < 3 && !UseItem(slot); ++slot) {
+                }
             }
+            break;
+        case 57:  // Space
+            if (m_nPlayMode == 5 && !m_bIsSpectator && !m_bStage)
+                for (int slot = 0; slot < 3 && !UseItem(slot); ++slot) {
+                }
             break;
         case 60:  // F2: the fixed cameras, then the automatic switching again
             m_nFixedCamera = MatchNextFixedCamera(m_nFixedCamera);

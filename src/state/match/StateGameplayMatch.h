@@ -21,7 +21,9 @@
 #include "platform/d3dx/D3DX.h"
 #include "state/GameplayScreen.h"
 #include "state/StateBase.h"
+#include "state/match/MatchItemBattle.h"
 
+class CAvatar;
 class CCamera;
 class CDanceRoutine;
 class CDancer;
@@ -29,6 +31,7 @@ class CNoteMgr;
 class CReplayRecord;
 class CScene;
 class CSongEntry;
+class CUIEffect;
 struct SongResultRecord;
 
 namespace Ctl2D {
@@ -72,6 +75,13 @@ public:
     static constexpr uint16_t MSG_PLAY_EXPRESSION_NTF = 4045;
     static constexpr uint16_t MSG_PLAY_POSITION_REQ = 4046;
     static constexpr uint16_t MSG_PLAY_POSITION_NTF = 4047;
+    static constexpr uint16_t MSG_ITEM_USE_REQ = 4048;
+    static constexpr uint16_t MSG_ITEM_USE_NTF = 4049;
+    static constexpr uint16_t MSG_ITEM_END_REQ = 4050;
+    static constexpr uint16_t MSG_ITEM_END_NTF = 4051;
+    static constexpr uint16_t MSG_ITEM_ACTS_REQ = 4052;
+    static constexpr uint16_t MSG_ITEM_ACTS_NTF = 4053;
+    static constexpr uint16_t MSG_ITEM_ANSWER_REQ = 4054;
     static constexpr uint16_t MSG_STAGE_INPUT_REQ = 4068;
     static constexpr uint16_t MSG_STAGE_INPUT_NTF = 4069;
     static constexpr uint16_t MSG_CHALLENGE_TASK_NTF = 14005;
@@ -127,9 +137,15 @@ public:
     void SetEnergyLevel(uint8_t level) { m_byEnergyLevel = level; }
     std::vector<uint8_t>& GradeLog() { return m_gradeLog; }
     // The note engine's judgement of an own note (also the tests' way in).
-    void OnJudgement(int32_t grade);
+    virtual void OnJudgement(int32_t grade);
+    // The item battle (MatchItems.cpp): an item note hit with its mark, the action key's use of
+    // slot 0 (up), 1 (self) or 2 (down), true when the press was spent.
+    void OnItemNoteHit(uint32_t mark);
+    bool UseItem(int slot);
+    const MatchItemBattle& GetItemBattle() const { return m_items; }
+    uint8_t RankRowOfSeat(uint8_t seat) const;
 
-private:
+protected:
     friend struct MatchStepAccess;
     // Screen.
     void FindControls();
@@ -157,6 +173,18 @@ private:
     void OnPlayExpressionNtf(CMsg& msg);
     void OnPlayPositionNtf(CMsg& msg);
     void OnStageInputNtf(CMsg& msg);
+    // Item battle (MatchItems.cpp).
+    void FindItemControls();
+    void OnItemUseNtf(CMsg& msg);
+    void OnItemEndNtf(CMsg& msg);
+    void OnItemActsNtf(CMsg& msg);
+    void OnItemEffectFinished(CUIEffect* effect);
+    bool StepItemIntro(uint32_t elapsed);
+    void StepItemTimers();
+    void AnswerAttack(uint8_t defence, uint8_t attacker, uint8_t kind);
+    void ShowItemTarget(uint8_t seat, uint8_t kind);
+    void RefreshRowItem(uint8_t seat);
+    void SendItemUse(uint8_t target, uint8_t kind, uint8_t reflected);
     void OnMusicStart();
     void ReactNormal(int32_t grade, int32_t comboBefore);
     void ReactShowTime(int32_t grade, int32_t comboBefore);
@@ -174,20 +202,27 @@ private:
     void StepLifeBar();
     void StepFollowCamera();
     uint32_t GetPlayTime() const;
+    // A dancer's motion still plays; a random motion of an action group for a dancer.
+    static bool MatchMotionRuns(CAvatar* avatar);
+    static void MatchPlayGroup(CDancer* dancer, int group);
     // Scoring (MatchScoring.cpp).
     void SendSegmentScore();
     void StepOtherDancers();
     void StepOwnDancer(float ratio);
     void CheckKnockouts();
     void SendKnockOutReport();
-    void OnSongFinished();
+    virtual void OnSongFinished();
     void OpenResultDialog();
-    void UpdateFinishSequence();
+    virtual void UpdateFinishSequence();
+    // The stage variant's additions at the round's start and at a round's song end.
+    virtual void OnRoundStarted() {}
+    virtual void OnRoundSongEnded() {}
     void UpdateRanking();
     void UpdateLeader();
     void UpdateRecordedPlayback();
 
-    // Mode and phase.
+    // Mode and phase; the stage variant (state 12) sets m_bStage.
+    uint8_t m_bStage = 0;
     int m_nPlayMode = 0;
     uint8_t m_byShowTime = 0;
     uint8_t m_byKeyMode = 0;
@@ -268,6 +303,10 @@ private:
 
     // Knock-outs, the end and the leader.
     int m_nAllOutState = 0;
+    // The stage variant counts its computer opponent as out, and stops the all-out tests once the
+    // contest has ended.
+    int m_nOutBase = 0;
+    uint8_t m_bOutTestsOff = 0;
     int m_nKnockoutCount = 0;
     int m_nResultStage = 0;
     int m_nGameOverFrame = 0;
@@ -294,6 +333,9 @@ private:
     uint32_t m_nPlaybackInterval = 0;
     uint8_t m_bPlaybackRoundPending = 0;
     uint8_t m_bRebuildForPlayback = 1;
+
+    // The item battle of play mode 5.
+    MatchItemBattle m_items;
 
     // Owned objects.
     CScene* m_pStage = nullptr;

@@ -1,0 +1,318 @@
+// The stage contest (state 12): its rules as tables (round score, the opponent's share, the bar,
+// the pass test, the final ranking, the round effects, the side places), the statistics dialog's
+// choices and rows, and a two-round contest against a scripted server from 2512 to the final
+// ranking, the fade, 1009 and the web screen.
+#include <gtest/gtest.h>
+
+#include "MatchPlayFixture.h"
+#include "system/Resource.h"
+#include "system/SceneMgr.h"
+#include "dialog/result/MatchStatisStageDlg.h"
+#include "state/match/MatchStageRules.h"
+
+namespace {
+
+using namespace match_fixture;
+
+TEST(MatchStageRules, ScoresTheBarAndThePassTest) {
+    MatchStageCounts counts;
+    counts.perfect = 2;
+    counts.great = 1;
+    counts.good = 1;
+    counts.misses = 3;
+    counts.maxCombo = 3;
+    EXPECT_EQ(MatchStageScore(counts), 100 + 40 + 20 - 30 + 54);
+    counts = {};
+    counts.misses = 5;
+    EXPECT_EQ(MatchStageScore(counts), 0);
+    EXPECT_EQ(MatchStageOpponentScore(1000, 1, 3), 333);
+    EXPECT_EQ(MatchStageOpponentScore(1000, 5, 0), 0);
+    // A score of exactly the target passes; targets compare unsigned.
+    EXPECT_TRUE(MatchStagePasses(500, 500));
+    EXPECT_FALSE(MatchStagePasses(499, 500));
+    EXPECT_FALSE(MatchStagePasses(100, -1));
+
+    struct Case {
+        const char* what;
+        int32_t me, opponent, target, notes;
+        bool out;
+        bool showMe;
+        int32_t range, pos, marker;
+    };
+    // x0 = 100, width 200.
+    const Case cases[] = {
+        {"equal scores: the middle", 50, 50, 1000, 100, false, true, 4 * 5800, 2 * 5800, 200},
+        {"the player leads", 5850, 50, 1000, 100, false, true, 23200, 17400, 250},
+        {"the opponent leads", 0, 500, 1000, 100, false, false, 2000, 500, 150},
+        {"own dancer out: opponent bar at 0", 900, 10, 1000, 100, true, false, 1, 0, 100},
+        {"a round without notes: the middle", 10, 10, 1000, 0, false, true, -4000, -2000, 200},
+        {"opponent ahead of a zero target: the middle", 0, 5, 0, 10, false, false, 0, -5, 200},
+    };
+    for (const Case& c : cases) {
+        const MatchStageBar bar = MatchStageBarFor(c.me, c.opponent, c.target, c.notes, c.out, 100, 200);
+        EXPECT_EQ(bar.showMe, c.showMe) << c.what;
+        EXPECT_EQ(bar.showOpponent, !c.showMe) << c.what;
+        EXPECT_EQ(bar.range, c.range) << c.what;
+        EXPECT_EQ(bar.pos, c.pos) << c.what;
+        EXPECT_EQ(bar.markerX, c.marker) << c.what;
+    }
+}
+
+TEST(MatchStageRules, FinalRanksRoundEffectsAndSidePlaces) {
+    // Three entries with the same rank take consecutive ranks in message order; 0 and 255 are
+    // no rank, and the unranked follow in seat order among the seated seats 1 to 5.
+    const std::vector<MatchStageEntry> entries = {
+        {3, 5, 2, 1}, {1, 4, 2, 0}, {2, 3, 2, 0}, {4, 0, 0, 0}, {5, 0, 255, 0}};
+    const std::array<bool, 6> seated{true, true, true, true, true, true};
+    const std::vector<MatchStageRankRow> rows = MatchStageFinalRanks(entries, seated);
+    ASSERT_EQ(rows.size(), 5u);
+    const uint8_t expected[5][2] = {{3, 1}, {1, 2}, {2, 3}, {4, 4}, {5, 5}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].seat, expected[i][0]) << i;
+        EXPECT_EQ(rows[i].rank, expected[i][1]) << i;
+    }
+    EXPECT_EQ(rows[0].a, 5);
+
+    // Two effects of round 0 at 60 and 30 seconds left fire in turn; an entry of round 1 placed
+    // before them holds both back until round 1 plays; a first entry of round 255 never fires.
+    std::deque<MatchStageEffect> queue{{0, 60, 1}, {0, 30, 2}};
+    EXPECT_EQ(MatchStageDueEffect(queue, 0, 61), -1);
+    EXPECT_EQ(MatchStageDueEffect(queue, 0, 60), 1);
+    EXPECT_EQ(MatchStageDueEffect(queue, 0, 45), -1);
+    EXPECT_EQ(MatchStageDueEffect(queue, 0, 30), 2);
+    EXPECT_TRUE(queue.empty());
+    queue = {{1, 90, 3}, {0, 60, 1}, {0, 30, 2}};
+    EXPECT_EQ(MatchStageDueEffect(queue, 0, 10), -1);
+    EXPECT_EQ(MatchStageDueEffect(queue, 1, 80), 3);
+    EXPECT_EQ(MatchStageDueEffect(queue, 1, 80), -1);  // round 0's entries wait for round 0
+    queue = {{255, 0, 0}, {0, 60, 1}};
+    EXPECT_EQ(MatchStageDueEffect(queue, 0, 0), -1);
+    EXPECT_EQ(queue.size(), 2u);
+
+    // The side places are taken from the back: the first knocked-out dancer goes to place 0.
+    EXPECT_EQ(MatchStageSideSlots(4), (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_TRUE(MatchStageSideSlots(1).empty());
+    EXPECT_EQ(MatchStageSidePlace(0).x, -145);
+    EXPECT_EQ(MatchStageSidePlace(1).z, 189);
+    EXPECT_EQ(MatchStagePortraitFrame("舞台精灵"), 2);
+    EXPECT_EQ(MatchStagePortraitFrame("路人"), -1);
+}
+
+class MatchStageTest : public MatchPlayTest {
+protected:
+    MatchStageTest() {
+        opponent.Clear();
+        std::snprintf(opponent.name, sizeof opponent.name, "%s", "舞台精灵");
+        room->seatPlayers[0] = &opponent;
+        room->seatPlayers[1] = &own;
+        room->seatStates[1] = 1;
+        room->ownSeat = 1;
+        room->channelGroup = CMatchStatisStageDlg::STAGE_ROOM_MODE;
+        room->startData.stageRounds[0] = {200, 300, 400, 500, 600};
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateGameplayMatch_Stage::STATE_ID) return new CStateGameplayMatch_Stage();
+            return new RecordingState();
+        });
+        peer.Ignore(4046);
+        WriteAvatarFiles();
+    }
+    ~MatchStageTest() override {
+        // The dancers go with the state, before the resources they were made of.
+        ui.States().Release();
+        room->seatPlayers[1] = nullptr;
+    }
+
+    CStateGameplayMatch_Stage* Stage() { return dynamic_cast<CStateGameplayMatch_Stage*>(ui.States().GetState()); }
+    void LoadStage() {
+        ASSERT_TRUE(ui.StartState());
+        for (uint8_t r = 0; r < 5; ++r) {
+            peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
+            peer.Send(MatchTestMusicData(0));
+        }
+        peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+        peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_MATCH_STAGE_NTF));
+        peer.Expect(CStateGameplayMatch::MSG_READY_TO_PLAY_REQ);
+        ui.States().RequestState(CStateGameplayMatch_Stage::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Stage() && Stage()->GetPhase() == 2 && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    // The round's song ends: 4021, the finish, the round's dialog (4016).
+    void EndRound() {
+        peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+        peer.Expect(CMatchStatisStageDlg::MSG_SONG_END_REQ).U8(1).U8(0);
+        Stage()->GetRoundNoteMgr()->Note()->m_state = 5;
+        ASSERT_TRUE(RunUntil([&] { return Stage()->GetStatsDialog() != nullptr && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    testing::AssertionResult Sent() {
+        RunUntil([&] { return peer.Done(); });
+        return peer.WaitDone();
+    }
+
+    CPlayerInfo opponent;
+    CResourceMgr resources;
+    CSceneMgr sceneMgr;
+};
+
+TEST_F(MatchStageTest, ATwoRoundContestFromTheStageNoticeToTheWebScreen) {
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    EXPECT_EQ(stage->GetSideSlots(), (std::vector<int32_t>{0}));
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
+    // The round starts with both scores at 1; two perfect notes make the own score 2 x 50 +
+    // 2 x 18, the opponent's the target's share of the notes judged.
+    EXPECT_EQ(stage->GetMeScore(), 1);
+    const int32_t notes = stage->GetRoundNoteCount();
+    ASSERT_GT(notes, 2);
+    stage->OnJudgement(4);
+    stage->OnJudgement(4);
+    EXPECT_EQ(stage->GetMeScore(), 136);
+    EXPECT_EQ(stage->GetOpponentScore(), MatchStageOpponentScore(200, 2, notes));
+    EXPECT_TRUE(stage->GetBar().showMe);
+    // 4061 changes nothing.
+    peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_NTF) << uint32_t{7});
+
+    // The own dancer reaches the target exactly: it passes, the opponent fails; the events name
+    // the seats.
+    CDancer* own = stage->GetOwnDancer();
+    ASSERT_NE(own, nullptr);
+    own->score = 200;
+    EndRound();
+    int passEvents = 0, failEvents = 0;
+    for (const ReplayEvent& event : stage->GetReplay()->Events()) {
+        if (event.kind != 13) continue;
+        if (event.seat == 1 && event.b == 5) ++passEvents;
+        if (event.seat == 0 && event.b == 4) ++failEvents;
+    }
+    EXPECT_EQ(passEvents, 1);
+    EXPECT_EQ(failEvents, 1);
+
+    // The round's result: the own row passed. The player goes on.
+    CMsg result(CStateGameplayMatch_Stage::MSG_STAGE_RESULT_NTF);
+    result << uint32_t{1} << uint8_t{1};
+    for (uint32_t v : {2u, 0u, 0u, 0u, 2u, 200u}) result << v;
+    result << uint8_t{1} << uint32_t{50} << uint8_t{0} << uint8_t{1};
+    peer.Send(result);
+    ASSERT_TRUE(RunUntil([&] { return stage->GetStatsDialog()->Passed(); }));
+    peer.Expect(CMatchStatisStageDlg::MSG_RESULT_DONE_REQ).U8(1);
+    stage->GetStatsDialog()->OnStageContinue(0, nullptr, 0);
+    ASSERT_TRUE(Sent());
+    ASSERT_TRUE(RunUntil([&] { return stage->GetStatsDialog() == nullptr; }));
+    EXPECT_FALSE(stage->IsWaitingForContinue());
+
+    // The next round starts on 4057 after its start time.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 300});
+    peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_AUDIENCE_NTF) << uint8_t{1} << uint8_t{1} << uint8_t{1});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetCurrentRound() == 1 && stage->GetPhase() == 5; }, 900));
+    EXPECT_FALSE(stage->IsSpectator());
+    EndRound();
+
+    // The final ranking: the table, the main screen hidden; ok fades out, 1009 goes out and the
+    // web screen is asked for.
+    CMsg ranking(CStateGameplayMatch_Stage::MSG_STAGE_SCORE_NTF);
+    ranking << uint8_t{2} << uint8_t{1} << uint8_t{2} << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint32_t{800};
+    ranking << uint8_t{0} << uint8_t{0} << uint8_t{2} << uint8_t{0} << uint8_t{0} << uint32_t{0};
+    peer.Send(ranking);
+    ASSERT_TRUE(RunUntil([&] { return stage->IsContestEnded(); }));
+    ASSERT_EQ(stage->GetFinalRows().size(), 2u);
+    EXPECT_EQ(stage->GetFinalRows()[0].seat, 1);
+    EXPECT_EQ(stage->GetFinalRows()[1].rank, 1);  // the same rank as the first: the next one
+    CMatchStatisStageDlg* dialog = stage->GetStatsDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->RowName(0), std::string("我"));
+    EXPECT_EQ(dialog->Experience(), 800u);
+    peer.Expect(CStateGameplayMatch_Stage::MSG_CHANNEL_EXIT_REQ);
+    dialog->OnOK(0, nullptr, 0);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGameplayMatch_Stage::WEB_STATE; }, 600, 50));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(MatchStageTest, TheAudienceNoticeWaitsForTheOpenDialogOnlyForAPlayerStillIn) {
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
+    EndRound();
+    // A player still in: the notice starts nothing while the dialog is open.
+    peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_AUDIENCE_NTF) << uint8_t{1} << uint8_t{1} << uint8_t{1});
+    ui.Frames(10);
+    EXPECT_EQ(stage->GetCurrentRound(), 0);
+    // Counts beyond the message and seats beyond the table change nothing.
+    peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_AUDIENCE_NTF) << uint8_t{4} << uint8_t{1} << uint8_t{0});
+    peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_AUDIENCE_NTF) << uint8_t{1} << uint8_t{9} << uint8_t{1});
+    ui.Frames(10);
+    EXPECT_FALSE(stage->IsSpectator());
+    EXPECT_EQ(stage->GetCurrentRound(), 0);
+    // The own seat out: a spectator, and the next round starts at once.
+    peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_AUDIENCE_NTF) << uint8_t{1} << uint8_t{1} << uint8_t{0});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetCurrentRound() == 1; }));
+    EXPECT_TRUE(stage->IsSpectator());
+    EXPECT_LE(stage->GetOwnDancer()->life, CStateGameplayMatch::LIFE_OUT);
+}
+
+TEST_F(MatchStageTest, TheDialogsCountdownChoicesAndRows) {
+    ASSERT_TRUE(ui.StartState());
+    struct Case {
+        const char* what;
+        uint8_t round;
+        bool passed;
+        bool sendsStop;  // 4056 {0} at the end of the countdown
+        bool asks;       // the quit-or-watch question
+    };
+    const Case cases[] = {
+        {"round 0, no choice: stopping", 0, true, true, true},
+        {"round 4, no choice: confirmed, no message", 4, true, false, false},
+        {"not passed: the question at once", 2, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Mgr().CloseNoticeScreen();
+        auto dialog = std::make_unique<CMatchStatisStageDlg>(0, false);
+        dialog->m_byRound = c.round;
+        peer.Expect(CMatchStatisStageDlg::MSG_SONG_END_REQ).U8(1).U8(0);
+        dialog->Process();
+        ASSERT_TRUE(Sent());
+        dialog->ShowStageResult(c.passed);
+        if (c.sendsStop) peer.Expect(CMatchStatisStageDlg::MSG_RESULT_DONE_REQ).U8(0);
+        for (int i = 0; i < 60; ++i) {
+            ui.Frame(200);
+            dialog->Process();
+        }
+        if (c.sendsStop) {
+            ASSERT_TRUE(Sent());
+        }
+        EXPECT_EQ(dialog->StopChosen(), c.sendsStop);
+        EXPECT_EQ(ui.Mgr().GetMessageBox() != nullptr, c.asks);
+        EXPECT_FALSE(dialog->ContinueChosen());
+    }
+    // Rows: four passes of five show four passed marks and one not passed, and cannot win; a
+    // player without a rank shows 0; five passes with a rank win.
+    auto table = std::make_unique<CMatchStatisStageDlg>(0, true);
+    peer.Expect(CMatchStatisStageDlg::MSG_SONG_END_REQ).U8(1).U8(0);
+    table->Process();
+    ASSERT_TRUE(Sent());
+    table->AddResult(own, 1, 0, 4, 0, 100);
+    EXPECT_EQ(table->PassMarkFrame(0, 3), 0);
+    EXPECT_EQ(table->PassMarkFrame(0, 4), 1);
+    EXPECT_FALSE(table->Won());
+    table->AddResult(own, 1, 1, 5, 255, 0);
+    EXPECT_EQ(table->RowRank(1), 0);
+    EXPECT_FALSE(table->Won());
+    table->AddResult(own, 1, 2, 5, 0, 123456);
+    EXPECT_TRUE(table->Won());
+    EXPECT_EQ(table->RowRank(2), 1);
+    // The reveal runs through its steps once the final ranking is there.
+    table->SetRankCount(3);
+    table->m_bFinalRanking = 1;
+    for (int i = 0; i < 40 && table->RevealStep() < 7; ++i) {
+        ui.Frame(200);
+        table->Process();
+    }
+    EXPECT_EQ(table->RevealStep(), 7);
+    // Escape never closes it.
+    table->RequestClose();
+    EXPECT_FALSE(table->IsClosed());
+}
+
+}  // namespace
