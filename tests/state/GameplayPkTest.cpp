@@ -454,6 +454,14 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     EXPECT_EQ(pk.moves[0].dancer[0], kPkNone);
     EXPECT_EQ(left->GetText(), "player1");
     EXPECT_EQ(right->GetText(), "player3");
+    // Watching now, the own dancer may cheer once: the cheer and its chat line by gender.
+    peer.Expect(GAMEPLAY_MSG_PK_CHEER_REQ).U8(4);
+    peer.Expect(3011).Text("要加油哦！");
+    play->SendPkCheer(4);
+    play->SendPkCheer(5);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(pk.cheerSent[0], 1);
     // The watcher's engine only shows the second bout.
     ASSERT_TRUE(RunUntil([&] { return play->GetPhase() >= 4; }));
     EXPECT_EQ(pk.boutNotes[1]->Note()->m_state, 2);
