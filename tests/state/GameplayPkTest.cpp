@@ -433,6 +433,11 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     peer.Send(CMsg(GAMEPLAY_MSG_PK_DANCER_DONE) << uint8_t{0});
     ASSERT_TRUE(RunUntil([&] { return pk.boutResultShown == 1; }));
     EXPECT_EQ(pk.sideADone, 1);
+    // A scores nothing knocked out, B scored nothing: a tie, and both record the defeat group 9.
+    int defeats = 0;
+    for (const ReplayEvent& e : replay->Events())
+        if (e.kind == 13 && e.b == 9 && (e.seat == 0 || e.seat == 2)) ++defeats;
+    EXPECT_EQ(defeats, 2);
 
     // The next bout, a second ahead: dancers 1 and 3 walk to the duel places, the old ones take theirs.
     NextBout(1000);
