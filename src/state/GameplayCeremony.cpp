@@ -63,6 +63,16 @@ void CeremonyPlay(CDancer* d, int group, uint32_t index, bool random, int32_t lo
     if (motion) port.Play(d->avatar, motion, loop, 1, 0, 0, -1, -1);
 }
 
+// The last step of both ceremonies: the camera lets go and the screen fades to black, locked.
+void CeremonyFadeOut() {
+    if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->FadeOut(1000);
+        ui->EnableMainScreen(false);
+        ui->EnableDialogScreen(false);
+    }
+}
+
 void CeremonyStand(CDancer* d, const CeremonyPlace& place) {
     if (!d) return;
     d->stageOffset = {place.x, d->stageOffset.y, place.z};
@@ -292,12 +302,7 @@ void CStateGameplay::StepPacketCeremony() {
             return;
         case 4:
             if (!CeremonyAfter(5000)) return;
-            if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
-            if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-                ui->FadeOut(1000);
-                ui->EnableMainScreen(false);
-                ui->EnableDialogScreen(false);
-            }
+            CeremonyFadeOut();
             m_nNextState = ROOM_STATE;
             CeremonyStep(5);
             return;
@@ -402,12 +407,7 @@ void CStateGameplay::StepAngelCeremony() {
             return;
         case 6:
             if (!CeremonyAfter(5000)) return;
-            if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
-            if (ui) {
-                ui->FadeOut(1000);
-                ui->EnableMainScreen(false);
-                ui->EnableDialogScreen(false);
-            }
+            CeremonyFadeOut();
             m_nNextState = ROOM_STATE;
             CeremonyStep(7);
             return;

@@ -581,23 +581,42 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
 
 // --- the show after the song ------------------------------------------------------------------
 
-TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
+namespace {
+
+// A play outside the state manager with `count` seated players and their stage cast on avatars.
+struct PlaybackTestStage {
+    PlaybackTestStage(int count, uint8_t mode) {
+        for (int i = 0; i < count; ++i) {
+            CPlayerInfo& p = players[static_cast<size_t>(i)];
+            std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
+            std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
+            std::snprintf(p.name, sizeof p.name, "p%c", static_cast<char>('0' + i));
+            room.seatPlayers[i] = &p;
+            room.seatStates[i] = 1;
+        }
+        room.ownSeat = 0;
+        room.gameMode = mode;
+        play = std::make_unique<CStateGameplay>();
+        play->SetDancerCount(count);
+        play->BuildStageCast();
+    }
+    ~PlaybackTestStage() {
+        play.reset();
+        for (auto& seat : room.seatPlayers) seat = nullptr;
+    }
+
     AvatarWorld world;
     CRoomInfo room;
-    std::array<CPlayerInfo, 3> players{};
-    for (int i = 0; i < 3; ++i) {
-        CPlayerInfo& p = players[static_cast<size_t>(i)];
-        std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
-        std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
-        std::snprintf(p.name, sizeof p.name, "p%d", i);
-        room.seatPlayers[i] = &p;
-        room.seatStates[i] = 1;
-    }
-    room.ownSeat = 0;
-    room.gameMode = 0;
-    auto play = std::make_unique<CStateGameplay>();
-    play->SetDancerCount(3);
-    play->BuildStageCast();
+    std::array<CPlayerInfo, 6> players{};
+    std::unique_ptr<CStateGameplay> play;
+};
+
+}  // namespace
+
+TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
+    PlaybackTestStage stage(3, 0);
+    CStateGameplay* play = stage.play.get();
+    std::array<CPlayerInfo, 6>& players = stage.players;
     // Segment values 4, 2 and 4 units of 100 ms.
     std::vector<DanceSegment> segments(3);
     for (size_t i = 0; i < segments.size(); ++i) {
@@ -640,7 +659,7 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     GameplayPlaybackState& p = play->Playback();
     p.state = 3;
     for (int i = 0; i < 100 && p.state != 4; ++i) {
-        world.Frame(50);
+        stage.world.Frame(50);
         play->StepPlayback();
     }
     EXPECT_EQ(p.state, 4);
@@ -653,28 +672,14 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     EXPECT_EQ(moved->stageOffset.x, 10.0f);
     EXPECT_EQ(moved->stageOffset.z, 20.0f);
     EXPECT_EQ(record->SeatStatus(2), 2);
-    for (auto& seat : room.seatPlayers) seat = nullptr;
 }
 
 TEST(GameplayPlayback, ADuelSeriesStartsEachSongsSegmentsAgainWithTheNextPair) {
     EXPECT_EQ(GameplayPlaybackRate(30, 12), 2.5f);
     EXPECT_EQ(GameplayPlaybackRate(30, 0), 0.0f);
-    AvatarWorld world;
-    CRoomInfo room;
-    std::array<CPlayerInfo, 4> players{};
-    for (int i = 0; i < 4; ++i) {
-        CPlayerInfo& p = players[static_cast<size_t>(i)];
-        std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
-        std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
-        std::snprintf(p.name, sizeof p.name, "p%d", i);
-        room.seatPlayers[i] = &p;
-        room.seatStates[i] = 1;
-    }
-    room.ownSeat = 0;
-    room.gameMode = 1;
-    auto play = std::make_unique<CStateGameplay>();
-    play->SetDancerCount(4);
-    play->BuildStageCast();
+    PlaybackTestStage stage(4, 1);
+    CStateGameplay* play = stage.play.get();
+    std::array<CPlayerInfo, 6>& players = stage.players;
     std::vector<DanceSegment> segments(3);
     for (DanceSegment& segment : segments) {
         segment.m_nSecondValue = 2;
@@ -722,7 +727,7 @@ TEST(GameplayPlayback, ADuelSeriesStartsEachSongsSegmentsAgainWithTheNextPair) {
     p.state = 0;  // idle until the first song's start
     bool rateSeen = false;
     for (int i = 0; i < 200 && p.state != 4; ++i) {
-        world.Frame(50);
+        stage.world.Frame(50);
         play->StepPlayback();
         if (p.replayBout == 1 && p.rate == 3.0f) rateSeen = true;
     }
@@ -734,7 +739,6 @@ TEST(GameplayPlayback, ADuelSeriesStartsEachSongsSegmentsAgainWithTheNextPair) {
     // Each bout's pair danced its own lists from their first record; the watchers never did.
     const std::vector<std::array<int, 2>> steps{{0, 0}, {2, 1}, {0, 1}, {2, 2}, {1, 1}, {3, 2}, {1, 2}, {3, 0}};
     EXPECT_EQ(p.steps, steps);
-    for (auto& seat : room.seatPlayers) seat = nullptr;
 }
 
 // --- the result ceremonies after the prize lists ------------------------------------------------
