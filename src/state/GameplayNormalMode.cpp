@@ -101,8 +101,9 @@ void CStateGameplay::UpdateNormalMode() {
         if (!m_song.closingStarted) {
             m_song.closingStarted = 1;
             m_song.closingTime = NormalModeLocalTime();
+            m_playback.state = 3;
         }
-        m_pReplay->UpdatePlayback();
+        StepPlayback();
         if (m_nPhase == 5) m_nPhase = 6;
     }
     if (m_nPhase == 2) {
@@ -347,6 +348,8 @@ bool CStateGameplay::StepDialogHandOver() {
 
 void CStateGameplay::StepFadeHandOver() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
+    // A result ceremony takes the switch over: its closing step requests the state.
+    if (m_prizes.packetCeremony || m_prizes.angelCeremony) return;
     if (m_modes.partnerGame || !ui || !ui->IsFading() || !ui->IsFadedOut() || m_nNextState < 0 || m_bLeaveRequested) return;
     m_bLeaveRequested = 1;
     if (m_modes.roomType == 3) m_nNextState = HALL_STATE;

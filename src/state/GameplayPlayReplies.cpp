@@ -14,6 +14,7 @@
 #include "VogUIMgr.h"
 #include "2DControl/CtlBase.h"
 #include "data/PlayerInfo.h"
+#include "dialog/play/TurnPlateDlg.h"
 #include "data/RoomInfo.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
@@ -109,8 +110,14 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
                 }
             }
             break;
+        case GAMEPLAY_MSG_PK_DANCER_DONE:
+            if (ReplyPkMode(m_modes.playMode)) OnPkDancerDone(n.seat);
+            break;
+        case GAMEPLAY_MSG_PK_NEXT_BOUT:
+            if (ReplyPkMode(m_modes.playMode)) OnPkNextBout(static_cast<uint32_t>(n.value));
+            break;
         default:
-            // 4020, 4022 (the PK bouts), 4030, 4109, 4111, 12301 and 12305 (the monster hunt)
+            // 4030, 4109, 4111, 12301 and 12305 (the monster hunt)
             // are read and checked; their modes' drivers act on them.
             break;
     }
@@ -287,6 +294,10 @@ void CStateGameplay::OnPkPunishNtf(const GameplayNotice& n) {
         if (room && room->seatPlayers[i]) m_replies.actionBytes[i] = action;
         if (action != 255) m_replies.punishment = action;
     }
+    delete m_pWheelDlg;
+    auto* wheel = new CTurnPlateDlg();
+    wheel->SetResult(m_replies.punishment);
+    m_pWheelDlg = wheel;
 }
 
 void CStateGameplay::OnPkResultMotion(const GameplayNotice& n) {
@@ -297,7 +308,7 @@ void CStateGameplay::OnPkResultMotion(const GameplayNotice& n) {
 }
 
 void CStateGameplay::OnPkWalkNtf(const GameplayNotice& n) {
-    if (!ReplyPkMode(m_modes.playMode) || n.seat >= SEATS || !m_dancers[n.seat]) return;
+    if (!ReplyPkMode(m_modes.playMode) || n.seat >= SEATS || !m_dancers[n.seat] || !CanWalkInPkModes(n.seat)) return;
     CDancer& dancer = *m_dancers[n.seat];
     const float* p = n.pos.data();
     if (n.kind == 0) {

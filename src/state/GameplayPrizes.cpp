@@ -118,9 +118,14 @@ void CStateGameplay::StartPrizeCeremony(bool angel) {
     if (CStatisticDlg* dialog = m_resultOwner.Dialog()) {
         if (dialog->WantsRecordSaved() && !m_bIsSpectator && m_pReplay) m_pReplay->WriteFile();
     }
-    // The stage of the ceremony; its steps come with the ceremonies themselves.
+    // The stage of the ceremony; MainStep runs its steps from here on.
     if (angel) m_prizes.angelCeremony = 1;
     else m_prizes.packetCeremony = 1;
+    m_bPacketCeremony = angel ? 0 : 1;
+    m_nAngelCeremony = angel ? 1 : 0;
+    m_prizes.start = m_prizes.stepTime = LocalTimeNow();
+    m_prizes.step = 0;
+    m_prizes.steps.assign(1, 0);
     if (m_pResultDlg == m_resultOwner.Dialog()) m_resultOwner.Close();
     else delete m_pResultDlg;
     m_pResultDlg = nullptr;

@@ -39,7 +39,37 @@ struct GameplayPrizeState {
     uint32_t rounds = 0;
     uint8_t packetCeremony = 0;
     uint8_t angelCeremony = 0;
+    // The running ceremony's steps (GameplayCeremony.cpp): -1 once it has closed.
+    int step = 0;
+    uint32_t round = 0;    // the prize being revealed
+    uint32_t openRounds = 0;  // the longest second-name list
+    uint32_t start = 0;    // local time the ceremony began
+    uint32_t stepTime = 0; // local time the step began
+    uint32_t tick = 0;     // the 1500 ms reveal tick
+    uint8_t introStarted = 0;
+    uint8_t faded = 0;
+    uint8_t secondWindowShown = 0;
+    int lineUpCount = 0;
+    std::array<int, 6> lineUpPlace{-1, -1, -1, -1, -1, -1};
+    std::array<int, 6> partnerOf{0, 1, 2, 3, 4, 5};
+    std::vector<int> pairList;
+    std::array<int, 6> sideOf{};
+    std::vector<int> steps;  // the steps taken, in order
 };
+
+// Where the angel ceremony stands its dancers (x, z on the stage floor): the home places by dancer
+// slot, the line-up places by side (0 without a prize, 1 with) and place, and the pair places by
+// pair and side.
+struct CeremonyPlace {
+    float x = 0;
+    float z = 0;
+};
+CeremonyPlace CeremonyHomePlace(int slot);
+CeremonyPlace CeremonyLinePlace(int side, int place, bool second);
+CeremonyPlace CeremonyPairPlace(int pair, int side);
+// The pairs of a pairing: every slot whose partner points back to it, once a pair, the female
+// dancer first (`male` by slot).
+std::vector<int> CeremonyBuildPairs(const std::array<int, 6>& partnerOf, const std::array<bool, 6>& male);
 
 // Each record goes under every seat whose player's name equals its first name, and under every
 // seat whose player's name equals its second; the rounds grow to the longest first-name list;

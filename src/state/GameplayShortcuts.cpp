@@ -134,6 +134,7 @@ void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtl
         case GameplayKeyAction::FreeItem: UseFreeItem(); break;
         case GameplayKeyAction::SpecialDance: RequestSpecialDance(false); break;
         case GameplayKeyAction::SpecialDancePower: RequestSpecialDance(true); break;
+        case GameplayKeyAction::PkCheer: SendPkCheer(static_cast<int>(key) - 2); break;
         case GameplayKeyAction::ExtraKey:
             // The shift keys steer the new-lean room's board.
             if (m_pNoteMgr) m_pNoteMgr->OnLeanKey(key);

@@ -7,6 +7,9 @@
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "data/RoomInfo.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
@@ -14,6 +17,12 @@
 #include "system/NameList.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr int32_t kStartPkEntranceEvent = 18;
+
+}  // namespace
 
 void CStateGameplay::RefreshFriendChat() {
     CChatSysMgr* chat = CChatSysMgr::Instance();
@@ -29,6 +38,33 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         return;
     }
     const int mode = m_modes.playMode;
+    if (mode == 1 || mode == 7) {
+        // The duel's start: the first bout's time; its dancers take the stage with their entrances.
+        m_song.startTime = start;
+        if (m_nPhase != 2) return;
+        m_nPhase = 3;
+        RefreshFriendChat();
+        if (m_screen.win2) m_screen.win2->Show(true);
+        if (mode == 7) lobby::RestartEffect("TransFamilly1");
+        for (size_t i = 0; i < GameplayScreen::SEATS; ++i) {
+            if (auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.nick[i])) nick->SetText("");
+            if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.score[i])) score->SetText("");
+        }
+        if (g_pCameraMgr) {
+            g_pCameraMgr->ClearCameras();
+            g_pCameraMgr->LoadCameras(3);
+            g_pCameraMgr->PlayCurrentCamera();
+        }
+        if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), -1, kStartPkEntranceEvent, 0, 0, 0, 0);
+        CDancerMotionPort& port = DancerMotions();
+        for (CDancer* dancer : m_dancers) {
+            if (!dancer) continue;
+            dancer->ShowFloorDisc();
+            if (CMotionResource* entrance = dancer->avatar ? port.RandomMotion(mode == 7 ? 58 : 7, dancer->male) : nullptr)
+                port.Play(dancer->avatar, entrance, 0, 1, 0, 0, -1, -1);
+        }
+        return;
+    }
     if (!(mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11)) return;
     // Only a play that waits for its start takes one; a second notice would restart the intro.
     if (m_nPhase != 1 && m_nPhase != 2) {

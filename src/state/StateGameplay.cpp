@@ -245,6 +245,8 @@ void CStateGameplay::MainStep() {
             UpdateNormalMode();
             break;
         case 1: case 7:
+            UpdatePkMode();
+            break;
         case 2: case 12:
             // The drivers share the loading phase; their later phases come with their modes.
             if (m_nPhase == 0) StepLoadingPhase();
@@ -252,6 +254,8 @@ void CStateGameplay::MainStep() {
         default:
             break;
     }
+    if (m_prizes.packetCeremony) StepPacketCeremony();
+    else if (m_prizes.angelCeremony) StepAngelCeremony();
 }
 
 // The end of loading, common to the drivers: the ready seats are counted again and the server
@@ -327,6 +331,8 @@ void CStateGameplay::DrawGameOverFrame() {
 }
 
 void CStateGameplay::DestroyPlayObjects() {
+    ReleasePk();
+    GameplayDelete(m_pWheelDlg);
     for (int slot = 0; slot < SEATS; ++slot) {
         CDancer*& dancer = m_dancers[static_cast<size_t>(slot)];
         if (dancer == m_pOwnDancer) m_pOwnDancer = nullptr;

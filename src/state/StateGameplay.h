@@ -19,6 +19,8 @@
 #include "dialog/result/StatisticOwner.h"
 #include "note/NoteContainer.h"
 #include "state/GameplayFinish.h"
+#include "state/GameplayPk.h"
+#include "state/GameplayPlayback.h"
 #include "state/GameplayPrizes.h"
 #include "state/GameplayReplies.h"
 #include "state/GameplayShortcuts.h"
@@ -35,6 +37,7 @@ class CGaugeEffect;
 class CNewNote;
 class CNoteMgr;
 class CReplayRecord;
+struct ReplayEvent;
 class CRoomInfo;
 class CScene;
 class CSongEntry;
@@ -317,6 +320,41 @@ public:
     void StepItemEffects();
     const GameplayDrumState& Drum() const { return m_drum; }
 
+    // The duels of play modes 1 and 7 (GameplayPkMode.cpp) and their closing ceremony
+    // (GameplayPkCeremony.cpp).
+    void UpdatePkMode();
+    int LoadPkBouts();
+    void SetUpPkStage();
+    void CheckPkKnockOut();
+    void FinishPkBout();
+    void ReportPkBoutReady();
+    void StepPkSegment();
+    void CheckPkMatchFinished();
+    bool CanWalkInPkModes(int dancer) const;
+    void UpdatePkDancerEffects();
+    void SendPkCheer(int cheer);
+    void OnPkDancerDone(uint8_t seat);
+    void OnPkNextBout(uint32_t startTime);
+    void AdvancePkBout();
+    void OnPkSongEnd();
+    void UpdatePkCeremony();
+    void RecordDancerMotion(uint32_t time, int dancer, int group, int motion);
+    // The result ceremonies after the prize lists (GameplayCeremony.cpp), a step a frame.
+    void StepPacketCeremony();
+    void StepAngelCeremony();
+    void PlaceDancersHome();
+    void ResetLineUp();
+    void LineUp(bool withPrize);
+    void PlaceInLine(int slot, int place, bool second);
+    void BuildPairs();
+    void PlacePairs();
+    int FindPrizeOwner(int seat) const;
+    // The show after the song (GameplayPlayback.cpp): a step a frame while the record plays back.
+    void StepPlayback();
+    GameplayPlaybackState& Playback() { return m_playback; }
+    const GameplayPkState& Pk() const { return m_pk; }
+    GameplayPkState& PkState() { return m_pk; }
+
 private:
     void OnLeaveRoomAck(const GameplayNotice& n);
     void OnPlayerLeft(const GameplayNotice& n);
@@ -470,4 +508,24 @@ private:
     GameplayReplyState m_replies;
     GameplayKeyState m_keys;
     GameplayDrumState m_drum;
+    GameplayPkState m_pk;
+    CDlgBase* m_pWheelDlg = nullptr;  // the punishment wheel while it turns
+    GameplayPlaybackState m_playback;
+    void PlaybackSegmentStep();
+    void TakePlaybackEvent(const ReplayEvent& e);
+    void StartPkClosingShow();
+    void ReleasePk();
+    void StartPkBout();
+    void BindPkBout(int bout);
+    void ShowPkNames();
+    void StepPkMoves();
+    void StepPkCeremonyWalk(bool start);
+    void PunishPkSide(bool sideAWon);
+    void OpenPkResult();
+    void PlayPkIdle(int slot, bool secondAngel);
+    bool CeremonyAfter(uint32_t ms) const;
+    void CeremonyStep(int step);
+    void CloseCeremony();
+    void PlayCeremonyEndMotions();
+    void RevealOwnPrizes(bool angel);
 };

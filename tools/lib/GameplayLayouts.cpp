@@ -159,6 +159,12 @@ std::string GameplayLayoutText(const std::string& path) {
     if (path.find("PlayAngle") != std::string::npos)
         body += GameplayLabel("musicName_degree", 560, 70, 200) + GameplayLabel("musicLvTime_degree", 560, 90, 200) +
                 GameplayWindow("winAngelDA", 300, 200, 200, 100);
+    // The duels: the two contestants' names and life gauges, and the four flags of a punishing room.
+    if (path.find("PlayPK") != std::string::npos || path.find("PlayFamily\\") != std::string::npos) {
+        body += GameplayLabel("CurPlayer1Name", 200, 8, 120) + GameplayLabel("CurPlayer2Name", 480, 8, 120) +
+                GameplayBar("lefthp_progress", 200, 26, 160, 10) + GameplayBar("righthp_progress", 440, 26, 160, 10);
+        for (int i = 1; i <= 4; ++i) body += GameplayWindow(GameplayName("PKFlag%d", i), 150 + i * 100, 60, 60, 40);
+    }
     if (path.find("PlayMonsterHunter") != std::string::npos)
         body += GameplayLabel("musicName_Monster", 560, 70, 200) + GameplayLabel("musicLvTime_Monster", 560, 90, 200) +
                 GameplayBar("monster_progress1", 300, 8, 200, 10) + GameplayBar("monster_progress2", 300, 8, 200, 10);
@@ -171,9 +177,19 @@ std::string GameplayLayoutText(const std::string& path) {
 
 std::string GameplayChatPanel() { return GameplayChatWindow(); }
 
+// The punishment wheel over the play: one wheel picture turned about its centre by "Cirwin".
+std::string GameplayTurnPlateLayout() {
+    const std::string wheel = LayoutElement("Window", "Wheel", 0, 0, 200, 200, "background=\"panel.an\"") +
+                              "<Effects><Circumgyrate name=\"Cirwin\" start_angle=\"0\" end_angle=\"360\" centerx=\"100\" "
+                              "centery=\"100\" elapse=\"20\" period=\"1000\" repeat_times=\"1\"/></Effects>\n";
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+           GameplayWindow("WinMainEffect", 300, 150, 200, 200, wheel) + "</Screen>\n";
+}
+
 std::vector<std::pair<std::string, std::string>> GameplayScreenLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts;
     for (const char* path : kGameplayLayoutPaths) layouts.push_back({path, GameplayScreenLayout(path)});
+    layouts.push_back({"GamePlayDlg\\TurnPlateDlg.xml", GameplayTurnPlateLayout()});
     return layouts;
 }
 
@@ -197,7 +213,7 @@ std::vector<std::string> GameplayPictureSets() {
                                           roomType};
                     for (const std::string& set : CStateGameplay::SubModeFolders(modes)) add(set);
                 }
-    for (const char* set : {"gameplay\\Hongbao\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
+    for (const char* set : {"gameplay\\Hongbao\\", "GamePlayDlg\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
                             "arrow\\", "DodozCallDlg\\", "MatchStatis\\", "gameplay\\PlayMatchStage\\", "MatchStatisStage\\"})
         add(set);
     for (const std::string& set : CStateGameplay::RoomDialogFolders()) add(set);

@@ -1,0 +1,6 @@
+#include "data/RoomPkValues.h"
+
+RoomPkValues& RoomPk() {
+    static RoomPkValues values;
+    return values;
+}

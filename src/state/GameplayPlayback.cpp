@@ -1,0 +1,278 @@
+// The show after the song, a step a frame: the record's due events act on the seat dancers, and
+// each player's score records give its seat dancer the routine steps it danced. The duels show the
+// two contestants of each recorded bout and start their segments again with every song.
+#include <algorithm>
+#include <string>
+
+#include "2DControl/CtlBase.h"
+#include "DanceRoutine.h"
+#include "data/RoomInfo.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
+#include "scene/Dancer.h"
+#include "sound/SoundPlayer.h"
+#include "state/StateGameplay.h"
+#include "system/LocalClock.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
+#include "system/ServerConfig.h"
+
+namespace {
+
+bool PlaybackPkMode(int mode) { return mode == 1 || mode == 7; }
+
+void PlaybackDetach(CSceneNode* node) {
+    if (node && node->m_pParent) node->m_pParent->RemoveChild(node);
+}
+
+void PlaybackAttach(CSceneNode* node) {
+    if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
+}
+
+}  // namespace
+
+float GameplayPlaybackRate(uint32_t a, uint32_t b) { return b == 0 ? 0.0f : static_cast<float>(a) / static_cast<float>(b); }
+
+// The duel's closing show: the bout dancers leave the stage to the seat dancers of the recorded
+// players, and the first recorded bout's pair dances again.
+void CStateGameplay::StartPkClosingShow() {
+    GameplayPkState& pk = m_pk;
+    pk.closingShown = 1;
+    for (int slot = 0; slot < SEATS; ++slot) {
+        CDancer* d = m_dancers[static_cast<size_t>(slot)];
+        if (!d) continue;
+        if (Ctl2D::CCtlBase* tag = GetNameTag(slot)) tag->Show(false);
+        d->HideFloorDisc();
+        PlaybackDetach(d->avatar);
+        PlaybackDetach(d->companion);
+    }
+    pk.contestantA = pk.contestantB = -1;
+    const int players = m_pReplay ? m_pReplay->GameInfo().PlayerCount() : 0;
+    for (int seat = 0; seat < SEATS; ++seat) {
+        CDancer* d = m_seatDancers[static_cast<size_t>(seat)];
+        if (!d || !m_pReplay || !m_pReplay->Player(seat)) continue;
+        d->ShowFloorDisc();
+        PlaybackAttach(d->avatar);
+        PlaybackAttach(d->companion);
+    }
+    m_playback.replayPair = ReplayDuelPair(players, 0);
+    m_playback.replayPairIndex = 0;
+    // Every recorded bout began with a dance-start event, the first one too: it raises this to 0.
+    m_playback.replayBout = -1;
+    const std::array<int, 2> places{PkTableIndex(0, players), PkTableIndex(players / 2, players)};
+    for (size_t i = 0; i < 2; ++i)
+        if (CDancer* d = GetSeatDancer(m_playback.replayPair[i])) d->facingYaw = PkPlaceAt(places[i]).startYaw;
+    // Idle until the first bout's recorded start brings its song (and each later one its own).
+    m_playback.state = 0;
+}
+
+void CStateGameplay::StepPlayback() {
+    if (!m_pReplay) return;
+    GameplayPlaybackState& p = m_playback;
+    const uint32_t now = LocalTimeNow();
+    m_pReplay->UpdatePlayback();
+    const ReplayGameInfo& info = m_pReplay->GameInfo();
+    const int mode = info.PlayMode();
+    const bool pk = PlaybackPkMode(mode);
+    if (p.state == 1) {
+        const size_t bout = static_cast<size_t>(std::clamp(p.replayBout, 0, 5));
+        p.rate = pk ? GameplayPlaybackRate(p.boutSongTimes[bout], p.boutMeasureCounts[bout])
+                    : GameplayPlaybackRate(static_cast<uint32_t>(info.I32(32)), static_cast<uint32_t>(info.I32(36)));
+        p.state = 3;
+    }
+    if (p.state == 3) {
+        p.state = 2;
+        p.segment = 0;
+        p.phase = 0;
+        if (!pk && mode != 2 && mode != 12) m_pReplay->RewindPlayback(false);
+    }
+    if (p.state == 2) {
+        if (p.phase == 0) {
+            PlaybackSegmentStep();
+            ++p.segment;
+            p.time = now;
+        } else if ((p.phase == 1 || p.phase == 2) && static_cast<float>(now - p.time) >= p.interval) {
+            PlaybackSegmentStep();
+            ++p.segment;
+            // The record's last segment: the longest score list of its players.
+            size_t longest = 0;
+            for (int seat = 0; seat < SEATS; ++seat) longest = std::max(longest, m_pReplay->ScoreList(p.replayPairIndex, seat).size());
+            p.phase = !PlaybackPkMode(m_modes.playMode) && static_cast<size_t>(p.segment) >= longest ? 3 : 2;
+            p.time = now;
+        }
+    }
+    ReplayEvent e;
+    if (m_pReplay->PopEvent(e)) TakePlaybackEvent(e);
+    for (int seat = 0; seat < SEATS; ++seat) {
+        ReplayMove& move = p.moves[static_cast<size_t>(seat)];
+        CDancer* d = m_seatDancers[static_cast<size_t>(seat)];
+        if (!move.active) continue;
+        if (!d) {
+            move.active = false;
+            continue;
+        }
+        float pos[3] = {d->stageOffset.x, d->stageOffset.y, d->stageOffset.z};
+        const bool ended = ReplayStepMove(move, pos, now);
+        d->stageOffset = plat::D3DXVECTOR3(pos[0], pos[1], pos[2]);
+        if (ended && pk) d->StartReturnTween();
+    }
+    if (p.pkSongRestart && now - m_dwSegmentStart >= m_nSegmentInterval) {
+        p.pkSongRestart = 0;
+        p.state = 1;
+    }
+}
+
+void CStateGameplay::PlaybackSegmentStep() {
+    GameplayPlaybackState& p = m_playback;
+    const ReplayGameInfo& info = m_pReplay->GameInfo();
+    const bool pk = PlaybackPkMode(info.PlayMode());
+    const CDanceRoutine* routine = m_pRoutine;
+    if (pk) routine = p.replayBout >= 0 && static_cast<size_t>(p.replayBout) < m_pk.replayRoutines.size()
+                          ? m_pk.replayRoutines[static_cast<size_t>(p.replayBout)]
+                          : nullptr;
+    if (!routine) return;
+    const int players = std::clamp<int32_t>(info.PlayerCount(), 0, SEATS);
+    for (int i = 0; i < players; ++i) {
+        const int seat = info.SeatOrder(i);
+        if (seat < 0 || seat >= SEATS) continue;
+        if (pk && seat != p.replayPair[0] && seat != p.replayPair[1]) continue;
+        CDancer* d = m_seatDancers[static_cast<size_t>(seat)];
+        const int32_t status = m_pReplay->SeatStatus(seat);
+        if (!d || status == 2 || status == 4) continue;
+        const std::vector<ScoreRecord>& list = m_pReplay->ScoreList(pk ? p.replayPairIndex : 0, seat);
+        if (p.segment < 0 || static_cast<size_t>(p.segment) >= list.size()) continue;
+        const ScoreRecord& r = list[static_cast<size_t>(p.segment)];
+        // A record naming no step of the routine moves nobody.
+        if (r.routineSegment < 0 || static_cast<uint32_t>(r.routineSegment) >= routine->GetSegmentCount()) continue;
+        const auto n = static_cast<uint32_t>(r.routineSegment);
+        d->SetRoutine(routine->GetSegment(n), r.length);
+        d->StepRoutine();
+        p.steps.push_back({seat, r.routineSegment});
+        p.interval = static_cast<float>(routine->GetSegmentValue(n) * m_nSegmentUnitMs);
+        if (p.phase == 0) p.phase = 1;
+    }
+}
+
+void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
+    GameplayPlaybackState& p = m_playback;
+    const ReplayGameInfo& info = m_pReplay->GameInfo();
+    const bool pk = PlaybackPkMode(info.PlayMode());
+    CDancer* d = e.seat < SEATS ? m_seatDancers[e.seat] : nullptr;
+    p.kinds.push_back(e.kind);
+    switch (e.kind) {
+        case 1:
+            if (d) {
+                PlaybackDetach(d->avatar);
+                PlaybackDetach(d->companion);
+                d->HideFloorDisc();
+            }
+            if (e.seat < SEATS) {
+                m_pReplay->FinishPlayerEvents(e.seat);
+                if (Ctl2D::CCtlBase* tag = GetNameTag(SeatToSlot(e.seat))) tag->Show(false);
+            }
+            if (pk && e.seat < SEATS) {
+                p.goneSeats.push_back(e.seat);
+                for (int& seat : p.replayPair)
+                    if (seat == e.seat) seat = -1;
+            }
+            break;
+        case 2:
+        case 3:
+            if (e.seat < SEATS && d) {
+                ReplayMove& move = p.moves[e.seat];
+                move.active = true;
+                move.target[0] = e.X(), move.target[1] = e.Y(), move.target[2] = e.Z();
+                move.start = LocalTimeNow();
+            }
+            break;
+        case 4: {
+            if (!pk) break;
+            ++p.replayBout;
+            const int bout = p.replayBout;
+            const CServerConfig* config = CServerConfig::Instance();
+            const CSongEntry* song = config ? CServerConfig::FindSongByNumber(static_cast<uint32_t>(info.SegmentMusicId(bout)),
+                                                                             config->GetLists(SONG_MODE_DANCE).playable)
+                                            : nullptr;
+            CSoundPlayer* sound = CSoundPlayer::Instance();
+            if (song && sound && IsSafeSongFile(song->GetMusicFile())) {
+                std::string name = song->GetMusicFile();
+                name.resize(name.size() - 4);
+                sound->OpenMusic(("music\\" + name + ".ogg").c_str());
+                sound->StartMusic();
+            }
+            p.pkSongRestart = 1;
+            m_dwSegmentStart = LocalTimeNow();
+            const size_t b = static_cast<size_t>(std::clamp(bout, 0, 5));
+            const CDanceRoutine* routine = b < m_pk.replayRoutines.size() ? m_pk.replayRoutines[b] : nullptr;
+            if (!routine) break;
+            m_nSegmentUnitMs = static_cast<uint32_t>(ReplayStepUnit(static_cast<int32_t>(p.boutMeasureCounts[b]),
+                                                                    static_cast<int32_t>(p.boutSongTimes[b]),
+                                                                    static_cast<int32_t>(routine->GetRoutineValue()),
+                                                                    static_cast<int32_t>(m_nSegmentUnitMs)));
+            m_nSegmentInterval = routine->GetSegmentValue(0) * m_nSegmentUnitMs;
+            for (int seat : p.replayPair)
+                if (CDancer* c = GetSeatDancer(seat)) {
+                    c->SetRoutine(routine->GetSegment(0), routine->GetSegmentDuration(0));
+                    c->StepRoutine();
+                }
+            break;
+        }
+        case 5:
+            if (d) d->PlayResultMotion(e.b);
+            break;
+        case 6:
+            if (d && e.value >= 0) d->ShowComboEffect(e.value);
+            break;
+        case 7:
+            p.state = 4;
+            break;
+        case 8:
+            if (d) {
+                d->stageOffset = plat::D3DXVECTOR3(e.X(), e.Y(), e.Z());
+                d->StartWalk(e.a);
+            }
+            break;
+        case 9:
+            if (d) {
+                d->SetFacing(e.a);
+                const float target[3] = {e.X(), e.Y(), e.Z()};
+                d->UpdateEntrance(target);
+            }
+            break;
+        case 10: {
+            if (!pk) break;
+            if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopMusic();
+            p.state = 0;
+            const int players = info.PlayerCount();
+            // The old pair goes back to its places, the next bout's pair faces off.
+            const int round = p.replayPairIndex;
+            const int offset = players >= 6 ? 3 : 2;
+            if (CDancer* a = GetSeatDancer(p.replayPair[0])) a->facingYaw = static_cast<float>(ReplayDuelFacing(players, round));
+            if (CDancer* b = GetSeatDancer(p.replayPair[1])) b->facingYaw = static_cast<float>(ReplayDuelFacing(players, round + offset));
+            ++p.replayPairIndex;
+            p.replayPair = ReplayDuelPair(players, p.replayPairIndex);
+            for (int& seat : p.replayPair)
+                if (std::find(p.goneSeats.begin(), p.goneSeats.end(), seat) != p.goneSeats.end()) seat = -1;
+            if (CDancer* a = GetSeatDancer(p.replayPair[0])) a->facingYaw = 270;
+            if (CDancer* b = GetSeatDancer(p.replayPair[1])) b->facingYaw = 90;
+            break;
+        }
+        case 23:
+            if (d) d->StopDance();
+            break;
+        case 24:
+            if (d && m_pRoutine) {
+                const auto step = static_cast<uint32_t>(e.value);
+                if (step < m_pRoutine->GetSegmentCount()) {
+                    d->SetRoutine(m_pRoutine->GetSegment(step), m_pRoutine->GetSegmentDuration(step));
+                    d->SeekRoutine(static_cast<float>(e.time) / 1000.0f);
+                    d->SetFacing(e.a);
+                }
+            }
+            break;
+        default:
+            // The couple modes' hearts, photos and partner actions, the monster's blows and the
+            // show-time motions belong to their modes.
+            break;
+    }
+}
