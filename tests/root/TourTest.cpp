@@ -422,8 +422,12 @@ TEST(Tour, TheReplayTourPlaysTheDemoSongsReplayStepByStep) {
     std::vector<std::pair<int, int32_t>> combos;
     for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat) combos.emplace_back(seat, DemoSongReplayCombo(seat));
     EXPECT_EQ(watch.replayCombos, combos);
-    for (const char* shot : {"replay-start", "replay-dance", "replay-late", "replay-back"})
+    for (const char* shot : {"replay-start", "replay-dance", "replay-late", "replay-back", "replay-arrow", "replay-arrow-back"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The arrow-sequence song's replay plays in state 19 and ends in the hall.
+    const auto arrow = std::find(replay, watch.statesSeen.end(), 19);
+    ASSERT_NE(arrow, watch.statesSeen.end());
+    EXPECT_NE(std::find(arrow, watch.statesSeen.end(), 16), watch.statesSeen.end());
 }
 
 // A short replay recorded as a video: the AVI of 800x600x32 frames at 20 a second is written under

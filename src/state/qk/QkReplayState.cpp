@@ -300,7 +300,6 @@ void CStateReplay_QK::Leave() {
     if (g_pCameraMgr) {
         g_pCameraMgr->Reset();
         g_pCameraMgr->ClearCameras();
-        g_pCameraMgr->ChangeCamera(nullptr);
     }
     m_record.reset();
     for (CCamera*& camera : m_seatCameras) {
