@@ -21,6 +21,7 @@
 #include "DemoServer.h"
 #include "DemoSong.h"
 #include "DemoSongReplay.h"
+#include "replay/ReplayReader.h"
 #include "EntryPoint.h"
 #include "ReplaySample.h"
 #include "GameFolder.h"
@@ -536,6 +537,14 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     EXPECT_NE(std::find(room, watch.statesSeen.end(), 16), watch.statesSeen.end());
     for (const char* shot : {"arrow-song-select", "arrow-play", "arrow-results", "arrow-back-in-room", "arrow-back-in-hall"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // "saverecord" kept the song's replay: a recording of play kind 1 beside the demo's own.
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path() + "/record")) {
+        const std::string name = entry.path().filename().string();
+        if (name != DEMO_SONG_REPLAY_NAME && name != DEMO_ARROW_REPLAY_NAME && name.rfind("10030209", 0) != 0) saved.push_back(name);
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(ReplayStateOf(saved[0]), 19) << saved[0];
 }
 
 // The partner tour against a demo server started with the partner challenge: the hall hears the
