@@ -410,14 +410,10 @@ void CStateReplay_QK::UpdateDancerPlacement() {
     }
 }
 
+// The play's start rule without its clamp: a motion due more than a bar ago starts that far in.
 bool CStateReplay_QK::ReplayStartOffset(int32_t beat, int32_t reference, float fraction, float barMs, int32_t startBeat,
                                         float startFraction, uint32_t& offset) {
-    if (beat < startBeat) return false;
-    const float f = beat == reference ? 1.0f - fraction : fraction;
-    const float u = f - startFraction - 0.1f;
-    if (u < 0.0f) return false;
-    offset = static_cast<uint32_t>(u * barMs);
-    return true;
+    return ScheduledStartOffset(reference, beat, fraction, barMs, startBeat, startFraction, offset, false);
 }
 
 std::array<uint8_t, 3> CStateReplay_QK::TeamSeats(int side) const {

@@ -208,7 +208,7 @@ public:
     void UpdateScheduledMotions();
     // Whether an announced motion starts now, and how far into it (0 once a whole bar is past).
     static bool ScheduledStartOffset(int32_t bar, int32_t halfBar, float fraction, float barMs, int32_t startBar,
-                                     float startFraction, uint32_t& offset);
+                                     float startFraction, uint32_t& offset, bool clampPastBar = true);
     // The family sub-mode: two judged steps of one bar make the worse-judged seat's team react.
     void FindDuplicateMotions();
     static std::array<uint8_t, 3> FamilyTeamOf(uint8_t seat);
