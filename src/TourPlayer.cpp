@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "StateMgr.h"
+#include "replay/ReplayReader.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlListCtrl.h"
@@ -133,7 +134,7 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
                 settings->SetReplayFileName(step.text);
                 settings->SetRecordVideo(step.video ? 1 : 0);
             }
-            if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(18);
+            if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(ReplayStateOf(step.text));
             return Progress::Done;
         case TourStep::Kind::Type:
             plat::FeedWindowText(step.text);

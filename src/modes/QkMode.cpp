@@ -83,6 +83,52 @@ QkSeqSnapshot MakeQkSeqSnapshot(const QkSeqRecord& record, uint32_t musicPos) {
     return s;
 }
 
+// A stored step record widened back to the sequence record it was taken from.
+static QkSeqRecord QkModeFromSnapshot(const QkSeqSnapshot& s) {
+    QkSeqRecord record;
+    record.Init();
+    record.count = s.first;
+    for (int k = 0; k < QkSeqRecord::MAX_KEYS; ++k) {
+        record.keys[k] = s.keys[k];
+        record.times[k] = static_cast<uint32_t>(s.values[k]);
+    }
+    record.reserved = s.close1;
+    record.markMask = static_cast<uint32_t>(s.close2);
+    record.matched = s.close3;
+    record.wasdMask = static_cast<uint32_t>(s.close4);
+    record.petMask = static_cast<uint32_t>(s.close5);
+    return record;
+}
+
+void CQkMode::FeedReplaySequences(const std::vector<QkStepRecord>& group) {
+    m_candidates.clear();
+    for (const QkStepRecord& step : group) m_candidates.push_back(QkModeFromSnapshot(step));
+}
+
+void CQkMode::FeedReplayInput(const QkStepRecord& record) { m_input = QkModeFromSnapshot(record); }
+
+void CQkMode::SetReplayStage(uint8_t what, uint8_t value) {
+    switch (what) {
+        case 1:
+            if (m_gen) m_gen->SetDirState(value);
+            return;
+        case 2:
+            if (m_gen) m_gen->SetMarkState(value);
+            return;
+        case 6: m_stageFlags[0] = 1; return;
+        case 7:
+            m_stageFlags[1] = 1;
+            m_stageFlags[0] = 0;
+            return;
+        case 8:
+            m_stageFlags[1] = 0;
+            m_stageFlags[2] = 1;
+            return;
+        case 9: m_stageFlags[2] = 0; return;
+        default: return;
+    }
+}
+
 CQkMode::CQkMode() : m_defaultSound(std::make_unique<QkPlayerSound>()) {
     m_pSound = m_defaultSound.get();
     const CRoomInfo* room = CRoomInfo::Instance();

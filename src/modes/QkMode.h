@@ -140,6 +140,16 @@ public:
     void SetSender(std::function<void(const plat::CMsg&)> send) { m_send = std::move(send); }
     void SetBoardLoader(std::function<uint32_t(const std::string&)> loader) { m_boardLoader = std::move(loader); }
 
+    // What a replay writes into the object: the recorded live sequences (a group of step
+    // records), the recorded current sequence, and the generator's states and the crazy stages
+    // (1 and 2 the direction and mark states, 6 to 9 the stage changes).
+    void FeedReplaySequences(const std::vector<QkStepRecord>& group);
+    void FeedReplayInput(const QkStepRecord& record);
+    void SetReplayStage(uint8_t what, uint8_t value);
+    const std::vector<QkSeqRecord>& GetCandidates() const { return m_candidates; }
+    const QkSeqRecord& GetInput() const { return m_input; }
+    uint8_t GetStageFlag(int i) const { return i >= 0 && i < 4 ? m_stageFlags[static_cast<size_t>(i)] : 0; }
+
     // The grade's weight in a report.
     static float GradeWeight(int32_t grade);
 

@@ -248,3 +248,9 @@ plat::CMsg MakeReplayMusicDataReq(const ReplayFileData& data) {
         msg << static_cast<uint32_t>(data.gameInfo.SegmentMusicId(s)) + 0xFFFFFFu;
     return msg;
 }
+
+int ReplayStateOf(std::string_view name) {
+    ReplayFileData data;
+    if (ReadReplayFile(name, ReplayRules::Qk, data) == ReplayReadResult::Read && data.gameInfo.PlayKind() == 1) return 19;
+    return 18;
+}

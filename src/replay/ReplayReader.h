@@ -72,3 +72,5 @@ void ApplyQkReplayHeader(const ReplayFileData& data, CReplayRecord& record);
 void RebuildQkRecord(const ReplayFileData& data, CReplayRecord& record);
 // XGReplayMusicDataReq (2069): the segment count, then each segment's music id + 0xFFFFFF.
 plat::CMsg MakeReplayMusicDataReq(const ReplayFileData& data);
+// The replay state a file plays in: 19 for an arrow-sequence recording (play kind 1), else 18.
+int ReplayStateOf(std::string_view name);

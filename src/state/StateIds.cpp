@@ -16,6 +16,7 @@
 #include "state/match/StateGameplayMatch.h"
 #include "state/match/StateGameplayMatchStage.h"
 #include "state/qk/StateGamePlayQK.h"
+#include "state/qk/StateReplayQK.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
 #include "state/teach/StateNote.h"
@@ -49,7 +50,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {16, "CStateCommunityHall", "community hall", &MakeState<CStateCommunityHall>},
     {17, "CStateWeb", "ranking boards and web pages", nullptr},
     {18, "CStateReplay", "replay", &MakeState<CStateReplay>},
-    {19, "CStateReplay_QK", "arrow-sequence replay", nullptr},
+    {19, "CStateReplay_QK", "arrow-sequence replay", &MakeState<CStateReplay_QK>},
     {20, "CStateShop", "item mall (second entry)", nullptr},
     {23, "CStateFamilyCenter", "family centre", nullptr},
     {24, "CStateFamilyRoom", "family room", nullptr},

@@ -346,12 +346,14 @@ TEST(ReplayFile, TheDemoReplaysReadByTheirPlayKind) {
         ReplayFileData d;
         ASSERT_EQ(ReadReplayFile(name, arrows ? ReplayRules::Qk : ReplayRules::Dance, d), ReplayReadResult::Read)
             << name << ": " << d.failure;
-        // The demo song's own replay is short; the two samples are long.
-        EXPECT_GT(d.events.size(), name == DEMO_SONG_REPLAY_NAME ? 10u : 100u) << name;
+        // The demo songs' own replays are short; the two samples are long.
+        EXPECT_GT(d.events.size(), name == DEMO_SONG_REPLAY_NAME || name == DEMO_ARROW_REPLAY_NAME ? 10u : 100u) << name;
+        // The house path plays a recording of play kind 1 in state 19, any other in state 18.
+        EXPECT_EQ(ReplayStateOf(name), arrows ? 19 : 18) << name;
         (arrows ? qk : dance) += 1;
     }
     EXPECT_EQ(dance, 2);
-    EXPECT_EQ(qk, 1);
+    EXPECT_EQ(qk, 2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "DemoServer.h"
 #include "DemoSong.h"
 #include "DemoSongReplay.h"
+#include "replay/ReplayReader.h"
 #include "EntryPoint.h"
 #include "ReplaySample.h"
 #include "GameFolder.h"
@@ -422,8 +423,12 @@ TEST(Tour, TheReplayTourPlaysTheDemoSongsReplayStepByStep) {
     std::vector<std::pair<int, int32_t>> combos;
     for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat) combos.emplace_back(seat, DemoSongReplayCombo(seat));
     EXPECT_EQ(watch.replayCombos, combos);
-    for (const char* shot : {"replay-start", "replay-dance", "replay-late", "replay-back"})
+    for (const char* shot : {"replay-start", "replay-dance", "replay-late", "replay-back", "replay-arrow", "replay-arrow-back"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The arrow-sequence song's replay plays in state 19 and ends in the hall.
+    const auto arrow = std::find(replay, watch.statesSeen.end(), 19);
+    ASSERT_NE(arrow, watch.statesSeen.end());
+    EXPECT_NE(std::find(arrow, watch.statesSeen.end(), 16), watch.statesSeen.end());
 }
 
 // A short replay recorded as a video: the AVI of 800x600x32 frames at 20 a second is written under
@@ -532,6 +537,14 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     EXPECT_NE(std::find(room, watch.statesSeen.end(), 16), watch.statesSeen.end());
     for (const char* shot : {"arrow-song-select", "arrow-play", "arrow-results", "arrow-back-in-room", "arrow-back-in-hall"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // "saverecord" kept the song's replay: a recording of play kind 1 beside the demo's own.
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path() + "/record")) {
+        const std::string name = entry.path().filename().string();
+        if (name != DEMO_SONG_REPLAY_NAME && name != DEMO_ARROW_REPLAY_NAME && name.rfind("10030209", 0) != 0) saved.push_back(name);
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(ReplayStateOf(saved[0]), 19) << saved[0];
 }
 
 // The partner tour against a demo server started with the partner challenge: the hall hears the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AudioSynth.h"
+#include "AvatarWriter.h"
 #include "DomWriter.h"
 
 namespace {
@@ -69,7 +70,9 @@ std::string DemoStepInfoDom() {
                 const std::string keys = DemoSteps(set.digits, length, seed + 100u * static_cast<uint32_t>(length));
                 if (!made.insert(keys).second) continue;
                 const std::string tag = std::to_string(set.code) + "_" + std::to_string(length) + "_" + std::to_string(made.size());
-                rows.push_back({std::to_string(length), keys, "步法" + tag, "qk_" + tag, std::to_string(set.code)});
+                // The steps share four dance motions, so the motion pack stays small.
+                const std::string motion = "qk_step" + std::to_string(rows.size() % DEMO_QK_STEP_MOTIONS + 1);
+                rows.push_back({std::to_string(length), keys, "步法" + tag, motion, std::to_string(set.code)});
             }
         }
     }
@@ -88,4 +91,23 @@ std::vector<std::pair<std::string, std::string>> DemoArrowMusicFiles() {
     }
     const std::vector<uint8_t> ogg = EncodeOgg(samples, 1, kRate);
     return {{std::string("QKMusic\\") + DemoArrowSong::NAME + ".ogg", std::string(ogg.begin(), ogg.end())}};
+}
+
+std::vector<std::pair<std::string, std::string>> DemoQkMotionFiles() {
+    std::vector<std::string> names{"m_001975.mot", "m_003131.mot", "m_003168.mot", "w_001975.mot",
+                                   "w_003131.mot", "w_003168.mot", "000_Game_320_0.mot"};
+    for (int n = 1; n <= 4; ++n) {
+        const std::string k = "00" + std::to_string(n);
+        for (const char* tail : {"_2_game_101.mot", "_2_game_102.mot", "_1_Game_320.mot", "_1_Game_160.mot", "_1_Game_80.mot"})
+            names.push_back(k + tail);
+    }
+    for (int d = 1; d <= 3; ++d)
+        for (const char* tier : {"160", "80"}) names.push_back(std::string("000_Game_") + tier + "_0" + std::to_string(d) + ".mot");
+    for (int i = 1; i <= DEMO_QK_STEP_MOTIONS; ++i) {
+        names.push_back("qk_step" + std::to_string(i) + ".mot");
+        names.push_back("mk_step" + std::to_string(i) + ".mot");
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : names) files.push_back({"QKMotion\\" + name, AvatarMotion(AvatarMove::Dance, name[0] == 'm')});
+    return files;
 }

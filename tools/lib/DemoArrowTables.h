@@ -20,11 +20,15 @@ struct DemoArrowSong {
 // fewer distinct sequences), more than any sub-mode selects of a length, so that every selection
 // draws.
 constexpr int DEMO_STEPS_PER_LENGTH = 16;
+// The dance motions the demo steps share ("qk_step1.mot" ...).
+constexpr int DEMO_QK_STEP_MOTIONS = 4;
 // How many steps of a length the demo table holds: `directions` 4 or 8.
 int DemoStepCount(int directions, int length);
 
 std::string DemoMusicDom();
 std::string DemoStepInfoDom();
+// "Datas\QKMotion.bin": the arrow-sequence replay's fixed motions and the steps' dance motions.
+std::vector<std::pair<std::string, std::string>> DemoQkMotionFiles();
 
 // The arrow song's music, "QKMusic\qkdemo.ogg": a click on every beat of its bars, high on the
 // bar's first beat.

@@ -338,7 +338,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             if (!add(name, bytes)) return false;
 
     // The note pack's board and key-row pictures, the arrow mode's judge board and the 3D lane's pack.
-    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles(), DemoQkBoardFiles(), DemoNoteLaneFiles()})
+    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles(), DemoQkBoardFiles(), DemoNoteLaneFiles(), DemoQkMotionFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "DemoArrowTables.h"
 #include "DemoDancers.h"
 #include "DemoSong.h"
 #include "data/RoomWire.h"
@@ -77,5 +78,40 @@ std::unique_ptr<CReplayRecord> MakeDemoSongReplay() {
     for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat)
         rec->AddPlayerEvent(music + 12500, seat, 5, static_cast<uint8_t>(seat % 3), 0);
     rec->AddEvent(music + 15000, -1, 7, 0.0f, 0.0f, 0.0f, -1);
+    return rec;
+}
+
+std::unique_ptr<CReplayRecord> MakeDemoArrowReplay() {
+    auto rec = std::make_unique<CReplayRecord>();
+    rec->Begin();
+    rec->StartRecording();
+    ReplayGameInfo head;
+    head.SetU32(0, ReplayGameInfo::HEAD_SIZE);
+    head.SetI32(16, 12);
+    head.SetI32(20, DEMO_ARROW_REPLAY_DANCERS);
+    head.SetI32(24, static_cast<int32_t>(DemoArrowSong::NUMBER));
+    head.SetU8(28, 0);
+    head.SetU8(42, 0);   // the plain arrow-sequence sub-mode
+    head.SetU8(144, 1);  // an arrow-sequence recording
+    const int32_t date[6] = {26, 12, 1, 20, 1, 0};
+    for (int k = 0; k < 6; ++k) head.SetDate(k, date[k]);
+    rec->SetGameInfo(head);
+    rec->NextSegment(0, static_cast<int32_t>(DemoArrowSong::NUMBER));
+    for (int seat = 0; seat < DEMO_ARROW_REPLAY_DANCERS; ++seat) {
+        rec->AddPlayer(DemoReplayPlayer(seat), seat, nullptr);
+        rec->SetPlayerValues(seat, -40.0f + 40.0f * static_cast<float>(seat), 0.0f, 20.0f);
+    }
+    // The logo, the song start, then every seat judged every 1.5 s with a growing combo.
+    rec->AddValueEvent(500, 0, 26, 1);
+    rec->AddValueEvent(DEMO_ARROW_REPLAY_OFFSET, 0, 26, 0);
+    rec->SetFirstValue(DEMO_ARROW_REPLAY_OFFSET);
+    for (int k = 0; k < 8; ++k)
+        for (int seat = 0; seat < DEMO_ARROW_REPLAY_DANCERS; ++seat) {
+            const uint32_t t = DEMO_ARROW_REPLAY_OFFSET + 1000 + 1500 * static_cast<uint32_t>(k) + 200 * static_cast<uint32_t>(seat);
+            const uint8_t grade = static_cast<uint8_t>((k + seat) % 3);
+            rec->AddEvent29(t, seat, k % 3, 300 - 100 * grade, grade, static_cast<uint8_t>(grade == 0 ? k + 1 : 0), 2 + 2 * k,
+                            0, 0);
+        }
+    rec->AddEvent(DEMO_ARROW_REPLAY_OFFSET + 14000, -1, 7, 0.0f, 0.0f, 0.0f, 0);
     return rec;
 }

@@ -21,3 +21,11 @@ std::unique_ptr<CReplayRecord> MakeDemoSongReplay();
 int DemoSongReplaySegment(int seat, int step);
 // The combo value the demo replay shows for seat `seat` after the music started (kind 6).
 int DemoSongReplayCombo(int seat);
+
+// The demo arrow-sequence song's replay, as the arrow-sequence play would have saved it: three
+// dancers of the demo room, the logo and the song start, eight judgements each and the end.
+constexpr const char* DEMO_ARROW_REPLAY_NAME = "261201200100.rec";
+constexpr int DEMO_ARROW_REPLAY_DANCERS = 3;
+// The play time at which the song started (the record's time offset).
+constexpr uint32_t DEMO_ARROW_REPLAY_OFFSET = 2500;
+std::unique_ptr<CReplayRecord> MakeDemoArrowReplay();

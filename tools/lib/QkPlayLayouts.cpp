@@ -184,10 +184,9 @@ std::string QkMainText(uint8_t subMode, const std::string& without) {
                      QkLayoutNumber(QkLayoutName("PKscore2_team", t), 100, 4, 80);
         body += QkLayoutWindow("WinFamilyScore", 300, 4, 200, 30,
                                teams + QkEffects(QkMove("TransFamillywin1", 300, 10) + QkMove("TransFamillywin2", 300, 16)));
-    } else {
-        body += QkLayoutNumber("myscore", 500, 572, 100);
     }
-    if (pet) body += QkLayoutNumber("mypetscore", 500, 550, 100);
+    body += QkLayoutNumber("myscore", 500, 572, 100);
+    if (pet) body += QkLayoutNumber("mypetscore", 500, 550, 100) + QkLayoutLabel("petmark", 470, 550, 24);
     if (subMode == 5 || subMode == 6) body += QkCrazyGauge();
     body += LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120);
     // The gift scene's two transitions of each gift event.

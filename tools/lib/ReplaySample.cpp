@@ -250,5 +250,6 @@ bool WriteDemoReplays(const std::string& folder, std::string* error) {
     qk.date[4] = 6;  // a minute later
     for (const ReplaySampleOptions* o : {&dance, &qk})
         if (!SampleWriteFile(record + "/" + SampleReplayName(*o), MakeSampleReplayBytes(*o), error)) return false;
+    if (!SampleWriteFile(record + "/" + DEMO_ARROW_REPLAY_NAME, MakeDemoArrowReplay()->MakeFileBytes(), error)) return false;
     return SampleWriteFile(record + "/" + DEMO_SONG_REPLAY_NAME, MakeDemoSongReplay()->MakeFileBytes(), error);
 }

@@ -203,6 +203,7 @@ void CStateGamePlay_QK::OnFreeStyleStart(uint8_t kind) {
     }
     Ctl2D::SetCurrentPicFolder(saved);
     ++m_freeStyleEvents;
+    RecordModeNotice(4, kind);
 }
 
 void CStateGamePlay_QK::OnFreeStyleEvent(const uint8_t* kind) {
@@ -286,10 +287,12 @@ void CStateGamePlay_QK::StepScreen() {
         m_startReceived = 0;
         m_startBannerRunning = 1;
         m_startBannerTime = now;
+        RecordBanner(25, 1);
     }
     CUIEffect* first = s.Effect("Start1");
     if (m_startBannerRunning && first && first->IsPaused() && now - m_startBannerTime > 4000) {
         s.Restart("Start2");
         m_startBannerRunning = 0;
+        RecordBanner(25, 0);
     }
 }

@@ -157,6 +157,7 @@ void CStateGamePlay_QK::OnQKPlay2Ntf(CMsg& msg) {
         groups[group].push_back(row);
     }
     m_resultExtra = results.extra;
+    RecordEnd();
     m_resultDlg->SetGrowthKind(results.extra);
     const std::vector<QkResultRow> rows = OrderResults(std::move(groups));
     for (size_t i = 0; i < rows.size(); ++i) m_resultDlg->ShowPlayerResult(rows[i], static_cast<int>(i));
@@ -295,6 +296,7 @@ void CStateGamePlay_QK::StepResultDialog() {
     const CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && !(ui->IsFading() && ui->IsFadedOut())) return;
     const int32_t next = m_resultDlg->GetNextState() >= 0 ? m_resultDlg->GetNextState() : ROOM_STATE;
+    WriteRecord();
     m_resultDlg.reset();
     RequestNext(next);
 }

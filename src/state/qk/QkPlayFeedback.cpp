@@ -42,14 +42,17 @@ void CStateGamePlay_QK::OnJudgedEvent(const int32_t* kind, const uint8_t* combo,
     if (kind && combo) OnJudgement(*kind, *combo, board ? static_cast<uint8_t>(*board & 0xFF) : 0, board ? static_cast<uint8_t>(*board >> 8) : 0);
 }
 
-void CStateGamePlay_QK::OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t*) {
-    if (kind && combo && !m_isSpectator) ShowJudgementPicture(*kind, *combo, false);
+void CStateGamePlay_QK::OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board) {
+    if (!kind || !combo || m_isSpectator) return;
+    RecordOwnJudgement(false, *kind, *combo, board ? static_cast<uint8_t>(*board >> 8) : 0, board ? static_cast<uint8_t>(*board & 0xFF) : 0);
+    ShowJudgementPicture(*kind, *combo, false);
 }
 
 void CStateGamePlay_QK::OnJudgement(int32_t kind, uint8_t combo, uint8_t row, uint8_t arrows) {
     (void)row;
     (void)arrows;
     if (m_isSpectator || kind < 0 || kind > 4) return;
+    RecordOwnJudgement(true, kind, combo, arrows, row);
     ++m_ownJudgements;
     ShowJudgementPicture(kind, combo, true);
     const auto* crazy = dynamic_cast<const CQkModeCrazy*>(m_mode);
@@ -110,18 +113,18 @@ void CStateGamePlay_QK::ShowJudgementPicture(int32_t kind, uint8_t combo, bool c
         } else {
             s.Show("WinCombo", true);
         }
-        if (combo <= 1) {
-            QkFeedbackSound(kQkFeedbackSounds[0]);
-        } else {
-            QkFeedbackSound(223);
-            QkFeedbackSound(222);
-        }
-        return;
     }
-    QkFeedbackSound(kQkFeedbackSounds[kind]);
+    for (int32_t sound : JudgementSounds(kind, combo)) QkFeedbackSound(sound);
 }
 
-void CStateGamePlay_QK::OnFinishDoneEvent(const uint8_t*) {
+std::vector<int32_t> CStateGamePlay_QK::JudgementSounds(int32_t kind, uint8_t combo) {
+    if (kind < 0 || kind > 4) return {};
+    if (kind == 0 && combo > 1) return {223, 222};
+    return {kQkFeedbackSounds[kind]};
+}
+
+void CStateGamePlay_QK::OnFinishDoneEvent(const uint8_t* finish) {
+    RecordModeNotice(3, finish ? *finish : 0);
     const QkPlayScreen& s = m_screen;
     s.Show("WinEftFinish", false);
     s.Stop("ScaleFinishIn");
@@ -133,6 +136,7 @@ void CStateGamePlay_QK::OnFinishDoneEvent(const uint8_t*) {
 }
 
 void CStateGamePlay_QK::OnFeverEvent(const uint8_t*, const int32_t* kind) {
+    RecordModeNotice(5, kind ? static_cast<uint8_t>(*kind) : 0);
     if (kind && *kind == 4) {
         ResetCrazyGauge();
         return;
@@ -152,4 +156,7 @@ void CStateGamePlay_QK::OnFeverEvent(const uint8_t*, const int32_t* kind) {
     QkFeedbackSound(226);
 }
 
-void CStateGamePlay_QK::OnFeverCancelEvent(const uint8_t*) { ResetCrazyGauge(); }
+void CStateGamePlay_QK::OnFeverCancelEvent(const uint8_t* value) {
+    RecordModeNotice(10, value ? *value : 0);
+    ResetCrazyGauge();
+}

@@ -14,6 +14,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "modes/QkMode.h"
+#include "replay/ReplayRecord.h"
 #include "scene/QKDancer.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "store/ActPrizeCache.h"
@@ -140,6 +141,7 @@ void CStateGamePlay_QK::OnQKPlayNtf(CMsg& msg) {
         return;
     }
     j.startFraction = std::bit_cast<float>(fraction);
+    RecordSeatJudgement(j);
     const CRoomInfo* room = CRoomInfo::Instance();
     if (j.kind != 4) {
         m_judgeKinds.push_back(j.kind);
@@ -180,6 +182,9 @@ void CStateGamePlay_QK::OnQKPlay3Ntf(CMsg& msg) {
         QkMsgWarn("pet judgement of a seat that is not a seat:", seat);
         return;
     }
+    if (m_replay)
+        m_replay->AddEvent33(RecordTime(), seat, motionId, static_cast<int32_t>(gain), kind, combo, startBar,
+                             static_cast<int32_t>(fraction));
     const uint8_t index = GetDancerIndex(seat);
     CQKDancer* dancer = index == NONE ? nullptr : m_dancers[index];
     if (dancer) {
@@ -218,6 +223,9 @@ void CStateGamePlay_QK::OnQKExpressionNtf(CMsg& msg) {
             QkMsgWarn("expression of a seat that is not a seat:", seat);
             continue;
         }
+        if (m_replay)
+            m_replay->AddEvent29(RecordTime(), seat, static_cast<int32_t>(gain), effect, expression, 255, 255,
+                                 std::bit_cast<int32_t>(255.0f), 255);
         const uint8_t index = GetDancerIndex(seat);
         CQKDancer* dancer = index == NONE ? nullptr : m_dancers[index];
         if (!dancer) continue;

@@ -140,12 +140,12 @@ void CStateGamePlay_QK::PlayDancerMotion(uint8_t index, uint16_t number, uint8_t
 }
 
 bool CStateGamePlay_QK::ScheduledStartOffset(int32_t bar, int32_t halfBar, float fraction, float barMs, int32_t startBar,
-                                              float startFraction, uint32_t& offset) {
+                                              float startFraction, uint32_t& offset, bool clampPastBar) {
     if (halfBar < startBar) return false;
     const float f = bar == halfBar ? 1.0f - fraction : fraction;
     const float u = f - startFraction - 0.1f;
     if (u < 0.0f) return false;
-    offset = u >= 1.0f ? 0 : static_cast<uint32_t>(barMs * u);
+    offset = clampPastBar && u >= 1.0f ? 0 : static_cast<uint32_t>(barMs * u);
     return true;
 }
 

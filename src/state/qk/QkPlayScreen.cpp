@@ -178,15 +178,21 @@ void CStateGamePlay_QK::Load2DInterface() {
 
 void CStateGamePlay_QK::FindMainControls() {
     CRoomInfo* room = CRoomInfo::Instance();
-    NeedControl("ReplayExit")->Show(false);
-    NeedControl("ShortCutWin");
+    if (m_replayScreen) {
+        NeedControl("AudiLabel")->Show(false);
+        NeedControl("ReplayExit")->Listeners<CTL_EVT_COMMAND>().PushBack(MakeDelegate(this, &CStateGamePlay_QK::OnReplayExitClick));
+        NeedControl("ShortCutWin")->Listeners<CTL_EVT_KEYDOWN>().PushBack(MakeDelegate(this, &CStateGamePlay_QK::OnReplayKeyDown));
+    } else {
+        NeedControl("ReplayExit")->Show(false);
+        NeedControl("ShortCutWin");
+    }
     // Song name and tempo: the arrow record's name column and its BPM, truncated.
     std::string songName;
     int bpm = 0;
     const CServerConfig* config = CServerConfig::Instance();
-    if (const CArrowSongEntry* song = config && room ? CServerConfig::FindSong(static_cast<uint32_t>(room->qkSongId),
-                                                                               config->GetArrowLists().playable)
-                                                     : nullptr) {
+    const int32_t songId = m_replayScreen ? m_songId : room ? room->qkSongId : 0;
+    if (const CArrowSongEntry* song = config ? CServerConfig::FindSong(static_cast<uint32_t>(songId), config->GetArrowLists().playable)
+                                             : nullptr) {
         const char* text = reinterpret_cast<const char*>(&song->m_bytes[MusicRow::NAME]);
         songName.assign(text, strnlen(text, 400));
         bpm = static_cast<int>(song->GetTempo());
@@ -220,10 +226,10 @@ void CStateGamePlay_QK::FindMainControls() {
     NeedControl("lookerTitle");
     UpdateSpectatorNames();
     FindChatControls();
-    NeedControl("AudiLabel")->Show(room && room->ownSeat >= SEATS);
+    if (!m_replayScreen) NeedControl("AudiLabel")->Show(room && room->ownSeat >= SEATS);
 
     NeedControl("WinLogo")->Show(false);
-    NeedControl(LogoWindow(m_subMode))->Show(true);
+    NeedControl(LogoWindow(m_subMode))->Show(!m_replayScreen);
     NeedEffect("ScaleLogoIn", false);
     NeedEffect("ScaleLogoOut", true);
     NeedEffect("AlphaLogoOut", false);
@@ -240,7 +246,7 @@ void CStateGamePlay_QK::FindMainControls() {
         label->SetBlend(CCtlBase::kBlendSrcAlpha, 1);
     }
     FindBannerEffects("Finish");
-    if (m_subMode <= 1 || m_subMode == 9) {
+    if (m_subMode <= 1 || (m_subMode == 9 && !m_replayScreen)) {
         NeedControl("WinEftFreeStyle")->Show(false);
         for (const char* name : {"LabelFreeStyle1", "LabelFreeStyle2"}) {
             CCtlBase* label = NeedControl(name);
@@ -252,15 +258,23 @@ void CStateGamePlay_QK::FindMainControls() {
     if (m_subMode == 9) {
         for (int team = 1; team <= 3; ++team)
             for (const char* format : {"PKscore1_team%d", "PKscore2_team%d"}) NeedControl(QkScreenName(format, team))->Show(false);
-        NeedEffect("TransFamillywin1", false);
-        NeedEffect("TransFamillywin2", false);
+        if (!m_replayScreen) {
+            NeedEffect("TransFamillywin1", false);
+            NeedEffect("TransFamillywin2", false);
+        }
+        if (m_replayScreen) NeedControl("myscore")->Show(false);
     } else if (auto* score = dynamic_cast<CCtlNumLabel*>(NeedControl("myscore"))) {
         score->SetRolling(true);
     }
-    if (pet)
+    if (pet) {
         if (auto* score = dynamic_cast<CCtlNumLabel*>(NeedControl("mypetscore"))) score->SetRolling(true);
+        if (m_replayScreen) {
+            m_screen.Show("mypetscore", true);
+            NeedControl("petmark")->Show(true);
+        }
+    }
     if (m_subMode == 5 || m_subMode == 6) FindCrazyGauge();
-    NeedControl("PetShow")->Show(false);
+    if (!m_replayScreen) NeedControl("PetShow")->Show(false);
 }
 
 void CStateGamePlay_QK::FindChatControls() {

@@ -13,6 +13,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "modes/QkMode.h"
+#include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/MotionLib.h"
@@ -222,6 +223,7 @@ void CStateGamePlay_QK::StepFirstFrame() {
     in.dateText = date;
     in.timeText = time;
     m_gameInfo = MakeGameInfo(in);
+    StartRecord();
     ReportLoaded();
 }
 
@@ -251,12 +253,15 @@ void CStateGamePlay_QK::StepPhases() {
             m_logoShown = true;
             m_screen.Restart("ScaleLogoIn");
             m_screen.Show("WinLogo", true);
+            RecordBanner(26, 1);
             return;
         }
         if (t - m_startTime < hold) return;
         m_logoShown = false;
         m_screen.Restart("ScaleLogoOut");
         m_screen.Restart("AlphaLogoOut");
+        RecordBanner(26, 0);
+        if (m_replay) m_replay->SetFirstValue(RecordTime());
         const CRoomInfo* room = CRoomInfo::Instance();
         if (m_mode) {
             if (room) m_mode->StartMusic(room->qkSongId);
@@ -268,6 +273,10 @@ void CStateGamePlay_QK::StepPhases() {
     if (m_playPhase == 4) m_playPhase = 5;
     if (m_playPhase == 5) {
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+        if (m_mode && m_mode->m_boardShown != m_lastBoardShown) {
+            m_lastBoardShown = m_mode->m_boardShown;
+            RecordModeNotice(0, m_lastBoardShown);
+        }
         UpdateScheduledMotions();
         UpdateEndSequence();
         StepResultDialog();

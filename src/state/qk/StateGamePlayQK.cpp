@@ -18,6 +18,7 @@
 #include "modes/QkStepSelection.h"
 #include "platform/core/Rand.h"
 #include "platform/d3d9/D3D9.h"
+#include "replay/ReplayRecord.h"
 #include "scene/QKDancer.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
@@ -238,7 +239,7 @@ int CStateGamePlay_QK::WaitLoading() {
     if (!m_loaderError.empty()) {
         const std::string text = m_loaderError;
         m_loaderError.clear();
-        THROW_ERROR("CStateGamePlay_QK::WaitLoading", "%s", text.c_str());
+        THROW_ERROR(m_waitWhere, "%s", text.c_str());
     }
     return 0;
 }
@@ -303,6 +304,7 @@ void CStateGamePlay_QK::Leave() {
     m_dataRunning = false;
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     m_resultDlg.reset();
+    m_replay.reset();
     ReleaseScreen();
     if (CUserSettings* settings = CUserSettings::Instance()) settings->ApplyKeyBindings();
     QkPlayDelete(m_scene);

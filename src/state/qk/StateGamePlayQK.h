@@ -27,6 +27,7 @@ class CMotionResource;
 class CPlayerInfo;
 struct CPlayPrizeNote;
 class CQKDancer;
+class CReplayRecord;
 class CQkMode;
 class CQkStepSelection;
 class CScene;
@@ -207,7 +208,7 @@ public:
     void UpdateScheduledMotions();
     // Whether an announced motion starts now, and how far into it (0 once a whole bar is past).
     static bool ScheduledStartOffset(int32_t bar, int32_t halfBar, float fraction, float barMs, int32_t startBar,
-                                     float startFraction, uint32_t& offset);
+                                     float startFraction, uint32_t& offset, bool clampPastBar = true);
     // The family sub-mode: two judged steps of one bar make the worse-judged seat's team react.
     void FindDuplicateMotions();
     static std::array<uint8_t, 3> FamilyTeamOf(uint8_t seat);
@@ -252,6 +253,8 @@ public:
     // A chat line chosen in the chat or whisper list: a whisper to its sender is prepared.
     void OnNameListSelect(Ctl2D::CCtlElement* source, int32_t row);
     static QkGaugeView CrazyGauge(int32_t points);
+    // The sound effects of the own judgement picture, in the order they play.
+    static std::vector<int32_t> JudgementSounds(int32_t kind, uint8_t combo);
     static int32_t CrazyPointsOf(int32_t kind);
     int32_t GetCrazyPoints() const { return m_crazyPoints; }
     int32_t GetCrazyLevel() const { return m_crazyLevel; }
@@ -290,14 +293,16 @@ public:
     uint32_t GetOwnScore() const { return m_ownScoreShown; }
     int32_t GetTeamScore(int side) const { return side == 0 ? m_teamScoreA : m_teamScoreB; }
     const std::array<uint8_t, 188>& GetGameInfo() const { return m_gameInfo; }
+    const CReplayRecord* GetReplayRecord() const { return m_replay.get(); }
     bool IsLogoShown() const { return m_logoShown; }
     int GetEndStep() const { return m_endStep; }
     int GetFreeStyleEvents() const { return m_freeStyleEvents; }
 
-private:
+protected:
     friend void QkPlayDataThread(CStateGamePlay_QK* state);
     void StartDataThread();
-    void LoadPlayData();
+    // The data thread's body (the replay loads its file here instead).
+    virtual void LoadPlayData();
     void LoadScene();
     void LoadSounds();
     void LoadDanceMotions();
@@ -340,6 +345,9 @@ private:
     Ctl2D::CCtlBase* NeedControl(const std::string& name, const std::string& key = "");
     CUIEffect* NeedEffect(const std::string& name, bool bind, const std::string& key = "");
     void FindMainControls();
+    // The replay screen's exit button and key window.
+    virtual void OnReplayExitClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {}
+    virtual void OnReplayKeyDown(uint32_t, uint32_t, Ctl2D::CCtlElement*) {}
     void FindChatControls();
     void FindOwnJudgements();
     void FindBannerEffects(const std::string& stem);
@@ -353,12 +361,30 @@ private:
     void AddScore(uint8_t seat, uint32_t gain);
     void AddFamilyTeamScore(uint8_t seat, uint32_t gain, uint8_t team);
     void RollScoreLabel(const std::string& key, int32_t value, bool show);
+    // The replay the play records (QkPlayRecord.cpp).
+    void StartRecord();
+    uint32_t RecordTime() const;
+    uint32_t RecordMusicTime() const;
+    int RecordOwnSeat() const;
+    void RecordBanner(int32_t kind, uint8_t value);
+    void RecordModeNotice(uint8_t sub, uint8_t value);
+    void RecordSeatJudgement(const QkRelayedJudgement& j);
+    void RecordOwnJudgement(bool own, int32_t kind, uint8_t combo, uint8_t arrows, uint8_t row);
+    void RecordEnd();
+    void WriteRecord();
+    std::unique_ptr<CReplayRecord> m_replay;
+    uint8_t m_lastBoardShown = 0;
 
     // Data thread.
     std::thread m_dataThread;
     plat::Event m_dataDone{true, false};
     bool m_dataRunning = false;
     std::string m_loaderError;
+    const char* m_waitWhere = "CStateGamePlay_QK::WaitLoading";
+    // The replay's screen: the exit button wired, the logo and audience label hidden, no
+    // play-only windows; the song shown is m_songId.
+    bool m_replayScreen = false;
+    int32_t m_songId = 0;
 
     CQkMode* m_mode = nullptr;
     CQkStepSelection* m_stepSelection = nullptr;

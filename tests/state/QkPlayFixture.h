@@ -1,0 +1,187 @@
+// The arrow-sequence play's test fixture: a UI session with the play's layouts and pictures, the
+// demo step and song tables, a room with three seated players and a scripted server; the play and
+// its replay (states 13 and 19) come from the state factory.
+#pragma once
+
+#include "state/qk/StateGamePlayQK.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "ChatLayouts.h"
+#include "DemoArrowEnd.h"
+#include "DemoArrowTables.h"
+#include "DemoJudgeScript.h"
+#include "HallLayouts.h"
+#include "QkPlayLayouts.h"
+#include "ResultLayouts.h"
+#include "ScriptedPeer.h"
+#include "SongDataFixture.h"
+#include "SongDataWriter.h"
+#include "UiSession.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
+#include "2DControl/CtlNumLabel.h"
+#include "2DControl/UIEffect.h"
+#include "ControlLookup.h"
+#include "chat/ChatSysMgr.h"
+#include "data/PlayerInfo.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/result/StatisticQKDlg.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "modes/DomTable.h"
+#include "modes/QkMode.h"
+#include "modes/ScriptMgr.h"
+#include "store/ActPrizeCache.h"
+#include "system/InstanceMgr.h"
+#include "system/LittleEndian.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+#include "state/qk/StateReplayQK.h"
+
+
+inline constexpr int kQkTestRoomState = 6;
+
+inline void QkTestWrite(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path path = std::filesystem::current_path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string QkRowName(const uint8_t* row) { return reinterpret_cast<const char*>(row + StepRow::NAME2); }
+
+// Every picture folder the play loads, each with one picture.
+inline std::vector<std::pair<std::string, std::string>> QkTestUiFiles() {
+    std::set<std::string> sets{"PlayingExp\\", "GamePlay_QK\\Hongbao\\", "arrow\\"};
+    for (uint8_t sub = 0; sub <= 9; ++sub)
+        for (const std::string& set : CStateGamePlay_QK::PictureFolders(sub)) sets.insert(set);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& set : sets)
+        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    for (auto& layout : QkPlayLayouts()) files.push_back(std::move(layout));
+    files.push_back(QkResultLayout(false));
+    for (auto& menu : ChatPopMenuLayouts()) files.push_back(std::move(menu));
+    return files;
+}
+
+// The demo step and song tables loaded, and a server configuration listing the demo arrow song
+// with the judge script received.
+inline std::unique_ptr<CServerConfig> QkTestTables() {
+    QkTestWrite("Datas/Step_Info.dom", DemoStepInfoDom());
+    QkTestWrite("Datas/music.dom", DemoMusicDom());
+    LoadDomTables();
+    ServerConfigBody body = MakeServerConfigBody();
+    body.idLists[0] = {1};
+    body.songRecords[SONG_MODE_ARROW] = {MakeRecord(DemoArrowSong::NUMBER, {1, 0, 0, 0})};
+    const std::vector<uint8_t> image = BuildServerConfigImage(body, ServerConfigKey());
+    QkTestWrite("serverconfig.dat", std::string(image.begin(), image.end()));
+    auto config = std::make_unique<CServerConfig>();
+    config->SetArrowSongTable(&MusicTableSongs);
+    config->Load();
+    for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript())) config->ReceiveJudgeScriptPiece(piece);
+    return config;
+}
+
+inline uint32_t QkTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
+
+// A relayed judgement (4081) in its field order.
+inline CMsg QkTestRelay(uint8_t seat, uint8_t kind, uint8_t combo, uint32_t gain, uint16_t motion = 7, uint16_t bar = 9) {
+    CMsg msg(CStateGamePlay_QK::MSG_QK_PLAY);
+    msg << seat << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint16_t{0}
+        << motion << gain << uint8_t{255} << kind << bar << combo << uint8_t{0} << uint8_t{0}
+        << std::bit_cast<uint32_t>(0.25f);
+    return msg;
+}
+
+
+class StateGamePlayQKTest : public ::testing::Test {
+protected:
+    StateGamePlayQKTest() : ui(QkTestUiFiles()) {
+        settings = std::make_unique<CUserSettings>();
+        room = std::make_unique<CRoomInfo>();
+        players = std::make_unique<CPlayerMgr>();
+        pictures = std::make_unique<CUIPicMgr>();
+        prizes = std::make_unique<CActPrizeCache>();
+        config = QkTestTables();
+        room->qkSongId = static_cast<int32_t>(DemoArrowSong::NUMBER);
+        room->SetGameSeed(20261214);
+        for (int seat : {0, 2, 5}) Seat(seat, seat == 0 ? "我" : seat == 2 ? "风" : "雪");
+        room->ownSeat = 0;
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateGamePlay_QK::STATE_ID) return new CStateGamePlay_QK();
+            if (id == CStateReplay_QK::STATE_ID) return new CStateReplay_QK();
+            return new RecordingState();
+        });
+        CStateGamePlay_QK::SetDataWait([this](plat::Event& done, uint32_t) { return released && done.Wait(5000); });
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateGamePlayQKTest() override {
+        ui.States().Release();
+        CStateGamePlay_QK::SetDataWait(nullptr);
+        ReleaseDomTables();
+    }
+
+    void Seat(int seat, const char* name) {
+        auto& player = seated[static_cast<size_t>(seat)];
+        player = std::make_unique<CPlayerInfo>();
+        std::snprintf(player->name, sizeof player->name, "%s", name);
+        room->seatPlayers[seat] = player.get();
+        room->seatStates[seat] = 1;
+    }
+
+    CStateGamePlay_QK* Play() { return dynamic_cast<CStateGamePlay_QK*>(ui.States().GetState()); }
+    CStateReplay_QK* Replay() { return dynamic_cast<CStateReplay_QK*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    void Enter() {
+        ASSERT_TRUE(ui.StartState());
+        ASSERT_TRUE(ui.RunUntilState(kQkTestRoomState));
+        ui.States().RequestState(CStateGamePlay_QK::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetSubState() == IState::SUB_RUNNING; }));
+    }
+    // Into the play and through its set-up: 4027 sent.
+    void EnterAndSetUp() {
+        Enter();
+        peer.Expect(CStateGamePlay_QK::MSG_PLAY_LOADED);
+        released = true;
+        ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CUIPicMgr> pictures;
+    std::unique_ptr<CActPrizeCache> prizes;
+    std::unique_ptr<CScriptMgr> scripts = std::make_unique<CScriptMgr>();
+    std::unique_ptr<CChatSysMgr> chat;
+    std::array<std::unique_ptr<CPlayerInfo>, 6> seated;
+    std::atomic<bool> released{false};
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
