@@ -380,6 +380,9 @@ TEST_F(StateLobbyTest, PickedRowsAndChatLinesAddressAWhisper) {
         c.list->ChoiceListeners().Fire(c.list, c.row);
         EXPECT_EQ(edit->GetText(), c.text) << c.list->GetName() << " " << c.row;
     }
+    // The row menu takes the row's player (the information dialog would open for it).
+    players->RightPressListeners().Fire(players, 0);
+    EXPECT_EQ(Lobby()->GetSelectedName(), "阿花");
 }
 
 // A couple's avatar view waits for the partner's record, asked for by name.

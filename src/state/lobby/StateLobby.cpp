@@ -146,6 +146,9 @@ void CStateLobby::FindControls() {
     }
     ShowControl("AllUserList", true);
     lobby::BindPickedRows(this, &CStateLobby::OnUserRowSelect, &CStateLobby::OnChatLineSelect);
+    for (const char* list : {"AllUserList", "FriendList", "FamilyList", "BlackList"})
+        if (auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list)))
+            rows->RightPressListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnPlayerListMenu));
     BindClick("createroom", this, &CStateLobby::OnCreateRoomClick);
     BindClick("entershop", this, &CStateLobby::OnEnterShopClick);
     BindClick("community", this, &CStateLobby::OnCommunityClick);
@@ -267,6 +270,17 @@ void CStateLobby::OnUserRowSelect(Ctl2D::CCtlElement*, int32_t row) {
     if (name.empty()) return;
     m_strSelectedName = std::move(name);
     m_nSelectedRow = row;
+}
+
+void CStateLobby::OnPlayerListMenu(Ctl2D::CCtlElement*, int32_t row) {
+    static const char* const kLists[] = {"AllUserList", "FriendList", "FamilyList", "BlackList"};
+    const int tab = lobby::SelectedTab();
+    auto* list = tab < 0 ? nullptr : dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(kLists[tab]));
+    std::string name;
+    if (!list || !list->GetItemText(row, 0, name)) return;
+    m_strSelectedName = name;
+    m_nSelectedRow = row;
+    if (m_pSocialHost) m_pSocialHost->OpenPlayerInfo(name, 1);
 }
 
 void CStateLobby::OnChatLineSelect(Ctl2D::CCtlElement* source, int32_t) {
@@ -459,10 +473,6 @@ void CStateLobby::DriveDialogs() {
 }
 
 void CStateLobby::MainStep() {
-    if (m_pSocial && !m_bListsBound) {
-        m_pSocial->BindLists();
-        m_bListsBound = 1;
-    }
     if (LobbyEffectFinished("AvtToUI1")) {
         if (auto* avt = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("AvtShow")); avt && avt->IsDisabled())
             avt->Enable(true);

@@ -75,6 +75,8 @@ public:
     void OnListShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnUserRowSelect(Ctl2D::CCtlElement* list, int32_t row);
+    // The row menu of a player list: no pop-up menu here, the player's information opens.
+    void OnPlayerListMenu(Ctl2D::CCtlElement* list, int32_t row);
     void OnChatLineSelect(Ctl2D::CCtlElement* list, int32_t row);
     void OnCloseTransitionEnd(CUIEffect* effect);
     void OnShortcutKey(uint32_t key, uint32_t value, Ctl2D::CCtlElement* source);
@@ -110,6 +112,7 @@ public:
     bool IsQuickEnterActive() const { return m_bQuickEnterSearch != 0; }
     bool IsActivityOpen() const { return m_bActivityOpen != 0; }
     bool IsPartnerAvatarAsked() const { return m_bPartnerRequested != 0; }
+    const std::string& GetSelectedName() const { return m_strSelectedName; }
     // The viewer look of a pet: no offset, scale 3, the model 2.5 (the two changing pets by form).
     static void SetPetModelScale(Ctl2D::CCtlAvtShow* view, const CPetInfo* pet);
     const CRoomTable& GetRoomTable() const { return m_rooms; }
@@ -166,5 +169,4 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::unique_ptr<CLobbySocialHost> m_pSocialHost;
     std::unique_ptr<CSocialReplies> m_pSocial;
-    uint8_t m_bListsBound = 0;
 };
