@@ -12,6 +12,7 @@
 #include "dialog/DialogControls.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateCommunityHall.h"
+#include "state/lobby/LobbyCommon.h"
 
 namespace {
 
@@ -33,27 +34,13 @@ void ListSelectTab(const char* name, bool selected) {
     if (auto* tab = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) tab->SetChecked(selected);
 }
 
-// "[name] " in the chat input with the keyboard focus: the next line is a whisper to the player.
-void ListAddressWhisper(const std::string& name) {
-    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"));
-    if (!edit) return;
-    edit->SetText(("[" + name + "] ").c_str());
-    Ctl2D::SetFocusedEdit(edit);
-}
-
 }  // namespace
 
 void CStateCommunityHall::BindLobbyLists() {
     for (const char* tab : kListTabButtons) BindClick(tab, this, &CStateCommunityHall::OnUserTabClick);
     ListSelectTab(kListTabButtons[0], true);
     m_nListTab = 0;
-    // The blacklist has only its menu.
-    for (int i = 0; i < 3; ++i)
-        if (auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl(kListTabLists[i])))
-            list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnUserRowSelect));
-    for (const char* chat : {"AllChatList", "FriendChatList"})
-        if (auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(chat)))
-            list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnChatLineSelect));
+    lobby::BindPickedRows(this, &CStateCommunityHall::OnUserRowSelect, &CStateCommunityHall::OnChatLineSelect);
     BindClick("AvtShow", this, &CStateCommunityHall::OnAvtShowClick);
     BindClick("ListShow", this, &CStateCommunityHall::OnListShowClick);
     for (const char* button : {"AvtShow", "ListShow"})
@@ -86,17 +73,12 @@ void CStateCommunityHall::OnUserRowSelect(Ctl2D::CCtlElement*, int32_t row) {
     m_nPickedRow = row;
     const std::string own = ListOwnName();
     if (name.compare(0, kListNameBytes, own, 0, kListNameBytes) == 0) return;
-    ListAddressWhisper(name);
+    lobby::AddressWhisper(name);
 }
 
 void CStateCommunityHall::OnChatLineSelect(Ctl2D::CCtlElement* source, int32_t) {
     Ctl2D::CCtlBase* friends = FindControl("FriendChatList");
-    const bool fromFriends = source && source == friends && friends->IsShown();
-    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(fromFriends ? friends : FindControl("AllChatList"));
-    if (!list) return;
-    const Ctl2D::ListRow* line = list->GetRow(list->GetCurSel());
-    if (!line || line->name.empty() || line->name == ListOwnName()) return;
-    ListAddressWhisper(line->name);
+    lobby::WhisperFromChatLine(source && source == friends && friends->IsShown());
 }
 
 void CStateCommunityHall::OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -209,6 +209,26 @@ TEST_F(RoomActorsTest, TheFramePassShowsTagsFromThirtyFiveUnitsBeyondTheEye) {
     EXPECT_TRUE((order[14] == 0 && order[15] == 1) || (order[14] == 1 && order[15] == 0));
 }
 
+TEST_F(RoomActorsTest, TheOwnSeatsPetComesAndGoesWithTheOwnRecord) {
+    CPlayerInfo& own = Seat(0, "甲");
+    room.ownSeat = 0;
+    players.ownPlayer = &own;
+    Build();
+    CAvatarActor* actor = Actor(0);
+    ASSERT_NE(actor, nullptr);
+    state->StepOwnPet();
+    EXPECT_EQ(actor->GetPetAvatar(), nullptr);
+    GiveActorPet(own);
+    state->StepOwnPet();
+    EXPECT_NE(actor->GetPetAvatar(), nullptr);
+    CPetInfo* pet = own.currentPet;
+    own.currentPet = nullptr;
+    state->StepOwnPet();
+    EXPECT_EQ(actor->GetPetAvatar(), nullptr);
+    own.currentPet = pet;  // the record frees it
+    players.ownPlayer = nullptr;
+}
+
 TEST_F(RoomActorsTest, ARefreshingDialogRenamesTheSeatCompanionsTags) {
     CPlayerInfo& player = Seat(1, "卯");
     GiveActorPet(player);

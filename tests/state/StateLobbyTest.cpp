@@ -6,20 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "HallDialogLayouts.h"
 #include "LobbyScreens.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
+#include "scene/Avatar.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/hall/QuickEnterDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
+#include "2DControl/CtlEdit.h"
 #include "state/lobby/LobbyCommon.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
@@ -42,7 +51,12 @@ private:
 
 class StateLobbyTest : public ::testing::Test {
 protected:
-    StateLobbyTest() : ui({LobbyScreenLayout()}) {
+    static std::vector<std::pair<std::string, std::string>> Layouts() {
+        std::vector<std::pair<std::string, std::string>> files = HallDialogLayouts();
+        files.push_back(LobbyScreenLayout());
+        return files;
+    }
+    StateLobbyTest() : ui(Layouts()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
@@ -104,6 +118,18 @@ protected:
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
+    }
+    // Waits until the dialog in `slot` has built itself and run its opening.
+    bool Opened(CStateLobby::Dialog slot) {
+        return RunUntil([&] { return Lobby()->GetDialog(slot) && Lobby()->GetDialog(slot)->IsOpened(); });
+    }
+    // Quick enter through its choice dialog, confirmed with the choice it opens with.
+    void ChooseQuickEnter() {
+        Click("qiuckintoroom");
+        ASSERT_NE(dynamic_cast<CQuickEnterDlg*>(Lobby()->GetDialog(CStateLobby::DLG_QUICK_ENTER)), nullptr);
+        EXPECT_FALSE(Lobby()->IsJoinPending());
+        ASSERT_TRUE(Opened(CStateLobby::DLG_QUICK_ENTER));
+        Click("btn_OK");
     }
     void FillRooms(int n) {
         std::vector<RoomListRecord> rooms;
@@ -177,7 +203,7 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
         peer.Expect(3002).U8(static_cast<uint32_t>(room)).Text("").U8(0);
         peer.Send(IntoRoomAckMsg(-1, -2));
     }
-    Click("qiuckintoroom");
+    ChooseQuickEnter();
     ASSERT_TRUE(RunUntil([&] { return !Lobby()->IsJoinPending() && peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "没找到符合条件的舞台");
@@ -190,6 +216,67 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetNextState() == 6; }));
     EXPECT_EQ(BoxText(), "进入舞台中……");
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
+}
+
+// The hall's room dialogs serve the lobby: creation once the list is whole, the password of a
+// locked room, the quick-enter choice and the room information with its join.
+TEST_F(StateLobbyTest, TheRoomDialogsLeadIntoRooms) {
+    Enter();
+    peer.Ignore(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    RoomListRecord open = MakeRoom(3, "开放", 1, 2, 6);
+    RoomListRecord locked = MakeRoom(8, "上锁", 1, 2, 6);
+    locked.password = 1;
+    peer.Send(RoomListMsg({open, locked}, true));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().FindSlot(8)->state == 1; }));
+    Click("createroom");
+    EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_ROOM_CREATE), nullptr);
+    peer.Send(RoomListMsg({}, false));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
+    Click("createroom");
+    ASSERT_NE(dynamic_cast<CRoomCreateDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ROOM_CREATE)), nullptr);
+    ASSERT_TRUE(Opened(CStateLobby::DLG_ROOM_CREATE));
+    Lobby()->GetDialog(CStateLobby::DLG_ROOM_CREATE)->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return !Lobby()->GetDialog(CStateLobby::DLG_ROOM_CREATE); }));
+
+    // The locked room (cell 1) asks for its password and joins with it; nothing is sent before.
+    Click("roomchk1");
+    Lobby()->OnRoomCellJoin();
+    ASSERT_NE(dynamic_cast<CPasswordDlg*>(Lobby()->GetDialog(CStateLobby::DLG_PASSWORD)), nullptr);
+    EXPECT_FALSE(Lobby()->IsJoinPending());
+    ASSERT_TRUE(Opened(CStateLobby::DLG_PASSWORD));
+    auto* password = dynamic_cast<CCtlEdit*>(FindControl("password"));
+    ASSERT_NE(password, nullptr);
+    password->SetText("secret");
+    peer.Expect(3002).U8(8).Text("secret").U8(0);
+    Click("btn_OK");
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->IsJoinPending() && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_PASSWORD), nullptr);
+    peer.Send(IntoRoomAckMsg(-1, -2));
+    ASSERT_TRUE(RunUntil([&] { return !Lobby()->IsJoinPending(); }));
+    ui.Mgr().CloseMessageBox();
+
+    // Quick enter: the choice dialog first; its OK searches (the open room, cell 0).
+    peer.Expect(3002).U8(3).Text("").U8(0);
+    ChooseQuickEnter();
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->IsQuickEnterActive() && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(IntoRoomAckMsg(-1, -2));
+    ASSERT_TRUE(RunUntil([&] { return !Lobby()->IsJoinPending(); }));
+    ui.Mgr().CloseMessageBox();
+
+    // A right press on the open room's cell asks for its information; "enter" joins it.
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(3);
+    CCtlBase* cell = FindControl("roomchk0");
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(dynamic_cast<CCtlElement*>(cell), 0);
+    ASSERT_NE(dynamic_cast<CRoomInFormationDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ROOM_INFO)), nullptr);
+    ui.Frame();  // builds itself and asks for the room
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(3002).U8(3).Text("").U8(0);
+    Click("enter");
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->IsJoinPending() && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_ROOM_INFO), nullptr);
 }
 
 TEST_F(StateLobbyTest, TheActivityButtonWaitsForTheServersFlag) {
@@ -265,6 +352,76 @@ TEST_F(StateLobbyTest, EscapeClosesTheFirstDialogInOrderThenLeavesForTheHall) {
     EXPECT_EQ(Lobby()->GetNextState(), 16);
     EXPECT_EQ(ui.States().m_nEntryPageCode, 10);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+}
+
+// A picked player row or chat line addresses a whisper to that player, never to the own player.
+TEST_F(StateLobbyTest, PickedRowsAndChatLinesAddressAWhisper) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "自己");
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    auto* players = dynamic_cast<CCtlListCtrl*>(FindControl("AllUserList"));
+    auto* chat = dynamic_cast<CCtlListCtrl*>(FindControl("AllChatList"));
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("ChatEdit"));
+    ASSERT_TRUE(players && chat && edit);
+    players->DeleteAllItems();
+    chat->DeleteAllItems();
+    for (const char* name : {"阿花", "自己"}) players->AddItem(name);
+    for (const char* sender : {"阿草", "自己", ""}) chat->SetRowName(chat->AddItem("一行"), sender);
+    struct Case {
+        CCtlListCtrl* list;
+        int32_t row;
+        const char* text;
+    };
+    const Case cases[] = {{players, 0, "[阿花] "}, {players, 1, ""}, {chat, 0, "[阿草] "}, {chat, 1, ""}, {chat, 2, ""}};
+    for (const Case& c : cases) {
+        edit->SetText("");
+        c.list->SetCurSel(c.row);
+        c.list->ChoiceListeners().Fire(c.list, c.row);
+        EXPECT_EQ(edit->GetText(), c.text) << c.list->GetName() << " " << c.row;
+    }
+    // The row menu takes the row's player (the information dialog would open for it).
+    players->RightPressListeners().Fire(players, 0);
+    EXPECT_EQ(Lobby()->GetSelectedName(), "阿花");
+}
+
+// A couple's avatar view waits for the partner's record, asked for by name.
+TEST_F(StateLobbyTest, ACouplesAvatarAsksForThePartner) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.partnerName, sizeof own.partnerName, "%s", "小红");
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    peer.Expect(2037).Text("小红");
+    Lobby()->ShowOwnAvatar();
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Lobby()->IsPartnerAvatarAsked());
+}
+
+// The pet viewer's scale: the two changing pets follow their form, every other pet is 2.5.
+TEST(LobbyPetView, TheModelScaleFollowsThePetsForm) {
+    struct Case {
+        int32_t pet;
+        uint8_t form;
+        float scale;
+    };
+    const Case cases[] = {{1000122, 1, 2.5f}, {1000122, 2, 1.5f}, {1000123, 3, 1.0f},
+                          {1000123, 4, 2.5f}, {1000100, 3, 2.5f}};
+    UiSession ui;
+    for (const Case& c : cases) {
+        CCtlAvtShow view;
+        const plat::RECT rect{10, 10, 110, 110};
+        view.Create(nullptr, &rect, nullptr);
+        view.SetModelKeepMode(new CAvatar(nullptr));
+        view.SetModelOffset(4.0f, 5.0f, 6.0f);
+        CPetInfo pet;
+        pet.petValueA = c.pet;
+        pet.petByteB = c.form;
+        CStateLobby::SetPetModelScale(&view, &pet);
+        EXPECT_FLOAT_EQ(view.GetAvatar()->m_vLocalScale.x, c.scale) << c.pet << "/" << int{c.form};
+        EXPECT_FLOAT_EQ(view.GetRootScale(), 3.0f);
+        EXPECT_FLOAT_EQ(view.GetModelOffset()[1], 0.0f);
+    }
+    CStateLobby::SetPetModelScale(nullptr, nullptr);  // nothing to do, no crash
 }
 
 // Every control of the room cells is required: the load stops with the control's name.

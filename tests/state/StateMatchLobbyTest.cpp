@@ -10,6 +10,7 @@
 #include <string>
 
 #include "2DControl/CtlElement.h"
+#include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "ControlLookup.h"
 #include "LobbyScreens.h"
@@ -21,7 +22,11 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundTables.h"
+#include "state/NowPlayingLabel.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
@@ -105,6 +110,7 @@ protected:
     std::unique_ptr<CRoomInfo> room;
     std::unique_ptr<CPlayerMgr> players;
     std::unique_ptr<CPartnerMgr> partners;
+    std::unique_ptr<CSysMusic> musicSystem = CSysMusic::Instance() ? nullptr : std::make_unique<CSysMusic>();
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
@@ -200,6 +206,17 @@ TEST_F(StateMatchLobbyTest, TheReturnStaysLockedUntilTheChannelExit) {
 
 TEST_F(StateMatchLobbyTest, AClickOfTheReturnButtonLeavesWithoutTheBox) {
     Enter(CStateMatchLobby::SERVER_CONTEST);
+    // The contest track's title is due from the load on.
+    const CSysMusic* music = CSysMusic::Instance();
+    auto* title = dynamic_cast<CCtlLabel*>(FindControl("MusicName"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetShowMode(), CCtlLabel::kModeMarquee);
+    // The whole text, not the scrolling window: the title comes again while it is new.
+    title->SetShowMode(CCtlLabel::kModePlain);
+    CNowPlayingLabel::MakeDue(LocalTimeNow());
+    ui.Frames(2);
+    EXPECT_EQ(title->GetText(), BgmTitle(music->m_bgmKind));
+    EXPECT_TRUE(title->IsShown());
     Click("returnlubbysel");
     EXPECT_TRUE(Lobby()->IsLeaving());
     EXPECT_EQ(BoxText(), "<no box>");

@@ -24,6 +24,10 @@
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/RiskResultDlg.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "sound/SoundTables.h"
+#include "state/NowPlayingLabel.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -122,6 +126,32 @@ TEST_F(StateRoomTest, TheMasterEntersWithTheRequestsInOrderAndTheItemPackStopsTh
     EXPECT_EQ(dynamic_cast<CCtlLabel*>(state->Control("roomid"))->GetText(), "3");
     EXPECT_TRUE(state->IsItemPackPending());
     Send(CMsg(CStateRoom::MSG_ITEM_PACK_NTF), [&] { return !State()->IsItemPackPending(); });
+}
+
+// A new background track's title comes in once; the same track started again within the room
+// shows nothing, another track shows its own.
+TEST_F(StateRoomTest, ATracksTitleShowsOncePerTrack) {
+    std::unique_ptr<CSysMusic> made = CSysMusic::Instance() ? nullptr : std::make_unique<CSysMusic>();
+    Enter();
+    // The room starts no track of its own meanwhile.
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->m_bgmOff = true;
+    CSysMusic* music = CSysMusic::Instance();
+    auto* title = dynamic_cast<CCtlLabel*>(State()->Control("MusicName"));
+    ASSERT_NE(title, nullptr);
+    title->SetShowMode(CCtlLabel::kModePlain);  // the whole text, not the scrolling window
+    struct Step {
+        int32_t track;
+        bool shown;
+    };
+    const Step steps[] = {{2, true}, {2, false}, {4, true}};
+    for (const Step& s : steps) {
+        title->SetText("");
+        music->m_bgmKind = s.track;
+        CNowPlayingLabel::MakeDue(CStateRoom::LocalNow());
+        ui.Frames(3);
+        EXPECT_EQ(title->GetText(), s.shown ? BgmTitle(s.track) : "") << s.track;
+        ui.Frames(60, 200);  // past the ten seconds: the title fades and the track counts as shown
+    }
 }
 
 TEST_F(StateRoomTest, ALostSeatBuildsNoScreenAndLeavesForTheHall) {

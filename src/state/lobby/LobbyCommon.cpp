@@ -10,8 +10,10 @@
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlTextList.h"
 #include "chat/ChatSysMgr.h"
+#include "data/PlayerMgr.h"
 #include "platform/core/Time.h"
 #include "store/SmallStores.h"
 #include "system/RuntimeLog.h"
@@ -21,6 +23,14 @@ namespace {
 
 constexpr const char* kLobbyTabButtons[] = {"AllUserButton", "FriendButton", "FamilyButton", "BlacklistButton"};
 constexpr const char* kLobbyTabLists[] = {"AllUserList", "FriendList", "FamilyList", "BlackList"};
+
+// Names in the player lists are compared as at most this many bytes.
+constexpr size_t kLobbyNameBytes = 49;
+
+std::string LobbyOwnName() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    return players && players->ownPlayer ? std::string(players->ownPlayer->name) : std::string();
+}
 
 Ctl2D::CCtl3StateButton* LobbyTabButton(int tab) {
     return dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(kLobbyTabButtons[tab]));
@@ -40,6 +50,30 @@ bool RestartEffect(const char* name) {
 
 void RestartClosing() {
     for (const char* name : {"tranwin12", "tranwin22", "tranwin32", "tranwin42"}) RestartEffect(name);
+}
+
+void AddressWhisper(const std::string& name) {
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"));
+    if (!edit) return;
+    edit->SetText(("[" + name + "] ").c_str());
+    Ctl2D::SetFocusedEdit(edit);
+}
+
+std::string WhisperFromPlayerRow(int32_t row) {
+    const int tab = SelectedTab();
+    auto* list = tab < 0 ? nullptr : dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(kLobbyTabLists[tab]));
+    std::string name;
+    if (!list || !list->GetItemText(row, 0, name)) return std::string();
+    if (name.compare(0, kLobbyNameBytes, LobbyOwnName(), 0, kLobbyNameBytes) != 0) AddressWhisper(name);
+    return name;
+}
+
+void WhisperFromChatLine(bool fromFriends) {
+    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(fromFriends ? "FriendChatList" : "AllChatList"));
+    if (!list) return;
+    const Ctl2D::ListRow* line = list->GetRow(list->GetCurSel());
+    if (!line || line->name.empty() || line->name == LobbyOwnName()) return;
+    AddressWhisper(line->name);
 }
 
 void Box(int kind, const std::string& text) {

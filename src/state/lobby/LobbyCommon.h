@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "2DControl/CtlListCtrl.h"
+#include "ControlLookup.h"
 #include "state/social/SocialHost.h"
 
 class CDlgBase;
@@ -29,6 +31,26 @@ int SelectedTab();
 // With friend notices queued the friend tab opens the notice dialog instead (`openNotice`) and
 // keeps the tabs as they were.
 void SelectTab(Ctl2D::CCtlElement* source, const std::function<void()>& openNotice);
+// "[name] " in the chat input, which takes the keyboard: the next line is a whisper to the player.
+void AddressWhisper(const std::string& name);
+// A picked row of the selected tab's player list addresses a whisper to its player (not to the own
+// player); the row's name, "" when the row has none.
+std::string WhisperFromPlayerRow(int32_t row);
+// A picked chat line addresses a whisper to its sender (not to the own player): the line of
+// "FriendChatList" when `fromFriends`, else of "AllChatList".
+void WhisperFromChatLine(bool fromFriends);
+// Binds the row events of the player lists (all players, friends, family; the blacklist has only
+// its menu) and of the two chat lists to the screen's handlers.
+template <class Screen>
+void BindPickedRows(Screen* screen, void (Screen::*onPlayer)(Ctl2D::CCtlElement*, int32_t),
+                    void (Screen::*onChat)(Ctl2D::CCtlElement*, int32_t)) {
+    for (const char* list : {"AllUserList", "FriendList", "FamilyList"})
+        if (auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list)))
+            rows->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(screen, onPlayer));
+    for (const char* chat : {"AllChatList", "FriendChatList"})
+        if (auto* lines = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(chat)))
+            lines->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(screen, onChat));
+}
 // The text of a web query value: every byte but letters, digits and "-_.~" as %XX, so that an
 // account name cannot add fields to the query.
 std::string PercentEncode(const std::string& text);

@@ -1,15 +1,21 @@
 // The lobby's six room cells over the hall's room table, the ways into a room and the answers.
 #include <cstdio>
+#include <string>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
+#include "DlgBase.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
+#include "dialog/hall/QuickEnterDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/lobby/StateLobby.h"
@@ -66,6 +72,8 @@ void CStateLobby::FindRoomCells() {
             cell->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnRoomCellSelect));
             cell->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().PushBack(
                 Ctl2D::MakeDelegate(this, &CStateLobby::OnRoomCellJoinEvent));
+            cell->Listeners<Ctl2D::CTL_EVT_RPRESS>().PushBack(
+                Ctl2D::MakeDelegate(this, &CStateLobby::OnRoomCellInfoEvent));
         }
         ShowCellSelection(k, false);
         HideControl(LobbyCellName("notemptywin%d", k));
@@ -236,16 +244,75 @@ void CStateLobby::OnRoomCellJoin() {
     JoinChosenRoom();
 }
 
+void CStateLobby::OnRoomCellInfoEvent(Ctl2D::CCtlElement* source, uint32_t) { OnRoomCellInfo(source); }
+
+void CStateLobby::OnRoomCellInfo(Ctl2D::CCtlElement* source) {
+    int cell = 0;
+    for (; cell < ROOM_CELLS; ++cell)
+        if (source && RoomCellButton(cell) == source) break;
+    if (cell == ROOM_CELLS) return;
+    const RoomListRecord* entry = m_rooms.ViewEntry(ShowingAllRooms(), cell + m_nTopRow);
+    if (!entry || m_dialogs[DLG_ROOM_INFO]) return;
+    m_nChosenRoom = entry->number;
+    OpenDialog(DLG_ROOM_INFO, new CRoomInFormationDlg(m_nChosenRoom));
+}
+
 void CStateLobby::JoinChosenRoom() {
     const RoomListRecord* slot = m_rooms.FindSlot(m_nChosenRoom);
     if (!slot) return;
+    // A locked room is joined once the password dialog closes with a password.
     if (slot->password != 0) {
-        LOG_ERROR("CStateLobby::JoinChosenRoom", "room " + std::to_string(m_nChosenRoom) +
-                                                     " has a password and there is no password dialog yet");
+        if (!m_dialogs[DLG_PASSWORD]) OpenDialog(DLG_PASSWORD, new CPasswordDlg(m_nChosenRoom));
         return;
     }
     SendEnterRoom(m_nChosenRoom, "");
     m_bJoinPending = 1;
+}
+
+void CStateLobby::DriveRoomDialogs() {
+    if (CDlgBase* dialog = m_dialogs[DLG_QUICK_ENTER]) {
+        dialog->Process();
+        if (dialog->IsClosed()) {
+            auto* quick = dynamic_cast<CQuickEnterDlg*>(dialog);
+            const bool confirmed = quick && quick->IsConfirmed();
+            const QuickEnterChoice choice = quick ? quick->GetChoice() : QuickEnterChoice{};
+            OpenDialog(DLG_QUICK_ENTER, nullptr);
+            if (confirmed) StartQuickEnter(choice);
+        }
+    }
+    if (CDlgBase* dialog = m_dialogs[DLG_PASSWORD]) {
+        dialog->Process();
+        if (dialog->IsClosed()) {
+            auto* password = dynamic_cast<CPasswordDlg*>(dialog);
+            const uint8_t room = password ? password->GetRoom() : m_nChosenRoom;
+            std::string text = password ? password->TakePassword() : std::string();
+            OpenDialog(DLG_PASSWORD, nullptr);
+            // Cancel, or OK on an empty box, joins nothing.
+            if (!text.empty()) {
+                SendEnterRoom(room, text);
+                m_bJoinPending = 1;
+            }
+            text.assign(text.size(), '\0');
+        }
+    }
+    CDlgBase* dialog = m_dialogs[DLG_ROOM_INFO];
+    if (!dialog) return;
+    dialog->Process();
+    auto* info = dynamic_cast<CRoomInFormationDlg*>(dialog);
+    std::string text;
+    if (info && info->GetWhisperPrefix(text))
+        if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"))) edit->SetText(text.c_str());
+    if (info && info->TakeProfileRequest(text) && m_pSocialHost) m_pSocialHost->OpenPlayerInfo(text, 1);
+    if (!dialog->IsClosed()) return;
+    std::string receiver;
+    const bool mail = info && info->GetMailTarget(receiver);
+    const bool enter = info && info->GetEnterFlag();
+    OpenDialog(DLG_ROOM_INFO, nullptr);
+    if (mail) {
+        if (m_pSocialHost) m_pSocialHost->OpenMail(receiver);
+    } else if (enter) {
+        JoinChosenRoom();
+    }
 }
 
 // One form for every join, the hall's: the room number as a byte, the password, a zero byte.

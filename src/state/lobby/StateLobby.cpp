@@ -1,11 +1,14 @@
 #include "state/lobby/StateLobby.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTextList.h"
 #include "2DControl/UIEffect.h"
@@ -22,13 +25,20 @@
 #include "data/WebRadio.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/RiskResultDlg.h"
+#include "dialog/hall/QuickEnterDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
 #include "platform/core/Time.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/CompanionAvatars.h"
 #include "sound/SoundPlayer.h"
 #include "state/SharedReplies.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
 #include "store/ActPrizeCache.h"
 #include "store/SmallStores.h"
+#include "system/CameraMgr.h"
+#include "system/FontMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
@@ -42,6 +52,7 @@ constexpr int kLobbySelectionState = 2;
 constexpr int kLobbyHallState = 16;
 constexpr uint32_t kLobbyFadeMs = 1000;
 constexpr int kLobbyEntryPageCode = 10;
+constexpr uint16_t kLobbyPlayerDetailReq = 2037;
 
 void LobbySend(const CMsg& msg) { SendToServer(msg, 1); }
 
@@ -61,12 +72,17 @@ bool LobbyEffectFinished(const char* name) {
 }  // namespace
 
 CStateLobby::CStateLobby() {
+    if (CFontMgr* fonts = CFontMgr::Instance()) fonts->GetFont("SimSun", 0, 12, 14, false);
     if (const CUserSettings* settings = CUserSettings::Instance()) m_bFirstEntry = settings->m_byFirstEntry;
     m_dwLastMailboxRequest = plat::timeGetTime();
     CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
                                                                 DLG_ACTIVITY, "CStateLobby::OnPlayerListMenu");
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
+    };
+    hooks.rebuildAvatar = [this] {
+        ShowOwnAvatar();
+        ShowOwnPet();
     };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
@@ -133,6 +149,10 @@ void CStateLobby::FindControls() {
         DisableControl(hidden);
     }
     ShowControl("AllUserList", true);
+    lobby::BindPickedRows(this, &CStateLobby::OnUserRowSelect, &CStateLobby::OnChatLineSelect);
+    for (const char* list : {"AllUserList", "FriendList", "FamilyList", "BlackList"})
+        if (auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list)))
+            rows->RightPressListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnPlayerListMenu));
     BindClick("createroom", this, &CStateLobby::OnCreateRoomClick);
     BindClick("entershop", this, &CStateLobby::OnEnterShopClick);
     BindClick("community", this, &CStateLobby::OnCommunityClick);
@@ -176,6 +196,11 @@ void CStateLobby::FindControls() {
         if (CUIEffect* close = ui->FindAnimation("tranwin12"))
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnCloseTransitionEnd));
     HideControl("win3");
+    if (auto* pet = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("PetAvatarShow"))) pet->SetViewMode(5);
+    if (auto* avatar = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"))) {
+        avatar->SetModelOffset(-15.0f, -5.0f, 0.0f);
+        avatar->SetRootScale(2.1f);
+    }
 }
 
 void CStateLobby::Initialize() {
@@ -210,6 +235,14 @@ void CStateLobby::Initialize() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ReverseFade();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(3);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(false);
+    // Back from a room, a dance or the shop, the lobby plays a new track.
+    const CStateMgr* states = CStateMgr::Instance();
+    const int previous = states ? states->GetPrevStateId() : -1;
+    if (previous == 6 || previous == 10 || previous == 14)
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
+            sound->m_bgmRestart = true;
+            sound->m_bgmOff = false;
+        }
 }
 
 void CStateLobby::Leave() {
@@ -236,19 +269,41 @@ void CStateLobby::LeaveFor(int state, int sound) {
 
 void CStateLobby::OnCloseTransitionEnd(CUIEffect*) { m_bCloseDone = 1; }
 
+void CStateLobby::OnUserRowSelect(Ctl2D::CCtlElement*, int32_t row) {
+    std::string name = lobby::WhisperFromPlayerRow(row);
+    if (name.empty()) return;
+    m_strSelectedName = std::move(name);
+    m_nSelectedRow = row;
+}
+
+void CStateLobby::OnPlayerListMenu(Ctl2D::CCtlElement*, int32_t row) {
+    static const char* const kLists[] = {"AllUserList", "FriendList", "FamilyList", "BlackList"};
+    const int tab = lobby::SelectedTab();
+    auto* list = tab < 0 ? nullptr : dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(kLists[tab]));
+    std::string name;
+    if (!list || !list->GetItemText(row, 0, name)) return;
+    m_strSelectedName = name;
+    m_nSelectedRow = row;
+    if (m_pSocialHost) m_pSocialHost->OpenPlayerInfo(name, 1);
+}
+
+void CStateLobby::OnChatLineSelect(Ctl2D::CCtlElement* source, int32_t) {
+    Ctl2D::CCtlBase* friends = FindControl("FriendChatList");
+    lobby::WhisperFromChatLine(source && source == friends && friends->IsShown());
+}
+
 void CStateLobby::OnShortcutKey(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->OnKeyDown(static_cast<int32_t>(key));
 }
 
 void CStateLobby::OnCreateRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || !m_rooms.IsListComplete()) return;
-    lobby::MissingDialog("CStateLobby::OnCreateRoomClick", "room creation dialog");
+    if (code != Ctl2D::CTL_CMD_CLICK || !m_rooms.IsListComplete() || m_dialogs[DLG_ROOM_CREATE]) return;
+    OpenDialog(DLG_ROOM_CREATE, new CRoomCreateDlg());
 }
 
 void CStateLobby::OnQuickEnterClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || m_bJoinPending) return;
-    // Until the quick-enter dialog exists the button asks for any waiting room with a free seat.
-    StartQuickEnter(QuickEnterChoice{});
+    if (code != Ctl2D::CTL_CMD_CLICK || m_bJoinPending || m_dialogs[DLG_QUICK_ENTER]) return;
+    OpenDialog(DLG_QUICK_ENTER, new CQuickEnterDlg());
 }
 
 void CStateLobby::OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -297,6 +352,7 @@ void CStateLobby::OnReturnClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     lobby::Box(0, "退回服务器选择界面……");
     lobby::RestartClosing();
+    if (g_pCameraMgr) g_pCameraMgr->Reset();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kLobbyFadeMs);
     if (CStateMgr* states = CStateMgr::Instance()) states->m_nEntryPageCode = kLobbyEntryPageCode;
@@ -363,15 +419,64 @@ void CStateLobby::ShowPetView() {
     HideControl("expre");
 }
 
+void CStateLobby::ShowOwnAvatar() {
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"));
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!view || !own) return;
+    if (own->partnerName[0] != '\0') {
+        // A couple is shown together once the partner's record comes.
+        m_bPartnerRequested = 1;
+        CMsg request(kLobbyPlayerDetailReq);
+        request << std::string(own->partnerName, strnlen(own->partnerName, sizeof own->partnerName));
+        LobbySend(request);
+        return;
+    }
+    SelectPack("Datas\\Avatar.bin");
+    CAvatar* avatar = CreateAvatarFromPlayer(*own, false, true, false);
+    ResetPack();
+    if (!avatar) return;
+    view->SetModel(avatar, own->gender == 1 ? 1 : 0);
+    view->SetYaw(-30.0f);
+    view->SetMotion(3, true);
+}
+
+void CStateLobby::ShowOwnPet() {
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("PetAvatarShow"));
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    CPetInfo* pet = own ? own->currentPet : nullptr;
+    if (!view || !pet) return;
+    SelectPack("Datas\\PetAvatar.bin");
+    view->SetModelKeepMode(CreatePetAvatar(*pet, false, 0));
+    SetPetModelScale(view, pet);
+    const int32_t id = pet->petValueA;
+    if (id < 1000120) {
+        view->SetMotionByItem(6, id, true, true);
+    } else if (id > 1000121) {
+        SelectPack("Datas\\petmotion.bin");
+        view->SetMotionByItemEx(0, id, true, true, pet->petByteB);
+    }
+    ResetPack();
+}
+
+void CStateLobby::SetPetModelScale(Ctl2D::CCtlAvtShow* view, const CPetInfo* pet) {
+    if (!view || !pet) return;
+    view->SetModelOffset(0.0f, 0.0f, 0.0f);
+    view->SetRootScale(3.0f);
+    float scale = 2.5f;
+    if (pet->petValueA == 1000122 || pet->petValueA == 1000123)
+        scale = pet->petByteB == 2 ? 1.5f : pet->petByteB == 3 ? 1.0f : 2.5f;
+    if (CAvatar* model = view->GetAvatar()) model->SetScale(plat::D3DXVECTOR3(scale, scale, scale));
+}
+
 void CStateLobby::DriveDialogs() {
-    for (int i = 0; i < DLG_COUNT; ++i) lobby::DriveDialog(m_dialogs[i]);
+    DriveRoomDialogs();
+    for (int i = 0; i < DLG_COUNT; ++i)
+        if (i != DLG_QUICK_ENTER && i != DLG_PASSWORD && i != DLG_ROOM_INFO) lobby::DriveDialog(m_dialogs[i]);
 }
 
 void CStateLobby::MainStep() {
-    if (m_pSocial && !m_bListsBound) {
-        m_pSocial->BindLists();
-        m_bListsBound = 1;
-    }
     if (LobbyEffectFinished("AvtToUI1")) {
         if (auto* avt = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("AvtShow")); avt && avt->IsDisabled())
             avt->Enable(true);

@@ -20,7 +20,10 @@ class CLobbySocialHost;
 class CSocialReplies;
 class CUIEffect;
 
+struct CPetInfo;
+
 namespace Ctl2D {
+class CCtlAvtShow;
 class CCtlElement;
 }
 
@@ -71,8 +74,17 @@ public:
     void OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnListShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnUserRowSelect(Ctl2D::CCtlElement* list, int32_t row);
+    // The row menu of a player list: no pop-up menu here, the player's information opens.
+    void OnPlayerListMenu(Ctl2D::CCtlElement* list, int32_t row);
+    void OnChatLineSelect(Ctl2D::CCtlElement* list, int32_t row);
     void OnCloseTransitionEnd(CUIEffect* effect);
     void OnShortcutKey(uint32_t key, uint32_t value, Ctl2D::CCtlElement* source);
+
+    // The own avatar in "AvatarShow" (a couple's partner is asked for first) and the own pet in
+    // "PetAvatarShow".
+    void ShowOwnAvatar();
+    void ShowOwnPet();
 
     // Rooms (LobbyRooms.cpp).
     void RefreshRoomList(int position);
@@ -80,10 +92,13 @@ public:
     void OnRoomScroll(Ctl2D::CCtlElement* source, int32_t position);
     void OnRoomCellSelect(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnRoomCellJoinEvent(Ctl2D::CCtlElement* source, uint32_t value);
+    void OnRoomCellInfoEvent(Ctl2D::CCtlElement* source, uint32_t value);
     void OnShowWaitRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnShowAllRoomClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // Joins the room of the ticked cell.
     void OnRoomCellJoin();
+    // Opens the room information dialog for the room of the cell `source`.
+    void OnRoomCellInfo(Ctl2D::CCtlElement* source);
     void JoinChosenRoom();
     void StartQuickEnter(const QuickEnterChoice& choice);
     void QuickEnterSearch();
@@ -96,6 +111,10 @@ public:
     bool IsJoinPending() const { return m_bJoinPending != 0; }
     bool IsQuickEnterActive() const { return m_bQuickEnterSearch != 0; }
     bool IsActivityOpen() const { return m_bActivityOpen != 0; }
+    bool IsPartnerAvatarAsked() const { return m_bPartnerRequested != 0; }
+    const std::string& GetSelectedName() const { return m_strSelectedName; }
+    // The viewer look of a pet: no offset, scale 3, the model 2.5 (the two changing pets by form).
+    static void SetPetModelScale(Ctl2D::CCtlAvtShow* view, const CPetInfo* pet);
     const CRoomTable& GetRoomTable() const { return m_rooms; }
     CSocialReplies* GetSocial() const { return m_pSocial.get(); }
 
@@ -104,6 +123,8 @@ private:
     void FindRoomCells();
     void LeaveFor(int state, int sound);
     void DriveDialogs();
+    // The room creation, password, quick-enter and room information dialogs: what they lead to.
+    void DriveRoomDialogs();
     void DeleteDialogs();
     void ShowPetView();
     void OfferToDialogs(CMsg& msg);
@@ -139,10 +160,13 @@ private:
     uint8_t m_bFirstEntry = 0;
     uint32_t m_dwLastMailboxRequest = 0;
 
+    uint8_t m_bPartnerRequested = 0;
+    std::string m_strSelectedName;
+    int32_t m_nSelectedRow = -1;
+
     CHallPetChatter m_petBubble;
     CDlgBase* m_dialogs[DLG_COUNT] = {};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::unique_ptr<CLobbySocialHost> m_pSocialHost;
     std::unique_ptr<CSocialReplies> m_pSocial;
-    uint8_t m_bListsBound = 0;
 };

@@ -6,6 +6,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlTextList.h"
 #include "2DControl/UIEffect.h"
@@ -28,6 +29,7 @@
 #include "state/social/SocialReplies.h"
 #include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
@@ -144,6 +146,13 @@ void CStateMatchLobby::FindControls() {
     for (const char* tab : {"AllUserButton", "FriendButton", "FamilyButton", "BlacklistButton"})
         BindClick(tab, this, &CStateMatchLobby::OnListTabButton);
     if (auto* all = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("AllUserButton"))) all->SetChecked(true);
+    lobby::BindPickedRows(this, &CStateMatchLobby::OnPlayerListClick, &CStateMatchLobby::OnChatListClick);
+    // The background track's title scrolls in its own look.
+    if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"))) {
+        music->SetShowMode(Ctl2D::CCtlLabel::kModeMarquee);
+        music->SetShadowMode(1);
+        music->m_dwShadowColor = 0xFF335400;
+    }
     const CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
     ShowControl("FriendNotice", notices && notices->GetCount() > 0);
     BindClick("SignUp", this, &CStateMatchLobby::OnSignUpClick);
@@ -180,6 +189,9 @@ void CStateMatchLobby::FindRequiredSlots() {
 }
 
 void CStateMatchLobby::Initialize() {
+    // The track's title is due from the load on; set here so that the loader thread touches no
+    // music state.
+    CNowPlayingLabel::MakeDue(LocalTimeNow());
     lobby::AttachChat("win1");
     if (CRoomInfo* room = CRoomInfo::Instance()) room->Reset();
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Clear();
@@ -258,6 +270,14 @@ void CStateMatchLobby::OnSignUpClick(uint32_t code, Ctl2D::CCtlElement*, uint32_
     if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_EVENTS, new CEventInquiresDlg());
 }
 
+void CStateMatchLobby::OnPlayerListClick(Ctl2D::CCtlElement*, int32_t row) { lobby::WhisperFromPlayerRow(row); }
+
+// The friends' chat answers while the channel's is disabled.
+void CStateMatchLobby::OnChatListClick(Ctl2D::CCtlElement*, int32_t) {
+    const Ctl2D::CCtlBase* all = FindControl("AllChatList");
+    lobby::WhisperFromChatLine(!all || all->IsDisabled());
+}
+
 void CStateMatchLobby::OnListTabButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     lobby::SelectTab(source, [] { lobby::MissingDialog("CStateMatchLobby::OnListTabButton", "friend notice dialog"); });
@@ -318,6 +338,7 @@ void CStateMatchLobby::MainStep() {
         m_bSwitchRequested = 1;
     }
     if (ServerId() == SERVER_STAGE) UpdateStageNotice(plat::timeGetTime());
+    m_musicName.Update(LocalTimeNow());
 }
 
 void CStateMatchLobby::OnBack() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 
 class CDlgBase;
@@ -77,6 +78,8 @@ public:
     void OnListTabButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnCloseTransitionEnd(CUIEffect* effect);
+    void OnPlayerListClick(Ctl2D::CCtlElement* list, int32_t row);
+    void OnChatListClick(Ctl2D::CCtlElement* list, int32_t row);
     void OnTimeKey(uint32_t key, uint32_t value, Ctl2D::CCtlElement* source);
 
     // For tests and the tour.
@@ -110,6 +113,8 @@ private:
     uint8_t m_bExitSent = 0;
     uint8_t m_bSwitchRequested = 0;
     uint8_t m_bListsBound = 0;
+    // The title of a new background track, once per track.
+    CNowPlayingLabel m_musicName{true};
 
     CDlgBase* m_dialogs[DLG_COUNT] = {};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -205,7 +205,7 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
     if (type == 3) EnableControl("LoudSpeaker", false);
     if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(Control("MusicName"))) music->SetShowMode(5);
     SetShadow("MusicName", 1, 0xFF335400);
-    m_nNowPlayingStamp = LocalNow();
+    CNowPlayingLabel::MakeDue(LocalNow());
     // Seat labels.
     for (int s = 0; s < SEATS; ++s) {
         for (const char* name : {"AvatarAngelValue%d", "AvatarAngelXin%d", "Friend%d", "FriendValue%d", "AvatarAngel%d"})

@@ -66,8 +66,10 @@ void CStateRoom::MainStep() {
         if (room->roomStyle == 13) sound->UpdateAmbientEffect(30);
         sound->PlayBgm(0);
     }
+    StepNowPlaying();
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
     StepInterfaceButtons();
+    StepOwnPet();
     // Pet status once a minute while the own player has a pet.
     if (CPlayerMgr* players = CPlayerMgr::Instance(); players && players->GetOwnPlayer() &&
                                                       players->GetOwnPlayer()->currentPet) {
@@ -209,6 +211,20 @@ void CStateRoom::StepModeLabels() {
     ShowControl("Friendroom", mode == 15);
     ShowControl("SwMas", mode == 101);
     ShowControl("LTRoom", mode >= 9 && mode <= 11);
+}
+
+void CStateRoom::StepNowPlaying() { m_nowPlaying.Update(LocalNow()); }
+
+// The own pet comes and goes on the own seat as the own record gains or loses one.
+void CStateRoom::StepOwnPet() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    if (!room || room->ownSeat == NO_PLACE || !players) return;
+    const CPlayerInfo* own = players->GetOwnPlayer();
+    const bool hasPet = own && own->currentPet;
+    if (hasPet == (m_bOwnPetShown != 0)) return;
+    ShowPlacePet(room->ownSeat, hasPet);
+    m_bOwnPetShown = hasPet ? 1 : 0;
 }
 
 void CStateRoom::StepInterfaceButtons() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/d3dx/D3DX.h"
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 #include "state/room/FreeModePanel.h"
 #include "state/room/RoomControlSet.h"
@@ -389,6 +390,8 @@ public:
     void OnLeanNormalButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnShortcutMouseMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void StepActivityRequests();
+    // The own seat's pet follows the own record's (a frame stage).
+    void StepOwnPet();
     // Both driving stages of one frame, in their order (for tests).
     void StepDialogDriver() {
         StepDialogs();
@@ -818,7 +821,9 @@ private:
     uint32_t m_nStartCountdownEnd = 0;
     int32_t m_nCountdownTicks = 9;
     uint8_t m_bCountdownStarted = 0;
-    uint32_t m_nNowPlayingStamp = 0;
+    // The title of a new background track, once per track.
+    CNowPlayingLabel m_nowPlaying{true};
+    uint8_t m_bOwnPetShown = 0;
     uint32_t m_nGreetingStamp = 0;
     uint8_t m_bUiMode = 2;
     uint8_t m_bRoomLoadedCount = 0;
