@@ -120,6 +120,10 @@ std::string GameplayLayoutText(const std::string& path) {
     if (path.find("PlayMonsterHunter") != std::string::npos)
         body += GameplayLabel("musicName_Monster", 560, 70, 200) + GameplayLabel("musicLvTime_Monster", 560, 90, 200) +
                 GameplayBar("monster_progress1", 300, 8, 200, 10) + GameplayBar("monster_progress2", 300, 8, 200, 10);
+    // The pet dance's cookie counter.
+    if (path.find("PlayPet") != std::string::npos)
+        body += GameplayBar("PetCooky_Pro", 420, 520, 120, 10, 100) + GameplayNumLabel("PetCookyNum1", 546, 516, 10) +
+                GameplayNumLabel("PetCookyNum2", 556, 516, 10);
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
 
@@ -154,7 +158,7 @@ std::vector<std::string> GameplayPictureSets() {
                     for (const std::string& set : CStateGameplay::SubModeFolders(modes)) add(set);
                 }
     for (const char* set : {"gameplay\\Hongbao\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
-                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\"})
+                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\", "Hearts\\", "PhotoFrameDlg\\"})
         add(set);
     for (const std::string& set : CStateGameplay::RoomDialogFolders()) add(set);
     return sets;
