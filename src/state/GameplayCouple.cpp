@@ -25,6 +25,7 @@
 #include "scene/Scene.h"
 #include "platform/d3d9/D3D9.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplaySeatDancers.h"
 #include "state/StateGameplay.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
@@ -164,37 +165,20 @@ void CStateGameplay::BuildCoupleStageCast() {
     m_castPlan.seatSlot = plan.seatSlot;
     m_castPlan.teamIndex.fill(-1);
     m_seatSlot = plan.seatSlot;
-    CDancerMotionPort& port = DancerMotions();
     for (int seat = 0; seat < SEATS; ++seat) {
         const CPlayerInfo* player = room->seatPlayers[seat];
         const size_t s = static_cast<size_t>(seat);
         if (!player || plan.seatSlot[s] == NONE) continue;
         const size_t slot = plan.seatSlot[s];
-        SelectPack("Datas\\Avatar.bin");
-        auto look = std::make_unique<PlayerRecordFields>(*player);
-        ApplyPlayLook(*look);
-        CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
-        CAvatar* standing = CreateAvatarFromPlayer(*look, true, true, false);
-        if (dancing) port.Play(dancing, port.RandomMotion(player->angelFlag ? 45 : 21, player->gender), 1, 1, 0, 0, -1, -1);
-        auto* dancer = dancing ? new CDancer(player->gender, dancing) : nullptr;
-        auto* seatDancer = standing ? new CDancer(player->gender, standing) : nullptr;
-        int picture = 0;
-        uint8_t mode = 0;
-        const bool trail = TrailOf(player->trailItem, picture, mode);
-        for (CDancer* d : {dancer, seatDancer}) {
-            if (!d) continue;
-            d->SetName(player->name, std::strlen(player->name));
-            d->life = d->lifeMax = 1000;
-            d->team = player->team;
-            if (plan.couple[s] >= 0) {
+        const GameplaySeatDancers made = MakeGameplaySeatDancers(*player, true, m_trailPictures);
+        CDancer* dancer = made.dancing;
+        CDancer* seatDancer = made.standing;
+        for (CDancer* d : {dancer, seatDancer})
+            if (d && plan.couple[s] >= 0) {
                 d->stageOffset = plan.place[s];
                 d->restPos = plan.start[s];
                 d->facingYaw = plan.yaw[s];
             }
-            if (trail && static_cast<size_t>(picture) < m_trailPictures.size())
-                d->InitHandTrails(m_trailPictures[static_cast<size_t>(picture)], mode);
-            d->FindBones();
-        }
         m_dancers[slot] = dancer;
         m_seatDancers[s] = seatDancer;
         m_castPlan.place[s] = plan.place[s];
