@@ -232,13 +232,14 @@ void CStateGameplay::BuildCoupleStageCast() {
 
 void CStateGameplay::UpdateCoupleMode() {
     GameplayCoupleState& c = m_couple;
+    // Loading and the wait for the peer block are those of the normal modes.
+    if (m_nPhase <= 1) {
+        UpdateNormalMode();
+        return;
+    }
     const bool ceremony = m_bPacketCeremony || m_nAngelCeremony;
     StepSongInfoReveal();
     if (m_nPhase == 7) return;
-    if (m_nPhase == 0) {
-        StepLoadingPhase();
-        return;
-    }
     if (c.photoDlg) c.photoDlg->Process();
     if (c.weddingDlg) c.weddingDlg->Process();
     if (StepDialogHandOver()) return;
