@@ -6,6 +6,8 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlNumLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
@@ -51,6 +53,9 @@ void CStateGameplay::BindJudgeEvents() {
         book.m_chargeLists[list].push_back([this, handler](uint32_t* charge) {
             (this->*handler)(charge ? static_cast<int32_t>(*charge) : 0);
         });
+    // The pet dance counts the pet's bonus towards its cookies.
+    if (m_modes.playMode == 6)
+        book.m_chargeLists[0].push_back([this](uint32_t* charge) { OnPetCookieStep(charge ? static_cast<int32_t>(*charge) : 0); });
     // The step key's notes are the checkpoints of key type 3.
     if (m_modes.keyType == 3)
         judge->m_stepListeners.push_back([this, note](int32_t grade) {
@@ -63,6 +68,23 @@ void CStateGameplay::BindNoteEvents() {
     if (!note) return;
     note->m_onMusicStart.push_back([this](int32_t, CNewNote*) { OnFirstBeat(); });
     if (m_modes.playMode == 8) note->Gems().m_listeners.push_back([this](int32_t value) { OnBubbleBoard(value); });
+}
+
+// Five steps make a cookie: the bar shows the way to the next one, the digits the cookies (the
+// last two digits), and each new cookie fills the bar for its effect and sound.
+void CStateGameplay::OnPetCookieStep(int32_t) {
+    GameplayCoupleState& c = m_couple;
+    ++c.cookieSteps;
+    c.cookies = static_cast<uint8_t>(c.cookieSteps >= 5 ? c.cookieSteps / 5 : 0);
+    auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("PetCooky_Pro"));
+    if (bar) bar->SetPos((c.cookieSteps % 5) * 20);  // the bar keeps it in its range
+    if (auto* tens = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("PetCookyNum1"))) tens->SetNumber(c.cookies / 10 % 10);
+    if (auto* units = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("PetCookyNum2"))) units->SetNumber(c.cookies % 10);
+    if (c.cookieSteps == 0 || c.cookieSteps % 5 != 0) return;
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(117);
+    if (bar) bar->SetPos(100);
+    lobby::RestartEffect("Cooky_EF");
+    if (bar) bar->SetPos(0);
 }
 
 void CStateGameplay::OnFirstBeat() {

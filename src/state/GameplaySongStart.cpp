@@ -107,6 +107,7 @@ bool CStateGameplay::StartSong() {
     for (int i = m_nDancerCount - 2; i >= 0; --i) m_song.standingOrder.push_back(i);
     const int mode = m_modes.playMode;
     if (mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11) BuildStageCast();
+    else if (IsCoupleMode(mode)) BuildCoupleStageCast();
     for (CDancer* dancer : m_dancers)
         if (dancer) dancer->LoadRandomRoutines();
 
@@ -147,6 +148,13 @@ bool CStateGameplay::StartSong() {
     }
 
     BeginReplay(*song);
+    if (IsCoupleMode(mode)) {
+        m_couple.noteTotal = static_cast<uint32_t>(note->GetNoteCount() > 0 ? note->GetNoteCount() : 0);
+        m_couple.songClass = static_cast<uint8_t>(couple::SongClass(m_couple.noteTotal));
+        for (size_t position = 0; position < m_couple.couples.size(); ++position)
+            if (m_pReplay && m_couple.couples[position] != NONE)
+                m_pReplay->SetPairSeat(static_cast<int>(position), SeatOfDancer(GetDancer(m_couple.couples[position])));
+    }
     LinkStage();
     m_song.leadSlots = {-1, -1, -1};
     for (size_t i = 0; i < 3; ++i) {

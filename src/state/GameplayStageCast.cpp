@@ -11,6 +11,7 @@
 #include "scene/AvatarAssembly.h"
 #include "scene/Dancer.h"
 #include "scene/MotionLib.h"
+#include "state/GameplaySeatDancers.h"
 #include "state/StateGameplay.h"
 #include "system/PackTable.h"
 
@@ -160,37 +161,18 @@ void CStateGameplay::BuildStageCast() {
     in.monsterRoom = m_modes.roomType == 2;
     m_castPlan = PlanStageCast(in);
     m_seatSlot = m_castPlan.seatSlot;
-    CMotionLib* motions = CMotionLib::Instance();
     for (int seat = 0; seat < SEATS; ++seat) {
         const CPlayerInfo* player = room->seatPlayers[seat];
         const size_t s = static_cast<size_t>(seat);
         if (!player || m_castPlan.seatSlot[s] == NONE) continue;
         const size_t slot = m_castPlan.seatSlot[s];
-        SelectPack("Datas\\Avatar.bin");
-        auto look = std::make_unique<PlayerRecordFields>(*player);
-        ApplyPlayLook(*look);
-        CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
-        CAvatar* standing = CreateAvatarFromPlayer(*look, true, false, false);
-        if (dancing && motions) {
-            const int group = player->angelFlag ? 45 : 21;
-            if (CMotionResource* idle = motions->GetRandomMotion(group, player->gender, nullptr))
-                dancing->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
-        }
-        auto* dancer = dancing ? new CDancer(player->gender, dancing) : nullptr;
-        auto* seatDancer = standing ? new CDancer(player->gender, standing) : nullptr;
-        int picture = 0;
-        uint8_t mode = 0;
-        const bool trail = TrailOf(player->trailItem, picture, mode);
+        const GameplaySeatDancers made = MakeGameplaySeatDancers(*player, false, m_trailPictures);
+        CDancer* dancer = made.dancing;
+        CDancer* seatDancer = made.standing;
         for (CDancer* d : {dancer, seatDancer}) {
             if (!d) continue;
-            d->SetName(player->name, std::strlen(player->name));
-            d->life = d->lifeMax = 1000;
-            d->team = player->team;
             d->stageOffset = m_castPlan.place[s];
             d->restPos = m_castPlan.start[s];
-            if (trail && static_cast<size_t>(picture) < m_trailPictures.size())
-                d->InitHandTrails(m_trailPictures[static_cast<size_t>(picture)], mode);
-            d->FindBones();
         }
         m_dancers[slot] = dancer;
         m_seatDancers[s] = seatDancer;
@@ -201,6 +183,37 @@ void CStateGameplay::BuildStageCast() {
         }
     }
     ResetPack();
+}
+
+GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool standingEffects,
+                                            const std::vector<uint32_t>& trailPictures) {
+    SelectPack("Datas\\Avatar.bin");
+    auto look = std::make_unique<PlayerRecordFields>(player);
+    CStateGameplay::ApplyPlayLook(*look);
+    CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
+    CAvatar* standing = CreateAvatarFromPlayer(*look, true, standingEffects, false);
+    CMotionLib* motions = CMotionLib::Instance();
+    if (dancing && motions) {
+        const int group = player.angelFlag ? 45 : 21;
+        if (CMotionResource* idle = motions->GetRandomMotion(group, player.gender, nullptr))
+            dancing->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+    }
+    GameplaySeatDancers made;
+    made.dancing = dancing ? new CDancer(player.gender, dancing) : nullptr;
+    made.standing = standing ? new CDancer(player.gender, standing) : nullptr;
+    int picture = 0;
+    uint8_t mode = 0;
+    const bool trail = CStateGameplay::TrailOf(player.trailItem, picture, mode);
+    for (CDancer* d : {made.dancing, made.standing}) {
+        if (!d) continue;
+        d->SetName(player.name, std::strlen(player.name));
+        d->life = d->lifeMax = 1000;
+        d->team = player.team;
+        if (trail && static_cast<size_t>(picture) < trailPictures.size())
+            d->InitHandTrails(trailPictures[static_cast<size_t>(picture)], mode);
+        d->FindBones();
+    }
+    return made;
 }
 
 D3DXVECTOR3 CStateGameplay::FormationFrontPlace(int stageLayout, int dancerCount) {

@@ -65,7 +65,7 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         }
         return;
     }
-    if (!(mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11)) return;
+    if (!(mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11 || IsCoupleMode(mode))) return;
     // Only a play that waits for its start takes one; a second notice would restart the intro.
     if (m_nPhase != 1 && m_nPhase != 2) {
         LOG_WARNING("CStateGameplay::OnSongStartNtf", "start notice in phase " + std::to_string(m_nPhase) + " ignored");

@@ -131,6 +131,7 @@ CStateGameplay::CStateGameplay() {
         ShowLoadingPicture(0, 1, 4);
     }
     ResetPack();
+    if (IsCoupleMode(m_modes.playMode)) InitCoupleMode();
 }
 
 CStateGameplay::~CStateGameplay() {
@@ -248,8 +249,7 @@ void CStateGameplay::MainStep() {
             UpdatePkMode();
             break;
         case 2: case 12:
-            // The drivers share the loading phase; their later phases come with their modes.
-            if (m_nPhase == 0) StepLoadingPhase();
+            UpdateCoupleMode();
             break;
         default:
             break;
@@ -272,7 +272,7 @@ void CStateGameplay::StepLoadingPhase() {
         return;
     }
     const int mode = m_modes.playMode;
-    const bool normal = mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11;
+    const bool normal = mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11 || IsCoupleMode(mode);
     if (normal) {
         if (!StartSong()) return;
         BindNoteEvents();
@@ -300,6 +300,7 @@ void CStateGameplay::Render() {
     if (m_pStage) m_pStage->DrawController();
     switch (m_modes.playMode) {
         case 0: case 5: case 6: case 8: case 9: case 11: RenderNormal(); break;
+        case 2: case 12: RenderCoupleMode(); break;
         default: break;
     }
 }
@@ -350,6 +351,7 @@ void CStateGameplay::DestroyPlayObjects() {
     GameplayDelete(m_pResultDlg);
     GameplayDelete(m_pPartnerDlg);
     GameplayDelete(m_pRoutine);
+    ReleaseCouple();
     GameplayDelete(m_pStage);
 }
 
@@ -374,6 +376,7 @@ void CStateGameplay::Leave() {
         sound->StopMusic();
         sound->StopEffects(1);
     }
+    if (IsCoupleMode(m_modes.playMode)) LeaveCoupleMode();
     DestroyPlayObjects();
     ReleaseSeatOverlays();
     if (g_pMotionLib) g_pMotionLib->ReleaseCustomMotions();

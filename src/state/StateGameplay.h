@@ -18,6 +18,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "dialog/result/StatisticOwner.h"
 #include "note/NoteContainer.h"
+#include "state/GameplayCouple.h"
 #include "state/GameplayFinish.h"
 #include "state/GameplayPk.h"
 #include "state/GameplayPlayback.h"
@@ -354,8 +355,43 @@ public:
     GameplayPlaybackState& Playback() { return m_playback; }
     const GameplayPkState& Pk() const { return m_pk; }
     GameplayPkState& PkState() { return m_pk; }
+    // The couple and love modes, play modes 2 and 12 (GameplayCouple.cpp, GameplayCoupleShow.cpp).
+    static bool IsCoupleMode(int playMode);
+    void InitCoupleMode();
+    void LeaveCoupleMode();
+    void UpdateCoupleMode();
+    void RenderCoupleMode();
+    void BuildCoupleStageCast();
+    void UpdateHearts();
+    void UpdateCoupleEnd();
+    void UpdateLoveShow();
+    void CheckLoveTest();
+    float GetLoveValue(int a, int b) const;
+    void OnCoupleCameraSwitch();
+    void OnPhotoPathEnd();
+    // The pet dance's cookie counter (GameplayNoteEvents.cpp), bound to the pet's bonus.
+    void OnPetCookieStep(int32_t ignored);
+    const GameplayCoupleState& Couple() const { return m_couple; }
+    GameplayCoupleState& CoupleState() { return m_couple; }
 
 private:
+    CouplePartner CouplePartnerOf(int slot) const;
+    void ReleaseCouple();
+    void FreeHeartTracks();
+    void StepHeartAnimations();
+    void StartCoupleSwap(int leader);
+    void StepCoupleSwap();
+    void AddCoupleEvent(int player, int32_t kind, int32_t value, const plat::D3DXVECTOR3& at = {0, 0, 0});
+    void PlayCoupleMotion(uint8_t slot, int group, uint32_t index, bool random);
+    void PlaceCouple(uint8_t a, uint8_t b);
+    void HideDancer(uint8_t slot);
+    void PoseCouple(uint8_t slot, int group, uint32_t& index, bool first, uint8_t key);
+    void ShowLoveMotion();
+    void NextLoveCouple();
+    void CoupleCloseLoveDialogs();
+    void SaveCouplePhoto();
+    void FinishLoveShow();
+
     void OnLeaveRoomAck(const GameplayNotice& n);
     void OnPlayerLeft(const GameplayNotice& n);
     void OnComboEffectNtf(const GameplayNotice& n);
@@ -528,4 +564,5 @@ private:
     void CloseCeremony();
     void PlayCeremonyEndMotions();
     void RevealOwnPrizes(bool angel);
+    GameplayCoupleState m_couple;
 };

@@ -39,6 +39,7 @@
 #include "PicSetWriter.h"
 #include "ResultLayouts.h"
 #include "StageLayouts.h"
+#include "CoupleLayouts.h"
 #include "ResultPictures.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
@@ -172,8 +173,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const std::string& set : ReplayPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
-        // The tutorial's sets are written with their own pictures below.
-        if (IsTeachingPictureSet(set)) continue;
+        // The tutorial's and the couple modes' sets are written with their own pictures below.
+        if (IsTeachingPictureSet(set) || IsCouplePictureSet(set)) continue;
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
         PicSetAnimation animation;
@@ -266,6 +267,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, text)) return false;
     for (const auto& [path, text] : ReplayLayouts())
         if (!add("UI\\" + path, text)) return false;
+    // The couple modes' hearts and photo frames.
+    if (!add("UI\\" + PhotoFrameLayout().first, PhotoFrameLayout().second)) return false;
+    for (const auto& [path, bytes] : CouplePictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout(), RoomInterMotionLayout(),
                                        RoomCheerbandLayout()})

@@ -170,6 +170,10 @@ std::string GameplayLayoutText(const std::string& path) {
                 GameplayBar("monster_progress1", 300, 8, 200, 10) + GameplayBar("monster_progress2", 300, 8, 200, 10);
     if (path.find("PlayItem") != std::string::npos) body += GameplayItemBattle();
     if (path.find("PlayMatchStage") != std::string::npos) body += GameplayStageBar();
+    // The pet dance's cookie counter.
+    if (path.find("PlayPet") != std::string::npos)
+        body += GameplayBar("PetCooky_Pro", 420, 520, 120, 10, 100) + GameplayNumLabel("PetCookyNum1", 546, 516, 10) +
+                GameplayNumLabel("PetCookyNum2", 556, 516, 10);
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
 
@@ -214,7 +218,8 @@ std::vector<std::string> GameplayPictureSets() {
                     for (const std::string& set : CStateGameplay::SubModeFolders(modes)) add(set);
                 }
     for (const char* set : {"gameplay\\Hongbao\\", "GamePlayDlg\\", "Statis\\ValentineSendDlg\\", "Statis\\Public\\", "PlayingExp\\",
-                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\", "gameplay\\PlayMatchStage\\", "MatchStatisStage\\"})
+                            "arrow\\", "DodozCallDlg\\", "MatchStatis\\", "gameplay\\PlayMatchStage\\", "MatchStatisStage\\",
+                            "Hearts\\", "PhotoFrameDlg\\"})
         add(set);
     for (const std::string& set : CStateGameplay::RoomDialogFolders()) add(set);
     return sets;

@@ -1,0 +1,20 @@
+// The two dancers of a seated player in the dance play: the one that dances (its idle started)
+// and the seat's own, both named, at full life, in the player's team, with the hand trail of the
+// player's trail item. The play's look goes to a copy: the room's record stays as it is.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CDancer;
+struct CPlayerInfo;
+
+struct GameplaySeatDancers {
+    CDancer* dancing = nullptr;
+    CDancer* standing = nullptr;
+};
+
+// `standingEffects` starts the item effects of the seat's own avatar too. The avatar pack is
+// selected (the caller resets it).
+GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool standingEffects,
+                                            const std::vector<uint32_t>& trailPictures);

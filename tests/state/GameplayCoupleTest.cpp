@@ -1,0 +1,548 @@
+// The couple modes' rules: who pairs with whom and where they stand for 2 to 6 players, the
+// partner order by gender, the love value and love test, the love motion by value and song class,
+// the heart rows, the leader and the pose offsets; the photo frame dialog; the love show on the
+// demo avatars; a couple play through a scripted server; and the pet dance's cookie counter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlNumLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "ChatLayouts.h"
+#include "ControlLookup.h"
+#include "CoupleLayouts.h"
+#include "DancerFixture.h"
+#include "ScriptedPeer.h"
+#include "SongTestWorld.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "dialog/result/PhotoFrameDlg.h"
+#include "dialog/result/StatisticDlg.h"
+#include "dialog/result/WeddingVowDlg.h"
+#include "modes/ScriptMgr.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
+#include "scene/Dancer.h"
+#include "state/GameplayCouple.h"
+#include "state/StateGameplay.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
+#include "system/InputActionMap.h"
+#include "system/InstanceMgr.h"
+#include "system/SceneMgr.h"
+
+namespace {
+
+using plat::D3DXVECTOR3;
+
+CoupleCastInput CoupleInput(std::array<int, 6> team, std::array<uint8_t, 6> male) {
+    CoupleCastInput in;
+    in.team = team;
+    in.male = male;
+    for (int t : team) in.seatedCount += t >= 0 ? 1 : 0;
+    return in;
+}
+
+void ExpectAt(const D3DXVECTOR3& got, const D3DXVECTOR3& want, const std::string& what) {
+    EXPECT_EQ(got.x, want.x) << what;
+    EXPECT_EQ(got.y, want.y) << what;
+    EXPECT_EQ(got.z, want.z) << what;
+}
+
+CouplePartner Partner(uint32_t best, uint32_t second, uint32_t third, uint32_t miss, int32_t score = 1000) {
+    CouplePartner p;
+    p.present = true;
+    p.counts[0] = best;
+    p.counts[1] = second;
+    p.counts[2] = third;
+    p.counts[3] = miss;
+    p.score = score;
+    p.life = 500;
+    return p;
+}
+
+}  // namespace
+
+TEST(GameplayCouple, PlayersPairIntoCouplesByCountTeamAndGender) {
+    struct Case {
+        const char* what;
+        std::array<int, 6> team;
+        std::array<uint8_t, 6> male;
+        int count;
+        std::array<uint8_t, 6> couples;  // dancer slots by couple and partner
+    } cases[] = {
+        // Two players pair in seat order; a man seated first moves to the right.
+        {"woman first", {0, 0, -1, -1, -1, -1}, {0, 1}, 1, {0, 1, 255, 255, 255, 255}},
+        {"man first", {0, 0, -1, -1, -1, -1}, {1, 0}, 1, {1, 0, 255, 255, 255, 255}},
+        {"two women stay", {0, -1, 0, -1, -1, -1}, {0, 0, 0}, 1, {0, 1, 255, 255, 255, 255}},
+        // Four: the team byte is the couple; couples are numbered by their first member's seat.
+        {"four", {2, 1, 2, 1, -1, -1}, {0, 0, 1, 1}, 2, {0, 2, 1, 3, 255, 255}},
+        {"four, men first", {1, 2, 1, 2, -1, -1}, {1, 1, 0, 0}, 2, {2, 0, 3, 1, 255, 255}},
+        // Six: teams 1 to 3.
+        {"six", {3, 1, 2, 3, 1, 2}, {0, 1, 0, 1, 0, 1}, 3, {0, 3, 4, 1, 2, 5}},
+        // Three and five players form no couple; the count is still half the players.
+        {"three", {1, 1, 1, -1, -1, -1}, {0, 1, 0}, 1, {255, 255, 255, 255, 255, 255}},
+        {"five", {1, 1, 2, 2, 1, -1}, {0, 1, 0, 1, 0}, 2, {255, 255, 255, 255, 255, 255}},
+        // Four players with a team byte outside 1 and 2 leave that player out; the lone man of
+        // the second couple takes the man's side.
+        {"four, stray team", {1, 1, 5, 2, -1, -1}, {0, 1, 0, 1}, 2, {0, 1, 255, 3, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        const CouplePlan plan = couple::PlanCast(CoupleInput(c.team, c.male));
+        EXPECT_EQ(plan.coupleCount, c.count) << c.what;
+        EXPECT_EQ(plan.couples, c.couples) << c.what;
+    }
+}
+
+TEST(GameplayCouple, PartnersStandFacingEachOtherAtTheirCouplesPlace) {
+    // A man seated first and a woman second: the man goes right facing 90, the woman left facing
+    // -90; the walk-in start is 10 behind.
+    const CouplePlan two = couple::PlanCast(CoupleInput({0, 0, -1, -1, -1, -1}, {1, 0}));
+    ExpectAt(two.place[0], {20, 0, -20}, "man");
+    EXPECT_EQ(two.yaw[0], 90.0f);
+    EXPECT_EQ(two.partner[0], 1);
+    ExpectAt(two.place[1], {-20, 0, -20}, "woman");
+    EXPECT_EQ(two.yaw[1], -90.0f);
+    ExpectAt(two.start[1], {-20, 0, -30}, "woman's start");
+    // Six: the couple of team 3 comes first (seat 0) and takes the front; team 2 the right place.
+    const CouplePlan six = couple::PlanCast(CoupleInput({3, 1, 2, 3, 1, 2}, {0, 1, 0, 1, 0, 1}));
+    ExpectAt(six.place[3], {20, 0, -20}, "team 3 man");
+    ExpectAt(six.place[4], {-105, 0, 75}, "team 1 woman");
+    ExpectAt(six.place[1], {-65, 0, 75}, "team 1 man");
+    ExpectAt(six.place[5], {105, 0, 75}, "team 2 man");
+    EXPECT_EQ(six.leaderSlot, (std::array<int, 3>{0, 1, 2}));
+    // Five players: nobody gets a couple place.
+    const CouplePlan five = couple::PlanCast(CoupleInput({1, 1, 2, 2, 1, -1}, {0, 1, 0, 1, 0}));
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(five.couple[static_cast<size_t>(s)], -1) << s;
+    EXPECT_EQ(five.seatSlot, (std::array<uint8_t, 6>{0, 1, 2, 3, 4, 255}));
+}
+
+TEST(GameplayCouple, TheLoveValueAndTheLoveTestReadBothPartnersSafely) {
+    EXPECT_EQ(couple::SongClass(299), 0);
+    EXPECT_EQ(couple::SongClass(300), 1);
+    EXPECT_EQ(couple::SongClass(499), 1);
+    EXPECT_EQ(couple::SongClass(500), 2);
+    const CouplePartner a = Partner(80, 10, 0, 10);
+    const CouplePartner b = Partner(60, 30, 0, 10);
+    EXPECT_FLOAT_EQ(couple::LoveValue(a, b, 100), 0.7f);
+    EXPECT_EQ(couple::LoveValue(a, b, 0), 0.0f);  // a chart without notes
+    CouplePartner out = b;
+    out.life = -150;
+    EXPECT_FLOAT_EQ(couple::LoveValue(a, out, 100), 0.4f);
+    EXPECT_FLOAT_EQ(couple::LoveValue(a, CouplePartner{}, 100), 0.4f);
+
+    struct Case {
+        const char* what;
+        CouplePartner a, b;
+        bool passed;
+    } cases[] = {
+        {"both good", Partner(90, 2, 0, 8), Partner(92, 0, 0, 8), true},
+        {"92 % exactly", Partner(46, 0, 0, 4), Partner(92, 0, 3, 5), true},
+        {"91 %", Partner(91, 0, 1, 8), Partner(92, 0, 0, 8), false},
+        {"too many misses", Partner(93, 0, 0, 11), Partner(92, 0, 0, 8), false},
+        {"low score", Partner(92, 0, 0, 8, 149), Partner(92, 0, 0, 8), false},
+        {"missing partner", Partner(92, 0, 0, 8), CouplePartner{}, false},
+        {"no judgements", Partner(0, 0, 0, 0), Partner(92, 0, 0, 8), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(couple::LoveTestPassed(c.a, c.b), c.passed) << c.what;
+}
+
+TEST(GameplayCouple, TheLoveMotionFollowsTheValueBandAndTheSongClass) {
+    struct Case {
+        float v;
+        int songClass;
+        bool shown;
+        int group;
+        bool effect;
+    } cases[] = {
+        {0.7f, 2, false, 0, false},     {0.71f, 0, true, 13, false},  {0.8f, 1, true, 13, false},
+        {0.8f, 2, true, 14, false},     {0.9f, 0, true, 14, false},   {0.9f, 2, true, 15, false},
+        {0.98f, 0, true, 14, false},    {0.98f, 1, true, 15, false},  {0.98f, 2, true, 16, true},
+    };
+    for (const Case& c : cases) {
+        const CoupleLoveChoice got = couple::ChooseLove(c.v, c.songClass, 0, false);
+        const std::string what = std::to_string(c.v) + " class " + std::to_string(c.songClass);
+        EXPECT_EQ(got.shown, c.shown) << what;
+        EXPECT_EQ(got.group, c.group) << what;
+        EXPECT_EQ(got.effect, c.effect) << what;
+        EXPECT_EQ(got.fixedMotion, c.group == 13) << what;
+    }
+    // A couple record shows the couple whatever it scored, in the record's pose.
+    EXPECT_EQ(couple::ChooseLove(0.1f, 0, 100892, false).group, 38);
+    const CoupleLoveChoice path = couple::ChooseLove(0.1f, 0, 100893, false);
+    EXPECT_TRUE(path.shown);
+    EXPECT_EQ(path.group, 39);
+    EXPECT_TRUE(path.lovePath);
+    EXPECT_EQ(couple::ChooseLove(0.1f, 0, 777, false).group, 0);
+    // The wedding poses group 149.
+    EXPECT_EQ(couple::ChooseLove(1.0f, 2, 0, true).group, 149);
+}
+
+TEST(GameplayCouple, HeartsLeaderAndPoses) {
+    EXPECT_EQ(couple::HeartRow(0.0f), 0);
+    EXPECT_EQ(couple::HeartRow(0.05f), 1);   // 1.05 hearts
+    EXPECT_EQ(couple::HeartRow(0.5f), 10);   // 10.5
+    EXPECT_EQ(couple::HeartRow(0.96f), 20);  // 20.2
+    EXPECT_EQ(couple::HeartRow(1.0f), 20);   // capped
+    EXPECT_EQ(couple::Leader({0.5f, 0.9f, 0.9f}, 3), 1);
+    EXPECT_EQ(couple::Leader({0.5f, 0.9f, 1.2f}, 2), 1);
+    EXPECT_EQ(couple::Leader({0, 0, 0}, 0), -1);
+    ExpectAt(couple::HeartPlace(2), {90, 60, 105}, "right hearts");
+    EXPECT_EQ(couple::HeartSlotOffset(41).y, 47.0f);
+    EXPECT_EQ(couple::HeartSlotOffset(21).x, 11.0f);
+
+    struct Case {
+        int group, motion;
+        bool first;
+        D3DXVECTOR3 want;
+        float yaw;
+    } cases[] = {
+        {14, 0, true, {5, 0, 0}, 0},           {14, 1, true, {20, 0, 0}, 0},   {14, 1, false, {-20, 0, 0}, 0},
+        {15, 0, false, {-11.868f, 0, -0.972f}, 0}, {16, 1, true, {-12.651f, 0, 1.307f}, -90},
+        {16, 3, false, {-15, 0, 0}, 0},        {39, 2, true, {-28.406f, 0, 30}, -90},
+        {149, 0, false, {4.5f, 0, -20}, 90},   {13, 0, true, {20, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        D3DXVECTOR3 pos{20, 0, 0};
+        float yaw = 0;
+        couple::PoseOffset(c.group, c.motion, c.first, pos, yaw);
+        const std::string what = "group " + std::to_string(c.group) + " motion " + std::to_string(c.motion);
+        ExpectAt(pos, c.want, what);
+        EXPECT_EQ(yaw, c.yaw) << what;
+    }
+}
+
+TEST(GameplayCouple, ThePhotoFrameShowsTheChosenWindowAndStaysUpOnEscape) {
+    UiSession ui({PhotoFrameLayout()});
+    for (int frame = 0; frame < CPhotoFrameDlg::FRAMES; ++frame) {
+        auto dialog = std::make_unique<CPhotoFrameDlg>(frame);
+        dialog->Process();
+        ASSERT_TRUE(dialog->IsCreated());
+        for (int i = 0; i < CPhotoFrameDlg::FRAMES; ++i) {
+            Ctl2D::CCtlBase* window = FindControl("PhotoWin" + std::to_string(i + 1));
+            ASSERT_NE(window, nullptr) << i;
+            EXPECT_EQ(dialog->GetFrameWindow(i), window);
+            EXPECT_EQ(window->IsShown(), i == frame) << "frame " << frame << ", window " << i + 1;
+        }
+        dialog->RequestClose();
+        ui.Frame();
+        EXPECT_FALSE(dialog->IsClosed());
+        EXPECT_TRUE(FindControl("PhotoWin" + std::to_string(frame + 1))->IsShown());
+        dialog.reset();
+        EXPECT_EQ(FindControl("PhotoWin1"), nullptr);  // the dialog layer is empty again
+    }
+}
+
+// Four seated players for a couple room: teams 1 and 2, women on seats 0 and 1, men on 2 and 3.
+struct CoupleSeats {
+    explicit CoupleSeats(CRoomInfo& r) : room(r) {
+        const char* names[4] = {"红", "蓝", "风", "雪"};
+        for (int s = 0; s < 4; ++s) {
+            CPlayerInfo& p = players[static_cast<size_t>(s)];
+            p.Clear();
+            std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
+            std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
+            std::snprintf(p.name, sizeof p.name, "%s", names[s]);
+            p.team = static_cast<uint8_t>(s % 2 + 1);
+            p.gender = s >= 2 ? 1 : 0;
+            room.seatStates[s] = 1;
+        }
+        room.gameMode = 2;
+        room.ownSeat = 0;
+    }
+    void Seat() {
+        for (int s = 0; s < 4; ++s) room.seatPlayers[s] = &players[static_cast<size_t>(s)];
+    }
+    ~CoupleSeats() {
+        for (int s = 0; s < 4; ++s) {
+            room.seatPlayers[s] = nullptr;
+            room.seatStates[s] = 0;
+        }
+    }
+    CRoomInfo& room;
+    std::array<CPlayerInfo, 4> players;
+};
+
+// A couple play on the demo avatars, outside a session: the cast and the love show driven by
+// hand on the fixture's clock, with a camera manager whose photo path ends when the test says.
+class CoupleShowTest : public ::testing::Test {
+protected:
+    CoupleShowTest() : seats(world.Room()) {
+        cameras.Initialize();
+        seats.Seat();
+        play = std::make_unique<CStateGameplay>();
+        play->BuildCoupleStageCast();
+        // On the stage, so that their motions play and end.
+        for (int slot = 0; slot < 4; ++slot)
+            if (CDancer* dancer = play->GetDancer(slot)) world.Avatars().Scene().GetRoot()->AttachChild(dancer->avatar);
+        GameplayCoupleState& c = play->CoupleState();
+        // The packs hold no camera paths: a still camera stands for the photo path.
+        if (!c.photoCamera) c.photoCamera = new CCamera();
+        c.noteTotal = 100;
+        c.songClass = static_cast<uint8_t>(couple::SongClass(c.noteTotal));
+    }
+    ~CoupleShowTest() override { play.reset(); }
+
+    void SetBest(int slot, uint32_t best) { play->GetDancer(slot)->bestCount = best; }
+    // Frames of 16 ms until the love step is `step` (false when it never comes); with
+    // `endPaths` every photo path ends as soon as it runs.
+    bool StepUntil(int step, int frames = 2000, bool endPaths = false) {
+        for (int i = 0; i < frames; ++i) {
+            if (play->Couple().loveStep == step) return true;
+            if (endPaths && play->Couple().loveStep == 5) play->OnPhotoPathEnd();
+            play->UpdateLoveShow();
+            world.Frame(16);
+        }
+        return play->Couple().loveStep == step;
+    }
+
+    DancerWorld world;
+    FakeDancerMotions motions;
+    CCameraMgr cameras;
+    CoupleSeats seats;
+    std::unique_ptr<CStateGameplay> play;
+};
+
+TEST_F(CoupleShowTest, TheCastPairsTheTeamsAndTheLeaderTakesTheFront) {
+    const GameplayCoupleState& c = play->Couple();
+    ASSERT_EQ(c.coupleCount, 2);
+    // Team 1 (seats 0 and 2) is couple 0 at the front, the woman left; team 2 the left place.
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    EXPECT_EQ(play->GetDancer(0)->stageOffset.x, -20.0f);
+    EXPECT_EQ(play->GetDancer(0)->facingYaw, -90.0f);
+    EXPECT_EQ(play->GetDancer(2)->stageOffset.x, 20.0f);
+    EXPECT_EQ(play->GetDancer(3)->stageOffset.x, -65.0f);
+    EXPECT_EQ(play->GetSeatDancer(3)->stageOffset.z, 75.0f);
+    EXPECT_EQ(play->GetOwnDancer(), play->GetDancer(0));
+    // Couple 1 dances better: the couples change places within the swap time.
+    SetBest(1, 60);
+    SetBest(3, 50);
+    SetBest(0, 10);
+    play->UpdateHearts();
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{1, 3, 0, 2, 255, 255}));
+    ASSERT_EQ(c.swapping, 1);
+    world.Frame(16);
+    play->UpdateHearts();
+    const float midway = play->GetDancer(1)->stageOffset.x;
+    EXPECT_GT(midway, -105.0f);
+    EXPECT_LT(midway, -20.0f);
+    world.Frame(1000);
+    play->UpdateHearts();
+    EXPECT_EQ(c.swapping, 0);
+    EXPECT_EQ(play->GetDancer(1)->stageOffset.x, -20.0f);
+    EXPECT_EQ(play->GetDancer(3)->stageOffset.x, 20.0f);
+    EXPECT_EQ(play->GetDancer(0)->stageOffset.x, -105.0f);
+    EXPECT_EQ(play->GetDancer(2)->stageOffset.z, 75.0f);
+    // The leader at the front: nothing moves.
+    play->UpdateHearts();
+    EXPECT_EQ(c.swapping, 0);
+}
+
+TEST_F(CoupleShowTest, TheLoveShowPresentsEachCoupleAndPhotographsTheGoodOnes) {
+    GameplayCoupleState& c = play->CoupleState();
+    // Couple 0 loves at 0.95 (a pose of group 14 and a photo); couple 1 at 0.75 (group 13, no
+    // photo).
+    SetBest(0, 95);
+    SetBest(2, 95);
+    SetBest(1, 75);
+    SetBest(3, 75);
+    EXPECT_FLOAT_EQ(play->GetLoveValue(0, 2), 0.95f);
+    c.lovePassed = 1;
+    c.loveStep = 1;
+    ASSERT_TRUE(StepUntil(3));
+    EXPECT_EQ(c.currentCouple, 0);
+    EXPECT_EQ(c.interfaceHidden, 1);
+    // The pair stands in the middle, posed by motion 0 of group 14; the others are out of sight.
+    EXPECT_EQ(play->GetDancer(1)->stageOffset.y, -500.0f);
+    EXPECT_EQ(play->GetDancer(3)->stageOffset.z, -1500.0f);
+    EXPECT_EQ(play->GetDancer(0)->stageOffset.x, -35.0f);
+    EXPECT_EQ(play->GetDancer(2)->stageOffset.x, 5.0f);
+    EXPECT_NE(PlayedList(motions.plays).find("group 14"), std::string::npos) << PlayedList(motions.plays);
+    // The photo path runs until its end is raised.
+    ASSERT_TRUE(StepUntil(5));
+    EXPECT_EQ(cameras.GetCurrentCamera(), c.photoCamera);
+    for (int i = 0; i < 30; ++i) play->UpdateLoveShow();
+    EXPECT_EQ(c.loveStep, 5);
+    play->OnPhotoPathEnd();
+    EXPECT_EQ(c.loveStep, 6);
+    ASSERT_NE(c.photoDlg, nullptr);
+    ASSERT_GE(c.photoChoice, 0);
+    ASSERT_LE(c.photoChoice, 2);
+    EXPECT_EQ(dynamic_cast<CPhotoFrameDlg*>(c.photoDlg)->GetFrame(), c.photoChoice);
+    // A second before the shot of the own couple, then five seconds of the photo.
+    ASSERT_TRUE(StepUntil(7));
+    world.Frame(900);
+    play->UpdateLoveShow();
+    EXPECT_EQ(c.loveStep, 7);
+    ASSERT_TRUE(StepUntil(8, 20));
+    EXPECT_EQ(c.photosSaved, 1u);
+    world.Frame(4900);
+    play->UpdateLoveShow();
+    EXPECT_EQ(c.loveStep, 8);
+    // The next couple has no photo: its motion ends and the show goes to the result.
+    motions.plays.clear();
+    ASSERT_TRUE(StepUntil(3, 40));
+    EXPECT_EQ(c.currentCouple, 1);
+    EXPECT_EQ(c.photoDlg, nullptr);
+    EXPECT_EQ(play->GetDancer(0)->stageOffset.y, -500.0f);
+    EXPECT_EQ(play->GetDancer(1)->stageOffset.x, -20.0f);
+    EXPECT_NE(PlayedList(motions.plays).find("group 13"), std::string::npos) << PlayedList(motions.plays);
+    ASSERT_TRUE(StepUntil(0));
+    EXPECT_EQ(c.photosSaved, 1u);
+    EXPECT_TRUE(play->HasResultDialog());
+    EXPECT_EQ(c.interfaceHidden, 0);
+}
+
+TEST_F(CoupleShowTest, TheWeddingShowsItsVowsOnlyAfterAPassedLoveTest) {
+    world.Room().roomVariant = 4;
+    GameplayCoupleState& c = play->CoupleState();
+    play->ReplyState().weddingVows = {"一生", "一世"};
+    // A failed test skips the whole show.
+    c.lovePassed = 0;
+    c.loveStep = 1;
+    ASSERT_TRUE(StepUntil(0, 10));
+    EXPECT_EQ(c.weddingDlg, nullptr);
+    EXPECT_TRUE(play->HasResultDialog());
+    // A passed one poses group 149 whatever the partners scored and opens the vow dialog.
+    c.lovePassed = 1;
+    c.currentCouple = 0;
+    c.loveStep = 1;
+    ASSERT_TRUE(StepUntil(5));
+    play->OnPhotoPathEnd();
+    ASSERT_NE(c.weddingDlg, nullptr);
+    EXPECT_EQ(c.photoDlg, nullptr);
+    const auto* vows = dynamic_cast<CWeddingVowDlg*>(c.weddingDlg);
+    EXPECT_EQ(vows->GetVow(), "一生");
+    EXPECT_EQ(vows->GetPartnerName(), "蓝");
+    EXPECT_FLOAT_EQ(play->GetDancer(1)->stageOffset.x, -9.958f);
+    EXPECT_EQ(play->GetDancer(0)->stageOffset.x, -29.958f);  // the wedding pose
+    // The second couple is shown too; the vow dialog stays the one that opened.
+    ASSERT_TRUE(StepUntil(3));
+    EXPECT_EQ(c.currentCouple, 1);
+    EXPECT_EQ(c.weddingDlg, vows);
+    ASSERT_TRUE(StepUntil(0, 2000, true));
+    EXPECT_EQ(c.weddingDlg, nullptr);
+    EXPECT_TRUE(play->HasResultDialog());
+}
+
+TEST_F(CoupleShowTest, TheLoveTestNeedsTheSongsEnd) {
+    for (int slot : {0, 1}) {
+        CDancer* d = play->GetDancer(slot);
+        d->bestCount = 95;
+        d->missCount = 5;
+        d->score = 5000;
+    }
+    play->CheckLoveTest();  // no note engine ran to its end
+    EXPECT_EQ(play->Couple().loveChecked, 1);
+    EXPECT_EQ(play->Couple().lovePassed, 0);
+}
+
+// The couple play through the session and a scripted server: loading, the start notice, the
+// song's end, the couples' end motions, the love show and the result.
+class CoupleSessionTest : public ::testing::Test {
+protected:
+    CoupleSessionTest() : ui(UiFiles()) {
+        world = std::make_unique<SongTestWorld>(ui);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~CoupleSessionTest() override { ui.States().Release(); }
+
+    static std::vector<std::pair<std::string, std::string>> UiFiles() {
+        auto files = SongTestUiFiles();
+        files.push_back(PhotoFrameLayout());
+        return files;
+    }
+    CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame(ms);
+            if (done()) return true;
+            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+
+    std::unique_ptr<SongTestWorld> world;
+    CScriptMgr scripts;
+    CInputActionMap actions;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(CoupleSessionTest, AFourPlayerCouplePlayRunsFromTheStartNoticeThroughTheLoveShowToTheResult) {
+    CoupleSeats seats(*world->room);
+    ASSERT_TRUE(ui.StartState());
+    ui.States().RequestState(CStateGameplay::STATE_ID);
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+    ASSERT_TRUE(peer.WaitDone());
+    CStateGameplay* play = Play();
+    EXPECT_EQ(play->Modes().playMode, 2);
+    EXPECT_EQ(play->Couple().coupleCount, 2);
+    EXPECT_GT(play->Couple().noteTotal, 0u);
+    EXPECT_EQ(play->Couple().songClass, couple::SongClass(play->Couple().noteTotal));
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600))
+        << "phase " << play->GetPhase() << ", music " << int(play->Song().musicBegun) << ", engine "
+        << play->GetNoteMgr()->Note()->m_state;
+    // The song's end: the love test runs once, the couples' motions end, the show finds no
+    // couple that passed and the result opens and asks the server.
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    peer.Expect(CStatisticDlg::MSG_ACTIVITY_REQ);
+    peer.Expect(CStatisticDlg::MSG_STATISTICS_REQ);
+    play->GetNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return play->Couple().loveChecked == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return play->Couple().trailsOff == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(play->Couple().lovePassed, 0);
+    EXPECT_EQ(play->Couple().loveStep, 0);
+    EXPECT_NE(play->ResultOwner().Dialog(), nullptr);
+}
+
+TEST(GameplayCouple, FivePetStepsMakeACookieAndTheDigitsShowTheCount) {
+    const std::string controls =
+        LayoutElement("ProgressBar", "PetCooky_Pro", 10, 10, 100, 10,
+                      "forename=\"barfill.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"100\"") +
+        LayoutElement("NumLabel", "PetCookyNum1", 10, 30, 10, 14, "number=\"0\" labelnum=\"1\" diginame=\"num.an\"") +
+        LayoutElement("NumLabel", "PetCookyNum2", 20, 30, 10, 14, "number=\"0\" labelnum=\"1\" diginame=\"num.an\"");
+    UiSession ui({{"PlayPet\\cookies.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                                                LayoutElement("Window", "WinMainEffect", 0, 0, 800, 600, "", controls) +
+                                                "</Screen>\n"}});
+    ui.Mgr().CreateDialogScreen("PlayPet\\cookies.xml", false);
+    auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("PetCooky_Pro"));
+    auto* tens = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("PetCookyNum1"));
+    auto* units = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("PetCookyNum2"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(tens, nullptr);
+    ASSERT_NE(units, nullptr);
+    CStateGameplay play;
+    for (int step = 1; step <= 4; ++step) {
+        play.OnPetCookieStep(0);
+        EXPECT_EQ(bar->GetPos(), step * 20) << step;
+        EXPECT_EQ(play.Couple().cookies, 0) << step;
+    }
+    play.OnPetCookieStep(0);  // the fifth: a cookie, the bar empty after its effect
+    EXPECT_EQ(play.Couple().cookies, 1);
+    EXPECT_EQ(bar->GetPos(), 0);
+    EXPECT_EQ(units->GetValue(), 1);
+    for (int step = 6; step <= 62; ++step) play.OnPetCookieStep(0);
+    EXPECT_EQ(play.Couple().cookies, 12);
+    EXPECT_EQ(tens->GetValue(), 1);
+    EXPECT_EQ(units->GetValue(), 2);
+    EXPECT_EQ(bar->GetPos(), 40);
+    // The step count is a byte: the 256th step starts again from none.
+    for (int step = 63; step <= 256; ++step) play.OnPetCookieStep(0);
+    EXPECT_EQ(play.Couple().cookieSteps, 0);
+    EXPECT_EQ(play.Couple().cookies, 0);
+}

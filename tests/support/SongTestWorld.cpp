@@ -1,0 +1,98 @@
+#include "SongTestWorld.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "DemoJudgeScript.h"
+#include "DemoNoteLane.h"
+#include "DemoSong.h"
+#include "GameplayLayouts.h"
+#include "HallLayouts.h"
+#include "ResultLayouts.h"
+#include "SongDataFixture.h"
+#include "SongDataWriter.h"
+#include "DanceRoutine.h"
+#include "scene/Scene.h"
+#include "state/StateGameplay.h"
+#include "system/InstanceMgr.h"
+
+using plat::CMsg;
+
+void SongTestWrite(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path path = std::filesystem::current_path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string SongTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string SongTestSlashes(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+std::vector<std::pair<std::string, std::string>> SongTestUiFiles() {
+    std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
+    for (const std::string& set : GameplayPictureSets())
+        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    for (auto& file : ResultLayouts()) files.push_back(std::move(file));
+    return files;
+}
+
+CMsg SongTestMsg(uint16_t id, uint32_t value) {
+    CMsg msg(id);
+    msg << value;
+    return msg;
+}
+
+uint32_t SongTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
+uint32_t SongTestLocalNow() { return CInstanceMgr::Instance()->GetLocalTime()->GetTime(); }
+
+SongTestWorld::SongTestWorld(UiSession& ui) {
+    settings = std::make_unique<CUserSettings>();
+    room = std::make_unique<CRoomInfo>();
+    players = std::make_unique<CPlayerMgr>();
+    pictures = std::make_unique<CUIPicMgr>();
+    // The demo chart under the song's chart name, its check record as the game start left it,
+    // the note pictures and effect sets; a routine of three segments of four units.
+    CSongEntry song = MakeSong(kSongTestNumber, 2, "演示");
+    song.SetRoutineFile("dance11.dps");
+    song.SetChartFile("song11.nte");
+    song.SetLength(0, 30);
+    song.SetLevel(0, 3);
+    SongTestWrite("music/Songlist.dat", SongTestBytes(BuildSongList({song})));
+    ServerConfigBody body = MakeServerConfigBody();
+    body.idLists[0] = {1};
+    body.songRecords[SONG_MODE_DANCE] = {MakeRecord(kSongTestNumber)};
+    SongTestWrite("serverconfig.dat", SongTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
+    config = std::make_unique<CServerConfig>();
+    config->Load();
+    for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
+    std::vector<DanceSegment> segments(3);
+    for (DanceSegment& segment : segments) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+    }
+    SongTestWrite("Datas/Dance/dance11.dps", SongTestBytes(BuildDanceRoutine(3, 7, segments)));
+    for (const auto& [name, bytes] : DemoSong().looseFiles)
+        if (name == "Music\\demo.gn") SongTestWrite("Music/song11.ngn", bytes);
+    for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})
+        for (const auto& [name, bytes] : files) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    const NoteInfo& info = DemoSong().chartInfo;
+    room->startData.noteInfo[0].assign(info.bytes.begin(), info.bytes.end());
+    room->gameMode = 0;
+    room->songId = kSongTestNumber;
+    room->sceneId = CScene::NO_PACK_SCENE;  // the stage's pictures are not what is tested
+    room->seatStates[0] = 1;
+    room->ownSeat = 0;
+    room->firstLeaveFlag = 1;
+    ui.States().SetStateFactory([](int id) -> IState* {
+        if (id == CStateGameplay::STATE_ID) return new CStateGameplay();
+        return new RecordingState();
+    });
+    CStateGameplay::SetLoaderWait([](plat::Event& done, uint32_t) { return done.Wait(5000); });
+}
+
+SongTestWorld::~SongTestWorld() { CStateGameplay::SetLoaderWait(nullptr); }

@@ -1,0 +1,42 @@
+// The dance play's song world for the play tests: the song's files in the session's folder,
+// the server configuration with the judge script, and the room as the game start leaves it; the
+// session makes the play for state 10. Helpers write files and read the session's clocks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UiSession.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Msg.h"
+#include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+constexpr int32_t kSongTestNumber = 11;
+
+void SongTestWrite(const std::string& relative, const std::string& bytes);
+std::string SongTestBytes(const std::vector<uint8_t>& bytes);
+std::string SongTestSlashes(std::string name);
+// The play screens, the play's picture sets and the result layouts.
+std::vector<std::pair<std::string, std::string>> SongTestUiFiles();
+plat::CMsg SongTestMsg(uint16_t id, uint32_t value);
+uint32_t SongTestGameNow();
+uint32_t SongTestLocalNow();
+
+struct SongTestWorld {
+    explicit SongTestWorld(UiSession& ui);
+    ~SongTestWorld();
+    SongTestWorld(const SongTestWorld&) = delete;
+    SongTestWorld& operator=(const SongTestWorld&) = delete;
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    std::unique_ptr<CUIPicMgr> pictures;
+};

@@ -1,0 +1,111 @@
+#include "CoupleLayouts.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "ChatLayouts.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
+
+namespace {
+
+struct CoupleDemoPicture {
+    const char* name;
+    int size;
+    uint32_t argb;
+};
+
+// A heart of `size` pixels: a filled disc pair over a triangle, transparent around it.
+std::vector<uint32_t> CoupleHeartPixels(int size, uint32_t argb) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(size * size), 0u);
+    const float r = size / 4.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            const float dl = (fx - r) * (fx - r) + (fy - r) * (fy - r);
+            const float dr = (fx - 3 * r) * (fx - 3 * r) + (fy - r) * (fy - r);
+            const bool lobes = dl <= r * r || dr <= r * r;
+            const bool point = fy >= r && fy <= size && std::abs(fx - 2 * r) <= (size - fy) * (2 * r) / (size - r);
+            if (lobes || point) pixels[static_cast<size_t>(y * size + x)] = argb;
+        }
+    return pixels;
+}
+
+// A frame border of `w` x `h` with a clear middle.
+std::vector<uint32_t> CoupleFramePixels(int w, int h, int border, uint32_t argb) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w * h), 0u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < border || y < border || x >= w - border || y >= h - border) pixels[static_cast<size_t>(y * w + x)] = argb;
+    return pixels;
+}
+
+constexpr int kCoupleFrameW = 200;
+constexpr int kCoupleFrameH = 150;
+constexpr uint32_t kCoupleFrameColours[3] = {0xFFE0A030u, 0xFFE060A0u, 0xFF60B0E0u};
+
+}  // namespace
+
+std::pair<std::string, std::string> PhotoFrameLayout() {
+    std::string windows;
+    for (int i = 0; i < 3; ++i)
+        windows += LayoutElement("Window", "PhotoWin" + std::to_string(i + 1), 0, 0, 800, 600,
+                                 "background=\"frame" + std::to_string(i + 1) + ".an\"");
+    const std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                             LayoutElement("Window", "WinMainEffect", 0, 0, 800, 600, "", windows) + "</Screen>\n";
+    return {"PhotoFrameDlg\\PhotoFrameDlg.xml", text};
+}
+
+std::vector<std::pair<std::string, std::string>> CouplePictureFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    // The hearts: the big heart beats over two frames, a small heart grows over three.
+    {
+        std::vector<std::string> pictures;
+        auto add = [&](const std::string& name, std::vector<uint32_t> pixels, int w, int h) {
+            pictures.push_back("Hearts\\" + name);
+            files.push_back({"Hearts\\" + name, EncodePng(pixels, w, h)});
+            return static_cast<uint32_t>(pictures.size() - 1);
+        };
+        const uint32_t big0 = add("big0.png", CoupleHeartPixels(64, 0xC0FF4060u), 64, 64);
+        const uint32_t big1 = add("big1.png", CoupleHeartPixels(64, 0xE0FF6080u), 64, 64);
+        const uint32_t over = add("bigf.png", CoupleHeartPixels(64, 0x40FFFFFFu), 64, 64);
+        const uint32_t small0 = add("small0.png", CoupleHeartPixels(16, 0xFFFF8090u), 16, 16);
+        const uint32_t small1 = add("small1.png", CoupleHeartPixels(16, 0xFFFF4060u), 16, 16);
+        const uint32_t wink = add("wink.png", CoupleHeartPixels(16, 0xFFFFFFFFu), 16, 16);
+        const uint32_t middle = add("middle.png", CoupleHeartPixels(32, 0xFFFF2040u), 32, 32);
+        const PicSetTables tables = WritePicSet(pictures, {
+            PicSetAnimation{"hearts\\big_heart.an", {PicSetFrame{big0}, PicSetFrame{big1}}},
+            PicSetAnimation{"hearts\\big_heart_f.an", {PicSetFrame{over}}},
+            PicSetAnimation{"hearts\\small_heart.an", {PicSetFrame{small0}, PicSetFrame{small1}}},
+            PicSetAnimation{"hearts\\small_heart_wink.an", {PicSetFrame{wink}}},
+            PicSetAnimation{"hearts\\middle_heart.an", {PicSetFrame{middle}}},
+        });
+        files.push_back({"Hearts\\pid.dat", tables.pid});
+        files.push_back({"Hearts\\ani.dat", tables.ani});
+        files.push_back({"Hearts\\ann.dat", tables.ann});
+    }
+    // The three photo frames.
+    {
+        std::vector<std::string> pictures;
+        std::vector<PicSetAnimation> animations;
+        for (uint32_t i = 0; i < 3; ++i) {
+            const std::string name = "PhotoFrameDlg\\frame" + std::to_string(i + 1) + ".png";
+            pictures.push_back(name);
+            files.push_back({name, EncodePng(CoupleFramePixels(kCoupleFrameW, kCoupleFrameH, 10 + 4 * static_cast<int>(i),
+                                                                kCoupleFrameColours[i]),
+                                             kCoupleFrameW, kCoupleFrameH)});
+            animations.push_back(PicSetAnimation{"photoframedlg\\frame" + std::to_string(i + 1) + ".an", {PicSetFrame{i}}});
+        }
+        const PicSetTables tables = WritePicSet(pictures, animations);
+        files.push_back({"PhotoFrameDlg\\pid.dat", tables.pid});
+        files.push_back({"PhotoFrameDlg\\ani.dat", tables.ani});
+        files.push_back({"PhotoFrameDlg\\ann.dat", tables.ann});
+    }
+    return files;
+}
+
+bool IsCouplePictureSet(const std::string& set) {
+    std::string lower = set;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "hearts\\" || lower == "photoframedlg\\";
+}

@@ -1,0 +1,13 @@
+// The couple modes' files in the demo UI pack: the photo frame dialog's layout with its three
+// frame windows, and the picture sets "Hearts\" (the heart meters) and "PhotoFrameDlg\" (the
+// frames), drawn with pictures of their own.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+std::pair<std::string, std::string> PhotoFrameLayout();
+std::vector<std::pair<std::string, std::string>> CouplePictureFiles();
+// True for the sets CouplePictureFiles writes (any case).
+bool IsCouplePictureSet(const std::string& set);
