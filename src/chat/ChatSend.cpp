@@ -22,6 +22,7 @@
 #include "dialog/global/LoudSpeakerDlg.h"
 #include "platform/core/Rand.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/NameList.h"
 
 using Ctl2D::CCtlElement;
@@ -62,11 +63,6 @@ int32_t TxFlood(const std::string& line, bool speaker) {
 std::string TxOwnFamilyTarget(const CPlayerInfo* own) {
     if (own == nullptr || own->familyByteB == 0) return std::string();
     return std::string(own->familyName);
-}
-
-uint32_t TxGameNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
 }
 
 bool TxIsShown(Ctl2D::CCtlBase* control) { return control != nullptr && control->IsVisible(); }
@@ -225,7 +221,7 @@ void CChatSysMgr::ApplyRoomKeywords(const std::string& line) {
     IChatActor* actor = OwnActor(seat);
     if (actor == nullptr) return;
     const int32_t action = RoomKeywords::FindActionWord(line, own->gender == 1);
-    if (action != RoomKeywords::kNoWord && TxGameNow() - actor->GetLastActionTime() >= kTxActionPauseMs &&
+    if (action != RoomKeywords::kNoWord && GameTimeNow() - actor->GetLastActionTime() >= kTxActionPauseMs &&
         !actor->IsBusy()) {
         if (RoomKeywords::HasActionItem(*own, action))
             SendToServer(plat::CMsg(TX_ACTION) << static_cast<uint8_t>(action), 0);

@@ -20,6 +20,7 @@
 #include "platform/core/Gbk.h"
 #include "platform/core/Rand.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 
 namespace {
 
@@ -126,11 +127,6 @@ bool PropGateOpen(const CPlayerInfo& own, int32_t action, bool male, bool loveHo
     return false;
 }
 
-uint32_t WordGameNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
-}
-
 }  // namespace
 
 void CAvatarActor::OnMenuCommand(Ctl2D::CCtlChatBubble* tag, const std::string& line) {
@@ -152,7 +148,7 @@ void CAvatarActor::OnMenuCommand(Ctl2D::CCtlChatBubble* tag, const std::string& 
     if (!posing) {
         // 2. Pose words, not within the pause after the last confirmed action.
         const int32_t pose = RoomKeywords::FindActionWord(line, isMale);
-        if (WordGameNow() - lastWordActionTime >= kPosePauseMs && pose != RoomKeywords::kNoWord &&
+        if (GameTimeNow() - lastWordActionTime >= kPosePauseMs && pose != RoomKeywords::kNoWord &&
             RoomKeywords::HasActionItem(*own, pose))
             SendToServer(plat::CMsg(kActionReq) << static_cast<uint8_t>(pose), 0);
 

@@ -31,6 +31,7 @@
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/BillboardSet.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
@@ -43,11 +44,6 @@ constexpr uint16_t kCoupleWeddingPhotoReq = 22005;
 uint32_t CoupleLocalTime() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
-
-uint32_t CoupleGameTime() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
 }
 
 template <class T>
@@ -272,7 +268,7 @@ void CStateGameplay::UpdateCoupleMode() {
         return;
     }
     if (m_nPhase == 3) {
-        const uint32_t now = CoupleGameTime();
+        const uint32_t now = GameTimeNow();
         // The intro runs once the game clock has passed the start time.
         if (now - m_song.startTime < m_song.startTime - now) StepIntro();
         StepFadeHandOver();

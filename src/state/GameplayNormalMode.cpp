@@ -25,6 +25,7 @@
 #include "state/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
@@ -33,11 +34,6 @@ namespace {
 uint32_t NormalModeLocalTime() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
-
-uint32_t NormalModeGameTime() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
 }
 
 bool NormalModeAtRest(const char* name) {
@@ -112,7 +108,7 @@ void CStateGameplay::UpdateNormalMode() {
     }
     if (m_nPhase == 3) {
         // Before the start only the tail runs; so does it on the frame that starts the notes.
-        const uint32_t now = NormalModeGameTime();
+        const uint32_t now = GameTimeNow();
         const bool before = !(now - m_song.startTime < m_song.startTime - now);
         if (!before) {
             StepIntro();
@@ -165,7 +161,7 @@ void CStateGameplay::UpdateNormalMode() {
 
 // The intro on the game clock; the notes start when the mode's intro has run.
 void CStateGameplay::StepIntro() {
-    const uint32_t t = NormalModeGameTime() - m_song.startTime;
+    const uint32_t t = GameTimeNow() - m_song.startTime;
     const CRoomInfo* room = CRoomInfo::Instance();
     if (room && room->familyRoomFlag && t < 3000) return;
     if ((m_modes.subMode == 1 || m_modes.roomType == 4) && t < 800) return;

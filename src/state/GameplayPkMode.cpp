@@ -50,11 +50,6 @@ constexpr int32_t kPkEventBoutEnd = 10;
 constexpr int32_t kPkEventMotion = 13;
 constexpr uint16_t kPkCheerChatReq = 3011;
 
-uint32_t PkGameTime() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
-}
-
 const CSongEntry* PkFindSong(uint32_t number) {
     const CServerConfig* config = CServerConfig::Instance();
     return config ? CServerConfig::FindSongByNumber(number, config->GetLists(SONG_MODE_DANCE).playable) : nullptr;
@@ -404,7 +399,7 @@ void CStateGameplay::UpdatePkMode() {
         return;
     }
     if (m_nPhase == 3) {
-        const uint32_t now = PkGameTime();
+        const uint32_t now = GameTimeNow();
         // Past the start when the distance forward is the shorter one (the clock may wrap).
         if (now - m_song.startTime < m_song.startTime - now) StartPkBout();
     }

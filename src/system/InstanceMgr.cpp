@@ -64,6 +64,11 @@ uint32_t LocalTimeNow() {
     return plat::timeGetTime();
 }
 
+uint32_t GameTimeNow() {
+    CInstanceMgr* instance = CInstanceMgr::Instance();
+    return instance && instance->GetNormalTimer() ? instance->GetNormalTimer()->GetTime() : 0;
+}
+
 uint32_t LocalFrameTime() {
     CInstanceMgr* instance = CInstanceMgr::Instance();
     return instance && instance->GetLocalTime() ? instance->GetLocalTime()->GetFrameTime() : 0;

@@ -6,5 +6,7 @@
 #include <cstdint>
 
 uint32_t LocalTimeNow();
+// The game clock the server's times are on (0 before it exists).
+uint32_t GameTimeNow();
 // The milliseconds the current frame covers (0 before the clock exists).
 uint32_t LocalFrameTime();

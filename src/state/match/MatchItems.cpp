@@ -23,6 +23,7 @@
 #include "state/match/MatchItemBattle.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -32,11 +33,6 @@ namespace {
 uint32_t ItemBattleLocalNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
-
-uint32_t ItemBattleGameNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
 }
 
 void ItemBattleSound(int id, int flag = 0) {
@@ -202,7 +198,7 @@ void CStateGameplayMatch::OnItemEffectFinished(CUIEffect* effect) {
         for (int slot = 0; slot < CNoteItemSlots::SLOTS; ++slot) notes->Note()->Items().SetShown(slot, true);
     // Only the banner of the round's first seconds chains on; the start time is the game clock's,
     // so it is compared with the game clock.
-    if (ItemBattleGameNow() - m_dwPlayStartTime > MatchItem::INTRO_MS) return;
+    if (GameTimeNow() - m_dwPlayStartTime > MatchItem::INTRO_MS) return;
     const std::string& name = effect->GetName();
     if (name == "ScaleItem2") ItemBattleRestart("ScaleItem3");
     else if (name == "ScaleItem3") ItemBattleRestart("ScaleItem4");

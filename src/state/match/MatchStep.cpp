@@ -21,6 +21,7 @@
 #include "state/match/MatchTables.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 #include "2DControl/UIEffect.h"
@@ -31,11 +32,6 @@ namespace {
 uint32_t MatchStepLocalNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
-
-uint32_t MatchStepGameNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
 }
 
 void MatchStepShow(Ctl2D::CCtlBase* control, bool show) {
@@ -139,8 +135,8 @@ bool CStateGameplayMatch::StepResultDialog() {
 }
 
 void CStateGameplayMatch::StepCountdown() {
-    if (!MatchCountdownBegun(MatchStepGameNow(), m_dwPlayStartTime)) return;
-    const uint32_t elapsed = MatchStepGameNow() - m_dwPlayStartTime;
+    if (!MatchCountdownBegun(GameTimeNow(), m_dwPlayStartTime)) return;
+    const uint32_t elapsed = GameTimeNow() - m_dwPlayStartTime;
     if (StepItemIntro(elapsed)) return;
     if (m_byShowTime == 1 && elapsed < 6200) return;
     StartRound();

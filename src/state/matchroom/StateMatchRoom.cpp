@@ -27,6 +27,7 @@
 #include "system/CameraMgr.h"
 #include "system/EntityNode.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
@@ -139,15 +140,9 @@ void CStateMatchRoom::OpenMissingDialog(Dialog slot, const char* className) {
     LOG_WARNING(m_variant.source, std::string(className) + " is not part of this program");
 }
 
-uint32_t CStateMatchRoom::LocalNow() const {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : plat::timeGetTime();
-}
+uint32_t CStateMatchRoom::LocalNow() const { return LocalTimeNow(); }
 
-uint32_t CStateMatchRoom::GameNow() const {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
-}
+uint32_t CStateMatchRoom::GameNow() const { return GameTimeNow(); }
 
 void CStateMatchRoom::LoadSet(const char* set) {
     if (g_pUIPicMgr && g_pUIPicMgr->LoadPics(set, 0)) m_loadedSets.emplace_back(set);

@@ -22,6 +22,7 @@
 #include "state/qk/StateGamePlayQK.h"
 #include "system/ByteFields.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/EntityNode.h"
 #include "system/SceneMgr.h"
@@ -59,11 +60,6 @@ const QkGroupTable kQkTeamGroups[3] = {
 uint32_t QkStepLocalNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
-
-uint32_t QkStepGameNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetNormalTimer() ? instances->GetNormalTimer()->GetTime() : 0;
 }
 
 }  // namespace
@@ -246,7 +242,7 @@ void CStateGamePlay_QK::StepPhases() {
     const bool pet = m_subMode == 7 || m_subMode == 8;
     const uint32_t hold = pet ? 1000 : 5000;
     if (m_playPhase == 3) {
-        const uint32_t t = QkStepGameNow();
+        const uint32_t t = GameTimeNow();
         // Both differences unsigned: the start has come when it lies behind, also across a wrap.
         if (!(t - m_startTime < m_startTime - t)) return;
         if (!m_logoShown) {
