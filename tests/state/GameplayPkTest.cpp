@@ -28,6 +28,7 @@
 #include "ResultLayouts.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
+#include "SongTestWorld.h"
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -194,70 +195,12 @@ TEST(GameplayPkRules, TheWheelRestsSixtyDegreesASectorKeepingTheSign) {
 
 // --- whole matches ------------------------------------------------------------------------------
 
-namespace {
-
-constexpr int32_t kPkTestSong = 11;
-
-void PkTestWrite(const std::string& relative, const std::string& bytes) {
-    const std::filesystem::path path = std::filesystem::current_path() / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string PkTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-std::vector<std::pair<std::string, std::string>> PkTestUiFiles() {
-    std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
-    for (const std::string& set : GameplayPictureSets())
-        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
-    for (auto& file : ResultLayouts()) files.push_back(std::move(file));
-    return files;
-}
-
-uint32_t PkTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
-
-}  // namespace
-
 // The demo song under number 11 for every bout, and a room of `players` seated players.
 class GameplayPkTest : public ::testing::Test {
 protected:
-    GameplayPkTest() : ui(PkTestUiFiles()) {
-        settings = std::make_unique<CUserSettings>();
-        room = std::make_unique<CRoomInfo>();
-        players = std::make_unique<CPlayerMgr>();
-        pictures = std::make_unique<CUIPicMgr>();
-        CSongEntry song = MakeSong(kPkTestSong, 2, "演示");
-        song.SetRoutineFile("dance11.dps");
-        song.SetChartFile("song11.nte");
-        song.SetLength(0, 30);
-        PkTestWrite("music/Songlist.dat", PkTestBytes(BuildSongList({song})));
-        ServerConfigBody body = MakeServerConfigBody();
-        body.idLists[0] = {1};
-        body.songRecords[SONG_MODE_DANCE] = {MakeRecord(kPkTestSong)};
-        PkTestWrite("serverconfig.dat", PkTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
-        config = std::make_unique<CServerConfig>();
-        config->Load();
-        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
-        std::vector<DanceSegment> segments(3);
-        for (DanceSegment& segment : segments) {
-            segment.m_nSecondValue = 4;
-            segment.m_steps.push_back(DanceStep{});
-            segment.m_steps.back().m_strMotion = "step01";
-        }
-        PkTestWrite("Datas/Dance/dance11.dps", PkTestBytes(BuildDanceRoutine(3, 7, segments)));
-        for (const auto& [name, bytes] : DemoSong().looseFiles)
-            if (name == "Music\\demo.gn") PkTestWrite("Music/song11.ngn", bytes);
-        const NoteInfo& info = DemoSong().chartInfo;
-        room->startData.noteInfo[0].assign(info.bytes.begin(), info.bytes.end());
-        room->songId = kPkTestSong;
-        room->sceneId = CScene::NO_PACK_SCENE;
-        room->ownSeat = 0;
-        room->firstLeaveFlag = 1;
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateGameplay::STATE_ID) return new CStateGameplay();
-            return new RecordingState();
-        });
-        CStateGameplay::SetLoaderWait([](plat::Event& done, uint32_t) { return done.Wait(5000); });
+    GameplayPkTest() : ui(SongTestUiFiles()) {
+        world = std::make_unique<SongTestWorld>(ui);
+        room = world->room.get();
         EXPECT_TRUE(ui.Connect(peer));
         // The segment reports and the bout-ready reports come at the dance's pace; the tests
         // that look at them let them through.
@@ -269,7 +212,6 @@ protected:
     }
     ~GameplayPkTest() override {
         ui.States().Release();
-        CStateGameplay::SetLoaderWait(nullptr);
         RoomPk() = RoomPkValues{};
         for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
     }
@@ -309,12 +251,12 @@ protected:
     }
     // The start notice and the first bout dancing.
     void StartDancing() {
-        peer.Send(CMsg(CStateGameplay::MSG_SONG_START_NTF) << PkTestGameNow());
+        peer.Send(CMsg(CStateGameplay::MSG_SONG_START_NTF) << SongTestGameNow());
         ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }, 600))
             << "phase " << Play()->GetPhase() << " begun " << int(Play()->Song().musicBegun) << " engine "
             << (Play()->GetNoteMgr() ? Play()->GetNoteMgr()->Note()->m_state : -1);
     }
-    void NextBout(uint32_t ahead = 0) { peer.Send(CMsg(GAMEPLAY_MSG_PK_NEXT_BOUT) << PkTestGameNow() + ahead); }
+    void NextBout(uint32_t ahead = 0) { peer.Send(CMsg(GAMEPLAY_MSG_PK_NEXT_BOUT) << SongTestGameNow() + ahead); }
     // Both bouts of a four-player match advanced past: the ceremony starts with these scores
     // (set while the own dancer watches, so that no judgement changes them).
     void EndMatch(const std::array<int32_t, 6>& scores) {
@@ -346,11 +288,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    std::unique_ptr<CUIPicMgr> pictures;
+    std::unique_ptr<SongTestWorld> world;  // after the session, as the session came first
+    CRoomInfo* room = nullptr;
     std::array<CPlayerInfo, 6> seated{};
 };
 

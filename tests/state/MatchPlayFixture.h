@@ -21,6 +21,7 @@
 #include "StageLayouts.h"
 #include "SongDataFixture.h"
 #include "SongDataWriter.h"
+#include "SongTestWorld.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -47,24 +48,13 @@ namespace match_fixture {
 
 inline constexpr int32_t kMatchTestSong = 11;
 
-inline void MatchTestWrite(const std::string& relative, const std::string& bytes) {
-    const std::filesystem::path path = std::filesystem::current_path() / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string MatchTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 inline std::vector<std::pair<std::string, std::string>> MatchTestUiFiles() {
-    std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
-    for (const std::string& set : GameplayPictureSets())
-        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
-    for (auto& file : ResultLayouts()) files.push_back(std::move(file));
+    std::vector<std::pair<std::string, std::string>> files = SongTestUiFiles();
     for (auto& file : StageStatisticsLayouts()) files.push_back(std::move(file));
     return files;
 }
 
-inline uint32_t MatchTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
+inline uint32_t MatchTestGameNow() { return SongTestGameNow(); }
 
 // The music data of a round: the test song, a wire id of the song-id offset.
 inline CMsg MatchTestMusicData(uint8_t difficulty) {
@@ -79,31 +69,12 @@ inline CMsg MatchTestMusicData(uint8_t difficulty) {
 class MatchPlayTest : public ::testing::Test {
 protected:
     MatchPlayTest() : ui(MatchTestUiFiles()) {
-        settings = std::make_unique<CUserSettings>();
-        room = std::make_unique<CRoomInfo>();
-        players = std::make_unique<CPlayerMgr>();
-        pictures = std::make_unique<CUIPicMgr>();
-        CSongEntry song = MakeSong(kMatchTestSong, 2, "比赛");
-        song.SetRoutineFile("dance11.dps");
-        song.SetChartFile("song11.nte");
-        song.SetLength(0, 30);
-        MatchTestWrite("music/Songlist.dat", MatchTestBytes(BuildSongList({song})));
-        ServerConfigBody body = MakeServerConfigBody();
-        body.idLists[0] = {1};
-        body.songRecords[SONG_MODE_DANCE] = {MakeRecord(kMatchTestSong)};
-        MatchTestWrite("serverconfig.dat", MatchTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
-        config = std::make_unique<CServerConfig>();
-        config->Load();
-        for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
-        std::vector<DanceSegment> segments(3);
-        for (DanceSegment& segment : segments) {
-            segment.m_nSecondValue = 4;
-            segment.m_steps.push_back(DanceStep{});
-            segment.m_steps.back().m_strMotion = "step01";
-        }
-        MatchTestWrite("Datas/Dance/dance11.dps", MatchTestBytes(BuildDanceRoutine(3, 7, segments)));
-        for (const auto& [name, bytes] : DemoSong().looseFiles)
-            if (name == "Music\\demo.gn") MatchTestWrite("Music/song11.ngn", bytes);
+        world = std::make_unique<SongTestWorld>(ui);
+        settings = world->settings.get();
+        config = world->config.get();
+        room = world->room.get();
+        players = world->players.get();
+        pictures = world->pictures.get();
         own.Clear();
         std::snprintf(own.name, sizeof own.name, "%s", "我");
         players->ownPlayer = &own;
@@ -135,10 +106,7 @@ protected:
         for (const auto& files : {AvatarPackFiles(), MotionPackFiles()})
             for (const auto& [name, bytes] : files) {
                 if (name.rfind("UI\\", 0) == 0) continue;
-                std::string path = "Datas/" + name;
-                for (char& c : path)
-                    if (c == '\\') c = '/';
-                MatchTestWrite(path, bytes);
+                SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
             }
     }
     CStateGameplayMatch* Match() { return dynamic_cast<CStateGameplayMatch*>(ui.States().GetState()); }
@@ -169,11 +137,12 @@ protected:
     }
 
     CPlayerInfo own;
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CServerConfig> config;
-    std::unique_ptr<CRoomInfo> room;
-    std::unique_ptr<CPlayerMgr> players;
-    std::unique_ptr<CUIPicMgr> pictures;
+    std::unique_ptr<SongTestWorld> world;  // outlives the session, as the room and records did
+    CUserSettings* settings = nullptr;
+    CServerConfig* config = nullptr;
+    CRoomInfo* room = nullptr;
+    CPlayerMgr* players = nullptr;
+    CUIPicMgr* pictures = nullptr;
     CScriptMgr scripts;
     CInputActionMap actions;
     ScriptedPeer peer;
