@@ -325,7 +325,9 @@ TEST_F(StateReplayQKTest, SyncJudgementsScoreOnlyThroughExpressionEvents) {
 
 // The live play records what it shows and saves it; the replay shows the same judgements.
 TEST_F(StateReplayQKTest, ASavedLivePlayReplaysTheSameJudgementsAndTotals) {
+    room->qkSubValue = 9;  // not the stage: the replay rebuilds its stage from the recorded scene
     EnterAndSetUp();
+    EXPECT_EQ(Play()->GetReplayRecord()->GameInfo().I32(16), room->sceneId);
     CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
     startMsg << QkTestGameNow();
     peer.Send(startMsg);

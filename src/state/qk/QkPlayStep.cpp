@@ -201,7 +201,8 @@ void CStateGamePlay_QK::StepFirstFrame() {
     GameInfoInput in;
     in.random = GlobalRandom();
     if (room) {
-        in.roomValue = static_cast<uint32_t>(room->qkSubValue);
+        // The replay builds its stage from this value.
+        in.roomValue = static_cast<uint32_t>(room->sceneId);
         in.readyCount = m_readyCount;
         in.songId = static_cast<uint32_t>(room->qkSongId);
         in.ownSeat = room->ownSeat;
