@@ -19,6 +19,7 @@
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
+#include "platform/win32/Window.h"
 #include "state/StateGameplay.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
@@ -75,6 +76,8 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
     }
     setenv("LUMEN_VIDEO", video, 1);
     setenv("LUMEN_AUDIO", "null", 1);
+    // The window back end is chosen once a process; both runs share one process.
+    plat::SelectWindowBackend(std::string(video) == "gl" ? plat::WindowBackendKind::Sdl : plat::WindowBackendKind::Null);
     BenchDemoFolder folder("lumen-play-bench");
     const std::filesystem::path tour =
         std::filesystem::path(__FILE__).parent_path().parent_path() / "tools/lumen-demo-server/start.tour";
