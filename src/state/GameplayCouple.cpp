@@ -41,11 +41,6 @@ namespace {
 
 constexpr uint16_t kCoupleWeddingPhotoReq = 22005;
 
-uint32_t CoupleLocalTime() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
-
 template <class T>
 void CoupleDelete(T*& object) {
     delete object;
@@ -210,7 +205,7 @@ void CStateGameplay::BuildCoupleStageCast() {
         track.overlay->Create("Hearts\\big_heart_f.an", bigSize, at.x, at.y, at.z, 1.0f, nullptr);
         track.overlay->SetLoop(true);
         track.mode = static_cast<int32_t>((GlobalRandom() >> 17) & 1);
-        track.stepTime = {CoupleLocalTime(), CoupleLocalTime()};
+        track.stepTime = {LocalTimeNow(), LocalTimeNow()};
         for (int slot = 0; slot < couple::HEART_SLOTS; ++slot) {
             const plat::D3DXVECTOR2 off = couple::HeartSlotOffset(slot);
             auto* heart = new CBillboardAnim();
@@ -251,7 +246,7 @@ void CStateGameplay::UpdateCoupleMode() {
     if (playback) {
         if (!m_song.closingStarted) {
             m_song.closingStarted = 1;
-            m_song.closingTime = CoupleLocalTime();
+            m_song.closingTime = LocalTimeNow();
             // The hearts go dark for the playback.
             for (CoupleHeartTrack& track : c.hearts) {
                 for (CBillboardAnim* slot : track.slots)

@@ -28,6 +28,7 @@
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 
 
@@ -42,11 +43,6 @@ constexpr int32_t kShowEventPath = 16;
 constexpr int32_t kShowEventPhoto = 17;
 constexpr int32_t kShowEventResult = 7;
 constexpr uint16_t kShowBonusCountReq = 4129;
-
-uint32_t ShowLocalTime() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
 
 bool ShowMotionRuns(const CDancer* dancer) {
     CAnimPlayer* player = dancer && dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr;
@@ -141,7 +137,7 @@ void CStateGameplay::StartCoupleSwap(int leader) {
     std::swap(c.couples[1], c.couples[static_cast<size_t>(2 * leader + 1)]);
     std::swap(c.hearts[0], c.hearts[static_cast<size_t>(leader)]);
     c.swapping = 1;
-    c.swapStart = ShowLocalTime();
+    c.swapStart = LocalTimeNow();
     c.swapPlaces = {0, leader};
     for (int place : c.swapPlaces) {
         for (int p = 0; p < 2; ++p) {
@@ -154,7 +150,7 @@ void CStateGameplay::StartCoupleSwap(int leader) {
 
 void CStateGameplay::StepCoupleSwap() {
     GameplayCoupleState& c = m_couple;
-    const bool done = ShowLocalTime() - c.swapStart >= couple::SWAP_MS;
+    const bool done = LocalTimeNow() - c.swapStart >= couple::SWAP_MS;
     auto step = [done](plat::D3DXVECTOR3 from, const plat::D3DXVECTOR3& to) {
         return done ? to : from + (to - from) * 0.1f;
     };
@@ -173,7 +169,7 @@ void CStateGameplay::StepCoupleSwap() {
 
 void CStateGameplay::StepHeartAnimations() {
     GameplayCoupleState& c = m_couple;
-    const uint32_t now = ShowLocalTime();
+    const uint32_t now = LocalTimeNow();
     for (CoupleHeartTrack& track : c.hearts) {
         if (!track.big || !track.overlay) continue;
         track.big->Update(100, true, false);
@@ -346,7 +342,7 @@ void CStateGameplay::NextLoveCouple() {
 
 void CStateGameplay::UpdateLoveShow() {
     GameplayCoupleState& c = m_couple;
-    const uint32_t now = ShowLocalTime();
+    const uint32_t now = LocalTimeNow();
     switch (c.loveStep) {
         case 1:
             c.interfaceHidden = 1;

@@ -21,17 +21,13 @@
 #include "sound/SoundPlayer.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 namespace {
-
-uint32_t StageDlgNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
 
 std::string StageDlgName(const char* format, int a, int b = 0) {
     char name[48];
@@ -138,7 +134,7 @@ void CMatchStatisStageDlg::Create() {
 }
 
 void CMatchStatisStageDlg::Update() {
-    const uint32_t now = StageDlgNow();
+    const uint32_t now = LocalTimeNow();
     if (m_dwResultTime != 0 && m_byConfirmed == 1 && m_pStageWin && m_pStageWin->IsShown()) {
         const uint32_t elapsed = now - m_dwResultTime;
         if (!m_bPassed) {
@@ -218,7 +214,7 @@ void CMatchStatisStageDlg::StepReveal(uint32_t now) {
 
 void CMatchStatisStageDlg::ShowStageResult(bool passed) {
     m_bPassed = passed;
-    m_dwResultTime = StageDlgNow();
+    m_dwResultTime = LocalTimeNow();
     if (m_dwResultTime == 0) m_dwResultTime = 1;  // 0 means no countdown
     StageDlgEnable(m_pItemOk, true);
 }
@@ -280,7 +276,7 @@ void CMatchStatisStageDlg::StageOk() {
         AskQuitOrWatch();
     }
     // The panel's countdown starts again; after a question it is no longer shown.
-    m_dwResultTime = m_bPassed && !m_bFinished ? std::max<uint32_t>(StageDlgNow(), 1) : 0;
+    m_dwResultTime = m_bPassed && !m_bFinished ? std::max<uint32_t>(LocalTimeNow(), 1) : 0;
 }
 
 void CMatchStatisStageDlg::AskQuitOrWatch() {
@@ -324,7 +320,7 @@ void CMatchStatisStageDlg::AddResult(const CPlayerInfo& player, uint8_t seat, in
     if (row < 0 || row >= ROWS) return;
     const size_t r = size_t(row);
     if (m_nFinalStart < 0) {
-        m_nFinalStart = StageDlgNow();
+        m_nFinalStart = LocalTimeNow();
         m_dwRevealStamp = static_cast<uint32_t>(m_nFinalStart);
     }
     const uint16_t mode = StageDlgRoomMode();

@@ -30,11 +30,6 @@
 
 namespace {
 
-uint32_t ItemBattleLocalNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
-
 void ItemBattleSound(int id, int flag = 0) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(id, flag);
 }
@@ -270,7 +265,7 @@ bool CStateGameplayMatch::UseItem(int slot) {
     m_pOwnDancer->itemStatus[1] = kind;
     RefreshRowItem(m_byOwnSeat);
     ItemBattleBars(m_items, static_cast<int32_t>(MatchItem::SECOND_ITEM_MS), static_cast<int32_t>(MatchItem::SECOND_ITEM_MS));
-    m_items.item2Time = ItemBattleLocalNow();
+    m_items.item2Time = LocalTimeNow();
     if (m_items.pendingKind != 0 && MatchItem::IsDefence(kind)) {
         const uint8_t attack = m_items.pendingKind, attacker = m_items.pendingFrom;
         notes->StopNoteBlink();
@@ -338,7 +333,7 @@ void CStateGameplayMatch::OnItemUseNtf(CMsg& msg) {
     }
     if (CNoteMgr* notes = GetRoundNoteMgr()) notes->StartNoteBlink();
     m_items.pendingKind = kind;
-    m_items.pendingTime = ItemBattleLocalNow();
+    m_items.pendingTime = LocalTimeNow();
     m_items.pendingFrom = user;
     m_items.pendingReflected = reflected;
     ItemBattleSound(MatchItem::SOUND_ATTACKED);
@@ -379,7 +374,7 @@ void CStateGameplayMatch::StepItemTimers() {
     bool anyTarget = false;
     for (uint8_t shown : items.targetShown) anyTarget = anyTarget || shown != 0;
     ItemBattleShow(items.itemAvatar, anyTarget);
-    const uint32_t now = ItemBattleLocalNow();
+    const uint32_t now = LocalTimeNow();
     if (items.pendingKind != 0 && now - items.pendingTime >= MatchItem::ATTACK_WAIT_MS) {
         if (notes) notes->StopNoteBlink();
         items.itemTime = now;

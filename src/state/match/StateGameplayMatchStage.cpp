@@ -26,17 +26,13 @@
 #include "state/StateGameplay.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 namespace {
-
-uint32_t StageLocalNow() {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
 
 void StageShow(Ctl2D::CCtlBase* control, bool show) {
     if (control) control->Show(show);
@@ -263,7 +259,7 @@ void CStateGameplayMatch_Stage::OnStageResultNtf(CMsg& msg) {
     }
     if (CRoomInfo* room = CRoomInfo::Instance()) room->songResultFlag = 0;
     if (!m_pStats) return;
-    m_pStats->m_dwResultTime = std::max<uint32_t>(StageLocalNow(), 1);
+    m_pStats->m_dwResultTime = std::max<uint32_t>(LocalTimeNow(), 1);
     uint32_t count = 0;
     CMsgReadU32(msg, count);
     constexpr size_t kRowBytes = 1 + 4 * 6 + 1 + 4 + 1 + 1;
@@ -580,7 +576,7 @@ void CStateGameplayMatch_Stage::StepRoundEffects() {
 // Knocked-out dancers walk to the free side places, one after the other.
 void CStateGameplayMatch_Stage::UpdateKnockoutWalk() {
     if (m_nKnockoutCount == 0 || m_nKnockoutCount >= m_nDancerCount || m_bContestEnded) return;
-    const uint32_t now = StageLocalNow();
+    const uint32_t now = LocalTimeNow();
     for (uint8_t seat = 0; seat < SEATS; ++seat) {
         const uint8_t p = m_seatToPlayer[seat];
         CDancer* dancer = p < SEATS ? m_dancers[p] : nullptr;

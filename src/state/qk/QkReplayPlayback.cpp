@@ -27,6 +27,7 @@
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/MotionResource.h"
 #include "system/Resource.h"
@@ -56,10 +57,7 @@ void QkReplayOddity(const char* what, int32_t value) {
 
 }  // namespace
 
-uint32_t CStateReplay_QK::Now() const {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
-}
+uint32_t CStateReplay_QK::Now() const { return LocalTimeNow(); }
 
 void CStateReplay_QK::PlaySound(int32_t index) {
     m_playedSounds.push_back(index);
