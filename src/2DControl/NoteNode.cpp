@@ -11,16 +11,11 @@
 #include "system/MeshResource.h"
 #include "system/ModelNode.h"
 #include "system/SceneNode.h"
+#include "system/LocalClock.h"
 
 namespace Ctl2D {
 
 namespace {
-
-bool NoteNodeIntervalPassed(uint32_t* stamp, uint32_t intervalMs) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    plat::ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local && local->CheckInterval(stamp, intervalMs, 1);
-}
 
 // Bytes of the position block of a flexible vertex format.
 int32_t NoteVertexPositionBytes(uint32_t fvf) {
@@ -96,7 +91,7 @@ void CNoteNode::CNoteRenderable::Draw() {
 
 void CNoteNode::AnimateTexture() {
     if (!m_pTextures || m_pTextures->empty()) return;
-    if (!NoteNodeIntervalPassed(&m_nTextureTimer, TEXTURE_STEP_MS)) return;
+    if (!LocalIntervalPassed(&m_nTextureTimer, TEXTURE_STEP_MS)) return;
     const uint32_t count = uint32_t(m_pTextures->size());
     if (CModelNode* model = GetModel()) model->SetTexture((*m_pTextures)[m_nFrame % count]);
     m_nFrame = (m_nFrame + 1) % count;

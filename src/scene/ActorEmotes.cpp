@@ -84,12 +84,6 @@ void PlayEmoteSound(int index) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(index, 1, 0);
 }
 
-bool EmoteIntervalPassed(uint32_t* stamp, uint32_t intervalMs) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local && local->CheckInterval(stamp, intervalMs, 1);
-}
-
 // The translation of a point given in a bone's frame.
 D3DXVECTOR3 EmotePointOnBone(const BoneRecord* bone, const D3DXVECTOR3& local) {
     D3DXMATRIX offset, at;
@@ -326,7 +320,7 @@ void CAvatarActor::StepTrail(std::unique_ptr<C3DEft[]>& handles, int32_t& index,
         stopAll();
         fading = 0;
     }
-    if (!on || !EmoteIntervalPassed(&trailTimer, intervalMs)) return;
+    if (!on || !LocalIntervalPassed(&trailTimer, intervalMs)) return;
     // The first few emissions would sit inside the hand: they are skipped.
     if (index > firstUsed && handBone) {
         const D3DXVECTOR3 at = EmotePointOnBone(handBone, local);
@@ -356,7 +350,7 @@ void CAvatarActor::UpdateCloudPuffs(int32_t rate) {
     // Rates outside 1 to 20 would divide by zero or run past the puffs: nothing is drawn.
     if (!avatar || !rideFlags[1] || rate < 1 || rate > kPuffs) return;
     if (avatar->GetSkeleton()) pelvisBone = avatar->GetSkeleton()->FindBone("Bip01_Pelvis");
-    if (!EmoteIntervalPassed(&trailTimer, static_cast<uint32_t>(1000 / rate))) return;
+    if (!LocalIntervalPassed(&trailTimer, static_cast<uint32_t>(1000 / rate))) return;
     if (puffIndex > 2 && pelvisBone) {
         C3DEft& puff = puffs[puffIndex];
         puff.Stop();

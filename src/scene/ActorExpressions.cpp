@@ -19,12 +19,6 @@ namespace {
 
 constexpr char kExpressionEmpty[] = "room\\empty.an";
 
-bool ExpressionIntervalPassed(uint32_t* stamp, uint32_t intervalMs) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local && local->CheckInterval(stamp, intervalMs, 1);
-}
-
 void LoadExpressionFrames(const std::string& picture, std::vector<PicRecord>& frames) {
     SelectPack("Datas\\UI.bin");
     frames.clear();
@@ -75,7 +69,7 @@ bool CAvatarActor::StepExpression(ActorExpression& run, ActorCompanionTag& tag, 
         run.choices.clear();
         stage = 2;
     }
-    if (stage == 2 && ExpressionIntervalPassed(&run.timer, 500)) {
+    if (stage == 2 && LocalIntervalPassed(&run.timer, 500)) {
         if (run.frame < run.frameCount && tag.levelSet) tag.levelSet->SetFrame(tag.levelFrames[run.frame]);
         if (++run.frame >= run.frameCount) {
             run.frame = 0;
@@ -108,7 +102,7 @@ bool CAvatarActor::StepExpression(ActorExpression& run, ActorCompanionTag& tag, 
             stage = 5;
         }
     }
-    if (stage == 5 && ExpressionIntervalPassed(&run.timer, 100)) {
+    if (stage == 5 && LocalIntervalPassed(&run.timer, 100)) {
         if (run.frame < run.frameCount && tag.markSet) tag.markSet->SetFrame(tag.tagFrames[run.frame]);
         if (++run.frame >= run.frameCount) {
             run.frame = 0;
@@ -119,7 +113,7 @@ bool CAvatarActor::StepExpression(ActorExpression& run, ActorCompanionTag& tag, 
         run.timer = LocalTimeNow();
         stage = 7;
     }
-    if (stage == 7 && ExpressionIntervalPassed(&run.timer, 1000)) stage = 8;
+    if (stage == 7 && LocalIntervalPassed(&run.timer, 1000)) stage = 8;
     if (stage == 8) {
         ResetCompanionTag(tag);
         ExpressionDetach(tag.markSet);

@@ -11,6 +11,7 @@
 #include "system/MeshResource.h"
 #include "system/ModelNode.h"
 #include "system/TextureMgr.h"
+#include "system/LocalClock.h"
 
 namespace {
 
@@ -69,12 +70,6 @@ void ReleaseAvatarTextures(std::vector<uint32_t>& list) {
     if (g_pTextureMgr)
         for (uint32_t handle : list) g_pTextureMgr->Release(handle);
     list.clear();
-}
-
-bool AvatarBlinkDue(uint32_t* stamp, uint32_t delayMs) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local && local->CheckInterval(stamp, delayMs, 1);
 }
 
 }  // namespace
@@ -225,7 +220,7 @@ void CAvatar::SetCustomBlink(bool on) {
 
 void CAvatar::StepBlink() {
     if (m_nBlinkStep >= m_blinkDelays.size()) m_nBlinkStep = 0;
-    if (m_blinkDelays.empty() || !AvatarBlinkDue(&m_nBlinkStamp, static_cast<uint32_t>(m_blinkDelays[m_nBlinkStep])))
+    if (m_blinkDelays.empty() || !LocalIntervalPassed(&m_nBlinkStamp, static_cast<uint32_t>(m_blinkDelays[m_nBlinkStep])))
         return;
     // From the second cycle on the eyes stay open 3000 to 3999 ms.
     if (m_nBlinkStep == 0) m_blinkDelays[0] = 3000 + static_cast<int32_t>((GlobalRandom() >> 1) % 1000);

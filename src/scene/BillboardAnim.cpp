@@ -6,6 +6,7 @@
 #include "system/InstanceMgr.h"
 #include "system/SceneMgr.h"
 #include "system/UIPicMngr.h"
+#include "system/LocalClock.h"
 
 using plat::D3DXVECTOR2;
 using plat::D3DXVECTOR3;
@@ -25,12 +26,6 @@ public:
 };
 
 namespace {
-
-bool BillboardIntervalPassed(uint32_t* stamp, uint32_t intervalMs) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local && local->CheckInterval(stamp, intervalMs, 1);
-}
 
 bool IsBillboardChildOf(const CSceneNode* node, const CSceneNode* parent) { return node->m_pParent == parent; }
 
@@ -113,12 +108,12 @@ void CBillboardAnim::ShowFrame() {
 uint32_t CBillboardAnim::Update(uint32_t delayMs, bool skipHold, bool holdOnce) {
     if (!m_bVisible || m_frames.empty() || !m_pSet) return 0;
     if (m_nFrame != 0) {
-        if (!BillboardIntervalPassed(&m_nStamp, delayMs)) return 0;
+        if (!LocalIntervalPassed(&m_nStamp, delayMs)) return 0;
     } else if (m_nStamp == 0) {
         // The very first cycle starts at once.
         m_nStamp = LocalTimeNow();
     } else if (!skipHold) {
-        if (!BillboardIntervalPassed(&m_nStamp, m_nHoldSeconds * 1000)) return 0;
+        if (!LocalIntervalPassed(&m_nStamp, m_nHoldSeconds * 1000)) return 0;
         m_nHoldSeconds = 0;
         if (holdOnce && !m_bRandomHold) return 1;
         m_nHoldSeconds = static_cast<uint32_t>(plat::rand() % 8);

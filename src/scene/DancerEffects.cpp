@@ -27,12 +27,6 @@ constexpr float kDancerComboScales[5] = {30, 20, 30, 30, 35};
 constexpr int32_t kDancerFloorDiscIds[4] = {0, 5, 6, 7};
 constexpr const char* kDancerHuntFolder = "GamePlay\\PlayMonsterHunter\\";
 
-bool DancerInterval(uint32_t* stamp, uint32_t intervalMs) {
-    CInstanceMgr* instances = CInstanceMgr::Instance();
-    plat::ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-    return local && local->CheckInterval(stamp, intervalMs, 1);
-}
-
 D3DXVECTOR3 DancerBonePos(const BoneRecord* bone) {
     return D3DXVECTOR3(bone->m_matWorld._41, bone->m_matWorld._42, bone->m_matWorld._43);
 }
@@ -171,7 +165,7 @@ void CDancer::PlaceEffect(C3DEft& effect, const BoneRecord* bone, float dy, bool
 void CDancer::UpdateEffects() {
     if (!avatar) return;
     if (huntGrowing) {
-        if (DancerInterval(&huntStamp, 5)) {
+        if (LocalIntervalPassed(&huntStamp, 5)) {
             huntScale += 0.1f;
             DancerScalePicture(shownHuntPic, huntScale);
             if (huntScale >= 1) {
@@ -180,7 +174,7 @@ void CDancer::UpdateEffects() {
             }
         }
     }
-    if (huntHolding && DancerInterval(&huntStamp, 1000)) {
+    if (huntHolding && LocalIntervalPassed(&huntStamp, 1000)) {
         if (shownHuntPic) shownHuntPic->Show(false);
         huntHolding = 0;
     }
@@ -192,7 +186,7 @@ void CDancer::UpdateEffects() {
             critHolding = 1;
         }
     }
-    if (critHolding && DancerInterval(&critStamp, 1000)) {
+    if (critHolding && LocalIntervalPassed(&critStamp, 1000)) {
         if (critPic) critPic->Show(false);
         critHolding = 0;
     }
@@ -242,7 +236,7 @@ void CDancer::UpdateHandTrails() {
     // A standing player (speed 0) samples once a second rather than dividing by zero.
     const float interval = speed > 0 ? 0.8f / speed : 1000.0f;
     const uint32_t intervalMs = interval < 4.0e9f ? static_cast<uint32_t>(interval) : 1000u;
-    if (DancerInterval(&trailStamp, intervalMs)) {
+    if (LocalIntervalPassed(&trailStamp, intervalMs)) {
         leftTrail.Shift();
         rightTrail.Shift();
         // A hand without its bones keeps its ribbon where it was.

@@ -69,6 +69,11 @@ uint32_t GameTimeNow() {
     return instance && instance->GetNormalTimer() ? instance->GetNormalTimer()->GetTime() : 0;
 }
 
+bool LocalIntervalPassed(uint32_t* stamp, uint32_t intervalMs) {
+    CInstanceMgr* instance = CInstanceMgr::Instance();
+    return instance && instance->GetLocalTime() && instance->GetLocalTime()->CheckInterval(stamp, intervalMs, 1);
+}
+
 uint32_t LocalFrameTime() {
     CInstanceMgr* instance = CInstanceMgr::Instance();
     return instance && instance->GetLocalTime() ? instance->GetLocalTime()->GetFrameTime() : 0;

@@ -8,5 +8,8 @@
 uint32_t LocalTimeNow();
 // The game clock the server's times are on (0 before it exists).
 uint32_t GameTimeNow();
+// True once `intervalMs` has passed on the local clock since *stamp, which then moves to now;
+// false while the clock does not exist.
+bool LocalIntervalPassed(uint32_t* stamp, uint32_t intervalMs);
 // The milliseconds the current frame covers (0 before the clock exists).
 uint32_t LocalFrameTime();
