@@ -86,6 +86,11 @@ public:
     int32_t friendCount = 0;
     // timeGetTime of the last pet status request.
     uint32_t petStatusTime = 0;
+    // The player the last profile dialog showed, for the dialogs opened after it (certificate,
+    // bangle, VIP); the certificate flag asks the certificate dialog to show that player's.
+    std::string targetName;
+    int32_t targetGender = 1;
+    uint8_t certificateFlag = 0;
     // The world boss as the hall and room answers leave it: two values, the time left split at
     // one hour into the wait beyond it and the boss time within it (seconds), and when it came.
     uint32_t bossValue1 = 0;

@@ -11,3 +11,5 @@ bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen();
 void CHallSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { m_hall.OpenHaulResult(count, items); }
 
 int CHallSocialHost::SelectedListTab() const { return m_hall.GetListTab(); }
+
+void CHallSocialHost::OpenPlayerInfo(const std::string& name, uint8_t gender) { m_hall.OpenPlayerInfo(name, gender); }

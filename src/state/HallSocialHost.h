@@ -2,6 +2,9 @@
 // layout, and the hall says which of its places is showing.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "state/social/SocialHost.h"
 
 class CStateCommunityHall;
@@ -17,6 +20,7 @@ public:
     void OpenBossDialog() override;
     bool AnyDialogOpen() const override;
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
+    void OpenPlayerInfo(const std::string& name, uint8_t gender) override;
 
 private:
     CStateCommunityHall& m_hall;

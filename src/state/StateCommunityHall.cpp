@@ -26,6 +26,8 @@
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
+#include "dialog/info/PlayerInfoOwner.h"
+#include "state/lobby/LobbyCommon.h"
 #include "scene/Scene.h"
 #include "system/EntityNode.h"
 #include "platform/core/Time.h"
@@ -360,6 +362,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pTreasureDlg);
     HallDelete(m_pCarnieDlg);
     HallDelete(m_pRiskResultDlg);
+    HallDelete(m_pPlayerInfoDlg);
 }
 
 void CStateCommunityHall::Leave() {
@@ -402,6 +405,7 @@ void CStateCommunityHall::Render() {
 }
 
 void CStateCommunityHall::DriveDialogs() {
+    lobby::DrivePlayerInfoSlot(m_pPlayerInfoDlg, m_pSocialHost.get(), "CStateCommunityHall::ProcessPlayerInfo");
     HallDrive(m_pBossDlg);
     HallDrive(m_pRiskResultDlg);
     if (m_pEventsDlg) {
@@ -575,6 +579,10 @@ void CStateCommunityHall::OpenHaulResult(int32_t count, const uint32_t (&items)[
     m_pRiskResultDlg = new CRiskResultDlg(count, items);
 }
 
+void CStateCommunityHall::OpenPlayerInfo(const std::string& name, uint8_t gender) {
+    ::OpenPlayerInfo(m_pPlayerInfoDlg, name, gender);
+}
+
 void CStateCommunityHall::OpenBossNotice() {
     HallDelete(m_pBossDlg);
     m_pBossDlg = new CTheBossDlg();
@@ -631,7 +639,7 @@ void CStateCommunityHall::OnMessageElsewhere(CMsg& msg, bool& handled) {
 
 void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
     for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg,
-                                                             m_pRoomInfoDlg, m_pRoomCreateDlg}) {
+                                                             m_pRoomInfoDlg, m_pRoomCreateDlg, m_pPlayerInfoDlg}) {
         if (!dialog) continue;
         msg.Clear();
         dialog->OnMessage(msg);

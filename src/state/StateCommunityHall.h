@@ -245,6 +245,9 @@ public:
     CPasswordDlg* GetPasswordDialog() const { return m_pPasswordDlg; }
     CQuickEnterDlg* GetQuickEnterDialog() const { return m_pQuickEnterDlg; }
     CRoomInFormationDlg* GetRoomInfoDialog() const { return m_pRoomInfoDlg; }
+    CDlgBase* GetPlayerInfoDialog() const { return m_pPlayerInfoDlg; }
+    // The profile dialog of a player (from the lists, menus and the room information).
+    void OpenPlayerInfo(const std::string& name, uint8_t gender);
 
     // The hall scene alone in the scene graph with the hall's light; the server selection builds
     // it this way ahead of the hall.
@@ -345,6 +348,7 @@ private:
     CPasswordDlg* m_pPasswordDlg = nullptr;
     CQuickEnterDlg* m_pQuickEnterDlg = nullptr;
     CRoomInFormationDlg* m_pRoomInfoDlg = nullptr;
+    CDlgBase* m_pPlayerInfoDlg = nullptr;
 
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;

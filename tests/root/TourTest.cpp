@@ -640,6 +640,19 @@ TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHo
         EXPECT_NE(hallLog.find(request), std::string::npos) << request << "\n" << hallLog;
 }
 
+// The profile dialog from the lobby's player menu: the detail answer fills it, its tabs switch,
+// and it closes over the lobby.
+TEST(Tour, TheProfileTourOpensAPlayersProfileFromTheLobbyMenu) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "profile.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"profile", "profile-honours", "profile-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 2169", "message 2037", "message 5023"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The pet's haul on entering a room (the server started with it): the result dialog walks the
 // three finds and closes over the room.
 TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MusicSelLayouts.h"
+#include "PlayerInfoLayouts.h"
 #include "PictureWriter.h"
 #include "dialog/global/TreasureHouseDlg.h"
 
@@ -63,6 +64,7 @@ const char* const* DemoDialogExtraSets(size_t* count) {
 DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
     // The song selection dialog's panels, labels and scenes.
     if (lowerSet == "roomdlg\\") return MusicSelPictures(firstPicture);
+    if (lowerSet == "playerinformationdlg\\") return PlayerInfoPictures(firstPicture);
     if (lowerSet == "treasurehouse\\") {
         DemoDialogSet set("TreasureHouse\\", firstPicture);
         set.SetLower(lowerSet);

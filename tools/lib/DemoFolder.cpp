@@ -30,6 +30,7 @@
 #include "DemoTeaching.h"
 #include "HallDialogLayouts.h"
 #include "MusicSelLayouts.h"
+#include "PlayerInfoLayouts.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
 #include "RoomLayouts.h"
@@ -243,6 +244,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, bytes)) return false;
     // Its room creation, password, quick-enter and room information dialogs.
     for (const auto& [path, text] : HallDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    // The profile dialog.
+    for (const auto& [path, text] : PlayerInfoLayouts())
         if (!add("UI\\" + path, text)) return false;
     // The room's song selection dialog and the demo song's pictures.
     for (const auto& [path, text] : MusicSelLayouts())

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DemoWorld.h"
+#include "PlayerDetailWriter.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ CDemoSocial::CDemoSocial(const CDemoWorld& world)
     : m_world(world), m_friends(world.friends), m_blacklist(world.blacklist) {}
 
 std::vector<uint16_t> CDemoSocial::RequestIds() {
-    return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 14000, 63407, 63409};
+    return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 14000, 63407, 63409,
+            2037, 2169, 5023, 2050, 56000};
 }
 
 bool CDemoSocial::Known(const std::string& name) const {
@@ -64,6 +66,15 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
     case 2031: out.push_back(FriendListMsg(m_friends)); return true;
     case 2059: out.push_back(BlackListMsg(m_blacklist)); return true;
     default: break;
+    }
+    if (id == 5023) {
+        // The worn-costume bag's terms: ten percent off from 1000 M.
+        out.push_back(plat::CMsg(5024) << uint8_t{90} << int32_t{1000} << std::string("满1000M享九折"));
+        return true;
+    }
+    if (id == 2050 && msg.GetRemaining() == 0) {
+        out.push_back(SocialNamedResult(2051, std::string(), 2));
+        return true;
     }
     if (id == 4505 || id == 4515) {
         uint8_t answer = 0;
@@ -144,9 +155,41 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
             out.push_back(plat::CMsg(14001) << int32_t{-1});
         break;
     case 63409: out.push_back(plat::CMsg(63410) << int32_t{-1}); break;  // nobody here is a servant
+    case 2037: out.push_back(DetailOf(name)); break;
+    case 2169: out.push_back(plat::CMsg(2170) << int32_t{Known(name) ? 0 : -1}); break;
+    case 2050:
+        if (Known(name))
+            out.push_back(SocialNamedResult(2051, name, 0) << int32_t{0} << int32_t{0});
+        else
+            out.push_back(SocialNamedResult(2051, name, 2));
+        break;
+    case 56000: out.push_back(plat::CMsg(56001) << int32_t{1}); break;  // no zodiac trials here
     default: break;
     }
     return true;
+}
+
+plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
+    PlayerDetailSpec spec;
+    if (!Known(name)) {
+        spec.result = 1;
+        return PlayerDetailMsg(spec);
+    }
+    spec.name = name;
+    for (const UserListEntry& e : m_world.players)
+        if (e.name == name) spec.gender = e.gender;
+    // The own player shows a family and a public profile; the others keep theirs private.
+    const bool own = name == m_ownName;
+    spec.personal = own;
+    spec.infoPublic = own ? 1 : 0;
+    if (own) spec.family = "星空舞团";
+    spec.fame = 700;
+    spec.experience = own ? 52000 : 9000;
+    spec.charm = own ? 30 : 12;
+    spec.luck = 500;
+    spec.angelLevel = own ? 2 : 0;
+    spec.angelExperience = own ? 120 : 0;
+    return PlayerDetailMsg(spec);
 }
 
 std::vector<plat::CMsg> CDemoSocial::Tick() {

@@ -41,6 +41,8 @@ public:
 
 private:
     bool Known(const std::string& name) const;
+    // The detail answer (2038) of a player: a refusal for a stranger.
+    plat::CMsg DetailOf(const std::string& name) const;
 
     const CDemoWorld& m_world;
     std::string m_ownName;

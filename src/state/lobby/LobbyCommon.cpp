@@ -14,6 +14,7 @@
 #include "2DControl/CtlTextList.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/info/PlayerInfoOwner.h"
 #include "platform/core/Time.h"
 #include "store/SmallStores.h"
 #include "system/RuntimeLog.h"
@@ -133,6 +134,22 @@ bool DriveDialog(CDlgBase*& dialog) {
     return true;
 }
 
+void DrivePlayerInfoSlot(CDlgBase*& slot, ISocialHost* host, const char* screen) {
+    const PlayerInfoOutcome info = DrivePlayerInfo(slot, host ? host->ChatInput() : nullptr);
+    switch (info.next) {
+    case PlayerInfoNext::Mail:
+        if (host) host->OpenMail(info.name);
+        break;
+    case PlayerInfoNext::Synthesis: MissingDialog(screen, "synthesis dialog"); break;
+    case PlayerInfoNext::Certificate: MissingDialog(screen, "couple certificate dialog"); break;
+    case PlayerInfoNext::Bangle: MissingDialog(screen, "bangle display dialog"); break;
+    case PlayerInfoNext::Vip: MissingDialog(screen, "VIP dialog"); break;
+    case PlayerInfoNext::LoveHouse: MissingDialog(screen, "love-house information dialog"); break;
+    case PlayerInfoNext::None:
+    case PlayerInfoNext::Reopen: break;
+    }
+}
+
 const char* JoinRefusalText(int32_t code) {
     switch (code) {
     case -1: return "该舞台不存在";
@@ -179,7 +196,7 @@ void RequestMailboxAgain(bool mailOpen, uint32_t& last, uint32_t gapMs) {
 
 }  // namespace lobby
 
-CLobbySocialHost::Hooks CLobbySocialHost::SlotHooks(CDlgBase* const* slots, int count, int info, int item, int mail,
+CLobbySocialHost::Hooks CLobbySocialHost::SlotHooks(CDlgBase** slots, int count, int info, int item, int mail,
                                                     int ignored, const char* screen) {
     Hooks hooks;
     hooks.anyDialogOpen = [slots, count, ignored] {
@@ -190,7 +207,7 @@ CLobbySocialHost::Hooks CLobbySocialHost::SlotHooks(CDlgBase* const* slots, int 
     hooks.infoOpen = [slots, info] { return slots[info] != nullptr; };
     hooks.itemOpen = [slots, item] { return slots[item] != nullptr; };
     hooks.mailOpen = [slots, mail] { return slots[mail] != nullptr; };
-    hooks.openPlayerInfo = [screen](const std::string&, uint8_t) { lobby::MissingDialog(screen, "player information dialog"); };
+    hooks.openPlayerInfo = [slots, info](const std::string& name, uint8_t gender) { ::OpenPlayerInfo(slots[info], name, gender); };
     hooks.openMail = [screen](const std::string&) { lobby::MissingDialog(screen, "mail dialog"); };
     return hooks;
 }

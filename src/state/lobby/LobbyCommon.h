@@ -57,6 +57,9 @@ std::string PercentEncode(const std::string& text);
 // Drives a dialog once; when it has finished it is deleted and the pointer cleared. True when it
 // was deleted.
 bool DriveDialog(CDlgBase*& dialog);
+// Drives the profile dialog in `slot`: its whisper prefix into the host's chat input, its mail
+// target to the host; the other dialogs it leads to are logged as missing by `screen`.
+void DrivePlayerInfoSlot(CDlgBase*& slot, ISocialHost* host, const char* screen);
 // The text of a refused room entry (3003); null for a code without one.
 const char* JoinRefusalText(int32_t code);
 // Loads or unloads a picture set of the UI pack.
@@ -89,9 +92,10 @@ public:
 
     CLobbySocialHost(SocialForm form, Hooks hooks) : m_form(form), m_hooks(std::move(hooks)) {}
     // Hooks over a screen's dialog slots: `count` slots, the information, item and mail dialogs
-    // at their indexes, `ignored` a slot that does not count as open (-1 none); the dialogs the
-    // replies would open are logged as missing by `screen`.
-    static Hooks SlotHooks(CDlgBase* const* slots, int count, int info, int item, int mail, int ignored,
+    // at their indexes, `ignored` a slot that does not count as open (-1 none); the profile dialog
+    // opens in the information slot, the others the replies would open are logged as missing by
+    // `screen`.
+    static Hooks SlotHooks(CDlgBase** slots, int count, int info, int item, int mail, int ignored,
                            const char* screen);
 
     SocialForm Form() const override { return m_form; }

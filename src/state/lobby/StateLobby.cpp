@@ -472,8 +472,12 @@ void CStateLobby::SetPetModelScale(Ctl2D::CCtlAvtShow* view, const CPetInfo* pet
 
 void CStateLobby::DriveDialogs() {
     DriveRoomDialogs();
-    for (int i = 0; i < DLG_COUNT; ++i)
-        if (i != DLG_QUICK_ENTER && i != DLG_PASSWORD && i != DLG_ROOM_INFO) lobby::DriveDialog(m_dialogs[i]);
+    for (int i = 0; i < DLG_COUNT; ++i) {
+        if (i == DLG_PLAYER_INFO)
+            lobby::DrivePlayerInfoSlot(m_dialogs[i], m_pSocialHost.get(), "CStateLobby::ProcessPlayerInfo");
+        else if (i != DLG_QUICK_ENTER && i != DLG_PASSWORD && i != DLG_ROOM_INFO)
+            lobby::DriveDialog(m_dialogs[i]);
+    }
 }
 
 void CStateLobby::MainStep() {

@@ -295,6 +295,10 @@ void CStateMatchLobby::DriveDialogs() {
             if (dialog->IsClosed()) OpenDialog(DLG_PARTNER_INFO, nullptr);
             continue;
         }
+        if (dialog == m_dialogs[DLG_PLAYER_INFO]) {
+            lobby::DrivePlayerInfoSlot(dialog, m_pSocialHost.get(), "CStateMatchLobby::ProcessPlayerInfo");
+            continue;
+        }
         lobby::DriveDialog(dialog);
     }
 }

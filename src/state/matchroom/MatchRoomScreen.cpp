@@ -14,6 +14,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/info/PlayerInfoOwner.h"
 #include "sound/SoundPlayer.h"
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/room/RoomWalk.h"
@@ -347,7 +348,7 @@ void CStateMatchRoom::OnSeatInfo(Ctl2D::CCtlElement* source, uint32_t) {
     const int seat = SeatOfControl(source);
     const CRoomInfo* room = CRoomInfo::Instance();
     if (seat < 0 || !room || !room->seatPlayers[seat]) return;
-    OpenMissingDialog(DLG_PLAYER_INFO, "CPlayerInformationDlg");
+    OpenPlayerInfo(m_dialogs[DLG_PLAYER_INFO], room->seatPlayers[seat]->name, room->seatPlayers[seat]->gender);
 }
 
 void CStateMatchRoom::OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {

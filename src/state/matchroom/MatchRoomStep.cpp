@@ -1,23 +1,27 @@
 // The contest room's frame step: chat, pet status, the music banner, the scene, the view-mode
 // control, the overlay order, the contest countdown, the dialogs, the entry effects, the
 // transition out and the pet marks.
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
+#include "ControlLookup.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/info/PlayerInfoOwner.h"
 #include "platform/core/Time.h"
 #include "scene/Scene.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "state/ContestCountdown.h"
+#include "state/lobby/LobbyCommon.h"
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/social/SocialReplies.h"
 #include "system/CameraMgr.h"
@@ -152,11 +156,32 @@ int CStateMatchRoom::UpdateCountdown(uint32_t now) {
     return view.effect;
 }
 
+void CStateMatchRoom::StepPlayerInfo() {
+    const PlayerInfoOutcome info =
+        DrivePlayerInfo(m_dialogs[DLG_PLAYER_INFO], dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit")));
+    switch (info.next) {
+    case PlayerInfoNext::Synthesis:
+        if (!m_dialogs[DLG_REFINE_EX]) OpenMissingDialog(DLG_REFINE_EX, "CRefineExDlg");
+        break;
+    case PlayerInfoNext::LoveHouse: OpenMissingDialog(DLG_COHABIT_INFO, "CCohabitHouseInfoDlg"); break;
+    case PlayerInfoNext::Mail:
+        if (m_pSocialHost) m_pSocialHost->OpenMail(info.name);
+        break;
+    // The contest rooms own no certificate, bangle or VIP dialog.
+    default: break;
+    }
+}
+
 void CStateMatchRoom::StepDialogs() {
     for (size_t k = 0; k < std::size(kMatchStepDialogs); ++k) {
         const Dialog slot = kMatchStepDialogs[k];
         CDlgBase*& dialog = m_dialogs[slot];
         if (!dialog) continue;
+        if (slot == DLG_PLAYER_INFO) {
+            StepPlayerInfo();
+            if (k < 6) RefreshSeats();
+            continue;
+        }
         dialog->Process();
         if (dialog->IsClosed()) {
             if (slot == DLG_MUSIC_SEL)

@@ -13,6 +13,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -73,8 +74,8 @@ CStateMatchRoom::CStateMatchRoom(const MatchRoomVariant& variant) : m_variant(va
     hooks.infoOpen = [this] { return m_dialogs[DLG_PLAYER_INFO] != nullptr; };
     hooks.itemOpen = [this] { return m_dialogs[DLG_ITEM] != nullptr; };
     hooks.mailOpen = [] { return false; };
-    hooks.openPlayerInfo = [this](const std::string&, uint8_t) {
-        OpenMissingDialog(DLG_PLAYER_INFO, "CPlayerInformationDlg");
+    hooks.openPlayerInfo = [this](const std::string& name, uint8_t gender) {
+        OpenPlayerInfo(m_dialogs[DLG_PLAYER_INFO], name, gender);
     };
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));

@@ -340,6 +340,8 @@ private:
     void UpdateMusicBanner();
     void StepViewMode();
     void StepDialogs();
+    // The profile dialog with its whisper prefix and the dialogs it leads to.
+    void StepPlayerInfo();
     void StepEntryEffects();
     void StepTransition();
     void StepPetMarks();

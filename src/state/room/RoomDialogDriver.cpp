@@ -3,6 +3,8 @@
 // mail left unread). The mailbox is asked for again every five minutes.
 #include <string>
 
+#include "2DControl/CtlEdit.h"
+
 #include "DlgBase.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
@@ -12,6 +14,7 @@
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
@@ -188,20 +191,19 @@ void CStateRoom::StepDialogs() {
                 DLG_OTHER_CHECKOUT, DLG_MY_CHECKOUT, DLG_COHABIT_INFO, DLG_COHABIT_TASK, DLG_BABY_INFO},
                false);
     DrivePlain({DLG_PET_INFO, DLG_RISK_RESULT, DLG_OPTION, DLG_ITEM, DLG_INVITE, DLG_CHEERBAND}, true);
-    if (DriverFinished(m_dialogs[DLG_PLAYER_INFO])) {
-        int32_t& code = DriverCode();
-        static constexpr struct {
-            int32_t code;
-            Dialog next;
-        } kFollow[] = {{11, DLG_CERTIFICATE}, {12, DLG_BANGLE_SHOW}, {14, DLG_VIP}};
-        for (const auto& f : kFollow)
-            if (code == f.code) {
-                code = 0;
-                DeleteDialog(f.next);
-                OpenRoomDialog(f.next);
-            }
-        DeleteDialog(DLG_PLAYER_INFO);
-    }
+    const PlayerInfoOutcome info = DrivePlayerInfo(m_dialogs[DLG_PLAYER_INFO], dynamic_cast<Ctl2D::CCtlEdit*>(Control("ChatEdit")));
+    static constexpr struct {
+        PlayerInfoNext next;
+        Dialog slot;
+    } kInfoFollow[] = {{PlayerInfoNext::Synthesis, DLG_REFINE_EX}, {PlayerInfoNext::Certificate, DLG_CERTIFICATE},
+                       {PlayerInfoNext::Bangle, DLG_BANGLE_SHOW},   {PlayerInfoNext::Vip, DLG_VIP},
+                       {PlayerInfoNext::Mail, DLG_MAIL},            {PlayerInfoNext::LoveHouse, DLG_COHABIT_INFO}};
+    // The mail dialog takes the receiver (info.name) once it exists; until then its slot logs it.
+    for (const auto& f : kInfoFollow)
+        if (info.next == f.next) {
+            DeleteDialog(f.slot);
+            OpenRoomDialog(f.slot);
+        }
     if (m_dialogs[DLG_PLAYER_INFO]) RefreshAfterDialog();
     DrivePlain({DLG_MOVE_UP_HELP}, false);
     if (m_dialogs[DLG_MOVE_UP_HELP]) RebuildCompanionTags();

@@ -13,6 +13,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/global/TheBossDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
@@ -246,7 +247,7 @@ void CStateRoom::OnAvatarCtlClick(uint32_t code, Ctl2D::CCtlElement* source, uin
     if (seat < 0) return;
     const CPlayerInfo* player = room->seatPlayers[seat];
     if (room->ownSeat != room->masterSeat) {
-        if (player) OpenMissingDialog(DLG_PLAYER_INFO, "CPlayerInformationDlg");
+        if (player) OpenDialog(DLG_PLAYER_INFO, new CPlayerInformationDlg(player->name, player->gender));
         return;
     }
     // The master's double click removes a player: both clicks on the same occupied seat.

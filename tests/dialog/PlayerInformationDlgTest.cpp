@@ -1,0 +1,523 @@
+// The profile dialog: the detail answer read field by field (good, short, long, private, partner),
+// the statistics and bag arithmetic, the frame's buttons and page tabs against a scripted server,
+// the social replies, and what its owners do once it closes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
+#include "DlgResult.h"
+#include "MsgHelpers.h"
+#include "PlayerDetailWriter.h"
+#include "PlayerInfoLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "data/ItemCatalog.h"
+#include "data/ItemInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/info/PlayerDetail.h"
+#include "dialog/info/PlayerInfoOwner.h"
+#include "dialog/info/PlayerInformationDlg.h"
+#include "state/lobby/LobbyCommon.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+// Reads an answer as the dialog does: the result first, then the body.
+bool ReadDetail(plat::CMsg msg, CPlayerInfo& r, PlayerDetailExtra& x, bool partner, const std::string& own = "",
+                const PartTypeLookup& partType = {}) {
+    static CPetInfo pets[16];
+    msg.Clear();
+    int32_t result = -1;
+    msg >> result;
+    return result == 0 && ReadPlayerDetailBody(msg, r, x, pets, partner, own, partType);
+}
+
+plat::CMsg Cut(const plat::CMsg& full, size_t payload) {
+    plat::CMsg cut(full.GetID());
+    cut.WriteData(full.GetPayload(), payload);
+    return cut;
+}
+
+TEST(PlayerDetailReader, FieldsLandWhereTheRecordKeepsThemAndEveryShortAnswerFails) {
+    PlayerDetailSpec spec;
+    spec.name = "小舞";
+    spec.partner = "阿杰";
+    spec.experience = 52000;
+    spec.fame = 700;
+    spec.family = "星空舞团";
+    spec.worn = {101001, 165001};
+    spec.pets = {PlayerDetailPet{9, "Pet", 1000001, 1, 4}};
+    spec.babyId = 5;
+    spec.angelLevel = 3;
+    spec.loveHouse = 42;
+    spec.statsHidden = 1;
+    spec.slots = {{700, 2}, {800, 9}};
+    const plat::CMsg full = PlayerDetailMsg(spec);
+    // Part types: 165 modulo 100 is 65, the slot 18 kind; 101001 is an ordinary slot-3 item.
+    const PartTypeLookup parts = [](int32_t id) { return id == 165001 ? 165 : id == 101001 ? 3 : -1; };
+    CPlayerInfo r;
+    PlayerDetailExtra x;
+    ASSERT_TRUE(ReadDetail(full, r, x, false, "", parts));
+    EXPECT_STREQ(r.name, "小舞");
+    EXPECT_STREQ(r.partnerName, "阿杰");
+    EXPECT_EQ(r.experience, 52000);
+    EXPECT_STREQ(r.familyName, "星空舞团");
+    EXPECT_EQ(r.wornItems[18], 165001);
+    EXPECT_EQ(r.wornItems[3], 101001);
+    EXPECT_EQ(x.petCount, 1);
+    ASSERT_NE(r.petChild, nullptr);
+    EXPECT_STREQ(r.petChild->childName, "Baby");
+    EXPECT_EQ(r.angelLevel, 3);
+    EXPECT_EQ(x.loveHouseId, 42u);
+    EXPECT_EQ(x.statsHidden, 1u);
+    EXPECT_EQ(r.kindIds[1], 700);  // slot 2; slot 9 is skipped
+    EXPECT_EQ(r.hasKindIds, 1);
+    EXPECT_EQ(std::string(r.city), "上海");
+
+    // Bytes after the last field are left unread; every answer that ends early is refused.
+    plat::CMsg longer = full;
+    longer << uint32_t{99};
+    CPlayerInfo again;
+    EXPECT_TRUE(ReadDetail(longer, again, x, false));
+    EXPECT_EQ(x.loveHouseId, 42u);
+    for (size_t n = 0; n < full.GetPayloadSize(); ++n) {
+        CPlayerInfo cut;
+        PlayerDetailExtra cx;
+        EXPECT_FALSE(ReadDetail(Cut(full, n), cut, cx, false)) << n << " of " << full.GetPayloadSize();
+    }
+}
+
+TEST(PlayerDetailReader, PrivateProfilesPartnersAndOversizedPetListsKeepTheLaterFieldsInStep) {
+    struct Case {
+        const char* what;
+        bool personal;     // fields 52-55 on the wire
+        const char* own;   // the reader's own name
+        bool partner;      // stops after field 78
+        int pets;          // entries written
+        int keptPets;
+    };
+    const Case cases[] = {{"private, another player", false, "别人", false, 0, 0},
+                          {"private, own profile carries them", true, "小舞", false, 0, 0},
+                          {"partner answer", true, "小舞", true, 2, 2},
+                          {"seventeen pets", true, "小舞", false, 17, 16}};
+    for (const Case& c : cases) {
+        PlayerDetailSpec spec;
+        spec.name = "小舞";
+        spec.infoPublic = 0;
+        spec.personal = c.personal;
+        spec.tail = !c.partner;
+        spec.sendCount = 77;
+        spec.loveHouse = 5;
+        for (int i = 0; i < c.pets; ++i) spec.pets.push_back(PlayerDetailPet{uint32_t(i + 1), "P", 1000001, 0, 1});
+        CPlayerInfo r;
+        PlayerDetailExtra x;
+        ASSERT_TRUE(ReadDetail(PlayerDetailMsg(spec), r, x, c.partner, c.own)) << c.what;
+        EXPECT_EQ(x.sendCount, 77u) << c.what;
+        EXPECT_EQ(x.loveHouseId, 5u) << c.what;
+        EXPECT_EQ(x.petCount, c.keptPets) << c.what;
+        EXPECT_EQ(std::string(r.city), c.personal ? "上海" : "") << c.what;
+        EXPECT_EQ(r.age, c.personal ? 20 : 0) << c.what;
+    }
+    // A family name with the member flag 0 is no family.
+    PlayerDetailSpec left;
+    left.name = "小舞";
+    left.family = "旧团";
+    left.familyMember = 0;
+    CPlayerInfo r;
+    PlayerDetailExtra x;
+    ASSERT_TRUE(ReadDetail(PlayerDetailMsg(left), r, x, false));
+    EXPECT_EQ(r.familyId, 0xFFFF);
+    EXPECT_STREQ(r.familyName, "");
+}
+
+TEST(PlayerInfoArithmetic, ProfileSaveStatisticsAndBagFollowTheirRules) {
+    struct AgeCase {
+        const char* text;
+        uint8_t sent;
+    };
+    for (const AgeCase& c : {AgeCase{"25", 25}, AgeCase{"300", 44}, AgeCase{"abc", 0}, AgeCase{"", 0}}) {
+        plat::CMsg msg(2043);
+        WriteProfileSave(msg, true, false, true, c.text, "城", "IM", "座");
+        msg.Clear();
+        uint8_t b[4] = {};
+        for (uint8_t& v : b) msg >> v;
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(b[1], 0);
+        EXPECT_EQ(b[2], 1);
+        EXPECT_EQ(b[3], c.sent) << c.text;
+    }
+    // Charm 30: icons 25-30 with the half marks 25, 27 and 29 replaced.
+    const std::vector<bool> charm = PlayerInfoCharmIcons(30);
+    for (int i = 1; i <= 96; ++i) EXPECT_EQ(charm[size_t(i)], i == 26 || i == 28 || i == 30) << i;
+    EXPECT_EQ(PlayerInfoLuckIcons(500), 12);
+    EXPECT_EQ(PlayerInfoLuckIcons(0), 0);
+    EXPECT_EQ(PlayerInfoLuckIcons(-5), 0);
+    int suns = 0, moons = 0, stars = 0;
+    PlayerInfoFameIcons(79, suns, moons, stars);
+    EXPECT_EQ(suns * 100 + moons * 10 + stars, 433);
+    PlayerInfoFameIcons(80, suns, moons, stars);
+    EXPECT_EQ(suns * 100 + moons * 10 + stars, 500);
+    EXPECT_EQ(PlayerInfoBodyBar(4, 0), 70);
+    EXPECT_LT(PlayerInfoBodyBar(0, 1), 0);
+    int32_t pos = 0;
+    uint32_t upper = 0;
+    PlayerInfoAngelBar(10, 30000, pos, upper);
+    EXPECT_EQ(pos, 100);
+    EXPECT_EQ(upper, 28800u);
+    EXPECT_DOUBLE_EQ(PlayerInfoRate(40, 50), 80.0);
+    EXPECT_DOUBLE_EQ(PlayerInfoRate(3, 0), 0.0);
+    EXPECT_EQ(PlayerInfoLevelText(193), "");
+    EXPECT_EQ(PlayerInfoLevelText(200), "Level:S5");
+    EXPECT_EQ(PlayerInfoLevelText(50), "Level:50");
+    EXPECT_EQ(PlayerInfoLevelText(65535), "Level:???");
+
+    auto entry = [](uint8_t currency, std::vector<int32_t> prices) {
+        BagEntry e;
+        e.currency = currency;
+        for (int32_t p : prices) e.options.push_back(BagOption{p + 1000, p, std::to_string(p)});
+        return e;
+    };
+    std::vector<BagEntry> bag = {entry(1, {600}), entry(1, {500, 900}), entry(0, {15})};
+    BagTotals t = ComputeBagTotals(bag, 100, 2000, 90, 1000);
+    EXPECT_TRUE(t.discount);
+    EXPECT_EQ(t.mTotal, 1100);
+    EXPECT_EQ(t.mDiscounted, 990);
+    EXPECT_EQ(t.mLeft, 2000 - 990);
+    EXPECT_EQ(t.gDiscounted, 13);  // 15 at ninety percent, cut per item
+    bag[1].ticked = 0;
+    t = ComputeBagTotals(bag, 100, 2000, 90, 1000);
+    EXPECT_FALSE(t.discount);
+    EXPECT_EQ(t.mLeft, 2000 - 600);
+    bag[0].chosen = 7;  // out of range: reset to the first option wherever it is read
+    EXPECT_EQ(BagRequestList(bag), (std::vector<int32_t>{1600, 1015}));
+    EXPECT_EQ(bag[0].chosen, 0u);
+    plat::CMsg buy(5020);
+    WriteBuyMulti(buy, {1600, 1015});
+    ASSERT_EQ(buy.GetPayloadSize(), 12u);
+    const uint8_t expected[12] = {2, 0, 0, 0, 0x40, 6, 0, 0, 0xF7, 3, 0, 0};
+    EXPECT_EQ(std::memcmp(buy.GetPayload(), expected, 12), 0);
+    EXPECT_EQ(BagBuyAnswerText(0, 0), "购买成功 请去我的小屋查收");
+    EXPECT_EQ(BagBuyAnswerText(0, 8), "购买成功 请去我的小屋查收\n(本次购买使您获得8知名度)");
+    EXPECT_EQ(BagBuyAnswerText(-13, 0), "已经有这样的物品");
+}
+
+class PlayerInformationDlgTest : public ::testing::Test {
+protected:
+    PlayerInformationDlgTest() : ui(PlayerInfoLayouts()) {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "星光");
+        own.gender = 1;
+        own.gCoins = 500;
+        own.mCoins = 2000;
+        players.AddPlayer(own, true, true);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~PlayerInformationDlgTest() override { delete slot; }
+
+    // Opens the dialog for `name` as an owner does; the requests it sends on the way are expected.
+    CPlayerInformationDlg* Open(const std::string& name, bool own) {
+        peer.Expect(CPlayerInformationDlg::MSG_PHOTO_REQ).Text(name);
+        peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
+        peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text(name);
+        peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text(own ? "" : name);
+        peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text(name);
+        OpenPlayerInfo(slot, name, 1);
+        slot->Process();
+        for (int i = 0; i < 50 && !slot->IsOpened(); ++i) Frame();
+        EXPECT_TRUE(peer.WaitDone());
+        return dynamic_cast<CPlayerInformationDlg*>(slot);
+    }
+    void Frame() {
+        if (slot) slot->Process();
+        ui.Frame();
+    }
+    void Answer(plat::CMsg msg) {
+        msg.Clear();
+        dialog()->OnMessage(msg);
+    }
+    CPlayerInformationDlg* dialog() { return dynamic_cast<CPlayerInformationDlg*>(slot); }
+    static void Press(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
+    static bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
+    static std::string Text(const char* name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<none>";
+    }
+    // Closing runs the closing effects first.
+    bool Closes() {
+        for (int i = 0; i < 50 && slot && !slot->IsClosed(); ++i) Frame();
+        return slot && slot->IsClosed();
+    }
+    static PlayerDetailSpec Spec(const std::string& name) {
+        PlayerDetailSpec spec;
+        spec.name = name;
+        return spec;
+    }
+
+    CPlayerMgr players;
+    CDlgResult result;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+    CDlgBase* slot = nullptr;
+};
+
+TEST_F(PlayerInformationDlgTest, TheOwnProfileSavesItsSwitchesAndTextsAndTheFifthTabHidesThem) {
+    Open("星光", true);
+    PlayerDetailSpec own = Spec("星光");
+    own.refuseBill = 1;
+    own.age = 25;
+    peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("星光");
+    peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("星光");
+    Answer(PlayerDetailMsg(own));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(dialog()->GetPrivacy(0));
+    EXPECT_EQ(Text("couplename"), "星光");
+    EXPECT_EQ(Text("couplelevel"), "Level:" + std::to_string(dialog()->Shown().level));
+    EXPECT_EQ(Text("hitrate"), "80.00%");
+    EXPECT_EQ(Text("perfectrate"), "60.00%");
+    // The owner edits: the switches enabled, radar and mail hidden.
+    EXPECT_TRUE(Enabled("OpenBill"));
+    EXPECT_FALSE(Shown("Radar"));
+    EXPECT_FALSE(Shown("SendMail"));
+    EXPECT_TRUE(Enabled("hechengshu"));
+    auto* age = dynamic_cast<CCtlEdit*>(FindControl("age_edit"));
+    ASSERT_NE(age, nullptr);
+    EXPECT_EQ(age->GetText(), "25");
+    age->SetText("300");
+    age->FireChange();
+
+    Press("playerTabCheck4");
+    for (const char* box : {"OpenBill", "OpenInvite", "OpenInfo"}) EXPECT_FALSE(Shown(box)) << box;
+    EXPECT_TRUE(Shown("playerTabWindow4"));
+    EXPECT_FALSE(Shown("playerTabWindow0"));
+    Press("playerTabCheck1");
+    for (const char* box : {"OpenBill", "OpenInvite", "OpenInfo"}) EXPECT_TRUE(Enabled(box)) << box;
+
+    Press("OpenBill");  // refuses bills no longer
+    Press("OpenInfo");  // no longer public
+    peer.Expect(CPlayerInformationDlg::MSG_PROFILE_SAVE_REQ).U8(0).U8(0).U8(0).U8(44).Text("上海").Text("12345").Text("天秤");
+    Press("Confirm");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Closes());
+}
+
+TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsTheShownRecord) {
+    Open("小舞", false);
+    PlayerDetailSpec shown = Spec("小舞");
+    shown.gender = 0;
+    shown.partner2 = "阿杰";  // only the second partner: the request goes there
+    shown.refuseInvite = 1;
+    peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("阿杰");
+    peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("小舞");
+    Answer(PlayerDetailMsg(shown));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(dialog()->GetReplyCounter(), 1);
+    EXPECT_TRUE(Enabled("checkcouple"));
+    // An answer for a third player is dropped.
+    PlayerDetailSpec third = Spec("路人");
+    third.tail = false;
+    Answer(PlayerDetailMsg(third));
+    EXPECT_STREQ(dialog()->Partner().name, "");
+    PlayerDetailSpec partner = Spec("阿杰");
+    partner.tail = false;
+    partner.experience = 9000;
+    partner.refuseInvite = 0;
+    peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("阿杰");
+    Answer(PlayerDetailMsg(partner));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_STREQ(dialog()->Partner().name, "阿杰");
+    EXPECT_EQ(dialog()->Partner().experience, 9000);
+    EXPECT_STREQ(dialog()->Shown().name, "小舞");
+    EXPECT_TRUE(dialog()->GetPrivacy(1));  // the partner answer leaves the dialog's switches
+    // Another player's profile offers radar, mail and the bag; its switches send nothing.
+    EXPECT_TRUE(Shown("Radar"));
+    EXPECT_TRUE(Shown("SendMail"));
+    EXPECT_TRUE(Shown("BuyOtherEquipedButton"));
+    EXPECT_FALSE(Enabled("hechengshu"));
+    Press("OpenBill");
+    EXPECT_FALSE(dialog()->GetPrivacy(0));
+    peer.Expect(CPlayerInformationDlg::MSG_SEARCH_REQ).Text("小舞");
+    Press("Radar");
+    EXPECT_TRUE(peer.WaitDone());
+    Press("Confirm");
+    EXPECT_TRUE(Closes());
+    // Nothing was saved: the next message the server sees is this marker.
+    peer.Expect(2031);
+    SendToServer(plat::CMsg(2031), 0);
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(PlayerInformationDlgTest, SocialRepliesMarkTheTickedSideAndTellThePlayer) {
+    Open("小舞", false);
+    struct Case {
+        const char* what;
+        plat::CMsg msg;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"friend added", plat::CMsg(2034) << std::string("小舞") << int32_t{0}, "已将小舞添加到好友列表"},
+        {"friend refused", plat::CMsg(2034) << std::string("小舞") << int32_t{1}, "添加好友失败或该用户已在好友列表中"},
+        {"married partner", plat::CMsg(2062) << int32_t{-1}, "对不起，无法将结婚伴侣加入黑名单！"},
+        {"blacklisted", plat::CMsg(2062) << int32_t{0} << std::string("小舞"), "已将玩家小舞添加至黑名单"},
+        {"radar offline", plat::CMsg(2051) << std::string("小舞") << int32_t{1}, "超级雷达搜索到玩家小舞不在线"},
+        {"no radar", plat::CMsg(2051) << std::string("小舞") << int32_t{3}, "请去商城购买超级雷达"},
+    };
+    for (const Case& c : cases) {
+        Answer(c.msg);
+        EXPECT_EQ(BoxText(), c.box) << c.what;
+    }
+    EXPECT_EQ(dialog()->Shown().isBlacklisted, 1);
+    EXPECT_EQ(dialog()->Shown().isFriend, 0);
+    // An unknown radar result says nothing; a photo card picks the background.
+    Answer(plat::CMsg(2051) << std::string("小舞") << int32_t{7});
+    EXPECT_EQ(BoxText(), "请去商城购买超级雷达");
+    Answer(plat::CMsg(2170) << int32_t{3});
+    EXPECT_EQ(dialog()->GetBackgroundCard(), 3);
+    // Messages of the pages this build does not draw are noted, not misread.
+    Answer(plat::CMsg(54121) << int32_t{0});
+    Answer(plat::CMsg(54121) << int32_t{0});
+    EXPECT_EQ(dialog()->UnbuiltPageMessages(), 2);
+}
+
+TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
+    CItemCatalog catalog;
+    auto item = [&](uint32_t id, uint8_t currency, int32_t price, uint8_t gender, const char* name) {
+        auto* row = new CItemInfo();
+        row->itemId = id;
+        row->currency = currency;
+        row->gender = gender;
+        std::snprintf(row->name, sizeof row->name, "%s", name);
+        PriceOption option;
+        option.recordId = id + 1;
+        option.price = price;
+        option.currency = currency;
+        (currency == 0 ? row->optionsG : row->optionsM).push_back(option);
+        catalog.items.push_back(row);
+    };
+    item(101001, 1, 600, 2, "帽子");
+    item(101002, 0, 300, 2, "鞋子");
+    Open("小舞", false);
+    PlayerDetailSpec shown = Spec("小舞");
+    shown.worn = {101001, 101002, 555};
+    // The dress table's part types put the worn ids into slots 3, 4 and 5.
+    players.SetPartTypeLookup([](int32_t id) { return id == 101001 ? 3 : id == 101002 ? 4 : id == 555 ? 5 : -1; });
+    peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("小舞");
+    Answer(PlayerDetailMsg(shown));
+    EXPECT_TRUE(peer.WaitDone());
+    ASSERT_EQ(dialog()->Shown().wornItems[4], 101002);
+    Answer(plat::CMsg(5024) << uint8_t{90} << int32_t{500} << std::string("九折"));
+    Press("BuyOtherEquipedButton");
+    EXPECT_TRUE(Shown("PlayerShoppingBag"));
+    EXPECT_FALSE(Enabled("WinPlayerInfo"));
+    ASSERT_EQ(dialog()->BagEntries().size(), 2u);
+    EXPECT_TRUE(Shown("WinItem1"));
+    EXPECT_FALSE(Shown("WinItem2"));
+    EXPECT_EQ(Text("ItemName0"), "帽子");
+    EXPECT_EQ(Text("M_Total"), "600");
+    EXPECT_EQ(Text("lblDiscountM"), "540");
+    EXPECT_EQ(Text("M_count"), "1460");
+    EXPECT_EQ(Text("bulletin"), "九折");
+    peer.Expect(CPlayerInformationDlg::MSG_BUY_MULTI_REQ).U32(2).U32(101002).U32(101003);
+    Press("ok");
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(CPlayerInformationDlg::MSG_BALANCE_REQ);
+    Answer(plat::CMsg(5021) << int32_t{0} << uint32_t{0});
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "购买成功 请去我的小屋查收");
+    ui.Mgr().CloseMessageBox();
+    Press("bagClose");
+    EXPECT_FALSE(Shown("PlayerShoppingBag"));
+    EXPECT_TRUE(Enabled("WinPlayerInfo"));
+    // Opened again and every row unticked: nothing to buy.
+    Press("BuyOtherEquipedButton");
+    for (BagEntry& e : dialog()->BagEntries()) e.ticked = 0;
+    Press("ok");
+    EXPECT_EQ(BoxText(), "请选择至少一件商品");
+}
+
+TEST_F(PlayerInformationDlgTest, OwnersFollowTheClosedDialogWithTheNextOne) {
+    struct Case {
+        const char* button;
+        PlayerInfoNext next;
+        std::string name;
+    };
+    const Case cases[] = {{"SendMail", PlayerInfoNext::Mail, "小舞"},
+                          {"hechengshu", PlayerInfoNext::Synthesis, ""},
+                          {"BtnVipSystem", PlayerInfoNext::Vip, "小舞"},
+                          {"close", PlayerInfoNext::None, ""}};
+    for (const Case& c : cases) {
+        Open("小舞", false);
+        Press(c.button);
+        PlayerInfoOutcome out;
+        for (int i = 0; i < 50 && slot; ++i) {
+            out = DrivePlayerInfo(slot, nullptr);
+            ui.Frame();
+        }
+        EXPECT_EQ(slot, nullptr) << c.button;
+        EXPECT_EQ(out.next, c.next) << c.button;
+        EXPECT_EQ(out.name, c.name) << c.button;
+    }
+    // Love house without a house: the dialog stays and says so.
+    Open("小舞", false);
+    Press("CohabitInfo");
+    EXPECT_EQ(BoxText(), "尚未开启爱的小屋功能，可通过大厅-小屋-创建爱的小屋来购置");
+    EXPECT_EQ(DrivePlayerInfo(slot, nullptr).next, PlayerInfoNext::None);
+    EXPECT_NE(slot, nullptr);
+    EXPECT_EQ(players.targetName, "小舞");
+    std::string prefix = "x";
+    EXPECT_FALSE(dialog()->GetWhisperPrefix(prefix));
+    EXPECT_EQ(prefix, "");
+}
+
+// The lobby, the contest lobby and the room's player menu open it through the same slot hooks;
+// its mail target goes to the screen's mail hook once it closes.
+TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItInTheirInformationSlotAndHandOnTheMailTarget) {
+    CDlgBase* slots[3] = {};
+    std::string mailed = "<none>";
+    CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(slots, 3, 1, 0, 2, -1, "test");
+    hooks.openMail = [&](const std::string& to) { mailed = to; };
+    CLobbySocialHost host(SocialForm::Lobby, hooks);
+    peer.Expect(CPlayerInformationDlg::MSG_PHOTO_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
+    peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("小舞");
+    host.OpenPlayerInfo("小舞", 0);
+    ASSERT_NE(dynamic_cast<CPlayerInformationDlg*>(slots[1]), nullptr);
+    EXPECT_TRUE(host.InfoDialogOpen());
+    EXPECT_EQ(players.targetName, "小舞");
+    EXPECT_EQ(players.targetGender, 0);
+    for (int i = 0; i < 50 && !slots[1]->IsOpened(); ++i) {
+        lobby::DrivePlayerInfoSlot(slots[1], &host, "test");
+        ui.Frame();
+    }
+    EXPECT_TRUE(peer.WaitDone());
+    Press("SendMail");
+    for (int i = 0; i < 50 && slots[1]; ++i) {
+        lobby::DrivePlayerInfoSlot(slots[1], &host, "test");
+        ui.Frame();
+    }
+    EXPECT_EQ(slots[1], nullptr);
+    EXPECT_EQ(mailed, "小舞");
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "PlayerInfoLayouts.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ChatLayouts.h"
+#include "PictureWriter.h"
+
+namespace {
+
+constexpr int kPiX = 100, kPiY = 50, kPiW = 600, kPiH = 500;
+
+struct PlayerInfoPlace {
+    const char* name;
+    int x, y, w, h;  // inside the dialog window
+};
+
+constexpr PlayerInfoPlace kPiPlaces[] = {
+    {"close", 560, 8, 30, 22},          {"Confirm", 420, 462, 80, 26},      {"Radar", 240, 462, 80, 26},
+    {"SendMail", 330, 462, 80, 26},     {"BuyOtherEquipedButton", 20, 462, 100, 26},
+    {"Showpet", 20, 300, 60, 22},       {"NoShowpet", 90, 300, 60, 22},     {"checkme", 20, 330, 60, 20},
+    {"checkcouple", 90, 330, 60, 20},   {"hechengshu", 130, 462, 100, 26},  {"CohabitInfo", 510, 462, 80, 26},
+    {"ok", 60, 190, 70, 24},            {"cancel", 150, 190, 70, 24},       {"bagClose", 230, 6, 30, 20},
+};
+
+std::string PiHead() { return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n"; }
+
+std::string PiLabel(const std::string& name, int x, int y, int w, const std::string& text = "") {
+    return LayoutElement("Label", name, x, y, w, 18, "color=\"FFFFFFFF\" labeltext=\"" + text + "\"");
+}
+
+std::string PiButton(const std::string& name, int x, int y, int w, int h, const std::string& caption,
+                     const char* kind = "Button") {
+    return LayoutElement(kind, name, x, y, w, h, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+}
+
+std::string PiPlaced(const std::string& name, const std::string& caption, const char* kind = "Button") {
+    for (const PlayerInfoPlace& p : kPiPlaces)
+        if (name == p.name) return PiButton(name, p.x, p.y, p.w, p.h, caption, kind);
+    return std::string();
+}
+
+std::string PiBar(const std::string& name, int x, int y, int w) {
+    return LayoutElement("ProgressBar", name, x, y, w, 12,
+                         "forename=\"bar.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"");
+}
+
+std::string PiPicture(const std::string& name, int x, int y, int w, int h, const char* picture) {
+    return LayoutElement("Window", name, x, y, w, h, std::string("background=\"") + picture + "\"");
+}
+
+// The statistics page: one row per label with its caption, bars beside the rates.
+std::string StatisticsPage() {
+    std::string body;
+    const struct {
+        const char* caption;
+        const char* name;
+        const char* bar;
+    } rows[] = {{"经验", "exp", "pro_exp"},          {"天使", "angelexp", "pro_angel"},
+                {"普通", "performance", nullptr},    {"劲舞团", "performanceau", nullptr},
+                {"胜率", "winrate", "pro_winrate"},  {"命中率", "hitrate", "pro_hitrate"},
+                {"Perfect", "perfectrate", "pro_perfectrate"}, {"Good", "goodrate", "pro_goodrate"},
+                {"Bad", "badrate", "pro_badrate"},   {"Miss", "missrate", "pro_missrate"},
+                {"段位", "duanwei", "pro_duanwei"},  {"家族", "familyname", nullptr},
+                {"亲密度", "intimate", nullptr},     {"幸运值", "luckvalue", nullptr}};
+    int y = 8;
+    for (const auto& r : rows) {
+        body += PiLabel(std::string(r.name) + "_cap", 10, y, 60, r.caption) + PiLabel(r.name, 70, y, 110);
+        if (r.bar) body += PiBar(r.bar, 185, y + 3, 120);
+        y += 20;
+    }
+    body += PiLabel("emblem", 320, 8, 100) + PiLabel("weeklyscore", 320, 28, 100) + PiLabel("SendNum", 320, 48, 100) +
+            PiLabel("zaixiantime", 320, 68, 100) + PiLabel("minidancertime", 320, 88, 100) + PiBar("pro_weight", 320, 112, 100);
+    for (int i = 1; i <= 24; ++i) body += PiPicture("lucky" + std::to_string(i), 320 + (i - 1) % 12 * 9, 130 + (i - 1) / 12 * 10, 8, 8, "star.an");
+    for (int i = 1; i <= 10; ++i) body += PiPicture("zhimingdu" + std::to_string(i), 320 + (i - 1) * 11, 156, 10, 10, "empty.an");
+    body += PiPicture("mvp", 440, 8, 40, 40, "empty.an");
+    const char* edits[] = {"age_edit", "city_edit", "IM_edit", "constellation_edit"};
+    const char* captions[] = {"年龄", "城市", "IM", "星座"};
+    for (int i = 0; i < 4; ++i)
+        body += PiLabel(std::string(edits[i]) + "_cap", 320, 176 + i * 22, 40, captions[i]) +
+                LayoutElement("EditBox", edits[i], 360, 176 + i * 22, 100, 18, "color=\"FFFFFFFF\" limittext=\"12\"");
+    return body;
+}
+
+// The honours page: only its links to the certificate, bangle and VIP dialogs so far.
+std::string HonourPage() {
+    return PiLabel("page1_empty", 20, 20, 200, "成就") + PiButton("BtnCertificateDlg", 20, 60, 90, 22, "情侣证书") +
+           PiButton("BtnBangleDlg", 120, 60, 90, 22, "手镯") + PiButton("BtnVipSystem", 220, 60, 90, 22, "VIP") +
+           LayoutElement("Window", "playerHonour", 20, 100, 200, 100, "background=\"panel.an\"",
+                         PiButton("Btn_HonourClose", 170, 4, 26, 20, "X"));
+}
+
+std::string MainLayout() {
+    std::string header = PiLabel("couplename", 170, 10, 120) + PiLabel("couplelevel", 170, 30, 90) +
+                         PiLabel("chenghao", 170, 50, 120) + PiLabel("name", 300, 10, 120) + PiLabel("level", 300, 30, 90) +
+                         PiLabel("couplechenghao", 300, 50, 120) + PiPicture("levelEmblem", 262, 30, 24, 16, "empty.an") +
+                         PiPicture("couplelevelEmblem", 392, 30, 24, 16, "empty.an") +
+                         PiPicture("PlayerTWT", 150, 10, 16, 16, "twt.an") + PiPicture("CoupleTWT", 420, 10, 16, 16, "twt.an") +
+                         PiPicture("LBAngelName", 440, 40, 60, 18, "empty.an") + PiPicture("LBAngelBadge", 505, 36, 24, 24, "empty.an") +
+                         PiButton("Angel", 535, 36, 50, 22, "认证") + PiButton("PlayerAngelButton", 440, 62, 60, 20, "天使") +
+                         LayoutElement("Window", "PlayerAngelWin", 150, 80, 300, 200, "background=\"panel.an\"",
+                                       PiButton("PlayerAngelClose", 260, 6, 30, 20, "X") + PiButton("PlayerAngelHelp", 10, 170, 60, 20, "帮助") +
+                                           PiPicture("AngelLove1", 20, 40, 100, 100, "empty.an") +
+                                           PiPicture("AngelLove2", 160, 40, 100, 100, "empty.an")) +
+                         LayoutElement("Window", "PlayerAngelInfo", 170, 100, 260, 160, "background=\"panel.an\"",
+                                       PiButton("PlayerAngelInfoClose", 220, 6, 30, 20, "X"));
+    std::string views = LayoutElement("AvtShow", "AvatarShow", 10, 70, 140, 220, "") +
+                        LayoutElement("AvtShow", "PetShow", 10, 200, 80, 90, "") + PiPicture("PetTipShow", 90, 200, 60, 90, "empty.an") +
+                        PiPlaced("Showpet", "显示伙伴") + PiPlaced("NoShowpet", "隐藏伙伴") + PiPlaced("checkme", "自己", "CheckBox") +
+                        PiPlaced("checkcouple", "伴侣", "CheckBox");
+    static const char* const kTabs[] = {"资料", "成就", "勋章", "星座", "师徒"};
+    std::string tabs;
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        tabs += PiButton("playerTabCheck" + n, i * 84, 0, 80, 22, kTabs[i], "CheckBox");
+        tabs += LayoutElement("Window", "playerTabWindow" + n, 0, 24, 420, 330, "background=\"page.an\"",
+                              i == 0 ? StatisticsPage() : i == 1 ? HonourPage() : PiLabel("page" + n + "_empty", 20, 20, 200, kTabs[i]));
+    }
+    std::string info = LayoutElement("Tab", "playerTab", 0, 0, 420, 360, "", tabs);
+    std::string bag;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        bag += LayoutElement("Window", "WinItem" + n, 10, 30 + i * 50, 240, 46, "background=\"row.an\"",
+                             PiLabel("ItemName" + n, 30, 4, 120) + PiLabel("CurPrice" + n, 30, 24, 100) +
+                                 PiButton("select" + n, 4, 4, 20, 20, "", "CheckBox") + PiButton("price" + n, 150, 22, 60, 20, "价格") +
+                                 LayoutElement("ComboButton", "price_list" + n, 150, 0, 80, 18,
+                                               "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"\" combonum=\"3\" interval=\"0\"") +
+                                 LayoutElement("AvtShow", "ItemShow" + n, 214, 2, 24, 40, ""));
+    }
+    bag += LayoutElement("ScrollBarV", "ItemScroll", 252, 30, 12, 150, "minrange=\"0\" maxrange=\"0\"");
+    bag += PiLabel("G_Total", 10, 186, 60) + PiLabel("M_Total", 10, 204, 60) + PiLabel("lblDiscountG", 80, 186, 60) +
+           PiLabel("lblDiscountM", 80, 204, 60) + PiLabel("G_count", 150, 186, 100) + PiLabel("M_count", 150, 204, 100) +
+           PiLabel("bulletin", 10, 6, 210) + PiPlaced("ok", "购买") + PiPlaced("cancel", "取消") + PiPlaced("bagClose", "X");
+    const std::string body =
+        PiPicture("DailogBg", 0, 0, kPiW, 70, "PlayerInformationDlg0_man.an") + PiPlaced("close", "X") + header + views +
+        LayoutElement("Window", "WinPlayerInfo", 170, 90, 420, 360, "", info) +
+        LayoutElement("Window", "PlayerShoppingBag", 170, 100, 270, 240, "background=\"panel.an\"", bag) +
+        PiPlaced("Confirm", "确定") + PiPlaced("Radar", "雷达") + PiPlaced("SendMail", "短信") +
+        PiPlaced("BuyOtherEquipedButton", "购买服装") + PiPlaced("hechengshu", "合成") + PiPlaced("CohabitInfo", "小屋") +
+        PiButton("Dialog", 0, 0, 10, 10, "", "CheckBox") + PiButton("btn_ec", 460, 300, 60, 20, "图鉴") +
+        PiButton("OpenBill", 20, 360, 90, 18, "接受账单", "CheckBox") +
+        PiButton("OpenInvite", 20, 382, 90, 18, "接受邀请", "CheckBox") +
+        PiButton("OpenInfo", 20, 404, 90, 18, "公开资料", "CheckBox");
+    return PiHead() + LayoutElement("Window", "WinMainEffect", kPiX, kPiY, kPiW, kPiH, "background=\"panel.an\"", body) +
+           "</Screen>\n";
+}
+
+std::string PopLayout() {
+    std::string buttons;
+    const char* names[] = {"PopBtn_AccepterInfo", "PopBtn_FireAccepter"};
+    const char* captions[] = {"查看信息", "开除"};
+    for (int i = 0; i < 2; ++i) buttons += PiButton(names[i], 0, i * 20, 90, 20, captions[i]);
+    return PiHead() + LayoutElement("PopMenu", "Pop_Menu", 300, 200, 90, 40, "background=\"panel.an\"", buttons) +
+           "</Screen>\n";
+}
+
+}  // namespace
+
+std::vector<PlayerInfoFile> PlayerInfoLayouts() {
+    return {{"PlayerInformationDlg\\PlayerInformationDlg_man.xml", MainLayout()},
+            {"PlayerInformationDlg\\PopMenu.xml", PopLayout()}};
+}
+
+DemoPicSetPart PlayerInfoPictures(uint32_t firstPicture) {
+    DemoPicSetPart part;
+    auto add = [&](const std::string& animation, uint32_t w, uint32_t h, uint32_t argb) {
+        const uint32_t n = static_cast<uint32_t>(part.pictures.size());
+        const std::string file = "PlayerInformationDlg\\info" + std::to_string(n) + ".png";
+        part.files.push_back({"UI\\" + file, EncodePng(SolidPixels(w, h, argb), w, h)});
+        part.pictures.push_back(file);
+        std::string lower = animation;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        part.animations.push_back(PicSetAnimation{"playerinformationdlg\\" + lower, {PicSetFrame{firstPicture + n}}});
+    };
+    add("panel.an", 32, 32, 0xE8283850u);
+    add("page.an", 32, 32, 0xC0304060u);
+    add("row.an", 32, 16, 0xD0405070u);
+    add("button.an", 16, 16, 0xFF3070B0u);
+    add("bar.an", 16, 8, 0xFFE06090u);
+    add("barback.an", 16, 8, 0xFF202030u);
+    add("star.an", 8, 8, 0xFFF0D040u);
+    add("twt.an", 16, 16, 0xFF50C050u);
+    add("empty.an", 4, 4, 0x00000000u);
+    add("PlayerInformationDlg0_man.an", 64, 16, 0xFF6050A0u);
+    for (const char* icon : {"Playersun.an", "Playermoon.an", "Playerstar.an"}) add(icon, 10, 10, 0xFFF0C030u);
+    for (int level = 191; level <= 195; ++level) add("level_pic" + std::to_string(level) + ".an", 24, 16, 0xFFE0A040u);
+    return part;
+}
+
+PlayerInfoPoint PlayerInfoControlCentre(const std::string& name) {
+    for (const PlayerInfoPlace& p : kPiPlaces)
+        if (name == p.name) return {kPiX + p.x + p.w / 2, kPiY + p.y + p.h / 2};
+    return {0, 0};
+}
