@@ -11,3 +11,9 @@ bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen();
 void CHallSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { m_hall.OpenHaulResult(count, items); }
 
 int CHallSocialHost::SelectedListTab() const { return m_hall.GetListTab(); }
+
+bool CHallSocialHost::MailDialogOpen() const { return m_hall.ItemDialogs().IsOpen(CItemDialogSet::MAIL); }
+
+void CHallSocialHost::OpenMail(const std::string& receiver) { m_hall.ItemDialogs().OpenMail(receiver); }
+
+void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }

@@ -17,6 +17,9 @@ public:
     void OpenBossDialog() override;
     bool AnyDialogOpen() const override;
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
+    bool MailDialogOpen() const override;
+    void OpenMail(const std::string& receiver) override;
+    void OpenBabyInfo() override;
 
 private:
     CStateCommunityHall& m_hall;

@@ -360,6 +360,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pTreasureDlg);
     HallDelete(m_pCarnieDlg);
     HallDelete(m_pRiskResultDlg);
+    m_itemDialogs.Clear();
 }
 
 void CStateCommunityHall::Leave() {
@@ -402,6 +403,7 @@ void CStateCommunityHall::Render() {
 }
 
 void CStateCommunityHall::DriveDialogs() {
+    m_itemDialogs.Drive();
     HallDrive(m_pBossDlg);
     HallDrive(m_pRiskResultDlg);
     if (m_pEventsDlg) {
@@ -636,6 +638,7 @@ void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
         msg.Clear();
         dialog->OnMessage(msg);
     }
+    m_itemDialogs.Offer(msg);
 }
 
 void CStateCommunityHall::OnMessage(CMsg& msg) {
