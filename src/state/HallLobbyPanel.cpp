@@ -111,6 +111,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
     BindClick("3dentermyhouse", this, &CStateCommunityHall::OnEnterMyHouseClick);
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
+    for (const char* mail : {"NotesButton", "NotesButtonFlash"})
+        BindClick(mail, this, &CStateCommunityHall::OnMailButtonClick);
     BindClick("returnlubbysel", this, &CStateCommunityHall::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
     BindClick("help", this, &CStateCommunityHall::OnHelpClick);
@@ -442,3 +444,10 @@ void CStateCommunityHall::LeaveLobbyFor(int state, int sound, const char* text) 
 }
 
 void CStateCommunityHall::RunPetServices() { m_petChatter.RunOnScreen(plat::timeGetTime()); }
+
+void CStateCommunityHall::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || m_itemDialogs.IsOpen(CItemDialogSet::MAIL)) return;
+    HideControl("NotesButtonFlash");
+    DisableControl("NotesButtonFlash");
+    m_itemDialogs.OpenMail(std::string());
+}

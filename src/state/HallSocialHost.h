@@ -21,6 +21,9 @@ public:
     bool AnyDialogOpen() const override;
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
     void OpenPlayerInfo(const std::string& name, uint8_t gender) override;
+    bool MailDialogOpen() const override;
+    void OpenMail(const std::string& receiver) override;
+    void OpenBabyInfo() override;
 
 private:
     CStateCommunityHall& m_hall;

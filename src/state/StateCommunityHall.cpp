@@ -363,6 +363,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pCarnieDlg);
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
+    m_itemDialogs.Clear();
 }
 
 void CStateCommunityHall::Leave() {
@@ -406,6 +407,7 @@ void CStateCommunityHall::Render() {
 
 void CStateCommunityHall::DriveDialogs() {
     lobby::DrivePlayerInfoSlot(m_pPlayerInfoDlg, m_pSocialHost.get(), "CStateCommunityHall::ProcessPlayerInfo");
+    m_itemDialogs.Drive();
     HallDrive(m_pBossDlg);
     HallDrive(m_pRiskResultDlg);
     if (m_pEventsDlg) {
@@ -644,6 +646,7 @@ void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
         msg.Clear();
         dialog->OnMessage(msg);
     }
+    m_itemDialogs.Offer(msg);
 }
 
 void CStateCommunityHall::OnMessage(CMsg& msg) {

@@ -14,6 +14,7 @@
 
 #include "data/RoomList.h"
 #include "data/RoomSearch.h"
+#include "dialog/global/ItemDialogSet.h"
 #include "state/HallPetChatter.h"
 #include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
@@ -119,6 +120,8 @@ public:
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]);
     // One dialog at a time shares the dialog layer.
     bool AnyHallDialogOpen() const;
+    // The mail, pet child and certificate dialogs, opened from the panel, menus and replies.
+    CItemDialogSet& ItemDialogs() { return m_itemDialogs; }
 
     void Prepare() override;
     void Initialize() override;
@@ -291,6 +294,7 @@ private:
     void OnShortcutMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnShortcutDown(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnHallButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void RestartEffect(const std::string& name);
     void StopEffect(const std::string& name);
     bool EffectPaused(const std::string& name) const;
@@ -349,6 +353,7 @@ private:
     CQuickEnterDlg* m_pQuickEnterDlg = nullptr;
     CRoomInFormationDlg* m_pRoomInfoDlg = nullptr;
     CDlgBase* m_pPlayerInfoDlg = nullptr;
+    CItemDialogSet m_itemDialogs;
 
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;

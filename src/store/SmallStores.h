@@ -29,13 +29,28 @@ private:
     std::vector<std::string> m_names;
 };
 
+// A mail: the header the mailbox list carries (6001) and the content read when it is opened
+// (6003). `value` is the attachment's item id, 2147483647 for none.
 struct CMailHeader {
+    static constexpr uint32_t NO_ATTACHMENT = 2147483647;
+
     int32_t mailId = -1;
     char sender[17] = {};
     char text1[41] = {};
     char text2[422] = {};
     uint8_t read = 0;
     uint32_t value = 0;
+    // The content, valid once `contentLoaded` is set.
+    char body[401] = {};
+    uint8_t contentLoaded = 0;
+    uint16_t extraValue = 0;
+    char extraText[21] = {};
+    char attachName[51] = {};
+    uint16_t attachLevel = 0;
+    uint8_t extraByte = 0;
+    uint8_t kind = 0;
+
+    bool HasAttachment() const { return value != NO_ATTACHMENT; }
 };
 
 class CMailStore {

@@ -108,6 +108,32 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (const std::string& name : DemoHaulPictures()) set.Add(name, 48);
         return set.Take();
     }
+    if (lowerSet == "maildlg\\" || lowerSet == "baby\\" || lowerSet == "certificatedlg\\") {
+        // The mail, pet child and certificate dialogs: panels, buttons, boxes and their own pictures.
+        static const char* const kFolders[] = {"MailDlg\\", "Baby\\", "CertificateDlg\\"};
+        const int which = lowerSet == "maildlg\\" ? 0 : lowerSet == "baby\\" ? 1 : 2;
+        DemoDialogSet set(kFolders[which], firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0203050u, 300, 260);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("edit.an", 0xFFF0F0F0u, 40, 16);
+        set.AddColour("mark.an", 0xFFE0A030u, 12, 12);
+        if (which == 0) {
+            set.AddColour("paper.an", 0xFFF4E4C8u, 360, 220);
+            set.Add("maildlg26.an", 20, 6);
+            set.Add("maildlg27.an", 20, 6);
+        } else if (which == 1) {
+            set.AddColour("bar.an", 0xFF50C050u, 100, 12);
+            set.AddColour("barback.an", 0xFF303030u, 100, 12);
+            set.AddColour("slot.an", 0xFF506080u, 44, 44);
+            set.Add("feedmale.an", 32);
+            set.Add("feedfemale.an", 32);
+        } else {
+            set.AddColour("bgkoreanwedding.an", 0xFFE8B0C0u, 200, 120);
+            for (int frame = 0; frame < 8; ++frame) set.Add("bear" + std::to_string(frame) + ".an", 120);
+        }
+        return set.Take();
+    }
     if (lowerSet == "minigame\\") {
         DemoDialogSet set("MiniGame\\", firstPicture);
         set.SetLower(lowerSet);

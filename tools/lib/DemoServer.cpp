@@ -128,6 +128,7 @@ struct CDemoServer::Impl {
         session.EnableInvitations(options.invitations);
         session.EnableWorldBoss(options.worldBoss);
         session.EnablePetHaul(options.petHaul);
+        session.EnableMailbox(options.mailbox);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

@@ -36,6 +36,8 @@ public:
         bool worldBoss = false;
         // Entering a room, the player hears the pet's haul, which opens its result dialog.
         bool petHaul = false;
+        // The mailbox holds a welcome with a gift, an unpaid bill and a note on letter paper.
+        bool mailbox = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

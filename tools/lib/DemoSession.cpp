@@ -243,7 +243,6 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4014, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
     {4106, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
-    {6000, Phase::InChannel, false, nullptr},   // mailbox
     {7589, Phase::InChannel, false, nullptr},   // family shop
     {12100, Phase::InChannel, false, nullptr},  // rank tasks
     {12102, Phase::InChannel, false, nullptr},  // daily tasks
@@ -276,6 +275,7 @@ std::vector<uint16_t> CDemoSession::RequestIds() {
     std::vector<uint16_t> ids;
     for (const Route& route : s_routes) ids.push_back(route.id);
     for (uint16_t id : CDemoSocial::RequestIds()) ids.push_back(id);
+    for (uint16_t id : CDemoMail::RequestIds()) ids.push_back(id);
     return ids;
 }
 
@@ -290,7 +290,7 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::vector<plat::CMsg> answers;
         std::string problem;
         msg.Clear();
-        if (m_social.Handle(msg, answers, problem)) {
+        if (m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
             return problem.empty() ? answers : std::vector<plat::CMsg>();
         }
@@ -372,6 +372,7 @@ plat::CMsg CDemoSession::AcceptLogin(const std::string& account, uint16_t versio
     m_pendingAccount.clear();
     m_nickname = CutGbk(account, 16);
     m_social.SetOwnName(m_nickname);
+    m_mail.SetOwnName(m_nickname);
     ack.version2 = version2;
     ack.nickname = m_nickname;
     ack.gender = m_world.ownGender;

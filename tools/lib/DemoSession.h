@@ -18,6 +18,7 @@
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
+#include "DemoMail.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
@@ -75,6 +76,10 @@ public:
     void EnableWorldBoss(bool on) { m_dialogs.EnableWorldBoss(on); }
     // Entering a room, the player hears the pet's haul.
     void EnablePetHaul(bool on) { m_bPetHaul = on; }
+    // The mailbox holds three mails (else it is empty).
+    void EnableMailbox(bool on) {
+        if (on) m_mail.Fill();
+    }
 
 private:
     struct Request;
@@ -178,6 +183,7 @@ private:
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;
     CDemoSocial m_social;
+    CDemoMail m_mail;
     CDemoContest m_contest;
     CDemoMatchRoom m_matchRoom;
     CDemoMatchPlay m_matchPlay;

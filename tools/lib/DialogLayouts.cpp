@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "ItemDialogLayouts.h"
+
 namespace {
 
 constexpr int kButtonW = 80, kButtonH = 24;
@@ -310,7 +312,7 @@ LayoutPoint NoticeButtonCentre(const std::string& name) {
 }
 
 std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
-    return {{"logindlg\\NoticeDlg.xml", NoticeLayout()},
+    std::vector<std::pair<std::string, std::string>> layouts = {{"logindlg\\NoticeDlg.xml", NoticeLayout()},
             {"logindlg\\QiutDlg.xml", QuitLayout()},
             {"logindlg\\FangChenMiDlg.xml", Layer11Layout()},
             {"ActiveDegree\\ActiveDegree.xml", ActivityLayout()},
@@ -322,4 +324,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"virus\\virusDlg.xml", VirusLayout()},
             {"angel\\carnie.xml", CarnieLayout()},
             {"lobbydlg\\RiskResultDlg.xml", RiskResultLayout()}};
+    for (auto& layout : ItemDialogLayouts()) layouts.push_back(std::move(layout));
+    return layouts;
 }

@@ -2,7 +2,7 @@
 //
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
 //                     [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]
-//                     [--world-boss] [--pet-haul]
+//                     [--world-boss] [--pet-haul] [--mailbox]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -23,13 +23,14 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
                  "       [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts] [--world-boss]\n"
-                 "       [--pet-haul]\n"
+                 "       [--pet-haul] [--mailbox]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
                  "  --arrow-gifts: the arrow room's song ends with a red-envelope round.\n"
                  "  --invitations: the visitor invites the player into his house and onto his stage.\n"
                  "  --world-boss: the first arrival in the hall hears the world boss (its notice opens).\n"
                  "  --pet-haul: entering a room, the player hears the pet's haul (its result dialog opens).\n"
+                 "  --mailbox: the mailbox holds three mails (a gift, an unpaid bill, a note).\n"
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }
 
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--pet-haul") {
             options.petHaul = true;
+            continue;
+        }
+        if (arg == "--mailbox") {
+            options.mailbox = true;
             continue;
         }
         if (i + 1 >= argc) {

@@ -24,6 +24,7 @@
 #include "data/RoomInfo.h"
 #include "data/WebRadio.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/MailDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
@@ -77,6 +78,7 @@ CStateLobby::CStateLobby() {
     m_dwLastMailboxRequest = plat::timeGetTime();
     CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
                                                                 DLG_ACTIVITY, "CStateLobby::OnPlayerListMenu");
+    hooks.openMail = [this](const std::string& receiver) { OpenMailDialog(receiver); };
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
@@ -164,6 +166,7 @@ void CStateLobby::FindControls() {
         LobbyHoverOnly(hover);
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
+    for (const char* mail : {"NotesButton", "NotesButtonFlash"}) BindClick(mail, this, &CStateLobby::OnMailButtonClick);
     BindClick("returnlubbysel", this, &CStateLobby::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
     for (const char* label : {"charname", "charlevel", "charscore", "charM", "charG", "charP", "charrank", "charwinrate",
@@ -557,4 +560,16 @@ void CStateLobby::OnMessage(CMsg& msg) {
         m_pSocial->OnMessage(msg);
     }
     OfferToDialogs(msg);
+}
+
+void CStateLobby::OpenMailDialog(const std::string& receiver) {
+    OpenDialog(DLG_MAIL, nullptr);
+    OpenDialog(DLG_MAIL, NewMailDlg(receiver));
+}
+
+void CStateLobby::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || m_dialogs[DLG_MAIL]) return;
+    HideControl("NotesButtonFlash");
+    DisableControl("NotesButtonFlash");
+    OpenMailDialog(std::string());
 }

@@ -20,6 +20,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/MailDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "platform/core/Time.h"
@@ -55,6 +56,7 @@ CStateMatchLobby::CStateMatchLobby() {
     m_dwLastMailboxRequest = plat::timeGetTime();
     CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
                                                                 DLG_EVENTS, "CStateMatchLobby::OnMenuInfo");
+    hooks.openMail = [this](const std::string& receiver) { OpenMailDialog(receiver); };
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
@@ -132,6 +134,7 @@ void CStateMatchLobby::FindControls() {
     ShowControl("AllUserList", true);
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
+    for (const char* mail : {"NotesButton", "NotesButtonFlash"}) BindClick(mail, this, &CStateMatchLobby::OnMailButtonClick);
     ShowControl("PartnerButton", server == SERVER_PARTNER);
     BindClick("returnlubbysel", this, &CStateMatchLobby::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
@@ -409,4 +412,16 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
         m_pSocial->OnMessage(msg);
     }
     OfferToDialogs(msg);
+}
+
+void CStateMatchLobby::OpenMailDialog(const std::string& receiver) {
+    OpenDialog(DLG_MAIL, nullptr);
+    OpenDialog(DLG_MAIL, NewMailDlg(receiver));
+}
+
+void CStateMatchLobby::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK || m_dialogs[DLG_MAIL]) return;
+    HideControl("NotesButtonFlash");
+    DisableControl("NotesButtonFlash");
+    OpenMailDialog(std::string());
 }

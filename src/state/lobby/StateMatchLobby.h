@@ -77,6 +77,9 @@ public:
     void OnSignUpClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnListTabButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The mailbox replaces an open one; a receiver opens its send window to that player.
+    void OpenMailDialog(const std::string& receiver);
     void OnCloseTransitionEnd(CUIEffect* effect);
     void OnPlayerListClick(Ctl2D::CCtlElement* list, int32_t row);
     void OnChatListClick(Ctl2D::CCtlElement* list, int32_t row);

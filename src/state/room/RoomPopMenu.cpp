@@ -16,6 +16,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/MailDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Gbk.h"
 #include "scene/AvatarActor.h"
@@ -240,6 +241,7 @@ CSocialReplies& CStateRoom::MenuSocial() {
         hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
             OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
         };
+        hooks.openMail = [this](const std::string& receiver) { OpenMailTo(receiver); };
         m_pMenuSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
         m_pMenuSocial = std::make_unique<CSocialReplies>(*m_pMenuSocialHost);
     }
@@ -368,15 +370,17 @@ void CStateRoom::OnPlayerMenuButton(uint32_t code, Ctl2D::CCtlElement* source, u
     }
     case MENU_ADD_FRIEND: return room_menu::SendNamed(room_menu::MSG_FRIEND_ADD_REQ, m_popTargetName);
     case MENU_DEL_FRIEND: return room_menu::SendNamed(room_menu::MSG_FRIEND_DEL_REQ, m_popTargetName);
-    case MENU_SEND_MAIL:
-        // The mail dialog takes the receiver once it exists in this program.
-        DeleteDialog(DLG_MAIL);
-        OpenRoomDialog(DLG_MAIL);
-        return;
+    case MENU_SEND_MAIL: return OpenMailTo(m_popTargetName);
     case MENU_ADD_BLACKLIST: return MenuSocial().friends.ConfirmAddBlacklist(m_popTargetName);
     case MENU_DEL_BLACKLIST: return MenuSocial().friends.ConfirmDelBlacklist(m_popTargetName);
     case MENU_INTER_MOTION: OnInterMotionButton(); return;
     case MENU_CERTIFICATE:
+        // The certificate shown is the picked player's.
+        if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+            const CPlayerInfo* target = players->FindPlayer(m_popTargetName.c_str());
+            players->certificateName = m_popTargetName;
+            players->certificateKind = target ? target->gender : -1;
+        }
         if (CDlgResult* result = CDlgResult::Instance()) result->m_nResult = CERTIFICATE_RESULT_CODE;
         OpenRoomDialog(DLG_CERTIFICATE);
         return;
@@ -397,4 +401,10 @@ void CStateRoom::ShowPetActionMenu() {
     if (!room || place < 0 || place >= SEATS || !room->seatPlayers[place]) return;
     const CPlayerInfo& record = *room->seatPlayers[place];
     if (CRoomPetMenu::MayOpen(record.name, record.currentPet != nullptr)) m_petMenu.Open();
+}
+
+void CStateRoom::OpenMailTo(const std::string& receiver) {
+    DeleteDialog(DLG_MAIL);
+    OpenRoomDialog(DLG_MAIL);
+    if (auto* mail = dynamic_cast<CMailDlg*>(m_dialogs[DLG_MAIL])) mail->SetReceiver(receiver.c_str());
 }

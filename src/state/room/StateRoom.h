@@ -363,6 +363,8 @@ public:
     void ShowPetActionMenu();
     void BuildPlayerMenu(const std::string& name);
     void OnPlayerMenuButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // A new mail dialog in the mail slot, writing to `receiver` (the mailbox when empty).
+    void OpenMailTo(const std::string& receiver);
     const std::string& GetPopTargetName() const { return m_popTargetName; }
     Ctl2D::CCtlBase* GetPlayerMenuButton(MenuEntry entry) const { return m_menuButtons[entry]; }
     CRoomPetMenu& PetMenu() { return m_petMenu; }

@@ -1,0 +1,71 @@
+#include "dialog/global/ItemDialogSet.h"
+
+#include "DlgBase.h"
+#include "data/PlayerMgr.h"
+#include "dialog/global/BabyInfoDlg.h"
+#include "dialog/global/CertificateDlg.h"
+#include "dialog/global/MailDlg.h"
+
+void CItemDialogSet::Replace(Which which, CDlgBase* dialog) {
+    delete m_dialogs[which];
+    m_dialogs[which] = dialog;
+}
+
+void CItemDialogSet::OpenMail(const std::string& receiver) {
+    // The open mailbox goes before the new one is made.
+    Replace(MAIL, nullptr);
+    m_dialogs[MAIL] = NewMailDlg(receiver);
+}
+
+void CItemDialogSet::OpenBabyInfo() {
+    if (!m_dialogs[BABY_INFO]) m_dialogs[BABY_INFO] = new CBabyInfoDlg();
+}
+
+void CItemDialogSet::OpenCertificate(const std::string& name, int32_t gender) {
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+        players->certificateName = name;
+        players->certificateKind = gender;
+    }
+    Replace(CERTIFICATE, new CCertificateDlg());
+}
+
+void CItemDialogSet::Drive() {
+    for (CDlgBase*& dialog : m_dialogs) {
+        if (!dialog) continue;
+        dialog->Process();
+        if (dialog->IsClosed()) {
+            delete dialog;
+            dialog = nullptr;
+        }
+    }
+}
+
+void CItemDialogSet::Offer(plat::CMsg& msg) {
+    for (CDlgBase* dialog : m_dialogs) {
+        if (!dialog) continue;
+        msg.Clear();
+        dialog->OnMessage(msg);
+    }
+}
+
+void CItemDialogSet::Clear() {
+    for (CDlgBase*& dialog : m_dialogs) {
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+bool CItemDialogSet::RequestClose() {
+    for (CDlgBase* dialog : m_dialogs) {
+        if (!dialog) continue;
+        dialog->RequestClose();
+        return true;
+    }
+    return false;
+}
+
+bool CItemDialogSet::AnyOpen() const {
+    for (const CDlgBase* dialog : m_dialogs)
+        if (dialog) return true;
+    return false;
+}

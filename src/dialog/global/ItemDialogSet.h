@@ -1,0 +1,40 @@
+// The mail, pet child and couple certificate dialogs of a screen that opens them alike from its
+// buttons, pop-up menus and replies: each is created on demand, driven every frame, offered every
+// server message and deleted once it has closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/net/Msg.h"
+
+class CDlgBase;
+
+class CItemDialogSet {
+public:
+    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, COUNT = 3 };
+
+    CItemDialogSet() = default;
+    ~CItemDialogSet() { Clear(); }
+    CItemDialogSet(const CItemDialogSet&) = delete;
+    CItemDialogSet& operator=(const CItemDialogSet&) = delete;
+
+    // A new mailbox replaces an open one; a receiver opens its send window to that player.
+    void OpenMail(const std::string& receiver);
+    void OpenBabyInfo();
+    // The certificate of the named player (`gender` 0 or 1; anything else asks for nothing).
+    void OpenCertificate(const std::string& name, int32_t gender);
+    void Drive();
+    void Offer(plat::CMsg& msg);
+    void Clear();
+    // Asks the first open dialog to close; false when none is open.
+    bool RequestClose();
+    bool IsOpen(Which which) const { return m_dialogs[which] != nullptr; }
+    bool AnyOpen() const;
+    CDlgBase* Get(Which which) const { return m_dialogs[which]; }
+
+private:
+    void Replace(Which which, CDlgBase* dialog);
+
+    CDlgBase* m_dialogs[COUNT] = {};
+};

@@ -1,0 +1,301 @@
+// The mail dialog's send window and its answers to the mails that carry a request: bills,
+// relationship applications, break-up notices and ring changes.
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlListCtrl.h"
+#include "ItemExpiryMgr.h"
+#include "MsgHelpers.h"
+#include "chat/WordFilter.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/DialogControls.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/global/BannerPost.h"
+#include "dialog/global/MailDlg.h"
+#include "dialog/global/SecurityPassword.h"
+#include "store/SmallStores.h"
+#include "system/NameList.h"
+
+namespace {
+
+constexpr uint32_t kMailSendFriendColour = 0xff7a000e;
+constexpr uint8_t kMailSendBill = 200;
+constexpr uint8_t kMailSendRefusedBill = 201;
+constexpr uint8_t kMailSendPaidBill = 202;
+constexpr uint8_t kMailSendBreakUp = 99;
+constexpr uint8_t kMailSendFirstRing = 120;
+// The slot of the in-use item of kind 14 (letter paper) among the record's in-use slots.
+constexpr int kMailSendPaperSlot = 13;
+
+std::string MailSendText(const char* name) {
+    const auto* edit = dynamic_cast<const Ctl2D::CCtlEdit*>(FindControl(name));
+    return edit ? edit->GetText() : std::string();
+}
+
+void MailSendSetText(const char* name, const std::string& text) {
+    if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name))) edit->SetText(text.c_str());
+}
+
+void MailSendUncheckFriend() {
+    if (auto* button = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("Friend"))) button->SetChecked(false);
+}
+
+const CPlayerInfo* MailSendOwn() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    return players ? players->GetOwnPlayer() : nullptr;
+}
+
+std::string MailSendFormat(const char* format, const std::string& name) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    return text;
+}
+
+}  // namespace
+
+uint8_t CMailDlg::PaperOfItem(int32_t itemId) {
+    static constexpr int32_t kPapers[] = {100729, 100730, 100731, 100732, 100733, 100759, 100761, 100763,
+                                          100765, 100767, 100769, 100771, 100773, 100886, 100885, 100974};
+    for (size_t i = 0; i < std::size(kPapers); ++i)
+        if (kPapers[i] == itemId) return static_cast<uint8_t>(i + 1);
+    return 0;
+}
+
+std::string CMailDlg::RequesterName(const std::string& title, const char* suffix) {
+    const size_t at = title.find(suffix);
+    return at == std::string::npos ? title : title.substr(0, at);
+}
+
+void CMailDlg::FillFriendList() {
+    if (!m_pFriends) return;
+    m_pFriends->DeleteAllItems();
+    const CNameList* names = CNameList::Instance();
+    if (!names) return;
+    for (const std::string& name : names->m_names) {
+        const int32_t row = m_pFriends->AddItem(name.c_str());
+        m_pFriends->SetItemColor(row, 0, kMailSendFriendColour);
+        m_pFriends->SetItemBold(row, 0, true);
+    }
+}
+
+void CMailDlg::LookUpLetterPaper() {
+    m_nLetterPaper = 0;
+    const CItemExpiryMgr* owned = CItemExpiryMgr::Instance();
+    const CPlayerInfo* own = MailSendOwn();
+    if (!own || !owned || (owned->m_records.empty() && owned->m_permanentIds.empty())) return;
+    m_nLetterPaper = PaperOfItem(own->useSlots[kMailSendPaperSlot].itemId);
+}
+
+void CMailDlg::OpenSendWindow(bool showPaper) {
+    EnableControl("WinSendMail", true);
+    ShowControl("WinSendMail", true);
+    EnableControl("WinMailList", false);
+    LookUpLetterPaper();
+    for (int k = 0; k < PAPERS; ++k) ShowControl("NewMailBG" + std::to_string(k), showPaper && k == m_nLetterPaper);
+}
+
+void CMailDlg::OnNewMail(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    OpenSendWindow(true);
+    ShowControl("Friend", true);
+    EnableControl("EditMailAddress", true);
+}
+
+void CMailDlg::OnReply(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code) || !m_pList) return;
+    const int32_t row = m_pList->GetCurSel();
+    std::string sender;
+    if (row < 0 || !m_pList->GetItemText(row, 1, sender)) return;
+    OpenSendWindow(true);
+    MailSendSetText("EditMailAddress", sender);
+}
+
+void CMailDlg::CloseSendWindow(bool hideFriendFrame) {
+    EnableControl("WinSendMail", false);
+    ShowControl("WinSendMail", false);
+    EnableControl("WinMailList", true);
+    if (hideFriendFrame) ShowControl("WinMap1", false);
+    MailSendUncheckFriend();
+    if (m_pFriends) {
+        m_pFriends->Show(false);
+        m_pFriends->Enable(false);
+    }
+    for (const char* edit : {"EditMailAddress", "EditMailTitle", "EditMailText"}) MailSendSetText(edit, "");
+}
+
+void CMailDlg::OnCloseSend(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (IsPress(code)) CloseSendWindow(true);
+}
+
+void CMailDlg::OnFriendToggle(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code) || !m_pFriends) return;
+    if (m_pFriends->IsShown() && !m_pFriends->IsDisabled()) {
+        m_pFriends->Show(false);
+        m_pFriends->Enable(false);
+        ShowControl("WinMap1", false);
+        return;
+    }
+    ShowControl("WinMap1", true);
+    m_pFriends->Enable(true);
+    m_pFriends->Show(true);
+}
+
+void CMailDlg::OnFriendPick(Ctl2D::CCtlElement*, int32_t row) {
+    std::string name;
+    if (!m_pFriends || !m_pFriends->GetItemText(row, 0, name)) return;
+    MailSendSetText("EditMailAddress", name);
+    m_pFriends->Enable(false);
+    m_pFriends->Show(false);
+    MailSendUncheckFriend();
+    ShowControl("WinMap1", false);
+}
+
+void CMailDlg::OnSendMail(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    const std::string receiver = MailSendText("EditMailAddress");
+    const std::string title = MailSendText("EditMailTitle");
+    if (receiver.empty()) return (void)OpenNoticeBox(1, "收件人不能为空");
+    const CWordFilter filter;
+    if (filter.FilterText(title.c_str()) != title) return (void)OpenNoticeBox(1, "邮件主题包含非法字符，请重新输入");
+    const std::string body = filter.FilterText(MailSendText("EditMailText").c_str());
+    MailSendUncheckFriend();
+    ShowControl("WinMap1", false);
+    if (m_pFriends) m_pFriends->Show(false);
+    plat::CMsg request(MSG_MAIL_SEND_REQ);
+    request << receiver << title << body << static_cast<uint32_t>(m_nLetterPaper == 0 ? 0 : m_nLetterPaper + 2);
+    SendToServer(request, 1);
+    SendToServer(plat::CMsg(MSG_USER_INFO_REQ), 1);
+}
+
+void CMailDlg::OnSendAck(plat::CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return;
+    switch (result) {
+    case 0:
+        OpenNoticeBox(1, "邮件已发送");
+        return CloseSendWindow(false);
+    case 1: OpenNoticeBox(1, "邮件发送失败,收件人昵称不正确"); return;
+    case 2: OpenNoticeBox(1, "信件Title或内容过长"); return;
+    case 4: OpenNoticeBox(1, "发送失败，对方信箱已满"); return;
+    case -1: OpenNoticeBox(1, "非族长不能使用此功能"); return;
+    default: return;
+    }
+}
+
+// --- answers to request mails --------------------------------------------------------------------
+
+void CMailDlg::PrepareCoupleReply(const CMailHeader& mail, uint8_t decision) {
+    const CPlayerInfo* own = MailSendOwn();
+    m_prepared = plat::CMsg(MSG_COUPLE_REPLY_REQ);
+    m_prepared << uint8_t{1} << decision << RequesterName(mail.text1, "的情侣的宣言")
+               << static_cast<uint32_t>(mail.mailId) << mail.kind << (own ? own->profileByteB : uint8_t{0})
+               << uint32_t{0};
+}
+
+void CMailDlg::AskToSendPrepared(const std::string& text) {
+    CNoticeDlg* box = OpenNoticeBox(3, text);
+    if (box) box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnConfirmSend(answer); }));
+}
+
+void CMailDlg::OnConfirmSend(int answer) {
+    if (answer != CNoticeDlg::ANSWER_OK) {
+        m_nBillAction = BILL_NONE;
+        return;
+    }
+    SendToServer(m_prepared, 1);
+    EnableControl("WinMailList", false);
+}
+
+void CMailDlg::OnAccept(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    const CMailHeader* mail = SelectedRecord();
+    if (!mail) return;
+    const uint8_t kind = mail->kind;
+    if (kind == kMailSendBill) {
+        m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
+        m_prepared << static_cast<uint32_t>(mail->mailId) << uint8_t{1};
+        m_nBillAction = BILL_PAYING;
+        if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(m_prepared, 1);
+        return;
+    }
+    if (kind == 0 || kind == kMailSendBreakUp) return;
+    if (kind >= kMailSendFirstRing) {
+        m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
+        m_prepared << uint8_t{0} << static_cast<uint32_t>(kind - 20) << static_cast<uint32_t>(mail->mailId);
+        return AskToSendPrepared("确定要更换戒指吗？");
+    }
+    PrepareCoupleReply(*mail, 1);
+    AskToSendPrepared(MailSendFormat("确定要接受%s的请求吗？", RequesterName(mail->text1, "的情侣的宣言")));
+}
+
+void CMailDlg::OnRefuse(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    const CMailHeader* mail = SelectedRecord();
+    if (!mail) return;
+    const uint8_t kind = mail->kind;
+    if (kind == kMailSendBill) {
+        m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
+        m_prepared << static_cast<uint32_t>(mail->mailId) << uint8_t{0};
+        m_nBillAction = BILL_REFUSING;
+        return AskToSendPrepared("确定拒绝支付帐单吗？");
+    }
+    if (kind == kMailSendBreakUp) {
+        const std::string name = RequesterName(mail->text1, "的解除情侣请求");
+        const CPlayerInfo* own = MailSendOwn();
+        m_prepared = plat::CMsg(MSG_COUPLE_REPLY_REQ);
+        m_prepared << uint8_t{0} << name << (own ? own->coupleLevel : uint8_t{0})
+                   << (own ? own->profileByteB : uint8_t{0}) << uint32_t{0};
+        return AskToSendPrepared(MailSendFormat("确定要拒绝%s的请求吗？", name));
+    }
+    if (kind >= kMailSendFirstRing) {
+        m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
+        m_prepared << uint8_t{1} << static_cast<uint32_t>(kind - 20) << static_cast<uint32_t>(mail->mailId);
+        return AskToSendPrepared("拒绝更换戒指吗？");
+    }
+    if (kind == 0) return;
+    PrepareCoupleReply(*mail, 0);
+    AskToSendPrepared(MailSendFormat("确定要拒绝%s的请求吗？", RequesterName(mail->text1, "的情侣的宣言")));
+}
+
+void CMailDlg::OnBillPayAck(plat::CMsg& msg) {
+    EnableControl("WinMailList", true);
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return;
+    const bool paying = m_nBillAction == BILL_PAYING;
+    const bool refusing = m_nBillAction == BILL_REFUSING;
+    if (result == 0) {
+        int32_t fame = 0;
+        msg >> fame;
+        std::string text;
+        uint8_t kind = 0;
+        if (paying) {
+            text = "帐单支付成功";
+            if (!msg.IsBad() && fame > 0) text += "\n(本次购买使您获得" + std::to_string(fame) + "知名度)";
+            kind = kMailSendPaidBill;
+        } else if (refusing) {
+            text = "已拒绝该帐单";
+            kind = kMailSendRefusedBill;
+        }
+        if (!text.empty()) OpenNoticeBox(1, text);
+        if (CMailHeader* mail = SelectedRecord(); mail && kind != 0) {
+            mail->kind = kind;
+            EnableControl("Accept", false);
+            EnableControl("Refuse", false);
+        }
+    } else if (result == 3) {
+        if (paying) OpenNoticeBox(1, "对方邮箱已满，支付失败");
+        if (refusing) OpenNoticeBox(1, "对方邮箱已满，拒付失败");
+    } else if (result == 4) {
+        if (paying) OpenNoticeBox(1, "M币不足支付失败，请去Tolq商城进行充值");
+    } else if (paying || refusing) {
+        OpenNoticeBox(1, "数据库错误");
+    }
+    m_nBillAction = BILL_NONE;
+    SendToServer(plat::CMsg(MSG_USER_INFO_REQ), 1);
+}
