@@ -57,7 +57,9 @@ bool ReadPlayerDetailBody(plat::CMsg& msg, CPlayerInfo& r, PlayerDetailExtra& x,
     if (msg.IsBad()) return false;
     r.UpdateLevel();
     r.UpdateLevel3();
-    r.gamesTotal = r.winCount + r.lossCount + r.winCount2 + r.lossCount2;
+    // Counts as the server sends them: unsigned, summed without overflow.
+    r.gamesTotal = static_cast<int32_t>(static_cast<uint32_t>(r.winCount) + static_cast<uint32_t>(r.lossCount) +
+                                        static_cast<uint32_t>(r.winCount2) + static_cast<uint32_t>(r.lossCount2));
 
     msg >> r.baseParts[1] >> r.baseParts[2] >> r.baseParts[3] >> r.baseParts[5];
     std::fill(std::begin(r.wornItems), std::end(r.wornItems), CPlayerInfo::EMPTY_ID);

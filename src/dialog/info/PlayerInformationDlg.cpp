@@ -744,7 +744,7 @@ void CPlayerInformationDlg::StatsFill(CPlayerInfo* e) {
         SetControlPicture("zhimingdu" + std::to_string(i), std::string(kInfoFolder) + icon);
     }
     SetControlTipText("zhimingdulabel", "等级:" + std::to_string(e->fameLevel) + "(" + std::to_string(e->famePoints) +
-                                            ")，升级需:" + std::to_string(FameThreshold(e->fameLevel) - e->famePoints));
+                                            ")，升级需:" + std::to_string(int64_t{FameThreshold(e->fameLevel)} - e->famePoints));
     SetControlTipText("zmdlabel", " 云梭世界身份的象征，通过刷喇叭、花费M币、在线时间累积，高知名度能开启各种特色功能，使你成为知名人士");
     SetLabelText("minidancertime", InfoFormat("%lld 小时", e->miniDancerMinutes / 60));
     if (e->familyByteB) SetLabelText("familyname", e->familyName);
