@@ -17,6 +17,7 @@
 #include "chat/WordFilter.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 
 using namespace Ctl2D;
@@ -65,6 +66,10 @@ protected:
     CBabyInfoDlg* Open() {
         dialog = new CBabyInfoDlg();
         dialog->Process();
+        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) {
+            dialog->Process();
+            ui.Frame();
+        }
         return dialog;
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
@@ -83,7 +88,10 @@ protected:
         auto* bar = dynamic_cast<CCtlProgressBar*>(FindControl(name));
         return bar ? bar->GetPos() : -1;
     }
-    static std::string BoxText() { return Text("State-Label"); }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "";
+    }
 
     CPlayerMgr players;
     CBabyData babies;
@@ -200,6 +208,7 @@ TEST_F(BabyInfoDlgTest, ACareItemIsConfirmedSentAndItsAnswerNamesWhatItDid) {
     CCtlBase* slot = FindControl("check1");
     slot->Listeners<CTL_EVT_DBLCLICK>().Fire(slot, 0);
     EXPECT_EQ(BoxText(), "要给宝宝大宝使用体力丸吗？");
+    ui.Frame();
     Press("Dialog-OK");
     ui.Frame();
     plat::CMsg ack(CBabyInfoDlg::MSG_CARE_ACK);

@@ -12,6 +12,7 @@
 #include "chat/WordFilter.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "scene/DressTable.h"
 
@@ -115,6 +116,10 @@ protected:
         players.certificateKind = kind;
         dialog = new CCertificateDlg();
         dialog->Process();
+        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) {
+            dialog->Process();
+            ui.Frame();
+        }
         return dialog;
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
@@ -130,6 +135,10 @@ protected:
         return label ? label->GetText() : "<none>";
     }
     static CCtlEdit* Edit(const char* name) { return dynamic_cast<CCtlEdit*>(FindControl(name)); }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "";
+    }
 
     CPlayerMgr players;
     ScriptedPeer peer;
@@ -184,7 +193,7 @@ TEST_F(CertificateDlgTest, SavingSendsBothTextsMaskedAndAnEmptyOneOnlyLeavesEdit
     Press("CateAcceptBtn");
     EXPECT_TRUE(peer.WaitDone());
     Deliver(CertResult(CCertificateDlg::MSG_EDIT_ACK, 0));
-    EXPECT_EQ(Text("State-Label"), "修改成功");
+    EXPECT_EQ(BoxText(), "修改成功");
     EXPECT_EQ(Edit("CateEdtContent")->GetText(), "新的话");
 }
 
@@ -203,7 +212,7 @@ TEST_F(CertificateDlgTest, RefusalsAndADatabaseErrorOnSavingCloseTheDialog) {
         delete dialog;
         Open("阿乙", 0);
         Deliver(CertResult(c.id, c.result));
-        EXPECT_EQ(Text("State-Label"), c.text) << c.id << "/" << c.result;
+        EXPECT_EQ(BoxText(), c.text) << c.id << "/" << c.result;
         for (int i = 0; i < 40 && !dialog->IsClosed(); ++i) {
             dialog->Process();
             ui.Frame();

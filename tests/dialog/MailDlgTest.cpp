@@ -17,6 +17,7 @@
 #include "chat/WordFilter.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "store/SmallStores.h"
@@ -82,9 +83,11 @@ protected:
         CSecurityPassword::GetInstance()->Reset();
     }
 
+    // Built on the first frame, usable once its opening effects have run.
     CMailDlg* Open(const std::string& receiver = std::string()) {
         dialog = NewMailDlg(receiver);
         dialog->Process();
+        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) Frame();
         return dialog;
     }
     void Frame() {
@@ -111,6 +114,7 @@ protected:
     }
     // Answers the open question box and lets the answer reach its callbacks.
     void AnswerBox(const char* button) {
+        Frame();
         Press(button);
         Frame();
     }
@@ -129,7 +133,10 @@ protected:
         ASSERT_NE(edit, nullptr) << name;
         edit->SetText(text.c_str());
     }
-    static std::string BoxText() { return Text("State-Label"); }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "";
+    }
     static std::string Cell(const char* list, int32_t row, int32_t column) {
         auto* rows = dynamic_cast<CCtlListCtrl*>(FindControl(list));
         std::string text;
@@ -310,6 +317,7 @@ TEST_F(MailDlgTest, APetIsNamedBeforeItIsSavedAndTheNameGoesUnfiltered) {
     Type("Petname", "小白兔");
     Press("nameok");
     EXPECT_FALSE(Shown("namepet"));
+    ui.Mgr().CloseMessageBox();  // the wait box holds the screen until the answer
     EXPECT_TRUE(Enabled("WinMailList"));
     Deliver(Answer(CMailDlg::MSG_GIFT_SAVE_ACK, {41, 0}));
     EXPECT_TRUE(peer.WaitDone());
@@ -318,6 +326,7 @@ TEST_F(MailDlgTest, APetIsNamedBeforeItIsSavedAndTheNameGoesUnfiltered) {
 TEST_F(MailDlgTest, DeletingTheLastMailDisablesTheButtonFirstAndTheAnswerRemovesItsRow) {
     store.Put(MailHeader(51, "阿甲", "一"));
     peer.Expect(CMailDlg::MSG_MAIL_BOX_REQ);
+    peer.Expect(CMailDlg::MSG_MAIL_READ_REQ).U32(51);
     peer.Expect(CMailDlg::MSG_MAIL_DELETE_REQ).U32(51);
     Open();
     Pick("MailShowList", 0);
@@ -355,8 +364,6 @@ TEST_F(MailDlgTest, DeletingEverythingAsksAgainAndTheAnswerEmptiesTheStore) {
 TEST_F(MailDlgTest, APresetReceiverOpensTheSendWindowOnceWithoutPaper) {
     Open("阿乙");
     EXPECT_EQ(EditText("EditMailAddress"), "阿乙");
-    EXPECT_FALSE(Shown("WinSendMail"));
-    Frame();
     EXPECT_TRUE(Shown("WinSendMail"));
     EXPECT_FALSE(Enabled("WinMailList"));
     for (int k = 0; k < CMailDlg::PAPERS; ++k) EXPECT_FALSE(Shown("NewMailBG" + std::to_string(k))) << k;
@@ -415,6 +422,7 @@ TEST_F(MailDlgTest, SendingRefusesABannedTitleMasksTheBodyAndNamesThePaperKind) 
     }
     Deliver(Answer(CMailDlg::MSG_FAMILY_MAIL_ACK, {0}));
     EXPECT_EQ(BoxText(), "邮件已发送");
+    ui.Mgr().CloseMessageBox();
     EXPECT_FALSE(Shown("WinSendMail"));
     EXPECT_TRUE(Enabled("WinMailList"));
 }
@@ -471,6 +479,7 @@ TEST_F(MailDlgTest, RefusingABillAsksFirstAndCancelLeavesItUnpaid) {
     Deliver(Answer(CMailDlg::MSG_BILL_PAY_ACK, {3}));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "对方邮箱已满，拒付失败");
+    ui.Mgr().CloseMessageBox();
     EXPECT_TRUE(Enabled("WinMailList"));
     EXPECT_EQ(store.Find(72)->kind, 200);
 }

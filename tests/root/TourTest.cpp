@@ -665,6 +665,21 @@ TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
+// The mailbox from the hall's lobby panel (the server started with three mails): the list, the
+// welcome mail read and its gift saved, the bill shown with its answers, the dialog closed.
+TEST(Tour, TheMailTourReadsAMailAndSavesItsGift) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "mail.tour", log, 0, nullptr,
+                                   [](CDemoServer::Options& options) { options.mailbox = true; });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"mailbox", "mail-read", "gift-saved", "mail-bill", "mail-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The mailbox asked for the list, read two mails and saved the first one's gift.
+    for (const char* request : {"message 6000", "message 6002", "message 6012"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     TourGame game;
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");

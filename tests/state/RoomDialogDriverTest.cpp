@@ -147,10 +147,11 @@ TEST_F(RoomDialogDriverTest, MailLeftUnreadFlashesAndTheMailboxIsAskedAgain) {
 }
 
 TEST_F(RoomDialogDriverTest, ASlotWithoutItsDialogStaysEmpty) {
-    CStateRoom::SetDialogMaker(CStateRoom::DLG_CERTIFICATE, nullptr);
+    // The bangle display has no dialog in this program yet.
+    CStateRoom::SetDialogMaker(CStateRoom::DLG_BANGLE_SHOW, nullptr);
     Open(CStateRoom::DLG_PLAYER_INFO);
     state.StepDialogDriver();
-    result.m_nResult = 11;
+    result.m_nResult = 12;
     Finish(CStateRoom::DLG_PLAYER_INFO);
     state.StepDialogDriver();
     EXPECT_TRUE(Open().empty());
