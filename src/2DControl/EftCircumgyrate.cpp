@@ -45,6 +45,11 @@ void CEftCircumgyrate::ApplyRotation() {
     plat::D3DXQuaternionRotationAxis(&m_pTarget->m_qRotation, &axis, m_fCurrent);
 }
 
+void CEftCircumgyrate::SetPeriod(uint32_t milliseconds) {
+    m_nPeriod = milliseconds;
+    SetInterval(m_nInterval);
+}
+
 void CEftCircumgyrate::Start() {
     m_bRunning = 1;
     m_nLastTick = plat::timeGetTime();

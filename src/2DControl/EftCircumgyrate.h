@@ -33,6 +33,9 @@ public:
     // Arms a stop: the wheel slows to rest on `angle` over `ticks` ticks.
     void StopAtAngle(uint32_t ticks, float angle);
 
+    // The time of one turn; the step follows at once.
+    void SetPeriod(uint32_t milliseconds);
+    uint32_t GetPeriod() const { return m_nPeriod; }
     float GetAngle() const { return m_fCurrent; }
     float GetStepPerTick() const { return m_fStep; }
 

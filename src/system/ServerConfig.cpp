@@ -124,6 +124,10 @@ void CServerConfig::Load() {
     m_strTag = body.tag;
     m_nVersion = body.version;
     for (int i = 0; i < ServerConfigBody::ID_LIST_COUNT; ++i) m_idLists[i] = std::move(body.idLists[i]);
+    // The second id list holds the scenes a room master's random scene is drawn from, the third
+    // the special scenes the song dialog's random scene may also take.
+    m_sceneList = m_idLists[SCENE_ID_LIST - 1];
+    m_specialSceneList = m_idLists[SPECIAL_SCENE_ID_LIST - 1];
     for (size_t i = 0; i < m_randomDifficulty.size(); ++i) m_randomDifficulty[i] = body.randomDifficulty[i] == 1;
     m_records = std::move(body.songRecords);
     m_values = std::move(body.values);

@@ -88,11 +88,14 @@ public:
 
     // Empty when no configuration with the right tag is loaded.
     const std::string& GetTagText() const { return m_strTag; }
-    // The scene ids a room master's random scene is drawn from (none known yet: the list is
-    // empty and no scene is drawn).
+    // The id lists of the configuration that hold the scene lists.
+    static constexpr int SCENE_ID_LIST = 2;
+    static constexpr int SPECIAL_SCENE_ID_LIST = 3;
+    // The scene ids a room master's random scene is drawn from (id list 2 of the loaded
+    // configuration; empty: no scene is drawn).
     const std::vector<uint32_t>& GetSceneList() const { return m_sceneList; }
     void SetSceneList(std::vector<uint32_t> scenes) { m_sceneList = std::move(scenes); }
-    // The scenes a random scene may also be drawn from (empty until the configuration names them).
+    // The scenes the song dialog's random scene may also be drawn from (id list 3).
     const std::vector<uint32_t>& GetSpecialSceneList() const { return m_specialSceneList; }
     void SetSpecialSceneList(std::vector<uint32_t> scenes) { m_specialSceneList = std::move(scenes); }
     uint32_t GetVersion() const { return m_nVersion; }

@@ -11,11 +11,13 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
 #include "MusicSelLayouts.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
 #include "UiSession.h"
+#include "VogUIMgr.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -287,8 +289,14 @@ TEST_F(MusicSelDlgTest, SearchTheWheelAndThePreview) {
     Frame(990);
     Frame();
     EXPECT_TRUE(dialog->IsPreviewPending());
+    auto* disk = dynamic_cast<CEftCircumgyrate*>(ui.Mgr().FindAnimation("Cirwin"));
+    ASSERT_NE(disk, nullptr);
+    EXPECT_FALSE(disk->IsRunning());
     Frame();
     EXPECT_FALSE(dialog->IsPreviewPending());
+    // The disk turns once over five seconds with the preview.
+    EXPECT_TRUE(disk->IsRunning());
+    EXPECT_EQ(disk->GetPeriod(), CMusicSelDlg::DISK_TURN_MS);
     Wheel(-11);
     EXPECT_TRUE(Checked("musicSel_2"));
 

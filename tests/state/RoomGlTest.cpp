@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "HallLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
+#include "SongDataFixture.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -41,6 +44,10 @@ const char* const kRoomReadyGolden[] = {
 #include "RoomReadyGolden.inc"
 };
 
+const char* const kRoomSongGolden[] = {
+#include "RoomSongGolden.inc"
+};
+
 std::vector<std::pair<std::string, std::string>> RoomGlFiles() {
     std::vector<std::pair<std::string, std::string>> files = RoomPictureFiles();
     files.push_back(RoomScreenLayout());
@@ -56,17 +63,45 @@ class RoomOnGl : public GlWindowTest<kRoomGlWidth, kRoomGlHeight> {};
 
 // The room as its master enters it, drawn and sampled; with `guests` two more players sit on
 // seats 1 and 2 (a level picture, a high level, head achievements and a family between them),
-// with `ready` both of them ready for the master's start.
-std::vector<std::string> DrawEnteredRoom(void* window, bool guests, bool ready = false) {
+// with `ready` both of them ready for the master's start; with `song` the room has chosen a song
+// of the song lists, at the second difficulty and a raised speed, for the song panel.
+std::vector<std::string> DrawEnteredRoom(void* window, bool guests, bool ready = false, bool song = false) {
     std::vector<std::string> drawn;
+    std::optional<SongDataFolder> songs;
+    if (song) {
+        songs.emplace();
+        CSongEntry entry = MakeSong(108, 1, "星空下的舞步");
+        for (int d = 0; d < 3; ++d) entry.SetLevel(d, static_cast<uint16_t>(3 + 2 * d));
+        entry.SetTempo(128.0f);
+        songs->WriteSongList("music/Songlist.dat", {entry});
+        ServerConfigBody body = MakeServerConfigBody();
+        body.idLists[0] = {1};
+        body.songRecords[SONG_MODE_DANCE] = {MakeRecord(108, {1, 0, 0, 0})};
+        songs->WriteConfig(body);
+    }
     {
         UiSession ui(RoomGlFiles(), window);
         EXPECT_FALSE(ui.Env().Device().IsNullBackend());
         CUIPicMgr pictures;
         CUserSettings settings;
         CServerConfig config;
+        if (song) {
+            // The session works in a folder of its own.
+            const std::filesystem::path session = std::filesystem::current_path();
+            std::filesystem::current_path(songs->Path());
+            config.Load();
+            std::filesystem::current_path(session);
+        }
         CRoomInfo room;
         CPlayerMgr players;
+        if (song) {
+            room.keyboardMode = 1;
+            room.songId = 108;
+            room.difficulty = 1;
+            room.speedIndex = 3;
+            room.levelBand = 255;
+            room.gameMode = 0;
+        }
         std::snprintf(room.channelGroupName, sizeof room.channelGroupName, "%s", "一号服务器");
         std::snprintf(room.channelName, sizeof room.channelName, "%s", "频道1");
         std::snprintf(room.roomName, sizeof room.roomName, "%s", "欢乐舞台");
@@ -136,6 +171,12 @@ TEST_F(RoomOnGl, TheEnteredRoomMatchesTheGolden) {
 TEST_F(RoomOnGl, ThreeSeatedPlayersWithTheirTagsMatchTheGolden) {
     const std::vector<std::string> drawn = DrawEnteredRoom(m_window, true);
     EXPECT_EQ(GlGoldenMismatches(drawn, kRoomSeatsGolden, std::size(kRoomSeatsGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+TEST_F(RoomOnGl, TheSongPanelShowsTheChosenSongAndMatchesTheGolden) {
+    const std::vector<std::string> drawn = DrawEnteredRoom(m_window, false, false, true);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kRoomSongGolden, std::size(kRoomSongGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 

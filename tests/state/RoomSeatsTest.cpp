@@ -3,12 +3,14 @@
 // requests sent; the master's double click; the entrance lines by fame; the seat panel's rules.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlTextList.h"
@@ -22,6 +24,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "scene/DressTable.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
@@ -205,6 +208,18 @@ TEST_F(RoomSeatsTest, SpectateAnswersAndTheBossNotice) {
     EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, static_cast<uint32_t>(-5));
 }
 
+TEST_F(RoomSeatsTest, TheReadyNoticeRedrawsTheSeatMarks) {
+    Enter();
+    Arrive(1, "乙", 0);
+    Ctl2D::CCtlBase* mark = State()->Control("charready1");
+    ASSERT_NE(mark, nullptr);
+    // The guest arrives ready; each notice redraws the mark at once.
+    EXPECT_TRUE(mark->IsShown());
+    Send(SeatsMsg(CStateRoom::MSG_SEAT_READY_NTF, {1, 0}), [&] { return !mark->IsShown(); });
+    EXPECT_EQ(Room().seatPlayers[1]->readyFlag, 0);
+    Send(SeatsMsg(CStateRoom::MSG_SEAT_READY_NTF, {1, 1}), [&] { return mark->IsShown(); });
+}
+
 TEST_F(RoomSeatsTest, TheTagShowsLevelHeadsAndTheMaskedLevelByName) {
     Enter();
     RoomPlayerFields player;
@@ -266,11 +281,87 @@ TEST_F(RoomSeatsTest, TitlesAndFamilyPlaceTheTagsWidgets) {
     EXPECT_EQ(CRoomSeatTag::Y(tag.Title()), -70);
     EXPECT_TRUE(tag.Arrow()->IsShown());
     EXPECT_EQ(tag.Name()->GetColor(), 0xfffffecfu);
+    EXPECT_EQ(tag.Name()->GetFontWeight(), 700);
+    EXPECT_EQ(tag.Level()->GetFontWeight(), 700);
+    EXPECT_FALSE(tag.FamilyRank()->IsShown());
+    // The family's rank from the join data picks one of five pictures beside the emblem.
+    for (uint8_t rank : {uint8_t{3}, uint8_t{6}, uint8_t{0}}) {
+        SCOPED_TRACE(int(rank));
+        CRoomSeatTag ranked(nullptr);
+        record.familyByteC = rank;
+        ranked.Draw(record, true, false);
+        EXPECT_EQ(ranked.FamilyRank()->IsShown(), rank == 3);
+        EXPECT_EQ(ranked.PictureOf(ranked.FamilyRank()), rank == 3 ? "Room\\emblem_eft3.an" : "");
+        if (rank == 3) {
+            EXPECT_EQ(CRoomSeatTag::X(ranked.FamilyRank()), CRoomSeatTag::X(ranked.Emblem()) - 22);
+            EXPECT_EQ(CRoomSeatTag::Y(ranked.FamilyRank()), CRoomSeatTag::Y(ranked.Emblem()) - 22);
+        }
+        EXPECT_EQ(CRoomSeatTag::X(ranked.SideViewer()), CRoomSeatTag::X(ranked.Emblem()) - 45);
+    }
+    record.familyByteC = 0;
     record.familyValueA = -1;
     tag.Draw(record, false, true);
     EXPECT_EQ(CRoomSeatTag::Y(tag.Arrow()), -65);
     EXPECT_EQ(CRoomSeatTag::Y(tag.Head(0)), -45);
     EXPECT_EQ(tag.Name()->GetColor(), 0xffffea74u);
+    // Watchers' names and levels are not bold; drawing again keeps the side viewer in place.
+    EXPECT_EQ(tag.Name()->GetFontWeight(), 400);
+    EXPECT_EQ(tag.Level()->GetFontWeight(), 400);
+    tag.Draw(record, false, true);
+    EXPECT_EQ(CRoomSeatTag::X(tag.SideViewer()), -15);
+    EXPECT_EQ(CRoomSeatTag::Y(tag.SideViewer()), -67);
+}
+
+TEST_F(RoomSeatsTest, WornHonoursFillTheShowcaseAndHideTheTitlesAndHeads) {
+    Enter();
+    CPlayerMgr& players = *CPlayerMgr::Instance();
+    constexpr int32_t kGroupA = 100168;
+    struct Case {
+        const char* what;
+        std::vector<int32_t> all;
+        std::vector<int32_t> worn;
+        int shownViewers;
+        bool side;
+        bool titlesShown;
+    };
+    const Case cases[] = {
+        {"lists not known", {}, {}, 0, false, true},
+        {"three worn, one of group A", {1, 2, 3}, {100500, kGroupA, 100501}, 2, true, false},
+        {"worn, but the first list empty", {}, {100500}, 0, false, true},
+        {"more worn than viewers", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {100500, 100501, 100502, 100503, 100504, 100505,
+                                                                  100506, 100507, 100508},
+         7, false, false},
+    };
+    uint8_t place = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "丁" + std::to_string(place);
+        players.honourLists.erase(name);
+        if (!c.all.empty() || !c.worn.empty()) {
+            players.honourLists[name];
+            for (int32_t id : c.all) players.AddHonourEntry(name, id, 0, 0);
+            for (int32_t id : c.worn) players.AddHonourEntry(name, id, 0, 1);
+        }
+        RoomPlayerFields player;
+        player.name = name;
+        player.pet = player.petChild = false;
+        player.kindValues = {7, 7, -1, -1, -1, -1};
+        Send(IntoRoomBroadcastMsg(0, place, player), [&] { return State()->GetPlaceName(place) == name; });
+        CRoomSeatTag* tag = State()->GetSeatTag(place);
+        int shown = 0;
+        for (int k = 0; k < CRoomSeatTag::SHOWCASE; ++k) shown += tag->Showcase(k)->IsShown() ? 1 : 0;
+        EXPECT_EQ(shown, c.shownViewers);
+        EXPECT_EQ(tag->SideViewer()->IsShown(), c.side);
+        // Worn honours leave the head pictures where they were; the title stays as drawn.
+        const bool worn = !c.worn.empty();
+        EXPECT_EQ(CRoomSeatTag::X(tag->Head(0)), worn ? -35 : -25);
+        EXPECT_EQ(tag->Title()->IsShown(), c.titlesShown);
+        EXPECT_EQ(State()->GetSeatTag(0)->Title()->IsShown(), c.titlesShown);
+        players.honourLists.erase(name);
+        Send(LeaveRoomBroadcastMsg(place, 0), [&] { return State()->GetPlaceName(place).empty(); });
+        State()->GetSeatTag(0)->Title()->Show(true);
+        ++place;
+    }
 }
 
 TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
@@ -298,12 +389,21 @@ TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
         r.roomClass = r.roomKind = r.gameMode = r.showTime = 0;
         r.SetKeyMode(0);
         own->readyFlag = own->hallFlag = 0;
+        for (CPlayerInfo* p : others) p->iconItemId = INT_MAX;
+        CUserSettings::Instance()->m_nEventTheme = 0;
         for (const char* name : {"start", "ready", "cancel_ready", "songselect", "songpre", "songnext", "changeroomname",
                                  "look", "play", "teamA", "teamB", "teamC", "teamFreedom"}) {
             State()->Control(name)->Show(true);
             State()->Control(name)->Enable(true);
         }
+        State()->Control("AngleFlowerPanel")->Show(false);
+        State()->Control("AngleFlowerPanel")->Enable(false);
     };
+    // A sticker item with a picture, and one the dress table lacks.
+    constexpr int32_t kSticker = 109901, kUnknownSticker = 109902;
+    ItemRecord stickerItem;
+    stickerItem.viewModel = "datoutie01.an";
+    GetDressTable().Store(kSticker, stickerItem);
     auto seatOthers = [&](int count) {
         for (int s = 0; s < count; ++s) {
             r.seatPlayers[s] = others[static_cast<size_t>(s)];
@@ -366,6 +466,40 @@ TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
              others[0]->roomNumber = static_cast<uint8_t>(r.roomNumber + 1);
          },
          {{"charready0", "--"}}},
+        {"the drop event shows the master its drop panel",
+         [&] { CUserSettings::Instance()->m_nEventTheme = 3; }, {{"AngleFlowerPanel", "se"}}},
+        {"the drop event in play mode 2",
+         [&] {
+             CUserSettings::Instance()->m_nEventTheme = 3;
+             r.gameMode = 2;
+         },
+         {{"AngleFlowerPanel", "se"}}},
+        {"the drop event leaves a room of play mode 12 alone",
+         [&] {
+             CUserSettings::Instance()->m_nEventTheme = 3;
+             r.gameMode = 12;
+         },
+         {{"AngleFlowerPanel", "--"}}},
+        {"the drop event hides the panel from a watcher",
+         [&] {
+             CUserSettings::Instance()->m_nEventTheme = 3;
+             State()->Control("AngleFlowerPanel")->Show(true);
+             r.seatPlayers[7] = own;
+             r.seatStates[7] = 1;
+             r.ownSeat = 7;
+         },
+         {{"AngleFlowerPanel", "--"}}},
+        {"without the drop event the panel keeps its state", [] {}, {{"AngleFlowerPanel", "--"}}},
+        {"stickers follow the seated players' item icons",
+         [&] {
+             seatOthers(4);
+             others[1]->iconItemId = kSticker;
+             others[2]->iconItemId = kUnknownSticker;
+             State()->Control("AvatarDatoutie1")->Show(true);
+             State()->Control("AvatarDatoutie6")->Show(true);
+         },
+         {{"AvatarDatoutie1", "-e"}, {"AvatarDatoutie2", "se"}, {"AvatarDatoutie3", "-e"}, {"AvatarDatoutie4", "-e"},
+          {"AvatarDatoutie6", "-e"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,6 +509,7 @@ TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {
         for (const auto& [name, look] : c.expected) EXPECT_EQ(Look(name), look) << name;
         others[0]->roomNumber = r.roomNumber;
     }
+    CUserSettings::Instance()->m_nEventTheme = 0;
 }
 
 TEST(RoomSeatTagRules, LevelTextsAndHeadLayouts) {

@@ -167,8 +167,14 @@ TEST_F(ServerConfigTest, LookupsRandomTableAndValues) {
     body.randomDifficulty[1 * 4 + 2] = 1;
     body.randomDifficulty[1 * 4 + 3] = 2;
     body.values = {{10, 0}, {11, 1}, {12, 0}, {13, 7}};
+    body.idLists[1] = {4, 12, 30};
+    body.idLists[2] = {256};
     folder.WriteConfig(body);
+    EXPECT_TRUE(config.GetSceneList().empty());
     config.Load();
+    // The room's scene lists come from the second and third id lists.
+    EXPECT_EQ(config.GetSceneList(), (std::vector<uint32_t>{4, 12, 30}));
+    EXPECT_EQ(config.GetSpecialSceneList(), (std::vector<uint32_t>{256}));
 
     const SongList& playable = config.GetLists(SONG_MODE_DANCE).playable;
     EXPECT_EQ(CServerConfig::FindSongByNumber(105, playable)->GetTitle(), "mat");

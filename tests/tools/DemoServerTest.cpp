@@ -362,8 +362,13 @@ TEST_F(DemoServerTest, AfterAMalformedRequestTheNextOneIsAnswered) {
     ASSERT_TRUE(Net().Send(CMsg(13041) << uint8_t{5}, 0));
     // The first hall brings the announcements: a bulletin and a marquee line, a banner, a call card.
     std::vector<uint16_t> ids;
-    for (const CMsg& answer : Ask(CMsg(22000), 5)) ids.push_back(answer.GetID());
+    std::vector<CMsg> answers = Ask(CMsg(22000), 5);
+    for (const CMsg& answer : answers) ids.push_back(answer.GetID());
     EXPECT_EQ(ids, (std::vector<uint16_t>{22001, 2016, 2016, 2055, 2134}));
+    // The demo player is not in a wedding hall, so the song dialog keeps a dance room.
+    uint32_t weddingHall = 9;
+    if (!answers.empty()) answers.front() >> weddingHall;
+    EXPECT_EQ(weddingHall, 0u);
     EXPECT_TRUE(log.Has("set page 9 of 2")) << log.All();
     EXPECT_TRUE(log.Has("the garden flag is 5")) << log.All();
 }

@@ -680,7 +680,8 @@ bool CDemoSession::OnClientInfo(Request& r, std::vector<plat::CMsg>& out) {
 
 bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    out.push_back(HallValue4Msg(1));
+    // The demo player is not in a wedding hall: the song dialog keeps the room a dance room.
+    out.push_back(HallValue4Msg(0));
     // The first hall of the session brings the server's announcements.
     if (!m_bAnnounced) {
         m_bAnnounced = true;

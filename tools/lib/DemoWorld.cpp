@@ -161,6 +161,8 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     arrowSong.musicNumber = DemoArrowSong::NUMBER;
     arrowSong.categoryFlags = {1, 0, 0, 0};
     config.songRecords[SONG_MODE_ARROW] = {arrowSong};
+    // The rooms draw their random scenes from the one stage the demo folder builds.
+    config.idLists[CServerConfig::SCENE_ID_LIST - 1] = {1};
     serverConfig = BuildServerConfigImage(config, ServerConfigKey());
 }
 

@@ -83,7 +83,11 @@ std::string MusicSelDialogLayout() {
             MsLabel("MusicTotalPage", 230, 360, 20);
     body += MsPlace("EditBox", "SearchBox", 18, 390, 220, 20, "color=\"FFFFFFFF\" limittext=\"40\"");
     // The shown song.
-    body += MsPicture("disk", 400, 36, 80, 80) + MsButton("buttondisk", 400, 36, 80, 80, "");
+    // The disk turns while the preview plays.
+    body += MsPicture("disk", 400, 36, 80, 80, "panel.an",
+                      "<Effects><Circumgyrate name=\"Cirwin\" start_angle=\"0\" end_angle=\"360\" centerx=\"40\" "
+                      "centery=\"40\" elapse=\"50\" period=\"1000\" repeat_times=\"1\"/></Effects>\n") +
+            MsButton("buttondisk", 400, 36, 80, 80, "");
     body += MsPicture("musicname", 490, 60, 120, 28);
     body += MsLabel("music_caption", 400, 124, 210) + MsLabel("music_producer", 400, 146, 210);
     body += MsLabel("lblNotes", 400, 168, 50, "音符") + MsLabel("music_note", 463, 168, 80);

@@ -7,6 +7,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlPopMenu.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/EftCircumgyrate.h"
 #include "2DControl/UIEffect.h"
 #include "VogUIMgr.h"
 #include "data/RoomInfo.h"
@@ -417,6 +418,12 @@ void CMusicSelDlg::UpdatePreview(bool plainRule) {
     // A sample plays at the effect volume.
     m_bPreviewStarted = m_previewClip.Play(MusicSelWide(m_strPreviewPath), 1, false, true) ? 1 : 0;
     if (!m_bPreviewStarted) LOG_INFO("CMusicSelDlg::Update", "no preview for " + m_strPreviewPath);
+    // The disk turns once over five seconds as the preview starts.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance())
+        if (CUIEffect* disk = ui->FindAnimation("Cirwin")) {
+            disk->Restart();
+            if (auto* turn = dynamic_cast<CEftCircumgyrate*>(disk)) turn->SetPeriod(DISK_TURN_MS);
+        }
 }
 
 void CMusicSelDlg::Update() {

@@ -39,6 +39,7 @@ public:
     static constexpr uint16_t MSG_ROOM_SCENE_REQ = 4002;
     static constexpr uint16_t MSG_ROOM_MODE_REQ = 4006;
     static constexpr uint32_t PREVIEW_DELAY_MS = 1000;
+    static constexpr uint32_t DISK_TURN_MS = 5000;
     static constexpr int ENTRIES = CMusicSelList::PAGE;
     static constexpr int TABS = 7;
     static constexpr int RANDOM_ENTRIES = 7;

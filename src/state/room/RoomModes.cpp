@@ -235,6 +235,8 @@ void CStateRoom::OnRoomModeAck(CMsg& msg) {
 // The cheer panel and the seat panel follow with the seat displays.
 void CStateRoom::OnSeatReadyNtf() {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(240);
+    RefreshCheerPanel();
+    RefreshSeatPanel();
 }
 
 // Panels.

@@ -1,13 +1,16 @@
 // The room's buttons and the play seats' marks as the seats, the master and the ready flags
 // leave them: one refresh derives every control from the room object and the player records.
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "2DControl/CtlLabel.h"
+#include "2DControl/EftAnimation.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "scene/DressTable.h"
 #include "state/room/StateRoom.h"
 #include "system/UIPicMngr.h"
 
@@ -41,7 +44,8 @@ void CStateRoom::RefreshSeatPanel() {
         }
     }
     RefreshCheerPanel();
-    // 2. The drop-item panel follows the hall's notice kind, which this client does not keep yet.
+    // 2. The drop-item panel, while the hall's notice turned the item drops on.
+    if (playMode != 12 && DropCapable(*room)) RefreshDropPanel(*room);
     // 3. Room type 3 keeps every other control as it is.
     if (type == 3) return;
 
@@ -165,6 +169,21 @@ void CStateRoom::RefreshSeatNamePlates() {
 }
 
 void CStateRoom::RefreshSeatStickers() {
-    // The record does not carry a sticker item yet: every seat shows none.
-    for (int n = 1; n <= SEATS; ++n) ShowControl(RoomNumbered("AvatarDatoutie%d", n), false);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    for (int s = 0; s < SEATS; ++s) {
+        const std::string name = RoomNumbered("AvatarDatoutie%d", s + 1);
+        auto* sticker = dynamic_cast<Ctl2D::CCtlStatic*>(Control(name));
+        if (!sticker) continue;
+        // The sticker is the item icon the outfit update (3024) gives a seated player; an item
+        // the dress table lacks shows none (the panel runs every frame, so no log line).
+        const CPlayerInfo* p = room ? room->seatPlayers[s] : nullptr;
+        const ItemRecord* item = p && p->iconItemId != INT_MAX ? GetDressTable().Find(p->iconItemId) : nullptr;
+        CEftAnimation* picture = sticker->GetAnimation();
+        if (!item || item->viewModel.empty() || !picture) {
+            sticker->Show(false);
+            continue;
+        }
+        picture->SetAniName("Item2D_Pack\\" + item->viewModel);
+        sticker->Show(true);
+    }
 }

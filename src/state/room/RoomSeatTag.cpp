@@ -1,5 +1,6 @@
 #include "state/room/RoomSeatTag.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,11 +9,13 @@
 #include "chat/LevelBadge.h"
 #include "data/HeadEffortTable.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/TitleTables.h"
 #include "scene/DressTable.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
+using Ctl2D::CCtlAvtShow;
 using Ctl2D::CCtlBase;
 using Ctl2D::CCtlLabel;
 
@@ -26,6 +29,19 @@ constexpr uint32_t kSeatTagWatcherColour = 0xffffea74;
 constexpr uint32_t kSeatTagHighWatcherColour = 0xffff7600;
 
 const std::string kSeatTagNoPicture;
+// Where the showcase viewers go, left to right from the middle out.
+constexpr int32_t kSeatTagShowcaseX[CRoomSeatTag::SHOWCASE] = {-16, -52, 20, -88, 56, -124, 92};
+constexpr int32_t kSeatTagShowcaseY = -95;
+
+// The tag's labels change their weight between play seats and watcher places.
+class SeatTagLabel final : public CCtlLabel {
+public:
+    void SetWeight(int32_t weight) {
+        if (m_nFontWeight == weight) return;
+        m_nFontWeight = weight;
+        m_bFontDirty = 1;
+    }
+};
 
 int32_t SeatTagLength(const std::string& text) { return static_cast<int32_t>(text.size()); }
 
@@ -67,6 +83,15 @@ CRoomSeatTag::CRoomSeatTag(CCtlBase* parent) {
     m_vip->Show(false);
     m_itemPack = MakeLabel(-70, -75, 30, -5);
     m_itemPack->Show(false);
+    m_familyRank = MakeLabel(-42, -42, 22, 22);
+    m_familyRank->Show(false);
+    for (int k = 0; k < SHOWCASE; ++k) {
+        CCtlAvtShow* viewer = MakeViewer(-100, -82, -68, -48);
+        MoveTo(viewer, kSeatTagShowcaseX[k], kSeatTagShowcaseY);
+        m_showcase[static_cast<size_t>(k)] = viewer;
+    }
+    m_side = MakeViewer(-76, -47, -20, -17);
+    m_itemViewer = MakeViewer(-76, -47, -44, -15);
     m_window->Show(false);
     if (parent) parent->AddChild(m_window);
 }
@@ -77,11 +102,25 @@ CRoomSeatTag::~CRoomSeatTag() {
 }
 
 CCtlLabel* CRoomSeatTag::MakeLabel(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    auto* label = new CCtlLabel();
+    auto* label = new SeatTagLabel();
     const plat::RECT rect{left, top, right, bottom};
     label->Create(nullptr, &rect, m_window, 0);
     MoveTo(label, left, top);
     return label;
+}
+
+CCtlAvtShow* CRoomSeatTag::MakeViewer(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    auto* viewer = new CCtlAvtShow();
+    const plat::RECT rect{left, top, right, bottom};
+    viewer->Create(nullptr, &rect, m_window);
+    MoveTo(viewer, left, top);
+    viewer->Show(false);
+    return viewer;
+}
+
+void CRoomSeatTag::SetWeight(CCtlLabel* label, bool bold) {
+    // Every label of the tag is made by MakeLabel.
+    static_cast<SeatTagLabel*>(label)->SetWeight(bold ? 700 : 400);
 }
 
 void CRoomSeatTag::MoveTo(CCtlBase* widget, int32_t x, int32_t y) {
@@ -136,7 +175,9 @@ void CRoomSeatTag::ShowVipItem(int32_t itemId) {
 }
 
 std::vector<CCtlBase*> CRoomSeatTag::PackCovered() const {
-    std::vector<CCtlBase*> covered{m_name, m_level, m_levelPicture, m_emblem, m_familyName, m_arrow, m_title, m_vip};
+    std::vector<CCtlBase*> covered{m_name, m_level, m_levelPicture, m_emblem, m_familyName,
+                                   m_arrow, m_title, m_vip, m_side};
+    for (CCtlAvtShow* viewer : m_showcase) covered.push_back(viewer);
     for (CCtlLabel* head : m_heads) covered.push_back(head);
     return covered;
 }
@@ -222,7 +263,9 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
     MoveTo(m_name, -60, -55);
     const int32_t nameX = X(m_name), nameY = Y(m_name);
     MoveTo(m_level, nameX + 4 * SeatTagLength(name), nameY);
+    MoveTo(m_itemViewer, nameX + 4 * SeatTagLength(name) + 110, nameY);
     DrawTitle(record);
+    DrawShowcase(record);
     DrawHeads(record);
     DrawLevel(record, false);
     if (playSeat) {
@@ -235,11 +278,16 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
                      12, 2);
         SeatTagStyle(m_level, kSeatTagWatcherColour, 12, 2);
     }
+    SetWeight(m_name, playSeat);
+    SetWeight(m_level, playSeat);
+    m_familyRank->Show(false);
     if (!SeatTagHasFamily(record)) {
         MoveTo(m_arrow, X(m_arrow), -65);
         m_familyName->SetText("");
         for (CCtlLabel* head : m_heads) MoveTo(head, X(head), -45);
         ShowEmblemFrame(-1);
+        // Raised by 20 from where the tag made it, however often the tag is drawn.
+        MoveTo(m_side, -15, -47 - 20);
     } else {
         MoveTo(m_arrow, X(m_arrow), -110);
         m_familyName->SetText(record.familyName);
@@ -249,8 +297,57 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
                Y(m_familyName) - 3);
         for (CCtlLabel* head : m_heads) MoveTo(head, X(head), -70);
         ShowEmblemFrame(record.familyValueA);
+        ShowFamilyRank(record.familyByteC);
+        MoveTo(m_side, X(m_emblem) - 45, Y(m_emblem));
     }
     m_arrow->Show(own);
+}
+
+void CRoomSeatTag::ShowFamilyRank(uint8_t rank) {
+    // The family's rank from the room's join data: pictures for ranks 1 to 5.
+    if (rank == 0) return;
+    if (rank > FAMILY_RANKS) {
+        LOG_WARNING("CRoomSeatTag::Draw", "family rank " + std::to_string(rank) + " has no picture");
+        return;
+    }
+    SetPicture(m_familyRank, "Room\\emblem_eft" + std::to_string(rank) + ".an");
+    MoveTo(m_familyRank, X(m_emblem) - 22, Y(m_emblem) - 22);
+}
+
+int CRoomSeatTag::DrawShowcase(const CPlayerInfo& record) {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    uint32_t worn = 0, all = 0;
+    m_showcaseCount = 0;
+    // A place's next player never inherits the showcase of the one before.
+    for (CCtlAvtShow* viewer : m_showcase) {
+        viewer->ClearModels();
+        viewer->Show(false);
+    }
+    m_side->ClearModels();
+    m_side->Show(false);
+    if (!players || !players->GetHonourListSizes(record.name, worn, all)) return 0;
+    const uint32_t count = std::min(worn, all);
+    m_title->Show(count == 0);
+    if (count == 0) return 0;
+    m_showcaseCount = static_cast<int>(count);
+    int32_t sideItem = -1;
+    size_t filled = 0;
+    for (int32_t i = 0; filled < count && filled < m_showcase.size(); ++i) {
+        int32_t id = 0, value = 0;
+        if (!players->GetHonourEntry(record.name, i, 1, id, value)) break;
+        if (CPlayerMgr::IsGroupAItem(id)) {
+            sideItem = id;
+            continue;
+        }
+        m_showcase[filled]->ShowItem(id, 1);
+        m_showcase[filled]->Show(true);
+        ++filled;
+    }
+    if (sideItem != -1) {
+        m_side->ShowItem(sideItem, 1);
+        m_side->Show(true);
+    }
+    return static_cast<int>(count);
 }
 
 void CRoomSeatTag::ShowEmblemFrame(int32_t emblem) {
@@ -294,6 +391,12 @@ void CRoomSeatTag::DrawTitle(const CPlayerInfo& record) {
 }
 
 int CRoomSeatTag::DrawHeads(const CPlayerInfo& record) {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    uint32_t worn = 0;
+    if (players && players->GetEquippedCount(record.name, worn) && worn != 0) {
+        for (CCtlLabel* head : m_heads) SetPicture(head, "");
+        return 0;
+    }
     int last = 0;
     for (int k = 0; k < HEADS; ++k) {
         CCtlLabel* head = m_heads[static_cast<size_t>(k)];

@@ -1,6 +1,7 @@
 // The tag that floats over a place's player in the waiting room: name, level (a text or one of
 // five pictures), title, family, the six head achievement pictures, the own arrow and the VIP
-// badge; an item pack's animation takes the tag's place for a while now and then. Positions are
+// badge, the family rank picture, the showcase of worn honours with its side viewer and the item
+// viewer; an item pack's animation takes the tag's place for a while now and then. Positions are
 // relative to the tag's origin, which the place's actor keeps over the player's head.
 #pragma once
 
@@ -23,6 +24,8 @@ class CPlayerInfo;
 class CRoomSeatTag {
 public:
     static constexpr int HEADS = 6;
+    static constexpr int SHOWCASE = 7;
+    static constexpr int FAMILY_RANKS = 5;
 
     // The widgets, inside `parent` (the place's slot window); hidden until a player is shown.
     explicit CRoomSeatTag(Ctl2D::CCtlBase* parent);
@@ -43,8 +46,13 @@ public:
     void Draw(const CPlayerInfo& record, bool playSeat, bool own);
     void DrawLevel(const CPlayerInfo& record, bool masked);
     // The six head achievement pictures; with none, the title (without its hidden rule). Returns
-    // the number of slots laid out.
+    // the number of slots laid out. A player who wears honours shows none and keeps the title.
     int DrawHeads(const CPlayerInfo& record);
+    // The worn honours of the player (the player manager's lists by name) on the showcase
+    // viewers, one group-A honour on the side viewer; the title only without a showcase. Returns
+    // the number of showcase entries (0 for a player whose lists are not known).
+    int DrawShowcase(const CPlayerInfo& record);
+    int ShowcaseCount() const { return m_showcaseCount; }
 
     Ctl2D::CCtlLabel* Name() const { return m_name; }
     Ctl2D::CCtlLabel* Level() const { return m_level; }
@@ -54,6 +62,11 @@ public:
     Ctl2D::CCtlLabel* Arrow() const { return m_arrow; }
     Ctl2D::CCtlAvtShow* Vip() const { return m_vip; }
     Ctl2D::CCtlLabel* ItemPack() const { return m_itemPack; }
+    Ctl2D::CCtlLabel* FamilyRank() const { return m_familyRank; }
+    Ctl2D::CCtlLabel* Emblem() const { return m_emblem; }
+    Ctl2D::CCtlAvtShow* Showcase(int k) const { return m_showcase[static_cast<size_t>(k)]; }
+    Ctl2D::CCtlAvtShow* SideViewer() const { return m_side; }
+    Ctl2D::CCtlAvtShow* ItemViewer() const { return m_itemViewer; }
 
     // The VIP badge: the first frame of a picture list, or an item's face; enabled or not.
     void ShowVipPicture(const std::string& picture, bool enabled);
@@ -77,6 +90,10 @@ public:
 
 private:
     Ctl2D::CCtlLabel* MakeLabel(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    Ctl2D::CCtlAvtShow* MakeViewer(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Name and level labels: bold on play seats, normal on watcher places.
+    static void SetWeight(Ctl2D::CCtlLabel* label, bool bold);
+    void ShowFamilyRank(uint8_t rank);
     static void MoveTo(Ctl2D::CCtlBase* widget, int32_t x, int32_t y);
     void SetPicture(Ctl2D::CCtlLabel* widget, const std::string& picture);
     void DrawTitle(const CPlayerInfo& record);
@@ -96,11 +113,16 @@ private:
     Ctl2D::CCtlLabel* m_familyName = nullptr;
     Ctl2D::CCtlLabel* m_arrow = nullptr;
     Ctl2D::CCtlAvtShow* m_vip = nullptr;
+    Ctl2D::CCtlLabel* m_familyRank = nullptr;
+    std::array<Ctl2D::CCtlAvtShow*, SHOWCASE> m_showcase{};
+    Ctl2D::CCtlAvtShow* m_side = nullptr;
+    Ctl2D::CCtlAvtShow* m_itemViewer = nullptr;
     Ctl2D::CCtlLabel* m_itemPack = nullptr;
+    int m_showcaseCount = 0;
     uint8_t m_packActive = 0;
     int m_packPhase = 0;  // 1 the pack shown, 2 the tag shown
     uint32_t m_packPhaseStart = 0;
     std::vector<uint8_t> m_shownBeforePack;
     // The picture each widget was given, by widget.
-    std::array<std::pair<const Ctl2D::CCtlBase*, std::string>, 16> m_pictures{};
+    std::array<std::pair<const Ctl2D::CCtlBase*, std::string>, 20> m_pictures{};
 };

@@ -6,6 +6,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlElement.h"
+#include "2DControl/CtlLabel.h"
 #include "data/PlayerInfo.h"
 #include "VogUIMgr.h"
 #include "data/RoomInfo.h"
@@ -60,7 +61,10 @@ void CStateRoom::BuildPlace(uint8_t place) {
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
     const CPlayerInfo& record = *room->seatPlayers[place];
     m_placeNames[place] = record.name;
-    if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Draw(record, place < SEATS, place == room->ownSeat);
+    if (CRoomSeatTag* tag = m_seatTags[place].get()) {
+        tag->Draw(record, place < SEATS, place == room->ownSeat);
+        if (tag->ShowcaseCount() != 0) HideTitlesForShowcase();
+    }
     BuildPlaceActor(place);
 }
 
@@ -69,6 +73,19 @@ void CStateRoom::ClearPlace(uint8_t place) {
     m_placeNames[place].clear();
     if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->Show(false);
     ClearPlaceActor(place);
+}
+
+void CStateRoom::ShowPlaceShowcase(const CPlayerInfo* record, uint8_t place) {
+    if (!record || place >= PLACES || !m_seatTags[place]) return;
+    if (m_seatTags[place]->DrawShowcase(*record) != 0) HideTitlesForShowcase();
+}
+
+void CStateRoom::HideTitlesForShowcase() {
+    for (const auto& tag : m_seatTags) {
+        if (!tag) continue;
+        tag->Title()->Show(false);
+        tag->Arrow()->Show(false);
+    }
 }
 
 void CStateRoom::ShowHeadAchievements(const CPlayerInfo& record, uint8_t place) {

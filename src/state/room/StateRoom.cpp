@@ -317,6 +317,7 @@ void CStateRoom::Initialize() {
     BindSeatControls();
     BindPopMenuControls();
     CreateSeatTags();
+    ShowPlaceShowcase(room->seatPlayers[SEATS], SEATS);
     CreateEmoteLabels();
     SetFirstStates(*room);
     ShowFirstModes(*room);

@@ -247,6 +247,8 @@ public:
     void OnLookPlayButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnAvatarCtlClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void ShowHeadAchievements(const CPlayerInfo& record, uint8_t place);
+    // The showcase of the place's tag; a place with a showcase hides every title and own arrow.
+    void ShowPlaceShowcase(const CPlayerInfo* record, uint8_t place);
     void ShowPlaceLevel(const CPlayerInfo& record, uint8_t place);
     void ShowPlaceLevelMasked(const CPlayerInfo& record, uint8_t place);
     // The tag over a place's player; null before the screen is built.
@@ -774,6 +776,7 @@ private:
     void OnRoomCountAck(CMsg& msg);
     void AnnounceEntrance(const CPlayerInfo& record);
     void BuildPlace(uint8_t place);
+    void HideTitlesForShowcase();
     void ClearPlace(uint8_t place);
     void BindSeatControls();
     void ShowLookPlayFor(const CRoomInfo& room);
