@@ -63,6 +63,8 @@ public:
     CCtlBubbleButton* GetBubble(int32_t slot) const { return slot >= 0 && slot < kSlots ? m_slots[slot] : nullptr; }
     CCtlBubbleButton* GetHead() const { return m_pHead; }
     CCtlEdit* GetEdit() const { return m_pEdit; }
+    // Where Create put the stack; a character wearing it keeps the corner's offset from its head.
+    const plat::RECT& GetAnchor() const { return m_rcAnchor; }
     bool IsInputShown() const { return m_bInputShown != 0; }
     int32_t GetInputSize() const { return m_nInputSize; }
     CCtlLabel* GetFrame(int32_t size) const { return size >= 0 && size < kSizes ? m_frames[size] : nullptr; }

@@ -82,6 +82,13 @@ public:
                                  Ctl2D::CCtlBase* speaker, Ctl2D::CCtlBase* panel);
     void ReleasePanel();
     bool IsAttached() const { return m_pEdit != nullptr; }
+    // The rooms build and drop their seat characters while the panel stays attached: each change
+    // hands the six seats' characters anew (null for an empty seat), so a line never reaches a
+    // character that is gone.
+    void SetSeatActors(const SeatActors& actors) { m_actors = actors; }
+    const SeatActors& GetSeatActors() const { return m_actors; }
+    const SeatInputs& GetMaleSeatInputs() const { return m_maleInputs; }
+    const SeatInputs& GetFemaleSeatInputs() const { return m_femaleInputs; }
 
     void Update();
     void OnKeyDown(int32_t key);

@@ -127,6 +127,13 @@ void CAvatarActor::UpdateCamera() {
     cameraOffset = eye;
 }
 
+void CAvatarActor::PlaceNameTags(const D3DXVECTOR2& head) {
+    // The speech bubbles keep the offset they were made with above the head; the second tag sits on it.
+    const plat::RECT& corner = nameTag->GetAnchor();
+    PlacementMoveControl(nameTag, D3DXVECTOR2(head.x + static_cast<float>(corner.left), head.y + static_cast<float>(corner.top)));
+    PlacementMoveControl(secondTag, head);
+}
+
 void CAvatarActor::PlaceCompanionTag(ActorCompanionTag& tag, const D3DXVECTOR2& point) {
     PlacementMoveControl(tag.label, D3DXVECTOR2(point.x - 60, point.y - 20));
 }
@@ -139,11 +146,7 @@ void CAvatarActor::PlaceCompanionBillboards(ActorCompanionTag& tag, const D3DXVE
 void CAvatarActor::UpdateNameTags() {
     if (posing) {
         // A posing body stays where it is; only its tag follows the head.
-        if (avatar && nameTag) {
-            const D3DXVECTOR2 point = GetNameTagScreenPos();
-            PlacementMoveControl(nameTag, point);
-            PlacementMoveControl(secondTag, point);
-        }
+        if (avatar && nameTag) PlaceNameTags(GetNameTagScreenPos());
         return;
     }
     if (avatar) {
@@ -174,11 +177,7 @@ void CAvatarActor::UpdateNameTags() {
         const float height =
             VariantByte() < 0 ? actor_motion::PlacementHeight(rideFlags, flyingAllowed != 0, pairLinked != 0) : 0.0f;
         PlaceAvatarNode(height);
-        if (nameTag) {
-            const D3DXVECTOR2 point = GetNameTagScreenPos();
-            PlacementMoveControl(nameTag, point);
-            PlacementMoveControl(secondTag, point);
-        }
+        if (nameTag) PlaceNameTags(GetNameTagScreenPos());
         if (pet) PlaceCompanionTag(petTag, GetPetTagScreenPos());
         if (baby) PlaceCompanionTag(babyTag, GetBabyTagScreenPos());
         if (!petPlacePending && pet && (walking || petMayFollow)) {

@@ -358,6 +358,7 @@ private:
     uint8_t ZodiacByte() const;
     void PlaceAvatarNode(float height);
     void SnapToStop(const plat::D3DXVECTOR3& stop);
+    void PlaceNameTags(const plat::D3DXVECTOR2& head);
     void PlaceCompanionTag(ActorCompanionTag& tag, const plat::D3DXVECTOR2& point);
     void PlaceCompanionBillboards(ActorCompanionTag& tag, const plat::D3DXVECTOR3& at, float h);
     bool ProjectPoint(const plat::D3DXVECTOR3& point, plat::D3DXVECTOR2* screen, float* depth) const;

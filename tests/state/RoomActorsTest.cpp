@@ -13,6 +13,7 @@
 #include "RoomActorTest.h"
 #include "DemoDress.h"
 #include "GlGolden.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -81,6 +82,25 @@ TEST_F(RoomActorsTest, OccupiedPlacesGetCharactersAndTheirClicksQueueThePlace) {
     state->RebuildPlaces();
     EXPECT_EQ(Actor(1), nullptr);
     EXPECT_EQ(state->GetPlaceAvatar(1), nullptr);
+}
+
+TEST_F(RoomActorsTest, TheChatHearsOfEverySeatCharacterThatComesAndGoes) {
+    CChatSysMgr chat;
+    Seat(0, "甲");
+    Seat(3, "乙", false);
+    Seat(9, "丙");
+    Build();
+    for (int s = 0; s < CChatSysMgr::kSeats; ++s)
+        EXPECT_EQ(chat.GetSeatActors()[static_cast<size_t>(s)], s == 0 || s == 3 ? Actor(s) : nullptr) << s;
+    // Somebody else takes seat 3: the chat hears of the new character, never keeps the old one.
+    room.seatPlayers[3] = nullptr;
+    state->RebuildPlaces();
+    EXPECT_EQ(chat.GetSeatActors()[3], nullptr);
+    Seat(3, "丁");
+    state->RebuildPlaces();
+    EXPECT_EQ(chat.GetSeatActors()[3], Actor(3));
+    state.reset();
+    for (IChatActor* actor : chat.GetSeatActors()) EXPECT_EQ(actor, nullptr);
 }
 
 TEST_F(RoomActorsTest, AnOutfitUpdateDressesTheSeatAndChoosesItsIdleAndHalo) {

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlTextList.h"
+#include "ChatLayouts.h"
 #include "DlgBase.h"
 #include "MatchRoomLayouts.h"
 #include "RoomFixture.h"
@@ -25,10 +27,12 @@
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "state/ContestCountdown.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
+#include "state/room/RoomChatBubbles.h"
 #include "state/room/RoomPopMenu.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
@@ -48,6 +52,8 @@ CMsg MatchU32Msg(uint16_t id, uint32_t value) {
 std::vector<std::pair<std::string, std::string>> MatchLayouts(const MatchRoomLayoutOptions& options) {
     std::vector<std::pair<std::string, std::string>> layouts = {MatchRoomScreenLayout(options), RoomPopMenuLayout()};
     for (SocialFile& file : SocialPopMenuLayouts()) layouts.emplace_back(std::move(file));
+    for (ChatFile& file : BubblePictureFiles()) layouts.emplace_back(std::move(file));
+    for (ChatFile& file : ChatPopMenuLayouts()) layouts.emplace_back(std::move(file));
     return layouts;
 }
 
@@ -153,6 +159,26 @@ TEST_F(StateMatchRoomTest, DancersAndOnlookersEnterEachRoomWithItsMessages) {
         ui.States().RequestState(1);
         ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 1; }));
     }
+}
+
+TEST_F(StateMatchRoomTest, TheSeatsBubbleStacksAreTheChatsSeatInputs) {
+    const CChatSysMgr manager;
+    const CChatSysMgr* chat = &manager;
+    Enter(8);
+    const CRoomChatBubbles* bubbles = State()->GetChatBubbles();
+    ASSERT_NE(bubbles, nullptr);
+    for (int seat = 0; seat < CStateMatchRoom::SEATS; ++seat) {
+        ASSERT_NE(bubbles->First(seat), nullptr) << seat;
+        ASSERT_NE(bubbles->Second(seat), nullptr) << seat;
+        EXPECT_EQ(bubbles->First(seat)->GetParent(), ui.Mgr().GetSlotWindow(seat));
+        EXPECT_EQ(chat->GetMaleSeatInputs()[static_cast<size_t>(seat)], bubbles->First(seat)->GetEdit());
+        EXPECT_EQ(chat->GetFemaleSeatInputs()[static_cast<size_t>(seat)], bubbles->Second(seat)->GetEdit());
+    }
+    // Leaving gives the stacks back and the chat forgets them.
+    ui.States().RequestState(CStateMatchRoom::CONTEST_LOBBY_STATE);
+    ASSERT_TRUE(RunUntil([&] { return !State(); }));
+    for (const auto* inputs : {&chat->GetMaleSeatInputs(), &chat->GetFemaleSeatInputs()})
+        for (Ctl2D::CCtlEdit* input : *inputs) EXPECT_EQ(input, nullptr);
 }
 
 TEST_F(StateMatchRoomTest, ARemovedPlayerGoesBackToTheContestLobbyWithoutAScreen) {

@@ -3,6 +3,7 @@
 // team changes and the other players' walks. The room object has applied each notice to its
 // slots before these handlers run.
 
+#include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlTextList.h"
 #include "MsgHelpers.h"
@@ -19,6 +20,10 @@
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/room/RoomWalk.h"
 #include "state/room/RoomAvatarRules.h"
+#include "state/room/RoomChatBubbles.h"
+#include "system/AnimPlayer.h"
+#include "system/HierarchyResource.h"
+#include "system/Resource.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/PackTable.h"
@@ -39,6 +44,34 @@ constexpr uint32_t kMatchNoTitleColour = 0xffff80c0;
 
 void MatchActorsAttach(CAvatar* node) {
     if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
+}
+
+// Outfit bytes 255 and 254 (and any past the preset outfits) dress the player's own items.
+bool MatchActorsOwnClothes(const CPlayerInfo& record) { return GetTransformSkeleton(record.transformKind, true) == nullptr; }
+
+// The player's own avatar, or a preset outfit on its skeleton.
+CAvatar* MatchActorsMakeAvatar(const CPlayerInfo& record) {
+    if (MatchActorsOwnClothes(record)) return CreateAvatarFromPlayer(record, true, true, false);
+    CHierarchyResource* skeleton = LoadAvatarSkeleton(GetTransformSkeleton(record.transformKind, record.gender != 0));
+    CAvatar* avatar = CreateAvatar(skeleton);
+    if (skeleton && g_pResourceMgr) g_pResourceMgr->Release(skeleton);
+    if (!avatar) return nullptr;
+    avatar->SetPresetOutfit(record.transformKind, record.gender);
+    avatar->SetBodyHeight(1.0f, 1.0f);
+    SelectPack("Datas\\Avatar.bin");
+    return avatar;
+}
+
+bool MatchActorsMotionEnded(CAvatar* avatar) {
+    CAnimPlayer* anim = avatar->GetAnimPlayer();
+    return anim && (anim->m_nFlags & ANIM_PLAYING) == 0;
+}
+
+void MatchActorsPlay(CAvatar* avatar, int group, const CPlayerInfo& record, bool loop) {
+    if (!avatar || !g_pMotionLib) return;
+    int32_t index = 0;
+    avatar->PlayMotion(g_pMotionLib->GetRandomMotion(group, record.gender != 0 ? 1 : 0, &index), loop ? 1 : 0, 1, 0, 0,
+                       -1, -1);
 }
 
 }  // namespace
@@ -77,7 +110,7 @@ void CStateMatchRoom::BuildSlotActor(uint8_t slot) {
     ClearSlotActor(slot);
     CPlayerInfo& record = *room->seatPlayers[slot];
     SelectPack("Datas\\Avatar.bin");
-    CAvatar* avatar = CreateAvatarFromPlayer(record, true, true, false);
+    CAvatar* avatar = MatchActorsMakeAvatar(record);
     // Without the avatar archive nobody is drawn: the slot keeps its overlay only.
     if (!avatar) return;
     auto actor = std::make_unique<CAvatarActor>(&record, avatar, m_pScene ? &m_pScene->GetWalkMask() : nullptr,
@@ -89,16 +122,21 @@ void CStateMatchRoom::BuildSlotActor(uint8_t slot) {
     if (slot == room->ownSeat) {
         m_pOwnActor = actor.get();
         actor->ownActor = 1;
-    }
-    if (slot >= SEATS && g_pMotionLib) {
-        int32_t index = 0;
-        avatar->PlayMotion(g_pMotionLib->GetRandomMotion(3, record.gender != 0 ? 1 : 0, &index), 1, 1, 0, 0, -1, -1);
+        m_bOwnPetShown = actor->GetPetAvatar() ? 1 : 0;
     }
     SelectPack("Datas\\Avatar.bin");
     MatchActorsAttach(avatar);
-    MatchActorsAttach(actor->GetPetAvatar());
+    // Onlookers show only themselves.
+    if (slot < SEATS) MatchActorsAttach(actor->GetPetAvatar());
+    if (slot < SEATS && m_chatBubbles) m_chatBubbles->Dress(slot, *actor, record);
     m_actors[slot] = std::move(actor);
     PlaceSlot(slot);
+    if (slot >= SEATS) {
+        const bool ownClothes = MatchActorsOwnClothes(record);
+        // The stage's onlookers in their own clothes strike one pose; the others idle in a loop.
+        const bool loop = !(m_variant.stageMotions && ownClothes);
+        MatchActorsPlay(avatar, IdleGroup(record.transformKind, true, m_variant.stageMotions), record, loop);
+    }
     if (slot == room->ownSeat && slot >= SEATS) {
         // The onlooker's camera starts over its own place.
         m_vLookPos = SlotPosition(slot);
@@ -106,13 +144,48 @@ void CStateMatchRoom::BuildSlotActor(uint8_t slot) {
         m_vLookPrevPos = m_vLookPos;
         ApplyLookCamera();
     }
+    if (slot < SEATS) PublishSeatActors();
+    PlayIdleMotions();
 }
 
 void CStateMatchRoom::ClearSlotActor(uint8_t slot) {
-    if (slot >= PLACES) return;
+    if (slot >= PLACES || !m_actors[slot]) return;
     if (m_pOwnActor == m_actors[slot].get()) m_pOwnActor = nullptr;
+    if (slot < SEATS && m_chatBubbles) m_chatBubbles->Undress(slot, m_actors[slot].get());
     // The actor owns the body and its pet; deleting them unlinks them from the scene.
     m_actors[slot].reset();
+    if (slot < SEATS) PublishSeatActors();
+}
+
+void CStateMatchRoom::PublishSeatActors() {
+    std::array<CAvatarActor*, CChatSysMgr::kSeats> seats{};
+    for (int s = 0; s < SEATS; ++s) seats[static_cast<size_t>(s)] = m_actors[static_cast<size_t>(s)].get();
+    RoomPublishSeatActors(seats);
+}
+
+int CStateMatchRoom::IdleGroup(uint8_t outfit, bool onlooker, bool stage) {
+    static constexpr int kDancerGroups[5] = {0, 17, 17, 0, 17};
+    static constexpr int kOnlookerGroups[5] = {3, 17, 17, 3, 17};
+    if (outfit < 5) return (onlooker ? kOnlookerGroups : kDancerGroups)[outfit];
+    return onlooker && !stage ? 3 : 0;
+}
+
+void CStateMatchRoom::PlayIdleMotions() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room || !g_pMotionLib) return;
+    for (uint8_t seat = 0; seat < SEATS; ++seat) {
+        const CPlayerInfo* record = room->seatPlayers[seat];
+        CAvatarActor* actor = SlotActor(seat);
+        CAvatar* avatar = actor ? actor->avatar : nullptr;
+        if (!record || !avatar || actor->posing || !MatchActorsMotionEnded(avatar)) continue;
+        if (m_variant.stageMotions && seat == 0) {
+            // The contest's figure plays one of its costume's actions, or stands.
+            if (CMotionResource* action = g_pMotionLib->GetRandomTransformActionMotion())
+                avatar->PlayMotion(action, 0, 1, 0, 0, -1, -1);
+            continue;
+        }
+        MatchActorsPlay(avatar, IdleGroup(record->transformKind, false, m_variant.stageMotions), *record, false);
+    }
 }
 
 void CStateMatchRoom::ForgetSlot(uint8_t slot) {
@@ -154,7 +227,10 @@ void CStateMatchRoom::ApplySeatWalk(uint8_t seat) {
 void CStateMatchRoom::StepActors() {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
-    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    const CCamera* camera = g_pCameraMgr ? g_pCameraMgr->GetCurrentCamera() : nullptr;
+    if (!camera && g_pCameraMgr) camera = g_pCameraMgr->GetDefaultCamera();
+    const float eyeZ = camera ? camera->GetEye().z : 0.0f;
     for (uint8_t slot = 0; slot < PLACES; ++slot) {
         CAvatarActor* actor = SlotActor(slot);
         if (!actor) continue;
@@ -164,12 +240,25 @@ void CStateMatchRoom::StepActors() {
             ClearSlotActor(slot);
             continue;
         }
-        actor->UpdateMovement();
-        if (!actor->posing) {
-            actor->Update();
-            actor->UpdatePetMotion();
+        actor->UpdateHaloEffects();
+        if (slot < SEATS) {
+            actor->UpdateMovement();
+            actor->UpdateNameTags();
+            // The stage's seat 0 holds the contest's figure: the actor leaves its motions alone.
+            if (m_variant.stageMotions && slot == 0) actor->UpdatePetMotion();
+            else actor->Update();
+            actor->ShowPetExpression();
         }
+        // The overlay follows the head; its depth orders the overlays.
+        const plat::D3DXVECTOR2 head = actor->GetNameTagScreenPos();
+        if (CMatchRoomHeadTag* tag = HeadTag(slot))
+            tag->SetOrigin(static_cast<int32_t>(head.x), static_cast<int32_t>(head.y));
+        SetHeadDepth(slot, true, actor->headDepth);
         if (ui && !ui->IsDialogScreenOpen()) actor->HandleMouse();
+        // Nobody is drawn right in front of the camera, nor their bubbles.
+        const bool drawn = room_avatar::NameTagVisible(actor->position.z, eyeZ);
+        if (actor->avatar) actor->avatar->SetVisible(drawn);
+        if (actor->nameTag) actor->nameTag->Show(drawn);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/MotionLib.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/room/RoomAvatarRules.h"
@@ -173,8 +174,15 @@ void CStateMatchRoom::SetSeatPet(uint8_t slot) {
     if (!record.currentPet || record.currentPet->petState != 1) return;
     actor->SetPet(record.currentPet);
     actor->CreatePet();
+    // The player greets the pet: group 45 on a mount (first flag), else 0; always 0 on the stage.
+    if (g_pMotionLib && actor->avatar) {
+        const int group = !m_variant.stageMotions && actor->rideFlags[0] ? 45 : 0;
+        int32_t index = 0;
+        actor->avatar->PlayMotion(g_pMotionLib->GetRandomMotion(group, record.gender != 0 ? 1 : 0, &index), 0, 1, 0, 0,
+                                  -1, -1);
+    }
     CAvatar* pet = actor->GetPetAvatar();
-    if (pet && g_pSceneMgr && !pet->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(pet);
+    if (pet && g_pSceneMgr && !pet->m_pParent && slot < SEATS) g_pSceneMgr->GetRoot()->AttachChild(pet);
 }
 
 void CStateMatchRoom::OnSeatPetNtf(CMsg& msg) {

@@ -17,6 +17,7 @@
 #include "dialog/info/PlayerInfoOwner.h"
 #include "sound/SoundPlayer.h"
 #include "state/matchroom/StateMatchRoom.h"
+#include "state/room/RoomChatBubbles.h"
 #include "state/room/RoomWalk.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
@@ -229,10 +230,14 @@ void CStateMatchRoom::AttachChat() {
         LOG_ERROR("CStateMatchRoom::Initialize", "the room's chat controls are not the chat's kinds");
         return;
     }
+    // The seats' characters change while the panel stays: each change is told to the chat again.
+    const CChatSysMgr::SeatInputs male = m_chatBubbles ? m_chatBubbles->MaleInputs() : CChatSysMgr::SeatInputs{};
+    const CChatSysMgr::SeatInputs female = m_chatBubbles ? m_chatBubbles->FemaleInputs() : CChatSysMgr::SeatInputs{};
     chat->AttachPanelMatchRoom(edit, list("ChatList"), list("FriendChatList"), list("FamilyChatList"),
                                Control("chatmode"), Control("friendchatmode"), Control("Familychatmode"),
-                               Control("expression1"), Control("ChatSendButton"), Control("win4"), nullptr, nullptr,
+                               Control("expression1"), Control("ChatSendButton"), Control("win4"), &male, &female,
                                nullptr, nullptr);
+    PublishSeatActors();
 }
 
 void CStateMatchRoom::OnNothingClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {}

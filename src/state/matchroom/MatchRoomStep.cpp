@@ -4,6 +4,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
 #include "DlgBase.h"
@@ -17,6 +18,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "platform/core/Time.h"
+#include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
@@ -25,12 +27,12 @@
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/social/SocialReplies.h"
 #include "system/CameraMgr.h"
+#include "system/InputActionMap.h"
 #include "system/UserSettings.h"
 
 namespace {
 
 constexpr uint32_t kMatchStepPetStatusMs = 60000;
-constexpr uint32_t kMatchStepBannerMs = 10000;
 constexpr const char* kMatchStepViewNames[] = {"向上", "倾斜", "向下"};
 
 // The dialogs the step drives, in order; the first five refresh the seats while they exist.
@@ -63,23 +65,30 @@ void CStateMatchRoom::MainStep() {
     if (room && room->ownSeat < SEATS) UpdateOwnWalk();
     else MoveLookCamera();
     StepActors();
-    ProcessSeatMenus();
-    ProcessPetMenu();
     StepViewMode();
     SortHeadOverlays();
+    ProcessSeatMenus();
+    ProcessPetMenu();
+    // Key actions nobody took this frame are dropped.
+    if (CInputActionMap* actions = CInputActionMap::Instance()) actions->ClearEvents();
     if (m_bMatchInfo) UpdateCountdown(GameNow());
     StepDialogs();
     StepEntryEffects();
     StepTransition();
+    if (m_nNextState == -1) PlayIdleMotions();
     StepPetMarks();
+    StepPortraits();
 }
 
 void CStateMatchRoom::StepOwnPet() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    const CRoomInfo* room = CRoomInfo::Instance();
     const uint8_t hasPet = own && own->currentPet ? 1 : 0;
-    // The pet on the own actor follows the record (the actor itself comes with the room avatars).
-    if (hasPet != m_bOwnPetShown) m_bOwnPetShown = hasPet;
+    if (hasPet == m_bOwnPetShown) return;
+    // The own character gains or loses its pet with the record.
+    if (room && room->ownSeat < PLACES) SetSeatPet(room->ownSeat);
+    m_bOwnPetShown = hasPet;
 }
 
 void CStateMatchRoom::StepPetStatus() {
@@ -92,24 +101,7 @@ void CStateMatchRoom::StepPetStatus() {
     }
 }
 
-void CStateMatchRoom::UpdateMusicBanner() {
-    CSysMusic* music = CSysMusic::Instance();
-    if (!music) return;
-    const uint32_t since = LocalNow() - music->m_bgmStartTime;
-    const bool fresh = since <= kMatchStepBannerMs;
-    if (fresh && music->m_bgmChanged && music->m_bgmKind != m_nShownBgm) {
-        RestartEffect("tranwin52");
-        ShowControl("MusicName", true);
-        music->m_bgmChanged = false;
-        StopEffect("AlphaTran");
-    }
-    if (music->m_bgmKind != m_nShownBgm && fresh) return;
-    if (music->m_bgmTitlePending) {
-        RestartEffect("AlphaTran");
-        music->m_bgmTitlePending = false;
-        m_nShownBgm = music->m_bgmKind;
-    }
-}
+void CStateMatchRoom::UpdateMusicBanner() { m_nowPlaying.Update(LocalNow()); }
 
 void CStateMatchRoom::StepViewMode() {
     const CRoomInfo* room = CRoomInfo::Instance();
@@ -222,4 +214,15 @@ void CStateMatchRoom::StepPetMarks() {
         const bool here = room->seatStates[s] == 1 && player && player->roomNumber == room->roomNumber;
         ShowControl(name, here && player->currentPet != nullptr);
     }
+}
+
+void CStateMatchRoom::StepPortraits() {
+    CSeatPortraits::Bodies bodies{};
+    CSeatPortraits::Views views{};
+    for (int s = 0; s < SEATS; ++s) {
+        const CAvatarActor* actor = SlotActor(s);
+        bodies[static_cast<size_t>(s)] = actor ? actor->avatar : nullptr;
+        views[static_cast<size_t>(s)] = dynamic_cast<Ctl2D::CCtlStatic*>(Control("AvatarView" + std::to_string(s + 1)));
+    }
+    m_portraits.Step(bodies, views);
 }

@@ -22,7 +22,9 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "state/lobby/LobbyCommon.h"
+#include "scene/MotionLib.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
+#include "state/room/RoomChatBubbles.h"
 #include "state/social/SocialReplies.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
@@ -37,11 +39,11 @@
 #include "system/UIPicMngr.h"
 
 const MatchRoomVariant kMatchRoomPlain = {
-    7, "CStateMatchRoom", true, false, true, false, false, true, true, false, true, 11, 230, 231, false, 0, false, true, true, true,
+    7, "CStateMatchRoom", true, false, true, false, false, true, true, false, true, 11, 230, 231, false, 0, false, true, true, true, false,
 };
 
 const MatchRoomVariant kMatchRoomStage = {
-    8, "CStateMatchRoom_Stage", false, true, false, true, true, false, false, true, false, 12, 3, 3, true, 1, true, false, false, false,
+    8, "CStateMatchRoom_Stage", false, true, false, true, true, false, false, true, false, 12, 3, 3, true, 1, true, false, false, false, true,
 };
 
 namespace {
@@ -193,19 +195,20 @@ void CStateMatchRoom::Initialize() {
     FindControls();
     BindControls();
     SetFirstStates(*room);
-    if (CSysMusic* music = CSysMusic::Instance()) {
-        music->m_bgmStartTime = LocalNow();
-        music->m_bgmChanged = true;
-        music->m_bgmTitlePending = true;
-    }
+    CNowPlayingLabel::MakeDue(LocalNow());
     m_tEnter = LocalNow();
     RefreshSeats();
     CreateHeadTags();
+    m_chatBubbles = std::make_unique<CRoomChatBubbles>();
+    m_chatBubbles->Create(true);
     m_pScene = new CScene(kMatchRoomScene);
     if (g_pSceneMgr) {
         CSceneNode* root = m_pScene->GetRootNode();
         if (!root->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(root);
     }
+    // The stage's seat 0 is the contest's own figure: its costume actions are its idles.
+    if (m_variant.stageMotions && room->seatPlayers[0] && g_pMotionLib)
+        g_pMotionLib->LoadTransformMotions(room->seatPlayers[0]->name);
     CreateSeatActors();
     if (g_pSceneMgr) {
         auto* light = new CLightNode();
@@ -220,6 +223,7 @@ void CStateMatchRoom::Initialize() {
     MatchRoomSend(CMsg(MSG_ROOM_LOADED2_REQ));
     MatchRoomSend(CMsg(MSG_MATCH_INFO_REQ));
     if (m_variant.delayedEnterDone) m_tEntryServer = GameNow();
+    m_portraits.Create(1);
     AttachChat();
     m_bBuilt = 1;
 }
@@ -234,6 +238,8 @@ void CStateMatchRoom::Leave() {
         m_pScene = nullptr;
     }
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    m_chatBubbles.reset();
+    m_portraits.Release();
     if (g_pCameraMgr) g_pCameraMgr->Reset();
     for (auto& tag : m_headTags) tag.reset();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMainScreen();

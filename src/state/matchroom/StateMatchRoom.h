@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/d3dx/D3DX.h"
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 #include "state/room/RoomControlSet.h"
 #include "state/room/RoomPopMenu.h"
+#include "state/room/SeatPortraits.h"
 
 class CAvatar;
 class CAvatarActor;
@@ -27,6 +29,7 @@ class CRoomInfo;
 class CScene;
 class CUIEffect;
 class CMatchRoomHeadTag;
+class CRoomChatBubbles;
 class CLobbySocialHost;
 class CSocialReplies;
 
@@ -57,6 +60,8 @@ struct MatchRoomVariant {
     bool showTimeMode;           // the start check knows team mode 5
     bool menuOnMasterSeat;       // the player menu opens on the master's seat
     bool fullRedress;            // 3024 strips the body first, copies the flags and knows flag 18
+    bool stageMotions;           // onlookers in their own clothes pose once, seat 0 plays the costume's
+                                 // actions, a shown pet plays group 0 and seat 0's body is not updated
 };
 
 extern const MatchRoomVariant kMatchRoomPlain;
@@ -218,6 +223,16 @@ public:
     void ClearAllActors();
     void ApplySeatWalk(uint8_t seat);
     void StepActors();
+    // Restarts the idle motion of every seated body whose motion has ended.
+    void PlayIdleMotions();
+    // The motion group of a body's idle: the dancers' or the onlookers' row of the outfit byte
+    // (255 or 254: the player's own clothes).
+    static int IdleGroup(uint8_t outfit, bool onlooker, bool stage);
+    // The seats' speech bubbles; null before the screen is built.
+    const CRoomChatBubbles* GetChatBubbles() const { return m_chatBubbles.get(); }
+    // The seat panels' portraits ("Surface1" to "Surface6"), drawn each frame.
+    const CSeatPortraits& Portraits() const { return m_portraits; }
+    void StepPortraits();
 
     // Walking and the onlooker camera (MatchRoomWalk.cpp).
     void UpdateOwnWalk();
@@ -377,7 +392,7 @@ private:
     int32_t m_nNextState = -1;
     uint8_t m_nMasterSeatAtEntry = 0;
     uint32_t m_tEnter = 0;
-    int32_t m_nShownBgm = -1;
+    CNowPlayingLabel m_nowPlaying{true};
     int32_t m_nBeepsLeft = 9;
     uint8_t m_nEnterDoneStep = 0;
     uint32_t m_tEntryServer = 0;
@@ -389,6 +404,10 @@ private:
     std::array<std::unique_ptr<CAvatarActor>, PLACES> m_actors;
     CAvatarActor* m_pOwnActor = nullptr;
     std::array<SlotWalk, PLACES> m_slotWalk{};
+    std::unique_ptr<CRoomChatBubbles> m_chatBubbles;
+    CSeatPortraits m_portraits;
+    // The chat manager hears of every change of the seats' characters.
+    void PublishSeatActors();
 
     // Menus.
     std::vector<int32_t> m_playerMenuQueue, m_kickQueue, m_petMenuQueue;

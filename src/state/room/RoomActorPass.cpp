@@ -41,18 +41,6 @@ bool ActorPassStopped(CAvatar* avatar) {
     return !anim || (anim->m_nFlags & ANIM_PLAYING) == 0;
 }
 
-constexpr float kPortraitFov = 0.7853982f, kPortraitAspect = 1.2375f, kPortraitNear = 5, kPortraitFar = 75000;
-// The portrait camera, relative to the character's head: a head-and-shoulders picture.
-const plat::D3DXVECTOR3 kPortraitEye(0, 5, -25), kPortraitAt(0, 3, 0), kPortraitUp(0, 1, 0);
-
-// Where the portrait camera is aimed from: the head bone, or the feet of a body without one.
-plat::D3DXVECTOR3 PortraitHead(const CAvatar& avatar) {
-    CHierarchyResource* skeleton = avatar.GetSkeleton();
-    if (const BoneRecord* head = skeleton ? skeleton->FindBone("Bip01_Head") : nullptr)
-        return plat::D3DXVECTOR3(head->m_matWorld._41, head->m_matWorld._42, head->m_matWorld._43);
-    return plat::D3DXVECTOR3(avatar.m_matWorld._41, avatar.m_matWorld._42, avatar.m_matWorld._43);
-}
-
 std::string PortraitName(const char* format, int n) {
     char name[32];
     std::snprintf(name, sizeof name, format, n);
@@ -191,132 +179,50 @@ void CStateRoom::UpdateAngelEffects() {
 }
 
 // --- seat portraits ---------------------------------------------------------------------------
-// Every frame each seated player's character is drawn alone into a picture of its own ("Surface0"
-// to "Surface5", 99 x 80) that the seat's portrait control shows; the pictures' surfaces are given
-// up while the device is lost and taken again once it is back.
+// Drawn by the shared portrait pictures ("Surface0" to "Surface5"); the room adds the angel badges
+// of the seated players beside them.
 
-
-void CStateRoom::CreatePortraitSurfaces() {
-    if (!g_pRenderSys || !g_pTextureMgr) return;
-    for (int s = 0; s < SEATS; ++s) {
-        PicRecord& frame = m_portraitFrames[static_cast<size_t>(s)];
-        if (frame.handle) continue;
-        frame = g_pTextureMgr->CreatePic(PortraitName("Surface%d", s), PORTRAIT_WIDTH, PORTRAIT_HEIGHT,
-                                         TEXTURE_RENDER_TARGET, plat::D3DFMT_A8R8G8B8);
-        frame.left = frame.top = 0;
-        frame.right = PORTRAIT_WIDTH;
-        frame.bottom = PORTRAIT_HEIGHT;
-        frame.rectSet = 1;
-    }
-    AcquirePortraitSurfaces();
+CSeatPortraits::Bodies CStateRoom::PortraitBodies() const {
+    CSeatPortraits::Bodies bodies{};
+    for (int s = 0; s < SEATS; ++s) bodies[static_cast<size_t>(s)] = GetPlaceAvatar(s);
+    return bodies;
 }
 
-void CStateRoom::AcquirePortraitSurfaces() {
-    ReleasePortraitSurfaces();
-    if (!g_pRenderSys || !g_pTextureMgr) return;
-    g_pRenderSys->GetRenderTarget(0, &m_pMainTarget);
-    for (int s = 0; s < SEATS; ++s) {
-        const size_t k = static_cast<size_t>(s);
-        // A picture that no longer resolves (a reset that failed) keeps its seat blank.
-        plat::CD3DTexture* texture = g_pTextureMgr->GetD3DTexture(m_portraitFrames[k].handle);
-        if (texture && plat::FAILED(texture->GetSurfaceLevel(0, &m_portraitSurfaces[k]))) m_portraitSurfaces[k] = nullptr;
-    }
-    m_bPortraitReacquire = 0;
+CSeatPortraits::Views CStateRoom::PortraitViews() const {
+    CSeatPortraits::Views views{};
+    for (int s = 0; s < SEATS; ++s)
+        views[static_cast<size_t>(s)] = dynamic_cast<Ctl2D::CCtlStatic*>(Control(PortraitName("AvatarView%d", s + 1)));
+    return views;
 }
 
-void CStateRoom::ReleasePortraitSurfaces() {
-    for (plat::CD3DSurface*& surface : m_portraitSurfaces) {
-        if (surface) surface->Release();
-        surface = nullptr;
-    }
-    if (m_pMainTarget) m_pMainTarget->Release();
-    m_pMainTarget = nullptr;
-}
+void CStateRoom::CreatePortraitSurfaces() { m_portraits.Create(0); }
 
-void CStateRoom::ReleasePortraits() {
-    ReleasePortraitSurfaces();
-    for (PicRecord& frame : m_portraitFrames) {
-        if (frame.handle && g_pTextureMgr) g_pTextureMgr->Release(frame.handle);
-        frame = PicRecord();
-    }
-}
-
-int CStateRoom::HeldPortraitSurfaces() const {
-    int held = 0;
-    for (const plat::CD3DSurface* surface : m_portraitSurfaces) held += surface ? 1 : 0;
-    return held;
-}
+void CStateRoom::ReleasePortraits() { m_portraits.Release(); }
 
 void CStateRoom::StepSeatPortraits() {
-    plat::CD3DDevice* device = CurrentRenderDevice();
-    if (!device) return;
-    // A lost device must have every surface of ours back before it can be reset.
-    const plat::HRESULT level = device->TestCooperativeLevel();
-    if (level != plat::D3D_OK) {
-        ReleasePortraitSurfaces();
-        m_bPortraitReacquire = 1;
-        if (level == plat::D3DERR_DEVICENOTRESET) g_pRenderSys->RestoreLostDevice();
-        return;
-    }
-    RenderSeatPortraits();
+    if (m_portraits.Step(PortraitBodies(), PortraitViews())) ShowAngelIcons();
 }
 
 void CStateRoom::RenderSeatPortraits() {
-    if (!g_pRenderSys || !m_portraitFrames[0].handle) return;
-    if (m_bPortraitReacquire) AcquirePortraitSurfaces();
+    if (m_portraits.Render(PortraitBodies(), PortraitViews())) ShowAngelIcons();
+}
+
+void CStateRoom::ShowAngelIcons() {
     const CRoomInfo* room = CRoomInfo::Instance();
     CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance();
-    plat::D3DXMATRIX projection;
-    plat::D3DXMatrixPerspectiveFovLH(&projection, kPortraitFov, kPortraitAspect, kPortraitNear, kPortraitFar);
-    const RenderLight light = room_avatar::RoomLight();
     for (int s = 0; s < SEATS; ++s) {
-        const size_t k = static_cast<size_t>(s);
-        auto* portrait = dynamic_cast<Ctl2D::CCtlStatic*>(Control(PortraitName("AvatarView%d", s + 1)));
         auto* angel = dynamic_cast<Ctl2D::CCtlStatic*>(Control(PortraitName("AvatarAngelIcon%d", s)));
-        CAvatar* avatar = GetPlaceAvatar(s);
-        if (!avatar) {
-            if (portrait) portrait->Show(false);
-            if (angel) angel->Show(false);
-            continue;
-        }
-        if (plat::CD3DSurface* surface = m_portraitSurfaces[k]) {
-            // The character is seen as if its head were at the origin: the camera moves to the head
-            // instead, so the body is not posed a second time in the frame.
-            const plat::D3DXVECTOR3 at = PortraitHead(*avatar);
-            const plat::D3DXVECTOR3 eye = at + kPortraitEye, target = at + kPortraitAt;
-            plat::D3DXMATRIX view;
-            plat::D3DXMatrixLookAtLH(&view, &eye, &target, &kPortraitUp);
-            g_pRenderSys->SetRenderTarget(0, surface);
-            const plat::D3DVIEWPORT9 viewport{0, 0, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0.0f, 1.0f};
-            g_pRenderSys->SetViewport(&viewport);
-            g_pRenderSys->SetViewTransform(&view);
-            g_pRenderSys->SetProjectionTransform(&projection);
-            g_pRenderSys->SetLight(0, &light);
-            g_pRenderSys->Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            avatar->Draw();
-        }
-        if (portrait) {
-            portrait->SetFrame(m_portraitFrames[k]);
-            portrait->Show(true);
-        }
         if (!angel) continue;
-        const CPlayerInfo* record = room ? room->seatPlayers[k] : nullptr;
+        const CPlayerInfo* record = room && GetPlaceAvatar(s) ? room->seatPlayers[static_cast<size_t>(s)] : nullptr;
         const uint8_t kind = record ? record->angelKind : 0;
         if (badges && badges->m_bActive && kind >= 1 && kind <= CAngelBadgeMgr::kTopLevel &&
             badges->ShowSmallBadge(kind, angel)) {
             angel->Show(true);
+        } else if (!GetPlaceAvatar(s)) {
+            angel->Show(false);
         } else {
             angel->SetFrames({});
             angel->Show(false);
         }
-    }
-    // The screen again, whatever was drawn.
-    if (m_pMainTarget) g_pRenderSys->SetRenderTarget(0, m_pMainTarget);
-    {
-        uint32_t width = 800, height = 600;
-        GetUiScreenSize(&width, &height);
-        const plat::D3DVIEWPORT9 screen{0, 0, width, height, 0.0f, 1.0f};
-        g_pRenderSys->SetViewport(&screen);
-        g_pRenderSys->SetLight(0, nullptr);
     }
 }

@@ -14,6 +14,7 @@
 #include "scene/MotionLib.h"
 #include "scene/Scene.h"
 #include "state/room/RoomAvatarRules.h"
+#include "state/room/RoomChatBubbles.h"
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
 #include "system/LocalClock.h"
@@ -161,8 +162,10 @@ void CStateRoom::BuildPlaceActor(uint8_t place) {
             AvatarsAttach(companion);
         const AvatarsRow at = AvatarsSeatPoint(place);
         actor->SetPosition(at.x, at.y + 1.0f, at.z);
+        if (m_chatBubbles) m_chatBubbles->Dress(place, *actor, record);
         m_placeAvatars[place] = avatar;
         m_placeActors[place] = std::move(actor);
+        PublishSeatActors();
     }
     RefreshPlaceEffects(place);
     SelectPack("Datas\\Avatar.bin");
@@ -180,12 +183,22 @@ void CStateRoom::RefreshPlaceEffects(uint8_t place) {
 
 void CStateRoom::ClearPlaceActor(uint8_t place) {
     if (place >= PLACES) return;
+    // Only a seat's character that goes changes what the chat knows (a later screen's may be there).
+    const bool seated = place < SEATS && m_placeActors[place];
+    if (seated && m_chatBubbles) m_chatBubbles->Undress(place, m_placeActors[place].get());
     // The actor owns the body and its companions; deleting them unlinks them from the scene.
     m_placeActors[place].reset();
+    if (seated) PublishSeatActors();
     m_placeAvatars[place] = nullptr;
     m_stageSpot[place] = 0;
     m_fullSize[place] = 0;
     m_placeWalk[place] = room_walk::Notice{};
+}
+
+void CStateRoom::PublishSeatActors() {
+    std::array<CAvatarActor*, CChatSysMgr::kSeats> seats{};
+    for (int s = 0; s < SEATS; ++s) seats[static_cast<size_t>(s)] = m_placeActors[static_cast<size_t>(s)].get();
+    RoomPublishSeatActors(seats);
 }
 
 void CStateRoom::PlayWatcherMotion(uint8_t place, bool loop) {

@@ -15,6 +15,7 @@
 #include "data/RoomInfo.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
+#include "state/room/RoomChatBubbles.h"
 #include "state/room/StateRoom.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
@@ -412,11 +413,14 @@ void CStateRoom::AttachChat() {
         LOG_ERROR("CStateRoom::Initialize", "the room's chat controls are not the chat's kinds");
         return;
     }
-    // The seats' bubbles and actors come with the seat displays.
+    // The seats' characters change while the panel stays: each change is told to the chat again.
+    const CChatSysMgr::SeatInputs male = m_chatBubbles ? m_chatBubbles->MaleInputs() : CChatSysMgr::SeatInputs{};
+    const CChatSysMgr::SeatInputs female = m_chatBubbles ? m_chatBubbles->FemaleInputs() : CChatSysMgr::SeatInputs{};
     chat->AttachPanelRoom(edit, list("RecordChatList"), list("AllChatList"), list("FriendChatList"),
                           list("FamilyChatList"), Control("chatmode"), Control("friendchatmode"),
                           Control("Familychatmode"), Control("expression1"), Control("ChatSendButton"), Control("win4"),
-                          nullptr, nullptr, nullptr, Control("LoudSpeaker"));
+                          &male, &female, nullptr, Control("LoudSpeaker"));
+    PublishSeatActors();
 }
 
 void CStateRoom::OnIgnoredClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {}

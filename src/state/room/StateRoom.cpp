@@ -17,6 +17,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/lobby/LobbyCommon.h"
+#include "state/room/RoomChatBubbles.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/social/SocialReplies.h"
 #include "sound/SoundPlayer.h"
@@ -318,6 +319,8 @@ void CStateRoom::Initialize() {
     BindPopMenuControls();
     CreateSeatTags();
     ShowPlaceShowcase(room->seatPlayers[SEATS], SEATS);
+    m_chatBubbles = std::make_unique<CRoomChatBubbles>();
+    m_chatBubbles->Create();
     CreateEmoteLabels();
     SetFirstStates(*room);
     ShowFirstModes(*room);
@@ -440,6 +443,7 @@ void CStateRoom::Leave() {
     }
     if (room && RoomKind(*room) == SYSTEM_ROOM_KIND) RoomUnloadPics("AngelBadge\\");
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    m_chatBubbles.reset();
     if (g_pCameraMgr) g_pCameraMgr->Reset();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMainScreen();
     m_controls.clear();

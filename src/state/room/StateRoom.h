@@ -23,6 +23,7 @@
 #include "state/room/RoomPairMotion.h"
 #include "state/room/RoomPopMenu.h"
 #include "state/room/RoomWalk.h"
+#include "state/room/SeatPortraits.h"
 #include "state/room/RoomPropItems.h"
 
 class CAvatar;
@@ -34,6 +35,7 @@ class CLobbySocialHost;
 class CSocialReplies;
 class CPlayerInfo;
 class CRoomInfo;
+class CRoomChatBubbles;
 class CRoomSeatTag;
 class CScene;
 class CUIEffect;
@@ -264,6 +266,8 @@ public:
     CAvatarActor* GetPlaceActor(int place) const {
         return place >= 0 && place < PLACES ? m_placeActors[place].get() : nullptr;
     }
+    // The play seats' speech bubbles (RoomScreen.cpp); null before the screen is built.
+    const CRoomChatBubbles* GetChatBubbles() const { return m_chatBubbles.get(); }
     const std::array<uint8_t, PLACES>& GetNameTagOrder() const { return m_nameTagOrder; }
     bool IsNameTagShown(int place) const { return place >= 0 && place < PLACES && m_nameTagShown[place] != 0; }
     void OnAvatarUpdateNtf(CMsg& msg);
@@ -292,15 +296,15 @@ public:
     std::vector<int32_t>& PickQueue() { return m_pickQueue; }
     std::vector<int32_t>& AvatarMenuQueue() { return m_avatarMenuQueue; }
     std::vector<int32_t>& PetMenuQueue() { return m_petMenuQueue; }
-    // The seat portraits (RoomPortraits.cpp): six render-target pictures "Surface0" to "Surface5"
+    // The seat portraits (RoomActorPass.cpp): six render-target pictures "Surface0" to "Surface5"
     // that the seats' portrait controls show; drawn each frame, given up while the device is lost.
-    static constexpr uint32_t PORTRAIT_WIDTH = 99, PORTRAIT_HEIGHT = 80;
+    static constexpr uint32_t PORTRAIT_WIDTH = CSeatPortraits::WIDTH, PORTRAIT_HEIGHT = CSeatPortraits::HEIGHT;
     void CreatePortraitSurfaces();
     void StepSeatPortraits();
     void RenderSeatPortraits();
-    const PicRecord& GetPortraitFrame(int seat) const { return m_portraitFrames[static_cast<size_t>(seat % SEATS)]; }
-    int HeldPortraitSurfaces() const;
-    bool IsPortraitReacquirePending() const { return m_bPortraitReacquire != 0; }
+    const PicRecord& GetPortraitFrame(int seat) const { return m_portraits.Frame(seat); }
+    int HeldPortraitSurfaces() const { return m_portraits.HeldSurfaces(); }
+    bool IsPortraitReacquirePending() const { return m_portraits.IsReacquirePending(); }
     // The own watcher's point (current and previous).
     plat::D3DXVECTOR3 m_ownWatcherPoint{0, 0, 0};
     plat::D3DXVECTOR3 m_ownWatcherLast{0, 0, 0};
@@ -634,13 +638,11 @@ private:
     uint8_t m_bTransformRunning = 0;
     uint32_t m_nTransformStart = 0;
     std::vector<int32_t> m_pickQueue, m_avatarMenuQueue, m_petMenuQueue;
-    void AcquirePortraitSurfaces();
-    void ReleasePortraitSurfaces();
     void ReleasePortraits();
-    std::array<PicRecord, SEATS> m_portraitFrames{};
-    std::array<plat::CD3DSurface*, SEATS> m_portraitSurfaces{};
-    plat::CD3DSurface* m_pMainTarget = nullptr;
-    uint8_t m_bPortraitReacquire = 1;
+    CSeatPortraits::Bodies PortraitBodies() const;
+    CSeatPortraits::Views PortraitViews() const;
+    void ShowAngelIcons();
+    CSeatPortraits m_portraits;
     // Menus (RoomPopMenu.cpp).
     bool DispatchMenuMessage(CMsg& msg);
     void BindPopMenuControls();
@@ -783,6 +785,9 @@ private:
     void CreateSeatTags();
     std::array<std::string, PLACES> m_placeNames;
     std::array<std::unique_ptr<CRoomSeatTag>, PLACES> m_seatTags;
+    std::unique_ptr<CRoomChatBubbles> m_chatBubbles;
+    // The chat manager hears of every change of the play seats' characters.
+    void PublishSeatActors();
     uint32_t m_nKickClickStamp = 0;
     uint8_t m_byKickClickSeat = NO_PLACE;
 
