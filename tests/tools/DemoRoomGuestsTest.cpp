@@ -20,6 +20,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "scene/DressTable.h"
 
 namespace {
 
@@ -131,6 +132,26 @@ TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
         redress >> item;
         ASSERT_TRUE(dress.count(item)) << item;
         EXPECT_TRUE(pack.count("Avatar\\" + dress[item])) << item << " " << dress[item];
+    }
+}
+
+// The guests' head achievements resolve through "HeadEffort.txt" and the dress table to pictures
+// of the "PlayerInformationDlg\\" set, so the seat tags show them.
+TEST(DemoRoomGuests, TheGuestsHeadAchievementsHaveTheirPictures) {
+    std::map<int32_t, std::string> dress;
+    for (const auto& [file, text] : DemoDressTables()) {
+        if (file != "dress.txt") continue;
+        std::istringstream lines(text);
+        int32_t id = 0;
+        std::string name;
+        while (lines >> id >> name) dress[id] = name;
+    }
+    const std::string table = DemoHeadEffortTable();
+    for (const auto& [item, picture] : DemoHeadPictures()) {
+        SCOPED_TRACE(item);
+        EXPECT_NE(table.find(" " + std::to_string(item)), std::string::npos);
+        ASSERT_TRUE(dress.count(item));
+        EXPECT_EQ(MakeItemRecord(item, dress[item]).viewModel, picture);
     }
 }
 
