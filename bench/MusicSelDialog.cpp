@@ -26,7 +26,15 @@ struct MusicSelDialogBench {
     CServerConfig config;
     CRoomInfo room;
     CPlayerMgr players;
-    UiSession ui{MusicSelLayouts()};
+    UiSession ui{DialogBenchFiles()};
+
+    // The layouts and the pictures the dialog shows; every song shares one icon, as a shipped
+    // icon set is loaded once and then found.
+    static std::vector<MusicSelFile> DialogBenchFiles() {
+        std::vector<MusicSelFile> files = MusicSelLayouts();
+        for (MusicSelFile& file : MusicSelPictureFiles({"bench.png"})) files.push_back(std::move(file));
+        return files;
+    }
 
     MusicSelDialogBench() {
         CPlayerInfo own;
@@ -41,6 +49,7 @@ struct MusicSelDialogBench {
             const uint32_t id = 100 + static_cast<uint32_t>(i);
             CSongEntry song = MakeSong(id, 1, "Song number " + std::to_string(id) + " 舞曲");
             song.SetChartFile("Song" + std::to_string(id) + ".sgn");
+            song.SetIconFile("bench.png");
             for (int d = 0; d < 3; ++d) {
                 song.SetLevel(d, static_cast<uint16_t>(i % 15));
                 song.SetLength(d, 120 + static_cast<uint32_t>(i % 100));

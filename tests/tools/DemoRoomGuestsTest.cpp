@@ -20,6 +20,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "scene/DressTable.h"
 
 namespace {
 
@@ -107,9 +108,8 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     r.Reset();
 }
 
-// The guest who changes (3024) puts on clothes the demo avatar pack has models for: a missing
-// model would leave the figure with its face and hands only.
-TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
+// The demo's "dress.txt" by item id.
+std::map<int32_t, std::string> DemoDressRows() {
     std::map<int32_t, std::string> dress;
     for (const auto& [file, text] : DemoDressTables()) {
         if (file != "dress.txt") continue;
@@ -118,6 +118,13 @@ TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
         std::string name;
         while (lines >> id >> name) dress[id] = name;
     }
+    return dress;
+}
+
+// The guest who changes (3024) puts on clothes the demo avatar pack has models for: a missing
+// model would leave the figure with its face and hands only.
+TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
+    std::map<int32_t, std::string> dress = DemoDressRows();
     std::set<std::string> pack;
     for (const auto& [name, bytes] : AvatarPackFiles()) pack.insert(name);
     CMsg redress = DemoGuestRedress(2);
@@ -131,6 +138,19 @@ TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
         redress >> item;
         ASSERT_TRUE(dress.count(item)) << item;
         EXPECT_TRUE(pack.count("Avatar\\" + dress[item])) << item << " " << dress[item];
+    }
+}
+
+// The guests' head achievements resolve through "HeadEffort.txt" and the dress table to pictures
+// of the "PlayerInformationDlg\\" set, so the seat tags show them.
+TEST(DemoRoomGuests, TheGuestsHeadAchievementsHaveTheirPictures) {
+    std::map<int32_t, std::string> dress = DemoDressRows();
+    const std::string table = DemoHeadEffortTable();
+    for (const auto& [item, picture] : DemoHeadPictures()) {
+        SCOPED_TRACE(item);
+        EXPECT_NE(table.find(" " + std::to_string(item)), std::string::npos);
+        ASSERT_TRUE(dress.count(item));
+        EXPECT_EQ(MakeItemRecord(item, dress[item]).viewModel, picture);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "AvatarWriter.h"
 #include "DemoDialogPictures.h"
+#include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
 
 std::vector<std::pair<std::string, std::string>> DemoDressTables() {
@@ -39,6 +40,8 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
                                {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
                                {demo_dress::TAIL, "007006_man_tail.msh"}});
+    // The items that picture the guests' head achievements over their seats.
+    for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
 
     const std::vector<DressTableRow> pets = {{demo_dress::PET, "pet01_xiaomao_1.msh"},
                                              {demo_dress::PET_BODY, "1020001_xiaomao_coat.msh"},

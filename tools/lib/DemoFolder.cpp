@@ -186,6 +186,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (lower == "expressions\\")
             for (const EmoteRow& row : EmoteTable())
                 animations.push_back(PicSetAnimation{LowerCaseName(lower + row.smallPicture), {PicSetFrame{}}});
+        // The seat tags draw the guests' head achievements from this set.
+        if (lower == "playerinformationdlg\\")
+            for (const auto& [item, name] : DemoHeadPictures())
+                animations.push_back(PicSetAnimation{LowerCaseName(lower + name), {PicSetFrame{}}});
         // The horn dialog and the chat menus draw their frames from this set.
         if (lower == "logindlg\\")
             for (PicSetAnimation& chat : LoudSpeakerAnimations(0, 0, 0)) animations.push_back(std::move(chat));

@@ -74,6 +74,10 @@ plat::CMsg DemoGuestWalk(uint8_t place, uint8_t kind, float x) {
 
 std::string DemoHeadEffortTable() { return "1 1001 920001 0 1\r\n2 1002 920002 0 1\r\n3 1003 920003\r\n"; }
 
+std::vector<std::pair<int32_t, std::string>> DemoHeadPictures() {
+    return {{920001, "headeffort1.an"}, {920002, "headeffort2.an"}, {920003, "headeffort3.an"}};
+}
+
 std::vector<std::string> CDemoRoomGuests::Names() { return {kGuestNames[0], kGuestNames[1]}; }
 
 std::vector<plat::CMsg> CDemoRoomGuests::OnRoomUp() {

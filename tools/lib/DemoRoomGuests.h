@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Msg.h"
@@ -18,6 +19,8 @@ plat::CMsg DemoPetHaul();
 
 // "HeadEffort.txt": the guests' head achievements 1001 to 1003 and the items that picture them.
 std::string DemoHeadEffortTable();
+// Those items and their pictures in the "PlayerInformationDlg\" set, for the dress table.
+std::vector<std::pair<int32_t, std::string>> DemoHeadPictures();
 
 class CDemoRoomGuests {
 public:
