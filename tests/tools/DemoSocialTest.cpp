@@ -8,6 +8,8 @@
 #include "DemoRoomGuests.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
+#include "data/PlayerInfo.h"
+#include "dialog/info/PlayerDetail.h"
 
 namespace {
 
@@ -99,6 +101,35 @@ TEST_F(DemoSocialSession, TheVisitorInvitesWhenAskedToAndLookupsAreAnswered) {
     // The player's own name and the room's guests are known too: their tags look them up.
     EXPECT_EQ(Result(Ask(CMsg(14000) << std::string("eve")).at(0), false), 0);
     EXPECT_EQ(Result(Ask(CMsg(14000) << CDemoRoomGuests::Names().at(1)).at(0), false), 0);
+}
+
+// The profile's requests: a known player's details in the form the client's reader takes (the own
+// profile with its personal fields, another player's without), a stranger refused, and the bag
+// terms and photo card answered.
+TEST_F(DemoSocialSession, TheProfileRequestsAreAnsweredInTheFormTheClientReads) {
+    struct Case {
+        std::string name;
+        int32_t result;
+        const char* city;
+    };
+    for (const Case& c : {Case{"eve", 0, "上海"}, Case{CDemoRoomGuests::Names().at(1), 0, ""}, Case{"Ghost", 1, ""}}) {
+        std::vector<CMsg> answers = Ask(CMsg(2037) << c.name);
+        ASSERT_EQ(Ids(answers), std::vector<uint16_t>{2038}) << c.name;
+        CMsg& detail = answers.front();
+        int32_t result = -1;
+        detail >> result;
+        EXPECT_EQ(result, c.result) << c.name;
+        if (result != 0) continue;
+        CPlayerInfo record;
+        PlayerDetailExtra extra;
+        CPetInfo pets[16];
+        ASSERT_TRUE(ReadPlayerDetailBody(detail, record, extra, pets, false, "eve", {})) << c.name;
+        EXPECT_EQ(std::string(record.name), c.name);
+        EXPECT_EQ(std::string(record.city), c.city) << c.name;
+        EXPECT_EQ(detail.GetRemaining(), 0u) << c.name;
+    }
+    EXPECT_EQ(Ids(Ask(CMsg(5023))), std::vector<uint16_t>{5024});
+    EXPECT_EQ(Ids(Ask(CMsg(2169) << std::string("eve"))), std::vector<uint16_t>{2170});
 }
 
 TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {

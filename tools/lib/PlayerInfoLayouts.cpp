@@ -86,7 +86,7 @@ std::string StatisticsPage() {
 std::string HonourPage() {
     return PiLabel("page1_empty", 20, 20, 200, "成就") + PiButton("BtnCertificateDlg", 20, 60, 90, 22, "情侣证书") +
            PiButton("BtnBangleDlg", 120, 60, 90, 22, "手镯") + PiButton("BtnVipSystem", 220, 60, 90, 22, "VIP") +
-           LayoutElement("Window", "playerHonour", 20, 100, 200, 100, "background=\"panel.an\"",
+           LayoutElement("Window", "playerHonour", 20, 100, 200, 100, "background=\"row.an\"",
                          PiButton("Btn_HonourClose", 170, 4, 26, 20, "X"));
 }
 
@@ -97,12 +97,13 @@ std::string MainLayout() {
                          PiPicture("couplelevelEmblem", 392, 30, 24, 16, "empty.an") +
                          PiPicture("PlayerTWT", 150, 10, 16, 16, "twt.an") + PiPicture("CoupleTWT", 420, 10, 16, 16, "twt.an") +
                          PiPicture("LBAngelName", 440, 40, 60, 18, "empty.an") + PiPicture("LBAngelBadge", 505, 36, 24, 24, "empty.an") +
-                         PiButton("Angel", 535, 36, 50, 22, "认证") + PiButton("PlayerAngelButton", 440, 62, 60, 20, "天使") +
-                         LayoutElement("Window", "PlayerAngelWin", 150, 80, 300, 200, "background=\"panel.an\"",
+                         PiButton("Angel", 535, 36, 50, 22, "认证");
+    std::string angelWindows = PiButton("PlayerAngelButton", 440, 72, 60, 20, "天使") +
+                         LayoutElement("Window", "PlayerAngelWin", 150, 80, 300, 200, "background=\"angelpanel.an\"",
                                        PiButton("PlayerAngelClose", 260, 6, 30, 20, "X") + PiButton("PlayerAngelHelp", 10, 170, 60, 20, "帮助") +
                                            PiPicture("AngelLove1", 20, 40, 100, 100, "empty.an") +
                                            PiPicture("AngelLove2", 160, 40, 100, 100, "empty.an")) +
-                         LayoutElement("Window", "PlayerAngelInfo", 170, 100, 260, 160, "background=\"panel.an\"",
+                         LayoutElement("Window", "PlayerAngelInfo", 170, 100, 260, 160, "background=\"angelpanel.an\"",
                                        PiButton("PlayerAngelInfoClose", 220, 6, 30, 20, "X"));
     std::string views = LayoutElement("AvtShow", "AvatarShow", 10, 70, 140, 220, "") +
                         LayoutElement("AvtShow", "PetShow", 10, 200, 80, 90, "") + PiPicture("PetTipShow", 90, 200, 60, 90, "empty.an") +
@@ -132,9 +133,12 @@ std::string MainLayout() {
            PiLabel("lblDiscountM", 80, 204, 60) + PiLabel("G_count", 150, 186, 100) + PiLabel("M_count", 150, 204, 100) +
            PiLabel("bulletin", 10, 6, 210) + PiPlaced("ok", "购买") + PiPlaced("cancel", "取消") + PiPlaced("bagClose", "X");
     const std::string body =
-        PiPicture("DailogBg", 0, 0, kPiW, 70, "PlayerInformationDlg0_man.an") + PiPlaced("close", "X") + header + views +
+        // The header's labels and buttons are children of the background card, so they draw over it.
+        LayoutElement("Window", "DailogBg", 0, 0, kPiW, 70, "background=\"PlayerInformationDlg0_man.an\"",
+                      PiPlaced("close", "X") + header) +
+        angelWindows + views +
         LayoutElement("Window", "WinPlayerInfo", 170, 90, 420, 360, "", info) +
-        LayoutElement("Window", "PlayerShoppingBag", 170, 100, 270, 240, "background=\"panel.an\"", bag) +
+        LayoutElement("Window", "PlayerShoppingBag", 170, 100, 270, 240, "background=\"bagpanel.an\"", bag) +
         PiPlaced("Confirm", "确定") + PiPlaced("Radar", "雷达") + PiPlaced("SendMail", "短信") +
         PiPlaced("BuyOtherEquipedButton", "购买服装") + PiPlaced("hechengshu", "合成") + PiPlaced("CohabitInfo", "小屋") +
         PiButton("Dialog", 0, 0, 10, 10, "", "CheckBox") + PiButton("btn_ec", 460, 300, 60, 20, "图鉴") +
@@ -172,16 +176,19 @@ DemoPicSetPart PlayerInfoPictures(uint32_t firstPicture) {
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         part.animations.push_back(PicSetAnimation{"playerinformationdlg\\" + lower, {PicSetFrame{firstPicture + n}}});
     };
-    add("panel.an", 32, 32, 0xE8283850u);
-    add("page.an", 32, 32, 0xC0304060u);
-    add("row.an", 32, 16, 0xD0405070u);
-    add("button.an", 16, 16, 0xFF3070B0u);
+    // Windows draw their picture at its own size: each panel is as large as its window.
+    add("panel.an", kPiW, kPiH, 0xF0283850u);
+    add("page.an", 420, 330, 0xF0304060u);
+    add("bagpanel.an", 270, 240, 0xF8384868u);
+    add("angelpanel.an", 300, 200, 0xF8503860u);
+    add("row.an", 240, 46, 0xF0405070u);
+    add("button.an", 80, 22, 0xFF3070B0u);
     add("bar.an", 16, 8, 0xFFE06090u);
     add("barback.an", 16, 8, 0xFF202030u);
     add("star.an", 8, 8, 0xFFF0D040u);
     add("twt.an", 16, 16, 0xFF50C050u);
     add("empty.an", 4, 4, 0x00000000u);
-    add("PlayerInformationDlg0_man.an", 64, 16, 0xFF6050A0u);
+    add("PlayerInformationDlg0_man.an", kPiW, 70, 0xFF504080u);
     for (const char* icon : {"Playersun.an", "Playermoon.an", "Playerstar.an"}) add(icon, 10, 10, 0xFFF0C030u);
     for (int level = 191; level <= 195; ++level) add("level_pic" + std::to_string(level) + ".an", 24, 16, 0xFFE0A040u);
     return part;

@@ -244,6 +244,8 @@ void CPlayerInformationDlg::CreateFrame() {
         BindClick(name, this, &CPlayerInformationDlg::OnFrameButton);
     ShowControl("PlayerAngelWin", false);
     ShowControl("PlayerAngelInfo", false);
+    // The honour window opens from its page.
+    ShowControl("playerHonour", false);
 
     BindClick("btn_ec", this, &CPlayerInformationDlg::OnFrameButton);
     EnableControl("btn_ec", false);
