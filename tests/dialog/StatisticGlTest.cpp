@@ -39,37 +39,63 @@ const char* const kQkResultGolden[] = {
 
 class StatisticOnGl : public GlWindowTest<kResultGlWidth, kResultGlHeight> {};
 
+std::vector<std::pair<std::string, std::string>> StatisticGlFiles() {
+    std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
+    for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
+    return files;
+}
+
+// A session on the result layouts with the pictures of one folder, and a room whose first seats
+// hold the named players, seat 0 the own.
+class StatisticGlWorld {
+public:
+    StatisticGlWorld(void* window, const char* pictureFolder, const std::vector<std::string>& names)
+        : ui(StatisticGlFiles(), window) {
+        EXPECT_FALSE(ui.Env().Device().IsNullBackend());
+        EXPECT_TRUE(pictures.LoadPics(pictureFolder, 0));
+        if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
+        room = CRoomInfo::Instance();
+        room->channelGroup = 0;
+        room->ownSeat = 0;
+        for (size_t i = 0; i < names.size() && i < 6; ++i) {
+            players[i].Clear();
+            std::snprintf(players[i].name, sizeof(players[i].name), "%s", names[i].c_str());
+            room->seatPlayers[i] = &players[i];
+            room->seatStates[i] = 1;
+        }
+        CPlayerMgr::Instance()->ownPlayer = &players[0];
+    }
+    ~StatisticGlWorld() {
+        for (int i = 0; i < 6; ++i) room->seatPlayers[i] = nullptr, room->seatStates[i] = 0;
+        CPlayerMgr::Instance()->ownPlayer = nullptr;
+    }
+    StatisticGlWorld(const StatisticGlWorld&) = delete;
+    StatisticGlWorld& operator=(const StatisticGlWorld&) = delete;
+    std::vector<std::string> Draw() {
+        return GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
+                             [&] { ui.Mgr().Render(); });
+    }
+
+    UiSession ui;
+    CUIPicMgr pictures;
+    std::unique_ptr<CRoomInfo> roomOwner;
+    std::unique_ptr<CPlayerMgr> playersOwner;
+    CRoomInfo* room = nullptr;
+    CPlayerInfo players[6];
+};
+
 // The plain result screen with the rows given (row i for seat i, seat 0 the own), drawn once
 // the reveal has run to its end.
 std::vector<std::string> StatisticDrawPlain(void* window, const std::vector<ResultRow>& rows) {
-    std::vector<std::string> drawn;
-    std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
-    for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
-    UiSession ui(files, window);
-    EXPECT_FALSE(ui.Env().Device().IsNullBackend());
-    CUIPicMgr pictures;
-    EXPECT_TRUE(pictures.LoadPics("Statis\\Statistic\\", 0));
-    std::unique_ptr<CRoomInfo> roomOwner;
-    std::unique_ptr<CPlayerMgr> playersOwner;
-    if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
-    if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
-    CRoomInfo* room = CRoomInfo::Instance();
-    room->channelGroup = 0;
-    room->gameMode = 0;
-    room->SetKeyMode(0);
-    room->ownSeat = 0;
-    CPlayerInfo players[6];
-    for (size_t i = 0; i < rows.size() && i < 6; ++i) {
-        players[i].Clear();
-        std::snprintf(players[i].name, sizeof(players[i].name), "%s", rows[i].name.c_str());
-        room->seatPlayers[i] = &players[i];
-        room->seatStates[i] = 1;
-    }
-    CPlayerMgr::Instance()->ownPlayer = &players[0];
-
+    std::vector<std::string> names;
+    for (const ResultRow& row : rows) names.push_back(row.name);
+    StatisticGlWorld world(window, "Statis\\Statistic\\", names);
+    world.room->gameMode = 0;
+    world.room->SetKeyMode(0);
     CStatisticOwner owner;
     CStatisticDlg* dlg = owner.Open(0, 0, 0, 0, 0, 0, 0);
-    ui.Frame();
+    world.ui.Frame();
     owner.Process(nullptr);
     dlg->SetExtraValue(static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -78,15 +104,11 @@ std::vector<std::string> StatisticDrawPlain(void* window, const std::vector<Resu
     }
     // The reveal runs to its end: rows, experience, banner.
     for (int i = 0; i < 60; ++i) {
-        ui.Frame(100);
+        world.ui.Frame(100);
         owner.Process(nullptr);
     }
     EXPECT_EQ(dlg->GetPhase(), 7);
-    drawn = GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
-                          [&] { ui.Mgr().Render(); });
-    for (int i = 0; i < 6; ++i) room->seatPlayers[i] = nullptr, room->seatStates[i] = 0;
-    CPlayerMgr::Instance()->ownPlayer = nullptr;
-    return drawn;
+    return world.Draw();
 }
 
 TEST_F(StatisticOnGl, ThePlainResultWithSixRowsMatchesTheGolden) {
@@ -154,29 +176,10 @@ TEST_F(StatisticOnGl, ALostResultWithThreeRowsMatchesTheGolden) {
 TEST_F(StatisticOnGl, TheArrowResultWithThreeRowsMatchesTheGolden) {
     std::vector<std::string> drawn;
     {
-        std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
-        for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
-        UiSession ui(files, m_window);
-        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
-        CUIPicMgr pictures;
-        ASSERT_TRUE(pictures.LoadPics("Statis\\Statistic_QK\\", 0));
-        std::unique_ptr<CRoomInfo> roomOwner;
-        std::unique_ptr<CPlayerMgr> playersOwner;
-        if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
-        CRoomInfo* room = CRoomInfo::Instance();
-        room->channelGroup = 0;
-        room->qkSubMode = 0;
-        room->ownSeat = 0;
-        CPlayerInfo players[3];
         const char* const names[3] = {"舞者", "小蝶", "阿杰"};
-        for (int i = 0; i < 3; ++i) {
-            players[i].Clear();
-            std::snprintf(players[i].name, sizeof(players[i].name), "%s", names[i]);
-            room->seatPlayers[i] = &players[i];
-            room->seatStates[i] = 1;
-        }
-        CPlayerMgr::Instance()->ownPlayer = &players[0];
+        StatisticGlWorld world(m_window, "Statis\\Statistic_QK\\", {names[0], names[1], names[2]});
+        world.room->qkSubMode = 0;
+        UiSession& ui = world.ui;
         CStatisticQKDlg dlg(1);
         dlg.SetStateFlag(0);
         ui.Frame();
@@ -205,10 +208,7 @@ TEST_F(StatisticOnGl, TheArrowResultWithThreeRowsMatchesTheGolden) {
             dlg.Process();
         }
         ASSERT_EQ(dlg.GetPhase(), 7);
-        drawn = GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
-                              [&] { ui.Mgr().Render(); });
-        for (int i = 0; i < 3; ++i) room->seatPlayers[i] = nullptr, room->seatStates[i] = 0;
-        CPlayerMgr::Instance()->ownPlayer = nullptr;
+        drawn = world.Draw();
     }
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(GlGoldenMismatches(drawn, kQkResultGolden, std::size(kQkResultGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
