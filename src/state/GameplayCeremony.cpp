@@ -132,8 +132,13 @@ int CStateGameplay::FindPrizeOwner(int seat) const {
     return SEATS;
 }
 
+// Where a dancer goes home: where it stood when the ceremony began, else its home place.
+CeremonyPlace CStateGameplay::CeremonyHome(int slot) const {
+    return m_prizes.homeKept && slot >= 0 && slot < SEATS ? m_prizes.home[static_cast<size_t>(slot)] : CeremonyHomePlace(slot);
+}
+
 void CStateGameplay::PlaceDancersHome() {
-    for (int slot = 0; slot < SEATS; ++slot) CeremonyStand(m_dancers[static_cast<size_t>(slot)], CeremonyHomePlace(slot));
+    for (int slot = 0; slot < SEATS; ++slot) CeremonyStand(m_dancers[static_cast<size_t>(slot)], CeremonyHome(slot));
 }
 
 void CStateGameplay::ResetLineUp() {
@@ -142,7 +147,7 @@ void CStateGameplay::ResetLineUp() {
     for (int slot = 0; slot < SEATS; ++slot) {
         CDancer* d = m_dancers[static_cast<size_t>(slot)];
         if (!d) continue;
-        CeremonyStand(d, CeremonyHomePlace(slot));
+        CeremonyStand(d, CeremonyHome(slot));
         const uint8_t seat = SeatOfDancer(d);
         const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr;
         if (d->avatar && player) d->avatar->SetPartByItem(4, player->wornItems[4], true);

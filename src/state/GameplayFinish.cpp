@@ -24,6 +24,7 @@
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "system/SceneMgr.h"
 #include "system/UserSettings.h"
 
 namespace {
@@ -84,6 +85,21 @@ int FinishLeaderSlot(const std::array<FinishDancer, 6>& dancers, int team) {
         if (best < 0 || d.score > dancers[static_cast<size_t>(best)].score) best = static_cast<int>(i);
     }
     return best;
+}
+
+int FinishWinnerSlot(const std::array<FinishDancer, 6>& dancers, const std::array<int32_t, 3>& leaderSeats, bool teamPlay) {
+    auto slotOf = [&](int32_t seat) {
+        for (size_t i = 0; i < dancers.size(); ++i)
+            if (seat >= 0 && dancers[i].present && dancers[i].seat == seat) return static_cast<int>(i);
+        return -1;
+    };
+    int winner = -1;
+    for (size_t k = 0; k < (teamPlay ? leaderSeats.size() : 1); ++k) {
+        const int slot = slotOf(leaderSeats[k]);
+        if (slot >= 0 && (winner < 0 || dancers[static_cast<size_t>(slot)].score > dancers[static_cast<size_t>(winner)].score))
+            winner = slot;
+    }
+    return winner >= 0 ? winner : FinishLeaderSlot(dancers);
 }
 
 int FinishFinaleRival(const std::array<FinishDancer, 6>& dancers, int winner, bool showTime) {
@@ -186,7 +202,7 @@ FinishInput CStateGameplay::FinishInputNow() const {
         d.male = dancer->male;
         d.seat = seat;
         d.team = room && room->teamLayout != 0 ? dancer->team : -1;
-        d.score = dancer->score;
+        d.score = dancer->shownScore;
         d.life = dancer->life;
         d.hasPet = dancer->companion && player && player->currentPet;
         d.petLevel = dancer->petLevel == 255 ? 0 : dancer->petLevel;
@@ -208,6 +224,11 @@ void CStateGameplay::UpdateFinishMotions() {
             m_song.closingPhase = 4;
             if (m_modes.playMode == 5) HideControl("itemtimer");
             if (m_modes.roomType == 4) HideControl("Key_shift");
+            // The server's finale notice (3049) is the room's; this song takes it.
+            if (CRoomInfo* room = CRoomInfo::Instance(); room && room->gateNoticeFlag) {
+                f.finaleFlag = 1;
+                room->gateNoticeFlag = 0;
+            }
             if (m_modes.subMode == 1 || f.finaleFlag) f.finishClock = FinishNow();
             return;
         }
@@ -221,7 +242,7 @@ void CStateGameplay::UpdateFinishMotions() {
 void CStateGameplay::StepOutcomeMotions() {
     GameplayFinishState& f = m_finish;
     FinishInput in = FinishInputNow();
-    in.winnerSlot = FinishLeaderSlot(in.dancers);
+    in.winnerSlot = FinishWinnerSlot(in.dancers, m_score.leaderSeat, in.teamPlay);
     uint8_t finale = f.finaleFlag;
     if (m_modes.playMode == 6 || in.teamPlay) finale = 0;
     int rival = -1;
@@ -263,7 +284,11 @@ void CStateGameplay::StepOutcomeMotions() {
         const FinishPlan& p = plans[slot];
         if (!dancer || !dancer->avatar || p.group < 0) continue;
         if (CAnimPlayer* anim = dancer->avatar->GetAnimPlayer()) anim->m_fSpeed = 0.03f;
-        if (p.finaleMotion) f.finalePlaying = 1;
+        if (p.finaleMotion) {
+            // The finale pair dances at its own size, whatever the song made of it.
+            f.finalePlaying = 1;
+            dancer->avatar->SetScale(plat::D3DXVECTOR3(1, 1, 1));
+        }
         if (p.companion != FINISH_NO_COMPANION && dancer->companion) {
             if (p.companion == FINISH_BABY) {
                 SelectPack("Datas\\Baby\\BabyMotion.bin");
@@ -294,7 +319,10 @@ void CStateGameplay::StepOutcomeMotions() {
         }
         if (p.won) dancer->ShowFinishedEffect();
         if (dancer->companion && m_modes.playMode != 6) {
+            // The companion leaves its dancer's side for the stage while it reacts.
             dancer->HideSmoke();
+            if (g_pSceneMgr && g_pSceneMgr->GetRoot() && dancer->companion->m_pParent != g_pSceneMgr->GetRoot())
+                g_pSceneMgr->GetRoot()->AttachChild(dancer->companion);
             dancer->ShowSmoke();
         }
     }

@@ -12,7 +12,7 @@ struct FinishDancer {
     uint8_t male = 0;
     int team = -1;  // -1 no team
     int seat = -1;
-    int32_t score = 0;
+    int32_t score = 0;  // the score the server last confirmed
     int32_t life = 0;
     bool hasPet = false;
     uint8_t petLevel = 0;  // of the pet, when there is one
@@ -52,6 +52,10 @@ std::array<FinishPlan, 6> FinishPlanOutcomes(const FinishInput& in);
 // The leader: the slot with the highest score, the first of equals; -1 without dancers. With
 // `team` >= 0 only that team's dancers count.
 int FinishLeaderSlot(const std::array<FinishDancer, 6>& dancers, int team = -1);
+// The winner from the stage's leaders (seats, -1 none): the solo leader, or in team play the
+// team leader with the highest score (the first of equals); the highest score when no leader
+// seat has a dancer.
+int FinishWinnerSlot(const std::array<FinishDancer, 6>& dancers, const std::array<int32_t, 3>& leaderSeats, bool teamPlay);
 // The finale's rival of `winner`: the other dancer with the lowest score below the winner's
 // (outside show-time, not one knocked out); -1 when there is none or another dancer ties it.
 int FinishFinaleRival(const std::array<FinishDancer, 6>& dancers, int winner, bool showTime);
@@ -89,6 +93,8 @@ struct GameplayFinishState {
     uint8_t resultCode = 0;
     uint8_t challengeResult = 255;
     uint8_t resultsDone = 0;
+    uint8_t resultFlag = 0;  // the result screen's none-ranked flag, read after the rows
+    uint8_t pkDraw = 0;      // both duel sides' best ranks were equal: no winner shown
     uint8_t finaleFlag = 0;  // the server's finale pairing of this song
     uint8_t finalePlaying = 0;
     uint8_t weddingTaskDone = 0;  // set by the couple driver

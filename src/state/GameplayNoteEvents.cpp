@@ -115,7 +115,11 @@ void CStateGameplay::OnBonusA(int32_t) {
 void CStateGameplay::OnBonusB(int32_t) {
     if (NoteEventsKnockedOut(m_pOwnDancer)) return;
     SendToServer(CMsg(MSG_TREASURE_PLAY_REQ), 0);
-    if (CRoomInfo* room = CRoomInfo::Instance()) room->treasureFound = 1;
+    if (CRoomInfo* room = CRoomInfo::Instance()) {
+        room->treasureFound = 1;
+        // A treasure bag of the room's drop item was hit: the result shows the bag won.
+        if (room->dropFlag == 1 && (room->dropKind == 2 || room->dropKind == 3)) room->dropRewardFlag = 1;
+    }
 }
 
 void CStateGameplay::OnBonusC(int32_t) {
@@ -128,6 +132,8 @@ void CStateGameplay::OnBonusE(int32_t) {
     if (NoteEventsKnockedOut(m_pOwnDancer)) return;
     SendToServer(CMsg(MSG_ANGEL_PLAY_REQ), 0);
     CRoomInfo* room = CRoomInfo::Instance();
+    // An angel bouquet of the room's drop item was hit: the result lets it be given away.
+    if (room && room->dropFlag == 1 && room->dropKind == 1) room->dropHitValue = 1;
     const CUserSettings* settings = CUserSettings::Instance();
     if (!room || !settings || settings->m_nEventTheme != 3 || room->playEventValue != 1) return;
     const int mode = m_modes.playMode;

@@ -31,6 +31,14 @@ constexpr uint32_t kPrizeMaxRepeat = 16;
 // `entries` is the count the message announced.
 bool ReadPrizeList(plat::CMsg& msg, PrizeListKind kind, std::vector<PrizeRecord>& out, uint32_t& entries);
 
+// A place on the stage floor (x, z).
+struct CeremonyPlace {
+    float x = 0;
+    float z = 0;
+};
+
+class CCamera;
+
 struct GameplayPrizeState {
     std::vector<PrizeRecord> records;  // collected, not yet grouped
     std::array<std::vector<PrizeRecord>, 6> byFirst;   // by the seat of the first name
@@ -55,15 +63,16 @@ struct GameplayPrizeState {
     std::vector<int> pairList;
     std::array<int, 6> sideOf{};
     std::vector<int> steps;  // the steps taken, in order
+    // The stage: the ceremony's fixed camera (owned by the play) and, for the angel ceremony,
+    // where each dancer slot stood when the ceremony began.
+    CCamera* camera = nullptr;
+    std::array<CeremonyPlace, 6> home{};
+    uint8_t homeKept = 0;
 };
 
 // Where the angel ceremony stands its dancers (x, z on the stage floor): the home places by dancer
 // slot, the line-up places by side (0 without a prize, 1 with) and place, and the pair places by
 // pair and side.
-struct CeremonyPlace {
-    float x = 0;
-    float z = 0;
-};
 CeremonyPlace CeremonyHomePlace(int slot);
 CeremonyPlace CeremonyLinePlace(int side, int place, bool second);
 CeremonyPlace CeremonyPairPlace(int pair, int side);
@@ -76,3 +85,14 @@ std::vector<int> CeremonyBuildPairs(const std::array<int, 6>& partnerOf, const s
 // the collected records are emptied.
 void GroupPrizes(GameplayPrizeState& state, const std::array<std::string, 6>& seatNames,
                  const std::array<bool, 6>& seatTaken);
+
+// The red-packet ceremony's place (x, y, z) of a dancer slot for the number of dancers; (0, 0, 0)
+// outside the table.
+std::array<float, 3> PacketCeremonyPlace(int dancerCount, int slot);
+// The idle motion a ceremony starts a dancer with: the two idle styles (flying, second pose)
+// loop 45 or 48, no action (255) loops 21, an action byte plays its group of the idle table once.
+struct CeremonyIdle {
+    int group = 21;
+    bool loop = true;
+};
+CeremonyIdle CeremonyIdleMotion(bool firstStyle, bool secondStyle, uint8_t action);

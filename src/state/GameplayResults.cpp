@@ -2,6 +2,7 @@
 // finished: the owner requests the state it chose, the play lets go of its dialog.
 #include <algorithm>
 
+#include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
@@ -39,7 +40,7 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
     m_finish.resultSeen = 0;
     if (form != SongResultLayout::ANGEL) m_finish.challengeResult = 255;
     CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->ownPlayer : nullptr;
+    CPlayerInfo* own = players ? players->ownPlayer : nullptr;
     // The room's view of every block: names, teams and levels gained.
     for (SongResultRecord& record : result.records) {
         CPlayerInfo* player = room ? room->seatPlayers[record.seat] : nullptr;
@@ -48,7 +49,12 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
         record.name = player->name;
         record.gender = player->gender;
         // The certification's single row is the own player's.
-        if (form == SongResultLayout::ANGEL && own) record.name = own->name;
+        if (form == SongResultLayout::ANGEL && own) {
+            record.name = own->name;
+            SongResultTakeAngelBadge(*own, record);
+        }
+        if (own && record.name == own->name && form == SongResultLayout::NORMAL)
+            SongResultTakeOwnTotals(*own, layout.roomType, record);
         if (record.team == 255) continue;
         player->level = static_cast<uint16_t>(player->level + record.levelsGained);
         if (room && record.seat == room->ownSeat && form != SongResultLayout::NORMAL) m_finish.challengeResult = record.challengeByte;
@@ -56,9 +62,15 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
     if (form == SongResultLayout::NORMAL && layout.challengeKind == 3 && room && room->ownSeat < CRoomInfo::SEAT_COUNT)
         for (const SongResultRecord& record : result.records)
             if (record.seat == room->ownSeat) m_finish.challengeResult = record.challengeByte;
+    if (form != SongResultLayout::ANGEL) {
+        // The result code is the room's gift-time flag: while set, ok waits for the gift
+        // countdown. The tail's low byte picks the growth line the experience shows.
+        m_finish.resultCode = result.resultCode;
+        if (room) room->giftTimeFlag = result.resultCode;
+        dialog->SetGrowthKind(static_cast<uint8_t>(result.tail & 0xFFu));
+    }
     dialog->SetGiftCountdown(room ? room->giftTimeFlag : 0);
     dialog->SetExtraValue(static_cast<int32_t>(result.count));
-    if (form != SongResultLayout::ANGEL) m_finish.resultCode = result.resultCode;
     if (m_pReplay) {
         m_pReplay->AddEvent(GetPlayTime(), -1, kResultsEndEvent, 0, 0, 0, 0);
         if (!m_bIsSpectator && form != SongResultLayout::ANGEL) m_pReplay->StartPlayback();
@@ -80,6 +92,15 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
         }
         dialog->ShowResult(shown, row++);
     }
+    m_finish.pkDraw = draw ? 1 : 0;
+    if (form == SongResultLayout::PK) {
+        if (!draw) dialog->MarkFirstRowSeven();
+        HideControl("win2");
+        dialog->HideBannersWhenAllFirst();
+    } else if (m_modes.playMode == 8 && m_nDancerCount == SEATS) {
+        dialog->MarkFirstRowSeven();
+    }
+    if (form != SongResultLayout::ANGEL) m_finish.resultFlag = dialog->IsNoneRanked() ? 1 : 0;
     if (form == SongResultLayout::COUPLE) {
         if (room && room->roomVariant == 4)
             if (CVogUIMgr* ui = CVogUIMgr::Instance()) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "MsgHelpers.h"
+#include "data/LevelTables.h"
+#include "data/PlayerInfo.h"
 #include "dialog/result/ResultRow.h"
 
 namespace {
@@ -193,6 +195,19 @@ ResultRow SongResultToRow(const SongResultRecord& r, uint8_t playMode) {
         row.g1 = r.coins;
         return row;
     }
+    // The family battle's two words are the emblem won and its count; the item battle's word is
+    // the luck shown beside the score; the angel room's gain is the degree points added; the
+    // certification's badge flag and level fill the certificate.
+    if (playMode == 7) {
+        row.emblemId = static_cast<int16_t>(r.wordA);
+        row.emblemCount = static_cast<int16_t>(r.wordB);
+    }
+    if (playMode == 5) row.lucky = static_cast<int16_t>(r.itemWord);
+    row.degreePoints = static_cast<int32_t>(r.angelGain);
+    if (playMode == 9) {
+        row.certified = r.angelBadgeFlag;
+        row.badgeLevel = r.angelLevel;
+    }
     row.levelUp = r.levelsGained != 0 ? 1 : 0;
     // The free mode sends the total before the song: the row rolls only what this song gave.
     row.experience = r.expBefore != 0 && r.experience >= r.expBefore ? r.experience - r.expBefore : r.experience;
@@ -204,4 +219,24 @@ ResultRow SongResultToRow(const SongResultRecord& r, uint8_t playMode) {
     row.monsterKill = r.monsterFlag;
     row.partnerTeamLevel = r.partnerWord;
     return row;
+}
+
+void SongResultTakeOwnTotals(CPlayerInfo& own, uint8_t roomType, SongResultRecord& record) {
+    if (roomType == 2) {
+        const int64_t before = own.huntPoints;
+        own.huntPoints = static_cast<int32_t>(record.monsterValue);
+        record.monsterValue = static_cast<uint32_t>(static_cast<int64_t>(own.huntPoints) - before);
+    } else if (roomType == 1) {
+        own.angelPoints = static_cast<int32_t>(static_cast<uint32_t>(own.angelPoints) + record.angelGain);
+        if (own.angelPoints == -1 || own.angelPoints == -2) own.angelPoints = 0;
+        own.angelPoints = std::max(own.angelPoints, AngelThreshold(own.angelLevel));
+    }
+}
+
+void SongResultTakeAngelBadge(CPlayerInfo& own, SongResultRecord& record) {
+    if (record.angelBadgeFlag != 0 && own.angelLevel < TOP_ANGEL_LEVEL) {
+        own.angelLevel = static_cast<uint8_t>(own.angelLevel + 1);
+        own.stepIndex = own.angelLevel;
+    }
+    record.angelLevel = own.angelLevel;
 }

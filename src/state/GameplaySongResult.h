@@ -12,6 +12,7 @@
 #include "platform/net/Msg.h"
 
 struct ResultRow;
+class CPlayerInfo;
 
 // Which optional fields the blocks carry, from the play's modes and its room.
 struct SongResultLayout {
@@ -52,6 +53,7 @@ struct SongResultRecord {
     uint8_t sumByte = 0;
     uint8_t challengeByte = 0;
     uint8_t angelBadgeFlag = 0;  // the play-mode-9 form
+    uint8_t angelLevel = 0;      // the own angel level after the certification, set by the play
     // Pet play mode (6) in place of the experience fields.
     uint32_t petValue1 = 0, petValue2 = 0, petValue3 = 0;
     uint8_t petByte1 = 0, petByte2 = 0;
@@ -89,3 +91,9 @@ std::vector<SongResultRecord> SongResultPkOrder(const std::vector<SongResultReco
 
 // What a record shows in a row of the result screen.
 ResultRow SongResultToRow(const SongResultRecord& record, uint8_t playMode);
+
+// The own block's totals: the hunt's running total (the block then holds what this song added)
+// and the angel room's points, never below the floor of the own angel level.
+void SongResultTakeOwnTotals(CPlayerInfo& own, uint8_t roomType, SongResultRecord& record);
+// The certification song: a passed badge raises the own angel level, which the block then holds.
+void SongResultTakeAngelBadge(CPlayerInfo& own, SongResultRecord& record);

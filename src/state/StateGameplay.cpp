@@ -229,6 +229,12 @@ void CStateGameplay::ReleaseFolders() {
 void CStateGameplay::LoadingStep() { ShowLoadingPicture(0, 1, 4); }
 
 void CStateGameplay::Initialize() {
+    // A finale notice heard before this song and drop notes hit in the last are not this song's.
+    if (CRoomInfo* room = CRoomInfo::Instance()) {
+        room->gateNoticeFlag = 0;
+        room->dropHitValue = 0;
+        room->dropRewardFlag = 0;
+    }
     GameplayOpenScreen(m_screen);
     StartDanceLoader();
     m_nFirstBeatPending = 1;
@@ -343,6 +349,7 @@ void CStateGameplay::DestroyPlayObjects() {
         GameplayDelete(m_petRoutines[static_cast<size_t>(slot)]);
     }
     ReleaseNoteLanes();
+    GameplayDelete(m_prizes.camera);
     GameplayDelete(m_pNoteMgr);
     GameplayDelete(m_pReplay);
     GameplayDelete(m_pGauge);

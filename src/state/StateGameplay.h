@@ -458,6 +458,8 @@ private:
     void OpenResultDialog();
     bool StepResultOwner();
     void StartPrizeCeremony(bool angel);
+    void SetUpCeremonyStage(bool angel);
+    CeremonyPlace CeremonyHome(int slot) const;
     void EndWithoutCeremony();
     // Scoring helpers.
     void JudgeBreakOrCombo(int32_t grade, bool countCombo, bool withBaby);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
@@ -280,6 +281,14 @@ TEST_F(StatisticDlgTest, RowsShowCountsHitRateRankAndCappedExperience) {
     EXPECT_TRUE(dlg->HasWon());
     // ok waits for the first result, unless the room's gift time holds it.
     EXPECT_FALSE(SdDisabled("ok"));
+    // Heads for the names seated in the room, drawn at 0.9; a name on no seat gets none.
+    auto* head = dynamic_cast<CCtlAvtShow*>(FindControl("PlayerHead2"));
+    auto* stranger = dynamic_cast<CCtlAvtShow*>(FindControl("PlayerHead3"));
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    EXPECT_TRUE(head->IsShown());
+    EXPECT_FLOAT_EQ(head->GetRootScale(), 0.9f);
+    EXPECT_FLOAT_EQ(stranger->GetRootScale(), 1.0f);
 
     ASSERT_TRUE(RunToPhase(4));
     for (int i = 0; i < 40; ++i) Step(100);
@@ -640,10 +649,11 @@ TEST_F(StatisticDlgTest, ModePanelsFollowTheRoom) {
         room->gameMode = 0;
     }
     {
-        // Degree rooms: the degree panel replaces G and the experience, with the bar's share.
-        room->degreeMode = 1;
-        own.level3 = 1;
-        own.level3Points = 50;
+        // Degree rooms (the angel rooms of the first kind): the degree panel replaces G and the
+        // experience, with the bar's share of the own angel points.
+        room->roomClass = 1;
+        own.angelLevel = 1;
+        own.angelPoints = 50;
         CStatisticDlg* dlg = Open();
         EXPECT_EQ(dlg->GetLayoutVariant(), 9);
         ResultRow mine = SdRow("我", 0, 1);
@@ -659,12 +669,14 @@ TEST_F(StatisticDlgTest, ModePanelsFollowTheRoom) {
         EXPECT_EQ(dlg->GetModeEffect(0).GetEffectId(), 122);
         // A degree level past the table reads no table out of range.
         owner.reset();
-        own.level3 = 60;
+        own.angelLevel = 60;
         Open();
         Results({mine});
         EXPECT_EQ(dynamic_cast<CCtlProgressBar*>(FindControl("pro_Tp"))->GetPos(), 0);
         owner.reset();
-        room->degreeMode = 0;
+        room->roomClass = 0;
+        own.angelLevel = 0;
+        own.angelPoints = 0;
     }
     {
         // Monster hunt: the kill effect and the hunt bar.

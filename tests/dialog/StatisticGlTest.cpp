@@ -29,104 +29,157 @@ const char* const kResultGolden[] = {
 #include "StatisticGolden.inc"
 };
 
+const char* const kThreeRowGolden[] = {
+#include "StatisticThreeGolden.inc"
+};
+
 const char* const kQkResultGolden[] = {
 #include "StatisticQKGolden.inc"
 };
 
 class StatisticOnGl : public GlWindowTest<kResultGlWidth, kResultGlHeight> {};
 
-TEST_F(StatisticOnGl, ThePlainResultWithSixRowsMatchesTheGolden) {
-    std::vector<std::string> drawn;
-    {
-        std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
-        for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
-        UiSession ui(files, m_window);
-        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
-        CUIPicMgr pictures;
-        ASSERT_TRUE(pictures.LoadPics("Statis\\Statistic\\", 0));
-        std::unique_ptr<CRoomInfo> roomOwner;
-        std::unique_ptr<CPlayerMgr> playersOwner;
+std::vector<std::pair<std::string, std::string>> StatisticGlFiles() {
+    std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
+    for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
+    return files;
+}
+
+// A session on the result layouts with the pictures of one folder, and a room whose first seats
+// hold the named players, seat 0 the own.
+class StatisticGlWorld {
+public:
+    StatisticGlWorld(void* window, const char* pictureFolder, const std::vector<std::string>& names)
+        : ui(StatisticGlFiles(), window) {
+        EXPECT_FALSE(ui.Env().Device().IsNullBackend());
+        EXPECT_TRUE(pictures.LoadPics(pictureFolder, 0));
         if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
         if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
-        CRoomInfo* room = CRoomInfo::Instance();
+        room = CRoomInfo::Instance();
         room->channelGroup = 0;
-        room->gameMode = 0;
-        room->SetKeyMode(0);
         room->ownSeat = 0;
-        CPlayerInfo players[6];
-        const char* const names[6] = {"舞者", "小蝶", "阿杰", "星星", "月影", "晨风"};
-        for (int i = 0; i < 6; ++i) {
+        for (size_t i = 0; i < names.size() && i < 6; ++i) {
             players[i].Clear();
-            std::snprintf(players[i].name, sizeof(players[i].name), "%s", names[i]);
+            std::snprintf(players[i].name, sizeof(players[i].name), "%s", names[i].c_str());
             room->seatPlayers[i] = &players[i];
             room->seatStates[i] = 1;
         }
         CPlayerMgr::Instance()->ownPlayer = &players[0];
-
-        CStatisticOwner owner;
-        CStatisticDlg* dlg = owner.Open(0, 0, 0, 0, 0, 0, 0);
-        ui.Frame();
-        owner.Process(nullptr);
-        dlg->SetExtraValue(6);
-        for (int i = 0; i < 6; ++i) {
-            ResultRow row;
-            row.name = names[i];
-            row.seat = static_cast<uint8_t>(i);
-            row.rank = static_cast<uint8_t>(i + 1);
-            row.team = static_cast<uint8_t>(i % 4);
-            row.perfect = 180u - 25u * static_cast<uint32_t>(i);
-            row.cool = 10u + 4u * static_cast<uint32_t>(i);
-            row.bad = i == 0 ? 0u : 3u * static_cast<uint32_t>(i);
-            row.miss = i == 0 ? 0u : 5u * static_cast<uint32_t>(i);
-            row.bestCombo = 190u - 30u * static_cast<uint32_t>(i);
-            row.score = 250000u - 35000u * static_cast<uint32_t>(i);
-            row.experience = 1200;
-            row.bonusShare = 200;
-            dlg->ShowResult(row, i);
-        }
-        // The reveal runs to its end: rows, experience, banner.
-        for (int i = 0; i < 60; ++i) {
-            ui.Frame(100);
-            owner.Process(nullptr);
-        }
-        ASSERT_EQ(dlg->GetPhase(), 7);
-
-        drawn = GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
-                              [&] { ui.Mgr().Render(); });
+    }
+    ~StatisticGlWorld() {
         for (int i = 0; i < 6; ++i) room->seatPlayers[i] = nullptr, room->seatStates[i] = 0;
         CPlayerMgr::Instance()->ownPlayer = nullptr;
     }
+    StatisticGlWorld(const StatisticGlWorld&) = delete;
+    StatisticGlWorld& operator=(const StatisticGlWorld&) = delete;
+    std::vector<std::string> Draw() {
+        return GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
+                             [&] { ui.Mgr().Render(); });
+    }
+
+    UiSession ui;
+    CUIPicMgr pictures;
+    std::unique_ptr<CRoomInfo> roomOwner;
+    std::unique_ptr<CPlayerMgr> playersOwner;
+    CRoomInfo* room = nullptr;
+    CPlayerInfo players[6];
+};
+
+// The plain result screen with the rows given (row i for seat i, seat 0 the own), drawn once
+// the reveal has run to its end.
+std::vector<std::string> StatisticDrawPlain(void* window, const std::vector<ResultRow>& rows) {
+    std::vector<std::string> names;
+    for (const ResultRow& row : rows) names.push_back(row.name);
+    StatisticGlWorld world(window, "Statis\\Statistic\\", names);
+    world.room->gameMode = 0;
+    world.room->SetKeyMode(0);
+    CStatisticOwner owner;
+    CStatisticDlg* dlg = owner.Open(0, 0, 0, 0, 0, 0, 0);
+    world.ui.Frame();
+    owner.Process(nullptr);
+    dlg->SetExtraValue(static_cast<int32_t>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ResultRow row = rows[i];
+        dlg->ShowResult(row, static_cast<int>(i));
+    }
+    // The reveal runs to its end: rows, experience, banner.
+    for (int i = 0; i < 60; ++i) {
+        world.ui.Frame(100);
+        owner.Process(nullptr);
+    }
+    EXPECT_EQ(dlg->GetPhase(), 7);
+    return world.Draw();
+}
+
+TEST_F(StatisticOnGl, ThePlainResultWithSixRowsMatchesTheGolden) {
+    const char* const names[6] = {"舞者", "小蝶", "阿杰", "星星", "月影", "晨风"};
+    std::vector<ResultRow> rows;
+    for (int i = 0; i < 6; ++i) {
+        ResultRow row;
+        row.name = names[i];
+        row.seat = static_cast<uint8_t>(i);
+        row.rank = static_cast<uint8_t>(i + 1);
+        row.team = static_cast<uint8_t>(i % 4);
+        row.perfect = 180u - 25u * static_cast<uint32_t>(i);
+        row.cool = 10u + 4u * static_cast<uint32_t>(i);
+        row.bad = i == 0 ? 0u : 3u * static_cast<uint32_t>(i);
+        row.miss = i == 0 ? 0u : 5u * static_cast<uint32_t>(i);
+        row.bestCombo = 190u - 30u * static_cast<uint32_t>(i);
+        row.score = 250000u - 35000u * static_cast<uint32_t>(i);
+        row.experience = 1200;
+        row.bonusShare = 200;
+        rows.push_back(row);
+    }
+    const std::vector<std::string> drawn = StatisticDrawPlain(m_window, rows);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(GlGoldenMismatches(drawn, kResultGolden, std::size(kResultGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// Three rows where the own player lost: the other rows' all-combo and unranked looks, the lose
+// banner.
+TEST_F(StatisticOnGl, ALostResultWithThreeRowsMatchesTheGolden) {
+    ResultRow own;
+    own.name = "舞者";
+    own.seat = 0;
+    own.rank = 2;
+    own.perfect = 120;
+    own.cool = 30;
+    own.bad = 9;
+    own.miss = 14;
+    own.bestCombo = 61;
+    own.score = 143000;
+    own.experience = 800;
+    own.bonusShare = 100;
+    ResultRow clean = own;
+    clean.name = "小蝶";
+    clean.seat = 1;
+    clean.rank = 1;
+    clean.team = 2;
+    clean.bad = clean.miss = 0;
+    clean.perfect = 170;
+    clean.bestCombo = 200;
+    clean.score = 261000;
+    ResultRow away = own;
+    away.name = "阿杰";
+    away.seat = 2;
+    away.rank = ResultRow::kUnranked;
+    away.perfect = away.cool = away.bad = away.miss = 0;
+    away.bestCombo = 0;
+    away.score = 0;
+    const std::vector<std::string> drawn = StatisticDrawPlain(m_window, {own, clean, away});
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(GlGoldenMismatches(drawn, kThreeRowGolden, std::size(kThreeRowGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
 }
 
 // The arrow-sequence result with three rows after its reveal, drawn the same way.
 TEST_F(StatisticOnGl, TheArrowResultWithThreeRowsMatchesTheGolden) {
     std::vector<std::string> drawn;
     {
-        std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
-        for (auto& file : ResultPictureFiles()) files.push_back(std::move(file));
-        UiSession ui(files, m_window);
-        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
-        CUIPicMgr pictures;
-        ASSERT_TRUE(pictures.LoadPics("Statis\\Statistic_QK\\", 0));
-        std::unique_ptr<CRoomInfo> roomOwner;
-        std::unique_ptr<CPlayerMgr> playersOwner;
-        if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
-        if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
-        CRoomInfo* room = CRoomInfo::Instance();
-        room->channelGroup = 0;
-        room->qkSubMode = 0;
-        room->ownSeat = 0;
-        CPlayerInfo players[3];
         const char* const names[3] = {"舞者", "小蝶", "阿杰"};
-        for (int i = 0; i < 3; ++i) {
-            players[i].Clear();
-            std::snprintf(players[i].name, sizeof(players[i].name), "%s", names[i]);
-            room->seatPlayers[i] = &players[i];
-            room->seatStates[i] = 1;
-        }
-        CPlayerMgr::Instance()->ownPlayer = &players[0];
+        StatisticGlWorld world(m_window, "Statis\\Statistic_QK\\", {names[0], names[1], names[2]});
+        world.room->qkSubMode = 0;
+        UiSession& ui = world.ui;
         CStatisticQKDlg dlg(1);
         dlg.SetStateFlag(0);
         ui.Frame();
@@ -155,10 +208,7 @@ TEST_F(StatisticOnGl, TheArrowResultWithThreeRowsMatchesTheGolden) {
             dlg.Process();
         }
         ASSERT_EQ(dlg.GetPhase(), 7);
-        drawn = GlGoldenFrame(ui.Env().Sys(), kResultGlWidth, kResultGlHeight, kResultGlCell, 0xFF203040,
-                              [&] { ui.Mgr().Render(); });
-        for (int i = 0; i < 3; ++i) room->seatPlayers[i] = nullptr, room->seatStates[i] = 0;
-        CPlayerMgr::Instance()->ownPlayer = nullptr;
+        drawn = world.Draw();
     }
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(GlGoldenMismatches(drawn, kQkResultGolden, std::size(kQkResultGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);

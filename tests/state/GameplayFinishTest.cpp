@@ -164,6 +164,33 @@ TEST(GameplayFinishTables, TheFinalePairsTheWinnerWithTheLowestUnlessTied) {
     EXPECT_EQ(FinishLeaderSlot(teams, 2), -1);
 }
 
+// The winner is the stage's leader, not simply the best score; in team play the best of the
+// team leaders.
+TEST(GameplayFinishTables, TheWinnerIsTheLeaderOfTheStage) {
+    std::array<FinishDancer, 6> d{};
+    const int32_t scores[4] = {40, 90, 70, 90};
+    for (int i = 0; i < 4; ++i) {
+        d[static_cast<size_t>(i)] = FinishTestDancer(1, i % 2 + 1, scores[i]);
+        d[static_cast<size_t>(i)].seat = 3 - i;  // slots and seats differ
+    }
+    struct Case {
+        const char* what;
+        std::array<int32_t, 3> leaders;
+        bool teams;
+        int winner;
+    };
+    const Case cases[] = {
+        {"the solo leader, though another scored more", {3, -1, -1}, false, 0},
+        {"the leader seat's slot", {1, -1, -1}, false, 2},
+        {"no leader yet: the best score, first of equals", {-1, -1, -1}, false, 1},
+        {"a leader seat without a dancer", {5, -1, -1}, false, 1},
+        {"team leaders: the better one", {3, 1, -1}, true, 2},
+        {"team leaders tied: the first", {2, 0, -1}, true, 1},
+        {"team play reads past a missing first leader", {-1, 3, -1}, true, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FinishWinnerSlot(d, c.leaders, c.teams), c.winner) << c.what;
+}
+
 TEST(GameplayFinishTables, GameOverFramesStepEvery300MsUntilTheLast) {
     GameplayKnockOuts k;
     k.gameOverShow = 2;

@@ -724,6 +724,11 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         peer.Send(PkTestPrizeList(CStateGameplay::MSG_PACKET_PRIZE_NTF,
                                   {{100965, "player0", "player1", 1}, {100966, "player2", "player1", 1}}));
         ASSERT_TRUE(RunUntil([&] { return play->Prizes().packetCeremony == 1; }));
+        // The stage: each dancer at its red-packet place for the number of dancers.
+        for (int slot = 0; slot < play->GetDancerCount(); ++slot) {
+            ASSERT_NE(play->GetDancer(slot), nullptr);
+            EXPECT_EQ(play->GetDancer(slot)->stageOffset.z, PacketCeremonyPlace(play->GetDancerCount(), slot)[2]) << slot;
+        }
         std::vector<uint32_t> at;
         int last = play->Prizes().step;
         at.push_back(CInstanceMgr::Instance()->GetLocalTime()->GetTime());
@@ -758,9 +763,14 @@ TEST_F(GameplayPkTest, TheAngelCeremonyLinesUpGivesAndPairsTheGiverWithTheTaker)
     Seat(4, 1);
     EnterReady();
     CStateGameplay* play = Play();
+    ASSERT_NE(play->GetDancer(2), nullptr);
+    const float homeX = play->GetDancer(2)->stageOffset.x;  // where it stands as the ceremony begins
     // Player 1 gives to player 0; players 2 and 3 get nothing.
     peer.Send(PkTestPrizeList(CStateGameplay::MSG_ANGEL_PRIZE_NTF, {{0, "player1", "player0", 0}}));
     ASSERT_TRUE(RunUntil([&] { return play->Prizes().angelCeremony == 1; }));
+    // The stage: everybody out of sight until the line-up calls them.
+    EXPECT_EQ(play->GetDancer(3)->stageOffset.x, 10000.0f);
+    EXPECT_EQ(play->Prizes().home[2].x, homeX);
     ASSERT_TRUE(RunUntil([&] { return play->Prizes().step == 6; }, 800, 50));
     EXPECT_EQ(play->Prizes().steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(play->FindPrizeOwner(1), 0);
@@ -770,7 +780,7 @@ TEST_F(GameplayPkTest, TheAngelCeremonyLinesUpGivesAndPairsTheGiverWithTheTaker)
     EXPECT_EQ(p.sideOf, (std::array<int, 6>{1, 2, 0, 0, 0, 0}));
     EXPECT_EQ(play->GetDancer(0)->stageOffset.x, CeremonyPairPlace(0, 0).x);
     EXPECT_EQ(play->GetDancer(1)->stageOffset.x, CeremonyPairPlace(0, 1).x);
-    EXPECT_EQ(play->GetDancer(2)->stageOffset.x, CeremonyHomePlace(2).x);
+    EXPECT_EQ(play->GetDancer(2)->stageOffset.x, homeX);  // back where it stood
     ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 400, 50));
     EXPECT_EQ(ui.States().GetCurStateId(), CStateGameplay::ROOM_STATE);
 }

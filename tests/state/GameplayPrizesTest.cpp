@@ -2,6 +2,8 @@
 // grouped by the seats whose players they name.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "MsgHelpers.h"
 #include "state/GameplayPrizes.h"
 
@@ -92,4 +94,35 @@ TEST(GameplayPrizes, RecordsGroupUnderTheSeatsTheyName) {
     state.records = {{1, "乙", "甲", 1}};
     GroupPrizes(state, names, taken);
     EXPECT_EQ(state.rounds, 3u);
+}
+
+// The ceremony stage: the red-packet places by dancer count and slot, and the idle motion each
+// dancer starts the ceremony with.
+TEST(GameplayPrizes, TheCeremonyStageTablesPlaceAndPoseTheDancers) {
+    struct Place {
+        int count, slot;
+        std::array<float, 3> at;
+    };
+    const Place places[] = {
+        {1, 0, {12, 0, 40}},  {2, 1, {30, 0, 40}},   {3, 2, {47, 0, 2}},     {4, 3, {55, 0, -11}},
+        {5, 1, {-26, 0, 21}}, {6, 5, {90, 0, -33}},  {6, 0, {-10, 0, 40}},   {3, 3, {0, 0, 0}},
+        {0, 0, {0, 0, 0}},    {7, 0, {0, 0, 0}},     {2, -1, {0, 0, 0}},
+    };
+    for (const Place& p : places) EXPECT_EQ(PacketCeremonyPlace(p.count, p.slot), p.at) << p.count << "/" << p.slot;
+    struct Pose {
+        bool first, second;
+        uint8_t action;
+        int group;
+        bool loop;
+    };
+    const Pose poses[] = {
+        {true, true, 5, 45, true},   {false, true, 5, 48, true},  {false, false, 255, 21, true},
+        {false, false, 0, 0, false}, {false, false, 1, 17, false}, {false, false, 5, 3, false},
+        {false, false, 7, 17, false}, {false, false, 8, 21, true},
+    };
+    for (const Pose& p : poses) {
+        const CeremonyIdle idle = CeremonyIdleMotion(p.first, p.second, p.action);
+        EXPECT_EQ(idle.group, p.group) << int{p.action};
+        EXPECT_EQ(idle.loop, p.loop) << int{p.action};
+    }
 }

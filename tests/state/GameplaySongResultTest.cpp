@@ -4,6 +4,7 @@
 
 #include "MsgHelpers.h"
 #include "ResultMsgWriter.h"
+#include "data/PlayerInfo.h"
 #include "dialog/result/ResultRow.h"
 #include "state/GameplaySongResult.h"
 
@@ -233,4 +234,74 @@ TEST(GameplaySongResult, ARecordShowsItsCountsGainsAndCoins) {
     EXPECT_EQ(row.petExp, 500u);
     EXPECT_EQ(row.petLevel, 7);
     EXPECT_EQ(row.levelUp, 0);
+}
+
+// The fields only some modes give a meaning: emblems in the family battle, luck in the item
+// battle, degree points from the angel gain, the certificate of the certification song.
+TEST(GameplaySongResult, ModeFieldsReachTheirPanels) {
+    SongResultRecord r;
+    r.wordA = 12;
+    r.wordB = 3;
+    r.itemWord = 0xFFFE;
+    r.angelGain = 40;
+    r.angelBadgeFlag = 1;
+    r.angelLevel = 4;
+    const ResultRow family = SongResultToRow(r, 7);
+    EXPECT_EQ(family.emblemId, 12);
+    EXPECT_EQ(family.emblemCount, 3);
+    EXPECT_EQ(family.lucky, 0);
+    const ResultRow items = SongResultToRow(r, 5);
+    EXPECT_EQ(items.lucky, -2);
+    EXPECT_EQ(items.emblemId, 0);
+    EXPECT_EQ(SongResultToRow(r, 0).degreePoints, 40);
+    const ResultRow angel = SongResultToRow(r, 9);
+    EXPECT_EQ(angel.certified, 1);
+    EXPECT_EQ(angel.badgeLevel, 4);
+    EXPECT_EQ(SongResultToRow(r, 0).certified, 0);
+}
+
+TEST(GameplaySongResult, TheOwnBlockKeepsTheHuntAndAngelTotals) {
+    struct Case {
+        const char* what;
+        uint8_t roomType;
+        int32_t hunt, points;
+        uint8_t level;
+        uint32_t received, gain;
+        int32_t huntAfter, pointsAfter;
+        uint32_t rowMonster;
+    };
+    const Case cases[] = {
+        {"hunt: the row shows the growth", 2, 100, 0, 0, 130, 0, 130, 0, 30},
+        {"angel gain added", 1, 0, 100, 2, 0, 25, 0, 125, 0},
+        {"raised to the level's floor", 1, 0, 10, 3, 0, 5, 0, 320, 0},
+        {"a negative gain stops at the floor", 1, 0, 100, 2, 0, 0xFFFFFF00u, 0, 80, 0},
+        {"other rooms change nothing", 0, 100, 100, 2, 55, 25, 100, 100, 55},
+    };
+    for (const Case& c : cases) {
+        CPlayerInfo own;
+        own.Clear();
+        own.huntPoints = c.hunt;
+        own.angelPoints = c.points;
+        own.angelLevel = c.level;
+        SongResultRecord r;
+        r.monsterValue = c.received;
+        r.angelGain = c.gain;
+        SongResultTakeOwnTotals(own, c.roomType, r);
+        EXPECT_EQ(own.huntPoints, c.huntAfter) << c.what;
+        EXPECT_EQ(own.angelPoints, c.pointsAfter) << c.what;
+        EXPECT_EQ(r.monsterValue, c.rowMonster) << c.what;
+    }
+    // A passed certificate raises the angel level up to the top; a failed one keeps it.
+    CPlayerInfo own;
+    own.Clear();
+    own.angelLevel = 9;
+    SongResultRecord passed;
+    passed.angelBadgeFlag = 1;
+    SongResultTakeAngelBadge(own, passed);
+    EXPECT_EQ(passed.angelLevel, 10);
+    SongResultTakeAngelBadge(own, passed);
+    EXPECT_EQ(own.angelLevel, 10);
+    SongResultRecord failed;
+    SongResultTakeAngelBadge(own, failed);
+    EXPECT_EQ(failed.angelLevel, 10);
 }

@@ -42,8 +42,10 @@
 #include "platform/d3dx/D3DX.h"
 #include "system/RenderSysD3D.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "state/StateGameplay.h"
+#include "system/Camera.h"
 #include "system/InputActionMap.h"
 #include "system/InputEvent.h"
 #include "system/InstanceMgr.h"
@@ -234,7 +236,6 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     own.Clear();
     std::snprintf(own.name, sizeof own.name, "%s", "我");
     players->ownPlayer = &own;
-    room->giftTimeFlag = 1;  // ok waits for the prize list
     EnterReady();
     room->seatPlayers[0] = &own;
     CStateGameplay* play = Play();
@@ -246,16 +247,25 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).Bytes({0, 0, 0});
     peer.Expect(CStatisticDlg::MSG_ACTIVITY_REQ);
     peer.Expect(CStatisticDlg::MSG_STATISTICS_REQ);
+    room->gateNoticeFlag = 1;  // the server's finale (3049): a lone dancer has nobody to pair with
     play->GetNoteMgr()->Note()->m_state = 5;
     ASSERT_TRUE(RunUntil([&] { return play->ResultOwner().Dialog() != nullptr; }));
     EXPECT_EQ(play->Song().closingPhase, 0);
+    EXPECT_EQ(room->gateNoticeFlag, 0);  // taken by this song
+    EXPECT_EQ(play->Finish().finale, 0);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     // The server's result fills the rows of the seats in the room; the others are not shown.
-    peer.Send(DemoSongResult());
+    // Its result code is the room's gift time (ok waits for the prize list), its tail's low
+    // byte the growth line.
+    peer.Send(WriteSongResult(DemoSongResultForm(), DemoSongResultRows(), 0x0102, 1));
     ASSERT_TRUE(RunUntil([&] { return play->Finish().resultsDone == 1; }));
     CStatisticDlg* dialog = play->ResultOwner().Dialog();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(room->giftTimeFlag, 1);
+    EXPECT_EQ(dialog->GetGiftCountdown(), 1);
+    EXPECT_EQ(dialog->GetGrowthKind(), 2);
+    EXPECT_EQ(play->Finish().resultFlag, 0);  // ranked rows
     EXPECT_EQ(own.level, 1);  // the own seat levelled up
     auto* score = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("score1"));
     ASSERT_NE(score, nullptr);
@@ -298,6 +308,10 @@ TEST_F(GameplaySongTest, APrizeListWithRecordsEndsTheResultForTheCeremonyAndALat
     ASSERT_TRUE(RunUntil([&] { return play->Prizes().grouped == 1; }));
     EXPECT_EQ(play->ResultOwner().Dialog(), nullptr);
     EXPECT_EQ(play->Prizes().packetCeremony, 1);
+    // The stage: the ceremony's fixed camera (this kit builds no dancers to place).
+    ASSERT_NE(play->Prizes().camera, nullptr);
+    EXPECT_FLOAT_EQ(play->Prizes().camera->GetEye().y, 120.0f);
+    EXPECT_FLOAT_EQ(play->Prizes().camera->GetAt().z, 187.0f);
     EXPECT_EQ(play->Prizes().byFirst[0].size(), 3u);
     EXPECT_TRUE(play->Prizes().bySecond[0].empty());
     EXPECT_EQ(play->Prizes().rounds, 3u);
@@ -377,6 +391,23 @@ TEST_F(GameplaySongTest, BonusNotesAndTheBubbleBoardAskTheServer) {
     EXPECT_EQ(room->playEventGoals[0], 0);
     EXPECT_EQ(room->playEventGoals[1], 1);
     EXPECT_EQ(play->Song().segmentBonus, 5);
+    // Drop notes count only for the drop item the room chose: a treasure bag (2, 3) is won by
+    // the treasure note, an angel bouquet (1) by the angel note.
+    peer.Ignore(CStateGameplay::MSG_TREASURE_PLAY_REQ);
+    peer.Ignore(CStateGameplay::MSG_ANGEL_PLAY_REQ);
+    struct Drop {
+        uint8_t flag, kind;
+        int32_t reward, hit;
+    };
+    for (const Drop d : {Drop{0, 2, 0, 0}, Drop{1, 2, 1, 0}, Drop{1, 3, 1, 0}, Drop{1, 1, 0, 1}}) {
+        room->dropFlag = d.flag;
+        room->dropKind = d.kind;
+        room->dropRewardFlag = room->dropHitValue = 0;
+        play->OnBonusB(0);
+        play->OnBonusE(0);
+        EXPECT_EQ(room->dropRewardFlag, d.reward) << int{d.flag} << "/" << int{d.kind};
+        EXPECT_EQ(room->dropHitValue, d.hit) << int{d.flag} << "/" << int{d.kind};
+    }
     // The opponent's gem rows (4113) go to the note engine's board.
     CMsg rows(CStateGameplay::MSG_NOTE_ROWS_NTF);
     rows << uint32_t{2} << uint8_t{0x04} << uint32_t{0} << uint32_t{0} << uint32_t{0};

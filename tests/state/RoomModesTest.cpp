@@ -182,6 +182,12 @@ TEST_F(RoomModesTest, FreeModeGivesAGuestTheDifficultySelector) {
     EXPECT_EQ(Room().difficulty, 2);
     EXPECT_EQ(Text("songid"), "5");
     EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(2));
+    // With a random song the level waits for the draw; the name still follows the arrows.
+    Room().levelBand = 2;
+    right->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, right, 0);
+    EXPECT_EQ(Text("songid"), "5");
+    EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(0));
+    Room().levelBand = 255;
     Send(RoomModeNtf({0, 0, 0, 0}));
     EXPECT_FALSE(State()->GetFreeModePanel().IsActive());
     EXPECT_FALSE(shown("FMGameLevel"));

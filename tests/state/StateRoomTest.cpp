@@ -289,6 +289,7 @@ TEST_F(StateRoomTest, TheFirstGameStartFillsTheRoomAndPlaysAfterTheFade) {
     Enter();
     Room().SetKeyMode(0);
     Room().channelGroup = CStateRoom::NO_DROP_ROOM_KIND;
+    Room().teamPlayFlag = 7;  // no team mode: a stale value the start must replace
     CMsg start(CStateRoom::MSG_GAME_START_NTF);
     start << int32_t{0} << uint8_t{1};
     RoomRecord(start, 0xA1);
@@ -302,6 +303,7 @@ TEST_F(StateRoomTest, TheFirstGameStartFillsTheRoomAndPlaysAfterTheFade) {
     ASSERT_EQ(Room().startData.noteInfo[0].size(), RoomStartData::NOTE_RECORD_BYTES);
     EXPECT_EQ(Room().startData.noteInfo[0][0], 0xB2);  // a keyboard player takes the second record
     EXPECT_EQ(Room().startData.specialNotesA, 1);
+    EXPECT_EQ(Room().teamPlayFlag, Room().startData.teamMode);  // the result's win test follows it
     EXPECT_EQ(Room().startData.roster[0].name, "舞者甲");
     EXPECT_EQ(BoxText(), "游戏开始……");
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateRoom::DANCE_PLAY_STATE; }));

@@ -85,6 +85,8 @@ public:
     bool IsAllRankedFirst() const { return m_bAllFirst != 0; }
     bool IsSpectator() const { return m_bSpectator != 0; }
     uint8_t GetSongEndResult() const { return m_nSongEndResult; }
+    uint8_t GetGrowthKind() const { return m_nGrowthKind; }
+    uint8_t GetGiftCountdown() const { return m_nGiftCountdown; }
 
     // Read by tests and the owner.
     int GetLayoutVariant() const { return m_layout.variant; }

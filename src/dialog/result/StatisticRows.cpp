@@ -48,6 +48,9 @@ void RowOverlayCamera(plat::D3DXMATRIX& view, plat::D3DXMATRIX& projection) {
     plat::D3DXMatrixPerspectiveLH(&projection, 800.0f, 600.0f, 800.0f, 1200.0f);
 }
 
+// The rows' heads are drawn a little smaller than the viewer's own scale.
+constexpr float kRowHeadScale = 0.9f;
+
 // Effects of the result screen play whatever the player's effect options say.
 constexpr int32_t kRowAnyOption = 2;
 
@@ -129,6 +132,7 @@ void ShowResultHead(const std::string& name, const std::string& control) {
         if (room->seatPlayers[s] != nullptr && name == room->seatPlayers[s]->name) seat = room->seatPlayers[s];
     if (seat == nullptr) return;
     view->SetViewMode(0);
+    view->SetRootScale(kRowHeadScale);
     SelectPack("Datas\\Avatar.bin");
     const uint8_t male = seat->gender == 1 ? 1 : 0;
     if (CAvatar* avatar = CreateAvatarFromPlayer(*seat, false, true, false)) {
@@ -224,7 +228,8 @@ void CStatisticDlg::PlayFireworks() {
 
 void CStatisticDlg::TakeOwnValues(const ResultRow& row) {
     m_nDegreePoints = row.degreePoints;
-    if (m_pLocal) m_nLocalDegreePoints = m_pLocal->level3Points;
+    // Degree points are the angel points: the degree table is the angel rank's.
+    if (m_pLocal) m_nLocalDegreePoints = m_pLocal->angelPoints;
     m_nExpGained = static_cast<int32_t>(row.experience - row.bonusShare);
     m_nExpShown = m_nExpGained;
     m_nBonusShown = static_cast<int32_t>(row.bonusExp + row.extraBonus + row.bonusShare);
@@ -370,7 +375,7 @@ void CStatisticDlg::ShowDegree(const ResultRow& row) {
     const float rotation[3] = {0.0f, -90.0f * 3.14159265f / 180.0f, 0.0f};
     const float scale[3] = {80.0f, 80.0f, 80.0f};
     m_modeEffects[EFFECT_DEGREE].PlayAt(122, position, rotation, scale, kRowAnyOption, 2, 1, &view, &projection);
-    const int level = m_pLocal ? m_pLocal->level3 : 0;
+    const int level = m_pLocal ? m_pLocal->angelLevel : 0;
     if (level > 10) LOG_WARNING("CStatisticDlg", "degree level " + std::to_string(level) + " is past the table; shown as 10");
     if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("pro_Tp"))) {
         bar->SetPos(DegreePercent(m_nLocalDegreePoints, level));

@@ -44,9 +44,9 @@ ResultRoomView ResultRoomView::FromRoom() {
     view.gameMode = room->gameMode;
     view.keyMode = room->GetKeyMode();
     view.showTime = room->showTime;
-    // The room class of the join answer carries the hunt (2), the certification song (3) and
-    // the wedding (4); the degree rooms have a flag of their own.
-    if (room->degreeMode != 0) view.specialMode = 1;
+    // The room class carries the angel rooms that count degree (angel) points (1), the hunt
+    // (2), the certification song (3) and the wedding (4).
+    if (room->degreeMode != 0 || room->roomClass == 1) view.specialMode = 1;
     else if (room->roomClass == 2) view.specialMode = 2;
     else if (room->roomClass == 3) view.specialMode = 3;
     view.theme = room->roomClass == 4 ? 4 : 0;

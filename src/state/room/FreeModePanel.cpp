@@ -139,7 +139,8 @@ void CFreeModePanel::ShowLevel() {
     const CSongEntry* song =
         config ? CServerConfig::FindSongByNumber(static_cast<uint32_t>(room->songId), config->GetLists(SONG_MODE_DANCE).playable)
                : nullptr;
-    if (song && difficulty < 3 && m_levelShown) m_levelShown(song->GetLevel(difficulty), difficulty);
+    // A random song (the room's random range set) has no level to show yet.
+    if (room->levelBand == 255 && song && difficulty < 3 && m_levelShown) m_levelShown(song->GetLevel(difficulty), difficulty);
     const char* name = DifficultyName(difficulty);
     if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(m_pLevelChoose)) label->SetText(name ? name : "");
 }

@@ -267,6 +267,8 @@ void CStateRoom::OnGameStartNtf(CMsg& msg) {
     const bool keyboard = room->keyboardMode != 0;
     data.noteInfo[0] = (keyboard && hasB) ? f.second[0] : f.first[0];
     data.teamMode = TeamModeOf(*room, true);
+    // The result's win test counts teams when the dance starts in a team mode.
+    room->teamPlayFlag = data.teamMode;
     m_nNextStateId = DANCE_PLAY_STATE;
     StartTail(true);
     if (type == 2) StartPlaySound(297);
