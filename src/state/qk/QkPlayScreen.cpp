@@ -173,6 +173,8 @@ void CStateGamePlay_QK::Load2DInterface() {
     }
     SetCurrentPicFolder(savedFolder);
     ResetPack();
+    // The preview selects its own packs: made once the screen's pack is let go.
+    if (!m_replayScreen) SetUpPetPreview();
     m_screen.built = true;
 }
 
@@ -274,10 +276,7 @@ void CStateGamePlay_QK::FindMainControls() {
         }
     }
     if (m_subMode == 5 || m_subMode == 6) FindCrazyGauge();
-    if (!m_replayScreen) {
-        NeedControl("PetShow");
-        SetUpPetPreview();
-    }
+    if (!m_replayScreen) NeedControl("PetShow");
 }
 
 void CStateGamePlay_QK::FindChatControls() {
