@@ -6,6 +6,7 @@
 #include "VogUIMgr.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/result/ResultNotices.h"
 #include "platform/core/Time.h"
 #include "state/StateBase.h"
 #include "state/StateIds.h"
@@ -23,14 +24,6 @@ constexpr int STAR_AGENCY_STATE = 27;
 constexpr uint32_t NOTICE_MS = 60000;
 constexpr uint32_t KEEP_ALIVE_MS = 60000;
 constexpr uint16_t MSG_KEEP_ALIVE = 2100;
-
-const char* const kNoticeTexts[] = {
-    "您已进入不健康游戏时间，为了您的健康，请您立即下线休息。如不下线，您的身体将受到损害，您的收益已降为零，直到您的累计下线时间满5小时后，才能恢复正常。",
-    "您已经进入疲劳游戏时间，您的游戏收益将降为正常值的50％，为了您的健康，请尽快下线休息，做适当身体活动，合理安排学习生活",
-    "您累计在线时间已满3小时，请您下线休息，做适当身体活动",
-    "您累计在线时间已满2小时",
-    "您累计在线时间已满1小时",
-};
 
 }  // namespace
 
@@ -119,6 +112,13 @@ void CStateMgr::RequestState(int id) {
     ResetUiForStateChange();
 }
 
+void CStateMgr::ContinuePlayTimeNotice(int kind, uint32_t start) {
+    m_nNoticeActive = 0;
+    m_nNoticeKind = kind;
+    m_dwNoticeStart = start;
+    UpdateNotice();
+}
+
 void CStateMgr::UpdateNotice() {
     if (m_nNoticeActive != 0) return;
     uint32_t now = plat::timeGetTime();
@@ -126,7 +126,7 @@ void CStateMgr::UpdateNotice() {
     if (elapsed < NOTICE_MS + 1) {
         int seconds = static_cast<int>((m_dwNoticeStart + NOTICE_MS - now) / 1000 + 1);
         char text[512];
-        std::snprintf(text, sizeof(text), "%s (%ds)", kNoticeTexts[m_nNoticeKind], seconds);
+        std::snprintf(text, sizeof(text), "%s (%ds)", PlayTimeNoticeText(m_nNoticeKind), seconds);
         m_noticeText = text;
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->SetMessageBoxString(m_noticeText);
     } else {

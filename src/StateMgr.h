@@ -74,6 +74,8 @@ public:
     const std::string& GetNoticeText() const { return m_noticeText; }
     bool IsNoticeActive() const { return m_nNoticeActive == 0; }
     int GetNoticeKind() const { return m_nNoticeKind; }
+    // Runs a play-time notice a result screen started (its kind and start) to its end.
+    void ContinuePlayTimeNotice(int kind, uint32_t start);
 
     // Set at a successful login, cleared when the login state is made; 0 stops the keep-alive.
     static uint32_t s_keepAliveTime;

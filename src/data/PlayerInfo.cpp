@@ -83,6 +83,8 @@ void CPlayerInfo::Clear() {
     std::fill(std::begin(scoreValues), std::end(scoreValues), 0);
     std::fill(std::begin(resultBytes), std::end(resultBytes), uint8_t{0});
     gCoins = mCoins = coinValue = privity = costEnergyTwt = costEnergyKey = 0;
+    equippedRedBag = 0;
+    smallRedBags = bigRedBags = festivalGifts = 0;
 
     std::memset(familyName, 0, sizeof familyName);
     familyValueA = -1;

@@ -97,6 +97,12 @@ struct PlayerRecordFields {
     int32_t gCoins{};
     int32_t mCoins{};
     int32_t coinValue{};
+    // The festival gifts of the local player: the red bag worn (item id, 0 none), the small and
+    // big red bags and the festival gifts left to give.
+    uint32_t equippedRedBag{};
+    int32_t smallRedBags{};
+    int32_t bigRedBags{};
+    int32_t festivalGifts{};
     int32_t privity{};
     int32_t costEnergyTwt{};
     int32_t costEnergyKey{};

@@ -14,7 +14,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/result/StatisticDlg.h"
 #include "dialog/result/PhotoFrameDlg.h"
-#include "dialog/result/WeddingVowDlg.h"
+#include "dialog/result/ShowLoveDlg.h"
 #include "replay/ReplayRecord.h"
 #include "scene/3DEft.h"
 #include "scene/Avatar.h"
@@ -462,7 +462,11 @@ void CStateGameplay::OnPhotoPathEnd() {
             const CDancer* d0 = m_dancers[0];
             const CDancer* d1 = m_dancers[1];
             const std::array<std::string, 2>& vows = m_replies.weddingVows;
-            c.weddingDlg = new CWeddingVowDlg(vows[0], vows[1], d0 ? d0->name : "", d1 ? d1->name : "");
+            auto* note = new CShowLoveDlg();
+            note->SetTexts(vows[0], vows[1]);
+            note->SetNames(d0 ? d0->name : "", d1 ? d1->name : "");
+            note->ShowDate();
+            c.weddingDlg = note;
         }
         return;
     }

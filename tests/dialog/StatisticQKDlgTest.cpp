@@ -7,17 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "ControlLookup.h"
 #include "ResultLayouts.h"
 #include "ScriptedPeer.h"
+#include "StateMgr.h"
 #include "UiSession.h"
+#include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/result/ResultNotices.h"
 #include "dialog/result/StatisticQKDlg.h"
+#include "system/UserSettings.h"
 
 using namespace Ctl2D;
 
@@ -62,6 +67,7 @@ protected:
     StatisticQKDlgTest() : ui(ResultLayouts()) {
         if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
         if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
+        if (CUserSettings::Instance() == nullptr) settingsOwner = std::make_unique<CUserSettings>();
         room = CRoomInfo::Instance();
         room->channelGroup = 0;
         room->qkSubMode = 0;
@@ -89,11 +95,13 @@ protected:
             room->seatStates[s] = 0;
         }
         CPlayerMgr::Instance()->ownPlayer = nullptr;
+        CUserSettings::Instance()->m_nEventTheme = 0;
     }
 
-    CStatisticQKDlg* Open(uint8_t endOfSong = 1, const QkFestival& festival = {}) {
+    // The festival mode is the settings' event theme; the bags and gifts are the own record's.
+    CStatisticQKDlg* Open(uint8_t endOfSong = 1, int32_t festival = 0) {
+        CUserSettings::Instance()->m_nEventTheme = festival;
         dlg = std::make_unique<CStatisticQKDlg>(endOfSong);
-        dlg->SetFestival(festival);
         dlg->SetStateFlag(0);
         Step();
         return dlg.get();
@@ -114,6 +122,7 @@ protected:
     UiSession ui;
     std::unique_ptr<CRoomInfo> roomOwner;
     std::unique_ptr<CPlayerMgr> playersOwner;
+    std::unique_ptr<CUserSettings> settingsOwner;
     CRoomInfo* room = nullptr;
     CPlayerInfo own, others[2];
     std::unique_ptr<CStatisticQKDlg> dlg;
@@ -261,11 +270,9 @@ TEST_F(StatisticQKDlgTest, TheRedBagRoundOffersBagsCountsDownAndAsksForTheRanks)
     peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ);
     peer.Expect(CStatisticQKDlg::MSG_STAR_GIFT_REQ).Field<uint32_t>(QkFestival::SMALL_BAG).Text("风");
     peer.Expect(CStatisticQKDlg::MSG_RANK_QUERY_REQ);
-    QkFestival festival;
-    festival.mode = 1;
-    festival.equippedBag = QkFestival::SMALL_BAG;
-    festival.smallBags = 1;
-    Open(1, festival);
+    own.equippedRedBag = QkFestival::SMALL_BAG;
+    own.smallRedBags = 1;
+    Open(1, 1);
     EXPECT_TRUE(QdShown("HadRedBagNotice"));
     EXPECT_EQ(QdNumber("RedBagNum"), 1);
     EXPECT_TRUE(QdShown("counter7"));
@@ -279,7 +286,7 @@ TEST_F(StatisticQKDlgTest, TheRedBagRoundOffersBagsCountsDownAndAsksForTheRanks)
     EXPECT_EQ(dlg->GetCountdown(), 7);
     QdPress("redbaoS2");
     EXPECT_FALSE(QdShown("redbaoS2"));
-    EXPECT_EQ(dlg->GetFestival().smallBags, 0);
+    EXPECT_EQ(own.smallRedBags, 0);
     EXPECT_EQ(QdNumber("RedBagNum"), 0);
     int shown = 7;
     for (int i = 0; i < 40 && dlg->GetCountdown() >= 0; ++i) {
@@ -297,3 +304,59 @@ TEST_F(StatisticQKDlgTest, TheRedBagRoundOffersBagsCountsDownAndAsksForTheRanks)
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
 }
+
+namespace {
+
+TEST_F(StatisticQKDlgTest, TheOwnRowArmsThePlayTimeNoticeAndAPendingTaskShowsItsLines) {
+    CStateMgr::s_lastPlayTimeStep = 0;
+    own.level = 3;
+    own.onlineMinutes = 300;  // 20 quarter hours: the first notice, every time
+    Open(0);
+    QkResultRow mine = QdRow("我", 0, 1);
+    mine.playTimeExempt = 0;
+    mine.taskPending = 1;
+    Rows({mine, QdRow("风", 1, 2)});
+    const CNoticeDlg* box = CVogUIMgr::Instance()->GetMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), std::string(PlayTimeNoticeText(0)) + " (61s)");
+    EXPECT_TRUE(dlg->GetPlayTimeNotice().IsArmed());
+    // The head of the row's player at nine tenths.
+    auto* head = dynamic_cast<CCtlAvtShow*>(FindControl("PlayerHead1"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_FLOAT_EQ(head->GetRootScale(), 0.9f);
+    ASSERT_TRUE(RunToPhase(7));
+    EXPECT_TRUE(QdShown("MissionDlg"));
+    EXPECT_EQ(QdText("Mission0"), "完成一首3级的歌曲，");
+    EXPECT_EQ(QdText("Notice0"), "注意：在任务没有完成之前进行的");
+    for (int i = 0; i < 61; ++i) Step(1000);
+    EXPECT_FALSE(dlg->GetPlayTimeNotice().IsArmed());
+    EXPECT_EQ(CVogUIMgr::Instance()->GetMessageBox(), nullptr);
+    CStateMgr::s_lastPlayTimeStep = 0;
+}
+
+TEST_F(StatisticQKDlgTest, ValentineGiftsGoToTheOtherGenderAndEndTheirCountdownWithTheRankQuery) {
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    peer.Expect(CStatisticQKDlg::MSG_SONG_END_REQ).AndMore();
+    peer.Expect(CStatisticQKDlg::MSG_ACTIVITY_REQ);
+    peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ);
+    peer.Expect(CStatisticQKDlg::MSG_SEND_GIFT_REQ).Field<uint32_t>(QkFestival::ROSE).Text("风");
+    peer.Expect(CStatisticQKDlg::MSG_RANK_QUERY2_REQ);
+    own.festivalGifts = 1;
+    Open(1, 2);
+    EXPECT_TRUE(QdShown("ValentineNoticeHadGift"));
+    // "风" is a woman, "雪" a man like the own player.
+    Rows({QdRow("我", 0, 1), QdRow("风", 1, 2), QdRow("雪", 2, 3)});
+    EXPECT_TRUE(QdShown("GiftRose2"));
+    EXPECT_FALSE(QdShown("GiftChocolate2"));
+    EXPECT_FALSE(QdShown("GiftRose3"));
+    QdPress("GiftRose2");
+    EXPECT_EQ(own.festivalGifts, 0);
+    for (int i = 0; i < 20; ++i) Step(1000);
+    EXPECT_EQ(dlg->GetCountdown(), -1);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+}  // namespace

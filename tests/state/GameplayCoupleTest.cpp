@@ -27,7 +27,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/result/PhotoFrameDlg.h"
 #include "dialog/result/StatisticDlg.h"
-#include "dialog/result/WeddingVowDlg.h"
+#include "dialog/result/ShowLoveDlg.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
@@ -420,9 +420,11 @@ TEST_F(CoupleShowTest, TheWeddingShowsItsVowsOnlyAfterAPassedLoveTest) {
     play->OnPhotoPathEnd();
     ASSERT_NE(c.weddingDlg, nullptr);
     EXPECT_EQ(c.photoDlg, nullptr);
-    const auto* vows = dynamic_cast<CWeddingVowDlg*>(c.weddingDlg);
-    EXPECT_EQ(vows->GetVow(), "一生");
-    EXPECT_EQ(vows->GetPartnerName(), "蓝");
+    const auto* vows = dynamic_cast<CShowLoveDlg*>(c.weddingDlg);
+    ASSERT_NE(vows, nullptr);
+    EXPECT_EQ(vows->GetText(0), "一生");
+    EXPECT_EQ(vows->GetText(1), "一世");
+    EXPECT_EQ(vows->GetName(1), "蓝");
     EXPECT_FLOAT_EQ(play->GetDancer(1)->stageOffset.x, -9.958f);
     EXPECT_EQ(play->GetDancer(0)->stageOffset.x, -29.958f);  // the wedding pose
     // The second couple is shown too; the vow dialog stays the one that opened.

@@ -3,6 +3,7 @@
 // scores, ranks and combo pictures, the watcher's leave key, the cameras, a failing load raised
 // once, leaving with 3013; and the play's tables.
 #include "QkPlayFixture.h"
+#include "2DControl/CtlAvtShow.h"
 
 TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLeavesWith3013) {
     Enter();
@@ -299,6 +300,20 @@ TEST_F(StateGamePlayQKTest, OwnJudgementsShowTheirPictureComboAndGauge) {
     }
     EXPECT_EQ(CStateGamePlay_QK::CrazyPointsOf(0), 4500);
     EXPECT_EQ(CStateGamePlay_QK::CrazyPointsOf(4), 0);
+
+    // Sparks: one per arrow of the judged row, centred on the board; a miss one at its left.
+    using Spots = std::vector<std::array<float, 2>>;
+    EXPECT_EQ(CStateGamePlay_QK::SparkPositions(0, 0, 1), (Spots{{4, -152}}));
+    EXPECT_EQ(CStateGamePlay_QK::SparkPositions(2, 2, 3), (Spots{{-30, -256}, {4, -256}, {38, -256}}));
+    EXPECT_EQ(CStateGamePlay_QK::SparkPositions(4, 3, 5), (Spots{{-128, -152}}));
+    EXPECT_EQ(CStateGamePlay_QK::SparkPositions(1, 0, 0), Spots{});
+    EXPECT_EQ(CStateGamePlay_QK::SparkPositions(0, 0, 40).size(), size_t(CStateGamePlay_QK::HIT_EFFECTS));
+    Play()->OnJudgement(1, 0, 1, 3);
+    for (int i = 0; i < CStateGamePlay_QK::HIT_EFFECTS; ++i)
+        EXPECT_EQ(Play()->GetHitEffect(i).GetEffectId(), i < 3 ? CStateGamePlay_QK::SPARK_EFFECT : -1) << i;
+    Play()->OnJudgement(4, 0, 1, 3);  // the others stop; one for the miss
+    EXPECT_FALSE(Play()->GetHitEffect(0).IsStopped());
+    EXPECT_TRUE(Play()->GetHitEffect(1).IsStopped());
 }
 
 // The chat panel: the loudspeaker button sends the edit's line as a large loudspeaker when one is
@@ -400,6 +415,39 @@ TEST_F(StateGamePlayQKTest, TheLoversEventBuildsItsGiftPieces) {
     EXPECT_EQ(CStateGamePlay_QK::GiftLayout(1, 0), "GamePlay_QK\\HongBao\\WinHonbbao0.xml");
 }
 
+// The own pet watches from the preview beside the board (hidden until the song starts) and
+// cheers the own perfects and misses.
+TEST_F(StateGamePlayQKTest, TheOwnPetWaitsInThePreviewAndCheersTheJudgements) {
+    CPlayerInfo& own = *seated[0];
+    own.pets[0] = new CPetInfo();
+    own.pets[0]->petId = 1000150;
+    own.currentPet = own.pets[0];
+    players->ownPlayer = &own;
+    EnterAndSetUp();
+    EXPECT_EQ(Play()->GetPetPreview(), 1);
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(Play()->GetScreen().Control("PetShow"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_FLOAT_EQ(view->GetRootScale(), 4.0f);
+    EXPECT_FLOAT_EQ(view->GetModelOffset()[1], -20.0f);
+    struct Cheer {
+        int32_t kind;
+        uint8_t combo;
+        int32_t motion;
+    };
+    for (const Cheer& c : {Cheer{0, 3, 6}, Cheer{0, 5, 5}, Cheer{0, 1, 5}, Cheer{4, 0, 4}, Cheer{1, 0, 4}, Cheer{0, 9, 5}}) {
+        Play()->OnJudgement(c.kind, c.combo, 0, 1);
+        EXPECT_EQ(Play()->GetPetCheer(), c.motion) << c.kind << " combo " << int(c.combo);
+    }
+    // A grown pet cheers only a combo above four, with its level's motion.
+    own.pets[0]->petLevel = 2;
+    Play()->OnJudgement(0, 3, 0, 1);
+    EXPECT_EQ(Play()->GetPetCheer(), 5);
+    Play()->OnJudgement(0, 6, 0, 1);
+    EXPECT_EQ(Play()->GetPetCheer(), 14);
+    players->ownPlayer = nullptr;
+}
+
 TEST_F(StateGamePlayQKTest, ASpectatorsOwnJudgementEventsChangeNothing) {
     room->ownSeat = 7;
     EnterAndSetUp();
@@ -407,6 +455,7 @@ TEST_F(StateGamePlayQKTest, ASpectatorsOwnJudgementEventsChangeNothing) {
     EXPECT_FALSE(Play()->GetScreen().IsShown("WinEftPerfect"));
     EXPECT_FALSE(Play()->GetScreen().IsShown("WinCombo"));
     EXPECT_EQ(Play()->GetOwnJudgements(), 0);
+    EXPECT_EQ(Play()->GetHitEffect(0).GetEffectId(), -1);  // no sparks either
     EXPECT_EQ(Play()->GetScreen().Control("GiftGlow0@0"), nullptr);  // no gift event, no gift pieces
 }
 
@@ -481,6 +530,25 @@ TEST(StateGamePlayQKScreen, AMissingEffectStopsTheLoadAndSubModesAboveNineHaveNo
     room.qkSubMode = 10;
     CStateGamePlay_QK beyond;
     EXPECT_THROW(beyond.Load2DInterface(), CVogException);
+}
+
+TEST(StateGamePlayQKTables, ThePetPreviewFramesEachPetByItsItemAndLevel) {
+    struct Case {
+        int32_t item;
+        uint8_t level;
+        float y, distance, scale;
+    };
+    for (const Case& c : {Case{1000122, 1, 0, 2.0f, 2.5f}, Case{1000123, 2, 0, 2.0f, 1.5f}, Case{1000122, 3, 0, 2.0f, 1.0f},
+                          Case{1000122, 4, 0, 2.0f, 2.5f}, Case{1000125, 0, 0, 2.0f, 1.5f}, Case{1000137, 0, -140, 2.0f, 2.0f},
+                          Case{1000139, 0, -120, 2.0f, 2.0f}, Case{1000140, 0, -160, 2.0f, 2.0f}, Case{1000145, 0, -20, 1.0f, 4.0f},
+                          Case{1000164, 0, -20, 1.0f, 4.0f}, Case{1000158, 0, -30, 1.0f, 2.4f}, Case{1000166, 0, -26, 1.0f, 3.6f},
+                          Case{1000167, 0, -20, 0.8f, 2.4f}, Case{1000168, 0, 0, 2.0f, 2.5f}, Case{-1, 0, 0, 2.0f, 2.5f}}) {
+        const QkPetLook look = CStateGamePlay_QK::PetPreviewLook(c.item, c.level);
+        EXPECT_FLOAT_EQ(look.offset[1], c.y) << c.item;
+        EXPECT_FLOAT_EQ(look.distance, c.distance) << c.item;
+        EXPECT_FLOAT_EQ(look.scale, c.scale) << c.item << " level " << int(c.level);
+    }
+    CStateGamePlay_QK::ApplyPetScale(nullptr, nullptr);  // nothing to frame: nothing happens
 }
 
 TEST(StateGamePlayQKTables, LevelMarksAndTheTimeLabel) {

@@ -56,6 +56,21 @@ std::pair<std::string, std::string> PhotoFrameLayout() {
     return {"PhotoFrameDlg\\PhotoFrameDlg.xml", text};
 }
 
+std::pair<std::string, std::string> ShowLoveLayout() {
+    std::string body;
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const int x = 60 + i * 350;
+        body += LayoutElement("Window", "WinEdt" + n, x, 150, 330, 200, "",
+                              LayoutElement("EditBox", "LoveTxt" + n, 15, 40, 300, 140, "color=\"FFFFFFFF\" limittext=\"200\""));
+        body += LayoutElement("Label", "PlayerName" + n, x + 15, 160, 200, 16, "color=\"FFFFE0F0\" labeltext=\"\"");
+    }
+    body += LayoutElement("Label", "Time", 340, 380, 120, 16, "color=\"FFFFFFFF\" labeltext=\"\"");
+    const std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                             LayoutElement("Window", "WinShowLove", 0, 0, 800, 600, "", body) + "</Screen>\n";
+    return {"WenddingMode\\ShowLove.xml", text};
+}
+
 std::vector<std::pair<std::string, std::string>> CouplePictureFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     // The hearts: the big heart beats over two frames, a small heart grows over three.

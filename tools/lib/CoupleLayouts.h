@@ -1,5 +1,5 @@
 // The couple modes' files in the demo UI pack: the photo frame dialog's layout with its three
-// frame windows, and the picture sets "Hearts\" (the heart meters) and "PhotoFrameDlg\" (the
+// frame windows, the wedding's love note, and the picture sets "Hearts\" (the heart meters) and "PhotoFrameDlg\" (the
 // frames), drawn with pictures of their own.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <vector>
 
 std::pair<std::string, std::string> PhotoFrameLayout();
+// The wedding's love note: the two text boxes, the two names and the date.
+std::pair<std::string, std::string> ShowLoveLayout();
 std::vector<std::pair<std::string, std::string>> CouplePictureFiles();
 // True for the sets CouplePictureFiles writes (any case).
 bool IsCouplePictureSet(const std::string& set);

@@ -277,6 +277,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, text)) return false;
     // The couple modes' hearts and photo frames.
     if (!add("UI\\" + PhotoFrameLayout().first, PhotoFrameLayout().second)) return false;
+    if (!add("UI\\" + ShowLoveLayout().first, ShowLoveLayout().second)) return false;
     for (const auto& [path, bytes] : CouplePictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').

@@ -35,6 +35,12 @@ plat::CMsg CDemoMatchPlay::RoundNotice() {
     return msg;
 }
 
+plat::CMsg CDemoMatchPlay::MatchPrizes() {
+    plat::CMsg msg(2507);
+    msg << int32_t{0} << kPrizeItemKind << kPrizePieceRow << kPrizePieceColumn << kPrizeGiftBag;
+    return msg;
+}
+
 bool CDemoMatchPlay::OnMusicDataRequest(uint8_t round, std::vector<plat::CMsg>& out, std::string& problem) {
     if (!m_active) return (problem = "no match is being played"), false;
     if (round != m_nextRequest || round >= kRounds) return (problem = "round " + std::to_string(round) + " asked out of order"), false;

@@ -48,6 +48,11 @@ public:
     static plat::CMsg MusicData(uint8_t round, bool items = false);
     // The round notice: rounds 0 to 4, then an unused entry.
     static plat::CMsg RoundNotice();
+    // The prizes of the match shown on its result (2507): an item, a piece and a gift bag.
+    static plat::CMsg MatchPrizes();
+    static constexpr uint8_t kPrizeItemKind = 3;
+    static constexpr uint8_t kPrizePieceRow = 1, kPrizePieceColumn = 2;
+    static constexpr int32_t kPrizeGiftBag = 7001;
 
 private:
     bool m_active = false;

@@ -586,6 +586,8 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
         out.push_back(WriteSongResult(DemoSongResultForm(), rows, 0, 0));
     }
     out.push_back(arrow && m_bArrowGifts ? DemoArrowGifts(m_nickname, CDemoRoomGuests::Names()) : DemoNoPrizes());
+    // A contest's result shows the match's prizes.
+    if (m_matchPlay.Active()) out.push_back(CDemoMatchPlay::MatchPrizes());
     return true;
 }
 

@@ -131,8 +131,8 @@ std::string RlBody(const ResultLayoutKind& kind) {
     body += RlButton("ok", 560, 540, "确定") + RlButton("saverecord", 360, 540, "保存录像");
     if (!kind.qk) body += RlButton("continute", 460, 540, "继续");
     body += RlPicture("win_lingqu", 250, 200, 300, 160, "panel.an",
-                      RlPicture("bai", 20, 20, 60, 60) + RlButton("close", 200, 120, "关闭") + RlPicture("hua", 100, 20, 60, 60) +
-                          RlPicture("hqian", 180, 20, 60, 60));
+                      RlNum("bai", 20, 20, 3) + RlButton("close", 200, 120, "关闭") + RlPicture("hua", 100, 20, 60, 60) +
+                          RlLabel("hqian", 180, 20, 60));
     if (kind.contest) {
         body += RlPicture("GetItem", 640, 60, 140, 60, "panel.an", RlPicture("matchitem", 10, 10, 40, 40)) +
                 RlPicture("GetItemPiece", 640, 130, 140, 60, "panel.an", RlPicture("itempiece", 10, 10, 40, 40)) +
@@ -144,7 +144,7 @@ std::string RlBody(const ResultLayoutKind& kind) {
                                  "ValentineNoticeHadGift"})
             body += RlLabel(name, 20, 530, 200);
         body += RlNum("RedBagNum", 230, 530, 3) + RlNum("FatRedBagNum", 230, 530, 3);
-        body += RlButton("EquippedRedBag", 20, 560, "红包");
+        body += LayoutElement("AvtShow", "EquippedRedBag", 20, 560, 40, 40);
         body += RlNum("timer", 700, 20, 2) + RlLabel("timerWord", 640, 20, 60);
         for (int k = 0; k <= 7; ++k) body += RlPicture("counter" + std::to_string(k), 700, 40, 20, 20, "counter.an");
         for (int k = 1; k <= 6; ++k)

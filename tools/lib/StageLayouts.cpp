@@ -89,6 +89,22 @@ DemoPicSetPart StagePictures(const std::string& lowerSet, uint32_t firstPicture)
             part.files.push_back({"UI\\" + picture, EncodePng(SolidPixels(24, 24, shade), 24, 24)});
             part.pictures.push_back(picture);
         }
+    } else if (lowerSet == "matchitems\\") {
+        // The contest result's prizes: items 1000001-1000014, pieces 1000100-1000153 and the
+        // gift bag 100400, one coloured square per kind of prize.
+        const uint32_t colours[3] = {0xFFE0C040u, 0xFF40A0E0u, 0xFFE04080u};
+        const char* const names[3] = {"MatchItems\\prize_item.png", "MatchItems\\prize_piece.png", "MatchItems\\prize_bag.png"};
+        for (int k = 0; k < 3; ++k) {
+            part.files.push_back({std::string("UI\\") + names[k], EncodePng(SolidPixels(32, 32, colours[k]), 32, 32)});
+            part.pictures.push_back(names[k]);
+        }
+        const auto prize = [&](int32_t item, uint32_t picture) {
+            part.animations.push_back(PicSetAnimation{lowerSet + std::to_string(item) + ".an",
+                                                      {PicSetFrame{firstPicture + picture, 0, 0, 32, 32, 0}}});
+        };
+        for (int32_t kind = 1; kind <= 14; ++kind) prize(1000000 + kind, 0);
+        for (int32_t piece = 0; piece < 7 * 6 + 12; ++piece) prize(1000100 + piece, 1);
+        prize(100400, 2);
     }
     return part;
 }

@@ -175,6 +175,7 @@ void CStatisticDlg::Create() {
         StatHideIfPresent("timerWord");
         HideControlRange("counter", 0, 7);
         HideControlRange("PlayerHead", 1, 6);
+        CreateSidePanels();
     } else {
         CPlayerMgr* players = CPlayerMgr::Instance();
         m_pLocal = players ? players->GetOwnPlayer() : nullptr;
@@ -300,10 +301,6 @@ void CStatisticDlg::UpdateBossLogo() {
 
 void CStatisticDlg::Update() {
     UpdateBossLogo();
-    // The partner challenge step and the festival and prize features belong to the side
-    // panels; a partner room with ranked rows finishes after 8 s here.
-    if (m_bPartnerRoom && m_bResultsArrived && Now() - m_nFirstResultTime > kPartnerStepMs && !m_bNoneRanked)
-        SetFinished();
     if (m_nPhase == 1 && m_bResultsArrived) RevealRows();
     if (m_nPhase == 2 && !StatShown("exp")) RevealExperience();
     if (m_room.roomKind < 5) {
@@ -312,6 +309,7 @@ void CStatisticDlg::Update() {
     }
     RevealStep();
     AutoClose();
+    UpdateSidePanels();
     if (m_bPartnerRoom) DisableControl("ok");
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && ui->GetMessageBox() == nullptr && !m_modeEffects[EFFECT_CERTIFY].IsStopped() &&
@@ -401,11 +399,17 @@ void CStatisticDlg::RevealStep() {
             m_nPhase = 5;
             break;
         case 5:
-            if (StatCheck(&m_nPhaseTimer, 300)) m_nPhase = 6;
+            if (!StatCheck(&m_nPhaseTimer, 300)) break;
+            m_nPhase = 6;
+            if (!m_room.IsContest() && m_room.roomKind != 6) StopPrizeRoll();
             break;
         case 6:
-            // The level task notice is a side panel of its own.
-            if (StatCheck(&m_nPhaseTimer, 500)) m_nPhase = 7;
+            if (!StatCheck(&m_nPhaseTimer, 500)) break;
+            if (m_room.gameMode != 6 && m_nSongEndResult == 0 && m_bTaskPending > 0 && m_room.roomKind != 5) {
+                ShowTaskNotice();
+                ShowControl("MissionDlg", true);
+            }
+            m_nPhase = 7;
             break;
         default: break;
     }
@@ -505,7 +509,10 @@ void CStatisticDlg::OnMessage(plat::CMsg& msg) {
             if (ui) ui->FadeOut(kFadeMs);
             SetFinished();
             break;
-        case MSG_STAR_GIFT_ACK:
+        case MSG_STAR_GIFT_ACK: OnStarGiftAck(); break;
+        case MSG_LAMP_GIFT_ACK: OnLampGiftAck(msg); break;
+        case MSG_ANGEL_GIVE_ACK: OnAngelGiveAck(msg); break;
+        case MSG_MATCH_ITEM_NTF: OnMatchItemNtf(msg); break;
         case MSG_RESULT_NTF:
         default: break;
     }

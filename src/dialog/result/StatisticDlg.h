@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DlgBase.h"
 #include "dialog/result/FreeModeBonus.h"
+#include "dialog/result/StatisticSide.h"
 #include "dialog/result/StatisticTables.h"
 #include "scene/3DEft.h"
 #include "system/TextureMgr.h"
@@ -22,15 +24,27 @@ namespace Ctl2D {
 class CCtlElement;
 }
 
-// The 3D head of the first play seat whose player has the name, in the result row's viewer.
-void ShowResultHead(const std::string& name, const std::string& control);
+// The 3D head of the first play seat whose player has the name, in the result row's viewer;
+// a display scale of 0 keeps the viewer's own.
+void ShowResultHead(const std::string& name, const std::string& control, float displayScale = 0.0f);
 
 class CStatisticDlg final : public CDlgBase {
 public:
     static constexpr uint16_t MSG_CHANNEL_EXIT_REQ = 1009;
     static constexpr uint16_t MSG_CHANNEL_EXIT_ACK = 1010;
     static constexpr uint16_t MSG_ACTIVITY_REQ = 2090;
+    static constexpr uint16_t MSG_STAR_GIFT_REQ = 2106;
     static constexpr uint16_t MSG_STAR_GIFT_ACK = 2107;
+    static constexpr uint16_t MSG_RANK_QUERY_REQ = 2108;
+    static constexpr uint16_t MSG_SEND_GIFT_REQ = 2114;
+    static constexpr uint16_t MSG_RANK_QUERY2_REQ = 2115;
+    static constexpr uint16_t MSG_LAMP_GIFT_ACK = 2162;
+    static constexpr uint16_t MSG_MATCH_ITEM_NTF = 2507;
+    static constexpr uint16_t MSG_PARTNER_REWARD_REQ = 4117;
+    static constexpr uint16_t MSG_PARTNER_GAME_END_REQ = 4119;
+    static constexpr uint16_t MSG_RESULT_WISH_REQ = 57017;
+    static constexpr uint16_t MSG_ANGEL_GIVE_REQ = 57024;
+    static constexpr uint16_t MSG_ANGEL_GIVE_ACK = 57025;
     static constexpr uint16_t MSG_STATISTICS_REQ = 2120;
     static constexpr uint16_t MSG_LEAVE_ROOM_REQ = 3005;
     static constexpr uint16_t MSG_SONG_END_REQ = 4016;
@@ -67,7 +81,8 @@ public:
 
     // Owner's calls, in the order the play state makes them.
     void SetStateFlag(uint8_t spectator);
-    void SetGiftCountdown(uint8_t giftTime) { m_nGiftCountdown = giftTime; }
+    // Festival mode 3 only: false ends the countdown at its next tick, true shows it.
+    void SetGiftCountdown(uint8_t shown);
     void SetGrowthKind(uint8_t kind) { m_nGrowthKind = kind; }
     void SetExtraValue(int32_t rows);
     // Fills row 0-5 from the record and, for the own seat and the local player, the personal
@@ -77,6 +92,12 @@ public:
     void SetBestScore(int32_t score);
     void MarkFirstRowSeven();
     void HideBannersWhenAllFirst();
+    // The contest's item panels (2507), forwarded by the contest play state.
+    void OnMatchItemNtf(plat::CMsg& msg);
+    // The level task notice for the local level.
+    void ShowTaskNotice();
+    // The partner challenge box's answer: 3 goes on, 4 stops.
+    void OnContinueChallenge(int result);
 
     // What the owner reads.
     int32_t GetNextState() const { return m_nNextState; }
@@ -99,6 +120,7 @@ public:
     int32_t GetBonusShown() const { return m_nBonusShown; }
     const C3DEft& GetFirework(int i) const { return m_fireworks[i]; }
     const C3DEft& GetModeEffect(int i) const { return m_modeEffects[i]; }
+    const StatisticSideState& Side() const { return m_side; }
 
 private:
     enum ModeEffect { EFFECT_DEGREE = 0, EFFECT_HUNT = 1, EFFECT_CERTIFY = 2, EFFECT_SPARE = 3, MODE_EFFECTS = 4 };
@@ -141,6 +163,26 @@ private:
     static uint32_t Now();
     bool IsLocalRow(const ResultRow& row) const;
 
+    // The side panels (StatisticSide.cpp).
+    void CreateSidePanels();
+    void ShowSideRow(const ResultRow& row, int n, bool ownSeat);
+    void ShowFestivalRow(const ResultRow& row, int n);
+    void ShowPartnerResult(const ResultRow& row);
+    void UpdateSidePanels();
+    void UpdateFestival();
+    void UpdateItemPanels();
+    void UpdatePartnerStep();
+    void UpdateCertifyFollowUp();
+    void StopPrizeRoll();
+    void OnRedBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnAngelGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarGiftAck();
+    void OnLampGiftAck(plat::CMsg& msg);
+    void OnAngelGiveAck(plat::CMsg& msg);
+    // Plain rooms and game mode 2 show the countdown's numbers.
+    bool ShowsCountdown() const;
+
     ResultRoomView m_room;
     StatisticLayout m_layout;
     uint8_t m_nPlayMode;
@@ -154,7 +196,7 @@ private:
     int32_t m_nRowCount = 0;
     uint8_t m_nWeddingResult = 0;
     uint8_t m_nGrowthKind = 255;
-    uint8_t m_nGiftCountdown = 0;
+    uint8_t m_nGiftCountdown = 0;  // the play's last word on the gift clock
 
     int32_t m_nNextState = -1;
     uint8_t m_bSaveRecord = 0;
@@ -197,4 +239,6 @@ private:
     std::vector<PicRecord> m_gradeFrames;
     CFreeModeBonus m_bonus;
     uint8_t m_bBannerEffects = 1;  // cleared each frame in free-dance bonus rooms
+    StatisticSideState m_side;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // guards the challenge box's answer
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
@@ -23,6 +24,7 @@
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/UserSettings.h"
 
 using Ctl2D::CCtlBase;
 using Ctl2D::CCtlElement;
@@ -77,9 +79,25 @@ void QkShowButton(const std::string& name, bool on) {
     EnableControl(name, on);
 }
 
-const CPlayerInfo* QkLocalPlayer() {
+CPlayerInfo* QkLocalPlayer() {
     CPlayerMgr* players = CPlayerMgr::Instance();
     return players ? players->GetOwnPlayer() : nullptr;
+}
+
+// The local player's festival holdings; all 0 without a local player.
+uint32_t QkEquippedBag() {
+    const CPlayerInfo* local = QkLocalPlayer();
+    return local ? local->equippedRedBag : 0;
+}
+
+int32_t QkGiftsLeft() {
+    const CPlayerInfo* local = QkLocalPlayer();
+    return local ? local->festivalGifts : 0;
+}
+
+int32_t QkBagsLeft(bool small) {
+    const CPlayerInfo* local = QkLocalPlayer();
+    return local ? (small ? local->smallRedBags : local->bigRedBags) : 0;
 }
 
 }  // namespace
@@ -177,7 +195,7 @@ void CStatisticQKDlg::Create() {
     ShowControl("timer", true);
     HideControlRange("counter", 0, 7);
     m_nCountdownStamp = QkNow();
-    if (m_festival.mode == 1 || m_festival.mode == 2) {
+    if (m_nFestival == 1 || m_nFestival == 2) {
         m_nCountdown = 7;
         ShowControl("counter7", true);
     } else {
@@ -214,27 +232,26 @@ void CStatisticQKDlg::Create() {
 }
 
 void CStatisticQKDlg::CreateFestival() {
+    const CUserSettings* settings = CUserSettings::Instance();
+    m_nFestival = settings ? settings->m_nEventTheme : 0;
     DisableControl("EquippedRedBag");
     HideControl("EquippedRedBag");
     for (const char* name : {"HadRedBagNotice", "HadFatRedBagNotice", "NotHadRedBagNotice", "RedBagNum", "FatRedBagNum",
                              "ValentineNoticeNoGift", "ValentineNoticeHadGift"})
         HideControl(name);
-    if (m_festival.mode == 1) {
-        if (m_festival.equippedBag == QkFestival::SMALL_BAG) {
-            ShowControl("EquippedRedBag", true);
-            ShowControl("HadRedBagNotice", true);
-            QkNumber("RedBagNum", m_festival.smallBags);
-            ShowControl("RedBagNum", true);
-        } else if (m_festival.equippedBag == QkFestival::BIG_BAG) {
-            ShowControl("EquippedRedBag", true);
-            ShowControl("HadFatRedBagNotice", true);
-            QkNumber("FatRedBagNum", m_festival.bigBags);
-            ShowControl("FatRedBagNum", true);
-        } else {
-            ShowControl("NotHadRedBagNotice", true);
-        }
-    } else if (m_festival.mode == 2) {
-        ShowControl(m_festival.gifts != 0 ? "ValentineNoticeHadGift" : "ValentineNoticeNoGift", true);
+    const uint32_t bag = QkEquippedBag();
+    if (m_nFestival == 1 && (bag == QkFestival::SMALL_BAG || bag == QkFestival::BIG_BAG)) {
+        const bool small = bag == QkFestival::SMALL_BAG;
+        if (auto* worn = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("EquippedRedBag")))
+            worn->ShowItem(static_cast<int32_t>(bag), LocalGender());
+        ShowControl("EquippedRedBag", true);
+        ShowControl(small ? "HadRedBagNotice" : "HadFatRedBagNotice", true);
+        QkNumber(small ? "RedBagNum" : "FatRedBagNum", QkBagsLeft(small));
+        ShowControl(small ? "RedBagNum" : "FatRedBagNum", true);
+    } else if (m_nFestival == 1) {
+        ShowControl("NotHadRedBagNotice", true);
+    } else if (m_nFestival == 2) {
+        ShowControl(QkGiftsLeft() != 0 ? "ValentineNoticeHadGift" : "ValentineNoticeNoGift", true);
     }
 }
 
@@ -261,7 +278,7 @@ void CStatisticQKDlg::ShowPlayerResult(const QkResultRow& row, int index) {
     const int n = index + 1;
     if (m_nRoomKind != 5 && m_nRoomKind != 6) ShowFamilyPrivileges();
     if (m_bOwnSeatMissing == 0) ShowFestivalButtons(row, n);
-    ShowResultHead(row.name, QkName("PlayerHead", n));
+    ShowResultHead(row.name, QkName("PlayerHead", n), 0.9f);
     if (!m_bResultsShown) {
         m_nFirstRowTime = QkNow();
         m_bResultsShown = 1;
@@ -338,6 +355,10 @@ void CStatisticQKDlg::ShowPlayerResult(const QkResultRow& row, int index) {
             }
         }
     }
+    if (IsLocalName(row.name) && row.playTimeExempt == 0) {
+        const CPlayerInfo* local = QkLocalPlayer();
+        m_playTime.Arm(row.onlineMinutes != 0 || local == nullptr ? row.onlineMinutes : static_cast<uint32_t>(local->onlineMinutes));
+    }
     if (localSeat && row.prizeValue != 0) {
         m_nPrizeValue = static_cast<int32_t>(row.prizeValue);
         ShowControl("win_lingqu", true);
@@ -368,10 +389,10 @@ void CStatisticQKDlg::ShowFestivalButtons(const QkResultRow& row, int n) {
         QkShowButton(big, false);
         return;
     }
-    if (m_festival.mode == 1) {
-        QkShowButton(small, m_festival.equippedBag == QkFestival::SMALL_BAG);
-        QkShowButton(big, m_festival.equippedBag == QkFestival::BIG_BAG);
-    } else if (m_festival.mode == 2 && m_festival.gifts != 0) {
+    if (m_nFestival == 1) {
+        QkShowButton(small, QkEquippedBag() == QkFestival::SMALL_BAG);
+        QkShowButton(big, QkEquippedBag() == QkFestival::BIG_BAG);
+    } else if (m_nFestival == 2 && QkGiftsLeft() != 0) {
         const CRoomInfo* room = CRoomInfo::Instance();
         uint8_t gender = 255;
         for (int s = 0; room && s < CRoomInfo::PLAY_SEATS && gender == 255; ++s)
@@ -427,6 +448,7 @@ void CStatisticQKDlg::TestWin(const QkResultRow& row) {
 }
 
 void CStatisticQKDlg::Update() {
+    m_playTime.Update();
     RollPrize();
     switch (m_nPhase) {
         case 1: RevealRow(); break;
@@ -514,13 +536,17 @@ void CStatisticQKDlg::RevealStep() {
             break;
         case 6:
             if (!QkInterval(&m_nPhaseStamp, 500)) break;
-            // The task text itself is the dance result's side panel; the dialog shows its frame.
-            if (m_nEndOfSong == 0 && m_bTaskPending) ShowControl("MissionDlg", true);
+            if (m_nEndOfSong == 0 && m_bTaskPending) {
+                ShowTaskNotice();
+                ShowControl("MissionDlg", true);
+            }
             m_nPhase = 7;
             break;
         default: break;
     }
 }
+
+void CStatisticQKDlg::ShowTaskNotice() { ShowResultTaskNotice(static_cast<uint32_t>(m_nLocalLevel)); }
 
 void CStatisticQKDlg::AutoClose() {
     if (m_nFirstRowTime == 0xFFFFFFFFu || IsClosed()) return;
@@ -530,18 +556,18 @@ void CStatisticQKDlg::AutoClose() {
 }
 
 void CStatisticQKDlg::UpdateFestival() {
-    if (m_festival.mode == 1) {
+    if (m_nFestival == 1) {
         for (int n = 1; n <= ROWS; ++n) {
-            if (m_festival.smallBags <= 0) QkShowButton(QkName("redbaoS", n), false);
-            if (m_festival.bigBags <= 0) QkShowButton(QkName("redbaoB", n), false);
+            if (QkBagsLeft(true) <= 0) QkShowButton(QkName("redbaoS", n), false);
+            if (QkBagsLeft(false) <= 0) QkShowButton(QkName("redbaoB", n), false);
         }
-    } else if (m_festival.mode == 2 && m_festival.gifts <= 0) {
+    } else if (m_nFestival == 2 && QkGiftsLeft() <= 0) {
         for (int n = 1; n <= ROWS; ++n) {
             QkShowButton(QkName("GiftRose", n), false);
             QkShowButton(QkName("GiftChocolate", n), false);
         }
     }
-    if (m_festival.mode != 1 && m_festival.mode != 2) return;
+    if (m_nFestival != 1 && m_nFestival != 2) return;
     const uint32_t now = QkNow();
     if (now - m_nCountdownStamp <= 1000 || m_nCountdown < 0 || !m_bCountdownStarted) return;
     HideControl(QkName("counter", m_nCountdown));
@@ -556,8 +582,8 @@ void CStatisticQKDlg::UpdateFestival() {
     static const char* const kBags[2] = {"redbaoS", "redbaoB"};
     static const char* const kGifts[2] = {"GiftRose", "GiftChocolate"};
     for (int n = 1; n <= ROWS; ++n)
-        for (const char* prefix : m_festival.mode == 1 ? kBags : kGifts) DisableControl(QkName(prefix, n));
-    SendToServer(plat::CMsg(m_festival.mode == 1 ? MSG_RANK_QUERY_REQ : MSG_RANK_QUERY2_REQ), 0);
+        for (const char* prefix : m_nFestival == 1 ? kBags : kGifts) DisableControl(QkName(prefix, n));
+    SendToServer(plat::CMsg(m_nFestival == 1 ? MSG_RANK_QUERY_REQ : MSG_RANK_QUERY2_REQ), 0);
 }
 
 void CStatisticQKDlg::Leave(bool automatic) {
@@ -602,9 +628,11 @@ void CStatisticQKDlg::OnRedBagClick(uint32_t code, CCtlElement* source, uint32_t
     plat::CMsg msg(MSG_STAR_GIFT_REQ);
     msg << (small ? QkFestival::SMALL_BAG : QkFestival::BIG_BAG) << (nick ? nick->GetText() : std::string());
     SendToServer(msg, 0);
-    int32_t& count = small ? m_festival.smallBags : m_festival.bigBags;
-    if (count > 0) --count;
-    QkNumber(small ? "RedBagNum" : "FatRedBagNum", count);
+    if (CPlayerInfo* local = QkLocalPlayer()) {
+        int32_t& count = small ? local->smallRedBags : local->bigRedBags;
+        if (count > 0) --count;
+        QkNumber(small ? "RedBagNum" : "FatRedBagNum", count);
+    }
 }
 
 void CStatisticQKDlg::OnGiftClick(uint32_t code, CCtlElement* source, uint32_t) {
@@ -619,5 +647,5 @@ void CStatisticQKDlg::OnGiftClick(uint32_t code, CCtlElement* source, uint32_t) 
     plat::CMsg msg(MSG_SEND_GIFT_REQ);
     msg << (male ? QkFestival::ROSE : QkFestival::CHOCOLATE) << (nick ? nick->GetText() : std::string());
     SendToServer(msg, 0);
-    if (m_festival.gifts > 0) --m_festival.gifts;
+    if (CPlayerInfo* local = QkLocalPlayer(); local && local->festivalGifts > 0) --local->festivalGifts;
 }

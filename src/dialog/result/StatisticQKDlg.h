@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "dialog/result/ResultNotices.h"
 
 class CPlayerInfo;
 
@@ -37,22 +38,20 @@ struct QkResultRow {
     uint8_t itemKind = 0;                   // 1-4 an item was won
     uint8_t taskPending = 0;
     uint8_t playTimeExempt = 1;
+    uint32_t onlineMinutes = 0;  // 0: the local player record's
     uint32_t prizeValue = 0;
     uint32_t petScore = 0, petExp = 0;
     uint8_t petLevel = 0;
 };
 
-// The festival gift round the result offers (festival mode 1 red bags, 2 Valentine gifts; any
-// other mode none) and what the local player has of it.
+// The festival gifts the arrow-sequence result offers. The festival mode is the settings' event
+// theme (1 red bags, 2 Valentine gifts; any other none); the bags and gifts are the local player
+// record's.
 struct QkFestival {
     static constexpr uint32_t SMALL_BAG = 100965;
     static constexpr uint32_t BIG_BAG = 100966;
     static constexpr uint32_t ROSE = 202102;
     static constexpr uint32_t CHOCOLATE = 202103;
-    int32_t mode = 0;
-    uint32_t equippedBag = 0;
-    int32_t smallBags = 0, bigBags = 0;
-    int32_t gifts = 0;
 };
 
 class CStatisticQKDlg final : public CDlgBase {
@@ -91,11 +90,12 @@ public:
     // A result without rows starts the automatic close at once (it would never close otherwise).
     void SetPlayerCount(int32_t count);
     void SetGrowthKind(uint8_t kind) { m_nGrowthKind = kind; }
-    void SetFestival(const QkFestival& festival) { m_festival = festival; }
     // Fills row 0-5 from the record; the local player's row also fills the own panels.
     void ShowPlayerResult(const QkResultRow& row, int index);
     // Team result and emblem winner of the family sub-mode from the two team totals.
     static void FamilyResult(int32_t first, int32_t second, uint8_t& teamResult, uint8_t& emblemWinner);
+    // The level task notice for the local level stored from the local row.
+    void ShowTaskNotice();
 
     // What the owner reads once the dialog has finished.
     int32_t GetNextState() const { return m_nNextState; }
@@ -111,7 +111,8 @@ public:
     int32_t GetBonus() const { return m_nBonus; }
     uint8_t GetEndOfSong() const { return m_nEndOfSong; }
     int32_t GetCountdown() const { return m_nCountdown; }
-    const QkFestival& GetFestival() const { return m_festival; }
+    int32_t GetFestivalMode() const { return m_nFestival; }
+    const CResultPlayTimeNotice& GetPlayTimeNotice() const { return m_playTime; }
 
 private:
     void CreateFestival();
@@ -169,7 +170,8 @@ private:
     bool m_bPetLayout = false;
     uint8_t m_nSubMode = 0;
     uint16_t m_nRoomKind = 0;
-    QkFestival m_festival;
+    int32_t m_nFestival = 0;
+    CResultPlayTimeNotice m_playTime;
     // The prize draw's rolling digits come from a generator of their own, never the shared one.
     std::minstd_rand m_prizeRand;
 };

@@ -41,13 +41,6 @@ bool RowPresent(const std::string& name) { return FindControl(name) != nullptr; 
 
 void RowShow(const std::string& name, bool show) { ShowControl(name, show); }
 
-// The camera the certification and degree effects are drawn with: in front of the screen.
-void RowOverlayCamera(plat::D3DXMATRIX& view, plat::D3DXMATRIX& projection) {
-    const plat::D3DXVECTOR3 eye(0, 0, -1000), at(0, 0, 0), up(0, 1, 0);
-    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    plat::D3DXMatrixPerspectiveLH(&projection, 800.0f, 600.0f, 800.0f, 1200.0f);
-}
-
 // The rows' heads are drawn a little smaller than the viewer's own scale.
 constexpr float kRowHeadScale = 0.9f;
 
@@ -118,12 +111,13 @@ void CStatisticDlg::ShowResult(ResultRow& row, int index) {
     if (m_room.gameMode == 6 && m_bSpectator)
         for (const char* name : {"exp", "expadd", "expall"}) HideControl(name);
     if (own && m_room.specialMode == 1) ShowDegree(row);
+    ShowSideRow(row, n, own);
 }
 
 // The head of the first seat with the row's name; a name that matches no seat has none.
-void CStatisticDlg::ShowAvatar(const ResultRow& row, int n) { ShowResultHead(row.name, RowName("PlayerHead", n)); }
+void CStatisticDlg::ShowAvatar(const ResultRow& row, int n) { ShowResultHead(row.name, RowName("PlayerHead", n), kRowHeadScale); }
 
-void ShowResultHead(const std::string& name, const std::string& control) {
+void ShowResultHead(const std::string& name, const std::string& control, float displayScale) {
     const CRoomInfo* room = CRoomInfo::Instance();
     auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(control));
     if (room == nullptr || view == nullptr) return;
@@ -132,7 +126,7 @@ void ShowResultHead(const std::string& name, const std::string& control) {
         if (room->seatPlayers[s] != nullptr && name == room->seatPlayers[s]->name) seat = room->seatPlayers[s];
     if (seat == nullptr) return;
     view->SetViewMode(0);
-    view->SetRootScale(kRowHeadScale);
+    if (displayScale > 0.0f) view->SetRootScale(displayScale);
     SelectPack("Datas\\Avatar.bin");
     const uint8_t male = seat->gender == 1 ? 1 : 0;
     if (CAvatar* avatar = CreateAvatarFromPlayer(*seat, false, true, false)) {
@@ -337,10 +331,11 @@ void CStatisticDlg::ShowLocalExtras(const ResultRow& row) {
         if (row.certified != 0) {
             if (!m_bCertifyShown) {
                 m_bCertifyShown = 1;
+                m_side.certifyTime = Now();
                 ui->MessageBox(14, 0, 0, false);
                 PlayResultSound(kSoundCertified);
                 plat::D3DXMATRIX view, projection;
-                RowOverlayCamera(view, projection);
+                ResultOverlayCamera(view, projection);
                 const float position[3] = {28.0f, -15.0f, 0.0f};
                 const float rotation[3] = {0, 0, 0};
                 const float scale[3] = {100.0f, 100.0f, 100.0f};
@@ -370,7 +365,7 @@ void CStatisticDlg::ShowMonsterHunt(const ResultRow& row) {
 
 void CStatisticDlg::ShowDegree(const ResultRow& row) {
     plat::D3DXMATRIX view, projection;
-    RowOverlayCamera(view, projection);
+    ResultOverlayCamera(view, projection);
     const float position[3] = {-310.0f, -300.0f, 0.0f};
     const float rotation[3] = {0.0f, -90.0f * 3.14159265f / 180.0f, 0.0f};
     const float scale[3] = {80.0f, 80.0f, 80.0f};

@@ -2,6 +2,7 @@
 // digits and sound, the crazy-move gauge of the crazy sub-modes with the burst it reports to the
 // server (4084), and the finish banner of a sequence.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "2DControl/CtlNumLabel.h"
@@ -9,7 +10,9 @@
 #include "MsgHelpers.h"
 #include "modes/QkMode.h"
 #include "modes/QkModeVariants.h"
+#include "platform/d3dx/D3DX.h"
 #include "sound/SoundPlayer.h"
+#include "system/LocalClock.h"
 #include "state/qk/StateGamePlayQK.h"
 
 namespace {
@@ -44,17 +47,19 @@ void CStateGamePlay_QK::OnJudgedEvent(const int32_t* kind, const uint8_t* combo,
 
 void CStateGamePlay_QK::OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board) {
     if (!kind || !combo || m_isSpectator) return;
-    RecordOwnJudgement(false, *kind, *combo, board ? static_cast<uint8_t>(*board >> 8) : 0, board ? static_cast<uint8_t>(*board & 0xFF) : 0);
+    const uint8_t row = board ? static_cast<uint8_t>(*board & 0xFF) : 0;
+    const uint8_t arrows = board ? static_cast<uint8_t>(*board >> 8) : 0;
+    RecordOwnJudgement(false, *kind, *combo, arrows, row);
     ShowJudgementPicture(*kind, *combo, false);
+    PlayJudgementSparks(*kind, row, arrows);
 }
 
 void CStateGamePlay_QK::OnJudgement(int32_t kind, uint8_t combo, uint8_t row, uint8_t arrows) {
-    (void)row;
-    (void)arrows;
     if (m_isSpectator || kind < 0 || kind > 4) return;
     RecordOwnJudgement(true, kind, combo, arrows, row);
     ++m_ownJudgements;
     ShowJudgementPicture(kind, combo, true);
+    PlayJudgementSparks(kind, row, arrows);
     const auto* crazy = dynamic_cast<const CQkModeCrazy*>(m_mode);
     const bool burst = crazy && crazy->GetStage(CQkModeCrazy::BURST) != 0;
     if (!m_mode || (m_mode->GetOwnLevel() != 10 && m_mode->GetOwnLevel() != 11) || burst) return;
@@ -88,7 +93,6 @@ void CStateGamePlay_QK::OnJudgement(int32_t kind, uint8_t combo, uint8_t row, ui
 
 void CStateGamePlay_QK::ShowJudgementPicture(int32_t kind, uint8_t combo, bool cheers) {
     if (kind < 0 || kind > 4) return;
-    (void)cheers;  // the pet preview's cheers need its model, which the screen does not show yet
     const QkPlayScreen& s = m_screen;
     const std::string k = kQkFeedbackKinds[kind];
     for (const char* other : kQkFeedbackKinds) s.Show(std::string("WinEft") + other, false);
@@ -114,7 +118,33 @@ void CStateGamePlay_QK::ShowJudgementPicture(int32_t kind, uint8_t combo, bool c
             s.Show("WinCombo", true);
         }
     }
+    if (cheers) PetCheer(kind, combo);
     for (int32_t sound : JudgementSounds(kind, combo)) QkFeedbackSound(sound);
+}
+
+std::vector<std::array<float, 2>> CStateGamePlay_QK::SparkPositions(int32_t kind, uint8_t row, uint8_t arrows) {
+    if (kind == 4) return {{-128.0f, -152.0f}};
+    const int n = std::min<int>(arrows, HIT_EFFECTS);
+    std::vector<std::array<float, 2>> at;
+    for (int k = 0; k < n; ++k)
+        at.push_back({static_cast<float>(21 - 17 * n + 34 * k), static_cast<float>(-152 - 52 * static_cast<int>(row))});
+    return at;
+}
+
+void CStateGamePlay_QK::PlayJudgementSparks(int32_t kind, uint8_t row, uint8_t arrows) {
+    for (C3DEft& effect : m_hitEffects) effect.Stop();
+    // The board's overlay: a flat view in front of the screen, in screen units.
+    plat::D3DXMATRIX view, projection;
+    const plat::D3DXVECTOR3 eye(0, 0, -1000), at(0, 0, 0), up(0, 1, 0);
+    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    plat::D3DXMatrixOrthoLH(&projection, 800.0f, 600.0f, 100.0f, 10000.0f);
+    const float rotation[3] = {0, 0, 0};
+    const float scale[3] = {60.0f, 60.0f, 60.0f};
+    const std::vector<std::array<float, 2>> spots = SparkPositions(kind, row, arrows);
+    for (size_t k = 0; k < spots.size(); ++k) {
+        const float position[3] = {spots[k][0], spots[k][1], 0.0f};
+        m_hitEffects[k].PlayAt(SPARK_EFFECT, position, rotation, scale, 0, 2, 1, &view, &projection);
+    }
 }
 
 std::vector<int32_t> CStateGamePlay_QK::JudgementSounds(int32_t kind, uint8_t combo) {
@@ -154,6 +184,13 @@ void CStateGamePlay_QK::OnFeverEvent(const uint8_t*, const int32_t* kind) {
     m_crazyBurstShown = 1;
     if (auto* number = dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control("bonus_small"))) number->RollTo(0);
     QkFeedbackSound(226);
+}
+
+void CStateGamePlay_QK::OnCrazyAnimStart(CUIEffect* effect) {
+    const std::string* key = m_screen.KeyOf(effect);
+    if (key == nullptr) return;
+    if (*key == "AlphaCrazyMoveMain") m_crazyAnimStart = LocalTimeNow();
+    else if (*key == "TransLargeMove") m_screen.Show("gauge_bar_light", false);
 }
 
 void CStateGamePlay_QK::OnFeverCancelEvent(const uint8_t* value) {

@@ -173,6 +173,8 @@ void CStateGamePlay_QK::Load2DInterface() {
     }
     SetCurrentPicFolder(savedFolder);
     ResetPack();
+    // The preview selects its own packs: made once the screen's pack is let go.
+    if (!m_replayScreen) SetUpPetPreview();
     m_screen.built = true;
 }
 
@@ -274,7 +276,7 @@ void CStateGamePlay_QK::FindMainControls() {
         }
     }
     if (m_subMode == 5 || m_subMode == 6) FindCrazyGauge();
-    if (!m_replayScreen) NeedControl("PetShow")->Show(false);
+    if (!m_replayScreen) NeedControl("PetShow");
 }
 
 void CStateGamePlay_QK::FindChatControls() {
@@ -363,6 +365,8 @@ void CStateGamePlay_QK::FindCrazyGauge() {
                              "ScaleSmall4", "ScaleSmall5", "ScaleSmall6", "TransSmall1", "TransSmall2"})
         NeedEffect(name, true);
     for (int i = 0; i < 10; ++i) NeedEffect(QkScreenName("TransCrazyMove%d", i), true);
+    for (const char* name : {"AlphaCrazyMoveMain", "TransLargeMove", "ScaleSmall1"})
+        m_screen.Effect(name)->StartListeners().PushBack(MakeDelegate(this, &CStateGamePlay_QK::OnCrazyAnimStart));
 }
 
 void CStateGamePlay_QK::MakePlayerWindows() {

@@ -19,6 +19,7 @@
 #include "scene/MotionLib.h"
 #include "scene/QKDancer.h"
 #include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "system/ByteFields.h"
 #include "system/InstanceMgr.h"
@@ -258,6 +259,11 @@ void CStateGamePlay_QK::StepPhases() {
         m_screen.Restart("ScaleLogoOut");
         m_screen.Restart("AlphaLogoOut");
         RecordBanner(26, 0);
+        // The own pet comes out to watch the song.
+        if (m_subMode != 7 && m_subMode != 8 && m_petPreview != 0 && !m_isSpectator) {
+            if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(PET_OUT_SOUND);
+            m_screen.Show("PetShow", true);
+        }
         if (m_replay) m_replay->SetFirstValue(RecordTime());
         const CRoomInfo* room = CRoomInfo::Instance();
         if (m_mode) {

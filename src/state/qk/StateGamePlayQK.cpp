@@ -305,6 +305,7 @@ void CStateGamePlay_QK::Leave() {
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     m_resultDlg.reset();
     m_replay.reset();
+    for (C3DEft& effect : m_hitEffects) effect.Stop();
     ReleaseScreen();
     if (CUserSettings* settings = CUserSettings::Instance()) settings->ApplyKeyBindings();
     QkPlayDelete(m_scene);

@@ -19,9 +19,11 @@
 #include "platform/d3dx/D3DX.h"
 #include "state/StateBase.h"
 #include "dialog/result/StatisticQKDlg.h"
+#include "scene/3DEft.h"
 #include "state/qk/QkPlayScreen.h"
 
 class CCamera;
+struct CPetInfo;
 class CDomTable;
 class CMotionResource;
 class CPlayerInfo;
@@ -37,6 +39,16 @@ class CUIEffect;
 namespace plat {
 class CRandState;
 }
+namespace Ctl2D {
+class CCtlAvtShow;
+}
+
+// How the pet preview frames a pet: the model's offset, the view distance and the scale.
+struct QkPetLook {
+    float offset[3] = {0, 0, 0};
+    float distance = 2.0f;
+    float scale = 2.5f;
+};
 
 // A dance motion the server announced, played when the song reaches its bar.
 struct QkScheduledMotion {
@@ -165,6 +177,10 @@ public:
     static std::string LogoWindow(uint8_t subMode);
     // Called by a screen effect when it ends: starts what follows it.
     void OnControlEvent(CUIEffect* effect);
+    // The start of a crazy-move animation: the main one's start time is kept, the large move
+    // hides the bar's light.
+    void OnCrazyAnimStart(CUIEffect* effect);
+    uint32_t GetCrazyAnimStart() const { return m_crazyAnimStart; }
     // The mode object's free-style stage (kind 1 or 2) shows its banner.
     void OnFreeStyleStart(uint8_t kind);
     // The song is over: the end sequence starts once.
@@ -256,6 +272,20 @@ public:
     // The sound effects of the own judgement picture, in the order they play.
     static std::vector<int32_t> JudgementSounds(int32_t kind, uint8_t combo);
     static int32_t CrazyPointsOf(int32_t kind);
+    // Where a judgement's sparks burst over the board (x, y on the overlay view): one per arrow of
+    // the judged row (at most eleven), a miss one at the board's left.
+    static std::vector<std::array<float, 2>> SparkPositions(int32_t kind, uint8_t row, uint8_t arrows);
+    static constexpr int HIT_EFFECTS = 11;
+    static constexpr int32_t SPARK_EFFECT = 64;
+    static constexpr int32_t PET_OUT_SOUND = 142;
+    const C3DEft& GetHitEffect(int i) const { return m_hitEffects[static_cast<size_t>(i)]; }
+    // The pet preview's framing of a pet by its item id and level.
+    static QkPetLook PetPreviewLook(int32_t petItem, uint8_t level);
+    // Frames the pet in the view; nothing without a view or a pet.
+    static void ApplyPetScale(Ctl2D::CCtlAvtShow* view, const CPetInfo* pet);
+    // The preview's last cheer (its motion kind), -1 before any; 100 + kind for a pet child's.
+    int32_t GetPetCheer() const { return m_petCheer; }
+    uint8_t GetPetPreview() const { return m_petPreview; }
     int32_t GetCrazyPoints() const { return m_crazyPoints; }
     int32_t GetCrazyLevel() const { return m_crazyLevel; }
     int32_t GetOwnJudgements() const { return m_ownJudgements; }
@@ -326,6 +356,10 @@ protected:
     void OnJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board);
     void OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board);
     void ShowJudgementPicture(int32_t kind, uint8_t combo, bool cheers);
+    void PlayJudgementSparks(int32_t kind, uint8_t row, uint8_t arrows);
+    // The own pet or pet child in the preview (hidden until the song starts), and its cheers.
+    void SetUpPetPreview();
+    void PetCheer(int32_t kind, uint8_t combo);
     void OnFinishDoneEvent(const uint8_t* finish);
     void OnFeverEvent(const uint8_t* flag, const int32_t* kind);
     void OnFeverCancelEvent(const uint8_t* value);
@@ -442,6 +476,10 @@ protected:
     int32_t m_crazyLevel = 0;
     uint8_t m_crazyTop = 0;
     uint8_t m_crazyBurstShown = 0;
+    std::array<C3DEft, HIT_EFFECTS> m_hitEffects;
+    uint32_t m_crazyAnimStart = 0;
+    uint8_t m_petPreview = 0;  // 0 none, 1 a pet, 2 a pet child
+    int32_t m_petCheer = -1;
     int32_t m_ownJudgements = 0;
     int32_t m_familyReactions = 0;
     int32_t m_endStep = 0;
