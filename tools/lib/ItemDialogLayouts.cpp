@@ -1,6 +1,7 @@
 #include "ItemDialogLayouts.h"
 
 #include <cstdio>
+#include <tuple>
 
 #include "ChatLayouts.h"
 
@@ -77,8 +78,10 @@ std::string MailLayout() {
                 halves += ItemWindow("bgMail" + std::to_string(k) + std::to_string(half), 0, (half - 1) * 110, 20, 20, "");
         list += ItemWindow("MailBG" + std::to_string(k), 10, 210, 360, 220, "paper.an", halves);
     }
-    list += ItemLabel("MailSenderLabel", 20, 220, 340) + ItemLabel("MailTitleLabel", 20, 242, 340) +
-            ItemLabel("MailTextLabel", 20, 266, 340, 150);
+    // The shown mail is written in dark ink on its paper.
+    for (const auto& [name, y, h] : {std::tuple{"MailSenderLabel", 220, 18}, std::tuple{"MailTitleLabel", 242, 18},
+                                     std::tuple{"MailTextLabel", 266, 150}})
+        list += LayoutElement("Label", name, 20, y, 340, h, "color=\"FF302010\" labeltext=\"\"", "");
     list += LayoutElement("AvtShow", "AttachRcv", 390, 210, 150, 150, "", "") + ItemWindow("SetRcv", 390, 210, 150, 150, "mark.an") +
             ItemLabel("AttachRcvName", 390, 366, 150) + ItemLabel("AttachRcvLevel", 390, 388, 150);
     for (const ItemPlace& button : kMailButtons) list += ItemButton(button);
