@@ -71,13 +71,6 @@ std::string MailLayout() {
     list += ItemWindow("winForscroll", 540, kMailListY, 10, 6 * kMailRowH, "");
     for (int k = 1; k <= 6; ++k)
         list += ItemWindow("MailMap" + std::to_string(k), 0, kMailListY + (k - 1) * kMailRowH, 8, kMailRowH, "mark.an");
-    for (int k = 0; k < 19; ++k) {
-        std::string halves;
-        if (k <= 17)
-            for (int half = 1; half <= 2; ++half)
-                halves += ItemWindow("bgMail" + std::to_string(k) + std::to_string(half), 0, (half - 1) * 110, 20, 20, "");
-        list += ItemWindow("MailBG" + std::to_string(k), 10, 210, 360, 220, "paper.an", halves);
-    }
     // The shown mail is written in dark ink on its paper.
     for (const auto& [name, y, h] : {std::tuple{"MailSenderLabel", 220, 18}, std::tuple{"MailTitleLabel", 242, 18},
                                      std::tuple{"MailTextLabel", 266, 150}})
@@ -85,6 +78,14 @@ std::string MailLayout() {
     list += LayoutElement("AvtShow", "AttachRcv", 390, 210, 150, 150, "", "") + ItemWindow("SetRcv", 390, 210, 150, 150, "mark.an") +
             ItemLabel("AttachRcvName", 390, 366, 150) + ItemLabel("AttachRcvLevel", 390, 388, 150);
     for (const ItemPlace& button : kMailButtons) list += ItemButton(button);
+    // The papers come after the texts: the earlier of two siblings is drawn over the later.
+    for (int k = 0; k < 19; ++k) {
+        std::string halves;
+        if (k <= 17)
+            for (int half = 1; half <= 2; ++half)
+                halves += ItemWindow("bgMail" + std::to_string(k) + std::to_string(half), 0, (half - 1) * 110, 20, 20, "");
+        list += ItemWindow("MailBG" + std::to_string(k), 10, 210, 360, 220, "paper.an", halves);
+    }
     const std::string petName = ItemLabel("namecaption", 10, 10, 200) + ItemEdit("Petname", 10, 36, 200, 22, 16) +
                                 LayoutElement("Button", "nameok", 20, 70, 80, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"确定\"", "") +
                                 LayoutElement("Button", "namecansel", 120, 70, 80, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"取消\"", "");
