@@ -138,6 +138,8 @@ private:
     void AskToSendPrepared(const std::string& text);
     void OnConfirmSend(int answer);
     void PrepareCoupleReply(const CMailHeader& mail, uint8_t decision);
+    void PrepareBillAnswer(const CMailHeader& mail, bool pay);
+    void PrepareRingAnswer(const CMailHeader& mail, bool refuse);
 
     int32_t m_nSelected = -1;
     std::string m_strReceiver;

@@ -197,6 +197,19 @@ void CMailDlg::PrepareCoupleReply(const CMailHeader& mail, uint8_t decision) {
                << uint32_t{0};
 }
 
+void CMailDlg::PrepareBillAnswer(const CMailHeader& mail, bool pay) {
+    m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
+    m_prepared << static_cast<uint32_t>(mail.mailId) << uint8_t{pay ? uint8_t{1} : uint8_t{0}};
+    m_nBillAction = pay ? BILL_PAYING : BILL_REFUSING;
+}
+
+// The requested ring is the mail's kind minus 20.
+void CMailDlg::PrepareRingAnswer(const CMailHeader& mail, bool refuse) {
+    m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
+    m_prepared << uint8_t{refuse ? uint8_t{1} : uint8_t{0}} << static_cast<uint32_t>(mail.kind - 20)
+               << static_cast<uint32_t>(mail.mailId);
+}
+
 void CMailDlg::AskToSendPrepared(const std::string& text) {
     CNoticeDlg* box = OpenNoticeBox(3, text);
     if (box) box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnConfirmSend(answer); }));
@@ -217,16 +230,13 @@ void CMailDlg::OnAccept(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!mail) return;
     const uint8_t kind = mail->kind;
     if (kind == kMailSendBill) {
-        m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
-        m_prepared << static_cast<uint32_t>(mail->mailId) << uint8_t{1};
-        m_nBillAction = BILL_PAYING;
+        PrepareBillAnswer(*mail, true);
         if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(m_prepared, 1);
         return;
     }
     if (kind == 0 || kind == kMailSendBreakUp) return;
     if (kind >= kMailSendFirstRing) {
-        m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
-        m_prepared << uint8_t{0} << static_cast<uint32_t>(kind - 20) << static_cast<uint32_t>(mail->mailId);
+        PrepareRingAnswer(*mail, false);
         return AskToSendPrepared("确定要更换戒指吗？");
     }
     PrepareCoupleReply(*mail, 1);
@@ -239,9 +249,7 @@ void CMailDlg::OnRefuse(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!mail) return;
     const uint8_t kind = mail->kind;
     if (kind == kMailSendBill) {
-        m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
-        m_prepared << static_cast<uint32_t>(mail->mailId) << uint8_t{0};
-        m_nBillAction = BILL_REFUSING;
+        PrepareBillAnswer(*mail, false);
         return AskToSendPrepared("确定拒绝支付帐单吗？");
     }
     if (kind == kMailSendBreakUp) {
@@ -253,8 +261,7 @@ void CMailDlg::OnRefuse(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         return AskToSendPrepared(MailSendFormat("确定要拒绝%s的请求吗？", name));
     }
     if (kind >= kMailSendFirstRing) {
-        m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
-        m_prepared << uint8_t{1} << static_cast<uint32_t>(kind - 20) << static_cast<uint32_t>(mail->mailId);
+        PrepareRingAnswer(*mail, true);
         return AskToSendPrepared("拒绝更换戒指吗？");
     }
     if (kind == 0) return;
