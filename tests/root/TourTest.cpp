@@ -665,8 +665,8 @@ TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
-// The mailbox from the hall's lobby panel (the server started with three mails): the list, the
-// welcome mail read and its gift saved, the bill shown with its answers, the dialog closed.
+// The mailbox from a waiting room's mail button (the server started with three mails): the list,
+// the welcome mail read and its gift saved, the bill shown with its answers, the dialog closed.
 TEST(Tour, TheMailTourReadsAMailAndSavesItsGift) {
     TourGame game;
     std::string log;

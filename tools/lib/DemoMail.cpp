@@ -31,8 +31,9 @@ void DemoMailLook(plat::CMsg& msg, const std::string& name, uint8_t gender) {
 }  // namespace
 
 void CDemoMail::Fill() {
-    m_mails = {{101, "舞团小助手", "欢迎来到舞台", "系统", "欢迎来到舞台！这块奶酪送给你的伙伴。", "奶酪", 1090004, 1, 0, 0},
-              {102, "商城", "好友代付帐单", "帐单", "好友请你为一件礼服付款。", "", kDemoMailNone, 0, 200, 0},
+    // Listed as read: an unread mail would have the screens ask whether to read it now.
+    m_mails = {{101, "舞团小助手", "欢迎来到舞台", "系统", "欢迎来到舞台！这块奶酪送给你的伙伴。", "奶酪", 1090004, 1, 0, 1},
+              {102, "商城", "好友代付帐单", "帐单", "好友请你为一件礼服付款。", "", kDemoMailNone, 0, 200, 1},
               {103, "阿甲", "周末一起跳舞", "信件", "周六晚上八点，老地方见！", "", kDemoMailNone, 0, 3, 1}};
 }
 

@@ -1,6 +1,7 @@
 #include "ItemDialogLayouts.h"
 
 #include <cstdio>
+#include <tuple>
 
 #include "ChatLayouts.h"
 
@@ -70,6 +71,14 @@ std::string MailLayout() {
     list += ItemWindow("winForscroll", 540, kMailListY, 10, 6 * kMailRowH, "");
     for (int k = 1; k <= 6; ++k)
         list += ItemWindow("MailMap" + std::to_string(k), 0, kMailListY + (k - 1) * kMailRowH, 8, kMailRowH, "mark.an");
+    // The shown mail is written in dark ink on its paper.
+    for (const auto& [name, y, h] : {std::tuple{"MailSenderLabel", 220, 18}, std::tuple{"MailTitleLabel", 242, 18},
+                                     std::tuple{"MailTextLabel", 266, 150}})
+        list += LayoutElement("Label", name, 20, y, 340, h, "color=\"FF302010\" labeltext=\"\"", "");
+    list += LayoutElement("AvtShow", "AttachRcv", 390, 210, 150, 150, "", "") + ItemWindow("SetRcv", 390, 210, 150, 150, "mark.an") +
+            ItemLabel("AttachRcvName", 390, 366, 150) + ItemLabel("AttachRcvLevel", 390, 388, 150);
+    for (const ItemPlace& button : kMailButtons) list += ItemButton(button);
+    // The papers come after the texts: the earlier of two siblings is drawn over the later.
     for (int k = 0; k < 19; ++k) {
         std::string halves;
         if (k <= 17)
@@ -77,11 +86,6 @@ std::string MailLayout() {
                 halves += ItemWindow("bgMail" + std::to_string(k) + std::to_string(half), 0, (half - 1) * 110, 20, 20, "");
         list += ItemWindow("MailBG" + std::to_string(k), 10, 210, 360, 220, "paper.an", halves);
     }
-    list += ItemLabel("MailSenderLabel", 20, 220, 340) + ItemLabel("MailTitleLabel", 20, 242, 340) +
-            ItemLabel("MailTextLabel", 20, 266, 340, 150);
-    list += LayoutElement("AvtShow", "AttachRcv", 390, 210, 150, 150, "", "") + ItemWindow("SetRcv", 390, 210, 150, 150, "mark.an") +
-            ItemLabel("AttachRcvName", 390, 366, 150) + ItemLabel("AttachRcvLevel", 390, 388, 150);
-    for (const ItemPlace& button : kMailButtons) list += ItemButton(button);
     const std::string petName = ItemLabel("namecaption", 10, 10, 200) + ItemEdit("Petname", 10, 36, 200, 22, 16) +
                                 LayoutElement("Button", "nameok", 20, 70, 80, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"确定\"", "") +
                                 LayoutElement("Button", "namecansel", 120, 70, 80, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"取消\"", "");

@@ -172,12 +172,11 @@ void CBabyInfoDlg::Create() {
     BindClick("Pre", this, &CBabyInfoDlg::OnStepClick);
     BindClick("Next", this, &CBabyInfoDlg::OnStepClick);
     ShowControl("iftake", false);
-    m_pViewer = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("babyavt"));
-    if (m_pViewer) {
-        m_pViewer->SetViewMode(5);
-        m_pViewer->SetModelOffset(5.0f, 112.0f, 0.0f);
-        m_pViewer->SetRootScale(7.0f);
-        m_pViewer->Show(true);
+    if (Ctl2D::CCtlAvtShow* viewer = Viewer()) {
+        viewer->SetViewMode(5);
+        viewer->SetModelOffset(5.0f, 112.0f, 0.0f);
+        viewer->SetRootScale(7.0f);
+        viewer->Show(true);
     }
     for (const char* bar : {"exper", "charm", "thew"}) {
         BabyBarSetUp(bar, 0);
@@ -205,12 +204,12 @@ void CBabyInfoDlg::Create() {
 
 void CBabyInfoDlg::ShowViewer() {
     const BabyRecord* baby = Shown();
-    if (m_nAdopted < 1 || !baby || !m_pViewer) return;
+    if (m_nAdopted < 1 || !baby || !Viewer()) return;
     SelectPack("Datas\\Baby\\BabyAvatar.bin");
     CPetChildInfo look;
     look.childId = baby->modelItemId;
     std::copy(std::begin(baby->partIdsA), std::end(baby->partIdsA), std::begin(look.childStatsA));
-    if (CAvatar* model = CreateBabyAvatar(look)) m_pViewer->SetModelKeepMode(model);
+    if (CAvatar* model = CreateBabyAvatar(look)) Viewer()->SetModelKeepMode(model);
     SelectPack("Datas\\UI.bin");
 }
 
@@ -439,8 +438,8 @@ void CBabyInfoDlg::Update() {
         if (own && baby && baby->id == own->petChildId) BabySend(MSG_STATE_REQ);
     }
     StepBubble();
-    if (const BabyRecord* baby = Shown(); baby && m_pViewer && m_nAdopted > 0)
-        m_pViewer->SetMotionParams(baby->stamina >= 40 ? 1 : 0, baby->modelItemId, true, false);
+    if (const BabyRecord* baby = Shown(); baby && Viewer() && m_nAdopted > 0)
+        Viewer()->SetMotionParams(baby->stamina >= 40 ? 1 : 0, baby->modelItemId, true, false);
 }
 
 void CBabyInfoDlg::StepBubble() {
@@ -587,3 +586,5 @@ void CBabyInfoDlg::OnCareAck(plat::CMsg& msg) {
                                          "对不起，无法对您未携带的宝宝使用道具"};
     if (result > 0 && result <= 6) BabyNotice(kTexts[result]);
 }
+
+Ctl2D::CCtlAvtShow* CBabyInfoDlg::Viewer() { return dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("babyavt")); }

@@ -87,6 +87,8 @@ public:
 
 private:
     const BabyRecord* Shown() const;
+    // Looked up each time: another dialog's screen may have replaced the layout.
+    static Ctl2D::CCtlAvtShow* Viewer();
     const std::vector<CBagItem>* ActiveList() const;
     void ShowViewer();
     void ShowPage();
@@ -105,7 +107,6 @@ private:
     void OnCarryAck(plat::CMsg& msg, bool carried);
     void OnCareAck(plat::CMsg& msg);
 
-    Ctl2D::CCtlAvtShow* m_pViewer = nullptr;
     int32_t m_nShown = 0;
     int32_t m_nBreeding = 0;
     int32_t m_nAdopted = 0;

@@ -104,11 +104,11 @@ void CMailDlg::SetReceiver(const char* name) {
 }
 
 void CMailDlg::Activate() {
-    if (m_pViewer) m_pViewer->Show(true);
+    if (Viewer()) Viewer()->Show(true);
 }
 
 void CMailDlg::Deactivate() {
-    if (m_pViewer) m_pViewer->Show(false);
+    if (Viewer()) Viewer()->Show(false);
 }
 
 void CMailDlg::Create() {
@@ -151,15 +151,13 @@ void CMailDlg::Create() {
             button->m_bCommandSoundOn = 0;
     }
     m_pCloseControl = FindControl("Close");
-    m_pList = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("MailShowList"));
-    if (m_pList) {
-        m_pList->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CMailDlg::OnListSelect));
-        m_pList->SetMultiSelect(false);
-        m_pList->Show(true);
+    if (Ctl2D::CCtlReportList* list = List()) {
+        list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CMailDlg::OnListSelect));
+        list->SetMultiSelect(false);
+        list->Show(true);
     }
     BindClick("DelAllMail", this, &CMailDlg::OnDeleteAllClick);
     BindClick("DelMail", this, &CMailDlg::OnDeleteClick);
-    m_pViewer = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AttachRcv"));
     MailShow("SetRcv", false);
     for (int k = 1; k <= VISIBLE_ROWS; ++k) ShowControl("MailMap" + std::to_string(k), false);
     BindClick("ReplyMail", this, &CMailDlg::OnReply);
@@ -182,11 +180,10 @@ void CMailDlg::Create() {
     BindClick("CloseSend1", this, &CMailDlg::OnCloseSend);
     BindClick("Friend", this, &CMailDlg::OnFriendToggle);
     MailShow("WinMap1", false);
-    m_pFriends = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("FriendList"));
-    if (m_pFriends) {
-        m_pFriends->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CMailDlg::OnFriendPick));
-        m_pFriends->Show(false);
-        m_pFriends->Enable(false);
+    if (Ctl2D::CCtlReportList* friends = Friends()) {
+        friends->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CMailDlg::OnFriendPick));
+        friends->Show(false);
+        friends->Enable(false);
     }
     if (auto* text = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("EditMailText")))
         if (Ctl2D::CEditEngine* engine = text->GetEngine()) engine->SetSingleLine(false);
@@ -200,10 +197,10 @@ void CMailDlg::Create() {
     MailShow("NewMail2", !family);
     MailShow("Close2", !family);
 
-    if (m_pViewer) {
+    if (Viewer()) {
         SelectPack("Datas\\Avatar.bin");
-        m_pViewer->SetModelFile(own && own->gender == 0 ? "wshop0001.hrc" : "mshop0001.hrc", own ? own->gender : 1);
-        m_pViewer->SetViewMode(0);
+        Viewer()->SetModelFile(own && own->gender == 0 ? "wshop0001.hrc" : "mshop0001.hrc", own ? own->gender : 1);
+        Viewer()->SetViewMode(0);
         SelectPack("Datas\\UI.bin");
     }
     FillFriendList();
@@ -259,17 +256,17 @@ void CMailDlg::OnMailBoxAck(plat::CMsg& msg) {
 
 void CMailDlg::RebuildList() {
     m_rowRead.clear();
-    if (m_pList) m_pList->DeleteAllItems();
+    if (List()) List()->DeleteAllItems();
     if (CMailStore* store = MailStore()) {
         CMailStore::Position at;
         for (const CMailHeader* mail = store->GetFirst(at); mail; mail = store->GetNext(at)) {
             m_rowRead.push_back(mail->read ? 1 : 0);
-            if (!m_pList) continue;
-            const int32_t row = m_pList->AddItem(std::to_string(mail->mailId).c_str());
-            m_pList->SetItemTextEx(row, 1, mail->sender, nullptr, 0xFFFFFFFF);
-            m_pList->SetItemTextEx(row, 2, mail->text2, nullptr, 0xFFFFFFFF);
-            m_pList->SetItemTextEx(row, 3, mail->text1, nullptr, 0xFFFFFFFF);
-            m_pList->SetItemData(row, reinterpret_cast<void*>(static_cast<intptr_t>(mail->mailId)));
+            if (!List()) continue;
+            const int32_t row = List()->AddItem(std::to_string(mail->mailId).c_str());
+            List()->SetItemTextEx(row, 1, mail->sender, nullptr, 0xFFFFFFFF);
+            List()->SetItemTextEx(row, 2, mail->text2, nullptr, 0xFFFFFFFF);
+            List()->SetItemTextEx(row, 3, mail->text1, nullptr, 0xFFFFFFFF);
+            List()->SetItemData(row, reinterpret_cast<void*>(static_cast<intptr_t>(mail->mailId)));
             StyleRow(row, mail->read != 0);
         }
     }
@@ -285,12 +282,12 @@ void CMailDlg::EnableDeleteButtons() {
 
 void CMailDlg::StyleRow(int32_t row, bool read) {
     if (row >= 0 && row < static_cast<int32_t>(m_rowRead.size())) m_rowRead[static_cast<size_t>(row)] = read ? 1 : 0;
-    if (!m_pList) return;
+    if (!List()) return;
     // Each of the row's cells takes its frame of the style.
     const std::vector<PicRecord>& style = read ? m_readStyle : m_unreadStyle;
     for (size_t cell = 0; cell < style.size() && cell < 6; ++cell) {
         const PicRecord& pic = style[cell];
-        m_pList->SetItemStyle(row, static_cast<int32_t>(cell), pic.handle, pic.left, pic.top, pic.right, pic.bottom,
+        List()->SetItemStyle(row, static_cast<int32_t>(cell), pic.handle, pic.left, pic.top, pic.right, pic.bottom,
                               pic.rectSet != 0);
     }
 }
@@ -305,11 +302,11 @@ CMailHeader* CMailDlg::SelectedRecord() const {
 }
 
 void CMailDlg::OnListSelect(Ctl2D::CCtlElement*, int32_t row) {
-    if (!m_pList || row < 0 || row >= m_pList->GetRowCount()) return;
+    if (!List() || row < 0 || row >= List()->GetRowCount()) return;
     MailEnable("DelAllMail", true);
     MailEnable("DelMail", true);
     MailEnable("ReplyMail", true);
-    const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(m_pList->GetItemData(row)));
+    const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(List()->GetItemData(row)));
     CMailStore* store = MailStore();
     const CMailHeader* mail = store ? store->Find(id) : nullptr;
     if (!mail) return;
@@ -400,44 +397,44 @@ void CMailDlg::ShowMail(int32_t mailId) {
 
 void CMailDlg::ClearViewer() {
     MailShow("SetRcv", false);
-    if (!m_pViewer) return;
-    if (CAvatar* avatar = m_pViewer->GetAvatar()) avatar->RemoveAllParts();
-    m_pViewer->ShowPicture("");
+    if (!Viewer()) return;
+    if (CAvatar* avatar = Viewer()->GetAvatar()) avatar->RemoveAllParts();
+    Viewer()->ShowPicture("");
 }
 
 void CMailDlg::PreviewAttachment(uint32_t id) {
-    if (!m_pViewer || id == kMailNoItem) return;
+    if (!Viewer() || id == kMailNoItem) return;
     const auto item = static_cast<int32_t>(id);
     const CPlayerInfo* own = MailOwnPlayer();
     const uint8_t gender = own ? own->gender : 1;
-    if (MailIn(id, 100000, 500000)) return m_pViewer->ShowItem(item, 0);
+    if (MailIn(id, 100000, 500000)) return Viewer()->ShowItem(item, 0);
     if (MailIn(id, 500001, 599999)) return MailShow("SetRcv", true);
     if (MailIsPet(id) || MailIn(id, 1030000, 1039999)) {
         SelectPack("Datas\\PetAvatar.bin");
-        if (!MailIsPet(id)) m_pViewer->SetViewMode(4);
-        m_pViewer->ShowItem(item, 0);
+        if (!MailIsPet(id)) Viewer()->SetViewMode(4);
+        Viewer()->ShowItem(item, 0);
         return SelectPack("Datas\\UI.bin");
     }
     if (MailIn(id, 1040000, 1059999)) {
         SelectPack("Datas\\PetAvatar.bin");
-        m_pViewer->SetViewMode(4);
-        m_pViewer->SetModelFile("chongwu_shop.hrc", gender);
-        m_pViewer->SetPart(id < 1050000 ? 1 : 9, item, false, 0);
+        Viewer()->SetViewMode(4);
+        Viewer()->SetModelFile("chongwu_shop.hrc", gender);
+        Viewer()->SetPart(id < 1050000 ? 1 : 9, item, false, 0);
         return SelectPack("Datas\\UI.bin");
     }
     if (MailIn(id, 1090000, 1099999) || MailIn(id, 1120000, 1130000)) {
-        m_pViewer->SetPictureFolder("Item2D_Pack\\");
+        Viewer()->SetPictureFolder("Item2D_Pack\\");
         const CompanionRecord& record =
             id < 1100000 ? GetPetDressTable()[item] : GetBabyDressTable()[item];
-        return m_pViewer->ShowPicture(record.viewModel);
+        return Viewer()->ShowPicture(record.viewModel);
     }
     if (id <= 99999) return PreviewGarment(id);
     SelectPack("Datas\\daoju.bin");
-    m_pViewer->SetModelFile("daoju.hrc", gender);
-    m_pViewer->SetViewMode(0);
-    m_pViewer->SetRotating(true);
+    Viewer()->SetModelFile("daoju.hrc", gender);
+    Viewer()->SetViewMode(0);
+    Viewer()->SetRotating(true);
     const auto modelItem = static_cast<int32_t>(MailPropModelItem(id));
-    m_pViewer->EquipPartModel(1, GetDressTable()[modelItem].model, false, item);
+    Viewer()->EquipPartModel(1, GetDressTable()[modelItem].model, false, item);
     SelectPack("Datas\\UI.bin");
 }
 
@@ -447,13 +444,13 @@ void CMailDlg::PreviewGarment(uint32_t id) {
     const int32_t kind = record.slot;
     const bool female = kind >= 100;
     SelectPack("Datas\\avatar.bin");
-    m_pViewer->SetViewMode(0);
+    Viewer()->SetViewMode(0);
     const char* body = kind % 100 == 4 ? (female ? "wshop0002.hrc" : "mshop0002.hrc")
                                        : (female ? "wshop0001.hrc" : "mshop0001.hrc");
-    m_pViewer->SetModelFile(body, female ? 0 : 1);
+    Viewer()->SetModelFile(body, female ? 0 : 1);
     if (MailPictureGarment(id)) {
-        m_pViewer->SetPictureFolder("Item2D_Pack\\");
-        m_pViewer->ShowPicture(record.viewModel);
+        Viewer()->SetPictureFolder("Item2D_Pack\\");
+        Viewer()->ShowPicture(record.viewModel);
         return SelectPack("Datas\\UI.bin");
     }
     // Kinds 50, 51 and 57 pick their slot by kind and go on without the item id.
@@ -463,7 +460,7 @@ void CMailDlg::PreviewGarment(uint32_t id) {
     else if (slot == 51) slot = 1;
     else if (slot == 57) slot = 7;
     else if (MailSlotEightGarment(id)) slot = 8;
-    m_pViewer->EquipPartModel(slot, record.model, MailIn(id, 40000, 49999), byKind ? 0 : item);
+    Viewer()->EquipPartModel(slot, record.model, MailIn(id, 40000, 49999), byKind ? 0 : item);
     SelectPack("Datas\\UI.bin");
 }
 
@@ -500,13 +497,13 @@ void CMailDlg::OnDeleteAck(plat::CMsg& msg) {
     msg >> id >> result;
     if (msg.IsBad()) return;
     if (result != 0) return MailNotice("邮件删除失败");
-    if (m_pList) {
+    if (List()) {
         const std::string key = std::to_string(static_cast<int32_t>(id));
-        for (int32_t row = 0; row < m_pList->GetRowCount(); ++row) {
+        for (int32_t row = 0; row < List()->GetRowCount(); ++row) {
             std::string first;
-            if (!m_pList->GetItemText(row, 0, first) || first != key) continue;
-            const int32_t visible = row - m_pList->GetTopIndex();
-            m_pList->DeleteItem(row);
+            if (!List()->GetItemText(row, 0, first) || first != key) continue;
+            const int32_t visible = row - List()->GetTopIndex();
+            List()->DeleteItem(row);
             if (row < static_cast<int32_t>(m_rowRead.size())) m_rowRead.erase(m_rowRead.begin() + row);
             if (visible >= 0 && visible < VISIBLE_ROWS) ShowControl("MailMap" + std::to_string(visible + 1), false);
             break;
@@ -535,7 +532,7 @@ void CMailDlg::OnDeleteAllConfirmed() {
 }
 
 void CMailDlg::OnDeleteAllAck(plat::CMsg&) {
-    if (m_pList) m_pList->DeleteAllItems();
+    if (List()) List()->DeleteAllItems();
     m_rowRead.clear();
     if (CMailStore* store = MailStore()) store->Clear();
     ClearShownMail();
@@ -653,3 +650,9 @@ void CMailDlg::OnBuySpaceAck(plat::CMsg& msg) {
     MailNotice(text);
     if (own) own->gCoins -= static_cast<int32_t>(cost);
 }
+
+Ctl2D::CCtlReportList* CMailDlg::List() { return dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("MailShowList")); }
+
+Ctl2D::CCtlReportList* CMailDlg::Friends() { return dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("FriendList")); }
+
+Ctl2D::CCtlAvtShow* CMailDlg::Viewer() { return dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AttachRcv")); }

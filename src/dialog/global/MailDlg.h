@@ -124,6 +124,10 @@ private:
     void OnDeleteAllConfirmed();
     void EnableDeleteButtons();
     CMailHeader* SelectedRecord() const;
+    // Controls are looked up each time: another dialog's screen may have replaced the layout.
+    static Ctl2D::CCtlReportList* List();
+    static Ctl2D::CCtlReportList* Friends();
+    static Ctl2D::CCtlAvtShow* Viewer();
     // MailDlgSend.cpp
     void FillFriendList();
     void OpenSendWindow(bool showPaper);
@@ -134,10 +138,9 @@ private:
     void AskToSendPrepared(const std::string& text);
     void OnConfirmSend(int answer);
     void PrepareCoupleReply(const CMailHeader& mail, uint8_t decision);
+    void PrepareBillAnswer(const CMailHeader& mail, bool pay);
+    void PrepareRingAnswer(const CMailHeader& mail, bool refuse);
 
-    Ctl2D::CCtlReportList* m_pList = nullptr;
-    Ctl2D::CCtlReportList* m_pFriends = nullptr;
-    Ctl2D::CCtlAvtShow* m_pViewer = nullptr;
     int32_t m_nSelected = -1;
     std::string m_strReceiver;
     uint8_t m_nLetterPaper = 0;

@@ -71,14 +71,14 @@ std::string CMailDlg::RequesterName(const std::string& title, const char* suffix
 }
 
 void CMailDlg::FillFriendList() {
-    if (!m_pFriends) return;
-    m_pFriends->DeleteAllItems();
+    if (!Friends()) return;
+    Friends()->DeleteAllItems();
     const CNameList* names = CNameList::Instance();
     if (!names) return;
     for (const std::string& name : names->m_names) {
-        const int32_t row = m_pFriends->AddItem(name.c_str());
-        m_pFriends->SetItemColor(row, 0, kMailSendFriendColour);
-        m_pFriends->SetItemBold(row, 0, true);
+        const int32_t row = Friends()->AddItem(name.c_str());
+        Friends()->SetItemColor(row, 0, kMailSendFriendColour);
+        Friends()->SetItemBold(row, 0, true);
     }
 }
 
@@ -106,10 +106,10 @@ void CMailDlg::OnNewMail(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CMailDlg::OnReply(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (!IsPress(code) || !m_pList) return;
-    const int32_t row = m_pList->GetCurSel();
+    if (!IsPress(code) || !List()) return;
+    const int32_t row = List()->GetCurSel();
     std::string sender;
-    if (row < 0 || !m_pList->GetItemText(row, 1, sender)) return;
+    if (row < 0 || !List()->GetItemText(row, 1, sender)) return;
     OpenSendWindow(true);
     MailSendSetText("EditMailAddress", sender);
 }
@@ -120,9 +120,9 @@ void CMailDlg::CloseSendWindow(bool hideFriendFrame) {
     EnableControl("WinMailList", true);
     if (hideFriendFrame) ShowControl("WinMap1", false);
     MailSendUncheckFriend();
-    if (m_pFriends) {
-        m_pFriends->Show(false);
-        m_pFriends->Enable(false);
+    if (Friends()) {
+        Friends()->Show(false);
+        Friends()->Enable(false);
     }
     for (const char* edit : {"EditMailAddress", "EditMailTitle", "EditMailText"}) MailSendSetText(edit, "");
 }
@@ -132,24 +132,24 @@ void CMailDlg::OnCloseSend(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CMailDlg::OnFriendToggle(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (!IsPress(code) || !m_pFriends) return;
-    if (m_pFriends->IsShown() && !m_pFriends->IsDisabled()) {
-        m_pFriends->Show(false);
-        m_pFriends->Enable(false);
+    if (!IsPress(code) || !Friends()) return;
+    if (Friends()->IsShown() && !Friends()->IsDisabled()) {
+        Friends()->Show(false);
+        Friends()->Enable(false);
         ShowControl("WinMap1", false);
         return;
     }
     ShowControl("WinMap1", true);
-    m_pFriends->Enable(true);
-    m_pFriends->Show(true);
+    Friends()->Enable(true);
+    Friends()->Show(true);
 }
 
 void CMailDlg::OnFriendPick(Ctl2D::CCtlElement*, int32_t row) {
     std::string name;
-    if (!m_pFriends || !m_pFriends->GetItemText(row, 0, name)) return;
+    if (!Friends() || !Friends()->GetItemText(row, 0, name)) return;
     MailSendSetText("EditMailAddress", name);
-    m_pFriends->Enable(false);
-    m_pFriends->Show(false);
+    Friends()->Enable(false);
+    Friends()->Show(false);
     MailSendUncheckFriend();
     ShowControl("WinMap1", false);
 }
@@ -164,7 +164,7 @@ void CMailDlg::OnSendMail(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     const std::string body = filter.FilterText(MailSendText("EditMailText").c_str());
     MailSendUncheckFriend();
     ShowControl("WinMap1", false);
-    if (m_pFriends) m_pFriends->Show(false);
+    if (Friends()) Friends()->Show(false);
     plat::CMsg request(MSG_MAIL_SEND_REQ);
     request << receiver << title << body << static_cast<uint32_t>(m_nLetterPaper == 0 ? 0 : m_nLetterPaper + 2);
     SendToServer(request, 1);
@@ -197,6 +197,19 @@ void CMailDlg::PrepareCoupleReply(const CMailHeader& mail, uint8_t decision) {
                << uint32_t{0};
 }
 
+void CMailDlg::PrepareBillAnswer(const CMailHeader& mail, bool pay) {
+    m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
+    m_prepared << static_cast<uint32_t>(mail.mailId) << uint8_t{pay ? uint8_t{1} : uint8_t{0}};
+    m_nBillAction = pay ? BILL_PAYING : BILL_REFUSING;
+}
+
+// The requested ring is the mail's kind minus 20.
+void CMailDlg::PrepareRingAnswer(const CMailHeader& mail, bool refuse) {
+    m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
+    m_prepared << uint8_t{refuse ? uint8_t{1} : uint8_t{0}} << static_cast<uint32_t>(mail.kind - 20)
+               << static_cast<uint32_t>(mail.mailId);
+}
+
 void CMailDlg::AskToSendPrepared(const std::string& text) {
     CNoticeDlg* box = OpenNoticeBox(3, text);
     if (box) box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnConfirmSend(answer); }));
@@ -217,16 +230,13 @@ void CMailDlg::OnAccept(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!mail) return;
     const uint8_t kind = mail->kind;
     if (kind == kMailSendBill) {
-        m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
-        m_prepared << static_cast<uint32_t>(mail->mailId) << uint8_t{1};
-        m_nBillAction = BILL_PAYING;
+        PrepareBillAnswer(*mail, true);
         if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(m_prepared, 1);
         return;
     }
     if (kind == 0 || kind == kMailSendBreakUp) return;
     if (kind >= kMailSendFirstRing) {
-        m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
-        m_prepared << uint8_t{0} << static_cast<uint32_t>(kind - 20) << static_cast<uint32_t>(mail->mailId);
+        PrepareRingAnswer(*mail, false);
         return AskToSendPrepared("确定要更换戒指吗？");
     }
     PrepareCoupleReply(*mail, 1);
@@ -239,9 +249,7 @@ void CMailDlg::OnRefuse(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!mail) return;
     const uint8_t kind = mail->kind;
     if (kind == kMailSendBill) {
-        m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
-        m_prepared << static_cast<uint32_t>(mail->mailId) << uint8_t{0};
-        m_nBillAction = BILL_REFUSING;
+        PrepareBillAnswer(*mail, false);
         return AskToSendPrepared("确定拒绝支付帐单吗？");
     }
     if (kind == kMailSendBreakUp) {
@@ -253,8 +261,7 @@ void CMailDlg::OnRefuse(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         return AskToSendPrepared(MailSendFormat("确定要拒绝%s的请求吗？", name));
     }
     if (kind >= kMailSendFirstRing) {
-        m_prepared = plat::CMsg(MSG_RING_CHANGE_REPLY_REQ);
-        m_prepared << uint8_t{1} << static_cast<uint32_t>(kind - 20) << static_cast<uint32_t>(mail->mailId);
+        PrepareRingAnswer(*mail, true);
         return AskToSendPrepared("拒绝更换戒指吗？");
     }
     if (kind == 0) return;
