@@ -51,6 +51,7 @@ void CEftCircumgyrate::SetPeriod(uint32_t milliseconds) {
 }
 
 void CEftCircumgyrate::Start() {
+    m_bLanding = 0;
     m_bRunning = 1;
     m_nLastTick = plat::timeGetTime();
     m_fCurrent = m_fStart;
@@ -97,6 +98,55 @@ void CEftCircumgyrate::StopAtAngle(uint32_t ticks, float angle) {
     m_fMinStep = 0.0f;
     m_fStopAngle = angle;
     m_bStopArmed = 1;
+}
+
+void CEftCircumgyrate::StopAt(uint32_t milliseconds, float angle) {
+    const uint32_t ticks = m_nInterval != 0 && milliseconds / m_nInterval > 0 ? milliseconds / m_nInterval : 1;
+    const float n = static_cast<float>(ticks);
+    const float ahead = WrapTurn(WrapTurn(angle) - WrapTurn(m_fCurrent));
+    // The farthest landing, whole turns added, that the present step covers in the time: turning
+    // on at the step and then slowing evenly to rest covers between step x n / 2 and step x n.
+    const float reach = m_fStep * n;
+    const float turns = reach > ahead ? std::floor((reach - ahead) / kTwoPi) : 0.0f;
+    m_fLandDistance = ahead + turns * kTwoPi;
+    if (m_fStep > 0.0f && m_fLandDistance >= reach / 2.0f && m_fLandDistance <= reach) {
+        m_fLandSpeed = m_fStep;
+        m_fLandCoast = 2.0f * m_fLandDistance / m_fStep - n;
+    } else {
+        // Too short a landing for the present step slows down at once; a wheel too slow for it
+        // speeds up: both then slow evenly to rest.
+        m_fLandSpeed = 2.0f * m_fLandDistance / n;
+        m_fLandCoast = 0.0f;
+    }
+    m_fLandFrom = m_fCurrent;
+    m_nLandTicks = ticks;
+    m_nLandDone = 0;
+    m_bLanding = 1;
+    m_bStopArmed = 0;
+    m_fAccel = 0.0f;
+}
+
+float CEftCircumgyrate::LandedAfter(uint32_t tick) const {
+    const float k = static_cast<float>(tick);
+    if (k <= m_fLandCoast) return m_fLandSpeed * k;
+    const float slowing = static_cast<float>(m_nLandTicks) - m_fLandCoast;
+    const float j = k - m_fLandCoast;
+    return m_fLandSpeed * (m_fLandCoast + j - j * j / (2.0f * slowing));
+}
+
+// Each tick of a landing stands where the landing's course puts it; the last exactly on the stop
+// angle, the step falling to nothing there.
+void CEftCircumgyrate::LandOnce() {
+    ++m_nLandDone;
+    const float before = LandedAfter(m_nLandDone - 1);
+    const float after = m_nLandDone >= m_nLandTicks ? m_fLandDistance : LandedAfter(m_nLandDone);
+    m_fCurrent = WrapTurn(m_fLandFrom + after);
+    m_fStep = after - before;
+    if (m_nLandDone >= m_nLandTicks) {
+        m_fStep = 0.0f;
+        m_bLanding = 0;
+    }
+    ApplyRotation();
 }
 
 // Decelerating at a = -step / d for d ticks covers about d a a + ... ; the stop is triggered on the
@@ -166,6 +216,12 @@ void CEftCircumgyrate::Step() {
         m_pTarget->m_fRotPivotY = m_fCentreY;
     }
     if (TargetClock() < m_nStartTime || due == 0) return;
+    if (m_bLanding) {
+        // Whole ticks only, the rest of the time kept: the landing takes its time on any frame rate.
+        for (uint32_t i = 0; i < due && m_bLanding; ++i) LandOnce();
+        m_nLastTick += due * m_nInterval;
+        return;
+    }
     const bool limitBefore = LimitReached();
     for (uint32_t i = 0; i < due && !LimitReached(); ++i) {
         TurnOnce();

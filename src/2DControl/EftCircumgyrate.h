@@ -32,6 +32,11 @@ public:
     void SetSpin(uint32_t ticks, float startStep);
     // Arms a stop: the wheel slows to rest on `angle` over `ticks` ticks.
     void StopAtAngle(uint32_t ticks, float angle);
+    // Brings the running rotation to rest exactly on `angle` (radians) within `milliseconds`: on
+    // at the present step, then an even slow-down, with the whole turns that fit, so that a wheel
+    // whose outcome is decided elsewhere lands on it whatever the frame rate.
+    void StopAt(uint32_t milliseconds, float angle);
+    bool IsLanding() const { return m_bLanding != 0; }
 
     // The time of one turn; the step follows at once.
     void SetPeriod(uint32_t milliseconds);
@@ -48,6 +53,8 @@ private:
     void ChangeStep(uint32_t ticks);
     void TryTriggerStop();
     void TurnOnce();
+    void LandOnce();
+    float LandedAfter(uint32_t tick) const;
 
     float m_fStart, m_fEnd, m_fCurrent = 0.0f;
     uint32_t m_nPeriod;
@@ -65,4 +72,11 @@ private:
     float m_fStopAngle = 0.0f;
     uint8_t m_bStopArmed = 0;
     uint8_t m_bRotateTo = 0;
+    uint8_t m_bLanding = 0;
+    uint32_t m_nLandTicks = 0;
+    uint32_t m_nLandDone = 0;
+    float m_fLandFrom = 0.0f;
+    float m_fLandDistance = 0.0f;
+    float m_fLandSpeed = 0.0f;
+    float m_fLandCoast = 0.0f;  // ticks at the landing's first step before it slows
 };

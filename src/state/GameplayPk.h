@@ -84,6 +84,9 @@ uint8_t PkActionOrNone(uint8_t action);
 // The punishment motion group and the idle group afterwards of a row (-1 for 255).
 int PkPunishGroup(uint8_t action);
 int PkPunishIdleGroup(uint8_t action);
+// The sound effect of a duel voice: 0 to 2 the ceremony's three (drawn at its start), 3 the first
+// bout's call; -1 for another number or a voice the effect table lacks.
+int PkVoiceEffect(int voice);
 
 // The cheer chat line by the dancer's gender byte (0 or 1) and cheer 0 to 9; null outside.
 const char* PkCheerText(uint8_t gender, int cheer);

@@ -25,6 +25,7 @@
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -38,6 +39,27 @@ constexpr int32_t kCeremonyOutfitEvent = 21;
 constexpr uint32_t kCeremonyWalkMs = 1000;
 // A wheel that never turns up, or never closes, must not hold the stage for ever.
 constexpr uint32_t kCeremonyWheelTimeoutMs = 20000;
+
+// A dancer's companion cheers: the pet plays a pet action (its level's own motion for a grown
+// pet), the baby a baby action, both looped.
+void PkCompanionCheer(CDancer& dancer, const CPlayerInfo* player, int petAction, int babyAction) {
+    if (!dancer.companion || !player) return;
+    CMotionLib* motions = CMotionLib::Instance();
+    if (const CPetInfo* pet = player->currentPet; pet && pet->petId != -1) {
+        SelectPack("Datas\\petmotion.bin");
+        if (pet->petLevel != 0)
+            dancer.companion->PlayPetMotion(static_cast<uint8_t>(petAction), static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1,
+                                            player->gender);
+        else if (CMotionResource* m = motions ? motions->GetRandomPetMotion(petAction, static_cast<uint32_t>(pet->petId), nullptr) : nullptr)
+            dancer.companion->PlayMotion(m, 1, 1, 0, 0, -1, -1);
+        ResetPack();
+    } else if (const CPetChildInfo* baby = player->petChild; baby && baby->childId != -1) {
+        SelectPack("Datas\\Baby\\babyMotion.bin");
+        if (CMotionResource* m = motions ? motions->GetRandomBabyMotion(babyAction, static_cast<uint32_t>(baby->childId)) : nullptr)
+            dancer.companion->PlayMotion(m, 1, 1, 0, 0, -1, -1);
+        ResetPack();
+    }
+}
 
 void CeremonySpeed(CDancer* d) {
     if (CAnimPlayer* player = d && d->avatar ? d->avatar->GetAnimPlayer() : nullptr) player->m_fSpeed = 0.03f;
@@ -79,7 +101,7 @@ void CStateGameplay::OpenPkResult() {
     m_finish.taskDone = static_cast<uint8_t>(CheckLevelTask());
     m_pResultDlg = m_resultOwner.Open(static_cast<uint8_t>(m_modes.playMode), m_finish.taskDone, 0, m_pk.ownSideWon, 0, 0,
                                       m_bIsSpectator);
-    RoomPk().resultShown = 0;
+    m_finish.resultSeen = 0;
 }
 
 // The ceremony places: every dancer ends its walk and goes to its place over a second, then the
@@ -139,11 +161,15 @@ void CStateGameplay::PunishPkSide(bool sideAWon) {
     CeremonyCameras(sideAWon ? 8 : 7);
     CDancerMotionPort& port = DancerMotions();
     const bool family = m_modes.playMode == 7;
+    const CRoomInfo* room = CRoomInfo::Instance();
     for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot) {
         CDancer* d = m_dancers[static_cast<size_t>(slot)];
         if (!d) continue;
         const bool winner = (slot < half) == sideAWon;
+        const uint8_t dancerSeat = SeatOfDancer(d);
+        const CPlayerInfo* player = room && dancerSeat < SEATS ? room->seatPlayers[dancerSeat] : nullptr;
         if (winner) {
+            if (slot == pk.totals.bestWinner) PkCompanionCheer(*d, player, 5, 3);
             const int group = family ? 57 : 8;
             const uint32_t index = family || slot == pk.totals.bestWinner ? 0 : 1;
             if (d->avatar)
@@ -160,6 +186,7 @@ void CStateGameplay::PunishPkSide(bool sideAWon) {
         d->avatar->SetBodyHeight(1.0f, 1.0f);
         if (m_pReplay && seat < SEATS) m_pReplay->AddPlayerEvent(GetPlayTime(), seat, kCeremonyOutfitEvent, action, 255);
         CeremonySpeed(d);
+        PkCompanionCheer(*d, player, 4, 4);
         if (family) {
             if (CMotionResource* motion = port.RandomMotion(4, d->male)) port.Play(d->avatar, motion, 0, 1, 0, 0, -1, -1);
         } else {
@@ -201,8 +228,16 @@ void CStateGameplay::UpdatePkCeremony() {
                 const CPlayerInfo* own = room && room->ownSeat < SEATS ? room->seatPlayers[room->ownSeat] : nullptr;
                 if (own && own->currentPet && !m_bIsSpectator && sound) sound->PlayEffect(142);
             }
+            for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
+                if (CDancer* d = m_dancers[static_cast<size_t>(slot)]) {
+                    const uint8_t seat = SeatOfDancer(d);
+                    PkCompanionCheer(*d, room && seat < SEATS ? room->seatPlayers[seat] : nullptr, 0, 1);
+                }
             // The voice is drawn like every choice of the ceremony, from the game generator.
-            if (!m_bIsSpectator) pk.voice = static_cast<int>((GlobalRandom() >> 17) % 3);
+            if (!m_bIsSpectator) {
+                pk.voice = static_cast<int>((GlobalRandom() >> 17) % 3);
+                if (sound && PkVoiceEffect(pk.voice) >= 0) sound->PlayEffect(PkVoiceEffect(pk.voice));
+            }
             std::array<uint32_t, kPkSlots> scores{};
             std::array<bool, kPkSlots> present{};
             for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
@@ -317,6 +352,7 @@ void CStateGameplay::UpdatePkCeremony() {
                 const uint8_t seat = SeatOfDancer(d);
                 const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr;
                 const bool angel = player && player->angelFlag;
+                PkCompanionCheer(*d, player, 0, 1);
                 const uint8_t action = seat < SEATS ? PkActionOrNone(m_replies.actionBytes[seat]) : kPkNone;
                 int group = angel ? 45 : 21;
                 if (m_modes.playMode == 1 && action != kPkNone) group = PkPunishIdleGroup(action);

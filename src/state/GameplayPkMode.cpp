@@ -22,9 +22,11 @@
 #include "data/RoomPkValues.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
+#include "platform/d3d9/D3D9.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/CompanionAvatars.h"
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
 #include "scene/MotionLib.h"
@@ -40,6 +42,8 @@
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
+#include "state/GameplayScreen.h"
+#include "system/RenderSysD3D.h"
 #include "system/ServerConfig.h"
 
 namespace {
@@ -53,6 +57,35 @@ constexpr uint16_t kPkCheerChatReq = 3011;
 const CSongEntry* PkFindSong(uint32_t number) {
     const CServerConfig* config = CServerConfig::Instance();
     return config ? CServerConfig::FindSongByNumber(number, config->GetLists(SONG_MODE_DANCE).playable) : nullptr;
+}
+
+// The player's pet, else its baby, idling beside one of its dancers; null without either (or
+// when its body does not load). Each dancer gets a companion of its own.
+CAvatar* PkCompanion(CPlayerInfo& player) {
+    CMotionLib* motions = CMotionLib::Instance();
+    if (CPetInfo* pet = player.currentPet; pet && pet->petId != -1) {
+        SelectPack("Datas\\PetAvatar.bin");
+        CAvatar* made = CreatePetAvatar(*pet, true, 0);
+        SelectPack("Datas\\petmotion.bin");
+        if (made && pet->petLevel != 0)
+            made->PlayPetMotion(3, static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1, player.gender);
+        else if (made && motions)
+            if (CMotionResource* idle = motions->GetRandomPetMotion(3, static_cast<uint32_t>(pet->petId), nullptr))
+                made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        ResetPack();
+        return made;
+    }
+    if (CPetChildInfo* baby = player.petChild; baby && baby->childId != -1) {
+        SelectPack("Datas\\Baby\\BabyAvatar.bin");
+        CAvatar* made = CreateBabyAvatar(*baby);
+        SelectPack("Datas\\Baby\\babyMotion.bin");
+        if (made && motions)
+            if (CMotionResource* idle = motions->GetRandomBabyMotion(5, static_cast<uint32_t>(baby->childId)))
+                made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        ResetPack();
+        return made;
+    }
+    return nullptr;
 }
 
 void PkLink(CSceneNode* node) {
@@ -126,7 +159,9 @@ int CStateGameplay::LoadPkBouts() {
     }
     const int difficulty = room->difficulty < 3 ? room->difficulty : 0;
     for (int r = 0; r < pk.boutCount; ++r) {
-        const uint16_t number = RoomPk().boutSongs[r] ? RoomPk().boutSongs[r] : static_cast<uint16_t>(room->songId);
+        // The series start drew each bout's song; a slot it left free plays the room's song.
+        const int32_t drawn = room->startData.randomSongs[static_cast<size_t>(r)];
+        const uint16_t number = static_cast<uint16_t>(drawn > 0 && drawn <= 0xFFFF ? drawn : room->songId);
         pk.boutSongs.push_back(number);
         const CSongEntry* song = PkFindSong(number);
         auto notes = std::make_unique<CNoteMgr>();
@@ -202,7 +237,7 @@ void CStateGameplay::SetUpPkStage() {
     m_seatSlot.fill(NONE);
     int k = 0;
     for (int seat = 0; seat < SEATS; ++seat) {
-        const CPlayerInfo* player = room->seatPlayers[seat];
+        CPlayerInfo* player = room->seatPlayers[seat];
         if (!player || k >= m_nSeatedCount) continue;
         const size_t slot = static_cast<size_t>(k);
         m_pReplay->AddPlayer(*player, seat, player->currentPet);
@@ -212,8 +247,9 @@ void CStateGameplay::SetUpPkStage() {
         CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
         CAvatar* standing = CreateAvatarFromPlayer(*look, true, false, false);
         // A dancer stands for every seated player, with or without a body: the bouts count it.
-        auto* dancer = new CDancer(player->gender, dancing);
-        auto* seatDancer = new CDancer(player->gender, standing);
+        auto* dancer = new CDancer(player->gender, dancing, PkCompanion(*player));
+        auto* seatDancer = new CDancer(player->gender, standing, PkCompanion(*player));
+        SelectPack("Datas\\Avatar.bin");
         const PkPlace& place = PkPlaceAt(PkTableIndex(k, m_nSeatedCount));
         int picture = 0;
         uint8_t mode = 0;
@@ -229,6 +265,10 @@ void CStateGameplay::SetUpPkStage() {
                 d->InitHandTrails(m_trailPictures[static_cast<size_t>(picture)], mode);
             d->FindBones();
             d->trailsHidden = 1;
+            if (player->currentPet) {
+                d->petId = player->currentPet->petId;
+                d->petLevel = player->currentPet->petLevel;
+            }
             PkPlayGroup(d, player->angelFlag ? 45 : 21, 1);
         }
         m_dancers[slot] = dancer;
@@ -491,6 +531,8 @@ void CStateGameplay::StartPkBout() {
         note->StartPlay(0, LocalTimeNow());
     }
     CSoundPlayer* sound = CSoundPlayer::Instance();
+    // The first bout is called in.
+    if (pk.currentBout == 0 && sound && PkVoiceEffect(3) >= 0) sound->PlayEffect(PkVoiceEffect(3));
     const CSongEntry* song = pk.currentBout < static_cast<int>(pk.boutSongs.size()) ? PkFindSong(pk.boutSongs[static_cast<size_t>(pk.currentBout)]) : nullptr;
     if (song && sound && IsSafeSongFile(song->GetMusicFile())) {
         std::string name = song->GetMusicFile();
@@ -771,4 +813,24 @@ void CStateGameplay::StepPkMoves() {
         }
         if (!running) move.dancer = {kPkNone, kPkNone};
     }
+}
+
+// The duel's frame: the contestants' hand trails until the result, the current bout's playfield
+// (its effects only for a watcher of the bout), the overlay layer and the game-over frame.
+void CStateGameplay::RenderPk() {
+    if (m_nPhase == 0) return;
+    plat::CD3DDevice* device = CurrentRenderDevice();
+    if (device && !m_pk.resultFlag)
+        for (int slot : {m_pk.contestantA, m_pk.contestantB})
+            if (CDancer* dancer = GetDancer(slot)) dancer->DrawHandTrails(device);
+    const GameplayPkState& pk = m_pk;
+    if (pk.currentBout >= 0 && pk.currentBout < pk.boutCount && m_nPhase < 6 &&
+        static_cast<size_t>(pk.currentBout) < pk.boutNotes.size()) {
+        GameplayScreenSpacePass pass;
+        if (CNoteMgr* notes = pk.boutNotes[static_cast<size_t>(pk.currentBout)])
+            notes->Render(m_bIsSpectator || !pk.ownInBout ? 1 : 0);
+        if (device) device->Clear(0, nullptr, 2, 0, 1.0f, 0);
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->RenderLayer2();
+    }
+    DrawGameOverFrame();
 }

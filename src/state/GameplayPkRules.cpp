@@ -1,9 +1,11 @@
 // The duel's rules as plain functions: bouts and contestants, the stage table, bout results, the
 // match end, side totals and places, the punishment draw, cheers, walking and segment reports.
 #include <algorithm>
+#include <cstring>
 
 #include "state/GameplayPk.h"
 #include "state/GameplayScore.h"
+#include "sound/SoundTables.h"
 
 namespace {
 
@@ -133,4 +135,13 @@ PkSegmentReport PkSegmentReportOf(uint32_t index, uint32_t count, float ratio, f
         r.value = 0;
     }
     return r;
+}
+
+int PkVoiceEffect(int voice) {
+    static constexpr const char* kVoices[] = {"SE\\VOICE_0013.wav", "SE\\VOICE_0014.wav", "SE\\VOICE_0015.wav",
+                                              "SE\\VOICE_0016.wav"};
+    if (voice < 0 || voice >= 4) return -1;
+    for (int i = 0; i < EFFECT_COUNT; ++i)
+        if (const char* path = EffectPath(i); path && std::strcmp(path, kVoices[voice]) == 0) return i;
+    return -1;
 }

@@ -307,6 +307,7 @@ void CStateGameplay::Render() {
     switch (m_modes.playMode) {
         case 0: case 5: case 6: case 8: case 9: case 11: RenderNormal(); break;
         case 2: case 12: RenderCoupleMode(); break;
+        case 1: case 7: RenderPk(); break;
         default: break;
     }
 }

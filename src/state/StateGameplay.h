@@ -355,6 +355,7 @@ public:
     GameplayPlaybackState& Playback() { return m_playback; }
     const GameplayPkState& Pk() const { return m_pk; }
     GameplayPkState& PkState() { return m_pk; }
+    void RenderPk();
     // The couple and love modes, play modes 2 and 12 (GameplayCouple.cpp, GameplayCoupleShow.cpp).
     static bool IsCoupleMode(int playMode);
     void InitCoupleMode();

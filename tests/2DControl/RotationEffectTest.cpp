@@ -132,6 +132,51 @@ TEST_F(Rotation, SpunWheelDeceleratesOnlyNearItsStopAngleAndComesToRest) {
     EXPECT_TRUE(wheel->IsRunning());
 }
 
+// A wheel whose outcome is decided elsewhere lands on it exactly, from any turning angle and on
+// any frame length, within the time asked, slowing down all the way.
+TEST_F(Rotation, StopAtLandsTheSpunWheelOnItsAngleWithinTheTime) {
+    struct Case {
+        float degrees;
+        uint32_t frameMs;
+        int spinFrames;
+    };
+    for (const Case& c : {Case{180, 50, 19}, Case{-60, 16, 37}, Case{420, 33, 5}, Case{0, 50, 3}}) {
+        SCOPED_TRACE(c.degrees);
+        // A sprite of its own for each wheel: the sprite owns its effects.
+        CSprite2D sprite;
+        CircumgyrateParam p;
+        p.repeat = -1;
+        p.target = &sprite;
+        auto* wheel = new CEftCircumgyrate(p);
+        wheel->Start();
+        wheel->SetSpin(0, 0.0f);
+        for (int i = 0; i < c.spinFrames; ++i) {
+            m_time.Step(c.frameMs);
+            sprite.Update();
+        }
+        const float target = c.degrees * CEftCircumgyrate::kDegToRad;
+        wheel->StopAt(1000, target);
+        ASSERT_TRUE(wheel->IsLanding());
+        float lastStep = wheel->GetStepPerTick();
+        uint32_t elapsed = 0;
+        while (wheel->IsLanding() && elapsed < 3000) {
+            m_time.Step(c.frameMs);
+            sprite.Update();
+            elapsed += c.frameMs;
+            EXPECT_LE(wheel->GetStepPerTick(), lastStep + 1e-5f);
+            lastStep = wheel->GetStepPerTick();
+        }
+        EXPECT_FALSE(wheel->IsLanding());
+        EXPECT_LE(elapsed, 1000u + c.frameMs);
+        EXPECT_NEAR(std::remainder(wheel->GetAngle() - target, CEftCircumgyrate::kTwoPi), 0.0f, 1e-4);
+        const float drawn = 2.0f * std::atan2(sprite.m_qRotation.z, sprite.m_qRotation.w);
+        EXPECT_NEAR(std::remainder(drawn - target, CEftCircumgyrate::kTwoPi), 0.0f, 1e-3);
+        m_time.Step(500);
+        sprite.Update();
+        EXPECT_NEAR(std::remainder(wheel->GetAngle() - target, CEftCircumgyrate::kTwoPi), 0.0f, 1e-4);
+    }
+}
+
 TEST_F(Rotation, ZeroIntervalTakesNoTicks) {
     CircumgyrateParam p;
     p.interval = 0;

@@ -547,6 +547,32 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     EXPECT_EQ(ReplayStateOf(saved[0]), 19) << saved[0];
 }
 
+// The duel tour: the duel room of the list, a guest its master; the player's ready brings the
+// series start of two bouts, each bout's ready report the next bout's start, and the last one
+// the losing team's punishment, which turns the wheel of the closing ceremony; the duel's result
+// leads back into the room and from there to the hall.
+TEST(Tour, TheDuelTourPlaysBothBoutsTheCeremonyAndTheWheel) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTour(game, "duel.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("duel started in room 10"), std::string::npos) << all;
+    size_t bouts = 0;
+    for (size_t at = all.find("duel bout over"); at != std::string::npos; at = all.find("duel bout over", at + 1)) ++bouts;
+    EXPECT_EQ(bouts, 2u) << all;
+    EXPECT_NE(all.find("duel over"), std::string::npos) << all;
+    // The player danced the first bout: its segment reports reached the server.
+    EXPECT_NE(all.find("message 4014"), std::string::npos) << all;
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    const auto room = std::find(play, watch.statesSeen.end(), 6);
+    ASSERT_NE(room, watch.statesSeen.end());
+    EXPECT_NE(std::find(room, watch.statesSeen.end(), 16), watch.statesSeen.end());
+    for (const char* shot : {"duel-room", "duel-first-bout", "duel-second-bout", "duel-wheel", "duel-result",
+                             "duel-back-in-room", "duel-back-in-hall"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The partner tour against a demo server started with the partner challenge: the hall hears the
 // challenge, the selection enters the partner channel and the contest lobby asks before it lets
 // the player cancel the sign-up; the server puts the player in a room later.

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -23,6 +26,8 @@
 #include "DemoResult.h"
 #include "DemoSong.h"
 #include "GameplayLayouts.h"
+#include "GlGolden.h"
+#include "GlWindowTest.h"
 #include "GlobalRandom.h"
 #include "HallLayouts.h"
 #include "ResultLayouts.h"
@@ -43,6 +48,7 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
+#include "sound/SoundTables.h"
 #include "state/GameplayPk.h"
 #include "state/StateGameplay.h"
 #include "system/InputActionMap.h"
@@ -151,6 +157,11 @@ TEST(GameplayPkRules, PunishmentsCheersWalksAndReports) {
     EXPECT_STREQ(PkCheerText(1, 9), "Yo！ Yo！");
     EXPECT_EQ(PkCheerText(2, 0), nullptr);
     EXPECT_EQ(PkCheerText(0, 10), nullptr);
+    // The ceremony's three voices and the first bout's call, as numbered sound effects.
+    const char* const voices[] = {"SE\\VOICE_0013.wav", "SE\\VOICE_0014.wav", "SE\\VOICE_0015.wav", "SE\\VOICE_0016.wav"};
+    for (int v = 0; v < 4; ++v) EXPECT_STREQ(EffectPath(PkVoiceEffect(v)), voices[v]) << v;
+    EXPECT_EQ(PkVoiceEffect(4), -1);
+    EXPECT_EQ(PkVoiceEffect(-1), -1);
 
     struct WalkCase {
         const char* what;
@@ -213,6 +224,7 @@ protected:
     ~GameplayPkTest() override {
         ui.States().Release();
         RoomPk() = RoomPkValues{};
+        room->startData.randomSongs = {};
         for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
     }
 
@@ -298,10 +310,15 @@ TEST_F(GameplayPkTest, ARoomThatCannotDuelSendsTheLoadFailure) {
         const char* what;
         int seated;
         bool hole;
+        int32_t secondSong;  // the series start's song of bout 1 (0: a free slot)
     };
-    for (const Case& c : {Case{"three players", 3, false}, Case{"a seat without its record", 4, true}}) {
+    // The room's own song is not on the list: a bout whose slot the series start left free fails.
+    for (const Case& c : {Case{"three players", 3, false, kSongTestNumber}, Case{"a seat without its record", 4, true, kSongTestNumber},
+                          Case{"a bout without a series song", 4, false, 0}}) {
         SCOPED_TRACE(c.what);
         Seat(c.seated, 1);
+        room->songId = 99;
+        room->startData.randomSongs = {kSongTestNumber, c.secondSong, 0, -1, -1};
         if (c.hole) room->seatPlayers[1] = nullptr;
         if (!ui.States().GetState()) Enter();
         else ui.States().RequestState(CStateGameplay::STATE_ID);
@@ -317,10 +334,14 @@ TEST_F(GameplayPkTest, ARoomThatCannotDuelSendsTheLoadFailure) {
 
 TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     Seat(4, 1);
+    // The bouts dance the series start's songs, not the room's.
+    room->songId = 99;
+    room->startData.randomSongs = {kSongTestNumber, kSongTestNumber, kSongTestNumber, -1, -1};
     EnterReady();
     CStateGameplay* play = Play();
     const GameplayPkState& pk = play->Pk();
     EXPECT_EQ(pk.boutCount, 2);
+    EXPECT_EQ(pk.boutSongs, (std::vector<uint16_t>{kSongTestNumber, kSongTestNumber}));
     ASSERT_EQ(pk.boutNotes.size(), 2u);
     EXPECT_EQ(play->GetDancerCount(), 4);
     EXPECT_EQ(pk.contestantA, 0);
@@ -800,7 +821,7 @@ TEST_F(GameplayPkTest, TheWheelSpinsStopsOnItsSectorSoundsAndClosesItself) {
     struct Case {
         int32_t result;
     };
-    for (const Case& c : {Case{3}, Case{-1}}) {
+    for (const Case& c : {Case{3}, Case{-1}, Case{7}}) {
         SCOPED_TRACE(c.result);
         CTurnPlateDlg wheel;
         wheel.SetResult(c.result);
@@ -825,7 +846,73 @@ TEST_F(GameplayPkTest, TheWheelSpinsStopsOnItsSectorSoundsAndClosesItself) {
             EXPECT_GE(at[k], expected[k]) << k;
             EXPECT_LE(at[k], expected[k] + 100 * static_cast<uint32_t>(k + 1)) << k;
         }
-        // The wheel was set turning; where it comes to rest is the rotation effect's own rule.
-        EXPECT_NE(wheel.GetWheel()->GetAngle(), 0.0f);
+        // At rest on the result's sector: 60 degrees a sector, -1 on -60 degrees.
+        EXPECT_FALSE(wheel.GetWheel()->IsLanding());
+        EXPECT_NEAR(std::remainder(wheel.GetWheel()->GetAngle() - CTurnPlateDlg::RestAngle(c.result), 6.2831855f), 0.0f, 1e-3);
     }
+}
+
+// --- the duel on the OpenGL back end ----------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kPkGlWidth = 800, kPkGlHeight = 600, kPkGlCell = 20;
+
+const char* const kPkBoutGolden[] = {
+#include "GameplayPkGolden.inc"
+};
+
+}  // namespace
+
+class GameplayPkOnGl : public GlWindowTest<kPkGlWidth, kPkGlHeight> {};
+
+// The first bout of a four-player duel as the frame draws it: the own bout's playfield with its
+// notes, the duel panel with both contestants' names and life gauges, over the cleared stage.
+TEST_F(GameplayPkOnGl, TheFirstBoutMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
+        UiSession ui(SongTestUiFiles(), m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        SongTestWorld world(ui);
+        CScriptMgr scripts;
+        CInputActionMap actions;
+        std::array<CPlayerInfo, 4> seated{};
+        world.room->gameMode = 1;
+        world.room->ownSeat = 0;
+        for (int i = 0; i < 4; ++i) {
+            CPlayerInfo& p = seated[static_cast<size_t>(i)];
+            p.Clear();
+            std::snprintf(p.name, sizeof p.name, "player%c", static_cast<char>('0' + i));
+            p.gender = static_cast<uint8_t>(i < 2 ? 1 : 0);
+            p.team = static_cast<uint8_t>(i < 2 ? 1 : 2);
+            world.room->seatPlayers[i] = &p;
+            world.room->seatStates[i] = 1;
+        }
+        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+        ASSERT_TRUE(ui.Connect(peer));
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
+        auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+        ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        ASSERT_TRUE(runUntil([&] { return play()->GetPhase() == 5; }));
+        CNewNote* note = play()->Pk().boutNotes[0]->Note();
+        // Into the second measure, while the bout's short routine still dances (its end closes the
+        // playfield), the second contestant behind on life.
+        ASSERT_TRUE(runUntil([&] { return note->m_state == 2 && note->m_position >= 192 + 120; }));
+        ASSERT_EQ(play()->GetPhase(), 5);
+        if (CDancer* rival = play()->GetDancer(2)) rival->life = 300;
+        ui.Frame();
+        drawn = SongTestGlFrame(ui, kPkGlWidth, kPkGlHeight, kPkGlCell);
+        ASSERT_FALSE(drawn.empty());
+        ui.States().Release();
+        for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
+    }
+    EXPECT_EQ(GlGoldenMismatches(drawn, kPkBoutGolden, std::size(kPkBoutGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }

@@ -607,14 +607,7 @@ TEST_F(GameplaySongOnGl, ThePlayScreenMidSongMatchesTheGolden) {
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
         peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
-        auto runUntil = [&](const std::function<bool()>& done) {
-            for (int i = 0; i < 2000; ++i) {
-                ui.Frame();
-                if (done()) return true;
-                if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-            }
-            return false;
-        };
+        auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
         ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
         ASSERT_TRUE(peer.WaitDone());
@@ -623,21 +616,8 @@ TEST_F(GameplaySongOnGl, ThePlayScreenMidSongMatchesTheGolden) {
         // Into the fourth measure: notes above the judge line, one long note on its way.
         ASSERT_TRUE(runUntil([&] { return note->m_state == 2 && note->m_position >= 3 * 192 + 120; }));
         note->Effects()->ShowCombo(100, 42);
-        CRenderSysD3D& sys = ui.Env().Sys();
-        ASSERT_TRUE(sys.BeginScene());
-        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
-        plat::D3DXMATRIX camera;
-        plat::D3DXMatrixPerspectiveFovLH(&camera, 3.14159265f / 4, 4.0f / 3.0f, 5.0f, 75000.0f);
-        sys.SetProjectionTransform(&camera);
-        ui.States().RenderState();
-        sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-        ui.Mgr().Render();
-        sys.EndScene();
-        EXPECT_EQ(sys.SwapBuffers(), plat::D3D_OK);
-        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kSongGlWidth, kSongGlHeight);
-        ASSERT_EQ(pixels.size(), size_t{kSongGlWidth} * kSongGlHeight);
-        WriteGoldenPicture(pixels, kSongGlWidth, kSongGlHeight);
-        drawn = GlGoldenSample(pixels, kSongGlWidth, kSongGlHeight, kSongGlCell);
+        drawn = SongTestGlFrame(ui, kSongGlWidth, kSongGlHeight, kSongGlCell);
+        ASSERT_FALSE(drawn.empty());
         ui.States().Release();
     }
     EXPECT_EQ(GlGoldenMismatches(drawn, kSongMidGolden, std::size(kSongMidGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);

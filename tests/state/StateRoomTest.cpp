@@ -22,6 +22,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "data/RoomPkValues.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "sound/MusicPlayer.h"
@@ -382,6 +383,55 @@ TEST_F(StateRoomTest, TheSeriesStartReordersTheSeats) {
     EXPECT_TRUE(Room().startData.noteInfo[2].empty());
     EXPECT_EQ(Room().startData.roster[0].name, "丁");
     EXPECT_EQ(Room().startData.genderBattle, 0);  // every team holds both genders
+}
+
+// The duel's series start leaves the room's duel values: a male-against-female duel punishes its
+// losers and the master's client, wherever the start moved it, draws the punishment.
+TEST_F(StateRoomTest, TheDuelStartChoosesThePunishmentAndTheSeatThatDrawsIt) {
+    Enter();
+    Room().SetKeyMode(0);
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        bool teamsByGender;
+        uint8_t punish;
+    };
+    const Case cases[] = {
+        {"duel of the genders", 1, true, 1},
+        {"mixed teams", 1, false, 0},
+        {"family battle", 7, true, 0},
+    };
+    const char* names[] = {"子", "丑", "寅", "卯"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room().gameMode = c.mode;
+        for (int s = 0; s < 4; ++s) {
+            const uint8_t team = static_cast<uint8_t>(s < 2 ? 1 : 2);
+            const uint8_t gender = static_cast<uint8_t>(c.teamsByGender ? (team == 1 ? 1 : 0) : s % 2);
+            CPlayerInfo* player = AddPlayer(names[s], team, gender);
+            player->team = team;  // a name met before keeps its first record
+            player->gender = gender;
+            Room().seatPlayers[s] = player;
+            Room().seatStates[s] = 1;
+        }
+        Room().ownSeat = 0;
+        Room().masterSeat = 1;
+        RoomPk() = RoomPkValues{};
+        CMsg start(CStateRoom::MSG_GAME_START2_NTF);
+        start << int32_t{0} << uint8_t{0} << int32_t{2};
+        RoomRecord(start, 1);
+        RoomRecord(start, 2);
+        for (int i = 0; i < 5; ++i) start << int32_t{16777215 + 11};
+        for (uint8_t b : {2, 3, 0, 1, 255, 255}) start << b;
+        start << uint8_t{1};
+        Send(start, [&] { return RoomPk().drawSeat != 255; });
+        EXPECT_EQ(Room().masterSeat, 3);
+        EXPECT_EQ(RoomPk().drawSeat, 3);
+        EXPECT_EQ(RoomPk().punishFlag, c.punish);
+        EXPECT_EQ(RoomPk().returnFlag, 0);
+        EXPECT_EQ(Room().startData.randomSongs[1], 11);
+    }
+    RoomPk() = RoomPkValues{};
 }
 
 TEST_F(StateRoomTest, TheArrowSequenceStartKeepsTheSeedForItsPlay) {

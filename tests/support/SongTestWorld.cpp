@@ -7,14 +7,18 @@
 #include "DemoNoteLane.h"
 #include "DemoSong.h"
 #include "GameplayLayouts.h"
+#include "GlGolden.h"
 #include "HallLayouts.h"
 #include "ResultLayouts.h"
 #include "SongDataFixture.h"
 #include "SongDataWriter.h"
 #include "DanceRoutine.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3dx/D3DX.h"
 #include "scene/Scene.h"
 #include "state/StateGameplay.h"
 #include "system/InstanceMgr.h"
+#include "system/RenderSysD3D.h"
 
 using plat::CMsg;
 
@@ -48,6 +52,33 @@ CMsg SongTestMsg(uint16_t id, uint32_t value) {
 
 uint32_t SongTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
 uint32_t SongTestLocalNow() { return CInstanceMgr::Instance()->GetLocalTime()->GetTime(); }
+
+bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        ui.Frame();
+        if (done()) return true;
+        if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+    }
+    return false;
+}
+
+std::vector<std::string> SongTestGlFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell) {
+    CRenderSysD3D& sys = ui.Env().Sys();
+    if (!sys.BeginScene()) return {};
+    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+    plat::D3DXMATRIX camera;
+    plat::D3DXMatrixPerspectiveFovLH(&camera, 3.14159265f / 4, 4.0f / 3.0f, 5.0f, 75000.0f);
+    sys.SetProjectionTransform(&camera);
+    ui.States().RenderState();
+    sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ui.Mgr().Render();
+    sys.EndScene();
+    if (sys.SwapBuffers() != plat::D3D_OK) return {};
+    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), width, height);
+    if (pixels.size() != size_t{width} * height) return {};
+    WriteGoldenPicture(pixels, width, height);
+    return GlGoldenSample(pixels, width, height, cell);
+}
 
 SongTestWorld::SongTestWorld(UiSession& ui) {
     settings = std::make_unique<CUserSettings>();

@@ -710,8 +710,9 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     }
     EXPECT_EQ(ids, (std::vector<uint16_t>{2003, 2003, 2006, 2009, 2020}));
     EXPECT_TRUE(table.IsListComplete());
-    EXPECT_EQ(table.ViewSize(true), 8);
-    EXPECT_EQ(table.ViewSize(false), 8);
+    // The list's eight rooms (the duel room among them) and the one that opens.
+    EXPECT_EQ(table.ViewSize(true), 9);
+    EXPECT_EQ(table.ViewSize(false), 9);
     EXPECT_EQ(table.FindSlot(1)->players, 3);
     auto join = [&](uint8_t room) {
         CMsg request(3002);

@@ -211,7 +211,9 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2500, Phase::InChannel, false, &CDemoSession::OnContestRoom},  // contest deadline
     {2503, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round's music data
     {2511, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // every round loaded
-    {4021, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round ended
+    {4021, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round ended, or a duel's bout
+    {4025, Phase::InChannel, false, nullptr},   // a duel's punishment (the demo master draws it)
+    {4031, Phase::InChannel, false, nullptr},   // a duel's cheer
     {4048, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an item used
     {4050, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an item ended
     {4052, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an attack acts
@@ -568,6 +570,9 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     const bool arrow = m_nRoomNumber == DEMO_ARROW_ROOM;
     if (arrow) {
         out.push_back(DemoArrowResults());
+    } else if (CDemoDuel::IsRoom(m_nRoomNumber)) {
+        Note("duel over");
+        out.push_back(CDemoDuel::Result(m_segmentScores.ResultRows(0, {1, 2, 3})));
     } else if (m_segmentScores.ReportsAccepted() == 0) {
         out.push_back(DemoSongResult());
     } else {
@@ -834,7 +839,10 @@ std::vector<RoomListRecord> DemoRooms() {
     RoomListRecord house = MakeRoom(DEMO_LOVE_HOUSE_ROOM, "爱的小屋", 1, 1, 6);
     // Listed after the arrow room, on the first page of the list.
     house.kind = 100;
-    return {plain, full, playing, diamond, hunt, arrows, house};
+    // Three players wait for a fourth to duel; listed after the love house.
+    RoomListRecord duel = MakeRoom(DEMO_DUEL_ROOM, DEMO_DUEL_ROOM_NAME, 1, 3, 6);
+    duel.kind = 100;
+    return {plain, full, playing, diamond, hunt, arrows, house, duel};
 }
 
 // The room entered: the player alone in it, on seat 0 and its master; the arrow room is of the
@@ -860,17 +868,22 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.sceneId = 1;
     block.optionItemA = 0;
     block.optionItemB = 0;
+    if (CDemoDuel::IsRoom(number)) CDemoDuel::ShapeBlock(block);
     return block;
 }
 
-plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, const CDemoLoveHouse& house) {
+plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t gender, const CDemoLoveHouse& house) {
     std::string name;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) name = room.name;
     const RoomBlockFields block = DemoRoomBlock(number, name);
     std::vector<SeatListEntryFields> seats;
-    seats.push_back({0, 1, nickname, 0, DemoBodyParts(1)});  // without a team: alone, the master may start
-    for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
+    if (CDemoDuel::IsRoom(number)) {
+        seats = CDemoDuel::Seats(nickname, gender);
+    } else {
+        seats.push_back({0, 1, nickname, 0, DemoBodyParts(1)});  // without a team: alone, the master may start
+        for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
+    }
     // The love house is a house room: its member block names the house, its kind and its pots.
     const MemberBlockFields member = house.Member();
     return JoinRoomAckMsg(block, seats, number == DEMO_LOVE_HOUSE_ROOM ? &member : nullptr);
@@ -883,7 +896,7 @@ bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
     const std::vector<RoomListRecord> rooms = DemoRooms();
     // Two parts, then a room opens, a count changes and the playing room waits again.
     out.push_back(RoomListMsg({rooms[0], rooms[1], rooms[2]}, true));
-    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5], rooms[6]}, false));
+    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5], rooms[6], rooms[7]}, false));
     out.push_back(RoomRecordMsg(2006, MakeRoom(6, "新开的舞台", 1, 1, 6)));
     out.push_back(RoomStateMsg(1, 3, 1, 6));
     RoomListRecord again = rooms[2];
@@ -953,17 +966,19 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
     int32_t code = 0;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) code = room.players >= room.seats ? kDemoRoomFull : 0;
-    if (number == 0 || (number > kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM)) code = kDemoRoomMissing;
+    if (number == 0 || (number > kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number)))
+        code = kDemoRoomMissing;
     Note("room " + std::to_string(number) + (code == 0 ? " entered" : " refused"));
     if (code == 0) {
         m_nRoomNumber = number;
         m_nRoomReady = 0;
         m_loveHouse.Reset();
+        m_duel.Enter();
         m_strRoomName.clear();
         for (const RoomListRecord& room : DemoRooms())
             if (room.number == number) m_strRoomName = room.name;
     }
-    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_loveHouse) : IntoRoomAckMsg(-1, code));
+    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_world.ownGender, m_loveHouse) : IntoRoomAckMsg(-1, code));
     return true;
 }
 
@@ -1006,7 +1021,14 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     if (m_nRoomNumber == 0) return r.Fail("no room to go back to");
     Note("play over in room " + std::to_string(m_nRoomNumber));
-    out.push_back(DemoRoomAfterPlay(DemoRoomBlock(m_nRoomNumber, m_strRoomName), m_nickname, CDemoRoomGuests::Names()));
+    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName);
+    if (CDemoDuel::IsRoom(m_nRoomNumber)) {
+        m_duel.Enter();
+        m_nRoomReady = 0;
+        out.push_back(CDemoDuel::RoomAfterPlay(block, m_nickname, m_world.ownGender));
+        return true;
+    }
+    out.push_back(DemoRoomAfterPlay(block, m_nickname, CDemoRoomGuests::Names()));
     return true;
 }
 
@@ -1018,7 +1040,9 @@ bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     if (!report) return r.Fail(problem);
     if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
     // The contest match has the three contestants beside the player; a dance room five guests.
-    const std::vector<uint8_t> guests = m_matchPlay.Active() ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5};
+    // The contest match and the duel room have three players beside the player; a dance room five.
+    const bool three = m_matchPlay.Active() || CDemoDuel::IsRoom(m_nRoomNumber);
+    const std::vector<uint8_t> guests = three ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5};
     for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, guests, shape)) out.push_back(std::move(result));
     if (report->form == DemoSegmentReport::Form::Segment)
         for (plat::CMsg& notice : DemoPlayNotices(report->first, guests)) out.push_back(std::move(notice));
@@ -1041,6 +1065,11 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
             break;
         default:
             if (!r.End()) return false;
+            if (CDemoDuel::IsRoom(m_nRoomNumber)) {
+                Note("duel bout over");
+                for (plat::CMsg& msg : m_duel.OnBoutReady(m_serverClock())) out.push_back(std::move(msg));
+                return true;
+            }
             ok = m_matchPlay.OnRoundEnded(m_serverClock(), out, problem);
             if (ok) m_segmentScores.NextRound();
             break;
@@ -1067,6 +1096,11 @@ bool CDemoSession::OnRoomReady(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.Int(speed, "the speed") || !r.Int(drop, "the drop item") || !r.Int(pay, "the pay code") || !r.End())
         return false;
     m_nRoomReady = m_nRoomReady ? 0 : 1;
+    if (CDemoDuel::IsRoom(m_nRoomNumber)) {
+        if (m_nRoomReady && !m_duel.Started()) Note("duel started in room " + std::to_string(m_nRoomNumber));
+        for (plat::CMsg& msg : m_duel.OnReady(m_nRoomReady)) out.push_back(std::move(msg));
+        return true;
+    }
     out.push_back(DemoReadyNotice(0, m_nRoomReady));
     return true;
 }
@@ -1160,6 +1194,10 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     // Only the plain rooms of the list get guests; a contest room is the contest's.
     if (m_contest.Enabled() || m_matchRoom.Enabled()) return true;
+    if (CDemoDuel::IsRoom(m_nRoomNumber)) {
+        for (plat::CMsg& msg : m_duel.OnRoomUp()) out.push_back(std::move(msg));
+        return true;
+    }
     Note("two players join the room");
     for (plat::CMsg& msg : m_guests.OnRoomUp()) out.push_back(std::move(msg));
     m_roomNotices.OnRoomUp(m_nickname, CDemoRoomGuests::Names().front());

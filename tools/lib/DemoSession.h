@@ -11,6 +11,7 @@
 
 #include "DemoContest.h"
 #include "DemoDialogs.h"
+#include "DemoDuel.h"
 #include "DemoFavourites.h"
 #include "DemoLoveHouse.h"
 #include "DemoMatchPlay.h"
@@ -188,6 +189,7 @@ private:
     CDemoMatchRoom m_matchRoom;
     CDemoMatchPlay m_matchPlay;
     CDemoRoomGuests m_guests;
+    CDemoDuel m_duel;
     CDemoRoomNotices m_roomNotices;
     CDemoLoveHouse m_loveHouse;
     CDemoFavourites m_favourites;

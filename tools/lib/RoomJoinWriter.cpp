@@ -76,8 +76,8 @@ std::vector<int32_t> DemoBodyParts(uint8_t gender) {
 void WriteRoomPlayer(plat::CMsg& msg, const RoomPlayerFields& p, bool withRoomIntB) {
     msg << p.name << p.level << uint8_t{1};  // name, level, profile byte
     // Gender, status, team, ready, body size, skin tone, motion byte.
-    msg << p.gender << uint8_t{1} << p.team;
-    for (int i = 0; i < 4; ++i) msg << uint8_t{1};
+    msg << p.gender << uint8_t{1} << p.team << p.ready;
+    for (int i = 0; i < 3; ++i) msg << uint8_t{1};
     msg << uint8_t{2} << uint8_t{3} << int32_t{4} << int32_t{5} << int32_t{6};  // seat values
     msg << uint8_t{7} << std::string("家族") << int16_t{-2} << uint8_t{8};
     msg << int32_t{9} << int32_t{10} << int32_t{11} << uint8_t{12} << p.famePoints;
@@ -114,6 +114,8 @@ void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seat
         player.name = s.name;
         player.team = s.team;
         player.bodyParts = s.bodyParts;
+        player.gender = s.gender;
+        player.ready = s.ready;
         WriteRoomPlayer(msg, player, withRoomIntB);
     }
 }

@@ -52,6 +52,7 @@ struct RoomPlayerFields {
     uint8_t team = 1;
     uint16_t level = 12;
     uint8_t gender = 1;
+    uint8_t ready = 1;
     // When set, these replace the numbered kind entries: value k goes with kind k + 1 (the head
     // achievements of slots 0 to 5), a value of -1 is left out.
     std::vector<int32_t> kindValues;
@@ -74,6 +75,8 @@ struct SeatListEntryFields {
     std::string name = "舞者";  // the player of an occupied seat
     uint8_t team = 1;
     std::vector<int32_t> bodyParts = {20, 21, 22, 23};
+    uint8_t gender = 1;
+    uint8_t ready = 1;
 };
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
 // The tail of the own record that closes the creation answer 2005.

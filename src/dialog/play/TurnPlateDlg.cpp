@@ -58,7 +58,7 @@ void CTurnPlateDlg::Update() {
     if (m_bSpinning && !m_bStopping) {
         if (!Passed(m_dwPhaseTime, 3000)) return;
         m_bStopping = 1;
-        if (m_pWheel) m_pWheel->StopAtAngle(3000, RestAngle(m_nResult));
+        if (m_pWheel) m_pWheel->StopAt(3000, RestAngle(m_nResult));
         return;
     }
     if (m_bSpinning) {

@@ -11,6 +11,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "data/RoomPkValues.h"
 #include "data/RoomInfo.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
@@ -328,6 +329,7 @@ void CStateRoom::OnGameStart2Ntf(CMsg& msg, bool pairs) {
     m_nNextStateId = DANCE_PLAY_STATE;
     StartTail(false);
     data.genderBattle = StartGenderBattle(*room);
+    if (!pairs) FillRoomPkFromStart(*room);
 }
 
 void CStateRoom::OnGameStart3Ntf(CMsg& msg, bool separate) {
