@@ -1,6 +1,6 @@
 // The 3D side of a screen test: the demo avatar and motion packs (with the tutorial's lesson
 // motions) laid in the session's folder, and the resource, scene, camera and motion managers that
-// avatars and dancers are made with. Build it after the session.
+// avatars and dancers are made with, and the demo dress tables. Build it after the session.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "AvatarFixture.h"
 #include "AvatarWriter.h"
 #include "DemoTeaching.h"
 #include "scene/MotionLib.h"
@@ -48,6 +49,7 @@ struct AvatarStage {
     AvatarStage(const AvatarStage&) = delete;
     AvatarStage& operator=(const AvatarStage&) = delete;
 
+    DemoDressScope dress;  // the items the avatars wear, as the client's dress tables give them
     CResourceMgr resources;
     CSceneMgr scene;
     CCameraMgr cameras;

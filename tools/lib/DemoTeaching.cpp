@@ -42,10 +42,7 @@ TeachingFile TeachingDlgLayout() {
         const std::string n = std::to_string(i);
         const int x = 20 + i * 140;
         lessons += LayoutElement("Window", "Lesson" + n, x, 50, 130, 250, "background=\"lesson.an\"",
-                                 // The viewers stand an avatar's feet on their middle line (placement y 4,
-                                 // zoom 2.6 of a figure standing on y = 0): the line is just above
-                                 // the title, the lower half of the viewer stays empty.
-                                 LayoutElement("AvtShow", "Avt" + n, 15, 8, 100, 360, "") +
+                                 LayoutElement("AvtShow", "Avt" + n, 5, 5, 120, 180, "") +
                                      LayoutElement("Button", "Hover" + n, 5, 5, 120, 180, "bgnormal=\"clear.an\"") +
                                      TeachLabel("Title" + n, 5, 190, 120, kTitles[i]) +
                                      TeachButton("Button" + n, 15, 214, 100, 26, "开始") +
