@@ -1,5 +1,7 @@
 #include "replay/ReplayPlaybackRules.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace {
@@ -109,6 +111,42 @@ std::optional<std::array<int, 2>> ReplayPairSwap::OnPairEvent(int pair) {
     const std::array<int, 2> swap = {m_pending, pair};
     m_pending = NONE;
     return swap;
+}
+
+ReplayHeartView ReplayStepHearts(ReplayHeartWink& wink, bool pairMark, bool groupMark, const std::array<int, 2>& counters,
+                                 const std::array<bool, REPLAY_HEART_SLOTS>& animating, uint32_t now) {
+    ReplayHeartView view;
+    view.shown[0] = pairMark;
+    view.shown[REPLAY_MIDDLE_HEART] = groupMark;
+    for (size_t side = 0; side < 2; ++side) {
+        const int lit = std::clamp(counters[side], 0, 20);
+        const size_t base = side * 20;
+        for (int h = 1; h <= lit; ++h) view.shown[base + static_cast<size_t>(h)] = true;
+        for (int h = 1; h <= lit; ++h)
+            if (animating[base + static_cast<size_t>(h)]) {
+                wink.limit[side] = static_cast<uint32_t>(h + 1);
+                break;
+            }
+    }
+    auto due = [&](size_t side) {
+        if (now - wink.stamp[side] < REPLAY_WINK_MS) return false;
+        wink.stamp[side] = now;
+        return true;
+    };
+    if (wink.variant == 0) {
+        for (size_t side = 0; side < 2; ++side) {
+            uint32_t& index = wink.index[side];
+            if (index != 0 && index <= 20) view.winking[side * 20 + index] = true;
+            if (due(side) && ++index > wink.limit[side]) index = 0;
+        }
+    } else {
+        const uint32_t parity = wink.index[0] % 2;
+        for (size_t side = 0; side < 2; ++side)
+            for (uint32_t h = 1; h <= wink.limit[side] && h <= 20; ++h)
+                if (h % 2 == parity) view.winking[side * 20 + h] = true;
+        if (due(0)) ++wink.index[0];
+    }
+    return view;
 }
 
 std::optional<ReplayPlacement> ReplayFinalShowPlacement(int group, int c, bool firstMember, float x) {

@@ -54,6 +54,30 @@ private:
     uint8_t m_pending = NONE;
 };
 
+// A couple pair's heart meter: 42 small-heart slots on its big heart (slot 0 the pair mark's, 1 to
+// 20 the first partner's row, 21 to 40 the second's, 41 the middle heart of the group mark).
+constexpr int REPLAY_HEART_SLOTS = 42;
+constexpr int REPLAY_MIDDLE_HEART = 41;
+constexpr uint32_t REPLAY_WINK_MS = 200;
+// The wink of a pair: variant 0 runs one winking heart along each row, variant 1 blinks every
+// other heart of both rows.
+struct ReplayHeartWink {
+    int variant = 0;
+    std::array<uint32_t, 2> index{1, 1};
+    std::array<uint32_t, 2> stamp{};
+    std::array<uint32_t, 2> limit{};
+};
+struct ReplayHeartView {
+    std::array<bool, REPLAY_HEART_SLOTS> shown{};
+    std::array<bool, REPLAY_HEART_SLOTS> winking{};
+};
+// One frame of a pair's hearts: which slots show and which wink, from the pair and group marks
+// and the two partners' counters (0 to 20). `animating[slot]`: the slot's heart still runs its
+// own animation (more than one picture, the last not reached); the first such shown heart of a
+// row sets the row's wink limit. The wink moves on every 200 ms.
+ReplayHeartView ReplayStepHearts(ReplayHeartWink& wink, bool pairMark, bool groupMark, const std::array<int, 2>& counters,
+                                 const std::array<bool, REPLAY_HEART_SLOTS>& animating, uint32_t now);
+
 // Kind 13's placement of a couple pair's member by the action group and motion index.
 struct ReplayPlacement {
     float x = 0;

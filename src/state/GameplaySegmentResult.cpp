@@ -153,14 +153,15 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
         if (r.segment == 0) {
             ScoreRecord first;
             first.seat = r.seat;
-            first.routineSegment = first.segment = 1;
+            // A one-song game keeps every step in the lists of song 0; the routine segment is the step.
+            first.routineSegment = 1;
             first.length = m_pRoutine->GetSegmentDuration(1);
             first.life = dancer->life;
             m_pReplay->AddScoreRecord(first);
         }
         ScoreRecord record;
         record.seat = r.seat;
-        record.routineSegment = record.segment = static_cast<int32_t>(r.segment + 2);
+        record.routineSegment = static_cast<int32_t>(r.segment + 2);
         record.length = r.seconds;
         record.score = r.score;
         record.life = r.life;

@@ -52,6 +52,8 @@ CStateReplay::CStateReplay() : m_pRecord(std::make_unique<CReplayRecord>()) {
 
 CStateReplay::~CStateReplay() {
     FinishVideo();
+    ClosePhotoFrame();
+    for (int pair = 0; pair < 3; ++pair) DeletePairHearts(pair);
     for (CDancer*& dancer : m_dancers) {
         delete dancer;
         dancer = nullptr;
@@ -265,9 +267,12 @@ void CStateReplay::CreateDancers() {
         dancer->ShowFloorDisc();
         m_dancers[static_cast<size_t>(seat)] = dancer;
     }
+    CreatePairHearts();
 }
 
 void CStateReplay::Leave() {
+    ClosePhotoFrame();
+    for (int pair = 0; pair < 3; ++pair) DeletePairHearts(pair);
     for (CDancer*& dancer : m_dancers) {
         delete dancer;
         dancer = nullptr;

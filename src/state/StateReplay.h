@@ -13,7 +13,10 @@
 #include "replay/ReplayReader.h"
 #include "replay/ReplayRecord.h"
 #include "state/StateBase.h"
+#include "system/TextureMgr.h"
 
+class CBillboardAnim;
+class CDlgBase;
 class CCamera;
 class CDanceRoutine;
 class CDancer;
@@ -72,6 +75,20 @@ public:
     const std::vector<TakenStep>& TakenSteps() const { return m_takenSteps; }
     // The combo values shown (kind 6), seat by seat in order.
     const std::vector<std::pair<int, int32_t>>& CombosShown() const { return m_combosShown; }
+    // The couple modes' heart meter of a pair (0 to 2): its big heart, the filled heart on it and
+    // the 42 small-heart slots, with the pair's wink.
+    struct PairHearts {
+        CBillboardAnim* big = nullptr;
+        CBillboardAnim* filled = nullptr;
+        std::array<CBillboardAnim*, REPLAY_HEART_SLOTS> small{};
+        ReplayHeartWink wink;
+    };
+    const PairHearts& Hearts(int pair) const { return m_hearts[static_cast<size_t>(pair)]; }
+    // What the last frame showed of a pair's hearts.
+    const ReplayHeartView& HeartView(int pair) const { return m_heartViews[static_cast<size_t>(pair)]; }
+    const std::vector<PicRecord>& WinkPictures() const { return m_winkPictures; }
+    // The photo frame a kind-17 event put up (null when none shows).
+    const CDlgBase* PhotoFrame() const { return m_pPhotoDlg; }
 
     void OnExit();
     void OnShortcutKey(uint32_t key);
@@ -104,6 +121,17 @@ private:
     // The pair position (pair x 2 + member) of a seat in the couple modes; -1 for none.
     int PairPosition(int seat) const;
     void PairTurn(int pair);
+    // The couple modes' hearts (StateReplayHearts.cpp).
+    void CreatePairHearts();
+    void DeletePairHearts(int pair);
+    void StepPairHearts();
+    void StepPairMoves();
+    void OnPairMove(const ReplayEvent& e);
+    void SwapPairs(int p, int q);
+    void LeavePair(int seat);
+    void StepCoupleStart();
+    bool CoupleMusicWaits() const;
+    void ClosePhotoFrame();
     void UseCamera(CCamera* camera);
     std::string MusicPath(int segment) const;
     CDanceRoutine* RoutineFor(int segment) const;
@@ -172,6 +200,15 @@ private:
     std::array<bool, 3> m_pairMarks{};
     std::array<bool, 3> m_groupMarks{};
     std::array<int, REPLAY_SEATS> m_counters{};
+    std::array<PairHearts, 3> m_hearts{};
+    std::array<ReplayHeartView, 3> m_heartViews{};
+    std::array<ReplayMove, 3> m_pairMoves{};
+    std::vector<PicRecord> m_winkPictures;
+    CDlgBase* m_pPhotoDlg = nullptr;
+    // The couple modes start their music and steps late (after the recorded time offset).
+    bool m_bMusicPending = false;
+    bool m_bCoupleStepsPending = false;
+    bool m_bCouplePendingSet = false;
     std::vector<TakenStep> m_takenSteps;
     std::vector<std::pair<int, int32_t>> m_combosShown;
 

@@ -11,6 +11,7 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "2DControl/UIEffect.h"
+#include "dialog/result/PhotoFrameDlg.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Path.h"
 #include "platform/video/AviRecorder.h"
@@ -79,6 +80,7 @@ void CStateReplay::MainStep() {
             if (m_bTrails) dancer->UpdateHandTrails();
             dancer->UpdateEffects();
         }
+    if (m_pPhotoDlg) m_pPhotoDlg->Process();
     if (m_pScene) m_pScene->Update();
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (m_bExiting && ui && ui->IsFading() && ui->IsFadedOut()) {
@@ -128,6 +130,10 @@ void CStateReplay::RunPlayback() {
         const bool waits = m_data.version == 1 ? ReplayPkMode(mode)
                                                : (ReplaySongModes(mode) || mode == 2 || mode == 12);
         if (!waits) m_nStepPhase = 1;
+        if ((mode == 2 || mode == 12) && !m_bCouplePendingSet) {
+            m_bCouplePendingSet = true;
+            m_bMusicPending = m_bCoupleStepsPending = true;
+        }
     }
     StepPlayback();
     for (CDancer* dancer : m_dancers)
@@ -138,6 +144,7 @@ void CStateReplay::StepPlayback() {
     const uint8_t mode = m_data.gameInfo.PlayMode();
     m_pRecord->UpdatePlayback();
     if (m_nStepPhase == 1) m_nStepPhase = 3;
+    StepPairHearts();
     if (m_nStepPhase == 3) {
         m_nStepIndex = 0;
         m_nStepProgress = 0;
@@ -153,10 +160,12 @@ void CStateReplay::StepPlayback() {
     ReplayEvent e;
     if (m_pRecord->PopEvent(e)) TakeEvent(e);
     StepMoves();
+    StepPairMoves();
     if (ReplaySongModes(mode) && m_bStepsPending && Now() - m_dwStartStamp >= m_dwLeadIn) {
         m_bStepsPending = false;
         m_nStepPhase = 1;
     }
+    StepCoupleStart();
 }
 
 void CStateReplay::StepRoutines() {
@@ -220,6 +229,7 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             if (dancer && dancer->avatar && dancer->avatar->m_pParent) dancer->avatar->m_pParent->RemoveChild(dancer->avatar);
             if (e.seat < REPLAY_SEATS) m_pRecord->FinishPlayerEvents(e.seat);
             if (dancer) dancer->HideFloorDisc();
+            if (e.seat < REPLAY_SEATS) LeavePair(e.seat);
             if (ReplayPkMode(mode) && e.seat < REPLAY_SEATS) {
                 m_leftSeats.push_back(e.seat);
                 for (int& d : m_duel)
@@ -234,9 +244,8 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
                 move.active = true;
                 move.target[0] = e.X(), move.target[1] = e.Y(), move.target[2] = e.Z();
                 move.start = Now();
-            } else if (e.seat >= 240 && (mode == 2 || mode == 12)) {
-                // The pair hearts are not built here; the swap is kept so a later pair event pairs right.
-                m_pairSwap.OnPairEvent(e.seat & 0x0F);
+            } else if (e.seat >= 240) {
+                OnPairMove(e);
             }
             break;
         case 4:
@@ -288,7 +297,14 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             FinalShow(e);
             break;
         case 15:
+            ClosePhotoFrame();
             PairTurn(e.seat);
+            break;
+        case 17:
+            if (m_data.gameInfo.PlayKind() != 4) {
+                ClosePhotoFrame();
+                m_pPhotoDlg = new CPhotoFrameDlg(e.value);
+            }
             break;
         case 16:
             UseCamera(m_bLoverTest ? m_pLoverCamera : m_pPhotoCamera);
@@ -302,6 +318,7 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
         case 14:
             m_bCameraKey = false;
             if (g_pCameraMgr) g_pCameraMgr->Reset();
+            for (int pair = 0; pair < 3; ++pair) DeletePairHearts(pair);
             break;
         case 22:
             if (dancer) dancer->ShowBodyStar();
@@ -344,6 +361,7 @@ void CStateReplay::FinalShow(const ReplayEvent& e) {
     }
     m_bLoverTest = false;
     UseCamera(m_pLookAtCamera);
+    ClosePhotoFrame();
     CDancer* dancer = e.seat < REPLAY_SEATS ? m_dancers[e.seat] : nullptr;
     const int position = PairPosition(e.seat);
     if (dancer && position >= 0 && ReplayCoupleMode(m_data.gameInfo.PlayMode()))
@@ -473,7 +491,7 @@ void CStateReplay::OnExitClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) { OnExit
 void CStateReplay::OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlElement*) { OnShortcutKey(key); }
 
 void CStateReplay::OnShortcutKey(uint32_t key) {
-    if (key != KEY_F2 || !m_bCameraKey) return;
+    if (key != KEY_F2 || !m_bCameraKey || CoupleMusicWaits()) return;
     m_nF2Camera = ReplayNextF2Camera(m_nF2Camera);
     if (!g_pCameraMgr) return;
     if (m_nF2Camera < 0) {

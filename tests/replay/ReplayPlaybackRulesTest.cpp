@@ -94,6 +94,64 @@ TEST(ReplayPairs, TwoEventsSwapOneWaits) {
     EXPECT_EQ(swap.Pending(), ReplayPairSwap::NONE);
 }
 
+namespace {
+
+std::vector<int> ReplayHeartSlots(const std::array<bool, REPLAY_HEART_SLOTS>& flags) {
+    std::vector<int> slots;
+    for (int k = 0; k < REPLAY_HEART_SLOTS; ++k)
+        if (flags[static_cast<size_t>(k)]) slots.push_back(k);
+    return slots;
+}
+
+}  // namespace
+
+// The marks light the base and middle hearts, the counters the rows; the first shown heart still
+// animating sets its row's wink limit, which stays when none does.
+TEST(ReplayHearts, MarksCountersAndWinkLimits) {
+    std::array<bool, REPLAY_HEART_SLOTS> animating{};
+    ReplayHeartWink wink;
+    wink.stamp = {1000, 1000};
+    ReplayHeartView view = ReplayStepHearts(wink, true, false, {0, 0}, animating, 1000);
+    EXPECT_EQ(ReplayHeartSlots(view.shown), (std::vector<int>{0}));
+    view = ReplayStepHearts(wink, false, true, {3, 25}, animating, 1000);
+    std::vector<int> rows = {1, 2, 3};
+    for (int h = 21; h <= 40; ++h) rows.push_back(h);  // a counter above 20 lights the whole row
+    rows.push_back(REPLAY_MIDDLE_HEART);
+    EXPECT_EQ(ReplayHeartSlots(view.shown), rows);
+    animating[2] = animating[5] = animating[22] = true;
+    ReplayStepHearts(wink, false, false, {3, 2}, animating, 1000);
+    EXPECT_EQ(wink.limit, (std::array<uint32_t, 2>{3, 3}));  // heart 5 is not lit
+    animating = {};
+    ReplayStepHearts(wink, false, false, {3, 2}, animating, 1000);
+    EXPECT_EQ(wink.limit, (std::array<uint32_t, 2>{3, 3}));
+}
+
+// Variant 0 runs one wink along each row up to its limit and back to none; variant 1 blinks every
+// other heart of both rows; both move on every 200 ms.
+TEST(ReplayHearts, TheTwoWinks) {
+    const std::array<bool, REPLAY_HEART_SLOTS> still{};
+    ReplayHeartWink run;
+    run.limit = {2, 0};
+    struct Frame {
+        uint32_t now;
+        std::vector<int> winking;
+    };
+    const Frame frames[] = {{100, {1, 21}}, {200, {1, 21}}, {300, {2}}, {400, {2}}, {600, {}}, {800, {1}}};
+    for (const Frame& f : frames)
+        EXPECT_EQ(ReplayHeartSlots(ReplayStepHearts(run, false, false, {2, 0}, still, f.now).winking), f.winking) << f.now;
+
+    ReplayHeartWink blink;
+    blink.variant = 1;
+    blink.limit = {4, 2};
+    blink.stamp = {50, 50};
+    EXPECT_EQ(ReplayHeartSlots(ReplayStepHearts(blink, false, false, {4, 2}, still, 100).winking),
+              (std::vector<int>{1, 3, 21}));
+    EXPECT_EQ(ReplayHeartSlots(ReplayStepHearts(blink, false, false, {4, 2}, still, 250).winking),
+              (std::vector<int>{1, 3, 21}));
+    EXPECT_EQ(ReplayHeartSlots(ReplayStepHearts(blink, false, false, {4, 2}, still, 300).winking),
+              (std::vector<int>{2, 4, 22}));
+}
+
 TEST(ReplayFinalShow, PlacementsByGroupAndMember) {
     struct Row {
         int group, c;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -374,6 +375,60 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
     }
 }
 
+// The start tour keeps the dance's replay from its result screen; played back in state 18 as the
+// house TV starts it, every dancer takes the routine segments and lengths the live play recorded
+// for it, in order, and the combo values the play showed.
+TEST(Tour, TheSavedDanceReplayPlaysTheLiveStepsBack) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "start.tour", all, 33), 0) << game.ReadFile("DefaultLog.xml");
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path() + "/record")) {
+        const std::string name = entry.path().filename().string();
+        if (name != DEMO_SONG_REPLAY_NAME && name != DEMO_ARROW_REPLAY_NAME && name.rfind("10030209", 0) != 0) saved.push_back(name);
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(ReplayStateOf(saved[0]), CStateReplay::STATE_ID);
+    ReplayFileData data;
+    ASSERT_EQ(ReadReplayFile(saved[0], ReplayRules::Dance, data), ReplayReadResult::Read);
+    std::vector<CStateReplay::TakenStep> recorded;
+    size_t seats = 0;
+    for (int seat = 0; seat < REPLAY_SEATS; ++seat) {
+        const std::vector<ScoreRecord>& list = data.scoreLists[static_cast<size_t>(seat)];
+        seats += list.empty() ? 0 : 1;
+        for (const ScoreRecord& r : list) recorded.push_back({seat, 0, r.routineSegment, r.length});
+    }
+    ASSERT_GE(seats, 5u);  // the own seat and the demo room's dancing guests
+
+    std::string tour = DemoTourText("replay.tour");
+    tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
+    tour += "replay " + saved[0] + "\nstate 18 20000\nstate 16 120000\n";
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTourText(game, tour, all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    auto bySeat = [](std::vector<CStateReplay::TakenStep> steps) {
+        std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.seat < b.seat; });
+        std::vector<std::tuple<int, int32_t, float>> rows;
+        for (const auto& s : steps) rows.emplace_back(s.seat, s.routineSegment, s.seconds);
+        return rows;
+    };
+    const auto taken = bySeat(watch.replaySteps);
+    const auto expected = bySeat(recorded);
+    ASSERT_FALSE(taken.empty());
+    // Each seat takes its recorded steps in order (a step past the routine's end is skipped).
+    for (int seat = 0; seat < REPLAY_SEATS; ++seat) {
+        std::vector<std::tuple<int, int32_t, float>> mine, theirs;
+        for (const auto& row : taken)
+            if (std::get<0>(row) == seat) mine.push_back(row);
+        for (const auto& row : expected)
+            if (std::get<0>(row) == seat) theirs.push_back(row);
+        size_t matched = 0;
+        for (const auto& row : theirs)
+            if (matched < mine.size() && mine[matched] == row) ++matched;
+        EXPECT_EQ(matched, mine.size()) << seat;
+        EXPECT_GE(mine.size() + 1, theirs.size()) << seat;
+    }
+}
+
 // The start tour with the master's song choice before the start: the song dialog picks the demo
 // song on its all tab, the server takes it as the room's song, the guests are ready, and the
 // start hands the room over to the dance play of that song, danced with the tour's grades.
@@ -443,7 +498,8 @@ TEST(Tour, AReplayRecordedAsVideoWritesTheAvi) {
     // Replays need the link: the replay tour's way into the hall, then the short one as video.
     std::string tour = DemoTourText("replay.tour");
     tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
-    tour += "replay " + SampleReplayName(o) + " video\nstate 18 20000\nstate 16 30000\n";
+    // While it records, the screen shows the recording label instead of the exit button.
+    tour += "replay " + SampleReplayName(o) + " video\nstate 18 20000\nexpect label_avi\nstate 16 30000\n";
     std::string all;
     EXPECT_EQ(RunDemoTourText(game, tour, all), 0) << game.ReadFile("DefaultLog.xml");
     std::vector<std::string> videos, temps;

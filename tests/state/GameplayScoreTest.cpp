@@ -363,15 +363,19 @@ TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) 
     EXPECT_EQ(bo->shownScore, 700);
     EXPECT_EQ(bo->life, 1000);
     EXPECT_EQ(play->Score().confirmedTotals, (std::array<int32_t, 4>{4, 0, 0, 0}));
-    // The score records: a result for segment 0 first records segment 1 at full time.
-    ASSERT_EQ(replay->ScoreList(1, 2).size(), 1u);
-    EXPECT_EQ(replay->ScoreList(1, 2)[0].length, kScoreSegmentSeconds);
-    ASSERT_EQ(replay->ScoreList(2, 2).size(), 1u);
-    EXPECT_EQ(replay->ScoreList(2, 2)[0].score, 700);
-    ASSERT_EQ(replay->ScoreList(3, 1).size(), 1u);
-    EXPECT_EQ(replay->ScoreList(3, 1)[0].length, 1.5f);
-    ASSERT_EQ(replay->ScoreList(4, 1).size(), 1u);
-    EXPECT_EQ(replay->ScoreList(4, 1)[0].score, 900);
+    // The score records, in the lists of the game's one song: a result for segment 0 first
+    // records routine segment 1 at full time; each result records the segment two ahead.
+    ASSERT_EQ(replay->ScoreList(0, 2).size(), 2u);
+    EXPECT_EQ(replay->ScoreList(0, 2)[0].routineSegment, 1);
+    EXPECT_EQ(replay->ScoreList(0, 2)[0].length, kScoreSegmentSeconds);
+    EXPECT_EQ(replay->ScoreList(0, 2)[1].routineSegment, 2);
+    EXPECT_EQ(replay->ScoreList(0, 2)[1].score, 700);
+    ASSERT_EQ(replay->ScoreList(0, 1).size(), 2u);
+    EXPECT_EQ(replay->ScoreList(0, 1)[0].routineSegment, 3);
+    EXPECT_EQ(replay->ScoreList(0, 1)[0].length, 1.5f);
+    EXPECT_EQ(replay->ScoreList(0, 1)[1].routineSegment, 4);
+    EXPECT_EQ(replay->ScoreList(0, 1)[1].score, 900);
+    for (int song = 1; song < REPLAY_SEGMENTS; ++song) EXPECT_TRUE(replay->ScoreList(song, 1).empty()) << song;
     // Ann 900, then Bo and me: Bo's 700 above my 500.
     const auto& rows = play->Score().rowOfSlot;
     EXPECT_EQ(rows[annSlot], 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "DemoJudgeScript.h"
@@ -18,6 +19,7 @@
 #include "DemoTeaching.h"
 #include "LoginLayouts.h"
 #include "ScriptedPeer.h"
+#include "AvatarStageFixture.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "chat/ChannelList.h"
@@ -289,6 +291,41 @@ TEST_F(StateTeachingTest, TheDialogOpensLessonsUpToTheProgress) {
     Click("Quit");
     ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog() == nullptr; }));
     EXPECT_EQ(Sel()->GetTargetState(), -1);
+}
+
+// With the dressed lesson avatars: hovering an open lesson makes its avatar dance; a lesson
+// chosen while its avatar dances shows the key window only once the mouse has left and the
+// avatar stands still on its first pose.
+TEST_F(StateTeachingTest, ALessonChosenWhileItsAvatarDancesWaitsForItToStop) {
+    avatar_stage::AvatarStage stage;
+    OpenSelection();
+    CTeachingDlg* dialog = OpenDialog(4);
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        auto* view = dynamic_cast<CCtlAvtShow*>(FindControl("Avt" + std::to_string(i)));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->GetAvatar(), nullptr) << i;
+        EXPECT_FALSE(dialog->IsDancing(i)) << i;
+    }
+    dialog->OnAvatarHover(dynamic_cast<CCtlElement*>(FindControl("Hover1")), 0);
+    EXPECT_TRUE(dialog->IsDancing(1));
+    Click("Button1");
+    ui.Frames(30);
+    EXPECT_TRUE(dialog->IsDancing(1));
+    EXPECT_FALSE(Shown("WinKeySelect"));
+    EXPECT_TRUE(Shown("WinModeSelect"));
+    EXPECT_FALSE(Enabled("Button0"));
+    dialog->OnAvatarHover(dynamic_cast<CCtlElement*>(FindControl("Hover1")), 1);
+    ui.Frame();
+    EXPECT_TRUE(Shown("WinKeySelect"));
+    EXPECT_FALSE(dialog->IsDancing(1));
+    EXPECT_TRUE(Enabled("Button0"));
+    EXPECT_EQ(CTeachingDlg::ChosenLesson(), 1);
+    Click("Quit");
+    ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog() == nullptr; }));
+    // The screens and the hall's scene go before the scene they stand in.
+    ui.States().Release();
+    ui.States().DeleteHallScene();
 }
 
 // 1011 and 1012 {0}, lesson 0 and next, the lesson played on time: 1013 {1}, then 1014, the

@@ -73,7 +73,7 @@ std::pair<std::string, std::string> ShowLoveLayout() {
 
 std::vector<std::pair<std::string, std::string>> CouplePictureFiles() {
     std::vector<std::pair<std::string, std::string>> files;
-    // The hearts: the big heart beats over two frames, a small heart grows over three.
+    // The hearts: the big heart beats over two frames, a small heart grows over two.
     {
         std::vector<std::string> pictures;
         auto add = [&](const std::string& name, std::vector<uint32_t> pixels, int w, int h) {
@@ -86,13 +86,15 @@ std::vector<std::pair<std::string, std::string>> CouplePictureFiles() {
         const uint32_t over = add("bigf.png", CoupleHeartPixels(64, 0x40FFFFFFu), 64, 64);
         const uint32_t small0 = add("small0.png", CoupleHeartPixels(16, 0xFFFF8090u), 16, 16);
         const uint32_t small1 = add("small1.png", CoupleHeartPixels(16, 0xFFFF4060u), 16, 16);
+        // The wink set: a lit heart at rest, then the bright wink.
+        const uint32_t rest = add("winkrest.png", CoupleHeartPixels(16, 0xFFFF4060u), 16, 16);
         const uint32_t wink = add("wink.png", CoupleHeartPixels(16, 0xFFFFFFFFu), 16, 16);
         const uint32_t middle = add("middle.png", CoupleHeartPixels(32, 0xFFFF2040u), 32, 32);
         const PicSetTables tables = WritePicSet(pictures, {
             PicSetAnimation{"hearts\\big_heart.an", {PicSetFrame{big0}, PicSetFrame{big1}}},
             PicSetAnimation{"hearts\\big_heart_f.an", {PicSetFrame{over}}},
             PicSetAnimation{"hearts\\small_heart.an", {PicSetFrame{small0}, PicSetFrame{small1}}},
-            PicSetAnimation{"hearts\\small_heart_wink.an", {PicSetFrame{wink}}},
+            PicSetAnimation{"hearts\\small_heart_wink.an", {PicSetFrame{rest}, PicSetFrame{wink}}},
             PicSetAnimation{"hearts\\middle_heart.an", {PicSetFrame{middle}}},
         });
         files.push_back({"Hearts\\pid.dat", tables.pid});

@@ -29,6 +29,9 @@ std::vector<PackEntry> DemoCameraPackFiles() {
     std::vector<PackEntry> files;
     files.push_back({"Camera\\demo_sweep.cpt", WriteCameraPathFile(DemoCameraSweep({-140, 90, -230}, {140, 90, -230}, 6000))});
     files.push_back({"Camera\\demo_close.cpt", WriteCameraPathFile(DemoCameraSweep({-20, 60, -150}, {20, 110, -260}, 5000))});
+    // The couple modes' two flights: the photo of the own couple and the love test.
+    files.push_back({"Camera\\Couple\\TakePhoto.cv", WriteCameraPathFile(DemoCameraSweep({-60, 70, -180}, {0, 55, -95}, 3000))});
+    files.push_back({"Camera\\Couple\\lovertest.cv", WriteCameraPathFile(DemoCameraSweep({80, 120, -260}, {10, 60, -120}, 4000))});
     const std::string list = WriteCameraListFile({"demo_sweep.cpt:0", "demo_close.cpt:0"});
     std::set<std::string> names;
     for (const char* name : CCameraMgr::s_cameraLists)

@@ -8,6 +8,7 @@
 #include "DemoDialogPictures.h"
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
+#include "dialog/global/TeachingDlg.h"
 
 std::vector<std::pair<std::string, std::string>> DemoDressTables() {
     std::vector<DressTableRow> dress;
@@ -28,6 +29,15 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
     for (int k = 0; k < 4; ++k) {
         dress.push_back({kManPreset[k], AvatarPartFile(kPresetSlots[k], true)});
         dress.push_back({kWomanPreset[k], AvatarPartFile(kPresetSlots[k], false)});
+    }
+    // The tutorial's lesson outfits in the demo parts of their slots (the default bodies are above).
+    for (int lesson = 0; lesson < CTeachingDlg::LESSONS; ++lesson) {
+        const TeachingLesson& outfit = CTeachingDlg::Lesson(lesson);
+        for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot) {
+            const int32_t item = outfit.items[slot];
+            const bool taken = std::any_of(dress.begin(), dress.end(), [item](const DressTableRow& row) { return row.id == item; });
+            if (!taken) dress.push_back({item, AvatarPartFile(slot, outfit.gender == 1)});
+        }
     }
     dress.insert(dress.end(), {{demo_dress::MAN_COAT, "shop01_man_coat.msh"},
                                {demo_dress::MAN_PANT, "shop01_man_pant.msh"},

@@ -10,7 +10,7 @@
 namespace {
 
 CPlayerInfo DemoReplayPlayer(int seat) {
-    static const char* const kNames[DEMO_SONG_REPLAY_DANCERS] = {"demo", "小雨", "阿明", "晓晓"};
+    static const char* const kNames[6] = {"demo", "小雨", "阿明", "晓晓", "小林", "阿紫"};
     CPlayerInfo p;
     CopyTextCut(p.name, sizeof p.name, kNames[seat]);
     p.gender = static_cast<uint8_t>(seat % 2 == 0 ? 1 : 0);
@@ -21,20 +21,26 @@ CPlayerInfo DemoReplayPlayer(int seat) {
     return p;
 }
 
+// Spread along x around the middle of the stage.
+float DemoSongReplayPlace(int seat, int dancers) {
+    return (static_cast<float>(seat) - static_cast<float>(dancers - 1) / 2.0f) * (dancers > 4 ? 24.0f : 30.0f);
+}
+
 }  // namespace
 
 int DemoSongReplaySegment(int seat, int step) { return (step * 2 + seat) % DEMO_DANCE_SEGMENTS; }
 
 int DemoSongReplayCombo(int seat) { return 10 + 5 * seat; }
 
-std::unique_ptr<CReplayRecord> MakeDemoSongReplay() {
+std::unique_ptr<CReplayRecord> MakeDemoSongReplay(int dancers) {
+    dancers = dancers < 1 ? 1 : (dancers > 6 ? 6 : dancers);
     auto rec = std::make_unique<CReplayRecord>();
     rec->Begin();
     rec->StartRecording();
     ReplayGameInfo head;
     head.SetU32(0, ReplayGameInfo::HEAD_SIZE);
     head.SetI32(16, 12);  // the demo room's stage
-    head.SetI32(20, DEMO_SONG_REPLAY_DANCERS);
+    head.SetI32(20, dancers);
     head.SetI32(24, static_cast<int32_t>(DEMO_SONG_NUMBER));
     head.SetU8(28, 0);
     head.SetI32(32, 30);
@@ -46,19 +52,19 @@ std::unique_ptr<CReplayRecord> MakeDemoSongReplay() {
     head.SetI32(140, static_cast<int32_t>(DEMO_DANCE_SEGMENT_SECONDS * 1000 / DEMO_SONG_SEGMENT_UNITS));
     rec->SetGameInfo(head);
     rec->NextSegment(0, static_cast<int32_t>(DEMO_SONG_NUMBER));
-    for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat) {
+    for (int seat = 0; seat < dancers; ++seat) {
         rec->AddPlayer(DemoReplayPlayer(seat), seat, nullptr);
-        rec->SetPlayerValues(seat, -45.0f + 30.0f * static_cast<float>(seat), 0.0f, 60.0f);
+        rec->SetPlayerValues(seat, DemoSongReplayPlace(seat, dancers), 0.0f, 60.0f);
     }
     // Walk-ins play at once; a combo before the music is never shown.
-    for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat) {
-        rec->AddMoveEvent(200, seat, 8, 2, -45.0f + 30.0f * static_cast<float>(seat), 0.0f, 160.0f);
-        rec->AddMoveEvent(1400, seat, 9, 2, -45.0f + 30.0f * static_cast<float>(seat), 0.0f, 60.0f);
+    for (int seat = 0; seat < dancers; ++seat) {
+        rec->AddMoveEvent(200, seat, 8, 2, DemoSongReplayPlace(seat, dancers), 0.0f, 160.0f);
+        rec->AddMoveEvent(1400, seat, 9, 2, DemoSongReplayPlace(seat, dancers), 0.0f, 60.0f);
     }
     rec->AddEvent(1500, 0, 6, 0.0f, 0.0f, 0.0f, 99);
     rec->SetFirstValue(DEMO_SONG_REPLAY_OFFSET);
     for (int step = 0; step < DEMO_SONG_REPLAY_STEPS; ++step)
-        for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat) {
+        for (int seat = 0; seat < dancers; ++seat) {
             ScoreRecord r;
             r.seat = static_cast<uint8_t>(seat);
             r.routineSegment = DemoSongReplaySegment(seat, step);
@@ -70,12 +76,12 @@ std::unique_ptr<CReplayRecord> MakeDemoSongReplay() {
             rec->AddScoreRecord(r);
         }
     const uint32_t music = DEMO_SONG_REPLAY_OFFSET;
-    for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat)
+    for (int seat = 0; seat < dancers; ++seat)
         rec->AddEvent(music + 4000 + 500 * static_cast<uint32_t>(seat), seat, 6, 0.0f, 0.0f, 0.0f,
                       DemoSongReplayCombo(seat));
     // A seat the game never had changes nothing.
-    rec->AddEvent(music + 5000, 5, 6, 0.0f, 0.0f, 0.0f, 30);
-    for (int seat = 0; seat < DEMO_SONG_REPLAY_DANCERS; ++seat)
+    if (dancers < 6) rec->AddEvent(music + 5000, 5, 6, 0.0f, 0.0f, 0.0f, 30);
+    for (int seat = 0; seat < dancers; ++seat)
         rec->AddPlayerEvent(music + 12500, seat, 5, static_cast<uint8_t>(seat % 3), 0);
     rec->AddEvent(music + 15000, -1, 7, 0.0f, 0.0f, 0.0f, -1);
     return rec;

@@ -16,7 +16,8 @@ constexpr int DEMO_SONG_REPLAY_STEPS = 6;
 constexpr uint32_t DEMO_SONG_REPLAY_OFFSET = 3000;
 constexpr int DEMO_SONG_REPLAY_DANCERS = 4;
 
-std::unique_ptr<CReplayRecord> MakeDemoSongReplay();
+// `dancers` (1 to 6) seats take part; the demo folder's file has the four of the demo room.
+std::unique_ptr<CReplayRecord> MakeDemoSongReplay(int dancers = DEMO_SONG_REPLAY_DANCERS);
 // The routine segment seat `seat` dances at step `step` of the demo replay.
 int DemoSongReplaySegment(int seat, int step);
 // The combo value the demo replay shows for seat `seat` after the music started (kind 6).

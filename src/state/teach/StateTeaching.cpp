@@ -96,6 +96,7 @@ void CStateTeaching::Load2DInterface() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateMainScreen("Teaching\\VogGamePlay.xml");
     BindClick("left", this, &CStateTeaching::OnLeaveClick);
     m_pMusicName = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("musicname"));
+    m_pMusicLevel = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("musiclev"));
     m_pMusicTime = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("musictime"));
     ResetPack();
 }
@@ -221,6 +222,9 @@ void CStateTeaching::CreateLessonDancer() {
     ResetPack();
     if (avatar == nullptr) return;
     m_pDancer = new CDancer(male, avatar);
+    // The lesson's dancer is on stage from the start: its dance counts as queued and running.
+    m_pDancer->danceQueued = 1;
+    m_pDancer->danceRunning = 1;
     PlayRandomLoop();
     m_pCaption = CreateBillboardSet();
     if (m_pCaption) {

@@ -93,6 +93,7 @@ public:
     const std::vector<float>& GetSegmentDurations() const { return m_segmentDurations; }
     CNoteMgr* GetNoteMgr() const { return m_pNoteMgr; }
     CDancer* GetDancer() const { return m_pDancer; }
+    Ctl2D::CCtlLabel* GetMusicLevelLabel() const { return m_pMusicLevel; }
     const std::string& GetLoadError() const { return m_strLoadError; }
 
     // The caption above the dancer (frame of "Teaching\Black.an").
@@ -146,6 +147,8 @@ private:
     CLightNode* m_pLight = nullptr;
     CBillboardSet* m_pCaption = nullptr;
     Ctl2D::CCtlLabel* m_pMusicName = nullptr;
+    // Found with the screen; the lesson shows no level, so it keeps the layout's text.
+    Ctl2D::CCtlLabel* m_pMusicLevel = nullptr;
     Ctl2D::CCtlLabel* m_pMusicTime = nullptr;
 
     std::thread m_routineThread;

@@ -7,6 +7,7 @@
 #include "system/RuntimeLog.h"
 
 #include "ArchiveFixture.h"
+#include "DemoCameras.h"
 #include "ModelWriter.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,25 @@ TEST_F(Cameras, ListsLoadFromTheCameraPack) {
     EXPECT_EQ(CameraListOfKind(10), CL_MAIN);
     mgr->ClearCameras();
     EXPECT_TRUE(mgr->GetList(CL_MAIN).cameras.empty());
+}
+
+// The couple modes fly two paths of their own from the camera pack; the demo pack has both.
+TEST_F(Cameras, TheDemoCouplePathsLoadFromTheCameraPack) {
+    std::vector<FixtureEntry> entries;
+    for (auto [name, bytes] : DemoCameraPackFiles()) {
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        entries.push_back({name, bytes});
+    }
+    ArchiveFixture game(entries);
+    game.Start();
+    SelectPack("Datas\\Camera.bin");
+    for (const char* path : {"Couple\\TakePhoto.cv", "Couple\\lovertest.cv"}) {
+        std::unique_ptr<CCamera> camera;
+        ASSERT_NO_THROW(camera = std::make_unique<CCamera>(path)) << path;
+        EXPECT_GT(camera->m_nDuration, 0u) << path;
+        EXPECT_GT(camera->GetEye().y, 0.0f) << path;
+    }
 }
 
 }  // namespace
