@@ -17,4 +17,9 @@ bool CHallSocialHost::MailDialogOpen() const { return m_hall.ItemDialogs().IsOpe
 
 void CHallSocialHost::OpenMail(const std::string& receiver) { m_hall.ItemDialogs().OpenMail(receiver); }
 
+bool CHallSocialHost::OpenCertificate(const std::string& name, int32_t gender) {
+    m_hall.ItemDialogs().OpenCertificate(name, gender);
+    return true;
+}
+
 void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }

@@ -24,6 +24,7 @@ public:
     bool MailDialogOpen() const override;
     void OpenMail(const std::string& receiver) override;
     void OpenBabyInfo() override;
+    bool OpenCertificate(const std::string& name, int32_t gender) override;
 
 private:
     CStateCommunityHall& m_hall;

@@ -10,6 +10,7 @@
 #include "DlgBase.h"
 #include "DlgResult.h"
 #include "StateMgr.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/ActiveDegree.h"
 #include "state/room/StateRoom.h"
@@ -94,6 +95,24 @@ TEST_F(RoomDialogDriverTest, ClosingDialogsLeadIntoTheirFollowUps) {
         EXPECT_EQ(Open(), c.open);
         EXPECT_EQ(result.m_nResult, c.codeAfter);
     }
+}
+
+// The profile's certificate link asks for the certificate of the profile's player, not of
+// whoever the pop menu picked last.
+TEST_F(RoomDialogDriverTest, TheProfilesCertificateLinkNamesTheProfilesPlayer) {
+    CPlayerMgr players;
+    players.certificateName = "earlier pick";
+    players.certificateKind = 0;
+    players.targetName = "小舞";
+    players.targetGender = 1;
+    Open(CStateRoom::DLG_PLAYER_INFO);
+    state.StepDialogDriver();
+    result.m_nResult = 11;
+    Finish(CStateRoom::DLG_PLAYER_INFO);
+    state.StepDialogDriver();
+    EXPECT_EQ(Open(), std::vector<int>{CStateRoom::DLG_CERTIFICATE});
+    EXPECT_EQ(players.certificateName, "小舞");
+    EXPECT_EQ(players.certificateKind, 1);
 }
 
 TEST_F(RoomDialogDriverTest, TheWardrobeSplitsAndComesBack) {

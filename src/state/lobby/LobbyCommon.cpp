@@ -141,7 +141,9 @@ void DrivePlayerInfoSlot(CDlgBase*& slot, ISocialHost* host, const char* screen)
         if (host) host->OpenMail(info.name);
         break;
     case PlayerInfoNext::Synthesis: MissingDialog(screen, "synthesis dialog"); break;
-    case PlayerInfoNext::Certificate: MissingDialog(screen, "couple certificate dialog"); break;
+    case PlayerInfoNext::Certificate:
+        if (!host || !host->OpenCertificate(info.name, info.gender)) MissingDialog(screen, "couple certificate dialog");
+        break;
     case PlayerInfoNext::Bangle: MissingDialog(screen, "bangle display dialog"); break;
     case PlayerInfoNext::Vip: MissingDialog(screen, "VIP dialog"); break;
     case PlayerInfoNext::LoveHouse: MissingDialog(screen, "love-house information dialog"); break;

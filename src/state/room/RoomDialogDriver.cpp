@@ -9,6 +9,7 @@
 #include "DlgResult.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/global/BabyInfoDlg.h"
@@ -204,9 +205,17 @@ void CStateRoom::StepDialogs() {
     } kInfoFollow[] = {{PlayerInfoNext::Synthesis, DLG_REFINE_EX}, {PlayerInfoNext::Certificate, DLG_CERTIFICATE},
                        {PlayerInfoNext::Bangle, DLG_BANGLE_SHOW},   {PlayerInfoNext::Vip, DLG_VIP},
                        {PlayerInfoNext::Mail, DLG_MAIL},            {PlayerInfoNext::LoveHouse, DLG_COHABIT_INFO}};
-    // The mail dialog takes the receiver (info.name) once it exists; until then its slot logs it.
+    if (info.next == PlayerInfoNext::Certificate)
+        if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+            players->certificateName = info.name;
+            players->certificateKind = info.gender;
+        }
     for (const auto& f : kInfoFollow)
         if (info.next == f.next) {
+            if (f.slot == DLG_MAIL) {
+                OpenMailTo(info.name);
+                continue;
+            }
             DeleteDialog(f.slot);
             OpenRoomDialog(f.slot);
         }

@@ -41,6 +41,12 @@ public:
     virtual void OpenPlayerInfo(const std::string& name, uint8_t gender) { (void)name, (void)gender; }
     virtual void OpenBabyInfo() {}
     virtual void OpenMail(const std::string& receiver) { (void)receiver; }
+    // The couple certificate of `name`; false when this screen owns no certificate dialog.
+    virtual bool OpenCertificate(const std::string& name, int32_t gender) {
+        (void)name;
+        (void)gender;
+        return false;
+    }
     virtual void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { (void)count, (void)items; }
     // Dresses the screen's avatar view again (own avatar with pet or pet child).
     virtual void RebuildAvatar() {}
