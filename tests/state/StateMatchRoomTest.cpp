@@ -30,6 +30,7 @@
 #include "chat/ChatSysMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "scene/DressTable.h"
 #include "state/ContestCountdown.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
 #include "state/room/RoomChatBubbles.h"
@@ -511,6 +512,25 @@ TEST_F(StateMatchRoomTest, PlayersArriveChangeTeamsDressMoveAndLeave) {
 
     Send(LeaveRoomBroadcastMsg(7, 0), [&] { return !State()->HeadTag(7)->IsShown(); });
     EXPECT_EQ(ChatLines().back(), "来宾 离开舞台");
+}
+
+TEST_F(StateMatchRoomTest, StickersFollowTheSeatedPlayersItemIcons) {
+    Enter(7);
+    constexpr int32_t kSticker = 109911, kUnknownSticker = 109912;
+    ItemRecord stickerItem;
+    stickerItem.viewModel = "datoutie02.an";
+    GetDressTable().Store(kSticker, stickerItem);
+    CPlayerInfo* withSticker = Guest("贴纸甲");
+    withSticker->iconItemId = kSticker;
+    Seat(1, withSticker, 1);
+    CPlayerInfo* unknown = Guest("贴纸乙");
+    unknown->iconItemId = kUnknownSticker;
+    Seat(2, unknown, 1);
+    State()->RefreshSeats();
+    EXPECT_FALSE(Shown("AvatarDatoutie1"));  // the own record wears none
+    EXPECT_TRUE(Shown("AvatarDatoutie2"));
+    EXPECT_FALSE(Shown("AvatarDatoutie3"));  // an item the dress table lacks
+    EXPECT_FALSE(Shown("AvatarDatoutie4"));  // an empty seat
 }
 
 TEST_F(StateMatchRoomTest, TitlesFollowTheirNoticesAndTheOwnChoiceTurnsBold) {

@@ -191,9 +191,9 @@ void CStateMatchRoom::RefreshSeatNames() {
 }
 
 void CStateMatchRoom::RefreshSeatStickers() {
-    // The player records carry no sticker yet: every sticker place stays hidden.
+    const CRoomInfo* room = CRoomInfo::Instance();
     for (int s = m_variant.firstStickerSeat; s < SEATS; ++s)
-        ShowControl(MatchSeatNumbered("AvatarDatoutie%d", s + 1), false);
+        ShowSeatSticker(MatchSeatNumbered("AvatarDatoutie%d", s + 1), room ? room->seatPlayers[s] : nullptr);
 }
 
 void CStateMatchRoom::OnSongInfo() {

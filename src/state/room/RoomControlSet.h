@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+class CPlayerInfo;
 class CUIEffect;
 
 namespace Ctl2D {
@@ -34,6 +35,9 @@ protected:
     static constexpr const char* TEAM_BUTTONS[4] = {"teamFreedom", "teamA", "teamB", "teamC"};
     // Clears all four only when all four exist.
     void ClearTeamChoice() const;
+    // The seat's sticker: the item icon the outfit update (3024) gives a seated player, hidden for
+    // an empty seat or an item the dress table lacks.
+    void ShowSeatSticker(const std::string& name, const CPlayerInfo* player) const;
     // Checks the button of a team; false for a value outside 0..3.
     bool ShowTeamChoice(int32_t team) const;
     // The team a clicked control stands for; -1 when it is none of the four.

@@ -168,22 +168,22 @@ void CStateRoom::RefreshSeatNamePlates() {
     }
 }
 
+void CRoomControlSet::ShowSeatSticker(const std::string& name, const CPlayerInfo* player) const {
+    auto* sticker = dynamic_cast<Ctl2D::CCtlStatic*>(Control(name));
+    if (!sticker) return;
+    // The panel runs every frame, so an unknown item logs nothing.
+    const ItemRecord* item = player && player->iconItemId != INT_MAX ? GetDressTable().Find(player->iconItemId) : nullptr;
+    CEftAnimation* picture = sticker->GetAnimation();
+    if (!item || item->viewModel.empty() || !picture) {
+        sticker->Show(false);
+        return;
+    }
+    picture->SetAniName("Item2D_Pack\\" + item->viewModel);
+    sticker->Show(true);
+}
+
 void CStateRoom::RefreshSeatStickers() {
     const CRoomInfo* room = CRoomInfo::Instance();
-    for (int s = 0; s < SEATS; ++s) {
-        const std::string name = RoomNumbered("AvatarDatoutie%d", s + 1);
-        auto* sticker = dynamic_cast<Ctl2D::CCtlStatic*>(Control(name));
-        if (!sticker) continue;
-        // The sticker is the item icon the outfit update (3024) gives a seated player; an item
-        // the dress table lacks shows none (the panel runs every frame, so no log line).
-        const CPlayerInfo* p = room ? room->seatPlayers[s] : nullptr;
-        const ItemRecord* item = p && p->iconItemId != INT_MAX ? GetDressTable().Find(p->iconItemId) : nullptr;
-        CEftAnimation* picture = sticker->GetAnimation();
-        if (!item || item->viewModel.empty() || !picture) {
-            sticker->Show(false);
-            continue;
-        }
-        picture->SetAniName("Item2D_Pack\\" + item->viewModel);
-        sticker->Show(true);
-    }
+    for (int s = 0; s < SEATS; ++s)
+        ShowSeatSticker(RoomNumbered("AvatarDatoutie%d", s + 1), room ? room->seatPlayers[s] : nullptr);
 }
