@@ -10,6 +10,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
+#include "DialogControls.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -21,6 +22,7 @@
 #include "dialog/global/BabyInfoDlg.h"
 
 using namespace Ctl2D;
+using namespace dialog_controls;
 
 namespace {
 
@@ -73,17 +75,6 @@ protected:
         return dialog;
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
-    static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
-    static bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
-    static std::string Text(const std::string& name) {
-        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
-        return label ? label->GetText() : "<none>";
-    }
     static int32_t Bar(const char* name) {
         auto* bar = dynamic_cast<CCtlProgressBar*>(FindControl(name));
         return bar ? bar->GetPos() : -1;

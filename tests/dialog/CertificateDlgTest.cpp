@@ -7,6 +7,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
+#include "DialogControls.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -17,6 +18,7 @@
 #include "scene/DressTable.h"
 
 using namespace Ctl2D;
+using namespace dialog_controls;
 
 namespace {
 
@@ -123,17 +125,6 @@ protected:
         return dialog;
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
-    static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
-    static bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
-    static std::string Text(const std::string& name) {
-        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
-        return label ? label->GetText() : "<none>";
-    }
     static CCtlEdit* Edit(const char* name) { return dynamic_cast<CCtlEdit*>(FindControl(name)); }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();

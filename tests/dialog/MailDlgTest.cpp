@@ -10,6 +10,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "DialogControls.h"
 #include "ItemExpiryMgr.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
@@ -24,6 +25,7 @@
 #include "system/NameList.h"
 
 using namespace Ctl2D;
+using namespace dialog_controls;
 
 namespace {
 
@@ -101,11 +103,6 @@ protected:
         SendToServer(plat::CMsg(kMailTestProbe), 1);
         return ui.PumpUntil([&] { return peer.Done(); }) && peer.WaitDone();
     }
-    static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
     static void Pick(const char* list, int32_t row) {
         auto* rows = dynamic_cast<CCtlListCtrl*>(FindControl(list));
         ASSERT_NE(rows, nullptr) << list;
@@ -117,12 +114,6 @@ protected:
         Frame();
         Press(button);
         Frame();
-    }
-    static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
-    static bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
-    static std::string Text(const char* name) {
-        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
-        return label ? label->GetText() : "<none>";
     }
     static std::string EditText(const char* name) {
         auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));

@@ -11,6 +11,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
+#include "DialogControls.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
 #include "PlayerDetailWriter.h"
@@ -27,6 +28,7 @@
 #include "state/lobby/LobbyCommon.h"
 
 using namespace Ctl2D;
+using namespace dialog_controls;
 
 namespace {
 
@@ -244,17 +246,6 @@ protected:
         dialog()->OnMessage(msg);
     }
     CPlayerInformationDlg* dialog() { return dynamic_cast<CPlayerInformationDlg*>(slot); }
-    static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
-    static bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
-    static std::string Text(const char* name) {
-        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
-        return label ? label->GetText() : "<none>";
-    }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<none>";

@@ -1,0 +1,29 @@
+// What the dialog tests do to a dialog's controls by name: press them, look at them, read them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
+
+namespace dialog_controls {
+
+inline void Press(const std::string& name) {
+    Ctl2D::CCtlBase* control = FindControl(name);
+    ASSERT_NE(control, nullptr) << name;
+    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+}
+
+inline bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
+inline bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
+
+// A label's text; "<none>" when the layout has no such label.
+inline std::string Text(const std::string& name) {
+    auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
+    return label ? label->GetText() : "<none>";
+}
+
+}  // namespace dialog_controls
