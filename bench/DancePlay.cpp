@@ -14,15 +14,11 @@
 #include <string>
 
 #include "BenchDemoFolder.h"
-#include "DemoServer.h"
-#include "MessagePump.h"
-#include "ScriptedPeer.h"
+#include "BenchDemoTour.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "platform/win32/Window.h"
 #include "state/StateGameplay.h"
-#include "system/SysRoot.h"
-#include "system/UserSettings.h"
 
 namespace {
 
@@ -82,37 +78,24 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
     const std::filesystem::path tour =
         std::filesystem::path(__FILE__).parent_path().parent_path() / "tools/lumen-demo-server/start.tour";
     for (auto _ : state) {
-        PumpMessages();
-        CDemoServer::Options options;
-        options.password = "demo";
-        options.caFile = (folder.Path() / "demo-ca.pem").string();
-        options.log = [](const std::string&) {};
-        CDemoServer server(options);
-        TrustedCa trust(server.CaFile());
-        CUserSettings settings;
-        CSysRoot root;
-        PlayTimedGameMgr game;
-        settings.m_strLoginServer = "127.0.0.1";
-        settings.m_nLoginPort = server.Port();
-        // The null back end does not wait for a display: frames come as fast as they are made,
-        // so the limit only guards against a tour that never ends.
-        root.SetFrameLimit(50000000);
-        root.SetTourFile(tour.string());
-        root.Run();
-        if (game.frames == 0) {
-            state.SkipWithError(("the start tour ended with " + std::to_string(root.GetExitStatus()) +
-                                 " before the dance play ran")
-                                    .c_str());
-            break;
-        }
-        // The frames are measured even when a later step of the tour (the result, the way back)
-        // did not go as the tour expects: its status is reported beside them.
-        state.counters["tour_status"] = root.GetExitStatus();
-        state.SetIterationTime(game.cpuSeconds / game.frames);
-        state.counters["play_frames"] = game.frames;
-        state.counters["fps"] = game.frames / game.wallSeconds;
-        state.counters["resident_MB"] = game.peak.totalMb;
-        state.counters["resident_file_MB"] = game.peak.fileMb;
+        bool played = false;
+        RunBenchDemoTour<PlayTimedGameMgr>(folder, tour.string(), [&](const PlayTimedGameMgr& game, int status) {
+            if (game.frames == 0) {
+                state.SkipWithError(
+                    ("the start tour ended with " + std::to_string(status) + " before the dance play ran").c_str());
+                return;
+            }
+            played = true;
+            // The frames are measured even when a later step of the tour (the result, the way
+            // back) did not go as the tour expects: its status is reported beside them.
+            state.counters["tour_status"] = status;
+            state.SetIterationTime(game.cpuSeconds / game.frames);
+            state.counters["play_frames"] = game.frames;
+            state.counters["fps"] = game.frames / game.wallSeconds;
+            state.counters["resident_MB"] = game.peak.totalMb;
+            state.counters["resident_file_MB"] = game.peak.fileMb;
+        });
+        if (!played) break;
     }
 }
 

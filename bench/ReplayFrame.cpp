@@ -11,17 +11,13 @@
 #include <string>
 
 #include "BenchDemoFolder.h"
-#include "DemoServer.h"
+#include "BenchDemoTour.h"
 #include "DemoSongReplay.h"
-#include "MessagePump.h"
-#include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "platform/win32/Window.h"
 #include "scene/Dancer.h"
 #include "state/StateReplay.h"
-#include "system/SysRoot.h"
-#include "system/UserSettings.h"
 
 namespace {
 
@@ -66,31 +62,21 @@ void BM_ReplayFrameSixDancers(benchmark::State& state) {
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(folder.Path() / "replay-bench.tour") << kReplayBenchTour;
     }
+    const std::string tour = (folder.Path() / "replay-bench.tour").string();
     for (auto _ : state) {
-        PumpMessages();
-        CDemoServer::Options options;
-        options.password = "demo";
-        options.caFile = (folder.Path() / "demo-ca.pem").string();
-        options.log = [](const std::string&) {};
-        CDemoServer server(options);
-        TrustedCa trust(server.CaFile());
-        CUserSettings settings;
-        CSysRoot root;
-        ReplayTimedGameMgr game;
-        settings.m_strLoginServer = "127.0.0.1";
-        settings.m_nLoginPort = server.Port();
-        root.SetFrameLimit(50000000);
-        root.SetTourFile((folder.Path() / "replay-bench.tour").string());
-        root.Run();
-        if (game.frames == 0) {
-            state.SkipWithError(("the replay tour ended with " + std::to_string(root.GetExitStatus()) +
-                                 " before six dancers danced")
-                                    .c_str());
-            break;
-        }
-        state.counters["tour_status"] = root.GetExitStatus();
-        state.counters["replay_frames"] = game.frames;
-        state.SetIterationTime(game.cpuSeconds / game.frames);
+        bool played = false;
+        RunBenchDemoTour<ReplayTimedGameMgr>(folder, tour, [&](const ReplayTimedGameMgr& game, int status) {
+            if (game.frames == 0) {
+                state.SkipWithError(
+                    ("the replay tour ended with " + std::to_string(status) + " before six dancers danced").c_str());
+                return;
+            }
+            played = true;
+            state.counters["tour_status"] = status;
+            state.counters["replay_frames"] = game.frames;
+            state.SetIterationTime(game.cpuSeconds / game.frames);
+        });
+        if (!played) break;
     }
 }
 

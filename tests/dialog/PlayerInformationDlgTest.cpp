@@ -49,20 +49,20 @@ plat::CMsg Cut(const plat::CMsg& full, size_t payload) {
 }
 
 TEST(PlayerDetailReader, FieldsLandWhereTheRecordKeepsThemAndEveryShortAnswerFails) {
-    PlayerDetailSpec spec;
-    spec.name = "小舞";
-    spec.partner = "阿杰";
-    spec.experience = 52000;
-    spec.fame = 700;
-    spec.family = "星空舞团";
-    spec.worn = {101001, 165001};
-    spec.pets = {PlayerDetailPet{9, "Pet", 1000001, 1, 4}};
-    spec.babyId = 5;
-    spec.angelLevel = 3;
-    spec.loveHouse = 42;
-    spec.statsHidden = 1;
-    spec.slots = {{700, 2}, {800, 9}};
-    const plat::CMsg full = PlayerDetailMsg(spec);
+    PlayerDetailFields fields;
+    fields.name = "小舞";
+    fields.partner = "阿杰";
+    fields.experience = 52000;
+    fields.fame = 700;
+    fields.family = "星空舞团";
+    fields.worn = {101001, 165001};
+    fields.pets = {PlayerDetailPet{9, "Pet", 1000001, 1, 4}};
+    fields.babyId = 5;
+    fields.angelLevel = 3;
+    fields.loveHouse = 42;
+    fields.statsHidden = 1;
+    fields.slots = {{700, 2}, {800, 9}};
+    const plat::CMsg full = PlayerDetailMsg(fields);
     // Part types: 165 modulo 100 is 65, the slot 18 kind; 101001 is an ordinary slot-3 item.
     const PartTypeLookup parts = [](int32_t id) { return id == 165001 ? 165 : id == 101001 ? 3 : -1; };
     CPlayerInfo r;
@@ -111,17 +111,17 @@ TEST(PlayerDetailReader, PrivateProfilesPartnersAndOversizedPetListsKeepTheLater
                           {"partner answer", true, "小舞", true, 2, 2},
                           {"seventeen pets", true, "小舞", false, 17, 16}};
     for (const Case& c : cases) {
-        PlayerDetailSpec spec;
-        spec.name = "小舞";
-        spec.infoPublic = 0;
-        spec.personal = c.personal;
-        spec.tail = !c.partner;
-        spec.sendCount = 77;
-        spec.loveHouse = 5;
-        for (int i = 0; i < c.pets; ++i) spec.pets.push_back(PlayerDetailPet{uint32_t(i + 1), "P", 1000001, 0, 1});
+        PlayerDetailFields fields;
+        fields.name = "小舞";
+        fields.infoPublic = 0;
+        fields.personal = c.personal;
+        fields.tail = !c.partner;
+        fields.sendCount = 77;
+        fields.loveHouse = 5;
+        for (int i = 0; i < c.pets; ++i) fields.pets.push_back(PlayerDetailPet{uint32_t(i + 1), "P", 1000001, 0, 1});
         CPlayerInfo r;
         PlayerDetailExtra x;
-        ASSERT_TRUE(ReadDetail(PlayerDetailMsg(spec), r, x, c.partner, c.own)) << c.what;
+        ASSERT_TRUE(ReadDetail(PlayerDetailMsg(fields), r, x, c.partner, c.own)) << c.what;
         EXPECT_EQ(x.sendCount, 77u) << c.what;
         EXPECT_EQ(x.loveHouseId, 5u) << c.what;
         EXPECT_EQ(x.petCount, c.keptPets) << c.what;
@@ -129,7 +129,7 @@ TEST(PlayerDetailReader, PrivateProfilesPartnersAndOversizedPetListsKeepTheLater
         EXPECT_EQ(r.age, c.personal ? 20 : 0) << c.what;
     }
     // A family name with the member flag 0 is no family.
-    PlayerDetailSpec left;
+    PlayerDetailFields left;
     left.name = "小舞";
     left.family = "旧团";
     left.familyMember = 0;
@@ -255,10 +255,10 @@ protected:
         for (int i = 0; i < 50 && slot && !slot->IsClosed(); ++i) Frame();
         return slot && slot->IsClosed();
     }
-    static PlayerDetailSpec Spec(const std::string& name) {
-        PlayerDetailSpec spec;
-        spec.name = name;
-        return spec;
+    static PlayerDetailFields Fields(const std::string& name) {
+        PlayerDetailFields fields;
+        fields.name = name;
+        return fields;
     }
 
     CPlayerMgr players;
@@ -271,7 +271,7 @@ protected:
 
 TEST_F(PlayerInformationDlgTest, TheOwnProfileSavesItsSwitchesAndTextsAndTheFifthTabHidesThem) {
     Open("星光", true);
-    PlayerDetailSpec own = Spec("星光");
+    PlayerDetailFields own = Fields("星光");
     own.refuseBill = 1;
     own.age = 25;
     peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("星光");
@@ -311,7 +311,7 @@ TEST_F(PlayerInformationDlgTest, TheOwnProfileSavesItsSwitchesAndTextsAndTheFift
 
 TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsTheShownRecord) {
     Open("小舞", false);
-    PlayerDetailSpec shown = Spec("小舞");
+    PlayerDetailFields shown = Fields("小舞");
     shown.gender = 0;
     shown.partner2 = "阿杰";  // only the second partner: the request goes there
     shown.refuseInvite = 1;
@@ -322,11 +322,11 @@ TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsT
     EXPECT_EQ(dialog()->GetReplyCounter(), 1);
     EXPECT_TRUE(Enabled("checkcouple"));
     // An answer for a third player is dropped.
-    PlayerDetailSpec third = Spec("路人");
+    PlayerDetailFields third = Fields("路人");
     third.tail = false;
     Answer(PlayerDetailMsg(third));
     EXPECT_STREQ(dialog()->Partner().name, "");
-    PlayerDetailSpec partner = Spec("阿杰");
+    PlayerDetailFields partner = Fields("阿杰");
     partner.tail = false;
     partner.experience = 9000;
     partner.refuseInvite = 0;
@@ -406,7 +406,7 @@ TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
     item(101001, 1, 600, 2, "帽子");
     item(101002, 0, 300, 2, "鞋子");
     Open("小舞", false);
-    PlayerDetailSpec shown = Spec("小舞");
+    PlayerDetailFields shown = Fields("小舞");
     shown.worn = {101001, 101002, 555};
     // The dress table's part types put the worn ids into slots 3, 4 and 5.
     players.SetPartTypeLookup([](int32_t id) { return id == 101001 ? 3 : id == 101002 ? 4 : id == 555 ? 5 : -1; });

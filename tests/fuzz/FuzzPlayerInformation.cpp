@@ -63,7 +63,7 @@ FuzzSeeds FuzzPlayerInformationSeeds() {
                          std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
     };
     FuzzSeeds seeds;
-    PlayerDetailSpec own;
+    PlayerDetailFields own;
     own.name = "fuzz";
     own.family = "团";
     own.worn = {101001};
@@ -71,11 +71,11 @@ FuzzSeeds FuzzPlayerInformationSeeds() {
     own.babyId = 3;
     own.slots = {{5, 1}};
     seeds.push_back(one(0, PlayerDetailMsg(own)));
-    PlayerDetailSpec partnered = own;
+    PlayerDetailFields partnered = own;
     partnered.partner = "伴";
     partnered.personal = false;
     partnered.infoPublic = 0;
-    PlayerDetailSpec partner;
+    PlayerDetailFields partner;
     partner.name = "伴";
     partner.tail = false;
     seeds.push_back(FuzzJoin({std::string(1, '\0'), [&] {

@@ -170,26 +170,26 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
 }
 
 plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
-    PlayerDetailSpec spec;
+    PlayerDetailFields fields;
     if (!Known(name)) {
-        spec.result = 1;
-        return PlayerDetailMsg(spec);
+        fields.result = 1;
+        return PlayerDetailMsg(fields);
     }
-    spec.name = name;
+    fields.name = name;
     for (const UserListEntry& e : m_world.players)
-        if (e.name == name) spec.gender = e.gender;
+        if (e.name == name) fields.gender = e.gender;
     // The own player shows a family and a public profile; the others keep theirs private.
     const bool own = name == m_ownName;
-    spec.personal = own;
-    spec.infoPublic = own ? 1 : 0;
-    if (own) spec.family = "星空舞团";
-    spec.fame = 700;
-    spec.experience = own ? 52000 : 9000;
-    spec.charm = own ? 30 : 12;
-    spec.luck = 500;
-    spec.angelLevel = own ? 2 : 0;
-    spec.angelExperience = own ? 120 : 0;
-    return PlayerDetailMsg(spec);
+    fields.personal = own;
+    fields.infoPublic = own ? 1 : 0;
+    if (own) fields.family = "星空舞团";
+    fields.fame = 700;
+    fields.experience = own ? 52000 : 9000;
+    fields.charm = own ? 30 : 12;
+    fields.luck = 500;
+    fields.angelLevel = own ? 2 : 0;
+    fields.angelExperience = own ? 120 : 0;
+    return PlayerDetailMsg(fields);
 }
 
 std::vector<plat::CMsg> CDemoSocial::Tick() {

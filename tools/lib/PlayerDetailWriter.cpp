@@ -1,6 +1,6 @@
 #include "PlayerDetailWriter.h"
 
-plat::CMsg PlayerDetailMsg(const PlayerDetailSpec& s) {
+plat::CMsg PlayerDetailMsg(const PlayerDetailFields& s) {
     plat::CMsg m(2038);
     m << s.result;
     if (s.result != 0) return m;

@@ -16,7 +16,7 @@ struct PlayerDetailPet {
     uint8_t level = 3;
 };
 
-struct PlayerDetailSpec {
+struct PlayerDetailFields {
     int32_t result = 0;
     std::string name;
     uint8_t gender = 1;
@@ -59,4 +59,4 @@ struct PlayerDetailSpec {
     std::vector<std::pair<uint32_t, uint8_t>> slots;
 };
 
-plat::CMsg PlayerDetailMsg(const PlayerDetailSpec& spec);
+plat::CMsg PlayerDetailMsg(const PlayerDetailFields& fields);
