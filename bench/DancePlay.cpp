@@ -3,7 +3,8 @@
 // frames of the dance play are measured — the processor time of a full play frame (note engine,
 // six dancing avatars, stage, playfield and UI; bar 4 ms on the null back end), the frames per
 // second on the OpenGL back end (bar 120 on llvmpipe; needs a display) and the resident memory
-// while the song runs (bar 150 MB).
+// while the song runs (bar 150 MB), and the time from the switch to the play until its first frame
+// out of loading (bar 0.5 s headless).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,9 +49,11 @@ public:
         const CStateMgr* states = CStateMgr::Instance();
         const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
         const bool measured = play && play->GetNoteMgr() != nullptr && !play->HasResultDialog();
+        const bool inPlay = states && states->GetCurStateId() == CStateGameplay::STATE_ID;
         const PlayClock::time_point wallBefore = PlayClock::now();
         const double cpuBefore = BenchProcessCpuSeconds();
         CVogGameMgr::Frame();
+        TimeTheEntry(inPlay, wallBefore);
         if (!measured) return;
         ++frames;
         cpuSeconds += BenchProcessCpuSeconds() - cpuBefore;
@@ -60,6 +63,17 @@ public:
             if (now.totalMb > peak.totalMb) peak = now;
         }
     }
+    // Entering the play: from the frame that switches to it until the end of its first frame
+    // out of loading (the layout, the dancers and the song are all built by then).
+    void TimeTheEntry(bool wasInPlay, PlayClock::time_point frameStart) {
+        const CStateMgr* states = CStateMgr::Instance();
+        const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
+        if (!wasInPlay && play && entrySeconds < 0) entryStart = frameStart, entrySeconds = 0;
+        if (play && entrySeconds == 0 && play->GetPhase() != 0)
+            entrySeconds = std::chrono::duration<double>(PlayClock::now() - entryStart).count();
+    }
+    PlayClock::time_point entryStart;
+    double entrySeconds = -1;  // -1 before the play is entered, 0 while it loads
     int frames = 0;
     double cpuSeconds = 0, wallSeconds = 0;
     PlayResident peak;
@@ -94,6 +108,7 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
             state.counters["fps"] = game.frames / game.wallSeconds;
             state.counters["resident_MB"] = game.peak.totalMb;
             state.counters["resident_file_MB"] = game.peak.fileMb;
+            state.counters["entry_s"] = game.entrySeconds;  // bar 0.5 s on the null back end
         });
         if (!played) break;
     }

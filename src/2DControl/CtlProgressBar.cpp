@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "2DControl/CtlLabel.h"
+#include "2DControl/EftAnimation.h"
 #include "platform/d3dx/D3DX.h"
 
 namespace Ctl2D {
@@ -17,17 +18,31 @@ bool CCtlProgressBar::Create(const char* forePicture, const char* backPicture, c
     m_pFore = new CCtlStatic();
     AddChild(m_pFore);
     if (!m_pFore->Create(forePicture, &whole, nullptr, -1)) return false;
+    TakeForeFrames();
+    m_pLabel = new CCtlLabel();
+    m_pFore->AddChild(m_pLabel);
+    if (!m_pLabel->Create(nullptr, &whole, nullptr, -1)) return false;
+    return AttachAnimation(backPicture, parent);
+}
+
+void CCtlProgressBar::TakeForeFrames() {
     m_frames = m_pFore->GetFrames();
+    m_frameLefts.clear();
+    m_frameRights.clear();
+    m_frameTops.clear();
+    m_frameBottoms.clear();
     for (const PicRecord& frame : m_frames) {
         m_frameLefts.push_back(frame.rectSet ? frame.left : 0);
         m_frameRights.push_back(frame.rectSet ? frame.right : 0);
         m_frameTops.push_back(frame.rectSet ? frame.top : 0);
         m_frameBottoms.push_back(frame.rectSet ? frame.bottom : 0);
     }
-    m_pLabel = new CCtlLabel();
-    m_pFore->AddChild(m_pLabel);
-    if (!m_pLabel->Create(nullptr, &whole, nullptr, -1)) return false;
-    return AttachAnimation(backPicture, parent);
+}
+
+void CCtlProgressBar::SetForeAnimation(const std::string& pictureSet) {
+    if (m_pFore == nullptr) return;
+    if (CEftAnimation* animation = m_pFore->GetAnimation()) animation->SetAniName(pictureSet);
+    TakeForeFrames();
 }
 
 bool CCtlProgressBar::HandleInput(const InputEvent& input) {

@@ -45,6 +45,8 @@ public:
     // The builder starts the bar full and drawn once.
     void SetShownValue(int32_t value) { m_nShown = value; }
     void SetCustomText(const std::string& text) { m_strCustom = text; }
+    // A new foreground picture set; the bar cuts each of its frames as it cut the old ones.
+    void SetForeAnimation(const std::string& pictureSet);
     int32_t GetPos() const { return m_nValue; }
     int32_t GetTarget() const { return m_nTarget; }
     bool IsDone() const { return m_bDone != 0; }
@@ -55,6 +57,8 @@ private:
     int32_t Width() const { return m_rcDisplay.right - m_rcDisplay.left; }
     int32_t Height() const { return m_rcDisplay.bottom - m_rcDisplay.top; }
     void Cut(bool targetMode);
+    // The foreground's frames and the source edges each frame is cut from.
+    void TakeForeFrames();
 
     std::string m_strCustom;
     int32_t m_nMin = 0;

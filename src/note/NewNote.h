@@ -231,6 +231,10 @@ public:
     bool m_chatAutoPlay = false;  // set: auto-play as if the chat's flag were on (the chat's own flag is read live)
     uint8_t m_petLuck = 1;        // 0: the play switched the pet's luck off
     uint8_t m_3DNotes = 0;        // the play draws the notes on its 3D lane
+    // Bytes the play screen leaves for the engine (the item battle sets the first three once its
+    // banner effects run); nothing in the engine reads them yet.
+    void SetByteSlot(uint8_t index, uint8_t value) { m_byteSlots[index] = value; }
+    uint8_t GetByteSlot(uint8_t index) const { return m_byteSlots[index]; }
 
     // What the 3D note lane follows (NoteLaneFeed.cpp): judged lane notes (lane, hit: graded 3
     // or 4) and long notes taken on their head (lane), installed on the judge at play start; the
@@ -332,6 +336,7 @@ public:
     void Render(bool drawEffects);
 
 private:
+    std::array<uint8_t, 256> m_byteSlots{};
     friend class CNotePlayfield;
     bool DecodeContainer(const char* function, const std::string& path, std::vector<uint8_t>& payload,
                          const NoteInfo* info);

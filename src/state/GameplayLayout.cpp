@@ -34,9 +34,14 @@ void CStateGameplay::Load2DInterface() {
     BindShortcutKeys();
     SetUpRings();
     ShowSongInfo();
+    FindDuelPanel();
     FindOwnBars();
+    FindRoomTypePanels();
     PlacePetShow();
+    SetUpPetView();
+    FindModePanels();
     MakeSeatOverlays();
     ResetPack();
     RelayoutForView();
+    FinishModePanels();
 }

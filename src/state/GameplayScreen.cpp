@@ -473,6 +473,8 @@ void CStateGameplay::MakeSeatOverlays() {
         holder->Show(false);
         m_nameTags2[static_cast<size_t>(i)] = holder;
     }
+    const CUserSettings* settings = CUserSettings::Instance();
+    MakeGiftPieces(GameplayGiftTheme(settings ? settings->m_nEventTheme : 0));
     for (int i = 0; i < SUB_WINDOWS; ++i) {
         CCtlBase* tag = OverlayMake<CCtlStatic>(empty, {-50, -50, 50, 0}, ui->GetSlotWindow(i));
         tag->Show(false);
@@ -503,6 +505,7 @@ void CStateGameplay::MakeSeatOverlays() {
 void CStateGameplay::ReleaseSeatOverlays() {
     for (CCtlBase*& tag : m_nameTags) OverlayDelete(tag);
     for (CCtlBase*& tag : m_nameTags2) OverlayDelete(tag);
+    m_panels.gifts = GameplayGiftPieces{};
     m_nameLabels.fill(nullptr);
     m_arrows.fill(nullptr);
 }

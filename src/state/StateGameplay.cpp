@@ -9,7 +9,10 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "ControlLookup.h"
 #include "chat/ChatSysMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
@@ -22,6 +25,7 @@
 #include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "system/PostEffects.h"
 #include "platform/d3d9/D3D9.h"
 #include "system/RenderSysD3D.h"
 #include "system/SceneMgr.h"
@@ -239,6 +243,17 @@ void CStateGameplay::Initialize() {
     StartDanceLoader();
     m_nFirstBeatPending = 1;
     m_dwInitTime = GameplayLocalTime();
+    if (g_pGaussianBlur) g_pGaussianBlur->m_bActive = 1;
+    ShowAngelTest();
+}
+
+// The angel certification room shows its test window with the own angel level's line.
+void CStateGameplay::ShowAngelTest() {
+    if (m_modes.roomType != 3) return;
+    if (m_screen.winAngelDA) m_screen.winAngelDA->Show(true);
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (own && own->angelLevel >= 1 && own->angelLevel <= 15) ShowControl("DAContent" + std::to_string(own->angelLevel), true);
 }
 
 bool CStateGameplay::IsBusy() { return IState::IsLoading() || m_bDanceLoaderRunning || m_nPhase == 0; }
@@ -387,6 +402,8 @@ void CStateGameplay::Leave() {
     if (IsCoupleMode(m_modes.playMode)) LeaveCoupleMode();
     DestroyPlayObjects();
     ReleaseSeatOverlays();
+    ReleasePanelPictures();
+    if (g_pGaussianBlur) g_pGaussianBlur->m_bActive = 0;
     if (g_pMotionLib) g_pMotionLib->ReleaseCustomMotions();
     if (m_modes.roomType == 4 && settings) settings->SetNotesPadPos(m_bySavedRavAdizPadPos);
     ReleaseFolders();

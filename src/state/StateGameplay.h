@@ -20,6 +20,7 @@
 #include "note/NoteContainer.h"
 #include "state/GameplayCouple.h"
 #include "state/GameplayFinish.h"
+#include "state/GameplayPanels.h"
 #include "state/GameplayPk.h"
 #include "state/GameplayPlayback.h"
 #include "state/GameplayPrizes.h"
@@ -37,6 +38,7 @@ class CDlgBase;
 class CGaugeEffect;
 class CNewNote;
 class CNoteMgr;
+struct CPetInfo;
 class CReplayRecord;
 struct ReplayEvent;
 class CRoomInfo;
@@ -44,6 +46,7 @@ class CScene;
 class CSongEntry;
 
 namespace Ctl2D {
+class CCtlAvtShow;
 class CCtlBase;
 class CCtlElement;
 class CCtlLabel;
@@ -263,6 +266,14 @@ public:
     Ctl2D::CCtlLabel* GetNameLabel(int slot) const { return slot >= 0 && slot < SEATS ? m_nameLabels[static_cast<size_t>(slot)] : nullptr; }
     Ctl2D::CCtlLabel* GetArrow(int slot) const { return slot >= 0 && slot < SEATS ? m_arrows[static_cast<size_t>(slot)] : nullptr; }
     const std::array<int, SUB_WINDOWS>& GetSubWindowOrder() const { return m_subWindowOrder; }
+    const GameplayPanels& GetPanels() const { return m_panels; }
+
+    // The mode panels (GameplayPanels.cpp): found and put in their first state by the layout
+    // build; the pet view framed for the own pet; the effect chains the state follows.
+    void OnEffectFinished(CUIEffect* effect);
+    static void TunePetView(Ctl2D::CCtlAvtShow* view, const CPetInfo* pet);
+    // The gift window of a seat for a gift event (1 red envelopes, else the lovers' gifts).
+    static std::string GiftWindowLayout(uint8_t theme, int seat);
 
     // The watcher labels from the room's watcher seats.
     void RefreshLookers();
@@ -425,6 +436,19 @@ private:
     void ShowSongInfo();
     void FindOwnBars();
     void PlacePetShow();
+    void BindPanelEffect(const std::string& name);
+    void FindDuelPanel();
+    void FindRoomTypePanels();
+    void ShowCatchBalls();
+    void FindModePanels();
+    void FindShowTimeLeanPanel();
+    void FindItemBattlePanel(int view);
+    void FinishModePanels();
+    void SetUpPetView();
+    void MakeGiftPieces(uint8_t theme);
+    void ReleasePanelPictures();
+    bool IsAngelRoom() const;
+    void ShowAngelTest();
     void RelayoutForView();
     void StartDanceLoader();
     void AbandonSong(const std::string& why);
@@ -526,6 +550,7 @@ private:
     uint8_t m_bLeaveRequested = 0;
 
     GameplayScreen m_screen;
+    GameplayPanels m_panels;
     GameplaySongState m_song;
     GameplayScoreState m_score;
     NoteInfo m_noteInfo;  // the check record the chart loads with

@@ -124,6 +124,18 @@ TEST_F(ValueDisplays, FramesWithTheirOwnRectangleAreCutFromTheirRecordedEdges) {
     EXPECT_FLOAT_EQ(up->GetForeground()->m_fY, 6.0f);
 }
 
+TEST_F(ValueDisplays, ANewForegroundSetIsCutFromItsOwnFramesEdges) {
+    auto bar = Bar("back", 0, 200, 0);
+    bar->SetForeAnimation("forecut");
+    bar->SetPos(50);
+    bar->UpdateElement();
+    const std::vector<PicRecord> frames = bar->GetForeground()->GetFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0].rectSet);
+    EXPECT_EQ(frames[0].left, 0);
+    EXPECT_EQ(frames[0].right, 25);
+}
+
 TEST_F(ValueDisplays, StepsReachTheMaximumOrTheTargetAndReportDone) {
     auto bar = Bar("plain", 0, 10, 0);
     bar->SetPos(0);

@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlTextList.h"
+#include "2DControl/UIEffect.h"
 #include "ControlLookup.h"
 #include "DemoSong.h"
 #include "GameplayLayouts.h"
@@ -29,6 +32,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "scene/Scene.h"
+#include "store/MonsterHuntMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
@@ -430,6 +434,193 @@ TEST_F(StateGameplayTest, EveryLayoutBuildsWithItsControlsInTheirFirstState) {
         }
         EXPECT_EQ(s.monster_progress1 != nullptr, c.roomType == 2) << c.layout;
         ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+    }
+}
+
+TEST_F(StateGameplayTest, TheModePanelsStartInTheirFirstState) {
+    CMonsterHuntMgr hunt;
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "舞者");
+    players->AddPlayer(own, true, true);
+    CPlayerInfo* self = players->GetOwnPlayer();
+    ASSERT_NE(self, nullptr);
+    settings->SetNotesPadPos(0);
+    ASSERT_TRUE(ui.StartState());
+    auto shown = [](const char* name) {
+        Ctl2D::CCtlBase* control = FindControl(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control && control->IsShown();
+    };
+    auto enter = [&](uint8_t roomType, uint8_t gameMode, uint8_t keyMode, uint8_t showTime) {
+        room->ownSeat = 0;
+        room->playRoomType = roomType;
+        room->gameMode = gameMode;
+        room->SetKeyMode(keyMode);
+        room->showTime = showTime;
+        Replay();
+    };
+    auto back = [&] { ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState)); };
+
+    enter(0, 0, 0, 0);
+    const float plainChatX = Play()->Screen().winchat->m_fX;
+    back();
+
+    enter(0, 0, 0, 1);  // show time
+    for (const char* name : {"WinMyEnergy", "ShowTimeScore", "space", "EnergyLevel2", "WinMyEnergyLean", "X3", "light"})
+        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("EnergyProgress3"))->GetPos(), 0);
+    back();
+
+    // The item battle shows the own battle item, disabled; the upright view keeps the timers.
+    self->defendItem = 2;
+    enter(0, 5, 0, 0);
+    EXPECT_FALSE(shown("ItemBattle"));
+    EXPECT_FALSE(shown("ItemStar4"));
+    EXPECT_TRUE(shown("shanbi"));
+    EXPECT_TRUE(FindControl("shanbi")->IsDisabled());
+    EXPECT_FALSE(shown("fantan"));
+    EXPECT_FALSE(shown("yaowan0"));
+    EXPECT_TRUE(shown("ItemTimer1"));
+    EXPECT_FALSE(shown("TimeBack1"));
+    EXPECT_FALSE(shown("avttarpet5"));
+    back();
+    self->defendItem = 1;
+    enter(0, 11, 0, 0);  // free mode: the plain layout with the item panel
+    for (const char* pill : {"yaowan0", "yaowan1", "yaowan2"}) {
+        EXPECT_TRUE(shown(pill)) << pill;
+        EXPECT_TRUE(FindControl(pill)->IsDisabled()) << pill;
+    }
+    back();
+    self->defendItem = 0;
+
+    // The monster room's catch balls: how many are left of the hunting kind, or none to throw.
+    struct Balls {
+        int32_t count, kind;
+        bool panel;
+        const char* text;
+    };
+    for (const Balls& b : {Balls{3, 1, true, "x3"}, Balls{-1, 2, true, "∞"}, Balls{-1, 0, false, ""}, Balls{0, 1, false, ""}}) {
+        hunt.SetBallCount(b.count);
+        hunt.SetSelectedBall(b.kind);
+        enter(2, 0, 0, 0);
+        EXPECT_EQ(shown("Key_Ctrl"), b.panel) << b.count << "/" << b.kind;
+        EXPECT_EQ(shown("win_catchball"), b.panel) << b.count << "/" << b.kind;
+        if (b.panel) {
+            EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("catchball_amount"))->GetText(), b.text);
+        }
+        EXPECT_FALSE(shown("WinMonsterHp"));
+        EXPECT_FALSE(shown("MonsterMyhpEft_Progress"));
+        EXPECT_EQ(dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("MonsterMyhpEft_Progress"))->GetPos(), 1000);
+        back();
+    }
+
+    enter(3, 0, 0, 0);  // angel room
+    EXPECT_FALSE(shown("MyHpBack_degree"));
+    EXPECT_TRUE(shown("myscore_degree"));
+    EXPECT_FALSE(shown("DAContent7"));
+    EXPECT_FALSE(shown("DApass2"));
+    back();
+
+    enter(0, 1, 0, 0);  // duel
+    EXPECT_FALSE(shown("PKFlag3"));
+    EXPECT_FALSE(shown("PKscore2_team1"));
+    back();
+
+    enter(0, 0, 4, 0);  // drum: the chat goes up and left out of the drum's way
+    EXPECT_FALSE(shown("DrumSpace"));
+    EXPECT_FALSE(shown("WinHpNormal"));
+    EXPECT_EQ(Play()->Screen().winchat->m_fX, plainChatX - 485);
+    back();
+
+    enter(0, 6, 0, 0);  // pet dance: the cookie counter for a dancing owner
+    EXPECT_TRUE(shown("PetCooky"));
+    back();
+}
+
+TEST_F(StateGameplayTest, GiftEventsHangTheirPiecesAndWindowsOverEverySeat) {
+    ASSERT_TRUE(ui.StartState());
+    settings->m_nEventTheme = 0;
+    Replay();
+    for (int i = 0; i < CStateGameplay::SEATS; ++i) {
+        EXPECT_EQ(Play()->GetPanels().gifts.WinWuya[static_cast<size_t>(i)], nullptr);
+        EXPECT_EQ(Play()->GetPanels().gifts.packetRise[static_cast<size_t>(i)], nullptr);
+    }
+    EXPECT_EQ(FindControl("WinWuya0"), nullptr);
+    ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+
+    struct Case {
+        int32_t theme;
+        float giftTop;  // the others' first gift picture in its holder
+    };
+    for (const Case& c : {Case{1, -140}, Case{2, -185}, Case{3, -185}}) {
+        settings->m_nEventTheme = c.theme;
+        Replay();
+        const GameplayPanels& panels = Play()->GetPanels();
+        EXPECT_EQ(panels.giftTheme, c.theme);
+        for (int i = 0; i < CStateGameplay::SEATS; ++i) {
+            const size_t n = static_cast<size_t>(i);
+            Ctl2D::CCtlLabel* first = panels.gifts.otherGiftPictureA[0][n];
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->m_fY, c.giftTop) << c.theme;
+            EXPECT_FALSE(first->IsShown());
+            ASSERT_NE(panels.gifts.packetSparkles[6][n], nullptr);
+            EXPECT_EQ(panels.gifts.packetSparkles[6][n]->m_bStretch, 1);
+            // The seat's gift window is built into its holder, its crow and raised gifts hidden.
+            ASSERT_NE(panels.gifts.WinWuya[n], nullptr) << i;
+            EXPECT_FALSE(panels.gifts.WinWuya[n]->IsShown());
+            EXPECT_FALSE(panels.gifts.WinDaHongbaoup[n]->IsShown());
+            EXPECT_NE(panels.gifts.WuyaStart[n], nullptr);
+            ASSERT_NE(panels.gifts.DahongbaoStart[n], nullptr);
+            EXPECT_EQ(panels.gifts.DahongbaoStart[n]->GetName(), "DahongbaoStart" + std::to_string(i) + "1");
+        }
+        // A crow whose flight ends outside a prize ceremony stays.
+        panels.gifts.WinWuya[3]->Show(true);
+        Play()->OnEffectFinished(panels.gifts.WuyaStart[3]);
+        EXPECT_TRUE(panels.gifts.WinWuya[3]->IsShown());
+        ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
+    }
+    EXPECT_EQ(CStateGameplay::GiftWindowLayout(1, 4), "GamePlay\\HongBao\\WinHonbbao4.xml");
+    EXPECT_EQ(CStateGameplay::GiftWindowLayout(3, 0), "GamePlay\\HongBao\\WinLover0.xml");
+}
+
+TEST_F(StateGameplayTest, TheTiltedShowTimeBannerTurnsOnFromEffectToEffect) {
+    settings->SetViewMode(1);
+    ASSERT_TRUE(ui.StartState());
+    room->showTime = 1;
+    Replay();
+    CVogUIMgr& mgr = ui.Mgr();
+    const char* chain[] = {"TransShowTimeLean1", "TransShowTimeLean2", "CirShowTimeLean1", "CirShowTimeLean2", "CirShowTimeLean3"};
+    for (const char* name : chain) {
+        ASSERT_NE(mgr.FindAnimation(name), nullptr) << name;
+        mgr.FindAnimation(name)->Stop();
+    }
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        CUIEffect* done = mgr.FindAnimation(chain[i]);
+        done->FinishListeners().Fire(done);
+        EXPECT_TRUE(mgr.FindAnimation(chain[i + 1])->IsRunning()) << chain[i];
+    }
+}
+
+TEST_F(StateGameplayTest, ThePetViewFramesEachKindOfPet) {
+    struct Case {
+        int32_t petId;
+        uint8_t variant;
+        float y, scale;
+    };
+    const Case cases[] = {
+        {1000122, 0, 0, 2.5f},   {1000123, 2, 0, 1.5f},   {1000122, 3, 0, 1.0f},  {1000125, 0, 0, 1.5f},
+        {1000137, 0, -140, 2.0f}, {1000139, 0, -120, 2.0f}, {1000140, 0, -160, 2.0f}, {1000144, 0, 0, 2.5f},
+        {1000150, 0, -20, 4.0f}, {1000159, 0, -30, 2.4f},  {1000166, 0, -26, 3.6f}, {1000167, 0, -20, 2.4f},
+        {1000168, 0, 0, 2.5f},
+    };
+    for (const Case& c : cases) {
+        Ctl2D::CCtlAvtShow view;
+        CPetInfo pet;
+        pet.petId = c.petId;
+        pet.petLevel = c.variant;
+        CStateGameplay::TunePetView(&view, &pet);
+        EXPECT_EQ(view.GetModelOffset()[1], c.y) << c.petId;
+        EXPECT_EQ(view.GetRootScale(), c.scale) << c.petId << "/" << int(c.variant);
     }
 }
 

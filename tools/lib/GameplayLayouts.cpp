@@ -5,6 +5,7 @@
 
 #include "ChatLayouts.h"
 #include "PictureWriter.h"
+#include "QkPlayLayouts.h"
 #include "state/StateGameplay.h"
 
 namespace {
@@ -151,28 +152,111 @@ std::string GameplayStageBar() {
            GameplayWindow("WinMyEnergy", 290, 540, 208, 12);
 }
 
+// The item battle's own item and the dodge and reflect windows beside the item panel.
+std::string GameplayBattleItems() {
+    std::string items;
+    for (int i = 0; i < 3; ++i) items += GameplayWindow(GameplayName("yaowan%d", i), 620 + i * 24, 380, 20, 20);
+    items += GameplayWindow("shanbi", 620, 356, 20, 20) + GameplayWindow("fantan", 644, 356, 20, 20) +
+             GameplayWindow("winItemshanbi", 600, 330, 60, 20) + GameplayWindow("winItemfantan", 660, 330, 60, 20);
+    for (int i = 0; i < 6; ++i) items += LayoutElement("AvtShow", GameplayName("avttarpet%d", i), 0, 0, 60, 60);
+    return items;
+}
+
+// The show-time energy meters, upright and tilted.
+std::string GameplayShowTimePanels() {
+    std::string upright = GameplayNumLabel("EnergyScore", 4, 4, 60) + GameplayNumLabel("EnergyBonus", 70, 4, 60);
+    for (int i = 1; i <= 3; ++i)
+        upright += GameplayWindow(GameplayName("EnergyLevel%d", i), 4 + (i - 1) * 40, 24, 36, 16) +
+                   GameplayWindow(GameplayName("EnergyEft%d", i), 4 + (i - 1) * 40, 24, 36, 16) +
+                   GameplayBar(GameplayName("EnergyProgress%d", i), 4 + (i - 1) * 40, 44, 36, 8, 100);
+    const std::string turns =
+        "<Effects><TransForm name=\"TransShowTimeLean1\" targetx=\"0\" targety=\"-20\" elapse=\"20\" period=\"200\" repeat_times=\"1\"/>\n"
+        "<TransForm name=\"TransShowTimeLean2\" targetx=\"0\" targety=\"20\" elapse=\"20\" period=\"200\" repeat_times=\"1\"/>\n"
+        "<Circumgyrate name=\"CirShowTimeLean1\" start_angle=\"0\" end_angle=\"360\" elapse=\"20\" period=\"600\" repeat_times=\"1\"/>\n"
+        "<Circumgyrate name=\"CirShowTimeLean2\" start_angle=\"0\" end_angle=\"360\" elapse=\"20\" period=\"600\" repeat_times=\"1\"/>\n"
+        "<Circumgyrate name=\"CirShowTimeLean3\" start_angle=\"0\" end_angle=\"360\" elapse=\"20\" period=\"600\" repeat_times=\"1\"/>\n"
+        "<Circumgyrate name=\"CirShowTimeLean\" start_angle=\"0\" end_angle=\"360\" elapse=\"20\" period=\"600\" repeat_times=\"-1\"/>\n"
+        "</Effects>\n";
+    std::string tilted = GameplayWindow("Energylean", 4, 4, 60, 60, turns);
+    for (int i = 1; i <= 3; ++i)
+        tilted += GameplayWindow(GameplayName("X%d", i), 70, (i - 1) * 20, 16, 16) +
+                  GameplayWindow(GameplayName("EnergyLevel%dlean", i), 90, (i - 1) * 20, 30, 16);
+    return GameplayWindow("WinMyEnergy", 290, 500, 208, 60, upright) + GameplayWindow("ShowTimeScore", 500, 540, 100, 20) +
+           GameplayWindow("space", 360, 470, 80, 20) + GameplayWindow("WinMyEnergyLean", 20, 380, 130, 70, tilted) +
+           GameplayWindow("light", 0, 0, 800, 20);
+}
+
+// The monster room's own bar, its result pictures and the catch balls.
+std::string GameplayMonsterPanels() {
+    std::string avatars;
+    for (int i = 0; i < 6; ++i) avatars += GameplayWindow(GameplayName("playeravt%d", i), 100 + i * 100, 120, 60, 60);
+    const std::string balls = GameplayWindow("catchball", 4, 4, 32, 32) + GameplayLabel("catchball_amount", 40, 12, 40) +
+                              GameplayWindow("Key_Ctrl", 84, 8, 40, 24);
+    return GameplayWindow("WinMonsterHp", 290, 40, 220, 16) + GameplayBar("MonsterMyhp_progress", 290, 570, 208, 12) +
+           GameplayBar("MonsterMyhpEft_Progress", 290, 570, 208, 12) + GameplayNumLabel("myscore_Moster", 500, 572, 100) +
+           avatars + GameplayWindow("win_catchball", 620, 500, 130, 40, balls);
+}
+
+// The angel rooms' score, life-bar back and test pictures.
+std::string GameplayAngelPanels() {
+    std::string tests;
+    for (int i = 0; i <= 2; ++i)
+        tests += GameplayWindow(GameplayName("DAtest%d", i), 300 + i * 70, 120, 60, 30) +
+                 GameplayWindow(GameplayName("DApass%d", i), 300 + i * 70, 150, 60, 30);
+    for (int i = 1; i <= 15; ++i) tests += GameplayWindow(GameplayName("DAContent%d", i), 300, 190, 200, 30);
+    return GameplayWindow("MyHpBack_degree", 290, 570, 208, 12) + GameplayNumLabel("myscore_degree", 500, 572, 100) + tests;
+}
+
+// The duel panel of the two contestants and the team scores of the family modes.
+std::string GameplayDuelPanel(bool flags) {
+    std::string body = GameplayLabel("CurPlayer1Name", 200, 8, 120) + GameplayLabel("CurPlayer2Name", 480, 8, 120) +
+                       GameplayBar("lefthp_progress", 200, 26, 160, 10) + GameplayBar("righthp_progress", 440, 26, 160, 10);
+    for (int i = 1; flags && i <= 4; ++i) body += GameplayWindow(GameplayName("PKFlag%d", i), 150 + i * 100, 60, 60, 40);
+    for (int i = 1; i <= 3; ++i)
+        body += GameplayWindow(GameplayName("PKscore1_team%d", i), 200, 40 + i * 16, 60, 14) +
+                GameplayWindow(GameplayName("PKscore2_team%d", i), 540, 40 + i * 16, 60, 14);
+    return body;
+}
+
 std::string GameplayLayoutText(const std::string& path) {
     std::string body = GameplaySongStrip() + GameplayPlayerRows() + GameplayOwnPanel() + GameplayRings() +
                        GameplayWindow("win2", 200, 200, 100, 40) + GameplayWindow("winchat2", 4, 440, 240, 22) +
                        LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120) + GameplayChatWindow() +
-                       LayoutElement("Window", "ShortCutWin", 0, 0, 4, 4, "");
+                       LayoutElement("Window", "ShortCutWin", 0, 0, 4, 4, "") +
+                       // The move-up and drum hints and the plain life frame of those key types,
+                       // which any room type's layout may play with.
+                       GameplayWindow("WinHpNormal", 290, 570, 208, 12) + GameplayWindow("MoveUpSpace", 360, 470, 80, 20) +
+                       GameplayWindow("DrumSpace", 360, 470, 80, 20) + GameplayWindow("WinMoveUpLogo", 300, 200, 200, 60);
     if (path.find("PlayAngle") != std::string::npos)
         body += GameplayLabel("musicName_degree", 560, 70, 200) + GameplayLabel("musicLvTime_degree", 560, 90, 200) +
                 GameplayWindow("winAngelDA", 300, 200, 200, 100);
-    // The duels: the two contestants' names and life gauges, and the four flags of a punishing room.
-    if (path.find("PlayPK") != std::string::npos || path.find("PlayFamily\\") != std::string::npos) {
-        body += GameplayLabel("CurPlayer1Name", 200, 8, 120) + GameplayLabel("CurPlayer2Name", 480, 8, 120) +
-                GameplayBar("lefthp_progress", 200, 26, 160, 10) + GameplayBar("righthp_progress", 440, 26, 160, 10);
-        for (int i = 1; i <= 4; ++i) body += GameplayWindow(GameplayName("PKFlag%d", i), 150 + i * 100, 60, 60, 40);
-    }
+    // The duels: the two contestants' names and life gauges, the team scores, and the four flags
+    // of a punishing room.
+    // The Zantu layout serves the Zantu room's duels and pet dances too.
+    const bool zantu = path.find("PlayVrm") != std::string::npos;
+    if (path.find("PlayPK") != std::string::npos || path.find("PlayFamily") != std::string::npos || zantu)
+        body += GameplayDuelPanel(true);
+    if (path.find("PlayAngle") != std::string::npos) body += GameplayAngelPanels();
+    if (path.find("PlayRavAdiz") != std::string::npos) body += GameplayWindow("Key_shift", 700, 500, 60, 24);
+    if (path.find("PlayMonsterHunter") != std::string::npos) body += GameplayMonsterPanels();
+    if (path.find("PlayShowTime") != std::string::npos) body += GameplayShowTimePanels();
+    if (path.find("PlayBubble") != std::string::npos) body += GameplayWindow("WinBubbleMode", 300, 60, 200, 40);
+    if (path.find("PlayVrm") != std::string::npos)
+        body += GameplayWindow("VRMgame", 0, 0, 800, 600, GameplayBar("VRMhp_progress", 290, 570, 208, 12) +
+                                                              GameplayWindow("VRMHpBack", 290, 570, 208, 12) +
+                                                              GameplayWindow("VRMFullHp", 290, 570, 208, 12) +
+                                                              GameplayNumLabel("myVRMscore", 500, 572, 100));
+    // The free mode plays on the plain layout with the item battle's panel.
+    if (path == "gameplay\\PlayNormal\\GamePlayNormal.xml") body += GameplayItemBattle() + GameplayBattleItems();
     if (path.find("PlayMonsterHunter") != std::string::npos)
         body += GameplayLabel("musicName_Monster", 560, 70, 200) + GameplayLabel("musicLvTime_Monster", 560, 90, 200) +
                 GameplayBar("monster_progress1", 300, 8, 200, 10) + GameplayBar("monster_progress2", 300, 8, 200, 10);
-    if (path.find("PlayItem") != std::string::npos) body += GameplayItemBattle();
+    if (path.find("PlayItem") != std::string::npos)
+        body += GameplayItemBattle() + GameplayBattleItems();
     if (path.find("PlayMatchStage") != std::string::npos) body += GameplayStageBar();
     // The pet dance's cookie counter.
-    if (path.find("PlayPet") != std::string::npos)
-        body += GameplayBar("PetCooky_Pro", 420, 520, 120, 10, 100) + GameplayNumLabel("PetCookyNum1", 546, 516, 10) +
+    if (path.find("PlayPet") != std::string::npos || zantu)
+        body += GameplayWindow("PetCooky", 400, 510, 180, 30) + GameplayBar("PetCooky_Pro", 420, 520, 120, 10, 100) + GameplayNumLabel("PetCookyNum1", 546, 516, 10) +
                 GameplayNumLabel("PetCookyNum2", 556, 516, 10);
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
@@ -194,6 +278,8 @@ std::vector<std::pair<std::string, std::string>> GameplayScreenLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts;
     for (const char* path : kGameplayLayoutPaths) layouts.push_back({path, GameplayScreenLayout(path)});
     layouts.push_back({"GamePlayDlg\\TurnPlateDlg.xml", GameplayTurnPlateLayout()});
+    for (uint8_t theme : {1, 2})
+        for (int seat = 0; seat < 6; ++seat) layouts.push_back({CStateGameplay::GiftWindowLayout(theme, seat), GiftWindowText(seat)});
     return layouts;
 }
 

@@ -243,3 +243,5 @@ std::vector<std::pair<std::string, std::string>> QkPlayLayouts() {
 }
 
 std::string QkPlayMainLayoutWithout(uint8_t subMode, const std::string& name) { return QkMainText(subMode, name); }
+
+std::string GiftWindowText(int seat) { return QkGiftText(seat); }

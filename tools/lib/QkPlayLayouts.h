@@ -18,3 +18,7 @@ std::vector<std::pair<std::string, std::string>> QkPlayLayouts();
 
 // The main layout of a sub-mode without the named control or effect (a damaged game folder).
 std::string QkPlayMainLayoutWithout(uint8_t subMode, const std::string& name);
+
+// A seat's gift window of a gift event (the raised gifts, their counts and the crow), the same
+// for the arrow-sequence and the dance play.
+std::string GiftWindowText(int seat);

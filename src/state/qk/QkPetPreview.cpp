@@ -7,6 +7,7 @@
 #include "data/PlayerMgr.h"
 #include "scene/Avatar.h"
 #include "scene/CompanionAvatars.h"
+#include "state/PetViewLook.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "system/PackTable.h"
 
@@ -19,38 +20,14 @@ CPlayerInfo* QkPreviewOwner() {
     return players ? players->GetOwnPlayer() : nullptr;
 }
 
-QkPetLook QkPetLookOf(float y, float distance, float scale) {
-    QkPetLook look;
-    look.offset[1] = y;
-    look.distance = distance;
-    look.scale = scale;
-    return look;
-}
-
 }  // namespace
 
 QkPetLook CStateGamePlay_QK::PetPreviewLook(int32_t petItem, uint8_t level) {
+    const PetViewLook shared = PetViewLookFor(petItem, level);
     QkPetLook look;
-    if (petItem == 1000122 || petItem == 1000123) {
-        static constexpr float kByLevel[3] = {2.5f, 1.5f, 1.0f};
-        if (level >= 1 && level <= 3) look.scale = kByLevel[level - 1];
-    } else if (petItem == 1000125) {
-        look.scale = 1.5f;
-    } else if (petItem == 1000137) {
-        look = QkPetLookOf(-140, 2.0f, 2.0f);
-    } else if (petItem == 1000138 || petItem == 1000139) {
-        look = QkPetLookOf(-120, 2.0f, 2.0f);
-    } else if (petItem == 1000140) {
-        look = QkPetLookOf(-160, 2.0f, 2.0f);
-    } else if ((petItem >= 1000145 && petItem <= 1000157) || (petItem >= 1000160 && petItem <= 1000164)) {
-        look = QkPetLookOf(-20, 1.0f, 4.0f);
-    } else if (petItem == 1000158 || petItem == 1000159) {
-        look = QkPetLookOf(-30, 1.0f, 2.4f);
-    } else if (petItem == 1000165 || petItem == 1000166) {
-        look = QkPetLookOf(-26, 1.0f, 3.6f);
-    } else if (petItem == 1000167) {
-        look = QkPetLookOf(-20, 0.8f, 2.4f);
-    }
+    for (int axis = 0; axis < 3; ++axis) look.offset[axis] = shared.offset[axis];
+    look.distance = shared.zoom;
+    look.scale = shared.scale;
     return look;
 }
 
