@@ -1,14 +1,18 @@
 // The cast of the dance: where each seated player stands, how the play shows the player's items,
 // the hand trail by trail item, and the two dancers of each seat.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
+#include "2DControl/CtlAvtShow.h"
+#include "ControlLookup.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/CompanionAvatars.h"
 #include "scene/Dancer.h"
 #include "scene/MotionLib.h"
 #include "state/GameplaySeatDancers.h"
@@ -176,6 +180,7 @@ void CStateGameplay::BuildStageCast() {
         }
         m_dancers[slot] = dancer;
         m_seatDancers[s] = seatDancer;
+        ShowSeatAvatarView(*player, seat);
         if (dancer) ShowSeatTag(static_cast<int>(slot), player->name, player->team, seat == room->ownSeat);
         if (seat == room->ownSeat) {
             m_pOwnDancer = dancer;
@@ -184,6 +189,78 @@ void CStateGameplay::BuildStageCast() {
     }
     ResetPack();
 }
+
+namespace {
+
+Ctl2D::CCtlAvtShow* CastSeatView(const char* format, int seat) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, seat);
+    return dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(name));
+}
+
+}  // namespace
+
+// The seat's own avatar view of the monster room (its hunter) and the item battle (its target).
+void CStateGameplay::ShowSeatAvatarView(const CPlayerInfo& player, int seat) {
+    const bool monsterRoom = m_modes.roomType == 2;
+    Ctl2D::CCtlAvtShow* view = monsterRoom ? CastSeatView("playeravt%d", seat)
+                               : m_modes.playMode == 5 ? CastSeatView("avttarget%d", seat)
+                                                       : nullptr;
+    if (!view) return;
+    SelectPack("Datas\\Avatar.bin");
+    auto look = std::make_unique<PlayerRecordFields>(player);
+    ApplyPlayLook(*look);
+    CAvatar* avatar = CreateAvatarFromPlayer(*look, false, false, false);
+    if (!avatar) return;
+    if (monsterRoom) {
+        view->SetModel(avatar, player.gender);
+        view->SetViewMode(3);
+        view->SetModelOffset(0, -40, 60);
+        view->SetRootScale(3.8f);
+        view->SetMotion(2, true);
+        return;
+    }
+    view->SetModel(avatar, player.gender);
+    avatar->SetFace(player.skinTone, 0, player.gender);
+    avatar->m_bBlinkOn = false;
+    view->SetModelOffset(0, -40, 0);
+    view->SetRootScale(1.5f);
+}
+
+namespace {
+
+// The companion beside one of a seat's dancers: the pet child outside the monster room, else the
+// pet, idling; the standing dancer's companion keeps its effects and idles in its own motions.
+CAvatar* CastCompanion(const CPlayerInfo& player, bool standing) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const bool monsterRoom = room && room->playRoomType == 2;
+    CMotionLib* motions = CMotionLib::Instance();
+    if (CPetChildInfo* baby = player.petChild; baby && baby->childId != -1 && !monsterRoom) {
+        SelectPack("Datas\\Baby\\BabyAvatar.bin");
+        CAvatar* made = CreateBabyAvatar(*baby);
+        SelectPack("Datas\\Baby\\BabyMotion.bin");
+        if (made && motions)
+            if (CMotionResource* idle = motions->GetRandomBabyMotion(standing ? 1 : 5, static_cast<uint32_t>(baby->childId)))
+                made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        return made;
+    }
+    if (CPetInfo* pet = player.currentPet; pet && pet->petId != -1) {
+        SelectPack("Datas\\PetAvatar.bin");
+        // The pet dance's own pets show their effects only on the standing dancer.
+        const int32_t effects = !standing && room && room->gameMode == 6 ? 0 : 1;
+        CAvatar* made = CreatePetAvatar(*pet, false, effects);
+        SelectPack("Datas\\petmotion.bin");
+        if (made && pet->petLevel >= 1 && pet->petLevel <= 3)
+            made->PlayPetMotion(0, static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1, 0);
+        else if (made && motions)
+            if (CMotionResource* idle = motions->GetRandomPetMotion(standing ? 0 : 3, static_cast<uint32_t>(pet->petId), nullptr))
+                made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        return made;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool standingEffects,
                                             const std::vector<uint32_t>& trailPictures) {
@@ -199,8 +276,9 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
             dancing->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
     }
     GameplaySeatDancers made;
-    made.dancing = dancing ? new CDancer(player.gender, dancing) : nullptr;
-    made.standing = standing ? new CDancer(player.gender, standing) : nullptr;
+    made.dancing = dancing ? new CDancer(player.gender, dancing, CastCompanion(player, false)) : nullptr;
+    made.standing = standing ? new CDancer(player.gender, standing, CastCompanion(player, true)) : nullptr;
+    SelectPack("Datas\\Avatar.bin");
     int picture = 0;
     uint8_t mode = 0;
     const bool trail = CStateGameplay::TrailOf(player.trailItem, picture, mode);
@@ -209,6 +287,11 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
         d->SetName(player.name, std::strlen(player.name));
         d->life = d->lifeMax = 1000;
         d->team = player.team;
+        if (player.currentPet && player.currentPet->petId != -1) {
+            d->petId = player.currentPet->petId;
+            d->petLevel = player.currentPet->petLevel;
+        }
+        if (player.petChild && player.petChild->childId != -1) d->babyId = player.petChild->childId;
         if (trail && static_cast<size_t>(picture) < trailPictures.size())
             d->InitHandTrails(trailPictures[static_cast<size_t>(picture)], mode);
         d->FindBones();

@@ -114,6 +114,7 @@ CStateGameplay::CStateGameplay() {
     }
     const int mode = m_modes.playMode;
     if ((mode == 1 || mode == 7) && settings) settings->SetNotesPadPos(0);
+    if (mode == 6 && g_pCameraMgr) g_pCameraMgr->m_bLowView = 1;
     if (mode == 5 || m_modes.subMode == 1) {
         if (settings) settings->SetNotesPadPos(0);
         if (room) room->familyRoomFlag = 0;
@@ -394,6 +395,7 @@ void CStateGameplay::Leave() {
     if (g_pCameraMgr) {
         g_pCameraMgr->Reset();
         g_pCameraMgr->ClearCameras();
+        g_pCameraMgr->m_bLowView = 0;
     }
     if (sound) {
         sound->StopMusic();

@@ -39,6 +39,7 @@ class CGaugeEffect;
 class CNewNote;
 class CNoteMgr;
 struct CPetInfo;
+class CPlayerInfo;
 class CReplayRecord;
 struct ReplayEvent;
 class CRoomInfo;
@@ -449,6 +450,7 @@ private:
     void ReleasePanelPictures();
     bool IsAngelRoom() const;
     void ShowAngelTest();
+    void ShowSeatAvatarView(const CPlayerInfo& player, int seat);
     void RelayoutForView();
     void StartDanceLoader();
     void AbandonSong(const std::string& why);

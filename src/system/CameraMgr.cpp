@@ -123,6 +123,10 @@ void CCameraMgr::Update() {
         eye.z -= 5;
         at.y -= 15;
     }
+    if (m_bLowView) {
+        eye.y -= 15;
+        at.y -= 5;
+    }
     plat::D3DXMatrixLookAtLH(&m_matView, &eye, &at, &up);
     D3DXVECTOR3 direction = at - eye;
     plat::D3DXVec3Normalize(&m_vViewDirection, &direction);

@@ -97,6 +97,9 @@ public:
     uint32_t m_bStopped = 0;
     // Set by the arrow-sequence play state: the camera sits a little closer and lower.
     uint8_t m_bArrowCameraAdjust = 0;
+    // Set by the pet dance, whose small dancers want a lower look: the eye sits 15 lower, the
+    // target 5.
+    uint8_t m_bLowView = 0;
 
 private:
     struct SwitchListener {

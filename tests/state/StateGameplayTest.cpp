@@ -33,6 +33,7 @@
 #include "dialog/LoginDlg.h"
 #include "scene/Scene.h"
 #include "store/MonsterHuntMgr.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
@@ -532,9 +533,14 @@ TEST_F(StateGameplayTest, TheModePanelsStartInTheirFirstState) {
     EXPECT_EQ(Play()->Screen().winchat->m_fX, plainChatX - 485);
     back();
 
-    enter(0, 6, 0, 0);  // pet dance: the cookie counter for a dancing owner
+    // The pet dance: the cookie counter for a dancing owner, and the camera looks lower while
+    // the small dancers play.
+    CCameraMgr cameras;
+    enter(0, 6, 0, 0);
     EXPECT_TRUE(shown("PetCooky"));
+    EXPECT_EQ(cameras.m_bLowView, 1);
     back();
+    EXPECT_EQ(cameras.m_bLowView, 0);
 }
 
 TEST_F(StateGameplayTest, GiftEventsHangTheirPiecesAndWindowsOverEverySeat) {

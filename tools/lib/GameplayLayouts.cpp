@@ -79,7 +79,7 @@ std::string GameplaySongStrip() {
 }
 
 // The dancers' rows: name, score and life bar of each seat, and the watchers.
-std::string GameplayPlayerRows() {
+std::string GameplayPlayerRows(const std::string& duelBody = "") {
     std::string rows;
     for (int i = 0; i < 6; ++i) {
         const int y = 4 + i * 22;
@@ -89,7 +89,7 @@ std::string GameplayPlayerRows() {
     std::string lookers = GameplayLabel("lookerTitle", 4, 140, 60, "观众");
     for (int i = 0; i < 10; ++i) lookers += GameplayLabel(GameplayName("looker%d", i), 4, 158 + i * 16, 100);
     return GameplayWindow("Playersandlookers", 570, 80, 226, 320,
-                          GameplayWindow("normalgame", 0, 0, 226, 136, rows) + GameplayWindow("PKgame", 0, 0, 226, 136) +
+                          GameplayWindow("normalgame", 0, 0, 226, 136, rows) + GameplayWindow("PKgame", 0, 0, 226, 136, duelBody) +
                               lookers) +
            GameplayLabel("AudiLabel", 350, 40, 100, "观战中");
 }
@@ -219,23 +219,33 @@ std::string GameplayDuelPanel(bool flags) {
 }
 
 std::string GameplayLayoutText(const std::string& path) {
-    std::string body = GameplaySongStrip() + GameplayPlayerRows() + GameplayOwnPanel() + GameplayRings() +
+    // A duel or a drum, move-up or item play can come to any room type's layout: what a layout is
+    // not made for waits in the duel window, which plays other than the duels keep hidden.
+    const bool duelLayout = path.find("PlayPK") != std::string::npos || path.find("PlayFamily") != std::string::npos;
+    const bool keyHintLayout = path.find("PlayMoveUp") != std::string::npos || path.find("PlayDrum") != std::string::npos ||
+                               path.find("PlayItem") != std::string::npos;
+    const std::string keyHints = GameplayWindow("WinHpNormal", 290, 570, 208, 12) + GameplayWindow("MoveUpSpace", 360, 470, 80, 20) +
+                                 GameplayWindow("DrumSpace", 360, 470, 80, 20) + GameplayWindow("WinMoveUpLogo", 300, 200, 200, 60);
+    const bool plainLayout = path == "gameplay\\PlayNormal\\GamePlayNormal.xml";
+    const bool zantuLayout = path.find("PlayVrm") != std::string::npos;
+    const std::string petPanel = GameplayWindow("PetCooky", 400, 510, 180, 30) + GameplayBar("PetCooky_Pro", 420, 520, 120, 10, 100) +
+                                 GameplayNumLabel("PetCookyNum1", 546, 516, 10) + GameplayNumLabel("PetCookyNum2", 556, 516, 10);
+    // The free mode's item panel and the Zantu room's pet panel too; the contest screens have
+    // none of these.
+    const bool contest = path.find("Match") != std::string::npos;
+    const std::string elsewhere = contest ? std::string() : (duelLayout ? "" : GameplayDuelPanel(true)) + (keyHintLayout ? "" : keyHints) +
+                                  (plainLayout ? GameplayItemBattle() + GameplayBattleItems() : "") +
+                                  (zantuLayout ? petPanel : "");
+    std::string body = GameplaySongStrip() + GameplayPlayerRows(elsewhere) + GameplayOwnPanel() + GameplayRings() +
                        GameplayWindow("win2", 200, 200, 100, 40) + GameplayWindow("winchat2", 4, 440, 240, 22) +
                        LayoutElement("AvtShow", "PetShow", 285, 380, 120, 120) + GameplayChatWindow() +
-                       LayoutElement("Window", "ShortCutWin", 0, 0, 4, 4, "") +
-                       // The move-up and drum hints and the plain life frame of those key types,
-                       // which any room type's layout may play with.
-                       GameplayWindow("WinHpNormal", 290, 570, 208, 12) + GameplayWindow("MoveUpSpace", 360, 470, 80, 20) +
-                       GameplayWindow("DrumSpace", 360, 470, 80, 20) + GameplayWindow("WinMoveUpLogo", 300, 200, 200, 60);
+                       LayoutElement("Window", "ShortCutWin", 0, 0, 4, 4, "") + (keyHintLayout ? keyHints : "");
     if (path.find("PlayAngle") != std::string::npos)
         body += GameplayLabel("musicName_degree", 560, 70, 200) + GameplayLabel("musicLvTime_degree", 560, 90, 200) +
                 GameplayWindow("winAngelDA", 300, 200, 200, 100);
     // The duels: the two contestants' names and life gauges, the team scores, and the four flags
     // of a punishing room.
-    // The Zantu layout serves the Zantu room's duels and pet dances too.
-    const bool zantu = path.find("PlayVrm") != std::string::npos;
-    if (path.find("PlayPK") != std::string::npos || path.find("PlayFamily") != std::string::npos || zantu)
-        body += GameplayDuelPanel(true);
+    if (duelLayout) body += GameplayDuelPanel(true);
     if (path.find("PlayAngle") != std::string::npos) body += GameplayAngelPanels();
     if (path.find("PlayRavAdiz") != std::string::npos) body += GameplayWindow("Key_shift", 700, 500, 60, 24);
     if (path.find("PlayMonsterHunter") != std::string::npos) body += GameplayMonsterPanels();
@@ -246,8 +256,6 @@ std::string GameplayLayoutText(const std::string& path) {
                                                               GameplayWindow("VRMHpBack", 290, 570, 208, 12) +
                                                               GameplayWindow("VRMFullHp", 290, 570, 208, 12) +
                                                               GameplayNumLabel("myVRMscore", 500, 572, 100));
-    // The free mode plays on the plain layout with the item battle's panel.
-    if (path == "gameplay\\PlayNormal\\GamePlayNormal.xml") body += GameplayItemBattle() + GameplayBattleItems();
     if (path.find("PlayMonsterHunter") != std::string::npos)
         body += GameplayLabel("musicName_Monster", 560, 70, 200) + GameplayLabel("musicLvTime_Monster", 560, 90, 200) +
                 GameplayBar("monster_progress1", 300, 8, 200, 10) + GameplayBar("monster_progress2", 300, 8, 200, 10);
@@ -255,9 +263,7 @@ std::string GameplayLayoutText(const std::string& path) {
         body += GameplayItemBattle() + GameplayBattleItems();
     if (path.find("PlayMatchStage") != std::string::npos) body += GameplayStageBar();
     // The pet dance's cookie counter.
-    if (path.find("PlayPet") != std::string::npos || zantu)
-        body += GameplayWindow("PetCooky", 400, 510, 180, 30) + GameplayBar("PetCooky_Pro", 420, 520, 120, 10, 100) + GameplayNumLabel("PetCookyNum1", 546, 516, 10) +
-                GameplayNumLabel("PetCookyNum2", 556, 516, 10);
+    if (path.find("PlayPet") != std::string::npos) body += petPanel;
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
 
