@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ActorFixture.h"
 #include "AvatarWriter.h"
@@ -23,6 +24,7 @@ namespace {
 
 class MatchRoomActorsTest : public RoomActorTest<CStateMatchRoom> {
 protected:
+    explicit MatchRoomActorsTest(const std::vector<FixtureEntry>& extra = {}) : RoomActorTest(extra) {}
     template <class Room = CStateMatchRoom>
     void Build() {
         state = std::make_unique<Room>();
@@ -109,12 +111,10 @@ std::vector<FixtureEntry> MatchOutfitFiles() {
     return files;
 }
 
-class MatchRoomOutfitsTest : public RoomActorTest<CStateMatchRoom> {
+class MatchRoomOutfitsTest : public MatchRoomActorsTest {
 protected:
-    MatchRoomOutfitsTest() : RoomActorTest(MatchOutfitFiles()) {}
-    CAvatar* Body(int slot) { return state->SlotActor(slot) ? state->SlotActor(slot)->avatar : nullptr; }
+    MatchRoomOutfitsTest() : MatchRoomActorsTest(MatchOutfitFiles()) {}
     uint32_t Bones(int slot) { return Body(slot) ? Body(slot)->GetSkeleton()->GetBoneCount() : 0; }
-    CChatSysMgr chat;
 };
 
 // Each preset outfit stands on its gender's outfit skeleton; the stage room's contest figure on
