@@ -126,6 +126,18 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
             MovePointer(step.x, step.y);
             return Progress::Done;
         case TourStep::Kind::Key: return PressKey(step, problem);
+        case TourStep::Kind::Hold:
+            // Down on the first frame, up once the time has run; each read by its own poll.
+            if (m_phase == 0 || elapsed >= step.ms) {
+                const bool down = m_phase == 0;
+                m_phase = 1;
+                if (!FeedKey(step, down)) {
+                    problem = "the keyboard did not take the key";
+                    return Progress::Failed;
+                }
+                return down ? Progress::Running : Progress::Done;
+            }
+            return Progress::Running;
         case TourStep::Kind::Hit:
             m_hits.push_back({step, now, false});
             return Progress::Done;

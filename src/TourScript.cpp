@@ -132,6 +132,18 @@ std::string ParseTourLine(std::string_view line, TourStep& step) {
         step.video = args == 2;
         return {};
     }
+    if (verb == "hold") {
+        step.kind = TourStep::Kind::Hold;
+        if (args != 2) return "hold takes a key and milliseconds";
+        const plat::PcKey key = plat::PcKeyFromName(words[1]);
+        if (key.scanCode == 0 || key.virtualKey == 0) return "unknown key \"" + std::string(words[1]) + "\"";
+        step.scanCode = key.scanCode;
+        step.virtualKey = key.virtualKey;
+        step.text = std::string(words[1]);
+        if (!TourNumber(words[2], 0, 600000, number)) return "bad hold \"" + std::string(words[2]) + "\"";
+        step.ms = static_cast<uint32_t>(number);
+        return {};
+    }
     if (verb == "hit") {
         step.kind = TourStep::Kind::Hit;
         if (args < 2 || args > 3) return "hit takes a key, a chart tick and optional hold ticks";
@@ -211,6 +223,7 @@ std::string DescribeStep(const TourStep& step) {
         case TourStep::Kind::Shot: return text + "shot " + step.text;
         case TourStep::Kind::Replay: return text + "replay " + step.text;
         case TourStep::Kind::Hit: return text + "hit " + step.text + " " + std::to_string(step.tick);
+        case TourStep::Kind::Hold: return text + "hold " + step.text + " " + std::to_string(step.ms);
     }
     if (step.row >= 0) text += " row " + std::to_string(step.row);
     return text;

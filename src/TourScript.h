@@ -6,6 +6,7 @@
 //   rclick <control> [row]   right click
 //   point <x> <y>            move the pointer to screen position x, y
 //   key <name>               press and release a key ("Return", "Escape", "Tab", "A", "F1", ...)
+//   hold <key> <ms>          press a key and let it go <ms> later (a walk needs the key held)
 //   type <text>              type the rest of the line into the focused edit box
 //   wait <ms>                let the game clock run
 //   expect <control> [<ms>]  wait until the control exists and shows (default 10000 ms)
@@ -27,7 +28,7 @@
 #include <vector>
 
 struct TourStep {
-    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot, Hit, Replay };
+    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot, Hit, Replay, Hold };
     static constexpr uint32_t DEFAULT_TIMEOUT_MS = 10000;
     // How long a hit waits for the dance play's notes to start.
     static constexpr uint32_t HIT_TIMEOUT_MS = 60000;
@@ -40,7 +41,7 @@ struct TourStep {
     uint8_t scanCode = 0, virtualKey = 0;  // key
     std::string text;     // type (GBK); shot: the name; replay: the file name
     bool video = false;   // replay: record a video too
-    uint32_t ms = 0;      // wait; expect and state: the time-out
+    uint32_t ms = 0;      // wait, hold; expect and state: the time-out
     int stateId = 0;
     int tick = 0, hold = 0;  // hit: the chart position of the press and the ticks it is held
 };

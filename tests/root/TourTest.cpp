@@ -688,7 +688,9 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-contest-room-players.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-contest-room-walk.bmp"));
     EXPECT_NE(all.find("channel 5/1 entered (contest)"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4033"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4039"), std::string::npos) << all;
     EXPECT_TRUE(game.Has("screensave/tour-contest-match.bmp"));
     EXPECT_NE(all.find("message 2511"), std::string::npos) << all;
@@ -840,10 +842,10 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     std::string error;
     ASSERT_TRUE(ParseTour("click OK\ndclick List 3\nrclick Name\npoint 10 20\nkey Return\ntype a b\n\n# note\nwait 5\n"
                           "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\nhit A 384\nhit Left -12 96\n"
-                          "replay 100302090503.rec\nreplay a.rec video\n",
+                          "replay 100302090503.rec\nreplay a.rec video\nhold Right 800\n",
                           steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 16u);
+    ASSERT_EQ(steps.size(), 17u);
     EXPECT_EQ(steps[1].row, 3);
     EXPECT_EQ(steps[3].y, 20);
     EXPECT_EQ(steps[4].scanCode, 28);
@@ -865,6 +867,9 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[14].text, "100302090503.rec");
     EXPECT_FALSE(steps[14].video);
     EXPECT_TRUE(steps[15].video);
+    EXPECT_EQ(steps[16].kind, TourStep::Kind::Hold);
+    EXPECT_EQ(steps[16].scanCode, 205);
+    EXPECT_EQ(steps[16].ms, 800u);
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},
@@ -880,6 +885,9 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
         {"hit Nokey 10", "line 1: unknown key \"Nokey\""},
         {"hit A soon", "line 1: bad tick \"soon\""},
         {"hit A 10 -5", "line 1: bad hold \"-5\""},
+        {"hold Right", "line 1: hold takes a key and milliseconds"},
+        {"hold Nokey 10", "line 1: unknown key \"Nokey\""},
+        {"hold Right soon", "line 1: bad hold \"soon\""},
         {"replay ../x.rec", "line 1: replay takes"},
         {"replay a.txt", "line 1: replay takes"},
         {"replay a.rec sound", "line 1: replay takes"},

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ActorFixture.h"
+#include "AvatarWriter.h"
 #include "RoomActorTest.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
@@ -16,11 +18,13 @@
 #include "state/matchroom/StateMatchRoom.h"
 #include "system/AnimPlayer.h"
 #include "system/Camera.h"
+#include "system/HierarchyResource.h"
 
 namespace {
 
 class MatchRoomActorsTest : public RoomActorTest<CStateMatchRoom> {
 protected:
+    explicit MatchRoomActorsTest(const std::vector<FixtureEntry>& extra = {}) : RoomActorTest(extra) {}
     template <class Room = CStateMatchRoom>
     void Build() {
         state = std::make_unique<Room>();
@@ -95,6 +99,51 @@ TEST_F(MatchRoomActorsTest, TheFramePassHidesWhoStandsRightInFrontOfTheCamera) {
     camera.InitLookAt(plat::D3DXVECTOR3(0, 65, -240), plat::D3DXVECTOR3(0, 20, 200));
     state->StepActors();
     EXPECT_TRUE(Body(9)->IsVisible());
+}
+
+// The preset outfits' own skeletons (small stand-ins of their own bone counts) and the first
+// costume's actions.
+std::vector<FixtureEntry> MatchOutfitFiles() {
+    std::vector<FixtureEntry> files = {{"Avatar\\manbone.hrc", WriteHierarchyFile(WingsSkeleton())},
+                                       {"Avatar\\womanbone.hrc", WriteHierarchyFile(PetSkeleton())}};
+    for (const char* action : {"Motion\\wbianshen1_r1.mot", "Motion\\wbianshen1_r2.mot", "Motion\\wbianshen1_r3.mot"})
+        files.push_back({action, AvatarMotion(AvatarMove::Wave, false)});
+    return files;
+}
+
+class MatchRoomOutfitsTest : public MatchRoomActorsTest {
+protected:
+    MatchRoomOutfitsTest() : MatchRoomActorsTest(MatchOutfitFiles()) {}
+    uint32_t Bones(int slot) { return Body(slot) ? Body(slot)->GetSkeleton()->GetBoneCount() : 0; }
+};
+
+// Each preset outfit stands on its gender's outfit skeleton; the stage room's contest figure on
+// seat 0 plays one of its costume's actions once, where the plain room's seat 0 idles.
+TEST_F(MatchRoomOutfitsTest, PresetOutfitsStandOnTheirSkeletonsAndTheStageFigurePlaysItsCostume) {
+    Seat(0, "bianshen_1", false);
+    const struct {
+        uint8_t slot, outfit;
+        bool male;
+        size_t bones;
+    } cases[] = {
+        {1, 1, true, WingsSkeleton().size()},     {2, 2, false, PetSkeleton().size()},
+        {3, 3, true, AvatarSkeleton(true).size()}, {4, 4, false, PetSkeleton().size()},
+        {5, 255, true, AvatarSkeleton(true).size()},
+    };
+    for (const auto& c : cases) Seat(c.slot, ("座" + std::to_string(c.slot)).c_str(), c.male).transformKind = c.outfit;
+    world.library.LoadTransformMotions("bianshen_1");
+    state = std::make_unique<CStateMatchRoom_Stage>();
+    state->CreateSeatActors();
+    for (const auto& c : cases) EXPECT_EQ(Bones(c.slot), c.bones) << int(c.slot);
+    ASSERT_NE(Body(0), nullptr);
+    CAnimPlayer* figure = Body(0)->GetAnimPlayer();
+    EXPECT_NE(figure->m_nFlags & ANIM_PLAYING, 0u);
+    EXPECT_FALSE(figure->m_bLoop);
+    EXPECT_TRUE(world.PlayingGroups(Body(0), 0).empty());
+
+    state = std::make_unique<CStateMatchRoom>();
+    state->CreateSeatActors();
+    EXPECT_TRUE(world.PlayingGroups(Body(0), 0).count(0));
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlTextList.h"
+#include "PlayerInfoLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
@@ -24,6 +26,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
 #include "scene/DressTable.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
@@ -41,9 +44,16 @@ CMsg SeatsMsg(uint16_t id, std::initializer_list<uint8_t> bytes) {
     return msg;
 }
 
+// The room's screens and the profile dialog a click on a seat opens.
+std::vector<std::pair<std::string, std::string>> SeatsLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts = {RoomScreenLayout(), RoomPopMenuLayout()};
+    for (const auto& layout : PlayerInfoLayouts()) layouts.push_back(layout);
+    return layouts;
+}
+
 class RoomSeatsTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomSeatsTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    RoomSeatsTest() : RoomSessionTest(SeatsLayouts()) {
         CRoomInfo& r = Room();
         r.Reset();
         r.inRoom = 1;
@@ -55,7 +65,13 @@ protected:
         SeatOwnPlayerAlone(r, *CPlayerMgr::Instance(), "舞者甲");
     }
 
-    void Enter() { EnterRoom({kSeatsLookupReq}); }
+    // The profile dialog asks for the player's details as it opens.
+    void Enter() {
+        using Info = CPlayerInformationDlg;
+        EnterRoom({kSeatsLookupReq, Info::MSG_PHOTO_REQ, Info::MSG_DETAIL_REQ, Info::MSG_BALANCE_REQ, Info::MSG_BAG_REQ,
+                   Info::MSG_CONSTELLATION_REQ, Info::MSG_ANGEL_INFO_REQ, Info::MSG_BADGE_LIST_REQ,
+                   Info::MSG_ACHIEVE_LIST_REQ});
+    }
     std::string Seats() {
         std::string text;
         for (int p = 0; p < CRoomInfo::SEAT_COUNT; ++p)
@@ -164,7 +180,8 @@ TEST_F(RoomSeatsTest, TheMasterRemovesAPlayerWithTwoQuickClicksOnTheSameSeat) {
     click(seat4);
     ui.Frame(100);
     click(seat4);
-    // Two clicks 600 ms apart send nothing; a third within 500 ms of the second kicks.
+    // Two clicks 600 ms apart send nothing (the first shows the player); a third within 500 ms
+    // of the second kicks.
     click(seat2);
     ui.Frame(600);
     click(seat2);
@@ -177,6 +194,27 @@ TEST_F(RoomSeatsTest, TheMasterRemovesAPlayerWithTwoQuickClicksOnTheSameSeat) {
     Send(SeatsMsg(CStateRoom::MSG_KICK_ACK, {1, 255}), [&] { return ui.Mgr().GetMessageBox() != nullptr; });
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "该玩家装备防踢卡，无法踢出舞台");
     EXPECT_TRUE(State()->Control("close3")->IsShown());
+}
+
+// The master's single click waits out the double-click time, then shows the player; a click
+// on an empty seat shows nobody, even once a player sits there.
+TEST_F(RoomSeatsTest, TheMastersSingleClickShowsThePlayerOnceNoSecondClickFollows) {
+    Enter();
+    auto click = [&](const char* seat) { State()->OnAvatarCtlClick(Ctl2D::CTL_CMD_CLICK, State()->Control(seat), 0); };
+    auto shown = [&] {
+        auto* info = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(CStateRoom::DLG_PLAYER_INFO));
+        return info ? info->GetPlayerName() : std::string("-");
+    };
+    click("AvatarCtl2");
+    Arrive(1, "乙", 0);
+    ui.Frames(2, 400);
+    EXPECT_EQ(shown(), "-");
+
+    click("AvatarCtl2");
+    ui.Frame(300);
+    EXPECT_EQ(shown(), "-");
+    ui.Frame(300);
+    EXPECT_EQ(shown(), "乙");
 }
 
 TEST_F(RoomSeatsTest, SpectateAnswersAndTheBossNotice) {
@@ -362,6 +400,43 @@ TEST_F(RoomSeatsTest, WornHonoursFillTheShowcaseAndHideTheTitlesAndHeads) {
         State()->GetSeatTag(0)->Title()->Show(true);
         ++place;
     }
+}
+
+// Honours worn after the player sat down reach the tag on the next frame, once per change.
+TEST_F(RoomSeatsTest, ChangedHonoursRedrawTheSeatedPlayersShowcases) {
+    Enter();
+    Arrive(1, "乙", 0);
+    CPlayerMgr& players = *CPlayerMgr::Instance();
+    CRoomSeatTag* tag = State()->GetSeatTag(1);
+    ASSERT_EQ(tag->ShowcaseCount(), 0);
+    players.honourLists["乙"];
+    players.AddHonourEntry("乙", 1, 0, 0);
+    players.AddHonourEntry("乙", 100500, 0, 1);
+    ui.Frame();
+    EXPECT_EQ(tag->ShowcaseCount(), 0);
+    players.honourChanged = 1;
+    ui.Frame();
+    EXPECT_EQ(tag->ShowcaseCount(), 1);
+    EXPECT_TRUE(tag->Showcase(0)->IsShown());
+    EXPECT_FALSE(tag->Title()->IsShown());
+    EXPECT_EQ(players.honourChanged, 0);
+}
+
+// A player with a baby asks for the baby list once a minute; without one, never.
+TEST_F(RoomSeatsTest, TheBabyListIsAskedForOnceAMinuteWhileThePlayerHasABaby) {
+    Enter();
+    constexpr uint16_t kBabyListReq = 11506;
+    ui.Frames(2, 40000);
+    ExpectNothingSent();
+    CPlayerMgr::Instance()->GetOwnPlayer()->petChild = new CPetChildInfo();
+    peer.Expect(kBabyListReq);
+    ui.Frame();
+    ASSERT_TRUE(peer.WaitDone());
+    ui.Frames(2, 29000);
+    ExpectNothingSent();
+    peer.Expect(kBabyListReq);
+    ui.Frame(2000);
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 TEST_F(RoomSeatsTest, TheSeatPanelFollowsTheOwnPlaceTheMasterAndTheRoomKinds) {

@@ -29,6 +29,7 @@
 #include "data/PlayerMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/room/MusicSelDlg.h"
 #include "dialog/LoginDlg.h"
 #include "scene/DressTable.h"
 #include "state/ContestCountdown.h"
@@ -224,6 +225,22 @@ TEST_F(StateMatchRoomTest, EscapeClosesTheFirstDialogAndOtherwiseActsAsTheLeaveB
     EXPECT_TRUE(State()->IsLeaving());
     ASSERT_TRUE(RunUntil([&] { return State()->IsTransitionDone(); })) << "closing effect never ended";
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateMatchRoom::CONTEST_LOBBY_STATE; }));
+}
+
+// Only the master's song button opens the song selection, once however often it is clicked.
+TEST_F(StateMatchRoomTest, TheMastersSongButtonOpensOneSongSelection) {
+    Enter(7);
+    auto click = [&] { State()->OnSongSelectButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0); };
+    Room().ownSeat = 1;
+    click();
+    EXPECT_EQ(State()->GetDialog(CStateMatchRoom::DLG_MUSIC_SEL), nullptr);
+    Room().ownSeat = 0;
+    click();
+    CDlgBase* selection = State()->GetDialog(CStateMatchRoom::DLG_MUSIC_SEL);
+    EXPECT_NE(dynamic_cast<CMusicSelDlg*>(selection), nullptr);
+    click();
+    EXPECT_EQ(State()->GetDialog(CStateMatchRoom::DLG_MUSIC_SEL), selection);
+    State()->DeleteDialog(CStateMatchRoom::DLG_MUSIC_SEL);
 }
 
 TEST_F(StateMatchRoomTest, SpeedAndHitEffectStepAroundTheirTables) {
@@ -486,6 +503,7 @@ TEST_F(StateMatchRoomTest, PlayersArriveChangeTeamsDressMoveAndLeave) {
     EXPECT_EQ(tag->Name()->GetColor(), 0xffffa500u);
     EXPECT_EQ(tag->Level()->GetText(), "LV: S5");
     EXPECT_EQ(tag->Title()->GetColor(), 0xffff80c0u);  // no title
+    for (int k = 0; k < CMatchRoomHeadTag::ICONS; ++k) EXPECT_TRUE(tag->Icon(k)->GetFrames().empty()) << k;
     EXPECT_EQ(ChatLines().back(), "来宾 进入舞台游戏");
     EXPECT_TRUE(SameSlot(State()->WalkOf(2).at, CStateMatchRoom::SlotPosition(2)));
 

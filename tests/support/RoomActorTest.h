@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ActorFixture.h"
 #include "NetTestUtil.h"
@@ -26,7 +27,11 @@
 template <class RoomState>
 class RoomActorTest : public ::testing::Test {
 protected:
-    RoomActorTest() { room.roomStyle = 0; }
+    RoomActorTest() : RoomActorTest(std::vector<FixtureEntry>{}) {}
+    // `extra` files join the world's packs.
+    explicit RoomActorTest(const std::vector<FixtureEntry>& extra) : world(false, 800, 600, extra) {
+        room.roomStyle = 0;
+    }
     // The room goes before the peer, the records and the world it may still use while it leaves.
     ~RoomActorTest() override { state.reset(); }
 

@@ -70,7 +70,7 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
     EXPECT_TRUE(Ask(CMsg(4039)).empty());
     // Before the start the room's players come and go, one step a link check; the start follows
     // two link checks after the last step.
-    const std::vector<uint16_t> watched = {3004, 3007, 3022, 3024, 4005, 4034};
+    const std::vector<uint16_t> watched = {3004, 3007, 3012, 3022, 3024, 4005, 4034};
     std::vector<std::vector<uint16_t>> steps;
     std::vector<CMsg> start;
     for (int i = 0; i < 10 && start.empty(); ++i) {
@@ -82,7 +82,7 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
         steps.push_back(ids);
     }
     const std::vector<std::vector<uint16_t>> expected = {
-        {3004}, {4005, 3024, 4034}, {4034, 3022}, {4005}, {3007}, {}, {}};
+        {3004}, {4005, 3024, 4034}, {4034, 3022, 3012}, {4005}, {3007}, {}, {}};
     EXPECT_EQ(steps, expected);
     ASSERT_EQ(start.size(), 1u);
     start[0] >> result;

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "DemoMatchRoom.h"
 #include "DemoRoomGuests.h"
 #include "RoomJoinWriter.h"
 
@@ -47,6 +48,8 @@ std::vector<plat::CMsg> CDemoMatchRoomEvents::Next() {
     case 2:
         out.push_back(EventsWalk(kEventsWalker, 3, 1, 60, -14, -19));
         out.push_back(SeatMoveMsg(kEventsOnlooker, kEventsFreeSeat, kEventsMaster));
+        // A contestant cheers the room on: the line comes up over the speaker's head.
+        out.push_back(plat::CMsg(3012) << CDemoMatchRoom::ContestantNames()[0] << int32_t{0} << std::string("大家加油！"));
         break;
     case 3: out.push_back(plat::CMsg(4005) << kEventsFreeSeat << uint8_t{2}); break;
     case 4: out.push_back(LeaveRoomBroadcastMsg(kEventsLateSeat, kEventsMaster)); break;

@@ -1,6 +1,7 @@
 // What happens in the demo contest room before the match starts, one step a link check: a late
 // contestant arrives and joins team A, a contestant changes clothes, another walks across the
-// stage and stops, an onlooker takes the free seat, and the late contestant leaves again.
+// stage and stops while a contestant chats, an onlooker takes the free seat, and the late
+// contestant leaves again.
 #pragma once
 
 #include <string>

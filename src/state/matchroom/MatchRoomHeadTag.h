@@ -42,6 +42,8 @@ public:
     Ctl2D::CCtlLabel* Title() const { return m_title; }
     Ctl2D::CCtlLabel* Emblem() const { return m_emblem; }
     Ctl2D::CCtlLabel* Arrow() const { return m_arrow; }
+    // The plant-tip row: no message carries a player's plant-tip bytes, so it stays empty.
+    Ctl2D::CCtlLabel* Icon(int k) const { return m_icons[static_cast<size_t>(k)]; }
 
 private:
     Ctl2D::CCtlLabel* MakeLabel(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -15,6 +15,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/info/PlayerInfoOwner.h"
+#include "dialog/room/MusicSelDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/matchroom/StateMatchRoom.h"
 #include "state/room/RoomChatBubbles.h"
@@ -262,7 +263,8 @@ void CStateMatchRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*
     const CRoomInfo* room = CRoomInfo::Instance();
     if (code != Ctl2D::CTL_CMD_CLICK || !room || room->ownSeat != room->masterSeat) return;
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(true);
-    OpenMissingDialog(DLG_MUSIC_SEL, "CMusicSelDlg");
+    // A second click keeps the open selection.
+    if (!m_dialogs[DLG_MUSIC_SEL]) m_dialogs[DLG_MUSIC_SEL] = new CMusicSelDlg();
 }
 
 void CStateMatchRoom::OnReadyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

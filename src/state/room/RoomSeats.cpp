@@ -264,3 +264,14 @@ void CStateRoom::OnAvatarCtlClick(uint32_t code, Ctl2D::CCtlElement* source, uin
     CMsgWriteU8(kick, static_cast<uint8_t>(seat));
     SendToServer(kick, 1);
 }
+
+void CStateRoom::StepPendingPlayerInfo() {
+    if (m_nKickClickStamp == 0 || LocalNow() - m_nKickClickStamp < kSeatDoubleClickMs) return;
+    const uint8_t seat = m_byKickClickSeat;
+    // A click that found nobody is dropped too: a player arriving later must not pop up.
+    m_nKickClickStamp = 0;
+    m_byKickClickSeat = NO_PLACE;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr;
+    if (player && !IsRemoved()) OpenDialog(DLG_PLAYER_INFO, new CPlayerInformationDlg(player->name, player->gender));
+}

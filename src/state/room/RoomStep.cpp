@@ -28,6 +28,8 @@ constexpr uint32_t kStepFriendLabelMs = 5000;
 constexpr uint32_t kStepPetStatusMs = 60000;
 constexpr uint32_t kStepGreetingMs = 5000;
 constexpr uint16_t kStepPetStatusReq = 11018;
+constexpr uint32_t kStepBabyListMs = 60000;
+constexpr uint16_t kStepBabyListReq = 11506;
 
 std::string StepName(const char* prefix, int n) { return prefix + std::to_string(n); }
 
@@ -61,6 +63,7 @@ void CStateRoom::MainStep() {
     StepCountdown();
     StepModeLabels();
     AnimateTaskBillboard();
+    StepPendingPlayerInfo();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
         if (room->roomStyle == 12) sound->UpdateAmbientEffect(28);
         if (room->roomStyle == 13) sound->UpdateAmbientEffect(30);
@@ -79,6 +82,7 @@ void CStateRoom::MainStep() {
             players->petStatusTime = now;
         }
     }
+    StepBabyList();
     if (m_pScene) m_pScene->Update();
     StepWalking();
     StepAvatars();
@@ -107,6 +111,30 @@ void CStateRoom::MainStep() {
     StepAngelDialogs();
     if (RoomKind(*room) == NO_DROP_ROOM_KIND)
         for (const char* name : {"ready", "start", "look", "songselect"}) EnableControl(name, false);
+    StepShowcaseRefresh();
+}
+
+void CStateRoom::StepBabyList() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!own || !own->petChild) return;
+    const uint32_t now = LocalNow();
+    if (now - m_nBabyListStamp < kStepBabyListMs) return;
+    SendToServer(CMsg(kStepBabyListReq), 1);
+    m_nBabyListStamp = now;
+}
+
+void CStateRoom::StepShowcaseRefresh() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!players || !room || players->honourChanged == 0) return;
+    for (uint8_t place = 0; place < PLACES; ++place) {
+        if (const CPlayerInfo* record = room->seatPlayers[place]) {
+            ShowPlaceShowcase(record, place);
+            ShowHeadAchievements(*record, place);
+        }
+    }
+    players->honourChanged = 0;
 }
 
 void CStateRoom::StepItemPackRequest() {

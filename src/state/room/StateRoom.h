@@ -248,6 +248,8 @@ public:
     void RefreshSeatStickers();
     void OnLookPlayButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnAvatarCtlClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The master's single click on a seat shows its player once no second click came in time.
+    void StepPendingPlayerInfo();
     void ShowHeadAchievements(const CPlayerInfo& record, uint8_t place);
     // The showcase of the place's tag; a place with a showcase hides every title and own arrow.
     void ShowPlaceShowcase(const CPlayerInfo* record, uint8_t place);
@@ -762,6 +764,9 @@ private:
     void StepLeave();
     void StepSeatIndicators();
     void StepGreeting();
+    // The own baby's list once a minute, and the tags again when worn honours changed.
+    void StepBabyList();
+    void StepShowcaseRefresh();
     void StepRingPanel();
 
     // Seats (RoomSeats.cpp, RoomSeatPanel.cpp, RoomSeatTags.cpp).
@@ -835,6 +840,7 @@ private:
     CNowPlayingLabel m_nowPlaying{true};
     uint8_t m_bOwnPetShown = 0;
     uint32_t m_nGreetingStamp = 0;
+    uint32_t m_nBabyListStamp = 0;
     uint8_t m_bUiMode = 2;
     uint8_t m_bRoomLoadedCount = 0;
     uint8_t m_byNoticeOnce = 0;
