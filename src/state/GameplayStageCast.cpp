@@ -209,6 +209,7 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
         d->SetName(player.name, std::strlen(player.name));
         d->life = d->lifeMax = 1000;
         d->team = player.team;
+        d->heightFlag = player.angelFlag;
         if (trail && static_cast<size_t>(picture) < trailPictures.size())
             d->InitHandTrails(trailPictures[static_cast<size_t>(picture)], mode);
         d->FindBones();
