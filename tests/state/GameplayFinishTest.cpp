@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -265,14 +263,7 @@ namespace {
 // A hunt of three seated players on demo avatars with a monster, outside the state manager.
 struct FinishHuntStage {
     FinishHuntStage() {
-        for (size_t i = 0; i < players.size(); ++i) {
-            CPlayerInfo& p = players[i];
-            std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
-            std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
-            std::snprintf(p.name, sizeof p.name, "h%zu", i);
-            world.Room().seatPlayers[i] = &p;
-            world.Room().seatStates[i] = 1;
-        }
+        SeatPlainPlayers(world.Room(), players.data(), static_cast<int>(players.size()), 'h');
         players[2].angelFlag = 1;
         world.Room().ownSeat = 0;
         world.Room().playRoomType = 2;
