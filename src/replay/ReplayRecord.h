@@ -21,7 +21,7 @@ using QkStepLists = std::vector<std::vector<QkStepRecord>>;
 
 class CReplayRecord {
 public:
-    enum RecordState : int32_t { IDLE = 0, RECORDING = 2, ENDED = 3, PLAYING = 4 };
+    enum RecordState : int32_t { IDLE = 0, RECORDING = 2, ENDED = 3, PLAYING = 4, STOPPED = 7 };
 
     // `clock` is the local clock of playback; null takes the instance manager's at each use.
     explicit CReplayRecord(plat::ILocalTime* clock = nullptr);
@@ -73,6 +73,8 @@ public:
 
     // Playback.
     void StartPlayback();
+    // Playback ends for good: nothing more is popped.
+    void StopPlayback() { m_state = STOPPED; }
     void RewindPlayback(bool keepStart);
     void UpdatePlayback();
     int PopEvent(ReplayEvent& out);

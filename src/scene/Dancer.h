@@ -252,6 +252,10 @@ public:
     uint8_t airborne = 0;
     uint8_t companionAirborne = 0;
     uint8_t flying = 0;
+    // The play raises the dancer of an angel-winged player; the finale brings it down.
+    uint8_t heightFlag = 0;
+    // Until the finish has shown its companion, the closing show brings the companion in smoke.
+    uint8_t entranceSmoke = 1;
     uint8_t altPose = 0;
     uint8_t walkGroup59 = 0;
     uint8_t walkGroup106 = 0;

@@ -9,12 +9,14 @@
 #include "2DControl/CtlNumLabel.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
+#include "GaugeEffect.h"
 #include "MsgHelpers.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
+#include "scene/3DEft.h"
 #include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
@@ -127,6 +129,17 @@ std::array<float, 2> FinishFinaleOffset(uint8_t rivalMale, uint8_t winnerMale) {
     return {23.695f, 20.783f};
 }
 
+void FinishFinaleStep(plat::D3DXVECTOR3& rival, bool rivalRaised, plat::D3DXVECTOR3& winner, uint8_t& winnerRaised,
+                      const plat::D3DXVECTOR3& base, const std::array<float, 2>& offset) {
+    rival.x = 0.9f * rival.x + 0.1f * (base.x + offset[0]);
+    rival.z = 0.9f * rival.z + 0.1f * (base.z - offset[1]);
+    rival.y = 0.9f * rival.y + 0.1f * (rivalRaised ? base.y - 15.0f : base.y);
+    if (winnerRaised) {
+        winner.y = 0.9f * winner.y + 0.1f * base.y;
+        if (winner.y == 0.0f) winnerRaised = 0;
+    }
+}
+
 int FinishIdleGroup(bool firstStyle, bool secondStyle) { return firstStyle ? 45 : secondStyle ? 48 : 21; }
 
 int FinishCompanionIdleAction(FinishCompanion kind) {
@@ -207,6 +220,7 @@ FinishInput CStateGameplay::FinishInputNow() const {
         d.hasPet = dancer->companion && player && player->currentPet;
         d.petLevel = dancer->petLevel == 255 ? 0 : dancer->petLevel;
         d.hasBaby = dancer->companion && player && !player->currentPet && player->petChild;
+        d.caught = m_replies.seatCaught[static_cast<size_t>(seat)] != 0;
     }
     in.teamPlay = room && room->teamLayout != 0;
     in.itemMode = m_modes.playMode == 5;
@@ -257,13 +271,20 @@ void CStateGameplay::StepOutcomeMotions() {
         // The rival walks a tenth of the way to its place beside the winner every frame.
         CDancer* w = m_dancers[static_cast<size_t>(in.winnerSlot)];
         CDancer* r = m_dancers[static_cast<size_t>(rival)];
-        const plat::D3DXVECTOR3 base = m_castPlan.place[0];
-        const std::array<float, 2> off = FinishFinaleOffset(r->male, w->male);
-        r->stageOffset.x = 0.9f * r->stageOffset.x + 0.1f * (base.x + off[0]);
-        r->stageOffset.z = 0.9f * r->stageOffset.z + 0.1f * (base.z - off[1]);
-        r->stageOffset.y = 0.9f * r->stageOffset.y + 0.1f * base.y;
+        const CRoomInfo* room = CRoomInfo::Instance();
+        const plat::D3DXVECTOR3 base =
+            FormationFrontPlace(m_modes.subMode == 1 ? 1 : room ? room->stageLayout : 0, m_nDancerCount);
+        FinishFinaleStep(r->stageOffset, r->heightFlag != 0, w->stageOffset, w->heightFlag, base,
+                         FinishFinaleOffset(r->male, w->male));
     }
     if (f.finishClock != 0 && FinishNow() - f.finishClock < kFinishHoldMs) return;
+    if (finale) {
+        // The pair dances its outcome on the floor.
+        for (CDancer* d : {m_dancers[static_cast<size_t>(in.winnerSlot)], m_dancers[static_cast<size_t>(rival)]}) {
+            d->stageOffset.y = 0;
+            d->heightFlag = 0;
+        }
+    }
     const CUserSettings* settings = CUserSettings::Instance();
     const bool fixed = settings && settings->GetViewFixation();
     if (g_pCameraMgr && !fixed) {
@@ -276,6 +297,8 @@ void CStateGameplay::StepOutcomeMotions() {
     f.winnerSlot = in.winnerSlot;
     in.finale = finale != 0;
     in.rivalSlot = rival;
+    // The hunted monster shows how the hunt ended: it gets away, or it is caught.
+    if (m_modes.roomType == 2 && m_replies.monsterState <= 1) PlayMonsterAction(m_replies.monsterState == 0 ? 24 : 23);
     const std::array<FinishPlan, 6> plans = FinishPlanOutcomes(in);
     CDancerMotionPort& port = DancerMotions();
     bool ownSound = false;
@@ -284,6 +307,7 @@ void CStateGameplay::StepOutcomeMotions() {
         const FinishPlan& p = plans[slot];
         if (!dancer || !dancer->avatar || p.group < 0) continue;
         if (CAnimPlayer* anim = dancer->avatar->GetAnimPlayer()) anim->m_fSpeed = 0.03f;
+        if (p.clearHeight) dancer->heightFlag = 0;
         if (p.finaleMotion) {
             // The finale pair dances at its own size, whatever the song made of it.
             f.finalePlaying = 1;
@@ -325,10 +349,27 @@ void CStateGameplay::StepOutcomeMotions() {
                 g_pSceneMgr->GetRoot()->AttachChild(dancer->companion);
             dancer->ShowSmoke();
         }
+        if (dancer->companion) dancer->entranceSmoke = 0;
     }
     StepPetCheer();
     if (!ownSound && !m_bIsSpectator)
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(-1, 1);
+}
+
+void CStateGameplay::AdoptMonsterDancer(CDancer* monster) {
+    if (monster != m_pMonsterDancer) delete m_pMonsterDancer;
+    m_pMonsterDancer = monster;
+}
+
+void CStateGameplay::PlayMonsterAction(uint8_t action) {
+    CDancer* monster = m_pMonsterDancer;
+    if (!monster || !monster->companion) return;
+    SelectPack("Datas\\petmotion.bin");
+    DancerMotions().PlayPet(monster->companion, action, static_cast<uint32_t>(monster->petId),
+                            monster->petLevel == 255 ? 0 : monster->petLevel, 1, 1, monster->male);
+    ResetPack();
+    monster->companion->ClearTint();
+    m_replies.monsterBlink = 0;
 }
 
 // A motion event of the replay for the first seat the slot dances for.
@@ -356,6 +397,13 @@ void CStateGameplay::StepPetCheer() {
 void CStateGameplay::StepFinishWait() {
     GameplayFinishState& f = m_finish;
     CDancerMotionPort& port = DancerMotions();
+    const CRoomInfo* room = CRoomInfo::Instance();
+    // The first idle style is the record's angel look (the stage cast starts such dancers on 45).
+    auto angelLook = [&](const CDancer* d) {
+        const uint8_t seat = SeatOfDancer(d);
+        const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr;
+        return player && player->angelFlag;
+    };
     for (size_t slot = 0; slot < m_dancers.size(); ++slot) {
         CDancer* dancer = m_dancers[slot];
         if (!dancer || !dancer->avatar || f.finished[slot] || FinishMotionRuns(dancer->avatar)) continue;
@@ -375,8 +423,8 @@ void CStateGameplay::StepFinishWait() {
             }
             ResetPack();
         }
-        port.Play(dancer->avatar, port.RandomMotion(FinishIdleGroup(dancer->flying, dancer->altPose), dancer->male), 1, 1, 0,
-                  0, -1, -1);
+        port.Play(dancer->avatar, port.RandomMotion(FinishIdleGroup(angelLook(dancer), dancer->altPose), dancer->male), 1,
+                  1, 0, 0, -1, -1);
         dancer->stepIndex = 0;
     }
     StepPetCheer();
@@ -432,11 +480,14 @@ void CStateGameplay::OpenResultDialog() {
         CMsgWriteU32(bonus, f.bonusCount);
         SendToServer(bonus, 0);
     }
+    for (C3DEft& effect : m_song.duetEffects) effect.Stop();
     CStatisticDlg* dialog = m_resultOwner.Open(static_cast<uint8_t>(m_modes.playMode), f.taskDone, m_song.petDanceValue, 0,
                                                static_cast<uint8_t>(f.bonusCount), percent, m_bIsSpectator);
     f.bonusCount = 0;
     m_pResultDlg = dialog;
     if (m_screen.win2) m_screen.win2->Show(false);
+    delete m_pGauge;
+    m_pGauge = nullptr;
     f.finalePlaying = 0;
 }
 
@@ -447,6 +498,12 @@ void CStateGameplay::UpdateKnockOuts() {
     GameplayKnockOuts& k = f.knock;
     // The dancer's own stage state: the segment step and the leader read it too.
     const bool ownOut = m_pOwnDancer && m_pOwnDancer->life <= CDancer::LIFE_FLOOR;
+    if (m_modes.roomType == 2 && !m_bIsSpectator && ownOut) {
+        // A hunter who dropped out loses the catch.
+        const CRoomInfo* room = CRoomInfo::Instance();
+        if (room && room->ownSeat < SEATS) m_replies.seatCaught[room->ownSeat] = 0;
+        HideControl("MonsterMyhpEft_Progress");
+    }
     if (!m_bIsSpectator) {
         if (m_pOwnDancer && m_nSeatedCount == 1 && ownOut && k.gameOverShow == 0) {
             SendKnockOutReport();
@@ -482,6 +539,7 @@ void CStateGameplay::UpdateKnockOuts() {
         if (m_modes.roomType == 4) HideControl("Key_shift");
         FinishPlayEffect(44);
         k.gameOverClock = now;
+        if (m_modes.roomType == 2) PlayMonsterAction(0);
     }
     GameOverFrameStep(k, m_song.gameOverFrameCount, now);
     if (k.knockOuts > 0 && k.knockOuts < static_cast<uint32_t>(m_nDancerCount)) SettleStageStates();

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/d3dx/D3DX.h"
+
 // What the outcome motions are chosen from, per dancer slot.
 struct FinishDancer {
     bool present = false;
@@ -61,6 +63,11 @@ int FinishWinnerSlot(const std::array<FinishDancer, 6>& dancers, const std::arra
 int FinishFinaleRival(const std::array<FinishDancer, 6>& dancers, int winner, bool showTime);
 // How far the rival stands from the base point (dx, dz) by the genders of rival and winner.
 std::array<float, 2> FinishFinaleOffset(uint8_t rivalMale, uint8_t winnerMale);
+// One frame of the finale pair's walk: the rival moves a tenth of the way to its place beside the
+// winner (`offset` from the base point; 15 lower while raised), and a raised winner sinks towards
+// the base, standing once it is exactly there.
+void FinishFinaleStep(plat::D3DXVECTOR3& rival, bool rivalRaised, plat::D3DXVECTOR3& winner, uint8_t& winnerRaised,
+                      const plat::D3DXVECTOR3& base, const std::array<float, 2>& offset);
 // The idle group after the outcome: 45 the first idle style, 48 the second, 21 plain.
 int FinishIdleGroup(bool firstStyle, bool secondStyle);
 // The companion's idle action after the outcome and whether it loops (always).

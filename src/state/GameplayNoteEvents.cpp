@@ -1,6 +1,7 @@
 // What the play does when the note engine reports: the first beat starts the music and the
 // dance, bonus notes ask the server for their prize, the bubble board tells the server its rows,
 // a friend duet shows its banner.
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -14,6 +15,8 @@
 #include "note/NewNote.h"
 #include "note/NoteGemRows.h"
 #include "note/NoteMgr.h"
+#include "platform/d3dx/D3DX.h"
+#include "scene/3DEft.h"
 #include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
@@ -25,6 +28,36 @@ namespace {
 
 // A knocked-out own dancer earns no bonus.
 bool NoteEventsKnockedOut(const CDancer* own) { return own && own->life <= CDancer::LIFE_FLOOR; }
+
+// The duet's banners: two pairs (226 then 228) at two places over the playfield, drawn through an
+// overlay camera of their own; the tilted view looks at them from below.
+void NoteEventsPlayDuet(std::array<C3DEft, 4>& effects, bool padLeft, bool tilted) {
+    for (C3DEft& effect : effects) effect.Stop();
+    plat::D3DXMATRIX view, projection;
+    const plat::D3DXVECTOR3 eye(tilted ? -25.0f : 0.0f, 0, -1000), up(0, 1, 0);
+    const plat::D3DXVECTOR3 at(tilted ? -25.0f : 0.0f, tilted ? -300.0f : 0.0f, tilted ? 1700.0f : 0.0f);
+    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    plat::D3DXMatrixPerspectiveLH(&projection, 800.0f, 600.0f, tilted ? 1056.0f : 800.0f, tilted ? 3300.0f : 1200.0f);
+    struct Place {
+        float x, y, rz;
+    };
+    Place places[2] = {{-225, -400, 0}, {205, -400, 0}};
+    if (tilted) {
+        places[0] = {275, -500, 0};
+        places[1] = {-305, -500, -1.2f};
+    } else if (padLeft) {
+        places[0] = {-520, -400, 0};
+        places[1] = {-100, -400, 0};
+    }
+    const float rx = tilted ? 90.0f : 0.0f;
+    const plat::D3DXVECTOR3 scale = tilted ? plat::D3DXVECTOR3(100, 210, 150) : plat::D3DXVECTOR3(70, 70, 70);
+    for (size_t i = 0; i < effects.size(); ++i) {
+        const Place& p = places[i % 2];
+        const float rz = p.rz + (i == 2 ? 180.0f : 0.0f);
+        effects[i].Play(i < 2 ? 226 : 228, 2, 2, 1, &view, &projection);
+        effects[i].SetTransform(p.x, p.y, 0, rx, 0, rz, scale.x, scale.y, scale.z);
+    }
+}
 
 }  // namespace
 
@@ -182,8 +215,10 @@ void CStateGameplay::OnFriendDuet(uint8_t flag) {
             s.winFriendStart->Show(true);
         }
         lobby::RestartEffect("AlphaTranFriendStart");
+        NoteEventsPlayDuet(m_song.duetEffects, padLeft, settings && settings->GetViewMode() == 1);
         return;
     }
+    for (C3DEft& effect : m_song.duetEffects) effect.Stop();
     if (s.winFriendEnd) {
         if (padLeft) {
             s.winFriendEnd->m_fX -= 265;

@@ -13,6 +13,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlLabel.h"
 #include "data/PlayerInfo.h"
 #include "dialog/play/TurnPlateDlg.h"
 #include "data/RoomInfo.h"
@@ -23,6 +24,7 @@
 #include "state/StateGameplay.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "store/ActPrizeCache.h"
+#include "store/MonsterHuntMgr.h"
 #include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 
@@ -116,12 +118,40 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
         case GAMEPLAY_MSG_PK_NEXT_BOUT:
             if (ReplyPkMode(m_modes.playMode)) OnPkNextBout(static_cast<uint32_t>(n.value));
             break;
+        case GAMEPLAY_MSG_CATCH_BALL_ACK: OnCatchBallAck(n); break;
+        case GAMEPLAY_MSG_SEAT_CATCH:
+            // The seat's dancer shows the catch at the finish.
+            m_replies.seatCaught[n.seat] = n.flag;
+            break;
         default:
-            // 4030, 4109, 4111, 12301 and 12305 (the monster hunt)
-            // are read and checked; their modes' drivers act on them.
+            // 4030, 4109, 4111 and 12301 are read and checked; their modes' drivers act on them.
             break;
     }
     return true;
+}
+
+void GameplayTakeCatchAnswer(GameplayReplyState& s, int32_t result, uint8_t ownSeat, uint32_t now) {
+    if (result == 0) {
+        s.monsterState = 1;
+        if (ownSeat < GameplayReplyState::SLOTS) s.seatCaught[ownSeat] = 1;
+        s.catchSucceeded = 1;
+        s.attackBlocked = 1;
+    } else {
+        s.catchSucceeded = 0;
+    }
+    s.catchPending = 1;
+    s.catchTimer = now;
+}
+
+void CStateGameplay::OnCatchBallAck(const GameplayNotice& n) {
+    if (n.result != -2) {
+        if (CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance()) hunt->SetBallCount(n.value);
+        if (auto* amount = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("catchball_amount"))) {
+            if (n.value == -1) amount->SetText("∞");
+            else amount->SetTextF("x%d", n.value);
+        }
+    }
+    GameplayTakeCatchAnswer(m_replies, n.result, ReplyOwnSeat(), LocalTimeNow());
 }
 
 void CStateGameplay::OnLeaveRoomAck(const GameplayNotice& n) {

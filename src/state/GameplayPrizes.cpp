@@ -210,7 +210,7 @@ void CStateGameplay::SetUpCeremonyStage(bool angel) {
         if (!d || !r) continue;
         ShowSeatTag(i, r->name, r->team, d == m_pOwnDancer);
         if (m_nameTags2[s]) m_nameTags2[s]->Show(true);
-        const CeremonyIdle idle = CeremonyIdleMotion(d->flying != 0, d->altPose != 0, r->motionByte);
+        const CeremonyIdle idle = CeremonyIdleMotion(r->angelFlag != 0, d->altPose != 0, r->motionByte);
         if (d->avatar)
             if (CMotionResource* motion = port.RandomMotion(idle.group, d->male))
                 port.Play(d->avatar, motion, idle.loop ? 1 : 0, 1, 0, 0, -1, -1);
@@ -231,4 +231,6 @@ void CStateGameplay::SetUpCeremonyStage(bool angel) {
     p.start = LocalTimeNow();
     if (m_modes.playMode == 2 || m_modes.playMode == 12) FreeHeartTracks();
     if (m_modes.playMode == 1 || m_modes.playMode == 7) m_pk.contestantA = m_pk.contestantB = -1;
+    // The ceremony takes the stage from the song's playback.
+    if (m_pReplay) m_pReplay->StopPlayback();
 }

@@ -40,6 +40,7 @@ enum : uint16_t {
     GAMEPLAY_MSG_NOTE_EVENT_ACK = 4111,
     GAMEPLAY_MSG_MONSTER_ATTACK_ACK = 12301,
     GAMEPLAY_MSG_CATCH_BALL_ACK = 12305,
+    GAMEPLAY_MSG_SEAT_CATCH = 12306,
     GAMEPLAY_MSG_WEDDING_PHOTO = 22006,
     GAMEPLAY_MSG_INTIMACY = 58002,
 };
@@ -105,7 +106,8 @@ struct GameplayReplyState {
     uint8_t catchSucceeded = 0;
     uint32_t catchTimer = 0;
     uint8_t attackBlocked = 0;
-    uint8_t monsterState = 0;
+    uint8_t monsterState = 0;  // 0 at large, 1 caught, 2 down
+    uint8_t monsterBlink = 0;  // the monster's hit blink runs
     std::array<uint8_t, SLOTS> seatCaught{};
     int32_t ballCount = 0;
     std::array<std::string, 2> weddingVows;
@@ -130,6 +132,11 @@ struct GameplayDrumState {
     std::array<uint8_t, 6> hold{};
     std::array<uint8_t, 6> started{};
 };
+
+// The answer to the own catch throw (12305; `result` 0 caught, -2 carries no ball count): the
+// monster and the own seat are marked caught and the attack key is blocked. The ball count to
+// show, or nothing for -2.
+void GameplayTakeCatchAnswer(GameplayReplyState& s, int32_t result, uint8_t ownSeat, uint32_t now);
 
 // How long an item runs on the own notes, by the item class of its user (-1 none) and the own.
 uint32_t GameplayItemDuration(int userClass, int ownClass);

@@ -57,6 +57,7 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
             SongResultTakeOwnTotals(*own, layout.roomType, record);
         if (record.team == 255) continue;
         player->level = static_cast<uint16_t>(player->level + record.levelsGained);
+        if (form == SongResultLayout::NORMAL) SongResultTakeCurrentPet(*player, layout.playMode, record);
         if (room && record.seat == room->ownSeat && form != SongResultLayout::NORMAL) m_finish.challengeResult = record.challengeByte;
     }
     if (form == SongResultLayout::NORMAL && layout.challengeKind == 3 && room && room->ownSeat < CRoomInfo::SEAT_COUNT)
@@ -101,6 +102,8 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
         dialog->MarkFirstRowSeven();
     }
     if (form != SongResultLayout::ANGEL) m_finish.resultFlag = dialog->IsNoneRanked() ? 1 : 0;
+    // The room's pending result is in.
+    if (form == SongResultLayout::NORMAL && room) room->songResultFlag = 0;
     if (form == SongResultLayout::COUPLE) {
         if (room && room->roomVariant == 4)
             if (CVogUIMgr* ui = CVogUIMgr::Instance()) {

@@ -8,6 +8,8 @@
 #include "DanceRoutine.h"
 #include "MsgHelpers.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteGemRows.h"
 #include "note/NoteMgr.h"
 #include "platform/net/NetHandler.h"
 #include "replay/ReplayRecord.h"
@@ -299,6 +301,8 @@ void CStateGameplay::SendKnockOutReport() {
     SendReport(report);
     for (size_t i = 0; i < 4; ++i) m_score.sentTotals[i] += m_score.segmentCounts[i];
     m_score.segmentCounts = {};
+    // Out of the gem battle: the own rows take no more gems.
+    if (m_modes.playMode == 8 && m_pNoteMgr && m_pNoteMgr->Note()) m_pNoteMgr->Note()->Gems().m_lost = 1;
 }
 
 // Key type 3 reports each checkpoint note.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "replay/ReplayTypes.h"
+#include "scene/3DEft.h"
 
 // Members of the play that the song start and the normal-mode phases fill.
 struct GameplaySongState {
@@ -52,6 +53,8 @@ struct GameplaySongState {
     std::array<uint16_t, 4> judgeTotals{};
     uint8_t petDanceValue = 0;
     int32_t closingPhase = 0;  // 1: the song ran to its end, the finish motions take over
+    // The friend duet's four banner effects over the playfield; the song's end stops them.
+    std::array<C3DEft, 4> duetEffects;
 };
 
 // The pet factor of the power thresholds: pets 1000002 and 1000008 lower them by level.

@@ -221,6 +221,10 @@ ResultRow SongResultToRow(const SongResultRecord& r, uint8_t playMode) {
     return row;
 }
 
+void SongResultTakeCurrentPet(const CPlayerInfo& player, uint8_t playMode, SongResultRecord& record) {
+    if (playMode == 6 && player.currentPet) record.petByte2 = player.currentPet->petLevel;
+}
+
 void SongResultTakeOwnTotals(CPlayerInfo& own, uint8_t roomType, SongResultRecord& record) {
     if (roomType == 2) {
         const int64_t before = own.huntPoints;

@@ -95,5 +95,7 @@ ResultRow SongResultToRow(const SongResultRecord& record, uint8_t playMode);
 // The own block's totals: the hunt's running total (the block then holds what this song added)
 // and the angel room's points, never below the floor of the own angel level.
 void SongResultTakeOwnTotals(CPlayerInfo& own, uint8_t roomType, SongResultRecord& record);
+// The pet play: the row shows the level of the pet the seat's player has now, not the one sent.
+void SongResultTakeCurrentPet(const CPlayerInfo& player, uint8_t playMode, SongResultRecord& record);
 // The certification song: a passed badge raises the own angel level, which the block then holds.
 void SongResultTakeAngelBadge(CPlayerInfo& own, SongResultRecord& record);

@@ -292,6 +292,7 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
             d->petLevel = player.currentPet->petLevel;
         }
         if (player.petChild && player.petChild->childId != -1) d->babyId = player.petChild->childId;
+        d->heightFlag = player.angelFlag;
         if (trail && static_cast<size_t>(picture) < trailPictures.size())
             d->InitHandTrails(trailPictures[static_cast<size_t>(picture)], mode);
         d->FindBones();

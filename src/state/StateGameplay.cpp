@@ -357,6 +357,7 @@ void CStateGameplay::DrawGameOverFrame() {
 void CStateGameplay::DestroyPlayObjects() {
     ReleasePk();
     GameplayDelete(m_pWheelDlg);
+    GameplayDelete(m_pMonsterDancer);
     for (int slot = 0; slot < SEATS; ++slot) {
         CDancer*& dancer = m_dancers[static_cast<size_t>(slot)];
         if (dancer == m_pOwnDancer) m_pOwnDancer = nullptr;

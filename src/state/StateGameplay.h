@@ -202,6 +202,9 @@ public:
     Ctl2D::CCtlNotesShow* GetNotesShow2() const { return m_pNotesShow2; }
     const CReplayRecord* GetReplay() const { return m_pReplay; }
     CDancer* GetOwnDancer() const { return m_pOwnDancer; }
+    // The hunt's monster: its companion avatar is the figure (the play owns it).
+    void AdoptMonsterDancer(CDancer* monster);
+    CDancer* GetMonsterDancer() const { return m_pMonsterDancer; }
     uint8_t GetOwnSlot() const { return m_byOwnSlot; }
     uint32_t GetSegmentUnitMs() const { return m_nSegmentUnitMs; }
     uint32_t GetSegmentIndex() const { return m_nSegmentIndex; }
@@ -406,6 +409,7 @@ private:
     void FinishLoveShow();
 
     void OnLeaveRoomAck(const GameplayNotice& n);
+    void OnCatchBallAck(const GameplayNotice& n);
     void OnPlayerLeft(const GameplayNotice& n);
     void OnComboEffectNtf(const GameplayNotice& n);
     void OnPeerSpecialNtf(const GameplayNotice& n);
@@ -481,6 +485,8 @@ private:
     void StepOutcomeMotions();
     void StepFinishWait();
     void StepPetCheer();
+    // The monster's figure plays a pet action, looped, and stops blinking.
+    void PlayMonsterAction(uint8_t action);
     void RecordFinishMotion(int slot, int group);
     void OpenResultDialog();
     bool StepResultOwner();
@@ -513,6 +519,7 @@ private:
     Ctl2D::CCtlNotesShow* m_pNotesShow2 = nullptr;
     std::array<CDancer*, SEATS> m_dancers{};
     CDancer* m_pOwnDancer = nullptr;  // also held in m_dancers
+    CDancer* m_pMonsterDancer = nullptr;
     std::array<CDancer*, SEATS> m_seatDancers{};
     int m_nDancerCount = 0;
     int m_nSeatedCount = 0;

@@ -1,10 +1,22 @@
 // The end of a song: the outcome motions of winners, losers and companions by room and team
-// layout, the finale pairing, the idle fall-back and the game-over frames on an injected clock.
+// layout, the finale pairing, the idle fall-back and the game-over frames on an injected clock;
+// the hunt's catches reaching the finish on a stage of avatars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
+#include "DancerFixture.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Msg.h"
+#include "replay/ReplayRecord.h"
+#include "scene/Dancer.h"
 #include "state/GameplayFinish.h"
+#include "state/StateGameplay.h"
+#include "system/AnimPlayer.h"
+#include "scene/Avatar.h"
 
 namespace {
 
@@ -213,4 +225,149 @@ TEST(GameplayFinishTables, GameOverFramesStepEvery300MsUntilTheLast) {
     w.gameOverClock = 0xFFFFFF00u;
     GameOverFrameStep(w, 2, 0x00000100u);
     EXPECT_EQ(w.gameOverFrame, 1);
+}
+
+// The rival walks to its place beside the winner a tenth at a time, lower while raised; a raised
+// winner sinks and stands only once exactly on the floor.
+TEST(GameplayFinishTables, TheFinalePairWalksAndComesDown) {
+    struct Case {
+        const char* what;
+        bool rivalRaised;
+        float winnerY;
+        uint8_t winnerRaised;
+        float rivalY, winnerAfter;
+        uint8_t raisedAfter;
+    };
+    const Case cases[] = {
+        {"a standing pair", false, 0, 0, 0, 0, 0},
+        {"a raised rival aims 15 below the base", true, 0, 0, -1.5f, 0, 0},
+        {"a raised winner sinks", false, 15, 1, 0, 13.5f, 1},
+        {"a raised winner on the floor stands", false, 0, 1, 0, 0, 0},
+        {"a winner not raised keeps its height", false, 15, 0, 0, 15, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::D3DXVECTOR3 rival(0, 0, 50), winner(-25, c.winnerY, 0);
+        uint8_t raised = c.winnerRaised;
+        FinishFinaleStep(rival, c.rivalRaised, winner, raised, plat::D3DXVECTOR3(-25, 0, 0), {20, 10});
+        EXPECT_FLOAT_EQ(rival.x, -0.5f);  // a tenth of the way to -25 + 20
+        EXPECT_FLOAT_EQ(rival.z, 44.0f);  // a tenth of the way to 0 - 10
+        EXPECT_FLOAT_EQ(rival.y, c.rivalY);
+        EXPECT_FLOAT_EQ(winner.y, c.winnerAfter);
+        EXPECT_EQ(raised, c.raisedAfter);
+    }
+}
+
+namespace {
+
+// A hunt of three seated players on demo avatars with a monster, outside the state manager.
+struct FinishHuntStage {
+    FinishHuntStage() {
+        SeatPlainPlayers(world.Room(), players.data(), static_cast<int>(players.size()), 'h');
+        players[2].angelFlag = 1;
+        world.Room().ownSeat = 0;
+        world.Room().playRoomType = 2;
+        play = std::make_unique<CStateGameplay>();
+        play->SetDancerCount(3);
+        play->BuildStageCast();
+        std::unique_ptr<CDancer> monster = world.MakeDancer(false, true);
+        monster->petId = 1000150;
+        monster->petLevel = 1;
+        motions.companion = monster->companion;
+        play->AdoptMonsterDancer(monster.release());
+        auto* record = new CReplayRecord();
+        record->Begin();
+        record->StartRecording();
+        play->AdoptReplay(record);
+    }
+    ~FinishHuntStage() {
+        play.reset();
+        for (auto& seat : world.Room().seatPlayers) seat = nullptr;
+    }
+    void Notice(uint16_t id, std::initializer_list<uint8_t> bytes) {
+        plat::CMsg msg(id);
+        for (uint8_t b : bytes) msg << b;
+        msg.Clear();
+        ASSERT_TRUE(play->OnPlayNotice(msg));
+    }
+    // The finish's motion group of each seat, as the replay keeps it.
+    std::string RecordedGroups() const {
+        std::string text;
+        for (const ReplayEvent& e : play->GetReplay()->Events())
+            if (e.kind == 13) text += std::to_string(e.seat) + ":" + std::to_string(e.b) + " ";
+        return text;
+    }
+    bool MonsterPlayed(int action) const {
+        const std::string name = "pet action " + std::to_string(action) + " of 1000150 level 1";
+        return std::any_of(motions.plays.begin(), motions.plays.end(),
+                           [&](const PlayedMotion& p) { return p.who == "companion" && p.motion.rfind(name, 0) == 0; });
+    }
+
+    DancerWorld world;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 3> players{};
+    std::unique_ptr<CStateGameplay> play;
+};
+
+}  // namespace
+
+// Who caught the monster reaches the finish: the server's notice of a seat, the own throw's
+// answer, and a drop-out that loses the own catch. The monster shows it was caught, and an
+// angel-winged hunter stands raised until its idle.
+TEST(GameplayFinishStage, TheHuntsCatchesReachTheFinish) {
+    FinishHuntStage stage;
+    CStateGameplay& play = *stage.play;
+    ASSERT_EQ(play.Modes().roomType, 2);
+    ASSERT_NE(play.GetOwnDancer(), nullptr);
+    EXPECT_EQ(play.GetDancer(play.SeatToSlot(2))->heightFlag, 1);
+    EXPECT_EQ(play.GetDancer(play.SeatToSlot(1))->heightFlag, 0);
+    stage.Notice(GAMEPLAY_MSG_SEAT_CATCH, {1, 1});
+    stage.Notice(GAMEPLAY_MSG_SEAT_CATCH, {2, 1});
+    stage.Notice(GAMEPLAY_MSG_SEAT_CATCH, {2, 0});
+    stage.Notice(GAMEPLAY_MSG_CATCH_BALL_ACK, {0, 0, 0, 0, 4, 0, 0, 0});
+    const GameplayReplyState& r = play.Replies();
+    EXPECT_EQ(r.monsterState, 1);
+    EXPECT_EQ(r.attackBlocked, 1);
+    EXPECT_EQ(r.catchSucceeded, 1);
+    EXPECT_EQ(r.catchPending, 1);
+    EXPECT_EQ((std::array<uint8_t, 3>{r.seatCaught[0], r.seatCaught[1], r.seatCaught[2]}),
+              (std::array<uint8_t, 3>{1, 1, 0}));
+    play.UpdateKnockOuts();
+    EXPECT_EQ(r.seatCaught[0], 1);  // still dancing
+    play.GetOwnDancer()->life = CDancer::LIFE_FLOOR;
+    play.UpdateKnockOuts();
+    EXPECT_EQ(r.seatCaught[0], 0);
+
+    play.SongState().closingPhase = 1;
+    play.UpdateFinishMotions();
+    play.UpdateFinishMotions();
+    EXPECT_EQ(play.Song().closingPhase, 5);
+    EXPECT_EQ(stage.RecordedGroups(), "0:4 1:85 2:4 ");
+    EXPECT_TRUE(stage.MonsterPlayed(23));
+    EXPECT_FALSE(stage.MonsterPlayed(24));
+    // The outcomes over, the angel-winged hunter idles hovering, the others standing.
+    stage.motions.avatar = play.GetDancer(play.SeatToSlot(2))->avatar;
+    for (int slot = 0; slot < 3; ++slot)
+        if (CAnimPlayer* anim = play.GetDancer(slot)->avatar->GetAnimPlayer()) anim->m_nFlags &= ~ANIM_PLAYING;
+    play.UpdateFinishMotions();
+    EXPECT_EQ(play.Song().closingPhase, 6);
+    std::string idles;
+    for (const PlayedMotion& p : stage.motions.plays)
+        if (p.motion.rfind("group 4", 0) == 0 || p.motion.rfind("group 21", 0) == 0) idles += p.who + " " + p.motion + ", ";
+    EXPECT_NE(idles.find("avatar group 45 f, "), std::string::npos) << idles;
+    EXPECT_EQ(idles.find("other group 45"), std::string::npos) << idles;
+}
+
+// A monster still at large gets away at the finish; a game-over leaves it idling.
+TEST(GameplayFinishStage, AMonsterAtLargeGetsAway) {
+    FinishHuntStage stage;
+    CStateGameplay& play = *stage.play;
+    play.SongState().closingPhase = 1;
+    play.UpdateFinishMotions();
+    play.UpdateFinishMotions();
+    EXPECT_TRUE(stage.MonsterPlayed(24));
+    EXPECT_EQ(stage.RecordedGroups(), "0:4 1:4 2:4 ");
+    play.FinishState().knock.gameOverShow = 1;
+    play.UpdateKnockOuts();
+    EXPECT_TRUE(stage.MonsterPlayed(0));
 }

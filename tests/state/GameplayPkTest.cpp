@@ -546,14 +546,7 @@ namespace {
 // A play outside the state manager with `count` seated players and their stage cast on avatars.
 struct PlaybackTestStage {
     PlaybackTestStage(int count, uint8_t mode) {
-        for (int i = 0; i < count; ++i) {
-            CPlayerInfo& p = players[static_cast<size_t>(i)];
-            std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
-            std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
-            std::snprintf(p.name, sizeof p.name, "p%c", static_cast<char>('0' + i));
-            room.seatPlayers[i] = &p;
-            room.seatStates[i] = 1;
-        }
+        SeatPlainPlayers(room, players.data(), count, 'p');
         room.ownSeat = 0;
         room.gameMode = mode;
         play = std::make_unique<CStateGameplay>();

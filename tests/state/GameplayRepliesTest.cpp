@@ -75,6 +75,9 @@ TEST(GameplayNoticeReaders, ReadEachNoticeWholeAndRefuseShortLongAndOutOfRangeOn
         {12305, {0xFE, 0xFF, 0xFF, 0xFF}, true, 255, 255, 0, 0, 0},  // -2: no ball count
         {12305, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, true, 255, 255, 0, 0, -1},
         {4111, {1, 0, 0, 0}, false, 0, 0, 0, 0, 0},
+        {12306, {5, 1}, true, 5, 255, 0, 1, 0},
+        {12306, {6, 1}, false, 0, 0, 0, 0, 0},  // no such seat
+        {12306, {5}, false, 0, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {
         plat::CMsg msg(row.id);

@@ -260,6 +260,28 @@ TEST(GameplaySongResult, ModeFieldsReachTheirPanels) {
     EXPECT_EQ(SongResultToRow(r, 0).certified, 0);
 }
 
+TEST(GameplaySongResult, ThePetPlayShowsTheLevelOfThePetNow) {
+    CPetInfo pet;
+    pet.petLevel = 7;
+    struct Case {
+        const char* what;
+        uint8_t playMode;
+        bool hasPet;
+        uint8_t shown;
+    };
+    const Case cases[] = {{"pet play", 6, true, 7}, {"pet play without a pet", 6, false, 3}, {"other modes", 0, true, 3}};
+    for (const Case& c : cases) {
+        CPlayerInfo player;
+        player.Clear();
+        player.currentPet = c.hasPet ? &pet : nullptr;
+        SongResultRecord r;
+        r.petByte2 = 3;
+        SongResultTakeCurrentPet(player, c.playMode, r);
+        EXPECT_EQ(r.petByte2, c.shown) << c.what;
+        player.currentPet = nullptr;
+    }
+}
+
 TEST(GameplaySongResult, TheOwnBlockKeepsTheHuntAndAngelTotals) {
     struct Case {
         const char* what;

@@ -42,6 +42,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "system/RenderSysD3D.h"
 #include "replay/ReplayRecord.h"
+#include "scene/3DEft.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "state/StateGameplay.h"
@@ -248,8 +249,16 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     peer.Expect(CStatisticDlg::MSG_ACTIVITY_REQ);
     peer.Expect(CStatisticDlg::MSG_STATISTICS_REQ);
     room->gateNoticeFlag = 1;  // the server's finale (3049): a lone dancer has nobody to pair with
+    // A friend duet's banners are up over the playfield when the song ends.
+    play->OnFriendDuet(1);
+    const std::array<C3DEft, 4>& duet = play->Song().duetEffects;
+    EXPECT_EQ(duet[0].GetEffectId(), 226);
+    EXPECT_EQ(duet[3].GetEffectId(), 228);
+    EXPECT_FLOAT_EQ(duet[1].GetPosition().x, -100.0f);  // the notes pad on the left
+    EXPECT_FLOAT_EQ(duet[2].GetRotation().z, 180.0f);
     play->GetNoteMgr()->Note()->m_state = 5;
     ASSERT_TRUE(RunUntil([&] { return play->ResultOwner().Dialog() != nullptr; }));
+    for (const C3DEft& banner : duet) EXPECT_TRUE(banner.IsStopped());
     EXPECT_EQ(play->Song().closingPhase, 0);
     EXPECT_EQ(room->gateNoticeFlag, 0);  // taken by this song
     EXPECT_EQ(play->Finish().finale, 0);

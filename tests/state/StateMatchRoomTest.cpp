@@ -299,7 +299,9 @@ TEST_F(StateMatchRoomTest, TheGameStartKeepsTheOwnNoteBlockCountsTheTeamsAndPlay
     EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(State()->Control("start"))->IsChecked());
     EXPECT_EQ(State()->GetNextStateId(), -1);
     ui.Mgr().CloseMessageBox();
+    Room().playRoomType = 3;  // left by an angel room played before
     Send(GameStart(0xA1, 0xB2), [&] { return State()->GetNextStateId() == CStateMatchRoom::DANCE_PLAY_STATE; });
+    EXPECT_EQ(Room().playRoomType, 0);
     ASSERT_EQ(Room().startData.noteInfo[0].size(), RoomStartData::NOTE_RECORD_BYTES);
     EXPECT_EQ(Room().startData.noteInfo[0][0], 0xA1);  // note set 0: the first block
     EXPECT_EQ(Room().startData.teamMode, 3);

@@ -310,6 +310,21 @@ TEST_F(StateRoomTest, TheFirstGameStartFillsTheRoomAndPlaysAfterTheFade) {
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateRoom::DANCE_PLAY_STATE; }));
 }
 
+// The play takes the room's type from the start: the angel rooms' sounds and totals and the
+// hunt's finish follow it.
+TEST_F(StateRoomTest, AGameStartHandsTheRoomTypeToThePlay) {
+    Enter();
+    Room().SetKeyMode(0);
+    Room().roomClass = 1;
+    Room().playRoomType = 0;
+    CMsg start(CStateRoom::MSG_GAME_START_NTF);
+    start << int32_t{0} << uint8_t{0};
+    RoomRecord(start, 0xA1);
+    RoomRecord(start, 0xB2);
+    Send(start, [&] { return State()->GetNextStateId() == CStateRoom::DANCE_PLAY_STATE; });
+    EXPECT_EQ(Room().playRoomType, 1);
+}
+
 TEST_F(StateRoomTest, RefusalsAndDamagedStartsLeaveTheRoomWaiting) {
     Enter();
     Room().SetKeyMode(0);

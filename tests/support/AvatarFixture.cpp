@@ -1,10 +1,15 @@
 #include "AvatarFixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "AvatarWriter.h"
 #include "DemoDress.h"
+#include "data/PlayerInfo.h"
+#include "data/RoomInfo.h"
 #include "scene/CompanionDressTable.h"
 #include "scene/DressTable.h"
 #include "scene/StarDressTable.h"
@@ -117,4 +122,15 @@ CAvatar* MakeDemoWings() {
     wings->SetPartPlain(0, mesh, false);
     g_pResourceMgr->Release(mesh);
     return wings;
+}
+
+void SeatPlainPlayers(CRoomInfo& room, CPlayerInfo* players, int count, char prefix) {
+    for (int i = 0; i < count; ++i) {
+        CPlayerInfo& p = players[i];
+        std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
+        std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
+        std::snprintf(p.name, sizeof p.name, "%c%c", prefix, static_cast<char>('0' + i));
+        room.seatPlayers[i] = &p;
+        room.seatStates[i] = 1;
+    }
 }

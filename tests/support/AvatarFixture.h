@@ -14,6 +14,8 @@
 #include "system/SceneMgr.h"
 
 class CAvatar;
+class CRoomInfo;
+class CPlayerInfo;
 
 class AvatarWorld {
 public:
@@ -56,3 +58,6 @@ public:
 CAvatar* MakeDemoAvatar(bool male);
 // The wings follower on its own skeleton with its looping flap.
 CAvatar* MakeDemoWings();
+
+// `count` players wearing nothing on the room's first seats, named `prefix` and their seat.
+void SeatPlainPlayers(CRoomInfo& room, CPlayerInfo* players, int count, char prefix);

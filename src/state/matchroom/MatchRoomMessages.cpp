@@ -234,6 +234,7 @@ void CStateMatchRoom::OnGameStartNtf(CMsg& msg) {
     const uint8_t noteSet = MatchRoomNoteSet(*room, players ? players->GetOwnPlayer() : nullptr);
     room->startData.noteInfo[0] = noteSet != 0 ? blocks[1] : blocks[0];
     room->startData.teamMode = CStateRoom::TeamModeOf(*room, false);
+    room->playRoomType = 0;  // a contest plays as an ordinary room, whatever room came before
     StartTransition(DANCE_PLAY_STATE);
     StartTail();
     for (CPlayerInfo* player : room->seatPlayers)

@@ -178,6 +178,8 @@ void CStateRoom::StartTail(bool stopMusic) {
     if (stopMusic)
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopBgm();
     if (!room) return;
+    // The play reads the room type from here: the angel, hunt and lean branches follow it.
+    room->playRoomType = RoomType(*room);
     for (int s = 0; s < SEATS; ++s) {
         RoomStartData::RosterEntry& entry = room->startData.roster[s];
         entry = {};
