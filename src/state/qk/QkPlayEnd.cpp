@@ -218,8 +218,7 @@ int CStateGamePlay_QK::EndWinnerSeat() const {
     const bool teams = m_teamKind >= 1 && m_teamKind <= 3 && m_subMode != 9;
     for (int k = 0; k < (teams ? 3 : 1); ++k) {
         const int seat = m_frontSeats[static_cast<size_t>(k)];
-        const uint8_t d = seat < 0 ? NONE : GetDancerIndex(seat);
-        const CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+        const CQKDancer* dancer = DancerOfSeat(seat);
         if (dancer && (best < 0 || dancer->score > bestScore)) {
             best = seat;
             bestScore = dancer->score;
@@ -227,8 +226,7 @@ int CStateGamePlay_QK::EndWinnerSeat() const {
     }
     if (best >= 0) return best;
     for (int seat = 0; seat < SEATS; ++seat) {
-        const uint8_t d = GetDancerIndex(seat);
-        const CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+        const CQKDancer* dancer = DancerOfSeat(seat);
         if (dancer && (best < 0 || dancer->score > bestScore)) {
             best = seat;
             bestScore = dancer->score;
@@ -255,25 +253,21 @@ int CStateGamePlay_QK::ShowcaseRival(const std::array<int32_t, SEATS>& scores, c
 }
 
 bool CStateGamePlay_QK::StepShowcase() {
-    auto dancerAt = [&](int seat) -> CQKDancer* {
-        const uint8_t d = seat < 0 ? NONE : GetDancerIndex(seat);
-        return d == NONE ? nullptr : m_dancers[d];
-    };
     const bool pet = m_subMode == 7 || m_subMode == 8;
     if (pet || m_subMode == 9 || m_teamKind != 0 || m_dancerCount <= 1) m_showcase = 0;
     const int leaderSeat = m_frontSeats[0];
-    CQKDancer* leader = dancerAt(leaderSeat);
+    CQKDancer* leader = DancerOfSeat(leaderSeat);
     CQKDancer* rival = nullptr;
     if (m_showcase) {
         std::array<int32_t, SEATS> scores{};
         std::array<bool, SEATS> present{};
         for (int seat = 0; seat < SEATS; ++seat) {
-            const CQKDancer* dancer = dancerAt(seat);
+            const CQKDancer* dancer = DancerOfSeat(seat);
             present[static_cast<size_t>(seat)] = dancer != nullptr;
             scores[static_cast<size_t>(seat)] = dancer ? dancer->score : 0;
         }
         m_showcaseRival = ShowcaseRival(scores, present, leaderSeat);
-        rival = dancerAt(m_showcaseRival);
+        rival = DancerOfSeat(m_showcaseRival);
         if (!rival) {
             m_showcase = 0;
             m_showcaseRival = -1;
@@ -316,8 +310,7 @@ bool CStateGamePlay_QK::StartFamilyEndMotions() {
         const bool won = m_teamScoreA == m_teamScoreB || (side == 0 ? m_teamScoreA > m_teamScoreB : m_teamScoreB > m_teamScoreA);
         for (int k = 0; k < 3; ++k) {
             const uint8_t seat = room->teamSeatLists[side * 3 + k];
-            const uint8_t d = GetDancerIndex(seat);
-            CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+            CQKDancer* dancer = DancerOfSeat(seat);
             if (!dancer) continue;
             if (dancer == m_ownDancerPtr && !ownSound) {
                 QkEndSound(13);
@@ -345,8 +338,7 @@ void CStateGamePlay_QK::StartEndMotions() {
         const uint8_t winnerIndex = winnerSeat < 0 ? NONE : GetDancerIndex(winnerSeat);
         const int winnerTeam = winnerIndex == NONE || !m_dancers[winnerIndex] ? -1 : m_dancers[winnerIndex]->team;
         for (int seat = 0; seat < SEATS; ++seat) {
-            const uint8_t d = GetDancerIndex(seat);
-            CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+            CQKDancer* dancer = DancerOfSeat(seat);
             if (!dancer) continue;
             const bool won = seat == winnerSeat || (m_teamKind != 0 && winnerTeam >= 0 && dancer->team == winnerTeam);
             const CPlayerInfo* player = room ? room->seatPlayers[seat] : nullptr;

@@ -313,10 +313,8 @@ void CStateGamePlay_QK::UpdateFamilyFormation() {
         const int frontSeat = room->teamSeatLists[side * 3 + front];
         const int backSeat = room->teamSeatLists[side * 3 + back];
         const std::array<float, 4> f = FamilyPlace(side, front, true), b = FamilyPlace(side, back, false);
-        for (const auto& [seat, place] : {std::pair{frontSeat, f}, std::pair{backSeat, b}}) {
-            const uint8_t d = GetDancerIndex(static_cast<uint8_t>(seat));
-            if (d != NONE && m_dancers[d]) m_dancers[d]->facingYaw = place[3];
-        }
+        for (const auto& [seat, place] : {std::pair{frontSeat, f}, std::pair{backSeat, b}})
+            if (CQKDancer* dancer = DancerOfSeat(seat)) dancer->facingYaw = place[3];
         MoveFront(side, frontSeat < SEATS ? frontSeat : -1, backSeat < SEATS ? backSeat : -1,
                   plat::D3DXVECTOR3(f[0], f[1], f[2]), plat::D3DXVECTOR3(b[0], b[1], b[2]));
     }
@@ -327,15 +325,10 @@ void CStateGamePlay_QK::UpdateFormation() {
     std::array<int32_t, SEATS> scores{};
     std::array<bool, SEATS> present{};
     for (int seat = 0; seat < SEATS; ++seat) {
-        const uint8_t d = GetDancerIndex(seat);
-        const CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+        const CQKDancer* dancer = DancerOfSeat(seat);
         present[static_cast<size_t>(seat)] = dancer != nullptr;
         scores[static_cast<size_t>(seat)] = dancer ? dancer->score : -1;
     }
-    auto dancerAt = [&](int seat) -> CQKDancer* {
-        const uint8_t d = seat < 0 ? NONE : GetDancerIndex(static_cast<uint8_t>(seat));
-        return d == NONE ? nullptr : m_dancers[d];
-    };
     if (m_subMode == 9) {
         UpdateFamilyFormation();
     } else {
@@ -344,15 +337,15 @@ void CStateGamePlay_QK::UpdateFormation() {
             std::array<bool, SEATS> eligible = present;
             if (teams)
                 for (int seat = 0; seat < SEATS; ++seat)
-                    eligible[static_cast<size_t>(seat)] = present[static_cast<size_t>(seat)] && dancerAt(seat)->team == t + 1;
+                    eligible[static_cast<size_t>(seat)] = present[static_cast<size_t>(seat)] && DancerOfSeat(seat)->team == t + 1;
             const int leader = m_teamLeaderSeat[static_cast<size_t>(t)];
             const int next = FrontLeader(leader, scores, eligible);
             if (next == leader || next < 0) continue;
-            CQKDancer* rising = dancerAt(next);
+            CQKDancer* rising = DancerOfSeat(next);
             const plat::D3DXVECTOR3 front =
                 FrontPlace(m_teamKind, room ? room->stageLayout : 0, m_dancerCount, teams ? rising->side : 0);
             m_teamLeaderSeat[static_cast<size_t>(t)] = next;
-            MoveFront(t, next, dancerAt(leader) ? leader : -1, front, rising->stageOffset);
+            MoveFront(t, next, DancerOfSeat(leader) ? leader : -1, front, rising->stageOffset);
         }
     }
     const uint32_t now = QkFormationNow();
@@ -360,7 +353,7 @@ void CStateGamePlay_QK::UpdateFormation() {
     for (size_t t = 0; t < 3; ++t) {
         if (!m_frontMoving[t]) continue;
         for (size_t k = 0; k < 2; ++k) {
-            CQKDancer* dancer = dancerAt(m_frontMovers[t][k]);
+            CQKDancer* dancer = DancerOfSeat(m_frontMovers[t][k]);
             if (!dancer) continue;
             const plat::D3DXVECTOR3& to = m_frontTarget[t][k];
             dancer->stageOffset = easing ? dancer->stageOffset * 0.9f + to * 0.1f : to;
@@ -404,8 +397,7 @@ void CStateGamePlay_QK::SortRankList() {
     std::array<bool, SEATS> present{};
     std::array<float, SEATS> depth{};
     for (int seat = 0; seat < SEATS; ++seat) {
-        const uint8_t d = GetDancerIndex(seat);
-        const CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+        const CQKDancer* dancer = DancerOfSeat(seat);
         present[static_cast<size_t>(seat)] = dancer != nullptr;
         depth[static_cast<size_t>(seat)] = dancer ? dancer->viewDepth : 0.0f;
     }

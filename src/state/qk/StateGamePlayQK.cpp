@@ -291,6 +291,11 @@ uint8_t CStateGamePlay_QK::GetDancerIndex(int seat) const {
     return m_seatToDancer[static_cast<size_t>(seat)];
 }
 
+CQKDancer* CStateGamePlay_QK::DancerOfSeat(int seat) const {
+    const uint8_t d = GetDancerIndex(seat);
+    return d < SEATS ? m_dancers[d] : nullptr;
+}
+
 uint32_t CStateGamePlay_QK::GetPlayTime(uint32_t& out) const {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     const uint32_t now = instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;

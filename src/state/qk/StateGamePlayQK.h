@@ -167,6 +167,8 @@ public:
     void ReportLoaded();
     void OnShortcutKey(int key, uint32_t eventValue);
     uint8_t GetDancerIndex(int seat) const;
+    // The dancer standing for a seat; null for an empty seat or one that is not a seat.
+    CQKDancer* DancerOfSeat(int seat) const;
     // The dancers of the seated players, placed by the room's team kind (the first frame step).
     void LoadEffects();
     uint32_t GetPlayTime(uint32_t& out) const;
