@@ -461,6 +461,11 @@ TEST_F(StateGamePlayQKTest, TheRedEnvelopeRoundSortsTheGiftsRunsItsPhasesAndFade
     const QkPlayScreen& s = Play()->GetScreen();
     ASSERT_NE(s.Control("GiftOtherBig0@2"), nullptr);
     ASSERT_NE(s.Control("WinWuya@0"), nullptr);
+    // Seat 5 leads and stands in front; the gift scene lines everybody up again by dancer index.
+    peer.Send(QkTestRelay(5, 0, 1, 900));
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetFrontSeats()[0] == 5; }));
+    ui.Frames(12, 100);
+    EXPECT_EQ(QkSeatPlace(*Play(), 5), (QkXyz{0, 0, 0}));
     CMsg gifts(CStateGamePlay_QK::MSG_GIFT_LIST);
     gifts << uint32_t{5};
     const auto add = [&](uint32_t item, const char* giver, const char* receiver, uint8_t count) {
@@ -473,6 +478,8 @@ TEST_F(StateGamePlayQKTest, TheRedEnvelopeRoundSortsTheGiftsRunsItsPhasesAndFade
     add(100965, "我", "无名", 1);
     peer.Send(gifts);
     ASSERT_TRUE(RunUntil([&] { return Play()->IsGiftSceneRunning(); }));
+    EXPECT_EQ(QkSeatPlace(*Play(), 5), (QkXyz{50, 0, 50}));
+    EXPECT_EQ(QkSeatPlace(*Play(), 0), (QkXyz{0, 0, 0}));
     EXPECT_EQ(Play()->GetGiftsSent(2).size(), 2u);
     EXPECT_EQ(Play()->GetGiftsReceived(5).size(), 3u);
     EXPECT_EQ(Play()->GetGiftsReceived(0).size(), 0u);
