@@ -4,6 +4,11 @@
 // once, leaving with 3013; and the play's tables.
 #include "QkPlayFixture.h"
 #include "2DControl/CtlAvtShow.h"
+#include "modes/QkModeVariants.h"
+#include "replay/ReplayRecord.h"
+#include "scene/QKDancer.h"
+
+#include <map>
 
 TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLeavesWith3013) {
     Enter();
@@ -117,6 +122,102 @@ TEST_F(StateGamePlayQKTest, TheSongsEndOpensTheResultsWhichTheFinalResultsFillAn
     peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+using QkXyz = std::array<float, 3>;
+QkXyz QkXyzOf(const plat::D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
+// Where a seat's dancer stands on the stage.
+QkXyz QkSeatPlace(const CStateGamePlay_QK& play, int seat) {
+    return QkXyzOf(play.GetDancer(play.GetSeatToDancer()[static_cast<size_t>(seat)])->stageOffset);
+}
+
+// The stage's front place follows the best score and eases in over a second; at the song's end
+// a showcase notice stands the worst dancer beside the leader before the end motions, which the
+// replay keeps as seat events (5 the winner, 4 the others).
+TEST_F(StateGamePlayQKTest, TheLeaderTakesTheFrontPlaceAndTheShowcaseEndsTheSong) {
+    EnterAndSetUp();
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << QkTestGameNow();
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
+    const auto at = [&](int seat) { return QkSeatPlace(*Play(), seat); };
+    EXPECT_EQ(Play()->GetFrontSeats()[0], 0);  // the room's front seat starts in front
+    const QkXyz windPlace = at(2);
+    peer.Send(QkTestRelay(2, 0, 1, 500));
+    peer.Send(QkTestRelay(0, 0, 1, 300));
+    peer.Send(QkTestRelay(5, 0, 1, 100));
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetFrontSeats()[0] == 2; }));
+    EXPECT_NE(at(2)[2], 0.0f);  // still on its way
+    ui.Frames(12, 100);
+    EXPECT_EQ(at(2), (QkXyz{0, 0, 0}));
+    EXPECT_EQ(at(0), windPlace);
+    std::vector<std::pair<int, float>> moves;
+    for (const ReplayEvent& e : Play()->GetReplayRecord()->Events())
+        if (e.kind == 2) moves.emplace_back(e.seat, e.Z());
+    EXPECT_EQ(moves, (std::vector<std::pair<int, float>>{{2, 0.0f}, {0, windPlace[2]}}));
+
+    room->gateNoticeFlag = 1;
+    Play()->OnSongEnded();
+    ui.Frames(3, 100);
+    EXPECT_EQ(Play()->GetEndStep(), 4);  // the pair walks together for a second
+    EXPECT_TRUE(Play()->IsShowcaseRunning());
+    EXPECT_EQ(Play()->GetShowcaseRival(), 5);
+    EXPECT_LT(at(5)[0], 50.0f);  // heading for (23.695, 0, -20.783) beside the front place
+    EXPECT_GT(at(5)[0], 23.695f);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetResultDialog() != nullptr; }));
+    EXPECT_EQ(room->gateNoticeFlag, 0);
+    std::map<int, int> ends;
+    for (const ReplayEvent& e : Play()->GetReplayRecord()->Events())
+        if (e.kind == 13) ends[e.seat] = e.b;
+    EXPECT_EQ(ends, (std::map<int, int>{{0, 4}, {2, 5}, {5, 4}}));
+}
+
+// The family relay puts each team's member of the turn in front; nothing moves before the relay
+// has begun. Totals of 9999 each are a plain draw, 10000 each a shared victory.
+class QkFamilyEndTest : public StateGamePlayQKTest {
+protected:
+    void PlayRelayTo(int32_t each) {
+        room->qkSubMode = 9;
+        room->teamLayout = 2;
+        const uint8_t lists[6] = {2, 255, 0, 255, 255, 5};
+        std::memcpy(room->teamSeatLists, lists, sizeof lists);
+        std::copy(std::begin(lists), std::end(lists), room->startData.familyPlaces.begin());
+        seated[0]->team = 1;
+        seated[2]->team = 1;
+        seated[5]->team = 2;
+        EnterAndSetUp();
+        const auto at = [&](int seat) { return QkSeatPlace(*Play(), seat); };
+        const QkXyz start = at(0);
+        ui.Frames(12, 100);
+        EXPECT_EQ(at(0), start);
+        auto* family = dynamic_cast<CQkModeFamily*>(Play()->GetMode());
+        ASSERT_NE(family, nullptr);
+        family->m_relayBar = 0;  // the first turn: member 2 of each team in front
+        ui.Frames(12, 100);
+        EXPECT_EQ(at(0), (QkXyz{-20, 0, 20}));
+        EXPECT_EQ(at(5), (QkXyz{20, 0, 20}));
+        EXPECT_EQ(Play()->GetDancer(Play()->GetSeatToDancer()[0])->facingYaw, -80.0f);
+
+        CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+        startMsg << QkTestGameNow();
+        peer.Send(startMsg);
+        ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
+        peer.Send(QkTestRelay(0, 0, 1, static_cast<uint32_t>(each)));
+        peer.Send(QkTestRelay(5, 0, 1, static_cast<uint32_t>(each)));
+        ASSERT_TRUE(RunUntil([&] { return Play()->GetTeamScore(1) == each && Play()->GetTeamScore(0) == each; }));
+        Play()->OnSongEnded();
+        ASSERT_TRUE(RunUntil([&] { return Play()->GetResultDialog() != nullptr; }));
+    }
+};
+
+TEST_F(QkFamilyEndTest, TotalsOf9999AreADrawWithoutTheVictory) {
+    PlayRelayTo(9999);
+    EXPECT_EQ(Play()->GetTeamWinTime(), 0u);
+}
+
+TEST_F(QkFamilyEndTest, TotalsOf10000AreAVictoryForEverySeatedPlayer) {
+    PlayRelayTo(10000);
+    EXPECT_NE(Play()->GetTeamWinTime(), 0u);
 }
 
 TEST_F(StateGamePlayQKTest, ThePetPlaysStartTheSongOneSecondAfterTheStartTime) {
@@ -360,6 +461,11 @@ TEST_F(StateGamePlayQKTest, TheRedEnvelopeRoundSortsTheGiftsRunsItsPhasesAndFade
     const QkPlayScreen& s = Play()->GetScreen();
     ASSERT_NE(s.Control("GiftOtherBig0@2"), nullptr);
     ASSERT_NE(s.Control("WinWuya@0"), nullptr);
+    // Seat 5 leads and stands in front; the gift scene lines everybody up again by dancer index.
+    peer.Send(QkTestRelay(5, 0, 1, 900));
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetFrontSeats()[0] == 5; }));
+    ui.Frames(12, 100);
+    EXPECT_EQ(QkSeatPlace(*Play(), 5), (QkXyz{0, 0, 0}));
     CMsg gifts(CStateGamePlay_QK::MSG_GIFT_LIST);
     gifts << uint32_t{5};
     const auto add = [&](uint32_t item, const char* giver, const char* receiver, uint8_t count) {
@@ -372,6 +478,8 @@ TEST_F(StateGamePlayQKTest, TheRedEnvelopeRoundSortsTheGiftsRunsItsPhasesAndFade
     add(100965, "我", "无名", 1);
     peer.Send(gifts);
     ASSERT_TRUE(RunUntil([&] { return Play()->IsGiftSceneRunning(); }));
+    EXPECT_EQ(QkSeatPlace(*Play(), 5), (QkXyz{50, 0, 50}));
+    EXPECT_EQ(QkSeatPlace(*Play(), 0), (QkXyz{0, 0, 0}));
     EXPECT_EQ(Play()->GetGiftsSent(2).size(), 2u);
     EXPECT_EQ(Play()->GetGiftsReceived(5).size(), 3u);
     EXPECT_EQ(Play()->GetGiftsReceived(0).size(), 0u);
@@ -715,6 +823,41 @@ TEST(StateGamePlayQKTables, AnnouncedMotionsStartOnTheirBarWithTheirOffset) {
             EXPECT_NEAR(offset, c.offset, 1u) << c.bar << "/" << c.halfBar;  // truncated float
         }
     }
+}
+
+// Front places go to a strictly higher score (the lowest seat first among equals; a leader who
+// left counts -1); rank rows put empty seats first, then the farther dancers; the showcase rival
+// is the one lowest score, none when two share it.
+TEST(StateGamePlayQKTables, FrontLeadersRankRowsAndShowcaseRivals) {
+    using Q = CStateGamePlay_QK;
+    const std::array<bool, 6> all{true, true, true, true, true, true};
+    const std::array<bool, 6> noTwo{true, true, false, true, true, true};
+    struct LeaderCase {
+        int leader;
+        std::array<int32_t, 6> scores;
+        std::array<bool, 6> eligible;
+        int expected;
+    } leaders[] = {
+        {0, {5, 5, 5, 0, 0, 0}, all, 0},      // an equal score keeps the leader
+        {0, {5, 7, 7, 0, 0, 0}, all, 1},      // the lowest of the equal higher seats
+        {2, {0, 0, 9, 0, 0, 0}, noTwo, 0},    // the leader left: any seat beats -1
+        {-1, {0, 0, 0, 0, 0, 3}, all, 5},
+        {1, {9, 1, 0, 0, 0, 0}, {false, true, false, false, false, false}, 1},  // only its team counts
+        {3, {0, 0, 0, 0, 0, 0}, {}, -1},
+    };
+    for (const LeaderCase& c : leaders) EXPECT_EQ(Q::FrontLeader(c.leader, c.scores, c.eligible), c.expected) << c.leader;
+
+    const std::array<bool, 6> present{true, false, true, true, false, true};
+    const std::array<float, 6> depth{100, 0, 300, 200, 0, 200};
+    const std::array<uint8_t, 6> rows = Q::SortRankRows({0, 1, 2, 3, 4, 5}, present, depth);
+    EXPECT_EQ(rows, (std::array<uint8_t, 6>{1, 4, 2, 3, 5, 0}));
+
+    EXPECT_EQ(Q::ShowcaseRival({900, 0, 100, 0, 0, 0}, {true, false, true, false, false, false}, 0), 2);
+    EXPECT_EQ(Q::ShowcaseRival({900, 0, 900, 0, 0, 0}, {true, false, true, false, false, false}, 0), 2);  // two dancers
+    EXPECT_EQ(Q::ShowcaseRival({900, 100, 100, 0, 0, 0}, {true, true, true, false, false, false}, 0), -1);
+    EXPECT_EQ(Q::ShowcaseRival({900, 100, 200, 0, 0, 0}, {true, true, true, false, false, false}, 4), -1);  // no leader
+    EXPECT_EQ(QkXyzOf(Q::FrontPlace(0, 0, 2, 0)), (QkXyz{-25, 0, 0}));
+    EXPECT_EQ(QkXyzOf(Q::FrontPlace(2, 0, 6, 1)), (QkXyz{60, 0, 0}));
 }
 
 TEST(StateGamePlayQKTables, TheGameInfoBlock) {

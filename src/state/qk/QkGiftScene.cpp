@@ -23,6 +23,8 @@
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
 #include "system/UserSettings.h"
 
 using Ctl2D::CCtlBase;
@@ -40,6 +42,7 @@ constexpr uint32_t kGiftFlyWaitMs = 1300;
 constexpr uint32_t kGiftStepMs = 1500;
 constexpr uint32_t kGiftReactionMs = 5000;
 constexpr int kGiftOwnRows = 5;
+constexpr uint32_t kGiftBlendAdd = 1;  // source alpha onto the picture below: the glows light it up
 
 uint32_t GiftNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
@@ -57,6 +60,12 @@ void GiftSound(int index) {
 }
 
 std::string GiftKey(const std::string& name, int n) { return QkPlayScreen::SeatKey(name, n); }
+
+// A gift picture or glow comes up with its animation from the start.
+void GiftShowAnimated(const QkPlayScreen& s, const std::string& key) {
+    s.Show(key, true);
+    if (auto* picture = dynamic_cast<CCtlStatic*>(s.Control(key))) picture->RestartAnimation();
+}
 
 void GiftPlayOnce(CQKDancer* dancer, int group) {
     if (!dancer || !dancer->avatar) return;
@@ -111,9 +120,12 @@ void CStateGamePlay_QK::MakeGiftPieces() {
         for (int g = 0; g < 7; ++g) {
             const plat::RECT glow = g < 5 ? plat::RECT{-70, 90 + 50 * g, 30, 190 + 50 * g}
                                           : plat::RECT{-65, -185 + 50 * (g - 5), 35, -85 + 50 * (g - 5)};
-            make(new CCtlLabel(), GiftKey("GiftGlow" + std::to_string(g), n), "hongbaoeft.an", glow, container)->m_bStretch = 1;
+            CCtlLabel* piece = make(new CCtlLabel(), GiftKey("GiftGlow" + std::to_string(g), n), "hongbaoeft.an", glow, container);
+            piece->m_bStretch = 1;
+            piece->SetBlend(CCtlBase::kBlendSrcAlpha, kGiftBlendAdd);
         }
-        make(new CCtlLabel(), GiftKey("GiftUpGlow", n), "hongbaoupeft.an", plat::RECT{-115, -256, 131, 0}, container);
+        make(new CCtlLabel(), GiftKey("GiftUpGlow", n), "hongbaoupeft.an", plat::RECT{-115, -256, 131, 0}, container)
+            ->SetBlend(CCtlBase::kBlendSrcAlpha, kGiftBlendAdd);
         for (int r = 0; r < 2; ++r) {
             const plat::RECT gift = red ? plat::RECT{-40, -140 + 50 * r, 110, 110 + 50 * r} : plat::RECT{-70, -145 + 50 * r, 80, 100 + 50 * r};
             const std::string k = std::to_string(r);
@@ -164,6 +176,7 @@ void CStateGamePlay_QK::SortGifts() {
         }
     for (const auto& sent : m_giftsBySender) m_maxGiftCount = std::max(m_maxGiftCount, static_cast<int32_t>(sent.size()));
     m_pendingGifts.clear();
+    WriteRecord();
     StartGiftScene();
     m_resultDlg.reset();
 }
@@ -188,10 +201,17 @@ void CStateGamePlay_QK::StartGiftScene() {
         }
         if (m_screen.arrowMarkers[s]) m_screen.arrowMarkers[s]->Show(room->ownSeat == seat);
         if (m_screen.containers[s]) m_screen.containers[s]->Show(true);
+        // Everybody lines up in one row facing the gift camera, the companions off the stage.
+        for (CAvatar* node : {dancer->avatar, dancer->companion})
+            if (node && node->m_pParent) node->m_pParent->RemoveChild(node);
         CDancerMotionPort& port = DancerMotions();
-        if (dancer->avatar)
-            port.Play(dancer->avatar, port.RandomMotion(dancer->flying ? 45 : 21, dancer->male), 1, 1, 0, 0, -1, -1);
+        if (dancer->avatar) {
+            port.Play(dancer->avatar, port.RandomMotion(player->angelFlag ? 45 : 21, dancer->male), 1, 1, 0, 0, -1, -1);
+            if (g_pSceneMgr) g_pSceneMgr->GetRoot()->AttachChild(dancer->avatar);
+        }
+        dancer->stageOffset = StagePlace(m_dancerCount, d);
         dancer->SetFacing(2);
+        dancer->Update();
     }
     m_screen.Restart("GiftTrans1");
     m_giftSceneStartTime = GiftNow();
@@ -245,7 +265,7 @@ void CStateGamePlay_QK::StepGiftScene() {
                 if (static_cast<int32_t>(sent(d).size()) <= m_giftStep || GetSeatOfDancer(static_cast<uint8_t>(d)) >= SEATS) continue;
                 const int cls = GiftClass(sent(d)[static_cast<size_t>(m_giftStep)].item);
                 if (cls == GIFT_NONE) continue;
-                s.Show(GiftKey("GiftUpGlow", d), true);
+                GiftShowAnimated(s, GiftKey("GiftUpGlow", d));
                 GiftSound(262);
                 s.Restart(GiftKey(cls == GIFT_SMALL ? "XiaohongbaoStart" : "DahongbaoStart", d));
             }
@@ -265,8 +285,8 @@ void CStateGamePlay_QK::StepGiftScene() {
                     const int cls = GiftClass(gift.item);
                     const std::string m = std::to_string(m_giftStep);
                     if (cls != GIFT_NONE) {
-                        s.Show(GiftKey((cls == GIFT_SMALL ? "GiftOwnSmallOpen" : "GiftOwnBigOpen") + m, own), true);
-                        s.Show(GiftKey("GiftGlow" + m, own), true);
+                        GiftShowAnimated(s, GiftKey((cls == GIFT_SMALL ? "GiftOwnSmallOpen" : "GiftOwnBigOpen") + m, own));
+                        GiftShowAnimated(s, GiftKey("GiftGlow" + m, own));
                         GiftSound(260);
                         s.SetText(GiftKey("GiftGiver" + m, own), gift.giver);
                         s.Show(GiftKey("GiftGiver" + m, own), true);
@@ -337,8 +357,8 @@ void CStateGamePlay_QK::ShowOthersGifts(int own, int dancers) {
         }
         auto show = [&](const char* picture, const char* count, int row, int value) {
             const std::string r = std::to_string(row);
-            s.Show(GiftKey(picture + r, d), true);
-            s.Show(GiftKey("GiftGlow" + std::to_string(5 + row), d), true);
+            GiftShowAnimated(s, GiftKey(picture + r, d));
+            GiftShowAnimated(s, GiftKey("GiftGlow" + std::to_string(5 + row), d));
             s.SetNumber(GiftKey(count + r, d), value);
             s.Show(GiftKey(count + r, d), true);
         };

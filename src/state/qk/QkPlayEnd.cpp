@@ -17,8 +17,15 @@
 #include "scene/DancerMotionPort.h"
 #include "scene/QKDancer.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayFinish.h"
 #include "state/qk/StateGamePlayQK.h"
+#include "replay/ReplayRecord.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
+#include "system/UserSettings.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -27,6 +34,8 @@ constexpr int kQkEndWinGroup = 5;
 constexpr int kQkEndLoseGroup = 4;
 constexpr int kQkEndIdleGroup = 21;
 constexpr int kQkEndRaisedIdleGroup = 45;
+constexpr int kQkEndShowcaseWinGroup = 42;
+constexpr int kQkEndShowcaseLoseGroup = 43;
 constexpr float kQkEndBlend = 0.03f;
 
 bool QkEndMotionRuns(CAvatar* avatar) {
@@ -47,6 +56,23 @@ bool QkTaskLevel(uint16_t level) {
     static constexpr uint16_t kLevels[] = {3,  5,  7,  9,  11, 13, 15, 17, 19, 22, 24, 29, 34, 39,
                                            41, 44, 49, 54, 59, 64, 69, 74, 79, 84, 89, 94, 98};
     return std::find(std::begin(kLevels), std::end(kLevels), level) != std::end(kLevels);
+}
+
+// After its end motion the companion idles: the pet's level motion, a plain pet motion, or the baby's.
+void QkEndCompanionIdle(CQKDancer& dancer) {
+    CAvatar* companion = dancer.companion;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!companion || !room) return;
+    CDancerMotionPort& port = DancerMotions();
+    if (dancer.babyId != 0) {
+        SelectPack("Datas\\Baby\\BabyMotion.bin");
+        port.Play(companion, port.RandomBabyMotion(1, static_cast<uint32_t>(dancer.babyId)), 1, 1, 0, 0, -1, -1);
+    } else {
+        SelectPack("Datas\\petmotion.bin");
+        if (dancer.petLevel != 0 && dancer.petLevel != 255) port.PlayPet(companion, 22, static_cast<uint32_t>(dancer.petId), dancer.petLevel, 1, 1, 0);
+        else port.Play(companion, port.RandomPetMotion(0, static_cast<uint32_t>(dancer.petId)), 1, 1, 0, 0, -1, -1);
+    }
+    ResetPack();
 }
 
 }  // namespace
@@ -188,9 +214,19 @@ void CStateGamePlay_QK::OpenResultDialog() {
 int CStateGamePlay_QK::EndWinnerSeat() const {
     int best = -1;
     int32_t bestScore = 0;
+    // The front places decide; with teams the best of the front dancers wins.
+    const bool teams = m_teamKind >= 1 && m_teamKind <= 3 && m_subMode != 9;
+    for (int k = 0; k < (teams ? 3 : 1); ++k) {
+        const int seat = m_frontSeats[static_cast<size_t>(k)];
+        const CQKDancer* dancer = DancerOfSeat(seat);
+        if (dancer && (best < 0 || dancer->score > bestScore)) {
+            best = seat;
+            bestScore = dancer->score;
+        }
+    }
+    if (best >= 0) return best;
     for (int seat = 0; seat < SEATS; ++seat) {
-        const uint8_t d = GetDancerIndex(seat);
-        const CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+        const CQKDancer* dancer = DancerOfSeat(seat);
         if (dancer && (best < 0 || dancer->score > bestScore)) {
             best = seat;
             bestScore = dancer->score;
@@ -199,38 +235,169 @@ int CStateGamePlay_QK::EndWinnerSeat() const {
     return best;
 }
 
-void CStateGamePlay_QK::StartEndMotions() {
+int CStateGamePlay_QK::ShowcaseRival(const std::array<int32_t, SEATS>& scores, const std::array<bool, SEATS>& present,
+                                     int leader) {
+    if (leader < 0 || leader >= SEATS || !present[static_cast<size_t>(leader)]) return -1;
+    int rival = -1;
+    for (int s = 0; s < SEATS; ++s)
+        if (present[static_cast<size_t>(s)] && s != leader &&
+            (rival < 0 || scores[static_cast<size_t>(s)] < scores[static_cast<size_t>(rival)]))
+            rival = s;
+    if (rival < 0) return -1;
+    // Two dancers sharing the lowest score leave nobody to stand beside the leader.
+    for (int s = 0; s < SEATS; ++s)
+        if (present[static_cast<size_t>(s)] && s != leader && s != rival &&
+            scores[static_cast<size_t>(s)] == scores[static_cast<size_t>(rival)])
+            return -1;
+    return rival;
+}
+
+bool CStateGamePlay_QK::StepShowcase() {
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    if (pet || m_subMode == 9 || m_teamKind != 0 || m_dancerCount <= 1) m_showcase = 0;
+    const int leaderSeat = m_frontSeats[0];
+    CQKDancer* leader = DancerOfSeat(leaderSeat);
+    CQKDancer* rival = nullptr;
+    if (m_showcase) {
+        std::array<int32_t, SEATS> scores{};
+        std::array<bool, SEATS> present{};
+        for (int seat = 0; seat < SEATS; ++seat) {
+            const CQKDancer* dancer = DancerOfSeat(seat);
+            present[static_cast<size_t>(seat)] = dancer != nullptr;
+            scores[static_cast<size_t>(seat)] = dancer ? dancer->score : 0;
+        }
+        m_showcaseRival = ShowcaseRival(scores, present, leaderSeat);
+        rival = DancerOfSeat(m_showcaseRival);
+        if (!rival) {
+            m_showcase = 0;
+            m_showcaseRival = -1;
+        }
+    }
+    if (m_showcase) {
+        const CRoomInfo* room = CRoomInfo::Instance();
+        const plat::D3DXVECTOR3 front = FrontPlace(0, room ? room->stageLayout : 0, m_dancerCount, 0);
+        const std::array<float, 2> off = FinishFinaleOffset(rival->male, leader->male);
+        const plat::D3DXVECTOR3 beside(front.x + off[0], front.y, front.z - off[1]);
+        rival->stageOffset.x = 0.9f * rival->stageOffset.x + 0.1f * beside.x;
+        rival->stageOffset.z = 0.9f * rival->stageOffset.z + 0.1f * beside.z;
+        if (rival->flying) rival->stageOffset.y = 0.9f * rival->stageOffset.y + 0.1f * (beside.y - 15.0f);
+        if (leader->flying) {
+            leader->stageOffset.y = 0.9f * leader->stageOffset.y + 0.1f * front.y;
+            if (leader->stageOffset.y <= 0.01f) {
+                leader->stageOffset.y = 0;
+                leader->flying = 0;
+            }
+        }
+    }
+    if (m_showcaseStartTime != 0 && QkEndNow() - m_showcaseStartTime < 1000) return false;
+    if (m_showcase) {
+        for (CQKDancer* dancer : {leader, rival}) {
+            dancer->stageOffset.y = 0;
+            dancer->flying = 0;
+        }
+        const CUserSettings* settings = CUserSettings::Instance();
+        if (g_pCameraMgr && !(settings && settings->GetViewFixation())) g_pCameraMgr->PlayCairenCamera();
+    }
+    return true;
+}
+
+bool CStateGamePlay_QK::StartFamilyEndMotions() {
+    const CRoomInfo* room = CRoomInfo::Instance();
     CDancerMotionPort& port = DancerMotions();
-    const int winnerSeat = EndWinnerSeat();
-    const uint8_t winnerIndex = winnerSeat < 0 ? NONE : GetDancerIndex(winnerSeat);
-    const int winnerTeam = winnerIndex == NONE || !m_dancers[winnerIndex] ? -1 : m_dancers[winnerIndex]->team;
     bool ownSound = false;
-    for (int seat = 0; seat < SEATS; ++seat) {
-        const uint8_t d = GetDancerIndex(seat);
-        CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
-        if (!dancer || !dancer->avatar) continue;
-        bool won = seat == winnerSeat;
-        if (m_subMode == 9) {
-            const CRoomInfo* room = CRoomInfo::Instance();
-            bool teamA = false;
-            for (int i = 0; room && i < 3; ++i) teamA = teamA || room->teamSeatLists[i] == seat;
-            won = m_teamScoreA == m_teamScoreB || (teamA ? m_teamScoreA > m_teamScoreB : m_teamScoreB > m_teamScoreA);
-        } else if (m_teamKind != 0 && winnerTeam >= 0) {
-            won = dancer->team == winnerTeam;
+    SelectPack("Datas\\Motion.bin");
+    for (int side = 0; side < 2 && room; ++side) {
+        const bool won = m_teamScoreA == m_teamScoreB || (side == 0 ? m_teamScoreA > m_teamScoreB : m_teamScoreB > m_teamScoreA);
+        for (int k = 0; k < 3; ++k) {
+            const uint8_t seat = room->teamSeatLists[side * 3 + k];
+            CQKDancer* dancer = DancerOfSeat(seat);
+            if (!dancer) continue;
+            if (dancer == m_ownDancerPtr && !ownSound) {
+                QkEndSound(13);
+                ownSound = true;
+            }
+            if (!dancer->avatar) continue;
+            CMotionResource* motion = won ? port.Motion(57, 0, dancer->male) : port.Motion(9, 1, dancer->male);
+            if (motion) port.Play(dancer->avatar, motion, 0, 1, 0, 0, -1, -1);
+            else if (CAnimPlayer* anim = dancer->avatar->GetAnimPlayer()) anim->m_nFlags &= ~ANIM_PLAYING;
         }
-        if (CAnimPlayer* anim = dancer->avatar->GetAnimPlayer()) anim->m_fSpeed = kQkEndBlend;
-        if (CMotionResource* motion = port.RandomMotion(won ? kQkEndWinGroup : kQkEndLoseGroup, dancer->male))
-            port.Play(dancer->avatar, motion, 0, 1, 0, 0, -1, -1);
-        else if (CAnimPlayer* anim = dancer->avatar->GetAnimPlayer())
-            anim->m_nFlags &= ~ANIM_PLAYING;  // without its motion the dancer is done at once
-        if (dancer == m_ownDancerPtr) {
-            QkEndSound(won ? 13 : 14);
-            ownSound = true;
+    }
+    ResetPack();
+    return ownSound;
+}
+
+void CStateGamePlay_QK::StartEndMotions() {
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    bool ownSound = false;
+    if (m_subMode == 9) {
+        ownSound = StartFamilyEndMotions();
+    } else {
+        CDancerMotionPort& port = DancerMotions();
+        const CRoomInfo* room = CRoomInfo::Instance();
+        const int winnerSeat = EndWinnerSeat();
+        const uint8_t winnerIndex = winnerSeat < 0 ? NONE : GetDancerIndex(winnerSeat);
+        const int winnerTeam = winnerIndex == NONE || !m_dancers[winnerIndex] ? -1 : m_dancers[winnerIndex]->team;
+        for (int seat = 0; seat < SEATS; ++seat) {
+            CQKDancer* dancer = DancerOfSeat(seat);
+            if (!dancer) continue;
+            const bool won = seat == winnerSeat || (m_teamKind != 0 && winnerTeam >= 0 && dancer->team == winnerTeam);
+            const CPlayerInfo* player = room ? room->seatPlayers[seat] : nullptr;
+            const CPetInfo* petRecord = player ? player->currentPet : nullptr;
+            if (dancer->avatar) {
+                if (CAnimPlayer* anim = dancer->avatar->GetAnimPlayer()) anim->m_fSpeed = kQkEndBlend;
+                int group = won ? kQkEndWinGroup : kQkEndLoseGroup;
+                if (m_showcase && seat == m_frontSeats[0]) {
+                    group = kQkEndShowcaseWinGroup;
+                    dancer->avatar->SetScale(plat::D3DXVECTOR3(1, 1, 1));
+                    m_showcaseUsed = 1;
+                } else if (m_showcase && seat == m_showcaseRival) {
+                    group = kQkEndShowcaseLoseGroup;
+                }
+                if (pet && petRecord && petRecord->petByteB != 0) {
+                    port.PlayNamed(dancer->avatar,
+                                   port.PetGameMotionName(won ? 14 : 15, static_cast<uint32_t>(petRecord->petValueA),
+                                                          petRecord->petByteB, dancer->male),
+                                   0, 1, -1, -1);
+                } else if (CMotionResource* motion = port.RandomMotion(group, dancer->male)) {
+                    port.Play(dancer->avatar, motion, 0, 1, 0, 0, -1, -1);
+                } else if (CAnimPlayer* anim = dancer->avatar->GetAnimPlayer()) {
+                    anim->m_nFlags &= ~ANIM_PLAYING;  // without its motion the dancer is done at once
+                }
+            }
+            if (CAvatar* companion = dancer->companion) {
+                if (dancer->babyId != 0) {
+                    SelectPack("Datas\\Baby\\BabyMotion.bin");
+                    port.Play(companion, port.RandomBabyMotion(won ? 3 : 4, static_cast<uint32_t>(dancer->babyId)), 0, 1, 0, 0, -1, -1);
+                    ResetPack();
+                } else if (petRecord) {
+                    SelectPack("Datas\\petmotion.bin");
+                    const auto id = static_cast<uint32_t>(petRecord->petValueA);
+                    if (petRecord->petByteB != 0) port.PlayPet(companion, 22, id, petRecord->petByteB, 0, 1, 0);
+                    else port.Play(companion, port.RandomPetMotion(won ? 5 : 4, id), 0, 1, 0, 0, -1, -1);
+                    ResetPack();
+                }
+            }
+            if (m_replay) m_replay->AddPlayerEvent(RecordTime(), seat, 13, won ? 5 : 4, 255);
+            if (dancer == m_ownDancerPtr) {
+                QkEndSound(won ? 13 : 14);
+                ownSound = true;
+            }
+            if (won) dancer->ShowFinishedEffect();
+            if (dancer->companion) {
+                dancer->ShowSmoke();
+                if (!pet && g_pSceneMgr && !dancer->companion->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(dancer->companion);
+            }
         }
-        if (won) dancer->ShowFinishedEffect();
     }
     if (!ownSound && !m_isSpectator)
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(-1, 1);
+    m_screen.Show("PetShow", false);
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!pet && !m_petCheerPlayed && own && own->currentPet && !m_isSpectator) {
+        m_petCheerPlayed = 1;
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(PET_OUT_SOUND, 0, 1);
+    }
     m_endMotionsDone = 0;
     m_endDancerDone.fill(0);
 }
@@ -257,8 +424,15 @@ void CStateGamePlay_QK::UpdateEndSequence() {
                 }
             }
             m_endStep = 4;
+            // The server's showcase notice belongs to the song it ends.
+            if (CRoomInfo* room = CRoomInfo::Instance(); room && room->gateNoticeFlag) {
+                m_showcase = 1;
+                room->gateNoticeFlag = 0;
+            }
+            if (m_showcase) m_showcaseStartTime = QkEndNow();
             break;
         case 4:
+            if (!StepShowcase()) break;
             m_endStep = 5;
             StartEndMotions();
             break;
@@ -271,6 +445,7 @@ void CStateGamePlay_QK::UpdateEndSequence() {
                 CDancerMotionPort& port = DancerMotions();
                 port.Play(dancer->avatar, port.RandomMotion(dancer->flying ? kQkEndRaisedIdleGroup : kQkEndIdleGroup, dancer->male),
                           1, 1, 0, 0, -1, -1);
+                QkEndCompanionIdle(*dancer);
             }
             // A dancer without an avatar has no motion to wait for.
             for (uint32_t d = 0; d < m_dancerCount && d < SEATS; ++d)
@@ -281,6 +456,7 @@ void CStateGamePlay_QK::UpdateEndSequence() {
             if (m_endMotionsDone >= m_dancerCount) m_endStep = 6;
             break;
         case 6:
+            if (m_showcase && g_pCameraMgr) g_pCameraMgr->StopCairenCamera();
             if (m_resultDlg || m_giftScene) break;
             m_endStep = 0;
             OpenResultDialog();

@@ -384,8 +384,19 @@ void CStateGamePlay_QK::UpdateRanks() {
         return;
     }
     std::array<int, 3> leader{-1, -1, -1};
+    const CRoomInfo* room = CRoomInfo::Instance();
     for (size_t t = 0; t < 3; ++t) {
-        const uint8_t d = GetDancerIndex(m_teamLeaderSeat[t]);
+        int seat = m_frontSeats[t];
+        // The family relay's leaders are the best of each team's three seats.
+        if (m_subMode == 9 && room && t < 2) {
+            seat = -1;
+            for (size_t k = 0; k < 3; ++k) {
+                const uint8_t s = room->teamSeatLists[t * 3 + k], d = GetDancerIndex(s);
+                if (d == NONE || !m_dancers[d]) continue;
+                if (seat < 0 || m_dancers[d]->score > m_dancers[GetDancerIndex(static_cast<uint8_t>(seat))]->score) seat = s;
+            }
+        }
+        const uint8_t d = seat < 0 ? NONE : GetDancerIndex(static_cast<uint8_t>(seat));
         if (d != NONE && m_dancers[d]) leader[t] = d;
     }
     auto score = [&](int d) { return d >= 0 ? scores[static_cast<size_t>(d)] : 0u; };

@@ -1,17 +1,25 @@
 // The dance motions of the arrow-sequence play: each step's motion file and the pets' files by
 // step, read from the step table on the data thread, the motions loaded once and cached, and the
-// announced motions played when the song reaches their bar.
+// announced motions played when the song reaches their bar. Then who stands in front: the
+// free-for-all leader, each team's leader and the family relay's turn take the front places and
+// ease into them; every frame the dancers keep their idle motions and carry their name tags and
+// gift pieces, and the seats' overlay rows are ordered so nearer dancers' tags draw over farther.
 #include <algorithm>
 #include <cstdio>
 
+#include "2DControl/CtlStatic.h"
+#include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "modes/DomTable.h"
 #include "modes/QkMode.h"
+#include "modes/QkModeVariants.h"
+#include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
 #include "scene/DancerMotionPort.h"
 #include "scene/QKDancer.h"
 #include "state/qk/StateGamePlayQK.h"
+#include "system/InstanceMgr.h"
 #include "system/LittleEndian.h"
 #include "system/MotionResource.h"
 #include "system/PackTable.h"
@@ -218,4 +226,187 @@ void CStateGamePlay_QK::FindDuplicateMotions() {
             }
             return;
         }
+}
+
+namespace {
+
+constexpr uint32_t kQkFrontEaseMs = 1000;
+
+uint32_t QkFormationNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
+}
+
+// The relay's places: x, z and facing per team side; the front place, then the back places by
+// member index.
+constexpr float kQkFamilyFront[2][3] = {{-20, 20, -80}, {20, 20, -275}};
+constexpr float kQkFamilyBack[2][3][3] = {
+    {{-70, -25, -85}, {-60, 25, -80}, {-50, 75, -75}},
+    {{70, -25, -275}, {60, 25, -280}, {50, 75, -285}},
+};
+
+}  // namespace
+
+int CStateGamePlay_QK::FrontLeader(int leader, const std::array<int32_t, SEATS>& scores,
+                                   const std::array<bool, SEATS>& eligible) {
+    const bool held = leader >= 0 && leader < SEATS && eligible[static_cast<size_t>(leader)];
+    int best = held ? leader : -1;
+    int32_t top = held ? scores[static_cast<size_t>(leader)] : -1;
+    for (int seat = 0; seat < SEATS; ++seat)
+        if (eligible[static_cast<size_t>(seat)] && scores[static_cast<size_t>(seat)] > top) {
+            best = seat;
+            top = scores[static_cast<size_t>(seat)];
+        }
+    return best;
+}
+
+std::array<float, 4> CStateGamePlay_QK::FamilyPlace(int side, int member, bool front) {
+    const size_t s = side == 0 ? 0 : 1;
+    const float* p = front ? kQkFamilyFront[s] : kQkFamilyBack[s][static_cast<size_t>(std::clamp(member, 0, 2))];
+    return {p[0], 0.0f, p[1], p[2]};
+}
+
+std::array<uint8_t, CStateGamePlay_QK::SEATS> CStateGamePlay_QK::SortRankRows(std::array<uint8_t, SEATS> rows,
+                                                                              const std::array<bool, SEATS>& present,
+                                                                              const std::array<float, SEATS>& values) {
+    auto has = [&](uint8_t seat) { return seat < SEATS && present[seat]; };
+    // Whether row a goes in front of row b.
+    auto before = [&](uint8_t a, uint8_t b) {
+        if (!has(a)) return has(b);
+        return has(b) && values[a] > values[b];
+    };
+    for (size_t i = 1; i < rows.size(); ++i)
+        for (size_t j = i; j > 0 && before(rows[j], rows[j - 1]); --j) std::swap(rows[j], rows[j - 1]);
+    return rows;
+}
+
+void CStateGamePlay_QK::MoveFront(int team, int newSeat, int oldSeat, const plat::D3DXVECTOR3& newTarget,
+                                  const plat::D3DXVECTOR3& oldTarget) {
+    const size_t t = static_cast<size_t>(team);
+    m_frontMovers[t] = {newSeat, oldSeat};
+    m_frontTarget[t] = {newTarget, oldTarget};
+    m_frontMoving[t] = 1;
+    m_frontMoveTime = QkFormationNow();
+    if (!m_replay) return;
+    for (int k = 0; k < 2; ++k) {
+        const int seat = m_frontMovers[t][static_cast<size_t>(k)];
+        if (seat < 0 || GetDancerIndex(seat) == NONE) continue;
+        const plat::D3DXVECTOR3& to = m_frontTarget[t][static_cast<size_t>(k)];
+        m_replay->AddEvent(RecordTime(), seat, 2, to.x, to.y, to.z, 0);
+    }
+}
+
+void CStateGamePlay_QK::UpdateFamilyFormation() {
+    auto* family = dynamic_cast<CQkModeFamily*>(m_mode);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!family || !room) return;
+    m_familyTurn = static_cast<uint8_t>(family->GetStepsAtLevel() + 2);
+    m_familyTurnIndex = family->m_relayBar - 1;
+    // Before the relay has begun nobody is placed.
+    if (m_familyTurnIndex < -1) return;
+    const int front = m_familyTurn % 3;
+    const int back = (front + 2) % 3;
+    const bool changed = m_familyTurn != m_familyTurnShown;
+    m_familyTurnShown = m_familyTurn;
+    if (!changed) return;
+    for (int side = 0; side < 2; ++side) {
+        const int frontSeat = room->teamSeatLists[side * 3 + front];
+        const int backSeat = room->teamSeatLists[side * 3 + back];
+        const std::array<float, 4> f = FamilyPlace(side, front, true), b = FamilyPlace(side, back, false);
+        for (const auto& [seat, place] : {std::pair{frontSeat, f}, std::pair{backSeat, b}})
+            if (CQKDancer* dancer = DancerOfSeat(seat)) dancer->facingYaw = place[3];
+        MoveFront(side, frontSeat < SEATS ? frontSeat : -1, backSeat < SEATS ? backSeat : -1,
+                  plat::D3DXVECTOR3(f[0], f[1], f[2]), plat::D3DXVECTOR3(b[0], b[1], b[2]));
+    }
+}
+
+void CStateGamePlay_QK::UpdateFormation() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    std::array<int32_t, SEATS> scores{};
+    std::array<bool, SEATS> present{};
+    for (int seat = 0; seat < SEATS; ++seat) {
+        const CQKDancer* dancer = DancerOfSeat(seat);
+        present[static_cast<size_t>(seat)] = dancer != nullptr;
+        scores[static_cast<size_t>(seat)] = dancer ? dancer->score : -1;
+    }
+    if (m_subMode == 9) {
+        UpdateFamilyFormation();
+    } else {
+        const bool teams = m_teamKind >= 1 && m_teamKind <= 3;
+        for (int t = 0; t < (teams ? 3 : 1); ++t) {
+            std::array<bool, SEATS> eligible = present;
+            if (teams)
+                for (int seat = 0; seat < SEATS; ++seat)
+                    eligible[static_cast<size_t>(seat)] = present[static_cast<size_t>(seat)] && DancerOfSeat(seat)->team == t + 1;
+            const int leader = m_teamLeaderSeat[static_cast<size_t>(t)];
+            const int next = FrontLeader(leader, scores, eligible);
+            if (next == leader || next < 0) continue;
+            CQKDancer* rising = DancerOfSeat(next);
+            const plat::D3DXVECTOR3 front =
+                FrontPlace(m_teamKind, room ? room->stageLayout : 0, m_dancerCount, teams ? rising->side : 0);
+            m_teamLeaderSeat[static_cast<size_t>(t)] = next;
+            MoveFront(t, next, DancerOfSeat(leader) ? leader : -1, front, rising->stageOffset);
+        }
+    }
+    const uint32_t now = QkFormationNow();
+    const bool easing = now - m_frontMoveTime < kQkFrontEaseMs;
+    for (size_t t = 0; t < 3; ++t) {
+        if (!m_frontMoving[t]) continue;
+        for (size_t k = 0; k < 2; ++k) {
+            CQKDancer* dancer = DancerOfSeat(m_frontMovers[t][k]);
+            if (!dancer) continue;
+            const plat::D3DXVECTOR3& to = m_frontTarget[t][k];
+            dancer->stageOffset = easing ? dancer->stageOffset * 0.9f + to * 0.1f : to;
+        }
+        if (!easing) m_frontMoving[t] = 0;
+    }
+    UpkeepDancers();
+    SortRankList();
+    m_frontSeats.fill(-1);
+    size_t next = 0;
+    for (int seat : m_teamLeaderSeat)
+        if (seat != -1) m_frontSeats[next++] = seat;
+}
+
+void CStateGamePlay_QK::UpkeepDancers() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    for (int seat = 0; seat < SEATS; ++seat) {
+        const uint8_t d = GetDancerIndex(seat);
+        CQKDancer* dancer = d == NONE ? nullptr : m_dancers[d];
+        if (!dancer) continue;
+        dancer->PlayIdle();
+        const CPlayerInfo* player = room ? room->seatPlayers[seat] : nullptr;
+        if (pet && player) dancer->PlayPetIdle(*player);
+        if (!m_giftScene) dancer->Update();
+        float at[2] = {0, 0};
+        dancer->GetNameTagScreenPos(at);
+        // The seat's window (name tag, marker, judgement pictures) and the gift pieces ride above the dancer.
+        if (Ctl2D::CCtlStatic* container = m_screen.containers[static_cast<size_t>(seat)]) {
+            container->m_fX = at[0];
+            container->m_fY = at[1];
+        }
+        if (Ctl2D::CCtlStatic* gifts = m_giftScene ? m_screen.giftContainers[d] : nullptr) {
+            gifts->m_fX = at[0];
+            gifts->m_fY = at[1];
+        }
+    }
+}
+
+void CStateGamePlay_QK::SortRankList() {
+    std::array<bool, SEATS> present{};
+    std::array<float, SEATS> depth{};
+    for (int seat = 0; seat < SEATS; ++seat) {
+        const CQKDancer* dancer = DancerOfSeat(seat);
+        present[static_cast<size_t>(seat)] = dancer != nullptr;
+        depth[static_cast<size_t>(seat)] = dancer ? dancer->viewDepth : 0.0f;
+    }
+    const std::array<uint8_t, SEATS> rows = SortRankRows(m_rankRows, present, depth);
+    if (rows == m_rankRows) return;
+    m_rankRows = rows;
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (!ui) return;
+    int32_t order[16];
+    for (int i = 0; i < 16; ++i) order[i] = i < SEATS ? m_rankRows[static_cast<size_t>(i)] : i;
+    ui->OrderSlotWindows(order);
 }

@@ -116,6 +116,17 @@ CStateGamePlay_QK::Placement CStateGamePlay_QK::PlaceDancers(uint8_t teamKind, u
     return out;
 }
 
+plat::D3DXVECTOR3 CStateGamePlay_QK::FrontPlace(uint8_t teamKind, uint8_t variant, uint32_t count, uint8_t group) {
+    if (teamKind >= 1 && teamKind <= 3) return kQkTeamGroups[teamKind - 1].place[group % 3][0];
+    if (variant == 1 || variant == 2) return kQkFreeRows12[variant - 1][0];
+    return kQkFreeRows0[count >= 1 && count <= 6 ? count - 1 : 0][0];
+}
+
+plat::D3DXVECTOR3 CStateGamePlay_QK::StagePlace(uint32_t count, uint32_t index) {
+    if (count < 1 || count > 6 || index >= count) return {0, 0, 0};
+    return kQkFreeRows0[count - 1][index];
+}
+
 void CStateGamePlay_QK::LoadEffects() {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
@@ -148,6 +159,7 @@ void CStateGamePlay_QK::LoadEffects() {
         dancer->SetName(player->name, strnlen(player->name, 17));
         dancer->life = dancer->lifeMax = 1000;
         dancer->team = player->team;
+        dancer->side = placement.side[seat];
         dancer->stageOffset = placement.place[seat];
         dancer->restPos = placement.place[seat] - QkVec(15, 0, 10);
         dancer->FindBones();
@@ -239,6 +251,15 @@ void CStateGamePlay_QK::MainStep() {
     StepPhases();
 }
 
+void CStateGamePlay_QK::SmokeCompanionsAway() {
+    for (CQKDancer* dancer : m_dancers) {
+        if (!dancer || !dancer->companion) continue;
+        dancer->HideSmoke();
+        if (CSceneNode* parent = dancer->companion->m_pParent) parent->RemoveChild(dancer->companion);
+        dancer->ShowSmoke();
+    }
+}
+
 void CStateGamePlay_QK::StepPhases() {
     if (m_giftScene) StepGiftScene();
     const bool pet = m_subMode == 7 || m_subMode == 8;
@@ -259,6 +280,7 @@ void CStateGamePlay_QK::StepPhases() {
         m_screen.Restart("ScaleLogoOut");
         m_screen.Restart("AlphaLogoOut");
         RecordBanner(26, 0);
+        if (m_subMode != 7 && m_subMode != 8) SmokeCompanionsAway();
         // The own pet comes out to watch the song.
         if (m_subMode != 7 && m_subMode != 8 && m_petPreview != 0 && !m_isSpectator) {
             if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(PET_OUT_SOUND);
@@ -281,9 +303,10 @@ void CStateGamePlay_QK::StepPhases() {
             RecordModeNotice(0, m_lastBoardShown);
         }
         UpdateScheduledMotions();
-        UpdateEndSequence();
-        StepResultDialog();
+        if (!m_giftScene) UpdateEndSequence();
     }
+    if (m_playPhase >= 1) UpdateFormation();
+    if (m_playPhase == 5) StepResultDialog();
     const CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && ui->IsFading() && ui->IsFadedOut() && m_nextState >= 0) RequestNext(m_nextState);
 }

@@ -291,6 +291,11 @@ uint8_t CStateGamePlay_QK::GetDancerIndex(int seat) const {
     return m_seatToDancer[static_cast<size_t>(seat)];
 }
 
+CQKDancer* CStateGamePlay_QK::DancerOfSeat(int seat) const {
+    const uint8_t d = GetDancerIndex(seat);
+    return d < SEATS ? m_dancers[d] : nullptr;
+}
+
 uint32_t CStateGamePlay_QK::GetPlayTime(uint32_t& out) const {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     const uint32_t now = instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
@@ -307,6 +312,11 @@ void CStateGamePlay_QK::Leave() {
     m_replay.reset();
     for (C3DEft& effect : m_hitEffects) effect.Stop();
     ReleaseScreen();
+    // The overlay rows go back to seat order for the screens that follow.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance(); ui && m_rankRows != std::array<uint8_t, SEATS>{0, 1, 2, 3, 4, 5}) {
+        const int32_t order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        ui->OrderSlotWindows(order);
+    }
     if (CUserSettings* settings = CUserSettings::Instance()) settings->ApplyKeyBindings();
     QkPlayDelete(m_scene);
     if (g_pCameraMgr) {

@@ -167,6 +167,8 @@ public:
     void ReportLoaded();
     void OnShortcutKey(int key, uint32_t eventValue);
     uint8_t GetDancerIndex(int seat) const;
+    // The dancer standing for a seat; null for an empty seat or one that is not a seat.
+    CQKDancer* DancerOfSeat(int seat) const;
     // The dancers of the seated players, placed by the room's team kind (the first frame step).
     void LoadEffects();
     uint32_t GetPlayTime(uint32_t& out) const;
@@ -303,6 +305,34 @@ public:
     const std::vector<QkGiftRecord>& GetGiftsSent(int seat) const { return m_giftsBySender[static_cast<size_t>(seat) % SEATS]; }
     // The end of the song, once per frame: end motions, then the result dialog.
     void UpdateEndSequence();
+    // The front places (free-for-all leader, team leaders, the family relay's turn), the dancers'
+    // upkeep with their name tags and gift containers, then the rank rows; once per frame.
+    void UpdateFormation();
+    // The overlay rows of the seats ordered by their dancers' depth, the farthest first.
+    void SortRankList();
+    // Who stands in front: the leader keeps the place unless an eligible seat has a strictly
+    // higher score (seats tried in order); a leader not eligible counts as -1.
+    static int FrontLeader(int leader, const std::array<int32_t, SEATS>& scores, const std::array<bool, SEATS>& eligible);
+    // The family relay's places: team side 0 (A) or 1 (B), a member index 0-2, front or back;
+    // x, y, z and the facing in degrees.
+    static std::array<float, 4> FamilyPlace(int side, int member, bool front);
+    // One insertion pass over the rank rows (seats): rows without a dancer first, then by the
+    // dancers' values, the higher first; equal values keep their order.
+    static std::array<uint8_t, SEATS> SortRankRows(std::array<uint8_t, SEATS> rows, const std::array<bool, SEATS>& present,
+                                                   const std::array<float, SEATS>& values);
+    // The front place of the layout: free-for-all by the variant and dancer count, a team's by
+    // its group.
+    // The place of dancer `index` in the stage row of `count` dancers (the gift scene's line-up).
+    static plat::D3DXVECTOR3 StagePlace(uint32_t count, uint32_t index);
+    static plat::D3DXVECTOR3 FrontPlace(uint8_t teamKind, uint8_t variant, uint32_t count, uint8_t group);
+    // The showcase at the song's end: the rival beside the leader; -1 when there is none.
+    static int ShowcaseRival(const std::array<int32_t, SEATS>& scores, const std::array<bool, SEATS>& present, int leader);
+    const std::array<int, 3>& GetFrontSeats() const { return m_frontSeats; }
+    const std::array<int, 3>& GetTeamLeaderSeats() const { return m_teamLeaderSeat; }
+    const std::array<uint8_t, SEATS>& GetRankRows() const { return m_rankRows; }
+    bool IsShowcaseRunning() const { return m_showcase != 0; }
+    int GetShowcaseRival() const { return m_showcaseRival; }
+    uint32_t GetTeamWinTime() const { return m_teamWinTime; }
     CStatisticQKDlg* GetResultDialog() const { return m_resultDlg.get(); }
 
     // For the tests.
@@ -367,6 +397,14 @@ protected:
     uint8_t EndOfSongFlag() const;
     int EndWinnerSeat() const;
     void StartEndMotions();
+    bool StartFamilyEndMotions();  // true when the own dancer heard its sound
+    // The showcase part of the end: false while the pair is still walking together.
+    bool StepShowcase();
+    void MoveFront(int team, int newSeat, int oldSeat, const plat::D3DXVECTOR3& newTarget, const plat::D3DXVECTOR3& oldTarget);
+    void UpdateFamilyFormation();
+    void UpkeepDancers();
+    // Each companion leaves the scene behind a puff of smoke.
+    void SmokeCompanionsAway();
     void OpenResultDialog();
     void StepResultDialog();
     void OnGiftList(CMsg& msg, bool withCount);
@@ -442,6 +480,20 @@ protected:
     uint8_t m_ownDancer = NONE;
     CQKDancer* m_ownDancerPtr = nullptr;
     std::array<int, 3> m_teamLeaderSeat{-1, -1, -1};
+    std::array<int, 3> m_frontSeats{-1, -1, -1};
+    uint32_t m_frontMoveTime = 0;
+    std::array<int32_t, 3> m_frontMoving{};
+    // Per team: the two seats moving (new front, old front) and where each is heading.
+    std::array<std::array<int, 2>, 3> m_frontMovers{{{-1, -1}, {-1, -1}, {-1, -1}}};
+    std::array<std::array<plat::D3DXVECTOR3, 2>, 3> m_frontTarget{};
+    uint8_t m_familyTurn = 0, m_familyTurnShown = 255;
+    int32_t m_familyTurnIndex = -2;
+    std::array<uint8_t, SEATS> m_rankRows{0, 1, 2, 3, 4, 5};
+    uint8_t m_showcase = 0;      // the best and the worst dancer end the song side by side
+    uint8_t m_showcaseUsed = 0;  // the leader's showcase motion played
+    int m_showcaseRival = -1;
+    uint32_t m_showcaseStartTime = 0;
+    uint8_t m_petCheerPlayed = 0;
     std::array<int32_t, 3> m_teamPlace{};
     std::array<int32_t, SEATS> m_dancerRank{};
     std::array<uint8_t, SEATS> m_rankPicture{};
