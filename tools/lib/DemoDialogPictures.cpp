@@ -134,6 +134,16 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         }
         return set.Take();
     }
+    if (lowerSet == "itemdlg\\") {
+        // The item bag's panel, buttons, cells and marks.
+        DemoDialogSet set("itemdlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0203050u, 300, 260);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("slot.an", 0xFF506080u, 64, 64);
+        set.AddColour("mark.an", 0xFFE0A030u, 12, 12);
+        return set.Take();
+    }
     if (lowerSet == "minigame\\") {
         DemoDialogSet set("MiniGame\\", firstPicture);
         set.SetLower(lowerSet);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
 
 namespace {
@@ -325,5 +326,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"angel\\carnie.xml", CarnieLayout()},
             {"lobbydlg\\RiskResultDlg.xml", RiskResultLayout()}};
     for (auto& layout : ItemDialogLayouts()) layouts.push_back(std::move(layout));
+    layouts.push_back(ItemBagLayout());
     return layouts;
 }

@@ -14,6 +14,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/bag/ItemDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "sound/SoundPlayer.h"
 #include "state/matchroom/StateMatchRoom.h"
@@ -274,7 +275,7 @@ void CStateMatchRoom::OnSettingButtonClick(uint32_t code, Ctl2D::CCtlElement*, u
 }
 
 void CStateMatchRoom::OnToolsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenMissingDialog(DLG_ITEM, "CItemDlg");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_ITEM, new CItemDlg());
 }
 
 void CStateMatchRoom::OnRoomPetButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
