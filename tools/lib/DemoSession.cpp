@@ -6,6 +6,7 @@
 
 #include "BroadcastMsgWriter.h"
 #include "DemoDancers.h"
+#include "DemoItemBag.h"
 #include "DemoJudgeScript.h"
 #include "DemoPlayCast.h"
 #include "DemoPlayNotices.h"
@@ -623,6 +624,7 @@ bool CDemoSession::OnItemBag(Request& r, std::vector<plat::CMsg>& out) {
         record.valueF = 1;
         inUse.push_back(record);
     }
+    for (const ItemBagRecord& item : DemoBagItems()) inUse.push_back(item);
     out.push_back(ItemBagUpdateMsg(static_cast<uint32_t>(m_world.bag.size()), inUse));
     return true;
 }
