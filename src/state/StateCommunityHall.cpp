@@ -486,6 +486,10 @@ void CStateCommunityHall::MainStep() {
                 bag = 0;
                 m_itemDialogs.OpenItemBag();
                 panel->SetFinished();
+            } else if (uint8_t& pet = panel->RequestFlag(CActiveDegreeDlg::REQ_PARTNER); pet) {
+                pet = 0;
+                m_itemDialogs.OpenPetInfo();
+                panel->SetFinished();
             } else if (panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH)) {
                 // The panel goes before the events panel builds: its closing empties the dialog layer.
                 states->SetOverlayDialog(nullptr);

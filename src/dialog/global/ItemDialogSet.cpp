@@ -7,6 +7,7 @@
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/MailDlg.h"
+#include "dialog/info/PetInfoDlg.h"
 
 void CItemDialogSet::Replace(Which which, CDlgBase* dialog) {
     delete m_dialogs[which];
@@ -37,6 +38,14 @@ void CItemDialogSet::OpenItemBag() {
 
 void CItemDialogSet::OnItemBagClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK) OpenItemBag();
+}
+
+void CItemDialogSet::OpenPetInfo() {
+    if (!m_dialogs[PET_INFO]) m_dialogs[PET_INFO] = new CPetInfoDlg();
+}
+
+void CItemDialogSet::OnPetInfoClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenPetInfo();
 }
 
 void CItemDialogSet::Drive() {

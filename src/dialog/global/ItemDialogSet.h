@@ -1,4 +1,4 @@
-// The mail, pet child, couple certificate and item bag dialogs of a screen that opens them alike from its
+// The mail, pet child, couple certificate, item bag and pet dialogs of a screen that opens them alike from its
 // buttons, pop-up menus and replies: each is created on demand, driven every frame, offered every
 // server message and deleted once it has closed.
 #pragma once
@@ -15,7 +15,7 @@ class CCtlElement;
 
 class CItemDialogSet {
 public:
-    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, COUNT = 4 };
+    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, PET_INFO = 4, COUNT = 5 };
 
     CItemDialogSet() = default;
     ~CItemDialogSet() { Clear(); }
@@ -31,6 +31,9 @@ public:
     void OpenItemBag();
     // The click handler of a screen's item bag button.
     void OnItemBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // An open pet dialog stays as it is.
+    void OpenPetInfo();
+    void OnPetInfoClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void Drive();
     void Offer(plat::CMsg& msg);
     void Clear();

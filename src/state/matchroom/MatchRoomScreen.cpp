@@ -15,6 +15,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "sound/SoundPlayer.h"
 #include "state/matchroom/StateMatchRoom.h"
@@ -279,7 +280,7 @@ void CStateMatchRoom::OnToolsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
 }
 
 void CStateMatchRoom::OnRoomPetButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenMissingDialog(DLG_PET_INFO, "CPetInfoDlg");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_PET_INFO, new CPetInfoDlg());
 }
 
 void CStateMatchRoom::OnViewModeButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
