@@ -4,6 +4,7 @@
 
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
+#include "PetInfoLayout.h"
 
 namespace {
 
@@ -327,5 +328,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"lobbydlg\\RiskResultDlg.xml", RiskResultLayout()}};
     for (auto& layout : ItemDialogLayouts()) layouts.push_back(std::move(layout));
     layouts.push_back(ItemBagLayout());
+    layouts.push_back(PetInfoLayout());
     return layouts;
 }
