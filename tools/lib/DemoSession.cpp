@@ -157,6 +157,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
     {7017, Phase::InChannel, false, &CDemoSession::OnItemBag},
     {7000, Phase::InChannel, false, &CDemoSession::OnItemPage},
+    {11010, Phase::InChannel, false, &CDemoSession::OnPetList},
     {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
     {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
@@ -626,6 +627,12 @@ bool CDemoSession::OnItemBag(Request& r, std::vector<plat::CMsg>& out) {
     }
     for (const ItemBagRecord& item : DemoBagItems()) inUse.push_back(item);
     out.push_back(ItemBagUpdateMsg(static_cast<uint32_t>(m_world.bag.size()), inUse));
+    return true;
+}
+
+bool CDemoSession::OnPetList(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(DemoPetListMsg());
     return true;
 }
 

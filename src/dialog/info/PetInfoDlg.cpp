@@ -16,6 +16,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomSeating.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/BabyInfoDlg.h"
 #include "platform/core/Time.h"
 #include "scene/CompanionAvatars.h"
 #include "sound/SoundPlayer.h"
@@ -136,14 +137,8 @@ const char* CPetInfoDlg::GetPetPerkText(int32_t kind, int32_t level) {
     }
 }
 
-int32_t CPetInfoDlg::ExperienceForLevel(int32_t level) {
-    static constexpr int32_t kNeeded[50] = {0,    30,   48,   66,   84,   102,  120,  138,  156,  174,
-                                            204,  234,  264,  294,  324,  354,  384,  414,  444,  474,
-                                            522,  570,  618,  666,  720,  780,  840,  900,  960,  1020,
-                                            1080, 1140, 1200, 1260, 1320, 1380, 1440, 1500, 1560, 1620,
-                                            1680, 1740, 1800, 1860, 1920, 1980, 2040, 2100, 2160, 2220};
-    return level >= 0 && level < 50 ? kNeeded[level] : 0;
-}
+// Pets and pet children grow by the same experience table.
+int32_t CPetInfoDlg::ExperienceForLevel(int32_t level) { return CBabyInfoDlg::ExperienceForLevel(level); }
 
 CPetInfoDlg::CPetInfoDlg() {
     SetEffectFlags(true, true, true);
