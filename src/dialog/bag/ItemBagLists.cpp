@@ -40,8 +40,6 @@ constexpr uint32_t kBagWeddingCard = 100052;
 constexpr uint32_t kBagBirthdayCard = 100725;
 constexpr size_t kBagMotionCards = 30;
 
-bool BagIn(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
-
 bool BagHasId(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
@@ -65,19 +63,19 @@ int32_t CategoryOf(uint32_t itemId) {
     const CItemCatalog* catalog = CItemCatalog::Instance();
     if (catalog && catalog->IsPillItem(itemId)) return 22000;
     if (catalog && catalog->HasPreviewIndex(itemId)) return 25000;
-    if (BagIn(itemId, 100986, 100998)) return 24000;
+    if (IdIn(itemId, 100986, 100998)) return 24000;
     if (itemId < 200000) return 21000;
     if (itemId < 300000) return 24000;
     return 0;
 }
 
 bool InBagRange(uint32_t itemId) {
-    return BagIn(itemId, 100000, 600000) || BagIn(itemId, 699999, 999999) || BagIn(itemId, 1120000, 1129999);
+    return IdIn(itemId, 100000, 600000) || IdIn(itemId, 699999, 999999) || IdIn(itemId, 1120000, 1129999);
 }
 
 bool IsPictureItem(uint32_t itemId) {
-    return itemId == 101145 || BagIn(itemId, 101148, 101151) || BagIn(itemId, 101187, 101189) || itemId == 101198 ||
-           BagIn(itemId, 101241, 101244) || BagIn(itemId, 101252, 101261);
+    return itemId == 101145 || IdIn(itemId, 101148, 101151) || IdIn(itemId, 101187, 101189) || itemId == 101198 ||
+           IdIn(itemId, 101241, 101244) || IdIn(itemId, 101252, 101261);
 }
 
 int32_t BagPageCount(int32_t capacity) { return (capacity - 1) / 8 + 1; }

@@ -31,6 +31,8 @@ bool KindEntryEmpty(int kind, uint32_t itemId);
 // The 118 items of kinds 0 to 23 (kinds 7 and 24 on have none).
 void FillKindIndex(std::unordered_map<uint32_t, int32_t>& kinds);
 
+// `first` <= id <= `last`.
+constexpr bool IdIn(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
 // The number a category button selects: 0, 21000, 22000, 24000 or 25000.
 int32_t CategoryOf(uint32_t itemId);
 // The ids the bag grid lists: 100000-600000, 699999-999999 and 1120000-1129999.

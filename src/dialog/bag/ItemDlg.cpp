@@ -61,8 +61,6 @@ uint8_t BagGender() {
     return own ? own->gender : 1;
 }
 
-bool BagIn(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
-
 // Drops what a view shows: models, parts, picture and effect.
 void BagClearView(Ctl2D::CCtlAvtShow* view) {
     if (!view) return;
@@ -271,13 +269,13 @@ void CItemDlg::FillGrid() {
         bool showItem = true;
         if (item_bag::IsPictureItem(id)) {
             BagShowPicture(view, id);
-        } else if (BagIn(id, 200000, 299999)) {
+        } else if (item_bag::IdIn(id, 200000, 299999)) {
             BagShowPicture(view, id);
             showItem = false;
         }
         if (showItem) {
-            if (BagIn(id, 100000, 999999) || BagIn(id, 1120000, 1129999)) {
-                if (BagIn(id, 100986, 100998)) view->ClearModels();
+            if (item_bag::IdIn(id, 100000, 999999) || item_bag::IdIn(id, 1120000, 1129999)) {
+                if (item_bag::IdIn(id, 100986, 100998)) view->ClearModels();
                 view->ShowItem(static_cast<int32_t>(id), BagGender());
             } else {
                 BagWearOnStand(view, id);
@@ -348,10 +346,10 @@ void CItemDlg::ShowDetail(const CBagItem& item) {
     const uint32_t id = item.itemId;
     if (Ctl2D::CCtlAvtShow* sel = BagSelView()) {
         SelectPack("Datas\\Daoju.bin");
-        if (item_bag::IsPictureItem(id) || BagIn(id, 200000, 299999)) {
+        if (item_bag::IsPictureItem(id) || item_bag::IdIn(id, 200000, 299999)) {
             BagShowPicture(sel, id);
-        } else if (BagIn(id, 100000, 999999)) {
-            if (BagIn(id, 100986, 100998)) sel->ClearModels();
+        } else if (item_bag::IdIn(id, 100000, 999999)) {
+            if (item_bag::IdIn(id, 100986, 100998)) sel->ClearModels();
             sel->ShowItem(static_cast<int32_t>(id), BagGender());
         } else {
             BagWearOnStand(sel, id);
