@@ -762,9 +762,9 @@ TEST(Tour, TheMailTourReadsAMailAndSavesItsGift) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
-// The item bag from the hall's items button: the grid with an item's detail, a turned page of the
-// bag and of the in-use panel, the pills alone, the bag closed; then the pet dialog and its second
-// pet.
+// The item bag from a waiting room's tools button: the grid with an item's detail, a turned page of
+// the bag and of the in-use panel, the pills alone, the bag closed; then the pet dialog from the
+// room's pet button and its second pet.
 TEST(Tour, TheItemBagTourPagesAndFiltersTheBagAndStepsThroughThePets) {
     TourGame game;
     std::string log;
