@@ -138,7 +138,9 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         // The item bag's and the pet dialog's panels, buttons, cells, bars and marks.
         DemoDialogSet set(lowerSet == "itemdlg\\" ? "itemdlg\\" : "PetInfoDlg\\", firstPicture);
         set.SetLower(lowerSet);
-        set.AddColour("panel.an", 0xE0203050u, 300, 260);
+        const bool bag = lowerSet == "itemdlg\\";
+        // Lighter than the other panels: the in-use kind names are written in dark blue.
+        set.AddColour("panel.an", 0xF0708CA8u, bag ? 600 : 470, bag ? 500 : 330);
         set.AddColour("button.an", 0xFF3070B0u, 80, 22);
         set.AddColour("slot.an", 0xFF506080u, 64, 64);
         set.AddColour("mark.an", 0xFFE0A030u, 12, 12);

@@ -25,7 +25,7 @@ std::string BagLabelExtra(const char* text = "") { return std::string("color=\"F
 std::vector<BagPlace> BagMainPlaces() {
     std::vector<BagPlace> places = {
         {"Label", "NickName", 20, 10, 200, 18, BagLabelExtra()},
-        {"Button", "Close", 530, 8, 60, 22, BagCaption("关闭")},
+        {"Button", "Close", 510, 8, 80, 22, BagCaption("关闭")},
         {"Label", "CaptionG", 20, 34, 30, 18, BagLabelExtra("G币")},
         {"Label", "Money_G", 50, 34, 80, 18, BagLabelExtra()},
         {"Label", "CaptionM", 140, 34, 30, 18, BagLabelExtra("M币")},
@@ -34,32 +34,32 @@ std::vector<BagPlace> BagMainPlaces() {
         {"Label", "Money_P", 290, 34, 80, 18, BagLabelExtra()},
         {"Label", "CaptionJ", 380, 34, 40, 18, BagLabelExtra("金叶子")},
         {"Label", "Money_J", 420, 34, 80, 18, BagLabelExtra()},
-        {"Button", "ItemEquippedPageUp", 20, 156, 40, 20, BagCaption("<")},
-        {"Label", "ItemEquippedCurrentPage", 66, 158, 24, 18, BagLabelExtra()},
-        {"Label", "ItemEquippedSlash", 90, 158, 10, 18, BagLabelExtra("/")},
-        {"Label", "ItemEquippedTotalPage", 102, 158, 24, 18, BagLabelExtra()},
-        {"Button", "ItemEquippedPageDown", 130, 156, 40, 20, BagCaption(">")},
-        {"Button", "SelMCard", 200, 156, 70, 20, BagCaption("动作卡")},
-        {"Button", "SelPCard", 280, 156, 70, 20, BagCaption("形象卡")},
-        {"Button", "CloseCard", 360, 156, 70, 20, BagCaption("返回")},
-        {"Window", "MotionCard", 440, 158, 16, 16, "background=\"mark.an\""},
-        {"Window", "PreCard", 460, 158, 16, 16, "background=\"mark.an\""},
-        {"Window", "CharBackEquipped", 490, 150, 40, 30, "background=\"mark.an\""},
-        {"Button", "ButtonCharBack", 490, 150, 40, 30, BagCaption("")},
-        {"Window", "ListBackEquipped", 540, 150, 40, 30, "background=\"mark.an\""},
-        {"Button", "ButtonListBack", 540, 150, 40, 30, BagCaption("")},
-        {"CheckBox", "effectplayer", 20, 190, 64, 22, BagCaption("全部") + " value=\"0\""},
-        {"CheckBox", "funcprop", 88, 190, 64, 22, BagCaption("功能") + " value=\"21000\""},
-        {"CheckBox", "pill", 156, 190, 64, 22, BagCaption("药丸") + " value=\"22000\""},
-        {"CheckBox", "garnish", 224, 190, 64, 22, BagCaption("装饰") + " value=\"24000\""},
-        {"CheckBox", "actioncard", 292, 190, 64, 22, BagCaption("动作") + " value=\"25000\""},
-        {"Button", "ItemPageUp", 20, 400, 40, 20, BagCaption("<")},
-        {"Label", "ItemCurrentPage", 66, 402, 24, 18, BagLabelExtra()},
-        {"Label", "ItemSlash", 90, 402, 10, 18, BagLabelExtra("/")},
-        {"Label", "ItemTotalPage", 102, 402, 24, 18, BagLabelExtra()},
-        {"Button", "ItemPageDown", 130, 400, 40, 20, BagCaption(">")},
-        {"Button", "BuyItemSlot", 180, 400, 60, 22, BagCaption("扩充")},
-        {"Button", "DeleteItem", 246, 400, 60, 22, BagCaption("删除")},
+        {"Button", "ItemEquippedPageUp", 20, 156, 80, 22, BagCaption("<")},
+        {"Label", "ItemEquippedCurrentPage", 106, 158, 20, 18, BagLabelExtra()},
+        {"Label", "ItemEquippedSlash", 126, 158, 10, 18, BagLabelExtra("/")},
+        {"Label", "ItemEquippedTotalPage", 138, 158, 20, 18, BagLabelExtra()},
+        {"Button", "ItemEquippedPageDown", 164, 156, 80, 22, BagCaption(">")},
+        {"Button", "SelMCard", 256, 156, 80, 22, BagCaption("动作卡")},
+        {"Button", "SelPCard", 340, 156, 80, 22, BagCaption("形象卡")},
+        {"Button", "CloseCard", 424, 156, 80, 22, BagCaption("返回")},
+        {"Window", "MotionCard", 510, 160, 12, 12, "background=\"mark.an\""},
+        {"Window", "PreCard", 526, 160, 12, 12, "background=\"mark.an\""},
+        {"Window", "CharBackEquipped", 460, 190, 40, 22, "background=\"mark.an\""},
+        {"Button", "ButtonCharBack", 460, 190, 40, 22, BagCaption("")},
+        {"Window", "ListBackEquipped", 510, 190, 40, 22, "background=\"mark.an\""},
+        {"Button", "ButtonListBack", 510, 190, 40, 22, BagCaption("")},
+        {"CheckBox", "effectplayer", 20, 190, 80, 22, BagCaption("全部") + " value=\"0\""},
+        {"CheckBox", "funcprop", 104, 190, 80, 22, BagCaption("功能") + " value=\"21000\""},
+        {"CheckBox", "pill", 188, 190, 80, 22, BagCaption("药丸") + " value=\"22000\""},
+        {"CheckBox", "garnish", 272, 190, 80, 22, BagCaption("装饰") + " value=\"24000\""},
+        {"CheckBox", "actioncard", 356, 190, 80, 22, BagCaption("动作") + " value=\"25000\""},
+        {"Button", "ItemPageUp", 20, 400, 80, 22, BagCaption("<")},
+        {"Label", "ItemCurrentPage", 106, 402, 20, 18, BagLabelExtra()},
+        {"Label", "ItemSlash", 126, 402, 10, 18, BagLabelExtra("/")},
+        {"Label", "ItemTotalPage", 138, 402, 20, 18, BagLabelExtra()},
+        {"Button", "ItemPageDown", 164, 400, 80, 22, BagCaption(">")},
+        {"Button", "BuyItemSlot", 256, 400, 80, 22, BagCaption("扩充")},
+        {"Button", "DeleteItem", 340, 400, 80, 22, BagCaption("删除")},
         {"AvtShow", "ItemSel", 330, 220, 110, 110, ""},
         {"Label", "ItemName", 450, 222, 140, 18, BagLabelExtra()},
         {"Label", "ItemAmount", 450, 244, 140, 18, BagLabelExtra()},
@@ -75,7 +75,7 @@ std::vector<BagPlace> BagMainPlaces() {
         places.push_back({"Label", "ItemEquippedCate" + n, x, 62, 66, 16, BagLabelExtra()});
         places.push_back({"AvtShow", "ItemEquipped" + n, x, 80, 64, 64, ""});
         places.push_back({"Button", "ItemEquippedButton" + n, x, 80, 64, 64, "bgnormal=\"slot.an\""});
-        const int gx = 20 + (c % 4) * 72, gy = 222 + (c / 4) * 84;
+        const int gx = 20 + (c % 4) * 72, gy = 224 + (c / 4) * 84;
         places.push_back({"Window", "EquipFlagBack" + n, gx, gy, 14, 14, "background=\"mark.an\""});
         places.push_back({"AvtShow", "CabinetItem" + n, gx, gy, 64, 64, ""});
         places.push_back({"CheckBox", "CabinetButton" + n, gx, gy, 64, 64, "bgnormal=\"slot.an\""});
@@ -106,10 +106,4 @@ std::pair<std::string, std::string> ItemBagLayout() {
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                 LayoutElement("Window", "WinMainEffect", kBagX, kBagY, kBagW, kBagH, "background=\"panel.an\"", body) +
                 "</Screen>\n"};
-}
-
-ItemBagPoint ItemBagControlCentre(const std::string& name) {
-    for (const BagPlace& p : BagMainPlaces())
-        if (p.name == name) return {kBagX + p.x + p.w / 2, kBagY + p.y + p.h / 2};
-    return {0, 0};
 }

@@ -41,14 +41,14 @@ std::pair<std::string, std::string> PetInfoLayout() {
     body += PetLabel("xiedaiing", 220, 244, 60, "携带中") + PetLabel("resting", 220, 244, 60, "休息中") +
             PetLabel("risking", 220, 244, 60, "探险中") + PetLabel("petbeaway", 220, 244, 60, "已离开") +
             PetLabel("guoqi", 220, 244, 60, "已过期");
-    body += PetButton("prev", 20, 270, 40, "<") + PetButton("next", 160, 270, 40, ">") + PetButton("takeon", 220, 270, 60, "携带") +
-            PetButton("gorest", 286, 270, 60, "休息") + PetButton("goRisk", 352, 270, 60, "探险") +
-            PetButton("callback", 352, 270, 60, "召回") + PetButton("xufei", 418, 270, 40, "续费") +
-            PetButton("claim", 418, 270, 40, "领回") + PetMark("yiqi", 20, 240, 16, 16);
+    body += PetButton("prev", 20, 270, 80, "<") + PetButton("next", 110, 270, 80, ">") + PetButton("takeon", 200, 270, 80, "携带") +
+            PetButton("gorest", 284, 270, 80, "休息") + PetButton("goRisk", 368, 270, 80, "探险") +
+            PetButton("callback", 368, 270, 80, "召回") + PetButton("xufei", 384, 300, 80, "续费") +
+            PetButton("claim", 384, 300, 80, "领回") + PetMark("yiqi", 20, 240, 16, 16);
     body += LayoutElement("Window", "win_gift_counter", 330, 84, 130, 22, "",
                           PetLabel("lblGift", 0, 2, 50) + PetButton("btnGiftCounter", 56, 0, 70, "领取礼物"));
     body += PetLabel("G_count", 20, 300, 100) + PetLabel("M_count", 130, 300, 100) + PetButton("ok", 300, 300, 60, "确定") +
-            PetButton("close", 400, 8, 60, "关闭");
+            PetButton("close", 380, 8, 80, "关闭");
     const std::string main = LayoutElement("Window", "PetInfo", 0, 0, 470, 330, "",
                                            LayoutElement("Window", "WinNormal", 0, 0, 470, 330, "", "") +
                                                LayoutElement("Window", "WinPetJinghua", 0, 0, 470, 330, "", "") + body);
