@@ -19,20 +19,6 @@ namespace {
 
 constexpr int32_t kEmptyWorn = CPlayerInfo::EMPTY_ID;
 
-bool ReadPet(plat::CMsg& msg, CPetInfo& pet) {
-    static constexpr int kStatOrder[13] = {0, 1, 9, 2, 4, 5, 8, 11, 3, 10, 7, 6, 12};
-    std::string name;
-    std::string text;
-    msg >> pet.petId >> name >> pet.petValueA >> text >> pet.petState >> pet.petLevel >> pet.petValueB;
-    for (int16_t& s : pet.petShorts) msg >> s;
-    msg >> pet.petByteB;
-    for (int index : kStatOrder) msg >> pet.petStatsA[index];
-    msg >> pet.petByteA >> pet.petValueC >> pet.petValueD;
-    CopyTextCut(pet.petName, sizeof pet.petName, name);
-    CopyTextCut(pet.petText, sizeof pet.petText, text);
-    return !msg.IsBad();
-}
-
 bool ReadPartnerTeam(plat::CMsg& msg, const char* ownName, PartnerTeam& team) {
     msg >> team.teamId;
     if (msg.IsBad() || team.teamId == 0) return !msg.IsBad();
@@ -107,7 +93,7 @@ bool ReadUserInfo(plat::CMsg& msg, CPlayerInfo& p, UserInfoExtras& x, const Part
     p.currentPet = nullptr;
     for (int i = 0; i < petCount; ++i) {
         CPetInfo pet;
-        if (!ReadPet(msg, pet)) return false;
+        if (!ReadPetRecord(msg, pet)) return false;
         // The record holds sixteen pets; further blocks are read past.
         if (i >= CPlayerInfo::PET_SLOTS) continue;
         delete p.pets[i];
@@ -149,6 +135,20 @@ bool ReadUserInfo(plat::CMsg& msg, CPlayerInfo& p, UserInfoExtras& x, const Part
 }
 
 }  // namespace
+
+bool ReadPetRecord(plat::CMsg& msg, CPetInfo& pet) {
+    static constexpr int kStatOrder[13] = {0, 1, 9, 2, 4, 5, 8, 11, 3, 10, 7, 6, 12};
+    std::string name;
+    std::string text;
+    msg >> pet.petId >> name >> pet.petValueA >> text >> pet.petState >> pet.petLevel >> pet.petValueB;
+    for (int16_t& s : pet.petShorts) msg >> s;
+    msg >> pet.petByteB;
+    for (int index : kStatOrder) msg >> pet.petStatsA[index];
+    msg >> pet.petByteA >> pet.petValueC >> pet.petValueD;
+    CopyTextCut(pet.petName, sizeof pet.petName, name);
+    CopyTextCut(pet.petText, sizeof pet.petText, text);
+    return !msg.IsBad();
+}
 
 void CPlayerMgr::ApplyWornItem(CPlayerInfo& player, int32_t itemId) const {
     ::ApplyWornItem(player, itemId, m_partType, WornRule::Full);

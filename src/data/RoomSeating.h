@@ -14,6 +14,13 @@ struct RoomPetChildForm;
 struct RoomPlayerForm;
 struct RoomKindEntry;
 
+namespace plat {
+class CMsg;
+}
+
+// One pet of the own record's pet list (the record answer and the pet list share the form).
+// False, the message bad, when it ends early.
+bool ReadPetRecord(plat::CMsg& msg, CPetInfo& pet);
 // New owned records from the wire forms (the caller takes ownership).
 CPetInfo* NewPetRecord(const RoomPetForm& form);
 CPetChildInfo* NewPetChildRecord(int32_t childId, const RoomPetChildForm& form);

@@ -115,6 +115,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
         BindClick(mail, this, &CStateCommunityHall::OnMailButtonClick);
     BindClick("returnlubbysel", this, &CStateCommunityHall::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
+    BindClick("ItemsButton", &m_itemDialogs, &CItemDialogSet::OnItemBagClick);
+    BindClick("Pet", &m_itemDialogs, &CItemDialogSet::OnPetInfoClick);
     BindClick("help", this, &CStateCommunityHall::OnHelpClick);
     SetControlTipText("help", "帮助");
     BindClick("showwaitroom", this, &CStateCommunityHall::OnShowWaitRoomClick);

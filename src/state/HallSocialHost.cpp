@@ -13,6 +13,8 @@ void CHallSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) 
 int CHallSocialHost::SelectedListTab() const { return m_hall.GetListTab(); }
 
 void CHallSocialHost::OpenPlayerInfo(const std::string& name, uint8_t gender) { m_hall.OpenPlayerInfo(name, gender); }
+bool CHallSocialHost::ItemDialogOpen() const { return m_hall.ItemDialogs().IsOpen(CItemDialogSet::ITEM_BAG); }
+
 bool CHallSocialHost::MailDialogOpen() const { return m_hall.ItemDialogs().IsOpen(CItemDialogSet::MAIL); }
 
 void CHallSocialHost::OpenMail(const std::string& receiver) { m_hall.ItemDialogs().OpenMail(receiver); }

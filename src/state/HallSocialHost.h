@@ -22,6 +22,7 @@ public:
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
     void OpenPlayerInfo(const std::string& name, uint8_t gender) override;
     bool MailDialogOpen() const override;
+    bool ItemDialogOpen() const override;
     void OpenMail(const std::string& receiver) override;
     void OpenBabyInfo() override;
     bool OpenCertificate(const std::string& name, int32_t gender) override;

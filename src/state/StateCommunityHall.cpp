@@ -482,7 +482,15 @@ void CStateCommunityHall::MainStep() {
     // The activity panel's requests that lead into the hall's own places.
     if (CStateMgr* states = CStateMgr::Instance()) {
         if (auto* panel = dynamic_cast<CActiveDegreeDlg*>(states->GetOverlayDialog())) {
-            if (panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH)) {
+            if (uint8_t& bag = panel->RequestFlag(CActiveDegreeDlg::REQ_ITEM_BAG); bag) {
+                bag = 0;
+                m_itemDialogs.OpenItemBag();
+                panel->SetFinished();
+            } else if (uint8_t& pet = panel->RequestFlag(CActiveDegreeDlg::REQ_PARTNER); pet) {
+                pet = 0;
+                m_itemDialogs.OpenPetInfo();
+                panel->SetFinished();
+            } else if (panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH)) {
                 // The panel goes before the events panel builds: its closing empties the dialog layer.
                 states->SetOverlayDialog(nullptr);
                 HallDelete(m_pEventsDlg);

@@ -764,6 +764,21 @@ TEST(Tour, TheMailTourReadsAMailAndSavesItsGift) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The item bag from a waiting room's tools button: the grid with an item's detail, a turned page of
+// the bag and of the in-use panel, the pills alone, the bag closed; then the pet dialog from the
+// room's pet button and its second pet.
+TEST(Tour, TheItemBagTourPagesAndFiltersTheBagAndStepsThroughThePets) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "itembag.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"itembag", "itembag-pages", "itembag-pills", "itembag-closed", "pet", "pet-next"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The bag asked for the wardrobe and its items when it opened, the pet dialog for the pets.
+    for (const char* request : {"message 7000", "message 7017", "message 11010"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     TourGame game;
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");

@@ -134,6 +134,24 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         }
         return set.Take();
     }
+    if (lowerSet == "itemdlg\\" || lowerSet == "petinfodlg\\") {
+        // The item bag's and the pet dialog's panels, buttons, cells, bars and marks.
+        DemoDialogSet set(lowerSet == "itemdlg\\" ? "itemdlg\\" : "PetInfoDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        const bool bag = lowerSet == "itemdlg\\";
+        // Lighter than the other panels: the in-use kind names are written in dark blue.
+        set.AddColour("panel.an", 0xF0708CA8u, bag ? 600 : 470, bag ? 500 : 330);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("slot.an", 0xFF506080u, 64, 64);
+        set.AddColour("mark.an", 0xFFE0A030u, 12, 12);
+        set.AddColour("bar.an", 0xFF50C050u, 100, 12);
+        set.AddColour("barback.an", 0xFF303030u, 100, 12);
+        if (lowerSet == "petinfodlg\\") {
+            set.AddColour("empty.an", 0x00000000u, 12, 16);
+            for (int digit = 0; digit <= 9; ++digit) set.Add("num" + std::to_string(digit) + ".an", 16);
+        }
+        return set.Take();
+    }
     if (lowerSet == "minigame\\") {
         DemoDialogSet set("MiniGame\\", firstPicture);
         set.SetLower(lowerSet);

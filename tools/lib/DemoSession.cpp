@@ -6,6 +6,7 @@
 
 #include "BroadcastMsgWriter.h"
 #include "DemoDancers.h"
+#include "DemoItemBag.h"
 #include "DemoJudgeScript.h"
 #include "DemoPlayCast.h"
 #include "DemoPlayNotices.h"
@@ -156,6 +157,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
     {7017, Phase::InChannel, false, &CDemoSession::OnItemBag},
     {7000, Phase::InChannel, false, &CDemoSession::OnItemPage},
+    {11010, Phase::InChannel, false, &CDemoSession::OnPetList},
     {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
     {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
@@ -623,7 +625,14 @@ bool CDemoSession::OnItemBag(Request& r, std::vector<plat::CMsg>& out) {
         record.valueF = 1;
         inUse.push_back(record);
     }
+    for (const ItemBagRecord& item : DemoBagItems()) inUse.push_back(item);
     out.push_back(ItemBagUpdateMsg(static_cast<uint32_t>(m_world.bag.size()), inUse));
+    return true;
+}
+
+bool CDemoSession::OnPetList(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    out.push_back(DemoPetListMsg());
     return true;
 }
 

@@ -114,6 +114,7 @@ private:
     bool OnChannelExit(Request& r, std::vector<plat::CMsg>& out);
     bool OnUserInfo(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemBag(Request& r, std::vector<plat::CMsg>& out);
+    bool OnPetList(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnGuideTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnGarden(Request& r, std::vector<plat::CMsg>& out);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
+#include "PetInfoLayout.h"
 
 namespace {
 
@@ -325,5 +327,7 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"angel\\carnie.xml", CarnieLayout()},
             {"lobbydlg\\RiskResultDlg.xml", RiskResultLayout()}};
     for (auto& layout : ItemDialogLayouts()) layouts.push_back(std::move(layout));
+    layouts.push_back(ItemBagLayout());
+    layouts.push_back(PetInfoLayout());
     return layouts;
 }

@@ -2,9 +2,12 @@
 
 #include "DlgBase.h"
 #include "data/PlayerMgr.h"
+#include "2DControl/CtlElement.h"
+#include "dialog/bag/ItemDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/MailDlg.h"
+#include "dialog/info/PetInfoDlg.h"
 
 void CItemDialogSet::Replace(Which which, CDlgBase* dialog) {
     delete m_dialogs[which];
@@ -27,6 +30,22 @@ void CItemDialogSet::OpenCertificate(const std::string& name, int32_t gender) {
         players->certificateKind = gender;
     }
     Replace(CERTIFICATE, new CCertificateDlg());
+}
+
+void CItemDialogSet::OpenItemBag() {
+    if (!m_dialogs[ITEM_BAG]) m_dialogs[ITEM_BAG] = new CItemDlg();
+}
+
+void CItemDialogSet::OnItemBagClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenItemBag();
+}
+
+void CItemDialogSet::OpenPetInfo() {
+    if (!m_dialogs[PET_INFO]) m_dialogs[PET_INFO] = new CPetInfoDlg();
+}
+
+void CItemDialogSet::OnPetInfoClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenPetInfo();
 }
 
 void CItemDialogSet::Drive() {

@@ -1,4 +1,4 @@
-// The mail, pet child and couple certificate dialogs of a screen that opens them alike from its
+// The mail, pet child, couple certificate, item bag and pet dialogs of a screen that opens them alike from its
 // buttons, pop-up menus and replies: each is created on demand, driven every frame, offered every
 // server message and deleted once it has closed.
 #pragma once
@@ -9,10 +9,13 @@
 #include "platform/net/Msg.h"
 
 class CDlgBase;
+namespace Ctl2D {
+class CCtlElement;
+}
 
 class CItemDialogSet {
 public:
-    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, COUNT = 3 };
+    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, PET_INFO = 4, COUNT = 5 };
 
     CItemDialogSet() = default;
     ~CItemDialogSet() { Clear(); }
@@ -24,6 +27,13 @@ public:
     void OpenBabyInfo();
     // The certificate of the named player (`gender` 0 or 1; anything else asks for nothing).
     void OpenCertificate(const std::string& name, int32_t gender);
+    // An open bag stays as it is.
+    void OpenItemBag();
+    // The click handler of a screen's item bag button.
+    void OnItemBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // An open pet dialog stays as it is.
+    void OpenPetInfo();
+    void OnPetInfoClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void Drive();
     void Offer(plat::CMsg& msg);
     void Clear();

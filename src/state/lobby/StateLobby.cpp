@@ -24,7 +24,9 @@
 #include "data/RoomInfo.h"
 #include "data/WebRadio.h"
 #include "dialog/DialogControls.h"
+#include "dialog/bag/ItemDlg.h"
 #include "dialog/global/MailDlg.h"
+#include "dialog/info/PetInfoDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
@@ -167,6 +169,8 @@ void CStateLobby::FindControls() {
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
     for (const char* mail : {"NotesButton", "NotesButtonFlash"}) BindClick(mail, this, &CStateLobby::OnMailButtonClick);
+    BindClick("ItemsButton", this, &CStateLobby::OnItemsButtonClick);
+    BindClick("Pet", this, &CStateLobby::OnPetButtonClick);
     BindClick("returnlubbysel", this, &CStateLobby::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
     for (const char* label : {"charname", "charlevel", "charscore", "charM", "charG", "charP", "charrank", "charwinrate",
@@ -565,6 +569,14 @@ void CStateLobby::OnMessage(CMsg& msg) {
 void CStateLobby::OpenMailDialog(const std::string& receiver) {
     OpenDialog(DLG_MAIL, nullptr);
     OpenDialog(DLG_MAIL, NewMailDlg(receiver));
+}
+
+void CStateLobby::OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_ITEM]) OpenDialog(DLG_ITEM, new CItemDlg());
+}
+
+void CStateLobby::OnPetButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_PET_INFO]) OpenDialog(DLG_PET_INFO, new CPetInfoDlg());
 }
 
 void CStateLobby::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -20,6 +20,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
+#include "dialog/bag/ItemDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -135,6 +136,7 @@ void CStateMatchLobby::FindControls() {
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
     for (const char* mail : {"NotesButton", "NotesButtonFlash"}) BindClick(mail, this, &CStateMatchLobby::OnMailButtonClick);
+    BindClick("ItemsButton", this, &CStateMatchLobby::OnItemsButtonClick);
     ShowControl("PartnerButton", server == SERVER_PARTNER);
     BindClick("returnlubbysel", this, &CStateMatchLobby::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
@@ -417,6 +419,10 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
 void CStateMatchLobby::OpenMailDialog(const std::string& receiver) {
     OpenDialog(DLG_MAIL, nullptr);
     OpenDialog(DLG_MAIL, NewMailDlg(receiver));
+}
+
+void CStateMatchLobby::OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_ITEM]) OpenDialog(DLG_ITEM, new CItemDlg());
 }
 
 void CStateMatchLobby::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -14,6 +14,8 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/bag/ItemDlg.h"
+#include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/room/MusicSelDlg.h"
 #include "sound/SoundPlayer.h"
@@ -276,11 +278,11 @@ void CStateMatchRoom::OnSettingButtonClick(uint32_t code, Ctl2D::CCtlElement*, u
 }
 
 void CStateMatchRoom::OnToolsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenMissingDialog(DLG_ITEM, "CItemDlg");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_ITEM, new CItemDlg());
 }
 
 void CStateMatchRoom::OnRoomPetButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenMissingDialog(DLG_PET_INFO, "CPetInfoDlg");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_PET_INFO, new CPetInfoDlg());
 }
 
 void CStateMatchRoom::OnViewModeButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -12,12 +12,14 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/ActiveDegree.h"
+#include "dialog/bag/ItemDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
@@ -41,6 +43,8 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_CARNIE: return [] { return static_cast<CDlgBase*>(new CCarnieDlg()); };
     case CStateRoom::DLG_CHEERBAND: return [] { return static_cast<CDlgBase*>(new CCheerbandDlg()); };
     case CStateRoom::DLG_MAIL: return [] { return static_cast<CDlgBase*>(new CMailDlg()); };
+    case CStateRoom::DLG_ITEM: return [] { return static_cast<CDlgBase*>(new CItemDlg()); };
+    case CStateRoom::DLG_PET_INFO: return [] { return static_cast<CDlgBase*>(new CPetInfoDlg()); };
     case CStateRoom::DLG_BABY_INFO: return [] { return static_cast<CDlgBase*>(new CBabyInfoDlg()); };
     case CStateRoom::DLG_CERTIFICATE: return [] { return static_cast<CDlgBase*>(new CCertificateDlg()); };
     default: return nullptr;

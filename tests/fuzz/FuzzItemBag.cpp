@@ -1,0 +1,88 @@
+// Server answers the item bag reads (the record answer, the sale answer, the wardrobe parts and the
+// bag list), handed to an open bag as its owning screen hands them over: an id picked from the
+// bag's own and a payload. The bag list comes back often so that the sales and pages find items.
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "2DControl/CtlBase.h"
+#include "ControlLookup.h"
+#include "FuzzTarget.h"
+#include "UiSession.h"
+#include "data/ItemCatalog.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/bag/ItemDlg.h"
+#include "platform/net/Msg.h"
+
+namespace {
+
+const uint16_t kBagFuzzIds[] = {CItemDlg::MSG_ITEM_BAG_NTF, CItemDlg::MSG_WARDROBE_LIST_ACK, CItemDlg::MSG_ITEM_SELL_ACK,
+                                CItemDlg::MSG_USER_INFO_ACK};
+
+struct BagFuzzScreen {
+    CPlayerMgr players;
+    CItemCatalog catalog;
+    UiSession ui;
+    CItemDlg* bag = new CItemDlg();
+    BagFuzzScreen() {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "fuzz");
+        own.itemCapacity = 24;
+        players.AddPlayer(own, true, true);
+        bag->Process();
+    }
+    ~BagFuzzScreen() { delete bag; }
+};
+
+void FuzzItemBagRun(const uint8_t* data, size_t size) {
+    BagFuzzScreen& screen = FuzzKeep<BagFuzzScreen>();
+    FuzzInput in(data, size);
+    for (int n = 0; n < 4 && !in.Empty(); ++n) {
+        const uint8_t pick = in.Byte();
+        const uint16_t id = kBagFuzzIds[pick % std::size(kBagFuzzIds)];
+        const std::string payload = n < 3 ? in.Part() : in.Rest();
+        plat::CMsg msg(id);
+        msg.WriteData(payload.data(), payload.size());
+        msg.Clear();
+        screen.bag->OnMessage(msg);
+        // The high bits press a control, so the pages and the selection move between answers.
+        static const char* const kPresses[] = {"ItemPageDown", "CabinetButton1", "SelMCard", "ItemEquippedPageUp",
+                                               "CloseCard",    "pill",           "ItemPageUp", "CabinetButton3"};
+        if (Ctl2D::CCtlBase* control = FindControl(kPresses[(pick >> 2) % std::size(kPresses)]))
+            control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    }
+}
+
+FuzzSeeds FuzzItemBagSeeds() {
+    auto one = [](uint16_t id, plat::CMsg body) {
+        body.Clear();
+        const auto at = std::find(std::begin(kBagFuzzIds), std::end(kBagFuzzIds), id);
+        return FuzzJoin({std::string(1, static_cast<char>(at - std::begin(kBagFuzzIds))),
+                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    };
+    auto record = [](plat::CMsg& msg, uint16_t slot, uint32_t id, uint8_t inUse) {
+        msg << slot << id << uint16_t{2} << uint8_t{0} << std::string("永久") << uint8_t{1} << std::string("喇叭")
+            << uint16_t{1} << inUse;
+    };
+    plat::CMsg bag;
+    bag << uint32_t{0} << uint8_t{0} << uint32_t{3};
+    record(bag, 0, 100000, 1);
+    record(bag, 1, 100895, 1);
+    record(bag, 2, 100985, 1);
+    plat::CMsg wardrobe;
+    wardrobe << uint32_t{1} << uint8_t{1};
+    record(wardrobe, 0xFFFF, 10001, 0);
+    wardrobe << uint8_t{1};
+    FuzzSeeds seeds;
+    seeds.push_back(one(CItemDlg::MSG_ITEM_BAG_NTF, bag));
+    seeds.push_back(one(CItemDlg::MSG_WARDROBE_LIST_ACK, wardrobe));
+    seeds.push_back(one(CItemDlg::MSG_ITEM_SELL_ACK, plat::CMsg() << uint16_t{1} << uint32_t{0}));
+    seeds.push_back(one(CItemDlg::MSG_USER_INFO_ACK, plat::CMsg() << uint32_t{0}));
+    return seeds;
+}
+
+LUMEN_FUZZ_TARGET(FuzzItemBagRun, FuzzItemBagSeeds);
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Server answers the pet dialog reads (the pet list, its status notice and the event notice),
+// handed to an open dialog as its owning screen hands them over, with a step through the pets
+// between them so the details of every listed pet are drawn.
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "2DControl/CtlBase.h"
+#include "ControlLookup.h"
+#include "FuzzTarget.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/info/PetInfoDlg.h"
+#include "platform/net/Msg.h"
+
+namespace {
+
+const uint16_t kPetFuzzIds[] = {CPetInfoDlg::MSG_PET_INFO_NTF, CPetInfoDlg::MSG_PET_STATUS_NTF, CPetInfoDlg::MSG_PET_EVENT_NTF};
+
+struct PetFuzzScreen {
+    CPlayerMgr players;
+    UiSession ui;
+    CPetInfoDlg* pets = new CPetInfoDlg();
+    PetFuzzScreen() {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "fuzz");
+        players.AddPlayer(own, true, true);
+        pets->Process();
+    }
+    ~PetFuzzScreen() { delete pets; }
+};
+
+void FuzzPetInfoRun(const uint8_t* data, size_t size) {
+    PetFuzzScreen& screen = FuzzKeep<PetFuzzScreen>();
+    FuzzInput in(data, size);
+    for (int n = 0; n < 4 && !in.Empty(); ++n) {
+        const uint8_t pick = in.Byte();
+        const std::string payload = n < 3 ? in.Part() : in.Rest();
+        plat::CMsg msg(kPetFuzzIds[pick % std::size(kPetFuzzIds)]);
+        msg.WriteData(payload.data(), payload.size());
+        msg.Clear();
+        screen.pets->OnMessage(msg);
+        if (Ctl2D::CCtlBase* step = FindControl((pick & 0x80) != 0 ? "prev" : "next"))
+            step->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, step, 0);
+        screen.pets->Update();
+    }
+}
+
+FuzzSeeds FuzzPetInfoSeeds() {
+    auto one = [](uint16_t id, plat::CMsg body) {
+        body.Clear();
+        const auto at = std::find(std::begin(kPetFuzzIds), std::end(kPetFuzzIds), id);
+        return FuzzJoin({std::string(1, static_cast<char>(at - std::begin(kPetFuzzIds))),
+                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    };
+    plat::CMsg list;
+    list << uint8_t{2};
+    for (uint8_t state : {uint8_t{1}, uint8_t{3}}) {
+        list << static_cast<uint32_t>(11 + state) << std::string("小白") << uint32_t{state == 1 ? 1000000u : 1000150u}
+             << std::string("2031年1月1日") << state << uint8_t{12} << uint32_t{50} << uint16_t{20} << uint16_t{80}
+             << uint16_t{40} << uint8_t{1};
+        for (int i = 0; i < 13; ++i) list << uint32_t{0};
+        list << uint8_t{0} << uint32_t{0} << uint32_t{0};
+    }
+    list << uint32_t{12} << uint32_t{3};
+    FuzzSeeds seeds;
+    seeds.push_back(one(CPetInfoDlg::MSG_PET_INFO_NTF, list));
+    seeds.push_back(one(CPetInfoDlg::MSG_PET_STATUS_NTF, plat::CMsg() << uint8_t{3} << uint32_t{9} << uint16_t{95}
+                                                                       << uint16_t{5} << uint16_t{60}));
+    seeds.push_back(one(CPetInfoDlg::MSG_PET_EVENT_NTF, plat::CMsg()));
+    return seeds;
+}
+
+LUMEN_FUZZ_TARGET(FuzzPetInfoRun, FuzzPetInfoSeeds);
+
+}  // namespace

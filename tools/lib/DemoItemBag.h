@@ -1,0 +1,11 @@
+// The demo player's bag beyond the cards in use (a page and a half of items of every category, so
+// the item bag shows its grid, its pages, its filters and its detail panel) and its pets.
+#pragma once
+
+#include <vector>
+
+#include "HallMsgWriter.h"
+
+std::vector<ItemBagRecord> DemoBagItems();
+// 11011: the demo player's two pets, the first one carried.
+plat::CMsg DemoPetListMsg();
