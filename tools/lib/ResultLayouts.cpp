@@ -130,10 +130,10 @@ std::string RlBody(const ResultLayoutKind& kind) {
             RlPicture("growvalue1", 520, 480, 48, 20, "grow.an") + RlPicture("growvalue2", 572, 480, 48, 20, "grow.an");
     body += RlButton("ok", 560, 540, "确定") + RlButton("saverecord", 360, 540, "保存录像");
     if (!kind.qk) body += RlButton("continute", 460, 540, "继续");
-    // The prize draw, right of the rows' gift buttons.
-    body += RlPicture("win_lingqu", 430, 240, 300, 120, "panel.an",
-                      RlNum("bai", 20, 20, 3) + RlButton("close", 200, 84, "关闭") + RlPicture("hua", 100, 20, 60, 60) +
-                          RlLabel("hqian", 180, 20, 60));
+    // The prize draw, below the rows at the right.
+    body += RlPicture("win_lingqu", 630, 420, 160, 110, "panel.an",
+                      RlNum("bai", 10, 10, 3) + RlButton("close", 40, 76, "关闭") + RlPicture("hua", 50, 10, 40, 40) +
+                          RlLabel("hqian", 100, 10, 50));
     if (kind.contest) {
         body += RlPicture("GetItem", 640, 60, 140, 60, "panel.an", RlPicture("matchitem", 10, 10, 40, 40)) +
                 RlPicture("GetItemPiece", 640, 130, 140, 60, "panel.an", RlPicture("itempiece", 10, 10, 40, 40)) +
