@@ -185,6 +185,11 @@ ResultRow SongResultToRow(const SongResultRecord& r, uint8_t playMode) {
     row.good = r.good;
     row.bestCombo = r.bestCombo;
     row.score = static_cast<uint32_t>(r.score);
+    // The notices beside the table: byte D exempts the player from the play-time notice, value D
+    // is the minutes online and value E the prize the draw stops at (every form carries them).
+    row.playTimeExempt = r.byteD;
+    row.onlineMinutes = r.valueD;
+    row.prizeValue = r.valueE;
     if (playMode == 6) {
         // The pet play: the pet's growth in place of the player's.
         row.petExpAdded = r.petValue1;
@@ -209,6 +214,7 @@ ResultRow SongResultToRow(const SongResultRecord& r, uint8_t playMode) {
         row.badgeLevel = r.angelLevel;
     }
     row.levelUp = r.levelsGained != 0 ? 1 : 0;
+    row.taskPending = r.byteC;  // a level task is still open
     // The free mode sends the total before the song: the row rolls only what this song gave.
     row.experience = r.expBefore != 0 && r.experience >= r.expBefore ? r.experience - r.expBefore : r.experience;
     row.g1 = r.coins;

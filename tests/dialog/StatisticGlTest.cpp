@@ -20,6 +20,7 @@
 #include "dialog/result/StatisticOwner.h"
 #include "platform/d3d9/GlWindow.h"
 #include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ const char* const kThreeRowGolden[] = {
 
 const char* const kQkResultGolden[] = {
 #include "StatisticQKGolden.inc"
+};
+
+const char* const kSideGolden[] = {
+#include "StatisticSideGolden.inc"
 };
 
 class StatisticOnGl : public GlWindowTest<kResultGlWidth, kResultGlHeight> {};
@@ -170,6 +175,60 @@ TEST_F(StatisticOnGl, ALostResultWithThreeRowsMatchesTheGolden) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(GlGoldenMismatches(drawn, kThreeRowGolden, std::size(kThreeRowGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// The panels beside the table in the red-bag festival: each other ranked row offers a small bag
+// (the one worn), the notice counts the bags left, the own prize draw has stopped at its value
+// and the open level task is shown below the rows.
+TEST_F(StatisticOnGl, TheSidePanelsOfAFestivalResultMatchTheGolden) {
+    std::unique_ptr<CUserSettings> settingsOwner;
+    if (CUserSettings::Instance() == nullptr) settingsOwner = std::make_unique<CUserSettings>();
+    CUserSettings::Instance()->m_nEventTheme = 1;
+    std::vector<std::string> drawn;
+    {
+        const char* const names[3] = {"舞者", "小蝶", "阿杰"};
+        StatisticGlWorld world(m_window, "Statis\\Statistic\\", {names[0], names[1], names[2]});
+        world.room->gameMode = 0;
+        world.room->SetKeyMode(0);
+        CPlayerInfo& own = world.players[0];
+        own.gender = 1;
+        own.level = 7;
+        own.equippedRedBag = 100965;
+        own.smallRedBags = 3;
+        world.players[1].gender = 0;
+        world.players[2].gender = 1;
+        CStatisticOwner owner;
+        CStatisticDlg* dlg = owner.Open(0, 0, 0, 0, 0, 0, 0);
+        world.ui.Frame();
+        owner.Process(nullptr);
+        dlg->SetExtraValue(3);
+        for (int i = 0; i < 3; ++i) {
+            ResultRow row;
+            row.name = names[i];
+            row.seat = static_cast<uint8_t>(i);
+            row.rank = static_cast<uint8_t>(i + 1);
+            row.perfect = 150u - 30u * static_cast<uint32_t>(i);
+            row.cool = 20;
+            row.bestCombo = 120u - 20u * static_cast<uint32_t>(i);
+            row.score = 200000u - 40000u * static_cast<uint32_t>(i);
+            row.experience = 900;
+            if (i == 0) {
+                row.prizeValue = 168;
+                row.taskPending = 1;
+            }
+            dlg->ShowResult(row, i);
+        }
+        for (int i = 0; i < 60; ++i) {
+            world.ui.Frame(100);
+            owner.Process(nullptr);
+        }
+        EXPECT_EQ(dlg->GetPhase(), 7);
+        EXPECT_EQ(dlg->Side().prizeRolling, 0);
+        drawn = world.Draw();
+    }
+    CUserSettings::Instance()->m_nEventTheme = 0;
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(GlGoldenMismatches(drawn, kSideGolden, std::size(kSideGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }
 
 // The arrow-sequence result with three rows after its reveal, drawn the same way.

@@ -15,6 +15,8 @@
 #include "2DControl/CtlNumLabel.h"
 #include "ControlLookup.h"
 #include "CoupleLayouts.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
 #include "ResultLayouts.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
@@ -33,6 +35,7 @@
 #include "dialog/result/StatisticSide.h"
 #include "platform/net/Msg.h"
 #include "system/SysInfo.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
@@ -69,10 +72,21 @@ ResultRow SsRow(const char* name, uint8_t seat, uint8_t rank) {
     return row;
 }
 
+// The result layouts and the contest item folder with the picture of item 1000003.
+std::vector<std::pair<std::string, std::string>> SsFiles() {
+    std::vector<std::pair<std::string, std::string>> files = ResultLayouts();
+    files.push_back({"MatchItems\\item.png", EncodePng(SolidPixels(8, 8, 0xFFE0C040u), 8, 8)});
+    const PicSetTables tables = WritePicSet({"MatchItems\\item.png"}, {PicSetAnimation{"matchitems\\1000003.an", {PicSetFrame{0}}}});
+    files.push_back({"MatchItems\\pid.dat", tables.pid});
+    files.push_back({"MatchItems\\ani.dat", tables.ani});
+    files.push_back({"MatchItems\\ann.dat", tables.ann});
+    return files;
+}
+
 // Three seats: the own player (male), a woman and a man.
 class StatisticSideTest : public ::testing::Test {
 protected:
-    StatisticSideTest() : ui(ResultLayouts()) {
+    StatisticSideTest() : ui(SsFiles()) {
         if (CRoomInfo::Instance() == nullptr) roomOwner = std::make_unique<CRoomInfo>();
         if (CPlayerMgr::Instance() == nullptr) playersOwner = std::make_unique<CPlayerMgr>();
         if (CUserSettings::Instance() == nullptr) settingsOwner = std::make_unique<CUserSettings>();
@@ -411,6 +425,20 @@ TEST_F(StatisticSideTest, ContestPrizePanelsStandFourSecondsEachInTurn) {
             for (int i = 0; i < 40; ++i) Step(100);
             Step(20);
         }
+        owner.reset();
+    }
+    // The play has put the item folder aside; the panel brings its picture back.
+    {
+        CUIPicMgr pictures;
+        pictures.LoadPics("MatchItems\\", 0);
+        pictures.UnloadPics("MatchItems\\");
+        Open();
+        Results({SsRow("我", 0, 1)});
+        Deliver(plat::CMsg(CStatisticDlg::MSG_MATCH_ITEM_NTF) << int32_t{0} << uint8_t{3} << uint8_t{255} << uint8_t{255}
+                                                               << int32_t{0});
+        auto* item = dynamic_cast<CCtlStatic*>(FindControl("matchitem"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetFrames().size(), 1u);
         owner.reset();
     }
     // A refusal shows nothing, and a message cut short is dropped.

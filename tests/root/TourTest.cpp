@@ -370,7 +370,7 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
         ASSERT_NE(play, watch.statesSeen.end());
         EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
-        for (const char* shot : {"dance-play", "dance-mid", "dance-end", "back-in-room"})
+        for (const char* shot : {"dance-play", "dance-mid", "dance-end", "dance-result", "back-in-room"})
             EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     }
 }

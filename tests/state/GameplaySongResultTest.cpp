@@ -209,6 +209,11 @@ TEST(GameplaySongResult, ARecordShowsItsCountsGainsAndCoins) {
     r.energyBytes = {1, 2, 3, 4, 5};
     r.monsterValue = 66;
     r.monsterFlag = 1;
+    r.valueC = 999;  // no row field
+    r.byteC = 1;
+    r.byteD = 1;
+    r.valueD = 125;
+    r.valueE = 168;
     ResultRow row = SongResultToRow(r, 11);
     EXPECT_EQ(row.name, "甲");
     EXPECT_EQ(row.seat, 2);
@@ -221,6 +226,11 @@ TEST(GameplaySongResult, ARecordShowsItsCountsGainsAndCoins) {
     EXPECT_EQ(row.explodePoints[4], 5);
     EXPECT_EQ(row.monsterExp, 66u);
     EXPECT_EQ(row.monsterKill, 1);
+    // The notices beside the table: task, play-time exemption and minutes, prize.
+    EXPECT_EQ(row.taskPending, 1);
+    EXPECT_EQ(row.playTimeExempt, 1);
+    EXPECT_EQ(row.onlineMinutes, 125u);
+    EXPECT_EQ(row.prizeValue, 168u);
     r.expBefore = 0;
     EXPECT_EQ(SongResultToRow(r, 0).experience, 1200u);
     // The pet play: the pet's growth.
@@ -234,6 +244,10 @@ TEST(GameplaySongResult, ARecordShowsItsCountsGainsAndCoins) {
     EXPECT_EQ(row.petExp, 500u);
     EXPECT_EQ(row.petLevel, 7);
     EXPECT_EQ(row.levelUp, 0);
+    // The pet form has no task byte; the play-time and prize fields it does carry.
+    EXPECT_EQ(row.taskPending, 0);
+    EXPECT_EQ(row.onlineMinutes, 125u);
+    EXPECT_EQ(row.prizeValue, 168u);
 }
 
 // The fields only some modes give a meaning: emblems in the family battle, luck in the item

@@ -266,8 +266,10 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     ASSERT_TRUE(peer.WaitDone());
     // The server's result fills the rows of the seats in the room; the others are not shown.
     // Its result code is the room's gift time (ok waits for the prize list), its tail's low
-    // byte the growth line.
-    peer.Send(WriteSongResult(DemoSongResultForm(), DemoSongResultRows(), 0x0102, 1));
+    // byte the growth line. The own row's prize starts the draw.
+    std::vector<SongResultBlock> rows = DemoSongResultRows();
+    DemoResultNotices(rows, false);
+    peer.Send(WriteSongResult(DemoSongResultForm(), rows, 0x0102, 1));
     ASSERT_TRUE(RunUntil([&] { return play->Finish().resultsDone == 1; }));
     CStatisticDlg* dialog = play->ResultOwner().Dialog();
     ASSERT_NE(dialog, nullptr);
@@ -281,6 +283,11 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     EXPECT_EQ(score->GetValue(), 250000);
     ASSERT_NE(FindControl("ok"), nullptr);
     EXPECT_TRUE(FindControl("ok")->IsDisabled());
+    EXPECT_EQ(dialog->Side().prizeValue, 168u);
+    ASSERT_TRUE(RunUntil([&] { return dialog->Side().prizeRolling == 0; }));
+    ASSERT_NE(FindControl("hqian"), nullptr);
+    EXPECT_TRUE(FindControl("hqian")->IsShown());
+    EXPECT_FALSE(FindControl("close")->IsDisabled());
     // No prizes: ok goes on; pressed, the screen fades and the room follows.
     peer.Send(DemoNoPrizes());
     ASSERT_TRUE(RunUntil([&] { return !FindControl("ok")->IsDisabled(); }));

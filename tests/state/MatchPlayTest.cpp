@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchPlayFixture.h"
+#include "StateMgr.h"
 
 namespace {
 
@@ -165,9 +166,13 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
     match->GetRoundNoteMgr()->Note()->m_state = 5;
     ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
-    peer.Send(DemoSongResult());
+    CStateMgr::s_lastPlayTimeStep = 0;
+    peer.Send(DemoSongResult(true));
     peer.Send(DemoNoPrizes());
     ASSERT_TRUE(RunUntil([&] { return match->GetReplay()->State() == CReplayRecord::PLAYING; }));
+    // The own row's hour online brings the first play-time notice.
+    EXPECT_TRUE(match->GetResultDialog()->Side().playTime.IsArmed());
+    EXPECT_EQ(match->GetResultDialog()->Side().playTime.GetKind(), 4);
     EXPECT_EQ(match->GetPhase(), 6);
     // The recorded dancers dance the match again behind the result, from the record's segments.
     const CReplayRecord* record = match->GetReplay();
@@ -179,6 +184,7 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }, 600, 100));
     ASSERT_TRUE(peer.WaitDone());
+    CStateMgr::s_lastPlayTimeStep = 0;
 }
 
 TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {

@@ -27,8 +27,26 @@ std::vector<SongResultBlock> DemoSongResultRows() {
     return rows;
 }
 
-plat::CMsg DemoSongResult() {
-    return WriteSongResult(DemoSongResultForm(), DemoSongResultRows(), 0, 0);
+plat::CMsg DemoSongResult(bool contest) {
+    std::vector<SongResultBlock> rows = DemoSongResultRows();
+    DemoResultNotices(rows, contest);
+    return WriteSongResult(DemoSongResultForm(), rows, 0, 0);
+}
+
+void DemoResultNotices(std::vector<SongResultBlock>& rows, bool contest) {
+    constexpr uint32_t kDemoPrize = 168;
+    constexpr uint32_t kDemoMinutesOnline = 60;  // an hour: the first play-time notice
+    for (SongResultBlock& row : rows) {
+        row.byteD = 1;
+        if (row.seat != 0) continue;
+        if (contest) {
+            row.byteD = 0;
+            row.valueD = kDemoMinutesOnline;
+        } else {
+            row.valueE = kDemoPrize;
+            row.byteC = 1;
+        }
+    }
 }
 
 plat::CMsg DemoNoPrizes() {

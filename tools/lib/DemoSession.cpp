@@ -576,7 +576,7 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
         Note("duel over");
         out.push_back(CDemoDuel::Result(m_segmentScores.ResultRows(0, {1, 2, 3})));
     } else if (m_segmentScores.ReportsAccepted() == 0) {
-        out.push_back(DemoSongResult());
+        out.push_back(DemoSongResult(m_matchPlay.Active()));
     } else {
         // The dance's result is what the reports added up to.
         // Counts as "best/second/third/rest".
@@ -586,10 +586,11 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
         const std::array<uint32_t, 4>& got = m_segmentScores.Received();
         Note("song over: seat 0 reported " + counts(got[0], got[1], got[2], got[3]) + " in " +
              std::to_string(m_segmentScores.ReportsAccepted()) + " reports");
-        const std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(0, {1, 2, 3, 4, 5});
+        std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(0, {1, 2, 3, 4, 5});
         for (const SongResultBlock& row : rows)
             Note("result of seat " + std::to_string(row.seat) + ": " + counts(row.perfect, row.cool, row.bad, row.miss) +
                  " place " + std::to_string(row.rank));
+        DemoResultNotices(rows, m_matchPlay.Active());
         out.push_back(WriteSongResult(DemoSongResultForm(), rows, 0, 0));
     }
     out.push_back(arrow && m_bArrowGifts ? DemoArrowGifts(m_nickname, CDemoRoomGuests::Names()) : DemoNoPrizes());

@@ -130,9 +130,10 @@ std::string RlBody(const ResultLayoutKind& kind) {
             RlPicture("growvalue1", 520, 480, 48, 20, "grow.an") + RlPicture("growvalue2", 572, 480, 48, 20, "grow.an");
     body += RlButton("ok", 560, 540, "确定") + RlButton("saverecord", 360, 540, "保存录像");
     if (!kind.qk) body += RlButton("continute", 460, 540, "继续");
-    body += RlPicture("win_lingqu", 250, 200, 300, 160, "panel.an",
-                      RlNum("bai", 20, 20, 3) + RlButton("close", 200, 120, "关闭") + RlPicture("hua", 100, 20, 60, 60) +
-                          RlLabel("hqian", 180, 20, 60));
+    // The prize draw, below the rows at the right.
+    body += RlPicture("win_lingqu", 630, 420, 160, 110, "panel.an",
+                      RlNum("bai", 10, 10, 3) + RlButton("close", 40, 76, "关闭") + RlPicture("hua", 50, 10, 40, 40) +
+                          RlLabel("hqian", 100, 10, 50));
     if (kind.contest) {
         body += RlPicture("GetItem", 640, 60, 140, 60, "panel.an", RlPicture("matchitem", 10, 10, 40, 40)) +
                 RlPicture("GetItemPiece", 640, 130, 140, 60, "panel.an", RlPicture("itempiece", 10, 10, 40, 40)) +
@@ -140,17 +141,22 @@ std::string RlBody(const ResultLayoutKind& kind) {
         if (kind.showTime)
             for (int j = 0; j <= 2; ++j) body += RlLabel("Explo" + std::to_string(j), 640, 280 + 20 * j, 60);
     } else {
-        for (const char* name : {"HadRedBagNotice", "HadFatRedBagNotice", "NotHadRedBagNotice", "ValentineNoticeNoGift",
-                                 "ValentineNoticeHadGift"})
-            body += RlLabel(name, 20, 530, 200);
-        body += RlNum("RedBagNum", 230, 530, 3) + RlNum("FatRedBagNum", 230, 530, 3);
-        body += LayoutElement("AvtShow", "EquippedRedBag", 20, 560, 40, 40);
+        const char* const notices[][2] = {{"HadRedBagNotice", "小红包，还剩"},
+                                          {"HadFatRedBagNotice", "大红包，还剩"},
+                                          {"NotHadRedBagNotice", "没有装备红包"},
+                                          {"ValentineNoticeNoGift", "没有礼物可送"},
+                                          {"ValentineNoticeHadGift", "点玫瑰送出礼物"}};
+        for (const auto& notice : notices) body += RlLabel(notice[0], 70, 570, 150, notice[1]);
+        body += RlNum("RedBagNum", 220, 570, 3) + RlNum("FatRedBagNum", 220, 570, 3);
+        body += LayoutElement("AvtShow", "EquippedRedBag", 20, 556, 40, 40);
         body += RlNum("timer", 700, 20, 2) + RlLabel("timerWord", 640, 20, 60);
         for (int k = 0; k <= 7; ++k) body += RlPicture("counter" + std::to_string(k), 700, 40, 20, 20, "counter.an");
         for (int k = 1; k <= 6; ++k)
             body += LayoutElement("AvtShow", "PlayerHead" + std::to_string(k), 640, ResultRowTop(k), 40, 40);
-        body += RlLabel("Mission0", 20, 440, 200) + RlLabel("Mission1", 20, 440, 200) + RlLabel("Notice0", 20, 440, 200) +
-                RlLabel("Notice1", 20, 440, 200) + RlPicture("MissionDlg", 250, 200, 300, 120);
+        // The level task notice: the warning on the left, the task's two lines on the right.
+        body += RlPicture("MissionDlg", 170, 372, 460, 40, "panel.an",
+                          RlLabel("Notice0", 8, 4, 220) + RlLabel("Notice1", 8, 20, 220) + RlLabel("Mission0", 236, 4, 220) +
+                              RlLabel("Mission1", 236, 20, 220));
         for (const char* name : {"acctimes", "gametimes", "actname", "LBWanChengPanShu"}) body += RlLabel(name, 640, 420, 120);
         for (const char* name : {"meili", "cishu", "jiazurongyu", "LB_Exp", "LB_Honor", "LB_Bedge"})
             body += RlPicture(name, 270, 500, 24, 24, "mark.an");

@@ -24,6 +24,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 using Ctl2D::CCtlBase;
@@ -59,6 +60,14 @@ void SideHideIfPresent(const std::string& name) {
 
 // The picture of an item from the contest's item folder.
 void SideItemPicture(const std::string& control, int32_t itemId) {
+    // The plays put the item folder aside while they run, and this screen lives inside them.
+    if (g_pUIPicMgr) {
+        try {
+            g_pUIPicMgr->LoadPics("MatchItems\\", 0);
+        } catch (const CVogException&) {
+            LOG_WARNING("CStatisticDlg", "the contest item pictures cannot be loaded");
+        }
+    }
     if (auto* picture = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(control))) {
         char file[48];
         std::snprintf(file, sizeof file, "MatchItems\\%d.an", itemId);
