@@ -26,6 +26,7 @@
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
+#include "PanelDialogLayouts.h"
 #include "LoginLayouts.h"
 #include "DemoTeaching.h"
 #include "HallDialogLayouts.h"
@@ -239,6 +240,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, bytes] : OptionKeyPictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
     // The login and server selection screens.
     for (const auto& [path, text] : LoginLayouts())
         if (!add("UI\\" + path, text)) return false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ItemDialogLayouts.h"
+#include "PanelDialogLayouts.h"
 
 namespace {
 
@@ -325,5 +326,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
             {"angel\\carnie.xml", CarnieLayout()},
             {"lobbydlg\\RiskResultDlg.xml", RiskResultLayout()}};
     for (auto& layout : ItemDialogLayouts()) layouts.push_back(std::move(layout));
+    for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

@@ -14,6 +14,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/OptionDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "sound/SoundPlayer.h"
 #include "state/matchroom/StateMatchRoom.h"
@@ -270,7 +271,7 @@ void CStateMatchRoom::OnReadyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
 }
 
 void CStateMatchRoom::OnSettingButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenMissingDialog(DLG_OPTION, "COptionDlg");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_OPTION, new COptionDlg());
 }
 
 void CStateMatchRoom::OnToolsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

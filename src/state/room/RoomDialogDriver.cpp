@@ -17,6 +17,8 @@
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/MailDlg.h"
+#include "dialog/global/OptionDlg.h"
+#include "dialog/global/RainbowDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/room/CheerbandDlg.h"
@@ -43,6 +45,8 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_MAIL: return [] { return static_cast<CDlgBase*>(new CMailDlg()); };
     case CStateRoom::DLG_BABY_INFO: return [] { return static_cast<CDlgBase*>(new CBabyInfoDlg()); };
     case CStateRoom::DLG_CERTIFICATE: return [] { return static_cast<CDlgBase*>(new CCertificateDlg()); };
+    case CStateRoom::DLG_OPTION: return [] { return static_cast<CDlgBase*>(new COptionDlg()); };
+    case CStateRoom::DLG_RAINBOW: return [] { return static_cast<CDlgBase*>(new CRainbowDlg()); };
     default: return nullptr;
     }
 }
