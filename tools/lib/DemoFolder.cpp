@@ -26,6 +26,7 @@
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
+#include "DemoRainbow.h"
 #include "PanelDialogLayouts.h"
 #include "LoginLayouts.h"
 #include "DemoTeaching.h"
@@ -310,6 +311,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("HeadEffort.txt", DemoHeadEffortTable())) return false;
     // The honours the room's honour panel names.
     if (!add("HonourInfo.txt", DemoHonourInfoTable())) return false;
+    // The rainbow task's missions and rewards.
+    for (const auto& [name, text] : CDemoRainbow::Tables())
+        if (!add(name, text)) return false;
 
     // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
     std::vector<ChatFile> chat = ChatPopMenuLayouts();
