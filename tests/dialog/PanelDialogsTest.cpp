@@ -154,6 +154,8 @@ TEST_F(PanelDialogsTest, ClosingGivesTheOpeningVolumesBackButKeepsTheEffectClick
     Open(new COptionDlg());
     EXPECT_TRUE(Ticked("OptionVolumeCheck"));
     EXPECT_FALSE(Shown("OptionGameWindow"));
+    EXPECT_FALSE(Shown("OptionKeyWindow"));
+    EXPECT_TRUE(Shown("OptionVolumeWindow"));
     Drag("BGVolume", true);
     Drag("SEVolume", false);
     EXPECT_EQ(settings.GetBGVolume(), 255);  // the sound follows the slider at once

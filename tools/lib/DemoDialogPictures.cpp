@@ -112,7 +112,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         const bool options = lowerSet == "optiondlg\\";
         DemoDialogSet set(options ? "OptionDlg\\" : "RainbowDlg\\", firstPicture);
         set.SetLower(lowerSet);
-        set.AddColour("panel.an", 0xE0203050u, 500, 285);
+        set.AddColour("panel.an", 0xE0203050u, options ? 500 : 560, options ? 285 : 370);
         set.AddColour("button.an", 0xFF3070B0u, 80, 22);
         if (options) {
             set.AddColour("slider.an", 0xFF404860u, 255, 16);

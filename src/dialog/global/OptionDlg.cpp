@@ -153,7 +153,10 @@ void COptionDlg::Create() {
     OptionTick("OptionVolumeCheck", true);
     OptionTick("OptionKeyCheck", false);
     OptionTick("OptionGameCheck", false);
+    // Layouts here carry no visibility: the sound page opens alone, as its tab is the ticked one.
     HideControl("OptionGameWindow");
+    HideControl("OptionKeyWindow");
+    ShowControl("OptionVolumeWindow", true);
 
     for (const char* tab : kOptionKeyTabs) BindClick(tab, this, &COptionDlg::OnKeyModeTabClick);
     OptionTickOnly(kOptionKeyTabs, 0);
