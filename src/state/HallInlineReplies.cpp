@@ -75,7 +75,5 @@ void CStateCommunityHall::OnAngelInfoAck(CMsg& msg) {
 }
 
 void CStateCommunityHall::OnRainbowTaskOpenAck(CMsg& msg) {
-    if (!StoreRainbowTask(msg)) return;
-    // The rainbow task dialog comes with the reward dialogs; until then the record waits for it.
-    LOG_WARNING("CStateCommunityHall::OnRainbowTaskOpenAck", "the rainbow task dialog is not part of the program yet");
+    if (StoreRainbowTask(msg)) m_panelDialogs.OpenRainbow();
 }

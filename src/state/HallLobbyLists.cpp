@@ -13,6 +13,7 @@
 #include "sound/SoundPlayer.h"
 #include "state/StateCommunityHall.h"
 #include "state/lobby/LobbyCommon.h"
+#include "store/SmallStores.h"
 
 namespace {
 
@@ -53,7 +54,14 @@ void CStateCommunityHall::OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* sour
     for (int i = 0; i < 4; ++i)
         if (source == FindControl(kListTabButtons[i])) pressed = i;
     if (pressed < 0) return;
-    // The friend notices would open their dialog here; until it exists the tab switches as usual.
+    const CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
+    if (pressed == 1 && notices && notices->GetCount() > 0) {
+        HideControl("lbl_friendbold");
+        m_panelDialogs.OpenFriendNotice();
+        const Ctl2D::CCtlBase* friends = FindControl(kListTabLists[1]);
+        ListSelectTab(kListTabButtons[1], friends && friends->IsShown());
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         ListSelectTab(kListTabButtons[i], false);
         HideControl(kListTabLists[i]);
@@ -64,6 +72,15 @@ void CStateCommunityHall::OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* sour
     EnableControl(kListTabLists[pressed], true);
     m_nListTab = pressed;
     ShowControl("qingMiDu", pressed == 1);
+}
+
+void CStateCommunityHall::OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) m_panelDialogs.OpenAddFriend();
+}
+
+void CStateCommunityHall::DrivePanelDialogs() {
+    m_panelDialogs.Drive();
+    if (m_panelDialogs.TakeNoticesDone()) HideControl("FriendNotice");
 }
 
 void CStateCommunityHall::OnUserRowSelect(Ctl2D::CCtlElement*, int32_t row) {

@@ -199,6 +199,11 @@ void CStateCommunityHall::LoadLobbyInterface() {
         if (auto* name = LobbyLabel(LobbyName("roomname%d", k))) name->SetText("");
         if (auto* mode = LobbyLabel(LobbyName("roommusic%d", k))) mode->SetText("");
     }
+    BindClick("AddFriend", this, &CStateCommunityHall::OnAddFriendClick);
+    if (CUserSettings* settings = CUserSettings::Instance(); settings && settings->m_byFirstEntry) {
+        m_panelDialogs.OpenOptions();
+        settings->m_byFirstEntry = 0;
+    }
     m_nPanelBuiltTime = plat::timeGetTime();
     m_bPanelBuilt = 1;
     m_petChatter.Reset(m_nPanelBuiltTime);

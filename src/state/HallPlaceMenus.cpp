@@ -143,8 +143,10 @@ void CStateCommunityHall::OnPlacesMenuItem(uint32_t code, Ctl2D::CCtlElement* so
         lobby ? LeaveDanceTo(LEAVE_WEDDING) : GoToPlaceOp(OP_WEDDING);
     } else if (name == "Formal_Pop3") {
         lobby ? LeaveDanceTo(LEAVE_RANKING) : GoToPlaceOp(OP_RANKING);
-    } else if (name == "Formal_Pop1" || name == "Formal_Pop4") {
-        // The exchange and option dialogs come with the reward and social dialogs.
+    } else if (name == "Formal_Pop4") {
+        m_panelDialogs.OpenOptions();
+    } else if (name == "Formal_Pop1") {
+        // The exchange dialog comes with the reward dialogs.
         LOG_WARNING("CStateCommunityHall::OnPlacesMenuItem", name + " has no dialog yet");
     } else if (name == "Apply_Pop0") {
         if (!lobby) GoToPlaceOp(OP_DANCE);

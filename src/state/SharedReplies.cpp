@@ -58,9 +58,10 @@ bool StoreRainbowTask(plat::CMsg& msg) {
     players->rainbowByteB = bytes[1];
     players->rainbowMission = bytes[2];
     players->rainbowByteD = bytes[3];
-    players->rainbowMode = values[0];
-    players->rainbowBase = values[1];
-    players->rainbowValue = values[2];
+    // The bonus percentage, the red count and the cool-down minutes; the refresh kind stays.
+    players->rainbowBase = values[0];
+    players->rainbowValue = values[1];
+    players->rainbowTimeLimit = values[2];
     players->rainbowStartTime = plat::timeGetTime();
     return true;
 }

@@ -364,6 +364,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
     m_itemDialogs.Clear();
+    m_panelDialogs.Clear();
 }
 
 void CStateCommunityHall::Leave() {
@@ -408,6 +409,7 @@ void CStateCommunityHall::Render() {
 void CStateCommunityHall::DriveDialogs() {
     lobby::DrivePlayerInfoSlot(m_pPlayerInfoDlg, m_pSocialHost.get(), "CStateCommunityHall::ProcessPlayerInfo");
     m_itemDialogs.Drive();
+    DrivePanelDialogs();
     HallDrive(m_pBossDlg);
     HallDrive(m_pRiskResultDlg);
     if (m_pEventsDlg) {
@@ -655,6 +657,7 @@ void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
         dialog->OnMessage(msg);
     }
     m_itemDialogs.Offer(msg);
+    m_panelDialogs.Offer(msg);
 }
 
 void CStateCommunityHall::OnMessage(CMsg& msg) {

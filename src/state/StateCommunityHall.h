@@ -15,6 +15,7 @@
 #include "data/RoomList.h"
 #include "data/RoomSearch.h"
 #include "dialog/global/ItemDialogSet.h"
+#include "dialog/global/PanelDialogSet.h"
 #include "state/HallPetChatter.h"
 #include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
@@ -122,6 +123,8 @@ public:
     bool AnyHallDialogOpen() const;
     // The mail, pet child and certificate dialogs, opened from the panel, menus and replies.
     CItemDialogSet& ItemDialogs() { return m_itemDialogs; }
+    // The options, friend notice, add-friend and rainbow task dialogs.
+    CPanelDialogSet& PanelDialogs() { return m_panelDialogs; }
 
     void Prepare() override;
     void Initialize() override;
@@ -157,6 +160,9 @@ public:
     // The player and chat lists and the list/avatar views (HallLobbyLists.cpp).
     void BindLobbyLists();
     void OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // Drives the panel dialogs; the notice icon goes once the friend notices are read.
+    void DrivePanelDialogs();
     void OnUserRowSelect(Ctl2D::CCtlElement* list, int32_t row);
     void OnChatLineSelect(Ctl2D::CCtlElement* list, int32_t row);
     void OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -354,6 +360,7 @@ private:
     CRoomInFormationDlg* m_pRoomInfoDlg = nullptr;
     CDlgBase* m_pPlayerInfoDlg = nullptr;
     CItemDialogSet m_itemDialogs;
+    CPanelDialogSet m_panelDialogs;
 
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;

@@ -779,6 +779,22 @@ TEST(Tour, TheItemBagTourPagesAndFiltersTheBagAndStepsThroughThePets) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The options dialog from the hall's information menu: its sound, key and play pages, closed
+// without saving (nothing goes to the server); then the rainbow task from the carnival panel:
+// a free transform and the drawn colour's task accepted.
+TEST(Tour, TheOptionsTourShowsTheOptionsAndTheRainbowTaskDialogs) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "options.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"options", "options-keys", "options-game", "options-closed", "rainbow",
+                             "rainbow-transformed", "rainbow-accepted"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    EXPECT_EQ(log.find("message 2039"), std::string::npos) << log;
+    for (const char* request : {"message 63300", "message 63308", "message 63314", "message 63302", "message 2086"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     TourGame game;
     const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\nclick TourButton\nwait 50\n");

@@ -200,8 +200,11 @@ TEST_F(RoomEmotesTest, TheRainbowTaskDataIsStoredAndOpensItsDialog) {
     EXPECT_NE(state->GetDialog(CStateRoom::DLG_RAINBOW), nullptr);
     EXPECT_EQ(players.rainbowColour, 3);
     EXPECT_EQ(players.rainbowMission, 5);
-    EXPECT_EQ(players.rainbowMode, 7);
-    EXPECT_EQ(players.rainbowValue, 9);
+    // The bonus percentage, the red count and the cool-down minutes; the refresh kind stays.
+    EXPECT_EQ(players.rainbowBase, 7);
+    EXPECT_EQ(players.rainbowValue, 8);
+    EXPECT_EQ(players.rainbowTimeLimit, 9);
+    EXPECT_EQ(players.rainbowMode, 0);
     CStateRoom::SetDialogMaker(CStateRoom::DLG_RAINBOW, nullptr);
 }
 

@@ -418,10 +418,13 @@ TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankA
     CMsg opened(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
     opened << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << uint8_t{4} << int32_t{5} << int32_t{6} << int32_t{7};
     peer.Send(opened);
-    ASSERT_TRUE(RunUntil([&] { return CPlayerMgr::Instance()->rainbowValue == 7; }));
+    // The bonus percentage, the red count and the cool-down minutes; the task's dialog opens.
+    ASSERT_TRUE(RunUntil([&] { return CPlayerMgr::Instance()->rainbowTimeLimit == 7; }));
     EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 3);
     EXPECT_EQ(CPlayerMgr::Instance()->rainbowMission, 2);
-    EXPECT_EQ(CPlayerMgr::Instance()->rainbowMode, 5);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowBase, 5);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowValue, 6);
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
     // Another player's angel rank is not the own one; a short answer changes nothing.
     CMsg other(CStateCommunityHall::MSG_ANGEL_INFO_ACK);
     other << int32_t{0} << int32_t{1} << int32_t{88} << std::string("别人");

@@ -24,12 +24,15 @@
 #include "data/PlayerMgr.h"
 #include "scene/Avatar.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/FriendNoticeDlg.h"
+#include "dialog/global/OptionDlg.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
 #include "2DControl/CtlEdit.h"
 #include "state/lobby/LobbyCommon.h"
+#include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -338,6 +341,7 @@ TEST_F(StateLobbyTest, EscapeClosesTheFirstDialogInOrderThenLeavesForTheHall) {
     Enter(false);
     // The options opened once at load, and the flag is spent.
     EXPECT_EQ(CUserSettings::Instance()->m_byFirstEntry, 0);
+    EXPECT_NE(dynamic_cast<COptionDlg*>(Lobby()->GetDialog(CStateLobby::DLG_OPTION)), nullptr);
     int passwordCloses = 0, optionCloses = 0;
     Lobby()->OpenDialog(CStateLobby::DLG_OPTION, new LobbyTestDialog(optionCloses));
     Lobby()->OpenDialog(CStateLobby::DLG_PASSWORD, new LobbyTestDialog(passwordCloses));
@@ -352,6 +356,31 @@ TEST_F(StateLobbyTest, EscapeClosesTheFirstDialogInOrderThenLeavesForTheHall) {
     EXPECT_EQ(Lobby()->GetNextState(), 16);
     EXPECT_EQ(ui.States().m_nEntryPageCode, 10);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+}
+
+// The panel's options and add-friend buttons open their dialogs; the friend tab opens the
+// friend notices while any wait, and switches the lists otherwise.
+TEST_F(StateLobbyTest, ThePanelButtonsOpenTheOptionsTheAddFriendDialogAndTheNotices) {
+    std::unique_ptr<CFriendNoticeQueue> notices;
+    if (CFriendNoticeQueue::Instance() == nullptr) notices = std::make_unique<CFriendNoticeQueue>();
+    Enter();
+    Click("setting");
+    EXPECT_NE(dynamic_cast<COptionDlg*>(Lobby()->GetDialog(CStateLobby::DLG_OPTION)), nullptr);
+    Lobby()->OpenDialog(CStateLobby::DLG_OPTION, nullptr);
+    Click("AddFriend");
+    EXPECT_NE(dynamic_cast<CAddFriendDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ADD_FRIEND)), nullptr);
+    Lobby()->OpenDialog(CStateLobby::DLG_ADD_FRIEND, nullptr);
+    Click("FriendButton");
+    EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_FRIEND_NOTICE), nullptr);
+    EXPECT_TRUE(Shown("FriendList"));
+    CMsg notice(CFriendNoticeQueue::MSG_FRIEND_NOTICE);
+    notice << std::string("阿甲");
+    notice.Clear();
+    CFriendNoticeQueue::Instance()->OnMessage(notice);
+    Click("AllUserButton");
+    Click("FriendButton");
+    EXPECT_NE(dynamic_cast<CFriendNoticeDlg*>(Lobby()->GetDialog(CStateLobby::DLG_FRIEND_NOTICE)), nullptr);
+    EXPECT_FALSE(Shown("FriendList"));  // the notices open instead of the list
 }
 
 // A picked player row or chat line addresses a whisper to that player, never to the own player.

@@ -99,6 +99,32 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("panel.an", 0xE0203050u, 300, 260);
         set.AddColour("button.an", 0xFF3070B0u, 80, 22);
         set.AddColour("tab.an", 0xFFE0A030u, 12, 12);
+        // The friend notice and add-friend dialogs draw from the folder and its add-friend folder.
+        for (const char* lower : {"lobbydlg\\", "lobbydlg\\addfrienddlg\\"}) {
+            set.SetLower(lower);
+            set.AddColour("panel.an", 0xE0203050u, 300, 140);
+            set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+            set.AddColour("edit.an", 0xFFF0F0F0u, 40, 16);
+        }
+        return set.Take();
+    }
+    if (lowerSet == "optiondlg\\" || lowerSet == "rainbowdlg\\") {
+        const bool options = lowerSet == "optiondlg\\";
+        DemoDialogSet set(options ? "OptionDlg\\" : "RainbowDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0203050u, options ? 500 : 560, options ? 285 : 370);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        if (options) {
+            set.AddColour("slider.an", 0xFF404860u, 255, 16);
+            set.AddColour("thumb.an", 0xFFE0A030u, 10, 16);
+            set.AddColour("key.an", 0xFF808080u, 32, 32);
+            set.AddColour("press.an", 0xFFFFFF80u, 32, 32);
+        } else {
+            // The seven colours of the cups, red to violet.
+            static const uint32_t kCupColours[] = {0xFFE04040u, 0xFFE08030u, 0xFFE0D040u, 0xFF50C050u,
+                                                   0xFF40C0D0u, 0xFF4060E0u, 0xFFA050D0u};
+            for (int i = 0; i < 7; ++i) set.AddColour("cup" + std::to_string(i) + ".an", kCupColours[i], 32, 32);
+        }
         return set.Take();
     }
     if (lowerSet == "item2d_pack\\") {

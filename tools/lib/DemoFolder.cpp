@@ -26,6 +26,8 @@
 #include "DemoScenes.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
+#include "DemoRainbow.h"
+#include "PanelDialogLayouts.h"
 #include "LoginLayouts.h"
 #include "DemoTeaching.h"
 #include "HallDialogLayouts.h"
@@ -239,6 +241,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
         if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, bytes] : OptionKeyPictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
     // The login and server selection screens.
     for (const auto& [path, text] : LoginLayouts())
         if (!add("UI\\" + path, text)) return false;
@@ -307,6 +311,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("HeadEffort.txt", DemoHeadEffortTable())) return false;
     // The honours the room's honour panel names.
     if (!add("HonourInfo.txt", DemoHonourInfoTable())) return false;
+    // The rainbow task's missions and rewards.
+    for (const auto& [name, text] : CDemoRainbow::Tables())
+        if (!add(name, text)) return false;
 
     // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
     std::vector<ChatFile> chat = ChatPopMenuLayouts();

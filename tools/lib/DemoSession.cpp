@@ -183,6 +183,16 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {13043, Phase::InChannel, false, &CDemoSession::OnHouseCare},
     {4123, Phase::InChannel, false, &CDemoSession::OnHouseSit},
     {13048, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
+    // The rainbow task; closing its dialog asks for the balance, which the demo leaves unanswered.
+    {63300, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {63302, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {63304, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {63306, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {63308, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {63310, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {63312, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {63314, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    {2086, Phase::InChannel, false, nullptr},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
     {2004, Phase::InChannel, false, &CDemoSession::OnCreateRoom},
@@ -791,6 +801,12 @@ bool CDemoSession::OnPairMotion(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_dialogs.Handle(r.msg, m_nickname, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnRainbow(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_rainbow.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

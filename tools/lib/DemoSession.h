@@ -16,6 +16,7 @@
 #include "DemoLoveHouse.h"
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
+#include "DemoRainbow.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
@@ -161,6 +162,7 @@ private:
     bool OnMatchPlay(Request& r, std::vector<plat::CMsg>& out);
     bool OnMatchItem(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -184,6 +186,7 @@ private:
     std::string m_strRoomName;
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;
+    CDemoRainbow m_rainbow;
     CDemoSocial m_social;
     CDemoMail m_mail;
     CDemoContest m_contest;

@@ -5,6 +5,7 @@
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
 #include "PetInfoLayout.h"
+#include "PanelDialogLayouts.h"
 
 namespace {
 
@@ -197,8 +198,8 @@ std::string RiskResultLayout() {
     return Head() + Window("WinMainEffect", body) + "</Screen>\n";
 }
 
-// The carnival panel: the angel, treasure-house, pieces and star-agency buttons, and the carousel's
-// four entry buttons (their captions name the entries of the first page; the demo turns no pages).
+// The carnival panel: the angel, treasure-house, pieces and star-agency buttons, the carousel's
+// four entry buttons (their captions name the entries of the first page) and its page bar.
 std::string CarnieLayout() {
     static const char* const kEntryCaptions[] = {"合成", "爱情树", "天使", "藏宝屋"};
     std::string carousel;
@@ -207,6 +208,7 @@ std::string CarnieLayout() {
     std::string body = Label("carnieTitle", 10, 8, 300, 20, "嘉年华") + Button("carnieClose", 440, 4, "X") +
                        Box("Window", "wincarnieCheck", 0, 40, 480, 70, "", carousel) +
                        Box("Window", "wincarnieCheckold", 0, 40, 480, 70) +
+                       Box("ScrollBarH", "emblem_scroll", 20, 112, 440, 14, "minrange=\"0\" maxrange=\"2\"") +
                        Button("carnieCheck", 20, 130, "天使许愿") + Button("RefineCheck", 120, 130, "藏宝屋") +
                        Button("PiecesCheck", 220, 130, "拼图") + Button("DodozStarCheck", 320, 130, "经纪公司") +
                        Button("carnieCancel", 200, 170, "关闭");
@@ -329,5 +331,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     for (auto& layout : ItemDialogLayouts()) layouts.push_back(std::move(layout));
     layouts.push_back(ItemBagLayout());
     layouts.push_back(PetInfoLayout());
+    for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

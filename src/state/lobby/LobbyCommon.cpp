@@ -171,6 +171,11 @@ void Pics(const char* set, bool load) {
         g_pUIPicMgr->UnloadPics(set);
 }
 
+void HideReadFriendNotices(bool noticeDialogOpen) {
+    const CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
+    if (!noticeDialogOpen && (!notices || notices->GetCount() == 0)) HideControl("FriendNotice");
+}
+
 void MissingDialog(const char* handler, const char* dialog) {
     LOG_ERROR(handler, std::string("there is no ") + dialog + " in this program yet");
 }

@@ -66,6 +66,8 @@ const char* JoinRefusalText(int32_t code);
 void Pics(const char* set, bool load);
 // The note a dialog that is not part of the program yet leaves in the log.
 void MissingDialog(const char* handler, const char* dialog);
+// The notice icon goes once the friend notices are read and their dialog is gone.
+void HideReadFriendNotices(bool noticeDialogOpen);
 // Hands the screen's chat controls to the chat manager; `panel` is the window that takes focus.
 void AttachChat(const char* panel);
 // The mailbox asked for again (6000 with 0) when `gapMs` have passed since `last` while no mail

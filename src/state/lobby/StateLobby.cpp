@@ -25,6 +25,8 @@
 #include "data/WebRadio.h"
 #include "dialog/DialogControls.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/global/FriendNoticeDlg.h"
+#include "dialog/global/OptionDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/global/RiskResultDlg.h"
@@ -121,7 +123,7 @@ void CStateLobby::Load2DInterface() {
     FindRoomCells();
     ResetPack();
     if (CUserSettings* settings = CUserSettings::Instance(); settings && settings->m_byFirstEntry) {
-        lobby::MissingDialog("CStateLobby::Load2DInterface", "options dialog");
+        OpenDialog(DLG_OPTION, new COptionDlg());
         settings->m_byFirstEntry = 0;
     }
     // Every step of the pet's bubble is armed from the start.
@@ -199,6 +201,8 @@ void CStateLobby::FindControls() {
     BindClick("qiuckintoroom", this, &CStateLobby::OnQuickEnterClick);
     BindClick("actandprize", this, &CStateLobby::OnActAndPrizeClick);
     SetControlTipText("setting", "选项");
+    BindClick("setting", this, &CStateLobby::OnSettingClick);
+    BindClick("AddFriend", this, &CStateLobby::OnAddFriendClick);
     if (CVogUIMgr* ui = CVogUIMgr::Instance())
         if (CUIEffect* close = ui->FindAnimation("tranwin12"))
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnCloseTransitionEnd));
@@ -404,7 +408,7 @@ void CStateLobby::OnListShowClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
 
 void CStateLobby::OnUserTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    lobby::SelectTab(source, [] { lobby::MissingDialog("CStateLobby::OnUserTabClick", "friend notice dialog"); });
+    lobby::SelectTab(source, [this] { OpenDialog(DLG_FRIEND_NOTICE, new CFriendNoticeDlg()); });
 }
 
 // The pet bag has been stored by the player manager: the own pet's corner shows the pet, or the
@@ -485,6 +489,7 @@ void CStateLobby::DriveDialogs() {
         else if (i != DLG_QUICK_ENTER && i != DLG_PASSWORD && i != DLG_ROOM_INFO)
             lobby::DriveDialog(m_dialogs[i]);
     }
+    lobby::HideReadFriendNotices(m_dialogs[DLG_FRIEND_NOTICE] != nullptr);
 }
 
 void CStateLobby::MainStep() {
@@ -584,4 +589,12 @@ void CStateLobby::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
     OpenMailDialog(std::string());
+}
+
+void CStateLobby::OnSettingClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_OPTION]) OpenDialog(DLG_OPTION, new COptionDlg());
+}
+
+void CStateLobby::OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_ADD_FRIEND]) OpenDialog(DLG_ADD_FRIEND, new CAddFriendDlg());
 }

@@ -67,6 +67,8 @@ public:
     void OnCommunityClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void On3DEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSettingClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnWebClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

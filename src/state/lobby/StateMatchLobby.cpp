@@ -21,6 +21,8 @@
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/global/FriendNoticeDlg.h"
+#include "dialog/global/OptionDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -112,7 +114,7 @@ void CStateMatchLobby::Load2DInterface() {
     if (const CRoomInfo* room = CRoomInfo::Instance()) ShowModePicture(room->contestModeIndex);
     ResetPack();
     if (CUserSettings* settings = CUserSettings::Instance(); settings && settings->m_byFirstEntry) {
-        lobby::MissingDialog("CStateMatchLobby::Load2DInterface", "options dialog");
+        OpenDialog(DLG_OPTION, new COptionDlg());
         settings->m_byFirstEntry = 0;
     }
 }
@@ -163,6 +165,8 @@ void CStateMatchLobby::FindControls() {
     BindClick("SignUp", this, &CStateMatchLobby::OnSignUpClick);
     SetControlTipText("SignUp", "赛事查询");
     SetControlTipText("setting", "选项");
+    BindClick("setting", this, &CStateMatchLobby::OnSettingClick);
+    BindClick("AddFriend", this, &CStateMatchLobby::OnAddFriendClick);
     if (CVogUIMgr* ui = CVogUIMgr::Instance())
         if (CUIEffect* close = ui->FindAnimation("tranwin12"))
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateMatchLobby::OnCloseTransitionEnd));
@@ -285,7 +289,7 @@ void CStateMatchLobby::OnChatListClick(Ctl2D::CCtlElement*, int32_t) {
 
 void CStateMatchLobby::OnListTabButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    lobby::SelectTab(source, [] { lobby::MissingDialog("CStateMatchLobby::OnListTabButton", "friend notice dialog"); });
+    lobby::SelectTab(source, [this] { OpenDialog(DLG_FRIEND_NOTICE, new CFriendNoticeDlg()); });
 }
 
 void CStateMatchLobby::OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t value) {
@@ -306,6 +310,7 @@ void CStateMatchLobby::DriveDialogs() {
         }
         lobby::DriveDialog(dialog);
     }
+    lobby::HideReadFriendNotices(m_dialogs[DLG_FRIEND_NOTICE] != nullptr);
 }
 
 void CStateMatchLobby::MainStep() {
@@ -430,4 +435,12 @@ void CStateMatchLobby::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
     OpenMailDialog(std::string());
+}
+
+void CStateMatchLobby::OnSettingClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_OPTION]) OpenDialog(DLG_OPTION, new COptionDlg());
+}
+
+void CStateMatchLobby::OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_ADD_FRIEND]) OpenDialog(DLG_ADD_FRIEND, new CAddFriendDlg());
 }

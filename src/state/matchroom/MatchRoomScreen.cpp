@@ -16,6 +16,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/info/PetInfoDlg.h"
+#include "dialog/global/OptionDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/room/MusicSelDlg.h"
 #include "sound/SoundPlayer.h"
@@ -274,7 +275,7 @@ void CStateMatchRoom::OnReadyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
 }
 
 void CStateMatchRoom::OnSettingButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenMissingDialog(DLG_OPTION, "COptionDlg");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_OPTION, new COptionDlg());
 }
 
 void CStateMatchRoom::OnToolsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

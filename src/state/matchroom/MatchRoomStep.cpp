@@ -16,6 +16,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/OptionDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "platform/core/Time.h"
 #include "scene/AvatarActor.h"
@@ -224,5 +225,7 @@ void CStateMatchRoom::StepPortraits() {
         bodies[static_cast<size_t>(s)] = actor ? actor->avatar : nullptr;
         views[static_cast<size_t>(s)] = dynamic_cast<Ctl2D::CCtlStatic*>(Control("AvatarView" + std::to_string(s + 1)));
     }
+    if (auto* options = dynamic_cast<COptionDlg*>(m_dialogs[DLG_OPTION]); options && options->TakeDisplayChanged())
+        m_portraits.Reacquire();
     m_portraits.Step(bodies, views);
 }

@@ -18,6 +18,8 @@
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/MailDlg.h"
+#include "dialog/global/OptionDlg.h"
+#include "dialog/global/RainbowDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
@@ -47,6 +49,8 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_PET_INFO: return [] { return static_cast<CDlgBase*>(new CPetInfoDlg()); };
     case CStateRoom::DLG_BABY_INFO: return [] { return static_cast<CDlgBase*>(new CBabyInfoDlg()); };
     case CStateRoom::DLG_CERTIFICATE: return [] { return static_cast<CDlgBase*>(new CCertificateDlg()); };
+    case CStateRoom::DLG_OPTION: return [] { return static_cast<CDlgBase*>(new COptionDlg()); };
+    case CStateRoom::DLG_RAINBOW: return [] { return static_cast<CDlgBase*>(new CRainbowDlg()); };
     default: return nullptr;
     }
 }

@@ -45,6 +45,11 @@ public:
     const PicRecord& Frame(int seat) const { return m_frames[static_cast<size_t>(seat % SEATS)]; }
     int HeldSurfaces() const;
     bool IsReacquirePending() const { return m_bReacquire != 0; }
+    // After a display switch: the surfaces go back and are fetched again before the next drawing.
+    void Reacquire() {
+        ReleaseSurfaces();
+        m_bReacquire = 1;
+    }
 
 private:
     void Acquire();

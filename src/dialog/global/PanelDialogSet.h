@@ -1,0 +1,42 @@
+// The small dialogs that the hall, the lobbies and the rooms open from their panels alike: the
+// options, the friend notices, adding a friend and the rainbow task.
+#pragma once
+
+#include <cstdint>
+
+#include "dialog/global/DialogSlots.h"
+#include "platform/net/Msg.h"
+
+class CPanelDialogSet {
+public:
+    // In the order Escape asks them to close.
+    enum Which { OPTIONS = 0, RAINBOW = 1, FRIEND_NOTICE = 2, ADD_FRIEND = 3, COUNT = 4 };
+
+    // The dialogs share the one dialog layer: opening one deletes the others of the set. An open
+    // options or add-friend dialog stays; the others replace an open one of their kind.
+    void OpenOptions();
+    // Nothing while no friend notice is queued.
+    bool OpenFriendNotice();
+    void OpenAddFriend();
+    void OpenRainbow();
+
+    void Drive();
+    void Offer(plat::CMsg& msg) { m_slots.Offer(msg); }
+    void Clear() { m_slots.Clear(); }
+    bool RequestClose() { return m_slots.RequestClose(); }
+    bool IsOpen(Which which) const { return m_slots.IsOpen(which); }
+    bool AnyOpen() const { return m_slots.AnyOpen(); }
+    CDlgBase* Get(Which which) const { return m_slots.Get(which); }
+
+    // True once after the options dialog switched the display mode (read by the owner).
+    bool TakeDisplayChanged();
+    // True once after the friend notice dialog closed with the queue emptied.
+    bool TakeNoticesDone();
+
+private:
+    void OpenOnly(Which which, CDlgBase* dialog);
+
+    CDialogSlots<COUNT> m_slots;
+    uint8_t m_bDisplayChanged = 0;
+    uint8_t m_bNoticesDone = 0;
+};

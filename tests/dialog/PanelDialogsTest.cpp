@@ -1,0 +1,520 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlDragView.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlScrollBar.h"
+#include "ControlLookup.h"
+#include "DialogControls.h"
+#include "MsgHelpers.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/global/FriendNoticeDlg.h"
+#include "dialog/global/OptionDlg.h"
+#include "dialog/global/PanelDialogSet.h"
+#include "dialog/global/RainbowDlg.h"
+#include "dialog/global/SecurityPassword.h"
+#include "platform/core/Time.h"
+#include "store/SmallStores.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+using namespace dialog_controls;
+
+namespace {
+
+constexpr uint16_t kPanelMarker = 60000;
+
+class PanelDialogsTest : public ::testing::Test {
+protected:
+    PanelDialogsTest() {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "星光");
+        own.gender = 1;
+        players.AddPlayer(own, true, true);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~PanelDialogsTest() override {
+        delete dialog;
+        CSecurityPassword::GetInstance()->Reset();
+    }
+    template <class D>
+    D* Open(D* made) {
+        delete dialog;
+        dialog = made;
+        for (int i = 0; i < 50 && !dialog->IsOpened() && !dialog->IsClosed(); ++i) Frame();
+        return made;
+    }
+    void Frame() {
+        if (dialog) dialog->Process();
+        ui.Frame();
+    }
+    bool Closes() {
+        for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) Frame();
+        return dialog->IsClosed();
+    }
+    // A check box's click: its own handler toggles it before the dialog's run.
+    static void Tick(const std::string& name) {
+        ASSERT_NE(dynamic_cast<CCtl3StateButton*>(FindControl(name)), nullptr) << name;
+        Press(name);
+    }
+    static bool Ticked(const std::string& name) {
+        auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
+        return box && box->IsChecked();
+    }
+    static void Key(const std::string& label, uint32_t code) {
+        CCtlBase* control = FindControl(label);
+        ASSERT_NE(control, nullptr) << label;
+        control->Listeners<CTL_EVT_KEYDOWN>().Fire(code, 0u, control);
+    }
+    // The player drags the slider's handle to its far end (right: the maximum).
+    static void Drag(const std::string& name, bool right) {
+        auto* slider = dynamic_cast<CCtlScrollBar*>(FindControl(name));
+        ASSERT_NE(slider, nullptr) << name;
+        ASSERT_NE(slider->GetHandle(), nullptr);
+        const uint32_t x = right ? 790 : 5, y = 300;
+        slider->OnCommand(CTL_CMD_LDRAG, slider->GetHandle(), x | (y << 16));
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    void Answer(const char* button) {
+        Press(button);
+        for (int i = 0; i < 3; ++i) Frame();
+    }
+    void ExpectNothingMore() {
+        peer.Expect(kPanelMarker);
+        SendToServer(plat::CMsg(kPanelMarker), 0);
+    }
+
+    CUserSettings settings;
+    CPlayerMgr players;
+    CFriendNoticeQueue notices;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+    CDlgBase* dialog = nullptr;
+};
+
+// --- options ------------------------------------------------------------------------------------
+
+TEST_F(PanelDialogsTest, AKeyGoesToTheTickedSlotAndTheTickMovesOnWithinItsRow) {
+    struct Case {
+        const char* slot;
+        const char* label;  // the label whose key events the layout's group takes
+        uint32_t code;
+        const char* nextTicked;
+        int fourIndex, sixIndex, drumIndex;
+    };
+    const Case cases[] = {{"k4-4", "Label4-1", 30, "k4-1", 3, -1, -1},
+                          {"k42-2", "Label4-1", 203, "k42-3", 5, -1, -1},
+                          {"k6-6", "Label6-1", 36, "k6-1", -1, 5, -1},
+                          {"Drumk-2", "Labeldrum4-1", 57, "Drumk-1", -1, -1, 1}};
+    for (const Case& c : cases) {
+        auto* options = Open(new COptionDlg());
+        Tick(c.slot);
+        Key(c.label, c.code);
+        EXPECT_TRUE(Ticked(c.nextTicked)) << c.slot;
+        EXPECT_FALSE(Ticked(c.slot)) << c.slot;
+        if (c.fourIndex >= 0) {
+            EXPECT_EQ(options->FourKeys()[c.fourIndex], c.code) << c.slot;
+        }
+        if (c.sixIndex >= 0) {
+            EXPECT_EQ(options->SixKeys()[c.sixIndex], c.code) << c.slot;
+        }
+        if (c.drumIndex >= 0) {
+            EXPECT_EQ(options->DrumKeys()[c.drumIndex], c.code) << c.slot;
+        }
+    }
+    // A key without a picture cannot be bound: the slot keeps its key and its tick.
+    auto* options = Open(new COptionDlg());
+    Tick("k4-2");
+    Key("Label4-1", 1);
+    EXPECT_TRUE(Ticked("k4-2"));
+    EXPECT_EQ(options->FourKeys()[1], 31);
+    // The same key may go to two slots.
+    Key("Label4-1", 44);
+    Key("Label4-1", 44);
+    EXPECT_EQ(options->FourKeys()[1], 44);
+    EXPECT_EQ(options->FourKeys()[2], 44);
+    EXPECT_EQ(COptionDlg::KeyPictureFile(16), "lobbyDlg\\Keys\\q.png");
+    EXPECT_EQ(COptionDlg::KeyPictureFile(209), "lobbyDlg\\Keys\\PageD.png");
+}
+
+TEST_F(PanelDialogsTest, ClosingGivesTheOpeningVolumesBackButKeepsTheEffectClicksAndDropsUnsavedKeys) {
+    settings.SetBGVolume(60);
+    Open(new COptionDlg());
+    EXPECT_TRUE(Ticked("OptionVolumeCheck"));
+    EXPECT_FALSE(Shown("OptionGameWindow"));
+    EXPECT_FALSE(Shown("OptionKeyWindow"));
+    EXPECT_TRUE(Shown("OptionVolumeWindow"));
+    Drag("BGVolume", true);
+    Drag("SEVolume", false);
+    EXPECT_EQ(settings.GetBGVolume(), 255);  // the sound follows the slider at once
+    EXPECT_EQ(settings.GetSEVolume(), 0);
+    EXPECT_TRUE(Ticked("effect_player"));
+    Tick("effect_player");
+    EXPECT_EQ(settings.GetPlayerEffects(), 0);
+    Tick("k4-1");
+    Key("Label4-1", 44);
+    Press("close");
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(settings.GetBGVolume(), 60);
+    EXPECT_EQ(settings.GetSEVolume(), 127);
+    EXPECT_EQ(settings.GetPlayerEffects(), 0);
+    EXPECT_EQ(settings.GetFourKeyCodes()[0], 30);
+}
+
+TEST_F(PanelDialogsTest, SaveStoresEverythingSendsTheSettingsAndMovesTheRestorePoint) {
+    auto* options = Open(new COptionDlg());
+    Tick("k4-1");
+    Key("Label4-1", 44);
+    Drag("BGVolume", false);
+    Tick("call_open");
+    Tick("notespadpos_centert");
+    Tick("view_fixation");
+    Tick("screenlight_close");
+    Frame();
+    // The payload as the settings object builds it once the values are in.
+    std::vector<uint8_t> expected = settings.BuildSettingsPayload();
+    expected[6] = 44;                   // four-key row 1 slot 1
+    expected[14] = 0;                   // background music
+    expected[19] = 1;                   // notes board centred
+    expected[21] = 0;                   // no glow
+    expected[24] = 1;                   // fixed camera
+    expected[43] = 1;                   // call messages shown during dances
+    peer.Expect(2039).Bytes(expected);
+    Press("save");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(settings.GetCallCardsOff(), 1);
+    EXPECT_EQ(settings.GetFourKeyCodes()[0], 44);
+    EXPECT_EQ(expected.size(), CUserSettings::kSettingsPayloadSize);
+    EXPECT_FALSE(options->TakeDisplayChanged());  // the display mode was left alone
+    Press("exit");
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(settings.GetBGVolume(), 0);  // saved, so closing keeps it
+}
+
+TEST_F(PanelDialogsTest, DefaultsComeBackOnTheControlsWithoutTouchingTheSoundOrTheDisplayOrSending) {
+    uint8_t keys[8] = {16, 17, 18, 19, 20, 21, 22, 23};
+    settings.SetKeyBindings(keys);
+    settings.SetBGVolume(40);
+    settings.SetTransparency(100);
+    settings.SetCallCardsOff(1);
+    settings.m_bFullScreen = 1;
+    auto* options = Open(new COptionDlg());
+    EXPECT_TRUE(Ticked("fullscreen"));
+    Tick("window");
+    Press("defaultoption");
+    for (int i = 0; i < 3; ++i) Frame();
+    const uint8_t defaults[8] = {30, 31, 17, 32, 203, 208, 200, 205};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(options->FourKeys()[i], defaults[i]) << i;
+    EXPECT_EQ(options->SixKeys()[0], 31);
+    EXPECT_EQ(options->DrumKeys()[1], 205);
+    EXPECT_EQ(dynamic_cast<CCtlScrollBar*>(FindControl("BGVolume"))->GetPos(), 127);
+    EXPECT_EQ(dynamic_cast<CCtlScrollBar*>(FindControl("Transparence"))->GetPos(), 255);
+    EXPECT_TRUE(Ticked("call_close"));
+    EXPECT_TRUE(Ticked("window"));  // the display pair keeps the player's choice
+    EXPECT_EQ(settings.m_bFullScreen, 1);
+    // ResetToDefaults stored 127, but the sound itself changes only with a slider or "save".
+    EXPECT_EQ(settings.GetBGVolume(), 127);
+    ExpectNothingMore();
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(PanelDialogsTest, ThePasswordPageNeedsAPasswordAndItsSwitchGoesThroughTheServer) {
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 0;
+    Open(new COptionDlg());
+    Tick("OptionSPSwitch");
+    EXPECT_FALSE(Ticked("OptionSPSwitch"));
+    EXPECT_FALSE(Shown("OptionSPSwitchWindow"));
+    EXPECT_NE(BoxText().find("安全密码"), std::string::npos);
+
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 0;
+    Open(new COptionDlg());
+    EXPECT_TRUE(Ticked("SPoff"));
+    Tick("OptionSPSwitch");
+    EXPECT_TRUE(Shown("OptionSPSwitchWindow"));
+    EXPECT_FALSE(Shown("OptionVolumeWindow"));
+    peer.Expect(CSecurityPassword::MSG_SWITCH_REQ).Field<uint8_t>(1);
+    // A refused password leaves the check as it is and sends it again unchanged.
+    peer.Expect(CSecurityPassword::MSG_SWITCH_REQ).Field<uint8_t>(1);
+    Tick("SPon");
+    EXPECT_EQ(guard->m_bCheckEnabled, 1);
+    plat::CMsg refused(COptionDlg::MSG_PASSWORD_ACK);
+    refused << uint8_t{1};
+    refused.Clear();
+    dialog->OnMessage(refused);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Ticked("SPon"));
+}
+
+// --- friend notices -----------------------------------------------------------------------------
+
+TEST_F(PanelDialogsTest, TheNoticesAreWalkedOneByOneAndConfirmTakesTheShownOne) {
+    for (const char* name : {"阿甲", "阿乙", "阿丙"}) {
+        plat::CMsg msg(CFriendNoticeQueue::MSG_FRIEND_NOTICE);
+        msg << std::string(name);
+        msg.Clear();
+        notices.OnMessage(msg);
+    }
+    ASSERT_EQ(notices.GetCount(), 3);
+    players.FindPlayer("星光");
+    CPlayerInfo friendOne;
+    std::snprintf(friendOne.name, sizeof friendOne.name, "%s", "阿丙");
+    friendOne.isFriend = 1;
+    players.AddPlayer(friendOne, false, true);
+
+    Open(new CFriendNoticeDlg());
+    EXPECT_EQ(Text("Text"), "阿甲已将你添加为好友");
+    EXPECT_TRUE(Shown("Next"));
+    EXPECT_TRUE(Enabled("AddFriend"));
+    peer.Expect(2033).Text("阿甲");
+    Press("AddFriend");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(notices.GetCount(), 3);  // adding back leaves the notice
+
+    Press("Next");
+    EXPECT_EQ(Text("Text"), "阿乙已将你添加至好友列表");
+    EXPECT_TRUE(Shown("Next"));
+    Press("Next");
+    EXPECT_EQ(Text("Text"), "阿丙已将你添加至好友列表");
+    EXPECT_FALSE(Shown("Next"));
+    Frame();
+    EXPECT_FALSE(Enabled("AddFriend"));  // already a friend
+    Press("Confirm");
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(notices.GetCount(), 0);
+
+    // With nothing queued the dialog finishes without building anything.
+    Open(new CFriendNoticeDlg());
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_EQ(FindControl("Confirm"), nullptr);
+}
+
+TEST_F(PanelDialogsTest, AddingAFriendNeedsANameAndSendsIt) {
+    Open(new CAddFriendDlg());
+    Press("btn_OK");
+    EXPECT_EQ(BoxText(), "请选择邀请对象");
+    EXPECT_FALSE(dialog->IsClosed());
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("playername"));
+    ASSERT_NE(edit, nullptr);
+    edit->SetText("舞者");
+    peer.Expect(2033).Text("舞者");
+    Press("btn_OK");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Closes());
+}
+
+TEST_F(PanelDialogsTest, TheSetOpensOneDialogAtATimeAndTellsWhenTheNoticesAreRead) {
+    CPanelDialogSet set;
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            set.Drive();
+            ui.Frame();
+        }
+    };
+    EXPECT_FALSE(set.OpenFriendNotice());
+    plat::CMsg msg(CFriendNoticeQueue::MSG_FRIEND_NOTICE);
+    msg << std::string("阿甲");
+    msg.Clear();
+    notices.OnMessage(msg);
+    set.OpenOptions();
+    run(20);
+    // The dialogs share one layer: the notice takes the options' place.
+    ASSERT_TRUE(set.OpenFriendNotice());
+    EXPECT_FALSE(set.IsOpen(CPanelDialogSet::OPTIONS));
+    run(20);
+    EXPECT_FALSE(set.TakeNoticesDone());
+    EXPECT_TRUE(set.RequestClose());
+    run(30);
+    EXPECT_FALSE(set.AnyOpen());
+    EXPECT_TRUE(set.TakeNoticesDone());
+    EXPECT_FALSE(set.TakeNoticesDone());
+    EXPECT_FALSE(set.RequestClose());
+}
+
+// --- rainbow task -------------------------------------------------------------------------------
+
+TEST(RainbowCountdown, CountsDownFromTheStampAndStopsAtZero) {
+    struct Case {
+        uint32_t start, minutes, now;
+        const char* text;
+        bool running;
+    };
+    const Case cases[] = {{100000, 5, 161000, "00:3:59", true},
+                          {100000, 5, 400000, "00:0:0", true},  // the last moment still counts
+                          {100000, 5, 400001, "00:0:0", false},
+                          {0, 5, 161000, "00:0:0", false},
+                          {0xFFFFF000u, 1, 0x1000u, "00:0:51", true}};  // across the counter's wrap
+    for (const Case& c : cases) {
+        bool running = !c.running;
+        EXPECT_EQ(CRainbowDlg::CountdownText(c.start, c.minutes, c.now, running), c.text) << c.now;
+        EXPECT_EQ(running, c.running) << c.now;
+    }
+}
+
+class RainbowDlgTest : public PanelDialogsTest {
+protected:
+    RainbowDlgTest() {
+        // Colour rows: G, M, item counts, chance, free bonus, G price, G bonus, M price, M bonus, texts.
+        std::vector<std::string> rows;
+        for (int colour = 0; colour < 7; ++colour)
+            rows.push_back(std::to_string(100 * (colour + 1)) + " 0 1 1 " + std::to_string(80 - 10 * colour) +
+                           " 0 300 5 20 15 女装 男装");
+        players.ParseColourRewards(rows);
+        players.ParseSingleRewards({"50 0 0 0 甲 乙"});
+        players.ParseRainbowMissions({"跳三首歌"});
+    }
+    void State(uint8_t colour, uint8_t accepted, uint8_t stage, uint8_t mission = 0) {
+        players.rainbowColour = colour;
+        players.rainbowByteB = accepted;
+        players.rainbowByteD = stage;
+        players.rainbowMission = mission;
+    }
+    static std::string ShownPage() {
+        std::string shown;
+        for (const char* root : {"RainbowTransformBGRoot", "RainbowMissionABGRoot", "RainbowMissionBBGRoot",
+                                 "RainbowMissionCompletedBGRoot"})
+            if (Shown(root)) shown += std::string(shown.empty() ? "" : ",") + root;
+        return shown;
+    }
+    void Deliver(plat::CMsg msg) {
+        msg.Clear();
+        dialog->OnMessage(msg);
+    }
+};
+
+TEST_F(RainbowDlgTest, TheCupsAndThePageFollowTheStoredTask) {
+    struct Case {
+        uint8_t colour, accepted, stage;
+        const char* page;
+        bool submit, reload;
+    };
+    const Case cases[] = {{3, 0, 0, "RainbowTransformBGRoot", false, true},
+                          {3, 1, 0, "RainbowMissionABGRoot", false, true},
+                          {3, 1, 1, "RainbowMissionBBGRoot", true, true},
+                          {6, 1, 2, "RainbowMissionCompletedBGRoot", false, false},
+                          {3, 2, 0, "", false, true}};
+    for (const Case& c : cases) {
+        State(c.colour, c.accepted, c.stage);
+        Open(new CRainbowDlg());
+        EXPECT_EQ(ShownPage(), c.page) << int(c.accepted) << "/" << int(c.stage);
+        if (*c.page) {
+            EXPECT_EQ(Enabled("RainbowDlg_Mission_Submission"), c.submit) << c.page;
+            EXPECT_EQ(Enabled("RainbowDlg_Mission_Reload"), c.reload) << c.page;
+        }
+        for (int i = 0; i < 7; ++i) {
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(Shown("RainbowCup" + n + "BG"), i <= c.colour) << i;
+            EXPECT_EQ(Shown("RainbowNowCup" + n + "BG"), i == c.colour) << i;
+            EXPECT_EQ(Shown("RainbowNextCup" + n + "BG"), i == c.colour + 1) << i;
+        }
+        EXPECT_EQ(Text("RainbowNextCupMission"), c.colour == 6 ? "" : std::to_string(100 * (c.colour + 2)) + "G币+男装");
+    }
+    State(0, 1, 0, 0);
+    Open(new CRainbowDlg());
+    EXPECT_EQ(Text("RainbowMissionNumBG"), "1");
+    EXPECT_EQ(Text("RainbowMissionBG"), "跳三首歌");
+    EXPECT_EQ(Text("RainbowHortationBG"), "50G币");
+    EXPECT_EQ(Text("RainbowFastCostABG"), "1500M");
+}
+
+TEST_F(RainbowDlgTest, TheMCoinBoxAsksWithTheMPriceAndOnlyAYesSendsTheRefresh) {
+    State(2, 0, 0);
+    Open(new CRainbowDlg());
+    EXPECT_FALSE(Enabled("RainbowDlg_Transform"));
+    Tick("RainbowDlg_MB_Transform_chk");
+    EXPECT_EQ(players.rainbowMode, 2);
+    EXPECT_TRUE(Enabled("RainbowDlg_Transform"));
+    EXPECT_EQ(Text("RainbowBaseBG"), "60%+");
+    EXPECT_EQ(Text("RainbowBaseAddBG"), "15%");
+    Press("RainbowDlg_Transform");
+    EXPECT_EQ(BoxText(), "七彩变幻任务需要花费20M币,是否继续?");
+    Answer("Dialog-No");
+    Press("RainbowDlg_Transform");
+    peer.Expect(CRainbowDlg::MSG_REFRESH_REQ).Field<uint32_t>(2);
+    Answer("Dialog-Yes");
+    EXPECT_TRUE(peer.WaitDone());
+    // The answer stores the new colour and asks for the cool-down; a refusal asks all the same.
+    peer.Expect(CRainbowDlg::MSG_TASK_INFO_REQ);
+    peer.Expect(CRainbowDlg::MSG_TASK_INFO_REQ);
+    Deliver(plat::CMsg(CRainbowDlg::MSG_REFRESH_ACK) << int32_t{0} << uint8_t{2} << uint8_t{4} << uint32_t{7}
+                                                      << uint32_t{30});
+    EXPECT_EQ(BoxText(), "七彩变幻成功");
+    EXPECT_EQ(players.rainbowColour, 4);
+    EXPECT_EQ(players.rainbowBase, 7);
+    Deliver(plat::CMsg(CRainbowDlg::MSG_REFRESH_ACK) << int32_t{-4});
+    EXPECT_EQ(BoxText(), "冷却时间未到");
+    EXPECT_EQ(players.rainbowColour, 4);
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RainbowDlgTest, SubmitAnswersDrawTheCompletedPageAndStoreWhatComesNext) {
+    struct Case {
+        uint8_t fast, mission;
+        uint8_t storedMission, storedStage;
+        const char* notice;
+    };
+    for (const Case& c : {Case{0, 20, 20, 0, "提交任务成功"},
+                          Case{1, 0, 19, 2, "快速完成了20环任务，您可以提交任务一次获得所有的奖励"}}) {
+        State(1, 1, 1, 5);
+        Open(new CRainbowDlg());
+        Deliver(plat::CMsg(CRainbowDlg::MSG_SUBMIT_ACK) << int32_t{0} << uint8_t{1} << c.fast << c.mission);
+        EXPECT_EQ(ShownPage(), "RainbowMissionCompletedBGRoot") << int(c.fast);
+        EXPECT_EQ(players.rainbowMission, c.storedMission);
+        EXPECT_EQ(players.rainbowByteD, c.storedStage);
+        EXPECT_EQ(BoxText(), c.notice);
+    }
+    // A failed answer shows its text and changes nothing.
+    Deliver(plat::CMsg(CRainbowDlg::MSG_SUBMIT_ACK) << int32_t{-8});
+    EXPECT_EQ(BoxText(), "该任务已提交");
+    EXPECT_EQ(players.rainbowMission, 19);
+}
+
+TEST_F(RainbowDlgTest, TheFastCompletionGoesOutAsOneSubmitAndNothingGoesOutAboveTheLastColour) {
+    State(3, 1, 0, 7);
+    Open(new CRainbowDlg());
+    EXPECT_FALSE(Enabled("RainbowDlg_Mission_FastA"));
+    Tick("RainbowDlg_FastMissionA_GB_chk");
+    EXPECT_TRUE(Enabled("RainbowDlg_Mission_FastA"));
+    Press("RainbowDlg_Mission_FastA");
+    peer.Expect(CRainbowDlg::MSG_SUBMIT_REQ).Field<uint8_t>(3).Field<uint8_t>(1).Field<uint8_t>(0);
+    Answer("Dialog-Yes");
+    EXPECT_TRUE(peer.WaitDone());
+
+    State(7, 0, 0);
+    Open(new CRainbowDlg());
+    Press("RainbowDlg_Mission_Accept");
+    ExpectNothingMore();
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RainbowDlgTest, CloseAsksForTheBalanceAndTheCountdownRunsFromTheOwnersStamp) {
+    players.rainbowStartTime = plat::timeGetTime() - 61000;
+    players.rainbowTimeLimit = 5;
+    Open(new CRainbowDlg());
+    auto* rainbow = static_cast<CRainbowDlg*>(dialog);
+    EXPECT_TRUE(rainbow->IsCountdownRunning());
+    EXPECT_EQ(Text("RainbowTimeBG").rfind("00:3:", 0), 0u) << Text("RainbowTimeBG");
+    ui.Frame(300000);
+    Frame();
+    EXPECT_EQ(Text("RainbowTimeBG"), "00:0:0");
+    EXPECT_FALSE(rainbow->IsCountdownRunning());
+    peer.Expect(CRainbowDlg::MSG_BALANCE_REQ);
+    Press("RainbowDlg_Close");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Closes());
+}
+
+}  // namespace
