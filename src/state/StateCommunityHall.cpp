@@ -111,7 +111,11 @@ void CStateCommunityHall::ClearReplyHooks() { HallReplyHooks().clear(); }
 CStateCommunityHall::CStateCommunityHall() : m_rooms([](const std::string& text) {
     const CChatSysMgr* chat = CChatSysMgr::Instance();
     return chat ? chat->GetWordFilter().FilterText(text.c_str()) : text;
-}) {}
+}) {
+    // The two sets share the one dialog layer: a dialog of one closes those of the other.
+    m_itemDialogs.SetBeforeOpen([this] { m_panelDialogs.Clear(); });
+    m_panelDialogs.SetBeforeOpen([this] { m_itemDialogs.Clear(); });
+}
 
 CStateCommunityHall::~CStateCommunityHall() {
     DeleteDialogs();

@@ -407,6 +407,22 @@ TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirP
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
 }
 
+// The hall's two dialog sets share the one dialog layer: opening a dialog of one closes the other's.
+TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
+    Enter();
+    Hall()->ItemDialogs().OpenMail(std::string());
+    ui.Frames(2);
+    ASSERT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL));
+    Hall()->PanelDialogs().OpenOptions();
+    EXPECT_FALSE(Hall()->ItemDialogs().AnyOpen());
+    ui.Frames(2);
+    ASSERT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::OPTIONS));
+    Hall()->ItemDialogs().OpenBabyInfo();
+    EXPECT_FALSE(Hall()->PanelDialogs().AnyOpen());
+    EXPECT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::BABY_INFO));
+    ui.Frames(2);
+}
+
 TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankAndLeaveForTheRichList) {
     Enter();
     ToDance(true);

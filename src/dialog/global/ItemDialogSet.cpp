@@ -16,12 +16,15 @@ void CItemDialogSet::Replace(Which which, CDlgBase* dialog) {
 
 void CItemDialogSet::OpenMail(const std::string& receiver) {
     // The open mailbox goes before the new one is made.
+    BeforeOpen();
     Replace(MAIL, nullptr);
     m_dialogs[MAIL] = NewMailDlg(receiver);
 }
 
 void CItemDialogSet::OpenBabyInfo() {
-    if (!m_dialogs[BABY_INFO]) m_dialogs[BABY_INFO] = new CBabyInfoDlg();
+    if (m_dialogs[BABY_INFO]) return;
+    BeforeOpen();
+    m_dialogs[BABY_INFO] = new CBabyInfoDlg();
 }
 
 void CItemDialogSet::OpenCertificate(const std::string& name, int32_t gender) {
@@ -29,11 +32,14 @@ void CItemDialogSet::OpenCertificate(const std::string& name, int32_t gender) {
         players->certificateName = name;
         players->certificateKind = gender;
     }
+    BeforeOpen();
     Replace(CERTIFICATE, new CCertificateDlg());
 }
 
 void CItemDialogSet::OpenItemBag() {
-    if (!m_dialogs[ITEM_BAG]) m_dialogs[ITEM_BAG] = new CItemDlg();
+    if (m_dialogs[ITEM_BAG]) return;
+    BeforeOpen();
+    m_dialogs[ITEM_BAG] = new CItemDlg();
 }
 
 void CItemDialogSet::OnItemBagClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -41,7 +47,9 @@ void CItemDialogSet::OnItemBagClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t
 }
 
 void CItemDialogSet::OpenPetInfo() {
-    if (!m_dialogs[PET_INFO]) m_dialogs[PET_INFO] = new CPetInfoDlg();
+    if (m_dialogs[PET_INFO]) return;
+    BeforeOpen();
+    m_dialogs[PET_INFO] = new CPetInfoDlg();
 }
 
 void CItemDialogSet::OnPetInfoClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

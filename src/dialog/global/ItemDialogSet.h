@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/net/Msg.h"
@@ -42,9 +43,16 @@ public:
     bool IsOpen(Which which) const { return m_dialogs[which] != nullptr; }
     bool AnyOpen() const;
     CDlgBase* Get(Which which) const { return m_dialogs[which]; }
+    // Runs before a dialog of the set is made: the owner closes the dialogs of its other sets,
+    // which would share the one dialog layer with it.
+    void SetBeforeOpen(std::function<void()> hook) { m_beforeOpen = std::move(hook); }
 
 private:
     void Replace(Which which, CDlgBase* dialog);
+    void BeforeOpen() const {
+        if (m_beforeOpen) m_beforeOpen();
+    }
 
     CDlgBase* m_dialogs[COUNT] = {};
+    std::function<void()> m_beforeOpen;
 };

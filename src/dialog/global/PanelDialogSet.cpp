@@ -6,6 +6,7 @@
 #include "store/SmallStores.h"
 
 void CPanelDialogSet::OpenOnly(Which which, CDlgBase* dialog) {
+    if (m_beforeOpen) m_beforeOpen();
     m_slots.Clear();
     m_slots.Replace(which, dialog);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "dialog/global/DialogSlots.h"
 #include "platform/net/Msg.h"
@@ -32,6 +33,9 @@ public:
     bool TakeDisplayChanged();
     // True once after the friend notice dialog closed with the queue emptied.
     bool TakeNoticesDone();
+    // Runs before a dialog of the set is made: the owner closes the dialogs of its other sets,
+    // which would share the one dialog layer with it.
+    void SetBeforeOpen(std::function<void()> hook) { m_beforeOpen = std::move(hook); }
 
 private:
     void OpenOnly(Which which, CDlgBase* dialog);
@@ -39,4 +43,5 @@ private:
     CDialogSlots<COUNT> m_slots;
     uint8_t m_bDisplayChanged = 0;
     uint8_t m_bNoticesDone = 0;
+    std::function<void()> m_beforeOpen;
 };
