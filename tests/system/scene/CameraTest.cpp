@@ -170,6 +170,13 @@ TEST_F(Cameras, TheFollowPointCarriesOnlyTheOffsetCameras) {
         mgr->Reset();
         EXPECT_FLOAT_EQ(mgr->GetFollowPoint().x, 0.0f);
     }
+    CCamera still;
+    still.InitLookAt(D3DXVECTOR3(0, 0, -10), D3DXVECTOR3(0, 0, 0));
+    mgr->ChangeCamera(&still);
+    mgr->SetFollowPoint(D3DXVECTOR3(7, 0, 0));
+    Run(20);
+    EXPECT_FLOAT_EQ(still.GetEye().x, 0.0f);
+    mgr->Reset();
 }
 
 TEST_F(Cameras, MainListWrapsAndListAStopsOnItsLast) {
