@@ -36,9 +36,9 @@ const std::array<ReplayFixedCamera, 6>& ReplayF2Cameras();
 // A move of kinds 2 and 3: a tenth of the way each frame, at the target after 1000 ms.
 struct ReplayMove {
     bool active = false;
-    bool second = false;  // a kind-3 move: the camera does not follow the mover
     float target[3] = {};
     uint32_t start = 0;
+    bool second = false;  // a kind-3 move: the camera does not follow the mover
 };
 // Moves `pos` one frame; returns true when the move ended this frame (the position is the target).
 bool ReplayStepMove(ReplayMove& move, float pos[3], uint32_t now);
