@@ -84,6 +84,8 @@ public:
     virtual void JudgeTurn(int32_t arg);
 
     uint8_t IsPetTurn() const { return m_petTurn; }
+    // A replay sets the turn from its recorded mode values.
+    void SetPetTurn(uint8_t turn) { m_petTurn = turn; }
 
 protected:
     void ClassJudge(int32_t arg) override { JudgeTurn(arg); }

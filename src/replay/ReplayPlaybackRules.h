@@ -38,6 +38,7 @@ struct ReplayMove {
     bool active = false;
     float target[3] = {};
     uint32_t start = 0;
+    bool second = false;  // a kind-3 move: the camera does not follow the mover
 };
 // Moves `pos` one frame; returns true when the move ended this frame (the position is the target).
 bool ReplayStepMove(ReplayMove& move, float pos[3], uint32_t now);

@@ -22,7 +22,15 @@ public:
 
     int32_t baseScore = 0;
     int32_t petScore = 0;
-    uint8_t petOut = 0;
+    // The companion's turn of the pet games and the phases it sets; what reads them is the
+    // dancer's own step.
+    uint8_t companionTurn = 0;
+    uint8_t playerPhase = 0;
+    uint8_t companionPhase = 0;
+    uint32_t phaseTime = 0;
+    uint8_t petMotion = 0;
+    uint8_t companionOff = 0;
+    uint8_t companionGone = 0;
 
 private:
     void LiftAfterExpression();

@@ -10,6 +10,10 @@
 #include "VogUIMgr.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlElement.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlStatic.h"
+#include "2DControl/XMLInterfacePharse.h"
+#include "MsgMapDlg.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "note/NoteContainer.h"
@@ -41,6 +45,17 @@ constexpr const char* kReplayPictureSets[] = {"replay\\", "arrow\\", "Hearts\\",
 
 void ReplayLink(CSceneNode* node) {
     if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
+}
+
+constexpr uint32_t kReplayTeamColours[8] = {0xFFFFFECFu, 0xFFFFA500u, 0xFF4FE400u, 0xFF53C8FFu,
+                                            0xFF505050u, 0xFF5F3D00u, 0xFF1F5A00u, 0xFF004565u};
+
+// A tag control inside `parent`; a picture set that is missing still leaves it there to be moved.
+template <class T>
+T* ReplayTagControl(const std::string& picture, const plat::RECT& box, Ctl2D::CCtlBase* parent) {
+    auto* control = new T();
+    if (!control->Create(picture.c_str(), &box, parent, -1) && parent && !control->GetParent()) parent->AddChild(control);
+    return control;
 }
 
 }  // namespace
@@ -91,6 +106,7 @@ void CStateReplay::Initialize() {
         keys->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateReplay::OnShortcutKeyDown));
     if (m_pVideoLabel) m_pVideoLabel->Show(m_pRecorder != nullptr);
     if (m_pExit) m_pExit->Show(m_pRecorder == nullptr);
+    MakeNameTags();
 
     CUserSettings* settings = CUserSettings::Instance();
     m_fileName = settings ? settings->GetReplayFileName() : std::string();
@@ -266,11 +282,13 @@ void CStateReplay::CreateDancers() {
         ReplayLink(dancer->avatar);
         dancer->ShowFloorDisc();
         m_dancers[static_cast<size_t>(seat)] = dancer;
+        ShowNameTag(seat, *player);
     }
     CreatePairHearts();
 }
 
 void CStateReplay::Leave() {
+    ReleaseNameTags();
     ClosePhotoFrame();
     for (int pair = 0; pair < 3; ++pair) DeletePairHearts(pair);
     for (CDancer*& dancer : m_dancers) {
@@ -299,6 +317,65 @@ void CStateReplay::Leave() {
     }
     if (g_pUIPicMgr)
         for (const char* set : kReplayPictureSets) g_pUIPicMgr->UnloadPics(set);
+}
+
+void CStateReplay::MakeNameTags() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (!ui) return;
+    const std::string empty = Ctl2D::GetCurrentPicFolder() + "empty.an";
+    for (size_t k = 0; k < m_tagStatics.size(); ++k) {
+        Ctl2D::CCtlBase* tag = ReplayTagControl<Ctl2D::CCtlStatic>(empty, {-50, -50, 50, 0}, ui->GetSlotWindow(static_cast<int>(k)));
+        tag->Show(false);
+        m_tagStatics[k] = tag;
+    }
+    for (size_t seat = 0; seat < REPLAY_SEATS; ++seat) {
+        auto* label = ReplayTagControl<Ctl2D::CCtlLabel>(empty, {-50, -50, 50, 0}, m_tagStatics[seat]);
+        label->SetText("");
+        label->SetColor(0xFF2B2B2Bu);
+        m_tagLabels[seat] = label;
+    }
+    const std::string folder = SwapPicFolder("arrow\\");
+    const std::string arrow = Ctl2D::GetCurrentPicFolder() + "arrow.an";
+    for (size_t seat = 0; seat < REPLAY_SEATS; ++seat) {
+        auto* marker = ReplayTagControl<Ctl2D::CCtlLabel>(arrow, {-10, -65, 10, -45}, m_tagStatics[seat]);
+        marker->Show(false);
+        m_tagArrows[seat] = marker;
+    }
+    SwapPicFolder(folder);
+}
+
+void CStateReplay::ShowNameTag(int seat, const CPlayerInfo& player) {
+    const size_t s = static_cast<size_t>(seat);
+    if (s >= REPLAY_SEATS || !m_tagStatics[s]) return;
+    m_tagStatics[s]->Show(true);
+    if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(m_tagLabels[s])) {
+        label->SetText(std::string(player.name, strnlen(player.name, 16)));
+        label->SetColor(kReplayTeamColours[player.team & 7]);
+    }
+    if (m_tagArrows[s]) m_tagArrows[s]->Show(seat == m_data.gameInfo.OwnSeat());
+}
+
+void CStateReplay::StepNameTags() {
+    for (size_t seat = 0; seat < REPLAY_SEATS; ++seat) {
+        CDancer* dancer = m_dancers[seat];
+        if (!dancer || !m_tagStatics[seat]) continue;
+        float at[2] = {0, 0};
+        dancer->GetNameTagScreenPos(at);
+        m_tagStatics[seat]->m_fX = at[0];
+        m_tagStatics[seat]->m_fY = at[1];
+    }
+}
+
+// The slot windows outlive the replay: its tags (with their labels and arrows) go with it.
+void CStateReplay::ReleaseNameTags() {
+    for (Ctl2D::CCtlBase*& tag : m_tagStatics) {
+        if (!tag) continue;
+        tag->Detach();
+        delete tag;
+        tag = nullptr;
+    }
+    m_tagLabels.fill(nullptr);
+    m_tagArrows.fill(nullptr);
 }
 
 void CStateReplay::OnMessage(CMsg& msg) {

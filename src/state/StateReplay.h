@@ -86,6 +86,9 @@ public:
     const PairHearts& Hearts(int pair) const { return m_hearts[static_cast<size_t>(pair)]; }
     // What the last frame showed of a pair's hearts.
     const ReplayHeartView& HeartView(int pair) const { return m_heartViews[static_cast<size_t>(pair)]; }
+    Ctl2D::CCtlBase* NameTag(int seat) const { return seat >= 0 && seat < REPLAY_SEATS ? m_tagStatics[static_cast<size_t>(seat)] : nullptr; }
+    Ctl2D::CCtlBase* NameLabel(int seat) const { return seat >= 0 && seat < REPLAY_SEATS ? m_tagLabels[static_cast<size_t>(seat)] : nullptr; }
+    Ctl2D::CCtlBase* SeatArrow(int seat) const { return seat >= 0 && seat < REPLAY_SEATS ? m_tagArrows[static_cast<size_t>(seat)] : nullptr; }
     const std::vector<PicRecord>& WinkPictures() const { return m_winkPictures; }
     // The photo frame a kind-17 event put up (null when none shows).
     const CDlgBase* PhotoFrame() const { return m_pPhotoDlg; }
@@ -130,6 +133,11 @@ private:
     void SwapPairs(int p, int q);
     void LeavePair(int seat);
     void StepCoupleStart();
+    void StepCameraFocus();
+    void MakeNameTags();
+    void ShowNameTag(int seat, const CPlayerInfo& player);
+    void StepNameTags();
+    void ReleaseNameTags();
     bool CoupleMusicWaits() const;
     void ClosePhotoFrame();
     void UseCamera(CCamera* camera);
@@ -175,6 +183,11 @@ private:
     // Controls.
     Ctl2D::CCtlBase* m_pExit = nullptr;
     Ctl2D::CCtlBase* m_pVideoLabel = nullptr;
+    // The name tags: one empty static in each UI layer's sub-window, the first six the seats' tags
+    // with their name label and seat arrow.
+    std::array<Ctl2D::CCtlBase*, 16> m_tagStatics{};
+    std::array<Ctl2D::CCtlBase*, REPLAY_SEATS> m_tagLabels{};
+    std::array<Ctl2D::CCtlBase*, REPLAY_SEATS> m_tagArrows{};
 
     // Playback state.
     uint32_t m_dwStartStamp = 0;

@@ -1,6 +1,7 @@
 // The couple modes' pair hearts of the dance replay: each pair's big heart with its filled heart
 // and the small hearts of the two partners' rows, lit by the recorded heart events, winking,
-// moved and swapped by the pair events, and the late start of a couple game's music and steps.
+// moved and swapped by the pair events, the late start of a couple game's music and steps, and the
+// point the cameras follow (the own pair's heart, else the own dancer).
 #include "state/StateReplay.h"
 
 #include <utility>
@@ -10,6 +11,7 @@
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
 #include "system/BillboardSet.h"
+#include "system/CameraMgr.h"
 #include "GlobalRandom.h"
 #include "system/UIPicMngr.h"
 
@@ -199,4 +201,25 @@ bool CStateReplay::CoupleMusicWaits() const {
 void CStateReplay::ClosePhotoFrame() {
     delete m_pPhotoDlg;
     m_pPhotoDlg = nullptr;
+}
+
+// The offset cameras follow the own pair's heart (a little below it) in the couple modes, stay
+// put in the duels, and follow the own dancer otherwise (the middle while it has none or walks a
+// second kind of move).
+void CStateReplay::StepCameraFocus() {
+    if (!g_pCameraMgr) return;
+    const uint8_t mode = m_data.gameInfo.PlayMode();
+    const uint8_t own = m_data.gameInfo.OwnSeat();
+    if (ReplayHeartsMode(mode)) {
+        const int position = PairPosition(own);
+        const CBillboardAnim* big = position >= 0 && position / 2 < 3 ? m_hearts[static_cast<size_t>(position / 2)].big : nullptr;
+        if (!big) return;
+        const plat::D3DXVECTOR3 at = big->GetPosition();
+        g_pCameraMgr->SetFollowPoint(plat::D3DXVECTOR3(at.x, at.y - 60.0f, at.z));
+        return;
+    }
+    if (mode == 1 || mode == 7) return;
+    const CDancer* dancer = Dancer(own);
+    const bool walking = own < REPLAY_SEATS && m_moves[own].active && m_moves[own].second;
+    g_pCameraMgr->SetFollowPoint(dancer && !walking ? dancer->stageOffset : plat::D3DXVECTOR3(0, 0, 0));
 }

@@ -10,6 +10,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "2DControl/CtlBase.h"
 #include "2DControl/UIEffect.h"
 #include "dialog/result/PhotoFrameDlg.h"
 #include "platform/core/Gbk.h"
@@ -80,6 +81,7 @@ void CStateReplay::MainStep() {
             if (m_bTrails) dancer->UpdateHandTrails();
             dancer->UpdateEffects();
         }
+    StepNameTags();
     if (m_pPhotoDlg) m_pPhotoDlg->Process();
     if (m_pScene) m_pScene->Update();
     CVogUIMgr* ui = CVogUIMgr::Instance();
@@ -107,6 +109,7 @@ void CStateReplay::MainStep() {
                 if (seat == m_duel[0] || seat == m_duel[1]) dancer->ShowFloorDisc();
                 else dancer->HideFloorDisc();
             }
+    StepCameraFocus();
 }
 
 void CStateReplay::StartReplay() {
@@ -183,7 +186,10 @@ void CStateReplay::StepRoutines() {
         if (ReplayPkMode(mode) && seat != m_duel[0] && seat != m_duel[1]) continue;
         CDancer* dancer = m_dancers[static_cast<size_t>(seat)];
         const int32_t status = m_pRecord->SeatStatus(seat);
-        if (!dancer || status == 2 || status == 4) continue;
+        if (!dancer || status == 2 || status == 4) {
+            if (Ctl2D::CCtlBase* tag = m_tagStatics[static_cast<size_t>(seat)]) tag->Show(false);
+            continue;
+        }
         if (mode == 4 && m_showtime[static_cast<size_t>(seat)]) continue;
         if (m_nCurSegment < 0 || m_nCurSegment >= REPLAY_SEGMENTS) continue;
         const std::vector<ScoreRecord>& list = m_data.scoreLists[static_cast<size_t>(m_nCurSegment * REPLAY_SEATS + seat)];
@@ -242,6 +248,7 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
                 if (!dancer) break;
                 ReplayMove& move = m_moves[e.seat];
                 move.active = true;
+                move.second = e.kind == 3;
                 move.target[0] = e.X(), move.target[1] = e.Y(), move.target[2] = e.Z();
                 move.start = Now();
             } else if (e.seat >= 240) {

@@ -107,6 +107,8 @@ void CCamera::InitLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
     m_atKeys.assign(1, at);
     m_nKeyCount = 1;
     m_bEyeFixed = m_bAtFixed = m_bUpFixed = 1;
+    // A look-at camera stays where it is put: only list cameras with an offset mode follow.
+    m_bOffsetEnabled = 0;
     m_nIndex = 0;
     m_nStartTime = LocalTimeNow();
 }

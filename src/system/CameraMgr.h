@@ -63,6 +63,13 @@ public:
     void ClearSequence();
     void ClearCameras();
     void ClearListC();
+    // The point the offset cameras (entries with an offset mode) centre on: the followed dancer's
+    // position, set every frame by the play and replay states and copied into the current camera.
+    void SetFollowPoint(const plat::D3DXVECTOR3& point) {
+        m_vOffset = point;
+        m_bPushOffset = 1;
+    }
+    const plat::D3DXVECTOR3& GetFollowPoint() const { return m_vOffset; }
 
     void LoadCameras(int32_t kind);
     void LoadItemStageCameras(int32_t stage);

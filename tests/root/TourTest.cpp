@@ -44,6 +44,7 @@
 #include "state/StateBase.h"
 #include "state/StateGameplay.h"
 #include "state/StateReplay.h"
+#include "state/qk/StateReplayQK.h"
 #include "system/PackTable.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
@@ -169,6 +170,12 @@ public:
             replaySteps = replay->TakenSteps();
             replayCombos = replay->CombosShown();
         }
+        if (const auto* arrowReplay = states ? dynamic_cast<const CStateReplay_QK*>(states->GetState()) : nullptr) {
+            arrowShown = arrowReplay->GetShownJudgements();
+            arrowSeat = arrowReplay->GetRecordingSeat();
+        } else if (const auto* arrow = states ? dynamic_cast<const CStateGamePlay_QK*>(states->GetState()) : nullptr) {
+            if (arrow->GetReplayRecord() && !arrow->GetReplayRecord()->Events().empty()) arrowEvents = arrow->GetReplayRecord()->Events();
+        }
     }
     std::array<int32_t, 4> counts{};  // best, second, third, the rest
     std::vector<int> statesSeen;
@@ -177,6 +184,9 @@ public:
     std::vector<std::pair<int, int32_t>> replayCombos;
     std::vector<std::array<int32_t, 4>> resultRows;  // the result screen's rows, as last shown
     std::array<int32_t, 4> sentTotals{};              // what the segment reports carried
+    std::vector<ReplayEvent> arrowEvents;              // the arrow-sequence play's recording
+    std::vector<QkReplayShown> arrowShown;             // the judgements its replay showed
+    uint8_t arrowSeat = 255;
 
 private:
     void TakeResultRows() {
@@ -229,6 +239,9 @@ struct PlayWatch {
     std::vector<std::pair<int, int32_t>> replayCombos;
     std::vector<std::array<int32_t, 4>> resultRows;
     std::array<int32_t, 4> sentTotals{};
+    std::vector<ReplayEvent> arrowEvents;
+    std::vector<QkReplayShown> arrowShown;
+    uint8_t arrowSeat = 255;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -259,8 +272,8 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     root.SetTourFile(game.WriteTour(tourText));
     root.Run();
     if (watch)
-        *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText,
-                  gameMgr.replaySteps, gameMgr.replayCombos, gameMgr.resultRows, gameMgr.sentTotals};
+        *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
+                  gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat};
     return root.GetExitStatus();
 }
 
@@ -601,6 +614,26 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     }
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(ReplayStateOf(saved[0]), 19) << saved[0];
+
+    // The saved file, played in state 19 to its end, shows the judgements the live play showed:
+    // the other seats' windows (kind 29) and the own display (kinds 30 and 34), in order.
+    std::string tour = DemoTourText("replay.tour");
+    tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
+    tour += "replay " + saved[0] + "\nstate 19 20000\nwait 8000\nshot arrow-saved-replay\nstate 16 150000\n";
+    PlayWatch replayWatch;
+    EXPECT_EQ(RunDemoTourText(game, tour, all, 33, &replayWatch), 0) << game.ReadFile("DefaultLog.xml");
+    const auto arrowReplay = std::find(replayWatch.statesSeen.begin(), replayWatch.statesSeen.end(), 19);
+    ASSERT_NE(arrowReplay, replayWatch.statesSeen.end());
+    EXPECT_NE(std::find(arrowReplay, replayWatch.statesSeen.end(), 16), replayWatch.statesSeen.end());
+    std::vector<QkReplayShown> liveShown;
+    for (const ReplayEvent& e : watch.arrowEvents) {
+        if (e.kind == 29 && e.seat != replayWatch.arrowSeat) liveShown.push_back({e.seat, e.a, e.b});
+        if (e.kind == 30 || e.kind == 34) liveShown.push_back({replayWatch.arrowSeat, static_cast<uint8_t>(e.value), e.a});
+    }
+    // The tour presses no keys: the comparison covers what the demo room's play recorded.
+    EXPECT_FALSE(watch.arrowEvents.empty());
+    EXPECT_EQ(replayWatch.arrowShown, liveShown);
+    EXPECT_TRUE(game.Has("screensave/tour-arrow-saved-replay.bmp"));
 }
 
 // The duel tour: the duel room of the list, a guest its master; the player's ready brings the

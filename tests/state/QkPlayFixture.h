@@ -21,6 +21,8 @@
 #include "DemoArrowTables.h"
 #include "DemoJudgeScript.h"
 #include "HallLayouts.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
 #include "QkPlayLayouts.h"
 #include "ResultLayouts.h"
 #include "ScriptedPeer.h"
@@ -65,12 +67,23 @@ inline std::string QkRowName(const uint8_t* row) { return reinterpret_cast<const
 
 // Every picture folder the play loads, each with one picture.
 inline std::vector<std::pair<std::string, std::string>> QkTestUiFiles() {
-    std::set<std::string> sets{"PlayingExp\\", "GamePlay_QK\\Hongbao\\", "arrow\\"};
+    std::set<std::string> sets{"GamePlay_QK\\Hongbao\\", "arrow\\"};
     for (uint8_t sub = 0; sub <= 9; ++sub)
         for (const std::string& set : CStateGamePlay_QK::PictureFolders(sub)) sets.insert(set);
+    sets.erase("PlayingExp\\");
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& set : sets)
         for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    // The expressions run three frames each, so that a test sees one run to its last frame.
+    const std::string expression = "PlayingExp\\plain.png";
+    std::vector<PicSetAnimation> expressions{{"playingexp\\plain.an", {PicSetFrame{}}}};
+    for (const char* name : {"laugh", "cry", "happy", "surprise"})
+        expressions.push_back({std::string("playingexp\\") + name + ".an", std::vector<PicSetFrame>(3)});
+    const PicSetTables expressionSet = WritePicSet({expression}, expressions);
+    files.emplace_back(expression, EncodePng(SolidPixels(8, 8, 0xFF808080u), 8, 8));
+    files.emplace_back("PlayingExp\\pid.dat", expressionSet.pid);
+    files.emplace_back("PlayingExp\\ani.dat", expressionSet.ani);
+    files.emplace_back("PlayingExp\\ann.dat", expressionSet.ann);
     for (auto& layout : QkPlayLayouts()) files.push_back(std::move(layout));
     files.push_back(QkResultLayout(false));
     for (auto& menu : ChatPopMenuLayouts()) files.push_back(std::move(menu));

@@ -23,6 +23,7 @@
 #include "scene/BillboardAnim.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
+#include "2DControl/CtlLabel.h"
 #include "state/StateReplay.h"
 
 namespace {
@@ -165,6 +166,16 @@ TEST(StateReplayCouple, PairHeartsLightMoveSwapAndGo) {
         EXPECT_GT(h.small[5]->GetFrameCount(), 0u);
     }
     EXPECT_EQ(r.Hearts(2).big, nullptr);  // two couples, two hearts
+    // Each seat's name tag in its team's colour, the own seat's arrow over it; no tag for seat 4.
+    for (int seat = 0; seat < 6; ++seat) {
+        ASSERT_NE(r.NameTag(seat), nullptr) << seat;
+        EXPECT_EQ(r.NameTag(seat)->IsShown(), seat < 4) << seat;
+        EXPECT_EQ(r.SeatArrow(seat)->IsShown(), seat == 0) << seat;
+    }
+    const auto* label = dynamic_cast<const Ctl2D::CCtlLabel*>(r.NameLabel(3));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "舞者3");
+    EXPECT_EQ(label->GetColor(), 0xFF4FE400u);  // team 2
     EXPECT_EQ(r.WinkPictures().size(), 2u);
 
     // The couple game's steps start only once its recorded offset has passed.
@@ -195,6 +206,10 @@ TEST(StateReplayCouple, PairHeartsLightMoveSwapAndGo) {
     EXPECT_FLOAT_EQ(place.x, 0.0f);
     EXPECT_FLOAT_EQ(place.z, 10.0f);
     EXPECT_FLOAT_EQ(r.Hearts(1).big->GetPosition().x, -90.0f);
+    // The cameras follow the own seat's pair heart (seat 0's pair is now the second), 60 below it.
+    EXPECT_FLOAT_EQ(run.stage.cameras.GetFollowPoint().x, -90.0f);
+    EXPECT_FLOAT_EQ(run.stage.cameras.GetFollowPoint().y, 0.0f);
+    EXPECT_FLOAT_EQ(run.stage.cameras.GetFollowPoint().z, 105.0f);
 
     // A photo frame shows until the front pair's turn, which brings that pair alone to the middle.
     ASSERT_TRUE(run.Run([&] { return r.PhotoFrame() != nullptr; }));

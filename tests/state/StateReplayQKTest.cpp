@@ -6,6 +6,14 @@
 #include <filesystem>
 
 #include "QkPlayFixture.h"
+#include "DemoArrowPlay.h"
+#include "modes/JudgeScript.h"
+#include "modes/QkSeqGen.h"
+#include "system/CameraMgr.h"
+#include "system/InputActionMap.h"
+#include "system/LocalClock.h"
+#include "modes/QkModeVariants.h"
+#include "modes/QkSeqRecord.h"
 #include "2DControl/CtlProgressBar.h"
 #include "modes/DomTable.h"
 #include "replay/ReplayRecord.h"
@@ -67,6 +75,23 @@ QkStepRecord QkReplayStep(uint32_t time, uint8_t count) {
 
 int32_t QkReplayBits(float f) { return std::bit_cast<int32_t>(f); }
 
+// The song's channel as a playing one reports it: the time since the music started.
+class QkTestMusic : public IQkModeSound {
+public:
+    bool OpenMusic(const std::string&) override { return true; }
+    bool StartMusic() override {
+        m_start = plat::timeGetTime();
+        return true;
+    }
+    uint32_t MusicPosition() override { return plat::timeGetTime() - m_start; }
+    void SetMusicPosition(uint32_t ms) override { m_start = plat::timeGetTime() - ms; }
+    uint32_t MusicLength() override { return 120000; }
+    void PlayEffect(int32_t, bool) override {}
+
+private:
+    uint32_t m_start = 0;
+};
+
 }  // namespace
 
 class StateReplayQKTest : public StateGamePlayQKTest {
@@ -85,6 +110,35 @@ protected:
         EnterReplay(name);
         released = true;
         ASSERT_TRUE(RunUntil([&] { return Replay()->GetPhase() >= 2; }));
+    }
+    // Ends the live play, takes the results and keeps its replay: the saved file's name.
+    std::string SaveLivePlay() {
+        peer.Expect(CStatisticQKDlg::MSG_SONG_END_REQ).AndMore();
+        peer.Expect(CStatisticQKDlg::MSG_ACTIVITY_REQ).AndMore();
+        peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ).AndMore();
+        Play()->OnSongEnded();
+        if (!RunUntil([&] { return Play()->GetResultDialog() != nullptr; })) return {};
+        DemoArrowResultEntry own{}, wind{}, snow{};
+        own.seat = 0, own.rank = 3, wind.seat = 2, wind.rank = 2, snow.seat = 5, snow.rank = 1;
+        peer.Send(DemoArrowResultsMsg({own, wind, snow}, 2));
+        if (!RunUntil([&] { return Play()->GetReplayRecord()->State() == CReplayRecord::ENDED; })) return {};
+        CMsg gifts(CStateGamePlay_QK::MSG_GIFT_LIST);
+        gifts << uint32_t{0};
+        peer.Send(gifts);
+        ui.Frames(3);
+        std::set<std::string> before;
+        std::filesystem::create_directories(std::filesystem::current_path() / "record");
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path() / "record"))
+            before.insert(entry.path().filename().string());
+        FindControl("saverecord")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("saverecord"), 0);
+        FindControl("ok")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("ok"), 0);
+        peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
+        if (!RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; })) return {};
+        EXPECT_TRUE(peer.WaitDone());
+        std::string saved;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path() / "record"))
+            if (!before.count(entry.path().filename().string())) saved = entry.path().filename().string();
+        return saved;
     }
     bool Shown(const std::string& key) { return Replay()->GetScreen().IsShown(key); }
     int32_t Number(const std::string& key) {
@@ -186,6 +240,10 @@ TEST_F(StateReplayQKTest, PlaysTheRecordedEventsInOrderToTheEndAndFadesBack) {
     EXPECT_TRUE(Shown("WinCombo"));
     EXPECT_EQ(Number("NumCombo1"), 1);
     EXPECT_EQ(Replay()->GetLastBursts(), (std::vector<std::pair<float, float>>{{-13.0f, -162.0f}, {21.0f, -162.0f}}));
+    for (int i = 0; i < CStateGamePlay_QK::HIT_EFFECTS; ++i)
+        EXPECT_EQ(Replay()->GetHitEffect(i).GetEffectId(), i < 2 ? CStateGamePlay_QK::SPARK_EFFECT : -1) << i;
+    // The song's start sent every companion off.
+    EXPECT_EQ(Replay()->GetDancer(2)->companionOff, 1);
     EXPECT_TRUE(Shown("WinEftFreeStyle"));
     EXPECT_TRUE(Shown("LabelFreeStyle2"));
 
@@ -317,10 +375,101 @@ TEST_F(StateReplayQKTest, SyncJudgementsScoreOnlyThroughExpressionEvents) {
     writer.Write();
     Load();
     ASSERT_TRUE(RunUntil([&] { return Replay()->GetDancer(5)->score == 70; }));
+    const uint32_t laughed = plat::timeGetTime();
     EXPECT_EQ(Replay()->GetDancer(2)->score, 80);
+    EXPECT_EQ(Replay()->GetExpressionFrames(2), 0u);  // expression 9 shows nothing
+    EXPECT_EQ(Replay()->GetExpressionFrames(5), 3u);
     EXPECT_TRUE(Replay()->IsDiscQueued());  // floor effect 75 gives way after 350 ms
     ui.Frames(350 / 20 + 2);
     EXPECT_FALSE(Replay()->IsDiscQueued());
+    // The laugh keeps running past 3000 ms until its last frame, then the empty picture.
+    int32_t lastFrame = -1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Replay()->GetExpressionFrames(5) == 0) return true;
+            lastFrame = Replay()->GetExpressionFrame(5);
+            return false;
+        },
+        400));
+    const uint32_t ran = plat::timeGetTime() - laughed;
+    EXPECT_GE(ran, 3000u);
+    EXPECT_LE(ran, 3000u + 3 * 240u);
+    EXPECT_EQ(lastFrame, 2);
+}
+
+// A recorded move reaches its target in 1000 ms; in sub-modes 1 and 7 the dancer then tweens back.
+TEST_F(StateReplayQKTest, ARecordedMoveReachesItsTargetInOneSecond) {
+    for (const uint8_t sub : {uint8_t{1}, uint8_t{7}, uint8_t{0}}) {
+        SCOPED_TRACE(static_cast<int>(sub));
+        QkReplayWriter writer(sub);
+        CReplayRecord& r = writer.Rec();
+        r.AddValueEvent(100, 0, 26, 0);
+        r.SetFirstValue(100);
+        r.AddEvent(0, 2, 2, 50, 0, 40, 0);
+        writer.Write();
+        Load();
+        ASSERT_TRUE(RunUntil([&] { return Replay()->GetMoves()[2].active == 1; }));
+        const uint32_t start = Replay()->GetMoves()[2].start;
+        const CQKDancer* dancer = Replay()->GetDancer(2);
+        ui.Frames(10);
+        EXPECT_GT(dancer->stageOffset.x, 20.0f);
+        EXPECT_LT(dancer->stageOffset.x, 50.0f);
+        ASSERT_TRUE(RunUntil([&] { return Replay()->GetMoves()[2].active == 0; }, 100));
+        EXPECT_GE(LocalTimeNow() - start, 1000u);
+        EXPECT_LT(LocalTimeNow() - start, 1000u + 2 * UiSession::kFrameMs);
+        EXPECT_FLOAT_EQ(dancer->stageOffset.x, 50.0f);
+        EXPECT_FLOAT_EQ(dancer->stageOffset.z, 40.0f);
+        EXPECT_EQ(dancer->tweenFactor > 0, sub != 0);
+        released = false;
+        ui.States().RequestState(kQkTestRoomState);
+        ASSERT_TRUE(ui.RunUntilState(kQkTestRoomState));
+    }
+}
+
+// The pet sub-modes: a companion judgement hands the turn to the companion and a player judgement
+// takes it back; the mode object's pet turn follows kinds 32 and 31; a seat without a companion
+// is sent off by its pet game motion. The cameras follow the recording seat's dancer.
+TEST_F(StateReplayQKTest, PetTurnsFollowTheJudgementsAndTheCamerasTheRecordingDancer) {
+    CCameraMgr cameras;
+    QkReplayWriter writer(7, 2);
+    CReplayRecord& r = writer.Rec();
+    r.AddValueEvent(100, 0, 26, 0);
+    r.SetFirstValue(100);
+    r.AddEvent32(0, 0, 4, 1);
+    r.AddEvent33(0, 2, 7, 40, 1, 0, 9, QkReplayBits(0.5f));
+    r.AddEvent36(0, 5);
+    r.AddEvent29(1500, 2, 7, 60, 0, 1, 10, QkReplayBits(0.0f), 21);
+    r.AddEvent31(1500, 0, 4, 0, 0, 0);
+    writer.Write();
+    Load();
+    auto* pet = dynamic_cast<CQkModePet*>(Replay()->GetMode());
+    ASSERT_NE(pet, nullptr);
+    QkTestMusic music;
+    pet->SetSound(&music);
+    ASSERT_TRUE(RunUntil([&] { return Replay()->GetDancer(2)->companionTurn == 1; }));
+    const CQKDancer* two = Replay()->GetDancer(2);
+    EXPECT_EQ(pet->IsPetTurn(), 1);
+    EXPECT_EQ(two->companionPhase, 1);
+    EXPECT_EQ(two->playerPhase, 0);
+    EXPECT_EQ(two->petScore, 40);
+    EXPECT_EQ(Replay()->GetDancer(5)->companionOff, 1);
+    EXPECT_EQ(Replay()->GetDancer(5)->companionGone, 1);
+    const uint32_t handed = two->phaseTime;
+    ASSERT_TRUE(RunUntil([&] { return two->companionTurn == 0; }, 200));
+    EXPECT_EQ(two->playerPhase, 1);
+    EXPECT_EQ(two->companionPhase, 0);
+    EXPECT_GE(two->phaseTime - handed, 1000u);
+    // Kind 31 comes on the mode object's clock, which runs in the frame's drawing.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            Replay()->Render();
+            return pet->IsPetTurn() == 0;
+        },
+        200));
+    // The pet sub-modes keep their companions at the song's start.
+    EXPECT_EQ(two->companionOff, 0);
+    EXPECT_FLOAT_EQ(cameras.GetFollowPoint().x, two->stageOffset.x);
+    EXPECT_FLOAT_EQ(cameras.GetFollowPoint().z, two->stageOffset.z);
 }
 
 // The live play records what it shows and saves it; the replay shows the same judgements.
@@ -351,31 +500,7 @@ TEST_F(StateReplayQKTest, ASavedLivePlayReplaysTheSameJudgementsAndTotals) {
     const std::array<int, 6> liveShown{liveSeatJudgement(0), -1, liveSeatJudgement(2), -1, -1, liveSeatJudgement(5)};
     const QkComboDigits liveCombo5 = Play()->GetSeatCombo(5);
 
-    peer.Expect(CStatisticQKDlg::MSG_SONG_END_REQ).AndMore();
-    peer.Expect(CStatisticQKDlg::MSG_ACTIVITY_REQ).AndMore();
-    peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ).AndMore();
-    Play()->OnSongEnded();
-    ASSERT_TRUE(RunUntil([&] { return Play()->GetResultDialog() != nullptr; }));
-    DemoArrowResultEntry own{}, wind{}, snow{};
-    own.seat = 0, own.rank = 3, wind.seat = 2, wind.rank = 2, snow.seat = 5, snow.rank = 1;
-    peer.Send(DemoArrowResultsMsg({own, wind, snow}, 2));
-    ASSERT_TRUE(RunUntil([&] { return Play()->GetReplayRecord()->State() == CReplayRecord::ENDED; }));
-    CMsg gifts(CStateGamePlay_QK::MSG_GIFT_LIST);
-    gifts << uint32_t{0};
-    peer.Send(gifts);
-    ui.Frames(3);
-    std::set<std::string> before;
-    std::filesystem::create_directories(std::filesystem::current_path() / "record");
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path() / "record"))
-        before.insert(entry.path().filename().string());
-    FindControl("saverecord")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("saverecord"), 0);
-    FindControl("ok")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("ok"), 0);
-    peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
-    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }));
-    ASSERT_TRUE(peer.WaitDone());
-    std::string saved;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path() / "record"))
-        if (!before.count(entry.path().filename().string())) saved = entry.path().filename().string();
+    const std::string saved = SaveLivePlay();
     ASSERT_FALSE(saved.empty());
 
     released = false;
@@ -388,6 +513,134 @@ TEST_F(StateReplayQKTest, ASavedLivePlayReplaysTheSameJudgementsAndTotals) {
     }
     EXPECT_EQ(Replay()->GetSeatCombo(5).single, liveCombo5.single);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }, 2000));
+    std::filesystem::remove(std::filesystem::current_path() / "record" / saved);
+}
+
+// A family play saved and replayed: the team totals and every seat's score come back the same.
+TEST_F(StateReplayQKTest, ASavedFamilyPlayReplaysTheSameTeamTotals) {
+    room->qkSubMode = 9;
+    room->teamLayout = 2;
+    room->startData.familyPlaces = {0, 2, 255, 5, 255, 255};
+    seated[0]->team = 1;
+    seated[2]->team = 1;
+    seated[5]->team = 2;
+    EnterAndSetUp();
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << QkTestGameNow();
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
+    peer.Send(QkTestRelay(5, 0, 1, 700));
+    peer.Send(QkTestRelay(2, 0, 1, 500));
+    peer.Send(QkTestRelay(0, 1, 1, 300));
+    peer.Send(QkTestRelay(5, 4, 0, 0));
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetTeamScore(0) == 800; }));
+    const std::array<int32_t, 2> liveTeams{Play()->GetTeamScore(0), Play()->GetTeamScore(1)};
+    EXPECT_EQ(liveTeams[1], 700);
+    std::array<int32_t, 6> liveScores{};
+    for (int seat : {0, 2, 5}) liveScores[static_cast<size_t>(seat)] = Play()->GetDancer(Play()->GetSeatToDancer()[static_cast<size_t>(seat)])->score;
+
+    const std::string saved = SaveLivePlay();
+    ASSERT_FALSE(saved.empty());
+    released = false;
+    Load(saved);
+    ASSERT_TRUE(RunUntil([&] { return Replay()->GetTeamTotal(0) == liveTeams[0]; }, 2000));
+    EXPECT_EQ(Replay()->GetTeamTotal(1), liveTeams[1]);
+    for (int seat : {0, 2, 5}) EXPECT_EQ(Replay()->GetDancer(seat)->score, liveScores[static_cast<size_t>(seat)]) << seat;
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }, 2000));
+    std::filesystem::remove(std::filesystem::current_path() / "record" / saved);
+}
+
+// Key presses at the sequence times: the target typed, then the beat key near each boundary;
+// the scripted peer relays each report as the server does, and a guest judgement now and then.
+// The saved replay shows the same judgements seat by seat and in order, and the same scores.
+TEST_F(StateReplayQKTest, KeyPressesAtTheSequenceTimesReplayAsTheLivePlayJudgedThem) {
+    CInputActionMap input;
+    EnterAndSetUp();
+    CQkMode* mode = Play()->GetMode();
+    ASSERT_NE(mode, nullptr);
+    QkTestMusic liveMusic, replayMusic;
+    mode->SetSound(&liveMusic);
+    int guest = 0;
+    mode->SetSender([&](const plat::CMsg& sent) {
+        if (sent.GetID() != CQkMode::MSG_PLAY) return;
+        plat::CMsg report = sent;
+        std::optional<plat::CMsg> relay = DemoArrowRelay(report);
+        ASSERT_TRUE(relay.has_value());
+        peer.Send(*relay);
+        ++guest;
+        peer.Send(QkTestRelay(guest % 2 ? 2 : 5, static_cast<uint8_t>(guest % 3), static_cast<uint8_t>(guest), 100u * guest));
+    });
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << QkTestGameNow();
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
+    // Offsets of the beat key from each boundary: on it, late, later, and far off.
+    const std::vector<int32_t> offsets = {-10, -10, 110, -10, 230, -10, 600, -10};
+    std::vector<std::pair<uint32_t, uint32_t>> keys;  // stamp, scan code
+    size_t next = 0;
+    float last = mode->GetFraction();
+    uint32_t doneAt = 0;
+    for (int frame = 0; frame < 6000 && (doneAt == 0 || plat::timeGetTime() < doneAt); ++frame) {
+        const uint32_t now = plat::timeGetTime();
+        std::erase_if(keys, [&](const auto& key) {
+            if (key.first > now) return false;
+            input.AppendEvent(InputEvent{INPUT_KEY_DOWN, key.second, 0, key.first});
+            return true;
+        });
+        ui.Frame();
+        Play()->Render();  // the mode object runs its clock and takes the keys there
+        CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(1);
+        const float f = mode->GetFraction();
+        QkSeqRecord typed, target;
+        typed.Init();
+        target.Init();
+        if (next < offsets.size() && last < 0.7f && f >= 0.7f && mode->GetBar() > 4 &&
+            mode->GetGenerator()->GetAutoPlayTarget(typed, target)) {
+            const uint32_t at = plat::timeGetTime();
+            for (int32_t k = 0; k < target.count; ++k) keys.emplace_back(at + 10u * uint32_t(k), JudgeScanCodeOfDirection(target.keys[k]));
+            const auto boundary = static_cast<int64_t>(at + (1.0f - f) * mode->GetBarMs());
+            keys.emplace_back(static_cast<uint32_t>(boundary + offsets[next]), 57u);
+            if (++next == offsets.size()) doneAt = static_cast<uint32_t>(boundary) + 3000;
+        }
+        last = f;
+    }
+    ASSERT_EQ(next, offsets.size());
+
+    // What the live play showed: the guests' windows (kind 29) and the own display (30 and 34).
+    std::vector<QkReplayShown> liveShown;
+    std::set<uint8_t> ownGrades;
+    for (const ReplayEvent& e : Play()->GetReplayRecord()->Events()) {
+        if (e.kind == 29 && e.seat != 0) liveShown.push_back({e.seat, e.a, e.b});
+        if (e.kind == 30 || e.kind == 34) {
+            liveShown.push_back({0, static_cast<uint8_t>(e.value), e.a});
+            ownGrades.insert(static_cast<uint8_t>(e.value));
+        }
+    }
+    EXPECT_GE(ownGrades.size(), 2u);
+    EXPECT_GE(std::count_if(liveShown.begin(), liveShown.end(), [](const QkReplayShown& j) { return j.seat == 0; }), 6);
+    std::array<int32_t, 6> liveScores{};
+    for (int seat : {0, 2, 5}) liveScores[static_cast<size_t>(seat)] = Play()->GetDancer(Play()->GetSeatToDancer()[static_cast<size_t>(seat)])->score;
+    EXPECT_GT(liveScores[0], 0);
+
+    const std::string saved = SaveLivePlay();
+    ASSERT_FALSE(saved.empty());
+    released = false;
+    Load(saved);
+    Replay()->GetMode()->SetSound(&replayMusic);
+    std::vector<QkReplayShown> shown;
+    std::array<int32_t, 6> scores{};
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (CStateReplay_QK* replay = Replay()) {
+                replay->Render();
+                shown = replay->GetShownJudgements();
+                for (int seat : {0, 2, 5}) scores[static_cast<size_t>(seat)] = replay->GetDancer(seat)->score;
+            }
+            return ui.States().GetCurStateId() == kQkTestRoomState;
+        },
+        6000));
+    EXPECT_EQ(shown, liveShown);
+    EXPECT_EQ(scores, liveScores);
     std::filesystem::remove(std::filesystem::current_path() / "record" / saved);
 }
 

@@ -132,6 +132,10 @@ std::vector<std::array<float, 2>> CStateGamePlay_QK::SparkPositions(int32_t kind
 }
 
 void CStateGamePlay_QK::PlayJudgementSparks(int32_t kind, uint8_t row, uint8_t arrows) {
+    PlaySparksAt(SparkPositions(kind, row, arrows));
+}
+
+void CStateGamePlay_QK::PlaySparksAt(const std::vector<std::array<float, 2>>& spots) {
     for (C3DEft& effect : m_hitEffects) effect.Stop();
     // The board's overlay: a flat view in front of the screen, in screen units.
     plat::D3DXMATRIX view, projection;
@@ -140,8 +144,7 @@ void CStateGamePlay_QK::PlayJudgementSparks(int32_t kind, uint8_t row, uint8_t a
     plat::D3DXMatrixOrthoLH(&projection, 800.0f, 600.0f, 100.0f, 10000.0f);
     const float rotation[3] = {0, 0, 0};
     const float scale[3] = {60.0f, 60.0f, 60.0f};
-    const std::vector<std::array<float, 2>> spots = SparkPositions(kind, row, arrows);
-    for (size_t k = 0; k < spots.size(); ++k) {
+    for (size_t k = 0; k < spots.size() && k < m_hitEffects.size(); ++k) {
         const float position[3] = {spots[k][0], spots[k][1], 0.0f};
         m_hitEffects[k].PlayAt(SPARK_EFFECT, position, rotation, scale, 0, 2, 1, &view, &projection);
     }

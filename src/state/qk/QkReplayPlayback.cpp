@@ -14,6 +14,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "modes/QkMode.h"
+#include "modes/QkModeVariants.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
@@ -205,6 +206,7 @@ void CStateReplay_QK::MainStep() {
             }
         m_discQueue = 0;
     }
+    if (m_ownDancerPtr && g_pCameraMgr) g_pCameraMgr->SetFollowPoint(m_ownDancerPtr->stageOffset);
     SortRanks();
     if (m_scene) m_scene->Update();
     for (CQKDancer* dancer : m_dancers)
@@ -320,10 +322,12 @@ void CStateReplay_QK::PlayEvent(const ReplayEvent& e) {
                 m_mode->m_freeStyle = e.b != 0;
                 m_mode->m_finishReady = e.c != 0;
                 m_mode->m_replayValue = static_cast<int32_t>(e.x);
+                if (auto* pet = dynamic_cast<CQkModePet*>(m_mode); pet && (m_subMode == 7 || m_subMode == 8)) pet->SetPetTurn(0);
             }
             return;
         case 32:
             if (m_mode) m_mode->SetOwnLevel(e.a);
+            if (auto* pet = dynamic_cast<CQkModePet*>(m_mode)) pet->SetPetTurn(e.b != 0);
             return;
         case 33: OnCompanionJudgement(e); return;
         case 34: ShowOwnJudgement2(e.value, e.a, e.b, e.c); return;
@@ -362,6 +366,12 @@ void CStateReplay_QK::OnPlayerJudgement(const ReplayEvent& e) {
     }
     const bool pet = m_subMode == 7 || m_subMode == 8;
     if (pet && player) dancer->HidePetEffect(*player);
+    if (pet && dancer->companionTurn) {
+        dancer->playerPhase = 1;
+        dancer->companionPhase = 0;
+        dancer->phaseTime = Now();
+        dancer->companionTurn = 0;
+    }
     const int32_t gain = e.value2;
     if (m_subMode <= 1 || pet) {
         dancer->score += gain;
@@ -419,6 +429,7 @@ void CStateReplay_QK::OnPlayerJudgement(const ReplayEvent& e) {
 
 void CStateReplay_QK::ShowSeatGrade(uint8_t seat, uint8_t grade, uint8_t combo) {
     if (seat >= SEATS || grade > 4) return;
+    m_shown.push_back({seat, grade, combo});
     m_seatJudgement[seat] = grade;
     // Above 100 the digits stay as they were.
     if (grade == 0 && combo > 100) {
@@ -438,6 +449,10 @@ void CStateReplay_QK::OnCompanionJudgement(const ReplayEvent& e) {
         QkReplayOddity("companion judgement of a seat without a dancer ", e.seat);
         return;
     }
+    dancer->companionTurn = 1;
+    dancer->companionPhase = 1;
+    dancer->playerPhase = 0;
+    dancer->phaseTime = Now();
     dancer->score += e.value2;
     dancer->petScore += e.value2;
     if (e.seat == m_recordingSeat) RollScoreLabel("mypetscore", dancer->petScore, false);
@@ -456,7 +471,8 @@ void CStateReplay_QK::OnPetGameMotion(const ReplayEvent& e) {
     if (!dancer) return;
     const CPetInfo* pet = player ? player->currentPet : nullptr;
     if (!pet || pet->petLevel == 0 || !dancer->companion) {
-        dancer->petOut = 1;
+        dancer->companionOff = 1;
+        dancer->companionGone = 1;
         return;
     }
     CMotionLib* motions = CMotionLib::Instance();
@@ -467,6 +483,7 @@ void CStateReplay_QK::OnPetGameMotion(const ReplayEvent& e) {
     dancer->StopDance();
     if (motion && dancer->avatar) dancer->avatar->PlayMotion(motion, 0, 1, 0, 0, -1, -1);
     dancer->companion->PlayPetMotion(pet->petLevel == 1 ? 19 : 9, static_cast<uint32_t>(pet->petId), pet->petLevel, 0, 1, dancer->male);
+    dancer->petMotion = 1;
     ResetPack();
 }
 
@@ -506,8 +523,9 @@ void CStateReplay_QK::StartReplayPlay() {
                 dancer->HideSmoke();
                 if (dancer->companion->m_pParent) dancer->companion->m_pParent->RemoveChild(dancer->companion);
                 dancer->ShowSmoke();
+                dancer->companionGone = 1;
             }
-            dancer->petOut = 1;
+            dancer->companionOff = 1;
         }
     if (m_mode) m_mode->StartMusic(m_songIdOfFile);
     if (m_record) m_record->StartPlayback();
@@ -521,6 +539,7 @@ void CStateReplay_QK::ShowOwnGrade(int32_t grade, uint8_t combo, uint8_t arrows,
         QkReplayOddity("own grade ", grade);
         return;
     }
+    m_shown.push_back({m_recordingSeat, static_cast<uint8_t>(grade), combo});
     const QkPlayScreen& s = m_screen;
     const std::string k = kQkReplayGrades[grade];
     for (const char* stem : {"Scale%In", "Scale%Out", "Alpha%Out"}) {
@@ -548,6 +567,9 @@ void CStateReplay_QK::ShowOwnGrade(int32_t grade, uint8_t combo, uint8_t arrows,
         for (int32_t sound : JudgementSounds(grade, combo)) m_playedSounds.push_back(sound);
     }
     m_lastBursts = BurstPositions(grade, arrows, row);
+    std::vector<std::array<float, 2>> spots;
+    for (const auto& [x, y] : m_lastBursts) spots.push_back({x, y});
+    PlaySparksAt(spots);
 }
 
 std::vector<std::pair<float, float>> CStateReplay_QK::BurstPositions(int32_t grade, uint8_t arrows, uint8_t row) {

@@ -387,6 +387,8 @@ protected:
     void OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board);
     void ShowJudgementPicture(int32_t kind, uint8_t combo, bool cheers);
     void PlayJudgementSparks(int32_t kind, uint8_t row, uint8_t arrows);
+    // One spark a handle at each board position, the others stopped.
+    void PlaySparksAt(const std::vector<std::array<float, 2>>& spots);
     // The own pet or pet child in the preview (hidden until the song starts), and its cheers.
     void SetUpPetPreview();
     void PetCheer(int32_t kind, uint8_t combo);

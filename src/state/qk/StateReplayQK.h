@@ -58,6 +58,14 @@ struct QkReplayCameraLoad {
     bool operator==(const QkReplayCameraLoad&) const = default;
 };
 
+// A judgement as the replay showed it: in the seat's window, or the recording seat's own display.
+struct QkReplayShown {
+    uint8_t seat = 0;
+    uint8_t grade = 0;
+    uint8_t combo = 0;
+    bool operator==(const QkReplayShown&) const = default;
+};
+
 // How the recording player's judgement display looks at the crazy gauge (bonus, level, letters).
 struct QkReplayGaugeState {
     int32_t bonus = 0;
@@ -124,6 +132,7 @@ public:
     const std::vector<std::string>& GetLoadedFolders() const { return m_loadedFolders; }
     const std::vector<int32_t>& GetPlayedSounds() const { return m_playedSounds; }
     const std::vector<std::pair<float, float>>& GetLastBursts() const { return m_lastBursts; }
+    const std::vector<QkReplayShown>& GetShownJudgements() const { return m_shown; }
     int32_t GetTeamTotal(int side) const { return side == 0 ? m_teamScoreA : m_teamScoreB; }
     size_t GetFedGroups() const { return m_fedGroups; }
     size_t GetFedSingles() const { return m_fedSingles; }
@@ -196,6 +205,7 @@ private:
     std::vector<std::string> m_loadedFolders;
     std::vector<int32_t> m_playedSounds;
     std::vector<std::pair<float, float>> m_lastBursts;
+    std::vector<QkReplayShown> m_shown;
     std::array<std::vector<PicRecord>, SEATS> m_exprFrames;
     std::array<int32_t, SEATS> m_exprFrame{};
     uint32_t m_exprStart = 0, m_exprTick = 0;

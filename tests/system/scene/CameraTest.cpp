@@ -154,6 +154,31 @@ TEST_F(Cameras, SpecificationsGiveFileAndOffsetMode) {
     }
 }
 
+// The followed point carries the offset cameras along each frame, not those without an offset
+// mode; a reset puts it back in the middle.
+TEST_F(Cameras, TheFollowPointCarriesOnlyTheOffsetCameras) {
+    for (const uint8_t offset : {uint8_t{1}, uint8_t{0}}) {
+        auto camera = Read(WriteCameraPathFile(Still(100)));
+        camera->m_bOffsetEnabled = offset;
+        mgr->ChangeCamera(camera.get());
+        for (const float x : {5.0f, 12.0f}) {
+            mgr->SetFollowPoint(D3DXVECTOR3(x, 2, 0));
+            Run(20);
+            EXPECT_FLOAT_EQ(camera->GetEye().x, offset ? x : 0.0f) << x;
+            EXPECT_FLOAT_EQ(camera->GetAt().y, offset ? 2.0f : 0.0f) << x;
+        }
+        mgr->Reset();
+        EXPECT_FLOAT_EQ(mgr->GetFollowPoint().x, 0.0f);
+    }
+    CCamera still;
+    still.InitLookAt(D3DXVECTOR3(0, 0, -10), D3DXVECTOR3(0, 0, 0));
+    mgr->ChangeCamera(&still);
+    mgr->SetFollowPoint(D3DXVECTOR3(7, 0, 0));
+    Run(20);
+    EXPECT_FLOAT_EQ(still.GetEye().x, 0.0f);
+    mgr->Reset();
+}
+
 TEST_F(Cameras, MainListWrapsAndListAStopsOnItsLast) {
     std::vector<uint32_t> switched;
     mgr->AddSwitchListener(this, [&](uint32_t index) { switched.push_back(index); });
