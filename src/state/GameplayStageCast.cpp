@@ -11,6 +11,7 @@
 #include "scene/AvatarAssembly.h"
 #include "scene/Dancer.h"
 #include "scene/MotionLib.h"
+#include "state/GameplayReplies.h"
 #include "state/GameplaySeatDancers.h"
 #include "state/StateGameplay.h"
 #include "system/PackTable.h"
@@ -213,6 +214,7 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
             d->InitHandTrails(trailPictures[static_cast<size_t>(picture)], mode);
         d->FindBones();
     }
+    if (made.dancing) MakeGameplayEmoteBoard(*made.dancing, D3DXVECTOR3{15, 60, -20});
     return made;
 }
 

@@ -17,7 +17,10 @@
 #include <string>
 
 #include "AvatarFixture.h"
+#include "AvatarStageFixture.h"
+#include "DemoNoteLane.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
@@ -46,13 +49,19 @@
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
+#include "system/BillboardSet.h"
 #include "sound/SoundTables.h"
 #include "state/GameplayPk.h"
 #include "state/StateGameplay.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
+#include "system/RenderSysD3D.h"
+#include "system/SceneMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -207,6 +216,12 @@ TEST(GameplayPkRules, TheWheelRestsSixtyDegreesASectorKeepingTheSign) {
 // --- whole matches ------------------------------------------------------------------------------
 
 // The demo song under number 11 for every bout, and a room of `players` seated players.
+// Releases the play's state (its dancers) before the avatar stage that holds their bodies goes.
+struct PkReleaseFirst {
+    UiSession& ui;
+    ~PkReleaseFirst() { ui.States().Release(); }
+};
+
 class GameplayPkTest : public ::testing::Test {
 protected:
     GameplayPkTest() : ui(SongTestUiFiles()) {
@@ -357,6 +372,19 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
 
     StartDancing();
     EXPECT_EQ(pk.boutNotes[0]->Note()->m_state, 2);
+    // The judge the notes start with is heard: a judgement counts, bonuses A to C and the first
+    // bout's angel bonus E are bound, bonus F is not.
+    CNewNote* first = pk.boutNotes[0]->Note();
+    ASSERT_NE(first->LaneJudge(), nullptr);
+    const uint32_t goods = play->Song().judgeTotals[0];
+    for (auto& listener : first->LaneJudge()->m_listeners) listener(0, 4);
+    EXPECT_EQ(play->Song().judgeTotals[0], goods + 1);
+    const auto charges = [](CNewNote* note) {
+        std::array<size_t, 7> n{};
+        for (size_t k = 0; k < n.size(); ++k) n[k] = note->JudgeBook().m_chargeLists[k].size();
+        return n;
+    };
+    EXPECT_EQ(charges(first), (std::array<size_t, 7>{0, 1, 1, 1, 0, 1, 0}));
     // The duel's names and gauges show the two contestants.
     auto* left = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("CurPlayer1Name"));
     auto* right = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("CurPlayer2Name"));
@@ -427,9 +455,10 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(pk.cheerSent[0], 1);
-    // The watcher's engine only shows the second bout.
+    // The watcher's engine only shows the second bout; it sends no angel bonus.
     ASSERT_TRUE(RunUntil([&] { return play->GetPhase() >= 4; }));
     EXPECT_EQ(pk.boutNotes[1]->Note()->m_state, 2);
+    EXPECT_EQ(charges(pk.boutNotes[1]->Note()), (std::array<size_t, 7>{0, 1, 1, 1, 0, 0, 0}));
 
     // The last advance ends the match: every engine is over and the ceremony begins.
     NextBout();
@@ -439,6 +468,62 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     EXPECT_EQ(pk.currentBout, 1);
     ASSERT_TRUE(RunUntil([&] { return pk.resultFlag == 1; }));
     EXPECT_GT(play->Song().closingPhase, 0);
+}
+
+// Bubbles step over the watchers while the two contestants' wait; the frames come from the
+// bubble's animation.
+TEST_F(GameplayPkTest, BubblesShowOverTheWatchersWhileTheContestantsDance) {
+    avatar_stage::AvatarStage stage;
+    // The play's dancers go before the stage that holds their bodies.
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    EnterReady();
+    StartDancing();
+    CStateGameplay* play = Play();
+    for (int slot : {0, 1}) play->ShowDancerExpression(slot, 5);
+    EXPECT_EQ(play->Replies().emotes[1].frames.size(), 3u);
+    ui.Frames(5, 100);
+    CDancer* contestant = play->GetDancer(0);
+    CDancer* watcher = play->GetDancer(1);
+    ASSERT_NE(watcher->avatar, nullptr);
+    ASSERT_NE(watcher->expressionBoard, nullptr);
+    EXPECT_EQ(watcher->expressionBoard->m_pParent, watcher->avatar);
+    EXPECT_NE(watcher->expressionBoard->m_hTexture, 0u);
+    ASSERT_NE(contestant->expressionBoard, nullptr);
+    EXPECT_EQ(contestant->expressionBoard->m_pParent, nullptr);
+}
+
+// Note style 11: the own bout's engine gets the 3D lane, shown while that bout runs.
+TEST_F(GameplayPkTest, NoteStyleElevenGivesTheOwnBoutTheThreeDimensionalLane) {
+    for (const auto& [name, bytes] : DemoNoteLaneFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    struct Case {
+        uint8_t ownSeat;
+        int bout;  // the bout with the lane
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.ownSeat);
+        Seat(4, 1);
+        room->ownSeat = c.ownSeat;
+        room->noteValueA = 11;
+        if (!ui.States().GetState()) EnterReady();
+        else {
+            ui.States().RequestState(CStateGameplay::STATE_ID);
+            peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+            ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+            ASSERT_TRUE(peer.WaitDone());
+        }
+        ui.Frame();
+        CStateGameplay* play = Play();
+        const GameplayPkState& pk = play->Pk();
+        Ctl2D::CCtlNotesShow* lane = play->GetNotesShow();
+        ASSERT_NE(lane, nullptr);
+        for (int r = 0; r < 2; ++r) EXPECT_EQ(pk.boutNotes[static_cast<size_t>(r)]->Note()->m_3DNotes, r == c.bout) << r;
+        EXPECT_TRUE(lane->IsLoaded()) << lane->LastError();
+        EXPECT_EQ(lane->IsShown(), c.bout == 0);
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        ui.States().RequestState(CStateGameplay::ROOM_STATE);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    }
 }
 
 TEST_F(GameplayPkTest, SixPlayersDuelThreeBouts) {
