@@ -22,10 +22,15 @@ PicRecord EmoteBlankFrame() { return g_pUIPicMgr ? g_pUIPicMgr->GetPic("Expressi
 
 void MakeGameplayEmoteBoard(CDancer& dancer, const plat::D3DXVECTOR3& at) {
     if (dancer.expressionBoard || !dancer.avatar) return;
+    // Blended with the models; the offset runs along the camera's axes, so the bubble stays over
+    // the head from every side.
     CBillboardSet* board = CreateBillboardSet();
-    dancer.expressionBillboard = board->CreateBillboard(plat::D3DXVECTOR3(0, 0, 0), plat::D3DXVECTOR2(16, 16));
+    dancer.expressionBillboard = board->CreateBillboard(at, plat::D3DXVECTOR2(16, 16));
     board->SetFrame(EmoteBlankFrame());
-    board->SetPosition(at);
+    board->m_nQueueIndex = 2;
+    board->m_eBlendSrc = RBF_SRCALPHA;
+    board->m_eBlendDst = RBF_INVSRCALPHA;
+    board->m_nMode = 1;
     dancer.expressionBoard = board;
 }
 

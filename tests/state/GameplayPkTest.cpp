@@ -947,6 +947,12 @@ const char* const kPkBoutGolden[] = {
 #include "GameplayPkGolden.inc"
 };
 
+constexpr uint32_t kPkBubbleGlWidth = 800, kPkBubbleGlHeight = 600, kPkBubbleGlCell = 20;
+
+const char* const kPkBubbleGolden[] = {
+#include "GameplayPkBubbleGolden.inc"
+};
+
 }  // namespace
 
 class GameplayPkOnGl : public GlWindowTest<kPkGlWidth, kPkGlHeight> {};
@@ -1000,4 +1006,68 @@ TEST_F(GameplayPkOnGl, TheFirstBoutMatchesTheGolden) {
         for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
     }
     EXPECT_EQ(GlGoldenMismatches(drawn, kPkBoutGolden, std::size(kPkBoutGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+class GameplayPkBubbleOnGl : public GlWindowTest<kPkBubbleGlWidth, kPkBubbleGlHeight> {};
+
+// A watcher of the first bout with its combo bubble over its head, seen from in front.
+TEST_F(GameplayPkBubbleOnGl, AWatchersBubbleMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
+        UiSession ui(SongTestUiFiles(), m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        SongTestWorld world(ui);
+        avatar_stage::AvatarStage stage;
+        const PkReleaseFirst release{ui};
+        CScriptMgr scripts;
+        CInputActionMap actions;
+        std::array<CPlayerInfo, 4> seated{};
+        world.room->gameMode = 1;
+        world.room->ownSeat = 0;
+        for (int i = 0; i < 4; ++i) {
+            CPlayerInfo& p = seated[static_cast<size_t>(i)];
+            p.Clear();
+            std::snprintf(p.name, sizeof p.name, "player%c", static_cast<char>('0' + i));
+            p.gender = static_cast<uint8_t>(i % 2);
+            world.room->seatPlayers[i] = &p;
+            world.room->seatStates[i] = 1;
+        }
+        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+        ASSERT_TRUE(ui.Connect(peer));
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+        ASSERT_TRUE(SongTestRunUntil(ui, [&] { return play() && play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+        CDancer* watcher = play()->GetDancer(1);
+        ASSERT_NE(watcher, nullptr);
+        ASSERT_NE(watcher->avatar, nullptr);
+        play()->ShowDancerExpression(1, 5);
+        ui.Frames(3, 200);
+        ASSERT_EQ(watcher->expressionBoard->m_pParent, watcher->avatar);
+        CRenderSysD3D& sys = ui.Env().Sys();
+        ASSERT_TRUE(sys.BeginScene());
+        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+        const plat::D3DXVECTOR3 at = watcher->avatar->m_vWorldPosition + plat::D3DXVECTOR3(0, 40, 0);
+        CCamera* camera = g_pCameraMgr->GetSpareCamera();
+        camera->InitLookAt(at + plat::D3DXVECTOR3(0, 10, -110), at);
+        g_pCameraMgr->ChangeCamera(camera);
+        g_pCameraMgr->Update();
+        sys.SetViewTransform(&g_pCameraMgr->GetView());
+        sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());
+        g_pSceneMgr->Render();
+        sys.EndScene();
+        ASSERT_EQ(sys.SwapBuffers(), plat::D3D_OK);
+        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kPkBubbleGlWidth, kPkBubbleGlHeight);
+        ASSERT_EQ(pixels.size(), size_t{kPkBubbleGlWidth} * kPkBubbleGlHeight);
+        WriteGoldenPicture(pixels, kPkBubbleGlWidth, kPkBubbleGlHeight);
+        drawn = GlGoldenSample(pixels, kPkBubbleGlWidth, kPkBubbleGlHeight, kPkBubbleGlCell);
+        ui.States().Release();
+        for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
+    }
+    EXPECT_EQ(GlGoldenMismatches(drawn, kPkBubbleGolden, std::size(kPkBubbleGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }

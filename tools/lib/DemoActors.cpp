@@ -92,19 +92,19 @@ DemoPicSetPart DemoPetExpressionPictures(uint32_t firstPicture) {
 }
 
 DemoPicSetPart DemoPlayBubblePictures(uint32_t firstPicture) {
-    // Misses in blue, combos in orange: a disc that grows over three frames with the count in it.
+    // Misses in blue with an M, combos in orange with a C: a disc that grows over three frames.
     const struct {
         const char* name;
         const char* count;
         uint32_t colour;
-    } kBubbles[] = {{"Miss10", "10", 0xFF3060D0u},   {"Miss20", "20", 0xFF3060D0u},    {"Miss50", "50", 0xFF3060D0u},
-                    {"Miss100", "100", 0xFF3060D0u}, {"Combo50", "50", 0xFFF08020u},   {"Combo150", "150", 0xFFF08020u},
-                    {"Combo350", "350", 0xFFF08020u}, {"Combo550", "550", 0xFFF08020u}, {"Combo800", "800", 0xFFF08020u}};
+    } kBubbles[] = {{"Miss10", "M", 0xFF3060D0u},   {"Miss20", "M", 0xFF3060D0u},    {"Miss50", "M", 0xFF3060D0u},
+                    {"Miss100", "M", 0xFF3060D0u},  {"Combo50", "C", 0xFFF08020u},   {"Combo150", "C", 0xFFF08020u},
+                    {"Combo350", "C", 0xFFF08020u}, {"Combo550", "C", 0xFFF08020u},  {"Combo800", "C", 0xFFF08020u}};
     constexpr uint32_t kSide = 32;
     DemoPicSetPart part;
     for (const auto& b : kBubbles) {
         uint32_t tw = 0, th = 0;
-        const std::vector<uint32_t> text = SceneTextPixels(b.count, 0xFFFFFFFFu, 0, 1, &tw, &th);
+        const std::vector<uint32_t> text = SceneTextPixels(b.count, 0xFFFFFFFFu, 0, 2, &tw, &th);
         std::string lower = b.name;
         for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         PicSetAnimation animation{"playingexp\\" + lower + ".an", {}};
