@@ -953,6 +953,29 @@ const char* const kPkBubbleGolden[] = {
 #include "GameplayPkBubbleGolden.inc"
 };
 
+// Four players seated in a duel room (teams 1 and 2, the own player on seat 0) and the play
+// entered and loaded: true at the wait for the start.
+bool PkGlEnterDuel(UiSession& ui, SongTestWorld& world, ScriptedPeer& peer, std::array<CPlayerInfo, 4>& seated) {
+    world.room->gameMode = 1;
+    world.room->ownSeat = 0;
+    for (int i = 0; i < 4; ++i) {
+        CPlayerInfo& p = seated[static_cast<size_t>(i)];
+        p.Clear();
+        std::snprintf(p.name, sizeof p.name, "player%c", static_cast<char>('0' + i));
+        p.gender = static_cast<uint8_t>(i < 2 ? 1 : 0);
+        p.team = static_cast<uint8_t>(i < 2 ? 1 : 2);
+        world.room->seatPlayers[i] = &p;
+        world.room->seatStates[i] = 1;
+    }
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    if (!ui.Connect(peer) || !ui.StartState()) return false;
+    ui.States().RequestState(CStateGameplay::STATE_ID);
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+    return SongTestRunUntil(ui, [&] { return play() && play()->GetPhase() == 2; }) && peer.WaitDone();
+}
+
 }  // namespace
 
 class GameplayPkOnGl : public GlWindowTest<kPkGlWidth, kPkGlHeight> {};
@@ -970,27 +993,9 @@ TEST_F(GameplayPkOnGl, TheFirstBoutMatchesTheGolden) {
         CScriptMgr scripts;
         CInputActionMap actions;
         std::array<CPlayerInfo, 4> seated{};
-        world.room->gameMode = 1;
-        world.room->ownSeat = 0;
-        for (int i = 0; i < 4; ++i) {
-            CPlayerInfo& p = seated[static_cast<size_t>(i)];
-            p.Clear();
-            std::snprintf(p.name, sizeof p.name, "player%c", static_cast<char>('0' + i));
-            p.gender = static_cast<uint8_t>(i < 2 ? 1 : 0);
-            p.team = static_cast<uint8_t>(i < 2 ? 1 : 2);
-            world.room->seatPlayers[i] = &p;
-            world.room->seatStates[i] = 1;
-        }
-        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
-        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
-        ASSERT_TRUE(ui.Connect(peer));
-        ASSERT_TRUE(ui.StartState());
-        ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        ASSERT_TRUE(PkGlEnterDuel(ui, world, peer, seated));
         auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
-        ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
-        ASSERT_TRUE(peer.WaitDone());
         peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
         ASSERT_TRUE(runUntil([&] { return play()->GetPhase() == 5; }));
         CNewNote* note = play()->Pk().boutNotes[0]->Note();
@@ -1024,25 +1029,8 @@ TEST_F(GameplayPkBubbleOnGl, AWatchersBubbleMatchesTheGolden) {
         CScriptMgr scripts;
         CInputActionMap actions;
         std::array<CPlayerInfo, 4> seated{};
-        world.room->gameMode = 1;
-        world.room->ownSeat = 0;
-        for (int i = 0; i < 4; ++i) {
-            CPlayerInfo& p = seated[static_cast<size_t>(i)];
-            p.Clear();
-            std::snprintf(p.name, sizeof p.name, "player%c", static_cast<char>('0' + i));
-            p.gender = static_cast<uint8_t>(i % 2);
-            world.room->seatPlayers[i] = &p;
-            world.room->seatStates[i] = 1;
-        }
-        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
-        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
-        ASSERT_TRUE(ui.Connect(peer));
-        ASSERT_TRUE(ui.StartState());
-        ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        ASSERT_TRUE(PkGlEnterDuel(ui, world, peer, seated));
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
-        ASSERT_TRUE(SongTestRunUntil(ui, [&] { return play() && play()->GetPhase() == 2; }));
-        ASSERT_TRUE(peer.WaitDone());
         CDancer* watcher = play()->GetDancer(1);
         ASSERT_NE(watcher, nullptr);
         ASSERT_NE(watcher->avatar, nullptr);
