@@ -518,15 +518,17 @@ void CStateGameplay::UpdatePkMode() {
     CheckPkKnockOut();
     CheckPkMatchFinished();
     StepPkMoves();
-    // While the bouts run, contestants dance on through their segment's steps and watchers whose
-    // cheer or walk has ended idle again; the ceremony moves everyone itself.
+    // While the bouts run, contestants dance on through their segment's steps (until their bout's
+    // end motions, whose end the bout-ready report waits for) and watchers whose cheer or walk has
+    // ended idle again; the ceremony moves everyone itself.
     if (!m_bPacketCeremony)
         for (int slot = 0; slot < SEATS; ++slot) {
             CDancer* dancer = m_dancers[static_cast<size_t>(slot)];
             if (!dancer) continue;
-            if (!pk.matchFinished && (slot == pk.contestantA || slot == pk.contestantB))
+            const bool contestant = slot == pk.contestantA || slot == pk.contestantB;
+            if (!pk.matchFinished && contestant && !pk.boutResultShown)
                 dancer->PlayIdle(static_cast<uint8_t>(m_modes.playMode));
-            else if (!pk.matchFinished && dancer->avatar && !dancer->walking && !PkMotionRuns(dancer))
+            else if (!pk.matchFinished && !contestant && dancer->avatar && !dancer->walking && !PkMotionRuns(dancer))
                 PlayPkIdle(slot, false);
             dancer->Update();
         }

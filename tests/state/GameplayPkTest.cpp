@@ -613,9 +613,11 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         ASSERT_TRUE(peer.WaitDone());
         StartDancing();
         EndMatch(c.scores);
+        EXPECT_EQ(Play()->Pk().companionSmoke, 1);
         // No 4025 may come: the next thing the server hears is the marker below.
         const std::vector<int> steps = RunCeremony();
         EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(Play()->Pk().companionSmoke, 0);  // the ceremony's start brought the companions back
         EXPECT_EQ(Play()->Pk().ownSideWon, c.ownSideWon);
         EXPECT_TRUE(Play()->HasResultDialog());
         EXPECT_EQ(Play()->Pk().punishSent, 0);
