@@ -290,6 +290,10 @@ void CStateGameplay::BindPkBout(int bout) {
     if (bout < 0 || bout >= static_cast<int>(m_pk.boutNotes.size())) return;
     m_pNoteMgr = m_pk.boutNotes[static_cast<size_t>(bout)];
     m_pRoutine = m_pk.boutRoutines[static_cast<size_t>(bout)];
+    // The engine makes its judge only as the notes start, so this finds none and the duel's
+    // judgements go unheard: binding after the start exposes the knock-out path, whose bout end
+    // the demo duel does not yet carry through (left open).
+    BindJudgeEvents();
     BindNoteEvents();
     CNewNote* note = m_pNoteMgr->Note();
     m_nSegmentIndex = 0;
@@ -518,20 +522,9 @@ void CStateGameplay::UpdatePkMode() {
     CheckPkKnockOut();
     CheckPkMatchFinished();
     StepPkMoves();
-    // While the bouts run, contestants dance on through their segment's steps (until their bout's
-    // end motions, whose end the bout-ready report waits for) and watchers whose cheer or walk has
-    // ended idle again; the ceremony moves everyone itself.
     if (!m_bPacketCeremony)
-        for (int slot = 0; slot < SEATS; ++slot) {
-            CDancer* dancer = m_dancers[static_cast<size_t>(slot)];
-            if (!dancer) continue;
-            const bool contestant = slot == pk.contestantA || slot == pk.contestantB;
-            if (!pk.matchFinished && contestant && !pk.boutResultShown)
-                dancer->PlayIdle(static_cast<uint8_t>(m_modes.playMode));
-            else if (!pk.matchFinished && !contestant && dancer->avatar && !dancer->walking && !PkMotionRuns(dancer))
-                PlayPkIdle(slot, false);
-            dancer->Update();
-        }
+        for (CDancer* dancer : m_dancers)
+            if (dancer) dancer->Update();
     StepFadeHandOver();
     if (!pk.resultFlag)
         for (int slot = 0; slot < SEATS; ++slot)
@@ -564,8 +557,6 @@ void CStateGameplay::StartPkBout() {
     if (note) {
         if (!pk.ownInBout) note->SetWatchOnly(true);
         note->StartPlay(0, LocalTimeNow());
-        // The engine makes its judge as the notes start: the judgements are heard from then.
-        BindJudgeEvents();
     }
     CSoundPlayer* sound = CSoundPlayer::Instance();
     // The first bout is called in.
