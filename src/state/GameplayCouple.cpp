@@ -230,6 +230,7 @@ void CStateGameplay::UpdateCoupleMode() {
     }
     const bool ceremony = m_bPacketCeremony || m_nAngelCeremony;
     StepSongInfoReveal();
+    StepExpressions();
     if (m_nPhase == 7) return;
     if (c.photoDlg) c.photoDlg->Process();
     if (c.weddingDlg) c.weddingDlg->Process();

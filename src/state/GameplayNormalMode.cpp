@@ -87,6 +87,7 @@ void CStateGameplay::UpdateNormalMode() {
     }
     if (m_nPhase == 7) return;
     if (StepDialogHandOver()) return;
+    StepExpressions();
     if (m_pStage) m_pStage->Update();
     for (CDancer* dancer : m_dancers)
         if (dancer) {

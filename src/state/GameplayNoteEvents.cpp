@@ -77,15 +77,20 @@ void CStateGameplay::BindJudgeEvents() {
     });
     // Good judgements carrying a bonus: charges B, C and D reach bonuses A to C, F and G bonuses E
     // and F (the engine lets F and G through only while the room's feature switch is set). The
-    // pet's bonus (charge A, pet dance) and bonus D have no handler in this play.
+    // pet's bonus (charge A, pet dance) and bonus D have no handler in this play. A duel counts no
+    // bonus F and sends the angel bonus E from its first bout only.
     CNoteJudgeBook& book = note->JudgeBook();
+    const bool duel = m_modes.playMode == 1 || m_modes.playMode == 7;
+    const bool firstBout = !m_pk.boutNotes.empty() && m_pNoteMgr == m_pk.boutNotes[0];
     const std::pair<size_t, void (CStateGameplay::*)(int32_t)> bonuses[] = {
         {1, &CStateGameplay::OnBonusA}, {2, &CStateGameplay::OnBonusB}, {3, &CStateGameplay::OnBonusC},
         {5, &CStateGameplay::OnBonusE}, {6, &CStateGameplay::OnBonusF}};
-    for (const auto& [list, handler] : bonuses)
+    for (const auto& [list, handler] : bonuses) {
+        if (duel && list > 3 && !(list == 5 && firstBout)) continue;
         book.m_chargeLists[list].push_back([this, handler](uint32_t* charge) {
             (this->*handler)(charge ? static_cast<int32_t>(*charge) : 0);
         });
+    }
     // The pet dance counts the pet's bonus towards its cookies.
     if (m_modes.playMode == 6)
         book.m_chargeLists[0].push_back([this](uint32_t* charge) { OnPetCookieStep(charge ? static_cast<int32_t>(*charge) : 0); });

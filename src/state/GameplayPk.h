@@ -12,9 +12,11 @@
 
 #include "platform/d3dx/D3DX.h"
 
+class CAvatar;
 class CDanceRoutine;
 class CDancer;
 class CNoteMgr;
+class CPlayerInfo;
 
 inline constexpr int kPkSlots = 6;
 inline constexpr uint8_t kPkNone = 255;
@@ -120,6 +122,9 @@ struct PkMove {
 
 // Whether the dancer's avatar still plays a motion (false without an avatar).
 bool PkMotionRuns(const CDancer* dancer);
+// The player's pet, else its baby, playing the given action (the pet's level motion for a grown
+// pet); null without either or when its body does not load. Each dancer gets its own.
+CAvatar* PkCompanion(const CPlayerInfo& player, int petAction, int babyAction);
 
 // The duel's members of the play state.
 struct GameplayPkState {
@@ -155,6 +160,7 @@ struct GameplayPkState {
     uint8_t punishSent = 0;
     uint8_t walkAllowed = 1;
     uint8_t petSoundDone = 0;
+    uint8_t companionSmoke = 1;  // companions arrive in smoke until the ceremony's start
     int voice = -1;  // the ceremony voice drawn (0 to 2), -1 none
     uint32_t ceremonyTimer = 0;
     uint32_t punishedCount = 0;

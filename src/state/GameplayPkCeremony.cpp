@@ -186,6 +186,16 @@ void CStateGameplay::PunishPkSide(bool sideAWon) {
         d->avatar->SetBodyHeight(1.0f, 1.0f);
         if (m_pReplay && seat < SEATS) m_pReplay->AddPlayerEvent(GetPlayTime(), seat, kCeremonyOutfitEvent, action, 255);
         CeremonySpeed(d);
+        // The loser's companion comes anew for the punishment.
+        if (d->companion && player)
+            if (CAvatar* fresh = PkCompanion(*player, 6, 1)) {
+                CSceneNode* parent = d->companion->m_pParent;
+                if (parent) parent->RemoveChild(d->companion);
+                delete d->companion;
+                d->companion = fresh;
+                d->FindBones();
+                if (parent) parent->AttachChild(fresh);
+            }
         PkCompanionCheer(*d, player, 4, 4);
         if (family) {
             if (CMotionResource* motion = port.RandomMotion(4, d->male)) port.Play(d->avatar, motion, 0, 1, 0, 0, -1, -1);
@@ -228,11 +238,15 @@ void CStateGameplay::UpdatePkCeremony() {
                 const CPlayerInfo* own = room && room->ownSeat < SEATS ? room->seatPlayers[room->ownSeat] : nullptr;
                 if (own && own->currentPet && !m_bIsSpectator && sound) sound->PlayEffect(142);
             }
+            // The companions come back beside their owners in a puff of smoke.
             for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
-                if (CDancer* d = m_dancers[static_cast<size_t>(slot)]) {
+                if (CDancer* d = m_dancers[static_cast<size_t>(slot)]; d && d->companion) {
                     const uint8_t seat = SeatOfDancer(d);
                     PkCompanionCheer(*d, room && seat < SEATS ? room->seatPlayers[seat] : nullptr, 0, 1);
+                    d->companionApproaching = d->companionRetreating = 0;
+                    d->ShowSmoke();
                 }
+            pk.companionSmoke = 0;
             // The voice is drawn like every choice of the ceremony, from the game generator.
             if (!m_bIsSpectator) {
                 pk.voice = static_cast<int>((GlobalRandom() >> 17) % 3);

@@ -9,6 +9,7 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlProgressBar.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
@@ -59,18 +60,22 @@ const CSongEntry* PkFindSong(uint32_t number) {
     return config ? CServerConfig::FindSongByNumber(number, config->GetLists(SONG_MODE_DANCE).playable) : nullptr;
 }
 
-// The player's pet, else its baby, idling beside one of its dancers; null without either (or
-// when its body does not load). Each dancer gets a companion of its own.
-CAvatar* PkCompanion(CPlayerInfo& player) {
+void PkLink(CSceneNode* node) {
+    if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
+}
+
+}  // namespace
+
+CAvatar* PkCompanion(const CPlayerInfo& player, int petAction, int babyAction) {
     CMotionLib* motions = CMotionLib::Instance();
     if (CPetInfo* pet = player.currentPet; pet && pet->petId != -1) {
         SelectPack("Datas\\PetAvatar.bin");
         CAvatar* made = CreatePetAvatar(*pet, true, 0);
         SelectPack("Datas\\petmotion.bin");
         if (made && pet->petLevel != 0)
-            made->PlayPetMotion(3, static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1, player.gender);
+            made->PlayPetMotion(static_cast<uint8_t>(petAction), static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1, player.gender);
         else if (made && motions)
-            if (CMotionResource* idle = motions->GetRandomPetMotion(3, static_cast<uint32_t>(pet->petId), nullptr))
+            if (CMotionResource* idle = motions->GetRandomPetMotion(petAction, static_cast<uint32_t>(pet->petId), nullptr))
                 made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
         ResetPack();
         return made;
@@ -80,19 +85,13 @@ CAvatar* PkCompanion(CPlayerInfo& player) {
         CAvatar* made = CreateBabyAvatar(*baby);
         SelectPack("Datas\\Baby\\babyMotion.bin");
         if (made && motions)
-            if (CMotionResource* idle = motions->GetRandomBabyMotion(5, static_cast<uint32_t>(baby->childId)))
+            if (CMotionResource* idle = motions->GetRandomBabyMotion(babyAction, static_cast<uint32_t>(baby->childId)))
                 made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
         ResetPack();
         return made;
     }
     return nullptr;
 }
-
-void PkLink(CSceneNode* node) {
-    if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
-}
-
-}  // namespace
 
 bool PkMotionRuns(const CDancer* dancer) {
     CAnimPlayer* player = dancer && dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr;
@@ -115,6 +114,7 @@ void PkPlayGroup(CDancer* dancer, int group, int32_t loop) {
 }  // namespace
 
 void CStateGameplay::ReleasePk() {
+    ReleaseNoteLanes();  // a lane follows a bout's engine: it goes first
     // The shared note engine and routine pointers name the current bout's while a duel runs.
     for (CNoteMgr* notes : m_pk.boutNotes) {
         if (m_pNoteMgr == notes) m_pNoteMgr = nullptr;
@@ -247,8 +247,8 @@ void CStateGameplay::SetUpPkStage() {
         CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
         CAvatar* standing = CreateAvatarFromPlayer(*look, true, false, false);
         // A dancer stands for every seated player, with or without a body: the bouts count it.
-        auto* dancer = new CDancer(player->gender, dancing, PkCompanion(*player));
-        auto* seatDancer = new CDancer(player->gender, standing, PkCompanion(*player));
+        auto* dancer = new CDancer(player->gender, dancing, PkCompanion(*player, 3, 5));
+        auto* seatDancer = new CDancer(player->gender, standing, PkCompanion(*player, 3, 5));
         SelectPack("Datas\\Avatar.bin");
         const PkPlace& place = PkPlaceAt(PkTableIndex(k, m_nSeatedCount));
         int picture = 0;
@@ -271,6 +271,7 @@ void CStateGameplay::SetUpPkStage() {
             }
             PkPlayGroup(d, player->angelFlag ? 45 : 21, 1);
         }
+        MakeGameplayEmoteBoard(*dancer, plat::D3DXVECTOR3(15, 60, 0));
         m_dancers[slot] = dancer;
         m_seatDancers[static_cast<size_t>(seat)] = seatDancer;
         ShowSeatTag(k, player->name, player->team, seat == room->ownSeat);
@@ -289,6 +290,9 @@ void CStateGameplay::BindPkBout(int bout) {
     if (bout < 0 || bout >= static_cast<int>(m_pk.boutNotes.size())) return;
     m_pNoteMgr = m_pk.boutNotes[static_cast<size_t>(bout)];
     m_pRoutine = m_pk.boutRoutines[static_cast<size_t>(bout)];
+    // The engine makes its judge only as the notes start, so this finds none and the duel's
+    // judgements go unheard: binding after the start exposes the knock-out path, whose bout end
+    // the demo duel does not yet carry through (left open).
     BindJudgeEvents();
     BindNoteEvents();
     CNewNote* note = m_pNoteMgr->Note();
@@ -308,6 +312,25 @@ void CStateGameplay::BindPkBout(int bout) {
     if (m_screen.musiclev) m_screen.musiclev->SetTextF("%d", m_song.songLevel);
     if (m_screen.musictime)
         m_screen.musictime->SetTextF("%d : %02d    -- : --", m_song.songSeconds / 60, m_song.songSeconds % 60);
+}
+
+// Note style 11 gives the own bout's engine the 3D lane (the six-key and Zantu boards go flat);
+// a watcher has no bout of its own.
+void CStateGameplay::MakePkNoteLane() {
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (!room || room->noteValueA != 11) return;
+    if (m_modes.keyType == 5 || m_modes.keyType == 6) {
+        room->noteValueA = 12;
+        return;
+    }
+    if (m_modes.keyType != 0 || !m_pOwnDancer || m_pk.boutCount <= 0 || m_byOwnSlot >= SEATS) return;
+    const size_t bout = m_byOwnSlot % static_cast<size_t>(m_pk.boutCount);
+    const CSongEntry* song = bout < m_pk.boutSongs.size() ? PkFindSong(m_pk.boutSongs[bout]) : nullptr;
+    if (!song || bout >= m_pk.boutNotes.size()) return;
+    const auto& records = room->startData.noteInfo;
+    const std::vector<uint8_t>& record = records[bout].size() == NOTE_INFO_BYTES ? records[bout] : records[0];
+    const NoteInfo info = record.size() == NOTE_INFO_BYTES ? NoteInfo::FromBytes(record.data()) : m_noteInfo;
+    MakeNoteLanes("Music\\" + song->GetChartFile(), m_pk.boutNotes[bout], 1.2f, info);
 }
 
 void CStateGameplay::ShowPkNames() {
@@ -362,6 +385,7 @@ void CStateGameplay::UpdatePkMode() {
         RequestNextState();
         return;
     }
+    StepExpressions();
     if (m_nPhase == 7) return;
     if (m_nPhase == 0) {
         ShowLoadingPicture(0, 1, 8);
@@ -389,6 +413,7 @@ void CStateGameplay::UpdatePkMode() {
             if (dancer) {
                 PkLink(dancer->avatar);
                 PkLink(dancer->companion);
+                if (dancer->companion && pk.companionSmoke) dancer->ShowSmoke();
             }
         if (room && room->ownSeat < SEATS) {
             m_bIsSpectator = 0;
@@ -407,6 +432,7 @@ void CStateGameplay::UpdatePkMode() {
         const std::array<int, 2> c = PkContestants(0, m_nSeatedCount);
         pk.contestantA = c[0];
         pk.contestantB = c[1];
+        MakePkNoteLane();
         ShowPkNames();
         pk.ownInBout = m_pOwnDancer && (m_byOwnSlot == pk.contestantA || m_byOwnSlot == pk.contestantB);
         if (!pk.replayRoutines.empty()) m_nSegmentInterval = pk.replayRoutines[0]->GetSegmentValue(0) * m_nSegmentUnitMs;
@@ -428,6 +454,8 @@ void CStateGameplay::UpdatePkMode() {
         m_song.stageLightTimer = LocalTimeNow();
     }
     if (m_screen.normalgame) m_screen.normalgame->Show(false);
+    // The 3D lane shows the own bout only while that bout runs.
+    if (m_pNotesShow) m_pNotesShow->Show(pk.ownInBout && !pk.matchFinished);
     const std::array<std::pair<const char*, int>, 2> gauges{{{"lefthp_progress", pk.contestantA}, {"righthp_progress", pk.contestantB}}};
     for (const auto& [name, slot] : gauges)
         if (auto* bar = PkControl<Ctl2D::CCtlProgressBar>(name)) {

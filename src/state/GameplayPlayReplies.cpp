@@ -351,13 +351,3 @@ void CStateGameplay::OnPkWalkNtf(const GameplayNotice& n) {
         if (m_pReplay) m_pReplay->AddMoveEvent(GetPlayTime(), n.seat, kReplyWalkStopEvent, n.target, p[0], p[1], p[2]);
     }
 }
-
-void CStateGameplay::ShowDancerExpression(int32_t slot, int32_t expression) {
-    if (slot < 0 || slot >= SEATS) return;
-    const char* animation = GameplayEmoteAnimation(expression);
-    if (!animation) return;
-    GameplayEmote& emote = m_replies.emotes[static_cast<size_t>(slot)];
-    emote.expression = expression;
-    emote.animation = animation;
-    emote.start = LocalTimeNow();
-}

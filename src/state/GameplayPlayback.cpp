@@ -54,6 +54,7 @@ void CStateGameplay::StartPkClosingShow() {
         d->ShowFloorDisc();
         PlaybackAttach(d->avatar);
         PlaybackAttach(d->companion);
+        if (d->companion && pk.companionSmoke) d->ShowSmoke();
     }
     m_playback.replayPair = ReplayDuelPair(players, 0);
     m_playback.replayPairIndex = 0;

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3dx/D3DX.h"
 #include "platform/net/Msg.h"
+#include "system/TextureMgr.h"
 
 class CDanceRoutine;
+class CDancer;
 
 // Ids of the play's notices and answers.
 enum : uint16_t {
@@ -73,14 +76,23 @@ bool GameplayReadNotice(plat::CMsg& msg, int seatedCount, GameplayNotice& out, s
 // Whether an id is one of them.
 bool GameplayIsNoticeId(uint16_t id);
 
-// The expression bubble of a dancer slot: its animation and since when it shows.
+// The expression bubble of a dancer slot: its animation, since when it shows, its frames (copied
+// once per expression) and the frame shown.
 struct GameplayEmote {
     int32_t expression = -1;
     std::string animation;
     uint32_t start = 0;
+    std::vector<PicRecord> frames;
+    int32_t frame = 0;
 };
 // The animation of a bubble expression (0 to 8), null for any other.
 const char* GameplayEmoteAnimation(int32_t expression);
+// Gives the dancer the billboard its bubbles show on, at `at` above its avatar (left detached
+// until a bubble shows); nothing without an avatar or when it has one.
+void MakeGameplayEmoteBoard(CDancer& dancer, const plat::D3DXVECTOR3& at);
+// One 200 ms step of a bubble: the next frame shows under the dancer's avatar; once the bubble
+// has shown for 3000 ms and reached its last frame, the billboard goes blank and is detached.
+void StepGameplayEmote(GameplayEmote& emote, CDancer& dancer, uint32_t now);
 
 // Members of the play the notices keep.
 struct GameplayReplyState {
@@ -102,6 +114,7 @@ struct GameplayReplyState {
     uint32_t itemDuration = 0;
     std::array<uint8_t, SLOTS> itemClass{};  // per seat, from the room's start
     std::array<GameplayEmote, SLOTS> emotes;
+    uint32_t emoteTimer = 0;
     uint8_t catchPending = 0;
     uint8_t catchSucceeded = 0;
     uint32_t catchTimer = 0;

@@ -167,41 +167,43 @@ bool CStateGameplay::StartSong() {
     // Note style 11 asks for the 3D lane; the six-key and Zantu boards have none and go flat.
     if (room->noteValueA == 11) {
         if (m_modes.keyType == 5 || m_modes.keyType == 6) room->noteValueA = 12;
-        else MakeNoteLanes(*song);
+        else MakeNoteLanes(std::string(SongStartChartFolder(m_modes)) + song->GetChartFile(), m_pNoteMgr, 1.1f, m_noteInfo);
     }
     return true;
 }
 
-Ctl2D::CCtlNotesShow* CStateGameplay::MakeNoteLane(const std::string& chart, int top) {
+Ctl2D::CCtlNotesShow* CStateGameplay::MakeNoteLane(const std::string& chart, int top, CNoteMgr* notes, float scale,
+                                                   const NoteInfo& info) {
     const CRoomInfo* room = CRoomInfo::Instance();
     CVogUIMgr* ui = CVogUIMgr::Instance();
     auto* lane = new Ctl2D::CCtlNotesShow(false);
     const plat::RECT rect{0, top, 800, 600};
     lane->Create(nullptr, &rect, ui ? ui->GetLayerWindow(CVogUIMgr::kLayer2) : nullptr);
-    lane->SetNoteScale(1.1f);
+    lane->SetNoteScale(scale);
     lane->SetDifficulty(room->difficulty);
-    lane->AttachNoteEngine(m_pNoteMgr);
+    lane->AttachNoteEngine(notes);
+    // The engine takes the 3D look the lane draws it with.
+    m_song.notes3D = 1;
+    if (CNewNote* note = notes ? notes->Note() : nullptr) {
+        note->m_3DNotes = 1;
+        if (note->Effects()) note->Effects()->m_holdFrozen = 1;
+    }
     const CUserSettings* settings = CUserSettings::Instance();
     const int view = settings ? settings->GetViewMode() : 0;
     lane->SetDirection(view == 0 ? 1 : -1);
     // A damaged chart costs the lane only: the play goes on with the flat notes.
-    if (!lane->LoadNote(chart, &m_noteInfo)) LOG_ERROR("CStateGameplay::StartSong", "3D lane: " + lane->LastError());
+    if (!lane->LoadNote(chart, &info)) LOG_ERROR("CStateGameplay::MakeNoteLane", "3D lane: " + lane->LastError());
     return lane;
 }
 
-void CStateGameplay::MakeNoteLanes(const CSongEntry& song) {
-    m_song.notes3D = 1;
-    CNewNote* note = m_pNoteMgr->Note();
-    note->m_3DNotes = 1;
-    if (note->Effects()) note->Effects()->m_holdFrozen = 1;
+void CStateGameplay::MakeNoteLanes(const std::string& chart, CNoteMgr* notes, float scale, const NoteInfo& info) {
     const CUserSettings* settings = CUserSettings::Instance();
     const int top = settings && settings->GetViewMode() == 1 ? 300 : 0;
-    const std::string chart = std::string(SongStartChartFolder(m_modes)) + song.GetChartFile();
     SelectPack("Datas\\3DNotes.bin");
     ReleaseNoteLanes();
-    m_pNotesShow = MakeNoteLane(chart, top);
+    m_pNotesShow = MakeNoteLane(chart, top, notes, scale, info);
     if (m_modes.subMode == 1) {
-        m_pNotesShow2 = MakeNoteLane(chart, top);
+        m_pNotesShow2 = MakeNoteLane(chart, top, notes, scale, info);
         m_pNotesShow2->Show(false);
     }
     ResetPack();

@@ -15,6 +15,7 @@
 #include "scene/CompanionAvatars.h"
 #include "scene/Dancer.h"
 #include "scene/MotionLib.h"
+#include "state/GameplayReplies.h"
 #include "state/GameplaySeatDancers.h"
 #include "state/StateGameplay.h"
 #include "system/PackTable.h"
@@ -297,6 +298,7 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
             d->InitHandTrails(trailPictures[static_cast<size_t>(picture)], mode);
         d->FindBones();
     }
+    if (made.dancing) MakeGameplayEmoteBoard(*made.dancing, D3DXVECTOR3{15, 60, -20});
     return made;
 }
 

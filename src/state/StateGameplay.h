@@ -320,6 +320,8 @@ public:
     // the play's notices (handled, or dropped with a log entry when damaged).
     bool OnPlayNotice(CMsg& msg);
     void ShowDancerExpression(int32_t slot, int32_t expression);
+    // Steps every dancer's bubble (GameplayEmotes.cpp); the duel's contestants wait.
+    void StepExpressions();
     const GameplayReplyState& Replies() const { return m_replies; }
     GameplayReplyState& ReplyState() { return m_replies; }
 
@@ -463,8 +465,10 @@ private:
     void LoadSongPictures();
     bool OpenSongChart(const CSongEntry& song);
     void BeginReplay(const CSongEntry& song);
-    void MakeNoteLanes(const CSongEntry& song);
-    Ctl2D::CCtlNotesShow* MakeNoteLane(const std::string& chart, int top);
+    void MakeNoteLanes(const std::string& chart, CNoteMgr* notes, float scale, const NoteInfo& info);
+    Ctl2D::CCtlNotesShow* MakeNoteLane(const std::string& chart, int top, CNoteMgr* notes, float scale,
+                                       const NoteInfo& info);
+    void MakePkNoteLane();
     void RunNoteLaneEffects(bool running);
     void ReleaseNoteLanes();
     void LinkStage();

@@ -17,7 +17,10 @@
 #include <string>
 
 #include "AvatarFixture.h"
+#include "AvatarStageFixture.h"
+#include "DemoNoteLane.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
@@ -46,13 +49,19 @@
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
+#include "system/BillboardSet.h"
 #include "sound/SoundTables.h"
 #include "state/GameplayPk.h"
 #include "state/StateGameplay.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
+#include "system/RenderSysD3D.h"
+#include "system/SceneMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -207,6 +216,12 @@ TEST(GameplayPkRules, TheWheelRestsSixtyDegreesASectorKeepingTheSign) {
 // --- whole matches ------------------------------------------------------------------------------
 
 // The demo song under number 11 for every bout, and a room of `players` seated players.
+// Releases the play's state (its dancers) before the avatar stage that holds their bodies goes.
+struct PkReleaseFirst {
+    UiSession& ui;
+    ~PkReleaseFirst() { ui.States().Release(); }
+};
+
 class GameplayPkTest : public ::testing::Test {
 protected:
     GameplayPkTest() : ui(SongTestUiFiles()) {
@@ -441,6 +456,62 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     EXPECT_GT(play->Song().closingPhase, 0);
 }
 
+// Bubbles step over the watchers while the two contestants' wait; the frames come from the
+// bubble's animation.
+TEST_F(GameplayPkTest, BubblesShowOverTheWatchersWhileTheContestantsDance) {
+    avatar_stage::AvatarStage stage;
+    // The play's dancers go before the stage that holds their bodies.
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    EnterReady();
+    StartDancing();
+    CStateGameplay* play = Play();
+    for (int slot : {0, 1}) play->ShowDancerExpression(slot, 5);
+    EXPECT_EQ(play->Replies().emotes[1].frames.size(), 3u);
+    ui.Frames(5, 100);
+    CDancer* contestant = play->GetDancer(0);
+    CDancer* watcher = play->GetDancer(1);
+    ASSERT_NE(watcher->avatar, nullptr);
+    ASSERT_NE(watcher->expressionBoard, nullptr);
+    EXPECT_EQ(watcher->expressionBoard->m_pParent, watcher->avatar);
+    EXPECT_NE(watcher->expressionBoard->m_hTexture, 0u);
+    ASSERT_NE(contestant->expressionBoard, nullptr);
+    EXPECT_EQ(contestant->expressionBoard->m_pParent, nullptr);
+}
+
+// Note style 11: the own bout's engine gets the 3D lane, shown while that bout runs.
+TEST_F(GameplayPkTest, NoteStyleElevenGivesTheOwnBoutTheThreeDimensionalLane) {
+    for (const auto& [name, bytes] : DemoNoteLaneFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    struct Case {
+        uint8_t ownSeat;
+        int bout;  // the bout with the lane
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.ownSeat);
+        Seat(4, 1);
+        room->ownSeat = c.ownSeat;
+        room->noteValueA = 11;
+        if (!ui.States().GetState()) EnterReady();
+        else {
+            ui.States().RequestState(CStateGameplay::STATE_ID);
+            peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+            ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+            ASSERT_TRUE(peer.WaitDone());
+        }
+        ui.Frame();
+        CStateGameplay* play = Play();
+        const GameplayPkState& pk = play->Pk();
+        Ctl2D::CCtlNotesShow* lane = play->GetNotesShow();
+        ASSERT_NE(lane, nullptr);
+        for (int r = 0; r < 2; ++r) EXPECT_EQ(pk.boutNotes[static_cast<size_t>(r)]->Note()->m_3DNotes, r == c.bout) << r;
+        EXPECT_TRUE(lane->IsLoaded()) << lane->LastError();
+        EXPECT_EQ(lane->IsShown(), c.bout == 0);
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        ui.States().RequestState(CStateGameplay::ROOM_STATE);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    }
+}
+
 TEST_F(GameplayPkTest, SixPlayersDuelThreeBouts) {
     Seat(6, 7);
     room->ownSeat = 4;
@@ -528,9 +599,11 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         ASSERT_TRUE(peer.WaitDone());
         StartDancing();
         EndMatch(c.scores);
+        EXPECT_EQ(Play()->Pk().companionSmoke, 1);
         // No 4025 may come: the next thing the server hears is the marker below.
         const std::vector<int> steps = RunCeremony();
         EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(Play()->Pk().companionSmoke, 0);  // the ceremony's start brought the companions back
         EXPECT_EQ(Play()->Pk().ownSideWon, c.ownSideWon);
         EXPECT_TRUE(Play()->HasResultDialog());
         EXPECT_EQ(Play()->Pk().punishSent, 0);
@@ -855,6 +928,35 @@ const char* const kPkBoutGolden[] = {
 #include "GameplayPkGolden.inc"
 };
 
+constexpr uint32_t kPkBubbleGlWidth = 800, kPkBubbleGlHeight = 600, kPkBubbleGlCell = 20;
+
+const char* const kPkBubbleGolden[] = {
+#include "GameplayPkBubbleGolden.inc"
+};
+
+// Four players seated in a duel room (teams 1 and 2, the own player on seat 0) and the play
+// entered and loaded: true at the wait for the start.
+bool PkGlEnterDuel(UiSession& ui, SongTestWorld& world, ScriptedPeer& peer, std::array<CPlayerInfo, 4>& seated) {
+    world.room->gameMode = 1;
+    world.room->ownSeat = 0;
+    for (int i = 0; i < 4; ++i) {
+        CPlayerInfo& p = seated[static_cast<size_t>(i)];
+        p.Clear();
+        std::snprintf(p.name, sizeof p.name, "player%c", static_cast<char>('0' + i));
+        p.gender = static_cast<uint8_t>(i < 2 ? 1 : 0);
+        p.team = static_cast<uint8_t>(i < 2 ? 1 : 2);
+        world.room->seatPlayers[i] = &p;
+        world.room->seatStates[i] = 1;
+    }
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    if (!ui.Connect(peer) || !ui.StartState()) return false;
+    ui.States().RequestState(CStateGameplay::STATE_ID);
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+    return SongTestRunUntil(ui, [&] { return play() && play()->GetPhase() == 2; }) && peer.WaitDone();
+}
+
 }  // namespace
 
 class GameplayPkOnGl : public GlWindowTest<kPkGlWidth, kPkGlHeight> {};
@@ -872,27 +974,9 @@ TEST_F(GameplayPkOnGl, TheFirstBoutMatchesTheGolden) {
         CScriptMgr scripts;
         CInputActionMap actions;
         std::array<CPlayerInfo, 4> seated{};
-        world.room->gameMode = 1;
-        world.room->ownSeat = 0;
-        for (int i = 0; i < 4; ++i) {
-            CPlayerInfo& p = seated[static_cast<size_t>(i)];
-            p.Clear();
-            std::snprintf(p.name, sizeof p.name, "player%c", static_cast<char>('0' + i));
-            p.gender = static_cast<uint8_t>(i < 2 ? 1 : 0);
-            p.team = static_cast<uint8_t>(i < 2 ? 1 : 2);
-            world.room->seatPlayers[i] = &p;
-            world.room->seatStates[i] = 1;
-        }
-        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
-        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
-        ASSERT_TRUE(ui.Connect(peer));
-        ASSERT_TRUE(ui.StartState());
-        ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        ASSERT_TRUE(PkGlEnterDuel(ui, world, peer, seated));
         auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
-        ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
-        ASSERT_TRUE(peer.WaitDone());
         peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
         ASSERT_TRUE(runUntil([&] { return play()->GetPhase() == 5; }));
         CNewNote* note = play()->Pk().boutNotes[0]->Note();
@@ -908,4 +992,51 @@ TEST_F(GameplayPkOnGl, TheFirstBoutMatchesTheGolden) {
         for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
     }
     EXPECT_EQ(GlGoldenMismatches(drawn, kPkBoutGolden, std::size(kPkBoutGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+class GameplayPkBubbleOnGl : public GlWindowTest<kPkBubbleGlWidth, kPkBubbleGlHeight> {};
+
+// A watcher of the first bout with its combo bubble over its head, seen from in front.
+TEST_F(GameplayPkBubbleOnGl, AWatchersBubbleMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
+        UiSession ui(SongTestUiFiles(), m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        SongTestWorld world(ui);
+        avatar_stage::AvatarStage stage;
+        const PkReleaseFirst release{ui};
+        CScriptMgr scripts;
+        CInputActionMap actions;
+        std::array<CPlayerInfo, 4> seated{};
+        ASSERT_TRUE(PkGlEnterDuel(ui, world, peer, seated));
+        auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+        CDancer* watcher = play()->GetDancer(1);
+        ASSERT_NE(watcher, nullptr);
+        ASSERT_NE(watcher->avatar, nullptr);
+        play()->ShowDancerExpression(1, 5);
+        ui.Frames(3, 200);
+        ASSERT_EQ(watcher->expressionBoard->m_pParent, watcher->avatar);
+        CRenderSysD3D& sys = ui.Env().Sys();
+        ASSERT_TRUE(sys.BeginScene());
+        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+        const plat::D3DXVECTOR3 at = watcher->avatar->m_vWorldPosition + plat::D3DXVECTOR3(0, 40, 0);
+        CCamera* camera = g_pCameraMgr->GetSpareCamera();
+        camera->InitLookAt(at + plat::D3DXVECTOR3(0, 10, -110), at);
+        g_pCameraMgr->ChangeCamera(camera);
+        g_pCameraMgr->Update();
+        sys.SetViewTransform(&g_pCameraMgr->GetView());
+        sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());
+        g_pSceneMgr->Render();
+        sys.EndScene();
+        ASSERT_EQ(sys.SwapBuffers(), plat::D3D_OK);
+        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kPkBubbleGlWidth, kPkBubbleGlHeight);
+        ASSERT_EQ(pixels.size(), size_t{kPkBubbleGlWidth} * kPkBubbleGlHeight);
+        WriteGoldenPicture(pixels, kPkBubbleGlWidth, kPkBubbleGlHeight);
+        drawn = GlGoldenSample(pixels, kPkBubbleGlWidth, kPkBubbleGlHeight, kPkBubbleGlCell);
+        ui.States().Release();
+        for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
+    }
+    EXPECT_EQ(GlGoldenMismatches(drawn, kPkBubbleGolden, std::size(kPkBubbleGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }

@@ -14,9 +14,11 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "state/GameplayReplies.h"
 #include "state/StateGameplay.h"
+#include "system/BillboardSet.h"
 
 namespace {
 
@@ -256,6 +258,52 @@ TEST_F(GameplayRepliesTest, OtherPlayersCombosAndExpressionsShowOnTheirDancersOn
     Send(4036, {2, 3, 0});
     EXPECT_EQ(SeatDancer(2)->comboEffectOn, 0);
     EXPECT_EQ(EventsOfKind(6), 0u);
+}
+
+// A bubble steps a frame every 200 ms under its dancer, holds at least three seconds, ends on its
+// last frame and then leaves the dancer; a new expression starts its time again.
+TEST_F(GameplayRepliesTest, ABubbleStepsOnItsTimerAndLeavesOnItsLastFrameAfterThreeSeconds) {
+    CDancer* dancer = SeatDancer(4);
+    ASSERT_NE(dancer->avatar, nullptr);
+    CBillboardSet* board = dancer->expressionBoard;
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->m_pParent, nullptr);
+    EXPECT_EQ(play->GetDancer(0)->expressionBoard != nullptr, true);  // every dancer has one
+    GameplayEmote& emote = play->ReplyState().emotes[play->SeatToSlot(4)];
+    // Three frames as the picture manager would copy them (handles 11 to 13).
+    auto show = [&] {
+        Send(4045, {4, 4, 0});
+        emote.frames.assign(3, PicRecord{});
+        for (uint32_t k = 0; k < 3; ++k) emote.frames[k].handle = 11 + k;
+    };
+    show();
+    // Handles shown after each step; 0: blank and detached.
+    auto run = [&](int steps, uint32_t ms) {
+        std::vector<uint32_t> shown;
+        for (int i = 0; i < steps; ++i) {
+            play->StepExpressions();
+            shown.push_back(board->m_pParent == dancer->avatar ? board->m_hTexture : 0);
+            world.Step(ms);
+        }
+        return shown;
+    };
+    // Steps less than 200 ms apart do nothing.
+    EXPECT_EQ(run(4, 100), (std::vector<uint32_t>{12, 12, 13, 13}));
+    // 3000 ms pass at the 15th step; the bubble ends on the last frame after it, at 3400 ms.
+    const std::vector<uint32_t> rest = run(16, 200);
+    EXPECT_EQ(rest[12], 11u);  // 2800 ms: still showing, back at the first frame
+    EXPECT_EQ(rest[13], 12u);
+    EXPECT_EQ(rest[14], 13u);
+    EXPECT_EQ(rest[15], 0u);
+    EXPECT_EQ(rest.back(), 0u);
+    EXPECT_TRUE(emote.frames.empty());
+    EXPECT_EQ(board->m_hTexture, 0u);
+    // Restarted after 2000 ms, the bubble shows on past the first one's end.
+    show();
+    run(10, 200);
+    show();
+    const std::vector<uint32_t> again = run(12, 200);
+    EXPECT_NE(again[8], 0u);
 }
 
 TEST_F(GameplayRepliesTest, DeparturesPackTheDancersAndTheOwnOneGoesToTheHall) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoActors.h"
 #include "DemoJudgeScript.h"
 #include "DemoNoteLane.h"
 #include "DemoSong.h"
@@ -39,7 +40,15 @@ std::string SongTestSlashes(std::string name) {
 std::vector<std::pair<std::string, std::string>> SongTestUiFiles() {
     std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
     for (const std::string& set : GameplayPictureSets())
-        for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+        if (set != "PlayingExp\\")
+            for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+    // The expression bubbles with their frames, so that they show on the dancers.
+    const DemoPicSetPart bubbles = DemoPlayBubblePictures(0);
+    const PicSetTables tables = WritePicSet(bubbles.pictures, bubbles.animations);
+    for (const auto& [name, bytes] : bubbles.files) files.push_back({name.substr(name.find('\\') + 1), bytes});
+    files.push_back({"PlayingExp\\pid.dat", tables.pid});
+    files.push_back({"PlayingExp\\ani.dat", tables.ani});
+    files.push_back({"PlayingExp\\ann.dat", tables.ann});
     for (auto& file : ResultLayouts()) files.push_back(std::move(file));
     return files;
 }

@@ -91,6 +91,45 @@ DemoPicSetPart DemoPetExpressionPictures(uint32_t firstPicture) {
     return part;
 }
 
+DemoPicSetPart DemoPlayBubblePictures(uint32_t firstPicture) {
+    // Misses in blue with an M, combos in orange with a C: a disc that grows over three frames.
+    const struct {
+        const char* name;
+        const char* count;
+        uint32_t colour;
+    } kBubbles[] = {{"Miss10", "M", 0xFF3060D0u},   {"Miss20", "M", 0xFF3060D0u},    {"Miss50", "M", 0xFF3060D0u},
+                    {"Miss100", "M", 0xFF3060D0u},  {"Combo50", "C", 0xFFF08020u},   {"Combo150", "C", 0xFFF08020u},
+                    {"Combo350", "C", 0xFFF08020u}, {"Combo550", "C", 0xFFF08020u},  {"Combo800", "C", 0xFFF08020u}};
+    constexpr uint32_t kSide = 32;
+    DemoPicSetPart part;
+    for (const auto& b : kBubbles) {
+        uint32_t tw = 0, th = 0;
+        const std::vector<uint32_t> text = SceneTextPixels(b.count, 0xFFFFFFFFu, 0, 2, &tw, &th);
+        std::string lower = b.name;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        PicSetAnimation animation{"playingexp\\" + lower + ".an", {}};
+        for (uint32_t k = 0; k < 3; ++k) {
+            std::vector<uint32_t> pixels(size_t{kSide} * kSide, 0);
+            const float r = 10.0f + 3.0f * static_cast<float>(k);
+            for (uint32_t y = 0; y < kSide; ++y)
+                for (uint32_t x = 0; x < kSide; ++x) {
+                    const float dx = static_cast<float>(x) + 0.5f - 16, dy = static_cast<float>(y) + 0.5f - 16;
+                    if (dx * dx + dy * dy <= r * r) pixels[size_t{y} * kSide + x] = b.colour;
+                }
+            for (uint32_t y = 0; y < th; ++y)
+                for (uint32_t x = 0; x < tw; ++x)
+                    if (const uint32_t ink = text[size_t{y} * tw + x]; ink >> 24)
+                        pixels[size_t{(kSide - th) / 2 + y} * kSide + (kSide - tw) / 2 + x] = ink;
+            const std::string file = std::string(b.name) + "_" + std::to_string(k) + ".png";
+            part.files.push_back({"UI\\PlayingExp\\" + file, EncodePng(pixels, kSide, kSide)});
+            part.pictures.push_back("PlayingExp\\" + file);
+            animation.frames.push_back({firstPicture + static_cast<uint32_t>(part.pictures.size() - 1)});
+        }
+        part.animations.push_back(animation);
+    }
+    return part;
+}
+
 std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles() {
     // "room\empty.an": the clear picture the companions' billboards show between expressions, in
     // the waiting room's picture set.
