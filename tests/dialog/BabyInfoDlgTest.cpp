@@ -67,11 +67,7 @@ protected:
     }
     CBabyInfoDlg* Open() {
         dialog = new CBabyInfoDlg();
-        dialog->Process();
-        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) {
-            dialog->Process();
-            ui.Frame();
-        }
+        RunUntilOpened(*dialog, ui);
         return dialog;
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }

@@ -117,11 +117,7 @@ protected:
         players.certificateName = target;
         players.certificateKind = kind;
         dialog = new CCertificateDlg();
-        dialog->Process();
-        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) {
-            dialog->Process();
-            ui.Frame();
-        }
+        RunUntilOpened(*dialog, ui);
         return dialog;
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }

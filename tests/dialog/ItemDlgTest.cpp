@@ -81,11 +81,7 @@ protected:
     CPlayerInfo& Own() { return *players.GetOwnPlayer(); }
     CItemDlg* Open() {
         dialog = new CItemDlg();
-        dialog->Process();
-        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) {
-            dialog->Process();
-            ui.Frame();
-        }
+        RunUntilOpened(*dialog, ui);
         return dialog;
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }

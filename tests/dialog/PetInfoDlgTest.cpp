@@ -61,11 +61,7 @@ protected:
     CPlayerInfo& Own() { return *players.GetOwnPlayer(); }
     void Open() {
         dialog = new CPetInfoDlg();
-        dialog->Process();
-        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) {
-            dialog->Process();
-            ui.Frame();
-        }
+        RunUntilOpened(*dialog, ui);
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
 

@@ -8,6 +8,7 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
+#include "DlgBase.h"
 
 namespace dialog_controls {
 
@@ -24,6 +25,16 @@ inline bool Shown(const std::string& name) { return FindControl(name) && FindCon
 inline std::string Text(const std::string& name) {
     auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
     return label ? label->GetText() : "<none>";
+}
+
+// Steps the dialog and the session's frames until the dialog has opened (at most 50 frames).
+template <class Session>
+void RunUntilOpened(CDlgBase& dialog, Session& ui) {
+    dialog.Process();
+    for (int i = 0; i < 50 && !dialog.IsOpened(); ++i) {
+        dialog.Process();
+        ui.Frame();
+    }
 }
 
 }  // namespace dialog_controls
