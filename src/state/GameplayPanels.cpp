@@ -25,7 +25,9 @@
 #include "note/NoteMgr.h"
 #include "scene/Avatar.h"
 #include "scene/CompanionAvatars.h"
+#include "state/GameplayControls.h"
 #include "state/PetViewLook.h"
+#include "state/lobby/LobbyCommon.h"
 #include "state/StateGameplay.h"
 #include "store/MonsterHuntMgr.h"
 #include "system/LocalClock.h"
@@ -38,27 +40,14 @@ using namespace Ctl2D;
 
 namespace {
 
-template <class T = CCtlBase>
-T* PanelNeed(const std::string& name) {
-    T* control = dynamic_cast<T*>(FindControl(name));
-    if (!control) THROW_ERROR("CStateGameplay::Load2DInterface", "the play layout lacks \"%s\"", name.c_str());
-    return control;
-}
-
-std::string PanelName(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
 CCtlBase* PanelHidden(const std::string& name) {
-    CCtlBase* control = PanelNeed(name);
+    CCtlBase* control = GameplayNeedControl(name);
     control->Show(false);
     return control;
 }
 
 CCtlProgressBar* PanelBar(const std::string& name, int fillStyle = -1) {
-    auto* bar = PanelNeed<CCtlProgressBar>(name);
+    auto* bar = GameplayNeedControl<CCtlProgressBar>(name);
     if (fillStyle >= 0) bar->SetDirection(fillStyle);
     bar->SetTextF(" ");
     return bar;
@@ -67,16 +56,6 @@ CCtlProgressBar* PanelBar(const std::string& name, int fillStyle = -1) {
 CUIEffect* PanelEffect(const std::string& name) {
     const CVogUIMgr* ui = CVogUIMgr::Instance();
     return ui ? ui->FindAnimation(name) : nullptr;
-}
-
-void PanelRestart(const std::string& name) {
-    if (CUIEffect* effect = PanelEffect(name)) effect->Restart();
-}
-
-void PanelMove(CCtlBase* control, float dx, float dy) {
-    if (!control) return;
-    control->m_fX += dx;
-    control->m_fY += dy;
 }
 
 void PanelFrames(const std::string& set, std::vector<PicRecord>& frames) {
@@ -107,8 +86,8 @@ void CStateGameplay::FindDuelPanel() {
     const std::string folder = mode == 1 ? "GamePlay\\PlayPK\\" : "GamePlay\\PlayFamily\\";
     PanelFrames(folder + "bloodPKTeam1.an", m_panels.bloodPictures1);
     PanelFrames(folder + "bloodPKTeam2.an", m_panels.bloodPictures2);
-    PanelNeed("CurPlayer1Name");
-    PanelNeed("CurPlayer2Name");
+    GameplayNeedControl("CurPlayer1Name");
+    GameplayNeedControl("CurPlayer2Name");
     PanelBar("lefthp_progress", 2);
     PanelBar("righthp_progress", 1);
 }
@@ -128,15 +107,15 @@ void CStateGameplay::FindRoomTypePanels() {
         effect->SetPos(1000);
         effect->Show(false);
         if (view == 2) {
-            PanelMove(own, 0, 558);
-            PanelMove(effect, 0, 558);
+            GameplayMoveControl(own, 0, 558);
+            GameplayMoveControl(effect, 0, 558);
         }
         own->SetPos(1000);
-        PanelNeed<CCtlNumLabel>("myscore_Moster")->SetRolling(true);
+        GameplayNeedControl<CCtlNumLabel>("myscore_Moster")->SetRolling(true);
         for (int i = 0; i < SEATS; ++i) {
-            BindPanelEffect(PanelName("Transwinplayer0%d", i));
-            BindPanelEffect(PanelName("Transwinplayer1%d", i));
-            PanelNeed(PanelName("playeravt%d", i));
+            BindPanelEffect(GameplayControlName("Transwinplayer0%d", i));
+            BindPanelEffect(GameplayControlName("Transwinplayer1%d", i));
+            GameplayNeedControl(GameplayControlName("playeravt%d", i));
         }
         ShowCatchBalls();
     }
@@ -149,10 +128,10 @@ void CStateGameplay::FindRoomTypePanels() {
 // The monster room's catch balls: the ball of the hunting kind and how many are left, or no
 // ball panel at all when none can be thrown.
 void CStateGameplay::ShowCatchBalls() {
-    CCtlBase* window = PanelNeed("win_catchball");
-    auto* ball = PanelNeed<CCtlStatic>("catchball");
-    auto* amount = PanelNeed<CCtlLabel>("catchball_amount");
-    CCtlBase* key = PanelNeed("Key_Ctrl");
+    CCtlBase* window = GameplayNeedControl("win_catchball");
+    auto* ball = GameplayNeedControl<CCtlStatic>("catchball");
+    auto* amount = GameplayNeedControl<CCtlLabel>("catchball_amount");
+    CCtlBase* key = GameplayNeedControl("Key_Ctrl");
     const CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
     const int32_t count = hunt ? hunt->GetBallCount() : 0;
     // The hunting kind is the ball the hunter picked in the room.
@@ -184,48 +163,48 @@ void CStateGameplay::FindModePanels() {
     if (showTime) {
         for (const char* name : {"WinMyEnergy", "ShowTimeScore", "space"}) PanelHidden(name);
         for (int i = 1; i <= 3; ++i) {
-            PanelHidden(PanelName("EnergyLevel%d", i));
-            PanelHidden(PanelName("EnergyEft%d", i));
-            PanelNeed<CCtlProgressBar>(PanelName("EnergyProgress%d", i))->SetPos(0);
+            PanelHidden(GameplayControlName("EnergyLevel%d", i));
+            PanelHidden(GameplayControlName("EnergyEft%d", i));
+            GameplayNeedControl<CCtlProgressBar>(GameplayControlName("EnergyProgress%d", i))->SetPos(0);
         }
-        PanelNeed<CCtlNumLabel>("EnergyScore")->SetRolling(true);
-        PanelNeed<CCtlNumLabel>("EnergyBonus")->SetRolling(true);
+        GameplayNeedControl<CCtlNumLabel>("EnergyScore")->SetRolling(true);
+        GameplayNeedControl<CCtlNumLabel>("EnergyBonus")->SetRolling(true);
     }
     if (mode == 1)
-        for (int i = 1; i <= 4; ++i) PanelHidden(PanelName("PKFlag%d", i));
+        for (int i = 1; i <= 4; ++i) PanelHidden(GameplayControlName("PKFlag%d", i));
     if (IsAngelRoom()) {
-        auto* degree = PanelNeed<CCtlNumLabel>("myscore_degree");
+        auto* degree = GameplayNeedControl<CCtlNumLabel>("myscore_degree");
         degree->SetRolling(true);
         degree->Show(false);
     }
     if (mode == 1 || mode == 7)
         for (int i = 1; i <= 3; ++i) {
-            PanelHidden(PanelName("PKscore1_team%d", i));
-            PanelHidden(PanelName("PKscore2_team%d", i));
+            PanelHidden(GameplayControlName("PKscore1_team%d", i));
+            PanelHidden(GameplayControlName("PKscore2_team%d", i));
         }
     if (mode == 8) PanelHidden("WinBubbleMode");
     if (key == 3 || key == 4 || (mode == 5 && type == 0)) PanelHidden("WinHpNormal");
     if (key == 3) {
         PanelHidden("MoveUpSpace");
-        PanelMove(s.winchat, 13, 0);
-        PanelMove(s.winchat2, 13, 0);
-        PanelMove(s.winmusicname, 0, -30);
-        PanelMove(s.MusicAttr, -192, 0);
+        GameplayMoveControl(s.winchat, 13, 0);
+        GameplayMoveControl(s.winchat2, 13, 0);
+        GameplayMoveControl(s.winmusicname, 0, -30);
+        GameplayMoveControl(s.MusicAttr, -192, 0);
     }
     if (key == 4) {
         PanelHidden("DrumSpace");
-        PanelMove(s.winchat, -485, -560);
-        PanelMove(s.winchat2, -485, -560);
-        PanelMove(s.ChatList, 0, 240);
+        GameplayMoveControl(s.winchat, -485, -560);
+        GameplayMoveControl(s.winchat2, -485, -560);
+        GameplayMoveControl(s.ChatList, 0, 240);
     }
     if (centred && mode != 1 && mode != 5 && mode != 7 && type != 2 && !showTime && (!room || room->roomVariant != 2) &&
         (view == 0 || view == 2))
-        PanelMove(s.WinMyHp, 243, 0);
+        GameplayMoveControl(s.WinMyHp, 243, 0);
     if (showTime) FindShowTimeLeanPanel();
     if (mode == 5 || mode == 11) FindItemBattlePanel(view);
     if (mode == 6) {
         PanelHidden("PetCooky");
-        for (const char* digits : {"PetCookyNum1", "PetCookyNum2"}) PanelNeed(digits)->Show(true);
+        for (const char* digits : {"PetCookyNum1", "PetCookyNum2"}) GameplayNeedControl(digits)->Show(true);
         if (auto* cookies = dynamic_cast<CCtlProgressBar*>(FindControl("PetCooky_Pro"))) {
             cookies->SetRange(0, 100);
             cookies->SetPos(100);
@@ -236,7 +215,7 @@ void CStateGameplay::FindModePanels() {
         const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
         if (room && room->ownSeat < 6) cookie->Show(true);
         if (own && own->petChild && own->petChild->childId != -1) cookie->Show(false);
-        if (centred && (!room || room->roomVariant != 2)) PanelMove(cookie, -105, 0);
+        if (centred && (!room || room->roomVariant != 2)) GameplayMoveControl(cookie, -105, 0);
     }
     if (key == 3) PanelHidden("WinMoveUpLogo");
 }
@@ -248,16 +227,16 @@ bool CStateGameplay::IsAngelRoom() const { return m_modes.roomType == 1 || m_mod
 void CStateGameplay::FindShowTimeLeanPanel() {
     m_panels.energyLeanEmpty = PanelPicture("gameplay\\PlayShowTime\\energy_lean\\empty.png");
     for (int i = 0; i < GameplayPanels::ENERGY_LEAN_PICTURES; ++i)
-        m_panels.energyLeanPictures[static_cast<size_t>(i)] = PanelPicture(PanelName("gameplay\\PlayShowTime\\energy_lean\\%d.png", i + 1));
+        m_panels.energyLeanPictures[static_cast<size_t>(i)] = PanelPicture(GameplayControlName("gameplay\\PlayShowTime\\energy_lean\\%d.png", i + 1));
     PanelHidden("WinMyEnergyLean");
-    PanelSingleFrame(PanelNeed("Energylean"), m_panels.energyLeanEmpty);
+    PanelSingleFrame(GameplayNeedControl("Energylean"), m_panels.energyLeanEmpty);
     for (int i = 1; i <= 3; ++i) {
-        PanelHidden(PanelName("X%d", i));
-        PanelHidden(PanelName("EnergyLevel%dlean", i));
+        PanelHidden(GameplayControlName("X%d", i));
+        PanelHidden(GameplayControlName("EnergyLevel%dlean", i));
     }
     for (const char* name : {"TransShowTimeLean1", "TransShowTimeLean2", "CirShowTimeLean1", "CirShowTimeLean2", "CirShowTimeLean3"})
         BindPanelEffect(name);
-    PanelRestart("AlphaShowTimeLean");
+    lobby::RestartEffect("AlphaShowTimeLean");
     PanelHidden("light");
 }
 
@@ -268,23 +247,23 @@ void CStateGameplay::FindItemBattlePanel(int view) {
                              "CirItem1", "CirItem2", "CirItem3"})
         BindPanelEffect(name);
     for (int k = 1; k <= 6; ++k) {
-        PanelHidden(PanelName("ItemStar%d", k));
-        for (const char* format : {"ScaleItemStar%d", "ScaleItemStar1%d", "ScaleItemStar2%d"}) BindPanelEffect(PanelName(format, k));
+        PanelHidden(GameplayControlName("ItemStar%d", k));
+        for (const char* format : {"ScaleItemStar%d", "ScaleItemStar1%d", "ScaleItemStar2%d"}) BindPanelEffect(GameplayControlName(format, k));
     }
-    PanelNeed("winitemgame");
-    for (const char* name : {"itemtimer_progress", "itemtimer_progress1"}) PanelNeed<CCtlProgressBar>(name)->SetPos(0);
+    GameplayNeedControl("winitemgame");
+    for (const char* name : {"itemtimer_progress", "itemtimer_progress1"}) GameplayNeedControl<CCtlProgressBar>(name)->SetPos(0);
     const bool tilted = view == 1;
-    for (const char* name : {"ItemTimer1", "ItemTimer2", "itemtimer_progress"}) PanelNeed(name)->Show(!tilted);
-    for (const char* name : {"TimeBack1", "TimeBack2", "itemtimer_progress1"}) PanelNeed(name)->Show(tilted);
+    for (const char* name : {"ItemTimer1", "ItemTimer2", "itemtimer_progress"}) GameplayNeedControl(name)->Show(!tilted);
+    for (const char* name : {"TimeBack1", "TimeBack2", "itemtimer_progress1"}) GameplayNeedControl(name)->Show(tilted);
     for (int i = 0; i < GameplayPanels::ITEM_PICTURES; ++i)
-        m_panels.itemPictures[static_cast<size_t>(i)] = PanelPicture(PanelName("gameplay\\PlayItem\\item\\Item%d.png", i));
+        m_panels.itemPictures[static_cast<size_t>(i)] = PanelPicture(GameplayControlName("gameplay\\PlayItem\\item\\Item%d.png", i));
     PanelHidden("winitem");
     for (const char* name : {"winItemshanbi", "winItemfantan"}) PanelHidden(name);
     for (const char* name : {"AlphaItemshanbi", "AlphaItemfantan"})
         if (CUIEffect* effect = PanelEffect(name)) effect->Stop();
     std::array<CCtlBase*, 3> pills{};
     for (int i = 0; i < 3; ++i) {
-        pills[static_cast<size_t>(i)] = PanelHidden(PanelName("yaowan%d", i));
+        pills[static_cast<size_t>(i)] = PanelHidden(GameplayControlName("yaowan%d", i));
         pills[static_cast<size_t>(i)]->Enable(false);
     }
     CCtlBase* dodge = PanelHidden("shanbi");
@@ -306,17 +285,17 @@ void CStateGameplay::FindItemBattlePanel(int view) {
         default:
             break;
     }
-    PanelNeed("itemtimer");
+    GameplayNeedControl("itemtimer");
     PanelHidden("itemavtar");
     if (m_modes.playMode == 5)
         for (int i = 0; i < SEATS; ++i) {
-            PanelHidden(PanelName("avttarget%d", i));
-            PanelHidden(PanelName("avttarpet%d", i));
-            PanelSingleFrame(PanelNeed(PanelName("item%d", i)), m_panels.itemPictures[0]);
+            PanelHidden(GameplayControlName("avttarget%d", i));
+            PanelHidden(GameplayControlName("avttarpet%d", i));
+            PanelSingleFrame(GameplayNeedControl(GameplayControlName("item%d", i)), m_panels.itemPictures[0]);
         }
     if (view == 1) {
-        for (CCtlBase* pill : pills) PanelMove(pill, 265, 0);
-        for (const char* name : {"shanbi", "fantan", "winItemshanbi", "winItemfantan"}) PanelMove(FindControl(name), 265, 0);
+        for (CCtlBase* pill : pills) GameplayMoveControl(pill, 265, 0);
+        for (const char* name : {"shanbi", "fantan", "winItemshanbi", "winItemfantan"}) GameplayMoveControl(FindControl(name), 265, 0);
     }
 }
 
@@ -328,26 +307,26 @@ void CStateGameplay::FinishModePanels() {
     const int view = settings ? settings->GetViewMode() : 0;
     const bool centred = settings && settings->GetNotesPadPos() == 1;
     if (m_modes.keyType == 6) {
-        PanelNeed("VRMgame");
+        GameplayNeedControl("VRMgame");
         PanelBar("VRMhp_progress", 3)->Show(false);
         PanelHidden("VRMHpBack");
         PanelHidden("VRMFullHp");
-        PanelNeed<CCtlNumLabel>("myVRMscore")->SetRolling(true);
+        GameplayNeedControl<CCtlNumLabel>("myVRMscore")->SetRolling(true);
     }
     if (IsAngelRoom()) {
-        PanelNeed("myscore_degree")->Show(true);
+        GameplayNeedControl("myscore_degree")->Show(true);
         if (s.winAngelDA) s.winAngelDA->Show(false);
         for (int i = 0; i <= 2; ++i) {
-            PanelHidden(PanelName("DAtest%d", i));
-            PanelHidden(PanelName("DApass%d", i));
+            PanelHidden(GameplayControlName("DAtest%d", i));
+            PanelHidden(GameplayControlName("DApass%d", i));
         }
-        for (int i = 1; i <= 15; ++i) PanelHidden(PanelName("DAContent%d", i));
+        for (int i = 1; i <= 15; ++i) PanelHidden(GameplayControlName("DAContent%d", i));
     }
     if (m_modes.roomType == 2 && view == 2) {
-        PanelMove(s.winmusicname, 300, 0);
-        PanelMove(s.MusicAttr, 300, 0);
-        PanelMove(s.winchat2, 0, -40);
-        PanelMove(s.winchat, 0, -40);
+        GameplayMoveControl(s.winmusicname, 300, 0);
+        GameplayMoveControl(s.MusicAttr, 300, 0);
+        GameplayMoveControl(s.winchat2, 0, -40);
+        GameplayMoveControl(s.winchat, 0, -40);
     }
     CCtlBase* freeItem = FindControl("freeItem");
     if (freeItem && m_modes.playMode != 11) {
@@ -432,17 +411,17 @@ void CStateGameplay::OnEffectFinished(CUIEffect* effect) {
     // The banner's chain runs only while the song starts (the song start is on the game clock).
     if (GameTimeNow() - m_song.startTime > 5000u) return;
     if (name == "ScaleItem2") {
-        PanelRestart("ScaleItem3");
+        lobby::RestartEffect("ScaleItem3");
     } else if (name == "ScaleItem3") {
-        PanelRestart("ScaleItem4");
+        lobby::RestartEffect("ScaleItem4");
     } else if (name == "TransItemBattle2") {
         if (CCtlBase* banner = FindControl("ItemBattle")) banner->Show(false);
     } else {
         for (int k = 1; k <= 6; ++k) {
-            if (name == PanelName("ScaleItemStar%d", k) || name == PanelName("ScaleItemStar2%d", k))
-                PanelRestart(PanelName("ScaleItemStar1%d", k));
-            else if (name == PanelName("ScaleItemStar1%d", k))
-                PanelRestart(PanelName("ScaleItemStar2%d", k));
+            if (name == GameplayControlName("ScaleItemStar%d", k) || name == GameplayControlName("ScaleItemStar2%d", k))
+                lobby::RestartEffect(GameplayControlName("ScaleItemStar1%d", k).c_str());
+            else if (name == GameplayControlName("ScaleItemStar1%d", k))
+                lobby::RestartEffect(GameplayControlName("ScaleItemStar2%d", k).c_str());
         }
     }
 }
@@ -492,7 +471,7 @@ CCtlLabel* GiftGlow(const std::string& picture, const plat::RECT& rect, CCtlBase
 }  // namespace
 
 std::string CStateGameplay::GiftWindowLayout(uint8_t theme, int seat) {
-    return PanelName(theme == 1 ? "GamePlay\\HongBao\\WinHonbbao%d.xml" : "GamePlay\\HongBao\\WinLover%d.xml", seat);
+    return GameplayControlName(theme == 1 ? "GamePlay\\HongBao\\WinHonbbao%d.xml" : "GamePlay\\HongBao\\WinLover%d.xml", seat);
 }
 
 // The gift pieces of a gift event in each seat's second tag holder: the glows, the others' gifts

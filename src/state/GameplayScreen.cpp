@@ -25,6 +25,7 @@
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
+#include "state/GameplayControls.h"
 #include "state/StateGameplay.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
@@ -39,33 +40,13 @@ constexpr uint32_t kScreenAngelText = 0xFFEDCDE9;
 constexpr uint32_t kScreenChatShadow = 0xFF373737;
 constexpr uint32_t kScreenRingKeys[GameplayScreen::RINGS] = {0x1, 0x10, 0x100, 0x10000, 0x100000, 0x1000000};
 
-// A control the layout of this sub-mode must have.
-template <class T = CCtlBase>
-T* ScreenNeed(const std::string& name) {
-    T* control = dynamic_cast<T*>(FindControl(name));
-    if (!control) THROW_ERROR("CStateGameplay::Load2DInterface", "the play layout lacks \"%s\"", name.c_str());
-    return control;
-}
-
 template <class T = CCtlBase>
 T* ScreenMay(const std::string& name) {
     return dynamic_cast<T*>(FindControl(name));
 }
 
-std::string ScreenName(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
 void ScreenShow(CCtlBase* control, bool show) {
     if (control) control->Show(show);
-}
-
-void ScreenMove(CCtlBase* control, float dx, float dy) {
-    if (!control) return;
-    control->m_fX += dx;
-    control->m_fY += dy;
 }
 
 void ScreenBlankBar(CCtlProgressBar* bar) {
@@ -84,6 +65,22 @@ void ScreenChatList(CCtlTextList* list, bool hide) {
 }
 
 }  // namespace
+
+void GameplayLayoutLacks(const std::string& name) {
+    THROW_ERROR("CStateGameplay::Load2DInterface", "the play layout lacks \"%s\"", name.c_str());
+}
+
+std::string GameplayControlName(const char* format, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+void GameplayMoveControl(CCtlBase* control, float dx, float dy) {
+    if (!control) return;
+    control->m_fX += dx;
+    control->m_fY += dy;
+}
 
 void GameplayChatListLook(CCtlTextList* list, bool hide) { ScreenChatList(list, hide); }
 
@@ -116,64 +113,64 @@ void CStateGameplay::FindScreenControls() {
     s.ZTM_RING = ScreenMay("ZTM_RING");
     ScreenShow(s.ZTM_RING, false);
     for (int i = 0; i < GameplayScreen::RINGS; ++i) {
-        s.ztm_ring[static_cast<size_t>(i)] = ScreenNeed(ScreenName("ztm_ring_%d", i + 1));
+        s.ztm_ring[static_cast<size_t>(i)] = GameplayNeedControl(GameplayControlName("ztm_ring_%d", i + 1));
         s.ringControls[kScreenRingKeys[i]] = s.ztm_ring[static_cast<size_t>(i)];
     }
     if (angel) {
-        ScreenShow(s.musicName_degree = ScreenNeed("musicName_degree"), true);
-        ScreenShow(s.musicLvTime_degree = ScreenNeed("musicLvTime_degree"), true);
+        ScreenShow(s.musicName_degree = GameplayNeedControl("musicName_degree"), true);
+        ScreenShow(s.musicLvTime_degree = GameplayNeedControl("musicLvTime_degree"), true);
     }
     if (type == 2) {
-        ScreenShow(s.musicName_Monster = ScreenNeed("musicName_Monster"), true);
-        ScreenShow(s.musicLvTime_Monster = ScreenNeed("musicLvTime_Monster"), true);
+        ScreenShow(s.musicName_Monster = GameplayNeedControl("musicName_Monster"), true);
+        ScreenShow(s.musicLvTime_Monster = GameplayNeedControl("musicLvTime_Monster"), true);
     }
     s.Start1 = CVogUIMgr::Instance()->FindAnimation("Start1");
     s.Start2 = CVogUIMgr::Instance()->FindAnimation("Start2");
     for (CCtlLabel** label : {&s.s_musicname, &s.s_musiclevel, &s.s_musicbpm}) {
         const char* name = label == &s.s_musicname ? "s_musicname" : label == &s.s_musiclevel ? "s_musiclevel" : "s_musicbpm";
-        *label = ScreenNeed<CCtlLabel>(name);
+        *label = GameplayNeedControl<CCtlLabel>(name);
         (*label)->Show(false);
         (*label)->m_dwShadowColor = 0xFF000000;
         (*label)->SetShadowMode(2);
     }
-    s.expression1 = ScreenNeed("expression1");
-    s.chatmode = ScreenNeed("chatmode");
-    s.friendchatmode = ScreenNeed("friendchatmode");
-    s.Familychatmode = ScreenNeed("Familychatmode");
-    ScreenShow(ScreenNeed("AudiLabel"), room && room->ownSeat >= 6);
-    ScreenShow(s.win2 = ScreenNeed("win2"), false);
-    s.normalgame = ScreenNeed("normalgame");
-    s.PKgame = ScreenNeed("PKgame");
+    s.expression1 = GameplayNeedControl("expression1");
+    s.chatmode = GameplayNeedControl("chatmode");
+    s.friendchatmode = GameplayNeedControl("friendchatmode");
+    s.Familychatmode = GameplayNeedControl("Familychatmode");
+    ScreenShow(GameplayNeedControl("AudiLabel"), room && room->ownSeat >= 6);
+    ScreenShow(s.win2 = GameplayNeedControl("win2"), false);
+    s.normalgame = GameplayNeedControl("normalgame");
+    s.PKgame = GameplayNeedControl("PKgame");
     const int mode = m_modes.playMode;
     if (mode == 1 || mode == 7)
         s.normalgame->Show(false);
     else if (!(mode == 3 || mode == 4 || mode == 10 || mode > 12))
         s.PKgame->Show(false);
     for (int i = 0; i < SEATS; ++i) {
-        s.nick[static_cast<size_t>(i)] = ScreenNeed(ScreenName("nick%d", i));
-        s.score[static_cast<size_t>(i)] = ScreenNeed(ScreenName("score%d", i));
-        s.hp_progress[static_cast<size_t>(i)] = ScreenNeed(ScreenName("hp%d_progress", i));
+        s.nick[static_cast<size_t>(i)] = GameplayNeedControl(GameplayControlName("nick%d", i));
+        s.score[static_cast<size_t>(i)] = GameplayNeedControl(GameplayControlName("score%d", i));
+        s.hp_progress[static_cast<size_t>(i)] = GameplayNeedControl(GameplayControlName("hp%d_progress", i));
     }
-    s.Playersandlookers = ScreenNeed("Playersandlookers");
+    s.Playersandlookers = GameplayNeedControl("Playersandlookers");
     for (int i = 0; i < GameplayScreen::LOOKERS; ++i) {
-        CCtlLabel* looker = ScreenNeed<CCtlLabel>(ScreenName("looker%d", i));
+        CCtlLabel* looker = GameplayNeedControl<CCtlLabel>(GameplayControlName("looker%d", i));
         looker->SetShadowMode(1);
         looker->m_dwShadowColor = 0xFF000000;
         s.looker[static_cast<size_t>(i)] = looker;
     }
-    s.lookerTitle = ScreenNeed("lookerTitle");
+    s.lookerTitle = GameplayNeedControl("lookerTitle");
     RefreshLookers();
-    s.MusicAttr = ScreenNeed("MusicAttr");
-    s.musicname = ScreenNeed<CCtlLabel>("musicname");
-    s.musiclev = ScreenNeed<CCtlLabel>("musiclev");
+    s.MusicAttr = GameplayNeedControl("MusicAttr");
+    s.musicname = GameplayNeedControl<CCtlLabel>("musicname");
+    s.musiclev = GameplayNeedControl<CCtlLabel>("musiclev");
     if (angel) {
         s.musicname->SetColor(kScreenAngelText);
         s.musiclev->SetColor(kScreenAngelText);
     }
-    s.winchat2 = ScreenNeed("winchat2");
-    s.ChatSendButton = ScreenNeed("ChatSendButton");
-    s.ChatEdit = ScreenNeed<CCtlEdit>("ChatEdit");
-    s.ChatList = ScreenNeed<CCtlTextList>("ChatList");
+    s.winchat2 = GameplayNeedControl("winchat2");
+    s.ChatSendButton = GameplayNeedControl("ChatSendButton");
+    s.ChatEdit = GameplayNeedControl<CCtlEdit>("ChatEdit");
+    s.ChatList = GameplayNeedControl<CCtlTextList>("ChatList");
     ScreenChatList(s.ChatList, false);
     s.ChatList->ChoiceListeners().PushBack(MakeDelegate(this, &CStateGameplay::OnChatListClick));
     s.FriendChatList = ScreenMay<CCtlTextList>("FriendChatList");
@@ -182,7 +179,7 @@ void CStateGameplay::FindScreenControls() {
         s.FriendChatList->ChoiceListeners().PushBack(MakeDelegate(this, &CStateGameplay::OnChatListClick));
     s.FamilyChatList = ScreenMay<CCtlTextList>("FamilyChatList");
     ScreenChatList(s.FamilyChatList, true);
-    s.magic_progress = ScreenNeed<CCtlProgressBar>("magic_progress");
+    s.magic_progress = GameplayNeedControl<CCtlProgressBar>("magic_progress");
 }
 
 // The two ring pictures of the room's ring values, in the plain rooms and the Zantu play.
@@ -247,28 +244,28 @@ void CStateGameplay::FindOwnBars() {
     const bool angel = type == 1 || type == 3;
     const bool plainHp = m_modes.playMode != 1 && m_modes.subMode != 1 && m_modes.keyType != 6 && type != 2;
     if (plainHp) {
-        s.myhp_progress = ScreenNeed<CCtlProgressBar>("myhp_progress");
+        s.myhp_progress = GameplayNeedControl<CCtlProgressBar>("myhp_progress");
         s.myhp_progress->SetDirection(1);
         ScreenBlankBar(s.myhp_progress);
         s.myhp_progress->Show(false);
-        s.HpEft_Progress = ScreenNeed<CCtlProgressBar>("HpEft_Progress");
+        s.HpEft_Progress = GameplayNeedControl<CCtlProgressBar>("HpEft_Progress");
         s.HpEft_Progress->SetDirection(1);
         ScreenBlankBar(s.HpEft_Progress);
         s.HpEft_Progress->Show(false);
         if (!angel) {
-            ScreenShow(s.MyFullHp = ScreenNeed("MyFullHp"), false);
-            ScreenShow(s.MyHpBack = ScreenNeed("MyHpBack"), false);
+            ScreenShow(s.MyFullHp = GameplayNeedControl("MyFullHp"), false);
+            ScreenShow(s.MyHpBack = GameplayNeedControl("MyHpBack"), false);
         }
     }
     if (type == 2) {
-        s.monster_progress1 = ScreenNeed<CCtlProgressBar>("monster_progress1");
-        s.monster_progress2 = ScreenNeed<CCtlProgressBar>("monster_progress2");
+        s.monster_progress1 = GameplayNeedControl<CCtlProgressBar>("monster_progress1");
+        s.monster_progress2 = GameplayNeedControl<CCtlProgressBar>("monster_progress2");
         for (CCtlProgressBar* bar : {s.monster_progress1, s.monster_progress2}) {
             ScreenBlankBar(bar);
             bar->Show(false);
         }
     }
-    s.musictime = ScreenNeed<CCtlLabel>("musictime");
+    s.musictime = GameplayNeedControl<CCtlLabel>("musictime");
     if (angel) s.musictime->SetColor(kScreenAngelText);
     if (m_modes.keyType == 3 && s.myhp_progress) {
         s.myhp_progress->SetRange(0, 3);
@@ -278,19 +275,19 @@ void CStateGameplay::FindOwnBars() {
     }
     if (plainHp && !angel) s.HpEft_Progress->SetPos(1000);
     if (plainHp && !angel) {
-        s.myscore = ScreenNeed<CCtlNumLabel>("myscore");
+        s.myscore = GameplayNeedControl<CCtlNumLabel>("myscore");
         s.myscore->SetRolling(true);
     }
     if (plainHp) {
-        s.MyCurRank = ScreenNeed("MyCurRank");
-        s.PlayerCount = ScreenNeed("PlayerCount");
+        s.MyCurRank = GameplayNeedControl("MyCurRank");
+        s.PlayerCount = GameplayNeedControl("PlayerCount");
         s.WinMyHp = ScreenMay("WinMyHp");
         s.WinRank = ScreenMay("WinRank");
     }
-    s.winchat = ScreenNeed("winchat");
-    s.winmusicname = ScreenNeed("winmusicname");
-    s.PetShow = ScreenNeed("PetShow");
-    if (angel) ScreenShow(s.winAngelDA = ScreenNeed("winAngelDA"), false);
+    s.winchat = GameplayNeedControl("winchat");
+    s.winmusicname = GameplayNeedControl("winmusicname");
+    s.PetShow = GameplayNeedControl("PetShow");
+    if (angel) ScreenShow(s.winAngelDA = GameplayNeedControl("winAngelDA"), false);
 }
 
 // Where the pet view and the ring panel go for the mode and the view settings.
@@ -354,33 +351,33 @@ void CStateGameplay::RelayoutForView() {
     if (!(view == 1 || (view == 2 && centred && variant != 2 && type != 2))) return;
     const float d = type == 1 && view == 2 ? 40.0f : 560.0f;
     if (type != 2)
-        for (CCtlBase* c : {s.chatmode, s.friendchatmode, s.Familychatmode}) ScreenMove(c, 0, -d);
-    ScreenMove(s.MusicAttr, 420, 0);
-    ScreenMove(s.Playersandlookers, -550, 0);
+        for (CCtlBase* c : {s.chatmode, s.friendchatmode, s.Familychatmode}) GameplayMoveControl(c, 0, -d);
+    GameplayMoveControl(s.MusicAttr, 420, 0);
+    GameplayMoveControl(s.Playersandlookers, -550, 0);
     if (type == 4) {
-        ScreenMove(s.lookerTitle, -107, 0);
-        for (CCtlLabel* looker : s.looker) ScreenMove(looker, -107, 0);
+        GameplayMoveControl(s.lookerTitle, -107, 0);
+        for (CCtlLabel* looker : s.looker) GameplayMoveControl(looker, -107, 0);
     }
-    if (s.myhp_progress) ScreenMove(s.WinRank, -550, 0);
-    ScreenMove(s.winchat2, 0, -d);
-    ScreenMove(s.ChatSendButton, 0, -d);
-    ScreenMove(s.expression1, 0, -d);
+    if (s.myhp_progress) GameplayMoveControl(s.WinRank, -550, 0);
+    GameplayMoveControl(s.winchat2, 0, -d);
+    GameplayMoveControl(s.ChatSendButton, 0, -d);
+    GameplayMoveControl(s.expression1, 0, -d);
     const float up = type == 2 ? -220.0f : -320.0f;
-    ScreenMove(s.FriendChatList, 5, up);
-    ScreenMove(s.FamilyChatList, 5, up);
-    ScreenMove(s.ChatList, 5, -320);
-    ScreenMove(s.ChatEdit, 0, -d);
+    GameplayMoveControl(s.FriendChatList, 5, up);
+    GameplayMoveControl(s.FamilyChatList, 5, up);
+    GameplayMoveControl(s.ChatList, 5, -320);
+    GameplayMoveControl(s.ChatEdit, 0, -d);
     if (room && (room->gameMode == 1 || room->gameMode == 7)) {
         for (CCtlBase* c : {static_cast<CCtlBase*>(s.ChatSendButton), s.expression1, static_cast<CCtlBase*>(s.ChatEdit),
                             s.chatmode, s.friendchatmode, s.Familychatmode, s.winchat2})
-            ScreenMove(c, -491, 0);
+            GameplayMoveControl(c, -491, 0);
         for (CCtlBase* c : {static_cast<CCtlBase*>(s.ChatList), static_cast<CCtlBase*>(s.FriendChatList),
                             static_cast<CCtlBase*>(s.FamilyChatList)})
             if (c) {
                 c->m_fY += 40;
                 c->m_fX = 40;
             }
-        ScreenMove(s.Playersandlookers, 550, 0);
+        GameplayMoveControl(s.Playersandlookers, 550, 0);
     }
 }
 
