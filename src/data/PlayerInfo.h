@@ -277,6 +277,9 @@ struct PlayerRecordFields {
     int32_t huntBallItemId = 2147483647;
     // The angel description shown in an angel room of the third kind (0 to 14).
     uint8_t angelKind = 0;
+    // The love-house bed or sofa place the player sits on (0-7), 255 standing. Kept in the record
+    // so a rebuilt room puts the sitters back on their seats.
+    uint8_t furniturePlace = 255;
     // The rings owned, by choice index 0-7: the ring's flag, or 0 when not owned (0 and 4 are
     // the no-ring choices of the two rings).
     uint32_t ringEntries[8] = {};

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "2DControl/CtlElement.h"
 #include "ActorFixture.h"
 #include "RoomActorTest.h"
 #include "MsgHelpers.h"
@@ -174,6 +175,7 @@ TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp)
     CMsgWriteU8(sit, 2);
     Receive(sit);
     EXPECT_EQ(state->GetOwnSitPlace(), 2);
+    EXPECT_EQ(own.furniturePlace, 2);
     EXPECT_TRUE(SameVector(mine->position, Point(room_house::SitPoint(40, 2))));
     EXPECT_EQ(mine->yaw, -90.0f);
     EXPECT_EQ(mine->rideFlags[1], 0);
@@ -186,6 +188,7 @@ TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp)
     EXPECT_TRUE(SameVector(other->position, before));
     Receive(HouseTestSeat(4127, "乙", 5));
     EXPECT_EQ(state->GetOtherSitPlace(), 5);
+    EXPECT_EQ(room.seatPlayers[1]->furniturePlace, 5);
     EXPECT_TRUE(SameVector(other->position, Point(room_house::SitPoint(40, 5))));
     EXPECT_EQ(other->yaw, 0.0f);
     EXPECT_EQ(other->posing, 1);
@@ -196,6 +199,8 @@ TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp)
     EXPECT_EQ(mine->posing, 1);
     Receive(HouseTestSeat(4128, "甲", -1));
     EXPECT_EQ(mine->posing, 0);
+    EXPECT_EQ(own.furniturePlace, CStateRoom::NO_PLACE);
+    EXPECT_EQ(room.seatPlayers[1]->furniturePlace, 5);
     EXPECT_EQ(mine->rideFlags[1], 1);
     EXPECT_TRUE(SameVector(mine->position, Point(room_house::StandPoint(40, 5))));
     EXPECT_FALSE(state->IsSitRequested(0));
@@ -209,6 +214,42 @@ TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp)
     CMsgWriteU8(bad, 8);
     Receive(bad);
     EXPECT_EQ(state->GetOwnSitPlace(), 2);
+}
+
+TEST_F(RoomLoveHouseTest, ARebuiltRoomPutsItsSittersBackOnTheirSeats) {
+    CPlayerInfo& own = Seat(0, "甲");
+    CPlayerInfo& other = Seat(1, "乙", false);
+    Seat(2, "丙", false);
+    players.ownPlayer = &own;
+    own.furniturePlace = 2;
+    other.furniturePlace = 5;
+    Build(3);  // scene 41: fresh actors, all standing
+    const plat::D3DXVECTOR3 standingAt = state->GetPlaceActor(2)->position;
+    state->PlaceFurnitureSitters();
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(0)->position, Point(room_house::SitPoint(41, 2))));
+    EXPECT_EQ(state->GetPlaceActor(0)->yaw, -90.0f);
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(1)->position, Point(room_house::SitPoint(41, 5))));
+    EXPECT_EQ(state->GetPlaceActor(1)->yaw, 0.0f);
+    for (int place = 0; place < 2; ++place) EXPECT_EQ(state->GetPlaceActor(place)->posing, 1) << place;
+    EXPECT_EQ(state->GetPlaceActor(2)->posing, 0);
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(2)->position, standingAt));
+
+    // Outside the house scenes the sitters are marked but stay where they stand.
+    state.reset();
+    state = std::make_unique<CStateRoom>();
+    state->RebuildPlaces();
+    const plat::D3DXVECTOR3 before = state->GetPlaceActor(1)->position;
+    state->PlaceFurnitureSitters();
+    EXPECT_EQ(state->GetPlaceActor(1)->posing, 1);
+    EXPECT_TRUE(SameVector(state->GetPlaceActor(1)->position, before));
+
+    // Switching to watch stands the own character up first.
+    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
+    peer.Expect(CStateRoom::MSG_SPECTATE_REQ);
+    state->OnLookPlayButton(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Fenced());
+    EXPECT_EQ(state->GetPlaceActor(0)->posing, 0);
+    EXPECT_EQ(own.furniturePlace, CStateRoom::NO_PLACE);
 }
 
 TEST_F(RoomLoveHouseTest, PlantNoticesKeepThePotRecordsAndBadOnesChangeNothing) {

@@ -156,6 +156,41 @@ TEST_F(RoomPairDialogTest, TheDialogGreysRowsWithoutTheirCardAndOffersTheFreePla
     EXPECT_TRUE(Fenced());
 }
 
+TEST_F(RoomPairDialogTest, TheLoveHouseOffersOnlyItsFixedPartnerAndInvitesHerPlace) {
+    // Without a fixed partner the love house offers nobody.
+    const int32_t posed[2] = {0, 0};
+    CInterMotionDlg alone(posed, 2, "她");
+    alone.SetLoveHouseMode(true);
+    alone.Process();
+    EXPECT_TRUE(alone.GetCandidates().empty());
+    EXPECT_FALSE(InviteEnabled());
+    alone.Close();
+
+    // The partner lives at the house's place 1 whatever the room seats say; her gender decides.
+    CInterMotionDlg house(posed, 2, "伴侣");
+    house.SetLoveHouseMode(true);
+    house.SetPresetPartner("自己", "伴侣", 0, 1);
+    house.Process();
+    EXPECT_EQ(house.GetCandidates(), (std::vector<std::string>{"伴侣"}));
+    EXPECT_EQ(Name()->GetText(), "伴侣");
+    EXPECT_TRUE(InviteEnabled());
+    Motions()->SetCurSel(1);
+    peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("伴侣").U32(101181).U8(2);
+    house.OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Fenced());
+    EXPECT_TRUE(house.IsClosed());
+
+    // A male fixed partner cannot take an opposite-gender motion.
+    CInterMotionDlg same(posed, 2, "他");
+    same.SetLoveHouseMode(true);
+    same.SetPresetPartner("自己", "他", 1, 1);
+    same.Process();
+    Motions()->SetCurSel(0);
+    same.OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    EXPECT_EQ(BoxText(), "同性玩家不能播放该动作，请邀请异性玩家吧！");
+    EXPECT_TRUE(Fenced());
+}
+
 TEST_F(RoomPairDialogTest, InvitingChecksTheChoiceInOrderThenSendsTheInvitation) {
     CPlayerInfo* her = CPlayerMgr::Instance()->FindPlayer("她");
     struct Case {

@@ -747,6 +747,32 @@ void CStateRoom::SeatOnFurniture(uint8_t place, uint8_t sitPlace, bool clearAll)
     HousePlaySit(GetPlaceAvatar(place), sitPlace, room->seatPlayers[place]->gender);
 }
 
+void CStateRoom::PlaceFurnitureSitters() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    const int32_t scene = m_pScene ? m_pScene->GetSceneId() : 0;
+    for (uint8_t place = 0; place < PLACES && !m_bFurnitureHold; ++place) {
+        const CPlayerInfo* record = room->seatPlayers[place];
+        if (!record || record->furniturePlace >= room_house::kSitPlaces) continue;
+        uint8_t sitter = NO_PLACE;
+        for (uint8_t p = 0; p < PLACES && sitter == NO_PLACE; ++p) {
+            const CAvatarActor* actor = GetPlaceActor(p);
+            if (actor && std::strncmp(actor->name, record->name, sizeof(record->name)) == 0) sitter = p;
+        }
+        if (sitter == NO_PLACE) continue;
+        const uint8_t sitPlace = record->furniturePlace;
+        m_byLastFurniture = sitPlace;
+        CAvatarActor* actor = GetPlaceActor(sitter);
+        actor->posing = 1;
+        if (const float* at = room_house::SitPoint(scene, sitPlace)) actor->SetPosition(at[0], at[1], at[2]);
+        actor->yaw = room_house::SitFacing(sitPlace);
+        HousePlaySit(GetPlaceAvatar(sitter), sitPlace, record->gender);
+        const CPlayerInfo* own = room->ownSeat < PLACES ? room->seatPlayers[room->ownSeat] : nullptr;
+        if (own && own->furniturePlace != NO_PLACE)
+            if (CAvatarActor* ownActor = GetPlaceActor(room->ownSeat)) ownActor->posing = 1;
+    }
+}
+
 void CStateRoom::OnSitAck(CMsg& msg) {
     int32_t result = 0;
     msg >> result;
@@ -763,6 +789,7 @@ void CStateRoom::OnSitAck(CMsg& msg) {
     if (!room || !HouseOwn() || room->ownSeat >= PLACES) return;
     m_byOwnSitPlace = sitPlace;
     m_byLastFurniture = sitPlace;
+    if (CPlayerInfo* record = room->seatPlayers[room->ownSeat]) record->furniturePlace = sitPlace;
     SeatOnFurniture(room->ownSeat, sitPlace, true);
 }
 
@@ -774,9 +801,11 @@ void CStateRoom::OnHouseSeat2Ntf(CMsg& msg) {
     if (sitPlace >= room_house::kSitPlaces)
         return HouseWarn("CStateRoom::OnHouseSeat2Ntf", "sit place " + std::to_string(sitPlace) + " ignored");
     m_byOtherSitPlace = sitPlace;
+    CRoomInfo* room = CRoomInfo::Instance();
     for (uint8_t seat = 0; seat < SEATS; ++seat) {
         CAvatarActor* actor = GetPlaceActor(seat);
         if (!actor || name != actor->name) continue;
+        if (CPlayerInfo* record = room ? room->seatPlayers[seat] : nullptr) record->furniturePlace = sitPlace;
         actor->posing = 1;
         SeatOnFurniture(seat, sitPlace, false);
         return;
@@ -795,6 +824,7 @@ void CStateRoom::OnHouseSeat3Ntf(CMsg& msg) {
         m_sitRequested[seat] = 0;
         RestoreSavedFlags(seat);
         actor->posing = 0;
+        if (CPlayerInfo* sitter = room ? room->seatPlayers[seat] : nullptr) sitter->furniturePlace = NO_PLACE;
         if (const float* at = room_house::StandPoint(m_pScene ? m_pScene->GetSceneId() : 0, m_byOtherSitPlace))
             actor->SetPosition(at[0], at[1], at[2]);
         const CPlayerInfo* record = room ? room->seatPlayers[seat] : nullptr;

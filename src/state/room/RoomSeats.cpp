@@ -108,6 +108,7 @@ void CStateRoom::OnIntoRoomBC(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES) return;
     RefreshSeatPanel();
+    PlaceFurnitureSitters();
     ClearPlace(place);
     const CPlayerInfo* record = room->seatPlayers[place];
     if (!record) return;
@@ -165,6 +166,7 @@ void CStateRoom::OnRoomInfoNtf() {
     if (!room) return;
     RebuildPlaces();
     RefreshSeatPanel();
+    PlaceFurnitureSitters();
     DrawRandomScene(*room);
     const bool teams = !(PlayOption(*room) == 1 || GameKind(*room) == 4);
     for (const char* team : {"teamA", "teamB", "teamC", "teamFreedom"}) EnableControl(team, teams);
@@ -233,7 +235,17 @@ void CStateRoom::ShowLookPlayFor(const CRoomInfo& room) {
 
 void CStateRoom::OnLookPlayButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    // Sitting on love-house furniture and pair motions come with their rooms; neither holds here.
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    // Off the sofa or bed before changing between playing and watching.
+    CAvatarActor* own = GetPlaceActor(room->ownSeat);
+    if (room->memberRoom && own && own->posing) {
+        SendToServer(CMsg(MSG_HOUSE_SEAT_REQ), 0);
+        own->posing = 0;
+        if (CPlayerInfo* record = room->seatPlayers[room->ownSeat]) record->furniturePlace = NO_PLACE;
+    }
+    if (m_bOwnInPairMotion) return;
+    m_pair.inviteOutstanding = 0;
     SendToServer(CMsg(MSG_SPECTATE_REQ), 0);
 }
 

@@ -152,9 +152,11 @@ void CStateRoom::UpdateOwnWalking() {
     if (actor->posing) {
         // Off the sofa or bed first; a key still held walks on the next frame.
         CPlayerInfo* record = room->seatPlayers[place];
-        const uint8_t furniture = m_byLastFurniture;
+        const uint8_t furniture =
+            m_byLastFurniture < room_house::kSitPlaces ? m_byLastFurniture : (record ? record->furniturePlace : NO_PLACE);
         RestoreSavedFlags(place);
         actor->posing = 0;
+        if (record) record->furniturePlace = NO_PLACE;
         SendToServer(CMsg(MSG_HOUSE_SEAT_REQ), 0);
         if (!actor->IsOnWalkableGround()) m_nPairPlaced = 0;
         const int32_t scene = m_pScene ? m_pScene->GetSceneId() : 0;

@@ -366,6 +366,7 @@ void CStateRoom::Initialize() {
     }
     ShowCohabitPhoto();
     if (sound) sound->LoadRoomEffectFiles();
+    PlaceFurnitureSitters();
     if (RoomType(*room) == 2) RoomSend(CMsg(MSG_MONSTER_HUNT_REQ));
     m_bLayoutReady = 1;
     if (room->babyGiftFlag) {

@@ -242,6 +242,9 @@ public:
     static bool EntranceAnnouncement(int32_t fame, const std::string& name, EntranceLine& line);
     // Builds every occupied place that shows nobody (or another player) and clears the empty ones.
     void RebuildPlaces();
+    // Puts every player whose record names a bed or sofa place back on it (after a rebuild of the
+    // places); nothing while the room-name dialog holds the furniture.
+    void PlaceFurnitureSitters();
     void RefreshSeatPanel();
     void ShowSeatClosed(uint8_t seat, bool closed);
     void RefreshSeatNamePlates();
