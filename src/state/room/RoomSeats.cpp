@@ -15,6 +15,7 @@
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "platform/core/Time.h"
+#include "scene/AvatarActor.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
 #include "system/Camera.h"
