@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -217,3 +218,63 @@ uint32_t ReplayTeamColour(int team) {
                                              0xff505050, 0xff5f3d00, 0xff1f5a00, 0xff004565};
     return team >= 0 && team < 8 ? kColours[team] : kColours[0];
 }
+
+ReplayCompanionRoutine ReplayPetRoutine(int32_t petId, uint8_t petFlag, uint8_t petModeByte) {
+    ReplayCompanionRoutine r;
+    switch (petFlag) {
+        case 0: {
+            static constexpr const char* kByPetMode[3] = {"10955(P).dps", "10978(P).dps", "10984(P).dps"};
+            if (petModeByte < 3) r.file = kByPetMode[petModeByte];
+            break;
+        }
+        case 1:
+            if (petId == 1000122) r.file = "maonv-1.dps";
+            else if (petId == 1000123) r.file = "girl-1.dps";
+            else if ((petId >= 1000128 && petId <= 1000131) || petId == 1000169) r.file = "dongji-1.dps";
+            else if ((petId >= 1000124 && petId <= 1000144) || (petId >= 1000168 && petId <= 1000173)) {
+                // The pairs 1000141/1000143 and 1000142/1000144 share one figure and so one routine.
+                const int32_t id = petId == 1000143 || petId == 1000144 ? petId - 2 : petId;
+                r.file = std::to_string(id) + "-1.dps";
+            }
+            break;
+        case 2:
+            if (petId == 1000122) r.file = "maonv-2.dps";
+            else if (petId == 1000123) r.file = "girl-2.dps";
+            break;
+        case 3:
+            r.songRoutine = true;
+            break;
+        default:
+            break;
+    }
+    return r;
+}
+
+std::string ReplayBabyRoutine(int32_t babyId) {
+    if (babyId == 1100000) return "BabyDanceMale.dps";
+    if (babyId == 1100001) return "BabyDanceFemale.dps";
+    return {};
+}
+
+int32_t ReplayCompanionSegment(int32_t segment, uint32_t count) {
+    if (segment < 0 || count == 0) return -1;
+    const auto limit = static_cast<int64_t>(count) - 2;
+    // A routine of one or two segments has no ending to keep clear of: wrap over all of it.
+    const int64_t wrap = limit > 0 ? limit : static_cast<int64_t>(count);
+    return segment >= wrap ? static_cast<int32_t>(segment % wrap) : segment;
+}
+
+ReplayHuntPlace ReplayHuntSeatPlace(int seat) {
+    static constexpr float kX[6] = {-45, 45, -75, 75, -100, 100};
+    static constexpr float kZ[6] = {165, 165, 115, 115, 65, 65};
+    ReplayHuntPlace p;
+    if (seat < 0 || seat >= 6) return p;
+    p.x = kX[seat];
+    p.z = kZ[seat];
+    p.facing = seat % 2 == 0 ? 3 : 1;
+    return p;
+}
+
+int ReplayNextHuntSegment(int counter) { return counter >= 50 ? 5 : counter + 1; }
+
+bool ReplayHuntTintOn(uint32_t blinkStart, uint32_t now) { return ((now - blinkStart) / REPLAY_HUNT_BLINK_MS) % 2 == 0; }

@@ -103,3 +103,31 @@ ReplayVideoNames MakeReplayVideoNames(const int date[6], bool (*exists)(const st
 
 // The name-tag colour of a team (0-7; others as team 0).
 uint32_t ReplayTeamColour(int team);
+
+// Pet-mode companions (play mode 6). The routine of a seat's pet in "Datas\PetDance.bin" by its
+// pet flag (0 to 3) and the room's pet-mode byte; flag 3 dances the song's own routine. An empty
+// file (and no song routine) means the pet dances nothing.
+struct ReplayCompanionRoutine {
+    std::string file;
+    bool songRoutine = false;
+};
+ReplayCompanionRoutine ReplayPetRoutine(int32_t petId, uint8_t petFlag, uint8_t petModeByte);
+// A pet child's routine in "Datas\Baby\BabyDance.bin"; empty for an unknown child.
+std::string ReplayBabyRoutine(int32_t babyId);
+// The companion's segment for the dancer's: from count - 2 on it wraps modulo count - 2 (the last
+// two segments are the routine's ending); -1 when the companion routine has none.
+int32_t ReplayCompanionSegment(int32_t segment, uint32_t count);
+
+// Monster-hunting rooms: where a seat's dancer stands and faces, the monster's place, and the next
+// segment of the monster's routine (0 to 50, then 5 to 50 again and again).
+struct ReplayHuntPlace {
+    float x = 0, y = 0, z = 0;
+    int32_t facing = 0;
+};
+ReplayHuntPlace ReplayHuntSeatPlace(int seat);
+constexpr float REPLAY_HUNT_MONSTER_AT[3] = {30, 0, 100};
+int ReplayNextHuntSegment(int counter);
+// The monster blinks red, switching every 100 ms from the start of its blinking.
+constexpr uint32_t REPLAY_HUNT_BLINK_MS = 100;
+constexpr uint32_t REPLAY_HUNT_TINT = 0xFFFF0000u;
+bool ReplayHuntTintOn(uint32_t blinkStart, uint32_t now);

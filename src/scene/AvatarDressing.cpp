@@ -8,6 +8,7 @@
 #include "data/PlayerInfo.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/PresetAvatar.h"
 #include "scene/DressTable.h"
 #include "scene/StarDressTable.h"
 #include "system/ModelNode.h"
@@ -86,6 +87,17 @@ int32_t GetTransformKindCount(int32_t) { return 6; }
 const char* GetTransformSkeleton(uint8_t kind, bool male) {
     if (kind > 4) return nullptr;
     return (male ? kMaleTransformSkeletons : kFemaleTransformSkeletons)[kind];
+}
+
+CAvatar* CreatePresetAvatar(uint8_t kind, bool male) {
+    const char* skeleton = GetTransformSkeleton(kind, male);
+    if (skeleton) SelectPack("Datas\\Avatar.bin");
+    CAvatar* avatar = skeleton ? AvatarOnSkeleton(skeleton) : nullptr;
+    if (!avatar) return nullptr;
+    avatar->SetPresetOutfit(kind, male ? 1 : 0);
+    avatar->SetBodyHeight(1.0f, 1.0f);
+    SelectPack("Datas\\Avatar.bin");
+    return avatar;
 }
 
 CAvatar* CreateStarAvatar(const PlayerRecordFields& player) {

@@ -184,7 +184,8 @@ void CStateGameplay::PunishPkSide(bool sideAWon) {
         if (!d->avatar || (!family && action == kPkNone)) continue;
         d->avatar->SetPresetOutfit(action, d->male);
         d->avatar->SetBodyHeight(1.0f, 1.0f);
-        if (m_pReplay && seat < SEATS) m_pReplay->AddPlayerEvent(GetPlayTime(), seat, kCeremonyOutfitEvent, action, 255);
+        // The replay reads the preset from the event's value.
+        if (m_pReplay && seat < SEATS) m_pReplay->AddEvent(GetPlayTime(), seat, kCeremonyOutfitEvent, 0, 0, 0, action);
         CeremonySpeed(d);
         // The loser's companion comes anew for the punishment.
         if (d->companion && player)

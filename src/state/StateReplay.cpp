@@ -1,7 +1,9 @@
 // The dance replay: screen, reading and building. The running half is StateReplayPlayback.cpp.
 #include "state/StateReplay.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "BackgroundMgr.h"
@@ -16,7 +18,9 @@
 #include "MsgMapDlg.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
 #include "note/NoteContainer.h"
+#include "note/NoteMgr.h"
 #include "platform/net/Msg.h"
 #include "platform/video/AviRecorder.h"
 #include "scene/Avatar.h"
@@ -47,9 +51,6 @@ void ReplayLink(CSceneNode* node) {
     if (node && g_pSceneMgr && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
 }
 
-constexpr uint32_t kReplayTeamColours[8] = {0xFFFFFECFu, 0xFFFFA500u, 0xFF4FE400u, 0xFF53C8FFu,
-                                            0xFF505050u, 0xFF5F3D00u, 0xFF1F5A00u, 0xFF004565u};
-
 // A tag control inside `parent`; a picture set that is missing still leaves it there to be moved.
 template <class T>
 T* ReplayTagControl(const std::string& picture, const plat::RECT& box, Ctl2D::CCtlBase* parent) {
@@ -76,6 +77,9 @@ CStateReplay::~CStateReplay() {
     delete m_pScene;
     for (CDanceRoutine* routine : m_segmentRoutines) delete routine;
     delete m_pSongRoutine;
+    for (CDanceRoutine* routine : m_companionRoutines) delete routine;
+    ReleaseHunt();
+    delete m_pNoteMgr;
     delete m_pLookAtCamera;
     delete m_pPhotoCamera;
     delete m_pLoverCamera;
@@ -173,34 +177,79 @@ const CSongEntry* CStateReplay::SongOf(int32_t musicId) const {
     return CServerConfig::FindSongByNumber(number, list);
 }
 
+namespace {
+
+enum class ReplayMotionSet { Dance, Pet, Baby };
+
+// A routine file of `pack` with its motions from the set's motion pack; null (logged) when it
+// cannot be read or has no segment.
+CDanceRoutine* ReplayLoadRoutine(const char* pack, const std::string& file, ReplayMotionSet set) {
+    if (file.empty() || !CStateGameplay::IsSafeSongFile(file)) return nullptr;
+    SelectPack(pack);
+    auto routine = std::make_unique<CDanceRoutine>();
+    const bool loaded = routine->Load(file) && routine->GetSegmentCount() > 0;
+    ResetPack();
+    if (!loaded) {
+        LOG_WARNING("CStateReplay::BuildReplay", "dance routine " + file + " cannot be read");
+        return nullptr;
+    }
+    if (CMotionLib* motions = CMotionLib::Instance()) {
+        if (set == ReplayMotionSet::Pet)
+            routine->ResolvePetMotions([motions](const std::string& name) { return motions->AddPetRoutineMotion(name); });
+        else if (set == ReplayMotionSet::Baby)
+            routine->ResolveBabyMotions([motions](const std::string& name) { return motions->AddBabyRoutineMotion(name); });
+        else
+            routine->ResolveMotions([motions](const std::string& name) { return motions->AddRoutineMotion(name); });
+    }
+    ResetPack();
+    return routine.release();
+}
+
+CDanceRoutine* ReplaySongRoutine(const char* pack, const CSongEntry* song) {
+    return song ? ReplayLoadRoutine(pack, song->GetRoutineFile(), ReplayMotionSet::Dance) : nullptr;
+}
+
+}  // namespace
+
 void CStateReplay::LoadRoutines() {
     const ReplayGameInfo& info = m_data.gameInfo;
     const uint8_t mode = info.PlayMode();
-    CMotionLib* motions = CMotionLib::Instance();
-    auto load = [&](const char* pack, const CSongEntry* song) -> CDanceRoutine* {
-        if (!song || !CStateGameplay::IsSafeSongFile(song->GetRoutineFile())) return nullptr;
-        SelectPack(pack);
-        auto routine = std::make_unique<CDanceRoutine>();
-        const bool loaded = routine->Load(song->GetRoutineFile()) && routine->GetSegmentCount() > 0;
-        ResetPack();
-        if (!loaded) {
-            LOG_WARNING("CStateReplay::BuildReplay", "dance routine " + song->GetRoutineFile() + " cannot be read");
-            return nullptr;
-        }
-        SelectPack("Datas\\Motion.bin");
-        if (motions)
-            routine->ResolveMotions([motions](const std::string& name) { return motions->AddRoutineMotion(name); });
-        ResetPack();
-        return routine.release();
-    };
     if (mode == 1 || mode == 3 || mode == 7) {
         for (int s = 0; s < REPLAY_SEGMENTS; ++s) {
             const int32_t id = info.SegmentMusicId(s);
-            m_segmentRoutines.push_back(id == -1 ? nullptr : load("Datas\\Dance.bin", SongOf(id)));
+            m_segmentRoutines.push_back(id == -1 ? nullptr : ReplaySongRoutine("Datas\\Dance.bin", SongOf(id)));
         }
     } else {
-        m_pSongRoutine = load(info.PlayKind() == 2 ? "Datas\\Dance\\zantudance.bin" : "Datas\\Dance.bin", SongOf(info.MusicId()));
+        m_pSongRoutine = ReplaySongRoutine(info.PlayKind() == 2 ? "Datas\\Dance\\zantudance.bin" : "Datas\\Dance.bin",
+                                           SongOf(info.MusicId()));
     }
+    LoadCompanionRoutines();
+}
+
+void CStateReplay::LoadCompanionRoutines() {
+    const ReplayGameInfo& info = m_data.gameInfo;
+    if (info.PlayMode() == 6) {
+        for (size_t seat = 0; seat < REPLAY_SEATS; ++seat) {
+            const CPlayerInfo* player = m_data.players[seat].get();
+            if (!player) continue;
+            if (const CPetInfo* pet = player->currentPet) {
+                const ReplayCompanionRoutine r = ReplayPetRoutine(pet->petValueA, pet->petByteB, m_data.petModeByte);
+                m_companionDancesSong[seat] = r.songRoutine;
+                m_companionRoutines[seat] = ReplayLoadRoutine("Datas\\PetDance.bin", r.file, ReplayMotionSet::Pet);
+            } else if (player->petChild) {
+                m_companionRoutines[seat] = ReplayLoadRoutine(
+                    "Datas\\Baby\\BabyDance.bin", ReplayBabyRoutine(player->petChild->childId), ReplayMotionSet::Baby);
+            }
+        }
+    }
+    if (HuntRoom() && m_data.gamePet.petValueA != -1)
+        m_hunt.routine = ReplayLoadRoutine("Datas\\PetDance.bin", std::to_string(m_data.gamePet.petValueA) + "_pdance.dps",
+                                           ReplayMotionSet::Pet);
+}
+
+const CDanceRoutine* CStateReplay::CompanionRoutine(int seat) const {
+    if (seat < 0 || seat >= REPLAY_SEATS) return nullptr;
+    return m_companionDancesSong[static_cast<size_t>(seat)] ? m_pSongRoutine : m_companionRoutines[static_cast<size_t>(seat)];
 }
 
 void CStateReplay::BuildReplay() {
@@ -244,8 +293,42 @@ void CStateReplay::BuildReplay() {
     if (mode == 1 || mode == 7) m_duel = ReplayDuelPair(info.PlayerCount(), 0);
     m_pRecord->SetTimeOffset(info.TimeOffset());
     m_pRecord->SetFromFile(1);
+    if (info.PlayKind() == 2) LoadZantuChart();
     m_bTrails = true;
     m_nReplaySub = REPLAY_WAITING;
+}
+
+// The Zantu song's chart, checked by the first of the two records 2070 brought into the room.
+void CStateReplay::LoadZantuChart() {
+    delete m_pNoteMgr;
+    m_pNoteMgr = new CNoteMgr();
+    m_bChartReady = false;
+    const CSongEntry* song = SongOf(m_data.gameInfo.MusicId());
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const std::vector<uint8_t>* record = room ? &room->startData.noteInfo[0] : nullptr;
+    std::string why;
+    if (!song || !CStateGameplay::IsSafeSongFile(song->GetChartFile())) {
+        why = "no chart for the replay's song";
+    } else if (!record || record->size() != NOTE_INFO_BYTES) {
+        why = "no check record for the replay's chart";
+    } else {
+        m_chartInfo = NoteInfo::FromBytes(record->data());
+        m_bChartReady = m_pNoteMgr->Note()->LoadNote("Music\\Zantu\\" + song->GetChartFile(), &m_chartInfo);
+        if (!m_bChartReady) why = "the replay's chart cannot be loaded: " + m_pNoteMgr->Note()->LastError();
+    }
+    // A replay whose chart never loads would wait for ever: say so and go back.
+    if (!m_bChartReady) Fail("录像的谱面无法读取");
+    if (!why.empty()) LOG_ERROR("CStateReplay::BuildReplay", why);
+}
+
+// The hand trails of the player's trail item, on the dancer's current figure.
+void CStateReplay::InitTrails(CDancer& dancer, const CPlayerInfo& player) {
+    std::fill(std::begin(dancer.handBones), std::end(dancer.handBones), nullptr);
+    int picture = 0;
+    uint8_t trail = 0;
+    if (CStateGameplay::TrailOf(player.trailItem, picture, trail) && static_cast<size_t>(picture) < m_trailPictures.size())
+        dancer.InitHandTrails(m_trailPictures[static_cast<size_t>(picture)], trail);
+    dancer.FindBones();
 }
 
 void CStateReplay::CreateDancers() {
@@ -255,35 +338,54 @@ void CStateReplay::CreateDancers() {
     for (int seat = 0; seat < REPLAY_SEATS; ++seat) {
         const CPlayerInfo* player = m_data.players[static_cast<size_t>(seat)].get();
         if (!player) continue;
+        CAvatar* companion = mode == 6 ? MakeCompanion(*player) : nullptr;
         SelectPack("Datas\\Avatar.bin");
         auto look = std::make_unique<PlayerRecordFields>(*player);
         CStateGameplay::ApplyPlayLook(*look);
         CAvatar* avatar = CreateAvatarFromPlayer(*look, true, true, false);
         ResetPack();
-        if (!avatar) continue;
+        if (!avatar) {
+            delete companion;
+            continue;
+        }
+        // Profile bytes 16 and 17 are the file's special flags; the record's second special byte
+        // is not in the file, so its idle group 48 and second flag never apply to a replay.
+        const uint8_t angel = player->tailBytesA[0], third = player->tailBytesA[1];
+        constexpr uint8_t kSecondSpecial = 0;
         if (motions) {
-            const int group = player->angelFlag ? 45 : 21;
+            const int group = angel ? 45 : kSecondSpecial ? 48 : 21;
             if (CMotionResource* idle = motions->GetRandomMotion(group, player->gender, nullptr))
                 avatar->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
         }
-        auto* dancer = new CDancer(player->gender, avatar);
+        auto* dancer = new CDancer(player->gender, avatar, companion);
+        dancer->flying = angel == 1;
+        dancer->altPose = angel != 1 && kSecondSpecial == 1;
+        dancer->heightFlag = third == 1;
+        if (const CPetInfo* pet = player->currentPet) {
+            dancer->petId = pet->petValueA;
+            dancer->petLevel = pet->petByteB;
+        }
+        if (player->petChild) dancer->babyId = player->petChild->childId;
         dancer->SetName(player->name, strnlen(player->name, 16));
         dancer->life = dancer->lifeMax = 1000;
+        dancer->gaugeMax = 400;
         dancer->team = player->team;
-        int picture = 0;
-        uint8_t trail = 0;
-        if (CStateGameplay::TrailOf(player->trailItem, picture, trail) &&
-            static_cast<size_t>(picture) < m_trailPictures.size())
-            dancer->InitHandTrails(m_trailPictures[static_cast<size_t>(picture)], trail);
-        dancer->FindBones();
-        const plat::D3DXVECTOR3 start(info.StartPosition(seat, 0), info.StartPosition(seat, 1), info.StartPosition(seat, 2));
+        InitTrails(*dancer, *player);
+        plat::D3DXVECTOR3 start(info.StartPosition(seat, 0), info.StartPosition(seat, 1), info.StartPosition(seat, 2));
+        if (HuntRoom()) {
+            const ReplayHuntPlace place = ReplayHuntSeatPlace(seat);
+            start = plat::D3DXVECTOR3(place.x, place.y, place.z);
+            dancer->SetFacing(place.facing);
+        }
         dancer->stageOffset = dancer->restPos = start;
         if (mode == 1 || mode == 7) dancer->facingYaw = static_cast<float>(ReplayDuelFacing(info.PlayerCount(), seat));
         ReplayLink(dancer->avatar);
+        ReplayLink(companion);
         dancer->ShowFloorDisc();
         m_dancers[static_cast<size_t>(seat)] = dancer;
         ShowNameTag(seat, *player);
     }
+    if (HuntRoom()) MakeHuntMonster();
     CreatePairHearts();
 }
 
@@ -301,6 +403,13 @@ void CStateReplay::Leave() {
     m_segmentRoutines.clear();
     delete m_pSongRoutine;
     m_pSongRoutine = nullptr;
+    for (CDanceRoutine*& routine : m_companionRoutines) {
+        delete routine;
+        routine = nullptr;
+    }
+    ReleaseHunt();
+    delete m_pNoteMgr;
+    m_pNoteMgr = nullptr;
     delete m_pScene;
     m_pScene = nullptr;
     if (g_pCameraMgr) {
@@ -350,7 +459,7 @@ void CStateReplay::ShowNameTag(int seat, const CPlayerInfo& player) {
     m_tagStatics[s]->Show(true);
     if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(m_tagLabels[s])) {
         label->SetText(std::string(player.name, strnlen(player.name, 16)));
-        label->SetColor(kReplayTeamColours[player.team & 7]);
+        label->SetColor(ReplayTeamColour(player.team & 7));
     }
     if (m_tagArrows[s]) m_tagArrows[s]->Show(seat == m_data.gameInfo.OwnSeat());
 }

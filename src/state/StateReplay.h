@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "note/NoteContainer.h"
 #include "replay/ReplayPlaybackRules.h"
 #include "replay/ReplayReader.h"
 #include "replay/ReplayRecord.h"
 #include "state/StateBase.h"
 #include "system/TextureMgr.h"
 
+class CAvatar;
 class CBillboardAnim;
 class CDlgBase;
+class CNoteMgr;
+class CPlayerInfo;
 class CCamera;
 class CDanceRoutine;
 class CDancer;
@@ -93,8 +97,24 @@ public:
     // The photo frame a kind-17 event put up (null when none shows).
     const CDlgBase* PhotoFrame() const { return m_pPhotoDlg; }
 
+    // Pet mode: the routine a seat's companion dances (its pet's or baby's, or the song's), and
+    // the companions' steps as taken.
+    const CDanceRoutine* CompanionRoutine(int seat) const;
+    const std::vector<TakenStep>& CompanionSteps() const { return m_companionSteps; }
+    // Monster-hunting rooms: the monster (its figure is the companion avatar), its routine and state.
+    CDancer* HuntMonster() const { return m_hunt.monster; }
+    int HuntSegment() const { return m_hunt.segment; }
+    const std::vector<int>& HuntSegmentsTaken() const { return m_hunt.taken; }
+    bool HuntBlinking() const { return m_hunt.blinking; }
+    bool HuntBeaten() const { return m_hunt.beaten; }
+    bool HuntEntranceDone() const { return m_hunt.entranceDone; }
+    // A Zantu replay's chart engine (null in the other play kinds or before its data came).
+    CNoteMgr* Notes() const { return m_pNoteMgr; }
+
     void OnExit();
     void OnShortcutKey(uint32_t key);
+    // The camera manager's switch listener during a monster room's staged entrance.
+    void OnHuntCameraSwitch(uint32_t camera);
 
 private:
     struct Video {
@@ -124,6 +144,8 @@ private:
     // The pair position (pair x 2 + member) of a seat in the couple modes; -1 for none.
     int PairPosition(int seat) const;
     void PairTurn(int pair);
+    void WearPreset(int seat, uint8_t preset);
+    void InitTrails(CDancer& dancer, const CPlayerInfo& player);
     // The couple modes' hearts (StateReplayHearts.cpp).
     void CreatePairHearts();
     void DeletePairHearts(int pair);
@@ -134,6 +156,21 @@ private:
     void LeavePair(int seat);
     void StepCoupleStart();
     void StepCameraFocus();
+    // Pet mode's companions and the monster-hunting room (StateReplayHunt.cpp).
+    void LoadCompanionRoutines();
+    CAvatar* MakeCompanion(const CPlayerInfo& player) const;
+    void StepCompanion(int seat, int32_t segment, float seconds);
+    void MakeHuntMonster();
+    bool StepHuntEntrance();
+    void StepHuntMonster();
+    void HuntMonsterAction(uint8_t action, bool red);
+    void TakeHuntSegment(int segment);
+    void HuntRecordStarts();
+    void HuntMonsterEnters();
+    void ShowSeat(int seat, bool shown);
+    bool HuntRoom() const { return m_data.gameInfo.RoomType() == 2; }
+    void ReleaseHunt();
+    void LoadZantuChart();
     void MakeNameTags();
     void ShowNameTag(int seat, const CPlayerInfo& player);
     void StepNameTags();
@@ -169,6 +206,23 @@ private:
     CDanceRoutine* m_pSongRoutine = nullptr;
     std::vector<uint32_t> m_trailPictures;
     int m_nSegmentRoutines = 0;
+    // Pet mode: each seat's companion routine; a seat whose pet dances the song's routine uses it.
+    std::array<CDanceRoutine*, REPLAY_SEATS> m_companionRoutines{};
+    std::array<bool, REPLAY_SEATS> m_companionDancesSong{};
+    struct Hunt {
+        CDancer* monster = nullptr;
+        CDanceRoutine* routine = nullptr;
+        int counter = 0;
+        int segment = -1;
+        std::vector<int> taken;
+        bool blinking = false;
+        uint32_t blinkStart = 0;
+        bool beaten = false;
+        bool entranceStarted = false;
+        bool entranceDone = false;
+        int switches = 0;
+        bool inScene = false;
+    } m_hunt;
     bool m_bTrails = false;
 
     // Cameras.
@@ -223,7 +277,13 @@ private:
     bool m_bCoupleStepsPending = false;
     bool m_bCouplePendingSet = false;
     std::vector<TakenStep> m_takenSteps;
+    std::vector<TakenStep> m_companionSteps;
     std::vector<std::pair<int, int32_t>> m_combosShown;
+
+    // Play kind 2: the chart the replay runs beside the dance; the replay starts once it is loaded.
+    CNoteMgr* m_pNoteMgr = nullptr;
+    NoteInfo m_chartInfo;
+    bool m_bChartReady = false;
 
     // Video.
     plat::CAviRecorder* m_pRecorder = nullptr;

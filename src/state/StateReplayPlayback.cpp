@@ -13,10 +13,13 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/UIEffect.h"
 #include "dialog/result/PhotoFrameDlg.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Path.h"
 #include "platform/video/AviRecorder.h"
 #include "scene/Avatar.h"
+#include "scene/PresetAvatar.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
@@ -26,6 +29,8 @@
 #include "system/InstanceMgr.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
+#include "system/PackTable.h"
+#include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
@@ -81,6 +86,7 @@ void CStateReplay::MainStep() {
             if (m_bTrails) dancer->UpdateHandTrails();
             dancer->UpdateEffects();
         }
+    if (m_hunt.monster) m_hunt.monster->UpdateEffects();
     StepNameTags();
     if (m_pPhotoDlg) m_pPhotoDlg->Process();
     if (m_pScene) m_pScene->Update();
@@ -90,13 +96,18 @@ void CStateReplay::MainStep() {
         GoBack();
         return;
     }
-    if (m_nReplaySub == REPLAY_WAITING) StartReplay();
+    const bool zantu = m_data.gameInfo.PlayKind() == 2;
+    if (m_nReplaySub == REPLAY_WAITING && (!zantu || m_bChartReady)) StartReplay();
     if (m_nReplaySub != REPLAY_RUNNING) return;
-    if (!m_bStarted && Now() - m_dwStartStamp >= m_dwLeadIn) {
+    // A Zantu replay's record runs with its chart from the start; the others after the lead-in.
+    if (!m_bStarted && (zantu || Now() - m_dwStartStamp >= m_dwLeadIn)) {
+        if (HuntRoom()) HuntRecordStarts();
+        if (zantu && m_pNoteMgr) m_pNoteMgr->Note()->StartPlay(0, Now());
         m_bStarted = true;
         m_pRecord->StartPlayback();
     }
     if (m_bStarted) {
+        if (zantu && m_pNoteMgr) m_pNoteMgr->Update(0);
         RunPlayback();
     } else {
         // Before the record runs the dancers stand at their places with their idle motions.
@@ -113,6 +124,7 @@ void CStateReplay::MainStep() {
 }
 
 void CStateReplay::StartReplay() {
+    if (HuntRoom() && !StepHuntEntrance()) return;
     m_nReplaySub = REPLAY_RUNNING;
     m_dwStartStamp = Now();
     const std::string path = MusicPath(0);
@@ -160,6 +172,7 @@ void CStateReplay::StepPlayback() {
         }
     }
     if (m_nStepPhase == 2) StepRoutines();
+    StepHuntMonster();
     ReplayEvent e;
     if (m_pRecord->PopEvent(e)) TakeEvent(e);
     StepMoves();
@@ -197,6 +210,8 @@ void CStateReplay::StepRoutines() {
         const ScoreRecord& r = list[static_cast<size_t>(m_nStepIndex)];
         // A record past the routine's end belongs to no segment of it.
         if (r.routineSegment < 0 || static_cast<uint32_t>(r.routineSegment) >= routine->GetSegmentCount()) continue;
+        // A pet or pet child takes the same segment of its own routine first.
+        if (!ReplaySongModes(mode)) StepCompanion(seat, r.routineSegment, r.length);
         dancer->SetRoutine(routine->GetSegment(static_cast<uint32_t>(r.routineSegment)), r.length);
         dancer->StepRoutine();
         m_takenSteps.push_back({seat, m_nCurSegment, r.routineSegment, r.length});
@@ -346,6 +361,23 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
                 }
             }
             break;
+        case 21:
+            if (dancer && (e.value & 0xFF) != 0xFF) WearPreset(e.seat, static_cast<uint8_t>(e.value & 0xFF));
+            break;
+        case 37:
+            HuntMonsterAction(25, true);
+            break;
+        case 38:
+            HuntMonsterAction(26, false);
+            break;
+        case 39:
+            if (m_hunt.monster) {
+                HuntMonsterAction(27, false);
+                if (m_hunt.monster->companion) m_hunt.monster->companion->ClearTint();
+                m_hunt.blinking = false;
+                m_hunt.beaten = true;
+            }
+            break;
         case 18:
             if (g_pCameraMgr && m_data.version != 1 && ReplayPkMode(mode)) {
                 g_pCameraMgr->ClearCameras();
@@ -396,6 +428,7 @@ void CStateReplay::FinalShow(const ReplayEvent& e) {
             dancer->PlayActionMotion(group, c, -1, 0);
         }
     }
+    if ((group == 85 || group == 4) && HuntRoom() && !m_hunt.beaten) HuntMonsterAction(group == 85 ? 23 : 24, false);
     if (group == 8 || group == 9) {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopMusic();
         EndSound();
@@ -413,6 +446,25 @@ void CStateReplay::UseCamera(CCamera* camera) {
     if (!camera || !g_pCameraMgr) return;
     camera->Restart();
     g_pCameraMgr->ChangeCamera(camera);
+}
+
+// The dancer changes into a costume preset: a new avatar on the preset's skeleton takes the old
+// one's place on the stage.
+void CStateReplay::WearPreset(int seat, uint8_t preset) {
+    CDancer* dancer = m_dancers[static_cast<size_t>(seat)];
+    CPlayerInfo* player = m_data.players[static_cast<size_t>(seat)].get();
+    if (!dancer || !player) return;
+    CAvatar* fresh = CreatePresetAvatar(preset, player->gender != 0);
+    ResetPack();
+    if (!fresh) return;
+    CSceneNode* parent = dancer->avatar ? dancer->avatar->m_pParent : nullptr;
+    delete dancer->avatar;
+    dancer->avatar = fresh;
+    // The trails follow the new figure's hands (none when it has no such bones).
+    InitTrails(*dancer, *player);
+    if (parent) parent->AttachChild(fresh);
+    else if (g_pSceneMgr) g_pSceneMgr->GetRoot()->AttachChild(fresh);
+    player->transformKind = preset;
 }
 
 void CStateReplay::PairTurn(int pair) {

@@ -1,5 +1,6 @@
 // The replay's screen-free rules: camera lists by scene and size, duel rounds, pair swaps, moves,
-// final-show placements, F2 cameras, the step unit of a new song and the video's names.
+// final-show placements, F2 cameras, the step unit of a new song, the video's names, the pet-mode
+// companions' routines and the monster-hunting room's places, routine order and blinking.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -198,6 +199,62 @@ TEST(ReplayVideoNames, DateNamesAndATakenName) {
     EXPECT_EQ(names.output, "20100302_090503_3.avi");
     EXPECT_EQ(ReplayTeamColour(3), 0xff53c8ffu);
     EXPECT_EQ(ReplayTeamColour(9), 0xfffffecfu);
+}
+
+TEST(ReplayCompanions, RoutinesByPetFlagAndBabyAndTheirWrap) {
+    const struct {
+        int32_t pet;
+        uint8_t flag, petMode;
+        const char* file;
+        bool song;
+    } rows[] = {
+        {1000001, 0, 0, "10955(P).dps", false}, {1000001, 0, 1, "10978(P).dps", false},
+        {1000001, 0, 2, "10984(P).dps", false}, {1000001, 0, 3, "", false},
+        {1000122, 1, 0, "maonv-1.dps", false},  {1000123, 1, 0, "girl-1.dps", false},
+        {1000129, 1, 0, "dongji-1.dps", false}, {1000169, 1, 0, "dongji-1.dps", false},
+        {1000141, 1, 0, "1000141-1.dps", false}, {1000143, 1, 0, "1000141-1.dps", false},
+        {1000144, 1, 0, "1000142-1.dps", false}, {1000173, 1, 0, "1000173-1.dps", false},
+        {1000145, 1, 0, "", false},             {1000121, 1, 0, "", false},
+        {1000122, 2, 0, "maonv-2.dps", false},  {1000123, 2, 0, "girl-2.dps", false},
+        {1000124, 2, 0, "", false},             {1000124, 3, 0, "", true},
+        {1000124, 255, 0, "", false},
+    };
+    for (const auto& r : rows) {
+        const ReplayCompanionRoutine got = ReplayPetRoutine(r.pet, r.flag, r.petMode);
+        EXPECT_EQ(got.file, r.file) << r.pet << " flag " << int(r.flag);
+        EXPECT_EQ(got.songRoutine, r.song) << r.pet << " flag " << int(r.flag);
+    }
+    EXPECT_EQ(ReplayBabyRoutine(1100000), "BabyDanceMale.dps");
+    EXPECT_EQ(ReplayBabyRoutine(1100001), "BabyDanceFemale.dps");
+    EXPECT_EQ(ReplayBabyRoutine(1100002), "");
+    // Segments from count - 2 on wrap, keeping clear of the routine's two closing segments.
+    const int32_t six[] = {0, 1, 2, 3, 0, 1, 2, 3, 0};
+    for (int32_t k = 0; k < 9; ++k) EXPECT_EQ(ReplayCompanionSegment(k, 6), six[k]) << k;
+    EXPECT_EQ(ReplayCompanionSegment(3, 2), 1);
+    EXPECT_EQ(ReplayCompanionSegment(0, 0), -1);
+    EXPECT_EQ(ReplayCompanionSegment(-1, 6), -1);
+}
+
+TEST(ReplayHunt, PlacesRoutineOrderAndBlinking) {
+    const float xs[6] = {-45, 45, -75, 75, -100, 100}, zs[6] = {165, 165, 115, 115, 65, 65};
+    for (int seat = 0; seat < 6; ++seat) {
+        const ReplayHuntPlace p = ReplayHuntSeatPlace(seat);
+        EXPECT_FLOAT_EQ(p.x, xs[seat]);
+        EXPECT_FLOAT_EQ(p.z, zs[seat]);
+        EXPECT_EQ(p.facing, seat % 2 == 0 ? 3 : 1);
+    }
+    // 0 to 50, then 5 to 50 over and over.
+    std::vector<int> order{0};
+    for (int i = 0; i < 100; ++i) order.push_back(ReplayNextHuntSegment(order.back()));
+    EXPECT_EQ(order[50], 50);
+    EXPECT_EQ(order[51], 5);
+    EXPECT_EQ(order[96], 50);
+    EXPECT_EQ(order[97], 5);
+    // The red tint switches every 100 ms, across the clock's wrap too.
+    const uint32_t start = 0xFFFFFFF0u;
+    EXPECT_TRUE(ReplayHuntTintOn(start, start + 99));
+    EXPECT_FALSE(ReplayHuntTintOn(start, start + 100));
+    EXPECT_TRUE(ReplayHuntTintOn(start, start + 250));
 }
 
 }  // namespace

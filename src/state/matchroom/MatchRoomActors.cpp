@@ -14,6 +14,7 @@
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/PresetAvatar.h"
 #include "scene/MotionLib.h"
 #include "scene/Scene.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
@@ -52,14 +53,7 @@ bool MatchActorsOwnClothes(const CPlayerInfo& record) { return GetTransformSkele
 // The player's own avatar, or a preset outfit on its skeleton.
 CAvatar* MatchActorsMakeAvatar(const CPlayerInfo& record) {
     if (MatchActorsOwnClothes(record)) return CreateAvatarFromPlayer(record, true, true, false);
-    CHierarchyResource* skeleton = LoadAvatarSkeleton(GetTransformSkeleton(record.transformKind, record.gender != 0));
-    CAvatar* avatar = CreateAvatar(skeleton);
-    if (skeleton && g_pResourceMgr) g_pResourceMgr->Release(skeleton);
-    if (!avatar) return nullptr;
-    avatar->SetPresetOutfit(record.transformKind, record.gender);
-    avatar->SetBodyHeight(1.0f, 1.0f);
-    SelectPack("Datas\\Avatar.bin");
-    return avatar;
+    return CreatePresetAvatar(record.transformKind, record.gender != 0);
 }
 
 bool MatchActorsMotionEnded(CAvatar* avatar) {
