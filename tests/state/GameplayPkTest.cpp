@@ -460,8 +460,6 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
 // life, bonuses A to C bind on every bout, E only on the first, F never.
 TEST_F(GameplayPkTest, EachBoutsJudgementsReachThePlayOnceItsNotesStart) {
     Seat(4, 1);
-    room->songId = 99;
-    room->startData.randomSongs = {kSongTestNumber, kSongTestNumber, kSongTestNumber, -1, -1};
     EnterReady();
     CStateGameplay* play = Play();
     const GameplayPkState& pk = play->Pk();
