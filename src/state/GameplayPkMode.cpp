@@ -290,10 +290,7 @@ void CStateGameplay::BindPkBout(int bout) {
     if (bout < 0 || bout >= static_cast<int>(m_pk.boutNotes.size())) return;
     m_pNoteMgr = m_pk.boutNotes[static_cast<size_t>(bout)];
     m_pRoutine = m_pk.boutRoutines[static_cast<size_t>(bout)];
-    // The engine makes its judge only as the notes start, so this finds none and the duel's
-    // judgements go unheard: binding after the start exposes the knock-out path, whose bout end
-    // the demo duel does not yet carry through (left open).
-    BindJudgeEvents();
+    // The judge's listeners are bound when the bout starts: the engine makes its judge then.
     BindNoteEvents();
     CNewNote* note = m_pNoteMgr->Note();
     m_nSegmentIndex = 0;
@@ -522,9 +519,22 @@ void CStateGameplay::UpdatePkMode() {
     CheckPkKnockOut();
     CheckPkMatchFinished();
     StepPkMoves();
+    // Contestants dance on through their segment's steps until their bout's end motions; once
+    // those are over (latched for the bout-ready report) they idle like the watchers, who idle
+    // again when a cheer or walk ends. The ceremony moves everyone itself.
     if (!m_bPacketCeremony)
-        for (CDancer* dancer : m_dancers)
-            if (dancer) dancer->Update();
+        for (int slot = 0; slot < SEATS; ++slot) {
+            CDancer* dancer = m_dancers[static_cast<size_t>(slot)];
+            if (!dancer) continue;
+            const bool contestant = slot == pk.contestantA || slot == pk.contestantB;
+            if (!pk.matchFinished && contestant && !pk.boutResultShown) {
+                dancer->PlayIdle(static_cast<uint8_t>(m_modes.playMode));
+            } else if (!pk.matchFinished && dancer->avatar && !dancer->walking && !PkMotionRuns(dancer)) {
+                if (contestant) pk.motionEnded[static_cast<size_t>(slot)] = 1;
+                PlayPkIdle(slot, false);
+            }
+            dancer->Update();
+        }
     StepFadeHandOver();
     if (!pk.resultFlag)
         for (int slot = 0; slot < SEATS; ++slot)
@@ -557,6 +567,7 @@ void CStateGameplay::StartPkBout() {
     if (note) {
         if (!pk.ownInBout) note->SetWatchOnly(true);
         note->StartPlay(0, LocalTimeNow());
+        BindJudgeEvents();
     }
     CSoundPlayer* sound = CSoundPlayer::Instance();
     // The first bout is called in.
@@ -618,7 +629,8 @@ void CStateGameplay::FinishPkBout() {
             if (CAnimPlayer* player = d->avatar->GetAnimPlayer()) player->m_fSpeed = 0.03f;
         }
         RecordDancerMotion(GetPlayTime(), slots[i], groups[i], index);
-        pk.motionEnded[static_cast<size_t>(slots[i])] = 0;
+        // Without an end motion there is nothing to wait for: the idle it would replace loops.
+        pk.motionEnded[static_cast<size_t>(slots[i])] = d->avatar && motion ? 0 : 1;
     }
 }
 
@@ -627,7 +639,7 @@ void CStateGameplay::ReportPkBoutReady() {
     if (!pk.boutResultShown || pk.readySent) return;
     for (int slot : {pk.contestantA, pk.contestantB}) {
         const CDancer* d = GetDancer(slot);
-        if (d && PkMotionRuns(d)) return;
+        if (d && !pk.motionEnded[static_cast<size_t>(slot)] && PkMotionRuns(d)) return;
     }
     SendToServer(CMsg(GAMEPLAY_MSG_PK_BOUT_READY_REQ), 0);
     pk.readySent = 1;

@@ -650,8 +650,10 @@ TEST(Tour, TheDuelTourPlaysBothBoutsTheCeremonyAndTheWheel) {
     for (size_t at = all.find("duel bout over"); at != std::string::npos; at = all.find("duel bout over", at + 1)) ++bouts;
     EXPECT_EQ(bouts, 2u) << all;
     EXPECT_NE(all.find("duel over"), std::string::npos) << all;
-    // The player danced the first bout: its segment reports reached the server.
+    // The player danced the first bout: its segment reports reached the server; pressing no key,
+    // it was knocked out, which ended the bout.
     EXPECT_NE(all.find("message 4014"), std::string::npos) << all;
+    EXPECT_NE(all.find("duel knock-out"), std::string::npos) << all;
     const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
     ASSERT_NE(play, watch.statesSeen.end());
     const auto room = std::find(play, watch.statesSeen.end(), 6);

@@ -456,6 +456,73 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     EXPECT_GT(play->Song().closingPhase, 0);
 }
 
+// Each bout's judge is heard once its notes start: the own contestant's misses count and cost
+// life, bonuses A to C bind on every bout, E only on the first, F never.
+TEST_F(GameplayPkTest, EachBoutsJudgementsReachThePlayOnceItsNotesStart) {
+    Seat(4, 1);
+    EnterReady();
+    CStateGameplay* play = Play();
+    const GameplayPkState& pk = play->Pk();
+    StartDancing();
+    CDancer* own = play->GetDancer(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return play->Song().judgeTotals[3] > 0; }, 1000, 50));
+    EXPECT_LT(own->life, 1000);
+    const auto listeners = [&](int bout) {
+        std::array<size_t, 7> n{};
+        const CNoteJudgeBook& book = pk.boutNotes[static_cast<size_t>(bout)]->Note()->JudgeBook();
+        for (size_t i = 0; i < n.size(); ++i) n[i] = book.m_chargeLists[i].size();
+        return n;
+    };
+    EXPECT_EQ(listeners(0), (std::array<size_t, 7>{0, 1, 1, 1, 0, 1, 0}));
+    NextBout();
+    ASSERT_TRUE(RunUntil([&] { return pk.currentBout == 1 && play->GetPhase() >= 4; }));
+    EXPECT_EQ(listeners(1), (std::array<size_t, 7>{0, 1, 1, 1, 0, 0, 0}));
+}
+
+// With bodies: a contestant whose step ended goes on with its play-mode idle and a watcher whose
+// motion ended idles again; the bout-ready report waits for both end motions (a body without one
+// has nothing to wait for, though its looped idle runs on), after which the contestants idle.
+TEST_F(GameplayPkTest, WithBodiesEveryoneIdlesOnAndTheEndMotionsLeadToTheReadyReport) {
+    avatar_stage::AvatarStage stage;
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    EnterReady();
+    StartDancing();
+    CStateGameplay* play = Play();
+    const GameplayPkState& pk = play->Pk();
+    CDancer* rival = play->GetDancer(2);
+    for (int slot : {2, 1}) {
+        SCOPED_TRACE(slot);
+        CDancer* d = play->GetDancer(slot);
+        ASSERT_NE(d->avatar, nullptr);
+        d->avatar->GetAnimPlayer()->m_nFlags &= ~ANIM_PLAYING;
+        ui.Frame();
+        EXPECT_TRUE(PkMotionRuns(d));
+    }
+
+    peer.Send(CMsg(GAMEPLAY_MSG_PK_DANCER_DONE) << uint8_t{0});
+    peer.Send(CMsg(GAMEPLAY_MSG_PK_DANCER_DONE) << uint8_t{2});
+    ASSERT_TRUE(RunUntil([&] { return pk.boutResultShown == 1; }));
+    EXPECT_TRUE(PkMotionRuns(rival));
+    EXPECT_EQ(pk.readySent, 0);
+    // The client's frame moves the bodies' motions on; the session's frame does not.
+    const auto danced = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 400; ++i) {
+            ui.Frame(50);
+            stage.scene.Update();
+            if (done()) return true;
+            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    };
+    ASSERT_TRUE(danced([&] { return pk.readySent == 1; }));
+    EXPECT_EQ(pk.motionEnded[0], 1);
+    EXPECT_EQ(pk.motionEnded[2], 1);
+    ui.Frame();
+    EXPECT_TRUE(PkMotionRuns(rival));
+}
+
 // Bubbles step over the watchers while the two contestants' wait; the frames come from the
 // bubble's animation.
 TEST_F(GameplayPkTest, BubblesShowOverTheWatchersWhileTheContestantsDance) {

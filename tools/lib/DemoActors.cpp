@@ -1,5 +1,6 @@
 #include "DemoActors.h"
 
+#include <cmath>
 #include <set>
 
 #include "AvatarWriter.h"
@@ -127,6 +128,28 @@ DemoPicSetPart DemoPlayBubblePictures(uint32_t firstPicture) {
         }
         part.animations.push_back(animation);
     }
+    return part;
+}
+
+DemoPicSetPart DemoWheelPictures(uint32_t firstPicture) {
+    // Six sectors of alternating colours, sector 0 marked by a white rim, on a clear square.
+    constexpr uint32_t kSide = 200;
+    constexpr float kPi = 3.14159265f;
+    const uint32_t colours[6] = {0xFFD03030u, 0xFFF0C020u, 0xFF30A040u, 0xFF3070D0u, 0xFF9040C0u, 0xFFF08020u};
+    std::vector<uint32_t> pixels(size_t{kSide} * kSide, 0);
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 100, dy = static_cast<float>(y) + 0.5f - 100;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r > 96) continue;
+            const float a = std::atan2(dy, dx) + kPi;
+            const int sector = static_cast<int>(a / (kPi / 3)) % 6;
+            pixels[size_t{y} * kSide + x] = r > 88 && sector == 0 ? 0xFFFFFFFFu : r < 12 ? 0xFF202020u : colours[sector];
+        }
+    DemoPicSetPart part;
+    part.files.push_back({"UI\\GamePlayDlg\\wheel.png", EncodePng(pixels, kSide, kSide)});
+    part.pictures.push_back("GamePlayDlg\\wheel.png");
+    part.animations.push_back(PicSetAnimation{"gameplaydlg\\wheel.an", {{firstPicture}}});
     return part;
 }
 

@@ -23,6 +23,8 @@ DemoPicSetPart DemoPetExpressionPictures(uint32_t firstPicture);
 // The dance play's expression bubbles of the "PlayingExp" set (misses and combos, three frames
 // each).
 DemoPicSetPart DemoPlayBubblePictures(uint32_t firstPicture);
+// The punishment wheel's face, "GamePlayDlg\\wheel.an".
+DemoPicSetPart DemoWheelPictures(uint32_t firstPicture);
 // The "Room" set with "room\empty.an" (names below "Datas\").
 std::vector<std::pair<std::string, std::string>> DemoActorPictureFiles();
 // Effect files below "Datas\3DEft\": one small effect under the name of each effect id the

@@ -103,3 +103,16 @@ std::vector<plat::CMsg> CDemoDuel::OnBoutReady(uint32_t serverNow) {
     }
     return out;
 }
+
+std::vector<plat::CMsg> CDemoDuel::OnKnockOut() {
+    std::vector<plat::CMsg> out;
+    // The player sits on seat 0 and dances bout 0 only, against seat 2.
+    if (!m_started || m_boutsDone != 0 || m_knockedOut) return out;
+    m_knockedOut = true;
+    for (uint8_t seat : {uint8_t{0}, uint8_t{kDuelSeats / 2}}) {
+        plat::CMsg done(4020);
+        done << seat;
+        out.push_back(std::move(done));
+    }
+    return out;
+}

@@ -1,7 +1,8 @@
 // The demo server's duel room: four players in two teams of one gender each, the player and a
 // teammate against two guests of the other gender, a guest its master. Once the player is ready
 // the master's start comes as the series start (4013) of two bouts of the demo song; each
-// bout-ready report (4021) is answered with the next bout's start (4022); with the last one the
+// bout-ready report (4021) is answered with the next bout's start (4022), a knock-out (4019) with
+// both contestants done (4020); with the last bout-ready report the
 // master's client has drawn the losing team's punishment, which the server hands on (4026). The
 // result is the duel's form of 4018.
 #pragma once
@@ -46,9 +47,13 @@ public:
     // A bout's result motions are over on the player's client: the next bout's start; after the
     // last, the punishment of the losing team as well.
     std::vector<plat::CMsg> OnBoutReady(uint32_t serverNow);
+    // The player's contestant was knocked out (4019): a knock-out decides the bout, so both of
+    // its contestants are reported done (4020, the loser first), once.
+    std::vector<plat::CMsg> OnKnockOut();
     bool Started() const { return m_started; }
 
 private:
     bool m_started = false;
     uint8_t m_boutsDone = 0;
+    bool m_knockedOut = false;
 };

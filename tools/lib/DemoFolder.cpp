@@ -219,6 +219,14 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
             for (const auto& [name, bytes] : part.files)
                 if (!add(name, bytes)) return false;
         }
+        // The punishment wheel's face.
+        if (lower == "gameplaydlg\\") {
+            DemoPicSetPart part = DemoWheelPictures(static_cast<uint32_t>(pictures.size()));
+            pictures.insert(pictures.end(), part.pictures.begin(), part.pictures.end());
+            animations.insert(animations.end(), part.animations.begin(), part.animations.end());
+            for (const auto& [name, bytes] : part.files)
+                if (!add(name, bytes)) return false;
+        }
         // The dance play's expression bubbles.
         if (lower == "playingexp\\") {
             DemoPicSetPart part = DemoPlayBubblePictures(static_cast<uint32_t>(pictures.size()));

@@ -224,6 +224,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2503, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round's music data
     {2511, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // every round loaded
     {4021, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a round ended, or a duel's bout
+    {4019, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a duel's contestant knocked out
     {4025, Phase::InChannel, false, nullptr},   // a duel's punishment (the demo master draws it)
     {4031, Phase::InChannel, false, nullptr},   // a duel's cheer
     {4048, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an item used
@@ -1089,6 +1090,12 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
             if (!r.End()) return false;
             ok = m_matchPlay.OnMatchLoaded(out, problem);
             break;
+        case 4019:
+            if (!r.End()) return false;
+            if (!CDemoDuel::IsRoom(m_nRoomNumber)) return r.Fail("a knock-out outside the duel room");
+            Note("duel knock-out");
+            for (plat::CMsg& msg : m_duel.OnKnockOut()) out.push_back(std::move(msg));
+            return true;
         default:
             if (!r.End()) return false;
             if (CDemoDuel::IsRoom(m_nRoomNumber)) {

@@ -273,7 +273,7 @@ std::string GameplayChatPanel() { return GameplayChatWindow(); }
 
 // The punishment wheel over the play: one wheel picture turned about its centre by "Cirwin".
 std::string GameplayTurnPlateLayout() {
-    const std::string wheel = LayoutElement("Window", "Wheel", 0, 0, 200, 200, "background=\"panel.an\"") +
+    const std::string wheel = LayoutElement("Window", "Wheel", 0, 0, 200, 200, "background=\"wheel.an\"") +
                               "<Effects><Circumgyrate name=\"Cirwin\" start_angle=\"0\" end_angle=\"360\" centerx=\"100\" "
                               "centery=\"100\" elapse=\"20\" period=\"1000\" repeat_times=\"-1\"/></Effects>\n";
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
