@@ -7,6 +7,7 @@
 #include <string>
 
 #include "2DControl/CtlNumLabel.h"
+#include "2DControl/CtlStatic.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
 #include "StateMgr.h"
@@ -20,11 +21,21 @@
 #include "store/ActPrizeCache.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 
 namespace {
 
 bool QkMsgPetMode(uint8_t subMode) { return subMode == 7 || subMode == 8; }
+
+uint32_t QkMsgLocalNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
+}
+
+const char* const kQkExpressionAnimations[4] = {"PlayingExp\\laugh.an", "PlayingExp\\cry.an", "PlayingExp\\happy.an",
+                                                "PlayingExp\\surprise.an"};
 
 void QkMsgWarn(const char* what, int value) {
     LOG_WARNING("CStateGamePlay_QK::OnMessage", std::string(what) + " " + std::to_string(value));
@@ -214,6 +225,8 @@ void CStateGamePlay_QK::OnQKExpressionNtf(CMsg& msg) {
         QkMsgWarn("expression notice capped, entries:", count);
         count = MAX_EXPRESSIONS;
     }
+    m_floorFlashDancers.clear();
+    const uint32_t now = QkMsgLocalNow();
     for (uint8_t i = 0; i < count; ++i) {
         uint8_t seat = 0, effect = 0, expression = 0;
         uint32_t gain = 0;
@@ -238,7 +251,21 @@ void CStateGamePlay_QK::OnQKExpressionNtf(CMsg& msg) {
             RollScoreLabel("myscore", dancer->score, false);
         }
         if (effect == 1) dancer->ShowFloorEffect(73);
-        if (effect == 2) dancer->ShowFloorEffect(75);
+        if (effect == 2) {
+            dancer->ShowFloorEffect(75);
+            m_floorFlashDancers.push_back(index);
+            m_floorFlashPending = 1;
+            m_floorFlashTime = now;
+        }
+        if (expression >= 1 && expression <= 4) {
+            GameplayEmote& emote = m_expressions[index];
+            emote.expression = expression;
+            emote.animation = kQkExpressionAnimations[expression - 1];
+            emote.start = now;
+            emote.frame = 0;
+            emote.frames.clear();
+            if (g_pUIPicMgr) g_pUIPicMgr->GetPic(emote.animation, &emote.frames);
+        }
     }
     UpdateRanks();
 }
@@ -331,16 +358,22 @@ void CStateGamePlay_QK::OnLeaveRoomBC(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (room && seat == room->ownSeat) RequestNext(HALL_STATE);
     // The room object owns the player records and drops the leaver's record itself.
+    UpdateSpectatorNames();
     const uint8_t d = GetDancerIndex(seat);
+    if (m_replay && m_playStartTime != 0) m_replay->AddEvent(RecordTime(), seat, 1, 0, 0, 0, 0);
     if (d != NONE) {
+        if (seat < SEATS)
+            if (Ctl2D::CCtlStatic* container = m_screen.containers[seat]) container->Show(false);
         if (m_dancerCount > 0) --m_dancerCount;
         if (m_dancers[d] == m_ownDancerPtr) m_ownDancerPtr = nullptr;
         delete m_dancers[d];
         m_dancers[d] = nullptr;
         const uint8_t last = static_cast<uint8_t>(m_dancerCount);
+        m_expressions[d] = GameplayEmote{};
         if (d != last && last < SEATS) {
             m_dancers[d] = m_dancers[last];
             m_dancers[last] = nullptr;
+            std::swap(m_expressions[d], m_expressions[last]);
         }
         for (uint8_t& mapped : m_seatToDancer) {
             if (mapped == d) mapped = NONE;
