@@ -1236,6 +1236,19 @@ TEST_F(QkPlayCastTest, InThePetGamesAPetWithGameMotionsChoosesTheDancersEnd) {
     players[0].pets[0]->petByteB = 1;
     players[0].currentPet = players[0].pets[0];
     QkCastPlay& p = Build(7);
+    // The start notice: a pet with a level takes its opening pose with its owner; the others only stop.
+    players[1].currentPet->petByteB = 1;
+    CMsg start(CStateGamePlay_QK::MSG_PLAY_START);
+    start << uint32_t{5000};
+    p.OnMessage(start);
+    const std::string pet = std::to_string(demo_dress::PET);
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer0"), std::vector<std::string>{"file game 9 of 1000125 level 1 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer1"), std::vector<std::string>{"file game 9 of " + pet + " level 1 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "companion1"), std::vector<std::string>{"pet action 19 of " + pet + " level 1 variant 0"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer2"), std::vector<std::string>{});
+    EXPECT_EQ(p.GetDancer(2)->danceStopped, 1);
+    EXPECT_EQ(p.GetDancer(1)->petMotion, 1);
+    players[1].currentPet->petByteB = 0;
     p.GetDancer(0)->score = 500;
     p.OnSongEnded();
     p.UpdateEndSequence();

@@ -16,7 +16,10 @@
 #include "data/RoomInfo.h"
 #include "modes/QkMode.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
+#include "scene/DancerMotionPort.h"
 #include "scene/QKDancer.h"
+#include "system/PackTable.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "store/ActPrizeCache.h"
 #include "system/CameraMgr.h"
@@ -70,6 +73,54 @@ void CStateGamePlay_QK::OnPlayStart(CMsg& msg) {
     for (int i = 0; i < SEATS; ++i) {
         m_screen.SetText("nick" + std::to_string(i), "");
         m_screen.SetText("score" + std::to_string(i), "");
+    }
+    TakeStartingPoses();
+}
+
+void CStateGamePlay_QK::TakeStartingPoses() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    CDancerMotionPort& port = DancerMotions();
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    if (m_subMode == 9) {
+        // The two teams line up facing each other; once, however many places hold a dancer.
+        SelectPack("Datas\\Motion.bin");
+        for (int i = 0; i < SEATS; ++i) {
+            CQKDancer* member = DancerOfSeat(room->teamSeatLists[i]);
+            if (!member) continue;
+            if (member->avatar)
+                if (CMotionResource* pose = port.Motion(58, 0, member->male)) port.Play(member->avatar, pose, 0, 1, 0, 0, -1, -1);
+            if (m_replay) m_replay->AddPlayerEvent(RecordTime(), room->teamSeatLists[i], 13, 58, i < 3 ? 0 : 1);
+            member->StopDance();
+        }
+        ResetPack();
+        return;
+    }
+    for (uint32_t d = 0; d < m_readyCount && d < SEATS; ++d) {
+        CQKDancer* dancer = m_dancers[d];
+        if (!dancer) continue;
+        const uint8_t seat = GetSeatOfDancer(static_cast<uint8_t>(d));
+        const CPlayerInfo* player = seat < SEATS ? room->seatPlayers[seat] : nullptr;
+        const CPetInfo* petRecord = player ? player->currentPet : nullptr;
+        if (pet && petRecord && petRecord->petByteB > 0) {
+            if (m_replay) m_replay->AddEvent36(RecordTime(), seat);
+            SelectPack("Datas\\QKMotion.bin");
+            const auto id = static_cast<uint32_t>(petRecord->petValueA);
+            if (dancer->avatar)
+                port.PlayNamed(dancer->avatar, port.PetGameMotionName(9, id, petRecord->petByteB, dancer->male), 0, 1, -1, -1);
+            if (dancer->companion) port.PlayPet(dancer->companion, 19, id, petRecord->petByteB, 0, 1, dancer->male == 1 ? 1 : 0);
+            ResetPack();
+            if (player->petChild && dancer->companion) {
+                SelectPack("Datas\\Baby\\BabyMotion.bin");
+                if (CMotionResource* motion = port.RandomBabyMotion(5, static_cast<uint32_t>(player->petChild->childId)))
+                    port.Play(dancer->companion, motion, 1, 1, 0, 0, -1, -1);
+                ResetPack();
+            }
+            dancer->StopDance();
+            dancer->petMotion = 1;
+        } else {
+            dancer->StopDance();
+        }
     }
 }
 

@@ -391,6 +391,9 @@ protected:
     void UpdateRanks();
 
     void OnPlayStart(CMsg& msg);
+    // On the start notice: the family teams' line-up pose, the pet games' opening pose, and every
+    // dancer's routine stopped.
+    void TakeStartingPoses();
     void OnQKPlayNtf(CMsg& msg);
     void OnQKPlay3Ntf(CMsg& msg);
     void OnQKExpressionNtf(CMsg& msg);
