@@ -14,6 +14,7 @@
 #include "GlGolden.h"
 #include "GlWindowTest.h"
 #include "HallLayouts.h"
+#include "QkPlayFixture.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "SongDataFixture.h"
@@ -42,6 +43,10 @@ const char* const kRoomSeatsGolden[] = {
 
 const char* const kRoomReadyGolden[] = {
 #include "RoomReadyGolden.inc"
+};
+
+const char* const kRoomAfterArrowGolden[] = {
+#include "RoomAfterArrowGolden.inc"
 };
 
 const char* const kRoomSongGolden[] = {
@@ -183,6 +188,73 @@ TEST_F(RoomOnGl, TheSongPanelShowsTheChosenSongAndMatchesTheGolden) {
 TEST_F(RoomOnGl, EveryoneReadyForTheMastersStartMatchesTheGolden) {
     const std::vector<std::string> drawn = DrawEnteredRoom(m_window, true, true);
     EXPECT_EQ(GlGoldenMismatches(drawn, kRoomReadyGolden, std::size(kRoomReadyGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// The arrow-sequence room as its players come back from the arrow play: the play sets its stage
+// up with its dancers and name tags, then the room takes over with its own seats and tags.
+TEST_F(RoomOnGl, TheArrowRoomAfterTheArrowPlayMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        std::vector<std::pair<std::string, std::string>> files = RoomGlFiles();
+        // The play's folders and the room's share a few pictures: each is written once.
+        for (auto& file : QkTestUiFiles())
+            if (std::none_of(files.begin(), files.end(), [&](const auto& f) { return f.first == file.first; }))
+                files.push_back(std::move(file));
+        // Screens change only over a link.
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
+        UiSession ui(files, m_window);
+        EXPECT_FALSE(ui.Env().Device().IsNullBackend());
+        ASSERT_TRUE(ui.Connect(peer));
+        CUIPicMgr pictures;
+        CUserSettings settings;
+        CActPrizeCache prizes;
+        CScriptMgr scripts;
+        const std::unique_ptr<CServerConfig> config = QkTestTables();
+        CRoomInfo room;
+        CPlayerMgr players;
+        std::snprintf(room.roomName, sizeof room.roomName, "%s", "箭舞之夜");
+        room.roomNumber = 7;
+        room.roomKind = 1;
+        room.qkSongId = static_cast<int32_t>(DemoArrowSong::NUMBER);
+        room.SetGameSeed(20261215);
+        SeatOwnPlayerAlone(room, players, "舞者");
+        CPlayerInfo guest;
+        std::snprintf(guest.name, sizeof guest.name, "%s", "星光舞者");
+        guest.level = 45;
+        guest.roomNumber = room.roomNumber;
+        players.AddPlayer(guest, false, true);
+        room.seatPlayers[2] = players.FindPlayer(guest.name);
+        room.seatStates[2] = 1;
+        // The room the play was started from stands in; the one it comes back to is the real one.
+        bool back = false;
+        ui.States().SetStateFactory([&back](int id) -> IState* {
+            if (id == CStateGamePlay_QK::STATE_ID) return new CStateGamePlay_QK();
+            if (id == CStateRoom::STATE_ID && back) return new CStateRoom();
+            return new RecordingState();
+        });
+        ASSERT_TRUE(ui.StartState());
+        ASSERT_TRUE(ui.RunUntilState(CStateRoom::STATE_ID));
+        ui.States().RequestState(CStateGamePlay_QK::STATE_ID);
+        auto play = [&] { return dynamic_cast<CStateGamePlay_QK*>(ui.States().GetState()); };
+        for (int i = 0; i < 600 && !(play() && play()->GetPhase() == 2); ++i) ui.Frame();
+        ASSERT_TRUE(play() && play()->GetPhase() == 2);
+        EXPECT_EQ(play()->GetDancerCount(), 2u);
+        back = true;
+        ui.States().RequestState(CStateRoom::STATE_ID);
+        for (int i = 0; i < 200 && !dynamic_cast<CStateRoom*>(ui.States().GetState()); ++i) ui.Frame();
+        ASSERT_NE(dynamic_cast<CStateRoom*>(ui.States().GetState()), nullptr);
+        EXPECT_EQ(room.inRoom, 1);
+        ui.Frames(40);
+        drawn = GlGoldenFrame(ui.Env().Sys(), kRoomGlWidth, kRoomGlHeight, kRoomGlCell, 0xFF203040, [&] {
+            ui.Mgr().RenderSlotLayer();
+            ui.Mgr().Render();
+        });
+        ui.States().Release();
+        ReleaseDomTables();
+    }
+    EXPECT_EQ(GlGoldenMismatches(drawn, kRoomAfterArrowGolden, std::size(kRoomAfterArrowGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 

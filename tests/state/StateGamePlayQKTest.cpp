@@ -1,12 +1,19 @@
 // The arrow-sequence play against a scripted server: the data thread while messages wait, the
 // ready report, the start time on the game clock with the logo hold, relayed judgements moving
 // scores, ranks and combo pictures, the watcher's leave key, the cameras, a failing load raised
-// once, leaving with 3013; and the play's tables.
+// once, leaving with 3013; the play's tables; and the dancers on the demo avatars with their
+// companions, dances and end motions.
 #include "QkPlayFixture.h"
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlProgressBar.h"
 #include "modes/QkModeVariants.h"
 #include "replay/ReplayRecord.h"
 #include "scene/QKDancer.h"
+#include "AvatarFixture.h"
+#include "DancerFixture.h"
+#include "DemoDress.h"
+#include "scene/Avatar.h"
+#include "system/CameraMgr.h"
 
 #include <map>
 
@@ -236,6 +243,7 @@ TEST_F(StateGamePlayQKTest, ThePetPlaysStartTheSongOneSecondAfterTheStartTime) {
 TEST_F(StateGamePlayQKTest, AWatchersQLeavesF2WalksTheCamerasAndALeaveAnswerFades) {
     room->ownSeat = 7;
     EnterAndSetUp();
+    EXPECT_FALSE(Play()->GetScreen().IsShown("myscore"));  // a watcher scores nothing
     // A key without the press bit does nothing of its own.
     Play()->OnShortcutKey(CStateGamePlay_QK::KEY_Q, 0);
     EXPECT_EQ(BoxText(), "<no box>");
@@ -265,6 +273,98 @@ TEST_F(StateGamePlayQKTest, AWatchersQLeavesF2WalksTheCamerasAndALeaveAnswerFade
     ASSERT_TRUE(peer.WaitDone());
 }
 
+// 4085: the gains count, a flash of the floor comes back 350 ms later, an expression shows its
+// animation over the dancer; a seat that is not a seat is dropped.
+TEST_F(StateGamePlayQKTest, ExpressionNoticesFlashTheFloorAndShowTheirAnimation) {
+    EnterAndSetUp();
+    CMsg notice(CStateGamePlay_QK::MSG_QK_EXPRESSION);
+    notice << uint8_t{3} << uint8_t{2} << uint32_t{40} << uint8_t{2} << uint8_t{1};
+    notice << uint8_t{9} << uint32_t{70} << uint8_t{2} << uint8_t{3};
+    notice << uint8_t{5} << uint32_t{5} << uint8_t{1} << uint8_t{7};
+    peer.Send(notice);
+    ASSERT_TRUE(RunUntil([&] { return Play()->IsFloorFlashPending(); }));
+    const uint32_t sent = CInstanceMgr::Instance()->GetLocalTime()->GetTime();
+    EXPECT_EQ(Play()->GetFloorFlashDancers(), std::vector<int32_t>{1});
+    EXPECT_EQ(Play()->GetDancer(1)->score, 40);
+    EXPECT_EQ(Play()->GetDancer(2)->score, 5);
+    EXPECT_EQ(Play()->GetExpression(1).animation, "PlayingExp\\laugh.an");
+    EXPECT_EQ(Play()->GetExpression(1).frames.size(), 3u);
+    EXPECT_TRUE(Play()->GetExpression(2).frames.empty());  // 7 is no expression
+    ASSERT_TRUE(RunUntil([&] { return !Play()->IsFloorFlashPending(); }));
+    EXPECT_GT(CInstanceMgr::Instance()->GetLocalTime()->GetTime() - sent, 350u);
+}
+
+namespace {
+
+// The play with its crazy gauge's members open to the test.
+class QkGaugePlay : public CStateGamePlay_QK {
+public:
+    using CStateGamePlay_QK::m_crazyBurstShown;
+    using CStateGamePlay_QK::m_crazyLevel;
+    using CStateGamePlay_QK::m_crazyPoints;
+    using CStateGamePlay_QK::m_crazyStepTime;
+    using CStateGamePlay_QK::m_crazyTop;
+};
+
+}  // namespace
+
+// The crazy sub-modes' gauge display: a burst waits for the small count to rest, then shows the
+// large count with the lightning, gone 30 ms later; a full bar at the top level lights the top
+// words once; a new level flashes its picture in three steps.
+TEST_F(StateGamePlayQKTest, TheCrazyGaugeShowsItsBurstLightningTopWordsAndLevelFlash) {
+    room->qkSubMode = 5;
+    ui.States().SetStateFactory([](int id) -> IState* {
+        if (id == CStateGamePlay_QK::STATE_ID) return new QkGaugePlay();
+        return new RecordingState();
+    });
+    EnterAndSetUp();
+    auto* play = static_cast<QkGaugePlay*>(Play());
+    const QkPlayScreen& s = play->GetScreen();
+    auto* gauge = dynamic_cast<Ctl2D::CCtlProgressBar*>(s.Control("gaugeline_y"));
+    ASSERT_NE(gauge, nullptr);
+    play->m_crazyPoints = 20000;
+    play->m_crazyLevel = 3;
+    play->m_crazyBurstShown = 1;
+    ui.Frame(10);
+    EXPECT_EQ(play->m_crazyBurstShown, 0);
+    EXPECT_TRUE(s.IsShown("bonus_large"));
+    EXPECT_EQ(dynamic_cast<Ctl2D::CCtlNumLabel*>(s.Control("bonus_large"))->GetValue(), 20000);
+    EXPECT_TRUE(s.IsShown("gauge_font_crazy"));
+    EXPECT_FALSE(s.IsShown("gauge_font_level"));
+    EXPECT_TRUE(play->IsCrazyLightningShown());
+    ui.Frame(10);
+    EXPECT_TRUE(play->IsCrazyLightningShown());  // 30 ms are not over yet
+    ui.Frame(25);
+    EXPECT_FALSE(play->IsCrazyLightningShown());
+    EXPECT_FALSE(s.IsShown("gauge_font_crazy"));
+    EXPECT_TRUE(s.IsShown("gauge_lightning_y0"));
+    EXPECT_TRUE(s.IsShown("gauge_font_level_2"));
+    EXPECT_EQ(gauge->GetPos(), 0);
+
+    play->m_crazyTop = 1;
+    ui.Frame(10);
+    EXPECT_FALSE(s.IsShown("gauge_font_crazy"));  // the bar is not full
+    gauge->SetPos(99);
+    ui.Frame(10);
+    EXPECT_TRUE(s.IsShown("gauge_font_crazy"));
+    EXPECT_TRUE(s.IsShown("gauge_lightning_y1"));
+    EXPECT_EQ(play->m_crazyTop, 0);
+
+    play->m_crazyLevel = 1;
+    play->m_crazyStepTime = CInstanceMgr::Instance()->GetLocalTime()->GetTime();
+    ui.Frame(600);
+    EXPECT_EQ(play->GetCrazyStep(), 0);
+    ui.Frame(100);
+    EXPECT_EQ(play->GetCrazyStep(), 1);
+    EXPECT_TRUE(s.IsShown("gauge_font_level_1"));
+    ui.Frame(60);
+    EXPECT_EQ(play->GetCrazyStep(), 2);
+    ui.Frame(60);
+    EXPECT_EQ(play->GetCrazyStep(), 0);
+    EXPECT_EQ(play->m_crazyStepTime, 0u);
+    EXPECT_TRUE(s.IsShown("gauge_font_level"));
+}
+
 TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
     ReleaseDomTables();  // no steps to deal
     Enter();
@@ -291,6 +391,11 @@ TEST_F(StateGamePlayQKTest, ALeavingDancerIsRemappedAndTheOwnLeaveGoesToTheHall)
     peer.Send(leave);
     ASSERT_TRUE(RunUntil([&] { return Play()->GetDancerCount() == 2; }));
     EXPECT_EQ(Play()->GetSeatToDancer(), (std::array<uint8_t, 6>{255, 255, 1, 255, 255, 0}));
+    EXPECT_FALSE(Play()->GetScreen().containers[0]->IsShown());
+    EXPECT_TRUE(Play()->GetScreen().containers[5]->IsShown());
+    ASSERT_NE(Play()->GetReplayRecord(), nullptr);
+    const std::vector<ReplayEvent>& events = Play()->GetReplayRecord()->Events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const ReplayEvent& e) { return e.kind == 1 && e.seat == 0; }));
     EXPECT_EQ(ui.States().GetCurStateId(), CStateGamePlay_QK::STATE_ID);
     CMsg own(CStateGamePlay_QK::MSG_LEAVE_ROOM_BC);
     own << uint8_t{2} << uint8_t{5} << uint8_t{0};
@@ -930,3 +1035,228 @@ TEST(StateGamePlayQKTables, StepMotionFilesByKeyCountAndPetTempo) {
     for (const Case& c : cases)
         EXPECT_EQ(CStateGamePlay_QK::PetStepFile(c.petClass, c.petId, c.step, c.keys), c.file) << c.petId << " " << c.keys;
 }
+
+// --- the dancers on the demo avatars: looks, companions, their dances and end motions ---
+
+namespace {
+
+// The play with the few members a cast test sets by hand.
+class QkCastPlay : public CStateGamePlay_QK {
+public:
+    using CStateGamePlay_QK::m_motionNames;
+    using CStateGamePlay_QK::SmokeCompanionsAway;
+    using CStateGamePlay_QK::FollowWithCamera;
+};
+
+std::vector<std::string> QkCastPlaysOf(const FakeDancerMotions& motions, const std::string& who) {
+    std::vector<std::string> out;
+    for (const PlayedMotion& p : motions.plays)
+        if (p.who == who) out.push_back(p.motion + (p.loop ? " looped" : ""));
+    return out;
+}
+
+std::array<float, 3> QkCastAt(const plat::D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
+
+class QkPlayCastTest : public ::testing::Test {
+protected:
+    // Seat 0 plain with a trail, seat 1 with a plain pet, seat 2 with a pet child; seat 3 empty,
+    // seat 4 a player with a pet whose class has game motions.
+    QkPlayCastTest() {
+        SeatPlainPlayers(world.Room(), players.data(), 3, 'q');
+        players[0].trailItem = 100954;
+        players[1].pets[0] = new CPetInfo();
+        players[1].pets[0]->petValueA = demo_dress::PET;
+        players[1].pets[0]->petByteB = 0;
+        players[1].currentPet = players[1].pets[0];
+        players[2].petChild = new CPetChildInfo();
+        players[2].petChild->childId = demo_dress::BABY;
+        world.Room().ownSeat = 0;
+    }
+    ~QkPlayCastTest() override {
+        play.reset();
+        for (auto& seat : world.Room().seatPlayers) seat = nullptr;
+    }
+
+    QkCastPlay& Build(uint8_t subMode = 0) {
+        world.Room().qkSubMode = subMode;
+        play = std::make_unique<QkCastPlay>();
+        play->LoadEffects();
+        for (int d = 0; d < 3; ++d) {
+            CQKDancer* dancer = play->GetDancer(d);
+            motions.names[dancer->avatar] = "dancer" + std::to_string(d);
+            if (dancer->companion) motions.names[dancer->companion] = "companion" + std::to_string(d);
+        }
+        return *play;
+    }
+
+    DancerWorld world;
+    DemoDressScope dress;
+    CCameraMgr cameras;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> players{};
+    std::unique_ptr<QkCastPlay> play;
+};
+
+TEST_F(QkPlayCastTest, EachDancerBringsItsCompanionItsTrailAndItsIdles) {
+    // The motions of the set-up, before the names are known: read them by position.
+    world.Room().qkSubMode = 0;
+    world.Room().stageLayout = 1;
+    world.Room().frontSeat = 2;
+    auto built = std::make_unique<QkCastPlay>();
+    built->LoadEffects();
+    const CQKDancer* plain = built->GetDancer(0);
+    const CQKDancer* withPet = built->GetDancer(1);
+    const CQKDancer* withBaby = built->GetDancer(2);
+    ASSERT_TRUE(plain && withPet && withBaby);
+    for (const CQKDancer* d : {plain, withPet, withBaby}) {
+        ASSERT_NE(d->avatar, nullptr);
+        EXPECT_EQ(d->avatar->m_pParent, world.Avatars().Scene().GetRoot());
+        EXPECT_NE(d->expressionBoard, nullptr);
+    }
+    EXPECT_EQ(plain->companion, nullptr);
+    ASSERT_NE(withPet->companion, nullptr);
+    ASSERT_NE(withBaby->companion, nullptr);
+    EXPECT_EQ(withPet->companion->m_pParent, world.Avatars().Scene().GetRoot());
+    EXPECT_EQ(withBaby->companion->m_pParent, world.Avatars().Scene().GetRoot());
+    EXPECT_EQ(withPet->petId, demo_dress::PET);
+    EXPECT_EQ(withPet->petLevel, 0);
+    EXPECT_EQ(withBaby->babyId, demo_dress::BABY);
+    EXPECT_EQ(plain->trailKind, 1);
+    EXPECT_EQ(withPet->trailKind, 0);
+    // Every dancer idles looped in group 21; the pet in its group 3, the child in its group 5.
+    std::vector<std::string> idles;
+    for (const PlayedMotion& p : motions.plays) idles.push_back(p.motion + (p.loop ? " looped" : ""));
+    const std::string pet = "pet 3 of " + std::to_string(demo_dress::PET) + " looped";
+    const std::string baby = "baby 5 of " + std::to_string(demo_dress::BABY) + " looped";
+    EXPECT_EQ(idles, (std::vector<std::string>{"group 21 f looped", "group 21 f looped", pet, "group 21 f looped", baby}));
+    // The centre seat stands in front; the offset cameras follow the own dancer.
+    EXPECT_EQ(QkCastAt(withBaby->stageOffset), (std::array<float, 3>{-15, 0, -25}));
+    EXPECT_EQ(QkCastAt(plain->stageOffset), (std::array<float, 3>{-55, 0, 15}));
+    built->FollowWithCamera();
+    EXPECT_EQ(QkCastAt(cameras.GetFollowPoint()), QkCastAt(plain->stageOffset));
+    // When the logo goes, the companions leave the stage behind their smoke.
+    built->SmokeCompanionsAway();
+    EXPECT_EQ(withPet->companion->m_pParent, nullptr);
+    EXPECT_EQ(withBaby->companion->m_pParent, nullptr);
+    EXPECT_EQ(withPet->smokeOn, 1);
+    EXPECT_EQ(plain->smokeOn, 0);
+    built.reset();
+
+    // The pet games keep everybody still until the song.
+    motions.plays.clear();
+    Build(7);
+    EXPECT_TRUE(motions.plays.empty()) << PlayedList(motions.plays);
+}
+
+TEST_F(QkPlayCastTest, TheCompanionDancesItsPetsFileByCompanionMode) {
+    QkCastPlay& p = Build(7);
+    p.m_motionNames.step[7] = "step7.mot";
+    p.m_motionNames.keyCount[7] = 4;
+    struct Case {
+        uint8_t dancer;
+        uint16_t number;
+        uint8_t preset, companionMode;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {1, 7, 0, 0, {"step7.mot"}},
+        {1, 7, 0, 1, {"pet 000_Game_80_02.mot"}},
+        {1, 7, 0, 2, {"step7.mot", "pet 000_Game_80_02.mot"}},
+        {0, 7, 0, 2, {"step7.mot"}},  // no pet: the dancer alone
+        {1, 1, 1, 0, {"pet 000_Game_320_0.mot", "w_003131.mot"}},
+        {1, 3, 1, 0, {}},  // three presets only
+        {1, 8, 0, 2, {}},  // a step without a motion
+    };
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        p.PlayDancerMotion(c.dancer, c.number, c.preset, 0, c.companionMode);
+        const std::vector<std::string>& played = p.GetPlayedMotions();
+        EXPECT_EQ(std::vector<std::string>(played.begin() + static_cast<std::ptrdiff_t>(seen), played.end()), c.files)
+            << int(c.dancer) << " " << c.number << " " << int(c.preset) << " " << int(c.companionMode);
+        seen = played.size();
+    }
+}
+
+TEST(StateGamePlayQKTables, PetPresetAndStepFilesByClassAndItem) {
+    struct Case {
+        uint8_t petClass;
+        int32_t petId;
+        uint16_t index;
+        const char* preset;
+    };
+    const Case cases[] = {
+        {3, 1000120, 2, "w_003168.mot"},         {2, 1000122, 0, "003_2_game_101.mot"},
+        {2, 1000122, 1, "003_2_game_102.mot"},   {2, 1000124, 0, ""},
+        {1, 1000125, 1, "piyoz_320.mot"},        {1, 1000131, 0, "pdance320_ddung.mot"},
+        {1, 1000150, 2, "1000150_dance.mot"},    {1, 1000199, 0, ""},
+        {0, 1000001, 1, "000_Game_320_0.mot"},   {1, 1000125, 3, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStateGamePlay_QK::PresetPetFile(c.petClass, c.petId, c.index), c.preset) << c.petId << " " << c.index;
+    EXPECT_EQ(CStateGamePlay_QK::PetStepFile(1, 1000150, 4, 8), "1000150_dance.mot");
+}
+
+TEST_F(QkPlayCastTest, TheWinnerAndTheOthersWithTheirCompanionsPlayTheirEndMotions) {
+    QkCastPlay& p = Build();
+    p.GetDancer(0)->score = 100;
+    p.GetDancer(1)->score = 300;  // the winner, with the pet
+    p.GetDancer(2)->score = 200;
+    p.OnSongEnded();
+    p.UpdateEndSequence();
+    motions.plays.clear();
+    p.UpdateEndSequence();
+    ASSERT_EQ(p.GetEndStep(), 5);
+    const std::string pet = std::to_string(demo_dress::PET), baby = std::to_string(demo_dress::BABY);
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer0"), std::vector<std::string>{"group 4 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer1"), std::vector<std::string>{"group 5 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer2"), std::vector<std::string>{"group 4 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "companion1"), std::vector<std::string>{"pet 5 of " + pet});
+    EXPECT_EQ(QkCastPlaysOf(motions, "companion2"), std::vector<std::string>{"baby 4 of " + baby});
+    EXPECT_EQ(p.GetDancer(1)->finishedEffectOn, 1);
+    EXPECT_EQ(p.GetDancer(0)->finishedEffectOn, 0);
+    // The companions that left at the logo come back in smoke.
+    EXPECT_EQ(p.GetDancer(1)->smokeOn, 1);
+    EXPECT_EQ(p.GetDancer(1)->companion->m_pParent, world.Avatars().Scene().GetRoot());
+
+    // Once the end motions have run out, everybody idles: the companions in their own idles.
+    motions.plays.clear();
+    for (int i = 0; i < 400 && p.GetEndStep() == 5; ++i) {
+        world.Frame(50);
+        p.UpdateEndSequence();
+    }
+    EXPECT_EQ(p.GetEndStep(), 6);
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer1"), std::vector<std::string>{"group 21 f looped"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "companion1"), std::vector<std::string>{"pet 0 of " + pet + " looped"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "companion2"), std::vector<std::string>{"baby 1 of " + baby + " looped"});
+}
+
+TEST_F(QkPlayCastTest, InThePetGamesAPetWithGameMotionsChoosesTheDancersEnd) {
+    players[0].pets[0] = new CPetInfo();
+    players[0].pets[0]->petValueA = 1000125;
+    players[0].pets[0]->petByteB = 1;
+    players[0].currentPet = players[0].pets[0];
+    QkCastPlay& p = Build(7);
+    // The start notice: a pet with a level takes its opening pose with its owner; the others only stop.
+    players[1].currentPet->petByteB = 1;
+    CMsg start(CStateGamePlay_QK::MSG_PLAY_START);
+    start << uint32_t{5000};
+    p.OnMessage(start);
+    const std::string pet = std::to_string(demo_dress::PET);
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer0"), std::vector<std::string>{"file game 9 of 1000125 level 1 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer1"), std::vector<std::string>{"file game 9 of " + pet + " level 1 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "companion1"), std::vector<std::string>{"pet action 19 of " + pet + " level 1 variant 0"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer2"), std::vector<std::string>{});
+    EXPECT_EQ(p.GetDancer(2)->danceStopped, 1);
+    EXPECT_EQ(p.GetDancer(1)->petMotion, 1);
+    players[1].currentPet->petByteB = 0;
+    p.GetDancer(0)->score = 500;
+    p.OnSongEnded();
+    p.UpdateEndSequence();
+    motions.plays.clear();
+    p.UpdateEndSequence();
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer0"), std::vector<std::string>{"file game 14 of 1000125 level 1 f"});
+    // A plain pet has no game motions: its owner ends as everybody else.
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer1"), std::vector<std::string>{"group 4 f"});
+}
+
+}  // namespace

@@ -79,6 +79,7 @@ std::string FakeDancerMotions::PetGameMotionName(uint8_t action, uint32_t petId,
 }
 
 std::string FakeDancerMotions::Who(const CAvatar* a) const {
+    if (auto it = names.find(a); a && it != names.end()) return it->second;
     if (a && a == avatar) return "avatar";
     if (a && a == companion) return "companion";
     return "other";

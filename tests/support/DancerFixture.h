@@ -65,9 +65,10 @@ public:
     // The motion of a lookup text, made on first use (60 frames long, blend rate 0.004).
     CMotionResource* Named(const std::string& key);
 
-    // Which avatar is which in the records.
+    // Which avatar is which in the records; `names` for scenes of several dancers.
     CAvatar* avatar = nullptr;
     CAvatar* companion = nullptr;
+    std::map<const CAvatar*, std::string> names;
     // Lookups answered with null.
     std::set<std::string> missing;
     std::vector<PlayedMotion> plays;

@@ -172,6 +172,9 @@ void CStateGamePlay_QK::ResetCrazyGauge() {
     s.SetNumber("bonus_small", 0);
     s.Show("WinCrazyMoveMain", false);
     m_crazyPoints = 0;
+    // An emptied gauge stands at level 0 again, so the next rise flashes its level.
+    m_crazyLevel = 0;
+    m_crazyStepTime = 0;
     if (auto* gauge = dynamic_cast<Ctl2D::CCtlProgressBar*>(s.Control("gaugeline_y"))) {
         gauge->SetPos(0);
         gauge->SetStep(0);

@@ -7,6 +7,8 @@
 
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlStatic.h"
+#include "2DControl/EftAnimation.h"
 #include "MsgHelpers.h"
 #include "modes/QkMode.h"
 #include "modes/QkModeVariants.h"
@@ -77,6 +79,11 @@ void CStateGamePlay_QK::OnJudgement(int32_t kind, uint8_t combo, uint8_t row, ui
     m_crazyPoints += CrazyPointsOf(kind);
     if (kind <= 2) s.Restart("ScaleSmall1");
     const QkGaugeView view = CrazyGauge(m_crazyPoints);
+    // A new level flashes its picture in three steps (the frame step's gauge display).
+    if (view.level > m_crazyLevel) {
+        m_crazyStep = 0;
+        m_crazyStepTime = LocalTimeNow();
+    }
     m_crazyLevel = view.level;
     if (view.level == 3) {
         s.Show("gauge_font_level", false);
@@ -199,4 +206,98 @@ void CStateGamePlay_QK::OnCrazyAnimStart(CUIEffect* effect) {
 void CStateGamePlay_QK::OnFeverCancelEvent(const uint8_t* value) {
     RecordModeNotice(10, value ? *value : 0);
     ResetCrazyGauge();
+}
+
+void CStateGamePlay_QK::StepCrazyGauge() {
+    if (m_subMode != 5 && m_subMode != 6) return;
+    const QkPlayScreen& s = m_screen;
+    const uint32_t now = LocalTimeNow();
+    const int32_t level = m_crazyLevel;
+    const bool top = level == 3;
+    auto levelPicture = [&](int i) { return "gauge_font_level_" + std::to_string(i); };
+    const std::string own = levelPicture(top ? 1 : std::clamp(level, 0, 2));
+    auto* gauge = dynamic_cast<Ctl2D::CCtlProgressBar*>(s.Control("gaugeline_y"));
+    const int32_t bar = static_cast<int32_t>(static_cast<float>(m_crazyPoints) * 0.0045454544f);
+    auto showTopWords = [&](bool on) {
+        for (const char* name : {"gauge_bar_light", "gauge_font_crazy", "gauge_font_crazy_3"}) s.Show(name, on);
+    };
+    if (m_crazyStepTime != 0 && m_crazyStep == 2 && now - m_crazyStepTime > 50) {
+        s.Show(own, true);
+        if (top) s.Show(levelPicture(2), false);
+        s.Show("gauge_font_crazy", false);
+        s.Show("gauge_font_crazy_3", false);
+        s.Show("gauge_font_level", true);
+        s.Show("gauge_bar_light", false);
+        if (gauge) gauge->SetPos(0);
+        m_crazyStepTime = 0;
+        m_crazyStep = 0;
+    } else if (m_crazyStepTime != 0 && m_crazyStep == 1 && now - m_crazyStepTime > 50) {
+        s.Show(levelPicture(2), false);
+        s.Show(levelPicture(1), false);
+        if (top) {
+            s.Show("gauge_font_crazy", true);
+            s.Show("gauge_font_crazy_3", true);
+            s.Show("gauge_font_level", false);
+            s.Show("gauge_bar_light", true);
+        }
+        if (gauge) gauge->SetPos(bar);
+        m_crazyStep = 2;
+        m_crazyStepTime = now;
+    } else if (m_crazyStepTime != 0 && m_crazyStep == 0 && now - m_crazyStepTime > 650) {
+        for (int i = 2; i >= 0; --i) s.Show(levelPicture(i), false);
+        s.Show(own, true);
+        m_crazyStep = 1;
+        m_crazyStepTime = now;
+    }
+    if (m_crazyLightningTime != 0 && now - m_crazyLightningTime > 30) {
+        s.Show("gauge_lightning_y1", false);
+        s.Show("gauge_lightning_y0", false);
+        if (top) {
+            s.Show("gauge_lightning_y0", true);
+            s.Show(levelPicture(2), true);
+            s.Show("gauge_font_level", true);
+        } else {
+            s.Show(own, true);
+        }
+        showTopWords(false);
+        if (gauge) gauge->SetPos(0);
+        m_crazyLightningTime = 0;
+    }
+    if (auto* lightning = dynamic_cast<Ctl2D::CCtlStatic*>(s.Control("gauge_lightning_b1")))
+        if (lightning->GetAnimation() && !lightning->GetAnimation()->IsRunning()) lightning->Show(false);
+    // The bar full with the top level reached: the top words light up once.
+    if (gauge && gauge->GetPos() >= 99 && m_crazyTop) {
+        showTopWords(true);
+        s.Show("gauge_lightning_y0", true);
+        s.Show("gauge_lightning_y1", true);
+        m_crazyTop = 0;
+    }
+    if (!m_crazyBurstShown) return;
+    showTopWords(false);
+    s.Show("gauge_lightning_y1", false);
+    s.Show(levelPicture(2), false);
+    s.Show(levelPicture(0), false);
+    s.Show("gauge_font_level", true);
+    s.Show(top ? levelPicture(2) : own, true);
+    const auto* small = dynamic_cast<const Ctl2D::CCtlNumLabel*>(s.Control("bonus_small"));
+    if (small && !small->IsRollIdle()) return;
+    if (top) {
+        showTopWords(true);
+        s.Show("gauge_lightning_y1", true);
+        s.Show("gauge_font_level", false);
+        for (int i = 0; i < 3; ++i) s.Show(levelPicture(i), false);
+    } else {
+        s.Show(own, true);
+    }
+    s.SetNumber("bonus_large", m_crazyPoints);
+    s.Show("bonus_large", true);
+    s.Show("bouns_large_add", true);
+    s.Restart("TransLargeMove");
+    m_crazyLightningTime = now;
+    s.Restart("ScaleSmall1");
+    if (gauge) {
+        gauge->SetStep(0);
+        gauge->SetPos(bar);
+    }
+    m_crazyBurstShown = 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "2DControl/CtlNumLabel.h"
+#include "2DControl/CtlStatic.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
 #include "StateMgr.h"
@@ -15,16 +16,29 @@
 #include "data/RoomInfo.h"
 #include "modes/QkMode.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
+#include "scene/DancerMotionPort.h"
 #include "scene/QKDancer.h"
+#include "system/PackTable.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "store/ActPrizeCache.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 
 namespace {
 
 bool QkMsgPetMode(uint8_t subMode) { return subMode == 7 || subMode == 8; }
+
+uint32_t QkMsgLocalNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
+}
+
+const char* const kQkExpressionAnimations[4] = {"PlayingExp\\laugh.an", "PlayingExp\\cry.an", "PlayingExp\\happy.an",
+                                                "PlayingExp\\surprise.an"};
 
 void QkMsgWarn(const char* what, int value) {
     LOG_WARNING("CStateGamePlay_QK::OnMessage", std::string(what) + " " + std::to_string(value));
@@ -59,6 +73,54 @@ void CStateGamePlay_QK::OnPlayStart(CMsg& msg) {
     for (int i = 0; i < SEATS; ++i) {
         m_screen.SetText("nick" + std::to_string(i), "");
         m_screen.SetText("score" + std::to_string(i), "");
+    }
+    TakeStartingPoses();
+}
+
+void CStateGamePlay_QK::TakeStartingPoses() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    CDancerMotionPort& port = DancerMotions();
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    if (m_subMode == 9) {
+        // The two teams line up facing each other; once, however many places hold a dancer.
+        SelectPack("Datas\\Motion.bin");
+        for (int i = 0; i < SEATS; ++i) {
+            CQKDancer* member = DancerOfSeat(room->teamSeatLists[i]);
+            if (!member) continue;
+            if (member->avatar)
+                if (CMotionResource* pose = port.Motion(58, 0, member->male)) port.Play(member->avatar, pose, 0, 1, 0, 0, -1, -1);
+            if (m_replay) m_replay->AddPlayerEvent(RecordTime(), room->teamSeatLists[i], 13, 58, i < 3 ? 0 : 1);
+            member->StopDance();
+        }
+        ResetPack();
+        return;
+    }
+    for (uint32_t d = 0; d < m_readyCount && d < SEATS; ++d) {
+        CQKDancer* dancer = m_dancers[d];
+        if (!dancer) continue;
+        const uint8_t seat = GetSeatOfDancer(static_cast<uint8_t>(d));
+        const CPlayerInfo* player = seat < SEATS ? room->seatPlayers[seat] : nullptr;
+        const CPetInfo* petRecord = player ? player->currentPet : nullptr;
+        if (pet && petRecord && petRecord->petByteB > 0) {
+            if (m_replay) m_replay->AddEvent36(RecordTime(), seat);
+            SelectPack("Datas\\QKMotion.bin");
+            const auto id = static_cast<uint32_t>(petRecord->petValueA);
+            if (dancer->avatar)
+                port.PlayNamed(dancer->avatar, port.PetGameMotionName(9, id, petRecord->petByteB, dancer->male), 0, 1, -1, -1);
+            if (dancer->companion) port.PlayPet(dancer->companion, 19, id, petRecord->petByteB, 0, 1, dancer->male == 1 ? 1 : 0);
+            ResetPack();
+            if (player->petChild && dancer->companion) {
+                SelectPack("Datas\\Baby\\BabyMotion.bin");
+                if (CMotionResource* motion = port.RandomBabyMotion(5, static_cast<uint32_t>(player->petChild->childId)))
+                    port.Play(dancer->companion, motion, 1, 1, 0, 0, -1, -1);
+                ResetPack();
+            }
+            dancer->StopDance();
+            dancer->petMotion = 1;
+        } else {
+            dancer->StopDance();
+        }
     }
 }
 
@@ -214,6 +276,8 @@ void CStateGamePlay_QK::OnQKExpressionNtf(CMsg& msg) {
         QkMsgWarn("expression notice capped, entries:", count);
         count = MAX_EXPRESSIONS;
     }
+    m_floorFlashDancers.clear();
+    const uint32_t now = QkMsgLocalNow();
     for (uint8_t i = 0; i < count; ++i) {
         uint8_t seat = 0, effect = 0, expression = 0;
         uint32_t gain = 0;
@@ -238,7 +302,21 @@ void CStateGamePlay_QK::OnQKExpressionNtf(CMsg& msg) {
             RollScoreLabel("myscore", dancer->score, false);
         }
         if (effect == 1) dancer->ShowFloorEffect(73);
-        if (effect == 2) dancer->ShowFloorEffect(75);
+        if (effect == 2) {
+            dancer->ShowFloorEffect(75);
+            m_floorFlashDancers.push_back(index);
+            m_floorFlashPending = 1;
+            m_floorFlashTime = now;
+        }
+        if (expression >= 1 && expression <= 4) {
+            GameplayEmote& emote = m_expressions[index];
+            emote.expression = expression;
+            emote.animation = kQkExpressionAnimations[expression - 1];
+            emote.start = now;
+            emote.frame = 0;
+            emote.frames.clear();
+            if (g_pUIPicMgr) g_pUIPicMgr->GetPic(emote.animation, &emote.frames);
+        }
     }
     UpdateRanks();
 }
@@ -331,16 +409,22 @@ void CStateGamePlay_QK::OnLeaveRoomBC(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (room && seat == room->ownSeat) RequestNext(HALL_STATE);
     // The room object owns the player records and drops the leaver's record itself.
+    UpdateSpectatorNames();
     const uint8_t d = GetDancerIndex(seat);
+    if (m_replay && m_playStartTime != 0) m_replay->AddEvent(RecordTime(), seat, 1, 0, 0, 0, 0);
     if (d != NONE) {
+        if (seat < SEATS)
+            if (Ctl2D::CCtlStatic* container = m_screen.containers[seat]) container->Show(false);
         if (m_dancerCount > 0) --m_dancerCount;
         if (m_dancers[d] == m_ownDancerPtr) m_ownDancerPtr = nullptr;
         delete m_dancers[d];
         m_dancers[d] = nullptr;
         const uint8_t last = static_cast<uint8_t>(m_dancerCount);
+        m_expressions[d] = GameplayEmote{};
         if (d != last && last < SEATS) {
             m_dancers[d] = m_dancers[last];
             m_dancers[last] = nullptr;
+            std::swap(m_expressions[d], m_expressions[last]);
         }
         for (uint8_t& mapped : m_seatToDancer) {
             if (mapped == d) mapped = NONE;

@@ -24,38 +24,47 @@
 #include "system/MotionResource.h"
 #include "system/PackTable.h"
 #include "system/Resource.h"
+#include "store/MonsterHuntMgr.h"
 
 namespace {
+
+// The monster-hunting manager's actor state of a monster's dance.
+constexpr int QK_MONSTER_DANCE = 28;
 
 const char* const kQkDancerPresets[CStateGamePlay_QK::PRESETS] = {"w_001975.mot", "w_003131.mot", "w_003168.mot"};
 
 struct QkClass1PetRow {
     int32_t first, last;
+    const char* preset;
     const char* slow;  // steps of fewer than six keys
     const char* fast;
 };
 const QkClass1PetRow kQkClass1Pets[] = {
-    {1000120, 1000120, "001_1_Game_80.mot", "001_1_Game_160.mot"},
-    {1000121, 1000121, "002_1_Game_80.mot", "002_1_Game_160.mot"},
-    {1000122, 1000122, "003_1_Game_80.mot", "003_1_Game_160.mot"},
-    {1000123, 1000123, "004_1_Game_80.mot", "004_1_Game_160.mot"},
-    {1000124, 1000124, "liumangtu_80.mot", "liumangtu_160.mot"},
-    {1000125, 1000125, "piyoz_80.mot", "piyoz_160.mot"},
-    {1000126, 1000126, "noonoo_80.mot", "noonoo_160.mot"},
-    {1000127, 1000127, "yangmeimei_80.mot", "yangmeimei_160.mot"},
-    {1000128, 1000131, "pdance80_ddung.mot", "pdance160_ddung.mot"},
-    {1000169, 1000169, "pdance80_ddung.mot", "pdance160_ddung.mot"},
-    {1000132, 1000132, "pdance80_snowman.mot", "pdance160_snowman.mot"},
-    {1000137, 1000137, "pdance80_bianfu.mot", "pdance160_bianfu.mot"},
-    {1000138, 1000138, "pdance80_tangfs.mot", "pdance160_tangfs.mot"},
-    {1000139, 1000139, "pdance80tsxiong.mot", "pdance160tsxiong.mot"},
-    {1000140, 1000140, "pdance80_hudie1.mot", "pdance160_hudie1.mot"},
-    {1000168, 1000168, "pdance80_xxunlu.mot", "pdance160_xxunlu.mot"},
-    {1000170, 1000170, "pdance001_mtiger.mot", "pdance001_mtiger.mot"},
-    {1000171, 1000171, "pdance001_wtiger.mot", "pdance001_wtiger.mot"},
-    {1000172, 1000172, "pdance80_kkaola.mot", "pdance160_kkaola.mot"},
-    {1000173, 1000173, "pdance80_xxiong.mot", "pdance160_xxiong.mot"},
+    {1000120, 1000120, "001_1_Game_320.mot", "001_1_Game_80.mot", "001_1_Game_160.mot"},
+    {1000121, 1000121, "002_1_Game_320.mot", "002_1_Game_80.mot", "002_1_Game_160.mot"},
+    {1000122, 1000122, "003_1_Game_320.mot", "003_1_Game_80.mot", "003_1_Game_160.mot"},
+    {1000123, 1000123, "004_1_Game_320.mot", "004_1_Game_80.mot", "004_1_Game_160.mot"},
+    {1000124, 1000124, "liumangtu_320.mot", "liumangtu_80.mot", "liumangtu_160.mot"},
+    {1000125, 1000125, "piyoz_320.mot", "piyoz_80.mot", "piyoz_160.mot"},
+    {1000126, 1000126, "noonoo_320.mot", "noonoo_80.mot", "noonoo_160.mot"},
+    {1000127, 1000127, "yangmeimei_320.mot", "yangmeimei_80.mot", "yangmeimei_160.mot"},
+    {1000128, 1000131, "pdance320_ddung.mot", "pdance80_ddung.mot", "pdance160_ddung.mot"},
+    {1000169, 1000169, "pdance320_ddung.mot", "pdance80_ddung.mot", "pdance160_ddung.mot"},
+    {1000132, 1000132, "pdance320_snowman.mot", "pdance80_snowman.mot", "pdance160_snowman.mot"},
+    {1000137, 1000137, "pdance320_bianfu.mot", "pdance80_bianfu.mot", "pdance160_bianfu.mot"},
+    {1000138, 1000138, "pdance320_tangfs.mot", "pdance80_tangfs.mot", "pdance160_tangfs.mot"},
+    {1000139, 1000139, "pdance320tsxiong.mot", "pdance80tsxiong.mot", "pdance160tsxiong.mot"},
+    {1000140, 1000140, "pdance320_hudie1.mot", "pdance80_hudie1.mot", "pdance160_hudie1.mot"},
+    {1000168, 1000168, "pdance320_xxunlu.mot", "pdance80_xxunlu.mot", "pdance160_xxunlu.mot"},
+    {1000170, 1000170, "pdance001_mtiger.mot", "pdance001_mtiger.mot", "pdance001_mtiger.mot"},
+    {1000171, 1000171, "pdance001_wtiger.mot", "pdance001_wtiger.mot", "pdance001_wtiger.mot"},
+    {1000172, 1000172, "pdance320_kkaola.mot", "pdance80_kkaola.mot", "pdance160_kkaola.mot"},
+    {1000173, 1000173, "pdance320_xxiong.mot", "pdance80_xxiong.mot", "pdance160_xxiong.mot"},
 };
+
+// The hunted monsters that came home as pets dance their own one file.
+constexpr int32_t kQkFirstMonsterPet = 1000145, kQkLastMonsterPet = 1000167;
+bool QkIsMonsterPet(int32_t petId) { return petId >= kQkFirstMonsterPet && petId <= kQkLastMonsterPet; }
 
 std::string QkRowText(const uint8_t* row, uint32_t offset) {
     const char* text = reinterpret_cast<const char*>(row + offset);
@@ -96,9 +105,57 @@ std::string CStateGamePlay_QK::PetStepFile(uint8_t petClass, int32_t petId, int3
         return name;
     }
     if (petClass != 1) return {};
+    if (QkIsMonsterPet(petId)) return CMonsterHuntMgr::GetMotionFile(QK_MONSTER_DANCE, petId);
     for (const QkClass1PetRow& row : kQkClass1Pets)
         if (petId >= row.first && petId <= row.last) return keys < 6 ? row.slow : row.fast;
     return {};
+}
+
+std::string CStateGamePlay_QK::PresetPetFile(uint8_t petClass, int32_t petId, uint16_t index) {
+    if (index >= PRESETS) return {};
+    if (petClass == 3) return kQkDancerPresets[index];
+    if (petClass == 2) {
+        if (petId < 1000120 || petId > 1000123) return {};
+        char name[32];
+        std::snprintf(name, sizeof name, "%03d_2_game_%d.mot", petId - 1000119, index == 1 ? 102 : 101);
+        return name;
+    }
+    if (petClass != 1) return "000_Game_320_0.mot";
+    if (QkIsMonsterPet(petId)) return CMonsterHuntMgr::GetMotionFile(QK_MONSTER_DANCE, petId);
+    for (const QkClass1PetRow& row : kQkClass1Pets)
+        if (petId >= row.first && petId <= row.last) return row.preset;
+    return {};
+}
+
+std::string CStateGamePlay_QK::StepPetFile(uint8_t petClass, int32_t petId, int32_t stepId) const {
+    const std::map<int32_t, std::string>* names = nullptr;
+    if (petClass == 3) names = &m_motionNames.step;
+    else if (petClass == 2 && petId >= 1000120 && petId <= 1000123)
+        names = &m_motionNames.class2Pet[static_cast<size_t>(petId - 1000120)];
+    if (names) {
+        auto it = names->find(stepId);
+        return it == names->end() ? std::string() : it->second;
+    }
+    if (petClass == 2) return {};
+    auto keys = m_motionNames.keyCount.find(stepId);
+    if (keys == m_motionNames.keyCount.end()) return {};
+    return PetStepFile(petClass, petId, stepId, keys->second);
+}
+
+CMotionResource* CStateGamePlay_QK::GetPresetPetMotion(const CPlayerInfo& player, uint16_t index) {
+    const CPetInfo* pet = player.currentPet;
+    const std::string file = pet ? PresetPetFile(pet->petByteB, pet->petValueA, index) : std::string();
+    if (file.empty()) return nullptr;
+    m_playedMotions.push_back("pet " + file);
+    return CachedMotion(file);
+}
+
+CMotionResource* CStateGamePlay_QK::GetStepPetMotion(const CPlayerInfo& player, uint16_t stepId) {
+    const CPetInfo* pet = player.currentPet;
+    const std::string file = pet ? StepPetFile(pet->petByteB, pet->petValueA, stepId) : std::string();
+    if (file.empty()) return nullptr;
+    m_playedMotions.push_back("pet " + file);
+    return CachedMotion(file);
 }
 
 void CStateGamePlay_QK::LoadDanceMotions() { m_motionNames = BuildMotionNames(GetDomTable(2)); }
@@ -126,25 +183,27 @@ void CStateGamePlay_QK::PlayDancerMotion(uint8_t index, uint16_t number, uint8_t
     if (index >= SEATS || !m_dancers[index]) return;
     CQKDancer* dancer = m_dancers[index];
     const CRoomInfo* room = CRoomInfo::Instance();
-    int seat = -1;
-    for (int s = 0; s < SEATS; ++s)
-        if (m_seatToDancer[static_cast<size_t>(s)] == index) seat = s;
-    const CPlayerInfo* player = room && seat >= 0 ? room->seatPlayers[seat] : nullptr;
+    const uint8_t seat = GetSeatOfDancer(index);
+    const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr;
     if (!player) return;
     const float speed = MotionSpeed(m_mode ? m_mode->GetBpm() : 120.0f);
-    std::string file;
     if (preset) {
         if (number >= PRESETS) return;
-        file = kQkDancerPresets[number];
-    } else {
-        auto it = m_motionNames.step.find(number);
-        if (it == m_motionNames.step.end()) return;
-        file = it->second;
+        if (m_subMode == 7 || m_subMode == 8)
+            if (CMotionResource* motion = GetPresetPetMotion(*player, number)) dancer->PlayPetMotionFrom(*player, motion, startMs, speed);
+        m_playedMotions.push_back(kQkDancerPresets[number]);
+        dancer->PlayMotionFrom(CachedMotion(kQkDancerPresets[number]), startMs, speed);
+        return;
     }
-    // The companion's dance follows the pet tables; a pet they do not cover dances nothing.
-    if (!preset && companionMode == 1) return;
-    m_playedMotions.push_back(file);
-    dancer->PlayMotionFrom(CachedMotion(file), startMs, speed);
+    auto it = m_motionNames.step.find(number);
+    if (it == m_motionNames.step.end()) return;
+    if (companionMode != 1) {
+        m_playedMotions.push_back(it->second);
+        dancer->PlayMotionFrom(CachedMotion(it->second), startMs, speed);
+    }
+    // A pet the tables do not cover dances nothing.
+    if (companionMode == 1 || companionMode == 2)
+        if (CMotionResource* motion = GetStepPetMotion(*player, number)) dancer->PlayPetMotionFrom(*player, motion, startMs, speed);
 }
 
 bool CStateGamePlay_QK::ScheduledStartOffset(int32_t bar, int32_t halfBar, float fraction, float barMs, int32_t startBar,

@@ -2,6 +2,8 @@
 // server the stage is set; then the play follows the start time on the game clock, shows the
 // logo and starts the song after it.
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <cstring>
 #include <ctime>
 
@@ -16,18 +18,24 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/CompanionAvatars.h"
+#include "scene/DancerMotionPort.h"
 #include "scene/MotionLib.h"
 #include "scene/QKDancer.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayReplies.h"
 #include "state/qk/StateGamePlayQK.h"
+#include "state/qk/StateReplayQK.h"
 #include "system/ByteFields.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/EntityNode.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
+#include "system/TextureMgr.h"
 
 namespace {
 
@@ -57,6 +65,47 @@ const QkGroupTable kQkTeamGroups[3] = {
     {3, {{{-60, 0, 0}, {-90, 0, 50}, {-30, 0, 50}}, {{60, 0, 0}, {30, 0, 50}, {90, 0, 50}}, {}}},
     {2, {{{-45, 0, 0}, {-75, 0, 50}}, {{15, 0, 0}, {-15, 0, 50}}, {{75, 0, 0}, {45, 0, 50}}}},
 };
+
+// Name-tag colours by team byte.
+const uint32_t kQkTeamColours[4] = {0xFFFFFECF, 0xFFFFA500, 0xFF4FE400, 0xFF53C8FF};
+
+// The family contest's start places (x, y, z, facing) of each team's three seats.
+const std::array<float, 4> kQkFamilyStart[2][3] = {
+    {{-70, 0, -25, -85}, {-60, 0, 25, -80}, {-50, 0, 75, -75}},
+    {{70, 0, -25, -275}, {60, 0, 25, -280}, {50, 0, 75, -285}},
+};
+
+// The companion beside a dancer: the pet child when the player has one, else the pet, else none;
+// idling unless the pet games keep it still. The pet's id and class and the child's id go to the
+// dancer, whose end motions read them.
+CAvatar* QkPlayCompanion(CPlayerInfo& player, bool idle, int32_t& petId, uint8_t& petLevel, int32_t& babyId) {
+    CDancerMotionPort& port = DancerMotions();
+    if (CPetChildInfo* baby = player.petChild) {
+        babyId = baby->childId;
+        SelectPack("Datas\\Baby\\BabyAvatar.bin");
+        CAvatar* made = CreateBabyAvatar(*baby);
+        SelectPack("Datas\\Baby\\BabyMotion.bin");
+        if (made && idle)
+            if (CMotionResource* motion = port.RandomBabyMotion(5, static_cast<uint32_t>(baby->childId)))
+                port.Play(made, motion, 1, 1, 0, 0, -1, -1);
+        ResetPack();
+        return made;
+    }
+    CPetInfo* pet = player.currentPet;
+    if (!pet) return nullptr;
+    petId = pet->petValueA;
+    petLevel = pet->petByteB;
+    SelectPack("Datas\\PetAvatar.bin");
+    CAvatar* made = CreatePetAvatar(*pet, false, 1);
+    SelectPack("Datas\\QKMotion.bin");
+    if (made && idle) {
+        const auto id = static_cast<uint32_t>(pet->petValueA);
+        if (pet->petByteB != 0) port.PlayPet(made, 22, id, pet->petByteB, 1, 1, 0);
+        else if (CMotionResource* motion = port.RandomPetMotion(3, id)) port.Play(made, motion, 1, 1, 0, 0, -1, -1);
+    }
+    ResetPack();
+    return made;
+}
 
 uint32_t QkStepLocalNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
@@ -141,42 +190,90 @@ void CStateGamePlay_QK::LoadEffects() {
     m_seatToDancer = MapSeatsToDancers(occupied);
     const Placement placement = PlaceDancers(m_teamKind, room->stageLayout, room->frontSeat, teams);
     m_teamLeaderSeat = placement.leaderSeat;
-    CMotionLib* motions = CMotionLib::Instance();
+    const bool pet = m_subMode == 7 || m_subMode == 8;
+    CDancerMotionPort& port = DancerMotions();
+    // The trail pictures, each loaded once whatever the number of dancers wearing it.
+    std::map<std::string, uint32_t> trails;
     for (size_t seat = 0; seat < SEATS; ++seat) {
         CPlayerInfo* player = room->seatPlayers[seat];
         const uint8_t index = m_seatToDancer[seat];
         if (!player || index == NONE) continue;
         SelectPack("Datas\\Avatar.bin");
-        CAvatar* avatar = CreateAvatarFromPlayer(*player, true, true, false);
+        // The play's look goes to a copy: the room keeps the record as the player wears it.
+        auto look = std::make_unique<PlayerRecordFields>(*player);
+        if (look->wornItems[4] == 16569 || look->wornItems[4] == 16570) look->wornItems[4] = look->baseParts[4];
+        CAvatar* avatar = CreateAvatarFromPlayer(*look, true, true, false);
         ResetPack();
         // A player whose look cannot be built still holds a place, a score and a rank.
-        if (avatar && motions && m_subMode != 7 && m_subMode != 8) {
-            const int group = player->angelFlag ? 45 : 21;
-            if (CMotionResource* idle = motions->GetRandomMotion(group, player->gender, nullptr))
-                avatar->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        if (avatar && !pet)
+            if (CMotionResource* idle = port.RandomMotion(player->angelFlag ? 45 : 21, player->gender))
+                port.Play(avatar, idle, 1, 1, 0, 0, -1, -1);
+        if (static_cast<int>(seat) == room->ownSeat && m_screen.arrowMarkers[seat]) m_screen.arrowMarkers[seat]->Show(true);
+        int32_t petId = 0, babyId = 0;
+        uint8_t petLevel = 255;
+        CAvatar* companion = QkPlayCompanion(*player, !pet, petId, petLevel, babyId);
+        auto* dancer = new CQKDancer(player->gender, avatar, companion);
+        if (g_pSceneMgr)
+            for (CAvatar* node : {avatar, companion})
+                if (node && !node->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(node);
+        const std::string name(player->name, strnlen(player->name, 17));
+        if (Ctl2D::CCtlLabel* tag = m_screen.nameTags[seat]) {
+            tag->SetText(name);
+            tag->SetColor(kQkTeamColours[player->team & 3]);
         }
-        auto* dancer = new CQKDancer(player->gender, avatar, nullptr);
+        // The seat's window with its name tag and judgement pictures follows a dancer only.
+        if (Ctl2D::CCtlStatic* container = m_screen.containers[seat]) container->Show(true);
         dancer->SetName(player->name, strnlen(player->name, 17));
         dancer->life = dancer->lifeMax = 1000;
+        dancer->gaugeMax = 400;
+        dancer->heightFlag = player->angelFlag;
         dancer->team = player->team;
+        dancer->petId = petId;
+        dancer->petLevel = petLevel;
+        dancer->babyId = babyId;
+        std::string picture;
+        uint8_t trailKind = 0;
+        if (CStateReplay_QK::TrailOf(static_cast<uint32_t>(player->trailItem), picture, trailKind)) {
+            auto [at, fresh] = trails.try_emplace(picture, 0u);
+            if (fresh && g_pTextureMgr) {
+                SelectPack("Datas\\3DEft.bin");
+                at->second = g_pTextureMgr->Load(picture, 1, true, false);
+                ResetPack();
+            }
+            dancer->InitHandTrails(at->second, trailKind);
+        }
+        dancer->FindBones();
+        MakeGameplayEmoteBoard(*dancer, QkVec(15, 60, -20));
+        dancer->ShowFloorDisc();
         dancer->side = placement.side[seat];
         dancer->stageOffset = placement.place[seat];
         dancer->restPos = placement.place[seat] - QkVec(15, 0, 10);
-        dancer->FindBones();
-        dancer->ShowFloorDisc();
         m_dancers[index] = dancer;
-        // The seat's window with its name tag and judgement pictures follows a dancer only.
-        if (Ctl2D::CCtlStatic* container = m_screen.containers[seat]) container->Show(true);
-        if (Ctl2D::CCtlLabel* tag = m_screen.nameTags[seat]) tag->SetText(std::string(player->name, strnlen(player->name, 17)));
-        if (avatar && g_pSceneMgr && !avatar->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(avatar);
     }
+    if (m_subMode == 9) PlaceFamilyDancers();
     if (room->ownSeat >= SEATS) {
         m_ownDancer = room->ownSeat;
         m_isSpectator = 1;
+        if (m_subMode != 9)
+            if (Ctl2D::CCtlBase* score = m_screen.Control("myscore")) score->Show(false);
     } else {
         m_ownDancer = GetDancerIndex(room->ownSeat);
         m_ownDancerPtr = m_ownDancer == NONE ? nullptr : m_dancers[m_ownDancer];
     }
+}
+
+void CStateGamePlay_QK::PlaceFamilyDancers() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i) {
+            CQKDancer* dancer = DancerOfSeat(room->teamSeatLists[side * 3 + i]);
+            if (!dancer) continue;
+            const std::array<float, 4> place = kQkFamilyStart[side][i];
+            dancer->stageOffset = QkVec(place[0], place[1], place[2]);
+            dancer->restPos = dancer->stageOffset - QkVec(15, 0, 10);
+            dancer->facingYaw = place[3];
+        }
 }
 
 std::array<uint8_t, 188> CStateGamePlay_QK::MakeGameInfo(const GameInfoInput& in) {
@@ -240,7 +337,10 @@ void CStateGamePlay_QK::StepFirstFrame() {
 void CStateGamePlay_QK::MainStep() {
     if (m_playPhase <= 2) ShowLoadingPicture(0, 1, 4);
     if (WaitLoading() != 0) return;
+    StepCrazyGauge();
     StepScreen();
+    StepExpressionPictures();
+    StepFloorFlash();
     if (m_scene) m_scene->Update();
     for (CQKDancer* dancer : m_dancers)
         if (dancer) {
@@ -248,7 +348,41 @@ void CStateGamePlay_QK::MainStep() {
             dancer->UpdateEffects();
         }
     if (m_playPhase == 0) StepFirstFrame();
+    FollowWithCamera();
     StepPhases();
+}
+
+void CStateGamePlay_QK::StepExpressionPictures() {
+    const uint32_t now = QkStepLocalNow();
+    if (now - m_expressionPassTime <= 200 || m_resultDlg) return;
+    for (size_t d = 0; d < SEATS; ++d)
+        if (m_dancers[d]) StepGameplayEmote(m_expressions[d], *m_dancers[d], now);
+    m_expressionPassTime = now;
+}
+
+void CStateGamePlay_QK::StepFloorFlash() {
+    if (!m_floorFlashPending || QkStepLocalNow() - m_floorFlashTime <= 350) return;
+    for (int32_t d : m_floorFlashDancers)
+        if (CQKDancer* dancer = GetDancer(d)) {
+            dancer->HideFloorDisc();
+            dancer->ShowFloorDisc();
+        }
+    m_floorFlashPending = 0;
+}
+
+void CStateGamePlay_QK::FollowWithCamera() {
+    const CQKDancer* followed = !m_isSpectator && m_ownDancerPtr ? m_ownDancerPtr : DancerOfSeat(m_teamLeaderSeat[0]);
+    if (followed && g_pCameraMgr) g_pCameraMgr->SetFollowPoint(followed->stageOffset);
+}
+
+void CStateGamePlay_QK::ShowHalfSizeDancers() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    for (int seat = 0; seat < SEATS; ++seat) {
+        const CPlayerInfo* player = room->seatPlayers[seat];
+        CQKDancer* dancer = DancerOfSeat(seat);
+        if (player && player->halfSize && dancer && dancer->avatar) dancer->avatar->SetScale(QkVec(0.5f, 0.5f, 0.5f));
+    }
 }
 
 void CStateGamePlay_QK::SmokeCompanionsAway() {
@@ -302,6 +436,7 @@ void CStateGamePlay_QK::StepPhases() {
             m_lastBoardShown = m_mode->m_boardShown;
             RecordModeNotice(0, m_lastBoardShown);
         }
+        ShowHalfSizeDancers();
         UpdateScheduledMotions();
         if (!m_giftScene) UpdateEndSequence();
     }

@@ -17,6 +17,7 @@
 
 #include "platform/core/Sync.h"
 #include "platform/d3dx/D3DX.h"
+#include "state/GameplayReplies.h"
 #include "state/StateBase.h"
 #include "dialog/result/StatisticQKDlg.h"
 #include "scene/3DEft.h"
@@ -171,6 +172,8 @@ public:
     CQKDancer* DancerOfSeat(int seat) const;
     // The dancers of the seated players, placed by the room's team kind (the first frame step).
     void LoadEffects();
+    // The family contest's teams at their start places and facings.
+    void PlaceFamilyDancers();
     uint32_t GetPlayTime(uint32_t& out) const;
 
     // The screen's layouts and logo window of a sub-mode (empty above 9).
@@ -218,6 +221,14 @@ public:
     // A pet's dance file for a step: the class-1 pet table by item id (tempo 80 below six keys,
     // else 160), the generic files for a pet of another class; empty when the tables have none.
     static std::string PetStepFile(uint8_t petClass, int32_t petId, int32_t stepId, int32_t keys);
+    // A pet's preset file by number (0-2) for its class and item id: a class-3 pet dances the
+    // dancers' presets; empty when the tables have none.
+    static std::string PresetPetFile(uint8_t petClass, int32_t petId, uint16_t index);
+    // A pet's dance file for a step by class and item id, from the step tables read at loading.
+    std::string StepPetFile(uint8_t petClass, int32_t petId, int32_t stepId) const;
+    // The player's pet motions (loaded once and cached); null when the tables have none.
+    CMotionResource* GetPresetPetMotion(const CPlayerInfo& player, uint16_t index);
+    CMotionResource* GetStepPetMotion(const CPlayerInfo& player, uint16_t stepId);
     static constexpr int PRESETS = 3;
     // Plays a dance motion on a dancer: a preset by number, or a step's motion by id; companion
     // mode 1 the companion only, 2 both, else the dancer only.
@@ -290,6 +301,8 @@ public:
     uint8_t GetPetPreview() const { return m_petPreview; }
     int32_t GetCrazyPoints() const { return m_crazyPoints; }
     int32_t GetCrazyLevel() const { return m_crazyLevel; }
+    int32_t GetCrazyStep() const { return m_crazyStep; }
+    bool IsCrazyLightningShown() const { return m_crazyLightningTime != 0; }
     int32_t GetOwnJudgements() const { return m_ownJudgements; }
     // The gift scene: the gift notices' records sorted by giver and receiver start it; the frame
     // step runs its phases 0-5 while it lasts (-1 once the room has been requested).
@@ -357,6 +370,10 @@ public:
     bool IsLogoShown() const { return m_logoShown; }
     int GetEndStep() const { return m_endStep; }
     int GetFreeStyleEvents() const { return m_freeStyleEvents; }
+    // The expression over a dancer (by dancer index) and the dancers whose floor flash waits.
+    const GameplayEmote& GetExpression(int dancer) const { return m_expressions[static_cast<size_t>(dancer) % SEATS]; }
+    const std::vector<int32_t>& GetFloorFlashDancers() const { return m_floorFlashDancers; }
+    bool IsFloorFlashPending() const { return m_floorFlashPending != 0; }
 
 protected:
     friend void QkPlayDataThread(CStateGamePlay_QK* state);
@@ -374,6 +391,9 @@ protected:
     void UpdateRanks();
 
     void OnPlayStart(CMsg& msg);
+    // On the start notice: the family teams' line-up pose, the pet games' opening pose, and every
+    // dancer's routine stopped.
+    void TakeStartingPoses();
     void OnQKPlayNtf(CMsg& msg);
     void OnQKPlay3Ntf(CMsg& msg);
     void OnQKExpressionNtf(CMsg& msg);
@@ -405,6 +425,15 @@ protected:
     void MoveFront(int team, int newSeat, int oldSeat, const plat::D3DXVECTOR3& newTarget, const plat::D3DXVECTOR3& oldTarget);
     void UpdateFamilyFormation();
     void UpkeepDancers();
+    // The offset cameras centre on the own dancer, a watcher's on the first leader.
+    void FollowWithCamera();
+    // Players shown at half size dance at half size.
+    void ShowHalfSizeDancers();
+    // The crazy sub-modes' gauge display: the new level's flash, the lightning, the top and the burst.
+    void StepCrazyGauge();
+    // The expressions over the dancers, a frame each 200 ms; the floor flashes put back.
+    void StepExpressionPictures();
+    void StepFloorFlash();
     // Each companion leaves the scene behind a puff of smoke.
     void SmokeCompanionsAway();
     void OpenResultDialog();
@@ -532,6 +561,9 @@ protected:
     uint8_t m_crazyBurstShown = 0;
     std::array<C3DEft, HIT_EFFECTS> m_hitEffects;
     uint32_t m_crazyAnimStart = 0;
+    int32_t m_crazyStep = 0;
+    uint32_t m_crazyStepTime = 0;
+    uint32_t m_crazyLightningTime = 0;
     uint8_t m_petPreview = 0;  // 0 none, 1 a pet, 2 a pet child
     int32_t m_petCheer = -1;
     int32_t m_ownJudgements = 0;
@@ -542,6 +574,11 @@ protected:
     uint32_t m_teamWinTime = 0;
     std::unique_ptr<CStatisticQKDlg> m_resultDlg;
     int32_t m_freeStyleEvents = 0;
+    std::array<GameplayEmote, SEATS> m_expressions{};
+    uint32_t m_expressionPassTime = 0;
+    uint8_t m_floorFlashPending = 0;
+    uint32_t m_floorFlashTime = 0;
+    std::vector<int32_t> m_floorFlashDancers;
     uint8_t m_startBannerRunning = 0;
     uint32_t m_startBannerTime = 0;
 };
