@@ -85,7 +85,11 @@ int32_t GameplaySpecialPower(int32_t after, int32_t threshold, int64_t left, uin
     return static_cast<int32_t>(after + int64_t{threshold} * std::min<int64_t>(left, specialMs) / specialMs);
 }
 
-std::array<int32_t, 3> CStateGameplay::EnergyThresholds() const { return {m_nPowerLevel1, m_nPowerLevel2, m_nPowerLevelTop}; }
+// The levels are the own dancer's thresholds (the song start gives it the play's).
+std::array<int32_t, 3> CStateGameplay::EnergyThresholds() const {
+    if (m_pOwnDancer) return {m_pOwnDancer->powerLevels[0], m_pOwnDancer->powerLevels[1], m_pOwnDancer->powerLevels[2]};
+    return {m_nPowerLevel1, m_nPowerLevel2, m_nPowerLevelTop};
+}
 
 // Both gauges run from empty through the three power levels with the same three effects.
 static CGaugeEffect* EnergyNewGauge(const int32_t rect[4], const std::array<int32_t, 3>& t, uint8_t vertical) {
