@@ -231,6 +231,10 @@ public:
     bool m_chatAutoPlay = false;  // set: auto-play as if the chat's flag were on (the chat's own flag is read live)
     uint8_t m_petLuck = 1;        // 0: the play switched the pet's luck off
     uint8_t m_3DNotes = 0;        // the play draws the notes on its 3D lane
+    // Written by the play for the engine's other readers: the own power level (0 to 3) after a
+    // checkpoint, and the bubble battle's boss knocked out.
+    uint8_t m_powerLevel = 0;
+    uint8_t m_bossDown = 0;
     // Bytes the play screen leaves for the engine (the item battle sets the first three once its
     // banner effects run); nothing in the engine reads them yet.
     void SetByteSlot(uint8_t index, uint8_t value) { m_byteSlots[index] = value; }

@@ -274,13 +274,8 @@ void CStateGameplay::UpdateCoupleMode() {
         m_pNoteMgr->Update(1);
         CNewNote* note = m_pNoteMgr->Note();
         m_song.noteCount = note->JudgeBook().m_judgeCounts[0] + note->JudgeBook().m_judgeCounts[1];
-        if (note->m_state == 5 && !m_song.songEndHandled) {
-            if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopMusic();
-            if (!c.loveChecked) CheckLoveTest();
-            m_song.songEndHandled = 1;
-            m_song.closingPhase = 1;
-            RunNoteLaneEffects(false);
-        }
+        if (note->m_state == 5) UpdateSongEnd();
+        UpdateModeSteps();
     }
     if (m_nPhase == 4 && m_song.musicBegun) StartDancing();
     if (m_nPhase == 5) {

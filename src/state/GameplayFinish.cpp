@@ -237,7 +237,10 @@ void CStateGameplay::UpdateFinishMotions() {
                 if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(-1, 1);
             m_song.closingPhase = 4;
             if (m_modes.playMode == 5) HideControl("itemtimer");
-            if (m_modes.roomType == 4) HideControl("Key_shift");
+            if (m_modes.roomType == 4) {
+                StopLeanEffects();
+                HideControl("Key_shift");
+            }
             // The server's finale notice (3049) is the room's; this song takes it.
             if (CRoomInfo* room = CRoomInfo::Instance(); room && room->gateNoticeFlag) {
                 f.finaleFlag = 1;
@@ -459,6 +462,24 @@ void CStateGameplay::UpdateNormalSongEnd() {
     OpenResultDialog();
 }
 
+// The couples' song end: a song danced to its end goes to the couples' end motions, a game over
+// to the result at once.
+void CStateGameplay::UpdateCoupleSongEnd() {
+    if (m_song.songEndHandled) return;
+    const int32_t show = m_finish.knock.gameOverShow;
+    if (show == 0) {
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopMusic();
+        if (!m_couple.loveChecked) CheckLoveTest();
+        m_song.songEndHandled = 1;
+        m_song.closingPhase = 1;
+        RunNoteLaneEffects(false);
+        return;
+    }
+    if (show != 3) return;
+    m_song.songEndHandled = 1;
+    OpenResultDialog();
+}
+
 void CStateGameplay::OpenResultDialog() {
     ReportPendingJudgements();
     GameplayFinishState& f = m_finish;
@@ -493,20 +514,31 @@ void CStateGameplay::OpenResultDialog() {
 
 // --- knock-outs --------------------------------------------------------------------------------
 
-void CStateGameplay::UpdateKnockOuts() {
+void CStateGameplay::UpdateKnockOuts() { StepKnockOuts(false); }
+
+// The couples' knock-outs: a dancer out is off the dance at once, and only the plain and second
+// gauge styles report it.
+void CStateGameplay::UpdateCoupleKnockOuts() { StepKnockOuts(true); }
+
+void CStateGameplay::StepKnockOuts(bool couple) {
     GameplayFinishState& f = m_finish;
     GameplayKnockOuts& k = f.knock;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const uint8_t variant = room ? room->roomVariant : 0;
+    auto report = [&] {
+        if (!couple || variant == 0 || variant == 2) SendKnockOutReport();
+        else m_score.segmentCounts = {};
+    };
     // The dancer's own stage state: the segment step and the leader read it too.
     const bool ownOut = m_pOwnDancer && m_pOwnDancer->life <= CDancer::LIFE_FLOOR;
-    if (m_modes.roomType == 2 && !m_bIsSpectator && ownOut) {
+    if (!couple && m_modes.roomType == 2 && !m_bIsSpectator && ownOut) {
         // A hunter who dropped out loses the catch.
-        const CRoomInfo* room = CRoomInfo::Instance();
         if (room && room->ownSeat < SEATS) m_replies.seatCaught[room->ownSeat] = 0;
         HideControl("MonsterMyhpEft_Progress");
     }
     if (!m_bIsSpectator) {
         if (m_pOwnDancer && m_nSeatedCount == 1 && ownOut && k.gameOverShow == 0) {
-            SendKnockOutReport();
+            report();
             k.knockOutPhase = 1;
             k.gameOverShow = 1;
             m_pOwnDancer->stageState = 3;
@@ -520,9 +552,9 @@ void CStateGameplay::UpdateKnockOuts() {
             if (!dancer) continue;
             ++present;
             if (dancer->life <= CDancer::LIFE_FLOOR && dancer->stageState == 0) {
-                if (dancer == m_pOwnDancer) SendKnockOutReport();
+                if (dancer == m_pOwnDancer) report();
                 ++k.knockOuts;
-                dancer->stageState = 1;
+                dancer->stageState = couple ? 3 : 1;
             }
             out += dancer->stageState != 0 ? 1 : 0;
         }
@@ -534,13 +566,21 @@ void CStateGameplay::UpdateKnockOuts() {
     const uint32_t now = FinishNow();
     if (k.gameOverShow == 1) {
         if (m_pNoteMgr && m_pNoteMgr->Note()) m_pNoteMgr->Note()->m_state = 5;
-        k.gameOverFrame = 0;
-        k.gameOverShow = 2;
-        if (m_modes.roomType == 4) HideControl("Key_shift");
+        StartGameOverShow();
         FinishPlayEffect(44);
         k.gameOverClock = now;
-        if (m_modes.roomType == 2) PlayMonsterAction(0);
+        if (!couple && m_modes.roomType == 2) PlayMonsterAction(0);
     }
     GameOverFrameStep(k, m_song.gameOverFrameCount, now);
-    if (k.knockOuts > 0 && k.knockOuts < static_cast<uint32_t>(m_nDancerCount)) SettleStageStates();
+    if (!couple && k.knockOuts > 0 && k.knockOuts < static_cast<uint32_t>(m_nDancerCount)) SettleStageStates();
+}
+
+void CStateGameplay::StartGameOverShow() {
+    GameplayKnockOuts& k = m_finish.knock;
+    k.gameOverFrame = 0;
+    k.gameOverShow = 2;
+    if (m_modes.roomType == 4) {
+        StopLeanEffects();
+        HideControl("Key_shift");
+    }
 }

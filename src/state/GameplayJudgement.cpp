@@ -164,6 +164,30 @@ void CStateGameplay::JudgeBreakOrCombo(int32_t grade, bool countCombo, bool with
     }
 }
 
+// A checkpoint of the step key: a perfect one cheers from the third note of a run and cheers
+// harder from the tenth checkpoint in a row; any other grade disappoints.
+void CStateGameplay::CheckpointCompanionCheer(int32_t grade) {
+    const CPlayerInfo* player = JudgeOwnPlayer();
+    const CDancer* own = m_pOwnDancer;
+    if (!player || !own) return;
+    auto* show = dynamic_cast<Ctl2D::CCtlAvtShow*>(m_screen.PetShow);
+    if (grade != 5) {
+        if (player->currentPet) JudgePetCheer(show, *player->currentPet, 4, 7, false);
+        if (player->petChild) JudgeBabyCheer(show, player->petChildId, 4, false);
+        return;
+    }
+    const int32_t n = m_score.noteCombo;
+    const bool run = n >= 3 && n <= 9, streak = own->combo >= 10;
+    if (player->currentPet) {
+        if (run) JudgePetCheer(show, *player->currentPet, 6, 0, true);
+        if (streak) JudgePetCheer(show, *player->currentPet, 5, 20, true);
+    }
+    if (player->petChild) {
+        if (run) JudgeBabyCheer(show, player->petChildId, 1, true);
+        if (streak) JudgeBabyCheer(show, player->petChildId, 3, true);
+    }
+}
+
 void CStateGameplay::JudgeMiss(bool withBaby) {
     CDancer* own = m_pOwnDancer;
     const int16_t milestone = own ? own->AddMisses(1) : -1;

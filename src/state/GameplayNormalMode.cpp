@@ -8,6 +8,7 @@
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
+#include "ControlLookup.h"
 #include "DanceRoutine.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
@@ -125,6 +126,10 @@ void CStateGameplay::UpdateNormalMode() {
             m_song.zantuStartPending = 0;
             m_song.zantuStart = NormalModeLocalTime();
         }
+        if (!m_bIsSpectator && m_modes.playMode != 5) {
+            if (m_modes.keyType == 3) StepMoveUpGauge();
+            else if (m_modes.subMode == 1) StepEnergy();
+        }
         if (!m_bIsSpectator) StepLifeBars();
         // The reports run until the result opens; the finish motions hold the stage once the
         // song has ended.
@@ -149,8 +154,8 @@ void CStateGameplay::UpdateNormalMode() {
         CNewNote* note = m_pNoteMgr->Note();
         m_song.noteCount = note->JudgeBook().m_judgeCounts[0] + note->JudgeBook().m_judgeCounts[1];
         m_score.noteCombo = note->JudgeBook().m_combo;
-        if (note->m_state == 5) UpdateNormalSongEnd();
-        UpdateKnockOuts();
+        if (note->m_state == 5) UpdateSongEnd();
+        UpdateModeSteps();
     }
     StepDrumSpecial();
     StepItemEffects();
@@ -166,7 +171,12 @@ void CStateGameplay::StepIntro() {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (room && room->familyRoomFlag && t < 3000) return;
     if ((m_modes.subMode == 1 || m_modes.roomType == 4) && t < 800) return;
-    if (m_modes.subMode == 1 && t < 6200) return;
+    if (m_modes.subMode == 1 && t < 6200) {
+        if (!m_bIsSpectator) StepEnergyIntro();
+        return;
+    }
+    if (m_modes.subMode == 1) EndEnergyIntro();
+    if (m_modes.keyType == 3 && !m_bIsSpectator && !m_pGauge) MakeMoveUpGauge();
     NormalModeShow(m_screen.myscore, true);
     m_nPhase = 4;
     CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
@@ -217,6 +227,8 @@ void CStateGameplay::StepIntro() {
 void CStateGameplay::StartDancing() {
     m_nPhase = 5;
     m_dwSegmentStart = NormalModeLocalTime();
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (room && room->ownSeat < SEATS) PlayKeySevenOpening();
     if (!m_pRoutine) return;
     const DanceSegment* segment = m_pRoutine->GetSegment(m_nSegmentIndex);
     const float seconds = m_pRoutine->GetSegmentDuration(m_nSegmentIndex);
@@ -286,6 +298,10 @@ void CStateGameplay::StepSongOver() {
     if (m_screen.musictime)
         m_screen.musictime->SetTextF("%d : %02d    %d : %02d", m_song.songSeconds / 60, m_song.songSeconds % 60,
                                      m_song.songSeconds / 60, m_song.songSeconds % 60);
+    if (m_modes.roomType == 4) {
+        StopLeanEffects();
+        HideControl("Key_shift");
+    }
     NormalModeShow(m_screen.PetShow, false);
     if (!m_song.petSoundPlayed) {
         m_song.petSoundPlayed = 1;

@@ -20,6 +20,7 @@
 #include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayGauges.h"
 #include "state/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
 #include "system/UserSettings.h"
@@ -34,10 +35,7 @@ bool NoteEventsKnockedOut(const CDancer* own) { return own && own->life <= CDanc
 void NoteEventsPlayDuet(std::array<C3DEft, 4>& effects, bool padLeft, bool tilted) {
     for (C3DEft& effect : effects) effect.Stop();
     plat::D3DXMATRIX view, projection;
-    const plat::D3DXVECTOR3 eye(tilted ? -25.0f : 0.0f, 0, -1000), up(0, 1, 0);
-    const plat::D3DXVECTOR3 at(tilted ? -25.0f : 0.0f, tilted ? -300.0f : 0.0f, tilted ? 1700.0f : 0.0f);
-    plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    plat::D3DXMatrixPerspectiveLH(&projection, 800.0f, 600.0f, tilted ? 1056.0f : 800.0f, tilted ? 3300.0f : 1200.0f);
+    GameplayOverlayView(tilted, view, projection);
     struct Place {
         float x, y, rz;
     };
@@ -106,6 +104,7 @@ void CStateGameplay::BindNoteEvents() {
     if (!note) return;
     note->m_onMusicStart.push_back([this](int32_t, CNewNote*) { OnFirstBeat(); });
     if (m_modes.playMode == 8) note->Gems().m_listeners.push_back([this](int32_t value) { OnBubbleBoard(value); });
+    BindLeanEvents();
 }
 
 // Five steps make a cookie: the bar shows the way to the next one, the digits the cookies (the

@@ -240,6 +240,13 @@ void CStateGameplay::FindShowTimeLeanPanel() {
     PanelHidden("light");
 }
 
+// The tilted energy meter's fill: 0 the empty picture, 1 to 15 the fill pictures.
+void CStateGameplay::ShowEnergyLeanPicture(int32_t index) {
+    if (index < 0 || index > GameplayPanels::ENERGY_LEAN_PICTURES || index == m_energy.leanPicture) return;
+    m_energy.leanPicture = index;
+    PanelSingleFrame(FindControl("Energylean"), index == 0 ? m_panels.energyLeanEmpty : m_panels.energyLeanPictures[static_cast<size_t>(index - 1)]);
+}
+
 // The item battle's banner, stars, timers, item window and the own battle item.
 void CStateGameplay::FindItemBattlePanel(int view) {
     for (const char* name : {"ItemBattle", "ItemBattle1", "ItemBattle2", "ItemBattle3"}) PanelHidden(name);

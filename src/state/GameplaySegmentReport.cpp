@@ -11,9 +11,13 @@
 #include "note/NewNote.h"
 #include "note/NoteGemRows.h"
 #include "note/NoteMgr.h"
+#include "platform/d3dx/D3DX.h"
 #include "platform/net/NetHandler.h"
 #include "replay/ReplayRecord.h"
+#include "scene/3DEft.h"
 #include "scene/Dancer.h"
+#include "sound/SoundPlayer.h"
+#include "state/GameplayGauges.h"
 #include "state/StateGameplay.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
@@ -182,6 +186,7 @@ void CStateGameplay::StepSegment() {
     ++m_nSegmentIndex;
     for (uint32_t& petSegment : s.petSegment) ++petSegment;
     if (m_nSegmentIndex < count) m_nSegmentInterval = m_pRoutine->GetSegmentValue(m_nSegmentIndex) * m_nSegmentUnitMs;
+    if (energy) StartEnergySpecial();
     // Once the song has ended the finish motions hold the stage: the reports go on, the routine
     // hands out nothing more.
     const bool dancing = !m_song.songEndHandled;
@@ -310,8 +315,10 @@ void CStateGameplay::OnCheckpoint(uint32_t measure, int32_t grade) {
     if (m_bIsSpectator || !m_pOwnDancer) return;
     CDancer* own = m_pOwnDancer;
     own->checkpointHit = grade >= 3 ? 1 : 0;
+    if (grade >= 3) PlayCheckpointEffect(m_energy.checkpointEffect, 53, -90, 25);
     if (grade == 5) ++own->combo;
     else own->combo = 0;
+    CheckpointCompanionCheer(grade);
     ++m_score.checkpointCount;
     if (m_pResultDlg || own->stageState != 0) return;
     GameplayScoreState& s = m_score;
@@ -330,7 +337,26 @@ void CStateGameplay::OnCheckpoint(uint32_t measure, int32_t grade) {
     report.grade = static_cast<uint8_t>(grade);
     SendReport(report);
     const bool bad = s.segmentCounts[2] != 0 || s.segmentCounts[3] != 0;
+    const uint8_t before = own->GetPowerLevel();
     if (own->power == m_nPowerLevelTop && bad) own->ChangePower(-100);
     else own->ChangePower(static_cast<int32_t>(good) - 15 * static_cast<int32_t>(uint32_t{s.segmentCounts[2]} + s.segmentCounts[3]));
+    const uint8_t after = own->GetPowerLevel();
+    if (after > before) {
+        static constexpr int32_t kLevelEffects[4] = {-1, 54, 56, 57};
+        PlayCheckpointEffect(m_energy.gaugeEffect, kLevelEffects[after], -250, 200);
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(199);
+    }
+    if (CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr)
+        note->m_powerLevel = static_cast<uint8_t>(own->power >= m_nPowerLevelTop ? 3 : own->power >= m_nPowerLevel2 ? 2
+                                                                                  : own->power >= m_nPowerLevel1 ? 1 : 0);
     s.segmentCounts = {};
+}
+
+// The checkpoint's effects stand in screen space over the playfield.
+void CStateGameplay::PlayCheckpointEffect(C3DEft& effect, int32_t id, float y, float scale) {
+    effect.Stop();
+    plat::D3DXMATRIX view, projection;
+    GameplayOverlayView(false, view, projection);
+    effect.Play(id, 2, 2, 1, &view, &projection);
+    effect.SetTransform(-25, y, 0, 0, 0, 0, scale, scale, scale);
 }

@@ -13,6 +13,8 @@
 #include "MsgHelpers.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "state/StateGameplay.h"
@@ -170,8 +172,14 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
     dancer->shownScore = r.score;
     RefreshStandings();
     if (own) return;
-    if (m_modes.subMode == 0) dancer->life = r.life;
-    else if (m_modes.subMode == 1) dancer->power = r.life;
+    if (m_modes.subMode == 0) {
+        dancer->life = r.life;
+        // The bubble battle ends when its boss is knocked out.
+        if (mode == 8 && r.seat == m_score.bossSeat && r.life <= CDancer::LIFE_FLOOR && m_pNoteMgr && m_pNoteMgr->Note())
+            m_pNoteMgr->Note()->m_bossDown = 1;
+    } else if (m_modes.subMode == 1) {
+        dancer->power = r.life;
+    }
     if (r.segment >= count) return;
     if (mode == 6) {
         const CDanceRoutine* petRoutine = m_petRoutines[slot];

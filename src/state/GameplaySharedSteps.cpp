@@ -96,3 +96,36 @@ void CStateGameplay::SettleStageStates() {
         if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]; dancer && (dancer->stageState == 1 || dancer->stageState == 2))
             dancer->stageState = 3;
 }
+
+// The steps whose body differs by driver: the duels, the couples and every other play. Play
+// modes 3, 4, 10 and above 12 have none.
+namespace {
+
+enum class SharedDriver { None, Duel, Couple, Normal };
+
+SharedDriver SharedDriverOf(int playMode) {
+    if (playMode == 1 || playMode == 7) return SharedDriver::Duel;
+    if (playMode == 2 || playMode == 12) return SharedDriver::Couple;
+    if (playMode == 3 || playMode == 4 || playMode == 10 || playMode > 12) return SharedDriver::None;
+    return SharedDriver::Normal;
+}
+
+}  // namespace
+
+void CStateGameplay::UpdateSongEnd() {
+    switch (SharedDriverOf(m_modes.playMode)) {
+        case SharedDriver::Duel: OnPkSongEnd(); break;
+        case SharedDriver::Couple: UpdateCoupleSongEnd(); break;
+        case SharedDriver::Normal: UpdateNormalSongEnd(); break;
+        case SharedDriver::None: break;
+    }
+}
+
+void CStateGameplay::UpdateModeSteps() {
+    switch (SharedDriverOf(m_modes.playMode)) {
+        case SharedDriver::Duel: CheckPkKnockOut(); break;
+        case SharedDriver::Couple: UpdateCoupleKnockOuts(); break;
+        case SharedDriver::Normal: UpdateKnockOuts(); break;
+        case SharedDriver::None: break;
+    }
+}

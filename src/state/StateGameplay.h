@@ -20,6 +20,7 @@
 #include "note/NoteContainer.h"
 #include "state/GameplayCouple.h"
 #include "state/GameplayFinish.h"
+#include "state/GameplayGauges.h"
 #include "state/GameplayPanels.h"
 #include "state/GameplayPk.h"
 #include "state/GameplayPlayback.h"
@@ -307,6 +308,12 @@ public:
     void UpdateFinishMotions();
     void UpdateKnockOuts();
     void UpdateNormalSongEnd();
+    void UpdateCoupleKnockOuts();
+    void UpdateCoupleSongEnd();
+    void StartGameOverShow();
+    // The song-end and knock-out steps of the play's driver, by play mode.
+    void UpdateSongEnd();
+    void UpdateModeSteps();
     void OnSongResultNtf(CMsg& msg);
     void OnPacketPrizeNtf(CMsg& msg);
     void OnPacketPrizeListNtf(CMsg& msg);
@@ -334,6 +341,27 @@ public:
     // normal-mode phases.
     void StartDrumSpecial();
     void StepDrumSpecial();
+    // The new-lean room's board events (GameplayLean.cpp), bound with the note engine's events.
+    void BindLeanEvents();
+    void OnLeanChange();
+    void OnLeanLevel(int32_t level);
+    void OnKeyHintOff();
+    void OnKeyHint(int32_t lane);
+    void OnLeanLevelEffect();
+    void PlayKeySevenOpening();
+    void StopLeanEffects();
+    const GameplayLeanState& Lean() const { return m_lean; }
+    // The show-time energy and move-up gauges (GameplayEnergy.cpp).
+    void MakeEnergyGauge();
+    void MakeMoveUpGauge();
+    void StepEnergyIntro();
+    void EndEnergyIntro();
+    void StartEnergySpecial();
+    void EndEnergySpecial();
+    void StepEnergy();
+    void StepMoveUpGauge();
+    CGaugeEffect* GetGauge() const { return m_pGauge; }
+    GameplayEnergyState& Energy() { return m_energy; }
     // Items that hit the own player (GameplayItems.cpp), every frame.
     void StepItemEffects();
     const GameplayDrumState& Drum() const { return m_drum; }
@@ -606,4 +634,14 @@ private:
     void PlayCeremonyEndMotions();
     void RevealOwnPrizes(bool angel);
     GameplayCoupleState m_couple;
+    GameplayLeanState m_lean;
+    GameplayEnergyState m_energy;
+    void PlayLeanPair(int32_t level);
+    std::array<int32_t, 3> EnergyThresholds() const;
+    void StepEnergyLevel(int32_t level, uint8_t view, uint32_t now);
+    void StepEnergyBars(uint32_t now);
+    void ShowEnergyLeanPicture(int32_t index);
+    void CheckpointCompanionCheer(int32_t grade);
+    void PlayCheckpointEffect(C3DEft& effect, int32_t id, float y, float scale);
+    void StepKnockOuts(bool couple);
 };

@@ -299,6 +299,58 @@ TEST_F(GameplayScoreTest, AKnockedOutOwnDancerReportsOnceAndLeavesTheDance) {
     EXPECT_EQ(play->Song().closingPhase, 0);
 }
 
+// The couples' knock-outs go through the same step: the dancer is off the dance at once, and
+// only the plain and second gauge styles report it.
+TEST_F(GameplayScoreTest, CoupleKnockOutsReportOnlyInTheirGaugeStyles) {
+    for (uint8_t variant : {uint8_t(1), uint8_t(0)}) {
+        room.gameMode = 2;
+        room.roomVariant = variant;
+        auto couple = std::make_unique<CStateGameplay>();
+        room.gameMode = 0;
+        ASSERT_EQ(couple->Modes().playMode, 2);
+        couple->SetDancerCount(3);
+        couple->BuildStageCast();
+        couple->AdoptRoutine(ScoreRoutine());
+        couple->InitScoring();
+        std::swap(play, couple);
+        if (variant == 0) ExpectReport(kScoreSegments, 0.0f, {0, 0, 0, 0}, 0, -150);
+        Own().life = CDancer::LIFE_FLOOR;
+        play->UpdateModeSteps();
+        ASSERT_TRUE(Flush()) << int(variant);
+        EXPECT_EQ(Own().stageState, 3);
+        EXPECT_EQ(play->Finish().knock.knockOuts, 1u);
+        EXPECT_EQ(play->Finish().knock.gameOverShow, 0);
+        play->UpdateModeSteps();  // once only
+        ASSERT_TRUE(Flush());
+        std::swap(play, couple);
+    }
+    room.roomVariant = 0;
+}
+
+// In the bubble battle the boss's knock-out, told by its result, ends the battle in the engine;
+// another player's knock-out or the boss still standing does not.
+TEST_F(GameplayScoreTest, TheBubbleBossKnockedOutIsDownInTheEngine) {
+    room.gameMode = 8;
+    auto bubble = std::make_unique<CStateGameplay>();
+    room.gameMode = 0;
+    ASSERT_EQ(bubble->Modes().playMode, 8);
+    bubble->SetDancerCount(3);
+    bubble->BuildStageCast();
+    bubble->AdoptRoutine(ScoreRoutine());
+    bubble->InitScoring();
+    bubble->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    std::swap(play, bubble);
+    play->Score().bossSeat = 2;
+    const CNewNote* note = play->GetNoteMgr()->Note();
+    peer.Send(ScoreResult(1, 0, 1.5f, 100, -150));
+    peer.Send(ScoreResult(2, 0, 1.5f, 100, -149));
+    ASSERT_TRUE(PumpUntil(net(), [&] { return SeatDancer(2)->life == -149 && SeatDancer(1)->life == -150; }));
+    EXPECT_EQ(note->m_bossDown, 0);
+    peer.Send(ScoreResult(2, 1, 1.5f, 100, -150));
+    EXPECT_TRUE(PumpUntil(net(), [&] { return note->m_bossDown == 1; }));
+    std::swap(play, bubble);
+}
+
 // While the engine judges the song, each judgement of the play also counts as a highlight by its
 // grade (a miss a pill turns into the best grade counts as that); outside that time none does.
 TEST_F(GameplayScoreTest, JudgementsWhileTheEngineJudgesTheSongCountAsHighlights) {
@@ -554,9 +606,14 @@ TEST_F(GameplayScoreTest, CheckpointsReportPassedByTheUnroundedShare) {
         int32_t grade;
         uint32_t passed, combo;
         int32_t reported, power;  // the report carries the power before the checkpoint changes it
+        int32_t levelEffect;      // the power level reached shows its effect
     };
-    // 4 good of 5 is just below the single-precision 0.8; 5 of 5 and no judgement pass.
-    const Case cases[] = {{{4, 0, 0, 1}, 4, 0, 0, 0, 0}, {{5, 0, 0, 0}, 5, 1, 1, 0, 5}, {{0, 0, 0, 0}, 3, 1, 0, 5, 5}};
+    // 4 good of 5 is just below the single-precision 0.8; 5 of 5 and no judgement pass; 50 good
+    // lift the power past the first level.
+    const Case cases[] = {{{4, 0, 0, 1}, 4, 0, 0, 0, 0, -1},
+                          {{5, 0, 0, 0}, 5, 1, 1, 0, 5, -1},
+                          {{0, 0, 0, 0}, 3, 1, 0, 5, 5, -1},
+                          {{50, 0, 0, 0}, 5, 1, 1, 5, 55, 54}};
     for (const Case& c : cases) {
         auto builder = peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
         builder.U32(7).U32(c.passed);
@@ -569,9 +626,22 @@ TEST_F(GameplayScoreTest, CheckpointsReportPassedByTheUnroundedShare) {
         EXPECT_EQ(own.power, c.power);
         EXPECT_EQ(own.checkpointHit, c.grade >= 3 ? 1 : 0);
         EXPECT_EQ(moveUp.Score().segmentCounts, (std::array<uint16_t, 4>{}));
+        EXPECT_EQ(moveUp.Energy().checkpointEffect.GetEffectId(), 53);
+        EXPECT_EQ(moveUp.Energy().gaugeEffect.GetEffectId(), c.levelEffect);
     }
     ASSERT_TRUE(Flush());
-    EXPECT_EQ(moveUp.Score().checkpointCount, 3);
+    EXPECT_EQ(moveUp.Score().checkpointCount, 4);
+    EXPECT_FLOAT_EQ(moveUp.Energy().checkpointEffect.GetPosition().y, -90.0f);
+    EXPECT_FLOAT_EQ(moveUp.Energy().gaugeEffect.GetPosition().y, -250.0f);
+    EXPECT_FLOAT_EQ(moveUp.Energy().gaugeEffect.GetScale().x, 200.0f);
+    // A miss loses power and plays nothing; the level effect stays until a higher level.
+    moveUp.Score().segmentCounts = {0, 0, 0, 1};
+    peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ).U32(7).U32(0).U16(0).U16(0).U16(0).U16(1).U32(0).U32(55).U32(0).U8(1);
+    moveUp.OnCheckpoint(7, 1);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(own.power, 40);
+    EXPECT_EQ(own.checkpointHit, 0);
+    EXPECT_EQ(moveUp.Energy().gaugeEffect.GetEffectId(), 54);
 }
 
 TEST_F(GameplayScoreTest, ABoutsResultSetsScoreAndLifeOnly) {

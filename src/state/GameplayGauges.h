@@ -1,0 +1,57 @@
+// The show-time energy gauge, the move-up gauge and the new-lean room's lean effects: what the
+// play keeps for them and the rules they follow, as plain functions the tests can table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/d3dx/D3DX.h"
+#include "scene/3DEft.h"
+
+// The new-lean room: the announced lean level and the effect handles (the first two carry the
+// level's pair; the third is the key hint's and is only ever stopped).
+struct GameplayLeanState {
+    int32_t leanLevel = 0;
+    std::array<C3DEft, 3> effects;
+};
+
+// The show-time energy and the move-up gauge (times are local-clock ms; 0 none).
+struct GameplayEnergyState {
+    uint32_t introTime = 0;
+    uint8_t introStep = 0;
+    uint32_t specialStart = 0;
+    uint8_t specialWarned = 0;
+    uint8_t specialEndWarned = 0;
+    uint32_t levelStamp = 0;
+    uint8_t shownLevel = 255;
+    uint8_t levelHeld = 0;
+    int32_t moveUpHint = 0;  // from 5 on the move-up hint stays hidden
+    int32_t leanPicture = -1;  // the tilted meter's picture shown
+    // The step key's checkpoint hit and the power level it reached.
+    C3DEft checkpointEffect;
+    C3DEft gaugeEffect;
+};
+
+// The camera of the effects laid over the playfield (upright, or along the tilted board).
+void GameplayOverlayView(bool tilted, plat::D3DXMATRIX& view, plat::D3DXMATRIX& projection);
+
+// Where the key hint goes for a lane in a view mode: shown false for a lane above 6; keepY for
+// lane 2, which only moves to x 0.
+struct GameplayKeyHintPlace {
+    bool shown = false;
+    bool keepY = false;
+    int32_t x = 0, y = 0;
+};
+GameplayKeyHintPlace GameplayKeyHintAt(int32_t lane, uint8_t viewMode);
+
+// The effect pair of a lean level (1 to 4); {-1, -1} for any other level.
+std::array<int32_t, 2> GameplayLeanPair(int32_t level);
+
+// The energy level the power reaches against the thresholds T0 < T1 < T2: 2, 1, 0, or -1 below T0.
+int32_t GameplayEnergyLevel(int32_t power, const std::array<int32_t, 3>& t);
+// The tilted view's dial angle (0 to 180 degrees) and lean picture (0 to 15) for the power.
+int32_t GameplayLeanDialAngle(int32_t power, const std::array<int32_t, 3>& t);
+int32_t GameplayLeanPicture(int32_t power, const std::array<int32_t, 3>& t);
+// The power while a special of `specialMs` drains from `after` + `threshold` back to `after`,
+// `left` ms before its end (0 or less: the end).
+int32_t GameplaySpecialPower(int32_t after, int32_t threshold, int64_t left, uint32_t specialMs);
