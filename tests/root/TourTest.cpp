@@ -732,6 +732,23 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
     EXPECT_NE(all.find("message 4014"), std::string::npos) << all;
 }
 
+// The item-battle contest: the demo room's match is played in play mode 5, whose countdown
+// pictures and item screen the shots show; the server hands out the rounds' item tables.
+TEST(Tour, TheItemContestTourPlaysTheContestAsAnItemBattle) {
+    TourGame game;
+    std::string all;
+    const int status = RunDemoTour(game, "contest-items.tour", all, 0, nullptr, [](CDemoServer::Options& options) {
+        options.itemContest = true;
+        options.pingMs = 3000;
+    });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-contest-items-countdown.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-contest-items.bmp"));
+    EXPECT_NE(all.find("message 2511"), std::string::npos) << all;
+    // The round notice was answered: the round started on the item screen.
+    EXPECT_NE(all.find("message 4027"), std::string::npos) << all;
+}
+
 // The global dialogs on the demo server: the partner challenge leads into the contest lobby, whose
 // "SignUp" opens the events panel (the list asked for, a match's flowers and the own gifts looked
 // up); started with the world boss, the first arrival in the hall opens the boss notice, and the

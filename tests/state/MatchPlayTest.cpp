@@ -6,6 +6,11 @@
 
 #include "MatchPlayFixture.h"
 #include "StateMgr.h"
+#include "2DControl/CtlLabel.h"
+#include "system/BillboardSet.h"
+#include "system/CameraMgr.h"
+#include "system/Resource.h"
+#include "system/SceneMgr.h"
 
 namespace {
 
@@ -114,6 +119,17 @@ TEST(MatchTables, CountdownCamerasAndRanking) {
     const MatchRankOutput teams = MatchRankRows(in);
     EXPECT_EQ(teams.row, (std::array<uint8_t, 6>{3, 0, 2, 1, 255, 255}));
     EXPECT_EQ(teams.teams, 2);
+    // The team leaders' spots by layout and team; a team the layout has not stands in the middle.
+    const struct {
+        uint8_t layout;
+        int team;
+        float x;
+    } spots[] = {{1, 0, -25}, {1, 1, 25}, {1, 2, 0}, {2, 0, -60}, {2, 1, 60}, {3, 0, -60}, {3, 1, 20}, {3, 2, 100}, {0, 0, 0}, {4, 0, 0}};
+    for (const auto& row : spots) {
+        const plat::D3DXVECTOR3 at = MatchTeamLeaderSpot(row.layout, row.team);
+        EXPECT_EQ(at.x, row.x) << int(row.layout) << "/" << row.team;
+        EXPECT_EQ(at.y + at.z, 0.0f);
+    }
 }
 
 TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTheChannel) {
@@ -225,6 +241,133 @@ TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {
     EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
     room->ownSeat = 0;
     room->seatPlayers[2] = nullptr;
+}
+
+// A match whose players are danced by avatars from the demo packs.
+class MatchDancersTest : public MatchPlayTest {
+protected:
+    MatchDancersTest() {
+        peer.Ignore(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+        WriteAvatarFiles();
+    }
+    ~MatchDancersTest() override {
+        // The dancers go with the state, before the resources they were made of.
+        ui.States().Release();
+        for (int seat = 1; seat < 6; ++seat) room->seatPlayers[seat] = nullptr;
+        room->teamLayout = 0;
+    }
+    CPlayerInfo others[3];
+    CResourceMgr resources;
+    CSceneMgr sceneMgr;
+    CCameraMgr cameras;
+};
+
+// The frame's displays over the stage: every player's tag in the team colour, the own arrow, a
+// bubble held three seconds, the tags drawn far to near and the camera on the own dancer, on the
+// leader once the own dancer is out.
+TEST_F(MatchDancersTest, TagsBubblesTheOwnArrowAndTheCameraFollowTheDancers) {
+    CPlayerInfo& other = others[0];
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "他");
+    other.team = 1;
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    ASSERT_NE(match->GetDancer(1), nullptr);
+    for (int p : {0, 1}) {
+        ASSERT_NE(match->GetNameLabel(p), nullptr);
+        EXPECT_TRUE(match->GetNameTag(p)->IsShown()) << p;
+        EXPECT_EQ(match->GetArrowMarker(p)->IsShown(), p == 0) << p;
+    }
+    EXPECT_EQ(match->GetNameLabel(1)->GetText(), "他");
+    EXPECT_EQ(match->GetNameLabel(1)->GetColor(), 0xffffa500u);
+    EXPECT_EQ(match->GetNameLabel(0)->GetColor(), 0xfffffecfu);
+    EXPECT_FALSE(match->GetNameTag(2)->IsShown());
+
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5; }, 900));
+    ui.Frames(2);
+    CDancer* own = match->GetOwnDancer();
+    CDancer* rival = match->GetDancer(1);
+    auto follows = [](const CDancer* dancer) {
+        const plat::D3DXVECTOR3& at = g_pCameraMgr->GetFollowPoint();
+        return at.x == dancer->stageOffset.x && at.y == dancer->stageOffset.y && at.z == dancer->stageOffset.z;
+    };
+    ASSERT_NE(own->stageOffset.x, rival->stageOffset.x);
+    EXPECT_TRUE(follows(own));
+    // The tags stand over their dancers, the farther one drawn first.
+    float at[2] = {0, 0};
+    rival->GetNameTagScreenPos(at);
+    EXPECT_FLOAT_EQ(match->GetNameTag(1)->m_fX, at[0]);
+    EXPECT_FLOAT_EQ(match->GetNameTag(1)->m_fY, at[1]);
+    const auto& order = match->GetNameTagOrder();
+    EXPECT_GE(match->GetDancer(order[0])->viewDepth, match->GetDancer(order[1])->viewDepth);
+    EXPECT_EQ(std::vector<uint8_t>(order.begin() + 2, order.end()), (std::vector<uint8_t>{2, 3, 4, 5}));
+
+    // The rival's bubble: on its dancer at once, gone after three seconds at its last frame.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_EXPRESSION_NTF) << uint8_t{2} << uint16_t{5});
+    ASSERT_TRUE(RunUntil([&] { return !match->GetEmote(1).frames.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return rival->expressionBoard && rival->expressionBoard->m_pParent; }, 20, 100));
+    int frames = 0;
+    while (!match->GetEmote(1).frames.empty() && frames < 100) {
+        ui.Frame(100);
+        ++frames;
+    }
+    EXPECT_GE(frames, 28);
+    EXPECT_LT(frames, 100);
+
+    // Out of the match, the own player watches the leader.
+    rival->score = 5000;
+    ui.Frames(2);
+    own->life = CStateGameplayMatch::LIFE_OUT;
+    ASSERT_TRUE(RunUntil([&] { return match->GetLeaderSeat() == 2; }, 60));
+    ui.Frame(UiSession::kFrameMs);
+    EXPECT_TRUE(follows(rival));
+}
+
+// Two teams of two: each team's best dancer still in glides to its team's spot, the former
+// leader to the new one's place, both recorded for the playback.
+TEST_F(MatchDancersTest, EachTeamsBestDancerTakesItsTeamsSpot) {
+    const uint8_t teams[3] = {1, 2, 2};
+    own.team = 1;
+    for (int i = 0; i < 3; ++i) {
+        others[i].Clear();
+        std::snprintf(others[i].name, sizeof others[i].name, "队员%d", i);
+        others[i].team = teams[i];
+        room->seatPlayers[i + 1] = &others[i];
+        room->seatStates[i + 1] = 1;
+    }
+    room->teamLayout = 1;
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5; }, 900));
+    // Equal scores: the first seat of each team leads.
+    ui.Frame(UiSession::kFrameMs);
+    EXPECT_EQ(match->GetTeamLeaderSeat(0), 0);
+    EXPECT_EQ(match->GetTeamLeaderSeat(1), 2);
+    EXPECT_EQ(match->GetTeamLeaderSeat(2), 255);
+    RunUntil([] { return false; }, 12, 100);
+    CDancer* mate = match->GetDancer(match->SeatToPlayer(1));
+    CDancer* rival = match->GetDancer(match->SeatToPlayer(3));
+    const plat::D3DXVECTOR3 mateBefore = match->GetOwnDancer()->stageOffset;
+    mate->score = 300;
+    rival->score = 200;
+    ui.Frame(UiSession::kFrameMs);
+    EXPECT_EQ(match->GetTeamLeaderSeat(0), 1);
+    EXPECT_EQ(match->GetTeamLeaderSeat(1), 3);
+    RunUntil([] { return false; }, 12, 100);
+    EXPECT_EQ(mate->stageOffset.x, -25.0f);
+    EXPECT_EQ(rival->stageOffset.x, 25.0f);
+    EXPECT_NE(match->GetOwnDancer()->stageOffset.x, mateBefore.x);
+    // Out of the match, the mate leaves the lead to the own player again.
+    match->GetOwnDancer()->score = 100;
+    mate->life = CStateGameplayMatch::LIFE_OUT;
+    ASSERT_TRUE(RunUntil([&] { return match->GetTeamLeaderSeat(0) == 0; }, 30));
+    int kindTwo = 0;
+    for (const ReplayEvent& event : match->GetReplay()->Events()) kindTwo += event.kind == 2 ? 1 : 0;
+    EXPECT_GE(kindTwo, 4);
 }
 
 // An item contest keeps each round's item table in the room for the round engine's grants, and

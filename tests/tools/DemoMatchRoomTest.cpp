@@ -151,6 +151,32 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
     EXPECT_EQ(exit[0].GetID(), 1010);
 }
 
+// Started as an item contest, the room's entry names play mode 5, each round's music data brings
+// its item table and the player's item use is relayed to the room.
+TEST_F(DemoMatchRoomSession, TheItemContestSeatsThePlayerInAnItemBattle) {
+    session.EnableItemContest(true);
+    Ask(CMsg(1004) << uint16_t{0} << uint16_t{0});
+    Ask(CMsg(2117));
+    Ask(CMsg(1004) << CDemoMatchRoom::kContestServer << CDemoMatchRoom::kContestChannel);
+    std::vector<CMsg> joined = TicksFor(3, 3003);
+    ASSERT_EQ(joined.size(), 1u);
+    const CMsg items = CDemoMatchRoom::JoinAnswer("eve", true);
+    const CMsg plain = CDemoMatchRoom::JoinAnswer("eve", false);
+    auto same = [](const CMsg& a, const CMsg& b) {
+        return a.GetSize() == b.GetSize() && std::equal(a.GetBuff(), a.GetBuff() + a.GetSize(), b.GetBuff());
+    };
+    EXPECT_TRUE(same(joined[0], items));
+    EXPECT_FALSE(same(items, plain));
+    Ask(CMsg(4039));
+    ASSERT_EQ(TicksFor(10, CDemoMatchRoom::kMatchStartId).size(), 1u);
+    std::vector<CMsg> data = Ask(CMsg(2503) << uint8_t{0});
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_GT(data[0].GetRemaining() - 9u, 2 * RoomStartData::NOTE_RECORD_BYTES);
+    std::vector<CMsg> relayed = Ask(CMsg(4048) << uint8_t{0} << uint8_t{1} << uint8_t{3} << uint8_t{0});
+    ASSERT_FALSE(relayed.empty());
+    EXPECT_EQ(relayed[0].GetID(), 4049);
+}
+
 TEST_F(DemoMatchRoomSession, WithoutTheFlagTheContestChannelIsClosed) {
     session.EnableContestRoom(false);
     std::vector<CMsg> entered = Ask(CMsg(1004) << CDemoMatchRoom::kContestServer << CDemoMatchRoom::kContestChannel);

@@ -32,7 +32,7 @@ void CDemoMatchRoom::OnRoomLoaded() {
 
 std::vector<std::string> CDemoMatchRoom::ContestantNames() { return {"星光舞者", "小旋风", "月影", "看客甲", "看客乙"}; }
 
-plat::CMsg CDemoMatchRoom::JoinAnswer(const std::string& nickname) {
+plat::CMsg CDemoMatchRoom::JoinAnswer(const std::string& nickname, bool items) {
     RoomBlockFields block;
     block.roomNumber = kRoomNumber;
     block.ownSeat = 0;
@@ -42,7 +42,7 @@ plat::CMsg CDemoMatchRoom::JoinAnswer(const std::string& nickname) {
     block.roomKind = 0;
     block.qkSubMode = 0;
     block.keyMode = 0;
-    block.gameMode = 0;
+    block.gameMode = items ? 5 : 0;
     block.songId = 16777216 + 1;
     block.sceneId = 3;
     block.sceneFlag = 0;
@@ -74,7 +74,7 @@ std::vector<plat::CMsg> CDemoMatchRoom::Tick(const std::string& nickname) {
     std::vector<plat::CMsg> out;
     if (m_ticksToRoom >= 0 && --m_ticksToRoom <= 0) {
         m_ticksToRoom = -1;
-        out.push_back(JoinAnswer(nickname));
+        out.push_back(JoinAnswer(nickname, m_items));
     }
     if (m_ticksToStart >= 0)
         for (plat::CMsg& event : m_events.Next()) out.push_back(std::move(event));

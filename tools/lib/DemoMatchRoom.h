@@ -24,6 +24,9 @@ public:
 
     void Enable(bool on) { m_enabled = on; }
     bool Enabled() const { return m_enabled; }
+    // The room plays the item battle (play mode 5) in place of the plain match.
+    void SetItemBattle(bool on) { m_items = on; }
+    bool ItemBattle() const { return m_items; }
 
     // The hall's opening requests are out: the move to the contest channel, once.
     std::vector<plat::CMsg> OnHallEntered();
@@ -40,7 +43,7 @@ public:
     std::vector<plat::CMsg> Tick(const std::string& nickname);
 
     // The contest room's entry answer with the player on seat 0 and the generated contestants.
-    static plat::CMsg JoinAnswer(const std::string& nickname);
+    static plat::CMsg JoinAnswer(const std::string& nickname, bool items = false);
     // The start of the contest match: result 0.
     static constexpr uint16_t kMatchStartId = 4041;
     static plat::CMsg MatchStart();
@@ -49,6 +52,7 @@ public:
 
 private:
     bool m_enabled = false;
+    bool m_items = false;
     bool m_announced = false;
     int m_ticksToRoom = -1;   // -1: no entry pending
     int m_ticksToStart = -1;  // -1: no start pending

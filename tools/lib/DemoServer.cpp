@@ -124,6 +124,7 @@ struct CDemoServer::Impl {
                              options.clock ? options.clock : &DemoServerClock, [this](const std::string& line) { Log(line); });
         session.EnablePartnerChallenge(options.partnerChallenge);
         session.EnableContestRoom(options.contestRoom);
+        if (options.itemContest) session.EnableItemContest(true);
         session.EnableArrowGifts(options.arrowGifts);
         session.EnableInvitations(options.invitations);
         session.EnableWorldBoss(options.worldBoss);

@@ -28,6 +28,8 @@ public:
         bool partnerChallenge = false;
         // Send the player from the hall into a contest room, whose match the server starts.
         bool contestRoom = false;
+        // The contest room (implied) plays the item battle.
+        bool itemContest = false;
         // The arrow room's song ends with a red-envelope round.
         bool arrowGifts = false;
         // The visitor invites the player into his house and onto his stage without being asked.

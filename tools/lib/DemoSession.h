@@ -70,6 +70,12 @@ public:
     void EnablePartnerChallenge(bool on) { m_contest.Enable(on); }
     // Started with the contest room: the hall sends the player to the contest channel's room.
     void EnableContestRoom(bool on) { m_matchRoom.Enable(on); }
+    // The contest room plays the item battle: item tables in the music data, item uses relayed.
+    void EnableItemContest(bool on) {
+        m_matchRoom.Enable(on || m_matchRoom.Enabled());
+        m_matchRoom.SetItemBattle(on);
+        m_matchPlay.SetItemBattle(on);
+    }
     // The arrow room's song ends with a red-envelope round.
     void EnableArrowGifts(bool on) { m_bArrowGifts = on; }
     // The visitor's unasked invitations (love house, stage).

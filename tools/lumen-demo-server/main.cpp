@@ -2,7 +2,7 @@
 //
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
 //                     [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]
-//                     [--world-boss] [--pet-haul] [--mailbox]
+//                     [--world-boss] [--pet-haul] [--mailbox] [--item-contest]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -23,9 +23,10 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
                  "       [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts] [--world-boss]\n"
-                 "       [--pet-haul] [--mailbox]\n"
+                 "       [--pet-haul] [--mailbox] [--item-contest]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
+                 "  --item-contest: as --contest-room, and the match is an item battle.\n"
                  "  --arrow-gifts: the arrow room's song ends with a red-envelope round.\n"
                  "  --invitations: the visitor invites the player into his house and onto his stage.\n"
                  "  --world-boss: the first arrival in the hall hears the world boss (its notice opens).\n"
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--contest-room") {
             options.contestRoom = true;
+            continue;
+        }
+        if (arg == "--item-contest") {
+            options.itemContest = true;
             continue;
         }
         if (arg == "--arrow-gifts") {

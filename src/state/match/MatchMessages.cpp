@@ -1,6 +1,7 @@
 // The server's messages during the match and the reactions to each judged own note. Every index
 // a message carries is checked before use; a message that fails the check is dropped with a
 // warning.
+#include <utility>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -140,7 +141,12 @@ void CStateGameplayMatch::OnLeaveRoomBc(CMsg& msg) {
         m_dancers[p] = m_dancers[last];
         m_teamOfPlayer[p] = m_teamOfPlayer[last];
         m_dancers[last] = nullptr;
+        if (const CDancer* moved = m_dancers[p])
+            ShowNameTag(p, moved->name, m_teamOfPlayer[p], m_byOwnPlayer == last);
+        m_emotes[p] = std::move(m_emotes[last]);
     }
+    HideNameTag(last);
+    m_emotes[last] = GameplayEmote{};
     m_routineQueues[last].clear();
     m_seatToPlayer[member] = NONE;
     for (uint8_t& entry : m_seatToPlayer)
@@ -295,6 +301,7 @@ void CStateGameplayMatch::OnGameOverNtf(CMsg& msg) {
     // The stage contest's replay events count from the first round's notice.
     if (m_bStage) m_dwEnterTime = MatchMsgLocalNow();
     m_bIntroPending = 1;
+    if (m_byShowTime == 1) m_bShowTimeIntroPending = 1;
 }
 
 void CStateGameplayMatch::OnComboEffectNtf(CMsg& msg) {

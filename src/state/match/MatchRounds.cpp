@@ -28,6 +28,7 @@
 #include "state/GameplaySong.h"
 #include "state/StateGameplay.h"
 #include "state/match/MatchTables.h"
+#include "state/GameplayReplies.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
@@ -48,7 +49,6 @@ uint32_t MatchRoundLocalNow() {
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
 }
 
-constexpr uint32_t kMatchTeamColours[6] = {0xfffffecf, 0xffffa500, 0xff4fe400, 0xff53c8ff, 0xff505050, 0xff5f3d00};
 
 }  // namespace
 
@@ -338,8 +338,12 @@ void CStateGameplayMatch::CreateDancers() {
         m_seatToPlayer[seat] = player;
         m_teamOfPlayer[player] = record->team;
         if (seat == room->ownSeat) m_byOwnPlayer = player;
+        if (dancer) {
+            ShowNameTag(player, record->name, record->team, seat == room->ownSeat);
+            MakeGameplayEmoteBoard(*dancer, plat::D3DXVECTOR3(15, 60, -20));
+        }
         if (auto* tag = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.nick[player]))
-            tag->SetColor(kMatchTeamColours[record->team < 6 ? record->team : 0]);
+            tag->SetColor(TagColour(record->team));
         ++player;
     }
     // The loops over the players run over the dancers made.

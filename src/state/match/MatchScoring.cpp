@@ -220,7 +220,15 @@ void CStateGameplayMatch::UpdateFinishSequence() {
             m_nFinishStage = 5;
             m_nFinishCount = 0;
             m_finishCounted = {};
-            const uint8_t winner = m_byLeaderSeat < SEATS ? m_seatToPlayer[m_byLeaderSeat] : NONE;
+            uint8_t winnerSeat = m_leaders[0].seat;
+            if (m_byTeamLayout != 0)
+                for (const LeaderSlot& leader : m_leaders) {
+                    const uint8_t p = leader.seat < SEATS ? m_seatToPlayer[leader.seat] : NONE;
+                    const uint8_t w = winnerSeat < SEATS ? m_seatToPlayer[winnerSeat] : NONE;
+                    if (p < SEATS && m_dancers[p] && (w >= SEATS || !m_dancers[w] || m_dancers[p]->score > m_dancers[w]->score))
+                        winnerSeat = leader.seat;
+                }
+            const uint8_t winner = winnerSeat < SEATS ? m_seatToPlayer[winnerSeat] : NONE;
             for (int p = 0; p < m_nDancerCount && p < SEATS; ++p) {
                 CDancer* dancer = m_dancers[static_cast<size_t>(p)];
                 if (!dancer) continue;
@@ -293,48 +301,87 @@ void CStateGameplayMatch::UpdateRanking() {
 // second and is recorded for the playback.
 void CStateGameplayMatch::UpdateLeader() {
     if (m_nPhase < 5) return;
+    StepLeaderSlot(0, -1, MatchStagePlace(m_nDancerCount, 0), MatchScoreLocalNow());
+    PlayDancersIdle();
+}
+
+// Each team's best dancer still in stands on its team's spot.
+void CStateGameplayMatch::UpdateLeaderTeams() {
+    if (m_nPhase < 5) return;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const uint8_t layout = room ? room->teamLayout : m_byTeamLayout;
     const uint32_t now = MatchScoreLocalNow();
+    for (int group = 0; group < 3; ++group)
+        StepLeaderSlot(static_cast<size_t>(group), group, MatchTeamLeaderSpot(layout, group), now);
+    PlayDancersIdle();
+}
+
+// Teams are numbered in the order of their first seat, as the stage places them.
+int CStateGameplayMatch::TeamGroupOf(uint8_t player) const {
+    if (player >= SEATS) return -1;
+    std::array<uint8_t, 3> order{};
+    int teams = 0;
+    for (uint8_t seat = 0; seat < SEATS; ++seat) {
+        const uint8_t p = m_seatToPlayer[seat];
+        if (p >= SEATS || !m_dancers[p]) continue;
+        const uint8_t team = m_teamOfPlayer[p];
+        int group = 0;
+        while (group < teams && order[static_cast<size_t>(group)] != team) ++group;
+        if (group == teams && teams < 3) order[static_cast<size_t>(teams++)] = team;
+        if (p == player) return group < teams ? group : -1;
+    }
+    return -1;
+}
+
+void CStateGameplayMatch::StepLeaderSlot(size_t slot, int group, const plat::D3DXVECTOR3& spot, uint32_t now) {
+    LeaderSlot& leader = m_leaders[slot];
     auto dancerAt = [this](uint8_t seat) -> CDancer* {
         const uint8_t p = seat < SEATS ? m_seatToPlayer[seat] : NONE;
         return p < SEATS ? m_dancers[p] : nullptr;
     };
-    if (m_bLeaderMoving) {
-        CDancer* leader = dancerAt(m_byLeaderSeat);
-        CDancer* former = dancerAt(m_byLeaderOld);
-        const bool done = now - m_dwLeaderMoveStart >= kMatchLeaderMoveMs;
-        for (auto [dancer, target] : {std::pair{leader, m_leaderSpot}, std::pair{former, m_formerSpot}}) {
+    auto inGroup = [&](uint8_t seat) { return group < 0 || TeamGroupOf(m_seatToPlayer[seat]) == group; };
+    if (leader.moving) {
+        CDancer* fresh = dancerAt(leader.seat);
+        CDancer* former = dancerAt(leader.old);
+        const bool done = now - leader.start >= kMatchLeaderMoveMs;
+        for (auto [dancer, target] : {std::pair{fresh, leader.spot}, std::pair{former, leader.former}}) {
             if (!dancer) continue;
             dancer->stageOffset = done ? target : target * 0.1f + dancer->stageOffset * 0.9f;
         }
-        if (done) m_bLeaderMoving = 0;
+        if (done) leader.moving = 0;
+        return;
+    }
+    const bool standing = dancerAt(leader.seat) && inGroup(leader.seat) && m_knockout[m_seatToPlayer[leader.seat]] == 0;
+    uint8_t best = standing ? leader.seat : NONE;
+    int32_t bestScore = standing ? dancerAt(best)->score : INT32_MIN;
+    if (m_nShowTimeArmed && m_byOwnSeat < SEATS && dancerAt(m_byOwnSeat) && inGroup(m_byOwnSeat)) {
+        best = m_byOwnSeat;
     } else {
-        uint8_t best = m_byLeaderSeat;
-        int32_t bestScore = dancerAt(best) && m_knockout[m_seatToPlayer[best]] == 0 ? dancerAt(best)->score : INT32_MIN;
-        if (m_nShowTimeArmed && m_byOwnSeat < SEATS) best = m_byOwnSeat;
-        else
-            for (uint8_t seat = 0; seat < SEATS; ++seat) {
-                CDancer* dancer = dancerAt(seat);
-                if (!dancer || m_knockout[m_seatToPlayer[seat]] != 0) continue;
-                if (dancer->score > bestScore) {
-                    best = seat;
-                    bestScore = dancer->score;
-                }
+        for (uint8_t seat = 0; seat < SEATS; ++seat) {
+            CDancer* dancer = dancerAt(seat);
+            if (!dancer || !inGroup(seat) || m_knockout[m_seatToPlayer[seat]] != 0) continue;
+            if (dancer->score > bestScore) {
+                best = seat;
+                bestScore = dancer->score;
             }
-        if (best != m_byLeaderSeat && dancerAt(best)) {
-            CDancer* fresh = dancerAt(best);
-            CDancer* old = dancerAt(m_byLeaderSeat);
-            m_leaderSpot = MatchStagePlace(m_nDancerCount, 0);
-            m_formerSpot = fresh->stageOffset;
-            if (m_pReplay) {
-                m_pReplay->AddEvent(GetPlayTime(), best, 2, m_leaderSpot.x, m_leaderSpot.y, m_leaderSpot.z, -1);
-                if (old) m_pReplay->AddEvent(GetPlayTime(), m_byLeaderSeat, 2, m_formerSpot.x, m_formerSpot.y, m_formerSpot.z, -1);
-            }
-            m_byLeaderOld = old ? m_byLeaderSeat : NONE;
-            m_byLeaderSeat = best;
-            m_bLeaderMoving = 1;
-            m_dwLeaderMoveStart = now;
         }
     }
+    if (best == leader.seat || !dancerAt(best)) return;
+    CDancer* fresh = dancerAt(best);
+    CDancer* old = dancerAt(leader.seat);
+    leader.spot = spot;
+    leader.former = fresh->stageOffset;
+    if (m_pReplay) {
+        m_pReplay->AddEvent(GetPlayTime(), best, 2, leader.spot.x, leader.spot.y, leader.spot.z, -1);
+        if (old) m_pReplay->AddEvent(GetPlayTime(), leader.seat, 2, leader.former.x, leader.former.y, leader.former.z, -1);
+    }
+    leader.old = old ? leader.seat : NONE;
+    leader.seat = best;
+    leader.moving = 1;
+    leader.start = now;
+}
+
+void CStateGameplayMatch::PlayDancersIdle() {
     for (int p = 0; p < m_nDancerCount && p < SEATS; ++p)
         if (CDancer* dancer = m_dancers[static_cast<size_t>(p)]) {
             dancer->PlayIdle(static_cast<uint8_t>(m_nPlayMode));
@@ -366,15 +413,19 @@ void CStateGameplayMatch::UpdateRecordedPlayback() {
         for (size_t p = 0; p < SEATS; ++p) {
             CDancer*& dancer = m_dancers[p];
             if (!dancer) continue;
+            HideNameTag(static_cast<int>(p));
             if (dancer->avatar && dancer->avatar->m_pParent) dancer->avatar->m_pParent->RemoveChild(dancer->avatar);
             if (dancer == m_pOwnDancer) m_pOwnDancer = nullptr;
             delete dancer;
             dancer = nullptr;
         }
-        for (CDancer* dancer : m_dancersBySeat)
-            if (dancer) {
+        const CRoomInfo* room = CRoomInfo::Instance();
+        for (size_t seat = 0; seat < SEATS; ++seat)
+            if (CDancer* dancer = m_dancersBySeat[seat]) {
                 dancer->ShowFloorDisc();
                 if (dancer->avatar && g_pSceneMgr && !dancer->avatar->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(dancer->avatar);
+                // The recorded players' tags stand at their seats.
+                ShowNameTag(static_cast<int>(seat), dancer->name, dancer->team, room && room->ownSeat == seat);
             }
         startRound(0);
     }

@@ -12,6 +12,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
+#include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
@@ -43,8 +44,10 @@ void MatchStepShow(Ctl2D::CCtlBase* control, bool show) {
 int CStateGameplayMatch::WaitLoading() { return m_bLoaderStarted ? 0 : 1; }
 
 void CStateGameplayMatch::MainStep() {
-    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
     if (m_nPhase == 7) return;
+    StepSongIntro();
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+    StepNameTags();
     if (m_nPhase > 3 && !m_resultOwner.Dialog())
         if (CInstanceMgr* instances = CInstanceMgr::Instance()) instances->SendTimeSample();
     if (m_nPhase == 1) {
@@ -56,6 +59,7 @@ void CStateGameplayMatch::MainStep() {
         return;
     }
     if (StepResultDialog()) return;
+    StepExpressionBubbles();
     if (m_pStage) m_pStage->Update();
     for (CDancer* dancer : m_dancers)
         if (dancer) {
@@ -68,6 +72,7 @@ void CStateGameplayMatch::MainStep() {
         UpdateRecordedPlayback();
         if (m_nPhase == 5) m_nPhase = 6;
     }
+    StepArrowMarker();
     if (m_nPhase == 2) {
         ShowLoadingPicture(0, 1, 4);
         return;
@@ -84,7 +89,12 @@ void CStateGameplayMatch::MainStep() {
     if (!playback) {
         UpdateRanking();
         CheckKnockouts();
-        UpdateLeader();
+        const CRoomInfo* room = CRoomInfo::Instance();
+        if (room && room->teamLayout != 0)
+            UpdateLeaderTeams();
+        else
+            UpdateLeader();
+        StepFollowCamera();
     }
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && ui->IsFading() && ui->IsFadedOut() && m_nNextState >= 0 && !m_bLeaveRequested) {
@@ -164,6 +174,7 @@ void CStateGameplayMatch::StartRound() {
     m_nCombo = m_nCarriedCombo;
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->OpenMusic(("music\\" + song->GetMusicFile()).c_str());
     note->StartPlay(0, MatchStepLocalNow());
+    if (m_byCurrentRound > 0) RestartSongIntro();
     if (CNoteLaneJudge* judge = note->LaneJudge())
         judge->m_listeners.push_back([this](int32_t, int32_t grade) { OnJudgement(grade); });
     note->m_onMusicStart.push_back([this](int32_t, CNewNote*) { OnMusicStart(); });

@@ -37,6 +37,14 @@ D3DXVECTOR3 MatchStagePlace(int dancerCount, int slot) {
     return dancerCount <= 4 ? kSmall[slot - 1] : kLarge[slot - 1];
 }
 
+D3DXVECTOR3 MatchTeamLeaderSpot(uint8_t teamLayout, int team) {
+    static const D3DXVECTOR3 kSpots[3][3] = {
+        {{-25, 0, 0}, {25, 0, 0}, {0, 0, 0}}, {{-60, 0, 0}, {60, 0, 0}, {0, 0, 0}}, {{-60, 0, 0}, {20, 0, 0}, {100, 0, 0}}};
+    const int teams = teamLayout == 3 ? 3 : 2;
+    if (teamLayout < 1 || teamLayout > 3 || team < 0 || team >= teams) return {0, 0, 0};
+    return kSpots[teamLayout - 1][team];
+}
+
 std::array<int, 6> MatchPlaceSlots(const std::array<bool, 6>& seated, const std::array<uint8_t, 6>& team,
                                    uint8_t featuredSeat, uint8_t teamMode) {
     std::array<int, 6> slots{-1, -1, -1, -1, -1, -1};

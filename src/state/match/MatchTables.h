@@ -25,6 +25,9 @@ int32_t MatchMsPerUnit(int32_t songSeconds, int32_t measures, uint32_t routineVa
 
 // Places of the stage by dancer count (1 to 6); slot 0 is the front.
 plat::D3DXVECTOR3 MatchStagePlace(int dancerCount, int slot);
+// The front spot of a team's leader by the room's team layout (1 two of two, 2 two of three, 3
+// three of two) and the team's order (0 to 2); the middle for anything else.
+plat::D3DXVECTOR3 MatchTeamLeaderSpot(uint8_t teamLayout, int team);
 // The place slot of each seat (-1 for an empty one): without teams the featured seat takes slot
 // 0 and the others follow in seat order; with teams (bytes 1 to 3) the teams take their blocks
 // in the order they first appear, members in seat order.

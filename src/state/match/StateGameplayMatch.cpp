@@ -153,6 +153,7 @@ void CStateGameplayMatch::Load2DInterface() {
 }
 
 void CStateGameplayMatch::FindControls() {
+    MakeNameTags();
     GameplayScreen& s = m_screen;
     const CRoomInfo* room = CRoomInfo::Instance();
     CVogUIMgr* ui = CVogUIMgr::Instance();
@@ -277,7 +278,9 @@ void CStateGameplayMatch::Leave() {
     CUserSettings* settings = CUserSettings::Instance();
     CRoomInfo* room = CRoomInfo::Instance();
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    ReleaseNameTags();
     if (g_pCameraMgr) {
+        g_pCameraMgr->SetFollowPoint(plat::D3DXVECTOR3(0, 0, 0));
         g_pCameraMgr->Reset();
         g_pCameraMgr->ClearCameras();
     }
@@ -398,8 +401,14 @@ void CStateGameplayMatch::FillLookerNames() {
 }
 
 void CStateGameplayMatch::OnPlayerExpression(int32_t player, int32_t expression) {
-    if (player < 0 || player >= SEATS || expression < 0 || expression > 8) return;
+    const char* animation = GameplayEmoteAnimation(expression);
+    if (player < 0 || player >= SEATS || !animation) return;
     // The step shows the expression over the player for three seconds.
-    m_expressionOf[static_cast<size_t>(player)] = static_cast<int8_t>(expression);
-    m_expressionStart[static_cast<size_t>(player)] = GetPlayTime();
+    GameplayEmote& emote = m_emotes[static_cast<size_t>(player)];
+    emote.expression = expression;
+    emote.animation = animation;
+    emote.start = LocalTimeNow();
+    emote.frame = 0;
+    emote.frames.clear();
+    if (g_pUIPicMgr) g_pUIPicMgr->GetPic(animation, &emote.frames);
 }

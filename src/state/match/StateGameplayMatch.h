@@ -19,6 +19,7 @@
 #include "dialog/result/StatisticOwner.h"
 #include "note/NoteContainer.h"
 #include "platform/d3dx/D3DX.h"
+#include "state/GameplayReplies.h"
 #include "state/GameplayScreen.h"
 #include "state/StateBase.h"
 #include "state/match/MatchItemBattle.h"
@@ -37,6 +38,7 @@ struct SongResultRecord;
 namespace Ctl2D {
 class CCtlBase;
 class CCtlElement;
+class CCtlLabel;
 }  // namespace Ctl2D
 
 class CStateGameplayMatch : public IState {
@@ -116,7 +118,13 @@ public:
     const std::array<int32_t, 3>& GetRoundThresholds(int r) const { return m_roundThresholds[static_cast<size_t>(r)]; }
     int GetFixedCamera() const { return m_nFixedCamera; }
     bool IsSpectator() const { return m_bIsSpectator != 0; }
-    int GetExpression(int player) const { return player >= 0 && player < SEATS ? m_expressionOf[static_cast<size_t>(player)] : -1; }
+    int GetExpression(int player) const { return player >= 0 && player < SEATS ? m_emotes[static_cast<size_t>(player)].expression : -1; }
+    const GameplayEmote& GetEmote(int player) const { return m_emotes[static_cast<size_t>(player)]; }
+    Ctl2D::CCtlBase* GetNameTag(int player) const { return m_nameTags[static_cast<size_t>(player)]; }
+    Ctl2D::CCtlLabel* GetNameLabel(int player) const { return m_nameLabels[static_cast<size_t>(player)]; }
+    Ctl2D::CCtlLabel* GetArrowMarker(int player) const { return m_arrows[static_cast<size_t>(player)]; }
+    const std::array<uint8_t, SEATS>& GetNameTagOrder() const { return m_nameTagOrder; }
+    static uint32_t TagColour(uint8_t team);
     int GetDancerCount() const { return m_nDancerCount; }
     CDancer* GetDancer(int player) const { return player >= 0 && player < SEATS ? m_dancers[static_cast<size_t>(player)] : nullptr; }
     CDancer* GetOwnDancer() const { return m_pOwnDancer; }
@@ -129,7 +137,9 @@ public:
     uint32_t GetSegmentIndex() const { return m_nSegmentIndex; }
     const std::array<uint16_t, 4>& GetJudgeCounters() const { return m_judgeCounters; }
     const std::array<uint8_t, 6>& GetDisplayRows() const { return m_displayRow; }
-    uint8_t GetLeaderSeat() const { return m_byLeaderSeat; }
+    uint8_t GetLeaderSeat() const { return m_leaders[0].seat; }
+    // The leader of each team in order of the teams' first seats (team matches).
+    uint8_t GetTeamLeaderSeat(int team) const { return team >= 0 && team < 3 ? m_leaders[static_cast<size_t>(team)].seat : NONE; }
     int GetResultStage() const { return m_nResultStage; }
     bool IsMatchOver() const { return m_bMatchOver != 0; }
     const std::array<int32_t, 4>& GetMeterDeltas() const { return m_meterDeltas; }
@@ -200,6 +210,17 @@ protected:
     void StepPlaying();
     void StepSegmentTimer();
     void StepLifeBar();
+    // Displays of the frame (MatchDisplays.cpp).
+    void MakeNameTags();
+    void ReleaseNameTags();
+    void ShowNameTag(int player, const char* name, uint8_t team, bool own);
+    void HideNameTag(int player);
+    void StepSongIntro();
+    void RestartSongIntro();
+    void StepNameTags();
+    void SortNameTags();
+    void StepExpressionBubbles();
+    void StepArrowMarker();
     void StepFollowCamera();
     uint32_t GetPlayTime() const;
     // A dancer's motion still plays; a random motion of an action group for a dancer.
@@ -219,6 +240,11 @@ protected:
     virtual void OnRoundSongEnded() {}
     void UpdateRanking();
     void UpdateLeader();
+    void UpdateLeaderTeams();
+    // One leader's choice among the dancers of `group` (-1: all) and its glide to `spot`.
+    void StepLeaderSlot(size_t slot, int group, const plat::D3DXVECTOR3& spot, uint32_t now);
+    int TeamGroupOf(uint8_t player) const;
+    void PlayDancersIdle();
     void UpdateRecordedPlayback();
 
     // Mode and phase; the stage variant (state 12) sets m_bStage.
@@ -318,12 +344,17 @@ protected:
     std::array<uint8_t, SEATS> m_knockout{};
     std::array<uint8_t, 6> m_displayRow{255, 255, 255, 255, 255, 255};
     uint8_t m_byTeamLayout = 0;
-    uint8_t m_byLeaderSeat = NONE;
-    uint8_t m_bLeaderMoving = 0;
-    uint32_t m_dwLeaderMoveStart = 0;
-    uint8_t m_byLeaderOld = NONE;
-    plat::D3DXVECTOR3 m_leaderSpot{0, 0, 0};
-    plat::D3DXVECTOR3 m_formerSpot{0, 0, 0};
+    // The stage leader (slot 0), or the leader of each of up to three teams; a new leader glides
+    // to its spot while the former one takes the new one's place.
+    struct LeaderSlot {
+        uint8_t seat = NONE;
+        uint8_t old = NONE;
+        uint8_t moving = 0;
+        uint32_t start = 0;
+        plat::D3DXVECTOR3 spot{0, 0, 0};
+        plat::D3DXVECTOR3 former{0, 0, 0};
+    };
+    std::array<LeaderSlot, 3> m_leaders{};
 
     // The recorded playback behind the result dialog.
     int m_nPlaybackBuild = 0;
@@ -349,8 +380,22 @@ protected:
     Ctl2D::CCtlBase* m_pAudiLabel = nullptr;
     Ctl2D::CCtlBase* m_pShortCutWin = nullptr;
     std::vector<std::string> m_friendNames;
-    std::array<int8_t, SEATS> m_expressionOf{-1, -1, -1, -1, -1, -1};
-    std::array<uint32_t, SEATS> m_expressionStart{};
+    std::array<GameplayEmote, SEATS> m_emotes;
+    uint32_t m_dwExpressionTimer = 0;
+
+    // Name tags in the UI manager's slot windows, with the own player's arrow.
+    std::array<Ctl2D::CCtlBase*, SEATS> m_nameTags{};
+    std::array<Ctl2D::CCtlLabel*, SEATS> m_nameLabels{};
+    std::array<Ctl2D::CCtlLabel*, SEATS> m_arrows{};
+    std::array<uint8_t, SEATS> m_nameTagOrder{0, 1, 2, 3, 4, 5};
+    std::vector<PicRecord> m_arrowFrames;
+    uint32_t m_dwArrowTimer = UINT32_MAX;
+    int m_nArrowFrame = 0;
+
+    // The song-title intro.
+    uint8_t m_bShowTimeIntroPending = 0;
+    uint8_t m_bStart2Pending = 0;
+    uint32_t m_dwIntroStart = 0;
 
     // The loader thread: the round data is loaded on the main thread as it arrives, so the
     // thread has nothing to do; it is kept so that the frame waits for its end.

@@ -501,6 +501,8 @@ void CStateGameplayMatch_Stage::MainStep() {
         if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(WEB_STATE);
     }
     if (m_nPhase == 7) return;
+    StepSongIntro();
+    StepNameTags();
     if (m_nPhase > 3 && !m_pStats)
         if (CInstanceMgr* instances = CInstanceMgr::Instance()) instances->SendTimeSample();
     if (m_nPhase == 1) {
@@ -511,10 +513,12 @@ void CStateGameplayMatch_Stage::MainStep() {
         StepRoundData();
         return;
     }
+    if (!m_pStats) StepExpressionBubbles();
     if (m_pStage) m_pStage->Update();
     for (CDancer* dancer : m_dancers)
         if (dancer) dancer->UpdateEffects();
     UpdateFinishSequence();
+    StepArrowMarker();
     if (m_nPhase == 2) {
         ShowLoadingPicture(0, 1, 4);
         return;
@@ -531,6 +535,7 @@ void CStateGameplayMatch_Stage::MainStep() {
     }
     CheckKnockouts();
     UpdateKnockoutWalk();
+    StepFollowCamera();
 }
 
 void CStateGameplayMatch_Stage::ClearRankLabels() {
