@@ -13,6 +13,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "data/RoomPkValues.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
@@ -103,6 +104,7 @@ void CStateGameplay::LeaveCoupleMode() {
         g_pUIPicMgr->UnloadPics("Hearts\\");
     }
     m_couple.lovePassed = m_couple.loveChecked = 0;
+    RoomPk().returnFlag = 0;
 }
 
 void CStateGameplay::FreeHeartTracks() {
@@ -221,6 +223,22 @@ void CStateGameplay::BuildCoupleStageCast() {
     }
 }
 
+namespace {
+
+// The offset cameras look a little below the own couple's hearts (no change outside a couple).
+void CoupleFollowOwnHearts(const GameplayCoupleState& c, uint8_t ownSlot) {
+    for (size_t position = 0; position < c.couples.size(); ++position) {
+        if (c.couples[position] == CStateGameplay::NONE || c.couples[position] != ownSlot) continue;
+        const CBillboardAnim* big = c.hearts[position / 2].big;
+        if (!big || !g_pCameraMgr) return;
+        const plat::D3DXVECTOR3 at = big->GetPosition();
+        g_pCameraMgr->SetFollowPoint(plat::D3DXVECTOR3(at.x, at.y - 60.0f, at.z));
+        return;
+    }
+}
+
+}  // namespace
+
 void CStateGameplay::UpdateCoupleMode() {
     GameplayCoupleState& c = m_couple;
     // Loading and the wait for the peer block are those of the normal modes.
@@ -229,6 +247,18 @@ void CStateGameplay::UpdateCoupleMode() {
         return;
     }
     const bool ceremony = m_bPacketCeremony || m_nAngelCeremony;
+    if (ceremony)
+        for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
+            if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) dancer->PlayIdle(static_cast<uint8_t>(m_modes.playMode));
+    // A room that asked its players back takes them there once the dance data is in.
+    if (RoomPk().returnFlag && !m_modes.partnerGame) {
+        if (WaitLoading() != 0 || m_bLeaveRequested) return;
+        m_bLeaveRequested = 1;
+        SelectPack("Datas\\UI.bin");
+        m_nNextState = ROOM_STATE;
+        RequestNextState();
+        return;
+    }
     StepSongInfoReveal();
     StepExpressions();
     if (m_nPhase == 7) return;
@@ -285,7 +315,10 @@ void CStateGameplay::UpdateCoupleMode() {
     if (m_nPhase == 6) StepSongOver();
     if (!playback) {
         UpdateHearts();
-        if (!ceremony) StepHeartAnimations();
+        if (!ceremony) {
+            StepHeartAnimations();
+            CoupleFollowOwnHearts(m_couple, m_byOwnSlot);
+        }
     }
     StepFadeHandOver();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "2DControl/CtlBase.h"
+#include "ControlLookup.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
@@ -16,6 +17,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "dialog/result/PartnerGameDlg.h"
 #include "note/NewNote.h"
 #include "note/NoteGemRows.h"
 #include "note/NoteMgr.h"
@@ -73,6 +75,7 @@ void CStateGameplay::ShowSongLabels() {
 }
 
 void CStateGameplay::UpdateNormalMode() {
+    if (m_modes.roomType == 2) StepMonsterHousekeeping();
     StepSongInfoReveal();
     if (m_nPhase == 0) {
         StepLoadingPhase();
@@ -112,7 +115,8 @@ void CStateGameplay::UpdateNormalMode() {
         // Before the start only the tail runs; so does it on the frame that starts the notes.
         const uint32_t now = GameTimeNow();
         const bool before = !(now - m_song.startTime < m_song.startTime - now);
-        if (!before) {
+        if (m_modes.roomType == 2) StartMonsterIntroCameras();
+        if (!before && !(m_modes.roomType == 2 && HoldMonsterIntro())) {
             StepIntro();
             if (m_nPhase == 3) return;
         }
@@ -134,6 +138,7 @@ void CStateGameplay::UpdateNormalMode() {
         // The reports run until the result opens; the finish motions hold the stage once the
         // song has ended.
         StepSegments();
+        if (m_modes.roomType == 2) StepMonsterRoutine();
         if (!m_song.songEndHandled) {
             if (CRoomInfo::Instance() && CRoomInfo::Instance()->teamLayout) UpdateLeaderTeams();
             else UpdateLeaderSolo();
@@ -154,7 +159,12 @@ void CStateGameplay::UpdateNormalMode() {
         CNewNote* note = m_pNoteMgr->Note();
         m_song.noteCount = note->JudgeBook().m_judgeCounts[0] + note->JudgeBook().m_judgeCounts[1];
         m_score.noteCombo = note->JudgeBook().m_combo;
-        if (note->m_state == 5) UpdateSongEnd();
+        if (note->m_state == 5) {
+            UpdateSongEnd();
+            if (m_modes.roomType == 2)
+                if (Ctl2D::CCtlBase* panel = FindControl("WinMonsterHp")) panel->Show(false);
+            if (m_modes.roomType == 3 && m_pOwnDancer) CheckAngelChallenges();
+        }
         UpdateModeSteps();
     }
     StepDrumSpecial();
@@ -229,6 +239,7 @@ void CStateGameplay::StartDancing() {
     m_dwSegmentStart = NormalModeLocalTime();
     const CRoomInfo* room = CRoomInfo::Instance();
     if (room && room->ownSeat < SEATS) PlayKeySevenOpening();
+    if (m_modes.roomType == 2) StartMonsterDance();
     if (!m_pRoutine) return;
     const DanceSegment* segment = m_pRoutine->GetSegment(m_nSegmentIndex);
     const float seconds = m_pRoutine->GetSegmentDuration(m_nSegmentIndex);
@@ -334,6 +345,7 @@ bool CStateGameplay::StepDialogHandOver() {
     if (m_pPartnerDlg) {
         m_pPartnerDlg->Process();
         if (!m_pPartnerDlg->IsClosed() || !black) return true;
+        if (const auto* game = dynamic_cast<const CPartnerGameDlg*>(m_pPartnerDlg)) m_nNextState = game->GetNextState();
         if (m_nNextState < 0) m_nNextState = ROOM_STATE;
         RequestNextState();
         delete m_pPartnerDlg;

@@ -119,10 +119,9 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
             if (ReplyPkMode(m_modes.playMode)) OnPkNextBout(static_cast<uint32_t>(n.value));
             break;
         case GAMEPLAY_MSG_CATCH_BALL_ACK: OnCatchBallAck(n); break;
-        case GAMEPLAY_MSG_SEAT_CATCH:
-            // The seat's dancer shows the catch at the finish.
-            m_replies.seatCaught[n.seat] = n.flag;
-            break;
+        case GAMEPLAY_MSG_SEAT_CATCH: OnSeatCatchNtf(n.seat, n.flag); break;
+        case GAMEPLAY_MSG_MONSTER_HP: OnMonsterHpNtf(n.value); break;
+        case GAMEPLAY_MSG_MONSTER_STRIKE: OnMonsterStrikeNtf(n.kind); break;
         default:
             // 4030, 4109, 4111 and 12301 are read and checked; their modes' drivers act on them.
             break;
@@ -152,6 +151,10 @@ void CStateGameplay::OnCatchBallAck(const GameplayNotice& n) {
         }
     }
     GameplayTakeCatchAnswer(m_replies, n.result, ReplyOwnSeat(), LocalTimeNow());
+    if (m_pMonsterDancer) {
+        m_pMonsterDancer->HideNewCaptureEffect();
+        m_pMonsterDancer->ShowNewCaptureEffect();
+    }
 }
 
 void CStateGameplay::OnLeaveRoomAck(const GameplayNotice& n) {

@@ -20,7 +20,7 @@ const uint16_t kReplyNoticeIds[] = {
     GAMEPLAY_MSG_SPECIAL_DANCE, GAMEPLAY_MSG_ITEM_USE, GAMEPLAY_MSG_ITEM_END, GAMEPLAY_MSG_ITEM_SHOW,
     GAMEPLAY_MSG_DEFENCE_ITEM, GAMEPLAY_MSG_PLAY_VALUE, GAMEPLAY_MSG_DRUM_SPECIAL, GAMEPLAY_MSG_PET_PLAY2_ACK,
     GAMEPLAY_MSG_BUBBLE_ACK, GAMEPLAY_MSG_NOTE_EVENT_ACK, GAMEPLAY_MSG_MONSTER_ATTACK_ACK, GAMEPLAY_MSG_CATCH_BALL_ACK,
-    GAMEPLAY_MSG_SEAT_CATCH, GAMEPLAY_MSG_WEDDING_PHOTO, GAMEPLAY_MSG_INTIMACY,
+    GAMEPLAY_MSG_SEAT_CATCH, GAMEPLAY_MSG_MONSTER_HP, GAMEPLAY_MSG_MONSTER_STRIKE, GAMEPLAY_MSG_WEDDING_PHOTO, GAMEPLAY_MSG_INTIMACY,
 };
 
 const char* const kReplyEmoteAnimations[] = {
@@ -172,6 +172,12 @@ bool GameplayReadNotice(plat::CMsg& msg, int seatedCount, GameplayNotice& out, s
         case GAMEPLAY_MSG_MONSTER_ATTACK_ACK:
             CMsgReadU32(msg, out.result);
             if (out.result == 0) CMsgReadU8(msg, out.kind);
+            return ReplyEnd(msg, problem);
+        case GAMEPLAY_MSG_MONSTER_HP:
+            CMsgReadU32(msg, out.value);
+            return ReplyEnd(msg, problem);
+        case GAMEPLAY_MSG_MONSTER_STRIKE:
+            CMsgReadU8(msg, out.kind);
             return ReplyEnd(msg, problem);
         case GAMEPLAY_MSG_CATCH_BALL_ACK:
             CMsgReadU32(msg, out.result);

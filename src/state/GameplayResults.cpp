@@ -8,6 +8,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/result/PartnerGameDlg.h"
 #include "dialog/result/ResultRow.h"
 #include "replay/ReplayRecord.h"
 #include "state/GameplaySongResult.h"
@@ -127,6 +128,16 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
 
 // The result screen's hand-over: true while the screen holds the frame.
 bool CStateGameplay::StepResultOwner() {
+    if (m_modes.partnerGame && !m_finish.resultFlag) {
+        // The partner game follows the results at once and chooses where the play goes.
+        const int32_t win = m_resultOwner.ProcessHandOver(m_bIsSpectator ? nullptr : m_pReplay);
+        if (win < 0) return true;
+        m_pResultDlg = nullptr;
+        m_pPartnerDlg = new CPartnerGameDlg(static_cast<uint8_t>(win));
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+        if (CRoomInfo* room = CRoomInfo::Instance()) room->inRoom = 1;
+        return true;
+    }
     const CStatisticOwner::Step step = m_resultOwner.Process(m_bIsSpectator ? nullptr : m_pReplay);
     if (step != CStatisticOwner::STEP_DONE) return true;
     m_pResultDlg = nullptr;

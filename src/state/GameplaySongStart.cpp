@@ -110,6 +110,7 @@ bool CStateGameplay::StartSong() {
     else if (IsCoupleMode(mode)) BuildCoupleStageCast();
     for (CDancer* dancer : m_dancers)
         if (dancer) dancer->LoadRandomRoutines();
+    if (mode == 6 || m_modes.roomType == 2) SetupPetDances();
 
     const CSongEntry* song = GameplayFindSong(m_modes, *room);
     if (!song) {
@@ -134,6 +135,8 @@ bool CStateGameplay::StartSong() {
     CNewNote* note = m_pNoteMgr->Note();
     const int32_t seconds = note->GetSongTime();
     m_nSegmentUnitMs = GameplaySegmentUnitMs(seconds, note->GetMeasureCount(), m_pRoutine ? m_pRoutine->GetRoutineValue() : 0);
+    if (m_monster.routine)
+        m_song.monsterSegmentUnitMs = GameplaySegmentUnitMs(seconds, note->GetMeasureCount(), m_monster.routine->GetRoutineValue());
     if (m_nSegmentUnitMs == 0) {
         AbandonSong("song " + song->GetChartFile() + " has no time, measure or routine value to dance by");
         return false;

@@ -188,6 +188,7 @@ void CStateGameplay::BuildStageCast() {
             m_byOwnSlot = static_cast<uint8_t>(slot);
         }
     }
+    MakeMonsterCast();
     ResetPack();
 }
 

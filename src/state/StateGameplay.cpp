@@ -102,6 +102,7 @@ CStateGameplay::CStateGameplay() {
         settings->SetNotesPadPos(1);
     }
     m_modes = TakeModesFromRoom();
+    TakeRoomMonster();
     if (settings) {
         switch (m_modes.keyType) {
             case 3: settings->ApplySevenKeyLayout(); break;
@@ -263,6 +264,7 @@ void CStateGameplay::MainStep() {
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
     StepNameTags();
     if (m_nPhase > 2) StepAmbientSound();
+    if (m_modes.roomType == 2) StepMonsterBars();
     switch (m_modes.playMode) {
         case 0: case 5: case 6: case 8: case 9: case 11:
             UpdateNormalMode();
@@ -358,6 +360,7 @@ void CStateGameplay::DestroyPlayObjects() {
     ReleasePk();
     GameplayDelete(m_pWheelDlg);
     GameplayDelete(m_pMonsterDancer);
+    ReleaseMonster();
     for (int slot = 0; slot < SEATS; ++slot) {
         CDancer*& dancer = m_dancers[static_cast<size_t>(slot)];
         if (dancer == m_pOwnDancer) m_pOwnDancer = nullptr;

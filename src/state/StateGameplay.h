@@ -21,6 +21,7 @@
 #include "state/GameplayCouple.h"
 #include "state/GameplayFinish.h"
 #include "state/GameplayGauges.h"
+#include "state/GameplayMonster.h"
 #include "state/GameplayPanels.h"
 #include "state/GameplayPk.h"
 #include "state/GameplayPlayback.h"
@@ -419,8 +420,33 @@ public:
     void OnPetCookieStep(int32_t ignored);
     const GameplayCoupleState& Couple() const { return m_couple; }
     GameplayCoupleState& CoupleState() { return m_couple; }
+    // The pets' dances and the hunted monster (GameplayMonster.cpp); the Angle room's challenges.
+    void TakeRoomMonster();
+    void MakeMonsterCast();
+    void SetupPetDances();
+    void OnMonsterHpNtf(int32_t hp);
+    void OnMonsterStrikeNtf(uint8_t strength);
+    void OnSeatCatchNtf(uint8_t seat, uint8_t value);
+    void StepMonsterHousekeeping();
+    // The monster's two bars: the second, alarming one from 30 % of its hit points down.
+    void StepMonsterBars();
+    void StartMonsterIntroCameras();
+    void OnIntroCameraSwitch();
+    // True while the hunt's intro holds the frame.
+    bool HoldMonsterIntro();
+    void StartMonsterDance();
+    void StepMonsterRoutine();
+    void CheckAngelChallenges();
+    const GameplayMonsterState& Monster() const { return m_monster; }
+    GameplayMonsterState& MonsterState() { return m_monster; }
+    const CDanceRoutine* GetPetRoutine(int slot) const {
+        return slot >= 0 && slot < SEATS ? m_petRoutines[static_cast<size_t>(slot)] : nullptr;
+    }
 
 private:
+    void ReleaseMonster();
+    void MonsterIntroSlot(int slot, bool in);
+    void PlayMonsterPetAction(uint8_t action);
     CouplePartner CouplePartnerOf(int slot) const;
     void ReleaseCouple();
     void FreeHeartTracks();
@@ -644,4 +670,5 @@ private:
     void CheckpointCompanionCheer(int32_t grade);
     void PlayCheckpointEffect(C3DEft& effect, int32_t id, float y, float scale);
     void StepKnockOuts(bool couple);
+    GameplayMonsterState m_monster;
 };

@@ -1,5 +1,5 @@
 // The notices the server relays during a dance play (combos, expressions, departures, specials,
-// items, walks, stored values). The first byte picks the id and the seated count.
+// items, walks, stored values, the hunted monster). The first byte picks the id and the seated count.
 #include <bit>
 #include <cmath>
 #include <iterator>
@@ -12,7 +12,8 @@
 namespace {
 
 const uint16_t kPlayNoticeFuzzIds[] = {2097, 3006, 3007, 4020, 4022, 4024, 4026, 4030, 4032, 4034, 4036, 4045, 4047,
-                                      4049, 4051, 4053, 4055, 4071, 4072, 4075, 4109, 4111, 12301, 12305, 12306, 22006, 58002};
+                                      4049, 4051, 4053, 4055, 4071, 4072, 4075, 4109, 4111, 12301, 12305, 12306, 22006, 58002,
+                                      12302, 12303};
 
 void FuzzPlayNoticesRun(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
@@ -64,6 +65,8 @@ FuzzSeeds FuzzPlayNoticesSeeds() {
     seeds.push_back(FuzzPlayNoticeSeed(4024, 0, plat::CMsg() << std::string(119, 'a')));
     seeds.push_back(FuzzPlayNoticeSeed(2097, 0, plat::CMsg() << uint32_t{2} << uint8_t{1} << uint8_t{2}));
     seeds.push_back(FuzzPlayNoticeSeed(12306, 0, plat::CMsg() << uint8_t{3} << uint8_t{1}));
+    seeds.push_back(FuzzPlayNoticeSeed(12302, 0, plat::CMsg() << uint32_t{500}));
+    seeds.push_back(FuzzPlayNoticeSeed(12303, 0, plat::CMsg() << uint8_t{50}));
     return seeds;
 }
 

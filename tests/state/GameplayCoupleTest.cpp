@@ -1,7 +1,8 @@
 // The couple modes' rules: who pairs with whom and where they stand for 2 to 6 players, the
 // partner order by gender, the love value and love test, the love motion by value and song class,
 // the heart rows, the leader and the pose offsets; the photo frame dialog; the love show on the
-// demo avatars; a couple play through a scripted server; and the pet dance's cookie counter.
+// demo avatars; a couple play through a scripted server; the pet dance's cookie counter; and the
+// partner team's cup game after the results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,17 +21,25 @@
 #include "ControlLookup.h"
 #include "CoupleLayouts.h"
 #include "DancerFixture.h"
+#include "DialogControls.h"
 #include "ScriptedPeer.h"
 #include "SongTestWorld.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
+#include "data/PartnerMgr.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "data/RoomPkValues.h"
 #include "dialog/result/PhotoFrameDlg.h"
+#include "dialog/result/PartnerGameDlg.h"
+#include "dialog/LoginDlg.h"
 #include "dialog/result/StatisticDlg.h"
 #include "dialog/result/ShowLoveDlg.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
+#include "scene/Avatar.h"
+#include "scene/BillboardAnim.h"
 #include "scene/Dancer.h"
 #include "state/GameplayCouple.h"
 #include "state/StateGameplay.h"
@@ -39,6 +48,7 @@
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
 #include "system/SceneMgr.h"
+#include "system/SceneNode.h"
 
 namespace {
 
@@ -347,6 +357,25 @@ TEST_F(CoupleShowTest, TheCastPairsTheTeamsAndTheLeaderTakesTheFront) {
     EXPECT_EQ(c.swapping, 0);
 }
 
+// While the couples dance the offset cameras look a little below the own couple's hearts; a room
+// that asks its players back sends them to the room before anything else runs.
+TEST_F(CoupleShowTest, TheCamerasFollowTheOwnHeartsAndTheReturnFlagLeaves) {
+    play->SetPhase(5);
+    cameras.SetFollowPoint(D3DXVECTOR3(0, 0, 0));
+    play->UpdateCoupleMode();
+    // The own dancer (slot 0) is the first partner of couple 0.
+    const CBillboardAnim* big = play->Couple().hearts[0].big;
+    ASSERT_NE(big, nullptr);
+    const D3DXVECTOR3 heart = big->GetPosition();
+    ExpectAt(cameras.GetFollowPoint(), D3DXVECTOR3(heart.x, heart.y - 60.0f, heart.z), "follow point");
+    EXPECT_EQ(play->GetNextState(), -1);
+    RoomPk().returnFlag = 1;
+    play->UpdateCoupleMode();
+    EXPECT_EQ(play->GetNextState(), CStateGameplay::ROOM_STATE);
+    play->LeaveCoupleMode();
+    EXPECT_EQ(RoomPk().returnFlag, 0);
+}
+
 TEST_F(CoupleShowTest, TheLoveShowPresentsEachCoupleAndPhotographsTheGoodOnes) {
     GameplayCoupleState& c = play->CoupleState();
     // Couple 0 loves at 0.95 (a pose of group 14 and a photo); couple 1 at 0.75 (group 13, no
@@ -547,4 +576,174 @@ TEST(GameplayCouple, FivePetStepsMakeACookieAndTheDigitsShowTheCount) {
     for (int step = 63; step <= 256; ++step) play.OnPetCookieStep(0);
     EXPECT_EQ(play.Couple().cookieSteps, 0);
     EXPECT_EQ(play.Couple().cookies, 0);
+}
+
+TEST(PartnerGameTables, LevelsSwapsAndRewards) {
+    struct Case {
+        uint32_t points, random;
+        int32_t level;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{150, 1, 2}, Case{151, 0, 2}, Case{300, 1, 3}, Case{301, 0, 3},
+                          Case{450, 1, 4}, Case{451, 0, 4}, Case{600, 1, 5}, Case{601, 0, 5}, Case{65535, 1, 5}})
+        EXPECT_EQ(CPartnerGameDlg::LevelOf(c.points, c.random), c.level) << c.points << " " << c.random;
+    EXPECT_EQ(CPartnerGameDlg::SwapsOf(1), 10);
+    EXPECT_EQ(CPartnerGameDlg::SwapsOf(5), 30);
+    EXPECT_STREQ(CPartnerGameDlg::RewardFormat(2), "恭喜您获得%d个彩钻");
+    EXPECT_STREQ(CPartnerGameDlg::RewardFormat(4), "");
+}
+
+class PartnerGameTest : public ::testing::Test {
+protected:
+    PartnerGameTest() {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "队长");
+        players.AddPlayer(own, true, true);
+        std::snprintf(partners.GetTeam().captainName, sizeof partners.GetTeam().captainName, "%s", "队长");
+        room.ownSeat = room.masterSeat = 0;
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~PartnerGameTest() override { dialog.reset(); }
+
+    void Open(uint8_t win, int32_t level = 1) {
+        dialog = std::make_unique<CPartnerGameDlg>(win);
+        dialog->SetLevel(level);
+        dialog_controls::RunUntilOpened(*dialog, ui);
+    }
+    // Frames until the game reaches the phase (false after `ms` of game time).
+    bool RunUntilPhase(int32_t phase, uint32_t ms) {
+        for (uint32_t t = 0; t < ms && dialog->GetPhase() != phase; t += UiSession::kFrameMs) {
+            dialog->Process();
+            ui.Frame();
+        }
+        return dialog->GetPhase() == phase;
+    }
+    void Run(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += UiSession::kFrameMs) {
+            dialog->Process();
+            ui.Frame();
+        }
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "";
+    }
+    void Deliver(plat::CMsg msg) {
+        msg.Clear();
+        dialog->OnMessage(msg);
+    }
+
+    CPlayerMgr players;
+    CPartnerMgr partners;
+    CRoomInfo room;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui{{PartnerGameLayout()}};
+    std::unique_ptr<CPartnerGameDlg> dialog;
+};
+
+
+// The prize shows for 3 s, the cups swap ten times at level 1 and every cup ends where its slot
+// says; the prize cup picked, the reward shows once its cup has opened; the master ends the round
+// and the leader says to go on; the server's answer sends the team to the contest lobby.
+TEST_F(PartnerGameTest, ARightPickWinsAndTheLeaderGoesOn) {
+    peer.Expect(CPartnerGameDlg::MSG_PICK_REQ).U8(1);
+    peer.Expect(CPartnerGameDlg::MSG_END_REQ);
+    peer.Expect(CPartnerGameDlg::MSG_CONTINUE_REQ).U32(1);
+    Open(1);
+    EXPECT_TRUE(dialog_controls::Shown("LabelGame1"));
+    EXPECT_FALSE(dialog_controls::Shown("LabelGame0"));
+    EXPECT_FALSE(dialog_controls::Enabled("BnGame1"));
+    EXPECT_FALSE(dialog_controls::Shown("BnLeaveCheckInDlg"));
+    // Opening takes at most a second of frames; the prize stays up for three.
+    EXPECT_EQ(dialog->GetPhase(), 0);
+    Run(1900);
+    EXPECT_EQ(dialog->GetPhase(), 0);
+    ASSERT_TRUE(RunUntilPhase(2, 20000));
+    EXPECT_EQ(dialog->GetSwapCount(), 10);
+    // Slots follow the cups' places from left to right.
+    std::array<int, 3> byX{0, 1, 2};
+    std::sort(byX.begin(), byX.end(), [](int a, int b) {
+        return FindControl("BnGame" + std::to_string(a))->m_fX < FindControl("BnGame" + std::to_string(b))->m_fX;
+    });
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(dialog->GetCupAt(slot), byX[static_cast<size_t>(slot)]) << slot;
+    EXPECT_TRUE(dialog_controls::Enabled("BnGame1"));
+    EXPECT_TRUE(dialog_controls::Shown("Labelmouse"));
+    EXPECT_TRUE(dialog_controls::Shown("LabelGame0") && dialog_controls::Shown("LabelGame1") && dialog_controls::Shown("LabelGame2"));
+    dialog_controls::Press("BnGame1");
+    Run(1000);
+    EXPECT_EQ(dialog->GetPhase(), 2);  // the countdown goes on until the answer
+    plat::CMsg reward(CPartnerGameDlg::MSG_PICK_ACK);
+    reward << uint32_t{1} << uint32_t{5};
+    Deliver(reward);
+    Run(100);
+    EXPECT_TRUE(dialog->HasWon());
+    const std::string open = "LabelGameopen" + std::to_string(dialog->GetSlotOfCup(1));
+    EXPECT_TRUE(dialog_controls::Shown(open));
+    EXPECT_FALSE(dialog_controls::Enabled("BnGame1"));
+    Run(400);
+    EXPECT_EQ(BoxText(), "恭喜您获得5个钻石");
+    Run(6000);
+    EXPECT_EQ(dialog->GetPhase(), 5);
+    EXPECT_EQ(BoxText(), "要继续挑战吗？");
+    ui.Frame();
+    dialog_controls::Press("Dialog-Yes");
+    ui.Frame();
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(CPartnerGameDlg::MSG_CONTINUE_ACK));
+    EXPECT_EQ(dialog->GetNextState(), CPartnerGameDlg::CONTEST_LOBBY_STATE);
+    Run(100);
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_TRUE(ui.Mgr().IsFading());
+}
+
+// Nobody picks: six numbers count down, the game is given up; a player who is neither the master
+// nor the leader asks nothing and, with no answer from the server, the game ends after its time.
+TEST_F(PartnerGameTest, AMissedCountdownOfAPlainMemberEndsAfterItsTime) {
+    room.ownSeat = 2;
+    std::snprintf(partners.GetTeam().captainName, sizeof partners.GetTeam().captainName, "%s", "别人");
+    Open(0);
+    ASSERT_TRUE(RunUntilPhase(2, 20000));
+    std::string shown;
+    for (int i = 0; i < 8 && dialog->GetPhase() == 2; ++i) {
+        Run(1000);
+        shown += std::to_string(dialog->GetCountdown()) + " ";
+    }
+    EXPECT_EQ(shown, "4 3 2 1 0 -1 ");
+    Run(100);
+    EXPECT_TRUE(dialog_controls::Shown("Labelgiveup"));
+    EXPECT_EQ(dialog->GetPickedCup(), -1);
+    Run(20000);
+    EXPECT_EQ(dialog->GetPhase(), 4);
+    EXPECT_FALSE(dialog->IsClosed());
+    Run(10100);
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_EQ(dialog->GetNextState(), CPartnerGameDlg::ROOM_STATE);
+    EXPECT_TRUE(peer.Done());  // nothing was sent
+}
+
+// A wrong pick opens that cup empty, then shows where the prize was; the leader who does not
+// answer says no after 10 s; leaving the channel sends the player to server selection.
+TEST_F(PartnerGameTest, AWrongPickAndAnUnansweredQuestion) {
+    peer.Expect(CPartnerGameDlg::MSG_END_REQ);
+    peer.Expect(CPartnerGameDlg::MSG_CONTINUE_REQ).U32(0);
+    Open(1);
+    ASSERT_TRUE(RunUntilPhase(2, 20000));
+    dialog_controls::Press("BnGame0");
+    Run(100);
+    EXPECT_FALSE(dialog->HasWon());
+    EXPECT_TRUE(dialog_controls::Shown("LabelGameopenNo" + std::to_string(dialog->GetSlotOfCup(0))));
+    Run(400);
+    EXPECT_TRUE(dialog_controls::Shown("Labelsorry"));
+    EXPECT_TRUE(dialog_controls::Shown("LabelGameopen" + std::to_string(dialog->GetSlotOfCup(1))));
+    // A late reward answer for a cup never picked changes nothing.
+    plat::CMsg reward(CPartnerGameDlg::MSG_PICK_ACK);
+    reward << uint32_t{3} << uint32_t{100};
+    Deliver(reward);
+    EXPECT_FALSE(dialog->HasWon());
+    ASSERT_TRUE(RunUntilPhase(5, 7000));
+    Run(10100);
+    EXPECT_EQ(dialog->GetPhase(), 6);
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(CPartnerGameDlg::MSG_CHANNEL_EXIT_ACK));
+    EXPECT_EQ(dialog->GetNextState(), CPartnerGameDlg::SERVER_STATE);
 }

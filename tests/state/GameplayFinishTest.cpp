@@ -1,21 +1,37 @@
 // The end of a song: the outcome motions of winners, losers and companions by room and team
 // layout, the finale pairing, the idle fall-back and the game-over frames on an injected clock;
-// the hunt's catches reaching the finish on a stage of avatars.
+// the hunt's catches reaching the finish on a stage of avatars. The pets' dances and the hunted
+// monster: routine files by pet, level and baby; the strike, the catch key hint, the bars' alarm
+// and the routine's wrap; the intro's camera switches; the hit, strike, fall and seat-catch
+// notices; the catch outcome on the clock; the Angle room's challenge values and check.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "AvatarFixture.h"
+#include "DanceRoutine.h"
 #include "DancerFixture.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "platform/net/Msg.h"
 #include "replay/ReplayRecord.h"
+#include "replay/ReplayTypes.h"
 #include "scene/Dancer.h"
 #include "state/GameplayFinish.h"
+#include "state/GameplayMonster.h"
+#include "state/GameplayMonsterRules.h"
+#include "state/GameplayReplies.h"
 #include "state/StateGameplay.h"
+#include "store/AngelBadgeMgr.h"
+#include "store/MonsterHuntMgr.h"
 #include "system/AnimPlayer.h"
+#include "system/CameraMgr.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
 #include "scene/Avatar.h"
 
 namespace {
@@ -370,4 +386,326 @@ TEST(GameplayFinishStage, AMonsterAtLargeGetsAway) {
     play.FinishState().knock.gameOverShow = 1;
     play.UpdateKnockOuts();
     EXPECT_TRUE(stage.MonsterPlayed(0));
+}
+
+TEST(GameplayMonsterTables, PetDanceFilesByPetLevelAndRoutine) {
+    struct Case {
+        uint8_t level;
+        int32_t pet;
+        uint8_t index;
+        const char* file;
+    };
+    for (const Case& c : {
+             Case{0, 1000122, 0, "10955(P).dps"}, Case{0, 1000500, 2, "10984(P).dps"}, Case{0, 1000122, 3, ""},
+             Case{1, 1000122, 0, "maonv-1.dps"}, Case{1, 1000130, 0, "dongji-1.dps"}, Case{1, 1000169, 0, "dongji-1.dps"},
+             Case{1, 1000173, 0, "xiaoxiong_1.dps"}, Case{1, 1000145, 0, "1000145_pdance.dps"},
+             Case{1, 1000238, 0, "1000238_pdance.dps"}, Case{1, 1000201, 0, "10984(p).dps"},
+             Case{1, 1000205, 0, "10984(p).dps"}, Case{1, 1000125, 0, "1000125_pdance.dps"},
+             Case{1, 1000239, 0, ""}, Case{1, 1000121, 0, ""}, Case{2, 1000123, 0, "girl-2.dps"},
+             Case{2, 1000122, 0, "maonv-2.dps"}, Case{2, 1000130, 0, ""}, Case{3, 1000122, 0, ""},
+         })
+        EXPECT_EQ(GameplayPetDanceFile(c.level, c.pet, c.index), c.file) << int(c.level) << " " << c.pet;
+    EXPECT_STREQ(GameplayBabyDanceFile(1100000), "BabyDanceMale.dps");
+    EXPECT_STREQ(GameplayBabyDanceFile(1100001), "BabyDanceFemale.dps");
+    EXPECT_STREQ(GameplayBabyDanceFile(1100002), "");
+    EXPECT_EQ(GameplayMonsterDanceFile(1000150), "1000150_pdance.dps");
+}
+
+TEST(GameplayMonsterTables, StrikesHintsBarsAndTheRoutineWrap) {
+    // A strike does not stop at the floor; a life already below it is left alone.
+    for (const auto& [life, strength, after] : std::vector<std::array<int32_t, 3>>{
+             {80, 50, 40}, {-40, 50, -60}, {-140, 50, -210}, {-150, 50, -150}, {0, 90, 0}, {1000, 100, 0}, {7, 50, 3}})
+        EXPECT_EQ(GameplayStrikeLife(life, static_cast<uint8_t>(strength)), after) << life << " " << strength;
+    struct Hint {
+        bool monster;
+        int32_t hp, max;
+        bool blocked;
+        int32_t balls;
+        bool shown;
+    };
+    for (const Hint& h : {Hint{true, 50, 100, false, 1, false}, Hint{true, 49, 100, false, 1, true},
+                          Hint{true, 50, 101, false, 1, false}, Hint{true, 0, 100, false, 1, false},
+                          Hint{true, 49, 100, false, -1, true}, Hint{true, 49, 100, false, 0, false},
+                          Hint{true, 49, 100, true, 3, false}, Hint{false, 49, 100, false, 3, false}})
+        EXPECT_EQ(GameplayCatchHintShown(h.monster, h.hp, h.max, h.blocked, h.balls), h.shown) << h.hp << "/" << h.max;
+    EXPECT_TRUE(GameplayMonsterAlarm(300, 1000));
+    EXPECT_FALSE(GameplayMonsterAlarm(301, 1000));
+    EXPECT_TRUE(GameplayMonsterAlarm(29, 99));  // 99 * 30 / 100 = 29
+    EXPECT_FALSE(GameplayMonsterAlarm(30, 99));
+    // Segment 4 twice (the dancing start and the first step), then 5 to 50, then 5 again.
+    std::vector<int32_t> run{4};
+    for (int i = 0; i < 48; ++i) run.push_back(GameplayNextMonsterSegment(run.back()));
+    EXPECT_EQ(run[1], 5);
+    EXPECT_EQ(run[46], 50);
+    EXPECT_EQ(run[47], 5);
+}
+
+TEST(GameplayMonsterTables, AngelChallengeValuesByKind) {
+    const std::array<uint32_t, 4> counts{9999, 0, 1, 0};  // 99.99 % good
+    struct Case {
+        uint8_t kind;
+        std::array<uint32_t, 4> counts;
+        uint32_t value, second;
+    };
+    for (const Case& c : {Case{1, counts, 1234, 0xFFFFFFFFu}, Case{5, {3, 7, 2, 1}, 7, 2}, Case{7, {3, 7, 2, 11}, 11, 0xFFFFFFFFu},
+                          Case{8, counts, 9999, 0xFFFFFFFFu}, Case{8, {1, 2, 1, 0}, 7500, 0xFFFFFFFFu},
+                          Case{9, counts, 0, 0xFFFFFFFFu}, Case{9, {5, 5, 0, 0}, 999, 0xFFFFFFFFu},
+                          Case{8, {0, 0, 0, 0}, 0, 0xFFFFFFFFu}, Case{9, {0, 0, 0, 0}, 0, 0xFFFFFFFFu},
+                          Case{6, counts, 0, 0xFFFFFFFFu}}) {
+        const AngelChallengeValues v = GameplayAngelValues(c.kind, 1234, c.counts);
+        EXPECT_EQ(v.value, c.value) << int(c.kind);
+        EXPECT_EQ(v.second, c.second) << int(c.kind);
+    }
+}
+
+TEST(GameplayMonsterTables, IntroCameraSwitchesForOneAndMoreHunters) {
+    using A = MonsterIntroAction;
+    auto run = [](int seated, int switches) {
+        std::vector<A> actions;
+        int32_t count = 0;
+        for (int i = 0; i < switches; ++i) actions.push_back(GameplayMonsterIntroStep(seated, count));
+        return actions;
+    };
+    EXPECT_EQ(run(1, 4), (std::vector<A>{A::Monster, A::End, A::End, A::End}));
+    EXPECT_EQ(run(3, 4), (std::vector<A>{A::OddInEvenOut, A::MonsterAndEven, A::End, A::End}));
+    EXPECT_EQ(run(0, 2), (std::vector<A>{A::None, A::None}));
+}
+
+namespace {
+
+// One monster kind for the room's hunt: its id is the figure, its value the full hit points.
+class MonsterTestFactory final : public IMonsterFactory {
+public:
+    IMonsterDefinition* GetDefinition(int32_t kind) override { return kind == 7 ? &m_info : nullptr; }
+
+private:
+    CMonsterInfo m_info{"测试怪", 1000150, 1.0f, 1};
+};
+
+// The finish's hunt with the monster taken from the room's hunt, off the stage until the intro
+// brings it in.
+struct MonsterHuntStage : FinishHuntStage {
+    MonsterHuntStage() {
+        world.Room().frontSeat = 0;
+        world.Room().monster.Init(&factory);
+        world.Room().monster.Create(7, 1000);
+        play->TakeRoomMonster();
+        CDancer* monster = play->GetMonsterDancer();
+        monster->life = monster->lifeMax = 1000;
+        g_pSceneMgr->GetRoot()->RemoveChild(monster->companion);
+    }
+    ~MonsterHuntStage() { world.Room().monster.Init(nullptr); }
+    bool OnStage(CSceneNode* node) const { return node && node->m_pParent == g_pSceneMgr->GetRoot(); }
+    std::string SlotsOnStage() const {
+        std::string text;
+        for (int slot = 0; slot < 3; ++slot) text += OnStage(play->GetDancer(slot)->avatar) ? "1" : "0";
+        return text;
+    }
+    std::vector<int32_t> EventKinds() const {
+        std::vector<int32_t> kinds;
+        for (const ReplayEvent& e : play->GetReplay()->Events())
+            if (e.seat == REPLAY_NO_SEAT) kinds.push_back(e.kind);
+        return kinds;
+    }
+    int Played(const std::string& prefix) const {
+        int n = 0;
+        for (const PlayedMotion& p : motions.plays) n += p.motion.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    MonsterTestFactory factory;
+};
+
+}  // namespace
+
+// The hunt's monster comes from the room: its figure id and full hit points.
+TEST(GameplayMonsterStage, TheMonsterIsTakenFromTheRoomsHunt) {
+    MonsterHuntStage stage;
+    EXPECT_EQ(stage.play->Monster().petId, 1000150);
+    EXPECT_EQ(stage.play->Monster().maxHp, 1000);
+}
+
+// Three hunters: the odd half comes in cheering while the even half leaves, then the monster in
+// its smoke with the even half; the third switch ends the intro, and later ones change nothing.
+TEST(GameplayMonsterStage, TheIntroStagesTheHuntersAndTheMonster) {
+    MonsterHuntStage stage;
+    CStateGameplay& play = *stage.play;
+    CDancer* monster = play.GetMonsterDancer();
+    for (int slot = 0; slot < 3; ++slot) g_pSceneMgr->GetRoot()->AttachChild(play.GetDancer(slot)->avatar);
+    play.OnIntroCameraSwitch();
+    EXPECT_EQ(stage.SlotsOnStage(), "010");
+    EXPECT_FALSE(stage.OnStage(monster->companion));
+    EXPECT_EQ(stage.Played("group 85"), 1);
+    play.OnIntroCameraSwitch();
+    EXPECT_EQ(stage.SlotsOnStage(), "111");
+    EXPECT_TRUE(stage.OnStage(monster->companion));
+    EXPECT_EQ(monster->smokeCloudOn, 1);
+    EXPECT_EQ(play.Keys().monsterCamerasOn, 0);
+    play.OnIntroCameraSwitch();
+    EXPECT_EQ(play.Keys().monsterCamerasOn, 1);
+    play.OnIntroCameraSwitch();
+    EXPECT_EQ(stage.SlotsOnStage(), "111");
+    EXPECT_EQ(stage.Played("group 85"), 1);
+}
+
+// Hits blink the monster until the strike; a strike of 50 halves the own life and answers with
+// its own motion; the fall stops the blink and replays its motion on a second 0.
+TEST(GameplayMonsterStage, HitsStrikesAndTheFall) {
+    MonsterHuntStage stage;
+    CStateGameplay& play = *stage.play;
+    CDancer* monster = play.GetMonsterDancer();
+    play.GetOwnDancer()->life = 80;
+    stage.Notice(GAMEPLAY_MSG_MONSTER_HP, {0xF4, 0x01, 0, 0});
+    EXPECT_EQ(monster->life, 500);
+    EXPECT_EQ(play.Replies().monsterBlink, 1);
+    EXPECT_EQ(stage.Played("pet action 25 of 1000150"), 1);
+    // The blink tints on one 100 ms tick and clears on the next.
+    stage.world.Frame(100);
+    play.StepMonsterHousekeeping();
+    EXPECT_EQ(play.Monster().tinted, 0);
+    stage.world.Frame(50);
+    play.StepMonsterHousekeeping();
+    EXPECT_EQ(play.Monster().tinted, 0);
+    stage.world.Frame(50);
+    play.StepMonsterHousekeeping();
+    EXPECT_EQ(play.Monster().tinted, 1);
+    stage.Notice(GAMEPLAY_MSG_MONSTER_STRIKE, {50});
+    EXPECT_EQ(play.GetOwnDancer()->life, 40);
+    EXPECT_EQ(play.Replies().monsterBlink, 0);
+    EXPECT_EQ(stage.Played("pet action 26 of 1000150"), 1);
+    EXPECT_EQ(play.Monster().attackEffect.GetEffectId(), 154);
+    stage.Notice(GAMEPLAY_MSG_MONSTER_HP, {0, 0, 0, 0});
+    stage.Notice(GAMEPLAY_MSG_MONSTER_HP, {0, 0, 0, 0});
+    EXPECT_EQ(play.Replies().monsterState, 2);
+    EXPECT_EQ(stage.Played("pet action 27 of 1000150"), 2);
+    // A down monster no longer reacts to a strike with its motion.
+    stage.Notice(GAMEPLAY_MSG_MONSTER_STRIKE, {60});
+    EXPECT_EQ(stage.Played("pet action 26 of 1000150"), 1);
+    EXPECT_EQ(stage.EventKinds(), (std::vector<int32_t>{37, 38, 39, 39, 38}));
+}
+
+// The server's answer to the own throw shows its outcome 2000 ms later; a seat's catch flashes
+// after more than 1500 ms, and a seat that is not the front one marks the monster.
+TEST(GameplayMonsterStage, CatchOutcomesWaitForTheirTime) {
+    MonsterHuntStage stage;
+    CStateGameplay& play = *stage.play;
+    CDancer* monster = play.GetMonsterDancer();
+    stage.Notice(GAMEPLAY_MSG_CATCH_BALL_ACK, {0, 0, 0, 0, 2, 0, 0, 0});
+    EXPECT_EQ(monster->newCaptureOn, 1);
+    stage.world.Frame(1999);
+    play.StepMonsterHousekeeping();
+    EXPECT_EQ(play.Replies().catchPending, 1);
+    EXPECT_EQ(monster->captureOn, 0);
+    stage.world.Frame(1);
+    play.StepMonsterHousekeeping();
+    EXPECT_EQ(play.Replies().catchPending, 0);
+    EXPECT_EQ(monster->captureOn, 1);
+    EXPECT_EQ(monster->captureFailOn, 0);
+
+    stage.Notice(GAMEPLAY_MSG_SEAT_CATCH, {2, 1});
+    stage.Notice(GAMEPLAY_MSG_SEAT_CATCH, {0, 1});
+    EXPECT_EQ(play.Replies().seatCaught[2], 1);
+    EXPECT_EQ(monster->captureMarksOn[2], 1);
+    EXPECT_EQ(monster->captureMarksOn[0], 0);  // the front seat
+    EXPECT_EQ(play.Monster().hunterWinPending[2], 1);
+    stage.world.Frame(1500);
+    play.StepMonsterHousekeeping();
+    EXPECT_EQ(play.Monster().hunterWinPending[2], 1);
+    stage.world.Frame(1);
+    play.StepMonsterHousekeeping();
+    EXPECT_EQ(play.Monster().hunterWinPending[2], 0);
+    // A seat outside the stage is refused whole.
+    plat::CMsg bad(GAMEPLAY_MSG_SEAT_CATCH);
+    bad << uint8_t{6} << uint8_t{1};
+    bad.Clear();
+    GameplayNotice n;
+    std::string problem;
+    EXPECT_FALSE(GameplayReadNotice(bad, 3, n, problem));
+}
+
+// The Angle room's check lights the first three challenges the own play has reached, once.
+TEST(GameplayMonsterStage, TheAngelChallengesOfTheOwnPlay) {
+    DancerWorld world;
+    std::array<CPlayerInfo, 1> players{};
+    SeatPlainPlayers(world.Room(), players.data(), 1, 'a');
+    world.Room().ownSeat = 0;
+    world.Room().playRoomType = 3;
+    CAngelBadgeMgr badges;
+    // Level 3 asks for a full combo (kind 9) and a score of 18500 (kind 1).
+    CAngelChallenge* challenge = badges.NewChallenge(3);
+    ASSERT_NE(challenge, nullptr);
+    const auto& list = challenge->GetConditions();
+    ASSERT_EQ(list.size(), 2u);
+    {
+        CStateGameplay play;
+        play.SetDancerCount(1);
+        play.BuildStageCast();
+        ASSERT_NE(play.GetOwnDancer(), nullptr);
+        CDancer& own = *play.GetOwnDancer();
+        own.shownScore = 18500;
+        own.bestCount = 99;
+        own.missCount = 1;
+        play.CheckAngelChallenges();
+        EXPECT_EQ(list[0]->IsDone(), 0);  // 99 % good is no full combo
+        EXPECT_EQ(list[1]->IsDone(), 1);
+        own.missCount = 0;
+        own.shownScore = 0;
+        play.CheckAngelChallenges();
+        EXPECT_EQ(list[0]->IsDone(), 1);
+        EXPECT_EQ(list[1]->IsDone(), 1);  // reached once stays reached
+    }
+    for (auto& seat : world.Room().seatPlayers) seat = nullptr;
+}
+
+// The pet play gives every dancer slot a routine, empty where nothing dances it (no dancer, a pet
+// without a file in the packs); the hunt gives the monster one.
+TEST(GameplayMonsterStage, EverySlotOfThePetPlayGetsARoutine) {
+    DancerWorld world;
+    std::array<CPlayerInfo, 3> players{};
+    SeatPlainPlayers(world.Room(), players.data(), 3, 'p');
+    players[0].pets[0] = players[0].currentPet = new CPetInfo();
+    players[0].currentPet->petId = players[0].currentPet->petValueA = 1000122;
+    players[0].currentPet->petLevel = 1;
+    players[1].petChild = new CPetChildInfo();
+    players[1].petChild->childId = 1100001;
+    world.Room().ownSeat = 0;
+    world.Room().gameMode = 6;
+    {
+        CStateGameplay play;
+        ASSERT_EQ(play.Modes().playMode, 6);
+        play.SetDancerCount(3);
+        play.BuildStageCast();
+        play.SetupPetDances();
+        for (int slot = 0; slot < CStateGameplay::SEATS; ++slot) {
+            ASSERT_NE(play.GetPetRoutine(slot), nullptr) << slot;
+            EXPECT_EQ(play.GetPetRoutine(slot)->GetSegmentCount(), 0u) << slot;
+        }
+        EXPECT_EQ(play.Monster().routine, nullptr);
+    }
+    for (auto& seat : world.Room().seatPlayers) seat = nullptr;
+    world.Room().gameMode = 11;
+}
+
+TEST(GameplayMonsterStage, TheHuntsMonsterGetsItsRoutine) {
+    MonsterHuntStage stage;
+    stage.play->SetupPetDances();
+    EXPECT_NE(stage.play->Monster().routine, nullptr);
+    EXPECT_EQ(stage.play->GetPetRoutine(0), nullptr);  // no pet play
+}
+
+// Without intro cameras in the packs nothing would switch: the fight starts at once and every
+// hunter comes in with the monster.
+TEST(GameplayMonsterStage, WithoutIntroCamerasEverybodyComesInAtOnce) {
+    MonsterHuntStage stage;
+    CCameraMgr cameras;
+    cameras.Initialize();
+    CStateGameplay& play = *stage.play;
+    play.StartMonsterIntroCameras();
+    EXPECT_EQ(play.Keys().monsterCamerasOn, 1);
+    EXPECT_EQ(play.Monster().introCameraCount, 0);
+    EXPECT_FALSE(play.HoldMonsterIntro());
+    EXPECT_EQ(play.Monster().introCameraCount, -1);
+    EXPECT_EQ(play.GetDancerCount(), 3);
+    EXPECT_EQ(stage.SlotsOnStage(), "111");
+    EXPECT_TRUE(stage.OnStage(play.GetMonsterDancer()->companion));
 }

@@ -56,6 +56,30 @@ std::pair<std::string, std::string> PhotoFrameLayout() {
     return {"PhotoFrameDlg\\PhotoFrameDlg.xml", text};
 }
 
+std::pair<std::string, std::string> PartnerGameLayout() {
+    std::string body = LayoutElement("Label", "LabelOpen", 150, 20, 200, 18, "color=\"FFFFFFFF\" labeltext=\"奖品在中间的杯子下\"");
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        const int x = 40 + i * 150;
+        body += LayoutElement("Label", "LabelGame" + n, x, 170, 100, 40, "background=\"marker.an\"");
+        body += LayoutElement("Label", "LabelGameopen" + n, x, 60, 100, 100, "background=\"open.an\" anirepeattimes=\"1\" anielapse=\"100\"");
+        body += LayoutElement("Label", "LabelGameopenNo" + n, x, 60, 100, 100,
+                              "background=\"openno.an\" anirepeattimes=\"1\" anielapse=\"100\"");
+    }
+    // The cups go last: they pass over the markers while they swap.
+    for (int i = 0; i < 3; ++i)
+        body += LayoutElement("Button", "BnGame" + std::to_string(i), 40 + i * 150, 80, 100, 100, "bgnormal=\"cup.an\"");
+    body += LayoutElement("NumLabel", "time", 235, 220, 30, 20, "number=\"5\" labelnum=\"1\" diginame=\"digits.an\"");
+    body += LayoutElement("Label", "Labelmouse", 150, 250, 200, 18, "color=\"FFFFFFFF\" labeltext=\"请选择有奖品的杯子\"");
+    body += LayoutElement("Label", "Labelsorry", 150, 250, 200, 18, "color=\"FFFFFFFF\" labeltext=\"很遗憾，没有猜中\"");
+    body += LayoutElement("Label", "Labelgiveup", 150, 250, 200, 18, "color=\"FFFFFFFF\" labeltext=\"您放弃了选择\"");
+    body += LayoutElement("Button", "BnLeaveCheckInDlg", 420, 8, 60, 22, "bgnormal=\"marker.an\" color=\"FFFFFFFF\" labeltext=\"离开\"");
+    const std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                             LayoutElement("Window", "WinMainEffect", 150, 150, 500, 290, "background=\"panel.an\"", body) +
+                             "</Screen>\n";
+    return {"PartnerGameDLG\\PartnerGameDLG.xml", text};
+}
+
 std::pair<std::string, std::string> ShowLoveLayout() {
     std::string body;
     for (int i = 0; i < 2; ++i) {
@@ -118,11 +142,41 @@ std::vector<std::pair<std::string, std::string>> CouplePictureFiles() {
         files.push_back({"PhotoFrameDlg\\ani.dat", tables.ani});
         files.push_back({"PhotoFrameDlg\\ann.dat", tables.ann});
     }
+    // The cup game: a cup, the slot marker, the reveals (two frames each), the digits, the panel.
+    {
+        std::vector<std::string> pictures;
+        auto add = [&](const std::string& name, uint32_t argb, int w, int h) {
+            pictures.push_back("PartnerGameDLG\\" + name);
+            files.push_back({"PartnerGameDLG\\" + name, EncodePng(CoupleFramePixels(w, h, h / 2, argb), w, h)});
+            return static_cast<uint32_t>(pictures.size() - 1);
+        };
+        const uint32_t cup = add("cup.png", 0xFFB07030u, 100, 100);
+        const uint32_t marker = add("marker.png", 0xFFFFD040u, 100, 40);
+        const uint32_t open0 = add("open0.png", 0x80FFE080u, 100, 100);
+        const uint32_t open1 = add("open1.png", 0xFFFFE040u, 100, 100);
+        const uint32_t no0 = add("openno0.png", 0x80808080u, 100, 100);
+        const uint32_t no1 = add("openno1.png", 0xFF606060u, 100, 100);
+        const uint32_t panel = add("panel.png", 0xC0203040u, 500, 290);
+        std::vector<PicSetFrame> digits;
+        for (int d = 0; d < 10; ++d)
+            digits.push_back(PicSetFrame{add("digit" + std::to_string(d) + ".png", 0xFFFFFFFFu - static_cast<uint32_t>(d) * 0x101000u, 14, 20)});
+        const PicSetTables tables = WritePicSet(pictures, {
+            PicSetAnimation{"partnergamedlg\\cup.an", {PicSetFrame{cup}}},
+            PicSetAnimation{"partnergamedlg\\marker.an", {PicSetFrame{marker}}},
+            PicSetAnimation{"partnergamedlg\\open.an", {PicSetFrame{open0}, PicSetFrame{open1}}},
+            PicSetAnimation{"partnergamedlg\\openno.an", {PicSetFrame{no0}, PicSetFrame{no1}}},
+            PicSetAnimation{"partnergamedlg\\panel.an", {PicSetFrame{panel}}},
+            PicSetAnimation{"partnergamedlg\\digits.an", digits},
+        });
+        files.push_back({"PartnerGameDLG\\pid.dat", tables.pid});
+        files.push_back({"PartnerGameDLG\\ani.dat", tables.ani});
+        files.push_back({"PartnerGameDLG\\ann.dat", tables.ann});
+    }
     return files;
 }
 
 bool IsCouplePictureSet(const std::string& set) {
     std::string lower = set;
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower == "hearts\\" || lower == "photoframedlg\\";
+    return lower == "hearts\\" || lower == "photoframedlg\\" || lower == "partnergamedlg\\";
 }

@@ -1,6 +1,6 @@
 // The couple modes' files in the demo UI pack: the photo frame dialog's layout with its three
 // frame windows, the wedding's love note, and the picture sets "Hearts\" (the heart meters) and "PhotoFrameDlg\" (the
-// frames), drawn with pictures of their own.
+// frames), drawn with pictures of their own; the partner cup game's layout and set "PartnerGameDLG\".
 #pragma once
 
 #include <string>
@@ -10,6 +10,9 @@
 std::pair<std::string, std::string> PhotoFrameLayout();
 // The wedding's love note: the two text boxes, the two names and the date.
 std::pair<std::string, std::string> ShowLoveLayout();
+// The partner team's cup game after the results: three cups, their markers and reveals, the
+// countdown and the hints.
+std::pair<std::string, std::string> PartnerGameLayout();
 std::vector<std::pair<std::string, std::string>> CouplePictureFiles();
 // True for the sets CouplePictureFiles writes (any case).
 bool IsCouplePictureSet(const std::string& set);

@@ -298,6 +298,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The couple modes' hearts and photo frames.
     if (!add("UI\\" + PhotoFrameLayout().first, PhotoFrameLayout().second)) return false;
     if (!add("UI\\" + ShowLoveLayout().first, ShowLoveLayout().second)) return false;
+    if (!add("UI\\" + PartnerGameLayout().first, PartnerGameLayout().second)) return false;
     for (const auto& [path, bytes] : CouplePictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').

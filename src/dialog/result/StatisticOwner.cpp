@@ -28,11 +28,7 @@ CStatisticOwner::Step CStatisticOwner::Process(CReplayRecord* replay) {
     if (!m_dlg->IsClosed()) return STEP_RUNNING;
     const CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui && !(ui->IsFading() && ui->IsFadedOut())) return STEP_RUNNING;
-    if (m_dlg->WantsRecordSaved() && !m_dlg->IsSpectator() && replay != nullptr) {
-        replay->WriteFile();
-        m_bWroteReplay = !replay->WrittenPath().empty();
-        if (!m_bWroteReplay) LOG_WARNING("CStatisticOwner", "the replay could not be written");
-    }
+    WriteReplay(replay);
     m_nRequested = m_dlg->GetNextState();
     // A dialog that chose no state leaves the move to the play state.
     if (m_nRequested >= 0) {
@@ -41,4 +37,21 @@ CStatisticOwner::Step CStatisticOwner::Process(CReplayRecord* replay) {
     }
     m_dlg.reset();
     return STEP_DONE;
+}
+
+int32_t CStatisticOwner::ProcessHandOver(CReplayRecord* replay) {
+    if (!m_dlg) return -1;
+    m_dlg->Process();
+    if (!m_dlg->IsClosed()) return -1;
+    WriteReplay(replay);
+    const int32_t win = m_dlg->HasWon() ? 1 : 0;
+    m_dlg.reset();
+    return win;
+}
+
+void CStatisticOwner::WriteReplay(CReplayRecord* replay) {
+    if (!m_dlg->WantsRecordSaved() || m_dlg->IsSpectator() || replay == nullptr) return;
+    replay->WriteFile();
+    m_bWroteReplay = !replay->WrittenPath().empty();
+    if (!m_bWroteReplay) LOG_WARNING("CStatisticOwner", "the replay could not be written");
 }

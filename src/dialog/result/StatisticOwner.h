@@ -36,6 +36,10 @@ public:
     void Forward(plat::CMsg& msg);
     // Once a frame. `replay` is written when the dialog asks for it and the player played.
     Step Process(CReplayRecord* replay);
+    // Once a frame where a partner game follows the results: once the dialog has closed, without
+    // waiting for a fade, the replay is written as above and the dialog goes. Answers the
+    // dialog's win flag then (1 the player placed in the upper half), -1 while it runs.
+    int32_t ProcessHandOver(CReplayRecord* replay);
 
     // The state requested when the dialog went; -1 when it chose none (the certification
     // leave, where the play state's answer to the room leave moves on).
@@ -43,6 +47,8 @@ public:
     bool WroteReplay() const { return m_bWroteReplay; }
 
 private:
+    void WriteReplay(CReplayRecord* replay);
+
     std::unique_ptr<CStatisticDlg> m_dlg;
     int32_t m_nRequested = -1;
     bool m_bWroteReplay = false;

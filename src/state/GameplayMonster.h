@@ -1,0 +1,69 @@
+// The pets' own dances in the pet play and the hunted monster of the monster-hunting room: the
+// routine files by pet, level and baby, the monster taken from the room, its hit, strike and
+// seat-catch notices, the per-frame housekeeping (catch flashes, hit blink, catch outcome, catch
+// key hint), the intro's camera listener and the monster's routine; and the Angle room's check
+// of the angel challenges at the song's end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "scene/3DEft.h"
+
+class CDanceRoutine;
+class CDancer;
+
+// The monster's part of the play (the caught and blink flags live with the notices).
+struct GameplayMonsterState {
+    static constexpr int SEATS = 6;
+    // Taken from the room's hunt at construction: the monster as a pet and its full hit points.
+    int32_t petId = -1;
+    uint8_t level = 0;
+    int32_t maxHp = 0;
+    // The level-0 pets' dance (0 to 2): no room message carries it, so the first is danced.
+    uint8_t petDanceIndex = 0;
+    CDanceRoutine* routine = nullptr;  // owned
+    CDancer* companion = nullptr;      // owned: the second figure, shown by the closing show
+    int32_t segment = 4;
+    uint32_t segmentUnitMs = 0;
+    uint8_t tinted = 0;
+    uint32_t blinkTimer = 0;
+    uint8_t introCameraSet = 0;
+    int32_t introCameraCount = 0;
+    std::array<uint8_t, SEATS> hunterWinPending{};
+    std::array<uint32_t, SEATS> hunterWinTime{};
+    C3DEft attackEffect;
+};
+
+// Hit-blink colour of the monster's figure.
+inline constexpr uint32_t kMonsterBlinkTint = 0xFFFE877A;
+// How long the catch outcome waits for the server's answer to show, and a seat's catch flash.
+inline constexpr uint32_t kMonsterCatchShowMs = 2000;
+inline constexpr uint32_t kMonsterFlashDelayMs = 1500;
+
+// The routine file of a pet dance by the pet's level (0 to 2) and id; level 0 takes the room's
+// dance index (0 to 2). Empty when the pet has none: its routine stays empty.
+std::string GameplayPetDanceFile(uint8_t level, int32_t petId, uint8_t danceIndex);
+// The baby's routine file, empty for an id without one.
+const char* GameplayBabyDanceFile(int32_t babyId);
+// The monster's routine file.
+std::string GameplayMonsterDanceFile(int32_t petId);
+
+// The own life after a strike of `strength` per cent; below -150 it is left alone.
+int32_t GameplayStrikeLife(int32_t life, uint8_t strength);
+// Whether the catch key hint shows.
+bool GameplayCatchHintShown(bool monster, int32_t hp, int32_t maxHp, bool attackBlocked, int32_t balls);
+
+// What one switch of the intro cameras does with `seated` players: bring the monster in, bring
+// the odd slots in (with a cheer) and take the even ones out, bring the even slots in, or end.
+enum class MonsterIntroAction { None, Monster, OddInEvenOut, MonsterAndEven, End };
+MonsterIntroAction GameplayMonsterIntroStep(int seated, int32_t& count);
+
+// The values an angel challenge of `kind` is tested with, from the own dancer's score and its
+// judgement counts (grade 4, grade 3, grade 2, misses). With no judged notes the good rate is 0.
+struct AngelChallengeValues {
+    uint32_t value = 0;
+    uint32_t second = 0xFFFFFFFFu;
+};
+AngelChallengeValues GameplayAngelValues(uint8_t kind, int32_t shownScore, const std::array<uint32_t, 4>& counts);
