@@ -377,15 +377,8 @@ void CStateCommunityHall::HomeLanding(bool loveHouseCheck, bool busyForm) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     // The player asked to enter the love house before flying home: go there instead.
     if (loveHouseCheck && house && house->pendingByte != 0) {
-        if (ui) {
-            ui->EnableMainScreen(false);
-            ui->FadeOut(kNavFadeMs);
-            ui->MessageBox(0, 1, 0, false);
-            ui->SetMessageBoxString("");
-        }
-        m_nTargetState = kNavLoveHouseState;
-        m_bSetBackground = 1;
-        m_bLeave = 1;
+        if (ui) ui->EnableMainScreen(false);
+        LeaveForButton(kNavLoveHouseState);
         house->pendingByte = 0;
         return;
     }
