@@ -12,6 +12,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/ActiveDegree.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
@@ -19,6 +20,7 @@
 #include "sound/SoundPlayer.h"
 #include "state/HallSocialHost.h"
 #include "state/StateCommunityHall.h"
+#include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
@@ -143,6 +145,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
     BindClick("lobbyrank", this, &CStateCommunityHall::OnLobbyMenuClick);
     SetControlTipText("lobbyrank", "娱乐场所");
     SetControlTipText("lobbywedding", "消息盒子");
+    BindClick("lobbywedding", this, &CStateCommunityHall::OnMessageBoxClick);
+    BindClick("DetailButton", this, &CStateCommunityHall::OnDetailClick);
     SetControlTipText("lobbypieces", "碎片系统");
     HideControl("lobbypieces");
     HideControl("partner");
@@ -451,6 +455,19 @@ void CStateCommunityHall::LeaveLobbyFor(int state, int sound, const char* text) 
 }
 
 void CStateCommunityHall::RunPetServices() { m_petChatter.RunOnScreen(plat::timeGetTime()); }
+
+// The message box button shows the activity panel afresh.
+void CStateCommunityHall::OnMessageBoxClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (CStateMgr* states = CStateMgr::Instance()) {
+        states->SetOverlayDialog(nullptr);
+        states->SetOverlayDialog(new CActiveDegreeDlg());
+    }
+}
+
+void CStateCommunityHall::OnDetailClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) lobby::OpenOwnPlayerInfo(m_pSocialHost.get());
+}
 
 void CStateCommunityHall::OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK || m_itemDialogs.IsOpen(CItemDialogSet::MAIL)) return;

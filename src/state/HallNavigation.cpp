@@ -6,21 +6,28 @@
 #include "2DControl/UIEffect.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
+#include "dialog/global/DailyTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/RoomMemberData.h"
+#include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/social/SocialBox.h"
+#include "store/AngelBadgeMgr.h"
+#include "store/FamilyShopData.h"
 #include "state/StateCommunityHall.h"
 #include "state/lobby/LobbyCommon.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/SceneMgr.h"
+#include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
 
 namespace {
@@ -118,6 +125,15 @@ void NavPlaceCamera(const plat::D3DXVECTOR3& eye, const plat::D3DXVECTOR3& at) {
     g_pCameraMgr->m_bProjectionDirty = 1;
 }
 
+constexpr int kNavLoveHouseState = 26;
+
+// Routes that land at the family or home by themselves: the busy branch does not fade for them.
+bool NavIsFamilyOrHomeRoute(int route) {
+    for (int r : {16, 18, 23, 27, 28, 32, 38, 43})
+        if (r == route) return true;
+    return false;
+}
+
 // The flight's path has ended: the last camera of the main list told so, or there was none.
 bool g_navPathEnded = false;
 
@@ -193,7 +209,11 @@ void CStateCommunityHall::PlayRouteFlight() {
     const NavRow* row = NavFind(route);
     // Routes past the table start no flight.
     if (!row || m_bFlightStarted) return;
-    if (row->row.cameraKind < 0) return;
+    if (row->row.cameraKind < 0) {
+        // The way back to the selection has no flight: it lands at once.
+        if (route == 8) LandFlight();
+        return;
+    }
     m_nFlightState = 1;
     g_navPathEnded = false;
     if (g_pCameraMgr) {
@@ -236,11 +256,19 @@ void CStateCommunityHall::CheckFlightEnd() {
     if (m_nFlightState == 0 || !NavFind(route)) return;
     if (m_bFlightStarted && g_navPathEnded) {
         g_navPathEnded = false;
+        CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance();
+        if (badges && badges->m_bGiftFlag && badges->m_nGiftCount) {
+            social::ShowBox(social::kBoxNotice, "恭喜获得天使大礼包，请去邮箱查看");
+            badges->m_bGiftFlag = 0;
+            badges->m_nGiftCount = 0;
+        }
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(true);
         m_nFlightState = 2;
         if ((route >= 9 && route <= 15) || route == 46) {
             RestartEffect("tranhallwin0_0");
             ShowTaskMarkers();
+            const CFamilyShopData* family = CFamilyShopData::Instance();
+            if (family && !family->m_shopInfo.empty()) ShowControl("BnBubble", true);
             m_nPlace = PLACE_OVERVIEW;
             if (CStateMgr* states = NavStates()) states->SetHallPage(PLACE_OVERVIEW);
             if (m_pScene) m_pScene->SetHallPhase(0);
@@ -281,6 +309,27 @@ void CStateCommunityHall::ArriveAtPlace() {
         m_nPlace = route - 1;
         if (states) states->SetHallPage(m_nPlace);
     }
+    bool homeDone = false;
+    // Another screen asked for its state through the hall: the flight was only the way there.
+    if (states && states->m_nRouteViaHall) {
+        states->m_nRouteViaHall = 0;
+        CVogUIMgr* ui = CVogUIMgr::Instance();
+        if (ui && !NavIsFamilyOrHomeRoute(route)) ui->FadeOut(kNavFadeMs);
+        if (route == 16 || route == 27 || route == 32) {
+            HomeLanding(true, true);
+            homeDone = true;
+        } else {
+            if (ui) {
+                ui->MessageBox(0, 1, 0, false);
+                ui->SetMessageBoxString("");
+            }
+            m_nTargetState = states->m_nDeferredStateId;
+            states->m_nDeferredStateId = 0;
+            m_bSetBackground = 1;
+            m_bLeave = 1;
+            return;
+        }
+    }
     switch (row->row.landing) {
     case PLACE_DANCE: EnterDancePlace(); break;
     case PLACE_WEDDING:
@@ -303,11 +352,17 @@ void CStateCommunityHall::ArriveAtPlace() {
         m_bLeave = 1;
         break;
     case PLACE_HOME:
-        RestartEffect("tranhallwin0_0");
-        RestartEffect("tranhouse1");
-        m_nPlace = PLACE_HOME;
-        if (states) states->SetHallPage(m_nPlace);
+        // Only the way home from the dance place skips the love-house check.
+        if (!homeDone) HomeLanding(route != 42, false);
         break;
+    case kLandSelection:
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+            ui->MessageBox(0, 1, 0, false);
+            ui->SetMessageBoxString("退回服务器选择界面……");
+            NavSound(230);
+            ui->FadeOut(kNavFadeMs);
+        }
+        [[fallthrough]];
     case kLandLeaveHall:
         m_nTargetState = 2;
         m_bLeave = 1;
@@ -315,6 +370,28 @@ void CStateCommunityHall::ArriveAtPlace() {
         break;
     default: break;
     }
+}
+
+void CStateCommunityHall::HomeLanding(bool loveHouseCheck, bool busyForm) {
+    CRoomMemberData* house = CRoomMemberData::Instance();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    // The player asked to enter the love house before flying home: go there instead.
+    if (loveHouseCheck && house && house->pendingByte != 0) {
+        if (ui) ui->EnableMainScreen(false);
+        LeaveForButton(kNavLoveHouseState);
+        house->pendingByte = 0;
+        return;
+    }
+    RestartEffect("tranhallwin0_0");
+    RestartEffect("tranhouse1");
+    HideControl("Createhouse");
+    HideControl("Intohouse");
+    // The house state is the cohabitation id: 0 no house yet, -1 not told yet, else a house.
+    const int32_t houseState = house ? house->cohabit.id : -1;
+    if (houseState == 0) ShowControl("Createhouse", true);
+    else if (houseState != -1 || !busyForm) ShowControl("Intohouse", true);
+    m_nPlace = PLACE_HOME;
+    if (CStateMgr* states = NavStates()) states->SetHallPage(m_nPlace);
 }
 
 void CStateCommunityHall::OnShortcutMove(Ctl2D::CCtlElement*, int32_t x, int32_t y) { OnHallHover(x, y); }
@@ -336,11 +413,27 @@ void CStateCommunityHall::OnHallClick(int32_t x, int32_t y) {
     if (!m_pScene || m_pScene->GetHallPhase() != 1) return;
     int32_t c = -1;
     if (!m_pScene->PickObject(x, y, &c, 0)) return;
+    OnHallPicked(c);
+}
+
+void CStateCommunityHall::OnHallPicked(int32_t c) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (room && room->channelGroup == 8) {
         DisableControl("hallhouse");
         DisableControl("hallrank");
         if (c != PLACE_DANCE) return;
+    }
+    const bool task = (c >= 32 && c <= 38) || c == 41 || c == 42;
+    if ((c >= 0 && c <= 7) || task) {
+        const CPartnerMgr* partners = CPartnerMgr::Instance();
+        if (partners && partners->IsSignedUp()) {
+            social::ShowBox(social::kBoxNotice, "您正处于报名状态，请在大厅等候自动匹配对手。");
+            return;
+        }
+    }
+    if (task) {
+        OpenDailyTask(c);
+        return;
     }
     if (c == 7) {
         OnBack();
@@ -351,6 +444,11 @@ void CStateCommunityHall::OnHallClick(int32_t x, int32_t y) {
     RestartEffect("tranhallwin0_1");
     HideTaskMarkers();
     HideControl("BnBubble");
+    // The lobby panel opens on its list view the next time it is shown.
+    ShowControl("ListShow", true);
+    EnableControl("ListShow", true);
+    HideControl("AvtShow");
+    ShowControl("AvatarShow", true);
     if (c == PLACE_WEDDING) {
         CMsg use(MSG_USE_ITEM_REQ);
         CMsgWriteU32(use, 0);
@@ -457,6 +555,32 @@ void CStateCommunityHall::ShowTaskMarkers() {
         if (slot.accepted > 1) continue;
         ShowControl("task" + std::to_string(marker), true);
     }
+}
+
+int CStateCommunityHall::DailyTaskRecord(int picked) {
+    if (picked >= 32 && picked <= 34) return 0;
+    if (picked == 35 || picked == 36) return 1;
+    if (picked == 37 || picked == 38) return 2;
+    if (picked == 41) return 3;
+    if (picked == 42) return 4;
+    return -1;
+}
+
+void CStateCommunityHall::OpenDailyTask(int picked) {
+    const int record = DailyTaskRecord(picked);
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (record < 0 || !players) return;
+    const int32_t task = players->taskSlots[record].taskId;
+    if (task <= 0 || task >= 500) return;
+    if (players->taskSlots[task / 100].doneState == 2) {
+        social::ShowBox(social::kBoxNotice, "任务已经完成，不能重复接受．");
+        return;
+    }
+    delete m_pDailyTaskDlg;
+    m_pDailyTaskDlg = nullptr;
+    // The hall's dialogs share one dialog layer.
+    if (AnyHallDialogOpen()) return;
+    m_pDailyTaskDlg = new CDailyTaskDlg(task);
 }
 
 void CStateCommunityHall::OnBack() {

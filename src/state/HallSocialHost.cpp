@@ -1,5 +1,6 @@
 #include "state/HallSocialHost.h"
 
+#include "ControlLookup.h"
 #include "state/StateCommunityHall.h"
 
 int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
@@ -25,3 +26,5 @@ bool CHallSocialHost::OpenCertificate(const std::string& name, int32_t gender) {
 }
 
 void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }
+
+void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }

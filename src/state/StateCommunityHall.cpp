@@ -1,6 +1,7 @@
 #include "state/StateCommunityHall.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlElement.h"
@@ -20,6 +21,7 @@
 #include "dialog/ActiveDegree.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/CarnieDlg.h"
+#include "dialog/global/DailyTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/TheBossDlg.h"
@@ -31,6 +33,8 @@
 #include "scene/Scene.h"
 #include "system/EntityNode.h"
 #include "platform/core/Time.h"
+#include "platform/shell/Shell.h"
+#include "platform/core/Registry.h"
 #include "sound/SoundPlayer.h"
 #include "state/SharedReplies.h"
 #include "system/CameraMgr.h"
@@ -43,12 +47,15 @@
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 #include "store/ActPrizeCache.h"
+#include "store/FamilyShopData.h"
 #include "state/HallSocialHost.h"
+#include "state/social/SocialBox.h"
 #include "state/social/SocialReplies.h"
 
 namespace {
 
 constexpr int kHallSceneId = 49;
+constexpr const char* kHallGameKey = "Software\\Tolq\\Lumenstep";
 constexpr int kHallSelectionState = 2;
 constexpr int kHallRoomState = 6;
 constexpr uint32_t kHallFadeMs = 1000;
@@ -367,6 +374,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pCarnieDlg);
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
+    HallDelete(m_pDailyTaskDlg);
     m_itemDialogs.Clear();
     m_panelDialogs.Clear();
 }
@@ -416,6 +424,7 @@ void CStateCommunityHall::DriveDialogs() {
     DrivePanelDialogs();
     HallDrive(m_pBossDlg);
     HallDrive(m_pRiskResultDlg);
+    HallDrive(m_pDailyTaskDlg);
     if (m_pEventsDlg) {
         m_pEventsDlg->Process();
         if (m_pEventsDlg->IsClosed()) {
@@ -485,25 +494,7 @@ void CStateCommunityHall::MainStep() {
         m_nowPlaying.Update(LocalTimeNow());
     }
     if (m_pScene) m_pScene->Update();
-    // The activity panel's requests that lead into the hall's own places.
-    if (CStateMgr* states = CStateMgr::Instance()) {
-        if (auto* panel = dynamic_cast<CActiveDegreeDlg*>(states->GetOverlayDialog())) {
-            if (uint8_t& bag = panel->RequestFlag(CActiveDegreeDlg::REQ_ITEM_BAG); bag) {
-                bag = 0;
-                m_itemDialogs.OpenItemBag();
-                panel->SetFinished();
-            } else if (uint8_t& pet = panel->RequestFlag(CActiveDegreeDlg::REQ_PARTNER); pet) {
-                pet = 0;
-                m_itemDialogs.OpenPetInfo();
-                panel->SetFinished();
-            } else if (panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH)) {
-                // The panel goes before the events panel builds: its closing empties the dialog layer.
-                states->SetOverlayDialog(nullptr);
-                HallDelete(m_pEventsDlg);
-                m_pEventsDlg = new CEventInquiresDlg();
-            }
-        }
-    }
+    ServeActivityPanel();
     DriveDialogs();
     LeaveStep();
     UpdateTips();
@@ -520,6 +511,53 @@ void CStateCommunityHall::MainStep() {
         }
     }
     UpdatePlaceGlows();
+}
+
+// The activity panel's requests, in the hall's order; only the first one set is served a frame,
+// and the panel then goes.
+void CStateCommunityHall::ServeActivityPanel() {
+    CStateMgr* states = CStateMgr::Instance();
+    auto* panel = states ? dynamic_cast<CActiveDegreeDlg*>(states->GetOverlayDialog()) : nullptr;
+    if (!panel) return;
+    using Panel = CActiveDegreeDlg;
+    static const Panel::Request kOrder[] = {Panel::REQ_PLAYER_LIST, Panel::REQ_ITEM_BAG, Panel::REQ_PARTNER,
+                                            Panel::REQ_COMMUNITY,   Panel::REQ_ALCHEMY,  Panel::REQ_NINTH,
+                                            Panel::REQ_ACTIVITY,    Panel::REQ_SHOPPING, Panel::REQ_MATCH};
+    for (Panel::Request which : kOrder) {
+        uint8_t& flag = panel->RequestFlag(which);
+        if (!flag) continue;
+        flag = 0;
+        if (which == Panel::REQ_MATCH) {
+            // The panel goes before the events panel builds: its closing empties the dialog layer.
+            states->SetOverlayDialog(nullptr);
+            HallDelete(m_pEventsDlg);
+            m_pEventsDlg = new CEventInquiresDlg();
+            return;
+        }
+        panel->SetFinished();
+        const bool dance = m_nPlace == PLACE_DANCE;
+        switch (which) {
+        case Panel::REQ_PLAYER_LIST: OnListShowClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0); break;
+        case Panel::REQ_ITEM_BAG: m_itemDialogs.OpenItemBag(); break;
+        case Panel::REQ_PARTNER: m_itemDialogs.OpenPetInfo(); break;
+        case Panel::REQ_COMMUNITY:
+            if (dance) LeaveDanceTo(LEAVE_FAMILY);
+            break;
+        case Panel::REQ_NINTH:
+            if (dance) LeaveDanceToOverview();
+            break;
+        case Panel::REQ_ACTIVITY:
+            HallSend(CMsg(MSG_ACTIVITY_REQ));
+            HallSend(CMsg(MSG_STATISTICS_REQ));
+            lobby::MissingDialog("CStateCommunityHall::ServeActivityPanel", "activity dialog");
+            break;
+        case Panel::REQ_SHOPPING:
+            if (dance) LeaveDanceTo(LEAVE_AVATAR);
+            break;
+        default: lobby::MissingDialog("CStateCommunityHall::ServeActivityPanel", "synthesis dialog"); break;
+        }
+        return;
+    }
 }
 
 void CStateCommunityHall::LeaveStep() {
@@ -574,7 +612,43 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
         GoToPlace(3);
     } else if (name == "hallhouse" || name == "hallrank") {
         OpenPlacesMenu(name == "hallhouse");
+    } else if (name == "shop2") {
+        OpenMerchandisePage();
+    } else if (name == "BnBubble") {
+        const CFamilyShopData* family = CFamilyShopData::Instance();
+        social::ShowBox(social::kBoxNotice, FamilyItemsText(family ? family->m_shopInfo : std::vector<int32_t>(), family));
+    } else if (name == "wedding1" || name == "wedding2") {
+        const CPlayerMgr* players = CPlayerMgr::Instance();
+        const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+        if (name == "wedding2" && own && own->gender == 1)
+            return social::ShowBox(social::kBoxNotice, "男生不能使用");
+        LOG_WARNING("CStateCommunityHall::OnHallButton", "no dialog of the wedding place in this build: " + name);
     }
+}
+
+std::string CStateCommunityHall::FamilyItemsText(const std::vector<int32_t>& ids, const CFamilyShopData* family) {
+    std::string text = "你的家族已开启家族道具：\n\n";
+    // The catalogue's records in file order, the first numbered 601.
+    std::vector<const CFamilyShopItem*> records;
+    if (family)
+        for (const auto& section : family->m_sections)
+            for (const CFamilyShopItem& item : section) records.push_back(&item);
+    for (int32_t id : ids) {
+        const int64_t index = int64_t{id} - 601;
+        if (index < 0 || index >= static_cast<int64_t>(records.size())) break;
+        text += std::string("【") + records[static_cast<size_t>(index)]->name + "】\n";
+    }
+    return text;
+}
+
+bool CStateCommunityHall::OpenMerchandisePage() {
+    const std::optional<std::string> page =
+        plat::RegGetString(plat::RegRoot::CurrentUser, kHallGameKey, MERCHANDISE_PAGE_VALUE);
+    if (!page || page->empty()) {
+        LOG_WARNING("CStateCommunityHall::OpenMerchandisePage", "no merchandise page is configured");
+        return false;
+    }
+    return plat::OpenWebPage(*page);
 }
 
 bool CStateCommunityHall::ForwardToHooks(CMsg& msg) {
@@ -654,8 +728,8 @@ void CStateCommunityHall::OnMessageElsewhere(CMsg& msg, bool& handled) {
 }
 
 void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
-    for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg,
-                                                             m_pRoomInfoDlg, m_pRoomCreateDlg, m_pPlayerInfoDlg}) {
+    for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg, m_pRoomInfoDlg,
+                                                             m_pRoomCreateDlg, m_pPlayerInfoDlg, m_pDailyTaskDlg}) {
         if (!dialog) continue;
         msg.Clear();
         dialog->OnMessage(msg);

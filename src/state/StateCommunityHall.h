@@ -30,6 +30,8 @@ class CScene;
 class CTheBossDlg;
 class CTreasureHouseDlg;
 class CCarnieDlg;
+class CDailyTaskDlg;
+class CFamilyShopData;
 class CRiskResultDlg;
 class CUIEffect;
 
@@ -112,6 +114,13 @@ public:
     CStateCommunityHall();
     ~CStateCommunityHall() override;
     CSocialReplies* GetSocial() const { return m_pSocial.get(); }
+    // The registry value holding the address "shop2" opens.
+    static constexpr const char* MERCHANDISE_PAGE_VALUE = "MerchandisePage";
+    // "BnBubble"'s text: the names of the open family items, up to the first id the family shop
+    // catalogue does not hold.
+    static std::string FamilyItemsText(const std::vector<int32_t>& ids, const CFamilyShopData* family);
+    // The configured merchandise page in the desktop browser; false when none is set or it fails.
+    static bool OpenMerchandisePage();
     // The boss values (2168, read by the shared social replies) open the notice, a new one each time.
     void OpenBossNotice();
     // The carnival panel of the play zone (a new one replaces an open one); its choice opens the
@@ -153,6 +162,8 @@ public:
     void OnEventsClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnTreasureHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMessageBoxClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnDetailClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnRecordChatOpen(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnRecordChatClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnLobbyClosed(CUIEffect* effect);
@@ -198,6 +209,8 @@ public:
     void ArriveAtPlace();
     void OnHallHover(int32_t x, int32_t y);
     void OnHallClick(int32_t x, int32_t y);
+    // What a click at the overview does with the picked object `c` (a place, the exit, a marker).
+    void OnHallPicked(int32_t c);
     void UpdatePlaceGlows();
     void UpdateTips();
     void OnEffectFinished(CUIEffect* effect);
@@ -207,6 +220,12 @@ public:
     void ShowTaskMarkers();
     void HideTaskMarkers();
     void ShowGlows(bool show);
+    // Landing at home: the love house when the player asked for it (and the check applies), else
+    // the house buttons by the house state; `busyForm` keeps both hidden while it is unknown.
+    void HomeLanding(bool loveHouseCheck, bool busyForm);
+    // A picked task marker (32-38, 41, 42): the task record it reads, -1 for any other index.
+    static int DailyTaskRecord(int picked);
+    void OpenDailyTask(int picked);
 
     // The place operations and their routes by the place left (HallPlaceMenus.cpp).
     enum PlaceOp { OP_RANKING, OP_WEDDING, OP_AVATAR, OP_DANCE, OP_FAMILY, OP_HOME };
@@ -214,6 +233,7 @@ public:
     static int PlaceRoute(PlaceOp op, int place);
     void GoToPlaceOp(PlaceOp op);
     void DriveCarnival();
+    void ServeActivityPanel();
     // At the play zone: the camera flies back to the overview (route 15).
     void PlayZoneReturn();
     void GoToPlayZone();
@@ -237,6 +257,7 @@ public:
     int GetPlace() const { return m_nPlace; }
     int GetFlightState() const { return m_nFlightState; }
     int GetTargetState() const { return m_nTargetState; }
+    CDailyTaskDlg* GetDailyTaskDialog() const { return m_pDailyTaskDlg; }
     bool IsLeaving() const { return m_bLeave != 0 || m_bLobbyLeave != 0; }
     bool IsJoinPending() const { return m_bJoinPending != 0; }
     bool IsQuickEnterActive() const { return m_bQuickEnter != 0; }
@@ -307,6 +328,7 @@ private:
 
     // State switching.
     int m_nTargetState = -1;
+    CDailyTaskDlg* m_pDailyTaskDlg = nullptr;
     uint8_t m_bLeave = 0;
     uint8_t m_bSetBackground = 0;
     uint8_t m_bLobbyLeave = 0;

@@ -94,6 +94,9 @@ public:
 
     uint8_t m_bActive = 0;
     uint8_t m_bSecondFlag = 0;
+    // A gift not yet announced: the hall tells the player when its next flight ends.
+    uint8_t m_bGiftFlag = 0;
+    int32_t m_nGiftCount = 0;
 
 private:
     std::unique_ptr<CAngelChallenge> m_pChallenge;

@@ -21,6 +21,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/DailyTaskDlg.h"
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
@@ -197,6 +198,66 @@ TEST_F(HallRoomDialogsTest, AWeddingRoomSendsItsTwoWordsAndLocksTheChoices) {
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(settings.m_byLastStageMode, 3);
     EXPECT_EQ(room.stageMode, 4u);
+}
+
+// A daily task shows its record and the reward of the task kind; accepted (a refusal keeps the
+// dialog), then, once done, handed in for the notice whose OK closes it.
+TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
+    auto answer = [&](uint16_t id, int32_t result, uint8_t kind) {
+        plat::CMsg msg(id);
+        msg << result << kind;
+        msg.Clear();
+        dialog->OnMessage(msg);
+    };
+    auto box = [&] {
+        CNoticeDlg* notice = ui.Mgr().GetMessageBox();
+        const std::string text = notice ? notice->GetText() : "<no box>";
+        ui.Mgr().CloseMessageBox();
+        return text;
+    };
+    players.taskSlots[2] = TaskSlot{203, "太鼓模式下，多人组队战，获胜者，即可完成任务", 0, 0};
+    players.rankTaskState = 1;  // the tasks give hearts
+    Open(new CDailyTaskDlg(203));
+    EXPECT_EQ(Text("TaskContent"), "太鼓模式下，多人组队战，获胜者，即可完成任务");
+    EXPECT_EQ(Text("TaskWinItemNum"), "丘比之心 X 1");
+    EXPECT_TRUE(Shown("TaskCupidstar"));
+    EXPECT_FALSE(Shown("TaskZemstar"));
+    EXPECT_FALSE(Shown("SubmitTask"));
+    peer.Expect(12104).U32(203);
+    Press("AcceptTask");
+    EXPECT_TRUE(peer.WaitDone());
+    answer(12105, 1, 0);
+    EXPECT_EQ(box(), "任务已接受");
+    EXPECT_FALSE(dialog->IsClosed());
+    peer.Expect(12102);
+    answer(12105, 0, 0);
+    EXPECT_EQ(box(), "任务已接受");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Closes());
+    delete dialog;
+
+    players.taskSlots[2].accepted = 1;
+    Open(new CDailyTaskDlg(203));
+    EXPECT_FALSE(Shown("AcceptTask"));
+    EXPECT_FALSE(Shown("SubmitTask"));
+    players.taskSlots[2].doneState = 1;
+    Frame();
+    EXPECT_TRUE(Shown("SubmitTask"));
+    EXPECT_TRUE(Enabled("SubmitTask"));
+    peer.Expect(12106).U32(203);
+    Press("SubmitTask");
+    EXPECT_TRUE(peer.WaitDone());
+    answer(12107, 1, 0);
+    EXPECT_EQ(box(), "任务未完成");
+    peer.Expect(12102);
+    peer.Expect(2000);
+    answer(12107, 0, 1);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(Shown("WinDailyTask"));
+    EXPECT_TRUE(Shown("WinNotice"));
+    EXPECT_EQ(Text("NoticeInfo"), "任务完成,获得物品【丘比之心】,请到兑换界面查看.");
+    Press("NoticeOK");
+    EXPECT_TRUE(Closes());
 }
 
 TEST_F(HallRoomDialogsTest, ThePasswordIsKeptOnlyAfterOk) {

@@ -801,6 +801,22 @@ TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
+// The visitor's invitations (the server started with them): his love house declined, his stage
+// accepted, and the player joins his room.
+TEST(Tour, TheInvitationTourDeclinesTheHouseAndJoinsTheStage) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "invite.tour", log, 0, nullptr, [](CDemoServer::Options& options) {
+        options.invitations = true;
+        options.pingMs = 4000;
+    });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"invite-house", "invite-stage", "invited-room"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13003", "message 3002"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The mailbox from a waiting room's mail button (the server started with three mails): the list,
 // the welcome mail read and its gift saved, the bill shown with its answers, the dialog closed.
 TEST(Tour, TheMailTourReadsAMailAndSavesItsGift) {

@@ -70,6 +70,34 @@ TEST(SocialInfoPanelTest, ThePanelShowsTheOwnRecord) {
     EXPECT_TRUE(s.kit.Done());
 }
 
+TEST(SocialInfoPanelTest, EachFormPutsTheFameLineAndTheDanceGradeInItsOwnLabels) {
+    struct Case {
+        SocialForm form;
+        const char* duanwei;
+        const char* rank;
+        const char* second;
+    };
+    const Case cases[] = {{SocialForm::Hall, "", "9", "LV 1 (0)"},
+                          {SocialForm::Lobby, "3", "LV 1 (0)", "2胜 5负"},
+                          {SocialForm::MatchLobby, "", "9", "2胜 5负"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.form));
+        SocialKit s(c.form);
+        CPlayerInfo& own = s.kit.Own();
+        own.level = 10;
+        own.goldLeaves = 9;
+        own.winCount2 = 2;
+        own.lossCount2 = 5;
+        own.level3Points = Level3Threshold(2);
+        own.level3 = 0;  // stale: the panel works it out from the points
+        if (c.form != SocialForm::MatchLobby) s.kit.peer.Expect(11014);
+        s.replies.panel.OnUserInfoAck();
+        EXPECT_EQ(Label(s, "charduanwei"), c.duanwei);
+        EXPECT_EQ(Label(s, "charrank"), c.rank);
+        EXPECT_EQ(Label(s, "QKcharperformance"), c.second);
+    }
+}
+
 TEST(SocialInfoPanelTest, FameIsAnnouncedOnceInFiveMinutesOnAFreshPanel) {
     struct Case {
         int32_t fame;
@@ -470,10 +498,15 @@ TEST(SocialHallRepliesTest, TheBagAnswerAsksForTheNextPageOnceAndCountsSpecialSl
 TEST(SocialHallRepliesTest, RankTasksBossBalancesMailAndHiddenLevels) {
     SocialKit s;
     s.Deliver(plat::CMsg(12101) << int32_t{5} << int32_t{203} << int32_t{999} << uint8_t{2});
-    EXPECT_STREQ(s.kit.players.rankTasks[0].taskText, "在游戏中任意模式下组队获得第一名");
-    EXPECT_STREQ(s.kit.players.rankTasks[2].taskText, "太鼓模式下，多人组队战，获胜者，即可完成任务");
-    for (int slot : {1, 3, 4}) EXPECT_EQ(s.kit.players.rankTasks[slot].taskId, -1);
+    EXPECT_STREQ(s.kit.players.taskSlots[0].taskText, "在游戏中任意模式下组队获得第一名");
+    EXPECT_STREQ(s.kit.players.taskSlots[2].taskText, "太鼓模式下，多人组队战，获胜者，即可完成任务");
+    for (int slot : {1, 3, 4}) EXPECT_EQ(s.kit.players.taskSlots[slot].taskId, -1);
     EXPECT_EQ(s.kit.players.rankTaskState, 2);
+    // The daily task list marks the same records: accepted, and the done state.
+    s.Deliver(plat::CMsg(12103) << uint8_t{2} << int32_t{203} << uint8_t{1} << int32_t{104} << uint8_t{2});
+    EXPECT_EQ(s.kit.players.taskSlots[2].accepted, 1);
+    EXPECT_EQ(s.kit.players.taskSlots[2].doneState, 1);
+    EXPECT_EQ(s.kit.players.taskSlots[1].accepted, 0);  // no task 104 was given
     EXPECT_EQ(social::RankTaskText(100), "");
     EXPECT_EQ(social::RankTaskText(120), "在雪景场景下开局游戏，COMBO数至少100个");
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,9 +27,13 @@
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "chat/RoomMemberData.h"
+#include "data/PartnerMgr.h"
+#include "dialog/ActiveDegree.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/global/CarnieDlg.h"
+#include "dialog/global/DailyTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/TheBossDlg.h"
@@ -42,6 +47,8 @@
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
+#include "store/AngelBadgeMgr.h"
+#include "store/FamilyShopData.h"
 
 using namespace Ctl2D;
 
@@ -579,6 +586,200 @@ TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosin
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr; }));
     EXPECT_EQ(Hall()->GetTreasureDialog(), nullptr);
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
+}
+
+// Landing at home: the house button the cohabitation id calls for (both hidden while a busy
+// flight does not know it yet); the love house instead when the player asked for it, except on
+// the way home from the dance place.
+TEST_F(StateCommunityHallTest, AHomeLandingShowsTheHouseButtonOrGoesToTheLoveHouseWhenAskedFor) {
+    CRoomMemberData house;
+    Enter();
+    struct Case {
+        int route;
+        bool busy;
+        int32_t houseState;
+        bool create, into;
+    };
+    const Case cases[] = {{7, false, 0, true, false}, {7, false, 9, false, true},  {7, false, -1, false, true},
+                          {42, false, 0, true, false}, {16, true, -1, false, false}, {27, true, 0, true, false},
+                          {32, true, 9, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        house.cohabit.id = c.houseState;
+        ui.States().m_nRouteViaHall = c.busy ? 1 : 0;
+        ui.States().m_nHallAction = c.route;
+        Hall()->ArriveAtPlace();
+        EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_HOME);
+        EXPECT_EQ(Shown("Createhouse"), c.create);
+        EXPECT_EQ(Shown("Intohouse"), c.into);
+        EXPECT_EQ(ui.States().m_nRouteViaHall, 0);
+        EXPECT_FALSE(Hall()->IsLeaving());
+    }
+    house.pendingByte = 1;
+    ui.States().m_nHallAction = 42;
+    Hall()->ArriveAtPlace();
+    EXPECT_FALSE(Hall()->IsLeaving());
+    EXPECT_EQ(house.pendingByte, 1);
+    ui.States().m_nHallAction = 7;
+    Hall()->ArriveAtPlace();
+    EXPECT_TRUE(Hall()->IsLeaving());
+    EXPECT_EQ(Hall()->GetTargetState(), 26);
+    EXPECT_EQ(house.pendingByte, 0);
+}
+
+// A flight that only carried another screen's request leaves for that screen when it lands: the
+// family routes without a fade of their own, the others after one. Routes that only such a flight
+// uses land nowhere without it.
+TEST_F(StateCommunityHallTest, ABusyFlightLeavesForTheDeferredStateWhenItLands) {
+    Enter();
+    ui.States().m_nHallAction = 28;
+    Hall()->ArriveAtPlace();
+    EXPECT_FALSE(Hall()->IsLeaving());
+    struct Case {
+        int route, deferred;
+        bool fades;
+    };
+    for (const Case& c : {Case{43, 23, false}, Case{18, 23, false}, Case{1, 14, true}}) {
+        SCOPED_TRACE(c.route);
+        ui.States().m_nRouteViaHall = 1;
+        ui.States().m_nDeferredStateId = c.deferred;
+        ui.States().m_nHallAction = c.route;
+        Hall()->ArriveAtPlace();
+        EXPECT_TRUE(Hall()->IsLeaving());
+        EXPECT_EQ(Hall()->GetTargetState(), c.deferred);
+        EXPECT_EQ(ui.States().m_nDeferredStateId, 0);
+        EXPECT_EQ(ui.Mgr().IsFading(), c.fades);
+    }
+}
+
+// Route 8 has no flight: it lands at once with its notice and leaves for the server selection.
+TEST_F(StateCommunityHallTest, RouteEightGoesBackToTheSelectionWithItsNotice) {
+    Enter();
+    // Another screen sets it before the hall takes off; GoToPlace does the same from here.
+    Hall()->GoToPlace(8);
+    ui.Frame();
+    EXPECT_EQ(BoxText(), "退回服务器选择界面……");
+    EXPECT_TRUE(Hall()->IsLeaving());
+    EXPECT_EQ(Hall()->GetTargetState(), 2);
+    EXPECT_EQ(ui.States().m_nHallAction, 0);
+}
+
+// Clicks at the overview: a signed-up player is held in the hall, a task marker offers its task
+// unless the task is done, and a place starts its flight with the panel back on its list view.
+// An unannounced angel gift is told when the flight into the hall lands.
+TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFlightsTellTheAngelGift) {
+    CPartnerMgr partners;
+    CAngelBadgeMgr badges;
+    badges.m_bGiftFlag = 1;
+    badges.m_nGiftCount = 2;
+    Enter();
+    EXPECT_EQ(BoxText(), "恭喜获得天使大礼包，请去邮箱查看");
+    EXPECT_EQ(badges.m_bGiftFlag, 0);
+    EXPECT_EQ(badges.m_nGiftCount, 0);
+    ui.Mgr().CloseMessageBox();
+
+    CPlayerMgr& p = *CPlayerMgr::Instance();
+    p.taskSlots[0].taskId = 105;  // its progress is record 1's
+    p.taskSlots[1].taskId = 210;
+    p.taskSlots[1].doneState = 2;
+    p.taskSlots[3].taskId = -1;
+    struct Case {
+        int picked;
+        const char* box;
+        int32_t offered;
+    };
+    const Case cases[] = {{32, "任务已经完成，不能重复接受．", 0}, {39, "<no box>", 0}, {41, "<no box>", 0},
+                          {35, "<no box>", 210}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        Hall()->OnHallPicked(c.picked);
+        EXPECT_EQ(BoxText(), c.box);
+        CDailyTaskDlg* task = Hall()->GetDailyTaskDialog();
+        EXPECT_EQ(task ? task->GetTaskId() : 0, c.offered);
+        ui.Mgr().CloseMessageBox();
+    }
+    partners.SetSignedUp(true);
+    for (int picked : {4, 7, 35}) {
+        Hall()->OnHallPicked(picked);
+        EXPECT_EQ(BoxText(), "您正处于报名状态，请在大厅等候自动匹配对手。") << picked;
+        EXPECT_EQ(ui.States().m_nHallAction, 0) << picked;
+        ui.Mgr().CloseMessageBox();
+    }
+    partners.SetSignedUp(false);
+    HideControl("ListShow");
+    Hall()->OnHallPicked(3);
+    EXPECT_EQ(ui.States().m_nHallAction, 4);
+    EXPECT_TRUE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvtShow"));
+}
+
+// The hall's own buttons: the couple's dialog is refused to a male player, the family bubble
+// lists the open family items; the panel's detail button opens the own profile and its message
+// box button the activity panel afresh.
+TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    own.gender = 1;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    Click("wedding2");
+    EXPECT_EQ(BoxText(), "男生不能使用");
+    ui.Mgr().CloseMessageBox();
+    Click("BnBubble");
+    EXPECT_EQ(BoxText(), "你的家族已开启家族道具：\n\n");
+    ui.Mgr().CloseMessageBox();
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+    ToDance(true);
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    ui.States().SetOverlayDialog(nullptr);
+    Click("lobbywedding");
+    EXPECT_NE(dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog()), nullptr);
+    ui.States().SetOverlayDialog(nullptr);
+    Click("DetailButton");
+    EXPECT_NE(Hall()->GetPlayerInfoDialog(), nullptr);
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The activity panel's requests: one a frame, the first in the hall's order, then the panel goes
+// (a second request of the same panel is not served).
+TEST_F(StateCommunityHallTest, TheActivityPanelsFirstRequestIsServedAndThePanelGoes) {
+    Enter();
+    ToDance(true);
+    auto open = [&](std::initializer_list<CActiveDegreeDlg::Request> requests) {
+        auto* panel = new CActiveDegreeDlg();
+        ui.States().SetOverlayDialog(panel);
+        for (CActiveDegreeDlg::Request which : requests) panel->RequestFlag(which) = 1;
+    };
+    open({CActiveDegreeDlg::REQ_SHOPPING, CActiveDegreeDlg::REQ_PLAYER_LIST});
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    EXPECT_TRUE(Shown("AvtShow"));
+    EXPECT_FALSE(Shown("ListShow"));
+    EXPECT_EQ(ui.States().m_nHallAction, 0);
+    peer.Expect(2090);
+    peer.Expect(2120);
+    open({CActiveDegreeDlg::REQ_ACTIVITY});
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    open({CActiveDegreeDlg::REQ_SHOPPING});
+    ui.Frame();
+    EXPECT_EQ(ui.States().m_nHallAction, 41);
+    EXPECT_EQ(Hall()->GetTargetState(), 14);
+}
+
+TEST(HallFamilyBubble, TheOpenItemsAreNamedUpToTheFirstIdTheCatalogueLacks) {
+    CFamilyShopData family;
+    auto item = [](const char* name) {
+        CFamilyShopItem row;
+        std::snprintf(row.name, sizeof row.name, "%s", name);
+        return row;
+    };
+    family.m_sections[0] = {item("花车"), item("礼炮")};
+    family.m_sections[2] = {item("彩灯")};
+    const std::string head = "你的家族已开启家族道具：\n\n";
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({603, 601}, &family), head + "【彩灯】\n【花车】\n");
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({602, 604, 601}, &family), head + "【礼炮】\n");
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({600, 601}, &family), head);
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({601}, nullptr), head);
 }
 
 TEST(HallRoutes, PlaceOperationsChooseTheRouteByThePlaceLeft) {

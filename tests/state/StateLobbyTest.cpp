@@ -11,12 +11,15 @@
 #include <string>
 
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlAvtShowSkeletons.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "AvatarFixture.h"
 #include "HallDialogLayouts.h"
 #include "LobbyScreens.h"
+#include "PlayerDetailWriter.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -36,6 +39,7 @@
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
+#include "system/SpriteBatch.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
@@ -381,6 +385,14 @@ TEST_F(StateLobbyTest, ThePanelButtonsOpenTheOptionsTheAddFriendDialogAndTheNoti
     Click("FriendButton");
     EXPECT_NE(dynamic_cast<CFriendNoticeDlg*>(Lobby()->GetDialog(CStateLobby::DLG_FRIEND_NOTICE)), nullptr);
     EXPECT_FALSE(Shown("FriendList"));  // the notices open instead of the list
+    // The detail button opens the own profile, once there is an own record.
+    Click("DetailButton");
+    EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_PLAYER_INFO), nullptr);
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "自己");
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    Click("DetailButton");
+    EXPECT_NE(Lobby()->GetDialog(CStateLobby::DLG_PLAYER_INFO), nullptr);
 }
 
 // A picked player row or chat line addresses a whisper to that player, never to the own player.
@@ -424,6 +436,51 @@ TEST_F(StateLobbyTest, ACouplesAvatarAsksForThePartner) {
     Lobby()->ShowOwnAvatar();
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Lobby()->IsPartnerAvatarAsked());
+
+    // A refusal, another player's record and a cut record leave the question open.
+    PlayerDetailFields stranger;
+    stranger.name = "小明";
+    PlayerDetailFields partner;
+    partner.name = "小红";
+    partner.gender = 0;
+    CMsg cut(2038);
+    cut << int32_t{0} << std::string("小红") << uint8_t{0};
+    for (CMsg answer : {CMsg(2038) << int32_t{-1}, PlayerDetailMsg(stranger), cut}) {
+        peer.Send(answer);
+        ui.Frames(10);
+        EXPECT_TRUE(Lobby()->IsPartnerAvatarAsked());
+    }
+    peer.Send(PlayerDetailMsg(partner));
+    EXPECT_TRUE(RunUntil([&] { return !Lobby()->IsPartnerAvatarAsked(); }));
+}
+
+// The couple shows side by side, posed by the own gender; the female side is moved into view.
+TEST(LobbyCoupleView, TheOwnAvatarStandsWithThePartnerInTheOwnGendersPose) {
+    AvatarWorld world;
+    DemoDressScope dress;
+    CSpriteBatch batch;
+    SetSpriteBatch(&batch);
+    Ctl2D::CreateHierarchy();
+    for (uint8_t gender : {uint8_t{1}, uint8_t{0}}) {
+        SCOPED_TRACE(int{gender});
+        CCtlAvtShow view;
+        const plat::RECT rect{10, 10, 110, 110};
+        view.Create(nullptr, &rect, nullptr);
+        CPlayerInfo own, partner;
+        own.gender = gender;
+        partner.gender = gender == 1 ? 0 : 1;
+        CStateLobby::ShowCoupleAvatars(&view, own, partner);
+        ASSERT_NE(view.GetAvatar(), nullptr);
+        EXPECT_NE(view.GetCompanion(), nullptr);
+        EXPECT_EQ(view.GetViewMode(), 3);
+        EXPECT_EQ(view.GetGender(), gender);
+        // The pair view places a male player itself; a female one is moved into view.
+        const float* offset = view.GetModelOffset();
+        EXPECT_EQ(offset[0] == -8.0f && offset[1] == -10.0f, gender == 0);
+    }
+    CStateLobby::ShowCoupleAvatars(nullptr, CPlayerInfo(), CPlayerInfo());  // no view: nothing to do
+    Ctl2D::ReleaseHierarchies();
+    SetSpriteBatch(nullptr);
 }
 
 // The pet viewer's scale: the two changing pets follow their form, every other pet is 2.5.

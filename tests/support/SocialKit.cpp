@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "2DControl/CtlListCtrl.h"
+#include "ChatLayouts.h"
 #include "LayoutFixture.h"
 #include "SocialLayouts.h"
 #include "dialog/LoginDlg.h"
@@ -15,7 +16,8 @@ constexpr const char* kSocialKitLayout = "Social\\Lists.xml";
 std::vector<std::pair<std::string, std::string>> SocialKitLayouts(SocialForm form) {
     std::vector<std::pair<std::string, std::string>> layouts = {
         {kSocialKitLayout,
-         ScreenXml(SocialListsWindow(400, 150, form == SocialForm::Hall) + SocialPanelWindow(620, 20))}};
+         ScreenXml(SocialListsWindow(400, 150, form == SocialForm::Hall) + SocialPanelWindow(620, 20) +
+                   LayoutElement("Label", "charduanwei", 620, 320, 120, 18, "labeltext=\"\""))}};
     for (SocialFile& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }

@@ -9,6 +9,7 @@
 #include "DemoSession.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
+#include "dialog/bag/ItemBagLists.h"
 #include "dialog/info/PlayerDetail.h"
 
 namespace {
@@ -147,6 +148,42 @@ TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {
 // A guest on her seat takes the player's pair-motion invitation and starts it for the room; one
 // who left is not found; after a snowball fight she invites the player back at the next link check
 // and a yes starts it once.
+// A bag record's first field is its slot: the wardrobe keeps the clothes (slot 0xFFFF), and the
+// worn cards of the bag update carry the numbered slots the own record keeps them in.
+TEST_F(DemoSocialSession, TheBagsRecordsLeadWithTheSlotBothReadersUse) {
+    item_bag::Lists lists;
+    bool more = true;
+    for (int part = 0; part < 3 && more; ++part) {
+        const uint32_t after = lists.wardrobeItems.empty() ? 0 : lists.wardrobeItems.back().itemId;
+        std::vector<CMsg> wardrobe = Ask(CMsg(7000) << after);
+        ASSERT_EQ(Ids(wardrobe), std::vector<uint16_t>{7001});
+        ASSERT_TRUE(item_bag::ReadWardrobePart(wardrobe[0], lists, more));
+    }
+    EXPECT_FALSE(more);
+    ASSERT_EQ(lists.wardrobeItems.size(), world.demoClothes.size());
+    for (size_t i = 0; i < world.demoClothes.size(); ++i)
+        EXPECT_EQ(lists.wardrobeItems[i].itemId, static_cast<uint32_t>(world.demoClothes[i]));
+
+    std::vector<CMsg> bag = Ask(CMsg(7017));
+    ASSERT_EQ(Ids(bag), std::vector<uint16_t>{7018});
+    CMsg& update = bag[0];
+    uint32_t value = 0, count = 0;
+    uint8_t unused = 0;
+    update >> value >> unused >> count;
+    std::vector<std::pair<uint16_t, uint32_t>> worn;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t slot = 0, amount = 0, word = 0;
+        uint32_t id = 0;
+        uint8_t byte = 0, inUse = 0;
+        std::string text;
+        update >> slot >> id >> amount >> byte >> text >> byte >> text >> word >> inUse;
+        if (inUse == 1) worn.emplace_back(slot, id);
+    }
+    ASSERT_FALSE(update.IsBad());
+    const std::vector<std::pair<uint16_t, uint32_t>> cards = {{24, 101181}, {25, 101182}, {39, 101255}};
+    EXPECT_EQ(worn, cards);
+}
+
 TEST(DemoRoomGuests, AGuestTakesPairInvitationsAndInvitesBackAfterASnowballFight) {
     CDemoRoomGuests guests;
     guests.OnRoomUp();

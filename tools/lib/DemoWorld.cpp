@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr int16_t kDemoDressSlot = -1;
+constexpr int16_t kDemoSpeakerSlot = 4;
+
 const char* const kDemoSurnames[] = {"星", "月", "云", "风", "雪", "花", "夜", "光"};
 const char* const kDemoGivenNames[] = {"舞者", "精灵", "旋律", "节拍", "音符", "少年", "少女", "天使"};
 const char* const kDemoClothNames[] = {"发型", "上衣", "裤子", "鞋子", "手套", "帽子"};
@@ -117,14 +120,16 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
         catalogSets.push_back(definition);
     }
 
+    // A record's first field is its slot: -1 (0xFFFF) for clothes, whose place the dress table
+    // gives, else the numbered slot of a function item (4 holds the loudspeakers).
     for (size_t i = 0; i < demoClothes.size(); ++i) {
         ItemBagRecord item;
-        item.slot = static_cast<int16_t>(i);
+        item.slot = kDemoDressSlot;
         item.itemId = static_cast<uint32_t>(demoClothes[i]);
         bag.push_back(item);
     }
     ItemBagRecord speaker;
-    speaker.slot = static_cast<int16_t>(bag.size());
+    speaker.slot = kDemoSpeakerSlot;
     speaker.itemId = 100000;
     speaker.count = 5;
     speaker.term = "30天";

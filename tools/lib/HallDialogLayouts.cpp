@@ -19,6 +19,8 @@ constexpr HallDialogPlace kHdPlaces[] = {
     {"NorHouse", 20, 180, 110, 22},   {"CohHouse", 150, 180, 130, 22},    {"btn_OK", 50, 220, 80, 24},
     {"btn_cancel", 170, 220, 80, 24}, {"dragdown_1", 220, 100, 60, 22},   {"dragdown_2", 220, 50, 60, 22},
     {"enter", 20, 225, 80, 24},       {"close", 110, 225, 80, 24},        {"cancel", 200, 225, 80, 24},
+    {"AcceptTask", 20, 225, 80, 24},  {"SubmitTask", 110, 225, 80, 24},   {"CloseDailyTaskDlg", 200, 225, 80, 24},
+    {"NoticeOK", 110, 190, 80, 24},
 };
 
 std::string HdHead() { return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n"; }
@@ -129,6 +131,25 @@ std::string PlacesMenuLayout() {
            menu("Apply_Pop_Menu", "Apply_Pop", {"舞厅", "商城", "我家", "游乐场"}, 100, 440) + "</Screen>\n";
 }
 
+// A daily task: its text and rewards with the star or heart, and the notice of a handed-in task
+// laid over it.
+std::string DailyTaskLayout() {
+    auto mark = [](const char* name, int x, int y) {
+        return LayoutElement("Window", name, x, y, 24, 24, "background=\"tab.an\"");
+    };
+    const std::string task = HdLabel("title", 100, 10, 100, "每日任务") + HdLabel("TaskContent", 20, 40, 260) +
+                             HdLabel("TaskWinExp", 20, 100, 120) + HdLabel("TaskWinMoneyG", 150, 100, 120) +
+                             mark("TaskZemstar", 20, 130) + mark("TaskCupidstar", 20, 130) +
+                             HdLabel("TaskWinItemNum", 50, 134, 200) + HdButton("AcceptTask", "接受") +
+                             HdButton("SubmitTask", "完成") + HdButton("CloseDailyTaskDlg", "关闭");
+    const std::string notice = mark("NoticeZemstar", 20, 60) + mark("NoticeCupidstar", 20, 60) +
+                               HdLabel("NoticeInfo", 50, 64, 230) + HdButton("NoticeOK", "确定");
+    return HdHead() +
+           LayoutElement("Window", "WinDailyTask", kHdX, kHdY, kHdW, kHdH, "background=\"panel.an\"", task) +
+           LayoutElement("Window", "WinNotice", kHdX, kHdY, kHdW, kHdH, "background=\"panel.an\"", notice) +
+           "</Screen>\n";
+}
+
 }  // namespace
 
 std::vector<HallDialogFile> HallDialogLayouts() {
@@ -138,7 +159,8 @@ std::vector<HallDialogFile> HallDialogLayouts() {
             {"StateCommunityHall\\RoomInFormationDlg.xml", RoomInformationLayout()},
             {"StateCommunityHall\\RoomInFormationPop.xml", RoomInformationPopLayout()},
             {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()},
-            {"RoomDlg\\RoomNameEditDlg.xml", RoomNameEditLayout()}};
+            {"RoomDlg\\RoomNameEditDlg.xml", RoomNameEditLayout()},
+            {"DailyTaskDlg\\DailyTaskDlg.xml", DailyTaskLayout()}};
 }
 
 HallDialogPoint HallDialogControlCentre(const std::string& name) {

@@ -176,6 +176,12 @@ void HideReadFriendNotices(bool noticeDialogOpen) {
     if (!noticeDialogOpen && (!notices || notices->GetCount() == 0)) HideControl("FriendNotice");
 }
 
+void OpenOwnPlayerInfo(ISocialHost* host) {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (host && own) host->OpenPlayerInfo(own->name, own->gender);
+}
+
 void MissingDialog(const char* handler, const char* dialog) {
     LOG_ERROR(handler, std::string("there is no ") + dialog + " in this program yet");
 }

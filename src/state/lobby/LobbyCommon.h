@@ -60,6 +60,8 @@ bool DriveDialog(CDlgBase*& dialog);
 // Drives the profile dialog in `slot`: its whisper prefix into the host's chat input, its mail
 // target to the host; the other dialogs it leads to are logged as missing by `screen`.
 void DrivePlayerInfoSlot(CDlgBase*& slot, ISocialHost* host, const char* screen);
+// The panel's detail button: the own profile through the screen's host (nothing before login).
+void OpenOwnPlayerInfo(ISocialHost* host);
 // The text of a refused room entry (3003); null for a code without one.
 const char* JoinRefusalText(int32_t code);
 // Loads or unloads a picture set of the UI pack.

@@ -29,6 +29,7 @@
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/info/PetInfoDlg.h"
+#include "dialog/info/PlayerDetail.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
@@ -58,6 +59,7 @@ constexpr int kLobbyHallState = 16;
 constexpr uint32_t kLobbyFadeMs = 1000;
 constexpr int kLobbyEntryPageCode = 10;
 constexpr uint16_t kLobbyPlayerDetailReq = 2037;
+constexpr uint16_t kLobbyPlayerDetailAck = 2038;
 
 void LobbySend(const CMsg& msg) { SendToServer(msg, 1); }
 
@@ -173,6 +175,7 @@ void CStateLobby::FindControls() {
     for (const char* mail : {"NotesButton", "NotesButtonFlash"}) BindClick(mail, this, &CStateLobby::OnMailButtonClick);
     BindClick("ItemsButton", this, &CStateLobby::OnItemsButtonClick);
     BindClick("Pet", this, &CStateLobby::OnPetButtonClick);
+    BindClick("DetailButton", this, &CStateLobby::OnDetailClick);
     BindClick("returnlubbysel", this, &CStateLobby::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
     for (const char* label : {"charname", "charlevel", "charscore", "charM", "charG", "charP", "charrank", "charwinrate",
@@ -452,6 +455,46 @@ void CStateLobby::ShowOwnAvatar() {
     view->SetMotion(3, true);
 }
 
+void CStateLobby::OnPlayerDetailAck(CMsg& msg) {
+    int32_t result = 0;
+    msg >> result;
+    if (msg.IsBad() || result != 0) return;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    PartTypeLookup partType;
+    if (players) partType = [players](int32_t id) { return players->GetPartType(id); };
+    // Only the avatar is needed: the record is read as far as the partner's form goes.
+    CPlayerInfo partner;
+    PlayerDetailExtra extra;
+    CPetInfo pets[16];
+    if (!ReadPlayerDetailBody(msg, partner, extra, pets, true, own ? own->name : "", partType)) {
+        LOG_WARNING("CStateLobby::OnPlayerDetailAck", "a damaged player detail answer was dropped");
+        return;
+    }
+    if (!own || !m_bPartnerRequested || std::strncmp(partner.name, own->partnerName, sizeof own->partnerName) != 0)
+        return;
+    m_bPartnerRequested = 0;
+    ShowCoupleAvatars(dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow")), *own, partner);
+}
+
+void CStateLobby::ShowCoupleAvatars(Ctl2D::CCtlAvtShow* view, const CPlayerInfo& own, const CPlayerInfo& partner) {
+    if (!view) return;
+    SelectPack("Datas\\Avatar.bin");
+    CAvatar* other = CreateAvatarFromPlayer(partner, false, true, false);
+    CAvatar* self = CreateAvatarFromPlayer(own, false, true, false);
+    ResetPack();
+    if (!other || !self) {
+        delete other;
+        delete self;
+        return;
+    }
+    const uint8_t male = own.gender == 1 ? 1 : 0;
+    view->SetModelPairMode3(self, other, male);
+    view->SetYaw(-30.0f);
+    if (!male) view->SetModelOffset(-8.0f, -10.0f, 0.0f);
+    view->SetMotion(male ? 22 : 23, true);
+}
+
 void CStateLobby::ShowOwnPet() {
     auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("PetAvatarShow"));
     const CPlayerMgr* players = CPlayerMgr::Instance();
@@ -557,6 +600,9 @@ void CStateLobby::OnMessage(CMsg& msg) {
             break;
         }
         case 2091: break;
+        case kLobbyPlayerDetailAck:
+            OnPlayerDetailAck(msg);
+            break;
         case 11015:
             ShowPetView();
             handled = false;  // the shared pet replies read it too
@@ -578,6 +624,10 @@ void CStateLobby::OpenMailDialog(const std::string& receiver) {
 
 void CStateLobby::OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_ITEM]) OpenDialog(DLG_ITEM, new CItemDlg());
+}
+
+void CStateLobby::OnDetailClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) lobby::OpenOwnPlayerInfo(m_pSocialHost.get());
 }
 
 void CStateLobby::OnPetButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -16,6 +16,7 @@
 #include "state/StateBase.h"
 
 class CDlgBase;
+class CPlayerInfo;
 class CLobbySocialHost;
 class CSocialReplies;
 class CUIEffect;
@@ -74,6 +75,7 @@ public:
     void OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPetButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnDetailClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // The mailbox replaces an open one; a receiver opens its send window to that player.
     void OpenMailDialog(const std::string& receiver);
     void OnRadioOpenClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -92,6 +94,10 @@ public:
     // "PetAvatarShow".
     void ShowOwnAvatar();
     void ShowOwnPet();
+    // 2038: the couple partner's record that `ShowOwnAvatar` asked for shows beside the own avatar.
+    void OnPlayerDetailAck(CMsg& msg);
+    // The own avatar with the partner's beside it, in the couple pose of the own gender.
+    static void ShowCoupleAvatars(Ctl2D::CCtlAvtShow* view, const CPlayerInfo& own, const CPlayerInfo& partner);
 
     // Rooms (LobbyRooms.cpp).
     void RefreshRoomList(int position);

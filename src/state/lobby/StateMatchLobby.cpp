@@ -139,6 +139,7 @@ void CStateMatchLobby::FindControls() {
     DisableControl("NotesButtonFlash");
     for (const char* mail : {"NotesButton", "NotesButtonFlash"}) BindClick(mail, this, &CStateMatchLobby::OnMailButtonClick);
     BindClick("ItemsButton", this, &CStateMatchLobby::OnItemsButtonClick);
+    BindClick("DetailButton", this, &CStateMatchLobby::OnDetailClick);
     ShowControl("PartnerButton", server == SERVER_PARTNER);
     BindClick("returnlubbysel", this, &CStateMatchLobby::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
@@ -424,6 +425,10 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
 void CStateMatchLobby::OpenMailDialog(const std::string& receiver) {
     OpenDialog(DLG_MAIL, nullptr);
     OpenDialog(DLG_MAIL, NewMailDlg(receiver));
+}
+
+void CStateMatchLobby::OnDetailClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) lobby::OpenOwnPlayerInfo(m_pSocialHost.get());
 }
 
 void CStateMatchLobby::OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -360,11 +360,12 @@ void CSocialHallReplies::OnRankTaskAck(plat::CMsg& msg) {
     if (msg.IsBad()) return HallDamaged(msg);
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (players == nullptr) return;
-    players->ClearRankTasks();
+    // These are the daily task records that 12103 marks and the hall's task markers show.
+    for (TaskSlot& slot : players->taskSlots) slot = TaskSlot{-1, {}, 0, 0};
     for (int32_t id : ids) {
         const int32_t category = id / 100;
         if (id < 0 || category > 4) continue;
-        TaskSlot& slot = players->rankTasks[category];
+        TaskSlot& slot = players->taskSlots[category];
         slot.taskId = id;
         CopyTextCut(slot.taskText, sizeof slot.taskText, social::RankTaskText(id));
     }

@@ -145,7 +145,12 @@ void CSocialInfoPanel::OnUserInfoAck() {
         PanelText("QKcharperformance", fameLine);
     } else {
         PanelText("QKcharperformance", social::Format("%d胜 %d负", own->winCount2, own->lossCount2));
-        if (form == SocialForm::Lobby) PanelText("charrank", fameLine);
+        if (form == SocialForm::Lobby) {
+            PanelText("charrank", fameLine);
+            // The lobby's rank label shows the dance grade, the level the profile calls "duanwei".
+            own->UpdateLevel3();
+            PanelNumber("charduanwei", own->level3, false);
+        }
     }
 
     auto* bar = PanelFind<Ctl2D::CCtlProgressBar>("exp_progress");

@@ -24,7 +24,9 @@ void InviteDamaged(const plat::CMsg& msg) {
 }
 
 struct InviteBagEntry {
-    uint16_t kind = 0;
+    // The record's slot, the bag slot of the item bag: a function item's numbered slot (1-77),
+    // 0xFFFF for clothes, whose place the dress table gives.
+    uint16_t slot = 0;
     uint32_t itemId = 0;
     uint16_t count = 0;
     uint8_t worn = 0;
@@ -162,7 +164,7 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
         std::string text;
         uint8_t byte = 0;
         uint16_t value = 0;
-        msg >> e.kind >> e.itemId >> e.count >> byte >> text >> byte >> text >> value >> e.worn;
+        msg >> e.slot >> e.itemId >> e.count >> byte >> text >> byte >> text >> value >> e.worn;
     }
     if (msg.IsBad()) {
         InviteDamaged(msg);
@@ -195,21 +197,21 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
     if (partners != nullptr) partners->ClearOwnedMarkers();
     for (const InviteBagEntry& e : entries) {
         const int32_t id = static_cast<int32_t>(e.itemId);
-        int32_t* slot = social::WornKindSlot(*own, e.kind);
+        int32_t* slot = social::WornKindSlot(*own, e.slot);
         if (e.worn == 1 && slot != nullptr) *slot = id;
         if (int32_t* counter = InviteCounter(*own, e.itemId, form)) *counter += e.count;
         if (hunt != nullptr) {
-            if (e.kind >= 49 && e.kind <= 51) hunt->MarkHuntItem(id);
+            if (e.slot >= 49 && e.slot <= 51) hunt->MarkHuntItem(id);
             if (e.worn == 1 && id >= 101028 && id <= 101030) hunt->SetWornHuntItem(id);
             if (id >= 101032 && id <= 101034) hunt->MarkBall(id);
         }
-        if (e.kind == 48 && e.worn == 1) own->avatarExtraItem = id;  // a worn item like the others
+        if (e.slot == 48 && e.worn == 1) own->avatarExtraItem = id;  // a worn item like the others
         if (match) continue;
-        if (e.kind == 48) {
+        if (e.slot == 48) {
             if (partners != nullptr && !partners->MarkOwned(id))
                 LOG_WARNING("CSocialInviteReplies", "kind-48 item " + std::to_string(e.itemId) + " has no marker");
         }
-        if (e.worn == 1 && slot == nullptr && e.kind != 48 && (id == 100965 || id == 100966)) own->wornExtraItem = id;
+        if (e.worn == 1 && slot == nullptr && e.slot != 48 && (id == 100965 || id == 100966)) own->wornExtraItem = id;
         if (hall && partners != nullptr) partners->MarkOwnedSpecial(id);
         if (id == 100985) {
             own->item100985State = e.worn;
