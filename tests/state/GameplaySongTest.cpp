@@ -17,6 +17,8 @@
 #include <string>
 
 #include "2DControl/CtlLabel.h"
+#include "GlobalRandom.h"
+#include "platform/core/Rand.h"
 #include "2DControl/CtlNotesShow.h"
 #include "note/NoteGemRows.h"
 #include "AvatarStageFixture.h"
@@ -750,6 +752,9 @@ const char* const kSongDancingGolden[] = {
 // (`dancing` false: the dancers stand where the cast put them) or now, run into the fourth
 // measure with a combo shown (`dancing`: the demo routine's steps). The frame as the game draws it.
 std::vector<std::string> SongGlSixDancers(void* window, bool dancing) {
+    // The idle and routine picks draw from the generators: the same draws whatever ran before.
+    ResetGlobalRandom();
+    plat::srand(1);
     std::vector<std::string> drawn;
     ScriptedPeer peer;
     TrustedCa trust{peer};
