@@ -1,9 +1,9 @@
 // The normal-mode phase machine of the dance play: loading, ready, the intro on the game clock,
 // the notes, the dance segment by segment, the song's end and the hand-over to the next state.
+#include <array>
 #include <cstdio>
 
 #include "2DControl/CtlBase.h"
-#include "ControlLookup.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
@@ -23,10 +23,12 @@
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
+#include "scene/Avatar.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/ServerConfig.h"
@@ -47,6 +49,157 @@ bool NormalModeAtRest(const char* name) {
 
 void NormalModeShow(Ctl2D::CCtlBase* control, bool visible) {
     if (control) control->Show(visible);
+}
+
+void NormalModeShowNamed(const char* name, bool visible) { NormalModeShow(FindControl(name), visible); }
+
+// The Zantu room's life bar replaces the plain one.
+bool NormalModeZantuGauge() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    return room && room->roomVariant == 2;
+}
+
+// The bars shown when the notes start (sub mode 0 only): the Zantu bar, the monster room's own
+// bars, or the plain life bar with its effect and frames.
+void NormalModeStartBars(const PlayModes& modes, GameplayScreen& screen, bool spectator) {
+    const bool zantu = NormalModeZantuGauge();
+    const bool plain = modes.playMode != 1 && modes.subMode != 1 && modes.keyType != 6 && modes.roomType != 2;
+    const bool angel = modes.roomType >= 1 && modes.roomType <= 3;
+    if (zantu) {
+        NormalModeShowNamed("VRMhp_progress", true);
+        NormalModeShowNamed("myVRMscore", true);
+    } else {
+        if (modes.roomType == 2 && !spectator)
+            for (const char* name : {"WinMonsterHp", "MonsterMyhp_progress", "MonsterMyhpEft_Progress"})
+                NormalModeShowNamed(name, true);
+        if (plain) {
+            NormalModeShow(screen.myhp_progress, true);
+            NormalModeShow(screen.HpEft_Progress, true);
+        }
+        if (!angel) NormalModeShow(screen.MyFullHp, true);
+        if (modes.roomType == 2) {
+            NormalModeShowNamed("monster_progress1", true);
+            NormalModeShowNamed("monster_progress2", false);
+        }
+    }
+    if (modes.keyType == 3) {
+        NormalModeShow(screen.HpEft_Progress, false);
+        NormalModeShow(screen.MyFullHp, false);
+    }
+    if (zantu) NormalModeShowNamed("VRMFullHp", true);
+    else if (modes.roomType == 1 || modes.roomType == 3) NormalModeShowNamed("MyHpBack_degree", true);
+    else if (plain) NormalModeShow(screen.MyHpBack, true);
+}
+
+// The panels that go with the song: the drum key, the monster's bar and the Zantu bar.
+void NormalModeSongFinished(const PlayModes& modes) {
+    if (modes.keyType == 4) NormalModeShowNamed("DrumSpace", false);
+    if (modes.roomType == 2) NormalModeShowNamed("WinMonsterHp", false);
+    if (NormalModeZantuGauge())
+        for (const char* name : {"VRMFullHp", "VRMhp_progress", "myVRMscore", "VRMHpBack"}) NormalModeShowNamed(name, false);
+}
+
+// Players drawn at half size in the rooms dance at half size too.
+void NormalModeShrink(const std::array<CDancer*, 6>& dancers, const std::array<uint8_t, 6>& seatSlot) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    for (size_t seat = 0; seat < seatSlot.size(); ++seat) {
+        const CPlayerInfo* player = room->seatPlayers[seat];
+        CDancer* dancer = seatSlot[seat] < dancers.size() ? dancers[seatSlot[seat]] : nullptr;
+        if (dancer && dancer->avatar && player && player->halfSize) dancer->avatar->SetScale({0.5f, 0.5f, 0.5f});
+    }
+}
+
+// The camera looks at the own dancer, or at the leader while the own player watches or is out.
+void NormalModeFollow(const CDancer* own, bool spectator, const CDancer* leader) {
+    const CDancer* followed = (spectator || (own && own->life < -149)) && leader ? leader : own;
+    if (g_pCameraMgr && followed && followed->avatar) g_pCameraMgr->SetFollowPoint(followed->avatar->m_vWorldPosition);
+}
+
+bool NormalModeHidden(const char* name) {
+    const Ctl2D::CCtlBase* control = FindControl(name);
+    return control && !control->IsShown();
+}
+
+void NormalModeSound(int32_t effect) {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
+}
+
+// The cameras of the intro in the monster and new-lean rooms, loaded once; other rooms keep the
+// start notice's.
+void NormalModeIntroCameras(GameplaySongState& song, const PlayModes& modes, int seated) {
+    if (song.introCameraSet || !g_pCameraMgr) return;
+    song.introCameraSet = 1;
+    if (modes.roomType == 2) {
+        g_pCameraMgr->ClearCameras();
+        if (seated > 0) g_pCameraMgr->LoadCameras(seated == 1 ? 127 : 128);
+        g_pCameraMgr->PlayCurrentCamera();
+    } else if (modes.roomType == 4) {
+        g_pCameraMgr->ClearCameras();
+        g_pCameraMgr->LoadCameras(seated > 3 ? 135 : 134);
+        g_pCameraMgr->SetAutoSwitch(true);
+        g_pCameraMgr->PlayCurrentCamera();
+    }
+}
+
+// The angel room's logo, one step a frame on the intro clock `t`; its burst is drawn through a
+// view of its own in front of the screen.
+void NormalModeDegreeLogo(GameplaySongState& song, uint32_t t) {
+    static constexpr uint32_t kAfter[] = {1000, 1025, 1075, 1125, 1175, 1225, 4000};
+    int32_t& step = song.degreeIntroStep;
+    if (step < 0) {
+        step = 0;
+        lobby::RestartEffect("TransDegreeLogo");
+        return;
+    }
+    if (step >= 7 || t <= kAfter[step]) return;
+    ++step;
+    if (step == 1) {
+        NormalModeSound(282);
+        plat::D3DXMATRIX view, projection;
+        const plat::D3DXVECTOR3 eye(0, 0, -1000), at(0, 0, 0), up(0, 1, 0);
+        plat::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        plat::D3DXMatrixPerspectiveLH(&projection, 800.0f, 600.0f, 800.0f, 1200.0f);
+        song.degreeIntroEffect.Play(123, 2, 2, 1, &view, &projection);
+        song.degreeIntroEffect.SetTransform(0, 0, 0, 0, 0, 0, 200, 200, 200);
+    } else if (step == 4) {
+        lobby::RestartEffect("TransDegreeLogo4");
+    } else if (step == 7) {
+        song.degreeIntroEffect.Stop();
+        lobby::RestartEffect("TransDegreeLogo7");
+    }
+}
+
+// The item battle's logo and stars, one action a frame during the first five seconds.
+void NormalModeItemIntro(uint32_t t, bool partnerGame) {
+    if (NormalModeHidden("ItemBattle1")) {
+        if (partnerGame) return;
+        NormalModeShowNamed("ItemBattle", true);
+        NormalModeShowNamed("ItemBattle1", true);
+        for (const char* effect : {"TransItemBattle1", "CirItem2", "CirItem3"}) lobby::RestartEffect(effect);
+        NormalModeSound(95);
+        return;
+    }
+    // No effect of the layouts brings the second banner: it comes at 1100 ms, as in the contest.
+    if (NormalModeHidden("ItemBattle2") && t > 1099) {
+        NormalModeShowNamed("ItemBattle2", true);
+        lobby::RestartEffect("ScaleItem1");
+        return;
+    }
+    static constexpr struct {
+        const char* shown;
+        const char* scale;
+        uint32_t at;
+    } kSteps[] = {{"ItemBattle3", "ScaleItem2", 1400},         {"ItemStar5", "ScaleItemStar5", 1800},
+                  {"ItemStar4", "ScaleItemStar4", 2000},       {"ItemStar6", "ScaleItemStar6", 2150},
+                  {"ItemStar2", "ScaleItemStar2", 2200},       {"ItemStar1", "ScaleItemStar1", 2350},
+                  {"ItemStar3", "ScaleItemStar3", 2600}};
+    for (const auto& step : kSteps)
+        if (t >= step.at && NormalModeHidden(step.shown)) {
+            NormalModeShowNamed(step.shown, true);
+            lobby::RestartEffect(step.scale);
+            return;
+        }
 }
 
 }  // namespace
@@ -112,6 +265,7 @@ void CStateGameplay::UpdateNormalMode() {
         return;
     }
     if (m_nPhase == 3) {
+        NormalModeIntroCameras(m_song, m_modes, m_nSeatedCount);
         // Before the start only the tail runs; so does it on the frame that starts the notes.
         const uint32_t now = GameTimeNow();
         const bool before = !(now - m_song.startTime < m_song.startTime - now);
@@ -134,6 +288,7 @@ void CStateGameplay::UpdateNormalMode() {
             if (m_modes.keyType == 3) StepMoveUpGauge();
             else if (m_modes.subMode == 1) StepEnergy();
         }
+        NormalModeShrink(m_dancers, m_seatSlot);
         if (!m_bIsSpectator) StepLifeBars();
         // The reports run until the result opens; the finish motions hold the stage once the
         // song has ended.
@@ -143,6 +298,7 @@ void CStateGameplay::UpdateNormalMode() {
             if (CRoomInfo::Instance() && CRoomInfo::Instance()->teamLayout) UpdateLeaderTeams();
             else UpdateLeaderSolo();
         }
+
         if (m_screen.musictime && m_song.songSeconds > 0) {
             const CSoundPlayer* sound = CSoundPlayer::Instance();
             int32_t left = sound ? sound->GetMusicRemaining() : 0;
@@ -160,6 +316,7 @@ void CStateGameplay::UpdateNormalMode() {
         m_song.noteCount = note->JudgeBook().m_judgeCounts[0] + note->JudgeBook().m_judgeCounts[1];
         m_score.noteCombo = note->JudgeBook().m_combo;
         if (note->m_state == 5) {
+            NormalModeSongFinished(m_modes);
             UpdateSongEnd();
             if (m_modes.roomType == 2)
                 if (Ctl2D::CCtlBase* panel = FindControl("WinMonsterHp")) panel->Show(false);
@@ -171,6 +328,11 @@ void CStateGameplay::UpdateNormalMode() {
     StepItemEffects();
     if (m_song.closingPhase) UpdateFinishMotions();
     if (m_nPhase == 6) StepSongOver();
+    if (!m_pReplay || m_pReplay->State() != CReplayRecord::PLAYING) {
+        const int32_t lead = m_score.leaderSeat[0];
+        const uint8_t leadSlot = lead >= 0 && lead < SEATS ? m_seatSlot[static_cast<size_t>(lead)] : NONE;
+        NormalModeFollow(m_pOwnDancer, m_bIsSpectator != 0, leadSlot < SEATS ? m_dancers[leadSlot] : nullptr);
+    }
     StepFadeHandOver();
     StepVoiceCues();
 }
@@ -179,6 +341,14 @@ void CStateGameplay::UpdateNormalMode() {
 void CStateGameplay::StepIntro() {
     const uint32_t t = GameTimeNow() - m_song.startTime;
     const CRoomInfo* room = CRoomInfo::Instance();
+    if (m_modes.roomType == 1 && t < 5000) {
+        NormalModeDegreeLogo(m_song, t);
+        return;
+    }
+    if (m_modes.playMode == 5 && t < 5000) {
+        NormalModeItemIntro(t, m_modes.partnerGame != 0);
+        return;
+    }
     if (room && room->familyRoomFlag && t < 3000) return;
     if ((m_modes.subMode == 1 || m_modes.roomType == 4) && t < 800) return;
     if (m_modes.subMode == 1 && t < 6200) {
@@ -187,6 +357,8 @@ void CStateGameplay::StepIntro() {
     }
     if (m_modes.subMode == 1) EndEnergyIntro();
     if (m_modes.keyType == 3 && !m_bIsSpectator && !m_pGauge) MakeMoveUpGauge();
+    if (m_modes.playMode == 5 && !m_bIsSpectator) NormalModeShowNamed("winitemgame", true);
+    if (m_modes.keyType == 3 && IsAngelRoom()) NormalModeShowNamed("myscore_degree", true);
     NormalModeShow(m_screen.myscore, true);
     m_nPhase = 4;
     CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
@@ -201,16 +373,7 @@ void CStateGameplay::StepIntro() {
         note->Gems().InitRows();
         OnBubbleBoard(-1);
     }
-    if (m_modes.subMode == 0 && m_modes.playMode != 1 && m_modes.keyType != 6 && m_modes.roomType != 2) {
-        NormalModeShow(m_screen.myhp_progress, true);
-        NormalModeShow(m_screen.HpEft_Progress, true);
-        NormalModeShow(m_screen.MyHpBack, true);
-        if (m_modes.roomType < 1 || m_modes.roomType > 3) NormalModeShow(m_screen.MyFullHp, true);
-    }
-    if (m_modes.keyType == 3) {
-        NormalModeShow(m_screen.HpEft_Progress, false);
-        NormalModeShow(m_screen.MyFullHp, false);
-    }
+    if (m_modes.subMode == 0) NormalModeStartBars(m_modes, m_screen, m_bIsSpectator != 0);
     // The mode's start transition; its end arms the song information.
     CRoomInfo* mutableRoom = CRoomInfo::Instance();
     CVogUIMgr* ui = CVogUIMgr::Instance();
@@ -240,6 +403,7 @@ void CStateGameplay::StartDancing() {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (room && room->ownSeat < SEATS) PlayKeySevenOpening();
     if (m_modes.roomType == 2) StartMonsterDance();
+    if (m_modes.keyType == 3) m_song.moveUpSegmentStart = m_dwSegmentStart;
     if (!m_pRoutine) return;
     const DanceSegment* segment = m_pRoutine->GetSegment(m_nSegmentIndex);
     const float seconds = m_pRoutine->GetSegmentDuration(m_nSegmentIndex);
@@ -253,27 +417,64 @@ void CStateGameplay::StartDancing() {
 // A new routine segment every segment interval; the first change stamps the replay's music start.
 void CStateGameplay::StepSegments() {
     const uint32_t now = NormalModeLocalTime();
+    // The first segment's change stamps the music's start for the replay.
+    auto stampFirstBeat = [&] {
+        if (!m_nFirstBeatPending || m_bIsSpectator) return;
+        m_song.firstSegmentTime = now;
+        if (m_pReplay) m_pReplay->SetFirstValue(now - m_dwInitTime);
+        m_nFirstBeatPending = 0;
+    };
+    // The move-up play has no segment reports: every beat puts each dancer where the routine is
+    // at that beat, and the recorder keeps the seek.
+    if (m_modes.keyType == 3) {
+        if (m_nSegmentInterval != 0 && now - m_dwSegmentStart >= m_nSegmentInterval) {
+            m_dwSegmentStart = now;
+            stampFirstBeat();
+        }
+        if (!m_pRoutine || m_nSegmentUnitMs == 0 || now - m_song.moveUpSegmentStart < m_nSegmentUnitMs) return;
+        m_song.moveUpSegmentStart = now;
+        ++m_nSegmentIndex;
+        const MoveUpBeat beat = GameplayMoveUpBeat(*m_pRoutine, m_nSegmentIndex, m_nSegmentUnitMs);
+        if (beat.segment < 0) return;
+        const DanceSegment* segment = m_pRoutine->GetSegment(static_cast<uint32_t>(beat.segment));
+        for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot) {
+            CDancer* dancer = m_dancers[static_cast<size_t>(slot)];
+            if (!dancer) continue;
+            dancer->SetRoutine(segment, beat.seconds);
+            dancer->SeekRoutine(beat.offset);
+            if (m_pReplay)
+                m_pReplay->AddRoutineEvent(GetPlayTime(), slot, 24, beat.segment, beat.offset,
+                                           static_cast<int32_t>(beat.seconds * 1000.0f));
+        }
+        return;
+    }
     if (m_nSegmentInterval == 0 || now - m_dwSegmentStart < m_nSegmentInterval) return;
     // After the song no segment past the routine's end is reported.
     if (m_song.songEndHandled && (!m_pRoutine || m_nSegmentIndex >= m_pRoutine->GetSegmentCount())) return;
     m_dwSegmentStart = now;
-    if (m_nFirstBeatPending && !m_bIsSpectator) {
-        m_song.firstSegmentTime = now;
-        if (m_pReplay) m_pReplay->SetFirstValue(now - m_dwInitTime);
-        m_nFirstBeatPending = 0;
-    }
+    stampFirstBeat();
     m_song.segmentBonus = 0;
     StepSegment();
 }
 
 void CStateGameplay::StepLifeBars() {
-    if (m_modes.subMode != 0 || m_modes.keyType == 3 || m_modes.keyType == 4 || m_modes.keyType == 6) return;
-    if (!m_pOwnDancer) return;
+    if (!m_pOwnDancer || m_modes.playMode == 5 || m_modes.keyType == 3 || m_modes.subMode == 1 || m_modes.keyType == 4) return;
     const int32_t hp = m_pOwnDancer->life;
-    Ctl2D::CCtlProgressBar* bar = m_screen.myhp_progress;
-    if (bar && m_modes.roomType != 2 && m_modes.playMode != 1) bar->SetPos(hp);
+    if (m_modes.keyType == 6) {
+        if (auto* zantu = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("VRMhp_progress"))) zantu->SetPos(hp);
+        NormalModeShowNamed("VRMHpBack", hp >= 1000);
+        return;
+    }
+    if (m_modes.roomType == 2) {
+        if (auto* own = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("MonsterMyhp_progress"))) own->SetPos(hp);
+    } else if (m_modes.playMode != 1 && m_screen.myhp_progress) {
+        m_screen.myhp_progress->SetPos(hp);
+    }
+    // Knocked out: the bar's end effect goes.
+    if (hp < -149) NormalModeShowNamed(m_modes.roomType == 2 ? "MonsterMyhpEft_Progress" : "HpEft_Progress", false);
     if (m_modes.roomType < 1 || m_modes.roomType > 3) NormalModeShow(m_screen.MyFullHp, hp > 999);
 }
+
 
 void CStateGameplay::StepSongInfoReveal() {
     GameplayScreen& s = m_screen;
@@ -313,6 +514,9 @@ void CStateGameplay::StepSongOver() {
         StopLeanEffects();
         HideControl("Key_shift");
     }
+    if (m_modes.keyType == 4) NormalModeShowNamed("DrumSpace", false);
+    if (m_modes.playMode == 5) NormalModeShowNamed("itemavtar", false);
+    if (m_modes.subMode == 1) NormalModeShowNamed("space", false);
     NormalModeShow(m_screen.PetShow, false);
     if (!m_song.petSoundPlayed) {
         m_song.petSoundPlayed = 1;

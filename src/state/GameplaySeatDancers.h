@@ -18,3 +18,7 @@ struct GameplaySeatDancers {
 // selected (the caller resets it).
 GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool standingEffects,
                                             const std::vector<uint32_t>& trailPictures);
+
+// The hand item a hunter shows in the monster room's seat view: the worn catching ball (101032 to
+// 101034) as the gender's weapon, else `worn`.
+int32_t GameplayHunterWeapon(int32_t ballItem, uint8_t gender, int32_t worn);

@@ -53,6 +53,13 @@ struct GameplaySongState {
     std::array<uint16_t, 4> judgeTotals{};
     uint8_t petDanceValue = 0;
     int32_t closingPhase = 0;  // 1: the song ran to its end, the finish motions take over
+    // The move-up play steps the routine one beat at a time (local time of the last beat).
+    uint32_t moveUpSegmentStart = 0;
+    // The intro's own cameras (monster and new-lean rooms) are loaded once.
+    uint8_t introCameraSet = 0;
+    // The angel room's logo before the notes: -1 not begun, then steps 0 to 7 on the intro clock.
+    int32_t degreeIntroStep = -1;
+    C3DEft degreeIntroEffect;
     // The friend duet's four banner effects over the playfield; the song's end stops them.
     std::array<C3DEft, 4> duetEffects;
 };
@@ -64,6 +71,16 @@ std::array<int32_t, 3> GameplayPowerThresholds(uint32_t levelValue, float factor
 // Milliseconds per routine unit; 0 when the song time, the measure count or the routine value
 // is not positive (no song can be timed by them).
 uint32_t GameplaySegmentUnitMs(int32_t songSeconds, int32_t measures, uint32_t routineValue);
+// Where the move-up play's beat counter stands in the routine: the segment whose beat range holds
+// it (-1 past the end), the step's length, (beats in + 1) units + 0.1 s, and the seek, beats in
+// units (seconds).
+struct MoveUpBeat {
+    int32_t segment = -1;
+    float seconds = 0;
+    float offset = 0;
+};
+class CDanceRoutine;
+MoveUpBeat GameplayMoveUpBeat(const CDanceRoutine& routine, uint32_t beat, uint32_t unitMs);
 // The intro camera list for a stage scene and a number of dancers.
 int GameplayIntroCameraKind(int scene, int dancers);
 // Message 4112's body: per column the entry count, then the entries (1 to 4) two bits apiece.

@@ -160,8 +160,11 @@ bool CStateGameplay::StartSong() {
     }
     LinkStage();
     m_song.leadSlots = {-1, -1, -1};
+    // The team leaders lead the stage; without teams the room's front seat does.
+    std::array<int, 3> leaders = m_castPlan.leaderSeat;
+    if (room->teamLayout == 0) leaders[0] = room->frontSeat;
     for (size_t i = 0; i < 3; ++i) {
-        const int seat = m_castPlan.leaderSeat[i];
+        const int seat = leaders[i];
         if (seat >= 0 && seat < SEATS && m_seatSlot[static_cast<size_t>(seat)] != NONE)
             m_song.leadSlots[i] = m_seatSlot[static_cast<size_t>(seat)];
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "DanceRoutine.h"
 #include "state/GameplaySong.h"
 #include "system/ByteFields.h"
 
@@ -106,4 +107,21 @@ uint8_t GameplayBubbleRival(const std::array<uint8_t, 6>& pairs, uint8_t ownSeat
     for (size_t i = 0; i < pairs.size(); ++i)
         if (pairs[i] == ownSeat) return pairs[i ^ 1];
     return 255;
+}
+
+MoveUpBeat GameplayMoveUpBeat(const CDanceRoutine& routine, uint32_t beat, uint32_t unitMs) {
+    MoveUpBeat at;
+    uint32_t first = 0;
+    for (uint32_t n = 0; n < routine.GetSegmentCount(); ++n) {
+        const uint32_t beats = routine.GetSegmentValue(n);
+        if (beat < first + beats) {
+            const float unit = static_cast<float>(unitMs) * 0.001f;
+            at.segment = static_cast<int32_t>(n);
+            at.seconds = static_cast<float>(beat - first + 1) * unit + 0.1f;
+            at.offset = static_cast<float>(beat - first) * unit;
+            return at;
+        }
+        first += beats;
+    }
+    return at;
 }

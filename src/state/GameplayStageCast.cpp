@@ -130,6 +130,11 @@ void CStateGameplay::ApplyPlayLook(PlayerRecordFields& look) {
     if (CastIsPlayWing(look.wornItems[8])) look.wornItems[8] = look.baseParts[8];
 }
 
+int32_t GameplayHunterWeapon(int32_t ballItem, uint8_t gender, int32_t worn) {
+    if (ballItem < 101032 || ballItem > 101034) return worn;
+    return (gender ? 16147 : 16144) + (ballItem - 101032);
+}
+
 bool CStateGameplay::TrailOf(int32_t itemId, int& picture, uint8_t& mode) {
     static constexpr struct {
         int32_t item;
@@ -178,6 +183,10 @@ void CStateGameplay::BuildStageCast() {
             if (!d) continue;
             d->stageOffset = m_castPlan.place[s];
             d->restPos = m_castPlan.start[s];
+            // The hunters face each other across the monster's lane.
+            if (in.monsterRoom) d->SetFacing(m_castPlan.facing[s]);
+            // Until the dance moves them, the dancers stand on their places.
+            d->Update();
         }
         m_dancers[slot] = dancer;
         m_seatDancers[s] = seatDancer;
@@ -212,6 +221,7 @@ void CStateGameplay::ShowSeatAvatarView(const CPlayerInfo& player, int seat) {
     SelectPack("Datas\\Avatar.bin");
     auto look = std::make_unique<PlayerRecordFields>(player);
     ApplyPlayLook(*look);
+    if (monsterRoom) look->wornItems[4] = GameplayHunterWeapon(player.huntBallItemId, player.gender, look->wornItems[4]);
     CAvatar* avatar = CreateAvatarFromPlayer(*look, false, false, false);
     if (!avatar) return;
     if (monsterRoom) {
@@ -272,8 +282,10 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
     CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
     CAvatar* standing = CreateAvatarFromPlayer(*look, true, standingEffects, false);
     CMotionLib* motions = CMotionLib::Instance();
+    // Worn flag 8 is the second pose: its own rest group, and the dancer walks in it.
+    const uint8_t secondPose = player.itemFlags[8] ? 1 : 0;
     if (dancing && motions) {
-        const int group = player.angelFlag ? 45 : 21;
+        const int group = player.angelFlag ? 45 : secondPose ? 48 : 21;
         if (CMotionResource* idle = motions->GetRandomMotion(group, player.gender, nullptr))
             dancing->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
     }
@@ -288,6 +300,8 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
         if (!d) continue;
         d->SetName(player.name, std::strlen(player.name));
         d->life = d->lifeMax = 1000;
+        d->gaugeMax = 400;
+        d->altPose = secondPose;
         d->team = player.team;
         if (player.currentPet && player.currentPet->petId != -1) {
             d->petId = player.currentPet->petId;

@@ -1,18 +1,25 @@
 // The server's start notice (4028): the start time of the dance on the game clock, the intro's
 // cameras and banner; an empty stage ends the song at once (4016) and leaves.
+#include <array>
+#include <string>
+
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
+#include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
+#include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
+#include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/NameList.h"
 #include "system/PackTable.h"
@@ -21,6 +28,41 @@
 namespace {
 
 constexpr int32_t kStartPkEntranceEvent = 18;
+
+// The dancers' entrance as the intro starts: in the monster room every hunter's own motion; else
+// a levelled pet strikes its pose with its owner and a baby takes its own entrance.
+void StartNoticeEntrances(const std::array<CDancer*, 6>& dancers, const std::array<uint8_t, 6>& seatSlot, int seated,
+                          bool monsterRoom) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    CMotionLib* motions = CMotionLib::Instance();
+    if (!room) return;
+    CDancerMotionPort& port = DancerMotions();
+    for (size_t seat = 0; seat < seatSlot.size(); ++seat) {
+        const uint8_t slot = seatSlot[seat];
+        CDancer* dancer = slot < dancers.size() && slot < seated ? dancers[slot] : nullptr;
+        const CPlayerInfo* player = room->seatPlayers[seat];
+        if (!dancer || !dancer->avatar || !player) continue;
+        if (monsterRoom) {
+            port.Play(dancer->avatar, port.RandomMotion(85, dancer->male), 0, 1, 0, 0, -1, -1);
+            continue;
+        }
+        if (const CPetInfo* pet = player->currentPet; pet && motions) {
+            const auto item = static_cast<uint32_t>(pet->petValueA);
+            const std::string pose = motions->GetPetGameMotionName(9, item, pet->petByteB, dancer->male);
+            if (!pose.empty()) {
+                SelectPack("Datas\\QKMotion.bin");
+                port.PlayNamed(dancer->avatar, pose, 0, 1, -1, -1);
+                SelectPack("Datas\\petmotion.bin");
+                if (dancer->companion) port.PlayPet(dancer->companion, 19, item, pet->petByteB, 0, 1, 0);
+            }
+        }
+        if (const CPetChildInfo* baby = player->petChild; baby && baby->childId != -1 && dancer->companion) {
+            SelectPack("Datas\\Baby\\BabyMotion.bin");
+            port.Play(dancer->companion, port.RandomBabyMotion(5, static_cast<uint32_t>(baby->childId)), 0, 1, 0, 0, -1, -1);
+        }
+        ResetPack();
+    }
+}
 
 }  // namespace
 
@@ -99,6 +141,9 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         if (s.myhp_progress) s.myhp_progress->SetPos(1000);
         if (s.HpEft_Progress) s.HpEft_Progress->SetPos(1000);
     }
+    if (m_modes.roomType == 2)
+        for (const char* name : {"MonsterMyhp_progress", "MonsterMyhpEft_Progress"})
+            if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(name))) bar->SetPos(1000);
     for (size_t i = 0; i < GameplayScreen::SEATS; ++i) {
         if (auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(s.nick[i])) nick->SetText("");
         if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(s.score[i])) score->SetText("");
@@ -114,6 +159,12 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
             g_pCameraMgr->LoadCameras(76);
         }
         g_pCameraMgr->PlayCurrentCamera();
+        // The hunters' room looks down its lane from a fixed point.
+        if (m_modes.roomType == 2)
+            if (CCamera* monster = g_pCameraMgr->GetSpareCamera()) {
+                monster->InitLookAt(plat::D3DXVECTOR3(0, 50, -100), plat::D3DXVECTOR3(0, 20, 0));
+                g_pCameraMgr->ChangeCamera(monster);
+            }
     }
     // The mode's intro banner.
     CSoundPlayer* sound = CSoundPlayer::Instance();
@@ -140,4 +191,5 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         lobby::RestartEffect("TransHunter1");
     }
     m_song.revealArmedAlt = 1;
+    StartNoticeEntrances(m_dancers, m_seatSlot, m_nSeatedCount, m_modes.roomType == 2);
 }

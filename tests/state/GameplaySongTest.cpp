@@ -4,6 +4,12 @@
 // ending the song at once; the bonus requests; and the song's tables and replay head.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <vector>
+#include <algorithm>
+#include <iterator>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +17,17 @@
 #include <string>
 
 #include "2DControl/CtlLabel.h"
+#include "GlobalRandom.h"
+#include "platform/core/Rand.h"
 #include "2DControl/CtlNotesShow.h"
 #include "note/NoteGemRows.h"
+#include "AvatarStageFixture.h"
+#include "DemoDress.h"
+#include "AvatarWriter.h"
+#include "system/CameraMgr.h"
+#include "system/SceneMgr.h"
+#include "DanceRoutine.h"
+#include "DemoDancers.h"
 #include "DemoJudgeScript.h"
 #include "DemoNoteLane.h"
 #include "GlGolden.h"
@@ -43,6 +58,7 @@
 #include "system/RenderSysD3D.h"
 #include "replay/ReplayRecord.h"
 #include "scene/3DEft.h"
+#include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "state/StateGameplay.h"
@@ -470,6 +486,31 @@ TEST(GameplaySongTables, IntroCameraBySceneAndDancers) {
     for (const auto& c : cases) EXPECT_EQ(GameplayIntroCameraKind(c.scene, c.dancers), c.kind) << c.scene << "/" << c.dancers;
 }
 
+TEST(GameplaySongTables, MoveUpBeatsFindTheirSegmentAndSeek) {
+    // Segments of 4, 2 and 4 beats of 250 ms.
+    std::vector<DanceSegment> segments(3);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        segments[i].m_nSecondValue = i == 1 ? 2 : 4;
+        segments[i].m_steps.push_back(DanceStep{});
+        segments[i].m_steps.back().m_strMotion = "step01";
+    }
+    CDanceRoutine routine;
+    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    ASSERT_TRUE(routine.LoadFromMemory(bytes.data(), bytes.size()));
+    const struct {
+        uint32_t beat;
+        int32_t segment;
+        float seconds, offset;
+    } cases[] = {{0, 0, 0.35f, 0.0f}, {3, 0, 1.1f, 0.75f}, {4, 1, 0.35f, 0.0f}, {5, 1, 0.6f, 0.25f},
+                 {6, 2, 0.35f, 0.0f}, {9, 2, 1.1f, 0.75f}, {10, -1, 0, 0}};
+    for (const auto& c : cases) {
+        const MoveUpBeat at = GameplayMoveUpBeat(routine, c.beat, 250);
+        EXPECT_EQ(at.segment, c.segment) << c.beat;
+        EXPECT_NEAR(at.seconds, c.seconds, 1e-5) << c.beat;
+        EXPECT_NEAR(at.offset, c.offset, 1e-5) << c.beat;
+    }
+}
+
 TEST(GameplaySongTables, BubbleColumnsPackFourEntriesToAByte) {
     const std::array<std::vector<uint8_t>, 4> columns = {
         std::vector<uint8_t>{1, 2, 3, 4, 2}, std::vector<uint8_t>{}, std::vector<uint8_t>{4}, std::vector<uint8_t>{3, 3, 3, 3}};
@@ -603,6 +644,68 @@ const char* const kSongMidGolden[] = {
 #include "GameplayMidSongGolden.inc"
 };
 
+const char* const kSongSixStandingGolden[] = {
+#include "GameplaySixStandingGolden.inc"
+};
+
+// Releases the play (its dancers) before the avatar stage that holds their bodies goes.
+struct SongGlReleaseFirst {
+    UiSession& ui;
+    ~SongGlReleaseFirst() { ui.States().Release(); }
+};
+
+// Six players in the demo's default bodies on the room's seats, men and women in turn.
+void SongGlSeatSix(CRoomInfo& room, std::array<CPlayerInfo, 6>& players) {
+    for (int seat = 0; seat < 6; ++seat) {
+        CPlayerInfo& p = players[static_cast<size_t>(seat)];
+        p.Clear();
+        p.gender = static_cast<uint8_t>(seat % 2 == 0 ? 1 : 0);
+        const int32_t first = p.gender ? demo_dress::MAN_DEFAULT_FIRST : demo_dress::WOMAN_DEFAULT_FIRST;
+        std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
+        std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
+        for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot)
+            p.wornItems[slot] = p.baseParts[slot] = first + slot;
+        std::snprintf(p.name, sizeof p.name, "舞者%d", seat + 1);
+        room.seatPlayers[seat] = &p;
+        room.seatStates[seat] = 1;
+    }
+}
+
+// One frame in the game's order: the stage's nodes through the camera, the name tags of the slot
+// layer, the state's pass, then the screen; read back and sampled.
+std::vector<std::string> SongGlStageFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell) {
+    CRenderSysD3D& sys = ui.Env().Sys();
+    if (!sys.BeginScene()) {
+        ADD_FAILURE() << "no scene";
+        return {};
+    }
+    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+    auto applyCamera = [&] {
+        sys.SetViewTransform(&g_pCameraMgr->GetView());
+        sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());
+    };
+    ui.Mgr().RenderBackLayer();
+    applyCamera();
+    g_pSceneMgr->Render();
+    ui.Mgr().RenderSlotLayer();
+    applyCamera();
+    ui.States().RenderState();
+    sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ui.Mgr().Render();
+    sys.EndScene();
+    if (sys.SwapBuffers() != plat::D3D_OK) {
+        ADD_FAILURE() << "no swap";
+        return {};
+    }
+    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), width, height);
+    if (pixels.size() != size_t{width} * height) {
+        ADD_FAILURE() << "read back " << pixels.size();
+        return {};
+    }
+    WriteGoldenPicture(pixels, width, height);
+    return GlGoldenSample(pixels, width, height, cell);
+}
+
 }  // namespace
 
 class GameplaySongOnGl : public GlWindowTest<kSongGlWidth, kSongGlHeight> {};
@@ -637,4 +740,192 @@ TEST_F(GameplaySongOnGl, ThePlayScreenMidSongMatchesTheGolden) {
         ui.States().Release();
     }
     EXPECT_EQ(GlGoldenMismatches(drawn, kSongMidGolden, std::size(kSongMidGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+namespace {
+
+const char* const kSongDancingGolden[] = {
+#include "GameplayStageDancingGolden.inc"
+};
+
+// Six dressed players seated and the play entered and loaded; then the start notice: far ahead
+// (`dancing` false: the dancers stand where the cast put them) or now, run into the fourth
+// measure with a combo shown (`dancing`: the demo routine's steps). The frame as the game draws it.
+std::vector<std::string> SongGlSixDancers(void* window, bool dancing) {
+    // The idle and routine picks draw from the generators: the same draws whatever ran before.
+    ResetGlobalRandom();
+    plat::srand(1);
+    std::vector<std::string> drawn;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui(SongTestUiFiles(), window);
+    EXPECT_FALSE(ui.Env().Device().IsNullBackend());
+    SongTestWorld world(ui);
+    avatar_stage::AvatarStage stage;
+    // The demo's step motions and its routine under the song's routine name.
+    for (const auto& [file, bytes] : DemoDancerPackFiles()) {
+        const std::string name = file == "Dance\\demo.dps" ? "Dance\\dance11.dps" : file;
+        SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    }
+    // No camera paths: the intro keeps the front camera, which sees the whole stage.
+    std::array<CPlayerInfo, 6> seated{};
+    const SongGlReleaseFirst release{ui};
+    CScriptMgr scripts;
+    CInputActionMap actions;
+    SongGlSeatSix(*world.room, seated);
+    auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
+    auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    EXPECT_TRUE(ui.Connect(peer));
+    EXPECT_TRUE(ui.StartState());
+    ui.States().RequestState(CStateGameplay::STATE_ID);
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    if (!runUntil([&] { return play() && play()->GetPhase() == 2; }) || !peer.WaitDone()) {
+        ADD_FAILURE() << "not loaded, phase " << (play() ? play()->GetPhase() : -1);
+        return {};
+    }
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + (dancing ? 0 : 60000)));
+    if (!runUntil([&] { return play()->GetPhase() == (dancing ? 5 : 3); })) {
+        ADD_FAILURE() << "no start, phase " << play()->GetPhase();
+        return {};
+    }
+    // The game's own frame moves the camera and the stage's nodes around the state's step.
+    auto gameFrames = [&](int count, uint32_t ms) {
+        for (int i = 0; i < count; ++i) {
+            g_pCameraMgr->Update();
+            ui.Frame(ms);
+            g_pSceneMgr->Update();
+        }
+    };
+    if (dancing) {
+        CNewNote* note = play()->GetNoteMgr()->Note();
+        if (!runUntil([&] { return note->m_state == 2 && note->m_position >= 3 * 192 + 120; })) {
+            ADD_FAILURE() << "not in the fourth measure: " << note->m_position;
+            return {};
+        }
+        gameFrames(2, UiSession::kFrameMs);
+        note->Effects()->ShowCombo(100, 42);
+    } else {
+        gameFrames(10, 50);
+    }
+    EXPECT_EQ(play()->GetDancerCount(), 6);
+    for (int slot = 0; slot < 6; ++slot) {
+        const CDancer* dancer = play()->GetDancer(slot);
+        EXPECT_TRUE(dancer && dancer->avatar && dancer->avatar->m_pParent) << slot;
+        EXPECT_TRUE(play()->GetNameTag(slot) && play()->GetNameTag(slot)->IsShown()) << slot;
+        if (dancing && dancer) {
+            EXPECT_NE(dancer->segment, nullptr) << slot;
+        }
+    }
+    drawn = SongGlStageFrame(ui, kSongGlWidth, kSongGlHeight, kSongGlCell);
+    EXPECT_FALSE(drawn.empty()) << "no frame read back";
+    for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
+    return drawn;
+}
+
+}  // namespace
+
+// Six dancers standing on the stage before the start, each with its name tag, under the play's
+// layout: the stage's camera, the slot layer and the screen drawn in the game's frame order.
+TEST_F(GameplaySongOnGl, SixDancersStandingBeforeTheStartMatchTheGolden) {
+    const std::vector<std::string> drawn = SongGlSixDancers(m_window, false);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(GlGoldenMismatches(drawn, kSongSixStandingGolden, std::size(kSongSixStandingGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// The same six dancing the demo routine in the fourth measure, over them the playfield with its
+// notes and the combo.
+TEST_F(GameplaySongOnGl, SixDancersDancingUnderThePlayfieldMatchTheGolden) {
+    const std::vector<std::string> drawn = SongGlSixDancers(m_window, true);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(GlGoldenMismatches(drawn, kSongDancingGolden, std::size(kSongDancingGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+namespace {
+
+bool SongShown(const char* name) {
+    const Ctl2D::CCtlBase* control = FindControl(name);
+    return control && control->IsShown();
+}
+
+}  // namespace
+
+// The angel room's logo and the item battle's banner hold the notes for five seconds on the
+// intro clock; then each room shows its own bars.
+TEST_F(GameplaySongTest, TheAngelAndItemBattleLogosHoldTheNotesForFiveSeconds) {
+    struct Case {
+        uint8_t roomType;
+        int mode;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        {1, 0, {"MyHpBack_degree", "myhp_progress"}, {"winitemgame"}},
+        {0, 5, {"winitemgame", "ItemBattle2", "ItemBattle3", "ItemStar1", "ItemStar6", "MyHpBack", "MyFullHp"}, {"MyHpBack_degree"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        room->playRoomType = c.roomType;
+        room->gameMode = static_cast<uint8_t>(c.mode);
+        EnterReady();
+        CStateGameplay* play = Play();
+        const uint32_t start = SongTestGameNow();
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, start));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+        bool burst = false;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                burst = burst || play->Song().degreeIntroEffect.GetEffectId() == 123;
+                return play->GetPhase() >= 4;
+            },
+            400, 50));
+        const uint32_t held = SongTestGameNow() - start;
+        EXPECT_GE(held, 5000u);
+        EXPECT_LE(held, 5200u);
+        if (c.roomType == 1) {
+            EXPECT_TRUE(burst);
+            EXPECT_EQ(play->Song().degreeIntroStep, 7);
+            EXPECT_EQ(play->Song().degreeIntroEffect.GetEffectId(), -1);
+        }
+        for (const char* name : c.shown) EXPECT_TRUE(SongShown(name)) << name;
+        for (const char* name : c.hidden) EXPECT_FALSE(SongShown(name)) << name;
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+        room->seatStates[0] = 1;
+    }
+}
+
+// While the song runs the camera follows the own dancer, or the leader once the own dancer is
+// out; a player drawn at half size in the rooms dances at half size.
+TEST_F(GameplaySongTest, TheCameraFollowsTheOwnDancerOrTheLeaderAndSmallPlayersStaySmall) {
+    avatar_stage::AvatarStage stage;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongGlReleaseFirst release{ui};
+    SeatPlainPlayers(*room, seated.data(), 2, 'p');
+    seated[1].halfSize = 1;
+    room->frontSeat = 1;
+    EnterReady();
+    CStateGameplay* play = Play();
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    ui.Frames(3);
+    CDancer* own = play->GetDancer(0);
+    CDancer* other = play->GetDancer(1);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->avatar->m_vLocalScale.x, 0.5f);
+    EXPECT_EQ(own->avatar->m_vLocalScale.x, 1.0f);
+    const plat::D3DXVECTOR3 ownAt = own->avatar->m_vWorldPosition;
+    EXPECT_EQ(g_pCameraMgr->GetFollowPoint().x, ownAt.x);
+    EXPECT_EQ(g_pCameraMgr->GetFollowPoint().z, ownAt.z);
+    ASSERT_EQ(play->Score().leaderSeat[0], 1);
+    EXPECT_EQ(play->Song().leadSlots[0], 1);  // no teams: the front seat leads the stage
+    own->life = -150;
+    ui.Frame();
+    EXPECT_EQ(g_pCameraMgr->GetFollowPoint().x, other->avatar->m_vWorldPosition.x);
+    EXPECT_EQ(g_pCameraMgr->GetFollowPoint().z, other->avatar->m_vWorldPosition.z);
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
 }

@@ -12,7 +12,9 @@
 #include "AvatarFixture.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "scene/Avatar.h"
 #include "scene/Dancer.h"
+#include "state/GameplaySeatDancers.h"
 #include "state/StateGameplay.h"
 
 namespace {
@@ -140,6 +142,14 @@ TEST(GameplayStageCast, TrailsAndThePlayLook) {
     look.wornItems[8] = 28950;  // past the range: kept
     CStateGameplay::ApplyPlayLook(look);
     EXPECT_EQ(look.wornItems[8], 28950);
+    // The hunter's hand item in the monster room's seat view: the catching ball as the weapon.
+    struct Weapon {
+        int32_t ball;
+        uint8_t gender;
+        int32_t shown;
+    } weapons[] = {{101032, 1, 16147}, {101034, 1, 16149}, {101032, 0, 16144}, {101033, 0, 16145},
+                   {101031, 1, 77},    {101035, 0, 77},    {2147483647, 1, 77}};
+    for (const Weapon& w : weapons) EXPECT_EQ(GameplayHunterWeapon(w.ball, w.gender, 77), w.shown) << w.ball;
 }
 
 TEST(GameplayStageCast, EachSeatGetsTwoDancersAndTheRoomsRecordsStay) {
@@ -154,6 +164,7 @@ TEST(GameplayStageCast, EachSeatGetsTwoDancersAndTheRoomsRecordsStay) {
     first.gender = 1;
     first.wornItems[8] = 17697;
     first.baseParts[8] = 2147483647;
+    first.itemFlags[8] = 1;  // the second pose
     std::snprintf(second.name, sizeof second.name, "%s", "风");
     room.seatPlayers[1] = &first;
     room.seatPlayers[4] = &second;
@@ -173,6 +184,28 @@ TEST(GameplayStageCast, EachSeatGetsTwoDancersAndTheRoomsRecordsStay) {
         EXPECT_STREQ(play.GetSeatDancer(4)->name, "风");
         EXPECT_EQ(play.GetDancer(1)->stageOffset.x, play.GetSeatDancer(4)->stageOffset.x);
         EXPECT_EQ(play.GetDancer(0)->life, 1000);
+        // Both dancers of a seat take the second pose and the gauge's top.
+        for (const CDancer* d : {play.GetDancer(0), play.GetSeatDancer(1), play.GetDancer(1), play.GetSeatDancer(4)}) {
+            EXPECT_EQ(d->gaugeMax, 400);
+            EXPECT_EQ(d->altPose, d == play.GetDancer(0) || d == play.GetSeatDancer(1) ? 1 : 0);
+        }
+        EXPECT_EQ(play.GetDancer(0)->facingYaw, 0.0f);
+        // Both stand on the seat's place before any dance moves them.
+        ASSERT_NE(play.GetDancer(1)->avatar, nullptr);
+        ASSERT_NE(play.GetSeatDancer(4)->avatar, nullptr);
+        EXPECT_EQ(play.GetDancer(1)->avatar->m_vLocalPosition.x, play.GetCastPlan().place[4].x);
+        EXPECT_EQ(play.GetSeatDancer(4)->avatar->m_vLocalPosition.z, play.GetCastPlan().place[4].z);
+    }
+    {
+        // The monster room turns the hunters to face each other across the lane.
+        room.playRoomType = 2;
+        CStateGameplay play;
+        play.BuildStageCast();
+        ASSERT_NE(play.GetDancer(1), nullptr);
+        EXPECT_EQ(play.GetDancer(0)->facingYaw, 270.0f);
+        EXPECT_EQ(play.GetSeatDancer(1)->facingYaw, 270.0f);
+        EXPECT_EQ(play.GetDancer(1)->facingYaw, 90.0f);
+        room.playRoomType = 0;
     }
     EXPECT_EQ(first.wornItems[8], 17697);
     room.seatPlayers[1] = room.seatPlayers[4] = nullptr;

@@ -204,6 +204,10 @@ std::string GameplayAngelPanels() {
         tests += GameplayWindow(GameplayName("DAtest%d", i), 300 + i * 70, 120, 60, 30) +
                  GameplayWindow(GameplayName("DApass%d", i), 300 + i * 70, 150, 60, 30);
     for (int i = 1; i <= 15; ++i) tests += GameplayWindow(GameplayName("DAContent%d", i), 300, 190, 200, 30);
+    // The room's logo before the notes and its seven steps.
+    std::string logo = GameplayScaleEffect("TransDegreeLogo");
+    for (int i = 1; i <= 7; ++i) logo += GameplayScaleEffect(GameplayName("TransDegreeLogo%d", i));
+    tests += LayoutElement("Window", "WinDegreeLogo", 250, 200, 300, 80, "", logo);
     return GameplayWindow("MyHpBack_degree", 290, 570, 208, 12) + GameplayNumLabel("myscore_degree", 500, 572, 100) + tests;
 }
 
