@@ -53,17 +53,21 @@ void StepGameplayEmote(GameplayEmote& emote, CDancer& dancer, uint32_t now) {
     }
 }
 
-void CStateGameplay::ShowDancerExpression(int32_t slot, int32_t expression) {
-    if (slot < 0 || slot >= SEATS) return;
+bool StartGameplayEmote(GameplayEmote& emote, int32_t expression) {
     const char* animation = GameplayEmoteAnimation(expression);
-    if (!animation) return;
-    GameplayEmote& emote = m_replies.emotes[static_cast<size_t>(slot)];
+    if (!animation) return false;
     emote.expression = expression;
     emote.animation = animation;
     emote.start = LocalTimeNow();
     emote.frame = 0;
     emote.frames.clear();
     if (g_pUIPicMgr) g_pUIPicMgr->GetPic(animation, &emote.frames);
+    return true;
+}
+
+void CStateGameplay::ShowDancerExpression(int32_t slot, int32_t expression) {
+    if (slot < 0 || slot >= SEATS) return;
+    StartGameplayEmote(m_replies.emotes[static_cast<size_t>(slot)], expression);
 }
 
 // The duel's two contestants dance under the camera: their bubbles wait until they step back.

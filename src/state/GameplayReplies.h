@@ -89,6 +89,9 @@ struct GameplayEmote {
 };
 // The animation of a bubble expression (0 to 8), null for any other.
 const char* GameplayEmoteAnimation(int32_t expression);
+// Starts `expression` on the bubble from its first frame; false (the bubble unchanged) for an
+// expression without an animation.
+bool StartGameplayEmote(GameplayEmote& emote, int32_t expression);
 // Gives the dancer the billboard its bubbles show on, at `at` above its avatar (left detached
 // until a bubble shows); nothing without an avatar or when it has one.
 void MakeGameplayEmoteBoard(CDancer& dancer, const plat::D3DXVECTOR3& at);

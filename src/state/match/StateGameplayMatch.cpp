@@ -401,14 +401,7 @@ void CStateGameplayMatch::FillLookerNames() {
 }
 
 void CStateGameplayMatch::OnPlayerExpression(int32_t player, int32_t expression) {
-    const char* animation = GameplayEmoteAnimation(expression);
-    if (player < 0 || player >= SEATS || !animation) return;
+    if (player < 0 || player >= SEATS) return;
     // The step shows the expression over the player for three seconds.
-    GameplayEmote& emote = m_emotes[static_cast<size_t>(player)];
-    emote.expression = expression;
-    emote.animation = animation;
-    emote.start = LocalTimeNow();
-    emote.frame = 0;
-    emote.frames.clear();
-    if (g_pUIPicMgr) g_pUIPicMgr->GetPic(animation, &emote.frames);
+    StartGameplayEmote(m_emotes[static_cast<size_t>(player)], expression);
 }
