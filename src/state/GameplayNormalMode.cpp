@@ -51,8 +51,6 @@ void NormalModeShow(Ctl2D::CCtlBase* control, bool visible) {
     if (control) control->Show(visible);
 }
 
-void NormalModeShowNamed(const char* name, bool visible) { NormalModeShow(FindControl(name), visible); }
-
 // The Zantu room's life bar replaces the plain one.
 bool NormalModeZantuGauge() {
     const CRoomInfo* room = CRoomInfo::Instance();
@@ -66,37 +64,37 @@ void NormalModeStartBars(const PlayModes& modes, GameplayScreen& screen, bool sp
     const bool plain = modes.playMode != 1 && modes.subMode != 1 && modes.keyType != 6 && modes.roomType != 2;
     const bool angel = modes.roomType >= 1 && modes.roomType <= 3;
     if (zantu) {
-        NormalModeShowNamed("VRMhp_progress", true);
-        NormalModeShowNamed("myVRMscore", true);
+        ShowControl("VRMhp_progress", true);
+        ShowControl("myVRMscore", true);
     } else {
         if (modes.roomType == 2 && !spectator)
             for (const char* name : {"WinMonsterHp", "MonsterMyhp_progress", "MonsterMyhpEft_Progress"})
-                NormalModeShowNamed(name, true);
+                ShowControl(name, true);
         if (plain) {
             NormalModeShow(screen.myhp_progress, true);
             NormalModeShow(screen.HpEft_Progress, true);
         }
         if (!angel) NormalModeShow(screen.MyFullHp, true);
         if (modes.roomType == 2) {
-            NormalModeShowNamed("monster_progress1", true);
-            NormalModeShowNamed("monster_progress2", false);
+            ShowControl("monster_progress1", true);
+            ShowControl("monster_progress2", false);
         }
     }
     if (modes.keyType == 3) {
         NormalModeShow(screen.HpEft_Progress, false);
         NormalModeShow(screen.MyFullHp, false);
     }
-    if (zantu) NormalModeShowNamed("VRMFullHp", true);
-    else if (modes.roomType == 1 || modes.roomType == 3) NormalModeShowNamed("MyHpBack_degree", true);
+    if (zantu) ShowControl("VRMFullHp", true);
+    else if (modes.roomType == 1 || modes.roomType == 3) ShowControl("MyHpBack_degree", true);
     else if (plain) NormalModeShow(screen.MyHpBack, true);
 }
 
 // The panels that go with the song: the drum key, the monster's bar and the Zantu bar.
 void NormalModeSongFinished(const PlayModes& modes) {
-    if (modes.keyType == 4) NormalModeShowNamed("DrumSpace", false);
-    if (modes.roomType == 2) NormalModeShowNamed("WinMonsterHp", false);
+    if (modes.keyType == 4) ShowControl("DrumSpace", false);
+    if (modes.roomType == 2) ShowControl("WinMonsterHp", false);
     if (NormalModeZantuGauge())
-        for (const char* name : {"VRMFullHp", "VRMhp_progress", "myVRMscore", "VRMHpBack"}) NormalModeShowNamed(name, false);
+        for (const char* name : {"VRMFullHp", "VRMhp_progress", "myVRMscore", "VRMHpBack"}) ShowControl(name, false);
 }
 
 // Players drawn at half size in the rooms dance at half size too.
@@ -174,15 +172,15 @@ void NormalModeDegreeLogo(GameplaySongState& song, uint32_t t) {
 void NormalModeItemIntro(uint32_t t, bool partnerGame) {
     if (NormalModeHidden("ItemBattle1")) {
         if (partnerGame) return;
-        NormalModeShowNamed("ItemBattle", true);
-        NormalModeShowNamed("ItemBattle1", true);
+        ShowControl("ItemBattle", true);
+        ShowControl("ItemBattle1", true);
         for (const char* effect : {"TransItemBattle1", "CirItem2", "CirItem3"}) lobby::RestartEffect(effect);
         NormalModeSound(95);
         return;
     }
     // No effect of the layouts brings the second banner: it comes at 1100 ms, as in the contest.
     if (NormalModeHidden("ItemBattle2") && t > 1099) {
-        NormalModeShowNamed("ItemBattle2", true);
+        ShowControl("ItemBattle2", true);
         lobby::RestartEffect("ScaleItem1");
         return;
     }
@@ -196,7 +194,7 @@ void NormalModeItemIntro(uint32_t t, bool partnerGame) {
                   {"ItemStar3", "ScaleItemStar3", 2600}};
     for (const auto& step : kSteps)
         if (t >= step.at && NormalModeHidden(step.shown)) {
-            NormalModeShowNamed(step.shown, true);
+            ShowControl(step.shown, true);
             lobby::RestartEffect(step.scale);
             return;
         }
@@ -357,8 +355,8 @@ void CStateGameplay::StepIntro() {
     }
     if (m_modes.subMode == 1) EndEnergyIntro();
     if (m_modes.keyType == 3 && !m_bIsSpectator && !m_pGauge) MakeMoveUpGauge();
-    if (m_modes.playMode == 5 && !m_bIsSpectator) NormalModeShowNamed("winitemgame", true);
-    if (m_modes.keyType == 3 && IsAngelRoom()) NormalModeShowNamed("myscore_degree", true);
+    if (m_modes.playMode == 5 && !m_bIsSpectator) ShowControl("winitemgame", true);
+    if (m_modes.keyType == 3 && IsAngelRoom()) ShowControl("myscore_degree", true);
     NormalModeShow(m_screen.myscore, true);
     m_nPhase = 4;
     CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
@@ -462,7 +460,7 @@ void CStateGameplay::StepLifeBars() {
     const int32_t hp = m_pOwnDancer->life;
     if (m_modes.keyType == 6) {
         if (auto* zantu = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("VRMhp_progress"))) zantu->SetPos(hp);
-        NormalModeShowNamed("VRMHpBack", hp >= 1000);
+        ShowControl("VRMHpBack", hp >= 1000);
         return;
     }
     if (m_modes.roomType == 2) {
@@ -471,7 +469,7 @@ void CStateGameplay::StepLifeBars() {
         m_screen.myhp_progress->SetPos(hp);
     }
     // Knocked out: the bar's end effect goes.
-    if (hp < -149) NormalModeShowNamed(m_modes.roomType == 2 ? "MonsterMyhpEft_Progress" : "HpEft_Progress", false);
+    if (hp < -149) ShowControl(m_modes.roomType == 2 ? "MonsterMyhpEft_Progress" : "HpEft_Progress", false);
     if (m_modes.roomType < 1 || m_modes.roomType > 3) NormalModeShow(m_screen.MyFullHp, hp > 999);
 }
 
@@ -514,9 +512,9 @@ void CStateGameplay::StepSongOver() {
         StopLeanEffects();
         HideControl("Key_shift");
     }
-    if (m_modes.keyType == 4) NormalModeShowNamed("DrumSpace", false);
-    if (m_modes.playMode == 5) NormalModeShowNamed("itemavtar", false);
-    if (m_modes.subMode == 1) NormalModeShowNamed("space", false);
+    if (m_modes.keyType == 4) ShowControl("DrumSpace", false);
+    if (m_modes.playMode == 5) ShowControl("itemavtar", false);
+    if (m_modes.subMode == 1) ShowControl("space", false);
     NormalModeShow(m_screen.PetShow, false);
     if (!m_song.petSoundPlayed) {
         m_song.petSoundPlayed = 1;

@@ -185,6 +185,20 @@ void HousePlaySit(CAvatar* avatar, uint8_t sitPlace, uint8_t gender) {
                        0, -1, -1);
 }
 
+// Puts a place's character on sit place `sitPlace` of the house scene (spot and facing; other
+// scenes keep it where it stands) and plays the sitting motion.
+void HouseSitActor(const CStateRoom& room, uint8_t place, uint8_t sitPlace, uint8_t gender) {
+    CAvatarActor* actor = room.GetPlaceActor(place);
+    if (!actor) return;
+    const CScene* scene = room.GetScene();
+    if (const float* at = room_house::SitPoint(scene ? scene->GetSceneId() : 0, sitPlace))
+        actor->SetPosition(at[0], at[1], at[2]);
+    actor->yaw = room_house::SitFacing(sitPlace);
+    // Seated until the stand-up: the walk keys stand the own character up first.
+    actor->posing = 1;
+    HousePlaySit(room.GetPlaceAvatar(place), sitPlace, gender);
+}
+
 }  // namespace
 
 namespace room_house {
@@ -739,18 +753,12 @@ void CStateRoom::SeatOnFurniture(uint8_t place, uint8_t sitPlace, bool clearAll)
         m_pairStateCopies[static_cast<size_t>(k)][place] = flag;
         if (clearAll || k < 2) flag = 0;
     }
-    if (const float* at = room_house::SitPoint(m_pScene ? m_pScene->GetSceneId() : 0, sitPlace))
-        actor->SetPosition(at[0], at[1], at[2]);
-    actor->yaw = room_house::SitFacing(sitPlace);
-    // Seated until the stand-up: the walk keys stand the own character up first.
-    actor->posing = 1;
-    HousePlaySit(GetPlaceAvatar(place), sitPlace, room->seatPlayers[place]->gender);
+    HouseSitActor(*this, place, sitPlace, room->seatPlayers[place]->gender);
 }
 
 void CStateRoom::PlaceFurnitureSitters() {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
-    const int32_t scene = m_pScene ? m_pScene->GetSceneId() : 0;
     for (uint8_t place = 0; place < PLACES && !m_bFurnitureHold; ++place) {
         const CPlayerInfo* record = room->seatPlayers[place];
         if (!record || record->furniturePlace >= room_house::kSitPlaces) continue;
@@ -760,13 +768,8 @@ void CStateRoom::PlaceFurnitureSitters() {
             if (actor && std::strncmp(actor->name, record->name, sizeof(record->name)) == 0) sitter = p;
         }
         if (sitter == NO_PLACE) continue;
-        const uint8_t sitPlace = record->furniturePlace;
-        m_byLastFurniture = sitPlace;
-        CAvatarActor* actor = GetPlaceActor(sitter);
-        actor->posing = 1;
-        if (const float* at = room_house::SitPoint(scene, sitPlace)) actor->SetPosition(at[0], at[1], at[2]);
-        actor->yaw = room_house::SitFacing(sitPlace);
-        HousePlaySit(GetPlaceAvatar(sitter), sitPlace, record->gender);
+        m_byLastFurniture = record->furniturePlace;
+        HouseSitActor(*this, sitter, record->furniturePlace, record->gender);
         const CPlayerInfo* own = room->ownSeat < PLACES ? room->seatPlayers[room->ownSeat] : nullptr;
         if (own && own->furniturePlace != NO_PLACE)
             if (CAvatarActor* ownActor = GetPlaceActor(room->ownSeat)) ownActor->posing = 1;
