@@ -145,6 +145,7 @@ CPlayerInfo OwnRecord(const char* name) {
 // Seat 1 holds the message's player "舞者" (every state-1 entry of the fixture carries it).
 std::vector<SeatListEntryFields> OnePlayerAt(uint8_t seat) {
     std::vector<SeatListEntryFields> seats = {{seat, 1}};
+    seats[0].companions = true;
     for (uint8_t p = 1; p < CRoomInfo::SEAT_COUNT; ++p) seats.push_back({static_cast<uint8_t>(p == seat ? 0 : p), 0});
     return seats;
 }

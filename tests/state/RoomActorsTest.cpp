@@ -394,4 +394,53 @@ TEST(RoomPortraitsOnGl, SixSeatedPlayersInTheirPortraits) {
     state.reset();
 }
 
+// A baby set on the actor keeps a pet placement that is still pending until the owner's next
+// position: a pet that comes out before the baby stands at the stage's origin till then.
+TEST_F(RoomActorsTest, ASeatPetStandsByItsOwnerUnlessABabyCameAfterIt) {
+    const auto petOut = [] {
+        plat::CMsg msg(CStateRoom::MSG_SEAT_PET_NTF);
+        msg << uint8_t{1} << int32_t{5} << std::string("Mimi") << int32_t{1000001} << std::string("pet") << uint8_t{1}
+            << uint8_t{0} << int32_t{4} << uint16_t{60} << uint16_t{60} << uint16_t{60} << uint8_t{0};
+        for (int i = 0; i < 13; ++i) msg << int32_t{2147483647};
+        return msg;
+    };
+    const auto babyCame = [] {
+        plat::CMsg msg(CStateRoom::MSG_SEAT_BABY_NTF);
+        msg << uint8_t{1} << int32_t{1100001} << std::string("Bao") << int32_t{1} << uint8_t{2} << uint16_t{3}
+            << uint8_t{4} << uint8_t{5};
+        return msg;
+    };
+    for (const bool babyFirst : {true, false}) {
+        SCOPED_TRACE(babyFirst ? "baby first" : "pet first");
+        Seat(1, "Xing", false);
+        Build();
+        room.inRoom = 1;
+        std::vector<plat::CMsg> notices;
+        notices.push_back(babyFirst ? babyCame() : petOut());
+        notices.push_back(babyFirst ? petOut() : babyCame());
+        for (plat::CMsg& msg : notices) {
+            msg.Clear();
+            room.OnMessage(msg);
+            msg.Clear();
+            state->OnMessage(msg);
+        }
+        for (int i = 0; i < 3; ++i) {
+            world.Frame(33);
+            state->UpdateActors();
+        }
+        CAvatarActor* actor = Actor(1);
+        ASSERT_TRUE(actor && actor->GetPetAvatar() && actor->GetBabyAvatar());
+        const plat::D3DXVECTOR3 owner = actor->GetAvatar()->m_vLocalPosition;
+        EXPECT_EQ(SameVector(actor->GetPetAvatar()->m_vLocalPosition, owner), babyFirst);
+        if (!babyFirst) {
+            actor->SetPosition(owner.x, owner.y, owner.z);
+            world.Frame(33);
+            state->UpdateActors();
+            EXPECT_TRUE(SameVector(actor->GetPetAvatar()->m_vLocalPosition, {owner.x, owner.y, owner.z - 20}));
+        }
+        state.reset();
+        room.Reset();
+    }
+}
+
 }  // namespace

@@ -53,7 +53,7 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
 
     CMsg up(2048);
     std::vector<CMsg> arrivals = session.Handle(up);
-    ASSERT_EQ(GuestIds(arrivals), (std::vector<uint16_t>{3004, 3004, 3022, 3022, 3024, 3032, 3062, 4034, 4009, 4009, 3004,
+    ASSERT_EQ(GuestIds(arrivals), (std::vector<uint16_t>{3004, 3004, 3022, 3022, 3024, 3062, 3032, 4034, 4009, 4009, 3004,
                                                          3004, 3004, 4009, 4009, 4009}));
     EXPECT_EQ(GuestIds(session.Tick()), (std::vector<uint16_t>{4034, 3007, 3039}));
     // The room's notices follow, one a check: prop use, title, VIP badge, mailbox.
@@ -87,6 +87,8 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     ASSERT_NE(r.seatPlayers[1]->currentPet, nullptr);
     EXPECT_EQ(r.seatPlayers[1]->currentPet->petValueA, 1000001);
     EXPECT_EQ(r.seatPlayers[1]->currentPet->petState, 1);
+    // She wears no pet items: a part id of 0 would leave the pet without a body.
+    for (int32_t part : r.seatPlayers[1]->currentPet->petStatsA) EXPECT_EQ(part, 2147483647);
     EXPECT_EQ(arrivals[4].GetPayload()[0], 2);
     EXPECT_EQ(arrivals[6].GetPayload()[0], 1);
     // Both are ready for the master's start.

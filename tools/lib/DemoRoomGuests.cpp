@@ -46,12 +46,12 @@ plat::CMsg DemoPetHaul() {
 
 namespace {
 
-// The first guest's pet comes out (3032) and her baby joins her (3062).
+// The first guest's baby joins her (3062) and her pet comes out (3032).
 plat::CMsg DemoGuestPet(uint8_t place) {
     plat::CMsg msg(3032);
     msg << place << int32_t{5} << std::string("小咪") << demo_dress::PET << std::string("宠物") << uint8_t{1}
         << uint8_t{3} << int32_t{4} << uint16_t{60} << uint16_t{60} << uint16_t{60} << uint8_t{0};
-    for (int i = 0; i < 13; ++i) msg << int32_t{0};
+    for (int i = 0; i < 13; ++i) msg << int32_t{2147483647};  // wears no pet items
     return msg;
 }
 
@@ -87,8 +87,9 @@ std::vector<plat::CMsg> CDemoRoomGuests::OnRoomUp() {
     out.push_back(SeatMoveMsg(1, kGuestWatcherPlace, kGuestMaster));
     out.push_back(SeatMoveMsg(kGuestWatcherPlace, 1, kGuestMaster));
     out.push_back(DemoGuestRedress(2));
-    out.push_back(DemoGuestPet(1));
+    // The baby first: a baby set after the pet holds the pet's placement until its owner moves.
     out.push_back(DemoGuestBaby(1));
+    out.push_back(DemoGuestPet(1));
     // The first guest walks to the right from her seat and stops at the next link check.
     out.push_back(DemoGuestWalk(1, 0, -90.0f));
     m_leavePending = true;

@@ -116,6 +116,7 @@ void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seat
         player.bodyParts = s.bodyParts;
         player.gender = s.gender;
         player.ready = s.ready;
+        player.pet = player.petChild = s.companions;
         WriteRoomPlayer(msg, player, withRoomIntB);
     }
 }

@@ -77,6 +77,8 @@ struct SeatListEntryFields {
     std::vector<int32_t> bodyParts = {20, 21, 22, 23};
     uint8_t gender = 1;
     uint8_t ready = 1;
+    // A pet out and a baby along, with the writer's stand-in values (their ids build no body).
+    bool companions = false;
 };
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
 // The tail of the own record that closes the creation answer 2005.
