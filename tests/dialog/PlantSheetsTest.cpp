@@ -54,9 +54,11 @@ std::string PsBarText(const std::string& name) {
 class PlantSheetsTest : public ::testing::Test {
 protected:
     PlantSheetsTest() {
-        std::strcpy(players.ownPlayer->name, "园丁");
+        std::strcpy(own.name, "园丁");
+        players.ownPlayer = &own;
         ui.Connect(peer);
     }
+    ~PlantSheetsTest() override { players.ownPlayer = nullptr; }
 
     template <class Sheet>
     Sheet* Open(Sheet* sheet) {
@@ -87,6 +89,7 @@ protected:
 
     CGardenStore garden;
     CRoomMemberData house;
+    CPlayerInfo own;
     CPlayerMgr players;
     ScriptedPeer peer;
     TrustedCa trust{peer};
@@ -178,6 +181,7 @@ TEST_F(PlantSheetsTest, PlantingSendsTheSeedsKindAndThePayTypeOfTheTickedBox) {
 TEST_F(PlantSheetsTest, TheOwnHouseOffersTheFlowersWithTheSeedBoxAndPaysThemInTheirCoins) {
     garden.houseFlag = 1;
     garden.flowerSeeds[0] = 0x102;  // the low byte counts: two seeds of 一品梅
+    garden.flowerSeeds[1] = 0;      // none of 三色堇
     peer.Expect(plant_sheet::MSG_PLANT_ADD_REQ).Bytes({19, 1, 255, 1});
     peer.Expect(plant_sheet::MSG_PLANT_ADD_REQ).Bytes({20, 1, 1, 1});
     peer.Expect(plant_sheet::MSG_PLANT_ADD_REQ).Bytes({19, 1, 0, 1});
@@ -376,7 +380,10 @@ TEST_F(PlantSheetsTest, TheHarvestSheetNamesTheProductAndClaimsItsReward) {
 // The reward rolls 50 steps of 50 ms after 200 ms still; only then can it be taken.
 TEST_F(PlantSheetsTest, TheRewardRollsBeforeItCanBeTaken) {
     peer.Expect(plant_sheet::MSG_PLANT_CLAIM_DONE_REQ).Bytes({1, 0});
-    auto* sheet = Open(new CLingQuDlg(345));
+    // Built on its first frame; the clock runs from there.
+    auto* sheet = new CLingQuDlg(345);
+    ui.States().SetOverlayDialog(sheet);
+    ui.Frame();
     EXPECT_FALSE(Enabled("lingqu"));
     EXPECT_FALSE(Shown("close"));
     EXPECT_FALSE(Shown("hqian"));
