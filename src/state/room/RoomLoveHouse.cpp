@@ -27,6 +27,7 @@
 #include "dialog/plant/PlantDlg.h"
 #include "dialog/plant/PlantDoDlg.h"
 #include "dialog/plant/PlantGameDlg.h"
+#include "dialog/plant/PlantTables.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/MotionLib.h"
@@ -96,8 +97,6 @@ constexpr HouseFurniture kHouseFurniture[3] = {{3, 4, 7, 8}, {4, 5, 6, 7}, {6, 8
 
 constexpr int32_t kHouseProducts[12] = {12839, 12837, 101000, 101001, 100140, 15320,
                                          101003, 101002, 0, 101115, 101202, 101203};
-constexpr const char* kHouseWateringNames[14] = {"红玫瑰", "蓝色妖姬", "苹果树", "橘子树", "喇叭花树", "爱心树", "摇钱树",
-                                                 "桃子树", "新手桃树", "富贵树", "香蕉树", "樱桃树", "许愿树", "星缘树"};
 
 struct HouseHeldRule {
     std::initializer_list<int32_t> ids;
@@ -261,9 +260,9 @@ int32_t TogetherFruit(uint8_t kind) {
 }
 
 const char* WateringName(uint8_t kind) {
-    // Kinds 17 to 20 share the rows of 13 to 16.
-    const int row = kind > 16 ? kind - 4 : kind;
-    return row >= 1 && row <= 14 ? kHouseWateringNames[row - 1] : "";
+    // The first fourteen plant names; kinds 17 to 20 share the rows of 13 to 16.
+    const int row = plant_tables::MappedKind(kind);
+    return row >= 1 && row <= 14 ? plant_tables::NameByKind(row - 1) : "";
 }
 
 const char* HeldItemRefusal(int32_t heldItem, bool sofa) {
