@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "2DControl/CtlAvtShow.h"
-#include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "data/GardenStore.h"
 #include "dialog/DialogControls.h"
@@ -15,15 +14,6 @@ using Ctl2D::CCtlElement;
 using social::Format;
 
 namespace {
-
-void PlantCheck(const std::string& name, bool checked) {
-    if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(checked);
-}
-
-bool PlantChecked(const std::string& name) {
-    auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
-    return box && box->IsChecked();
-}
 
 bool PlantShown(const std::string& name) {
     Ctl2D::CCtlBase* control = FindControl(name);
@@ -93,8 +83,8 @@ void CPlantDlg::Create() {
     m_pCloseControl = BindClick("close", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);
     BindClick("M", this, &CPlantDlg::OnPayBox);
     BindClick("J", this, &CPlantDlg::OnPayBox);
-    PlantCheck("M", true);
-    PlantCheck("J", false);
+    plant_sheet::SetChecked("M", true);
+    plant_sheet::SetChecked("J", false);
     if (m_own) {
         BindClick("Chk_Zhongzi", this, &CPlantDlg::OnPayBox);
         if (PayLabels()) {
@@ -148,8 +138,8 @@ void CPlantDlg::Page(int step) {
     ShowControl("none1", true);
     if (Ctl2D::CCtlAvtShow* get = PlantView("get")) get->ClearModels();
     for (const char* name : {"name", "GrowUpExp", "SocialNum"}) SetLabelText(name, "");
-    PlantCheck("M", true);
-    PlantCheck("J", false);
+    plant_sheet::SetChecked("M", true);
+    plant_sheet::SetChecked("J", false);
     if (m_own) HideControl("Chk_Zhongzi");
     ShowControl("J", true);
     HideControlRange("PetShow", 1, m_listSize);
@@ -209,9 +199,9 @@ void CPlantDlg::OnPayBox(uint32_t code, CCtlElement* source, uint32_t) {
 void CPlantDlg::PayBox(const std::string& box) {
     const uint32_t price = m_price[m_index];
     if (box == "M") {
-        PlantCheck("M", true);
-        PlantCheck("J", false);
-        if (m_own) PlantCheck("Chk_Zhongzi", false);
+        plant_sheet::SetChecked("M", true);
+        plant_sheet::SetChecked("J", false);
+        if (m_own) plant_sheet::SetChecked("Chk_Zhongzi", false);
         const bool red = (m_index > 10 ? m_gCoins : m_mCoins) < price;
         const bool gold = m_index >= 11 && m_index <= 13;
         if (gold)
@@ -220,16 +210,16 @@ void CPlantDlg::PayBox(const std::string& box) {
             SetCost(Format("%dM", static_cast<int32_t>(ShownPrice(price))), red);
         SetLabelText("moneys", gold ? Format("%dG", PlantLeft(m_gCoins, price)) : Format("%d M", PlantLeft(m_mCoins, price)));
     } else if (box == "J") {
-        PlantCheck("M", false);
-        PlantCheck("J", true);
-        if (m_own) PlantCheck("Chk_Zhongzi", false);
+        plant_sheet::SetChecked("M", false);
+        plant_sheet::SetChecked("J", true);
+        if (m_own) plant_sheet::SetChecked("Chk_Zhongzi", false);
         const uint32_t leaves = m_leafPrice[m_index];
         SetCost(Format("%d金叶子", static_cast<int32_t>(ShownPrice(leaves))), m_leaves < leaves);
         SetLabelText("moneys", Format("%d 金叶子", PlantLeft(m_leaves, leaves)));
     } else if (box == "Chk_Zhongzi" && m_own) {
-        PlantCheck("M", false);
-        PlantCheck("J", false);
-        PlantCheck("Chk_Zhongzi", true);
+        plant_sheet::SetChecked("M", false);
+        plant_sheet::SetChecked("J", false);
+        plant_sheet::SetChecked("Chk_Zhongzi", true);
         if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("CostMoney"))) label->SetColor(kBlack);
         if (m_index >= 13 && m_index <= 16) {
             const char* name = plant_tables::NameByIndex(m_index);
@@ -264,21 +254,21 @@ void CPlantDlg::ShowSeedPay() {
 
 void CPlantDlg::SelectSeedPay() {
     if (OwnedSeeds() != 0) {
-        PlantCheck("Chk_Zhongzi", true);
+        plant_sheet::SetChecked("Chk_Zhongzi", true);
         if (PlantShown("Chk_Zhongzi")) PayBox("Chk_Zhongzi");
-        if (PlantShown("J")) PlantCheck("J", false);
-        if (PlantShown("M")) PlantCheck("M", false);
+        if (PlantShown("J")) plant_sheet::SetChecked("J", false);
+        if (PlantShown("M")) plant_sheet::SetChecked("M", false);
         return;
     }
-    PlantCheck("Chk_Zhongzi", false);
-    if (PlantShown("J")) PlantCheck("J", true);
-    if (PlantShown("M")) PlantCheck("M", true);
+    plant_sheet::SetChecked("Chk_Zhongzi", false);
+    if (PlantShown("J")) plant_sheet::SetChecked("J", true);
+    if (PlantShown("M")) plant_sheet::SetChecked("M", true);
 }
 
 void CPlantDlg::OnPlant(uint32_t code, CCtlElement*, uint32_t) {
     if (!IsPress(code)) return;
-    const bool m = PlantChecked("M");
-    m_payType = m ? 1 : PlantChecked("J") ? 6 : 255;
+    const bool m = plant_sheet::IsChecked("M");
+    m_payType = m ? 1 : plant_sheet::IsChecked("J") ? 6 : 255;
     // The own house's flowers at 14 to 16 are bought with M coins; the other G-priced seeds with G.
     if (m && m_index > 10 && (m_index < 14 || m_index > 16)) m_payType = 0;
     plant_sheet::SendBytes(plant_sheet::MSG_PLANT_ADD_REQ,

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "2DControl/CtlAvtShow.h"
-#include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "MsgHelpers.h"
@@ -21,10 +20,6 @@ namespace {
 
 // By need flag: insects, unhappy, fertiliser, water; the mark of each is "gou" 4, 3, 2, 1.
 const char* const kPlantDoNeedTexts[4] = {"虫蚊叮咬", "不高兴", "需施肥", "需浇水"};
-
-void PlantDoCheck(const std::string& name, bool checked) {
-    if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(checked);
-}
 
 // A bar's label in white with the dark red shadow.
 void PlantDoBarLabel(Ctl2D::CCtlProgressBar* bar) {
@@ -83,11 +78,11 @@ void CPlantDoDlg::Create() {
     HideControlRange("plantshow", 1, 6);
     for (int i = 1; i <= 4; ++i) {
         BindClick("CheckPlan" + std::to_string(i), this, &CPlantDoDlg::OnCarePlan);
-        PlantDoCheck("CheckPlan" + std::to_string(i), false);
+        plant_sheet::SetChecked("CheckPlan" + std::to_string(i), false);
     }
     HideControlRange("dotype", 1, 4);
     ShowControl("dotype1", true);
-    PlantDoCheck("CheckPlan1", true);
+    plant_sheet::SetChecked("CheckPlan1", true);
     m_care = 1;
 
     FillTexts();
@@ -165,12 +160,12 @@ void CPlantDoDlg::SetUpTools() {
 void CPlantDoDlg::OnCarePlan(uint32_t code, CCtlElement* source, uint32_t) {
     if (!IsPress(code) || !source) return;
     for (int i = 1; i <= 4; ++i) {
-        PlantDoCheck("CheckPlan" + std::to_string(i), false);
+        plant_sheet::SetChecked("CheckPlan" + std::to_string(i), false);
         HideControl("dotype" + std::to_string(i));
     }
     for (int i = 1; i <= 4; ++i) {
         if (source->GetName() != "CheckPlan" + std::to_string(i)) continue;
-        PlantDoCheck(source->GetName(), true);
+        plant_sheet::SetChecked(source->GetName(), true);
         m_care = static_cast<uint8_t>(i);
         ShowControl("dotype" + std::to_string(i), true);
     }

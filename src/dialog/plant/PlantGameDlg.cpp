@@ -5,7 +5,6 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlStatic.h"
-#include "2DControl/CtlButton.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/EftTransform.h"
 #include "StateMgr.h"
@@ -56,10 +55,6 @@ void PlantGameBar(const std::string& name, int32_t value) {
     if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(name))) bar->SetPos(value);
 }
 
-void PlantGameCheck(const char* name, bool checked) {
-    if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(checked);
-}
-
 // From the start again: a move from its start point, other kinds from their first step.
 void PlantGameStart(CUIEffect* effect) {
     if (!effect) return;
@@ -106,8 +101,8 @@ void CPlantGameDlg::Create() {
 
     DisableControl("BNplayAgain");
     for (const char* name : {"Win", "Lose", "wingame"}) HideControl(name);
-    for (const char* box : kPlantGameBoxes) PlantGameCheck(box, false);
-    PlantGameCheck("easy", true);
+    for (const char* box : kPlantGameBoxes) plant_sheet::SetChecked(box, false);
+    plant_sheet::SetChecked("easy", true);
     for (int lane = 0; lane < 2; ++lane) {
         for (const char* stem : kPlantGameBars) {
             auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(stem + std::to_string(lane)));
@@ -152,8 +147,8 @@ void CPlantGameDlg::OnDifficulty(uint32_t code, CCtlElement* source, uint32_t) {
     if (!IsPress(code) || !source) return;
     for (int i = 0; i < 3; ++i) {
         if (source->GetName() != kPlantGameBoxes[i]) continue;
-        for (const char* box : kPlantGameBoxes) PlantGameCheck(box, false);
-        PlantGameCheck(kPlantGameBoxes[i], true);
+        for (const char* box : kPlantGameBoxes) plant_sheet::SetChecked(box, false);
+        plant_sheet::SetChecked(kPlantGameBoxes[i], true);
         m_speed = kPlantGameSpeeds[i];
         m_difficulty = static_cast<uint8_t>(i + 1);
         if (CSoundPlayer* player = CSoundPlayer::Instance()) {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
@@ -125,6 +126,15 @@ CAvatar* PlantModel(const char* mesh) {
     if (model) model->PlayHeldMotion("zhiwudaiji1.mot", 1, 0);
     ResetPack();
     return model;
+}
+
+void SetChecked(const std::string& name, bool checked) {
+    if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(checked);
+}
+
+bool IsChecked(const std::string& name) {
+    auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
+    return box && box->IsChecked();
 }
 
 void DeadClose() {

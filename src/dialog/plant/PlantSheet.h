@@ -56,6 +56,9 @@ void StyleLabel(const std::string& name, int32_t height, bool bold);
 // A plant model on the plant skeleton from the love house's plant pack, its standing motion
 // looped; null for no mesh.
 CAvatar* PlantModel(const char* mesh);
+// A check box of the layout ticked or cleared; whether it is ticked (false when absent).
+void SetChecked(const std::string& name, bool checked);
+bool IsChecked(const std::string& name);
 // The harvest and reward sheets' "close": hidden and disabled for the sheet's life (Escape still
 // closes through it).
 void DeadClose();
