@@ -206,8 +206,12 @@ CTourPlayer::Progress CTourPlayer::Click(const TourStep& step, std::string& prob
     const bool right = step.kind == TourStep::Kind::RightClick;
     const int presses = step.kind == TourStep::Kind::DoubleClick ? 2 : 1;
     if (m_phase == 0) {
-        if (!FindTarget(step, problem)) return Progress::Failed;
-        MovePointer(m_targetX, m_targetY);
+        if (step.control.empty()) {
+            MovePointer(step.x, step.y);
+        } else {
+            if (!FindTarget(step, problem)) return Progress::Failed;
+            MovePointer(m_targetX, m_targetY);
+        }
     } else {
         Press(right, m_phase % 2 == 1);
     }

@@ -68,6 +68,16 @@ std::string ParseTourLine(std::string_view line, TourStep& step) {
         }
         return {};
     }
+    if (verb == "clickat") {
+        // A click on the screen where no control is named (a 3D scene's objects).
+        step.kind = TourStep::Kind::Click;
+        long long x = 0, y = 0;
+        if (args != 2 || !TourNumber(words[1], 0, 10000, x) || !TourNumber(words[2], 0, 10000, y))
+            return "clickat takes two coordinates";
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        return {};
+    }
     if (verb == "point") {
         step.kind = TourStep::Kind::Point;
         long long x = 0, y = 0;
@@ -211,7 +221,10 @@ bool LoadTourFile(const std::string& path, std::vector<TourStep>& steps, std::st
 std::string DescribeStep(const TourStep& step) {
     std::string text = "line " + std::to_string(step.line) + ": ";
     switch (step.kind) {
-        case TourStep::Kind::Click: text += "click " + step.control; break;
+        case TourStep::Kind::Click:
+            if (step.control.empty()) return text + "clickat " + std::to_string(step.x) + " " + std::to_string(step.y);
+            text += "click " + step.control;
+            break;
         case TourStep::Kind::DoubleClick: text += "dclick " + step.control; break;
         case TourStep::Kind::RightClick: text += "rclick " + step.control; break;
         case TourStep::Kind::Point: return text + "point " + std::to_string(step.x) + " " + std::to_string(step.y);

@@ -5,6 +5,7 @@
 //   dclick <control> [row]   double click
 //   rclick <control> [row]   right click
 //   point <x> <y>            move the pointer to screen position x, y
+//   clickat <x> <y>          left click at screen position x, y
 //   key <name>               press and release a key ("Return", "Escape", "Tab", "A", "F1", ...)
 //   hold <key> <ms>          press a key and let it go <ms> later (a walk needs the key held)
 //   type <text>              type the rest of the line into the focused edit box
@@ -35,9 +36,9 @@ struct TourStep {
 
     Kind kind = Kind::Wait;
     int line = 0;
-    std::string control;  // GBK layout name (click, dclick, rclick, expect)
+    std::string control;  // GBK layout name (click, dclick, rclick, expect); empty for clickat
     int row = -1;         // the list row to click; -1 the control's middle
-    int x = 0, y = 0;     // point
+    int x = 0, y = 0;     // point, clickat
     uint8_t scanCode = 0, virtualKey = 0;  // key
     std::string text;     // type (GBK); shot: the name; replay: the file name
     bool video = false;   // replay: record a video too

@@ -87,4 +87,7 @@ public:
     uint32_t togetherMarker = 0;
     // The kettle and fertiliser flags a watering request from the love-house room carries.
     uint8_t careTools[2] = {};
+    // The own house's pot: how wet the earth is and the seeds owned of the four flowers.
+    uint8_t wetness = 0;
+    uint32_t flowerSeeds[4] = {};
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoLoveHouse.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
 #include "FuzzTarget.h"
@@ -76,6 +77,13 @@ FuzzSeeds FuzzDemoSessionSeeds() {
     seeds.push_back(std::string(1, '\1') + pick(61004) + FuzzJoin({body(flowers), ""}));
     seeds.push_back(std::string(1, '\1') + pick(63211) + FuzzU16(0) + pick(63211) + FuzzJoin({body(smash), ""}));
     seeds.push_back(std::string(1, '\1') + pick(13043) + FuzzJoin({body(care), ""}));
+    // Into the love house, then a seed into its empty pot.
+    plat::CMsg house;
+    house << DEMO_LOVE_HOUSE_ROOM << std::string() << uint8_t{0};
+    plat::CMsg plant;
+    plant << uint8_t{255} << uint8_t{3} << uint8_t{1} << uint8_t{0};
+    seeds.push_back(std::string(1, '\1') + pick(3002) + FuzzJoin({body(house), ""}) + pick(13039) +
+                    FuzzJoin({body(plant), ""}));
     // A first avatar: tone, shape and four clothes.
     plat::CMsg avatar;
     avatar << uint8_t{2} << uint8_t{0} << int32_t{900002} << int32_t{900003} << int32_t{900004} << int32_t{900006};

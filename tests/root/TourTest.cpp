@@ -941,10 +941,10 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     std::string error;
     ASSERT_TRUE(ParseTour("click OK\ndclick List 3\nrclick Name\npoint 10 20\nkey Return\ntype a b\n\n# note\nwait 5\n"
                           "expect Win\nexpect Win 50\nstate 16\nstate 2 70\nshot hall-1\nhit A 384\nhit Left -12 96\n"
-                          "replay 100302090503.rec\nreplay a.rec video\nhold Right 800\n",
+                          "replay 100302090503.rec\nreplay a.rec video\nhold Right 800\nclickat 300 420\n",
                           steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 17u);
+    ASSERT_EQ(steps.size(), 18u);
     EXPECT_EQ(steps[1].row, 3);
     EXPECT_EQ(steps[3].y, 20);
     EXPECT_EQ(steps[4].scanCode, 28);
@@ -969,12 +969,18 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[16].kind, TourStep::Kind::Hold);
     EXPECT_EQ(steps[16].scanCode, 205);
     EXPECT_EQ(steps[16].ms, 800u);
+    EXPECT_EQ(steps[17].kind, TourStep::Kind::Click);
+    EXPECT_TRUE(steps[17].control.empty());
+    EXPECT_EQ(steps[17].x, 300);
+    EXPECT_EQ(steps[17].y, 420);
+    EXPECT_EQ(DescribeStep(steps[17]), "line 20: clickat 300 420");
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},
         {"wait 1\nkey Nokey", "line 2: unknown key \"Nokey\""},
         {"shot ../up", "line 1: shot takes a name"},
         {"point 1", "line 1: point takes two coordinates"},
+        {"clickat 5 x", "line 1: clickat takes two coordinates"},
         {"click", "line 1: click takes a control"},
         {"wait soon", "line 1: wait takes milliseconds"},
         {"state x", "line 1: state takes a state id"},

@@ -22,6 +22,9 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/plant/PlantCheckoutDlgs.h"
+#include "dialog/plant/PlantDlg.h"
+#include "dialog/plant/PlantDoDlg.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "dialog/LoginDlg.h"
 #include "2DControl/CtlScrollBar.h"
@@ -830,9 +833,14 @@ TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest)
     // A planted pot under the plant sheet asks for the care sheet; an empty one the planting sheet.
     Receive(PlantList({{3, 4, 1}}, 1));
     EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_PLANT_DO);
+    EXPECT_NE(dynamic_cast<CPlantDoDlg*>(State()->GetDialog(CStateRoom::DLG_PLANT_DO)), nullptr);
     Receive(PlantList({}, 1));
     EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_PLANT);
     EXPECT_EQ(State()->GetHouseSheet().values[1], 90);  // price level 1
+    // The choice sheet opens on the own purse at the list's price.
+    auto* choice = dynamic_cast<CPlantDlg*>(State()->GetDialog(CStateRoom::DLG_PLANT));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->GetPrice(0), 450u);
     // Lies: more entries than pots, or than the bytes hold, drop the list whole.
     Receive(PlantList({{3, 4, 1}}, 0, 7));
     Receive(PlantList({{3, 4, 1}}, 0, 2));
@@ -846,6 +854,7 @@ TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest)
     Receive(care);
     EXPECT_EQ(Own()->gCoins, 500);
     EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_MY_CHECKOUT);
+    EXPECT_NE(dynamic_cast<CMyCheckoutDlg*>(State()->GetDialog(CStateRoom::DLG_MY_CHECKOUT)), nullptr);
     // The worm game is a real dialog.
     CMsg worm = Result(13044, 0);
     worm << uint8_t{3} << uint8_t{1} << uint32_t{4} << uint32_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0}

@@ -654,6 +654,34 @@ TEST(DemoSession, TheLoveHouseRoomAnswersItsGardenWateringAndSeats) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].GetID(), 13042);
     EXPECT_EQ(list[0].GetPayloadSize(), 4u + 4u + 2u * 11u + 5u);
+    // Under the plant sheets: the tail's first byte.
+    std::vector<uint8_t> tail(4 + 4 + 2 * 11 + 5);
+    list[0].Clear();
+    for (uint8_t& b : tail) list[0] >> b;
+    tail.erase(tail.begin(), tail.end() - 5);
+    EXPECT_EQ(tail, (std::vector<uint8_t>{1, 0, 0, 0, 0}));
+    // A seed goes into the empty pot once; the random seed grows a banana tree. Taken pots, pots
+    // the scene lacks and kinds the house does not sell are refused.
+    auto plant = [&](uint8_t kind, uint8_t pot) {
+        CMsg add(13039);
+        add << kind << pot << uint8_t{1} << uint8_t{0};
+        std::vector<CMsg> answers = session.Handle(add);
+        int32_t result = 1;
+        if (!answers.empty()) {
+            answers[0].Clear();
+            answers[0] >> result;
+        }
+        return std::make_pair(answers.size(), result);
+    };
+    EXPECT_EQ(plant(255, 3), std::make_pair(size_t{2}, 0));
+    CMsg again(13041);
+    again << uint8_t{0};
+    list = session.Handle(again);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].GetPayloadSize(), 4u + 4u + 3u * 11u + 5u);
+    EXPECT_EQ(plant(1, 3), std::make_pair(size_t{1}, -2));
+    EXPECT_EQ(plant(1, 4), std::make_pair(size_t{1}, -2));
+    EXPECT_EQ(plant(12, 3), std::make_pair(size_t{1}, -1));
     // Watering the growing pot grows it; the ripe pot is refused.
     auto water = [&](uint8_t pot) {
         CMsg care(13043);

@@ -185,6 +185,34 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.Add("wormbeaten.an", 20, 3);
         set.Add("hit.an", 40, 4);
         for (const char* name : {"hp.an", "bar.an", "barback.an", "logo0.an", "logo1.an"}) set.Add(name, 24);
+        // The plant game: its backdrop, track, pots and flower figures, target marks and banners.
+        set.AddColour("back.an", 0xF0284830u, 800, 600);
+        set.AddColour("track.an", 0x60FFFFFFu, 638, 505);
+        set.AddColour("panel.an", 0xE0203050u, 400, 200);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("huapen.an", 0xFF8A5030u, 80, 50);
+        for (const char* name : {"flowerstart.an", "flowergood.an", "perfect.an", "Full.an", "Bad.an"}) set.Add(name, 60);
+        set.AddColour("target.an", 0xFFE0D040u, 60, 40);
+        set.AddColour("targetoff.an", 0xFF807020u, 60, 40);
+        set.AddColour("life.an", 0xFFE05050u, 20, 20);
+        set.AddColour("press.an", 0xFFFFFF80u, 30, 30);
+        set.AddColour("win.an", 0xFF50C050u, 200, 60);
+        set.AddColour("lose.an", 0xFFC04040u, 200, 60);
+        return set.Take();
+    }
+    if (lowerSet == "plant\\") {
+        // The love house's plant sheets: panel, buttons, bars, marks, fruit marks and digits.
+        DemoDialogSet set("Plant\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0305030u, 420, 360);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("bar.an", 0xFF50C050u, 100, 12);
+        set.AddColour("barback.an", 0xFF303030u, 100, 12);
+        set.AddColour("mark.an", 0xFFE0A030u, 14, 14);
+        static const uint32_t kFruits[] = {0xFFD03030u, 0xFFF0A0A0u, 0xFFE0D040u, 0xFFA01030u};
+        static const char* const kFruitNames[] = {"apple.an", "peach.an", "banana.an", "cherry.an"};
+        for (int i = 0; i < 4; ++i) set.AddColour(kFruitNames[i], kFruits[i], 60, 60);
+        set.Add("digits.an", 20, 11);
         return set.Take();
     }
     return {};

@@ -31,9 +31,30 @@ plat::CMsg CDemoLoveHouse::PlantList() const {
         msg << pot << Kind(pot) << Stage(pot) << uint32_t{10u * Stage(pot)} << uint8_t{0} << uint8_t{0} << uint8_t{0}
             << uint8_t{Stage(pot) < 3 ? uint8_t{1} : uint8_t{0}};
     }
-    // The watering sheet, full price, the plain pots.
-    msg << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0};
+    // The plant sheets, full price, entry 9 not free, the plain pots.
+    msg << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0};
     return msg;
+}
+
+std::vector<plat::CMsg> CDemoLoveHouse::Plant(uint8_t kind, uint8_t pot, uint8_t payType) {
+    std::vector<plat::CMsg> out;
+    plat::CMsg ack(13040);
+    const bool sold = (kind >= 1 && kind <= 10) || kind == 255 || (kind >= 17 && kind <= 18);
+    if (!sold || pot < 1 || pot > POTS || Kind(pot) != 0) {
+        ack << int32_t{sold ? -2 : -1};
+        out.push_back(std::move(ack));
+        return out;
+    }
+    const uint8_t grown = kind == 255 ? 11 : kind;
+    m_pots[pot - 1] = {grown, 1};
+    const uint32_t cost = payType == 255 ? 0 : SEED_PRICE;
+    ack << int32_t{0} << pot << grown << uint8_t{1} << uint32_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0}
+        << uint8_t{1} << cost << payType << uint8_t{0};
+    out.push_back(std::move(ack));
+    plat::CMsg sprout(13062);
+    sprout << pot << grown << uint8_t{1} << uint32_t{0} << uint32_t{0} << uint8_t{0} << uint8_t{0};
+    out.push_back(std::move(sprout));
+    return out;
 }
 
 std::vector<plat::CMsg> CDemoLoveHouse::Water(uint8_t pot, const std::string& player) {

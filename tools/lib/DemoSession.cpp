@@ -181,6 +181,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63211, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     {63217, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     {13043, Phase::InChannel, false, &CDemoSession::OnHouseCare},
+    {13039, Phase::InChannel, false, &CDemoSession::OnHousePlant},
     {4123, Phase::InChannel, false, &CDemoSession::OnHouseSit},
     {13048, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     // The rainbow task; closing its dialog asks for the balance, which the demo leaves unanswered.
@@ -822,6 +823,17 @@ bool CDemoSession::OnHouseCare(Request& r, std::vector<plat::CMsg>& out) {
     if (care != 4 || pot < 1 || pot > 6) return r.Fail("care " + std::to_string(care) + " of pot " + std::to_string(pot));
     Note("pot " + std::to_string(pot) + " watered");
     for (plat::CMsg& msg : m_loveHouse.Water(pot, m_nickname)) out.push_back(std::move(msg));
+    return true;
+}
+
+bool CDemoSession::OnHousePlant(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t kind = 0, pot = 0, payType = 0, house = 0;
+    if (!r.Int(kind, "the kind") || !r.Int(pot, "the pot") || !r.Int(payType, "the pay type") ||
+        !r.Int(house, "the house flag") || !r.End())
+        return false;
+    if (m_nRoomNumber != DEMO_LOVE_HOUSE_ROOM) return r.Fail("planting outside the love house");
+    Note("kind " + std::to_string(kind) + " planted in pot " + std::to_string(pot));
+    for (plat::CMsg& msg : m_loveHouse.Plant(kind, pot, payType)) out.push_back(std::move(msg));
     return true;
 }
 

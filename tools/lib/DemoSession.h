@@ -136,6 +136,7 @@ private:
     bool OnDialogRequest(Request& r, std::vector<plat::CMsg>& out);
     // The love-house room's watering (13043 with care code 4) and sitting (4123).
     bool OnHouseCare(Request& r, std::vector<plat::CMsg>& out);
+    bool OnHousePlant(Request& r, std::vector<plat::CMsg>& out);
     bool OnHouseSit(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);
     bool OnCreateRoom(Request& r, std::vector<plat::CMsg>& out);

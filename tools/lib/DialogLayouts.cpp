@@ -6,6 +6,7 @@
 #include "ItemDialogLayouts.h"
 #include "PetInfoLayout.h"
 #include "PanelDialogLayouts.h"
+#include "PlantLayouts.h"
 
 namespace {
 
@@ -332,5 +333,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(ItemBagLayout());
     layouts.push_back(PetInfoLayout());
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
+    for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

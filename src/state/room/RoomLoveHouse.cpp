@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/global/WormGameDlg.h"
+#include "dialog/plant/GetPlantDlg.h"
+#include "dialog/plant/LingQuDlg.h"
+#include "dialog/plant/PlantCheckoutDlgs.h"
+#include "dialog/plant/PlantDlg.h"
+#include "dialog/plant/PlantDoDlg.h"
+#include "dialog/plant/PlantGameDlg.h"
+#include "dialog/plant/PlantTables.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/MotionLib.h"
@@ -89,8 +97,6 @@ constexpr HouseFurniture kHouseFurniture[3] = {{3, 4, 7, 8}, {4, 5, 6, 7}, {6, 8
 
 constexpr int32_t kHouseProducts[12] = {12839, 12837, 101000, 101001, 100140, 15320,
                                          101003, 101002, 0, 101115, 101202, 101203};
-constexpr const char* kHouseWateringNames[14] = {"红玫瑰", "蓝色妖姬", "苹果树", "橘子树", "喇叭花树", "爱心树", "摇钱树",
-                                                 "桃子树", "新手桃树", "富贵树", "香蕉树", "樱桃树", "许愿树", "星缘树"};
 
 struct HouseHeldRule {
     std::initializer_list<int32_t> ids;
@@ -173,6 +179,12 @@ uint8_t HouseCareDone(const uint8_t (&care)[4]) {
     return 1;
 }
 
+// Builds a plant sheet once the slot's previous one has gone (a mini game's flag is its own).
+template <class Sheet, class... Args>
+std::function<CDlgBase*()> HouseSheetMaker(Args... args) {
+    return [=] { return static_cast<CDlgBase*>(new Sheet(args...)); };
+}
+
 CPlayerInfo* HouseOwn() {
     CPlayerMgr* players = CPlayerMgr::Instance();
     return players ? players->GetOwnPlayer() : nullptr;
@@ -248,9 +260,9 @@ int32_t TogetherFruit(uint8_t kind) {
 }
 
 const char* WateringName(uint8_t kind) {
-    // Kinds 17 to 20 share the rows of 13 to 16.
-    const int row = kind > 16 ? kind - 4 : kind;
-    return row >= 1 && row <= 14 ? kHouseWateringNames[row - 1] : "";
+    // The first fourteen plant names; kinds 17 to 20 share the rows of 13 to 16.
+    const int row = plant_tables::MappedKind(kind);
+    return row >= 1 && row <= 14 ? plant_tables::NameByKind(row - 1) : "";
 }
 
 const char* HeldItemRefusal(int32_t heldItem, bool sofa) {
@@ -323,17 +335,13 @@ bool CStateRoom::DispatchHouseMessage(CMsg& msg) {
     }
 }
 
-void CStateRoom::OpenHouseSheet(Dialog slot, const char* className, int32_t a, int32_t b, int32_t c) {
+void CStateRoom::OpenHouseSheet(Dialog slot, const std::function<CDlgBase*()>& make, int32_t a, int32_t b, int32_t c) {
     DeleteDialog(slot);
     m_houseSheet.slot = slot;
     m_houseSheet.values[0] = a;
     m_houseSheet.values[1] = b;
     m_houseSheet.values[2] = c;
-    if (slot == DLG_WORM_GAME) {
-        OpenDialog(slot, new CWormGameDlg(static_cast<uint8_t>(a), static_cast<uint8_t>(b)));
-        return;
-    }
-    OpenMissingDialog(slot, className);
+    OpenDialog(slot, make());
 }
 
 void CStateRoom::OnHouseScenePicked(Ctl2D::CCtlElement*, int32_t x, int32_t y) {
@@ -416,9 +424,16 @@ void CStateRoom::OnPlantListAck(CMsg& msg) {
     const bool ripe = pot.lastByte == room_house::kRipeStage;
     if (sheetFlag == 1) {
         if (pot.plant == 0) {
-            OpenHouseSheet(DLG_PLANT, "CPlantDlg", m_nSelectedPot, room_house::PricePercent(priceLevel), sheetValue);
+            const CPlayerInfo* own = HouseOwn();
+            const int percent = room_house::PricePercent(priceLevel);
+            const auto purse = [own](int32_t CPlayerInfo::*field) { return static_cast<uint32_t>(own ? own->*field : 0); };
+            OpenHouseSheet(DLG_PLANT,
+                           HouseSheetMaker<CPlantDlg>(static_cast<uint8_t>(m_nSelectedPot), purse(&CPlayerInfo::mCoins),
+                                                      purse(&CPlayerInfo::gCoins), purse(&CPlayerInfo::coinValue),
+                                                      static_cast<uint8_t>(percent), sheetValue),
+                           m_nSelectedPot, percent, sheetValue);
         } else if (!ripe) {
-            OpenHouseSheet(DLG_PLANT_DO, "CPlantDoDlg", m_nSelectedPot);
+            OpenHouseSheet(DLG_PLANT_DO, HouseSheetMaker<CPlantDoDlg>(static_cast<uint8_t>(m_nSelectedPot)), m_nSelectedPot);
         } else {
             social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_dropBoxGuard,
                            [this](int answer) { OnHarvestAnswer(answer); });
@@ -501,15 +516,16 @@ void CStateRoom::OnPlantWaterAck(CMsg& msg) {
     switch (action) {
     case 1:
         DeleteDialog(DLG_PLANT_DO);
-        OpenHouseSheet(DLG_WORM_GAME, "CWormGameDlg", a, 0);
+        OpenHouseSheet(DLG_WORM_GAME, HouseSheetMaker<CWormGameDlg>(static_cast<uint8_t>(a), uint8_t{0}), a, 0);
         break;
     case 2:
         DeleteDialog(DLG_PLANT_DO);
-        OpenHouseSheet(DLG_PLANT_GAME, "CPlantGameDlg", a, 0);
+        OpenHouseSheet(DLG_PLANT_GAME, HouseSheetMaker<CPlantGameDlg>(static_cast<uint8_t>(a), uint8_t{0}), a, 0);
         break;
     case 3:
         DeleteDialog(DLG_PLANT_DO);
-        OpenHouseSheet(DLG_MY_CHECKOUT, "CMyCheckoutDlg", a, index, b);
+        OpenHouseSheet(DLG_MY_CHECKOUT, HouseSheetMaker<CMyCheckoutDlg>(valueA, uint8_t{0}, index, valueB, valueC), a,
+                       index, b);
         if (CPlayerInfo* own = HouseOwn()) own->gCoins -= kHouseWateringCost;
         if (m_pScene) {
             m_pScene->StampCareTime(3, index);
@@ -519,9 +535,10 @@ void CStateRoom::OnPlantWaterAck(CMsg& msg) {
     case 4:
         DeleteDialog(DLG_PLANT_DO);
         if (partner == 1)
-            OpenHouseSheet(DLG_MY_CHECKOUT, "CMyCheckoutDlg", a, index, b);
+            OpenHouseSheet(DLG_MY_CHECKOUT, HouseSheetMaker<CMyCheckoutDlg>(valueA, uint8_t{0}, index, valueB, valueC),
+                           a, index, b);
         else
-            OpenHouseSheet(DLG_OTHER_CHECKOUT, "COtherCheckoutDlg", a);
+            OpenHouseSheet(DLG_OTHER_CHECKOUT, HouseSheetMaker<COtherCheckoutDlg>(valueA), a);
         if (m_pScene) {
             m_pScene->ResetPot(index);
             m_pScene->StampCareTime(4, index);
@@ -572,9 +589,9 @@ void CStateRoom::OnPlantRaiseAck(CMsg& msg) {
     if (game == 1 || game == 2) {
         if (ui) ui->CloseMessageBox();
         if (game == 1)
-            OpenHouseSheet(DLG_WORM_GAME, "CWormGameDlg", value, 1);
+            OpenHouseSheet(DLG_WORM_GAME, HouseSheetMaker<CWormGameDlg>(value, uint8_t{1}), value, 1);
         else
-            OpenHouseSheet(DLG_PLANT_GAME, "CPlantGameDlg", value, 1);
+            OpenHouseSheet(DLG_PLANT_GAME, HouseSheetMaker<CPlantGameDlg>(value, uint8_t{1}), value, 1);
     }
 }
 
@@ -608,8 +625,9 @@ void CStateRoom::OnPlantRaise2Ack(CMsg& msg) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
         stamp(action);
     }
-    OpenHouseSheet(DLG_MY_CHECKOUT, "CMyCheckoutDlg", static_cast<int32_t>(valueA), together == 1 ? 1 : 0,
-                   static_cast<int32_t>(valueB));
+    const uint8_t jointly = together == 1 ? 1 : 0;
+    OpenHouseSheet(DLG_MY_CHECKOUT, HouseSheetMaker<CMyCheckoutDlg>(valueA, jointly, index, valueB, valueC),
+                   static_cast<int32_t>(valueA), jointly, static_cast<int32_t>(valueB));
 }
 
 void CStateRoom::OnPlantHarvestAck(CMsg& msg) {
@@ -628,7 +646,9 @@ void CStateRoom::OnPlantHarvestAck(CMsg& msg) {
     if (m_pScene) m_pScene->StartHarvestMotion(static_cast<uint8_t>(pot - 1));
     if (together == 1) {
         DeleteDialog(DLG_PLANT_DO);
-        OpenHouseSheet(DLG_GET_PLANT, "CGetPlantDlg", room_house::TogetherFruit(kind), kind, 1);
+        const int32_t fruit = room_house::TogetherFruit(kind);
+        OpenHouseSheet(DLG_GET_PLANT, HouseSheetMaker<CGetPlantDlg>(static_cast<uint32_t>(fruit), kind, uint8_t{1}),
+                       fruit, kind, 1);
         return;
     }
     if (kind == kHouseBeginnerPeach) {
@@ -639,7 +659,8 @@ void CStateRoom::OnPlantHarvestAck(CMsg& msg) {
     if (product < 0)
         return HouseWarn("CStateRoom::OnPlantHarvestAck", "product kind " + std::to_string(kind) + " ignored");
     DeleteDialog(DLG_PLANT_DO);
-    OpenHouseSheet(DLG_GET_PLANT, "CGetPlantDlg", product, kind, 0);
+    OpenHouseSheet(DLG_GET_PLANT, HouseSheetMaker<CGetPlantDlg>(static_cast<uint32_t>(product), kind, uint8_t{0}),
+                   product, kind, 0);
 }
 
 void CStateRoom::OnPlantStateNtf(CMsg& msg) {
@@ -701,7 +722,7 @@ void CStateRoom::OnPlantProductAck(CMsg& msg) {
     msg >> value;
     if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantProductAck", "damaged product answer dropped");
     DeleteDialog(DLG_GET_PLANT);
-    OpenHouseSheet(DLG_LING_QU, "CLingQuDlg", static_cast<int32_t>(value));
+    OpenHouseSheet(DLG_LING_QU, HouseSheetMaker<CLingQuDlg>(value), static_cast<int32_t>(value));
 }
 
 void CStateRoom::OnPotStyleAck(CMsg& msg) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <initializer_list>
 #include <string>
@@ -519,8 +520,8 @@ public:
     uint8_t GetOwnSitPlace() const { return m_byOwnSitPlace; }
     uint8_t GetOtherSitPlace() const { return m_byOtherSitPlace; }
     bool IsSitRequested(int place) const { return place >= 0 && place < PLACES && m_sitRequested[place] != 0; }
-    // The plant sheet the last answer asked for (its slot and values), for the sheets this program
-    // does not have yet; slot DLG_COUNT before any.
+    // The plant sheet the last answer opened (its slot and the values it was opened with); slot
+    // DLG_COUNT before any.
     struct HouseSheet {
         Dialog slot = DLG_COUNT;
         int32_t values[3] = {};
@@ -561,7 +562,8 @@ private:
     uint8_t m_bBabyGiftShown = 0;
     bool DispatchHouseMessage(CMsg& msg);
     void RequestHouseSeat(bool sofa);
-    void OpenHouseSheet(Dialog slot, const char* className, int32_t a, int32_t b = 0, int32_t c = 0);
+    // The slot's open sheet goes first; then `make` builds the new one.
+    void OpenHouseSheet(Dialog slot, const std::function<CDlgBase*()>& make, int32_t a, int32_t b = 0, int32_t c = 0);
     void OnPlantListAck(CMsg& msg);
     void OnPlantAddAck(CMsg& msg);
     void OnPlantWaterAck(CMsg& msg);
