@@ -32,7 +32,7 @@ struct PartnerFuzzScreen {
         partners.Initialize();
         const_cast<CPartnerPrizeTable*>(partners.GetPrizeTable())->Parse("100987,0,2,0,0,20,1,1,0\n100988,0,3,0,0,20,1,1,0,3,100987,1\n"
                                         "100989,0,1,0,0,20\n100990,0,1,1,1,5\n");
-        create->Create();
+        // The creation dialog reads its answers without its screen; the team dialog builds its own.
         team = new CPartnerInfoDlg();
         team->Create();
     }
