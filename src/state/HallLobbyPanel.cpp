@@ -150,6 +150,7 @@ void CStateCommunityHall::LoadLobbyInterface() {
     SetControlTipText("lobbypieces", "碎片系统");
     HideControl("lobbypieces");
     HideControl("partner");
+    BindClick("partner", &m_partnerDialogs, &CPartnerDialogSet::OnPartnerClick);
     if (limited)
         for (const char* name : {"createroom", "qiuckintoroom", "lobbyrank", "lobbywedding", "lobbyhouse",
                                  "lobbypieces", "partner"})

@@ -10,7 +10,6 @@
 #include "sound/SoundPlayer.h"
 #include "state/StateCommunityHall.h"
 #include "system/PackTable.h"
-#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -146,8 +145,7 @@ void CStateCommunityHall::OnPlacesMenuItem(uint32_t code, Ctl2D::CCtlElement* so
     } else if (name == "Formal_Pop4") {
         m_panelDialogs.OpenOptions();
     } else if (name == "Formal_Pop1") {
-        // The exchange dialog comes with the reward dialogs.
-        LOG_WARNING("CStateCommunityHall::OnPlacesMenuItem", name + " has no dialog yet");
+        m_panelDialogs.OpenExchangeAward();
     } else if (name == "Apply_Pop0") {
         if (!lobby) GoToPlaceOp(OP_DANCE);
     } else if (name == "Apply_Pop1") {

@@ -176,7 +176,7 @@ void CStateCommunityHall::DriveRoomDialogs() {
 bool CStateCommunityHall::AnyHallDialogOpen() const {
     return m_pRoomCreateDlg || m_pPasswordDlg || m_pQuickEnterDlg || m_pRoomInfoDlg || m_pEventsDlg || m_pTreasureDlg ||
            m_pBossDlg || m_pCarnieDlg || m_pRiskResultDlg || m_pPlayerInfoDlg || m_pDailyTaskDlg ||
-           m_itemDialogs.AnyOpen() || m_panelDialogs.AnyOpen();
+           m_itemDialogs.AnyOpen() || m_panelDialogs.AnyOpen() || m_partnerDialogs.AnyOpen();
 }
 
 // One form for every join: the room number is a byte (the quick search's wider field carried

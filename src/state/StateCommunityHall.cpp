@@ -120,8 +120,9 @@ CStateCommunityHall::CStateCommunityHall() : m_rooms([](const std::string& text)
     return chat ? chat->GetWordFilter().FilterText(text.c_str()) : text;
 }) {
     // The two sets share the one dialog layer: a dialog of one closes those of the other.
-    m_itemDialogs.SetBeforeOpen([this] { m_panelDialogs.Clear(); });
-    m_panelDialogs.SetBeforeOpen([this] { m_itemDialogs.Clear(); });
+    m_itemDialogs.SetBeforeOpen([this] { m_panelDialogs.Clear(); m_partnerDialogs.Clear(); });
+    m_panelDialogs.SetBeforeOpen([this] { m_itemDialogs.Clear(); m_partnerDialogs.Clear(); });
+    m_partnerDialogs.SetBeforeOpen([this] { m_itemDialogs.Clear(); m_panelDialogs.Clear(); });
 }
 
 CStateCommunityHall::~CStateCommunityHall() {
@@ -377,6 +378,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pDailyTaskDlg);
     m_itemDialogs.Clear();
     m_panelDialogs.Clear();
+    m_partnerDialogs.Clear();
 }
 
 void CStateCommunityHall::Leave() {
@@ -422,6 +424,7 @@ void CStateCommunityHall::DriveDialogs() {
     lobby::DrivePlayerInfoSlot(m_pPlayerInfoDlg, m_pSocialHost.get(), "CStateCommunityHall::ProcessPlayerInfo");
     m_itemDialogs.Drive();
     DrivePanelDialogs();
+    m_partnerDialogs.Drive();
     HallDrive(m_pBossDlg);
     HallDrive(m_pRiskResultDlg);
     HallDrive(m_pDailyTaskDlg);
@@ -736,6 +739,7 @@ void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
     }
     m_itemDialogs.Offer(msg);
     m_panelDialogs.Offer(msg);
+    m_partnerDialogs.Offer(msg);
 }
 
 void CStateCommunityHall::OnMessage(CMsg& msg) {

@@ -16,6 +16,7 @@
 #include "data/RoomSearch.h"
 #include "dialog/global/ItemDialogSet.h"
 #include "dialog/global/PanelDialogSet.h"
+#include "dialog/partner/PartnerDialogSet.h"
 #include "state/HallPetChatter.h"
 #include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
@@ -134,6 +135,8 @@ public:
     CItemDialogSet& ItemDialogs() { return m_itemDialogs; }
     // The options, friend notice, add-friend and rainbow task dialogs.
     CPanelDialogSet& PanelDialogs() { return m_panelDialogs; }
+    // The partner team dialogs ("partner").
+    CPartnerDialogSet& PartnerDialogs() { return m_partnerDialogs; }
 
     void Prepare() override;
     void Initialize() override;
@@ -383,6 +386,7 @@ private:
     CDlgBase* m_pPlayerInfoDlg = nullptr;
     CItemDialogSet m_itemDialogs;
     CPanelDialogSet m_panelDialogs;
+    CPartnerDialogSet m_partnerDialogs;
 
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;

@@ -19,6 +19,7 @@
 #include "ControlLookup.h"
 #include "DlgResult.h"
 #include "HallDialogLayouts.h"
+#include "PartnerLayouts.h"
 #include "HallLayouts.h"
 #include "HallMsgWriter.h"
 #include "RoomMsgWriter.h"
@@ -41,6 +42,7 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/hall/QuickEnterDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/partner/PartnerDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
 #include "state/social/SocialReplies.h"
 #include "system/InstanceMgr.h"
@@ -59,6 +61,7 @@ constexpr int kHallTestRoomState = 6;
 std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{HallScreenLayout()};
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : PartnerLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -427,6 +430,17 @@ TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
     Hall()->ItemDialogs().OpenBabyInfo();
     EXPECT_FALSE(Hall()->PanelDialogs().AnyOpen());
     EXPECT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::BABY_INFO));
+    ui.Frames(2);
+    // Without a team the partner button opens the creation dialog.
+    Click("partner");
+    EXPECT_FALSE(Hall()->ItemDialogs().AnyOpen());
+    EXPECT_NE(dynamic_cast<CPartnerDlg*>(Hall()->PartnerDialogs().Get(CPartnerDialogSet::CREATE)), nullptr);
+    ui.Frames(2);
+    // The information menu's exchange entry opens the award exchange in its place.
+    Click("hallhouse");
+    Click("Formal_Pop1");
+    EXPECT_FALSE(Hall()->PartnerDialogs().AnyOpen());
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::EXCHANGE_AWARD));
     ui.Frames(2);
 }
 

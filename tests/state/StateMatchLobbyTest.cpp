@@ -8,12 +8,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "ControlLookup.h"
 #include "LobbyScreens.h"
+#include "PartnerLayouts.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -22,6 +25,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/partner/PartnerInfoDlg.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundTables.h"
 #include "state/NowPlayingLabel.h"
@@ -37,7 +41,7 @@ namespace {
 
 class StateMatchLobbyTest : public ::testing::Test {
 protected:
-    StateMatchLobbyTest() : ui({MatchLobbyScreenLayout()}) {
+    StateMatchLobbyTest() : ui(Layouts()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
@@ -53,6 +57,13 @@ protected:
         EXPECT_TRUE(ui.Connect(peer));
     }
     ~StateMatchLobbyTest() override { ui.States().Release(); }
+
+    // The lobby's screen and the partner team dialog its partner button opens.
+    static std::vector<std::pair<std::string, std::string>> Layouts() {
+        std::vector<std::pair<std::string, std::string>> files = PartnerLayouts();
+        files.push_back(MatchLobbyScreenLayout());
+        return files;
+    }
 
     CStateMatchLobby* Lobby() { return dynamic_cast<CStateMatchLobby*>(ui.States().GetState()); }
     bool RunUntil(const std::function<bool()>& done, int frames = 600) {
@@ -245,6 +256,23 @@ TEST_F(StateMatchLobbyTest, ThePartnerChannelAsksBeforeItLetsThePlayerGo) {
     EXPECT_FALSE(CPartnerMgr::Instance()->IsSignedUp());
     // The partner channel switches on the next step, without waiting for the transitions.
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }));
+}
+
+// The partner button opens the team dialog, which asks for the team; a second press replaces it.
+TEST_F(StateMatchLobbyTest, ThePartnerButtonOpensTheTeamDialog) {
+    Enter(CStateMatchLobby::SERVER_PARTNER);
+    CDlgBase* first = nullptr;
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        peer.Expect(12000);
+        Click("PartnerButton");
+        CDlgBase* open = Lobby()->GetDialog(CStateMatchLobby::DLG_PARTNER_INFO);
+        EXPECT_NE(dynamic_cast<CPartnerInfoDlg*>(open), nullptr);
+        EXPECT_NE(open, first);
+        first = open;
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        EXPECT_TRUE(peer.WaitDone());
+    }
 }
 
 TEST_F(StateMatchLobbyTest, APartnerRoomEntryLeadsToTheWaitingRoom) {

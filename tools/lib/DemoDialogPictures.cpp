@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MusicSelLayouts.h"
+#include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
 #include "PictureWriter.h"
 #include "dialog/global/TreasureHouseDlg.h"
@@ -65,6 +66,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
     // The song selection dialog's panels, labels and scenes.
     if (lowerSet == "roomdlg\\") return MusicSelPictures(firstPicture);
     if (lowerSet == "playerinformationdlg\\") return PlayerInfoPictures(firstPicture);
+    if (lowerSet == "partner\\") return PartnerPictures(firstPicture);
     if (lowerSet == "treasurehouse\\") {
         DemoDialogSet set("TreasureHouse\\", firstPicture);
         set.SetLower(lowerSet);

@@ -31,6 +31,7 @@
 #include "LoginLayouts.h"
 #include "DemoTeaching.h"
 #include "HallDialogLayouts.h"
+#include "PartnerLayouts.h"
 #include "MusicSelLayouts.h"
 #include "PlayerInfoLayouts.h"
 #include "GameplayLayouts.h"
@@ -268,6 +269,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, bytes)) return false;
     // Its room creation, password, quick-enter and room information dialogs.
     for (const auto& [path, text] : HallDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    // The partner team dialogs.
+    for (const auto& [path, text] : PartnerLayouts())
         if (!add("UI\\" + path, text)) return false;
     // The profile dialog.
     for (const auto& [path, text] : PlayerInfoLayouts())

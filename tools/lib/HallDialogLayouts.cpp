@@ -150,6 +150,47 @@ std::string DailyTaskLayout() {
            "</Screen>\n";
 }
 
+// The award exchange: three task rows, the counts, four award slots beside a scroll bar, and the
+// hand-in notice.
+std::string ExchangeAwardLayout() {
+    auto mark = [](const std::string& name, int x, int y) {
+        return LayoutElement("Window", name, x, y, 20, 20, "background=\"tab.an\"");
+    };
+    auto button = [](const std::string& name, int x, int y, int w, const std::string& caption) {
+        return LayoutElement("Button", name, x, y, w, 22,
+                             "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+    };
+    std::string main = HdLabel("title", 200, 8, 160, "奖品兑换") + button("CloseDlg", 470, 8, 60, "关闭") +
+                       HdLabel("CurExchangeANum", 20, 40, 150) + HdLabel("CurExchangeBNum", 180, 40, 150);
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        const int y = 70 + 26 * i;
+        main += HdLabel("DailyTask_" + n, 20, y, 330) + mark("TaskSmile_" + n, 360, y) + mark("TaskCry_" + n, 360, y) +
+                button("TaskSubmit_" + n, 390, y, 60, "交任务");
+    }
+    for (int j = 0; j < 4; ++j) {
+        const std::string n = std::to_string(j);
+        const std::string slot =
+            LayoutElement("AvtShow", "AvtAward_" + n, 5, 5, 100, 90, "") + HdLabel("AwardName_" + n, 5, 98, 110) +
+            LayoutElement("CheckBox", "AwardStyle_" + n, 5, 118, 110, 18,
+                          "bgnormal=\"tab.an\" color=\"FFFFFFFF\"") +
+            HdLabel("AwardCurStyle_" + n, 8, 118, 100) +
+            LayoutElement("ReportList", "AwardStyleList_" + n, 5, 138, 110, 40, "height=\"18\"",
+                          "<Columns count=\"1\"><Column width=\"100\"/></Columns>\n") +
+            mark("ExchangeAIcon_" + n, 5, 140) + HdLabel("ExchangeANum_" + n, 28, 142, 30) +
+            mark("ExchangeBIcon_" + n, 60, 140) + HdLabel("ExchangeBNum_" + n, 83, 142, 30) +
+            button("Exchange_" + n, 20, 166, 80, "兑换");
+        main += LayoutElement("Window", "WinAward_" + n, 20 + 125 * j, 160, 120, 192, "background=\"tab.an\"", slot);
+    }
+    main += LayoutElement("ScrollBarV", "AwardScroll", 526, 160, 14, 192, "minrange=\"0\" maxrange=\"1\"", "");
+    const std::string notice = mark("NoticeZemstar", 20, 60) + mark("NoticeCupidstar", 20, 60) +
+                               HdLabel("NoticeInfo", 50, 64, 230) + HdButton("NoticeOK", "确定");
+    return HdHead() +
+           LayoutElement("Window", "WinExchangeAward", 120, 90, 560, 370, "background=\"panel.an\"", main) +
+           LayoutElement("Window", "WinNotice", kHdX, kHdY, kHdW, kHdH, "background=\"panel.an\"", notice) +
+           "</Screen>\n";
+}
+
 }  // namespace
 
 std::vector<HallDialogFile> HallDialogLayouts() {
@@ -160,7 +201,8 @@ std::vector<HallDialogFile> HallDialogLayouts() {
             {"StateCommunityHall\\RoomInFormationPop.xml", RoomInformationPopLayout()},
             {"StateCommunityHall\\PopMenu.xml", PlacesMenuLayout()},
             {"RoomDlg\\RoomNameEditDlg.xml", RoomNameEditLayout()},
-            {"DailyTaskDlg\\DailyTaskDlg.xml", DailyTaskLayout()}};
+            {"DailyTaskDlg\\DailyTaskDlg.xml", DailyTaskLayout()},
+            {"DailyTaskDlg\\ExchangeAward.xml", ExchangeAwardLayout()}};
 }
 
 HallDialogPoint HallDialogControlCentre(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "dialog/global/PanelDialogSet.h"
 
+#include "dialog/global/ExchangeAwardDlg.h"
 #include "dialog/global/FriendNoticeDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/RainbowDlg.h"
@@ -27,6 +28,8 @@ void CPanelDialogSet::OpenAddFriend() {
 }
 
 void CPanelDialogSet::OpenRainbow() { OpenOnly(RAINBOW, new CRainbowDlg()); }
+
+void CPanelDialogSet::OpenExchangeAward() { OpenOnly(EXCHANGE_AWARD, new CExchangeAwardDlg()); }
 
 void CPanelDialogSet::Drive() {
     if (auto* options = dynamic_cast<COptionDlg*>(m_slots.Get(OPTIONS)); options && options->TakeDisplayChanged())

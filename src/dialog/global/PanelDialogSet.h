@@ -1,5 +1,5 @@
 // The small dialogs that the hall, the lobbies and the rooms open from their panels alike: the
-// options, the friend notices, adding a friend and the rainbow task.
+// options, the friend notices, adding a friend, the rainbow task and the award exchange.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 class CPanelDialogSet {
 public:
     // In the order Escape asks them to close.
-    enum Which { OPTIONS = 0, RAINBOW = 1, FRIEND_NOTICE = 2, ADD_FRIEND = 3, COUNT = 4 };
+    enum Which { OPTIONS = 0, RAINBOW = 1, FRIEND_NOTICE = 2, ADD_FRIEND = 3, EXCHANGE_AWARD = 4, COUNT = 5 };
 
     // The dialogs share the one dialog layer: opening one deletes the others of the set. An open
     // options or add-friend dialog stays; the others replace an open one of their kind.
@@ -20,6 +20,8 @@ public:
     bool OpenFriendNotice();
     void OpenAddFriend();
     void OpenRainbow();
+    // Replaces an open one.
+    void OpenExchangeAward();
 
     void Drive();
     void Offer(plat::CMsg& msg) { m_slots.Offer(msg); }

@@ -26,6 +26,7 @@
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
+#include "dialog/partner/PartnerInfoDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/SharedReplies.h"
@@ -141,6 +142,7 @@ void CStateMatchLobby::FindControls() {
     BindClick("ItemsButton", this, &CStateMatchLobby::OnItemsButtonClick);
     BindClick("DetailButton", this, &CStateMatchLobby::OnDetailClick);
     ShowControl("PartnerButton", server == SERVER_PARTNER);
+    BindClick("PartnerButton", this, &CStateMatchLobby::OnPartnerButtonClick);
     BindClick("returnlubbysel", this, &CStateMatchLobby::OnReturnClick);
     SetControlTipText("returnlubbysel", "返回");
     if (auto* back = dynamic_cast<Ctl2D::CCtlButton*>(FindControl("returnlubbysel"))) back->m_bHoverSoundOn = 1;
@@ -429,6 +431,11 @@ void CStateMatchLobby::OpenMailDialog(const std::string& receiver) {
 
 void CStateMatchLobby::OnDetailClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK) lobby::OpenOwnPlayerInfo(m_pSocialHost.get());
+}
+
+// An open team dialog goes first (its tips with it), then a new one.
+void CStateMatchLobby::OnPartnerButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DLG_PARTNER_INFO, new CPartnerInfoDlg());
 }
 
 void CStateMatchLobby::OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -79,6 +79,7 @@ public:
     void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPartnerButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnDetailClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSettingClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

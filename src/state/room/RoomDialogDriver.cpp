@@ -17,6 +17,7 @@
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/ExchangeAwardDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/RainbowDlg.h"
@@ -51,6 +52,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_CERTIFICATE: return [] { return static_cast<CDlgBase*>(new CCertificateDlg()); };
     case CStateRoom::DLG_OPTION: return [] { return static_cast<CDlgBase*>(new COptionDlg()); };
     case CStateRoom::DLG_RAINBOW: return [] { return static_cast<CDlgBase*>(new CRainbowDlg()); };
+    case CStateRoom::DLG_EXCHANGE_AWARD: return [] { return static_cast<CDlgBase*>(new CExchangeAwardDlg()); };
     default: return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include "VogUIMgr.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/partner/PartnerGrades.h"
 #include "platform/core/Gbk.h"
 #include "state/social/SocialBox.h"
 #include "state/social/SocialPlayerLists.h"
@@ -194,7 +195,10 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
     CMonsterHuntMgr* hunt = form == SocialForm::Lobby ? nullptr : CMonsterHuntMgr::Instance();
     CPartnerMgr* partners = match ? nullptr : CPartnerMgr::Instance();
     if (hunt != nullptr) hunt->ClearOwnedMarkers();
-    if (partners != nullptr) partners->ClearOwnedMarkers();
+    if (partners != nullptr) {
+        partners->ClearOwnedMarkers();
+        partner_grades::Clear();
+    }
     for (const InviteBagEntry& e : entries) {
         const int32_t id = static_cast<int32_t>(e.itemId);
         int32_t* slot = social::WornKindSlot(*own, e.slot);
@@ -207,8 +211,9 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
         }
         if (e.slot == 48 && e.worn == 1) own->avatarExtraItem = id;  // a worn item like the others
         if (match) continue;
+        const bool grade = partner_grades::Mark(id);
         if (e.slot == 48) {
-            if (partners != nullptr && !partners->MarkOwned(id))
+            if (partners != nullptr && !partners->MarkOwned(id) && !grade)
                 LOG_WARNING("CSocialInviteReplies", "kind-48 item " + std::to_string(e.itemId) + " has no marker");
         }
         if (e.worn == 1 && slot == nullptr && e.slot != 48 && (id == 100965 || id == 100966)) own->wornExtraItem = id;
