@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzTarget.h"
+#include "HallDialogLayouts.h"
 #include "HallMsgWriter.h"
 #include "UiSession.h"
 #include "dialog/global/ActDlg.h"
@@ -19,7 +20,7 @@ const uint16_t kPairFuzzIds[] = {2091, 2093, 2095, 2121, 2123, 7018, 12105, 1210
                                  2032, 6501, 6503, 6507, 6513, 6515, 6517, 14003};
 
 struct PairFuzzScreen {
-    UiSession ui;
+    UiSession ui{HallDialogLayouts()};  // the daily task's layout is a hall dialog's
     CActDlg activities;
     CDailyTaskDlg task{3};
     CMerryDlg couple;
