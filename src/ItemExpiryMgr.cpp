@@ -114,14 +114,19 @@ void ApplyToOwnPlayer(uint32_t value, const std::vector<ItemExpiryRecord>& recor
 
 }  // namespace
 
-void CItemExpiryMgr::OnItemUpdate(CMsg& msg) {
-    uint32_t playerValue = 0, count = 0;
+bool ReadItemUpdate(CMsg& msg, uint32_t& playerValue, std::vector<ItemExpiryRecord>& records) {
+    uint32_t count = 0;
     uint8_t unused = 0;
-    std::vector<ItemExpiryRecord> records;
     CMsgReadU32(msg, playerValue);
     CMsgReadU8(msg, unused);
     CMsgReadU32(msg, count);
-    if (msg.IsBad() || !ReadRecords(msg, count, records)) return;
+    return !msg.IsBad() && ReadRecords(msg, count, records);
+}
+
+void CItemExpiryMgr::OnItemUpdate(CMsg& msg) {
+    uint32_t playerValue = 0;
+    std::vector<ItemExpiryRecord> records;
+    if (!ReadItemUpdate(msg, playerValue, records)) return;
     ApplyToOwnPlayer(playerValue, records);
     for (ItemExpiryRecord& record : records) m_records.push_back(std::move(record));
 }

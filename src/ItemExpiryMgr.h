@@ -20,6 +20,9 @@ struct ItemExpiryRecord {
     uint8_t f = 0;
 };
 
+// The player value and the records of an item update (7018); false when the message is damaged.
+bool ReadItemUpdate(CMsg& msg, uint32_t& playerValue, std::vector<ItemExpiryRecord>& records);
+
 class CItemExpiryMgr {
 public:
     CItemExpiryMgr();

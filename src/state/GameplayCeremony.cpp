@@ -21,6 +21,7 @@
 #include "sound/SoundPlayer.h"
 #include "state/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
+#include "store/AngelBadgeMgr.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
@@ -249,6 +250,16 @@ void CStateGameplay::CloseCeremony() {
     if (m_modes.roomType == 3 && !m_replies.leaveAcked) {
         if (!CeremonyAfter(kCeremonyLeaveWaitMs)) return;
         LOG_WARNING("CStateGameplay::CloseCeremony", "no leave answer came: the ceremony ends without it");
+    }
+    // Back to the hall from the angel room: the angel gifts the own player took wait in the mailbox,
+    // and the hall tells of them when its next flight lands.
+    CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance();
+    if (m_modes.roomType == 3 && m_prizes.angelCeremony && badges && room && room->ownSeat < SEATS) {
+        const size_t taken = m_prizes.bySecond[room->ownSeat].size();
+        if (taken > 0) {
+            badges->m_bGiftFlag = 1;
+            badges->m_nGiftCount += static_cast<int32_t>(taken);
+        }
     }
     RequestNextState();
     m_bLeaveRequested = 1;

@@ -8,6 +8,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlTextList.h"
 #include "ControlLookup.h"
+#include "StateMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "sound/SoundPlayer.h"
@@ -81,6 +82,16 @@ void CStateCommunityHall::OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement*, u
 void CStateCommunityHall::DrivePanelDialogs() {
     m_panelDialogs.Drive();
     if (m_panelDialogs.TakeNoticesDone()) HideControl("FriendNotice");
+    // The couple and close-friend dialogs close with a walk from the wedding place.
+    const CStateMgr* states = CStateMgr::Instance();
+    const int route = states ? states->m_nHallAction : 0;
+    if (!m_panelDialogs.TakePairClosed() || route == 0) return;
+    StopEffect("tranwedding1");
+    StopEffect("tranwedding2");
+    RestartEffect("tranhallwin0_1");
+    HideTaskMarkers();
+    HideControl("BnBubble");
+    GoToPlace(route);
 }
 
 void CStateCommunityHall::OnUserRowSelect(Ctl2D::CCtlElement*, int32_t row) {

@@ -127,6 +127,7 @@ void CStateCommunityHall::LoadLobbyInterface() {
     ShowControl("showallroom", true);
     BindClick("qiuckintoroom", this, &CStateCommunityHall::OnQuickEnterClick);
     BindClick("setting", this, &CStateCommunityHall::OnEventsClick);
+    BindClick("actandprize", this, &CStateCommunityHall::OnActAndPrizeClick);
     SetControlTipText("setting", "赛事查询");
     HideControl("setting");
     if (auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("roomscroll"))) {
@@ -418,6 +419,13 @@ void CStateCommunityHall::OnEventsClick(uint32_t code, Ctl2D::CCtlElement*, uint
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     delete m_pEventsDlg;
     m_pEventsDlg = new CEventInquiresDlg();
+}
+
+void CStateCommunityHall::OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    SendToServer(CMsg(MSG_ACTIVITY_REQ), 0);
+    SendToServer(CMsg(MSG_STATISTICS_REQ), 0);
+    m_panelDialogs.OpenActivity();
 }
 
 void CStateCommunityHall::OnReturnClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

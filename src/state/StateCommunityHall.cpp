@@ -549,11 +549,7 @@ void CStateCommunityHall::ServeActivityPanel() {
         case Panel::REQ_NINTH:
             if (dance) LeaveDanceToOverview();
             break;
-        case Panel::REQ_ACTIVITY:
-            HallSend(CMsg(MSG_ACTIVITY_REQ));
-            HallSend(CMsg(MSG_STATISTICS_REQ));
-            lobby::MissingDialog("CStateCommunityHall::ServeActivityPanel", "activity dialog");
-            break;
+        case Panel::REQ_ACTIVITY: OnActAndPrizeClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0); break;
         case Panel::REQ_SHOPPING:
             if (dance) LeaveDanceTo(LEAVE_AVATAR);
             break;
@@ -625,7 +621,7 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
         const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
         if (name == "wedding2" && own && own->gender == 1)
             return social::ShowBox(social::kBoxNotice, "男生不能使用");
-        LOG_WARNING("CStateCommunityHall::OnHallButton", "no dialog of the wedding place in this build: " + name);
+        name == "wedding1" ? m_panelDialogs.OpenCouple() : m_panelDialogs.OpenCloseFriend();
     }
 }
 

@@ -163,6 +163,7 @@ public:
     void OnEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnWorldBossClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnEventsClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnTreasureHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnReturnClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnMessageBoxClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

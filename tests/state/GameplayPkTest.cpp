@@ -52,10 +52,12 @@
 #include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
+#include "system/AnimPlayer.h"
 #include "system/BillboardSet.h"
 #include "sound/SoundTables.h"
 #include "state/GameplayPk.h"
 #include "state/StateGameplay.h"
+#include "store/AngelBadgeMgr.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
 #include "system/Camera.h"
@@ -914,7 +916,11 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
 }
 
 TEST_F(GameplayPkTest, TheAngelCeremonyLinesUpGivesAndPairsTheGiverWithTheTaker) {
+    // In the angel room the gift the own player takes waits for the hall's notice.
+    CAngelBadgeMgr badges;
     Seat(4, 1);
+    room->ownSeat = 0;
+    room->playRoomType = 3;
     EnterReady();
     CStateGameplay* play = Play();
     ASSERT_NE(play->GetDancer(2), nullptr);
@@ -935,8 +941,13 @@ TEST_F(GameplayPkTest, TheAngelCeremonyLinesUpGivesAndPairsTheGiverWithTheTaker)
     EXPECT_EQ(play->GetDancer(0)->stageOffset.x, CeremonyPairPlace(0, 0).x);
     EXPECT_EQ(play->GetDancer(1)->stageOffset.x, CeremonyPairPlace(0, 1).x);
     EXPECT_EQ(play->GetDancer(2)->stageOffset.x, homeX);  // back where it stood
+    EXPECT_EQ(badges.m_bGiftFlag, 0);
+    play->ReplyState().leaveAcked = 1;
     ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 400, 50));
-    EXPECT_EQ(ui.States().GetCurStateId(), CStateGameplay::ROOM_STATE);
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateGameplay::HALL_STATE);
+    EXPECT_EQ(badges.m_bGiftFlag, 1);
+    EXPECT_EQ(badges.m_nGiftCount, 1);
+    room->playRoomType = 0;
 }
 
 TEST(GameplayCeremony, PairsAreMutualAndTheFemaleDancerLeads) {

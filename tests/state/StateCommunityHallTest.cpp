@@ -754,6 +754,35 @@ TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
 
+// The wedding place's couple and close-friend dialogs share the panel dialogs' layer; closing one
+// through its exit walks the hall back to the overview (route 13).
+TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWalksBack) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    own.gender = 0;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
+    peer.Expect(2031);
+    Click("wedding2");
+    EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(2031);
+    peer.Expect(7000).U32(0);
+    peer.Expect(7017);
+    Click("wedding1");
+    EXPECT_FALSE(dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND));
+    EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::COUPLE));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::COUPLE)->IsOpened(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    Click("weddingexit");
+    ASSERT_TRUE(RunUntil([&] { return !dialogs.IsOpen(CPanelDialogSet::COUPLE); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 13);
+    EXPECT_EQ(Hall()->GetFlightState(), 1);
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
 // The activity panel's requests: one a frame, the first in the hall's order, then the panel goes
 // (a second request of the same panel is not served).
 TEST_F(StateCommunityHallTest, TheActivityPanelsFirstRequestIsServedAndThePanelGoes) {
@@ -771,9 +800,13 @@ TEST_F(StateCommunityHallTest, TheActivityPanelsFirstRequestIsServedAndThePanelG
     EXPECT_EQ(ui.States().m_nHallAction, 0);
     peer.Expect(2090);
     peer.Expect(2120);
+    // The activities dialog opens and asks for the item bag and the activity data.
+    peer.Expect(7017);
+    peer.Expect(2090);
     open({CActiveDegreeDlg::REQ_ACTIVITY});
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::ACTIVITY));
     open({CActiveDegreeDlg::REQ_SHOPPING});
     ui.Frame();
     EXPECT_EQ(ui.States().m_nHallAction, 41);

@@ -27,6 +27,7 @@
 #include "data/PlayerMgr.h"
 #include "scene/Avatar.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/ActDlg.h"
 #include "dialog/global/FriendNoticeDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/LoginDlg.h"
@@ -299,8 +300,13 @@ TEST_F(StateLobbyTest, TheActivityButtonWaitsForTheServersFlag) {
     peer.Send(CMsg(2099) << uint32_t{1});
     ASSERT_TRUE(RunUntil([&] { return Lobby()->IsActivityOpen(); }));
     peer.Expect(2090);
+    // The activities dialog builds on the next frame and asks for the bag and the activity data.
+    peer.Expect(7017);
+    peer.Expect(2090);
     Click("actandprize");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
+    EXPECT_NE(dynamic_cast<CActDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ACTIVITY)), nullptr);
 }
 
 TEST_F(StateLobbyTest, TheWebPageNamesTheAccountEncoded) {

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "ActDialogLayout.h"
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
+#include "PairDialogLayouts.h"
 #include "PetInfoLayout.h"
 #include "PanelDialogLayouts.h"
 #include "PlantLayouts.h"
@@ -332,6 +334,8 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     for (auto& layout : ItemDialogLayouts()) layouts.push_back(std::move(layout));
     layouts.push_back(ItemBagLayout());
     layouts.push_back(PetInfoLayout());
+    layouts.push_back(ActDialogLayout());
+    for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
     return layouts;

@@ -1,9 +1,12 @@
 #include "dialog/global/PanelDialogSet.h"
 
+#include "dialog/global/ActDlg.h"
 #include "dialog/global/ExchangeAwardDlg.h"
 #include "dialog/global/FriendNoticeDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/RainbowDlg.h"
+#include "dialog/hall/IntimateFriendDlg.h"
+#include "dialog/hall/MerryDlg.h"
 #include "store/SmallStores.h"
 
 void CPanelDialogSet::OpenOnly(Which which, CDlgBase* dialog) {
@@ -31,11 +34,18 @@ void CPanelDialogSet::OpenRainbow() { OpenOnly(RAINBOW, new CRainbowDlg()); }
 
 void CPanelDialogSet::OpenExchangeAward() { OpenOnly(EXCHANGE_AWARD, new CExchangeAwardDlg()); }
 
+void CPanelDialogSet::OpenActivity() { OpenOnly(ACTIVITY, new CActDlg()); }
+
+void CPanelDialogSet::OpenCouple() { OpenOnly(COUPLE, new CMerryDlg()); }
+
+void CPanelDialogSet::OpenCloseFriend() { OpenOnly(CLOSE_FRIEND, new CIntimateFriendDlg()); }
+
 void CPanelDialogSet::Drive() {
     if (auto* options = dynamic_cast<COptionDlg*>(m_slots.Get(OPTIONS)); options && options->TakeDisplayChanged())
         m_bDisplayChanged = 1;
     m_slots.Drive([this](size_t slot, CDlgBase& dialog) {
         if (slot == OPTIONS && static_cast<COptionDlg&>(dialog).TakeDisplayChanged()) m_bDisplayChanged = 1;
+        if (slot == COUPLE || slot == CLOSE_FRIEND) m_bPairClosed = 1;
         if (slot != FRIEND_NOTICE) return;
         const CFriendNoticeQueue* queue = CFriendNoticeQueue::Instance();
         if (!queue || queue->GetCount() == 0) m_bNoticesDone = 1;
@@ -53,3 +63,15 @@ bool CPanelDialogSet::TakeNoticesDone() {
     m_bNoticesDone = 0;
     return done;
 }
+
+bool CPanelDialogSet::TakePairClosed() {
+    const bool closed = m_bPairClosed != 0;
+    m_bPairClosed = 0;
+    return closed;
+}
+
+// The activities, couple and close-friend dialogs are built here with the set that opens them.
+#include "dialog/global/ActDlg.inl"
+#include "dialog/hall/PairDlgBase.inl"
+#include "dialog/hall/MerryDlg.inl"
+#include "dialog/hall/IntimateFriendDlg.inl"

@@ -1,5 +1,6 @@
 // The small dialogs that the hall, the lobbies and the rooms open from their panels alike: the
-// options, the friend notices, adding a friend, the rainbow task and the award exchange.
+// options, the friend notices, adding a friend, the rainbow task, the award exchange and the
+// activities; and the hall's couple and close-friend dialogs, which share the same dialog layer.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,17 @@
 class CPanelDialogSet {
 public:
     // In the order Escape asks them to close.
-    enum Which { OPTIONS = 0, RAINBOW = 1, FRIEND_NOTICE = 2, ADD_FRIEND = 3, EXCHANGE_AWARD = 4, COUNT = 5 };
+    enum Which {
+        OPTIONS = 0,
+        RAINBOW = 1,
+        FRIEND_NOTICE = 2,
+        ADD_FRIEND = 3,
+        EXCHANGE_AWARD = 4,
+        ACTIVITY = 5,
+        COUPLE = 6,
+        CLOSE_FRIEND = 7,
+        COUNT = 8
+    };
 
     // The dialogs share the one dialog layer: opening one deletes the others of the set. An open
     // options or add-friend dialog stays; the others replace an open one of their kind.
@@ -22,6 +33,9 @@ public:
     void OpenRainbow();
     // Replaces an open one.
     void OpenExchangeAward();
+    void OpenActivity();
+    void OpenCouple();
+    void OpenCloseFriend();
 
     void Drive();
     void Offer(plat::CMsg& msg) { m_slots.Offer(msg); }
@@ -35,6 +49,8 @@ public:
     bool TakeDisplayChanged();
     // True once after the friend notice dialog closed with the queue emptied.
     bool TakeNoticesDone();
+    // True once after the couple or the close-friend dialog closed (its hall destination is set).
+    bool TakePairClosed();
     // Runs before a dialog of the set is made: the owner closes the dialogs of its other sets,
     // which would share the one dialog layer with it.
     void SetBeforeOpen(std::function<void()> hook) { m_beforeOpen = std::move(hook); }
@@ -45,5 +61,6 @@ private:
     CDialogSlots<COUNT> m_slots;
     uint8_t m_bDisplayChanged = 0;
     uint8_t m_bNoticesDone = 0;
+    uint8_t m_bPairClosed = 0;
     std::function<void()> m_beforeOpen;
 };

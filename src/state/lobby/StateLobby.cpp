@@ -25,6 +25,7 @@
 #include "data/WebRadio.h"
 #include "dialog/DialogControls.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/global/ActDlg.h"
 #include "dialog/global/FriendNoticeDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/MailDlg.h"
@@ -326,8 +327,8 @@ void CStateLobby::OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement*, uint32_
         lobby::Box(1, "此时段无活动或者活动未处于激活状态!");
         return;
     }
-    LobbySend(CMsg(2090));
-    lobby::MissingDialog("CStateLobby::OnActAndPrizeClick", "activity dialog");
+    LobbySend(CMsg(CActDlg::MSG_ACTIVITY_REQ));
+    OpenDialog(DLG_ACTIVITY, new CActDlg());
 }
 
 void CStateLobby::OnEnterShopClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
