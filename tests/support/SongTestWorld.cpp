@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CoupleLayouts.h"
 #include "DemoActors.h"
 #include "DemoJudgeScript.h"
 #include "DemoNoteLane.h"
@@ -50,6 +51,7 @@ std::vector<std::pair<std::string, std::string>> SongTestUiFiles() {
     files.push_back({"PlayingExp\\ani.dat", tables.ani});
     files.push_back({"PlayingExp\\ann.dat", tables.ann});
     for (auto& file : ResultLayouts()) files.push_back(std::move(file));
+    files.push_back(PartnerGameLayout());  // the cup game after a partner room's result
     return files;
 }
 
