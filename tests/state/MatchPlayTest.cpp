@@ -459,14 +459,7 @@ class MatchReplayTest : public MatchPlayTest {
 protected:
     MatchReplayTest() : MatchPlayTest(UiFiles()) {
         WriteAvatarFiles();
-        // A routine long enough for three reported segments before its two closing ones.
-        std::vector<DanceSegment> segments(8);
-        for (DanceSegment& segment : segments) {
-            segment.m_nSecondValue = 4;
-            segment.m_steps.push_back(DanceStep{});
-            segment.m_steps.back().m_strMotion = "step01";
-        }
-        SongTestWrite("Datas/Dance/dance11.dps", SongTestBytes(BuildDanceRoutine(3, 7, segments)));
+        SongTestWriteRoutine(8);  // long enough for three reported segments before the closing two
         rival.Clear();
         std::snprintf(rival.name, sizeof rival.name, "%s", "他");
         room->seatPlayers[kMatchReplayRival] = &rival;
