@@ -51,8 +51,8 @@ NoteRoomView NoteRoomView::FromRoom() {
     if (CPlayerMgr* players = CPlayerMgr::Instance()) {
         if (CPlayerInfo* own = players->GetOwnPlayer()) {
             v.roomSeed = own->roomOptionValue;
-            if (own->currentPet && own->currentPet->petId > 0) {
-                v.petItem = uint32_t(own->currentPet->petId);
+            if (own->currentPet && own->currentPet->petValueA > 0) {
+                v.petItem = uint32_t(own->currentPet->petValueA);
                 v.petLevel = own->currentPet->petLevel;
             }
         }

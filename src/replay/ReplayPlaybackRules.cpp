@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "scene/CompanionAvatars.h"
+
 namespace {
 
 // Scenes 2 to 18 have a main list per size; 19 to 34, 256 and 257 a stage list before it.
@@ -221,39 +223,10 @@ uint32_t ReplayTeamColour(int team) {
 
 ReplayCompanionRoutine ReplayPetRoutine(int32_t petId, uint8_t petFlag, uint8_t petModeByte) {
     ReplayCompanionRoutine r;
-    switch (petFlag) {
-        case 0: {
-            static constexpr const char* kByPetMode[3] = {"10955(P).dps", "10978(P).dps", "10984(P).dps"};
-            if (petModeByte < 3) r.file = kByPetMode[petModeByte];
-            break;
-        }
-        case 1:
-            if (petId == 1000122) r.file = "maonv-1.dps";
-            else if (petId == 1000123) r.file = "girl-1.dps";
-            else if ((petId >= 1000128 && petId <= 1000131) || petId == 1000169) r.file = "dongji-1.dps";
-            else if ((petId >= 1000124 && petId <= 1000144) || (petId >= 1000168 && petId <= 1000173)) {
-                // The pairs 1000141/1000143 and 1000142/1000144 share one figure and so one routine.
-                const int32_t id = petId == 1000143 || petId == 1000144 ? petId - 2 : petId;
-                r.file = std::to_string(id) + "-1.dps";
-            }
-            break;
-        case 2:
-            if (petId == 1000122) r.file = "maonv-2.dps";
-            else if (petId == 1000123) r.file = "girl-2.dps";
-            break;
-        case 3:
-            r.songRoutine = true;
-            break;
-        default:
-            break;
-    }
+    // The live pet play's table: a replay shows the routine the pet danced.
+    if (petFlag <= 2) r.file = PetDanceFile(petFlag, petId, petModeByte);
+    r.songRoutine = petFlag == 3;
     return r;
-}
-
-std::string ReplayBabyRoutine(int32_t babyId) {
-    if (babyId == 1100000) return "BabyDanceMale.dps";
-    if (babyId == 1100001) return "BabyDanceFemale.dps";
-    return {};
 }
 
 int32_t ReplayCompanionSegment(int32_t segment, uint32_t count) {

@@ -105,15 +105,14 @@ ReplayVideoNames MakeReplayVideoNames(const int date[6], bool (*exists)(const st
 uint32_t ReplayTeamColour(int team);
 
 // Pet-mode companions (play mode 6). The routine of a seat's pet in "Datas\PetDance.bin" by its
-// pet flag (0 to 3) and the room's pet-mode byte; flag 3 dances the song's own routine. An empty
-// file (and no song routine) means the pet dances nothing.
+// pet flag (the stage, 0 to 3) and the room's pet-mode byte, from the live pet play's table
+// (`PetDanceFile`); flag 3 dances the song's own routine. An empty file (and no song routine)
+// means the pet dances nothing.
 struct ReplayCompanionRoutine {
     std::string file;
     bool songRoutine = false;
 };
 ReplayCompanionRoutine ReplayPetRoutine(int32_t petId, uint8_t petFlag, uint8_t petModeByte);
-// A pet child's routine in "Datas\Baby\BabyDance.bin"; empty for an unknown child.
-std::string ReplayBabyRoutine(int32_t babyId);
 // The companion's segment for the dancer's: from count - 2 on it wraps modulo count - 2 (the last
 // two segments are the routine's ending); -1 when the companion routine has none.
 int32_t ReplayCompanionSegment(int32_t segment, uint32_t count);

@@ -302,3 +302,49 @@ CAvatar* CreateAngelAvatar(int32_t kind) {
     SetCompanionScale(avatar, 1.5f);
     return avatar;
 }
+
+namespace {
+
+struct CompanionPetDanceRow {
+    int32_t low, high;
+    const char* file;  // null: "%d_pdance.dps" of the id
+};
+
+// Stage 1 of the pet dances. The pets left without a named file take the id form.
+constexpr CompanionPetDanceRow kCompanionStage1Dances[] = {
+    {1000122, 1000122, "maonv-1.dps"},      {1000123, 1000123, "girl-1.dps"},
+    {1000128, 1000131, "dongji-1.dps"},     {1000169, 1000169, "dongji-1.dps"},
+    {1000132, 1000132, "xueren-1.dps"},     {1000137, 1000137, "bianfu_1.dps"},
+    {1000138, 1000138, "banggirl_1.dps"},   {1000139, 1000139, "tianshixiong_1.dps"},
+    {1000140, 1000140, "hudie_1.dps"},      {1000168, 1000168, "xunlu_1.dps"},
+    {1000170, 1000170, "tiger_1.dps"},      {1000171, 1000171, "ftiger_1.dps"},
+    {1000172, 1000172, "kaola_1.dps"},      {1000173, 1000173, "xiaoxiong_1.dps"},
+    {1000145, 1000167, nullptr},            {1000202, 1000203, nullptr},
+    {1000206, 1000238, nullptr},            {1000200, 1000201, "10984(p).dps"},
+    {1000204, 1000205, "10984(p).dps"},     {1000124, 1000127, nullptr},
+    {1000133, 1000136, nullptr},            {1000141, 1000144, nullptr},
+};
+
+constexpr const char* kCompanionStage0Dances[] = {"10955(P).dps", "10978(P).dps", "10984(P).dps"};
+
+}  // namespace
+
+std::string MonsterDanceFile(int32_t petId) { return std::to_string(petId) + "_pdance.dps"; }
+
+std::string PetDanceFile(uint8_t stage, int32_t petId, uint8_t danceIndex) {
+    switch (stage) {
+        case 0: return danceIndex < std::size(kCompanionStage0Dances) ? kCompanionStage0Dances[danceIndex] : "";
+        case 1:
+            for (const CompanionPetDanceRow& row : kCompanionStage1Dances)
+                if (petId >= row.low && petId <= row.high) return row.file ? row.file : MonsterDanceFile(petId);
+            return "";
+        case 2: return petId == 1000123 ? "girl-2.dps" : petId == 1000122 ? "maonv-2.dps" : "";
+        default: return "";
+    }
+}
+
+const char* BabyDanceFile(int32_t babyId) {
+    if (babyId == BOY_BABY) return "BabyDanceMale.dps";
+    if (babyId == GIRL_BABY) return "BabyDanceFemale.dps";
+    return "";
+}

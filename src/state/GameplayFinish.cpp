@@ -237,6 +237,14 @@ void CStateGameplay::UpdateFinishMotions() {
                 if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(-1, 1);
             m_song.closingPhase = 4;
             if (m_modes.playMode == 5) HideControl("itemtimer");
+            // The hunt's four stage effects are the monster's: its smoke cloud, the catch
+            // outcome's success and failure and the catch mark.
+            if (m_modes.roomType == 2 && m_pMonsterDancer) {
+                m_pMonsterDancer->HideSmokeCloud();
+                m_pMonsterDancer->HideCaptureEffect();
+                m_pMonsterDancer->HideCaptureFailEffect();
+                m_pMonsterDancer->HideNewCaptureEffect();
+            }
             if (m_modes.roomType == 4) {
                 StopLeanEffects();
                 HideControl("Key_shift");

@@ -38,8 +38,8 @@ const CPlayerInfo* JudgeOwnPlayer() {
 void JudgePetCheer(Ctl2D::CCtlAvtShow* show, const CPetInfo& pet, int32_t plain, int32_t levelled, bool blend) {
     if (!show) return;
     SelectPack("Datas\\petmotion.bin");
-    if (pet.petLevel == 0) show->SetMotionByItem(plain, pet.petId, true, blend);
-    else show->SetMotionByItemEx(levelled, pet.petId, true, blend, pet.petLevel);
+    if (pet.petByteB == 0) show->SetMotionByItem(plain, pet.petValueA, true, blend);
+    else show->SetMotionByItemEx(levelled, pet.petValueA, true, blend, pet.petByteB);
 }
 
 void JudgeBabyCheer(Ctl2D::CCtlAvtShow* show, int32_t babyId, int32_t motion, bool blend) {
@@ -142,7 +142,7 @@ void CStateGameplay::JudgeBreakOrCombo(int32_t grade, bool countCombo, bool with
     if (player && player->currentPet) {
         const CPetInfo& pet = *player->currentPet;
         if (n > 10 && n < 50) JudgePetCheer(show, pet, 6, 0, true);
-        if (n > 50) JudgePetCheer(show, pet, 5, pet.petId == kJudgeTwinLevelPet ? 0 : 20, true);
+        if (n > 50) JudgePetCheer(show, pet, 5, pet.petValueA == kJudgeTwinLevelPet ? 0 : 20, true);
     }
     if (withBaby && player && player->petChild) {
         if (n > 10 && n < 50) JudgeBabyCheer(show, player->petChildId, 1, true);

@@ -41,52 +41,6 @@ using plat::D3DXVECTOR3;
 
 // --- tables and rules ----------------------------------------------------------------------------
 
-namespace {
-
-struct MonsterPetDanceRow {
-    int32_t low, high;
-    const char* file;  // null: "%d_pdance.dps" of the id
-};
-
-// Level 1 of the pet dances. The pets left without a named file take the id form.
-constexpr MonsterPetDanceRow kMonsterLevel1Dances[] = {
-    {1000122, 1000122, "maonv-1.dps"},      {1000123, 1000123, "girl-1.dps"},
-    {1000128, 1000131, "dongji-1.dps"},     {1000169, 1000169, "dongji-1.dps"},
-    {1000132, 1000132, "xueren-1.dps"},     {1000137, 1000137, "bianfu_1.dps"},
-    {1000138, 1000138, "banggirl_1.dps"},   {1000139, 1000139, "tianshixiong_1.dps"},
-    {1000140, 1000140, "hudie_1.dps"},      {1000168, 1000168, "xunlu_1.dps"},
-    {1000170, 1000170, "tiger_1.dps"},      {1000171, 1000171, "ftiger_1.dps"},
-    {1000172, 1000172, "kaola_1.dps"},      {1000173, 1000173, "xiaoxiong_1.dps"},
-    {1000145, 1000167, nullptr},            {1000202, 1000203, nullptr},
-    {1000206, 1000238, nullptr},            {1000200, 1000201, "10984(p).dps"},
-    {1000204, 1000205, "10984(p).dps"},     {1000124, 1000127, nullptr},
-    {1000133, 1000136, nullptr},            {1000141, 1000144, nullptr},
-};
-
-constexpr const char* kMonsterLevel0Dances[] = {"10955(P).dps", "10978(P).dps", "10984(P).dps"};
-
-}  // namespace
-
-std::string GameplayMonsterDanceFile(int32_t petId) { return std::to_string(petId) + "_pdance.dps"; }
-
-std::string GameplayPetDanceFile(uint8_t level, int32_t petId, uint8_t danceIndex) {
-    switch (level) {
-        case 0: return danceIndex < std::size(kMonsterLevel0Dances) ? kMonsterLevel0Dances[danceIndex] : "";
-        case 1:
-            for (const MonsterPetDanceRow& row : kMonsterLevel1Dances)
-                if (petId >= row.low && petId <= row.high) return row.file ? row.file : GameplayMonsterDanceFile(petId);
-            return "";
-        case 2: return petId == 1000123 ? "girl-2.dps" : petId == 1000122 ? "maonv-2.dps" : "";
-        default: return "";
-    }
-}
-
-const char* GameplayBabyDanceFile(int32_t babyId) {
-    if (babyId == static_cast<int32_t>(CMotionLib::BOY_BABY)) return "BabyDanceMale.dps";
-    if (babyId == static_cast<int32_t>(CMotionLib::GIRL_BABY)) return "BabyDanceFemale.dps";
-    return "";
-}
-
 int32_t GameplayStrikeLife(int32_t life, uint8_t strength) {
     if (life <= CDancer::LIFE_FLOOR) return life;
     const int64_t s = strength;
@@ -261,13 +215,13 @@ void CStateGameplay::SetupPetDances() {
             const uint8_t seat = SeatOfDancer(m_dancers[static_cast<size_t>(slot)]);
             const CPlayerInfo* player = seat < SEATS ? room->seatPlayers[seat] : nullptr;
             if (!player) continue;
-            if (const CPetInfo* pet = player->currentPet; pet && pet->petId != -1) {
-                if (pet->petLevel <= 2) {
+            if (const CPetInfo* pet = player->currentPet) {
+                if (pet->petByteB <= 2) {
                     delete routine;
                     routine = MonsterLoadRoutine("Datas\\PetDance.bin",
-                                                 GameplayPetDanceFile(pet->petLevel, pet->petId, m_monster.petDanceIndex));
+                                                 PetDanceFile(pet->petByteB, pet->petValueA, m_monster.petDanceIndex));
                     routine->ResolvePetMotions(petMotion);
-                } else if (pet->petLevel == 3) {
+                } else if (pet->petByteB == 3) {
                     // The grown pet dances the song's own routine.
                     const CSongEntry* song = GameplayFindSong(m_modes, *room);
                     const std::string file = song ? song->GetRoutineFile() : "";
@@ -281,7 +235,7 @@ void CStateGameplay::SetupPetDances() {
                 }
             } else if (const CPetChildInfo* baby = player->petChild; baby && baby->childId != -1) {
                 delete routine;
-                routine = MonsterLoadRoutine("Datas\\Baby\\BabyDance.bin", GameplayBabyDanceFile(baby->childId));
+                routine = MonsterLoadRoutine("Datas\\Baby\\BabyDance.bin", BabyDanceFile(baby->childId));
                 routine->ResolveBabyMotions(
                     [motions](const std::string& name) { return motions ? motions->AddBabyRoutineMotion(name) : -1; });
             }
@@ -289,7 +243,7 @@ void CStateGameplay::SetupPetDances() {
     }
     if (m_modes.roomType == 2 && m_monster.petId >= 0) {
         delete m_monster.routine;
-        m_monster.routine = MonsterLoadRoutine("Datas\\PetDance.bin", GameplayMonsterDanceFile(m_monster.petId));
+        m_monster.routine = MonsterLoadRoutine("Datas\\PetDance.bin", MonsterDanceFile(m_monster.petId));
         m_monster.routine->ResolvePetMotions(petMotion);
     }
 }

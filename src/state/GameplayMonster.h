@@ -42,14 +42,6 @@ inline constexpr uint32_t kMonsterBlinkTint = 0xFFFE877A;
 inline constexpr uint32_t kMonsterCatchShowMs = 2000;
 inline constexpr uint32_t kMonsterFlashDelayMs = 1500;
 
-// The routine file of a pet dance by the pet's level (0 to 2) and id; level 0 takes the room's
-// dance index (0 to 2). Empty when the pet has none: its routine stays empty.
-std::string GameplayPetDanceFile(uint8_t level, int32_t petId, uint8_t danceIndex);
-// The baby's routine file, empty for an id without one.
-const char* GameplayBabyDanceFile(int32_t babyId);
-// The monster's routine file.
-std::string GameplayMonsterDanceFile(int32_t petId);
-
 // The own life after a strike of `strength` per cent; below -150 it is left alone.
 int32_t GameplayStrikeLife(int32_t life, uint8_t strength);
 // Whether the catch key hint shows.

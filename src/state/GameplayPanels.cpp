@@ -354,17 +354,17 @@ void CStateGameplay::SetUpPetView() {
     CPlayerMgr* players = CPlayerMgr::Instance();
     CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     if (!view || !own) return;
-    if (own->currentPet && own->currentPet->petId != -1) {
+    if (own->currentPet) {
         CPetInfo& pet = *own->currentPet;
         SelectPack("Datas\\PetAvatar.bin");
         view->SetViewMode(5);
         view->SetModelKeepMode(CreatePetAvatar(pet, false, 1));
         TunePetView(view, &pet);
-        if (pet.petLevel != 0) {
+        if (pet.petByteB != 0) {
             SelectPack("Datas\\petmotion.bin");
-            view->SetMotionByItemEx(0, pet.petId, true, true, pet.petLevel);
+            view->SetMotionByItemEx(0, pet.petValueA, true, true, pet.petByteB);
         } else {
-            view->SetMotionByItem(6, pet.petId, true, true);
+            view->SetMotionByItem(6, pet.petValueA, true, true);
         }
     }
     if (own->petChild && own->petChild->childId != -1) {
@@ -382,7 +382,7 @@ void CStateGameplay::SetUpPetView() {
 
 void CStateGameplay::TunePetView(CCtlAvtShow* view, const CPetInfo* pet) {
     if (!view || !pet) return;
-    const PetViewLook look = PetViewLookFor(pet->petId, pet->petLevel);
+    const PetViewLook look = PetViewLookFor(pet->petValueA, pet->petByteB);
     view->SetModelOffset(look.offset[0], look.offset[1], look.offset[2]);
     // The view frames a model by its scale alone: the zoom of the look has no place of its own.
     view->SetRootScale(look.scale);

@@ -45,12 +45,12 @@ constexpr uint32_t kCeremonyWheelTimeoutMs = 20000;
 void PkCompanionCheer(CDancer& dancer, const CPlayerInfo* player, int petAction, int babyAction) {
     if (!dancer.companion || !player) return;
     CMotionLib* motions = CMotionLib::Instance();
-    if (const CPetInfo* pet = player->currentPet; pet && pet->petId != -1) {
+    if (const CPetInfo* pet = player->currentPet) {
         SelectPack("Datas\\petmotion.bin");
-        if (pet->petLevel != 0)
-            dancer.companion->PlayPetMotion(static_cast<uint8_t>(petAction), static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1,
+        if (pet->petByteB != 0)
+            dancer.companion->PlayPetMotion(static_cast<uint8_t>(petAction), static_cast<uint32_t>(pet->petValueA), pet->petByteB, 1, 1,
                                             player->gender);
-        else if (CMotionResource* m = motions ? motions->GetRandomPetMotion(petAction, static_cast<uint32_t>(pet->petId), nullptr) : nullptr)
+        else if (CMotionResource* m = motions ? motions->GetRandomPetMotion(petAction, static_cast<uint32_t>(pet->petValueA), nullptr) : nullptr)
             dancer.companion->PlayMotion(m, 1, 1, 0, 0, -1, -1);
         ResetPack();
     } else if (const CPetChildInfo* baby = player->petChild; baby && baby->childId != -1) {

@@ -68,14 +68,14 @@ void PkLink(CSceneNode* node) {
 
 CAvatar* PkCompanion(const CPlayerInfo& player, int petAction, int babyAction) {
     CMotionLib* motions = CMotionLib::Instance();
-    if (CPetInfo* pet = player.currentPet; pet && pet->petId != -1) {
+    if (CPetInfo* pet = player.currentPet) {
         SelectPack("Datas\\PetAvatar.bin");
         CAvatar* made = CreatePetAvatar(*pet, true, 0);
         SelectPack("Datas\\petmotion.bin");
-        if (made && pet->petLevel != 0)
-            made->PlayPetMotion(static_cast<uint8_t>(petAction), static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1, player.gender);
+        if (made && pet->petByteB != 0)
+            made->PlayPetMotion(static_cast<uint8_t>(petAction), static_cast<uint32_t>(pet->petValueA), pet->petByteB, 1, 1, player.gender);
         else if (made && motions)
-            if (CMotionResource* idle = motions->GetRandomPetMotion(petAction, static_cast<uint32_t>(pet->petId), nullptr))
+            if (CMotionResource* idle = motions->GetRandomPetMotion(petAction, static_cast<uint32_t>(pet->petValueA), nullptr))
                 made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
         ResetPack();
         return made;
@@ -240,7 +240,7 @@ void CStateGameplay::SetUpPkStage() {
         CPlayerInfo* player = room->seatPlayers[seat];
         if (!player || k >= m_nSeatedCount) continue;
         const size_t slot = static_cast<size_t>(k);
-        m_pReplay->AddPlayer(*player, seat, player->currentPet);
+        m_pReplay->AddPlayer(*player, seat, nullptr);  // a duel has no game pet
         SelectPack("Datas\\Avatar.bin");
         auto look = std::make_unique<PlayerRecordFields>(*player);
         ApplyPlayLook(*look);
@@ -266,8 +266,8 @@ void CStateGameplay::SetUpPkStage() {
             d->FindBones();
             d->trailsHidden = 1;
             if (player->currentPet) {
-                d->petId = player->currentPet->petId;
-                d->petLevel = player->currentPet->petLevel;
+                d->petId = player->currentPet->petValueA;
+                d->petLevel = player->currentPet->petByteB;
             }
             PkPlayGroup(d, player->angelFlag ? 45 : 21, 1);
         }

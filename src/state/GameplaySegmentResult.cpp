@@ -200,15 +200,18 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
             }
         }
     }
+    // The result of segment k times routine segment k + 2 (its report sent that one's time), as
+    // the queue and the score record have it.
+    if (r.segment + 2 >= count) return;
     if (r.segment + 2 == m_nSegmentIndex) {
-        dancer->SetRoutine(m_pRoutine->GetSegment(r.segment), r.seconds);
+        dancer->SetRoutine(m_pRoutine->GetSegment(r.segment + 2), r.seconds);
         dancer->SeekRoutine(static_cast<float>(LocalTimeNow() - m_dwSegmentStart) * 0.001f);
         dancer->routinePending = 2;
     } else if (r.segment + 1 >= m_nSegmentIndex) {
         m_score.pendingRoutines[slot].push_back({r.segment + 2, r.seconds});
         dancer->routinePending = 1;
     } else {
-        dancer->SetRoutine(m_pRoutine->GetSegment(r.segment), r.seconds);
+        dancer->SetRoutine(m_pRoutine->GetSegment(r.segment + 2), r.seconds);
         dancer->StepRoutine();
         dancer->routinePending = 0;
     }

@@ -11,6 +11,7 @@
 #include "GlobalRandom.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
@@ -123,7 +124,7 @@ bool CStateGameplay::StartSong() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     const CPetInfo* pet = own ? own->currentPet : nullptr;
-    const float factor = pet ? GameplayPetPowerFactor(pet->petId, pet->petLevel) : 1.0f;
+    const float factor = pet ? GameplayPetPowerFactor(pet->petValueA, pet->petLevel) : 1.0f;
     const int difficulty = room->difficulty < 3 ? room->difficulty : 0;
     const std::array<int32_t, 3> power = GameplayPowerThresholds(song->GetNoteCount(difficulty), factor, m_modes.keyType);
     m_nPowerLevel1 = power[0];
@@ -320,11 +321,15 @@ void CStateGameplay::BeginReplay(const CSongEntry& song) {
     m_pReplay->SetGameInfo(GameplayGameInfoHead(in));
     m_song.musicId = in.musicId;
     m_pReplay->NextSegment(0, in.musicId);
+    // The game's pet of the record is the hunt's monster, which the replay stages; none elsewhere.
+    CPetInfo gamePet;
+    gamePet.petValueA = m_monster.petId;
+    gamePet.petByteB = m_monster.level;
     for (int seat = 0; seat < SEATS; ++seat) {
         const CPlayerInfo* player = room->seatPlayers[seat];
         const uint8_t slot = m_seatSlot[static_cast<size_t>(seat)];
         if (!player || slot == NONE) continue;
-        m_pReplay->AddPlayer(*player, seat, player->currentPet);
+        m_pReplay->AddPlayer(*player, seat, m_monster.petId >= 0 ? &gamePet : nullptr);
         if (const CDancer* dancer = m_dancers[slot])
             m_pReplay->SetPlayerValues(seat, dancer->stageOffset.x, dancer->stageOffset.y, dancer->stageOffset.z);
     }

@@ -256,16 +256,16 @@ CAvatar* CastCompanion(const CPlayerInfo& player, bool standing) {
                 made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
         return made;
     }
-    if (CPetInfo* pet = player.currentPet; pet && pet->petId != -1) {
+    if (CPetInfo* pet = player.currentPet) {
         SelectPack("Datas\\PetAvatar.bin");
         // The pet dance's own pets show their effects only on the standing dancer.
         const int32_t effects = !standing && room && room->gameMode == 6 ? 0 : 1;
         CAvatar* made = CreatePetAvatar(*pet, false, effects);
         SelectPack("Datas\\petmotion.bin");
-        if (made && pet->petLevel >= 1 && pet->petLevel <= 3)
-            made->PlayPetMotion(0, static_cast<uint32_t>(pet->petId), pet->petLevel, 1, 1, 0);
+        if (made && pet->petByteB >= 1 && pet->petByteB <= 3)
+            made->PlayPetMotion(0, static_cast<uint32_t>(pet->petValueA), pet->petByteB, 1, 1, 0);
         else if (made && motions)
-            if (CMotionResource* idle = motions->GetRandomPetMotion(standing ? 0 : 3, static_cast<uint32_t>(pet->petId), nullptr))
+            if (CMotionResource* idle = motions->GetRandomPetMotion(standing ? 0 : 3, static_cast<uint32_t>(pet->petValueA), nullptr))
                 made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
         return made;
     }
@@ -303,9 +303,9 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
         d->gaugeMax = 400;
         d->altPose = secondPose;
         d->team = player.team;
-        if (player.currentPet && player.currentPet->petId != -1) {
-            d->petId = player.currentPet->petId;
-            d->petLevel = player.currentPet->petLevel;
+        if (player.currentPet) {
+            d->petId = player.currentPet->petValueA;
+            d->petLevel = player.currentPet->petByteB;
         }
         if (player.petChild && player.petChild->childId != -1) d->babyId = player.petChild->childId;
         d->heightFlag = player.angelFlag;

@@ -25,6 +25,7 @@
 #include "platform/video/AviRecorder.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/CompanionAvatars.h"
 #include "scene/Dancer.h"
 #include "scene/MotionLib.h"
 #include "scene/Scene.h"
@@ -238,12 +239,12 @@ void CStateReplay::LoadCompanionRoutines() {
                 m_companionRoutines[seat] = ReplayLoadRoutine("Datas\\PetDance.bin", r.file, ReplayMotionSet::Pet);
             } else if (player->petChild) {
                 m_companionRoutines[seat] = ReplayLoadRoutine(
-                    "Datas\\Baby\\BabyDance.bin", ReplayBabyRoutine(player->petChild->childId), ReplayMotionSet::Baby);
+                    "Datas\\Baby\\BabyDance.bin", BabyDanceFile(player->petChild->childId), ReplayMotionSet::Baby);
             }
         }
     }
     if (HuntRoom() && m_data.gamePet.petValueA != -1)
-        m_hunt.routine = ReplayLoadRoutine("Datas\\PetDance.bin", std::to_string(m_data.gamePet.petValueA) + "_pdance.dps",
+        m_hunt.routine = ReplayLoadRoutine("Datas\\PetDance.bin", MonsterDanceFile(m_data.gamePet.petValueA),
                                            ReplayMotionSet::Pet);
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "replay/ReplayPlaybackRules.h"
+#include "scene/CompanionAvatars.h"
 
 namespace {
 
@@ -212,9 +213,11 @@ TEST(ReplayCompanions, RoutinesByPetFlagAndBabyAndTheirWrap) {
         {1000001, 0, 2, "10984(P).dps", false}, {1000001, 0, 3, "", false},
         {1000122, 1, 0, "maonv-1.dps", false},  {1000123, 1, 0, "girl-1.dps", false},
         {1000129, 1, 0, "dongji-1.dps", false}, {1000169, 1, 0, "dongji-1.dps", false},
-        {1000141, 1, 0, "1000141-1.dps", false}, {1000143, 1, 0, "1000141-1.dps", false},
-        {1000144, 1, 0, "1000142-1.dps", false}, {1000173, 1, 0, "1000173-1.dps", false},
-        {1000145, 1, 0, "", false},             {1000121, 1, 0, "", false},
+        // The live pet play's table: a replay dances what the pet danced.
+        {1000141, 1, 0, "1000141_pdance.dps", false}, {1000143, 1, 0, "1000143_pdance.dps", false},
+        {1000137, 1, 0, "bianfu_1.dps", false}, {1000173, 1, 0, "xiaoxiong_1.dps", false},
+        {1000145, 1, 0, "1000145_pdance.dps", false}, {1000201, 1, 0, "10984(p).dps", false},
+        {1000121, 1, 0, "", false},             {1000239, 1, 0, "", false},
         {1000122, 2, 0, "maonv-2.dps", false},  {1000123, 2, 0, "girl-2.dps", false},
         {1000124, 2, 0, "", false},             {1000124, 3, 0, "", true},
         {1000124, 255, 0, "", false},
@@ -224,9 +227,9 @@ TEST(ReplayCompanions, RoutinesByPetFlagAndBabyAndTheirWrap) {
         EXPECT_EQ(got.file, r.file) << r.pet << " flag " << int(r.flag);
         EXPECT_EQ(got.songRoutine, r.song) << r.pet << " flag " << int(r.flag);
     }
-    EXPECT_EQ(ReplayBabyRoutine(1100000), "BabyDanceMale.dps");
-    EXPECT_EQ(ReplayBabyRoutine(1100001), "BabyDanceFemale.dps");
-    EXPECT_EQ(ReplayBabyRoutine(1100002), "");
+    EXPECT_STREQ(BabyDanceFile(1100000), "BabyDanceMale.dps");
+    EXPECT_STREQ(BabyDanceFile(1100001), "BabyDanceFemale.dps");
+    EXPECT_STREQ(BabyDanceFile(1100002), "");
     // Segments from count - 2 on wrap, keeping clear of the routine's two closing segments.
     const int32_t six[] = {0, 1, 2, 3, 0, 1, 2, 3, 0};
     for (int32_t k = 0; k < 9; ++k) EXPECT_EQ(ReplayCompanionSegment(k, 6), six[k]) << k;

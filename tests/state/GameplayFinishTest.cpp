@@ -15,6 +15,8 @@
 #include "AvatarFixture.h"
 #include "DanceRoutine.h"
 #include "DancerFixture.h"
+#include "SongDataWriter.h"
+#include "SongTestWorld.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "platform/net/Msg.h"
@@ -33,6 +35,7 @@
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "scene/Avatar.h"
+#include "scene/CompanionAvatars.h"
 
 namespace {
 
@@ -404,11 +407,11 @@ TEST(GameplayMonsterTables, PetDanceFilesByPetLevelAndRoutine) {
              Case{1, 1000239, 0, ""}, Case{1, 1000121, 0, ""}, Case{2, 1000123, 0, "girl-2.dps"},
              Case{2, 1000122, 0, "maonv-2.dps"}, Case{2, 1000130, 0, ""}, Case{3, 1000122, 0, ""},
          })
-        EXPECT_EQ(GameplayPetDanceFile(c.level, c.pet, c.index), c.file) << int(c.level) << " " << c.pet;
-    EXPECT_STREQ(GameplayBabyDanceFile(1100000), "BabyDanceMale.dps");
-    EXPECT_STREQ(GameplayBabyDanceFile(1100001), "BabyDanceFemale.dps");
-    EXPECT_STREQ(GameplayBabyDanceFile(1100002), "");
-    EXPECT_EQ(GameplayMonsterDanceFile(1000150), "1000150_pdance.dps");
+        EXPECT_EQ(PetDanceFile(c.level, c.pet, c.index), c.file) << int(c.level) << " " << c.pet;
+    EXPECT_STREQ(BabyDanceFile(1100000), "BabyDanceMale.dps");
+    EXPECT_STREQ(BabyDanceFile(1100001), "BabyDanceFemale.dps");
+    EXPECT_STREQ(BabyDanceFile(1100002), "");
+    EXPECT_EQ(MonsterDanceFile(1000150), "1000150_pdance.dps");
 }
 
 TEST(GameplayMonsterTables, StrikesHintsBarsAndTheRoutineWrap) {
@@ -548,6 +551,27 @@ TEST(GameplayMonsterStage, TheIntroStagesTheHuntersAndTheMonster) {
     EXPECT_EQ(stage.Played("group 85"), 1);
 }
 
+// The finish stops the hunt's four stage effects on the monster; the hunters keep theirs.
+TEST(GameplayMonsterStage, TheFinishStopsTheHuntsFourStageEffects) {
+    MonsterHuntStage stage;
+    CStateGameplay& play = *stage.play;
+    CDancer* monster = play.GetMonsterDancer();
+    monster->ShowSmokeCloud();
+    monster->ShowCaptureEffect();
+    monster->ShowCaptureFailEffect();
+    monster->ShowNewCaptureEffect();
+    play.GetDancer(1)->ShowSmokeCloud();
+    const auto on = [](const CDancer* d) {
+        return std::to_string(d->smokeCloudOn) + std::to_string(d->captureOn) + std::to_string(d->captureFailOn) +
+               std::to_string(d->newCaptureOn);
+    };
+    ASSERT_EQ(on(monster), "1111");
+    play.SongState().closingPhase = 1;
+    play.UpdateFinishMotions();
+    EXPECT_EQ(on(monster), "0000");
+    EXPECT_EQ(play.GetDancer(1)->smokeCloudOn, 1);
+}
+
 // Hits blink the monster until the strike; a strike of 50 halves the own life and answers with
 // its own motion; the fall stops the blink and replays its motion on a second 0.
 TEST(GameplayMonsterStage, HitsStrikesAndTheFall) {
@@ -658,28 +682,47 @@ TEST(GameplayMonsterStage, TheAngelChallengesOfTheOwnPlay) {
 }
 
 // The pet play gives every dancer slot a routine, empty where nothing dances it (no dancer, a pet
-// without a file in the packs); the hunt gives the monster one.
+// without a file in the packs); the hunt gives the monster one. A seated player's pet is known by
+// what the room tells of it: its kind (`petValueA`) and stage (`petByteB`); the record id stays
+// unknown (-1) and the experience level plays no part.
 TEST(GameplayMonsterStage, EverySlotOfThePetPlayGetsARoutine) {
     DancerWorld world;
-    std::array<CPlayerInfo, 3> players{};
-    SeatPlainPlayers(world.Room(), players.data(), 3, 'p');
+    std::vector<DanceSegment> segments(5);
+    for (DanceSegment& segment : segments) segment.m_nSecondValue = 4;
+    SongTestWrite("Datas/PetDance/maonv-1.dps", SongTestBytes(BuildDanceRoutine(3, 7, segments)));
+    std::array<CPlayerInfo, 4> players{};
+    SeatPlainPlayers(world.Room(), players.data(), 4, 'p');
     players[0].pets[0] = players[0].currentPet = new CPetInfo();
-    players[0].currentPet->petId = players[0].currentPet->petValueA = 1000122;
-    players[0].currentPet->petLevel = 1;
+    players[0].currentPet->petValueA = 1000122;
+    players[0].currentPet->petByteB = 1;
+    players[0].currentPet->petLevel = 2;
     players[1].petChild = new CPetChildInfo();
     players[1].petChild->childId = 1100001;
+    // A pet of another kind at the same stage has no file here.
+    players[3].pets[0] = players[3].currentPet = new CPetInfo();
+    players[3].currentPet->petValueA = 1000123;
+    players[3].currentPet->petByteB = 1;
     world.Room().ownSeat = 0;
     world.Room().gameMode = 6;
     {
         CStateGameplay play;
         ASSERT_EQ(play.Modes().playMode, 6);
-        play.SetDancerCount(3);
+        play.SetDancerCount(4);
         play.BuildStageCast();
         play.SetupPetDances();
         for (int slot = 0; slot < CStateGameplay::SEATS; ++slot) {
             ASSERT_NE(play.GetPetRoutine(slot), nullptr) << slot;
-            EXPECT_EQ(play.GetPetRoutine(slot)->GetSegmentCount(), 0u) << slot;
+            const CDancer* dancer = play.GetDancer(slot);
+            const bool maonv = dancer && dancer->petId == 1000122;
+            EXPECT_EQ(play.GetPetRoutine(slot)->GetSegmentCount(), maonv ? 5u : 0u) << slot;
         }
+        int pets = 0;
+        for (int slot = 0; slot < 4; ++slot)
+            if (const CDancer* dancer = play.GetDancer(slot); dancer && dancer->petId == 1000122) {
+                EXPECT_EQ(dancer->petLevel, 1);
+                ++pets;
+            }
+        EXPECT_EQ(pets, 1);
         EXPECT_EQ(play.Monster().routine, nullptr);
     }
     for (auto& seat : world.Room().seatPlayers) seat = nullptr;

@@ -397,6 +397,8 @@ TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) 
     peer.Send(ScoreResult(1, 1, 1.5f, 700, 900, {5, 1, 0, 2}));
     EXPECT_TRUE(PumpUntil(net(), [&] { return ann->shownScore == 700; }));
     EXPECT_EQ(ann->routinePending, 2);
+    // The result of segment k times routine segment k + 2, as the record keeps it.
+    EXPECT_EQ(ann->segment, play->GetRoutine()->GetSegment(3));
     // Not reached yet: it waits for segment 4.
     peer.Send(ScoreResult(1, 2, 1.2f, 900, 880));
     // Late: applied from its start.
@@ -412,6 +414,7 @@ TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) 
     ASSERT_EQ(play->Score().pendingRoutines[annSlot].size(), 1u);
     EXPECT_EQ(play->Score().pendingRoutines[annSlot].front().segment, 4u);
     EXPECT_EQ(bo->routinePending, 0);
+    EXPECT_EQ(bo->segment, play->GetRoutine()->GetSegment(2));
     EXPECT_EQ(bo->shownScore, 700);
     EXPECT_EQ(bo->life, 1000);
     EXPECT_EQ(play->Score().confirmedTotals, (std::array<int32_t, 4>{4, 0, 0, 0}));

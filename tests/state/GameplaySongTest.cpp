@@ -47,8 +47,13 @@
 #include "ControlLookup.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/result/PartnerGameDlg.h"
 #include "dialog/result/StatisticDlg.h"
+#include "DialogControls.h"
+#include "dialog/LoginDlg.h"
 #include "data/RoomInfo.h"
+#include "data/RoomMonster.h"
+#include "store/MonsterHuntMgr.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
@@ -205,8 +210,10 @@ TEST_F(GameplaySongTest, TheNotesStartWithTheOwnPetsLuckAndGoodJudgementsCarryTh
     CPlayerInfo own;
     own.Clear();
     std::snprintf(own.name, sizeof own.name, "%s", "我");
+    // The pet's kind is its item id; the record's own id is not a kind.
     CPetInfo pet;
-    pet.petId = 1000009;
+    pet.petId = 41;
+    pet.petValueA = 1000009;
     pet.petLevel = 12;
     own.currentPet = &pet;
     players->ownPlayer = &own;
@@ -246,6 +253,47 @@ TEST_F(GameplaySongTest, TheNotesStartWithTheOwnPetsLuckAndGoodJudgementsCarryTh
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(room->treasureFound, 1);
     EXPECT_EQ(play->Song().segmentBonus, before + 2);
+}
+
+// One monster kind for a hunt room.
+class SongHuntFactory final : public IMonsterFactory {
+public:
+    IMonsterDefinition* GetDefinition(int32_t kind) override { return kind == 3 ? &m_info : nullptr; }
+
+private:
+    CMonsterInfo m_info{"猎物", 1000160, 1.0f, 1};
+};
+
+// A hunt's record keeps the hunted monster as the game's pet, which its replay stages; the seated
+// players' own pets stay with their player records.
+TEST_F(GameplaySongTest, AHuntsRecordKeepsItsMonsterAsTheGamesPet) {
+    SongHuntFactory factory;
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "猎人");
+    own.pets[0] = own.currentPet = new CPetInfo();
+    own.currentPet->petValueA = 1000122;
+    own.currentPet->petByteB = 1;
+    room->seatPlayers[0] = &own;
+    room->seatStates[0] = 1;
+    room->ownSeat = 0;
+    room->playRoomType = 2;
+    room->monster.Init(&factory);
+    room->monster.Create(3, 800);
+    struct HuntReset {
+        CRoomInfo* room;
+        ~HuntReset() {
+            room->seatPlayers[0] = nullptr;
+            room->playRoomType = 0;
+            room->monster.Init(nullptr);
+        }
+    } reset{room};
+    EnterReady();
+    const CReplayRecord* replay = Play()->GetReplay();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(replay->Pet().petValueA, 1000160);
+    EXPECT_EQ(replay->Pet().petByteB, 0);
+    ui.States().Release();
 }
 
 TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsBackToTheRoom) {
@@ -313,6 +361,67 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kSongTestRoomState; }));
     room->seatPlayers[0] = nullptr;
     players->ownPlayer = nullptr;
+}
+
+// A partner-game room: the result closes into the cup game inside the running play, the server's
+// answers reach the game through the play, and the game's choice is where the play goes.
+TEST_F(GameplaySongTest, APartnerRoomsResultLeadsIntoTheCupGameWhoseChoiceTheStateFollows) {
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    players->ownPlayer = &own;
+    room->partnerChallenge = 1;
+    struct PartnerReset {
+        CRoomInfo* room;
+        CPlayerMgr* players;
+        ~PartnerReset() {
+            room->partnerChallenge = 0;
+            room->seatPlayers[0] = nullptr;
+            players->ownPlayer = nullptr;
+        }
+    } reset{room, players};
+    EnterReady();
+    room->seatPlayers[0] = &own;
+    CStateGameplay* play = Play();
+    ASSERT_EQ(play->Modes().partnerGame, 1);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    peer.Ignore(4129);
+    peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
+    peer.Ignore(CStatisticDlg::MSG_ACTIVITY_REQ);
+    peer.Ignore(CStatisticDlg::MSG_STATISTICS_REQ);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    peer.Ignore(CPartnerGameDlg::MSG_END_REQ);
+    peer.Ignore(CPartnerGameDlg::MSG_CONTINUE_REQ);
+    play->GetNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return play->ResultOwner().Dialog() != nullptr; }));
+    std::vector<SongResultBlock> rows = DemoSongResultRows();
+    DemoResultNotices(rows, false);
+    auto form = DemoSongResultForm();
+    form.partnerGame = true;  // a partner room's rows carry the partner word
+    peer.Send(WriteSongResult(form, rows, 0, 1));
+    peer.Send(DemoNoPrizes());
+    // A partner room's result has no ok: it closes by itself, and the cups come up in the play;
+    // the prize cup is picked.
+    ASSERT_TRUE(RunUntil([&] { return FindControl("ok") != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return play->ResultOwner().Dialog() == nullptr && FindControl("BnGame1") && !FindControl("BnGame1")->IsDisabled();
+    }, 1500, 100));
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateGameplay::STATE_ID);
+    peer.Expect(CPartnerGameDlg::MSG_PICK_REQ).U8(1);
+    dialog_controls::Press("BnGame1");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    plat::CMsg reward(CPartnerGameDlg::MSG_PICK_ACK);
+    reward << uint32_t{1} << uint32_t{5};
+    peer.Send(reward);
+    ASSERT_TRUE(RunUntil([&] {
+        const CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box && box->GetText() == "恭喜您获得5个钻石";
+    }, 200));
+    // The server sends the team on to the contest lobby: the play leaves for it.
+    peer.Send(plat::CMsg(CPartnerGameDlg::MSG_CONTINUE_ACK));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CPartnerGameDlg::CONTEST_LOBBY_STATE; }, 600));
 }
 
 TEST_F(GameplaySongTest, APrizeListWithRecordsEndsTheResultForTheCeremonyAndALaterListJoinsNone) {

@@ -68,7 +68,8 @@ inline CMsg MatchTestMusicData(uint8_t difficulty) {
 
 class MatchPlayTest : public ::testing::Test {
 protected:
-    MatchPlayTest() : ui(MatchTestUiFiles()) {
+    MatchPlayTest() : MatchPlayTest(MatchTestUiFiles()) {}
+    explicit MatchPlayTest(const std::vector<std::pair<std::string, std::string>>& uiFiles) : ui(uiFiles) {
         world = std::make_unique<SongTestWorld>(ui);
         settings = world->settings.get();
         config = world->config.get();

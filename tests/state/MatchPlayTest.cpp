@@ -4,9 +4,19 @@
 // and ok → 1009 → 1010 → the server selection.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <map>
+#include <tuple>
+
+#include "DanceRoutine.h"
 #include "MatchPlayFixture.h"
+#include "ReplayLayouts.h"
+#include "replay/ReplayReader.h"
 #include "StateMgr.h"
+#include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "scene/Dancer.h"
+#include "state/StateReplay.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/Resource.h"
@@ -409,6 +419,196 @@ TEST_F(MatchPlayTest, ARefusedRoundOrAnUnknownSongGoesBackToTheRoomWithANotice) 
     ui.States().RequestState(CStateGameplayMatch::STATE_ID);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGameplayMatch::ROOM_STATE; }));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+}  // namespace
+
+// A contest match played against a scripted server, its replay kept from the result screen and
+// played back in state 18 as the house TV starts it: every seat takes, round by round, the
+// routine segments and seconds the live play gave it from the server's segment results, the
+// combos shown are the live play's, and each score record keeps the score and life the server sent.
+namespace {
+
+using namespace match_fixture;
+
+constexpr uint8_t kMatchReplayRival = 2;
+constexpr int kMatchReplayReports = 3;  // segment results per seat and round
+
+// What the server sends for a seat's segment k of a round: a different time, score and life for
+// every seat, round and segment, so that a record taken from the wrong one shows.
+struct MatchReplaySent {
+    float seconds;
+    int32_t score;
+    int32_t life;
+};
+
+MatchReplaySent MatchReplayValues(uint8_t seat, int round, int k) {
+    return {1.25f + 0.25f * static_cast<float>(k) + 0.125f * static_cast<float>(seat),
+            100 * (round + 1) + 10 * k + seat, 900 - 40 * k - 7 * round - seat};
+}
+
+CMsg MatchReplayResult(uint8_t seat, int round, int k) {
+    const MatchReplaySent v = MatchReplayValues(seat, round, k);
+    CMsg msg(CStateGameplayMatch::MSG_SEGMENT_SCORE_ACK);
+    msg << seat << static_cast<uint32_t>(k) << std::bit_cast<uint32_t>(v.seconds) << v.score << v.life;
+    for (uint16_t n : {uint16_t{3}, uint16_t{1}, uint16_t{0}, uint16_t{0}}) msg << n;
+    return msg;
+}
+
+class MatchReplayTest : public MatchPlayTest {
+protected:
+    MatchReplayTest() : MatchPlayTest(UiFiles()) {
+        WriteAvatarFiles();
+        SongTestWriteRoutine(8);  // long enough for three reported segments before the closing two
+        rival.Clear();
+        std::snprintf(rival.name, sizeof rival.name, "%s", "他");
+        room->seatPlayers[kMatchReplayRival] = &rival;
+        room->seatStates[kMatchReplayRival] = 1;
+    }
+    ~MatchReplayTest() override {
+        if (replay) replay->Leave();
+        replay.reset();
+        ui.States().Release();
+        room->seatPlayers[kMatchReplayRival] = nullptr;
+    }
+    // The match's screens and the replay's.
+    static std::vector<std::pair<std::string, std::string>> UiFiles() {
+        std::vector<std::pair<std::string, std::string>> files = MatchTestUiFiles();
+        for (auto& file : ReplayLayouts()) files.push_back(std::move(file));
+        for (auto& file : PlainPictureSetFiles("replay\\")) files.push_back(std::move(file));
+        return files;
+    }
+    // The routine segment a dancer dances now, as an index of the round's routine (-1: none).
+    static int SegmentOf(const CDanceRoutine* routine, const CDancer* dancer) {
+        for (uint32_t s = 0; routine && dancer && s < routine->GetSegmentCount(); ++s)
+            if (routine->GetSegment(s) == dancer->segment) return static_cast<int>(s);
+        return -1;
+    }
+
+    CPlayerInfo rival;
+    CResourceMgr resources;
+    CSceneMgr sceneMgr;
+    CCameraMgr cameras;
+    std::unique_ptr<CStateReplay> replay;
+};
+
+TEST_F(MatchReplayTest, ASavedContestReplaysEverySeatsStepsCombosScoresAndLivesAsPlayed) {
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    const uint8_t rivalPlayer = match->SeatToPlayer(kMatchReplayRival);
+    ASSERT_NE(match->GetDancer(rivalPlayer), nullptr);
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    // The routine segments the rival's dancer took in the live play, in order, per round.
+    std::map<int, std::vector<int>> liveRival;
+    const DanceSegment* lastSegment = nullptr;
+    auto watchRival = [&](int round) {
+        const CDancer* dancer = match->GetDancer(rivalPlayer);
+        if (!dancer || dancer->segment == lastSegment) return;
+        lastSegment = dancer->segment;
+        liveRival[round].push_back(SegmentOf(match->GetRoundRoutine(), dancer));
+    };
+    auto untilIndex = [&](uint32_t index, int round) {
+        return RunUntil([&] {
+            watchRival(round);
+            return match->GetSegmentIndex() >= index;
+        }, 900, 40);
+    };
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
+        lastSegment = nullptr;
+        const CDanceRoutine* routine = match->GetRoundRoutine();
+        ASSERT_NE(routine, nullptr);
+        ASSERT_GE(routine->GetSegmentCount(), 8u);
+        // The rival's results reach the play on each of its three paths: segment 0 while the own
+        // dancer is in routine segment 2 (taken and sought into), segment 1 one ahead (queued for
+        // segment 3), segment 2 late, once the own dancer is in segment 5 (taken at once).
+        ASSERT_TRUE(untilIndex(2, round)) << round;
+        peer.Send(MatchReplayResult(kMatchReplayRival, round, 0));
+        peer.Send(MatchReplayResult(kMatchReplayRival, round, 1));
+        for (int k = 0; k < kMatchReplayReports; ++k) peer.Send(MatchReplayResult(0, round, k));
+        if (round == 0) {
+            // A hundredth good note in a row shows the own combo, the server echoes it to every
+            // client with the rival's.
+            for (int n = 0; n < 100; ++n) match->OnJudgement(4);
+            peer.Send(CMsg(CStateGameplayMatch::MSG_COMBO_EFFECT_NTF) << uint8_t{0} << uint16_t{0});
+            peer.Send(CMsg(CStateGameplayMatch::MSG_COMBO_EFFECT_NTF) << kMatchReplayRival << uint16_t{2});
+        }
+        ASSERT_TRUE(untilIndex(5, round)) << round;
+        peer.Send(MatchReplayResult(kMatchReplayRival, round, 2));
+        ASSERT_TRUE(untilIndex(6, round)) << round;
+        // The live rival danced the intro, then exactly the segments the server's results name.
+        EXPECT_EQ(liveRival[round], (std::vector<int>{0, 1, 2, 3, 4})) << round;
+        if (round < 4) {
+            peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+            match->GetRoundNoteMgr()->Note()->m_state = 5;
+            ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+            ui.Frames(5);
+            peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 200});
+        }
+    }
+    std::vector<std::pair<int, int32_t>> liveCombos;
+    for (const ReplayEvent& e : match->GetReplay()->Events())
+        if (e.kind == 6) liveCombos.emplace_back(e.seat, e.value);
+    ASSERT_EQ(liveCombos.size(), 2u);
+
+    // The result: "saverecord", then the result closes by itself and the record is written.
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    match->GetRoundNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
+    CStateMgr::s_lastPlayTimeStep = 0;
+    peer.Send(DemoSongResult(true));
+    peer.Send(DemoNoPrizes());
+    Ctl2D::CCtlBase* save = FindControl("saverecord");
+    ASSERT_NE(save, nullptr);
+    save->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, save, 0);
+    peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
+    peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
+    std::string written;
+    ASSERT_TRUE(RunUntil([&] {
+        if (CStateGameplayMatch* m = Match(); m && m->GetReplay()) written = m->GetReplay()->WrittenPath();
+        return ui.States().GetCurStateId() == 2;
+    }, 600, 100));
+    ASSERT_TRUE(peer.WaitDone());
+    CStateMgr::s_lastPlayTimeStep = 0;
+    ASSERT_FALSE(written.empty());
+
+    // State 18 plays the file.
+    const std::string fileName = written.substr(written.find_last_of('\\') + 1);
+    ReplayFileData file;
+    ASSERT_EQ(ReadReplayFile(fileName, ReplayRules::Dance, file), ReplayReadResult::Read);
+    settings->SetReplayFileName(fileName);
+    replay = std::make_unique<CStateReplay>();
+    replay->Prepare();
+    replay->Initialize();
+    ASSERT_EQ(replay->GameInfo().PlayMode(), 3);
+    for (int frame = 0; frame < 4000 && replay->StepPhase() != 4; ++frame) {
+        ui.Frame(40);
+        replay->MainStep();
+    }
+    EXPECT_EQ(replay->StepPhase(), 4);  // played to the end of the record
+    EXPECT_EQ(replay->CombosShown(), liveCombos);
+    for (uint8_t seat : {uint8_t{0}, kMatchReplayRival}) {
+        for (int round = 0; round < 5; ++round) {
+            // The file keeps the server's score and life for each reported segment.
+            const std::vector<ScoreRecord>& list = file.scoreLists[static_cast<size_t>(round * REPLAY_SEATS + seat)];
+            ASSERT_EQ(list.size(), static_cast<size_t>(kMatchReplayReports + 1)) << int(seat) << "/" << round;
+            EXPECT_EQ(list[0].routineSegment, 1);
+            EXPECT_EQ(list[0].score, 0);
+            std::vector<std::tuple<int, int32_t, float>> expected{{round, 1, list[0].length}};
+            for (int k = 0; k < kMatchReplayReports; ++k) {
+                const MatchReplaySent v = MatchReplayValues(seat, round, k);
+                const ScoreRecord& r = list[static_cast<size_t>(k + 1)];
+                EXPECT_EQ(std::make_tuple(r.routineSegment, r.score, r.life, r.segment),
+                          std::make_tuple(k + 2, v.score, v.life, round)) << int(seat) << "/" << round << "/" << k;
+                expected.emplace_back(round, k + 2, v.seconds);
+            }
+            // The replay's dancer takes the same segments with the server's seconds.
+            std::vector<std::tuple<int, int32_t, float>> taken;
+            for (const CStateReplay::TakenStep& s : replay->TakenSteps())
+                if (s.seat == seat && s.segment == round) taken.emplace_back(s.segment, s.routineSegment, s.seconds);
+            EXPECT_EQ(taken, expected) << int(seat) << "/" << round;
+        }
+    }
 }
 
 }  // namespace

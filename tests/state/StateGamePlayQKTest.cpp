@@ -632,8 +632,12 @@ TEST_F(StateGamePlayQKTest, TheLoversEventBuildsItsGiftPieces) {
 // cheers the own perfects and misses.
 TEST_F(StateGamePlayQKTest, TheOwnPetWaitsInThePreviewAndCheersTheJudgements) {
     CPlayerInfo& own = *seated[0];
+    // The pet is known by its kind and stage; its record id and experience level pick nothing.
     own.pets[0] = new CPetInfo();
-    own.pets[0]->petId = 1000150;
+    own.pets[0]->petId = 41;
+    own.pets[0]->petValueA = 1000150;
+    own.pets[0]->petByteB = 0;
+    own.pets[0]->petLevel = 30;
     own.currentPet = own.pets[0];
     players->ownPlayer = &own;
     EnterAndSetUp();
@@ -652,8 +656,8 @@ TEST_F(StateGamePlayQKTest, TheOwnPetWaitsInThePreviewAndCheersTheJudgements) {
         Play()->OnJudgement(c.kind, c.combo, 0, 1);
         EXPECT_EQ(Play()->GetPetCheer(), c.motion) << c.kind << " combo " << int(c.combo);
     }
-    // A grown pet cheers only a combo above four, with its level's motion.
-    own.pets[0]->petLevel = 2;
+    // A grown pet cheers only a combo above four, with its stage's motion.
+    own.pets[0]->petByteB = 2;
     Play()->OnJudgement(0, 3, 0, 1);
     EXPECT_EQ(Play()->GetPetCheer(), 5);
     Play()->OnJudgement(0, 6, 0, 1);

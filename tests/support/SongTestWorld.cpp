@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CoupleLayouts.h"
 #include "DemoActors.h"
 #include "DemoJudgeScript.h"
 #include "DemoNoteLane.h"
@@ -29,6 +30,16 @@ void SongTestWrite(const std::string& relative, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void SongTestWriteRoutine(int segments) {
+    std::vector<DanceSegment> list(static_cast<size_t>(segments));
+    for (DanceSegment& segment : list) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+    }
+    SongTestWrite("Datas/Dance/dance11.dps", SongTestBytes(BuildDanceRoutine(3, 7, list)));
+}
+
 std::string SongTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string SongTestSlashes(std::string name) {
@@ -50,6 +61,7 @@ std::vector<std::pair<std::string, std::string>> SongTestUiFiles() {
     files.push_back({"PlayingExp\\ani.dat", tables.ani});
     files.push_back({"PlayingExp\\ann.dat", tables.ann});
     for (auto& file : ResultLayouts()) files.push_back(std::move(file));
+    files.push_back(PartnerGameLayout());  // the cup game after a partner room's result
     return files;
 }
 
@@ -109,13 +121,7 @@ SongTestWorld::SongTestWorld(UiSession& ui) {
     config = std::make_unique<CServerConfig>();
     config->Load();
     for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
-    std::vector<DanceSegment> segments(3);
-    for (DanceSegment& segment : segments) {
-        segment.m_nSecondValue = 4;
-        segment.m_steps.push_back(DanceStep{});
-        segment.m_steps.back().m_strMotion = "step01";
-    }
-    SongTestWrite("Datas/Dance/dance11.dps", SongTestBytes(BuildDanceRoutine(3, 7, segments)));
+    SongTestWriteRoutine(3);
     for (const auto& [name, bytes] : DemoSong().looseFiles)
         if (name == "Music\\demo.gn") SongTestWrite("Music/song11.ngn", bytes);
     for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})

@@ -21,6 +21,8 @@
 constexpr int32_t kSongTestNumber = 11;
 
 void SongTestWrite(const std::string& relative, const std::string& bytes);
+// The test song's routine "Datas/Dance/dance11.dps": `segments` segments of four units, one step each.
+void SongTestWriteRoutine(int segments);
 std::string SongTestBytes(const std::vector<uint8_t>& bytes);
 std::string SongTestSlashes(std::string name);
 // The play screens, the play's picture sets and the result layouts.

@@ -194,6 +194,9 @@ void CStateGameplayMatch::OnSegmentScoreAck(CMsg& msg) {
         record.routineSegment = static_cast<int32_t>(segment + 2);
         record.length = seconds;
         record.score = static_cast<int32_t>(score);
+        // The server's life of the segment: the own dancer's is the client's and another's is
+        // only taken from this result below.
+        record.life = life;
         m_pReplay->AddScoreRecord(record);
     }
     if (!dancer) return;
@@ -202,15 +205,17 @@ void CStateGameplayMatch::OnSegmentScoreAck(CMsg& msg) {
     if (p == m_byOwnPlayer) return;
     if (m_byShowTime == 1) dancer->power = life;
     else dancer->life = life;
-    if (!routine || segment >= segments) return;
+    if (!routine || segment + 2 >= segments) return;
+    // The result of segment k times routine segment k + 2 (the report sent the time of that one),
+    // on every path: the queued pair plays it too.
     const uint32_t i = m_nSegmentIndex;
     if (segment + 2 == i) {
-        dancer->SetRoutine(routine->GetSegment(segment), seconds);
+        dancer->SetRoutine(routine->GetSegment(segment + 2), seconds);
         dancer->StepRoutine();
         dancer->SeekRoutine(static_cast<float>(MatchMsgLocalNow() - m_dwSegmentTimer) * 0.001f);
         dancer->routinePending = 2;
     } else if (segment + 1 < i) {
-        dancer->SetRoutine(routine->GetSegment(segment), seconds);
+        dancer->SetRoutine(routine->GetSegment(segment + 2), seconds);
         dancer->StepRoutine();
         dancer->routinePending = 0;
     } else {

@@ -33,7 +33,7 @@ QkPetLook CStateGamePlay_QK::PetPreviewLook(int32_t petItem, uint8_t level) {
 
 void CStateGamePlay_QK::ApplyPetScale(Ctl2D::CCtlAvtShow* view, const CPetInfo* pet) {
     if (view == nullptr || pet == nullptr) return;
-    const QkPetLook look = PetPreviewLook(pet->petId, pet->petLevel);
+    const QkPetLook look = PetPreviewLook(pet->petValueA, pet->petByteB);
     view->SetModelOffset(look.offset[0], look.offset[1], look.offset[2]);
     // The view has no distance of its own: its scale frames the pet.
     view->SetRootScale(look.scale);
@@ -44,14 +44,14 @@ void CStateGamePlay_QK::SetUpPetPreview() {
     auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(m_screen.Control("PetShow"));
     CPlayerInfo* own = QkPreviewOwner();
     if (view == nullptr || own == nullptr) return;
-    if (own->currentPet && own->currentPet->petId != -1) {
+    if (own->currentPet) {
         CPetInfo& pet = *own->currentPet;
         SelectPack("Datas\\PetAvatar.bin");
         view->SetViewMode(5);
         if (CAvatar* model = CreatePetAvatar(pet, true, 0)) view->SetModel(model, own->gender);
         ApplyPetScale(view, &pet);
-        if (pet.petLevel != 0) view->SetMotionByItemEx(22, pet.petId, true, true, pet.petLevel);
-        else view->SetMotionByItem(6, pet.petId, true, true);
+        if (pet.petByteB != 0) view->SetMotionByItemEx(22, pet.petValueA, true, true, pet.petByteB);
+        else view->SetMotionByItem(6, pet.petValueA, true, true);
         ResetPack();
         m_petPreview = 1;
     } else if (own->petChild && own->petChild->childId != -1) {
@@ -76,15 +76,15 @@ void CStateGamePlay_QK::PetCheer(int32_t kind, uint8_t combo) {
     if (m_petPreview == 1 && own->currentPet) {
         const CPetInfo& pet = *own->currentPet;
         const auto cheer = [&](int32_t motion, bool loop) {
-            if (motion == 14) view->SetMotionByItemEx(motion, pet.petId, loop, true, pet.petLevel);
-            else view->SetMotionByItem(motion, pet.petId, loop, true);
+            if (motion == 14) view->SetMotionByItemEx(motion, pet.petValueA, loop, true, pet.petByteB);
+            else view->SetMotionByItem(motion, pet.petValueA, loop, true);
             m_petCheer = motion;
         };
         // From two to five the small cheer, from five the big one: five ends on the big one.
-        if (kind == 0 && pet.petLevel == 0 && combo >= 2 && combo <= 5) cheer(6, true);
-        if (kind == 0 && pet.petLevel == 0 && combo > 4) cheer(5, true);
-        if (kind == 0 && pet.petLevel != 0 && combo > 4) cheer(14, true);
-        if (kind == 4 && pet.petLevel == 0) cheer(4, false);
+        if (kind == 0 && pet.petByteB == 0 && combo >= 2 && combo <= 5) cheer(6, true);
+        if (kind == 0 && pet.petByteB == 0 && combo > 4) cheer(5, true);
+        if (kind == 0 && pet.petByteB != 0 && combo > 4) cheer(14, true);
+        if (kind == 4 && pet.petByteB == 0) cheer(4, false);
     } else if (m_petPreview == 2 && own->petChild) {
         const int32_t child = own->petChild->childId;
         const auto cheer = [&](int32_t motion, bool loop) {

@@ -94,15 +94,15 @@ void CStateReplay_QK::CreateDancers() {
                 avatar->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
         if (seat == m_recordingSeat && m_screen.arrowMarkers[seat]) m_screen.arrowMarkers[seat]->Show(true);
         CAvatar* companion = nullptr;
-        if (player->currentPet && player->currentPet->petId != -1) {
+        if (player->currentPet) {
             SelectPack("Datas\\PetAvatar.bin");
             companion = CreatePetAvatar(*player->currentPet, true, 0);
             ResetPack();
             if (companion && motions) {
                 const CPetInfo& pet = *player->currentPet;
                 SelectPack("Datas\\QKMotion.bin");
-                if (pet.petLevel != 0) companion->PlayPetMotion(22, static_cast<uint32_t>(pet.petId), pet.petLevel, 1, 1, player->gender);
-                else if (CMotionResource* m = motions->GetRandomPetMotion(3, static_cast<uint32_t>(pet.petId), nullptr))
+                if (pet.petByteB != 0) companion->PlayPetMotion(22, static_cast<uint32_t>(pet.petValueA), pet.petByteB, 1, 1, player->gender);
+                else if (CMotionResource* m = motions->GetRandomPetMotion(3, static_cast<uint32_t>(pet.petValueA), nullptr))
                     companion->PlayMotion(m, 1, 1, 0, 0, -1, -1);
                 ResetPack();
             }
@@ -470,7 +470,7 @@ void CStateReplay_QK::OnPetGameMotion(const ReplayEvent& e) {
     const CPlayerInfo* player = e.seat < SEATS ? m_file.players[e.seat].get() : nullptr;
     if (!dancer) return;
     const CPetInfo* pet = player ? player->currentPet : nullptr;
-    if (!pet || pet->petLevel == 0 || !dancer->companion) {
+    if (!pet || pet->petByteB == 0 || !dancer->companion) {
         dancer->companionOff = 1;
         dancer->companionGone = 1;
         return;
@@ -478,11 +478,11 @@ void CStateReplay_QK::OnPetGameMotion(const ReplayEvent& e) {
     CMotionLib* motions = CMotionLib::Instance();
     if (!motions || !g_pResourceMgr) return;
     SelectPack("Datas\\QKMotion.bin");
-    const std::string name = motions->GetPetGameMotionName(9, static_cast<uint32_t>(pet->petId), pet->petLevel, dancer->male);
+    const std::string name = motions->GetPetGameMotionName(9, static_cast<uint32_t>(pet->petValueA), pet->petByteB, dancer->male);
     CMotionResource* motion = name.empty() ? nullptr : CachedMotion(name);
     dancer->StopDance();
     if (motion && dancer->avatar) dancer->avatar->PlayMotion(motion, 0, 1, 0, 0, -1, -1);
-    dancer->companion->PlayPetMotion(pet->petLevel == 1 ? 19 : 9, static_cast<uint32_t>(pet->petId), pet->petLevel, 0, 1, dancer->male);
+    dancer->companion->PlayPetMotion(pet->petByteB == 1 ? 19 : 9, static_cast<uint32_t>(pet->petValueA), pet->petByteB, 0, 1, dancer->male);
     dancer->petMotion = 1;
     ResetPack();
 }
