@@ -89,6 +89,8 @@ public:
     // while it plays; nothing for a name that gives no motion.
     void PlayHeldMotion(const std::string& name, int32_t loop, int32_t blend, int32_t fromSkeleton = -1,
                         int32_t toSkeleton = -1);
+    // The flag word of the motion player: bit 0 is set while a motion plays; 0 without a player.
+    uint32_t GetMotionFlags();
     // The bone of that name in this avatar's skeleton; null (logged once per avatar) when absent.
     BoneRecord* FindAvatarBone(const char* name);
     void SetBodyHeight(float ignored, float height);

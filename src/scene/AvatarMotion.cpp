@@ -82,6 +82,11 @@ void CAvatar::PlayHeldMotion(const std::string& name, int32_t loop, int32_t blen
         m_pHeldMotion = motion;
 }
 
+uint32_t CAvatar::GetMotionFlags() {
+    const CAnimPlayer* player = GetAnimPlayer();
+    return player ? player->m_nFlags : 0;
+}
+
 BoneRecord* CAvatar::FindAvatarBone(const char* name) {
     CHierarchyResource* skeleton = GetSkeleton();
     BoneRecord* bone = skeleton ? skeleton->FindBone(name) : nullptr;

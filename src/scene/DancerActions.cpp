@@ -12,8 +12,7 @@
 namespace {
 
 bool DancerCompanionIdle(CAvatar* who) {
-    CAnimPlayer* player = who ? who->GetAnimPlayer() : nullptr;
-    return player && (player->m_nFlags & ANIM_PLAYING) == 0;
+    return who && who->GetAnimPlayer() && (who->GetMotionFlags() & ANIM_PLAYING) == 0;
 }
 
 bool DancerIsTwinPet(int32_t id) { return id == CDancer::TWIN_PET_A || id == CDancer::TWIN_PET_B; }

@@ -266,11 +266,7 @@ void CStateGameplay::UpdateCoupleMode() {
     if (c.weddingDlg) c.weddingDlg->Process();
     if (StepDialogHandOver()) return;
     if (m_pStage) m_pStage->Update();
-    for (CDancer* dancer : m_dancers)
-        if (dancer) {
-            dancer->UpdateHandTrails();
-            dancer->UpdateEffects();
-        }
+    UpdateDancerEffects();
     if (!ceremony) UpdateCoupleEnd();
     UpdateLoveShow();
     const bool playback = m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING;

@@ -1,6 +1,9 @@
 // The drum keys' special dance: every 50 hits the following routine segments are danced as the
 // special and the server is told which (4072); the special ends when the segment index reaches
-// its last segment. Other players' specials (echoed as 4072) end the same way.
+// its last segment, with two flames on the playfield while it runs. Other players' specials
+// (echoed as 4072) end the same way.
+#include <numbers>
+
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
 #include "MsgHelpers.h"
@@ -10,8 +13,11 @@
 #include "note/NoteMgr.h"
 #include "note/NotePlayfield.h"
 #include "replay/ReplayRecord.h"
+#include "platform/d3dx/D3DX.h"
+#include "scene/3DEft.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayGauges.h"
 #include "state/StateGameplay.h"
 #include "system/LocalClock.h"
 
@@ -21,6 +27,7 @@ constexpr uint16_t kDrumSpecialReq = 4072;
 constexpr int32_t kDrumHitsPerSpecial = 50;
 constexpr uint32_t kDrumSpecialTargetMs = 12000;
 constexpr int kDrumSpecialSound = 199;
+constexpr int32_t kDrumFlameEffect = 61;
 constexpr int32_t kDrumSpecialEndEvent = 23;
 constexpr uint32_t kDrumFlashSlackMs = 20;
 
@@ -56,6 +63,16 @@ void CStateGameplay::StartDrumSpecial() {
         m_replies.specialLastSegment[s] = reach.lastSegment;
     }
     if (Ctl2D::CCtlBase* space = FindControl("DrumSpace")) space->Show(true);
+    // Two flames on the playfield, the second turned over, drawn through the overlay camera.
+    plat::D3DXMATRIX view, projection;
+    GameplayOverlayView(false, view, projection);
+    StopItemEffects();
+    for (int i = 0; i < 2; ++i) {
+        C3DEft& flame = m_itemEffects[static_cast<size_t>(i)];
+        flame.Play(kDrumFlameEffect, 2, 2, 1, &view, &projection);
+        const float turn = i == 0 ? 0.0f : std::numbers::pi_v<float>;
+        flame.SetTransform(59, i == 0 ? -250.0f : -130.0f, 0, 0, turn, turn, 44, 40, 40);
+    }
 }
 
 void CStateGameplay::StepDrumSpecial() {
@@ -84,6 +101,7 @@ void CStateGameplay::StepDrumSpecial() {
             if (!DrumSongOver(m_pNoteMgr))
                 if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopEffects(1);
             if (Ctl2D::CCtlBase* space = FindControl("DrumSpace")) space->Show(false);
+            StopItemEffects();
             if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), ownSeat, kDrumSpecialEndEvent, 0, 0, 0, 0);
         }
     }

@@ -195,6 +195,8 @@ void CStateGameplay::EndEnergySpecial() {
     if (m_pNoteMgr) m_pNoteMgr->EndAutoPlayItem();
     EnergyShow("notesShow", true);
     EnergyShow("notesShow2", false);
+    StopItemEffects();
+    if (EnergyViewMode() != 1) m_specialEffect.Stop();
     const CUserSettings* settings = CUserSettings::Instance();
     if (g_pCameraMgr && !(settings && settings->GetViewFixation())) g_pCameraMgr->StopShowtimeCamera();
     const CRoomInfo* room = CRoomInfo::Instance();

@@ -1,12 +1,27 @@
 // Items that hit the own player in the item battle and the free mode: after a 2000 ms warning
 // (the notes blink) the effect runs on the note engine for a time set by the two players' item
-// classes, with two timer bars; the 20-second kinds run on their own clock.
+// classes, with two timer bars; the 20-second kinds run on their own clock. Also the own
+// player's item slots fired with Enter: at the neighbours in the standings or on the own dancer.
+#include <algorithm>
+#include <array>
+
 #include "ControlLookup.h"
+#include "MsgHelpers.h"
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteItemSlots.h"
 #include "note/NoteMgr.h"
+#include "scene/3DEft.h"
+#include "scene/Avatar.h"
+#include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
+#include "sound/SoundPlayer.h"
+#include "state/GameplayControls.h"
 #include "state/StateGameplay.h"
+#include "system/AnimPlayer.h"
 #include "system/LocalClock.h"
 
 namespace {
@@ -14,6 +29,26 @@ namespace {
 constexpr uint32_t kItemWarningMs = 2000;
 constexpr uint32_t kItemLabelMs = 2000;
 constexpr uint32_t kItemLongMs = 20000;
+constexpr uint16_t kItemDefenceReq = 4054;
+constexpr int kItemMotionGroup = 34;
+
+// The defence kinds (12 to 14) shield their carrier from the others' items.
+bool ItemsShielded(uint8_t longKind) { return longKind >= 12 && longKind <= 14; }
+
+// The effects an item shows on its carrier, by kind (12 to 15); none for the plain kinds.
+std::array<int32_t, 4> ItemsOwnEffects(uint8_t kind) {
+    switch (kind) {
+        case 12: return {47, 47, 50, 50};
+        case 13: return {48, 48, -1, -1};
+        case 14: return {49, 49, -1, -1};
+        case 15: return {46, 46, -1, -1};
+        default: return {-1, -1, -1, -1};
+    }
+}
+
+void ItemsSound(int index) {
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(index);
+}
 
 void ItemsSetBars(uint32_t range, uint32_t left) {
     for (const char* name : {"itemtimer_progress", "itemtimer_progress1"})
@@ -45,6 +80,17 @@ void CStateGameplay::StepItemEffects() {
     const int ownClass = ownSeat < SEATS && room && room->seatPlayers[ownSeat] ? r.itemClass[ownSeat] : -1;
     const uint32_t d = GameplayItemDuration(userClass, ownClass);
     auto* score = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("AddPerScore"));
+    // The item window shows while a hit target's view still plays its item motion.
+    if (m_modes.playMode == 5) {
+        HideControl("itemavtar");
+        for (int seat = 0; seat < SEATS; ++seat) {
+            auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(GameplayControlName("avttarget%d", seat)));
+            if (!view) continue;
+            const bool playing = view->GetAvatar() && (view->GetAvatar()->GetMotionFlags() & ANIM_PLAYING) != 0;
+            view->Show(playing);
+            if (playing) ShowControl("itemavtar", true);
+        }
+    }
 
     if (s.itemPending && s.itemStamp && now - s.itemStamp >= kItemWarningMs) {
         if (m_pNoteMgr) {
@@ -70,6 +116,7 @@ void CStateGameplay::StepItemEffects() {
         } else {
             if (m_pNoteMgr) m_pNoteMgr->EndItemEffect(r.itemKind[own]);
             s.itemUserSeat = NONE;
+            if (m_modes.playMode == 5) ShowRowItemPicture(own);
             r.itemKind[own] = 0;
             r.itemEffectStart = now;
             s.itemRunning = 0;
@@ -88,8 +135,68 @@ void CStateGameplay::StepItemEffects() {
             ItemsSetBars(0, kItemLongMs - elapsed);
         } else {
             if (r.itemKind2[own] == 15 && m_pNoteMgr) m_pNoteMgr->EndItemEffect(15);
+            StopItemEffects();
+            if (m_modes.playMode == 5) ShowRowItemPicture(own);
             r.itemKind2[own] = 0;
             r.itemLongStart = 0;
         }
     }
+}
+
+// Slot 0 fires at the player ranked just above, slot 2 at the one just below, slot 1 on the
+// own dancer. True when the slot's item went out.
+bool CStateGameplay::UseItemSlot(int slot) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    const uint8_t own = m_byOwnSlot;
+    if (m_nPhase != 5 || !room || !note || own >= SEATS || !m_pOwnDancer || slot < 0 || slot > 2) return false;
+    const uint8_t ownSeat = room->ownSeat;
+    uint8_t targetSeat = ownSeat;
+    if (slot != 1) {
+        const int32_t wanted = m_score.rankOfSlot[own] + (slot == 0 ? -1 : 1);
+        uint8_t targetSlot = NONE;
+        for (int j = 0; j < std::min(m_nDancerCount, static_cast<int>(SEATS)); ++j)
+            if (m_dancers[static_cast<size_t>(j)] && m_score.rankOfSlot[static_cast<size_t>(j)] == wanted) targetSlot = static_cast<uint8_t>(j);
+        if (targetSlot < SEATS && ItemsShielded(m_replies.itemKind2[targetSlot])) {
+            ItemsSound(94);
+            return false;
+        }
+        targetSeat = targetSlot < SEATS ? SeatOfDancer(m_dancers[targetSlot]) : NONE;
+    } else if (m_replies.itemKind2[own] || m_replies.itemKind[own]) {
+        return false;
+    }
+    if (targetSeat >= SEATS) return false;
+    const int32_t item = note->Items().Take(slot);
+    if (item <= 0 || item > 255) return false;
+    if (slot == 1 && m_score.itemPending >= 12 && m_score.itemPending <= 14) {
+        SendToServer(CMsg(kItemDefenceReq), 0);
+        m_score.itemPending = 0;
+        m_score.itemStamp = 0;
+    }
+    CMsg use(MSG_ITEM_USE_REQ);
+    for (uint8_t field : {ownSeat, targetSeat, static_cast<uint8_t>(item), uint8_t{0}}) CMsgWriteU8(use, field);
+    SendToServer(use, 0);
+    ItemsSound(slot == 0 ? 91 : slot == 2 ? 93 : 92);
+    if (slot == 1) {
+        if (item >= 12) {
+            m_replies.itemKind2[own] = static_cast<uint8_t>(item);
+            m_replies.itemLongStart = LocalTimeNow();
+        } else {
+            m_replies.itemKind[own] = static_cast<uint8_t>(item);
+        }
+        CDancerMotionPort& port = DancerMotions();
+        if (m_pOwnDancer->avatar)
+            if (CMotionResource* motion = port.Motion(kItemMotionGroup, static_cast<uint32_t>(item), m_pOwnDancer->male))
+                port.Play(m_pOwnDancer->avatar, motion, 0, 1, 0, 0, -1, -1);
+        ShowRowItemPicture(own);
+        // The item's effects follow the own dancer.
+        const std::array<int32_t, 4> ids = ItemsOwnEffects(static_cast<uint8_t>(item));
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] >= 0) m_itemEffects[i].Play(ids[i], 0, 2, 0, nullptr, nullptr, m_pOwnDancer->avatar);
+    }
+    return true;
+}
+
+void CStateGameplay::StopItemEffects() {
+    for (C3DEft& effect : m_itemEffects) effect.Stop();
 }

@@ -1,6 +1,7 @@
 // The own player's judgements: combo, counters, life meter, gauge and power, the pet's and the
 // baby's cheers, the combo milestones told to the server, pills, bonus score, streak reports,
-// the revive item and the warning voice when the life meter runs low.
+// the revive item, the hunt's combo attacks, the Angle room's challenges and the warning voice
+// when the life meter runs low.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -289,12 +290,14 @@ void CStateGameplay::ReactNormal(int32_t grade) {
             ++s.pillGrants;
         }
     }
+    ReactMonsterHunt();
     if (own->life <= CDancer::LIFE_FLOOR && !keyType3 && m_modes.keyType != 4 && m_modes.roomType != 2 &&
         m_modes.playMode != 8 && s.reviveItemId == kJudgeReviveItem && s.reviveItemCount > 0) {
         SendToServer(CMsg(MSG_PET_PLAY2_REQ), 0);
         own->life = kJudgeRevivedLife;
         --s.reviveItemCount;
     }
+    CheckAngleTasks();
 }
 
 void CStateGameplay::ReactShowTime(int32_t grade) {

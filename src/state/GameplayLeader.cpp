@@ -1,5 +1,6 @@
 // The leader of the stage: the best-scoring dancer takes the front place, per team in team
 // plays; a change swaps the new and the old leader's places in a one-second glide.
+#include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
@@ -103,6 +104,20 @@ void CStateGameplay::StepDancersIdle() {
         }
 }
 
+namespace {
+
+// The companions beside the seats' dancers idle on: the pet in its own idles, else the baby.
+void LeaderCompanionsIdle(const CStateGameplay& play) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room) return;
+    for (uint8_t seat = 0; seat < CStateGameplay::SEATS; ++seat) {
+        CDancer* dancer = play.GetDancer(play.SeatToSlot(seat));
+        if (const CPlayerInfo* player = room->seatPlayers[seat]; dancer && player) dancer->PlayCompanionRest(*player);
+    }
+}
+
+}  // namespace
+
 void CStateGameplay::UpdateLeaderSolo() {
     StartLeaders();
     UpdateLeaderTeam(0, true);
@@ -112,6 +127,7 @@ void CStateGameplay::UpdateLeaderSolo() {
     size_t n = 0;
     for (int32_t seat : s.leaderSeat)
         if (seat != -1) s.leaderRanking[n++] = seat;
+    LeaderCompanionsIdle(*this);
 }
 
 void CStateGameplay::UpdateLeaderTeams() {
@@ -124,4 +140,5 @@ void CStateGameplay::UpdateLeaderTeams() {
     size_t n = 0;
     for (int32_t seat : s.leaderSeat)
         if (seat != -1) s.leaderRanking[n++] = seat;
+    LeaderCompanionsIdle(*this);
 }

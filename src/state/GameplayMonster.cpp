@@ -12,6 +12,7 @@
 #include "2DControl/UIEffect.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
+#include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
@@ -495,6 +496,23 @@ void CStateGameplay::StepMonsterRoutine() {
     monster->companion->ClearTint();
 }
 
+namespace {
+
+constexpr uint16_t kMonsterAttackReq = 12300;
+
+// A challenge reached: the chime, the reached mark and its light, the pass mark shown.
+void AngelReach(CAngelCondition& condition, int index) {
+    MonsterSound(284);
+    condition.SetDone(1);
+    condition.PlayEffect(index);
+}
+
+void AngelPassMark(int index, bool shown) {
+    if (Ctl2D::CCtlBase* pass = FindControl(GameplayControlName("DApass%d", index))) pass->Show(shown);
+}
+
+}  // namespace
+
 void CStateGameplay::CheckAngelChallenges() {
     CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance();
     CAngelChallenge* challenge = badges ? badges->GetChallenge() : nullptr;
@@ -507,9 +525,63 @@ void CStateGameplay::CheckAngelChallenges() {
         if (condition.IsDone()) continue;
         const AngelChallengeValues v = GameplayAngelValues(condition.GetType(), own.shownScore, counts);
         if (!badges->CheckCondition(condition.GetType(), v.value, v.second)) continue;
-        MonsterSound(284);
-        condition.SetDone(1);
-        condition.PlayEffect(static_cast<int>(i));
-        if (Ctl2D::CCtlBase* pass = FindControl(GameplayControlName("DApass%d", static_cast<int>(i)))) pass->Show(true);
+        AngelReach(condition, static_cast<int>(i));
+        AngelPassMark(static_cast<int>(i), true);
+    }
+}
+
+// During the song only the challenges that can be judged before its end are tried: a flagged
+// one (misses, bad count, hit rate, a full combo) waits for the song-end check.
+void CStateGameplay::CheckAngleTasks() {
+    CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance();
+    CAngelChallenge* challenge = badges ? badges->GetChallenge() : nullptr;
+    if (m_modes.roomType != 3 || !m_pOwnDancer || !challenge) return;
+    const CDancer& own = *m_pOwnDancer;
+    const auto& list = challenge->GetConditions();
+    for (size_t i = 0; i < list.size() && i < 3; ++i) {
+        CAngelCondition& condition = *list[i];
+        if (condition.IsDone() || condition.GetFlag()) continue;
+        AngelChallengeValues v;
+        switch (condition.GetType()) {
+            case CAngelCondition::SCORE: v.value = static_cast<uint32_t>(own.shownScore); break;
+            case CAngelCondition::COOL:
+                v.value = own.secondCount;
+                v.second = own.thirdCount;
+                break;
+            case CAngelCondition::MISS: v.value = m_score.segmentCounts[3]; break;
+            case CAngelCondition::HIT_RATE: v.value = static_cast<uint32_t>(own.GetAccuracy() * 100.0f); break;
+            case CAngelCondition::COMBO: v.value = own.maxCombo; break;
+            default: break;
+        }
+        const bool reached = badges->CheckCondition(condition.GetType(), v.value, v.second);
+        if (reached) AngelReach(condition, static_cast<int>(i));
+        AngelPassMark(static_cast<int>(i), reached);
+    }
+}
+
+// Every 30 combo the own dancer strikes the monster (harder with the first hunt card), every 50
+// once more with the second card, and the third card heals the own meter every 50.
+void CStateGameplay::ReactMonsterHunt() {
+    CDancer* own = m_pOwnDancer;
+    if (m_modes.roomType != 2 || !own || own->life <= CDancer::LIFE_FLOOR || m_replies.monsterState == 2 || own->combo == 0 ||
+        own->stageState != 0)
+        return;
+    const CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
+    auto card = [hunt](int kind) { return hunt && hunt->IsBallSlotSet(kind); };
+    const bool monsterUp = m_pMonsterDancer && m_pMonsterDancer->life > 0;
+    auto attack = [](uint8_t strength) {
+        CMsg msg(kMonsterAttackReq);
+        CMsgWriteU8(msg, strength);
+        SendToServer(msg, 0);
+        MonsterSound(323);
+    };
+    if (own->combo % 30 == 0 && monsterUp) attack(card(3) ? 2 : 0);
+    if (own->combo % 50 != 0) return;
+    if (card(4) && monsterUp) attack(1);
+    if (card(5)) {
+        own->AddMeter(300);
+        own->HideHealEffect();
+        own->ShowHealEffect();
+        MonsterSound(321);
     }
 }

@@ -20,6 +20,7 @@
 #include "dialog/result/PartnerGameDlg.h"
 #include "note/NewNote.h"
 #include "note/NoteGemRows.h"
+#include "note/NoteItemSlots.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
@@ -244,11 +245,7 @@ void CStateGameplay::UpdateNormalMode() {
     if (StepDialogHandOver()) return;
     StepExpressions();
     if (m_pStage) m_pStage->Update();
-    for (CDancer* dancer : m_dancers)
-        if (dancer) {
-            dancer->UpdateHandTrails();
-            dancer->UpdateEffects();
-        }
+    UpdateDancerEffects();
     if (m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING) {
         if (!m_song.closingStarted) {
             m_song.closingStarted = 1;
@@ -256,6 +253,7 @@ void CStateGameplay::UpdateNormalMode() {
             m_playback.state = 3;
         }
         StepPlayback();
+        UpdateDancersIdle();
         if (m_nPhase == 5) m_nPhase = 6;
     }
     if (m_nPhase == 2) {
@@ -361,6 +359,9 @@ void CStateGameplay::StepIntro() {
     m_nPhase = 4;
     CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
     if (!note) return;
+    // The item battle keeps the items it fires with Enter in the engine's three slots.
+    if (m_modes.playMode == 5)
+        for (int slot = 0; slot < CNoteItemSlots::SLOTS; ++slot) note->Items().SetShown(slot, true);
     // A spectator's engine only shows the notes.
     if (m_bIsSpectator) note->SetWatchOnly(true);
     note->StartPlay(0, NormalModeLocalTime());

@@ -306,6 +306,14 @@ void CStateGameplay::FindItemBattlePanel(int view) {
     }
 }
 
+void CStateGameplay::ShowRowItemPicture(uint8_t slot) {
+    if (slot >= SEATS) return;
+    const uint8_t row = m_score.rowOfSlot[slot];
+    const uint8_t kind = m_replies.itemKind2[slot] ? m_replies.itemKind2[slot] : m_replies.itemKind[slot];
+    if (row >= SEATS || kind >= GameplayPanels::ITEM_PICTURES) return;
+    PanelSingleFrame(FindControl(GameplayControlName("item%d", row)), m_panels.itemPictures[kind]);
+}
+
 // The panels that wait for the view relayout: the Zantu meter, the angel test pictures, the
 // monster room's strip in the downward view and the free-mode bonus score.
 void CStateGameplay::FinishModePanels() {

@@ -94,8 +94,7 @@ CAvatar* PkCompanion(const CPlayerInfo& player, int petAction, int babyAction) {
 }
 
 bool PkMotionRuns(const CDancer* dancer) {
-    CAnimPlayer* player = dancer && dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr;
-    return player && (player->m_nFlags & ANIM_PLAYING) != 0;
+    return dancer && dancer->avatar && (dancer->avatar->GetMotionFlags() & ANIM_PLAYING) != 0;
 }
 
 namespace {
@@ -438,7 +437,7 @@ void CStateGameplay::UpdatePkMode() {
     }
     if (StepDialogHandOver()) return;
     if (m_pStage) m_pStage->Update();
-    UpdatePkDancerEffects();
+    UpdateDancerEffects();
     if (!m_bPacketCeremony) UpdatePkCeremony();
     if (m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING) {
         if (!pk.closingShown) StartPkClosingShow();

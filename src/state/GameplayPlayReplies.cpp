@@ -12,6 +12,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "data/PlayerInfo.h"
@@ -19,13 +20,16 @@
 #include "data/RoomInfo.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
 #include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateGameplay.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "store/ActPrizeCache.h"
 #include "store/MonsterHuntMgr.h"
 #include "system/LocalClock.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -36,6 +40,7 @@ constexpr int32_t kReplyResultMotionEvent = 5;
 constexpr int32_t kReplyWalkStartEvent = 8;
 constexpr int32_t kReplyWalkStopEvent = 9;
 constexpr int kReplyItemSound = 100;
+constexpr int kReplyItemMotionGroup = 34;
 constexpr uint32_t kReplyDrumSpecialMs = 12000;
 constexpr uint8_t kReplyReplayPlayback = 4;
 
@@ -278,12 +283,26 @@ void CStateGameplay::OnItemNtf(const GameplayNotice& n) {
     if (n.seat == own && n.flag == 0 && n.target < SEATS) {
         for (int seat = 0; seat < SEATS; ++seat)
             if (Ctl2D::CCtlBase* view = FindControl("avttarget" + std::to_string(seat))) view->Show(seat == n.target);
-        if (Ctl2D::CCtlBase* view = FindControl("itemavtar")) view->Show(true);
+        // The target's face takes the item's look and its body the item's motion, once; the
+        // notice (4053) shows the kind as it came.
+        const uint8_t look = n.id == GAMEPLAY_MSG_ITEM_USE ? kind : n.kind;
+        const CRoomInfo* room = CRoomInfo::Instance();
+        const CPlayerInfo* target = room ? room->seatPlayers[n.target] : nullptr;
+        auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avttarget" + std::to_string(n.target)));
+        if (CAvatar* body = view ? view->GetAvatar() : nullptr; body && target) {
+            SelectPack("Datas\\Avatar.bin");
+            body->SetFace(target->skinTone, look, target->gender);
+            body->ApplyMakeup(target->skinTone, look, target->gender, "");
+            CDancerMotionPort& port = DancerMotions();
+            if (CMotionResource* motion = port.Motion(kReplyItemMotionGroup, look, target->gender)) port.Play(body, motion, 0, 1, 0, 0, -1, -1);
+        }
+        if (Ctl2D::CCtlBase* shown = FindControl("itemavtar")) shown->Show(true);
     }
     if (n.target == own) return;
     const uint8_t slot = SeatToSlot(n.target);
     if (slot >= SEATS || !m_dancers[slot]) return;
     if (kind <= 12) m_replies.itemKind[slot] = kind;
+    ShowRowItemPicture(slot);
 }
 
 void CStateGameplay::OnItemEndNtf(const GameplayNotice& n) {
@@ -292,6 +311,7 @@ void CStateGameplay::OnItemEndNtf(const GameplayNotice& n) {
     if (slot >= SEATS || !m_dancers[slot]) return;
     if (n.kind >= 1 && n.kind <= 11) m_replies.itemKind[slot] = 0;
     if (n.kind >= 12 && n.kind <= 15) m_replies.itemKind2[slot] = 0;
+    ShowRowItemPicture(slot);
 }
 
 void CStateGameplay::OnDefenceItemNtf(const GameplayNotice& n) {

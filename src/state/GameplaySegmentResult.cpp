@@ -2,6 +2,7 @@
 // with the time they earned, their counts, life and score are copied onto them, the replay
 // records the scores, the own labels roll, and the standings panel is drawn again.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
+#include "state/GameplayControls.h"
 #include "state/StateGameplay.h"
 #include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
@@ -38,6 +40,30 @@ ResultTail ResultTailOf(const GameplayResultShape& shape) {
 
 void ResultRoll(const char* name, int32_t value) {
     if (auto* label = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl(name))) label->RollTo(value);
+}
+
+// Each fighter's team total in that team's labels of its side ("PKscore1_team%d" for the first
+// fighter, "PKscore2_team%d" for the second, by team colour 1 to 3); a side without a fighter
+// shows none.
+void ResultPkTeamScores(const std::array<CDancer*, 6>& dancers, int count, int fighterA, int fighterB) {
+    for (int side = 0; side < 2; ++side) {
+        const int fighter = side == 0 ? fighterA : fighterB;
+        const CDancer* f = fighter >= 0 && fighter < count ? dancers[static_cast<size_t>(fighter)] : nullptr;
+        const char* format = side == 0 ? "PKscore1_team%d" : "PKscore2_team%d";
+        if (!f) {
+            if (side == 1)
+                for (int team = 1; team <= 3; ++team) HideControl(GameplayControlName(format, team));
+            continue;
+        }
+        int32_t total = 0;
+        for (int j = 0; j < count; ++j)
+            if (const CDancer* d = dancers[static_cast<size_t>(j)]; d && d->team == f->team) total += d->shownScore;
+        if (auto* label = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl(GameplayControlName(format, f->team)))) {
+            label->SetRolling(true);
+            label->RollTo(total);
+            label->Show(true);
+        }
+    }
 }
 
 void ResultSetText(Ctl2D::CCtlBase* control, const std::string& text) {
@@ -119,6 +145,7 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
             if (!own) dancer->life = r.life;
         }
         RefreshStandings();
+        ResultPkTeamScores(m_dancers, std::clamp(m_nDancerCount, 0, static_cast<int>(SEATS)), m_pk.contestantA, m_pk.contestantB);
         return;
     }
     if (m_modes.keyType == 3) {
@@ -338,6 +365,9 @@ void CStateGameplay::RefreshStandingsPanel(bool couple) {
         }
         if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.score[r])) score->SetTextF("%d", m_dancers[slot]->shownScore);
     }
+    if (m_modes.playMode == 5)
+        for (int j = 0; j < count; ++j)
+            if (m_dancers[static_cast<size_t>(j)]) ShowRowItemPicture(static_cast<uint8_t>(j));
     if (m_bIsSpectator || pk || m_modes.subMode == 1 || m_modes.keyType == 6 || m_modes.roomType == 2) return;
     auto* players = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.PlayerCount);
     auto* myRank = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.MyCurRank);

@@ -1,7 +1,12 @@
 // Small steps the three play drivers share: the level task the result dialog shows, the gender
-// pairs of the result ceremony, the stage states after knock-outs and the segment counters.
+// pairs of the result ceremony, the stage states after knock-outs and the segment counters; and
+// the steps whose body differs by driver (the song's end, knock-outs, the dancers' effects).
+#include <algorithm>
+
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "replay/ReplayRecord.h"
+#include "replay/ReplayTypes.h"
 #include "scene/Dancer.h"
 #include "state/StateGameplay.h"
 
@@ -128,4 +133,50 @@ void CStateGameplay::UpdateModeSteps() {
         case SharedDriver::Normal: UpdateKnockOuts(); break;
         case SharedDriver::None: break;
     }
+}
+
+void CStateGameplay::UpdateDancerEffects() {
+    const SharedDriver driver = SharedDriverOf(m_modes.playMode);
+    if (driver == SharedDriver::Duel) {
+        UpdatePkDancerEffects();
+        return;
+    }
+    if (driver == SharedDriver::None) return;
+    if (!m_effectsStarted) {
+        m_effectsStarted = 1;
+        return;
+    }
+    if (m_bPacketCeremony) {
+        for (CDancer* d : m_dancers)
+            if (d) {
+                d->UpdateEffects();
+                d->UpdateHandTrails();
+            }
+    } else if (!m_nAngelCeremony) {
+        const bool playback = m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING;
+        auto step = [](CDancer* d) {
+            if (!d) return;
+            d->UpdateHandTrails();
+            d->UpdateEffects();
+        };
+        if (!playback) {
+            for (CDancer* d : m_dancers) step(d);
+        } else {
+            // After the song the record's players dance their playback on their seats.
+            const ReplayGameInfo& info = m_pReplay->GameInfo();
+            for (int k = 0; k < std::clamp<int32_t>(info.PlayerCount(), 0, SEATS); ++k) step(GetSeatDancer(info.SeatOrder(k)));
+        }
+    }
+    if (m_modes.roomType == 2 && m_pMonsterDancer) m_pMonsterDancer->UpdateEffects();
+}
+
+void CStateGameplay::UpdateDancersIdle() {
+    if (m_modes.roomType == 2 && m_monster.companion) m_monster.companion->UpdateEffects();
+    if (!m_pReplay) return;
+    const ReplayGameInfo& info = m_pReplay->GameInfo();
+    for (int k = 0; k < std::clamp<int32_t>(info.PlayerCount(), 0, SEATS); ++k)
+        if (CDancer* d = GetSeatDancer(info.SeatOrder(k))) {
+            d->PlayIdle(static_cast<uint8_t>(m_modes.playMode));
+            if (m_modes.roomType != 2) d->Update();
+        }
 }

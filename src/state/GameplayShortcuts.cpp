@@ -4,19 +4,28 @@
 #include "state/GameplayShortcuts.h"
 
 #include <algorithm>
+#include <array>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlElement.h"
+#include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
+#include "platform/d3dx/D3DX.h"
+#include "scene/3DEft.h"
+#include "state/GameplayControls.h"
+#include "state/GameplayGauges.h"
 #include "state/StateGameplay.h"
+#include "state/room/RoomWalk.h"
+#include "store/MonsterHuntMgr.h"
 #include "system/CameraMgr.h"
 #include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
@@ -27,6 +36,9 @@ namespace {
 constexpr uint16_t kKeysLeaveRoomReq = 3005;
 constexpr uint16_t kKeysSpecialDanceReq = 4046;
 constexpr uint16_t kKeysLifeRefillReq = 4070;
+constexpr uint16_t kKeysCatchBallReq = 12304;
+constexpr int32_t kKeysSpecialStarEffect = 45;
+constexpr int32_t kKeysSpecialFlameEffect = 39;
 constexpr uint32_t kKeysModifierBit = 8;
 constexpr int32_t kKeysFullLife = 1000;
 constexpr int32_t kKeysLifeFloor = -150;
@@ -50,6 +62,41 @@ GameplayKeyAction KeysSpace(const GameplayKeyContext& c) {
         return GameplayKeyAction::LifeRefill;
     if (c.subMode == 1) return GameplayKeyAction::SpecialDancePower;
     return GameplayKeyAction::None;
+}
+
+// The special's flames over the playfield: the star above it, and on the arrow keys two side
+// flames (laid along the board in the tilted view).
+void KeysPlaySpecialEffects(C3DEft& star, std::array<C3DEft, 4>& flames, uint8_t keyType, uint8_t level) {
+    const CUserSettings* settings = CUserSettings::Instance();
+    const uint8_t view = settings ? settings->GetViewMode() : 0;
+    plat::D3DXMATRIX upright, uprightProjection;
+    GameplayOverlayView(false, upright, uprightProjection);
+    if (view != 1) {
+        star.Play(kKeysSpecialStarEffect, 2, 2, 1, &upright, &uprightProjection);
+        star.SetTransform(-90, 333, 0, 90, 0, 0, 50, 50, 50);
+    }
+    if (keyType == 0) {
+        plat::D3DXMATRIX tilted, tiltedProjection;
+        const plat::D3DXVECTOR3 eye(-25, -300, 1700), at(-25, 0, -1000), up(0, 1, 0);
+        plat::D3DXMatrixLookAtLH(&tilted, &eye, &at, &up);
+        plat::D3DXMatrixPerspectiveLH(&tiltedProjection, 800.0f, 600.0f, 1056.0f, 3300.0f);
+        for (int i = 0; i < 2; ++i) {
+            C3DEft& flame = flames[static_cast<size_t>(i)];
+            const float roll = i == 0 ? 0.0f : -1.2f;
+            if (view == 1) {
+                flame.Play(kKeysSpecialFlameEffect, 2, 2, 1, &tilted, &tiltedProjection);
+                flame.SetTransform(i == 0 ? 220.0f : -250.0f, -500, 0, 90, 0, roll, 100, 210, 150);
+            } else {
+                flame.Play(kKeysSpecialFlameEffect, 2, 2, 1, &upright, &uprightProjection);
+                flame.SetTransform(i == 0 ? -490.0f : -130.0f, -400, 0, 90, 0, roll, 70, 70, 70);
+            }
+        }
+    }
+    if (view == 0)
+        for (int k = 0; k < 3; ++k) {
+            if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(GameplayControlName("EnergyProgress%d", k + 1)))) bar->SetPos(0);
+            ShowControl(GameplayControlName("EnergyLevel%d", k + 1), k == level);
+        }
 }
 
 }  // namespace
@@ -103,7 +150,10 @@ GameplayKeyContext CStateGameplay::KeyContext() const {
 
 void CStateGameplay::BindShortcutKeys() {
     if (Ctl2D::CCtlBase* window = FindControl("ShortCutWin"))
+    {
         window->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateGameplay::OnShortCutKey));
+        window->Listeners<Ctl2D::CTL_EVT_KEYUP>().PushBack(Ctl2D::MakeDelegate(this, &CStateGameplay::OnShortcutKeyUp));
+    }
 }
 
 void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement*) {
@@ -119,7 +169,9 @@ void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtl
         case GameplayKeyAction::CameraCycle:
             m_keys.cameraIndex = m_keys.cameraIndex >= 5 ? -1 : m_keys.cameraIndex + 1;
             if (g_pCameraMgr) {
-                g_pCameraMgr->SetAutoSwitch(m_keys.cameraIndex >= 0);
+                // The lean room runs its cameras on the manager's second sequence (list B).
+                if (m_modes.roomType == 4) g_pCameraMgr->SetListBAuto(m_keys.cameraIndex >= 0);
+                else g_pCameraMgr->SetAutoSwitch(m_keys.cameraIndex >= 0);
                 if (m_keys.cameraIndex >= 0)
                     if (CCamera* camera = m_cameras[static_cast<size_t>(m_keys.cameraIndex)]) g_pCameraMgr->ChangeCamera(camera);
             }
@@ -130,19 +182,25 @@ void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtl
         case GameplayKeyAction::ViewUp:
             if (m_keys.noteViewLevel < kKeysMaxViewLevel) ++m_keys.noteViewLevel;
             break;
+        case GameplayKeyAction::ItemSlots:
+            for (int slot = 0; slot < 3; ++slot)
+                if (UseItemSlot(slot)) break;
+            break;
         case GameplayKeyAction::LifeRefill: RefillLife(); break;
         case GameplayKeyAction::FreeItem: UseFreeItem(); break;
         case GameplayKeyAction::SpecialDance: RequestSpecialDance(false); break;
         case GameplayKeyAction::SpecialDancePower: RequestSpecialDance(true); break;
         case GameplayKeyAction::PkCheer: SendPkCheer(static_cast<int>(key) - 2); break;
+        case GameplayKeyAction::PkMove: StartPkMove(room_walk::ArrowDirection(key)); break;
+        case GameplayKeyAction::SpeedUp: StepScrollSpeed(true); break;
+        case GameplayKeyAction::SpeedDown: StepScrollSpeed(false); break;
+        case GameplayKeyAction::MonsterAttack: AttackMonster(); break;
         case GameplayKeyAction::ExtraKey:
             // The shift keys steer the new-lean room's board.
             if (m_pNoteMgr) m_pNoteMgr->OnLeanKey(key);
             HideControl("Key_shift");
             break;
         default:
-            // The PK cheers and moves, the item slots, the scroll steps and the monster attack
-            // wait for their modes' drivers.
             break;
     }
     if (key == GAMEPLAY_KEY_UP || key == GAMEPLAY_KEY_DOWN)
@@ -198,4 +256,58 @@ void CStateGameplay::RequestSpecialDance(bool powerTest) {
         sound->PlayEffect(78);
     }
     m_keys.powerAfterSpecial = own->power - thresholds[level];
+    KeysPlaySpecialEffects(m_specialEffect, m_itemEffects, m_modes.keyType, level);
+}
+
+void CStateGameplay::StepScrollSpeed(bool up) {
+    // The duels scroll the current bout's notes; the modes without notes of their own have none.
+    CNoteMgr* notes = m_pNoteMgr;
+    if (m_modes.playMode == 1 || m_modes.playMode == 7) {
+        const int bout = m_pk.currentBout;
+        notes = bout >= 0 && bout < static_cast<int>(m_pk.boutNotes.size()) ? m_pk.boutNotes[static_cast<size_t>(bout)] : nullptr;
+    } else if (m_modes.playMode == 3 || m_modes.playMode == 4 || m_modes.playMode == 10) {
+        notes = nullptr;
+    }
+    if (notes && notes->Note()) notes->Note()->PlayClock().StepSpeed(up);
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(0);
+}
+
+void CStateGameplay::StartPkMove(int direction) {
+    CDancer* own = m_pOwnDancer;
+    if (direction < 0 || m_byOwnSlot >= SEATS || !m_dancers[m_byOwnSlot] || !own || !CanWalkInPkModes(m_byOwnSlot)) return;
+    if (own->walking || m_keys.walkKey || own->life <= kKeysLifeFloor || m_pk.boutDone[m_byOwnSlot]) return;
+    room_walk::SendPlayState(static_cast<uint8_t>(direction), room_walk::KIND_WALKING, own->stageOffset);
+    m_keys.walkKey = 1;
+}
+
+void CStateGameplay::OnShortcutKeyUp(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
+    if (!m_keys.shortcutsEnabled || (m_modes.playMode != 1 && m_modes.playMode != 7)) return;
+    if (m_byOwnSlot < SEATS && CanWalkInPkModes(m_byOwnSlot) && room_walk::ArrowDirection(key) >= 0) SendPkWalkStop();
+}
+
+void CStateGameplay::SendPkWalkStop() {
+    CDancer* own = m_pOwnDancer;
+    if (m_byOwnSlot >= SEATS || !CanWalkInPkModes(m_byOwnSlot) || !own || !(own->walking == 1 || m_keys.walkKey)) return;
+    const plat::D3DXVECTOR3 at = own->stageOffset;
+    const float here[3] = {at.x, at.y, at.z};
+    own->UpdateEntrance(here);
+    room_walk::SendPlayState(static_cast<uint8_t>(own->walkDirection & 0xFF), room_walk::KIND_STOPPED, at);
+    m_keys.walkKey = 0;
+}
+
+void CStateGameplay::AttackMonster() {
+    CDancer* own = m_pOwnDancer;
+    CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    if (!own || own->life <= kKeysLifeFloor || m_nPhase != 5 || (note && note->m_state == 5)) return;
+    CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
+    if (!hunt || m_replies.catchPending) return;
+    int kind = 0;
+    while (kind < 3 && !hunt->IsBallSlotSet(kind)) ++kind;
+    if (kind == 3) return;
+    // -1 is the unlimited stock.
+    if (hunt->GetBallCount() <= 0 && hunt->GetBallCount() != -1) return;
+    if (!m_pMonsterDancer || m_pMonsterDancer->life <= 0) return;
+    CMsg attack(kKeysCatchBallReq);
+    CMsgWriteU8(attack, static_cast<uint8_t>(kind));
+    SendToServer(attack, 0);
 }

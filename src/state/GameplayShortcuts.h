@@ -73,4 +73,7 @@ struct GameplayKeyState {
     int32_t refillCount = 0;
     uint8_t itemBattle = 0;
     int32_t freeItemStock = 0;
+    // The own dancer's walk key: set when an arrow key asks the server for a walk, so the key's
+    // release stops it even before the server's echo started it.
+    uint8_t walkKey = 0;
 };

@@ -335,6 +335,9 @@ public:
 
     // The shortcut keys (GameplayShortcuts.cpp), bound to the key window of the play screen.
     void OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    // The arrow key's release ends the own walk in the duels (4033, stop).
+    void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void SendPkWalkStop();
     GameplayKeyContext KeyContext() const;
     GameplayKeyState& Keys() { return m_keys; }
 
@@ -351,6 +354,11 @@ public:
     void OnLeanLevelEffect();
     void PlayKeySevenOpening();
     void StopLeanEffects();
+    // The four item effect handles (the items on the own dancer, the drum special's flames, the
+    // show-time special's side flames) and the show-time special's own effect.
+    void StopItemEffects();
+    const std::array<C3DEft, 4>& ItemEffects() const { return m_itemEffects; }
+    const C3DEft& SpecialEffect() const { return m_specialEffect; }
     const GameplayLeanState& Lean() const { return m_lean; }
     // The show-time energy and move-up gauges (GameplayEnergy.cpp).
     void MakeEnergyGauge();
@@ -379,6 +387,10 @@ public:
     void CheckPkMatchFinished();
     bool CanWalkInPkModes(int dancer) const;
     void UpdatePkDancerEffects();
+    // Every frame: the dancers' trails and effects by play mode (the duels have their own body),
+    // and while the record plays back the idles of the players it lists.
+    void UpdateDancerEffects();
+    void UpdateDancersIdle();
     void SendPkCheer(int cheer);
     void OnPkDancerDone(uint8_t seat);
     void OnPkNextBout(uint32_t startTime);
@@ -437,6 +449,12 @@ public:
     void StartMonsterDance();
     void StepMonsterRoutine();
     void CheckAngelChallenges();
+    // The own judgements' side of the hunt (combo attacks and the heal) and of the Angle room
+    // (the challenges lit while they hold), run by the normal reaction.
+    void ReactMonsterHunt();
+    void CheckAngleTasks();
+    // The item picture of a dancer's standings row: its 20-second item, else its plain one.
+    void ShowRowItemPicture(uint8_t slot);
     const GameplayMonsterState& Monster() const { return m_monster; }
     GameplayMonsterState& MonsterState() { return m_monster; }
     const CDanceRoutine* GetPetRoutine(int slot) const {
@@ -477,6 +495,10 @@ private:
     void OnPkWalkNtf(const GameplayNotice& n);
     void BindShortcutKeys();
     void RefillLife();
+    void StepScrollSpeed(bool up);
+    void StartPkMove(int direction);
+    bool UseItemSlot(int slot);
+    void AttackMonster();
     void UseFreeItem();
     // Moves the first of the room's free-mode items into the pending item (the room's entry
     // empties); false when every entry is empty.
@@ -661,6 +683,9 @@ private:
     void RevealOwnPrizes(bool angel);
     GameplayCoupleState m_couple;
     GameplayLeanState m_lean;
+    std::array<C3DEft, 4> m_itemEffects;
+    uint8_t m_effectsStarted = 0;
+    C3DEft m_specialEffect;
     GameplayEnergyState m_energy;
     void PlayLeanPair(int32_t level);
     std::array<int32_t, 3> EnergyThresholds() const;

@@ -5,6 +5,8 @@
 // the punishment drawn from the game generator into 4025, the wheel and the result.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "DemoNoteLane.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNotesShow.h"
+#include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
@@ -351,6 +354,7 @@ TEST_F(GameplayPkTest, ARoomThatCannotDuelSendsTheLoadFailure) {
 
 TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     Seat(4, 1);
+    for (size_t i = 0; i < 4; ++i) seated[i].team = static_cast<uint8_t>(i < 2 ? 1 : 2);
     // The bouts dance the series start's songs, not the room's.
     room->songId = 99;
     room->startData.randomSongs = {kSongTestNumber, kSongTestNumber, kSongTestNumber, -1, -1};
@@ -386,6 +390,22 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
     auto* gauge = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("righthp_progress"));
     ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(gauge->GetPos(), 640);
+    // The server's results: each fighter's team total rolls into that team's label of its side.
+    const std::array<int32_t, 3> scores{300, 200, 450};
+    for (uint8_t seat = 0; seat < 3; ++seat) {
+        CMsg result(CStateGameplay::MSG_SEGMENT_SCORE_ACK);
+        result << seat << uint32_t{0} << std::bit_cast<uint32_t>(2.0f) << scores[seat] << int32_t{640};
+        for (int k = 0; k < 4; ++k) result << uint16_t{0};
+        peer.Send(result);
+    }
+    auto* teamA = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("PKscore1_team1"));
+    auto* teamB = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("PKscore2_team2"));
+    ASSERT_NE(teamA, nullptr);
+    ASSERT_NE(teamB, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return teamA->GetValue() == 500 && teamB->GetValue() == 450; }));
+    EXPECT_TRUE(teamA->IsShown());
+    EXPECT_TRUE(teamB->IsShown());
+    EXPECT_FALSE(FindControl("PKscore1_team2")->IsShown());
 
     // The server reports B done: side B counts one bout.
     peer.Send(CMsg(GAMEPLAY_MSG_PK_DANCER_DONE) << uint8_t{2});

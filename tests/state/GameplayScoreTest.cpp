@@ -23,6 +23,8 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "state/StateGameplay.h"
+#include "store/AngelBadgeMgr.h"
+#include "store/MonsterHuntMgr.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -114,6 +116,12 @@ protected:
         builder.U32(combo).U32(static_cast<uint32_t>(life)).U32(0);
     }
     CDancer* SeatDancer(int seat) { return play->GetDancer(play->SeatToSlot(static_cast<uint8_t>(seat))); }
+    // A second play of the three seats, for a room set up after the fixture's own.
+    static void CastThree(CStateGameplay& other) {
+        other.SetDancerCount(3);
+        other.BuildStageCast();
+        other.InitScoring();
+    }
 
     AvatarWorld world;
     CRoomInfo room;
@@ -669,4 +677,69 @@ TEST_F(GameplayScoreTest, ABoutsResultSetsScoreAndLifeOnly) {
     EXPECT_EQ(play->Score().rowOfSlot[play->SeatToSlot(1)], 0);
     EXPECT_EQ(play->Score().confirmedTotals, (std::array<int32_t, 4>{}));
     ASSERT_TRUE(Flush());
+}
+
+// In the hunt every 30th combo strikes the monster (harder with the first hunt card worn); every
+// 50th strikes again with the second card and heals with the third. A monster that is down is
+// struck no more.
+TEST_F(GameplayScoreTest, HuntCombosStrikeTheMonsterByTheWornCards) {
+    CMonsterHuntMgr hunt;
+    room.playRoomType = 2;
+    CStateGameplay hunting;
+    CastThree(hunting);
+    CDancer& own = *hunting.GetOwnDancer();
+    auto* monster = new CDancer(0, nullptr);
+    monster->life = 50;
+    hunting.AdoptMonsterDancer(monster);
+    auto reach = [&](uint32_t combo) {
+        own.combo = combo - 1;
+        hunting.OnJudgement(4);
+    };
+    peer.Expect(12300).U8(0);
+    reach(30);
+    reach(31);
+    hunt.SetWornHuntItem(101028);  // the first card: the 30th strikes with 2
+    hunt.SetWornHuntItem(101029);  // the second: the 50th strikes with 1
+    peer.Expect(12300).U8(2);
+    reach(60);
+    peer.Expect(12300).U8(1);
+    reach(50);
+    peer.Expect(12300).U8(2);
+    peer.Expect(12300).U8(1);
+    reach(150);
+    ASSERT_TRUE(Flush());
+    // The third card heals every 50th, whether or not the monster still stands.
+    hunt.SetWornHuntItem(101030);
+    monster->life = 0;
+    own.life = 100;
+    reach(100);
+    EXPECT_EQ(own.life, 100 + hunting.Score().meterGains[0] + 300);
+    monster->life = 50;
+    hunting.ReplyState().monsterState = 2;  // down
+    reach(30);
+    hunting.ReplyState().monsterState = 0;
+    peer.Expect(12300).U8(2);
+    reach(30);
+    ASSERT_TRUE(Flush());
+}
+
+// In the Angle room a challenge that can be judged during the song lights as soon as the own
+// play reaches it; the ones judged at the song's end (a full combo) wait.
+TEST_F(GameplayScoreTest, AngleChallengesLightDuringTheSongOnceReached) {
+    CAngelBadgeMgr badges;
+    CAngelChallenge* challenge = badges.NewChallenge(3);  // a full combo and a score of 18500
+    ASSERT_NE(challenge, nullptr);
+    const auto& list = challenge->GetConditions();
+    ASSERT_EQ(list.size(), 2u);
+    room.playRoomType = 3;
+    CStateGameplay angle;
+    CastThree(angle);
+    CDancer& own = *angle.GetOwnDancer();
+    own.shownScore = 18499;
+    angle.OnJudgement(4);
+    EXPECT_EQ(list[1]->IsDone(), 0);
+    own.shownScore = 18500;
+    angle.OnJudgement(4);
+    EXPECT_EQ(list[1]->IsDone(), 1);
+    EXPECT_EQ(list[0]->IsDone(), 0);  // all judged perfect so far, but only the end can tell
 }

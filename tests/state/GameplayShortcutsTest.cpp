@@ -2,9 +2,11 @@
 // the watcher's leave, the view keys and the free-mode items send and change, against a scripted server.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "AvatarFixture.h"
@@ -16,13 +18,16 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
+#include "note/NoteItemSlots.h"
 #include "note/NoteLaneJudge.h"
 #include "note/NoteMgr.h"
 #include "note/NotePlayfield.h"
 #include "platform/net/NetHandler.h"
+#include "scene/3DEft.h"
 #include "scene/Dancer.h"
 #include "state/GameplayShortcuts.h"
 #include "state/StateGameplay.h"
+#include "store/MonsterHuntMgr.h"
 #include "system/InstanceMgr.h"
 
 using A = GameplayKeyAction;
@@ -55,6 +60,8 @@ TEST(GameplayShortcutTable, KeysTakeTheirActionByPlayModeSeatAndPhase) {
     loading.phase = 2;
     GameplayKeyContext ended = plain;
     ended.resultDialog = true;
+    GameplayKeyContext noNotes = plain;
+    noNotes.playMode = 10;
     struct Row {
         uint32_t key, modifiers;
         const GameplayKeyContext* c;
@@ -71,7 +78,8 @@ TEST(GameplayShortcutTable, KeysTakeTheirActionByPlayModeSeatAndPhase) {
         {60, 0, &plain, A::CameraCycle},  {60, 0, &hunt, A::None},          {61, 0, &plain, A::ViewDown},
         {62, 0, &plain, A::ViewUp},       {63, 0, &plain, A::SpeedUp},      {64, 0, &plain, A::SpeedDown},
         {63, 0, &loading, A::None},       {64, 0, &ended, A::None},         {200, 0, &pk, A::PkMove},
-        {208, 0, &plain, A::None},        {30, 0, &plain, A::None},
+        {208, 0, &plain, A::None},        {30, 0, &plain, A::None},         {63, 0, &noNotes, A::None},
+        {203, 0, &pk, A::PkMove},         {205, 0, &pk, A::PkMove},
     };
     for (const Row& row : rows)
         EXPECT_EQ(GameplayShortcutAction(row.key, row.modifiers, *row.c), row.action) << row.key << " " << row.modifiers;
@@ -184,6 +192,11 @@ TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail
     EXPECT_EQ(play->Score().specialPending, 1);
     EXPECT_TRUE(play->Score().gradeTrail.empty());
     EXPECT_EQ(play->Keys().powerAfterSpecial, own.power - levels[0]);
+    // The star over the playfield and, on the arrow keys, the two side flames.
+    EXPECT_EQ(play->SpecialEffect().GetEffectId(), 45);
+    EXPECT_EQ(play->ItemEffects()[0].GetEffectId(), 39);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[0].GetPosition().x, -490.0f);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetPosition().x, -130.0f);
     Press(GAMEPLAY_KEY_ENTER);  // one at a time
 }
 
@@ -235,6 +248,11 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     EXPECT_EQ(play->Replies().specialFirstSegment[own], 1u);
     EXPECT_EQ(play->Replies().specialLastSegment[own], 3u);
     EXPECT_EQ(play->Drum().specialMs, 12000u);
+    // Two flames burn on the playfield, the upper one turned over.
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), 61) << i;
+    EXPECT_FLOAT_EQ(play->ItemEffects()[0].GetPosition().y, -250.0f);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetPosition().y, -130.0f);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetRotation().z, std::numbers::pi_v<float>);
     // No second special while one runs, even 50 hits on.
     play->SongState().noteCount = 100;
     play->StepDrumSpecial();
@@ -245,6 +263,8 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     play->StepDrumSpecial();
     EXPECT_EQ(play->Replies().specialActive[own], 0);
     EXPECT_EQ(play->Drum().specialMs, 0u);
+    EXPECT_TRUE(play->ItemEffects()[0].IsStopped());
+    EXPECT_TRUE(play->ItemEffects()[1].IsStopped());
     EXPECT_FALSE(note->JudgeBook().Loose());
     EXPECT_EQ(note->LaneJudge()->m_drumMute, 0);
     // The next is due 50 hits after the last start; with no segment left none starts.
@@ -287,4 +307,168 @@ TEST_F(GameplayShortcutsTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoo
     EXPECT_EQ(play->Score().itemPending, 4);
     play.reset();
     CPlayerMgr::Instance()->RemovePlayer("p0");
+}
+
+// F5 and F6 step the scroll speed of the notes being played: the play's own, or in a duel the
+// current bout's.
+TEST_F(GameplayShortcutsTest, TheSpeedKeysStepTheNotesThatArePlayed) {
+    Make();
+    play->SetPhase(5);
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNotePlayClock& clock = play->GetNoteMgr()->Note()->PlayClock();
+    clock.SetScrollSpeed(3);
+    Press(GAMEPLAY_KEY_F5);
+    EXPECT_EQ(clock.GetSpeedLevel(), 4);
+    Press(GAMEPLAY_KEY_F6);
+    Press(GAMEPLAY_KEY_F6);
+    EXPECT_EQ(clock.GetSpeedLevel(), 2);
+    play->SetPhase(2);  // before the notes
+    Press(GAMEPLAY_KEY_F5);
+    EXPECT_EQ(clock.GetSpeedLevel(), 2);
+
+    room.gameMode = 7;
+    Make();
+    ASSERT_EQ(play->Modes().playMode, 7);
+    play->SetPhase(5);
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    for (int bout = 0; bout < 2; ++bout) {
+        play->PkState().boutNotes.push_back(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+        play->PkState().boutNotes.back()->Note()->PlayClock().SetScrollSpeed(3);
+    }
+    play->GetNoteMgr()->Note()->PlayClock().SetScrollSpeed(3);
+    play->PkState().currentBout = 1;
+    Press(GAMEPLAY_KEY_F6);
+    EXPECT_EQ(play->PkState().boutNotes[1]->Note()->PlayClock().GetSpeedLevel(), 2);
+    EXPECT_EQ(play->PkState().boutNotes[0]->Note()->PlayClock().GetSpeedLevel(), 3);
+    EXPECT_EQ(play->GetNoteMgr()->Note()->PlayClock().GetSpeedLevel(), 3);
+}
+
+// In a duel a dancer who is not fighting walks while an arrow key is held: the press asks for
+// the walk, the release stops it where the dancer stands.
+TEST_F(GameplayShortcutsTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
+    room.gameMode = 7;
+    Make();
+    play->SetPhase(5);
+    CDancer& own = *play->GetOwnDancer();
+    own.stageOffset = plat::D3DXVECTOR3{12.5f, 0.0f, -30.0f};
+    auto at = [](ExpectBuilder& b, const plat::D3DXVECTOR3& p) {
+        b.U32(std::bit_cast<uint32_t>(p.x)).U32(std::bit_cast<uint32_t>(p.y)).U32(std::bit_cast<uint32_t>(p.z));
+    };
+    at(peer.Expect(4033).U8(1).U8(0), own.stageOffset);
+    Press(GAMEPLAY_KEY_LEFT);
+    Press(GAMEPLAY_KEY_UP);  // one walk asked at a time
+    EXPECT_EQ(play->Keys().walkKey, 1);
+    play->OnShortcutKeyUp(GAMEPLAY_KEY_Q, 0, nullptr);  // not an arrow
+    at(peer.Expect(4033).U8(static_cast<uint32_t>(own.walkDirection)).U8(1), own.stageOffset);
+    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Keys().walkKey, 0);
+    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);  // neither walking nor asked: nothing
+    // A contestant fights and does not walk; neither does a dancer whose bout is done.
+    play->PkState().contestantA = play->GetOwnSlot();
+    Press(GAMEPLAY_KEY_DOWN);
+    play->PkState().contestantA = -1;
+    play->PkState().boutDone[play->GetOwnSlot()] = 1;
+    Press(GAMEPLAY_KEY_DOWN);
+    play->PkState().boutDone[play->GetOwnSlot()] = 0;
+    at(peer.Expect(4033).U8(3).U8(0), own.stageOffset);
+    Press(GAMEPLAY_KEY_RIGHT);
+    ASSERT_TRUE(Flush());
+}
+
+// Space throws the selected ball at the monster while balls are left (-1: no limit), the
+// monster stands and no catch answer is pending.
+TEST_F(GameplayShortcutsTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
+    CMonsterHuntMgr hunt;
+    hunt.SetSelectedBall(1);
+    hunt.SetBallCount(2);
+    room.playRoomType = 2;
+    Make();
+    play->SetPhase(5);
+    auto* monster = new CDancer(0, nullptr);
+    monster->life = 100;
+    play->AdoptMonsterDancer(monster);
+    peer.Expect(12304).U8(1);
+    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(Flush());
+    struct Case {
+        const char* name;
+        int32_t balls;
+        int32_t hp;
+        uint8_t pending;
+        int32_t ball;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"no ball left", 0, 100, 0, 1, false},     {"unlimited balls", -1, 100, 0, 2, true},
+        {"the monster is down", 2, 0, 0, 1, false}, {"a catch answer pending", 2, 100, 1, 1, false},
+        {"no ball selected", 2, 100, 0, -1, false}, {"the first ball", 2, 100, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        hunt.SetBallCount(c.balls);
+        hunt.SetSelectedBall(c.ball);
+        monster->life = c.hp;
+        play->ReplyState().catchPending = c.pending;
+        if (c.sent) peer.Expect(12304).U8(static_cast<uint32_t>(c.ball));
+        Press(GAMEPLAY_KEY_SPACE);
+        // A throw that should not go out shows up as the next expected message.
+        ASSERT_TRUE(Flush()) << c.name;
+    }
+    play->ReplyState().catchPending = 0;
+    play->GetOwnDancer()->life = CDancer::LIFE_FLOOR;  // knocked out
+    Press(GAMEPLAY_KEY_SPACE);
+    play->GetOwnDancer()->life = 500;
+    play->ReplyState().attackBlocked = 1;  // the monster is caught
+    Press(GAMEPLAY_KEY_SPACE);
+    play->ReplyState().attackBlocked = 0;
+    peer.Expect(12304).U8(0);
+    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(Flush());
+}
+
+// Enter in the item battle fires the first item that can go: slot 0 at the player ranked just
+// above, slot 1 on the own dancer (once at a time), slot 2 at the one just below unless a
+// defence item shields that player.
+TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
+    room.gameMode = 5;
+    Make();
+    ASSERT_EQ(play->Modes().playMode, 5);
+    play->SetPhase(5);
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
+    for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
+    const uint8_t own = play->GetOwnSlot();
+    const uint8_t other = play->SeatToSlot(1);
+    ASSERT_LT(other, 6);
+    auto rank = [&](int ownRank, int otherRank) {
+        play->Score().rankOfSlot[own] = ownRank;
+        play->Score().rankOfSlot[other] = otherRank;
+    };
+    rank(1, 0);
+    slots.Grant(0 * 64 + 3, 1);
+    peer.Expect(4048).U8(0).U8(1).U8(3).U8(0);
+    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(Flush());
+
+    rank(0, 1);
+    slots.Grant(1 * 64 + 12, 1);
+    slots.Grant(2 * 64 + 5, 1);
+    play->ReplyState().itemKind2[other] = 13;  // shielded
+    peer.Expect(4048).U8(0).U8(0).U8(12).U8(0);
+    Press(GAMEPLAY_KEY_ENTER);  // slot 0 has nobody above: slot 1 goes on the own dancer
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Replies().itemKind2[own], 12);
+    EXPECT_NE(play->Replies().itemLongStart, 0u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), i < 2 ? 47 : 50) << i;
+    Press(GAMEPLAY_KEY_ENTER);  // the own dancer carries one, the target below is shielded
+    EXPECT_EQ(slots.Item(2), 5);
+    play->ReplyState().itemKind2[other] = 15;  // not a defence item
+    peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
+    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(slots.Item(2), 0);
+    play->SetPhase(4);
+    slots.Grant(2 * 64 + 6, 1);
+    Press(GAMEPLAY_KEY_ENTER);  // only while the notes run
+    EXPECT_EQ(slots.Item(2), 6);
 }

@@ -217,8 +217,8 @@ std::string GameplayDuelPanel(bool flags) {
                        GameplayBar("lefthp_progress", 200, 26, 160, 10) + GameplayBar("righthp_progress", 440, 26, 160, 10);
     for (int i = 1; flags && i <= 4; ++i) body += GameplayWindow(GameplayName("PKFlag%d", i), 150 + i * 100, 60, 60, 40);
     for (int i = 1; i <= 3; ++i)
-        body += GameplayWindow(GameplayName("PKscore1_team%d", i), 200, 40 + i * 16, 60, 14) +
-                GameplayWindow(GameplayName("PKscore2_team%d", i), 540, 40 + i * 16, 60, 14);
+        body += GameplayNumLabel(GameplayName("PKscore1_team%d", i), 200, 40 + i * 16, 60) +
+                GameplayNumLabel(GameplayName("PKscore2_team%d", i), 540, 40 + i * 16, 60);
     return body;
 }
 
