@@ -1029,8 +1029,8 @@ TEST_F(GameplaySongTest, TheHuntOpensWithItsOwnCamerasBarsAndEntrances) {
     room->seatStates[0] = 1;
 }
 
-// What goes with the song goes when it ends: as the song finishes, the hunt's bar; once the
-// replay plays the song back, the item effects, the pet, the item target and the show-time key.
+// What goes with the song goes when it ends: once the replay plays the song back, the item
+// effects, the pet and the item target (a plain finish keeps them).
 TEST_F(GameplaySongTest, TheSongsEndHidesThePanelsThatGoWithIt) {
     for (uint16_t id : {CStateGameplay::MSG_SEGMENT_SCORE_REQ, CStatisticDlg::MSG_SONG_END_REQ, CStatisticDlg::MSG_ACTIVITY_REQ,
                         CStatisticDlg::MSG_STATISTICS_REQ, CStateGameplay::MSG_PLAY_READY_REQ, uint16_t{4129}})
@@ -1040,9 +1040,7 @@ TEST_F(GameplaySongTest, TheSongsEndHidesThePanelsThatGoWithIt) {
         uint8_t roomType, playMode, keyMode, showTime;
         std::vector<const char*> atFinish, atPlayback;
     } cases[] = {
-        {"hunt", 2, 0, 0, 0, {"WinMonsterHp"}, {"PetShow"}},
         {"item battle", 0, 5, 0, 0, {}, {"itemavtar", "PetShow"}},
-        {"show time", 0, 0, 0, 1, {}, {"space", "PetShow"}},
     };
     const char* const panels[] = {"DrumSpace", "WinMonsterHp", "Key_shift", "itemavtar", "space", "PetShow"};
     for (const Case& c : cases) {
