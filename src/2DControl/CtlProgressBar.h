@@ -48,6 +48,7 @@ public:
     // A new foreground picture set; the bar cuts each of its frames as it cut the old ones.
     void SetForeAnimation(const std::string& pictureSet);
     int32_t GetPos() const { return m_nValue; }
+    int32_t GetMinimum() const { return m_nMin; }
     int32_t GetMaximum() const { return m_nMax; }
     int32_t GetTarget() const { return m_nTarget; }
     bool IsDone() const { return m_bDone != 0; }

@@ -1,7 +1,9 @@
 // The normal-mode phase machine of the dance play: loading, ready, the intro on the game clock,
 // the notes, the dance segment by segment, the song's end and the hand-over to the next state.
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
@@ -32,6 +34,7 @@
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
+#include "system/SceneNode.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
@@ -91,8 +94,11 @@ void NormalModeStartBars(const PlayModes& modes, GameplayScreen& screen, bool sp
 }
 
 // The panels that go with the song: the drum key, the monster's bar and the Zantu bar.
-void NormalModeSongFinished(const PlayModes& modes) {
-    if (modes.keyType == 4) ShowControl("DrumSpace", false);
+void NormalModeSongFinished(const PlayModes& modes, std::array<C3DEft, 4>& itemEffects) {
+    if (modes.keyType == 4) {
+        ShowControl("DrumSpace", false);
+        for (C3DEft& effect : itemEffects) effect.Stop();
+    }
     if (modes.roomType == 2) ShowControl("WinMonsterHp", false);
     if (NormalModeZantuGauge())
         for (const char* name : {"VRMFullHp", "VRMhp_progress", "myVRMscore", "VRMHpBack"}) ShowControl(name, false);
@@ -115,6 +121,32 @@ void NormalModeFollow(const CDancer* own, bool spectator, const CDancer* leader)
     if (g_pCameraMgr && followed && followed->avatar) g_pCameraMgr->SetFollowPoint(followed->avatar->m_vWorldPosition);
 }
 
+}  // namespace
+
+void GameplayPlaceLifeEnd(const Ctl2D::CCtlProgressBar& bar, Ctl2D::CCtlProgressBar& effect, int32_t hp) {
+    const int32_t effectWidth = effect.m_rcDisplay.right - effect.m_rcDisplay.left;
+    if (effectWidth <= 0) return;
+    const float barWidth = static_cast<float>(bar.m_rcDisplay.right - bar.m_rcDisplay.left);
+    const float x = bar.m_fX + barWidth * static_cast<float>(hp + 150) * 0.00086956524f + 14.0f - static_cast<float>(effectWidth);
+    effect.m_fX = x < bar.m_fX ? bar.m_fX : x;
+    effect.SetPos((effect.GetMaximum() - effect.GetMinimum()) * 14 / effectWidth + hp);
+}
+
+CLightNode* GameplayStageLights(CSceneNode* root, std::vector<std::array<float, 6>>& entries) {
+    CLightNode* first = nullptr;
+    for (CSceneNode* node = root ? root->m_pFirstChild : nullptr; node; node = node->m_pNextSibling) {
+        if (auto* light = dynamic_cast<CLightNode*>(node)) {
+            entries.push_back({light->m_cDiffuse[0], light->m_cDiffuse[1], light->m_cDiffuse[2], light->m_vDirection.x,
+                               light->m_vDirection.y, light->m_vDirection.z});
+            if (!first) first = light;
+        }
+        if (CLightNode* inner = GameplayStageLights(node, entries); inner && !first) first = inner;
+    }
+    return first;
+}
+
+namespace {
+
 bool NormalModeHidden(const char* name) {
     const Ctl2D::CCtlBase* control = FindControl(name);
     return control && !control->IsShown();
@@ -124,16 +156,12 @@ void NormalModeSound(int32_t effect) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
 }
 
-// The cameras of the intro in the monster and new-lean rooms, loaded once; other rooms keep the
-// start notice's.
+// The cameras of the intro in the new-lean room, loaded once (the hunt loads its own with its
+// switch listener); other rooms keep the start notice's.
 void NormalModeIntroCameras(GameplaySongState& song, const PlayModes& modes, int seated) {
     if (song.introCameraSet || !g_pCameraMgr) return;
     song.introCameraSet = 1;
-    if (modes.roomType == 2) {
-        g_pCameraMgr->ClearCameras();
-        if (seated > 0) g_pCameraMgr->LoadCameras(seated == 1 ? 127 : 128);
-        g_pCameraMgr->PlayCurrentCamera();
-    } else if (modes.roomType == 4) {
+    if (modes.roomType == 4) {
         g_pCameraMgr->ClearCameras();
         g_pCameraMgr->LoadCameras(seated > 3 ? 135 : 134);
         g_pCameraMgr->SetAutoSwitch(true);
@@ -250,12 +278,14 @@ void CStateGameplay::UpdateNormalMode() {
         if (!m_song.closingStarted) {
             m_song.closingStarted = 1;
             m_song.closingTime = NormalModeLocalTime();
+            m_song.stageLightIndex = 0;
             m_playback.state = 3;
         }
         StepPlayback();
         UpdateDancersIdle();
         if (m_nPhase == 5) m_nPhase = 6;
     }
+    StepStageLights();
     if (m_nPhase == 2) {
         ShowLoadingPicture(0, 1, 8);
         return;
@@ -312,10 +342,8 @@ void CStateGameplay::UpdateNormalMode() {
         m_song.noteCount = note->JudgeBook().m_judgeCounts[0] + note->JudgeBook().m_judgeCounts[1];
         m_score.noteCombo = note->JudgeBook().m_combo;
         if (note->m_state == 5) {
-            NormalModeSongFinished(m_modes);
+            NormalModeSongFinished(m_modes, m_song.itemEffects);
             UpdateSongEnd();
-            if (m_modes.roomType == 2)
-                if (Ctl2D::CCtlBase* panel = FindControl("WinMonsterHp")) panel->Show(false);
             if (m_modes.roomType == 3 && m_pOwnDancer) CheckAngelChallenges();
         }
         UpdateModeSteps();
@@ -469,8 +497,12 @@ void CStateGameplay::StepLifeBars() {
     } else if (m_modes.playMode != 1 && m_screen.myhp_progress) {
         m_screen.myhp_progress->SetPos(hp);
     }
-    // Knocked out: the bar's end effect goes.
-    if (hp < -149) ShowControl(m_modes.roomType == 2 ? "MonsterMyhpEft_Progress" : "HpEft_Progress", false);
+    // The end effect rides on the end of the fill; knocked out, it goes.
+    const bool monster = m_modes.roomType == 2;
+    auto* bar = monster ? dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("MonsterMyhp_progress")) : m_screen.myhp_progress;
+    auto* effect = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(monster ? "MonsterMyhpEft_Progress" : "HpEft_Progress"));
+    if (hp < -149) NormalModeShow(effect, false);
+    else if (bar && effect) GameplayPlaceLifeEnd(*bar, *effect, hp);
     if (m_modes.roomType < 1 || m_modes.roomType > 3) NormalModeShow(m_screen.MyFullHp, hp > 999);
 }
 
@@ -505,10 +537,35 @@ void CStateGameplay::StepSongInfoReveal() {
     }
 }
 
+// The stage's lights take turns in its first light, ten times a second, while the own player
+// dances; the first pass takes them from the stage.
+void CStateGameplay::StepStageLights() {
+    GameplaySongState& song = m_song;
+    const uint32_t now = NormalModeLocalTime();
+    if (!song.stageLightsStarted) {
+        song.stageLightsStarted = 1;
+        song.stageLightTimer = now;
+        song.stageLights.clear();
+        song.stageLightIndex = 0;
+        song.stageLightTarget = m_pStage ? GameplayStageLights(m_pStage->GetRootNode(), song.stageLights) : nullptr;
+        return;
+    }
+    if (m_bIsSpectator || m_nPhase == 6 || now - song.stageLightTimer < 100) return;
+    song.stageLightTimer = now;
+    if (!song.stageLightTarget || song.stageLights.empty()) return;
+    song.stageLightIndex = (song.stageLightIndex + 1) % song.stageLights.size();
+    const std::array<float, 6>& entry = song.stageLights[song.stageLightIndex];
+    CLightNode* light = song.stageLightTarget;
+    std::copy(entry.begin(), entry.begin() + 3, light->m_cDiffuse);
+    light->SetDirection(entry[3], entry[4], entry[5]);
+    light->m_bDirty = 1;
+}
+
 void CStateGameplay::StepSongOver() {
     if (m_screen.musictime)
         m_screen.musictime->SetTextF("%d : %02d    %d : %02d", m_song.songSeconds / 60, m_song.songSeconds % 60,
                                      m_song.songSeconds / 60, m_song.songSeconds % 60);
+    for (C3DEft& effect : m_song.itemEffects) effect.Stop();
     if (m_modes.roomType == 4) {
         StopLeanEffects();
         HideControl("Key_shift");

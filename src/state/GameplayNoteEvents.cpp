@@ -219,10 +219,10 @@ void CStateGameplay::OnFriendDuet(uint8_t flag) {
             s.winFriendStart->Show(true);
         }
         lobby::RestartEffect("AlphaTranFriendStart");
-        NoteEventsPlayDuet(m_song.duetEffects, padLeft, settings && settings->GetViewMode() == 1);
+        NoteEventsPlayDuet(m_song.itemEffects, padLeft, settings && settings->GetViewMode() == 1);
         return;
     }
-    for (C3DEft& effect : m_song.duetEffects) effect.Stop();
+    for (C3DEft& effect : m_song.itemEffects) effect.Stop();
     if (s.winFriendEnd) {
         if (padLeft) {
             s.winFriendEnd->m_fX -= 265;

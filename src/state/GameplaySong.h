@@ -4,12 +4,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "replay/ReplayTypes.h"
 #include "scene/3DEft.h"
+
+class CLightNode;
+class CSceneNode;
+namespace Ctl2D {
+class CCtlProgressBar;
+}
 
 // Members of the play that the song start and the normal-mode phases fill.
 struct GameplaySongState {
@@ -60,8 +67,14 @@ struct GameplaySongState {
     // The angel room's logo before the notes: -1 not begun, then steps 0 to 7 on the intro clock.
     int32_t degreeIntroStep = -1;
     C3DEft degreeIntroEffect;
-    // The friend duet's four banner effects over the playfield; the song's end stops them.
-    std::array<C3DEft, 4> duetEffects;
+    // The four item effect handles: the friend duet's banners over the playfield play in them;
+    // the song's end stops them.
+    std::array<C3DEft, 4> itemEffects;
+    // The stage light cycle: every 100 ms the next entry (diffuse colour, then direction) goes
+    // into the target light. The entries are the stage scene's own lights, the target its first.
+    std::vector<std::array<float, 6>> stageLights;
+    size_t stageLightIndex = 0;
+    CLightNode* stageLightTarget = nullptr;
 };
 
 // The pet factor of the power thresholds: pets 1000002 and 1000008 lower them by level.
@@ -83,6 +96,14 @@ class CDanceRoutine;
 MoveUpBeat GameplayMoveUpBeat(const CDanceRoutine& routine, uint32_t beat, uint32_t unitMs);
 // The intro camera list for a stage scene and a number of dancers.
 int GameplayIntroCameraKind(int scene, int dancers);
+// The item battle plays its opening shot before the intro lists of scenes 3 to 27 and of the
+// scenes without lists of their own.
+bool GameplayItemOpeningScene(int scene);
+// The life bar's end effect placed at the end of the fill for a life value (from -150), with the
+// position value that lines its own fill up with it.
+void GameplayPlaceLifeEnd(const Ctl2D::CCtlProgressBar& bar, Ctl2D::CCtlProgressBar& effect, int32_t hp);
+// The stage light cycle's entries from the lights under a scene's root, and the first of them.
+CLightNode* GameplayStageLights(CSceneNode* root, std::vector<std::array<float, 6>>& entries);
 // Message 4112's body: per column the entry count, then the entries (1 to 4) two bits apiece.
 std::vector<uint8_t> GameplayPackBubbleColumns(const std::array<std::vector<uint8_t>, 4>& columns);
 // The share of best grades among the highlight counts, in percent, summed in 32 bits.

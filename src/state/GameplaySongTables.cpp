@@ -44,6 +44,8 @@ int GameplayIntroCameraKind(int scene, int dancers) {
     return few ? 1 : 0;
 }
 
+bool GameplayItemOpeningScene(int scene) { return !((scene >= 28 && scene <= 34) || scene == 256 || scene == 257); }
+
 std::vector<uint8_t> GameplayPackBubbleColumns(const std::array<std::vector<uint8_t>, 4>& columns) {
     std::vector<uint8_t> out;
     for (const std::vector<uint8_t>& column : columns) {

@@ -7,6 +7,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
+#include "GlobalRandom.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr int32_t kStartPkEntranceEvent = 18;
+constexpr int32_t kStartCouplePoseEvent = 12;
+constexpr int kStartCouplePoseGroup = 12;
 
 // The dancers' entrance as the intro starts: in the monster room every hunter's own motion; else
 // a levelled pet strikes its pose with its owner and a baby takes its own entrance.
@@ -72,6 +75,46 @@ void CStateGameplay::RefreshFriendChat() {
     if (chat) chat->friendRecipients = names ? names->m_names : std::vector<std::string>{};
 }
 
+// The couple modes' start: one couple strikes a pose of the three couple poses as the couple
+// cameras start; the others pose at the camera switches.
+void CStateGameplay::OnCoupleSongStart(uint32_t start) {
+    m_song.startTime = start;
+    RefreshFriendChat();
+    // Only a play that waits for its start takes one; a second notice would restart the intro.
+    if (m_nPhase != 2) {
+        LOG_WARNING("CStateGameplay::OnSongStartNtf", "start notice in phase " + std::to_string(m_nPhase) + " ignored");
+        return;
+    }
+    m_song.musicBegun = 0;
+    m_nPhase = 3;
+    GameplayScreen& s = m_screen;
+    if (s.win2) s.win2->Show(true);
+    for (Ctl2D::CCtlProgressBar* bar : {s.myhp_progress, s.HpEft_Progress})
+        if (bar) bar->SetPos(1000);
+    for (size_t i = 0; i < GameplayScreen::SEATS; ++i) {
+        if (auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(s.nick[i])) nick->SetText("");
+        if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(s.score[i])) score->SetText("");
+    }
+    const size_t couple = m_nSeatedCount == 4 ? 1 : 2;
+    const auto pose = static_cast<uint32_t>(GlobalRandom() % 3);
+    if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), -1, kStartCouplePoseEvent, 0, 0, 0, static_cast<int32_t>(pose));
+    CDancerMotionPort& port = DancerMotions();
+    for (size_t partner = 0; partner < 2; ++partner) {
+        const uint8_t slot = m_couple.couples[2 * couple + partner];
+        CDancer* dancer = slot < m_dancers.size() ? m_dancers[slot] : nullptr;
+        if (dancer && dancer->avatar)
+            port.Play(dancer->avatar, port.Motion(kStartCouplePoseGroup, pose, dancer->male), 0, 1, 0, 0, -1, -1);
+    }
+    if (g_pCameraMgr) {
+        g_pCameraMgr->ClearCameras();
+        g_pCameraMgr->LoadCameras(m_nSeatedCount == 4 ? 5 : 4);
+        g_pCameraMgr->PlayCurrentCamera();
+    }
+    if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), -1, kStartPkEntranceEvent, 0, 0, 0, 0);
+    m_song.revealArmedAlt = 1;
+    if (m_modes.partnerGame) lobby::RestartEffect("TransPartner1");
+}
+
 void CStateGameplay::OnSongStartNtf(CMsg& msg) {
     uint32_t start = 0;
     CMsgReadU32(msg, start);
@@ -107,7 +150,11 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         }
         return;
     }
-    if (!(mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11 || IsCoupleMode(mode))) return;
+    if (IsCoupleMode(mode)) {
+        OnCoupleSongStart(start);
+        return;
+    }
+    if (!(mode == 0 || mode == 5 || mode == 6 || mode == 8 || mode == 9 || mode == 11)) return;
     // Only a play that waits for its start takes one; a second notice would restart the intro.
     if (m_nPhase != 1 && m_nPhase != 2) {
         LOG_WARNING("CStateGameplay::OnSongStartNtf", "start notice in phase " + std::to_string(m_nPhase) + " ignored");
@@ -151,10 +198,15 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
     }
     if (g_pCameraMgr) {
         g_pCameraMgr->ClearCameras();
-        g_pCameraMgr->LoadCameras(GameplayIntroCameraKind(room ? room->sceneId : 0, m_nSeatedCount));
+        const int scene = room ? room->sceneId : 0;
+        const int kind = GameplayIntroCameraKind(scene, m_nSeatedCount);
         if (mode == 5) {
+            // The item battle opens with its own shot before the stages that have one.
+            if (GameplayItemOpeningScene(scene)) g_pCameraMgr->LoadItemStageCameras(kind);
+            else g_pCameraMgr->LoadCameras(kind);
             g_pCameraMgr->LoadCameras(74);
         } else {
+            g_pCameraMgr->LoadCameras(kind);
             g_pCameraMgr->LoadCameras(9);
             g_pCameraMgr->LoadCameras(76);
         }

@@ -185,6 +185,7 @@ public:
     void SendPlayReady();
     uint32_t GetPlayTime() const;
     void OnSongStartNtf(CMsg& msg);
+    void OnCoupleSongStart(uint32_t start);
     void RefreshFriendChat();
     void OnFirstBeat();
     void OnBonusA(int32_t value);
@@ -203,6 +204,7 @@ public:
     Ctl2D::CCtlNotesShow* GetNotesShow() const { return m_pNotesShow; }
     Ctl2D::CCtlNotesShow* GetNotesShow2() const { return m_pNotesShow2; }
     const CReplayRecord* GetReplay() const { return m_pReplay; }
+    CScene* GetStage() const { return m_pStage; }
     CDancer* GetOwnDancer() const { return m_pOwnDancer; }
     // The hunt's monster: its companion avatar is the figure (the play owns it).
     void AdoptMonsterDancer(CDancer* monster);
@@ -555,6 +557,7 @@ private:
     void StepIntro();
     void StartDancing();
     void StepSongOver();
+    void StepStageLights();
     void StepVoiceCues();
     bool StepDialogHandOver();
     void StepFadeHandOver();

@@ -14,9 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "DancerFixture.h"
+#include "DemoCameras.h"
+#include "ModelWriter.h"
+#include "system/SceneNode.h"
 #include "GlobalRandom.h"
 #include "platform/core/Rand.h"
 #include "2DControl/CtlNotesShow.h"
@@ -315,7 +321,7 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     room->gateNoticeFlag = 1;  // the server's finale (3049): a lone dancer has nobody to pair with
     // A friend duet's banners are up over the playfield when the song ends.
     play->OnFriendDuet(1);
-    const std::array<C3DEft, 4>& duet = play->Song().duetEffects;
+    const std::array<C3DEft, 4>& duet = play->Song().itemEffects;
     EXPECT_EQ(duet[0].GetEffectId(), 226);
     EXPECT_EQ(duet[3].GetEffectId(), 228);
     EXPECT_FLOAT_EQ(duet[1].GetPosition().x, -100.0f);  // the notes pad on the left
@@ -1032,9 +1038,263 @@ TEST_F(GameplaySongTest, TheCameraFollowsTheOwnDancerOrTheLeaderAndSmallPlayersS
     EXPECT_EQ(g_pCameraMgr->GetFollowPoint().z, ownAt.z);
     ASSERT_EQ(play->Score().leaderSeat[0], 1);
     EXPECT_EQ(play->Song().leadSlots[0], 1);  // no teams: the front seat leads the stage
+    // Full life: the bar's end effect sits 14 px past the end of the fill (the layout's bars are
+    // at 4, 200 wide).
+    Ctl2D::CCtlProgressBar* lifeEnd = play->Screen().HpEft_Progress;
+    ASSERT_NE(lifeEnd, nullptr);
+    own->life = 1000;
+    ui.Frame();
+    EXPECT_FLOAT_EQ(lifeEnd->m_fX, 18.0f);
+    EXPECT_TRUE(lifeEnd->IsShown());
     own->life = -150;
     ui.Frame();
+    EXPECT_FALSE(lifeEnd->IsShown());
     EXPECT_EQ(g_pCameraMgr->GetFollowPoint().x, other->avatar->m_vWorldPosition.x);
     EXPECT_EQ(g_pCameraMgr->GetFollowPoint().z, other->avatar->m_vWorldPosition.z);
     for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+}
+
+// The life bar's end effect sits at the end of the fill (14 px past it, never left of the bar)
+// and its own value lines its fill up with the life.
+TEST_F(GameplaySongTest, TheLifeBarsEndEffectRidesOnTheFill) {
+    Ctl2D::CCtlProgressBar bar, effect;
+    bar.m_fX = 100;
+    bar.m_rcDisplay = plat::RECT{0, 0, 230, 12};
+    effect.m_rcDisplay = plat::RECT{0, 0, 40, 12};
+    effect.SetRange(-150, 1000);
+    struct Case {
+        int32_t hp;
+        float x;
+        int32_t value;
+    } cases[] = {
+        {-150, 100.0f, 252},  // the glow would start left of the bar: it stays on the bar
+        {425, 189.0f, 827},
+        {1000, 304.0f, 1000},  // 1402 held at the top of the range
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hp);
+        GameplayPlaceLifeEnd(bar, effect, c.hp);
+        EXPECT_NEAR(effect.m_fX, c.x, 0.01f);
+        EXPECT_EQ(effect.GetPos(), c.value);
+    }
+}
+
+
+// The hunt opens with its own cameras: the start notice fills the hunt's bars and aims its fixed
+// camera, the intro loads the hunt's list by the number of dancers, and every hunter strikes an
+// entrance of group 85 (a plain room's dancers do not).
+TEST_F(GameplaySongTest, TheHuntOpensWithItsOwnCamerasBarsAndEntrances) {
+    avatar_stage::AvatarStage stage;
+    for (const auto& [name, bytes] : DemoCameraPackFiles()) avatar_stage::WriteGameFile("Datas\\" + name, bytes);
+    // Lists of one to four cameras tell which was loaded.
+    const char* const lists[] = {"cam2.cdt", "cam1.cdt", "space3ren.cdt", "space6ren.cdt"};
+    for (size_t i = 0; i < std::size(lists); ++i)
+        avatar_stage::WriteGameFile(std::string("Datas\\Camera\\") + lists[i],
+                                    WriteCameraListFile(std::vector<std::string>(i + 1, "demo_sweep.cpt:0")));
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongGlReleaseFirst release{ui};
+    struct Case {
+        uint8_t roomType;
+        int dancers;
+        CameraListId list;
+        size_t cameras;
+    } cases[] = {{2, 1, CL_MAIN, 1}, {2, 2, CL_MAIN, 2}, {0, 2, CL_MAIN, 2}};
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.roomType) + " with " + std::to_string(c.dancers));
+        room->playRoomType = c.roomType;
+        SeatPlainPlayers(*room, seated.data(), c.dancers, 'p');
+        EnterReady();
+        CStateGameplay* play = Play();
+        ASSERT_EQ(play->GetDancerCount(), c.dancers);
+        motions.plays.clear();
+        // A start far ahead: only the notice and the intro's cameras run.
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + 60000));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+        ui.Frames(2);
+        if (c.roomType == 2) {
+            EXPECT_EQ(stage.cameras.GetList(c.list).cameras.size(), c.cameras);
+        }
+        const auto entrances = std::count_if(motions.plays.begin(), motions.plays.end(),
+                                             [](const PlayedMotion& p) { return p.motion.rfind("group 85 ", 0) == 0; });
+        EXPECT_EQ(entrances, c.roomType == 2 ? c.dancers : 0) << PlayedList(motions.plays);
+        if (c.roomType == 2) {
+            for (const char* name : {"MonsterMyhp_progress", "MonsterMyhpEft_Progress"}) {
+                auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(name));
+                ASSERT_NE(bar, nullptr) << name;
+                EXPECT_EQ(bar->GetPos(), 1000) << name;
+            }
+            const plat::D3DXVECTOR3 eye = stage.cameras.GetSpareCamera()->GetEye();
+            EXPECT_EQ(eye.y, 50.0f);
+            EXPECT_EQ(eye.z, -100.0f);
+        }
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    }
+    room->playRoomType = 0;
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+    room->seatStates[0] = 1;
+}
+
+// What goes with the song goes when it ends: once the replay plays the song back, the item
+// effects, the pet and the item target (a plain finish keeps them).
+TEST_F(GameplaySongTest, TheSongsEndHidesThePanelsThatGoWithIt) {
+    for (uint16_t id : {CStateGameplay::MSG_SEGMENT_SCORE_REQ, CStatisticDlg::MSG_SONG_END_REQ, CStatisticDlg::MSG_ACTIVITY_REQ,
+                        CStatisticDlg::MSG_STATISTICS_REQ, CStateGameplay::MSG_PLAY_READY_REQ, uint16_t{4129}})
+        peer.Ignore(id);
+    struct Case {
+        const char* what;
+        uint8_t roomType, playMode, keyMode, showTime;
+        std::vector<const char*> atFinish, atPlayback;
+    } cases[] = {
+        {"item battle", 0, 5, 0, 0, {}, {"itemavtar", "PetShow"}},
+    };
+    const char* const panels[] = {"DrumSpace", "WinMonsterHp", "Key_shift", "itemavtar", "space", "PetShow"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room->playRoomType = c.roomType;
+        room->gameMode = c.playMode;
+        room->SetKeyMode(c.keyMode);
+        room->showTime = c.showTime;
+        EnterReady();
+        CStateGameplay* play = Play();
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600, 50));
+        for (const char* name : panels)
+            if (Ctl2D::CCtlBase* panel = FindControl(name)) panel->Show(true);
+        C3DEft& item = play->SongState().itemEffects[0];
+        item.Play(226, 2, 2);
+        ASSERT_FALSE(item.IsStopped());
+        play->GetNoteMgr()->Note()->m_state = 5;
+        ui.Frame();
+        for (const char* name : c.atFinish) EXPECT_FALSE(SongShown(name)) << name;
+        EXPECT_FALSE(item.IsStopped());  // only the drum's finish stops them
+        EXPECT_TRUE(SongShown("PetShow"));
+        // The song's result puts the replay into playback: the song is over.
+        const_cast<CReplayRecord*>(play->GetReplay())->StartPlayback();
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 6; }));
+        ui.Frame();
+        for (const char* name : c.atPlayback) EXPECT_FALSE(SongShown(name)) << name;
+        EXPECT_TRUE(item.IsStopped());
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    }
+    room->playRoomType = 0;
+    room->gameMode = 0;
+    room->SetKeyMode(0);
+    room->showTime = 0;
+}
+
+// The stage's lights take turns in its first light ten times a second while the own player
+// dances; a spectator's stage keeps its light.
+TEST_F(GameplaySongTest, TheStageLightsTakeTurnsInTheFirstLight) {
+    for (bool spectator : {false, true}) {
+        SCOPED_TRACE(spectator ? "spectator" : "dancer");
+        room->ownSeat = spectator ? 6 : 0;
+        EnterReady();
+        CStateGameplay* play = Play();
+        ASSERT_NE(play->GetStage(), nullptr);
+        CSceneNode* root = play->GetStage()->GetRootNode();
+        ASSERT_NE(root, nullptr);
+        // The stage's own light and a red one from the right; the cycle takes them afresh.
+        auto* first = new CLightNode();
+        first->m_cDiffuse[0] = first->m_cDiffuse[1] = first->m_cDiffuse[2] = 0.7f;
+        first->SetDirection(0, -1, 1);
+        auto* red = new CLightNode();
+        red->m_cDiffuse[0] = 1.0f;
+        red->SetDirection(-1, 0, 0);
+        root->AttachChild(first);
+        root->AttachChild(red);
+        play->SongState().stageLightsStarted = 0;
+        ui.Frame();
+        const GameplaySongState& song = play->Song();
+        ASSERT_GE(song.stageLights.size(), 2u);
+        const size_t count = song.stageLights.size();
+        CLightNode* target = song.stageLightTarget;
+        ASSERT_NE(target, nullptr);
+        const std::array<float, 6> redEntry{1.0f, 0, 0, -1.0f, 0, 0};
+        EXPECT_EQ(song.stageLights.back(), redEntry);
+        // One entry each 100 ms: after count - 1 steps the red light is in the target.
+        for (size_t step = 0; step + 1 < count; ++step) ui.Frame(100);
+        if (spectator) {
+            EXPECT_NE(target->m_cDiffuse[1], 0.0f);
+        } else {
+            EXPECT_EQ(target->m_cDiffuse[0], 1.0f);
+            EXPECT_EQ(target->m_cDiffuse[1], 0.0f);
+            EXPECT_EQ(target->m_vDirection.x, -1.0f);
+            ui.Frame(100);  // and round to the first again
+            for (size_t i = 0; i < 3; ++i) EXPECT_EQ(target->m_cDiffuse[i], song.stageLights[0][i]);
+        }
+        room->seatStates[0] = 0;
+        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+        room->seatStates[0] = 1;
+    }
+    room->ownSeat = 0;
+}
+
+// The couple modes' start notice: the couple of the second (four dancers) or third place strikes
+// one of the three couple poses, recorded with the entrance, and the couple cameras start: list 5
+// for four dancers, list 4 otherwise.
+TEST_F(GameplaySongTest, TheCoupleStartNoticePosesOneCoupleAndStartsTheCoupleCameras) {
+    avatar_stage::AvatarStage stage;
+    for (const auto& [name, bytes] : DemoCameraPackFiles()) avatar_stage::WriteGameFile("Datas\\" + name, bytes);
+    for (auto [name, count] : {std::pair{"lovers.cdt", 1}, std::pair{"lovers2.cdt", 3}})
+        avatar_stage::WriteGameFile(std::string("Datas\\Camera\\") + name,
+                                    WriteCameraListFile(std::vector<std::string>(size_t(count), "demo_sweep.cpt:0")));
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongGlReleaseFirst release{ui};
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    room->gameMode = 2;
+    for (auto [dancers, cameras] : {std::pair{4, size_t{3}}, std::pair{6, size_t{1}}}) {
+        SCOPED_TRACE(dancers);
+        SeatPlainPlayers(*room, seated.data(), dancers, 'c');
+        // Partners share a team, a woman with a man.
+        for (int s = 0; s < dancers; ++s) {
+            seated[size_t(s)].team = static_cast<uint8_t>(s % (dancers / 2) + 1);
+            seated[size_t(s)].gender = s >= dancers / 2 ? 1 : 0;
+        }
+        EnterReady();
+        CStateGameplay* play = Play();
+        const size_t couple = dancers == 4 ? 1 : 2;
+        ASSERT_GT(play->Couple().coupleCount, int(couple));
+        std::set<const CAvatar*> partners;
+        for (size_t p = 0; p < 2; ++p) {
+            CDancer* dancer = play->GetDancer(play->Couple().couples[2 * couple + p]);
+            ASSERT_NE(dancer, nullptr);
+            partners.insert(dancer->avatar);
+        }
+        motions.plays.clear();
+        motions.names.clear();
+        for (int slot = 0; slot < dancers; ++slot)
+            if (CDancer* dancer = play->GetDancer(slot)) motions.names[dancer->avatar] = "slot" + std::to_string(slot);
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + 60000));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+        EXPECT_EQ(stage.cameras.GetList(CL_MAIN).cameras.size(), cameras);
+        const std::vector<ReplayEvent>& events = play->GetReplay()->Events();
+        const auto pose = std::find_if(events.begin(), events.end(), [](const ReplayEvent& e) { return e.kind == 12; });
+        ASSERT_NE(pose, events.end());
+        ASSERT_GE(pose->value, 0);
+        ASSERT_LE(pose->value, 2);
+        EXPECT_NE(std::find_if(pose, events.end(), [](const ReplayEvent& e) { return e.kind == 18; }), events.end());
+        std::set<std::string> posed;
+        for (const PlayedMotion& p : motions.plays)
+            if (p.motion.rfind("group 12 ", 0) == 0) {
+                EXPECT_EQ(p.motion.substr(p.motion.size() - 2), "#" + std::to_string(pose->value)) << p.motion;
+                posed.insert(p.who);
+            }
+        std::set<std::string> expected;
+        for (const CAvatar* avatar : partners) expected.insert(motions.names[avatar]);
+        EXPECT_EQ(posed, expected) << PlayedList(motions.plays);
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    }
+    room->gameMode = 0;
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+    room->seatStates[0] = 1;
 }

@@ -36,5 +36,8 @@ std::vector<PackEntry> DemoCameraPackFiles() {
     std::set<std::string> names;
     for (const char* name : CCameraMgr::s_cameraLists)
         if (name && *name && names.insert(name).second) files.push_back({std::string("Camera\\") + name, list});
+    // The opening shots played before a stage's own list (the item battle's and the pet dance's).
+    for (const char* name : {"ItemOP.cdt", "chongwukaichang.cdt"})
+        if (names.insert(name).second) files.push_back({std::string("Camera\\") + name, list});
     return files;
 }
