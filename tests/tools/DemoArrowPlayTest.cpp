@@ -18,9 +18,13 @@ namespace {
 
 using plat::CMsg;
 
+// The server's clock, moved by the guests' test; 5000 for the others.
+uint32_t g_demoArrowNow = 5000;
+
 class DemoArrowPlaySession : public ::testing::Test {
 protected:
-    DemoArrowPlaySession() : session(1, world, accounts, "pw", [] { return 5000u; }, [](const std::string&) {}) {
+    DemoArrowPlaySession() : session(1, world, accounts, "pw", [] { return g_demoArrowNow; }, [](const std::string&) {}) {
+        g_demoArrowNow = 5000;
         CMsg login(1000);
         login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
         session.Handle(login);
@@ -125,21 +129,9 @@ TEST_F(DemoArrowPlaySession, TheArrowRoomsSongEndsWithResultsAndOnRequestAGiftRo
     }
 }
 
-uint32_t g_demoArrowNow = 5000;
-
 // The guests' round: seats 1 and 2 by turns, one finish a bar from the song's first bar, each
 // guest's combo broken by its fifth finish; nothing outside the arrow room, nothing after the end.
-TEST(DemoArrowGuests, TheGuestsJudgeOnTheBarsOfTheSongInTheArrowRoomOnly) {
-    CDemoWorld world{3};
-    CDemoAccounts accounts;
-    CDemoSession session(1, world, accounts, "pw", [] { return g_demoArrowNow; }, [](const std::string&) {});
-    g_demoArrowNow = 5000;
-    CMsg login(1000);
-    login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
-    session.Handle(login);
-    CMsg channel(1004);
-    channel << uint16_t{0} << uint16_t{0};
-    session.Handle(channel);
+TEST_F(DemoArrowPlaySession, TheGuestsJudgeOnTheBarsOfTheSongInTheArrowRoomOnly) {
     CMsg ready(4027);
     session.Handle(ready);
     EXPECT_FALSE(session.NextDueIn().has_value());  // the dance room: no arrow guests
