@@ -1,7 +1,7 @@
 // An arrow-sequence play driven by hand (no state manager) into its song: six seated players on
 // the demo bodies, two with a pet and one with a pet child beside them, the play's screen, its
-// data thread, the set-up, the start notice and the frames until the music runs. The frame
-// benchmark and the on-screen golden of the play mid-song share it.
+// data thread, the set-up, the start notice and the frames until the music runs (the frame
+// benchmark's play).
 #pragma once
 
 #include <algorithm>
