@@ -1,6 +1,8 @@
 // An arrow-sequence play with six dancers built by the play from the room's records, stepped by
 // the play's frame step and drawn with the scene on the null device: the CPU cost of a play frame
-// around the mode object (whose own update and board are measured by QkModeUpdate).
+// around the mode object (whose own update and board are measured by QkModeUpdate); and the whole
+// frame of a play in its song, its screen, judge board and mode update, six dancers on their
+// bodies with three companions. Bar: 4 ms of processor time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include "DancerFixture.h"
 #include "DemoDancers.h"
 #include "DemoEffects.h"
+#include "QkPlayStage.h"
+#include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "scene/3DEftMgr.h"
@@ -63,5 +67,31 @@ void BM_QkPlayFrameSixDancers(benchmark::State& state) {
 }
 
 BENCHMARK(BM_QkPlayFrameSixDancers)->Unit(benchmark::kMillisecond);
+
+void BM_QkPlayFrameInTheSong(benchmark::State& state) {
+    UiSession ui(QkTestUiFiles());
+    QkPlayStage stage;
+    if (!stage.RunToSong(ui, 50)) {
+        state.SkipWithError("the play did not get into its song");
+        return;
+    }
+    int companions = 0;
+    for (int d = 0; d < QkPlayStage::SEATS; ++d)
+        if (const CQKDancer* dancer = stage.play->GetDancer(d); dancer && dancer->companion) ++companions;
+    if (!stage.play->GetDancer(5) || !stage.play->GetDancer(5)->avatar || companions != 3)
+        state.SkipWithError("the play built no six dancers on bodies with three companions");
+    CRenderSysD3D& render = ui.Env().Sys();
+    for (auto _ : state) {
+        stage.Step(ui);
+        if (!render.BeginScene()) continue;
+        stage.scene.Render();
+        stage.effects.Render(0, nullptr);
+        stage.play->Render();
+        render.EndScene();
+    }
+}
+
+// Two thousand frames of 20 ms stay inside the demo song.
+BENCHMARK(BM_QkPlayFrameInTheSong)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace

@@ -435,7 +435,9 @@ void CStateGameplay::UpdatePkMode() {
         SendPlayReady();
         return;
     }
-    if (StepDialogHandOver()) return;
+    // The open result dialog lies over the closing show, which plays on beneath it; the frame
+    // ends here only once the dialog has handed the play over.
+    if (StepDialogHandOver() && !m_pResultDlg) return;
     if (m_pStage) m_pStage->Update();
     UpdateDancerEffects();
     if (!m_bPacketCeremony) UpdatePkCeremony();

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlLabel.h"
 #include "DanceRoutine.h"
+#include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
@@ -42,12 +44,14 @@ void CStateGameplay::StartPkClosingShow() {
         CDancer* d = m_dancers[static_cast<size_t>(slot)];
         if (!d) continue;
         if (Ctl2D::CCtlBase* tag = GetNameTag(slot)) tag->Show(false);
+        if (Ctl2D::CCtlBase* marker = GetArrow(slot)) marker->Show(false);
         d->HideFloorDisc();
         PlaybackDetach(d->avatar);
         PlaybackDetach(d->companion);
     }
     pk.contestantA = pk.contestantB = -1;
     const int players = m_pReplay ? m_pReplay->GameInfo().PlayerCount() : 0;
+    const CRoomInfo* room = CRoomInfo::Instance();
     for (int seat = 0; seat < SEATS; ++seat) {
         CDancer* d = m_seatDancers[static_cast<size_t>(seat)];
         if (!d || !m_pReplay || !m_pReplay->Player(seat)) continue;
@@ -55,6 +59,9 @@ void CStateGameplay::StartPkClosingShow() {
         PlaybackAttach(d->avatar);
         PlaybackAttach(d->companion);
         if (d->companion && pk.companionSmoke) d->ShowSmoke();
+        // While the record plays, the tag of a seat's index follows that seat's dancer.
+        if (const CPlayerInfo* player = room ? room->seatPlayers[seat] : nullptr)
+            ShowSeatTag(seat, player->name, player->team, seat == room->ownSeat);
     }
     m_playback.replayPair = ReplayDuelPair(players, 0);
     m_playback.replayPairIndex = 0;

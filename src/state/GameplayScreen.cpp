@@ -535,11 +535,13 @@ void CStateGameplay::StepNameTags() {
     }
     // Entries 9 to 15 hold the sub-windows of slots 6 down to 0: empty slots first, then the
     // dancers from far to near, so the nearer tags are drawn over the farther ones.
-    auto depthOf = [this](int window) {
-        CDancer* dancer = window >= 0 && window < SEATS ? m_dancers[static_cast<size_t>(window)] : nullptr;
+    // While the record plays back the tags hang over the seat dancers, whose depth orders them.
+    const auto& tagged = playback ? m_seatDancers : m_dancers;
+    auto depthOf = [&tagged](int window) {
+        CDancer* dancer = window >= 0 && window < SEATS ? tagged[static_cast<size_t>(window)] : nullptr;
         return dancer ? dancer->viewDepth : 0.0f;
     };
-    auto empty = [this](int window) { return window >= SEATS || !m_dancers[static_cast<size_t>(window)]; };
+    auto empty = [&tagged](int window) { return window < 0 || window >= SEATS || !tagged[static_cast<size_t>(window)]; };
     std::stable_sort(m_subWindowOrder.begin() + 9, m_subWindowOrder.end(), [&](int a, int b) {
         if (empty(a) != empty(b)) return empty(a);
         if (empty(a)) return false;

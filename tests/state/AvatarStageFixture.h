@@ -36,8 +36,12 @@ inline void WriteAvatarPacks() {
 }
 
 struct AvatarStage {
-    AvatarStage() {
+    // With `companions` the pet, pet-child and other companion packs join the avatars.
+    explicit AvatarStage(bool companions = false) {
         WriteAvatarPacks();
+        if (companions)
+            for (const auto& files : {PetPackFiles(), CompanionPackFiles()})
+                for (const auto& [name, bytes] : files) WriteGameFile("Datas\\" + name, bytes);
         cameras.Initialize();
         motions = std::make_unique<CMotionLib>();
         motions->LoadAll();

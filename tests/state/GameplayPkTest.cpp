@@ -20,6 +20,7 @@
 
 #include "AvatarFixture.h"
 #include "AvatarStageFixture.h"
+#include "DemoDress.h"
 #include "DemoNoteLane.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNotesShow.h"
@@ -37,6 +38,7 @@
 #include "GlobalRandom.h"
 #include "HallLayouts.h"
 #include "ResultLayouts.h"
+#include "ResultMsgWriter.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
 #include "SongTestWorld.h"
@@ -657,6 +659,75 @@ TEST_F(GameplayPkTest, APunishingRoomDrawsThePunishmentTurnsTheWheelAndOpensTheR
     EXPECT_TRUE(Play()->HasResultDialog());
     EXPECT_EQ(Play()->Replies().punishment, punishment == kPkNone ? -1 : punishment);
     EXPECT_EQ(Play()->Song().closingPhase, 0);
+}
+
+// The results arrive with the dialog open: the closing show plays on beneath it, the seat dancers
+// take the stage, and each recorded seat's tag hangs over its own dancer (before, the show waited
+// for the dialog to close, and the tags stood together over the unplaced seat dancers).
+TEST_F(GameplayPkTest, TheClosingShowPlaysBeneathTheResultWithATagOverEachSeatDancer) {
+    avatar_stage::AvatarStage stage;
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    EnterReady();
+    StartDancing();
+    EndMatch({100, 300, 50, 60, 0, 0});
+    RunCeremony();
+    ASSERT_TRUE(Play()->HasResultDialog());
+    SongResultForm form;
+    form.playMode = 1;
+    std::vector<SongResultBlock> rows(4);
+    for (uint8_t seat = 0; seat < 4; ++seat) {
+        rows[seat].seat = seat;
+        rows[seat].score = 100 * seat;
+        rows[seat].rank = static_cast<uint8_t>(4 - seat);
+    }
+    peer.Send(WriteSongResult(form, rows, 0, 0));
+    ASSERT_TRUE(RunUntil([&] { return Play()->Pk().closingShown == 1; }));
+    for (int i = 0; i < 4; ++i) {
+        ui.Frame(50);
+        stage.scene.Update();
+    }
+    EXPECT_TRUE(Play()->HasResultDialog());
+    std::vector<float> xs;
+    for (int seat = 0; seat < 4; ++seat) {
+        SCOPED_TRACE(seat);
+        CDancer* d = Play()->GetSeatDancer(seat);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->avatar, nullptr);
+        EXPECT_NE(d->avatar->m_pParent, nullptr);
+        EXPECT_EQ(Play()->GetDancer(seat)->avatar->m_pParent, nullptr);
+        ASSERT_TRUE(Play()->GetNameTag(seat)->IsShown());
+        EXPECT_EQ(Play()->GetNameLabel(seat)->GetText(), std::string("player") + char('0' + seat));
+        EXPECT_EQ(Play()->GetArrow(seat)->IsShown(), seat == 0);
+        xs.push_back(Play()->GetNameTag(seat)->m_fX);
+    }
+    for (size_t a = 0; a < xs.size(); ++a)
+        for (size_t b = a + 1; b < xs.size(); ++b) EXPECT_GT(std::fabs(xs[a] - xs[b]), 20.0f) << a << " and " << b;
+}
+
+// Companions on real bodies: the pet and the pet child of side B's players come with their owners'
+// bout and seat dancers, each its own, and stand in the scene.
+TEST_F(GameplayPkTest, CompanionsOnPetAndChildBodiesStandInTheSceneBesideBothDancers) {
+    avatar_stage::AvatarStage stage(true);
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    seated[2].pets[0] = new CPetInfo();
+    seated[2].pets[0]->petId = demo_dress::PET;
+    seated[2].pets[0]->petValueA = demo_dress::PET;
+    seated[2].pets[0]->petLevel = 0;
+    seated[2].currentPet = seated[2].pets[0];
+    seated[3].petChild = new CPetChildInfo();
+    seated[3].petChild->childId = demo_dress::BABY;
+    EnterReady();
+    for (int slot : {2, 3}) {
+        SCOPED_TRACE(slot);
+        CDancer* d = Play()->GetDancer(slot);
+        ASSERT_NE(d->companion, nullptr);
+        EXPECT_NE(d->companion->m_pParent, nullptr);
+        ASSERT_NE(Play()->GetSeatDancer(slot)->companion, nullptr);
+        EXPECT_NE(Play()->GetSeatDancer(slot)->companion, d->companion);
+    }
+    EXPECT_EQ(Play()->GetDancer(0)->companion, nullptr);
 }
 
 TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {

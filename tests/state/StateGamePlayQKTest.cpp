@@ -6,6 +6,8 @@
 #include "QkPlayFixture.h"
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlStatic.h"
 #include "modes/QkModeVariants.h"
 #include "replay/ReplayRecord.h"
 #include "scene/QKDancer.h"
@@ -396,6 +398,14 @@ TEST_F(StateGamePlayQKTest, ALeavingDancerIsRemappedAndTheOwnLeaveGoesToTheHall)
     ASSERT_NE(Play()->GetReplayRecord(), nullptr);
     const std::vector<ReplayEvent>& events = Play()->GetReplayRecord()->Events();
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const ReplayEvent& e) { return e.kind == 1 && e.seat == 0; }));
+    // Seat events follow the remapped dancer; a dancer no seat stands for records nothing.
+    const size_t before = events.size();
+    Play()->RecordSeatEvent(700, 0, 5, 255);
+    Play()->RecordSeatEvent(700, 2, 4, 255);
+    ASSERT_EQ(events.size(), before + 1);
+    EXPECT_EQ(events.back().kind, 13);
+    EXPECT_EQ(events.back().seat, 5);
+    EXPECT_EQ(events.back().b, 5);
     EXPECT_EQ(ui.States().GetCurStateId(), CStateGamePlay_QK::STATE_ID);
     CMsg own(CStateGamePlay_QK::MSG_LEAVE_ROOM_BC);
     own << uint8_t{2} << uint8_t{5} << uint8_t{0};
@@ -554,6 +564,27 @@ TEST_F(StateGamePlayQKTest, TheLoudspeakerAndTheChosenLineOfTheChatPanel) {
     list->SetCurSel(other);
     Play()->OnNameListSelect(nullptr, other);
     EXPECT_EQ(edit->GetText(), "[风] ");
+
+    // A press on the chat window gives it the wheel, a press elsewhere takes it back.
+    auto* window = dynamic_cast<Ctl2D::CCtlStatic*>(s.Control("winchat"));
+    ASSERT_NE(window, nullptr);
+    struct WheelBar : Ctl2D::CCtlScrollBarV {
+        bool IsWheelEnabled() const { return m_bWheel != 0; }
+    } bar;
+    window->AddScrollBar(&bar);
+    window->SetWheelForward(true);
+    window->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().Fire(window);
+    EXPECT_TRUE(bar.IsWheelEnabled());
+    Play()->OnChatWindowFocus(list);
+    EXPECT_FALSE(bar.IsWheelEnabled());
+    window->SetWheelForward(false);
+
+    // The emote button's panel, shown by the play at the mouse.
+    Ctl2D::CCtlBase* panel = ui.Mgr().FindControl("expression");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible());
+    Play()->ShowEmotePanel(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+    EXPECT_TRUE(panel->IsVisible());
 }
 
 // A red-envelope round after the song: the first gift notice sorts the records by giver and
@@ -796,6 +827,9 @@ TEST(StateGamePlayQKTables, CameraListsBySceneReadySeatsAndSubMode) {
             << int(c.subMode) << " " << c.scene << " " << c.ready;
         EXPECT_EQ(stage, c.stage) << int(c.subMode) << " " << c.scene;
     }
+    // The showcase cameras follow the stage layout; a layout byte out of range takes the first set.
+    for (const auto& [layout, list] : {std::pair{0, 76}, {1, 77}, {2, 78}, {3, 76}, {255, 76}})
+        EXPECT_EQ(CStateGamePlay_QK::ShowcaseCameraList(static_cast<uint8_t>(layout)), list) << layout;
 }
 
 TEST(StateGamePlayQKTables, SeatsDancersAndTeamPlaces) {

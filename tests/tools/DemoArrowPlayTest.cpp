@@ -1,10 +1,14 @@
 // The demo server in an arrow-sequence play: the ready report answered with a start time on its
-// clock, each judgement report relayed to the room, a damaged report answered with nothing.
+// clock, each judgement report relayed to the room, a damaged report answered with nothing, and
+// the two guests' judgements falling due on the song's bars.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <optional>
 #include <vector>
 
+#include "DemoArrowPlay.h"
+#include "DemoArrowTables.h"
 #include "DemoRoomGuests.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
@@ -14,9 +18,13 @@ namespace {
 
 using plat::CMsg;
 
+// The server's clock, moved by the guests' test; 5000 for the others.
+uint32_t g_demoArrowNow = 5000;
+
 class DemoArrowPlaySession : public ::testing::Test {
 protected:
-    DemoArrowPlaySession() : session(1, world, accounts, "pw", [] { return 5000u; }, [](const std::string&) {}) {
+    DemoArrowPlaySession() : session(1, world, accounts, "pw", [] { return g_demoArrowNow; }, [](const std::string&) {}) {
+        g_demoArrowNow = 5000;
         CMsg login(1000);
         login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
         session.Handle(login);
@@ -119,6 +127,72 @@ TEST_F(DemoArrowPlaySession, TheArrowRoomsSongEndsWithResultsAndOnRequestAGiftRo
             EXPECT_EQ(receiver, "eve");
         }
     }
+}
+
+// The guests' round: seats 1 and 2 by turns, one finish a bar from the song's first bar, each
+// guest's combo broken by its fifth finish; nothing outside the arrow room, nothing after the end.
+TEST_F(DemoArrowPlaySession, TheGuestsJudgeOnTheBarsOfTheSongInTheArrowRoomOnly) {
+    CMsg ready(4027);
+    session.Handle(ready);
+    EXPECT_FALSE(session.NextDueIn().has_value());  // the dance room: no arrow guests
+
+    CMsg enter(3002);
+    enter << uint8_t{DEMO_ARROW_ROOM} << std::string() << uint8_t{0};
+    session.Handle(enter);
+    CMsg again(4027);
+    session.Handle(again);
+    const uint32_t barMs = static_cast<uint32_t>(4 * 60000 / DemoArrowSong::BPM);
+    const uint32_t first = 5000 + DEMO_ARROW_START_DELAY_MS + DEMO_ARROW_LOGO_HOLD_MS + DemoArrowSong::FIRST_BAR * barMs;
+    ASSERT_EQ(session.NextDueIn(), std::optional<uint32_t>(first - 5000));
+    g_demoArrowNow = first - 1;
+    EXPECT_TRUE(session.Due().empty());
+    struct Seen {
+        uint8_t seat, kind, combo;
+        uint16_t bar;
+        uint32_t gain;
+    };
+    std::vector<Seen> seen;
+    auto take = [&] {
+        for (CMsg& relay : session.Due()) {
+            ASSERT_EQ(relay.GetID(), 4081);
+            Seen s{};
+            uint8_t skip = 0, partner = 0;
+            uint16_t skip16 = 0, motion = 0;
+            uint32_t fraction = 0;
+            relay >> s.seat >> skip >> skip >> skip >> skip >> skip >> skip >> skip16 >> motion >> s.gain >> partner >>
+                s.kind >> s.bar >> s.combo >> skip >> skip >> fraction;
+            ASSERT_FALSE(relay.IsBad());
+            EXPECT_EQ(relay.GetRemaining(), 0u);
+            EXPECT_EQ(partner, 255);
+            seen.push_back(s);
+        }
+    };
+    g_demoArrowNow = first;
+    take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].seat, 1);
+    EXPECT_EQ(seen[0].bar, DemoArrowSong::FIRST_BAR + 1);
+    EXPECT_EQ(session.NextDueIn(), std::optional<uint32_t>(barMs));
+    g_demoArrowNow = first + 9 * barMs;  // a late link catches up in order
+    take();
+    ASSERT_EQ(seen.size(), 10u);
+    const uint8_t kinds[5] = {0, 1, 2, 0, 4};
+    const uint8_t combos[5] = {1, 2, 3, 4, 0};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].seat, i % 2 == 0 ? 1 : 2);
+        EXPECT_EQ(seen[i].bar, DemoArrowSong::FIRST_BAR + 1 + i);
+        EXPECT_EQ(seen[i].kind, kinds[i / 2 % 5]);
+        EXPECT_EQ(seen[i].combo, combos[i / 2 % 5]);
+        EXPECT_EQ(seen[i].gain == 0, seen[i].kind == 4);
+    }
+    // The song's end stops the round.
+    CMsg end(4016);
+    end << uint8_t{0} << uint8_t{1};
+    session.Handle(end);
+    EXPECT_FALSE(session.NextDueIn().has_value());
+    g_demoArrowNow = first + 100 * barMs;
+    EXPECT_TRUE(session.Due().empty());
 }
 
 }  // namespace

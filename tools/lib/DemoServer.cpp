@@ -133,11 +133,15 @@ struct CDemoServer::Impl {
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;
-            const int wait = static_cast<int>(std::min<uint32_t>(kReadWaitMs, std::max<uint32_t>(options.pingMs, 1)));
+            // A session with something due on its clock (judgements on the beat) is woken for it.
+            const uint32_t due = session.NextDueIn().value_or(kReadWaitMs);
+            const int wait = static_cast<int>(
+                std::max<uint32_t>(std::min<uint32_t>({kReadWaitMs, std::max<uint32_t>(options.pingMs, 1), due}), 1));
             const CTlsLink::ReadResult result = link->Read(wait, stopPipe[0], received, error);
             bool sent = true;
             for (plat::CMsg& msg : received)
                 for (const plat::CMsg& answer : session.Handle(msg)) sent = link->Send(answer) && sent;
+            for (const plat::CMsg& told : session.Due()) sent = link->Send(told) && sent;
             if (result == CTlsLink::ReadResult::BadFrame) {
                 Log(who + "bad frame (" + error + "), link closed");
                 break;

@@ -348,6 +348,13 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
     return out;
 }
 
+std::vector<plat::CMsg> CDemoSession::Due() {
+    if (m_phase != Phase::InChannel) return {};
+    return m_arrowGuests.Due(m_serverClock());
+}
+
+std::optional<uint32_t> CDemoSession::NextDueIn() const { return m_arrowGuests.NextIn(m_serverClock()); }
+
 // --- login and selection ---------------------------------------------------------------------
 
 bool CDemoSession::OnLogin(Request& r, std::vector<plat::CMsg>& out) {
@@ -583,6 +590,7 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     // The arrow room's song ends with the arrow-sequence results.
     const bool arrow = m_nRoomNumber == DEMO_ARROW_ROOM;
     if (arrow) {
+        m_arrowGuests.Stop();
         out.push_back(DemoArrowResults());
     } else if (CDemoDuel::IsRoom(m_nRoomNumber)) {
         Note("duel over");
@@ -1044,6 +1052,7 @@ bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     m_segmentScores.Begin(DemoSongJudgements(), m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
                           uint32_t(DEMO_DANCE_SEGMENT_SECONDS * 1000));
     out.push_back(DemoArrowStartMsg(m_serverClock()));
+    if (m_nRoomNumber == DEMO_ARROW_ROOM) m_arrowGuests.Begin(start + DEMO_ARROW_LOGO_HOLD_MS);
     return true;
 }
 
@@ -1257,6 +1266,7 @@ bool CDemoSession::OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     m_guests.OnPlayerLeft();
     m_roomNotices.OnPlayerLeft();
+    m_arrowGuests.Stop();
     Note("room left");
     plat::CMsg answer(3006);
     answer << int32_t{0};

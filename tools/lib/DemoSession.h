@@ -6,9 +6,11 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
 #include "DemoDuel.h"
@@ -61,6 +63,10 @@ public:
 
     // What the server tells the client unasked at each link check (players coming and going).
     std::vector<plat::CMsg> Tick();
+    // What falls due on the server's clock between link checks (the arrow guests' judgements),
+    // and how long until the next (none when nothing waits).
+    std::vector<plat::CMsg> Due();
+    std::optional<uint32_t> NextDueIn() const;
 
     Phase GetPhase() const { return m_phase; }
     // The ids of every request the session knows, answered or not.
@@ -201,6 +207,7 @@ private:
     CDemoMatchPlay m_matchPlay;
     CDemoRoomGuests m_guests;
     CDemoDuel m_duel;
+    CDemoArrowGuests m_arrowGuests;
     CDemoRoomNotices m_roomNotices;
     CDemoLoveHouse m_loveHouse;
     CDemoFavourites m_favourites;

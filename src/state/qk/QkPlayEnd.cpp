@@ -377,7 +377,7 @@ void CStateGamePlay_QK::StartEndMotions() {
                     ResetPack();
                 }
             }
-            if (m_replay) m_replay->AddPlayerEvent(RecordTime(), seat, 13, won ? 5 : 4, 255);
+            RecordSeatEvent(RecordTime(), GetDancerIndex(seat), won ? 5 : 4, 255);
             if (dancer == m_ownDancerPtr) {
                 QkEndSound(won ? 13 : 14);
                 ownSound = true;

@@ -90,7 +90,7 @@ void CStateGamePlay_QK::TakeStartingPoses() {
             if (!member) continue;
             if (member->avatar)
                 if (CMotionResource* pose = port.Motion(58, 0, member->male)) port.Play(member->avatar, pose, 0, 1, 0, 0, -1, -1);
-            if (m_replay) m_replay->AddPlayerEvent(RecordTime(), room->teamSeatLists[i], 13, 58, i < 3 ? 0 : 1);
+            RecordSeatEvent(RecordTime(), GetDancerIndex(room->teamSeatLists[i]), 58, i < 3 ? 0 : 1);
             member->StopDance();
         }
         ResetPack();

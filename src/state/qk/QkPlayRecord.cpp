@@ -44,6 +44,11 @@ int CStateGamePlay_QK::RecordOwnSeat() const {
     return room && room->ownSeat < SEATS ? room->ownSeat : -1;
 }
 
+void CStateGamePlay_QK::RecordSeatEvent(uint32_t time, uint8_t dancer, uint8_t first, uint8_t second) {
+    const uint8_t seat = GetSeatOfDancer(dancer);
+    if (m_replay && seat != NONE) m_replay->AddPlayerEvent(time, seat, 13, first, second);
+}
+
 void CStateGamePlay_QK::RecordBanner(int32_t kind, uint8_t value) {
     if (m_replay) m_replay->AddValueEvent(RecordTime(), 0, kind, value);
 }

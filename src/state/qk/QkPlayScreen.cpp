@@ -17,6 +17,7 @@
 #include "2DControl/EftTransform.h"
 #include "2DControl/UIEffect.h"
 #include "2DControl/XMLInterfacePharse.h"
+#include "EmotePanel.h"
 #include "MsgMapDlg.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
@@ -284,6 +285,8 @@ void CStateGamePlay_QK::FindChatControls() {
                              "friendchatmode", "Familychatmode"})
         NeedControl(name);
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->SetSpeakerTip(m_screen.Control("ChatSendButton"), false);
+    m_screen.Control("winchat")->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().PushBack(
+        Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnChatWindowFocus));
     GameplayChatListLook(dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")), false);
     if (auto* list = dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")))
         list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnNameListSelect));
@@ -296,6 +299,20 @@ void CStateGamePlay_QK::FindChatControls() {
             dynamic_cast<CCtlTextList*>(optional)->ChoiceListeners().PushBack(
                 Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnNameListSelect));
     }
+}
+
+void CStateGamePlay_QK::OnChatWindowFocus(Ctl2D::CCtlElement* source) {
+    auto* window = dynamic_cast<Ctl2D::CCtlStatic*>(m_screen.Control("winchat"));
+    if (window) window->EnableScrollBarWheel(source != nullptr && static_cast<Ctl2D::CCtlElement*>(window) == source);
+}
+
+void CStateGamePlay_QK::ShowEmotePanel(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
+    CChatSysMgr* chat = CChatSysMgr::Instance();
+    CEmotePanel* panel = chat ? chat->GetEmotePanel() : nullptr;
+    if (!panel) return;
+    panel->MoveToCursor();
+    panel->Show(true);
+    panel->ShowPage();
 }
 
 void CStateGamePlay_QK::FindOwnJudgements() {

@@ -221,8 +221,8 @@ void CStateGamePlay_QK::LoadScene() {
     const int32_t list = StageCameraList(m_subMode, room->sceneId, m_readyCount, stageList);
     if (stageList) g_pCameraMgr->LoadStageCameras(list);
     else g_pCameraMgr->LoadCameras(list);
-    // The room keeps no camera set of its own yet: the first set.
-    g_pCameraMgr->LoadCameras(76);
+    // The showcase cameras of the room's stage layout, the set the dancers are placed by.
+    g_pCameraMgr->LoadCameras(ShowcaseCameraList(room->stageLayout));
 }
 
 void CStateGamePlay_QK::LoadSounds() {

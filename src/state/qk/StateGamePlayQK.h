@@ -191,6 +191,13 @@ public:
     // The song is over: the end sequence starts once.
     void OnSongEnded();
     uint8_t GetSeatOfDancer(uint8_t dancer) const;
+    // A seat event (replay kind 13) for the seat standing for the dancer; none when no seat does.
+    void RecordSeatEvent(uint32_t time, uint8_t dancer, uint8_t first, uint8_t second);
+    // A press on a wheel-forwarding window: the chat window takes the wheel for its scroll bars
+    // only when it is the window pressed.
+    void OnChatWindowFocus(Ctl2D::CCtlElement* source);
+    // The emote button: the chat manager's emote panel at the mouse with its current page.
+    void ShowEmotePanel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t value);
     // Whether the result screen shows the own level as not marked.
     bool IsLevelUnmarked() const;
     static bool IsLevelUnmarked(bool hasOwnDancer, uint16_t level);
@@ -206,6 +213,8 @@ public:
     static std::vector<std::string> AllPictureFolders();
     // The stage camera list and whether it is a stage list (CCameraMgr::LoadStageCameras).
     static int32_t StageCameraList(uint8_t subMode, int32_t scene, uint32_t readyCount, bool& stageList);
+    // The showcase camera list of a stage layout (0..2; anything else takes the first).
+    static int32_t ShowcaseCameraList(uint8_t stageLayout) { return 76 + (stageLayout <= 2 ? stageLayout : 0); }
     static int LoadingPictureNumber(uint32_t random) { return static_cast<int>((random >> 17) % 16) + 2; }
     // Dancer index of each seat over the occupied seats, in seat order.
     static std::array<uint8_t, SEATS> MapSeatsToDancers(const std::array<bool, SEATS>& occupied);
