@@ -68,7 +68,7 @@ void CStateGameplay::StartDrumSpecial() {
     GameplayOverlayView(false, view, projection);
     StopItemEffects();
     for (int i = 0; i < 2; ++i) {
-        C3DEft& flame = m_itemEffects[static_cast<size_t>(i)];
+        C3DEft& flame = m_song.itemEffects[static_cast<size_t>(i)];
         flame.Play(kDrumFlameEffect, 2, 2, 1, &view, &projection);
         const float turn = i == 0 ? 0.0f : std::numbers::pi_v<float>;
         flame.SetTransform(59, i == 0 ? -250.0f : -130.0f, 0, 0, turn, turn, 44, 40, 40);

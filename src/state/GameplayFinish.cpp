@@ -509,7 +509,7 @@ void CStateGameplay::OpenResultDialog() {
         CMsgWriteU32(bonus, f.bonusCount);
         SendToServer(bonus, 0);
     }
-    for (C3DEft& effect : m_song.itemEffects) effect.Stop();
+    StopItemEffects();
     CStatisticDlg* dialog = m_resultOwner.Open(static_cast<uint8_t>(m_modes.playMode), f.taskDone, m_song.petDanceValue, 0,
                                                static_cast<uint8_t>(f.bonusCount), percent, m_bIsSpectator);
     f.bonusCount = 0;

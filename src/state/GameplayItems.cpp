@@ -192,11 +192,11 @@ bool CStateGameplay::UseItemSlot(int slot) {
         // The item's effects follow the own dancer.
         const std::array<int32_t, 4> ids = ItemsOwnEffects(static_cast<uint8_t>(item));
         for (size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] >= 0) m_itemEffects[i].Play(ids[i], 0, 2, 0, nullptr, nullptr, m_pOwnDancer->avatar);
+            if (ids[i] >= 0) m_song.itemEffects[i].Play(ids[i], 0, 2, 0, nullptr, nullptr, m_pOwnDancer->avatar);
     }
     return true;
 }
 
 void CStateGameplay::StopItemEffects() {
-    for (C3DEft& effect : m_itemEffects) effect.Stop();
+    for (C3DEft& effect : m_song.itemEffects) effect.Stop();
 }

@@ -565,7 +565,7 @@ void CStateGameplay::StepSongOver() {
     if (m_screen.musictime)
         m_screen.musictime->SetTextF("%d : %02d    %d : %02d", m_song.songSeconds / 60, m_song.songSeconds % 60,
                                      m_song.songSeconds / 60, m_song.songSeconds % 60);
-    for (C3DEft& effect : m_song.itemEffects) effect.Stop();
+    StopItemEffects();
     if (m_modes.roomType == 4) {
         StopLeanEffects();
         HideControl("Key_shift");

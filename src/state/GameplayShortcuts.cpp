@@ -256,7 +256,7 @@ void CStateGameplay::RequestSpecialDance(bool powerTest) {
         sound->PlayEffect(78);
     }
     m_keys.powerAfterSpecial = own->power - thresholds[level];
-    KeysPlaySpecialEffects(m_specialEffect, m_itemEffects, m_modes.keyType, level);
+    KeysPlaySpecialEffects(m_specialEffect, m_song.itemEffects, m_modes.keyType, level);
 }
 
 void CStateGameplay::StepScrollSpeed(bool up) {

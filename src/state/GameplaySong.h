@@ -67,7 +67,8 @@ struct GameplaySongState {
     // The angel room's logo before the notes: -1 not begun, then steps 0 to 7 on the intro clock.
     int32_t degreeIntroStep = -1;
     C3DEft degreeIntroEffect;
-    // The four item effect handles: the friend duet's banners over the playfield play in them;
+    // The four item effect handles: the friend duet's banners over the playfield, the items on the
+    // own dancer, the drum special's flames and the show-time special's side flames play in them;
     // the song's end stops them.
     std::array<C3DEft, 4> itemEffects;
     // The stage light cycle: every 100 ms the next entry (diffuse colour, then direction) goes

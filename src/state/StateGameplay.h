@@ -359,7 +359,7 @@ public:
     // The four item effect handles (the items on the own dancer, the drum special's flames, the
     // show-time special's side flames) and the show-time special's own effect.
     void StopItemEffects();
-    const std::array<C3DEft, 4>& ItemEffects() const { return m_itemEffects; }
+    const std::array<C3DEft, 4>& ItemEffects() const { return m_song.itemEffects; }
     const C3DEft& SpecialEffect() const { return m_specialEffect; }
     const GameplayLeanState& Lean() const { return m_lean; }
     // The show-time energy and move-up gauges (GameplayEnergy.cpp).
@@ -686,7 +686,6 @@ private:
     void RevealOwnPrizes(bool angel);
     GameplayCoupleState m_couple;
     GameplayLeanState m_lean;
-    std::array<C3DEft, 4> m_itemEffects;
     uint8_t m_effectsStarted = 0;
     C3DEft m_specialEffect;
     GameplayEnergyState m_energy;

@@ -69,9 +69,3 @@ bool CPanelDialogSet::TakePairClosed() {
     m_bPairClosed = 0;
     return closed;
 }
-
-// The activities, couple and close-friend dialogs are built here with the set that opens them.
-#include "dialog/global/ActDlg.inl"
-#include "dialog/hall/PairDlgBase.inl"
-#include "dialog/hall/MerryDlg.inl"
-#include "dialog/hall/IntimateFriendDlg.inl"
