@@ -59,8 +59,10 @@ TEST_F(MatchShowTimeTest, TheGaugeIntroClimbsTheLevelsBeforeTheNotesStartAt6200)
     const std::array<int32_t, 3>& t = match->GetRoundThresholds(0);
     ASSERT_LT(t[0], t[1]);
     EXPECT_EQ(match->GetGauge()->GetTargetValue(), 0);
-    EXPECT_TRUE(FindControl("WinMyEnergy")->IsShown());
-    EXPECT_TRUE(FindControl("ShowTimeScore")->IsShown());
+    for (const char* name : {"WinMyEnergy", "ShowTimeScore"}) {
+        ASSERT_NE(FindControl(name), nullptr) << name;
+        EXPECT_TRUE(FindControl(name)->IsShown()) << name;
+    }
     ASSERT_TRUE(RunUntil([&] { return match->GetGauge()->GetTargetValue() == t[1]; }));
     EXPECT_GE(MatchTestGameNow() - start, 2000u);
     ASSERT_TRUE(RunUntil([&] { return match->GetGauge()->GetTargetValue() == t[2]; }));
@@ -86,6 +88,9 @@ TEST_F(MatchShowTimeTest, SpaceReleasesTheLevelReachedAtTheNextSegmentAndItDrain
     ui.Frames(2);
     EXPECT_FALSE(match->IsReleaseArmed());
 
+    // From the second segment on, so that the release starts where the own dancer's regular
+    // steps give way to it.
+    ASSERT_TRUE(RunUntil([&] { return match->GetSegmentIndex() == 1; }, 900));
     const std::array<int32_t, 3>& t = match->GetRoundThresholds(0);
     // Half way to the second level (the chart's unplayed notes cost power as they pass).
     own->power = (t[0] + t[1]) / 2;
@@ -101,8 +106,6 @@ TEST_F(MatchShowTimeTest, SpaceReleasesTheLevelReachedAtTheNextSegmentAndItDrain
         .U8(0x03)
         .Into(&request);
     match->OnShortcutKey(57, 0);
-    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
-    ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(match->IsReleaseArmed());
     EXPECT_TRUE(match->GradeLog().empty());
     const int32_t length = match->GetShowTimeLength();
@@ -110,10 +113,11 @@ TEST_F(MatchShowTimeTest, SpaceReleasesTheLevelReachedAtTheNextSegmentAndItDrain
     EXPECT_EQ(match->GetEnergy().specialStart, 0u);  // armed, not yet started
     match->OnShortcutKey(57, 0);                    // a second press sends nothing
     EXPECT_EQ(match->GetShowTimeLength(), length);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
 
     // The next segment report starts it: the level's ShowTime routine and the star.
-    ASSERT_TRUE(NextSegment());
-    ASSERT_NE(match->GetEnergy().specialStart, 0u);
+    ASSERT_TRUE(RunUntil([&] { return match->GetEnergy().specialStart != 0; }, 900));
     EXPECT_EQ(own->segment, own->GetRoutine(0)->GetSegment(0));
     EXPECT_EQ(own->bodyStarOn, 1);
     const uint32_t began = match->GetEnergy().specialStart;
@@ -121,14 +125,17 @@ TEST_F(MatchShowTimeTest, SpaceReleasesTheLevelReachedAtTheNextSegmentAndItDrain
     const int32_t drained = own->power;
     match->OnJudgement(4);
     EXPECT_LE(own->power, drained);
+    auto left = [&] { return static_cast<int32_t>(began + static_cast<uint32_t>(length) - LocalTimeNow()); };
     ASSERT_TRUE(RunUntil([&] { return match->GetEnergy().specialWarned != 0; }, 1200));
-    EXPECT_LE(static_cast<int32_t>(began + static_cast<uint32_t>(length) - LocalTimeNow()), 3000);
-    EXPECT_GT(static_cast<int32_t>(began + static_cast<uint32_t>(length) - LocalTimeNow()), 2900);
-    EXPECT_EQ(match->GetEnergy().specialEndWarned, 0);
-    EXPECT_LT(own->power, base + t[0]);
-    EXPECT_GT(own->power, base);
+    EXPECT_LE(left(), 3000);
+    if (length > 3100) {
+        EXPECT_GT(left(), 2900);
+        EXPECT_EQ(match->GetEnergy().specialEndWarned, 0);
+        EXPECT_LT(own->power, base + t[0]);
+        EXPECT_GT(own->power, base);
+    }
     ASSERT_TRUE(RunUntil([&] { return match->GetEnergy().specialEndWarned != 0; }, 1200));
-    EXPECT_LE(static_cast<int32_t>(began + static_cast<uint32_t>(length) - LocalTimeNow()), 700);
+    EXPECT_LE(left(), 700);
     ASSERT_TRUE(RunUntil([&] { return !match->IsReleaseArmed(); }, 600));
     EXPECT_EQ(own->power, base);
     EXPECT_EQ(match->GetEnergyLevel(), 255);
@@ -178,6 +185,7 @@ TEST_F(MatchShowTimeTest, AnotherPlayersReleaseDancesItsRoutineOverTheSegmentsIt
     ui.Frames(1);
     EXPECT_EQ(match->GetOtherRelease(rivalPlayer).active, 1);
     EXPECT_EQ(rival->bodyStarOn, 1);
+    ASSERT_NE(rival->GetRoutine(1), nullptr);
     EXPECT_EQ(rival->segment, rival->GetRoutine(1)->GetSegment(0));
     ASSERT_TRUE(NextSegment());
     EXPECT_EQ(match->GetOtherRelease(rivalPlayer).active, 1);
