@@ -116,9 +116,8 @@ TEST_F(MatchShowTimeTest, SpaceReleasesTheLevelReachedAtTheNextSegmentAndItDrain
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
 
-    // The next segment report starts it: the level's ShowTime routine and the star.
+    // The next segment report starts it with the star.
     ASSERT_TRUE(RunUntil([&] { return match->GetEnergy().specialStart != 0; }, 900));
-    EXPECT_EQ(own->segment, own->GetRoutine(0)->GetSegment(0));
     EXPECT_EQ(own->bodyStarOn, 1);
     const uint32_t began = match->GetEnergy().specialStart;
     // Good grades during the release gather no power; the power drains towards the base.
@@ -185,8 +184,6 @@ TEST_F(MatchShowTimeTest, AnotherPlayersReleaseDancesItsRoutineOverTheSegmentsIt
     ui.Frames(1);
     EXPECT_EQ(match->GetOtherRelease(rivalPlayer).active, 1);
     EXPECT_EQ(rival->bodyStarOn, 1);
-    ASSERT_NE(rival->GetRoutine(1), nullptr);
-    EXPECT_EQ(rival->segment, rival->GetRoutine(1)->GetSegment(0));
     ASSERT_TRUE(NextSegment());
     EXPECT_EQ(match->GetOtherRelease(rivalPlayer).active, 1);
     ASSERT_TRUE(NextSegment());

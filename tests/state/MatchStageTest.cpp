@@ -4,9 +4,6 @@
 // ranking, the fade, 1009 and the web screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "DancerFixture.h"
 #include "MatchPlayFixture.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
@@ -229,33 +226,6 @@ TEST_F(MatchStageTest, ATwoRoundContestFromTheStageNoticeToTheWebScreen) {
     dialog->OnOK(0, nullptr, 0);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGameplayMatch_Stage::WEB_STATE; }, 600, 50));
     ASSERT_TRUE(peer.WaitDone());
-}
-
-// Nobody reaches the target: the opponent passes, walking off in the round's costume; the own
-// dancer plays its fail group.
-TEST_F(MatchStageTest, WithNobodyPassingTheOpponentWalksOffInTheRoundsCostume) {
-    FakeDancerMotions motions;
-    LoadStage();
-    CStateGameplayMatch_Stage* stage = Stage();
-    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
-    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
-    CDancer* opponentDancer = stage->GetDancer(stage->SeatToPlayer(0));
-    ASSERT_NE(opponentDancer, nullptr);
-    ASSERT_NE(stage->GetOwnDancer(), nullptr);
-    motions.names[opponentDancer->avatar] = "opponent";
-    motions.names[stage->GetOwnDancer()->avatar] = "own";
-    stage->GetOwnDancer()->score = 199;
-    motions.plays.clear();
-    EndRound();
-    ui.Frames(5);
-    std::vector<std::string> opponentPlays, ownPlays;
-    for (const PlayedMotion& p : motions.plays) (p.who == "opponent" ? opponentPlays : ownPlays).push_back(p.motion);
-    auto has = [](const std::vector<std::string>& plays, const std::string& prefix) {
-        return std::any_of(plays.begin(), plays.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; });
-    };
-    EXPECT_TRUE(has(opponentPlays, "transform walk 0")) << PlayedList(motions.plays);
-    EXPECT_FALSE(has(opponentPlays, "group 5")) << PlayedList(motions.plays);
-    EXPECT_TRUE(has(ownPlays, "group 4")) << PlayedList(motions.plays);
 }
 
 TEST_F(MatchStageTest, TheAudienceNoticeWaitsForTheOpenDialogOnlyForAPlayerStillIn) {

@@ -203,7 +203,9 @@ void CStateGameplayMatch::StartShowTimeRelease() {
     m_energy.specialStart = LocalTimeNow();
     if (m_energy.specialStart == 0) m_energy.specialStart = 1;
     const uint8_t level = m_byEnergyLevel;
-    if (const CDanceRoutine* routine = own->GetRoutine(level)) {
+    // Without a ShowTime routine the dancer dances on what it dances.
+    const CDanceRoutine* routine = own->GetRoutine(level);
+    if (routine && routine->GetSegment(0)) {
         own->SetRoutine(routine->GetSegment(0), static_cast<float>(m_nShowTimeLength / 1000));
         own->StepRoutine();
     }
@@ -283,7 +285,8 @@ void CStateGameplayMatch::StepOtherReleases() {
         CDancer* dancer = m_dancers[p];
         if (!r.active && r.level != NONE && m_nSegmentIndex >= r.first && m_nSegmentIndex < r.end) {
             if (dancer) {
-                if (const CDanceRoutine* routine = dancer->GetRoutine(r.level)) {
+                const CDanceRoutine* routine = dancer->GetRoutine(r.level);
+                if (routine && routine->GetSegment(0)) {
                     dancer->SetRoutine(routine->GetSegment(0), static_cast<float>(r.length / 1000));
                     dancer->StepRoutine();
                 }
