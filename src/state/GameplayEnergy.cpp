@@ -6,6 +6,7 @@
 #include <string>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
@@ -99,10 +100,14 @@ static CGaugeEffect* EnergyNewGauge(const int32_t rect[4], const std::array<int3
     return gauge;
 }
 
-void CStateGameplay::MakeEnergyGauge() {
+CGaugeEffect* GameplayNewEnergyGauge(const std::array<int32_t, 3>& t) {
     static constexpr int32_t kRect[4] = {22, 14, 510, 29};
+    return EnergyNewGauge(kRect, t, 0);
+}
+
+void CStateGameplay::MakeEnergyGauge() {
     delete m_pGauge;
-    m_pGauge = EnergyNewGauge(kRect, EnergyThresholds(), 0);
+    m_pGauge = GameplayNewEnergyGauge(EnergyThresholds());
 }
 
 void CStateGameplay::MakeMoveUpGauge() {
@@ -215,20 +220,9 @@ void CStateGameplay::StepEnergy() {
     const uint32_t now = LocalTimeNow();
     bool display = true;
     if (m_score.specialPending && e.specialStart != 0) {
-        const uint32_t end = e.specialStart + m_keys.specialMs;
-        const int64_t left = static_cast<int32_t>(end - now);
-        if (left <= kEnergyWarningMs && !e.specialWarned) {
-            e.specialWarned = 1;
-            if (m_pNoteMgr) m_pNoteMgr->SwapNoteImages();
-            EnergySound(kEnergyWarningSound);
-        }
-        if (left <= kEnergyEndMs && !e.specialEndWarned) {
-            e.specialEndWarned = 1;
-            EnergySound(kEnergyEndSound);
-        }
         const uint8_t index = m_keys.specialIndex;
         const int32_t after = m_keys.powerAfterSpecial;
-        const int32_t power = GameplaySpecialPower(after, index <= 2 ? t[index] : 0, left, m_keys.specialMs);
+        const int32_t power = GameplayDrainSpecial(e, m_pNoteMgr, after, index <= 2 ? t[index] : 0, m_keys.specialMs, now);
         if (power <= after) EndEnergySpecial();
         own->power = power;
         display = false;
@@ -255,9 +249,28 @@ void CStateGameplay::StepEnergy() {
     StepEnergyBars(now);
 }
 
+int32_t GameplayDrainSpecial(GameplayEnergyState& e, CNoteMgr* notes, int32_t after, int32_t threshold,
+                             uint32_t specialMs, uint32_t now) {
+    const uint32_t end = e.specialStart + specialMs;
+    const int64_t left = static_cast<int32_t>(end - now);
+    if (left <= kEnergyWarningMs && !e.specialWarned) {
+        e.specialWarned = 1;
+        if (notes) notes->SwapNoteImages();
+        EnergySound(kEnergyWarningSound);
+    }
+    if (left <= kEnergyEndMs && !e.specialEndWarned) {
+        e.specialEndWarned = 1;
+        EnergySound(kEnergyEndSound);
+    }
+    return GameplaySpecialPower(after, threshold, left, specialMs);
+}
+
 void CStateGameplay::StepEnergyLevel(int32_t i, uint8_t view, uint32_t now) {
-    GameplayEnergyState& e = m_energy;
-    uint8_t& armed = m_keys.specialIndex;
+    GameplayStepEnergyLevel(m_energy, m_keys.specialIndex, m_pGauge, EnergyThresholds(), i, view, now);
+}
+
+void GameplayStepEnergyLevel(GameplayEnergyState& e, uint8_t& armed, const CGaugeEffect* gauge,
+                             const std::array<int32_t, 3>& t, int32_t i, uint8_t view, uint32_t now) {
     if (i < 0) {
         armed = 255;
         if (view == 1) {
@@ -272,8 +285,8 @@ void CStateGameplay::StepEnergyLevel(int32_t i, uint8_t view, uint32_t now) {
     const uint8_t level = static_cast<uint8_t>(i);
     const bool rose = armed == 255 || level > armed;
     if (armed == 255 || level >= armed) {
-        const int32_t reached = EnergyThresholds()[level];
-        if (view != 1 && m_pGauge && m_pGauge->GetDisplayedValue() >= reached && (e.shownLevel == 255 || e.shownLevel < level)) {
+        const int32_t reached = t[level];
+        if (view != 1 && gauge && gauge->GetDisplayedValue() >= reached && (e.shownLevel == 255 || e.shownLevel < level)) {
             e.levelStamp = now;
             for (int k = 0; k < 3; ++k)
                 if (Ctl2D::CCtlProgressBar* bar = EnergyBar(k)) bar->SetPos(0);
@@ -297,15 +310,16 @@ void CStateGameplay::StepEnergyLevel(int32_t i, uint8_t view, uint32_t now) {
 
 // The level bar fills while a level is held (or runs out after a fall); a bar that has run its
 // length arms the special of the level shown.
-void CStateGameplay::StepEnergyBars(uint32_t now) {
-    GameplayEnergyState& e = m_energy;
+void CStateGameplay::StepEnergyBars(uint32_t now) { GameplayStepEnergyBars(m_energy, m_score.specialPending != 0, now); }
+
+void GameplayStepEnergyBars(GameplayEnergyState& e, bool special, uint32_t now) {
     if (e.levelStamp == 0) return;
     const int shown = e.shownLevel == 255 ? 0 : e.shownLevel;
     if (Ctl2D::CCtlProgressBar* bar = EnergyBar(shown))
         bar->SetPos(e.levelHeld ? static_cast<int32_t>(now - e.levelStamp) : static_cast<int32_t>(e.levelStamp - now) + kEnergyLevelFallMs);
     const Ctl2D::CCtlProgressBar* first = EnergyBar(0);
     const int32_t length = first ? first->GetMaximum() : 0;
-    if (m_score.specialPending || length <= 0 || now - e.levelStamp <= static_cast<uint32_t>(length)) return;
+    if (special || length <= 0 || now - e.levelStamp <= static_cast<uint32_t>(length)) return;
     e.levelStamp = 0;
     for (int k = 1; k <= 3; ++k) {
         EnergyShow(GameplayControlName("EnergyEft%d", k), false);
@@ -316,6 +330,15 @@ void CStateGameplay::StepEnergyBars(uint32_t now) {
     EnergyShow(GameplayControlName("EnergyEft%d", e.shownLevel + 1), true);
     EnergyShow(GameplayControlName("EnergyLevel%d", e.shownLevel + 1), true);
     EnergyShow("space", true);
+}
+
+int32_t GameplayBankEnergyBonus() {
+    auto* score = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("EnergyScore"));
+    auto* bonus = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("EnergyBonus"));
+    const int32_t extra = bonus ? bonus->GetValue() : 0;
+    if (score) score->RollTo(score->GetValue() + extra);
+    if (bonus) bonus->RollTo(0);
+    return extra;
 }
 
 // The move-up gauge shows while a key is held and follows the own power.

@@ -21,6 +21,7 @@
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayGauges.h"
 #include "state/StateGameplay.h"
 #include "system/AnimPlayer.h"
 #include "system/CameraMgr.h"
@@ -456,12 +457,7 @@ void CStateGameplay::UpdateNormalSongEnd() {
         RunNoteLaneEffects(false);
         if (m_modes.subMode == 1) {
             // Show time banks the song's energy bonus into the score.
-            auto* score = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("EnergyScore"));
-            auto* bonus = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("EnergyBonus"));
-            const int32_t extra = bonus ? bonus->GetValue() : 0;
-            if (score) score->RollTo(score->GetValue() + extra);
-            if (bonus) bonus->RollTo(0);
-            if (extra != 0) FinishPlayEffect(84);
+            if (GameplayBankEnergyBonus() != 0) FinishPlayEffect(84);
         }
         return;
     }

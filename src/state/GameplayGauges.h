@@ -8,6 +8,9 @@
 #include "platform/d3dx/D3DX.h"
 #include "scene/3DEft.h"
 
+class CGaugeEffect;
+class CNoteMgr;
+
 // The new-lean room: the announced lean level and the effect handles (the first two carry the
 // level's pair; the third is the key hint's and is only ever stopped).
 struct GameplayLeanState {
@@ -55,3 +58,20 @@ int32_t GameplayLeanPicture(int32_t power, const std::array<int32_t, 3>& t);
 // The power while a special of `specialMs` drains from `after` + `threshold` back to `after`,
 // `left` ms before its end (0 or less: the end).
 int32_t GameplaySpecialPower(int32_t after, int32_t threshold, int64_t left, uint32_t specialMs);
+
+// The show-time energy gauge over the top of the screen, from empty through the three levels.
+CGaugeEffect* GameplayNewEnergyGauge(const std::array<int32_t, 3>& t);
+// One frame of a running special of `specialMs` that started at `e.specialStart`: the warnings
+// 3000 ms (the notes change their pictures) and 700 ms before its end, each once, and the power
+// drained from `after` + `threshold` back to `after`. The special is over once the power is back.
+int32_t GameplayDrainSpecial(GameplayEnergyState& e, CNoteMgr* notes, int32_t after, int32_t threshold,
+                             uint32_t specialMs, uint32_t now);
+// The level reached (`level` -1 none) against the armed level: the level bars' flash up when the
+// gauge shows a new level, down after a fall, and the tilted view's level pictures.
+void GameplayStepEnergyLevel(GameplayEnergyState& e, uint8_t& armed, const CGaugeEffect* gauge,
+                             const std::array<int32_t, 3>& t, int32_t level, uint8_t view, uint32_t now);
+// The level bar's flash; once it has run its length (and no special runs) the pictures of the
+// level shown come back with "space".
+void GameplayStepEnergyBars(GameplayEnergyState& e, bool special, uint32_t now);
+// The song's end banks the "EnergyBonus" into the "EnergyScore" (both roll); the bonus banked.
+int32_t GameplayBankEnergyBonus();

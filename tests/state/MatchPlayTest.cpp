@@ -129,6 +129,13 @@ TEST(MatchTables, CountdownCamerasAndRanking) {
     const MatchRankOutput teams = MatchRankRows(in);
     EXPECT_EQ(teams.row, (std::array<uint8_t, 6>{3, 0, 2, 1, 255, 255}));
     EXPECT_EQ(teams.teams, 2);
+    // Three teams ranked in two-team rows (a team lost its leader): the third team has no row.
+    in.score = {100, 300, 200, 50, 400, 0};
+    in.team = {1, 2, 1, 2, 3, 0};
+    in.count = 5;
+    EXPECT_EQ(MatchRankRows(in).row, (std::array<uint8_t, 6>{255, 2, 255, 3, 0, 255})) << "two-team rows";
+    in.teamLayout = 3;
+    EXPECT_EQ(MatchRankRows(in).row, (std::array<uint8_t, 6>{5, 2, 4, 3, 0, 255})) << "three-team rows";
     // The team leaders' spots by layout and team; a team the layout has not stands in the middle.
     const struct {
         uint8_t layout;

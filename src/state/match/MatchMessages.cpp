@@ -10,6 +10,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "ControlLookup.h"
 #include "DanceRoutine.h"
 #include "MsgHelpers.h"
 #include "SoundClip.h"
@@ -173,7 +174,8 @@ void CStateGameplayMatch::OnSegmentScoreAck(CMsg& msg) {
     const std::array<uint16_t, 4>& counts = r.counts;
     const uint8_t p = m_seatToPlayer[seat];
     CDancer* dancer = p < SEATS ? m_dancers[p] : nullptr;
-    if (seat == m_byOwnSeat && m_screen.myscore) m_screen.myscore->SetNumber(static_cast<int32_t>(score));
+    if (seat == m_byOwnSeat && m_byShowTime == 1) RollShowTimeScore(static_cast<int32_t>(score), r.extra);
+    else if (seat == m_byOwnSeat && m_screen.myscore) m_screen.myscore->SetNumber(static_cast<int32_t>(score));
     if (dancer && life > LIFE_OUT) dancer->bestCount += counts[0];
     const CDanceRoutine* routine = GetRoundRoutine();
     const uint32_t segments = routine ? routine->GetSegmentCount() : 0;
@@ -269,6 +271,8 @@ void CStateGameplayMatch::OnPlayStartNtf(CMsg& msg) {
         return;
     }
     m_dwPlayStartTime = start;
+    if (m_byShowTime == 1)
+        if (Ctl2D::CCtlBase* space = FindControl("space")) space->Show(false);
     m_bRoundEndSent = 0;
     ResetRoundDisplay();
     if (!m_bMatchOver) m_nMusicStarted = 0;
@@ -306,7 +310,7 @@ void CStateGameplayMatch::OnGameOverNtf(CMsg& msg) {
     // The stage contest's replay events count from the first round's notice.
     if (m_bStage) m_dwEnterTime = MatchMsgLocalNow();
     m_bIntroPending = 1;
-    if (m_byShowTime == 1) m_bShowTimeIntroPending = 1;
+    if (m_byShowTime == 1) StartShowTimeBanner();
 }
 
 void CStateGameplayMatch::OnComboEffectNtf(CMsg& msg) {
@@ -337,6 +341,7 @@ void CStateGameplayMatch::OnPlayExpressionNtf(CMsg& msg) {
     if (p != NONE && p != m_byOwnPlayer) OnPlayerExpression(p, expression);
 }
 
+// 4047: another player's release over segments [first, first + count); the step starts it.
 void CStateGameplayMatch::OnPlayPositionNtf(CMsg& msg) {
     uint32_t result = 0;
     uint8_t seat = NONE, first = 0, count = 0, level = 0;
@@ -349,10 +354,19 @@ void CStateGameplayMatch::OnPlayPositionNtf(CMsg& msg) {
         MatchMsgDrop("release of no seat or level dropped");
         return;
     }
-    // The other players' releases are played by their dancers' ShowTime routines, which the
-    // dancers of this client do not hold yet; the release is noted in the record.
-    if (result != 0 || seat == m_byOwnSeat || m_seatToPlayer[seat] == NONE) return;
-    if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), seat, 22, 0, 0, 0, level);
+    const uint8_t p = m_seatToPlayer[seat];
+    if (result != 0 || seat == m_byOwnSeat || p == NONE) return;
+    MatchOtherRelease& r = m_otherReleases[p];
+    r.first = first;
+    r.end = static_cast<uint8_t>(first + count);
+    const CDanceRoutine* routine = GetRoundRoutine();
+    if (!routine) return;
+    r.length = MatchPlanRelease([routine](uint32_t n) { return routine->GetSegmentValue(n); }, routine->GetSegmentCount(),
+                                first, m_nMsPerUnit, m_showTimeLimits[level], r.length)
+                   .length;
+    if (r.length == 0) return;
+    r.active = 0;
+    r.level = level;
 }
 
 void CStateGameplayMatch::OnStageInputNtf(CMsg& msg) {

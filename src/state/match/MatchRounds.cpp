@@ -363,14 +363,10 @@ void CStateGameplayMatch::ResetRoundDisplay() {
             if (bar) bar->SetPos(0);
         if (m_items.timeBack1) m_items.timeBack1->Show(false);
     }
+    if (m_byShowTime == 1) ResetShowTime(true);
     if (m_byCurrentRound + 1 < ROUNDS) ++m_byCurrentRound;
     m_nSegmentIndex = 0;
-    if (m_byShowTime == 1 && m_pOwnDancer) {
-        for (size_t i = 0; i < 3; ++i) m_pOwnDancer->powerLevels[i] = m_roundThresholds[m_byCurrentRound][i];
-        m_pOwnDancer->power = 0;
-        m_byEnergyLevel = NONE;
-        m_nShowTimeArmed = m_nShowTimeLength = m_nShowTimeBase = 0;
-    }
+    if (m_byShowTime == 1) ResetShowTime(false);
     m_nPhase = 3;
     ShowRoundLabels(m_byCurrentRound, true);
 }

@@ -78,6 +78,7 @@ void CStateGameplayMatch::SendSegmentScore() {
         SendToServer(GameplayEncodeReport(report, MSG_SEGMENT_SCORE_REQ), 0);
     }
     ++m_nSegmentIndex;
+    if (m_byShowTime == 1 && m_nShowTimeArmed) StartShowTimeRelease();
     if (m_nSegmentIndex < count) m_nSegmentLength = routine->GetSegmentValue(m_nSegmentIndex) * static_cast<uint32_t>(m_nMsPerUnit);
     StepOtherDancers();
     if (reporting) {
@@ -100,18 +101,23 @@ void CStateGameplayMatch::StepOtherDancers() {
         if (!m_routineQueued[static_cast<size_t>(p)]) continue;
         auto& queue = m_routineQueues[static_cast<size_t>(p)];
         while (!queue.empty() && queue.front().segment < m_nSegmentIndex) queue.pop_front();
+        // A ShowTime release dances on over the segments it took.
+        const bool releasing = m_byShowTime == 1 && m_otherReleases[static_cast<size_t>(p)].active;
         if (!queue.empty() && queue.front().segment == m_nSegmentIndex) {
-            dancer->SetRoutine(routine->GetSegment(m_nSegmentIndex), queue.front().seconds);
-            dancer->StepRoutine();
+            if (!releasing) {
+                dancer->SetRoutine(routine->GetSegment(m_nSegmentIndex), queue.front().seconds);
+                dancer->StepRoutine();
+            }
             queue.pop_front();
         }
-        if (queue.empty()) m_routineQueued[static_cast<size_t>(p)] = 0;
+        if (queue.empty() && !releasing) m_routineQueued[static_cast<size_t>(p)] = 0;
     }
 }
 
 void CStateGameplayMatch::StepOwnDancer(float ratio) {
     const CDanceRoutine* routine = GetRoundRoutine();
-    if (routine && m_pOwnDancer && m_nSegmentIndex < routine->GetSegmentCount()) {
+    const bool releasing = m_byShowTime == 1 && m_nSegmentIndex >= 2 && m_nShowTimeArmed;
+    if (routine && m_pOwnDancer && m_nSegmentIndex < routine->GetSegmentCount() && !releasing) {
         float seconds = routine->GetSegmentDuration(m_nSegmentIndex);
         if (m_nSegmentIndex >= 2) seconds *= GameplayRatioFactor(m_fLastSegmentRatio);
         m_pOwnDancer->SetRoutine(routine->GetSegment(m_nSegmentIndex), seconds);
@@ -199,14 +205,19 @@ void CStateGameplayMatch::OnSongFinished() {
     }
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(24, 1);
     m_nSongEndHandled = 1;
-    if ((m_nPlayMode == 0 || m_nPlayMode == 5) && m_nDancerCount > 1) m_nFinishStage = 1;
-    else OpenResultDialog();
+    if ((m_nPlayMode == 0 || m_nPlayMode == 5) && m_nDancerCount > 1) {
+        m_nFinishStage = 1;
+        if (m_byShowTime == 1) BankShowTimeBonus();
+    } else {
+        OpenResultDialog();
+    }
 }
 
 void CStateGameplayMatch::OpenResultDialog() {
     m_nSongEndHandled = 1;
     m_resultOwner.Open(static_cast<uint8_t>(m_nPlayMode), 0, 0, 0, 0, 0, m_bIsSpectator);
     if (m_screen.win2) m_screen.win2->Show(false);
+    ReleaseEnergyGauge();
     if (CRoomInfo* room = CRoomInfo::Instance()) room->inRoom = 0;
 }
 
@@ -215,8 +226,15 @@ void CStateGameplayMatch::UpdateFinishSequence() {
     switch (m_nFinishStage) {
         case 1:
             m_nFinishStage = 4;
+            if (m_nPlayMode == 5) {
+                for (C3DEft& effect : m_releaseEffects) effect.Stop();
+                if (m_items.itemTimer) m_items.itemTimer->Show(false);
+            }
+            if (m_byShowTime == 1) m_dwFinishNoted = MatchScoreLocalNow();
             return;
         case 4: {
+            // The ShowTime score settles for a second before the finish motions.
+            if (m_byShowTime == 1 && MatchScoreLocalNow() - m_dwFinishNoted < 1000) return;
             m_nFinishStage = 5;
             m_nFinishCount = 0;
             m_finishCounted = {};
@@ -313,6 +331,11 @@ void CStateGameplayMatch::UpdateLeaderTeams() {
     const uint32_t now = MatchScoreLocalNow();
     for (int group = 0; group < 3; ++group)
         StepLeaderSlot(static_cast<size_t>(group), group, MatchTeamLeaderSpot(layout, group), now);
+    // Three teams rank as two for the rest of the match once one of them has no leader left.
+    if (m_byTeamLayout == 3)
+        for (const LeaderSlot& leader : m_leaders)
+            if (leader.seat >= SEATS || m_seatToPlayer[leader.seat] >= SEATS || !m_dancers[m_seatToPlayer[leader.seat]])
+                m_byTeamLayout = 1;
     PlayDancersIdle();
 }
 

@@ -82,6 +82,10 @@ void CStateGameplayMatch::MainStep() {
         StepPlaying();
         if (m_nPhase == 7) return;
     }
+    if (m_nPhase == 6) {
+        for (C3DEft& effect : m_releaseEffects) effect.Stop();
+        if (m_byShowTime == 1) MatchStepShow(FindControl("space"), false);
+    }
     if (m_nPhase == 6 && m_screen.musictime) {
         const int seconds = m_nSongSeconds;
         m_screen.musictime->SetTextF("%d : %02d    %d : %02d", seconds / 60, seconds % 60, seconds / 60, seconds % 60);
@@ -148,7 +152,7 @@ void CStateGameplayMatch::StepCountdown() {
     if (!MatchCountdownBegun(GameTimeNow(), m_dwPlayStartTime)) return;
     const uint32_t elapsed = GameTimeNow() - m_dwPlayStartTime;
     if (StepItemIntro(elapsed)) return;
-    if (m_byShowTime == 1 && elapsed < 6200) return;
+    if (m_byShowTime == 1 && StepGaugeIntro(elapsed)) return;
     StartRound();
 }
 
@@ -158,6 +162,10 @@ void CStateGameplayMatch::StartRound() {
         if (CVogUIMgr* ui = CVogUIMgr::Instance())
             if (CUIEffect* banner = ui->FindAnimation("TransItemBattle2")) banner->Restart();
     }
+    if (m_byShowTime == 1)
+        if (CVogUIMgr* ui = CVogUIMgr::Instance())
+            for (const char* name : {"TransShowTime2", "Cirwin1", "Cirwin2"})
+                if (CUIEffect* effect = ui->FindAnimation(name)) effect->Restart();
     m_nPhase = 4;
     CNoteMgr* notes = GetRoundNoteMgr();
     const CDanceRoutine* routine = GetRoundRoutine();
@@ -238,6 +246,7 @@ void CStateGameplayMatch::StepPlaying() {
     }
     if (m_nPhase != 5) return;
     if (!m_bIsSpectator) StepLifeBar();
+    StepShowTime();
     StepItemTimers();
     if (m_nSegmentLength > 0 && now - m_dwSegmentTimer >= m_nSegmentLength) {
         m_dwSegmentTimer = now;

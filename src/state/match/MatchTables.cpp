@@ -138,7 +138,9 @@ MatchRankOutput MatchRankRows(const MatchRankInput& in) {
         if (std::find(teams.begin(), teams.end(), in.team[static_cast<size_t>(p)]) == teams.end())
             teams.push_back(in.team[static_cast<size_t>(p)]);
     const int block = in.teamLayout == 2 ? 3 : 2;
-    for (size_t t = 0; t < teams.size() && t < 3; ++t) {
+    // Two-team rows hold two teams: a third has no rows.
+    const size_t rowTeams = in.teamLayout == 3 ? 3 : 2;
+    for (size_t t = 0; t < teams.size() && t < rowTeams; ++t) {
         out.teamRank[t] = static_cast<int32_t>(t);
         int row = static_cast<int>(t) * block;
         for (int p : players)

@@ -58,7 +58,7 @@ bool MatchCountdownBegun(uint32_t gameNow, uint32_t start);
 int MatchNextFixedCamera(int index);
 
 // The rows of the ranking, by team layout (0 solo, 1 two teams of two, 2 two of three, 3 three of
-// two). Scores and groups per player index, -1 for none; the leaders are player indexes.
+// two); the two-team layouts give rows to the first two teams only. Scores and groups per player index, -1 for none; the leaders are player indexes.
 struct MatchRankInput {
     std::array<int32_t, 6> score{};
     std::array<uint8_t, 6> team{};  // team byte per player index

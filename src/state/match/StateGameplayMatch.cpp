@@ -11,6 +11,7 @@
 #include "2DControl/UIEffect.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
+#include "GaugeEffect.h"
 #include "GlobalRandom.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
@@ -106,6 +107,7 @@ CStateGameplayMatch::CStateGameplayMatch() {
 }
 
 CStateGameplayMatch::~CStateGameplayMatch() {
+    delete m_pGauge;
     for (CDancer*& dancer : m_dancers) {
         delete dancer;
         dancer = nullptr;
@@ -234,6 +236,7 @@ void CStateGameplayMatch::FindControls() {
     s.MusicAttr = MatchFind("MusicAttr");
     s.Playersandlookers = MatchFind("Playersandlookers");
     if (m_nPlayMode == 5) MatchShow(s.WinMyHp, false);
+    if (m_byShowTime == 1) FindShowTimeControls();
 }
 
 void CStateGameplayMatch::RelayoutForView() {
@@ -279,6 +282,7 @@ void CStateGameplayMatch::Leave() {
     CRoomInfo* room = CRoomInfo::Instance();
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     ReleaseNameTags();
+    ReleaseEnergyGauge();
     if (g_pCameraMgr) {
         g_pCameraMgr->SetFollowPoint(plat::D3DXVECTOR3(0, 0, 0));
         g_pCameraMgr->Reset();
@@ -347,12 +351,17 @@ void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
             } else if (m_nPlayMode == 5 && !m_bIsSpectator && !m_bStage) {
                 for (int slot = 0; slot < 3 && !UseItem(slot); ++slot) {
                 }
+            } else if (m_byShowTime == 1) {
+                ArmShowTimeRelease();
             }
             break;
         case 57:  // Space
-            if (m_nPlayMode == 5 && !m_bIsSpectator && !m_bStage)
+            if (m_nPlayMode == 5 && !m_bIsSpectator && !m_bStage) {
                 for (int slot = 0; slot < 3 && !UseItem(slot); ++slot) {
                 }
+            } else if (m_byShowTime == 1) {
+                ArmShowTimeRelease();
+            }
             break;
         case 60:  // F2: the fixed cameras, then the automatic switching again
             m_nFixedCamera = MatchNextFixedCamera(m_nFixedCamera);

@@ -6,7 +6,8 @@
 // StateGameplayMatch.cpp: construction, folders, screen, chat, keys, rendering, leaving;
 // MatchRounds.cpp: the round data, the stage set-up and the change of round;
 // MatchMessages.cpp: the server's messages and the judgement reactions;
-// MatchStep.cpp: the frame; MatchScoring.cpp: reports, knock-outs, the end, ranking, leader.
+// MatchStep.cpp: the frame; MatchScoring.cpp: reports, knock-outs, the end, ranking, leader;
+// MatchShowTime.cpp: the ShowTime energy and releases.
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "dialog/result/StatisticOwner.h"
 #include "note/NoteContainer.h"
 #include "platform/d3dx/D3DX.h"
+#include "state/GameplayGauges.h"
 #include "state/GameplayReplies.h"
 #include "state/GameplayScreen.h"
 #include "state/StateBase.h"
@@ -28,12 +30,22 @@ class CAvatar;
 class CCamera;
 class CDanceRoutine;
 class CDancer;
+class CGaugeEffect;
 class CNoteMgr;
 class CReplayRecord;
 class CScene;
 class CSongEntry;
 class CUIEffect;
 struct SongResultRecord;
+
+// Another player's ShowTime release as the server announced it.
+struct MatchOtherRelease {
+    int32_t length = 0;  // ms
+    uint8_t first = 0;   // first segment
+    uint8_t end = 0;     // segment after the last
+    uint8_t active = 0;
+    uint8_t level = 255;
+};
 
 namespace Ctl2D {
 class CCtlBase;
@@ -145,6 +157,11 @@ public:
     const std::array<int32_t, 4>& GetMeterDeltas() const { return m_meterDeltas; }
     int32_t GetShowTimeLength() const { return m_nShowTimeLength; }
     void SetEnergyLevel(uint8_t level) { m_byEnergyLevel = level; }
+    uint8_t GetEnergyLevel() const { return m_byEnergyLevel; }
+    bool IsReleaseArmed() const { return m_nShowTimeArmed != 0; }
+    const GameplayEnergyState& GetEnergy() const { return m_energy; }
+    CGaugeEffect* GetGauge() const { return m_pGauge; }
+    const MatchOtherRelease& GetOtherRelease(int player) const { return m_otherReleases[static_cast<size_t>(player)]; }
     std::vector<uint8_t>& GradeLog() { return m_gradeLog; }
     // The note engine's judgement of an own note (also the tests' way in).
     virtual void OnJudgement(int32_t grade);
@@ -210,6 +227,20 @@ protected:
     void StepPlaying();
     void StepSegmentTimer();
     void StepLifeBar();
+    // ShowTime (MatchShowTime.cpp).
+    std::array<int32_t, 3> OwnThresholds() const;
+    void FindShowTimeControls();
+    void StartShowTimeBanner();
+    bool StepGaugeIntro(uint32_t elapsed);
+    void ArmShowTimeRelease();
+    void StartShowTimeRelease();
+    void EndShowTimeRelease();
+    void StepShowTime();
+    void StepOtherReleases();
+    void RollShowTimeScore(int32_t score, int32_t bonus);
+    void ResetShowTime(bool beforeNextRound);
+    void BankShowTimeBonus();
+    void ReleaseEnergyGauge();
     // Displays of the frame (MatchDisplays.cpp).
     void MakeNameTags();
     void ReleaseNameTags();
@@ -312,6 +343,12 @@ protected:
     std::array<int32_t, 3> m_showTimeLimits{8000, 12000, 18000};
     int32_t m_nShowTimeArmed = 0;
     int32_t m_nShowTimeBase = 0;
+    // The gauge intro, the release's start and warnings, the level flash, the release light.
+    GameplayEnergyState m_energy;
+    CGaugeEffect* m_pGauge = nullptr;
+    std::array<C3DEft, 4> m_releaseEffects;
+    std::array<MatchOtherRelease, SEATS> m_otherReleases{};
+    uint32_t m_dwFinishNoted = 0;
 
     // Time and play.
     uint32_t m_dwEnterTime = 0;

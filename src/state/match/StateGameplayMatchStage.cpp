@@ -21,6 +21,7 @@
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateGameplay.h"
@@ -459,7 +460,13 @@ void CStateGameplayMatch_Stage::UpdateFinishSequence() {
                 CDancer* dancer = p < SEATS ? m_dancers[p] : nullptr;
                 if (!dancer || dancer->life <= LIFE_OUT || m_knockout[p] != 0) continue;
                 const bool pass = p == opponent ? !anyPass : MatchStagePasses(dancer->score, target);
-                MatchPlayGroup(dancer, pass ? 5 : 4);
+                // The opponent walks off (passes) or stands (fails) in the round's costume.
+                CDancerMotionPort& port = DancerMotions();
+                CMotionResource* costume = p != opponent ? nullptr
+                                           : pass        ? port.TransformWalkMotion(m_byCurrentRound)
+                                                         : port.TransformIdleMotion(m_byCurrentRound);
+                if (costume && dancer->avatar) port.Play(dancer->avatar, costume, 0, 1, 0, 0, -1, -1);
+                else MatchPlayGroup(dancer, pass ? 5 : 4);
                 if (pass) dancer->ShowFinishedEffect();
                 // The event names the seat, so that a replay with an empty seat moves the right dancer.
                 if (m_pReplay) m_pReplay->AddPlayerEvent(GetPlayTime(), seat, 13, pass ? 5 : 4, 255);
