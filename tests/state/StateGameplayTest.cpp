@@ -622,8 +622,8 @@ TEST_F(StateGameplayTest, ThePetViewFramesEachKindOfPet) {
     for (const Case& c : cases) {
         Ctl2D::CCtlAvtShow view;
         CPetInfo pet;
-        pet.petId = c.petId;
-        pet.petLevel = c.variant;
+        pet.petValueA = c.petId;  // the kind and the evolution stage choose the framing
+        pet.petByteB = c.variant;
         CStateGameplay::TunePetView(&view, &pet);
         EXPECT_EQ(view.GetModelOffset()[1], c.y) << c.petId;
         EXPECT_EQ(view.GetRootScale(), c.scale) << c.petId << "/" << int(c.variant);
