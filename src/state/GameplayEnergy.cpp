@@ -39,15 +39,6 @@ constexpr int32_t kEnergySpecialEndEvent = 23;
 constexpr int32_t kEnergyLevelFallMs = 500;
 constexpr int kMoveUpHintShows = 5;
 
-uint8_t EnergyViewMode() {
-    const CUserSettings* settings = CUserSettings::Instance();
-    return settings ? settings->GetViewMode() : 0;
-}
-
-void EnergyShow(const std::string& name, bool shown) {
-    if (Ctl2D::CCtlBase* control = FindControl(name)) control->Show(shown);
-}
-
 void EnergySound(int effect) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
 }
@@ -57,6 +48,11 @@ Ctl2D::CCtlProgressBar* EnergyBar(int level) {
 }
 
 }  // namespace
+
+uint8_t GameplayViewMode() {
+    const CUserSettings* settings = CUserSettings::Instance();
+    return settings ? settings->GetViewMode() : 0;
+}
 
 int32_t GameplayEnergyLevel(int32_t power, const std::array<int32_t, 3>& t) {
     for (int i = 2; i >= 0; --i)
@@ -119,22 +115,22 @@ void CStateGameplay::MakeMoveUpGauge() {
 // The gauge climbs to each level in turn, then drops back to empty, while the intro counts down.
 void CStateGameplay::StepEnergyIntro() {
     GameplayEnergyState& e = m_energy;
-    const uint8_t view = EnergyViewMode();
+    const uint8_t view = GameplayViewMode();
     if (e.introTime == 0 && e.introStep == 0) {
         e.introTime = LocalTimeNow();
         if (m_modes.keyType == 0) {
             if (view != 1) {
                 MakeEnergyGauge();
                 m_pGauge->SetValue(0);
-                EnergyShow("WinMyEnergy", true);
+                ShowControl("WinMyEnergy", true);
             } else {
-                EnergyShow("WinMyEnergyLean", true);
+                ShowControl("WinMyEnergyLean", true);
                 if (CVogUIMgr* ui = CVogUIMgr::Instance())
                     if (auto* dial = dynamic_cast<CEftCircumgyrate*>(ui->FindAnimation("CirShowTimeLean"))) dial->Start();
                 GameplayMoveControl(FindControl("ShowTimeScore"), -250, 0);
             }
         }
-        EnergyShow("ShowTimeScore", true);
+        ShowControl("ShowTimeScore", true);
         e.introStep = 1;
         EnergySound(kEnergyIntroSound);
         return;
@@ -190,18 +186,18 @@ void CStateGameplay::EndEnergySpecial() {
     m_keys.specialIndex = 255;
     e.shownLevel = 255;
     e.levelHeld = 1;
-    if (EnergyViewMode() != 1)
+    if (GameplayViewMode() != 1)
         for (int i = 1; i <= 3; ++i) {
-            EnergyShow(GameplayControlName("EnergyEft%d", i), false);
-            EnergyShow(GameplayControlName("EnergyLevel%d", i), false);
+            ShowControl(GameplayControlName("EnergyEft%d", i), false);
+            ShowControl(GameplayControlName("EnergyLevel%d", i), false);
         }
-    EnergyShow("space", false);
+    ShowControl("space", false);
     if (m_pOwnDancer) m_pOwnDancer->HideBodyStar();
     if (m_pNoteMgr) m_pNoteMgr->EndAutoPlayItem();
-    EnergyShow("notesShow", true);
-    EnergyShow("notesShow2", false);
+    ShowControl("notesShow", true);
+    ShowControl("notesShow2", false);
     StopItemEffects();
-    if (EnergyViewMode() != 1) m_specialEffect.Stop();
+    if (GameplayViewMode() != 1) m_specialEffect.Stop();
     const CUserSettings* settings = CUserSettings::Instance();
     if (g_pCameraMgr && !(settings && settings->GetViewFixation())) g_pCameraMgr->StopShowtimeCamera();
     const CRoomInfo* room = CRoomInfo::Instance();
@@ -216,7 +212,7 @@ void CStateGameplay::StepEnergy() {
     if (!own) return;
     GameplayEnergyState& e = m_energy;
     const std::array<int32_t, 3> t = EnergyThresholds();
-    const uint8_t view = EnergyViewMode();
+    const uint8_t view = GameplayViewMode();
     const uint32_t now = LocalTimeNow();
     bool display = true;
     if (m_score.specialPending && e.specialStart != 0) {
@@ -232,8 +228,8 @@ void CStateGameplay::StepEnergy() {
     const int32_t i = GameplayEnergyLevel(own->power, t);
     if (view == 1)
         for (int k = 1; k <= 3; ++k) {
-            EnergyShow(GameplayControlName("X%d", k), false);
-            EnergyShow(GameplayControlName("EnergyLevel%dlean", k), false);
+            ShowControl(GameplayControlName("X%d", k), false);
+            ShowControl(GameplayControlName("EnergyLevel%dlean", k), false);
         }
     if (display && m_modes.keyType == 0) StepEnergyLevel(i, view, now);
     if (e.introTime == 0 && m_pGauge) {
@@ -274,7 +270,7 @@ void GameplayStepEnergyLevel(GameplayEnergyState& e, uint8_t& armed, const CGaug
     if (i < 0) {
         armed = 255;
         if (view == 1) {
-            EnergyShow("light", false);
+            ShowControl("light", false);
         } else if (e.shownLevel != 255) {
             e.levelStamp = now;
             e.shownLevel = 255;
@@ -300,9 +296,9 @@ void GameplayStepEnergyLevel(GameplayEnergyState& e, uint8_t& armed, const CGaug
         e.levelHeld = 0;
     }
     if (view == 1) {
-        EnergyShow(GameplayControlName("EnergyLevel%dlean", level + 1), true);
-        EnergyShow(GameplayControlName("X%d", level + 1), true);
-        EnergyShow("light", true);
+        ShowControl(GameplayControlName("EnergyLevel%dlean", level + 1), true);
+        ShowControl(GameplayControlName("X%d", level + 1), true);
+        ShowControl("light", true);
         if (rose) EnergySound(kEnergyLevelSound);
     }
     armed = level;
@@ -322,14 +318,14 @@ void GameplayStepEnergyBars(GameplayEnergyState& e, bool special, uint32_t now) 
     if (special || length <= 0 || now - e.levelStamp <= static_cast<uint32_t>(length)) return;
     e.levelStamp = 0;
     for (int k = 1; k <= 3; ++k) {
-        EnergyShow(GameplayControlName("EnergyEft%d", k), false);
-        EnergyShow(GameplayControlName("EnergyLevel%d", k), false);
+        ShowControl(GameplayControlName("EnergyEft%d", k), false);
+        ShowControl(GameplayControlName("EnergyLevel%d", k), false);
     }
-    EnergyShow("space", false);
+    ShowControl("space", false);
     if (e.shownLevel == 255) return;
-    EnergyShow(GameplayControlName("EnergyEft%d", e.shownLevel + 1), true);
-    EnergyShow(GameplayControlName("EnergyLevel%d", e.shownLevel + 1), true);
-    EnergyShow("space", true);
+    ShowControl(GameplayControlName("EnergyEft%d", e.shownLevel + 1), true);
+    ShowControl(GameplayControlName("EnergyLevel%d", e.shownLevel + 1), true);
+    ShowControl("space", true);
 }
 
 int32_t GameplayBankEnergyBonus() {
@@ -350,7 +346,7 @@ void CStateGameplay::StepMoveUpGauge() {
     // A hold that ends counts towards the hint's last showing.
     if (!held && m_pGauge->m_bShown && e.moveUpHint < kMoveUpHintShows) ++e.moveUpHint;
     m_pGauge->m_bShown = held ? 1 : 0;
-    EnergyShow("WinHpNormal", held && e.moveUpHint < kMoveUpHintShows);
+    ShowControl("WinHpNormal", held && e.moveUpHint < kMoveUpHintShows);
     m_pGauge->Update();
     m_pGauge->SetValue(m_pOwnDancer->power);
 }

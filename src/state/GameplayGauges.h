@@ -35,6 +35,9 @@ struct GameplayEnergyState {
     C3DEft gaugeEffect;
 };
 
+// The player's view mode (0 upright, 1 tilted board); 0 before the settings exist.
+uint8_t GameplayViewMode();
+
 // The camera of the effects laid over the playfield (upright, or along the tilted board).
 void GameplayOverlayView(bool tilted, plat::D3DXMATRIX& view, plat::D3DXMATRIX& projection);
 

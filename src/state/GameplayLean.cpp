@@ -19,11 +19,6 @@ namespace {
 constexpr int kLeanChangeSound = 327;
 constexpr int32_t kLeanOpeningLevel = 4;  // the key-type-7 opening plays level 4's pair
 
-uint8_t LeanViewMode() {
-    const CUserSettings* settings = CUserSettings::Instance();
-    return settings ? settings->GetViewMode() : 0;
-}
-
 }  // namespace
 
 void GameplayOverlayView(bool tilted, plat::D3DXMATRIX& view, plat::D3DXMATRIX& projection) {
@@ -89,7 +84,7 @@ void CStateGameplay::OnKeyHintOff() {
 void CStateGameplay::OnKeyHint(int32_t lane) {
     Ctl2D::CCtlBase* hint = FindControl("Key_shift");
     if (!hint) return;
-    const GameplayKeyHintPlace place = GameplayKeyHintAt(lane, LeanViewMode());
+    const GameplayKeyHintPlace place = GameplayKeyHintAt(lane, GameplayViewMode());
     if (!place.shown) {
         hint->Show(false);
         return;
@@ -117,7 +112,7 @@ void CStateGameplay::PlayLeanPair(int32_t level) {
     if (pair[0] < 0) return;
     m_lean.effects[0].Stop();
     m_lean.effects[1].Stop();
-    const bool tilted = LeanViewMode() == 1;
+    const bool tilted = GameplayViewMode() == 1;
     plat::D3DXMATRIX view, projection;
     GameplayOverlayView(tilted, view, projection);
     const float xs[2] = {tilted ? -260.0f : -213.0f, tilted ? 190.0f : 185.0f};

@@ -38,18 +38,9 @@ constexpr int32_t kShowTimeEndEvent = 23;
 constexpr int kShowTimeReleaseEffect = 45;
 constexpr int kShowTimeSideEffect = 39;
 
-uint8_t ShowTimeView() {
-    const CUserSettings* settings = CUserSettings::Instance();
-    return settings ? settings->GetViewMode() : 0;
-}
-
 bool ShowTimeViewFixed() {
     const CUserSettings* settings = CUserSettings::Instance();
     return settings && settings->GetViewFixation() != 0;
-}
-
-void ShowTimeShow(const std::string& name, bool shown) {
-    if (Ctl2D::CCtlBase* control = FindControl(name)) control->Show(shown);
 }
 
 void ShowTimeSound(int effect, int a, int b) {
@@ -58,8 +49,8 @@ void ShowTimeSound(int effect, int a, int b) {
 
 void ShowTimeLevelPictures(bool shown) {
     for (int i = 1; i <= 3; ++i) {
-        ShowTimeShow(GameplayControlName("EnergyEft%d", i), shown);
-        ShowTimeShow(GameplayControlName("EnergyLevel%d", i), shown);
+        ShowControl(GameplayControlName("EnergyEft%d", i), shown);
+        ShowControl(GameplayControlName("EnergyLevel%d", i), shown);
     }
 }
 
@@ -76,7 +67,7 @@ std::array<int32_t, 3> CStateGameplayMatch::OwnThresholds() const {
 
 // The ShowTime screen waits hidden until the round's gauge intro.
 void CStateGameplayMatch::FindShowTimeControls() {
-    for (const char* name : {"WinMyEnergy", "ShowTimeScore", "space"}) ShowTimeShow(name, false);
+    for (const char* name : {"WinMyEnergy", "ShowTimeScore", "space"}) ShowControl(name, false);
     ShowTimeLevelPictures(false);
     for (int i = 1; i <= 3; ++i)
         if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(GameplayControlName("EnergyProgress%d", i))))
@@ -104,14 +95,14 @@ void CStateGameplayMatch::StartShowTimeBanner() {
 bool CStateGameplayMatch::StepGaugeIntro(uint32_t elapsed) {
     if (elapsed < kShowTimeGaugeShownMs) return true;
     GameplayEnergyState& e = m_energy;
-    const uint8_t view = ShowTimeView();
+    const uint8_t view = GameplayViewMode();
     const std::array<int32_t, 3> t = OwnThresholds();
     if (!m_bIsSpectator && e.introTime == 0 && e.introStep == 0) {
         e.introTime = LocalTimeNow();
         if (e.introTime == 0) e.introTime = 1;
         if (m_byKeyMode == 0) {
             if (view == 1) {
-                ShowTimeShow("WinMyEnergyLean", true);
+                ShowControl("WinMyEnergyLean", true);
                 if (CVogUIMgr* ui = CVogUIMgr::Instance())
                     if (CUIEffect* dial = ui->FindAnimation("CirShowTimeLean")) dial->Restart();
                 GameplayMoveControl(FindControl("ShowTimeScore"), -250, 0);
@@ -119,10 +110,10 @@ bool CStateGameplayMatch::StepGaugeIntro(uint32_t elapsed) {
                 delete m_pGauge;
                 m_pGauge = GameplayNewEnergyGauge(t);
                 m_pGauge->SetValue(0);
-                ShowTimeShow("WinMyEnergy", true);
+                ShowControl("WinMyEnergy", true);
             }
         }
-        ShowTimeShow("ShowTimeScore", true);
+        ShowControl("ShowTimeScore", true);
         ++e.introStep;
         ShowTimeSound(77, 1, 0);
     }
@@ -171,7 +162,7 @@ void CStateGameplayMatch::ArmShowTimeRelease() {
     ShowTimeSound(81, 0, 1);
     ShowTimeSound(78, 0, 0);
     m_nShowTimeBase = own->power - own->powerLevels[level];
-    const uint8_t view = ShowTimeView();
+    const uint8_t view = GameplayViewMode();
     // The release's light over the stage and its two side fountains.
     static constexpr float kOver[3] = {0, 120, 0};
     static constexpr float kTurn[3] = {0, 0, 0};
@@ -186,13 +177,13 @@ void CStateGameplayMatch::ArmShowTimeRelease() {
         if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(GameplayControlName("EnergyProgress%d", i))))
             bar->SetPos(0);
     ShowTimeLevelPictures(false);
-    ShowTimeShow("space", false);
-    ShowTimeShow(GameplayControlName("EnergyEft%d", level + 1), true);
-    ShowTimeShow(GameplayControlName("EnergyLevel%d", level + 1), true);
+    ShowControl("space", false);
+    ShowControl(GameplayControlName("EnergyEft%d", level + 1), true);
+    ShowControl(GameplayControlName("EnergyLevel%d", level + 1), true);
     if (view == 1 || view == 2) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance())
             if (CUIEffect* lean = ui->FindAnimation("TransShowTimeLean1")) lean->Restart();
-        ShowTimeShow("light", false);
+        ShowControl("light", false);
     }
 }
 
@@ -224,8 +215,8 @@ void CStateGameplayMatch::EndShowTimeRelease() {
     m_byEnergyLevel = NONE;
     e.shownLevel = NONE;
     e.levelHeld = 1;
-    const uint8_t view = ShowTimeView();
-    ShowTimeShow("space", false);
+    const uint8_t view = GameplayViewMode();
+    ShowControl("space", false);
     if (view != 1) ShowTimeLevelPictures(false);
     if (m_pOwnDancer) m_pOwnDancer->HideBodyStar();
     if (CNoteMgr* notes = GetRoundNoteMgr()) notes->EndAutoPlayItem();
@@ -245,7 +236,7 @@ void CStateGameplayMatch::StepShowTime() {
     if (m_bIsSpectator || !own) return;
     GameplayEnergyState& e = m_energy;
     const std::array<int32_t, 3> t = OwnThresholds();
-    const uint8_t view = ShowTimeView();
+    const uint8_t view = GameplayViewMode();
     const uint32_t now = LocalTimeNow();
     if (m_nShowTimeArmed) {
         if (e.specialStart != 0) {
@@ -257,8 +248,8 @@ void CStateGameplayMatch::StepShowTime() {
     } else {
         if (view == 1)
             for (int k = 1; k <= 3; ++k) {
-                ShowTimeShow(GameplayControlName("X%d", k), false);
-                ShowTimeShow(GameplayControlName("EnergyLevel%dlean", k), false);
+                ShowControl(GameplayControlName("X%d", k), false);
+                ShowControl(GameplayControlName("EnergyLevel%dlean", k), false);
             }
         const int32_t level = GameplayEnergyLevel(own->power, t);
         if (m_byKeyMode == 0) GameplayStepEnergyLevel(e, m_byEnergyLevel, m_pGauge, t, level, view, now);
@@ -318,7 +309,7 @@ void CStateGameplayMatch::RollShowTimeScore(int32_t score, int32_t bonus) {
 // 4022: a new round starts with no release, no level and an empty gauge over the round's levels.
 void CStateGameplayMatch::ResetShowTime(bool beforeNextRound) {
     GameplayEnergyState& e = m_energy;
-    const uint8_t view = ShowTimeView();
+    const uint8_t view = GameplayViewMode();
     if (beforeNextRound) {
         m_byEnergyLevel = NONE;
         e.shownLevel = NONE;
@@ -328,7 +319,7 @@ void CStateGameplayMatch::ResetShowTime(bool beforeNextRound) {
         e.specialWarned = e.specialEndWarned = 0;
         e.levelStamp = 0;
         e.levelHeld = 1;
-        ShowTimeShow("space", false);
+        ShowControl("space", false);
         if (m_pGauge) m_pGauge->SetValue(0);
         if (m_pOwnDancer) m_pOwnDancer->HideBodyStar();
         if (CNoteMgr* notes = GetRoundNoteMgr()) notes->EndAutoPlayItem();
@@ -346,7 +337,7 @@ void CStateGameplayMatch::ResetShowTime(bool beforeNextRound) {
     delete m_pGauge;
     m_pGauge = GameplayNewEnergyGauge(OwnThresholds());
     m_pGauge->SetValue(0);
-    ShowTimeShow("WinMyEnergy", view != 1);
+    ShowControl("WinMyEnergy", view != 1);
     if (view == 1) m_pGauge->m_bShown = 0;
 }
 
