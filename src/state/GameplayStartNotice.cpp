@@ -24,6 +24,7 @@
 #include "system/CameraMgr.h"
 #include "system/NameList.h"
 #include "system/PackTable.h"
+#include "system/ShowcaseCameras.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -208,7 +209,7 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         } else {
             g_pCameraMgr->LoadCameras(kind);
             g_pCameraMgr->LoadCameras(9);
-            g_pCameraMgr->LoadCameras(76);
+            g_pCameraMgr->LoadCameras(ShowcaseCameraList(room ? room->stageLayout : 0));
         }
         g_pCameraMgr->PlayCurrentCamera();
         // The hunters' room looks down its lane from a fixed point.

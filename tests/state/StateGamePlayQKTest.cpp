@@ -829,7 +829,7 @@ TEST(StateGamePlayQKTables, CameraListsBySceneReadySeatsAndSubMode) {
     }
     // The showcase cameras follow the stage layout; a layout byte out of range takes the first set.
     for (const auto& [layout, list] : {std::pair{0, 76}, {1, 77}, {2, 78}, {3, 76}, {255, 76}})
-        EXPECT_EQ(CStateGamePlay_QK::ShowcaseCameraList(static_cast<uint8_t>(layout)), list) << layout;
+        EXPECT_EQ(ShowcaseCameraList(static_cast<uint8_t>(layout)), list) << layout;
 }
 
 TEST(StateGamePlayQKTables, SeatsDancersAndTeamPlaces) {

@@ -17,6 +17,7 @@
 
 #include "platform/core/Sync.h"
 #include "platform/d3dx/D3DX.h"
+#include "system/ShowcaseCameras.h"
 #include "state/GameplayReplies.h"
 #include "state/StateBase.h"
 #include "dialog/result/StatisticQKDlg.h"
@@ -213,8 +214,6 @@ public:
     static std::vector<std::string> AllPictureFolders();
     // The stage camera list and whether it is a stage list (CCameraMgr::LoadStageCameras).
     static int32_t StageCameraList(uint8_t subMode, int32_t scene, uint32_t readyCount, bool& stageList);
-    // The showcase camera list of a stage layout (0..2; anything else takes the first).
-    static int32_t ShowcaseCameraList(uint8_t stageLayout) { return 76 + (stageLayout <= 2 ? stageLayout : 0); }
     static int LoadingPictureNumber(uint32_t random) { return static_cast<int>((random >> 17) % 16) + 2; }
     // Dancer index of each seat over the occupied seats, in seat order.
     static std::array<uint8_t, SEATS> MapSeatsToDancers(const std::array<bool, SEATS>& occupied);
