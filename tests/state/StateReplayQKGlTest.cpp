@@ -1,11 +1,16 @@
-// The arrow-sequence replay drawn on the GL back end (offscreen SDL window), read back and held
-// against golden pictures: a loaded sub-mode-0 replay on its stage with its three dancers, and a
-// crazy-mode frame with the gauge full. Fails, never skips, when no GL context can be made.
+// The arrow-sequence replay and play drawn on the GL back end (offscreen SDL window), read back and
+// held against golden pictures: a loaded sub-mode-0 replay on its stage with its three dancers, a
+// crazy-mode frame with the gauge full, and the live play mid-song in the game's frame order.
+// Fails, never skips, when no GL context can be made.
 #include <memory>
 
 #include "GlGolden.h"
 #include "GlWindowTest.h"
+#include "GlobalRandom.h"
 #include "QkPlayFixture.h"
+#include "QkPlayStage.h"
+#include "platform/core/Rand.h"
+#include "scene/QKDancer.h"
 #include "2DControl/CtlProgressBar.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlWindow.h"
@@ -21,6 +26,9 @@ const char* const kQkReplayStageGolden[] = {
 };
 const char* const kQkReplayCrazyGolden[] = {
 #include "QkReplayCrazyGolden.inc"
+};
+const char* const kQkPlayMidSongGolden[] = {
+#include "QkPlayMidSongGolden.inc"
 };
 
 // A recording of three seated players in `subMode`, its intro already over.
@@ -117,6 +125,82 @@ TEST_F(QkReplayOnGl, ACrazyFrameWithTheGaugeFullMatchesTheGolden) {
         replay.UpdateCrazyGauge();
     });
     EXPECT_EQ(GlGoldenMismatches(drawn, kQkReplayCrazyGolden, std::size(kQkReplayCrazyGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// One frame as the game draws it: the stage's nodes and effects through the camera, the name tags
+// of the slot layer, the play's pass (hand trails, then the mode's update drawing the arrow board),
+// then the screen. With `sample`, read back and sampled.
+std::vector<std::string> QkPlayGlFrame(UiSession& ui, QkPlayStage& stage, bool sample) {
+    CRenderSysD3D& sys = ui.Env().Sys();
+    if (!sys.BeginScene()) {
+        ADD_FAILURE() << "no scene";
+        return {};
+    }
+    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+    auto applyCamera = [&] {
+        sys.SetViewTransform(&stage.cameras.GetView());
+        sys.SetProjectionTransform(&stage.cameras.GetProjection());
+    };
+    ui.Mgr().RenderBackLayer();
+    applyCamera();
+    stage.scene.Render();
+    sys.SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
+    sys.SetAlphaTest(RCF_ALWAYS, 0);
+    stage.effects.Render(0, nullptr);
+    ui.Mgr().RenderSlotLayer();
+    applyCamera();
+    stage.play->Render();
+    sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ui.Mgr().Render();
+    sys.EndScene();
+    if (sys.SwapBuffers() != plat::D3D_OK) {
+        ADD_FAILURE() << "no swap";
+        return {};
+    }
+    if (!sample) return {};
+    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kQkReplayGlWidth, kQkReplayGlHeight);
+    if (pixels.size() != size_t{kQkReplayGlWidth} * kQkReplayGlHeight) {
+        ADD_FAILURE() << "read back " << pixels.size();
+        return {};
+    }
+    WriteGoldenPicture(pixels, kQkReplayGlWidth, kQkReplayGlHeight);
+    return GlGoldenSample(pixels, kQkReplayGlWidth, kQkReplayGlHeight, kQkReplayGlCell);
+}
+
+class QkPlayOnGl : public GlWindowTest<kQkReplayGlWidth, kQkReplayGlHeight> {};
+
+// Six dancers on the stage in the song's sixth bar under the play's camera list, their name tags,
+// the arrow board with its rows and the play's screen: every in-song frame drawn in the game's
+// order, since the mode moves its board only when the play draws.
+TEST_F(QkPlayOnGl, ThePlayMidSongWithDancersAndBoardMatchesTheGolden) {
+    // Idle and motion picks draw from the generators: the same draws whatever test ran before.
+    ResetGlobalRandom();
+    plat::srand(1);
+    std::vector<std::string> drawn;
+    {
+        UiSession ui(QkTestUiFiles(), m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        QkPlayStage stage;
+        ASSERT_TRUE(stage.RunToSong(ui, 0));
+        ASSERT_NE(stage.cameras.GetCurrentCamera(), nullptr);
+        CQkMode* mode = stage.play->GetMode();
+        for (int i = 0; i < 400 && mode->GetBar() < DemoArrowSong::FIRST_BAR + 2; ++i) {
+            stage.Step(ui, 40);
+            QkPlayGlFrame(ui, stage, false);
+        }
+        ASSERT_EQ(mode->GetBar(), DemoArrowSong::FIRST_BAR + 2);
+        for (int d = 0; d < QkPlayStage::SEATS; ++d) {
+            const CQKDancer* dancer = stage.play->GetDancer(d);
+            ASSERT_TRUE(dancer && dancer->avatar && dancer->avatar->m_pParent) << d;
+        }
+        stage.Step(ui, 40);
+        drawn = QkPlayGlFrame(ui, stage, true);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_FALSE(mode->GetCandidates().empty());
+    }
+    ReleaseDomTables();
+    EXPECT_EQ(GlGoldenMismatches(drawn, kQkPlayMidSongGolden, std::size(kQkPlayMidSongGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 

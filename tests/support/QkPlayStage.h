@@ -1,7 +1,8 @@
 // An arrow-sequence play driven by hand (no state manager) into its song: six seated players on
 // the demo bodies, two with a pet and one with a pet child beside them, the play's screen, its
-// data thread, the set-up, the start notice and the frames until the music runs (the frame
-// benchmark's play).
+// data thread, the set-up, the start notice and the frames until the music runs; the demo camera
+// paths and judge board pictures, so the play's camera lists and board load (the frame
+// benchmark's and the on-screen golden's play).
 #pragma once
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "DemoCameras.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
+#include "DemoQkBoard.h"
 #include "QkPlayData.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -42,10 +45,12 @@ public:
             std::replace(path.begin(), path.end(), '\\', '/');
             QkTestWrite(path, bytes);
         };
-        for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
+        for (const auto& files :
+             {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(), DemoCameraPackFiles()})
             for (const auto& [name, bytes] : files)
                 if (name.rfind("UI\\", 0) != 0) loose(name, bytes);
         for (const auto& [name, bytes] : DemoQkMotionFiles()) loose(name, bytes);
+        for (const auto& [name, bytes] : DemoQkBoardFiles()) loose(name, bytes);
         for (const auto& [name, bytes] : DemoEffectFiles()) loose("3DEft\\" + name, bytes);
         cameras.Initialize();
         motions.LoadAll();
@@ -61,6 +66,11 @@ public:
             std::snprintf(p.name, sizeof p.name, "舞者%d", seat);
             p.gender = static_cast<uint8_t>(seat % 2);
             p.team = static_cast<uint8_t>(seat % 4);
+            // The demo's default bodies, so the dancers have parts to draw.
+            const int32_t first = p.gender ? demo_dress::MAN_DEFAULT_FIRST : demo_dress::WOMAN_DEFAULT_FIRST;
+            std::fill(std::begin(p.wornItems), std::end(p.wornItems), CPlayerInfo::EMPTY_ID);
+            std::fill(std::begin(p.baseParts), std::end(p.baseParts), CPlayerInfo::EMPTY_ID);
+            for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot) p.wornItems[slot] = p.baseParts[slot] = first + slot;
             room.seatPlayers[seat] = &p;
             room.seatStates[seat] = 1;
         }
@@ -107,9 +117,11 @@ public:
         for (int i = 0; i < frames; ++i) Step(ui);
         return true;
     }
-    // One frame: the session's clock and UI, the scene's animations, the effects, the play's step.
-    void Step(UiSession& ui) {
-        ui.Frame();
+    // One frame in the game's update order: the camera, the session's clock and UI, the scene's
+    // animations, the effects, the play's step.
+    void Step(UiSession& ui, uint32_t ms = UiSession::kFrameMs) {
+        cameras.Update();
+        ui.Frame(ms);
         scene.Update();
         effects.Update();
         play->MainStep();
