@@ -692,7 +692,7 @@ TEST(Tour, TheCoupleTourDancesToTheLoveShowsPhotoAndTheResult) {
     size_t photos = 0;
     for (const auto& entry : std::filesystem::directory_iterator(game.Path() + "/screensave"))
         if (entry.path().filename().string().rfind("tour-", 0) != 0) ++photos;
-    EXPECT_EQ(photos, 1u);
+    EXPECT_EQ(photos, 1u) << game.ReadFile("DefaultLog.xml");
 }
 
 // The partner tour against a demo server started with the partner challenge: the hall hears the
