@@ -125,7 +125,8 @@ CouplePartner CStateGameplay::CouplePartnerOf(int slot) const {
     p.counts[1] = d->secondCount;
     p.counts[2] = d->thirdCount;
     p.counts[3] = d->missCount;
-    p.score = d->score;
+    // The dance play never adds to a dancer's own score: the server's confirmed one is the score.
+    p.score = d->shownScore;
     p.life = d->life;
     p.walking = d->walking;
     return p;
@@ -139,7 +140,14 @@ void CStateGameplay::CheckLoveTest() {
     GameplayCoupleState& c = m_couple;
     c.loveChecked = 1;
     const CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
-    c.lovePassed = note && note->m_state == 5 && couple::LoveTestPassed(CouplePartnerOf(0), CouplePartnerOf(1)) ? 1 : 0;
+    const CouplePartner a = CouplePartnerOf(0), b = CouplePartnerOf(1);
+    c.lovePassed = note && note->m_state == 5 && couple::LoveTestPassed(a, b) ? 1 : 0;
+    // The love show depends on it: the reason a couple was not shown is in the partners' counts.
+    auto counts = [](const CouplePartner& p) {
+        return std::to_string(p.counts[0]) + "/" + std::to_string(p.counts[1]) + "/" + std::to_string(p.counts[2]) + "/" +
+               std::to_string(p.counts[3]) + " score " + std::to_string(p.score);
+    };
+    LOG_INFO("CStateGameplay::CheckLoveTest", std::string(c.lovePassed ? "passed: " : "failed: ") + counts(a) + ", " + counts(b));
 }
 
 // The couples stand at their places, partners facing each other, each couple under its hearts.

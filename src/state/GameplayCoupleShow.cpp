@@ -44,6 +44,8 @@ constexpr int32_t kShowEventPhoto = 17;
 constexpr int32_t kShowEventResult = 7;
 constexpr uint16_t kShowBonusCountReq = 4129;
 
+constexpr uint32_t kLovePoseLimitMs = 12000;
+
 bool ShowMotionRuns(const CDancer* dancer) {
     CAnimPlayer* player = dancer && dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr;
     return player && (player->m_nFlags & ANIM_PLAYING) != 0;
@@ -375,13 +377,17 @@ void CStateGameplay::UpdateLoveShow() {
             for (uint8_t slot = 0; slot < SEATS; ++slot)
                 if (slot != a && slot != b) HideDancer(slot);
             PlaceCouple(a, b);
+            c.photoTime = now;  // the pose's start, until the photo path takes the timer
             ShowLoveMotion();
             break;
         }
         case 3: {
             const size_t i = static_cast<size_t>(c.currentCouple);
             const uint8_t a = c.couples[2 * i], b = c.couples[2 * i + 1];
-            if (ShowMotionRuns(a < SEATS ? m_dancers[a] : nullptr) || ShowMotionRuns(b < SEATS ? m_dancers[b] : nullptr)) break;
+            const bool posing =
+                ShowMotionRuns(a < SEATS ? m_dancers[a] : nullptr) || ShowMotionRuns(b < SEATS ? m_dancers[b] : nullptr);
+            // A pose that never ends (a looping or missing motion) must not hold the show and the result.
+            if (posing && now - c.photoTime < kLovePoseLimitMs) break;
             if (c.loveValue >= 0.8f) c.loveStep = 4;
             else NextLoveCouple();
             break;

@@ -664,6 +664,37 @@ TEST(Tour, TheDuelTourPlaysBothBoutsTheCeremonyAndTheWheel) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
+// The couple tour: the couple room of the list, two couples of a man and a woman with the player
+// as master; the couple start brings the couple play, every note hit on its tick, so the own
+// couple passes the love test. The love show takes the own couple's photo into "screensave\"
+// beside the tour's shots; the couple form of the result leads back into the room and the hall.
+TEST(Tour, TheCoupleTourDancesToTheLoveShowsPhotoAndTheResult) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTour(game, "couple.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("room 11 entered"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4037"), std::string::npos) << all;
+    EXPECT_NE(all.find("couple play started in room 11"), std::string::npos) << all;
+    EXPECT_NE(all.find("couple song over"), std::string::npos) << all;
+    // Every note best: the 64 notes and the releases of the three long notes.
+    EXPECT_EQ(watch.counts, (std::array<int32_t, 4>{67, 0, 0, 0}));
+    EXPECT_EQ(watch.sentTotals, watch.counts);
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    const auto room = std::find(play, watch.statesSeen.end(), 6);
+    ASSERT_NE(room, watch.statesSeen.end());
+    EXPECT_NE(std::find(room, watch.statesSeen.end(), 16), watch.statesSeen.end());
+    for (const char* shot : {"couple-room", "couple-start", "couple-dancing", "couple-love-show", "couple-result",
+                             "couple-back-in-room", "couple-back-in-hall"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The love show's own photo: a shot the tour did not ask for.
+    size_t photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path() + "/screensave"))
+        if (entry.path().filename().string().rfind("tour-", 0) != 0) ++photos;
+    EXPECT_EQ(photos, 1u) << game.ReadFile("DefaultLog.xml");
+}
+
 // The partner tour against a demo server started with the partner challenge: the hall hears the
 // challenge, the selection enters the partner channel and the contest lobby asks before it lets
 // the player cancel the sign-up; the server puts the player in a room later.

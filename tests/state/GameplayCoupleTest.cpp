@@ -470,7 +470,7 @@ TEST_F(CoupleShowTest, TheLoveTestNeedsTheSongsEnd) {
         CDancer* d = play->GetDancer(slot);
         d->bestCount = 95;
         d->missCount = 5;
-        d->score = 5000;
+        d->shownScore = 5000;
     }
     play->CheckLoveTest();  // no note engine ran to its end
     EXPECT_EQ(play->Couple().loveChecked, 1);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "DemoCouple.h"
 #include "DemoJudgeScript.h"
 #include "DemoLoveHouse.h"
 #include "DemoScenes.h"
@@ -37,6 +38,8 @@
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "state/GameplaySongResult.h"
+#include "state/room/RoomStartRules.h"
 #include "scene/Scene.h"
 #include "RoomJoinWriter.h"
 #include "RoomMsgWriter.h"
@@ -738,9 +741,9 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     }
     EXPECT_EQ(ids, (std::vector<uint16_t>{2003, 2003, 2006, 2009, 2020}));
     EXPECT_TRUE(table.IsListComplete());
-    // The list's eight rooms (the duel room among them) and the one that opens.
-    EXPECT_EQ(table.ViewSize(true), 9);
-    EXPECT_EQ(table.ViewSize(false), 9);
+    // The list's nine rooms (the duel and couple rooms among them) and the one that opens.
+    EXPECT_EQ(table.ViewSize(true), 10);
+    EXPECT_EQ(table.ViewSize(false), 10);
     EXPECT_EQ(table.FindSlot(1)->players, 3);
     auto join = [&](uint8_t room) {
         CMsg request(3002);
@@ -851,6 +854,116 @@ TEST(DemoSession, TheDanceRoomReadiesStartsAndRenames) {
     CMsg badMode(3000);
     badMode << std::string("x") << std::string() << uint8_t{4};
     EXPECT_TRUE(session.Handle(badMode).empty());
+}
+
+// The session's clock takes no captures.
+uint32_t g_coupleNow = 5;
+
+// The couple room seats two couples of a man and a woman, teams 1 and 2, the player on seat 0 as
+// master: the client's own start rules accept them with the couple start (4037), which the server
+// answers with the dance start. The plain start is refused there, the couple start elsewhere. The
+// reports are answered for the four seats, the song's end in the couple form of the result.
+TEST(DemoSession, TheCoupleRoomSeatsTwoCouplesAndPlaysInTheCoupleForm) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    g_coupleNow = 5;
+    std::string log;
+    CDemoSession session(1, world, accounts, "pw", [] { return g_coupleNow; },
+                         [&](const std::string& line) { log += line + "\n"; });
+    EnterDemoChannel(session);
+    CMsg enter(3002);
+    enter << DEMO_COUPLE_ROOM << std::string() << uint8_t{0};
+    std::vector<CMsg> joined = session.Handle(enter);
+    ASSERT_EQ(joined.size(), 1u);
+    CPlayerMgr players;
+    CRoomInfo room;
+    joined[0].Clear();
+    room.OnMessage(joined[0]);
+    EXPECT_EQ(room.gameMode, DEMO_COUPLE_PLAY_MODE);
+    EXPECT_EQ(room.ownSeat, 0);
+    EXPECT_EQ(room.masterSeat, 0);
+    for (uint8_t seat = 0; seat < 6; ++seat) {
+        SCOPED_TRACE(int(seat));
+        const CPlayerInfo* player = room.seatPlayers[seat];
+        if (seat >= DEMO_COUPLE_SEATS) {
+            EXPECT_EQ(player, nullptr);
+            continue;
+        }
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->team, seat < 2 ? 1 : 2);
+        // Partners differ in gender; the two couples line up alike.
+        EXPECT_NE(player->gender, room.seatPlayers[seat ^ 1u]->gender);
+        EXPECT_EQ(player->gender, room.seatPlayers[seat ^ 2u]->gender);
+    }
+    const RoomStartSetup setup = RoomStartSetupOf(room, false, 0, 0);
+    const RoomStartPlan plan = PlanRoomStart(setup, RoomStartSeatsOf(room), {});
+    EXPECT_EQ(plan.refusal, "");
+    ASSERT_EQ(plan.id, 4037);
+
+    // The room up: the three guests are ready.
+    std::vector<uint8_t> readySeats;
+    CMsg up(2048);
+    for (CMsg& notice : session.Handle(up)) {
+        ASSERT_EQ(notice.GetID(), 4009);
+        uint8_t seat = 9, flag = 0;
+        notice.Clear();
+        notice >> seat >> flag;
+        if (flag == 1) readySeats.push_back(seat);
+    }
+    EXPECT_EQ(readySeats, (std::vector<uint8_t>{1, 2, 3}));
+
+    CMsg plain(4010);
+    plain << uint8_t{0} << uint8_t{0};
+    EXPECT_TRUE(session.Handle(plain).empty());
+    CMsg start(plan.id);
+    start.WriteData(plan.body.data(), plan.body.size());
+    std::vector<CMsg> started = session.Handle(start);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].GetID(), 4011);
+    EXPECT_NE(log.find("couple play started in room 11"), std::string::npos) << log;
+
+    CMsg loaded(4027);
+    ASSERT_EQ(session.Handle(loaded).size(), 1u);
+    g_coupleNow += 10000;
+    CMsg report(4014);
+    report << uint32_t{0} << std::bit_cast<uint32_t>(1.8f) << uint16_t{9} << uint16_t{0} << uint16_t{1} << uint16_t{0}
+           << int32_t{9} << int32_t{990} << int32_t{0};
+    std::vector<uint8_t> answered;
+    for (CMsg& result : session.Handle(report)) {
+        if (result.GetID() != 4015) continue;
+        uint8_t seat = 9;
+        result.Clear();
+        result >> seat;
+        answered.push_back(seat);
+    }
+    EXPECT_EQ(answered, (std::vector<uint8_t>{0, 1, 2, 3}));
+
+    CMsg end(4016);
+    end << uint8_t{0} << uint8_t{1};
+    std::vector<CMsg> over = session.Handle(end);
+    ASSERT_GE(over.size(), 1u);
+    ASSERT_EQ(over[0].GetID(), 4018);
+    SongResultLayout layout;
+    layout.playMode = DEMO_COUPLE_PLAY_MODE;
+    ASSERT_EQ(layout.GetForm(), SongResultLayout::COUPLE);
+    SongResultMessage result;
+    over[0].Clear();
+    ASSERT_TRUE(ReadSongResult(over[0], layout, result));
+    ASSERT_EQ(result.records.size(), 4u);
+    for (uint8_t k = 0; k < 4; ++k) EXPECT_EQ(result.records[k].seat, k);
+    EXPECT_EQ(result.records[0].perfect, 9u);
+
+    // Back in the room: the same four seats.
+    CMsg playOver(3013);
+    std::vector<CMsg> back = session.Handle(playOver);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].GetID(), 3014);
+
+    // The couple start belongs to the couple room.
+    CMsg other(3002);
+    other << uint8_t{1} << std::string() << uint8_t{0};
+    ASSERT_EQ(session.Handle(other).size(), 1u);
+    EXPECT_TRUE(session.Handle(start).empty());
 }
 
 // The room's team, mode, scene, song and formation requests come back as the notices of the room.

@@ -205,6 +205,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4008, Phase::InChannel, false, &CDemoSession::OnRoomReady},
     {4130, Phase::InChannel, false, nullptr},  // the start's speed report
     {4010, Phase::InChannel, false, &CDemoSession::OnStartGame},
+    {4037, Phase::InChannel, false, &CDemoSession::OnStartGame},  // the couple modes' start
     {3000, Phase::InChannel, false, &CDemoSession::OnRoomSet},
     {14007, Phase::InChannel, false, &CDemoSession::OnChallengeTask},
     // The room's team, mode, scene and song: the player is alone on seat 0, so each is taken.
@@ -595,6 +596,9 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     } else if (CDemoDuel::IsRoom(m_nRoomNumber)) {
         Note("duel over");
         out.push_back(CDemoDuel::Result(m_segmentScores.ResultRows(0, {1, 2, 3})));
+    } else if (CDemoCouple::IsRoom(m_nRoomNumber)) {
+        Note("couple song over");
+        out.push_back(CDemoCouple::Result(m_segmentScores.ResultRows(0, {1, 2, 3})));
     } else if (m_segmentScores.ReportsAccepted() == 0) {
         out.push_back(DemoSongResult(m_matchPlay.Active()));
     } else {
@@ -889,7 +893,11 @@ std::vector<RoomListRecord> DemoRooms() {
     // Three players wait for a fourth to duel; listed after the love house.
     RoomListRecord duel = MakeRoom(DEMO_DUEL_ROOM, DEMO_DUEL_ROOM_NAME, 1, 3, 6);
     duel.kind = 100;
-    return {plain, full, playing, diamond, hunt, arrows, house, duel};
+    // Three players wait for the player to dance in couples; listed after the duel room.
+    RoomListRecord couple = MakeRoom(DEMO_COUPLE_ROOM, DEMO_COUPLE_ROOM_NAME, 1, 3, 6);
+    couple.mode = DEMO_COUPLE_PLAY_MODE;
+    couple.kind = 100;
+    return {plain, full, playing, diamond, hunt, arrows, house, duel, couple};
 }
 
 // The room entered: the player alone in it, on seat 0 and its master; the arrow room is of the
@@ -916,6 +924,7 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.optionItemA = 0;
     block.optionItemB = 0;
     if (CDemoDuel::IsRoom(number)) CDemoDuel::ShapeBlock(block);
+    if (CDemoCouple::IsRoom(number)) CDemoCouple::ShapeBlock(block);
     return block;
 }
 
@@ -927,6 +936,8 @@ plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t g
     std::vector<SeatListEntryFields> seats;
     if (CDemoDuel::IsRoom(number)) {
         seats = CDemoDuel::Seats(nickname, gender);
+    } else if (CDemoCouple::IsRoom(number)) {
+        seats = CDemoCouple::Seats(nickname, gender);
     } else {
         seats.push_back({0, 1, nickname, 0, DemoBodyParts(1)});  // without a team: alone, the master may start
         for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
@@ -943,7 +954,7 @@ bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
     const std::vector<RoomListRecord> rooms = DemoRooms();
     // Two parts, then a room opens, a count changes and the playing room waits again.
     out.push_back(RoomListMsg({rooms[0], rooms[1], rooms[2]}, true));
-    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5], rooms[6], rooms[7]}, false));
+    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5], rooms[6], rooms[7], rooms[8]}, false));
     out.push_back(RoomRecordMsg(2006, MakeRoom(6, "新开的舞台", 1, 1, 6)));
     out.push_back(RoomStateMsg(1, 3, 1, 6));
     RoomListRecord again = rooms[2];
@@ -1013,7 +1024,8 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
     int32_t code = 0;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) code = room.players >= room.seats ? kDemoRoomFull : 0;
-    if (number == 0 || (number > kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number)))
+    if (number == 0 || (number > kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number) &&
+                        !CDemoCouple::IsRoom(number)))
         code = kDemoRoomMissing;
     Note("room " + std::to_string(number) + (code == 0 ? " entered" : " refused"));
     if (code == 0) {
@@ -1076,6 +1088,11 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
         out.push_back(CDemoDuel::RoomAfterPlay(block, m_nickname, m_world.ownGender));
         return true;
     }
+    if (CDemoCouple::IsRoom(m_nRoomNumber)) {
+        m_nRoomReady = 0;
+        out.push_back(CDemoCouple::RoomAfterPlay(block, m_nickname, m_world.ownGender));
+        return true;
+    }
     out.push_back(DemoRoomAfterPlay(block, m_nickname, CDemoRoomGuests::Names()));
     return true;
 }
@@ -1087,9 +1104,8 @@ bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
     if (!report) return r.Fail(problem);
     if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
-    // The contest match has the three contestants beside the player; a dance room five guests.
-    // The contest match and the duel room have three players beside the player; a dance room five.
-    const bool three = m_matchPlay.Active() || CDemoDuel::IsRoom(m_nRoomNumber);
+    // The contest match, the duel and the couple room have three players beside the player; a dance room five.
+    const bool three = m_matchPlay.Active() || CDemoDuel::IsRoom(m_nRoomNumber) || CDemoCouple::IsRoom(m_nRoomNumber);
     const std::vector<uint8_t> guests = three ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5};
     for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, guests, shape)) out.push_back(std::move(result));
     if (report->form == DemoSegmentReport::Form::Segment)
@@ -1170,7 +1186,11 @@ bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
     }
     uint8_t drop = 0, pay = 0;
     if (!r.Int(drop, "the drop item") || !r.Int(pay, "the pay code") || !r.End()) return false;
-    Note("game started in room " + std::to_string(m_nRoomNumber));
+    // The couple modes start with their own request, which only the couple room takes.
+    if ((r.msg.GetID() == 4037) != CDemoCouple::IsRoom(m_nRoomNumber))
+        return r.Fail("start " + std::to_string(r.msg.GetID()) + " in room " + std::to_string(m_nRoomNumber));
+    Note((CDemoCouple::IsRoom(m_nRoomNumber) ? "couple play started in room " : "game started in room ") +
+         std::to_string(m_nRoomNumber));
     out.push_back(DemoDanceStart());
     return true;
 }
@@ -1250,6 +1270,10 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     if (m_contest.Enabled() || m_matchRoom.Enabled()) return true;
     if (CDemoDuel::IsRoom(m_nRoomNumber)) {
         for (plat::CMsg& msg : m_duel.OnRoomUp()) out.push_back(std::move(msg));
+        return true;
+    }
+    if (CDemoCouple::IsRoom(m_nRoomNumber)) {
+        for (plat::CMsg& msg : CDemoCouple::OnRoomUp()) out.push_back(std::move(msg));
         return true;
     }
     Note("two players join the room");

@@ -13,6 +13,7 @@
 #include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
+#include "DemoCouple.h"
 #include "DemoDuel.h"
 #include "DemoFavourites.h"
 #include "DemoLoveHouse.h"
