@@ -142,6 +142,12 @@ protected:
             const int n = name[name.size() - 5] - '0';
             return n <= pieces;
         });
+        // The three answers release the request lock.
+        EXPECT_FALSE(Enabled("Accept"));
+        Inventory({});
+        Deliver(plat::CMsg(CPiecesDlg::MSG_USER_INFO_ACK));
+        Deliver(plat::CMsg(CPiecesDlg::MSG_PRICE_ACK) << int32_t{0} << 0u << 0u << 0u << 0u << 0u << 0u << 0u);
+        ASSERT_TRUE(dialog->GetAwaitedIds().empty());
     }
     void Deliver(plat::CMsg msg) {
         msg.Clear();
@@ -394,6 +400,7 @@ TEST_F(PiecesDlgTest, TheDemoGameAnswersEveryStepTheDialogTakes) {
     dialog->BuildPuzzles([](const std::string&) { return true; });
     ask(plat::CMsg(CPiecesDlg::MSG_INFO_REQ));
     ask(plat::CMsg(CPiecesDlg::MSG_PRICE_REQ));
+    Deliver(plat::CMsg(CPiecesDlg::MSG_USER_INFO_ACK));
     EXPECT_TRUE(Shown("Piece0"));
     EXPECT_FALSE(Shown("Piece6"));
     EXPECT_EQ(Text("NumAccept"), "2");
