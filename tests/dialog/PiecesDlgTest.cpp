@@ -17,14 +17,9 @@
 #include "dialog/pieces/PiecesData.h"
 #include "dialog/pieces/PiecesDlg.h"
 
-using dialog_controls::Enabled;
-using dialog_controls::Press;
-using dialog_controls::Shown;
-using dialog_controls::Text;
-
 namespace {
 
-std::string Repeat(const std::string& text, int times) {
+std::string PdtRepeat(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
@@ -56,7 +51,7 @@ TEST(PiecesDataTest, TaskRowsNeverSplitATwoByteCharacter) {
         {"a" + wide + wide + wide + wide, {15, 2}},
         {wide + wide + wide + wide, {16, 0}},
         // Three cut rows would leave the last character out of the three rows the length gives.
-        {"a" + Repeat(w, 7) + w + "a" + Repeat(w, 6) + w + "a" + Repeat(w, 6) + w, {15, 15, 15, 2}},
+        {"a" + PdtRepeat(w, 7) + w + "a" + PdtRepeat(w, 6) + w + "a" + PdtRepeat(w, 6) + w, {15, 15, 15, 2}},
         {"", {0}},
     };
     for (const Case& c : cases) {
@@ -106,6 +101,10 @@ TEST(PiecesDataTest, ReadersRefuseShortMessagesAndKeysDropTheTensDigit) {
 
 class PiecesDlgTest : public ::testing::Test {
 protected:
+    static void Press(const std::string& name) { dialog_controls::Press(name); }
+    static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
+    static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
+    static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
     PiecesDlgTest() {
         EXPECT_TRUE(ui.Connect(peer));
         CPlayerInfo own;

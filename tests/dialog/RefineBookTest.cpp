@@ -9,7 +9,7 @@
 
 namespace {
 
-plat::CMsg RefineList(uint8_t progress, const std::vector<std::pair<uint8_t, uint8_t>>& pairs) {
+plat::CMsg RbtList(uint8_t progress, const std::vector<std::pair<uint8_t, uint8_t>>& pairs) {
     plat::CMsg msg(2140);
     msg << progress << static_cast<uint8_t>(pairs.size());
     for (auto [kind, count] : pairs) msg << kind << count;
@@ -18,9 +18,9 @@ plat::CMsg RefineList(uint8_t progress, const std::vector<std::pair<uint8_t, uin
 }
 
 // Every requirement of recipe 0 owned `factor` times, less `shortBy` of 菊花蜜.
-CRefineBook BookForRecipe0(int factor, int shortBy = 0) {
+CRefineBook RbtBookForRecipe0(int factor, int shortBy = 0) {
     CRefineBook book;
-    plat::CMsg msg = RefineList(3, {{7, static_cast<uint8_t>(8 * factor)},
+    plat::CMsg msg = RbtList(3, {{7, static_cast<uint8_t>(8 * factor)},
                                     {2, static_cast<uint8_t>(30 * factor - shortBy)},
                                     {15, static_cast<uint8_t>(15 * factor)},
                                     {26, static_cast<uint8_t>(3 * factor)}});
@@ -30,7 +30,7 @@ CRefineBook BookForRecipe0(int factor, int shortBy = 0) {
 
 TEST(RefineBookTest, TheListSetsCountsAndAShortListChangesNothing) {
     CRefineBook book;
-    plat::CMsg msg = RefineList(7, {{3, 9}, {255, 4}, {3, 2}, {40, 1}, {20, 5}});
+    plat::CMsg msg = RbtList(7, {{3, 9}, {255, 4}, {3, 2}, {40, 1}, {20, 5}});
     ASSERT_TRUE(book.ReadList(msg, false));
     EXPECT_EQ(book.GetProgress(), 7);
     EXPECT_EQ(book.Material(3).count, 2);  // the last pair of a kind wins
@@ -64,14 +64,14 @@ TEST(RefineBookTest, RecipeFlagsAndMultiplesFollowTheOwnedCounts) {
         EXPECT_FALSE(empty.Recipe(r).someOwned) << r;
         EXPECT_FALSE(empty.Recipe(r).allEnough) << r;
     }
-    CRefineBook shortOne = BookForRecipe0(1, 1);
+    CRefineBook shortOne = RbtBookForRecipe0(1, 1);
     EXPECT_TRUE(shortOne.Recipe(0).someOwned);
     EXPECT_FALSE(shortOne.Recipe(0).allEnough);
 
-    CRefineBook triple = BookForRecipe0(3);
+    CRefineBook triple = RbtBookForRecipe0(3);
     EXPECT_TRUE(triple.Recipe(0).allEnough);
     EXPECT_TRUE(triple.EnoughForMultiple(0, 3));
-    CRefineBook almost = BookForRecipe0(3, 1);
+    CRefineBook almost = RbtBookForRecipe0(3, 1);
     EXPECT_TRUE(almost.EnoughForMultiple(0, 2));
     EXPECT_FALSE(almost.EnoughForMultiple(0, 3));
     EXPECT_FALSE(almost.EnoughForMultiple(49, 1));
@@ -152,7 +152,7 @@ TEST(RefineBookTest, ThePercentageFollowsStonesMultiplierAndBonus) {
 }
 
 TEST(RefineBookTest, ProtectionCyclesAndDecidesWhatAFailureTakes) {
-    CRefineBook book = BookForRecipe0(2);
+    CRefineBook book = RbtBookForRecipe0(2);
     CRefineCompose compose;
     compose.Open(0);
     std::string refusal;

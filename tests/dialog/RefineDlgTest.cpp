@@ -17,15 +17,14 @@
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/refine/RefineDlg.h"
 
-using dialog_controls::Enabled;
-using dialog_controls::Press;
-using dialog_controls::Shown;
-using dialog_controls::Text;
-
 namespace {
 
 class RefineDlgTest : public ::testing::Test {
 protected:
+    static void Press(const std::string& name) { dialog_controls::Press(name); }
+    static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
+    static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
+    static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
     RefineDlgTest() {
         CSecurityPassword::GetInstance()->Reset();
         EXPECT_TRUE(ui.Connect(peer));
