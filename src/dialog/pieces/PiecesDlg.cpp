@@ -86,6 +86,7 @@ void CPiecesDlg::RegisterHandlers() {
     MapMessage(MSG_EXCHANGE_ACK, &CPiecesDlg::OnExchangeAck);
     AddLockControl("WinPiecesSys");
     AddLockControl("WinTransformPiece");
+    SetEffectFlags(true, true, true);
     m_tasks.clear();
     SelectPack("Datas.bin");
     std::vector<uint8_t> bytes;
