@@ -203,8 +203,12 @@ TEST_F(PiecesDlgTest, TheOpeningShowsTheTaskAndAsksForPiecesRecordAndPrices) {
     Deliver(plat::CMsg(CPiecesDlg::MSG_USER_INFO_ACK));
     auto* ranks = dynamic_cast<Ctl2D::CCtlComboButton*>(FindControl("RankListBody"));
     ASSERT_NE(ranks, nullptr);
-    ASSERT_EQ(ranks->GetButtons().size(), 2u);
-    EXPECT_EQ(ranks->GetButtons()[1]->GetText(), "拼拼更健康");
+    ASSERT_EQ(ranks->GetButtons().size(), 4u);
+    std::vector<std::string> shown;
+    for (Ctl2D::CCtlButton* button : ranks->GetButtons())
+        if (button->IsShown()) shown.push_back(button->GetText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"碎片收集者", "拼拼更健康"}));
+    EXPECT_EQ(Text("Rank"), "未装备");
     EXPECT_EQ(Text("Points"), "30");
     EXPECT_EQ(Text("Rank"), "未装备");
     // Choosing a title sends its row number.

@@ -28,7 +28,7 @@ std::string PlTransformWindow() {
 std::string PlRankWindow() {
     return LayoutElement("Window", "WinRankList", 420, 260, 150, 160, "background=\"panel.an\"",
                          LayoutElement("ComboButton", "RankListBody", 5, 5, 140, 18,
-                                       "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"\" combonum=\"0\" interval=\"0\"") +
+                                       "bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"\" combonum=\"4\" interval=\"18\"") +
                              PlPicture("RankListTail", 5, 23, 140, 6));
 }
 

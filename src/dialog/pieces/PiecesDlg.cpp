@@ -340,7 +340,9 @@ void CPiecesDlg::OnUserInfoAck(plat::CMsg&) {
     const int rank = badge.GetRank();
     auto* body = dynamic_cast<Ctl2D::CCtlComboButton*>(FindControl("RankListBody"));
     if (body && table) {
-        const int rows = rank > 0 ? rank - 1 : 0;
+        // The layout holds a sub-button for every title; the earned ones are shown.
+        const int rows = std::min(rank > 0 ? rank - 1 : 0, static_cast<int>(body->GetButtons().size()));
+        m_nRankRows = rows;
         body->SetButtonCount(rows);
         const auto& buttons = body->GetButtons();
         for (int i = 0; i < rows && i < static_cast<int>(buttons.size()); ++i) {
@@ -378,7 +380,7 @@ void CPiecesDlg::OnRankButton(uint32_t code, CCtlElement*, uint32_t) {
 
 void CPiecesDlg::OnRankPicked(CCtlElement*, uint32_t index) {
     auto* body = dynamic_cast<Ctl2D::CCtlComboButton*>(FindControl("RankListBody"));
-    if (body == nullptr || index >= body->GetButtons().size()) return;
+    if (body == nullptr || index >= body->GetButtons().size() || static_cast<int>(index) >= m_nRankRows) return;
     plat::CMsg msg(MSG_TITLE_REQ);
     msg << kTitleCard << static_cast<uint32_t>(index + 1);
     SendRequest(msg, 0);

@@ -135,6 +135,7 @@ private:
     int32_t m_nTarget = kTargetRandom;
     int32_t m_nAccepted = 0;
     int32_t m_nObtain = 0;
+    int m_nRankRows = 0;
     std::array<PuzzleRecord, kPuzzles + 1> m_puzzles{};
     std::array<uint32_t, 6> m_prices{};
     std::map<int32_t, PiecesTask> m_tasks;
