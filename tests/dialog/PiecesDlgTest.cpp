@@ -284,7 +284,7 @@ TEST_F(PiecesDlgTest, TheInventoryShowsOwnedPiecesAndCompletesPuzzles) {
     EXPECT_FALSE(dialog->GetPuzzle(1).complete);
     EXPECT_FALSE(Enabled("Exchange"));
     EXPECT_TRUE(Shown("ExchangeHideTip"));
-    EXPECT_EQ(dialog->GetShownPicture("PieceShow"), "empty.an");
+    EXPECT_EQ(dialog->GetShownPicture("PieceShow"), "PiecesDlg\\empty.an");
 
     PickPiece(2);
     EXPECT_EQ(dialog->GetSelectedPiece(), 100003);

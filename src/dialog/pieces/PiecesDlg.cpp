@@ -412,9 +412,8 @@ void CPiecesDlg::OnInfoAck(plat::CMsg& msg) {
         EnableControl("TransformMaterial", count >= static_cast<int32_t>(kPdTransformMin));
         EnableControl("TransformPiece", count >= static_cast<int32_t>(kPdTransformMin));
     } else {
-        const std::string previous = SwapPicFolder("PiecesDlg\\");
-        ShowPicture("PieceShow", "empty.an");
-        SwapPicFolder(previous);
+        // Pictures are found by their full names; the folder is part of the name.
+        ShowPicture("PieceShow", "PiecesDlg\\empty.an");
         SetLabelText("PieceCount", "");
         DisableControl("TransformMaterial");
         DisableControl("TransformPiece");
@@ -549,9 +548,7 @@ void CPiecesDlg::OnTransformMaterial(uint32_t code, CCtlElement*, uint32_t) {
 void CPiecesDlg::FillTransformWindow() {
     const PuzzleRecord& target = m_puzzles[static_cast<size_t>(m_nTarget)];
     ShowPicture("PuzzleShow", target.normalPicture);
-    const std::string previous = SwapPicFolder("PiecesDlg\\");
-    ShowPicture("Word", PdFormat("Word%d.an", m_nTarget));
-    SwapPicFolder(previous);
+    ShowPicture("Word", PdFormat("PiecesDlg\\Word%d.an", m_nTarget));
     SetLabelText("TransformMoney", std::to_string(target.transformPrice));
 }
 
