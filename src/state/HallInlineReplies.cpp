@@ -5,6 +5,7 @@
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/refine/RefineDlg.h"
 #include "platform/core/Time.h"
 #include "state/SharedReplies.h"
 #include "state/StateCommunityHall.h"
@@ -26,8 +27,7 @@ bool CStateCommunityHall::OnInlineReply(CMsg& msg) {
     switch (msg.GetID()) {
     case MSG_RICH_VALUE_NTF: OnRichValueNtf(msg); return true;
     case MSG_REFINE_EX_OPEN_NTF:
-        // The refining dialogs come with the crafting features; the notice has nothing to open yet.
-        LOG_WARNING("CStateCommunityHall::OnMessage", "the refining dialog is not part of the program yet");
+        if (!m_pRefineDlg) m_pRefineDlg = new CRefineDlg();
         return true;
     case MSG_ANGEL_INFO_ACK: OnAngelInfoAck(msg); return true;
     case MSG_RAINBOW_TASK_OPEN_ACK: OnRainbowTaskOpenAck(msg); return true;

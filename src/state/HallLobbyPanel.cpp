@@ -149,6 +149,7 @@ void CStateCommunityHall::LoadLobbyInterface() {
     BindClick("lobbywedding", this, &CStateCommunityHall::OnMessageBoxClick);
     BindClick("DetailButton", this, &CStateCommunityHall::OnDetailClick);
     SetControlTipText("lobbypieces", "碎片系统");
+    BindClick("lobbypieces", this, &CStateCommunityHall::OnPiecesClick);
     HideControl("lobbypieces");
     HideControl("partner");
     BindClick("partner", &m_partnerDialogs, &CPartnerDialogSet::OnPartnerClick);

@@ -26,6 +26,8 @@
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/pieces/PiecesDlg.h"
+#include "dialog/refine/RefineDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
@@ -372,6 +374,8 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pEventsDlg);
     HallDelete(m_pBossDlg);
     HallDelete(m_pTreasureDlg);
+    HallDelete(m_pPiecesDlg);
+    HallDelete(m_pRefineDlg);
     HallDelete(m_pCarnieDlg);
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
@@ -442,6 +446,15 @@ void CStateCommunityHall::DriveDialogs() {
             PlayZoneReturn();
         }
     }
+    // The synthesis dialog that follows a closed refine dialog is not part of the program yet.
+    HallDrive(m_pRefineDlg);
+    if (m_pPiecesDlg) {
+        m_pPiecesDlg->Process();
+        if (m_pPiecesDlg->IsClosed()) {
+            HallDelete(m_pPiecesDlg);
+            PlayZoneReturn();
+        }
+    }
     DriveCarnival();
     DriveRoomDialogs();
 }
@@ -449,6 +462,15 @@ void CStateCommunityHall::DriveDialogs() {
 void CStateCommunityHall::OpenCarnival() {
     HallDelete(m_pCarnieDlg);
     m_pCarnieDlg = new CCarnieDlg();
+}
+
+void CStateCommunityHall::OpenPiecesDialog() {
+    HallDelete(m_pPiecesDlg);
+    m_pPiecesDlg = new CPiecesDlg();
+}
+
+void CStateCommunityHall::OnPiecesClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenPiecesDialog();
 }
 
 void CStateCommunityHall::PlayZoneReturn() {
@@ -470,6 +492,10 @@ void CStateCommunityHall::DriveCarnival() {
     if (choice == CCarnieDlg::CHOICE_TREASURE_HOUSE) {
         HallDelete(m_pTreasureDlg);
         m_pTreasureDlg = new CTreasureHouseDlg();
+        return;
+    }
+    if (choice == CCarnieDlg::CHOICE_PIECES) {
+        OpenPiecesDialog();
         return;
     }
     // The angel, synthesis, pieces, rights-game, rainbow and love-tree dialogs come with the
@@ -728,7 +754,8 @@ void CStateCommunityHall::OnMessageElsewhere(CMsg& msg, bool& handled) {
 
 void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
     for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg, m_pRoomInfoDlg,
-                                                             m_pRoomCreateDlg, m_pPlayerInfoDlg, m_pDailyTaskDlg}) {
+                                                             m_pRoomCreateDlg, m_pPlayerInfoDlg, m_pDailyTaskDlg,
+                                                             m_pPiecesDlg, m_pRefineDlg}) {
         if (!dialog) continue;
         msg.Clear();
         dialog->OnMessage(msg);

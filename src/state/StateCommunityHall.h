@@ -30,6 +30,8 @@ class CRoomInFormationDlg;
 class CScene;
 class CTheBossDlg;
 class CTreasureHouseDlg;
+class CPiecesDlg;
+class CRefineDlg;
 class CCarnieDlg;
 class CDailyTaskDlg;
 class CFamilyShopData;
@@ -162,6 +164,8 @@ public:
     void OnHelpClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnEnterMyHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnWorldBossClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPiecesClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OpenPiecesDialog();
     void OnEventsClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnTreasureHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -272,6 +276,8 @@ public:
     CEventInquiresDlg* GetEventsDialog() const { return m_pEventsDlg; }
     CTheBossDlg* GetBossDialog() const { return m_pBossDlg; }
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
+    CPiecesDlg* GetPiecesDialog() const { return m_pPiecesDlg; }
+    CRefineDlg* GetRefineDialog() const { return m_pRefineDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
     CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
@@ -378,6 +384,8 @@ private:
     CEventInquiresDlg* m_pEventsDlg = nullptr;
     CTheBossDlg* m_pBossDlg = nullptr;
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
+    CPiecesDlg* m_pPiecesDlg = nullptr;
+    CRefineDlg* m_pRefineDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
     CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;

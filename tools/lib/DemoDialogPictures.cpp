@@ -37,10 +37,22 @@ public:
         m_part.pictures.push_back(m_folder + file);
         m_part.animations.push_back(PicSetAnimation{m_lower + animation, {PicSetFrame{m_first + n}}});
     }
+    // A picture at its own path below the set's folder, found by that path.
+    void AddAt(const std::string& path, uint32_t size) {
+        const uint32_t n = static_cast<uint32_t>(m_part.pictures.size());
+        m_part.files.push_back({"UI\\" + m_folder + path, EncodePng(SolidPixels(size, size, Colour(n)), size, size)});
+        m_part.pictures.push_back(m_folder + path);
+        m_part.animations.push_back(PicSetAnimation{m_lower + Lower(path), {PicSetFrame{m_first + n}}});
+    }
     void SetLower(const std::string& lower) { m_lower = lower; }
     DemoPicSetPart Take() { return std::move(m_part); }
 
 private:
+    static std::string Lower(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    }
     static uint32_t Colour(uint32_t n) {
         static const uint32_t kHues[] = {0xFFE05050u, 0xFFE0A040u, 0xFFD0D040u, 0xFF50C050u,
                                          0xFF40B0E0u, 0xFF6070E0u, 0xFFC060D0u};
@@ -84,6 +96,33 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
             set.Add("price_" + std::to_string(code) + ".an", 64);
             set.Add("pt_" + std::to_string(code) + ".an", 16);
         }
+        return set.Take();
+    }
+    if (lowerSet == "piecesdlg\\") {
+        // Puzzle k has 4 + k % 4 pieces, so the piece count found in the archive varies.
+        DemoDialogSet set("PiecesDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddAt("Random.png", 96);
+        set.Add("empty.an", 48);
+        for (int word = 0; word <= 7; ++word) set.Add("Word" + std::to_string(word) + ".an", 20);
+        for (const char* gender : {"male", "female"})
+            for (int k = 1; k <= 7; ++k) {
+                const std::string g = std::string(gender) + "\\", n = std::to_string(k);
+                set.AddAt(g + "normal\\" + n + ".png", 96);
+                set.AddAt(g + "grey\\" + n + ".png", 200);
+                for (int piece = 1; piece <= 4 + k % 4; ++piece)
+                    for (const char* kind : {"unchecked", "checked", "show"})
+                        set.AddAt(g + kind + "\\" + n + "\\" + std::to_string(piece) + ".png", 48);
+            }
+        return set.Take();
+    }
+    if (lowerSet == "refinedlg\\") {
+        DemoDialogSet set("RefineDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.Add("empty2.an", 40);
+        set.Add("baoshilevel.an", 24, 4);
+        set.Add("stonetype.an", 40, 5);
+        for (const char* slots : {"stonepic1.an", "stonepic2.an", "stonepic3.an"}) set.Add(slots, 40, 4);
         return set.Take();
     }
     if (lowerSet == "eventinquires\\") {

@@ -1,3 +1,4 @@
+#include "DemoCrafting.h"
 #include "DemoFolder.h"
 
 #include <algorithm>
@@ -335,6 +336,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The rainbow task's missions and rewards.
     for (const auto& [name, text] : CDemoRainbow::Tables())
         if (!add(name, text)) return false;
+    // The puzzle pieces game's tasks.
+    if (!add(CDemoCrafting::TaskTable().first, CDemoCrafting::TaskTable().second)) return false;
 
     // The chat: pop-up menus with the emote picker, the horn and banner dialog, the bubble frames.
     std::vector<ChatFile> chat = ChatPopMenuLayouts();

@@ -185,6 +185,21 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4123, Phase::InChannel, false, &CDemoSession::OnHouseSit},
     {13048, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     // The rainbow task; closing its dialog asks for the balance, which the demo leaves unanswered.
+    // The puzzle pieces game and the alchemy dialog.
+    {62001, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62003, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62005, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62007, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62009, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62011, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62015, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62017, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62019, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {62021, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {2136, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {2139, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {4092, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {5002, Phase::InChannel, false, &CDemoSession::OnCrafting},
     {63300, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63302, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63304, Phase::InChannel, false, &CDemoSession::OnRainbow},
@@ -815,6 +830,12 @@ bool CDemoSession::OnPairMotion(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_dialogs.Handle(r.msg, m_nickname, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnCrafting(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_crafting.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

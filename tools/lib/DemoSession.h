@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoCrafting.h"
 #include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
@@ -177,6 +178,7 @@ private:
     bool OnMatchItem(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
+    bool OnCrafting(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -201,6 +203,7 @@ private:
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;
     CDemoRainbow m_rainbow;
+    CDemoCrafting m_crafting;
     CDemoSocial m_social;
     CDemoMail m_mail;
     CDemoContest m_contest;

@@ -9,6 +9,8 @@
 #include "PetInfoLayout.h"
 #include "PanelDialogLayouts.h"
 #include "PlantLayouts.h"
+#include "PiecesLayout.h"
+#include "RefineLayout.h"
 
 namespace {
 
@@ -335,6 +337,8 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(ItemBagLayout());
     layouts.push_back(PetInfoLayout());
     layouts.push_back(ActDialogLayout());
+    layouts.push_back(PiecesDlgLayout());
+    layouts.push_back(RefineDlgLayout());
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));

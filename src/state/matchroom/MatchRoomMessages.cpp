@@ -13,6 +13,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/refine/RefineDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/SharedReplies.h"
 #include "state/matchroom/StateMatchRoom.h"
@@ -80,7 +81,7 @@ bool CStateMatchRoom::DispatchMessage(CMsg& msg) {
     case MSG_GAME_START4_NTF: OnGameStart4Ntf(msg); return true;
     case MSG_REFINE_EX_OPEN_NTF:
         if (!m_variant.handlesRefine) return false;
-        if (!m_dialogs[DLG_REFINE]) OpenMissingDialog(DLG_REFINE, "CRefineDlg");
+        if (!m_dialogs[DLG_REFINE]) OpenDialog(DLG_REFINE, new CRefineDlg());
         DeleteDialog(DLG_REFINE_EX);
         return true;
     default: return false;

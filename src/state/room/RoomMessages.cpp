@@ -101,7 +101,7 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
     case MSG_ROOM_LOADED_ACK: OnRoomLoadedAck(msg); return true;
     case kRoomApplyReplyDone: RoomBox("回复消息已经向学员传递"); return true;
     case kRoomRefineExOpen:
-        if (!m_dialogs[DLG_REFINE]) OpenMissingDialog(DLG_REFINE, "CRefineDlg");
+        if (!m_dialogs[DLG_REFINE]) OpenRoomDialog(DLG_REFINE);
         DeleteDialog(DLG_REFINE_EX);
         return true;
     case kRoomContestNtf:
