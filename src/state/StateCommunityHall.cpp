@@ -54,6 +54,9 @@
 
 namespace {
 
+// The choice a closing dialog leaves for the servant game.
+constexpr int32_t kHallChoiceRightsGame = 9;
+
 constexpr int kHallSceneId = 49;
 constexpr const char* kHallGameKey = "Software\\Tolq\\Lumenstep";
 constexpr int kHallSelectionState = 2;
@@ -472,7 +475,11 @@ void CStateCommunityHall::DriveCarnival() {
         m_pTreasureDlg = new CTreasureHouseDlg();
         return;
     }
-    // The angel, synthesis, pieces, rights-game, rainbow and love-tree dialogs come with the
+    if (choice == kHallChoiceRightsGame) {
+        m_panelDialogs.OpenRightsGame();
+        return;
+    }
+    // The angel, synthesis, pieces, rainbow and love-tree dialogs come with the
     // event dialogs; until then their choices fly back like a cancel.
     if (choice != CCarnieDlg::CHOICE_NONE)
         LOG_WARNING("CStateCommunityHall::DriveCarnival", "the dialog of choice " + std::to_string(choice) +
@@ -607,6 +614,8 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
         HallSend(CMsg(13005));
     } else if (name == "hallRainbow") {
         HallSend(CMsg(63300));
+    } else if (name == "lobbyrightsgame") {
+        m_panelDialogs.OpenRightsGame();
     } else if (name == "hallwedding") {
         GoToPlace(3);
     } else if (name == "hallhouse" || name == "hallrank") {

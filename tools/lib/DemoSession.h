@@ -19,6 +19,7 @@
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
+#include "DemoRightsGame.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
@@ -176,6 +177,7 @@ private:
     bool OnMatchItem(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -200,6 +202,7 @@ private:
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;
     CDemoRainbow m_rainbow;
+    CDemoRightsGame m_rightsGame;
     CDemoSocial m_social;
     CDemoMail m_mail;
     CDemoContest m_contest;

@@ -24,6 +24,7 @@
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
+#include "dialog/rights/RightsGameDlg.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
@@ -53,6 +54,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_OPTION: return [] { return static_cast<CDlgBase*>(new COptionDlg()); };
     case CStateRoom::DLG_RAINBOW: return [] { return static_cast<CDlgBase*>(new CRainbowDlg()); };
     case CStateRoom::DLG_EXCHANGE_AWARD: return [] { return static_cast<CDlgBase*>(new CExchangeAwardDlg()); };
+    case CStateRoom::DLG_RIGHTS_GAME: return [] { return static_cast<CDlgBase*>(new CRightsGameDlg()); };
     default: return nullptr;
     }
 }
