@@ -9,6 +9,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "DemoRightsGame.h"
 #include "DialogLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -138,6 +139,12 @@ protected:
         auto* l = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list));
         return l ? static_cast<size_t>(l->GetRowCount()) : 0;
     }
+    // The rows joined: the text lists wrap a long line over several rows.
+    static std::string Joined(const char* list) {
+        std::string text;
+        for (size_t i = 0; i < Rows(list); ++i) text += Row(list, static_cast<int>(i));
+        return text;
+    }
     static std::string Row(const char* list, int row) {
         auto* l = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list));
         std::string text;
@@ -225,7 +232,7 @@ TEST_F(RightsGameDlgTest, TormentsUseTheDaysSixInteractionsAndAReleaseRefillsThe
     Deliver(rights_game::WriteResult(rights_game::MSG_ACT_ACK, 0));
     EXPECT_EQ(Text("InteractiveNum"), "6");
     for (const char* row : {"Torment0", "Torment1", "Release0", "Release1"}) EXPECT_FALSE(Enabled(row)) << row;
-    EXPECT_EQ(Row("MyInteractive", 0), rights_game::OwnNewsLine(rights_game::NewsEntry{kind, "乙", ""}, ""));
+    EXPECT_EQ(Joined("MyInteractive"), rights_game::OwnNewsLine(rights_game::NewsEntry{kind, "乙", ""}, ""));
 
     Deliver(rights_game::WriteResult(rights_game::MSG_ACT_ACK, -2));
     EXPECT_EQ(Box(), "侍从也是人啊，您稍微消停会儿吧。");
@@ -397,6 +404,57 @@ TEST_F(RightsGameDlgTest, TheRescuePageListsFriendsNineAPageAndARescueMovesBack)
     EXPECT_EQ(Box(), "清醒药个数不够");
     Deliver(rights_game::WriteFriendEvent(0, rights_game::NewsEntry{9, "甲", "乙"}));
     EXPECT_EQ(Row("FriendInteractive", 1), "【解救】甲大发慈悲解救了奄奄一息的乙。");
+}
+
+
+// The demo server's game shows content in the panel: its answers read whole, and what the panel
+// asks for changes the demo's state.
+TEST_F(RightsGameDlgTest, TheDemoServersAnswersFillThePanel) {
+    CDemoRightsGame demo;
+    auto ask = [&](plat::CMsg request) {
+        request.Clear();
+        std::vector<plat::CMsg> out;
+        std::string problem;
+        EXPECT_TRUE(demo.Handle(request, out, problem)) << problem;
+        for (plat::CMsg& answer : out) Deliver(answer);
+    };
+    peer.Expect(rights_game::MSG_LIST_REQ);
+    ask(plat::CMsg(rights_game::MSG_INFO_REQ));
+    ASSERT_TRUE(peer.WaitDone());
+    ask(plat::CMsg(rights_game::MSG_LIST_REQ));
+    EXPECT_EQ(Text("MyAttendantsNum"), "2/5");
+    EXPECT_EQ(Rows("AllUserList"), 2u);
+    EXPECT_TRUE(Enabled("change"));
+    EXPECT_TRUE(dialog->IsShieldActive());
+    EXPECT_GE(Rows("MyInteractive"), 4u);
+
+    peer.Expect(rights_game::MSG_RELEASE_REQ).Text("阿杰");
+    Press("Release1");
+    ASSERT_TRUE(peer.WaitDone());
+    ask(plat::CMsg(rights_game::MSG_RELEASE_REQ) << std::string("阿杰"));
+    EXPECT_EQ(Box(), "你的奴隶已经释放了");
+    EXPECT_EQ(demo.List().servants.size(), 1u);
+    EXPECT_EQ(Rows("AllUserList"), 1u);
+
+    ask(plat::CMsg(rights_game::MSG_NEWS_REQ));
+    EXPECT_EQ(Text("RCLB"), "2");
+    EXPECT_EQ(Text("Nobility3"), "老王");
+    peer.Expect(rights_game::MSG_RESCUE2_REQ).Text("月影");
+    Press("UseProps3");
+    ASSERT_TRUE(peer.WaitDone());
+    ask(plat::CMsg(rights_game::MSG_RESCUE2_REQ) << std::string("月影"));
+    EXPECT_EQ(Box(), "您成功解救了好友");
+    EXPECT_EQ(Text("RCLB"), "2");
+    EXPECT_EQ(dialog->GetFriends().size(), 10u);
+
+    // A malformed request is refused with a reason.
+    plat::CMsg bad(rights_game::MSG_ACT_REQ);
+    bad << std::string("小蝶");
+    bad.Clear();
+    std::vector<plat::CMsg> out;
+    std::string problem;
+    EXPECT_FALSE(demo.Handle(bad, out, problem));
+    EXPECT_FALSE(problem.empty());
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "DlgResult.h"
-#include "EventDialogLayouts.h"
 #include "HallDialogLayouts.h"
 #include "PartnerLayouts.h"
 #include "HallLayouts.h"
@@ -64,7 +63,6 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{HallScreenLayout()};
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
     for (auto& file : PartnerLayouts()) layouts.push_back(std::move(file));
-    for (auto& file : EventDialogLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }
 
