@@ -796,8 +796,8 @@ TEST_F(StateCommunityHallTest, TheServantGameButtonOpensItsPanelWhichHearsTheSer
     EXPECT_TRUE(peer.WaitDone());
     rights_game::GameInfo info;
     info.role = rights_game::ROLE_NOBLE;
-    peer.Expect(rights_game::MSG_LIST_REQ);
     peer.Send(rights_game::WriteGameInfo(0, info));
+    peer.Expect(rights_game::MSG_LIST_REQ);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     auto* panel = dynamic_cast<CRightsGameDlg*>(dialogs.Get(CPanelDialogSet::RIGHTS_GAME));
