@@ -498,7 +498,11 @@ void CStateCommunityHall::DriveCarnival() {
         OpenPiecesDialog();
         return;
     }
-    // The angel, synthesis, pieces, rights-game, rainbow and love-tree dialogs come with the
+    if (choice == CCarnieDlg::CHOICE_RIGHTS_GAME) {
+        m_panelDialogs.OpenRightsGame();
+        return;
+    }
+    // The angel, synthesis, rainbow and love-tree dialogs come with the
     // event dialogs; until then their choices fly back like a cancel.
     if (choice != CCarnieDlg::CHOICE_NONE)
         LOG_WARNING("CStateCommunityHall::DriveCarnival", "the dialog of choice " + std::to_string(choice) +
@@ -633,6 +637,8 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
         HallSend(CMsg(13005));
     } else if (name == "hallRainbow") {
         HallSend(CMsg(63300));
+    } else if (name == "lobbyrightsgame") {
+        m_panelDialogs.OpenRightsGame();
     } else if (name == "hallwedding") {
         GoToPlace(3);
     } else if (name == "hallhouse" || name == "hallrank") {

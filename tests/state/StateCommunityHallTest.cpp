@@ -34,6 +34,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/global/CarnieDlg.h"
+#include "dialog/rights/RightsGameDlg.h"
 #include "dialog/global/DailyTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/RiskResultDlg.h"
@@ -781,6 +782,27 @@ TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWa
     EXPECT_EQ(ui.States().m_nHallAction, 13);
     EXPECT_EQ(Hall()->GetFlightState(), 1);
     CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The servant game button opens its panel in the panel dialogs' layer; the panel asks for the
+// game data and hears the answer through the hall, which it follows with the servant request.
+TEST_F(StateCommunityHallTest, TheServantGameButtonOpensItsPanelWhichHearsTheServer) {
+    Enter();
+    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
+    peer.Expect(rights_game::MSG_INFO_REQ);
+    Click("lobbyrightsgame");
+    EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::RIGHTS_GAME));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    rights_game::GameInfo info;
+    info.role = rights_game::ROLE_NOBLE;
+    peer.Send(rights_game::WriteGameInfo(0, info));
+    peer.Expect(rights_game::MSG_LIST_REQ);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    auto* panel = dynamic_cast<CRightsGameDlg*>(dialogs.Get(CPanelDialogSet::RIGHTS_GAME));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetInfo().role, rights_game::ROLE_NOBLE);
 }
 
 // The activity panel's requests: one a frame, the first in the hall's order, then the panel goes

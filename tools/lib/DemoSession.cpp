@@ -208,6 +208,20 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63310, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63312, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63314, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    // The servant game panel.
+    {63401, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63403, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63411, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63413, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63415, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63417, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63419, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63421, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63423, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63425, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63433, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63435, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {63440, Phase::InChannel, false, &CDemoSession::OnRightsGame},
     {2086, Phase::InChannel, false, nullptr},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
@@ -842,6 +856,12 @@ bool CDemoSession::OnCrafting(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnRainbow(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_rainbow.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnRightsGame(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_rightsGame.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

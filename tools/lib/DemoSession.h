@@ -21,6 +21,7 @@
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
+#include "DemoRightsGame.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
@@ -179,6 +180,7 @@ private:
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
     bool OnCrafting(Request& r, std::vector<plat::CMsg>& out);
+    bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -204,6 +206,7 @@ private:
     CDemoDialogs m_dialogs;
     CDemoRainbow m_rainbow;
     CDemoCrafting m_crafting;
+    CDemoRightsGame m_rightsGame;
     CDemoSocial m_social;
     CDemoMail m_mail;
     CDemoContest m_contest;

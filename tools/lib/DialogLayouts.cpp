@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ActDialogLayout.h"
+#include "EventDialogLayouts.h"
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
 #include "PairDialogLayouts.h"
@@ -342,5 +343,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
+    for (auto& layout : EventDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

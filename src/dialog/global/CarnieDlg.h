@@ -35,6 +35,7 @@ public:
         CHOICE_REFINE_EX = 6,
         CHOICE_PIECES = 7,
         CHOICE_TREASURE_HOUSE = 8,
+        CHOICE_RIGHTS_GAME = 9,
         CHOICE_LOVE_TREE = 13,
     };
 

@@ -7,6 +7,7 @@
 #include "dialog/global/RainbowDlg.h"
 #include "dialog/hall/IntimateFriendDlg.h"
 #include "dialog/hall/MerryDlg.h"
+#include "dialog/rights/RightsGameDlg.h"
 #include "store/SmallStores.h"
 
 void CPanelDialogSet::OpenOnly(Which which, CDlgBase* dialog) {
@@ -39,6 +40,8 @@ void CPanelDialogSet::OpenActivity() { OpenOnly(ACTIVITY, new CActDlg()); }
 void CPanelDialogSet::OpenCouple() { OpenOnly(COUPLE, new CMerryDlg()); }
 
 void CPanelDialogSet::OpenCloseFriend() { OpenOnly(CLOSE_FRIEND, new CIntimateFriendDlg()); }
+
+void CPanelDialogSet::OpenRightsGame() { OpenOnly(RIGHTS_GAME, new CRightsGameDlg()); }
 
 void CPanelDialogSet::Drive() {
     if (auto* options = dynamic_cast<COptionDlg*>(m_slots.Get(OPTIONS)); options && options->TakeDisplayChanged())

@@ -1,6 +1,6 @@
 // The small dialogs that the hall, the lobbies and the rooms open from their panels alike: the
-// options, the friend notices, adding a friend, the rainbow task, the award exchange and the
-// activities; and the hall's couple and close-friend dialogs, which share the same dialog layer.
+// options, the friend notices, adding a friend, the rainbow task, the award exchange, the
+// activities and the servant game; and the hall's couple and close-friend dialogs, which share the same dialog layer.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ public:
         ACTIVITY = 5,
         COUPLE = 6,
         CLOSE_FRIEND = 7,
-        COUNT = 8
+        RIGHTS_GAME = 8,
+        COUNT = 9
     };
 
     // The dialogs share the one dialog layer: opening one deletes the others of the set. An open
@@ -36,6 +37,8 @@ public:
     void OpenActivity();
     void OpenCouple();
     void OpenCloseFriend();
+    // Replaces an open one.
+    void OpenRightsGame();
 
     void Drive();
     void Offer(plat::CMsg& msg) { m_slots.Offer(msg); }

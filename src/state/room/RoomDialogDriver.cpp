@@ -26,6 +26,7 @@
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/pieces/PiecesDlg.h"
 #include "dialog/refine/RefineDlg.h"
+#include "dialog/rights/RightsGameDlg.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
@@ -57,6 +58,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_EXCHANGE_AWARD: return [] { return static_cast<CDlgBase*>(new CExchangeAwardDlg()); };
     case CStateRoom::DLG_REFINE: return [] { return static_cast<CDlgBase*>(new CRefineDlg()); };
     case CStateRoom::DLG_PIECES: return [] { return static_cast<CDlgBase*>(new CPiecesDlg()); };
+    case CStateRoom::DLG_RIGHTS_GAME: return [] { return static_cast<CDlgBase*>(new CRightsGameDlg()); };
     default: return nullptr;
     }
 }

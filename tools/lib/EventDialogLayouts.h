@@ -1,0 +1,9 @@
+// Generated layouts of the servant game panel ("RightsGame\RightsGame.xml") with its noble page,
+// rescue page, help and voucher windows. Used by the demo game folder and the dialog tests.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+std::vector<std::pair<std::string, std::string>> EventDialogLayouts();
