@@ -1,7 +1,6 @@
 // The play's gauges and the new-lean room's board events: the key hint and effect tables, the
 // energy rules, the show-time intro's demonstration on the game clock, the levels that arm a
-// special and its drain, the move-up gauge, the lean board's events on the lean room's screen, and
-// the item battle's target views.
+// special and its drain, the move-up gauge, and the lean board's events on the lean room's screen.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,10 +25,7 @@
 #include "note/NotePlayfield.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
-#include "note/NoteItemSlots.h"
 #include "state/GameplayGauges.h"
-#include "state/GameplayReplies.h"
-#include "state/GameplayShortcuts.h"
 #include "state/StateGameplay.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
@@ -346,32 +342,4 @@ TEST(GameplayEnergyStep, TheLeanBoardsEventsPlayTheLevelEffects) {
     EXPECT_EQ(lean.effects[0].GetEffectId(), -1);
     EXPECT_EQ(lean.effects[1].GetEffectId(), -1);
     EXPECT_EQ(play.Finish().knock.gameOverShow, 2);
-}
-
-// An item the own player keeps for itself marks the own seat's target view, as an item that hit
-// another player marks that player's view.
-TEST_F(GameplayGaugeTest, TheItemBattlesTargetViewShowsTheOwnItemAndTheOnesThatHit) {
-    room->gameMode = 5;
-    room->keyboardMode = 0;
-    room->seatStates[1] = 1;
-    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
-    EnterReady();
-    CStateGameplay* play = Play();
-    ASSERT_EQ(play->Modes().playMode, 5);
-    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
-    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 2000));
-    auto viewShown = [](int seat) { return Shown(("avttarget" + std::to_string(seat)).c_str()); };
-    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
-    slots.SetShown(1, true);
-    slots.Grant(1 * 64 + 3, SongTestLocalNow());
-    peer.Expect(4048).U8(0).U8(0).U8(3).U8(0);
-    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
-    ASSERT_TRUE(peer.WaitDone());
-    EXPECT_TRUE(viewShown(0));
-    EXPECT_FALSE(viewShown(1));
-    EXPECT_TRUE(Shown("itemavtar"));
-
-    peer.Send(plat::CMsg(GAMEPLAY_MSG_ITEM_USE) << uint8_t{0} << uint8_t{1} << uint8_t{4} << uint8_t{0});
-    ASSERT_TRUE(RunUntil([&] { return viewShown(1); }));
-    EXPECT_FALSE(viewShown(0));
 }

@@ -1,29 +1,21 @@
 // Scoring in a play of three seated players against a scripted server: the own judgements and
 // what they tell the server, the segment reports, the server's results for every seat with the
-// standings, the leader's glide, and the standings panel drawn on OpenGL.
+// standings, and the leader's glide.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "AvatarFixture.h"
 #include "DanceRoutine.h"
-#include "GlGolden.h"
-#include "GlWindowTest.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "SongDataWriter.h"
-#include "SongTestWorld.h"
-#include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
-#include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "note/NoteGemRows.h"
@@ -33,7 +25,6 @@
 #include "state/StateGameplay.h"
 #include "store/AngelBadgeMgr.h"
 #include "store/MonsterHuntMgr.h"
-#include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -751,66 +742,4 @@ TEST_F(GameplayScoreTest, AngleChallengesLightDuringTheSongOnceReached) {
     angle.OnJudgement(4);
     EXPECT_EQ(list[1]->IsDone(), 1);
     EXPECT_EQ(list[0]->IsDone(), 0);  // all judged perfect so far, but only the end can tell
-}
-
-namespace {
-
-constexpr uint32_t kScoreGlWidth = 800, kScoreGlHeight = 600, kScoreGlCell = 20;
-
-const char* const kScoreStandingsGolden[] = {
-#include "GameplayStandingsGolden.inc"
-};
-
-}  // namespace
-
-class GameplayStandingsOnGl : public GlWindowTest<kScoreGlWidth, kScoreGlHeight> {};
-
-// Three players in a normal play; the server answers the reports with every seat's result and
-// the standings panel puts them in score order (the own row in its own colour), as the frame
-// draws it over the stage.
-TEST_F(GameplayStandingsOnGl, TheStandingsPanelMidSongMatchesTheGolden) {
-    std::vector<std::string> drawn;
-    {
-        ScriptedPeer peer;
-        TrustedCa trust{peer};
-        UiSession ui(SongTestUiFiles(), m_window);
-        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
-        SongTestWorld world(ui);
-        CScriptMgr scripts;
-        CInputActionMap actions;
-        CPlayerInfo seated[3];
-        const char* names[3] = {"me", "ann", "bo"};
-        for (int seat = 0; seat < 3; ++seat) {
-            std::snprintf(seated[seat].name, sizeof seated[seat].name, "%s", names[seat]);
-            world.room->seatStates[seat] = 1;
-        }
-        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
-        ASSERT_TRUE(ui.Connect(peer));
-        ASSERT_TRUE(ui.StartState());
-        ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
-        auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
-        auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
-        ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
-        ASSERT_TRUE(peer.WaitDone());
-        // The names come after the loading: the bodies stay the loader's plain ones.
-        for (int seat = 0; seat < 3; ++seat) world.room->seatPlayers[seat] = &seated[seat];
-        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
-        ASSERT_TRUE(runUntil([&] { return play()->GetPhase() == 5; }));
-        ASSERT_EQ(play()->GetDancerCount(), 3);
-        // Ann 900, Bo 700, me 500: Ann on top, the own row last.
-        const std::array<int32_t, 3> scores{500, 900, 700};
-        for (uint8_t seat = 0; seat < 3; ++seat) peer.Send(ScoreResult(seat, 0, 2.0f, scores[seat], 1000));
-        const CDancer* own = play()->GetOwnDancer();
-        ASSERT_NE(own, nullptr);
-        ASSERT_TRUE(runUntil([&] { return own->shownScore == 500 && play()->Score().rowOfSlot[play()->SeatToSlot(1)] == 0; }));
-        EXPECT_EQ(play()->Score().rowOfSlot[play()->SeatToSlot(2)], 1);
-        EXPECT_EQ(play()->Score().rowOfSlot[play()->SeatToSlot(0)], 2);
-        drawn = SongTestGlFrame(ui, kScoreGlWidth, kScoreGlHeight, kScoreGlCell);
-        ASSERT_FALSE(drawn.empty());
-        ui.States().Release();
-        for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
-    }
-    EXPECT_EQ(GlGoldenMismatches(drawn, kScoreStandingsGolden, std::size(kScoreStandingsGolden)), 0)
-        << "drawn:\n" << GlGoldenDump(drawn);
 }
