@@ -23,6 +23,7 @@
 #include "state/StateGameplay.h"
 #include "system/AnimPlayer.h"
 #include "system/LocalClock.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -189,12 +190,30 @@ bool CStateGameplay::UseItemSlot(int slot) {
             if (CMotionResource* motion = port.Motion(kItemMotionGroup, static_cast<uint32_t>(item), m_pOwnDancer->male))
                 port.Play(m_pOwnDancer->avatar, motion, 0, 1, 0, 0, -1, -1);
         ShowRowItemPicture(own);
+        // The own seat's marker: its view with the item's look.
+        ShowItemTargetView(ownSeat, static_cast<uint8_t>(item));
         // The item's effects follow the own dancer.
         const std::array<int32_t, 4> ids = ItemsOwnEffects(static_cast<uint8_t>(item));
         for (size_t i = 0; i < ids.size(); ++i)
             if (ids[i] >= 0) m_song.itemEffects[i].Play(ids[i], 0, 2, 0, nullptr, nullptr, m_pOwnDancer->avatar);
     }
     return true;
+}
+
+void CStateGameplay::OnItemMark(uint32_t mark) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    const uint8_t own = m_byOwnSlot;
+    if (m_modes.playMode != 5 || m_bIsSpectator || !room || !note || own >= SEATS) return;
+    // The table's row is the own place in the standings; none before the first standings.
+    const int32_t row = m_score.rankOfSlot[own];
+    uint8_t entry = 0;
+    // A mark past the row's columns would read the next row.
+    if (row < 0 || mark >= room->startData.gridCols || !room->startData.ItemEntry(-1, row, static_cast<int32_t>(mark), entry)) {
+        LOG_WARNING("CStateGameplay::OnItemMark", "item mark outside the room's item table dropped");
+        return;
+    }
+    note->GrantItem(row, static_cast<int32_t>(mark));
 }
 
 void CStateGameplay::StopItemEffects() {

@@ -89,6 +89,11 @@ void CStateGameplay::BindJudgeEvents() {
             (this->*handler)(charge ? static_cast<int32_t>(*charge) : 0);
         });
     }
+    // The item battle's item notes carry their mark in charge A.
+    if (m_modes.playMode == 5)
+        book.m_chargeLists[0].push_back([this](uint32_t* mark) {
+            if (mark) OnItemMark(*mark);
+        });
     // The pet dance counts the pet's bonus towards its cookies.
     if (m_modes.playMode == 6)
         book.m_chargeLists[0].push_back([this](uint32_t* charge) { OnPetCookieStep(charge ? static_cast<int32_t>(*charge) : 0); });

@@ -280,29 +280,31 @@ void CStateGameplay::OnItemNtf(const GameplayNotice& n) {
         m_score.itemUserSeat = n.seat;
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kReplyItemSound);
     }
-    if (n.seat == own && n.flag == 0 && n.target < SEATS) {
-        for (int seat = 0; seat < SEATS; ++seat)
-            if (Ctl2D::CCtlBase* view = FindControl("avttarget" + std::to_string(seat))) view->Show(seat == n.target);
-        // The target's face takes the item's look and its body the item's motion, once; the
-        // notice (4053) shows the kind as it came.
-        const uint8_t look = n.id == GAMEPLAY_MSG_ITEM_USE ? kind : n.kind;
-        const CRoomInfo* room = CRoomInfo::Instance();
-        const CPlayerInfo* target = room ? room->seatPlayers[n.target] : nullptr;
-        auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avttarget" + std::to_string(n.target)));
-        if (CAvatar* body = view ? view->GetAvatar() : nullptr; body && target) {
-            SelectPack("Datas\\Avatar.bin");
-            body->SetFace(target->skinTone, look, target->gender);
-            body->ApplyMakeup(target->skinTone, look, target->gender, "");
-            CDancerMotionPort& port = DancerMotions();
-            if (CMotionResource* motion = port.Motion(kReplyItemMotionGroup, look, target->gender)) port.Play(body, motion, 0, 1, 0, 0, -1, -1);
-        }
-        if (Ctl2D::CCtlBase* shown = FindControl("itemavtar")) shown->Show(true);
-    }
+    // The notice (4053) shows the kind as it came.
+    if (n.seat == own && n.flag == 0 && n.target < SEATS) ShowItemTargetView(n.target, n.id == GAMEPLAY_MSG_ITEM_USE ? kind : n.kind);
     if (n.target == own) return;
     const uint8_t slot = SeatToSlot(n.target);
     if (slot >= SEATS || !m_dancers[slot]) return;
     if (kind <= 12) m_replies.itemKind[slot] = kind;
     ShowRowItemPicture(slot);
+}
+
+// The seat's face takes the item's look and its body the item's motion, once, in its own view.
+void CStateGameplay::ShowItemTargetView(uint8_t target, uint8_t look) {
+    if (target >= SEATS) return;
+    for (int seat = 0; seat < SEATS; ++seat)
+        if (Ctl2D::CCtlBase* view = FindControl("avttarget" + std::to_string(seat))) view->Show(seat == target);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerInfo* player = room ? room->seatPlayers[target] : nullptr;
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avttarget" + std::to_string(target)));
+    if (CAvatar* body = view ? view->GetAvatar() : nullptr; body && player) {
+        SelectPack("Datas\\Avatar.bin");
+        body->SetFace(player->skinTone, look, player->gender);
+        body->ApplyMakeup(player->skinTone, look, player->gender, "");
+        CDancerMotionPort& port = DancerMotions();
+        if (CMotionResource* motion = port.Motion(kReplyItemMotionGroup, look, player->gender)) port.Play(body, motion, 0, 1, 0, 0, -1, -1);
+    }
+    if (Ctl2D::CCtlBase* shown = FindControl("itemavtar")) shown->Show(true);
 }
 
 void CStateGameplay::OnItemEndNtf(const GameplayNotice& n) {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
@@ -47,6 +48,7 @@ constexpr uint8_t kKeysMaxViewLevel = 5;
 bool KeysPkMode(int playMode) { return playMode == 1 || playMode == 7; }
 
 GameplayKeyAction KeysEnter(const GameplayKeyContext& c) {
+    if (c.listFlag) return GameplayKeyAction::ChatFocus;
     if (c.playMode == 5 && !c.spectator) return GameplayKeyAction::ItemSlots;
     if (c.subMode == 0 && c.playMode != 5 && c.keyType != 3 && !c.spectator && c.phase >= 3 && c.phase <= 5)
         return GameplayKeyAction::LifeRefill;
@@ -145,6 +147,9 @@ GameplayKeyContext CStateGameplay::KeyContext() const {
     c.attackBlocked = m_replies.attackBlocked != 0;
     c.monsterCamerasOn = m_keys.monsterCamerasOn != 0;
     c.resultDialog = m_pResultDlg != nullptr;
+    // The list flag is the room's input kind: keyboard players chat with Enter, the dance mat's
+    // Enter fires the play's own keys.
+    c.listFlag = room && room->keyboardMode == 1;
     return c;
 }
 
@@ -154,6 +159,13 @@ void CStateGameplay::BindShortcutKeys() {
         window->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateGameplay::OnShortCutKey));
         window->Listeners<Ctl2D::CTL_EVT_KEYUP>().PushBack(Ctl2D::MakeDelegate(this, &CStateGameplay::OnShortcutKeyUp));
     }
+    // Bound before the chat manager's own Enter (the panel is attached later), so the line is
+    // still there to be seen empty.
+    if (m_screen.ChatEdit) m_screen.ChatEdit->OnEnterListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGameplay::OnPlayChatEnter));
+}
+
+void CStateGameplay::OnPlayChatEnter(Ctl2D::CCtlElement*, uint32_t) {
+    if (!m_screen.ChatEdit || m_screen.ChatEdit->GetText().empty()) m_keys.chatArmed = 0;
 }
 
 void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement*) {
@@ -181,6 +193,10 @@ void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtl
             break;
         case GameplayKeyAction::ViewUp:
             if (m_keys.noteViewLevel < kKeysMaxViewLevel) ++m_keys.noteViewLevel;
+            break;
+        case GameplayKeyAction::ChatFocus:
+            if (m_keys.chatArmed && m_screen.ChatEdit) m_screen.ChatEdit->MakeEditFocused();
+            m_keys.chatArmed = 1;
             break;
         case GameplayKeyAction::ItemSlots:
             for (int slot = 0; slot < 3; ++slot)

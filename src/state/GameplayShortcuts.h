@@ -21,6 +21,7 @@ enum class GameplayKeyAction : uint8_t {
     SpeedUp,          // F5
     SpeedDown,        // F6
     PkMove,           // the arrow keys
+    ChatFocus,        // Enter in a room of the first song list: arms, then focuses the chat line
 };
 
 // What decides a key's action.
@@ -38,6 +39,7 @@ struct GameplayKeyContext {
     bool resultDialog = false;
     int gameOverShow = 0;
     uint8_t danceAction = 0;      // the finish's dance-action state
+    bool listFlag = false;        // the room plays from the first song list
 };
 
 // Scan codes of the keys the play handles.
@@ -76,4 +78,6 @@ struct GameplayKeyState {
     // The own dancer's walk key: set when an arrow key asks the server for a walk, so the key's
     // release stops it even before the server's echo started it.
     uint8_t walkKey = 0;
+    // The first Enter arms the chat line, the next one focuses it; an empty line sent disarms it.
+    uint8_t chatArmed = 0;
 };

@@ -340,6 +340,8 @@ public:
     // The arrow key's release ends the own walk in the duels (4033, stop).
     void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     void SendPkWalkStop();
+    // Enter in the chat line: an empty line disarms the Enter key's chat focus.
+    void OnPlayChatEnter(Ctl2D::CCtlElement* source, uint32_t value);
     GameplayKeyContext KeyContext() const;
     GameplayKeyState& Keys() { return m_keys; }
 
@@ -457,6 +459,10 @@ public:
     void CheckAngleTasks();
     // The item picture of a dancer's standings row: its 20-second item, else its plain one.
     void ShowRowItemPicture(uint8_t slot);
+    // The item battle's target view: seat's avatar view alone, with the item's look and motion.
+    void ShowItemTargetView(uint8_t seat, uint8_t look);
+    // An item note hit in the item battle: the room's item table gives the own rank row an item.
+    void OnItemMark(uint32_t mark);
     const GameplayMonsterState& Monster() const { return m_monster; }
     GameplayMonsterState& MonsterState() { return m_monster; }
     const CDanceRoutine* GetPetRoutine(int slot) const {

@@ -62,6 +62,11 @@ TEST(GameplayShortcutTable, KeysTakeTheirActionByPlayModeSeatAndPhase) {
     ended.resultDialog = true;
     GameplayKeyContext noNotes = plain;
     noNotes.playMode = 10;
+    // A keyboard player's Enter goes to the chat line in every play; Space keeps its keys.
+    GameplayKeyContext keyboardItems = items;
+    keyboardItems.listFlag = true;
+    GameplayKeyContext keyboardShow = show;
+    keyboardShow.listFlag = true;
     struct Row {
         uint32_t key, modifiers;
         const GameplayKeyContext* c;
@@ -80,6 +85,8 @@ TEST(GameplayShortcutTable, KeysTakeTheirActionByPlayModeSeatAndPhase) {
         {63, 0, &loading, A::None},       {64, 0, &ended, A::None},         {200, 0, &pk, A::PkMove},
         {208, 0, &plain, A::None},        {30, 0, &plain, A::None},         {63, 0, &noNotes, A::None},
         {203, 0, &pk, A::PkMove},         {205, 0, &pk, A::PkMove},
+        {28, 0, &keyboardItems, A::ChatFocus}, {28, 0, &keyboardShow, A::ChatFocus},
+        {57, 0, &keyboardItems, A::FreeItem},  {57, 0, &keyboardShow, A::SpecialDancePower},
     };
     for (const Row& row : rows)
         EXPECT_EQ(GameplayShortcutAction(row.key, row.modifiers, *row.c), row.action) << row.key << " " << row.modifiers;
@@ -103,6 +110,7 @@ protected:
         }
         room.ownSeat = 0;
         room.gameMode = 0;
+        room.keyboardMode = 0;  // the dance mat: Enter fires the play's keys, not the chat line
         net().AddReceiver(&receiver);
         EXPECT_TRUE(net().Connect("127.0.0.1", peer.Port()));
         EXPECT_TRUE(PumpUntil(net(), [&] { return net().IsConnected(); }));
@@ -471,4 +479,42 @@ TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStanding
     slots.Grant(2 * 64 + 6, 1);
     Press(GAMEPLAY_KEY_ENTER);  // only while the notes run
     EXPECT_EQ(slots.Item(2), 6);
+}
+
+// An item note hit in the item battle draws from the room's item table at the own place in the
+// standings: the entry's top bits pick the slot, a full slot keeps its item, and a mark outside
+// the table, a player not yet ranked, a watcher or another play draws nothing.
+TEST_F(GameplayShortcutsTest, ItemNotesFillTheSlotsFromTheRoomsTableByTheOwnRank) {
+    room.gameMode = 5;
+    room.startData.gridRows = 2;
+    room.startData.gridCols = 3;
+    room.startData.gridCells = {0 * 64 + 1, 1 * 64 + 2, 2 * 64 + 3, 0 * 64 + 4, 1 * 64 + 5, 2 * 64 + 6};
+    Make();
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
+    for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
+    const uint8_t own = play->GetOwnSlot();
+    play->OnItemMark(1);  // not ranked yet
+    EXPECT_EQ(slots.Item(1), 0);
+    play->Score().rankOfSlot[own] = 1;
+    play->OnItemMark(1);
+    EXPECT_EQ(slots.Item(1), 5);
+    play->Score().rankOfSlot[own] = 0;
+    play->OnItemMark(1);  // the slot is full
+    EXPECT_EQ(slots.Item(1), 5);
+    play->OnItemMark(3);  // would read the next row
+    play->OnItemMark(2);
+    EXPECT_EQ(slots.Item(0), 0);
+    EXPECT_EQ(slots.Item(2), 3);
+    play->Score().rankOfSlot[own] = 2;  // past the table's rows
+    play->OnItemMark(0);
+    EXPECT_EQ(slots.Item(0), 0);
+
+    room.gameMode = 0;
+    Make();
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    for (int slot = 0; slot < 3; ++slot) play->GetNoteMgr()->Note()->Items().SetShown(slot, true);
+    play->Score().rankOfSlot[play->GetOwnSlot()] = 0;
+    play->OnItemMark(0);  // only the item battle has item notes
+    EXPECT_EQ(play->GetNoteMgr()->Note()->Items().Item(0), 0);
 }

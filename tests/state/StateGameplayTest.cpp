@@ -2,6 +2,7 @@
 // loading picture, the picture folders taken and given back, the dance data read on its own
 // thread while server messages wait, a load that fails going back to the room, the message table
 // with both dialogs reading every message from its start, and leaving with 3013.
+#include "state/GameplayShortcuts.h"
 #include "state/StateGameplay.h"
 
 #include <gtest/gtest.h>
@@ -715,6 +716,35 @@ TEST_F(StateGameplayTest, RingsWatchersAndTheChatClick) {
     s.ChatList->SetItemData(ownRow, nullptr);
     s.ChatList->SetItemData(otherRow, nullptr);
     players->ownPlayer = nullptr;
+}
+
+// A keyboard player's first Enter arms the chat line and the next one focuses it; Enter on an
+// empty line disarms it again. On the dance mat Enter is the play's own key.
+TEST_F(StateGameplayTest, EnterArmsThenFocusesTheChatLineForKeyboardPlayers) {
+    room->keyboardMode = 1;
+    Enter();
+    CStateGameplay* play = Play();
+    ASSERT_NE(play, nullptr);
+    Ctl2D::CCtlEdit* edit = play->Screen().ChatEdit;
+    ASSERT_NE(edit, nullptr);
+    Ctl2D::SetFocusedEdit(nullptr);
+    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    EXPECT_EQ(play->Keys().chatArmed, 1);
+    EXPECT_FALSE(edit->IsEditFocused());
+    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    EXPECT_TRUE(edit->IsEditFocused());
+    edit->SetText("");
+    edit->OnEnterListeners().Fire(edit, 0);
+    EXPECT_EQ(play->Keys().chatArmed, 0);
+    Ctl2D::SetFocusedEdit(nullptr);  // the typing went back to the keys
+    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    EXPECT_FALSE(edit->IsEditFocused());
+    EXPECT_EQ(play->Keys().chatArmed, 1);
+
+    room->keyboardMode = 0;
+    play->Keys().chatArmed = 0;
+    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    EXPECT_EQ(play->Keys().chatArmed, 0);
 }
 
 TEST_F(StateGameplayTest, EveryIdOfTheTableIsReadThenGoesToBothDialogsFromItsStart) {
