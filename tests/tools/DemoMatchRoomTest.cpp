@@ -154,7 +154,7 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
         // The round's last two segments both report its own routine's segment count.
         for (int end = 0; end < 2; ++end) {
             CMsg closing(4014);
-            closing << DemoContestSegments(round) << uint32_t{0x40000000} << uint16_t{1} << uint16_t{0} << uint16_t{0}
+            closing << DemoContestSegments(round) << uint32_t{0} << uint16_t{1} << uint16_t{0} << uint16_t{0}
                     << uint16_t{0} << int32_t{1} << int32_t{100} << int32_t{0};
             EXPECT_EQ(Ask(closing).size(), 4u) << round << " " << end;
         }
