@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -1138,53 +1139,117 @@ TEST_F(GameplaySongTest, TheHuntOpensWithItsOwnCamerasBarsAndEntrances) {
     room->seatStates[0] = 1;
 }
 
-// What goes with the song goes when it ends: once the replay plays the song back, the item
-// effects, the pet and the item target (a plain finish keeps them).
-TEST_F(GameplaySongTest, TheSongsEndHidesThePanelsThatGoWithIt) {
+// What goes with the song goes when it ends: the drum's key and item effects and the hunt's
+// monster bar at the finish; once the replay plays the song back, the item effects, the pet, the
+// item target, show time's release key and the lean hint (a plain finish keeps them).
+struct SongEndCase {
+    const char* what;
+    uint8_t roomType, playMode, keyMode, showTime;
+    std::vector<const char*> atFinish, atPlayback;
+    bool finishStopsItems;
+};
+
+class GameplaySongEndTest : public GameplaySongTest, public ::testing::WithParamInterface<SongEndCase> {
+protected:
+    ~GameplaySongEndTest() override {
+        ui.States().Release();
+        room->playRoomType = 0;
+        room->gameMode = 0;
+        room->SetKeyMode(0);
+        room->showTime = 0;
+    }
+};
+
+TEST_P(GameplaySongEndTest, TheSongsEndHidesThePanelsThatGoWithIt) {
+    const SongEndCase& c = GetParam();
     for (uint16_t id : {CStateGameplay::MSG_SEGMENT_SCORE_REQ, CStatisticDlg::MSG_SONG_END_REQ, CStatisticDlg::MSG_ACTIVITY_REQ,
                         CStatisticDlg::MSG_STATISTICS_REQ, CStateGameplay::MSG_PLAY_READY_REQ, uint16_t{4129}})
         peer.Ignore(id);
-    struct Case {
-        const char* what;
-        uint8_t roomType, playMode, keyMode, showTime;
-        std::vector<const char*> atFinish, atPlayback;
-    } cases[] = {
-        {"item battle", 0, 5, 0, 0, {}, {"itemavtar", "PetShow"}},
-    };
     const char* const panels[] = {"DrumSpace", "WinMonsterHp", "Key_shift", "itemavtar", "space", "PetShow"};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        room->playRoomType = c.roomType;
-        room->gameMode = c.playMode;
-        room->SetKeyMode(c.keyMode);
-        room->showTime = c.showTime;
+    // The hunt's intro waits on the stage's cameras; without lists of its own the fight starts at once.
+    std::optional<avatar_stage::AvatarStage> stage;
+    std::optional<SongTestHunt> hunt;
+    if (c.roomType == 2) {
+        stage.emplace();
+        hunt.emplace(*room);
+    }
+    const SongGlReleaseFirst release{ui};
+    room->playRoomType = c.roomType;
+    room->gameMode = c.playMode;
+    room->SetKeyMode(c.keyMode);
+    room->showTime = c.showTime;
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_NE(play, nullptr);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600, 50));
+    for (const char* name : panels)
+        if (Ctl2D::CCtlBase* panel = FindControl(name)) panel->Show(true);
+    // The panels of the case are on its screen: hidden means the play hid them.
+    for (const auto* names : {&c.atFinish, &c.atPlayback})
+        for (const char* name : *names) ASSERT_TRUE(SongShown(name)) << name;
+    C3DEft& item = play->SongState().itemEffects[0];
+    item.Play(226, 2, 2);
+    ASSERT_FALSE(item.IsStopped());
+    play->GetNoteMgr()->Note()->m_state = 5;
+    ui.Frame();
+    for (const char* name : c.atFinish) EXPECT_FALSE(SongShown(name)) << name;
+    EXPECT_EQ(item.IsStopped(), c.finishStopsItems);
+    EXPECT_TRUE(SongShown("PetShow"));
+    // The song's result puts the replay into playback: the song is over.
+    const_cast<CReplayRecord*>(play->GetReplay())->StartPlayback();
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 6; }));
+    ui.Frame();
+    for (const char* name : c.atPlayback) EXPECT_FALSE(SongShown(name)) << name;
+    EXPECT_TRUE(item.IsStopped());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, GameplaySongEndTest,
+    ::testing::Values(SongEndCase{"item battle", 0, 5, 0, 0, {}, {"itemavtar", "PetShow"}, false},
+                      SongEndCase{"drum", 0, 0, 4, 0, {"DrumSpace"}, {}, true},
+                      SongEndCase{"hunt", 2, 0, 0, 0, {"WinMonsterHp"}, {}, false},
+                      SongEndCase{"show time", 0, 0, 0, 1, {}, {"space"}, false},
+                      SongEndCase{"lean", 4, 0, 0, 0, {}, {"Key_shift"}, false}),
+    [](const ::testing::TestParamInfo<SongEndCase>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// The lean room opens on its own camera list by the number of dancers: list 134 for up to three,
+// 135 for more.
+TEST_F(GameplaySongTest, TheLeanRoomsIntroTakesItsCameraListByTheDancers) {
+    avatar_stage::AvatarStage stage;
+    for (const auto& [name, bytes] : DemoCameraPackFiles()) avatar_stage::WriteGameFile("Datas\\" + name, bytes);
+    // Three cameras in list 134, four in 135, one in the plain lists.
+    const std::pair<const char*, size_t> lists[] = {{"space3ren.cdt", 3}, {"space6ren.cdt", 4}, {"cam1.cdt", 1}, {"cam2.cdt", 1}};
+    for (const auto& [file, count] : lists)
+        avatar_stage::WriteGameFile(std::string("Datas\\Camera\\") + file,
+                                    WriteCameraListFile(std::vector<std::string>(count, "demo_sweep.cpt:0")));
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongGlReleaseFirst release{ui};
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    for (const auto& [dancers, cameras] : {std::pair{1, size_t{3}}, std::pair{3, size_t{3}}, std::pair{4, size_t{4}}}) {
+        SCOPED_TRACE(dancers);
+        room->playRoomType = 4;
+        SeatPlainPlayers(*room, seated.data(), dancers, 'p');
         EnterReady();
         CStateGameplay* play = Play();
-        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
-        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600, 50));
-        for (const char* name : panels)
-            if (Ctl2D::CCtlBase* panel = FindControl(name)) panel->Show(true);
-        C3DEft& item = play->SongState().itemEffects[0];
-        item.Play(226, 2, 2);
-        ASSERT_FALSE(item.IsStopped());
-        play->GetNoteMgr()->Note()->m_state = 5;
-        ui.Frame();
-        for (const char* name : c.atFinish) EXPECT_FALSE(SongShown(name)) << name;
-        EXPECT_FALSE(item.IsStopped());  // only the drum's finish stops them
-        EXPECT_TRUE(SongShown("PetShow"));
-        // The song's result puts the replay into playback: the song is over.
-        const_cast<CReplayRecord*>(play->GetReplay())->StartPlayback();
-        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 6; }));
-        ui.Frame();
-        for (const char* name : c.atPlayback) EXPECT_FALSE(SongShown(name)) << name;
-        EXPECT_TRUE(item.IsStopped());
+        ASSERT_EQ(play->GetDancerCount(), dancers);
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + 60000));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+        ui.Frames(2);
+        EXPECT_EQ(stage.cameras.GetList(CL_LIST_B).cameras.size(), cameras);
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
         ui.States().RequestState(kSongTestRoomState);
         ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+        for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
     }
     room->playRoomType = 0;
-    room->gameMode = 0;
     room->SetKeyMode(0);
-    room->showTime = 0;
+    room->seatStates[0] = 1;
 }
 
 // The stage's lights take turns in its first light ten times a second while the own player

@@ -114,22 +114,29 @@ SongTestWorld::SongTestWorld(UiSession& ui) {
     song.SetLength(0, 30);
     song.SetLevel(0, 3);
     SongTestWrite("music/Songlist.dat", SongTestBytes(BuildSongList({song})));
+    // The drum and the lean rooms find the same song in their own lists.
+    SongTestWrite("music/Drum/Songlist.dat", SongTestBytes(BuildSongList({song})));
+    SongTestWrite("music/RavAdiz/Songlist.dat", SongTestBytes(BuildSongList({song})));
     ServerConfigBody body = MakeServerConfigBody();
     body.idLists[0] = {1};
-    body.songRecords[SONG_MODE_DANCE] = {MakeRecord(kSongTestNumber)};
+    for (SongMode mode : {SONG_MODE_DANCE, SONG_MODE_DRUM, SONG_MODE_RAVADIZ}) body.songRecords[mode] = {MakeRecord(kSongTestNumber)};
     SongTestWrite("serverconfig.dat", SongTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
     config = std::make_unique<CServerConfig>();
     config->Load();
     for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
     SongTestWriteRoutine(3);
     for (const auto& [name, bytes] : DemoSong().looseFiles)
-        if (name == "Music\\demo.gn") SongTestWrite("Music/song11.ngn", bytes);
+        if (name == "Music\\demo.gn")
+            // The plain keys' chart, and the drum's and the lean room's under their keys' ending.
+            for (const char* chart : {"Music/song11.ngn", "Music/Drum/song11.nnewGn", "Music/RavAdiz/song11.nnewGn"})
+                SongTestWrite(chart, bytes);
     for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})
         for (const auto& [name, bytes] : files) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
     const NoteInfo& info = DemoSong().chartInfo;
     room->startData.noteInfo[0].assign(info.bytes.begin(), info.bytes.end());
     room->gameMode = 0;
     room->songId = kSongTestNumber;
+    room->ravAdizSongId = kSongTestNumber;
     room->sceneId = CScene::NO_PACK_SCENE;  // the stage's pictures are not what is tested
     room->seatStates[0] = 1;
     room->ownSeat = 0;
@@ -142,3 +149,14 @@ SongTestWorld::SongTestWorld(UiSession& ui) {
 }
 
 SongTestWorld::~SongTestWorld() { CStateGameplay::SetLoaderWait(nullptr); }
+
+SongTestHunt::SongTestHunt(CRoomInfo& room, int32_t hp) : m_room(room) {
+    m_room.playRoomType = 2;
+    m_room.monster.Init(this);
+    m_room.monster.Create(KIND, hp);
+}
+
+SongTestHunt::~SongTestHunt() {
+    m_room.playRoomType = 0;
+    m_room.monster.Init(nullptr);
+}

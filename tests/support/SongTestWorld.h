@@ -1,6 +1,7 @@
-// The dance play's song world for the play tests: the song's files in the session's folder,
-// the server configuration with the judge script, and the room as the game start leaves it; the
-// session makes the play for state 10. Helpers write files and read the session's clocks.
+// The dance play's song world for the play tests: the song's files in the session's folder (also
+// in the drum's and the lean room's lists and folders), the server configuration with the judge
+// script, and the room as the game start leaves it; the session makes the play for state 10.
+// Helpers write files and read the session's clocks.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "data/RoomMonster.h"
+#include "store/MonsterHuntMgr.h"
 #include "platform/net/Msg.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
@@ -36,6 +39,22 @@ bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int fram
 // in the play's perspective, then the layout; read back, written as the golden picture and
 // sampled in cells (empty when the frame cannot be made or read).
 std::vector<std::string> SongTestGlFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell);
+
+// A hunt room (room type 2) with its monster: kind 3 of a one-kind table, `hp` hit points; the
+// room is a plain room without a monster again afterwards.
+class SongTestHunt final : public IMonsterFactory {
+public:
+    explicit SongTestHunt(CRoomInfo& room, int32_t hp = 800);
+    ~SongTestHunt() override;
+    SongTestHunt(const SongTestHunt&) = delete;
+    SongTestHunt& operator=(const SongTestHunt&) = delete;
+    IMonsterDefinition* GetDefinition(int32_t kind) override { return kind == KIND ? &m_info : nullptr; }
+    static constexpr int32_t KIND = 3;
+
+private:
+    CRoomInfo& m_room;
+    CMonsterInfo m_info{"猎物", 1000160, 1.0f, 1};
+};
 
 struct SongTestWorld {
     explicit SongTestWorld(UiSession& ui);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "DemoItemBag.h"
 #include "DemoJudgeScript.h"
@@ -1142,9 +1143,11 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     const DemoReportShape shape;
-    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
+    // A contest round dances its own song's routine.
+    const uint32_t segments = m_matchPlay.Active() ? DemoContestSegments(m_matchPlay.CurrentRound()) : DEMO_DANCE_SEGMENTS;
+    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, segments, problem);
     if (!report) return r.Fail(problem);
-    if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
+    if (!m_segmentScores.Accept(*report, segments, m_serverClock(), problem)) return r.Fail(problem);
     // The contest match, the duel and the couple room have three players beside the player; a dance room five.
     const bool three = m_matchPlay.Active() || CDemoDuel::IsRoom(m_nRoomNumber) || CDemoCouple::IsRoom(m_nRoomNumber);
     const std::vector<uint8_t> guests = three ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5};
@@ -1182,7 +1185,10 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
                 return true;
             }
             ok = m_matchPlay.OnRoundEnded(m_serverClock(), out, problem);
-            if (ok) m_segmentScores.NextRound();
+            if (ok) {
+                m_segmentScores.NextRound();
+                m_segmentScores.BoundJudgements(DemoContestJudgements(m_matchPlay.CurrentRound()));
+            }
             break;
     }
     return ok || r.Fail(problem);
