@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "2DControl/CtlAvtShow.h"
 #include "DancerFixture.h"
@@ -248,19 +249,27 @@ TEST_F(MatchItemBattleTest, TargetViewsPlayTheItemsMotionAndSelfItemsTheirEffect
         UiSession& ui;
         ~StateGoesFirst() { ui.States().Release(); }
     } stateGoesFirst{ui};
+    // The views' plays only; the dancers idle meanwhile.
+    const auto viewPlays = [&] {
+        std::vector<PlayedMotion> plays;
+        for (const PlayedMotion& p : motions.plays)
+            if (p.who == "own view" || p.who == "rival view") plays.push_back(p);
+        return plays;
+    };
     // The own attack acts on the rival (seat 2): its view shows and plays group 34, index 7.
     Send(CStateGameplayMatch::MSG_ITEM_ACTS_NTF, {0, 2, 7, 0});
-    ASSERT_TRUE(RunUntil([&] { return !motions.plays.empty(); })) << PlayedList(motions.plays);
-    EXPECT_EQ(motions.plays.front().who, "rival view");
-    EXPECT_EQ(motions.plays.front().motion, "group 34 m #7");
-    EXPECT_EQ(motions.plays.front().loop, 0);
+    ASSERT_TRUE(RunUntil([&] { return !viewPlays().empty(); })) << PlayedList(motions.plays);
+    ASSERT_EQ(viewPlays().size(), 1u) << PlayedList(motions.plays);
+    EXPECT_EQ(viewPlays()[0].who, "rival view");
+    EXPECT_EQ(viewPlays()[0].motion, "group 34 m #7");
+    EXPECT_EQ(viewPlays()[0].loop, 0);
     EXPECT_TRUE(view(2)->IsShown());
     EXPECT_FALSE(view(0)->IsShown());
     // A reflected attack acting on the rival shows no view of the sender's doing.
     motions.plays.clear();
     Send(CStateGameplayMatch::MSG_ITEM_ACTS_NTF, {0, 2, 5, 1});
     ui.Frames(5);
-    EXPECT_TRUE(motions.plays.empty()) << PlayedList(motions.plays);
+    EXPECT_TRUE(viewPlays().empty()) << PlayedList(motions.plays);
 
     // Self items: each its own set of effects on the own dancer's handles.
     struct EffectCase {
@@ -279,9 +288,9 @@ TEST_F(MatchItemBattleTest, TargetViewsPlayTheItemsMotionAndSelfItemsTheirEffect
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(match->GetReleaseEffectId(i), MatchItemSelfEffects(13)[i]) << i;
     EXPECT_TRUE(view(0)->IsShown());
     EXPECT_FALSE(view(2)->IsShown());
-    ASSERT_FALSE(motions.plays.empty());
-    EXPECT_EQ(motions.plays.front().who, "own view");
-    EXPECT_EQ(motions.plays.front().motion, "group 34 f #13");
+    ASSERT_EQ(viewPlays().size(), 1u) << PlayedList(motions.plays);
+    EXPECT_EQ(viewPlays()[0].who, "own view");
+    EXPECT_EQ(viewPlays()[0].motion, "group 34 f #13");
 }
 
 }  // namespace

@@ -336,6 +336,12 @@ void CStateGameplayMatch::ShowItemTarget(uint8_t seat, uint8_t kind) {
         port.Play(body, motion, 0, 1, 0, 0, -1, -1);
 }
 
+// The views' figures go with the dancers, before the resources they were made of.
+void CStateGameplayMatch::ReleaseItemTargetViews() {
+    for (Ctl2D::CCtlBase* control : m_items.targets)
+        if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(control)) view->SetModel(nullptr, 0);
+}
+
 // The seat's item-target view: the player in its own face, not blinking, idling, hidden.
 void CStateGameplayMatch::BuildItemTargetView(const PlayerRecordFields& player, uint8_t seat) {
     auto* view = seat < SEATS ? dynamic_cast<Ctl2D::CCtlAvtShow*>(m_items.targets[seat]) : nullptr;

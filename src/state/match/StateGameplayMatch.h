@@ -214,6 +214,7 @@ protected:
     void AnswerAttack(uint8_t defence, uint8_t attacker, uint8_t kind);
     void ShowItemTarget(uint8_t seat, uint8_t kind);
     void BuildItemTargetView(const PlayerRecordFields& player, uint8_t seat);
+    void ReleaseItemTargetViews();
     void RefreshRowItem(uint8_t seat);
     void SendItemUse(uint8_t target, uint8_t kind, uint8_t reflected);
     void OnMusicStart();
