@@ -16,9 +16,14 @@ namespace {
 
 using plat::CMsg;
 
+// The server clock of the sessions here; a test moves it on.
+uint32_t g_demoMatchRoomNow = 7000;
+
 class DemoMatchRoomSession : public ::testing::Test {
 protected:
-    DemoMatchRoomSession() : session(1, world, accounts, "pw", [this] { return now; }, [](const std::string&) {}) {
+    DemoMatchRoomSession()
+        : session(1, world, accounts, "pw", [] { return g_demoMatchRoomNow; }, [](const std::string&) {}) {
+        g_demoMatchRoomNow = 7000;
         CMsg login(1000);
         login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
         session.Handle(login);
@@ -34,7 +39,6 @@ protected:
         return found;
     }
 
-    uint32_t now = 7000;
     CDemoWorld world{3};
     CDemoAccounts accounts;
     CDemoSession session;
@@ -256,7 +260,7 @@ TEST_F(DemoMatchRoomSession, TheStageContestPlaysTwoRoundsAgainstTheOpponent) {
     // Going on: the next start and who goes on a second later, seat 3 out.
     EXPECT_TRUE(Ask(CMsg(4056) << uint8_t{1}).empty());
     EXPECT_TRUE(TicksFor(1, 4022).empty());
-    now += CDemoMatchPlay::kStageGoOnMs;
+    g_demoMatchRoomNow += CDemoMatchPlay::kStageGoOnMs;
     std::vector<CMsg> due = session.Tick();
     const auto found = [&](uint16_t id) {
         return std::find_if(due.begin(), due.end(), [&](const CMsg& m) { return m.GetID() == id; });
@@ -265,7 +269,7 @@ TEST_F(DemoMatchRoomSession, TheStageContestPlaysTwoRoundsAgainstTheOpponent) {
     ASSERT_NE(found(4057), due.end());
     uint32_t at = 0;
     *found(4022) >> at;
-    EXPECT_EQ(at, now + CDemoMatchPlay::kRoundGapMs);
+    EXPECT_EQ(at, g_demoMatchRoomNow + CDemoMatchPlay::kRoundGapMs);
     uint8_t count = 0;
     CMsg& audience = *found(4057);
     audience >> count;
