@@ -1,9 +1,16 @@
 // The item battle of a contest (play mode 5): who an item goes to, and a duel between the own
 // player and a scripted second seat — the top player's spent item, a blocked attack that falls
 // through to the self item, the defence that sends an attack back, a reflected attack that waits
-// and acts, the hit share of the attack item and the end of the self item.
+// and acts, the hit share of the attack item and the end of the self item; the item-target
+// views and the self items' effects.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlAvtShow.h"
+#include "DancerFixture.h"
 #include "MatchPlayFixture.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
@@ -214,6 +221,76 @@ TEST_F(MatchItemBattleTest, DefenceThirteenPassesTheAttackUpOrDropsItAndBadNotic
     peer.Expect(CStateGameplayMatch::MSG_ITEM_ANSWER_REQ);
     peer.Expect(CStateGameplayMatch::MSG_ITEM_USE_REQ).U8(0).U8(2).U8(9).U8(1);
     ASSERT_TRUE(Sent());
+}
+
+// Each seated player has an item-target view built with its dancer, hidden until an item hits:
+// the own attack acting on the rival shows the rival's view with the item's motion of its gender,
+// and the own self item shows the own view and plays the item's 3D effects on the own dancer.
+TEST_F(MatchItemBattleTest, TargetViewsPlayTheItemsMotionAndSelfItemsTheirEffects) {
+    other.gender = 1;
+    own.gender = 0;
+    PlayRound();
+    CStateGameplayMatch* match = Match();
+    const auto view = [](int seat) {
+        return dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avttarget" + std::to_string(seat)));
+    };
+    for (int seat : {0, 2}) {
+        ASSERT_NE(view(seat), nullptr) << seat;
+        EXPECT_NE(view(seat)->GetAvatar(), nullptr) << seat;
+        EXPECT_FALSE(view(seat)->IsShown()) << seat;
+    }
+    ASSERT_NE(view(1), nullptr);
+    EXPECT_EQ(view(1)->GetAvatar(), nullptr);  // an empty seat has no figure
+
+    FakeDancerMotions motions;
+    motions.names[view(0)->GetAvatar()] = "own view";
+    motions.names[view(2)->GetAvatar()] = "rival view";
+    struct StateGoesFirst {
+        UiSession& ui;
+        ~StateGoesFirst() { ui.States().Release(); }
+    } stateGoesFirst{ui};
+    // The views' plays only; the dancers idle meanwhile.
+    const auto viewPlays = [&] {
+        std::vector<PlayedMotion> plays;
+        for (const PlayedMotion& p : motions.plays)
+            if (p.who == "own view" || p.who == "rival view") plays.push_back(p);
+        return plays;
+    };
+    // The own attack acts on the rival (seat 2): its view shows and plays group 34, index 7.
+    Send(CStateGameplayMatch::MSG_ITEM_ACTS_NTF, {0, 2, 7, 0});
+    ASSERT_TRUE(RunUntil([&] { return !viewPlays().empty(); })) << PlayedList(motions.plays);
+    ASSERT_EQ(viewPlays().size(), 1u) << PlayedList(motions.plays);
+    EXPECT_EQ(viewPlays()[0].who, "rival view");
+    EXPECT_EQ(viewPlays()[0].motion, "group 34 m #7");
+    EXPECT_EQ(viewPlays()[0].loop, 0);
+    EXPECT_TRUE(view(2)->IsShown());
+    EXPECT_FALSE(view(0)->IsShown());
+    // A reflected attack acting on the rival shows no view of the sender's doing.
+    motions.plays.clear();
+    Send(CStateGameplayMatch::MSG_ITEM_ACTS_NTF, {0, 2, 5, 1});
+    ui.Frames(5);
+    EXPECT_TRUE(viewPlays().empty()) << PlayedList(motions.plays);
+
+    // Self items: each its own set of effects on the own dancer's handles.
+    struct EffectCase {
+        uint8_t kind;
+        std::array<int32_t, 4> effects;
+    };
+    const EffectCase cases[] = {{12, {47, 47, 50, 50}}, {13, {48, 48, -1, -1}}, {14, {49, 49, -1, -1}}, {15, {46, 46, -1, -1}}};
+    for (const EffectCase& c : cases) EXPECT_EQ(MatchItemSelfEffects(c.kind), c.effects) << int(c.kind);
+    EXPECT_EQ(MatchItemSelfEffects(7), (std::array<int32_t, 4>{-1, -1, -1, -1}));
+    match->OnItemNoteHit(1);  // row 0's self item: 13
+    ASSERT_EQ(Slots().Item(1), 13);
+    motions.plays.clear();
+    peer.Expect(CStateGameplayMatch::MSG_ITEM_USE_REQ).U8(0).U8(0).U8(13).U8(0);
+    EXPECT_TRUE(match->UseItem(1));
+    ASSERT_TRUE(Sent());
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(match->GetReleaseEffectId(i), MatchItemSelfEffects(13)[i]) << i;
+    EXPECT_TRUE(view(0)->IsShown());
+    EXPECT_FALSE(view(2)->IsShown());
+    ASSERT_EQ(viewPlays().size(), 1u) << PlayedList(motions.plays);
+    EXPECT_EQ(viewPlays()[0].who, "own view");
+    EXPECT_EQ(viewPlays()[0].motion, "group 34 f #13");
 }
 
 }  // namespace

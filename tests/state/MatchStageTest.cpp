@@ -4,7 +4,12 @@
 // ranking, the fade, 1009 and the web screen.
 #include <gtest/gtest.h>
 
+#include "DancerFixture.h"
 #include "MatchPlayFixture.h"
+#include "2DControl/CtlAvtShow.h"
+#include "StateMgr.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/result/ResultNotices.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 #include "dialog/result/MatchStatisStageDlg.h"
@@ -228,6 +233,61 @@ TEST_F(MatchStageTest, ATwoRoundContestFromTheStageNoticeToTheWebScreen) {
     ASSERT_TRUE(peer.WaitDone());
 }
 
+// The opponent ends a round in its costume: it stands in the round's costume idle when a player
+// reached the target, and walks off in the costume's walk when nobody did.
+struct MatchStageCostumeCase {
+    const char* what;
+    int32_t ownScore;  // the target of round 0 is 200
+    const char* motion;
+};
+
+class MatchStageCostumeTest : public MatchStageTest, public testing::WithParamInterface<MatchStageCostumeCase> {};
+
+TEST_P(MatchStageCostumeTest, TheOpponentEndsTheRoundInItsCostumesMotion) {
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
+    CDancer* opponent = stage->GetDancer(stage->SeatToPlayer(0));
+    ASSERT_NE(opponent, nullptr);
+    ASSERT_NE(opponent->avatar, nullptr);
+    ASSERT_NE(opponent, stage->GetOwnDancer());
+    // From here on the motions are the fake port's, which names each one it hands out; the
+    // dancers holding its motions go before it does.
+    FakeDancerMotions motions_;
+    FakeDancerMotions* motions = &motions_;
+    struct StateGoesFirst {
+        UiSession& ui;
+        ~StateGoesFirst() { ui.States().Release(); }
+    } stateGoesFirst{ui};
+    motions->names[opponent->avatar] = "opponent";
+    motions->names[stage->GetOwnDancer()->avatar] = "own";
+    stage->GetOwnDancer()->score = GetParam().ownScore;
+    peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+    stage->GetRoundNoteMgr()->Note()->m_state = 5;
+    const auto opponentPlay = [&]() -> const PlayedMotion* {
+        for (const PlayedMotion& p : motions->plays)
+            if (p.who == "opponent" && p.motion.rfind("transform", 0) == 0) return &p;
+        return nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return opponentPlay() != nullptr; })) << PlayedList(motions->plays);
+    EXPECT_EQ(opponentPlay()->motion, GetParam().motion);
+    EXPECT_EQ(opponentPlay()->loop, 0);
+    // The own dancer plays its group, never a costume motion.
+    for (const PlayedMotion& p : motions->plays) {
+        if (p.who == "own") {
+            EXPECT_EQ(p.motion.rfind("transform", 0), std::string::npos) << p.motion;
+        }
+    }
+    ASSERT_TRUE(Sent());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, MatchStageCostumeTest,
+    testing::Values(MatchStageCostumeCase{"a player passed: the opponent stands", 200, "transform idle 0"},
+                    MatchStageCostumeCase{"nobody passed: the opponent walks off", 199, "transform walk 0"}),
+    [](const testing::TestParamInfo<MatchStageCostumeCase>& info) { return info.param.ownScore >= 200 ? "Passed" : "NobodyPassed"; });
+
 TEST_F(MatchStageTest, TheAudienceNoticeWaitsForTheOpenDialogOnlyForAPlayerStillIn) {
     LoadStage();
     CStateGameplayMatch_Stage* stage = Stage();
@@ -313,6 +373,88 @@ TEST_F(MatchStageTest, TheDialogsCountdownChoicesAndRows) {
     // Escape never closes it.
     table->RequestClose();
     EXPECT_FALSE(table->IsClosed());
+}
+
+// The round prize on the avatar view, by round and the local player's gender; the level-up box
+// for the own row; the play-time reminder for the local player's row only, counting down and
+// closing after a minute.
+TEST_F(MatchStageTest, TheDialogShowsThePrizeTheLevelUpBoxAndThePlayTimeReminder) {
+    ASSERT_TRUE(ui.StartState());
+    room->startData.stageRounds[1] = {100101, 100102, 100103, 100104, 100105};
+    room->startData.stageRounds[2] = {100201, 100202, 100203, 100204, 100205};
+    struct PrizeCase {
+        uint8_t round;
+        uint8_t gender;
+        int32_t item;
+    };
+    for (const PrizeCase& c : {PrizeCase{0, 0, 100101}, PrizeCase{3, 0, 100104}, PrizeCase{2, 1, 100203}}) {
+        own.gender = c.gender;
+        auto dialog = std::make_unique<CMatchStatisStageDlg>(0, false);
+        dialog->m_byRound = c.round;
+        peer.Expect(CMatchStatisStageDlg::MSG_SONG_END_REQ).U8(1).U8(0);
+        dialog->Process();
+        ASSERT_TRUE(Sent());
+        auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtMatchItem"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetCurrentItem(), c.item) << int(c.round) << " " << int(c.gender);
+        EXPECT_TRUE(view->IsShown());
+    }
+    EXPECT_EQ(CMatchStatisStageDlg::RoundPrizeItem(5, true), 0);
+
+    // The level-up box: own row, levelled up, a level of 6 to 190.
+    struct LevelCase {
+        uint16_t level;
+        uint8_t seat;
+        uint8_t levelledUp;
+        bool box;
+    };
+    for (const LevelCase& c : {LevelCase{10, 1, 1, true}, LevelCase{190, 1, 1, true}, LevelCase{5, 1, 1, false},
+                               LevelCase{191, 1, 1, false}, LevelCase{10, 1, 0, false}, LevelCase{10, 0, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " seat " << int(c.seat) << " up " << int(c.levelledUp));
+        ui.Mgr().CloseNoticeScreen();
+        own.level = c.level;
+        own.onlineMinutes = 0;
+        auto table = std::make_unique<CMatchStatisStageDlg>(0, true);
+        peer.Expect(CMatchStatisStageDlg::MSG_SONG_END_REQ).U8(1).U8(0);
+        table->Process();
+        ASSERT_TRUE(Sent());
+        table->AddResult(c.seat == 1 ? own : opponent, c.seat, 0, 5, 0, 100, c.levelledUp);
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        EXPECT_EQ(box != nullptr && box->GetKind() == 15, c.box);
+    }
+
+    // The reminder: 60 minutes after none raises the one-hour text once; another player's row
+    // raises nothing; the text counts down and the box closes after 60 s.
+    ui.Mgr().CloseNoticeScreen();
+    own.level = 1;
+    CStateMgr::s_lastPlayTimeStep = 0;
+    auto table = std::make_unique<CMatchStatisStageDlg>(0, true);
+    peer.Expect(CMatchStatisStageDlg::MSG_SONG_END_REQ).U8(1).U8(0);
+    table->Process();
+    ASSERT_TRUE(Sent());
+    opponent.onlineMinutes = 300;
+    table->AddResult(opponent, 0, 0, 0, 255, 0);
+    EXPECT_FALSE(table->PlayTimeNotice().IsArmed());
+    own.onlineMinutes = 59;
+    table->AddResult(own, 1, 1, 5, 0, 100);
+    EXPECT_FALSE(table->PlayTimeNotice().IsArmed());
+    own.onlineMinutes = 60;
+    table->AddResult(own, 1, 1, 5, 0, 100);
+    ASSERT_TRUE(table->PlayTimeNotice().IsArmed());
+    EXPECT_EQ(table->PlayTimeNotice().GetKind(), 4);
+    EXPECT_EQ(CStateMgr::s_lastPlayTimeStep, 4);
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), std::string(PlayTimeNoticeText(4)) + " (61s)");
+    ui.Frame(1500);
+    table->Process();
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), std::string(PlayTimeNoticeText(4)) + " (59s)");
+    for (int i = 0; i < 40; ++i) {
+        ui.Frame(1500);
+        table->Process();
+    }
+    EXPECT_FALSE(table->PlayTimeNotice().IsArmed());
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    CStateMgr::s_lastPlayTimeStep = 0;
 }
 
 }  // namespace

@@ -17,9 +17,14 @@ namespace {
 
 using plat::CMsg;
 
+// The server clock of the sessions here; a test moves it on.
+uint32_t g_demoMatchRoomNow = 7000;
+
 class DemoMatchRoomSession : public ::testing::Test {
 protected:
-    DemoMatchRoomSession() : session(1, world, accounts, "pw", [] { return 7000u; }, [](const std::string&) {}) {
+    DemoMatchRoomSession()
+        : session(1, world, accounts, "pw", [] { return g_demoMatchRoomNow; }, [](const std::string&) {}) {
+        g_demoMatchRoomNow = 7000;
         CMsg login(1000);
         login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
         session.Handle(login);
@@ -192,6 +197,154 @@ TEST_F(DemoMatchRoomSession, TheItemContestSeatsThePlayerInAnItemBattle) {
     std::vector<CMsg> relayed = Ask(CMsg(4048) << uint8_t{0} << uint8_t{1} << uint8_t{3} << uint8_t{0});
     ASSERT_FALSE(relayed.empty());
     EXPECT_EQ(relayed[0].GetID(), 4049);
+}
+
+// Started as a stage contest: the stage channel's room puts the computer opponent on seat 0 and
+// the player on seat 1, starts with the round targets and plays two rounds; each round's end
+// brings its result, the player's choice the next round a second later or the final ranking.
+TEST_F(DemoMatchRoomSession, TheStageContestPlaysTwoRoundsAgainstTheOpponent) {
+    session.EnableStageContest(true);
+    Ask(CMsg(1004) << uint16_t{0} << uint16_t{0});
+    CMsg move;
+    for (const CMsg& answer : Ask(CMsg(2117)))
+        if (answer.GetID() == 12024) move = answer;
+    uint16_t server = 0, channel = 0;
+    move >> server >> channel;
+    EXPECT_EQ(server, CDemoMatchRoom::kStageServer);
+    Ask(CMsg(1004) << server << channel);
+    std::vector<CMsg> joined = TicksFor(3, 3003);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].GetSize(), CDemoMatchRoom::StageJoinAnswer("eve").GetSize());
+    // The stage room's entry notices carry a step byte; no guests come.
+    EXPECT_TRUE(Ask(CMsg(2048) << uint8_t{0}).empty());
+    EXPECT_TRUE(Ask(CMsg(2048) << uint8_t{1}).empty());
+    Ask(CMsg(4039));
+    // No comings and goings: the start with the second link check, result 0 and three lists.
+    std::vector<CMsg> start = TicksFor(2, CDemoMatchRoom::kMatchStartId);
+    ASSERT_EQ(start.size(), 1u);
+    int32_t result = 9;
+    start[0] >> result;
+    EXPECT_EQ(result, 0);
+    for (uint32_t expected : CDemoMatchPlay::kStageTargets) {
+        uint32_t target = 99;
+        start[0] >> target;
+        EXPECT_EQ(target, expected);
+    }
+    EXPECT_EQ(start[0].GetRemaining(), 10u * 4u);
+
+    for (uint8_t r = 0; r < 5; ++r) ASSERT_EQ(Ask(CMsg(2503) << r).size(), 1u);
+    std::vector<CMsg> loaded = Ask(CMsg(2511));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].GetID(), 2512);
+    ASSERT_EQ(Ask(CMsg(4027)).size(), 1u);
+    // The segment results name the player's seat 1 and the two contestants.
+    CMsg report(4014);
+    report << uint32_t{0} << uint32_t{0x40000000} << uint16_t{3} << uint16_t{0} << uint16_t{0} << uint16_t{0} << int32_t{3}
+           << int32_t{1000} << int32_t{0};
+    std::vector<uint8_t> seats;
+    for (CMsg& answer : Ask(report)) {
+        if (answer.GetID() != 4015) continue;
+        uint8_t seat = 9;
+        answer >> seat;
+        seats.push_back(seat);
+    }
+    EXPECT_EQ(seats, (std::vector<uint8_t>{1, 2, 3}));
+
+    // No round waits for a choice yet; the round's end brings its result with three rows, the
+    // player's passed; the song end asks nothing more, a second end of the round is refused.
+    EXPECT_TRUE(Ask(CMsg(4056) << uint8_t{1}).empty());
+    std::vector<CMsg> first = Ask(CMsg(4021));
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(first[0].GetID(), 4060);
+    uint32_t rows = 0;
+    first[0] >> rows;
+    EXPECT_EQ(rows, 3u);
+    EXPECT_EQ(first[0].GetRemaining(), rows * (1 + 6 * 4 + 1 + 4 + 1 + 1));
+    bool ownPassed = false;
+    for (uint32_t i = 0; i < rows; ++i) {
+        uint8_t seat = 0, place = 0, task = 0, passed = 0;
+        uint32_t values[7] = {};
+        first[0] >> seat;
+        for (int v = 0; v < 6; ++v) first[0] >> values[v];
+        first[0] >> place >> values[6] >> task >> passed;
+        if (seat == CDemoMatchPlay::kStagePlayerSeat) ownPassed = passed == 1;
+    }
+    EXPECT_TRUE(ownPassed);
+    EXPECT_TRUE(Ask(CMsg(4016) << uint8_t{1} << uint8_t{0}).empty());
+    EXPECT_TRUE(Ask(CMsg(4021)).empty());
+    EXPECT_TRUE(Ask(CMsg(4056) << uint8_t{2}).empty());
+
+    // Going on: the next start and who goes on a second later, seat 3 out.
+    EXPECT_TRUE(Ask(CMsg(4056) << uint8_t{1}).empty());
+    EXPECT_TRUE(TicksFor(1, 4022).empty());
+    g_demoMatchRoomNow += CDemoMatchPlay::kStageGoOnMs;
+    std::vector<CMsg> due = session.Tick();
+    const auto found = [&](uint16_t id) {
+        return std::find_if(due.begin(), due.end(), [&](const CMsg& m) { return m.GetID() == id; });
+    };
+    ASSERT_NE(found(4022), due.end());
+    ASSERT_NE(found(4057), due.end());
+    uint32_t at = 0;
+    *found(4022) >> at;
+    EXPECT_EQ(at, g_demoMatchRoomNow + CDemoMatchPlay::kRoundGapMs);
+    uint8_t count = 0;
+    CMsg& audience = *found(4057);
+    audience >> count;
+    ASSERT_EQ(audience.GetRemaining(), count * 2u);
+    std::vector<std::pair<uint8_t, uint8_t>> goesOn(count);
+    for (auto& [seat, on] : goesOn) audience >> seat >> on;
+    EXPECT_EQ(goesOn, (std::vector<std::pair<uint8_t, uint8_t>>{{1, 1}, {2, 1}, {3, 0}}));
+
+    // The second round's result leaves seat 3 out; any choice after it ends the demo's contest
+    // with the ranking (three entries) and the prizes.
+    std::vector<CMsg> second = Ask(CMsg(4021));
+    ASSERT_EQ(second.size(), 1u);
+    second[0] >> rows;
+    EXPECT_EQ(rows, 2u);
+    std::vector<CMsg> ranked = Ask(CMsg(4056) << uint8_t{1});
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].GetID(), 4063);
+    EXPECT_EQ(ranked[1].GetID(), 2507);
+    ranked[0] >> count;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ranked[0].GetRemaining(), count * (5u + 4u));
+    EXPECT_TRUE(Ask(CMsg(4056) << uint8_t{0}).empty());
+    EXPECT_TRUE(Ask(CMsg(4021)).empty());
+    std::vector<CMsg> exit = Ask(CMsg(1009));
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_EQ(exit[0].GetID(), 1010);
+}
+
+TEST(DemoMatchStage, StoppingAfterTheFirstRoundRanksAtOnce) {
+    CDemoMatchPlay play;
+    play.SetStage(true);
+    play.Begin();
+    std::vector<CMsg> out;
+    std::string problem;
+    for (uint8_t r = 0; r < 5; ++r) ASSERT_TRUE(play.OnMusicDataRequest(r, out, problem)) << problem;
+    ASSERT_TRUE(play.OnMatchLoaded(out, problem)) << problem;
+    ASSERT_TRUE(play.OnRoundEnded(100, out, problem)) << problem;
+    out.clear();
+    ASSERT_TRUE(play.OnStageChoice(0, 100, out, problem)) << problem;
+    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out[0].GetID(), 4063);
+    // The player's entry: one round passed, rank byte 2.
+    uint8_t count = 0;
+    out[0] >> count;
+    bool seen = false;
+    for (uint8_t i = 0; i < count; ++i) {
+        uint8_t seat = 0, passes = 0, rank = 0, up = 0, extra = 0;
+        uint32_t experience = 0;
+        out[0] >> seat >> passes >> rank >> up >> extra >> experience;
+        if (seat != CDemoMatchPlay::kStagePlayerSeat) continue;
+        seen = true;
+        EXPECT_EQ(passes, 1);
+        EXPECT_EQ(rank, 2);
+    }
+    EXPECT_TRUE(seen);
+    // Nothing comes due after a stop, and the contest takes no further round.
+    EXPECT_TRUE(play.Tick(100000).empty());
+    EXPECT_FALSE(play.OnRoundEnded(200, out, problem));
 }
 
 TEST_F(DemoMatchRoomSession, WithoutTheFlagTheContestChannelIsClosed) {

@@ -1,12 +1,18 @@
 #include "DemoMatchPlay.h"
 
+#include <iterator>
+#include <span>
+
 #include "DemoContestSongs.h"
+#include "DemoSong.h"
 
 void CDemoMatchPlay::Begin() {
     m_active = true;
     m_nextRequest = 0;
     m_loaded = false;
     m_roundsStarted = 0;
+    m_stageChoicePending = false;
+    m_stageOver = false;
     m_due.clear();
 }
 
@@ -54,12 +60,18 @@ bool CDemoMatchPlay::OnMatchLoaded(std::vector<plat::CMsg>& out, std::string& pr
     if (m_loaded) return (problem = "the match was loaded once already"), false;
     m_loaded = true;
     m_roundsStarted = 1;
-    out.push_back(RoundNotice());
+    out.push_back(m_stage ? plat::CMsg(2512) : RoundNotice());
     return true;
 }
 
 bool CDemoMatchPlay::OnRoundEnded(uint32_t serverNow, std::vector<plat::CMsg>& out, std::string& problem) {
     if (!m_active || !m_loaded) return (problem = "no round is being played"), false;
+    if (m_stage) {
+        if (m_stageChoicePending || m_stageOver) return (problem = "a stage round ended twice"), false;
+        m_stageChoicePending = true;
+        out.push_back(StageResult(static_cast<uint8_t>(m_roundsStarted - 1)));
+        return true;
+    }
     if (m_roundsStarted >= kRounds) return (problem = "the last round has no next"), false;
     ++m_roundsStarted;
     plat::CMsg next(4022);
@@ -72,6 +84,67 @@ void CDemoMatchPlay::OnChannelExit(std::vector<plat::CMsg>& out) {
     if (!m_active) return;
     m_active = false;
     out.push_back(plat::CMsg(1010));
+}
+
+bool CDemoMatchPlay::OnStageChoice(uint8_t goOn, uint32_t serverNow, std::vector<plat::CMsg>& out,
+                                   std::string& problem) {
+    if (!m_active || !m_stage || !m_stageChoicePending) return (problem = "no stage round waits for a choice"), false;
+    if (goOn > 1) return (problem = "a choice of " + std::to_string(goOn)), false;
+    m_stageChoicePending = false;
+    // The demo's contest has two rounds: after the second, going on ends it as stopping does.
+    if (goOn == 0 || m_roundsStarted >= kStageRounds) {
+        m_stageOver = true;
+        out.push_back(StageRanking(m_roundsStarted));
+        out.push_back(MatchPrizes());
+        return true;
+    }
+    // Held back a moment: the client starts the round only once its dialog has closed.
+    ++m_roundsStarted;
+    m_due.push_back({serverNow + kStageGoOnMs, plat::CMsg(4022) << uint32_t{serverNow + kStageGoOnMs + kRoundGapMs}});
+    m_due.push_back({serverNow + kStageGoOnMs, StageAudience()});
+    return true;
+}
+
+// 4060: one row a contestant {seat, perfect, great, good, miss, best combo, score, place,
+// experience, task, passed}; the player and the second contestant pass (the demo's targets of
+// the first two rounds are 0).
+plat::CMsg CDemoMatchPlay::StageResult(uint8_t round) {
+    struct Row {
+        uint8_t seat;
+        uint32_t perfect, great, good, miss, combo, score;
+        uint8_t passed;
+    };
+    const Row rows[] = {{2, 30, 6, 2, 2, 24, 1860, 1},
+                        {kStagePlayerSeat, 0, 0, 0, 40, 0, 0, 1},
+                        {kStageOutSeat, 8, 10, 6, 16, 5, 480, 0}};
+    // The third contestant is out after the first round.
+    const size_t count = round == 0 ? std::size(rows) : std::size(rows) - 1;
+    plat::CMsg msg(4060);
+    msg << static_cast<uint32_t>(count);
+    uint8_t place = 1;
+    for (const Row& r : std::span(rows, count))
+        msg << r.seat << r.perfect << r.great << r.good << r.miss << r.combo << r.score << place++
+            << static_cast<uint32_t>(50 + 10 * round) << uint8_t{0} << r.passed;
+    return msg;
+}
+
+// 4057: the player and the second contestant go on, the third is out.
+plat::CMsg CDemoMatchPlay::StageAudience() {
+    plat::CMsg msg(4057);
+    msg << uint8_t{3} << kStagePlayerSeat << uint8_t{1} << uint8_t{2} << uint8_t{1} << kStageOutSeat << uint8_t{0};
+    return msg;
+}
+
+// 4063: {seat, rounds passed, rank, levelled up, extra, experience} for the three contestants.
+plat::CMsg CDemoMatchPlay::StageRanking(int roundsPlayed) {
+    const auto played = static_cast<uint8_t>(roundsPlayed);
+    plat::CMsg msg(4063);
+    msg << uint8_t{3};
+    msg << uint8_t{2} << played << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint32_t{1200};
+    msg << kStagePlayerSeat << played << uint8_t{2} << uint8_t{1} << uint8_t{0}
+        << uint32_t{860};
+    msg << kStageOutSeat << uint8_t{0} << uint8_t{3} << uint8_t{0} << uint8_t{0} << uint32_t{120};
+    return msg;
 }
 
 bool CDemoMatchPlay::OnItemMessage(uint16_t id, const std::vector<uint8_t>& f, uint32_t serverNow,

@@ -46,6 +46,26 @@ public:
     std::vector<plat::CMsg> Tick(uint32_t serverNow);
     static constexpr uint8_t kPlayerSeat = 0;
 
+    // The stage contest: the computer opponent on seat 0, the player on seat 1 and two more
+    // contestants. Each round ends with its result (4060, the player passed); after the first
+    // the player goes on (4056 {1}) into the second round a second later (4022, 4057 with
+    // seat 3 out), or stops (4056 {0}). A stop, or any choice after the second round, ends the
+    // contest with the final ranking (4063) and the prizes (2507).
+    void SetStage(bool on) { m_stage = on; }
+    bool Stage() const { return m_stage; }
+    static constexpr int kStageRounds = 2;
+    static constexpr uint8_t kStagePlayerSeat = 1;
+    static constexpr uint8_t kStageOutSeat = 3;
+    static constexpr uint32_t kStageGoOnMs = 1000;
+    // The round targets the stage room sends with its start (4041): the demo's two rounds are
+    // passed by any score, as a tour presses no keys.
+    static constexpr uint32_t kStageTargets[kRounds] = {0, 0, 3000, 4000, 5000};
+    // 4056: the player's choice after a round's result.
+    bool OnStageChoice(uint8_t goOn, uint32_t serverNow, std::vector<plat::CMsg>& out, std::string& problem);
+    static plat::CMsg StageResult(uint8_t round);
+    static plat::CMsg StageAudience();
+    static plat::CMsg StageRanking(int roundsPlayed);
+
     // The answer to one music data request.
     static plat::CMsg MusicData(uint8_t round, bool items = false);
     // The round notice: rounds 0 to 4, then an unused entry.
@@ -62,6 +82,9 @@ private:
     bool m_loaded = false;
     int m_roundsStarted = 0;
     bool m_items = false;
+    bool m_stage = false;
+    bool m_stageChoicePending = false;
+    bool m_stageOver = false;
     struct Due {
         uint32_t at;
         plat::CMsg msg;

@@ -125,6 +125,7 @@ struct CDemoServer::Impl {
         session.EnablePartnerChallenge(options.partnerChallenge);
         session.EnableContestRoom(options.contestRoom);
         if (options.itemContest) session.EnableItemContest(true);
+        if (options.stageContest) session.EnableStageContest(true);
         session.EnableArrowGifts(options.arrowGifts);
         session.EnableInvitations(options.invitations);
         session.EnableWorldBoss(options.worldBoss);

@@ -30,6 +30,8 @@ public:
         bool contestRoom = false;
         // The contest room (implied) plays the item battle.
         bool itemContest = false;
+        // The contest is played on the stage channel against the computer opponent (state 12).
+        bool stageContest = false;
         // The arrow room's song ends with a red-envelope round.
         bool arrowGifts = false;
         // The visitor invites the player into his house and onto his stage without being asked.

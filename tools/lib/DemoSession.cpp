@@ -259,6 +259,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4019, Phase::InChannel, false, &CDemoSession::OnMatchPlay},    // a duel's contestant knocked out
     {4025, Phase::InChannel, false, nullptr},   // a duel's punishment (the demo master draws it)
     {4031, Phase::InChannel, false, nullptr},   // a duel's cheer
+    {4056, Phase::InChannel, false, &CDemoSession::OnStageChoice},  // go on or stop after a stage round
     {4048, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an item used
     {4050, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an item ended
     {4052, Phase::InChannel, false, &CDemoSession::OnMatchItem},    // an attack acts
@@ -618,6 +619,8 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.Int(first, "the first byte") || !r.Int(result, "the result byte")) return false;
     if (r.msg.GetRemaining() > 0 && !r.Int(extra, "the mode's value")) return false;
     if (!r.End()) return false;
+    // A stage round's result is 4060, sent when the round ends (4021).
+    if (m_matchPlay.Active() && m_matchPlay.Stage()) return true;
     // The arrow room's song ends with the arrow-sequence results.
     const bool arrow = m_nRoomNumber == DEMO_ARROW_ROOM;
     if (arrow) {
@@ -1148,10 +1151,15 @@ bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, segments, problem);
     if (!report) return r.Fail(problem);
     if (!m_segmentScores.Accept(*report, segments, m_serverClock(), problem)) return r.Fail(problem);
-    // The contest match, the duel and the couple room have three players beside the player; a dance room five.
+    // The contest match, the duel and the couple room have three players beside the player; a dance room
+    // five. The stage contest has the player on seat 1 and two contestants beside the opponent.
     const bool three = m_matchPlay.Active() || CDemoDuel::IsRoom(m_nRoomNumber) || CDemoCouple::IsRoom(m_nRoomNumber);
-    const std::vector<uint8_t> guests = three ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5};
-    for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, 0, guests, shape)) out.push_back(std::move(result));
+    const bool stage = m_matchPlay.Active() && m_matchPlay.Stage();
+    const std::vector<uint8_t> guests = stage   ? std::vector<uint8_t>{2, 3}
+                                        : three ? std::vector<uint8_t>{1, 2, 3}
+                                                : std::vector<uint8_t>{1, 2, 3, 4, 5};
+    const uint8_t own = stage ? CDemoMatchPlay::kStagePlayerSeat : 0;
+    for (plat::CMsg& result : m_segmentScores.Answer(r.msg.GetID(), *report, own, guests, shape)) out.push_back(std::move(result));
     if (report->form == DemoSegmentReport::Form::Segment)
         for (plat::CMsg& notice : DemoPlayNotices(report->first, guests)) out.push_back(std::move(notice));
     return true;
@@ -1189,9 +1197,22 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
                 m_segmentScores.NextRound();
                 m_segmentScores.BoundJudgements(DemoContestJudgements(m_matchPlay.CurrentRound()));
             }
+            if (ok && m_matchPlay.Stage())
+                for (const plat::CMsg& told : out)
+                    if (told.GetID() == 4060 || told.GetID() == 4063)
+                        Note(told.GetID() == 4060 ? "stage round over" : "stage contest ranked");
             break;
     }
     return ok || r.Fail(problem);
+}
+
+bool CDemoSession::OnStageChoice(Request& r, std::vector<plat::CMsg>& out) {
+    uint8_t goOn = 0;
+    if (!r.Int(goOn, "the choice") || !r.End()) return false;
+    std::string problem;
+    if (!m_matchPlay.OnStageChoice(goOn, m_serverClock(), out, problem)) return r.Fail(problem);
+    Note(goOn ? "stage contest: the player goes on" : "stage contest: the player stops");
+    return true;
 }
 
 bool CDemoSession::OnMatchItem(Request& r, std::vector<plat::CMsg>& out) {
@@ -1312,6 +1333,9 @@ bool CDemoSession::OnRoomSong(Request& r, std::vector<plat::CMsg>& out) {
 }
 
 bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
+    // The stage room sends it twice, with a step byte.
+    uint8_t step = 0;
+    if (r.msg.GetRemaining() > 0 && !r.Int(step, "the step")) return false;
     if (!r.End()) return false;
     // Only the plain rooms of the list get guests; a contest room is the contest's.
     if (m_contest.Enabled() || m_matchRoom.Enabled()) return true;

@@ -85,6 +85,12 @@ public:
         m_matchRoom.SetItemBattle(on);
         m_matchPlay.SetItemBattle(on);
     }
+    // The contest is a stage contest: the stage channel's room, the computer opponent, the targets.
+    void EnableStageContest(bool on) {
+        m_matchRoom.Enable(on || m_matchRoom.Enabled());
+        m_matchRoom.SetStage(on);
+        m_matchPlay.SetStage(on);
+    }
     // The arrow room's song ends with a red-envelope round.
     void EnableArrowGifts(bool on) { m_bArrowGifts = on; }
     // The visitor's unasked invitations (love house, stage).
@@ -176,6 +182,7 @@ private:
     bool OnContest(Request& r, std::vector<plat::CMsg>& out);
     bool OnContestRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnMatchPlay(Request& r, std::vector<plat::CMsg>& out);
+    bool OnStageChoice(Request& r, std::vector<plat::CMsg>& out);
     bool OnMatchItem(Request& r, std::vector<plat::CMsg>& out);
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);

@@ -2,7 +2,7 @@
 //
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
 //                     [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]
-//                     [--world-boss] [--pet-haul] [--mailbox] [--item-contest]
+//                     [--world-boss] [--pet-haul] [--mailbox] [--item-contest] [--stage-contest]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -23,10 +23,11 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
                  "       [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts] [--world-boss]\n"
-                 "       [--pet-haul] [--mailbox] [--item-contest]\n"
+                 "       [--pet-haul] [--mailbox] [--item-contest] [--stage-contest]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
                  "  --item-contest: as --contest-room, and the match is an item battle.\n"
+                 "  --stage-contest: as --contest-room, on the stage channel against the computer opponent.\n"
                  "  --arrow-gifts: the arrow room's song ends with a red-envelope round.\n"
                  "  --invitations: the visitor invites the player into his house and onto his stage.\n"
                  "  --world-boss: the first arrival in the hall hears the world boss (its notice opens).\n"
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--item-contest") {
             options.itemContest = true;
+            continue;
+        }
+        if (arg == "--stage-contest") {
+            options.stageContest = true;
             continue;
         }
         if (arg == "--arrow-gifts") {

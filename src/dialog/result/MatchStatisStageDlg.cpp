@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
@@ -96,7 +97,13 @@ void CMatchStatisStageDlg::Create() {
     StageDlgShow(m_pStageWin = FindControl("stage_win"), false);
     m_pStageTime = FindControl("stage_time");
     StageDlgShow(FindControl("stage_title"), false);
-    StageDlgShow(FindControl("AvtMatchItem"), true);
+    if (auto* prize = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtMatchItem"))) {
+        prize->Show(true);
+        const CPlayerMgr* players = CPlayerMgr::Instance();
+        const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+        const bool male = own && own->gender == 1;
+        prize->ShowItem(RoundPrizeItem(m_byRound, male), male ? 1 : 0);
+    }
     m_pStageOk = BindClick("stage_OK", this, &CMatchStatisStageDlg::OnStageOK);
     StageDlgShow(m_pStageOk, m_byRound > 3);
     StageDlgShow(m_pGetItem = FindControl("GetItem"), false);
@@ -135,6 +142,7 @@ void CMatchStatisStageDlg::Create() {
 
 void CMatchStatisStageDlg::Update() {
     const uint32_t now = LocalTimeNow();
+    m_playTime.Update();
     if (m_dwResultTime != 0 && m_byConfirmed == 1 && m_pStageWin && m_pStageWin->IsShown()) {
         const uint32_t elapsed = now - m_dwResultTime;
         if (!m_bPassed) {
@@ -315,8 +323,14 @@ void CMatchStatisStageDlg::Leave(bool byButton) {
     SetFinished();
 }
 
+int32_t CMatchStatisStageDlg::RoundPrizeItem(uint8_t round, bool male) {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (!room || round >= ROUNDS) return 0;
+    return static_cast<int32_t>(room->startData.stageRounds[male ? 2 : 1][round]);
+}
+
 void CMatchStatisStageDlg::AddResult(const CPlayerInfo& player, uint8_t seat, int row, int passes, uint8_t rank,
-                                     uint32_t experience) {
+                                     uint32_t experience, uint8_t levelledUp) {
     if (row < 0 || row >= ROWS) return;
     const size_t r = size_t(row);
     if (m_nFinalStart < 0) {
@@ -329,9 +343,19 @@ void CMatchStatisStageDlg::AddResult(const CPlayerInfo& player, uint8_t seat, in
     m_rowRanks[r] = rank == 255 ? 0 : rank + 1;
     if (auto* label = dynamic_cast<Ctl2D::CCtlNumLabel*>(m_rankLabels[r])) label->SetNumber(m_rowRanks[r]);
     const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* local = players ? players->GetOwnPlayer() : nullptr;
     if (room && seat == room->ownSeat) {
         m_bWin = rank != 255 && passes == ROUNDS;
         m_nExperience = experience;
+        const uint16_t level = local ? local->level : 0;
+        if (levelledUp != 0 && level >= 6 && level <= 190) {
+            if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+                ui->MessageBox(15, 0, 0, false);
+                ui->ShowLevelDiscount(level);
+            }
+            StageDlgSound(295);
+        }
     }
     if (auto* exp = dynamic_cast<Ctl2D::CCtlNumLabel*>(m_pExp)) exp->SetNumber(0);
     m_rowNames[r] = player.name;
@@ -343,6 +367,9 @@ void CMatchStatisStageDlg::AddResult(const CPlayerInfo& player, uint8_t seat, in
         StageDlgFrame(mark, "MatchStatisStage\\pass.an", frame);
         StageDlgShow(mark, true);
     }
+    // The play-time reminder, for the local player's own row (no message carries an exemption).
+    if (local && std::string(player.name) == local->name)
+        m_playTime.Arm(static_cast<uint32_t>(std::max(player.onlineMinutes, 0)));
 }
 
 int CMatchStatisStageDlg::PassMarkFrame(int row, int round) const {

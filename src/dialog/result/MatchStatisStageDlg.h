@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "dialog/result/ResultNotices.h"
 
 class CPlayerInfo;
 
@@ -49,8 +50,13 @@ public:
     void SetSpectator(uint8_t spectator) { m_bySpectator = spectator; }
     void SetRankCount(uint32_t count) { m_nRowCount = count; }
     // One row of the final table for the player of `seat`: the rank badge shows `rank` + 1 (0
-    // for none), `passes` rounds get the passed mark.
-    void AddResult(const CPlayerInfo& player, uint8_t seat, int row, int passes, uint8_t rank, uint32_t experience);
+    // for none), `passes` rounds get the passed mark. The own row raises the level-up box when
+    // `levelledUp` is set, the local player's row the play-time reminder.
+    void AddResult(const CPlayerInfo& player, uint8_t seat, int row, int passes, uint8_t rank, uint32_t experience,
+                   uint8_t levelledUp = 0);
+    // The prize of a round shown in "AvtMatchItem": the second of the stage room's three round
+    // lists for women, the third for men; 0 for a round out of range.
+    static int32_t RoundPrizeItem(uint8_t round, bool male);
     void ShowStageResult(bool passed);
     void OnItemNtf(plat::CMsg& msg);
     // The stop choice's final look: the table shown and enabled, the round panel gone.
@@ -74,6 +80,7 @@ public:
     uint32_t Experience() const { return m_nExperience; }
     int RevealStep() const { return m_nRevealStep; }
     int PassMarkFrame(int row, int round) const;
+    const CResultPlayTimeNotice& PlayTimeNotice() const { return m_playTime; }
     const std::string& RowName(int row) const { return m_rowNames[static_cast<size_t>(row)]; }
     int RowRank(int row) const { return m_rowRanks[static_cast<size_t>(row)]; }
 
@@ -101,6 +108,7 @@ private:
     bool m_bWin = false;
     bool m_bQuit = false;
     bool m_bLeft = false;
+    CResultPlayTimeNotice m_playTime;
 
     Ctl2D::CCtlBase* m_pStageWin = nullptr;
     Ctl2D::CCtlBase* m_pStageTime = nullptr;

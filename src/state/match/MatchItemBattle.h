@@ -20,6 +20,9 @@ constexpr uint32_t SECOND_ITEM_MS = 20000;
 constexpr uint32_t INTRO_MS = 5000;
 constexpr int SOUND_BLOCKED = 94;
 constexpr int SOUND_ATTACKED = 100;
+// The item-target view: its idle, and the motion group whose index is the item's kind.
+constexpr int TARGET_IDLE_GROUP = 21;
+constexpr int TARGET_MOTION_GROUP = 34;
 
 inline bool IsAttack(uint32_t kind) { return kind >= 1 && kind <= 11; }
 inline bool IsSelf(uint32_t kind) { return kind >= 12 && kind <= 15; }
@@ -33,6 +36,8 @@ inline bool IsDefence(uint32_t kind) { return kind >= 12 && kind <= 14; }
 uint8_t MatchItemTarget(const std::array<uint8_t, 6>& rowOfSeat, uint8_t ownRow, bool up);
 // The share of the notes hit while the first item acted, in percent (0 without notes).
 uint8_t MatchItemHitPercent(int32_t notes, int32_t hits);
+// The 3D effects a self item plays on the own dancer, one per effect handle; -1 for none.
+std::array<int32_t, 4> MatchItemSelfEffects(uint8_t kind);
 // The item a rank row shows: the self item in use, else the attack item, else none.
 inline uint8_t MatchItemShown(uint8_t first, uint8_t second) { return second != 0 ? second : first; }
 

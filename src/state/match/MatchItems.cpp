@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
@@ -14,16 +15,21 @@
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteItemSlots.h"
 #include "note/NoteMgr.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarAssembly.h"
 #include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
 #include "state/match/MatchItemBattle.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -101,6 +107,16 @@ uint8_t MatchItemTarget(const std::array<uint8_t, 6>& rowOfSeat, uint8_t ownRow,
 uint8_t MatchItemHitPercent(int32_t notes, int32_t hits) {
     if (notes <= 0 || hits <= 0) return 0;
     return static_cast<uint8_t>(std::min<int64_t>(100, int64_t(hits) * 100 / notes));
+}
+
+std::array<int32_t, 4> MatchItemSelfEffects(uint8_t kind) {
+    switch (kind) {
+        case 12: return {47, 47, 50, 50};
+        case 13: return {48, 48, -1, -1};
+        case 14: return {49, 49, -1, -1};
+        case 15: return {46, 46, -1, -1};
+        default: return {-1, -1, -1, -1};
+    }
 }
 
 uint8_t CStateGameplayMatch::RankRowOfSeat(uint8_t seat) const {
@@ -262,6 +278,12 @@ bool CStateGameplayMatch::UseItem(int slot) {
     SendItemUse(m_byOwnSeat, kind, 0);
     ItemBattleSound(92);
     ShowItemTarget(m_byOwnSeat, kind);
+    // The self item's effects take the release effects' handles and follow the own dancer.
+    for (C3DEft& effect : m_releaseEffects) effect.Stop();
+    const std::array<int32_t, 4> effects = MatchItemSelfEffects(kind);
+    for (size_t i = 0; i < effects.size(); ++i)
+        if (effects[i] >= 0 && m_pOwnDancer->avatar)
+            m_releaseEffects[i].Play(effects[i], 0, 2, 0, nullptr, nullptr, m_pOwnDancer->avatar);
     m_pOwnDancer->itemStatus[1] = kind;
     RefreshRowItem(m_byOwnSeat);
     ItemBattleBars(m_items, static_cast<int32_t>(MatchItem::SECOND_ITEM_MS), static_cast<int32_t>(MatchItem::SECOND_ITEM_MS));
@@ -294,12 +316,47 @@ void CStateGameplayMatch::AnswerAttack(uint8_t defence, uint8_t attacker, uint8_
     if (target != NONE) SendItemUse(target, kind, 1);
 }
 
-void CStateGameplayMatch::ShowItemTarget(uint8_t seat, uint8_t) {
+// The seat's view takes the item's face and plays the item's motion once.
+void CStateGameplayMatch::ShowItemTarget(uint8_t seat, uint8_t kind) {
     for (size_t i = 0; i < m_items.targets.size(); ++i) {
         ItemBattleShow(m_items.targets[i], i == seat);
         m_items.targetShown[i] = i == seat ? 1 : 0;
     }
     ItemBattleShow(m_items.itemAvatar, true);
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr;
+    auto* view = seat < SEATS ? dynamic_cast<Ctl2D::CCtlAvtShow*>(m_items.targets[seat]) : nullptr;
+    CAvatar* body = view ? view->GetAvatar() : nullptr;
+    if (!player || !body) return;
+    SelectPack("Datas\\Avatar.bin");
+    body->SetFace(player->skinTone, kind, player->gender);
+    body->ApplyMakeup(player->skinTone, kind, player->gender, "");
+    CDancerMotionPort& port = DancerMotions();
+    if (CMotionResource* motion = port.Motion(MatchItem::TARGET_MOTION_GROUP, kind, player->gender))
+        port.Play(body, motion, 0, 1, 0, 0, -1, -1);
+}
+
+// The views' figures go with the dancers, before the resources they were made of.
+void CStateGameplayMatch::ReleaseItemTargetViews() {
+    for (Ctl2D::CCtlBase* control : m_items.targets)
+        if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(control)) view->SetModel(nullptr, 0);
+}
+
+// The seat's item-target view: the player in its own face, not blinking, idling, hidden.
+void CStateGameplayMatch::BuildItemTargetView(const PlayerRecordFields& player, uint8_t seat) {
+    auto* view = seat < SEATS ? dynamic_cast<Ctl2D::CCtlAvtShow*>(m_items.targets[seat]) : nullptr;
+    if (!view) return;
+    SelectPack("Datas\\Avatar.bin");
+    CAvatar* avatar = CreateAvatarFromPlayer(player, false, false, false);
+    if (!avatar) return;
+    view->SetModel(avatar, player.gender);
+    avatar->SetFace(player.skinTone, 0, player.gender);
+    avatar->m_bBlinkOn = false;
+    view->SetModelOffset(0, -40, 0);
+    view->SetRootScale(1.5f);
+    CDancerMotionPort& port = DancerMotions();
+    if (CMotionResource* idle = port.RandomMotion(MatchItem::TARGET_IDLE_GROUP, player.gender)) port.Play(avatar, idle, 1, 1, 0, 0, -1, -1);
+    view->Show(false);
 }
 
 // The rank row of a seat shows the item its player holds.

@@ -311,6 +311,7 @@ void CStateGameplayMatch::CreateDancers() {
         SelectPack("Datas\\Avatar.bin");
         auto look = std::make_unique<PlayerRecordFields>(*record);
         CStateGameplay::ApplyPlayLook(*look);
+        if (m_nPlayMode == 5 && !m_bStage) BuildItemTargetView(*look, static_cast<uint8_t>(seat));
         CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
         CAvatar* recorded = CreateAvatarFromPlayer(*look, true, false, false);
         if (dancing && motions)

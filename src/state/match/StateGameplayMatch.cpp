@@ -296,6 +296,7 @@ void CStateGameplayMatch::Leave() {
         m_dancersBySeat[i] = nullptr;
     }
     m_pOwnDancer = nullptr;
+    ReleaseItemTargetViews();
     for (auto& notes : m_noteMgrs) notes.reset();
     for (auto& routine : m_routines) routine.reset();
     if (room) room->startData.roundItems.Clear();

@@ -53,6 +53,8 @@ class CCtlElement;
 class CCtlLabel;
 }  // namespace Ctl2D
 
+struct PlayerRecordFields;
+
 class CStateGameplayMatch : public IState {
 public:
     static constexpr int STATE_ID = 11;
@@ -170,6 +172,7 @@ public:
     void OnItemNoteHit(uint32_t mark);
     bool UseItem(int slot);
     const MatchItemBattle& GetItemBattle() const { return m_items; }
+    int32_t GetReleaseEffectId(size_t i) const { return i < m_releaseEffects.size() ? m_releaseEffects[i].GetEffectId() : -1; }
     uint8_t RankRowOfSeat(uint8_t seat) const;
 
 protected:
@@ -210,6 +213,8 @@ protected:
     void StepItemTimers();
     void AnswerAttack(uint8_t defence, uint8_t attacker, uint8_t kind);
     void ShowItemTarget(uint8_t seat, uint8_t kind);
+    void BuildItemTargetView(const PlayerRecordFields& player, uint8_t seat);
+    void ReleaseItemTargetViews();
     void RefreshRowItem(uint8_t seat);
     void SendItemUse(uint8_t target, uint8_t kind, uint8_t reflected);
     void OnMusicStart();

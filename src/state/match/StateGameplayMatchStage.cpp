@@ -305,6 +305,7 @@ void CStateGameplayMatch_Stage::OnStageScoreNtf(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     std::vector<MatchStageEntry> entries;
     std::vector<uint32_t> experience(SEATS, 0);
+    std::vector<uint8_t> levelledUp(SEATS, 0);
     for (uint8_t i = 0; i < count; ++i) {
         MatchStageEntry e;
         uint8_t extra = 0;
@@ -320,6 +321,7 @@ void CStateGameplayMatch_Stage::OnStageScoreNtf(CMsg& msg) {
             continue;
         }
         experience[e.seat] = total;
+        levelledUp[e.seat] = extra;
         entries.push_back(e);
     }
     std::array<bool, SEATS> seated{};
@@ -329,7 +331,7 @@ void CStateGameplayMatch_Stage::OnStageScoreNtf(CMsg& msg) {
     for (const MatchStageRankRow& r : m_finalRows) {
         if (row >= CMatchStatisStageDlg::ROWS) break;
         const CPlayerInfo* player = room ? room->seatPlayers[r.seat] : nullptr;
-        if (player) m_pStats->AddResult(*player, r.seat, row++, r.a, r.rank, experience[r.seat]);
+        if (player) m_pStats->AddResult(*player, r.seat, row++, r.a, r.rank, experience[r.seat], levelledUp[r.seat]);
     }
     m_bContestEnded = 1;
     m_bMatchOver = 1;
