@@ -661,6 +661,88 @@ TEST_F(GameplayPkTest, APunishingRoomDrawsThePunishmentTurnsTheWheelAndOpensTheR
     EXPECT_EQ(Play()->Song().closingPhase, 0);
 }
 
+// With bodies and a punishment drawn the ceremony waits for the losers' act and the winners'
+// cheer, then opens the result, which hands the play over to the room. It never waits on a
+// looped rest (kept by a dancer whose pack lacks those motions, as the demo's does) and gives
+// up on an act the scene no longer moves.
+TEST_F(GameplayPkTest, WithBodiesThePunishmentCeremonyReachesTheResultAndTheRoom) {
+    struct Case {
+        const char* what;
+        bool actMotions;  // the pack has the cheer, punishment and punished-idle motions
+        bool sceneMoves;  // the client's frame moves the bodies' motions on
+    };
+    // Case order matters: the motion files, once written, stay in the session's folder.
+    const Case cases[] = {
+        {"no cheer or punishment motions: the rest loops on", false, true},
+        {"the act plays and ends", true, true},
+        {"the act never ends", true, false},
+    };
+    constexpr uint8_t kPunishment = 2;  // group 19, then the idle group 17
+    peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.actMotions)
+            for (const char* name : {"pk_mdance0141", "mrest0023", "mrest0052", "mrest0054", "mrest0080"})
+                avatar_stage::WriteGameFile(std::string("Datas\\Motion\\") + name + ".mot", AvatarMotion(AvatarMove::Lose, true));
+        if (c.actMotions)
+            for (const char* name : {"wrest0003", "wrest0027", "wrest0043", "wrest0046", "wrest0070"})
+                avatar_stage::WriteGameFile(std::string("Datas\\Motion\\") + name + ".mot", AvatarMotion(AvatarMove::Lose, false));
+        avatar_stage::AvatarStage stage;
+        const PkReleaseFirst release{ui};
+        Seat(4, 1);
+        RoomPk().punishFlag = 1;
+        RoomPk().drawSeat = 1;  // another client draws: the server's 4026 brings the punishment
+        if (!ui.States().GetState()) Enter();
+        else ui.States().RequestState(CStateGameplay::STATE_ID);
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+        StartDancing();
+        EndMatch({100, 300, 50, 60, 0, 0});
+        CStateGameplay* play = Play();
+        int actFrames = -1;
+        bool wheelAsked = false;
+        for (int i = 0; i < 900 && !play->HasResultDialog(); ++i) {
+            ui.Frame(100);
+            if (c.sceneMoves) stage.scene.Update();
+            const int step = play->Song().closingPhase;
+            if (step == 2 && !wheelAsked) {
+                wheelAsked = true;
+                peer.Send(CMsg(GAMEPLAY_MSG_PK_PUNISH) << uint8_t{255} << uint8_t{255} << kPunishment << kPunishment);
+            }
+            if (step == 3) ++actFrames;
+            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        ASSERT_TRUE(play->HasResultDialog()) << "stuck in step " << play->Song().closingPhase;
+        EXPECT_EQ(play->Pk().steps, (std::vector<int>{1, 4, 5, 7, 8, 9, 2, 10, 11, 3, 6}));
+        EXPECT_EQ(play->Replies().punishment, kPunishment);
+        // The act takes its motion's length, or the time-out's 30 s; a looped rest is not waited on.
+        if (!c.sceneMoves) EXPECT_GE(actFrames, 299);
+        else EXPECT_LT(actFrames, c.actMotions ? 60 : 2);
+        if (c.actMotions && c.sceneMoves) {
+            EXPECT_GT(actFrames, 2);
+            int acts = 0;
+            for (const ReplayEvent& e : play->GetReplay()->Events())
+                if (e.kind == 13 && ((e.seat < 2 && e.b == 8) || (e.seat >= 2 && e.b == 19))) ++acts;
+            EXPECT_EQ(acts, 4);
+            // The punished idle on in their table's group once their act is over.
+            for (int slot : {2, 3}) {
+                const CAnimPlayer* anim = play->GetDancer(slot)->avatar->GetAnimPlayer();
+                EXPECT_EQ(anim->m_pMotion, stage.motions->GetMotion(17, 0, play->GetDancer(slot)->male)) << slot;
+                EXPECT_EQ(anim->m_bLoop, 1u) << slot;
+            }
+        }
+        // The server's results, then the dialog closes itself and the play goes back to the room.
+        SongResultForm form;
+        form.playMode = 1;
+        std::vector<SongResultBlock> rows(4);
+        for (uint8_t seat = 0; seat < 4; ++seat) rows[seat].seat = seat;
+        peer.Send(WriteSongResult(form, rows, 0, 0));
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 1500, 100));
+        EXPECT_EQ(ui.States().GetCurStateId(), CStateGameplay::ROOM_STATE);
+    }
+}
+
 // The results arrive with the dialog open: the closing show plays on beneath it, the seat dancers
 // take the stage, and each recorded seat's tag hangs over its own dancer (before, the show waited
 // for the dialog to close, and the tags stood together over the unplaced seat dancers).
