@@ -820,14 +820,15 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         std::array<int32_t, 6> scores;
         std::vector<int> steps;
         uint8_t ownSideWon;
+        int banners;  // the two banner events (19 and 20) the record keeps
     };
     // The result's song-end report; a 4025 would meet the next case's 4027 and fail it.
     peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
     const Case cases[] = {
-        {"a PK room without punishment", 1, 0, {10, 10, 50, 50, 0, 0}, {1, 4, 5, 6}, 0},
-        {"a family win of four players shows the banner", 7, 0, {90, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 1},
-        {"a family loss", 7, 0, {10, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 0},
-        {"equal totals skip the punishment", 1, 1, {20, 10, 15, 15, 0, 0}, {1, 4, 5, 7, 8, 9, 2, 6}, 0},
+        {"a PK room without punishment", 1, 0, {10, 10, 50, 50, 0, 0}, {1, 4, 5, 6}, 0, 0},
+        {"a family win of four players shows the banner", 7, 0, {90, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 1, 2},
+        {"a family loss", 7, 0, {10, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 0, 0},
+        {"equal totals skip the punishment", 1, 1, {20, 10, 15, 15, 0, 0}, {1, 4, 5, 7, 8, 9, 2, 6}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -847,6 +848,9 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(Play()->Pk().companionSmoke, 0);  // the ceremony's start brought the companions back
         EXPECT_EQ(Play()->Pk().ownSideWon, c.ownSideWon);
+        int banners = 0;
+        for (const ReplayEvent& e : Play()->GetReplay()->Events()) banners += e.kind == 19 || e.kind == 20;
+        EXPECT_EQ(banners, c.banners);
         EXPECT_TRUE(Play()->HasResultDialog());
         EXPECT_EQ(Play()->Pk().punishSent, 0);
         ui.States().RequestState(CStateGameplay::ROOM_STATE);
@@ -921,6 +925,11 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     record->AddPlayerEvent(250, 2, 1, 0, 0);
     record->AddMoveEvent(300, 1, 8, 1, 5, 0, 5);
     record->AddMoveEvent(350, 1, 9, 2, 6, 0, 6);
+    // After the segments: seat 1 finishes with a move, seat 0 stops its dance, then takes step 1
+    // of the routine again, as the rising-speed play records its resynchronisations.
+    record->AddEvent(700, 1, 3, 30, 0, 40, 0);
+    record->AddEvent(800, 0, 23, 0, 0, 0, -1);
+    record->AddRoutineEvent(900, 0, 24, 1, 0.1f, 400);
     record->AddEvent(2000, -1, 7, 0, 0, 0, 0);
     play->AdoptReplay(record);
     record->StartPlayback();
@@ -931,7 +940,7 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
         play->StepPlayback();
     }
     EXPECT_EQ(p.state, 4);
-    EXPECT_EQ(p.kinds, (std::vector<int32_t>{2, 5, 6, 1, 8, 9, 7}));
+    EXPECT_EQ(p.kinds, (std::vector<int32_t>{2, 5, 6, 1, 8, 9, 3, 23, 24, 7}));
     const std::vector<std::array<int, 2>> steps{{0, 0}, {1, 2}, {2, 1}, {0, 1}, {1, 0}, {2, 1}, {0, 2}};
     EXPECT_EQ(p.steps, steps);
     EXPECT_EQ(p.phase, 3);
@@ -939,6 +948,13 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->stageOffset.x, 10.0f);
     EXPECT_EQ(moved->stageOffset.z, 20.0f);
+    EXPECT_EQ(moved->danceStopped, 1);
+    EXPECT_EQ(moved->segment, routine->GetSegment(1));  // its last segment step was 2
+    const CDancer* finished = play->GetSeatDancer(1);
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->stageOffset.x, 30.0f);
+    EXPECT_EQ(finished->stageOffset.z, 40.0f);
+    EXPECT_EQ(record->SeatStatus(1), 4);
     EXPECT_EQ(record->SeatStatus(2), 2);
 }
 
