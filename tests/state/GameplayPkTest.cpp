@@ -821,6 +821,7 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         std::vector<int> steps;
         uint8_t ownSideWon;
         int banners;  // the two banner events (19 and 20) the record keeps
+        uint8_t drawSeat = 0;
     };
     // The result's song-end report; a 4025 would meet the next case's 4027 and fail it.
     peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
@@ -829,12 +830,13 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         {"a family win of four players shows the banner", 7, 0, {90, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 1, 2},
         {"a family loss", 7, 0, {10, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 0, 0},
         {"equal totals skip the punishment", 1, 1, {20, 10, 15, 15, 0, 0}, {1, 4, 5, 7, 8, 9, 2, 6}, 0, 2},
+        {"a punishment that never comes is waited for twenty seconds", 1, 1, {90, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 2, 11, 3, 6}, 0, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Seat(4, c.mode);
         RoomPk().punishFlag = c.punishes;
-        RoomPk().drawSeat = 0;
+        RoomPk().drawSeat = c.drawSeat;
         if (!ui.States().GetState()) Enter();
         else ui.States().RequestState(CStateGameplay::STATE_ID);
         peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
@@ -844,7 +846,15 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         EndMatch(c.scores);
         EXPECT_EQ(Play()->Pk().companionSmoke, 1);
         // No 4025 may come: the next thing the server hears is the marker below.
-        const std::vector<int> steps = RunCeremony();
+        uint32_t wheelWaitStart = 0, wheelWaitEnd = 0;
+        const std::vector<int> steps = RunCeremony([&](int step) {
+            const uint32_t now = CInstanceMgr::Instance()->GetLocalTime()->GetTime();
+            if (step == 2) wheelWaitStart = now;
+            if (step == 11) wheelWaitEnd = now;
+        });
+        if (c.drawSeat != 0) {
+            EXPECT_GE(wheelWaitEnd - wheelWaitStart, 20000u);
+        }
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(Play()->Pk().companionSmoke, 0);  // the ceremony's start brought the companions back
         EXPECT_EQ(Play()->Pk().ownSideWon, c.ownSideWon);
@@ -1049,11 +1059,13 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         uint8_t roomType;
         int ticks;  // reveal ticks until the summary
         int nextState;
+        bool leaveAnswered = true;  // the angel hall's room: 3006 comes
     };
     const Case cases[] = {
         {"the own seat got nothing: the empty picture at the first tick", 0, 0, 1, CStateGameplay::ROOM_STATE},
         {"two packets open one a tick", 1, 0, 2, CStateGameplay::ROOM_STATE},
         {"the angel hall's room waits for the leave answer and goes to the hall", 0, 3, 1, CStateGameplay::HALL_STATE},
+        {"a leave answer that never comes is waited for ten seconds", 0, 3, 1, CStateGameplay::HALL_STATE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1096,7 +1108,11 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
             ui.Frames(80, 50);
             EXPECT_EQ(Play(), play);  // faded out, still waiting for 3006
             EXPECT_EQ(play->Prizes().step, 5);
-            play->ReplyState().leaveAcked = 1;
+            if (c.leaveAnswered) play->ReplyState().leaveAcked = 1;
+        }
+        if (!c.leaveAnswered) {
+            ui.Frames(100, 50);  // 9 s of the wait gone in all
+            EXPECT_EQ(Play(), play);
         }
         ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 200, 50));
         EXPECT_EQ(ui.States().GetCurStateId(), c.nextState);
