@@ -273,7 +273,9 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
                 const auto step = static_cast<uint32_t>(e.value);
                 if (step < m_pRoutine->GetSegmentCount()) {
                     d->SetRoutine(m_pRoutine->GetSegment(step), m_pRoutine->GetSegmentDuration(step));
-                    d->SeekRoutine(static_cast<float>(e.time) / 1000.0f);
+                    // The record keeps the offset into the step in x; the event's own time is
+                    // the play's, far past any step.
+                    d->SeekRoutine(e.X());
                     d->SetFacing(e.a);
                 }
             }

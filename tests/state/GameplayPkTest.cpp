@@ -905,6 +905,7 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
         segments[i].m_nSecondValue = i == 1 ? 2 : 4;
         segments[i].m_steps.push_back(DanceStep{});
         segments[i].m_steps.back().m_strMotion = "step01";
+        segments[i].m_steps.back().m_fDuration = 0.5f;
     }
     auto* routine = new CDanceRoutine();
     const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
@@ -960,6 +961,7 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     EXPECT_EQ(moved->stageOffset.z, 20.0f);
     EXPECT_EQ(moved->danceStopped, 1);
     EXPECT_EQ(moved->segment, routine->GetSegment(1));  // its last segment step was 2
+    EXPECT_EQ(moved->stepIndex, 1u);  // sought 0.1 s into the step, not the event's 0.9 s of play
     const CDancer* finished = play->GetSeatDancer(1);
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->stageOffset.x, 30.0f);
