@@ -12,7 +12,9 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
 #include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayMonster.h"
 #include "state/StateGameplay.h"
 #include "system/LocalClock.h"
 #include "system/SceneMgr.h"
@@ -99,7 +101,9 @@ void CStateGameplay::StepPlayback() {
             PlaybackSegmentStep();
             ++p.segment;
             p.time = now;
-        } else if ((p.phase == 1 || p.phase == 2) && static_cast<float>(now - p.time) >= p.interval) {
+        }
+        if (m_modes.roomType == 2) StepPlaybackMonster(now);
+        if ((p.phase == 1 || p.phase == 2) && static_cast<float>(now - p.time) >= p.interval) {
             PlaybackSegmentStep();
             ++p.segment;
             // The record's last segment: the longest score list of its players.
@@ -128,6 +132,18 @@ void CStateGameplay::StepPlayback() {
         p.pkSongRestart = 0;
         p.state = 1;
     }
+}
+
+// The monster room's show: the monster blinks after a recorded hit and dances its routine's
+// steps between the recorded blows.
+CDancer* CStateGameplay::PlaybackMonster() const { return m_monster.companion ? m_monster.companion : m_pMonsterDancer; }
+
+void CStateGameplay::StepPlaybackMonster(uint32_t now) {
+    CDancer* monster = PlaybackMonster();
+    if (!monster) return;
+    GameplayPlaybackState& p = m_playback;
+    if (p.replayMonsterBlink) GameplayMonsterBlink(monster->companion, m_monster.tinted, m_monster.blinkTimer, now);
+    if (GameplayMonsterNextStep(monster, m_monster.routine, m_monster.segment)) p.replayMonsterBlink = 0;
 }
 
 void CStateGameplay::PlaybackSegmentStep() {
@@ -232,6 +248,12 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
             if (d && e.value >= 0) d->ShowComboEffect(e.value);
             break;
         case 7:
+            if (m_modes.roomType == 2)
+                if (CDancer* monster = PlaybackMonster(); monster && monster->companion) {
+                    GameplayMonsterPet(monster, 0, 1);
+                    monster->companion->ClearTint();
+                    p.replayMonsterBlink = 0;
+                }
             p.state = 4;
             break;
         case 8:
@@ -280,9 +302,29 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
                 }
             }
             break;
+        case 22:
+            // A recorded motion of the group in b (c names one, 255 any), from the play time
+            // the record gives.
+            if (d && d->avatar) {
+                CDancerMotionPort& port = DancerMotions();
+                CMotionResource* motion = e.c == 255 ? port.RandomMotion(e.b, d->male) : port.Motion(e.b, e.c, d->male);
+                if (motion) port.Play(d->avatar, motion, 0, 1, static_cast<float>(e.time) / 1000.0f, 0, -1, -1);
+            }
+            break;
+        case 37:
+            if (CDancer* monster = PlaybackMonster(); monster && monster->companion) {
+                GameplayMonsterPet(monster, 25, 0);
+                p.replayMonsterBlink = 1;
+                m_monster.tinted = 1;
+                monster->companion->SetTint(kMonsterBlinkTint);
+                m_monster.blinkTimer = LocalTimeNow();
+            }
+            break;
+        case 38:
+            GameplayMonsterPet(PlaybackMonster(), 26, 0);
+            break;
         default:
-            // The couple modes' hearts, photos and partner actions, the monster's blows and the
-            // show-time motions belong to their modes.
+            // The couple modes' hearts, photos and partner actions belong to their modes.
             break;
     }
 }
