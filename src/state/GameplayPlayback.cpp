@@ -8,6 +8,7 @@
 #include "2DControl/CtlLabel.h"
 #include "DanceRoutine.h"
 #include "data/PlayerInfo.h"
+#include "dialog/result/PhotoFrameDlg.h"
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
@@ -16,6 +17,8 @@
 #include "sound/SoundPlayer.h"
 #include "state/GameplayMonster.h"
 #include "state/StateGameplay.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
 #include "system/LocalClock.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
@@ -302,6 +305,25 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
                 }
             }
             break;
+        case 16:
+            // The photo path the love show flew for this couple flies again.
+            if (IsCoupleMode(m_modes.playMode)) {
+                GameplayCoupleState& c = m_couple;
+                CCamera* path = c.lovePath ? c.loveCamera : c.photoCamera;
+                if (path && g_pCameraMgr) {
+                    path->Restart();
+                    g_pCameraMgr->ChangeCamera(path);
+                }
+            }
+            break;
+        case 17: {
+            // The wedding shows its vows, not a frame; a frame the dialog lacks opens nothing.
+            const CRoomInfo* room = CRoomInfo::Instance();
+            if (!IsCoupleMode(m_modes.playMode) || (room && room->roomVariant == 4) || e.value < 0 || e.value > 2) break;
+            delete m_couple.photoDlg;
+            m_couple.photoDlg = new CPhotoFrameDlg(e.value);
+            break;
+        }
         case 22:
             // A recorded motion of the group in b (c names one, 255 any), from the play time
             // the record gives.
@@ -324,7 +346,7 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
             GameplayMonsterPet(PlaybackMonster(), 26, 0);
             break;
         default:
-            // The couple modes' hearts, photos and partner actions belong to their modes.
+            // The couple modes' hearts, partner actions and end belong to their modes.
             break;
     }
 }

@@ -29,6 +29,7 @@
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "replay/ReplayRecord.h"
 #include "data/RoomPkValues.h"
 #include "dialog/result/PhotoFrameDlg.h"
 #include "dialog/result/PartnerGameDlg.h"
@@ -429,6 +430,41 @@ TEST_F(CoupleShowTest, TheLoveShowPresentsEachCoupleAndPhotographsTheGoodOnes) {
     EXPECT_EQ(c.photosSaved, 1u);
     EXPECT_TRUE(play->HasResultDialog());
     EXPECT_EQ(c.interfaceHidden, 0);
+}
+
+// The show after the song flies the recorded photo path again and opens the recorded photo
+// frame; a frame the dialog does not have opens nothing.
+TEST_F(CoupleShowTest, TheShowAfterTheSongRepeatsThePhotoPathAndFrame) {
+    GameplayCoupleState& c = play->CoupleState();
+    auto* record = new CReplayRecord();
+    record->Begin();
+    record->StartRecording();
+    record->AddEvent(100, -1, 16, 0, 0, 0, 0);
+    record->AddEvent(200, -1, 17, 0, 0, 0, 7);
+    record->AddEvent(300, -1, 17, 0, 0, 0, 2);
+    record->AddEvent(400, -1, 7, 0, 0, 0, 0);
+    play->AdoptReplay(record);
+    record->StartPlayback();
+    GameplayPlaybackState& p = play->Playback();
+    p.state = 3;
+    auto until = [&](int32_t kind) {
+        for (int i = 0; i < 40 && std::count(p.kinds.begin(), p.kinds.end(), kind) == 0; ++i) {
+            world.Frame(50);
+            play->StepPlayback();
+        }
+    };
+    until(16);
+    EXPECT_EQ(cameras.GetCurrentCamera(), c.photoCamera);
+    until(17);
+    EXPECT_EQ(c.photoDlg, nullptr);
+    for (int i = 0; i < 40 && p.state != 4; ++i) {
+        world.Frame(50);
+        play->StepPlayback();
+    }
+    EXPECT_EQ(p.kinds, (std::vector<int32_t>{16, 17, 17, 7}));
+    auto* frame = dynamic_cast<CPhotoFrameDlg*>(c.photoDlg);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetFrame(), 2);
 }
 
 TEST_F(CoupleShowTest, TheWeddingShowsItsVowsOnlyAfterAPassedLoveTest) {
