@@ -12,6 +12,7 @@
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
+#include "scene/BillboardAnim.h"
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
@@ -305,6 +306,26 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
                 }
             }
             break;
+        case 12: {
+            // A heart the play lit: 240 + c the base heart of couple c, 224 + c its full heart,
+            // 2c + p the next heart of partner p's row (at most 20 a row).
+            if (!IsCoupleMode(m_modes.playMode)) break;
+            const int code = e.seat;
+            const size_t couple = code >= 224 ? static_cast<size_t>((code & 0x0F) % couple::COUPLES) : static_cast<size_t>(code / 2);
+            if (couple >= couple::COUPLES || (code < 224 && code >= SEATS)) break;
+            CoupleHeartTrack& track = m_couple.hearts[couple];
+            size_t slot = 0;
+            if (code >= 240) slot = 0;
+            else if (code >= 224) slot = couple::HEART_SLOTS - 1;
+            else {
+                int32_t& row = track.rows[static_cast<size_t>(code % 2)];
+                if (row >= 20) break;
+                ++row;
+                slot = (code % 2 == 0 ? 1 : 21) + static_cast<size_t>(row - 1);
+            }
+            if (CBillboardAnim* heart = track.slots[slot]) heart->SetVisible(true);
+            break;
+        }
         case 16:
             // The photo path the love show flew for this couple flies again.
             if (IsCoupleMode(m_modes.playMode)) {
