@@ -352,6 +352,17 @@ bool GameplayMonsterNextStep(CDancer* monster, const CDanceRoutine* routine, int
     return true;
 }
 
+void GameplayMonsterTakeStage(CDancer* leaving, CDancer* coming, const CDanceRoutine* routine) {
+    if (!coming || !coming->companion) return;
+    if (leaving && leaving->companion && leaving->companion->m_pParent) leaving->companion->m_pParent->RemoveChild(leaving->companion);
+    MonsterBringIn(coming);
+    if (routine && routine->GetSegmentCount() > 4) {
+        coming->SetCompanionRoutine(routine->GetSegment(4), routine->GetSegmentDuration(4));
+        coming->StepCompanionRoutine();
+    }
+    coming->companion->ClearTint();
+}
+
 // The monster's figure plays a pet action once; its tint is left alone.
 void CStateGameplay::PlayMonsterPetAction(uint8_t action) { GameplayMonsterPet(m_pMonsterDancer, action, 0); }
 

@@ -48,6 +48,9 @@ void GameplayMonsterBlink(CAvatar* figure, uint8_t& tinted, uint32_t& timer, uin
 bool GameplayMonsterNextStep(CDancer* monster, const CDanceRoutine* routine, int32_t& segment);
 // a pet action of the figure's, from the pet motion pack.
 void GameplayMonsterPet(CDancer* monster, uint8_t action, int32_t loop);
+// The show after the song: the play's monster leaves the stage to its second figure, which
+// comes on in smoke, untinted, dancing the routine's step 4.
+void GameplayMonsterTakeStage(CDancer* leaving, CDancer* coming, const CDanceRoutine* routine);
 // How long the catch outcome waits for the server's answer to show, and a seat's catch flash.
 inline constexpr uint32_t kMonsterCatchShowMs = 2000;
 inline constexpr uint32_t kMonsterFlashDelayMs = 1500;

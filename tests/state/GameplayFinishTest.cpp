@@ -481,6 +481,32 @@ TEST(GameplayFinishStage, TheShowAfterTheHuntReplaysTheBlowsAndTheRecordedMotion
     EXPECT_EQ(FinishTintOf(figure), 0u);
 }
 
+// When the show starts, the monster's second figure takes the stage from the first, untinted,
+// on the routine's step 4.
+TEST(GameplayFinishStage, TheMonstersSecondFigureTakesTheStageForTheShow) {
+    DancerWorld world;
+    FakeDancerMotions motions;
+    std::vector<DanceSegment> segments(6);
+    for (DanceSegment& segment : segments) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+        segment.m_steps.back().m_fDuration = 0.5f;
+    }
+    CDanceRoutine routine;
+    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    ASSERT_TRUE(routine.LoadFromMemory(bytes.data(), bytes.size()));
+    std::unique_ptr<CDancer> leaving = world.MakeDancer(false, true), coming = world.MakeDancer(false, true);
+    ASSERT_NE(leaving->companion->m_pParent, nullptr);
+    if (coming->companion->m_pParent) coming->companion->m_pParent->RemoveChild(coming->companion);
+    coming->companion->SetTint(kMonsterBlinkTint);
+    GameplayMonsterTakeStage(leaving.get(), coming.get(), &routine);
+    EXPECT_EQ(leaving->companion->m_pParent, nullptr);
+    EXPECT_EQ(coming->companion->m_pParent, g_pSceneMgr->GetRoot());
+    EXPECT_EQ(coming->companionSegment, routine.GetSegment(4));
+    EXPECT_EQ(FinishTintOf(coming->companion), 0u);
+}
+
 TEST(GameplayMonsterTables, PetDanceFilesByPetLevelAndRoutine) {
     struct Case {
         uint8_t level;
