@@ -24,6 +24,7 @@ public:
     void Create(const std::string& animation, const float size[2], float x, float y, float z, float scale,
                 CSceneNode* parent);
     void SetVisible(bool visible);
+    bool IsVisible() const { return m_bVisible; }
     void SetLoop(bool loop);
     void SetRandomHold(bool randomHold) { m_bRandomHold = randomHold; }
     plat::D3DXVECTOR3 GetPosition() const;

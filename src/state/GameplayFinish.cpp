@@ -376,10 +376,7 @@ void CStateGameplay::AdoptMonsterDancer(CDancer* monster) {
 void CStateGameplay::PlayMonsterAction(uint8_t action) {
     CDancer* monster = m_pMonsterDancer;
     if (!monster || !monster->companion) return;
-    SelectPack("Datas\\petmotion.bin");
-    DancerMotions().PlayPet(monster->companion, action, static_cast<uint32_t>(monster->petId),
-                            monster->petLevel == 255 ? 0 : monster->petLevel, 1, 1, monster->male);
-    ResetPack();
+    GameplayMonsterPet(monster, action, 1);
     monster->companion->ClearTint();
     m_replies.monsterBlink = 0;
 }

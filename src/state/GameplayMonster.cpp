@@ -322,15 +322,49 @@ void CStateGameplay::OnSeatCatchNtf(uint8_t seat, uint8_t value) {
     }
 }
 
-// The monster's figure plays a pet action once; its tint is left alone.
-void CStateGameplay::PlayMonsterPetAction(uint8_t action) {
-    CDancer* monster = m_pMonsterDancer;
+void GameplayMonsterPet(CDancer* monster, uint8_t action, int32_t loop) {
     if (!monster || !monster->companion) return;
     SelectPack("Datas\\petmotion.bin");
     DancerMotions().PlayPet(monster->companion, action, static_cast<uint32_t>(monster->petId),
-                            monster->petLevel == 255 ? 0 : monster->petLevel, 0, 1, monster->male);
+                            monster->petLevel == 255 ? 0 : monster->petLevel, loop, 1, monster->male);
     ResetPack();
 }
+
+void GameplayMonsterBlink(CAvatar* figure, uint8_t& tinted, uint32_t& timer, uint32_t now) {
+    if (!figure || now - timer < 100) return;
+    timer = now;
+    if (tinted) {
+        figure->SetTint(kMonsterBlinkTint);
+        tinted = 0;
+    } else {
+        figure->ClearTint();
+        tinted = 1;
+    }
+}
+
+bool GameplayMonsterNextStep(CDancer* monster, const CDanceRoutine* routine, int32_t& segment) {
+    if (!monster || !monster->companion || !routine || MonsterAnimating(monster->companion)) return false;
+    const auto step = static_cast<uint32_t>(segment);
+    monster->SetCompanionRoutine(routine->GetSegment(step), routine->GetSegmentDuration(step));
+    monster->StepCompanionRoutine();
+    segment = GameplayNextMonsterSegment(segment);
+    monster->companion->ClearTint();
+    return true;
+}
+
+void GameplayMonsterTakeStage(CDancer* leaving, CDancer* coming, const CDanceRoutine* routine) {
+    if (!coming || !coming->companion) return;
+    if (leaving && leaving->companion && leaving->companion->m_pParent) leaving->companion->m_pParent->RemoveChild(leaving->companion);
+    MonsterBringIn(coming);
+    if (routine && routine->GetSegmentCount() > 4) {
+        coming->SetCompanionRoutine(routine->GetSegment(4), routine->GetSegmentDuration(4));
+        coming->StepCompanionRoutine();
+    }
+    coming->companion->ClearTint();
+}
+
+// The monster's figure plays a pet action once; its tint is left alone.
+void CStateGameplay::PlayMonsterPetAction(uint8_t action) { GameplayMonsterPet(m_pMonsterDancer, action, 0); }
 
 void CStateGameplay::StepMonsterHousekeeping() {
     CDancer* monster = m_pMonsterDancer;
@@ -345,16 +379,7 @@ void CStateGameplay::StepMonsterHousekeeping() {
         m_monster.hunterWinPending[s] = 0;
     }
     GameplayReplyState& r = m_replies;
-    if (r.monsterBlink && monster && monster->companion && now - m_monster.blinkTimer >= 100) {
-        m_monster.blinkTimer = now;
-        if (m_monster.tinted) {
-            monster->companion->SetTint(kMonsterBlinkTint);
-            m_monster.tinted = 0;
-        } else {
-            monster->companion->ClearTint();
-            m_monster.tinted = 1;
-        }
-    }
+    if (r.monsterBlink && monster) GameplayMonsterBlink(monster->companion, m_monster.tinted, m_monster.blinkTimer, now);
     if (r.catchPending && now - r.catchTimer >= kMonsterCatchShowMs) {
         if (monster) {
             monster->HideCaptureEffect();
@@ -484,16 +509,10 @@ void CStateGameplay::StartMonsterDance() {
 }
 
 void CStateGameplay::StepMonsterRoutine() {
-    CDancer* monster = m_pMonsterDancer;
-    if (!monster || !monster->companion || !m_monster.routine || m_replies.monsterState == 2) return;
-    if (MonsterAnimating(monster->companion)) return;
-    const uint32_t segment = static_cast<uint32_t>(m_monster.segment);
-    monster->SetCompanionRoutine(m_monster.routine->GetSegment(segment), m_monster.routine->GetSegmentDuration(segment));
-    monster->StepCompanionRoutine();
-    m_monster.segment = GameplayNextMonsterSegment(m_monster.segment);
+    if (m_replies.monsterState == 2 || !GameplayMonsterNextStep(m_pMonsterDancer, m_monster.routine, m_monster.segment))
+        return;
     m_replies.monsterBlink = 0;
     m_monster.tinted = 0;
-    monster->companion->ClearTint();
 }
 
 namespace {

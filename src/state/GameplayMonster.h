@@ -11,6 +11,7 @@
 
 #include "scene/3DEft.h"
 
+class CAvatar;
 class CDanceRoutine;
 class CDancer;
 
@@ -38,6 +39,18 @@ struct GameplayMonsterState {
 
 // Hit-blink colour of the monster's figure.
 inline constexpr uint32_t kMonsterBlinkTint = 0xFFFE877A;
+
+// The live play and the show after the song move the monster alike:
+// one beat of the hit blink, the tint on and off in turn every 100 ms;
+void GameplayMonsterBlink(CAvatar* figure, uint8_t& tinted, uint32_t& timer, uint32_t now);
+// the next routine step once the figure's motion is over (untinted; the steps ring 5 to 50),
+// answering whether it took one;
+bool GameplayMonsterNextStep(CDancer* monster, const CDanceRoutine* routine, int32_t& segment);
+// a pet action of the figure's, from the pet motion pack.
+void GameplayMonsterPet(CDancer* monster, uint8_t action, int32_t loop);
+// The show after the song: the play's monster leaves the stage to its second figure, which
+// comes on in smoke, untinted, dancing the routine's step 4.
+void GameplayMonsterTakeStage(CDancer* leaving, CDancer* coming, const CDanceRoutine* routine);
 // How long the catch outcome waits for the server's answer to show, and a seat's catch flash.
 inline constexpr uint32_t kMonsterCatchShowMs = 2000;
 inline constexpr uint32_t kMonsterFlashDelayMs = 1500;

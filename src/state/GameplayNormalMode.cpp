@@ -279,6 +279,10 @@ void CStateGameplay::UpdateNormalMode() {
             m_song.closingStarted = 1;
             m_song.closingTime = NormalModeLocalTime();
             m_song.stageLightIndex = 0;
+            if (m_modes.roomType == 2) {
+                GameplayMonsterTakeStage(m_pMonsterDancer, m_monster.companion, m_monster.routine);
+                m_playback.replayMonsterBlink = 0;
+            }
             m_playback.state = 3;
         }
         StepPlayback();

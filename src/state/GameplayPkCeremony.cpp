@@ -39,6 +39,8 @@ constexpr int32_t kCeremonyOutfitEvent = 21;
 constexpr uint32_t kCeremonyWalkMs = 1000;
 // A wheel that never turns up, or never closes, must not hold the stage for ever.
 constexpr uint32_t kCeremonyWheelTimeoutMs = 20000;
+// Nor may a punishment act whose motion never runs out (a body the scene no longer moves).
+constexpr uint32_t kCeremonyActTimeoutMs = 30000;
 
 // A dancer's companion cheers: the pet plays a pet action (its level's own motion for a grown
 // pet), the baby a baby action, both looped.
@@ -59,6 +61,13 @@ void PkCompanionCheer(CDancer& dancer, const CPlayerInfo* player, int petAction,
             dancer.companion->PlayMotion(m, 1, 1, 0, 0, -1, -1);
         ResetPack();
     }
+}
+
+// The dancer still acts: a motion that plays once is running. A looped one never ends, so it is
+// no act to wait for (the rest a dancer keeps when its pack has no cheer or punishment motion).
+bool CeremonyActing(const CDancer* d) {
+    const CAnimPlayer* player = d && d->avatar ? d->avatar->GetAnimPlayer() : nullptr;
+    return player && (player->m_nFlags & ANIM_PLAYING) != 0 && !player->m_bLoop;
 }
 
 void CeremonySpeed(CDancer* d) {
@@ -350,6 +359,7 @@ void CStateGameplay::UpdatePkCeremony() {
             return;
         case 11:
             step = 3;
+            pk.ceremonyTimer = now;
             if (pk.totals.sideA != pk.totals.sideB) PunishPkSide(pk.totals.sideA > pk.totals.sideB);
             pk.punishedCount = 0;
             pk.punishCounted.fill(0);
@@ -361,7 +371,7 @@ void CStateGameplay::UpdatePkCeremony() {
                 if (!d || !d->avatar) continue;
                 ++seen;
                 pk.walkState[static_cast<size_t>(slot)] = 3;
-                if (PkMotionRuns(d) || pk.punishCounted[static_cast<size_t>(slot)]) continue;
+                if (CeremonyActing(d) || pk.punishCounted[static_cast<size_t>(slot)]) continue;
                 pk.punishCounted[static_cast<size_t>(slot)] = 1;
                 ++pk.punishedCount;
                 const uint8_t seat = SeatOfDancer(d);
@@ -375,8 +385,12 @@ void CStateGameplay::UpdatePkCeremony() {
                     DancerMotions().Play(d->avatar, motion, 1, 1, 0, 0, -1, -1);
                 d->trailsHidden = 0;
             }
-            const bool done = (seen > 0 && pk.punishedCount >= static_cast<uint32_t>(seen)) || seen == 0 ||
-                              pk.totals.bestWinner == kPkNone || (m_modes.playMode == 1 && m_replies.punishment == -1);
+            bool done = (seen > 0 && pk.punishedCount >= static_cast<uint32_t>(seen)) || seen == 0 ||
+                        pk.totals.bestWinner == kPkNone || (m_modes.playMode == 1 && m_replies.punishment == -1);
+            if (!done && now - pk.ceremonyTimer >= kCeremonyActTimeoutMs) {
+                LOG_WARNING("CStateGameplay::UpdatePkCeremony", "a punishment act did not end: the result opens");
+                done = true;
+            }
             if (done) step = 6;
             return;
         }

@@ -8,12 +8,18 @@
 #include "2DControl/CtlLabel.h"
 #include "DanceRoutine.h"
 #include "data/PlayerInfo.h"
+#include "dialog/result/PhotoFrameDlg.h"
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
+#include "scene/BillboardAnim.h"
 #include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayMonster.h"
 #include "state/StateGameplay.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
 #include "system/LocalClock.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
@@ -99,7 +105,9 @@ void CStateGameplay::StepPlayback() {
             PlaybackSegmentStep();
             ++p.segment;
             p.time = now;
-        } else if ((p.phase == 1 || p.phase == 2) && static_cast<float>(now - p.time) >= p.interval) {
+        }
+        if (m_modes.roomType == 2) StepPlaybackMonster(now);
+        if ((p.phase == 1 || p.phase == 2) && static_cast<float>(now - p.time) >= p.interval) {
             PlaybackSegmentStep();
             ++p.segment;
             // The record's last segment: the longest score list of its players.
@@ -128,6 +136,18 @@ void CStateGameplay::StepPlayback() {
         p.pkSongRestart = 0;
         p.state = 1;
     }
+}
+
+// The monster room's show: the monster blinks after a recorded hit and dances its routine's
+// steps between the recorded blows.
+CDancer* CStateGameplay::PlaybackMonster() const { return m_monster.companion ? m_monster.companion : m_pMonsterDancer; }
+
+void CStateGameplay::StepPlaybackMonster(uint32_t now) {
+    CDancer* monster = PlaybackMonster();
+    if (!monster) return;
+    GameplayPlaybackState& p = m_playback;
+    if (p.replayMonsterBlink) GameplayMonsterBlink(monster->companion, m_monster.tinted, m_monster.blinkTimer, now);
+    if (GameplayMonsterNextStep(monster, m_monster.routine, m_monster.segment)) p.replayMonsterBlink = 0;
 }
 
 void CStateGameplay::PlaybackSegmentStep() {
@@ -232,6 +252,12 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
             if (d && e.value >= 0) d->ShowComboEffect(e.value);
             break;
         case 7:
+            if (m_modes.roomType == 2)
+                if (CDancer* monster = PlaybackMonster(); monster && monster->companion) {
+                    GameplayMonsterPet(monster, 0, 1);
+                    monster->companion->ClearTint();
+                    p.replayMonsterBlink = 0;
+                }
             p.state = 4;
             break;
         case 8:
@@ -273,14 +299,75 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
                 const auto step = static_cast<uint32_t>(e.value);
                 if (step < m_pRoutine->GetSegmentCount()) {
                     d->SetRoutine(m_pRoutine->GetSegment(step), m_pRoutine->GetSegmentDuration(step));
-                    d->SeekRoutine(static_cast<float>(e.time) / 1000.0f);
+                    // The record keeps the offset into the step in x; the event's own time is
+                    // the play's, far past any step.
+                    d->SeekRoutine(e.X());
                     d->SetFacing(e.a);
                 }
             }
             break;
+        case 12: {
+            // A heart the play lit: 240 + c the base heart of couple c, 224 + c its full heart,
+            // 2c + p the next heart of partner p's row (at most 20 a row).
+            if (!IsCoupleMode(m_modes.playMode)) break;
+            const int code = e.seat;
+            const size_t couple = code >= 224 ? static_cast<size_t>((code & 0x0F) % couple::COUPLES) : static_cast<size_t>(code / 2);
+            if (couple >= couple::COUPLES || (code < 224 && code >= SEATS)) break;
+            CoupleHeartTrack& track = m_couple.hearts[couple];
+            size_t slot = 0;
+            if (code >= 240) slot = 0;
+            else if (code >= 224) slot = couple::HEART_SLOTS - 1;
+            else {
+                int32_t& row = track.rows[static_cast<size_t>(code % 2)];
+                if (row >= 20) break;
+                ++row;
+                slot = (code % 2 == 0 ? 1 : 21) + static_cast<size_t>(row - 1);
+            }
+            if (CBillboardAnim* heart = track.slots[slot]) heart->SetVisible(true);
+            break;
+        }
+        case 16:
+            // The photo path the love show flew for this couple flies again.
+            if (IsCoupleMode(m_modes.playMode)) {
+                GameplayCoupleState& c = m_couple;
+                CCamera* path = c.lovePath ? c.loveCamera : c.photoCamera;
+                if (path && g_pCameraMgr) {
+                    path->Restart();
+                    g_pCameraMgr->ChangeCamera(path);
+                }
+            }
+            break;
+        case 17: {
+            // The wedding shows its vows, not a frame; a frame the dialog lacks opens nothing.
+            const CRoomInfo* room = CRoomInfo::Instance();
+            if (!IsCoupleMode(m_modes.playMode) || (room && room->roomVariant == 4) || e.value < 0 || e.value > 2) break;
+            delete m_couple.photoDlg;
+            m_couple.photoDlg = new CPhotoFrameDlg(e.value);
+            break;
+        }
+        case 22:
+            // A recorded motion of the group in b (c names one, 255 any), from the play time
+            // the record gives.
+            if (d && d->avatar) {
+                CDancerMotionPort& port = DancerMotions();
+                CMotionResource* motion = e.c == 255 ? port.RandomMotion(e.b, d->male) : port.Motion(e.b, e.c, d->male);
+                if (motion) port.Play(d->avatar, motion, 0, 1, static_cast<float>(e.time) / 1000.0f, 0, -1, -1);
+            }
+            break;
+        case 37:
+            if (CDancer* monster = PlaybackMonster(); monster && monster->companion) {
+                GameplayMonsterPet(monster, 25, 0);
+                p.replayMonsterBlink = 1;
+                m_monster.tinted = 1;
+                monster->companion->SetTint(kMonsterBlinkTint);
+                m_monster.blinkTimer = LocalTimeNow();
+            }
+            break;
+        case 38:
+            GameplayMonsterPet(PlaybackMonster(), 26, 0);
+            break;
         default:
-            // The couple modes' hearts, photos and partner actions, the monster's blows and the
-            // show-time motions belong to their modes.
+            // The couple modes' hearts, partner actions and end belong to their modes.
             break;
     }
 }

@@ -18,6 +18,7 @@ struct GameplayPlaybackState {
     uint32_t time = 0;
     float interval = 0;
     int pkSongRestart = 0;
+    uint8_t replayMonsterBlink = 0;  // the monster room: a recorded hit blinks the monster
     std::array<uint32_t, 6> boutSongTimes{};
     std::array<uint32_t, 6> boutMeasureCounts{};
     int replayBout = 0;

@@ -674,6 +674,9 @@ private:
     CDlgBase* m_pWheelDlg = nullptr;  // the punishment wheel while it turns
     GameplayPlaybackState m_playback;
     void PlaybackSegmentStep();
+    // The monster of the show after the song: its second figure, or the play's own without one.
+    CDancer* PlaybackMonster() const;
+    void StepPlaybackMonster(uint32_t now);
     void TakePlaybackEvent(const ReplayEvent& e);
     void StartPkClosingShow();
     void ReleasePk();

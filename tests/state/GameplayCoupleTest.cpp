@@ -29,6 +29,7 @@
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "replay/ReplayRecord.h"
 #include "data/RoomPkValues.h"
 #include "dialog/result/PhotoFrameDlg.h"
 #include "dialog/result/PartnerGameDlg.h"
@@ -429,6 +430,87 @@ TEST_F(CoupleShowTest, TheLoveShowPresentsEachCoupleAndPhotographsTheGoodOnes) {
     EXPECT_EQ(c.photosSaved, 1u);
     EXPECT_TRUE(play->HasResultDialog());
     EXPECT_EQ(c.interfaceHidden, 0);
+}
+
+// The show after the song flies the recorded photo path again and opens the recorded photo
+// frame; a frame the dialog does not have opens nothing.
+TEST_F(CoupleShowTest, TheShowAfterTheSongRepeatsThePhotoPathAndFrame) {
+    GameplayCoupleState& c = play->CoupleState();
+    auto* record = new CReplayRecord();
+    record->Begin();
+    record->StartRecording();
+    record->AddEvent(100, -1, 16, 0, 0, 0, 0);
+    record->AddEvent(200, -1, 17, 0, 0, 0, 7);
+    record->AddEvent(300, -1, 17, 0, 0, 0, 2);
+    record->AddEvent(400, -1, 7, 0, 0, 0, 0);
+    play->AdoptReplay(record);
+    record->StartPlayback();
+    GameplayPlaybackState& p = play->Playback();
+    p.state = 3;
+    auto until = [&](int32_t kind) {
+        for (int i = 0; i < 40 && std::count(p.kinds.begin(), p.kinds.end(), kind) == 0; ++i) {
+            world.Frame(50);
+            play->StepPlayback();
+        }
+    };
+    until(16);
+    EXPECT_EQ(cameras.GetCurrentCamera(), c.photoCamera);
+    until(17);
+    EXPECT_EQ(c.photoDlg, nullptr);
+    for (int i = 0; i < 40 && p.state != 4; ++i) {
+        world.Frame(50);
+        play->StepPlayback();
+    }
+    EXPECT_EQ(p.kinds, (std::vector<int32_t>{16, 17, 17, 7}));
+    auto* frame = dynamic_cast<CPhotoFrameDlg*>(c.photoDlg);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetFrame(), 2);
+}
+
+// The show after the song lights the hearts the play lit, row by row up to twenty, and the
+// base and full hearts of the couple each names.
+TEST_F(CoupleShowTest, TheShowAfterTheSongLightsTheRecordedHearts) {
+    GameplayCoupleState& c = play->CoupleState();
+    for (CoupleHeartTrack& track : c.hearts) {
+        track.rows = {};
+        for (CBillboardAnim* slot : track.slots)
+            if (slot) slot->SetVisible(false);
+    }
+    ASSERT_NE(c.hearts[1].slots[41], nullptr);
+    auto* record = new CReplayRecord();
+    record->Begin();
+    record->StartRecording();
+    uint32_t time = 10;
+    auto heart = [&](int code) { record->AddEvent(time += 10, code, 12, 0, 0, 0, 0); };
+    heart(240);
+    for (int i = 0; i < 3; ++i) heart(0);
+    heart(1);
+    heart(225);
+    for (int i = 0; i < 22; ++i) heart(2);
+    heart(6);  // names no row
+    record->AddEvent(time + 100, -1, 7, 0, 0, 0, 0);
+    play->AdoptReplay(record);
+    record->StartPlayback();
+    GameplayPlaybackState& p = play->Playback();
+    p.state = 3;
+    for (int i = 0; i < 200 && p.state != 4; ++i) {
+        world.Frame(20);
+        play->StepPlayback();
+    }
+    ASSERT_EQ(p.state, 4);
+    auto lit = [&](int couple) {
+        std::vector<int> on;
+        const CoupleHeartTrack& track = c.hearts[static_cast<size_t>(couple)];
+        for (size_t s = 0; s < track.slots.size(); ++s)
+            if (track.slots[s] && track.slots[s]->IsVisible()) on.push_back(static_cast<int>(s));
+        return on;
+    };
+    EXPECT_EQ(lit(0), (std::vector<int>{0, 1, 2, 3, 21}));
+    std::vector<int> second;
+    for (int s = 1; s <= 20; ++s) second.push_back(s);
+    second.push_back(41);
+    EXPECT_EQ(lit(1), second);
+    EXPECT_EQ(c.hearts[1].rows[0], 20);
 }
 
 TEST_F(CoupleShowTest, TheWeddingShowsItsVowsOnlyAfterAPassedLoveTest) {

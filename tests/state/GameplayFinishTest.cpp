@@ -32,6 +32,9 @@
 #include "store/MonsterHuntMgr.h"
 #include "system/AnimPlayer.h"
 #include "system/CameraMgr.h"
+#include "system/MaterialOverride.h"
+#include "system/MeshResource.h"
+#include "system/ModelNode.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "scene/Avatar.h"
@@ -294,7 +297,7 @@ struct FinishHuntStage {
         monster->petLevel = 1;
         motions.companion = monster->companion;
         play->AdoptMonsterDancer(monster.release());
-        auto* record = new CReplayRecord();
+        record = new CReplayRecord();
         record->Begin();
         record->StartRecording();
         play->AdoptReplay(record);
@@ -326,6 +329,7 @@ struct FinishHuntStage {
     FakeDancerMotions motions;
     std::array<CPlayerInfo, 3> players{};
     std::unique_ptr<CStateGameplay> play;
+    CReplayRecord* record = nullptr;  // the play's
 };
 
 }  // namespace
@@ -389,6 +393,118 @@ TEST(GameplayFinishStage, AMonsterAtLargeGetsAway) {
     play.FinishState().knock.gameOverShow = 1;
     play.UpdateKnockOuts();
     EXPECT_TRUE(stage.MonsterPlayed(0));
+}
+
+namespace {
+
+// The colour an avatar is tinted with, 0 when untinted.
+uint32_t FinishTintOf(const CAvatar* avatar) {
+    for (CModelNode* part : avatar->m_parts)
+        if (part && part->m_pMesh && part->m_pMesh->GetSubsetCount() > 0)
+            if (auto* tint = static_cast<ColourOverride*>(part->FindOverride(part->m_pMesh->GetSubset(0), MOK_COLOUR)))
+                return tint->m_nColour;
+    return 0;
+}
+
+}  // namespace
+
+// The show after a hunt's song: a recorded hit makes the monster play its hit once and blink,
+// its next routine step ends the blink, a strike plays once and the end leaves it resting; two
+// seat dancers take recorded motions from the time the record gives.
+TEST(GameplayFinishStage, TheShowAfterTheHuntReplaysTheBlowsAndTheRecordedMotions) {
+    FinishHuntStage stage;
+    CStateGameplay& play = *stage.play;
+    std::vector<DanceSegment> segments(8);
+    for (DanceSegment& segment : segments) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+        segment.m_steps.back().m_fDuration = 0.5f;
+    }
+    auto* routine = new CDanceRoutine();
+    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    ASSERT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
+    play.MonsterState().routine = routine;
+    CDancer* monster = play.GetMonsterDancer();
+    ASSERT_NE(monster, nullptr);
+    CAvatar* figure = monster->companion;
+    for (int seat = 1; seat <= 2; ++seat) stage.motions.names[play.GetSeatDancer(seat)->avatar] = "seat " + std::to_string(seat);
+
+    CReplayRecord* record = stage.record;
+    record->AddPlayerEvent(100, 1, 22, 30, 2);
+    record->AddPlayerEvent(150, 2, 22, 31, 255);
+    record->AddEvent(200, -1, 37, 0, 0, 0, 0);
+    record->AddEvent(800, -1, 38, 0, 0, 0, 0);
+    record->AddEvent(1200, -1, 7, 0, 0, 0, 0);
+    record->StartPlayback();
+    GameplayPlaybackState& p = play.Playback();
+    p.state = 3;
+    auto frame = [&] {
+        stage.world.Frame(50);
+        play.StepPlayback();
+    };
+    for (int i = 0; i < 20 && std::find(p.kinds.begin(), p.kinds.end(), 37) == p.kinds.end(); ++i) frame();
+    ASSERT_EQ(p.kinds, (std::vector<int32_t>{22, 22, 37}));
+    EXPECT_EQ(p.replayMonsterBlink, 1);
+    EXPECT_EQ(FinishTintOf(figure), kMonsterBlinkTint);
+    // The blink runs while the hit plays: the tint goes off and on again in 100 ms beats.
+    std::vector<bool> tinted;
+    for (int i = 0; i < 6; ++i) {
+        if (CAnimPlayer* anim = figure->GetAnimPlayer()) anim->m_nFlags |= ANIM_PLAYING;
+        frame();
+        tinted.push_back(FinishTintOf(figure) == kMonsterBlinkTint);
+    }
+    EXPECT_NE(std::find(tinted.begin(), tinted.end(), false), tinted.end());
+    EXPECT_TRUE(tinted.back() || tinted[tinted.size() - 2]);
+    // The hit over, the monster takes its next routine step and stops blinking.
+    const int32_t before = play.Monster().segment;
+    figure->GetAnimPlayer()->m_nFlags &= ~ANIM_PLAYING;
+    frame();
+    EXPECT_EQ(monster->companionSegment, routine->GetSegment(static_cast<uint32_t>(before)));
+    EXPECT_EQ(play.Monster().segment, GameplayNextMonsterSegment(before));
+    EXPECT_EQ(p.replayMonsterBlink, 0);
+    EXPECT_EQ(FinishTintOf(figure), 0u);
+    for (int i = 0; i < 40 && p.state != 4; ++i) frame();
+    EXPECT_EQ(p.state, 4);
+    EXPECT_EQ(p.kinds, (std::vector<int32_t>{22, 22, 37, 38, 7}));
+
+    std::string monsterPlays, seatPlays;
+    for (const PlayedMotion& m : stage.motions.plays) {
+        if (m.who == "companion" && m.motion.rfind("pet action", 0) == 0)
+            monsterPlays += m.motion.substr(11, m.motion.find(" of ") - 11) + (m.loop ? " looped" : "") + ", ";
+        if (m.who.rfind("seat", 0) == 0 && m.motion.rfind("group 3", 0) == 0)
+            seatPlays += m.who + " " + m.motion + " @" + std::to_string(static_cast<int>(m.start * 1000)) + ", ";
+    }
+    EXPECT_EQ(monsterPlays, "25, 26, 0 looped, ");
+    const std::string male1 = play.GetSeatDancer(1)->male ? "m" : "f", male2 = play.GetSeatDancer(2)->male ? "m" : "f";
+    EXPECT_EQ(seatPlays, "seat 1 group 30 " + male1 + " #2 @100, seat 2 group 31 " + male2 + " @150, ");
+    EXPECT_EQ(FinishTintOf(figure), 0u);
+}
+
+// When the show starts, the monster's second figure takes the stage from the first, untinted,
+// on the routine's step 4.
+TEST(GameplayFinishStage, TheMonstersSecondFigureTakesTheStageForTheShow) {
+    DancerWorld world;
+    FakeDancerMotions motions;
+    std::vector<DanceSegment> segments(6);
+    for (DanceSegment& segment : segments) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+        segment.m_steps.back().m_fDuration = 0.5f;
+    }
+    CDanceRoutine routine;
+    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    ASSERT_TRUE(routine.LoadFromMemory(bytes.data(), bytes.size()));
+    std::unique_ptr<CDancer> leaving = world.MakeDancer(false, true), coming = world.MakeDancer(false, true);
+    ASSERT_NE(leaving->companion->m_pParent, nullptr);
+    if (coming->companion->m_pParent) coming->companion->m_pParent->RemoveChild(coming->companion);
+    coming->companion->SetTint(kMonsterBlinkTint);
+    GameplayMonsterTakeStage(leaving.get(), coming.get(), &routine);
+    EXPECT_EQ(leaving->companion->m_pParent, nullptr);
+    EXPECT_EQ(coming->companion->m_pParent, g_pSceneMgr->GetRoot());
+    EXPECT_EQ(coming->companionSegment, routine.GetSegment(4));
+    EXPECT_EQ(FinishTintOf(coming->companion), 0u);
 }
 
 TEST(GameplayMonsterTables, PetDanceFilesByPetLevelAndRoutine) {

@@ -661,6 +661,88 @@ TEST_F(GameplayPkTest, APunishingRoomDrawsThePunishmentTurnsTheWheelAndOpensTheR
     EXPECT_EQ(Play()->Song().closingPhase, 0);
 }
 
+// With bodies and a punishment drawn the ceremony waits for the losers' act and the winners'
+// cheer, then opens the result, which hands the play over to the room. It never waits on a
+// looped rest (kept by a dancer whose pack lacks those motions, as the demo's does) and gives
+// up on an act the scene no longer moves.
+TEST_F(GameplayPkTest, WithBodiesThePunishmentCeremonyReachesTheResultAndTheRoom) {
+    struct Case {
+        const char* what;
+        bool actMotions;  // the pack has the cheer, punishment and punished-idle motions
+        bool sceneMoves;  // the client's frame moves the bodies' motions on
+    };
+    // Case order matters: the motion files, once written, stay in the session's folder.
+    const Case cases[] = {
+        {"no cheer or punishment motions: the rest loops on", false, true},
+        {"the act plays and ends", true, true},
+        {"the act never ends", true, false},
+    };
+    constexpr uint8_t kPunishment = 2;  // group 19, then the idle group 17
+    peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.actMotions)
+            for (const char* name : {"pk_mdance0141", "mrest0023", "mrest0052", "mrest0054", "mrest0080"})
+                avatar_stage::WriteGameFile(std::string("Datas\\Motion\\") + name + ".mot", AvatarMotion(AvatarMove::Lose, true));
+        if (c.actMotions)
+            for (const char* name : {"wrest0003", "wrest0027", "wrest0043", "wrest0046", "wrest0070"})
+                avatar_stage::WriteGameFile(std::string("Datas\\Motion\\") + name + ".mot", AvatarMotion(AvatarMove::Lose, false));
+        avatar_stage::AvatarStage stage;
+        const PkReleaseFirst release{ui};
+        Seat(4, 1);
+        RoomPk().punishFlag = 1;
+        RoomPk().drawSeat = 1;  // another client draws: the server's 4026 brings the punishment
+        if (!ui.States().GetState()) Enter();
+        else ui.States().RequestState(CStateGameplay::STATE_ID);
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        ASSERT_TRUE(peer.WaitDone());
+        StartDancing();
+        EndMatch({100, 300, 50, 60, 0, 0});
+        CStateGameplay* play = Play();
+        int actFrames = -1;
+        bool wheelAsked = false;
+        for (int i = 0; i < 900 && !play->HasResultDialog(); ++i) {
+            ui.Frame(100);
+            if (c.sceneMoves) stage.scene.Update();
+            const int step = play->Song().closingPhase;
+            if (step == 2 && !wheelAsked) {
+                wheelAsked = true;
+                peer.Send(CMsg(GAMEPLAY_MSG_PK_PUNISH) << uint8_t{255} << uint8_t{255} << kPunishment << kPunishment);
+            }
+            if (step == 3) ++actFrames;
+            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        ASSERT_TRUE(play->HasResultDialog()) << "stuck in step " << play->Song().closingPhase;
+        EXPECT_EQ(play->Pk().steps, (std::vector<int>{1, 4, 5, 7, 8, 9, 2, 10, 11, 3, 6}));
+        EXPECT_EQ(play->Replies().punishment, kPunishment);
+        // The act takes its motion's length, or the time-out's 30 s; a looped rest is not waited on.
+        if (!c.sceneMoves) EXPECT_GE(actFrames, 299);
+        else EXPECT_LT(actFrames, c.actMotions ? 60 : 2);
+        if (c.actMotions && c.sceneMoves) {
+            EXPECT_GT(actFrames, 2);
+            int acts = 0;
+            for (const ReplayEvent& e : play->GetReplay()->Events())
+                if (e.kind == 13 && ((e.seat < 2 && e.b == 8) || (e.seat >= 2 && e.b == 19))) ++acts;
+            EXPECT_EQ(acts, 4);
+            // The punished idle on in their table's group once their act is over.
+            for (int slot : {2, 3}) {
+                const CAnimPlayer* anim = play->GetDancer(slot)->avatar->GetAnimPlayer();
+                EXPECT_EQ(anim->m_pMotion, stage.motions->GetMotion(17, 0, play->GetDancer(slot)->male)) << slot;
+                EXPECT_EQ(anim->m_bLoop, 1u) << slot;
+            }
+        }
+        // The server's results, then the dialog closes itself and the play goes back to the room.
+        SongResultForm form;
+        form.playMode = 1;
+        std::vector<SongResultBlock> rows(4);
+        for (uint8_t seat = 0; seat < 4; ++seat) rows[seat].seat = seat;
+        peer.Send(WriteSongResult(form, rows, 0, 0));
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 1500, 100));
+        EXPECT_EQ(ui.States().GetCurStateId(), CStateGameplay::ROOM_STATE);
+    }
+}
+
 // The results arrive with the dialog open: the closing show plays on beneath it, the seat dancers
 // take the stage, and each recorded seat's tag hangs over its own dancer (before, the show waited
 // for the dialog to close, and the tags stood together over the unplaced seat dancers).
@@ -738,20 +820,23 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         std::array<int32_t, 6> scores;
         std::vector<int> steps;
         uint8_t ownSideWon;
+        int banners;  // the two banner events (19 and 20) the record keeps
+        uint8_t drawSeat = 0;
     };
     // The result's song-end report; a 4025 would meet the next case's 4027 and fail it.
     peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
     const Case cases[] = {
-        {"a PK room without punishment", 1, 0, {10, 10, 50, 50, 0, 0}, {1, 4, 5, 6}, 0},
-        {"a family win of four players shows the banner", 7, 0, {90, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 1},
-        {"a family loss", 7, 0, {10, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 0},
-        {"equal totals skip the punishment", 1, 1, {20, 10, 15, 15, 0, 0}, {1, 4, 5, 7, 8, 9, 2, 6}, 0},
+        {"a PK room without punishment", 1, 0, {10, 10, 50, 50, 0, 0}, {1, 4, 5, 6}, 0, 0},
+        {"a family win of four players shows the banner", 7, 0, {90, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 1, 2},
+        {"a family loss", 7, 0, {10, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 11, 3, 6}, 0, 0},
+        {"equal totals skip the punishment", 1, 1, {20, 10, 15, 15, 0, 0}, {1, 4, 5, 7, 8, 9, 2, 6}, 0, 2},
+        {"a punishment that never comes is waited for twenty seconds", 1, 1, {90, 10, 50, 30, 0, 0}, {1, 4, 5, 7, 8, 9, 2, 11, 3, 6}, 0, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Seat(4, c.mode);
         RoomPk().punishFlag = c.punishes;
-        RoomPk().drawSeat = 0;
+        RoomPk().drawSeat = c.drawSeat;
         if (!ui.States().GetState()) Enter();
         else ui.States().RequestState(CStateGameplay::STATE_ID);
         peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
@@ -761,10 +846,21 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         EndMatch(c.scores);
         EXPECT_EQ(Play()->Pk().companionSmoke, 1);
         // No 4025 may come: the next thing the server hears is the marker below.
-        const std::vector<int> steps = RunCeremony();
+        uint32_t wheelWaitStart = 0, wheelWaitEnd = 0;
+        const std::vector<int> steps = RunCeremony([&](int step) {
+            const uint32_t now = CInstanceMgr::Instance()->GetLocalTime()->GetTime();
+            if (step == 2) wheelWaitStart = now;
+            if (step == 11) wheelWaitEnd = now;
+        });
+        if (c.drawSeat != 0) {
+            EXPECT_GE(wheelWaitEnd - wheelWaitStart, 20000u);
+        }
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(Play()->Pk().companionSmoke, 0);  // the ceremony's start brought the companions back
         EXPECT_EQ(Play()->Pk().ownSideWon, c.ownSideWon);
+        int banners = 0;
+        for (const ReplayEvent& e : Play()->GetReplay()->Events()) banners += e.kind == 19 || e.kind == 20;
+        EXPECT_EQ(banners, c.banners);
         EXPECT_TRUE(Play()->HasResultDialog());
         EXPECT_EQ(Play()->Pk().punishSent, 0);
         ui.States().RequestState(CStateGameplay::ROOM_STATE);
@@ -809,6 +905,7 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
         segments[i].m_nSecondValue = i == 1 ? 2 : 4;
         segments[i].m_steps.push_back(DanceStep{});
         segments[i].m_steps.back().m_strMotion = "step01";
+        segments[i].m_steps.back().m_fDuration = 0.5f;
     }
     auto* routine = new CDanceRoutine();
     const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
@@ -839,6 +936,11 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     record->AddPlayerEvent(250, 2, 1, 0, 0);
     record->AddMoveEvent(300, 1, 8, 1, 5, 0, 5);
     record->AddMoveEvent(350, 1, 9, 2, 6, 0, 6);
+    // After the segments: seat 1 finishes with a move, seat 0 stops its dance, then takes step 1
+    // of the routine again, as the rising-speed play records its resynchronisations.
+    record->AddEvent(700, 1, 3, 30, 0, 40, 0);
+    record->AddEvent(800, 0, 23, 0, 0, 0, -1);
+    record->AddRoutineEvent(900, 0, 24, 1, 0.1f, 400);
     record->AddEvent(2000, -1, 7, 0, 0, 0, 0);
     play->AdoptReplay(record);
     record->StartPlayback();
@@ -849,7 +951,7 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
         play->StepPlayback();
     }
     EXPECT_EQ(p.state, 4);
-    EXPECT_EQ(p.kinds, (std::vector<int32_t>{2, 5, 6, 1, 8, 9, 7}));
+    EXPECT_EQ(p.kinds, (std::vector<int32_t>{2, 5, 6, 1, 8, 9, 3, 23, 24, 7}));
     const std::vector<std::array<int, 2>> steps{{0, 0}, {1, 2}, {2, 1}, {0, 1}, {1, 0}, {2, 1}, {0, 2}};
     EXPECT_EQ(p.steps, steps);
     EXPECT_EQ(p.phase, 3);
@@ -857,6 +959,14 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->stageOffset.x, 10.0f);
     EXPECT_EQ(moved->stageOffset.z, 20.0f);
+    EXPECT_EQ(moved->danceStopped, 1);
+    EXPECT_EQ(moved->segment, routine->GetSegment(1));  // its last segment step was 2
+    EXPECT_EQ(moved->stepIndex, 1u);  // sought 0.1 s into the step, not the event's 0.9 s of play
+    const CDancer* finished = play->GetSeatDancer(1);
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->stageOffset.x, 30.0f);
+    EXPECT_EQ(finished->stageOffset.z, 40.0f);
+    EXPECT_EQ(record->SeatStatus(1), 4);
     EXPECT_EQ(record->SeatStatus(2), 2);
 }
 
@@ -951,11 +1061,13 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         uint8_t roomType;
         int ticks;  // reveal ticks until the summary
         int nextState;
+        bool leaveAnswered = true;  // the angel hall's room: 3006 comes
     };
     const Case cases[] = {
         {"the own seat got nothing: the empty picture at the first tick", 0, 0, 1, CStateGameplay::ROOM_STATE},
         {"two packets open one a tick", 1, 0, 2, CStateGameplay::ROOM_STATE},
         {"the angel hall's room waits for the leave answer and goes to the hall", 0, 3, 1, CStateGameplay::HALL_STATE},
+        {"a leave answer that never comes is waited for ten seconds", 0, 3, 1, CStateGameplay::HALL_STATE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -998,7 +1110,11 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
             ui.Frames(80, 50);
             EXPECT_EQ(Play(), play);  // faded out, still waiting for 3006
             EXPECT_EQ(play->Prizes().step, 5);
-            play->ReplyState().leaveAcked = 1;
+            if (c.leaveAnswered) play->ReplyState().leaveAcked = 1;
+        }
+        if (!c.leaveAnswered) {
+            ui.Frames(100, 50);  // 9 s of the wait gone in all
+            EXPECT_EQ(Play(), play);
         }
         ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 200, 50));
         EXPECT_EQ(ui.States().GetCurStateId(), c.nextState);
