@@ -66,7 +66,7 @@ void CeremonyPlay(CDancer* d, int group, uint32_t index, bool random, int32_t lo
 
 // The last step of both ceremonies: the camera lets go and the screen fades to black, locked.
 void CeremonyFadeOut() {
-    if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
+    if (g_pCameraMgr) g_pCameraMgr->ClearCurrentCamera();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         ui->FadeOut(1000);
         ui->EnableMainScreen(false);

@@ -145,7 +145,7 @@ void CStateGameplay::EndWithoutCeremony() {
         EnableControl("ok", true);
         return;
     }
-    if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
+    if (g_pCameraMgr) g_pCameraMgr->ClearCurrentCamera();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kPrizeFadeMs);
     m_nNextState = ROOM_STATE;
 }

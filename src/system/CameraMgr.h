@@ -47,6 +47,9 @@ public:
     bool IsBoxVisible(const plat::D3DXVECTOR3& low, const plat::D3DXVECTOR3& high) const;
 
     void ChangeCamera(CCamera* camera);
+    // Leaves no camera current: the states do this before they fade out, where a camera of
+    // theirs may go with them.
+    void ClearCurrentCamera() { m_pCurrent = nullptr; }
     CCamera* GetCurrentCamera() const { return m_pCurrent; }
     CCamera* GetDefaultCamera() { return &m_defaultCamera; }
     CCamera* GetSpareCamera() { return m_pSpareCamera.get(); }

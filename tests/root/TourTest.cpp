@@ -780,6 +780,46 @@ TEST(Tour, TheItemContestTourPlaysTheContestAsAnItemBattle) {
     EXPECT_NE(all.find("message 4027"), std::string::npos) << all;
 }
 
+// The stage contest: the stage channel's room seats the player beside the computer opponent and
+// starts with the round targets; two rounds are played, the first continued in its statistics
+// dialog, the second stopped by the dialog's countdown; the final ranking follows and the
+// dialog's own leave goes out through 1009 to the web screen.
+TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    const int status = RunDemoTour(game, "contest-stage.tour", all, 33, &watch, [](CDemoServer::Options& options) {
+        options.stageContest = true;
+        options.pingMs = 3000;
+    });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("channel 6/1 entered (contest)"), std::string::npos) << all;
+    // The stage room's two entry notices, then the match data and the ready report.
+    EXPECT_NE(all.find("message 2048"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 2511"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4027"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 4014"), std::string::npos) << all;
+    // Round one continued, round two stopped; each round's result was sent once.
+    size_t rounds = 0;
+    for (size_t at = all.find("stage round over"); at != std::string::npos; at = all.find("stage round over", at + 1)) ++rounds;
+    EXPECT_EQ(rounds, 2u) << all;
+    const size_t goesOn = all.find("stage contest: the player goes on");
+    const size_t stops = all.find("stage contest: the player stops");
+    ASSERT_NE(goesOn, std::string::npos) << all;
+    ASSERT_NE(stops, std::string::npos) << all;
+    EXPECT_LT(goesOn, stops);
+    EXPECT_NE(all.find("message 1009"), std::string::npos) << all;
+    EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
+    // Hall, contest lobby, stage room, stage contest, web screen, in this order.
+    std::vector<int> path;
+    for (int id : watch.statesSeen)
+        if ((id == 4 || id == 8 || id == 12 || id == 17) && (path.empty() || path.back() != id)) path.push_back(id);
+    EXPECT_EQ(path, (std::vector<int>{4, 8, 12, 17}));
+    for (const char* shot : {"contest-stage-room", "contest-stage", "contest-stage-round", "contest-stage-second",
+                             "contest-stage-ranking"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The global dialogs on the demo server: the partner challenge leads into the contest lobby, whose
 // "SignUp" opens the events panel (the list asked for, a match's flowers and the own gifts looked
 // up); started with the world boss, the first arrival in the hall opens the boss notice, and the

@@ -315,7 +315,7 @@ void CMatchStatisStageDlg::Leave(bool byButton) {
     CUserSettings* settings = CUserSettings::Instance();
     if (settings && ((mode == STAGE_ROOM_MODE && byButton) || mode == CONTEST_ROOM_MODE)) settings->m_byWebPageKind = 10;
     if (mode == CONTEST_ROOM_MODE) SendToServer(CMsg(MSG_CHANNEL_EXIT_REQ), 1);
-    if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
+    if (g_pCameraMgr) g_pCameraMgr->ClearCurrentCamera();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         if (byButton || !ui->IsFading()) ui->FadeOut(1000);
         ui->EnableMainScreen(false);

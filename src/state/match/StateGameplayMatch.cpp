@@ -335,7 +335,7 @@ void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
         case 16:  // Q: an onlooker leaves; in the stage contest also a player who is out
             if ((flags & 8) && m_bStage && room && (m_bIsSpectator || room->ownSeat >= SEATS)) {
                 SendToServer(CMsg(MSG_LEAVE_ROOM_REQ), 1);
-                if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
+                if (g_pCameraMgr) g_pCameraMgr->ClearCurrentCamera();
                 if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(1000);
             } else if ((flags & 8) && !m_bStage && room && room->ownSeat >= SEATS) {
                 SendToServer(CMsg(MSG_LEAVE_ROOM_REQ), 1);

@@ -569,7 +569,7 @@ bool CStateGameplayMatch_Stage::StepStats() {
     if (m_pStats->QuitChosen()) {
         m_pStats.reset();
         SendToServer(CMsg(MSG_LEAVE_ROOM_REQ), 1);
-        if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(nullptr);
+        if (g_pCameraMgr) g_pCameraMgr->ClearCurrentCamera();
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(1000);
         return true;
     }
