@@ -23,6 +23,7 @@
 #include "scene/DancerMotionPort.h"
 #include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayPk.h"
 #include "state/StateGameplay.h"
 #include "system/AnimPlayer.h"
 #include "system/Camera.h"
@@ -46,10 +47,6 @@ constexpr uint16_t kShowBonusCountReq = 4129;
 
 constexpr uint32_t kLovePoseLimitMs = 12000;
 
-bool ShowMotionRuns(const CDancer* dancer) {
-    CAnimPlayer* player = dancer && dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr;
-    return player && (player->m_nFlags & ANIM_PLAYING) != 0;
-}
 
 void ShowSpeed(CDancer* dancer) {
     if (CAnimPlayer* anim = dancer && dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr) anim->m_fSpeed = 0.03f;
@@ -248,7 +245,7 @@ void CStateGameplay::UpdateCoupleEnd() {
                 CDancer* dancer = m_dancers[slot];
                 if (!dancer) continue;
                 ++present;
-                if (c.endDone[slot] || ShowMotionRuns(dancer)) continue;
+                if (c.endDone[slot] || DancerActing(dancer)) continue;
                 c.endDone[slot] = 1;
                 ++c.endFinished;
                 if (dancer->avatar) port.Play(dancer->avatar, port.RandomMotion(dancer->flying ? 45 : 21, dancer->male), 1, 1, 0, 0, -1, -1);
@@ -385,7 +382,7 @@ void CStateGameplay::UpdateLoveShow() {
             const size_t i = static_cast<size_t>(c.currentCouple);
             const uint8_t a = c.couples[2 * i], b = c.couples[2 * i + 1];
             const bool posing =
-                ShowMotionRuns(a < SEATS ? m_dancers[a] : nullptr) || ShowMotionRuns(b < SEATS ? m_dancers[b] : nullptr);
+                DancerActing(a < SEATS ? m_dancers[a] : nullptr) || DancerActing(b < SEATS ? m_dancers[b] : nullptr);
             // A pose that never ends (a looping or missing motion) must not hold the show and the result.
             if (posing && now - c.photoTime < kLovePoseLimitMs) break;
             if (c.loveValue >= 0.8f) c.loveStep = 4;

@@ -122,6 +122,9 @@ struct PkMove {
 
 // Whether the dancer's avatar still plays a motion (false without an avatar).
 bool PkMotionRuns(const CDancer* dancer);
+// Whether the dancer still acts: a motion that plays once is running. A looped one never ends, so
+// it is no act to wait for (the rest a dancer keeps when its pack lacks the act's motion).
+bool DancerActing(const CDancer* dancer);
 // The player's pet, else its baby, playing the given action (the pet's level motion for a grown
 // pet); null without either or when its body does not load. Each dancer gets its own.
 CAvatar* PkCompanion(const CPlayerInfo& player, int petAction, int babyAction);

@@ -63,13 +63,6 @@ void PkCompanionCheer(CDancer& dancer, const CPlayerInfo* player, int petAction,
     }
 }
 
-// The dancer still acts: a motion that plays once is running. A looped one never ends, so it is
-// no act to wait for (the rest a dancer keeps when its pack has no cheer or punishment motion).
-bool CeremonyActing(const CDancer* d) {
-    const CAnimPlayer* player = d && d->avatar ? d->avatar->GetAnimPlayer() : nullptr;
-    return player && (player->m_nFlags & ANIM_PLAYING) != 0 && !player->m_bLoop;
-}
-
 void CeremonySpeed(CDancer* d) {
     if (CAnimPlayer* player = d && d->avatar ? d->avatar->GetAnimPlayer() : nullptr) player->m_fSpeed = 0.03f;
 }
@@ -371,7 +364,7 @@ void CStateGameplay::UpdatePkCeremony() {
                 if (!d || !d->avatar) continue;
                 ++seen;
                 pk.walkState[static_cast<size_t>(slot)] = 3;
-                if (CeremonyActing(d) || pk.punishCounted[static_cast<size_t>(slot)]) continue;
+                if (DancerActing(d) || pk.punishCounted[static_cast<size_t>(slot)]) continue;
                 pk.punishCounted[static_cast<size_t>(slot)] = 1;
                 ++pk.punishedCount;
                 const uint8_t seat = SeatOfDancer(d);

@@ -97,6 +97,11 @@ bool PkMotionRuns(const CDancer* dancer) {
     return dancer && dancer->avatar && (dancer->avatar->GetMotionFlags() & ANIM_PLAYING) != 0;
 }
 
+bool DancerActing(const CDancer* dancer) {
+    const CAnimPlayer* player = dancer && dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr;
+    return player && (player->m_nFlags & ANIM_PLAYING) != 0 && !player->m_bLoop;
+}
+
 namespace {
 
 template <class T>
