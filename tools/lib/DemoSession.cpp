@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
-#include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "DemoItemBag.h"
 #include "DemoJudgeScript.h"
@@ -1146,11 +1145,9 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     const DemoReportShape shape;
-    // A contest round dances its own song's routine.
-    const uint32_t segments = m_matchPlay.Active() ? DemoContestSegments(m_matchPlay.CurrentRound()) : DEMO_DANCE_SEGMENTS;
-    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, segments, problem);
+    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
     if (!report) return r.Fail(problem);
-    if (!m_segmentScores.Accept(*report, segments, m_serverClock(), problem)) return r.Fail(problem);
+    if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
     // The contest match, the duel and the couple room have three players beside the player; a dance room
     // five. The stage contest has the player on seat 1 and two contestants beside the opponent.
     const bool three = m_matchPlay.Active() || CDemoDuel::IsRoom(m_nRoomNumber) || CDemoCouple::IsRoom(m_nRoomNumber);
@@ -1193,10 +1190,7 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
                 return true;
             }
             ok = m_matchPlay.OnRoundEnded(m_serverClock(), out, problem);
-            if (ok) {
-                m_segmentScores.NextRound();
-                m_segmentScores.BoundJudgements(DemoContestJudgements(m_matchPlay.CurrentRound()));
-            }
+            if (ok) m_segmentScores.NextRound();
             if (ok && m_matchPlay.Stage())
                 for (const plat::CMsg& told : out)
                     if (told.GetID() == 4060 || told.GetID() == 4063)

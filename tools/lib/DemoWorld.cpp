@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <random>
 
-#include "DemoContestSongs.h"
 #include "DemoSong.h"
 #include "SongDataWriter.h"
 #include "platform/core/Gbk.h"
@@ -162,12 +161,6 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     ServerSongRecord demoSong;
     demoSong.musicNumber = DEMO_SONG_NUMBER;
     config.songRecords[SONG_MODE_DANCE] = {demoSong};
-    // The contest match's later rounds play songs of their own.
-    for (int round = 1; round < DEMO_CONTEST_ROUNDS; ++round) {
-        ServerSongRecord contest;
-        contest.musicNumber = DemoContestSongNumber(round);
-        config.songRecords[SONG_MODE_DANCE].push_back(contest);
-    }
     // The arrow-sequence room's song (its tempo and bars come from the typed tables).
     ServerSongRecord arrowSong;
     arrowSong.musicNumber = DemoArrowSong::NUMBER;
