@@ -14,6 +14,7 @@
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/PurchaseRefusals.h"
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/refine/RefineDlg.h"
 
@@ -196,7 +197,7 @@ TEST_F(RefineDlgTest, StonesBoughtFromTheStoneTabCountAtOnce) {
     Deliver(plat::CMsg(CRefineDlg::MSG_BUY_ACK) << int32_t{-18});
     EXPECT_EQ(Box(), "您所购买的炼金石数量已达到上限,不能继续购买");
     EXPECT_EQ(Text("stonemany3"), "2");
-    EXPECT_EQ(CRefineDlg::BuyRefusalText(-6), "");
+    EXPECT_EQ(PurchaseRefusalText(-6), "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/PurchaseRefusals.h"
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/rights/RightsGameDlg.h"
 
@@ -50,8 +51,8 @@ TEST(RightsGameTextsTest, CountdownsQuestionsAndNewsLinesReadAsShown) {
     EXPECT_EQ(rights_game::FriendNewsLine(rescue, false), "【解救】乙大发慈悲解救了奄奄一息的甲。");
     EXPECT_EQ(rights_game::FriendNewsLine(rescue, true), "【解救】甲大发慈悲解救了奄奄一息的乙。");
     EXPECT_EQ(rights_game::FriendNewsLine(rights_game::NewsEntry{10, "甲", ""}, true), "");
-    EXPECT_EQ(rights_game::BuyRefusal(-40), "结婚道具只能情侣男方购买");
-    EXPECT_EQ(rights_game::BuyRefusal(-20), "");
+    EXPECT_EQ(PurchaseRefusalText(-40), "结婚道具只能情侣男方购买");
+    EXPECT_EQ(PurchaseRefusalText(-20), "");
 }
 
 TEST(RightsGameReadersTest, AnswersReadBackWholeAndDamagedOnesAreRefused) {

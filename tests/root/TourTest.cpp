@@ -783,7 +783,7 @@ TEST(Tour, TheItemContestTourPlaysTheContestAsAnItemBattle) {
 // The stage contest: the stage channel's room seats the player beside the computer opponent and
 // starts with the round targets; two rounds are played, the first continued in its statistics
 // dialog, the second stopped by the dialog's countdown; the final ranking follows and the
-// dialog's own leave goes out through 1009 to the web screen.
+// dialog's own leave goes out through 1009 (the web screen it then asks for is not part of the client).
 TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     TourGame game;
     std::string all;
@@ -810,11 +810,11 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     EXPECT_LT(goesOn, stops);
     EXPECT_NE(all.find("message 1009"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
-    // Hall, contest lobby, stage room, stage contest, web screen, in this order.
+    // Contest lobby, stage room, stage contest, in this order.
     std::vector<int> path;
     for (int id : watch.statesSeen)
-        if ((id == 4 || id == 8 || id == 12 || id == 17) && (path.empty() || path.back() != id)) path.push_back(id);
-    EXPECT_EQ(path, (std::vector<int>{4, 8, 12, 17}));
+        if ((id == 4 || id == 8 || id == 12) && (path.empty() || path.back() != id)) path.push_back(id);
+    EXPECT_EQ(path, (std::vector<int>{4, 8, 12}));
     for (const char* shot : {"contest-stage-room", "contest-stage", "contest-stage-round", "contest-stage-second",
                              "contest-stage-ranking"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;

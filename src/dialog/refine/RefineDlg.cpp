@@ -16,6 +16,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/PurchaseRefusals.h"
 #include "dialog/global/BannerPost.h"
 #include "dialog/global/SecurityPassword.h"
 #include "sound/SoundPlayer.h"
@@ -116,32 +117,6 @@ bool CRefineDlg::Bonus() const {
     CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     return own != nullptr && RefineBonusWorn(own->wornItems, CPlayerInfo::PART_SLOTS);
-}
-
-std::string CRefineDlg::BuyRefusalText(int32_t result) {
-    switch (result) {
-        case -1: return "商品信息错误,请检查";
-        case -2: return "密码错误 请检查";
-        case -3: return "G币/M币/积分不足 请检查";
-        case -4: return "空间不足 请检查";
-        case -5: return "未知错误";
-        case -8: return "不能购买异性服装 请检查";
-        case -13: return "已经有这样的物品";
-        case -14: return "道具个数达到上限，不能再购买";
-        case -18: return "您所购买的炼金石数量已达到上限,不能继续购买";
-        case -30: return "魅力任务未完成";
-        case -31: return "徽章已领过";
-        case -32: return "有低级别的徽章未领";
-        case -33: return "魅力等级不足";
-        case -34: return "数据库错误";
-        case -35: return "魅力等级不足不能买任务卡";
-        case -36: return "任务卡对应的任务已接受或已完成";
-        case -37: return "该变身卡只能女生买";
-        case -38: return "该变身卡只能男生买";
-        case -39: return "当前已经是VIP了,不能购买该卡";
-        case -40: return "结婚道具只能情侣男方购买";
-        default: return "";
-    }
 }
 
 void CRefineDlg::Create() {
@@ -699,7 +674,7 @@ void CRefineDlg::OnBuyAck(plat::CMsg& msg) {
     CMsgReadU32(msg, result);
     if (msg.IsBad()) return;
     if (result != 0) {
-        const std::string text = BuyRefusalText(result);
+        const std::string text = PurchaseRefusalText(result);
         OpenNoticeBox(1, text.empty() ? "未知错误" : text);
         return;
     }

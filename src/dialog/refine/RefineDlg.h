@@ -37,9 +37,6 @@ public:
     void OnMessage(plat::CMsg& msg) override;
     void RequestClose() override { Close(); }
 
-    // The text of a refusal of the shop's buy answer; empty for a code without one.
-    static std::string BuyRefusalText(int32_t result);
-
     const CRefineBook& GetBook() const { return m_book; }
     const CRefineCompose& GetCompose() const { return m_compose; }
     int32_t GetPercentage() const { return m_nPercent; }

@@ -8,6 +8,7 @@
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/PurchaseRefusals.h"
 #include "dialog/global/BannerPost.h"
 #include "dialog/global/SecurityPassword.h"
 #include "system/PackTable.h"
@@ -293,7 +294,7 @@ void CRightsGameDlg::OnMessage(plat::CMsg& msg) {
         if (result == 0)
             OnBought(msg);
         else
-            ShowRefusal(rights_game::BuyRefusal(result));
+            ShowRefusal(PurchaseRefusalText(result));
         break;
     default: break;
     }

@@ -88,7 +88,5 @@ std::string FriendNewsLine(const NewsEntry& entry, bool notice);
 std::string BuyAttemptQuestion(bool rescue, int32_t boughtToday);
 // "hh:mm:ss" of a countdown, the last field counting from 1.
 std::string CountdownText(uint32_t seconds);
-// The refusal text of a purchase answer; empty where none is shown.
-std::string BuyRefusal(int32_t result);
 
 }  // namespace rights_game
