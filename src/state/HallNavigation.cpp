@@ -10,6 +10,7 @@
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/rich/PlutocratDlg.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
@@ -331,6 +332,9 @@ void CStateCommunityHall::ArriveAtPlace() {
         }
     }
     switch (row->row.landing) {
+    case PLACE_RANKING:
+        if (!m_pRichListDlg) m_pRichListDlg = new CPlutocratDlg();
+        break;
     case PLACE_DANCE: EnterDancePlace(); break;
     case PLACE_WEDDING:
         if (route == 3) SendToServer(CMsg(MSG_USER_INFO_REQ), 0);

@@ -28,6 +28,7 @@
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/pieces/PiecesDlg.h"
 #include "dialog/refine/RefineDlg.h"
+#include "dialog/rich/PlutocratDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
@@ -376,6 +377,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pTreasureDlg);
     HallDelete(m_pPiecesDlg);
     HallDelete(m_pRefineDlg);
+    HallDelete(m_pRichListDlg);
     HallDelete(m_pCarnieDlg);
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
@@ -430,6 +432,7 @@ void CStateCommunityHall::DriveDialogs() {
     DrivePanelDialogs();
     m_partnerDialogs.Drive();
     HallDrive(m_pBossDlg);
+    HallDrive(m_pRichListDlg);
     HallDrive(m_pRiskResultDlg);
     HallDrive(m_pDailyTaskDlg);
     if (m_pEventsDlg) {
@@ -761,7 +764,7 @@ void CStateCommunityHall::OnMessageElsewhere(CMsg& msg, bool& handled) {
 void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
     for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg, m_pRoomInfoDlg,
                                                              m_pRoomCreateDlg, m_pPlayerInfoDlg, m_pDailyTaskDlg,
-                                                             m_pPiecesDlg, m_pRefineDlg}) {
+                                                             m_pPiecesDlg, m_pRefineDlg, m_pRichListDlg}) {
         if (!dialog) continue;
         msg.Clear();
         dialog->OnMessage(msg);

@@ -32,6 +32,7 @@ class CTheBossDlg;
 class CTreasureHouseDlg;
 class CPiecesDlg;
 class CRefineDlg;
+class CPlutocratDlg;
 class CCarnieDlg;
 class CDailyTaskDlg;
 class CFamilyShopData;
@@ -278,6 +279,7 @@ public:
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
     CPiecesDlg* GetPiecesDialog() const { return m_pPiecesDlg; }
     CRefineDlg* GetRefineDialog() const { return m_pRefineDlg; }
+    CPlutocratDlg* GetRichListDialog() const { return m_pRichListDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
     CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
@@ -386,6 +388,7 @@ private:
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
     CPiecesDlg* m_pPiecesDlg = nullptr;
     CRefineDlg* m_pRefineDlg = nullptr;
+    CPlutocratDlg* m_pRichListDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
     CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;

@@ -28,6 +28,7 @@
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "dialog/rich/PlutocratDlg.h"
 #include "chat/RoomMemberData.h"
 #include "data/PartnerMgr.h"
 #include "dialog/ActiveDegree.h"
@@ -640,6 +641,28 @@ TEST_F(StateCommunityHallTest, AHomeLandingShowsTheHouseButtonOrGoesToTheLoveHou
     EXPECT_TRUE(Hall()->IsLeaving());
     EXPECT_EQ(Hall()->GetTargetState(), 26);
     EXPECT_EQ(house.pendingByte, 0);
+}
+
+// Every route into the ranking place opens the rich list once; it asks for the list, and once it
+// is closed the hall deletes it and the server learns how it was closed.
+TEST_F(StateCommunityHallTest, RoutesIntoTheRankingPlaceOpenTheRichList) {
+    Enter();
+    for (int route : {1, 19, 24, 33, 40, 45}) {
+        SCOPED_TRACE(route);
+        ui.States().m_nHallAction = route;
+        peer.Expect(CPlutocratDlg::MSG_LIST_REQ);
+        Hall()->ArriveAtPlace();
+        CPlutocratDlg* list = Hall()->GetRichListDialog();
+        ASSERT_NE(list, nullptr);
+        Hall()->ArriveAtPlace();
+        EXPECT_EQ(Hall()->GetRichListDialog(), list);
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Expect(CPlutocratDlg::MSG_VALUE_REQ).U32(1);
+        Click("PlutocratBtnRank");
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() == nullptr && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
 }
 
 // A flight that only carried another screen's request leaves for that screen when it lands: the

@@ -125,6 +125,21 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (const char* slots : {"stonepic1.an", "stonepic2.an", "stonepic3.an"}) set.Add(slots, 40, 4);
         return set.Take();
     }
+    if (lowerSet == "plutocratsystem\\") {
+        DemoDialogSet set("PlutocratSystem\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0302050u, 600, 340);
+        set.AddColour("button.an", 0xFF8060C0u, 80, 22);
+        set.AddColour("bar.an", 0xFFE0C040u, 160, 14);
+        for (const char* name : {"empty.an", "No0.an", "No1.an", "No2.an"}) set.Add(name, 28);
+        for (const char* name : {"empty3.an", "Playersun.an", "Playermoon.an", "Playerstar.an", "LuckALL.an", "LuckHalf.an",
+                                 "CharmSecond0.an", "CharmSecond1.an", "CharmSecond2.an", "CharmSecond3.an", "Charmfeng0.an",
+                                 "Charmfeng1.an", "Charmfeng2.an", "Charmfeng4.an"})
+            set.Add(name, 16);
+        for (const char* name : {"CharmLevel2_4BK.an", "CharmLevel3_4BK.an"}) set.Add(name, 40);
+        for (int frame = 1; frame <= 8; ++frame) set.Add("Label" + std::to_string(frame) + ".an", 48);
+        return set.Take();
+    }
     if (lowerSet == "eventinquires\\") {
         DemoDialogSet set("EventInquires\\", firstPicture);
         set.SetLower(lowerSet);

@@ -16,6 +16,7 @@
 #include "DemoCameras.h"
 #include "DemoDancers.h"
 #include "DemoDialogPictures.h"
+#include "RichListLayout.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DemoActors.h"
@@ -340,6 +341,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The rainbow task's missions and rewards.
     for (const auto& [name, text] : CDemoRainbow::Tables())
         if (!add(name, text)) return false;
+    // The rich list card's VIP texts.
+    if (!add("VipTex.txt", RichListVipTexts())) return false;
     // The puzzle pieces game's tasks.
     if (!add(CDemoCrafting::TaskTable().first, CDemoCrafting::TaskTable().second)) return false;
 

@@ -208,6 +208,18 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63310, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63312, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63314, Phase::InChannel, false, &CDemoSession::OnRainbow},
+    // The rich list and its player card.
+    {18000, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {18002, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {18004, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {18006, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {18008, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {18010, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {18012, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {18014, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {15032, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {15034, Phase::InChannel, false, &CDemoSession::OnRichList},
+    {15036, Phase::InChannel, false, &CDemoSession::OnRichList},
     // The servant game panel.
     {63401, Phase::InChannel, false, &CDemoSession::OnRightsGame},
     {63403, Phase::InChannel, false, &CDemoSession::OnRightsGame},
@@ -859,6 +871,12 @@ bool CDemoSession::OnCrafting(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnRainbow(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_rainbow.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnRichList(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_richList.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

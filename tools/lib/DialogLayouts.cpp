@@ -11,6 +11,7 @@
 #include "PanelDialogLayouts.h"
 #include "PlantLayouts.h"
 #include "PiecesLayout.h"
+#include "RichListLayout.h"
 #include "RefineLayout.h"
 
 namespace {
@@ -340,6 +341,7 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(ActDialogLayout());
     layouts.push_back(PiecesDlgLayout());
     layouts.push_back(RefineDlgLayout());
+    layouts.push_back(RichListLayout());
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
