@@ -336,6 +336,18 @@ TEST(Tour, TheHouseTourEntersTheLoveHouseWithItsPots) {
     EXPECT_NE(all.find("room left"), std::string::npos) << all;
 }
 
+// The rich list tour: the flight to the ranking place opens the list, a name its card with the
+// VIP tab, and closing the list tells the server, which takes the player back into the hall.
+TEST(Tour, TheRichListTourOpensTheListAndAPlayersCard) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "richlist.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 18000,", "message 18004,", "message 18012,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    for (const char* shot : {"rich-list", "rich-card", "rich-card-vip", "rich-list-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The start tour: into a waiting room as its master, the start goes out and the server's game
 // start hands the room over to the dance play, where the tour's keys meet the demo chart's notes.
 // Its press table gives 30 best, 12 second and 12 third grades and 13 others (six notes left to
