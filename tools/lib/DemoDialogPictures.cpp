@@ -131,6 +131,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("panel.an", 0xE0302050u, 600, 340);
         set.AddColour("button.an", 0xFF8060C0u, 80, 22);
         set.AddColour("bar.an", 0xFFE0C040u, 160, 14);
+        set.AddColour("barback.an", 0xFF402060u, 160, 14);
         for (const char* name : {"empty.an", "No0.an", "No1.an", "No2.an"}) set.Add(name, 28);
         for (const char* name : {"empty3.an", "Playersun.an", "Playermoon.an", "Playerstar.an", "LuckALL.an", "LuckHalf.an",
                                  "CharmSecond0.an", "CharmSecond1.an", "CharmSecond2.an", "CharmSecond3.an", "Charmfeng0.an",

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DemoDress.h"
+#include "data/LevelTables.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ void DrlEntries(plat::CMsg& msg, const DrlPlayer* players, size_t count) {
 
 void DrlCard(plat::CMsg& ack, const DrlPlayer& p, size_t index) {
     const uint32_t step = static_cast<uint32_t>(index);
-    ack << uint32_t{0} << std::string(p.name) << p.gender << (50000u - step * 3000u) << static_cast<uint16_t>(40 - step)
-        << (900000u - step * 50000u) << uint32_t{0} << static_cast<uint8_t>(30 + step * 5) << (320u - step * 10u)
+    const uint32_t experience = 900000u - step * 50000u;
+    ack << uint32_t{0} << std::string(p.name) << p.gender << (50000u - step * 3000u)
+        << LevelFromExperience(static_cast<int32_t>(experience)) << experience << uint32_t{0} << static_cast<uint8_t>(30 + step * 5) << (320u - step * 10u)
         << (180u + step * 5u) << (45u + step) << (30u + step) << (5200u - step * 100u) << (2100u + step * 50u)
         << (400u + step * 20u) << (150u + step * 10u);
     DrlLooks(ack, p.gender);

@@ -26,7 +26,7 @@ std::string RlScroll(const std::string& name, int x, int y, int h) {
 
 std::string RlBar(const std::string& name, int x, int y) {
     return LayoutElement("ProgressBar", name, x, y, 160, 14,
-                         "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"99\" step=\"1\"");
+                         "forename=\"bar.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"99\" step=\"1\"");
 }
 
 // The current list: seven rows with medals, the own rank and points, the top player's avatar.
@@ -62,7 +62,7 @@ std::string RlCard() {
                        RlButton("PlayPlutocratAddFriends", 20, 300, 100, "加为好友") + RlButton("PlutocratBtnLabel", 130, 300, 80, "贴标签");
     for (int t = 0; t < 4; ++t)
         body += RlButton(RlN("PlayPlutocratBtnName", t), 170 + t * 90, 10, 80, kTabs[t]) +
-                RlButton(RlN("PlayPlutocrat", t), 170 + t * 90, 32, 80, "", "CheckBox");
+                LayoutElement("CheckBox", RlN("PlayPlutocrat", t), 170 + t * 90, 34, 80, 4, "bgnormal=\"bar.an\" color=\"FFFFFFFF\"");
 
     std::string angel = RlBar("ExpPlayAngleWin", 10, 10) + RlBar("ExpPlayAngleHit", 10, 30) + RlBar("ExpPlayAnglePerfact", 10, 50) +
                         RlBar("ExpPlayAngleCool", 10, 70) + RlBar("ExpPlayAnglgBad", 10, 90) + RlBar("ExpPlayAngleMiss", 10, 110) +
