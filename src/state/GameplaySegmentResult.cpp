@@ -361,7 +361,9 @@ void CStateGameplay::RefreshStandingsPanel(bool couple) {
         if (auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.nick[r])) {
             nick->SetText(player->name);
             nick->SetColor(seat == room->ownSeat ? kResultOwnColour : kResultOtherColour);
-            nick->SetBackColor(kResultOutline);
+            // An outline around the letters, not a filled box behind the row.
+            nick->SetShadowMode(2);
+            nick->m_dwShadowColor = kResultOutline;
         }
         if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.score[r])) score->SetTextF("%d", m_dancers[slot]->shownScore);
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "EntryPoint.h"
 #include "ReplaySample.h"
 #include "GameFolder.h"
+#include "GlGolden.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "TourScript.h"
@@ -41,11 +43,13 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/Window.h"
 #include "state/StateBase.h"
 #include "state/StateGameplay.h"
 #include "state/StateReplay.h"
 #include "state/qk/StateReplayQK.h"
 #include "system/PackTable.h"
+#include "system/RenderSysD3D.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
 
@@ -156,6 +160,8 @@ public:
             std::this_thread::sleep_until(m_wallStart + std::chrono::milliseconds(now - m_clockStart));
         }
         CVogGameMgr::Frame();
+        if (const auto* sys = dynamic_cast<const CRenderSysD3D*>(g_pRenderSys); sys && sys->GetStandInBackbuffer())
+            standInUsed = true;
         const CStateMgr* states = CStateMgr::Instance();
         const int id = states ? states->GetCurStateId() : -1;
         if (statesSeen.empty() || statesSeen.back() != id) statesSeen.push_back(id);
@@ -187,6 +193,7 @@ public:
     std::vector<ReplayEvent> arrowEvents;              // the arrow-sequence play's recording
     std::vector<QkReplayShown> arrowShown;             // the judgements its replay showed
     uint8_t arrowSeat = 255;
+    bool standInUsed = false;                           // the scene went through the back buffer's stand-in
 
 private:
     void TakeResultRows() {
@@ -242,6 +249,7 @@ struct PlayWatch {
     std::vector<ReplayEvent> arrowEvents;
     std::vector<QkReplayShown> arrowShown;
     uint8_t arrowSeat = 255;
+    bool standInUsed = false;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -273,7 +281,8 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     root.Run();
     if (watch)
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
-                  gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat};
+                  gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat,
+                  gameMgr.standInUsed};
     return root.GetExitStatus();
 }
 
@@ -1089,3 +1098,69 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
 }
 
 }  // namespace
+
+
+// --- the hall drawn by the running client on the OpenGL back end -------------------------------
+
+namespace {
+
+const char* const kTourHallGolden[] = {
+#include "TourHallGolden.inc"
+};
+
+// A screenshot of the run (24 or 32 bits, rows bottom-up) as 0xRRGGBB rows from the top; empty
+// when the file is not such a picture.
+std::vector<uint32_t> TourReadShot(const std::string& path, uint32_t& width, uint32_t& height) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto word = [&](size_t at, size_t size) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < size; ++i) value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return {};
+    const uint32_t offset = word(10, 4), bits = word(28, 2);
+    const int32_t h = static_cast<int32_t>(word(22, 4));
+    width = word(18, 4);
+    height = static_cast<uint32_t>(h < 0 ? -h : h);
+    const uint32_t step = bits / 8, stride = (width * step + 3) & ~3u;
+    if ((bits != 24 && bits != 32) || bytes.size() < offset + size_t{stride} * height) return {};
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < height; ++y) {
+        const size_t row = offset + size_t{stride} * (h < 0 ? y : height - 1 - y);
+        for (uint32_t x = 0; x < width; ++x) pixels.push_back(word(row + size_t{x} * step, 3));
+    }
+    return pixels;
+}
+
+}  // namespace
+
+// The client against the demo server on the OpenGL back end in SDL's offscreen driver, on a
+// stepped clock: three seconds after the switch to the hall, the 3D hall with its buildings and
+// the player's actor under the hall's buttons. The render system never falls back to drawing
+// the scene into its stand-in for the back buffer on this back end.
+TEST(TourOnGl, TheHallDrawnByTheRunningClientMatchesTheGolden) {
+    TourGame game;
+    setenv("LUMEN_VIDEO", "gl", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The window back end is chosen once a process: the runs before this one took the null one.
+    plat::SelectWindowBackend(plat::WindowBackendKind::Sdl);
+    const std::string tour =
+        "wait 500\nexpect UserName\nclick UserName\ntype demo\nclick Password\ntype demo\nclick OK\nstate 2 20000\n"
+        "expect ButtonOK\nwait 1500\nclick ButtonOK\nexpect Server0\nwait 800\nclick Server0\nclick Channel0\n"
+        "click EnterRoom\nstate 16 20000\nwait 3000\nshot hall\n";
+    std::string all;
+    PlayWatch watch;
+    const int status = RunDemoTourText(game, tour, all, 20, &watch);
+    setenv("LUMEN_VIDEO", "null", 1);
+    plat::SelectWindowBackend(plat::WindowBackendKind::Null);
+    ASSERT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_FALSE(watch.standInUsed);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = TourReadShot(game / "screensave/tour-hall.bmp", width, height);
+    ASSERT_EQ(width, 800u);
+    ASSERT_EQ(height, 600u);
+    WriteGoldenPicture(pixels, width, height);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, width, height, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourHallGolden, std::size(kTourHallGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}

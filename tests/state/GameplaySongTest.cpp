@@ -770,12 +770,14 @@ struct SongGlReleaseFirst {
     ~SongGlReleaseFirst() { ui.States().Release(); }
 };
 
-// Six players in the demo's default bodies on the room's seats, men and women in turn.
-void SongGlSeatSix(CRoomInfo& room, std::array<CPlayerInfo, 6>& players) {
+// Six players in the demo's default bodies on the room's seats, men and women in turn; as
+// couples, women on seats 0 to 2 and their partners (same team) on seats 3 to 5.
+void SongGlSeatSix(CRoomInfo& room, std::array<CPlayerInfo, 6>& players, bool couples = false) {
     for (int seat = 0; seat < 6; ++seat) {
         CPlayerInfo& p = players[static_cast<size_t>(seat)];
         p.Clear();
-        p.gender = static_cast<uint8_t>(seat % 2 == 0 ? 1 : 0);
+        p.gender = static_cast<uint8_t>(couples ? (seat >= 3 ? 1 : 0) : (seat % 2 == 0 ? 1 : 0));
+        if (couples) p.team = static_cast<uint8_t>(seat % 3 + 1);
         const int32_t first = p.gender ? demo_dress::MAN_DEFAULT_FIRST : demo_dress::WOMAN_DEFAULT_FIRST;
         std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
         std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
@@ -789,7 +791,8 @@ void SongGlSeatSix(CRoomInfo& room, std::array<CPlayerInfo, 6>& players) {
 
 // One frame in the game's order: the stage's nodes through the camera, the name tags of the slot
 // layer, the state's pass, then the screen; read back and sampled.
-std::vector<std::string> SongGlStageFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell) {
+std::vector<std::string> SongGlStageFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell,
+                                          std::vector<uint32_t>* keep = nullptr) {
     CRenderSysD3D& sys = ui.Env().Sys();
     if (!sys.BeginScene()) {
         ADD_FAILURE() << "no scene";
@@ -819,6 +822,7 @@ std::vector<std::string> SongGlStageFrame(UiSession& ui, uint32_t width, uint32_
         return {};
     }
     WriteGoldenPicture(pixels, width, height);
+    if (keep) *keep = pixels;
     return GlGoldenSample(pixels, width, height, cell);
 }
 
@@ -864,10 +868,38 @@ const char* const kSongDancingGolden[] = {
 #include "GameplayStageDancingGolden.inc"
 };
 
+// The server's answer to each segment report: a result (4015) for each of these seats, the
+// seat's score growing by its step every segment.
+struct SongGlStandingSeat {
+    uint8_t seat;
+    int32_t scoreStep;
+};
+constexpr SongGlStandingSeat kSongGlStandingSeats[] = {{0, 1200}, {3, 700}, {4, 1900}};
+constexpr int32_t kSongGlStandingLife = 800;
+
+int32_t SongGlStandingScore(const SongGlStandingSeat& s, uint32_t segment) {
+    return s.scoreStep * static_cast<int32_t>(segment + 1);
+}
+
+// What the standings test wants besides the plain six: the room's mode, and the panel's pixels
+// and the play's rows kept for its checks.
+struct SongGlStandings {
+    uint8_t gameMode = 0;
+    std::vector<uint32_t> pixels;
+    std::array<uint8_t, 6> rowOfSeat{};
+    std::array<std::string, 6> nicks, scores;
+    // The names' colour, outline mode and outline colour.
+    std::array<std::array<uint32_t, 3>, 6> nickLooks{};
+    std::string myRank, playerCount;
+    uint32_t segment = 0;
+};
+
 // Six dressed players seated and the play entered and loaded; then the start notice: far ahead
 // (`dancing` false: the dancers stand where the cast put them) or now, run into the fourth
 // measure with a combo shown (`dancing`: the demo routine's steps). The frame as the game draws it.
-std::vector<std::string> SongGlSixDancers(void* window, bool dancing) {
+// With `standings` the peer answers every segment report for three seats, and each frame waits
+// until those answers are in, so the frame drawn does not depend on the link's speed.
+std::vector<std::string> SongGlSixDancers(void* window, bool dancing, SongGlStandings* standings = nullptr) {
     // The idle and routine picks draw from the generators: the same draws whatever ran before.
     ResetGlobalRandom();
     plat::srand(1);
@@ -888,19 +920,56 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing) {
     const SongGlReleaseFirst release{ui};
     CScriptMgr scripts;
     CInputActionMap actions;
-    SongGlSeatSix(*world.room, seated);
-    auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
+    SongGlSeatSix(*world.room, seated, standings && (standings->gameMode == 2 || standings->gameMode == 12));
+    if (standings) world.room->gameMode = standings->gameMode;
     auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
-    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    // The answers of every report sent so far have been taken (the last seat's is the last sent).
+    auto answered = [&] {
+        const CStateGameplay* p = play();
+        if (!standings || !p || p->GetPhase() < 5 || p->GetSegmentIndex() == 0) return true;
+        const uint32_t count = p->GetRoutine() ? p->GetRoutine()->GetSegmentCount() : 0;
+        const uint32_t segment = p->GetSegmentIndex() + 1 < count ? p->GetSegmentIndex() - 1 : count;
+        const SongGlStandingSeat& last = kSongGlStandingSeats[std::size(kSongGlStandingSeats) - 1];
+        const CDancer* d = p->GetDancer(p->SeatToSlot(last.seat));
+        return d && d->shownScore == SongGlStandingScore(last, segment);
+    };
+    auto runUntil = [&](const std::function<bool()>& done) {
+        return SongTestRunUntil(ui, [&] {
+            if (!answered() && !ui.PumpUntil(answered)) ADD_FAILURE() << "a segment report went unanswered";
+            return done();
+        });
+    };
+    if (standings) {
+        peer.Answer(CStateGameplay::MSG_SEGMENT_SCORE_REQ, [](plat::CMsg& report) {
+            uint32_t segment = 0, seconds = 0;
+            report >> segment >> seconds;
+            std::vector<plat::CMsg> results;
+            for (const SongGlStandingSeat& s : kSongGlStandingSeats) {
+                plat::CMsg result(CStateGameplay::MSG_SEGMENT_SCORE_ACK);
+                result << s.seat << segment << seconds << SongGlStandingScore(s, segment) << kSongGlStandingLife;
+                for (uint16_t n : {uint16_t{3}, uint16_t{1}, uint16_t{0}, uint16_t{0}}) result << n;
+                results.push_back(std::move(result));
+            }
+            return results;
+        });
+    } else {
+        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    }
     EXPECT_TRUE(ui.Connect(peer));
     EXPECT_TRUE(ui.StartState());
     ui.States().RequestState(CStateGameplay::STATE_ID);
     peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
-    if (!runUntil([&] { return play() && play()->GetPhase() == 2; }) || !peer.WaitDone()) {
+    if (!runUntil([&] { return play() && play()->GetPhase() == 2; })) {
         ADD_FAILURE() << "not loaded, phase " << (play() ? play()->GetPhase() : -1);
         return {};
     }
-    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + (dancing ? 0 : 60000)));
+    if (testing::AssertionResult ready = peer.WaitDone(); !ready) {
+        ADD_FAILURE() << ready.message();
+        return {};
+    }
+    // A start a second ahead: however many frames the notice takes to arrive, the song starts on
+    // the same frame of the stepped clock.
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + (dancing ? 1000 : 60000)));
     if (!runUntil([&] { return play()->GetPhase() == (dancing ? 5 : 3); })) {
         ADD_FAILURE() << "no start, phase " << play()->GetPhase();
         return {};
@@ -910,6 +979,7 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing) {
         for (int i = 0; i < count; ++i) {
             g_pCameraMgr->Update();
             ui.Frame(ms);
+            if (!answered() && !ui.PumpUntil(answered)) ADD_FAILURE() << "a segment report went unanswered";
             g_pSceneMgr->Update();
         }
     };
@@ -933,9 +1003,30 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing) {
             EXPECT_NE(dancer->segment, nullptr) << slot;
         }
     }
-    drawn = SongGlStageFrame(ui, kSongGlWidth, kSongGlHeight, kSongGlCell);
+    if (standings) {
+        CStateGameplay* p = play();
+        standings->segment = p->GetSegmentIndex();
+        for (uint8_t seat = 0; seat < 6; ++seat) {
+            const uint8_t row = p->Score().rowOfSlot[p->SeatToSlot(seat)];
+            standings->rowOfSeat[seat] = row;
+        }
+        auto text = [](const Ctl2D::CCtlBase* control) {
+            const auto* label = dynamic_cast<const Ctl2D::CCtlLabel*>(control);
+            return label ? label->GetText() : std::string("(no label)");
+        };
+        for (size_t row = 0; row < 6; ++row) {
+            standings->nicks[row] = text(p->Screen().nick[row]);
+            if (const auto* nick = dynamic_cast<const Ctl2D::CCtlLabel*>(p->Screen().nick[row]))
+                standings->nickLooks[row] = {nick->GetColor(), nick->m_nShadowMode, nick->m_dwShadowColor};
+            standings->scores[row] = text(p->Screen().score[row]);
+        }
+        standings->myRank = text(p->Screen().MyCurRank);
+        standings->playerCount = text(p->Screen().PlayerCount);
+    }
+    drawn = SongGlStageFrame(ui, kSongGlWidth, kSongGlHeight, kSongGlCell, standings ? &standings->pixels : nullptr);
     EXPECT_FALSE(drawn.empty()) << "no frame read back";
     for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
+    world.room->gameMode = 0;
     return drawn;
 }
 
@@ -956,6 +1047,59 @@ TEST_F(GameplaySongOnGl, SixDancersDancingUnderThePlayfieldMatchTheGolden) {
     const std::vector<std::string> drawn = SongGlSixDancers(m_window, true);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(GlGoldenMismatches(drawn, kSongDancingGolden, std::size(kSongDancingGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+namespace {
+
+const char* const kSongStandingsGolden[] = {
+#include "GameplayStandingsGolden.inc"
+};
+
+// The rows of the standings panel ("normalgame" in "Playersandlookers": names, scores and life
+// bars of six rows), sampled finer than the frame so that names and digits show.
+constexpr uint32_t kSongPanelX = 570, kSongPanelY = 80, kSongPanelW = 226, kSongPanelH = 136, kSongPanelCell = 3;
+
+std::vector<std::string> SongGlPanelSample(const std::vector<uint32_t>& pixels) {
+    if (pixels.size() != size_t{kSongGlWidth} * kSongGlHeight) return {};
+    std::vector<uint32_t> panel;
+    for (uint32_t y = kSongPanelY; y < kSongPanelY + kSongPanelH; ++y)
+        for (uint32_t x = kSongPanelX; x < kSongPanelX + kSongPanelW; ++x) panel.push_back(pixels[size_t{y} * kSongGlWidth + x]);
+    return GlGoldenSample(panel, kSongPanelW, kSongPanelH, kSongPanelCell);
+}
+
+}  // namespace
+
+// The six dancing while the server answers every segment report with results for three seats
+// (seat 4 ahead of the own seat 0 ahead of seat 3; the other three have none): the standings
+// panel lists them in that order with their scores, the unreported seats after them in seat order,
+// and the own rank reads 2 of 6.
+TEST_F(GameplaySongOnGl, TheStandingsPanelOverTheDancingStageMatchesTheGolden) {
+    SongGlStandings standings;
+    std::vector<std::string> drawn = SongGlSixDancers(m_window, true, &standings);
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_GE(standings.segment, 2u) << "too few segments reported";
+    const uint32_t last = standings.segment - 1;
+    const uint8_t rowBySeat[6] = {1, 3, 4, 2, 0, 5};
+    for (uint8_t seat = 0; seat < 6; ++seat) {
+        SCOPED_TRACE(int{seat});
+        const uint8_t row = rowBySeat[seat];
+        EXPECT_EQ(standings.rowOfSeat[seat], row);
+        char name[16];
+        std::snprintf(name, sizeof name, "舞者%d", seat + 1);
+        EXPECT_EQ(standings.nicks[row], name);
+        int32_t score = 0;
+        for (const SongGlStandingSeat& s : kSongGlStandingSeats)
+            if (s.seat == seat) score = SongGlStandingScore(s, last);
+        EXPECT_EQ(standings.scores[row], std::to_string(score));
+        // The own name pale yellow, the others orange, each outlined in dark red.
+        const std::array<uint32_t, 3> look{seat == 0 ? 0xFFFEFF96u : 0xFFFFAE11u, 2u, 0xFFA61B00u};
+        EXPECT_EQ(standings.nickLooks[row], look);
+    }
+    EXPECT_EQ(standings.myRank, "2");
+    EXPECT_EQ(standings.playerCount, "6");
+    for (std::string& row : SongGlPanelSample(standings.pixels)) drawn.push_back(std::move(row));
+    EXPECT_EQ(GlGoldenMismatches(drawn, kSongStandingsGolden, std::size(kSongStandingsGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -94,6 +95,7 @@ struct ScriptedPeer::Impl {
     bool reported = false;
     std::set<uint16_t> ignored{TIME_SAMPLE_REQ};
     std::function<uint32_t()> serverClock;
+    std::map<uint16_t, std::function<std::vector<plat::CMsg>(plat::CMsg&)>> answers;
     uint32_t stepTimeoutMs = 5000;
     bool connectedOnce = false;
     std::string handshakeError;
@@ -144,11 +146,17 @@ struct ScriptedPeer::Impl {
         if (result == CTlsLink::ReadResult::Closed) CloseConnection();
         for (plat::CMsg& msg : messages) {
             std::function<uint32_t()> clock;
+            std::function<std::vector<plat::CMsg>(plat::CMsg&)> answer;
             bool ignore = false;
             {
                 std::lock_guard lock(mutex);
                 ignore = ignored.count(msg.GetID()) != 0;
                 clock = serverClock;
+                if (auto found = answers.find(msg.GetID()); found != answers.end()) answer = found->second;
+            }
+            if (answer) {
+                for (const plat::CMsg& reply : answer(msg)) SendMessage(reply);
+                continue;
             }
             if (msg.GetID() == TIME_SAMPLE_REQ && clock) {
                 uint32_t value = 0;
@@ -432,6 +440,11 @@ void ScriptedPeer::Unignore(uint16_t id) {
 void ScriptedPeer::AnswerTimeSamples(std::function<uint32_t()> serverClock) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->serverClock = std::move(serverClock);
+}
+
+void ScriptedPeer::Answer(uint16_t id, std::function<std::vector<plat::CMsg>(plat::CMsg&)> answer) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->answers[id] = std::move(answer);
 }
 
 void ScriptedPeer::SetStepTimeout(uint32_t ms) {

@@ -123,6 +123,10 @@ public:
     void Unignore(uint16_t id);
     // Answers each time sample 2029 (value v) at once with 2030 (v, serverClock()).
     void AnswerTimeSamples(std::function<uint32_t()> serverClock);
+    // Answers every message with this id, as it arrives and between or during any step, with
+    // the messages `answer` makes of it (called on the peer's thread); the message itself is not
+    // kept for the script.
+    void Answer(uint16_t id, std::function<std::vector<plat::CMsg>(plat::CMsg&)> answer);
     void SetStepTimeout(uint32_t ms);
 
     // --- progress ---
