@@ -107,13 +107,15 @@ void CStateGameplay::LeaveCoupleMode() {
     RoomPk().returnFlag = 0;
 }
 
-void CStateGameplay::FreeHeartTracks() {
+void CStateGameplay::FreeHeartTrack(CoupleHeartTrack& track) {
     // The small hearts hang on the big heart: they go first.
-    for (CoupleHeartTrack& track : m_couple.hearts) {
-        for (CBillboardAnim*& slot : track.slots) CoupleDelete(slot);
-        CoupleDelete(track.overlay);
-        CoupleDelete(track.big);
-    }
+    for (CBillboardAnim*& slot : track.slots) CoupleDelete(slot);
+    CoupleDelete(track.overlay);
+    CoupleDelete(track.big);
+}
+
+void CStateGameplay::FreeHeartTracks() {
+    for (CoupleHeartTrack& track : m_couple.hearts) FreeHeartTrack(track);
 }
 
 CouplePartner CStateGameplay::CouplePartnerOf(int slot) const {
@@ -279,18 +281,9 @@ void CStateGameplay::UpdateCoupleMode() {
     UpdateLoveShow();
     const bool playback = m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING;
     if (playback) {
-        if (!m_song.closingStarted) {
-            m_song.closingStarted = 1;
-            m_song.closingTime = LocalTimeNow();
-            // The hearts go dark for the playback.
-            for (CoupleHeartTrack& track : c.hearts) {
-                for (CBillboardAnim* slot : track.slots)
-                    if (slot) slot->SetVisible(false);
-                track.rows = {0, 0};
-                track.baseRecorded = track.fullRecorded = 0;
-            }
-        }
-        m_pReplay->UpdatePlayback();
+        if (!m_song.closingStarted) StartCoupleClosingShow();
+        StepPlayback();
+        UpdateDancersIdle();
         if (m_nPhase == 5) m_nPhase = 6;
     }
     if (m_nPhase == 2) {

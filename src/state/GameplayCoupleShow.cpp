@@ -59,14 +59,19 @@ void CStateGameplay::AddCoupleEvent(int player, int32_t kind, int32_t value, con
         m_pReplay->AddEvent(GetPlayTime(), player, kind, at.x, at.y, at.z, value);
 }
 
-// A partner plays one motion of a group once at the slow speed, recorded for the replay.
-void CStateGameplay::PlayCoupleMotion(uint8_t slot, int group, uint32_t index, bool random) {
-    CDancer* dancer = slot < SEATS ? m_dancers[slot] : nullptr;
+void CStateGameplay::PlayCouplePose(CDancer* dancer, int group, uint32_t index, bool random) {
     if (!dancer || !dancer->avatar) return;
     CDancerMotionPort& port = DancerMotions();
     CMotionResource* motion = random ? port.RandomMotion(group, dancer->male) : port.Motion(group, index, dancer->male);
     port.Play(dancer->avatar, motion, 0, 1, 0, 0, -1, -1);
     ShowSpeed(dancer);
+}
+
+// A partner plays one motion of a group once at the slow speed, recorded for the replay.
+void CStateGameplay::PlayCoupleMotion(uint8_t slot, int group, uint32_t index, bool random) {
+    CDancer* dancer = slot < SEATS ? m_dancers[slot] : nullptr;
+    if (!dancer || !dancer->avatar) return;
+    PlayCouplePose(dancer, group, index, random);
     const uint8_t seat = SeatOfDancer(dancer);
     if (m_pReplay && m_pReplay->State() == CReplayRecord::RECORDING && seat != NONE)
         m_pReplay->AddPlayerEvent(GetPlayTime() + 1, seat, kShowEventMotion, static_cast<uint8_t>(group),
@@ -265,13 +270,18 @@ void CStateGameplay::UpdateCoupleEnd() {
 
 // --- the love show ------------------------------------------------------------------------------
 
+void CStateGameplay::PlaceCouplePartner(CDancer* dancer) {
+    if (!dancer) return;
+    dancer->stageOffset = {dancer->male == 1 ? 20.0f : -20.0f, 0, 0};
+    dancer->routinePos = {0, 0, 0};
+    dancer->facingYaw = 0;
+}
+
 void CStateGameplay::PlaceCouple(uint8_t a, uint8_t b) {
     for (uint8_t slot : {a, b}) {
         CDancer* dancer = slot < SEATS ? m_dancers[slot] : nullptr;
         if (!dancer) continue;
-        dancer->stageOffset = {dancer->male == 1 ? 20.0f : -20.0f, 0, 0};
-        dancer->routinePos = {0, 0, 0};
-        dancer->facingYaw = 0;
+        PlaceCouplePartner(dancer);
         if (Ctl2D::CCtlBase* tag = GetNameTag(slot)) tag->Show(true);
     }
 }
@@ -313,13 +323,7 @@ void CStateGameplay::ShowLoveMotion() {
         return;
     }
     if (choice.lovePath) c.lovePath = 1;
-    if (choice.effect) {
-        delete c.loveEffect;
-        c.loveEffect = new C3DEft();
-        const float at[3] = {0, 45, 10}, rotation[3] = {0, 0, 0}, scale[3] = {30, 30, 30};
-        c.loveEffect->PlayAt(19, at, rotation, scale, 0, 0);
-        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(19);
-    }
+    if (choice.effect) ShowLoveEffect();
     c.loveStep = 3;
     if (choice.needsRest) {
         const CouplePartner pa = CouplePartnerOf(a), pb = CouplePartnerOf(b);
@@ -331,6 +335,25 @@ void CStateGameplay::ShowLoveMotion() {
         const uint8_t slot = p == 0 ? a : b;
         if (!choice.fixedMotion) PoseCouple(slot, choice.group, index, p == 0, key);
         PlayCoupleMotion(slot, choice.group, choice.fixedMotion ? 0 : index, false);
+    }
+}
+
+// The best couples' hearts over the pair, with its sound.
+void CStateGameplay::ShowLoveEffect() {
+    GameplayCoupleState& c = m_couple;
+    delete c.loveEffect;
+    c.loveEffect = new C3DEft();
+    const float at[3] = {0, 45, 10}, rotation[3] = {0, 0, 0}, scale[3] = {30, 30, 30};
+    c.loveEffect->PlayAt(19, at, rotation, scale, 0, 0);
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(19);
+}
+
+void CStateGameplay::HideHeartTracks() {
+    for (CoupleHeartTrack& track : m_couple.hearts) {
+        if (track.big) track.big->SetVisible(false);
+        if (track.overlay) track.overlay->SetVisible(false);
+        for (CBillboardAnim* slot : track.slots)
+            if (slot) slot->SetVisible(false);
     }
 }
 
@@ -347,12 +370,7 @@ void CStateGameplay::UpdateLoveShow() {
             c.interfaceHidden = 1;
             c.walkAllowed = 0;
             if (g_pCameraMgr) g_pCameraMgr->Reset();
-            for (CoupleHeartTrack& track : c.hearts) {
-                if (track.big) track.big->SetVisible(false);
-                if (track.overlay) track.overlay->SetVisible(false);
-                for (CBillboardAnim* slot : track.slots)
-                    if (slot) slot->SetVisible(false);
-            }
+            HideHeartTracks();
             AddCoupleEvent(-1, kShowEventStart, 0);
             c.loveStep = 2;
             break;

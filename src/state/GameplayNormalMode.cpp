@@ -473,8 +473,10 @@ void CStateGameplay::StepSegments() {
             if (!dancer) continue;
             dancer->SetRoutine(segment, beat.seconds);
             dancer->SeekRoutine(beat.offset);
-            if (m_pReplay)
-                m_pReplay->AddRoutineEvent(GetPlayTime(), slot, 24, beat.segment, beat.offset,
+            // The show after the song moves seat dancers: the event names the dancer's seat.
+            const uint8_t seat = SeatOfDancer(dancer);
+            if (m_pReplay && seat != NONE)
+                m_pReplay->AddRoutineEvent(GetPlayTime(), seat, 24, beat.segment, beat.offset,
                                            static_cast<int32_t>(beat.seconds * 1000.0f));
         }
         return;

@@ -87,6 +87,11 @@ void CStateGameplay::RecordDancerMotion(uint32_t time, int dancer, int group, in
     }
 }
 
+void CStateGameplay::AdoptWheelDialog(CDlgBase* wheel) {
+    delete m_pWheelDlg;
+    m_pWheelDlg = wheel;
+}
+
 void CStateGameplay::OnPkSongEnd() {
     if (m_pk.resultFlag) return;
     // The duel shows no centre picture: its state is always 0, so the ceremony starts.

@@ -29,6 +29,9 @@ namespace {
 
 bool PlaybackPkMode(int mode) { return mode == 1 || mode == 7; }
 
+// The love show's best band: its pose comes with the hearts effect.
+constexpr uint8_t kLoveEffectGroup = 16;
+
 void PlaybackDetach(CSceneNode* node) {
     if (node && node->m_pParent) node->m_pParent->RemoveChild(node);
 }
@@ -46,6 +49,54 @@ float GameplayPlaybackRate(uint32_t a, uint32_t b) { return b == 0 ? 0.0f : stat
 void CStateGameplay::StartPkClosingShow() {
     GameplayPkState& pk = m_pk;
     pk.closingShown = 1;
+    ShowPlaybackCast();
+    pk.contestantA = pk.contestantB = -1;
+    const int players = m_pReplay ? m_pReplay->GameInfo().PlayerCount() : 0;
+    m_playback.replayPair = ReplayDuelPair(players, 0);
+    m_playback.replayPairIndex = 0;
+    // Every recorded bout began with a dance-start event, the first one too: it raises this to 0.
+    m_playback.replayBout = -1;
+    const std::array<int, 2> places{PkTableIndex(0, players), PkTableIndex(players / 2, players)};
+    for (size_t i = 0; i < 2; ++i)
+        if (CDancer* d = GetSeatDancer(m_playback.replayPair[i])) d->facingYaw = PkPlaceAt(places[i]).startYaw;
+    // Idle until the first bout's recorded start brings its song (and each later one its own).
+    m_playback.state = 0;
+}
+
+// The couples' show after the song: the hearts start dark at their places, the recorded players'
+// seat dancers dance the routine from its first segment and the pairs are those the record began.
+void CStateGameplay::StartCoupleClosingShow() {
+    m_song.closingStarted = 1;
+    m_song.closingTime = LocalTimeNow();
+    m_song.stageLightIndex = 0;
+    for (CoupleHeartTrack& track : m_couple.hearts) {
+        for (CBillboardAnim* heart : {track.big, track.overlay})
+            if (heart) heart->SetVisible(true);
+        for (CBillboardAnim* slot : track.slots)
+            if (slot) slot->SetVisible(false);
+        track.rows = {0, 0};
+        track.baseRecorded = track.fullRecorded = 0;
+    }
+    ShowPlaybackCast();
+    GameplayPlaybackState& p = m_playback;
+    for (int seat = 0; seat < SEATS; ++seat) {
+        CDancer* d = m_seatDancers[static_cast<size_t>(seat)];
+        if (!d || !m_pReplay || !m_pReplay->Player(seat)) continue;
+        if (m_pRoutine && m_pRoutine->GetSegmentCount() > 0) {
+            d->SetRoutine(m_pRoutine->GetSegment(0), m_pRoutine->GetSegmentDuration(0));
+            d->StepRoutine();
+        }
+    }
+    for (size_t position = 0; position < p.pairSeats.size(); ++position)
+        p.pairSeats[position] = m_pReplay ? m_pReplay->GameInfo().PairSeat(static_cast<int>(position)) : NONE;
+    p.pairSwap = ReplayPairSwap{};
+    p.heartMoves = {};
+    p.state = 3;
+}
+
+// The play's dancers leave the stage to the seat dancers of the players the record lists.
+void CStateGameplay::ShowPlaybackCast() {
+    const GameplayPkState& pk = m_pk;
     for (int slot = 0; slot < SEATS; ++slot) {
         CDancer* d = m_dancers[static_cast<size_t>(slot)];
         if (!d) continue;
@@ -55,8 +106,6 @@ void CStateGameplay::StartPkClosingShow() {
         PlaybackDetach(d->avatar);
         PlaybackDetach(d->companion);
     }
-    pk.contestantA = pk.contestantB = -1;
-    const int players = m_pReplay ? m_pReplay->GameInfo().PlayerCount() : 0;
     const CRoomInfo* room = CRoomInfo::Instance();
     for (int seat = 0; seat < SEATS; ++seat) {
         CDancer* d = m_seatDancers[static_cast<size_t>(seat)];
@@ -69,15 +118,6 @@ void CStateGameplay::StartPkClosingShow() {
         if (const CPlayerInfo* player = room ? room->seatPlayers[seat] : nullptr)
             ShowSeatTag(seat, player->name, player->team, seat == room->ownSeat);
     }
-    m_playback.replayPair = ReplayDuelPair(players, 0);
-    m_playback.replayPairIndex = 0;
-    // Every recorded bout began with a dance-start event, the first one too: it raises this to 0.
-    m_playback.replayBout = -1;
-    const std::array<int, 2> places{PkTableIndex(0, players), PkTableIndex(players / 2, players)};
-    for (size_t i = 0; i < 2; ++i)
-        if (CDancer* d = GetSeatDancer(m_playback.replayPair[i])) d->facingYaw = PkPlaceAt(places[i]).startYaw;
-    // Idle until the first bout's recorded start brings its song (and each later one its own).
-    m_playback.state = 0;
 }
 
 void CStateGameplay::StepPlayback() {
@@ -94,6 +134,8 @@ void CStateGameplay::StepPlayback() {
                     : GameplayPlaybackRate(static_cast<uint32_t>(info.I32(32)), static_cast<uint32_t>(info.I32(36)));
         p.state = 3;
     }
+    const bool couples = IsCoupleMode(m_modes.playMode);
+    if (couples) StepHeartAnimations();
     if (p.state == 3) {
         p.state = 2;
         p.segment = 0;
@@ -132,6 +174,7 @@ void CStateGameplay::StepPlayback() {
         d->stageOffset = plat::D3DXVECTOR3(pos[0], pos[1], pos[2]);
         if (ended && pk) d->StartReturnTween();
     }
+    if (couples) StepPlaybackHearts(now);
     if (p.pkSongRestart && now - m_dwSegmentStart >= m_nSegmentInterval) {
         p.pkSongRestart = 0;
         p.state = 1;
@@ -198,6 +241,7 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
                 m_pReplay->FinishPlayerEvents(e.seat);
                 if (Ctl2D::CCtlBase* tag = GetNameTag(SeatToSlot(e.seat))) tag->Show(false);
             }
+            if (e.seat < SEATS && IsCoupleMode(m_modes.playMode)) PlaybackCoupleLeave(e.seat);
             if (pk && e.seat < SEATS) {
                 p.goneSeats.push_back(e.seat);
                 for (int& seat : p.replayPair)
@@ -206,6 +250,10 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
             break;
         case 2:
         case 3:
+            if (e.kind == 2 && e.seat >= 240 && IsCoupleMode(m_modes.playMode)) {
+                PlaybackHeartMove(e);
+                break;
+            }
             if (e.seat < SEATS && d) {
                 ReplayMove& move = p.moves[e.seat];
                 move.active = true;
@@ -302,7 +350,6 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
                     // The record keeps the offset into the step in x; the event's own time is
                     // the play's, far past any step.
                     d->SeekRoutine(e.X());
-                    d->SetFacing(e.a);
                 }
             }
             break;
@@ -326,6 +373,15 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
             if (CBillboardAnim* heart = track.slots[slot]) heart->SetVisible(true);
             break;
         }
+        case 13:
+            PlaybackPartnerAction(e);
+            break;
+        case 14:
+            if (IsCoupleMode(m_modes.playMode)) PlaybackCoupleEnd();
+            break;
+        case 15:
+            if (IsCoupleMode(m_modes.playMode)) PlaybackCouplePhoto(e.seat);
+            break;
         case 16:
             // The photo path the love show flew for this couple flies again.
             if (IsCoupleMode(m_modes.playMode)) {
@@ -367,7 +423,95 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
             GameplayMonsterPet(PlaybackMonster(), 26, 0);
             break;
         default:
-            // The couple modes' hearts, partner actions and end belong to their modes.
             break;
+    }
+}
+
+// --- the couples ---------------------------------------------------------------------------------
+
+// A pair both of whose partners have left loses its hearts.
+void CStateGameplay::PlaybackCoupleLeave(int seat) {
+    std::array<uint8_t, 6>& pairs = m_playback.pairSeats;
+    const auto it = std::find(pairs.begin(), pairs.end(), static_cast<uint8_t>(seat));
+    if (it == pairs.end()) return;
+    *it = NONE;
+    const size_t couple = static_cast<size_t>(it - pairs.begin()) / 2;
+    if (pairs[2 * couple] == NONE && pairs[2 * couple + 1] == NONE) FreeHeartTrack(m_couple.hearts[couple]);
+}
+
+// A place change of the hearts: each of the two pairs' hearts moves to its new place, and the
+// second event exchanges the pairs, so that each place keeps its couple's hearts and partners.
+void CStateGameplay::PlaybackHeartMove(const ReplayEvent& e) {
+    GameplayPlaybackState& p = m_playback;
+    const int place = e.seat - 240;
+    if (place < 0 || place >= couple::COUPLES) return;
+    ReplayMove& move = p.heartMoves[static_cast<size_t>(place)];
+    move.active = true;
+    move.target[0] = e.X(), move.target[1] = e.Y(), move.target[2] = e.Z();
+    move.start = LocalTimeNow();
+    const auto swap = p.pairSwap.OnPairEvent(place);
+    if (!swap || (*swap)[0] == (*swap)[1]) return;
+    const size_t a = static_cast<size_t>((*swap)[0]), b = static_cast<size_t>((*swap)[1]);
+    std::swap(m_couple.hearts[a], m_couple.hearts[b]);
+    std::swap(p.pairSeats[2 * a], p.pairSeats[2 * b]);
+    std::swap(p.pairSeats[2 * a + 1], p.pairSeats[2 * b + 1]);
+}
+
+void CStateGameplay::StepPlaybackHearts(uint32_t now) {
+    for (size_t place = 0; place < m_playback.heartMoves.size(); ++place) {
+        ReplayMove& move = m_playback.heartMoves[place];
+        if (!move.active) continue;
+        CoupleHeartTrack& track = m_couple.hearts[place];
+        if (!track.big) {
+            move.active = false;
+            continue;
+        }
+        const plat::D3DXVECTOR3 at = track.big->GetPosition();
+        float pos[3] = {at.x, at.y, at.z};
+        ReplayStepMove(move, pos, now);
+        for (CBillboardAnim* heart : {track.big, track.overlay})
+            if (heart) heart->SetPosition(plat::D3DXVECTOR3(pos[0], pos[1], pos[2]));
+    }
+}
+
+// A partner's motion of the love show (or of the song's poses and its end): the same motion at
+// the same speed, the pose's step from the couple's place, and the best couples' hearts effect.
+void CStateGameplay::PlaybackPartnerAction(const ReplayEvent& e) {
+    if (!IsCoupleMode(m_modes.playMode) || e.seat >= SEATS) return;
+    CDancer* d = m_seatDancers[e.seat];
+    if (!d) return;
+    const bool random = e.c == 255;
+    PlayCouplePose(d, e.b, e.c, random);
+    const std::array<uint8_t, 6>& pairs = m_playback.pairSeats;
+    const auto it = std::find(pairs.begin(), pairs.end(), e.seat);
+    if (it == pairs.end()) return;
+    const bool first = (it - pairs.begin()) % 2 == 0;
+    if (!random) couple::PoseOffset(e.b, e.c, first, d->stageOffset, d->facingYaw);
+    // The love effect belongs to the best band's group, once a couple.
+    if (e.b == kLoveEffectGroup && first) ShowLoveEffect();
+}
+
+// The love show begins: no keys, the camera back on its lists and the hearts out of sight.
+void CStateGameplay::PlaybackCoupleEnd() {
+    m_keys.shortcutsEnabled = 0;
+    if (g_pCameraMgr) g_pCameraMgr->Reset();
+    HideHeartTracks();
+}
+
+// A couple's turn in the love show: the still camera, no photo, everybody out of sight but the
+// couple's partners side by side in the middle.
+void CStateGameplay::PlaybackCouplePhoto(int couple) {
+    GameplayCoupleState& c = m_couple;
+    if (c.fixedCamera && g_pCameraMgr) {
+        c.fixedCamera->Restart();
+        g_pCameraMgr->ChangeCamera(c.fixedCamera);
+    }
+    CoupleCloseLoveDialogs();
+    for (CDancer* d : m_seatDancers)
+        if (d) d->stageOffset = plat::D3DXVECTOR3(0, -50, -150);
+    if (couple < 0 || couple >= couple::COUPLES) return;
+    for (size_t p = 0; p < 2; ++p) {
+        const uint8_t seat = m_playback.pairSeats[2 * static_cast<size_t>(couple) + p];
+        if (seat < SEATS) PlaceCouplePartner(m_seatDancers[seat]);
     }
 }

@@ -25,6 +25,11 @@ struct GameplayPlaybackState {
     std::array<int, 2> replayPair{-1, -1};
     int replayPairIndex = 0;
     std::array<ReplayMove, 6> moves{};
+    // The couple modes: the pairs' seats as the record began them (255 none, pair c in 2c and
+    // 2c + 1), swapped as the record swaps them; the second of two pair events swaps.
+    std::array<uint8_t, 6> pairSeats{255, 255, 255, 255, 255, 255};
+    ReplayPairSwap pairSwap;
+    std::array<ReplayMove, 3> heartMoves{};  // the hearts' moves, by couple place
     std::vector<int> goneSeats;
     // The routine steps taken (seat, step) and the event kinds applied, in order.
     std::vector<std::array<int, 2>> steps;

@@ -234,6 +234,8 @@ public:
     void ReactShowTime(int32_t grade);
     void ReactPkBout(int32_t grade);
     void StepSegment();
+    // The routine's segments while the song runs (the move-up play: its beats), a step a frame.
+    void StepSegments();
     void ReportPendingJudgements();
     void OnCheckpoint(uint32_t measure, int32_t grade);
     void SendKnockOutReport();
@@ -415,6 +417,11 @@ public:
     // The show after the song (GameplayPlayback.cpp): a step a frame while the record plays back.
     void StepPlayback();
     GameplayPlaybackState& Playback() { return m_playback; }
+    // The couple modes' show after the song: the seat dancers of the recorded players take the
+    // stage in place of the play's dancers.
+    void StartCoupleClosingShow();
+    // The punishment wheel the ceremony waits for; the play owns it.
+    void AdoptWheelDialog(CDlgBase* wheel);
     const GameplayPkState& Pk() const { return m_pk; }
     GameplayPkState& PkState() { return m_pk; }
     void RenderPk();
@@ -476,11 +483,17 @@ private:
     CouplePartner CouplePartnerOf(int slot) const;
     void ReleaseCouple();
     void FreeHeartTracks();
+    void FreeHeartTrack(CoupleHeartTrack& track);
+    void HideHeartTracks();
     void StepHeartAnimations();
     void StartCoupleSwap(int leader);
     void StepCoupleSwap();
     void AddCoupleEvent(int player, int32_t kind, int32_t value, const plat::D3DXVECTOR3& at = {0, 0, 0});
     void PlayCoupleMotion(uint8_t slot, int group, uint32_t index, bool random);
+    // One motion of a group once at the couples' slow speed (255 or `random`: any of the group).
+    static void PlayCouplePose(CDancer* dancer, int group, uint32_t index, bool random);
+    void ShowLoveEffect();
+    static void PlaceCouplePartner(CDancer* dancer);
     void PlaceCouple(uint8_t a, uint8_t b);
     void HideDancer(uint8_t slot);
     void PoseCouple(uint8_t slot, int group, uint32_t& index, bool first, uint8_t key);
@@ -558,7 +571,6 @@ private:
     void LinkStage();
     void TakeOwnDancer();
     void StepLifeBars();
-    void StepSegments();
     void StepSongInfoReveal();
     void StepIntro();
     void StartDancing();
@@ -678,6 +690,15 @@ private:
     CDancer* PlaybackMonster() const;
     void StepPlaybackMonster(uint32_t now);
     void TakePlaybackEvent(const ReplayEvent& e);
+    // The seat dancers of the recorded players take the stage from the play's dancers.
+    void ShowPlaybackCast();
+    void StepPlaybackHearts(uint32_t now);
+    // The couple kinds of the show after the song.
+    void PlaybackCoupleLeave(int seat);
+    void PlaybackHeartMove(const ReplayEvent& e);
+    void PlaybackPartnerAction(const ReplayEvent& e);
+    void PlaybackCoupleEnd();
+    void PlaybackCouplePhoto(int couple);
     void StartPkClosingShow();
     void ReleasePk();
     void StartPkBout();

@@ -50,6 +50,7 @@
 #include "system/InstanceMgr.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
+#include "system/UIPicMngr.h"
 
 namespace {
 
@@ -287,7 +288,10 @@ struct CoupleSeats {
 // hand on the fixture's clock, with a camera manager whose photo path ends when the test says.
 class CoupleShowTest : public ::testing::Test {
 protected:
-    CoupleShowTest() : seats(world.Room()) {
+    CoupleShowTest() : CoupleShowTest(false) {}
+    // `hearts`: the demo's heart and photo frame pictures, so that the heart meters have billboards to move.
+    explicit CoupleShowTest(bool hearts) : world(hearts ? HeartEntries() : std::vector<FixtureEntry>{}), seats(world.Room()) {
+        if (hearts) pictures = std::make_unique<CUIPicMgr>();
         cameras.Initialize();
         seats.Seat();
         play = std::make_unique<CStateGameplay>();
@@ -304,6 +308,32 @@ protected:
     ~CoupleShowTest() override { play.reset(); }
 
     void SetBest(int slot, uint32_t best) { play->GetDancer(slot)->bestCount = best; }
+    // A record of the four players as the song start begins it, with the pairs' seats, adopted
+    // by the play.
+    CReplayRecord* Record() {
+        auto* record = new CReplayRecord();
+        record->Begin();
+        record->StartRecording();
+        GameplayHeadInput head;
+        head.readySeats = 4;
+        head.playMode = 2;
+        record->SetGameInfo(GameplayGameInfoHead(head));
+        for (int seat = 0; seat < 4; ++seat) record->AddPlayer(seats.players[static_cast<size_t>(seat)], seat, nullptr);
+        const GameplayCoupleState& c = play->Couple();
+        for (size_t position = 0; position < c.couples.size(); ++position)
+            if (c.couples[position] != CStateGameplay::NONE)
+                record->SetPairSeat(static_cast<int>(position), play->SeatOfDancer(play->GetDancer(c.couples[position])));
+        play->AdoptReplay(record);
+        return record;
+    }
+    // Frames of `ms` of the show after the song until `done` (false when it never comes).
+    bool PlayBackUntil(const std::function<bool()>& done, uint32_t ms = 50, int frames = 1000) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            world.Frame(ms);
+            play->StepPlayback();
+        }
+        return done();
+    }
     // Frames of 16 ms until the love step is `step` (false when it never comes); with
     // `endPaths` every photo path ends as soon as it runs.
     bool StepUntil(int step, int frames = 2000, bool endPaths = false) {
@@ -316,11 +346,23 @@ protected:
         return play->Couple().loveStep == step;
     }
 
+    static std::vector<FixtureEntry> HeartEntries() {
+        std::vector<FixtureEntry> entries;
+        for (const auto& [path, bytes] : CouplePictureFiles()) entries.push_back({"UI\\" + path, bytes});
+        return entries;
+    }
+
     DancerWorld world;
     FakeDancerMotions motions;
     CCameraMgr cameras;
     CoupleSeats seats;
+    std::unique_ptr<CUIPicMgr> pictures;
     std::unique_ptr<CStateGameplay> play;
+};
+
+class CoupleHeartsShowTest : public CoupleShowTest {
+protected:
+    CoupleHeartsShowTest() : CoupleShowTest(true) {}
 };
 
 TEST_F(CoupleShowTest, TheCastPairsTheTeamsAndTheLeaderTakesTheFront) {
@@ -511,6 +553,179 @@ TEST_F(CoupleShowTest, TheShowAfterTheSongLightsTheRecordedHearts) {
     second.push_back(41);
     EXPECT_EQ(lit(1), second);
     EXPECT_EQ(c.hearts[1].rows[0], 20);
+}
+
+// The love show as the play recorded it, played back after the song on the seat dancers: each
+// couple's turn puts everybody else out of sight and releases the last photo; the partners stand,
+// turn and pose where the play's dancers did, with the same motions, and the best couple's hearts
+// effect comes back with its pose. The show's start takes the keys and hides the hearts.
+TEST_F(CoupleShowTest, TheShowAfterTheSongStagesTheLoveShowAgainOnTheSeatDancers) {
+    GameplayCoupleState& c = play->CoupleState();
+    c.noteTotal = 500;
+    c.songClass = 2;
+    // Couple 0 (seats 0 and 2) at 0.99: group 16 with the effect; couple 1 (seats 1 and 3) at
+    // 0.95: group 15.
+    SetBest(0, 495);
+    SetBest(2, 495);
+    SetBest(1, 475);
+    SetBest(3, 475);
+    CReplayRecord* record = Record();
+    for (int seat = 0; seat < 4; ++seat) {
+        motions.names[play->GetDancer(play->SeatToSlot(static_cast<uint8_t>(seat)))->avatar] = "dancer " + std::to_string(seat);
+        motions.names[play->GetSeatDancer(seat)->avatar] = "seat " + std::to_string(seat);
+    }
+    struct Place {
+        D3DXVECTOR3 at;
+        float yaw;
+    };
+    // Per couple, where its two partners (by seat) stood and faced once posed.
+    std::array<std::array<Place, 4>, 2> live{};
+    c.lovePassed = 1;
+    c.loveStep = 1;
+    for (size_t couple = 0; couple < 2; ++couple) {
+        ASSERT_TRUE(StepUntil(3, 2000, true));
+        ASSERT_EQ(c.currentCouple, static_cast<int>(couple));
+        EXPECT_EQ(c.loveEffect != nullptr, couple == 0);
+        for (int seat = 0; seat < 4; ++seat) {
+            const CDancer* d = play->GetDancer(play->SeatToSlot(static_cast<uint8_t>(seat)));
+            live[couple][static_cast<size_t>(seat)] = {d->stageOffset, d->facingYaw};
+        }
+        ASSERT_TRUE(StepUntil(4, 2000, true));
+    }
+    ASSERT_TRUE(StepUntil(0, 4000, true));
+    auto poses = [&](const std::string& who) {
+        std::vector<std::string> out;
+        for (const PlayedMotion& m : motions.plays)
+            if (m.who.rfind(who, 0) == 0) out.push_back(m.who.substr(who.size()) + ": " + m.motion);
+        return out;
+    };
+    const std::vector<std::string> livePoses = poses("dancer ");
+    ASSERT_EQ(livePoses.size(), 4u) << PlayedList(motions.plays);
+    EXPECT_NE(livePoses[0].find("group 16"), std::string::npos) << livePoses[0];
+    ASSERT_EQ(c.loveEffect, nullptr);
+
+    record->StartPlayback();
+    play->StartCoupleClosingShow();
+    GameplayPlaybackState& p = play->Playback();
+    auto count = [&](int32_t kind) { return std::count(p.kinds.begin(), p.kinds.end(), kind); };
+    ASSERT_TRUE(c.hearts[0].big->IsVisible());
+    ASSERT_TRUE(PlayBackUntil([&] { return count(14) == 1; }));
+    EXPECT_EQ(play->Keys().shortcutsEnabled, 0);
+    EXPECT_FALSE(c.hearts[0].big->IsVisible());
+    EXPECT_FALSE(c.hearts[1].overlay->IsVisible());
+    const std::array<std::array<int, 2>, 2> pairs{{{0, 2}, {1, 3}}};
+    for (size_t couple = 0; couple < 2; ++couple) {
+        SCOPED_TRACE(couple);
+        ASSERT_TRUE(PlayBackUntil([&] { return count(13) == 2 * static_cast<long>(couple + 1); }));
+        EXPECT_EQ(cameras.GetCurrentCamera(), c.fixedCamera);
+        for (int seat = 0; seat < 4; ++seat) {
+            const CDancer* shown = play->GetSeatDancer(seat);
+            const bool partner = seat == pairs[couple][0] || seat == pairs[couple][1];
+            const Place& want = live[couple][static_cast<size_t>(seat)];
+            ExpectAt(shown->stageOffset, partner ? want.at : D3DXVECTOR3(0, -50, -150), "seat " + std::to_string(seat));
+            if (partner) {
+                EXPECT_EQ(shown->facingYaw, want.yaw) << seat;
+            }
+        }
+        // The best couple's effect comes with its pose; the next couple's turn releases it.
+        EXPECT_EQ(c.loveEffect != nullptr, couple == 0);
+        if (couple == 0) {
+            ASSERT_TRUE(PlayBackUntil([&] { return count(17) == 1; }));
+            EXPECT_NE(c.photoDlg, nullptr);
+        } else {
+            EXPECT_EQ(c.photoDlg, nullptr);
+        }
+    }
+    ASSERT_TRUE(PlayBackUntil([&] { return p.state == 4; }));
+    EXPECT_EQ(poses("seat "), livePoses);
+    std::vector<int32_t> recorded;
+    for (const ReplayEvent& e : record->Events()) recorded.push_back(e.kind);
+    EXPECT_EQ(p.kinds, recorded);
+}
+
+// A partner's event for a seat without a dancer, or for no seat at all, moves nobody.
+TEST_F(CoupleShowTest, APartnerEventWithoutItsDancerIsPassedOver) {
+    CReplayRecord* record = Record();
+    record->AddEvent(10, 255, 13, 0, 0, 0, 0);
+    record->AddPlayerEvent(20, 6, 13, 16, 0);
+    record->AddPlayerEvent(30, 4, 13, 15, 2);
+    record->AddEvent(40, -1, 7, 0, 0, 0, 0);
+    record->StartPlayback();
+    play->StartCoupleClosingShow();
+    std::array<D3DXVECTOR3, 4> before{};
+    for (int seat = 0; seat < 4; ++seat) before[static_cast<size_t>(seat)] = play->GetSeatDancer(seat)->stageOffset;
+    motions.plays.clear();
+    GameplayPlaybackState& p = play->Playback();
+    ASSERT_TRUE(PlayBackUntil([&] { return p.state == 4; }));
+    EXPECT_EQ(p.kinds, (std::vector<int32_t>{13, 13, 13, 7}));
+    for (int seat = 0; seat < 4; ++seat)
+        ExpectAt(play->GetSeatDancer(seat)->stageOffset, before[static_cast<size_t>(seat)], "seat " + std::to_string(seat));
+    EXPECT_EQ(PlayedList(motions.plays).find("group 1"), std::string::npos) << PlayedList(motions.plays);
+    EXPECT_EQ(play->Couple().loveEffect, nullptr);
+}
+
+// The leader's place change as the play recorded it: after the song the hearts move to their new
+// places within a second and the pairs change with them, so the hearts the play lit after the
+// change light on the same places again. A pair's hearts go once both partners have left.
+TEST_F(CoupleHeartsShowTest, TheShowAfterTheSongMovesTheHeartsWithTheirPairsAndFreesAnEmptyPairs) {
+    GameplayCoupleState& c = play->CoupleState();
+    ASSERT_NE(c.hearts[1].big->GetBillboardSet(), nullptr);
+    ExpectAt(c.hearts[1].big->GetPosition(), couple::HeartPlace(1), "the second couple's hearts");
+    CReplayRecord* record = Record();
+    SetBest(0, 10);
+    SetBest(2, 10);
+    SetBest(1, 60);
+    SetBest(3, 50);
+    play->UpdateHearts();
+    ASSERT_EQ(c.swapping, 1);
+    world.Frame(1000);
+    play->UpdateHearts();
+    ASSERT_EQ(c.swapping, 0);
+    play->UpdateHearts();
+    auto lit = [&](size_t place) {
+        std::vector<int> on;
+        const CoupleHeartTrack& track = c.hearts[place];
+        for (size_t s = 0; s < track.slots.size(); ++s)
+            if (track.slots[s] && track.slots[s]->IsVisible()) on.push_back(static_cast<int>(s));
+        return on;
+    };
+    const std::array<std::vector<int>, 2> liveLit{lit(0), lit(1)};
+    ASSERT_EQ(liveLit[0].size(), 23u);  // the base heart, 12 and 10
+    ASSERT_EQ(liveLit[1].size(), 5u);   // the base heart, 2 and 2
+    uint32_t time = play->GetPlayTime();
+    record->AddEvent(time + 2000, 1, 1, 0, 0, 0, 0);
+    record->AddEvent(time + 2100, 3, 1, 0, 0, 0, 0);
+    record->AddEvent(time + 2200, -1, 7, 0, 0, 0, 0);
+    int hearts = 0;
+    for (const ReplayEvent& e : record->Events()) hearts += e.kind == 12;
+
+    record->StartPlayback();
+    play->StartCoupleClosingShow();
+    GameplayPlaybackState& p = play->Playback();
+    EXPECT_EQ(p.pairSeats, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    auto count = [&](int32_t kind) { return std::count(p.kinds.begin(), p.kinds.end(), kind); };
+    // Four partners' moves and the two hearts'.
+    ASSERT_TRUE(PlayBackUntil([&] { return count(2) == 6; }, 20));
+    EXPECT_EQ(p.pairSeats, (std::array<uint8_t, 6>{1, 3, 0, 2, 255, 255}));
+    ASSERT_TRUE(PlayBackUntil([&] { return count(12) == hearts; }, 20));
+    const float midway = c.hearts[0].big->GetPosition().x;
+    EXPECT_GT(midway, -90.0f);
+    EXPECT_LT(midway, 0.0f);
+    ASSERT_TRUE(PlayBackUntil([&] { return !p.heartMoves[0].active && !p.heartMoves[1].active; }, 20));
+    for (size_t place = 0; place < 2; ++place) {
+        SCOPED_TRACE(place);
+        ExpectAt(c.hearts[place].big->GetPosition(), couple::HeartPlace(static_cast<int>(place)), "big heart");
+        ExpectAt(c.hearts[place].overlay->GetPosition(), couple::HeartPlace(static_cast<int>(place)), "overlay");
+        EXPECT_EQ(lit(place), liveLit[place]);
+    }
+    ExpectAt(play->GetSeatDancer(1)->stageOffset, couple::PartnerPlace(0, 0), "seat 1");
+    ASSERT_TRUE(PlayBackUntil([&] { return count(1) == 1; }));
+    EXPECT_NE(c.hearts[0].big, nullptr);
+    ASSERT_TRUE(PlayBackUntil([&] { return count(1) == 2; }));
+    EXPECT_EQ(c.hearts[0].big, nullptr);
+    EXPECT_EQ(c.hearts[0].slots[1], nullptr);
+    EXPECT_NE(c.hearts[1].big, nullptr);
+    ASSERT_TRUE(PlayBackUntil([&] { return p.state == 4; }));
 }
 
 TEST_F(CoupleShowTest, TheWeddingShowsItsVowsOnlyAfterAPassedLoveTest) {

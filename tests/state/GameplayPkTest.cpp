@@ -32,6 +32,7 @@
 #include "DemoJudgeScript.h"
 #include "DemoResult.h"
 #include "DemoSong.h"
+#include "DlgBase.h"
 #include "GameplayLayouts.h"
 #include "GlGolden.h"
 #include "GlWindowTest.h"
@@ -873,11 +874,17 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
 namespace {
 
 // A play outside the state manager with `count` seated players and their stage cast on avatars.
+// `emptySeat` leaves that seat free, so the later seats' dancers take lower slots.
 struct PlaybackTestStage {
-    PlaybackTestStage(int count, uint8_t mode) {
+    PlaybackTestStage(int count, uint8_t mode, uint8_t keyMode = 0, int emptySeat = -1) {
         SeatPlainPlayers(room, players.data(), count, 'p');
+        if (emptySeat >= 0) {
+            room.seatPlayers[emptySeat] = nullptr;
+            room.seatStates[emptySeat] = 0;
+        }
         room.ownSeat = 0;
         room.gameMode = mode;
+        room.SetKeyMode(keyMode);
         play = std::make_unique<CStateGameplay>();
         play->SetDancerCount(count);
         play->BuildStageCast();
@@ -968,6 +975,72 @@ TEST(GameplayPlayback, TheRecordDrivesTheSeatDancersStepByStepAndEventByEvent) {
     EXPECT_EQ(finished->stageOffset.z, 40.0f);
     EXPECT_EQ(record->SeatStatus(1), 4);
     EXPECT_EQ(record->SeatStatus(2), 2);
+}
+
+// The move-up play puts every dancer on the routine at each beat and records it; the show after
+// the song puts the same seat's dancer on the same step at the same offset and leaves it facing
+// where it faced (the record holds no facing). Seat 1 is free: seat 2 dances in slot 1.
+TEST(GameplayPlayback, TheMoveUpBeatsRecordedInThePlayAreDancedAgainByTheirSeats) {
+    PlaybackTestStage stage(3, 0, 3, 1);
+    CStateGameplay* play = stage.play.get();
+    ASSERT_EQ(play->Modes().keyType, 3);
+    ASSERT_EQ(play->SeatToSlot(2), 1);
+    std::vector<DanceSegment> segments(3);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        segments[i].m_nSecondValue = i == 1 ? 3 : 2;
+        for (int k = 0; k < 4; ++k) {
+            segments[i].m_steps.push_back(DanceStep{});
+            segments[i].m_steps.back().m_strMotion = "step01";
+            segments[i].m_steps.back().m_fDuration = 0.1f;
+        }
+    }
+    auto* routine = new CDanceRoutine();
+    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    ASSERT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
+    play->AdoptRoutine(routine);
+    play->SetSegmentTiming(100, 0);
+    auto* record = new CReplayRecord();
+    record->Begin();
+    record->StartRecording();
+    GameplayHeadInput head;
+    head.readySeats = 2;
+    record->SetGameInfo(GameplayGameInfoHead(head));
+    for (int seat : {0, 2}) record->AddPlayer(stage.players[static_cast<size_t>(seat)], seat, nullptr);
+    play->AdoptReplay(record);
+    // Beats 1 to 4: the last one is the second beat of segment 1 (two units, then three).
+    for (int beat = 0; beat < 4; ++beat) {
+        stage.world.Frame(100);
+        play->StepSegments();
+    }
+    ASSERT_EQ(play->GetSegmentIndex(), 4u);
+    const MoveUpBeat last = GameplayMoveUpBeat(*routine, 4, 100);
+    ASSERT_EQ(last.segment, 1);
+    std::vector<int> seats;
+    for (const ReplayEvent& e : record->Events())
+        if (e.kind == 24) seats.push_back(e.seat);
+    EXPECT_EQ(seats, (std::vector<int>{0, 2, 0, 2, 0, 2, 0, 2}));
+    const CDancer* live = play->GetDancer(1);
+    ASSERT_NE(live, nullptr);
+    record->AddEvent(play->GetPlayTime() + 100, -1, 7, 0, 0, 0, 0);
+    record->StartPlayback();
+    for (int seat : {0, 2}) play->GetSeatDancer(seat)->facingYaw = 90;
+    GameplayPlaybackState& p = play->Playback();
+    p.state = 2;  // no segment steps: only the recorded beats move the seat dancers
+    p.phase = 3;
+    for (int i = 0; i < 100 && p.state != 4; ++i) {
+        stage.world.Frame(50);
+        play->StepPlayback();
+    }
+    ASSERT_EQ(p.state, 4);
+    for (int seat : {0, 2}) {
+        SCOPED_TRACE(seat);
+        const CDancer* shown = play->GetSeatDancer(seat);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->segment, routine->GetSegment(1));
+        EXPECT_EQ(shown->segment, live->segment);
+        EXPECT_EQ(shown->stepIndex, live->stepIndex);
+        EXPECT_EQ(shown->facingYaw, 90.0f);
+    }
 }
 
 TEST(GameplayPlayback, ADuelSeriesStartsEachSongsSegmentsAgainWithTheNextPair) {
@@ -1201,6 +1274,53 @@ TEST_F(GameplayPkTest, TheWheelSpinsStopsOnItsSectorSoundsAndClosesItself) {
         EXPECT_FALSE(wheel.GetWheel()->IsLanding());
         EXPECT_NEAR(std::remainder(wheel.GetWheel()->GetAngle() - CTurnPlateDlg::RestAngle(c.result), 6.2831855f), 0.0f, 1e-3);
     }
+}
+
+namespace {
+
+// A wheel whose sector never comes to rest: it never finishes. `gone` tells when it was deleted.
+class PkStuckWheel : public CDlgBase {
+public:
+    explicit PkStuckWheel(bool& gone) : m_gone(gone) {}
+    ~PkStuckWheel() override { m_gone = true; }
+    void Create() override {}
+
+private:
+    bool& m_gone;
+};
+
+}  // namespace
+
+// The ceremony waits for the wheel to close, but no more than twenty seconds: a wheel that never
+// closes is let go with a warning and the losers' act follows.
+TEST_F(GameplayPkTest, AWheelThatNeverClosesIsLetGoAfterTwentySeconds) {
+    peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
+    Seat(4, 1);
+    RoomPk().punishFlag = 1;
+    RoomPk().drawSeat = 1;  // another client draws: the server's 4026 brings the punishment
+    EnterReady();
+    StartDancing();
+    EndMatch({100, 300, 50, 60, 0, 0});
+    bool wheelAsked = false, stuckGone = false;
+    uint32_t stuckAt = 0, goneAt = 0;
+    const std::vector<int> steps = RunCeremony([&](int step) {
+        const uint32_t now = CInstanceMgr::Instance()->GetLocalTime()->GetTime();
+        if (step == 2 && !wheelAsked) {
+            wheelAsked = true;
+            peer.Send(CMsg(GAMEPLAY_MSG_PK_PUNISH) << uint8_t{255} << uint8_t{255} << uint8_t{2} << uint8_t{2});
+        }
+        if (step == 10 && stuckAt == 0) {
+            Play()->AdoptWheelDialog(new PkStuckWheel(stuckGone));
+            stuckAt = now;
+        }
+        if (step == 11 && goneAt == 0) goneAt = now;
+    });
+    EXPECT_EQ(steps, (std::vector<int>{1, 4, 5, 7, 8, 9, 2, 10, 11, 3, 6}));
+    ASSERT_NE(stuckAt, 0u);
+    EXPECT_TRUE(stuckGone);
+    EXPECT_GE(goneAt - stuckAt, 19900u);  // the step's timer started the frame before the swap
+    EXPECT_LE(goneAt - stuckAt, 20100u);
+    EXPECT_TRUE(Play()->HasResultDialog());
 }
 
 // --- the duel on the OpenGL back end ----------------------------------------------------------
