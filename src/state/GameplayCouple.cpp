@@ -89,6 +89,11 @@ void CStateGameplay::ReleaseCouple() {
     for (CCamera* camera : {c.photoCamera, c.loveCamera})
         if (camera) camera->RemoveListeners(&m_couple);
     FreeHeartTracks();
+    // A play left during the love show gives the next screen its layer back.
+    if (c.interfaceHidden) {
+        c.interfaceHidden = 0;
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ShowMainScreen(true);
+    }
     CoupleDelete(c.photoDlg);
     CoupleDelete(c.weddingDlg);
     CoupleDelete(c.loveEffect);

@@ -9,6 +9,7 @@
 #include "DlgBase.h"
 #include "GlobalRandom.h"
 #include "MsgHelpers.h"
+#include "VogUIMgr.h"
 #include "VogGameMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
@@ -367,7 +368,9 @@ void CStateGameplay::UpdateLoveShow() {
     const uint32_t now = LocalTimeNow();
     switch (c.loveStep) {
         case 1:
+            // The whole play screen goes: the couples stand alone for their photos.
             c.interfaceHidden = 1;
+            if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ShowMainScreen(false);
             c.walkAllowed = 0;
             if (g_pCameraMgr) g_pCameraMgr->Reset();
             HideHeartTracks();
@@ -516,5 +519,6 @@ void CStateGameplay::FinishLoveShow() {
     if (m_screen.win2) m_screen.win2->Show(false);
     c.loveStep = 0;
     c.interfaceHidden = 0;
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ShowMainScreen(true);
     AddCoupleEvent(-1, kShowEventResult, 0);
 }

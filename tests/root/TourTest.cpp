@@ -706,8 +706,9 @@ TEST(Tour, TheCoupleTourDancesToTheLoveShowsPhotoAndTheResult) {
     const auto room = std::find(play, watch.statesSeen.end(), 6);
     ASSERT_NE(room, watch.statesSeen.end());
     EXPECT_NE(std::find(room, watch.statesSeen.end(), 16), watch.statesSeen.end());
-    for (const char* shot : {"couple-room", "couple-start", "couple-dancing", "couple-love-show", "couple-result",
-                             "couple-back-in-room", "couple-back-in-hall"})
+    // The photo-frame shot waits for the frame's dialog: the tour fails when it never opens.
+    for (const char* shot : {"couple-room", "couple-start", "couple-dancing", "couple-love-show", "couple-photo-frame",
+                             "couple-result", "couple-back-in-room", "couple-back-in-hall"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     // The love show's own photo: a shot the tour did not ask for.
     size_t photos = 0;

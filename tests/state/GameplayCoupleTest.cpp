@@ -17,14 +17,22 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "AvatarStageFixture.h"
+#include "AvatarWriter.h"
 #include "ChatLayouts.h"
 #include "ControlLookup.h"
 #include "CoupleLayouts.h"
 #include "DancerFixture.h"
+#include "DemoDancers.h"
+#include "DemoDress.h"
 #include "DialogControls.h"
+#include "GlGolden.h"
+#include "GlWindowTest.h"
+#include "GlobalRandom.h"
 #include "ScriptedPeer.h"
 #include "SongTestWorld.h"
 #include "UiSession.h"
+#include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
@@ -39,6 +47,8 @@
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
+#include "platform/core/Rand.h"
+#include "platform/d3d9/D3D9.h"
 #include "scene/Avatar.h"
 #include "scene/BillboardAnim.h"
 #include "scene/Dancer.h"
@@ -48,6 +58,7 @@
 #include "system/CameraMgr.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
+#include "system/RenderSysD3D.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "system/UIPicMngr.h"
@@ -1043,4 +1054,151 @@ TEST_F(PartnerGameTest, AWrongPickAndAnUnansweredQuestion) {
     EXPECT_TRUE(peer.WaitDone());
     Deliver(plat::CMsg(CPartnerGameDlg::MSG_CHANNEL_EXIT_ACK));
     EXPECT_EQ(dialog->GetNextState(), CPartnerGameDlg::SERVER_STATE);
+}
+
+namespace {
+
+constexpr uint32_t kLoveShowGlWidth = 800, kLoveShowGlHeight = 600, kLoveShowGlCell = 20;
+
+const char* const kLoveShowGolden[] = {
+#include "CoupleLoveShowGolden.inc"
+};
+
+// The play's layouts with the couple modes' own pictures (hearts, photo frames) and the frame's
+// layout in place of the plain stand-ins.
+std::vector<std::pair<std::string, std::string>> LoveShowUiFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto& file : SongTestUiFiles())
+        if (!IsCouplePictureSet(file.first.substr(0, file.first.find('\\') + 1))) files.push_back(std::move(file));
+    for (auto& file : CouplePictureFiles()) files.push_back(std::move(file));
+    files.push_back(PhotoFrameLayout());
+    return files;
+}
+
+// The four couple players in the demo's default bodies.
+void LoveShowDress(CoupleSeats& seats) {
+    for (CPlayerInfo& p : seats.players) {
+        const int32_t first = p.gender ? demo_dress::MAN_DEFAULT_FIRST : demo_dress::WOMAN_DEFAULT_FIRST;
+        for (int slot = 0; slot < AVATAR_DEMO_PARTS; ++slot) p.wornItems[slot] = p.baseParts[slot] = first + slot;
+    }
+    seats.Seat();
+}
+
+// The play goes before the avatar stage that holds its dancers' bodies.
+struct LoveShowReleaseFirst {
+    UiSession& ui;
+    ~LoveShowReleaseFirst() { ui.States().Release(); }
+};
+
+// One frame in the game's order: the back layer, the stage through the camera, the 3D effects,
+// the slot layer, the state's pass, then the screen with its dialogs; read back and sampled.
+std::vector<std::string> LoveShowGlFrame(UiSession& ui) {
+    CRenderSysD3D& sys = ui.Env().Sys();
+    if (!sys.BeginScene()) return {};
+    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+    auto applyCamera = [&] {
+        sys.SetViewTransform(&g_pCameraMgr->GetView());
+        sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());
+    };
+    ui.Mgr().RenderBackLayer();
+    applyCamera();
+    g_pSceneMgr->Render();
+    ui.Mgr().RenderSlotLayer();
+    applyCamera();
+    ui.States().RenderState();
+    sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ui.Mgr().Render();
+    sys.EndScene();
+    if (sys.SwapBuffers() != plat::D3D_OK) return {};
+    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kLoveShowGlWidth, kLoveShowGlHeight);
+    if (pixels.size() != size_t{kLoveShowGlWidth} * kLoveShowGlHeight) return {};
+    WriteGoldenPicture(pixels, kLoveShowGlWidth, kLoveShowGlHeight);
+    return GlGoldenSample(pixels, kLoveShowGlWidth, kLoveShowGlHeight, kLoveShowGlCell);
+}
+
+}  // namespace
+
+class CoupleLoveShowOnGl : public GlWindowTest<kLoveShowGlWidth, kLoveShowGlHeight> {};
+
+// Four partners dance the demo song and every one hits every note: the love test passes, the
+// show brings the own couple alone to the middle, poses it and lays the photo frame over the
+// picture, the play's interface put away. The frame as the game draws it while the photo shows.
+TEST_F(CoupleLoveShowOnGl, TheOwnCouplesPhotoUnderItsFrameMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        // The heart modes, the poses and the frame are drawn from the generators. Two draws past
+        // a fresh start give the pose in which the partners stand apart (motion 0 of group 14),
+        // so both are seen, and the first frame.
+        ResetGlobalRandom();
+        plat::srand(1);
+        for (int draw = 0; draw < 2; ++draw) GlobalRandom();
+        ScriptedPeer peer;
+        TrustedCa trust{peer};
+        UiSession ui(LoveShowUiFiles(), m_window);
+        ASSERT_FALSE(ui.Env().Device().IsNullBackend());
+        SongTestWorld world(ui);
+        avatar_stage::AvatarStage stage;
+        for (const auto& [file, bytes] : DemoDancerPackFiles()) {
+            const std::string name = file == "Dance\\demo.dps" ? "Dance\\dance11.dps" : file;
+            SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+        }
+        CoupleSeats seats(*world.room);
+        LoveShowDress(seats);
+        const LoveShowReleaseFirst release{ui};
+        CScriptMgr scripts;
+        CInputActionMap actions;
+        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+        ASSERT_TRUE(ui.Connect(peer));
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
+        // The game's own frame moves the camera and the stage's nodes around the state's step.
+        auto runUntil = [&](const std::function<bool()>& done, int frames) {
+            for (int i = 0; i < frames; ++i) {
+                if (done()) return true;
+                g_pCameraMgr->Update();
+                ui.Frame();
+                g_pSceneMgr->Update();
+                if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+            }
+            return done();
+        };
+        ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }, 600));
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        ASSERT_TRUE(runUntil([&] { return play()->GetPhase() == 5; }, 600));
+        CStateGameplay* p = play();
+        const GameplayCoupleState& c = p->Couple();
+        ASSERT_EQ(c.coupleCount, 2);
+        for (int slot = 0; slot < 4; ++slot) {
+            CDancer* dancer = p->GetDancer(slot);
+            ASSERT_NE(dancer, nullptr) << slot;
+            dancer->bestCount = c.noteTotal;
+            dancer->shownScore = 20000;
+        }
+        p->GetNoteMgr()->Note()->m_state = 5;
+        // The couples' end motions, the show's first couple posed, then the photo: a second
+        // after the frame opens the own couple's picture is taken and the frame stays five more.
+        ASSERT_TRUE(runUntil([&] { return c.loveStep == 8; }, 3000)) << "love step " << c.loveStep;
+        EXPECT_EQ(c.lovePassed, 1);
+        EXPECT_EQ(c.currentCouple, 0);
+        EXPECT_EQ(c.photosSaved, 1u);
+        const auto* frame = dynamic_cast<const CPhotoFrameDlg*>(c.photoDlg);
+        ASSERT_NE(frame, nullptr);
+        for (int i = 0; i < CPhotoFrameDlg::FRAMES; ++i) {
+            ASSERT_NE(frame->GetFrameWindow(i), nullptr) << i;
+            EXPECT_EQ(frame->GetFrameWindow(i)->IsShown(), i == c.photoChoice) << i;
+        }
+        // The play's screen is put away for the show (the frame's layer stays).
+        EXPECT_FALSE(ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerMain)->IsShown());
+        runUntil([] { return false; }, 5);
+        drawn = LoveShowGlFrame(ui);
+        ASSERT_FALSE(drawn.empty()) << "no frame read back";
+        // Left in the middle of the show, the play gives the next screen its layer back.
+        ui.States().Release();
+        EXPECT_TRUE(ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerMain)->IsShown());
+        for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
+    }
+    EXPECT_EQ(GlGoldenMismatches(drawn, kLoveShowGolden, std::size(kLoveShowGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }

@@ -40,8 +40,19 @@ std::vector<uint32_t> CoupleFramePixels(int w, int h, int border, uint32_t argb)
     return pixels;
 }
 
-constexpr int kCoupleFrameW = 200;
-constexpr int kCoupleFrameH = 150;
+// A photo frame covers the whole screen, so its window at (0, 0) lays it over the picture: a
+// coloured border of `border` pixels, a thin light line inside it, the middle clear.
+std::vector<uint32_t> CouplePhotoFramePixels(int w, int h, int border, uint32_t argb) {
+    std::vector<uint32_t> pixels = CoupleFramePixels(w, h, border, argb);
+    const int inner = border + 8;
+    for (int y = border + 4; y < h - border - 4; ++y)
+        for (int x = border + 4; x < w - border - 4; ++x)
+            if (x < inner || y < inner || x >= w - inner || y >= h - inner) pixels[static_cast<size_t>(y * w + x)] = 0xE0FFF8F0u;
+    return pixels;
+}
+
+constexpr int kCoupleFrameW = 800;
+constexpr int kCoupleFrameH = 600;
 constexpr uint32_t kCoupleFrameColours[3] = {0xFFE0A030u, 0xFFE060A0u, 0xFF60B0E0u};
 
 }  // namespace
@@ -52,7 +63,9 @@ std::pair<std::string, std::string> PhotoFrameLayout() {
         windows += LayoutElement("Window", "PhotoWin" + std::to_string(i + 1), 0, 0, 800, 600,
                                  "background=\"frame" + std::to_string(i + 1) + ".an\"");
     const std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-                             LayoutElement("Window", "WinMainEffect", 0, 0, 800, 600, "", windows) + "</Screen>\n";
+                             LayoutElement("Window", "WinMainEffect", 0, 0, 800, 600, "",
+                                           LayoutElement("Window", kPhotoFrameArea, 0, 0, 800, 600, "", windows)) +
+                             "</Screen>\n";
     return {"PhotoFrameDlg\\PhotoFrameDlg.xml", text};
 }
 
@@ -132,8 +145,8 @@ std::vector<std::pair<std::string, std::string>> CouplePictureFiles() {
         for (uint32_t i = 0; i < 3; ++i) {
             const std::string name = "PhotoFrameDlg\\frame" + std::to_string(i + 1) + ".png";
             pictures.push_back(name);
-            files.push_back({name, EncodePng(CoupleFramePixels(kCoupleFrameW, kCoupleFrameH, 10 + 4 * static_cast<int>(i),
-                                                                kCoupleFrameColours[i]),
+            files.push_back({name, EncodePng(CouplePhotoFramePixels(kCoupleFrameW, kCoupleFrameH, 24 + 8 * static_cast<int>(i),
+                                                                     kCoupleFrameColours[i]),
                                              kCoupleFrameW, kCoupleFrameH)});
             animations.push_back(PicSetAnimation{"photoframedlg\\frame" + std::to_string(i + 1) + ".an", {PicSetFrame{i}}});
         }

@@ -8,6 +8,9 @@
 #include <vector>
 
 std::pair<std::string, std::string> PhotoFrameLayout();
+// The window that holds the three frames: shown exactly while a frame dialog is up (a tour waits
+// for it before its photo shot).
+inline constexpr const char* kPhotoFrameArea = "PhotoFrameArea";
 // The wedding's love note: the two text boxes, the two names and the date.
 std::pair<std::string, std::string> ShowLoveLayout();
 // The partner team's cup game after the results: three cups, their markers and reveals, the
