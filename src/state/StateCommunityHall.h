@@ -32,6 +32,8 @@ class CTheBossDlg;
 class CTreasureHouseDlg;
 class CPiecesDlg;
 class CRefineDlg;
+class CRefineExDlg;
+class CLoveTreeDlg;
 class CCarnieDlg;
 class CDailyTaskDlg;
 class CFamilyShopData;
@@ -166,6 +168,19 @@ public:
     void OnWorldBossClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPiecesClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OpenPiecesDialog();
+    // The event crafts: the synthesis dialog (replacing an open one) and the love tree.
+    void OpenSynthesisDialog();
+    void OpenLoveTree();
+    // Opens the craft dialog of a carnival choice; false for the choices that are not crafts.
+    bool OpenCarnivalCraft(int32_t choice);
+    // The refine dialog hands over to the synthesis dialog; the synthesis dialog and the love tree
+    // fly back from the play zone when they close.
+    void DriveEventCrafts();
+    // The notice that swaps the synthesis dialog for the refine dialog.
+    void OnRefineOpenNtf();
+    // Escape in the dance place: the first open craft dialog is asked to close.
+    bool CloseEventCraftDialog();
+    void DeleteEventCraftDialogs();
     void OnEventsClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnTreasureHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -278,6 +293,8 @@ public:
     CTreasureHouseDlg* GetTreasureDialog() const { return m_pTreasureDlg; }
     CPiecesDlg* GetPiecesDialog() const { return m_pPiecesDlg; }
     CRefineDlg* GetRefineDialog() const { return m_pRefineDlg; }
+    CRefineExDlg* GetSynthesisDialog() const { return m_pRefineExDlg; }
+    CLoveTreeDlg* GetLoveTreeDialog() const { return m_pLoveTreeDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
     CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
@@ -386,6 +403,8 @@ private:
     CTreasureHouseDlg* m_pTreasureDlg = nullptr;
     CPiecesDlg* m_pPiecesDlg = nullptr;
     CRefineDlg* m_pRefineDlg = nullptr;
+    CRefineExDlg* m_pRefineExDlg = nullptr;
+    CLoveTreeDlg* m_pLoveTreeDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
     CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoEventCrafts.h"
 #include "MusicSelLayouts.h"
 #include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
@@ -123,6 +124,20 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.Add("baoshilevel.an", 24, 4);
         set.Add("stonetype.an", 40, 5);
         for (const char* slots : {"stonepic1.an", "stonepic2.an", "stonepic3.an"}) set.Add(slots, 40, 4);
+        return set.Take();
+    }
+    if (lowerSet == "refineexdlg\\") {
+        // The synthesis items the demo server names, held and not held.
+        DemoDialogSet set("RefineExDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (uint32_t item : CDemoEventCrafts::SynthesisPictureItems())
+            for (const char* form : {"item_have_", "item_none_"}) set.Add(form + std::to_string(item) + ".an", 64);
+        return set.Take();
+    }
+    if (lowerSet == "lovetreesys\\") {
+        DemoDialogSet set("LoveTreeSys\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (int32_t icon : CDemoEventCrafts::LoveTreeIcons()) set.Add("ICON" + std::to_string(icon) + ".an", 40);
         return set.Take();
     }
     if (lowerSet == "eventinquires\\") {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoCrafting.h"
+#include "DemoEventCrafts.h"
 #include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
@@ -187,6 +188,7 @@ private:
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
     bool OnCrafting(Request& r, std::vector<plat::CMsg>& out);
+    bool OnEventCrafts(Request& r, std::vector<plat::CMsg>& out);
     bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
@@ -213,6 +215,7 @@ private:
     CDemoDialogs m_dialogs;
     CDemoRainbow m_rainbow;
     CDemoCrafting m_crafting;
+    CDemoEventCrafts m_eventCrafts;
     CDemoRightsGame m_rightsGame;
     CDemoSocial m_social;
     CDemoMail m_mail;
