@@ -247,7 +247,9 @@ TEST_F(LoveTreeDlgTest, PrizeRowsFollowTheLovePointsAndClaimsTakeTheFirstOpenPla
         if (c.asks) peer.Expect(CLoveTreeDlg::MSG_PRIZE_LIST_REQ);
         Deliver(plat::CMsg(c.answer));
         EXPECT_EQ(Box(), c.text);
-        if (c.asks) EXPECT_TRUE(peer.WaitDone());
+        if (c.asks) {
+            EXPECT_TRUE(peer.WaitDone());
+        }
     }
     Deliver(plat::CMsg(CLoveTreeDlg::MSG_PRIZE_LIST_ACK) << uint32_t{4});
     EXPECT_EQ(Box(), "数据库错误");

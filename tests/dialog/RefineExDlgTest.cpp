@@ -107,9 +107,13 @@ TEST_F(RefineExDlgTest, TheInfoSetsEachItemsPictureAndButtons) {
         const std::string id = std::to_string(c.item.itemId);
         EXPECT_EQ(dialog->ShownPicture("LabelItem" + std::to_string(k)), "RefineExDlg\\item_" + std::string(c.picture) + "_" + id + ".an");
         EXPECT_EQ(Shown("ButtonGetItem" + std::to_string(k)), c.getShown);
-        if (c.getShown) EXPECT_EQ(Enabled("ButtonGetItem" + std::to_string(k)), c.getEnabled);
+        if (c.getShown) {
+            EXPECT_EQ(Enabled("ButtonGetItem" + std::to_string(k)), c.getEnabled);
+        }
         EXPECT_EQ(Shown("ButtonSpecialItem" + std::to_string(k)), c.specialShown);
-        if (c.specialShown) EXPECT_EQ(Enabled("ButtonSpecialItem" + std::to_string(k)), c.specialEnabled);
+        if (c.specialShown) {
+            EXPECT_EQ(Enabled("ButtonSpecialItem" + std::to_string(k)), c.specialEnabled);
+        }
     }
     EXPECT_EQ(dialog->GetInfo().synthesisPrice, 800u);
     EXPECT_EQ(dialog->GetInfo().purchasePrice, 120u);
