@@ -633,9 +633,10 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     // The notice: the refine dialog opens, the synthesis dialog goes (asking for the own record).
     peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
     peer.Send(plat::CMsg(19005));
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRefineDialog() != nullptr && peer.Done(); }));
-    ASSERT_TRUE(peer.WaitDone());
+    RunUntil([&] { return Hall()->GetRefineDialog() != nullptr && peer.Done(); });
     EXPECT_EQ(Hall()->GetSynthesisDialog(), nullptr);
+    ASSERT_NE(Hall()->GetRefineDialog(), nullptr);
+    ASSERT_TRUE(peer.WaitDone());
     ui.Frames(2);
     peer.Expect(CRefineExDlg::MSG_INFO_REQ);
     Click("closes");

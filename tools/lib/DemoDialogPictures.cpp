@@ -138,6 +138,11 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         DemoDialogSet set("LoveTreeSys\\", firstPicture);
         set.SetLower(lowerSet);
         for (int32_t icon : CDemoEventCrafts::LoveTreeIcons()) set.Add("ICON" + std::to_string(icon) + ".an", 40);
+        set.AddColour("tree.an", 0xFF3C8A3Cu, 200, 200);
+        set.AddColour("bloom.an", 0xFFE070A0u, 200, 200);
+        set.AddColour("glow.an", 0x80FFF0A0u, 48, 48);
+        set.AddColour("reached.an", 0xFF60D060u, 20, 20);
+        set.AddColour("notreached.an", 0xFF909090u, 20, 20);
         return set.Take();
     }
     if (lowerSet == "eventinquires\\") {

@@ -13,8 +13,10 @@ std::string EcButton(const std::string& name, int x, int y, int w, const std::st
     return LayoutElement(kind, name, x, y, w, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
-std::string EcPicture(const std::string& name, int x, int y, int w, int h) {
-    return LayoutElement("Label", name, x, y, w, h, "color=\"FFFFFFFF\" labeltext=\"\"");
+// A picture slot: its animation starts as the set's picture (none for "empty.an"), and the dialog
+// replaces its frames.
+std::string EcPicture(const std::string& name, int x, int y, int w, int h, const std::string& picture = "empty.an") {
+    return LayoutElement("Label", name, x, y, w, h, "background=\"" + picture + "\"");
 }
 
 std::string EcN(const char* prefix, int n) { return prefix + std::to_string(n); }
@@ -26,14 +28,14 @@ std::string EcScreen(const std::string& window) {
 // The tree: the two tree pictures, four tree icons with their glows, five picking buttons, the
 // love bar and its labels.
 std::string EcTreePanel() {
-    std::string body = EcPicture("LoveAn", 150, 20, 200, 200) + EcPicture("LoveAn1", 150, 20, 200, 200);
+    std::string body = EcPicture("LoveAn", 150, 20, 200, 200, "bloom.an") + EcPicture("LoveAn1", 150, 20, 200, 200, "tree.an");
     static const int kTreeAt[4][2] = {{170, 40}, {290, 40}, {160, 130}, {300, 130}};
     for (int i = 0; i < 4; ++i)
-        body += EcPicture(EcN("IconTreeEft", i), kTreeAt[i][0] - 4, kTreeAt[i][1] - 4, 48, 48) +
+        body += EcPicture(EcN("IconTreeEft", i), kTreeAt[i][0] - 4, kTreeAt[i][1] - 4, 48, 48, "glow.an") +
                 EcPicture(EcN("IconTree", i), kTreeAt[i][0], kTreeAt[i][1], 40, 40);
     for (int i = 0; i < 5; ++i) {
         const int x = 60 + i * 80;
-        body += EcPicture(EcN("IconEft", i), x - 4, 236, 56, 56) + EcPicture(EcN("Icon", i), x, 240, 48, 48) +
+        body += EcPicture(EcN("IconEft", i), x - 4, 236, 56, 56, "glow.an") + EcPicture(EcN("Icon", i), x, 240, 48, 48) +
                 EcButton(EcN("IconBtn", i), x, 292, 48, "点亮");
     }
     body += LayoutElement("ProgressBar", "lovexperience", 60, 330, 300, 14,
@@ -51,7 +53,8 @@ std::string EcPrizePanel() {
     for (int r = 0; r < 10; ++r) {
         const int x = 20 + (r / 5) * 260, y = 20 + (r % 5) * 60;
         body += LayoutElement("AvtShow", EcN("PrizeAvatar", r), x, y, 50, 50) +
-                EcPicture(EcN("PrizeLabel", r), x + 56, y, 20, 20) + EcPicture(EcN("PrizeLabelB", r), x + 56, y, 20, 20) +
+                EcPicture(EcN("PrizeLabel", r), x + 56, y, 20, 20, "reached.an") +
+                EcPicture(EcN("PrizeLabelB", r), x + 56, y, 20, 20, "notreached.an") +
                 EcLabel(EcN("PrizeLabelTex", r), x + 80, y + 16, 120);
     }
     body += EcButton("PrizeDraw", 20, 330, 80, "领取") + EcButton("PrizeExchange", 110, 330, 80, "兑换") +
