@@ -631,12 +631,12 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     Click("ButtonRefine");
     ASSERT_TRUE(peer.WaitDone());
     // The notice: the refine dialog opens, the synthesis dialog goes (asking for the own record).
-    peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
+    // (The scripted peer keeps its steps in order: the notice goes out before the request is awaited.)
     peer.Send(plat::CMsg(19005));
-    RunUntil([&] { return Hall()->GetRefineDialog() != nullptr && peer.Done(); });
-    EXPECT_EQ(Hall()->GetSynthesisDialog(), nullptr);
-    ASSERT_NE(Hall()->GetRefineDialog(), nullptr);
+    peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRefineDialog() != nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetSynthesisDialog(), nullptr);
     ui.Frames(2);
     peer.Expect(CRefineExDlg::MSG_INFO_REQ);
     Click("closes");
