@@ -26,9 +26,7 @@ constexpr uint16_t kInlineClientInfoAck = 2072;
 bool CStateCommunityHall::OnInlineReply(CMsg& msg) {
     switch (msg.GetID()) {
     case MSG_RICH_VALUE_NTF: OnRichValueNtf(msg); return true;
-    case MSG_REFINE_EX_OPEN_NTF:
-        if (!m_pRefineDlg) m_pRefineDlg = new CRefineDlg();
-        return true;
+    case MSG_REFINE_EX_OPEN_NTF: OnRefineOpenNtf(); return true;
     case MSG_ANGEL_INFO_ACK: OnAngelInfoAck(msg); return true;
     case MSG_RAINBOW_TASK_OPEN_ACK: OnRainbowTaskOpenAck(msg); return true;
     case kInlineClientInfoAck:

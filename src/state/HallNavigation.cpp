@@ -616,8 +616,8 @@ void CStateCommunityHall::OnBack() {
         m_nFlightState = 1;
         break;
     case PLACE_DANCE:
-        if (CloseRoomDialog() || m_itemDialogs.RequestClose() || m_panelDialogs.RequestClose() ||
-            m_partnerDialogs.RequestClose())
+        if (CloseRoomDialog() || m_itemDialogs.RequestClose() || CloseEventCraftDialog() ||
+            m_panelDialogs.RequestClose() || m_partnerDialogs.RequestClose())
             return;
         if (m_pEventsDlg || m_pTreasureDlg || m_pBossDlg) {
             for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg})

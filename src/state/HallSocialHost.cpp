@@ -25,6 +25,11 @@ bool CHallSocialHost::OpenCertificate(const std::string& name, int32_t gender) {
     return true;
 }
 
+bool CHallSocialHost::OpenSynthesis() {
+    m_hall.OpenSynthesisDialog();
+    return true;
+}
+
 void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }
 
 void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }

@@ -27,8 +27,10 @@
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/pieces/PiecesDlg.h"
+#include "dialog/lovetree/LoveTreeDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/rich/PlutocratDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
@@ -378,6 +380,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pPiecesDlg);
     HallDelete(m_pRefineDlg);
     HallDelete(m_pRichListDlg);
+    DeleteEventCraftDialogs();
     HallDelete(m_pCarnieDlg);
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
@@ -449,8 +452,7 @@ void CStateCommunityHall::DriveDialogs() {
             PlayZoneReturn();
         }
     }
-    // The synthesis dialog that follows a closed refine dialog is not part of the program yet.
-    HallDrive(m_pRefineDlg);
+    DriveEventCrafts();
     if (m_pPiecesDlg) {
         m_pPiecesDlg->Process();
         if (m_pPiecesDlg->IsClosed()) {
@@ -505,8 +507,9 @@ void CStateCommunityHall::DriveCarnival() {
         m_panelDialogs.OpenRightsGame();
         return;
     }
-    // The angel, synthesis, rainbow and love-tree dialogs come with the
-    // event dialogs; until then their choices fly back like a cancel.
+    if (OpenCarnivalCraft(choice)) return;
+    // The angel and rainbow dialogs come with the event dialogs; until then their choices fly
+    // back like a cancel.
     if (choice != CCarnieDlg::CHOICE_NONE)
         LOG_WARNING("CStateCommunityHall::DriveCarnival", "the dialog of choice " + std::to_string(choice) +
                                                               " is not part of the program yet");
@@ -586,7 +589,8 @@ void CStateCommunityHall::ServeActivityPanel() {
         case Panel::REQ_SHOPPING:
             if (dance) LeaveDanceTo(LEAVE_AVATAR);
             break;
-        default: lobby::MissingDialog("CStateCommunityHall::ServeActivityPanel", "synthesis dialog"); break;
+        case Panel::REQ_ALCHEMY: OpenSynthesisDialog(); break;
+        default: break;
         }
         return;
     }
@@ -764,7 +768,8 @@ void CStateCommunityHall::OnMessageElsewhere(CMsg& msg, bool& handled) {
 void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
     for (CDlgBase* dialog : std::initializer_list<CDlgBase*>{m_pTreasureDlg, m_pEventsDlg, m_pBossDlg, m_pRoomInfoDlg,
                                                              m_pRoomCreateDlg, m_pPlayerInfoDlg, m_pDailyTaskDlg,
-                                                             m_pPiecesDlg, m_pRefineDlg, m_pRichListDlg}) {
+                                                             m_pPiecesDlg, m_pRefineDlg, m_pRichListDlg, m_pRefineExDlg,
+                                                             m_pLoveTreeDlg}) {
         if (!dialog) continue;
         msg.Clear();
         dialog->OnMessage(msg);

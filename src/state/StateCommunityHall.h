@@ -33,6 +33,8 @@ class CTreasureHouseDlg;
 class CPiecesDlg;
 class CRefineDlg;
 class CPlutocratDlg;
+class CRefineExDlg;
+class CLoveTreeDlg;
 class CCarnieDlg;
 class CDailyTaskDlg;
 class CFamilyShopData;
@@ -167,6 +169,19 @@ public:
     void OnWorldBossClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPiecesClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OpenPiecesDialog();
+    // The event crafts: the synthesis dialog (replacing an open one) and the love tree.
+    void OpenSynthesisDialog();
+    void OpenLoveTree();
+    // Opens the craft dialog of a carnival choice; false for the choices that are not crafts.
+    bool OpenCarnivalCraft(int32_t choice);
+    // The refine dialog hands over to the synthesis dialog; the synthesis dialog and the love tree
+    // fly back from the play zone when they close.
+    void DriveEventCrafts();
+    // The notice that swaps the synthesis dialog for the refine dialog.
+    void OnRefineOpenNtf();
+    // Escape in the dance place: the first open craft dialog is asked to close.
+    bool CloseEventCraftDialog();
+    void DeleteEventCraftDialogs();
     void OnEventsClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnActAndPrizeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnTreasureHouseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -280,6 +295,8 @@ public:
     CPiecesDlg* GetPiecesDialog() const { return m_pPiecesDlg; }
     CRefineDlg* GetRefineDialog() const { return m_pRefineDlg; }
     CPlutocratDlg* GetRichListDialog() const { return m_pRichListDlg; }
+    CRefineExDlg* GetSynthesisDialog() const { return m_pRefineExDlg; }
+    CLoveTreeDlg* GetLoveTreeDialog() const { return m_pLoveTreeDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
     CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
@@ -389,6 +406,8 @@ private:
     CPiecesDlg* m_pPiecesDlg = nullptr;
     CRefineDlg* m_pRefineDlg = nullptr;
     CPlutocratDlg* m_pRichListDlg = nullptr;
+    CRefineExDlg* m_pRefineExDlg = nullptr;
+    CLoveTreeDlg* m_pLoveTreeDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
     CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;

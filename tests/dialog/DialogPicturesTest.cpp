@@ -11,9 +11,11 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/EftAnimation.h"
 #include "ControlLookup.h"
 #include "DemoDialogPictures.h"
+#include "DemoEventCrafts.h"
 #include "DemoDialogs.h"
 #include "PicSetWriter.h"
 #include "UiSession.h"
@@ -21,6 +23,8 @@
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/lovetree/LoveTreeDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "system/UIPicMngr.h"
 
 using namespace Ctl2D;
@@ -30,7 +34,7 @@ namespace {
 // The demo's sets as the UI pack holds them.
 std::vector<std::pair<std::string, std::string>> DpSets() {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (const char* set : {"TreasureHouse\\", "EventInquires\\"}) {
+    for (const char* set : {"TreasureHouse\\", "EventInquires\\", "RefineExDlg\\", "LoveTreeSys\\"}) {
         std::string lower = set;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         DemoPicSetPart part = DemoDialogPictures(lower, 0);
@@ -181,6 +185,54 @@ TEST_F(DialogPicturesTest, TheTreasureHouseShowsTheDemoServersTicketAndDevil) {
     answer(plat::CMsg(63217));
     EXPECT_FALSE(FindControl("WinMainDevil1")->IsShown());
     EXPECT_FALSE(dlg->HasDevil());
+}
+
+// The synthesis items and the love tree's icons: each picture slot shows the demo set's picture
+// the demo server's answer names.
+TEST_F(DialogPicturesTest, TheEventCraftsShowTheDemoServersItemsAndIcons) {
+    ASSERT_TRUE(pictures.LoadPics("RefineExDlg\\", 0));
+    ASSERT_TRUE(pictures.LoadPics("LoveTreeSys\\", 0));
+    auto shownHandle = [](const std::string& control) -> uint32_t {
+        auto* picture = dynamic_cast<CCtlStatic*>(FindControl(control));
+        const std::vector<PicRecord> frames = picture ? picture->GetFrames() : std::vector<PicRecord>{};
+        return frames.empty() ? 0 : frames.front().handle;
+    };
+    CDemoEventCrafts demo;
+    auto answer = [&](CDlgBase& dlg, uint16_t id) {
+        plat::CMsg request(id);
+        std::vector<plat::CMsg> out;
+        std::string problem;
+        ASSERT_TRUE(demo.Handle(request, out, problem)) << problem;
+        out.front().Clear();
+        dlg.OnMessage(out.front());
+    };
+    auto* synthesis = new CRefineExDlg();
+    ui.States().SetOverlayDialog(synthesis);
+    ui.Frame();
+    answer(*synthesis, CRefineExDlg::MSG_INFO_REQ);
+    const auto& parts = CDemoEventCrafts::kParts;
+    const std::pair<const char*, std::string> slots[] = {
+        {"LabelFinalItem", CRefineExDlg::NonePicture(CDemoEventCrafts::kFinalItem)},
+        {"LabelItem1", CRefineExDlg::HavePicture(parts[0])},
+        {"LabelItem2", CRefineExDlg::NonePicture(parts[1])},
+        {"LabelItem3", CRefineExDlg::NonePicture(parts[2])}};
+    for (const auto& [control, picture] : slots) {
+        ASSERT_NE(DpHandle(picture), 0u) << picture;
+        EXPECT_EQ(shownHandle(control), DpHandle(picture)) << control;
+    }
+    ui.States().SetOverlayDialog(nullptr);
+
+    auto* tree = new CLoveTreeDlg();
+    ui.States().SetOverlayDialog(tree);
+    ui.Frame();
+    answer(*tree, CLoveTreeDlg::MSG_INFO_REQ);
+    // The demo's tree icons 1-4 and buttons 1, 5, 2, 6, 3.
+    const std::pair<std::string, int> icons[] = {{"IconTree0", 1}, {"IconTree3", 4}, {"Icon0", 1}, {"Icon1", 5}, {"Icon4", 3}};
+    for (const auto& [control, id] : icons) {
+        ASSERT_NE(DpHandle(CLoveTreeDlg::IconPicture(id)), 0u) << id;
+        EXPECT_EQ(shownHandle(control), DpHandle(CLoveTreeDlg::IconPicture(id))) << control;
+    }
+    ui.States().SetOverlayDialog(nullptr);
 }
 
 }  // namespace

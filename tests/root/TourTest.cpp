@@ -869,6 +869,19 @@ TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHo
         EXPECT_NE(hallLog.find(request), std::string::npos) << request << "\n" << hallLog;
 }
 
+// The play zone's event crafts: the synthesis dialog from the carnival with the demo's items, then
+// the love tree with its prize rows.
+TEST(Tour, TheCraftsTourOpensTheSynthesisAndTheLoveTree) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "crafts.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"synthesis", "love-tree", "love-tree-prizes", "love-tree-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 19000", "message 16000", "message 16006"})
+        EXPECT_NE(log.find(request), std::string::npos) << request;
+}
+
 // The profile dialog from the lobby's player menu: the detail answer fills it, its tabs switch,
 // and it closes over the lobby.
 TEST(Tour, TheProfileTourOpensAPlayersProfileFromTheLobbyMenu) {

@@ -46,6 +46,9 @@
 #include "dialog/hall/RoomCreateDlg.h"
 #include "dialog/partner/PartnerDlg.h"
 #include "dialog/hall/RoomInFormationDlg.h"
+#include "dialog/lovetree/LoveTreeDlg.h"
+#include "dialog/refine/RefineDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "state/social/SocialReplies.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
@@ -602,6 +605,65 @@ TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosin
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr; }));
     EXPECT_EQ(Hall()->GetTreasureDialog(), nullptr);
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
+}
+
+// The carnival's synthesis choice opens the synthesis dialog; its refine button brings the
+// server's notice, which swaps it for the refine dialog; the refine dialog closed hands back to a
+// new synthesis dialog, and that one closed at the play zone flies back. The love-tree choice opens
+// the love tree, which flies back as well.
+TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLoveTree) {
+    CDlgResult result;
+    Enter();
+    auto toCarnival = [&] {
+        Click("hallrank");
+        Click("Apply_Pop3");
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+        ui.Frames(2);
+    };
+    toCarnival();
+    peer.Expect(CRefineExDlg::MSG_INFO_REQ);
+    Click("carnieCheck0");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetCarnivalDialog(), nullptr);
+    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_REFINE_EX);
+    ui.Frames(2);
+    peer.Expect(CRefineExDlg::MSG_OPEN_REFINE_REQ);
+    Click("ButtonRefine");
+    ASSERT_TRUE(peer.WaitDone());
+    // The notice: the refine dialog opens, the synthesis dialog goes (asking for the own record).
+    // (The scripted peer keeps its steps in order: the notice goes out before the request is awaited.)
+    peer.Send(plat::CMsg(19005));
+    peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRefineDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetSynthesisDialog(), nullptr);
+    ui.Frames(2);
+    peer.Expect(CRefineExDlg::MSG_INFO_REQ);
+    Click("closes");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRefineDialog() == nullptr && Hall()->GetSynthesisDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
+    ui.Frames(2);
+    peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
+    Click("ButtonClose");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() == nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+
+    toCarnival();
+    peer.Expect(CLoveTreeDlg::MSG_INFO_REQ);
+    Click("carnieCheck1");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->AnyHallDialogOpen());
+    ui.Frames(2);
+    peer.Expect(CLoveTreeDlg::MSG_USER_INFO_REQ);
+    Click("TreeBtnClose");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() == nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
 }
 
 // Landing at home: the house button the cohabitation id calls for (both hidden while a busy

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoEventCrafts.h"
 #include "MusicSelLayouts.h"
 #include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
@@ -139,6 +140,25 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
             set.Add(name, 16);
         for (const char* name : {"CharmLevel2_4BK.an", "CharmLevel3_4BK.an"}) set.Add(name, 40);
         for (int frame = 1; frame <= 8; ++frame) set.Add("Label" + std::to_string(frame) + ".an", 48);
+        return set.Take();
+    }
+    if (lowerSet == "refineexdlg\\") {
+        // The synthesis items the demo server names, held and not held.
+        DemoDialogSet set("RefineExDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (uint32_t item : CDemoEventCrafts::SynthesisPictureItems())
+            for (const char* form : {"item_have_", "item_none_"}) set.Add(form + std::to_string(item) + ".an", 64);
+        return set.Take();
+    }
+    if (lowerSet == "lovetreesys\\") {
+        DemoDialogSet set("LoveTreeSys\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (int32_t icon : CDemoEventCrafts::LoveTreeIcons()) set.Add("ICON" + std::to_string(icon) + ".an", 40);
+        set.AddColour("tree.an", 0xFF3C8A3Cu, 200, 200);
+        set.AddColour("bloom.an", 0xFFE070A0u, 200, 200);
+        set.AddColour("glow.an", 0x80FFF0A0u, 48, 48);
+        set.AddColour("reached.an", 0xFF60D060u, 20, 20);
+        set.AddColour("notreached.an", 0xFF909090u, 20, 20);
         return set.Take();
     }
     if (lowerSet == "eventinquires\\") {

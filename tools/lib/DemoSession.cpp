@@ -200,6 +200,17 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2139, Phase::InChannel, false, &CDemoSession::OnCrafting},
     {4092, Phase::InChannel, false, &CDemoSession::OnCrafting},
     {5002, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    // The event synthesis and the love tree.
+    {19000, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {19002, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {19004, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {16000, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {16002, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {16004, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {16006, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {16008, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {16010, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {16012, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
     {63300, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63302, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63304, Phase::InChannel, false, &CDemoSession::OnRainbow},
@@ -865,6 +876,12 @@ bool CDemoSession::OnDialogRequest(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnCrafting(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_crafting.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnEventCrafts(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_eventCrafts.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

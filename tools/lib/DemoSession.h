@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoCrafting.h"
+#include "DemoEventCrafts.h"
 #include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
@@ -188,6 +189,7 @@ private:
     bool OnWebLinks(Request& r, std::vector<plat::CMsg>& out);
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
     bool OnCrafting(Request& r, std::vector<plat::CMsg>& out);
+    bool OnEventCrafts(Request& r, std::vector<plat::CMsg>& out);
     bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRichList(Request& r, std::vector<plat::CMsg>& out);
 
@@ -215,6 +217,7 @@ private:
     CDemoDialogs m_dialogs;
     CDemoRainbow m_rainbow;
     CDemoCrafting m_crafting;
+    CDemoEventCrafts m_eventCrafts;
     CDemoRightsGame m_rightsGame;
     CDemoRichList m_richList;
     CDemoSocial m_social;

@@ -10,6 +10,7 @@
 #include "PetInfoLayout.h"
 #include "PanelDialogLayouts.h"
 #include "PlantLayouts.h"
+#include "EventCraftLayouts.h"
 #include "PiecesLayout.h"
 #include "RichListLayout.h"
 #include "RefineLayout.h"
@@ -342,6 +343,8 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(PiecesDlgLayout());
     layouts.push_back(RefineDlgLayout());
     layouts.push_back(RichListLayout());
+    layouts.push_back(RefineExDlgLayout());
+    layouts.push_back(LoveTreeLayout());
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));

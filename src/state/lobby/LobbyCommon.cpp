@@ -140,7 +140,9 @@ void DrivePlayerInfoSlot(CDlgBase*& slot, ISocialHost* host, const char* screen)
     case PlayerInfoNext::Mail:
         if (host) host->OpenMail(info.name);
         break;
-    case PlayerInfoNext::Synthesis: MissingDialog(screen, "synthesis dialog"); break;
+    case PlayerInfoNext::Synthesis:
+        if (!host || !host->OpenSynthesis()) MissingDialog(screen, "synthesis dialog");
+        break;
     case PlayerInfoNext::Certificate:
         if (!host || !host->OpenCertificate(info.name, info.gender)) MissingDialog(screen, "couple certificate dialog");
         break;

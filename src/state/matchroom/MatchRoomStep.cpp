@@ -18,6 +18,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "platform/core/Time.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
@@ -154,7 +155,7 @@ void CStateMatchRoom::StepPlayerInfo() {
         DrivePlayerInfo(m_dialogs[DLG_PLAYER_INFO], dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit")));
     switch (info.next) {
     case PlayerInfoNext::Synthesis:
-        if (!m_dialogs[DLG_REFINE_EX]) OpenMissingDialog(DLG_REFINE_EX, "CRefineExDlg");
+        if (m_variant.handlesRefine && !m_dialogs[DLG_REFINE_EX]) OpenDialog(DLG_REFINE_EX, new CRefineExDlg());
         break;
     case PlayerInfoNext::LoveHouse: OpenMissingDialog(DLG_COHABIT_INFO, "CCohabitHouseInfoDlg"); break;
     case PlayerInfoNext::Mail:
@@ -182,7 +183,7 @@ void CStateMatchRoom::StepDialogs() {
             DeleteDialog(slot);
             // The refine dialog hands over to its follow-up.
             if (slot == DLG_REFINE && m_variant.handlesRefine && !m_dialogs[DLG_REFINE_EX])
-                OpenMissingDialog(DLG_REFINE_EX, "CRefineExDlg");
+                OpenDialog(DLG_REFINE_EX, new CRefineExDlg());
         }
         if (k < 6) RefreshSeats();
     }

@@ -25,7 +25,9 @@
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/pieces/PiecesDlg.h"
+#include "dialog/lovetree/LoveTreeDlg.h"
 #include "dialog/refine/RefineDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "dialog/rights/RightsGameDlg.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
@@ -57,6 +59,8 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_RAINBOW: return [] { return static_cast<CDlgBase*>(new CRainbowDlg()); };
     case CStateRoom::DLG_EXCHANGE_AWARD: return [] { return static_cast<CDlgBase*>(new CExchangeAwardDlg()); };
     case CStateRoom::DLG_REFINE: return [] { return static_cast<CDlgBase*>(new CRefineDlg()); };
+    case CStateRoom::DLG_REFINE_EX: return [] { return static_cast<CDlgBase*>(new CRefineExDlg()); };
+    case CStateRoom::DLG_LOVE_TREE: return [] { return static_cast<CDlgBase*>(new CLoveTreeDlg()); };
     case CStateRoom::DLG_PIECES: return [] { return static_cast<CDlgBase*>(new CPiecesDlg()); };
     case CStateRoom::DLG_RIGHTS_GAME: return [] { return static_cast<CDlgBase*>(new CRightsGameDlg()); };
     default: return nullptr;
