@@ -20,6 +20,7 @@
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
 #include "state/GameplayControls.h"
+#include "state/ItemBattleLooks.h"
 #include "state/StateGameplay.h"
 #include "system/AnimPlayer.h"
 #include "system/LocalClock.h"
@@ -35,17 +36,6 @@ constexpr int kItemMotionGroup = 34;
 
 // The defence kinds (12 to 14) shield their carrier from the others' items.
 bool ItemsShielded(uint8_t longKind) { return longKind >= 12 && longKind <= 14; }
-
-// The effects an item shows on its carrier, by kind (12 to 15); none for the plain kinds.
-std::array<int32_t, 4> ItemsOwnEffects(uint8_t kind) {
-    switch (kind) {
-        case 12: return {47, 47, 50, 50};
-        case 13: return {48, 48, -1, -1};
-        case 14: return {49, 49, -1, -1};
-        case 15: return {46, 46, -1, -1};
-        default: return {-1, -1, -1, -1};
-    }
-}
 
 void ItemsSound(int index) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(index);
@@ -193,7 +183,7 @@ bool CStateGameplay::UseItemSlot(int slot) {
         // The own seat's marker: its view with the item's look.
         ShowItemTargetView(ownSeat, static_cast<uint8_t>(item));
         // The item's effects follow the own dancer.
-        const std::array<int32_t, 4> ids = ItemsOwnEffects(static_cast<uint8_t>(item));
+        const std::array<int32_t, 4> ids = ItemSelfEffects(static_cast<uint8_t>(item));
         for (size_t i = 0; i < ids.size(); ++i)
             if (ids[i] >= 0) m_song.itemEffects[i].Play(ids[i], 0, 2, 0, nullptr, nullptr, m_pOwnDancer->avatar);
     }

@@ -17,6 +17,7 @@
 #include "scene/MotionLib.h"
 #include "state/GameplayReplies.h"
 #include "state/GameplaySeatDancers.h"
+#include "state/ItemBattleLooks.h"
 #include "state/StateGameplay.h"
 #include "system/PackTable.h"
 
@@ -232,11 +233,7 @@ void CStateGameplay::ShowSeatAvatarView(const CPlayerInfo& player, int seat) {
         view->SetMotion(2, true);
         return;
     }
-    view->SetModel(avatar, player.gender);
-    avatar->SetFace(player.skinTone, 0, player.gender);
-    avatar->m_bBlinkOn = false;
-    view->SetModelOffset(0, -40, 0);
-    view->SetRootScale(1.5f);
+    DressItemTargetView(*view, *avatar, player.skinTone, player.gender);
 }
 
 namespace {

@@ -5,16 +5,26 @@
 // views and the self items' effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
+#include "AudioFixtures.h"
+#include "AudioSynth.h"
 #include "DancerFixture.h"
 #include "MatchPlayFixture.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 #include "note/NoteItemSlots.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "sound/SoundTables.h"
+#include "state/ItemBattleLooks.h"
 #include "state/match/MatchItemBattle.h"
 
 namespace {
@@ -119,12 +129,33 @@ TEST_F(MatchItemBattleTest, AnItemDuelBetweenTwoSeats) {
     EXPECT_EQ(match->GetItemBattle().rowPicture[0], 7);
     EXPECT_EQ(match->GetItemBattle().targetShown[2], 1);
 
-    // One press: slot 0 is blocked (the rival already carries an attack), slot 1's self item is
-    // used instead; the attack stays in its slot.
+    // One press: slot 0 is blocked (the rival already carries an attack): the blocked sound
+    // plays first, then slot 1's self item is used instead; the attack stays in its slot.
     match->OnItemNoteHit(0);
     match->OnItemNoteHit(1);
     peer.Expect(CStateGameplayMatch::MSG_ITEM_USE_REQ).U8(0).U8(0).U8(14).U8(0);
-    match->OnShortcutKey(57, 0);
+    {
+        // A sound player for the press alone; the blocked sound is the only effect with a file,
+        // three seconds long, so the ring channel it took tells it apart.
+        UseNullAudio();
+        std::unique_ptr<CSysMusic> music = CSysMusic::Instance() ? nullptr : std::make_unique<CSysMusic>();
+        if (music) music->Init();
+        CSoundPlayer sound;
+        sound.InitDirectSound(0, nullptr);
+        sound.CreateChannels();
+        std::string path = EffectPath(MatchItem::SOUND_BLOCKED);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const std::vector<uint8_t> wav = MakeWav(std::vector<int16_t>(3 * 8000, 100), 1, 8000);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        const int ring = sound.RingPosition();
+        match->OnShortcutKey(57, 0);
+        EXPECT_EQ(sound.RingPosition(), (ring + 2) % CSoundPlayer::RING_SIZE);  // the blocked sound, then the self item's
+        int32_t seconds = 0;
+        sound.RingChannel((ring + 1) % CSoundPlayer::RING_SIZE)->GetLengthSeconds(&seconds);
+        EXPECT_EQ(seconds, 3);
+        std::filesystem::remove(path);
+    }
     ASSERT_TRUE(Sent());
     EXPECT_EQ(Slots().Item(0), 3);
     EXPECT_EQ(own->itemStatus[1], 14);
@@ -277,15 +308,15 @@ TEST_F(MatchItemBattleTest, TargetViewsPlayTheItemsMotionAndSelfItemsTheirEffect
         std::array<int32_t, 4> effects;
     };
     const EffectCase cases[] = {{12, {47, 47, 50, 50}}, {13, {48, 48, -1, -1}}, {14, {49, 49, -1, -1}}, {15, {46, 46, -1, -1}}};
-    for (const EffectCase& c : cases) EXPECT_EQ(MatchItemSelfEffects(c.kind), c.effects) << int(c.kind);
-    EXPECT_EQ(MatchItemSelfEffects(7), (std::array<int32_t, 4>{-1, -1, -1, -1}));
+    for (const EffectCase& c : cases) EXPECT_EQ(ItemSelfEffects(c.kind), c.effects) << int(c.kind);
+    EXPECT_EQ(ItemSelfEffects(7), (std::array<int32_t, 4>{-1, -1, -1, -1}));
     match->OnItemNoteHit(1);  // row 0's self item: 13
     ASSERT_EQ(Slots().Item(1), 13);
     motions.plays.clear();
     peer.Expect(CStateGameplayMatch::MSG_ITEM_USE_REQ).U8(0).U8(0).U8(13).U8(0);
     EXPECT_TRUE(match->UseItem(1));
     ASSERT_TRUE(Sent());
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(match->GetReleaseEffectId(i), MatchItemSelfEffects(13)[i]) << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(match->GetReleaseEffectId(i), ItemSelfEffects(13)[i]) << i;
     EXPECT_TRUE(view(0)->IsShown());
     EXPECT_FALSE(view(2)->IsShown());
     ASSERT_EQ(viewPlays().size(), 1u) << PlayedList(motions.plays);

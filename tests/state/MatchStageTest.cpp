@@ -309,6 +309,27 @@ TEST_F(MatchStageTest, TheAudienceNoticeWaitsForTheOpenDialogOnlyForAPlayerStill
     ASSERT_TRUE(RunUntil([&] { return stage->GetCurrentRound() == 1; }));
     EXPECT_TRUE(stage->IsSpectator());
     EXPECT_LE(stage->GetOwnDancer()->life, CStateGameplayMatch::LIFE_OUT);
+
+    // Each further notice starts the next round at once for the spectator and clears the scores;
+    // after the fifth round (index 4) a notice only marks the contest over: no sixth round, the
+    // scores stay.
+    struct NoticeStep {
+        int round;
+        bool last;
+    };
+    CDancer* own = stage->GetOwnDancer();
+    for (const NoticeStep& step : {NoticeStep{2, false}, NoticeStep{3, false}, NoticeStep{4, false}, NoticeStep{4, true}}) {
+        SCOPED_TRACE(testing::Message() << "notice to round " << step.round << (step.last ? ", the last" : ""));
+        own->score = 77;
+        peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_AUDIENCE_NTF) << uint8_t{0});
+        if (!step.last) {
+            ASSERT_TRUE(RunUntil([&] { return stage->GetCurrentRound() == step.round; }));
+        }
+        ui.Frames(10);
+        EXPECT_EQ(stage->GetCurrentRound(), step.round);
+        EXPECT_EQ(own->score, step.last ? 77 : 0);
+    }
+    EXPECT_TRUE(stage->IsMatchOver());
 }
 
 TEST_F(MatchStageTest, TheDialogsCountdownChoicesAndRows) {

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoMatchRoom.h"
+#include "DemoScenes.h"
 #include "DemoSession.h"
 #include "DemoSong.h"
 #include "DemoWorld.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
 #include "data/RoomStartData.h"
+#include "scene/Scene.h"
+#include "dialog/result/ResultNotices.h"
 
 namespace {
 
@@ -182,12 +189,55 @@ TEST_F(DemoMatchRoomSession, TheItemContestSeatsThePlayerInAnItemBattle) {
     EXPECT_EQ(relayed[0].GetID(), 4049);
 }
 
+// The contest rooms, plain, with items and the stage, stand on a stage whose pack the demo
+// folder builds: as the client reads their entry, their scene's pack folder has files.
+TEST(DemoMatchRoomScene, EveryContestRoomStandsOnTheDemoStage) {
+    std::unique_ptr<CPlayerMgr> players;
+    if (!CPlayerMgr::Instance()) players = std::make_unique<CPlayerMgr>();
+    std::unique_ptr<CRoomInfo> room;
+    if (!CRoomInfo::Instance()) room = std::make_unique<CRoomInfo>();
+    CRoomInfo& r = *CRoomInfo::Instance();
+    const std::vector<PackEntry> built = DemoScenePackFiles();
+    struct Case {
+        const char* what;
+        CMsg join;
+    };
+    Case cases[] = {{"contest", CDemoMatchRoom::JoinAnswer("eve", false)},
+                    {"item contest", CDemoMatchRoom::JoinAnswer("eve", true)},
+                    {"stage contest", CDemoMatchRoom::StageJoinAnswer("eve")}};
+    for (Case& c : cases) {
+        r.Reset();
+        r.inRoom = 1;
+        r.sceneId = -1;
+        c.join.Clear();
+        r.OnMessage(c.join);
+        const std::string pack = ScenePackName(r.sceneId, false);
+        ASSERT_EQ(pack.rfind("Datas\\", 0), 0u) << c.what << ": scene " << r.sceneId;
+        ASSERT_GT(pack.size(), 10u) << c.what;
+        // "Datas\Scene\scnNNNN.bin" is built from the entries below "Scene\scnNNNN\".
+        const std::string folder = pack.substr(6, pack.size() - 6 - 4) + "\\";
+        EXPECT_TRUE(std::any_of(built.begin(), built.end(), [&](const PackEntry& e) { return e.first.rfind(folder, 0) == 0; }))
+            << c.what << ": scene " << r.sceneId << " (" << folder << ") is not in the demo folder";
+    }
+    r.Reset();
+}
+
 // Started as a stage contest: the stage channel's room puts the computer opponent on seat 0 and
 // the player on seat 1, starts with the round targets and plays two rounds; each round's end
 // brings its result, the player's choice the next round a second later or the final ranking.
 TEST_F(DemoMatchRoomSession, TheStageContestPlaysTwoRoundsAgainstTheOpponent) {
     session.EnableStageContest(true);
     Ask(CMsg(1004) << uint16_t{0} << uint16_t{0});
+    // The player's own record, as the client takes it: online too briefly for the final
+    // ranking to raise a play-time reminder over its table.
+    std::vector<CMsg> info = Ask(CMsg(2000));
+    ASSERT_FALSE(info.empty());
+    std::unique_ptr<CPlayerMgr> made;
+    if (!CPlayerMgr::Instance()) made = std::make_unique<CPlayerMgr>();
+    CPlayerMgr& players = *CPlayerMgr::Instance();
+    players.OnMessage(info.back());
+    ASSERT_NE(players.GetOwnPlayer(), nullptr);
+    EXPECT_EQ(ResultPlayTimeKind(players.GetOwnPlayer()->onlineMinutes / 15, 0), -1);
     CMsg move;
     for (const CMsg& answer : Ask(CMsg(2117)))
         if (answer.GetID() == 12024) move = answer;

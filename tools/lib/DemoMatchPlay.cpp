@@ -105,8 +105,8 @@ bool CDemoMatchPlay::OnStageChoice(uint8_t goOn, uint32_t serverNow, std::vector
 }
 
 // 4060: one row a contestant {seat, perfect, great, good, miss, best combo, score, place,
-// experience, task, passed}; the player and the second contestant pass (the demo's targets of
-// the first two rounds are 0).
+// experience, task, passed}; the player and the second contestant pass (the player with no
+// score: the demo lets a tour that presses no keys go on).
 plat::CMsg CDemoMatchPlay::StageResult(uint8_t round) {
     struct Row {
         uint8_t seat;

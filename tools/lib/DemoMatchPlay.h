@@ -55,9 +55,14 @@ public:
     static constexpr uint8_t kStagePlayerSeat = 1;
     static constexpr uint8_t kStageOutSeat = 3;
     static constexpr uint32_t kStageGoOnMs = 1000;
-    // The round targets the stage room sends with its start (4041): the demo's two rounds are
-    // passed by any score, as a tour presses no keys.
-    static constexpr uint32_t kStageTargets[kRounds] = {0, 0, 3000, 4000, 5000};
+    // The round targets the stage room sends with its start (4041). A tour presses no keys, so
+    // the opponent pulls ahead on the bar as the notes go by; the server still lets the player go
+    // on (its round result marks the player passed). A target of 0 would leave the bar without a
+    // contest: both scores 0, the centre mark at the left end.
+    static constexpr uint32_t kStageTargets[kRounds] = {1500, 2000, 3000, 4000, 5000};
+    // The stage contest's player has been online half an hour: the final ranking raises a
+    // play-time reminder from the first full hour on, and the demo's ranking shows no reminder.
+    static constexpr int32_t kStageMinutesOnline = 30;
     // 4056: the player's choice after a round's result.
     bool OnStageChoice(uint8_t goOn, uint32_t serverNow, std::vector<plat::CMsg>& out, std::string& problem);
     static plat::CMsg StageResult(uint8_t round);

@@ -2,6 +2,7 @@
 
 #include "DemoMatchPlay.h"
 #include "DemoSong.h"
+#include "DemoWorld.h"
 #include "RoomJoinWriter.h"
 
 std::vector<plat::CMsg> CDemoMatchRoom::OnHallEntered() {
@@ -45,7 +46,7 @@ plat::CMsg CDemoMatchRoom::JoinAnswer(const std::string& nickname, bool items) {
     block.keyMode = 0;
     block.gameMode = items ? 5 : 0;
     block.songId = 16777216 + 1;
-    block.sceneId = 3;
+    block.sceneId = CDemoWorld::kStageScene;
     block.sceneFlag = 0;
     block.optionItemA = 0;
     block.optionItemB = 0;
@@ -77,7 +78,7 @@ plat::CMsg CDemoMatchRoom::StageJoinAnswer(const std::string& nickname) {
     block.keyMode = 0;
     block.gameMode = 0;
     block.songId = 16777216 + 1;
-    block.sceneId = 3;
+    block.sceneId = CDemoWorld::kStageScene;
     block.sceneFlag = 0;
     block.optionItemA = 0;
     block.optionItemB = 0;

@@ -690,7 +690,9 @@ bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>& out) {
 
 bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    out.push_back(UserInfoMsg(m_world.OwnPlayer(m_nickname)));
+    UserInfoFields own = m_world.OwnPlayer(m_nickname);
+    if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
+    out.push_back(UserInfoMsg(own));
     return true;
 }
 
@@ -998,8 +1000,7 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.keyMode = 0;
     block.gameMode = 0;
     block.songId = DEMO_SONG_WIRE_ID;
-    // The stage the demo folder builds (scene 1): a scene without its pack leaves the dance in the void.
-    block.sceneId = 1;
+    block.sceneId = CDemoWorld::kStageScene;
     block.optionItemA = 0;
     block.optionItemB = 0;
     if (CDemoDuel::IsRoom(number)) CDemoDuel::ShapeBlock(block);

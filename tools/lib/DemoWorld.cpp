@@ -167,7 +167,7 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     arrowSong.categoryFlags = {1, 0, 0, 0};
     config.songRecords[SONG_MODE_ARROW] = {arrowSong};
     // The rooms draw their random scenes from the one stage the demo folder builds.
-    config.idLists[CServerConfig::SCENE_ID_LIST - 1] = {1};
+    config.idLists[CServerConfig::SCENE_ID_LIST - 1] = {kStageScene};
     serverConfig = BuildServerConfigImage(config, ServerConfigKey());
 }
 

@@ -16,6 +16,10 @@ class CDemoWorld {
 public:
     explicit CDemoWorld(uint32_t seed);
 
+    // The one stage the demo folder builds (scene 1): the rooms' scene list holds it alone, and
+    // every room that dances names it, as a scene without its pack leaves the dance in the dark.
+    static constexpr int32_t kStageScene = 1;
+
     // The own record of a player who logged in as `name` (cut to 16 bytes), in demo clothes.
     UserInfoFields OwnPlayer(const std::string& name) const;
     // The row of (group, channel), null when the list has none.

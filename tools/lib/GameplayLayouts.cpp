@@ -146,8 +146,14 @@ std::string GameplayItemBattle() {
 // The stage contest: the tug-of-war bar with its marker and the two portraits.
 std::string GameplayStageBar() {
     const std::string portraits = GameplayWindow("touxiangL", 0, 0, 60, 60) + GameplayWindow("touxiangR", 260, 0, 60, 60);
-    const std::string bar = GameplayBar("Stage_Me_Progress", 70, 24, 180, 12, 100) + GameplayBar("Stage_NPC_Progress", 70, 24, 180, 12, 100) +
-                            GameplayWindow("stageprogresscenter", 156, 18, 8, 24);
+    // The tug-of-war bar with pictures of its own: the player's half, the opponent's half, the
+    // trough behind them and the centre mark (StagePictures).
+    const auto half = [](const std::string& name, const std::string& fore) {
+        return LayoutElement("ProgressBar", name, 70, 24, 180, 12,
+                             "forename=\"" + fore + "\" backname=\"stage_trough.an\" minrange=\"0\" maxrange=\"100\" step=\"0\"");
+    };
+    const std::string bar = half("Stage_Me_Progress", "stage_me.an") + half("Stage_NPC_Progress", "stage_npc.an") +
+                            LayoutElement("Window", "stageprogresscenter", 156, 18, 8, 24, "background=\"stage_centre.an\"");
     return GameplayWindow("Stage", 240, 60, 320, 64, portraits + GameplayWindow("StageProgress", 0, 0, 320, 64, bar)) +
            GameplayWindow("WinMyEnergy", 290, 540, 208, 12);
 }

@@ -64,24 +64,40 @@ std::vector<std::pair<std::string, std::string>> StageStatisticsLayouts() {
 DemoPicSetPart StagePictures(const std::string& lowerSet, uint32_t firstPicture) {
     DemoPicSetPart part;
     // One coloured square per frame, each its own picture.
-    const auto animation = [&](const std::string& set, const std::string& name, int frames, uint32_t colour) {
+    // `step` is added to the colour from frame to frame.
+    const auto animation = [&](const std::string& set, const std::string& name, int frames, uint32_t colour,
+                               uint32_t step = 0x00181008u) {
         PicSetAnimation a;
         a.name = lowerSet + name;
         for (int i = 0; i < frames; ++i) {
             const std::string picture = set + "stage_" + name.substr(0, name.size() - 3) + "_" + std::to_string(i) + ".png";
-            const uint32_t shade = colour + static_cast<uint32_t>(i) * 0x00181008u;
+            const uint32_t shade = colour + static_cast<uint32_t>(i) * step;
             part.files.push_back({"UI\\" + picture, EncodePng(SolidPixels(32, 32, shade), 32, 32)});
             a.frames.push_back(PicSetFrame{firstPicture + static_cast<uint32_t>(part.pictures.size()), 0, 0, 32, 32, 0});
             part.pictures.push_back(picture);
         }
         part.animations.push_back(std::move(a));
     };
+    // One picture of a size of its own, the whole picture its only frame.
+    const auto sized = [&](const std::string& set, const std::string& name, uint32_t w, uint32_t h, uint32_t colour) {
+        const std::string picture = set + name.substr(0, name.size() - 3) + ".png";
+        part.files.push_back({"UI\\" + picture, EncodePng(SolidPixels(w, h, colour), w, h)});
+        part.animations.push_back(PicSetAnimation{lowerSet + name, {PicSetFrame{firstPicture + static_cast<uint32_t>(part.pictures.size())}}});
+        part.pictures.push_back(picture);
+    };
     if (lowerSet == "gameplay\\playmatchstage\\") {
         animation("gameplay\\PlayMatchStage\\", "touxiang.an", 6, 0xFF3060A0u);
         animation("gameplay\\PlayMatchStage\\", "award.an", 10, 0xFFA08020u);
         animation("gameplay\\PlayMatchStage\\", "normalmove.an", 4, 0xFF40A040u);
+        // The tug-of-war bar: the player's half green, the opponent's red, a dark trough and a
+        // light centre mark.
+        sized("gameplay\\PlayMatchStage\\", "stage_me.an", 180, 12, 0xFF30C050u);
+        sized("gameplay\\PlayMatchStage\\", "stage_npc.an", 180, 12, 0xFFD04040u);
+        sized("gameplay\\PlayMatchStage\\", "stage_trough.an", 180, 12, 0xFF303030u);
+        sized("gameplay\\PlayMatchStage\\", "stage_centre.an", 8, 24, 0xFFF0E070u);
     } else if (lowerSet == "matchstatisstage\\") {
-        animation("MatchStatisStage\\", "pass.an", 2, 0xFF20C040u);
+        // Frame 0 a passed round (green), frame 1 one not passed (grey).
+        animation("MatchStatisStage\\", "pass.an", 2, 0xFF20C040u, 0x003FA020u);
     } else if (lowerSet == "gameplay\\playitem\\") {
         for (int kind = 0; kind <= 15; ++kind) {
             const std::string picture = StageLayoutName("gameplay\\PlayItem\\item\\Item%d.png", kind);

@@ -36,8 +36,6 @@ inline bool IsDefence(uint32_t kind) { return kind >= 12 && kind <= 14; }
 uint8_t MatchItemTarget(const std::array<uint8_t, 6>& rowOfSeat, uint8_t ownRow, bool up);
 // The share of the notes hit while the first item acted, in percent (0 without notes).
 uint8_t MatchItemHitPercent(int32_t notes, int32_t hits);
-// The 3D effects a self item plays on the own dancer, one per effect handle; -1 for none.
-std::array<int32_t, 4> MatchItemSelfEffects(uint8_t kind);
 // The item a rank row shows: the self item in use, else the attack item, else none.
 inline uint8_t MatchItemShown(uint8_t first, uint8_t second) { return second != 0 ? second : first; }
 

@@ -25,6 +25,7 @@
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
+#include "state/ItemBattleLooks.h"
 #include "state/match/MatchItemBattle.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
@@ -107,16 +108,6 @@ uint8_t MatchItemTarget(const std::array<uint8_t, 6>& rowOfSeat, uint8_t ownRow,
 uint8_t MatchItemHitPercent(int32_t notes, int32_t hits) {
     if (notes <= 0 || hits <= 0) return 0;
     return static_cast<uint8_t>(std::min<int64_t>(100, int64_t(hits) * 100 / notes));
-}
-
-std::array<int32_t, 4> MatchItemSelfEffects(uint8_t kind) {
-    switch (kind) {
-        case 12: return {47, 47, 50, 50};
-        case 13: return {48, 48, -1, -1};
-        case 14: return {49, 49, -1, -1};
-        case 15: return {46, 46, -1, -1};
-        default: return {-1, -1, -1, -1};
-    }
 }
 
 uint8_t CStateGameplayMatch::RankRowOfSeat(uint8_t seat) const {
@@ -280,7 +271,7 @@ bool CStateGameplayMatch::UseItem(int slot) {
     ShowItemTarget(m_byOwnSeat, kind);
     // The self item's effects take the release effects' handles and follow the own dancer.
     for (C3DEft& effect : m_releaseEffects) effect.Stop();
-    const std::array<int32_t, 4> effects = MatchItemSelfEffects(kind);
+    const std::array<int32_t, 4> effects = ItemSelfEffects(kind);
     for (size_t i = 0; i < effects.size(); ++i)
         if (effects[i] >= 0 && m_pOwnDancer->avatar)
             m_releaseEffects[i].Play(effects[i], 0, 2, 0, nullptr, nullptr, m_pOwnDancer->avatar);
@@ -349,11 +340,7 @@ void CStateGameplayMatch::BuildItemTargetView(const PlayerRecordFields& player, 
     SelectPack("Datas\\Avatar.bin");
     CAvatar* avatar = CreateAvatarFromPlayer(player, false, false, false);
     if (!avatar) return;
-    view->SetModel(avatar, player.gender);
-    avatar->SetFace(player.skinTone, 0, player.gender);
-    avatar->m_bBlinkOn = false;
-    view->SetModelOffset(0, -40, 0);
-    view->SetRootScale(1.5f);
+    DressItemTargetView(*view, *avatar, player.skinTone, player.gender);
     CDancerMotionPort& port = DancerMotions();
     if (CMotionResource* idle = port.RandomMotion(MatchItem::TARGET_IDLE_GROUP, player.gender)) port.Play(avatar, idle, 1, 1, 0, 0, -1, -1);
     view->Show(false);
