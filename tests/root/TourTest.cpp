@@ -1045,6 +1045,11 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[17].x, 300);
     EXPECT_EQ(steps[17].y, 420);
     EXPECT_EQ(DescribeStep(steps[17]), "line 20: clickat 300 420");
+    // One-word key names spell a blank as "_": the shift keys that steer the lean board.
+    ASSERT_TRUE(ParseTour("hit Left_Shift 576\nhold Right_Shift 10\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].scanCode, 42);
+    EXPECT_EQ(steps[1].scanCode, 54);
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},

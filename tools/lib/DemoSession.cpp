@@ -948,7 +948,13 @@ std::vector<RoomListRecord> DemoRooms() {
 // arrow-sequence kind.
 // The block of a room the player enters or creates: seated first, as its master, in a dance room
 // (the arrow room is an arrow-sequence room) with the demo song and scene.
-RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
+// A plain dance room: neither the arrow room nor one of the rooms of their own kind.
+bool DemoPlainDanceRoom(uint8_t number) {
+    return number != kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number) &&
+           !CDemoCouple::IsRoom(number);
+}
+
+RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name, bool lean) {
     RoomBlockFields block;
     block.roomNumber = number;
     block.ownSeat = 0;
@@ -969,14 +975,20 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.optionItemB = 0;
     if (CDemoDuel::IsRoom(number)) CDemoDuel::ShapeBlock(block);
     if (CDemoCouple::IsRoom(number)) CDemoCouple::ShapeBlock(block);
+    if (lean && DemoPlainDanceRoom(number)) {
+        // Room kind 3, the lean room, plays its own song list's song.
+        block.roomKind = DEMO_LEAN_ROOM_KIND;
+        block.weddingSongId = DEMO_SONG_WIRE_ID;
+    }
     return block;
 }
 
-plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t gender, const CDemoLoveHouse& house) {
+plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t gender, const CDemoLoveHouse& house,
+                          bool lean) {
     std::string name;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) name = room.name;
-    const RoomBlockFields block = DemoRoomBlock(number, name);
+    const RoomBlockFields block = DemoRoomBlock(number, name, lean);
     std::vector<SeatListEntryFields> seats;
     if (CDemoDuel::IsRoom(number)) {
         seats = CDemoDuel::Seats(nickname, gender);
@@ -1024,7 +1036,7 @@ bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
     m_nRoomNumber = kDemoCreatedRoom;
     m_nRoomReady = 0;
     m_strRoomName = name;
-    out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name), {}));
+    out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name, m_bLeanRoom), {}));
     return true;
 }
 
@@ -1081,7 +1093,7 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
         for (const RoomListRecord& room : DemoRooms())
             if (room.number == number) m_strRoomName = room.name;
     }
-    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_world.ownGender, m_loveHouse) : IntoRoomAckMsg(-1, code));
+    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_world.ownGender, m_loveHouse, m_bLeanRoom) : IntoRoomAckMsg(-1, code));
     return true;
 }
 
@@ -1105,7 +1117,8 @@ bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     // The match's rounds keep their own time line: only the dance room's reports are held to the song's.
     const uint32_t start = m_serverClock() + DEMO_ARROW_START_DELAY_MS;
-    m_segmentScores.Begin(DemoSongJudgements(), m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
+    const bool lean = m_bLeanRoom && DemoPlainDanceRoom(m_nRoomNumber);
+    m_segmentScores.Begin(lean ? DemoLeanSongJudgements() : DemoSongJudgements(), m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
                           uint32_t(DEMO_DANCE_SEGMENT_SECONDS * 1000));
     out.push_back(DemoArrowStartMsg(m_serverClock()));
     if (m_nRoomNumber == DEMO_ARROW_ROOM) m_arrowGuests.Begin(start + DEMO_ARROW_LOGO_HOLD_MS);
@@ -1125,7 +1138,7 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     if (m_nRoomNumber == 0) return r.Fail("no room to go back to");
     Note("play over in room " + std::to_string(m_nRoomNumber));
-    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName);
+    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName, m_bLeanRoom);
     if (CDemoDuel::IsRoom(m_nRoomNumber)) {
         m_duel.Enter();
         m_nRoomReady = 0;
@@ -1253,6 +1266,11 @@ bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
         return r.Fail("start " + std::to_string(r.msg.GetID()) + " in room " + std::to_string(m_nRoomNumber));
     Note((CDemoCouple::IsRoom(m_nRoomNumber) ? "couple play started in room " : "game started in room ") +
          std::to_string(m_nRoomNumber));
+    if (m_bLeanRoom && DemoPlainDanceRoom(m_nRoomNumber)) {
+        Note("lean song started");
+        out.push_back(DemoLeanDanceStart());
+        return true;
+    }
     out.push_back(DemoDanceStart());
     return true;
 }
