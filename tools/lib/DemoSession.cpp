@@ -283,6 +283,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
     {4129, Phase::InChannel, false, nullptr},   // the song's bonus count
+    {4046, Phase::InChannel, false, nullptr},   // a show-time special: no other player to tell
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
     {2069, Phase::InChannel, false, &CDemoSession::OnReplayMusicData},
     {3013, Phase::InChannel, false, &CDemoSession::OnPlayOver},
@@ -954,7 +955,13 @@ bool DemoPlainDanceRoom(uint8_t number) {
            !CDemoCouple::IsRoom(number);
 }
 
-RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name, bool lean) {
+// What the plain dance rooms play instead of the plain dance.
+struct DemoPlainRoomKind {
+    bool lean = false;
+    bool showTime = false;
+};
+
+RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name, DemoPlainRoomKind kind) {
     RoomBlockFields block;
     block.roomNumber = number;
     block.ownSeat = 0;
@@ -975,20 +982,22 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name, bool lean
     block.optionItemB = 0;
     if (CDemoDuel::IsRoom(number)) CDemoDuel::ShapeBlock(block);
     if (CDemoCouple::IsRoom(number)) CDemoCouple::ShapeBlock(block);
-    if (lean && DemoPlainDanceRoom(number)) {
+    if (kind.lean && DemoPlainDanceRoom(number)) {
         // Room kind 3, the lean room, plays its own song list's song.
         block.roomKind = DEMO_LEAN_ROOM_KIND;
         block.weddingSongId = DEMO_SONG_WIRE_ID;
+    } else if (kind.showTime && DemoPlainDanceRoom(number)) {
+        block.gameMode = DEMO_SHOW_TIME_GAME_MODE;
     }
     return block;
 }
 
 plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t gender, const CDemoLoveHouse& house,
-                          bool lean) {
+                          DemoPlainRoomKind kind) {
     std::string name;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) name = room.name;
-    const RoomBlockFields block = DemoRoomBlock(number, name, lean);
+    const RoomBlockFields block = DemoRoomBlock(number, name, kind);
     std::vector<SeatListEntryFields> seats;
     if (CDemoDuel::IsRoom(number)) {
         seats = CDemoDuel::Seats(nickname, gender);
@@ -1036,7 +1045,7 @@ bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
     m_nRoomNumber = kDemoCreatedRoom;
     m_nRoomReady = 0;
     m_strRoomName = name;
-    out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name, m_bLeanRoom), {}));
+    out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name, {m_bLeanRoom, m_bShowTimeRoom}), {}));
     return true;
 }
 
@@ -1093,7 +1102,7 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
         for (const RoomListRecord& room : DemoRooms())
             if (room.number == number) m_strRoomName = room.name;
     }
-    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_world.ownGender, m_loveHouse, m_bLeanRoom) : IntoRoomAckMsg(-1, code));
+    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_world.ownGender, m_loveHouse, {m_bLeanRoom, m_bShowTimeRoom}) : IntoRoomAckMsg(-1, code));
     return true;
 }
 
@@ -1138,7 +1147,7 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     if (m_nRoomNumber == 0) return r.Fail("no room to go back to");
     Note("play over in room " + std::to_string(m_nRoomNumber));
-    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName, m_bLeanRoom);
+    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName, {m_bLeanRoom, m_bShowTimeRoom});
     if (CDemoDuel::IsRoom(m_nRoomNumber)) {
         m_duel.Enter();
         m_nRoomReady = 0;
