@@ -32,6 +32,7 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlEdit.h"
+#include "GaugeEffect.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "dialog/LoginDlg.h"
@@ -44,6 +45,7 @@
 #include "state/StateBase.h"
 #include "state/StateGameplay.h"
 #include "state/StateReplay.h"
+#include "state/GameplayGauges.h"
 #include "state/qk/StateReplayQK.h"
 #include "system/PackTable.h"
 #include "system/SysRoot.h"
@@ -170,6 +172,7 @@ public:
             replaySteps = replay->TakenSteps();
             replayCombos = replay->CombosShown();
         }
+        if (play) WatchLeanAndEnergy(*play);
         if (const auto* arrowReplay = states ? dynamic_cast<const CStateReplay_QK*>(states->GetState()) : nullptr) {
             arrowShown = arrowReplay->GetShownJudgements();
             arrowSeat = arrowReplay->GetRecordingSeat();
@@ -187,8 +190,27 @@ public:
     std::vector<ReplayEvent> arrowEvents;              // the arrow-sequence play's recording
     std::vector<QkReplayShown> arrowShown;             // the judgements its replay showed
     uint8_t arrowSeat = 255;
+    // The lean room: the key hint shown, the lean levels the board told, the level pairs played.
+    bool keyHintShown = false;
+    std::vector<int32_t> leanLevels;
+    std::vector<int32_t> leanPairs;
+    // Show time: the energy gauge's highest value and a special dance of the own player.
+    int32_t gaugeTop = 0;
+    bool specialSeen = false;
 
 private:
+    void WatchLeanAndEnergy(const CStateGameplay& play) {
+        CVogUIMgr* ui = CVogUIMgr::Instance();
+        const Ctl2D::CCtlBase* hint = ui ? ui->FindControl("Key_shift") : nullptr;
+        if (hint && hint->IsShown()) keyHintShown = true;
+        const GameplayLeanState& lean = play.Lean();
+        if (lean.leanLevel != 0 && (leanLevels.empty() || leanLevels.back() != lean.leanLevel))
+            leanLevels.push_back(lean.leanLevel);
+        const int32_t pair = lean.effects[0].GetEffectId();
+        if (pair >= 0 && std::find(leanPairs.begin(), leanPairs.end(), pair) == leanPairs.end()) leanPairs.push_back(pair);
+        if (const CGaugeEffect* gauge = play.GetGauge()) gaugeTop = std::max(gaugeTop, gauge->GetTargetValue());
+        if (play.Score().specialPending) specialSeen = true;
+    }
     void TakeResultRows() {
         CVogUIMgr* ui = CVogUIMgr::Instance();
         std::vector<std::array<int32_t, 4>> rows;
@@ -242,6 +264,11 @@ struct PlayWatch {
     std::vector<ReplayEvent> arrowEvents;
     std::vector<QkReplayShown> arrowShown;
     uint8_t arrowSeat = 255;
+    bool keyHintShown = false;
+    std::vector<int32_t> leanLevels;
+    std::vector<int32_t> leanPairs;
+    int32_t gaugeTop = 0;
+    bool specialSeen = false;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -273,7 +300,8 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     root.Run();
     if (watch)
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
-                  gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat};
+                  gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat,
+                  gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs,   gameMgr.gaugeTop,   gameMgr.specialSeen};
     return root.GetExitStatus();
 }
 
@@ -817,6 +845,65 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     EXPECT_EQ(path, (std::vector<int>{4, 8, 12}));
     for (const char* shot : {"contest-stage-room", "contest-stage", "contest-stage-round", "contest-stage-second",
                              "contest-stage-ranking"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
+// The lean tour: with lean rooms the quick entry's room is a lean room (room kind 3), whose start
+// plays the lean list's song with its one check record. The lean event shows the key hint as it
+// comes into view and asks for a turn as it passes (the board tells 8); of the tour's three turns
+// (left, right, right) one lands on the target drawn at random, and the settled board plays its
+// level's pair (left: level 1, 172; right: level 3, 171). The song goes on to its result.
+TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    const int status = RunDemoTour(game, "lean.tour", all, 33, &watch,
+                                   [](CDemoServer::Options& options) { options.leanRoom = true; });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("lean song started"), std::string::npos) << all;
+    EXPECT_TRUE(watch.keyHintShown);
+    auto has = [](const std::vector<int32_t>& values, int32_t v) {
+        return std::find(values.begin(), values.end(), v) != values.end();
+    };
+    EXPECT_TRUE(has(watch.leanLevels, 8)) << ::testing::PrintToString(watch.leanLevels);
+    EXPECT_TRUE(has(watch.leanPairs, 172) || has(watch.leanPairs, 171)) << ::testing::PrintToString(watch.leanPairs);
+    // Every judgement reached the server, within the lean chart's count.
+    EXPECT_EQ(watch.sentTotals, watch.counts);
+    int32_t judged = 0;
+    for (int32_t count : watch.counts) judged += count;
+    EXPECT_GT(judged, 0);
+    EXPECT_LE(static_cast<uint32_t>(judged), DemoLeanSongJudgements());
+    for (const char* fault : {"reported out of order", "judgements counted", "malformed"})
+        EXPECT_EQ(all.find(fault), std::string::npos) << fault << "\n" << all;
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
+    for (const char* shot : {"lean-room", "lean-start", "lean-result", "lean-back-in-room"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
+// The show-time tour: with show-time rooms the quick entry's room plays show time. The energy
+// intro climbs the gauge before the notes, the notes fill it again, and the space bar starts the
+// special dance of the level reached (its request is sent and the notes play themselves). The
+// song goes on to its result and back into the room.
+TEST(Tour, TheShowTimeTourFillsTheEnergyGaugeAndDancesTheSpecial) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    const int status = RunDemoTour(game, "showtime.tour", all, 33, &watch,
+                                   [](CDemoServer::Options& options) { options.showTimeRoom = true; });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
+    EXPECT_GT(watch.gaugeTop, 0);
+    EXPECT_TRUE(watch.specialSeen);
+    EXPECT_NE(all.find("message 4046"), std::string::npos) << all;
+    EXPECT_EQ(watch.sentTotals, watch.counts);
+    for (const char* fault : {"reported out of order", "judgements counted", "malformed"})
+        EXPECT_EQ(all.find(fault), std::string::npos) << fault << "\n" << all;
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
+    for (const char* shot : {"showtime-room", "showtime-intro-2", "showtime-result", "showtime-back-in-room"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 

@@ -47,8 +47,8 @@ ChartIn DemoLeanSongChart() {
     ChartIn chart = DemoSongChart();
     constexpr uint16_t kLeanChannel = 8;
     for (int d = 0; d < 3; ++d) {
-        for (int tick : DEMO_LEAN_EVENT_TICKS) chart.packages[d].push_back({tick / 192, kLeanChannel, {501, 0, 0, 0}});
-        for (int tick : DEMO_LEAN_RESET_TICKS) chart.packages[d].push_back({tick / 192, kLeanChannel, {502, 0, 0, 0}});
+        chart.packages[d].push_back({DEMO_LEAN_EVENT_TICK / 192, kLeanChannel, {501, 0, 0, 0}});
+        chart.packages[d].push_back({DEMO_LEAN_RESET_TICK / 192, kLeanChannel, {502, 0, 0, 0}});
     }
     return chart;
 }
