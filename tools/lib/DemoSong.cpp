@@ -235,7 +235,8 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     for (int i = 0; i < 35; ++i) flashes += "flash" + std::to_string(i / 5 % 4) + "_" + std::to_string(i % 5) + ".png\r\n";
     text("Key\\keys.an", keys);
     text("Key\\flashes.an", flashes);
-    const std::string skin = "DemoSkin\\note.an\r\nKey\\keys.an\r\nKey\\flashes.an\r\n";
+    // The fourth list is the lean board's: it draws its notes from there.
+    const std::string skin = "DemoSkin\\note.an\r\nKey\\keys.an\r\nKey\\flashes.an\r\nDemoSkin\\note.an\r\n";
     for (const char* number : {"5", "6", "8", "9", "10", "11", "_pet"})
         for (const char* view : {"", "_down"}) text(std::string("note_image") + number + view + ".dgn", skin);
     add("Bubble\\Bubble_Back.png", 32, 32, 0x80FFFFFFu);
