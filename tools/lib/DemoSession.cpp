@@ -71,6 +71,12 @@ const char* PhaseText(CDemoSession::Phase phase) {
     return "?";
 }
 
+// A plain dance room: neither the arrow room nor one of the rooms of their own kind.
+bool DemoPlainDanceRoom(uint8_t number) {
+    return number != DEMO_ARROW_ROOM && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number) &&
+           !CDemoCouple::IsRoom(number);
+}
+
 }  // namespace
 
 void CDemoAccounts::StoreSettings(const std::string& account, std::vector<uint8_t> payload) {
@@ -648,7 +654,9 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
             Note("result of seat " + std::to_string(row.seat) + ": " + counts(row.perfect, row.cool, row.bad, row.miss) +
                  " place " + std::to_string(row.rank));
         DemoResultNotices(rows, m_matchPlay.Active());
-        out.push_back(WriteSongResult(DemoSongResultForm(), rows, 0, 0));
+        SongResultForm form = DemoSongResultForm();
+        if (m_bShowTimeRoom && DemoPlainDanceRoom(m_nRoomNumber)) form.subMode = 1;
+        out.push_back(WriteSongResult(form, rows, 0, 0));
     }
     out.push_back(arrow && m_bArrowGifts ? DemoArrowGifts(m_nickname, CDemoRoomGuests::Names()) : DemoNoPrizes());
     // A contest's result shows the match's prizes.
@@ -949,12 +957,6 @@ std::vector<RoomListRecord> DemoRooms() {
 // arrow-sequence kind.
 // The block of a room the player enters or creates: seated first, as its master, in a dance room
 // (the arrow room is an arrow-sequence room) with the demo song and scene.
-// A plain dance room: neither the arrow room nor one of the rooms of their own kind.
-bool DemoPlainDanceRoom(uint8_t number) {
-    return number != kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number) &&
-           !CDemoCouple::IsRoom(number);
-}
-
 // What the plain dance rooms play instead of the plain dance.
 struct DemoPlainRoomKind {
     bool lean = false;
@@ -1166,7 +1168,9 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
 // Each segment report is answered with the results of the player and of the room's guests.
 bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
-    const DemoReportShape shape;
+    DemoReportShape shape;
+    // Show time's reports carry the grade trail, its results the energy bonus.
+    if (m_bShowTimeRoom && DemoPlainDanceRoom(m_nRoomNumber)) shape.subMode = 1;
     const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
     if (!report) return r.Fail(problem);
     if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
