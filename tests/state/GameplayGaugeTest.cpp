@@ -255,6 +255,11 @@ TEST_F(GameplayGaugeTest, AnItemUsedOnOneselfShowsTheOwnSeatsItemView) {
     avatar_stage::AvatarStage stage;
     FakeDancerMotions motions;
     std::array<CPlayerInfo, 6> seated{};
+    // The play goes before the players, the motion stand-in and the avatar stage it uses.
+    struct ReleaseFirst {
+        UiSession& session;
+        ~ReleaseFirst() { session.States().Release(); }
+    } release{ui};
     SeatPlainPlayers(*room, seated.data(), 2, 'i');
     room->gameMode = 5;
     room->keyboardMode = 0;  // the dance mat: Enter fires the items
