@@ -249,8 +249,8 @@ TEST(GameplayEnergyStep, LevelsShowAndTheSpecialDrainsThePowerBack) {
 
 // The item battle on the play screen with bodies: an item used on oneself (slot 1) marks the own
 // seat. Only the own seat's item view shows, the item window opens, and the view's avatar and
-// the own dancer both play the item's motion. An item fired at the player below shows that
-// seat's view instead.
+// the own dancer both play the item's motion; the marker goes when that motion has run. An item
+// fired at the player below shows that seat's view once the server tells of the hit.
 TEST_F(GameplayGaugeTest, AnItemUsedOnOneselfShowsTheOwnSeatsItemView) {
     avatar_stage::AvatarStage stage;
     FakeDancerMotions motions;
@@ -309,8 +309,12 @@ TEST_F(GameplayGaugeTest, AnItemUsedOnOneselfShowsTheOwnSeatsItemView) {
     EXPECT_TRUE(played("own dancer", itemMotion)) << PlayedList(motions.plays);
     EXPECT_FALSE(played("view 1", itemMotion)) << PlayedList(motions.plays);
 
-    // Slot 2 fires at the player ranked below; the server's notice of the hit (4053) puts that
-    // seat's view in the place of the own one.
+    // The marker stays while the view plays the item's motion and goes with it.
+    ASSERT_TRUE(RunUntil([&] { return !Shown("avttarget0"); }, 600));
+    EXPECT_FALSE(Shown("itemavtar"));
+
+    // Slot 2 fires at the player ranked below; the server's notice of the hit (4053) shows that
+    // seat's view alone.
     play->ReplyState().itemKind[ownSlot] = 0;
     slots.Grant(2 * 64 + 5, 1);
     peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
