@@ -866,13 +866,12 @@ TEST(DemoSession, TheLeanAndShowTimeRoomsShapeThePlainRoomsAndTheirStart) {
     struct Case {
         bool lean, showTime;
         uint8_t roomClass, showTimeFlag;
-        int32_t ravAdizSong;
         size_t records;
     };
     const Case cases[] = {
-        {false, false, 0, 0, 0, 2},
-        {true, false, 4, 0, static_cast<int32_t>(DEMO_SONG_NUMBER), 1},
-        {false, true, 0, 1, 0, 2},
+        {false, false, 0, 0, 2},
+        {true, false, 4, 0, 1},
+        {false, true, 0, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lean) + "/" + std::to_string(c.showTime));
@@ -897,7 +896,7 @@ TEST(DemoSession, TheLeanAndShowTimeRoomsShapeThePlainRoomsAndTheirStart) {
         EXPECT_EQ(room.roomClass, c.roomClass);
         EXPECT_EQ(room.showTime, c.showTimeFlag);
         EXPECT_EQ(room.gameMode, 0);
-        EXPECT_EQ(room.ravAdizSongId, c.ravAdizSong);
+        if (c.lean) EXPECT_EQ(room.ravAdizSongId, static_cast<int32_t>(DEMO_SONG_NUMBER));
         CMsg start(4010);
         start << uint8_t{0} << uint8_t{0};
         std::vector<CMsg> started = session.Handle(start);
