@@ -896,7 +896,9 @@ TEST(DemoSession, TheLeanAndShowTimeRoomsShapeThePlainRoomsAndTheirStart) {
         EXPECT_EQ(room.roomClass, c.roomClass);
         EXPECT_EQ(room.showTime, c.showTimeFlag);
         EXPECT_EQ(room.gameMode, 0);
-        if (c.lean) EXPECT_EQ(room.ravAdizSongId, static_cast<int32_t>(DEMO_SONG_NUMBER));
+        if (c.lean) {
+            EXPECT_EQ(room.ravAdizSongId, static_cast<int32_t>(DEMO_SONG_NUMBER));
+        }
         CMsg start(4010);
         start << uint8_t{0} << uint8_t{0};
         std::vector<CMsg> started = session.Handle(start);
