@@ -28,6 +28,14 @@ std::vector<std::string_view> SplitTourWords(std::string_view text) {
     return words;
 }
 
+// A key name of one word: "_" stands for the blank of names such as "Left Shift".
+plat::PcKey TourKeyOfWord(std::string_view word) {
+    std::string name(word);
+    for (char& c : name)
+        if (c == '_') c = ' ';
+    return plat::PcKeyFromName(name);
+}
+
 bool TourNumber(std::string_view word, long long low, long long high, long long& value) {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     return error == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
@@ -145,7 +153,7 @@ std::string ParseTourLine(std::string_view line, TourStep& step) {
     if (verb == "hold") {
         step.kind = TourStep::Kind::Hold;
         if (args != 2) return "hold takes a key and milliseconds";
-        const plat::PcKey key = plat::PcKeyFromName(words[1]);
+        const plat::PcKey key = TourKeyOfWord(words[1]);
         if (key.scanCode == 0 || key.virtualKey == 0) return "unknown key \"" + std::string(words[1]) + "\"";
         step.scanCode = key.scanCode;
         step.virtualKey = key.virtualKey;
@@ -157,7 +165,7 @@ std::string ParseTourLine(std::string_view line, TourStep& step) {
     if (verb == "hit") {
         step.kind = TourStep::Kind::Hit;
         if (args < 2 || args > 3) return "hit takes a key, a chart tick and optional hold ticks";
-        const plat::PcKey key = plat::PcKeyFromName(words[1]);
+        const plat::PcKey key = TourKeyOfWord(words[1]);
         if (key.scanCode == 0 || key.virtualKey == 0) return "unknown key \"" + std::string(words[1]) + "\"";
         step.scanCode = key.scanCode;
         step.virtualKey = key.virtualKey;

@@ -162,6 +162,9 @@ void CRoomInfo::StripIdsAndScene() {
     songId = StripSongIdOffset(songId);
     monsterSongId = StripSongIdOffset(monsterSongId);
     weddingSongId = StripSongIdOffset(weddingSongId);
+    // The lean room's song is the wedding song field: the play and the song dialogs read it
+    // under its lean name.
+    ravAdizSongId = weddingSongId;
     sceneId = NormalizeSceneId(sceneId);
 }
 
@@ -422,7 +425,7 @@ void CRoomInfo::OnSongNotice(plat::CMsg& msg) {
         levelBand = band;
         if (makesCurrent) {
             currentSongId = song;
-            if (roomClass == 4) weddingSongId = StripSongIdOffset(song);
+            if (roomClass == 4) ravAdizSongId = weddingSongId = StripSongIdOffset(song);
             currentLevel = difficulty;
             currentBand = levelBand;
         } else if (takesBand2) {

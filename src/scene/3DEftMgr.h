@@ -68,6 +68,8 @@ public:
     bool SetRecordViewport(int32_t record, uint32_t owner, const int32_t* rect);
     bool HasNoElements(uint32_t owner);
     void SetTexAddress(int32_t stage, int32_t mode);
+    int32_t GetTexStage() const { return m_nTexStage; }
+    int32_t GetTexMode() const { return m_nTexMode; }
     int32_t StartPreview();
     void ReleaseResources();
     // Shut-down: the library's meshes go back to the resource manager.

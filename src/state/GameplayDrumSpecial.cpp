@@ -15,6 +15,7 @@
 #include "replay/ReplayRecord.h"
 #include "platform/d3dx/D3DX.h"
 #include "scene/3DEft.h"
+#include "scene/3DEftMgr.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
 #include "state/GameplayGauges.h"
@@ -30,6 +31,9 @@ constexpr int kDrumSpecialSound = 199;
 constexpr int32_t kDrumFlameEffect = 61;
 constexpr int32_t kDrumSpecialEndEvent = 23;
 constexpr uint32_t kDrumFlashSlackMs = 20;
+constexpr int32_t kDrumFlameTexStage = 0;
+constexpr int32_t kDrumFlameTexWrap = 0;
+constexpr int32_t kDrumFlameTexClamp = 2;
 
 bool DrumSongOver(const CNoteMgr* notes) {
     const CNewNote* note = notes ? notes->Note() : nullptr;
@@ -37,6 +41,10 @@ bool DrumSongOver(const CNoteMgr* notes) {
 }
 
 }  // namespace
+
+void GameplayDrumFlameAddressing(bool flames) {
+    if (g_p3DEftMgr) g_p3DEftMgr->SetTexAddress(kDrumFlameTexStage, flames ? kDrumFlameTexClamp : kDrumFlameTexWrap);
+}
 
 void CStateGameplay::StartDrumSpecial() {
     if (!m_pRoutine) return;
@@ -69,6 +77,7 @@ void CStateGameplay::StartDrumSpecial() {
     StopItemEffects();
     for (int i = 0; i < 2; ++i) {
         C3DEft& flame = m_song.itemEffects[static_cast<size_t>(i)];
+        GameplayDrumFlameAddressing(true);
         flame.Play(kDrumFlameEffect, 2, 2, 1, &view, &projection);
         const float turn = i == 0 ? 0.0f : std::numbers::pi_v<float>;
         flame.SetTransform(59, i == 0 ? -250.0f : -130.0f, 0, 0, turn, turn, 44, 40, 40);
@@ -102,6 +111,7 @@ void CStateGameplay::StepDrumSpecial() {
                 if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopEffects(1);
             if (Ctl2D::CCtlBase* space = FindControl("DrumSpace")) space->Show(false);
             StopItemEffects();
+            GameplayDrumFlameAddressing(false);
             if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), ownSeat, kDrumSpecialEndEvent, 0, 0, 0, 0);
         }
     }

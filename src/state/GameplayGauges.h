@@ -50,6 +50,10 @@ struct GameplayKeyHintPlace {
 };
 GameplayKeyHintPlace GameplayKeyHintAt(int32_t lane, uint8_t viewMode);
 
+// The drum special's flames are drawn with clamped texture addressing on stage 0 (their pictures
+// would show their opposite edges when wrapped); wrap comes back when the special ends.
+void GameplayDrumFlameAddressing(bool flames);
+
 // The effect pair of a lean level (1 to 4); {-1, -1} for any other level.
 std::array<int32_t, 2> GameplayLeanPair(int32_t level);
 

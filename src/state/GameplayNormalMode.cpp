@@ -29,6 +29,7 @@
 #include "scene/Avatar.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayGauges.h"
 #include "state/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
 #include "system/CameraMgr.h"
@@ -98,6 +99,7 @@ void NormalModeSongFinished(const PlayModes& modes, std::array<C3DEft, 4>& itemE
     if (modes.keyType == 4) {
         ShowControl("DrumSpace", false);
         for (C3DEft& effect : itemEffects) effect.Stop();
+        GameplayDrumFlameAddressing(false);
     }
     if (modes.roomType == 2) ShowControl("WinMonsterHp", false);
     if (NormalModeZantuGauge())

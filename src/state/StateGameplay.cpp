@@ -20,6 +20,7 @@
 #include "scene/MotionLib.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/GameplayGauges.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/FontMgr.h"
@@ -394,6 +395,8 @@ void CStateGameplay::Leave() {
     if (m_modes.playMode == 8 && sound) sound->FreeEffectFiles();
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     if ((m_modes.keyType == 3 || m_modes.keyType == 4) && settings) settings->ApplyKeyBindings();
+    // A play left during a drum special must not leave the next screens' effects clamped.
+    if (m_modes.keyType == 4) GameplayDrumFlameAddressing(false);
     if (sound) sound->StopLoopEffect();
     if (settings) settings->SetNotesPadPos(m_bySavedNotesPadPos);
     if (g_pCameraMgr) {

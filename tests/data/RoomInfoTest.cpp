@@ -336,6 +336,7 @@ TEST(RoomInfo, SongNoticeFollowsTheRoomKind) {
     wedding << int32_t{16777300} << uint8_t{0} << uint8_t{1};
     room.OnMessage(wedding);
     EXPECT_EQ(room.weddingSongId, 85);
+    EXPECT_EQ(room.ravAdizSongId, 85);  // the lean room's play looks the song up by it
 
     room.gameMode = 7;
     CMsg band2(4001);

@@ -86,6 +86,7 @@ TEST(RoomJoin, CreateAnswerFillsTheRoomBlock) {
     EXPECT_EQ(room.qkSongId, 202);
     EXPECT_EQ(room.monsterSongId, 303);
     EXPECT_EQ(room.weddingSongId, 404);
+    EXPECT_EQ(room.ravAdizSongId, 404);
     EXPECT_EQ(room.sceneId, 38);
     EXPECT_EQ(room.modeVariant, 2u);
     EXPECT_EQ(room.modeVariantRandom, 1);

@@ -34,6 +34,7 @@
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlEdit.h"
+#include "GaugeEffect.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "dialog/LoginDlg.h"
@@ -47,6 +48,7 @@
 #include "state/StateBase.h"
 #include "state/StateGameplay.h"
 #include "state/StateReplay.h"
+#include "state/GameplayGauges.h"
 #include "state/qk/StateReplayQK.h"
 #include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
@@ -176,6 +178,7 @@ public:
             replaySteps = replay->TakenSteps();
             replayCombos = replay->CombosShown();
         }
+        if (play) WatchLeanAndEnergy(*play);
         if (const auto* arrowReplay = states ? dynamic_cast<const CStateReplay_QK*>(states->GetState()) : nullptr) {
             arrowShown = arrowReplay->GetShownJudgements();
             arrowSeat = arrowReplay->GetRecordingSeat();
@@ -194,8 +197,30 @@ public:
     std::vector<QkReplayShown> arrowShown;             // the judgements its replay showed
     uint8_t arrowSeat = 255;
     bool standInUsed = false;                           // the scene went through the back buffer's stand-in
+    // The lean room: the key hint shown, the lean levels the board told, the level pairs played.
+    bool keyHintShown = false;
+    std::vector<int32_t> leanLevels;
+    std::vector<int32_t> leanPairs;
+    int leanPairPlays = 0;  // times a level pair started
+    // Show time: the energy gauge's highest value and a special dance of the own player.
+    int32_t gaugeTop = 0;
+    bool specialSeen = false;
 
 private:
+    void WatchLeanAndEnergy(const CStateGameplay& play) {
+        CVogUIMgr* ui = CVogUIMgr::Instance();
+        const Ctl2D::CCtlBase* hint = ui ? ui->FindControl("Key_shift") : nullptr;
+        if (hint && hint->IsShown()) keyHintShown = true;
+        const GameplayLeanState& lean = play.Lean();
+        if (lean.leanLevel != 0 && (leanLevels.empty() || leanLevels.back() != lean.leanLevel))
+            leanLevels.push_back(lean.leanLevel);
+        const int32_t pair = lean.effects[0].GetEffectId();
+        if (pair >= 0 && std::find(leanPairs.begin(), leanPairs.end(), pair) == leanPairs.end()) leanPairs.push_back(pair);
+        if (pair >= 0 && m_lastLeanPair < 0) ++leanPairPlays;
+        m_lastLeanPair = pair;
+        if (const CGaugeEffect* gauge = play.GetGauge()) gaugeTop = std::max(gaugeTop, gauge->GetTargetValue());
+        if (play.Score().specialPending) specialSeen = true;
+    }
     void TakeResultRows() {
         CVogUIMgr* ui = CVogUIMgr::Instance();
         std::vector<std::array<int32_t, 4>> rows;
@@ -213,6 +238,7 @@ private:
         if (!rows.empty()) resultRows = rows;
     }
 
+    int32_t m_lastLeanPair = -1;
     uint32_t m_stepMs;
     uint32_t m_clockStart;
     std::chrono::steady_clock::time_point m_wallStart;
@@ -250,6 +276,12 @@ struct PlayWatch {
     std::vector<QkReplayShown> arrowShown;
     uint8_t arrowSeat = 255;
     bool standInUsed = false;
+    bool keyHintShown = false;
+    std::vector<int32_t> leanLevels;
+    std::vector<int32_t> leanPairs;
+    int leanPairPlays = 0;
+    int32_t gaugeTop = 0;
+    bool specialSeen = false;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -282,7 +314,8 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     if (watch)
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
                   gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat,
-                  gameMgr.standInUsed};
+                  gameMgr.standInUsed, gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs, gameMgr.leanPairPlays,
+                  gameMgr.gaugeTop,     gameMgr.specialSeen};
     return root.GetExitStatus();
 }
 
@@ -842,6 +875,63 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
+// The lean tour: with lean rooms the quick entry's room is a lean room (room kind 3), whose start
+// plays the lean list's song with its one check record. The lean event shows the key hint as it
+// comes into view and asks for a turn as it passes (the board tells 8); of the tour's three turns
+// (left, right, right) one lands on the target drawn at random, and the settled board plays its
+// level's pair (left: level 1, 172; right: level 3, 171). The song goes on to its result.
+TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    const int status = RunDemoTour(game, "lean.tour", all, 33, &watch,
+                                   [](CDemoServer::Options& options) { options.leanRoom = true; });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("lean song started"), std::string::npos) << all;
+    EXPECT_FALSE(watch.keyHintShown);
+    EXPECT_EQ(watch.leanLevels, (std::vector<int32_t>{8, 1, 8, 2, 8, 3}));
+    EXPECT_EQ(watch.leanPairs, std::vector<int32_t>{170});
+    EXPECT_EQ(watch.leanPairPlays, 2);
+    // The reported judgements stay within what was judged and the lean chart's count.
+    for (size_t i = 0; i < 4; ++i) EXPECT_LE(watch.sentTotals[i], watch.counts[i]) << i;
+    int32_t judged = 0;
+    for (int32_t count : watch.counts) judged += count;
+    EXPECT_GT(judged, 0);
+    EXPECT_LE(static_cast<uint32_t>(judged), DemoLeanSongJudgements());
+    for (const char* fault : {"reported out of order", "judgements counted", "malformed"})
+        EXPECT_EQ(all.find(fault), std::string::npos) << fault << "\n" << all;
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
+    for (const char* shot : {"lean-room", "lean-start", "lean-result", "lean-back-in-room"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
+// The show-time tour: with show-time rooms the quick entry's room plays show time. The energy
+// intro climbs the gauge before the notes, the notes fill it again, and the space bar starts the
+// special dance of the level reached (its request is sent and the notes play themselves). The
+// song goes on to its result and back into the room.
+TEST(Tour, TheShowTimeTourFillsTheEnergyGaugeAndDancesTheSpecial) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    const int status = RunDemoTour(game, "showtime.tour", all, 33, &watch,
+                                   [](CDemoServer::Options& options) { options.showTimeRoom = true; });
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
+    EXPECT_GT(watch.gaugeTop, 0);
+    EXPECT_TRUE(watch.specialSeen);
+    EXPECT_NE(all.find("message 4046"), std::string::npos) << all;
+    EXPECT_EQ(watch.sentTotals, watch.counts);
+    for (const char* fault : {"reported out of order", "judgements counted", "malformed"})
+        EXPECT_EQ(all.find(fault), std::string::npos) << fault << "\n" << all;
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
+    for (const char* shot : {"showtime-room", "showtime-intro-2", "showtime-result", "showtime-back-in-room"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The global dialogs on the demo server: the partner challenge leads into the contest lobby, whose
 // "SignUp" opens the events panel (the list asked for, a match's flowers and the own gifts looked
 // up); started with the world boss, the first arrival in the hall opens the boss notice, and the
@@ -1080,6 +1170,11 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[17].x, 300);
     EXPECT_EQ(steps[17].y, 420);
     EXPECT_EQ(DescribeStep(steps[17]), "line 20: clickat 300 420");
+    // One-word key names spell a blank as "_": the shift keys that steer the lean board.
+    ASSERT_TRUE(ParseTour("hit Left_Shift 576\nhold Right_Shift 10\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].scanCode, 42);
+    EXPECT_EQ(steps[1].scanCode, 54);
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},

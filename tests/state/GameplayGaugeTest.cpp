@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "GaugeEffect.h"
 #include "AvatarFixture.h"
+#include "AvatarStageFixture.h"
+#include "DancerFixture.h"
 #include "ScriptedPeer.h"
 #include "SongTestWorld.h"
 #include "UiSession.h"
@@ -21,11 +24,13 @@
 #include "data/RoomInfo.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
+#include "note/NoteItemSlots.h"
 #include "note/NoteMgr.h"
 #include "note/NotePlayfield.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "state/GameplayGauges.h"
+#include "state/GameplayShortcuts.h"
 #include "state/StateGameplay.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
@@ -240,6 +245,91 @@ TEST(GameplayEnergyStep, LevelsShowAndTheSpecialDrainsThePowerBack) {
     EXPECT_EQ(play.Keys().specialMs, 0u);
     EXPECT_EQ(play.Energy().levelHeld, 1);
     room.seatPlayers[0] = nullptr;
+}
+
+// The item battle on the play screen with bodies: an item used on oneself (slot 1) marks the own
+// seat. Only the own seat's item view shows, the item window opens, and the view's avatar and
+// the own dancer both play the item's motion; the marker goes when that motion has run. An item
+// fired at the player below shows that seat's view once the server tells of the hit.
+TEST_F(GameplayGaugeTest, AnItemUsedOnOneselfShowsTheOwnSeatsItemView) {
+    avatar_stage::AvatarStage stage;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    // The play goes before the players, the motion stand-in and the avatar stage it uses.
+    struct ReleaseFirst {
+        UiSession& session;
+        ~ReleaseFirst() { session.States().Release(); }
+    } release{ui};
+    SeatPlainPlayers(*room, seated.data(), 2, 'i');
+    room->gameMode = 5;
+    room->keyboardMode = 0;  // the dance mat: Enter fires the items
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_EQ(play->Modes().playMode, 5);
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }));
+    CDancer* own = play->GetOwnDancer();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->avatar, nullptr);
+    CAvatar* views[2] = {};
+    for (int seat = 0; seat < 2; ++seat) {
+        auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avttarget" + std::to_string(seat)));
+        ASSERT_NE(view, nullptr) << seat;
+        views[seat] = view->GetAvatar();
+        ASSERT_NE(views[seat], nullptr) << seat;
+        motions.names[views[seat]] = "view " + std::to_string(seat);
+    }
+    motions.names[own->avatar] = "own dancer";
+    EXPECT_FALSE(Shown("itemavtar"));
+
+    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
+    for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
+    const uint8_t ownSlot = play->GetOwnSlot();
+    const uint8_t otherSlot = play->SeatToSlot(1);
+    ASSERT_LT(otherSlot, 6);
+    play->Score().rankOfSlot[ownSlot] = 1;  // nobody above: slot 0 has no target, slot 1 is the own
+    play->Score().rankOfSlot[otherSlot] = 2;
+    slots.Grant(1 * 64 + 3, 1);
+    peer.Expect(4048).U8(0).U8(0).U8(3).U8(0);
+    motions.plays.clear();
+    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }, 60));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Shown("itemavtar"));
+    EXPECT_TRUE(Shown("avttarget0"));
+    EXPECT_FALSE(Shown("avttarget1"));
+    auto played = [&](const std::string& who, const std::string& motion) {
+        for (const PlayedMotion& p : motions.plays)
+            if (p.who == who && p.motion == motion) return true;
+        return false;
+    };
+    const std::string itemMotion = std::string("group 34") + (seated[0].gender ? " m" : " f") + " #3";
+    EXPECT_TRUE(played("view 0", itemMotion)) << PlayedList(motions.plays);
+    EXPECT_TRUE(played("own dancer", itemMotion)) << PlayedList(motions.plays);
+    EXPECT_FALSE(played("view 1", itemMotion)) << PlayedList(motions.plays);
+
+    // The marker stays while the view plays the item's motion and goes with it.
+    ASSERT_TRUE(RunUntil([&] { return !Shown("avttarget0"); }, 600));
+    EXPECT_FALSE(Shown("itemavtar"));
+
+    // Slot 2 fires at the player ranked below; the server's notice of the hit (4053) shows that
+    // seat's view alone.
+    play->ReplyState().itemKind[ownSlot] = 0;
+    slots.Grant(2 * 64 + 5, 1);
+    peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
+    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }, 60));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(slots.Item(2), 0);
+    plat::CMsg shown(4053);
+    for (uint8_t field : {uint8_t{0}, uint8_t{1}, uint8_t{5}, uint8_t{0}}) shown << field;
+    peer.Send(shown);
+    ASSERT_TRUE(RunUntil([&] { return Shown("avttarget1"); }, 120));
+    EXPECT_FALSE(Shown("avttarget0"));
+    EXPECT_TRUE(played("view 1", std::string("group 34") + (seated[1].gender ? " m" : " f") + " #5"))
+        << PlayedList(motions.plays);
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
 }
 
 // A standalone play of the given room on plain avatars, with its note engine.

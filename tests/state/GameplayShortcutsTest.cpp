@@ -24,6 +24,7 @@
 #include "note/NotePlayfield.h"
 #include "platform/net/NetHandler.h"
 #include "scene/3DEft.h"
+#include "scene/3DEftMgr.h"
 #include "scene/Dancer.h"
 #include "state/GameplayShortcuts.h"
 #include "state/StateGameplay.h"
@@ -235,6 +236,8 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     room.SetKeyMode(4);
     Make();
     ASSERT_EQ(play->Modes().keyType, 4);
+    // The effect manager's stage-0 addressing: clamped for the flames, wrapped once they end.
+    C3DEftMgr effects;
     play->SetPhase(5);
     play->SetSegmentTiming(1000, 0);  // segments of 4000 ms: 12000 ms take segments 1 to 3
     const uint8_t own = play->GetOwnSlot();
@@ -261,6 +264,8 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     EXPECT_FLOAT_EQ(play->ItemEffects()[0].GetPosition().y, -250.0f);
     EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetPosition().y, -130.0f);
     EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetRotation().z, std::numbers::pi_v<float>);
+    EXPECT_EQ(effects.GetTexStage(), 0);
+    EXPECT_EQ(effects.GetTexMode(), 2);
     // No second special while one runs, even 50 hits on.
     play->SongState().noteCount = 100;
     play->StepDrumSpecial();
@@ -275,6 +280,7 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     EXPECT_TRUE(play->ItemEffects()[1].IsStopped());
     EXPECT_FALSE(note->JudgeBook().Loose());
     EXPECT_EQ(note->LaneJudge()->m_drumMute, 0);
+    EXPECT_EQ(effects.GetTexMode(), 0);
     // The next is due 50 hits after the last start; with no segment left none starts.
     play->SetSegmentTiming(1000, 5);
     play->SongState().noteCount = 150;

@@ -26,6 +26,7 @@
 #include "DemoServer.h"
 #include "DemoSession.h"
 #include "DemoPlayNotices.h"
+#include "DemoSong.h"
 #include "DemoWorld.h"
 #include "GameFolder.h"
 #include "ItemExpiryMgr.h"
@@ -854,6 +855,73 @@ TEST(DemoSession, TheDanceRoomReadiesStartsAndRenames) {
     CMsg badMode(3000);
     badMode << std::string("x") << std::string() << uint8_t{4};
     EXPECT_TRUE(session.Handle(badMode).empty());
+}
+
+// The lean and show-time flags turn the plain dance rooms into their kinds: the client reads the
+// lean room as room class 4 with the lean song (under both its names) and show time as the plain
+// dance with its show-time flag. The lean start carries the lean chart's one record (the client
+// reads no second record in the lean room), the others the demo chart's two; the arrow room stays
+// the arrow room.
+TEST(DemoSession, TheLeanAndShowTimeRoomsShapeThePlainRoomsAndTheirStart) {
+    struct Case {
+        bool lean, showTime;
+        uint8_t roomClass, showTimeFlag;
+        size_t records;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0, 2},
+        {true, false, 4, 0, 1},
+        {false, true, 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lean) + "/" + std::to_string(c.showTime));
+        CDemoWorld world(3);
+        CDemoAccounts accounts;
+        std::string log;
+        CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [&](const std::string& line) { log += line + "\n"; });
+        session.EnableLeanRoom(c.lean);
+        session.EnableShowTimeRoom(c.showTime);
+        EnterDemoChannel(session);
+        CPlayerMgr players;
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "eve");
+        players.AddPlayer(own, true, true);
+        CMsg join(3002);
+        join << uint8_t{1} << std::string() << uint8_t{0};
+        std::vector<CMsg> joined = session.Handle(join);
+        ASSERT_EQ(joined.size(), 1u);
+        CRoomInfo room;
+        joined[0].Clear();
+        room.OnMessage(joined[0]);
+        EXPECT_EQ(room.roomClass, c.roomClass);
+        EXPECT_EQ(room.showTime, c.showTimeFlag);
+        EXPECT_EQ(room.gameMode, 0);
+        if (c.lean) {
+            EXPECT_EQ(room.ravAdizSongId, static_cast<int32_t>(DEMO_SONG_NUMBER));
+        }
+        CMsg start(4010);
+        start << uint8_t{0} << uint8_t{0};
+        std::vector<CMsg> started = session.Handle(start);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].GetID(), 4011);
+        ASSERT_EQ(started[0].GetPayloadSize(), 4u + 1 + c.records * NOTE_INFO_BYTES);
+        const NoteInfo& expected = c.lean ? DemoSong().leanChartInfo : DemoSong().chartInfo;
+        std::vector<uint8_t> record(NOTE_INFO_BYTES);
+        int32_t result = -1;
+        uint8_t flag = 9;
+        started[0].Clear();
+        started[0] >> result >> flag;
+        started[0].ReadData(record.data(), record.size());
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(std::equal(record.begin(), record.end(), expected.bytes.begin()));
+        EXPECT_EQ(log.find("lean song started") != std::string::npos, c.lean) << log;
+    }
+    // The lean chart is the demo chart with its lean event and reset on lane 6, in the lean folder.
+    EXPECT_EQ(DemoLeanSongJudgements(), DemoSongJudgements() + 2);
+    bool leanChart = false;
+    for (const auto& [name, bytes] : DemoSong().looseFiles) leanChart = leanChart || name == "Music\\RavAdiz\\demo.snewGn";
+    EXPECT_TRUE(leanChart);
+    EXPECT_FALSE(DemoSong().leanChartInfo.bytes == DemoSong().chartInfo.bytes);
 }
 
 // The session's clock takes no captures.

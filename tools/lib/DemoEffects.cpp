@@ -154,5 +154,8 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
     // The result screen's fireworks and its degree, certification and hunt effects.
     for (int32_t id : {23, 24, 25, 122, 125, 126, 144, 147, 148, 149})
         if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));
+    // The lean room's level pairs beside the playfield and the drum special's flames.
+    for (int32_t id : {61, 165, 166, 167, 170, 171, 172})
+        if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));
     return files;
 }

@@ -17,6 +17,14 @@ plat::CMsg DemoDanceStart() {
     return msg;
 }
 
+plat::CMsg DemoLeanDanceStart() {
+    plat::CMsg msg(4011);
+    msg << int32_t{0} << uint8_t{0};
+    const NoteInfo& chart = DemoSong().leanChartInfo;
+    msg.WriteData(chart.bytes.data(), chart.bytes.size());
+    return msg;
+}
+
 plat::CMsg DemoRoomSetNotice(const std::string& name, uint8_t mode, const std::string& password) {
     plat::CMsg msg(3001);
     msg << name << mode << password;

@@ -131,6 +131,8 @@ struct CDemoServer::Impl {
         session.EnableWorldBoss(options.worldBoss);
         session.EnablePetHaul(options.petHaul);
         session.EnableMailbox(options.mailbox);
+        session.EnableLeanRoom(options.leanRoom);
+        session.EnableShowTimeRoom(options.showTimeRoom);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

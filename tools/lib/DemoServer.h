@@ -42,6 +42,10 @@ public:
         bool petHaul = false;
         // The mailbox holds a welcome with a gift, an unpaid bill and a note on letter paper.
         bool mailbox = false;
+        // The plain dance rooms are lean rooms: the lean song with its lean events and key hints.
+        bool leanRoom = false;
+        // The plain dance rooms play show time (the energy gauge and its special dances).
+        bool showTimeRoom = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

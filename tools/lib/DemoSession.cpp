@@ -71,6 +71,12 @@ const char* PhaseText(CDemoSession::Phase phase) {
     return "?";
 }
 
+// A plain dance room: neither the arrow room nor one of the rooms of their own kind.
+bool DemoPlainDanceRoom(uint8_t number) {
+    return number != DEMO_ARROW_ROOM && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number) &&
+           !CDemoCouple::IsRoom(number);
+}
+
 }  // namespace
 
 void CDemoAccounts::StoreSettings(const std::string& account, std::vector<uint8_t> payload) {
@@ -306,6 +312,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2120, Phase::InChannel, false, &CDemoSession::OnStatistics},
     {4016, Phase::InChannel, false, &CDemoSession::OnSongEnd},
     {4129, Phase::InChannel, false, nullptr},   // the song's bonus count
+    {4046, Phase::InChannel, false, nullptr},   // a show-time special: no other player to tell
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
     {2069, Phase::InChannel, false, &CDemoSession::OnReplayMusicData},
     {3013, Phase::InChannel, false, &CDemoSession::OnPlayOver},
@@ -670,7 +677,9 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
             Note("result of seat " + std::to_string(row.seat) + ": " + counts(row.perfect, row.cool, row.bad, row.miss) +
                  " place " + std::to_string(row.rank));
         DemoResultNotices(rows, m_matchPlay.Active());
-        out.push_back(WriteSongResult(DemoSongResultForm(), rows, 0, 0));
+        SongResultForm form = DemoSongResultForm();
+        if (m_bShowTimeRoom && DemoPlainDanceRoom(m_nRoomNumber)) form.subMode = 1;
+        out.push_back(WriteSongResult(form, rows, 0, 0));
     }
     out.push_back(arrow && m_bArrowGifts ? DemoArrowGifts(m_nickname, CDemoRoomGuests::Names()) : DemoNoPrizes());
     // A contest's result shows the match's prizes.
@@ -985,7 +994,13 @@ std::vector<RoomListRecord> DemoRooms() {
 // arrow-sequence kind.
 // The block of a room the player enters or creates: seated first, as its master, in a dance room
 // (the arrow room is an arrow-sequence room) with the demo song and scene.
-RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
+// What the plain dance rooms play instead of the plain dance.
+struct DemoPlainRoomKind {
+    bool lean = false;
+    bool showTime = false;
+};
+
+RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name, DemoPlainRoomKind kind) {
     RoomBlockFields block;
     block.roomNumber = number;
     block.ownSeat = 0;
@@ -1005,14 +1020,22 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name) {
     block.optionItemB = 0;
     if (CDemoDuel::IsRoom(number)) CDemoDuel::ShapeBlock(block);
     if (CDemoCouple::IsRoom(number)) CDemoCouple::ShapeBlock(block);
+    if (kind.lean && DemoPlainDanceRoom(number)) {
+        // Room kind 3, the lean room, plays its own song list's song.
+        block.roomKind = DEMO_LEAN_ROOM_KIND;
+        block.weddingSongId = DEMO_SONG_WIRE_ID;
+    } else if (kind.showTime && DemoPlainDanceRoom(number)) {
+        block.gameMode = DEMO_SHOW_TIME_GAME_MODE;
+    }
     return block;
 }
 
-plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t gender, const CDemoLoveHouse& house) {
+plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t gender, const CDemoLoveHouse& house,
+                          DemoPlainRoomKind kind) {
     std::string name;
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) name = room.name;
-    const RoomBlockFields block = DemoRoomBlock(number, name);
+    const RoomBlockFields block = DemoRoomBlock(number, name, kind);
     std::vector<SeatListEntryFields> seats;
     if (CDemoDuel::IsRoom(number)) {
         seats = CDemoDuel::Seats(nickname, gender);
@@ -1060,7 +1083,7 @@ bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
     m_nRoomNumber = kDemoCreatedRoom;
     m_nRoomReady = 0;
     m_strRoomName = name;
-    out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name), {}));
+    out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name, {m_bLeanRoom, m_bShowTimeRoom}), {}));
     return true;
 }
 
@@ -1117,7 +1140,7 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
         for (const RoomListRecord& room : DemoRooms())
             if (room.number == number) m_strRoomName = room.name;
     }
-    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_world.ownGender, m_loveHouse) : IntoRoomAckMsg(-1, code));
+    out.push_back(code == 0 ? DemoJoinAnswer(number, m_nickname, m_world.ownGender, m_loveHouse, {m_bLeanRoom, m_bShowTimeRoom}) : IntoRoomAckMsg(-1, code));
     return true;
 }
 
@@ -1141,7 +1164,8 @@ bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     // The match's rounds keep their own time line: only the dance room's reports are held to the song's.
     const uint32_t start = m_serverClock() + DEMO_ARROW_START_DELAY_MS;
-    m_segmentScores.Begin(DemoSongJudgements(), m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
+    const bool lean = m_bLeanRoom && DemoPlainDanceRoom(m_nRoomNumber);
+    m_segmentScores.Begin(lean ? DemoLeanSongJudgements() : DemoSongJudgements(), m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
                           uint32_t(DEMO_DANCE_SEGMENT_SECONDS * 1000));
     out.push_back(DemoArrowStartMsg(m_serverClock()));
     if (m_nRoomNumber == DEMO_ARROW_ROOM) m_arrowGuests.Begin(start + DEMO_ARROW_LOGO_HOLD_MS);
@@ -1161,7 +1185,7 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     if (m_nRoomNumber == 0) return r.Fail("no room to go back to");
     Note("play over in room " + std::to_string(m_nRoomNumber));
-    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName);
+    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName, {m_bLeanRoom, m_bShowTimeRoom});
     if (CDemoDuel::IsRoom(m_nRoomNumber)) {
         m_duel.Enter();
         m_nRoomReady = 0;
@@ -1180,7 +1204,9 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
 // Each segment report is answered with the results of the player and of the room's guests.
 bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
-    const DemoReportShape shape;
+    DemoReportShape shape;
+    // Show time's reports carry the grade trail, its results the energy bonus.
+    if (m_bShowTimeRoom && DemoPlainDanceRoom(m_nRoomNumber)) shape.subMode = 1;
     const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
     if (!report) return r.Fail(problem);
     if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
@@ -1289,6 +1315,11 @@ bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
         return r.Fail("start " + std::to_string(r.msg.GetID()) + " in room " + std::to_string(m_nRoomNumber));
     Note((CDemoCouple::IsRoom(m_nRoomNumber) ? "couple play started in room " : "game started in room ") +
          std::to_string(m_nRoomNumber));
+    if (m_bLeanRoom && DemoPlainDanceRoom(m_nRoomNumber)) {
+        Note("lean song started");
+        out.push_back(DemoLeanDanceStart());
+        return true;
+    }
     out.push_back(DemoDanceStart());
     return true;
 }

@@ -101,6 +101,10 @@ public:
     void EnableWorldBoss(bool on) { m_dialogs.EnableWorldBoss(on); }
     // Entering a room, the player hears the pet's haul.
     void EnablePetHaul(bool on) { m_bPetHaul = on; }
+    // The plain dance rooms are lean rooms (room kind 3) that play the lean song.
+    void EnableLeanRoom(bool on) { m_bLeanRoom = on; }
+    // The plain dance rooms play show time (game mode 4 in the room block).
+    void EnableShowTimeRoom(bool on) { m_bShowTimeRoom = on; }
     // The mailbox holds three mails (else it is empty).
     void EnableMailbox(bool on) {
         if (on) m_mail.Fill();
@@ -212,6 +216,8 @@ private:
     uint8_t m_nRoomNumber = 0;
     bool m_bArrowGifts = false;
     bool m_bPetHaul = false;
+    bool m_bLeanRoom = false;
+    bool m_bShowTimeRoom = false;
     std::string m_strRoomName;
     uint8_t m_nRoomReady = 0;
     CDemoDialogs m_dialogs;

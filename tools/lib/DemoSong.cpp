@@ -42,15 +42,30 @@ ChartIn DemoSongChart() {
     return chart;
 }
 
-}  // namespace
+// Lane 6 has no key in the four-key layout: the lean events there are only markers.
+ChartIn DemoLeanSongChart() {
+    ChartIn chart = DemoSongChart();
+    constexpr uint16_t kLeanChannel = 8;
+    for (int d = 0; d < 3; ++d) {
+        chart.packages[d].push_back({DEMO_LEAN_EVENT_TICK / 192, kLeanChannel, {501, 0, 0, 0}});
+        chart.packages[d].push_back({DEMO_LEAN_RESET_TICK / 192, kLeanChannel, {502, 0, 0, 0}});
+    }
+    return chart;
+}
 
-uint32_t DemoSongJudgements() {
+uint32_t DemoChartJudgements(const ChartIn& chart) {
     uint32_t judgements = 0;
-    for (const ChartPackageIn& p : DemoSongChart().packages[0])
+    for (const ChartPackageIn& p : chart.packages[0])
         if (p.channel >= 2 && p.channel <= 8)
             for (uint32_t event : p.events) judgements += event != 0 ? 1 : 0;
     return judgements;
 }
+
+}  // namespace
+
+uint32_t DemoLeanSongJudgements() { return DemoChartJudgements(DemoLeanSongChart()); }
+
+uint32_t DemoSongJudgements() { return DemoChartJudgements(DemoSongChart()); }
 
 namespace {
 
@@ -108,6 +123,10 @@ const DemoSongFiles& DemoSong() {
         out.chartInfo = chart.info;
         out.musicInfo = music.info;
         out.looseFiles.push_back({"Music\\demo.gn", DemoSongBytes(chart.file)});
+        const NoteContainerOut lean = WriteNoteContainer(WriteChartPayload(DemoLeanSongChart()), DEMOSONG_CHART_KEY,
+                                                         DEMOSONG_CHART_AREA);
+        out.leanChartInfo = lean.info;
+        out.looseFiles.push_back({"Music\\RavAdiz\\demo.snewGn", DemoSongBytes(lean.file)});
         out.looseFiles.push_back({"Music\\demo.gm", DemoSongBytes(music.file)});
         for (int v = 4; v <= 8; ++v) {
             char name[32];
@@ -136,6 +155,8 @@ std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
         song.SetLength(d, 30);
     }
     files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
+    // The lean room's list holds the same song; its chart is the lean one in "Music\RavAdiz\".
+    files.push_back({"music\\RavAdiz\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
     for (const auto& [name, bytes] : DemoSong().looseFiles)
         if (name == "Music\\demo.gn") files.push_back({"Music\\demo.sgn", bytes});
     files.push_back({"music\\demo.ogg", DemoSongBytes(EncodeOgg(DemoSongMusic(), 1, DEMOSONG_RATE))});
@@ -214,7 +235,8 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     for (int i = 0; i < 35; ++i) flashes += "flash" + std::to_string(i / 5 % 4) + "_" + std::to_string(i % 5) + ".png\r\n";
     text("Key\\keys.an", keys);
     text("Key\\flashes.an", flashes);
-    const std::string skin = "DemoSkin\\note.an\r\nKey\\keys.an\r\nKey\\flashes.an\r\n";
+    // The fourth list is the lean board's: it draws its notes from there.
+    const std::string skin = "DemoSkin\\note.an\r\nKey\\keys.an\r\nKey\\flashes.an\r\nDemoSkin\\note.an\r\n";
     for (const char* number : {"5", "6", "8", "9", "10", "11", "_pet"})
         for (const char* view : {"", "_down"}) text(std::string("note_image") + number + view + ".dgn", skin);
     add("Bubble\\Bubble_Back.png", 32, 32, 0x80FFFFFFu);

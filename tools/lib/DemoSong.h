@@ -15,12 +15,20 @@ struct DemoSongFiles {
     std::vector<std::pair<std::string, std::string>> looseFiles;  // "Music\demo.gn", "Music\demo.gm", voices
     NoteInfo chartInfo;
     NoteInfo musicInfo;
+    NoteInfo leanChartInfo;  // the lean room's chart, "Music\RavAdiz\demo.snewGn"
 };
 // About 30 s at 120 BPM: plain and long notes on four lanes and a background channel.
 const DemoSongFiles& DemoSong();
 // The judgements one play of the demo chart gives: one for each plain note and each end of a long
 // note on the lanes (the background channel judges nothing).
 uint32_t DemoSongJudgements();
+// The lean room's chart: the demo chart's notes with a lean section on lane 6 (a lean event 501
+// that asks for a turn of the board, then a reset 502 that ends the section).
+uint32_t DemoLeanSongJudgements();
+// Chart ticks (192 a measure) of the lean event and the reset: a turn of the board takes a few
+// seconds, so the section leaves room for three.
+constexpr int DEMO_LEAN_EVENT_TICK = 2 * 192;
+constexpr int DEMO_LEAN_RESET_TICK = 14 * 192;
 
 // The demo song as the dance play finds it: number 1 of the dance list ("music\Songlist.dat",
 // chart name "demo.sng": chart "Music\demo.sgn", music "music\demo.ogg", routine "demo.dps"),

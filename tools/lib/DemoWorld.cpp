@@ -161,6 +161,8 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     ServerSongRecord demoSong;
     demoSong.musicNumber = DEMO_SONG_NUMBER;
     config.songRecords[SONG_MODE_DANCE] = {demoSong};
+    // The lean room plays the demo song from its own list.
+    config.songRecords[SONG_MODE_RAVADIZ] = {demoSong};
     // The arrow-sequence room's song (its tempo and bars come from the typed tables).
     ServerSongRecord arrowSong;
     arrowSong.musicNumber = DemoArrowSong::NUMBER;

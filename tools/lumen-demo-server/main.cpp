@@ -3,6 +3,7 @@
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
 //                     [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]
 //                     [--world-boss] [--pet-haul] [--mailbox] [--item-contest] [--stage-contest]
+//                     [--lean-room] [--show-time-room]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -23,7 +24,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
                  "       [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts] [--world-boss]\n"
-                 "       [--pet-haul] [--mailbox] [--item-contest] [--stage-contest]\n"
+                 "       [--pet-haul] [--mailbox] [--item-contest] [--stage-contest] [--lean-room]\n"
+                 "       [--show-time-room]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
                  "  --item-contest: as --contest-room, and the match is an item battle.\n"
@@ -33,6 +35,8 @@ void Usage() {
                  "  --world-boss: the first arrival in the hall hears the world boss (its notice opens).\n"
                  "  --pet-haul: entering a room, the player hears the pet's haul (its result dialog opens).\n"
                  "  --mailbox: the mailbox holds three mails (a gift, an unpaid bill, a note).\n"
+                 "  --lean-room: the plain dance rooms are lean rooms that play the lean song.\n"
+                 "  --show-time-room: the plain dance rooms play show time.\n"
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }
 
@@ -83,6 +87,14 @@ int main(int argc, char** argv) {
         }
         if (arg == "--mailbox") {
             options.mailbox = true;
+            continue;
+        }
+        if (arg == "--lean-room") {
+            options.leanRoom = true;
+            continue;
+        }
+        if (arg == "--show-time-room") {
+            options.showTimeRoom = true;
             continue;
         }
         if (i + 1 >= argc) {
