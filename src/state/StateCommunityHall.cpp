@@ -377,6 +377,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pPiecesDlg);
     HallDelete(m_pRefineDlg);
     HallDelete(m_pCarnieDlg);
+    m_angelChain.Clear();
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
     HallDelete(m_pDailyTaskDlg);
@@ -456,6 +457,7 @@ void CStateCommunityHall::DriveDialogs() {
         }
     }
     DriveCarnival();
+    if (m_angelChain.Drive()) PlayZoneReturn();
     DriveRoomDialogs();
 }
 
@@ -502,7 +504,11 @@ void CStateCommunityHall::DriveCarnival() {
         m_panelDialogs.OpenRightsGame();
         return;
     }
-    // The angel, synthesis, rainbow and love-tree dialogs come with the
+    if (choice == CCarnieDlg::CHOICE_ANGEL) {
+        m_angelChain.Start();
+        return;
+    }
+    // The synthesis, rainbow and love-tree dialogs come with the
     // event dialogs; until then their choices fly back like a cancel.
     if (choice != CCarnieDlg::CHOICE_NONE)
         LOG_WARNING("CStateCommunityHall::DriveCarnival", "the dialog of choice " + std::to_string(choice) +
@@ -767,6 +773,7 @@ void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
         dialog->OnMessage(msg);
     }
     m_itemDialogs.Offer(msg);
+    m_angelChain.Offer(msg);
     m_panelDialogs.Offer(msg);
     m_partnerDialogs.Offer(msg);
 }

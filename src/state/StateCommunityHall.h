@@ -14,6 +14,7 @@
 
 #include "data/RoomList.h"
 #include "data/RoomSearch.h"
+#include "dialog/angel/AngelChain.h"
 #include "dialog/global/ItemDialogSet.h"
 #include "dialog/global/PanelDialogSet.h"
 #include "dialog/partner/PartnerDialogSet.h"
@@ -279,6 +280,7 @@ public:
     CPiecesDlg* GetPiecesDialog() const { return m_pPiecesDlg; }
     CRefineDlg* GetRefineDialog() const { return m_pRefineDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
+    const CAngelChain& GetAngelChain() const { return m_angelChain; }
     CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
     CRoomCreateDlg* GetRoomCreateDialog() const { return m_pRoomCreateDlg; }
@@ -387,6 +389,7 @@ private:
     CPiecesDlg* m_pPiecesDlg = nullptr;
     CRefineDlg* m_pRefineDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
+    CAngelChain m_angelChain;  // the angel well's dialogs, the carnival's angel entry
     CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;
     CPasswordDlg* m_pPasswordDlg = nullptr;

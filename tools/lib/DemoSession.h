@@ -21,6 +21,7 @@
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
+#include "DemoAngel.h"
 #include "DemoRightsGame.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
@@ -188,6 +189,7 @@ private:
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
     bool OnCrafting(Request& r, std::vector<plat::CMsg>& out);
     bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
+    bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -214,6 +216,7 @@ private:
     CDemoRainbow m_rainbow;
     CDemoCrafting m_crafting;
     CDemoRightsGame m_rightsGame;
+    CDemoAngel m_angel;
     CDemoSocial m_social;
     CDemoMail m_mail;
     CDemoContest m_contest;
