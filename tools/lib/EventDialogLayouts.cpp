@@ -95,7 +95,7 @@ std::string AlPicture(const std::string& name, int x, int y, int w, int h, const
 
 // An area that only carries a tooltip.
 std::string AlTipArea(const std::string& name, int x, int y, int w, int h) {
-    return LayoutElement("Window", name, x, y, w, h, "tip_xml=\"AngelTip.xml\"");
+    return LayoutElement("Window", name, x, y, w, h, "tip_xml=\"ItemNameTip.xml\"");
 }
 
 // The price panel and the bouquet purchase window both status dialogs carry.
@@ -165,7 +165,7 @@ std::string AngelGiftLayout() {
         const std::string n = std::to_string(i);
         const int x = 10 + (i % 6) * 80, y = 40 + (i / 6) * 120;
         gifts += LayoutElement("AvtShow", "Avatar" + n, x, y, 76, 100) +
-                 LayoutElement("Button", "AvatarButton" + n, x, y, 76, 100, "tip_xml=\"AngelTip.xml\"");
+                 LayoutElement("Button", "AvatarButton" + n, x, y, 76, 100, "tip_xml=\"ItemNameTip.xml\"");
     }
     return AlScreen(150, 160, 500, 300, EvLabel("GiftTitle", 10, 8, 200, "天使的礼物") + gifts + EvButton("GiftOK", 220, 274, "确定"));
 }
@@ -209,5 +209,5 @@ std::vector<std::pair<std::string, std::string>> EventDialogLayouts() {
             {"angel\\AngelGift.xml", AngelGiftLayout()},
             {"angel\\WishList.xml", WishListLayout()},
             {"angel\\WishGiftList.xml", WishGiftListLayout()},
-            {"Tips\\AngelTip.xml", "<Tip x=\"0\" y=\"0\" w=\"200\" h=\"18\"/>"}};
+            {"Tips\\ItemNameTip.xml", "<Tip x=\"0\" y=\"0\" w=\"200\" h=\"18\"/>"}};
 }
