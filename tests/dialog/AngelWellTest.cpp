@@ -180,8 +180,9 @@ TEST(AngelPageBarTest, MovesFollowTheTotalAndTheFiveButtonWindow) {
          {{LAST, true, 1, 0}, {FIRST, true, 0, 0}, {NEXT, true, 1, 4}, {PREVIOUS, true, 0, 4}}},
         {"80 gifts: pages 6 to 10, then 4 to 8", 10, 80,
          {{NEXT, true, 5, 0}, {NEXT, true, 3, 4}, {SELECT0, true, 3, 0}, {PREVIOUS, true, 0, 0}, {PREVIOUS, false, 0, 0}}},
-        {"200 rows: the next window moves by five while the page stays before the last", 7, 200,
-         {{NEXT, true, 5, 0}, {NEXT, true, 10, 0}, {NEXT, true, 15, 0}, {NEXT, true, 24, 4}, {PREVIOUS, true, 19, 4}}},
+        {"200 rows: the next window moves by five while the page stays five before the last", 7, 200,
+         {{NEXT, true, 5, 0}, {NEXT, true, 10, 0}, {NEXT, true, 15, 0}, {NEXT, true, 20, 0}, {NEXT, true, 25, 0},
+          {NEXT, true, 24, 4}, {PREVIOUS, true, 19, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -602,7 +603,7 @@ TEST_F(AngelWellTest, TheWishListPagesThroughTheServersRowsAndKeepsThem) {
     Press("WishNum4");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(page(36, 7, "三"));  // page 3's answer
-    EXPECT_EQ(Cell("WishReportList", 0, 0), "一0");
+    EXPECT_EQ(Cell("WishReportList", 0, 0), "二0");
     Deliver(page(36, 1, "六"));
     EXPECT_EQ(Cell("WishReportList", 0, 0), "六0");
     Press("WishNum1");
