@@ -275,12 +275,13 @@ protected:
     static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
     static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
     static void Press(const std::string& name) { dialog_controls::Press(name); }
-    // A check button's own press: it ticks (or unticks) itself, then its listeners hear it.
+    // A check button's press: its own first listener ticks (or unticks) it, then the dialog's.
     static void Tick(const std::string& name) {
         auto* check = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
         ASSERT_NE(check, nullptr) << name;
-        check->SetChecked(!check->IsChecked());
+        const bool before = check->IsChecked();
         Press(name);
+        EXPECT_NE(check->IsChecked(), before) << name;
     }
     static std::string Tip(const std::string& name) {
         Ctl2D::CCtlBase* control = FindControl(name);

@@ -255,6 +255,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
             set.AddColour("lvw" + std::to_string(level) + ".an", 0xFFC0C0E0u + 0x00080800u * static_cast<uint32_t>(level), 80, 80);
         }
         set.AddColour("heart.an", 0xFFE04060u, 20, 20);
+        set.AddColour("clear.an", 0x00000000u, 76, 100);
         set.AddColour("angelbgb.an", 0xC0201838u, 440, 330);
         set.AddColour("angelbgw.an", 0xC0808CB0u, 440, 330);
         set.AddColour("listbgb.an", 0xFF302060u, 480, 30);

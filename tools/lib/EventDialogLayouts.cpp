@@ -165,7 +165,7 @@ std::string AngelGiftLayout() {
         const std::string n = std::to_string(i);
         const int x = 10 + (i % 6) * 80, y = 40 + (i / 6) * 120;
         gifts += LayoutElement("AvtShow", "Avatar" + n, x, y, 76, 100) +
-                 LayoutElement("Button", "AvatarButton" + n, x, y, 76, 100, "tip_xml=\"ItemNameTip.xml\"");
+                 LayoutElement("Button", "AvatarButton" + n, x, y, 76, 100, "bgnormal=\"clear.an\" tip_xml=\"ItemNameTip.xml\"");
     }
     return AlScreen(150, 160, 500, 300, EvLabel("GiftTitle", 10, 8, 200, "天使的礼物") + gifts + EvButton("GiftOK", 220, 274, "确定"));
 }
