@@ -382,6 +382,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pRichListDlg);
     DeleteEventCraftDialogs();
     HallDelete(m_pCarnieDlg);
+    m_angelChain.Clear();
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
     HallDelete(m_pDailyTaskDlg);
@@ -461,6 +462,7 @@ void CStateCommunityHall::DriveDialogs() {
         }
     }
     DriveCarnival();
+    if (m_angelChain.Drive()) PlayZoneReturn();
     DriveRoomDialogs();
 }
 
@@ -508,8 +510,12 @@ void CStateCommunityHall::DriveCarnival() {
         return;
     }
     if (OpenCarnivalCraft(choice)) return;
-    // The angel and rainbow dialogs come with the event dialogs; until then their choices fly
-    // back like a cancel.
+    if (choice == CCarnieDlg::CHOICE_ANGEL) {
+        m_angelChain.Start();
+        return;
+    }
+    // The rainbow dialog comes with the event dialogs; until then its choice flies back like a
+    // cancel.
     if (choice != CCarnieDlg::CHOICE_NONE)
         LOG_WARNING("CStateCommunityHall::DriveCarnival", "the dialog of choice " + std::to_string(choice) +
                                                               " is not part of the program yet");
@@ -775,6 +781,7 @@ void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
         dialog->OnMessage(msg);
     }
     m_itemDialogs.Offer(msg);
+    m_angelChain.Offer(msg);
     m_panelDialogs.Offer(msg);
     m_partnerDialogs.Offer(msg);
 }

@@ -14,6 +14,7 @@
 
 #include "data/RoomList.h"
 #include "data/RoomSearch.h"
+#include "dialog/angel/AngelChain.h"
 #include "dialog/global/ItemDialogSet.h"
 #include "dialog/global/PanelDialogSet.h"
 #include "dialog/partner/PartnerDialogSet.h"
@@ -298,6 +299,7 @@ public:
     CRefineExDlg* GetSynthesisDialog() const { return m_pRefineExDlg; }
     CLoveTreeDlg* GetLoveTreeDialog() const { return m_pLoveTreeDlg; }
     CCarnieDlg* GetCarnivalDialog() const { return m_pCarnieDlg; }
+    const CAngelChain& GetAngelChain() const { return m_angelChain; }
     CRiskResultDlg* GetHaulDialog() const { return m_pRiskResultDlg; }
     int GetQuickEnterTries() const { return static_cast<int>(m_triedRooms.size()); }
     CRoomCreateDlg* GetRoomCreateDialog() const { return m_pRoomCreateDlg; }
@@ -409,6 +411,7 @@ private:
     CRefineExDlg* m_pRefineExDlg = nullptr;
     CLoveTreeDlg* m_pLoveTreeDlg = nullptr;
     CCarnieDlg* m_pCarnieDlg = nullptr;
+    CAngelChain m_angelChain;  // the angel well's dialogs, the carnival's angel entry
     CRiskResultDlg* m_pRiskResultDlg = nullptr;
     CRoomCreateDlg* m_pRoomCreateDlg = nullptr;
     CPasswordDlg* m_pPasswordDlg = nullptr;

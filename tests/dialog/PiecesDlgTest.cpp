@@ -9,6 +9,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "DemoCrafting.h"
+#include "DemoDialogPictures.h"
 #include "DialogControls.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -16,6 +17,8 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/pieces/PiecesData.h"
 #include "dialog/pieces/PiecesDlg.h"
+#include "PicSetWriter.h"
+#include "system/UIPicMngr.h"
 
 namespace {
 
@@ -99,6 +102,16 @@ TEST(PiecesDataTest, ReadersRefuseShortMessagesAndKeysDropTheTensDigit) {
     EXPECT_FALSE(ReadPiecesTaskInfo(shortInfo, false, info));
 }
 
+// The demo's "PiecesDlg\" pictures as the UI pack holds them.
+std::vector<std::pair<std::string, std::string>> PiecesTestPictures() {
+    DemoPicSetPart part = DemoDialogPictures("piecesdlg\\", 0);
+    const PicSetTables tables = WritePicSet(part.pictures, part.animations);
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"PiecesDlg\\pid.dat", tables.pid}, {"PiecesDlg\\ani.dat", tables.ani}, {"PiecesDlg\\ann.dat", tables.ann}};
+    for (auto& [name, bytes] : part.files) entries.push_back({name.substr(3), bytes});  // below "UI\"
+    return entries;
+}
+
 class PiecesDlgTest : public ::testing::Test {
 protected:
     static void Press(const std::string& name) { dialog_controls::Press(name); }
@@ -175,7 +188,7 @@ protected:
     CPlayerMgr players;
     ScriptedPeer peer;
     TrustedCa trust{peer};
-    UiSession ui;
+    UiSession ui{PiecesTestPictures()};
     CPiecesDlg* dialog = nullptr;
 };
 
@@ -383,6 +396,48 @@ TEST_F(PiecesDlgTest, TransformingPicksATargetAndRefusesACompletePuzzle) {
     Deliver(plat::CMsg(CPiecesDlg::MSG_ALCHEMY_ACK) << int32_t{0} << uint32_t{101122});
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(Box(), "恭喜你获得了玻璃炼金元素1个");
+}
+
+// The award box of a transform shows the new piece scaled into its item view and the puzzle's word
+// beside it, and lifts its text.
+TEST_F(PiecesDlgTest, ATransformsAwardBoxPlacesThePieceAndThePuzzlesWord) {
+    CUIPicMgr pictures;
+    ASSERT_TRUE(pictures.LoadPics("PiecesDlg\\", 0));
+    Open(0, 0);
+    Inventory({{100011, 6}});
+    peer.Expect(CPiecesDlg::MSG_INFO_REQ);
+    Deliver(plat::CMsg(CPiecesDlg::MSG_TRANSFORM_ACK) << int32_t{0} << uint32_t{500014});
+    ASSERT_TRUE(peer.WaitDone());
+    Ctl2D::CCtlBase* view = FindControl("ItemAward");
+    Ctl2D::CCtlBase* word = FindControl("unnamed3");
+    auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("AwardText"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "恭喜你获得了新碎片1块");
+    const float lifted = text->m_fY;
+    Ctl2D::CCtlBase* piece = view->GetFirstChild();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->GetName(), "PiecesDlg\\male\\show\\5\\4.png");
+    EXPECT_FLOAT_EQ(piece->m_fX, 0.0f);
+    EXPECT_FLOAT_EQ(piece->m_fY, 3.0f);
+    EXPECT_EQ(piece->m_rcDisplay.right, 30);  // 48 x 0.64
+    Ctl2D::CCtlBase* puzzleWord = word->GetFirstChild();
+    ASSERT_NE(puzzleWord, nullptr);
+    EXPECT_EQ(puzzleWord->GetName(), "PiecesDlg\\Word5.an");
+    EXPECT_FLOAT_EQ(puzzleWord->m_fX, 113.0f);
+    EXPECT_FLOAT_EQ(puzzleWord->m_fY, 32.0f);
+    EXPECT_EQ(puzzleWord->m_rcDisplay.right, 20);
+    // A second award builds a new box: the text is lifted once, not twice.
+    Box();
+    peer.Expect(CPiecesDlg::MSG_INFO_REQ);
+    Deliver(plat::CMsg(CPiecesDlg::MSG_TRANSFORM_ACK) << int32_t{0} << uint32_t{100013});
+    ASSERT_TRUE(peer.WaitDone());
+    text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("AwardText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(text->m_fY, lifted);
+    ASSERT_NE(FindControl("ItemAward")->GetFirstChild(), nullptr);
+    EXPECT_EQ(FindControl("ItemAward")->GetFirstChild()->GetNextSibling(), nullptr);
 }
 
 // The demo server's answers drive the dialog through a day's task, a transform and an exchange.

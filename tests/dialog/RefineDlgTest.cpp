@@ -3,15 +3,18 @@
 // counts, and a stone bought from the stone tab counts at once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlTipWindow.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/PurchaseRefusals.h"
@@ -118,6 +121,38 @@ TEST_F(RefineDlgTest, TheListFillsRowsAndGridAndAPickedRecipeShowsItsNeeds) {
     // A damaged list changes nothing.
     Deliver(plat::CMsg(CRefineDlg::MSG_LIST_ACK) << uint8_t{1} << uint8_t{4} << uint8_t{7});
     EXPECT_EQ(dialog->GetBook().Material(7).count, 8);
+}
+
+// The grid's pictures and boards name the recipe's item from the catalogue; an item the
+// catalogue does not name leaves the tooltip without text.
+TEST_F(RefineDlgTest, TheGridSlotsNameTheirRecipeItemsInTooltips) {
+    CItemCatalog catalog;
+    auto* row = new CItemInfo();
+    row->itemId = 23304;
+    std::snprintf(row->name, sizeof row->name, "%s", "暗香发型");
+    catalog.items.push_back(row);
+    List(1);
+    auto tip = [](const std::string& name) -> Ctl2D::CCtlLabel* {
+        Ctl2D::CCtlBase* control = FindControl(name);
+        auto* window = control ? dynamic_cast<Ctl2D::CCtlTipWindow*>(control->GetTip()) : nullptr;
+        return window ? window->GetTextLabel() : nullptr;
+    };
+    for (const char* control : {"picshow1", "wenhao1", "upBoard1", "emptyBoard1"}) {
+        Ctl2D::CCtlLabel* label = tip(control);
+        ASSERT_NE(label, nullptr) << control;
+        EXPECT_EQ(label->GetText(), "暗香发型") << control;
+        EXPECT_TRUE(label->IsShown()) << control;
+    }
+    Ctl2D::CCtlLabel* unnamed = tip("emptyBoard2");
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->GetText(), "");
+    EXPECT_FALSE(unnamed->IsShown());
+    // Scrolled on, the first slot names the recipe now shown there.
+    auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollL"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetPos(1);
+    ui.Frame();
+    EXPECT_FALSE(tip("picshow1")->IsShown());
 }
 
 TEST_F(RefineDlgTest, TheComposePanelChecksStonesAndMaterialsThenAnimatesAndSends) {

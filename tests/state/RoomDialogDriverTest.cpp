@@ -84,6 +84,7 @@ TEST_F(RoomDialogDriverTest, ClosingDialogsLeadIntoTheirFollowUps) {
         {"alchemy", D::DLG_REFINE, 0, {D::DLG_REFINE_EX}, 0},
         {"split", D::DLG_AVT_DEPART, 0, {D::DLG_HOUSE_CABINET}, 0},
     };
+    result.m_byFirstVisit = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int s = 0; s < CStateRoom::DLG_COUNT; ++s) state.DeleteDialog(static_cast<CStateRoom::Dialog>(s));
@@ -94,6 +95,22 @@ TEST_F(RoomDialogDriverTest, ClosingDialogsLeadIntoTheirFollowUps) {
         state.StepDialogDriver();
         EXPECT_EQ(Open(), c.open);
         EXPECT_EQ(result.m_nResult, c.codeAfter);
+    }
+}
+
+// The angel entry shows the angel gifts once after start-up, then the well; the list sides the
+// well leaves behind do not count as a first visit.
+TEST_F(RoomDialogDriverTest, TheCarnivalsAngelEntryOpensTheGiftsOnlyOnTheFirstVisit) {
+    for (CStateRoom::Dialog expected : {CStateRoom::DLG_ANGEL_GIFT, CStateRoom::DLG_WISH}) {
+        Open(CStateRoom::DLG_CARNIE);
+        state.StepDialogDriver();
+        result.m_nResult = 1;
+        result.m_byChoice1 = 1;
+        Finish(CStateRoom::DLG_CARNIE);
+        state.StepDialogDriver();
+        EXPECT_EQ(Open(), std::vector<int>{expected});
+        EXPECT_EQ(result.m_byFirstVisit, 0);
+        state.DeleteDialog(expected);
     }
 }
 

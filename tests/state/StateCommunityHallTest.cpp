@@ -34,6 +34,8 @@
 #include "dialog/ActiveDegree.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/angel/AngelChain.h"
+#include "dialog/angel/AngelMsgs.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/rights/RightsGameDlg.h"
 #include "dialog/global/DailyTaskDlg.h"
@@ -664,6 +666,43 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() == nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(ui.States().m_nHallAction, 15);
+
+// The carnival's angel entry: the angel gifts on the first visit, which lead to the well (its
+// status asked for through the hall, which also hands it the answer); the well closed at the play
+// zone, the camera flies back. The next visit opens the well at once.
+TEST_F(StateCommunityHallTest, TheCarnivalsAngelEntryLeadsThroughTheGiftsToTheWell) {
+    CDlgResult result;
+    Enter();
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+    ui.Frames(2);
+    peer.Expect(angel::MSG_GIFT_LIST_REQ);
+    Click("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_GIFT);
+    EXPECT_EQ(result.m_byFirstVisit, 0);
+    EXPECT_TRUE(Hall()->AnyHallDialogOpen());
+    peer.Expect(angel::MSG_STATUS_REQ);
+    Click("GiftOK");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_WISH && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Send(angel::WriteStatus(0, angel::Status{2, 150, 3, 420, 6, 0}));
+    ASSERT_TRUE(RunUntil([&] { return Text("wishpointb0") == "(420/600)"; }));
+    Click("Wishclose");
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->GetAngelChain().AnyOpen(); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+    ui.Frames(2);
+    peer.Expect(angel::MSG_STATUS_REQ);
+    Click("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_WISH);
 }
 
 // Landing at home: the house button the cohabitation id calls for (both hidden while a busy

@@ -277,6 +277,30 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("lose.an", 0xFFC04040u, 200, 60);
         return set.Take();
     }
+    if (lowerSet == "angel\\") {
+        // The carnival panel and the angel well: panels, buttons, tabs, digits, the two angels'
+        // level icons, hearts, backgrounds and the price panel's currency icons.
+        DemoDialogSet set("angel\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0302850u, 500, 330);
+        set.AddColour("button.an", 0xFF7050B0u, 80, 22);
+        set.AddColour("tab.an", 0xFFE0A030u, 12, 12);
+        set.Add("digits.an", 12, 11);
+        for (int level = 0; level < 5; ++level) {
+            set.AddColour("lvb" + std::to_string(level) + ".an", 0xFF302060u + 0x00201000u * static_cast<uint32_t>(level), 80, 80);
+            set.AddColour("lvw" + std::to_string(level) + ".an", 0xFFC0C0E0u + 0x00080800u * static_cast<uint32_t>(level), 80, 80);
+        }
+        set.AddColour("heart.an", 0xFFE04060u, 20, 20);
+        set.AddColour("clear.an", 0x00000000u, 76, 100);
+        set.AddColour("angelbgb.an", 0xC0201838u, 440, 330);
+        set.AddColour("angelbgw.an", 0xC0808CB0u, 440, 330);
+        set.AddColour("listbgb.an", 0xFF302060u, 480, 30);
+        set.AddColour("listbgw.an", 0xFFC0C0E0u, 480, 30);
+        set.AddColour("mmoney.an", 0xFFE04060u, 20, 20);
+        set.AddColour("yaoshi.an", 0xFFD0D040u, 20, 20);
+        set.AddColour("jinyaoshi.an", 0xFFE0A030u, 20, 20);
+        return set.Take();
+    }
     if (lowerSet == "plant\\") {
         // The love house's plant sheets: panel, buttons, bars, marks, fruit marks and digits.
         DemoDialogSet set("Plant\\", firstPicture);

@@ -251,6 +251,11 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63433, Phase::InChannel, false, &CDemoSession::OnRightsGame},
     {63435, Phase::InChannel, false, &CDemoSession::OnRightsGame},
     {63440, Phase::InChannel, false, &CDemoSession::OnRightsGame},
+    {57000, Phase::InChannel, false, &CDemoSession::OnAngel},
+    {57007, Phase::InChannel, false, &CDemoSession::OnAngel},
+    {57011, Phase::InChannel, false, &CDemoSession::OnAngel},
+    {57013, Phase::InChannel, false, &CDemoSession::OnAngel},
+    {57019, Phase::InChannel, false, &CDemoSession::OnAngel},
     {2086, Phase::InChannel, false, nullptr},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
@@ -911,6 +916,12 @@ bool CDemoSession::OnRichList(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnRightsGame(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_rightsGame.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnAngel(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_angel.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

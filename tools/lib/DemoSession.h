@@ -23,6 +23,7 @@
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
 #include "DemoRichList.h"
+#include "DemoAngel.h"
 #include "DemoRightsGame.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
@@ -196,6 +197,7 @@ private:
     bool OnEventCrafts(Request& r, std::vector<plat::CMsg>& out);
     bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRichList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
 
@@ -226,6 +228,7 @@ private:
     CDemoEventCrafts m_eventCrafts;
     CDemoRightsGame m_rightsGame;
     CDemoRichList m_richList;
+    CDemoAngel m_angel;
     CDemoSocial m_social;
     CDemoMail m_mail;
     CDemoContest m_contest;

@@ -73,7 +73,7 @@ std::string NoticeLayout() {
         Window("NoticeDlg", plain) +
         Panel("GamingNoticeDlg", {"Gaming-ItemName0", "Gaming-ItemName1", "Gaming-ItemName2", "BG"}, "Gaming-ItemAvt",
               "Gaming-Close") +
-        Panel("openbaoxiang", {"ItemName", "AwardText", "LabelAngel", "BGbaoxiang"}, "ItemAward", "closebaoxiang") +
+        Panel("openbaoxiang", {"ItemName", "AwardText", "LabelAngel", "BGbaoxiang", "unnamed3"}, "ItemAward", "closebaoxiang") +
         Panel("awardbaoxiang", {"title", "aItemName"}, "BaoxiangShow", "closegetbaoxiang") +
         Panel("NewYearFubi", {"FubiItemName", "FubiAwardText", "BGFubi"}, "FubiItemAward", "closefubi") +
         Panel("windegree", {"LBDegreeType"}, "degreeAvtShow", "closedegree") +

@@ -1,5 +1,6 @@
 // Generated layouts of the servant game panel ("RightsGame\RightsGame.xml") with its noble page,
-// rescue page, help and voucher windows. Used by the demo game folder and the dialog tests.
+// rescue page, help and voucher windows, and of the angel well's five dialogs ("angel\..."). Used
+// by the demo game folder and the dialog tests.
 #pragma once
 
 #include <string>

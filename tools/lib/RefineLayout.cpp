@@ -45,8 +45,12 @@ std::string RfRecipes() {
     for (int i = 0; i < 4; ++i) body += RfLabel(RfN("cailiao_", i), 10, 220 + i * 18, 160);
     for (int i = 1; i <= 6; ++i) {
         const int x = 10 + ((i - 1) % 3) * 110, y = 10 + ((i - 1) / 3) * 90;
-        body += RfPicture(RfN("emptyBoard", i), x, y, 100, 64) + RfPicture(RfN("upBoard", i), x, y, 100, 64) +
-                LayoutElement("AvtShow", RfN("picshow", i), x + 20, y, 60, 60) + RfPicture(RfN("wenhao", i), x + 20, y, 60, 60) +
+        // The slot's pictures and boards carry the recipe item's name as a tooltip.
+        const std::string tip = " tip_xml=\"ItemNameTip.xml\"";
+        body += LayoutElement("Label", RfN("emptyBoard", i), x, y, 100, 64, "color=\"FFFFFFFF\" labeltext=\"\"" + tip) +
+                LayoutElement("Label", RfN("upBoard", i), x, y, 100, 64, "color=\"FFFFFFFF\" labeltext=\"\"" + tip) +
+                LayoutElement("AvtShow", RfN("picshow", i), x + 20, y, 60, 60, tip.substr(1)) +
+                LayoutElement("Label", RfN("wenhao", i), x + 20, y, 60, 60, "color=\"FFFFFFFF\" labeltext=\"\"" + tip) +
                 RfPicture(RfN("refineNew", i), x, y, 20, 12) + RfButton(RfN("check", i), x, y + 64, 100, "", "CheckBox") +
                 RfLabel(RfN("daojuname", i), x, y + 64, 100);
     }

@@ -16,6 +16,7 @@
 #include "dialog/global/BannerPost.h"
 #include "system/PackFile.h"
 #include "system/PackTable.h"
+#include "system/UIPicMngr.h"
 
 using Ctl2D::CCtlBase;
 using Ctl2D::CCtlElement;
@@ -28,6 +29,7 @@ constexpr uint32_t kPdManyColour = 0xFFFFCD06;
 constexpr uint32_t kPdWhite = 0xFFFFFFFF;
 constexpr uint32_t kPdRandomTarget = 255;
 constexpr uint32_t kPdTransformMin = 5;
+constexpr float kPdAwardScale = 0.64f;
 const char* const kPdNoMoney = "余额不足！";
 
 std::string PdNumbered(const char* prefix, int n) { return prefix + std::to_string(n); }
@@ -64,6 +66,35 @@ const CPlayerInfo* PdOwn() {
 }
 
 bool PdPress(uint32_t code) { return CDlgBase::IsPress(code); }
+
+// A control of the award box by name, looked up inside the box's panel (the room has a control
+// of one of these names too).
+Ctl2D::CCtlBase* PdAwardControl(Ctl2D::CCtlBase* root, const std::string& name) {
+    for (Ctl2D::CCtlBase* child = root ? root->GetFirstChild() : nullptr; child; child = child->GetNextSibling()) {
+        if (child->GetName() == name) return child;
+        if (Ctl2D::CCtlBase* found = PdAwardControl(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// A picture of the UI pack placed inside a control at (x, y) of it, scaled; it goes with the box.
+Ctl2D::CCtlBase* PdPlaceInside(Ctl2D::CCtlBase* parent, const std::string& picture, int32_t x, int32_t y, float scale) {
+    if (!parent || !g_pUIPicMgr || picture.empty()) return nullptr;
+    int32_t w = 0, h = 0;
+    g_pUIPicMgr->GetPicInfo(picture, w, h);
+    if (w <= 0 || h <= 0) return nullptr;
+    const plat::RECT rect{x, y, x + static_cast<int32_t>(static_cast<float>(w) * scale),
+                          y + static_cast<int32_t>(static_cast<float>(h) * scale)};
+    auto* label = new Ctl2D::CCtlLabel;
+    if (!label->Create(picture.c_str(), &rect, nullptr, -1)) {
+        delete label;
+        return nullptr;
+    }
+    label->m_bStretch = 1;
+    label->SetName(picture);
+    parent->AddChild(label);
+    return label;
+}
 
 }  // namespace
 
@@ -635,9 +666,14 @@ void CPiecesDlg::OnTransformAck(plat::CMsg& msg) {
         if (n >= 1 && n <= p.show.size()) m_awardPicture = p.show[n - 1];
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
             ui->MessageBox(9, 0, 0, false);
-            SetLabelText("AwardText", "恭喜你获得了新碎片1块");
-            if (!m_awardPicture.empty()) SetControlPicture("ItemAward", m_awardPicture);
-            SetControlPicture("unnamed3", PdFormat("PiecesDlg\\Word%d.an", static_cast<int32_t>(p.id / 1000)));
+            Ctl2D::CCtlBase* panel = FindControl("openbaoxiang");
+            PdPlaceInside(PdAwardControl(panel, "ItemAward"), m_awardPicture, 0, 3, kPdAwardScale);
+            PdPlaceInside(PdAwardControl(panel, "unnamed3"),
+                          PdFormat("PiecesDlg\\Word%d.an", static_cast<int32_t>(p.id / 1000)), 113, 32, 1.0f);
+            if (auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(PdAwardControl(panel, "AwardText"))) {
+                text->SetText("恭喜你获得了新碎片1块");
+                text->m_fY -= 12.0f;
+            }
         }
         break;
     }

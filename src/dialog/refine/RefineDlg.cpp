@@ -10,9 +10,11 @@
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/CtlTipWindow.h"
 #include "2DControl/EftCircumgyrate.h"
 #include "2DControl/UIEffect.h"
 #include "VogUIMgr.h"
+#include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
@@ -91,6 +93,22 @@ void RdSetPicture(const std::string& name, const char* set, int frame) {
 
 const char* RdSlotSet(int slot) {
     return slot <= 2 ? "RefineDlg\\stonepic1.an" : slot <= 4 ? "RefineDlg\\stonepic2.an" : "RefineDlg\\stonepic3.an";
+}
+
+// A grid control's tooltip: the recipe item's name, its text shown only when there is one.
+void RdItemTip(const std::string& name, const std::string& text) {
+    Ctl2D::CCtlBase* control = FindControl(name);
+    auto* tip = control ? dynamic_cast<Ctl2D::CCtlTipWindow*>(control->GetTip()) : nullptr;
+    Ctl2D::CCtlLabel* label = tip ? tip->GetTextLabel() : nullptr;
+    if (!label) return;
+    label->SetText(text);
+    label->Show(!text.empty());
+}
+
+std::string RdCatalogueName(uint32_t item) {
+    const CItemCatalog* catalog = CItemCatalog::Instance();
+    CatalogStarItem found;
+    return catalog && catalog->FindItemById(item, found) ? std::string(found.name) : std::string();
 }
 
 void RdSound(int index) {
@@ -292,6 +310,8 @@ void CRefineDlg::RefreshGrid() {
         const bool some = r.someOwned && !r.allEnough;
         ShowControl(RdN("upBoard", n), some);
         ShowControl(RdN("emptyBoard", n), !some);
+        const std::string name = RdCatalogueName(r.item);
+        for (const char* control : {"picshow", "wenhao", "upBoard", "emptyBoard"}) RdItemTip(RdN(control, n), name);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/ActiveDegree.h"
+#include "dialog/angel/AngelDlgs.h"
+#include "dialog/angel/WishListDlgs.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
@@ -63,6 +65,11 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_LOVE_TREE: return [] { return static_cast<CDlgBase*>(new CLoveTreeDlg()); };
     case CStateRoom::DLG_PIECES: return [] { return static_cast<CDlgBase*>(new CPiecesDlg()); };
     case CStateRoom::DLG_RIGHTS_GAME: return [] { return static_cast<CDlgBase*>(new CRightsGameDlg()); };
+    case CStateRoom::DLG_ANGEL_GIFT: return [] { return static_cast<CDlgBase*>(new CAngelGiftDlg()); };
+    case CStateRoom::DLG_WISH: return [] { return static_cast<CDlgBase*>(new CWishDlg()); };
+    case CStateRoom::DLG_ANGEL: return [] { return static_cast<CDlgBase*>(new CAngelDlg()); };
+    case CStateRoom::DLG_WISH_LIST: return [] { return static_cast<CDlgBase*>(new CWishListDlg()); };
+    case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
     default: return nullptr;
     }
 }
@@ -257,8 +264,8 @@ void CStateRoom::StepAngelDialogs() {
                        {14, DLG_VIP}};
         if (code == 1) {
             CDlgResult* result = CDlgResult::Instance();
-            const bool gift = result && result->m_byChoice1 == 1;
-            if (gift) result->m_byChoice1 = 0;
+            const bool gift = result && result->m_byFirstVisit != 0;
+            if (gift) result->m_byFirstVisit = 0;
             FollowWith(DLG_CARNIE, gift ? DLG_ANGEL_GIFT : DLG_WISH);
         }
         for (const auto& f : kCarnie)
