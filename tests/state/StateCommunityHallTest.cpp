@@ -666,6 +666,7 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() == nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(ui.States().m_nHallAction, 15);
+}
 
 // The carnival's angel entry: the angel gifts on the first visit, which lead to the well (its
 // status asked for through the hall, which also hands it the answer); the well closed at the play
