@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoContestSongs.h"
 #include "DemoSession.h"
 #include "DemoSong.h"
 #include "DemoWorld.h"
@@ -107,6 +108,7 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
     // The match: the five rounds' music data in order, the round notice, four later starts, the
     // segment results of the player and the three contestants, and the channel exit.
     EXPECT_TRUE(Ask(CMsg(2503) << uint8_t{1}).empty());  // out of order
+    std::vector<uint32_t> musics;
     for (uint8_t r = 0; r < 5; ++r) {
         std::vector<CMsg> data = Ask(CMsg(2503) << r);
         ASSERT_EQ(data.size(), 1u);
@@ -115,10 +117,18 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
         uint8_t difficulty = 9;
         data[0] >> code >> music >> difficulty;
         EXPECT_EQ(code, 0u);
-        EXPECT_EQ(music, uint32_t(DEMO_SONG_WIRE_ID));
+        // Each round its own song, sent with its chart's check record (for both key kinds).
+        EXPECT_EQ(music, uint32_t(DemoContestSongWireId(r)));
         EXPECT_EQ(difficulty, r % 3);
-        EXPECT_EQ(data[0].GetRemaining(), 2 * RoomStartData::NOTE_RECORD_BYTES);
+        ASSERT_EQ(data[0].GetRemaining(), 2 * RoomStartData::NOTE_RECORD_BYTES);
+        std::vector<uint8_t> record(RoomStartData::NOTE_RECORD_BYTES);
+        data[0].ReadData(record.data(), record.size());
+        const NoteInfo& chart = DemoContestChartInfo(r);
+        EXPECT_TRUE(std::equal(record.begin(), record.end(), chart.bytes.begin())) << int(r);
+        musics.push_back(music);
     }
+    std::sort(musics.begin(), musics.end());
+    EXPECT_EQ(std::unique(musics.begin(), musics.end()), musics.end());
     EXPECT_TRUE(Ask(CMsg(2503) << uint8_t{5}).empty());
     std::vector<CMsg> notice = Ask(CMsg(2511));
     ASSERT_EQ(notice.size(), 1u);
@@ -146,6 +156,13 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
         uint32_t at = 0;
         next[0] >> at;
         EXPECT_EQ(at, 7000u + CDemoMatchPlay::kRoundGapMs);
+        // The round's last two segments both report its own routine's segment count.
+        for (int end = 0; end < 2; ++end) {
+            CMsg closing(4014);
+            closing << DemoContestSegments(round) << uint32_t{0} << uint16_t{1} << uint16_t{0} << uint16_t{0}
+                    << uint16_t{0} << int32_t{1} << int32_t{100} << int32_t{0};
+            EXPECT_EQ(Ask(closing).size(), 4u) << round << " " << end;
+        }
     }
     EXPECT_TRUE(Ask(CMsg(4021)).empty());  // the fifth song has no next
     std::vector<CMsg> left = Ask(CMsg(3005));

@@ -9,8 +9,8 @@
 
 // 4009: the seat's ready flag.
 plat::CMsg DemoReadyNotice(uint8_t seat, uint8_t ready);
-// 4011 for a plain dance room: success, no special notes, the demo chart's record for the mat and
-// for the keyboard.
-plat::CMsg DemoDanceStart();
+// 4011 for a plain dance room: success, no special notes, the record of the room's song's chart
+// (by its wire id; the demo song's for a song the demo folder lacks) for the mat and for the keyboard.
+plat::CMsg DemoDanceStart(int32_t songWireId);
 // 3001: the room's new name, its stage mode and password (the notice carries it to every player).
 plat::CMsg DemoRoomSetNotice(const std::string& name, uint8_t mode, const std::string& password);

@@ -5,6 +5,7 @@
 
 #include "AudioSynth.h"
 #include "ChartWriter.h"
+#include "DemoContestSongs.h"
 #include "PictureWriter.h"
 #include "SongDataWriter.h"
 
@@ -135,7 +136,10 @@ std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
         song.SetLevel(d, static_cast<uint16_t>(1 + 2 * d));
         song.SetLength(d, 30);
     }
-    files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
+    // The contest match's other songs follow in the same list.
+    std::vector<CSongEntry> songs{song};
+    for (const CSongEntry& contest : DemoContestSongEntries()) songs.push_back(contest);
+    files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList(songs))});
     for (const auto& [name, bytes] : DemoSong().looseFiles)
         if (name == "Music\\demo.gn") files.push_back({"Music\\demo.sgn", bytes});
     files.push_back({"music\\demo.ogg", DemoSongBytes(EncodeOgg(DemoSongMusic(), 1, DEMOSONG_RATE))});

@@ -14,7 +14,8 @@
 
 class CDemoWorld {
 public:
-    explicit CDemoWorld(uint32_t seed);
+    // `contestSongs`: the server configuration lists the contest's own songs as well.
+    explicit CDemoWorld(uint32_t seed, bool contestSongs = false);
 
     // The own record of a player who logged in as `name` (cut to 16 bytes), in demo clothes.
     UserInfoFields OwnPlayer(const std::string& name) const;
