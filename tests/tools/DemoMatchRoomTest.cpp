@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "DemoContestSongs.h"
+#include "DemoScenes.h"
 #include "DemoSession.h"
 #include "DemoSong.h"
 #include "DemoWorld.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
 #include "data/RoomStartData.h"
+#include "scene/Scene.h"
 
 namespace {
 
@@ -171,6 +175,25 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
     std::vector<CMsg> exit = Ask(CMsg(1009));
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0].GetID(), 1010);
+}
+
+// The contest's match is danced on the room's scene, plain or with items: the demo folder must
+// hold its model, or the match plays in the void.
+TEST(DemoMatchRoomScene, TheContestRoomNamesAStageTheDemoFolderBuilds) {
+    for (const bool items : {false, true}) {
+        SCOPED_TRACE(items);
+        CMsg joined = CDemoMatchRoom::JoinAnswer("eve", items);
+        CPlayerMgr players;
+        CRoomInfo room;
+        joined.Clear();
+        room.OnMessage(joined);
+        std::string folder = ScenePackName(room.sceneId, false);
+        ASSERT_GT(folder.size(), 10u);
+        folder = folder.substr(6, folder.size() - 10) + "\\scene.msh";
+        bool found = false;
+        for (const auto& entry : DemoScenePackFiles()) found = found || entry.first == folder;
+        EXPECT_TRUE(found) << "scene " << room.sceneId << " has no " << folder;
+    }
 }
 
 // Started as an item contest, the room's entry names play mode 5, each round's music data brings

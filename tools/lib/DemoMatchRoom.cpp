@@ -45,7 +45,8 @@ plat::CMsg CDemoMatchRoom::JoinAnswer(const std::string& nickname, bool items) {
     block.keyMode = 0;
     block.gameMode = items ? 5 : 0;
     block.songId = 16777216 + 1;
-    block.sceneId = 3;
+    // The match is danced on the room's scene: the stage the demo folder builds.
+    block.sceneId = 1;
     block.sceneFlag = 0;
     block.optionItemA = 0;
     block.optionItemB = 0;
