@@ -169,6 +169,13 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
         }
     }
     EXPECT_TRUE(Ask(CMsg(4021)).empty());  // the fifth song has no next
+    // The result has a row for the player and each contestant, none for the empty seats.
+    std::vector<CMsg> over = Ask(CMsg(4016) << uint8_t{0} << uint8_t{1});
+    ASSERT_FALSE(over.empty());
+    ASSERT_EQ(over[0].GetID(), 4018);
+    uint32_t rows = 0;
+    over[0] >> rows;
+    EXPECT_EQ(rows, 4u);
     std::vector<CMsg> left = Ask(CMsg(3005));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].GetID(), 3006);

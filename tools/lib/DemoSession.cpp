@@ -643,7 +643,9 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
         const std::array<uint32_t, 4>& got = m_segmentScores.Received();
         Note("song over: seat 0 reported " + counts(got[0], got[1], got[2], got[3]) + " in " +
              std::to_string(m_segmentScores.ReportsAccepted()) + " reports");
-        std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(0, {1, 2, 3, 4, 5});
+        // A contest has three contestants beside the player; its seats 4 and 5 are empty.
+        std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(
+            0, m_matchPlay.Active() ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5});
         for (const SongResultBlock& row : rows)
             Note("result of seat " + std::to_string(row.seat) + ": " + counts(row.perfect, row.cool, row.bad, row.miss) +
                  " place " + std::to_string(row.rank));
