@@ -99,8 +99,8 @@ TEST(DemoContestSongs, ADanceRoomStartsAndScoresTheSongItChose) {
         ASSERT_EQ(started.size(), 1u);
         ASSERT_EQ(started[0].GetID(), 4011);
         int32_t result = 9;
-        uint8_t special = 9;
-        started[0] >> result >> special;
+        uint8_t noteKind = 9;
+        started[0] >> result >> noteKind;
         const NoteInfo& chart = DemoContestChartInfo(r);
         for (int key = 0; key < 2; ++key) {
             std::vector<uint8_t> record(chart.bytes.size());
