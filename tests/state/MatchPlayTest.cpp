@@ -6,9 +6,12 @@
 
 #include <bit>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "DanceRoutine.h"
+#include "DemoContestSongs.h"
+#include "DemoDancers.h"
 #include "MatchPlayFixture.h"
 #include "ReplayLayouts.h"
 #include "replay/ReplayReader.h"
@@ -426,6 +429,48 @@ TEST_F(MatchPlayTest, ARefusedRoundOrAnUnknownSongGoesBackToTheRoomWithANotice) 
     ui.States().RequestState(CStateGameplayMatch::STATE_ID);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGameplayMatch::ROOM_STATE; }));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+// The demo server's music data against the demo folder's song list, charts and routines: each
+// round names its own song, and every chart loads against the check record sent with it.
+TEST_F(MatchPlayTest, TheDemoContestsFiveRoundsEachLoadTheirOwnSong) {
+    for (const auto& files : {DemoSongPlayFiles(), DemoContestSongFiles()})
+        for (const auto& [name, bytes] : files) SongTestWrite(SongTestSlashes(name), bytes);
+    for (const auto& files : {DemoDancerPackFiles(), DemoContestRoutineFiles()})
+        for (const auto& [name, bytes] : files)
+            if (name.rfind("Dance\\", 0) == 0) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    ServerConfigBody body = MakeServerConfigBody();
+    body.idLists[0] = {1};
+    for (int r = 0; r < DEMO_CONTEST_ROUNDS; ++r) body.songRecords[SONG_MODE_DANCE].push_back(MakeRecord(DemoContestSongNumber(r)));
+    SongTestWrite("serverconfig.dat", SongTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
+    config->Clear();
+    config->Load();
+
+    ASSERT_TRUE(ui.StartState());
+    for (uint8_t r = 0; r < DEMO_CONTEST_ROUNDS; ++r) {
+        peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
+        peer.Send(CDemoMatchPlay::MusicData(r));
+    }
+    peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+    ui.States().RequestState(CStateGameplayMatch::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    CStateGameplayMatch* match = Match();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->GetRoundsReceived(), DEMO_CONTEST_ROUNDS);
+    std::set<uint32_t> numbers;
+    std::set<float> tempi;
+    for (int r = 0; r < DEMO_CONTEST_ROUNDS; ++r) {
+        EXPECT_EQ(match->GetRoundMusicId(r), DemoContestSongNumber(r)) << r;
+        numbers.insert(match->GetRoundMusicId(r));
+        const CSongEntry* song = CServerConfig::FindSongByNumber(match->GetRoundMusicId(r), config->GetLists(SONG_MODE_DANCE).playable);
+        ASSERT_NE(song, nullptr) << r;
+        tempi.insert(song->GetTempo());
+    }
+    EXPECT_EQ(numbers.size(), size_t{DEMO_CONTEST_ROUNDS});
+    EXPECT_EQ(tempi.size(), size_t{DEMO_CONTEST_ROUNDS});
+    // The first round dances the demo song's routine: 30 s over 14 measures of four units.
+    EXPECT_EQ(match->GetMsPerUnit(), 30000 / (14 * 4));
 }
 
 }  // namespace

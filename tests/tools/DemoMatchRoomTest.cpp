@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoContestSongs.h"
 #include "DemoMatchRoom.h"
 #include "DemoScenes.h"
 #include "DemoSession.h"
@@ -114,6 +115,7 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
     // The match: the five rounds' music data in order, the round notice, four later starts, the
     // segment results of the player and the three contestants, and the channel exit.
     EXPECT_TRUE(Ask(CMsg(2503) << uint8_t{1}).empty());  // out of order
+    std::vector<uint32_t> musics;
     for (uint8_t r = 0; r < 5; ++r) {
         std::vector<CMsg> data = Ask(CMsg(2503) << r);
         ASSERT_EQ(data.size(), 1u);
@@ -122,10 +124,18 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
         uint8_t difficulty = 9;
         data[0] >> code >> music >> difficulty;
         EXPECT_EQ(code, 0u);
-        EXPECT_EQ(music, uint32_t(DEMO_SONG_WIRE_ID));
+        // Each round its own song, sent with its chart's check record (for both key kinds).
+        EXPECT_EQ(music, uint32_t(DemoContestSongWireId(r)));
         EXPECT_EQ(difficulty, r % 3);
-        EXPECT_EQ(data[0].GetRemaining(), 2 * RoomStartData::NOTE_RECORD_BYTES);
+        ASSERT_EQ(data[0].GetRemaining(), 2 * RoomStartData::NOTE_RECORD_BYTES);
+        std::vector<uint8_t> record(RoomStartData::NOTE_RECORD_BYTES);
+        data[0].ReadData(record.data(), record.size());
+        const NoteInfo& chart = DemoContestChartInfo(r);
+        EXPECT_TRUE(std::equal(record.begin(), record.end(), chart.bytes.begin())) << int(r);
+        musics.push_back(music);
     }
+    std::sort(musics.begin(), musics.end());
+    EXPECT_EQ(std::unique(musics.begin(), musics.end()), musics.end());
     EXPECT_TRUE(Ask(CMsg(2503) << uint8_t{5}).empty());
     std::vector<CMsg> notice = Ask(CMsg(2511));
     ASSERT_EQ(notice.size(), 1u);
@@ -153,14 +163,47 @@ TEST_F(DemoMatchRoomSession, TheHallLeadsIntoAContestRoomWhoseMatchTheServerStar
         uint32_t at = 0;
         next[0] >> at;
         EXPECT_EQ(at, 7000u + CDemoMatchPlay::kRoundGapMs);
+        // The round's last two segments both report its own routine's segment count.
+        for (int end = 0; end < 2; ++end) {
+            CMsg closing(4014);
+            closing << DemoContestSegments(round) << uint32_t{0} << uint16_t{1} << uint16_t{0} << uint16_t{0}
+                    << uint16_t{0} << int32_t{1} << int32_t{100} << int32_t{0};
+            EXPECT_EQ(Ask(closing).size(), 4u) << round << " " << end;
+        }
     }
     EXPECT_TRUE(Ask(CMsg(4021)).empty());  // the fifth song has no next
+    // The result has a row for the player and each contestant, none for the empty seats.
+    std::vector<CMsg> over = Ask(CMsg(4016) << uint8_t{0} << uint8_t{1});
+    ASSERT_FALSE(over.empty());
+    ASSERT_EQ(over[0].GetID(), 4018);
+    uint32_t rows = 0;
+    over[0] >> rows;
+    EXPECT_EQ(rows, 4u);
     std::vector<CMsg> left = Ask(CMsg(3005));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].GetID(), 3006);
     std::vector<CMsg> exit = Ask(CMsg(1009));
     ASSERT_EQ(exit.size(), 1u);
     EXPECT_EQ(exit[0].GetID(), 1010);
+}
+
+// The contest's match is danced on the room's scene, plain or with items: the demo folder must
+// hold its model, or the match plays in the void.
+TEST(DemoMatchRoomScene, TheContestRoomNamesAStageTheDemoFolderBuilds) {
+    for (const bool items : {false, true}) {
+        SCOPED_TRACE(items);
+        CMsg joined = CDemoMatchRoom::JoinAnswer("eve", items);
+        CPlayerMgr players;
+        CRoomInfo room;
+        joined.Clear();
+        room.OnMessage(joined);
+        std::string folder = ScenePackName(room.sceneId, false);
+        ASSERT_GT(folder.size(), 10u);
+        folder = folder.substr(6, folder.size() - 10) + "\\scene.msh";
+        bool found = false;
+        for (const auto& entry : DemoScenePackFiles()) found = found || entry.first == folder;
+        EXPECT_TRUE(found) << "scene " << room.sceneId << " has no " << folder;
+    }
 }
 
 // Started as an item contest, the room's entry names play mode 5, each round's music data brings

@@ -14,6 +14,7 @@
 #include "ChatLayouts.h"
 #include "DemoArrowTables.h"
 #include "DemoCameras.h"
+#include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "DemoDialogPictures.h"
 #include "RichListLayout.h"
@@ -385,7 +386,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // Avatar bodies, their motions, the demo pet, pet child, angel, stars, customer, the demo scenes and the
     // dancers' routines with their step motions.
     for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(),
-                              DemoScenePackFiles(), DemoDancerPackFiles(), DemoDancerUiFiles(), DemoCameraPackFiles()})
+                              DemoScenePackFiles(), DemoDancerPackFiles(), DemoContestRoutineFiles(), DemoDancerUiFiles(),
+                              DemoCameraPackFiles()})
         for (const auto& [name, bytes] : files)
             if (!add(name, bytes)) return false;
 
@@ -404,6 +406,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) &&
            DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) &&
            DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) &&
+           DemoWriteLooseFiles(folder, DemoContestSongFiles(), error) &&
            DemoWriteLooseFiles(folder, MusicSelPreviewFiles({"demo.ogg"}), error) &&
            DemoWriteLooseFiles(folder, MusicSelPreviewFiles({std::string(DemoArrowSong::NAME) + ".ogg"}, "QKMusic\\Expr\\"), error) &&
            DemoWriteLooseFiles(folder, DemoArrowMusicFiles(), error) &&

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <span>
 
+#include "DemoContestSongs.h"
 #include "DemoSong.h"
 
 void CDemoMatchPlay::Begin() {
@@ -17,9 +18,9 @@ void CDemoMatchPlay::Begin() {
 
 plat::CMsg CDemoMatchPlay::MusicData(uint8_t round, bool items) {
     plat::CMsg msg(2504);
-    // Each round plays the demo song, one difficulty after another, named as a room names it.
-    msg << uint32_t{0} << static_cast<uint32_t>(DEMO_SONG_WIRE_ID) << static_cast<uint8_t>(round % 3);
-    const NoteInfo& chart = DemoSong().chartInfo;
+    // Each round plays its own song, one difficulty after another, named as a room names it.
+    msg << uint32_t{0} << static_cast<uint32_t>(DemoContestSongWireId(round)) << static_cast<uint8_t>(round % 3);
+    const NoteInfo& chart = DemoContestChartInfo(round);
     msg.WriteData(chart.bytes.data(), chart.bytes.size());
     msg.WriteData(chart.bytes.data(), chart.bytes.size());
     if (items) {

@@ -1,5 +1,5 @@
 // The demo server's contest match, played in its contest room: the music data of each of the five
-// rounds on request (2504, the demo song every time), the round notice once the client has all
+// rounds on request (2504, each round its own song), the round notice once the client has all
 // five (2506), the start of each later round once the client has finished the previous one
 // (4022), and the channel exit answer (1010) after the result. The first round's start (4028)
 // and the segment results (4015) come from the handlers the dance play uses.
@@ -21,6 +21,8 @@ public:
     void Begin();
     bool Active() const { return m_active; }
     int RoundsStarted() const { return m_roundsStarted; }
+    // The round being played (0-4): the segment reports belong to it.
+    int CurrentRound() const { return m_roundsStarted > 0 ? m_roundsStarted - 1 : 0; }
 
     // 2503 with the round counter; false with `problem` for a counter out of order.
     bool OnMusicDataRequest(uint8_t round, std::vector<plat::CMsg>& out, std::string& problem);

@@ -1,5 +1,8 @@
 #include "DemoRoomStart.h"
 
+#include <algorithm>
+
+#include "DemoContestSongs.h"
 #include "DemoSong.h"
 
 plat::CMsg DemoReadyNotice(uint8_t seat, uint8_t ready) {
@@ -8,10 +11,11 @@ plat::CMsg DemoReadyNotice(uint8_t seat, uint8_t ready) {
     return msg;
 }
 
-plat::CMsg DemoDanceStart() {
+plat::CMsg DemoDanceStart(int32_t songWireId) {
     plat::CMsg msg(4011);
     msg << int32_t{0} << uint8_t{0};
-    const NoteInfo& chart = DemoSong().chartInfo;
+    // The client checks the chart it opens against this record: it must be the chosen song's.
+    const NoteInfo& chart = DemoContestChartInfo(std::max(DemoContestRoundOfSong(songWireId), 0));
     msg.WriteData(chart.bytes.data(), chart.bytes.size());
     msg.WriteData(chart.bytes.data(), chart.bytes.size());
     return msg;

@@ -9,9 +9,9 @@
 
 // 4009: the seat's ready flag.
 plat::CMsg DemoReadyNotice(uint8_t seat, uint8_t ready);
-// 4011 for a plain dance room: success, no special notes, the demo chart's record for the mat and
-// for the keyboard.
-plat::CMsg DemoDanceStart();
+// 4011 for a plain dance room: success, no special notes, the record of the room's song's chart
+// (by its wire id; the demo song's for a song the demo folder lacks) for the mat and for the keyboard.
+plat::CMsg DemoDanceStart(int32_t songWireId);
 // The room block's kind of the lean room (the client's room class 4).
 constexpr uint8_t DEMO_LEAN_ROOM_KIND = 3;
 // The room block's game mode of a show-time room (the client's plain dance with show time).

@@ -49,6 +49,8 @@ public:
     bool Accept(const DemoSegmentReport& report, uint32_t segmentCount, uint32_t nowMs, std::string& problem);
     // The next round of a match plays the chart again from its first segment; scores run on.
     void NextRound();
+    // The next round's chart bounds the counts from now on.
+    void BoundJudgements(uint32_t judgements) { m_judgements = judgements; }
     // The reporter's accepted counts added up: best, second, third, the rest.
     const std::array<uint32_t, 4>& Received() const { return m_received; }
     uint32_t ReportsAccepted() const { return m_accepted; }

@@ -64,7 +64,7 @@ struct CDemoServer::Impl {
     std::thread acceptor;
     int nextNumber = 1;
 
-    explicit Impl(Options o) : options(std::move(o)), world(options.seed), listener(ListenOptions(options)) {}
+    explicit Impl(Options o) : options(std::move(o)), world(options.seed, options.contestRoom || options.itemContest || options.stageContest), listener(ListenOptions(options)) {}
 
     static CTlsListener::Options ListenOptions(const Options& options) {
         CTlsListener::Options listen;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "DemoItemBag.h"
 #include "DemoJudgeScript.h"
@@ -677,7 +678,9 @@ bool CDemoSession::OnSongEnd(Request& r, std::vector<plat::CMsg>& out) {
         const std::array<uint32_t, 4>& got = m_segmentScores.Received();
         Note("song over: seat 0 reported " + counts(got[0], got[1], got[2], got[3]) + " in " +
              std::to_string(m_segmentScores.ReportsAccepted()) + " reports");
-        std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(0, {1, 2, 3, 4, 5});
+        // A contest has three contestants beside the player; its seats 4 and 5 are empty.
+        std::vector<SongResultBlock> rows = m_segmentScores.ResultRows(
+            0, m_matchPlay.Active() ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{1, 2, 3, 4, 5});
         for (const SongResultBlock& row : rows)
             Note("result of seat " + std::to_string(row.seat) + ": " + counts(row.perfect, row.cool, row.bad, row.miss) +
                  " place " + std::to_string(row.rank));
@@ -1077,6 +1080,9 @@ bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
+// A song the demo folder lacks is danced as the demo song's chart is (its record went with the start).
+int CDemoSession::RoomSongRound() const { return std::max(DemoContestRoundOfSong(m_nRoomSong), 0); }
+
 bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
     std::string name, password;
     if (!r.Text(name, 24, false, "the room name") || !r.Text(password, 24, true, "the password")) return false;
@@ -1093,6 +1099,7 @@ bool CDemoSession::OnCreateRoom(Request& r, std::vector<plat::CMsg>& out) {
     Note("room created");
     m_nRoomNumber = kDemoCreatedRoom;
     m_nRoomReady = 0;
+    m_nRoomSong = DEMO_SONG_WIRE_ID;
     m_strRoomName = name;
     out.push_back(CreateRoomAnswerMsg(DemoRoomBlock(kDemoCreatedRoom, name, {m_bLeanRoom, m_bShowTimeRoom}), {}));
     return true;
@@ -1145,6 +1152,7 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
     if (code == 0) {
         m_nRoomNumber = number;
         m_nRoomReady = 0;
+        m_nRoomSong = DEMO_SONG_WIRE_ID;
         m_loveHouse.Reset();
         m_duel.Enter();
         m_strRoomName.clear();
@@ -1176,8 +1184,10 @@ bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
     // The match's rounds keep their own time line: only the dance room's reports are held to the song's.
     const uint32_t start = m_serverClock() + DEMO_ARROW_START_DELAY_MS;
     const bool lean = m_bLeanRoom && DemoPlainDanceRoom(m_nRoomNumber);
-    m_segmentScores.Begin(lean ? DemoLeanSongJudgements() : DemoSongJudgements(), m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
-                          uint32_t(DEMO_DANCE_SEGMENT_SECONDS * 1000));
+    const int song = m_matchPlay.Active() ? m_matchPlay.CurrentRound() : RoomSongRound();
+    m_segmentScores.Begin(lean ? DemoLeanSongJudgements() : DemoContestJudgements(song),
+                          m_matchPlay.Active() ? std::nullopt : std::optional<uint32_t>(start),
+                          lean ? uint32_t(DEMO_DANCE_SEGMENT_SECONDS * 1000) : DemoContestSegmentMs(song));
     out.push_back(DemoArrowStartMsg(m_serverClock()));
     if (m_nRoomNumber == DEMO_ARROW_ROOM) m_arrowGuests.Begin(start + DEMO_ARROW_LOGO_HOLD_MS);
     return true;
@@ -1196,7 +1206,8 @@ bool CDemoSession::OnPlayOver(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     if (m_nRoomNumber == 0) return r.Fail("no room to go back to");
     Note("play over in room " + std::to_string(m_nRoomNumber));
-    const RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName, {m_bLeanRoom, m_bShowTimeRoom});
+    RoomBlockFields block = DemoRoomBlock(m_nRoomNumber, m_strRoomName, {m_bLeanRoom, m_bShowTimeRoom});
+    block.songId = m_nRoomSong;  // the room keeps the song it chose
     if (CDemoDuel::IsRoom(m_nRoomNumber)) {
         m_duel.Enter();
         m_nRoomReady = 0;
@@ -1218,9 +1229,11 @@ bool CDemoSession::OnSegmentReport(Request& r, std::vector<plat::CMsg>& out) {
     DemoReportShape shape;
     // Show time's reports carry the grade trail, its results the energy bonus.
     if (m_bShowTimeRoom && DemoPlainDanceRoom(m_nRoomNumber)) shape.subMode = 1;
-    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, DEMO_DANCE_SEGMENTS, problem);
+    // A contest round dances its own song's routine, a room the routine of the song it chose.
+    const uint32_t segments = DemoContestSegments(m_matchPlay.Active() ? m_matchPlay.CurrentRound() : RoomSongRound());
+    const std::optional<DemoSegmentReport> report = DemoReadSegmentReport(r.msg, shape, segments, problem);
     if (!report) return r.Fail(problem);
-    if (!m_segmentScores.Accept(*report, DEMO_DANCE_SEGMENTS, m_serverClock(), problem)) return r.Fail(problem);
+    if (!m_segmentScores.Accept(*report, segments, m_serverClock(), problem)) return r.Fail(problem);
     // The contest match, the duel and the couple room have three players beside the player; a dance room
     // five. The stage contest has the player on seat 1 and two contestants beside the opponent.
     const bool three = m_matchPlay.Active() || CDemoDuel::IsRoom(m_nRoomNumber) || CDemoCouple::IsRoom(m_nRoomNumber);
@@ -1263,7 +1276,10 @@ bool CDemoSession::OnMatchPlay(Request& r, std::vector<plat::CMsg>& out) {
                 return true;
             }
             ok = m_matchPlay.OnRoundEnded(m_serverClock(), out, problem);
-            if (ok) m_segmentScores.NextRound();
+            if (ok) {
+                m_segmentScores.NextRound();
+                m_segmentScores.BoundJudgements(DemoContestJudgements(m_matchPlay.CurrentRound()));
+            }
             if (ok && m_matchPlay.Stage())
                 for (const plat::CMsg& told : out)
                     if (told.GetID() == 4060 || told.GetID() == 4063)
@@ -1331,7 +1347,7 @@ bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
         out.push_back(DemoLeanDanceStart());
         return true;
     }
-    out.push_back(DemoDanceStart());
+    out.push_back(DemoDanceStart(m_nRoomSong));
     return true;
 }
 
@@ -1398,6 +1414,7 @@ bool CDemoSession::OnRoomSong(Request& r, std::vector<plat::CMsg>& out) {
         !r.Int(range, "the random range") || !r.End())
         return false;
     Note("room song " + std::to_string(song) + ", random range " + std::to_string(range));
+    m_nRoomSong = static_cast<int32_t>(song);
     plat::CMsg notice(4001);
     notice << song << difficulty << static_cast<uint8_t>(range > 255 ? 255 : range);
     out.push_back(notice);

@@ -222,6 +222,10 @@ private:
     bool m_bShowTimeRoom = false;
     std::string m_strRoomName;
     uint8_t m_nRoomReady = 0;
+    // The song the room plays (as a room names it; 0 the demo song): the start's chart record and the
+    // segment reports go by it.
+    int32_t m_nRoomSong = 0;
+    int RoomSongRound() const;
     CDemoDialogs m_dialogs;
     CDemoRainbow m_rainbow;
     CDemoCrafting m_crafting;

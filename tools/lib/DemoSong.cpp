@@ -5,6 +5,7 @@
 
 #include "AudioSynth.h"
 #include "ChartWriter.h"
+#include "DemoContestSongs.h"
 #include "PictureWriter.h"
 #include "SongDataWriter.h"
 
@@ -154,8 +155,11 @@ std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
         song.SetLevel(d, static_cast<uint16_t>(1 + 2 * d));
         song.SetLength(d, 30);
     }
-    files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
-    // The lean room's list holds the same song; its chart is the lean one in "Music\RavAdiz\".
+    // The contest match's other songs follow in the same list.
+    std::vector<CSongEntry> songs{song};
+    for (const CSongEntry& contest : DemoContestSongEntries()) songs.push_back(contest);
+    files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList(songs))});
+    // The lean room's list holds the demo song alone; its chart is the lean one in "Music\RavAdiz\".
     files.push_back({"music\\RavAdiz\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
     for (const auto& [name, bytes] : DemoSong().looseFiles)
         if (name == "Music\\demo.gn") files.push_back({"Music\\demo.sgn", bytes});

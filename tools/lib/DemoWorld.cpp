@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "DemoContestSongs.h"
 #include "DemoSong.h"
 #include "SongDataWriter.h"
 #include "platform/core/Gbk.h"
@@ -41,7 +42,7 @@ std::string CutGbk(const std::string& text, size_t limit) {
     return text.substr(0, end);
 }
 
-CDemoWorld::CDemoWorld(uint32_t seed) {
+CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
     std::mt19937 random(seed);
     auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
 
@@ -156,13 +157,21 @@ CDemoWorld::CDemoWorld(uint32_t seed) {
     babyItems.push_back({1110001, 1, "宝宝外衣"});
     babyItems.push_back({1120003, 2, "宝宝奶瓶"});
 
-    serverConfigVersion = 2;
+    // A catalogue of its own version: a client that kept the other one is sent this one.
+    serverConfigVersion = contestSongs ? 3 : 2;
     ServerConfigBody config = MakeServerConfigBody(serverConfigVersion);
     ServerSongRecord demoSong;
     demoSong.musicNumber = DEMO_SONG_NUMBER;
     config.songRecords[SONG_MODE_DANCE] = {demoSong};
     // The lean room plays the demo song from its own list.
     config.songRecords[SONG_MODE_RAVADIZ] = {demoSong};
+    // The contest match's later rounds play songs of their own. Only a server that runs a contest
+    // has them: the dance rooms list and draw from the catalogue, and their plays are the demo song's.
+    for (int round = 1; contestSongs && round < DEMO_CONTEST_ROUNDS; ++round) {
+        ServerSongRecord contest;
+        contest.musicNumber = DemoContestSongNumber(round);
+        config.songRecords[SONG_MODE_DANCE].push_back(contest);
+    }
     // The arrow-sequence room's song (its tempo and bars come from the typed tables).
     ServerSongRecord arrowSong;
     arrowSong.musicNumber = DemoArrowSong::NUMBER;

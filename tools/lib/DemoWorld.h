@@ -14,7 +14,8 @@
 
 class CDemoWorld {
 public:
-    explicit CDemoWorld(uint32_t seed);
+    // `contestSongs`: the server configuration lists the contest's own songs as well.
+    explicit CDemoWorld(uint32_t seed, bool contestSongs = false);
 
     // The one stage the demo folder builds (scene 1): the rooms' scene list holds it alone, and
     // every room that dances names it, as a scene without its pack leaves the dance in the dark.
