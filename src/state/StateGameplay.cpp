@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "2DControl/CtlBase.h"
 #include "BackgroundMgr.h"
 #include "DlgBase.h"
 #include "GaugeEffect.h"
