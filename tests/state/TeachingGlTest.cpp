@@ -3,9 +3,11 @@
 // dancer, its caption and the playfield. Fails, never skips, when no GL context can be made.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
@@ -134,7 +136,12 @@ TEST_F(TeachingOnGl, TheLessonStageShowsTheDancerWithItsCaption) {
             lesson->MainStep();
             stage.scene.Update();
         };
-        for (int i = 0; i < 400 && lesson->GetPhase() < 3; ++i) frame(UiSession::kFrameMs);
+        // The loader thread takes its own time: the clock stands still meanwhile, so that what follows
+        // is drawn at the same moments however long the loading took.
+        for (int i = 0; i < 2000 && lesson->GetPhase() < 3; ++i) {
+            frame(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_EQ(lesson->GetPhase(), 3) << lesson->GetLoadError();
         for (int i = 0; i < 200 && lesson->GetPhase() < 7; ++i) frame(lesson->GetPhase() < 6 ? 250 : UiSession::kFrameMs);
         ASSERT_EQ(lesson->GetPhase(), 7);
