@@ -297,12 +297,25 @@ void CStateGameplay::RefreshStandingsPanel(bool couple) {
     uint8_t layout = pk ? 0 : (room ? room->teamLayout : 0);
     int teams = 0;
     uint8_t ownTeamRow = NONE;
+    const int ownSlot = m_byOwnSlot < SEATS ? m_byOwnSlot : -1;
+    // The couple modes' teams are the couples: each led by its first partner present.
+    const bool byCouple = couple && m_couple.coupleCount > 0;
+    auto partnerSlot = [&](int k, int p) -> int {
+        const uint8_t sl = k < 3 ? m_couple.couples[static_cast<size_t>(2 * k + p)] : NONE;
+        return sl < count && m_dancers[sl] ? sl : -1;
+    };
     if (layout >= 1 && layout <= 3) {
         const std::array<int, 3>& leaders = m_castPlan.leaderSeat;
         auto leaderSlot = [&](int k) -> int {
+            if (byCouple) return partnerSlot(k, 0) >= 0 ? partnerSlot(k, 0) : partnerSlot(k, 1);
             const int seat = leaders[static_cast<size_t>(k)];
             const uint8_t sl = seat >= 0 && seat < SEATS ? m_seatSlot[static_cast<size_t>(seat)] : NONE;
             return sl < count && m_dancers[sl] ? sl : -1;
+        };
+        auto inTeam = [&](int j, int k, int ls) {
+            if (byCouple) return j == partnerSlot(k, 0) || j == partnerSlot(k, 1);
+            const CDancer* d = j >= 0 && j < count ? m_dancers[static_cast<size_t>(j)] : nullptr;
+            return d != nullptr && d->team == m_dancers[static_cast<size_t>(ls)]->team;
         };
         if (layout == 3 && (leaderSlot(0) < 0 || leaderSlot(1) < 0 || leaderSlot(2) < 0)) layout = 1;
         const int teamCount = layout == 3 ? 3 : 2;
@@ -317,13 +330,11 @@ void CStateGameplay::RefreshStandingsPanel(bool couple) {
             }
             ++teams;
             for (int j = 0; j < count; ++j)
-                if (const CDancer* d = m_dancers[static_cast<size_t>(j)]; d && d->team == m_dancers[static_cast<size_t>(ls)]->team)
-                    totals[static_cast<size_t>(k)] += d->shownScore;
+                if (inTeam(j, k, ls)) totals[static_cast<size_t>(k)] += m_dancers[static_cast<size_t>(j)]->shownScore;
         }
         std::stable_sort(order.begin(), order.begin() + teamCount,
                          [&](int a, int b) { return totals[static_cast<size_t>(a)] > totals[static_cast<size_t>(b)]; });
         s.teamRanks = {-1, -1, -1};
-        const uint8_t ownTeam = m_pOwnDancer ? m_pOwnDancer->team : NONE;
         int placed = 0;
         for (int p = 0; p < teamCount; ++p) {
             const int k = order[static_cast<size_t>(p)];
@@ -332,13 +343,12 @@ void CStateGameplay::RefreshStandingsPanel(bool couple) {
             const uint8_t base = static_cast<uint8_t>(placed * rowsPerTeam);
             s.teamRanks[static_cast<size_t>(k)] = placed;
             ++placed;
-            const uint8_t team = m_dancers[static_cast<size_t>(ls)]->team;
-            if (team == ownTeam) ownTeamRow = static_cast<uint8_t>(placed - 1);
+            if (ownSlot >= 0 && inTeam(ownSlot, k, ls)) ownTeamRow = static_cast<uint8_t>(placed - 1);
             row[static_cast<size_t>(ls)] = base;
             // Members below their leader, the better score first (the earlier slot on a tie).
             std::vector<int> members;
             for (int j = 0; j < count; ++j)
-                if (j != ls && m_dancers[static_cast<size_t>(j)] && m_dancers[static_cast<size_t>(j)]->team == team) members.push_back(j);
+                if (j != ls && inTeam(j, k, ls)) members.push_back(j);
             std::stable_sort(members.begin(), members.end(), [&](int a, int b) {
                 return static_cast<uint32_t>(scores[static_cast<size_t>(a)]) > static_cast<uint32_t>(scores[static_cast<size_t>(b)]);
             });
@@ -373,7 +383,11 @@ void CStateGameplay::RefreshStandingsPanel(bool couple) {
     if (m_bIsSpectator || pk || m_modes.subMode == 1 || m_modes.keyType == 6 || m_modes.roomType == 2) return;
     auto* players = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.PlayerCount);
     auto* myRank = dynamic_cast<Ctl2D::CCtlLabel*>(m_screen.MyCurRank);
-    if (teams > 0) {
+    if (byCouple) {
+        if (players) players->SetNumber(m_couple.coupleCount);
+        if (myRank && teams > 0 && ownTeamRow != NONE) myRank->SetNumber(ownTeamRow + 1);
+        else if (myRank && ownSlot >= 0) myRank->SetNumber(row[static_cast<size_t>(ownSlot)] + 1);
+    } else if (teams > 0) {
         if (players) players->SetNumber(teams);
         if (myRank && ownTeamRow != NONE) myRank->SetNumber(ownTeamRow + 1);
     } else {

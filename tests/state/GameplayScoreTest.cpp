@@ -520,6 +520,48 @@ TEST_F(GameplayScoreTest, TeamStandingsPutEachLeaderAboveItsMembers) {
     room.teamLayout = 0;
 }
 
+// In the couple modes the couples are the teams, whatever the players' own teams: each couple's
+// total orders them, its first partner leads and the other follows; a missing couple of three
+// draws the panel as two.
+TEST_F(GameplayScoreTest, CoupleStandingsRankTheCouplesAsTeams) {
+    struct Case {
+        const char* what;
+        uint8_t layout;
+        int coupleCount;
+        std::array<uint8_t, 6> coupleSeats;  // couple c: seats [2c] and [2c + 1], 255 none
+        std::array<int32_t, 3> scores;
+        std::array<uint8_t, 3> rowsBySeat;
+    };
+    const Case cases[] = {
+        {"two couples: the larger total first", 1, 2, {0, 2, 1, 255, 255, 255}, {100, 500, 300}, {2, 0, 3}},
+        {"a lone partner still leads its couple", 1, 2, {255, 2, 1, 0, 255, 255}, {100, 500, 300}, {1, 0, 2}},
+        {"three couples with one missing: drawn as two", 3, 2, {0, 2, 1, 255, 255, 255}, {300, 100, 50}, {0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room.teamLayout = c.layout;
+        for (int i = 0; i < 3; ++i) players[i].team = 1;  // one team for all: only the couples may split them
+        room.gameMode = 2;
+        CStateGameplay couples;
+        room.gameMode = 0;
+        ASSERT_EQ(couples.Modes().playMode, 2);
+        couples.SetDancerCount(3);
+        couples.BuildStageCast();
+        GameplayCoupleState& state = couples.CoupleState();
+        state.coupleCount = c.coupleCount;
+        for (size_t i = 0; i < 6; ++i)
+            state.couples[i] = c.coupleSeats[i] < 3 ? couples.SeatToSlot(c.coupleSeats[i]) : uint8_t{255};
+        for (int seat = 0; seat < 3; ++seat)
+            couples.GetDancer(couples.SeatToSlot(static_cast<uint8_t>(seat)))->shownScore = c.scores[static_cast<size_t>(seat)];
+        couples.RefreshStandings();
+        for (int seat = 0; seat < 3; ++seat)
+            EXPECT_EQ(couples.Score().rowOfSlot[couples.SeatToSlot(static_cast<uint8_t>(seat))], c.rowsBySeat[static_cast<size_t>(seat)])
+                << "seat " << seat;
+    }
+    room.teamLayout = 0;
+    for (int i = 0; i < 3; ++i) players[i].team = 0;
+}
+
 TEST_F(GameplayScoreTest, ItemAndBubbleRoomsAskTheServerAtTheirCounts) {
     peer.Ignore(CStateGameplay::MSG_PLAY_EXPRESSION_REQ);
     // Bubble mode, difficulty 0 (step 25): combos 26, 51 and 76 ask for 4, 5 and 6; combo 1 nothing.
