@@ -5,35 +5,16 @@
 #include "dialog/lovetree/LoveTreeDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
+#include "state/HallDialogSlot.h"
 #include "state/StateCommunityHall.h"
 
-namespace {
-
-template <class Dialog>
-void CraftDelete(Dialog*& dialog) {
-    delete dialog;
-    dialog = nullptr;
-}
-
-// Process; true once the dialog has finished and is deleted.
-template <class Dialog>
-bool CraftFinished(Dialog*& dialog) {
-    if (!dialog) return false;
-    dialog->Process();
-    if (!dialog->IsClosed()) return false;
-    CraftDelete(dialog);
-    return true;
-}
-
-}  // namespace
-
 void CStateCommunityHall::OpenSynthesisDialog() {
-    CraftDelete(m_pRefineExDlg);
+    HallDelete(m_pRefineExDlg);
     m_pRefineExDlg = new CRefineExDlg();
 }
 
 void CStateCommunityHall::OpenLoveTree() {
-    CraftDelete(m_pLoveTreeDlg);
+    HallDelete(m_pLoveTreeDlg);
     m_pLoveTreeDlg = new CLoveTreeDlg();
 }
 
@@ -51,13 +32,13 @@ bool CStateCommunityHall::OpenCarnivalCraft(int32_t choice) {
 
 void CStateCommunityHall::OnRefineOpenNtf() {
     if (!m_pRefineDlg) m_pRefineDlg = new CRefineDlg();
-    CraftDelete(m_pRefineExDlg);
+    HallDelete(m_pRefineExDlg);
 }
 
 void CStateCommunityHall::DriveEventCrafts() {
-    if (CraftFinished(m_pRefineDlg) && !m_pRefineExDlg) m_pRefineExDlg = new CRefineExDlg();
-    if (CraftFinished(m_pRefineExDlg)) PlayZoneReturn();
-    if (CraftFinished(m_pLoveTreeDlg)) PlayZoneReturn();
+    if (HallFinished(m_pRefineDlg) && !m_pRefineExDlg) m_pRefineExDlg = new CRefineExDlg();
+    if (HallFinished(m_pRefineExDlg)) PlayZoneReturn();
+    if (HallFinished(m_pLoveTreeDlg)) PlayZoneReturn();
 }
 
 bool CStateCommunityHall::CloseEventCraftDialog() {
@@ -70,6 +51,6 @@ bool CStateCommunityHall::CloseEventCraftDialog() {
 }
 
 void CStateCommunityHall::DeleteEventCraftDialogs() {
-    CraftDelete(m_pRefineExDlg);
-    CraftDelete(m_pLoveTreeDlg);
+    HallDelete(m_pRefineExDlg);
+    HallDelete(m_pLoveTreeDlg);
 }

@@ -1,4 +1,5 @@
 #include "state/StateCommunityHall.h"
+#include "state/HallDialogSlot.h"
 
 #include <algorithm>
 #include <optional>
@@ -100,19 +101,6 @@ void HallUnloadPics(const char* set) {
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(set);
 }
 
-template <class Dialog>
-void HallDelete(Dialog*& dialog) {
-    delete dialog;
-    dialog = nullptr;
-}
-
-// Process, and delete once it has finished.
-template <class Dialog>
-void HallDrive(Dialog*& dialog) {
-    if (!dialog) return;
-    dialog->Process();
-    if (dialog->IsClosed()) HallDelete(dialog);
-}
 
 }  // namespace
 
