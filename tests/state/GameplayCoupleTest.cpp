@@ -1084,37 +1084,6 @@ void LoveShowDress(CoupleSeats& seats) {
     seats.Seat();
 }
 
-// The play goes before the avatar stage that holds its dancers' bodies.
-struct LoveShowReleaseFirst {
-    UiSession& ui;
-    ~LoveShowReleaseFirst() { ui.States().Release(); }
-};
-
-// One frame in the game's order: the back layer, the stage through the camera, the 3D effects,
-// the slot layer, the state's pass, then the screen with its dialogs; read back and sampled.
-std::vector<std::string> LoveShowGlFrame(UiSession& ui) {
-    CRenderSysD3D& sys = ui.Env().Sys();
-    if (!sys.BeginScene()) return {};
-    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
-    auto applyCamera = [&] {
-        sys.SetViewTransform(&g_pCameraMgr->GetView());
-        sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());
-    };
-    ui.Mgr().RenderBackLayer();
-    applyCamera();
-    g_pSceneMgr->Render();
-    ui.Mgr().RenderSlotLayer();
-    applyCamera();
-    ui.States().RenderState();
-    sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    ui.Mgr().Render();
-    sys.EndScene();
-    if (sys.SwapBuffers() != plat::D3D_OK) return {};
-    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kLoveShowGlWidth, kLoveShowGlHeight);
-    if (pixels.size() != size_t{kLoveShowGlWidth} * kLoveShowGlHeight) return {};
-    WriteGoldenPicture(pixels, kLoveShowGlWidth, kLoveShowGlHeight);
-    return GlGoldenSample(pixels, kLoveShowGlWidth, kLoveShowGlHeight, kLoveShowGlCell);
-}
 
 }  // namespace
 
@@ -1144,7 +1113,7 @@ TEST_F(CoupleLoveShowOnGl, TheOwnCouplesPhotoUnderItsFrameMatchesTheGolden) {
         }
         CoupleSeats seats(*world.room);
         LoveShowDress(seats);
-        const LoveShowReleaseFirst release{ui};
+        const SongTestReleaseFirst release{ui};
         CScriptMgr scripts;
         CInputActionMap actions;
         peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
@@ -1193,7 +1162,7 @@ TEST_F(CoupleLoveShowOnGl, TheOwnCouplesPhotoUnderItsFrameMatchesTheGolden) {
         // The play's screen is put away for the show (the frame's layer stays).
         EXPECT_FALSE(ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerMain)->IsShown());
         runUntil([] { return false; }, 5);
-        drawn = LoveShowGlFrame(ui);
+        drawn = SongTestGlStageFrame(ui, kLoveShowGlWidth, kLoveShowGlHeight, kLoveShowGlCell);
         ASSERT_FALSE(drawn.empty()) << "no frame read back";
         // Left in the middle of the show, the play gives the next screen its layer back.
         ui.States().Release();

@@ -764,12 +764,6 @@ const char* const kSongSixStandingGolden[] = {
 #include "GameplaySixStandingGolden.inc"
 };
 
-// Releases the play (its dancers) before the avatar stage that holds their bodies goes.
-struct SongGlReleaseFirst {
-    UiSession& ui;
-    ~SongGlReleaseFirst() { ui.States().Release(); }
-};
-
 // Six players in the demo's default bodies on the room's seats, men and women in turn; as
 // couples, women on seats 0 to 2 and their partners (same team) on seats 3 to 5.
 void SongGlSeatSix(CRoomInfo& room, std::array<CPlayerInfo, 6>& players, bool couples = false) {
@@ -789,42 +783,6 @@ void SongGlSeatSix(CRoomInfo& room, std::array<CPlayerInfo, 6>& players, bool co
     }
 }
 
-// One frame in the game's order: the stage's nodes through the camera, the name tags of the slot
-// layer, the state's pass, then the screen; read back and sampled.
-std::vector<std::string> SongGlStageFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell,
-                                          std::vector<uint32_t>* keep = nullptr) {
-    CRenderSysD3D& sys = ui.Env().Sys();
-    if (!sys.BeginScene()) {
-        ADD_FAILURE() << "no scene";
-        return {};
-    }
-    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
-    auto applyCamera = [&] {
-        sys.SetViewTransform(&g_pCameraMgr->GetView());
-        sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());
-    };
-    ui.Mgr().RenderBackLayer();
-    applyCamera();
-    g_pSceneMgr->Render();
-    ui.Mgr().RenderSlotLayer();
-    applyCamera();
-    ui.States().RenderState();
-    sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    ui.Mgr().Render();
-    sys.EndScene();
-    if (sys.SwapBuffers() != plat::D3D_OK) {
-        ADD_FAILURE() << "no swap";
-        return {};
-    }
-    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), width, height);
-    if (pixels.size() != size_t{width} * height) {
-        ADD_FAILURE() << "read back " << pixels.size();
-        return {};
-    }
-    WriteGoldenPicture(pixels, width, height);
-    if (keep) *keep = pixels;
-    return GlGoldenSample(pixels, width, height, cell);
-}
 
 }  // namespace
 
@@ -917,7 +875,7 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing, SongGlStan
     }
     // No camera paths: the intro keeps the front camera, which sees the whole stage.
     std::array<CPlayerInfo, 6> seated{};
-    const SongGlReleaseFirst release{ui};
+    const SongTestReleaseFirst release{ui};
     CScriptMgr scripts;
     CInputActionMap actions;
     SongGlSeatSix(*world.room, seated, standings && (standings->gameMode == 2 || standings->gameMode == 12));
@@ -1023,7 +981,7 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing, SongGlStan
         standings->myRank = text(p->Screen().MyCurRank);
         standings->playerCount = text(p->Screen().PlayerCount);
     }
-    drawn = SongGlStageFrame(ui, kSongGlWidth, kSongGlHeight, kSongGlCell, standings ? &standings->pixels : nullptr);
+    drawn = SongTestGlStageFrame(ui, kSongGlWidth, kSongGlHeight, kSongGlCell, standings ? &standings->pixels : nullptr);
     EXPECT_FALSE(drawn.empty()) << "no frame read back";
     for (CPlayerInfo*& seat : world.room->seatPlayers) seat = nullptr;
     world.room->gameMode = 0;
@@ -1162,7 +1120,7 @@ TEST_F(GameplaySongTest, TheAngelAndItemBattleLogosHoldTheNotesForFiveSeconds) {
 TEST_F(GameplaySongTest, TheCameraFollowsTheOwnDancerOrTheLeaderAndSmallPlayersStaySmall) {
     avatar_stage::AvatarStage stage;
     std::array<CPlayerInfo, 6> seated{};
-    const SongGlReleaseFirst release{ui};
+    const SongTestReleaseFirst release{ui};
     SeatPlainPlayers(*room, seated.data(), 2, 'p');
     seated[1].halfSize = 1;
     room->frontSeat = 1;
@@ -1238,7 +1196,7 @@ TEST_F(GameplaySongTest, TheHuntOpensWithItsOwnCamerasBarsAndEntrances) {
                                     WriteCameraListFile(std::vector<std::string>(i + 1, "demo_sweep.cpt:0")));
     FakeDancerMotions motions;
     std::array<CPlayerInfo, 6> seated{};
-    const SongGlReleaseFirst release{ui};
+    const SongTestReleaseFirst release{ui};
     struct Case {
         uint8_t roomType;
         int dancers;
@@ -1317,7 +1275,7 @@ TEST_P(GameplaySongEndTest, TheSongsEndHidesThePanelsThatGoWithIt) {
         stage.emplace();
         hunt.emplace(*room);
     }
-    const SongGlReleaseFirst release{ui};
+    const SongTestReleaseFirst release{ui};
     room->playRoomType = c.roomType;
     room->gameMode = c.playMode;
     room->SetKeyMode(c.keyMode);
@@ -1373,7 +1331,7 @@ TEST_F(GameplaySongTest, TheLeanRoomsIntroTakesItsCameraListByTheDancers) {
                                     WriteCameraListFile(std::vector<std::string>(count, "demo_sweep.cpt:0")));
     FakeDancerMotions motions;
     std::array<CPlayerInfo, 6> seated{};
-    const SongGlReleaseFirst release{ui};
+    const SongTestReleaseFirst release{ui};
     peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
     for (const auto& [dancers, cameras] : {std::pair{1, size_t{3}}, std::pair{3, size_t{3}}, std::pair{4, size_t{4}}}) {
         SCOPED_TRACE(dancers);
@@ -1456,7 +1414,7 @@ TEST_F(GameplaySongTest, TheCoupleStartNoticePosesOneCoupleAndStartsTheCoupleCam
                                     WriteCameraListFile(std::vector<std::string>(size_t(count), "demo_sweep.cpt:0")));
     FakeDancerMotions motions;
     std::array<CPlayerInfo, 6> seated{};
-    const SongGlReleaseFirst release{ui};
+    const SongTestReleaseFirst release{ui};
     peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
     room->gameMode = 2;
     for (auto [dancers, cameras] : {std::pair{4, size_t{3}}, std::pair{6, size_t{1}}}) {

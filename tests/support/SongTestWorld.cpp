@@ -1,5 +1,7 @@
 #include "SongTestWorld.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -19,8 +21,10 @@
 #include "platform/d3dx/D3DX.h"
 #include "scene/Scene.h"
 #include "state/StateGameplay.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RenderSysD3D.h"
+#include "system/SceneMgr.h"
 
 using plat::CMsg;
 
@@ -98,6 +102,41 @@ std::vector<std::string> SongTestGlFrame(UiSession& ui, uint32_t width, uint32_t
     const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), width, height);
     if (pixels.size() != size_t{width} * height) return {};
     WriteGoldenPicture(pixels, width, height);
+    return GlGoldenSample(pixels, width, height, cell);
+}
+
+std::vector<std::string> SongTestGlStageFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell,
+                                              std::vector<uint32_t>* keep) {
+    CRenderSysD3D& sys = ui.Env().Sys();
+    if (!sys.BeginScene()) {
+        ADD_FAILURE() << "no scene";
+        return {};
+    }
+    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+    auto applyCamera = [&] {
+        sys.SetViewTransform(&g_pCameraMgr->GetView());
+        sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());
+    };
+    ui.Mgr().RenderBackLayer();
+    applyCamera();
+    g_pSceneMgr->Render();
+    ui.Mgr().RenderSlotLayer();
+    applyCamera();
+    ui.States().RenderState();
+    sys.Clear(plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ui.Mgr().Render();
+    sys.EndScene();
+    if (sys.SwapBuffers() != plat::D3D_OK) {
+        ADD_FAILURE() << "no swap";
+        return {};
+    }
+    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), width, height);
+    if (pixels.size() != size_t{width} * height) {
+        ADD_FAILURE() << "read back " << pixels.size();
+        return {};
+    }
+    WriteGoldenPicture(pixels, width, height);
+    if (keep) *keep = pixels;
     return GlGoldenSample(pixels, width, height, cell);
 }
 

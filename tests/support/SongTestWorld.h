@@ -39,6 +39,17 @@ bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int fram
 // in the play's perspective, then the layout; read back, written as the golden picture and
 // sampled in cells (empty when the frame cannot be made or read).
 std::vector<std::string> SongTestGlFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell);
+// One frame in the game's order: the back layer, the stage through the camera, the slot layer's
+// name tags, the state's pass, then the screen with its dialogs; read back and sampled. `keep`
+// receives the whole picture. A frame that cannot be drawn or read back fails the test.
+std::vector<std::string> SongTestGlStageFrame(UiSession& ui, uint32_t width, uint32_t height, uint32_t cell,
+                                              std::vector<uint32_t>* keep = nullptr);
+
+// Releases the play (its dancers) before the avatar stage that holds their bodies goes.
+struct SongTestReleaseFirst {
+    UiSession& ui;
+    ~SongTestReleaseFirst() { ui.States().Release(); }
+};
 
 // A hunt room (room type 2) with its monster: kind 3 of a one-kind table, `hp` hit points; the
 // room is a plain room without a monster again afterwards.
