@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
+#include "GlobalRandom.h"
 #include "DemoJudgeScript.h"
 #include "DemoSong.h"
 #include "DemoTeaching.h"
@@ -126,6 +127,8 @@ TEST_F(TeachingOnGl, TheLessonStageShowsTheDancerWithItsCaption) {
         TeachGlLessonFiles();
         avatar_stage::AvatarStage stage;
         CTeachingDlg::SetChosenLesson(0);
+        // The dancer's motions are drawn from the shared sequence: start it afresh, whatever ran before.
+        ResetGlobalRandom();
         // Driven by hand: the interface is built on this thread, which holds the GL context.
         auto lesson = std::make_unique<CStateTeaching>();
         lesson->Prepare();
