@@ -378,6 +378,16 @@ TEST(Tour, TheHouseTourEntersTheLoveHouseWithItsPots) {
     EXPECT_NE(all.find("room left"), std::string::npos) << all;
 }
 
+// The angel well tour: the angel gifts of the first visit lead to the well and on to the dark
+// angel's page.
+TEST(Tour, TheAngelTourLeadsThroughTheGiftsToTheWellAndTheDarkAngel) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "angel.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"angel-gifts", "wish-well", "dark-angel"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The rich list tour: the flight to the ranking place opens the list, a name its card with the
 // VIP tab, and closing the list tells the server, which takes the player back into the hall.
 TEST(Tour, TheRichListTourOpensTheListAndAPlayersCard) {
