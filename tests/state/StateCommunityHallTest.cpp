@@ -649,9 +649,10 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     ui.Frames(2);
     peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
     Click("ButtonClose");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() == nullptr && peer.Done(); }));
-    ASSERT_TRUE(peer.WaitDone());
+    // The flight back is asked for in the frame that deletes the dialog; later frames start it.
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() == nullptr; }));
     EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(peer.WaitDone());
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
 
     toCarnival();
@@ -663,9 +664,9 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     ui.Frames(2);
     peer.Expect(CLoveTreeDlg::MSG_USER_INFO_REQ);
     Click("TreeBtnClose");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() == nullptr && peer.Done(); }));
-    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() == nullptr; }));
     EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 // The carnival's angel entry: the angel gifts on the first visit, which lead to the well (its
