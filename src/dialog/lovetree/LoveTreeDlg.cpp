@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
@@ -37,6 +38,16 @@ int LtIndex(const CCtlElement* source, const char* prefix, int last) {
     for (int i = 0; i <= last; ++i)
         if (source->GetName() == LtN(prefix, i)) return i;
     return -1;
+}
+
+// An answer's result: true for 0; refusal code k (1, 2, ...) shows the k-th text, other codes
+// nothing. A message that ends before its result counts as refused.
+bool LtAccepted(plat::CMsg& msg, std::initializer_list<const char*> refusals) {
+    uint32_t result = 0;
+    msg >> result;
+    if (msg.IsBad()) return false;
+    if (result != 0 && result <= refusals.size()) OpenNoticeBox(1, refusals.begin()[result - 1]);
+    return result == 0;
 }
 
 std::string LtFormat(const char* format, int32_t value) {
@@ -263,12 +274,7 @@ void CLoveTreeDlg::SetButtonIcon(int index, int32_t id) {
 }
 
 void CLoveTreeDlg::OnInfo(plat::CMsg& msg) {
-    uint32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return;
-    if (result == 1) OpenNoticeBox(1, "数据库错误");
-    if (result == 2) OpenNoticeBox(1, "当天的次数已用完");
-    if (result != 0) return;
+    if (!LtAccepted(msg, {"数据库错误", "当天的次数已用完"})) return;
     LoveTreeState read;
     if (!LoveTreeState::Read(msg, read)) return;
     m_state.lovePoints = read.lovePoints;
@@ -287,12 +293,7 @@ void CLoveTreeDlg::OnInfo(plat::CMsg& msg) {
 }
 
 void CLoveTreeDlg::OnRefreshAck(plat::CMsg& msg) {
-    uint32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return;
-    if (result == 1) OpenNoticeBox(1, "数据库错误");
-    if (result == 2) OpenNoticeBox(1, "您的M币不足");
-    if (result != 0) return;
+    if (!LtAccepted(msg, {"数据库错误", "您的M币不足"})) return;
     LoveTreeRefresh read;
     if (!LoveTreeRefresh::Read(msg, read)) return;
     m_state.freeRefreshes = read.freeRefreshes;
@@ -350,13 +351,7 @@ void CLoveTreeDlg::OnClaim(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CLoveTreeDlg::OnClaimAck(plat::CMsg& msg) {
-    uint32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return;
-    if (result == 1) OpenNoticeBox(1, "数据库错误");
-    if (result == 2) OpenNoticeBox(1, "心数不够");
-    if (result == 3) OpenNoticeBox(1, "当天的次数已用完");
-    if (result != 0) return;
+    if (!LtAccepted(msg, {"数据库错误", "心数不够", "当天的次数已用完"})) return;
     uint32_t kind = 0;
     msg >> kind;
     int32_t amount = 0;
@@ -456,12 +451,7 @@ void CLoveTreeDlg::OnExchange(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CLoveTreeDlg::OnExchangeAck(plat::CMsg& msg) {
-    uint32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return;
-    if (result == 1) OpenNoticeBox(1, "数据库错误");
-    if (result == 2) OpenNoticeBox(1, "碎片不够");
-    if (result != 0) return;
+    if (!LtAccepted(msg, {"数据库错误", "碎片不够"})) return;
     int32_t count = 0;
     msg >> count;
     if (msg.IsBad()) return;
