@@ -6,6 +6,7 @@
 #include "replay/ReplayReader.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlElement.h"
 #include "2DControl/CtlListCtrl.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
@@ -24,11 +25,22 @@
 namespace {
 
 constexpr uint32_t kKeyReadWaitMs = 5000;
+// How long a click waits for its control to take input (a dialog or message box keeps its window
+// disabled while it opens).
+constexpr uint32_t kClickEnableWaitMs = 2000;
 
 bool IsControlShown(const Ctl2D::CCtlBase& control) {
     for (const Ctl2D::CCtlBase* c = &control; c != nullptr; c = c->GetParent())
         if (!c->IsShown()) return false;
     return control.GetInheritedVisible();
+}
+
+// Neither the control nor a window around it is disabled: a press on it reaches its handler.
+bool TakesInput(const Ctl2D::CCtlBase& control) {
+    for (const Ctl2D::CCtlBase* c = &control; c != nullptr; c = c->GetParent())
+        if (const auto* element = dynamic_cast<const Ctl2D::CCtlElement*>(c); element && element->IsDisabled())
+            return false;
+    return true;
 }
 
 Ctl2D::CCtlBase* FindTourControl(const std::string& name) {
@@ -121,7 +133,7 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
     switch (step.kind) {
         case TourStep::Kind::Click:
         case TourStep::Kind::DoubleClick:
-        case TourStep::Kind::RightClick: return Click(step, problem);
+        case TourStep::Kind::RightClick: return Click(step, elapsed, problem);
         case TourStep::Kind::Point:
             MovePointer(step.x, step.y);
             return Progress::Done;
@@ -202,19 +214,33 @@ bool CTourPlayer::FindTarget(const TourStep& step, std::string& problem) {
 
 // One frame each: point at the target, press, release (and press and release again for a double
 // click), so every change reaches the devices' poll on its own frame as a player's hand does.
-CTourPlayer::Progress CTourPlayer::Click(const TourStep& step, std::string& problem) {
+// A control that does not take input yet is waited for (phase -1) for a while: pressed at once,
+// the press would be dropped and the run would go on as if it had been given. After the wait it
+// is pressed all the same.
+CTourPlayer::Progress CTourPlayer::Click(const TourStep& step, uint32_t elapsed, std::string& problem) {
     const bool right = step.kind == TourStep::Kind::RightClick;
     const int presses = step.kind == TourStep::Kind::DoubleClick ? 2 : 1;
-    if (m_phase == 0) {
+    if (m_phase <= 0) {
         if (step.control.empty()) {
             MovePointer(step.x, step.y);
         } else {
             if (!FindTarget(step, problem)) return Progress::Failed;
+            const Ctl2D::CCtlBase* control = FindTourControl(step.control);
+            if (control && !TakesInput(*control)) {
+                if (elapsed < kClickEnableWaitMs) {
+                    m_phase = -1;
+                    return Progress::Running;
+                }
+                // Still disabled after the wait: the click goes nowhere, and the tour would fail
+                // steps later without this line in the log.
+                LOG_WARNING("CTourPlayer::Click", DescribeStep(step) + ": the control is disabled, the click goes nowhere");
+            }
             MovePointer(m_targetX, m_targetY);
         }
-    } else {
-        Press(right, m_phase % 2 == 1);
+        m_phase = 1;
+        return Progress::Running;
     }
+    Press(right, m_phase % 2 == 1);
     return ++m_phase > 2 * presses ? Progress::Done : Progress::Running;
 }
 

@@ -34,7 +34,7 @@ private:
     enum class Progress { Running, Done, Failed };
 
     Progress Run(const TourStep& step, uint32_t now, std::string& problem);
-    Progress Click(const TourStep& step, std::string& problem);
+    Progress Click(const TourStep& step, uint32_t elapsed, std::string& problem);
     Progress PressKey(const TourStep& step, std::string& problem);
     // Presses and lets go of the keys of the hits whose chart position has come; false, with
     // the problem, when a hit can no longer be made.

@@ -25,10 +25,11 @@ CHierarchyResource* g_shopSkeletons[kShopSkeletons] = {};
 
 void CreateHierarchy() {
     std::lock_guard<std::mutex> guard(g_shopSkeletonLock);
-    if (g_shopSkeletons[0] != nullptr) return;
+    // Without a resource manager (tools, screens tested alone) there is nothing to load into.
+    if (g_shopSkeletons[0] != nullptr || g_pResourceMgr == nullptr) return;
     SelectPack("Datas\\Avatar.bin");
     for (int32_t i = 0; i < kShopSkeletons; ++i) {
-        g_shopSkeletons[i] = g_pResourceMgr ? g_pResourceMgr->GetHierarchy(kShopSkeletonFiles[i]) : nullptr;
+        g_shopSkeletons[i] = g_pResourceMgr->GetHierarchy(kShopSkeletonFiles[i]);
         if (g_shopSkeletons[i] == nullptr) {
             // None half-loaded is kept: the next view tries them all again.
             for (CHierarchyResource*& loaded : g_shopSkeletons) {

@@ -18,6 +18,8 @@
 #include "data/PlayerInfo.h"
 #include "dialog/play/TurnPlateDlg.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteGemRows.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
@@ -25,6 +27,7 @@
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
 #include "state/StateGameplay.h"
+#include "state/lobby/LobbyCommon.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "store/ActPrizeCache.h"
 #include "store/MonsterHuntMgr.h"
@@ -43,6 +46,8 @@ constexpr int kReplyItemSound = 100;
 constexpr int kReplyItemMotionGroup = 34;
 constexpr uint32_t kReplyDrumSpecialMs = 12000;
 constexpr uint8_t kReplyReplayPlayback = 4;
+constexpr int kReplyBubbleSound = 267;
+constexpr int kReplyBubblePlay = 8;
 
 uint8_t ReplyOwnSeat() {
     const CRoomInfo* room = CRoomInfo::Instance();
@@ -51,6 +56,18 @@ uint8_t ReplyOwnSeat() {
 
 bool ReplyNoDriverMode(int playMode) { return playMode == 3 || playMode == 4 || playMode == 10 || playMode > 12; }
 bool ReplyPkMode(int playMode) { return playMode == 1 || playMode == 7; }
+
+// 4109, the answer to the own bubble report: the bubbles the others sent land on the own board,
+// which then goes out again. Only the value's low byte counts, so a wild value cannot fill the
+// board a row at a time for minutes; a dancer out of the battle takes none.
+void ReplyBubbleAck(CStateGameplay& play, uint32_t value) {
+    const CDancer* own = play.GetOwnDancer();
+    CNewNote* note = play.GetNoteMgr() ? play.GetNoteMgr()->Note() : nullptr;
+    if (play.Modes().playMode != kReplyBubblePlay || !own || own->life <= CDancer::LIFE_FLOOR || !note) return;
+    note->Gems().ReceiveGarbage(static_cast<int32_t>(value & 0xFF));
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kReplyBubbleSound);
+    play.OnBubbleBoard(-1);
+}
 
 }  // namespace
 
@@ -65,10 +82,12 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
     switch (n.id) {
         case GAMEPLAY_MSG_PLAY_RESULT_NTF: {
             CPlayPrizeNote note;
+            // Kinds up to 1 carry a value, the others two bytes; what was not sent stays 0.
+            const bool twoBytes = n.result >= 2;
             note.kind = n.result;
-            note.value = n.value;
-            note.bytes[0] = n.target;
-            note.bytes[1] = n.kind;
+            note.value = twoBytes ? 0 : n.value;
+            note.bytes[0] = twoBytes ? n.target : 0;
+            note.bytes[1] = twoBytes ? n.kind : 0;
             if (CActPrizeCache* cache = CActPrizeCache::Instance()) CStateGamePlay_QK::ApplyPrizeNote(cache->m_playNotes, note);
             break;
         }
@@ -123,12 +142,13 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
         case GAMEPLAY_MSG_PK_NEXT_BOUT:
             if (ReplyPkMode(m_modes.playMode)) OnPkNextBout(static_cast<uint32_t>(n.value));
             break;
+        case GAMEPLAY_MSG_BUBBLE_ACK: ReplyBubbleAck(*this, static_cast<uint32_t>(n.value)); break;
         case GAMEPLAY_MSG_CATCH_BALL_ACK: OnCatchBallAck(n); break;
         case GAMEPLAY_MSG_SEAT_CATCH: OnSeatCatchNtf(n.seat, n.flag); break;
         case GAMEPLAY_MSG_MONSTER_HP: OnMonsterHpNtf(n.value); break;
         case GAMEPLAY_MSG_MONSTER_STRIKE: OnMonsterStrikeNtf(n.kind); break;
         default:
-            // 4030, 4109, 4111 and 12301 are read and checked; their modes' drivers act on them.
+            // 4030, 4111 and 12301 are read, checked and dropped.
             break;
     }
     return true;
@@ -204,7 +224,19 @@ void CStateGameplay::OnPlayerLeft(const GameplayNotice& n) {
         --m_nDancerCount;
         CDancer*& dancer = m_dancers[i];
         if (dancer) {
-            if (dancer->stageState == 3) m_song.standingOrder.push_back(i);
+            if (pk) {
+                // A contestant who leaves has finished its side's bout.
+                if (i == m_pk.contestantA) {
+                    m_pk.contestantA = -1;
+                    ++m_pk.sideADone;
+                } else if (i == m_pk.contestantB) {
+                    m_pk.contestantB = -1;
+                    ++m_pk.sideBDone;
+                }
+                if (Ctl2D::CCtlBase* tag = GetNameTag(i)) tag->Show(false);
+            } else if (dancer->stageState == 3) {
+                m_song.standingOrder.push_back(i);
+            }
             if (dancer == m_pOwnDancer) m_pOwnDancer = nullptr;
             delete dancer;
             dancer = nullptr;
@@ -217,7 +249,16 @@ void CStateGameplay::OnPlayerLeft(const GameplayNotice& n) {
                 m_dancers[moved] = nullptr;
                 m_replies.emotes[i] = m_replies.emotes[moved];
                 m_replies.emotes[moved] = GameplayEmote{};
+                // The moved dancer's name, team colour and own arrow go with it.
+                const uint8_t seat = SeatOfDancer(m_dancers[i]);
+                const CRoomInfo* room = CRoomInfo::Instance();
+                if (const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr)
+                    ShowSeatTag(i, player->name, player->team, moved == m_byOwnSlot);
             }
+            // The last slot in use is empty now: no tag or arrow hangs there.
+            const int last = countBefore - 1;
+            if (Ctl2D::CCtlBase* tag = GetNameTag(last)) tag->Show(false);
+            if (Ctl2D::CCtlBase* arrow = GetArrow(last)) arrow->Show(false);
         }
     }
     if (!pk && !m_bIsSpectator) m_byOwnSlot = SeatToSlot(ReplyOwnSeat());
@@ -261,9 +302,10 @@ void CStateGameplay::OnPeerSpecialNtf(const GameplayNotice& n) {
         return;
     }
     m_replies.peerSpecialFrom[i] = n.target;
-    m_replies.peerSpecialTo[i] = static_cast<uint8_t>(n.target + n.kind);
-    if (span == 0) return;
+    // A special running past segment 255 ends there instead of wrapping to an end before its start.
+    m_replies.peerSpecialTo[i] = static_cast<uint8_t>(std::min(n.target + n.kind, 255));
     m_replies.peerSpecialMs[i] = span;
+    if (span == 0) return;
     m_replies.peerSpecialStart[i] = 0;
     m_replies.peerSpecialLevel[i] = n.flag;
 }
@@ -316,8 +358,9 @@ void CStateGameplay::OnItemEndNtf(const GameplayNotice& n) {
     ShowRowItemPicture(slot);
 }
 
+// The count may come before the notes start (the buttons wait disabled for it), so it is taken in
+// any phase.
 void CStateGameplay::OnDefenceItemNtf(const GameplayNotice& n) {
-    if (m_nPhase != 5 || m_modes.playMode != 5) return;
     if (n.seat != ReplyOwnSeat()) return;
     const uint8_t q = m_replies.defenceItemKind;
     const uint8_t count = n.flag;
@@ -326,6 +369,7 @@ void CStateGameplay::OnDefenceItemNtf(const GameplayNotice& n) {
         Ctl2D::CCtlBase* button = FindControl(name);
         if (count < m_replies.defenceItemCount) {
             if (Ctl2D::CCtlBase* win = FindControl(q == 2 ? "winItemshanbi" : "winItemfantan")) win->Show(true);
+            lobby::RestartEffect(q == 2 ? "AlphaItemshanbi" : "AlphaItemfantan");
             if (button) {
                 button->Show(true);
                 button->Enable(false);

@@ -10,6 +10,8 @@
 
 namespace {
 
+// Item kinds run from 1 to 15; 0 in a notice stands for 8.
+constexpr uint8_t kReplyLastItemKind = 15;
 // Walk positions beyond this are no place on any stage.
 constexpr float kReplyStageBound = 10000.0f;
 
@@ -143,11 +145,18 @@ bool GameplayReadNotice(plat::CMsg& msg, int seatedCount, GameplayNotice& out, s
             CMsgReadU8(msg, out.target);
             CMsgReadU8(msg, out.kind);
             CMsgReadU8(msg, out.flag);
-            return ReplyEnd(msg, problem);
+            if (!ReplyEnd(msg, problem)) return false;
+            // The target's seat picks its item view and its record; the user's times the item.
+            if (out.seat >= GameplayReplyState::SLOTS || out.target >= GameplayReplyState::SLOTS)
+                return ReplyFail(problem, "a seat outside the stage");
+            if (out.kind > kReplyLastItemKind) return ReplyFail(problem, "an item kind outside 0 to 15");
+            return true;
         case GAMEPLAY_MSG_ITEM_END:
             CMsgReadU8(msg, out.seat);
             CMsgReadU8(msg, out.kind);
-            return ReplyEnd(msg, problem);
+            if (!ReplyEnd(msg, problem)) return false;
+            if (out.kind > kReplyLastItemKind) return ReplyFail(problem, "an item kind outside 0 to 15");
+            return true;
         case GAMEPLAY_MSG_DEFENCE_ITEM:
             CMsgReadU8(msg, out.seat);
             CMsgReadU8(msg, out.kind);

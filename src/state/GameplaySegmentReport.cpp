@@ -20,6 +20,7 @@
 #include "state/GameplayGauges.h"
 #include "state/StateGameplay.h"
 #include "system/InstanceMgr.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -58,6 +59,24 @@ bool ReportLinkUp() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr;
     return net && net->IsConnected();
+}
+
+// Another player's announced special dance shows as the star on its dancer from its first segment
+// up to, not including, its end segment; then the slot's special is over.
+void SegmentStepPeerSpecials(GameplayReplyState& r, const std::array<CDancer*, CStateGameplay::SEATS>& dancers,
+                             uint8_t ownSlot, uint32_t segment, uint32_t now) {
+    for (size_t slot = 0; slot < dancers.size(); ++slot) {
+        if (slot == ownSlot || r.peerSpecialLevel[slot] == 255) continue;
+        CDancer* dancer = dancers[slot];
+        if (segment >= r.peerSpecialTo[slot]) {
+            if (dancer && r.peerSpecialStart[slot] != 0) dancer->HideBodyStar();
+            r.peerSpecialStart[slot] = 0;
+            r.peerSpecialLevel[slot] = 255;
+        } else if (segment >= r.peerSpecialFrom[slot] && r.peerSpecialStart[slot] == 0) {
+            r.peerSpecialStart[slot] = now != 0 ? now : 1;  // 0 means not yet
+            if (dancer) dancer->ShowBodyStar();
+        }
+    }
 }
 
 }  // namespace
@@ -186,7 +205,10 @@ void CStateGameplay::StepSegment() {
     ++m_nSegmentIndex;
     for (uint32_t& petSegment : s.petSegment) ++petSegment;
     if (m_nSegmentIndex < count) m_nSegmentInterval = m_pRoutine->GetSegmentValue(m_nSegmentIndex) * m_nSegmentUnitMs;
-    if (energy) StartEnergySpecial();
+    if (energy) {
+        StartEnergySpecial();
+        SegmentStepPeerSpecials(m_replies, m_dancers, m_byOwnSlot, m_nSegmentIndex, LocalTimeNow());
+    }
     // Once the song has ended the finish motions hold the stage: the reports go on, the routine
     // hands out nothing more.
     const bool dancing = !m_song.songEndHandled;

@@ -6,6 +6,7 @@
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "state/HallDialogSlot.h"
+#include "state/RefineTurns.h"
 #include "state/StateCommunityHall.h"
 
 void CStateCommunityHall::OpenSynthesisDialog() {
@@ -30,13 +31,10 @@ bool CStateCommunityHall::OpenCarnivalCraft(int32_t choice) {
     return false;
 }
 
-void CStateCommunityHall::OnRefineOpenNtf() {
-    if (!m_pRefineDlg) m_pRefineDlg = new CRefineDlg();
-    HallDelete(m_pRefineExDlg);
-}
+void CStateCommunityHall::OnRefineOpenNtf() { RefineOpenNotice(m_pRefineDlg, m_pRefineExDlg); }
 
 void CStateCommunityHall::DriveEventCrafts() {
-    if (HallFinished(m_pRefineDlg) && !m_pRefineExDlg) m_pRefineExDlg = new CRefineExDlg();
+    RefineDriveTurn(m_pRefineDlg, m_pRefineExDlg);
     if (HallFinished(m_pRefineExDlg)) PlayZoneReturn();
     if (HallFinished(m_pLoveTreeDlg)) PlayZoneReturn();
 }

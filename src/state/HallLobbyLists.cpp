@@ -82,6 +82,7 @@ void CStateCommunityHall::OnAddFriendClick(uint32_t code, Ctl2D::CCtlElement*, u
 void CStateCommunityHall::DrivePanelDialogs() {
     m_panelDialogs.Drive();
     if (m_panelDialogs.TakeNoticesDone()) HideControl("FriendNotice");
+    if (m_panelDialogs.TakeRainbowClosed()) PlayZoneReturn();
     // The couple and close-friend dialogs close with a walk from the wedding place.
     const CStateMgr* states = CStateMgr::Instance();
     const int route = states ? states->m_nHallAction : 0;

@@ -25,6 +25,16 @@ bool CHallSocialHost::OpenCertificate(const std::string& name, int32_t gender) {
     return true;
 }
 
+bool CHallSocialHost::OpenVip() {
+    m_hall.ItemDialogs().OpenVip();
+    return true;
+}
+
+bool CHallSocialHost::OpenBangleShow() {
+    m_hall.ItemDialogs().OpenBangleShow();
+    return true;
+}
+
 bool CHallSocialHost::OpenSynthesis() {
     m_hall.OpenSynthesisDialog();
     return true;

@@ -26,6 +26,8 @@ public:
     void OpenMail(const std::string& receiver) override;
     void OpenBabyInfo() override;
     bool OpenCertificate(const std::string& name, int32_t gender) override;
+    bool OpenVip() override;
+    bool OpenBangleShow() override;
     bool OpenSynthesis() override;
     void ShowFamilyShopBubble() override;
 

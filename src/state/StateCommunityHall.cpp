@@ -502,11 +502,12 @@ void CStateCommunityHall::DriveCarnival() {
         m_angelChain.Start();
         return;
     }
-    // The rainbow dialog comes with the event dialogs; until then its choice flies back like a
-    // cancel.
-    if (choice != CCarnieDlg::CHOICE_NONE)
-        LOG_WARNING("CStateCommunityHall::DriveCarnival", "the dialog of choice " + std::to_string(choice) +
-                                                              " is not part of the program yet");
+    // The rainbow tasks were asked for by the panel: the dialog opens now, at the play zone, and
+    // the answer replaces it with one that shows the task as the server has it.
+    if (choice == CCarnieDlg::CHOICE_RAINBOW) {
+        m_panelDialogs.OpenRainbow();
+        return;
+    }
     PlayZoneReturn();
 }
 

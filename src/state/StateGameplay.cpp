@@ -99,47 +99,60 @@ CStateGameplay::CStateGameplay() {
     for (int i = 0; i < SUB_WINDOWS; ++i) m_subWindowOrder[static_cast<size_t>(i)] = SUB_WINDOWS - 1 - i;
     CRoomInfo* room = CRoomInfo::Instance();
     CUserSettings* settings = CUserSettings::Instance();
-    if (room && room->playRoomType == 4 && settings) {
-        m_bySavedRavAdizPadPos = settings->GetNotesPadPos();
-        settings->SetNotesPadPos(1);
-    }
-    m_modes = TakeModesFromRoom();
-    TakeRoomMonster();
-    if (settings) {
-        switch (m_modes.keyType) {
-            case 3: settings->ApplySevenKeyLayout(); break;
-            case 4: settings->ApplyDrumLayout(); break;
-            case 5: settings->ApplySixKeyLayout(); break;
-            case 6: settings->ApplyFixedSevenKeyLayout(); break;
-            default: settings->ApplyKeyBindings(); break;
+    const uint8_t padBefore = settings ? settings->GetNotesPadPos() : 0;
+    // A constructor that throws runs no destructor: what was made so far goes here, and the
+    // player's keys and notes pad are put back as leaving would.
+    try {
+        if (room && room->playRoomType == 4 && settings) {
+            m_bySavedRavAdizPadPos = settings->GetNotesPadPos();
+            settings->SetNotesPadPos(1);
         }
-        m_bySavedNotesPadPos = room && room->roomVariant == 2 ? 0 : settings->GetNotesPadPos();
-    }
-    const int mode = m_modes.playMode;
-    if ((mode == 1 || mode == 7) && settings) settings->SetNotesPadPos(0);
-    if (mode == 6 && g_pCameraMgr) g_pCameraMgr->m_bLowView = 1;
-    if (mode == 5 || m_modes.subMode == 1) {
-        if (settings) settings->SetNotesPadPos(0);
-        if (room) room->familyRoomFlag = 0;
-    }
-    if (CFontMgr* fonts = CFontMgr::Instance()) fonts->GetFont("SimSun", 0, 12, 14, false);
-    for (int i = 0; i < SEATS; ++i) {
-        m_cameras[static_cast<size_t>(i)] = new CCamera();
-        m_cameras[static_cast<size_t>(i)]->InitLookAt(kGameplayCameras[i].eye, kGameplayCameras[i].at);
-    }
-    m_nDancerCount = m_nSeatedCount = room ? room->CountReadySeats() : 0;
+        m_modes = TakeModesFromRoom();
+        TakeRoomMonster();
+        if (settings) {
+            switch (m_modes.keyType) {
+                case 3: settings->ApplySevenKeyLayout(); break;
+                case 4: settings->ApplyDrumLayout(); break;
+                case 5: settings->ApplySixKeyLayout(); break;
+                case 6: settings->ApplyFixedSevenKeyLayout(); break;
+                default: settings->ApplyKeyBindings(); break;
+            }
+            m_bySavedNotesPadPos = room && room->roomVariant == 2 ? 0 : settings->GetNotesPadPos();
+        }
+        const int mode = m_modes.playMode;
+        if ((mode == 1 || mode == 7) && settings) settings->SetNotesPadPos(0);
+        if (mode == 6 && g_pCameraMgr) g_pCameraMgr->m_bLowView = 1;
+        if (mode == 5 || m_modes.subMode == 1) {
+            if (settings) settings->SetNotesPadPos(0);
+            if (room) room->familyRoomFlag = 0;
+        }
+        if (CFontMgr* fonts = CFontMgr::Instance()) fonts->GetFont("SimSun", 0, 12, 14, false);
+        for (int i = 0; i < SEATS; ++i) {
+            m_cameras[static_cast<size_t>(i)] = new CCamera();
+            m_cameras[static_cast<size_t>(i)]->InitLookAt(kGameplayCameras[i].eye, kGameplayCameras[i].at);
+        }
+        m_nDancerCount = m_nSeatedCount = room ? room->CountReadySeats() : 0;
 
-    const uint32_t random = GlobalRandom();
-    m_nLoadingPicture = LoadingPictureNumber(m_modes, random);
-    SelectPack("Datas\\Loading.bin");
-    if (g_pTextureMgr) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Loading_%d.png", m_nLoadingPicture);
-        AddLoadingPicture(g_pTextureMgr->Load(name, 1, true, false));
-        ShowLoadingPicture(0, 1, 4);
+        const uint32_t random = GlobalRandom();
+        m_nLoadingPicture = LoadingPictureNumber(m_modes, random);
+        SelectPack("Datas\\Loading.bin");
+        if (g_pTextureMgr) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Loading_%d.png", m_nLoadingPicture);
+            AddLoadingPicture(g_pTextureMgr->Load(name, 1, true, false));
+            ShowLoadingPicture(0, 1, 4);
+        }
+        ResetPack();
+        if (IsCoupleMode(m_modes.playMode)) InitCoupleMode();
+    } catch (...) {
+        DestroyPlayObjects();
+        if (settings) {
+            settings->ApplyKeyBindings();
+            settings->SetNotesPadPos(padBefore);
+        }
+        if (g_pCameraMgr) g_pCameraMgr->m_bLowView = 0;
+        throw;
     }
-    ResetPack();
-    if (IsCoupleMode(m_modes.playMode)) InitCoupleMode();
 }
 
 CStateGameplay::~CStateGameplay() {

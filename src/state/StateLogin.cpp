@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "2DControl/CtlAvtShowSkeletons.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "BackgroundMgr.h"
@@ -94,8 +95,11 @@ void CStateLogin::Prepare() {
     if (g_pUIPicMgr) g_pUIPicMgr->LoadPics("login\\", 0);
 }
 
-// The loader thread only builds the layout: the message box is closed in Initialize.
+// The loader thread loads the shop skeletons and builds the layout: the message box is closed in
+// Initialize.
 void CStateLogin::Load2DInterface() {
+    // Every item and figure view of the later screens dresses one of the six shop skeletons.
+    Ctl2D::CreateHierarchy();
     SelectPack("Datas\\UI.bin");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateMainScreenForState(1);
     ResetPack();

@@ -127,6 +127,9 @@ plat::D3DMATRIX* CMatrixPool::Alloc() {
     }
     plat::D3DMATRIX* matrix = m_free.back();
     m_free.pop_back();
+    // A given-back matrix still holds its last owner's transform; a new sprite that never moves
+    // would otherwise draw everything at that owner's place.
+    *matrix = Identity();
     return matrix;
 }
 

@@ -130,6 +130,7 @@ void CSysRoot::ReleaseAfterFatalError() {
     };
     release([] { if (IGameMgr* game = IGameMgr::Instance()) game->Release(); });
     release([] { if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release(); });
+    release([] { Ctl2D::ReleaseHierarchies(); });
     release([] { if (g_p3DEftMgr) g_p3DEftMgr->ReleaseAll(); });
     release([] { if (g_pResourceMgr) g_pResourceMgr->ReleaseAll(); });
     release([] { if (CFontMgr* fonts = CFontMgr::Instance()) fonts->Release(); });
@@ -352,8 +353,6 @@ void CSysRoot::SaveRunScreenshot(const char* path) {
 void CSysRoot::Shutdown() {
     RootStep("shutdown", "CUIPreloader");
     if (CUIPreloader* preloader = CUIPreloader::Instance()) preloader->Stop();
-    RootStep("shutdown", "ReleaseHierarchies");
-    Ctl2D::ReleaseHierarchies();
     RootStep("shutdown", "ReleaseDomTables");
     ReleaseDomTables();
     RootStep("shutdown", "ResetPack");
@@ -366,6 +365,9 @@ void CSysRoot::Shutdown() {
     if (IGameMgr* game = IGameMgr::Instance()) game->Release();
     RootStep("shutdown", "CVogUIMgr");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->Release();
+    // After the states: a login still loading on its thread may load the shop skeletons until then.
+    RootStep("shutdown", "ReleaseHierarchies");
+    Ctl2D::ReleaseHierarchies();
     RootStep("shutdown", "C3DEftMgr");
     if (g_p3DEftMgr) g_p3DEftMgr->ReleaseAll();
     RootStep("shutdown", "CResourceMgr");

@@ -265,11 +265,7 @@ protected:
         dialog->OnMessage(msg);
     }
     std::string Box(int* kind = nullptr) {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        const std::string text = box ? box->GetText() : "<no box>";
-        if (kind) *kind = box ? box->GetKind() : -1;
-        ui.Mgr().CloseMessageBox();
-        return text;
+        return ui.TakeBoxText(kind);
     }
     static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
     static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
@@ -301,6 +297,11 @@ protected:
     static int Rows(const char* list) {
         auto* l = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list));
         return l ? l->GetRowCount() : -1;
+    }
+    // Rows the list has room for on screen.
+    static int RoomFor(const char* list) {
+        auto* l = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl(list));
+        return l ? l->GetVisibleRows() : -1;
     }
     static uint32_t Colour(const std::string& name) {
         auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
@@ -566,6 +567,8 @@ TEST_F(AngelWellTest, TheWishListPagesThroughTheServersRowsAndKeepsThem) {
     };
     Deliver(page(36, 7, "一"));
     EXPECT_EQ(Rows("WishReportList"), 7);
+    // The whole page is on screen, its last row too.
+    EXPECT_EQ(RoomFor("WishReportList"), 7);
     EXPECT_EQ(Cell("WishReportList", 6, 0), "一6");
     EXPECT_EQ(Cell("WishReportList", 6, 1), "愿6");
     EXPECT_EQ(Cell("WishReportList", 6, 2), "");
@@ -625,6 +628,7 @@ TEST_F(AngelWellTest, TheGiftListGreysPagesPastTheEndAndShowsThreeColumns) {
     Deliver(angel::WriteWishPage(0, false, first));
     EXPECT_EQ(Cell("WishGiftReportList", 0, 2), "2个");
     EXPECT_EQ(Rows("WishGiftReportList"), 10);
+    EXPECT_EQ(RoomFor("WishGiftReportList"), 10);
     peer.Expect(angel::MSG_WISH_GIFT_REQ).U32(5);
     Press("WishGiftListNext");
     ASSERT_TRUE(peer.WaitDone());

@@ -20,10 +20,12 @@
 #include "PicSetWriter.h"
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
+#include "data/PlayerMgr.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/lovetree/LoveTreeDlg.h"
+#include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "system/UIPicMngr.h"
 
@@ -34,7 +36,7 @@ namespace {
 // The demo's sets as the UI pack holds them.
 std::vector<std::pair<std::string, std::string>> DpSets() {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (const char* set : {"TreasureHouse\\", "EventInquires\\", "RefineExDlg\\", "LoveTreeSys\\"}) {
+    for (const char* set : {"TreasureHouse\\", "EventInquires\\", "RefineExDlg\\", "LoveTreeSys\\", "RefineDlg\\"}) {
         std::string lower = set;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         DemoPicSetPart part = DemoDialogPictures(lower, 0);
@@ -47,8 +49,14 @@ std::vector<std::pair<std::string, std::string>> DpSets() {
     return entries;
 }
 
-uint32_t DpHandle(const std::string& picture) {
+uint32_t DpHandle(const std::string& picture, size_t frame = 0) {
     const std::vector<PicRecord> frames = FindUiPicFrames(picture, false);
+    return frame < frames.size() ? frames[frame].handle : 0;
+}
+
+uint32_t DpShown(const std::string& control) {
+    auto* picture = dynamic_cast<CCtlStatic*>(FindControl(control));
+    const std::vector<PicRecord> frames = picture ? picture->GetFrames() : std::vector<PicRecord>{};
     return frames.empty() ? 0 : frames.front().handle;
 }
 
@@ -232,6 +240,42 @@ TEST_F(DialogPicturesTest, TheEventCraftsShowTheDemoServersItemsAndIcons) {
         ASSERT_NE(DpHandle(CLoveTreeDlg::IconPicture(id)), 0u) << id;
         EXPECT_EQ(shownHandle(control), DpHandle(CLoveTreeDlg::IconPicture(id))) << control;
     }
+    ui.States().SetOverlayDialog(nullptr);
+}
+
+// The alchemy dialog's stone pictures: the stone tab's panels and a compose slot show the frame of
+// the stone they hold (a slot without an animation of its own would show nothing).
+TEST_F(DialogPicturesTest, TheRefineDialogsStoneSlotsShowTheirStones) {
+    ASSERT_TRUE(pictures.LoadPics("RefineDlg\\", 0));
+    CPlayerMgr players;
+    CPlayerInfo own;
+    players.AddPlayer(own, true, true);
+    auto* refine = new CRefineDlg();
+    ui.States().SetOverlayDialog(refine);
+    ui.Frame();
+    // Recipe 0's materials and one low stone.
+    plat::CMsg list(CRefineDlg::MSG_LIST_ACK);
+    list << uint8_t{10} << uint8_t{5} << uint8_t{7} << uint8_t{8} << uint8_t{2} << uint8_t{30} << uint8_t{15} << uint8_t{15}
+         << uint8_t{26} << uint8_t{3} << uint8_t{20} << uint8_t{1};
+    list.Clear();
+    refine->OnMessage(list);
+    DpPress("cailiao4");
+    const std::pair<const char*, std::pair<const char*, size_t>> slots[] = {
+        {"showstone1", {"RefineDlg\\stonetype.an", 0}},
+        {"showstone2", {"RefineDlg\\stonetype.an", 1}},
+        {"showstone3", {"RefineDlg\\stonetype.an", 2}}};
+    for (const auto& [control, picture] : slots) {
+        ASSERT_NE(DpHandle(picture.first, picture.second), 0u) << control;
+        EXPECT_EQ(DpShown(control), DpHandle(picture.first, picture.second)) << control;
+    }
+    DpPress("check1");
+    DpPress("dohecheng");
+    ui.Mgr().CloseMessageBox();
+    DpPress("rgou1");
+    ASSERT_EQ(refine->GetCompose().SlotKind(1), 1);
+    EXPECT_EQ(DpShown("stone1"), DpHandle("RefineDlg\\baoshilevel.an", 1));
+    EXPECT_EQ(DpShown("baoshi1"), DpHandle("RefineDlg\\stonepic1.an", 1));
+    EXPECT_NE(DpShown("stone1"), 0u);
     ui.States().SetOverlayDialog(nullptr);
 }
 

@@ -108,10 +108,7 @@ protected:
     }
     // The box's text, closing it.
     std::string Box() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        const std::string text = box ? box->GetText() : "<no box>";
-        ui.Mgr().CloseMessageBox();
-        return text;
+        return ui.TakeBoxText();
     }
     static void Type(const char* name, const std::string& text) {
         auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));

@@ -172,10 +172,7 @@ protected:
         Deliver(std::move(msg));
     }
     std::string Box() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        const std::string text = box ? box->GetText() : "<no box>";
-        ui.Mgr().CloseMessageBox();
-        return text;
+        return ui.TakeBoxText();
     }
     void AnswerYes() {
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);

@@ -17,6 +17,7 @@
 #include "DemoRichList.h"
 #include "DialogControls.h"
 #include "RichListLayout.h"
+#include "VipLayout.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -39,7 +40,7 @@ class PlutocratDlgTest : public ::testing::Test {
 protected:
     PlutocratDlgTest() {
         std::filesystem::create_directories("Datas");
-        std::ofstream("Datas/VipTex.txt") << RichListVipTexts();
+        std::ofstream("Datas/VipTex.txt") << VipTextFile();
         EXPECT_TRUE(ui.Connect(peer));
         peer.Expect(CPlutocratDlg::MSG_LIST_REQ);
         dialog = new CPlutocratDlg();
@@ -82,10 +83,7 @@ protected:
         return msg;
     }
     std::string Box() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        const std::string text = box ? box->GetText() : "<no box>";
-        ui.Mgr().CloseMessageBox();
-        return text;
+        return ui.TakeBoxText();
     }
     void Ok() {
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);

@@ -62,10 +62,7 @@ protected:
         Deliver(std::move(msg));
     }
     std::string Box() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        const std::string text = box ? box->GetText() : "<no box>";
-        ui.Mgr().CloseMessageBox();
-        return text;
+        return ui.TakeBoxText();
     }
     void Yes() {
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);

@@ -127,10 +127,7 @@ protected:
         dialog->OnMessage(msg);
     }
     std::string Box() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        const std::string text = box ? box->GetText() : "<no box>";
-        ui.Mgr().CloseMessageBox();
-        return text;
+        return ui.TakeBoxText();
     }
     void Yes() {
         Press("Dialog-Yes");

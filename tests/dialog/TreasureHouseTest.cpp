@@ -339,7 +339,7 @@ TEST(CarnivalPanel, ButtonsLeaveTheirChoiceAndTheCarouselTurnsThroughThreePages)
     EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
 }
 
-TEST(CarnivalPanel, TheRainbowEntryAsksForTheTasksAndLeavesNoEarlierChoice) {
+TEST(CarnivalPanel, TheRainbowEntryAsksForTheTasksAndLeavesItsOwnChoice) {
     UiSession ui;
     ScriptedPeer peer;
     TrustedCa trust(peer);
@@ -354,7 +354,7 @@ TEST(CarnivalPanel, TheRainbowEntryAsksForTheTasksAndLeavesNoEarlierChoice) {
     ThTestPress("carnieCheck1");
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
-    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_NONE);
+    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_RAINBOW);
     ui.Frames(20);
     EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
 }

@@ -227,6 +227,7 @@ TEST(VirusDlgLogin, TheLoginScreensHiddenVirusButtonOpensTheScanner) {
     std::unique_ptr<CRoomInfo> room;
     if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
     CSecurityPassword::GetInstance()->Reset();
+    LoginResources resources;
     UiSession ui(LoginLayouts());
     ui.States().SetStateFactory([](int id) -> IState* {
         if (id == 1) return new CStateLogin();

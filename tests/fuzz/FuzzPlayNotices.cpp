@@ -38,6 +38,9 @@ void FuzzPlayNoticesRun(const uint8_t* data, size_t size) {
     if (id == 4034)
         for (float v : n.pos)
             if (!std::isfinite(v)) __builtin_trap();
+    // Item notices pick a view and a record by seat: both seats are on the stage, the kind an item's.
+    if ((id == 4049 || id == 4053) && (n.seat >= 6 || n.target >= 6)) __builtin_trap();
+    if ((id == 4049 || id == 4051 || id == 4053) && n.kind > 15) __builtin_trap();
 }
 
 std::string FuzzPlayNoticeSeed(uint16_t id, uint8_t seated, const plat::CMsg& msg) {

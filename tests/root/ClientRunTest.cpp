@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShowSkeletons.h"
 #include "DemoGame.h"
 #include "DlgResult.h"
 #include "EftFixture.h"
@@ -234,8 +235,8 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
                               "CBannerMgr", "CRollingNotice", "CStaticLookupMap", "CTextHelper",
                               "CServerConfig", "CBabyData", "CUIPreloader", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr", "CDlgResult",
                               "CCountdownMgr"}));
-    EXPECT_EQ(shutDown, (Names{"CUIPreloader", "ReleaseHierarchies", "ReleaseDomTables", "ResetPack", "CBannerMgr", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
-                               "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
+    EXPECT_EQ(shutDown, (Names{"CUIPreloader", "ReleaseDomTables", "ResetPack", "CBannerMgr", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
+                               "ReleaseHierarchies", "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
                                "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr"}));
     EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CTextHelper", "CMailStore", "CRecruitPostList",
                                 "CBulletinBoard", "CMarqueeNotice", "CBannerMgr", "CRollingNotice",
@@ -315,7 +316,10 @@ TEST(ClientRun, AFatalErrorDuringAFrameLeavesNothingBehind) {
             text = e.what();
         }
         EXPECT_EQ(gameMgr.frames, 2);
+        // The login loaded the shop skeletons into the resource manager about to go.
+        EXPECT_NE(Ctl2D::GetShopHierarchy(0), nullptr);
     }
+    EXPECT_EQ(Ctl2D::GetShopHierarchy(0), nullptr);
     EXPECT_NE(text.find("layout Test.xml failed"), std::string::npos) << text;
     EXPECT_EQ(CSysRoot::Instance(), nullptr);
     EXPECT_EQ(LiveManagers(), "");

@@ -107,12 +107,21 @@ public:
             ResetPack();
             if (Ctl2D::CCtlBase* button = ui->FindControl("TourButton"))
                 button->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &TourGameMgr::OnClick));
+            EnableWindow(disabledFrames == 0);
+        } else if (created && disabledFrames > 0 && --disabledFrames == 0) {
+            EnableWindow(true);
         }
         CVogGameMgr::Frame();
         if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(CVogUIMgr::Instance()->FindControl("TourEdit"))) typed = edit->GetText();
     }
     void OnClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) { ++clicks; }
+    static void EnableWindow(bool enable) {
+        if (auto* window = dynamic_cast<Ctl2D::CCtlElement*>(CVogUIMgr::Instance()->FindControl("TourWindow")))
+            window->Enable(enable);
+    }
 
+    // Frames the test window stays disabled once it is up, as a dialog's window is while it opens.
+    int disabledFrames = 0;
     int frames = 0;
     bool created = false;
     int clicks = 0;
@@ -125,12 +134,13 @@ struct TourRun {
     std::string typed;
 };
 
-TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLimit = 2000) {
+TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLimit = 2000, int disabledFrames = 0) {
     plat::ResetMessageQueue();
     TourRun run;
     CUserSettings settings;
     CSysRoot root;
     TourGameMgr gameMgr;
+    gameMgr.disabledFrames = disabledFrames;
     root.SetFrameLimit(frameLimit);
     root.SetTourFile(game.WriteTour(steps));
     try {
@@ -379,12 +389,16 @@ TEST(Tour, TheHouseTourEntersTheLoveHouseWithItsPots) {
 }
 
 // The angel well tour: the angel gifts of the first visit lead to the well and on to the dark
-// angel's page.
-TEST(Tour, TheAngelTourLeadsThroughTheGiftsToTheWellAndTheDarkAngel) {
+// angel's page; a written wish reaches the server and its award box comes up; the wish gift list,
+// the way back through the angel to the well, and the dark angel's wishes.
+TEST(Tour, TheAngelTourMakesAWishAndWalksTheWellsLists) {
     TourGame game;
     std::string all;
     EXPECT_EQ(RunDemoTour(game, "angel.tour", all), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"angel-gifts", "wish-well", "dark-angel"})
+    for (const char* asked : {"message 57007,", "message 57013,", "message 57011,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    for (const char* shot : {"angel-gifts", "wish-well", "dark-angel", "wish-award", "wish-gifts", "wish-gifts-page2",
+                             "dark-wishes"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
@@ -397,6 +411,23 @@ TEST(Tour, TheRichListTourOpensTheListAndAPlayersCard) {
     for (const char* asked : {"message 18000,", "message 18004,", "message 18012,"})
         EXPECT_NE(all.find(asked), std::string::npos) << asked;
     for (const char* shot : {"rich-list", "rich-card", "rich-card-vip", "rich-list-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
+// The VIP tour: the own profile's VIP link opens the VIP dialog, which asks for the own level,
+// shows the offer and upgrades the own level by one after the confirmation, then asks again.
+TEST(Tour, TheVipTourShowsTheOfferAndUpgradesTheOwnLevel) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "vip.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    const size_t upgrade = all.find("message 17004,");
+    EXPECT_NE(upgrade, std::string::npos) << all;
+    for (const char* asked : {"message 17000,", "message 17002,", "message 17010,"})
+        EXPECT_LT(all.find(asked), upgrade) << asked;
+    // The refresh after the upgrade, and the own record after the dialog.
+    EXPECT_NE(all.find("message 17000,", upgrade), std::string::npos);
+    EXPECT_NE(all.find("message 2000,", upgrade), std::string::npos);
+    for (const char* shot : {"vip", "vip-page", "vip-offer", "vip-confirm", "vip-upgraded", "vip-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
@@ -887,9 +918,10 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
 
 // The lean tour: with lean rooms the quick entry's room is a lean room (room kind 3), whose start
 // plays the lean list's song with its one check record. The lean event shows the key hint as it
-// comes into view and asks for a turn as it passes (the board tells 8); of the tour's three turns
-// (left, right, right) one lands on the target drawn at random, and the settled board plays its
-// level's pair (left: level 1, 172; right: level 3, 171). The song goes on to its result.
+// comes into view (it lies on a lane the board looks at) and asks for a turn as it passes (the
+// board tells 8); of the tour's three turns (left, right, right) one lands on the target drawn at
+// random, and the settled board plays its level's pair (left: level 1, 172; right: level 3, 171)
+// after the key-seven opening's 170. The song goes on to its result.
 TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
     TourGame game;
     std::string all;
@@ -898,10 +930,12 @@ TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
                                    [](CDemoServer::Options& options) { options.leanRoom = true; });
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("lean song started"), std::string::npos) << all;
-    EXPECT_FALSE(watch.keyHintShown);
+    EXPECT_TRUE(watch.keyHintShown);
     EXPECT_EQ(watch.leanLevels, (std::vector<int32_t>{8, 1, 8, 2, 8, 3}));
-    EXPECT_EQ(watch.leanPairs, std::vector<int32_t>{170});
-    EXPECT_EQ(watch.leanPairPlays, 2);
+    ASSERT_EQ(watch.leanPairs.size(), 2u) << ::testing::PrintToString(watch.leanPairs);
+    EXPECT_EQ(watch.leanPairs[0], 170);
+    EXPECT_TRUE(watch.leanPairs[1] == 172 || watch.leanPairs[1] == 171) << watch.leanPairs[1];
+    EXPECT_GE(watch.leanPairPlays, 2);
     // The reported judgements stay within what was judged and the lean chart's count.
     for (size_t i = 0; i < 4; ++i) EXPECT_LE(watch.sentTotals[i], watch.counts[i]) << i;
     int32_t judged = 0;
@@ -969,17 +1003,20 @@ TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHo
         EXPECT_NE(hallLog.find(request), std::string::npos) << request << "\n" << hallLog;
 }
 
-// The play zone's event crafts: the synthesis dialog from the carnival with the demo's items, then
-// the love tree with its prize rows.
+// The play zone's event crafts: the synthesis dialog from the carnival with the demo's items, an
+// item marked and the synthesis confirmed (each box answered as soon as it shows), the refine
+// hand-over and back; then the love tree picked, its prize rows and its exchange.
 TEST(Tour, TheCraftsTourOpensTheSynthesisAndTheLoveTree) {
     TourGame game;
     std::string log;
     const int status = RunDemoTour(game, "crafts.tour", log);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"synthesis", "love-tree", "love-tree-prizes", "love-tree-closed"})
+    for (const char* shot : {"synthesis", "synthesis-confirm", "synthesis-done", "synthesis-refine", "synthesis-again",
+                             "love-tree", "love-tree-picked", "love-tree-prizes", "love-tree-exchange", "love-tree-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    for (const char* request : {"message 19000", "message 16000", "message 16006"})
-        EXPECT_NE(log.find(request), std::string::npos) << request;
+    for (const char* request : {"message 19000", "message 19002", "message 19004", "message 2139", "message 16000",
+                                "message 16004", "message 16006", "message 16010"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
 // The profile dialog from the lobby's player menu: the detail answer fills it, its tabs switch,
@@ -992,6 +1029,19 @@ TEST(Tour, TheProfileTourOpensAPlayersProfileFromTheLobbyMenu) {
     for (const char* shot : {"profile", "profile-honours", "profile-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 2169", "message 2037", "message 5023"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
+// The bangle display from a lobby player's profile: the counts answer brings the box, the first
+// bangle and the gift list; the dialog pages through both categories and closes over the lobby.
+TEST(Tour, TheBangleTourShowsAPlayersBanglesFromTheProfile) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "bangle.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"bangle", "bangle-next", "bangle-given", "bangle-given-next", "bangle-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 15032", "message 15036", "message 15034", "message 15004"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
@@ -1079,6 +1129,15 @@ TEST(Tour, AClickOnANamedControlReachesItsHandlerThroughTheInputPath) {
     const TourRun ending = RunTour(last, "expect TourButton 2000\nclick TourButton\n");
     EXPECT_EQ(ending.exitStatus, 0);
     EXPECT_EQ(ending.clicks, 1);
+}
+
+// A click on a control whose window does not take input yet (a message box while it opens) waits
+// for it: pressed at once, the press would be dropped and the run would go on as if given.
+TEST(Tour, AClickWaitsUntilItsControlTakesInput) {
+    TourGame game;
+    const TourRun run = RunTour(game, "expect TourButton 2000\nclick TourButton\nwait 50\n", 2000, 30);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.clicks, 1);
 }
 
 TEST(Tour, TypeFillsTheFocusedEditBox) {

@@ -46,6 +46,7 @@ class LoginScreenOnGl : public GlWindowTest<kLoginGlW, kLoginGlH> {};
 TEST_F(LoginScreenOnGl, TheLoginScreenMatchesTheGolden) {
     std::vector<std::string> drawn;
     {
+        LoginResources resources;
         UiSession ui(LoginGlFiles(), m_window);
         ASSERT_FALSE(ui.Env().Device().IsNullBackend());
         std::unique_ptr<CUserSettings> settings;

@@ -4,13 +4,17 @@
 // ranking, the fade, 1009 and the web screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DancerFixture.h"
 #include "MatchPlayFixture.h"
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlLabel.h"
 #include "StateMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/result/ResultNotices.h"
 #include "system/Resource.h"
+#include "scene/Avatar.h"
 #include "system/SceneMgr.h"
 #include "dialog/result/MatchStatisStageDlg.h"
 #include "state/match/MatchStageRules.h"
@@ -231,6 +235,149 @@ TEST_F(MatchStageTest, ATwoRoundContestFromTheStageNoticeToTheWebScreen) {
     dialog->OnOK(0, nullptr, 0);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateGameplayMatch_Stage::WEB_STATE; }, 600, 50));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+// The dancers stand at the places of the dancer count from the countdown on, the own one among
+// them, and keep their own places while they dance: a stage that never placed its avatars showed
+// them all at the origin, one inside the other, with only the opponent to be seen.
+struct MatchStagePlacesCase {
+    int count;  // the opponent in seat 0, the own player in seat 1, the others after them
+    std::vector<plat::D3DXVECTOR3> places;  // by seat
+};
+
+class MatchStagePlacesTest : public MatchStageTest, public testing::WithParamInterface<MatchStagePlacesCase> {
+protected:
+    ~MatchStagePlacesTest() override {
+        ui.States().Release();
+        for (size_t seat = 2; seat < 6; ++seat) room->seatPlayers[seat] = nullptr;
+    }
+    std::array<CPlayerInfo, 6> others{};
+};
+
+TEST_P(MatchStagePlacesTest, EveryDancerStandsAtItsPlaceAndTheOwnOneIsSeen) {
+    const MatchStagePlacesCase& c = GetParam();
+    for (int seat = 2; seat < c.count; ++seat) {
+        CPlayerInfo& other = others[static_cast<size_t>(seat)];
+        other.Clear();
+        std::snprintf(other.name, sizeof other.name, "对手%d", seat);
+        other.gender = static_cast<uint8_t>(seat % 2);
+        room->seatPlayers[seat] = &other;
+        room->seatStates[seat] = 1;
+    }
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    ASSERT_EQ(stage->GetDancerCount(), c.count);
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 3; }));
+    ui.Frames(3);
+    const auto placeOf = [&](uint8_t seat) -> const plat::D3DXVECTOR3& {
+        return stage->GetDancer(stage->SeatToPlayer(seat))->avatar->m_vLocalPosition;
+    };
+    for (uint8_t seat = 0; seat < c.count; ++seat) {
+        SCOPED_TRACE(testing::Message() << "seat " << int(seat));
+        CDancer* dancer = stage->GetDancer(stage->SeatToPlayer(seat));
+        ASSERT_TRUE(dancer && dancer->avatar);
+        EXPECT_EQ(placeOf(seat).x, c.places[seat].x);
+        EXPECT_EQ(placeOf(seat).y, c.places[seat].y);
+        EXPECT_EQ(placeOf(seat).z, c.places[seat].z);
+    }
+    CDancer* own = stage->GetOwnDancer();
+    ASSERT_EQ(own, stage->GetDancer(stage->SeatToPlayer(1)));
+    EXPECT_NE(own->avatar->m_pParent, nullptr);
+    EXPECT_TRUE(own->avatar->IsVisible());
+    // Dancing, the dancers keep apart: no two share a spot.
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
+    ui.Frames(20);
+    for (uint8_t a = 0; a < c.count; ++a)
+        for (uint8_t b = a + 1; b < c.count; ++b) {
+            const plat::D3DXVECTOR3 d = placeOf(a) - placeOf(b);
+            EXPECT_GT(d.x * d.x + d.z * d.z, 100.0f) << "seats " << int(a) << " and " << int(b);
+        }
+    ASSERT_TRUE(Sent());
+}
+
+// Knocked-out dancers walk to the side places in the order they went out, the first to place 0,
+// and stand there; the walk is recorded with the seat and the place.
+TEST_F(MatchStagePlacesTest, KnockedOutDancersWalkToTheSidePlacesInTurn) {
+    for (int seat = 2; seat < 4; ++seat) {
+        CPlayerInfo& other = others[static_cast<size_t>(seat)];
+        other.Clear();
+        std::snprintf(other.name, sizeof other.name, "对手%d", seat);
+        room->seatPlayers[seat] = &other;
+        room->seatStates[seat] = 1;
+    }
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
+    CDancer* third = stage->GetDancer(stage->SeatToPlayer(3));
+    CDancer* second = stage->GetDancer(stage->SeatToPlayer(2));
+    ASSERT_TRUE(third && second);
+    third->life = CStateGameplayMatch::LIFE_OUT;
+    ui.Frames(5);
+    second->life = CStateGameplayMatch::LIFE_OUT;
+    ui.Frames(1500 / UiSession::kFrameMs);
+    struct Walked {
+        CDancer* dancer;
+        uint8_t seat;
+        int slot;
+    };
+    for (const Walked& w : {Walked{third, 3, 0}, Walked{second, 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "seat " << int(w.seat));
+        const plat::D3DXVECTOR3 side = MatchStageSidePlace(w.slot);
+        EXPECT_EQ(stage->GetSideSlotOf(stage->SeatToPlayer(w.seat)), w.slot);
+        EXPECT_EQ(w.dancer->stageOffset.x, side.x);
+        EXPECT_EQ(w.dancer->stageOffset.z, side.z);
+        // The figure itself has left its stage place for the side.
+        const plat::D3DXVECTOR3 at = w.dancer->avatar->m_vLocalPosition;
+        EXPECT_LT(std::abs(at.x - side.x) + std::abs(at.z - side.z), 60.0f);
+        bool recorded = false;
+        for (const ReplayEvent& event : stage->GetReplay()->Events())
+            if (event.kind == 3 && event.seat == w.seat) recorded = true;
+        EXPECT_TRUE(recorded);
+    }
+    EXPECT_EQ(stage->GetSideSlots(), (std::vector<int32_t>{2}));
+    ASSERT_TRUE(Sent());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, MatchStagePlacesTest,
+    testing::Values(MatchStagePlacesCase{2, {{-25, 0, 0}, {-50, 0, 50}}},
+                    MatchStagePlacesCase{4, {{-25, 0, 0}, {-50, 0, 50}, {50, 0, 50}, {0, 0, 50}}},
+                    MatchStagePlacesCase{5, {{0, 0, 0}, {-100, 0, 50}, {100, 0, 50}, {-50, 0, 50}, {50, 0, 50}}},
+                    MatchStagePlacesCase{6, {{-25, 0, 0}, {-100, 0, 50}, {100, 0, 50}, {-50, 0, 50}, {50, 0, 50}, {0, 0, 50}}}),
+    [](const testing::TestParamInfo<MatchStagePlacesCase>& info) { return "Dancers" + std::to_string(info.param.count); });
+
+// The song's title card comes in at a round's start and fades out some seconds later, in every
+// round: it must not stay over the dancers for the rest of the song.
+TEST_F(MatchStageTest, TheSongTitleCardComesInAtEachRoundsStartAndFadesOut) {
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    auto* title = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("s_musicname"));
+    ASSERT_NE(title, nullptr);
+    Ctl2D::CCtlBase* card = title->GetParent();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(title->IsShown());
+    const auto comesAndGoes = [&](const char* round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(RunUntil([&] { return title->IsShown() && card->m_fA == 1.0f && stage->GetPhase() >= 4; }, 900));
+        EXPECT_FALSE(title->GetText().empty());
+        // Still there three seconds on, gone a few seconds after that.
+        ui.Frames(3000 / UiSession::kFrameMs);
+        EXPECT_EQ(card->m_fA, 1.0f);
+        ASSERT_TRUE(RunUntil([&] { return card->m_fA == 0.0f; }, 4000 / UiSession::kFrameMs));
+        ui.Frames(10);
+        EXPECT_EQ(card->m_fA, 0.0f);
+    };
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    comesAndGoes("round 1");
+    // The own player out after the round: the next round starts at once and shows its title.
+    EndRound();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 300});
+    peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_AUDIENCE_NTF) << uint8_t{1} << uint8_t{1} << uint8_t{0});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetCurrentRound() == 1; }));
+    comesAndGoes("round 2");
+    ASSERT_TRUE(Sent());
 }
 
 // The opponent ends a round in its costume: it stands in the round's costume idle when a player

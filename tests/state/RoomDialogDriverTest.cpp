@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "CtlTestUtil.h"
@@ -12,7 +14,9 @@
 #include "StateMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/vip/VipSystemDlg.h"
 #include "dialog/ActiveDegree.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
 #include "state/room/StateRoom.h"
 #include "store/SmallStores.h"
 
@@ -132,6 +136,29 @@ TEST_F(RoomDialogDriverTest, TheProfilesCertificateLinkNamesTheProfilesPlayer) {
     EXPECT_EQ(players.certificateKind, 1);
 }
 
+// The profile's bangle link opens the bangle display for a player the player manager knows; for
+// anyone else the code is spent and nothing opens.
+TEST_F(RoomDialogDriverTest, TheProfilesBangleLinkOpensTheDisplayOnlyForAKnownPlayer) {
+    CPlayerMgr players;
+    CPlayerInfo record;
+    std::snprintf(record.name, sizeof record.name, "%s", "小舞");
+    players.AddPlayer(record, false, true);
+    for (const char* target : {"小舞", "路人"}) {
+        SCOPED_TRACE(target);
+        players.targetName = target;
+        Open(CStateRoom::DLG_PLAYER_INFO);
+        state.StepDialogDriver();
+        result.m_nResult = 12;
+        Finish(CStateRoom::DLG_PLAYER_INFO);
+        state.StepDialogDriver();
+        const bool known = std::string(target) == "小舞";
+        EXPECT_EQ(Open(), known ? std::vector<int>{CStateRoom::DLG_BANGLE_SHOW} : std::vector<int>{});
+        EXPECT_EQ(dynamic_cast<CBangleSystemShowDlg*>(state.GetDialog(CStateRoom::DLG_BANGLE_SHOW)) != nullptr, known);
+        EXPECT_EQ(result.m_nResult, 0);
+        state.DeleteDialog(CStateRoom::DLG_BANGLE_SHOW);
+    }
+}
+
 TEST_F(RoomDialogDriverTest, TheWardrobeSplitsAndComesBack) {
     Open(CStateRoom::DLG_HOUSE_CABINET);
     state.StepDialogDriver();
@@ -234,6 +261,30 @@ TEST_F(RoomDialogDriverTest, TheActivityPanelsRequestsOpenOneDialogAFrame) {
     state.StepDialogDriver();
     EXPECT_EQ(DriverProbeDlg::deleted, deleted + 1);
     EXPECT_NE(state.GetDialog(D::DLG_EVENT_INQUIRES), nullptr);
+}
+
+// The profile's VIP link opens the room's own VIP dialog, and only for a player the player
+// manager knows; the code is spent either way.
+TEST_F(RoomDialogDriverTest, TheProfilesVipLinkOpensTheVipDialogForAKnownPlayerOnly) {
+    CStateRoom::SetDialogMaker(CStateRoom::DLG_VIP, nullptr);
+    CPlayerMgr players;
+    players.targetName = "小舞";
+    for (bool known : {false, true}) {
+        SCOPED_TRACE(known ? "known" : "unknown");
+        if (known) {
+            CPlayerInfo dancer;
+            std::snprintf(dancer.name, sizeof dancer.name, "%s", "小舞");
+            players.AddPlayer(dancer, false, true);
+        }
+        Open(CStateRoom::DLG_PLAYER_INFO);
+        state.StepDialogDriver();
+        result.m_nResult = 14;
+        Finish(CStateRoom::DLG_PLAYER_INFO);
+        state.StepDialogDriver();
+        EXPECT_EQ(dynamic_cast<CVipSystemDlg*>(state.GetDialog(CStateRoom::DLG_VIP)) != nullptr, known);
+        EXPECT_EQ(result.m_nResult, 0);
+    }
+    state.DeleteDialog(CStateRoom::DLG_VIP);
 }
 
 }  // namespace

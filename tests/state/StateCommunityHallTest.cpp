@@ -17,9 +17,11 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "DemoAngel.h"
 #include "DlgResult.h"
 #include "HallDialogLayouts.h"
 #include "PartnerLayouts.h"
+#include "PlayerInfoLayouts.h"
 #include "HallLayouts.h"
 #include "HallMsgWriter.h"
 #include "RoomMsgWriter.h"
@@ -36,6 +38,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/angel/AngelChain.h"
 #include "dialog/angel/AngelMsgs.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/rights/RightsGameDlg.h"
 #include "dialog/global/DailyTaskDlg.h"
@@ -51,6 +54,7 @@
 #include "dialog/lovetree/LoveTreeDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
 #include "state/social/SocialReplies.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
@@ -69,6 +73,8 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{HallScreenLayout()};
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
     for (auto& file : PartnerLayouts()) layouts.push_back(std::move(file));
+    // The profile, whose links lead to the hall's follow-up dialogs.
+    for (auto& [path, text] : PlayerInfoLayouts()) layouts.emplace_back(path, text);
     return layouts;
 }
 
@@ -154,6 +160,13 @@ protected:
     static bool Shown(const std::string& name) {
         CCtlBase* control = FindControl(name);
         return control && control->IsShown();
+    }
+    // Shown with every window around it, as the player would see it.
+    static bool OnScreen(const std::string& name) {
+        const CCtlBase* control = FindControl(name);
+        for (const CCtlBase* c = control; c != nullptr; c = c->GetParent())
+            if (!c->IsShown()) return false;
+        return control && control->GetInheritedVisible();
     }
     static void Click(const std::string& name) {
         CCtlBase* control = FindControl(name);
@@ -451,6 +464,48 @@ TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
     ui.Frames(2);
 }
 
+// The profile's bangle link opens the bangle display of a player the hall knows and hands it the
+// server's answers; a display that closes with the bangle choice left behind opens a fresh one;
+// for a player the hall does not know nothing opens.
+TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKnownPlayer) {
+    CDlgResult result;
+    Enter();
+    CPlayerInfo record;
+    std::snprintf(record.name, sizeof record.name, "%s", "小舞");
+    CPlayerMgr::Instance()->AddPlayer(record, false, true);
+    auto display = [&] { return dynamic_cast<CBangleSystemShowDlg*>(Hall()->ItemDialogs().Get(CItemDialogSet::BANGLE_SHOW)); };
+    Hall()->OpenPlayerInfo("小舞", 1);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    Click("BtnBangleDlg");
+    ASSERT_TRUE(RunUntil([&] { return display() != nullptr; }));
+    EXPECT_EQ(Hall()->GetPlayerInfoDialog(), nullptr);
+    EXPECT_EQ(result.m_nResult, 0);
+    ui.Frames(2);
+    EXPECT_EQ(display()->GetPlayerName(), "小舞");
+    plat::CMsg counts(CBangleSystemShowDlg::MSG_SHOW_ACK);
+    counts << uint32_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{0};
+    counts.Clear();
+    Hall()->OnMessage(counts);
+    EXPECT_EQ(display()->GetCounts().categoryZero, 3u);
+
+    result.m_nResult = CBangleSystemShowDlg::CHOICE_CODE;
+    Click("ShowBtnClose");
+    ASSERT_TRUE(RunUntil([&] { return result.m_nResult == 0; }));
+    ASSERT_NE(display(), nullptr);
+    EXPECT_EQ(display()->GetCounts().categoryZero, 0u);
+    ui.Frames(2);
+    Click("ShowBtnClose");
+    ASSERT_TRUE(RunUntil([&] { return display() == nullptr; }));
+
+    Hall()->OpenPlayerInfo("路人", 1);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    Click("BtnBangleDlg");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() == nullptr; }));
+    ui.Frames(2);
+    EXPECT_EQ(display(), nullptr);
+    EXPECT_EQ(result.m_nResult, 0);
+}
+
 TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankAndLeaveForTheRichList) {
     Enter();
     ToDance(true);
@@ -669,6 +724,40 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     ASSERT_TRUE(peer.WaitDone());
 }
 
+// The carnival's rainbow entry asks for the tasks and opens their dialog at the play zone without
+// flying back; the answer replaces it with the task the server holds, and the dialog closed at
+// the play zone flies back.
+TEST_F(StateCommunityHallTest, TheCarnivalsRainbowChoiceOpensTheTaskDialogAtThePlayZone) {
+    CDlgResult result;
+    Enter();
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+    ui.Frames(2);
+    Hall()->GetCarnivalDialog()->TurnTo(CCarnieDlg::kLastPage);
+    peer.Expect(CCarnieDlg::MSG_RAINBOW_TASK_REQ);
+    Click("carnieCheck1");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
+    ui.Frames(5);
+    EXPECT_EQ(Text("RainbowDlgRedTimesBG"), "0");
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
+    EXPECT_NE(ui.States().m_nHallAction, 15);
+
+    CMsg opened(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
+    opened << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << uint8_t{4} << int32_t{5} << int32_t{6} << int32_t{7};
+    peer.Send(opened);
+    ASSERT_TRUE(RunUntil([&] { return CPlayerMgr::Instance()->rainbowTimeLimit == 7; }));
+    ui.Frames(2);
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
+    EXPECT_EQ(Text("RainbowDlgRedTimesBG"), "6");
+    Click("RainbowDlg_Close");
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+}
+
 // The carnival's angel entry: the angel gifts on the first visit, which lead to the well (its
 // status asked for through the hall, which also hands it the answer); the well closed at the play
 // zone, the camera flies back. The next visit opens the well at once.
@@ -705,6 +794,60 @@ TEST_F(StateCommunityHallTest, TheCarnivalsAngelEntryLeadsThroughTheGiftsToTheWe
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_WISH);
+}
+
+// A written wish in the hall, answered by the demo server's angel at once (while the confirmation
+// is still closing): the award box comes up over the angel's page, shows the item's text, and
+// closing it leaves the angel's page usable.
+TEST_F(StateCommunityHallTest, AConfirmedWishBringsUpTheAwardBoxOverTheAngelsPage) {
+    CDlgResult result;
+    result.m_byFirstVisit = 0;
+    CDemoAngel demo;
+    for (uint16_t id : {angel::MSG_STATUS_REQ, angel::MSG_WISH_REQ})
+        peer.Answer(id, [&demo](plat::CMsg& msg) {
+            std::vector<plat::CMsg> out;
+            std::string problem;
+            EXPECT_TRUE(demo.Handle(msg, out, problem)) << problem;
+            return out;
+        });
+    Enter();
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+    ui.Frames(2);
+    Click("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_WISH; }));
+    ASSERT_TRUE(RunUntil([&] { return Text("wishpointb0") == "(420/600)"; }));
+    Click("EnterPool");
+    Click("poolbcheck");
+    Click("wishpoolok");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_ANGEL; }));
+    ASSERT_TRUE(RunUntil([&] { return Shown("AngelHeart2"); }));
+    EXPECT_EQ(result.m_nResult, 1);
+
+    Click("MakeOneWish");
+    ASSERT_TRUE(OnScreen("WinMakeWish"));
+    auto* content = dynamic_cast<CCtlEdit*>(FindControl("content"));
+    ASSERT_NE(content, nullptr);
+    content->SetText("wish");
+    Click("wishput");
+    ASSERT_TRUE(RunUntil([&] { return OnScreen("Dialog-OK"); }));
+    Click("Dialog-OK");
+    ASSERT_TRUE(RunUntil([&] { return OnScreen("closebaoxiang"); }, 200)) << BoxText();
+    CNoticeDlg* box = ui.Mgr().GetMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetKind(), 9);
+    EXPECT_EQ(Text("LabelAngel"), "许愿成功啦！您获得了演示礼服,快去邮箱领取吧，暗天使虔诚度增加1点，光天使虔诚度降低5点");
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_ANGEL);
+    // The box stays up on its own; its close button takes it down and the page is usable again.
+    ui.Frames(30);
+    EXPECT_TRUE(OnScreen("closebaoxiang"));
+    Click("closebaoxiang");
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_ANGEL);
+    EXPECT_TRUE(OnScreen("WinAngel"));
+    EXPECT_FALSE(FindControl("WinAngel")->IsDisabled());
+    EXPECT_FALSE(OnScreen("WinMakeWish"));
 }
 
 // Landing at home: the house button the cohabitation id calls for (both hidden while a busy
@@ -879,6 +1022,49 @@ TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
     Click("DetailButton");
     EXPECT_NE(Hall()->GetPlayerInfoDialog(), nullptr);
     CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The profile's VIP link opens the VIP dialog for the profile's player, and the dialog hears the
+// server through the hall; closing it with the VIP code left behind opens a new one, except for a
+// player the player manager does not know.
+TEST_F(StateCommunityHallTest, TheProfilesVipLinkOpensTheVipDialogWhichHearsTheServer) {
+    CDlgResult result;
+    Enter();
+    ToDance(true);
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    ui.States().SetOverlayDialog(nullptr);
+    Click("DetailButton");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    Click("BtnVipSystem");
+    auto vip = [&] { return dynamic_cast<CVipSystemDlg*>(Hall()->ItemDialogs().Get(CItemDialogSet::VIP)); };
+    ASSERT_TRUE(RunUntil([&] { return vip() && vip()->IsCreated(); }));
+    EXPECT_EQ(Hall()->GetPlayerInfoDialog(), nullptr);
+    EXPECT_EQ(vip()->GetTargetName(), "我");
+    EXPECT_EQ(result.m_nResult, 0);
+    peer.Send(plat::CMsg(CVipSystemDlg::MSG_INFO_ACK) << int32_t{0} << int32_t{6} << int32_t{0} << int32_t{0} << int32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return vip()->GetLevel() == 6; }));
+    // The offer's box opens over the dialog, which stays.
+    peer.Send(plat::CMsg(CVipSystemDlg::MSG_OFFER_ACK) << int32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    ui.Frames(5);
+    ASSERT_NE(vip(), nullptr);
+    ui.Mgr().CloseMessageBox();
+
+    result.m_nResult = 14;
+    vip()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return vip() && vip()->IsCreated() && vip()->GetLevel() == 0; }));
+    EXPECT_EQ(result.m_nResult, 0);
+    EXPECT_EQ(vip()->GetTargetName(), "我");
+
+    CPlayerMgr::Instance()->targetName = "无名";
+    result.m_nResult = 14;
+    vip()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return vip() == nullptr; }));
+    EXPECT_EQ(result.m_nResult, 0);
+    ui.Frames(2);
+    EXPECT_EQ(vip(), nullptr);
 }
 
 // The wedding place's couple and close-friend dialogs share the panel dialogs' layer; closing one

@@ -6,6 +6,9 @@
 #include "state/StateGameplay.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -776,6 +779,42 @@ TEST_F(StateGameplayTest, EveryIdOfTheTableIsReadThenGoesToBothDialogsFromItsSta
     EXPECT_EQ(partner->seen, sent);
     EXPECT_EQ(Play()->GetPhase(), 3);  // the start notice among them begins the intro
     EXPECT_EQ(BoxText(), "<no box>");  // task 9 has no text
+}
+
+// A play whose making fails part way (a couple room whose photo-frame pictures are missing) gives
+// back what it had made, so the leak checker finds nothing, and leaves the player's keys and notes
+// pad as they were, whatever the room had moved the pad to.
+TEST(StateGameplayConstruction, AFailedConstructionGivesBackWhatItMadeAndTheNotesPad) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto& file : PlayTestUiFiles())
+        if (file.first.rfind("PhotoFrameDlg\\", 0) != 0) files.push_back(std::move(file));
+    UiSession ui(files);
+    CUserSettings settings;
+    CRoomInfo room;
+    CUIPicMgr pictures;
+    struct Case {
+        const char* what;
+        uint8_t roomType, showTime, keyMode;
+    };
+    const Case cases[] = {
+        {"couple room", 0, 0, 0},
+        {"couple show time (pad to 0)", 0, 1, 0},
+        {"couple lean room (pad to 1)", 4, 0, 0},
+        {"couple drum keys", 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        room.gameMode = 2;
+        room.playRoomType = c.roomType;
+        room.showTime = c.showTime;
+        room.SetKeyMode(c.keyMode);
+        settings.SetNotesPadPos(2);
+        EXPECT_THROW(delete new CStateGameplay(), std::exception) << c.what;
+        EXPECT_EQ(settings.GetNotesPadPos(), 2) << c.what;
+#if defined(__SANITIZE_ADDRESS__)
+        // Nothing made before the throw is left unreachable.
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << c.what;
+#endif
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "2DControl/CtlAvtShowSkeletons.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
@@ -141,6 +142,7 @@ protected:
     }
 
     GameFolder folder;
+    LoginResources resources;
     std::unique_ptr<CUserSettings> settings;
     std::unique_ptr<CRoomInfo> room;
     ScriptedPeer peer;
@@ -151,6 +153,8 @@ protected:
 TEST_F(StateLoginTest, AWholeLoginSendsTheFieldsKeepsTheAccountOnlyAndSwitchesAfterTheFlag) {
     std::ofstream(CStateLogin::SAVED_ACCOUNT_FILE, std::ios::binary) << "older-account";
     Start();
+    // The figure views of every later screen dress the shop skeletons the login loads first.
+    for (int32_t i = 0; i < Ctl2D::kShopSkeletons; ++i) EXPECT_NE(Ctl2D::GetShopHierarchy(i), nullptr) << i;
     ASSERT_EQ(dynamic_cast<CCtlEdit*>(FindControl("UserName"))->GetText(), "older-account");
     ExpectLoginRequest("alice", "secret");
     peer.Send(Accepted(10, 226));

@@ -26,6 +26,8 @@
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/partner/PartnerInfoDlg.h"
+#include "dialog/refine/RefineDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundTables.h"
 #include "state/NowPlayingLabel.h"
@@ -280,6 +282,38 @@ TEST_F(StateMatchLobbyTest, APartnerRoomEntryLeadsToTheWaitingRoom) {
     peer.Send(CMsg(3003) << int32_t{0});
     ASSERT_TRUE(RunUntil([&] { return Lobby() == nullptr || Lobby()->GetNextState() == 6; }));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
+}
+
+// The refine pair takes turns here as in the hall: the server's notice swaps the synthesis dialog
+// for the refine dialog (a second notice keeps the open one), and the refine dialog closed hands
+// back to a new synthesis dialog.
+TEST_F(StateMatchLobbyTest, TheRefineNoticeAndTheRefineDialogsEndSwapItWithTheSynthesis) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    using Lb = CStateMatchLobby;
+    peer.Expect(CRefineExDlg::MSG_INFO_REQ);
+    Lobby()->OpenDialog(Lb::DLG_REFINE_EX, new CRefineExDlg());
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+
+    peer.Send(CMsg(Lb::MSG_REFINE_EX_OPEN_NTF));
+    peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
+    peer.Expect(CRefineDlg::MSG_OPEN_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(Lb::DLG_REFINE) != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    CDlgBase* refine = Lobby()->GetDialog(Lb::DLG_REFINE);
+    EXPECT_NE(dynamic_cast<CRefineDlg*>(refine), nullptr);
+    EXPECT_EQ(Lobby()->GetDialog(Lb::DLG_REFINE_EX), nullptr);
+
+    peer.Send(CMsg(Lb::MSG_REFINE_EX_OPEN_NTF));
+    ui.Frames(5);
+    EXPECT_EQ(Lobby()->GetDialog(Lb::DLG_REFINE), refine);
+    EXPECT_EQ(Lobby()->GetDialog(Lb::DLG_REFINE_EX), nullptr);
+
+    peer.Expect(CRefineExDlg::MSG_INFO_REQ);
+    Click("closes");
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(Lb::DLG_REFINE) == nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_NE(dynamic_cast<CRefineExDlg*>(Lobby()->GetDialog(Lb::DLG_REFINE_EX)), nullptr);
 }
 
 TEST(MatchLobbyLayout, AMissingStageIsFatal) {

@@ -15,6 +15,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlWindow.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
 #include "system/RenderSysD3D.h"
 
 namespace {

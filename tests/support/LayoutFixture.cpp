@@ -2,11 +2,17 @@
 
 #include "system/PackTable.h"
 
+#include "ModelWriter.h"
+#include "SceneFixture.h"
+
 namespace {
 
 std::vector<FixtureEntry> UiEntries(const std::vector<std::pair<std::string, std::string>>& layouts) {
     std::vector<FixtureEntry> entries;
     for (const auto& [name, text] : layouts) entries.push_back({"UI\\" + name, text});
+    // The login screen loads the six shop skeletons before anything else, as every game folder has them.
+    for (const char* name : {"wshop0002.hrc", "mshop0002.hrc", "wshop0001.hrc", "mshop0001.hrc", "mshop0003.hrc"})
+        entries.push_back({std::string("Avatar\\") + name, WriteHierarchyFile(ChainSkeleton(2))});
     return entries;
 }
 

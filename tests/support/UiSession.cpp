@@ -1,11 +1,14 @@
 #include "UiSession.h"
 
+#include "2DControl/CtlAvtShowSkeletons.h"
 #include "DialogLayouts.h"
+#include "dialog/LoginDlg.h"
 #include "DlgBase.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "system/Resource.h"
 
 namespace {
 
@@ -22,6 +25,15 @@ std::vector<std::pair<std::string, std::string>> WithGlobalDialogs(
 }
 
 }  // namespace
+
+LoginResources::LoginResources() {
+    if (g_pResourceMgr == nullptr) m_resources = std::make_unique<CResourceMgr>();
+}
+
+LoginResources::~LoginResources() {
+    Ctl2D::ReleaseHierarchies();
+    m_resources.reset();
+}
 
 UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& layouts, void* glWindow)
     : m_env(false, nullptr, glWindow), m_pack(std::make_unique<LayoutPack>(WithGlobalDialogs(layouts))) {
@@ -91,6 +103,14 @@ void UiSession::Click(uint32_t x, uint32_t y) {
 void UiSession::PressKey(uint32_t scanCode) {
     Input(KeyInput(INPUT_KEY_DOWN, scanCode));
     Input(KeyInput(INPUT_KEY_UP, scanCode));
+}
+
+std::string UiSession::TakeBoxText(int* kind) {
+    CNoticeDlg* box = m_ui->GetMessageBox();
+    const std::string text = box ? box->GetText() : "<no box>";
+    if (kind) *kind = box ? box->GetKind() : -1;
+    m_ui->CloseMessageBox();
+    return text;
 }
 
 bool UiSession::Connect(ScriptedPeer& peer) {

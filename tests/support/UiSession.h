@@ -24,7 +24,22 @@
 #include "VogUIMgr.h"
 #include "state/StateBase.h"
 
+class CResourceMgr;
 class ScriptedPeer;
+
+// For a test that runs the login screen: a resource manager (unless one is up) for the shop
+// skeletons the login loads from the session's archive, and the skeletons given back at the end.
+// Declare it before the UiSession.
+class LoginResources {
+public:
+    LoginResources();
+    ~LoginResources();
+    LoginResources(const LoginResources&) = delete;
+    LoginResources& operator=(const LoginResources&) = delete;
+
+private:
+    std::unique_ptr<CResourceMgr> m_resources;
+};
 
 // The state the session's state manager makes for every id: it notes Escape's back requests and
 // the messages it gets.
@@ -73,6 +88,8 @@ public:
     bool Input(const InputEvent& input);
     void Click(uint32_t x, uint32_t y);
     void PressKey(uint32_t scanCode);
+    // The open message box's text ("<no box>" when none is open) and kind (-1 then), closing it.
+    std::string TakeBoxText(int* kind = nullptr);
 
     // Connects the instance manager's handler to the peer (loopback); true once connected.
     bool Connect(ScriptedPeer& peer);

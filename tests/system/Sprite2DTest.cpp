@@ -275,6 +275,30 @@ TEST_F(Sprite, TransformedAndWaveQuadsDrawAtOnceWithMovedCorners) {
     EXPECT_NEAR(v[12], -0.5f + 4 * std::sin(plat::D3DX_PI * 10.0f), 1e-3);
 }
 
+// A sprite that draws in screen coordinates and never moves itself (a note board) must not take
+// over the place of a sprite that went away before it (a 400x200 banner centred on the screen).
+TEST_F(Sprite, ASpriteMadeAfterAMovedOneWentAwayDrawsWhereItIsAsked) {
+    uint32_t picture = m_env.MakePicture(64, 64);
+    plat::RECT rect{0, 0, 10, 10};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto* banner = new CSprite2D;
+        banner->m_fX = 200;
+        banner->m_fY = 200;
+        banner->UpdateTransform();
+        banner->DrawQuad(0, 0, picture, &rect, 0xFFFFFFFF);
+        EXPECT_FLOAT_EQ(Apply(*LastQuad().world, 0, 0).x, 200.0f);
+        delete banner;
+
+        CSprite2D board;
+        board.DrawQuad(70, 27, picture, &rect, 0xFFFFFFFF);
+        const CSpriteBatch::QuadRecord& q = LastQuad();
+        plat::D3DXVECTOR3 corner = Apply(*q.world, q.x0, q.y0);
+        EXPECT_FLOAT_EQ(corner.x, 69.5f);
+        EXPECT_FLOAT_EQ(corner.y, 26.5f);
+    }
+}
+
 TEST_F(Sprite, FadedStripsRampTheAlphaBetweenTheLimits) {
     uint32_t picture = m_env.MakePicture(64, 64);
     plat::RECT rect{0, 0, 10, 40};

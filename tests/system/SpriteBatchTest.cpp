@@ -185,6 +185,18 @@ TEST(MatrixPool, AddsABlockEverySixtyFourMatrices) {
     EXPECT_EQ(pool.BlockCount(), 2u);
 }
 
+TEST(MatrixPool, AGivenBackMatrixComesOutAsIdentity) {
+    CMatrixPool pool;
+    plat::D3DMATRIX* first = pool.Alloc();
+    *first = Translation(200.0f);
+    first->_42 = 200.0f;
+    pool.Free(first);
+    plat::D3DMATRIX* again = pool.Alloc();
+    ASSERT_EQ(again, first);
+    const plat::D3DMATRIX identity = Translation(0.0f);
+    EXPECT_EQ(std::memcmp(again, &identity, sizeof identity), 0);
+}
+
 // A model that notes the viewport and the preview kind it was drawn with.
 class NotingModel : public IRenderable {
 public:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DemoDialogs.h"
+#include "DemoVip.h"
 
 namespace {
 
@@ -219,3 +220,56 @@ TEST(DemoDialogs, BossGardenAndMalformedRequests) {
 }
 
 }  // namespace
+
+// The VIP answers: the own level rises by one with each upgrade up to 9, other players keep the
+// level of their name and are never offered the upgrade; malformed requests are refused.
+TEST(DemoDialogs, TheVipServerUpgradesOnlyTheOwnLevelUpToNine) {
+    CDemoVip vip;
+    auto ask = [&](plat::CMsg request) {
+        request.Clear();
+        DdAnswer a;
+        a.ok = vip.Handle(request, "舞者", a.out, a.problem);
+        for (plat::CMsg& m : a.out) m.Clear();
+        return a;
+    };
+    auto level = [&](const std::string& name, int32_t& upgrade) {
+        DdAnswer a = ask(plat::CMsg(17000) << name);
+        EXPECT_TRUE(a.ok && a.out.size() == 1 && a.out[0].GetID() == 17001);
+        if (a.out.empty()) return -1;
+        int32_t result = DdInt(a.out[0]), value = DdInt(a.out[0]);
+        DdInt(a.out[0]);
+        upgrade = DdInt(a.out[0]);
+        EXPECT_EQ(result, 0);
+        return value;
+    };
+    int32_t upgrade = 0;
+    EXPECT_EQ(level("舞者", upgrade), CDemoVip::kOwnStartLevel);
+    EXPECT_EQ(upgrade, 1);
+    EXPECT_EQ(level("路人", upgrade), CDemoVip::LevelOf("路人"));
+    EXPECT_EQ(upgrade, 0);
+
+    for (int32_t expected = CDemoVip::kOwnStartLevel; expected < 9; ++expected) {
+        DdAnswer price = ask(plat::CMsg(17010));
+        ASSERT_EQ(price.out.size(), 1u);
+        EXPECT_EQ(DdInt(price.out[0]), 0);
+        EXPECT_EQ(DdInt(price.out[0]), CDemoVip::PriceOf(expected));
+        DdAnswer done = ask(plat::CMsg(17004));
+        ASSERT_EQ(done.out.size(), 1u);
+        EXPECT_EQ(DdInt(done.out[0]), 0);
+    }
+    EXPECT_EQ(level("舞者", upgrade), 9);
+    EXPECT_EQ(upgrade, 0);
+    DdAnswer ended = ask(plat::CMsg(17004));
+    ASSERT_EQ(ended.out.size(), 1u);
+    EXPECT_EQ(DdInt(ended.out[0]), 1);
+    EXPECT_EQ(vip.OwnLevel(), 9);
+
+    DdAnswer offer = ask(plat::CMsg(17002));
+    ASSERT_EQ(offer.out.size(), 1u);
+    EXPECT_EQ(offer.out[0].GetPayloadSize(), 28u);
+    for (plat::CMsg bad : {plat::CMsg(17000), plat::CMsg(17002) << int32_t{1}, plat::CMsg(17003)}) {
+        DdAnswer a = ask(std::move(bad));
+        EXPECT_FALSE(a.ok);
+        EXPECT_FALSE(a.problem.empty());
+    }
+}

@@ -916,7 +916,7 @@ TEST(DemoSession, TheLeanAndShowTimeRoomsShapeThePlainRoomsAndTheirStart) {
         EXPECT_TRUE(std::equal(record.begin(), record.end(), expected.bytes.begin()));
         EXPECT_EQ(log.find("lean song started") != std::string::npos, c.lean) << log;
     }
-    // The lean chart is the demo chart with its lean event and reset on lane 6, in the lean folder.
+    // The lean chart is the demo chart with its lean event and reset on lane 0, in the lean folder.
     EXPECT_EQ(DemoLeanSongJudgements(), DemoSongJudgements() + 2);
     bool leanChart = false;
     for (const auto& [name, bytes] : DemoSong().looseFiles) leanChart = leanChart || name == "Music\\RavAdiz\\demo.snewGn";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoBangle.h"
 #include "DemoEventCrafts.h"
 #include "MusicSelLayouts.h"
 #include "PartnerLayouts.h"
@@ -140,6 +141,36 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
             set.Add(name, 16);
         for (const char* name : {"CharmLevel2_4BK.an", "CharmLevel3_4BK.an"}) set.Add(name, 40);
         for (int frame = 1; frame <= 8; ++frame) set.Add("Label" + std::to_string(frame) + ".an", 48);
+        return set.Take();
+    }
+    if (lowerSet == "vipsystem\\") {
+        // The VIP dialog's panel and buttons, and one level picture per VIP level.
+        DemoDialogSet set("VipSystem\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0402838u, 500, 330);
+        set.AddColour("button.an", 0xFFC08030u, 96, 24);
+        for (int level = 0; level <= 9; ++level) set.Add("vip" + std::to_string(level) + ".an", 96);
+        return set.Take();
+    }
+    if (lowerSet == "banglesystem\\") {
+        // The bangle display: a finished bangle of each kind, the demo's open display boxes.
+        DemoDialogSet set("BangleSystem\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0402060u, 500, 420);
+        set.AddColour("button.an", 0xFFB060C0u, 90, 24);
+        set.AddColour("empty.an", 0x00000000u, 4, 4);
+        static const struct {
+            uint32_t id;
+            uint32_t argb;
+            uint32_t width, height;
+        } kBangles[] = {{102005, 0xFFF0D050u, 90, 60},
+                        {102006, 0xFF60C0F0u, 90, 60},
+                        {102027, 0xFFF07090u, 70, 110},
+                        {102046, 0xFF80E080u, 90, 60},
+                        {102080, 0xFFC0A0F0u, 70, 110}};
+        for (const auto& b : kBangles)
+            set.AddColour(std::to_string(b.id) + "_Bangle2.an", b.argb, b.width, b.height);
+        for (uint32_t box : DemoBangleBoxes()) set.AddColour(std::to_string(box) + "_BoxOpen.an", 0xFF503070u, 180, 180);
         return set.Take();
     }
     if (lowerSet == "refineexdlg\\") {

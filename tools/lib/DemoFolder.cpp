@@ -18,6 +18,7 @@
 #include "DemoDancers.h"
 #include "DemoDialogPictures.h"
 #include "RichListLayout.h"
+#include "VipLayout.h"
 #include "DemoDress.h"
 #include "DemoEffects.h"
 #include "DemoActors.h"
@@ -343,7 +344,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [name, text] : CDemoRainbow::Tables())
         if (!add(name, text)) return false;
     // The rich list card's VIP texts.
-    if (!add("VipTex.txt", RichListVipTexts())) return false;
+    if (!add("VipTex.txt", VipTextFile())) return false;
     // The puzzle pieces game's tasks.
     if (!add(CDemoCrafting::TaskTable().first, CDemoCrafting::TaskTable().second)) return false;
 

@@ -64,7 +64,7 @@ void DrlCard(plat::CMsg& ack, const DrlPlayer& p, size_t index) {
 }  // namespace
 
 bool CDemoRichList::Handles(uint16_t id) {
-    return (id >= 18000 && id <= 18014 && id % 2 == 0) || id == 15032 || id == 15034 || id == 15036;
+    return (id >= 18000 && id <= 18014 && id % 2 == 0);
 }
 
 size_t CDemoRichList::StickerCount(const std::string& name) const {
@@ -157,32 +157,6 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         plat::CMsg ack(18015);
         ack << uint32_t{0} << uint32_t{7};
         for (uint32_t frame = 1; frame <= 7; ++frame) ack << frame << (frame % 2) << frame * 100;
-        out.push_back(std::move(ack));
-        return true;
-    }
-    case 15032: {
-        msg >> name;
-        if (!DrlEnd(msg, problem)) return false;
-        plat::CMsg ack(15033);
-        ack << uint32_t{0} << uint32_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{0};
-        out.push_back(std::move(ack));
-        return true;
-    }
-    case 15036:
-        msg >> name;
-        return DrlEnd(msg, problem);
-    case 15034: {
-        uint32_t category = 0, index = 0;
-        msg >> name >> category >> index;
-        if (!DrlEnd(msg, problem)) return false;
-        plat::CMsg ack(15035);
-        const uint32_t count = category == 1 ? 1 : 2;
-        ack << uint32_t{0} << category;
-        if (index >= count) {
-            ack << uint32_t{0};
-        } else {
-            ack << (102005u + index) << (300u + category) << std::string("永结同心") << std::string("");
-        }
         out.push_back(std::move(ack));
         return true;
     }

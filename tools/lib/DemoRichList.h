@@ -12,7 +12,7 @@
 
 class CDemoRichList {
 public:
-    // The answers to one request (18000-18014, 15032, 15034, 15036); false with `problem` set for
+    // The answers to one request (18000-18014; the card's bangles are CDemoBangle's); false with `problem` set for
     // a malformed one.
     bool Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
     static bool Handles(uint16_t id);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoBangle.h"
 #include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "DemoItemBag.h"
@@ -235,9 +236,15 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {18010, Phase::InChannel, false, &CDemoSession::OnRichList},
     {18012, Phase::InChannel, false, &CDemoSession::OnRichList},
     {18014, Phase::InChannel, false, &CDemoSession::OnRichList},
-    {15032, Phase::InChannel, false, &CDemoSession::OnRichList},
-    {15034, Phase::InChannel, false, &CDemoSession::OnRichList},
-    {15036, Phase::InChannel, false, &CDemoSession::OnRichList},
+    // Other players' bangles: the rich list's card and the bangle display.
+    {15004, Phase::InChannel, false, &CDemoSession::OnBangle},
+    {15032, Phase::InChannel, false, &CDemoSession::OnBangle},
+    {15034, Phase::InChannel, false, &CDemoSession::OnBangle},
+    {15036, Phase::InChannel, false, &CDemoSession::OnBangle},
+    {17000, Phase::InChannel, false, &CDemoSession::OnVip},
+    {17002, Phase::InChannel, false, &CDemoSession::OnVip},
+    {17004, Phase::InChannel, false, &CDemoSession::OnVip},
+    {17010, Phase::InChannel, false, &CDemoSession::OnVip},
     // The servant game panel.
     {63401, Phase::InChannel, false, &CDemoSession::OnRightsGame},
     {63403, Phase::InChannel, false, &CDemoSession::OnRightsGame},
@@ -913,6 +920,18 @@ bool CDemoSession::OnRainbow(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnRichList(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_richList.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnVip(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_vip.Handle(r.msg, m_nickname, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnBangle(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (CDemoBangle::Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

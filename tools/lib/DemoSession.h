@@ -23,6 +23,7 @@
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
 #include "DemoRichList.h"
+#include "DemoVip.h"
 #include "DemoAngel.h"
 #include "DemoRightsGame.h"
 #include "DemoRoomGuests.h"
@@ -197,6 +198,8 @@ private:
     bool OnEventCrafts(Request& r, std::vector<plat::CMsg>& out);
     bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRichList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnVip(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
 
     static const Route s_routes[];
@@ -232,6 +235,7 @@ private:
     CDemoEventCrafts m_eventCrafts;
     CDemoRightsGame m_rightsGame;
     CDemoRichList m_richList;
+    CDemoVip m_vip;
     CDemoAngel m_angel;
     CDemoSocial m_social;
     CDemoMail m_mail;

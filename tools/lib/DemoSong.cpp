@@ -43,10 +43,12 @@ ChartIn DemoSongChart() {
     return chart;
 }
 
-// Lane 6 has no key in the four-key layout: the lean events there are only markers.
+// The lean events sit on lane 0 (channel 2) in measures without notes there: the board only
+// looks at lanes up to its lane limit as notes come into view (the key hint and the reset come
+// from there), so a marker on a higher lane would never show. They are notes of lane 0 too.
 ChartIn DemoLeanSongChart() {
     ChartIn chart = DemoSongChart();
-    constexpr uint16_t kLeanChannel = 8;
+    constexpr uint16_t kLeanChannel = 2;
     for (int d = 0; d < 3; ++d) {
         chart.packages[d].push_back({DEMO_LEAN_EVENT_TICK / 192, kLeanChannel, {501, 0, 0, 0}});
         chart.packages[d].push_back({DEMO_LEAN_RESET_TICK / 192, kLeanChannel, {502, 0, 0, 0}});

@@ -22,8 +22,8 @@ const DemoSongFiles& DemoSong();
 // The judgements one play of the demo chart gives: one for each plain note and each end of a long
 // note on the lanes (the background channel judges nothing).
 uint32_t DemoSongJudgements();
-// The lean room's chart: the demo chart's notes with a lean section on lane 6 (a lean event 501
-// that asks for a turn of the board, then a reset 502 that ends the section).
+// The lean room's chart: the demo chart's notes with a lean section on lane 0 (a lean event 501
+// that asks for a turn of the board, then a reset 502 that ends the section; both notes too).
 uint32_t DemoLeanSongJudgements();
 // Chart ticks (192 a measure) of the lean event and the reset: a turn of the board takes a few
 // seconds, so the section leaves room for three.

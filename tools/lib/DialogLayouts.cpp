@@ -13,6 +13,8 @@
 #include "EventCraftLayouts.h"
 #include "PiecesLayout.h"
 #include "RichListLayout.h"
+#include "VipLayout.h"
+#include "BangleLayouts.h"
 #include "RefineLayout.h"
 
 namespace {
@@ -343,6 +345,8 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(PiecesDlgLayout());
     layouts.push_back(RefineDlgLayout());
     layouts.push_back(RichListLayout());
+    layouts.push_back(VipSystemLayout());
+    layouts.push_back(BangleShowLayout());
     layouts.push_back(RefineExDlgLayout());
     layouts.push_back(LoveTreeLayout());
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));

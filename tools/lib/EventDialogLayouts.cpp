@@ -176,7 +176,8 @@ std::string AlPagedList(const std::string& list, const std::string& pages, const
     std::string cols = "<Columns count=\"" + std::to_string(columns) + "\">";
     for (int c = 0; c < columns; ++c) cols += "<Column width=\"" + std::to_string(c == 1 ? 220 : 110) + "\" color=\"FFFFFFFF\"/>";
     cols += "</Columns>\n";
-    std::string body = LayoutElement("ReportList", list, 10, 40, 460, 22 * rows, "height=\"22\"", cols);
+    // The rows sit 2 pixels inside the list at top and bottom.
+    std::string body = LayoutElement("ReportList", list, 10, 40, 460, 22 * rows + 4, "height=\"22\"", cols);
     const int y = 48 + 22 * rows;
     for (int i = 0; i < 5; ++i)
         body += LayoutElement("CheckBox", pages + std::to_string(i), 150 + 36 * i, y, 32, 22,

@@ -69,13 +69,25 @@ std::string GameplayName(const char* format, int n) {
     return name;
 }
 
-// The song strip at the top right: name, level and time, and the start labels.
+// The song's title card over the stage at a song's start: "Start1" brings it in, "Start2" fades it
+// out again some seconds later, so that it never stays over the dancers.
+std::string GameplaySongTitle() {
+    const std::string labels = GameplayLabel("s_musicname", 0, 0, 200) + GameplayLabel("s_musiclevel", 0, 20, 60) +
+                               GameplayLabel("s_musicbpm", 80, 20, 60);
+    const std::string effects =
+        "<Effects><Scale name=\"Start1\" start_ratex=\"0.2\" start_ratey=\"0.2\" end_ratex=\"1\" end_ratey=\"1\" "
+        "centerx=\"100\" centery=\"20\" elapse=\"20\" period=\"300\" repeat_times=\"1\"/>"
+        "<AlphaBlend name=\"Start2\" start_alpha_rate=\"1\" end_alpha_rate=\"0\" elapse=\"20\" period=\"500\" "
+        "repeat_times=\"1\"/></Effects>\n";
+    return LayoutElement("Window", "WinSongTitle", 300, 260, 200, 40, "", labels + effects);
+}
+
+// The song strip at the top right: name, level and time.
 std::string GameplaySongStrip() {
     const std::string labels = GameplayLabel("musicname", 4, 4, 160) + GameplayLabel("musiclev", 168, 4, 30) +
                                GameplayLabel("musictime", 4, 24, 200);
     return GameplayWindow("winmusicname", 560, 4, 236, 44, labels) + GameplayWindow("MusicAttr", 560, 50, 236, 20) +
-           GameplayLabel("s_musicname", 300, 260, 200) + GameplayLabel("s_musiclevel", 300, 280, 60) +
-           GameplayLabel("s_musicbpm", 380, 280, 60);
+           GameplaySongTitle();
 }
 
 // The dancers' rows: name, score and life bar of each seat, and the watchers.
@@ -257,7 +269,13 @@ std::string GameplayLayoutText(const std::string& path) {
     // of a punishing room.
     if (duelLayout) body += GameplayDuelPanel(true);
     if (path.find("PlayAngle") != std::string::npos) body += GameplayAngelPanels();
-    if (path.find("PlayRavAdiz") != std::string::npos) body += GameplayWindow("Key_shift", 700, 500, 60, 24);
+    // The lean room's key hint: the client places it beside the board by the side of the turn,
+    // from an origin left of the (centred) board in the upright views, so it lives in an area
+    // that starts there. A button face that names the key, so that it stands out.
+    if (path.find("PlayRavAdiz") != std::string::npos)
+        body += LayoutElement("Window", "KeyHintArea", 250, 0, 500, 120, "",
+                              LayoutElement("Window", "Key_shift", 0, 90, 60, 24, "background=\"button.an\"",
+                                            GameplayLabel("Key_shift_name", 10, 4, 44, "Shift")));
     if (path.find("PlayMonsterHunter") != std::string::npos) body += GameplayMonsterPanels();
     if (path.find("PlayShowTime") != std::string::npos) body += GameplayShowTimePanels();
     if (path.find("PlayBubble") != std::string::npos) body += GameplayWindow("WinBubbleMode", 300, 60, 200, 40);

@@ -13,8 +13,10 @@ std::string RfButton(const std::string& name, int x, int y, int w, const std::st
     return LayoutElement(kind, name, x, y, w, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
+// A picture slot: a label with a background animation (none for "empty.an"), so the dialog can
+// replace its frames; a label without one draws nothing the dialog sets.
 std::string RfPicture(const std::string& name, int x, int y, int w, int h) {
-    return LayoutElement("Label", name, x, y, w, h, "color=\"FFFFFFFF\" labeltext=\"\"");
+    return LayoutElement("Label", name, x, y, w, h, "color=\"FFFFFFFF\" labeltext=\"\" background=\"empty.an\"");
 }
 
 std::string RfN(const char* prefix, int n) { return prefix + std::to_string(n); }

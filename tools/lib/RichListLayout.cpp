@@ -120,13 +120,3 @@ std::pair<std::string, std::string> RichListLayout() {
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                 LayoutElement("Window", "PlutocratMain", 100, 120, 600, 340, "background=\"panel.an\"", body) + "</Screen>\n"};
 }
-
-std::string RichListVipTexts() {
-    static const int kLines[6] = {2, 4, 6, 7, 8, 11};
-    std::string text;
-    for (int level = 0; level < 6; ++level)
-        for (int line = 0; line < kLines[level]; ++line)
-            text += std::to_string(level) + " " + std::to_string(line) + " VIP" + std::to_string(level) + "特权" +
-                    std::to_string(line + 1) + "\r\n";
-    return text;
-}

@@ -36,6 +36,7 @@ public:
         CHOICE_PIECES = 7,
         CHOICE_TREASURE_HOUSE = 8,
         CHOICE_RIGHTS_GAME = 9,
+        CHOICE_RAINBOW = 10,
         CHOICE_LOVE_TREE = 13,
     };
 
@@ -172,9 +173,9 @@ inline void CCarnieDlg::OnEntry(uint32_t code, Ctl2D::CCtlElement* source, uint3
         Choose(kEntryChoices[entry]);
         return;
     }
-    // The rainbow tasks: the owning state opens their dialog when the answer comes; a choice left
-    // by an earlier panel must not open its dialog again.
-    Choose(CHOICE_NONE);
+    // The rainbow tasks: the owning state opens their dialog, and again with the task when the
+    // answer comes; the choice keeps it from flying back from the play zone meanwhile.
+    Choose(CHOICE_RAINBOW);
     SendToServer(plat::CMsg(MSG_RAINBOW_TASK_REQ), 0);
 }
 

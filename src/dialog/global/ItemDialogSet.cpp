@@ -1,13 +1,17 @@
 #include "dialog/global/ItemDialogSet.h"
 
 #include "DlgBase.h"
+#include "DlgResult.h"
 #include "data/PlayerMgr.h"
+#include "dialog/info/PlayerInfoOwner.h"
 #include "2DControl/CtlElement.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/info/PetInfoDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
 
 void CItemDialogSet::Replace(Which which, CDlgBase* dialog) {
     delete m_dialogs[which];
@@ -36,6 +40,18 @@ void CItemDialogSet::OpenCertificate(const std::string& name, int32_t gender) {
     Replace(CERTIFICATE, new CCertificateDlg());
 }
 
+void CItemDialogSet::OpenVip() {
+    if (!TargetPlayerKnown()) return;
+    BeforeOpen();
+    Replace(VIP, new CVipSystemDlg());
+}
+
+void CItemDialogSet::OpenBangleShow() {
+    if (!TargetPlayerKnown()) return;
+    BeforeOpen();
+    Replace(BANGLE_SHOW, new CBangleSystemShowDlg());
+}
+
 void CItemDialogSet::OpenItemBag() {
     if (m_dialogs[ITEM_BAG]) return;
     BeforeOpen();
@@ -57,12 +73,23 @@ void CItemDialogSet::OnPetInfoClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t
 }
 
 void CItemDialogSet::Drive() {
-    for (CDlgBase*& dialog : m_dialogs) {
+    for (int which = 0; which < COUNT; ++which) {
+        CDlgBase*& dialog = m_dialogs[which];
         if (!dialog) continue;
         dialog->Process();
-        if (dialog->IsClosed()) {
-            delete dialog;
-            dialog = nullptr;
+        if (!dialog->IsClosed()) continue;
+        delete dialog;
+        dialog = nullptr;
+        // A VIP dialog or a bangle display that closes with its own choice left behind opens a new
+        // one; a new VIP dialog also closes the bag.
+        CDlgResult* result = CDlgResult::Instance();
+        if (which == VIP && result && result->m_nResult == 14) {
+            result->m_nResult = 0;
+            Replace(ITEM_BAG, nullptr);
+            OpenVip();
+        } else if (which == BANGLE_SHOW && result && result->m_nResult == CBangleSystemShowDlg::CHOICE_CODE) {
+            result->m_nResult = 0;
+            OpenBangleShow();
         }
     }
 }

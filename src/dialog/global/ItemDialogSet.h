@@ -1,4 +1,4 @@
-// The mail, pet child, couple certificate, item bag and pet dialogs of a screen that opens them alike from its
+// The mail, pet child, couple certificate, bangle display, item bag, pet and VIP dialogs of a screen that opens them alike from its
 // buttons, pop-up menus and replies: each is created on demand, driven every frame, offered every
 // server message and deleted once it has closed.
 #pragma once
@@ -16,7 +16,7 @@ class CCtlElement;
 
 class CItemDialogSet {
 public:
-    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, PET_INFO = 4, COUNT = 5 };
+    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, PET_INFO = 4, VIP = 5, BANGLE_SHOW = 6, COUNT = 7 };
 
     CItemDialogSet() = default;
     ~CItemDialogSet() { Clear(); }
@@ -28,6 +28,12 @@ public:
     void OpenBabyInfo();
     // The certificate of the named player (`gender` 0 or 1; anything else asks for nothing).
     void OpenCertificate(const std::string& name, int32_t gender);
+    // The VIP dialog of the player manager's target, replacing an open one; nothing opens while
+    // the player manager does not know that player.
+    void OpenVip();
+    // The bangles of the player manager's target player, replacing an open display; nothing when
+    // the player manager does not know that player.
+    void OpenBangleShow();
     // An open bag stays as it is.
     void OpenItemBag();
     // The click handler of a screen's item bag button.

@@ -49,6 +49,7 @@ void CPanelDialogSet::Drive() {
     m_slots.Drive([this](size_t slot, CDlgBase& dialog) {
         if (slot == OPTIONS && static_cast<COptionDlg&>(dialog).TakeDisplayChanged()) m_bDisplayChanged = 1;
         if (slot == COUPLE || slot == CLOSE_FRIEND) m_bPairClosed = 1;
+        if (slot == RAINBOW) m_bRainbowClosed = 1;
         if (slot != FRIEND_NOTICE) return;
         const CFriendNoticeQueue* queue = CFriendNoticeQueue::Instance();
         if (!queue || queue->GetCount() == 0) m_bNoticesDone = 1;
@@ -65,6 +66,12 @@ bool CPanelDialogSet::TakeNoticesDone() {
     const bool done = m_bNoticesDone != 0;
     m_bNoticesDone = 0;
     return done;
+}
+
+bool CPanelDialogSet::TakeRainbowClosed() {
+    const bool closed = m_bRainbowClosed != 0;
+    m_bRainbowClosed = 0;
+    return closed;
 }
 
 bool CPanelDialogSet::TakePairClosed() {

@@ -54,6 +54,8 @@ public:
     bool TakeNoticesDone();
     // True once after the couple or the close-friend dialog closed (its hall destination is set).
     bool TakePairClosed();
+    // True once after the rainbow task dialog closed.
+    bool TakeRainbowClosed();
     // Runs before a dialog of the set is made: the owner closes the dialogs of its other sets,
     // which would share the one dialog layer with it.
     void SetBeforeOpen(std::function<void()> hook) { m_beforeOpen = std::move(hook); }
@@ -65,5 +67,6 @@ private:
     uint8_t m_bDisplayChanged = 0;
     uint8_t m_bNoticesDone = 0;
     uint8_t m_bPairClosed = 0;
+    uint8_t m_bRainbowClosed = 0;
     std::function<void()> m_beforeOpen;
 };

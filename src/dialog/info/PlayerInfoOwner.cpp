@@ -5,6 +5,11 @@
 #include "data/PlayerMgr.h"
 #include "dialog/info/PlayerInformationDlg.h"
 
+bool TargetPlayerKnown() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    return players && !players->targetName.empty() && players->FindPlayer(players->targetName.c_str()) != nullptr;
+}
+
 void OpenPlayerInfo(CDlgBase*& slot, const std::string& name, int32_t gender) {
     delete slot;
     slot = nullptr;

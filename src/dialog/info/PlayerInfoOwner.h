@@ -26,5 +26,9 @@ struct PlayerInfoOutcome {
 // code reset, and the dialog deleted (slot null).
 PlayerInfoOutcome DrivePlayerInfo(CDlgBase*& slot, Ctl2D::CCtlEdit* chatInput);
 
+// Whether the player manager knows the player its target name names: the VIP dialog and the bangle
+// display open only for such a player.
+bool TargetPlayerKnown();
+
 // The profile dialog for `name` in `slot`, replacing what it held.
 void OpenPlayerInfo(CDlgBase*& slot, const std::string& name, int32_t gender);

@@ -41,12 +41,15 @@ int LtIndex(const CCtlElement* source, const char* prefix, int last) {
 }
 
 // An answer's result: true for 0; refusal code k (1, 2, ...) shows the k-th text, other codes
-// nothing. A message that ends before its result counts as refused.
-bool LtAccepted(plat::CMsg& msg, std::initializer_list<const char*> refusals) {
+// `otherwise` when given, else nothing. A message that ends before its result counts as refused.
+bool LtAccepted(plat::CMsg& msg, std::initializer_list<const char*> refusals, const char* otherwise = nullptr) {
     uint32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return false;
-    if (result != 0 && result <= refusals.size()) OpenNoticeBox(1, refusals.begin()[result - 1]);
+    if (result != 0 && result <= refusals.size())
+        OpenNoticeBox(1, refusals.begin()[result - 1]);
+    else if (result != 0 && otherwise)
+        OpenNoticeBox(1, otherwise);
     return result == 0;
 }
 
@@ -319,13 +322,7 @@ void CLoveTreeDlg::SetPrizeRow(int row, const LoveTreePrize& prize) {
 }
 
 void CLoveTreeDlg::OnPrizeList(plat::CMsg& msg) {
-    uint32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return;
-    if (result != 0) {
-        OpenNoticeBox(1, "数据库错误");
-        return;
-    }
+    if (!LtAccepted(msg, {}, "数据库错误")) return;
     LoveTreePrizes read;
     if (!LoveTreePrizes::Read(msg, read)) return;
     for (size_t e = 0; e < read.rows.size(); ++e) {
@@ -393,13 +390,7 @@ void CLoveTreeDlg::ShowPage() {
 
 void CLoveTreeDlg::OnExchangeList(plat::CMsg& msg) {
     m_nPage = 0;
-    uint32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return;
-    if (result != 0) {
-        OpenNoticeBox(1, "数据库错误");
-        return;
-    }
+    if (!LtAccepted(msg, {}, "数据库错误")) return;
     LoveTreeExchange read;
     if (!LoveTreeExchange::Read(msg, read)) return;
     m_offers = std::move(read.offers);

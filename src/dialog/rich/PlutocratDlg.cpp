@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
@@ -218,26 +217,8 @@ void CPlutocratDlg::Create() {
         text->m_dwShadowColor = 0xFF4A2B5E;
     }
     PlBindScroll("VipPlutocratScrollBar", this, &CPlutocratDlg::OnVipScroll);
-    LoadVipTexts();
+    m_vipTexts.Load();
     SendToServer(plat::CMsg(MSG_LIST_REQ), 0);
-}
-
-void CPlutocratDlg::LoadVipTexts() {
-    SelectPack("Datas.bin");
-    std::vector<uint8_t> bytes;
-    const bool read = ReadPackFileBytes("VipTex.txt", bytes);
-    SelectPack("Datas\\UI.bin");
-    if (!read) return;
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        int row = -1, column = -1;
-        std::string word;
-        if (!(fields >> row >> column >> word)) continue;
-        if (row < 0 || row >= kVipLines || column < 0 || column >= 20) continue;
-        m_vipTexts[row][column] = word;
-    }
 }
 
 void CPlutocratDlg::OnMessage(plat::CMsg& msg) {
@@ -718,7 +699,7 @@ void CPlutocratDlg::FillVipLines(int position) {
     const uint32_t row = std::min<uint32_t>(m_vipLevel, kVipLines - 1);
     for (int i = 0; i < kVipLines; ++i) {
         const int column = position + i;
-        SetLabelText(PlN("VipPlutocraTex", i), column < m_nVipLines && column < 20 ? m_vipTexts[row][column] : "");
+        SetLabelText(PlN("VipPlutocraTex", i), column < m_nVipLines ? m_vipTexts.Text(static_cast<int>(row), column) : std::string());
     }
 }
 

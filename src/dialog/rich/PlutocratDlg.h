@@ -10,6 +10,7 @@
 
 #include "DlgBase.h"
 #include "dialog/rich/RichList.h"
+#include "dialog/vip/VipTexts.h"
 
 namespace Ctl2D {
 class CCtlElement;
@@ -104,7 +105,6 @@ private:
     void FillVipLines(int position);
     void SendCardRequest(uint16_t id);
     void SendBangleDetail();
-    void LoadVipTexts();
     void AskFriend(const std::string& name);
 
     uint32_t m_closeReason = 0;
@@ -117,7 +117,7 @@ private:
     uint32_t m_noVip = 1;
     uint32_t m_vipLevel = 0;
     int m_nVipLines = 2;
-    std::string m_vipTexts[kVipLines][20];
+    CVipTexts m_vipTexts;
     std::vector<RichNowItem> m_items;
     uint32_t m_bangleCategory = 0;
     int32_t m_nBangleIndex = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dialog/bangle/BangleParts.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
 
@@ -169,28 +170,24 @@ bool ReadRichStickerListAck(plat::CMsg& msg, uint32_t& result, std::vector<RichS
     return !msg.IsBad();
 }
 
+// The card reads another player's bangles as the bangle display does.
 bool ReadBangleShowAck(plat::CMsg& msg, uint32_t& result, uint32_t (&counts)[4]) {
-    msg >> result;
-    if (msg.IsBad()) return false;
-    if (result != 0) return true;
-    uint32_t read[4] = {};
-    for (uint32_t& count : read) msg >> count;
-    if (msg.IsBad()) return false;
-    std::copy(std::begin(read), std::end(read), counts);
+    bangle_parts::BangleCounts read{counts[0], counts[1], counts[2], counts[3]};
+    if (!bangle_parts::ReadBangleCounts(msg, result, read)) return false;
+    const uint32_t kept[4] = {read.boxes, read.categoryOne, read.categoryZero, read.workshop};
+    std::copy(std::begin(kept), std::end(kept), counts);
     return true;
 }
 
 bool ReadBangleShowDetailAck(plat::CMsg& msg, RichBangleDetail& out) {
+    bangle_parts::BangleEntry entry;
+    if (!bangle_parts::ReadBangleEntry(msg, entry)) return false;
     out = RichBangleDetail();
-    msg >> out.result;
-    if (msg.IsBad()) return false;
-    if (out.result != 0) return true;
-    msg >> out.category >> out.bangleId;
-    if (msg.IsBad()) return false;
-    if (out.bangleId == 0) return true;
-    std::string second;
-    msg >> out.titleId;
-    if (msg.IsBad() || !RlReadText(msg, out.text, 255) || !msg.ReadString(second)) return false;
+    out.result = entry.result;
+    out.category = entry.category;
+    out.bangleId = entry.bangleId;
+    out.titleId = entry.titleId;
+    out.text = plat::CutGbk(entry.first, 255);
     return true;
 }
 

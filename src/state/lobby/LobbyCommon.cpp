@@ -146,8 +146,12 @@ void DrivePlayerInfoSlot(CDlgBase*& slot, ISocialHost* host, const char* screen)
     case PlayerInfoNext::Certificate:
         if (!host || !host->OpenCertificate(info.name, info.gender)) MissingDialog(screen, "couple certificate dialog");
         break;
-    case PlayerInfoNext::Bangle: MissingDialog(screen, "bangle display dialog"); break;
-    case PlayerInfoNext::Vip: MissingDialog(screen, "VIP dialog"); break;
+    case PlayerInfoNext::Bangle:
+        if (!host || !host->OpenBangleShow()) MissingDialog(screen, "bangle display dialog");
+        break;
+    case PlayerInfoNext::Vip:
+        if (!host || !host->OpenVip()) MissingDialog(screen, "VIP dialog");
+        break;
     case PlayerInfoNext::LoveHouse: MissingDialog(screen, "love-house information dialog"); break;
     case PlayerInfoNext::None:
     case PlayerInfoNext::Reopen: break;

@@ -92,6 +92,7 @@ public:
         std::function<void(const std::string&)> openMail;
         std::function<void(int32_t, const uint32_t (&)[5])> openHaulResult;
         std::function<void()> rebuildAvatar;
+        std::function<void()> openSynthesis;
     };
 
     CLobbySocialHost(SocialForm form, Hooks hooks) : m_form(form), m_hooks(std::move(hooks)) {}
@@ -119,6 +120,11 @@ public:
     }
     void RebuildAvatar() override {
         if (m_hooks.rebuildAvatar) m_hooks.rebuildAvatar();
+    }
+    bool OpenSynthesis() override {
+        if (!m_hooks.openSynthesis) return false;
+        m_hooks.openSynthesis();
+        return true;
     }
     void SetSpeakerTip(const std::string& text) override;
 

@@ -29,6 +29,7 @@
 #include "dialog/partner/PartnerInfoDlg.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
+#include "state/RefineTurns.h"
 #include "state/SharedReplies.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
@@ -64,6 +65,7 @@ CStateMatchLobby::CStateMatchLobby() {
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
+    hooks.openSynthesis = [this] { OpenDialog(DLG_REFINE_EX, new CRefineExDlg()); };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
 }
@@ -311,6 +313,10 @@ void CStateMatchLobby::DriveDialogs() {
             lobby::DrivePlayerInfoSlot(dialog, m_pSocialHost.get(), "CStateMatchLobby::ProcessPlayerInfo");
             continue;
         }
+        if (&dialog == &m_dialogs[DLG_REFINE]) {
+            RefineDriveTurn(m_dialogs[DLG_REFINE], m_dialogs[DLG_REFINE_EX]);
+            continue;
+        }
         lobby::DriveDialog(dialog);
     }
     lobby::HideReadFriendNotices(m_dialogs[DLG_FRIEND_NOTICE] != nullptr);
@@ -404,6 +410,7 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
     case 4059: OnStagePrizeListAck(msg); break;
     case 12021: OnPartnerExitAck(); break;
     case 12027: OnPartnerLeftNtf(); break;
+    case MSG_REFINE_EX_OPEN_NTF: RefineOpenNotice(m_dialogs[DLG_REFINE], m_dialogs[DLG_REFINE_EX]); break;
     case 57010: {
         int32_t result = -1;
         uint32_t first = 0, second = 0;

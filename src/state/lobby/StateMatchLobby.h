@@ -29,6 +29,7 @@ public:
     static constexpr int SERVER_PARTNER = 7;
     static constexpr uint32_t MAILBOX_GAP_MS = 300000;
     static constexpr uint32_t NPC_NOTICE_MS = 30000;
+    static constexpr uint16_t MSG_REFINE_EX_OPEN_NTF = 19005;
 
     // The dialogs the contest lobby owns; after the player information dialog, the ones Escape
     // asks to close, in its order.

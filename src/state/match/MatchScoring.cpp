@@ -191,7 +191,8 @@ void CStateGameplayMatch::CheckKnockouts() {
         m_nGameOverFrame = m_nGameOverFrame % frames + 1;
         if (m_nGameOverFrame == frames) m_nResultStage = 3;
     }
-    if (m_nKnockoutCount != 0 && m_nKnockoutCount < m_nDancerCount)
+    // The stage contest walks its knocked-out dancers to the side first (UpdateKnockoutWalk).
+    if (!m_bStage && m_nKnockoutCount != 0 && m_nKnockoutCount < m_nDancerCount)
         for (uint8_t& state : m_knockout)
             if (state == 1) state = 3;
 }

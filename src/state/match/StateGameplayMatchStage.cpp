@@ -535,7 +535,10 @@ void CStateGameplayMatch_Stage::MainStep() {
     if (StepStats()) return;
     if (m_nPhase == 3) StepCountdown();
     if (m_nPhase >= 4 && m_nPhase <= 6) {
+        const bool starting = m_nPhase == 4;
         StepPlaying();
+        // The round's first segment goes to the dancers on the frame the music starts.
+        if (starting && m_nMusicStarted) UpdateStageDancers();
         if (m_nPhase == 5) StepRoundEffects();
     }
     if (!m_nSongEndHandled) {
@@ -544,7 +547,16 @@ void CStateGameplayMatch_Stage::MainStep() {
     }
     CheckKnockouts();
     UpdateKnockoutWalk();
+    UpdateStageDancers();
     StepFollowCamera();
+}
+
+// Every frame the dancers take their next routine step or idle and stand at their places: without
+// this the avatars never leave the stage's origin and all stand in one another.
+void CStateGameplayMatch_Stage::UpdateStageDancers() {
+    const CRoomInfo* room = CRoomInfo::Instance();
+    if (room && room->teamLayout != 0) return;
+    PlayDancersIdle();
 }
 
 void CStateGameplayMatch_Stage::ClearRankLabels() {

@@ -84,6 +84,7 @@ private:
     bool StepStats();
     void StepRoundEffects();
     void UpdateKnockoutWalk();
+    void UpdateStageDancers();
     void UpdateStageProgress();
     void ClearRankLabels();
 

@@ -17,6 +17,7 @@
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/ExchangeAwardDlg.h"
@@ -31,6 +32,7 @@
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "dialog/rights/RightsGameDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
@@ -57,6 +59,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_PET_INFO: return [] { return static_cast<CDlgBase*>(new CPetInfoDlg()); };
     case CStateRoom::DLG_BABY_INFO: return [] { return static_cast<CDlgBase*>(new CBabyInfoDlg()); };
     case CStateRoom::DLG_CERTIFICATE: return [] { return static_cast<CDlgBase*>(new CCertificateDlg()); };
+    case CStateRoom::DLG_BANGLE_SHOW: return [] { return static_cast<CDlgBase*>(new CBangleSystemShowDlg()); };
     case CStateRoom::DLG_OPTION: return [] { return static_cast<CDlgBase*>(new COptionDlg()); };
     case CStateRoom::DLG_RAINBOW: return [] { return static_cast<CDlgBase*>(new CRainbowDlg()); };
     case CStateRoom::DLG_EXCHANGE_AWARD: return [] { return static_cast<CDlgBase*>(new CExchangeAwardDlg()); };
@@ -70,6 +73,9 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_ANGEL: return [] { return static_cast<CDlgBase*>(new CAngelDlg()); };
     case CStateRoom::DLG_WISH_LIST: return [] { return static_cast<CDlgBase*>(new CWishListDlg()); };
     case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
+    // Only for a player the player manager knows; otherwise nothing opens.
+    case CStateRoom::DLG_VIP:
+        return [] { return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CVipSystemDlg()) : nullptr; };
     default: return nullptr;
     }
 }
@@ -239,6 +245,7 @@ void CStateRoom::StepDialogs() {
         }
     for (const auto& f : kInfoFollow)
         if (info.next == f.next) {
+            if (f.slot == DLG_BANGLE_SHOW && !TargetPlayerKnown()) continue;
             if (f.slot == DLG_MAIL) {
                 OpenMailTo(info.name);
                 continue;

@@ -47,6 +47,11 @@ public:
         (void)gender;
         return false;
     }
+    // The VIP dialog of the player manager's target (none while that player is unknown); false
+    // when this screen owns no VIP dialog.
+    virtual bool OpenVip() { return false; }
+    // The bangles of the player manager's target player; false when this screen has no display.
+    virtual bool OpenBangleShow() { return false; }
     virtual void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { (void)count, (void)items; }
     // The event synthesis dialog the player information asks for; false when this screen has none.
     virtual bool OpenSynthesis() { return false; }
