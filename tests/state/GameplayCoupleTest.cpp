@@ -30,6 +30,7 @@
 #include "GlWindowTest.h"
 #include "GlobalRandom.h"
 #include "ScriptedPeer.h"
+#include "SongPlayFixture.h"
 #include "SongTestWorld.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -787,35 +788,15 @@ TEST_F(CoupleShowTest, TheLoveTestNeedsTheSongsEnd) {
 
 // The couple play through the session and a scripted server: loading, the start notice, the
 // song's end, the couples' end motions, the love show and the result.
-class CoupleSessionTest : public ::testing::Test {
+class CoupleSessionTest : public SongPlayFixture {
 protected:
-    CoupleSessionTest() : ui(UiFiles()) {
-        world = std::make_unique<SongTestWorld>(ui);
-        EXPECT_TRUE(ui.Connect(peer));
-    }
-    ~CoupleSessionTest() override { ui.States().Release(); }
+    CoupleSessionTest() : SongPlayFixture(UiFiles()) {}
 
     static std::vector<std::pair<std::string, std::string>> UiFiles() {
         auto files = SongTestUiFiles();
         files.push_back(PhotoFrameLayout());
         return files;
     }
-    CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame(ms);
-            if (done()) return true;
-            if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
-        return false;
-    }
-
-    std::unique_ptr<SongTestWorld> world;
-    CScriptMgr scripts;
-    CInputActionMap actions;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST_F(CoupleSessionTest, AFourPlayerCouplePlayRunsFromTheStartNoticeThroughTheLoveShowToTheResult) {

@@ -18,6 +18,7 @@
 #include "AvatarStageFixture.h"
 #include "DancerFixture.h"
 #include "ScriptedPeer.h"
+#include "SongPlayFixture.h"
 #include "SongTestWorld.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -86,18 +87,9 @@ TEST(GameplayGaugeTables, EnergyLevelsDialAndDrainFollowThePower) {
     EXPECT_EQ(GameplaySpecialPower(30, 160, 500, 0), 30);        // a special without length ends at once
 }
 
-class GameplayGaugeTest : public ::testing::Test {
+class GameplayGaugeTest : public SongPlayFixture {
 protected:
-    GameplayGaugeTest() : ui(SongTestUiFiles()) {
-        world = std::make_unique<SongTestWorld>(ui);
-        room = world->room.get();
-        settings = world->settings.get();
-        EXPECT_TRUE(ui.Connect(peer));
-    }
-    ~GameplayGaugeTest() override { ui.States().Release(); }
-
-    CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) { return SongTestRunUntil(ui, done, frames); }
+    GameplayGaugeTest() { settings = world->settings.get(); }
     void EnterReady() {
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
@@ -117,13 +109,6 @@ protected:
         }
     }
 
-    std::unique_ptr<SongTestWorld> world;
-    CScriptMgr scripts;
-    CInputActionMap actions;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CRoomInfo* room = nullptr;
     CUserSettings* settings = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "AvatarStageFixture.h"
 #include "GlobalRandom.h"
 #include "ScriptedPeer.h"
+#include "SongPlayFixture.h"
 #include "SongTestWorld.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -49,23 +50,17 @@ plat::CMsg WholeNotice(uint16_t id, std::initializer_list<uint8_t> bytes) {
 
 }  // namespace
 
-class GameplayWholePlayTest : public ::testing::Test {
+class GameplayWholePlayTest : public SongPlayFixture {
 protected:
-    GameplayWholePlayTest() : ui(SongTestUiFiles()) {
-        world = std::make_unique<SongTestWorld>(ui);
-        room = world->room.get();
-        EXPECT_TRUE(ui.Connect(peer));
-    }
     ~GameplayWholePlayTest() override {
         ui.States().Release();
         for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
         room->showTime = 0;
     }
 
-    CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
     // Frames as the game runs them: the state's step, then the stage's (the dancers' motions
     // advance there, and the finish waits for them to end).
-    bool RunUntil(const std::function<bool()>& done, int frames = 2000) {
+    bool RunStageUntil(const std::function<bool()>& done, int frames = 2000) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (g_pSceneMgr) g_pSceneMgr->Update();
@@ -98,16 +93,9 @@ protected:
         return n;
     }
 
-    // Segments answered on the peer's thread: it goes after the peer, as an answer may come as
-    // the test ends.
-    std::atomic<uint32_t> answered{0};
-    std::unique_ptr<SongTestWorld> world;
-    CScriptMgr scripts;
-    CInputActionMap actions;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CRoomInfo* room = nullptr;
+    // Segments answered on the peer's thread; shared with its answer, which may still come
+    // after the test's own members are gone.
+    std::shared_ptr<std::atomic<uint32_t>> answered = std::make_shared<std::atomic<uint32_t>>(0);
 };
 
 TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADepartureShowOnTheirDancersAndTheStandings) {
@@ -121,7 +109,7 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     SongTestWriteRoutine(kWholeSegments);
     // Every report is answered with every seat's result (the departed seat's too: the server
     // may still have one on its way).
-    peer.Answer(CStateGameplay::MSG_SEGMENT_SCORE_REQ, [this](plat::CMsg& report) {
+    peer.Answer(CStateGameplay::MSG_SEGMENT_SCORE_REQ, [count = answered](plat::CMsg& report) {
         uint32_t segment = 0, seconds = 0;
         report >> segment >> seconds;
         std::vector<plat::CMsg> results;
@@ -132,13 +120,13 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
             result << uint32_t{0};  // the show-time bonus
             results.push_back(std::move(result));
         }
-        answered = segment + 1;
+        *count = segment + 1;
         return results;
     });
     ASSERT_TRUE(ui.StartState());
     ui.States().RequestState(CStateGameplay::STATE_ID);
     peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
-    ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }, 600));
+    ASSERT_TRUE(RunStageUntil([&] { return Play() && Play()->GetPhase() == 2; }, 600));
     ASSERT_TRUE(peer.WaitDone());
     CStateGameplay* play = Play();
     ASSERT_EQ(play->Modes().subMode, 1);
@@ -147,11 +135,11 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     ASSERT_NE(own, nullptr);
     CNewNote* note = play->GetNoteMgr()->Note();
     peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
-    auto atSegment = [&](uint32_t k) { return RunUntil([&] { return play->GetPhase() == 5 && play->GetSegmentIndex() >= k; }); };
+    auto atSegment = [&](uint32_t k) { return RunStageUntil([&] { return play->GetPhase() == 5 && play->GetSegmentIndex() >= k; }); };
 
     // The standings follow the server's results: seat 5 first, the own seat last.
     ASSERT_TRUE(atSegment(2));
-    ASSERT_TRUE(RunUntil([&] { return Rows() == std::vector<std::string>{"w5", "w4", "w3", "w2", "w1", "w0"}; }))
+    ASSERT_TRUE(RunStageUntil([&] { return Rows() == std::vector<std::string>{"w5", "w4", "w3", "w2", "w1", "w0"}; }))
         << ::testing::PrintToString(Rows());
 
     // A combo milestone of seat 3 and an expression of seat 4 show on those dancers; the same
@@ -163,7 +151,7 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     CDancer* comboDancer = SeatDancer(3);
     CDancer* bubbleDancer = SeatDancer(4);
     ASSERT_TRUE(comboDancer && bubbleDancer);
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(RunStageUntil([&] {
         return comboDancer->comboEffectOn == 1 && bubbleDancer->expressionBoard &&
                bubbleDancer->expressionBoard->m_pParent == bubbleDancer->avatar && play->GetSegmentIndex() >= 3;
     }));
@@ -179,7 +167,7 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     const uint8_t first = static_cast<uint8_t>(play->GetSegmentIndex() + 1);
     peer.Send(WholeNotice(4047, {0, 0, 0, 0, 1, first, 3, 0}));
     const uint8_t specialSlot = play->SeatToSlot(1);
-    ASSERT_TRUE(RunUntil([&] { return play->Replies().peerSpecialLevel[specialSlot] == 0; }, 200));
+    ASSERT_TRUE(RunStageUntil([&] { return play->Replies().peerSpecialLevel[specialSlot] == 0; }, 200));
     EXPECT_EQ(play->Replies().peerSpecialFrom[specialSlot], first);
     EXPECT_EQ(play->Replies().peerSpecialTo[specialSlot], first + 3);
     EXPECT_GT(play->Replies().peerSpecialMs[specialSlot], 0u);
@@ -202,7 +190,7 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     ASSERT_NE(lastSeat, 2);
     ASSERT_LT(freed, 5);
     peer.Send(WholeNotice(3007, {2, 0, 0}));
-    ASSERT_TRUE(RunUntil([&] { return play->GetDancerCount() == 5; }, 200));
+    ASSERT_TRUE(RunStageUntil([&] { return play->GetDancerCount() == 5; }, 200));
     EXPECT_EQ(room->seatPlayers[2], nullptr);
     EXPECT_EQ(play->SeatToSlot(2), 255);
     EXPECT_EQ(play->GetDancer(freed), lastDancer);
@@ -211,14 +199,14 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     EXPECT_EQ(play->GetOwnDancer(), own);
     EXPECT_EQ(play->GetDancer(play->GetOwnSlot()), own);
     EXPECT_EQ(ReplayEvents(2, 1), 1u);
-    const uint32_t after = answered.load();
-    ASSERT_TRUE(RunUntil([&] { return answered.load() > after + 1; }));
+    const uint32_t after = answered->load();
+    ASSERT_TRUE(RunStageUntil([&] { return answered->load() > after + 1; }));
     ui.Frames(5);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"w5", "w4", "w3", "w1", "w0", ""})) << ::testing::PrintToString(Rows());
     EXPECT_EQ(ScoreRow(5), "");
     // The moved dancer is still found by its seat: its next combo lands on it.
     peer.Send(WholeNotice(4036, {lastSeat, 1, 0}));
-    ASSERT_TRUE(RunUntil([&] { return lastDancer->comboEffectOn == 1; }, 200));
+    ASSERT_TRUE(RunStageUntil([&] { return lastDancer->comboEffectOn == 1; }, 200));
     EXPECT_EQ(own->comboEffectOn, 0);
 
     // At its end segment the special is over and the star goes.
@@ -227,8 +215,8 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     EXPECT_EQ(play->Replies().peerSpecialLevel[specialSlot], 255);
 
     // The song runs to its end and the result opens.
-    ASSERT_TRUE(RunUntil([&] { return note->m_state == 5; }, 4000));
-    ASSERT_TRUE(RunUntil([&] { return play->ResultOwner().Dialog() != nullptr; }, 2000))
+    ASSERT_TRUE(RunStageUntil([&] { return note->m_state == 5; }, 4000));
+    ASSERT_TRUE(RunStageUntil([&] { return play->ResultOwner().Dialog() != nullptr; }, 2000))
         << "closing phase " << play->Song().closingPhase << ", finished " << play->Finish().finishedCount << ", phase "
         << play->GetPhase() << ", song end " << int{play->Song().songEndHandled};
     EXPECT_EQ(play->GetDancerCount(), 5);

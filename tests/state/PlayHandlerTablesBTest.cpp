@@ -24,6 +24,7 @@
 #include "DancerFixture.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
+#include "SongPlayFixture.h"
 #include "SongTestWorld.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -122,13 +123,8 @@ struct HtB_Row {
 };
 
 // A loaded play screen of four seated players with the server on a scripted peer.
-class PlayHandlerTablesB : public ::testing::Test {
+class PlayHandlerTablesB : public SongPlayFixture {
 protected:
-    PlayHandlerTablesB() : ui(SongTestUiFiles()) {
-        world = std::make_unique<SongTestWorld>(ui);
-        room = world->room.get();
-        EXPECT_TRUE(ui.Connect(peer));
-    }
     ~PlayHandlerTablesB() override {
         ui.States().Release();
         for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
@@ -138,7 +134,6 @@ protected:
         room->showTime = 0;
     }
 
-    CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
 
     // Into the play of the room as set, to the end of its loading; segments of 4000 ms from a
     // routine of ten segments of four units.
@@ -257,13 +252,6 @@ protected:
         }
     }
 
-    std::unique_ptr<SongTestWorld> world;
-    CScriptMgr scripts;
-    CInputActionMap actions;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CRoomInfo* room = nullptr;
     std::array<CPlayerInfo, 6> seated{};
     std::optional<avatar_stage::AvatarStage> stage;
     FakeDancerMotions motions;

@@ -78,9 +78,9 @@ CMsg SongTestMsg(uint16_t id, uint32_t value) {
 uint32_t SongTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
 uint32_t SongTestLocalNow() { return CInstanceMgr::Instance()->GetLocalTime()->GetTime(); }
 
-bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int frames) {
+bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int frames, uint32_t ms) {
     for (int i = 0; i < frames; ++i) {
-        ui.Frame();
+        ui.Frame(ms);
         if (done()) return true;
         if (i % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
     }

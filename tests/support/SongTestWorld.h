@@ -33,8 +33,9 @@ std::vector<std::pair<std::string, std::string>> SongTestUiFiles();
 plat::CMsg SongTestMsg(uint16_t id, uint32_t value);
 uint32_t SongTestGameNow();
 uint32_t SongTestLocalNow();
-// Frames of the session until `done`, the network polled now and then; false after `frames`.
-bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int frames = 2000);
+// Frames of `ms` until `done`, the network polled now and then; false after `frames`.
+bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int frames = 2000,
+                      uint32_t ms = UiSession::kFrameMs);
 // The play's frame on the GL window as the game draws it: the state's pass over the cleared stage
 // in the play's perspective, then the layout; read back, written as the golden picture and
 // sampled in cells (empty when the frame cannot be made or read).
