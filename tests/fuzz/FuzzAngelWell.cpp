@@ -8,7 +8,7 @@
 #include "ControlLookup.h"
 #include "DialogLayouts.h"
 #include "DlgResult.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "dialog/angel/AngelDlgs.h"
 #include "dialog/angel/WishListDlgs.h"
@@ -59,16 +59,8 @@ void FuzzAngelWellRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzAngelWellSeeds() {
-    auto pick = [](uint16_t id) {
-        for (size_t i = 0; i < std::size(kAngelFuzzIds); ++i)
-            if (kAngelFuzzIds[i] == id) return static_cast<uint8_t>(i);
-        return uint8_t{0};
-    };
-    auto one = [&](plat::CMsg body) {
-        body.Clear();
-        const std::string payload(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize());
-        return std::string(1, static_cast<char>(pick(body.GetID()))) + FuzzU16(static_cast<uint16_t>(payload.size())) +
-               payload;
+    auto one = [](const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kAngelFuzzIds, body.GetID()), body);
     };
     const angel::Status status{3, 420, 2, 150, 7, 1};
     angel::GiftList gifts{};

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <memory>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
@@ -40,26 +40,17 @@ void FuzzArrowPlayMessagesRun(const uint8_t* data, size_t size) {
     screen.room.qkSubMode = static_cast<uint8_t>(in.Byte() % 11);
     auto state = std::make_unique<CStateGamePlay_QK>();
     state->LoadEffects();
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kQkPlayFuzzIds[in.Byte() % std::size(kQkPlayFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kQkPlayFuzzIds, [&](plat::CMsg& msg) {
         state->OnMessage(msg);
-    }
+    });
     state.reset();
     screen.prizes.m_playNotes.clear();
 }
 
 FuzzSeeds FuzzArrowPlayMessagesSeeds() {
-    auto one = [](uint8_t teams, uint8_t sub, uint16_t id, plat::CMsg body) {
-        uint8_t pick = 0;
-        for (size_t i = 0; i < std::size(kQkPlayFuzzIds); ++i)
-            if (kQkPlayFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-        body.Clear();
-        const std::string head{static_cast<char>(teams), static_cast<char>(sub), static_cast<char>(pick)};
-        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    auto one = [](uint8_t teams, uint8_t sub, uint16_t id, const plat::CMsg& body) {
+        return std::string{static_cast<char>(teams), static_cast<char>(sub)} +
+               FuzzMessagePart(FuzzMessagePick(kQkPlayFuzzIds, id), body);
     };
     FuzzSeeds seeds;
     plat::CMsg relay;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DemoArrowEnd.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "dialog/result/StatisticQKDlg.h"
 #include "platform/net/Msg.h"
 #include "state/qk/StateGamePlayQK.h"
@@ -31,8 +31,8 @@ FuzzSeeds FuzzArrowResultsSeeds() {
     a.seat = 1, a.rank = 2, a.score = 10;
     b.seat = 2, b.rank = 1, b.score = 20;
     plat::CMsg plain = DemoArrowResultsMsg({a, b}, 1);
-    seeds.push_back(std::string(1, '\0') + std::string(reinterpret_cast<const char*>(plain.GetPayload()), plain.GetPayloadSize()));
-    seeds.push_back(std::string(1, '\1') + std::string(reinterpret_cast<const char*>(plain.GetPayload()), plain.GetPayloadSize()));
+    seeds.push_back(std::string(1, '\0') + FuzzPayload(plain));
+    seeds.push_back(std::string(1, '\1') + FuzzPayload(plain));
     return seeds;
 }
 

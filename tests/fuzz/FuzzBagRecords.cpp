@@ -4,7 +4,7 @@
 // far less often.
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "HallMsgWriter.h"
 #include "chat/BabyData.h"
 #include "chat/PlantListWire.h"
@@ -43,7 +43,7 @@ void FuzzBagRecordsRun(const uint8_t* data, size_t size) {
 }
 
 std::string FuzzBagRecordsBody(size_t pick, const plat::CMsg& msg) {
-    return std::string(1, char(pick)) + std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
+    return std::string(1, char(pick)) + FuzzPayload(msg);
 }
 
 FuzzSeeds FuzzBagRecordsSeeds() {

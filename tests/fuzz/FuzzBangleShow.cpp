@@ -1,10 +1,9 @@
 // Server answers read by the bangle display, in any order, handed to an open dialog; the shared
 // readers of the bangle workshop also on their own.
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "dialog/bangle/BangleParts.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
@@ -24,12 +23,7 @@ struct BangleFuzzScreen {
 void FuzzBangleShowRun(const uint8_t* data, size_t size) {
     BangleFuzzScreen& screen = FuzzKeep<BangleFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kBangleFuzzIds[in.Byte() % std::size(kBangleFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kBangleFuzzIds, [&](plat::CMsg& msg) {
         screen.dialog->OnMessage(msg);
         msg.Clear();
         bangle_parts::BangleEntry entry;
@@ -37,22 +31,19 @@ void FuzzBangleShowRun(const uint8_t* data, size_t size) {
         msg.Clear();
         std::vector<bangle_parts::BangleGift> gifts;
         bangle_parts::ReadBangleGifts(msg, gifts);
-    }
+    });
 }
 
 FuzzSeeds FuzzBangleShowSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
-    seeds.push_back(one(0, plat::CMsg() << uint32_t(2) << std::string("giver") << std::string("taker") << uint32_t(102005)
-                                        << std::string("a") << std::string("b") << uint32_t(102046)));
-    seeds.push_back(one(1, plat::CMsg() << uint32_t(0) << uint32_t(1) << uint32_t(2) << uint32_t(3) << uint32_t(0)));
-    seeds.push_back(one(2, plat::CMsg() << uint32_t(0) << uint32_t(0) << uint32_t(102027) << uint32_t(300)
-                                        << std::string("first") << std::string("second")));
-    seeds.push_back(one(3, plat::CMsg() << uint32_t(102100)));
+    seeds.push_back(FuzzMessagePart(0, plat::CMsg() << uint32_t(2) << std::string("giver") << std::string("taker")
+                                                    << uint32_t(102005) << std::string("a") << std::string("b")
+                                                    << uint32_t(102046)));
+    seeds.push_back(
+        FuzzMessagePart(1, plat::CMsg() << uint32_t(0) << uint32_t(1) << uint32_t(2) << uint32_t(3) << uint32_t(0)));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg() << uint32_t(0) << uint32_t(0) << uint32_t(102027) << uint32_t(300)
+                                                    << std::string("first") << std::string("second")));
+    seeds.push_back(FuzzMessagePart(3, plat::CMsg() << uint32_t(102100)));
     return seeds;
 }
 

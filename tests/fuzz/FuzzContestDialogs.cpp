@@ -1,12 +1,10 @@
 // Server answers read by the flower contest panel and the treasure house, handed to the open
 // dialogs as their owning screens hand them over: an id picked from the dialogs' own and a payload.
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DemoDialogs.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
@@ -32,41 +30,32 @@ struct ContestFuzzScreen {
 void FuzzContestDialogsRun(const uint8_t* data, size_t size) {
     ContestFuzzScreen& screen = FuzzKeep<ContestFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kContestFuzzIds[in.Byte() % std::size(kContestFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kContestFuzzIds, [&](plat::CMsg& msg) {
+        const uint16_t id = msg.GetID();
         if (id >= 61000 && id <= 61010) {
             screen.contest->OnMessage(msg);
         } else {
             screen.house->OnMessage(msg);
         }
-    }
+    });
 }
 
 FuzzSeeds FuzzContestDialogsSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
     plat::CMsg list;
     list << int32_t(90) << int32_t(0) << int32_t(2);
     for (int32_t id : {1, 2})
         list << id << std::string("红") << std::string("蓝") << std::string("") << int32_t(75) << int32_t(0)
              << int32_t(100) << int32_t(200) << std::string("");
-    seeds.push_back(one(1, list));
+    seeds.push_back(FuzzMessagePart(1, list));
     plat::CMsg bet;
     bet << int32_t(0) << int32_t(300) << int32_t(1) << int32_t(1) << std::string("红") << std::string("甲") << int32_t(100);
-    seeds.push_back(one(3, bet));
+    seeds.push_back(FuzzMessagePart(3, bet));
     plat::CMsg house;
     house << int32_t(0);
     for (int i = 0; i < 33; ++i) house << int32_t(i % 3 == 0 ? -2 : 1);
-    seeds.push_back(one(6, house));
-    seeds.push_back(one(11, plat::CMsg() << int32_t(0) << int32_t(-4)));
+    seeds.push_back(FuzzMessagePart(6, house));
+    seeds.push_back(FuzzMessagePart(11, plat::CMsg() << int32_t(0) << int32_t(-4)));
     // The demo server's own answers: twelve matches, a house, a flip.
     CDemoDialogs demo;
     for (uint16_t request : {61002, 63201, 63203}) {
@@ -75,8 +64,7 @@ FuzzSeeds FuzzContestDialogsSeeds() {
         std::vector<plat::CMsg> out;
         std::string problem;
         if (!demo.Handle(asked, "fuzz", out, problem) || out.empty()) continue;
-        const auto at = std::find(std::begin(kContestFuzzIds), std::end(kContestFuzzIds), out.front().GetID());
-        seeds.push_back(one(static_cast<uint8_t>(at - std::begin(kContestFuzzIds)), out.front()));
+        seeds.push_back(FuzzMessagePart(FuzzMessagePick(kContestFuzzIds, out.front().GetID()), out.front()));
     }
     return seeds;
 }

@@ -7,7 +7,7 @@
 #include "DemoLoveHouse.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "platform/net/Msg.h"
 
 namespace {
@@ -55,17 +55,14 @@ FuzzSeeds FuzzDemoSessionSeeds() {
             if (ids[i] == id) return std::string(1, char(i));
         return std::string(1, char(ids.size()));
     };
-    const auto body = [](const plat::CMsg& msg) {
-        return std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
-    };
     plat::CMsg login;
     login << std::string("alice") << std::string(kDemoSessionPassword) << uint16_t{10} << uint16_t{226} << uint8_t{0};
     plat::CMsg settings;
     settings << uint32_t(3) << uint8_t(1) << uint8_t(2) << uint8_t(3);
     FuzzSeeds seeds;
-    seeds.push_back(std::string(1, '\0') + pick(1000) + FuzzJoin({body(login), ""}));
+    seeds.push_back(std::string(1, '\0') + pick(1000) + FuzzJoin({FuzzPayload(login), ""}));
     seeds.push_back(std::string(1, '\1') + pick(2000) + FuzzU16(0) + pick(7017) + FuzzU16(0) + pick(2039) +
-                    FuzzJoin({body(settings), ""}));
+                    FuzzJoin({FuzzPayload(settings), ""}));
     for (uint16_t id : ids) seeds.push_back(std::string(1, '\1') + pick(id));
     // The dialogs' requests with their fields: flowers, a smash, a garden care.
     plat::CMsg flowers;
@@ -74,24 +71,24 @@ FuzzSeeds FuzzDemoSessionSeeds() {
     smash << int32_t{4};
     plat::CMsg care;
     care << uint8_t{1} << uint8_t{1} << uint8_t{1} << uint8_t{0} << std::string("alice") << uint8_t{0} << uint8_t{0};
-    seeds.push_back(std::string(1, '\1') + pick(61004) + FuzzJoin({body(flowers), ""}));
-    seeds.push_back(std::string(1, '\1') + pick(63211) + FuzzU16(0) + pick(63211) + FuzzJoin({body(smash), ""}));
-    seeds.push_back(std::string(1, '\1') + pick(13043) + FuzzJoin({body(care), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(61004) + FuzzJoin({FuzzPayload(flowers), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(63211) + FuzzU16(0) + pick(63211) + FuzzJoin({FuzzPayload(smash), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(13043) + FuzzJoin({FuzzPayload(care), ""}));
     // Into the love house, then a seed into its empty pot.
     plat::CMsg house;
     house << DEMO_LOVE_HOUSE_ROOM << std::string() << uint8_t{0};
     plat::CMsg plant;
     plant << uint8_t{255} << uint8_t{3} << uint8_t{1} << uint8_t{0};
-    seeds.push_back(std::string(1, '\1') + pick(3002) + FuzzJoin({body(house), ""}) + pick(13039) +
-                    FuzzJoin({body(plant), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(3002) + FuzzJoin({FuzzPayload(house), ""}) + pick(13039) +
+                    FuzzJoin({FuzzPayload(plant), ""}));
     // A first avatar: tone, shape and four clothes.
     plat::CMsg avatar;
     avatar << uint8_t{2} << uint8_t{0} << int32_t{900002} << int32_t{900003} << int32_t{900004} << int32_t{900006};
-    seeds.push_back(std::string(1, '\1') + pick(1015) + FuzzJoin({body(avatar), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(1015) + FuzzJoin({FuzzPayload(avatar), ""}));
     // A tutorial pass of lesson 0.
     plat::CMsg pass;
     pass << uint8_t{1};
-    seeds.push_back(std::string(1, '\1') + pick(1011) + FuzzU16(0) + pick(1013) + FuzzJoin({body(pass), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(1011) + FuzzU16(0) + pick(1013) + FuzzJoin({FuzzPayload(pass), ""}));
     return seeds;
 }
 

@@ -1,14 +1,13 @@
 // Server answers the item bag reads (the record answer, the sale answer, the wardrobe parts and the
 // bag list), handed to an open bag as its owning screen hands them over: an id picked from the
 // bag's own and a payload. The bag list comes back often so that the sales and pages find items.
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "2DControl/CtlBase.h"
 #include "ControlLookup.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/ItemCatalog.h"
 #include "data/PlayerInfo.h"
@@ -56,11 +55,8 @@ void FuzzItemBagRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzItemBagSeeds() {
-    auto one = [](uint16_t id, plat::CMsg body) {
-        body.Clear();
-        const auto at = std::find(std::begin(kBagFuzzIds), std::end(kBagFuzzIds), id);
-        return FuzzJoin({std::string(1, static_cast<char>(at - std::begin(kBagFuzzIds))),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    auto one = [](uint16_t id, const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kBagFuzzIds, id), body);
     };
     auto record = [](plat::CMsg& msg, uint16_t slot, uint32_t id, uint8_t inUse) {
         msg << slot << id << uint16_t{2} << uint8_t{0} << std::string("永久") << uint8_t{1} << std::string("喇叭")

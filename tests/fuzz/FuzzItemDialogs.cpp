@@ -1,12 +1,10 @@
 // Server answers read by the mail, pet child and couple certificate dialogs, handed to the open
 // dialogs as their owning screens hand them over: an id picked from the dialogs' own and a payload.
 // The mail store holds a few mails so that the answers find what they name.
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "chat/BabyData.h"
 #include "data/PlayerInfo.h"
@@ -58,12 +56,8 @@ struct ItemFuzzScreen {
 void FuzzItemDialogsRun(const uint8_t* data, size_t size) {
     ItemFuzzScreen& screen = FuzzKeep<ItemFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kItemFuzzIds[in.Byte() % std::size(kItemFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kItemFuzzIds, [&](plat::CMsg& msg) {
+        const uint16_t id = msg.GetID();
         if (id >= 11500 && id <= 11515) {
             // The store reads the records first, as the router does.
             screen.babies.OnMessage(msg);
@@ -74,7 +68,7 @@ void FuzzItemDialogsRun(const uint8_t* data, size_t size) {
         } else {
             screen.mail->OnMessage(msg);
         }
-    }
+    });
     // A mail the answers deleted comes back for the next input.
     for (int32_t mailId = 1; mailId <= 3; ++mailId)
         if (!screen.mails.Find(mailId)) {
@@ -85,11 +79,8 @@ void FuzzItemDialogsRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzItemDialogsSeeds() {
-    auto one = [](uint16_t id, plat::CMsg body) {
-        body.Clear();
-        const auto at = std::find(std::begin(kItemFuzzIds), std::end(kItemFuzzIds), id);
-        return FuzzJoin({std::string(1, static_cast<char>(at - std::begin(kItemFuzzIds))),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    auto one = [](uint16_t id, const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kItemFuzzIds, id), body);
     };
     FuzzSeeds seeds;
     seeds.push_back(one(6001, plat::CMsg() << uint32_t{3} << uint8_t{0}));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DemoJudgeScript.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "modes/JudgeScript.h"
 #include "modes/QkSeqRecord.h"
 #include "modes/ScriptMgr.h"
@@ -75,7 +75,7 @@ FuzzSeeds FuzzJudgeScriptSeeds() {
     std::string pieces;
     const std::vector<plat::CMsg> msgs = JudgeScriptPieceMsgs("function perfect() return true end", 9);
     for (size_t i = 0; i < msgs.size(); ++i) {
-        const std::string body(reinterpret_cast<const char*>(msgs[i].GetPayload()), msgs[i].GetPayloadSize());
+        const std::string body = FuzzPayload(msgs[i]);
         pieces += i + 1 < msgs.size() ? FuzzU16(uint16_t(body.size())) + body : body;
     }
     return {std::string(1, '\0') + DemoJudgeScript(false), std::string(1, '\0') + DemoJudgeScript(true),

@@ -1,10 +1,9 @@
 // Server answers read by the love tree: the tree, refresh, prize list, claim, exchange list and
 // exchange answers and the effect notice, in any order, handed to an open dialog; and each
 // reader on its own.
-#include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/lovetree/LoveTreeDlg.h"
@@ -45,45 +44,35 @@ void FuzzLoveTreeReaders(plat::CMsg& msg) {
 void FuzzLoveTreeDialogRun(const uint8_t* data, size_t size) {
     LoveTreeFuzzScreen& screen = FuzzKeep<LoveTreeFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 6 && !in.Empty(); ++n) {
-        const uint16_t id = kLoveTreeFuzzIds[in.Byte() % std::size(kLoveTreeFuzzIds)];
-        const std::string payload = n < 5 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kLoveTreeFuzzIds, [&](plat::CMsg& msg) {
         screen.dialog->OnMessage(msg);
         FuzzLoveTreeReaders(msg);
-    }
+    }, 6);
     screen.ui.Mgr().CloseMessageBox();
 }
 
 FuzzSeeds FuzzLoveTreeDialogSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
     plat::CMsg tree;
     tree << uint32_t(0) << int32_t(42) << int32_t(3) << int32_t(2);
     for (int32_t i = 1; i <= 4; ++i) tree << i << int32_t(i == 2);
     for (int32_t b : {1, 5, 2, 6, 3}) tree << b;
-    seeds.push_back(one(0, tree));
+    seeds.push_back(FuzzMessagePart(0, tree));
     plat::CMsg refresh;
     refresh << uint32_t(0) << int32_t(1) << int32_t(4) << int32_t(5) << int32_t(6) << int32_t(7) << int32_t(8);
-    seeds.push_back(one(1, refresh));
+    seeds.push_back(FuzzMessagePart(1, refresh));
     plat::CMsg prizes;
     prizes << uint32_t(0);
     for (uint32_t e = 1; e <= 10; ++e) prizes << e << uint32_t(e < 3) << uint32_t(0) << (23303 + e) << uint32_t(0) << uint32_t(0);
-    seeds.push_back(one(3, prizes));
-    seeds.push_back(one(4, plat::CMsg() << uint32_t(0) << uint32_t(1) << int32_t(100)));
+    seeds.push_back(FuzzMessagePart(3, prizes));
+    seeds.push_back(FuzzMessagePart(4, plat::CMsg() << uint32_t(0) << uint32_t(1) << int32_t(100)));
     plat::CMsg offers;
     offers << uint32_t(0) << int32_t(12) << uint32_t(2) << uint32_t(0) << int32_t(5) << int32_t(23304) << std::string("name")
            << uint32_t(0) << int32_t(-1) << uint32_t(0) << int32_t(8) << int32_t(23305) << std::string("%s%n") << uint32_t(0)
            << int32_t(7);
-    seeds.push_back(one(5, offers));
-    seeds.push_back(one(6, plat::CMsg() << uint32_t(0) << int32_t(3)));
-    seeds.push_back(one(7, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(5, offers));
+    seeds.push_back(FuzzMessagePart(6, plat::CMsg() << uint32_t(0) << int32_t(3)));
+    seeds.push_back(FuzzMessagePart(7, plat::CMsg()));
     return seeds;
 }
 

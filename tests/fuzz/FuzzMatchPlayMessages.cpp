@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "GameplayLayouts.h"
 #include "StageLayouts.h"
 #include "UiSession.h"
@@ -63,26 +63,16 @@ void FuzzMatchPlayMessagesRun(const uint8_t* data, size_t size) {
     match.Load2DInterface();
     match.Initialize();
     match.MainStep();
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kMatchPlayFuzzIds[in.Byte() % std::size(kMatchPlayFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kMatchPlayFuzzIds, [&](plat::CMsg& msg) {
         match.OnMessage(msg);
         match.MainStep();
-    }
+    });
     match.Leave();
 }
 
 FuzzSeeds FuzzMatchPlayMessagesSeeds() {
-    auto one = [](uint8_t seat, uint16_t id, plat::CMsg body) {
-        uint8_t pick = 0;
-        for (size_t i = 0; i < std::size(kMatchPlayFuzzIds); ++i)
-            if (kMatchPlayFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-        body.Clear();
-        const std::string head{static_cast<char>(seat), 0, static_cast<char>(pick)};
-        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    auto one = [](uint8_t seat, uint16_t id, const plat::CMsg& body) {
+        return std::string{static_cast<char>(seat), 0} + FuzzMessagePart(FuzzMessagePick(kMatchPlayFuzzIds, id), body);
     };
     const std::string block(84, '\x22');
     FuzzSeeds seeds;

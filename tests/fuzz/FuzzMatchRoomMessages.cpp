@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "MatchRoomLayouts.h"
 #include "RoomLayouts.h"
 #include "UiSession.h"
@@ -55,26 +55,17 @@ void FuzzMatchRoomMessagesRun(const uint8_t* data, size_t size) {
     room.Initialize();
     screen.room.sceneId = in.Byte();
     screen.room.sceneFlag = in.Byte() % 2;
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kMatchMsgFuzzIds[in.Byte() % std::size(kMatchMsgFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kMatchMsgFuzzIds, [&](plat::CMsg& msg) {
         room.OnMessage(msg);
-    }
+    });
     room.UpdateCountdown(in.Byte() * 1000u);
     room.Leave();
 }
 
 FuzzSeeds FuzzMatchRoomMessagesSeeds() {
-    auto one = [](uint8_t stage, uint16_t id, plat::CMsg body) {
-        uint8_t pick = 0;
-        for (size_t i = 0; i < std::size(kMatchMsgFuzzIds); ++i)
-            if (kMatchMsgFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-        body.Clear();
-        const std::string head{static_cast<char>(stage), 4, 0, static_cast<char>(pick)};
-        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    auto one = [](uint8_t stage, uint16_t id, const plat::CMsg& body) {
+        return std::string{static_cast<char>(stage), 4, 0} +
+               FuzzMessagePart(FuzzMessagePick(kMatchMsgFuzzIds, id), body);
     };
     const std::string block(84, '\x22');
     FuzzSeeds seeds;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "SongDataFixture.h"
 #include "SongDataWriter.h"
 #include "dialog/room/MusicSelList.h"
@@ -48,7 +48,7 @@ FuzzSeeds FuzzMusicSelListSeeds() {
     auto one = [](uint8_t keyboard, const std::string& keyword, plat::CMsg body) {
         body.Clear();
         return std::string(1, static_cast<char>(keyboard)) +
-               FuzzJoin({keyword, std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+               FuzzJoin({keyword, FuzzPayload(body)});
     };
     FuzzSeeds seeds;
     seeds.push_back(one(1, "alpha", plat::CMsg() << uint32_t{2} << uint32_t{100 + 0xFFFFFF} << uint32_t{7}));

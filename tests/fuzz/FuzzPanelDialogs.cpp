@@ -1,11 +1,7 @@
 // Server answers read by the rainbow task dialog (63303-63315) and the options dialog's password
 // answer (2156), handed to both open dialogs as their owning screens hand them over: an id picked
 // from the dialogs' own and a payload.
-#include <algorithm>
-#include <iterator>
-#include <string>
-
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/global/OptionDlg.h"
@@ -37,25 +33,17 @@ struct PanelFuzzScreen {
 void FuzzPanelDialogsRun(const uint8_t* data, size_t size) {
     PanelFuzzScreen& screen = FuzzKeep<PanelFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kPanelFuzzIds[in.Byte() % std::size(kPanelFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kPanelFuzzIds, [&](plat::CMsg& msg) {
         screen.rainbow->OnMessage(msg);
         msg.Clear();
         screen.options->OnMessage(msg);
         screen.rainbow->Update();
-    }
+    });
 }
 
 FuzzSeeds FuzzPanelDialogsSeeds() {
-    auto one = [](uint16_t id, plat::CMsg body) {
-        body.Clear();
-        const auto at = std::find(std::begin(kPanelFuzzIds), std::end(kPanelFuzzIds), id);
-        return FuzzJoin({std::string(1, static_cast<char>(at - std::begin(kPanelFuzzIds))),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    auto one = [](uint16_t id, const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kPanelFuzzIds, id), body);
     };
     FuzzSeeds seeds;
     seeds.push_back(one(63303, plat::CMsg() << int32_t{0} << uint8_t{3}));

@@ -1,9 +1,8 @@
 // Server answers read by the partner team dialogs after the partner service: an id picked from
 // the dialogs' own and a payload, handed first to the service and then to both open dialogs.
-#include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "PartnerLayouts.h"
 #include "UiSession.h"
 #include "data/PartnerMgr.h"
@@ -46,39 +45,29 @@ struct PartnerFuzzScreen {
 void FuzzPartnerDialogsRun(const uint8_t* data, size_t size) {
     PartnerFuzzScreen& screen = FuzzKeep<PartnerFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kPartnerFuzzIds[in.Byte() % std::size(kPartnerFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kPartnerFuzzIds, [&](plat::CMsg& msg) {
         screen.partners.OnMessage(msg);
         msg.Clear();
         screen.create->OnMessage(msg);
         msg.Clear();
         screen.team->OnMessage(msg);
-    }
+    });
 }
 
 FuzzSeeds FuzzPartnerDialogsSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
     plat::CMsg info;
     info << int32_t(0) << std::string("B") << uint8_t(0) << uint32_t(500) << uint8_t(0) << uint8_t(1) << uint8_t(0);
     for (int i = 0; i < 5; ++i) info << int32_t(0);
     info << int32_t(1) << int32_t(10001);
-    seeds.push_back(one(0, info));
-    seeds.push_back(one(1, plat::CMsg() << int32_t(0) << int32_t(9) << std::string("T") << uint16_t(300) << uint8_t(1)
-                                        << int32_t(100)));
-    seeds.push_back(one(5, plat::CMsg() << int32_t(0) << std::string("B")));
-    seeds.push_back(one(7, plat::CMsg() << int32_t(0) << uint16_t(3) << uint16_t(4)));
-    seeds.push_back(one(8, plat::CMsg() << int32_t(-4) << int32_t(125)));
-    seeds.push_back(one(6, plat::CMsg() << int32_t(0)));
-    seeds.push_back(one(11, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(0, info));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << int32_t(0) << int32_t(9) << std::string("T") << uint16_t(300)
+                                                    << uint8_t(1) << int32_t(100)));
+    seeds.push_back(FuzzMessagePart(5, plat::CMsg() << int32_t(0) << std::string("B")));
+    seeds.push_back(FuzzMessagePart(7, plat::CMsg() << int32_t(0) << uint16_t(3) << uint16_t(4)));
+    seeds.push_back(FuzzMessagePart(8, plat::CMsg() << int32_t(-4) << int32_t(125)));
+    seeds.push_back(FuzzMessagePart(6, plat::CMsg() << int32_t(0)));
+    seeds.push_back(FuzzMessagePart(11, plat::CMsg()));
     return seeds;
 }
 

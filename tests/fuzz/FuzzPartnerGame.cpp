@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "dialog/result/PartnerGameDlg.h"
 #include "platform/net/Msg.h"
 
@@ -35,7 +35,7 @@ void FuzzPartnerGameRun(const uint8_t* data, size_t size) {
 FuzzSeeds FuzzPartnerGameSeeds() {
     FuzzSeeds seeds;
     const plat::CMsg reward = plat::CMsg() << uint32_t{1} << uint32_t{5};
-    const std::string body(reinterpret_cast<const char*>(reward.GetPayload()), reward.GetPayloadSize());
+    const std::string body = FuzzPayload(reward);
     seeds.push_back(std::string(1, '\0') + std::string{static_cast<char>(body.size()), '\0'} + body + std::string(1, '\1'));
     seeds.push_back(std::string(1, '\2') + std::string{'\3', '\0'} + "abc");
     return seeds;

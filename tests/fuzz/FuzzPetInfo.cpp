@@ -1,14 +1,13 @@
 // Server answers the pet dialog reads (the pet list, its status notice and the event notice),
 // handed to an open dialog as its owning screen hands them over, with a step through the pets
 // between them so the details of every listed pet are drawn.
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "2DControl/CtlBase.h"
 #include "ControlLookup.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -49,11 +48,8 @@ void FuzzPetInfoRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzPetInfoSeeds() {
-    auto one = [](uint16_t id, plat::CMsg body) {
-        body.Clear();
-        const auto at = std::find(std::begin(kPetFuzzIds), std::end(kPetFuzzIds), id);
-        return FuzzJoin({std::string(1, static_cast<char>(at - std::begin(kPetFuzzIds))),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    auto one = [](uint16_t id, const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kPetFuzzIds, id), body);
     };
     plat::CMsg list;
     list << uint8_t{2};

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/pieces/PiecesData.h"
@@ -48,23 +48,18 @@ void FuzzPiecesDialogRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzPiecesDialogSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
     plat::CMsg open;
     open << int32_t(0) << uint32_t(3) << uint32_t(1) << uint32_t(4) << uint32_t(6);
     for (uint32_t price = 10; price <= 60; price += 10) open << price;
-    seeds.push_back(one(1, open));
-    seeds.push_back(one(0, plat::CMsg() << int32_t(0) << uint32_t(2) << uint32_t(100013) << uint32_t(0) << uint32_t(5)
-                                        << uint32_t(700001) << uint32_t(0) << uint32_t(1)));
-    seeds.push_back(one(3, plat::CMsg() << int32_t(0) << uint32_t(11) << uint32_t(0) << uint32_t(0)));
-    seeds.push_back(one(8, plat::CMsg() << int32_t(0) << uint32_t(500014)));
-    seeds.push_back(one(6, plat::CMsg() << int32_t(0) << uint32_t(101122)));
-    seeds.push_back(one(7, plat::CMsg() << int32_t(0) << 1u << 2u << 3u << 4u << 5u << 6u << 7u));
-    seeds.push_back(one(10, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(1, open));
+    seeds.push_back(FuzzMessagePart(0, plat::CMsg() << int32_t(0) << uint32_t(2) << uint32_t(100013) << uint32_t(0)
+                                                    << uint32_t(5) << uint32_t(700001) << uint32_t(0) << uint32_t(1)));
+    seeds.push_back(FuzzMessagePart(3, plat::CMsg() << int32_t(0) << uint32_t(11) << uint32_t(0) << uint32_t(0)));
+    seeds.push_back(FuzzMessagePart(8, plat::CMsg() << int32_t(0) << uint32_t(500014)));
+    seeds.push_back(FuzzMessagePart(6, plat::CMsg() << int32_t(0) << uint32_t(101122)));
+    seeds.push_back(FuzzMessagePart(7, plat::CMsg() << int32_t(0) << 1u << 2u << 3u << 4u << 5u << 6u << 7u));
+    seeds.push_back(FuzzMessagePart(10, plat::CMsg()));
     seeds.push_back(FuzzJoin({std::string(1, '\0'), "", "", "", "task 10 1\r\n\xC8\xCE" "abc 3 2\n"}));
     return seeds;
 }

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "platform/net/Msg.h"
 #include "state/GameplayReplies.h"
 
@@ -47,8 +47,7 @@ std::string FuzzPlayNoticeSeed(uint16_t id, uint8_t seated, const plat::CMsg& ms
     uint8_t pick = 0;
     for (size_t i = 0; i < std::size(kPlayNoticeFuzzIds); ++i)
         if (kPlayNoticeFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-    return std::string(1, static_cast<char>(pick | (seated << 5))) +
-           std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
+    return std::string(1, static_cast<char>(pick | (seated << 5))) + FuzzPayload(msg);
 }
 
 FuzzSeeds FuzzPlayNoticesSeeds() {

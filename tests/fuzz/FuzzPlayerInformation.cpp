@@ -1,10 +1,9 @@
 // Server answers read by the profile dialog (player details, photo card, bag terms, purchase,
 // social replies, zodiac data), handed over as its owning screens hand them: an id picked from the
 // dialog's own and a payload. The reader of the detail answer runs on its own too.
-#include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "PlayerDetailWriter.h"
 #include "PlayerInfoLayouts.h"
 #include "UiSession.h"
@@ -34,12 +33,8 @@ struct ProfileFuzzScreen {
 void FuzzPlayerInformationRun(const uint8_t* data, size_t size) {
     ProfileFuzzScreen& screen = FuzzKeep<ProfileFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kProfileFuzzIds[in.Byte() % std::size(kProfileFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kProfileFuzzIds, [&](plat::CMsg& msg) {
+        const uint16_t id = msg.GetID();
         if (id == 2038) {
             // The reader alone, as shown player and as partner.
             for (bool partner : {false, true}) {
@@ -53,15 +48,10 @@ void FuzzPlayerInformationRun(const uint8_t* data, size_t size) {
             msg.Clear();
         }
         screen.dialog->OnMessage(msg);
-    }
+    });
 }
 
 FuzzSeeds FuzzPlayerInformationSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
     PlayerDetailFields own;
     own.name = "fuzz";
@@ -70,7 +60,7 @@ FuzzSeeds FuzzPlayerInformationSeeds() {
     own.pets = {PlayerDetailPet{}};
     own.babyId = 3;
     own.slots = {{5, 1}};
-    seeds.push_back(one(0, PlayerDetailMsg(own)));
+    seeds.push_back(FuzzMessagePart(0, PlayerDetailMsg(own)));
     PlayerDetailFields partnered = own;
     partnered.partner = "伴";
     partnered.personal = false;
@@ -78,24 +68,18 @@ FuzzSeeds FuzzPlayerInformationSeeds() {
     PlayerDetailFields partner;
     partner.name = "伴";
     partner.tail = false;
-    seeds.push_back(FuzzJoin({std::string(1, '\0'), [&] {
-                                  plat::CMsg m = PlayerDetailMsg(partnered);
-                                  return std::string(reinterpret_cast<const char*>(m.GetPayload()), m.GetPayloadSize());
-                              }(),
-                              std::string(1, '\0'), [&] {
-                                  plat::CMsg m = PlayerDetailMsg(partner);
-                                  return std::string(reinterpret_cast<const char*>(m.GetPayload()), m.GetPayloadSize());
-                              }()}));
-    seeds.push_back(one(1, plat::CMsg() << int32_t{7}));
-    seeds.push_back(one(2, plat::CMsg() << uint8_t{90} << int32_t{1000} << std::string("九折")));
-    seeds.push_back(one(3, plat::CMsg() << int32_t{0} << uint32_t{5}));
-    seeds.push_back(one(6, plat::CMsg() << std::string("fuzz") << int32_t{0} << int32_t{1} << int32_t{2}));
-    seeds.push_back(one(7, plat::CMsg() << int32_t{0} << std::string("fuzz")));
+    seeds.push_back(FuzzJoin({std::string(1, '\0'), FuzzPayload(PlayerDetailMsg(partnered)), std::string(1, '\0'),
+                              FuzzPayload(PlayerDetailMsg(partner))}));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << int32_t{7}));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg() << uint8_t{90} << int32_t{1000} << std::string("九折")));
+    seeds.push_back(FuzzMessagePart(3, plat::CMsg() << int32_t{0} << uint32_t{5}));
+    seeds.push_back(FuzzMessagePart(6, plat::CMsg() << std::string("fuzz") << int32_t{0} << int32_t{1} << int32_t{2}));
+    seeds.push_back(FuzzMessagePart(7, plat::CMsg() << int32_t{0} << std::string("fuzz")));
     plat::CMsg zodiac;
     zodiac << int32_t{0} << std::string("fuzz");
     for (int i = 0; i < 24; ++i) zodiac << uint8_t(i % 2);
     zodiac << uint8_t{12} << uint32_t{4};
-    seeds.push_back(one(9, zodiac));
+    seeds.push_back(FuzzMessagePart(9, zodiac));
     return seeds;
 }
 

@@ -1,9 +1,6 @@
 // Server answers read by the alchemy dialog: the refine list, the alchemy answer and the buy
 // answer, in any order, handed to an open dialog with its compose panel on a recipe.
-#include <iterator>
-#include <string>
-
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/refine/RefineDlg.h"
@@ -29,12 +26,8 @@ struct RefineFuzzScreen {
 void FuzzRefineDialogRun(const uint8_t* data, size_t size) {
     RefineFuzzScreen& screen = FuzzKeep<RefineFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kRefineFuzzIds[in.Byte() % std::size(kRefineFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kRefineFuzzIds, [&](plat::CMsg& msg) {
+        const uint16_t id = msg.GetID();
         screen.dialog->OnMessage(msg);
         // The list's reader on its own as well: a book outside the dialog.
         if (id == 2140) {
@@ -42,26 +35,21 @@ void FuzzRefineDialogRun(const uint8_t* data, size_t size) {
             CRefineBook book;
             book.ReadList(msg, true);
         }
-    }
+    });
     screen.ui.Mgr().CloseMessageBox();
 }
 
 FuzzSeeds FuzzRefineDialogSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
     plat::CMsg list;
     list << uint8_t(12) << uint8_t(4) << uint8_t(7) << uint8_t(8) << uint8_t(2) << uint8_t(30) << uint8_t(255)
          << uint8_t(1) << uint8_t(20) << uint8_t(3);
-    seeds.push_back(one(0, list));
-    seeds.push_back(one(1, plat::CMsg() << int32_t(0) << uint8_t(0) << uint8_t(1) << uint8_t(13)));
-    seeds.push_back(one(1, plat::CMsg() << int32_t(5) << uint8_t(48) << uint8_t(0) << uint8_t(255)));
-    seeds.push_back(one(1, plat::CMsg() << int32_t(0) << uint8_t(200) << uint8_t(0) << uint8_t(1)));
-    seeds.push_back(one(2, plat::CMsg() << int32_t(0) << uint32_t(0) << uint32_t(101199)));
-    seeds.push_back(one(2, plat::CMsg() << int32_t(-18)));
+    seeds.push_back(FuzzMessagePart(0, list));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << int32_t(0) << uint8_t(0) << uint8_t(1) << uint8_t(13)));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << int32_t(5) << uint8_t(48) << uint8_t(0) << uint8_t(255)));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << int32_t(0) << uint8_t(200) << uint8_t(0) << uint8_t(1)));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg() << int32_t(0) << uint32_t(0) << uint32_t(101199)));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg() << int32_t(-18)));
     return seeds;
 }
 

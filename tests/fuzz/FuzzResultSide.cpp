@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "ResultLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -60,26 +60,16 @@ void FuzzResultSideRun(const uint8_t* data, size_t size) {
     dlg->SetExtraValue(2);
     dlg->ShowResult(own, 0);
     dlg->ShowResult(other, 1);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kResultSideFuzzIds[in.Byte() % std::size(kResultSideFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kResultSideFuzzIds, [&](plat::CMsg& msg) {
         dlg->OnMessage(msg);
         screen.ui.Frame(4000);
         dlg->Process();
-    }
+    });
 }
 
 FuzzSeeds FuzzResultSideSeeds() {
-    auto one = [](uint8_t pick, uint16_t id, plat::CMsg body) {
-        uint8_t which = 0;
-        for (size_t i = 0; i < std::size(kResultSideFuzzIds); ++i)
-            if (kResultSideFuzzIds[i] == id) which = static_cast<uint8_t>(i);
-        body.Clear();
-        const std::string head{static_cast<char>(pick), static_cast<char>(which)};
-        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    auto one = [](uint8_t pick, uint16_t id, const plat::CMsg& body) {
+        return std::string(1, static_cast<char>(pick)) + FuzzMessagePart(FuzzMessagePick(kResultSideFuzzIds, id), body);
     };
     return {
         one(4, 2507, plat::CMsg() << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << int32_t{7001}),

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "DialogLayouts.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "dialog/rights/RightsGameDlg.h"
 #include "platform/net/Msg.h"
@@ -33,30 +33,17 @@ struct RightsFuzzScreen {
 void FuzzRightsGameRun(const uint8_t* data, size_t size) {
     RightsFuzzScreen& screen = FuzzKeep<RightsFuzzScreen>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 6 && !in.Empty(); ++n) {
-        const uint16_t id = kRightsFuzzIds[in.Byte() % std::size(kRightsFuzzIds)];
-        const std::string payload = n < 5 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kRightsFuzzIds, [&](plat::CMsg& msg) {
         screen.dialog->OnMessage(msg);
         screen.clock += 3;
         screen.dialog->Update();
-    }
+    }, 6);
 }
 
 FuzzSeeds FuzzRightsGameSeeds() {
-    auto pick = [](uint16_t id) {
-        for (size_t i = 0; i < std::size(kRightsFuzzIds); ++i)
-            if (kRightsFuzzIds[i] == id) return static_cast<uint8_t>(i);
-        return uint8_t{0};
-    };
     // The pick byte, then the payload as a length-prefixed part.
-    auto one = [&](plat::CMsg body) {
-        body.Clear();
-        const std::string payload(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize());
-        return std::string(1, static_cast<char>(pick(body.GetID()))) + FuzzU16(static_cast<uint16_t>(payload.size())) +
-               payload;
+    auto one = [](const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kRightsFuzzIds, body.GetID()), body);
     };
     rights_game::GameInfo noble;
     noble.role = rights_game::ROLE_NOBLE;

@@ -2,12 +2,11 @@
 // the seat's pet (3032, stored by the room object first) and baby (3062), another player's walk
 // (4034) and the pair motions' answer, invitation and start (2129, 2131, 2132) with the snowball's
 // flight, on real avatars.
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "ActorFixture.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -42,49 +41,45 @@ struct RoomAvatarsFuzzRoom {
 void FuzzRoomAvatarsRun(const uint8_t* data, size_t size) {
     RoomAvatarsFuzzRoom& r = FuzzKeep<RoomAvatarsFuzzRoom>();
     FuzzInput in(data, size);
-    for (int n = 0; n < 3 && !in.Empty(); ++n) {
-        const uint16_t id = kRoomAvatarsFuzzIds[in.Byte() % std::size(kRoomAvatarsFuzzIds)];
-        const std::string payload = n < 2 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kRoomAvatarsFuzzIds, [&](plat::CMsg& msg) {
         r.room.OnMessage(msg);
         msg.Clear();
         r.state->OnMessage(msg);
-    }
+    }, 3);
     r.state->UpdateActors();
     r.world.Step(300);
     r.state->StepSnowball();
 }
 
 FuzzSeeds FuzzRoomAvatarsSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return std::string(1, static_cast<char>(pick)) +
-               FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
-    };
     FuzzSeeds seeds;
-    seeds.push_back(one(0, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{0} << int32_t{0} << int32_t{-1}
-                                        << int32_t{0} << int32_t{101258} << int32_t{2} << int32_t{17379}
-                                        << int32_t{16569}));
-    seeds.push_back(one(0, plat::CMsg() << uint8_t{7} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0}
-                                        << int32_t{0} << int32_t{0} << int32_t{99999} << int32_t{25085}));
-    seeds.push_back(one(2, plat::CMsg() << uint8_t{0} << int32_t{1100001} << std::string("Bao") << int32_t{1}
-                                        << uint8_t{2} << uint16_t{3} << uint8_t{4} << uint8_t{5}));
-    seeds.push_back(one(2, plat::CMsg() << uint8_t{0} << int32_t{-1}));
-    seeds.push_back(one(1, plat::CMsg() << uint8_t{1} << int32_t{-1}));
-    seeds.push_back(one(3, plat::CMsg() << uint8_t{1} << uint8_t{3} << uint8_t{0} << uint32_t{0x41200000}
-                                        << uint32_t{0} << uint32_t{0x41a00000}));
-    seeds.push_back(one(3, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{1} << uint32_t{0} << uint32_t{0}
-                                        << uint32_t{0}));
-    seeds.push_back(one(4, plat::CMsg() << int32_t{0} << std::string("Her") << uint8_t{0} << uint32_t{101181}
-                                        << uint8_t{1} << uint8_t{1}));
-    seeds.push_back(one(4, plat::CMsg() << int32_t{-2}));
-    seeds.push_back(one(5, plat::CMsg() << std::string("Her") << uint8_t{1} << uint32_t{101255} << uint8_t{1}));
-    seeds.push_back(one(5, plat::CMsg() << std::string("Her") << uint8_t{1} << uint32_t{7} << uint8_t{9}));
-    seeds.push_back(one(6, plat::CMsg() << std::string("Him") << std::string("Her") << uint32_t{101255} << uint8_t{1}));
-    seeds.push_back(one(6, plat::CMsg() << std::string("Her") << std::string("Him") << uint32_t{101292} << uint8_t{1}));
-    seeds.push_back(one(6, plat::CMsg() << std::string("Him") << std::string("Her") << uint32_t{100893} << uint8_t{1}));
+    seeds.push_back(FuzzMessagePart(0, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{0} << int32_t{0}
+                                                    << int32_t{-1} << int32_t{0} << int32_t{101258} << int32_t{2}
+                                                    << int32_t{17379} << int32_t{16569}));
+    seeds.push_back(FuzzMessagePart(0, plat::CMsg()
+                                           << uint8_t{7} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0}
+                                           << int32_t{0} << int32_t{0} << int32_t{99999} << int32_t{25085}));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg()
+                                           << uint8_t{0} << int32_t{1100001} << std::string("Bao") << int32_t{1}
+                                           << uint8_t{2} << uint16_t{3} << uint8_t{4} << uint8_t{5}));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg() << uint8_t{0} << int32_t{-1}));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << uint8_t{1} << int32_t{-1}));
+    seeds.push_back(FuzzMessagePart(3, plat::CMsg() << uint8_t{1} << uint8_t{3} << uint8_t{0} << uint32_t{0x41200000}
+                                                    << uint32_t{0} << uint32_t{0x41a00000}));
+    seeds.push_back(FuzzMessagePart(
+        3, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{1} << uint32_t{0} << uint32_t{0} << uint32_t{0}));
+    seeds.push_back(FuzzMessagePart(4, plat::CMsg() << int32_t{0} << std::string("Her") << uint8_t{0}
+                                                    << uint32_t{101181} << uint8_t{1} << uint8_t{1}));
+    seeds.push_back(FuzzMessagePart(4, plat::CMsg() << int32_t{-2}));
+    seeds.push_back(
+        FuzzMessagePart(5, plat::CMsg() << std::string("Her") << uint8_t{1} << uint32_t{101255} << uint8_t{1}));
+    seeds.push_back(FuzzMessagePart(5, plat::CMsg() << std::string("Her") << uint8_t{1} << uint32_t{7} << uint8_t{9}));
+    seeds.push_back(
+        FuzzMessagePart(6, plat::CMsg() << std::string("Him") << std::string("Her") << uint32_t{101255} << uint8_t{1}));
+    seeds.push_back(
+        FuzzMessagePart(6, plat::CMsg() << std::string("Her") << std::string("Him") << uint32_t{101292} << uint8_t{1}));
+    seeds.push_back(
+        FuzzMessagePart(6, plat::CMsg() << std::string("Him") << std::string("Her") << uint32_t{100893} << uint8_t{1}));
     return seeds;
 }
 

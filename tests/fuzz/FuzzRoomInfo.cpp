@@ -1,6 +1,6 @@
 // The room information answer (2085) as the room information dialog reads it, and the texts it
 // would show for what was read.
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "RoomMsgWriter.h"
 #include "dialog/hall/RoomInFormationDlg.h"
 #include "platform/net/Msg.h"
@@ -19,9 +19,6 @@ void FuzzRoomInfoRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzRoomInfoSeeds() {
-    auto payload = [](plat::CMsg msg) {
-        return std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
-    };
     RoomInfoRecord room;
     room.result = 0;
     room.roomName = "房间";
@@ -33,7 +30,8 @@ FuzzSeeds FuzzRoomInfoSeeds() {
     named.altNameFlag = 1;
     named.altName = "别名";
     named.songFlag = 255;
-    return {payload(RoomInfoAckMsg(room)), payload(RoomInfoAckMsg(named)), payload(RoomInfoAckMsg(RoomInfoRecord{}))};
+    return {FuzzPayload(RoomInfoAckMsg(room)), FuzzPayload(RoomInfoAckMsg(named)),
+            FuzzPayload(RoomInfoAckMsg(RoomInfoRecord{}))};
 }
 
 LUMEN_FUZZ_TARGET(FuzzRoomInfoRun, FuzzRoomInfoSeeds);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "RoomLayouts.h"
 #include "UiSession.h"
 #include "chat/RoomMemberData.h"
@@ -60,30 +60,20 @@ void FuzzRoomItemsRun(const uint8_t* data, size_t size) {
     RoomItemsFuzzScreen& screen = FuzzKeep<RoomItemsFuzzScreen>();
     FuzzInput in(data, size);
     screen.room.gameMode = in.Byte() % 2 ? 5 : 11;
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kRoomItemsFuzzIds[in.Byte() % std::size(kRoomItemsFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kRoomItemsFuzzIds, [&](plat::CMsg& msg) {
         if (screen.room.OnMessage(msg)) {
             msg.Clear();
             screen.state->OnMessage(msg);
         }
-    }
+    });
     screen.state->StepPropItems();
     screen.state->StepEmotes();
     screen.Seat();
 }
 
 FuzzSeeds FuzzRoomItemsSeeds() {
-    auto one = [](uint8_t mode, uint16_t id, plat::CMsg body) {
-        uint8_t pick = 0;
-        for (size_t i = 0; i < std::size(kRoomItemsFuzzIds); ++i)
-            if (kRoomItemsFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-        body.Clear();
-        const std::string head{static_cast<char>(mode), static_cast<char>(pick)};
-        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    auto one = [](uint8_t mode, uint16_t id, const plat::CMsg& body) {
+        return std::string(1, static_cast<char>(mode)) + FuzzMessagePart(FuzzMessagePick(kRoomItemsFuzzIds, id), body);
     };
     FuzzSeeds seeds;
     seeds.push_back(one(1, 3066, plat::CMsg() << int32_t{0} << uint8_t{4} << uint32_t{900}));

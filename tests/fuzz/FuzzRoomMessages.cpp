@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "RoomLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -59,25 +59,16 @@ void FuzzRoomMessagesRun(const uint8_t* data, size_t size) {
     screen.room.roomClass = static_cast<uint8_t>(in.Byte() % 5);
     screen.room.channelGroup = static_cast<uint16_t>(in.Byte() % 9);
     screen.room.qkSubMode = static_cast<uint8_t>(in.Byte() % 12);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kRoomMsgFuzzIds[in.Byte() % std::size(kRoomMsgFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kRoomMsgFuzzIds, [&](plat::CMsg& msg) {
         screen.state->OnMessage(msg);
-    }
+    });
     screen.Seat();
 }
 
 FuzzSeeds FuzzRoomMessagesSeeds() {
-    auto one = [](uint8_t modes, uint8_t kind, uint16_t id, plat::CMsg body) {
-        uint8_t pick = 0;
-        for (size_t i = 0; i < std::size(kRoomMsgFuzzIds); ++i)
-            if (kRoomMsgFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-        body.Clear();
-        const std::string head{static_cast<char>(modes), 0, static_cast<char>(kind), 0, static_cast<char>(pick)};
-        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    auto one = [](uint8_t modes, uint8_t kind, uint16_t id, const plat::CMsg& body) {
+        return std::string{static_cast<char>(modes), 0, static_cast<char>(kind), 0} +
+               FuzzMessagePart(FuzzMessagePick(kRoomMsgFuzzIds, id), body);
     };
     const std::string record(84, '\x11');
     FuzzSeeds seeds;

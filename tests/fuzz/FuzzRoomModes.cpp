@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "RoomLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -46,28 +46,19 @@ void FuzzRoomModesRun(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     screen.room.roomKind = static_cast<uint8_t>(in.Byte() % 5);
     screen.room.roomClass = static_cast<uint8_t>(in.Byte() % 6);
-    for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const uint16_t id = kRoomModesFuzzIds[in.Byte() % std::size(kRoomModesFuzzIds)];
-        const std::string payload = n < 3 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kRoomModesFuzzIds, [&](plat::CMsg& msg) {
         if (screen.room.OnMessage(msg)) {
             msg.Clear();
             screen.state->OnMessage(msg);
         }
-    }
+    });
     screen.Seat();
 }
 
 FuzzSeeds FuzzRoomModesSeeds() {
-    auto one = [](uint8_t kind, uint8_t type, uint16_t id, plat::CMsg body) {
-        uint8_t pick = 0;
-        for (size_t i = 0; i < std::size(kRoomModesFuzzIds); ++i)
-            if (kRoomModesFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-        body.Clear();
-        const std::string head{static_cast<char>(kind), static_cast<char>(type), static_cast<char>(pick)};
-        return head + FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+    auto one = [](uint8_t kind, uint8_t type, uint16_t id, const plat::CMsg& body) {
+        return std::string{static_cast<char>(kind), static_cast<char>(type)} +
+               FuzzMessagePart(FuzzMessagePick(kRoomModesFuzzIds, id), body);
     };
     FuzzSeeds seeds;
     seeds.push_back(one(0, 0, 4007, plat::CMsg() << uint8_t{0} << uint8_t{4} << uint8_t{3} << uint8_t{1}));

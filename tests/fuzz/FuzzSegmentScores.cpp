@@ -4,7 +4,7 @@
 #include <string>
 
 #include "DemoSegmentScores.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "platform/net/Msg.h"
 #include "state/GameplayScore.h"
 
@@ -37,13 +37,13 @@ FuzzSeeds FuzzSegmentScoresSeeds() {
         if (pick == 2) result << uint8_t{4};
         if (pick == 1 || pick == 4) result << int32_t{12};
         seeds.push_back(std::string(1, char(pick)) +
-                        std::string(reinterpret_cast<const char*>(result.GetPayload()), result.GetPayloadSize()));
+                        FuzzPayload(result));
     }
     GameplayReport energy;
     energy.form = GameplayReportForm::Energy;
     energy.trail = {3, 2, 1, 0, 2};
     const plat::CMsg report = GameplayEncodeReport(energy, 4014);
-    seeds.push_back(std::string(1, '\1') + std::string(reinterpret_cast<const char*>(report.GetPayload()), report.GetPayloadSize()));
+    seeds.push_back(std::string(1, '\1') + FuzzPayload(report));
     return seeds;
 }
 

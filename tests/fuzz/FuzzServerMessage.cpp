@@ -9,7 +9,7 @@
 
 #include "DemoFolder.h"
 #include "HallMsgWriter.h"
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "ServerMessageIds.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
@@ -86,8 +86,7 @@ FuzzSeeds FuzzServerMessageSeeds() {
     FuzzSeeds seeds;
     for (size_t i = 0; i < kServerMessageIdCount; ++i) seeds.push_back(std::string(1, char(i)) + FuzzU16(0));
     auto one = [](uint16_t id, const plat::CMsg& body) {
-        return std::string(1, char(FuzzServerMessagePick(id))) +
-               FuzzJoin({std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize()), ""});
+        return FuzzMessagePart(FuzzServerMessagePick(id), body);
     };
     plat::CMsg minutes;
     minutes << uint32_t(300);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "LayoutFixture.h"
 #include "SocialLayouts.h"
 #include "UiSession.h"
@@ -83,13 +83,8 @@ void FuzzSocialRepliesRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzSocialRepliesSeeds() {
-    auto one = [](uint16_t id, plat::CMsg body) {
-        uint8_t pick = 0;
-        for (size_t i = 0; i < std::size(kSocialFuzzIds); ++i)
-            if (kSocialFuzzIds[i] == id) pick = static_cast<uint8_t>(i);
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    auto one = [](uint16_t id, const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kSocialFuzzIds, id), body);
     };
     FuzzSeeds seeds;
     plat::CMsg list;

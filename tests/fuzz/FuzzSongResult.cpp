@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "MsgHelpers.h"
 #include "ResultMsgWriter.h"
 #include "platform/net/Msg.h"
@@ -52,8 +52,7 @@ void FuzzSongResultRun(const uint8_t* data, size_t size) {
 }
 
 std::string FuzzSongResultSeed(uint8_t pick, const plat::CMsg& msg) {
-    return std::string(1, static_cast<char>(pick)) +
-           std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
+    return std::string(1, static_cast<char>(pick)) + FuzzPayload(msg);
 }
 
 FuzzSeeds FuzzSongResultSeeds() {

@@ -1,5 +1,5 @@
 // The contest lobby's stage prize list (4059) read and applied to the room object.
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "data/RoomInfo.h"
 #include "data/StagePrizes.h"
 #include "platform/net/Msg.h"
@@ -24,7 +24,7 @@ FuzzSeeds FuzzStagePrizesSeeds() {
             full << int32_t{0} << std::string("奖品");
     }
     full.Clear();
-    return {std::string(reinterpret_cast<const char*>(full.GetPayload()), full.GetPayloadSize())};
+    return {FuzzPayload(full)};
 }
 
 LUMEN_FUZZ_TARGET(FuzzStagePrizesRun, FuzzStagePrizesSeeds);

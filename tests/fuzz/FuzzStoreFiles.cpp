@@ -1,7 +1,7 @@
 // The global stores' cache files: the family shop catalogue ".\FamilyShop.dat", the activity
 // prize list ".\ActAddPrizeFile.dat", and the prize list arriving in pieces (2089), which ends in
 // that file being written and read back.
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "StoreFiles.h"
 #include "platform/net/Msg.h"
 #include "store/ActPrizeCache.h"
@@ -31,7 +31,7 @@ std::string FuzzPrizePiece(int32_t state, std::initializer_list<int32_t> lengths
     msg << state;
     for (int32_t n : lengths) msg << n;
     msg.WriteData(bytes.data(), bytes.size());
-    return std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
+    return FuzzPayload(msg);
 }
 
 FuzzSeeds FuzzStoreFilesSeeds() {

@@ -1,4 +1,5 @@
 #include "FuzzTarget.h"
+#include "FuzzMessages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,4 +126,28 @@ void FuzzEndKept() {
         FuzzEnds().pop_back();
         end();
     }
+}
+
+void FuzzEachMessage(FuzzInput& in, std::span<const uint16_t> ids, const std::function<void(plat::CMsg&)>& deliver,
+                     int most) {
+    for (int n = 0; n < most && !in.Empty(); ++n) {
+        const uint16_t id = ids[in.Byte() % ids.size()];
+        const std::string payload = n < most - 1 ? in.Part() : in.Rest();
+        plat::CMsg msg(id);
+        msg.WriteData(payload.data(), payload.size());
+        msg.Clear();
+        deliver(msg);
+    }
+}
+
+std::string FuzzPayload(const plat::CMsg& msg) {
+    return std::string(reinterpret_cast<const char*>(msg.GetPayload()), msg.GetPayloadSize());
+}
+
+std::string FuzzMessagePart(uint8_t pick, const plat::CMsg& body) {
+    return std::string(1, static_cast<char>(pick)) + FuzzJoin({FuzzPayload(body), ""});
+}
+
+uint8_t FuzzMessagePick(std::span<const uint16_t> ids, uint16_t id) {
+    return static_cast<uint8_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
 }

@@ -1,11 +1,10 @@
 // The VIP dialog's server answers (level, offer, price, upgrade) in any order, handed to an open
 // dialog and to the answer readers on their own; and the same bytes read as a "VipTex.txt".
 #include <bit>
-#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/vip/VipSystemDlg.h"
@@ -37,12 +36,7 @@ void FuzzVipDialogRun(const uint8_t* data, size_t size) {
     texts.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     (void)texts.Text(static_cast<int>(size % 12) - 1, static_cast<int>(size % 22) - 1);
     FuzzInput in(data, size);
-    for (int n = 0; n < 6 && !in.Empty(); ++n) {
-        const uint16_t id = kVipFuzzIds[in.Byte() % std::size(kVipFuzzIds)];
-        const std::string payload = n < 5 ? in.Part() : in.Rest();
-        plat::CMsg msg(id);
-        msg.WriteData(payload.data(), payload.size());
-        msg.Clear();
+    FuzzEachMessage(in, kVipFuzzIds, [&](plat::CMsg& msg) {
         screen.dialog->OnMessage(msg);
         VipInfoAnswer info;
         msg.Clear();
@@ -51,26 +45,23 @@ void FuzzVipDialogRun(const uint8_t* data, size_t size) {
         msg.Clear();
         if (VipOfferAnswer::Read(msg, offer) && offer.result == 0) (void)offer.Text();
         screen.ui.Mgr().CloseMessageBox();
-    }
+    }, 6);
     for (const char* button : {"VipButtonNext", "VipButtonBack"})
         if (auto* control = FindControl(button))
             control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
 }
 
 FuzzSeeds FuzzVipDialogSeeds() {
-    auto one = [](uint8_t pick, plat::CMsg body) {
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
-    };
     FuzzSeeds seeds;
-    seeds.push_back(one(0, plat::CMsg() << int32_t(0) << int32_t(3) << int32_t(0) << int32_t(1) << int32_t(0)));
-    seeds.push_back(one(0, plat::CMsg() << int32_t(0) << int32_t(12) << int32_t(0) << int32_t(1) << int32_t(0)));
-    seeds.push_back(one(1, plat::CMsg() << int32_t(0) << int32_t(3) << int32_t(4) << int32_t(5) << int32_t(17)
-                                        << std::bit_cast<uint32_t>(8.5f) << int32_t(990)));
-    seeds.push_back(one(1, plat::CMsg() << int32_t(1)));
-    seeds.push_back(one(2, plat::CMsg() << int32_t(2)));
-    seeds.push_back(one(3, plat::CMsg() << int32_t(0) << int32_t(5000)));
+    seeds.push_back(
+        FuzzMessagePart(0, plat::CMsg() << int32_t(0) << int32_t(3) << int32_t(0) << int32_t(1) << int32_t(0)));
+    seeds.push_back(
+        FuzzMessagePart(0, plat::CMsg() << int32_t(0) << int32_t(12) << int32_t(0) << int32_t(1) << int32_t(0)));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << int32_t(0) << int32_t(3) << int32_t(4) << int32_t(5)
+                                                    << int32_t(17) << std::bit_cast<uint32_t>(8.5f) << int32_t(990)));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << int32_t(1)));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg() << int32_t(2)));
+    seeds.push_back(FuzzMessagePart(3, plat::CMsg() << int32_t(0) << int32_t(5000)));
     seeds.push_back("2 3 gold\r\n0 0 first\n12 0 far\n9 19 last\n");
     return seeds;
 }

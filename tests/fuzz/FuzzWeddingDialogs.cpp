@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "FuzzTarget.h"
+#include "FuzzMessages.h"
 #include "HallDialogLayouts.h"
 #include "HallMsgWriter.h"
 #include "UiSession.h"
@@ -51,12 +51,8 @@ void FuzzWeddingDialogsRun(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds FuzzWeddingDialogsSeeds() {
-    auto one = [](uint16_t id, plat::CMsg body) {
-        size_t pick = 0;
-        while (kPairFuzzIds[pick] != id) ++pick;
-        body.Clear();
-        return FuzzJoin({std::string(1, static_cast<char>(pick)),
-                         std::string(reinterpret_cast<const char*>(body.GetPayload()), body.GetPayloadSize())});
+    auto one = [](uint16_t id, const plat::CMsg& body) {
+        return FuzzMessagePart(FuzzMessagePick(kPairFuzzIds, id), body);
     };
     FuzzSeeds seeds;
     seeds.push_back(one(2091, plat::CMsg() << uint32_t{0} << uint32_t{12034056}));
