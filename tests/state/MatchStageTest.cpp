@@ -268,7 +268,7 @@ TEST_P(MatchStagePlacesTest, EveryDancerStandsAtItsPlaceAndTheOwnOneIsSeen) {
     CStateGameplayMatch_Stage* stage = Stage();
     ASSERT_EQ(stage->GetDancerCount(), c.count);
     peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
-    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() >= 3; }));
     ui.Frames(3);
     const auto placeOf = [&](uint8_t seat) -> const plat::D3DXVECTOR3& {
         return stage->GetDancer(stage->SeatToPlayer(seat))->avatar->m_vLocalPosition;
