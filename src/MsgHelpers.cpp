@@ -1,5 +1,6 @@
 #include "MsgHelpers.h"
 
+#include "platform/core/Gbk.h"
 #include "system/InstanceMgr.h"
 
 namespace {
@@ -19,6 +20,13 @@ CMsg& CMsgReadU8(CMsg& msg, bool& dest) {
     msg.ReadData(&byte, 1);
     dest = byte != 0;
     return msg;
+}
+
+bool CMsgReadText(CMsg& msg, std::string& text, size_t capacity) {
+    std::string raw;
+    if (!msg.ReadString(raw)) return false;
+    text = plat::CutGbk(raw, capacity);
+    return true;
 }
 
 CMsg CopyMsg(const CMsg& source) {

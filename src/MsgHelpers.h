@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "platform/net/Msg.h"
@@ -55,6 +56,10 @@ template <class T>
 CMsg& CMsgReadU16(CMsg& msg, T* dest) { return dest ? CMsgReadU16(msg, *dest) : (msg.ReadData(nullptr, 2), msg); }
 template <class T>
 CMsg& CMsgReadU32(CMsg& msg, T* dest) { return dest ? CMsgReadU32(msg, *dest) : (msg.ReadData(nullptr, 4), msg); }
+
+// A text field cut on a GBK boundary to the `capacity` bytes its field holds; false, with `text`
+// as it was, when the message holds no whole text.
+bool CMsgReadText(CMsg& msg, std::string& text, size_t capacity);
 
 // A new message with the id and payload of `source` (a held request sent again).
 CMsg CopyMsg(const CMsg& source);

@@ -199,17 +199,17 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
     return Progress::Done;
 }
 
-bool CTourPlayer::FindTarget(const TourStep& step, std::string& problem) {
+const Ctl2D::CCtlBase* CTourPlayer::FindTarget(const TourStep& step, std::string& problem) {
     const Ctl2D::CCtlBase* control = FindTourControl(step.control);
     if (control == nullptr) {
         problem = "no such control";
-        return false;
+        return nullptr;
     }
     if (!TourControlPoint(*control, step.row, m_targetX, m_targetY)) {
         problem = step.row >= 0 ? "row " + std::to_string(step.row) + " is not shown" : "the control is hidden";
-        return false;
+        return nullptr;
     }
-    return true;
+    return control;
 }
 
 // One frame each: point at the target, press, release (and press and release again for a double
@@ -224,9 +224,9 @@ CTourPlayer::Progress CTourPlayer::Click(const TourStep& step, uint32_t elapsed,
         if (step.control.empty()) {
             MovePointer(step.x, step.y);
         } else {
-            if (!FindTarget(step, problem)) return Progress::Failed;
-            const Ctl2D::CCtlBase* control = FindTourControl(step.control);
-            if (control && !TakesInput(*control)) {
+            const Ctl2D::CCtlBase* control = FindTarget(step, problem);
+            if (control == nullptr) return Progress::Failed;
+            if (!TakesInput(*control)) {
                 if (elapsed < kClickEnableWaitMs) {
                     m_phase = -1;
                     return Progress::Running;

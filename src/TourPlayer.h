@@ -41,7 +41,8 @@ private:
     bool ServeHits(uint32_t now, std::string& problem);
     // One key change fed to the keyboard and the window; false when the keyboard did not take it.
     bool FeedKey(const TourStep& step, bool down);
-    bool FindTarget(const TourStep& step, std::string& problem);
+    // The step's control, its point noted as the target; null, with the problem, when it cannot be clicked.
+    const Ctl2D::CCtlBase* FindTarget(const TourStep& step, std::string& problem);
     void MovePointer(int x, int y);
     void Press(bool right, bool down);
     void Finish(bool failed);

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint16_t kGameplayWeddingValueNtf = 22002;
-constexpr size_t kGameplayTimeSampleBytes = 8;
 
 }  // namespace
 
@@ -23,12 +22,8 @@ void CStateGameplay::OnMessage(CMsg& msg) {
     const uint16_t id = msg.GetID();
     switch (id) {
         case MSG_TIME_SAMPLE_ACK:
-            // The clock follows the server only while the song runs and no result is shown; a
-            // sample of another size than its two values is damaged.
-            if (msg.GetPayloadSize() != kGameplayTimeSampleBytes)
-                LOG_WARNING("CStateGameplay::OnMessage", "time sample of " + std::to_string(msg.GetPayloadSize()) + " bytes dropped");
-            else if (m_nPhase >= 4 && !m_pResultDlg)
-                OnTimeSampleAck(this, msg);
+            // The clock follows the server only while the song runs and no result is shown.
+            if (m_nPhase >= 4 && !m_pResultDlg) OnTimeSampleAck(this, msg);
             break;
         case MSG_CHALLENGE_TASK_NTF:
             ShowChallengeTaskText(msg);

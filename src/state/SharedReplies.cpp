@@ -9,12 +9,17 @@
 #include "state/social/SocialBox.h"
 #include "store/ActPrizeCache.h"
 #include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
 
 uint32_t OnTimeSampleAck(IState*, plat::CMsg& msg) {
     uint32_t clientValue = 0, serverTime = 0;
     CMsgReadU32(msg, clientValue);
     CMsgReadU32(msg, serverTime);
-    if (msg.IsBad()) return 0;
+    // A sample of another size than its two values is damaged.
+    if (msg.IsBad() || msg.GetRemaining() != 0) {
+        LOG_WARNING("OnTimeSampleAck", "time sample of " + std::to_string(msg.GetPayloadSize()) + " bytes dropped");
+        return 0;
+    }
     CInstanceMgr* instances = CInstanceMgr::Instance();
     plat::INormalTimer* timer = instances ? instances->GetNormalTimer() : nullptr;
     return timer ? timer->PutTimeSample(clientValue, serverTime) : 0;

@@ -77,11 +77,6 @@ protected:
     std::string Box() {
         return ui.TakeBoxText();
     }
-    void Answer(const char* button) {
-        ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
-        Press(button);
-        ui.Frame();
-    }
     int32_t Bar() {
         auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("lovexperience"));
         return bar ? bar->GetPos() : -1;
@@ -167,13 +162,13 @@ TEST_F(LoveTreeDlgTest, PickingPlaysAtTheButtonAndRefreshAsksByGlowAndFreeCount)
     // Glowing buttons and two free refreshes; Cancel sends nothing (the claim comes first), OK asks.
     Press("LoveUpdate");
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "当前按钮中已经拥有可点亮按钮,是否继续刷新,当前还拥有2次刷新");
-    Answer("Dialog-Cancel");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
     peer.Expect(CLoveTreeDlg::MSG_CLAIM_REQ).U32(0);
     Press("PrizeDraw");
     EXPECT_TRUE(peer.WaitDone());
     peer.Expect(CLoveTreeDlg::MSG_REFRESH_REQ);
     Press("LoveUpdate");
-    Answer("Dialog-OK");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     EXPECT_TRUE(peer.WaitDone());
 
     // The refresh answer: no free refresh left, buttons without a glow.
@@ -299,7 +294,7 @@ TEST_F(LoveTreeDlgTest, TheExchangePagesThreeRowsAndAsksAboutTheChosenEntry) {
         Press("DrawDraw");
         EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "是否兑换物品5");
         peer.Expect(CLoveTreeDlg::MSG_EXCHANGE_REQ).U32(5);
-        Answer("Dialog-OK");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
         EXPECT_TRUE(peer.WaitDone());
     }
     Deliver(plat::CMsg(CLoveTreeDlg::MSG_EXCHANGE_ACK) << uint32_t{0} << int32_t{7});

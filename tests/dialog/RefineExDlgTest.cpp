@@ -55,11 +55,6 @@ protected:
     std::string Box() {
         return ui.TakeBoxText();
     }
-    void Answer(const char* button) {
-        ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
-        Press(button);
-        ui.Frame();
-    }
 
     CPlayerMgr players;
     ScriptedPeer peer;
@@ -77,7 +72,7 @@ TEST_F(RefineExDlgTest, BeforeTheInfoBothQuestionsNameZeroAndAnUnmarkedSynthesis
     Press("ButtonCompose");
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "你是否花费0G币合成道具？");
     peer.Expect(CRefineExDlg::MSG_SYNTHESIS_REQ).U32(0).U32(0).U32(0);
-    Answer("Dialog-Yes");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     EXPECT_TRUE(peer.WaitDone());
 
     Press("ButtonHelp");
@@ -127,21 +122,21 @@ TEST_F(RefineExDlgTest, MarksGoInTheRequestAndOnlyASuccessClearsThem) {
     Info(0, {SynthesisItem{60001, 0, 0}, SynthesisItem{60002, 0, 0}, SynthesisItem{60003, 0, 0}});
     Press("ButtonGetItem2");
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "你是否花费120M币购买道具？");
-    Answer("Dialog-Yes");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     Press("ButtonGetItem2");
-    Answer("Dialog-Yes");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     Press("ButtonGetItem3");
-    Answer("Dialog-No");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     EXPECT_EQ(dialog->GetAskedIndex(), 2);
     EXPECT_EQ(dialog->GetMark(1), 1u);
     EXPECT_EQ(dialog->GetMark(2), 0u);
 
     Press("ButtonCompose");
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "你是否花费800G币合成道具？");
-    Answer("Dialog-No");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     peer.Expect(CRefineExDlg::MSG_SYNTHESIS_REQ).U32(0).U32(1).U32(0);
     Press("ButtonCompose");
-    Answer("Dialog-Yes");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     EXPECT_TRUE(peer.WaitDone());
 
     // Refusals: their texts, the marks kept; results without a text show nothing.

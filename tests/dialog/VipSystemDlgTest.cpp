@@ -85,11 +85,6 @@ protected:
     std::string Box() {
         return ui.TakeBoxText();
     }
-    void Answer(const char* button) {
-        ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
-        Press(button);
-        ui.Frame();
-    }
     void Scroll(int32_t position) {
         auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollBar"));
         ASSERT_NE(bar, nullptr);
@@ -276,11 +271,11 @@ TEST_F(VipSystemDlgTest, TheUpgradeRunsFromPriceThroughConfirmationToRefresh) {
     // Cancel sends nothing: the next request seen is the one after OK.
     Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5000});
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "是否花费5000M,升级成VIP4");
-    Answer("Dialog-Cancel");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
     EXPECT_EQ(dialog->GetUpgradeEffect().GetEffectId(), -1);
     Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5000});
     peer.Expect(CVipSystemDlg::MSG_UPGRADE_REQ);
-    Answer("Dialog-OK");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog->GetUpgradeEffect().GetEffectId(), CVipSystemDlg::kUpgradeEffect);
 
@@ -304,7 +299,7 @@ TEST_F(VipSystemDlgTest, AnUpgradeWaitsForTheSecurityPassword) {
     guard->m_bCheckEnabled = 1;
     Deliver(Info({1, 0, 1, 0}));
     Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{300});
-    Answer("Dialog-OK");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CVipSystemDlg::MSG_UPGRADE_REQ);
 }

@@ -177,6 +177,13 @@ protected:
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
     }
+    // The play zone's carnival panel, opened from the overview's menu and settled.
+    void ToCarnival() {
+        Click("hallrank");
+        Click("Apply_Pop3");
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+        ui.Frames(2);
+    }
     // Rooms 1 to n waiting with free seats, sent in one part.
     void FillRooms(int n) {
         std::vector<RoomListRecord> rooms;
@@ -671,13 +678,7 @@ TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosin
 TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLoveTree) {
     CDlgResult result;
     Enter();
-    auto toCarnival = [&] {
-        Click("hallrank");
-        Click("Apply_Pop3");
-        ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
-        ui.Frames(2);
-    };
-    toCarnival();
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(CRefineExDlg::MSG_INFO_REQ);
     Click("carnieCheck0");
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() != nullptr && peer.Done(); }));
@@ -710,7 +711,7 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     ASSERT_TRUE(peer.WaitDone());
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
 
-    toCarnival();
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(CLoveTreeDlg::MSG_INFO_REQ);
     Click("carnieCheck1");
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() != nullptr && peer.Done(); }));
@@ -730,10 +731,7 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
 TEST_F(StateCommunityHallTest, TheCarnivalsRainbowChoiceOpensTheTaskDialogAtThePlayZone) {
     CDlgResult result;
     Enter();
-    Click("hallrank");
-    Click("Apply_Pop3");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
-    ui.Frames(2);
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
     Hall()->GetCarnivalDialog()->TurnTo(CCarnieDlg::kLastPage);
     peer.Expect(CCarnieDlg::MSG_RAINBOW_TASK_REQ);
     Click("carnieCheck1");
@@ -764,10 +762,7 @@ TEST_F(StateCommunityHallTest, TheCarnivalsRainbowChoiceOpensTheTaskDialogAtTheP
 TEST_F(StateCommunityHallTest, TheCarnivalsAngelEntryLeadsThroughTheGiftsToTheWell) {
     CDlgResult result;
     Enter();
-    Click("hallrank");
-    Click("Apply_Pop3");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
-    ui.Frames(2);
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(angel::MSG_GIFT_LIST_REQ);
     Click("carnieCheck");
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
@@ -785,10 +780,7 @@ TEST_F(StateCommunityHallTest, TheCarnivalsAngelEntryLeadsThroughTheGiftsToTheWe
     ASSERT_TRUE(RunUntil([&] { return !Hall()->GetAngelChain().AnyOpen(); }));
     EXPECT_EQ(ui.States().m_nHallAction, 15);
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
-    Click("hallrank");
-    Click("Apply_Pop3");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
-    ui.Frames(2);
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(angel::MSG_STATUS_REQ);
     Click("carnieCheck");
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
@@ -811,10 +803,7 @@ TEST_F(StateCommunityHallTest, AConfirmedWishBringsUpTheAwardBoxOverTheAngelsPag
             return out;
         });
     Enter();
-    Click("hallrank");
-    Click("Apply_Pop3");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
-    ui.Frames(2);
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
     Click("carnieCheck");
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_WISH; }));
     ASSERT_TRUE(RunUntil([&] { return Text("wishpointb0") == "(420/600)"; }));

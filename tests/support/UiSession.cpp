@@ -1,6 +1,7 @@
 #include "UiSession.h"
 
 #include "2DControl/CtlAvtShowSkeletons.h"
+#include "2DControl/CtlBase.h"
 #include "DialogLayouts.h"
 #include "dialog/LoginDlg.h"
 #include "DlgBase.h"
@@ -111,6 +112,14 @@ std::string UiSession::TakeBoxText(int* kind) {
     if (kind) *kind = box ? box->GetKind() : -1;
     m_ui->CloseMessageBox();
     return text;
+}
+
+bool UiSession::AnswerBox(const std::string& button) {
+    Ctl2D::CCtlBase* control = m_ui->GetMessageBox() ? m_ui->FindControl(button) : nullptr;
+    if (control == nullptr) return false;
+    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    Frame();
+    return true;
 }
 
 bool UiSession::Connect(ScriptedPeer& peer) {

@@ -90,6 +90,9 @@ public:
     void PressKey(uint32_t scanCode);
     // The open message box's text ("<no box>" when none is open) and kind (-1 then), closing it.
     std::string TakeBoxText(int* kind = nullptr);
+    // Presses a button of the open message box, then runs a frame; false when no box is open or
+    // the button is missing.
+    bool AnswerBox(const std::string& button);
 
     // Connects the instance manager's handler to the peer (loopback); true once connected.
     bool Connect(ScriptedPeer& peer);

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "DemoMessageEnd.h"
+
 namespace {
 
 constexpr size_t kDemoAngelTextLimit = 100;
-
-bool AngelDemoEnd(plat::CMsg& msg, std::string& problem) {
-    if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
-    problem = msg.IsBad() ? "the message ends early" : std::to_string(msg.GetRemaining()) + " bytes after the last field";
-    return false;
-}
 
 const char* const kDemoAngelNames[] = {"星光", "月影", "晨风", "雨燕", "白云", "青竹", "流水"};
 
@@ -77,11 +73,11 @@ void CDemoAngel::Wish(uint8_t which, bool quick, bool silent, const std::string&
 bool CDemoAngel::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
     switch (msg.GetID()) {
     case angel::MSG_STATUS_REQ:
-        if (!AngelDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(angel::WriteStatus(0, m_status));
         return true;
     case angel::MSG_GIFT_LIST_REQ: {
-        if (!AngelDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         angel::GiftList gifts{};
         for (int i = 0; i < angel::kGiftRows; ++i) {
             const size_t k = static_cast<size_t>(i);
@@ -98,7 +94,7 @@ bool CDemoAngel::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::stri
         uint8_t which = 0, three = 0, quick = 0, silent = 0, couple = 0;
         std::string text;
         msg >> which >> three >> quick >> silent >> couple >> text;
-        if (!AngelDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (three != 3 || quick > 1 || silent > 1 || couple > 1) {
             problem = "a wish flag out of range";
             return false;
@@ -123,7 +119,7 @@ bool CDemoAngel::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::stri
         } else {
             msg >> page;
         }
-        if (!AngelDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (side > 1) {
             problem = "side " + std::to_string(side);
             return false;

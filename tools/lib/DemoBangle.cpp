@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "DemoMessageEnd.h"
+
 namespace {
 
 struct DbgEntry {
@@ -28,12 +30,6 @@ const DbgGift kDbgGifts[] = {{"舞王阿杰", "星光小雅", 102005}, {"节奏�
 
 constexpr uint32_t kDbgBox = 102100;
 
-bool DbgEnd(plat::CMsg& msg, std::string& problem) {
-    if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
-    problem = msg.IsBad() ? "the message ends early" : std::to_string(msg.GetRemaining()) + " bytes after the last field";
-    return false;
-}
-
 }  // namespace
 
 std::vector<uint32_t> DemoBangleBoxes() { return {kDbgBox}; }
@@ -48,7 +44,7 @@ bool CDemoBangle::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
     std::string name;
     switch (msg.GetID()) {
     case 15004: {
-        if (!DbgEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(15005);
         ack << static_cast<uint32_t>(std::size(kDbgGifts));
         for (const DbgGift& g : kDbgGifts) ack << std::string(g.giver) << std::string(g.receiver) << g.bangleId;
@@ -57,7 +53,7 @@ bool CDemoBangle::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
     }
     case 15032: {
         msg >> name;
-        if (!DbgEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(15033);
         ack << uint32_t{0} << uint32_t{1} << CategoryCount(1) << CategoryCount(0) << uint32_t{1};
         out.push_back(std::move(ack));
@@ -66,7 +62,7 @@ bool CDemoBangle::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
     case 15034: {
         uint32_t category = 0, index = 0;
         msg >> name >> category >> index;
-        if (!DbgEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(15035);
         ack << uint32_t{0} << category;
         const DbgEntry* entries = category == 1 ? kDbgGiven : kDbgReceived;
@@ -81,7 +77,7 @@ bool CDemoBangle::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
     }
     case 15036: {
         msg >> name;
-        if (!DbgEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(15037);
         ack << kDbgBox;
         out.push_back(std::move(ack));

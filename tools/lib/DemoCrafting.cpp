@@ -2,16 +2,12 @@
 
 #include <iterator>
 
+#include "DemoMessageEnd.h"
+
 namespace {
 
 constexpr uint32_t kDcTasks = 8;
 constexpr uint32_t kDcTransformMin = 5;
-
-bool DcEnd(plat::CMsg& msg, std::string& problem) {
-    if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
-    problem = msg.IsBad() ? "the message ends early" : std::to_string(msg.GetRemaining()) + " bytes after the last field";
-    return false;
-}
 
 plat::CMsg DcResult(uint16_t id, int32_t result) {
     plat::CMsg msg(id);
@@ -51,7 +47,7 @@ void CDemoCrafting::TaskInfo(plat::CMsg& msg) const { msg << m_task << m_state <
 bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
     switch (msg.GetID()) {
     case 62003: {
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack = DcResult(62004, 0);
         TaskInfo(ack);
         ack << m_accepted;
@@ -60,7 +56,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         return true;
     }
     case 62001: {
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack = DcResult(62002, 0);
         ack << static_cast<uint32_t>(m_pieces.size());
         for (const auto& [id, count] : m_pieces) ack << id << uint32_t{0} << count;
@@ -68,14 +64,14 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         return true;
     }
     case 62017: {
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack = DcResult(62018, 0);
         for (uint32_t k = 1; k <= 7; ++k) ack << k * 10;
         out.push_back(std::move(ack));
         return true;
     }
     case 62005:
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (m_state != 0 || m_accepted >= 10) {
             out.push_back(DcResult(62006, -1));
             return true;
@@ -86,7 +82,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         out.push_back(DcResult(62006, 0));
         return true;
     case 62007: {
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (m_state != 2) {
             out.push_back(DcResult(62008, -1));
             return true;
@@ -102,7 +98,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     }
     case 62009:
     case 62011: {
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const uint16_t answer = static_cast<uint16_t>(msg.GetID() + 1);
         if ((msg.GetID() == 62009) != (m_state == 1)) {
             out.push_back(DcResult(answer, -1));
@@ -120,7 +116,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         uint32_t id = 0, target = 0;
         msg >> id;
         if (msg.GetID() == 62019) msg >> target;
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const uint16_t answer = static_cast<uint16_t>(msg.GetID() + 1);
         auto it = m_pieces.find(id);
         if (it == m_pieces.end() || it->second < kDcTransformMin || (answer == 62020 && target != 255 && (target < 1 || target > 7))) {
@@ -145,7 +141,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     case 62021: {
         uint32_t puzzle = 0;
         msg >> puzzle;
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         bool complete = puzzle >= 1000 && puzzle <= 7000 && puzzle % 1000 == 0;
         for (uint32_t n = 1; complete && n <= 7; ++n) complete = PieceCount(puzzle * 100 + n) > 0;
         if (complete)
@@ -155,7 +151,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         return true;
     }
     case 2139: {
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(2140);
         ack << m_refineProgress << static_cast<uint8_t>(m_materials.size());
         for (const auto& [kind, count] : m_materials) ack << kind << count;
@@ -167,7 +163,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         uint8_t fields[6] = {};
         msg >> item;
         for (uint8_t& field : fields) msg >> field;
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         // The recipe's own materials are the client's to count; the demo always succeeds.
         if (m_refineProgress < 49) ++m_refineProgress;
         plat::CMsg ack(2137);
@@ -178,7 +174,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     case 4092: {
         uint32_t card = 0, title = 0;
         msg >> card >> title;
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(DcResult(4093, card == 100054 && title >= 1 ? 0 : -1));
         return true;
     }
@@ -187,7 +183,7 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         uint32_t item = 0, zero = 0;
         uint8_t a = 0, b = 0;
         msg >> item >> a >> b >> zero;
-        if (!DcEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const bool stone = (item >= 101183 && item <= 101186) || item == 101199;
         plat::CMsg ack = DcResult(5003, stone ? 0 : -1);
         if (stone) ack << uint32_t{0} << item;

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
+#include "DemoMessageEnd.h"
+
 namespace {
 
 constexpr int32_t kDemoMailNone = 2147483647;
 constexpr size_t kDemoMailTextLimit = 400;
-
-bool DemoMailEnd(plat::CMsg& msg, std::string& problem) {
-    if (msg.IsBad()) {
-        problem = "the message ends early";
-        return false;
-    }
-    if (msg.GetRemaining() != 0) {
-        problem = std::to_string(msg.GetRemaining()) + " bytes after the last field";
-        return false;
-    }
-    return true;
-}
 
 plat::CMsg DemoMailResult(uint16_t id, uint32_t mailId, int32_t result) { return plat::CMsg(id) << mailId << result; }
 
@@ -54,7 +44,7 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
         // The screens ask with a zero byte, the mailbox with nothing.
         uint8_t unused = 0;
         if (msg.GetRemaining() == 1) msg >> unused;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         plat::CMsg box(6001);
         box << static_cast<uint32_t>(m_mails.size()) << uint8_t{0};
         for (const Mail& m : m_mails) box << m.id << m.sender << m.title << m.header << m.attachment << m.read;
@@ -63,7 +53,7 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
     }
     case 6002: {
         msg >> mailId;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         Mail* m = Find(static_cast<int32_t>(mailId));
         if (!m) {
             out.push_back(DemoMailResult(6003, mailId, 1));
@@ -78,14 +68,14 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
         std::string receiver, title, body;
         uint32_t paper = 0;
         msg >> receiver >> title >> body >> paper;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         const int32_t result = receiver.empty() ? 1 : title.size() > 40 || body.size() > kDemoMailTextLimit ? 2 : 0;
         out.push_back(plat::CMsg(6005) << result);
         return true;
     }
     case 6006: {
         msg >> mailId;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         const bool known = Find(static_cast<int32_t>(mailId)) != nullptr;
         std::erase_if(m_mails, [mailId](const Mail& m) { return m.id == static_cast<int32_t>(mailId); });
         out.push_back(DemoMailResult(6007, mailId, known ? 0 : 1));
@@ -94,7 +84,7 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
     case 6008: {
         uint8_t unused = 0;
         msg >> unused;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         m_mails.clear();
         out.push_back(plat::CMsg(6009) << uint32_t{0});
         return true;
@@ -103,7 +93,7 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
         msg >> mailId;
         std::string petName;
         if (msg.GetRemaining() != 0) msg >> petName;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         Mail* m = Find(static_cast<int32_t>(mailId));
         const int32_t result = !m ? -5 : m->attachment == kDemoMailNone ? -6 : 0;
         if (result == 0) m->attachment = kDemoMailNone;
@@ -113,7 +103,7 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
     case 5018: {
         uint8_t pay = 0;
         msg >> mailId >> pay;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         Mail* m = Find(static_cast<int32_t>(mailId));
         if (!m || m->kind != 200) {
             out.push_back(plat::CMsg(5019) << int32_t{5});
@@ -126,7 +116,7 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
     case 6518: {
         std::string name;
         msg >> name;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         // Only the player's own certificate is registered.
         if (name != m_ownName) {
             out.push_back(plat::CMsg(6519) << uint32_t{2});
@@ -142,7 +132,7 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
     case 6520: {
         std::string lovers, content;
         msg >> lovers >> content;
-        if (!DemoMailEnd(msg, problem)) return true;
+        if (!DemoMessageEnds(msg, problem)) return true;
         m_lovers = lovers;
         m_content = content;
         out.push_back(plat::CMsg(6521) << uint32_t{0});

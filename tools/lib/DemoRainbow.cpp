@@ -1,5 +1,7 @@
 #include "DemoRainbow.h"
 
+#include "DemoMessageEnd.h"
+
 namespace {
 
 plat::CMsg RainbowResult(uint16_t id, int32_t result) {
@@ -8,18 +10,12 @@ plat::CMsg RainbowResult(uint16_t id, int32_t result) {
     return msg;
 }
 
-bool RainbowEnd(plat::CMsg& msg, std::string& problem) {
-    if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
-    problem = msg.IsBad() ? "the message ends early" : std::to_string(msg.GetRemaining()) + " bytes after the last field";
-    return false;
-}
-
 }  // namespace
 
 bool CDemoRainbow::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
     switch (msg.GetID()) {
     case 63300: {
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg info(63301);
         info << int32_t{0} << m_colour << m_accepted << m_mission << m_stage << m_bonus << m_red << m_minutes;
         out.push_back(std::move(info));
@@ -28,7 +24,7 @@ bool CDemoRainbow::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::st
     case 63302: {
         uint8_t colour = 0;
         msg >> colour;
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (colour != m_colour || m_accepted) {
             out.push_back(RainbowResult(63303, colour != m_colour ? -2 : -3));
             return true;
@@ -44,7 +40,7 @@ bool CDemoRainbow::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::st
     case 63304: {
         uint8_t colour = 0, fast = 0, mission = 0;
         msg >> colour >> fast >> mission;
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (!m_accepted) {
             out.push_back(RainbowResult(63305, -6));
             return true;
@@ -56,14 +52,14 @@ bool CDemoRainbow::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::st
         return true;
     }
     case 63306:
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         m_colour = m_accepted = m_mission = m_stage = 0;
         out.push_back(RainbowResult(63307, 0));
         return true;
     case 63308: {
         uint32_t kind = 0;
         msg >> kind;
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (m_accepted || kind > 2) {
             out.push_back(RainbowResult(63309, m_accepted ? -3 : -8));
             return true;
@@ -76,16 +72,16 @@ bool CDemoRainbow::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::st
         return true;
     }
     case 63310:
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         m_minutes = 0;
         out.push_back(RainbowResult(63311, 0));
         return true;
     case 63312:
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(RainbowResult(63313, 0));
         return true;
     case 63314: {
-        if (!RainbowEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg info(63315);
         info << m_minutes;
         out.push_back(std::move(info));

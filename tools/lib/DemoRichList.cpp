@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DemoDress.h"
+#include "DemoMessageEnd.h"
 #include "data/LevelTables.h"
 
 namespace {
@@ -20,12 +21,6 @@ const DrlPlayer kDrlPlayers[] = {{"舞王阿杰", 1, 98000}, {"星光小雅", 0,
                                  {"夏日微风", 0, 12000}, {"疾风少年", 1, 9800},  {"梦幻公主", 0, 7600},  {"闪电侠客", 1, 5400}};
 const DrlPlayer kDrlOldPlayers[] = {{"星光小雅", 0, 91000}, {"舞王阿杰", 1, 90500}, {"甜心糖糖", 0, 60000},
                                     {"蓝色天空", 0, 30000}, {"街舞小子", 1, 25000}};
-
-bool DrlEnd(plat::CMsg& msg, std::string& problem) {
-    if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
-    problem = msg.IsBad() ? "the message ends early" : std::to_string(msg.GetRemaining()) + " bytes after the last field";
-    return false;
-}
 
 const DrlPlayer* DrlFind(const std::string& name) {
     for (const DrlPlayer& p : kDrlPlayers)
@@ -77,7 +72,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     std::string name;
     switch (id) {
     case 18000: {
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(18001);
         const DrlPlayer& top = kDrlPlayers[0];
         ack << uint32_t{0} << static_cast<uint32_t>(std::size(kDrlPlayers)) << uint32_t{1200} << uint32_t{0xFFFFFFFF}
@@ -88,7 +83,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         return true;
     }
     case 18002: {
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(18003);
         ack << uint32_t{0} << static_cast<uint32_t>(std::size(kDrlOldPlayers));
         DrlEntries(ack, kDrlOldPlayers, std::size(kDrlOldPlayers));
@@ -97,7 +92,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     }
     case 18004: {
         msg >> name;
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(18005);
         const DrlPlayer* p = DrlFind(name);
         if (p == nullptr) ack << uint32_t{1};
@@ -107,7 +102,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     }
     case 18006: {
         msg >> name;
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const DrlPlayer* p = DrlFind(name);
         const int32_t clothes = p && p->gender == 1 ? demo_dress::MAN_CLOTHES_FIRST : demo_dress::WOMAN_CLOTHES_FIRST;
         plat::CMsg ack(18007);
@@ -118,7 +113,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     }
     case 18008: {
         msg >> name;
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const auto& stickers = m_stickers[name];
         plat::CMsg ack(18009);
         ack << uint32_t{0} << static_cast<uint32_t>(stickers.size());
@@ -131,7 +126,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         uint32_t frame = 0;
         std::string text;
         msg >> name >> frame >> text;
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(18011);
         if (DrlFind(name) == nullptr || text.empty()) {
             ack << uint32_t{1};
@@ -145,7 +140,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     case 18012: {
         uint32_t reason = 0;
         msg >> reason;
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         // The demo has no ranking boards page: the hall always takes the player back.
         plat::CMsg ntf(18013);
         ntf << uint32_t{0};
@@ -153,7 +148,7 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         return true;
     }
     case 18014: {
-        if (!DrlEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         plat::CMsg ack(18015);
         ack << uint32_t{0} << uint32_t{7};
         for (uint32_t frame = 1; frame <= 7; ++frame) ack << frame << (frame % 2) << frame * 100;

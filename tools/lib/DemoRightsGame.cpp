@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-
-namespace {
-
-bool RightsDemoEnd(plat::CMsg& msg, std::string& problem) {
-    if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
-    problem = msg.IsBad() ? "the message ends early" : std::to_string(msg.GetRemaining()) + " bytes after the last field";
-    return false;
-}
-
-}  // namespace
+#include "DemoMessageEnd.h"
 
 CDemoRightsGame::CDemoRightsGame() {
     m_info.role = rights_game::ROLE_NOBLE;
@@ -35,16 +26,16 @@ CDemoRightsGame::CDemoRightsGame() {
 bool CDemoRightsGame::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
     switch (msg.GetID()) {
     case rights_game::MSG_INFO_REQ:
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(rights_game::WriteGameInfo(0, m_info));
         return true;
     case rights_game::MSG_LIST_REQ:
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(rights_game::WriteServantList(0, m_info.role, m_list));
         return true;
     case rights_game::MSG_CHARM_BUY_REQ:
     case rights_game::MSG_RESCUE_BUY_REQ: {
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const bool rescue = msg.GetID() == rights_game::MSG_RESCUE_BUY_REQ;
         ++(rescue ? m_info.rescues : m_info.charms);
         ++(rescue ? m_info.rescueBuys : m_info.charmBuys);
@@ -52,7 +43,7 @@ bool CDemoRightsGame::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std:
         return true;
     }
     case rights_game::MSG_SLOT_REQ:
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (m_list.capacity >= 7) {
             out.push_back(rights_game::WriteResult(rights_game::MSG_SLOT_ACK, -2));
             return true;
@@ -64,7 +55,7 @@ bool CDemoRightsGame::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std:
         std::string name;
         uint32_t kind = 0;
         msg >> name >> kind;
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const int32_t result = m_list.interactions >= 6 ? -1 : kind < 11 || kind > 20 ? -2 : 0;
         if (result == 0) ++m_list.interactions;
         out.push_back(rights_game::WriteResult(rights_game::MSG_ACT_ACK, result));
@@ -73,7 +64,7 @@ bool CDemoRightsGame::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std:
     case rights_game::MSG_RELEASE_REQ: {
         std::string name;
         msg >> name;
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         auto it = std::find_if(m_list.servants.begin(), m_list.servants.end(), [&](const rights_game::Servant& s) { return s.name == name; });
         if (it == m_list.servants.end()) {
             out.push_back(rights_game::WriteResult(rights_game::MSG_RELEASE_ACK, -1));
@@ -87,19 +78,19 @@ bool CDemoRightsGame::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std:
     case rights_game::MSG_CURSE_REQ: {
         uint32_t kind = 0;
         msg >> kind;
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         // A noble has nobody to curse.
         out.push_back(rights_game::WriteResult(rights_game::MSG_CURSE_ACK, -2));
         return true;
     }
     case rights_game::MSG_NEWS_REQ:
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(rights_game::WriteFriendData(0, m_friends));
         return true;
     case rights_game::MSG_RESCUE2_REQ: {
         std::string name;
         msg >> name;
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         auto it = std::find_if(m_friends.friends.begin(), m_friends.friends.end(),
                                [&](const rights_game::Friend& f) { return f.name == name; });
         int32_t result = 0;
@@ -115,17 +106,17 @@ bool CDemoRightsGame::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std:
         return true;
     }
     case rights_game::MSG_DETAIL_REQ:
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(rights_game::WriteResult(rights_game::MSG_FREE_ACK, 0));
         return true;
     case rights_game::MSG_DETAIL2_REQ: {
         std::string name;
         msg >> name;
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         return true;
     }
     case rights_game::MSG_VOUCHER_REQ:
-        if (!RightsDemoEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (m_list.points < 750) {
             out.push_back(rights_game::WriteResult(rights_game::MSG_VOUCHER_ACK, 1));
             return true;

@@ -2,15 +2,7 @@
 
 #include <bit>
 
-namespace {
-
-bool DvEnd(plat::CMsg& msg, std::string& problem) {
-    if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
-    problem = msg.IsBad() ? "the message ends early" : std::to_string(msg.GetRemaining()) + " bytes after the last field";
-    return false;
-}
-
-}  // namespace
+#include "DemoMessageEnd.h"
 
 bool CDemoVip::Handles(uint16_t id) { return id == 17000 || id == 17002 || id == 17004 || id == 17010; }
 
@@ -25,7 +17,7 @@ bool CDemoVip::Handle(plat::CMsg& msg, const std::string& ownName, std::vector<p
     case 17000: {
         std::string name;
         msg >> name;
-        if (!DvEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         const bool own = name == ownName;
         const int32_t level = own ? m_ownLevel : LevelOf(name);
         // Draw flag 1 (nothing to collect), the upgrade only for the own player below level 9, the
@@ -35,17 +27,17 @@ bool CDemoVip::Handle(plat::CMsg& msg, const std::string& ownName, std::vector<p
         return true;
     }
     case 17002:
-        if (!DvEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(plat::CMsg(17003) << int32_t{0} << int32_t{3} << int32_t{4} << int32_t{5} << int32_t{17}
                                         << std::bit_cast<uint32_t>(8.5f) << kOfferPrice);
         return true;
     case 17010:
-        if (!DvEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (m_ownLevel >= 9) out.push_back(plat::CMsg(17011) << int32_t{1});
         else out.push_back(plat::CMsg(17011) << int32_t{0} << PriceOf(m_ownLevel));
         return true;
     case 17004:
-        if (!DvEnd(msg, problem)) return false;
+        if (!DemoMessageEnds(msg, problem)) return false;
         if (m_ownLevel >= 9) {
             out.push_back(plat::CMsg(17005) << int32_t{1});
             return true;

@@ -4,21 +4,9 @@
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
 #include "dialog/DialogControls.h"
-#include "platform/core/Gbk.h"
-#include "platform/net/Msg.h"
+#include "MsgHelpers.h"
 
 namespace bangle_parts {
-
-namespace {
-
-bool BpReadText(plat::CMsg& msg, std::string& text, size_t capacity) {
-    std::string raw;
-    if (!msg.ReadString(raw)) return false;
-    text = plat::CutGbk(raw, capacity);
-    return true;
-}
-
-}  // namespace
 
 std::string BanglePicture(uint32_t itemId, const char* suffix) {
     return kPicturePrefix + std::to_string(itemId) + suffix;
@@ -59,8 +47,8 @@ bool ReadBangleEntry(plat::CMsg& msg, BangleEntry& entry) {
         if (msg.IsBad()) return false;
         if (read.bangleId != 0) {
             msg >> read.titleId;
-            if (msg.IsBad() || !BpReadText(msg, read.first, kEntryTextBytes) ||
-                !BpReadText(msg, read.second, kEntryTextBytes))
+            if (msg.IsBad() || !CMsgReadText(msg, read.first, kEntryTextBytes) ||
+                !CMsgReadText(msg, read.second, kEntryTextBytes))
                 return false;
         }
     }
@@ -74,7 +62,7 @@ bool ReadBangleGifts(plat::CMsg& msg, std::vector<BangleGift>& gifts) {
     if (msg.IsBad() || uint64_t{count} * kGiftRecordMinBytes > msg.GetRemaining()) return false;
     std::vector<BangleGift> read(count);
     for (BangleGift& gift : read) {
-        if (!BpReadText(msg, gift.giver, kGiftNameBytes) || !BpReadText(msg, gift.receiver, kGiftNameBytes)) return false;
+        if (!CMsgReadText(msg, gift.giver, kGiftNameBytes) || !CMsgReadText(msg, gift.receiver, kGiftNameBytes)) return false;
         msg >> gift.bangleId;
         if (msg.IsBad()) return false;
     }

@@ -27,12 +27,6 @@ constexpr int kInfoGenderColumn = 1, kInfoLevelColumn = 3, kInfoNameColumn = 4;
 
 void InfoLabel(const char* name, const std::string& text) { SetLabelText(name, text); }
 
-bool InfoReadText(plat::CMsg& msg, std::string& text, size_t bytes) {
-    if (!msg.ReadString(text)) return false;
-    text = plat::CutGbk(text, bytes);
-    return true;
-}
-
 std::string InfoPopName(int i) { return "Pop_Button" + std::to_string(i); }
 
 }  // namespace
@@ -42,13 +36,13 @@ bool ReadRoomInfoAck(plat::CMsg& msg, RoomInfoRecord& r) {
     CMsgReadU32(msg, r.result);
     if (msg.IsBad()) return false;
     if (r.result != 0) return true;
-    if (!InfoReadText(msg, r.roomName, RoomInfoRecord::NAME_BYTES)) return false;
+    if (!CMsgReadText(msg, r.roomName, RoomInfoRecord::NAME_BYTES)) return false;
     CMsgReadU8(msg, r.state);
     CMsgReadU8(msg, r.family);
     CMsgReadU8(msg, r.altNameFlag);
     if (r.altNameFlag != 0) {
         CMsgReadU8(msg, r.altNameByte);
-        if (!InfoReadText(msg, r.altName, RoomInfoRecord::ALT_NAME_BYTES)) return false;
+        if (!CMsgReadText(msg, r.altName, RoomInfoRecord::ALT_NAME_BYTES)) return false;
     }
     CMsgReadU8(msg, r.playMode);
     CMsgReadU8(msg, r.noteMode);
@@ -65,7 +59,7 @@ bool ReadRoomInfoAck(plat::CMsg& msg, RoomInfoRecord& r) {
     for (int i = 0; i < r.playerCount; ++i) {
         RoomInfoRecord::Player& p = r.list[i];
         CMsgReadU8(msg, p.gender);
-        if (!InfoReadText(msg, p.name, RoomInfoRecord::PLAYER_NAME_BYTES)) return false;
+        if (!CMsgReadText(msg, p.name, RoomInfoRecord::PLAYER_NAME_BYTES)) return false;
         CMsgReadU16(msg, p.level);
     }
     return !msg.IsBad();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "MsgHelpers.h"
 #include "dialog/bangle/BangleParts.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
@@ -18,13 +19,6 @@ bool RlCountFits(const plat::CMsg& msg, uint32_t count, size_t minSize) {
     return !msg.IsBad() && uint64_t{count} * minSize <= msg.GetRemaining();
 }
 
-bool RlReadText(plat::CMsg& msg, std::string& text, size_t capacity) {
-    std::string raw;
-    if (!msg.ReadString(raw)) return false;
-    text = plat::CutGbk(raw, capacity);
-    return true;
-}
-
 bool RlReadEntries(plat::CMsg& msg, uint32_t count, std::vector<RichListEntry>& entries) {
     // rank, an empty name's terminator and points
     if (!RlCountFits(msg, count, 9)) return false;
@@ -33,7 +27,7 @@ bool RlReadEntries(plat::CMsg& msg, uint32_t count, std::vector<RichListEntry>& 
     for (uint32_t i = 0; i < count; ++i) {
         RichListEntry entry;
         msg >> entry.rank;
-        if (!RlReadText(msg, entry.name, kRlNameBytes)) return false;
+        if (!CMsgReadText(msg, entry.name, kRlNameBytes)) return false;
         msg >> entry.points;
         if (msg.IsBad()) return false;
         entries.push_back(std::move(entry));
@@ -59,7 +53,7 @@ bool RlReadLooks(plat::CMsg& msg, CPlayerInfo& record, const PartTypeLookup& par
 
 bool RlReadName(plat::CMsg& msg, CPlayerInfo& record) {
     std::string name;
-    if (!RlReadText(msg, name, sizeof record.name - 1)) return false;
+    if (!CMsgReadText(msg, name, sizeof record.name - 1)) return false;
     std::copy(name.begin(), name.end(), record.name);
     record.name[name.size()] = '\0';
     return true;
@@ -129,7 +123,7 @@ bool ReadRichNowListAck(plat::CMsg& msg, uint32_t& result, std::vector<RichNowIt
     for (uint32_t i = 0; i < count; ++i) {
         RichNowItem item;
         msg >> item.itemId;
-        if (!RlReadText(msg, item.text, kRlItemTextBytes)) return false;
+        if (!CMsgReadText(msg, item.text, kRlItemTextBytes)) return false;
         items.push_back(std::move(item));
     }
     return true;
@@ -148,7 +142,7 @@ bool ReadRichLabelNtf(plat::CMsg& msg, uint32_t& result, std::vector<RichSticker
         RichSticker sticker;
         uint32_t flag = 0, unused = 0;
         msg >> sticker.frame;
-        if (!RlReadText(msg, sticker.text, 15)) return false;
+        if (!CMsgReadText(msg, sticker.text, 15)) return false;
         msg >> flag;
         if (flag == 0) msg >> unused;
         if (msg.IsBad()) return false;
@@ -172,8 +166,9 @@ bool ReadRichStickerListAck(plat::CMsg& msg, uint32_t& result, std::vector<RichS
 
 // The card reads another player's bangles as the bangle display does.
 bool ReadBangleShowAck(plat::CMsg& msg, uint32_t& result, uint32_t (&counts)[4]) {
-    bangle_parts::BangleCounts read{counts[0], counts[1], counts[2], counts[3]};
+    bangle_parts::BangleCounts read;
     if (!bangle_parts::ReadBangleCounts(msg, result, read)) return false;
+    if (result != 0) return true;
     const uint32_t kept[4] = {read.boxes, read.categoryOne, read.categoryZero, read.workshop};
     std::copy(std::begin(kept), std::end(kept), counts);
     return true;

@@ -1,6 +1,7 @@
 #include "dialog/vip/VipTexts.h"
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/core/Gbk.h"
@@ -14,17 +15,11 @@ void CVipTexts::Clear() {
 
 void CVipTexts::Parse(std::string_view bytes) {
     Clear();
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string line;
-        for (size_t i = start; i < end; ++i)
-            if (bytes[i] != '\r') line += bytes[i];
-        start = end + 1;
-        if (line.empty()) continue;
-        line = plat::CutGbk(line, kLineBytes);
-        std::istringstream fields(line);
+    std::istringstream lines{std::string(bytes)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(plat::CutGbk(line, kLineBytes));
         int level = -1, index = -1;
         std::string word;
         if (!(fields >> level >> index >> word)) continue;

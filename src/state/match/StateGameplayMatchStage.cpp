@@ -535,10 +535,7 @@ void CStateGameplayMatch_Stage::MainStep() {
     if (StepStats()) return;
     if (m_nPhase == 3) StepCountdown();
     if (m_nPhase >= 4 && m_nPhase <= 6) {
-        const bool starting = m_nPhase == 4;
         StepPlaying();
-        // The round's first segment goes to the dancers on the frame the music starts.
-        if (starting && m_nMusicStarted) UpdateStageDancers();
         if (m_nPhase == 5) StepRoundEffects();
     }
     if (!m_nSongEndHandled) {

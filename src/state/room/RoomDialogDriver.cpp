@@ -59,7 +59,6 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_PET_INFO: return [] { return static_cast<CDlgBase*>(new CPetInfoDlg()); };
     case CStateRoom::DLG_BABY_INFO: return [] { return static_cast<CDlgBase*>(new CBabyInfoDlg()); };
     case CStateRoom::DLG_CERTIFICATE: return [] { return static_cast<CDlgBase*>(new CCertificateDlg()); };
-    case CStateRoom::DLG_BANGLE_SHOW: return [] { return static_cast<CDlgBase*>(new CBangleSystemShowDlg()); };
     case CStateRoom::DLG_OPTION: return [] { return static_cast<CDlgBase*>(new COptionDlg()); };
     case CStateRoom::DLG_RAINBOW: return [] { return static_cast<CDlgBase*>(new CRainbowDlg()); };
     case CStateRoom::DLG_EXCHANGE_AWARD: return [] { return static_cast<CDlgBase*>(new CExchangeAwardDlg()); };
@@ -74,6 +73,8 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_WISH_LIST: return [] { return static_cast<CDlgBase*>(new CWishListDlg()); };
     case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
     // Only for a player the player manager knows; otherwise nothing opens.
+    case CStateRoom::DLG_BANGLE_SHOW:
+        return [] { return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CBangleSystemShowDlg()) : nullptr; };
     case CStateRoom::DLG_VIP:
         return [] { return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CVipSystemDlg()) : nullptr; };
     default: return nullptr;
@@ -245,7 +246,6 @@ void CStateRoom::StepDialogs() {
         }
     for (const auto& f : kInfoFollow)
         if (info.next == f.next) {
-            if (f.slot == DLG_BANGLE_SHOW && !TargetPlayerKnown()) continue;
             if (f.slot == DLG_MAIL) {
                 OpenMailTo(info.name);
                 continue;
