@@ -20,6 +20,7 @@
 #include "2DControl/CtlLabel.h"
 #include "AvatarFixture.h"
 #include "AvatarStageFixture.h"
+#include "ByteWriter.h"
 #include "DanceRoutine.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
@@ -46,21 +47,7 @@
 namespace htA {
 
 // A message body written field by field, little-endian.
-struct Wire {
-    std::vector<uint8_t> bytes;
-    Wire& u8(uint32_t v) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Wire& u16(uint32_t v) { return u8(v).u8(v >> 8); }
-    Wire& u32(uint32_t v) { return u16(v).u16(v >> 16); }
-    Wire& f32(float v) { return u32(std::bit_cast<uint32_t>(v)); }
-    Wire& fill(size_t n, uint8_t v) {
-        bytes.insert(bytes.end(), n, v);
-        return *this;
-    }
-};
-inline Wire W() { return Wire{}; }
+inline CByteWriter W() { return {}; }
 
 // A replay event without its time.
 struct Event {
@@ -205,7 +192,7 @@ public:
     struct Row {
         const char* name;
         std::function<void(PlayHandlerTablesA&)> setup;  // after the play is made; may make it again
-        htA::Wire wire;
+        CByteWriter wire;
         std::function<void(htA::View&)> change;  // null: nothing stored
         std::vector<uint16_t> sent;               // ids the play sends, in order
     };
@@ -328,7 +315,7 @@ public:
             if (row.setup) row.setup(*this);
             const htA::View before = Capture();
             plat::CMsg msg(id);
-            if (!row.wire.bytes.empty()) msg.WriteData(row.wire.bytes.data(), row.wire.bytes.size());
+            if (const std::string& body = row.wire.Data(); !body.empty()) msg.WriteData(body.data(), body.size());
             msg.Clear();
             play->OnMessage(msg);
             htA::View want = before;
@@ -366,18 +353,18 @@ TEST_F(PlayHandlerTablesA, TimeSampleAnswersSetTheClockOnlyWhileTheSongRuns) {
     auto phase = [](int p) { return [p](PlayHandlerTablesA& f) { f.play->SetPhase(p); }; };
     auto synced = [](View& v) { v.clockSynced = true; };
     const std::vector<Row> rows = {
-        {"the song runs", phase(4), W().u32(sample).u32(sample + 50000), synced, {}},
-        {"the song ends", phase(6), W().u32(sample).u32(7), synced, {}},
-        {"still loading", phase(3), W().u32(sample).u32(sample + 50000), nullptr, {}},
+        {"the song runs", phase(4), W().U32(sample).U32(sample + 50000), synced, {}},
+        {"the song ends", phase(6), W().U32(sample).U32(7), synced, {}},
+        {"still loading", phase(3), W().U32(sample).U32(sample + 50000), nullptr, {}},
         {"the result shows",
          [](PlayHandlerTablesA& f) {
              f.play->SetPhase(5);
              f.play->SetResultDialog(new htA::Dialog());
          },
-         W().u32(sample).u32(sample + 50000), nullptr, {}},
-        {"an answer to no sample sent", phase(5), W().u32(sample + 1).u32(sample + 50000), nullptr, {}},
-        {"short", phase(5), W().u32(sample).u16(1), nullptr, {}},
-        {"long", phase(5), W().u32(sample).u32(sample + 50000).u8(0), nullptr, {}},
+         W().U32(sample).U32(sample + 50000), nullptr, {}},
+        {"an answer to no sample sent", phase(5), W().U32(sample + 1).U32(sample + 50000), nullptr, {}},
+        {"short", phase(5), W().U32(sample).U16(1), nullptr, {}},
+        {"long", phase(5), W().U32(sample).U32(sample + 50000).U8(0), nullptr, {}},
     };
     RunTable(2030, [&] {
         Make();
@@ -394,15 +381,15 @@ TEST_F(PlayHandlerTablesA, PrizeNotesReachThePendingListWhole) {
     CActPrizeCache cache;
     auto notes = [](std::vector<htA::PrizeNote> n) { return [n](View& v) { v.prizeNotes = n; }; };
     const std::vector<Row> rows = {
-        {"kind 1 with its value", nullptr, W().u32(1).u32(70000), notes({{1, 70000, 0, 0}}), {}},
-        {"kind 0 with its value", nullptr, W().u32(0).u32(9), notes({{0, 9, 0, 0}}), {}},
-        {"kind 2 with its two bytes", nullptr, W().u32(2).u8(3).u8(4), notes({{2, 0, 3, 4}}), {}},
-        {"kind 7 with its two bytes", nullptr, W().u32(7).u8(255).u8(1), notes({{7, 0, 255, 1}}), {}},
-        {"a negative kind", nullptr, W().u32(0xFFFFFFFFu).u32(5), nullptr, {}},
-        {"kind 1 cut short", nullptr, W().u32(1).u16(5), nullptr, {}},
-        {"kind 2 with a value instead of two bytes", nullptr, W().u32(2).u32(5), nullptr, {}},
-        {"kind 1 with a byte too many", nullptr, W().u32(1).u32(5).u8(0), nullptr, {}},
-        {"no kind", nullptr, W().u16(1), nullptr, {}},
+        {"kind 1 with its value", nullptr, W().U32(1).U32(70000), notes({{1, 70000, 0, 0}}), {}},
+        {"kind 0 with its value", nullptr, W().U32(0).U32(9), notes({{0, 9, 0, 0}}), {}},
+        {"kind 2 with its two bytes", nullptr, W().U32(2).U8(3).U8(4), notes({{2, 0, 3, 4}}), {}},
+        {"kind 7 with its two bytes", nullptr, W().U32(7).U8(255).U8(1), notes({{7, 0, 255, 1}}), {}},
+        {"a negative kind", nullptr, W().U32(0xFFFFFFFFu).U32(5), nullptr, {}},
+        {"kind 1 cut short", nullptr, W().U32(1).U16(5), nullptr, {}},
+        {"kind 2 with a value instead of two bytes", nullptr, W().U32(2).U32(5), nullptr, {}},
+        {"kind 1 with a byte too many", nullptr, W().U32(1).U32(5).U8(0), nullptr, {}},
+        {"no kind", nullptr, W().U16(1), nullptr, {}},
     };
     RunTable(2097, [&] {
         Make();
@@ -423,21 +410,21 @@ TEST_F(PlayHandlerTablesA, TheLeaveAnswerSendsThePlayToTheHall) {
         };
     };
     const std::vector<Row> rows = {
-        {"accepted", make(0, 0, false), W().u32(0), toHall, {}},
+        {"accepted", make(0, 0, false), W().U32(0), toHall, {}},
         {"accepted in room type 3",
          make(3, 0, false),
-         W().u32(0),
+         W().U32(0),
          [](View& v) {
              v.nextState = CStateGameplay::HALL_STATE;
              v.leaveAcked = 1;
          },
          {}},
-        {"accepted during a partner game", make(0, 0, true), W().u32(0), nullptr, {}},
-        {"accepted during a partner game in room mode 8", make(0, 8, true), W().u32(0), toHall, {}},
-        {"refused", make(0, 0, false), W().u32(1), nullptr, {}},
-        {"refused in room type 3", make(3, 0, false), W().u32(0xFFFFFFFFu), nullptr, {}},
-        {"short", make(3, 0, false), W().u16(0).u8(0), nullptr, {}},
-        {"long", make(3, 0, false), W().u32(0).u8(0), nullptr, {}},
+        {"accepted during a partner game", make(0, 0, true), W().U32(0), nullptr, {}},
+        {"accepted during a partner game in room mode 8", make(0, 8, true), W().U32(0), toHall, {}},
+        {"refused", make(0, 0, false), W().U32(1), nullptr, {}},
+        {"refused in room type 3", make(3, 0, false), W().U32(0xFFFFFFFFu), nullptr, {}},
+        {"short", make(3, 0, false), W().U16(0).U8(0), nullptr, {}},
+        {"long", make(3, 0, false), W().U32(0).U8(0), nullptr, {}},
     };
     RunTable(3006, [] {}, rows);
     room.playRoomType = 0;
@@ -476,29 +463,29 @@ TEST_F(PlayHandlerTablesA, DeparturesFreeTheLeaversSlotAndKeepTheOthersPacked) {
     auto duel = [](PlayHandlerTablesA& f) { f.MakeDuel(); };
     auto departs = [](uint8_t seat) { return [seat](View& v) { htA::PackedDeparture(v, seat); }; };
     const std::vector<Row> rows = {
-        {"a dancer", nullptr, W().u8(2), departs(2), {}},
-        {"a dancer, the new master and the room style behind", nullptr, W().u8(4).u8(1).u8(0), departs(4), {}},
-        {"the dancer in the last slot", nullptr, W().u8(lastSeat), departs(lastSeat), {}},
+        {"a dancer", nullptr, W().U8(2), departs(2), {}},
+        {"a dancer, the new master and the room style behind", nullptr, W().U8(4).U8(1).U8(0), departs(4), {}},
+        {"the dancer in the last slot", nullptr, W().U8(lastSeat), departs(lastSeat), {}},
         {"the own player",
          nullptr,
-         W().u8(0),
+         W().U8(0),
          [](View& v) {
              htA::PackedDeparture(v, 0);
              v.nextState = CStateGameplay::HALL_STATE;
              v.ownDancer = false;
          },
          {}},
-        {"a watcher", nullptr, W().u8(9), nullptr, {}},
-        {"seat 16", nullptr, W().u8(16), nullptr, {}},
-        {"seat 255", nullptr, W().u8(255), [](View& v) { v.events.push_back(Ev(255, 1)); }, {}},
-        {"while the replay plays back", [](PlayHandlerTablesA& f) { f.replay->StartPlayback(); }, W().u8(2), nullptr, {}},
-        {"a play without dancer steps", [](PlayHandlerTablesA& f) { f.Make(3); }, W().u8(2), nullptr, {}},
+        {"a watcher", nullptr, W().U8(9), nullptr, {}},
+        {"seat 16", nullptr, W().U8(16), nullptr, {}},
+        {"seat 255", nullptr, W().U8(255), [](View& v) { v.events.push_back(Ev(255, 1)); }, {}},
+        {"while the replay plays back", [](PlayHandlerTablesA& f) { f.replay->StartPlayback(); }, W().U8(2), nullptr, {}},
+        {"a play without dancer steps", [](PlayHandlerTablesA& f) { f.Make(3); }, W().U8(2), nullptr, {}},
         {"short", nullptr, W(), nullptr, {}},
-        {"long", nullptr, W().u8(2).u8(1).u8(0).u8(0), nullptr, {}},
+        {"long", nullptr, W().U8(2).U8(1).U8(0).U8(0), nullptr, {}},
         // The duels leave a hole; a contestant who leaves ends its side's bout.
         {"a duel's contestant",
          duel,
-         W().u8(3),
+         W().U8(3),
          [](View& v) {
              const uint8_t slot = v.slotOfSeat[3];
              v.events.push_back(Ev(3, 1));
@@ -510,7 +497,7 @@ TEST_F(PlayHandlerTablesA, DeparturesFreeTheLeaversSlotAndKeepTheOthersPacked) {
          {}},
         {"a duel's watcher",
          duel,
-         W().u8(1),
+         W().U8(1),
          [](View& v) {
              v.events.push_back(Ev(1, 1));
              v.dancerCount -= 1;
@@ -522,7 +509,7 @@ TEST_F(PlayHandlerTablesA, DeparturesFreeTheLeaversSlotAndKeepTheOthersPacked) {
              f.MakeDuel();
              f.play->SetResultDialog(new htA::Dialog());
          },
-         W().u8(1),
+         W().U8(1),
          nullptr,
          {}},
     };
@@ -534,7 +521,7 @@ TEST_F(PlayHandlerTablesA, DoneReportsCountTheContestantsSide) {
     const std::vector<Row> rows = {
         {"contestant A",
          nullptr,
-         W().u8(0),
+         W().U8(0),
          [](View& v) {
              v.sideADone = 1;
              v.boutDone[v.slotOfSeat[0]] = 1;
@@ -542,7 +529,7 @@ TEST_F(PlayHandlerTablesA, DoneReportsCountTheContestantsSide) {
          {}},
         {"contestant B",
          nullptr,
-         W().u8(3),
+         W().U8(3),
          [](View& v) {
              v.sideBDone = 1;
              v.boutDone[v.slotOfSeat[3]] = 1;
@@ -554,7 +541,7 @@ TEST_F(PlayHandlerTablesA, DoneReportsCountTheContestantsSide) {
              f.play->PkState().sideADone = 3;
              f.play->PkState().sideBDone = 2;
          },
-         W().u8(3),
+         W().U8(3),
          [](View& v) {
              v.sideBDone = 3;
              v.boutDone[v.slotOfSeat[3]] = 1;
@@ -562,19 +549,19 @@ TEST_F(PlayHandlerTablesA, DoneReportsCountTheContestantsSide) {
              v.phase = 6;
          },
          {}},
-        {"a watcher", nullptr, W().u8(1), nullptr, {}},
-        {"seat 6", nullptr, W().u8(6), nullptr, {}},
-        {"seat 255", nullptr, W().u8(255), nullptr, {}},
+        {"a watcher", nullptr, W().U8(1), nullptr, {}},
+        {"seat 6", nullptr, W().U8(6), nullptr, {}},
+        {"seat 255", nullptr, W().U8(255), nullptr, {}},
         {"not a duel",
          [](PlayHandlerTablesA& f) {
              f.Make();
              f.play->PkState().contestantA = f.play->SeatToSlot(0);
          },
-         W().u8(0),
+         W().U8(0),
          nullptr,
          {}},
         {"short", nullptr, W(), nullptr, {}},
-        {"long", nullptr, W().u8(0).u8(0), nullptr, {}},
+        {"long", nullptr, W().U8(0).U8(0), nullptr, {}},
     };
     RunTable(4020, [&] { MakeDuel(); }, rows);
 }
@@ -587,7 +574,7 @@ TEST_F(PlayHandlerTablesA, TheNextBoutMovesTheNextPairInAndWaitsForItsStart) {
     const std::vector<Row> rows = {
         {"the second of three bouts",
          nullptr,
-         W().u32(start),
+         W().U32(start),
          [&](View& v) {
              const auto a = static_cast<uint8_t>(v.contestantA), b = static_cast<uint8_t>(v.contestantB);
              v.currentBout = 1;
@@ -615,7 +602,7 @@ TEST_F(PlayHandlerTablesA, TheNextBoutMovesTheNextPairInAndWaitsForItsStart) {
              f.play->PkState().sideADone = 2;
              f.play->PkState().sideBDone = 2;
          },
-         W().u32(start),
+         W().U32(start),
          [&](View& v) {
              v.currentBout = 2;
              v.sideADone = 3;
@@ -628,19 +615,19 @@ TEST_F(PlayHandlerTablesA, TheNextBoutMovesTheNextPairInAndWaitsForItsStart) {
              v.events.push_back(Ev(255, 10));
          },
          {}},
-        {"not a duel", [](PlayHandlerTablesA& f) { f.Make(); }, W().u32(start), nullptr, {}},
-        {"short", nullptr, W().u16(1).u8(0), nullptr, {}},
-        {"long", nullptr, W().u32(start).u8(0), nullptr, {}},
+        {"not a duel", [](PlayHandlerTablesA& f) { f.Make(); }, W().U32(start), nullptr, {}},
+        {"short", nullptr, W().U16(1).U8(0), nullptr, {}},
+        {"long", nullptr, W().U32(start).U8(0), nullptr, {}},
     };
     RunTable(4022, [&] { MakeDuel(); }, rows);
 }
 
 // 4024: the other player's 120-byte input block, stored whole while the notes exist.
 TEST_F(PlayHandlerTablesA, PeerInputIsStoredWholeOnlyWithNotes) {
-    htA::Wire block;
-    for (int i = 0; i < 60; ++i) block.u16(static_cast<uint32_t>(i * 1000 + 7));
+    CByteWriter block;
+    for (int i = 0; i < 60; ++i) block.U16(static_cast<uint32_t>(i * 1000 + 7));
     auto withNotes = [](PlayHandlerTablesA& f) { f.play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0)); };
-    const std::vector<uint8_t> bytes = block.bytes;
+    const std::vector<uint8_t> bytes = block.Bytes();
     const std::vector<Row> rows = {
         {"120 bytes",
          withNotes,
@@ -652,15 +639,15 @@ TEST_F(PlayHandlerTablesA, PeerInputIsStoredWholeOnlyWithNotes) {
          {}},
         {"all 0xFF",
          withNotes,
-         W().fill(120, 0xFF),
+         W().Fill(120, 0xFF),
          [](View& v) {
              v.peerBlock.assign(120, 0xFF);
              v.peerDataReady = 1;
          },
          {}},
         {"before the notes are made", nullptr, block, nullptr, {}},
-        {"119 bytes", withNotes, W().fill(119, 1), nullptr, {}},
-        {"121 bytes", withNotes, W().fill(121, 1), nullptr, {}},
+        {"119 bytes", withNotes, W().Fill(119, 1), nullptr, {}},
+        {"121 bytes", withNotes, W().Fill(121, 1), nullptr, {}},
         {"empty", withNotes, W(), nullptr, {}},
     };
     RunTable(4024, [&] { Make(); }, rows);
@@ -678,25 +665,25 @@ TEST_F(PlayHandlerTablesA, ThePunishmentOpensTheWheelOnceWithActionsInsideItsTab
         };
     };
     const std::vector<Row> rows = {
-        {"one punished player", nullptr, W().u8(255).u8(3).u8(255).u8(255).u8(255).u8(255),
+        {"one punished player", nullptr, W().U8(255).U8(3).U8(255).U8(255).U8(255).U8(255),
          wheel(3, {255, 3, 255, 255, 255, 255}), {}},
-        {"the last byte other than 255 wins", nullptr, W().u8(1).u8(255).u8(4).u8(255).u8(0).u8(255),
+        {"the last byte other than 255 wins", nullptr, W().U8(1).U8(255).U8(4).U8(255).U8(0).U8(255),
          wheel(0, {1, 255, 4, 255, 0, 255}), {}},
-        {"nobody punished", nullptr, W().fill(6, 255), wheel(-1, {255, 255, 255, 255, 255, 255}), {}},
-        {"bytes outside the table count as none", nullptr, W().u8(5).u8(9).u8(200).u8(254).u8(255).u8(2),
+        {"nobody punished", nullptr, W().Fill(6, 255), wheel(-1, {255, 255, 255, 255, 255, 255}), {}},
+        {"bytes outside the table count as none", nullptr, W().U8(5).U8(9).U8(200).U8(254).U8(255).U8(2),
          wheel(2, {255, 255, 255, 255, 255, 2}), {}},
         {"a seat without its record keeps no byte",
          [](PlayHandlerTablesA& f) { f.room.seatPlayers[2] = nullptr; },
-         W().u8(255).u8(255).u8(2).u8(255).u8(255).u8(255),
+         W().U8(255).U8(255).U8(2).U8(255).U8(255).U8(255),
          wheel(2, {255, 255, 255, 255, 255, 255}),
          {}},
-        {"four seated players send four bytes", [](PlayHandlerTablesA& f) { f.Make(1, 4); }, W().u8(255).u8(255).u8(255).u8(1),
+        {"four seated players send four bytes", [](PlayHandlerTablesA& f) { f.Make(1, 4); }, W().U8(255).U8(255).U8(255).U8(1),
          wheel(1, {255, 255, 255, 1, 255, 255}), {}},
-        {"four seated players, six bytes", [](PlayHandlerTablesA& f) { f.Make(1, 4); }, W().fill(6, 1), nullptr, {}},
-        {"the wheel already turns", [](PlayHandlerTablesA& f) { f.play->ReplyState().wheelOpen = 1; }, W().fill(6, 1),
+        {"four seated players, six bytes", [](PlayHandlerTablesA& f) { f.Make(1, 4); }, W().Fill(6, 1), nullptr, {}},
+        {"the wheel already turns", [](PlayHandlerTablesA& f) { f.play->ReplyState().wheelOpen = 1; }, W().Fill(6, 1),
          nullptr, {}},
-        {"short", nullptr, W().fill(5, 1), nullptr, {}},
-        {"long", nullptr, W().fill(7, 1), nullptr, {}},
+        {"short", nullptr, W().Fill(5, 1), nullptr, {}},
+        {"long", nullptr, W().Fill(7, 1), nullptr, {}},
     };
     RunTable(4026, [&] { Make(1); }, rows);
 }
@@ -704,11 +691,11 @@ TEST_F(PlayHandlerTablesA, ThePunishmentOpensTheWheelOnceWithActionsInsideItsTab
 // 4030: read and dropped.
 TEST_F(PlayHandlerTablesA, ThePlayFlagIsReadAndChangesNothing) {
     const std::vector<Row> rows = {
-        {"flag 1", nullptr, W().u8(1), nullptr, {}},
-        {"flag 255", nullptr, W().u8(255), nullptr, {}},
-        {"in a duel", [](PlayHandlerTablesA& f) { f.MakeDuel(); }, W().u8(0), nullptr, {}},
+        {"flag 1", nullptr, W().U8(1), nullptr, {}},
+        {"flag 255", nullptr, W().U8(255), nullptr, {}},
+        {"in a duel", [](PlayHandlerTablesA& f) { f.MakeDuel(); }, W().U8(0), nullptr, {}},
         {"short", nullptr, W(), nullptr, {}},
-        {"long", nullptr, W().u8(1).u8(1), nullptr, {}},
+        {"long", nullptr, W().U8(1).U8(1), nullptr, {}},
     };
     RunTable(4030, [&] { Make(); }, rows);
 }
@@ -724,17 +711,17 @@ TEST_F(PlayHandlerTablesA, ResultMotionsPlayOnExistingDancersOnlyOnce) {
         };
     };
     const std::vector<Row> rows = {
-        {"dancer 2, motion 7", nullptr, W().u8(2).u8(7), motion(2, 7), {}},
-        {"the own dancer", nullptr, W().u8(0).u8(1), motion(0, 1), {}},
-        {"a walking dancer stops", [](PlayHandlerTablesA& f) { f.SlotDancer(1)->walking = 1; }, W().u8(1).u8(3), motion(1, 3), {}},
-        {"a motion the library lacks", nullptr, W().u8(4).u8(250), motion(4, 250), {}},
-        {"a dancer in its motion already", [](PlayHandlerTablesA& f) { f.SlotDancer(2)->resultMotionOn = 1; }, W().u8(2).u8(7),
+        {"dancer 2, motion 7", nullptr, W().U8(2).U8(7), motion(2, 7), {}},
+        {"the own dancer", nullptr, W().U8(0).U8(1), motion(0, 1), {}},
+        {"a walking dancer stops", [](PlayHandlerTablesA& f) { f.SlotDancer(1)->walking = 1; }, W().U8(1).U8(3), motion(1, 3), {}},
+        {"a motion the library lacks", nullptr, W().U8(4).U8(250), motion(4, 250), {}},
+        {"a dancer in its motion already", [](PlayHandlerTablesA& f) { f.SlotDancer(2)->resultMotionOn = 1; }, W().U8(2).U8(7),
          nullptr, {}},
-        {"an empty slot", [](PlayHandlerTablesA& f) { f.Make(1, 4); }, W().u8(5).u8(7), nullptr, {}},
-        {"dancer 6", nullptr, W().u8(6).u8(7), nullptr, {}},
-        {"dancer 255", nullptr, W().u8(255).u8(7), nullptr, {}},
-        {"short", nullptr, W().u8(2), nullptr, {}},
-        {"long", nullptr, W().u8(2).u8(7).u8(0), nullptr, {}},
+        {"an empty slot", [](PlayHandlerTablesA& f) { f.Make(1, 4); }, W().U8(5).U8(7), nullptr, {}},
+        {"dancer 6", nullptr, W().U8(6).U8(7), nullptr, {}},
+        {"dancer 255", nullptr, W().U8(255).U8(7), nullptr, {}},
+        {"short", nullptr, W().U8(2), nullptr, {}},
+        {"long", nullptr, W().U8(2).U8(7).U8(0), nullptr, {}},
     };
     RunTable(4032, [&] { MakeDuel(); }, rows);
 }
@@ -744,7 +731,7 @@ TEST_F(PlayHandlerTablesA, ResultMotionsPlayOnExistingDancersOnlyOnce) {
 // places that are not finite numbers on the stage change nothing.
 TEST_F(PlayHandlerTablesA, WalksStartAndStopAtTheSentPlaceForTheDuelsWatchers) {
     auto walk = [](uint8_t d, uint8_t direction, uint8_t mode, float x, float y, float z) {
-        return W().u8(d).u8(direction).u8(mode).f32(x).f32(y).f32(z);
+        return W().U8(d).U8(direction).U8(mode).F32(x).F32(y).F32(z);
     };
     const std::vector<Row> rows = {
         {"dancer 1 starts to the left",
@@ -798,8 +785,8 @@ TEST_F(PlayHandlerTablesA, WalksStartAndStopAtTheSentPlaceForTheDuelsWatchers) {
         {"x not a number", nullptr, walk(1, 1, 0, std::numeric_limits<float>::quiet_NaN(), 0.0f, -40.0f), nullptr, {}},
         {"y infinite", nullptr, walk(1, 1, 0, 25.5f, std::numeric_limits<float>::infinity(), -40.0f), nullptr, {}},
         {"z far off the stage", nullptr, walk(1, 1, 1, 25.5f, 0.0f, -1e30f), nullptr, {}},
-        {"short", nullptr, W().u8(1).u8(1).u8(0).f32(1.0f).f32(2.0f).u16(0), nullptr, {}},
-        {"long", nullptr, walk(1, 1, 0, 25.5f, 0.0f, -40.0f).u8(0), nullptr, {}},
+        {"short", nullptr, W().U8(1).U8(1).U8(0).F32(1.0f).F32(2.0f).U16(0), nullptr, {}},
+        {"long", nullptr, walk(1, 1, 0, 25.5f, 0.0f, -40.0f).U8(0), nullptr, {}},
     };
     RunTable(4034, [&] { MakeDuel(); }, rows);
 }
@@ -819,19 +806,19 @@ TEST_F(PlayHandlerTablesA, OtherPlayersCombosShowOnTheirDancers) {
     auto recorded = [](uint8_t seat, int32_t value) { return [=](View& v) { v.events.push_back(Ev(seat, 6, value)); }; };
     auto duel = [](PlayHandlerTablesA& f) { f.MakeDuel(); };
     const std::vector<Row> rows = {
-        {"seat 2, level 3", nullptr, W().u8(2).u16(3), combo(2, 3), {}},
-        {"seat 5, level 0", nullptr, W().u8(5).u16(0), combo(5, 0), {}},
-        {"the own seat", nullptr, W().u8(0).u16(3), recorded(0, 3), {}},
-        {"a level without an effect", nullptr, W().u8(2).u16(5), recorded(2, 5), {}},
-        {"level 65535", nullptr, W().u8(2).u16(0xFFFF), recorded(2, 0xFFFF), {}},
-        {"a watcher's seat", nullptr, W().u8(9).u16(3), nullptr, {}},
-        {"seat 255", nullptr, W().u8(255).u16(3), recorded(255, 3), {}},
-        {"a play without dancer steps", [](PlayHandlerTablesA& f) { f.Make(3); }, W().u8(2).u16(3), nullptr, {}},
-        {"a duel's dancer 2", duel, W().u8(2).u16(4), combo(2, 4), {}},
-        {"a duel's own seat", duel, W().u8(0).u16(4), recorded(0, 4), {}},
-        {"a duel's seat 6", duel, W().u8(6).u16(4), nullptr, {}},
-        {"short", nullptr, W().u8(2).u8(3), nullptr, {}},
-        {"long", nullptr, W().u8(2).u16(3).u8(0), nullptr, {}},
+        {"seat 2, level 3", nullptr, W().U8(2).U16(3), combo(2, 3), {}},
+        {"seat 5, level 0", nullptr, W().U8(5).U16(0), combo(5, 0), {}},
+        {"the own seat", nullptr, W().U8(0).U16(3), recorded(0, 3), {}},
+        {"a level without an effect", nullptr, W().U8(2).U16(5), recorded(2, 5), {}},
+        {"level 65535", nullptr, W().U8(2).U16(0xFFFF), recorded(2, 0xFFFF), {}},
+        {"a watcher's seat", nullptr, W().U8(9).U16(3), nullptr, {}},
+        {"seat 255", nullptr, W().U8(255).U16(3), recorded(255, 3), {}},
+        {"a play without dancer steps", [](PlayHandlerTablesA& f) { f.Make(3); }, W().U8(2).U16(3), nullptr, {}},
+        {"a duel's dancer 2", duel, W().U8(2).U16(4), combo(2, 4), {}},
+        {"a duel's own seat", duel, W().U8(0).U16(4), recorded(0, 4), {}},
+        {"a duel's seat 6", duel, W().U8(6).U16(4), nullptr, {}},
+        {"short", nullptr, W().U8(2).U8(3), nullptr, {}},
+        {"long", nullptr, W().U8(2).U16(3).U8(0), nullptr, {}},
     };
     RunTable(4036, [&] { Make(); }, rows);
 }
@@ -841,18 +828,18 @@ TEST_F(PlayHandlerTablesA, OtherPlayersCombosShowOnTheirDancers) {
 TEST_F(PlayHandlerTablesA, OtherPlayersExpressionsShowOverTheirDancers) {
     auto bubble = [](uint8_t seat, int32_t x) { return [=](View& v) { v.emotes[v.slotOfSeat[seat]] = x; }; };
     const std::vector<Row> rows = {
-        {"seat 4, expression 5", nullptr, W().u8(4).u16(5), bubble(4, 5), {}},
-        {"seat 1, expression 0", nullptr, W().u8(1).u16(0), bubble(1, 0), {}},
-        {"seat 3, expression 8", nullptr, W().u8(3).u16(8), bubble(3, 8), {}},
-        {"the own seat", nullptr, W().u8(0).u16(5), nullptr, {}},
-        {"expression 9", nullptr, W().u8(4).u16(9), nullptr, {}},
-        {"expression 65535", nullptr, W().u8(4).u16(0xFFFF), nullptr, {}},
-        {"a watcher's seat", nullptr, W().u8(9).u16(5), nullptr, {}},
-        {"seat 255", nullptr, W().u8(255).u16(5), nullptr, {}},
-        {"a watcher sees a dancer's bubble", [](PlayHandlerTablesA& f) { f.Make(0, 6, 8); }, W().u8(2).u16(5), bubble(2, 5), {}},
-        {"a watcher, a watcher's seat", [](PlayHandlerTablesA& f) { f.Make(0, 6, 8); }, W().u8(9).u16(5), nullptr, {}},
-        {"short", nullptr, W().u8(4).u8(5), nullptr, {}},
-        {"long", nullptr, W().u8(4).u16(5).u8(0), nullptr, {}},
+        {"seat 4, expression 5", nullptr, W().U8(4).U16(5), bubble(4, 5), {}},
+        {"seat 1, expression 0", nullptr, W().U8(1).U16(0), bubble(1, 0), {}},
+        {"seat 3, expression 8", nullptr, W().U8(3).U16(8), bubble(3, 8), {}},
+        {"the own seat", nullptr, W().U8(0).U16(5), nullptr, {}},
+        {"expression 9", nullptr, W().U8(4).U16(9), nullptr, {}},
+        {"expression 65535", nullptr, W().U8(4).U16(0xFFFF), nullptr, {}},
+        {"a watcher's seat", nullptr, W().U8(9).U16(5), nullptr, {}},
+        {"seat 255", nullptr, W().U8(255).U16(5), nullptr, {}},
+        {"a watcher sees a dancer's bubble", [](PlayHandlerTablesA& f) { f.Make(0, 6, 8); }, W().U8(2).U16(5), bubble(2, 5), {}},
+        {"a watcher, a watcher's seat", [](PlayHandlerTablesA& f) { f.Make(0, 6, 8); }, W().U8(9).U16(5), nullptr, {}},
+        {"short", nullptr, W().U8(4).U8(5), nullptr, {}},
+        {"long", nullptr, W().U8(4).U16(5).U8(0), nullptr, {}},
     };
     RunTable(4045, [&] { Make(); }, rows);
 }

@@ -19,6 +19,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlStatic.h"
 #include "AvatarFixture.h"
+#include "ByteWriter.h"
 #include "AvatarStageFixture.h"
 #include "ControlLookup.h"
 #include "DancerFixture.h"
@@ -46,31 +47,7 @@ constexpr uint16_t kHtBMarker = 65000;  // sent by the test after each row: what
 constexpr int kHtBSeated = 4;
 
 // Message bodies, field by field, little-endian.
-class HtB_Body {
-public:
-    HtB_Body& U8(uint32_t v) {
-        m_bytes.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    HtB_Body& U16(uint32_t v) { return U8(v).U8(v >> 8); }
-    HtB_Body& U32(uint32_t v) { return U16(v).U16(v >> 16); }
-    HtB_Body& S32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
-    // A text: its byte count (u16), then its bytes.
-    HtB_Body& Text(const std::string& text) {
-        U16(static_cast<uint32_t>(text.size()));
-        return Raw(text);
-    }
-    HtB_Body& Raw(const std::string& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    operator std::vector<uint8_t>() const { return m_bytes; }
-
-private:
-    std::vector<uint8_t> m_bytes;
-};
-
-HtB_Body B() { return HtB_Body{}; }
+CByteWriter B() { return {}; }
 
 // What the handlers of this file may change, by slot where the play keeps it by slot.
 struct HtB_View {
@@ -116,7 +93,7 @@ const char* const kHtBControls[] = {"avttarget0", "avttarget1", "avttarget2", "a
 
 struct HtB_Row {
     const char* name;
-    std::vector<uint8_t> bytes;
+    CByteWriter bytes;
     std::function<void(HtB_View&)> change;  // empty: nothing stored, nothing shown
     std::vector<uint16_t> sent = {};        // the ids the client sends, in order
     std::function<void(CStateGameplay&)> before = {};  // the play as the row finds it
@@ -242,7 +219,7 @@ protected:
             for (uint16_t sent : row.sent) peer.Expect(sent).AndMore();
             peer.Expect(kHtBMarker);
             plat::CMsg msg(id);
-            if (!row.bytes.empty()) msg.WriteData(row.bytes.data(), row.bytes.size());
+            if (const std::string& body = row.bytes.Data(); !body.empty()) msg.WriteData(body.data(), body.size());
             msg.Clear();
             Play()->OnMessage(msg);
             SendToServer(plat::CMsg(kHtBMarker), 0);
@@ -649,14 +626,14 @@ TEST_F(PlayHandlerTablesB, WeddingPhotoNtf22006) {
     Enter();
     const std::string longest(259, 'v');
     const std::vector<HtB_Row> rows = {
-        {"the two vows", B().U32(0).Text("I will").Text("so will I"), [](HtB_View& v) { v.vows = {"I will", "so will I"}; }},
-        {"a vow of 259 characters", B().U32(0).Text("").Text(longest), [&](HtB_View& v) { v.vows = {"", longest}; }},
-        {"a vow of 260 characters is refused whole", B().U32(0).Text("a").Text(longest + "v"), nullptr},
+        {"the two vows", B().U32(0).MsgText("I will").MsgText("so will I"), [](HtB_View& v) { v.vows = {"I will", "so will I"}; }},
+        {"a vow of 259 characters", B().U32(0).MsgText("").MsgText(longest), [&](HtB_View& v) { v.vows = {"", longest}; }},
+        {"a vow of 260 characters is refused whole", B().U32(0).MsgText("a").MsgText(longest + "v"), nullptr},
         {"a refusal", B().U32(1), nullptr},
-        {"the second vow missing", B().U32(0).Text("a"), nullptr},
-        {"a vow longer than the message", B().U32(0).Text("a").U16(10).Raw("bc"), nullptr},
-        {"long", B().U32(0).Text("a").Text("b").U8(1), nullptr},
-        {"a refusal with vows after it", B().U32(1).Text("a").Text("b"), nullptr},
+        {"the second vow missing", B().U32(0).MsgText("a"), nullptr},
+        {"a vow longer than the message", B().U32(0).MsgText("a").U16(10).Bytes("bc", 2), nullptr},
+        {"long", B().U32(0).MsgText("a").MsgText("b").U8(1), nullptr},
+        {"a refusal with vows after it", B().U32(1).MsgText("a").MsgText("b"), nullptr},
     };
     Run(rows, GAMEPLAY_MSG_WEDDING_PHOTO);
 }
@@ -667,11 +644,11 @@ TEST_F(PlayHandlerTablesB, IntimacyNtf58002) {
         std::snprintf(room->intimacyNames[4], sizeof room->intimacyNames[4], "old");
         room->intimacyValues[4] = 3;
     };
-    HtB_Body seven = B().U32(7);
-    for (int i = 0; i < 6; ++i) seven.Text("p" + std::to_string(i)).U8(static_cast<uint32_t>(i + 1));
+    CByteWriter seven = B().U32(7);
+    for (int i = 0; i < 6; ++i) seven.MsgText("p" + std::to_string(i)).U8(static_cast<uint32_t>(i + 1));
     const std::vector<HtB_Row> rows = {
         {"two entries; the others are cleared",
-         B().U32(2).Text("b1").U8(9).Text("b2").U8(4),
+         B().U32(2).MsgText("b1").U8(9).MsgText("b2").U8(4),
          [](HtB_View& v) {
              v.intimacyNames = {"b1", "b2", "", "", ""};
              v.intimacyLevels = {9, 4, 0, 0, 0};
@@ -690,17 +667,17 @@ TEST_F(PlayHandlerTablesB, IntimacyNtf58002) {
              v.intimacyLevels = {0, 0, 0, 0, 0};
          },
          {}, stale},
-        {"a name of 17 characters is refused whole", B().U32(1).Text(std::string(17, 'n')).U8(1), nullptr, {}, stale},
+        {"a name of 17 characters is refused whole", B().U32(1).MsgText(std::string(17, 'n')).U8(1), nullptr, {}, stale},
         {"a name of 16 characters",
-         B().U32(1).Text(std::string(16, 'n')).U8(1),
+         B().U32(1).MsgText(std::string(16, 'n')).U8(1),
          [](HtB_View& v) {
              v.intimacyNames = {std::string(16, 'n'), "", "", "", ""};
              v.intimacyLevels = {1, 0, 0, 0, 0};
          },
          {}, stale},
-        {"an entry without its level", B().U32(2).Text("b1").U8(9).Text("b2"), nullptr, {}, stale},
-        {"long", B().U32(1).Text("b1").U8(9).U8(0), nullptr, {}, stale},
-        {"fewer entries than told", B().U32(3).Text("b1").U8(9), nullptr, {}, stale},
+        {"an entry without its level", B().U32(2).MsgText("b1").U8(9).MsgText("b2"), nullptr, {}, stale},
+        {"long", B().U32(1).MsgText("b1").U8(9).U8(0), nullptr, {}, stale},
+        {"fewer entries than told", B().U32(3).MsgText("b1").U8(9), nullptr, {}, stale},
         {"empty", B(), nullptr, {}, stale},
     };
     Run(rows, GAMEPLAY_MSG_INTIMACY);

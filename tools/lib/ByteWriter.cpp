@@ -29,9 +29,14 @@ CByteWriter& CByteWriter::Bytes(const void* data, size_t size) {
     return *this;
 }
 
-CByteWriter& CByteWriter::Zeros(size_t count) {
-    m_data.append(count, '\0');
+CByteWriter& CByteWriter::Fill(size_t count, uint8_t value) {
+    m_data.append(count, static_cast<char>(value));
     return *this;
+}
+
+CByteWriter& CByteWriter::MsgText(const std::string& text) {
+    U16(static_cast<uint16_t>(text.size()));
+    return Bytes(text.data(), text.size());
 }
 
 CByteWriter& CByteWriter::Text(const std::string& text, size_t size) {
