@@ -1,5 +1,5 @@
-// The headless client on the null back ends: the time from the start of the run to its first
-// frame, the frames per second of the idle client (the login requested, no screen built), and
+// The client on the null back ends: the time from the start of the run to its first frame (the
+// login screen; also on OpenGL under a display), the frames per second of the idle client (the login requested, no screen built), and
 // the processor time one idle frame costs (the bar is 0.3 ms: the null back ends must leave the
 // frame to the game).
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include "MessagePump.h"
 #include "VogGameMgr.h"
 #include "system/SysRoot.h"
+#include "platform/win32/Window.h"
 #include "system/UserSettings.h"
 
 namespace {
@@ -38,10 +39,16 @@ public:
 
 enum class Measure { StartUp, Frames, CpuPerFrame };
 
-void RunClient(benchmark::State& state, uint32_t frames, Measure measure) {
+void RunClient(benchmark::State& state, uint32_t frames, Measure measure, const char* video = "null") {
+    const bool gl = std::string(video) == "gl";
+    if (gl && !std::getenv("DISPLAY")) {
+        state.SkipWithError("the OpenGL run needs a display (run under xvfb-run)");
+        return;
+    }
     BenchDemoFolder folder("lumen-bench");
-    setenv("LUMEN_VIDEO", "null", 1);
+    setenv("LUMEN_VIDEO", video, 1);
     setenv("LUMEN_AUDIO", "null", 1);
+    plat::SelectWindowBackend(gl ? plat::WindowBackendKind::Sdl : plat::WindowBackendKind::Null);
     for (auto _ : state) {
         // The last run's window, destroyed at its end, left its quit message in the queue.
         PumpMessages();
@@ -70,6 +77,9 @@ void RunClient(benchmark::State& state, uint32_t frames, Measure measure) {
 
 void BM_StartUpToFirstFrame(benchmark::State& state) { RunClient(state, 1, Measure::StartUp); }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartUpToFirstFrameGl(benchmark::State& state) { RunClient(state, 1, Measure::StartUp, "gl"); }
+BENCHMARK(BM_StartUpToFirstFrameGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_IdleFrames(benchmark::State& state) { RunClient(state, 1001, Measure::Frames); }
 BENCHMARK(BM_IdleFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

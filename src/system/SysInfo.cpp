@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sys/utsname.h>
@@ -101,6 +103,16 @@ uint64_t MachineTimeStampCounter() {
 #endif
 }
 
+// The rated clock of cpufreq when the machine has it, else what /proc/cpuinfo shows.
+int32_t MachineKernelCpuMhz() {
+    std::ifstream rated("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    long long kHz = 0;
+    if (rated >> kHz && kHz > 0 && kHz / 1000 <= INT32_MAX) return static_cast<int32_t>(kHz / 1000);
+    std::ifstream in("/proc/cpuinfo");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return CpuMhzFromCpuInfo(text);
+}
+
 bool Bit(uint32_t value, int bit) { return ((value >> bit) & 1u) != 0; }
 
 }  // namespace
@@ -180,9 +192,31 @@ void DetectProcessor(ProcessorInfo& info) {
     info.detected = 1;
 }
 
+int32_t CpuMhzFromCpuInfo(const std::string& cpuinfo) {
+    size_t at = 0;
+    while (at < cpuinfo.size()) {
+        size_t end = cpuinfo.find('\n', at);
+        if (end == std::string::npos) end = cpuinfo.size();
+        const std::string line = cpuinfo.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("cpu MHz", 0) != 0) continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) return 0;
+        const double mhz = std::strtod(line.c_str() + colon + 1, nullptr);
+        return mhz >= 1.0 && mhz <= INT32_MAX ? static_cast<int32_t>(mhz) : 0;
+    }
+    return 0;
+}
+
 void MeasureCpuMhz(ProcessorInfo& info) {
     if (!info.timeStampCounter) return;
     auto source = Source();
+    // Asking the kernel keeps a half-second sleep out of the start-up.
+    const int32_t kernelMhz = source->kernelCpuMhz ? source->kernelCpuMhz() : MachineKernelCpuMhz();
+    if (kernelMhz > 0) {
+        info.clockSpeed = kernelMhz;
+        return;
+    }
     auto read = [&] { return source->readTimeStampCounter ? source->readTimeStampCounter() : MachineTimeStampCounter(); };
     uint64_t first = read();
     if (source->sleep) {

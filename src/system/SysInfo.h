@@ -46,14 +46,18 @@ OsVersion GetOsVersion();
 // Stores EAX, EBX, ECX, EDX of the CPUID leaf, in that order.
 void ReadCpuid(uint32_t regs[4], uint32_t leaf);
 void DetectProcessor(ProcessorInfo& info);
-// Counts time-stamp ticks over a 500 ms sleep; without a counter the clock speed is left alone.
+// Takes the kernel's figure of the clock; only a kernel without one costs the 500 ms probe that
+// counts time-stamp ticks over a sleep. Without a counter the clock speed is left alone.
 void MeasureCpuMhz(ProcessorInfo& info);
+// The first "cpu MHz" line of a /proc/cpuinfo text, whole MHz; 0 when there is none.
+int32_t CpuMhzFromCpuInfo(const std::string& cpuinfo);
 
 // Where the probes get their facts. Tests replace members to get a deterministic machine (and to
 // skip the half-second clock measurement); an empty member reads the real machine.
 struct SysInfoSource {
     std::function<bool()> hasCpuid;
     std::function<void(uint32_t regs[4], uint32_t leaf)> cpuid;
+    std::function<int32_t()> kernelCpuMhz;  // 0: the kernel does not say
     std::function<uint64_t()> readTimeStampCounter;
     std::function<void(uint32_t ms)> sleep;
     std::function<uint64_t()> totalPhysMemory;

@@ -21,6 +21,7 @@
 
 #include "DemoFolder.h"
 #include "DemoServer.h"
+#include "DemoServerFlags.h"
 #include "DemoSong.h"
 #include "DemoSongReplay.h"
 #include "replay/ReplayReader.h"
@@ -305,6 +306,8 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     options.password = "demo";
     options.caFile = game / "demo-ca.pem";
     if (stepMs) options.clock = &TourClockNow;
+    std::string badFlag;
+    EXPECT_TRUE(ApplyDemoServerFlags(TourServerFlags(tourText), options, &badFlag)) << badFlag;
     if (adjust) adjust(options);
     options.log = [&](const std::string& line) {
         std::lock_guard<std::mutex> guard(linesLock);
@@ -843,10 +846,7 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
 TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
     TourGame game;
     std::string all;
-    const int status = RunDemoTour(game, "contest.tour", all, 0, nullptr, [](CDemoServer::Options& options) {
-        options.contestRoom = true;
-        options.pingMs = 3000;
-    });
+    const int status = RunDemoTour(game, "contest.tour", all, 0, nullptr);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-contest-room-players.bmp"));
@@ -864,10 +864,7 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
 TEST(Tour, TheItemContestTourPlaysTheContestAsAnItemBattle) {
     TourGame game;
     std::string all;
-    const int status = RunDemoTour(game, "contest-items.tour", all, 0, nullptr, [](CDemoServer::Options& options) {
-        options.itemContest = true;
-        options.pingMs = 3000;
-    });
+    const int status = RunDemoTour(game, "contest-items.tour", all, 0, nullptr);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-contest-items-countdown.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-contest-items.bmp"));
@@ -884,10 +881,7 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    const int status = RunDemoTour(game, "contest-stage.tour", all, 33, &watch, [](CDemoServer::Options& options) {
-        options.stageContest = true;
-        options.pingMs = 3000;
-    });
+    const int status = RunDemoTour(game, "contest-stage.tour", all, 33, &watch);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("channel 6/1 entered (contest)"), std::string::npos) << all;
     // The stage room's two entry notices, then the match data and the ready report.
@@ -926,8 +920,7 @@ TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    const int status = RunDemoTour(game, "lean.tour", all, 33, &watch,
-                                   [](CDemoServer::Options& options) { options.leanRoom = true; });
+    const int status = RunDemoTour(game, "lean.tour", all, 33, &watch);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("lean song started"), std::string::npos) << all;
     EXPECT_TRUE(watch.keyHintShown);
@@ -959,8 +952,7 @@ TEST(Tour, TheShowTimeTourFillsTheEnergyGaugeAndDancesTheSpecial) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    const int status = RunDemoTour(game, "showtime.tour", all, 33, &watch,
-                                   [](CDemoServer::Options& options) { options.showTimeRoom = true; });
+    const int status = RunDemoTour(game, "showtime.tour", all, 33, &watch);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
     EXPECT_GT(watch.gaugeTop, 0);
@@ -983,8 +975,7 @@ TEST(Tour, TheShowTimeTourFillsTheEnergyGaugeAndDancesTheSpecial) {
 TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHouse) {
     TourGame events;
     std::string eventsLog;
-    const int eventsStatus = RunDemoTour(events, "events.tour", eventsLog, 0, nullptr,
-                                         [](CDemoServer::Options& options) { options.partnerChallenge = true; });
+    const int eventsStatus = RunDemoTour(events, "events.tour", eventsLog, 0, nullptr);
     EXPECT_EQ(eventsStatus, 0) << events.ReadFile("DefaultLog.xml");
     for (const char* shot : {"events", "events-page2", "events-flowers", "events-sign-up", "events-closed"})
         EXPECT_TRUE(events.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -993,8 +984,7 @@ TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHo
 
     TourGame hall;
     std::string hallLog;
-    const int hallStatus = RunDemoTour(hall, "hall-dialogs.tour", hallLog, 0, nullptr,
-                                       [](CDemoServer::Options& options) { options.worldBoss = true; });
+    const int hallStatus = RunDemoTour(hall, "hall-dialogs.tour", hallLog, 0, nullptr);
     EXPECT_EQ(hallStatus, 0) << hall.ReadFile("DefaultLog.xml");
     for (const char* shot : {"boss-notice", "carnival", "treasure-house", "treasure-smash", "back-at-overview"})
         EXPECT_TRUE(hall.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1050,8 +1040,7 @@ TEST(Tour, TheBangleTourShowsAPlayersBanglesFromTheProfile) {
 TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
     TourGame game;
     std::string log;
-    const int status = RunDemoTour(game, "haul.tour", log, 0, nullptr,
-                                   [](CDemoServer::Options& options) { options.petHaul = true; });
+    const int status = RunDemoTour(game, "haul.tour", log, 0, nullptr);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"haul-first", "haul-last", "haul-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1062,10 +1051,7 @@ TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
 TEST(Tour, TheInvitationTourDeclinesTheHouseAndJoinsTheStage) {
     TourGame game;
     std::string log;
-    const int status = RunDemoTour(game, "invite.tour", log, 0, nullptr, [](CDemoServer::Options& options) {
-        options.invitations = true;
-        options.pingMs = 4000;
-    });
+    const int status = RunDemoTour(game, "invite.tour", log, 0, nullptr);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"invite-house", "invite-stage", "invited-room"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1078,8 +1064,7 @@ TEST(Tour, TheInvitationTourDeclinesTheHouseAndJoinsTheStage) {
 TEST(Tour, TheMailTourReadsAMailAndSavesItsGift) {
     TourGame game;
     std::string log;
-    const int status = RunDemoTour(game, "mail.tour", log, 0, nullptr,
-                                   [](CDemoServer::Options& options) { options.mailbox = true; });
+    const int status = RunDemoTour(game, "mail.tour", log, 0, nullptr);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"mailbox", "mail-read", "gift-saved", "mail-bill", "mail-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;

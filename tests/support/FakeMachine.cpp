@@ -35,6 +35,7 @@ FakeMachine::FakeMachine() {
         auto it = cpuid.find(leaf);
         for (int i = 0; i < 4; ++i) regs[i] = it == cpuid.end() ? 0 : it->second[i];
     };
+    source.kernelCpuMhz = [this] { return kernelMhz; };
     source.readTimeStampCounter = [this] { return counter; };
     source.sleep = [this](uint32_t ms) {
         ++sleepCalls;

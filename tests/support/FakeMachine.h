@@ -22,6 +22,7 @@ public:
     // Linux 6.1 of "Debian GNU/Linux 12 (bookworm)"; local time Sun Dec 13 03:04:09 2026.
     bool hasCpuid = true;
     std::map<uint32_t, std::array<uint32_t, 4>> cpuid;  // leaf -> EAX, EBX, ECX, EDX (missing: 0s)
+    int32_t kernelMhz = 0;  // 0: the kernel gives no figure, so the probe counts ticks
     uint64_t counter = 1000;
     uint64_t ticksPerMs = 2400000;  // the counter advances only while the probe sleeps
     int sleepCalls = 0;

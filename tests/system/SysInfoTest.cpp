@@ -133,6 +133,28 @@ TEST(DetectProcessor, CounterDifferenceUsesLow32BitsAcrossTheWrap) {
     EXPECT_EQ(info.clockSpeed, 2400);
 }
 
+TEST(DetectProcessor, TheKernelsFigureSparesTheSleepingProbe) {
+    FakeMachine machine;
+    machine.kernelMhz = 2096;
+    ProcessorInfo info;
+    DetectProcessor(info);
+    EXPECT_EQ(info.clockSpeed, 2096);
+    EXPECT_EQ(machine.sleepCalls, 0);
+}
+
+TEST(DetectProcessor, CpuInfoMhzLine) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"processor\t: 0\ncpu MHz\t\t: 2096.014\ncache size\t: 512 KB\ncpu MHz\t\t: 3000.000\n", 2096},
+        {"cpu MHz\t: 800", 800},                 // last line without its newline
+        {"processor\t: 0\nmodel name\t: x\n", 0},  // no clock line (some ARM kernels)
+        {"cpu MHz\t\t: -5\n", 0},
+        {"cpu MHz\t\t: 1e300\n", 0},
+        {"cpu MHz without colon\n", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CpuMhzFromCpuInfo(c.first), c.second) << c.first;
+}
+
 TEST(DetectProcessor, StopsEarlyAndLeavesDetectedZero) {
     FakeMachine machine;
     machine.hasCpuid = false;

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "DemoServer.h"
+#include "DemoServerFlags.h"
 
 namespace {
 
@@ -40,83 +42,15 @@ void Usage() {
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }
 
-bool ParseNumber(const char* text, unsigned long max, unsigned long& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoul(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value <= max;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     CDemoServer::Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--partner-challenge") {
-            options.partnerChallenge = true;
-            continue;
-        }
-        if (arg == "--contest-room") {
-            options.contestRoom = true;
-            continue;
-        }
-        if (arg == "--item-contest") {
-            options.itemContest = true;
-            continue;
-        }
-        if (arg == "--stage-contest") {
-            options.stageContest = true;
-            continue;
-        }
-        if (arg == "--arrow-gifts") {
-            options.arrowGifts = true;
-            continue;
-        }
-        if (arg == "--invitations") {
-            options.invitations = true;
-            continue;
-        }
-        if (arg == "--world-boss") {
-            options.worldBoss = true;
-            continue;
-        }
-        if (arg == "--pet-haul") {
-            options.petHaul = true;
-            continue;
-        }
-        if (arg == "--mailbox") {
-            options.mailbox = true;
-            continue;
-        }
-        if (arg == "--lean-room") {
-            options.leanRoom = true;
-            continue;
-        }
-        if (arg == "--show-time-room") {
-            options.showTimeRoom = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            Usage();
-            return 2;
-        }
-        const char* value = argv[++i];
-        unsigned long number = 0;
-        if (arg == "--password") {
-            options.password = value;
-        } else if (arg == "--ca-file") {
-            options.caFile = value;
-        } else if (arg == "--port" && ParseNumber(value, 65535, number)) {
-            options.port = static_cast<int>(number);
-        } else if (arg == "--seed" && ParseNumber(value, 0xFFFFFFFFul, number)) {
-            options.seed = static_cast<uint32_t>(number);
-        } else if (arg == "--ping-ms" && ParseNumber(value, 3600000, number) && number > 0) {
-            options.pingMs = static_cast<uint32_t>(number);
-        } else {
-            Usage();
-            return 2;
-        }
+    std::string badFlag;
+    if (!ApplyDemoServerFlags(std::vector<std::string>(argv + 1, argv + argc), options, &badFlag)) {
+        std::fprintf(stderr, "lumen-demo-server: bad flag %s\n", badFlag.c_str());
+        Usage();
+        return 2;
     }
     if (options.password.empty() || options.caFile.empty()) {
         Usage();
