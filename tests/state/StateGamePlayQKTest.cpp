@@ -17,6 +17,7 @@
 #include "scene/Avatar.h"
 #include "system/CameraMgr.h"
 
+#include <climits>
 #include <map>
 
 TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLeavesWith3013) {
@@ -294,6 +295,13 @@ TEST_F(StateGamePlayQKTest, ExpressionNoticesFlashTheFloorAndShowTheirAnimation)
     EXPECT_TRUE(Play()->GetExpression(2).frames.empty());  // 7 is no expression
     ASSERT_TRUE(RunUntil([&] { return !Play()->IsFloorFlashPending(); }));
     EXPECT_GT(CInstanceMgr::Instance()->GetLocalTime()->GetTime() - sent, 350u);
+    // A score stays at the top of its range when the gains would pass it.
+    CMsg large(CStateGamePlay_QK::MSG_QK_EXPRESSION);
+    large << uint8_t{2} << uint8_t{5} << uint32_t{0x7FFFFFFF} << uint8_t{0} << uint8_t{0};
+    large << uint8_t{5} << uint32_t{0x7FFFFFFF} << uint8_t{0} << uint8_t{0};
+    peer.Send(large);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetDancer(2)->score != 5; }));
+    EXPECT_EQ(Play()->GetDancer(2)->score, INT32_MAX);
 }
 
 namespace {
