@@ -448,8 +448,9 @@ TEST_F(StateGamePlayQKTest, TheScreenRunsItsJudgementBannerAndSeatChains) {
     ASSERT_TRUE(RunUntil([&] { return !s.IsShown("WinEftPerfect"); }, 100));
     EXPECT_EQ(shown({"WinEftPerfectStar0", "WinEftPerfectStar1", "PerfectStar2"}), std::vector<bool>(3, false));
     // A Great has two stars, a Cool one, a Miss only its star window.
-    for (const auto& [kind, stars] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+    for (const auto& [banner, stars] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"Great", {"WinEftGreatStar0", "WinEftGreatStar1"}}, {"Cool", {"WinEftCoolStar", "CoolStar"}}, {"Miss", {"WinEftMissStar"}}}) {
+        const std::string kind = banner;  // a lambda below captures it
         s.Show("WinEft" + kind, true);
         Play()->OnControlEvent(s.Effect("Scale" + kind + "In"));
         EXPECT_EQ(shown(stars), std::vector<bool>(stars.size(), true)) << kind;
