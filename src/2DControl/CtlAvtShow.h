@@ -149,7 +149,7 @@ private:
     void ShowBaby(int32_t itemId);
     void ShowStar(int32_t itemId, uint8_t gender, int32_t starKind);
     void PutPetColumn(int slot, int32_t itemId, int column);
-    void BuildHeadOrnament(int32_t key, int column);
+    void BuildHeadOrnament(int32_t ornamentId, int32_t petId, int column);
 
     uint8_t m_nFocusPart = kNoFocus;
     uint8_t m_nViewMode = 2;

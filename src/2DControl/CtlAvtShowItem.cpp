@@ -264,12 +264,12 @@ void CCtlAvtShow::PutPetColumn(int slot, int32_t itemId, int column) {
 }
 
 // An ornament follower on the shown pet's head, dressed from the ornament record's item.
-void CCtlAvtShow::BuildHeadOrnament(int32_t key, int column) {
+void CCtlAvtShow::BuildHeadOrnament(int32_t ornamentId, int32_t petId, int column) {
     CHierarchyResource* skeleton = LoadAvatarSkeleton(kAvtOrnamentSkeleton);
     CAvatar* ornament = CreateAvatar(skeleton);
     if (skeleton) g_pResourceMgr->Release(skeleton);
     if (!ornament) return;
-    const PetHeadOrnament& placement = GetPetHeadOrnamentTable()[key];
+    const PetHeadOrnament& placement = PetHeadOrnamentFor(ornamentId, petId);
     CMeshResource* mesh = LoadPartMesh(PetText(placement.modelItemId, column));
     ornament->SetPart(0, mesh, false, 0);
     if (mesh) g_pResourceMgr->Release(mesh);
@@ -315,7 +315,7 @@ void CCtlAvtShow::SetPart(int32_t kind, int32_t itemId, bool highlight, int32_t)
             break;
         }
         case 0:
-            if (itemId < 1051000) BuildHeadOrnament(itemId * 100 - 102999999, 48);
+            if (itemId < 1051000) BuildHeadOrnament(itemId, 1000001, 48);
             if (itemId > 1051000 && itemId < 1052000) PutPetColumn(0, itemId, 12);
             if (InIds(itemId, 1053000, 1053999)) PutPetColumn(0, itemId, 36);
             break;
@@ -336,7 +336,7 @@ void CCtlAvtShow::SetHeadPart(int32_t kind, int32_t headItem, const CPetInfo* lo
                            : InIds(headItem, 1052000, 1052999) ? 24
                            : InIds(headItem, 1053000, 1053999) ? 36
                                                                 : -1;
-        if (column > 0) BuildHeadOrnament(headItem * 100 + look->petValueA - 104000000, column);
+        if (column > 0) BuildHeadOrnament(headItem, look->petValueA, column);
     }
     if ((look->petValueA == 1000122 || look->petValueA == 1000123) && look->petByteB != 0 &&
         (kind == 0 || kind == 5 || kind == 1))

@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kPetPartEmpty = CAvatar::EMPTY_ITEM;
 constexpr int kPetPartSlots = 13;
 constexpr int32_t FIRST_PET = 1000000, FIRST_GROWN_PET = 1000120, FIRST_MONSTER_PET = 1000145;
-constexpr int32_t FIRST_ORNAMENT = 1030000;
 constexpr int32_t BOY_BABY = 1100000, GIRL_BABY = 1100001;
 
 struct PetSkeletonRow {
@@ -147,8 +146,7 @@ void AttachHeadOrnament(CAvatar* pet, int32_t ornamentId, int32_t petId) {
     if (skeleton) g_pResourceMgr->Release(skeleton);
     if (!ornament) return;
     ornament->m_nHeadAttach = 1;
-    const int32_t key = 100 * (ornamentId - FIRST_ORNAMENT) + (petId - FIRST_PET);
-    const PetHeadOrnament& placement = GetPetHeadOrnamentTable()[key];
+    const PetHeadOrnament& placement = PetHeadOrnamentFor(ornamentId, petId);
     CMeshResource* mesh = LoadPartMesh(CompanionColumn(GetPetDressTable()[placement.modelItemId], 0));
     ornament->SetPart(0, mesh, false, 0);
     if (mesh) g_pResourceMgr->Release(mesh);

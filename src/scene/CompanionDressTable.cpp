@@ -1,5 +1,7 @@
 #include "scene/CompanionDressTable.h"
 
+#include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include "scene/DressLines.h"
@@ -52,6 +54,12 @@ CCompanionDressTable& GetAngelDressTable() {
 CPetHeadOrnamentTable& GetPetHeadOrnamentTable() {
     static CPetHeadOrnamentTable table;
     return table;
+}
+
+const PetHeadOrnament& PetHeadOrnamentFor(int32_t ornamentId, int32_t petId) {
+    const int64_t key = 100 * (int64_t{ornamentId} - 1030000) + (int64_t{petId} - 1000000);
+    if (key < INT32_MIN || key > INT32_MAX) return CPetHeadOrnamentTable::DefaultRecord();
+    return GetPetHeadOrnamentTable()[static_cast<int32_t>(key)];
 }
 
 int32_t CompanionSlotOf(const std::string& name) { return FirstDressWord(name, kCompanionSlots); }

@@ -40,6 +40,9 @@ CCompanionDressTable& GetPetDressTable();
 CCompanionDressTable& GetBabyDressTable();
 CCompanionDressTable& GetAngelDressTable();
 CPetHeadOrnamentTable& GetPetHeadOrnamentTable();
+// The placement of ornament `ornamentId` on pet `petId`: the row keyed 100 x the ornament's number
+// plus the pet's. Ids from the server whose key lies beyond 32 bits name no row: the default.
+const PetHeadOrnament& PetHeadOrnamentFor(int32_t ornamentId, int32_t petId);
 
 // Each fills its table from its file; false, leaving the table as it was, when the file does not
 // open.

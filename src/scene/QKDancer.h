@@ -3,7 +3,17 @@
 // and pet points kept apart.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "scene/Dancer.h"
+
+// A gain from the server or a replay file added to one of a dancer's scores: the sum stays at the
+// end of the range instead of wrapping.
+inline void AddScoreGain(int32_t& score, int32_t gain) {
+    score = static_cast<int32_t>(std::clamp<int64_t>(int64_t{score} + gain, INT32_MIN, INT32_MAX));
+}
 
 class CQKDancer : public CDancer {
 public:

@@ -83,8 +83,10 @@ void CStateGameplay::BindJudgeEvents() {
     const std::pair<size_t, void (CStateGameplay::*)(int32_t)> bonuses[] = {
         {1, &CStateGameplay::OnBonusA}, {2, &CStateGameplay::OnBonusB}, {3, &CStateGameplay::OnBonusC},
         {5, &CStateGameplay::OnBonusE}, {6, &CStateGameplay::OnBonusF}};
-    for (const auto& [list, handler] : bonuses) {
+    for (const auto& bonus : bonuses) {
+        const size_t list = bonus.first;
         if (duel && list > 3 && !(list == 5 && firstBout)) continue;
+        const auto handler = bonus.second;
         book.m_chargeLists[list].push_back([this, handler](uint32_t* charge) {
             (this->*handler)(charge ? static_cast<int32_t>(*charge) : 0);
         });

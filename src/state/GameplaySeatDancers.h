@@ -7,7 +7,7 @@
 #include <vector>
 
 class CDancer;
-struct CPlayerInfo;
+class CPlayerInfo;
 
 struct GameplaySeatDancers {
     CDancer* dancing = nullptr;

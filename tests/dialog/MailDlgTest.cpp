@@ -526,6 +526,12 @@ TEST_F(MailDlgTest, BoughtSpaceRaisesTheCapacityOfItsKindAndCostsCoins) {
     Deliver(Answer(CMailDlg::MSG_BAG_SPACE_BUY_ACK, {400, 1}));
     EXPECT_EQ(BoxText(), "G币不足或空间已达到最大数量，购买空间失败");
     EXPECT_EQ(players.GetOwnPlayer()->gCoins, 500);
+    // A cost beyond the balance (here beyond 31 bits) empties it instead of wrapping it.
+    plat::CMsg dear(CMailDlg::MSG_BAG_SPACE_BUY_ACK);
+    dear << uint32_t{400} << int32_t{0} << uint32_t{0x80000000u} << uint32_t{70};
+    dear.Clear();
+    Deliver(dear);
+    EXPECT_EQ(players.GetOwnPlayer()->gCoins, 0);
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// libFuzzer's own mutations, with the target's work between inputs first: a mutation is not part
+// of the time an input is given, so that work cannot pass for a slow input.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int) {
+    if (FuzzOnlyTarget().between) FuzzOnlyTarget().between();
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzTarget& target = FuzzOnlyTarget();
     target.run(data, size);

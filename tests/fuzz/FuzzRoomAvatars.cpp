@@ -40,6 +40,8 @@ struct RoomAvatarsFuzzRoom {
 
 void FuzzRoomAvatarsRun(const uint8_t* data, size_t size) {
     RoomAvatarsFuzzRoom& r = FuzzKeep<RoomAvatarsFuzzRoom>();
+    // The room object stores a seat's pet only while the player is in the room.
+    r.room.inRoom = 1;
     FuzzInput in(data, size);
     FuzzEachMessage(in, kRoomAvatarsFuzzIds, [&](plat::CMsg& msg) {
         r.room.OnMessage(msg);

@@ -51,8 +51,6 @@ void FuzzSceneRun(const uint8_t* data, size_t size) {
     garden.potStyle = in.Byte();
     const uint8_t frames = in.Byte() % 8;
     const std::string mask = in.Rest();
-    // The recording loader notes every load; over a run the notes would fill the memory.
-    world.Loader().calls.clear();
     world.Loader().maskFiles["mask.msk"] = mask;
     world.Loader().maskFiles["mask3.msk"] = mask;
     {
@@ -64,6 +62,9 @@ void FuzzSceneRun(const uint8_t* data, size_t size) {
         }
     }
     world.Frame(1);
+    // The recording loader notes every load and keeps every skeleton copy; over a run they would
+    // fill the memory.
+    world.Loader().ForgetReturned();
 }
 
 std::string FuzzSceneInput(uint8_t idPick, uint8_t roomMode, int32_t roomHouseId, uint8_t plant, uint8_t stage,

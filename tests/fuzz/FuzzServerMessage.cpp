@@ -4,11 +4,18 @@
 // ServerMessageIds.h (or, for the last pick, any id), and a payload. No game frame runs between
 // them: a frame draws the whole screen and would cut the rate to a few inputs a second.
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "DemoFolder.h"
+#include "DemoSession.h"
+#include "DemoWorld.h"
 #include "HallMsgWriter.h"
+#include "HouseFixture.h"
+#include "PartnerFixture.h"
+#include "RoomJoinWriter.h"
 #include "FuzzMessages.h"
 #include "ServerMessageIds.h"
 #include "StateMgr.h"
@@ -25,7 +32,7 @@ constexpr size_t kServerMessageIdCount = std::size(kServerMessageIds);
 constexpr int kMessagesPerInput = 4;
 // The managers keep what the messages bring (players, catalogue pages, friends); a client that
 // lived through millions of inputs would spend its time in ever longer lists, so it starts anew
-// now and then.
+// now and then, between inputs: a start takes seconds.
 constexpr uint32_t kInputsPerClient = 4096;
 
 void FuzzWriteDemoOnce() {
@@ -60,8 +67,6 @@ struct FuzzClient {
 };
 
 void FuzzServerMessageRun(const uint8_t* data, size_t size) {
-    static uint32_t inputs = 0;
-    if (++inputs % kInputsPerClient == 0) FuzzEndKept();
     FuzzKeep<FuzzClient>();
     FuzzInput in(data, size);
     for (int n = 0; n < kMessagesPerInput && !in.Empty(); ++n) {
@@ -75,18 +80,129 @@ void FuzzServerMessageRun(const uint8_t* data, size_t size) {
     }
 }
 
-size_t FuzzServerMessagePick(uint16_t id) {
-    for (size_t i = 0; i < kServerMessageIdCount; ++i)
-        if (kServerMessageIds[i] == id) return i;
-    return kServerMessageIdCount;
+uint32_t FuzzDemoAnswerClock() { return 654321; }
+
+// What the demo server says, one payload per id: a session logs in, enters a channel and is then
+// asked every request it knows, twice over (some answers need what an earlier request left), each
+// with bodies of zeros (empty texts, zero numbers) of every length up to the first it takes; the
+// session is taken back into the channel whenever a request leaves it. Between the rounds its
+// clock runs.
+std::map<uint16_t, std::string> FuzzDemoAnswers() {
+    CDemoWorld world(7);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "fuzz", FuzzDemoAnswerClock, nullptr);
+    std::map<uint16_t, std::string> answers;
+    auto keep = [&answers](const std::vector<plat::CMsg>& out) {
+        for (const plat::CMsg& msg : out) answers.emplace(msg.GetID(), FuzzPayload(msg));
+        return !out.empty();
+    };
+    auto ask = [&](plat::CMsg request) {
+        request.Clear();
+        return keep(session.Handle(request));
+    };
+    ask(plat::CMsg(1000) << std::string("fuzzer") << std::string("fuzz") << uint16_t{10} << uint16_t{225}
+                         << uint8_t{0});
+    const plat::CMsg enter = plat::CMsg(1004) << uint16_t{0} << uint16_t{0};
+    for (int round = 0; round < 2; ++round) {
+        for (uint16_t id : CDemoSession::RequestIds()) {
+            for (size_t length = 0; length <= 48; ++length) {
+                if (session.GetPhase() != CDemoSession::Phase::InChannel) ask(enter);
+                plat::CMsg zeros(id);
+                for (size_t n = 0; n < length; ++n) zeros << uint8_t{0};
+                if (ask(zeros)) break;
+            }
+        }
+        keep(session.Tick());
+        keep(session.Due());
+    }
+    return answers;
+}
+
+// Bodies for the ids that the demo server's answers above do not bring and that a manager of the
+// running client reads (the chat lines and the play's notices reach only screens that are not up).
+void FuzzWrittenAnswers(std::map<uint16_t, std::string>& answers) {
+    auto add = [&answers](uint16_t id, const plat::CMsg& body) { answers.emplace(id, FuzzPayload(body)); };
+    // player manager: friends and the black list, tasks, the VIP level, the guardian
+    for (uint16_t id : {2034, 2036, 2064}) add(id, plat::CMsg() << std::string("甲") << int32_t{0});
+    add(2062, plat::CMsg() << int32_t{0} << std::string("乙"));
+    add(12103, plat::CMsg() << uint8_t{2} << int32_t{101} << uint8_t{1} << int32_t{205} << uint8_t{0});
+    add(12110, plat::CMsg() << int32_t{101});
+    add(13032, plat::CMsg() << int32_t{501} << int32_t{602} << int32_t{703});
+    add(13034, plat::CMsg() << uint8_t{2} << int32_t{501} << uint8_t{1} << int32_t{602} << uint8_t{2});
+    for (uint16_t id : {13060, 13061}) add(id, plat::CMsg() << int32_t{501});
+    add(17009, plat::CMsg() << int32_t{0} << int32_t{3});
+    add(56016, plat::CMsg() << int32_t{0} << uint8_t{2});
+    // room object: kick answer, values, options, the seat swap, the family flag, the intimacy list
+    add(2005, CreateRoomAnswerMsg(RoomBlockFields{}, CreatorTailFields{}));
+    add(3009, plat::CMsg() << uint8_t{1} << uint8_t{2});
+    add(3037, plat::CMsg() << int32_t{1} << int32_t{2} << int32_t{3});
+    add(3052, plat::CMsg() << int32_t{101001} << int32_t{101002} << int32_t{5});
+    add(3059, plat::CMsg() << uint8_t{0} << int32_t{9});
+    plat::CMsg swap;
+    swap << uint8_t{0} << uint8_t{1} << uint8_t{0} << uint8_t{2};
+    for (int seat = 0; seat < 2; ++seat) swap << uint8_t{1} << uint8_t{2} << int32_t{3} << int32_t{4} << int32_t{5};
+    add(3056, swap);
+    add(7522, plat::CMsg() << uint8_t{1});
+    add(58004, plat::CMsg() << uint8_t{2} << std::string("甲") << int32_t{10} << std::string("乙") << int32_t{20});
+    // love-house member data: entering with the partner and two pots, arrivals, values, styles
+    plat::CMsg house(13006);
+    house << int32_t{0} << uint8_t{2} << std::string("我们的家") << uint8_t{1} << uint8_t{5} << int32_t{400103}
+          << int32_t{400202} << uint8_t{0} << uint8_t{1} << uint8_t{1};
+    WriteHouseMember(house, HouseMemberFields{});
+    house << int32_t{2};
+    WritePlantEntry(house, {1, 7, 8, 900, {0, 0, 0, 0}});
+    WritePlantEntry(house, {6, 9, 1, 901, {1, 0, 0, 0}});
+    add(13006, house);
+    plat::CMsg arrival;
+    arrival << uint8_t{1};
+    WriteHouseMember(arrival, HouseMemberFields{});
+    add(13007, arrival);
+    add(13023, plat::CMsg() << int32_t{3});
+    add(13024, plat::CMsg() << uint8_t{1});
+    add(13053, plat::CMsg() << int32_t{0} << uint8_t{4} << int32_t{400104} << int32_t{400203});
+    add(13070, plat::CMsg() << uint8_t{2} << int32_t{400101} << int32_t{0});
+    // partner team
+    add(12001, TeamInfoAck(TeamInfoFields{}));
+    add(12012, InviteNtf(7, "舞队", 300, "甲"));
+    add(12003, plat::CMsg() << int32_t{0} << int32_t{7} << std::string("舞队") << uint16_t{300} << uint8_t{1}
+                            << int32_t{900});
+    for (uint16_t id : {12005, 12007, 12009, 12015, 12023, 12028}) add(id, plat::CMsg() << int32_t{0});
+    add(12011, plat::CMsg() << int32_t{0} << std::string("乙"));
+    add(12017, plat::CMsg() << int32_t{0} << uint16_t{1} << uint16_t{2});
+    add(12019, plat::CMsg() << int32_t{0} << int32_t{30});
+    // family store lists, the prize cache, monster hunting
+    add(7528, plat::CMsg() << uint32_t{1} << uint32_t{7} << std::string("家族") << uint32_t{3} << uint32_t{2}
+                           << std::string("宣言") << uint8_t{1} << uint8_t{0});
+    for (uint16_t id : {7536, 7538})
+        add(id, plat::CMsg() << int32_t{0} << uint8_t{1} << uint32_t{7} << std::string("甲") << uint8_t{1}
+                             << uint32_t{2} << uint8_t{3} << uint8_t{4} << std::string("留言"));
+    add(7540, plat::CMsg() << int32_t{0} << uint32_t{7} << std::string("家族") << std::string("族长") << uint16_t{3});
+    add(7548, plat::CMsg() << uint32_t{0} << uint32_t{1} << std::string("甲") << uint32_t{9} << uint8_t{1}
+                           << uint8_t{0});
+    add(7550, plat::CMsg() << uint32_t{0} << uint32_t{1} << std::string("甲") << uint32_t{9} << uint32_t{8}
+                           << uint8_t{1} << uint8_t{2} << std::string("说明") << uint8_t{0});
+    add(7586, plat::CMsg() << uint32_t{1} << uint8_t{0} << uint32_t{7} << uint8_t{1} << std::string("甲")
+                           << uint16_t{5} << uint8_t{1});
+    add(2093, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{4});
+    add(3058, plat::CMsg() << int32_t{0} << uint32_t{5});
+    add(12308, plat::CMsg() << int32_t{0});
+    plat::CMsg codex;
+    for (int16_t monster = 0; monster < 23; ++monster) codex << int16_t(monster % 3);
+    add(12310, codex);
 }
 
 FuzzSeeds FuzzServerMessageSeeds() {
-    // One seed per listed id: its pick and an empty payload, then a few typical payloads.
+    // One seed per listed id: its pick and what the demo server sends with it (an empty payload
+    // where it sends none), then a few typical payloads.
+    std::map<uint16_t, std::string> answers = FuzzDemoAnswers();
+    FuzzWrittenAnswers(answers);
     FuzzSeeds seeds;
-    for (size_t i = 0; i < kServerMessageIdCount; ++i) seeds.push_back(std::string(1, char(i)) + FuzzU16(0));
+    for (size_t i = 0; i < kServerMessageIdCount; ++i) {
+        const auto answer = answers.find(kServerMessageIds[i]);
+        seeds.push_back(std::string(1, char(i)) + FuzzJoin({answer == answers.end() ? "" : answer->second, ""}));
+    }
     auto one = [](uint16_t id, const plat::CMsg& body) {
-        return FuzzMessagePart(FuzzServerMessagePick(id), body);
+        return FuzzMessagePart(FuzzMessagePick(kServerMessageIds, id), body);
     };
     plat::CMsg minutes;
     minutes << uint32_t(300);
@@ -123,6 +239,14 @@ FuzzSeeds FuzzServerMessageSeeds() {
 
 void FuzzServerMessageSetup() { FuzzKeep<FuzzClient>(); }
 
-LUMEN_FUZZ_TARGET(FuzzServerMessageRun, FuzzServerMessageSeeds, FuzzServerMessageSetup);
+void FuzzServerMessageBetween() {
+    static uint32_t inputs = 0;
+    if (++inputs % kInputsPerClient == 0) {
+        FuzzEndKept();
+        FuzzKeep<FuzzClient>();
+    }
+}
+
+LUMEN_FUZZ_TARGET(FuzzServerMessageRun, FuzzServerMessageSeeds, FuzzServerMessageSetup, FuzzServerMessageBetween);
 
 }  // namespace

@@ -20,11 +20,11 @@ std::vector<FuzzTarget>& FuzzTargets() {
 }
 
 FuzzRegistration::FuzzRegistration(const char* file, void (*run)(const uint8_t*, size_t), FuzzSeeds (*seeds)(),
-                                   void (*setup)()) {
+                                   void (*setup)(), void (*between)()) {
     std::string name = fs::path(file).stem().string();
     if (name.rfind("Fuzz", 0) == 0) name.erase(0, 4);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    FuzzTargets().push_back({name, run, seeds, setup});
+    FuzzTargets().push_back({name, run, seeds, setup, between});
 }
 
 std::string FuzzInput::Part() {

@@ -1,5 +1,5 @@
 // The fuzz targets: one per reader of outside input (files of the game folder, server messages).
-// Each target file registers itself with LUMEN_FUZZ_TARGET(run, seeds[, setup]); its name is the file's name without
+// Each target file registers itself with LUMEN_FUZZ_TARGET(run, seeds[, setup[, between]]); its name is the file's name without
 // "Fuzz" and ".cpp", in lower case (FuzzArchive.cpp is "archive"). Built two ways: each file into
 // its own libFuzzer binary (LUMEN_FUZZ=ON, clang), and all of them into the replay runner of the
 // test build, which feeds every target its seeds and the crash inputs saved under crashes/<name>/.
@@ -24,13 +24,16 @@ struct FuzzTarget {
     FuzzSeeds (*seeds)();
     // Optional: builds what the target keeps (FuzzKeep) before the first input is timed.
     void (*setup)();
+    // Optional: the fuzz binary calls it before each new input, outside the time libFuzzer gives
+    // an input (a kept client started anew, which takes longer than any input may).
+    void (*between)();
 };
 
 std::vector<FuzzTarget>& FuzzTargets();
 
 struct FuzzRegistration {
     FuzzRegistration(const char* file, void (*run)(const uint8_t*, size_t), FuzzSeeds (*seeds)(),
-                     void (*setup)() = nullptr);
+                     void (*setup)() = nullptr, void (*between)() = nullptr);
 };
 
 #define LUMEN_FUZZ_JOIN2(a, b) a##b

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <tuple>
@@ -94,6 +95,9 @@ TEST(MatchTables, EarnedTimeCombosMissesAndTheRelease) {
     EXPECT_EQ(release.segments, 1);
     release = MatchPlanRelease(values, 10, 6, 100, 1000);
     EXPECT_EQ(release.length, 0);
+    // A value beyond 31 bits (a damaged routine) ends the release at the top of the range.
+    release = MatchPlanRelease([](uint32_t) { return 0x80000000u; }, 10, 2, 100, 1000);
+    EXPECT_EQ(release.length, INT32_MAX);
     // Five logged grades: a count of 5 and two packed bytes.
     plat::CMsg msg = MatchReleaseMsg(2, 3, 1, {3, 2, 1, 0, 3});
     uint8_t first = 0, count = 0, level = 0, b0 = 0, b1 = 0;

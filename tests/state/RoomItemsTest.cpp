@@ -862,11 +862,11 @@ TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest)
     Receive(worm);
     EXPECT_NE(State()->GetDialog(CStateRoom::DLG_WORM_GAME), nullptr);
     // A planting answer fills its pot and pays in its currency; pot 7 is ignored.
-    auto added = [](uint8_t pot, uint8_t currency) {
+    auto added = [](uint8_t pot, uint8_t currency, uint32_t cost = 100) {
         CMsg msg = Result(13040, 0);
         msg << pot << uint8_t{2} << uint8_t{1} << uint32_t{0};
         for (int i = 0; i < 4; ++i) msg << uint8_t{0};
-        msg << uint32_t{100} << currency << uint8_t{0};
+        msg << cost << currency << uint8_t{0};
         return msg;
     };
     Receive(added(5, 0));
@@ -875,6 +875,9 @@ TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest)
     EXPECT_EQ(Own()->gCoins, 400);
     Receive(added(7, 0));
     EXPECT_EQ(Own()->gCoins, 400);
+    // A cost beyond the balance (here beyond 31 bits) empties it instead of wrapping it.
+    Receive(added(4, 0, 0x80000000u));
+    EXPECT_EQ(Own()->gCoins, 0);
 }
 
 TEST_F(RoomLoveHouseAnswersTest, HarvestsOpenTheProductSheetOrTellTheExperience) {

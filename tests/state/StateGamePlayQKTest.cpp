@@ -17,6 +17,7 @@
 #include "scene/Avatar.h"
 #include "system/CameraMgr.h"
 
+#include <climits>
 #include <map>
 
 TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLeavesWith3013) {
@@ -294,6 +295,13 @@ TEST_F(StateGamePlayQKTest, ExpressionNoticesFlashTheFloorAndShowTheirAnimation)
     EXPECT_TRUE(Play()->GetExpression(2).frames.empty());  // 7 is no expression
     ASSERT_TRUE(RunUntil([&] { return !Play()->IsFloorFlashPending(); }));
     EXPECT_GT(CInstanceMgr::Instance()->GetLocalTime()->GetTime() - sent, 350u);
+    // A score stays at the top of its range when the gains would pass it.
+    CMsg large(CStateGamePlay_QK::MSG_QK_EXPRESSION);
+    large << uint8_t{2} << uint8_t{5} << uint32_t{0x7FFFFFFF} << uint8_t{0} << uint8_t{0};
+    large << uint8_t{5} << uint32_t{0x7FFFFFFF} << uint8_t{0} << uint8_t{0};
+    peer.Send(large);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetDancer(2)->score != 5; }));
+    EXPECT_EQ(Play()->GetDancer(2)->score, INT32_MAX);
 }
 
 namespace {
@@ -440,8 +448,9 @@ TEST_F(StateGamePlayQKTest, TheScreenRunsItsJudgementBannerAndSeatChains) {
     ASSERT_TRUE(RunUntil([&] { return !s.IsShown("WinEftPerfect"); }, 100));
     EXPECT_EQ(shown({"WinEftPerfectStar0", "WinEftPerfectStar1", "PerfectStar2"}), std::vector<bool>(3, false));
     // A Great has two stars, a Cool one, a Miss only its star window.
-    for (const auto& [kind, stars] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+    for (const auto& [banner, stars] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"Great", {"WinEftGreatStar0", "WinEftGreatStar1"}}, {"Cool", {"WinEftCoolStar", "CoolStar"}}, {"Miss", {"WinEftMissStar"}}}) {
+        const std::string kind = banner;  // a lambda below captures it
         s.Show("WinEft" + kind, true);
         Play()->OnControlEvent(s.Effect("Scale" + kind + "In"));
         EXPECT_EQ(shown(stars), std::vector<bool>(stars.size(), true)) << kind;

@@ -80,6 +80,15 @@ RecordingSceneLoader::~RecordingSceneLoader() {
 
 void RecordingSceneLoader::Note(const char* kind, const std::string& name) { calls.push_back({kind, m_pack, name}); }
 
+void RecordingSceneLoader::ForgetReturned() {
+    calls.clear();
+    std::erase_if(m_hierarchies, [](const std::pair<std::string, IResource*>& copy) {
+        if (copy.second->m_nRefCount > 1) return false;
+        delete copy.second;
+        return true;
+    });
+}
+
 CMeshResource* RecordingSceneLoader::GetMesh(const std::string& name) {
     Note("mesh", name);
     if (missing.count(name)) return nullptr;

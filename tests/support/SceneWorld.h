@@ -58,6 +58,9 @@ public:
     int32_t Outstanding() const;
     std::string OutstandingReport() const;
     int32_t OverReleases() const { return m_nOverReleases; }
+    // Drops the noted calls and the skeleton copies no one holds any more: a world that builds
+    // scene after scene (a fuzz run) would otherwise keep every copy it ever handed out.
+    void ForgetReturned();
     // The file a mesh handed out was made for ("" for null or one of another source).
     std::string MeshName(const CMeshResource* mesh) const;
     // The texture name behind a handle ("" for 0 or an unknown one; frames read "name#k").

@@ -12,6 +12,7 @@
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "chat/LevelBadge.h"
+#include "data/CoinBalance.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
@@ -646,7 +647,7 @@ void CItemDlg::OnSellAck(plat::CMsg& msg) {
         if (entry.bagSlot == bagSlot) entry = item_bag::InUseEntry{};
     if (CPlayerInfo* own = BagOwn()) {
         BagEmptyRecordSlot(*own, bagSlot);
-        own->gCoins += static_cast<int32_t>(pendingSaleCoins);
+        own->gCoins = BalanceAfter(own->gCoins, pendingSaleCoins);
     }
     pendingSaleCoins = 0;
     ShowMoneyG();

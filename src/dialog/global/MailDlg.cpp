@@ -14,6 +14,7 @@
 #include "MsgMapDlg.h"
 #include "VogUIMgr.h"
 #include "chat/WordFilter.h"
+#include "data/CoinBalance.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomWire.h"
@@ -648,7 +649,7 @@ void CMailDlg::OnBuySpaceAck(plat::CMsg& msg) {
         text += "衣柜容量已扩充至" + std::to_string(capacity) + "格";
     }
     MailNotice(text);
-    if (own) own->gCoins -= static_cast<int32_t>(cost);
+    if (own) own->gCoins = BalanceAfter(own->gCoins, -int64_t{cost});
 }
 
 Ctl2D::CCtlReportList* CMailDlg::List() { return dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("MailShowList")); }

@@ -12,6 +12,7 @@
 #include "2DControl/CtlStatic.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "data/CoinBalance.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
@@ -448,9 +449,9 @@ void CStatisticDlg::OnAngelGiveAck(plat::CMsg& msg) {
     if (room == nullptr) return;
     const int32_t cost = ResultDropCost(room->dropKind, room->dropPayKind);
     if (m_pLocal) {
-        if (room->dropPayKind == 0) m_pLocal->gCoins -= cost;
-        else if (room->dropPayKind == 1) m_pLocal->mCoins -= cost;
-        else if (room->dropPayKind == 2) m_pLocal->coinValue -= cost;
+        if (room->dropPayKind == 0) m_pLocal->gCoins = BalanceAfter(m_pLocal->gCoins, -cost);
+        else if (room->dropPayKind == 1) m_pLocal->mCoins = BalanceAfter(m_pLocal->mCoins, -cost);
+        else if (room->dropPayKind == 2) m_pLocal->coinValue = BalanceAfter(m_pLocal->coinValue, -cost);
     }
     if (room->dropPayKind == 3 && room->startData.giftPackCount > 0) --room->startData.giftPackCount;
 }

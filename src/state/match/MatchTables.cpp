@@ -1,6 +1,8 @@
 #include "state/match/MatchTables.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "MsgHelpers.h"
 #include "state/GameplayScore.h"
@@ -90,7 +92,10 @@ MatchRelease MatchPlanRelease(const std::function<uint32_t(uint32_t)>& valueOf, 
     for (uint32_t n = segmentIndex + 1; n < segmentCount && length < limit; ++n) {
         const uint32_t value = valueOf(n);
         if (value == 0) break;
-        length += static_cast<int32_t>(value) * msPerUnit;
+        // The values come from the routine file and the unit from the server: summed wide, the
+        // length stays at the end of its range instead of wrapping.
+        length = static_cast<int32_t>(
+            std::clamp<int64_t>(length + int64_t{value} * msPerUnit, INT32_MIN, INT32_MAX));
         last = n;
     }
     release.length = length;

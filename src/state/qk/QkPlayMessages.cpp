@@ -40,6 +40,9 @@ uint32_t QkMsgLocalNow() {
 const char* const kQkExpressionAnimations[4] = {"PlayingExp\\laugh.an", "PlayingExp\\cry.an", "PlayingExp\\happy.an",
                                                 "PlayingExp\\surprise.an"};
 
+// The server's gains are signed words.
+void QkAddGain(int32_t& score, uint32_t gain) { AddScoreGain(score, static_cast<int32_t>(gain)); }
+
 void QkMsgWarn(const char* what, int value) {
     LOG_WARNING("CStateGamePlay_QK::OnMessage", std::string(what) + " " + std::to_string(value));
 }
@@ -128,8 +131,8 @@ void CStateGamePlay_QK::AddScore(uint8_t seat, uint32_t gain) {
     const uint8_t index = GetDancerIndex(seat);
     CQKDancer* dancer = index == NONE ? nullptr : m_dancers[index];
     if (!dancer) return;
-    dancer->score += static_cast<int32_t>(gain);
-    dancer->baseScore += static_cast<int32_t>(gain);
+    QkAddGain(dancer->score, gain);
+    QkAddGain(dancer->baseScore, gain);
     const CRoomInfo* room = CRoomInfo::Instance();
     if (m_subMode == 9 && room) {
         AddFamilyTeamScore(seat, gain, dancer->team);
@@ -160,7 +163,7 @@ void CStateGamePlay_QK::AddFamilyTeamScore(uint8_t seat, uint32_t gain, uint8_t 
         if (places[i] == seat) side = i < 3 ? 0 : 1;
     if (side < 0) return;
     int32_t& total = side == 0 ? m_teamScoreA : m_teamScoreB;
-    total += static_cast<int32_t>(gain);
+    QkAddGain(total, gain);
     const char* format = side == 0 ? "PKscore1_team%d" : "PKscore2_team%d";
     for (int t = 1; t <= 3; ++t) {
         char key[32];
@@ -251,7 +254,7 @@ void CStateGamePlay_QK::OnQKPlay3Ntf(CMsg& msg) {
     CQKDancer* dancer = index == NONE ? nullptr : m_dancers[index];
     if (dancer) {
         AddScore(seat, gain);
-        dancer->petScore += static_cast<int32_t>(gain);
+        QkAddGain(dancer->petScore, gain);
         const CRoomInfo* own = CRoomInfo::Instance();
         if (own && seat == own->ownSeat) RollScoreLabel("mypetscore", dancer->petScore, false);
         if (kind != 4) {
@@ -295,7 +298,7 @@ void CStateGamePlay_QK::OnQKExpressionNtf(CMsg& msg) {
         if (!dancer) continue;
         dancer->HideFloorDisc();
         dancer->ShowFloorDisc();
-        dancer->score += static_cast<int32_t>(gain);
+        QkAddGain(dancer->score, gain);
         const CRoomInfo* room = CRoomInfo::Instance();
         if (room && seat == room->ownSeat) {
             m_ownScoreShown = static_cast<uint32_t>(dancer->score);

@@ -374,17 +374,17 @@ void CStateReplay_QK::OnPlayerJudgement(const ReplayEvent& e) {
     }
     const int32_t gain = e.value2;
     if (m_subMode <= 1 || pet) {
-        dancer->score += gain;
-        dancer->baseScore += gain;
+        AddScoreGain(dancer->score, gain);
+        AddScoreGain(dancer->baseScore, gain);
         if (e.seat == m_recordingSeat) RollScoreLabel("myscore", dancer->baseScore, false);
     } else if (m_subMode == 9) {
-        dancer->score += gain;
-        dancer->baseScore += gain;
+        AddScoreGain(dancer->score, gain);
+        AddScoreGain(dancer->baseScore, gain);
         m_screen.Show("myscore", false);
         const int side = TeamOfSeat(e.seat);
         if (side >= 0) {
             int32_t& total = side == 0 ? m_teamScoreA : m_teamScoreB;
-            total += gain;
+            AddScoreGain(total, gain);
             const char* format = side == 0 ? "PKscore1_team%d" : "PKscore2_team%d";
             for (int t = 1; t <= 3; ++t) {
                 char key[32];
@@ -453,8 +453,8 @@ void CStateReplay_QK::OnCompanionJudgement(const ReplayEvent& e) {
     dancer->companionPhase = 1;
     dancer->playerPhase = 0;
     dancer->phaseTime = Now();
-    dancer->score += e.value2;
-    dancer->petScore += e.value2;
+    AddScoreGain(dancer->score, e.value2);
+    AddScoreGain(dancer->petScore, e.value2);
     if (e.seat == m_recordingSeat) RollScoreLabel("mypetscore", dancer->petScore, false);
     if (e.a == 0 && player) dancer->ShowPetEffect(*player);
     if (e.a == 4) {
@@ -492,7 +492,7 @@ void CStateReplay_QK::ShowExpression(const ReplayEvent& e, int32_t value, int32_
     if (!dancer) return;
     dancer->HideFloorDisc();
     dancer->ShowFloorDisc();
-    dancer->score += value;
+    AddScoreGain(dancer->score, value);
     m_discSeats.clear();
     if (e.seat == m_recordingSeat) RollScoreLabel("myscore", dancer->score, false);
     if (value2 == 1) {

@@ -16,6 +16,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatLine.h"
 #include "chat/RoomMemberData.h"
+#include "data/CoinBalance.h"
 #include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -492,10 +493,10 @@ void CStateRoom::OnPlantAddAck(CMsg& msg) {
     }
     CPlayerInfo* own = HouseOwn();
     if (!own) return;
-    const int32_t spent = static_cast<int32_t>(cost);
-    if (currency == 0) own->gCoins -= spent;
-    if (currency == 1) own->mCoins -= spent;
-    if (currency == 6) own->coinValue -= spent;
+    const int64_t spent = cost;
+    if (currency == 0) own->gCoins = BalanceAfter(own->gCoins, -spent);
+    if (currency == 1) own->mCoins = BalanceAfter(own->mCoins, -spent);
+    if (currency == 6) own->coinValue = BalanceAfter(own->coinValue, -spent);
 }
 
 void CStateRoom::OnPlantWaterAck(CMsg& msg) {
@@ -526,7 +527,7 @@ void CStateRoom::OnPlantWaterAck(CMsg& msg) {
         DeleteDialog(DLG_PLANT_DO);
         OpenHouseSheet(DLG_MY_CHECKOUT, HouseSheetMaker<CMyCheckoutDlg>(valueA, uint8_t{0}, index, valueB, valueC), a,
                        index, b);
-        if (CPlayerInfo* own = HouseOwn()) own->gCoins -= kHouseWateringCost;
+        if (CPlayerInfo* own = HouseOwn()) own->gCoins = BalanceAfter(own->gCoins, -kHouseWateringCost);
         if (m_pScene) {
             m_pScene->StampCareTime(3, index);
             m_pScene->ResetPot(index);
