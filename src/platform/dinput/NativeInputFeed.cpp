@@ -1,4 +1,4 @@
-#include "platform/dinput/SdlInputFeed.h"
+#include "platform/dinput/NativeInputFeed.h"
 
 #include <SDL2/SDL.h>
 
@@ -19,6 +19,7 @@ struct Joystick {
 };
 
 struct FeedState {
+    bool arrivals = false;
     bool running = false;
     bool joysticks = false;
     std::map<SDL_JoystickID, Joystick> open;  // by SDL instance id
@@ -48,12 +49,13 @@ void CloseJoystick(SDL_JoystickID sdlId) {
     s.open.erase(it);
 }
 
-void Feed(const SDL_Event& e) {
+void Feed(const SDL_Event& e, uint32_t stamp) {
     FeedState& s = State();
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (e.key.repeat == 0) InjectKey(PcKeyFromSdlScancode(e.key.keysym.scancode).scanCode, e.type == SDL_KEYDOWN);
+        if (e.key.repeat == 0)
+            InjectKey(PcKeyFromSdlScancode(e.key.keysym.scancode).scanCode, e.type == SDL_KEYDOWN, stamp);
         return;
     case SDL_MOUSEMOTION:
         InjectMouseMotion(e.motion.xrel, e.motion.yrel);
@@ -82,7 +84,7 @@ void Feed(const SDL_Event& e) {
     case SDL_JOYBUTTONUP: {
         auto it = s.open.find(e.jbutton.which);
         if (it != s.open.end())
-            InjectControllerButton(it->second.controllerId, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+            InjectControllerButton(it->second.controllerId, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN, stamp);
         return;
     }
     default:
@@ -90,9 +92,12 @@ void Feed(const SDL_Event& e) {
     }
 }
 
-}  // namespace
+void FeedArrival(const detail::InputArrival& a) {
+    if (a.kind == detail::InputArrival::Kind::Key) InjectKey(a.scanCode, a.down, a.stamp);
+    else InjectControllerButton(a.controllerId, a.button, a.down, a.stamp);
+}
 
-void StartSdlInputFeed() {
+void StartSdlFeed() {
     FeedState& s = State();
     if (s.running || CurrentWindowBackend() != WindowBackendKind::Sdl) return;
     s.running = true;
@@ -101,7 +106,7 @@ void StartSdlInputFeed() {
     // would also drop mat presses whenever no window has SDL's keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        PLAT_LOG(LOG_WARNING, "StartSdlInputFeed", std::string("SDL joystick: ") + SDL_GetError());
+        PLAT_LOG(LOG_WARNING, "StartNativeInputFeed", std::string("SDL joystick: ") + SDL_GetError());
         return;
     }
     s.joysticks = true;
@@ -109,7 +114,7 @@ void StartSdlInputFeed() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenJoystick(i);
 }
 
-void StopSdlInputFeed() {
+void StopSdlFeed() {
     FeedState& s = State();
     if (!s.running) return;
     detail::RemoveSdlEventListener(&Feed);
@@ -117,6 +122,22 @@ void StopSdlInputFeed() {
     if (s.joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     s.joysticks = false;
     s.running = false;
+}
+
+}  // namespace
+
+void StartNativeInputFeed() {
+    FeedState& s = State();
+    if (!s.arrivals) detail::AddArrivalListener(&FeedArrival);
+    s.arrivals = true;
+    StartSdlFeed();
+}
+
+void StopNativeInputFeed() {
+    FeedState& s = State();
+    if (s.arrivals) detail::RemoveArrivalListener(&FeedArrival);
+    s.arrivals = false;
+    StopSdlFeed();
 }
 
 }  // namespace plat::dinput_detail
