@@ -43,6 +43,14 @@ protected:
         plat::SetTimeSource({});
     }
 
+    // Set up the way the input manager sets up the mat, and acquired.
+    plat::HRESULT SetUpMat(plat::IDirectInputDevice8* mat) {
+        mat->SetDataFormat(plat::c_dfDIJoystick);
+        mat->SetCooperativeLevel(m_window, plat::DISCL_EXCLUSIVE | plat::DISCL_FOREGROUND);
+        mat->SetProperty(plat::DIPROP_BUFFERSIZE, 32);
+        return mat->Acquire();
+    }
+
     plat::ManualClock m_clock{700};
     plat::HWND m_window = nullptr;
     plat::IDirectInput8* m_di = nullptr;
@@ -112,10 +120,7 @@ TEST_F(Devices, ControllersAreEnumeratedAndReportButtonsAtTheirJoystickOffsets) 
     plat::IDirectInputDevice8* mat = nullptr;
     ASSERT_EQ(m_di->CreateDevice(found[0].guidInstance, &mat), plat::DI_OK);
     EXPECT_EQ(mat->SetDataFormat(plat::c_dfDIKeyboard), plat::DIERR_INVALIDPARAM);
-    mat->SetDataFormat(plat::c_dfDIJoystick);
-    mat->SetCooperativeLevel(m_window, plat::DISCL_EXCLUSIVE | plat::DISCL_FOREGROUND);
-    mat->SetProperty(plat::DIPROP_BUFFERSIZE, 32);
-    mat->Acquire();
+    ASSERT_EQ(SetUpMat(mat), plat::DI_OK);
     plat::InjectControllerButton(id, 3, true);
     plat::DIDEVICEOBJECTDATA data[4];
     uint32_t count = 4;
@@ -137,10 +142,7 @@ TEST_F(Devices, PostedArrivalsKeepTheTimeTheyArrivedThroughThePump) {
     const uint32_t id = plat::AttachController("mat");
     plat::IDirectInputDevice8* mat = nullptr;
     ASSERT_EQ(m_di->CreateDevice(plat::DiGuid{plat::DiDeviceKind::GameController, id}, &mat), plat::DI_OK);
-    mat->SetDataFormat(plat::c_dfDIJoystick);
-    mat->SetCooperativeLevel(m_window, plat::DISCL_EXCLUSIVE | plat::DISCL_FOREGROUND);
-    mat->SetProperty(plat::DIPROP_BUFFERSIZE, 32);
-    ASSERT_EQ(mat->Acquire(), plat::DI_OK);
+    ASSERT_EQ(SetUpMat(mat), plat::DI_OK);
     ASSERT_EQ(m_keyboard->Acquire(), plat::DI_OK);
 
     std::thread([] { plat::PostKeyArrival(30, 'A', true); }).join();
