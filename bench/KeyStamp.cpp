@@ -4,7 +4,9 @@
 // input event's stamp is compared with the time of its press. Per source of input: keys posted to
 // the null back end, keys pushed into SDL's queue, and a dance mat as an SDL joystick (SDL reads
 // joysticks only when the main thread collects input, so its error shows how long the frame
-// goes without a look). Counters: the median and the worst error in ms.
+// goes without a look; a press and its release both within such a stretch leave the virtual mat's
+// state as it was and are never seen). Counters: the median and the worst error in ms, the presses
+// judged and the presses lost.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -38,6 +40,11 @@ enum class StampSource { Posted, SdlKey, SdlMat };
 constexpr int kStampPresses = 160;
 constexpr int kStampMatButton = 3;  // key code 0x800A, 0x0A once dispatched
 
+struct StampPress {
+    uint32_t at;
+    bool down;
+};
+
 // Presses from its own thread at random gaps, writing down the moment of each press.
 class RandomPresser {
 public:
@@ -48,10 +55,11 @@ public:
     void Join() {
         if (m_thread.joinable()) m_thread.join();
     }
-    std::vector<uint32_t> PressTimes() {
+    std::vector<StampPress> Presses() {
         std::lock_guard lock(m_mutex);
-        return m_times;
+        return m_presses;
     }
+    bool Done() const { return m_done.load(); }
 
 private:
     void Run() {
@@ -63,8 +71,9 @@ private:
             const uint32_t at = plat::timeGetTime();
             Press(down);
             std::lock_guard lock(m_mutex);
-            m_times.push_back(at);
+            m_presses.push_back({at, down});
         }
+        m_done = true;
     }
 
     void Press(bool down) {
@@ -90,8 +99,27 @@ private:
     SDL_Joystick* m_mat;
     std::thread m_thread;
     std::mutex m_mutex;
-    std::vector<uint32_t> m_times;
+    std::vector<StampPress> m_presses;
+    std::atomic<bool> m_done{false};
 };
+
+// Each event goes with the last press of its direction not after its stamp (2 ms for the clocks'
+// rounding; presses of one direction are 6 ms apart at least),
+// from after the previous event's press on; presses passed over were never seen.
+void MatchStampsToPresses(const std::vector<StampPress>& presses, const std::vector<StampPress>& events,
+                          std::vector<double>& errors, size_t& lost) {
+    size_t next = 0;
+    for (const StampPress& e : events) {
+        size_t match = presses.size();
+        for (size_t i = next; i < presses.size() && int32_t(presses[i].at - e.at) <= 2; ++i)
+            if (presses[i].down == e.down) match = i;
+        if (match == presses.size()) continue;
+        errors.push_back(std::abs(double(int32_t(e.at - presses[match].at))));
+        lost += match - next;
+        next = match + 1;
+    }
+    lost += presses.size() - next;
+}
 
 // Frames of a fixed length: the frame's work is waited out before the game's frame runs. Sets up
 // the mat, starts the presser and keeps the stamps of the key events, then ends the run.
@@ -114,13 +142,16 @@ public:
         Prepare();
         CVogGameMgr::Frame();
         for (const InputEvent& e : CInputMgrDInput::Instance()->GetEventQueue())
-            if ((e.type == INPUT_KEY_DOWN || e.type == INPUT_KEY_UP) && e.param1 == Expected()) stamps.push_back(e.param3);
-        if (stamps.size() >= size_t(kStampPresses) || m_frames > 20000) plat::PostQuitMessage(0);
+            if ((e.type == INPUT_KEY_DOWN || e.type == INPUT_KEY_UP) && e.param1 == Expected())
+                events.push_back({e.param3, e.type == INPUT_KEY_DOWN});
+        // A few frames after the last press its events are in; a run that never gets there ends too.
+        if (m_presser && m_presser->Done() && ++m_framesAfterPresses > 3) plat::PostQuitMessage(0);
+        if (m_frames > 5000) plat::PostQuitMessage(0);
     }
 
-    std::vector<uint32_t> PressTimes() { return m_presser ? m_presser->PressTimes() : std::vector<uint32_t>{}; }
+    std::vector<StampPress> Presses() { return m_presser ? m_presser->Presses() : std::vector<StampPress>{}; }
 
-    std::vector<uint32_t> stamps;
+    std::vector<StampPress> events;
 
 private:
     uint32_t Expected() const { return m_source == StampSource::SdlMat ? 0x0A : 30; }
@@ -147,6 +178,7 @@ private:
     std::chrono::duration<double> m_period;
     std::chrono::steady_clock::time_point m_next{};
     uint32_t m_frames = 0;
+    uint32_t m_framesAfterPresses = 0;
     bool m_joysticks = false;
     int m_matIndex = -1;
     SDL_Joystick* m_mat = nullptr;
@@ -167,18 +199,20 @@ void RunStamped(benchmark::State& state, StampSource source, double fps) {
         StampedFramesGameMgr game(source, fps);
         root.SetFrameLimit(0);
         root.Run();
-        const std::vector<uint32_t> times = game.PressTimes();
-        const size_t n = std::min(times.size(), game.stamps.size());
-        if (n < size_t(kStampPresses)) {
-            state.SkipWithError(("presses judged: " + std::to_string(n)).c_str());
+        const std::vector<StampPress> presses = game.Presses();
+        std::vector<double> errors;
+        size_t lost = 0;
+        MatchStampsToPresses(presses, game.events, errors, lost);
+        if (presses.size() < size_t(kStampPresses) || errors.empty()) {
+            state.SkipWithError(("presses made: " + std::to_string(presses.size()) +
+                                 ", judged: " + std::to_string(errors.size())).c_str());
             break;
         }
-        std::vector<double> errors;
-        for (size_t i = 0; i < n; ++i) errors.push_back(std::abs(double(int32_t(game.stamps[i] - times[i]))));
         std::sort(errors.begin(), errors.end());
-        state.counters["median_ms"] = errors[n / 2];
+        state.counters["median_ms"] = errors[errors.size() / 2];
         state.counters["worst_ms"] = errors.back();
-        state.counters["presses"] = double(n);
+        state.counters["presses"] = double(errors.size());
+        state.counters["lost"] = double(lost);
     }
     plat::SelectWindowBackend(plat::WindowBackendKind::Null);
 }
