@@ -104,8 +104,8 @@ private:
 };
 
 // Each event goes with the last press of its direction not after its stamp (2 ms for the clocks'
-// rounding; presses of one direction are 6 ms apart at least),
-// from after the previous event's press on; presses passed over were never seen.
+// rounding; presses of one direction are 6 ms apart at least), from after the previous event's
+// press on; presses passed over were never seen.
 void MatchStampsToPresses(const std::vector<StampPress>& presses, const std::vector<StampPress>& events,
                           std::vector<double>& errors, size_t& lost) {
     size_t next = 0;
