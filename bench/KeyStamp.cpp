@@ -1,12 +1,11 @@
 // How far the stamp a key event carries to the judgement lies from the moment of the press. The
-// headless client runs frames of 1/60 s or 1/20 s, each spent mostly in the frame's own work (no
-// input is read during it); a thread of its own presses and releases at random moments, and each
-// input event's stamp is compared with the time of its press. Per source of input: keys posted to
-// the null back end, keys pushed into SDL's queue, and a dance mat as an SDL joystick (SDL reads
-// joysticks only when the main thread collects input, so its error shows how long the frame
-// goes without a look; a press and its release both within such a stretch leave the virtual mat's
-// state as it was and are never seen). Counters: the median and the worst error in ms, the presses
-// judged and the presses lost.
+// headless client runs frames of 1/60 s or 1/20 s, each spent mostly in the frame's own work (the
+// main thread reads no input during it); a thread of its own presses and releases at random
+// moments, and each input event's stamp is compared with the time of its press. Per source of
+// input: keys posted to the null back end, keys pushed into SDL's queue, and a dance mat as an SDL
+// joystick, whose state the joystick reader samples (a press and its release between two samples
+// leave the state as it was and are never seen). Counters: the median and the worst error in ms,
+// the presses judged and the presses lost.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>

@@ -2,8 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/core/LogSink.h"
 #include "platform/dinput/DeviceFeed.h"
@@ -18,7 +22,48 @@ struct Joystick {
     uint32_t controllerId;
 };
 
+// SDL reads the joysticks only when asked, and stamps a change when it reads it: left to the main
+// thread's pumps, a mat press waits for the end of the frame's work and takes that time. This
+// reader asks every half millisecond, so a change enters SDL's queue with its own time; the pump
+// delivers it later with that stamp. SDL's joystick lock keeps it apart from the main thread.
+class JoystickReader {
+public:
+    ~JoystickReader() { Stop(); }
+    void Start() {
+        if (m_thread.joinable()) return;
+        m_stop = false;
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            lock.unlock();
+            SDL_LockJoysticks();
+            SDL_JoystickUpdate();
+            SDL_UnlockJoysticks();
+            lock.lock();
+            m_wake.wait_for(lock, std::chrono::microseconds(500), [this] { return m_stop; });
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 struct FeedState {
+    JoystickReader reader;
     bool arrivals = false;
     bool running = false;
     bool joysticks = false;
@@ -112,12 +157,14 @@ void StartSdlFeed() {
     s.joysticks = true;
     // Controllers present at start are opened now, so the first enumeration already sees them.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenJoystick(i);
+    s.reader.Start();
 }
 
 void StopSdlFeed() {
     FeedState& s = State();
     if (!s.running) return;
     detail::RemoveSdlEventListener(&Feed);
+    s.reader.Stop();
     while (!s.open.empty()) CloseJoystick(s.open.begin()->first);
     if (s.joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     s.joysticks = false;

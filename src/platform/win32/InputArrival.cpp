@@ -70,10 +70,19 @@ void PostControllerArrival(uint32_t controllerId, uint32_t button, bool down) {
 
 namespace detail {
 
-uint32_t ProgramTimeOfNativeStamp(uint32_t nativeStamp, uint32_t nativeNow, uint32_t programNow) {
-    if (nativeStamp == 0) return programNow;
-    const int32_t age = static_cast<int32_t>(nativeNow - nativeStamp);
-    return age > 0 ? programNow - static_cast<uint32_t>(age) : programNow;
+void NativeClock::Sync(uint32_t nativeNow, uint32_t programNow) {
+    const uint32_t offset = programNow - nativeNow;
+    const int32_t change = static_cast<int32_t>(offset - m_offset);
+    if (!m_synced || change > 1 || change < -1) m_offset = offset;
+    m_synced = true;
+    m_nativeNow = nativeNow;
+    m_programNow = programNow;
+}
+
+uint32_t NativeClock::ProgramTime(uint32_t nativeStamp) const {
+    if (nativeStamp == 0 || static_cast<int32_t>(nativeStamp - m_nativeNow) > 0) return m_programNow;
+    const uint32_t shifted = nativeStamp + m_offset;
+    return static_cast<int32_t>(shifted - m_programNow) > 0 ? m_programNow : shifted;
 }
 
 void AddArrivalListener(ArrivalListener listener) {

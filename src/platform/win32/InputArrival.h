@@ -1,8 +1,9 @@
 // When input reached the program. The window back end stamps every key and controller change
 // once, with the moment it reached the program on timeGetTime's clock; the stamp travels with it
 // to the focus window, the input devices' buffered data and the input thread, and nobody stamps
-// it again. The back end only looks for native input when asked: PeekMessage pumps it into the
-// message queue and the devices, CollectInput only takes it in (and so fixes its time).
+// it again. The back end looks for the window system's input only when asked: PeekMessage pumps
+// it into the message queue and the devices, CollectInput only takes it in (and so fixes its
+// time). Joysticks are read by a thread of their own every half millisecond.
 #pragma once
 
 #include <cstdint>

@@ -85,19 +85,20 @@ public:
 
     void PumpEvents() override {
         if (m_initialised) {
+            m_clock.Sync(SDL_GetTicks(), timeGetTime());
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 // SDL stamped the event when it took it in (SDL_GetTicks); that moment, on the
                 // program's clock, is the one the input keeps.
-                const uint32_t stamp = ProgramTimeOfNativeStamp(e.common.timestamp, SDL_GetTicks(), timeGetTime());
-                NotifySdlEventListeners(e, stamp);
+                NotifySdlEventListeners(e, m_clock.ProgramTime(e.common.timestamp));
                 Handle(e);
             }
         }
         DeliverPostedArrivals();
     }
 
-    // SDL reads the display connection and the joysticks only on the thread that pumps.
+    // SDL reads the display connection only on the thread that pumps (the joysticks have a reader
+    // of their own).
     void CollectInput() override {
         if (m_initialised && std::this_thread::get_id() == m_pumpThread) SDL_PumpEvents();
     }
@@ -230,6 +231,7 @@ private:
 
     bool m_initialised = false;
     std::thread::id m_pumpThread;
+    NativeClock m_clock;
 };
 
 }  // namespace

@@ -73,10 +73,22 @@ void AddSdlEventListener(SdlEventListener listener);
 void RemoveSdlEventListener(SdlEventListener listener);
 void NotifySdlEventListeners(const SDL_Event& event, uint32_t stamp);
 
-// The program time (timeGetTime) of a native stamp taken on the back end's own millisecond clock,
-// which reads `nativeNow` while timeGetTime reads `programNow`: the same age on both clocks.
-// A stamp of 0 (none) or one after `nativeNow` counts as now.
-uint32_t ProgramTimeOfNativeStamp(uint32_t nativeStamp, uint32_t nativeNow, uint32_t programNow);
+// Converts stamps of the back end's own millisecond clock to the program's (timeGetTime). Sync
+// reads both clocks once a pump. The distance between them is kept while it only moves by the
+// clocks' rounding (1 ms), so that the conversion is one shift for all events, never reordering
+// two of them; a larger change (a clock set or replaced) is taken at once. No stamp (0) or one
+// after the native now converts to the program's now, as does anything the shift puts later.
+class NativeClock {
+public:
+    void Sync(uint32_t nativeNow, uint32_t programNow);
+    uint32_t ProgramTime(uint32_t nativeStamp) const;
+
+private:
+    bool m_synced = false;
+    uint32_t m_offset = 0;
+    uint32_t m_nativeNow = 0;
+    uint32_t m_programNow = 0;
+};
 
 // Keys and controller buttons posted by PostKeyArrival and PostControllerArrival.
 struct InputArrival {

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include "platform/core/Time.h"
-#include "platform/win32/InputArrival.h"
 #include "platform/win32/Window.h"
 #include "system/InputMgrDInput.h"
 #include "system/WindowWnd.h"
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <memory>
 
@@ -228,13 +228,18 @@ TEST_F(RealWindow, InputKeepsTheMomentSdlTookItIn) {
     const uint32_t sdlNow = SDL_GetTicks();
     key.key.timestamp = sdlNow - std::min<uint32_t>(30, sdlNow - 1);
     ASSERT_EQ(SDL_PeepEvents(&key, 1, SDL_ADDEVENT, 0, 0), 1);
-    // A mat press that CollectInput takes in (stamped then) before any pump.
-    SDL_JoystickSetVirtualButton(virtualMat, 3, SDL_PRESSED);
+    // A mat press from another thread: the joystick reader takes it in (stamped then) while this
+    // thread neither pumps nor collects.
     const uint32_t before = SDL_GetTicks();
-    plat::CollectInput();
-    const uint32_t after = SDL_GetTicks();
+    std::thread([virtualMat] { SDL_JoystickSetVirtualButton(virtualMat, 3, SDL_PRESSED); }).join();
     SDL_Event taken[2];
-    ASSERT_EQ(SDL_PeepEvents(taken, 2, SDL_PEEKEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONDOWN), 1);
+    int found = 0;
+    while (found == 0 && SDL_GetTicks() - before < 10000) {
+        found = SDL_PeepEvents(taken, 2, SDL_PEEKEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONDOWN);
+        if (found == 0) std::this_thread::yield();
+    }
+    const uint32_t after = SDL_GetTicks();
+    ASSERT_EQ(found, 1);
     EXPECT_GE(taken[0].common.timestamp, before);
     EXPECT_LE(taken[0].common.timestamp, after);
 
