@@ -183,7 +183,9 @@ void CInputMgrDInput::ReadDevice(plat::IDirectInputDevice8* device, bool mat) {
                 const uint32_t base = plat::DiJoystickButtonOffset(0);
                 code = code >= base ? MatButtonKeyCode(kind, code - base) : 0x8000;
             }
-            m_rawShared.push_back(RawKey{(code & 0xFFFF) | ((records[i].dwData & 0xFF) << 16), plat::timeGetTime()});
+            // The record keeps the moment the change reached the program; reading it later
+            // must not move a press into the next frame's time.
+            m_rawShared.push_back(RawKey{(code & 0xFFFF) | ((records[i].dwData & 0xFF) << 16), records[i].dwTimeStamp});
         }
     }
     std::lock_guard lock(m_countLock);
@@ -225,6 +227,14 @@ void CInputMgrDInput::DispatchKeys() {
         std::lock_guard lock(m_inputLock);
         m_rawLocal.assign(m_rawShared.begin(), m_rawShared.end());
         m_rawShared.clear();
+    }
+    // The thread appends device by device, so a frame with keys and mat buttons lists them out of
+    // time order; the judgement walks the frame's keys in order.
+    if (!m_rawLocal.empty()) {
+        const uint32_t first = m_rawLocal.front().time;
+        std::stable_sort(m_rawLocal.begin(), m_rawLocal.end(), [first](const RawKey& a, const RawKey& b) {
+            return static_cast<int32_t>(a.time - first) < static_cast<int32_t>(b.time - first);
+        });
     }
     std::fill(std::begin(m_byPressed), std::end(m_byPressed), 0);
     for (const RawKey& raw : m_rawLocal) {

@@ -1,7 +1,8 @@
 // Keyboard, mouse and dance mat. An input thread of its own waits for the keyboard's and the
-// mat's data notifications and appends every key change, time-stamped, to a shared list; once a
-// frame the main thread takes that list, updates the key tables, polls the mouse, queues input
-// events and hands them to the input action map and the UI.
+// mat's data notifications and appends every key change to a shared list, with the device
+// record's stamp (when the change reached the program); once a frame the main thread takes that
+// list, updates the key tables, polls the mouse, queues input events and hands them to the input
+// action map and the UI.
 #pragma once
 
 #include <atomic>

@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX.h"
+#include "platform/win32/InputArrival.h"
 #include "system/HwBufferMgrD3D.h"
 #include "system/RuntimeLog.h"
 #include "system/TextureMgr.h"
@@ -230,7 +231,11 @@ void CRenderSysD3D::SetDefaultStates() {
 // --- frame ------------------------------------------------------------------------------------
 
 HRESULT CRenderSysD3D::SwapBuffers() {
+    // Input is stamped when the window system's queue is read: read it after the frame's update
+    // and after a present that may wait for the display, not only between frames.
+    plat::CollectInput();
     HRESULT hr = m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    plat::CollectInput();
     if (hr == D3DERR_DEVICELOST)
         m_bDeviceLost = 1;
     else if (FAILED(hr))

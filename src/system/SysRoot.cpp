@@ -36,6 +36,7 @@
 #include "modes/DomTable.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
+#include "platform/win32/InputArrival.h"
 #include "2DControl/CtlAvtShowSkeletons.h"
 #include "scene/3DEftMgr.h"
 #include "scene/BoneTrail.h"
@@ -325,7 +326,7 @@ void CSysRoot::Tick() {
     if (m_bActive)
         CInputMgrDInput::Instance()->Poll();
     else
-        plat::Sleep(100);
+        plat::SleepCollectingInput(100);  // what arrives meanwhile keeps its own time
     IGameMgr::Instance()->Frame();
     if (m_pTour) {
         m_pTour->AfterFrame();

@@ -42,6 +42,23 @@ TEST(InputMgr, PressAndReleaseBetweenFramesGiveBothEventsInOneFrame) {
     EXPECT_EQ(rig.Input().IsKeyDown(kA), 1);
 }
 
+// The input thread reads each device on its own, so a poll can find a mat press listed after a
+// later key; the frame's events still come in the order of their stamps.
+TEST(InputMgr, KeysAndMatButtonsOfOneFrameComeInTheOrderTheyArrived) {
+    InputRig rig;
+    rig.Clock().Advance(20);
+    rig.Key(kA, true);                                          // 10020, read first
+    plat::InjectControllerButton(rig.MatId(), 3, true, 10005);  // arrived earlier, read later
+    rig.AwaitRecords(1);
+    plat::InjectControllerButton(rig.MatId(), 3, false, 10030);
+    rig.AwaitRecords(1);
+    const auto events = rig.Frame();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], (InputEvent{INPUT_KEY_DOWN, 0x0A, 0, 10005}));
+    EXPECT_EQ(events[1], (InputEvent{INPUT_KEY_DOWN, kA, 0, 10020}));
+    EXPECT_EQ(events[2], (InputEvent{INPUT_KEY_UP, 0x0A, 0, 10030}));
+}
+
 TEST(InputMgr, HeldModifierKeysFlagLaterKeyEvents) {
     struct Case {
         uint8_t modifier;

@@ -7,7 +7,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/dinput/DeviceFeed.h"
-#include "platform/dinput/SdlInputFeed.h"
+#include "platform/dinput/NativeInputFeed.h"
 #include "platform/win32/Window.h"
 
 namespace plat {
@@ -149,13 +149,13 @@ public:
         m_detached = true;
         Lose();
     }
-    void Buffer(uint32_t offset, bool pressed, uint32_t sequence) {
+    void Buffer(uint32_t offset, bool pressed, uint32_t stamp, uint32_t sequence) {
         if (m_bufferSize == 0) return;
         if (m_buffer.size() >= m_bufferSize) {
             m_overflow = true;
             return;
         }
-        m_buffer.push_back(DIDEVICEOBJECTDATA{offset, pressed ? 0x80u : 0u, timeGetTime(), sequence, 0});
+        m_buffer.push_back(DIDEVICEOBJECTDATA{offset, pressed ? 0x80u : 0u, stamp, sequence, 0});
         if (m_event) m_event->Set();
     }
     DIMOUSESTATE& Mouse() { return m_mouse; }
@@ -246,7 +246,7 @@ public:
             std::lock_guard lock(TheHub().mutex);
             last = --TheHub().directInputs == 0;
         }
-        if (last) dinput_detail::StopSdlInputFeed();
+        if (last) dinput_detail::StopNativeInputFeed();
         delete this;
     }
 };
@@ -260,15 +260,18 @@ HRESULT DirectInput8Create(IDirectInput8** directInput) {
         std::lock_guard lock(TheHub().mutex);
         first = TheHub().directInputs++ == 0;
     }
-    if (first) dinput_detail::StartSdlInputFeed();
+    if (first) dinput_detail::StartNativeInputFeed();
     *directInput = new DirectInput;
     return DI_OK;
 }
 
-void InjectKey(uint8_t scanCode, bool pressed) {
+void InjectKey(uint8_t scanCode, bool pressed, uint32_t stamp) {
     if (scanCode == 0) return;
-    ForEachReceiver(DiDeviceKind::Keyboard, 0, [&](Device& d, uint32_t seq) { d.Buffer(scanCode, pressed, seq); });
+    ForEachReceiver(DiDeviceKind::Keyboard, 0,
+                    [&](Device& d, uint32_t seq) { d.Buffer(scanCode, pressed, stamp, seq); });
 }
+
+void InjectKey(uint8_t scanCode, bool pressed) { InjectKey(scanCode, pressed, timeGetTime()); }
 
 void InjectMouseMotion(int dx, int dy) {
     ForEachReceiver(DiDeviceKind::Mouse, 0, [&](Device& d, uint32_t) {
@@ -303,10 +306,14 @@ void DetachController(uint32_t id) {
         if (d->Kind() == DiDeviceKind::GameController && d->Instance() == id) d->Detach();
 }
 
-void InjectControllerButton(uint32_t id, uint32_t button, bool pressed) {
+void InjectControllerButton(uint32_t id, uint32_t button, bool pressed, uint32_t stamp) {
     if (button > 127) return;
     ForEachReceiver(DiDeviceKind::GameController, id,
-                    [&](Device& d, uint32_t seq) { d.Buffer(DiJoystickButtonOffset(button), pressed, seq); });
+                    [&](Device& d, uint32_t seq) { d.Buffer(DiJoystickButtonOffset(button), pressed, stamp, seq); });
+}
+
+void InjectControllerButton(uint32_t id, uint32_t button, bool pressed) {
+    InjectControllerButton(id, button, pressed, timeGetTime());
 }
 
 }  // namespace plat

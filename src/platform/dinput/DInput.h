@@ -1,8 +1,9 @@
 // DirectInput-style devices over SDL2: the keyboard (PC set-1 scan codes, the arrows apart from
 // the keypad), the mouse (polled state: relative motion, wheel, buttons) and game controllers
 // such as the dance mat (buttons as joystick offsets 48 + n). Keyboard and controllers deliver
-// buffered, time-stamped device data and set an event when data arrives. Device data comes from
-// the window back end's native events or from DeviceFeed.h; both take the same path.
+// buffered device data, stamped with the moment each change reached the program, and set an event
+// when data arrives. Device data comes from the window back end's native events or from
+// DeviceFeed.h; both take the same path.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,8 @@ enum : bool { DIENUM_STOP = false, DIENUM_CONTINUE = true };
 // Joystick data offset of button n.
 constexpr uint32_t DiJoystickButtonOffset(uint32_t n) { return 48 + n; }
 
-// One buffered change: the key's scan code or the button's offset; 0x80 in the data when pressed.
+// One buffered change: the key's scan code or the button's offset; 0x80 in the data when pressed;
+// the time stamp is when the change reached the program (timeGetTime's clock).
 struct DIDEVICEOBJECTDATA {
     uint32_t dwOfs = 0;
     uint32_t dwData = 0;

@@ -8,7 +8,9 @@
 
 namespace plat {
 
-// `scanCode`: PC set-1 code (extended keys + 0x80).
+// `scanCode`: PC set-1 code (extended keys + 0x80). `stamp`: when the change reached the program
+// (timeGetTime's clock), kept by the buffered device data; without one, it reaches it now.
+void InjectKey(uint8_t scanCode, bool pressed, uint32_t stamp);
 void InjectKey(uint8_t scanCode, bool pressed);
 void InjectMouseMotion(int dx, int dy);
 // 0 left, 1 right, 2 middle.
@@ -19,6 +21,7 @@ void InjectMouseWheel(int delta);
 // Game controllers: attached ones are listed by EnumDevices. Returns the controller's id.
 uint32_t AttachController(const std::string& name);
 void DetachController(uint32_t id);
+void InjectControllerButton(uint32_t id, uint32_t button, bool pressed, uint32_t stamp);
 void InjectControllerButton(uint32_t id, uint32_t button, bool pressed);
 
 }  // namespace plat

@@ -148,6 +148,7 @@ void ResetMessageQueue() {
     q.quitPending = false;
     q.quitCode = 0;
     q.timers.clear();
+    detail::DropPostedArrivals();
 }
 
 namespace detail {

@@ -10,7 +10,9 @@ public:
     void DestroyNative(WindowObject&) override {}
     void SetTitle(WindowObject&) override {}
     void ApplyPlacement(WindowObject&) override {}
-    void PumpEvents() override {}
+    // Its only native input is what other threads post (InputArrival.h), stamped when posted.
+    void PumpEvents() override { DeliverPostedArrivals(); }
+    void CollectInput() override {}
     bool SurfaceViewport(const WindowObject& window, RECT* pixels) override {
         *pixels = RECT{0, 0, window.width, window.height};
         return true;

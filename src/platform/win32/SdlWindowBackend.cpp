@@ -1,10 +1,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Gbk.h"
 #include "platform/core/LogSink.h"
+#include "platform/core/Time.h"
 #include "platform/win32/Ime.h"
 #include "platform/win32/PcKeys.h"
 #include "platform/win32/WindowInternal.h"
@@ -82,12 +84,23 @@ public:
     }
 
     void PumpEvents() override {
-        if (!m_initialised) return;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            NotifySdlEventListeners(e);
-            Handle(e);
+        if (m_initialised) {
+            m_clock.Sync(SDL_GetTicks(), timeGetTime());
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                // SDL stamped the event when it took it in (SDL_GetTicks); that moment, on the
+                // program's clock, is the one the input keeps.
+                NotifySdlEventListeners(e, m_clock.ProgramTime(e.common.timestamp));
+                Handle(e);
+            }
         }
+        DeliverPostedArrivals();
+    }
+
+    // SDL reads the display connection only on the thread that pumps (the joysticks have a reader
+    // of their own).
+    void CollectInput() override {
+        if (m_initialised && std::this_thread::get_id() == m_pumpThread) SDL_PumpEvents();
     }
 
     bool SurfaceViewport(const WindowObject& window, RECT* pixels) override {
@@ -132,6 +145,7 @@ private:
             return true;
         }();
         m_initialised = videoUp;
+        m_pumpThread = std::this_thread::get_id();
         return videoUp;
     }
 
@@ -216,6 +230,8 @@ private:
     }
 
     bool m_initialised = false;
+    std::thread::id m_pumpThread;
+    NativeClock m_clock;
 };
 
 }  // namespace
@@ -229,9 +245,9 @@ void AddSdlEventListener(SdlEventListener listener) {
 
 void RemoveSdlEventListener(SdlEventListener listener) { std::erase(Listeners(), listener); }
 
-void NotifySdlEventListeners(const SDL_Event& event) {
+void NotifySdlEventListeners(const SDL_Event& event, uint32_t stamp) {
     const auto listeners = Listeners();
-    for (SdlEventListener l : listeners) l(event);
+    for (SdlEventListener l : listeners) l(event, stamp);
 }
 
 }  // namespace plat::detail

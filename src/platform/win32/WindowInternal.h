@@ -37,6 +37,8 @@ public:
     virtual void ApplyPlacement(WindowObject& window) = 0;
     // Moves pending native events into the message queue and the input devices.
     virtual void PumpEvents() = 0;
+    // Takes in arrived native input, stamped now, for a later PumpEvents (see InputArrival.h).
+    virtual void CollectInput() = 0;
     virtual bool SurfaceViewport(const WindowObject& window, RECT* pixels) = 0;
     virtual DEVMODE DesktopMode() = 0;
     virtual void ShowSystemCursor(bool show) = 0;
@@ -64,11 +66,48 @@ void MouseFromBackend(uint32_t message, int x, int y, int wheelDelta);
 void SendSetCursor(HWND window);
 void NoteDefaultCursor();
 
-// Listeners of native SDL events (the input devices feed from them).
-using SdlEventListener = void (*)(const SDL_Event& event);
+// Listeners of native SDL events (the input devices feed from them), with the moment the event
+// reached the program.
+using SdlEventListener = void (*)(const SDL_Event& event, uint32_t stamp);
 void AddSdlEventListener(SdlEventListener listener);
 void RemoveSdlEventListener(SdlEventListener listener);
-void NotifySdlEventListeners(const SDL_Event& event);
+void NotifySdlEventListeners(const SDL_Event& event, uint32_t stamp);
+
+// Converts stamps of the back end's own millisecond clock to the program's (timeGetTime). Sync
+// reads both clocks once a pump. The distance between them is kept while it only moves by the
+// clocks' rounding (1 ms), so that the conversion is one shift for all events, never reordering
+// two of them; a larger change (a clock set or replaced) is taken at once. No stamp (0) or one
+// after the native now converts to the program's now, as does anything the shift puts later.
+class NativeClock {
+public:
+    void Sync(uint32_t nativeNow, uint32_t programNow);
+    uint32_t ProgramTime(uint32_t nativeStamp) const;
+
+private:
+    bool m_synced = false;
+    uint32_t m_offset = 0;
+    uint32_t m_nativeNow = 0;
+    uint32_t m_programNow = 0;
+};
+
+// Keys and controller buttons posted by PostKeyArrival and PostControllerArrival.
+struct InputArrival {
+    enum class Kind : uint8_t { Key, ControllerButton };
+    Kind kind = Kind::Key;
+    bool down = false;
+    uint8_t scanCode = 0;
+    uint8_t virtualKey = 0;
+    uint32_t controllerId = 0;
+    uint32_t button = 0;
+    uint32_t stamp = 0;
+};
+// The input devices listen (main thread).
+using ArrivalListener = void (*)(const InputArrival& arrival);
+void AddArrivalListener(ArrivalListener listener);
+void RemoveArrivalListener(ArrivalListener listener);
+// Part of every back end's PumpEvents: keys go to the focus window, everything to the listeners.
+void DeliverPostedArrivals();
+void DropPostedArrivals();
 
 // Timers of a window that goes away.
 void KillWindowTimers(HWND window);

@@ -1,11 +1,16 @@
 #include "platform/core/Time.h"
 #include "platform/dinput/DInput.h"
 #include "platform/dinput/DeviceFeed.h"
+#include "platform/win32/InputArrival.h"
 #include "platform/win32/PcKeys.h"
 #include "platform/win32/Window.h"
 
+#include "MessagePump.h"
+
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -36,6 +41,14 @@ protected:
         plat::DestroyWindow(m_window);
         plat::UnregisterClass("DeviceTest");
         plat::SetTimeSource({});
+    }
+
+    // Set up the way the input manager sets up the mat, and acquired.
+    plat::HRESULT SetUpMat(plat::IDirectInputDevice8* mat) {
+        mat->SetDataFormat(plat::c_dfDIJoystick);
+        mat->SetCooperativeLevel(m_window, plat::DISCL_EXCLUSIVE | plat::DISCL_FOREGROUND);
+        mat->SetProperty(plat::DIPROP_BUFFERSIZE, 32);
+        return mat->Acquire();
     }
 
     plat::ManualClock m_clock{700};
@@ -107,10 +120,7 @@ TEST_F(Devices, ControllersAreEnumeratedAndReportButtonsAtTheirJoystickOffsets) 
     plat::IDirectInputDevice8* mat = nullptr;
     ASSERT_EQ(m_di->CreateDevice(found[0].guidInstance, &mat), plat::DI_OK);
     EXPECT_EQ(mat->SetDataFormat(plat::c_dfDIKeyboard), plat::DIERR_INVALIDPARAM);
-    mat->SetDataFormat(plat::c_dfDIJoystick);
-    mat->SetCooperativeLevel(m_window, plat::DISCL_EXCLUSIVE | plat::DISCL_FOREGROUND);
-    mat->SetProperty(plat::DIPROP_BUFFERSIZE, 32);
-    mat->Acquire();
+    ASSERT_EQ(SetUpMat(mat), plat::DI_OK);
     plat::InjectControllerButton(id, 3, true);
     plat::DIDEVICEOBJECTDATA data[4];
     uint32_t count = 4;
@@ -124,6 +134,43 @@ TEST_F(Devices, ControllersAreEnumeratedAndReportButtonsAtTheirJoystickOffsets) 
     mat->Release();
     plat::IDirectInputDevice8* gone = nullptr;
     EXPECT_EQ(m_di->CreateDevice(found[0].guidInstance, &gone), plat::DIERR_DEVICENOTREG);
+}
+
+// Keys and mat buttons posted by other threads (the null back end's devices) are delivered by the
+// pump long after they arrived; the buffered data keeps the times they were posted.
+TEST_F(Devices, PostedArrivalsKeepTheTimeTheyArrivedThroughThePump) {
+    const uint32_t id = plat::AttachController("mat");
+    plat::IDirectInputDevice8* mat = nullptr;
+    ASSERT_EQ(m_di->CreateDevice(plat::DiGuid{plat::DiDeviceKind::GameController, id}, &mat), plat::DI_OK);
+    ASSERT_EQ(SetUpMat(mat), plat::DI_OK);
+    ASSERT_EQ(m_keyboard->Acquire(), plat::DI_OK);
+
+    std::thread([] { plat::PostKeyArrival(30, 'A', true); }).join();
+    m_clock.Advance(7);
+    std::thread([id] { plat::PostControllerArrival(id, 3, true); }).join();
+    m_clock.Advance(4);
+    std::thread([] { plat::PostKeyArrival(30, 'A', false); }).join();
+    m_clock.Advance(40);  // a slow frame before the next pump
+    plat::DIDEVICEOBJECTDATA data[4];
+    uint32_t count = 4;
+    ASSERT_EQ(m_keyboard->GetDeviceData(data, &count), plat::DI_OK);
+    EXPECT_EQ(count, 0u);  // nothing before the pump
+    PumpMessages();
+
+    count = 4;
+    ASSERT_EQ(m_keyboard->GetDeviceData(data, &count), plat::DI_OK);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(data[0].dwData, 0x80u);
+    EXPECT_EQ(data[0].dwTimeStamp, 700u);
+    EXPECT_EQ(data[1].dwData, 0u);
+    EXPECT_EQ(data[1].dwTimeStamp, 711u);
+    count = 4;
+    ASSERT_EQ(mat->GetDeviceData(data, &count), plat::DI_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(data[0].dwOfs, plat::DiJoystickButtonOffset(3));
+    EXPECT_EQ(data[0].dwTimeStamp, 707u);
+    mat->Release();
+    plat::DetachController(id);
 }
 
 TEST(PcKeys, SdlScancodesMapToSetOneCodesWithArrowsApartFromTheKeypad) {

@@ -2,6 +2,7 @@
 // SDL's queue come out as window messages and, through the input thread, as input records.
 #include <SDL2/SDL.h>
 
+#include "platform/core/Time.h"
 #include "platform/win32/Window.h"
 #include "system/InputMgrDInput.h"
 #include "system/WindowWnd.h"
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <memory>
 
@@ -198,6 +201,60 @@ TEST_F(RealWindow, DanceMatPluggedInLaterReportsItsButtons) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, INPUT_KEY_DOWN);
     EXPECT_EQ(events[0].param1, 0x0Au);  // mat code 0x800A, cut to its low byte for the UI
+
+    SDL_JoystickClose(virtualMat);
+    SDL_JoystickDetachVirtual(index);
+    m_rig->Pump();
+}
+
+// SDL stamps an event when it takes it in (SDL_GetTicks); the key and the mat press reach the
+// input events with that moment on the program's clock, however late the pump comes.
+TEST_F(RealWindow, InputKeepsTheMomentSdlTookItIn) {
+    plat::SetTimeSource([] { return SDL_GetTicks() + 5000; });  // the program's clock runs 5 s ahead of SDL's
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 12, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* virtualMat = SDL_JoystickOpen(index);
+    ASSERT_NE(virtualMat, nullptr);
+    m_rig->Pump();
+    m_rig->Input().InitDanceRug();
+    m_rig->Frame();
+
+    // A key that SDL took in a while before this pump.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(m_native);
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    const uint32_t sdlNow = SDL_GetTicks();
+    key.key.timestamp = sdlNow - std::min<uint32_t>(30, sdlNow - 1);
+    ASSERT_EQ(SDL_PeepEvents(&key, 1, SDL_ADDEVENT, 0, 0), 1);
+    // A mat press from another thread: the joystick reader takes it in (stamped then) while this
+    // thread neither pumps nor collects.
+    const uint32_t before = SDL_GetTicks();
+    std::thread([virtualMat] { SDL_JoystickSetVirtualButton(virtualMat, 3, SDL_PRESSED); }).join();
+    SDL_Event taken[2];
+    int found = 0;
+    while (found == 0 && SDL_GetTicks() - before < 10000) {
+        found = SDL_PeepEvents(taken, 2, SDL_PEEKEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONDOWN);
+        if (found == 0) std::this_thread::yield();
+    }
+    const uint32_t after = SDL_GetTicks();
+    ASSERT_EQ(found, 1);
+    EXPECT_GE(taken[0].common.timestamp, before);
+    EXPECT_LE(taken[0].common.timestamp, after);
+
+    const uint32_t pumpStart = SDL_GetTicks();
+    m_rig->Pump();
+    const uint32_t pumpTime = SDL_GetTicks() - pumpStart;
+    m_rig->AwaitRecords(2);
+    const auto events = m_rig->Frame();
+    ASSERT_EQ(events.size(), 2u);
+    const auto keyEvent = std::find_if(events.begin(), events.end(), [](const InputEvent& e) { return e.param1 == 30; });
+    const auto matEvent = std::find_if(events.begin(), events.end(), [](const InputEvent& e) { return e.param1 == 0x0A; });
+    ASSERT_TRUE(keyEvent != events.end() && matEvent != events.end());
+    // The two clocks are read one after the other while converting, so time may pass between.
+    EXPECT_LE(keyEvent->param3 - (key.key.timestamp + 5000), pumpTime);
+    EXPECT_LE(matEvent->param3 - (taken[0].common.timestamp + 5000), pumpTime);
 
     SDL_JoystickClose(virtualMat);
     SDL_JoystickDetachVirtual(index);

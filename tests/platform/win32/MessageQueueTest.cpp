@@ -1,4 +1,5 @@
 #include "platform/core/Time.h"
+#include "platform/win32/InputArrival.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -14,12 +16,13 @@ struct Seen {
     plat::HWND window;
     uint32_t message;
     plat::WPARAM wParam;
+    plat::LPARAM lParam;
 };
 std::vector<Seen> g_seen;
 std::vector<uintptr_t> g_timerCalls;
 
 plat::LRESULT RecordingProc(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam) {
-    g_seen.push_back(Seen{window, message, wParam});
+    g_seen.push_back(Seen{window, message, wParam, lParam});
     return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -105,6 +108,37 @@ TEST_F(MessageQueue, ActivationAndFocusSendTheirMessages) {
     EXPECT_EQ(g_seen[1].window, m_child);
     EXPECT_EQ(plat::GetFocus(), m_child);
     EXPECT_EQ(plat::GetActiveWindow(), m_top);
+}
+
+// Keys posted from other threads (the null back end's keyboard) wait for the pump and then reach
+// the focus window in the order they were pressed.
+TEST_F(MessageQueue, KeysPostedFromAnotherThreadWaitForThePumpAndReachTheFocusWindow) {
+    plat::SetActiveWindow(m_top);
+    plat::SetFocus(m_child);
+    PumpMessages();
+    g_seen.clear();
+    std::thread([] {
+        plat::PostKeyArrival(30, 'A', true);
+        plat::PostKeyArrival(30, 'A', false);
+    }).join();
+    EXPECT_TRUE(g_seen.empty());
+    PumpMessages();
+    std::vector<Seen> keys;
+    for (const Seen& s : g_seen)
+        if (s.message == plat::WM_KEYDOWN || s.message == plat::WM_KEYUP) keys.push_back(s);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].message, plat::WM_KEYDOWN);
+    EXPECT_EQ(keys[0].window, m_child);
+    EXPECT_EQ(keys[0].wParam, plat::WPARAM('A'));
+    EXPECT_EQ((keys[0].lParam >> 16) & 0xFF, 30);
+    EXPECT_EQ(keys[1].message, plat::WM_KEYUP);
+
+    // A reset queue (the end of a run) forgets what was posted before.
+    g_seen.clear();
+    plat::PostKeyArrival(31, 'S', true);
+    plat::ResetMessageQueue();
+    PumpMessages();
+    EXPECT_TRUE(g_seen.empty());
 }
 
 }  // namespace

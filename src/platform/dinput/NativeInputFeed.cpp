@@ -1,9 +1,13 @@
-#include "platform/dinput/SdlInputFeed.h"
+#include "platform/dinput/NativeInputFeed.h"
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/core/LogSink.h"
 #include "platform/dinput/DeviceFeed.h"
@@ -18,7 +22,49 @@ struct Joystick {
     uint32_t controllerId;
 };
 
+// SDL reads the joysticks only when asked, and stamps a change when it reads it: left to the main
+// thread's pumps, a mat press waits for the end of the frame's work and takes that time. This
+// reader asks every half millisecond, so a change enters SDL's queue with its own time; the pump
+// delivers it later with that stamp. SDL's joystick lock keeps it apart from the main thread.
+class JoystickReader {
+public:
+    ~JoystickReader() { Stop(); }
+    void Start() {
+        if (m_thread.joinable()) return;
+        m_stop = false;
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            lock.unlock();
+            SDL_LockJoysticks();
+            SDL_JoystickUpdate();
+            SDL_UnlockJoysticks();
+            lock.lock();
+            m_wake.wait_for(lock, std::chrono::microseconds(500), [this] { return m_stop; });
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 struct FeedState {
+    JoystickReader reader;
+    bool arrivals = false;
     bool running = false;
     bool joysticks = false;
     std::map<SDL_JoystickID, Joystick> open;  // by SDL instance id
@@ -48,12 +94,13 @@ void CloseJoystick(SDL_JoystickID sdlId) {
     s.open.erase(it);
 }
 
-void Feed(const SDL_Event& e) {
+void Feed(const SDL_Event& e, uint32_t stamp) {
     FeedState& s = State();
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (e.key.repeat == 0) InjectKey(PcKeyFromSdlScancode(e.key.keysym.scancode).scanCode, e.type == SDL_KEYDOWN);
+        if (e.key.repeat == 0)
+            InjectKey(PcKeyFromSdlScancode(e.key.keysym.scancode).scanCode, e.type == SDL_KEYDOWN, stamp);
         return;
     case SDL_MOUSEMOTION:
         InjectMouseMotion(e.motion.xrel, e.motion.yrel);
@@ -82,7 +129,7 @@ void Feed(const SDL_Event& e) {
     case SDL_JOYBUTTONUP: {
         auto it = s.open.find(e.jbutton.which);
         if (it != s.open.end())
-            InjectControllerButton(it->second.controllerId, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+            InjectControllerButton(it->second.controllerId, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN, stamp);
         return;
     }
     default:
@@ -90,9 +137,12 @@ void Feed(const SDL_Event& e) {
     }
 }
 
-}  // namespace
+void FeedArrival(const detail::InputArrival& a) {
+    if (a.kind == detail::InputArrival::Kind::Key) InjectKey(a.scanCode, a.down, a.stamp);
+    else InjectControllerButton(a.controllerId, a.button, a.down, a.stamp);
+}
 
-void StartSdlInputFeed() {
+void StartSdlFeed() {
     FeedState& s = State();
     if (s.running || CurrentWindowBackend() != WindowBackendKind::Sdl) return;
     s.running = true;
@@ -101,22 +151,40 @@ void StartSdlInputFeed() {
     // would also drop mat presses whenever no window has SDL's keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        PLAT_LOG(LOG_WARNING, "StartSdlInputFeed", std::string("SDL joystick: ") + SDL_GetError());
+        PLAT_LOG(LOG_WARNING, "StartNativeInputFeed", std::string("SDL joystick: ") + SDL_GetError());
         return;
     }
     s.joysticks = true;
     // Controllers present at start are opened now, so the first enumeration already sees them.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenJoystick(i);
+    s.reader.Start();
 }
 
-void StopSdlInputFeed() {
+void StopSdlFeed() {
     FeedState& s = State();
     if (!s.running) return;
     detail::RemoveSdlEventListener(&Feed);
+    s.reader.Stop();
     while (!s.open.empty()) CloseJoystick(s.open.begin()->first);
     if (s.joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     s.joysticks = false;
     s.running = false;
+}
+
+}  // namespace
+
+void StartNativeInputFeed() {
+    FeedState& s = State();
+    if (!s.arrivals) detail::AddArrivalListener(&FeedArrival);
+    s.arrivals = true;
+    StartSdlFeed();
+}
+
+void StopNativeInputFeed() {
+    FeedState& s = State();
+    if (s.arrivals) detail::RemoveArrivalListener(&FeedArrival);
+    s.arrivals = false;
+    StopSdlFeed();
 }
 
 }  // namespace plat::dinput_detail
