@@ -294,6 +294,15 @@ public:
     void PrepareReversedKeys();
     void MarkReversedNotes();
     bool IsReversed(int32_t tick, int32_t channel) const;
+    // The players of a room play the same reversed notes: the own picks go out as 60 values
+    // (0xFFFF after the last), and the room's block that comes back replaces them until the
+    // marks are written. Values after the first 0xFFFF and note numbers no cell holds are
+    // dropped; false (nothing taken) once the notes are marked.
+    static constexpr size_t REVERSE_BLOCK_VALUES = 60;
+    static constexpr uint16_t REVERSE_BLOCK_END = 0xFFFF;
+    using ReverseBlock = std::array<uint16_t, REVERSE_BLOCK_VALUES>;
+    ReverseBlock ReverseExchangeBlock() const;
+    bool TakeReverseExchangeBlock(const ReverseBlock& block);
     std::map<int32_t, NoteTickRecord> m_tickInfo;  // by global tick, in tick order
     std::vector<NoteCell> m_noteCells;              // by note number below 800
     std::vector<uint16_t> m_reversePicks;

@@ -1,6 +1,7 @@
 // The reversed-keys mode: a number of notes, drawn when the chart loads, must be played on the
 // mirrored key (lane 0 with lane 3, 1 with 2). The tick map records which channels have notes and
 // long notes held at every tick; only notes alone or in simple pairs are candidates.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -106,4 +107,23 @@ bool CNewNote::IsReversed(int32_t tick, int32_t channel) const {
     if (channel < 2 || channel > 8) return false;
     const auto it = m_tickInfo.find(tick);
     return it != m_tickInfo.end() && it->second.v[size_t(channel + 8)] == kReverseMark;
+}
+
+CNewNote::ReverseBlock CNewNote::ReverseExchangeBlock() const {
+    ReverseBlock block;
+    block.fill(REVERSE_BLOCK_END);
+    const size_t n = std::min({m_reversePicks.size(), size_t(std::max(m_reverseCount, 0)), block.size()});
+    std::copy_n(m_reversePicks.begin(), n, block.begin());
+    return block;
+}
+
+bool CNewNote::TakeReverseExchangeBlock(const ReverseBlock& block) {
+    if (m_reverseMarked) return false;
+    m_reversePicks.clear();
+    for (uint16_t note : block) {
+        if (note == REVERSE_BLOCK_END) break;
+        if (note < kReverseLongStart) m_reversePicks.push_back(note);
+    }
+    m_reverseCount = int32_t(m_reversePicks.size());
+    return true;
 }

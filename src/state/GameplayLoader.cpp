@@ -36,9 +36,11 @@ const CSongEntry* GameplayFindSong(const PlayModes& modes, const CRoomInfo& room
         default: break;
     }
     if (modes.roomType == 4) return find(SONG_MODE_RAVADIZ, room.ravAdizSongId);
-    if (modes.keyType == 6) return room.songListFlag == 1 ? find(SONG_MODE_ZANTU, room.secondSongId) : nullptr;
+    if (modes.keyType == 6) return room.songListFlag == 1 ? find(SONG_MODE_ZANTU, GameplayZantuSongNumber(room)) : nullptr;
     return find(SONG_MODE_DANCE, room.songId);
 }
+
+int32_t GameplayZantuSongNumber(const CRoomInfo& room) { return room.roomVariant == 2 ? room.secondSongId : room.songId; }
 
 void CStateGameplay::SetLoaderWait(LoaderWait wait) { GameplayLoaderWait() = std::move(wait); }
 

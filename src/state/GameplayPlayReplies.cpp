@@ -93,11 +93,7 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
         }
         case GAMEPLAY_MSG_LEAVE_ROOM_ACK: OnLeaveRoomAck(n); break;
         case GAMEPLAY_MSG_PLAYER_LEFT: OnPlayerLeft(n); break;
-        case GAMEPLAY_MSG_PEER_INPUT:
-            if (!m_pNoteMgr) break;
-            m_replies.peerBlock = n.bytes;
-            m_song.peerDataReady = 1;
-            break;
+        case GAMEPLAY_MSG_PEER_INPUT: OnPeerInput(n); break;
         case GAMEPLAY_MSG_PK_PUNISH: OnPkPunishNtf(n); break;
         case GAMEPLAY_MSG_PK_RESULT_MOTION: OnPkResultMotion(n); break;
         case GAMEPLAY_MSG_PK_WALK: OnPkWalkNtf(n); break;
@@ -279,6 +275,18 @@ void CStateGameplay::OnComboEffectNtf(const GameplayNotice& n) {
         dancer = GetDancer(slot);
     }
     if (dancer) dancer->ShowComboEffect(n.value);
+}
+
+// 4024: the room's block of reversed notes, 60 values, for the note engine (which keeps only
+// note numbers it can mark); the wait of phase 1 ends with it.
+void CStateGameplay::OnPeerInput(const GameplayNotice& n) {
+    CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    if (!note || n.bytes.size() != 2 * CNewNote::REVERSE_BLOCK_VALUES) return;
+    CNewNote::ReverseBlock block{};
+    for (size_t i = 0; i < block.size(); ++i) block[i] = uint16_t(n.bytes[2 * i] | n.bytes[2 * i + 1] << 8);
+    if (!note->TakeReverseExchangeBlock(block))
+        LOG_WARNING("CStateGameplay::OnPeerInput", "reversed notes came after they were marked; the marks stay");
+    m_song.peerDataReady = 1;
 }
 
 // 4047 (show-time play) and 4072 (the drum special): another player's special covers segments

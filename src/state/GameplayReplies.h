@@ -103,7 +103,6 @@ void StepGameplayEmote(GameplayEmote& emote, CDancer& dancer, uint32_t now);
 struct GameplayReplyState {
     static constexpr int SLOTS = 6;
     uint8_t leaveAcked = 0;
-    std::vector<uint8_t> peerBlock;  // 4024, whole
     std::array<uint8_t, SLOTS> specialActive{};
     std::array<uint32_t, SLOTS> specialFirstSegment{};
     std::array<uint32_t, SLOTS> specialLastSegment{};

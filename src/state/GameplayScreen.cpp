@@ -224,7 +224,7 @@ void CStateGameplay::ShowSongInfo() {
         song = CServerConfig::FindSongByNumber(static_cast<uint32_t>(room->songId), list(SONG_MODE_SIXKEY));
     } else if (m_modes.keyType == 6) {
         // The Zantu list serves whatever the selector says: the labels need a record.
-        song = CServerConfig::FindSongByNumber(static_cast<uint32_t>(room->secondSongId), list(SONG_MODE_ZANTU));
+        song = CServerConfig::FindSongByNumber(static_cast<uint32_t>(GameplayZantuSongNumber(*room)), list(SONG_MODE_ZANTU));
     } else if (m_modes.roomType == 4) {
         song = CServerConfig::FindSongByNumber(static_cast<uint32_t>(room->ravAdizSongId), list(SONG_MODE_RAVADIZ));
     } else {

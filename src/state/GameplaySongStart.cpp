@@ -267,7 +267,16 @@ bool CStateGameplay::OpenSongChart(const CSongEntry& song) {
     const std::string path = std::string(SongStartChartFolder(m_modes)) + chart;
     bool loaded = false;
     if (m_modes.keyType == 6) {
+        // The Zantu keys sound the song from its music container, checked against the key-mode
+        // start's second record.
+        const std::vector<uint8_t>& music = room->startData.noteInfoAlt[0];
+        if (music.size() != NOTE_INFO_BYTES) {
+            AbandonSong("no check record for the music of chart " + chart);
+            return false;
+        }
+        m_musicInfo = NoteInfo::FromBytes(music.data());
         note->m_chartInfo = &m_noteInfo;
+        note->m_musicInfo = &m_musicInfo;
         note->m_laneOption = room->optionBitsA | room->optionBitsB;
         loaded = note->LoadGn(path);
     } else {

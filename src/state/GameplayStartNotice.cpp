@@ -13,6 +13,8 @@
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
@@ -116,6 +118,16 @@ void CStateGameplay::OnCoupleSongStart(uint32_t start) {
     if (m_modes.partnerGame) lobby::RestartEffect("TransPartner1");
 }
 
+void CStateGameplay::SendReverseExchange() {
+    const CNewNote* note = m_pNoteMgr ? m_pNoteMgr->Note() : nullptr;
+    if (!note || m_song.peerDataReady) return;
+    const CNewNote::ReverseBlock block = note->ReverseExchangeBlock();
+    if (block[0] == CNewNote::REVERSE_BLOCK_END) return;  // no picks to offer
+    CMsg input(MSG_PLAY_INPUT_REQ);
+    for (uint16_t value : block) CMsgWriteU16(input, value);
+    SendToServer(input, 0);
+}
+
 void CStateGameplay::OnSongStartNtf(CMsg& msg) {
     uint32_t start = 0;
     CMsgReadU32(msg, start);
@@ -180,7 +192,11 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         RequestNextState();
         return;
     }
-    if (m_nPhase == 1) return;  // the peer block is still due; the notice only stamps the start
+    if (m_nPhase == 1) {
+        // The room's block of reversed notes is still due: the notice asks for the own picks.
+        SendReverseExchange();
+        return;
+    }
 
     m_nPhase = 3;
     GameplayScreen& s = m_screen;

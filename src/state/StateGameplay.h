@@ -70,6 +70,9 @@ struct PlayerRecordFields;
 
 // The song record the play dances (null when no list holds the room's number).
 const CSongEntry* GameplayFindSong(const PlayModes& modes, const CRoomInfo& room);
+// The number the Zantu keys' song has in the Zantu list: the second music number in the key
+// room (variant 2), the room's own music number in a dance room played on those keys.
+int32_t GameplayZantuSongNumber(const CRoomInfo& room);
 
 // What the stage cast is placed from: each seat's team byte (-1 an empty seat) and height.
 struct StageCastInput {
@@ -185,6 +188,9 @@ public:
     void SendPlayReady();
     uint32_t GetPlayTime() const;
     void OnSongStartNtf(CMsg& msg);
+    // The reversed keys' wait (phase 1): the own picks go to the room (4023); the room's block
+    // (4024) replaces them.
+    void SendReverseExchange();
     void OnCoupleSongStart(uint32_t start);
     void RefreshFriendChat();
     void OnFirstBeat();
@@ -507,6 +513,7 @@ private:
     void OnCatchBallAck(const GameplayNotice& n);
     void OnPlayerLeft(const GameplayNotice& n);
     void OnComboEffectNtf(const GameplayNotice& n);
+    void OnPeerInput(const GameplayNotice& n);
     void OnPeerSpecialNtf(const GameplayNotice& n);
     void OnItemNtf(const GameplayNotice& n);
     void OnItemEndNtf(const GameplayNotice& n);
@@ -663,7 +670,8 @@ private:
     GameplayPanels m_panels;
     GameplaySongState m_song;
     GameplayScoreState m_score;
-    NoteInfo m_noteInfo;  // the check record the chart loads with
+    NoteInfo m_noteInfo;   // the check record the chart loads with
+    NoteInfo m_musicInfo;  // the Zantu keys' second record: the music container's
     StageCastPlan m_castPlan;
     std::vector<uint32_t> m_trailPictures;  // the seven hand-trail pictures of the song start
 

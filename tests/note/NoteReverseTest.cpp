@@ -97,3 +97,38 @@ TEST(NoteReverse, FewerCandidatesThanPicksAndOtherKeyTypes) {
     EXPECT_EQ(plain.m_reverseCount, 0);
     EXPECT_TRUE(plain.m_tickInfo.empty());
 }
+
+// The room's block of reversed notes replaces the own picks until the marks are written: values
+// after the end and note numbers no cell holds are dropped; the own block pads with the end.
+TEST(NoteReverse, TheRoomsBlockReplacesTheOwnPicksUntilTheyAreMarked) {
+    GameFolder folder;
+    const NoteSong song = WriteNoteSong(folder, "mirror", ReverseChart());
+    CNewNote note(NoteRoom(2));
+    ASSERT_TRUE(note.LoadNote("Music\\mirror.xx", &song.chartInfo)) << note.LastError();
+    const CNewNote::ReverseBlock own = note.ReverseExchangeBlock();
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(own[size_t(i)], note.m_reversePicks[size_t(i)]) << i;
+    for (size_t i = 4; i < own.size(); ++i) EXPECT_EQ(own[i], CNewNote::REVERSE_BLOCK_END) << i;
+
+    const uint16_t pairNote = uint16_t(note.m_tickInfo.at(4 * 192).v[3]);  // measure 4, channel 2
+    const uint16_t chordNote = uint16_t(note.m_tickInfo.at(3 * 192).v[4]);  // measure 3, channel 3
+    CNewNote::ReverseBlock room;
+    room.fill(CNewNote::REVERSE_BLOCK_END);
+    room[0] = 900;
+    room[1] = pairNote;
+    room[3] = chordNote;
+    ASSERT_TRUE(note.TakeReverseExchangeBlock(room));
+    EXPECT_EQ(note.m_reversePicks, std::vector<uint16_t>{pairNote});
+    EXPECT_EQ(note.m_reverseCount, 1);
+    EXPECT_EQ(note.ReverseExchangeBlock()[0], pairNote);
+    EXPECT_EQ(note.ReverseExchangeBlock()[1], CNewNote::REVERSE_BLOCK_END);
+
+    ASSERT_EQ(note.StartPlay(0, 1000), 2);
+    note.MarkReversedNotes();
+    EXPECT_TRUE(note.IsReversed(4 * 192, 2));
+    EXPECT_FALSE(note.IsReversed(3 * 192, 3));
+    // Once marked, a block comes too late.
+    room[0] = chordNote;
+    EXPECT_FALSE(note.TakeReverseExchangeBlock(room));
+    EXPECT_EQ(note.m_reversePicks, std::vector<uint16_t>{pairNote});
+    EXPECT_FALSE(note.IsReversed(3 * 192, 3));
+}

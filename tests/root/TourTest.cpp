@@ -51,6 +51,7 @@
 #include "state/StateReplay.h"
 #include "state/GameplayGauges.h"
 #include "state/qk/StateReplayQK.h"
+#include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
 #include "system/SysRoot.h"
@@ -190,6 +191,9 @@ public:
             replayCombos = replay->CombosShown();
         }
         if (play) WatchLeanAndEnergy(*play);
+        // The Zantu keys' play holds the music container's samples in the keysound bank.
+        if (CSoundPlayer* sound = CSoundPlayer::Instance(); play && play->Modes().keyType == 6 && sound)
+            zantuBankFilled = zantuBankFilled || (sound->HasKeySound(0) && sound->HasKeySound(999));
         if (const auto* arrowReplay = states ? dynamic_cast<const CStateReplay_QK*>(states->GetState()) : nullptr) {
             arrowShown = arrowReplay->GetShownJudgements();
             arrowSeat = arrowReplay->GetRecordingSeat();
@@ -216,6 +220,7 @@ public:
     // Show time: the energy gauge's highest value and a special dance of the own player.
     int32_t gaugeTop = 0;
     bool specialSeen = false;
+    bool zantuBankFilled = false;
 
 private:
     void WatchLeanAndEnergy(const CStateGameplay& play) {
@@ -293,6 +298,7 @@ struct PlayWatch {
     int leanPairPlays = 0;
     int32_t gaugeTop = 0;
     bool specialSeen = false;
+    bool zantuBankFilled = false;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -328,7 +334,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
                   gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat,
                   gameMgr.standInUsed, gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs, gameMgr.leanPairPlays,
-                  gameMgr.gaugeTop,     gameMgr.specialSeen};
+                  gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled};
     return root.GetExitStatus();
 }
 
@@ -941,6 +947,32 @@ TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
     ASSERT_NE(play, watch.statesSeen.end());
     EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
     for (const char* shot : {"lean-room", "lean-start", "lean-result", "lean-back-in-room"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
+// The key-room tour: the room list's key room plays the demo song on the Zantu keys. Its start
+// is the key-mode start with the chart's and the music's check records; the play fills the
+// keysound bank from the music container, the tour's presses are judged and reported, and the
+// result leads back into the room.
+TEST(Tour, TheKeyRoomTourDancesOnTheZantuKeysToItsResult) {
+    TourGame game;
+    std::string all;
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTour(game, "keyroom.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_NE(all.find("room 12 entered"), std::string::npos) << all;
+    EXPECT_NE(all.find("key-mode song started"), std::string::npos) << all;
+    EXPECT_TRUE(watch.zantuBankFilled);
+    int32_t judged = 0;
+    for (int32_t count : watch.counts) judged += count;
+    EXPECT_EQ(static_cast<uint32_t>(judged), DemoSongJudgements());
+    EXPECT_GT(watch.counts[0], 0);
+    EXPECT_EQ(watch.sentTotals, watch.counts);
+    for (const char* fault : {"reported out of order", "judgements counted", "malformed"})
+        EXPECT_EQ(all.find(fault), std::string::npos) << fault << "\n" << all;
+    const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
+    ASSERT_NE(play, watch.statesSeen.end());
+    EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
+    for (const char* shot : {"keyroom-room", "keyroom-play-start", "keyroom-notes", "keyroom-mid", "keyroom-result", "keyroom-back-in-room"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 

@@ -32,6 +32,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "modes/ScriptMgr.h"
+#include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "platform/core/Time.h"
 #include "platform/net/NetHandler.h"
@@ -104,7 +105,7 @@ struct View {
     std::array<DancerView, 6> dancers{};
     std::vector<Event> events;
     uint8_t leaveAcked = 0, peerDataReady = 0, wheelOpen = 0;
-    std::vector<uint8_t> peerBlock;
+    std::vector<uint16_t> reversePicks;  // the note engine's
     int32_t punishment = 0;
     std::array<uint8_t, 6> actionBytes{};
     std::array<int32_t, 6> emotes{};
@@ -137,7 +138,7 @@ std::string Differences(const View& got, const View& want) {
     HTA_FIELD(leaveAcked)
     HTA_FIELD(peerDataReady)
     HTA_FIELD(wheelOpen)
-    HTA_FIELD(peerBlock)
+    HTA_FIELD(reversePicks)
     HTA_FIELD(punishment)
     HTA_FIELD(actionBytes)
     HTA_FIELD(emotes)
@@ -279,11 +280,11 @@ public:
             v.events.push_back(htA::Event{e.seat, e.kind, e.value, e.x, e.y, e.z, e.a, e.b, e.c});
         const GameplayReplyState& r = play->Replies();
         v.leaveAcked = r.leaveAcked;
-        v.peerBlock = r.peerBlock;
         v.wheelOpen = r.wheelOpen;
         v.punishment = r.punishment;
         v.actionBytes = r.actionBytes;
         for (size_t i = 0; i < 6; ++i) v.emotes[i] = r.emotes[i].expression;
+        if (const CNoteMgr* notes = play->GetNoteMgr()) v.reversePicks = notes->Note()->m_reversePicks;
         const GameplaySongState& song = play->Song();
         v.peerDataReady = song.peerDataReady;
         v.startTime = song.startTime;
@@ -622,26 +623,34 @@ TEST_F(PlayHandlerTablesA, TheNextBoutMovesTheNextPairInAndWaitsForItsStart) {
     RunTable(4022, [&] { MakeDuel(); }, rows);
 }
 
-// 4024: the other player's 120-byte input block, stored whole while the notes exist.
-TEST_F(PlayHandlerTablesA, PeerInputIsStoredWholeOnlyWithNotes) {
+// 4024: the room's block of reversed notes, 60 values, taken by the note engine up to the first
+// 0xFFFF (note numbers past its cells dropped) while the notes exist; the wait for it ends.
+TEST_F(PlayHandlerTablesA, TheRoomsReversedNotesGoToTheNoteEngineOnlyWithNotes) {
     CByteWriter block;
-    for (int i = 0; i < 60; ++i) block.U16(static_cast<uint32_t>(i * 1000 + 7));
+    std::vector<uint16_t> values;
+    for (uint16_t i = 0; i < 60; ++i) {
+        values.push_back(static_cast<uint16_t>(i * 13 + 7));
+        block.U16(values.back());
+    }
     auto withNotes = [](PlayHandlerTablesA& f) { f.play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0)); };
-    const std::vector<uint8_t> bytes = block.Bytes();
+    CByteWriter past;
+    for (uint32_t value : {799u, 800u, 0xFFFEu, 0xFFFFu, 5u}) past.U16(static_cast<uint16_t>(value));
+    past.Fill(110, 0xFF);
     const std::vector<Row> rows = {
-        {"120 bytes",
+        {"60 note numbers",
          withNotes,
          block,
          [&](View& v) {
-             v.peerBlock = bytes;
+             v.reversePicks = values;
              v.peerDataReady = 1;
          },
          {}},
-        {"all 0xFF",
+        {"all 0xFF", withNotes, W().Fill(120, 0xFF), [](View& v) { v.peerDataReady = 1; }, {}},
+        {"past the cells, then the end",
          withNotes,
-         W().Fill(120, 0xFF),
+         past,
          [](View& v) {
-             v.peerBlock.assign(120, 0xFF);
+             v.reversePicks = {799};
              v.peerDataReady = 1;
          },
          {}},

@@ -41,7 +41,9 @@ void SongTestWriteRoutine(int segments) {
         segment.m_steps.push_back(DanceStep{});
         segment.m_steps.back().m_strMotion = "step01";
     }
-    SongTestWrite("Datas/Dance/dance11.dps", SongTestBytes(BuildDanceRoutine(3, 7, list)));
+    const std::string routine = SongTestBytes(BuildDanceRoutine(3, 7, list));
+    SongTestWrite("Datas/Dance/dance11.dps", routine);
+    SongTestWrite("Datas/Dance/zantudance/dance11.dps", routine);  // the Zantu keys' pack
 }
 
 std::string SongTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -153,22 +155,27 @@ SongTestWorld::SongTestWorld(UiSession& ui) {
     song.SetLength(0, 30);
     song.SetLevel(0, 3);
     SongTestWrite("music/Songlist.dat", SongTestBytes(BuildSongList({song})));
-    // The drum and the lean rooms find the same song in their own lists.
-    SongTestWrite("music/Drum/Songlist.dat", SongTestBytes(BuildSongList({song})));
-    SongTestWrite("music/RavAdiz/Songlist.dat", SongTestBytes(BuildSongList({song})));
+    // The drum, the lean rooms and the Zantu keys find the same song in their own lists.
+    for (const char* list : {"music/Drum/Songlist.dat", "music/RavAdiz/Songlist.dat", "music/Zantu/Songlist.dat"})
+        SongTestWrite(list, SongTestBytes(BuildSongList({song})));
     ServerConfigBody body = MakeServerConfigBody();
     body.idLists[0] = {1};
-    for (SongMode mode : {SONG_MODE_DANCE, SONG_MODE_DRUM, SONG_MODE_RAVADIZ}) body.songRecords[mode] = {MakeRecord(kSongTestNumber)};
+    for (SongMode mode : {SONG_MODE_DANCE, SONG_MODE_DRUM, SONG_MODE_RAVADIZ, SONG_MODE_ZANTU})
+        body.songRecords[mode] = {MakeRecord(kSongTestNumber)};
     SongTestWrite("serverconfig.dat", SongTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
     config = std::make_unique<CServerConfig>();
     config->Load();
     for (plat::CMsg& piece : JudgeScriptPieceMsgs(DemoJudgeScript(false), 700)) config->ReceiveJudgeScriptPiece(piece);
     SongTestWriteRoutine(3);
-    for (const auto& [name, bytes] : DemoSong().looseFiles)
+    for (const auto& [name, bytes] : DemoSong().looseFiles) {
         if (name == "Music\\demo.gn")
-            // The plain keys' chart, and the drum's and the lean room's under their keys' ending.
-            for (const char* chart : {"Music/song11.ngn", "Music/Drum/song11.nnewGn", "Music/RavAdiz/song11.nnewGn"})
+            // The plain keys' chart, the drum's and the lean room's under their keys' ending, and
+            // the Zantu keys' (its music container beside it).
+            for (const char* chart : {"Music/song11.ngn", "Music/Drum/song11.nnewGn", "Music/RavAdiz/song11.nnewGn",
+                                      "Music/Zantu/song11.ngn"})
                 SongTestWrite(chart, bytes);
+        if (name == "Music\\demo.gm") SongTestWrite("Music/Zantu/song11..gm", bytes);
+    }
     for (const auto& files : {DemoNoteImageFiles(), DemoEffectSetFiles()})
         for (const auto& [name, bytes] : files) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
     const NoteInfo& info = DemoSong().chartInfo;

@@ -1,6 +1,7 @@
 // The dance play's song world for the play tests: the song's files in the session's folder (also
-// in the drum's and the lean room's lists and folders), the server configuration with the judge
-// script, and the room as the game start leaves it; the session makes the play for state 10.
+// in the drum's, the lean room's and the Zantu keys' lists and folders), the server configuration
+// with the judge script, and the room as the game start leaves it; the session makes the play for
+// state 10.
 // Helpers write files and read the session's clocks.
 #pragma once
 

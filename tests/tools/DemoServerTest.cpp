@@ -21,6 +21,7 @@
 
 #include "DemoCouple.h"
 #include "DemoJudgeScript.h"
+#include "DemoKeyRoom.h"
 #include "DemoLoveHouse.h"
 #include "DemoScenes.h"
 #include "DemoServer.h"
@@ -742,9 +743,9 @@ TEST(DemoSession, TheRoomListJoinsAndCreationsAreAnswered) {
     }
     EXPECT_EQ(ids, (std::vector<uint16_t>{2003, 2003, 2006, 2009, 2020}));
     EXPECT_TRUE(table.IsListComplete());
-    // The list's nine rooms (the duel and couple rooms among them) and the one that opens.
-    EXPECT_EQ(table.ViewSize(true), 10);
-    EXPECT_EQ(table.ViewSize(false), 10);
+    // The list's ten rooms (the duel, couple and key rooms among them) and the one that opens.
+    EXPECT_EQ(table.ViewSize(true), 11);
+    EXPECT_EQ(table.ViewSize(false), 11);
     EXPECT_EQ(table.FindSlot(1)->players, 3);
     auto join = [&](uint8_t room) {
         CMsg request(3002);
@@ -922,6 +923,68 @@ TEST(DemoSession, TheLeanAndShowTimeRoomsShapeThePlainRoomsAndTheirStart) {
     for (const auto& [name, bytes] : DemoSong().looseFiles) leanChart = leanChart || name == "Music\\RavAdiz\\demo.snewGn";
     EXPECT_TRUE(leanChart);
     EXPECT_FALSE(DemoSong().leanChartInfo.bytes == DemoSong().chartInfo.bytes);
+}
+
+// The key room is a dance room on the Zantu keys with the demo song (the lean flag leaves it so);
+// its start is the key-mode start with the chart's record and the music's. The reversed keys'
+// block comes back as it went; a block of another length is not answered.
+TEST(DemoSession, TheKeyRoomStartsWithBothRecordsAndEchoesTheReversedNotes) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    std::string log;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [&](const std::string& line) { log += line + "\n"; });
+    session.EnableLeanRoom(true);
+    EnterDemoChannel(session);
+    CPlayerMgr players;
+    CMsg enter(3002);
+    enter << DEMO_KEY_ROOM << std::string() << uint8_t{0};
+    std::vector<CMsg> joined = session.Handle(enter);
+    ASSERT_EQ(joined.size(), 1u);
+    CRoomInfo room;
+    joined[0].Clear();
+    room.OnMessage(joined[0]);
+    EXPECT_EQ(room.GetKeyMode(), DEMO_KEY_ROOM_KEY_TYPE);
+    EXPECT_EQ(room.roomClass, 0);
+    EXPECT_EQ(room.gameMode, 0);
+    EXPECT_EQ(room.songId, static_cast<int32_t>(DEMO_SONG_NUMBER));
+    EXPECT_STREQ(room.roomName, DEMO_KEY_ROOM_NAME);
+
+    CMsg start(4010);
+    start << uint8_t{0} << uint8_t{0};
+    std::vector<CMsg> started = session.Handle(start);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].GetID(), 4101);
+    ASSERT_EQ(started[0].GetPayloadSize(), 4u + 1 + 2 * NOTE_INFO_BYTES);
+    int32_t result = -1;
+    uint8_t flag = 9;
+    std::vector<uint8_t> chart(NOTE_INFO_BYTES), music(NOTE_INFO_BYTES);
+    started[0].Clear();
+    started[0] >> result >> flag;
+    started[0].ReadData(chart.data(), chart.size());
+    started[0].ReadData(music.data(), music.size());
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(std::equal(chart.begin(), chart.end(), DemoSong().chartInfo.bytes.begin()));
+    EXPECT_TRUE(std::equal(music.begin(), music.end(), DemoSong().musicInfo.bytes.begin()));
+    EXPECT_NE(log.find("key-mode song started"), std::string::npos) << log;
+    EXPECT_EQ(log.find("lean song started"), std::string::npos) << log;
+
+    std::vector<uint8_t> block(120);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 3);
+    CMsg input(4023);
+    input.WriteData(block.data(), block.size());
+    input.Clear();
+    std::vector<CMsg> echoed = session.Handle(input);
+    ASSERT_EQ(echoed.size(), 1u);
+    EXPECT_EQ(echoed[0].GetID(), 4024);
+    std::vector<uint8_t> back(block.size());
+    echoed[0].Clear();
+    ASSERT_TRUE(echoed[0].ReadData(back.data(), back.size()));
+    EXPECT_EQ(echoed[0].GetRemaining(), 0u);
+    EXPECT_EQ(back, block);
+    CMsg shortInput(4023);
+    shortInput.WriteData(block.data(), 119);
+    shortInput.Clear();
+    EXPECT_TRUE(session.Handle(shortInput).empty());
 }
 
 // The session's clock takes no captures.

@@ -103,6 +103,8 @@ std::vector<PackEntry> DemoDancerPackFiles() {
     for (DanceSegment& segment : song) segment.m_nSecondValue = DEMO_SONG_SEGMENT_UNITS;
     const std::vector<uint8_t> songBytes = BuildDanceRoutine(3, DEMO_SONG_ROUTINE_VALUE, song);
     files.push_back({"Dance\\demo.dps", std::string(songBytes.begin(), songBytes.end())});
+    // The Zantu keys dance it from their own pack.
+    files.push_back({"Dance\\zantudance\\demo.dps", std::string(songBytes.begin(), songBytes.end())});
     for (int k = 0; k < kDemoStepMotions; ++k) {
         std::string name = DemoStepMotionName(k);
         files.push_back({"Motion\\" + name, AvatarMotion(kDemoStepMoves[k], false)});

@@ -76,7 +76,7 @@ const char* PhaseText(CDemoSession::Phase phase) {
 // A plain dance room: neither the arrow room nor one of the rooms of their own kind.
 bool DemoPlainDanceRoom(uint8_t number) {
     return number != DEMO_ARROW_ROOM && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number) &&
-           !CDemoCouple::IsRoom(number);
+           !CDemoCouple::IsRoom(number) && !CDemoKeyRoom::IsRoom(number);
 }
 
 }  // namespace
@@ -327,6 +327,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4129, Phase::InChannel, false, nullptr},   // the song's bonus count
     {4046, Phase::InChannel, false, nullptr},   // a show-time special: no other player to tell
     {4027, Phase::InChannel, false, &CDemoSession::OnPlayLoaded},
+    {4023, Phase::InChannel, false, &CDemoSession::OnPlayInput},
     {2069, Phase::InChannel, false, &CDemoSession::OnReplayMusicData},
     {3013, Phase::InChannel, false, &CDemoSession::OnPlayOver},
     {4080, Phase::InChannel, false, &CDemoSession::OnArrowReport},
@@ -1020,7 +1021,10 @@ std::vector<RoomListRecord> DemoRooms() {
     RoomListRecord couple = MakeRoom(DEMO_COUPLE_ROOM, DEMO_COUPLE_ROOM_NAME, 1, 3, 6);
     couple.mode = DEMO_COUPLE_PLAY_MODE;
     couple.kind = 100;
-    return {plain, full, playing, diamond, hunt, arrows, house, duel, couple};
+    // One player waits to dance on the Zantu keys; listed after the couple room.
+    RoomListRecord key = MakeRoom(DEMO_KEY_ROOM, DEMO_KEY_ROOM_NAME, 1, 1, 6);
+    key.kind = 100;
+    return {plain, full, playing, diamond, hunt, arrows, house, duel, couple, key};
 }
 
 // The room entered: the player alone in it, on seat 0 and its master; the arrow room is of the
@@ -1053,6 +1057,7 @@ RoomBlockFields DemoRoomBlock(uint8_t number, const std::string& name, DemoPlain
     block.optionItemB = 0;
     if (CDemoDuel::IsRoom(number)) CDemoDuel::ShapeBlock(block);
     if (CDemoCouple::IsRoom(number)) CDemoCouple::ShapeBlock(block);
+    if (CDemoKeyRoom::IsRoom(number)) CDemoKeyRoom::ShapeBlock(block);
     if (kind.lean && DemoPlainDanceRoom(number)) {
         // Room kind 3, the lean room, plays its own song list's song.
         block.roomKind = DEMO_LEAN_ROOM_KIND;
@@ -1090,7 +1095,7 @@ bool CDemoSession::OnRoomList(Request& r, std::vector<plat::CMsg>& out) {
     const std::vector<RoomListRecord> rooms = DemoRooms();
     // Two parts, then a room opens, a count changes and the playing room waits again.
     out.push_back(RoomListMsg({rooms[0], rooms[1], rooms[2]}, true));
-    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5], rooms[6], rooms[7], rooms[8]}, false));
+    out.push_back(RoomListMsg({rooms[3], rooms[4], rooms[5], rooms[6], rooms[7], rooms[8], rooms[9]}, false));
     out.push_back(RoomRecordMsg(2006, MakeRoom(6, "新开的舞台", 1, 1, 6)));
     out.push_back(RoomStateMsg(1, 3, 1, 6));
     RoomListRecord again = rooms[2];
@@ -1165,7 +1170,7 @@ bool CDemoSession::OnEnterRoom(Request& r, std::vector<plat::CMsg>& out) {
     for (const RoomListRecord& room : DemoRooms())
         if (room.number == number) code = room.players >= room.seats ? kDemoRoomFull : 0;
     if (number == 0 || (number > kDemoArrowRoom && number != DEMO_LOVE_HOUSE_ROOM && !CDemoDuel::IsRoom(number) &&
-                        !CDemoCouple::IsRoom(number)))
+                        !CDemoCouple::IsRoom(number) && !CDemoKeyRoom::IsRoom(number)))
         code = kDemoRoomMissing;
     Note("room " + std::to_string(number) + (code == 0 ? " entered" : " refused"));
     if (code == 0) {
@@ -1209,6 +1214,16 @@ bool CDemoSession::OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out) {
                           lean ? uint32_t(DEMO_DANCE_SEGMENT_SECONDS * 1000) : DemoContestSegmentMs(song));
     out.push_back(DemoArrowStartMsg(m_serverClock()));
     if (m_nRoomNumber == DEMO_ARROW_ROOM) m_arrowGuests.Begin(start + DEMO_ARROW_LOGO_HOLD_MS);
+    return true;
+}
+
+// The reversed keys' block of the player: the room (of one) takes it as everyone's.
+bool CDemoSession::OnPlayInput(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    std::optional<plat::CMsg> answer = CDemoKeyRoom::ReverseExchange(r.msg, problem);
+    if (!answer) return r.Fail(problem);
+    Note("reversed notes exchanged");
+    out.push_back(std::move(*answer));
     return true;
 }
 
@@ -1361,6 +1376,11 @@ bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
         return r.Fail("start " + std::to_string(r.msg.GetID()) + " in room " + std::to_string(m_nRoomNumber));
     Note((CDemoCouple::IsRoom(m_nRoomNumber) ? "couple play started in room " : "game started in room ") +
          std::to_string(m_nRoomNumber));
+    if (CDemoKeyRoom::IsRoom(m_nRoomNumber)) {
+        Note("key-mode song started");
+        out.push_back(CDemoKeyRoom::Start());
+        return true;
+    }
     if (m_bLeanRoom && DemoPlainDanceRoom(m_nRoomNumber)) {
         Note("lean song started");
         out.push_back(DemoLeanDanceStart());

@@ -17,6 +17,7 @@
 #include "DemoDialogs.h"
 #include "DemoCouple.h"
 #include "DemoDuel.h"
+#include "DemoKeyRoom.h"
 #include "DemoFavourites.h"
 #include "DemoLoveHouse.h"
 #include "DemoMatchPlay.h"
@@ -173,6 +174,7 @@ private:
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnLeaveRoom(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayLoaded(Request& r, std::vector<plat::CMsg>& out);
+    bool OnPlayInput(Request& r, std::vector<plat::CMsg>& out);
     bool OnReplayMusicData(Request& r, std::vector<plat::CMsg>& out);
     bool OnPlayOver(Request& r, std::vector<plat::CMsg>& out);
     bool OnArrowReport(Request& r, std::vector<plat::CMsg>& out);

@@ -163,8 +163,16 @@ std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
     files.push_back({"music\\Songlist.dat", DemoSongBytes(BuildSongList(songs))});
     // The lean room's list holds the demo song alone; its chart is the lean one in "Music\RavAdiz\".
     files.push_back({"music\\RavAdiz\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
-    for (const auto& [name, bytes] : DemoSong().looseFiles)
-        if (name == "Music\\demo.gn") files.push_back({"Music\\demo.sgn", bytes});
+    // The key room finds it in the Zantu list; on the Zantu keys the chart sounds its song from
+    // the music container (the chart's name less three characters, then ".gm").
+    files.push_back({"music\\Zantu\\Songlist.dat", DemoSongBytes(BuildSongList({song}))});
+    for (const auto& [name, bytes] : DemoSong().looseFiles) {
+        if (name == "Music\\demo.gn") {
+            files.push_back({"Music\\demo.sgn", bytes});
+            files.push_back({"Music\\Zantu\\demo.sgn", bytes});
+        }
+        if (name == "Music\\demo.gm") files.push_back({"Music\\Zantu\\demo..gm", bytes});
+    }
     files.push_back({"music\\demo.ogg", DemoSongBytes(EncodeOgg(DemoSongMusic(), 1, DEMOSONG_RATE))});
     return files;
 }

@@ -165,6 +165,8 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
     config.songRecords[SONG_MODE_DANCE] = {demoSong};
     // The lean room plays the demo song from its own list.
     config.songRecords[SONG_MODE_RAVADIZ] = {demoSong};
+    // So does the key room, from the Zantu list.
+    config.songRecords[SONG_MODE_ZANTU] = {demoSong};
     // The contest match's later rounds play songs of their own. Only a server that runs a contest
     // has them: the dance rooms list and draw from the catalogue, and their plays are the demo song's.
     for (int round = 1; contestSongs && round < DEMO_CONTEST_ROUNDS; ++round) {
