@@ -213,7 +213,7 @@ void CPlayerMgr::ConsumeChatItems() {
     const CChatSysMgr* chatMgr = CChatSysMgr::Instance();
     const bool firstSpeakerChosen = chatMgr != nullptr && chatMgr->m_bSmallSpeaker;
     auto useUp = [](ItemUseSlot& slot, int32_t& count) {
-        --count;
+        if (count > 0) --count;
         if (count <= 0) slot = ItemUseSlot{};
     };
     ItemUseSlot& speaker = own->useSlots[3];
