@@ -173,12 +173,18 @@ bool CChatSysMgr::IsBlacklisted(const std::string& sender) const {
 }
 
 bool CChatSysMgr::PrepareText(std::string& text, int32_t grade) const {
+    // Filtered as it is shown: a banned word with an emote command inside would come out whole
+    // from the stripping.
+    if (grade < kRxStaffGrade) {
+        std::u16string wide = plat::GbkToUtf16(text);
+        m_emoteCommands.StripCommands(wide);
+        if (wide.empty()) return false;
+        m_filter.FilterWide(wide);
+        text = plat::Utf16ToGbk(wide);
+        return true;
+    }
     text = m_filter.FilterText(text.c_str());
-    if (grade >= kRxStaffGrade) return true;
-    std::u16string wide = plat::GbkToUtf16(text);
-    m_emoteCommands.StripCommands(wide);
-    text = plat::Utf16ToGbk(wide);
-    return !text.empty();
+    return true;
 }
 
 void CChatSysMgr::OnChatAck(plat::CMsg& msg) {
@@ -332,7 +338,8 @@ void CChatSysMgr::LowerOwnSpeakerCount(bool large) {
     const int32_t kindItem = large ? chatctx::kLargeSpeaker : chatctx::kSmallSpeaker;
     int32_t& count = large ? own->itemCounts2[0] : own->itemCount100000;
     const bool equipped = own->useSlots[3].itemId == kindItem;
-    --count;
+    // The echo may come when the count is already gone: it stays at 0.
+    if (count > 0) --count;
     // Only the speaker of this kind is taken off: the other kind stays equipped.
     if (count <= 0 && equipped) own->useSlots[3] = ItemUseSlot{};
     if (!equipped || m_pSpeaker == nullptr) return;

@@ -131,7 +131,7 @@ void CChatSysMgr::SendChat() {
         return;
     }
     if (!CheckFloodNotify(line)) return;
-    line = m_filter.FilterText(line.c_str());
+    line = m_filter.FilterChatLine(line);
     m_bFriendBroadcast = false;
     m_bHistoryReset = true;
     AppendHistory(raw);
@@ -194,7 +194,7 @@ void CChatSysMgr::SendChatHouse() {
     const int state = chatctx::CurrentState();
     if (raw == kTxAutoPlayWord && state == 31) m_bAutoPlay = !m_bAutoPlay;
     if (!CheckFloodNotify(line)) return;
-    line = m_filter.FilterText(line.c_str());
+    line = m_filter.FilterChatLine(line);
     // Up goes on from where the history walk stood.
     AppendHistory(raw);
     if (state == 26) ApplyHouseKeywords(line);
@@ -289,7 +289,7 @@ void CChatSysMgr::OnSpeakerClick(uint32_t code, CCtlElement*, uint32_t) {
     const int32_t flood = TxFlood(line, true);
     if (flood == 2) ShowFloodWarning();
     if (flood != 0) return;
-    line = m_filter.FilterText(line.c_str());
+    line = m_filter.FilterChatLine(line);
     m_pEdit->SetTextNoCaret("");
     const int32_t style = own->useSlots[2].itemId == CPlayerInfo::EMPTY_ID ? kTxPlainSpeakerStyle : own->useSlots[2].itemId;
     m_nLastSpeakerStyle = static_cast<uint32_t>(style);

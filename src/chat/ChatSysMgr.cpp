@@ -109,11 +109,18 @@ void FocusEdit(CCtlEdit* edit) {
 
 // --- line stores ---------------------------------------------------------------------------------
 
+static_assert(ChatLineStore::kLimit > static_cast<size_t>(CChatSysMgr::kListRowLimit), "a refill must fill a list");
+
 void ChatLineStore::Append(const std::string& text, uint32_t colour, const std::string& name, bool flag) {
     texts.push_back(text);
     colours.push_back(colour);
     names.push_back(name);
     flags.push_back(flag);
+    if (texts.size() <= kLimit) return;
+    texts.erase(texts.begin());
+    colours.erase(colours.begin());
+    names.erase(names.begin());
+    flags.erase(flags.begin());
 }
 
 void ChatLineStore::Clear() {

@@ -28,8 +28,13 @@ class CCtlElement;
 class CCtlTextList;
 }  // namespace Ctl2D
 
-// The lines one chat list showed, kept across screens: four parallel sequences.
+// The lines one chat list showed, kept across screens: four parallel sequences. It keeps the
+// newest kLimit lines: a list shows at most 200 rows and every line takes a row or more, so a
+// refilled list looks as it would with every line kept, while a long session neither grows the
+// store nor replays its whole past at each screen change.
 struct ChatLineStore {
+    static constexpr size_t kLimit = 256;
+
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<std::string> names;  // empty for system lines

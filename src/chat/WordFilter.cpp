@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "chat/EmoteTable.h"
 #include "platform/core/Gbk.h"
 #include "system/MemReader.h"
 #include "system/PackFile.h"
@@ -75,6 +76,17 @@ std::string CWordFilter::FilterText(const char* text) const {
     std::u16string wide = plat::GbkToUtf16(text);
     FilterWide(wide);
     return plat::Utf16ToGbk(wide);
+}
+
+std::string CWordFilter::FilterChatLine(const std::string& line) const {
+    static const EmoteCommandTable commands;
+    std::u16string wide = plat::GbkToUtf16(line);
+    FilterWide(wide);
+    std::u16string shown = wide;
+    commands.StripCommands(shown);
+    const std::u16string stripped = shown;
+    FilterWide(shown);
+    return plat::Utf16ToGbk(shown == stripped ? wide : shown);
 }
 
 std::string CWordFilter::StripLineBreaks(const char* text) {

@@ -18,6 +18,10 @@ public:
 
     // A null text gives the empty text.
     std::string FilterText(const char* text) const;
+    // A chat line as it goes out: filtered, and, where taking out the emote commands that
+    // receivers remove from ordinary players' lines would join a banned word ("b/爱ad"), filtered
+    // as they will show it, without those commands.
+    std::string FilterChatLine(const std::string& line) const;
     void FilterWide(std::u16string& text) const;
     static std::u16string MakeReplacement(size_t length);
     // The text without CR and LF characters; a null text gives the empty text.

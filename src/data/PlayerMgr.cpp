@@ -9,6 +9,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
+#include "data/LoveHouseTasks.h"
 #include "data/RoomInfo.h"
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
@@ -80,7 +81,7 @@ bool SamePlayerName(const char* a, const char* b) {
     }
 }
 
-CPlayerMgr::CPlayerMgr() { g_pPlayerMgr.store(this); }
+CPlayerMgr::CPlayerMgr() : m_guideRows(&FindLoveHouseTask) { g_pPlayerMgr.store(this); }
 
 CPlayerMgr::~CPlayerMgr() {
     CPlayerMgr* self = this;
@@ -213,7 +214,7 @@ void CPlayerMgr::ConsumeChatItems() {
     const CChatSysMgr* chatMgr = CChatSysMgr::Instance();
     const bool firstSpeakerChosen = chatMgr != nullptr && chatMgr->m_bSmallSpeaker;
     auto useUp = [](ItemUseSlot& slot, int32_t& count) {
-        --count;
+        if (count > 0) --count;
         if (count <= 0) slot = ItemUseSlot{};
     };
     ItemUseSlot& speaker = own->useSlots[3];

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/LoveHouseTasks.h"
 #include "data/PlayerMgr.h"
 #include "platform/net/Msg.h"
 
@@ -16,6 +17,48 @@ struct TaskEntry {
     int32_t taskId = 0;
     uint8_t state = 0;
 };
+
+// Every row rewards 100 experience and 75 G coins, no item; a task starts offered (255).
+GuideTask LoveHouseRow(int32_t id, const char* text) {
+    GuideTask row;
+    row.taskId = id;
+    row.kind = static_cast<uint8_t>(id / 100);
+    row.text = text;
+    row.values[0] = 100;
+    row.values[1] = 75;
+    row.values[2] = -1;
+    row.state = 255;
+    return row;
+}
+
+const std::vector<GuideTask>& LoveHouseSection(int32_t hundred) {
+    static const std::vector<GuideTask> kPlant = {
+        LoveHouseRow(501, "在爱的小屋中种植一盆苹果树"),
+        LoveHouseRow(502, "在爱的小屋中种植一盆爱心树"),
+        LoveHouseRow(503, "在爱的小屋中种植一盆喇叭花树"),
+        LoveHouseRow(504, "在爱的小屋中种植一盆神秘果树"),
+        LoveHouseRow(505, "明天的0点前，使自己的所有植物在成长总值提高250点"),
+        LoveHouseRow(506, "明天的0点前，使自己的所有植物在成长总值提高400点")};
+    static const std::vector<GuideTask> kWins = {
+        LoveHouseRow(601, "前往彩虹岛等待房间，并获得1次任意模式游戏胜利"),
+        LoveHouseRow(602, "前往天使国度等待房间，并获得1次任意模式游戏胜利"),
+        LoveHouseRow(603, "前往月光之城等待房间，并获得1次任意模式游戏胜利"),
+        LoveHouseRow(604, "前往星光之苑等待房间，并获得1次任意模式游戏胜利")};
+    static const std::vector<GuideTask> kWatering = {
+        LoveHouseRow(701, "前往任意彩虹岛小区爱的小屋房间，为他人的植物浇水1次"),
+        LoveHouseRow(702, "前往任意天使国度小区爱的小屋房间，为他人的植物浇水1次"),
+        LoveHouseRow(703, "前往任意月光之城小区爱的小屋房间，为他人的植物浇水1次"),
+        LoveHouseRow(704, "前往任意星光之苑小区爱的小屋房间，为他人的植物浇水1次"),
+        LoveHouseRow(705, "前往任意小区爱的小屋房间，为他人的植物浇水1次"),
+        LoveHouseRow(706, "前往所有四个小区爱的小屋房间，为他人的植物浇水1次")};
+    static const std::vector<GuideTask> kNone;
+    switch (hundred) {
+    case 5: return kPlant;
+    case 6: return kWins;
+    case 7: return kWatering;
+    default: return kNone;
+    }
+}
 
 // u8 count, then count x (task id i32, state u8).
 bool ReadTaskEntries(plat::CMsg& msg, std::vector<TaskEntry>& entries) {
@@ -42,6 +85,12 @@ bool ReadOnSuccess(plat::CMsg& msg, bool& success, T& value) {
 bool IsGuideTaskId(int32_t taskId) { return taskId >= 500 && taskId < 800; }
 
 }  // namespace
+
+const GuideTask* FindLoveHouseTask(int32_t hundred, int32_t row) {
+    const std::vector<GuideTask>& section = LoveHouseSection(hundred);
+    if (row < 1 || static_cast<size_t>(row) > section.size()) return nullptr;
+    return &section[static_cast<size_t>(row - 1)];
+}
 
 TaskSlot* CTaskState::SlotOf(int32_t taskId) {
     if (taskId < 0 || taskId / 100 >= TASK_SLOTS) return nullptr;

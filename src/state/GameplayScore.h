@@ -154,7 +154,7 @@ struct GameplayResultShape {
     uint8_t keyType = 0;
 };
 // Reads a result; false (with nothing to apply) for a message that is short or longer than its
-// shape.
+// shape, or whose dance time is not a finite number of seconds at or above 0.
 bool GameplayReadSegmentResult(plat::CMsg& msg, const GameplayResultShape& shape, GameplaySegmentResult& out);
 
 // Standings positions: the number of scores above (compared unsigned) plus the equal ones of

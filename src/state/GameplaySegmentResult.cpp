@@ -3,6 +3,7 @@
 // records the scores, the own labels roll, and the standings panel is drawn again.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,9 @@ bool GameplayReadSegmentResult(plat::CMsg& msg, const GameplayResultShape& shape
     if (tail == ResultTail::Word) CMsgReadU32(msg, r.extra);
     if (tail == ResultTail::Byte) CMsgReadU8(msg, r.extra);
     if (msg.IsBad()) return false;
+    // The time becomes a dancer's step budget and a replay record: NaN or a negative time would
+    // play frames that do not exist.
+    if (!std::isfinite(r.seconds) || r.seconds < 0) return false;
     out = r;
     return true;
 }

@@ -66,11 +66,6 @@ constexpr int kHallSelectionState = 2;
 constexpr int kHallRoomState = 6;
 constexpr uint32_t kHallFadeMs = 1000;
 
-std::vector<CStateCommunityHall::ReplyHook>& HallReplyHooks() {
-    static std::vector<CStateCommunityHall::ReplyHook> hooks;
-    return hooks;
-}
-
 void HallSend(const CMsg& msg) { SendToServer(msg, 0); }
 
 // 2071 carries the configuration's tag and version, so the server sends only a newer one.
@@ -103,10 +98,6 @@ void HallUnloadPics(const char* set) {
 
 
 }  // namespace
-
-void CStateCommunityHall::AddReplyHook(ReplyHook hook) { HallReplyHooks().push_back(std::move(hook)); }
-
-void CStateCommunityHall::ClearReplyHooks() { HallReplyHooks().clear(); }
 
 CStateCommunityHall::CStateCommunityHall() : m_rooms([](const std::string& text) {
     const CChatSysMgr* chat = CChatSysMgr::Instance();
@@ -684,17 +675,10 @@ bool CStateCommunityHall::OpenMerchandisePage() {
     return plat::OpenWebPage(*page);
 }
 
-bool CStateCommunityHall::ForwardToHooks(CMsg& msg) {
-    bool used = false;
-    if (m_pSocial) {
-        msg.Clear();
-        used = m_pSocial->OnMessage(msg);
-    }
-    for (ReplyHook& hook : HallReplyHooks()) {
-        msg.Clear();
-        if (hook(*this, msg, m_nPlace)) used = true;
-    }
-    return used;
+bool CStateCommunityHall::ForwardToSocial(CMsg& msg) {
+    if (!m_pSocial) return false;
+    msg.Clear();
+    return m_pSocial->OnMessage(msg);
 }
 
 void CStateCommunityHall::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) {
@@ -785,6 +769,6 @@ void CStateCommunityHall::OnMessage(CMsg& msg) {
             OnMessageElsewhere(msg, handled);
     }
     // Replies the hall's tables leave to the shared social handlers.
-    if (!handled) ForwardToHooks(msg);
+    if (!handled) ForwardToSocial(msg);
     OfferToDialogs(msg);
 }

@@ -111,13 +111,6 @@ public:
     static constexpr uint16_t MSG_ANGEL_INFO_ACK = 57010;
     static constexpr uint16_t MSG_RAINBOW_TASK_OPEN_ACK = 63301;
 
-    // Handlers of the shared social replies (friends, player lists, pop-up menus, ...) that live
-    // outside the hall: each gets every message the hall's own tables leave unhandled, with the
-    // hall's place (4 is the lobby panel); true when it used the message.
-    using ReplyHook = std::function<bool(CStateCommunityHall& hall, CMsg& msg, int place)>;
-    static void AddReplyHook(ReplyHook hook);
-    static void ClearReplyHooks();
-
     CStateCommunityHall();
     ~CStateCommunityHall() override;
     CSocialReplies* GetSocial() const { return m_pSocial.get(); }
@@ -323,7 +316,8 @@ private:
     void DriveDialogs();
     void LeaveStep();
     void LeaveForButton(int state);
-    bool ForwardToHooks(CMsg& msg);
+    // A message the hall's own tables leave goes to the social replies, read from its start.
+    bool ForwardToSocial(CMsg& msg);
     void OnMessageEveryPlace(CMsg& msg, bool& handled);
     void OnMessageDancePlace(CMsg& msg, bool& handled);
     void OnMessageElsewhere(CMsg& msg, bool& handled);

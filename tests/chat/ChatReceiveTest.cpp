@@ -9,6 +9,7 @@
 #include "2DControl/CtlTextList.h"
 #include "2DControl/CtlTipWindow.h"
 #include "NetTestUtil.h"
+#include "chat/WordFilter.h"
 
 namespace {
 
@@ -116,6 +117,28 @@ TEST(ChatReceive, StaffKeepEmotesAndOrdinaryPlayersLoseTheNewerOnes) {
     EXPECT_EQ(kit.LastRow("AllChatList").text, "Amy:/开始你哦");
 }
 
+// An ordinary player's line loses its newer emote commands before it shows, and is filtered as
+// it shows: a banned word with a command inside comes out masked, in the lists, over the seats and
+// on the horn. A staff line keeps its commands, drawn as pictures between the letters.
+TEST(ChatReceive, LinesAreFilteredAsTheyShowAfterTheirEmotesGo) {
+    CWordFilter::LoadWordList(std::string("bad\r\nend\r\n"));
+    ChatKit kit;
+    kit.Seat(2, "Amy");
+    kit.Enter(6);
+    kit.Receive(ChatLine(3012, "Amy", 3, "b/爱ad"));
+    EXPECT_EQ(kit.LastRow("AllChatList").text, "Amy:***");
+    EXPECT_EQ(kit.chat.GetChannelStore().texts.back(), "Amy:***");
+    EXPECT_EQ(kit.actors[2].bubbles, (std::vector<std::string>{"***"}));
+    EXPECT_EQ(kit.actors[2].motions, (std::vector<std::string>{"***"}));
+    kit.Receive(plat::CMsg(7530) << std::string("舞团") << std::string("Amy") << int32_t{3} << std::string("ba/鱼d"));
+    EXPECT_EQ(kit.LastRow("FamilyChatList").text, "<家族>Amy:***");
+    kit.Receive(Speaker(2046, "Amy", 100070, "b/赞a/鱼d", 0));
+    EXPECT_EQ(kit.LastRow("AllChatList").text, "[小喇叭]Amy:***");
+    kit.Receive(ChatLine(3012, "GM", 8, "b/爱ad"));
+    EXPECT_EQ(kit.LastRow("AllChatList").text, "GM:b/爱ad");
+    CWordFilter::LoadWordList(std::string());
+}
+
 TEST(ChatReceive, BlacklistedPlayersAreNotHeardButStrangersAre) {
     ChatKit kit;
     kit.players.FindPlayer("Amy")->isBlacklisted = 1;
@@ -167,6 +190,32 @@ TEST(ChatReceive, StoredLinesReturnOnTheNextScreenButSpeakerLinesDoNot) {
     kit.chat.ResetLists();  // a new login
     kit.Enter(3);
     EXPECT_TRUE(kit.Rows("AllChatList").empty());
+}
+
+// The stores keep the newest lines, more than a list can show: a long session neither grows them
+// without end nor replays its whole past at each screen change, and the next screen's list looks
+// as it would with every line kept.
+TEST(ChatReceive, TheStoresKeepABoundedHistoryThatStillFillsTheNextScreen) {
+    constexpr size_t kLines = ChatLineStore::kLimit + 100;
+    ChatKit kit;
+    kit.Enter(3);
+    for (size_t i = 0; i + 1 < kLines; ++i) kit.peer.Send(ChatLine(2013, "Amy", 3, "line" + std::to_string(i)));
+    kit.Receive(ChatLine(2013, "Amy", 3, "line" + std::to_string(kLines - 1)));
+    const ChatLineStore& store = kit.chat.GetChannelStore();
+    ASSERT_EQ(store.Size(), ChatLineStore::kLimit);
+    EXPECT_EQ(store.colours.size(), store.Size());
+    EXPECT_EQ(store.names.size(), store.Size());
+    EXPECT_EQ(store.flags.size(), store.Size());
+    EXPECT_EQ(store.texts.front(), "Amy:line" + std::to_string(kLines - ChatLineStore::kLimit));
+    EXPECT_EQ(store.texts.back(), "Amy:line" + std::to_string(kLines - 1));
+    const std::vector<ChatRow> before = kit.Rows("AllChatList");
+    kit.chat.ReleasePanel();
+    kit.Enter(16);
+    const std::vector<ChatRow> after = kit.Rows("AllChatList");
+    ASSERT_EQ(after.size(), static_cast<size_t>(CChatSysMgr::kListRowLimit));
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].text, before[i].text) << i;
+    EXPECT_EQ(kit.Rows("SecondChatList").size(), after.size());
 }
 
 TEST(ChatReceive, AListKeepsTwoHundredRowsDroppingTheOldest) {
@@ -249,6 +298,44 @@ TEST(ChatReceive, TheOwnSpeakerLineUsesUpTheSpeakerAndUpdatesTheTip) {
     auto* tip = dynamic_cast<Ctl2D::CCtlTipWindow*>(kit.Control("ChatSendButton")->GetTip());
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetTextLabel()->GetText(), "没有喇叭");
+}
+
+// The horn counts come from the server's price answer, whatever it claims, and stay in range as
+// the own horn lines come back: no count runs under, and an echo at 0 leaves it at 0.
+TEST(ChatReceive, TheOwnHornCountsStayInRange) {
+    const struct {
+        uint32_t smallOwned;
+        int32_t afterEcho;
+        std::string tip;
+    } cases[] = {
+        {0x80000000u, INT32_MAX - 2, "剩余小喇叭个数: 2147483645"},
+        {0xFFFFFFFFu, INT32_MAX - 2, "剩余小喇叭个数: 2147483645"},
+        {1, 0, "没有喇叭"},
+        {0, 0, "没有喇叭"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.smallOwned);
+        ChatKit kit;
+        kit.Own().useSlots[3] = ItemUseSlot{2, 100000};
+        kit.Enter(3);
+        kit.ui.Mgr().OpenLoudSpeakerDialog();
+        kit.Frames(2);
+        ASSERT_NE(kit.chat.GetLoudSpeakerDlg(), nullptr);
+        plat::CMsg prices(2154);
+        prices << int32_t{0} << uint8_t{1} << int32_t{100} << uint32_t{5} << c.smallOwned << uint32_t{8}
+               << uint32_t{0x80000000u};
+        for (int pen = 0; pen < 4; ++pen) prices << uint32_t{3} << uint32_t{0xFFFFFFFFu};
+        kit.Receive(prices);
+        EXPECT_GE(kit.Own().itemCount100000, 0);
+        EXPECT_EQ(kit.Own().itemCounts2[0], INT32_MAX);
+        for (int pen = 1; pen < 5; ++pen) EXPECT_EQ(kit.chat.m_penStocks[pen], INT32_MAX) << pen;
+        kit.Receive(Speaker(2046, "Me", 100070, "one", 0));
+        kit.Receive(Speaker(2046, "Me", 100070, "two", 0));
+        EXPECT_EQ(kit.Own().itemCount100000, c.afterEcho);
+        auto* tip = dynamic_cast<Ctl2D::CCtlTipWindow*>(kit.Control("ChatSendButton")->GetTip());
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->GetTextLabel()->GetText(), c.tip);
+    }
 }
 
 TEST(ChatReceive, TheSpeakerTipTellsTheSpeakersLeft) {

@@ -122,6 +122,43 @@ TEST(ChatSend, SentLinesPassTheWordFilterAndTheHistoryKeepsTheTwentyNewest) {
     CWordFilter::LoadWordList(std::string());
 }
 
+// Receivers take the newer emote commands out of ordinary players' lines: a banned word with one
+// inside would pass the filter and show whole. Such a line goes out filtered as it will be shown;
+// any other keeps its commands.
+TEST(ChatSend, ABannedWordSplitByAnEmoteCommandIsFilteredAsItWillShow) {
+    CWordFilter::LoadWordList(std::string("bad\r\n坏蛋\r\nend\r\n"));
+    const struct {
+        std::string typed;
+        std::string sent;
+    } cases[] = {
+        {"b/爱ad", "***"},
+        {"so 坏/鱼/赞蛋 it is", "so ** it is"},
+        {"/爱you", "/爱you"},            // no banned word: the command travels
+        {"bad/爱", "***/爱"},            // already caught as typed
+        {"b/开始ad", "b/开始ad"},        // an older command stays in every line: no word forms
+    };
+    ChatKit kit;
+    kit.Enter(16);
+    for (const auto& c : cases) {
+        kit.Frames(1, 3100);
+        kit.peer.Expect(2012).Text(c.sent);
+        kit.Send(c.typed);
+    }
+    // A whisper and a horn line take the same way.
+    kit.Frames(1, 3100);
+    kit.peer.Expect(2017).Text("Amy").Text("***").U8(0);
+    kit.Send("[Amy] b/爱ad");
+    kit.Own().useSlots[3] = ItemUseSlot{3, 100000};
+    kit.Own().itemCount100000 = 2;
+    kit.Frames(1, 5100);
+    kit.Edit()->SetText("b/爱ad");
+    kit.peer.Expect(2045).Field<int32_t>(100069).Text("***").Field<int32_t>(0);
+    kit.Click("ChatSendButton");
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+    CWordFilter::LoadWordList(std::string());
+}
+
 TEST(ChatSend, UpAndDownWalkTheHistory) {
     ChatKit kit;
     kit.Enter(16);

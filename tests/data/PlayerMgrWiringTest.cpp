@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "data/LoveHouseTasks.h"
 #include "data/PlayerMgr.h"
 #include "platform/net/Msg.h"
 
@@ -66,6 +68,35 @@ TEST(PlayerMgrWiring, ChannelListAndGuideTasksThroughTheRouter) {
     EXPECT_EQ(mgr.guideTasks.at(502).listByte, 4);
     EXPECT_EQ(mgr.guideTasksPending, 0);
     EXPECT_EQ(Seen(ui, 2011), 1u);  // the state sees both after the manager
+}
+
+// The client's own love-house table gives the guide tasks their texts and rewards: the server
+// sends only ids, and an id past the end of its section or of another hundred makes none.
+TEST(PlayerMgrWiring, GuideTasksComeFromTheClientsLoveHouseTable) {
+    UiSession ui;
+    CPlayerMgr mgr;
+    mgr.taskListByte = 2;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    ASSERT_TRUE(ui.StartState());
+    peer.Send(CMsg(13032) << int32_t{604} << int32_t{706} << int32_t{507});
+    ASSERT_TRUE(ui.PumpUntil([&] { return Seen(ui, 13032) == 1; }));
+    ASSERT_EQ(mgr.guideTasks.size(), 2u);
+    const GuideTask& win = mgr.guideTasks.at(604);
+    EXPECT_EQ(win.taskId, 604);
+    EXPECT_EQ(win.kind, 6);
+    EXPECT_EQ(win.text, "前往星光之苑等待房间，并获得1次任意模式游戏胜利");
+    EXPECT_EQ(win.values[0], 100);
+    EXPECT_EQ(win.values[1], 75);
+    EXPECT_EQ(win.values[2], -1);
+    EXPECT_EQ(win.state, 255);
+    EXPECT_EQ(win.listByte, 2);
+    EXPECT_EQ(mgr.guideTasks.at(706).text, "前往所有四个小区爱的小屋房间，为他人的植物浇水1次");
+    EXPECT_EQ(FindLoveHouseTask(5, 1)->text, "在爱的小屋中种植一盆苹果树");
+    for (const auto& [hundred, row] : {std::pair{5, 0}, std::pair{5, 7}, std::pair{6, 5}, std::pair{7, 7},
+                                       std::pair{4, 1}, std::pair{8, 1}, std::pair{5, -1}})
+        EXPECT_EQ(FindLoveHouseTask(hundred, row), nullptr) << hundred << " " << row;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Messages 4015 and 4107, the segment results of the dance play, in each of their shapes; and the
 // segment reports (4014, 4106) as the demo server reads them. The first byte picks the shape.
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "DemoSegmentScores.h"
 #include "FuzzMessages.h"
@@ -18,7 +21,9 @@ void FuzzSegmentScoresRun(const uint8_t* data, size_t size) {
     plat::CMsg msg(4015);
     msg.WriteData(data + 1, size - 1);
     GameplaySegmentResult r;
-    if (GameplayReadSegmentResult(msg, result, r) && msg.GetRemaining() != 0) __builtin_trap();
+    if (GameplayReadSegmentResult(msg, result, r) &&
+        (msg.GetRemaining() != 0 || !std::isfinite(r.seconds) || r.seconds < 0))
+        __builtin_trap();
     const DemoReportShape report{result.subMode, result.keyType, result.roomVariant};
     plat::CMsg again(4014);
     again.WriteData(data + 1, size - 1);
@@ -30,9 +35,12 @@ void FuzzSegmentScoresRun(const uint8_t* data, size_t size) {
 
 FuzzSeeds FuzzSegmentScoresSeeds() {
     FuzzSeeds seeds;
-    for (uint8_t pick : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{4}}) {
+    // The last seed carries a NaN time, which the reader refuses.
+    for (const auto& [pick, seconds] : {std::pair{uint8_t{0}, 1.5f}, std::pair{uint8_t{1}, 1.5f},
+                                        std::pair{uint8_t{2}, 1.5f}, std::pair{uint8_t{4}, 1.5f},
+                                        std::pair{uint8_t{0}, std::numeric_limits<float>::quiet_NaN()}}) {
         plat::CMsg result;
-        result << uint8_t{1} << uint32_t{3} << std::bit_cast<uint32_t>(1.5f) << int32_t{900} << int32_t{-20};
+        result << uint8_t{1} << uint32_t{3} << std::bit_cast<uint32_t>(seconds) << int32_t{900} << int32_t{-20};
         for (uint16_t n : {uint16_t{5}, uint16_t{1}, uint16_t{0}, uint16_t{2}}) result << n;
         if (pick == 2) result << uint8_t{4};
         if (pick == 1 || pick == 4) result << int32_t{12};

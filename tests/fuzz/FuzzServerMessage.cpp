@@ -225,6 +225,16 @@ FuzzSeeds FuzzServerMessageSeeds() {
     plat::CMsg speaker;
     speaker << uint8_t(10) << std::string("甲") << std::string("大家好");
     seeds.push_back(one(2053, speaker));
+    // The horn counts of a price answer past the range of the record's counters, and the own
+    // horn line that lowers them.
+    plat::CMsg prices;
+    prices << int32_t(0) << uint8_t(1) << int32_t(100) << uint32_t(5) << uint32_t(0x80000000u) << uint32_t(8)
+           << uint32_t(0xFFFFFFFFu);
+    for (int pen = 0; pen < 4; ++pen) prices << uint32_t(3) << uint32_t(0x80000000u);
+    seeds.push_back(one(2154, prices));
+    plat::CMsg horn;
+    horn << int32_t(0) << std::string("甲") << int32_t(3) << int32_t(100070) << std::string("b/爱ad") << uint8_t(0);
+    seeds.push_back(one(2046, horn));
     plat::CMsg marquee;
     marquee << uint8_t(1) << std::string("看 http://a.example/x 吧");
     seeds.push_back(one(2016, marquee));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,43 @@ TEST(GameplayScoreTables, ResultShapesAndDamagedResults) {
         plat::CMsg longer = ScoreTableRewound(full);
         longer << uint8_t{0};
         EXPECT_FALSE(GameplayReadSegmentResult(longer, c.shape, r));
+    }
+}
+
+// The time is a dancer's step budget and a replay record: anything but a finite time at or above
+// 0 refuses the whole result, in every shape.
+TEST(GameplayScoreTables, AResultWithATimeNoDancerCanDanceIsRefused) {
+    const struct {
+        float seconds;
+        bool read;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {-std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+        {-std::numeric_limits<float>::infinity(), false},
+        {-0.5f, false},
+        {-std::numeric_limits<float>::denorm_min(), false},
+        {0.0f, true},
+        {-0.0f, true},
+        {1.8f, true},
+        {std::numeric_limits<float>::max(), true},
+    };
+    const GameplayResultShape shapes[] = {{0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {0, 0, 3}};
+    for (const GameplayResultShape& shape : shapes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.seconds << " in room variant " << int(shape.roomVariant) << ", sub-mode "
+                                            << int(shape.subMode) << ", key type " << int(shape.keyType));
+            plat::CMsg msg(4015);
+            msg << uint8_t{1} << uint32_t{2} << std::bit_cast<uint32_t>(c.seconds) << int32_t{800} << int32_t{900};
+            for (uint16_t n : {uint16_t{3}, uint16_t{1}, uint16_t{0}, uint16_t{0}}) msg << n;
+            if (shape.keyType == 3) msg << uint8_t{4};
+            else if (shape.roomVariant == 4 || shape.subMode == 1) msg << int32_t{6};
+            plat::CMsg read = ScoreTableRewound(msg);
+            GameplaySegmentResult r;
+            r.score = -1;
+            EXPECT_EQ(GameplayReadSegmentResult(read, shape, r), c.read);
+            EXPECT_EQ(r.score, c.read ? 800 : -1);  // a refused result fills nothing
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "store/AngelBadgeMgr.h"
 #include "store/MonsterHuntMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -449,6 +451,43 @@ TEST_F(GameplayScoreTest, ResultsKeepTheOtherDancersInStepAndOrderTheStandings) 
     play->StepSegment();
     EXPECT_EQ(ann->routinePending, 0);
     EXPECT_TRUE(play->Score().pendingRoutines[annSlot].empty());
+}
+
+// A result whose time no dancer can dance is dropped whole: the dancer, the standings and the
+// replay stay as they were, and each dropped result leaves one log entry.
+TEST_F(GameplayScoreTest, AResultWithATimeNoDancerCanDanceChangesNothing) {
+    CRuntimeLog log;
+    CReplayRecord* replay = new CReplayRecord();
+    replay->Begin();
+    replay->StartRecording();
+    play->AdoptReplay(replay);
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    for (int i = 0; i < 3; ++i) play->StepSegment();
+    CDancer* ann = SeatDancer(1);
+    ASSERT_NE(ann, nullptr);
+    const DanceSegment* before = ann->segment;
+    const int32_t life = ann->life;
+    const int logged = log.MainWriter()->m_nEventCount;
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -1.5f};
+    // Segment 1 is exactly two behind the local segment: a good time would be danced at once.
+    for (float seconds : bad) peer.Send(ScoreResult(1, 1, seconds, 9000, 100, {5, 0, 0, 0}));
+    peer.Send(ScoreResult(0, 0, 2.0f, 500, 1000));
+    ASSERT_TRUE(PumpUntil(net(), [&] { return Own().shownScore == 500; }));
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(log.MainWriter()->m_nEventCount - logged, static_cast<int>(std::size(bad)));
+    EXPECT_EQ(ann->shownScore, 0);
+    EXPECT_EQ(ann->life, life);
+    EXPECT_EQ(ann->bestCount, 0u);
+    EXPECT_EQ(ann->segment, before);
+    EXPECT_EQ(ann->routinePending, 0);
+    EXPECT_TRUE(replay->ScoreList(0, 1).empty());
+    // The good time that follows is danced as ever.
+    peer.Send(ScoreResult(1, 1, 1.5f, 700, 900));
+    EXPECT_TRUE(PumpUntil(net(), [&] { return ann->shownScore == 700; }));
+    EXPECT_EQ(ann->segment, play->GetRoutine()->GetSegment(3));
+    ASSERT_EQ(replay->ScoreList(0, 1).size(), 1u);
+    EXPECT_EQ(replay->ScoreList(0, 1)[0].length, 1.5f);
 }
 
 TEST_F(GameplayScoreTest, TheLeaderGlidesToTheFrontAndKeepsItOnATie) {

@@ -1197,24 +1197,17 @@ TEST(HallLayout, AMissingRoomCellControlIsFatal) {
     ui.States().DeleteHallScene();
 }
 
-TEST_F(StateCommunityHallTest, RepliesTheHallLeavesGoToTheSharedHandlersFromTheirStart) {
-    std::vector<std::pair<uint16_t, int>> seen;
-    uint32_t firstField = 0;
-    CStateCommunityHall::AddReplyHook([&](CStateCommunityHall&, CMsg& msg, int place) {
-        seen.emplace_back(msg.GetID(), place);
-        if (msg.GetID() == 2011) msg >> firstField;
-        return msg.GetID() == 2011;
-    });
+// A reply the hall's own tables leave reaches the social replies read from its start; the room
+// list stays the hall's.
+TEST_F(StateCommunityHallTest, RepliesTheHallLeavesGoToTheSocialRepliesFromTheirStart) {
     Enter();
     ToDance(true);
-    peer.Send(CMsg(2011) << uint32_t{77});
+    peer.Ignore(2000);  // the record asked for again after the pet news
+    peer.Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{2} << uint32_t{101127} << uint32_t{101128}
+                          << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetHaulDialog() != nullptr; }));
+    EXPECT_EQ(Hall()->GetHaulDialog()->GetCount(), 2);
     FillRooms(1);
-    CStateCommunityHall::ClearReplyHooks();
-    // The user list reached the hook with the dance place; the room list is the hall's own.
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), std::make_pair(uint16_t{2011}, int{CStateCommunityHall::PLACE_DANCE}));
-    EXPECT_EQ(firstField, 77u);
-    for (const auto& [id, place] : seen) EXPECT_NE(id, 2003);
 }
 
 TEST_F(StateCommunityHallTest, APetHaulWaitsForTheOpenNoticeAndThenShowsItsFinds) {

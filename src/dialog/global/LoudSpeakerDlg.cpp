@@ -1,6 +1,7 @@
 #include "dialog/global/LoudSpeakerDlg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "2DControl/CtlButton.h"
@@ -63,6 +64,10 @@ constexpr BannerRow kHornBanners[CLoudSpeakerDlg::kBanners] = {
 };
 
 CCtlBase* HornControl(const char* name) { return FindControl(name); }
+
+// A count of horns or pens from the server, as the signed counters of the player record and the
+// chat manager hold it: a count past their range would turn negative and run under on use.
+int32_t HornCount(uint32_t count) { return static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)); }
 
 template <class T>
 T* HornControlAs(const char* name) {
@@ -383,7 +388,7 @@ void CLoudSpeakerDlg::OnSubmit(uint32_t code, CCtlElement*, uint32_t) {
         return;
     }
     CWordFilter filter;
-    m_strContent = filter.FilterText(CutHornText(EditText(m_pContent), kContentLimit).c_str());
+    m_strContent = filter.FilterChatLine(CutHornText(EditText(m_pContent), kContentLimit));
     m_nSending = m_nSending ? 0 : 1;
     m_nRepeats = static_cast<int16_t>(std::min<int32_t>(EditNumber(m_pRepeatsEdit), INT16_MAX));
     m_nInterval = static_cast<uint32_t>(EditNumber(m_pIntervalEdit));
@@ -409,7 +414,7 @@ void CLoudSpeakerDlg::OnSubmit(uint32_t code, CCtlElement*, uint32_t) {
 void CLoudSpeakerDlg::OnConfirmHorns(int code) {
     if (code != CNoticeDlg::ANSWER_YES) return;
     CWordFilter filter;
-    m_strContent = filter.FilterText(m_strContent.c_str());
+    m_strContent = filter.FilterChatLine(m_strContent);
     if (EditText(m_pRepeatsEdit).empty()) return;
     m_nSending = 1;
     m_nRepeats = static_cast<int16_t>(std::min<int32_t>(EditNumber(m_pRepeatsEdit), INT16_MAX));
@@ -527,15 +532,15 @@ void CLoudSpeakerDlg::OnPriceAnswer(plat::CMsg& msg) {
             chat->m_penStocks[0] = 0;
             for (int i = 1; i < kPens; ++i) {
                 chat->m_penPrices.push_back(static_cast<int32_t>(pens[i - 1][0]));
-                chat->m_penStocks[i] = static_cast<int32_t>(pens[i - 1][1]);
+                chat->m_penStocks[i] = HornCount(pens[i - 1][1]);
                 chat->m_penItems.push_back(static_cast<int32_t>(kHornPens[i].item));
             }
             chat->m_bSmallSpeaker = IsChecked(m_pSmallTab) || !IsChecked(m_pLargeTab);
             m_nHornPrice = chat->m_bSmallSpeaker ? smallPrice : largePrice;
         }
         if (CPlayerMgr* players = CPlayerMgr::Instance(); players && players->GetOwnPlayer()) {
-            players->GetOwnPlayer()->itemCount100000 = static_cast<int32_t>(smallOwned);
-            players->GetOwnPlayer()->itemCounts2[0] = static_cast<int32_t>(largeOwned);
+            players->GetOwnPlayer()->itemCount100000 = HornCount(smallOwned);
+            players->GetOwnPlayer()->itemCounts2[0] = HornCount(largeOwned);
         }
         return;
     }
