@@ -1,7 +1,9 @@
 // The judging rules the server sends as script text (2103 pieces), loaded for a play and called
 // as the play calls them. The first byte says whether the rest is one script text, sent in
 // well-formed pieces so that the fuzzer reaches the script host, or the bodies of a few pieces
-// for the piece reader.
+// for the piece reader. The dictionary (judgescript.dict) offers the library calls that hostile
+// scripts use; the clock moves on at every read, so a script that runs away is stopped by its
+// time budget after a few thousand instructions.
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "FuzzMessages.h"
 #include "modes/JudgeScript.h"
 #include "modes/QkSeqRecord.h"
+#include "modes/ScriptHost.h"
 #include "modes/ScriptMgr.h"
 #include "platform/core/Time.h"
 #include "platform/net/Msg.h"
@@ -18,17 +21,22 @@
 namespace {
 
 constexpr int kJudgeScriptPieces = 4;
+// The load, "IsAutoPlay" and the fourteen calls and reads below.
+constexpr size_t kJudgeScriptCalls = 16;
 
 struct FuzzJudgeWorld {
-    plat::ManualClock clock{5000};
+    uint32_t nowMs = 5000;
     CScriptMgr scripts;
     CInputActionMap input;
-    FuzzJudgeWorld() { plat::SetTimeSource(clock.AsSource()); }
+    FuzzJudgeWorld() {
+        plat::SetTimeSource([this] { return ++nowMs; });
+    }
     ~FuzzJudgeWorld() { plat::SetTimeSource({}); }
 };
 
 void FuzzJudgeScriptRun(const uint8_t* data, size_t size) {
-    FuzzKeep<FuzzJudgeWorld>();
+    CInputActionMap& input = FuzzKeep<FuzzJudgeWorld>().input;
+    input.ClearEvents();
     FuzzInput in(data, size);
     const uint8_t mode = in.Byte();
     CServerConfig config;
@@ -67,7 +75,8 @@ void FuzzJudgeScriptRun(const uint8_t* data, size_t size) {
     judge.ChoseMoveupJudge(4, 1);
     judge.TestMode0(4000, 0.5f, 2.0f, 1, a, b);
     judge.TestMode1(0.1f, 0.9f, 1.3f, 4, 9, 1, 1, 1);
-    FuzzKeep<FuzzJudgeWorld>().input.GetEvents();
+    // Key events are held to what each call into the script may hand out.
+    if (input.GetEvents().size() > kJudgeScriptCalls * CLuaScript::OUTPUT_LIMIT / sizeof(InputEvent)) __builtin_trap();
 }
 
 FuzzSeeds FuzzJudgeScriptSeeds() {
