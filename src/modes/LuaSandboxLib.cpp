@@ -378,6 +378,28 @@ const char* SbxScanFormat(lua_State* L, const char* p, const char* end, char* sp
     return p;
 }
 
+// Ends a scanned conversion with its length modifier and letter.
+void SbxEndSpec(char* spec, const char* modifier, char conversion) {
+    size_t used = std::strlen(spec);
+    while (*modifier) spec[used++] = *modifier++;
+    spec[used++] = conversion;
+    spec[used] = '\0';
+}
+
+// One numeric item, the number converted as the conversion wants it.
+int SbxFormatNumber(char* item, char* spec, char conversion, lua_Number x) {
+    switch (conversion) {
+    case 'c': SbxEndSpec(spec, "", conversion); return std::snprintf(item, kSbxFormatItem, spec, SbxTruncInt(x));
+    case 'd':
+    case 'i': SbxEndSpec(spec, "l", conversion); return std::snprintf(item, kSbxFormatItem, spec, SbxFormatLong(x));
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X': SbxEndSpec(spec, "l", conversion); return std::snprintf(item, kSbxFormatItem, spec, SbxFormatUnsigned(x));
+    default: SbxEndSpec(spec, "", conversion); return std::snprintf(item, kSbxFormatItem, spec, static_cast<double>(x));
+    }
+}
+
 int SbxFormat(lua_State* L) {
     size_t length = 0;
     const char* p = luaL_checklstring(L, 1, &length);
@@ -403,42 +425,14 @@ int SbxFormat(lua_State* L) {
         char spec[16];
         p = SbxScanFormat(L, p, end, spec);
         const char conversion = p < end ? *p++ : '\0';
-        const size_t used = std::strlen(spec);
         char item[kSbxFormatItem];
         int n = 0;
-        switch (conversion) {
-        case 'c':
-            spec[used] = 'c';
-            spec[used + 1] = '\0';
-            n = std::snprintf(item, sizeof item, spec, SbxTruncInt(luaL_checknumber(L, arg)));
-            break;
-        case 'd':
-        case 'i':
-            spec[used] = 'l';
-            spec[used + 1] = conversion;
-            spec[used + 2] = '\0';
-            n = std::snprintf(item, sizeof item, spec, SbxFormatLong(luaL_checknumber(L, arg)));
-            break;
-        case 'o':
-        case 'u':
-        case 'x':
-        case 'X':
-            spec[used] = 'l';
-            spec[used + 1] = conversion;
-            spec[used + 2] = '\0';
-            n = std::snprintf(item, sizeof item, spec, SbxFormatUnsigned(luaL_checknumber(L, arg)));
-            break;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'g':
-        case 'G':
-            spec[used] = conversion;
-            spec[used + 1] = '\0';
-            n = std::snprintf(item, sizeof item, spec, static_cast<double>(luaL_checknumber(L, arg)));
-            break;
-        case 'q': SbxAddQuoted(b, L, arg); continue;
-        case 's': {
+        if (conversion != '\0' && std::strchr("cdiouxXeEfgG", conversion)) {
+            n = SbxFormatNumber(item, spec, conversion, luaL_checknumber(L, arg));
+        } else if (conversion == 'q') {
+            SbxAddQuoted(b, L, arg);
+            continue;
+        } else if (conversion == 's') {
             size_t textLength = 0;
             const char* text = luaL_checklstring(L, arg, &textLength);
             // A long text without precision is taken whole (and may hold zero bytes).
@@ -447,12 +441,10 @@ int SbxFormat(lua_State* L) {
                 LuaSandboxBufferAddValue(b);
                 continue;
             }
-            spec[used] = 's';
-            spec[used + 1] = '\0';
+            SbxEndSpec(spec, "", 's');
             n = std::snprintf(item, sizeof item, spec, text);
-            break;
-        }
-        default: return luaL_error(L, "invalid option '%%%c' to 'format'", conversion);
+        } else {
+            return luaL_error(L, "invalid option '%%%c' to 'format'", conversion);
         }
         // Up to the first zero byte, as the library takes an item.
         if (n > 0) LuaSandboxBufferAdd(b, item, strnlen(item, sizeof item));

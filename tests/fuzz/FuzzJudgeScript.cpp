@@ -2,8 +2,8 @@
 // as the play calls them. The first byte says whether the rest is one script text, sent in
 // well-formed pieces so that the fuzzer reaches the script host, or the bodies of a few pieces
 // for the piece reader. The dictionary (judgescript.dict) offers the library calls that hostile
-// scripts use; the clock moves on at every read, so a script that runs away is stopped by its
-// time budget after a few thousand instructions.
+// scripts use.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,12 +24,19 @@ constexpr int kJudgeScriptPieces = 4;
 // The load, "IsAutoPlay" and the fourteen calls and reads below.
 constexpr size_t kJudgeScriptCalls = 16;
 
+// The program clock runs ten times as fast as the real one and moves on at every read besides:
+// a script that runs away is stopped after some ten real milliseconds or a few thousand
+// instructions, whichever comes first, by the same checks as in the client.
 struct FuzzJudgeWorld {
-    uint32_t nowMs = 5000;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    uint32_t reads = 0;
     CScriptMgr scripts;
     CInputActionMap input;
     FuzzJudgeWorld() {
-        plat::SetTimeSource([this] { return ++nowMs; });
+        plat::SetTimeSource([this] {
+            const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            return static_cast<uint32_t>(5000 + real.count() / 100) + ++reads;
+        });
     }
     ~FuzzJudgeWorld() { plat::SetTimeSource({}); }
 };
