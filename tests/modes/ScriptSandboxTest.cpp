@@ -141,6 +141,10 @@ TEST_F(ScriptSandboxTest, HostileScriptsEndWithinTheirBudget) {
         {"a huge unpack", "function probe() return unpack({}, 1, 1e8) end", "too many results to unpack"},
         {"a dumped chunk", "function probe() return string.dump(probe) end", "attempt to call field"},
         {"a loaded chunk", "function probe() return loadstring('return 1')() end", "attempt to call global"},
+        {"loaders looked for through environments",
+         "function probe() assert(not (getfenv(0).load or getfenv(print).loadstring or getfenv(1).dofile or "
+         "getfenv(string.rep).require), 'a loader is there') error('no loader there') end",
+         "no loader there"},
     };
     for (const HostileScript& c : cases) {
         SCOPED_TRACE(c.what);
