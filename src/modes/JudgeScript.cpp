@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "modes/LuaSandbox.h"
 #include "modes/QkSeqRecord.h"
 #include "modes/ScriptMgr.h"
 #include "platform/core/Time.h"
@@ -24,7 +25,10 @@ int64_t JudgeTruncate(double x) {
     return static_cast<int64_t>(std::trunc(std::fmin(std::fmax(x, -2147483648.0), 4294967295.0)));
 }
 
-void JudgeAppendKeyDown(uint32_t scanCode, uint32_t time) {
+// The events count against the script's memory and output for the call, so that no script
+// floods the client with them.
+void JudgeAppendKeyDown(lua_State* L, uint32_t scanCode, uint32_t time) {
+    LuaSandboxTakeOutput(L, sizeof(InputEvent));
     if (CInputActionMap* map = CInputActionMap::Instance()) map->AppendEvent(InputEvent{INPUT_KEY_DOWN, scanCode, 0, time});
 }
 
@@ -56,12 +60,12 @@ uint32_t JudgeScanCodeOfDirection(int32_t direction) {
 int InputTestMode0(lua_State* L) {
     const uint32_t time = static_cast<uint32_t>(JudgeTruncate(lua_tonumber(L, 1)));
     const int32_t direction = static_cast<int32_t>(JudgeTruncate(lua_tonumber(L, 2)));
-    JudgeAppendKeyDown(JudgeScanCodeOfDirection(direction), time);
+    JudgeAppendKeyDown(L, JudgeScanCodeOfDirection(direction), time);
     return 0;
 }
 
-int InputTestMode1(lua_State*) {
-    JudgeAppendKeyDown(kJudgeSpaceScanCode, plat::timeGetTime());
+int InputTestMode1(lua_State* L) {
+    JudgeAppendKeyDown(L, kJudgeSpaceScanCode, plat::timeGetTime());
     return 0;
 }
 

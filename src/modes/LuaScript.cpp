@@ -1,20 +1,25 @@
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "modes/JudgeScript.h"
+#include "modes/LuaSandbox.h"
 #include "modes/ScriptHost.h"
 #include "platform/core/Path.h"
+#include "platform/core/Time.h"
 #include "system/RuntimeLog.h"
 
 namespace {
 
-// The budget is checked every this many instructions.
-constexpr int kLuaHookStep = 1000;
 constexpr size_t kLuaLoggedText = 300;
+// An allocation this large brings the next budget check forward to the next instruction.
+constexpr size_t kLuaEarlyCheckBytes = 256u << 10;
+// Library work between two clock reads.
+constexpr int64_t kLuaClockSteps = 1000;
 constexpr const char* kLuaRemovedGlobals[] = {"dofile", "loadfile", "load", "loadstring",
                                               // userdata with a __gc metamethod would run script
                                               // code where no budget applies (collection)
@@ -25,6 +30,8 @@ CLuaScript::Limits* LuaLimitsOf(lua_State* L) {
     lua_getallocf(L, &ud);
     return static_cast<CLuaScript::Limits*>(ud);
 }
+
+void LuaCountHook(lua_State* L, lua_Debug*);
 
 void* LuaSandboxAlloc(void* ud, void* block, size_t oldSize, size_t newSize) {
     auto* limits = static_cast<CLuaScript::Limits*>(ud);
@@ -38,16 +45,49 @@ void* LuaSandboxAlloc(void* ud, void* block, size_t oldSize, size_t newSize) {
     // Lua relies on shrinking never failing; the old block is still good then.
     if (!moved) return newSize <= oldSize ? block : nullptr;
     limits->bytes = limits->bytes - oldSize + newSize;
+    if (newSize > oldSize) {
+        limits->peak = std::max(limits->peak, limits->bytes);
+        // Filling a new block is work as well.
+        const size_t growth = newSize - oldSize;
+        limits->instructionsLeft -= static_cast<int64_t>(growth / kLuaBytesPerStep);
+        limits->allocated += growth;
+        if (limits->running && (limits->allocated >= kLuaEarlyCheckBytes || limits->instructionsLeft <= 0)) {
+            limits->allocated = 0;
+            // The hook may be re-armed from anywhere, like from a signal handler.
+            lua_sethook(limits->running, &LuaCountHook, LUA_MASKCOUNT, 1);
+        }
+    }
     return moved;
 }
 
-void LuaCountHook(lua_State* L, lua_Debug*) {
-    CLuaScript::Limits* limits = LuaLimitsOf(L);
-    limits->instructionsLeft -= lua_gethookcount(L);
-    if (limits->instructionsLeft > 0) return;
+[[noreturn]] void LuaStop(lua_State* L, CLuaScript::Limits& limits) {
+    limits.stopped = true;
     // From here every instruction fails, so a script that catches the error cannot go on.
     lua_sethook(L, &LuaCountHook, LUA_MASKCOUNT, 1);
+    if (limits.main && limits.main != L) lua_sethook(limits.main, &LuaCountHook, LUA_MASKCOUNT, 1);
     luaL_error(L, "script stopped: it ran too long");
+    std::abort();  // luaL_error does not return
+}
+
+void LuaCheckBudget(lua_State* L, CLuaScript::Limits& limits) {
+    const uint32_t now = plat::timeGetTime();
+    if (now - limits.checkedMs >= CLuaScript::SLOW_STRETCH_MS) {
+        // Some instructions cost milliseconds (long strings converted or compared): check each.
+        limits.slow = true;
+        limits.hookStep = 1;
+    }
+    limits.checkedMs = now;
+    limits.unchecked = 0;
+    limits.allocated = 0;
+    if (limits.instructionsLeft <= 0 || now - limits.startMs >= CLuaScript::TIME_LIMIT_MS) LuaStop(L, limits);
+}
+
+void LuaCountHook(lua_State* L, lua_Debug*) {
+    CLuaScript::Limits& limits = *LuaLimitsOf(L);
+    if (limits.stopped) LuaStop(L, limits);
+    limits.instructionsLeft -= lua_gethookcount(L);
+    LuaCheckBudget(L, limits);
+    if (lua_gethookcount(L) != limits.hookStep) lua_sethook(L, &LuaCountHook, LUA_MASKCOUNT, limits.hookStep);
 }
 
 int LuaPanic(lua_State* L) {
@@ -56,17 +96,32 @@ int LuaPanic(lua_State* L) {
     return 0;
 }
 
-// print goes to the runtime log (information entries), never to a console.
+// print goes to the runtime log (information entries), never to a console, and only so much of it.
 int LuaPrint(lua_State* L) {
-    std::string line;
-    const int n = lua_gettop(L);
-    for (int i = 1; i <= n && line.size() < kLuaLoggedText; ++i) {
-        if (i > 1) line += '\t';
-        const int type = lua_type(L, i);
-        if (type == LUA_TSTRING || type == LUA_TNUMBER) line += lua_tostring(L, i);
-        else line += lua_typename(L, type);
+    CLuaScript::Limits& limits = *LuaLimitsOf(L);
+    if (limits.printLines > CLuaScript::PRINT_LINES) return 0;
+    if (limits.printLines++ == CLuaScript::PRINT_LINES) {
+        LOG_INFO("CScriptHost::Print", "(further print output of this script is dropped)");
+        return 0;
     }
-    LOG_INFO("CScriptHost::Print", line.substr(0, kLuaLoggedText));
+    // A plain buffer: converting a number may raise an error, which must leave nothing to destroy.
+    char line[kLuaLoggedText + 1];
+    size_t used = 0;
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n && used < kLuaLoggedText; ++i) {
+        if (i > 1) line[used++] = '\t';
+        const int type = lua_type(L, i);
+        size_t length = 0;
+        const char* text = type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tolstring(L, i, &length) : nullptr;
+        if (!text) {
+            text = lua_typename(L, type);
+            length = std::strlen(text);
+        }
+        length = std::min(length, kLuaLoggedText - used);
+        std::memcpy(line + used, text, length);
+        used += length;
+    }
+    LOG_INFO("CScriptHost::Print", std::string(line, used));
     return 0;
 }
 
@@ -82,6 +137,8 @@ int LuaOpenSandbox(lua_State* L) {
         lua_pushnil(L);
         lua_setfield(L, LUA_GLOBALSINDEX, name);
     }
+    LuaSandboxOpenLibraries(L);
+    LuaSandboxOpenPatterns(L);
     lua_pushcfunction(L, &LuaPrint);
     lua_setfield(L, LUA_GLOBALSINDEX, "print");
     // The client's two functions (the judge script's test mode feeds keys through them).
@@ -109,10 +166,36 @@ int LuaRunChunk(lua_State* L) {
 
 }  // namespace
 
+void LuaSandboxCharge(lua_State* L, int64_t steps) {
+    CLuaScript::Limits& limits = *LuaLimitsOf(L);
+    limits.instructionsLeft -= steps;
+    limits.unchecked += steps;
+    if (limits.stopped || limits.instructionsLeft <= 0) LuaStop(L, limits);
+    if (limits.unchecked >= kLuaClockSteps) LuaCheckBudget(L, limits);
+}
+
+void LuaSandboxTakeOutput(lua_State* L, size_t bytes) {
+    CLuaScript::Limits& limits = *LuaLimitsOf(L);
+    if (bytes > CLuaScript::OUTPUT_LIMIT - limits.output) luaL_error(L, "too much output for the client in one call");
+    if (bytes > limits.cap - limits.bytes) luaL_error(L, "not enough memory");
+    limits.output += bytes;
+    limits.bytes += bytes;
+    limits.peak = std::max(limits.peak, limits.bytes);
+}
+
+lua_State* LuaSandboxSwapRunning(lua_State* L, lua_State* running) {
+    CLuaScript::Limits& limits = *LuaLimitsOf(L);
+    lua_State* before = limits.running;
+    limits.running = running;
+    return before;
+}
+
+size_t LuaSandboxMaxString(lua_State* L) { return LuaLimitsOf(L)->cap; }
+
 CLuaScript::~CLuaScript() {
     if (!m_pState) return;
-    // Closing runs no script code (no finalisers can exist), but give it a budget all the same.
-    m_limits.instructionsLeft = INSTRUCTION_LIMIT;
+    // Closing runs no script code (no finalisers can exist), and needs no early checks.
+    m_limits.running = nullptr;
     lua_close(m_pState);
 }
 
@@ -127,11 +210,24 @@ bool CLuaScript::RunProtected(ProtectedFn fn, void* data, const std::string& wha
     if (!m_pState || m_nStatus == RUNNING) return false;
     lua_State* L = m_pState;
     const int top = lua_gettop(L);
-    m_limits.instructionsLeft = INSTRUCTION_LIMIT;
-    lua_sethook(L, &LuaCountHook, LUA_MASKCOUNT, kLuaHookStep);
+    Limits& limits = m_limits;
+    limits.instructionsLeft = INSTRUCTION_LIMIT;
+    limits.startMs = limits.checkedMs = plat::timeGetTime();
+    limits.unchecked = 0;
+    limits.allocated = 0;
+    limits.stopped = false;
+    // A script whose last call was slow starts checked at every instruction.
+    limits.hookStep = limits.slow ? 1 : HOOK_STEP;
+    limits.slow = false;
+    limits.main = limits.running = L;
+    lua_sethook(L, &LuaCountHook, LUA_MASKCOUNT, limits.hookStep);
     m_nStatus = RUNNING;
     const int status = lua_cpcall(L, fn, data);
     m_nStatus = 0;
+    limits.running = nullptr;
+    // What the call handed to the client is the client's now.
+    limits.bytes -= limits.output;
+    limits.output = 0;
     if (status != 0) {
         // Only a string is read: converting anything else could allocate outside protection.
         Report(what, lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)");

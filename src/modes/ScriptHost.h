@@ -2,9 +2,12 @@
 // instance itself, one sandboxed Lua state each.
 //
 // A state opens only the base library (without dofile, loadfile, load, loadstring and newproxy),
-// string, table and math: scripts come from the server and get no file, system, module or debug
-// access. Every entry into a state is protected; an instruction budget per call and a memory
-// cap per state stop a script that runs away, and the failure costs a log entry and a zero result.
+// string (without dump), table and math: scripts come from the server and get no file, system,
+// module or debug access. Every entry into a state is protected and runs within a budget: steps
+// (VM instructions, and the work of library functions counted alike) and time on the program
+// clock per call, and a memory cap per state that holds everything the script makes. Library
+// functions whose work or output could be unbounded are replaced by bounded ones (LuaSandbox.h).
+// A call that breaks a bound fails: it costs a log entry and a zero result.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +33,19 @@ public:
 class CLuaScript : public IScript {
 public:
     static constexpr size_t MEMORY_LIMIT = 16u << 20;
-    static constexpr int64_t INSTRUCTION_LIMIT = 10'000'000;  // per call, some tens of milliseconds
+    // Steps per call: some tens of milliseconds of plain VM instructions.
+    static constexpr int64_t INSTRUCTION_LIMIT = 10'000'000;
+    // Milliseconds per call on the program clock (plat::timeGetTime). The clock is read at least
+    // every HOOK_STEP instructions, after about every thousand steps of library work and at the
+    // instruction after every quarter MiB allocated; a call whose reads are SLOW_STRETCH_MS or
+    // more apart is checked after every instruction from then on, and so is the next call.
+    static constexpr uint32_t TIME_LIMIT_MS = 100;
+    static constexpr int HOOK_STEP = 100;
+    static constexpr uint32_t SLOW_STRETCH_MS = 2;
+    // Bytes one call may hand to the client (key events of the test mode).
+    static constexpr size_t OUTPUT_LIMIT = 512;
+    // Lines of print output logged per script; later ones are dropped.
+    static constexpr int PRINT_LINES = 100;
     static constexpr size_t MAX_FILE_BYTES = 1u << 20;
     // Distinct failures logged per script; later ones are only counted.
     static constexpr size_t MAX_REPORTED = 64;
@@ -56,12 +71,28 @@ public:
     bool RunProtected(ProtectedFn fn, void* data, const std::string& what);
 
     size_t GetMemoryUsed() const { return m_limits.bytes; }
+    // The most the state has held at once.
+    size_t GetMemoryPeak() const { return m_limits.peak; }
     size_t GetFailureCount() const { return m_nFailures; }
 
+    // Shared by the allocator, the count hook and the bounded library functions.
     struct Limits {
         size_t bytes = 0;
         size_t cap = MEMORY_LIMIT;
+        size_t peak = 0;
+        // Of the running call:
         int64_t instructionsLeft = INSTRUCTION_LIMIT;
+        uint32_t startMs = 0;
+        uint32_t checkedMs = 0;  // when the clock was last read
+        int64_t unchecked = 0;   // steps of library work since then
+        size_t allocated = 0;    // bytes allocated since then
+        size_t output = 0;       // bytes handed to the client, counted in `bytes` until the end
+        int hookStep = HOOK_STEP;
+        bool stopped = false;
+        bool slow = false;  // a stretch between two clock reads took SLOW_STRETCH_MS or more
+        lua_State* main = nullptr;
+        lua_State* running = nullptr;  // the thread that runs now (the main one or a coroutine)
+        int printLines = 0;
     };
 
 private:

@@ -1,7 +1,9 @@
 // The judging rules the server sends as script text (2103 pieces), loaded for a play and called
 // as the play calls them. The first byte says whether the rest is one script text, sent in
 // well-formed pieces so that the fuzzer reaches the script host, or the bodies of a few pieces
-// for the piece reader.
+// for the piece reader. The dictionary (judgescript.dict) offers the library calls that hostile
+// scripts use.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "FuzzMessages.h"
 #include "modes/JudgeScript.h"
 #include "modes/QkSeqRecord.h"
+#include "modes/ScriptHost.h"
 #include "modes/ScriptMgr.h"
 #include "platform/core/Time.h"
 #include "platform/net/Msg.h"
@@ -18,17 +21,29 @@
 namespace {
 
 constexpr int kJudgeScriptPieces = 4;
+// The load, "IsAutoPlay" and the fourteen calls and reads below.
+constexpr size_t kJudgeScriptCalls = 16;
 
+// The program clock runs ten times as fast as the real one and moves on at every read besides:
+// a script that runs away is stopped after some ten real milliseconds or a few thousand
+// instructions, whichever comes first, by the same checks as in the client.
 struct FuzzJudgeWorld {
-    plat::ManualClock clock{5000};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    uint32_t reads = 0;
     CScriptMgr scripts;
     CInputActionMap input;
-    FuzzJudgeWorld() { plat::SetTimeSource(clock.AsSource()); }
+    FuzzJudgeWorld() {
+        plat::SetTimeSource([this] {
+            const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            return static_cast<uint32_t>(5000 + real.count() / 100) + ++reads;
+        });
+    }
     ~FuzzJudgeWorld() { plat::SetTimeSource({}); }
 };
 
 void FuzzJudgeScriptRun(const uint8_t* data, size_t size) {
-    FuzzKeep<FuzzJudgeWorld>();
+    CInputActionMap& input = FuzzKeep<FuzzJudgeWorld>().input;
+    input.ClearEvents();
     FuzzInput in(data, size);
     const uint8_t mode = in.Byte();
     CServerConfig config;
@@ -67,7 +82,8 @@ void FuzzJudgeScriptRun(const uint8_t* data, size_t size) {
     judge.ChoseMoveupJudge(4, 1);
     judge.TestMode0(4000, 0.5f, 2.0f, 1, a, b);
     judge.TestMode1(0.1f, 0.9f, 1.3f, 4, 9, 1, 1, 1);
-    FuzzKeep<FuzzJudgeWorld>().input.GetEvents();
+    // Key events are held to what each call into the script may hand out.
+    if (input.GetEvents().size() > kJudgeScriptCalls * CLuaScript::OUTPUT_LIMIT / sizeof(InputEvent)) __builtin_trap();
 }
 
 FuzzSeeds FuzzJudgeScriptSeeds() {

@@ -9,6 +9,7 @@
 #include "ScriptProbe.h"
 #include "modes/JudgeScript.h"
 #include "modes/QkSeqRecord.h"
+#include "modes/ScriptHost.h"
 #include "modes/ScriptMgr.h"
 #include "platform/core/Time.h"
 #include "system/InputActionMap.h"
@@ -205,6 +206,23 @@ TEST_F(JudgeScriptTest, TestModeIsOffWithoutTheAnswer) {
     EXPECT_EQ(judge.TestMode1(0, 0, 0, 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(mgr.GetString(judge.GetSlot(), "args"), std::nullopt);
     EXPECT_TRUE(input.GetEvents().empty());
+}
+
+// A test mode that types without end fails its call and leaves the input map with what one call
+// may hand out; the next frame types again.
+TEST_F(JudgeScriptTest, TestModeCannotFloodTheInput) {
+    Receive("function IsAutoPlay() return true end "
+            "function SetTestMode0(time) if time == 1 then for i = 1, 1e7 do InputTestMode0(i, 2) end end "
+            "InputTestMode0(time, 8) return true end");
+    CJudgeScript judge;
+    const QkSeqRecord target = Digits("28"), typed = Digits("");
+    EXPECT_EQ(judge.TestMode0(1, 0.5f, 2000.0f, 0, target, typed), 0);
+    const size_t most = CLuaScript::OUTPUT_LIMIT / sizeof(InputEvent);
+    EXPECT_EQ(input.GetEvents().size(), most);
+    EXPECT_NE(LogText().find("too much output for the client in one call"), std::string::npos);
+    EXPECT_EQ(judge.TestMode0(2, 0.5f, 2000.0f, 0, target, typed), 1);
+    ASSERT_EQ(input.GetEvents().size(), most + 1);
+    EXPECT_EQ(input.GetEvents().back(), (InputEvent{INPUT_KEY_DOWN, 72, 0, 2}));
 }
 
 TEST(JudgeScanCodes, EveryDirection) {

@@ -8,16 +8,22 @@
 #include "ScriptProbe.h"
 #include "modes/ScriptHost.h"
 #include "modes/ScriptMgr.h"
+#include "platform/core/Time.h"
 #include "system/RuntimeLog.h"
 
 namespace {
 
+// The program clock stands still: budgets end calls by their steps.
 class ScriptMgrTest : public ::testing::Test {
 protected:
+    void SetUp() override { plat::SetTimeSource(clock.AsSource()); }
+    void TearDown() override { plat::SetTimeSource({}); }
+
     int32_t Load(const std::string& text) { return mgr.LoadScript((std::string(kScriptRecordLib) + text).c_str(), 0); }
     std::string Args(int32_t slot) { return mgr.GetString(slot, "args").value_or("(none)"); }
     int32_t Calls(int32_t slot) { return mgr.GetNumberRounded(slot, "calls"); }
 
+    plat::ManualClock clock{5000};
     GameFolder folder;
     CRuntimeLog log;
     CScriptMgr mgr;
@@ -251,7 +257,7 @@ TEST_F(ScriptMgrTest, SandboxOffersNoEscape) {
     };
     for (const Case c : {Case{"io", false}, {"os", false}, {"require", false}, {"package", false}, {"module", false},
                          {"debug", false}, {"dofile", false}, {"loadfile", false}, {"load", false}, {"loadstring", false},
-                         {"newproxy", false}, {"string", true}, {"table", true}, {"math", true}, {"pcall", true},
+                         {"newproxy", false}, {"string.dump", false}, {"string", true}, {"table", true}, {"math", true}, {"pcall", true},
                          {"coroutine", true}, {"InputTestMode0", true}, {"InputTestMode1", true}}) {
         const int32_t slot = mgr.LoadScript((std::string("function probe() return ") + c.global + " ~= nil end").c_str(), 0);
         EXPECT_EQ(mgr.CallFunction(slot, "probe", nullptr, SCRIPT_CALL_BOOL).Integer(), c.present ? 1 : 0) << c.global;
@@ -278,6 +284,7 @@ TEST_F(ScriptMgrTest, RunawayScriptsAreStopped) {
     const std::string logged = folder.ReadFile("DefaultLog.xml");
     EXPECT_NE(logged.find("it ran too long"), std::string::npos);
     EXPECT_NE(logged.find("not enough memory"), std::string::npos);
+    EXPECT_NE(logged.find("resulting string too large"), std::string::npos);
 }
 
 TEST_F(ScriptMgrTest, ScriptFilesComeFromTheGameFolderOnly) {
