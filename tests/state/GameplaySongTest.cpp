@@ -145,6 +145,8 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     CNewNote* note = play->GetNoteMgr()->Note();
     EXPECT_EQ(note->GetMeasureCount(), 14);
     EXPECT_EQ(note->GetSongTime(), 30);
+    // The song judges with the normal windows: notes come 23 ticks ahead and pass 24 late.
+    EXPECT_EQ(note->JudgeWindows(), NOTE_NORMAL_WINDOWS);
     // 30 s over 14 measures of a routine valued 7; a level-0 song keeps the lowest thresholds.
     EXPECT_EQ(play->GetSegmentUnitMs(), 30000u / (14 * 7));
     EXPECT_EQ(play->GetPowerLevels(), (std::array<int, 3>{60, 92, 160}));
@@ -178,6 +180,7 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     EXPECT_GE(int32_t(SongTestGameNow() - start), 0);
     EXPECT_LT(int32_t(SongTestGameNow() - start), int32_t(2 * UiSession::kFrameMs));
     EXPECT_EQ(note->m_state, 2);
+    EXPECT_EQ(note->JudgeBook().Windows(), NOTE_NORMAL_WINDOWS);
     // A second start notice, and a short one, change nothing.
     peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, start + 5000));
     peer.Send(CMsg(CStateGameplay::MSG_SONG_START_NTF));
