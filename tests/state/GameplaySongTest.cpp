@@ -20,6 +20,7 @@
 
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/UIEffect.h"
 #include "DancerFixture.h"
 #include "DemoCameras.h"
 #include "ModelWriter.h"
@@ -1116,6 +1117,35 @@ TEST_F(GameplaySongTest, TheAngelAndItemBattleLogosHoldTheNotesForFiveSeconds) {
         ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
         room->seatStates[0] = 1;
     }
+}
+
+// The song's name, level and tempo come up once the mode's opening transition has come to rest:
+// in the item battle that is its second banner at the end of the five-second intro, not the
+// start notice.
+TEST_F(GameplaySongTest, TheSongInformationWaitsForTheItemBattlesSecondBanner) {
+    room->gameMode = 5;
+    EnterReady();
+    CStateGameplay* play = Play();
+    const Ctl2D::CCtlLabel* level = play->Screen().s_musiclevel;
+    ASSERT_NE(level, nullptr);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    bool hiddenInIntro = true;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            hiddenInIntro = hiddenInIntro && !level->IsShown();
+            return play->GetPhase() >= 4;
+        },
+        400, 50));
+    EXPECT_TRUE(hiddenInIntro);
+    const CUIEffect* banner = CVogUIMgr::Instance()->FindAnimation("TransItemBattle2");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->IsPaused());  // restarted as the notes start
+    ASSERT_TRUE(RunUntil([&] { return level->IsShown(); }, 100));
+    EXPECT_TRUE(banner->IsPaused());
+    EXPECT_TRUE(play->Screen().s_musicname->IsShown());
+    EXPECT_TRUE(play->Screen().s_musicbpm->IsShown());
+    EXPECT_EQ(play->Song().start2Pending, 1);
+    room->gameMode = 0;
 }
 
 // While the song runs the camera follows the own dancer, or the leader once the own dancer is
