@@ -406,6 +406,18 @@ uint32_t FinishTintOf(const CAvatar* avatar) {
     return 0;
 }
 
+// A routine's bytes of `count` four-second segments, each one half-second "step01".
+std::vector<uint8_t> FinishStepRoutine(size_t count) {
+    std::vector<DanceSegment> segments(count);
+    for (DanceSegment& segment : segments) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+        segment.m_steps.back().m_fDuration = 0.5f;
+    }
+    return BuildDanceRoutine(3, 7, segments);
+}
+
 }  // namespace
 
 // The show after a hunt's song: a recorded hit makes the monster play its hit once and blink,
@@ -414,15 +426,8 @@ uint32_t FinishTintOf(const CAvatar* avatar) {
 TEST(GameplayFinishStage, TheShowAfterTheHuntReplaysTheBlowsAndTheRecordedMotions) {
     FinishHuntStage stage;
     CStateGameplay& play = *stage.play;
-    std::vector<DanceSegment> segments(8);
-    for (DanceSegment& segment : segments) {
-        segment.m_nSecondValue = 4;
-        segment.m_steps.push_back(DanceStep{});
-        segment.m_steps.back().m_strMotion = "step01";
-        segment.m_steps.back().m_fDuration = 0.5f;
-    }
     auto* routine = new CDanceRoutine();
-    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    const std::vector<uint8_t> bytes = FinishStepRoutine(8);
     ASSERT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
     play.MonsterState().routine = routine;
     CDancer* monster = play.GetMonsterDancer();
@@ -486,15 +491,8 @@ TEST(GameplayFinishStage, TheShowAfterTheHuntReplaysTheBlowsAndTheRecordedMotion
 TEST(GameplayFinishStage, TheMonstersSecondFigureTakesTheStageForTheShow) {
     DancerWorld world;
     FakeDancerMotions motions;
-    std::vector<DanceSegment> segments(6);
-    for (DanceSegment& segment : segments) {
-        segment.m_nSecondValue = 4;
-        segment.m_steps.push_back(DanceStep{});
-        segment.m_steps.back().m_strMotion = "step01";
-        segment.m_steps.back().m_fDuration = 0.5f;
-    }
     CDanceRoutine routine;
-    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    const std::vector<uint8_t> bytes = FinishStepRoutine(6);
     ASSERT_TRUE(routine.LoadFromMemory(bytes.data(), bytes.size()));
     std::unique_ptr<CDancer> leaving = world.MakeDancer(false, true), coming = world.MakeDancer(false, true);
     ASSERT_NE(leaving->companion->m_pParent, nullptr);
@@ -850,14 +848,7 @@ TEST(GameplayMonsterStage, EverySlotOfThePetPlayGetsARoutine) {
 TEST(GameplayMonsterStage, PetsDanceFromTheFirstBeat) {
     DancerWorld world;
     FakeDancerMotions motions;
-    std::vector<DanceSegment> segments(5);
-    for (DanceSegment& segment : segments) {
-        segment.m_nSecondValue = 4;
-        segment.m_steps.push_back(DanceStep{});
-        segment.m_steps.back().m_strMotion = "step01";
-        segment.m_steps.back().m_fDuration = 0.5f;
-    }
-    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    const std::vector<uint8_t> bytes = FinishStepRoutine(5);
     // A plain pet at its first stage dances the first of the stage's pet dances.
     SongTestWrite("Datas/PetDance/" + PetDanceFile(0, 1000001, 0), SongTestBytes(bytes));
     std::array<CPlayerInfo, 1> players{};
