@@ -84,7 +84,11 @@ CNewNote::CNewNote(const NoteRoomView& room, plat::ILocalTime* clock) : m_room(r
     Reset();
     static const char* const kVoices[5] = {"SE\\VOICE_0008.wav", "SE\\VOICE_0007.wav", "SE\\VOICE_0006.wav",
                                            "SE\\VOICE_0005.wav", "SE\\VOICE_0004.wav"};
-    for (size_t i = 0; i < m_voices.size(); ++i) m_voices[i]->Play(plat::GbkToUtf16(kVoices[i]), 0, true, false);
+    // Opened paused as samples, so that each milestone can start its voice again.
+    for (size_t i = 0; i < m_voices.size(); ++i) m_voices[i]->Play(plat::GbkToUtf16(kVoices[i]), 0, true, true);
+    m_judgeBook.m_playVoice = [this](int32_t voice) {
+        if (voice >= 0 && size_t(voice) < m_voices.size()) m_voices[size_t(voice)]->Replay();
+    };
     if (m_room.roomKind == 2) m_judgeLineY = 497;
     else if (m_room.keyType == 5) m_judgeLineY = m_room.viewMode == 2 ? 502 : 492;
     else m_judgeLineY = m_room.viewMode == 2 ? 482 : 484;
@@ -209,11 +213,8 @@ void CNewNote::Reset() {
     m_padCentred = uint8_t(m_room.notesPadPos != 0);
     if (m_room.showTime || m_room.playMode == 5 || m_room.roomClass == 2 || m_room.channelGroup == 6) m_padCentred = 0;
     SetLaneLayout();
-    int32_t windows[5] = {0, 20, 16, 10, 5};
-    if (m_room.danceMat) windows[1] = 25, windows[2] = 20, windows[3] = 15, windows[4] = 6;
-    else if (m_room.roomKind == 2) windows[1] = 25, windows[2] = 25, windows[3] = 18, windows[4] = 6;
-    else if (m_room.keyType == 4) windows[1] = 23, windows[2] = 19, windows[3] = 13, windows[4] = 5;
-    for (size_t i = 0; i < 5; ++i) m_judgeWindows[i] = windows[i];
+    m_judgeWindows = NoteDefaultWindows(m_room.danceMat, m_room.roomKind, m_room.keyType);
+    m_looseJudge = 0;
     if (m_room.keyType == 3) m_moveUpWindows = {0, 20, 16, 10, 5, 1};
     if (CSoundPlayer* player = CSoundPlayer::Instance()) {
         m_keyVolume1 = player->GetKeySoundVolume1();

@@ -188,6 +188,10 @@ public:
     // table of a contest round (`group`). The entry byte when the slot was free, else 0.
     int32_t GrantItem(int32_t row, int32_t column);
     int32_t GrantItemByGroup(int32_t group, int32_t row, int32_t column);
+    // The play's window sets: the normal set from the song start on (before StartPlay), the
+    // loose set while the drum keys' special phase runs. The drum's hit pictures follow the set.
+    void SetNormalJudge();
+    void SetLooseJudge();
     // The drum keys' special phase: loose judgement, no drum sounds, the flashing board.
     void BeginDrumSpecial();
     void EndDrumSpecial();
@@ -316,6 +320,7 @@ public:
     int32_t m_boardX = 0;
     std::array<int32_t, 14> m_leanBase{};
     std::array<int32_t, 5> m_judgeWindows{};
+    uint8_t m_looseJudge = 0;
     std::array<int32_t, 6> m_moveUpWindows{};
     int32_t m_judgeLineY = 484;
     std::array<int32_t, 8> m_laneFlashTime{};

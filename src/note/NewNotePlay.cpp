@@ -52,6 +52,7 @@ int32_t CNewNote::StartPlay(int32_t startTick, uint32_t now) {
     room.phase = m_room.featureSwitches[2] ? 1 : 0;
     room.petItem = m_petItem;
     m_judgeBook.Reset(room);
+    m_judgeBook.UseWindows(m_judgeWindows, m_looseJudge != 0);
     m_judgeBook.m_pEffects = m_pEffects.get();
     CJudgeScript* script = m_pJudgeScript.get();
     m_laneJudge = std::make_unique<CNoteLaneJudge>(
@@ -277,8 +278,23 @@ void CNewNote::ShowBanner(int32_t n, int32_t value) {
 
 void CNewNote::ShowBanner2(int32_t n) { m_pEffects->StartReplayFinish(n, 100); }
 
-void CNewNote::BeginDrumSpecial() {
+void CNewNote::SetNormalJudge() {
+    m_judgeWindows = NOTE_NORMAL_WINDOWS;
+    m_looseJudge = 0;
+    m_judgeBook.SetNormalJudge();
+    // Only the drum keys have a second hit set; elsewhere the hit list stays the skin's.
+    if (m_room.keyType == 4) m_pEffects->UseDrumHit();
+}
+
+void CNewNote::SetLooseJudge() {
+    m_judgeWindows = NOTE_LOOSE_WINDOWS;
+    m_looseJudge = 1;
     m_judgeBook.SetLooseJudge();
+    if (m_room.keyType == 4) m_pEffects->UseBigHit();
+}
+
+void CNewNote::BeginDrumSpecial() {
+    SetLooseJudge();
     if (m_laneJudge) m_laneJudge->m_drumMute = 1;
     m_pPlayfield->m_looseJudge = true;
     m_pPlayfield->m_specialPhase = true;
@@ -291,7 +307,7 @@ void CNewNote::SetWatchOnly(bool on) {
 }
 
 void CNewNote::EndDrumSpecial() {
-    m_judgeBook.SetNormalJudge();
+    SetNormalJudge();
     if (m_laneJudge) m_laneJudge->m_drumMute = 0;
     m_pPlayfield->m_looseJudge = false;
     m_pPlayfield->m_specialPhase = false;

@@ -20,16 +20,16 @@ int32_t NoteGradePeriod(int32_t lastMeasure, float bpm) {
     return int32_t(seconds) / 9;
 }
 
+std::array<int32_t, 5> NoteDefaultWindows(bool danceMat, int32_t roomKind, int32_t keyType) {
+    if (danceMat) return {0, 25, 20, 15, 6};
+    if (roomKind == 2) return {0, 25, 25, 18, 6};
+    if (keyType == 4) return {0, 23, 19, 13, 5};
+    return {0, 20, 16, 10, 5};
+}
+
 void CNoteJudgeBook::Reset(const NoteJudgeRoom& room) {
     m_room = room;
-    if (room.danceMat)
-        m_judgeWindows = {0, 25, 20, 15, 6};
-    else if (room.roomKind == 2)
-        m_judgeWindows = {0, 25, 25, 18, 6};
-    else if (room.keyType == 4)
-        m_judgeWindows = {0, 23, 19, 13, 5};
-    else
-        m_judgeWindows = {0, 20, 16, 10, 5};
+    m_judgeWindows = NoteDefaultWindows(room.danceMat, room.roomKind, room.keyType);
     m_looseJudge = 0;
     m_judgeCounts = {};
     m_combo = m_streak = 0;
@@ -38,14 +38,13 @@ void CNoteJudgeBook::Reset(const NoteJudgeRoom& room) {
     m_shields = m_shieldRun = 0;
 }
 
-void CNoteJudgeBook::SetNormalJudge() {
-    m_judgeWindows = {0, 23, 19, 13, 5};
-    m_looseJudge = 0;
-}
+void CNoteJudgeBook::SetNormalJudge() { UseWindows(NOTE_NORMAL_WINDOWS, false); }
 
-void CNoteJudgeBook::SetLooseJudge() {
-    m_judgeWindows = {0, 23, 19, 19, 19};
-    m_looseJudge = 1;
+void CNoteJudgeBook::SetLooseJudge() { UseWindows(NOTE_LOOSE_WINDOWS, true); }
+
+void CNoteJudgeBook::UseWindows(const std::array<int32_t, 5>& windows, bool loose) {
+    m_judgeWindows = windows;
+    m_looseJudge = loose ? 1 : 0;
 }
 
 int32_t CNoteJudgeBook::ApplyHooks(int32_t lane, NoteJudgeRecord& record) {

@@ -37,6 +37,8 @@ public:
     void Reset(const NoteJudgeRoom& room);
     void SetNormalJudge();
     void SetLooseJudge();
+    // The engine's current set, taken when its play starts.
+    void UseWindows(const std::array<int32_t, 5>& windows, bool loose);
     const std::array<int32_t, 5>& Windows() const { return m_judgeWindows; }
     bool Loose() const { return m_looseJudge != 0; }
 
@@ -72,6 +74,12 @@ private:
     std::array<int32_t, 5> m_judgeWindows{};
     uint8_t m_looseJudge = 0;
 };
+
+// The windows an engine starts with: a dance mat, the Zantu key mode, the drum, the others.
+std::array<int32_t, 5> NoteDefaultWindows(bool danceMat, int32_t roomKind, int32_t keyType);
+// The play's sets: normal from the song start on, loose during the drum's special phase.
+constexpr std::array<int32_t, 5> NOTE_NORMAL_WINDOWS = {0, 23, 19, 13, 5};
+constexpr std::array<int32_t, 5> NOTE_LOOSE_WINDOWS = {0, 23, 19, 19, 19};
 
 // The grade picture of the effect player for a grade (9 for a miss).
 int32_t NoteGradePicture(int32_t grade);

@@ -56,6 +56,7 @@ void CNoteLaneJudge::Reset(const NoteJudgeRoom& room, int32_t endTick, int32_t g
     m_petItem = room.petItem;
     m_laneResult.fill(-1);
     m_inputMode = room.roomKind == 2 ? 2 : (room.danceMat ? 0 : 1);
+    m_keyboard = !room.danceMat;
     m_endTick = endTick;
     m_gradePeriod = gradePeriod;
     for (auto& queue : m_laneQueues) queue.clear();
@@ -138,6 +139,9 @@ void CNoteLaneJudge::EnqueueNote(int32_t offset, int32_t channel, float measureF
     note.tick = uint16_t(t % CHART_TICKS_PER_MEASURE);
     note.event = int32_t(event);
     note.places = p->count;
+    // A big drum note stays queued after a press, so its roll takes every strike.
+    if (size_t(place) < p->count && p->values.size() >= size_t(NoteValue::Count) * p->count)
+        note.keep = p->Value(NoteValue::DrumBig, size_t(place));
     const int32_t queueLane = QueueOf(t, channel, *p, place);
     if (queueLane < 0) return;
     m_laneQueues[size_t(queueLane)].push_back(note);
@@ -185,7 +189,7 @@ void CNoteLaneJudge::PressLane(int32_t lane, bool playSound, float position, uin
     if (m_pressAllowed && !m_pressAllowed()) return;
     std::vector<PendingNote>& queue = m_laneQueues[size_t(lane)];
     if (queue.empty()) {
-        if (playSound && m_inputMode == 1 && m_playEvent) m_playEvent(uint32_t(m_laneSound[size_t(lane)]), lane + 2);
+        if (playSound && m_keyboard && m_playEvent) m_playEvent(uint32_t(m_laneSound[size_t(lane)]), lane + 2);
         return;
     }
     const int32_t at = NearestPendingNote(queue, position);
@@ -230,11 +234,11 @@ void CNoteLaneJudge::PressLane(int32_t lane, bool playSound, float position, uin
     } else if (kind == 0) {
         StampResult(l, note.measure, note.tick);
     }
-    if (playSound && m_inputMode == 1 && m_playEvent) m_playEvent(event, l + 2);
+    if (playSound && m_keyboard && m_playEvent) m_playEvent(event, l + 2);
 }
 
 void CNoteLaneJudge::ReleaseLane(int32_t lane, float position, uint32_t now) {
-    if (m_inputMode == 0) {  // a mat ends the hold display only
+    if (!m_keyboard) {  // a mat ends the hold display only
         if (m_book.m_pEffects) m_book.m_pEffects->EndHold(lane);
         return;
     }
@@ -290,7 +294,7 @@ void CNoteLaneJudge::PassTick(int32_t j, int32_t channel, float measureFraction,
             if (hold.lane == lane && hold.startTick == k && hold.state == 0) hold.state = 4;
         ApplyJudgement(1, lane, now);
     } else if (kind == 3) {
-        if (m_inputMode == 0) {
+        if (!m_keyboard) {
             if (m_book.m_pEffects) m_book.m_pEffects->EndHold(lane);
             return;
         }

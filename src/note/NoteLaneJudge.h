@@ -155,7 +155,10 @@ private:
     CNoteJudgeBook& m_book;
     PackageFn m_packages;
     GradeFn m_grade;
+    // The script's input mode: 1 keyboard, 0 dance mat, 2 the Zantu key mode on either.
     int32_t m_inputMode = 1;
+    // Keysounds per press and graded tails follow the device, in every room.
+    bool m_keyboard = true;
     int32_t m_roomKind = 0;
     int32_t m_endTick = 0;
     int32_t m_gradePeriod = 0;

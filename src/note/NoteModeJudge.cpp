@@ -72,8 +72,8 @@ void CNoteLaneJudge::PressDrum(int32_t pad, bool playSound, float position, uint
         } else if (kind == 0) {
             StampResult(lane, note.measure, note.tick);
         }
-        if (playSound && m_inputMode == 1 && m_playEvent) m_playEvent(uint32_t(note.event), lane + 2);
-    } else if (playSound && m_inputMode == 1 && m_playEvent) {
+        if (playSound && m_keyboard && m_playEvent) m_playEvent(uint32_t(note.event), lane + 2);
+    } else if (playSound && m_keyboard && m_playEvent) {
         m_playEvent(uint32_t(m_laneSound[size_t(pad)]), pad + 2);
     }
     // Strikes of the running roll: the earliest roll in play (finished ones stay in the list).
@@ -190,7 +190,7 @@ void CNoteLaneJudge::PressMoveUp(int32_t lane, bool playSound, float position, u
     const int32_t grade = m_moveUpGrade ? m_moveUpGrade(delta, l) : 1;
     MoveUpJudged(grade, l, t, position, now);
     StampResult(l, note.measure, note.tick);
-    if (playSound && m_inputMode == 1 && m_playEvent) m_playEvent(uint32_t(note.event), l + 2);
+    if (playSound && m_keyboard && m_playEvent) m_playEvent(uint32_t(note.event), l + 2);
 }
 
 void CNoteLaneJudge::PassMoveUpNote(const PendingNote& note, uint32_t event, int32_t k, uint32_t now) {

@@ -187,8 +187,9 @@ public:
     std::vector<PlayfieldLongNote> m_longNotes;
     int32_t m_measureLinePicture = 336;
     int32_t m_walkedTicks = 0;  // ticks the last walk covered
-    // Item timers (local time the item began, 0 = not running) and the items waiting to start.
-    uint32_t m_speedItemTime = 0, m_groupATime = 0, m_groupBTime = 0, m_bonusItemTime = 0;
+    // Item timers (local time the item began, 0 = not running) and the items waiting to start;
+    // the speed item keeps its own in the item slots.
+    uint32_t m_groupATime = 0, m_groupBTime = 0, m_bonusItemTime = 0;
     int32_t m_groupAPending = 0, m_groupBPending = 0;
 
     // Lean board.

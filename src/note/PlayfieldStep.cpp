@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "GlobalRandom.h"
 #include "note/NewNote.h"
 #include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
@@ -33,6 +34,7 @@ constexpr StepFamily kStepFamilies[4] = {
     {0, 0, 96, 144, 176, 304, 320, 208, 240, 12, 20, 28},
 };
 constexpr int32_t kStepSkipped = INT32_MIN;
+constexpr uint32_t kStepSpeedItemMs = 20000;  // how long the speed item holds its speed
 
 }  // namespace
 
@@ -159,9 +161,17 @@ void CNotePlayfield::DrawNotePicture(int32_t index, int32_t x, int32_t y, plat::
 
 void CNotePlayfield::RunItemTimers() {
     const uint32_t now = Now();
-    if (m_speedItemTime != 0 && now - m_speedItemTime >= 20000) {
+    // The speed item: a random speed two levels away for 20 s, then the speed of before.
+    CNoteItemSlots& items = m_note.Items();
+    if (items.m_speedItemActive && now - items.m_speedItemTimer >= kStepSpeedItemMs) {
         m_note.m_play.RestoreSpeed();
-        m_speedItemTime = 0;
+        items.m_speedItemActive = 0;
+    }
+    if (items.m_speedItemPending) {
+        items.m_speedItemPending = 0;
+        m_note.m_play.RandomSpeed(GlobalRandom());
+        items.m_speedItemActive = 1;
+        items.m_speedItemTimer = now;
     }
     CNoteEftMgr* effects = m_note.Effects();
     if (m_groupATime != 0 && now - m_groupATime >= 20000) {

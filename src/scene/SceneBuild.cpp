@@ -42,10 +42,9 @@ const char* const kScenePacks[63] = {
 // Ids whose rooms the avatars walk in.
 bool HasWalkMask(int32_t id) {
     switch (id) {
-        case 37:  // a mask without a floor to walk on: skipped
         case 256:
         case 257: return false;
-        case 38: case 39: case 40: case 41: case 44: case 45: case 46: case 47: case 48: case 50: case 52: case 53:
+        case 37: case 38: case 39: case 40: case 41: case 44: case 45: case 46: case 47: case 48: case 50: case 52: case 53:
         case 60: case 61: case CScene::NO_PACK_SCENE: return true;
         default: return false;
     }

@@ -2,6 +2,7 @@
 // the notes, the dance segment by segment, the song's end and the hand-over to the next state.
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cstdio>
 #include <vector>
 
@@ -444,6 +445,12 @@ void CStateGameplay::StartDancing() {
         if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) {
             dancer->SetRoutine(segment, seconds);
             dancer->StepRoutine();
+            // The pet dance: the pet takes its own routine's segment from the first beat on.
+            const CDanceRoutine* petRoutine = m_petRoutines[static_cast<size_t>(slot)];
+            if (m_modes.playMode == 6 && dancer->companion && petRoutine) {
+                dancer->SetCompanionRoutine(petRoutine->GetSegment(m_score.petSegment[static_cast<size_t>(slot)]), seconds);
+                dancer->StepCompanionRoutine();
+            }
         }
 }
 
@@ -515,23 +522,52 @@ void CStateGameplay::StepLifeBars() {
 }
 
 
+// The song's name, level and tempo come up once the mode's opening transition has come to rest;
+// the first mode that matches decides which transition and which arming flag count.
 void CStateGameplay::StepSongInfoReveal() {
     GameplayScreen& s = m_screen;
     if (!s.s_musiclevel) return;
-    const bool shown = s.s_musiclevel->IsShown();
+    const bool hidden = !s.s_musiclevel->IsShown();
+    auto atRest = [](std::initializer_list<const char*> names) {
+        return std::all_of(names.begin(), names.end(), [](const char* name) { return NormalModeAtRest(name); });
+    };
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    uint8_t* flag = &m_song.revealArmedAlt;
     bool reveal = false;
     if (m_modes.subMode == 1) {
-        reveal = m_song.revealArmed && NormalModeAtRest("TransShowTime2");
-        if (reveal) m_song.revealArmed = 0;
+        flag = &m_song.revealArmed;
+        reveal = *flag && atRest({"TransShowTime2", "Cirwin1", "Cirwin2"});
     } else if (m_modes.roomType == 4) {
-        reveal = m_song.revealArmed && NormalModeAtRest("TransRavAdiz2");
-        if (reveal) m_song.revealArmed = 0;
-    } else if (!shown && m_song.revealArmedAlt && (m_modes.roomType != 1 || NormalModeAtRest("TransDegreeLogo7"))) {
-        reveal = true;
-        m_song.revealArmedAlt = 0;
+        flag = &m_song.revealArmed;
+        reveal = *flag && atRest({"TransRavAdiz2", "RavAdizCirwin1", "RavAdizCirwin2"});
+    } else if (m_modes.playMode == 5) {
+        flag = &m_song.revealArmed;
+        reveal = hidden && atRest({"TransItemBattle2"});
+    } else if (room && room->familyRoomFlag) {
+        flag = &m_song.revealArmed;
+        reveal = hidden && ui && ui->FindAnimation("TransFamilyBattle2") && atRest({"TransFamilyBattle2"});
+    } else if (m_modes.keyType == 3) {
+        flag = &m_song.revealArmed;
+        const Ctl2D::CCtlBase* logo = FindControl("WinMoveUpLogo");
+        reveal = hidden && atRest({"MoveUpTransItemBattle1"}) && !(logo && logo->IsShown());
+    } else if (m_modes.keyType == 4) {
+        flag = &m_song.revealArmed;
+        reveal = hidden && atRest({"TransDrum2"});
+    } else if (m_modes.keyType == 5) {
+        reveal = hidden && atRest({"TransSixkey2"});
+    } else if (m_modes.playMode == 8) {
+        reveal = hidden && atRest({"TransBubble2"});
+    } else if (m_modes.keyType == 6) {
+        reveal = hidden && atRest({"TransVRMkey2"});
+    } else if (m_modes.roomType == 2) {
+        reveal = hidden && atRest({"TransHunter2"});
+    } else {
+        reveal = hidden && *flag && (m_modes.roomType != 1 || atRest({"TransDegreeLogo7"}));
     }
     const uint32_t now = NormalModeLocalTime();
     if (reveal) {
+        *flag = 0;
         NormalModeShow(s.s_musicname, true);
         NormalModeShow(s.s_musiclevel, true);
         NormalModeShow(s.s_musicbpm, true);

@@ -181,6 +181,7 @@ int CStateGameplay::LoadPkBouts() {
         if (record.size() == NOTE_INFO_BYTES) m_noteInfo = NoteInfo::FromBytes(record.data());
         CNewNote* note = notes->Note();
         note->PlayClock().SetScrollSpeed(room->speedIndex);
+        note->SetNormalJudge();
         note->m_difficulty = difficulty;
         if (!note->LoadNote("Music\\" + song->GetChartFile(), &m_noteInfo)) {
             LOG_ERROR("CStateGameplay::LoadPkBouts", "bout " + std::to_string(r) + ": " + note->LastError());

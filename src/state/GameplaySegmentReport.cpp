@@ -201,7 +201,9 @@ void CStateGameplay::StepSegment() {
         SendReport(report);
         for (size_t i = 0; i < 4; ++i) s.sentTotals[i] += s.segmentCounts[i];
     }
-    s.gradeTrail.clear();
+    // The energy report carries the trail: it is emptied only once sent, so the judgements of
+    // segments without a report reach the next one. No other report reads it.
+    if (!energy || reporting) s.gradeTrail.clear();
     ++m_nSegmentIndex;
     for (uint32_t& petSegment : s.petSegment) ++petSegment;
     if (m_nSegmentIndex < count) m_nSegmentInterval = m_pRoutine->GetSegmentValue(m_nSegmentIndex) * m_nSegmentUnitMs;

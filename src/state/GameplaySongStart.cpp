@@ -262,6 +262,7 @@ bool CStateGameplay::OpenSongChart(const CSongEntry& song) {
     m_pNoteMgr = new CNoteMgr();
     CNewNote* note = m_pNoteMgr->Note();
     note->PlayClock().SetScrollSpeed(room->speedIndex);
+    note->SetNormalJudge();
     note->m_difficulty = m_modes.keyType == 3 || m_modes.keyType == 4 ? 0 : (room->difficulty < 3 ? room->difficulty : 0);
     if (m_modes.playMode == 8) TakeBubbleRival(*note);
     const std::string path = std::string(SongStartChartFolder(m_modes)) + chart;

@@ -275,11 +275,15 @@ void CStateGameplay::ShowAngelTest() {
 
 bool CStateGameplay::IsBusy() { return IState::IsLoading() || m_bDanceLoaderRunning || m_nPhase == 0; }
 
+// The frame's shared work (the monster's bars, the result ceremonies, the chat, the name tags and
+// the stage's sound) comes before the sub-mode's driver.
 void CStateGameplay::MainStep() {
+    if (m_modes.roomType == 2) StepMonsterBars();
+    if (m_prizes.packetCeremony) StepPacketCeremony();
+    if (m_prizes.angelCeremony) StepAngelCeremony();
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
     StepNameTags();
     if (m_nPhase > 2) StepAmbientSound();
-    if (m_modes.roomType == 2) StepMonsterBars();
     switch (m_modes.playMode) {
         case 0: case 5: case 6: case 8: case 9: case 11:
             UpdateNormalMode();
@@ -293,8 +297,6 @@ void CStateGameplay::MainStep() {
         default:
             break;
     }
-    if (m_prizes.packetCeremony) StepPacketCeremony();
-    else if (m_prizes.angelCeremony) StepAngelCeremony();
 }
 
 // The end of loading, common to the drivers: the ready seats are counted again and the server

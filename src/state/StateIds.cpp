@@ -77,3 +77,9 @@ IState* CreateStateById(int32_t id) {
     }
     return nullptr;
 }
+
+bool IsStateBuilt(int32_t id) {
+    for (const StateIdEntry& entry : kStateIds)
+        if (entry.id == id) return entry.create != nullptr;
+    return false;
+}

@@ -18,3 +18,5 @@ struct StateIdEntry {
 const std::vector<StateIdEntry>& StateIdTable();
 // The state of an id, or null (an unbuilt class is logged).
 IState* CreateStateById(int32_t id);
+// True when the id makes a state in this program.
+bool IsStateBuilt(int32_t id);

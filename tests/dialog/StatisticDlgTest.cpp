@@ -28,6 +28,7 @@
 #include "dialog/result/StatisticOwner.h"
 #include "dialog/result/StatisticTables.h"
 #include "replay/ReplayRecord.h"
+#include "state/StateIds.h"
 #include "store/FamilyShopData.h"
 #include "system/UserSettings.h"
 
@@ -404,6 +405,10 @@ TEST_F(StatisticDlgTest, BannersByOutcomeSpectatorWeddingAndCertification) {
     }
 }
 
+// A contest's result leads to the ranking pages; while that screen is not part of the program,
+// to the server and channel choice, where the channel exit leads as well.
+const int32_t kSdContestNext = IsStateBuilt(CStatisticDlg::kWebState) ? CStatisticDlg::kWebState : 2;
+
 TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
     struct Case {
         const char* what;
@@ -416,11 +421,14 @@ TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
     const Case cases[] = {
         {"room", 0, 1, 0, false, 6},
         {"own seat vacated", 0, 3, 0, false, 16},
-        {"contest", 5, 1, 0, false, 17},
+        {"contest", 5, 1, 0, false, kSdContestNext},
         {"contest, exit answered in the fade", 5, 1, CStatisticDlg::MSG_CHANNEL_EXIT_ACK, false, 2},
         {"partner reward", 0, 1, CStatisticDlg::MSG_PARTNER_REWARD_ACK, false, 4},
         {"automatic close", 0, 1, 0, true, 6},
-        {"automatic close in a contest", 5, 1, 0, true, 17},
+        {"automatic close in a contest", 5, 1, 0, true, kSdContestNext},
+        // The automatic close chooses again in every frame of the fade: the answer does not stay.
+        {"automatic close in a contest, exit answered in the fade", 5, 1, CStatisticDlg::MSG_CHANNEL_EXIT_ACK, true,
+         kSdContestNext},
     };
     for (const Case& c : cases) {
         room->channelGroup = c.roomKind;
@@ -432,6 +440,10 @@ TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
             EXPECT_FALSE(dlg->IsClosed()) << c.what;
             Step(300);
             EXPECT_TRUE(dlg->IsClosed()) << c.what;
+            if (c.reply) {
+                plat::CMsg reply(c.reply);
+                owner->Forward(reply);
+            }
         } else if (c.reply == CStatisticDlg::MSG_PARTNER_REWARD_ACK) {
             plat::CMsg reply(c.reply);
             owner->Forward(reply);
@@ -443,6 +455,7 @@ TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
                 owner->Forward(reply);
             }
         }
+        // Without a state of its own (certification) the owner leaves the move to the play state.
         EXPECT_EQ(RunOut(), CStatisticOwner::STEP_DONE) << c.what;
         EXPECT_EQ(owner->GetRequestedState(), c.next) << c.what;
         if (c.roomKind == 5 && CUserSettings::Instance()) {
@@ -452,9 +465,10 @@ TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
     }
 }
 
-// The automatic close leaves once, however many frames the fade takes: one channel exit in a
-// contest; one room leave and no state of its own in the certification room.
-TEST_F(StatisticDlgTest, TheAutomaticCloseActsOnce) {
+// The automatic close tells the server once: one channel exit in a contest, whose choice is made
+// again in every frame of the fade; one room leave and no state of its own in the certification
+// room, whose leave reply takes the client to the hall.
+TEST_F(StatisticDlgTest, TheAutomaticCloseTellsTheServerOnce) {
     struct Case {
         const char* what;
         uint16_t roomKind;
@@ -462,7 +476,7 @@ TEST_F(StatisticDlgTest, TheAutomaticCloseActsOnce) {
         uint16_t leave;
         int32_t next;
     };
-    const Case cases[] = {{"contest", 5, 0, CStatisticDlg::MSG_CHANNEL_EXIT_REQ, 17},
+    const Case cases[] = {{"contest", 5, 0, CStatisticDlg::MSG_CHANNEL_EXIT_REQ, kSdContestNext},
                           {"certification", 0, 3, CStatisticDlg::MSG_LEAVE_ROOM_REQ, -1}};
     ScriptedPeer peer;
     TrustedCa trust(peer);
@@ -483,7 +497,7 @@ TEST_F(StatisticDlgTest, TheAutomaticCloseActsOnce) {
         EXPECT_EQ(dlg->GetNextState(), c.next) << c.what;
         SendToServer(plat::CMsg(7777), 0);
         ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); })) << c.what;
-        // Without a state of its own the owner leaves the move to the play state.
+        // Without a state of its own (certification) the owner leaves the move to the play state.
         EXPECT_EQ(RunOut(), CStatisticOwner::STEP_DONE) << c.what;
         EXPECT_EQ(owner->GetRequestedState(), c.next) << c.what;
         CVogUIMgr::Instance()->StopFade();

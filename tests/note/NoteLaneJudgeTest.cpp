@@ -264,3 +264,46 @@ TEST(NoteLaneJudge, ChargesPositionsSparklesResultsAndPetSounds) {
     }
     plat::SetTimeSource({});
 }
+
+// The script hears the Zantu key mode as input mode 2, but keysounds per press and the grading of
+// a long note's tail follow the device: the keyboard has both, the dance mat neither.
+TEST(NoteLaneJudge, TheDeviceDecidesKeysoundsAndTailsInEveryRoom) {
+    struct DeviceCase {
+        int32_t roomKind;
+        bool mat;
+        int32_t mode;
+        bool keysounds, tailGraded;
+    };
+    const DeviceCase cases[] = {
+        {0, false, 1, true, true}, {0, true, 0, false, false}, {2, false, 2, true, true}, {2, true, 2, false, false}};
+    for (const DeviceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "room kind " << c.roomKind << (c.mat ? ", mat" : ", keyboard"));
+        LaneJudgeChart chart;
+        NoteJudgeRoom room;
+        room.roomKind = c.roomKind;
+        room.danceMat = c.mat;
+        CNoteJudgeBook book;
+        book.Reset(room);
+        std::vector<int32_t> modes;
+        CNoteLaneJudge judge(book, [&](int32_t m, int32_t ch) { return chart.Find(m, ch); },
+                             [&modes](int32_t d, uint8_t& luck, int32_t lane, bool b0, bool b1, bool pics, int32_t mode) {
+                                 modes.push_back(mode);
+                                 return LaneJudgeDemoGrade(d, luck, lane, b0, b1, pics, mode);
+                             });
+        judge.Reset(room, 3 * 192, 6);
+        std::vector<uint32_t> sounds;
+        judge.m_playEvent = [&sounds](uint32_t e, int32_t) { sounds.push_back(e); };
+        int32_t judged = 0;
+        judge.m_listeners.push_back([&judged](int32_t, int32_t) { ++judged; });
+        for (int32_t j = 150; j <= 200; ++j) judge.EnqueueNote(j, 3, 0.0f);
+        judge.PressLane(0, true, 100.0f, 0);  // nothing queued on lane 0: only its sound
+        judge.PressLane(1, true, 192.0f, 0);  // the long note's head on time
+        judge.ReleaseLane(1, 290.0f, 0);      // its tail, 2 ticks late
+        EXPECT_EQ(modes.front(), c.mode);
+        const std::vector<uint32_t> heard = c.keysounds ? std::vector<uint32_t>{0, kLaneJudgeHead} : std::vector<uint32_t>{};
+        EXPECT_EQ(sounds, heard);
+        EXPECT_EQ(judged, c.tailGraded ? 2 : 1);
+        ASSERT_EQ(judge.m_longNotes.size(), 1u);
+        EXPECT_EQ(judge.m_longNotes[0].state, c.tailGraded ? 1 : 2);
+    }
+}

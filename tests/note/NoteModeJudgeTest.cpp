@@ -56,7 +56,8 @@ struct ModeJudgeRig {
 
 TEST(NoteModeJudge, DrumPadsJudgeTheirOwnNotes) {
     ModeJudgeRig rig(4);
-    rig.Put(0, 2, {ChartEvent(4), ChartEvent(6), ChartEvent(5), 0}, {1, 2, 0, 0});
+    // The note on pad 0 is big: it keeps its place in the pad list.
+    rig.Put(0, 2, {ChartEvent(4), ChartEvent(6), ChartEvent(5), 0}, {1, 2, 0, 0}).Value(NoteValue::DrumBig, 2) = 1;
     for (int32_t t : {0, 48, 96}) rig.Enqueue(t, 2);
     ASSERT_EQ(rig.judge->m_laneQueues[1].size(), 1u);
     ASSERT_EQ(rig.judge->m_laneQueues[2].size(), 1u);
@@ -72,12 +73,14 @@ TEST(NoteModeJudge, DrumPadsJudgeTheirOwnNotes) {
     rig.judge->PressDrum(1, false, 30.0f, 200);
     EXPECT_TRUE(rig.judge->m_laneQueues[1].empty());
     EXPECT_EQ(rig.book.m_judgeCounts[3], 1);
-    // A kept note stays in its pad list after it is judged.
-    rig.judge->m_laneQueues[0].front().keep = 1;
+    // The big note stays in its pad list after it is judged, and is judged again by the next strike.
     rig.judge->PressDrum(0, false, 96.0f, 300);
     EXPECT_EQ(rig.judge->m_laneQueues[0].size(), 1u);
     EXPECT_EQ(rig.book.m_judgeCounts[0], 2);
     EXPECT_EQ(rig.effects.back(), 200);
+    rig.judge->PressDrum(0, false, 104.0f, 310);
+    EXPECT_EQ(rig.judge->m_laneQueues[0].size(), 1u);
+    EXPECT_EQ(rig.book.m_judgeCounts[1], 1);
     // Pads outside 0..2 take no note.
     rig.Put(1, 2, {ChartEvent(4)}, {-1});
     rig.Enqueue(192, 2);

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "AudioFixtures.h"
+#include "AudioSynth.h"
 #include "DemoJudgeScript.h"
 #include "DemoSong.h"
 #include "GameFolder.h"
 #include "NoteFixture.h"
+#include "NoteQuadRecorder.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
 #include "note/NoteEftMgr.h"
@@ -326,4 +329,32 @@ TEST_F(NotePlayThrough, ADrumChartFromStartToEnd) {
     EXPECT_EQ(note->JudgeBook().m_combo, 13 + 9 - 1);
     EXPECT_EQ(heard.size(), 13u);
     for (const auto& [lane, grade] : heard) EXPECT_EQ(lane, 0);
+}
+
+// The combo voices: the hundredth combo starts "SE\VOICE_0008.wav", which the engine opened when
+// it was made; nothing sounds before it.
+TEST_F(NotePlayThrough, TheHundredthComboSpeaksItsVoice) {
+    ReceiveScript(false);
+    SoundWorld sound(false);
+    sound.WriteGameFile("SE\\VOICE_0008.wav", MakeWav(SynthTone(440.0, 4410, 44100, 1), 1, 44100));
+    ChartIn chart;
+    for (int32_t m = 0; m < 14; ++m) chart.packages[0].push_back({m, 2, std::vector<uint32_t>(8, ChartEvent(1))});
+    const NoteSong song = WriteNoteSong(sound.folder, "combo", chart);
+    NoteTestClock clock(5000);
+    CNewNote note(NoteRoom(0), clock.Get());
+    ASSERT_TRUE(note.LoadNote("Music\\combo.xx", &song.chartInfo)) << note.LastError();
+    note.m_autoPlayItem = 1;  // every note hit on its tick
+    ASSERT_EQ(note.StartPlay(0, clock.Now()), 2);
+    uint32_t now = clock.Now();
+    auto playTo = [&](int32_t combo) {
+        for (int i = 0; i < 10000 && note.m_state == 2 && note.JudgeBook().m_combo < combo; ++i) {
+            clock.Set(now += 16);
+            note.PlayFrame(now, {});
+        }
+        return note.JudgeBook().m_combo == combo;
+    };
+    ASSERT_TRUE(playTo(99));
+    EXPECT_EQ(PeakOf(sound.MixMs(20), 0), 0.0f);
+    ASSERT_TRUE(playTo(100));
+    EXPECT_GT(PeakOf(sound.MixMs(20), 0), 0.05f);
 }

@@ -356,3 +356,35 @@ TEST(PlayfieldStepLongEnds, SixAndSevenKeysEndHeldNotesWithThePlainPicture) {
         else EXPECT_TRUE(rec.Of(kStepSkinBase + 344).empty());
     }
 }
+
+// The speed item: its feature animation runs three seconds, then the scroll speed moves two levels
+// for twenty seconds and comes back to what it was.
+TEST(PlayfieldStepItems, TheSpeedItemMovesTheScrollSpeedForTwentySeconds) {
+    StepRig rig(NoteRoom(0), NoteChart(15));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& note = rig.engine;
+    CNotePlayClock& clock = note.PlayClock();
+    clock.SetScrollSpeed(4);
+    // The effect set's feature list of the speed item (an empty list ends at once).
+    ASSERT_TRUE(note.Effects()->AddEffectAnim(18, {kStepSkinBase}));
+    uint32_t now = rig.clock.Now();
+    auto run = [&](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 20) {
+            rig.clock.Set(now += 20);
+            note.PlayFrame(now, {});
+            note.Render(false);
+        }
+    };
+    note.ShowItemAnimation(0);
+    run(2900);
+    EXPECT_EQ(clock.GetSpeedLevel(), 4);
+    run(300);
+    const int32_t level = clock.GetSpeedLevel();
+    EXPECT_TRUE(level == 2 || level == 6) << level;
+    EXPECT_EQ(clock.m_pixelsPerTick, int32_t(clock.GetSpeed() * 2.0f));
+    run(19500);
+    EXPECT_EQ(clock.GetSpeedLevel(), level);
+    run(600);
+    EXPECT_EQ(clock.GetSpeedLevel(), 4);
+    EXPECT_EQ(clock.m_pixelsPerTick, 6);
+}

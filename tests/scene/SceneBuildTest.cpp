@@ -64,7 +64,7 @@ const BuildRow kBuildRows[] = {
     {30, 30, "scn0030.bin", 1, 0, "lit", ""},     {31, 31, "ScnXingKong.bin", 3, 3, "lit", ""},
     {32, 32, "ScnXinZuo.bin", 2, 0, "lit", ""},   {33, 33, "ScnWanShengJie.bin", 0, 0, "lit", ""},
     {34, 34, "SCN0034.bin", 1, 1, "lit", ""},     {35, 35, "SCN0036.bin", 0, 0, "lit", ""},
-    {36, 36, "SCN0037.bin", 0, 0, "lit", ""},     {37, 37, "Scn_XuHuan.bin", 8, 2, "lit", ""},
+    {36, 36, "SCN0037.bin", 0, 0, "lit", ""},     {37, 37, "Scn_XuHuan.bin", 8, 2, "lit", "mask.msk"},
     {38, 38, "MonsterRoom.bin", 2, 1, "lit", "mask.msk"},
     {39, 39, "ScnCohabitHouse1.bin", 10, 0, "wallpaper", "mask.msk"},
     {40, 40, "ScnCohabitHouse2.bin", 13, 0, "wallpaper", "mask.msk"},

@@ -406,6 +406,18 @@ uint32_t FinishTintOf(const CAvatar* avatar) {
     return 0;
 }
 
+// A routine's bytes of `count` four-second segments, each one half-second "step01".
+std::vector<uint8_t> FinishStepRoutine(size_t count) {
+    std::vector<DanceSegment> segments(count);
+    for (DanceSegment& segment : segments) {
+        segment.m_nSecondValue = 4;
+        segment.m_steps.push_back(DanceStep{});
+        segment.m_steps.back().m_strMotion = "step01";
+        segment.m_steps.back().m_fDuration = 0.5f;
+    }
+    return BuildDanceRoutine(3, 7, segments);
+}
+
 }  // namespace
 
 // The show after a hunt's song: a recorded hit makes the monster play its hit once and blink,
@@ -414,15 +426,8 @@ uint32_t FinishTintOf(const CAvatar* avatar) {
 TEST(GameplayFinishStage, TheShowAfterTheHuntReplaysTheBlowsAndTheRecordedMotions) {
     FinishHuntStage stage;
     CStateGameplay& play = *stage.play;
-    std::vector<DanceSegment> segments(8);
-    for (DanceSegment& segment : segments) {
-        segment.m_nSecondValue = 4;
-        segment.m_steps.push_back(DanceStep{});
-        segment.m_steps.back().m_strMotion = "step01";
-        segment.m_steps.back().m_fDuration = 0.5f;
-    }
     auto* routine = new CDanceRoutine();
-    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    const std::vector<uint8_t> bytes = FinishStepRoutine(8);
     ASSERT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
     play.MonsterState().routine = routine;
     CDancer* monster = play.GetMonsterDancer();
@@ -486,15 +491,8 @@ TEST(GameplayFinishStage, TheShowAfterTheHuntReplaysTheBlowsAndTheRecordedMotion
 TEST(GameplayFinishStage, TheMonstersSecondFigureTakesTheStageForTheShow) {
     DancerWorld world;
     FakeDancerMotions motions;
-    std::vector<DanceSegment> segments(6);
-    for (DanceSegment& segment : segments) {
-        segment.m_nSecondValue = 4;
-        segment.m_steps.push_back(DanceStep{});
-        segment.m_steps.back().m_strMotion = "step01";
-        segment.m_steps.back().m_fDuration = 0.5f;
-    }
     CDanceRoutine routine;
-    const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+    const std::vector<uint8_t> bytes = FinishStepRoutine(6);
     ASSERT_TRUE(routine.LoadFromMemory(bytes.data(), bytes.size()));
     std::unique_ptr<CDancer> leaving = world.MakeDancer(false, true), coming = world.MakeDancer(false, true);
     ASSERT_NE(leaving->companion->m_pParent, nullptr);
@@ -840,6 +838,48 @@ TEST(GameplayMonsterStage, EverySlotOfThePetPlayGetsARoutine) {
             }
         EXPECT_EQ(pets, 1);
         EXPECT_EQ(play.Monster().routine, nullptr);
+    }
+    for (auto& seat : world.Room().seatPlayers) seat = nullptr;
+    world.Room().gameMode = 11;
+}
+
+// The pet play: from the first beat each pet dances the first segment of its own routine for the
+// song segment's time, as it does every segment after.
+TEST(GameplayMonsterStage, PetsDanceFromTheFirstBeat) {
+    DancerWorld world;
+    FakeDancerMotions motions;
+    const std::vector<uint8_t> bytes = FinishStepRoutine(5);
+    // A plain pet at its first stage dances the first of the stage's pet dances.
+    SongTestWrite("Datas/PetDance/" + PetDanceFile(0, 1000001, 0), SongTestBytes(bytes));
+    std::array<CPlayerInfo, 1> players{};
+    SeatPlainPlayers(world.Room(), players.data(), 1, 'p');
+    players[0].pets[0] = players[0].currentPet = new CPetInfo();
+    players[0].currentPet->petValueA = 1000001;
+    players[0].currentPet->petByteB = 0;
+    world.Room().ownSeat = 0;
+    world.Room().gameMode = 6;
+    {
+        CStateGameplay play;
+        play.SetDancerCount(1);
+        play.BuildStageCast();
+        play.SetupPetDances();
+        CDancer* own = play.GetDancer(0);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(own->companion, nullptr);
+        const CDanceRoutine* pets = play.GetPetRoutine(0);
+        ASSERT_NE(pets, nullptr);
+        ASSERT_EQ(pets->GetSegmentCount(), 5u);
+        auto* routine = new CDanceRoutine();
+        ASSERT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
+        play.AdoptRoutine(routine);
+        // The first beat has come.
+        play.SetPhase(4);
+        play.SongState().musicBegun = 1;
+        play.UpdateNormalMode();
+        EXPECT_EQ(play.GetPhase(), 5);
+        EXPECT_EQ(own->segment, routine->GetSegment(0));
+        EXPECT_EQ(own->companionSegment, pets->GetSegment(0));
+        EXPECT_EQ(own->companionStepIndex, 1u);
     }
     for (auto& seat : world.Room().seatPlayers) seat = nullptr;
     world.Room().gameMode = 11;

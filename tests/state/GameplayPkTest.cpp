@@ -381,6 +381,8 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
 
     StartDancing();
     EXPECT_EQ(pk.boutNotes[0]->Note()->m_state, 2);
+    for (const CNoteMgr* bout : pk.boutNotes) EXPECT_EQ(bout->Note()->JudgeWindows(), NOTE_NORMAL_WINDOWS);
+    EXPECT_EQ(pk.boutNotes[0]->Note()->JudgeBook().Windows(), NOTE_NORMAL_WINDOWS);
     // The duel's names and gauges show the two contestants.
     auto* left = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("CurPlayer1Name"));
     auto* right = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("CurPlayer2Name"));

@@ -248,6 +248,30 @@ TEST_F(GameplayScoreTest, EachSegmentIsReportedWithTheTimeItEarnsTwoSegmentsLate
     EXPECT_EQ(s.segmentCounts, (std::array<uint16_t, 4>{}));
 }
 
+// The show-time play's report carries the grades of its segment: a segment the own dancer sits
+// out sends nothing and keeps them, and the next report carries them all and empties the trail.
+TEST_F(GameplayScoreTest, TheEnergyReportCarriesTheGradesOfASegmentWithoutAReport) {
+    room.showTime = 1;
+    play = std::make_unique<CStateGameplay>();
+    ASSERT_EQ(play->Modes().subMode, 1);
+    play->SetDancerCount(3);
+    play->BuildStageCast();
+    play->AdoptRoutine(ScoreRoutine());
+    play->InitScoring();
+    Own().stageState = 2;
+    Judge(1, 1, 0);
+    play->StepSegment();
+    EXPECT_EQ(play->Score().gradeTrail, (std::vector<uint8_t>{3, 1}));
+    Own().stageState = 0;
+    Judge(0, 0, 1);
+    // Segment 1, its time and counts, combo, power and score, then three grades in one byte.
+    peer.Expect(CStateGameplay::MSG_SEGMENT_SCORE_REQ).U32(1).Skip(4).U16(1).U16(0).U16(1).U16(1).Skip(12).U32(3).U8(0x07);
+    play->StepSegment();
+    ASSERT_TRUE(Flush());
+    EXPECT_TRUE(play->Score().gradeTrail.empty());
+    room.showTime = 0;
+}
+
 // A chart may end before its routine does: the reports go on through the finish without handing
 // out routine segments, and the judgements made since the last report go out before the result.
 TEST_F(GameplayScoreTest, AfterTheSongTheReportsGoOnAndTheLastJudgementsGoOutBeforeTheResult) {

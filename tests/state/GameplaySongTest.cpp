@@ -20,6 +20,7 @@
 
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/UIEffect.h"
 #include "DancerFixture.h"
 #include "DemoCameras.h"
 #include "ModelWriter.h"
@@ -145,6 +146,8 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     CNewNote* note = play->GetNoteMgr()->Note();
     EXPECT_EQ(note->GetMeasureCount(), 14);
     EXPECT_EQ(note->GetSongTime(), 30);
+    // The song judges with the normal windows: notes come 23 ticks ahead and pass 24 late.
+    EXPECT_EQ(note->JudgeWindows(), NOTE_NORMAL_WINDOWS);
     // 30 s over 14 measures of a routine valued 7; a level-0 song keeps the lowest thresholds.
     EXPECT_EQ(play->GetSegmentUnitMs(), 30000u / (14 * 7));
     EXPECT_EQ(play->GetPowerLevels(), (std::array<int, 3>{60, 92, 160}));
@@ -178,6 +181,7 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     EXPECT_GE(int32_t(SongTestGameNow() - start), 0);
     EXPECT_LT(int32_t(SongTestGameNow() - start), int32_t(2 * UiSession::kFrameMs));
     EXPECT_EQ(note->m_state, 2);
+    EXPECT_EQ(note->JudgeBook().Windows(), NOTE_NORMAL_WINDOWS);
     // A second start notice, and a short one, change nothing.
     peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, start + 5000));
     peer.Send(CMsg(CStateGameplay::MSG_SONG_START_NTF));
@@ -1113,6 +1117,35 @@ TEST_F(GameplaySongTest, TheAngelAndItemBattleLogosHoldTheNotesForFiveSeconds) {
         ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
         room->seatStates[0] = 1;
     }
+}
+
+// The song's name, level and tempo come up once the mode's opening transition has come to rest:
+// in the item battle that is its second banner at the end of the five-second intro, not the
+// start notice.
+TEST_F(GameplaySongTest, TheSongInformationWaitsForTheItemBattlesSecondBanner) {
+    room->gameMode = 5;
+    EnterReady();
+    CStateGameplay* play = Play();
+    const Ctl2D::CCtlLabel* level = play->Screen().s_musiclevel;
+    ASSERT_NE(level, nullptr);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    bool hiddenInIntro = true;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            hiddenInIntro = hiddenInIntro && !level->IsShown();
+            return play->GetPhase() >= 4;
+        },
+        400, 50));
+    EXPECT_TRUE(hiddenInIntro);
+    const CUIEffect* banner = CVogUIMgr::Instance()->FindAnimation("TransItemBattle2");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->IsPaused());  // restarted as the notes start
+    ASSERT_TRUE(RunUntil([&] { return level->IsShown(); }, 100));
+    EXPECT_TRUE(banner->IsPaused());
+    EXPECT_TRUE(play->Screen().s_musicname->IsShown());
+    EXPECT_TRUE(play->Screen().s_musicbpm->IsShown());
+    EXPECT_EQ(play->Song().start2Pending, 1);
+    room->gameMode = 0;
 }
 
 // While the song runs the camera follows the own dancer, or the leader once the own dancer is

@@ -194,6 +194,8 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
         EXPECT_EQ(banner.frame, round);
         ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
         ASSERT_NE(match->GetRoundNoteMgr(), nullptr);
+        // Every round's song judges with the normal windows.
+        EXPECT_EQ(match->GetRoundNoteMgr()->Note()->JudgeBook().Windows(), NOTE_NORMAL_WINDOWS) << round;
         if (round < 4) {
             peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
             match->GetRoundNoteMgr()->Note()->m_state = 5;

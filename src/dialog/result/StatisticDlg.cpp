@@ -15,6 +15,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
 #include "sound/SoundPlayer.h"
+#include "state/StateIds.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
@@ -435,10 +436,12 @@ void CStatisticDlg::ShowBanners() {
 }
 
 void CStatisticDlg::AutoClose() {
-    // Once: the leave must not repeat in each frame of the fade.
-    if (m_bAutoClosed || m_nFirstResultTime == 0xFFFFFFFFu || m_bPartnerRoom) return;
+    // Every frame until the owner deletes the dialog, so a contest keeps its choice against a
+    // late channel-exit answer. The certification room leaves once: its leave reply takes the
+    // client to the hall, which a room state chosen by a second pass would undo.
+    if (m_nFirstResultTime == 0xFFFFFFFFu || m_bPartnerRoom) return;
+    if (m_room.specialMode == 3 && IsClosed()) return;
     if (Now() - m_nFirstResultTime < kAutoCloseMs) return;
-    m_bAutoClosed = 1;
     Leave(true);
 }
 
@@ -464,9 +467,12 @@ void CStatisticDlg::Leave(bool automatic) {
     const bool hall = room && room->ownSeat < CRoomInfo::SEAT_COUNT && room->seatStates[room->ownSeat] == 3;
     m_nNextState = hall ? 16 : 6;
     if (m_room.roomKind == 5 || m_room.roomKind == 6) {
-        m_nNextState = 17;
+        // The ranking pages; until that screen is part of the program, the server and channel
+        // choice, where the channel exit leads as well.
+        m_nNextState = IsStateBuilt(kWebState) ? kWebState : kServerState;
         if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byWebPageKind = kWebPageResult;
-        SendToServer(plat::CMsg(MSG_CHANNEL_EXIT_REQ), 0);
+        if (!m_bChannelExitSent) SendToServer(plat::CMsg(MSG_CHANNEL_EXIT_REQ), 0);
+        m_bChannelExitSent = 1;
     }
     if (g_pCameraMgr) g_pCameraMgr->Reset();
     if (ui) {
@@ -500,7 +506,7 @@ void CStatisticDlg::OnMessage(plat::CMsg& msg) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     switch (msg.GetID()) {
         case MSG_CHANNEL_EXIT_ACK:
-            m_nNextState = 2;
+            m_nNextState = kServerState;
             if (ui) ui->FadeOut(kFadeMs);
             SetFinished();
             break;

@@ -58,6 +58,8 @@ public:
     static constexpr uint32_t kFadeMs = 1000;
     static constexpr int32_t kExperienceCap = 99999;
     static constexpr uint8_t kWebPageResult = 10;
+    static constexpr int32_t kWebState = 17;
+    static constexpr int32_t kServerState = 2;
 
     static constexpr int kSoundRow = 20;
     static constexpr int kSoundPetExp = 21;
@@ -141,7 +143,7 @@ private:
     void OnPrizeCloseClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnEmblemOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // The leave of ok and of the automatic close (which disables only the main screen and
-    // starts a fade only when none runs).
+    // starts a fade only when none runs). The channel exit of a contest is asked for once.
     void Leave(bool automatic);
 
     // ShowResult's parts (StatisticRows.cpp).
@@ -214,7 +216,7 @@ private:
     uint8_t m_bFirstRowRevealed = 0;
     uint8_t m_bBannerShown = 0;
     uint8_t m_bNotSeated = 1;
-    uint8_t m_bAutoClosed = 0;
+    uint8_t m_bChannelExitSent = 0;
     uint8_t m_bCertifyShown = 0;
     CPlayerInfo* m_pLocal = nullptr;
 

@@ -149,6 +149,7 @@ void CStateGameplayMatch::OnMusicDataAck(CMsg& msg) {
     m_noteInfos[k] = NoteInfo::FromBytes(m_byKeyKind == 1 ? info1.data() : info0.data());
     CNewNote* note = m_noteMgrs[k]->Note();
     note->PlayClock().SetScrollSpeed(room ? room->speedIndex : 3);
+    note->SetNormalJudge();
     note->m_difficulty = m_roundDifficulties[k];
     if (m_byKeyKind <= 1 && !note->LoadNote("Music\\" + chart, &m_noteInfos[k])) {
         ReturnToRoom("chart Music\\" + chart + " cannot be loaded: " + note->LastError());

@@ -58,11 +58,6 @@ CStateGamePlay_QK::DataWait& QkPlayDataWait() {
     return wait;
 }
 
-CStateGamePlay_QK::ModeHook& QkPlayModeHook() {
-    static CStateGamePlay_QK::ModeHook hook;
-    return hook;
-}
-
 bool QkPlayGiftFolder() {
     const CUserSettings* settings = CUserSettings::Instance();
     return settings && (settings->m_nEventTheme == 1 || settings->m_nEventTheme == 2);
@@ -77,7 +72,6 @@ void QkPlayDelete(T*& object) {
 }  // namespace
 
 void CStateGamePlay_QK::SetDataWait(DataWait wait) { QkPlayDataWait() = std::move(wait); }
-void CStateGamePlay_QK::SetModeHook(ModeHook hook) { QkPlayModeHook() = std::move(hook); }
 
 CStateGamePlay_QK::CStateGamePlay_QK() {
     m_seatToDancer.fill(NONE);
@@ -167,7 +161,6 @@ void CStateGamePlay_QK::LoadPlayData() {
         m_dealRand = std::make_unique<plat::CRandState>();
         m_stepSelection = new CQkStepSelection(*m_dealRand);
         m_mode = CreateQkMode(m_subMode).release();
-        if (const ModeHook& hook = QkPlayModeHook()) hook(*m_mode);
         m_mode->m_onFreeStyleStart.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFreeStyleEvent));
         m_mode->m_onSongOver.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnSongOverEvent));
         m_mode->m_onJudged.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnJudgedEvent));

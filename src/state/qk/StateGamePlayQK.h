@@ -142,9 +142,6 @@ public:
     // up to `ms` and answers false. Tests hold the play in its loading with their own.
     using DataWait = std::function<bool(plat::Event& done, uint32_t ms)>;
     static void SetDataWait(DataWait wait);
-    // Runs on the data thread on the mode object just made (tests give it their music).
-    using ModeHook = std::function<void(CQkMode&)>;
-    static void SetModeHook(ModeHook hook);
 
     CStateGamePlay_QK();
     ~CStateGamePlay_QK() override;
