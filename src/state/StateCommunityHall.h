@@ -323,6 +323,8 @@ private:
     void DriveDialogs();
     void LeaveStep();
     void LeaveForButton(int state);
+    void CheckMailAgain();
+    void ArriveAtAvatarWithoutFlight();
     bool ForwardToHooks(CMsg& msg);
     void OnMessageEveryPlace(CMsg& msg, bool& handled);
     void OnMessageDancePlace(CMsg& msg, bool& handled);
@@ -375,6 +377,8 @@ private:
     uint8_t m_bFadeIntoDance = 0;
     uint8_t m_bFadeOutOfDance = 0;
     int m_nLandingRoute = 0;
+    // The flight's camera list was empty: it ends on the frame after take-off.
+    uint8_t m_bPathless = 0;
     CScene* m_pScene = nullptr;
     uint8_t m_bOwnsLight = 0;
 
@@ -385,6 +389,8 @@ private:
     CNowPlayingLabel m_nowPlaying{false};
     uint8_t m_bPanelBuilt = 0;
     uint32_t m_nPanelBuiltTime = 0;
+    // Local time of the last mailbox request of the dance place.
+    uint32_t m_dwMailCheckTime = 0;
     uint8_t m_bJoinPending = 0;
     uint8_t m_bQuickEnter = 0;
     uint8_t m_byChosenRoom = 0;
