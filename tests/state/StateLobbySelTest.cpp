@@ -97,19 +97,26 @@ protected:
             << peer.WaitDone(10);
         EXPECT_TRUE(peer.WaitDone());
     }
-    static std::vector<ChannelRowFields> Rows() {
+    // `groups` servers of `channels` empty channels each, named "频道<server>-<channel>".
+    static std::vector<ChannelRowFields> Grid(uint16_t groups, uint16_t channels) {
         std::vector<ChannelRowFields> rows;
-        for (uint16_t g = 0; g < 2; ++g)
-            for (uint16_t c = 0; c < 3; ++c) {
+        for (uint16_t g = 0; g < groups; ++g)
+            for (uint16_t c = 0; c < channels; ++c) {
                 ChannelRowFields row;
                 row.group = g;
                 row.channel = c;
                 row.name = "频道" + std::to_string(g) + "-" + std::to_string(c);
-                row.capacity = 100;
-                row.players = c == 1 ? 80 : (c == 2 ? 79 : 0);
-                row.expValue = c == 2 ? 2 : 1;
                 rows.push_back(row);
             }
+        return rows;
+    }
+    static std::vector<ChannelRowFields> Rows() {
+        std::vector<ChannelRowFields> rows = Grid(2, 3);
+        for (ChannelRowFields& row : rows) {
+            row.capacity = 100;
+            row.players = row.channel == 1 ? 80 : (row.channel == 2 ? 79 : 0);
+            row.expValue = row.channel == 2 ? 2 : 1;
+        }
         return rows;
     }
     static std::string Text(const std::string& name) {
@@ -395,17 +402,8 @@ TEST_F(StateLobbySelTest, ABadRowDropsItsPartAndHugeCountsDrawTheirBars) {
 // nor, with seven servers, the seventh.
 TEST_F(StateLobbySelTest, EnterWithNothingTickedSendsNothing) {
     Open();
-    std::vector<ChannelRowFields> rows;
-    for (uint16_t g = 0; g < 7; ++g)
-        for (uint16_t c = 0; c < 12; ++c) {
-            ChannelRowFields row;
-            row.group = g;
-            row.channel = c;
-            row.name = std::to_string(g) + "-" + std::to_string(c);
-            rows.push_back(row);
-        }
-    peer.Send(ServerListMsg(rows, false, ""));
-    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel0") == " 0-0"; }));
+    peer.Send(ServerListMsg(Grid(7, 12), false, ""));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel0") == " 频道0-0"; }));
     ui.Frames(2);
     auto untick = [](const char* prefix, int count) {
         for (int i = 0; i < count; ++i)
