@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "2DControl/CtlBase.h"
+#include "ControlLookup.h"
 #include "FuzzMessages.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
