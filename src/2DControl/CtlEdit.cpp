@@ -47,6 +47,10 @@ void CCtlEdit::SetTextNoCaret(const char* text) {
     if (m_pEngine != nullptr) m_pEngine->SetTextNoCaret(text);
 }
 
+void CCtlEdit::WipeText() {
+    if (m_pEngine != nullptr) m_pEngine->Wipe();
+}
+
 std::string CCtlEdit::GetText() const { return m_pEngine != nullptr ? m_pEngine->GetText() : std::string(); }
 
 bool CCtlEdit::IsEditFocused() const { return g_pFocusedEdit == this; }

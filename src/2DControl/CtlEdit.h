@@ -31,6 +31,8 @@ public:
     void SetText(const char* text);
     void SetTextNoCaret(const char* text);
     std::string GetText() const;
+    // Empties the box, overwriting the text it held first.
+    void WipeText();
     void SetStyle(uint32_t flags) { m_nStyle = flags; }
     void SetLimit(int32_t limit) { m_nLimit = limit; }
     void SetBold(bool bold) { m_nFontWeight = bold ? 700 : 400; }

@@ -6,6 +6,7 @@
 
 #include "2DControl/CtlHost.h"
 #include "platform/core/Gbk.h"
+#include "platform/core/Wipe.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Ime.h"
 
@@ -198,6 +199,13 @@ void CEditEngine::SetTextNoCaret(const char* text) {
     }
     m_nDisplayAnchor = 0;
     m_nDisplayCaret = static_cast<uint32_t>(m_strDisplay.size());
+}
+
+void CEditEngine::Wipe() {
+    if (All().active == this) CancelComposition();
+    for (std::string* text : {&m_buffer.m_strText, &m_buffer.m_strComposition, &m_strDisplay}) plat::WipeString(*text);
+    m_buffer.Reset("");
+    m_nDisplayAnchor = m_nDisplayCaret = 0;
 }
 
 const std::string& CEditEngine::GetText() {

@@ -82,6 +82,8 @@ public:
     void SetTextNoCaret(const char* text);
     // The display text, brought up to date first on the active engine.
     const std::string& GetText();
+    // Empties the box after overwriting every copy of its text it keeps (a password's box).
+    void Wipe();
     void SetEnabled(bool enabled) { m_bEnabled = enabled ? 1 : 0; }
     bool IsEnabled() const { return m_bEnabled != 0; }
     void SetTextColour(uint32_t colour) { m_dwTextColour = colour; }

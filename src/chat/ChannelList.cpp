@@ -56,27 +56,26 @@ void CChannelList::ClearChannels() {
     for (size_t i = 0; i < groups.size() && i < DEFAULT_GROUPS; ++i) groups[i].rows.clear();
 }
 
-void CChannelList::Parse(plat::CMsg& msg) {
+bool CChannelList::Parse(plat::CMsg& msg) {
     int32_t count = 0;
     uint8_t more = 0;
     msg >> count >> more;
-    if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / MIN_ROW_SIZE) {
-        LOG_WARNING("CChannelList::Parse", "damaged server list ignored");
-        return;
-    }
-    std::vector<CChannelRow> rows(static_cast<size_t>(count));
+    bool damaged = msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / MIN_ROW_SIZE;
+    std::vector<CChannelRow> rows(damaged ? 0 : static_cast<size_t>(count));
     for (CChannelRow& row : rows) {
         std::string name;
         int32_t unused = 0;
         msg >> row.groupId >> row.channelId >> name >> row.capacity >> row.players >> row.expValue >> unused;
         CopyTextCut(row.name, sizeof row.name, name);
         row.open = 1;
+        // The load bar divides by the capacity.
+        if (row.capacity <= 0 || row.players < 0) damaged = true;
     }
     std::string region;
     msg >> region;
-    if (msg.IsBad()) {
+    if (damaged || msg.IsBad()) {
         LOG_WARNING("CChannelList::Parse", "damaged server list ignored");
-        return;
+        return false;
     }
 
     if (more == 0)
@@ -96,6 +95,7 @@ void CChannelList::Parse(plat::CMsg& msg) {
         }
     }
     CopyTextCut(regionName, sizeof regionName, region);
+    return true;
 }
 
 const CChannelGroup* CChannelList::GroupAt(int group) const {

@@ -44,8 +44,9 @@ public:
 
     void CreateDefaultGroups();
     void ClearChannels();
-    // One part of the server list reply; a damaged part changes nothing.
-    void Parse(plat::CMsg& msg);
+    // One part of the server list reply; false for a damaged part (cut short, a count past its
+    // bytes, a row with fewer than no players or without capacity), which changes nothing.
+    bool Parse(plat::CMsg& msg);
 
     // Positions outside the lists give 0 or an empty text.
     int GetGroupCount() const { return static_cast<int>(groups.size()); }

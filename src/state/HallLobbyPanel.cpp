@@ -22,6 +22,7 @@
 #include "state/StateCommunityHall.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -81,6 +82,7 @@ void CStateCommunityHall::ResetLobbyPanelData() {
     m_nLevelPrize = -1;
     m_nOnlinePrize = -1;
     m_nTopRow = 0;
+    m_dwMailCheckTime = LocalTimeNow();
     m_rooms.Reset();
 }
 

@@ -135,9 +135,6 @@ bool NavIsFamilyOrHomeRoute(int route) {
     return false;
 }
 
-// The flight's path has ended: the last camera of the main list told so, or there was none.
-bool g_navPathEnded = false;
-
 }  // namespace
 
 const CStateCommunityHall::RouteRow* CStateCommunityHall::FindRoute(int route) {
@@ -216,19 +213,15 @@ void CStateCommunityHall::PlayRouteFlight() {
         return;
     }
     m_nFlightState = 1;
-    g_navPathEnded = false;
+    m_bPathless = 1;
     if (g_pCameraMgr) {
         g_pCameraMgr->ClearCameras();
         g_pCameraMgr->LoadCameras(row->row.cameraKind);
-        CameraList& list = g_pCameraMgr->GetList(CL_MAIN);
-        if (list.cameras.empty()) {
-            g_navPathEnded = true;
-        } else {
-            list.cameras.back()->AddListener(this, [](CCamera*) { g_navPathEnded = true; });
+        // In single-path mode the path's end stops the camera and raises the finished flag.
+        if (!g_pCameraMgr->GetList(CL_MAIN).cameras.empty()) {
+            m_bPathless = 0;
             g_pCameraMgr->PlayCurrentCamera();
         }
-    } else {
-        g_navPathEnded = true;
     }
     CVogUIMgr* ui = CVogUIMgr::Instance();
     switch (row->extra) {
@@ -255,8 +248,9 @@ void CStateCommunityHall::PlayRouteFlight() {
 void CStateCommunityHall::CheckFlightEnd() {
     const int route = NavRoute();
     if (m_nFlightState == 0 || !NavFind(route)) return;
-    if (m_bFlightStarted && g_navPathEnded) {
-        g_navPathEnded = false;
+    const bool pathEnded = m_bPathless || !g_pCameraMgr || g_pCameraMgr->m_bStopped;
+    if (m_bFlightStarted && pathEnded) {
+        m_bPathless = 0;
         CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance();
         if (badges && badges->m_bGiftFlag && badges->m_nGiftCount) {
             social::ShowBox(social::kBoxNotice, "恭喜获得天使大礼包，请去邮箱查看");

@@ -1,10 +1,13 @@
 #include "state/StateBase.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "VogUIMgr.h"
+#include "platform/core/Rand.h"
 #include "state/UIPreloadGate.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/ScreenPicture.h"
 #include "system/TextureMgr.h"
@@ -107,6 +110,17 @@ void IState::ShowLoadingPicture(uint32_t index, int32_t horizontal, int32_t vert
     const float height = g_pTextureMgr ? static_cast<float>(g_pTextureMgr->GetImageHeight(picture)) : 0.0f;
     const LoadingPicturePlace place = PlaceLoadingPicture(width, height, horizontal, vertical);
     PresentPictureAtOnce(picture, place.left, place.top, place.right, place.bottom);
+}
+
+void IState::ShowSmallLoadingPicture() {
+    SelectPack("Datas\\Loading.bin");
+    if (g_pTextureMgr) {
+        char name[32];
+        std::snprintf(name, sizeof name, "LoadingS_%d.png", 1 + static_cast<int>(plat::rand() % 4));
+        AddLoadingPicture(g_pTextureMgr->Load(name, 1, true, false));
+        ShowLoadingPicture(0, 2, 8);
+    }
+    ResetPack();
 }
 
 void IState::RunLoadingSequence() {

@@ -44,6 +44,9 @@ public:
     // Draws loading picture `index` in the 800 x 600 space and presents it at once: horizontal 0
     // left, 2 right, otherwise centred; vertical 0 top, 8 bottom, otherwise centred.
     void ShowLoadingPicture(uint32_t index, int32_t horizontal, int32_t vertical);
+    // One of the small loading pictures ("LoadingS_1.png" to 4 of "Datas\\Loading.bin", drawn by
+    // the plain generator) kept as picture 0 and shown at once at the right bottom.
+    void ShowSmallLoadingPicture();
     // The state owns the pictures: they are released when it goes.
     void AddLoadingPicture(uint32_t picture) { m_loadingPictures.push_back(picture); }
     const std::vector<uint32_t>& GetLoadingPictures() const { return m_loadingPictures; }

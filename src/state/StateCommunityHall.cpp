@@ -15,6 +15,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatLine.h"
 #include "chat/ChatSysMgr.h"
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
@@ -54,6 +55,7 @@
 #include "system/UserSettings.h"
 #include "store/ActPrizeCache.h"
 #include "store/FamilyShopData.h"
+#include "store/SmallStores.h"
 #include "state/HallSocialHost.h"
 #include "state/social/SocialBox.h"
 #include "state/social/SocialReplies.h"
@@ -65,6 +67,10 @@ constexpr const char* kHallGameKey = "Software\\Tolq\\Lumenstep";
 constexpr int kHallSelectionState = 2;
 constexpr int kHallRoomState = 6;
 constexpr uint32_t kHallFadeMs = 1000;
+// The dance place asks for the mailbox again after this long (local time).
+constexpr uint32_t kHallMailCheckMs = 300000;
+// From the web ranking state: at the avatar place without a flight.
+constexpr int kHallAvatarArrivalRoute = 48;
 
 void HallSend(const CMsg& msg) { SendToServer(msg, 0); }
 
@@ -96,6 +102,16 @@ void HallUnloadPics(const char* set) {
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(set);
 }
 
+void HallClearMail() {
+    if (CMailStore* mails = CMailStore::Instance()) mails->Clear();
+}
+
+// Single-path mode: a flight's camera path stops where it ends and reports it, instead of the
+// main sequence moving on to its next camera.
+void HallSinglePath(bool on) {
+    if (g_pCameraMgr) g_pCameraMgr->m_bStopRequest = on ? 1 : 0;
+}
+
 
 }  // namespace
 
@@ -107,6 +123,12 @@ CStateCommunityHall::CStateCommunityHall() : m_rooms([](const std::string& text)
     m_itemDialogs.SetBeforeOpen([this] { m_panelDialogs.Clear(); m_partnerDialogs.Clear(); });
     m_panelDialogs.SetBeforeOpen([this] { m_itemDialogs.Clear(); m_partnerDialogs.Clear(); });
     m_partnerDialogs.SetBeforeOpen([this] { m_itemDialogs.Clear(); m_panelDialogs.Clear(); });
+    // The state manager still runs the state being left.
+    const CStateMgr* states = CStateMgr::Instance();
+    const int leaving = states ? states->GetCurStateId() : 0;
+    for (int from : {10, 13, 14, 15, 17, 26})
+        if (leaving == from) ShowSmallLoadingPicture();
+    UseSimSunChatLineFont();
 }
 
 CStateCommunityHall::~CStateCommunityHall() {
@@ -156,6 +178,7 @@ void CStateCommunityHall::Initialize() {
         }
     }
     PlaceStartCamera();
+    HallSinglePath(true);
 
     ResetLobbyPanelData();
     LoadLobbyInterface();
@@ -186,6 +209,7 @@ void CStateCommunityHall::Initialize() {
         CMsgWriteU8(garden, 1);
         HallSend(garden);
     }
+    if (states && states->m_nHallAction == kHallAvatarArrivalRoute) ArriveAtAvatarWithoutFlight();
     HallSend(CMsg(MSG_WEB_LINK_REQ));
     if (players) {
         players->Load3dEft();
@@ -199,6 +223,16 @@ void CStateCommunityHall::Initialize() {
             m_pBossDlg = new CTheBossDlg();
         }
     }
+}
+
+// The route stays pending: no glow and no way back until a place button sets another.
+void CStateCommunityHall::ArriveAtAvatarWithoutFlight() {
+    for (const char* effect : {"tranhallwin0_0", "transhop1"}) RestartEffect(effect);
+    DisableControl("lobbyrank");
+    m_nPlace = PLACE_AVATAR;
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetHallPage(m_nPlace);
+    if (m_pScene) m_pScene->SetHallPhase(9);
+    ShowGlows(false);
 }
 
 void CStateCommunityHall::FindHallControls() {
@@ -325,7 +359,16 @@ void CStateCommunityHall::EnterDancePlace() {
             ui->SetMessageBoxString("与服务器连接中……");
             ui->EnableMainScreen(false);
         }
-        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(3);
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
+            sound->PlayEffect(3);
+            // Back from a room, a play or the shop the panel starts a new track.
+            const CStateMgr* states = CStateMgr::Instance();
+            const int previous = states ? states->GetPrevStateId() : 0;
+            if (previous == 6 || previous == 10 || previous == 14) {
+                sound->m_bgmRestart = true;
+                sound->m_bgmOff = false;
+            }
+        }
     }
     HallSend(CMsg(MSG_HALL_INIT2_REQ));
     m_bFirstLobby = 0;
@@ -375,10 +418,14 @@ void CStateCommunityHall::Leave() {
     m_bSocialBound = 0;
     CStateMgr* states = CStateMgr::Instance();
     if (!m_bFirstLobby) {
+        HallClearMail();
         if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
         HideControl("Bubble");
         if (states) states->SetOverlayDialog(nullptr);
     }
+    // Off whether or not the dance place was entered: left on, it would end every later screen's
+    // camera sequence after its first path.
+    HallSinglePath(false);
     if (states) states->m_nHallAction = 0;
     const int next = m_nTargetState;
     if (g_pCameraMgr) {
@@ -395,6 +442,7 @@ void CStateCommunityHall::Leave() {
             g_pCameraMgr->m_bProjectionDirty = 1;
         }
     }
+    HallClearMail();
     DeleteDialogs();
     if (m_pScene && next != kHallSelectionState && next != 23) {
         CSceneNode* root = m_pScene->GetRootNode();
@@ -517,6 +565,7 @@ void CStateCommunityHall::MainStep() {
             CNowPlayingLabel::MakeDue(LocalTimeNow());
         }
         m_nowPlaying.Update(LocalTimeNow());
+        CheckMailAgain();
     }
     if (m_pScene) m_pScene->Update();
     ServeActivityPanel();
@@ -580,6 +629,19 @@ void CStateCommunityHall::ServeActivityPanel() {
         }
         return;
     }
+}
+
+// While no mailbox is open the dance place asks for the mail again every five minutes; the answer
+// refills the store.
+void CStateCommunityHall::CheckMailAgain() {
+    if (m_itemDialogs.IsOpen(CItemDialogSet::MAIL)) return;
+    const uint32_t now = LocalTimeNow();
+    if (now - m_dwMailCheckTime <= kHallMailCheckMs) return;
+    CMsg mail(MSG_MAIL_BOX_REQ);
+    CMsgWriteU8(mail, 1);
+    HallSend(mail);
+    m_dwMailCheckTime = now;
+    HallClearMail();
 }
 
 void CStateCommunityHall::LeaveStep() {

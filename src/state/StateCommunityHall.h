@@ -316,6 +316,8 @@ private:
     void DriveDialogs();
     void LeaveStep();
     void LeaveForButton(int state);
+    void CheckMailAgain();
+    void ArriveAtAvatarWithoutFlight();
     // A message the hall's own tables leave goes to the social replies, read from its start.
     bool ForwardToSocial(CMsg& msg);
     void OnMessageEveryPlace(CMsg& msg, bool& handled);
@@ -369,6 +371,8 @@ private:
     uint8_t m_bFadeIntoDance = 0;
     uint8_t m_bFadeOutOfDance = 0;
     int m_nLandingRoute = 0;
+    // The flight's camera list was empty: it ends on the frame after take-off.
+    uint8_t m_bPathless = 0;
     CScene* m_pScene = nullptr;
     uint8_t m_bOwnsLight = 0;
 
@@ -379,6 +383,8 @@ private:
     CNowPlayingLabel m_nowPlaying{false};
     uint8_t m_bPanelBuilt = 0;
     uint32_t m_nPanelBuiltTime = 0;
+    // Local time of the last mailbox request of the dance place.
+    uint32_t m_dwMailCheckTime = 0;
     uint8_t m_bJoinPending = 0;
     uint8_t m_bQuickEnter = 0;
     uint8_t m_byChosenRoom = 0;

@@ -7,6 +7,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/UIEffect.h"
 #include "2DControl/CtlWebBrowse.h"
 #include "2DControl/WebCtrl.h"
@@ -113,7 +114,22 @@ const char* const kSelHallSets[] = {"MerryDlg\\", "IntimateFriend\\", "GamingDlg
                                     "ActiveDegree\\", "StateCommunityHall\\", "lobbysel\\", "MiniGame\\",
                                     "Partner\\", "AngelBadge\\"};
 
-CStateLobbySel::CStateLobbySel() = default;
+CStateLobbySel::CStateLobbySel() {
+    // The state manager still runs the state being left; the hall hands over without a picture.
+    const CStateMgr* states = CStateMgr::Instance();
+    if (!(states && states->GetCurStateId() == kSelHallState)) ShowSmallLoadingPicture();
+}
+
+int CStateLobbySel::ChannelFill(int32_t players, int32_t capacity) {
+    if (players <= 0) return 0;
+    if (players >= capacity) return 9;
+    // In 64 bits: ten times a large count does not fit 32.
+    return static_cast<int>(std::min<int64_t>(9, int64_t{players} * 10 / capacity + 1));
+}
+
+bool CStateLobbySel::IsCrowded(int32_t players, int32_t capacity) {
+    return players >= static_cast<int64_t>(capacity * 0.8);
+}
 
 CStateLobbySel::~CStateLobbySel() {
     delete m_pHelpDlg;
@@ -170,6 +186,7 @@ void CStateLobbySel::Initialize() {
         if (!BindClick(name, this, &CStateLobbySel::OnServerClick))
             LOG_ERROR("CStateLobbySel::Initialize", "Can't find control: Name=" + name);
         ShowControl(name, true);
+        if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name))) label->SetFontHeight(14);
     }
     TickOnly("Server", SERVER_BUTTONS, s_rememberedServer < 0 ? 0 : s_rememberedServer % SERVER_BUTTONS);
     for (int i = 0; i < CHANNEL_BUTTONS; ++i) {
@@ -365,17 +382,16 @@ void CStateLobbySel::ShowChannelPage(int page) {
         auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(SelNumbered("exp_progress", k)));
         if (row != group->rows.end() && row->open) {
             SetLabelText(channel, std::string(" ") + row->name);
-            int fill = 9;
-            if (row->players == 0)
-                fill = 0;
-            else if (row->players < row->capacity)
-                fill = std::min(9, row->players * 10 / row->capacity + 1);
             if (bar) {
                 bar->Show(true);
                 bar->SetRange(0, 9);
-                bar->SetPos(fill);
+                bar->SetPos(ChannelFill(row->players, row->capacity));
             }
-            ShowControl(SelNumbered("ChannelState", k), row->players >= static_cast<int>(row->capacity * 0.8));
+            const bool crowded = IsCrowded(row->players, row->capacity);
+            ShowControl(SelNumbered("ChannelState", k), crowded);
+            if (crowded)
+                if (auto* mark = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(SelNumbered("ChannelState", k))))
+                    mark->RestartAnimation();
             ShowControl(SelNumbered("ExpDouble", k), row->expValue >= 2);
         } else {
             SetLabelText(channel, "");
@@ -433,6 +449,10 @@ void CStateLobbySel::MainStep() {
 }
 
 void CStateLobbySel::OnServerListAck(CMsg& msg) {
+    CChannelList* list = CChannelList::Instance();
+    // A damaged part is dropped whole (the list logs it): no flag, box or entry moves.
+    if (list && !list->Parse(msg)) return;
+    msg.Clear();
     int32_t count = 0;
     uint8_t more = 0;
     CMsgReadU32(msg, count);
@@ -452,9 +472,7 @@ void CStateLobbySel::OnServerListAck(CMsg& msg) {
         }
     }
     m_bListReady = m_bRefreshPending = more != 1;
-    msg.Clear();
-    if (CChannelList* list = CChannelList::Instance()) {
-        list->Parse(msg);
+    if (list) {
         static const char* const kRegions[4][2] = {{"华东一区", "ADhuadong_label"},
                                                    {"华北一区", "ADhuabei_label"},
                                                    {"华南一区", "ADhuanan_label"},
@@ -520,6 +538,10 @@ bool CStateLobbySel::HasFirstTimeDialog() const {
 // Browser windows lie over the game: none while a dialog or the password question is up.
 void CStateLobbySel::UpdateAdvertPage() {
     if (m_pWebPage == nullptr) return;
+    if (m_bEntered) {
+        m_pWebPage->Enable(false);
+        return;
+    }
     const CSecurityPassword* security = CSecurityPassword::GetInstance();
     const bool passwordUp = security->m_bAskOpen != 0 || security->m_bDialogClosed == 0;
     m_pWebPage->Enable(!passwordUp && !HasFirstTimeDialog());
@@ -594,8 +616,12 @@ void CStateLobbySel::OnEnterRoomClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
     if (!m_bListReady) return;
     CChannelList* list = CChannelList::Instance();
     if (!list) return;
-    m_nSelectedServer = (m_nServerPage - 1) * SERVER_BUTTONS + TickedPosition("Server", SERVER_BUTTONS);
-    m_nSelectedChannel = (m_nChannelPage - 1) * CHANNEL_BUTTONS + TickedPosition("Channel", CHANNEL_BUTTONS);
+    const int server = TickedPosition("Server", SERVER_BUTTONS);
+    const int channel = TickedPosition("Channel", CHANNEL_BUTTONS);
+    // Nothing ticked names no server or channel (not the first one of the next page).
+    if (server >= SERVER_BUTTONS || channel >= CHANNEL_BUTTONS) return;
+    m_nSelectedServer = (m_nServerPage - 1) * SERVER_BUTTONS + server;
+    m_nSelectedChannel = (m_nChannelPage - 1) * CHANNEL_BUTTONS + channel;
     s_rememberedServer = m_nSelectedServer;
     s_rememberedChannel = m_nSelectedChannel;
     if (m_nSelectedServer >= list->GetGroupCount() || m_nSelectedChannel >= list->GetChannelCount(m_nSelectedServer))
@@ -658,6 +684,7 @@ void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
             SelBox(1, "频道已满,请尝试其他频道");
             const int ticked = TickedPosition("Channel", CHANNEL_BUTTONS);
             if (ticked < CHANNEL_BUTTONS) ShowControl(SelNumbered("ChannelState", ticked), true);
+            RestartCrowdedMarks();
         } else if (reason == -2) {
             SelBox(1, "频道不存在");
         } else if (reason == -6) {
@@ -686,6 +713,16 @@ void CStateLobbySel::OnChannelEnterAck(CMsg& msg) {
         if (states) states->m_nHallCameraCode = kSelHallCameraCode;
     }
     StartCloseTransition();
+    m_bEntered = true;
+    if (m_pWebPage) m_pWebPage->Enable(false);
+}
+
+// The marks shown blink together from their first frame.
+void CStateLobbySel::RestartCrowdedMarks() {
+    for (int k = 0; k < CHANNEL_BUTTONS; ++k) {
+        auto* mark = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(SelNumbered("ChannelState", k)));
+        if (mark && mark->IsShown()) mark->RestartAnimation();
+    }
 }
 
 void CStateLobbySel::OnJudgeScriptNtf(CMsg& msg) {
@@ -696,6 +733,7 @@ void CStateLobbySel::OnQuitClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
     SelBox(0, "退回登录界面……");
     SelEnableScreen(false);
     m_nTargetState = kSelLoginState;
+    StartCloseTransition();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kSelFadeMs);
     m_bBackground = true;
     m_bSwitchPending = true;

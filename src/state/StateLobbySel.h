@@ -40,6 +40,11 @@ public:
     static constexpr int SERVER_NAMES = 50;
     static constexpr size_t SERVER_NAME_BYTES = 255;
 
+    // The occupancy bar (0 to 9) and the crowded mark of a channel row; a row has passed the
+    // channel list's check (capacity above 0, players not below 0).
+    static int ChannelFill(int32_t players, int32_t capacity);
+    static bool IsCrowded(int32_t players, int32_t capacity);
+
     CStateLobbySel();
     ~CStateLobbySel() override;
 
@@ -104,6 +109,7 @@ private:
     void OpenTeachingDialog();
     void DriveTeachingDialog();
     void EnterChannel(uint16_t groupId, uint16_t channelId);
+    void RestartCrowdedMarks();
     std::string ServerName(int index) const;
 
     int m_nChannelPage = 1;
@@ -119,6 +125,8 @@ private:
     bool m_bRefreshPending = false;
     bool m_bListReady = false;
     bool m_bEntering = false;
+    // The server took the player into a channel: the screen closes, the advert page stays off.
+    bool m_bEntered = false;
     int m_nServerPage = 1;
     int m_nServerPages = 1;
     std::vector<std::string> m_serverNames;

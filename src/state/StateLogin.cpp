@@ -21,10 +21,14 @@
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/global/VirusDlg.h"
 #include "platform/core/Gbk.h"
+#include "platform/core/Wipe.h"
+#include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -66,12 +70,19 @@ void EnableLoginScreen(bool enable) {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(enable);
 }
 
-// Overwrites the bytes before the string lets them go.
-void WipeText(std::string& text) {
-    volatile char* bytes = text.data();
-    for (size_t i = 0; i < text.size(); ++i) bytes[i] = 0;
-    text.clear();
-    text.shrink_to_fit();
+// What the last account left: its posts, its lists to refresh and the scene graph.
+void ResetLastAccount(CStateMgr* states) {
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+        players->dailyTasksPending = 1;
+        players->guideTasksPending = 1;
+    }
+    if (CRecruitPostList* posts = CRecruitPostList::Instance()) posts->Clear();
+    // The hall's scene belongs to the state manager: clearing the graph must not delete its root.
+    if (CScene* hall = states ? states->GetHallScene() : nullptr) {
+        CSceneNode* root = hall->GetRootNode();
+        if (root && root->m_pParent) root->m_pParent->RemoveChild(root);
+    }
+    if (g_pSceneMgr) g_pSceneMgr->ClearScene();
 }
 
 }  // namespace
@@ -79,6 +90,10 @@ void WipeText(std::string& text) {
 CStateLogin::CStateLogin() {
     // A fresh login never keeps the old keep-alive clock nor re-enters a channel by itself.
     CStateMgr::s_keepAliveTime = 0;
+    if (CStateMgr* states = CStateMgr::Instance()) {
+        states->m_bReturnToContestLobby = 0;
+        states->m_bPartnerChallenge = 0;
+    }
 }
 
 CStateLogin::~CStateLogin() {
@@ -107,7 +122,9 @@ void CStateLogin::Load2DInterface() {
 
 void CStateLogin::Initialize() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
+    CStateMgr* states = CStateMgr::Instance();
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ResetLists();
+    ResetLastAccount(states);
     if (CItemCatalog* catalog = CItemCatalog::Instance()) {
         delete catalog;
         new CItemCatalog();
@@ -141,7 +158,6 @@ void CStateLogin::Initialize() {
     m_pVersion = FindControl("ver");
     SetLabelText("ver", "LUMEN");
 
-    CStateMgr* states = CStateMgr::Instance();
     if (!(states && states->GetPrevStateId() == kLoginNextState)) {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) {
             sound->m_bgmRestart = true;
@@ -223,14 +239,16 @@ void CStateLogin::OnRegisterClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
 void CStateLogin::StartLogin() {
     WipePassword();
     m_strAccount = m_pUserName ? m_pUserName->GetText() : std::string();
-    m_strPassword = m_pPassword ? m_pPassword->GetText() : std::string();
+    // Straight from the box's text, without a temporary copy left unwiped.
+    if (Ctl2D::CEditEngine* engine = m_pPassword ? m_pPassword->GetEngine() : nullptr)
+        m_strPassword.assign(engine->GetText());
     if (m_strAccount.empty() || m_strPassword.empty()) {
         WipePassword();
         LoginNotice("帐号密码为空,请重新输入");
         return;
     }
-    // The password lives in the state only: the box is emptied at once.
-    if (m_pPassword) m_pPassword->SetText("");
+    // The box keeps the password until the request is out: a second OK while connecting starts
+    // the attempt again from it.
     m_strAccount = plat::CutGbk(m_strAccount, ACCOUNT_BYTES);
     CUserSettings* settings = CUserSettings::Instance();
     if (settings) settings->m_strAccountName = m_strAccount;
@@ -249,17 +267,22 @@ void CStateLogin::StartLogin() {
     EnableLoginScreen(false);
 }
 
-void CStateLogin::WipePassword() { WipeText(m_strPassword); }
+void CStateLogin::WipePassword() { plat::WipeString(m_strPassword); }
 
+// Once the request is out no copy of the password is left: the message, the state's copy and the
+// box are overwritten (the link wipes its queue as the frame is written).
 void CStateLogin::SendLoginRequest() {
     CMsg request(MSG_LOGIN_REQ);
+    // Room for every field first: a growing buffer would leave a copy of the password behind.
+    request.Reserve(2 + m_strAccount.size() + 2 + m_strPassword.size() + 5);
     request << m_strAccount << m_strPassword;
     CMsgWriteU16(request, CLIENT_VERSION_MAJOR);
     CMsgWriteU16(request, CLIENT_VERSION_MINOR);
     CMsgWriteU8(request, 0);
     WipePassword();
+    if (m_pPassword) m_pPassword->WipeText();
     if (plat::INetHandler* net = LoginNet()) net->Send(request, 1);
-    request.Clear();
+    request.Wipe();
 }
 
 void CStateLogin::WatchLink() {

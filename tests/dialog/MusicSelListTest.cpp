@@ -142,6 +142,18 @@ TEST_F(MusicSelListTest, FavouritesEnterEveryFamilyHoldingTheSongAndADamagedList
     EXPECT_EQ(list.Favourites(CMusicSelList::FAMILY_DRUM).size(), 2u);
     EXPECT_EQ(&list.ListOf(CMusicSelList::CAT_FAVOURITES), &list.Favourites(CMusicSelList::FAMILY_PLAIN));
 
+    // Numbers match modulo 10000; an id below the offset names no song: wrapped round, this one
+    // would read as drum song 7.
+    plat::CMsg far(CMusicSelList::MSG_FAVOURITE_LIST_ACK);
+    far << uint32_t{3} << uint32_t{20101 + kMusicSelOffset} << uint32_t{101} << uint32_t{kMusicSelOffset - 7289};
+    far.Clear();
+    ASSERT_TRUE(list.ReadFavourites(far));
+    ASSERT_EQ(list.Favourites(CMusicSelList::FAMILY_PLAIN).size(), 1u);
+    EXPECT_EQ(list.Favourites(CMusicSelList::FAMILY_PLAIN)[0]->GetMusicNumber(), 101u);
+    EXPECT_TRUE(list.Favourites(CMusicSelList::FAMILY_DRUM).empty());
+    msg.Clear();
+    ASSERT_TRUE(list.ReadFavourites(msg));
+
     plat::CMsg damaged(CMusicSelList::MSG_FAVOURITE_LIST_ACK);
     damaged << uint32_t{1000000} << uint32_t{101 + kMusicSelOffset};
     damaged.Clear();

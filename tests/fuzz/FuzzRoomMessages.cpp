@@ -17,7 +17,7 @@
 namespace {
 
 const uint16_t kRoomMsgFuzzIds[] = {4011, 4013, 4038, 4079, 4101, 4103, 4105, 4114, 3006, 3064, 4506, 4516, 19005, 61006,
-                                    3004, 3007, 3009, 3014, 3022, 3023, 3056, 2141, 2168};
+                                    3004, 3007, 3009, 3014, 3022, 3023, 3056, 2141, 2168, 3055};
 
 struct RoomMsgFuzzScreen {
     UiSession ui{{RoomScreenLayout(), RoomPopMenuLayout()}};
@@ -100,6 +100,8 @@ FuzzSeeds FuzzRoomMessagesSeeds() {
     seeds.push_back(one(0, 0, 3009, plat::CMsg() << uint8_t{3} << uint8_t{255}));
     seeds.push_back(one(0, 0, 2141, plat::CMsg() << std::string("A") << int32_t{1} << int32_t{2} << int32_t{3}));
     seeds.push_back(one(0, 0, 2168, plat::CMsg() << int32_t{1} << int32_t{2} << int32_t{4000}));
+    // A seated player's new look item, which dresses the seat again.
+    seeds.push_back(one(0, 0, 3055, plat::CMsg() << uint8_t{1} << int32_t{31129}));
     return seeds;
 }
 

@@ -1,6 +1,7 @@
 // The waiting room's characters on real avatars: built with their places, the click queues, the
 // outfit update (3024) dressing and haloing a seat, the baby notice (3062), the seat idle pass
-// stopped by a dance-linked seat, and the outfits coming back 30 seconds after a transformation.
+// stopped by a dance-linked seat, the outfits coming back 30 seconds after a transformation and the
+// look notice (3055) dressing a seat again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -126,6 +127,34 @@ TEST_F(RoomActorsTest, AnOutfitUpdateDressesTheSeatAndChoosesItsIdleAndHalo) {
         state->OnAvatarUpdateNtf(other);
     }
     EXPECT_EQ(player.wornItems[8], 17379);
+}
+
+// The look notice (3055) reaches the room through its dispatch: the record takes the look item
+// and the seat's body is dressed again from the record. A cut notice, a place of 16 and an empty
+// place change nothing.
+TEST_F(RoomActorsTest, ALookNoticeTakesTheItemAndDressesTheSeatAgainFromItsRecord) {
+    CPlayerInfo& player = Seat(2, "丁");
+    Build();
+    CAvatar* body = state->GetPlaceAvatar(2);
+    ASSERT_NE(body, nullptr);
+    ASSERT_FALSE(body->GetPart(8) || body->m_pWingsFollower);
+    player.wornItems[8] = demo_dress::MAN_WINGS;
+    auto look = [&](std::initializer_list<uint8_t> bytes) {
+        plat::CMsg msg(CStateRoom::MSG_AVATAR_CHANGE_NTF);
+        for (uint8_t b : bytes) msg << b;
+        msg.Clear();
+        state->OnMessage(msg);
+    };
+    look({2, 0x11, 0x22});  // cut
+    look({16, 0x11, 0x22, 0x33, 0x44});
+    look({3, 0x11, 0x22, 0x33, 0x44});
+    EXPECT_EQ(player.iconItemId, 2147483647);
+    EXPECT_FALSE(body->GetPart(8) || body->m_pWingsFollower);
+    look({2, 0x99, 0x79, 0, 0});
+    EXPECT_EQ(player.iconItemId, 31129);
+    EXPECT_EQ(state->GetPlaceAvatar(2), body);
+    EXPECT_TRUE(body->GetPart(8) || body->m_pWingsFollower);
+    EXPECT_NE(body->GetPart(2), nullptr);
 }
 
 TEST_F(RoomActorsTest, ABabyComesAndGoesWithoutTouchingAFreedRecord) {

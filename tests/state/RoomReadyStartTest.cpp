@@ -99,6 +99,26 @@ TEST_F(RoomReadyStartTest, TooLittleMoneyShowsTheTextAfterTheSpeedReportAndSends
     EXPECT_EQ(Room().startData.teamMode, 0);
 }
 
+// The pet mode needs a companion on every seat: a pet record whose id is -1 is none.
+TEST_F(RoomReadyStartTest, APetRecordOfIdMinusOneIsNoCompanionForThePetMode) {
+    Enter();
+    Room().gameMode = 6;
+    Own()->pets[0] = new CPetInfo();
+    Own()->currentPet = Own()->pets[0];
+    ASSERT_EQ(Own()->currentPet->petId, -1);
+    peer.Expect(kReadyStartSpeed).U8(3);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "伙伴模式无法开启");
+    ui.Mgr().CloseMessageBox();
+    Own()->currentPet->petId = 11;
+    peer.Expect(kReadyStartSpeed).U8(3);
+    peer.Expect(kReadyStartStart).U8(0).U8(0);
+    Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "<no box>");
+}
+
 TEST_F(RoomReadyStartTest, CancellingTheDropBoxSendsNoStartAndConfirmingSendsOne) {
     Enter();
     Own()->gCoins = 20000;

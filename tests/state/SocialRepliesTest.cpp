@@ -497,7 +497,9 @@ TEST(SocialHallRepliesTest, TheBagAnswerAsksForTheNextPageOnceAndCountsSpecialSl
 
 TEST(SocialHallRepliesTest, RankTasksBossBalancesMailAndHiddenLevels) {
     SocialKit s;
+    s.kit.players.dailyTasksPending = 1;  // as the login leaves it
     s.Deliver(plat::CMsg(12101) << int32_t{5} << int32_t{203} << int32_t{999} << uint8_t{2});
+    EXPECT_EQ(s.kit.players.dailyTasksPending, 0);
     EXPECT_STREQ(s.kit.players.taskSlots[0].taskText, "在游戏中任意模式下组队获得第一名");
     EXPECT_STREQ(s.kit.players.taskSlots[2].taskText, "太鼓模式下，多人组队战，获胜者，即可完成任务");
     for (int slot : {1, 3, 4}) EXPECT_EQ(s.kit.players.taskSlots[slot].taskId, -1);

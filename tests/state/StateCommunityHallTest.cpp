@@ -30,6 +30,7 @@
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "chat/ChatLine.h"
 #include "dialog/rich/PlutocratDlg.h"
 #include "chat/RoomMemberData.h"
 #include "data/PartnerMgr.h"
@@ -55,7 +56,12 @@
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "dialog/vip/VipSystemDlg.h"
+#include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
 #include "state/social/SocialReplies.h"
+#include "store/SmallStores.h"
+#include "system/CameraMgr.h"
+#include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -923,6 +929,86 @@ TEST_F(StateCommunityHallTest, ABusyFlightLeavesForTheDeferredStateWhenItLands) 
         EXPECT_EQ(ui.States().m_nDeferredStateId, 0);
         EXPECT_EQ(ui.Mgr().IsFading(), c.fades);
     }
+}
+
+// From the web ranking state with route 48 the hall stands at the avatar place without a flight:
+// the lobby panel's places button is off, the glows hidden, and the route stays pending, so the back
+// handler does nothing. The hall is built behind a loading picture with the chat rows' SimSun font,
+// and its flights run in single-path mode until it is left.
+TEST_F(StateCommunityHallTest, RouteFortyEightShowsTheAvatarPlaceWithoutAFlight) {
+    CCameraMgr cameras;
+    ASSERT_TRUE(ui.StartState());
+    ASSERT_TRUE(ui.RunUntilState(17));
+    SetChatLineFont(0);
+    ui.States().m_nHallAction = 48;
+    ui.States().RequestState(CStateCommunityHall::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING; }));
+    EXPECT_EQ(Hall()->GetLoadingPictures().size(), 1u);
+    EXPECT_EQ(GetChatLineFont(), ui.Env().Fonts().GetFont("SimSun", 0, 12, 14, false));
+    EXPECT_EQ(cameras.m_bStopRequest, 1u);
+    ui.Frames(20);
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
+    EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_AVATAR);
+    EXPECT_EQ(ui.States().m_nHallAction, 48);
+    EXPECT_EQ(Hall()->GetFlightState(), 0);
+    EXPECT_EQ(Hall()->GetScene()->GetHallPhase(), 9);
+    EXPECT_TRUE(dynamic_cast<CCtlElement*>(FindControl("lobbyrank"))->IsDisabled());
+    EXPECT_FALSE(Shown("guangyun0"));
+    Hall()->OnBack();
+    ui.Frames(5);
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
+    EXPECT_EQ(ui.States().m_nHallAction, 48);
+    EXPECT_FALSE(Hall()->IsLeaving());
+    // Leaving, even without the dance place, ends the mode for the screens after the hall.
+    ui.States().RequestState(1);
+    ASSERT_TRUE(ui.RunUntilState(1));
+    EXPECT_EQ(cameras.m_bStopRequest, 0u);
+}
+
+// The dance place asks for the mailbox again every five minutes of the local clock while no
+// mailbox is open, emptying the store for the answer to fill; leaving the hall empties it too.
+// Back from the shop, the hall loads behind a picture and the lobby panel starts a new track.
+TEST_F(StateCommunityHallTest, TheDancePlaceChecksTheMailEveryFiveMinutesAndLeavingEmptiesTheStore) {
+    CMailStore mails;
+    CSoundPlayer sound;
+    sound.m_bgmOff = true;
+    peer.Ignore(2100);  // the keep-alive, should a login of an earlier test have started it
+    ASSERT_TRUE(ui.StartState());
+    ASSERT_TRUE(ui.RunUntilState(14));
+    // The opening requests of a hall that was not entered from the selection, then the panel's.
+    peer.Expect(7589);
+    peer.Expect(57009).Text("");
+    for (uint16_t id : {2000, 7017, 13020, 11500, 11512, 2010, 2031}) peer.Expect(id);
+    peer.Expect(2071).AndMore();
+    peer.Expect(2117);
+    ExpectFirstDance();
+    ui.States().RequestState(CStateCommunityHall::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING; }));
+    EXPECT_EQ(Hall()->GetLoadingPictures().size(), 1u);
+    EXPECT_TRUE(sound.m_bgmOff);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    Hall()->GoToDance();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(sound.m_bgmOff);
+    ui.Mgr().CloseMessageBox();
+    CMailHeader mail;
+    mail.mailId = 5;
+    mails.Put(mail);
+    peer.Expect(CStateCommunityHall::MSG_MAIL_BOX_REQ).U8(1);
+    ui.Frames(285, 1000);
+    EXPECT_FALSE(peer.WaitDone(300));
+    EXPECT_EQ(mails.GetCount(), 1);
+    for (int second = 0; second < 30 && !peer.Done(); ++second) {
+        ui.Frame(1000);
+        CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+    }
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(mails.GetCount(), 0);
+    mails.Put(mail);
+    ui.States().RequestState(1);
+    ASSERT_TRUE(ui.RunUntilState(1));
+    EXPECT_EQ(mails.GetCount(), 0);
 }
 
 // Route 8 has no flight: it lands at once with its notice and leaves for the server selection.

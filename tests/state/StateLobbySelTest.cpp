@@ -10,7 +10,9 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/EftAnimation.h"
 #include "2DControl/CtlWebBrowse.h"
 #include "ControlLookup.h"
 #include "DemoJudgeScript.h"
@@ -95,19 +97,26 @@ protected:
             << peer.WaitDone(10);
         EXPECT_TRUE(peer.WaitDone());
     }
-    static std::vector<ChannelRowFields> Rows() {
+    // `groups` servers of `channels` empty channels each, named "频道<server>-<channel>".
+    static std::vector<ChannelRowFields> Grid(uint16_t groups, uint16_t channels) {
         std::vector<ChannelRowFields> rows;
-        for (uint16_t g = 0; g < 2; ++g)
-            for (uint16_t c = 0; c < 3; ++c) {
+        for (uint16_t g = 0; g < groups; ++g)
+            for (uint16_t c = 0; c < channels; ++c) {
                 ChannelRowFields row;
                 row.group = g;
                 row.channel = c;
                 row.name = "频道" + std::to_string(g) + "-" + std::to_string(c);
-                row.capacity = 100;
-                row.players = c == 1 ? 80 : (c == 2 ? 79 : 0);
-                row.expValue = c == 2 ? 2 : 1;
                 rows.push_back(row);
             }
+        return rows;
+    }
+    static std::vector<ChannelRowFields> Rows() {
+        std::vector<ChannelRowFields> rows = Grid(2, 3);
+        for (ChannelRowFields& row : rows) {
+            row.capacity = 100;
+            row.players = row.channel == 1 ? 80 : (row.channel == 2 ? 79 : 0);
+            row.expValue = row.channel == 2 ? 2 : 1;
+        }
         return rows;
     }
     static std::string Text(const std::string& name) {
@@ -157,6 +166,10 @@ protected:
 TEST_F(StateLobbySelTest, ATwoPartListAndTheNamesFillTheButtons) {
     Open();
     EXPECT_EQ(BoxText(), "与服务器连接中……");
+    // Built behind one of the small loading pictures; the server names in 14-pixel type.
+    EXPECT_EQ(Sel()->GetLoadingPictures().size(), 1u);
+    for (const char* server : {"Server0", "Server5"})
+        EXPECT_EQ(dynamic_cast<CCtlLabel*>(FindControl(server))->GetFontHeight(), 14) << server;
     FillList();
     ui.Frames(2);
     EXPECT_EQ(Text("Server0"), "一号服务器");
@@ -178,7 +191,8 @@ TEST_F(StateLobbySelTest, ATwoPartListAndTheNamesFillTheButtons) {
 TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
     Open();
     FillList();
-    ui.Frames(2);
+    // Opened: the advert page is up.
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsOpeningFinished(); }));
     Click("Server1");
     Click("Channel2");
     struct Case {
@@ -187,8 +201,14 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
     };
     const Case cases[] = {{-1, "频道已满,请尝试其他频道"}, {-2, "频道不存在"},
                           {-6, "等级超过30级，不能进入初级频道！"}, {-9, "<no box>"}};
+    auto blink = [](const char* name) {
+        auto* mark = dynamic_cast<CCtlStatic*>(FindControl(name));
+        return mark ? mark->GetAnimation() : nullptr;
+    };
+    ASSERT_TRUE(blink("ChannelState1") && blink("ChannelState0"));
     for (const Case& c : cases) {
         ui.Mgr().CloseMessageBox();
+        for (const char* name : {"ChannelState0", "ChannelState1"}) blink(name)->Stop();
         peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(1).U16(2);
         peer.Send(ChannelEnterAckMsg(c.reason));
         Click("EnterRoom");
@@ -198,6 +218,12 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
         ASSERT_TRUE(RunUntil([&] { return !Sel()->IsEntering(); })) << c.reason;
         EXPECT_EQ(BoxText(), c.text) << c.reason;
         EXPECT_TRUE(peer.WaitDone());
+        if (c.reason != -1) continue;
+        // A full channel shows the ticked channel's mark, and the shown marks blink afresh.
+        EXPECT_TRUE(Shown("ChannelState2"));
+        EXPECT_TRUE(blink("ChannelState1")->IsRunning());
+        EXPECT_FALSE(Shown("ChannelState0"));
+        EXPECT_FALSE(blink("ChannelState0")->IsRunning());
     }
     ui.Mgr().CloseMessageBox();
     peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(1).U16(2);
@@ -212,6 +238,14 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
     timer->PutTimeSample(sample, 123456);
     ASSERT_TRUE(timer->IsSynced());
     Click("EnterRoom");
+    // Entered: the screen closes with the advert page switched off for good.
+    ASSERT_TRUE(RunUntil([&] { return Sel() && Sel()->GetTargetState() == 16; }));
+    ASSERT_NE(Sel()->GetWebPage(), nullptr);
+    EXPECT_TRUE(Sel()->GetWebPage()->IsDisabled());
+    ui.Frame();
+    if (Sel()) {
+        EXPECT_TRUE(Sel()->GetWebPage()->IsDisabled());
+    }
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16 || ui.States().GetPendingStateId() == 16; }));
     EXPECT_EQ(CRoomInfo::Instance()->channelGroup, 1);
     EXPECT_EQ(CRoomInfo::Instance()->channelId, 2);
@@ -315,6 +349,80 @@ TEST_F(StateLobbySelTest, ARefusedReturnClearsTheReturnAndThePartnerChannel) {
     EXPECT_EQ(BoxText(), "频道不存在");
 }
 
+// The hall hands over to the screen without a loading picture.
+TEST_F(StateLobbySelTest, FromTheHallTheScreenComesWithoutALoadingPicture) {
+    ASSERT_TRUE(ui.StartState());
+    ASSERT_TRUE(ui.RunUntilState(16));
+    peer.Expect(CStateLobbySel::MSG_SERVER_INFO_REQ);
+    if (!CServerConfig::Instance()->IsJudgeScriptComplete()) peer.Expect(CStateLobbySel::MSG_JUDGE_SCRIPT_REQ);
+    peer.Expect(CStateLobbySel::MSG_SERVER_LIST_REQ);
+    peer.Expect(CStateLobbySel::MSG_SETTINGS_REQ);
+    ui.States().RequestState(2);
+    ASSERT_TRUE(RunUntil([&] { return Sel() && Sel()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Sel()->GetLoadingPictures().empty());
+}
+
+// Rows come from the server: a part with a row without capacity (or with fewer than no players) is
+// dropped whole, and counts near the largest draw their bars without overflowing.
+TEST_F(StateLobbySelTest, ABadRowDropsItsPartAndHugeCountsDrawTheirBars) {
+    Open();
+    ChannelRowFields zero;
+    zero.name = "零";
+    zero.capacity = 0;
+    peer.Send(ServerListMsg({zero}, false, "黑龙江"));
+    ChannelRowFields full, half;
+    full.name = "满";
+    full.capacity = half.capacity = 0x7FFFFFFF;
+    full.players = 0x7FFFFFFE;
+    half.channel = 1;
+    half.name = "半";
+    half.players = 0x3FFFFFFF;
+    peer.Send(ServerListMsg({full, half}, false, "华北一区"));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel0") == " 满"; })) << Text("Channel0");
+    EXPECT_EQ(CChannelList::Instance()->GetChannelCount(0), 2);
+    EXPECT_FALSE(Shown("ADheilongjiang_label"));
+    auto bar = [](const char* name) { return dynamic_cast<CCtlProgressBar*>(FindControl(name))->GetPos(); };
+    EXPECT_EQ(bar("exp_progress0"), 9);
+    EXPECT_EQ(bar("exp_progress1"), 5);
+    EXPECT_TRUE(Shown("ChannelState0"));
+    EXPECT_FALSE(Shown("ChannelState1"));
+    struct Load {
+        int32_t players, capacity, fill;
+        bool crowded;
+    };
+    for (const Load& l : {Load{0, 100, 0, false}, Load{1, 100, 1, false}, Load{79, 100, 8, false}, Load{80, 100, 9, true},
+                          Load{100, 100, 9, true}, Load{250, 100, 9, true}, Load{4, 5, 9, true}}) {
+        EXPECT_EQ(CStateLobbySel::ChannelFill(l.players, l.capacity), l.fill) << l.players << "/" << l.capacity;
+        EXPECT_EQ(CStateLobbySel::IsCrowded(l.players, l.capacity), l.crowded) << l.players << "/" << l.capacity;
+    }
+}
+
+// With no channel (or no server) ticked Enter names nothing: not the first channel of the next page,
+// nor, with seven servers, the seventh.
+TEST_F(StateLobbySelTest, EnterWithNothingTickedSendsNothing) {
+    Open();
+    peer.Send(ServerListMsg(Grid(7, 12), false, ""));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel0") == " 频道0-0"; }));
+    ui.Frames(2);
+    auto untick = [](const char* prefix, int count) {
+        for (int i = 0; i < count; ++i)
+            dynamic_cast<CCtl3StateButton*>(FindControl(prefix + std::to_string(i)))->SetChecked(false);
+    };
+    untick("Channel", CStateLobbySel::CHANNEL_BUTTONS);
+    Click("EnterRoom");
+    EXPECT_FALSE(Sel()->IsEntering());
+    dynamic_cast<CCtl3StateButton*>(FindControl("Channel0"))->SetChecked(true);
+    untick("Server", CStateLobbySel::SERVER_BUTTONS);
+    Click("EnterRoom");
+    EXPECT_FALSE(Sel()->IsEntering());
+    // Nothing went out before this marker.
+    peer.Expect(60031);
+    CInstanceMgr::Instance()->GetNetHandler()->Send(plat::CMsg(60031), 0);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+}
+
 TEST_F(StateLobbySelTest, TheJudgeScriptArrivesInPieces) {
     Open();
     const std::string script = DemoJudgeScript();
@@ -328,8 +436,12 @@ TEST_F(StateLobbySelTest, TheJudgeScriptArrivesInPieces) {
 TEST_F(StateLobbySelTest, QuitAndEscapeLeadBackToTheLogin) {
     Open();
     ui.Mgr().CloseMessageBox();
+    ui.Frames(30);
     Sel()->OnBack();
     EXPECT_EQ(BoxText(), "退回登录界面……");
+    // The screen closes with its closing transition, as on entering a channel.
+    ASSERT_NE(ui.Mgr().FindAnimation("tranwin12"), nullptr);
+    EXPECT_TRUE(ui.Mgr().FindAnimation("tranwin12")->IsRunning());
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 1 || ui.States().GetPendingStateId() == 1; }));
 }
 

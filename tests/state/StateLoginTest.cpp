@@ -28,10 +28,15 @@
 #include "VogUIMgr.h"
 #include "data/ItemCatalog.h"
 #include "data/ItemInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "scene/Scene.h"
+#include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
+#include "system/SceneMgr.h"
+#include "system/SceneNode.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
@@ -135,6 +140,7 @@ protected:
         ack.securityPasswordSet = 1;
         return LoginAckMsg(ack);
     }
+    static std::string PasswordBox() { return dynamic_cast<CCtlEdit*>(FindControl("Password"))->GetText(); }
     void LogIn(const std::string& account = "alice", const std::string& password = "secret") {
         Type("UserName", account);
         Type("Password", password);
@@ -161,7 +167,6 @@ TEST_F(StateLoginTest, AWholeLoginSendsTheFieldsKeepsTheAccountOnlyAndSwitchesAf
     peer.Expect(CStateLogin::MSG_LOGIN_DONE_REQ);
     peer.Send(plat::CMsg(CStateLogin::MSG_LOGIN_FLAG_NTF) << uint8_t{1});
     LogIn();
-    EXPECT_EQ(dynamic_cast<CCtlEdit*>(FindControl("Password"))->GetText(), "");
     EXPECT_EQ(BoxText(), "登录中……");
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetPendingStateId() == 2 || ui.States().GetCurStateId() == 2; }))
         << peer.WaitDone(10);
@@ -215,8 +220,11 @@ TEST_F(StateLoginTest, TheSentPasswordIsWipedAndAClearedSaveBoxDeletesTheFile) {
     ExpectLoginRequest("carol", "pw");
     LogIn("carol", "pw");
     EXPECT_TRUE(Login()->HoldsPassword());
+    EXPECT_EQ(PasswordBox(), "pw");
     ASSERT_TRUE(RunUntil([&] { return Login()->IsSent(); }));
+    // Once the request is out neither the state nor the box keeps the password.
     EXPECT_FALSE(Login()->HoldsPassword());
+    EXPECT_EQ(PasswordBox(), "");
     EXPECT_EQ(Login()->GetConnectStamp(), CStateLogin::NOT_TIMING);
     peer.Send(Accepted());
     peer.Expect(CStateLogin::MSG_LOGIN_DONE_REQ);
@@ -343,6 +351,73 @@ TEST_F(StateLoginTest, AConnectThatHangsTimesOutAfterThirtySecondsOfTheClock) {
     EXPECT_EQ(BoxText(), "连接超时……");
     EXPECT_EQ(Login()->GetConnectStamp(), 0u);
     EXPECT_FALSE(Login()->HoldsPassword());
+    // The player may press OK again without typing the password anew.
+    EXPECT_EQ(PasswordBox(), "secret");
+}
+
+// A second OK (or Enter) while the first attempt still connects drops it and starts again from the
+// boxes: the password is still there, and the new attempt logs in.
+TEST_F(StateLoginTest, ASecondOkWhileConnectingStartsAgainWithThePassword) {
+    SilentPort silent;
+    CUserSettings::Instance()->m_nLoginPort = silent.Port();
+    Start();
+    LogIn();
+    ASSERT_TRUE(RunUntil([&] { return Login()->GetConnectStamp() != 0; }, 5));
+    ASSERT_EQ(BoxText(), "登录中……");
+    ui.Frames(3, 1000);
+    CUserSettings::Instance()->m_nLoginPort = peer.Port();
+    ExpectLoginRequest("alice", "secret");
+    peer.Send(Accepted());
+    peer.Expect(CStateLogin::MSG_LOGIN_DONE_REQ);
+    ui.Mgr().CloseMessageBox();
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("Password"));
+    edit->OnEnterListeners().Fire(edit, 0);
+    EXPECT_EQ(BoxText(), "登录中……");
+    EXPECT_EQ(Login()->GetConnectStamp(), 0u);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); })) << peer.WaitDone(10);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(PasswordBox(), "");
+}
+
+// The login is where one account hands over to the next: the state manager forgets the way back to
+// the contest lobby and the partner challenge, the recruitment posts and the own post go, the task
+// lists are asked for again and the scene graph is emptied; the hall's scene, which the state
+// manager keeps, is taken out of the graph first, not deleted under it.
+TEST_F(StateLoginTest, EachLoginStartsCleanOfTheLastAccount) {
+    std::unique_ptr<CSceneMgr> sceneOwn;
+    if (g_pSceneMgr == nullptr) sceneOwn = std::make_unique<CSceneMgr>();
+    std::unique_ptr<CPlayerMgr> playersOwn;
+    if (CPlayerMgr::Instance() == nullptr) playersOwn = std::make_unique<CPlayerMgr>();
+    std::unique_ptr<CRecruitPostList> postsOwn;
+    if (CRecruitPostList::Instance() == nullptr) postsOwn = std::make_unique<CRecruitPostList>();
+    ui.States().m_bReturnToContestLobby = 1;
+    ui.States().m_bPartnerChallenge = 1;
+    CPlayerMgr::Instance()->dailyTasksPending = 0;
+    CPlayerMgr::Instance()->guideTasksPending = 0;
+    CRecruitPost post;
+    post.postId = 7;
+    CRecruitPostList::Instance()->Add(post);
+    CRecruitPostList::Instance()->m_bFlag = 1;
+    CRecruitPostList::Instance()->m_ownPost.postId = 7;
+    auto* stray = new CSceneNode();
+    g_pSceneMgr->GetRoot()->AttachChild(stray);
+    ui.States().SetHallScene(new CScene(49));
+    CSceneNode* hallRoot = ui.States().GetHallScene()->GetRootNode();
+    g_pSceneMgr->GetRoot()->AttachChild(hallRoot);
+
+    Start();
+    EXPECT_EQ(ui.States().m_bReturnToContestLobby, 0);
+    EXPECT_EQ(ui.States().m_bPartnerChallenge, 0);
+    EXPECT_EQ(CPlayerMgr::Instance()->dailyTasksPending, 1);
+    EXPECT_EQ(CPlayerMgr::Instance()->guideTasksPending, 1);
+    EXPECT_EQ(CRecruitPostList::Instance()->GetCount(), 0);
+    EXPECT_EQ(CRecruitPostList::Instance()->m_bFlag, 0);
+    EXPECT_EQ(CRecruitPostList::Instance()->m_ownPost.postId, static_cast<uint32_t>(-1));
+    EXPECT_EQ(g_pSceneMgr->GetRoot()->m_pFirstChild, nullptr);
+    EXPECT_EQ(ui.States().GetHallScene() ? ui.States().GetHallScene()->GetRootNode() : nullptr, hallRoot);
+    EXPECT_EQ(hallRoot->m_pParent, nullptr);
+    ui.States().Release();
+    ui.States().DeleteHallScene();
 }
 
 TEST_F(StateLoginTest, TheAccountFileIsShownUpToTheFieldSize) {

@@ -128,10 +128,13 @@ bool CMusicSelList::ReadFavourites(plat::CMsg& msg, int only) {
         LOG_WARNING("CMusicSelList::ReadFavourites", "damaged favourite list dropped");
         return false;
     }
-    std::vector<uint32_t> numbers(count);
-    for (uint32_t& id : numbers) {
+    std::vector<uint32_t> numbers;
+    numbers.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
         msg >> id;
-        id -= SONG_ID_OFFSET;
+        // Below the offset is no song id; songs are matched by their number modulo 10000.
+        if (id >= SONG_ID_OFFSET) numbers.push_back((id - SONG_ID_OFFSET) % 10000);
     }
     if (msg.IsBad()) return false;
     for (SongList& list : m_favourites) list.clear();

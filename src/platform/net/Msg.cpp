@@ -1,6 +1,9 @@
 #include "platform/net/Msg.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/core/Wipe.h"
 
 namespace plat {
 
@@ -102,6 +105,10 @@ bool CMsg::ReadString(std::string& text) {
     m_readPos += count;
     return true;
 }
+
+void CMsg::Reserve(size_t payload) { m_buffer.reserve(HEADER_SIZE + std::min(payload, MAX_PAYLOAD)); }
+
+void CMsg::Wipe() { WipeBytes(m_buffer.data() + HEADER_SIZE, m_buffer.size() - HEADER_SIZE); }
 
 void CMsg::Clear() {
     m_readPos = HEADER_SIZE;

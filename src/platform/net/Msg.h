@@ -77,6 +77,12 @@ public:
         return *this;
     }
 
+    // Room for `payload` bytes, so that writes up to it never move the buffer: a message that will
+    // carry a secret reserves first, leaving no copy behind in freed memory.
+    void Reserve(size_t payload);
+    // Overwrites every payload byte with zero; the size and the id stay.
+    void Wipe();
+
     // Rewinds reading to the first payload byte (the next reader starts over) and forgets a
     // failed read; a dropped write keeps the message bad.
     void Clear();

@@ -55,11 +55,11 @@ public:
             Log(LOG_ERROR, "INetHandler::Send", "message " + std::to_string(msg.GetID()) + " not sent: a field did not fit");
             return false;
         }
-        if (m_out.size() - m_outPos > MAX_QUEUED_OUTPUT) {
+        if (m_out.PendingSize() > MAX_QUEUED_OUTPUT) {
             Log(LOG_WARNING, "INetHandler::Send", "message " + std::to_string(msg.GetID()) + " not sent: the server does not read");
             return false;
         }
-        AppendFrame(msg, m_out);
+        m_out.Append(msg);
         Flush();
         return m_state == State::Connected;
     }
@@ -127,7 +127,7 @@ public:
         if (!m_pending.empty() || (m_ssl != nullptr && SSL_pending(m_ssl) > 0)) return true;
         if (m_fd < 0 || m_state == State::Failed || m_state == State::Lost) return false;
         pollfd p{m_fd, POLLIN, 0};
-        if (m_state == State::TcpConnecting || m_out.size() > m_outPos || m_wantWrite) p.events |= POLLOUT;
+        if (m_state == State::TcpConnecting || m_out.PendingSize() > 0 || m_wantWrite) p.events |= POLLOUT;
         return poll(&p, 1, static_cast<int>(std::min<uint32_t>(timeoutMs, 60000))) > 0;
     }
 
@@ -264,12 +264,12 @@ private:
 
     void Flush() {
         m_wantWrite = false;
-        while (m_state == State::Connected && m_outPos < m_out.size()) {
+        while (m_state == State::Connected && m_out.PendingSize() > 0) {
             ERR_clear_error();
-            const size_t chunk = std::min<size_t>(m_out.size() - m_outPos, READ_CHUNK);
-            const int n = SSL_write(m_ssl, m_out.data() + m_outPos, static_cast<int>(chunk));
+            const size_t chunk = std::min<size_t>(m_out.PendingSize(), READ_CHUNK);
+            const int n = SSL_write(m_ssl, m_out.Pending(), static_cast<int>(chunk));
             if (n > 0) {
-                m_outPos += static_cast<size_t>(n);
+                m_out.Consume(static_cast<size_t>(n));
                 continue;
             }
             const int error = SSL_get_error(m_ssl, n);
@@ -279,10 +279,6 @@ private:
             }
             LinkLost(LOG_WARNING, "the link broke while sending: " + ErrorText(error));
             return;
-        }
-        if (m_outPos == m_out.size()) {
-            m_out.clear();
-            m_outPos = 0;
         }
     }
 
@@ -362,8 +358,7 @@ private:
     void LinkLost(int type, const std::string& reason) {
         Log(type, "INetHandler::Pump", reason);
         ReleaseSession();
-        m_out.clear();
-        m_outPos = 0;
+        m_out.Clear();
         m_reader.Reset();
         m_state = State::Lost;
     }
@@ -396,8 +391,7 @@ private:
         ERR_clear_error();
         m_addresses.clear();
         m_nextAddress = 0;
-        m_out.clear();
-        m_outPos = 0;
+        m_out.Clear();
         m_reader.Reset();
         m_pending.clear();
         m_wantWrite = false;
@@ -420,8 +414,7 @@ private:
     int m_fd = -1;
     SSL_CTX* m_ctx = nullptr;
     SSL* m_ssl = nullptr;
-    std::vector<uint8_t> m_out;
-    size_t m_outPos = 0;
+    CSendQueue m_out;
     FrameReader m_reader;
     std::deque<CMsg> m_pending;
 };

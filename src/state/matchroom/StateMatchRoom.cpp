@@ -86,16 +86,7 @@ CStateMatchRoom::CStateMatchRoom(const MatchRoomVariant& variant) : m_variant(va
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
 }
 
-void CStateMatchRoom::ShowLoadingPicture() {
-    SelectPack("Datas\\Loading.bin");
-    if (g_pTextureMgr) {
-        char name[32];
-        std::snprintf(name, sizeof name, "LoadingS_%d.png", 1 + static_cast<int>(plat::rand() % 4));
-        AddLoadingPicture(g_pTextureMgr->Load(name, 1, true, false));
-        IState::ShowLoadingPicture(0, 2, 8);
-    }
-    ResetPack();
-}
+void CStateMatchRoom::ShowLoadingPicture() { ShowSmallLoadingPicture(); }
 
 CStateMatchRoom::~CStateMatchRoom() {
     ClearAllActors();

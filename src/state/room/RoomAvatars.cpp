@@ -109,6 +109,7 @@ bool CStateRoom::DispatchAvatarMessage(CMsg& msg) {
     case MSG_AVATAR_UPDATE_NTF: OnAvatarUpdateNtf(msg); return true;
     case MSG_SEAT_BABY_NTF: OnSeatBabyNtf(msg); return true;
     case MSG_SEAT_PET_NTF: OnSeatPetNtf(msg); return true;
+    case MSG_AVATAR_CHANGE_NTF: OnAvatarChangeNtf(msg); return true;
     default: return false;
     }
 }
@@ -274,6 +275,27 @@ void CStateRoom::OnAvatarUpdateNtf(CMsg& msg) {
         AvatarsPlay(avatar, room_avatar::IdleGroupAfterUpdate(actor->rideFlags), record.gender != 0 ? 1 : 0, 0, 1);
     ShowPlaceHalo(place, true);
     RefreshSeatStickers();
+}
+
+// A seated player's look item changed: the record takes it and the body is dressed again from the
+// record, whatever outfit it wears.
+void CStateRoom::OnAvatarChangeNtf(CMsg& msg) {
+    uint8_t place = 0;
+    int32_t look = 0;
+    msg >> place >> look;
+    if (msg.IsBad()) {
+        LOG_WARNING("CStateRoom::OnAvatarChangeNtf", "damaged look notice ignored");
+        return;
+    }
+    CRoomInfo* room = CRoomInfo::Instance();
+    if (!room || place >= PLACES || !room->seatPlayers[place]) return;
+    CPlayerInfo& record = *room->seatPlayers[place];
+    record.iconItemId = look;
+    CAvatar* avatar = GetPlaceAvatar(place);
+    if (!avatar) return;
+    room_avatar::StripAvatar(*avatar);
+    SelectPack("Datas\\Avatar.bin");
+    DressAvatarFromPlayer(record, avatar, true, true, false);
 }
 
 void CStateRoom::StartTransformation() {

@@ -361,7 +361,8 @@ RoomStartSeats RoomStartSeatsOf(const CRoomInfo& room) {
         seat.gender = player->gender;
         // The own device is the room's; another player's as its seat brought it.
         seat.device = s == room.ownSeat ? (room.keyboardMode != 0 ? 1 : 0) : player->seatByteA;
-        const bool pet = player->currentPet != nullptr;
+        // A record of id -1 is no pet.
+        const bool pet = player->currentPet && player->currentPet->petId != -1;
         const bool baby = player->petChild && player->petChild->childId != -1;
         seat.companion = pet || baby;
     }

@@ -371,4 +371,6 @@ void CSocialHallReplies::OnRankTaskAck(plat::CMsg& msg) {
     }
     players->rankTaskState = state;
     players->rankTaskRefresh = 0;
+    // Refilled: the hall asks for the rank tasks again only after the next login.
+    players->dailyTasksPending = 0;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,65 @@ TEST(Frame, LengthsOutOfRangeAreRefusedAsSoonAsTheyArrive) {
     reader.Feed(&frame.back(), 1);
     ASSERT_EQ(reader.Next(msg, error), plat::FrameReader::Result::Message);
     EXPECT_EQ(msg.GetSize(), CMsg::MAX_SIZE);
+}
+
+// --- the send queue and secrets ---
+
+bool HoldsMarker(std::span<const uint8_t> bytes, const std::string& marker) {
+    return std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) != bytes.end();
+}
+
+// Frames go out as AppendFrame lays them, whatever the write sizes; a login frame that is written
+// (or dropped) leaves none of its bytes in the queue's storage, also across a growth while it waits.
+TEST(SendQueue, SendsTheFramesAndKeepsNoWrittenOrDroppedByte) {
+    const std::string secret = "pw-SECRET-4711";
+    CMsg login(1000);
+    login << "alice" << secret;
+    CMsg big(7);
+    big << std::string(5000, 'b');
+    for (size_t step : {size_t{1}, size_t{7}, size_t{4096}}) {
+        SCOPED_TRACE(step);
+        plat::CSendQueue queue;
+        Bytes expected = FrameOf(CMsg(3));
+        queue.Append(CMsg(3));
+        queue.Consume(2);  // partly written before the login frame comes
+        expected.erase(expected.begin(), expected.begin() + 2);
+        for (const CMsg* msg : {&login, &big}) {
+            queue.Append(*msg);
+            const Bytes frame = FrameOf(*msg);
+            expected.insert(expected.end(), frame.begin(), frame.end());
+        }
+        Bytes sent;
+        while (queue.PendingSize() > 0) {
+            const size_t n = std::min(step, queue.PendingSize());
+            sent.insert(sent.end(), queue.Pending(), queue.Pending() + n);
+            queue.Consume(n);
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_FALSE(HoldsMarker(queue.Storage(), secret));
+        EXPECT_TRUE(std::all_of(queue.Storage().begin(), queue.Storage().end(), [](uint8_t b) { return b == 0; }));
+    }
+    plat::CSendQueue dropped;
+    dropped.Append(login);
+    ASSERT_TRUE(HoldsMarker(dropped.Storage(), secret));
+    dropped.Clear();
+    EXPECT_EQ(dropped.PendingSize(), 0u);
+    EXPECT_FALSE(HoldsMarker(dropped.Storage(), secret));
+}
+
+// A message reserved for its fields keeps its buffer where it is while they are written, so the
+// wipe reaches the only copy.
+TEST(CMsg, AReservedMessageKeepsItsBufferAndTheWipeZeroesThePayload) {
+    CMsg msg(1000);
+    msg.Reserve(64);
+    const uint8_t* buffer = msg.GetBuff();
+    msg << "alice" << "secret" << uint16_t{10} << uint16_t{225} << uint8_t{0};
+    EXPECT_EQ(msg.GetBuff(), buffer);
+    const uint16_t size = msg.GetSize();
+    msg.Wipe();
+    EXPECT_EQ(msg.GetSize(), size);
+    EXPECT_EQ(msg.GetID(), 1000);
+    EXPECT_TRUE(std::all_of(msg.GetPayload(), msg.GetPayload() + msg.GetPayloadSize(), [](uint8_t b) { return b == 0; }));
 }
 
 }  // namespace
