@@ -73,6 +73,9 @@ TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
                 EXPECT_EQ(State()->GetDialog(k.slot), open);
                 EXPECT_EQ(State()->GetDialog(s.slot), nullptr);
                 open->RequestClose();  // the player closes it (Escape)
+                ui.Frames(2);
+                // A panel without an Escape close is closed by its own button.
+                if (State()->GetDialog(k.slot) == open) State()->CloseDialog(k.slot);
             }
             ASSERT_TRUE(Created(s.slot));
             EXPECT_EQ(State()->GetDialog(k.slot), nullptr);

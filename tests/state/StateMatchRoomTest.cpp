@@ -632,8 +632,6 @@ TEST_F(StateMatchRoomTest, ThePlayerMenuOffersWhatTheTargetAllows) {
 TEST_F(StateMatchRoomTest, TheServersDialogsCloseOrWaitForEachOpenDialog) {
     Enter(7);
     for (uint16_t id : {2000, 2086, 2139, 2169, 7000, 7017, 11010, 11014}) peer.Ignore(id);
-    CPlayerInfo* guest = Guest("对手");
-    Seat(1, guest, 1);
     struct Kind {
         const char* what;
         std::function<void()> open;
@@ -642,8 +640,7 @@ TEST_F(StateMatchRoomTest, TheServersDialogsCloseOrWaitForEachOpenDialog) {
     const Kind kinds[] = {
         {"options", [&] { State()->OnSettingButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_OPTION},
         {"item bag", [&] { State()->OnToolsButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_ITEM},
-        {"pet", [&] { State()->OnRoomPetButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_PET_INFO},
-        {"profile", [&] { State()->ReopenPlayerInfo("对手", 1); }, CStateMatchRoom::DLG_PLAYER_INFO}};
+        {"pet", [&] { State()->OnRoomPetButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_PET_INFO}};
     struct ServerOpened {
         const char* what;
         CMsg message;

@@ -77,8 +77,8 @@ TEST_F(QueuedBatch, EqualDepthsKeepTheirOrderOfArrival) {
     EXPECT_EQ(DrawOrder(0), (std::vector<int>{1, 3, 0, 2, 4, 5}));
     // The records are sorted in place, equal depths still in arrival order.
     ASSERT_EQ(Batch().Quads().size(), 6u);
-    EXPECT_EQ(Batch().Quads()[0].world, &m_world[1]);
-    EXPECT_EQ(Batch().Quads()[2].world, &m_world[0]);
+    EXPECT_EQ(std::memcmp(&Batch().Quads()[0].world, &m_world[1], sizeof m_world[1]), 0);
+    EXPECT_EQ(std::memcmp(&Batch().Quads()[2].world, &m_world[0], sizeof m_world[0]), 0);
 }
 
 TEST_F(QueuedBatch, QuadVerticesAreWrittenCornerByCorner) {
