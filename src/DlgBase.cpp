@@ -53,10 +53,33 @@ CDlgBase::~CDlgBase() {
         ui->FocusSharedEdit();
         ui->Refresh();
         ui->OnLayerChanged(CVogUIMgr::kLayerDialog);
+        // The name may stand for the window of the dialog that took the layer.
+        if (!m_bScreenLost && ui->FindControl("WinMainEffect") == m_pWindow) ui->UnregisterControl("WinMainEffect");
         m_pWindow = nullptr;
-        ui->UnregisterControl("WinMainEffect");
         ui->UnregisterDialog(this);
+        ui->OnDialogGone(this);
     }
+}
+
+void CDlgBase::operator delete(CDlgBase* dialog, std::destroying_delete_t) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    void* block = dynamic_cast<void*>(dialog);
+    CDlgBase* previous = ui ? ui->BeginDialogDelete(dialog) : nullptr;
+    dialog->~CDlgBase();
+    if (ui && CVogUIMgr::Instance() == ui) ui->EndDialogDelete(previous);
+    ::operator delete(block);
+}
+
+bool CDlgBase::IsRunning() const {
+    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    return ui && ui->IsDialogActive(this);
+}
+
+void CDlgBase::OnScreenTaken(bool replaced) {
+    m_bScreenLost = 1;
+    if (replaced) m_bClosed = 1;
+    // Nothing of it is on screen to play closing effects on.
+    m_pWindow = nullptr;
 }
 
 void CDlgBase::ClearLayer() {
@@ -70,6 +93,9 @@ void CDlgBase::RequestClose() {
 }
 
 void CDlgBase::Process() {
+    // Another screen replaced it: nothing to update, the owner deletes it.
+    if (m_bScreenLost && m_bClosed) return;
+    CVogUIMgr::CActiveDialog active(this, m_nCreated == 0);
     if (m_nCreated != 0) {
         Update();
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "platform/net/Msg.h"
 
@@ -24,6 +25,9 @@ public:
     virtual ~CDlgBase();
     CDlgBase(const CDlgBase&) = delete;
     CDlgBase& operator=(const CDlgBase&) = delete;
+    // Deleting a dialog tells the UI manager whose destructor runs, so that it closes only the
+    // screens that dialog owns.
+    static void operator delete(CDlgBase* dialog, std::destroying_delete_t);
 
     virtual void Activate() {}
     virtual void Deactivate() {}
@@ -50,6 +54,12 @@ public:
     void OnEffectEnd(CUIEffect* effect);
 
     bool IsClosed() const { return m_bClosed != 0; }
+    // Its layer was emptied under it: its controls are set aside (they stay alive until it goes)
+    // and, when another screen `replaced` it, it has finished and is updated no more.
+    void OnScreenTaken(bool replaced);
+    bool HasLostScreen() const { return m_bScreenLost != 0; }
+    // True while its Create or Update is on the stack.
+    bool IsRunning() const;
     bool IsCreated() const { return m_nCreated != 0; }
     bool IsOpened() const { return m_bOpened != 0; }
     Ctl2D::CCtlBase* GetWindow() const { return m_pWindow; }
@@ -84,6 +94,7 @@ protected:
     uint8_t m_nFinished[EFFECT_KINDS] = {};
     uint8_t m_nEffectCount = 0;
     uint8_t m_bOpened = 0;
+    uint8_t m_bScreenLost = 0;
 
 private:
     void PlaySound() const;

@@ -50,6 +50,8 @@ CCtlStatic* NewLayerWindow(bool fullScreen) {
 
 bool IsModalScreenOpen() { return g_bModal; }
 
+void CVogUIMgr::SetModalFlag(bool open) { g_bModal = open; }
+
 CVogUIMgr::CVogUIMgr() : m_builder(this) {
     g_pUIMgr = this;
     plat::D3DXMatrixIdentity(&m_ortho);
@@ -126,6 +128,10 @@ void CVogUIMgr::FocusSharedEdit() {
 void CVogUIMgr::Release() {
     if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->SetUISink({});
     if (m_layers[kLayerTips]) ClearTips();
+    for (SetAside& aside : m_setAside)
+        for (CCtlBase* control : aside.controls) delete control;
+    m_setAside.clear();
+    for (CDlgBase*& owner : m_layerOwner) owner = nullptr;
     for (CCtlStatic*& window : m_layers) {
         delete window;
         window = nullptr;
@@ -156,20 +162,21 @@ bool CVogUIMgr::LayerHoldsScreen(int layer) const {
     return window != nullptr && window->GetFirstChild() != nullptr;
 }
 
-void CVogUIMgr::EmptyLayer(int layer) {
+bool CVogUIMgr::EmptyLayer(int layer, bool replacing) {
     CCtlStatic* window = GetLayerWindow(layer);
-    if (window == nullptr) return;
+    if (window == nullptr) return true;
     if (layer == kLayerTips) {
         ClearTips();
-        return;
+        return true;
     }
     if (layer == kLayerSlots) {
         // The slot windows are the layer's own: only what states added below them goes.
         for (CCtlStatic* slot : m_slots) {
             if (slot) slot->DetachAllChildren();
         }
-        return;
+        return true;
     }
+    if (!ReleaseLayerOwner(layer, replacing)) return false;
     std::vector<CCtlBase*> children;
     for (CCtlBase* child = window->GetFirstChild(); child; child = child->GetNextSibling()) children.push_back(child);
     window->DetachAllChildren();
@@ -177,6 +184,7 @@ void CVogUIMgr::EmptyLayer(int layer) {
     if (layer == kLayerDialog) m_pDialogBackdrop = nullptr;
     if (layer == kLayerNotice) m_pNoticeBackdrop = nullptr;
     if (layer == kLayerModal) m_pModalBackdrop = nullptr;
+    return true;
 }
 
 void CVogUIMgr::SetLayerDepth(int layer) {
@@ -235,9 +243,12 @@ void CVogUIMgr::OrderSlotWindows(const int32_t indices[16]) {
 
 void CVogUIMgr::CreateScreenFromXml(int layer, const char* path) {
     m_nBuildingLayer = layer;
-    EmptyLayer(layer);
+    CDlgBase* const owner = BuildingOwner(m_layerOwner[layer]);
+    // A dialog being deleted builds nothing over a screen that is not its own.
+    if (!EmptyLayer(layer, path != nullptr)) return;
     CCtlStatic* window = GetLayerWindow(layer);
     if (path == nullptr || window == nullptr) return;
+    if (IsDialogLayer(layer)) m_layerOwner[layer] = owner;
     Ctl2D::SetCurrentPicFolder(GetDirectoryPart(path));
     if (!m_builder.CreateScreen(window, path)) {
         ThrowError("VogUIMgr", __LINE__, "CVogUIMgr::CreateScreenFromXml", "%s", kXmlErrorText);
@@ -281,8 +292,7 @@ void CVogUIMgr::CreateDialogScreen(const char* path, bool disableMain) {
 }
 
 void CVogUIMgr::CloseDialogScreen() {
-    EmptyLayer(kLayerDialog);
-    if (!LayerHoldsScreen(kLayerNotice)) EnableMainScreen(true);
+    if (EmptyLayer(kLayerDialog)) AfterLayerEmptied(kLayerDialog);
 }
 
 void CVogUIMgr::CreateModalScreen(const char* path) {
@@ -294,8 +304,7 @@ void CVogUIMgr::CreateModalScreen(const char* path) {
 }
 
 void CVogUIMgr::CloseModalScreen() {
-    EmptyLayer(kLayerModal);
-    g_bModal = false;
+    if (EmptyLayer(kLayerModal)) AfterLayerEmptied(kLayerModal);
 }
 
 void CVogUIMgr::CreateNoticeScreen(const char* path, bool disable) {
@@ -313,8 +322,7 @@ void CVogUIMgr::CreateNoticeScreen(const char* path, bool disable) {
 
 void CVogUIMgr::CloseNoticeScreen() {
     EmptyLayer(kLayerNotice);
-    EnableDialogScreen(true);
-    if (!LayerHoldsScreen(kLayerDialog)) EnableMainScreen(true);
+    AfterLayerEmptied(kLayerNotice);
     DeleteMessageBox();
 }
 
@@ -325,7 +333,7 @@ void CVogUIMgr::CreateLayer4Screen(const char* path) {
 }
 
 void CVogUIMgr::CloseLayer4Screen() {
-    EmptyLayer(kLayerSpeaker);
+    if (!EmptyLayer(kLayerSpeaker)) return;
     // Its controls went with the layer: the dialog is deleted so nothing reaches them later.
     delete m_owned[OWNED_SPEAKER];
     m_owned[OWNED_SPEAKER] = nullptr;
@@ -363,8 +371,7 @@ void CVogUIMgr::CreateLayer14Screen(const char* path) {
 }
 
 void CVogUIMgr::CloseLayer14Screen() {
-    EmptyLayer(kLayerSecurity);
-    if (m_layers[kLayerBack]) m_layers[kLayerBack]->Enable(true);
+    if (EmptyLayer(kLayerSecurity)) AfterLayerEmptied(kLayerSecurity);
 }
 
 void CVogUIMgr::CreatePopMenu(const char* path) {

@@ -142,6 +142,33 @@ public:
     void UnregisterDialog(CDlgBase* dialog);
     const std::vector<CDlgBase*>& GetDialogs() const { return m_dialogs; }
 
+    // --- dialog layers (VogUIMgrDialogs.cpp) ---
+    // A dialog layer belongs to the dialog whose Create built its screen. When anyone else empties
+    // or rebuilds it, the owner's controls are set aside (alive, off screen, out of the name maps)
+    // until the owner is deleted: no dialog is left holding freed controls. An owner whose screen
+    // another one replaced has finished. A dialog being deleted empties only a layer it owns.
+    // Marks the dialog whose Create (`creating`) or Update runs now (innermost last). A screen
+    // belongs to the dialog whose Create builds it, and stays its own when its Update rebuilds it.
+    class CActiveDialog {
+    public:
+        CActiveDialog(CDlgBase* dialog, bool creating);
+        ~CActiveDialog();
+        CActiveDialog(const CActiveDialog&) = delete;
+        CActiveDialog& operator=(const CActiveDialog&) = delete;
+
+    private:
+        CVogUIMgr* m_pUi;
+    };
+    // True while the dialog's Create or Update is on the stack.
+    bool IsDialogActive(const CDlgBase* dialog) const;
+    // The dialog deleted now (null: none); BeginDialogDelete returns the one it replaces.
+    CDlgBase* BeginDialogDelete(CDlgBase* dialog);
+    void EndDialogDelete(CDlgBase* previous) { m_pDeletingDialog = previous; }
+    // The base of a deleted dialog: its set-aside controls go, and a screen it left on a layer too.
+    void OnDialogGone(const CDlgBase* dialog);
+    CDlgBase* GetLayerOwner(int layer) const;
+    size_t SetAsideScreens() const { return m_setAside.size(); }
+
     // --- message box and owned dialogs (VogUIMgrDialogs.cpp) ---
     // The layer-11 notice is made by OpenLayer11Notice, not by a factory.
     static void SetDialogFactory(OwnedDialog which, DialogFactory factory);
@@ -191,7 +218,18 @@ private:
     void CreateSharedEdit();
     void DeleteSharedEdit();
     void CreateScreenFromXml(int layer, const char* path);
-    void EmptyLayer(int layer);
+    // False (nothing emptied) when the layer must stay as it is. `replacing`: a new screen is built
+    // into the layer next.
+    bool EmptyLayer(int layer, bool replacing = false);
+    // Whether `layer` holds dialog screens (4-7, 11-15).
+    static bool IsDialogLayer(int layer);
+    // Before a layer is emptied: false when it must stay as it is (a deleted dialog closing a screen
+    // it does not own); an owner other than the caller loses its screen to the set-aside list.
+    bool ReleaseLayerOwner(int layer, bool replacing);
+    void SetAsideScreen(int layer, CDlgBase* owner, bool replacing);
+    static void SetModalFlag(bool open);
+    // The closers' side effects of an emptied layer, without the message box's deletion.
+    void AfterLayerEmptied(int layer);
     void SetLayerDepth(int layer);
     void AddBackdrop(int layer, Ctl2D::CCtlStatic*& backdrop, const char* name);
     void OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
@@ -231,4 +269,18 @@ private:
     std::unique_ptr<CSpriteBatch> m_pSpriteBatch;
     std::vector<CDlgBase*> m_dialogs;
     uint8_t m_bReplyFlag = 1;
+    CDlgBase* m_layerOwner[kLayerCount] = {};
+    struct ActiveDialog {
+        CDlgBase* dialog;
+        bool creating;
+    };
+    std::vector<ActiveDialog> m_activeDialogs;
+    // The dialog a screen built now on a layer owned by `previous` belongs to (null: none).
+    CDlgBase* BuildingOwner(const CDlgBase* previous) const;
+    CDlgBase* m_pDeletingDialog = nullptr;
+    struct SetAside {
+        const CDlgBase* owner;
+        std::vector<Ctl2D::CCtlBase*> controls;
+    };
+    std::vector<SetAside> m_setAside;
 };

@@ -1,7 +1,14 @@
-// The message box, the dialogs the UI manager owns outside any state, and the fade.
+// The message box, the dialogs the UI manager owns outside any state, the fade, and who owns a
+// dialog layer's screen: a screen emptied under a dialog that is still alive is set aside until
+// that dialog goes, so its pointers stay valid.
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_set>
 
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlElement.h"
+#include "2DControl/CtlStatic.h"
 #include "DlgBase.h"
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
@@ -208,4 +215,139 @@ void CVogUIMgr::RenderFade() {
         }
     }
     End2D();
+}
+
+// --- dialog layers ------------------------------------------------------------------------------
+
+namespace {
+
+void CollectLayerSubtree(Ctl2D::CCtlBase* control, std::unordered_set<const void*>& into) {
+    for (Ctl2D::CCtlBase* c = control; c != nullptr; c = c->GetNextSibling()) {
+        into.insert(c);
+        CollectLayerSubtree(c->GetFirstChild(), into);
+    }
+}
+
+}  // namespace
+
+CVogUIMgr::CActiveDialog::CActiveDialog(CDlgBase* dialog, bool creating) : m_pUi(CVogUIMgr::Instance()) {
+    if (m_pUi) m_pUi->m_activeDialogs.push_back({dialog, creating});
+}
+
+CVogUIMgr::CActiveDialog::~CActiveDialog() {
+    if (m_pUi && CVogUIMgr::Instance() == m_pUi && !m_pUi->m_activeDialogs.empty()) m_pUi->m_activeDialogs.pop_back();
+}
+
+bool CVogUIMgr::IsDialogActive(const CDlgBase* dialog) const {
+    for (const ActiveDialog& active : m_activeDialogs)
+        if (active.dialog == dialog) return true;
+    return false;
+}
+
+// Not a dialog whose code merely runs around the build (a dialog made in another's update that
+// builds in its constructor is no screen of that other one's).
+CDlgBase* CVogUIMgr::BuildingOwner(const CDlgBase* previous) const {
+    if (m_activeDialogs.empty()) return nullptr;
+    const ActiveDialog& top = m_activeDialogs.back();
+    return top.creating || (top.dialog != nullptr && top.dialog == previous) ? top.dialog : nullptr;
+}
+
+CDlgBase* CVogUIMgr::BeginDialogDelete(CDlgBase* dialog) {
+    CDlgBase* previous = m_pDeletingDialog;
+    m_pDeletingDialog = dialog;
+    return previous;
+}
+
+CDlgBase* CVogUIMgr::GetLayerOwner(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? m_layerOwner[layer] : nullptr;
+}
+
+bool CVogUIMgr::IsDialogLayer(int layer) {
+    return (layer >= kLayerSpeaker && layer <= kLayerNotice) || (layer >= kLayerPlayTime && layer <= kLayerModal);
+}
+
+bool CVogUIMgr::ReleaseLayerOwner(int layer, bool replacing) {
+    if (!IsDialogLayer(layer)) return true;
+    CDlgBase* owner = m_layerOwner[layer];
+    if (owner == nullptr) return true;
+    const bool own = owner == m_pDeletingDialog || (!m_activeDialogs.empty() && m_activeDialogs.back().dialog == owner);
+    if (own) {
+        m_layerOwner[layer] = nullptr;
+        return true;
+    }
+    // A dialog going away closes the screen it built, never one that replaced it. The message box
+    // is everybody's to close.
+    if (m_pDeletingDialog != nullptr && layer != kLayerNotice) return false;
+    SetAsideScreen(layer, owner, replacing);
+    return true;
+}
+
+void CVogUIMgr::SetAsideScreen(int layer, CDlgBase* owner, bool replacing) {
+    m_layerOwner[layer] = nullptr;
+    Ctl2D::CCtlStatic* window = GetLayerWindow(layer);
+    if (window == nullptr) return;
+    Ctl2D::CCtlBase* first = window->GetFirstChild();
+    if (first == nullptr) {
+        owner->OnScreenTaken(replacing);
+        return;
+    }
+    // Tips shown for the controls go with the screen.
+    ClearTips();
+    std::unordered_set<const void*> aside;
+    CollectLayerSubtree(first, aside);
+    SetAside entry{owner, {}};
+    for (Ctl2D::CCtlBase* child = first; child; child = child->GetNextSibling()) entry.controls.push_back(child);
+    window->DetachAllChildren();
+    for (auto it = m_controls.begin(); it != m_controls.end();)
+        it = aside.count(it->second) ? m_controls.erase(it) : std::next(it);
+    Ctl2D::CCtlElement* focus = Ctl2D::GetFocusElement();
+    if (focus && aside.count(static_cast<const Ctl2D::CCtlBase*>(dynamic_cast<Ctl2D::CCtlBase*>(focus)))) {
+        Ctl2D::SetFocusElement(nullptr);
+        Ctl2D::SetCaptureFlag(false);
+    }
+    if (Ctl2D::CCtlEdit* edit = Ctl2D::GetFocusedEdit(); edit && aside.count(static_cast<const Ctl2D::CCtlBase*>(edit)))
+        FocusSharedEdit();
+    if (layer == kLayerDialog) m_pDialogBackdrop = nullptr;
+    if (layer == kLayerNotice) m_pNoticeBackdrop = nullptr;
+    if (layer == kLayerModal) m_pModalBackdrop = nullptr;
+    m_setAside.push_back(std::move(entry));
+    owner->OnScreenTaken(replacing);
+}
+
+void CVogUIMgr::AfterLayerEmptied(int layer) {
+    switch (layer) {
+    case kLayerDialog:
+        if (!LayerHoldsScreen(kLayerNotice)) EnableMainScreen(true);
+        break;
+    case kLayerNotice:
+        EnableDialogScreen(true);
+        if (!LayerHoldsScreen(kLayerDialog)) EnableMainScreen(true);
+        break;
+    case kLayerSecurity:
+        if (m_layers[kLayerBack]) m_layers[kLayerBack]->Enable(true);
+        break;
+    case kLayerModal: SetModalFlag(false); break;
+    default: break;
+    }
+}
+
+void CVogUIMgr::OnDialogGone(const CDlgBase* dialog) {
+    for (auto it = m_setAside.begin(); it != m_setAside.end();) {
+        if (it->owner != dialog) {
+            ++it;
+            continue;
+        }
+        std::vector<Ctl2D::CCtlBase*> controls = std::move(it->controls);
+        it = m_setAside.erase(it);
+        for (Ctl2D::CCtlBase* control : controls) delete control;
+    }
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        if (m_layerOwner[layer] != dialog) continue;
+        // Its controls call back into it: a screen it left behind goes with it.
+        m_layerOwner[layer] = nullptr;
+        EmptyLayer(layer);
+        AfterLayerEmptied(layer);
+    }
+    for (ActiveDialog& active : m_activeDialogs)
+        if (active.dialog == dialog) active.dialog = nullptr;
 }

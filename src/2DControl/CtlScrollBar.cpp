@@ -53,17 +53,19 @@ void CCtlScrollBar::SetRange(int32_t minimum, int32_t maximum) {
 
 void CCtlScrollBar::SetPos(int32_t position) {
     m_nPos = Clamp(position);
+    // A change of the player's still pending is told all the same.
+    m_bQuietChange = (m_bChanged == 0 || m_bQuietChange != 0) && !TellsOwnerChanges() ? 1 : 0;
     m_bChanged = 1;
 }
 
 void CCtlScrollBar::LineUp() {
     m_nPos = m_nPos - m_nLineStep < m_nMin ? m_nMin : m_nPos - m_nLineStep;
-    m_bChanged = 1;
+    MarkPlayerChange();
 }
 
 void CCtlScrollBar::LineDown() {
     m_nPos = m_nPos + m_nLineStep > m_nMax ? m_nMax : m_nPos + m_nLineStep;
-    m_bChanged = 1;
+    MarkPlayerChange();
 }
 
 int32_t CCtlScrollBar::HandleSize() const {
@@ -126,7 +128,7 @@ void CCtlScrollBar::OnCommand(uint32_t code, CCtlElement* src, uint32_t argument
             Drag(static_cast<int32_t>(argument & 0xFFFF), static_cast<int32_t>(argument >> 16));
         break;
     case CTL_CMD_LDRAG_END:
-        if (src != nullptr && src == static_cast<CCtlElement*>(m_pHandle)) m_bChanged = 1;
+        if (src != nullptr && src == static_cast<CCtlElement*>(m_pHandle)) MarkPlayerChange();
         break;
     default:
         break;
@@ -137,6 +139,8 @@ void CCtlScrollBar::UpdateElement() {
     CCtlStatic::UpdateElement();
     if (!m_bChanged) return;
     m_bChanged = 0;
+    const bool quiet = m_bQuietChange != 0;
+    m_bQuietChange = 0;
     const int32_t start = Horizontal() ? m_nTrackX0 : m_nTrackY0;
     const int32_t end = Horizontal() ? m_nTrackX1 : m_nTrackY1;
     if (m_nMin == m_nMax) {
@@ -156,14 +160,14 @@ void CCtlScrollBar::UpdateElement() {
                             static_cast<float>(m_nMax - m_nMin) +
                         static_cast<float>(start);
     SetHandleCoord(coord);
-    FireListeners2(m_posListeners, this, m_nPos);
+    if (!quiet) FireListeners2(m_posListeners, this, m_nPos);
 }
 
 bool CCtlScrollBar::WheelStep(const InputEvent& input) {
     if (!m_bWheel || input.type != INPUT_WHEEL) return false;
     const int32_t notches = static_cast<int32_t>(input.param2) / 120;
     m_nPos = Clamp(static_cast<int32_t>(static_cast<int64_t>(m_nPos) - static_cast<int64_t>(notches) * m_nLineStep));
-    m_bChanged = 1;
+    MarkPlayerChange();
     return false;
 }
 
@@ -363,7 +367,7 @@ bool CCtlScrollBar::HandleInput(const InputEvent& input) {
     } else {
         return true;
     }
-    m_bChanged = 1;
+    MarkPlayerChange();
     return true;
 }
 
@@ -380,7 +384,7 @@ bool CCtlSlider::HandleInput(const InputEvent& input) {
                             static_cast<float>(m_nMin);
         m_nPos = Clamp(static_cast<int32_t>(value));
     }
-    m_bChanged = 1;
+    MarkPlayerChange();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Value controls: the scroll-bar base (range, position, drag handle), the vertical and
 // horizontal bars with arrow buttons and page clicks, and the slider that snaps to its step.
-// Every change only marks the bar changed; the next frame moves the handle and tells listeners.
+// Every change only marks the bar changed; the next frame moves the handle and tells listeners
+// (a slider tells them only of the player's changes, not of a position its owner set).
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,11 @@ public:
     void LineUp();
     void LineDown();
     bool IsChanged() const { return m_bChanged != 0; }
+    // Wheel, arrow buttons, track clicks and drags: told to the listeners at the next update.
+    void MarkPlayerChange() {
+        m_bChanged = 1;
+        m_bQuietChange = 0;
+    }
 
     CCtlButton* GetULButton() const { return m_pULButton; }
     CCtlButton* GetDRButton() const { return m_pDRButton; }
@@ -70,6 +76,8 @@ protected:
     // Whether the axis of the handle is x (horizontal bars and the slider).
     virtual bool Horizontal() const = 0;
     virtual bool Snaps() const { return false; }
+    // Whether a position set by the owner is told to the listeners.
+    virtual bool TellsOwnerChanges() const { return true; }
     int32_t HandleSize() const;
     float HandleCoord() const;
     void SetHandleCoord(float value);
@@ -88,6 +96,8 @@ protected:
     CCtlButton* m_pDRButton = nullptr;
     CCtlDragView* m_pHandle = nullptr;
     uint8_t m_bChanged = 0;
+    // The pending change is the owner's alone and is not told to the listeners.
+    uint8_t m_bQuietChange = 0;
     int32_t m_nMax = 0;
     int32_t m_nMin = 0;
     int32_t m_nPos = 0;
@@ -141,6 +151,7 @@ public:
 protected:
     bool Horizontal() const override { return true; }
     bool Snaps() const override { return true; }
+    bool TellsOwnerChanges() const override { return false; }
 };
 
 }  // namespace Ctl2D

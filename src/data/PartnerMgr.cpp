@@ -28,12 +28,12 @@ enum : uint16_t {
     MSG_TEAM_INFO_ACK = 12001,
     MSG_CREATE_REQ = 12002,
     MSG_CREATE_ACK = 12003,
-    MSG_RENAME_REQ = 12004,
-    MSG_RENAME_ACK = 12005,
-    MSG_DISBAND_REQ = 12006,
-    MSG_DISBAND_ACK = 12007,
-    MSG_LEAVE_REQ = 12008,
-    MSG_LEAVE_ACK = 12009,
+    MSG_NAME_CHECK_REQ = 12004,
+    MSG_NAME_CHECK_ACK = 12005,
+    MSG_TRANSFER_REQ = 12006,
+    MSG_TRANSFER_ACK = 12007,
+    MSG_DISBAND_REQ = 12008,
+    MSG_DISBAND_ACK = 12009,
     MSG_INVITE_REQ = 12010,
     MSG_INVITE_ACK = 12011,
     MSG_INVITE_NTF = 12012,
@@ -46,8 +46,8 @@ enum : uint16_t {
     MSG_SIGN_UP_ACK = 12019,
     MSG_EXIT_REQ = 12020,
     MSG_EXIT_ACK = 12021,
-    MSG_QUIT_REQ = 12022,
-    MSG_QUIT_ACK = 12023,
+    MSG_LEAVE_REQ = 12022,
+    MSG_LEAVE_ACK = 12023,
     MSG_CONTEST_REQ = 12026,
     MSG_DISSOLVED_NTF = 12028,
     MSG_PLAYER_DATA_REQ = 2000,
@@ -181,10 +181,10 @@ void CPartnerMgr::OnMessage(CMsg& msg) {
     switch (msg.GetID()) {
     case MSG_TEAM_INFO_ACK: OnTeamInfoAck(msg); break;
     case MSG_CREATE_ACK: OnCreateAck(msg); break;
-    case MSG_RENAME_ACK:
+    case MSG_NAME_CHECK_ACK:
+    case MSG_TRANSFER_ACK:
     case MSG_DISBAND_ACK:
-    case MSG_LEAVE_ACK:
-    case MSG_QUIT_ACK: OnResultAck(msg); break;
+    case MSG_LEAVE_ACK: OnResultAck(msg); break;
     case MSG_INVITE_ACK: OnInviteAck(msg); break;
     case MSG_KICK_ACK: OnKickAck(msg); break;
     case MSG_PRIZE_ACK: OnPrizeAck(msg); break;
@@ -231,11 +231,11 @@ void CPartnerMgr::SendTeamInfoReq() {
 
 void CPartnerMgr::SendPrizeExchange(uint32_t prizeId) { Send(CMsg(MSG_PRIZE_REQ) << prizeId, 1); }
 
-void CPartnerMgr::SendRenameTeam(const std::string& name) { Send(CMsg(MSG_RENAME_REQ) << name, 1); }
+void CPartnerMgr::SendCheckTeamName(const std::string& name) { Send(CMsg(MSG_NAME_CHECK_REQ) << name, 1); }
+
+void CPartnerMgr::SendTransferLeader() { Send(CMsg(MSG_TRANSFER_REQ), 1); }
 
 void CPartnerMgr::SendDisband() { Send(CMsg(MSG_DISBAND_REQ), 1); }
-
-void CPartnerMgr::SendLeave() { Send(CMsg(MSG_LEAVE_REQ), 1); }
 
 void CPartnerMgr::SendInvite(const std::string& name) {
     CopyTextCut(m_invitation.inviteeName, sizeof m_invitation.inviteeName, name);
@@ -255,7 +255,7 @@ void CPartnerMgr::SendSignUp() { Send(CMsg(MSG_SIGN_UP_REQ), 1); }
 
 void CPartnerMgr::RequestExit() { Send(CMsg(MSG_EXIT_REQ), 1); }
 
-void CPartnerMgr::SendQuitTeam() { Send(CMsg(MSG_QUIT_REQ), 1); }
+void CPartnerMgr::SendLeaveTeam() { Send(CMsg(MSG_LEAVE_REQ), 1); }
 
 void CPartnerMgr::SendContestReq() { Send(CMsg(MSG_CONTEST_REQ), 0); }
 

@@ -77,16 +77,20 @@ public:
     void SendCreateTeam(const std::string& name);
     void SendTeamInfoReq();
     void SendPrizeExchange(uint32_t prizeId);
-    void SendRenameTeam(const std::string& name);
+    // Asks whether the team name is free (12004).
+    void SendCheckTeamName(const std::string& name);
+    // Hands the captaincy to the member (12006).
+    void SendTransferLeader();
+    // Dissolves the team (12008).
     void SendDisband();
-    void SendLeave();
     void SendInvite(const std::string& name);
     void SendInviteReply(uint8_t answer);
     void SendKick();
     void SendSignUp();
     // Leaves the partner contest (12020).
     void RequestExit();
-    void SendQuitTeam();
+    // The member leaves the team (12022).
+    void SendLeaveTeam();
     void SendContestReq();
 
     void OnCreateAck(plat::CMsg& msg);

@@ -156,7 +156,7 @@ void CSpriteBatch::SetQueued(uint8_t queued) { m_bQueued = queued; }
 void CSpriteBatch::AddQuad4(float x0, float y0, float x1, float y1, uint32_t depth, float u0, float v0, float u1,
                             float v1, uint32_t picture, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3,
                             const plat::D3DMATRIX* world) {
-    QuadRecord q{x0, y0, x1, y1, u0, v0, u1, v1, picture, {c0, c1, c2, c3}, world, depth};
+    QuadRecord q{x0, y0, x1, y1, u0, v0, u1, v1, picture, {c0, c1, c2, c3}, *OrIdentity(world), depth};
     if (m_bQueued) {
         m_quads.push_back(q);
         m_bQuadsPrepared = 0;
@@ -199,7 +199,7 @@ void CSpriteBatch::DrawQuadNow(const float xs[4], const float ys[4], const float
 
 void CSpriteBatch::AddShape(const float points[6], uint32_t depth, uint32_t color, const plat::D3DMATRIX* world,
                             uint32_t kind) {
-    ShapeRecord s{{}, kind, color, world, depth};
+    ShapeRecord s{{}, kind, color, *OrIdentity(world), depth};
     std::copy(points, points + 6, s.points);
     if (m_bQueued) {
         m_shapes.push_back(s);
@@ -237,7 +237,8 @@ void CSpriteBatch::AddText(const plat::RECT& rect, uint32_t depth, uint32_t font
                            const plat::D3DMATRIX* world) {
     if (text == nullptr) return;
     if (m_bQueued) {
-        m_texts.push_back(TextRecord{rect, text, font, length, flags, color, shadowColor, shadowMode, depth, world});
+        m_texts.push_back(
+            TextRecord{rect, text, font, length, flags, color, shadowColor, shadowMode, depth, *OrIdentity(world)});
         return;
     }
     if (g_pRenderSys == nullptr || CFontMgr::Instance() == nullptr) return;
@@ -252,7 +253,7 @@ void CSpriteBatch::DrawTextRecord(TextRecord& record) {
     IFont* font = fonts->Resolve(record.font);
     if (font == nullptr) font = fonts->Resolve(0);
     if (font == nullptr) return;
-    g_pRenderSys->SetWorldTransform(OrIdentity(record.world));
+    g_pRenderSys->SetWorldTransform(&record.world);
     font->DrawText(record.text.c_str(), record.length, &record.rect, record.flags, record.color, TEXT_SPACE_WORLD,
                    record.shadowColor, record.shadowMode);
 }
@@ -344,7 +345,7 @@ void CSpriteBatch::Flush() {
                 device->SetFVF(kQuadFvf);
                 bound = Bound::Quads;
             }
-            g_pRenderSys->SetWorldTransform(OrIdentity(m_quads[qi].world));
+            g_pRenderSys->SetWorldTransform(&m_quads[qi].world);
             g_pRenderSys->SetTexture(0, m_quads[qi].picture);
             device->DrawPrimitive(plat::D3DPT_TRIANGLESTRIP, static_cast<uint32_t>(qi * 4), 2);
         }
@@ -357,7 +358,7 @@ void CSpriteBatch::Flush() {
                 bound = Bound::Shapes;
             }
             if (ShapeVertexCount(s.kind) == 0) continue;
-            g_pRenderSys->SetWorldTransform(OrIdentity(s.world));
+            g_pRenderSys->SetWorldTransform(&s.world);
             uint32_t primitives = 0;
             plat::D3DPRIMITIVETYPE type = ShapePrimitive(s.kind, &primitives);
             device->DrawPrimitive(type, m_shapeStarts[si], primitives);

@@ -36,19 +36,21 @@ class CSpriteBatch {
 public:
     static constexpr uint32_t kNearBandLimit = 4000;
 
+    // A queued request keeps a copy of its world matrix: the sprite that asked may be gone (and its
+    // pool matrix given to another) before the batch is drawn.
     struct QuadRecord {
         float x0, y0, x1, y1;
         float u0, v0, u1, v1;
         uint32_t picture;
         uint32_t colors[4];  // top-left, top-right, bottom-left, bottom-right
-        const plat::D3DMATRIX* world;
+        plat::D3DMATRIX world;
         uint32_t depth;
     };
     struct ShapeRecord {
         float points[6];
         uint32_t kind;
         uint32_t color;
-        const plat::D3DMATRIX* world;
+        plat::D3DMATRIX world;
         uint32_t depth;
     };
     struct ModelRecord {
@@ -66,7 +68,7 @@ public:
         uint32_t shadowColor;
         uint32_t shadowMode;
         uint32_t depth;
-        const plat::D3DMATRIX* world;
+        plat::D3DMATRIX world;
     };
 
     CSpriteBatch();

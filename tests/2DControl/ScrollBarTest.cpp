@@ -233,6 +233,34 @@ TEST_F(ScrollBars, SliderJumpsToTheClickedValueAndIgnoresTheWheel) {
     EXPECT_EQ(slider.ValueAt(47, 0), 5);
 }
 
+// A slider tells its listeners of the player's changes only: a position its owner sets moves the
+// handle at the next update in silence, unless a change of the player's is still pending then.
+TEST_F(ScrollBars, ASliderTellsItsListenersOfThePlayersChangesOnly) {
+    Sized<CCtlSlider> slider;
+    plat::RECT rect{0, 0, 120, 10};
+    const CtlAttrs handle = {{"background", "handle"}};
+    ASSERT_TRUE(slider.Create(nullptr, &rect, nullptr, &handle));
+    slider.SetRange(0, 10);
+    slider.AddPosListener(MakeDelegate(&m_log, &PosLog::OnPos));
+    slider.SetPos(4);
+    slider.UpdateElement();
+    EXPECT_EQ(slider.GetPos(), 4);
+    EXPECT_FLOAT_EQ(slider.GetHandle()->m_fX, (120 - 16) * 0.4f);
+    EXPECT_TRUE(m_log.positions.empty());
+    slider.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 60, 5));
+    slider.UpdateElement();
+    EXPECT_EQ(m_log.positions, (std::vector<int32_t>{5}));
+    // A click and the owner's correction in one frame: the player hears where it ended.
+    slider.HandleInput(PointerInput(INPUT_LBUTTON_DOWN, 100, 5));
+    slider.SetPos(7);
+    slider.UpdateElement();
+    EXPECT_EQ(m_log.positions, (std::vector<int32_t>{5, 7}));
+    slider.SetPos(2);
+    slider.UpdateElement();
+    EXPECT_EQ(m_log.positions, (std::vector<int32_t>{5, 7}));
+    EXPECT_EQ(slider.GetPos(), 2);
+}
+
 TEST_F(ScrollBars, MissingPicturesStopTheLayout) {
     struct Case {
         CtlPartList parts;

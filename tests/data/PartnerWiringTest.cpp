@@ -90,15 +90,15 @@ TEST(PartnerWiring, EveryRequestCarriesItsFields) {
     mgr.SendTeamInfoReq();
     EXPECT_EQ(mgr.GetPartnerRecord(), nullptr);  // until the answer comes
     mgr.SendCreateTeam("星光");
-    mgr.SendRenameTeam("月光");
+    mgr.SendCheckTeamName("月光");
+    mgr.SendTransferLeader();
     mgr.SendDisband();
-    mgr.SendLeave();
     mgr.SendInvite("小红");
     mgr.SendKick();
     mgr.SendPrizeExchange(9001);
     mgr.SendSignUp();
     mgr.RequestExit();
-    mgr.SendQuitTeam();
+    mgr.SendLeaveTeam();
     mgr.SendContestReq();
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());

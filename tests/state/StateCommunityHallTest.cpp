@@ -443,7 +443,8 @@ TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirP
     Click("hallset");
     Click("lobbyTHouse");
     ui.Frames(2);
-    EXPECT_NE(Hall()->GetEventsDialog(), nullptr);
+    // The treasure house took the dialog layer: the events panel under it has finished and gone.
+    EXPECT_EQ(Hall()->GetEventsDialog(), nullptr);
     EXPECT_NE(Hall()->GetTreasureDialog(), nullptr);
     // Escape asks an open panel to close before the hall goes anywhere.
     Hall()->GetTreasureDialog()->RequestClose();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,11 +18,14 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "ArchiveFixture.h"
 #include "AvatarFixture.h"
 #include "HallDialogLayouts.h"
+#include "HallMsgWriter.h"
 #include "LobbyScreens.h"
 #include "PlayerDetailWriter.h"
 #include "RoomMsgWriter.h"
+#include "SongDataWriter.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -36,6 +41,7 @@
 #include "dialog/hall/RoomInFormationDlg.h"
 #include "2DControl/CtlEdit.h"
 #include "state/lobby/LobbyCommon.h"
+#include "state/social/SocialReplies.h"
 #include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
@@ -514,6 +520,69 @@ TEST(LobbyPetView, TheModelScaleFollowsThePetsForm) {
         EXPECT_FLOAT_EQ(view.GetModelOffset()[1], 0.0f);
     }
     CStateLobby::SetPetModelScale(nullptr, nullptr);  // nothing to do, no crash
+}
+
+// The lobby's dialogs share the dialog layer: the pet reward the server brings waits for each kind
+// of open dialog and shows once it has closed; a dialog the player opens over another closes that
+// one first. Nothing is set aside, and no freed control is touched while the dialogs run.
+TEST_F(StateLobbyTest, ThePetRewardWaitsForEachOpenDialogAndANewDialogClosesTheOpenOne) {
+    Enter();
+    for (uint16_t id : {2000, 2006, 2031, 2169, 6000, 7000, 7017, 11010, 11014}) peer.Ignore(id);
+    using Handler = void (CStateLobby::*)(uint32_t, Ctl2D::CCtlElement*, uint32_t);
+    struct Kind {
+        const char* what;
+        Handler click;
+        CStateLobby::Dialog slot;
+    };
+    const Kind kinds[] = {{"mail", &CStateLobby::OnMailButtonClick, CStateLobby::DLG_MAIL},
+                          {"item bag", &CStateLobby::OnItemsButtonClick, CStateLobby::DLG_ITEM},
+                          {"pet", &CStateLobby::OnPetButtonClick, CStateLobby::DLG_PET_INFO},
+                          {"options", &CStateLobby::OnSettingClick, CStateLobby::DLG_OPTION},
+                          {"add friend", &CStateLobby::OnAddFriendClick, CStateLobby::DLG_ADD_FRIEND},
+                          {"quick enter", &CStateLobby::OnQuickEnterClick, CStateLobby::DLG_QUICK_ENTER}};
+    auto created = [&](CStateLobby::Dialog slot) {
+        return RunUntil([&] { return Lobby()->GetDialog(slot) && Lobby()->GetDialog(slot)->IsCreated(); });
+    };
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const Kind& kind = kinds[k];
+        SCOPED_TRACE(kind.what);
+        (Lobby()->*kind.click)(CTL_CMD_CLICK, nullptr, 0);
+        ASSERT_TRUE(created(kind.slot));
+        CDlgBase* open = Lobby()->GetDialog(kind.slot);
+        EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), open);
+        peer.Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{101127} << int32_t{0});
+        ASSERT_TRUE(RunUntil([&] { return Lobby()->GetSocial()->pets.IsHaulPending(); }));
+        ui.Frames(5);
+        EXPECT_EQ(Lobby()->GetDialog(kind.slot), open);
+        EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_RISK_RESULT), nullptr);
+        // The next kind opened over this one closes it; the reward still waits.
+        const Kind& next = kinds[(k + 1) % std::size(kinds)];
+        (Lobby()->*next.click)(CTL_CMD_CLICK, nullptr, 0);
+        EXPECT_EQ(Lobby()->GetDialog(kind.slot), nullptr);
+        ASSERT_TRUE(created(next.slot));
+        EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(next.slot));
+        Lobby()->GetDialog(next.slot)->RequestClose();  // Escape
+        ASSERT_TRUE(created(CStateLobby::DLG_RISK_RESULT));
+        EXPECT_EQ(Lobby()->GetDialog(next.slot), nullptr);
+        EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(CStateLobby::DLG_RISK_RESULT));
+        EXPECT_EQ(ui.Mgr().SetAsideScreens(), 0u);
+        ui.Frames(5);
+        Lobby()->OpenDialog(CStateLobby::DLG_RISK_RESULT, nullptr);
+        EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
+    }
+}
+
+// The lobby asks for the server configuration (2071); the pieces of the answer make a new
+// "serverconfig.dat", which is loaded at once.
+TEST_F(StateLobbyTest, TheServerConfigurationInPiecesIsStoredAndLoaded) {
+    TempGameFolder folder;
+    Enter();
+    const CServerConfig& config = *CServerConfig::Instance();
+    EXPECT_NE(config.GetVersion(), 9u);
+    for (CMsg& piece : ClientInfoMsgs(BuildServerConfigImage(MakeServerConfigBody(9), ServerConfigKey()), 40))
+        peer.Send(piece);
+    ASSERT_TRUE(RunUntil([&] { return config.GetVersion() == 9; }));
+    EXPECT_TRUE(std::filesystem::exists("serverconfig.dat"));
 }
 
 // Every control of the room cells is required: the load stops with the control's name.

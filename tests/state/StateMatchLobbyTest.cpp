@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,11 +15,14 @@
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
+#include "ArchiveFixture.h"
 #include "ControlLookup.h"
+#include "HallMsgWriter.h"
 #include "LobbyScreens.h"
 #include "PartnerLayouts.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
+#include "SongDataWriter.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "data/PartnerMgr.h"
@@ -314,6 +318,49 @@ TEST_F(StateMatchLobbyTest, TheRefineNoticeAndTheRefineDialogsEndSwapItWithTheSy
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(Lb::DLG_REFINE) == nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_NE(dynamic_cast<CRefineExDlg*>(Lobby()->GetDialog(Lb::DLG_REFINE_EX)), nullptr);
+}
+
+// The refine dialog the server's notice opens takes the dialog layer from each kind of open dialog
+// (which closes first); the configuration the lobby asked for with 2071 arrives in pieces and is
+// written and loaded.
+TEST_F(StateMatchLobbyTest, TheRefineNoticeClosesTheOpenDialogAndTheConfigurationArrivesInPieces) {
+    TempGameFolder folder;
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    for (uint16_t id : {2000, 2086, 2139, 2169, 6000, 7000, 7017, 12000, 61002}) peer.Ignore(id);
+    using Lb = CStateMatchLobby;
+    using Handler = void (Lb::*)(uint32_t, Ctl2D::CCtlElement*, uint32_t);
+    struct Kind {
+        const char* what;
+        Handler click;
+        Lb::Dialog slot;
+    };
+    const Kind kinds[] = {{"options", &Lb::OnSettingClick, Lb::DLG_OPTION},
+                          {"item bag", &Lb::OnItemsButtonClick, Lb::DLG_ITEM},
+                          {"events", &Lb::OnSignUpClick, Lb::DLG_EVENTS},
+                          {"partner", &Lb::OnPartnerButtonClick, Lb::DLG_PARTNER_INFO}};
+    auto created = [&](Lb::Dialog slot) {
+        return RunUntil([&] { return Lobby()->GetDialog(slot) && Lobby()->GetDialog(slot)->IsCreated(); });
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        (Lobby()->*k.click)(CTL_CMD_CLICK, nullptr, 0);
+        ASSERT_TRUE(created(k.slot));
+        EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(k.slot));
+        peer.Send(CMsg(Lb::MSG_REFINE_EX_OPEN_NTF));
+        ASSERT_TRUE(created(Lb::DLG_REFINE));
+        EXPECT_EQ(Lobby()->GetDialog(k.slot), nullptr);
+        EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(Lb::DLG_REFINE));
+        EXPECT_EQ(ui.Mgr().SetAsideScreens(), 0u);
+        ui.Frames(5);
+        Lobby()->OpenDialog(Lb::DLG_REFINE, nullptr);
+        EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
+    }
+
+    const CServerConfig& config = *CServerConfig::Instance();
+    for (CMsg& piece : ClientInfoMsgs(BuildServerConfigImage(MakeServerConfigBody(11), ServerConfigKey()), 40))
+        peer.Send(piece);
+    ASSERT_TRUE(RunUntil([&] { return config.GetVersion() == 11; }));
+    EXPECT_TRUE(std::filesystem::exists("serverconfig.dat"));
 }
 
 TEST(MatchLobbyLayout, AMissingStageIsFatal) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,7 @@
 #include "state/room/RoomChatBubbles.h"
 #include "state/room/RoomPopMenu.h"
 #include "state/room/StateRoom.h"
+#include "state/social/SocialReplies.h"
 #include "system/InstanceMgr.h"
 
 using namespace Ctl2D;
@@ -623,6 +625,59 @@ TEST_F(StateMatchRoomTest, ThePlayerMenuOffersWhatTheTargetAllows) {
     State()->ProcessSeatMenus();
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(State()->KickQueue().empty());
+}
+
+// The contest room's dialogs share the dialog layer: the alchemy the server opens closes each kind
+// of open dialog first; the pet reward waits for it and opens in the frames after it closed.
+TEST_F(StateMatchRoomTest, TheServersDialogsCloseOrWaitForEachOpenDialog) {
+    Enter(7);
+    for (uint16_t id : {2000, 2086, 2139, 2169, 7000, 7017, 11010, 11014}) peer.Ignore(id);
+    struct Kind {
+        const char* what;
+        std::function<void()> open;
+        CStateMatchRoom::Dialog slot;
+    };
+    const Kind kinds[] = {
+        {"options", [&] { State()->OnSettingButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_OPTION},
+        {"item bag", [&] { State()->OnToolsButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_ITEM},
+        {"pet", [&] { State()->OnRoomPetButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_PET_INFO}};
+    struct ServerOpened {
+        const char* what;
+        CMsg message;
+        CStateMatchRoom::Dialog slot;
+        bool waits;
+    };
+    const ServerOpened opened[] = {
+        {"alchemy", CMsg(19005), CStateMatchRoom::DLG_REFINE, false},
+        {"pet reward", CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{101127} << int32_t{0},
+         CStateMatchRoom::DLG_RISK_RESULT, true}};
+    auto created = [&](CStateMatchRoom::Dialog slot) {
+        return RunUntil([&] { return State()->GetDialog(slot) && State()->GetDialog(slot)->IsCreated(); });
+    };
+    for (const ServerOpened& s : opened) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(s.what) + " over " + k.what);
+            k.open();
+            ASSERT_TRUE(created(k.slot));
+            CDlgBase* open = State()->GetDialog(k.slot);
+            EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), open);
+            peer.Send(s.message);
+            if (s.waits) {
+                ASSERT_TRUE(RunUntil([&] { return State()->GetSocial()->pets.IsHaulPending(); }));
+                ui.Frames(5);
+                EXPECT_EQ(State()->GetDialog(k.slot), open);
+                EXPECT_EQ(State()->GetDialog(s.slot), nullptr);
+                open->RequestClose();  // Escape
+            }
+            ASSERT_TRUE(created(s.slot));
+            EXPECT_EQ(State()->GetDialog(k.slot), nullptr);
+            EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), State()->GetDialog(s.slot));
+            EXPECT_EQ(ui.Mgr().SetAsideScreens(), 0u);
+            ui.Frames(5);
+            State()->CloseDialog(s.slot);
+            EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
+        }
+    }
 }
 
 TEST(MatchRoomMenus, PetActionsFollowTheKindAndTheLearnedMask) {

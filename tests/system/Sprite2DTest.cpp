@@ -99,7 +99,7 @@ TEST_F(Sprite, QuadsCoverTheSourceRectangleOnItsTexture) {
     EXPECT_FLOAT_EQ(q.u1, 34 / 64.0f);
     EXPECT_FLOAT_EQ(q.v1, 28 / 32.0f);
     EXPECT_EQ(q.depth, 6000u);
-    EXPECT_EQ(q.world, sprite.m_pMatrix);
+    EXPECT_EQ(std::memcmp(&q.world, sprite.m_pMatrix, sizeof q.world), 0);
     EXPECT_EQ(q.colors[3], 0xFF00FF00u);
 
     // Without a rectangle: the whole image.
@@ -287,13 +287,13 @@ TEST_F(Sprite, ASpriteMadeAfterAMovedOneWentAwayDrawsWhereItIsAsked) {
         banner->m_fY = 200;
         banner->UpdateTransform();
         banner->DrawQuad(0, 0, picture, &rect, 0xFFFFFFFF);
-        EXPECT_FLOAT_EQ(Apply(*LastQuad().world, 0, 0).x, 200.0f);
+        EXPECT_FLOAT_EQ(Apply(LastQuad().world, 0, 0).x, 200.0f);
         delete banner;
 
         CSprite2D board;
         board.DrawQuad(70, 27, picture, &rect, 0xFFFFFFFF);
         const CSpriteBatch::QuadRecord& q = LastQuad();
-        plat::D3DXVECTOR3 corner = Apply(*q.world, q.x0, q.y0);
+        plat::D3DXVECTOR3 corner = Apply(q.world, q.x0, q.y0);
         EXPECT_FLOAT_EQ(corner.x, 69.5f);
         EXPECT_FLOAT_EQ(corner.y, 26.5f);
     }

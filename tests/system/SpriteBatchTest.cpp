@@ -39,14 +39,14 @@ protected:
     void Quad(uint32_t depth, int world, uint32_t picture = 0) {
         Batch().AddQuad(0, 0, 10, 10, depth, 0, 0, 1, 1, picture, 0xFFFFFFFF, &m_world[world]);
     }
-    // Which of m_world each draw since `from` used.
+    // Which of m_world each draw since `from` used (queued draws keep copies of the matrices).
     std::vector<int> DrawOrder(uint64_t from) {
         std::vector<int> order;
         for (uint64_t d = from; d < m_env.Draws(); ++d) {
-            const void* w = m_env.Sys().WorldAtDraw(d);
+            const auto* w = static_cast<const plat::D3DMATRIX*>(m_env.Sys().WorldAtDraw(d));
             int index = -1;
             for (int i = 0; i < 8; ++i) {
-                if (w == &m_world[i]) index = i;
+                if (w && std::memcmp(w, &m_world[i], sizeof *w) == 0) index = i;
             }
             order.push_back(index);
         }
@@ -77,8 +77,8 @@ TEST_F(QueuedBatch, EqualDepthsKeepTheirOrderOfArrival) {
     EXPECT_EQ(DrawOrder(0), (std::vector<int>{1, 3, 0, 2, 4, 5}));
     // The records are sorted in place, equal depths still in arrival order.
     ASSERT_EQ(Batch().Quads().size(), 6u);
-    EXPECT_EQ(Batch().Quads()[0].world, &m_world[1]);
-    EXPECT_EQ(Batch().Quads()[2].world, &m_world[0]);
+    EXPECT_EQ(std::memcmp(&Batch().Quads()[0].world, &m_world[1], sizeof m_world[1]), 0);
+    EXPECT_EQ(std::memcmp(&Batch().Quads()[2].world, &m_world[0], sizeof m_world[0]), 0);
 }
 
 TEST_F(QueuedBatch, QuadVerticesAreWrittenCornerByCorner) {
@@ -124,6 +124,32 @@ TEST_F(QueuedBatch, ShapesArePackedByTheirVertexCounts) {
         EXPECT_FLOAT_EQ(v[i * 4 + 1], xy[i][1]) << i;
     }
     EXPECT_EQ(DrawOrder(0), (std::vector<int>{0, 1}));
+}
+
+// A queued draw keeps the transform it was asked with: the sprite (and its pool matrix, given to
+// the next sprite) or a caller's own matrix may be gone before the batch is drawn.
+TEST_F(QueuedBatch, AQueuedDrawKeepsItsTransformAfterItsMatrixIsGone) {
+    plat::D3DMATRIX* pooled = Batch().AllocMatrix();
+    *pooled = Translation(5);
+    Quad(3000, 0);
+    Batch().AddQuad(0, 0, 10, 10, 3001, 0, 0, 1, 1, 0, 0xFFFFFFFF, pooled);
+    Batch().FreeMatrix(pooled);
+    plat::D3DMATRIX* next = Batch().AllocMatrix();
+    ASSERT_EQ(next, pooled);
+    *next = Translation(7);
+    {
+        const plat::D3DMATRIX local = Translation(6);
+        const float points[6] = {0, 0, 5, 5, 0, 0};
+        Batch().AddShape(points, 3002, 0xFF00FF00, &local, SHAPE_RECT);
+        plat::RECT r{0, 0, 100, 20};
+        Batch().AddText(r, 3003, 0, "a", -1, 0, 0xFFFFFFFF, 0, 0, &local);
+    }
+    Batch().Flush();
+    std::vector<float> moved;
+    for (uint64_t d = 0; d < m_env.Draws(); ++d)
+        moved.push_back(static_cast<const plat::D3DMATRIX*>(m_env.Sys().WorldAtDraw(d))->_41);
+    EXPECT_EQ(moved, (std::vector<float>{0, 5, 6, 6}));
+    Batch().FreeMatrix(next);
 }
 
 TEST_F(QueuedBatch, ClearEmptiesTheQueue) {

@@ -58,8 +58,7 @@ void CPartnerDlg::OnBtnCheckName(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (typed.empty()) return partner_boxes::Notice(kPartnerEmptyName);
     const std::string filtered = PartnerNameFilter().FilterText(typed.c_str());
     if (!IsLegalTeamName(filtered)) return partner_boxes::Notice(kPartnerIllegalName);
-    // The service's 12004 request asks whether the name is free.
-    if (CPartnerMgr* partners = CPartnerMgr::Instance()) partners->SendRenameTeam(filtered);
+    if (CPartnerMgr* partners = CPartnerMgr::Instance()) partners->SendCheckTeamName(filtered);
 }
 
 void CPartnerDlg::OnBtnCreate(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -345,18 +345,15 @@ void CPartnerInfoDlg::OnBtnKick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CPartnerInfoDlg::OnTransferConfirm(int answer) {
-    // The service's 12006 request hands the leadership over.
-    if (answer == 1 && Partners()) Partners()->SendDisband();
+    if (answer == 1 && Partners()) Partners()->SendTransferLeader();
 }
 
 void CPartnerInfoDlg::OnDisbandConfirm(int answer) {
-    // 12008 dissolves the team.
-    if (answer == 1 && Partners()) Partners()->SendLeave();
+    if (answer == 1 && Partners()) Partners()->SendDisband();
 }
 
 void CPartnerInfoDlg::OnLeaveConfirm(int answer) {
-    // 12022: the member leaves.
-    if (answer == 1 && Partners()) Partners()->SendQuitTeam();
+    if (answer == 1 && Partners()) Partners()->SendLeaveTeam();
 }
 
 void CPartnerInfoDlg::OnKickConfirm(int answer) {

@@ -15,6 +15,7 @@
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/info/PlayerInfoOwner.h"
+#include "state/ScreenDialogs.h"
 #include "platform/core/Time.h"
 #include "store/SmallStores.h"
 #include "system/RuntimeLog.h"
@@ -226,7 +227,13 @@ CLobbySocialHost::Hooks CLobbySocialHost::SlotHooks(CDlgBase** slots, int count,
     hooks.infoOpen = [slots, info] { return slots[info] != nullptr; };
     hooks.itemOpen = [slots, item] { return slots[item] != nullptr; };
     hooks.mailOpen = [slots, mail] { return slots[mail] != nullptr; };
-    hooks.openPlayerInfo = [slots, info](const std::string& name, uint8_t gender) { ::OpenPlayerInfo(slots[info], name, gender); };
+    hooks.openPlayerInfo = [slots, count, info](const std::string& name, uint8_t gender) {
+        screen_dialogs::CloseLayerHolder(slots, count, info, [slots](int other) {
+            delete slots[other];
+            slots[other] = nullptr;
+        });
+        ::OpenPlayerInfo(slots[info], name, gender);
+    };
     hooks.openMail = [screen](const std::string&) { lobby::MissingDialog(screen, "mail dialog"); };
     return hooks;
 }

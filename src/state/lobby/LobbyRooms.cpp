@@ -302,7 +302,11 @@ void CStateLobby::DriveRoomDialogs() {
     std::string text;
     if (info && info->GetWhisperPrefix(text))
         if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"))) edit->SetText(text.c_str());
-    if (info && info->TakeProfileRequest(text) && m_pSocialHost) m_pSocialHost->OpenPlayerInfo(text, 1);
+    if (info && info->TakeProfileRequest(text) && m_pSocialHost) {
+        m_pSocialHost->OpenPlayerInfo(text, 1);
+        // The profile took the dialog layer: the room information is gone.
+        if (m_dialogs[DLG_ROOM_INFO] != dialog) return;
+    }
     if (!dialog->IsClosed()) return;
     std::string receiver;
     const bool mail = info && info->GetMailTarget(receiver);

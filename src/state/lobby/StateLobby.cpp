@@ -39,6 +39,7 @@
 #include "scene/AvatarAssembly.h"
 #include "scene/CompanionAvatars.h"
 #include "sound/SoundPlayer.h"
+#include "state/ScreenDialogs.h"
 #include "state/SharedReplies.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
@@ -61,6 +62,7 @@ constexpr uint32_t kLobbyFadeMs = 1000;
 constexpr int kLobbyEntryPageCode = 10;
 constexpr uint16_t kLobbyPlayerDetailReq = 2037;
 constexpr uint16_t kLobbyPlayerDetailAck = 2038;
+constexpr uint16_t kLobbyClientInfoAck = 2072;
 
 void LobbySend(const CMsg& msg) { SendToServer(msg, 1); }
 
@@ -101,6 +103,9 @@ CStateLobby::~CStateLobby() { DeleteDialogs(); }
 
 void CStateLobby::OpenDialog(Dialog which, CDlgBase* dialog) {
     delete m_dialogs[which];
+    m_dialogs[which] = nullptr;
+    if (dialog)
+        screen_dialogs::CloseLayerHolder(m_dialogs, DLG_COUNT, which, [this](int other) { OpenDialog(static_cast<Dialog>(other), nullptr); });
     m_dialogs[which] = dialog;
 }
 
@@ -601,6 +606,10 @@ void CStateLobby::OnMessage(CMsg& msg) {
             break;
         }
         case 2091: break;
+        case kLobbyClientInfoAck:
+            // A piece of a new server configuration; the last one is written and loaded.
+            if (CServerConfig* config = CServerConfig::Instance()) config->ReceiveConfigPiece(msg);
+            break;
         case kLobbyPlayerDetailAck:
             OnPlayerDetailAck(msg);
             break;

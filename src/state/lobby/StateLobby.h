@@ -55,7 +55,8 @@ public:
     void Render() override {}
     void RenderOverlay() override {}
 
-    // The lobby owns the dialog from now on (an open one of that kind is deleted first).
+    // The lobby owns the dialog from now on (an open one of that kind is deleted first, and the
+    // other open ones too: they share the dialog layer). A null dialog only deletes.
     void OpenDialog(Dialog which, CDlgBase* dialog);
     CDlgBase* GetDialog(Dialog which) const { return m_dialogs[which]; }
 

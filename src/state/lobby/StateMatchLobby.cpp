@@ -30,6 +30,7 @@
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/RefineTurns.h"
+#include "state/ScreenDialogs.h"
 #include "state/SharedReplies.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
@@ -81,6 +82,9 @@ void CStateMatchLobby::OpenDialog(Dialog which, CDlgBase* dialog) {
     if (which == DLG_PARTNER_INFO && m_dialogs[which])
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->ClearTips();
     delete m_dialogs[which];
+    m_dialogs[which] = nullptr;
+    if (dialog)
+        screen_dialogs::CloseLayerHolder(m_dialogs, DLG_COUNT, which, [this](int other) { OpenDialog(static_cast<Dialog>(other), nullptr); });
     m_dialogs[which] = dialog;
 }
 
@@ -314,7 +318,8 @@ void CStateMatchLobby::DriveDialogs() {
             continue;
         }
         if (&dialog == &m_dialogs[DLG_REFINE]) {
-            RefineDriveTurn(m_dialogs[DLG_REFINE], m_dialogs[DLG_REFINE_EX]);
+            // The refine leads into the synthesis.
+            if (lobby::DriveDialog(dialog) && !m_dialogs[DLG_REFINE_EX]) OpenDialog(DLG_REFINE_EX, new CRefineExDlg());
             continue;
         }
         lobby::DriveDialog(dialog);
@@ -404,13 +409,20 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
         MatchSend(CMsg(4058));
         handled = false;
         break;
+    case 2072:
+        // A piece of a new server configuration; the last one is written and loaded.
+        if (CServerConfig* config = CServerConfig::Instance()) config->ReceiveConfigPiece(msg);
+        break;
     case 2501: OnMatchInfoAck(msg); break;
     case 2508: DisableControl("returnlubbysel"); break;
     case 2510: OnMatchLobbyInfoAck(msg); break;
     case 4059: OnStagePrizeListAck(msg); break;
     case 12021: OnPartnerExitAck(); break;
     case 12027: OnPartnerLeftNtf(); break;
-    case MSG_REFINE_EX_OPEN_NTF: RefineOpenNotice(m_dialogs[DLG_REFINE], m_dialogs[DLG_REFINE_EX]); break;
+    case MSG_REFINE_EX_OPEN_NTF:
+        if (!m_dialogs[DLG_REFINE]) OpenDialog(DLG_REFINE, new CRefineDlg());
+        OpenDialog(DLG_REFINE_EX, nullptr);
+        break;
     case 57010: {
         int32_t result = -1;
         uint32_t first = 0, second = 0;

@@ -267,7 +267,7 @@ void CStateMatchRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*
     if (code != Ctl2D::CTL_CMD_CLICK || !room || room->ownSeat != room->masterSeat) return;
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(true);
     // A second click keeps the open selection.
-    if (!m_dialogs[DLG_MUSIC_SEL]) m_dialogs[DLG_MUSIC_SEL] = new CMusicSelDlg();
+    if (!m_dialogs[DLG_MUSIC_SEL]) OpenDialog(DLG_MUSIC_SEL, new CMusicSelDlg());
 }
 
 void CStateMatchRoom::OnReadyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -358,7 +358,7 @@ void CStateMatchRoom::OnSeatInfo(Ctl2D::CCtlElement* source, uint32_t) {
     const int seat = SeatOfControl(source);
     const CRoomInfo* room = CRoomInfo::Instance();
     if (seat < 0 || !room || !room->seatPlayers[seat]) return;
-    OpenPlayerInfo(m_dialogs[DLG_PLAYER_INFO], room->seatPlayers[seat]->name, room->seatPlayers[seat]->gender);
+    ReopenPlayerInfo(room->seatPlayers[seat]->name, room->seatPlayers[seat]->gender);
 }
 
 void CStateMatchRoom::OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {

@@ -14,6 +14,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/info/PlayerInfoOwner.h"
+#include "dialog/info/PlayerInformationDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
@@ -25,6 +26,7 @@
 #include "scene/MotionLib.h"
 #include "state/matchroom/MatchRoomHeadTag.h"
 #include "state/room/RoomChatBubbles.h"
+#include "state/ScreenDialogs.h"
 #include "state/social/SocialReplies.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
@@ -77,7 +79,7 @@ CStateMatchRoom::CStateMatchRoom(const MatchRoomVariant& variant) : m_variant(va
     hooks.itemOpen = [this] { return m_dialogs[DLG_ITEM] != nullptr; };
     hooks.mailOpen = [] { return false; };
     hooks.openPlayerInfo = [this](const std::string& name, uint8_t gender) {
-        OpenPlayerInfo(m_dialogs[DLG_PLAYER_INFO], name, gender);
+        ReopenPlayerInfo(name, gender);
     };
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
@@ -109,8 +111,21 @@ bool CStateMatchRoom::OpenDialog(Dialog slot, CDlgBase* dialog) {
         delete dialog;
         return false;
     }
+    // They share the dialog layer: the open ones close first.
+    screen_dialogs::CloseLayerHolder(m_dialogs.data(), DLG_COUNT, slot, [this](int other) { CloseDialog(static_cast<Dialog>(other)); });
     m_dialogs[slot] = dialog;
     return true;
+}
+
+void CStateMatchRoom::ReopenPlayerInfo(const std::string& name, int32_t gender) {
+    DeleteDialog(DLG_PLAYER_INFO);
+    OpenDialog(DLG_PLAYER_INFO, new CPlayerInformationDlg(name, gender));
+}
+
+void CStateMatchRoom::CloseDialog(Dialog slot) {
+    if (slot == DLG_MUSIC_SEL && m_dialogs[slot])
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(false);
+    DeleteDialog(slot);
 }
 
 void CStateMatchRoom::DeleteDialog(Dialog slot) {

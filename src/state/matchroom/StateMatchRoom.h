@@ -151,11 +151,17 @@ public:
     void RenderOverlay() override {}
 
     const MatchRoomVariant& Variant() const { return m_variant; }
+    CSocialReplies* GetSocial() const { return m_pSocial.get(); }
 
     // Owned dialogs. Opening a slot that is open keeps the open dialog (the new one is deleted).
     CDlgBase* GetDialog(Dialog slot) const { return m_dialogs[slot]; }
+    // Refused (the dialog deleted) while the slot is open; otherwise the open ones close first,
+    // as they share the dialog layer.
     bool OpenDialog(Dialog slot, CDlgBase* dialog);
     void DeleteDialog(Dialog slot);
+    void CloseDialog(Dialog slot);
+    // A new profile of the player in the profile slot (an open one is replaced).
+    void ReopenPlayerInfo(const std::string& name, int32_t gender);
     bool AnyDialogOpen() const;
 
 

@@ -18,6 +18,7 @@
 #include "scene/Scene.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/room/RoomChatBubbles.h"
+#include "state/ScreenDialogs.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/social/SocialReplies.h"
 #include "sound/SoundPlayer.h"
@@ -150,8 +151,17 @@ bool CStateRoom::OpenDialog(Dialog slot, CDlgBase* dialog) {
         delete dialog;
         return false;
     }
+    screen_dialogs::CloseLayerHolder(m_dialogs.data(), DLG_COUNT, slot,
+                                [this](int other) { CloseDialog(static_cast<Dialog>(other)); });
     m_dialogs[slot] = dialog;
     return true;
+}
+
+// A dialog closed for another one leaves the room as its own closing would.
+void CStateRoom::CloseDialog(Dialog slot) {
+    if (slot == DLG_MUSIC_SEL && m_dialogs[slot])
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(false);
+    DeleteDialog(slot);
 }
 
 void CStateRoom::DeleteDialog(Dialog slot) {

@@ -124,10 +124,12 @@ public:
     void OnLeaveRoomButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void CreateRoomScene(uint8_t houseKind);
 
-    // Owned dialogs. Opening a slot that is open keeps the open dialog (the new one is deleted).
+    // Owned dialogs. Opening a slot that is open keeps the open dialog (the new one is deleted);
+    // opening another closes the open ones first: they share the dialog layer.
     CDlgBase* GetDialog(Dialog slot) const { return m_dialogs[slot]; }
     bool OpenDialog(Dialog slot, CDlgBase* dialog);
     void DeleteDialog(Dialog slot);
+    void CloseDialog(Dialog slot);
     // The opener of a dialog that this program does not have yet: logged once per slot.
     void OpenMissingDialog(Dialog slot, const char* className);
 
@@ -146,6 +148,8 @@ public:
     // An item pack turned on or off over a place (14006).
     void ShowItemPack(uint8_t place, uint8_t on, uint32_t item);
     const std::vector<std::string>& GetItemPackNames() const { return m_itemPackNames; }
+    // The shared social replies, once a menu or a reply needed them.
+    CSocialReplies* GetSocial() const { return m_pMenuSocial.get(); }
     uint32_t GetItemPackInterval() const { return m_nItemPackInterval; }
 
     // The room vocabulary read from the room object (game kind, room type and the rest).

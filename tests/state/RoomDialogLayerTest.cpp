@@ -1,0 +1,91 @@
+// The waiting room's dialogs share one dialog layer: each dialog the server opens (the boss
+// notice, the rainbow tasks, the alchemy) over each kind of open dialog closes that one first,
+// and the pet reward waits for it; nothing is set aside and the sanitizers see no freed control
+// touched while both run their frames.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "DlgBase.h"
+#include "RoomLayouts.h"
+#include "RoomSessionTest.h"
+#include "VogUIMgr.h"
+#include "state/social/SocialReplies.h"
+
+namespace {
+
+class RoomDialogLayerTest : public RoomSessionTest<CStateRoom> {
+protected:
+    RoomDialogLayerTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+        SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "舞者");
+    }
+    bool Created(CStateRoom::Dialog slot) {
+        return RunUntil([&] { return State()->GetDialog(slot) && State()->GetDialog(slot)->IsCreated(); });
+    }
+};
+
+// What the dialogs ask for as they open and the room's regular requests: not this test's concern.
+constexpr uint16_t kRoomLayerIgnored[] = {2000, 2086, 2139, 2169, 6000, 7000, 7017, 11010, 11014, 61002, 63201, 63300};
+
+TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
+    EnterRoom({});
+    for (uint16_t id : kRoomLayerIgnored) peer.Ignore(id);
+    struct OpenKind {
+        const char* what;
+        CStateRoom::Dialog slot;
+    };
+    const OpenKind kinds[] = {{"mail", CStateRoom::DLG_MAIL},          {"item bag", CStateRoom::DLG_ITEM},
+                              {"options", CStateRoom::DLG_OPTION},     {"pet", CStateRoom::DLG_PET_INFO},
+                              {"treasure house", CStateRoom::DLG_TREASURE_HOUSE},
+                              {"events", CStateRoom::DLG_EVENT_INQUIRES}, {"carnival", CStateRoom::DLG_CARNIE}};
+    struct ServerOpened {
+        const char* what;
+        std::function<CMsg()> message;
+        CStateRoom::Dialog slot;
+        bool waits;
+    };
+    const ServerOpened opened[] = {
+        {"boss notice", [] { return CMsg(2168) << int32_t{1} << int32_t{2} << int32_t{4000}; }, CStateRoom::DLG_THE_BOSS,
+         false},
+        {"rainbow tasks",
+         [] {
+             return CMsg(63301) << int32_t{0} << uint8_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{0} << uint32_t{5}
+                                << uint32_t{6} << uint32_t{7};
+         },
+         CStateRoom::DLG_RAINBOW, false},
+        {"alchemy", [] { return CMsg(19005); }, CStateRoom::DLG_REFINE, false},
+        {"pet reward",
+         [] { return CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{101127} << int32_t{0}; },
+         CStateRoom::DLG_RISK_RESULT, true},
+    };
+    for (const ServerOpened& s : opened) {
+        for (const OpenKind& k : kinds) {
+            SCOPED_TRACE(std::string(s.what) + " over " + k.what);
+            ASSERT_TRUE(State()->OpenRoomDialog(k.slot));
+            ASSERT_TRUE(Created(k.slot));
+            CDlgBase* open = State()->GetDialog(k.slot);
+            EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), open);
+            peer.Send(s.message());
+            if (s.waits) {
+                ASSERT_TRUE(RunUntil([&] { return State()->GetSocial() && State()->GetSocial()->pets.IsHaulPending(); }));
+                ui.Frames(5);
+                EXPECT_EQ(State()->GetDialog(k.slot), open);
+                EXPECT_EQ(State()->GetDialog(s.slot), nullptr);
+                open->RequestClose();  // the player closes it (Escape)
+                ui.Frames(2);
+                // A panel without an Escape close is closed by its own button.
+                if (State()->GetDialog(k.slot) == open) State()->CloseDialog(k.slot);
+            }
+            ASSERT_TRUE(Created(s.slot));
+            EXPECT_EQ(State()->GetDialog(k.slot), nullptr);
+            EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), State()->GetDialog(s.slot));
+            EXPECT_EQ(ui.Mgr().SetAsideScreens(), 0u);
+            ui.Frames(5);  // the new dialog runs its frames over the layer it holds
+            State()->CloseDialog(s.slot);
+            EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
+        }
+    }
+}
+
+}  // namespace
