@@ -19,7 +19,7 @@
 #include "StateMgr.h"
 #include "VogGameMgr.h"
 #include "platform/win32/Window.h"
-#include "state/StateGameplay.h"
+#include "state/play/StateGameplay.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "VogGameMgr.h"
 #include "platform/win32/Window.h"
 #include "scene/Dancer.h"
-#include "state/StateReplay.h"
+#include "state/replay/StateReplay.h"
 
 namespace {
 

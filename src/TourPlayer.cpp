@@ -16,7 +16,7 @@
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowFeed.h"
-#include "state/StateGameplay.h"
+#include "state/play/StateGameplay.h"
 #include "system/InputMgrDInput.h"
 #include "system/RenderSysD3D.h"
 #include "system/UserSettings.h"

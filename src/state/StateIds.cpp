@@ -3,11 +3,11 @@
 #include <string>
 
 #include "state/StateBase.h"
-#include "state/StateCommunityHall.h"
-#include "state/StateLobbySel.h"
-#include "state/StateGameplay.h"
-#include "state/StateLogin.h"
-#include "state/StateReplay.h"
+#include "state/hall/StateCommunityHall.h"
+#include "state/login/StateLobbySel.h"
+#include "state/play/StateGameplay.h"
+#include "state/login/StateLogin.h"
+#include "state/replay/StateReplay.h"
 #include "state/dev/StateAvatarViewer.h"
 #include "state/room/StateRoom.h"
 #include "state/lobby/StateLobby.h"

@@ -17,7 +17,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/global/VirusDlg.h"
-#include "state/StateLogin.h"
+#include "state/login/StateLogin.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;

@@ -7,7 +7,7 @@
 
 #include "FuzzMessages.h"
 #include "platform/net/Msg.h"
-#include "state/GameplayReplies.h"
+#include "state/play/GameplayReplies.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "DemoSegmentScores.h"
 #include "FuzzMessages.h"
 #include "platform/net/Msg.h"
-#include "state/GameplayScore.h"
+#include "state/play/GameplayScore.h"
 
 namespace {
 

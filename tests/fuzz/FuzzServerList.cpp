@@ -5,7 +5,7 @@
 #include "LobbyMsgWriter.h"
 #include "chat/ChannelList.h"
 #include "platform/net/Msg.h"
-#include "state/StateLobbySel.h"
+#include "state/login/StateLobbySel.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "MsgHelpers.h"
 #include "ResultMsgWriter.h"
 #include "platform/net/Msg.h"
-#include "state/GameplayPrizes.h"
-#include "state/GameplaySongResult.h"
+#include "state/play/GameplayPrizes.h"
+#include "state/play/GameplaySongResult.h"
 
 namespace {
 

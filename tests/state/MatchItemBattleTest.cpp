@@ -24,7 +24,7 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "sound/SoundTables.h"
-#include "state/ItemBattleLooks.h"
+#include "state/play/ItemBattleLooks.h"
 #include "state/match/MatchItemBattle.h"
 
 namespace {

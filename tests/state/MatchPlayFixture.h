@@ -34,7 +34,7 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
-#include "state/GameplayScore.h"
+#include "state/play/GameplayScore.h"
 #include "state/match/MatchTables.h"
 #include "state/match/StateGameplayMatch.h"
 #include "state/match/StateGameplayMatchStage.h"

@@ -20,7 +20,7 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "scene/Dancer.h"
-#include "state/StateReplay.h"
+#include "state/replay/StateReplay.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/Resource.h"

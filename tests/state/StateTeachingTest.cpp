@@ -32,7 +32,7 @@
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "platform/core/Path.h"
-#include "state/StateLobbySel.h"
+#include "state/login/StateLobbySel.h"
 #include "state/teach/StateNote.h"
 #include "state/teach/StateTeaching.h"
 #include "system/InputActionMap.h"

@@ -15,7 +15,7 @@
 #include "SongTestWorld.h"
 #include "UiSession.h"
 #include "modes/ScriptMgr.h"
-#include "state/StateGameplay.h"
+#include "state/play/StateGameplay.h"
 #include "system/InputActionMap.h"
 
 class SongPlayFixture : public ::testing::Test {

@@ -20,7 +20,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX.h"
 #include "scene/Scene.h"
-#include "state/StateGameplay.h"
+#include "state/play/StateGameplay.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RenderSysD3D.h"

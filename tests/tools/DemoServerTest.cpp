@@ -40,7 +40,7 @@
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
-#include "state/GameplaySongResult.h"
+#include "state/play/GameplaySongResult.h"
 #include "state/room/RoomStartRules.h"
 #include "scene/Scene.h"
 #include "RoomJoinWriter.h"

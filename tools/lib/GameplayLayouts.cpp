@@ -6,7 +6,7 @@
 #include "ChatLayouts.h"
 #include "PictureWriter.h"
 #include "QkPlayLayouts.h"
-#include "state/StateGameplay.h"
+#include "state/play/StateGameplay.h"
 
 namespace {
 

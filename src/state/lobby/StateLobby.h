@@ -12,7 +12,7 @@
 
 #include "data/RoomList.h"
 #include "data/RoomSearch.h"
-#include "state/HallPetChatter.h"
+#include "state/hall/HallPetChatter.h"
 #include "state/StateBase.h"
 
 class CDlgBase;

@@ -13,7 +13,7 @@
 #include "2DControl/XMLInterfacePharse.h"
 #include "data/PlayerInfo.h"
 #include "scene/Dancer.h"
-#include "state/GameplayReplies.h"
+#include "state/play/GameplayReplies.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/CameraMgr.h"
 #include "system/LocalClock.h"

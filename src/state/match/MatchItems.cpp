@@ -25,7 +25,7 @@
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
-#include "state/ItemBattleLooks.h"
+#include "state/play/ItemBattleLooks.h"
 #include "state/match/MatchItemBattle.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"

@@ -20,7 +20,7 @@
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
 #include "system/AnimPlayer.h"
-#include "state/GameplayScore.h"
+#include "state/play/GameplayScore.h"
 #include "state/match/MatchTables.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"

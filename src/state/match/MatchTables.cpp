@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "MsgHelpers.h"
-#include "state/GameplayScore.h"
+#include "state/play/GameplayScore.h"
 
 using plat::D3DXVECTOR3;
 

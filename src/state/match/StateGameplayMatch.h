@@ -20,9 +20,9 @@
 #include "dialog/result/StatisticOwner.h"
 #include "note/NoteContainer.h"
 #include "platform/d3dx/D3DX.h"
-#include "state/GameplayGauges.h"
-#include "state/GameplayReplies.h"
-#include "state/GameplayScreen.h"
+#include "state/play/GameplayGauges.h"
+#include "state/play/GameplayReplies.h"
+#include "state/play/GameplayScreen.h"
 #include "state/StateBase.h"
 #include "state/match/MatchItemBattle.h"
 

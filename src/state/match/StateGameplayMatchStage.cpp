@@ -24,7 +24,7 @@
 #include "scene/DancerMotionPort.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
-#include "state/StateGameplay.h"
+#include "state/play/StateGameplay.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"

@@ -17,7 +17,7 @@
 #include "scene/DancerMotionPort.h"
 #include "scene/QKDancer.h"
 #include "sound/SoundPlayer.h"
-#include "state/GameplayFinish.h"
+#include "state/play/GameplayFinish.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "replay/ReplayRecord.h"
 #include "system/CameraMgr.h"

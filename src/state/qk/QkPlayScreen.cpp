@@ -29,7 +29,7 @@
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/SongEntry.h"
-#include "state/GameplayScreen.h"
+#include "state/play/GameplayScreen.h"
 
 using namespace Ctl2D;
 

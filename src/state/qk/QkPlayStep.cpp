@@ -24,7 +24,7 @@
 #include "scene/QKDancer.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
-#include "state/GameplayReplies.h"
+#include "state/play/GameplayReplies.h"
 #include "state/qk/StateGamePlayQK.h"
 #include "state/qk/StateReplayQK.h"
 #include "system/ByteFields.h"

@@ -23,7 +23,7 @@
 #include "scene/QKDancer.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
-#include "state/StateGameplay.h"
+#include "state/play/StateGameplay.h"
 #include "state/qk/StateReplayQK.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"

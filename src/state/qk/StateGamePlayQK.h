@@ -18,7 +18,7 @@
 #include "platform/core/Sync.h"
 #include "platform/d3dx/D3DX.h"
 #include "system/ShowcaseCameras.h"
-#include "state/GameplayReplies.h"
+#include "state/play/GameplayReplies.h"
 #include "state/StateBase.h"
 #include "dialog/result/StatisticQKDlg.h"
 #include "scene/3DEft.h"

@@ -18,7 +18,7 @@
 #include "scene/Dancer.h"
 #include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
-#include "state/GameplayScreen.h"
+#include "state/play/GameplayScreen.h"
 #include "system/AnimPlayer.h"
 #include "system/BillboardSet.h"
 #include "system/Camera.h"

@@ -1,0 +1,45 @@
+#include "state/hall/HallSocialHost.h"
+
+#include "ControlLookup.h"
+#include "state/hall/StateCommunityHall.h"
+
+int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
+
+void CHallSocialHost::OpenBossDialog() { m_hall.OpenBossNotice(); }
+
+bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen(); }
+
+void CHallSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { m_hall.OpenHaulResult(count, items); }
+
+int CHallSocialHost::SelectedListTab() const { return m_hall.GetListTab(); }
+
+void CHallSocialHost::OpenPlayerInfo(const std::string& name, uint8_t gender) { m_hall.OpenPlayerInfo(name, gender); }
+bool CHallSocialHost::ItemDialogOpen() const { return m_hall.ItemDialogs().IsOpen(CItemDialogSet::ITEM_BAG); }
+
+bool CHallSocialHost::MailDialogOpen() const { return m_hall.ItemDialogs().IsOpen(CItemDialogSet::MAIL); }
+
+void CHallSocialHost::OpenMail(const std::string& receiver) { m_hall.ItemDialogs().OpenMail(receiver); }
+
+bool CHallSocialHost::OpenCertificate(const std::string& name, int32_t gender) {
+    m_hall.ItemDialogs().OpenCertificate(name, gender);
+    return true;
+}
+
+bool CHallSocialHost::OpenVip() {
+    m_hall.ItemDialogs().OpenVip();
+    return true;
+}
+
+bool CHallSocialHost::OpenBangleShow() {
+    m_hall.ItemDialogs().OpenBangleShow();
+    return true;
+}
+
+bool CHallSocialHost::OpenSynthesis() {
+    m_hall.OpenSynthesisDialog();
+    return true;
+}
+
+void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }
+
+void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }

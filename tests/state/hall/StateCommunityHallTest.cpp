@@ -1,0 +1,1333 @@
+// The community hall against a scripted server: its opening requests after the server
+// selection, the flights to the dance place and back, the lobby panel's requests once, the room
+// list in two parts drawn into the cells, joining by cell with the server's refusals, the bounded
+// quick-enter search, the channel exit sent once, and the route table.
+#include "state/hall/StateCommunityHall.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
+#include "ControlLookup.h"
+#include "DemoAngel.h"
+#include "DlgResult.h"
+#include "HallDialogLayouts.h"
+#include "PartnerLayouts.h"
+#include "PlayerInfoLayouts.h"
+#include "HallLayouts.h"
+#include "HallMsgWriter.h"
+#include "RoomMsgWriter.h"
+#include "ScriptedPeer.h"
+#include "SongDataFixture.h"
+#include "SongDataWriter.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "chat/ChatLine.h"
+#include "dialog/rich/PlutocratDlg.h"
+#include "chat/RoomMemberData.h"
+#include "data/PartnerMgr.h"
+#include "dialog/ActiveDegree.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/angel/AngelChain.h"
+#include "dialog/angel/AngelMsgs.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
+#include "dialog/global/CarnieDlg.h"
+#include "dialog/rights/RightsGameDlg.h"
+#include "dialog/global/DailyTaskDlg.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/RiskResultDlg.h"
+#include "dialog/global/TheBossDlg.h"
+#include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/hall/QuickEnterDlg.h"
+#include "dialog/hall/RoomCreateDlg.h"
+#include "dialog/partner/PartnerDlg.h"
+#include "dialog/hall/RoomInFormationDlg.h"
+#include "dialog/lovetree/LoveTreeDlg.h"
+#include "dialog/refine/RefineDlg.h"
+#include "dialog/refine/RefineExDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
+#include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
+#include "state/social/SocialReplies.h"
+#include "store/SmallStores.h"
+#include "system/CameraMgr.h"
+#include "system/FontMgr.h"
+#include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
+#include "store/AngelBadgeMgr.h"
+#include "store/FamilyShopData.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+constexpr int kHallTestRoomState = 6;
+
+std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{HallScreenLayout()};
+    for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : PartnerLayouts()) layouts.push_back(std::move(file));
+    // The profile, whose links lead to the hall's follow-up dialogs.
+    for (auto& [path, text] : PlayerInfoLayouts()) layouts.emplace_back(path, text);
+    return layouts;
+}
+
+class StateCommunityHallTest : public ::testing::Test {
+protected:
+    StateCommunityHallTest() : ui(HallTestLayouts()) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
+        if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        CPlayerMgr::Instance()->dailyTasksPending = 0;
+        CPlayerMgr::Instance()->guideTasksPending = 0;
+        ui.States().SetStateFactory([this](int id) -> IState* {
+            if (id == CStateCommunityHall::STATE_ID) return new CStateCommunityHall();
+            // The room screen and, where a test says so, the selection are not built.
+            if (id == kHallTestRoomState || (id == 2 && selectionGone)) return nullptr;
+            return new RecordingState();
+        });
+        // The activity panel's own requests, and the intimacy list the room object asks for after
+        // every join answer.
+        for (uint16_t id : {62135, 2139, 59002, 59004, 58003}) peer.Ignore(id);
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateCommunityHallTest() override {
+        ui.States().Release();
+        ui.States().DeleteHallScene();
+    }
+
+    CStateCommunityHall* Hall() { return dynamic_cast<CStateCommunityHall*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    // The hall's opening requests after the server selection, in their order.
+    void ExpectOpening() {
+        peer.Expect(7589);
+        peer.Expect(57009).Text("");
+        for (uint16_t id : {2000, 7017, 13020, 11500, 11512, 2010, 2031}) peer.Expect(id);
+        peer.Expect(2071).AndMore();
+        peer.Expect(7000).U32(0);
+        peer.Expect(7017);
+        peer.Expect(13041).U8(1);
+        peer.Expect(2117);
+    }
+    void ExpectFirstDance() {
+        for (uint16_t id : {2000, 7017, 2073, 2010, 2002, 2031}) peer.Expect(id);
+        peer.Expect(2071).AndMore();
+        peer.Expect(2088).Text("");
+        for (uint16_t id : {2098, 2090, 2120, 2059}) peer.Expect(id);
+        peer.Expect(6000).U8(0);
+        peer.Expect(22000);
+    }
+    // From the selection into the hall, landed at the overview.
+    void Enter() {
+        ASSERT_TRUE(ui.StartState());
+        ASSERT_TRUE(ui.RunUntilState(2));
+        ExpectOpening();
+        ui.States().RequestState(CStateCommunityHall::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
+            << peer.WaitDone(10);
+        ASSERT_TRUE(peer.WaitDone());
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    }
+    void ToDance(bool first) {
+        if (first)
+            ExpectFirstDance();
+        else
+            peer.Expect(22000);
+        Hall()->GoToDance();
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Mgr().CloseMessageBox();
+        ui.Frames(2);
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static bool Shown(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        return control && control->IsShown();
+    }
+    // Shown with every window around it, as the player would see it.
+    static bool OnScreen(const std::string& name) {
+        const CCtlBase* control = FindControl(name);
+        for (const CCtlBase* c = control; c != nullptr; c = c->GetParent())
+            if (!c->IsShown()) return false;
+        return control && control->GetInheritedVisible();
+    }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    // The play zone's carnival panel, opened from the overview's menu and settled.
+    void ToCarnival() {
+        Click("hallrank");
+        Click("Apply_Pop3");
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+        ui.Frames(2);
+    }
+    // Rooms 1 to n waiting with free seats, sent in one part.
+    void FillRooms(int n) {
+        std::vector<RoomListRecord> rooms;
+        for (int i = 1; i <= n; ++i) rooms.push_back(MakeRoom(static_cast<uint8_t>(i), "房间", 1, 2, 6));
+        peer.Send(RoomListMsg(rooms, false));
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CServerConfig> config;
+    std::unique_ptr<CRoomInfo> room;
+    std::unique_ptr<CPlayerMgr> players;
+    bool selectionGone = false;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateCommunityHallTest, FromTheSelectionTheRequestsGoOutInOrderAndTheSecondDanceSendsOnlyTheInit) {
+    Enter();
+    EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_OVERVIEW);
+    EXPECT_TRUE(Shown("guangyun0"));
+    EXPECT_FALSE(Shown("lobby"));
+    ToDance(true);
+    EXPECT_TRUE(Shown("lobby"));
+    EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_DANCE);
+    Hall()->LeaveDanceToOverview();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    ToDance(false);
+}
+
+TEST_F(StateCommunityHallTest, ARoomListInTwoPartsIsDrawnWhenItIsWhole) {
+    Enter();
+    ToDance(true);
+    RoomListRecord playing = MakeRoom(9, "正在跳", 2, 6, 6);
+    RoomListRecord waiting = MakeRoom(4, "等人来", 1, 3, 6);
+    waiting.kind = 2;
+    waiting.malePlayers = 1;
+    waiting.specialMode = 1;
+    peer.Send(RoomListMsg({playing, waiting}, true));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().FindSlot(4)->state == 1; }));
+    ui.Frames(2);
+    EXPECT_EQ(Text("roomname0"), "");
+    peer.Send(RoomListMsg({MakeRoom(2, "第二部分", 1, 1, 6)}, false));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
+    // The waiting rooms first: the kind-2 room leads.
+    EXPECT_EQ(Text("roomname0"), "等人来");
+    EXPECT_EQ(Text("roomnum0_0"), "4");
+    EXPECT_EQ(Text("roommusic0"), "天舞模式");
+    EXPECT_EQ(Text("roomuser0"), "3");
+    EXPECT_EQ(Text("roommaxuser0"), "6");
+    EXPECT_TRUE(Shown("Diamond0"));
+    EXPECT_EQ(Text("roomname1"), "第二部分");
+    EXPECT_TRUE(Shown("emptyroom2"));
+    EXPECT_FALSE(Shown("notemptywin2"));
+    // The all-rooms view shows the playing room too.
+    Click("showallroom");
+    EXPECT_EQ(Text("roomname2"), "正在跳");
+    EXPECT_TRUE(Shown("roomstate2_playing"));
+    // Counts change in place.
+    peer.Send(RoomStateMsg(2, 5, 2, 6));
+    ASSERT_TRUE(RunUntil([&] { return Text("roomuser1") == "5"; }));
+}
+
+TEST_F(StateCommunityHallTest, JoiningByCellShowsTheRefusalsAndEnteringLeavesForTheRoom) {
+    Enter();
+    ToDance(true);
+    FillRooms(2);
+    Click("roomchk1");
+    EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl("roomchk1"))->IsChecked());
+    EXPECT_FALSE(dynamic_cast<CCtl3StateButton*>(FindControl("roomchk0"))->IsChecked());
+    struct Case {
+        int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {{-1, "该舞台不存在"},   {-2, "该舞台已满"}, {-3, "密码输入错误"},
+                          {-4, "该舞台正在游戏中"}, {-6, "至少需要10级才可进入该房间，请继续加油吧"}, {-5, "<no box>"}};
+    for (const Case& c : cases) {
+        ui.Mgr().CloseMessageBox();
+        peer.Expect(3002).U8(2).Text("").U8(0);
+        peer.Send(IntoRoomAckMsg(-1, c.code));
+        Hall()->OnRoomCellJoin();
+        EXPECT_TRUE(Hall()->IsJoinPending());
+        // A second join waits for the answer.
+        Hall()->OnRoomCellJoin();
+        ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); })) << c.code;
+        EXPECT_EQ(BoxText(), c.text) << c.code;
+        EXPECT_TRUE(peer.WaitDone());
+    }
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(3002).U8(2).Text("").U8(0);
+    peer.Send(IntoRoomAckMsg(0, 0));
+    Hall()->OnRoomCellJoin();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == kHallTestRoomState; }));
+    EXPECT_EQ(BoxText(), "进入舞台中……");
+    // The room screen is not part of the program yet: the hall stays current.
+    ui.Frames(80);
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateCommunityHall::STATE_ID);
+    ASSERT_NE(Hall(), nullptr);
+}
+
+TEST_F(StateCommunityHallTest, QuickEnterTriesEachRoomOnceAndGivesUp) {
+    Enter();
+    ToDance(true);
+    FillRooms(7);
+    for (int room = 1; room <= CStateCommunityHall::MAX_QUICK_RETRIES; ++room) {
+        peer.Expect(3002).U8(static_cast<uint32_t>(room)).Text("").U8(0);
+        peer.Send(IntoRoomAckMsg(-1, -2));
+    }
+    // The dialog's choice at once: any room with a free seat.
+    Click("qiuckintoroom");
+    ui.Frame();
+    ASSERT_NE(Hall()->GetQuickEnterDialog(), nullptr);
+    Click("btn_OK");
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending() && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
+    EXPECT_EQ(BoxText(), "没找到符合条件的舞台");
+    EXPECT_FALSE(Hall()->IsQuickEnterActive());
+    // A join pending blocks the button; Cancel searches nothing.
+    ui.Mgr().CloseMessageBox();
+    Click("qiuckintoroom");
+    ui.Frame();
+    Click("btn_cancel");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
+    EXPECT_FALSE(Hall()->IsJoinPending());
+    peer.Expect(3002).U8(1).Text("").U8(0);
+    Click("qiuckintoroom");
+    ui.Frame();
+    Click("btn_OK");
+    ui.Frames(2);
+    Click("qiuckintoroom");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
+    Enter();
+    ToDance(true);
+    // Not before the room list is whole.
+    Click("createroom");
+    ui.Frame();
+    EXPECT_EQ(Hall()->GetRoomCreateDialog(), nullptr);
+    FillRooms(1);
+    peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    Click("createroom");
+    ui.Frame();
+    ASSERT_NE(Hall()->GetRoomCreateDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+    // Escape closes it first.
+    Hall()->OnBack();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomCreateDialog() == nullptr; }));
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_DANCE);
+    peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).AnyText().Text("").U8(0).U8(0);
+    peer.Send(CreateRoomAckMsg(0));
+    Click("createroom");
+    ui.Frame();
+    Click("Dialog-OK");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == kHallTestRoomState; }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "进入舞台中……");
+}
+
+TEST_F(StateCommunityHallTest, ALockedRoomAsksForItsPasswordAndTheInformationJoinsToo) {
+    Enter();
+    ToDance(true);
+    RoomListRecord locked = MakeRoom(3, "密室", 1, 2, 6);
+    locked.password = 1;
+    peer.Send(RoomListMsg({locked, MakeRoom(5, "开放", 1, 1, 6)}, false));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
+    // The locked room leads (its number is lower): a join by cell asks first and sends nothing.
+    Click("roomchk0");
+    Hall()->OnRoomCellJoin();
+    ui.Frame();
+    ASSERT_NE(Hall()->GetPasswordDialog(), nullptr);
+    EXPECT_FALSE(Hall()->IsJoinPending());
+    Click("btn_cancel");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetPasswordDialog(), nullptr);
+    EXPECT_FALSE(Hall()->IsJoinPending());
+    peer.Expect(3002).U8(3).Text("abc").U8(0);
+    Hall()->OnRoomCellJoin();
+    ui.Frame();
+    dynamic_cast<CCtlEdit*>(FindControl("password"))->SetText("abc");
+    Click("btn_OK");
+    ui.Frames(2);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->IsJoinPending());
+    peer.Send(IntoRoomAckMsg(-1, -3));
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); }));
+    EXPECT_EQ(BoxText(), "密码输入错误");
+    ui.Mgr().CloseMessageBox();
+
+    // A right press on the open room's cell shows its information; "enter" joins it.
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(5);
+    CCtlBase* cell = FindControl("roomchk1");
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 1);
+    ui.Frame();
+    ASSERT_NE(Hall()->GetRoomInfoDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(3002).U8(5).Text("").U8(0);
+    Click("enter");
+    ui.Frames(2);
+    EXPECT_EQ(Hall()->GetRoomInfoDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(IntoRoomAckMsg(-1, -1));
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); }));
+    ui.Mgr().CloseMessageBox();
+    // The room going away closes its information.
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(5);
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 1);
+    ui.Frame();
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(RoomRemoveMsg(5));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomInfoDialog() == nullptr; }));
+}
+
+TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
+    Enter();
+    // The selection builds nothing from here on, so the hall keeps running its leave step.
+    selectionGone = true;
+    Hall()->OnBack();
+    peer.Expect(CStateCommunityHall::MSG_CHANNEL_EXIT_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == 2 && peer.Done(); }));
+    ui.Frames(30);
+    // The next message the server sees is this one, not a second exit.
+    peer.Expect(CStateCommunityHall::MSG_WORLD_BOSS_REQ);
+    Hall()->OnWorldBossClick(CTL_CMD_CLICK, nullptr, 0);
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirPanels) {
+    Enter();
+    plat::CMsg boss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
+    boss << uint32_t{7} << uint32_t{8} << uint32_t{3700};
+    peer.Send(boss);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetBossDialog() != nullptr; }));
+    EXPECT_EQ(CPlayerMgr::Instance()->bossValue1, 7u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 100u);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, 3600u);
+    // A damaged one changes nothing.
+    plat::CMsg shortBoss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
+    shortBoss << uint32_t{9};
+    peer.Send(shortBoss);
+    ui.Frames(20);
+    EXPECT_EQ(CPlayerMgr::Instance()->bossValue1, 7u);
+    ui.Frames(2);
+    Click("hallset");
+    Click("lobbyTHouse");
+    ui.Frames(2);
+    // The treasure house took the dialog layer: the events panel under it has finished and gone.
+    EXPECT_EQ(Hall()->GetEventsDialog(), nullptr);
+    EXPECT_NE(Hall()->GetTreasureDialog(), nullptr);
+    // Escape asks an open panel to close before the hall goes anywhere.
+    Hall()->GetTreasureDialog()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
+}
+
+// The hall's two dialog sets share the one dialog layer: opening a dialog of one closes the other's.
+TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
+    Enter();
+    Hall()->ItemDialogs().OpenMail(std::string());
+    ui.Frames(2);
+    ASSERT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL));
+    Hall()->PanelDialogs().OpenOptions();
+    EXPECT_FALSE(Hall()->ItemDialogs().AnyOpen());
+    ui.Frames(2);
+    ASSERT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::OPTIONS));
+    Hall()->ItemDialogs().OpenBabyInfo();
+    EXPECT_FALSE(Hall()->PanelDialogs().AnyOpen());
+    EXPECT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::BABY_INFO));
+    ui.Frames(2);
+    // Without a team the partner button opens the creation dialog.
+    Click("partner");
+    EXPECT_FALSE(Hall()->ItemDialogs().AnyOpen());
+    EXPECT_NE(dynamic_cast<CPartnerDlg*>(Hall()->PartnerDialogs().Get(CPartnerDialogSet::CREATE)), nullptr);
+    ui.Frames(2);
+    // The information menu's exchange entry opens the award exchange in its place.
+    Click("hallhouse");
+    Click("Formal_Pop1");
+    EXPECT_FALSE(Hall()->PartnerDialogs().AnyOpen());
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::EXCHANGE_AWARD));
+    ui.Frames(2);
+}
+
+// The profile's bangle link opens the bangle display of a player the hall knows and hands it the
+// server's answers; a display that closes with the bangle choice left behind opens a fresh one;
+// for a player the hall does not know nothing opens.
+TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKnownPlayer) {
+    CDlgResult result;
+    Enter();
+    CPlayerInfo record;
+    std::snprintf(record.name, sizeof record.name, "%s", "小舞");
+    CPlayerMgr::Instance()->AddPlayer(record, false, true);
+    auto display = [&] { return dynamic_cast<CBangleSystemShowDlg*>(Hall()->ItemDialogs().Get(CItemDialogSet::BANGLE_SHOW)); };
+    Hall()->OpenPlayerInfo("小舞", 1);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    Click("BtnBangleDlg");
+    ASSERT_TRUE(RunUntil([&] { return display() != nullptr; }));
+    EXPECT_EQ(Hall()->GetPlayerInfoDialog(), nullptr);
+    EXPECT_EQ(result.m_nResult, 0);
+    ui.Frames(2);
+    EXPECT_EQ(display()->GetPlayerName(), "小舞");
+    plat::CMsg counts(CBangleSystemShowDlg::MSG_SHOW_ACK);
+    counts << uint32_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{0};
+    counts.Clear();
+    Hall()->OnMessage(counts);
+    EXPECT_EQ(display()->GetCounts().categoryZero, 3u);
+
+    result.m_nResult = CBangleSystemShowDlg::CHOICE_CODE;
+    Click("ShowBtnClose");
+    ASSERT_TRUE(RunUntil([&] { return result.m_nResult == 0; }));
+    ASSERT_NE(display(), nullptr);
+    EXPECT_EQ(display()->GetCounts().categoryZero, 0u);
+    ui.Frames(2);
+    Click("ShowBtnClose");
+    ASSERT_TRUE(RunUntil([&] { return display() == nullptr; }));
+
+    Hall()->OpenPlayerInfo("路人", 1);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    Click("BtnBangleDlg");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() == nullptr; }));
+    ui.Frames(2);
+    EXPECT_EQ(display(), nullptr);
+    EXPECT_EQ(result.m_nResult, 0);
+}
+
+TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankAndLeaveForTheRichList) {
+    Enter();
+    ToDance(true);
+    CMsg refused(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
+    refused << int32_t{-1};
+    peer.Send(refused);
+    ASSERT_TRUE(RunUntil([&] { return BoxText() == "数据库错误"; }));
+    ui.Mgr().CloseMessageBox();
+    CMsg opened(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
+    opened << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << uint8_t{4} << int32_t{5} << int32_t{6} << int32_t{7};
+    peer.Send(opened);
+    // The bonus percentage, the red count and the cool-down minutes; the task's dialog opens.
+    ASSERT_TRUE(RunUntil([&] { return CPlayerMgr::Instance()->rainbowTimeLimit == 7; }));
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 3);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowMission, 2);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowBase, 5);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowValue, 6);
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
+    // Another player's angel rank is not the own one; a short answer changes nothing.
+    CMsg other(CStateCommunityHall::MSG_ANGEL_INFO_ACK);
+    other << int32_t{0} << int32_t{1} << int32_t{88} << std::string("别人");
+    CMsg cut(CStateCommunityHall::MSG_ANGEL_INFO_ACK);
+    cut << int32_t{0} << int32_t{1};
+    CMsg own(CStateCommunityHall::MSG_ANGEL_INFO_ACK);
+    own << int32_t{0} << int32_t{1} << int32_t{42} << std::string();
+    for (CMsg* msg : {&other, &cut, &own}) peer.Send(*msg);
+    ASSERT_TRUE(RunUntil([&] { return Text("charduanwei") == "42"; }));
+    CMsg rich(CStateCommunityHall::MSG_RICH_VALUE_NTF);
+    rich << uint32_t{1};
+    peer.Send(rich);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == 17; }));
+    EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 4);
+    EXPECT_TRUE(Hall()->IsLeaving());
+}
+
+// The configuration the hall asked for with 2071 arrives in pieces: once whole it is written and
+// read again, so the songs of the folder's song list that it names can be played.
+TEST_F(StateCommunityHallTest, TheServerConfigurationInPiecesIsStoredAndItsSongsListed) {
+    Enter();
+    const std::vector<uint8_t> songs = BuildSongList({MakeSong(5, 2, "新歌")});
+    std::filesystem::create_directories("music");
+    std::ofstream("music/Songlist.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(songs.data()), static_cast<std::streamsize>(songs.size()));
+    ServerConfigBody body = MakeServerConfigBody(7);
+    body.songRecords[SONG_MODE_DANCE] = {MakeRecord(5)};
+    const CServerConfig& config = *CServerConfig::Instance();
+    EXPECT_EQ(CServerConfig::FindSongByNumber(5, config.GetLists(SONG_MODE_DANCE).playable), nullptr);
+    for (CMsg& piece : ClientInfoMsgs(BuildServerConfigImage(body, ServerConfigKey()), 40)) peer.Send(piece);
+    ASSERT_TRUE(RunUntil([&] { return config.GetVersion() == 7; }));
+    EXPECT_NE(CServerConfig::FindSongByNumber(5, config.GetLists(SONG_MODE_DANCE).playable), nullptr);
+    EXPECT_TRUE(std::filesystem::exists("serverconfig.dat"));
+}
+
+TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisperAndTheViewsSwap) {
+    Enter();
+    ToDance(true);
+    struct Tab {
+        const char* button;
+        const char* list;
+        int tab;
+    };
+    for (const Tab& t : {Tab{"FriendButton", "FriendList", 1}, Tab{"BlacklistButton", "BlackList", 3},
+                         Tab{"FamilyButton", "FamilyList", 2}, Tab{"AllUserButton", "AllUserList", 0}}) {
+        Click(t.button);
+        EXPECT_EQ(Hall()->GetListTab(), t.tab) << t.button;
+        for (const char* list : {"AllUserList", "FriendList", "FamilyList", "BlackList"})
+            EXPECT_EQ(Shown(list), std::string(list) == t.list) << t.button << " " << list;
+        EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl(t.button))->IsChecked()) << t.button;
+        EXPECT_EQ(Shown("qingMiDu"), t.tab == 1) << t.button;
+    }
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "自己");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("ChatEdit"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(edit, nullptr);
+    const int32_t other = list->AddRow("舞者", false);
+    const int32_t self = list->AddRow("自己", false);
+    list->ChoiceListeners().Fire(list, other);
+    EXPECT_EQ(edit->GetText(), "[舞者] ");
+    edit->SetText("");
+    list->ChoiceListeners().Fire(list, self);
+    EXPECT_EQ(edit->GetText(), "");
+
+    ui.Mgr().EnableMainScreen(true);
+    Click("AvtShow");
+    EXPECT_TRUE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvtShow"));
+    EXPECT_TRUE(FindControl("ListShow")->IsDisabled());
+    ui.Frames(2);
+    EXPECT_FALSE(FindControl("ListShow")->IsDisabled());
+    EXPECT_TRUE(Shown("AvatarShow"));
+    Click("ListShow");
+    EXPECT_TRUE(Shown("AvtShow"));
+    EXPECT_FALSE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvatarShow"));
+    ui.Frames(2);
+    EXPECT_FALSE(FindControl("AvtShow")->IsDisabled());
+}
+
+TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
+    Enter();
+    Click("hallrank");
+    EXPECT_TRUE(Shown("Apply_Pop_Menu"));
+    EXPECT_FALSE(Shown("Formal_Pop_Menu"));
+    ExpectFirstDance();
+    Click("Apply_Pop0");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ui.Mgr().CloseMessageBox();
+    // From the lobby panel the dance entry is off and the avatar entry leaves the panel.
+    Click("lobbyrank");
+    EXPECT_TRUE(FindControl("Apply_Pop0")->IsDisabled());
+    Click("Apply_Pop1");
+    EXPECT_EQ(ui.States().m_nHallAction, 41);
+    EXPECT_EQ(Hall()->GetTargetState(), 14);
+    EXPECT_EQ(Hall()->GetFlightState(), 1);
+    Click("lobbyhouse");
+    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
+    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+}
+
+// The play zone: the flight lands with the carnival panel, whose treasure-house choice opens the
+// house (which asks for its state); the house closed there, the camera flies back to the
+// overview. At another place the menu entry opens the panel where the player stands.
+TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosingItFliesBack) {
+    CDlgResult result;
+    Enter();
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
+    ui.Frames(2);
+    peer.Expect(63201);
+    Click("RefineCheck");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetCarnivalDialog(), nullptr);
+    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_TREASURE_HOUSE);
+    Click("close");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    // Away from the overview the entry opens the panel at once; cancelled, nothing else opens.
+    Click("hallrank");
+    Click("Apply_Pop1");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_AVATAR; }));
+    Click("hallrank");
+    Click("Apply_Pop3");
+    ui.Frames(2);
+    ASSERT_NE(Hall()->GetCarnivalDialog(), nullptr);
+    Click("carnieCancel");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr; }));
+    EXPECT_EQ(Hall()->GetTreasureDialog(), nullptr);
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
+}
+
+// The carnival's synthesis choice opens the synthesis dialog; its refine button brings the
+// server's notice, which swaps it for the refine dialog; the refine dialog closed hands back to a
+// new synthesis dialog, and that one closed at the play zone flies back. The love-tree choice opens
+// the love tree, which flies back as well.
+TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLoveTree) {
+    CDlgResult result;
+    Enter();
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
+    peer.Expect(CRefineExDlg::MSG_INFO_REQ);
+    Click("carnieCheck0");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetCarnivalDialog(), nullptr);
+    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_REFINE_EX);
+    ui.Frames(2);
+    peer.Expect(CRefineExDlg::MSG_OPEN_REFINE_REQ);
+    Click("ButtonRefine");
+    ASSERT_TRUE(peer.WaitDone());
+    // The notice: the refine dialog opens, the synthesis dialog goes (asking for the own record).
+    // (The scripted peer keeps its steps in order: the notice goes out before the request is awaited.)
+    peer.Send(plat::CMsg(19005));
+    peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRefineDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetSynthesisDialog(), nullptr);
+    ui.Frames(2);
+    peer.Expect(CRefineExDlg::MSG_INFO_REQ);
+    Click("closes");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRefineDialog() == nullptr && Hall()->GetSynthesisDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
+    ui.Frames(2);
+    peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
+    Click("ButtonClose");
+    // The flight back is asked for in the frame that deletes the dialog; later frames start it.
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() == nullptr; }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
+    peer.Expect(CLoveTreeDlg::MSG_INFO_REQ);
+    Click("carnieCheck1");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->AnyHallDialogOpen());
+    ui.Frames(2);
+    peer.Expect(CLoveTreeDlg::MSG_USER_INFO_REQ);
+    Click("TreeBtnClose");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() == nullptr; }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+// The carnival's rainbow entry asks for the tasks and opens their dialog at the play zone without
+// flying back; the answer replaces it with the task the server holds, and the dialog closed at
+// the play zone flies back.
+TEST_F(StateCommunityHallTest, TheCarnivalsRainbowChoiceOpensTheTaskDialogAtThePlayZone) {
+    CDlgResult result;
+    Enter();
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
+    Hall()->GetCarnivalDialog()->TurnTo(CCarnieDlg::kLastPage);
+    peer.Expect(CCarnieDlg::MSG_RAINBOW_TASK_REQ);
+    Click("carnieCheck1");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
+    ui.Frames(5);
+    EXPECT_EQ(Text("RainbowDlgRedTimesBG"), "0");
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
+    EXPECT_NE(ui.States().m_nHallAction, 15);
+
+    CMsg opened(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
+    opened << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << uint8_t{4} << int32_t{5} << int32_t{6} << int32_t{7};
+    peer.Send(opened);
+    ASSERT_TRUE(RunUntil([&] { return CPlayerMgr::Instance()->rainbowTimeLimit == 7; }));
+    ui.Frames(2);
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
+    EXPECT_EQ(Text("RainbowDlgRedTimesBG"), "6");
+    Click("RainbowDlg_Close");
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+}
+
+// The carnival's angel entry: the angel gifts on the first visit, which lead to the well (its
+// status asked for through the hall, which also hands it the answer); the well closed at the play
+// zone, the camera flies back. The next visit opens the well at once.
+TEST_F(StateCommunityHallTest, TheCarnivalsAngelEntryLeadsThroughTheGiftsToTheWell) {
+    CDlgResult result;
+    Enter();
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
+    peer.Expect(angel::MSG_GIFT_LIST_REQ);
+    Click("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_GIFT);
+    EXPECT_EQ(result.m_byFirstVisit, 0);
+    EXPECT_TRUE(Hall()->AnyHallDialogOpen());
+    peer.Expect(angel::MSG_STATUS_REQ);
+    Click("GiftOK");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_WISH && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Send(angel::WriteStatus(0, angel::Status{2, 150, 3, 420, 6, 0}));
+    ASSERT_TRUE(RunUntil([&] { return Text("wishpointb0") == "(420/600)"; }));
+    Click("Wishclose");
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->GetAngelChain().AnyOpen(); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
+    peer.Expect(angel::MSG_STATUS_REQ);
+    Click("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_WISH);
+}
+
+// A written wish in the hall, answered by the demo server's angel at once (while the confirmation
+// is still closing): the award box comes up over the angel's page, shows the item's text, and
+// closing it leaves the angel's page usable.
+TEST_F(StateCommunityHallTest, AConfirmedWishBringsUpTheAwardBoxOverTheAngelsPage) {
+    CDlgResult result;
+    result.m_byFirstVisit = 0;
+    CDemoAngel demo;
+    for (uint16_t id : {angel::MSG_STATUS_REQ, angel::MSG_WISH_REQ})
+        peer.Answer(id, [&demo](plat::CMsg& msg) {
+            std::vector<plat::CMsg> out;
+            std::string problem;
+            EXPECT_TRUE(demo.Handle(msg, out, problem)) << problem;
+            return out;
+        });
+    Enter();
+    ASSERT_NO_FATAL_FAILURE(ToCarnival());
+    Click("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_WISH; }));
+    ASSERT_TRUE(RunUntil([&] { return Text("wishpointb0") == "(420/600)"; }));
+    Click("EnterPool");
+    Click("poolbcheck");
+    Click("wishpoolok");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_ANGEL; }));
+    ASSERT_TRUE(RunUntil([&] { return Shown("AngelHeart2"); }));
+    EXPECT_EQ(result.m_nResult, 1);
+
+    Click("MakeOneWish");
+    ASSERT_TRUE(OnScreen("WinMakeWish"));
+    auto* content = dynamic_cast<CCtlEdit*>(FindControl("content"));
+    ASSERT_NE(content, nullptr);
+    content->SetText("wish");
+    Click("wishput");
+    ASSERT_TRUE(RunUntil([&] { return OnScreen("Dialog-OK"); }));
+    Click("Dialog-OK");
+    ASSERT_TRUE(RunUntil([&] { return OnScreen("closebaoxiang"); }, 200)) << BoxText();
+    CNoticeDlg* box = ui.Mgr().GetMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetKind(), 9);
+    EXPECT_EQ(Text("LabelAngel"), "许愿成功啦！您获得了演示礼服,快去邮箱领取吧，暗天使虔诚度增加1点，光天使虔诚度降低5点");
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_ANGEL);
+    // The box stays up on its own; its close button takes it down and the page is usable again.
+    ui.Frames(30);
+    EXPECT_TRUE(OnScreen("closebaoxiang"));
+    Click("closebaoxiang");
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_ANGEL);
+    EXPECT_TRUE(OnScreen("WinAngel"));
+    EXPECT_FALSE(FindControl("WinAngel")->IsDisabled());
+    EXPECT_FALSE(OnScreen("WinMakeWish"));
+}
+
+// Landing at home: the house button the cohabitation id calls for (both hidden while a busy
+// flight does not know it yet); the love house instead when the player asked for it, except on
+// the way home from the dance place.
+TEST_F(StateCommunityHallTest, AHomeLandingShowsTheHouseButtonOrGoesToTheLoveHouseWhenAskedFor) {
+    CRoomMemberData house;
+    Enter();
+    struct Case {
+        int route;
+        bool busy;
+        int32_t houseState;
+        bool create, into;
+    };
+    const Case cases[] = {{7, false, 0, true, false}, {7, false, 9, false, true},  {7, false, -1, false, true},
+                          {42, false, 0, true, false}, {16, true, -1, false, false}, {27, true, 0, true, false},
+                          {32, true, 9, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        house.cohabit.id = c.houseState;
+        ui.States().m_nRouteViaHall = c.busy ? 1 : 0;
+        ui.States().m_nHallAction = c.route;
+        Hall()->ArriveAtPlace();
+        EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_HOME);
+        EXPECT_EQ(Shown("Createhouse"), c.create);
+        EXPECT_EQ(Shown("Intohouse"), c.into);
+        EXPECT_EQ(ui.States().m_nRouteViaHall, 0);
+        EXPECT_FALSE(Hall()->IsLeaving());
+    }
+    house.pendingByte = 1;
+    ui.States().m_nHallAction = 42;
+    Hall()->ArriveAtPlace();
+    EXPECT_FALSE(Hall()->IsLeaving());
+    EXPECT_EQ(house.pendingByte, 1);
+    ui.States().m_nHallAction = 7;
+    Hall()->ArriveAtPlace();
+    EXPECT_TRUE(Hall()->IsLeaving());
+    EXPECT_EQ(Hall()->GetTargetState(), 26);
+    EXPECT_EQ(house.pendingByte, 0);
+}
+
+// Every route into the ranking place opens the rich list once; it asks for the list, and once it
+// is closed the hall deletes it and the server learns how it was closed.
+TEST_F(StateCommunityHallTest, RoutesIntoTheRankingPlaceOpenTheRichList) {
+    Enter();
+    for (int route : {1, 19, 24, 33, 40, 45}) {
+        SCOPED_TRACE(route);
+        ui.States().m_nHallAction = route;
+        peer.Expect(CPlutocratDlg::MSG_LIST_REQ);
+        Hall()->ArriveAtPlace();
+        CPlutocratDlg* list = Hall()->GetRichListDialog();
+        ASSERT_NE(list, nullptr);
+        Hall()->ArriveAtPlace();
+        EXPECT_EQ(Hall()->GetRichListDialog(), list);
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Expect(CPlutocratDlg::MSG_VALUE_REQ).U32(1);
+        Click("PlutocratBtnRank");
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() == nullptr && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+}
+
+// A flight that only carried another screen's request leaves for that screen when it lands: the
+// family routes without a fade of their own, the others after one. Routes that only such a flight
+// uses land nowhere without it.
+TEST_F(StateCommunityHallTest, ABusyFlightLeavesForTheDeferredStateWhenItLands) {
+    Enter();
+    ui.States().m_nHallAction = 28;
+    Hall()->ArriveAtPlace();
+    EXPECT_FALSE(Hall()->IsLeaving());
+    struct Case {
+        int route, deferred;
+        bool fades;
+    };
+    for (const Case& c : {Case{43, 23, false}, Case{18, 23, false}, Case{1, 14, true}}) {
+        SCOPED_TRACE(c.route);
+        ui.States().m_nRouteViaHall = 1;
+        ui.States().m_nDeferredStateId = c.deferred;
+        ui.States().m_nHallAction = c.route;
+        Hall()->ArriveAtPlace();
+        EXPECT_TRUE(Hall()->IsLeaving());
+        EXPECT_EQ(Hall()->GetTargetState(), c.deferred);
+        EXPECT_EQ(ui.States().m_nDeferredStateId, 0);
+        EXPECT_EQ(ui.Mgr().IsFading(), c.fades);
+    }
+}
+
+// From the web ranking state with route 48 the hall stands at the avatar place without a flight:
+// the lobby panel's places button is off, the glows hidden, and the route stays pending, so the back
+// handler does nothing. The hall is built behind a loading picture with the chat rows' SimSun font,
+// and its flights run in single-path mode until it is left.
+TEST_F(StateCommunityHallTest, RouteFortyEightShowsTheAvatarPlaceWithoutAFlight) {
+    CCameraMgr cameras;
+    ASSERT_TRUE(ui.StartState());
+    ASSERT_TRUE(ui.RunUntilState(17));
+    SetChatLineFont(0);
+    ui.States().m_nHallAction = 48;
+    ui.States().RequestState(CStateCommunityHall::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING; }));
+    EXPECT_EQ(Hall()->GetLoadingPictures().size(), 1u);
+    EXPECT_EQ(GetChatLineFont(), ui.Env().Fonts().GetFont("SimSun", 0, 12, 14, false));
+    EXPECT_EQ(cameras.m_bStopRequest, 1u);
+    ui.Frames(20);
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
+    EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_AVATAR);
+    EXPECT_EQ(ui.States().m_nHallAction, 48);
+    EXPECT_EQ(Hall()->GetFlightState(), 0);
+    EXPECT_EQ(Hall()->GetScene()->GetHallPhase(), 9);
+    EXPECT_TRUE(dynamic_cast<CCtlElement*>(FindControl("lobbyrank"))->IsDisabled());
+    EXPECT_FALSE(Shown("guangyun0"));
+    Hall()->OnBack();
+    ui.Frames(5);
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
+    EXPECT_EQ(ui.States().m_nHallAction, 48);
+    EXPECT_FALSE(Hall()->IsLeaving());
+    // Leaving, even without the dance place, ends the mode for the screens after the hall.
+    ui.States().RequestState(1);
+    ASSERT_TRUE(ui.RunUntilState(1));
+    EXPECT_EQ(cameras.m_bStopRequest, 0u);
+}
+
+// The dance place asks for the mailbox again every five minutes of the local clock while no
+// mailbox is open, emptying the store for the answer to fill; leaving the hall empties it too.
+// Back from the shop, the hall loads behind a picture and the lobby panel starts a new track.
+TEST_F(StateCommunityHallTest, TheDancePlaceChecksTheMailEveryFiveMinutesAndLeavingEmptiesTheStore) {
+    CMailStore mails;
+    CSoundPlayer sound;
+    sound.m_bgmOff = true;
+    peer.Ignore(2100);  // the keep-alive, should a login of an earlier test have started it
+    ASSERT_TRUE(ui.StartState());
+    ASSERT_TRUE(ui.RunUntilState(14));
+    // The opening requests of a hall that was not entered from the selection, then the panel's.
+    peer.Expect(7589);
+    peer.Expect(57009).Text("");
+    for (uint16_t id : {2000, 7017, 13020, 11500, 11512, 2010, 2031}) peer.Expect(id);
+    peer.Expect(2071).AndMore();
+    peer.Expect(2117);
+    ExpectFirstDance();
+    ui.States().RequestState(CStateCommunityHall::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING; }));
+    EXPECT_EQ(Hall()->GetLoadingPictures().size(), 1u);
+    EXPECT_TRUE(sound.m_bgmOff);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    Hall()->GoToDance();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(sound.m_bgmOff);
+    ui.Mgr().CloseMessageBox();
+    CMailHeader mail;
+    mail.mailId = 5;
+    mails.Put(mail);
+    peer.Expect(CStateCommunityHall::MSG_MAIL_BOX_REQ).U8(1);
+    ui.Frames(285, 1000);
+    EXPECT_FALSE(peer.WaitDone(300));
+    EXPECT_EQ(mails.GetCount(), 1);
+    for (int second = 0; second < 30 && !peer.Done(); ++second) {
+        ui.Frame(1000);
+        CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+    }
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(mails.GetCount(), 0);
+    mails.Put(mail);
+    ui.States().RequestState(1);
+    ASSERT_TRUE(ui.RunUntilState(1));
+    EXPECT_EQ(mails.GetCount(), 0);
+}
+
+// Route 8 has no flight: it lands at once with its notice and leaves for the server selection.
+TEST_F(StateCommunityHallTest, RouteEightGoesBackToTheSelectionWithItsNotice) {
+    Enter();
+    // Another screen sets it before the hall takes off; GoToPlace does the same from here.
+    Hall()->GoToPlace(8);
+    ui.Frame();
+    EXPECT_EQ(BoxText(), "退回服务器选择界面……");
+    EXPECT_TRUE(Hall()->IsLeaving());
+    EXPECT_EQ(Hall()->GetTargetState(), 2);
+    EXPECT_EQ(ui.States().m_nHallAction, 0);
+}
+
+// Clicks at the overview: a signed-up player is held in the hall, a task marker offers its task
+// unless the task is done, and a place starts its flight with the panel back on its list view.
+// An unannounced angel gift is told when the flight into the hall lands.
+TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFlightsTellTheAngelGift) {
+    CPartnerMgr partners;
+    CAngelBadgeMgr badges;
+    badges.m_bGiftFlag = 1;
+    badges.m_nGiftCount = 2;
+    Enter();
+    EXPECT_EQ(BoxText(), "恭喜获得天使大礼包，请去邮箱查看");
+    EXPECT_EQ(badges.m_bGiftFlag, 0);
+    EXPECT_EQ(badges.m_nGiftCount, 0);
+    ui.Mgr().CloseMessageBox();
+
+    CPlayerMgr& p = *CPlayerMgr::Instance();
+    p.taskSlots[0].taskId = 105;  // its progress is record 1's
+    p.taskSlots[1].taskId = 210;
+    p.taskSlots[1].doneState = 2;
+    p.taskSlots[3].taskId = -1;
+    struct Case {
+        int picked;
+        const char* box;
+        int32_t offered;
+    };
+    const Case cases[] = {{32, "任务已经完成，不能重复接受．", 0}, {39, "<no box>", 0}, {41, "<no box>", 0},
+                          {35, "<no box>", 210}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        Hall()->OnHallPicked(c.picked);
+        EXPECT_EQ(BoxText(), c.box);
+        CDailyTaskDlg* task = Hall()->GetDailyTaskDialog();
+        EXPECT_EQ(task ? task->GetTaskId() : 0, c.offered);
+        ui.Mgr().CloseMessageBox();
+    }
+    partners.SetSignedUp(true);
+    for (int picked : {4, 7, 35}) {
+        Hall()->OnHallPicked(picked);
+        EXPECT_EQ(BoxText(), "您正处于报名状态，请在大厅等候自动匹配对手。") << picked;
+        EXPECT_EQ(ui.States().m_nHallAction, 0) << picked;
+        ui.Mgr().CloseMessageBox();
+    }
+    partners.SetSignedUp(false);
+    HideControl("ListShow");
+    Hall()->OnHallPicked(3);
+    EXPECT_EQ(ui.States().m_nHallAction, 4);
+    EXPECT_TRUE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvtShow"));
+}
+
+// The hall's own buttons: the couple's dialog is refused to a male player, the family bubble
+// lists the open family items; the panel's detail button opens the own profile and its message
+// box button the activity panel afresh.
+TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    own.gender = 1;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    Click("wedding2");
+    EXPECT_EQ(BoxText(), "男生不能使用");
+    ui.Mgr().CloseMessageBox();
+    Click("BnBubble");
+    EXPECT_EQ(BoxText(), "你的家族已开启家族道具：\n\n");
+    ui.Mgr().CloseMessageBox();
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+    ToDance(true);
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    ui.States().SetOverlayDialog(nullptr);
+    Click("lobbywedding");
+    EXPECT_NE(dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog()), nullptr);
+    ui.States().SetOverlayDialog(nullptr);
+    Click("DetailButton");
+    EXPECT_NE(Hall()->GetPlayerInfoDialog(), nullptr);
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The profile's VIP link opens the VIP dialog for the profile's player, and the dialog hears the
+// server through the hall; closing it with the VIP code left behind opens a new one, except for a
+// player the player manager does not know.
+TEST_F(StateCommunityHallTest, TheProfilesVipLinkOpensTheVipDialogWhichHearsTheServer) {
+    CDlgResult result;
+    Enter();
+    ToDance(true);
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    ui.States().SetOverlayDialog(nullptr);
+    Click("DetailButton");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    Click("BtnVipSystem");
+    auto vip = [&] { return dynamic_cast<CVipSystemDlg*>(Hall()->ItemDialogs().Get(CItemDialogSet::VIP)); };
+    ASSERT_TRUE(RunUntil([&] { return vip() && vip()->IsCreated(); }));
+    EXPECT_EQ(Hall()->GetPlayerInfoDialog(), nullptr);
+    EXPECT_EQ(vip()->GetTargetName(), "我");
+    EXPECT_EQ(result.m_nResult, 0);
+    peer.Send(plat::CMsg(CVipSystemDlg::MSG_INFO_ACK) << int32_t{0} << int32_t{6} << int32_t{0} << int32_t{0} << int32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return vip()->GetLevel() == 6; }));
+    // The offer's box opens over the dialog, which stays.
+    peer.Send(plat::CMsg(CVipSystemDlg::MSG_OFFER_ACK) << int32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    ui.Frames(5);
+    ASSERT_NE(vip(), nullptr);
+    ui.Mgr().CloseMessageBox();
+
+    result.m_nResult = 14;
+    vip()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return vip() && vip()->IsCreated() && vip()->GetLevel() == 0; }));
+    EXPECT_EQ(result.m_nResult, 0);
+    EXPECT_EQ(vip()->GetTargetName(), "我");
+
+    CPlayerMgr::Instance()->targetName = "无名";
+    result.m_nResult = 14;
+    vip()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return vip() == nullptr; }));
+    EXPECT_EQ(result.m_nResult, 0);
+    ui.Frames(2);
+    EXPECT_EQ(vip(), nullptr);
+}
+
+// The wedding place's couple and close-friend dialogs share the panel dialogs' layer; closing one
+// through its exit walks the hall back to the overview (route 13).
+TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWalksBack) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    own.gender = 0;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
+    peer.Expect(2031);
+    Click("wedding2");
+    EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(2031);
+    peer.Expect(7000).U32(0);
+    peer.Expect(7017);
+    Click("wedding1");
+    EXPECT_FALSE(dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND));
+    EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::COUPLE));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::COUPLE)->IsOpened(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    Click("weddingexit");
+    ASSERT_TRUE(RunUntil([&] { return !dialogs.IsOpen(CPanelDialogSet::COUPLE); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 13);
+    EXPECT_EQ(Hall()->GetFlightState(), 1);
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The servant game button opens its panel in the panel dialogs' layer; the panel asks for the
+// game data and hears the answer through the hall, which it follows with the servant request.
+TEST_F(StateCommunityHallTest, TheServantGameButtonOpensItsPanelWhichHearsTheServer) {
+    Enter();
+    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
+    peer.Expect(rights_game::MSG_INFO_REQ);
+    Click("lobbyrightsgame");
+    EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::RIGHTS_GAME));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    rights_game::GameInfo info;
+    info.role = rights_game::ROLE_NOBLE;
+    peer.Send(rights_game::WriteGameInfo(0, info));
+    peer.Expect(rights_game::MSG_LIST_REQ);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    auto* panel = dynamic_cast<CRightsGameDlg*>(dialogs.Get(CPanelDialogSet::RIGHTS_GAME));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetInfo().role, rights_game::ROLE_NOBLE);
+}
+
+// The activity panel's requests: one a frame, the first in the hall's order, then the panel goes
+// (a second request of the same panel is not served).
+TEST_F(StateCommunityHallTest, TheActivityPanelsFirstRequestIsServedAndThePanelGoes) {
+    Enter();
+    ToDance(true);
+    auto open = [&](std::initializer_list<CActiveDegreeDlg::Request> requests) {
+        auto* panel = new CActiveDegreeDlg();
+        ui.States().SetOverlayDialog(panel);
+        for (CActiveDegreeDlg::Request which : requests) panel->RequestFlag(which) = 1;
+    };
+    open({CActiveDegreeDlg::REQ_SHOPPING, CActiveDegreeDlg::REQ_PLAYER_LIST});
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    EXPECT_TRUE(Shown("AvtShow"));
+    EXPECT_FALSE(Shown("ListShow"));
+    EXPECT_EQ(ui.States().m_nHallAction, 0);
+    peer.Expect(2090);
+    peer.Expect(2120);
+    // The activities dialog opens and asks for the item bag and the activity data.
+    peer.Expect(7017);
+    peer.Expect(2090);
+    open({CActiveDegreeDlg::REQ_ACTIVITY});
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::ACTIVITY));
+    open({CActiveDegreeDlg::REQ_SHOPPING});
+    ui.Frame();
+    EXPECT_EQ(ui.States().m_nHallAction, 41);
+    EXPECT_EQ(Hall()->GetTargetState(), 14);
+}
+
+TEST(HallFamilyBubble, TheOpenItemsAreNamedUpToTheFirstIdTheCatalogueLacks) {
+    CFamilyShopData family;
+    auto item = [](const char* name) {
+        CFamilyShopItem row;
+        std::snprintf(row.name, sizeof row.name, "%s", name);
+        return row;
+    };
+    family.m_sections[0] = {item("花车"), item("礼炮")};
+    family.m_sections[2] = {item("彩灯")};
+    const std::string head = "你的家族已开启家族道具：\n\n";
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({603, 601}, &family), head + "【彩灯】\n【花车】\n");
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({602, 604, 601}, &family), head + "【礼炮】\n");
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({600, 601}, &family), head);
+    EXPECT_EQ(CStateCommunityHall::FamilyItemsText({601}, nullptr), head);
+}
+
+TEST(HallRoutes, PlaceOperationsChooseTheRouteByThePlaceLeft) {
+    using H = CStateCommunityHall;
+    struct Case {
+        H::PlaceOp op;
+        int wedding, avatar, home, overview;
+    };
+    const Case cases[] = {{H::OP_RANKING, 40, 19, 24, 1}, {H::OP_WEDDING, 3, 20, 25, 3}, {H::OP_AVATAR, 36, 4, 21, 4},
+                          {H::OP_DANCE, 39, 17, 22, 5},   {H::OP_FAMILY, 38, 18, 23, 6}, {H::OP_HOME, 37, 16, 7, 7}};
+    for (const Case& c : cases) {
+        for (int place : {int{H::PLACE_WEDDING}, int{H::PLACE_CLOSE_FRIEND}, int{H::PLACE_MARRIAGE}})
+            EXPECT_EQ(H::PlaceRoute(c.op, place), c.wedding) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_AVATAR), c.avatar) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_HOME), c.home) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_OVERVIEW), c.overview) << c.op;
+        EXPECT_EQ(H::PlaceRoute(c.op, H::PLACE_FAMILY), c.overview) << c.op;
+    }
+}
+
+// Every control of the room cells is required: the hall stops with the control's name.
+TEST(HallLayout, AMissingRoomCellControlIsFatal) {
+    auto [path, xml] = HallScreenLayout();
+    const std::string removed = "name=\"roomuser3\"";
+    const size_t at = xml.find(removed);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, removed.size(), "name=\"roomuserX\"");
+    UiSession ui({{path, xml}});
+    CUserSettings settings;
+    ui.States().SetStateFactory([](int id) -> IState* {
+        return id == CStateCommunityHall::STATE_ID ? static_cast<IState*>(new CStateCommunityHall())
+                                                   : new RecordingState();
+    });
+    // Started through the hall, which needs no link.
+    ui.States().m_nRouteViaHall = 1;
+    std::string error;
+    try {
+        ui.States().Start();
+        ui.Frames(30);
+    } catch (const CVogException& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Can't find control: Name=roomuser3"), std::string::npos) << error;
+    ui.States().Release();
+    ui.States().DeleteHallScene();
+}
+
+// A reply the hall's own tables leave reaches the social replies read from its start; the room
+// list stays the hall's.
+TEST_F(StateCommunityHallTest, RepliesTheHallLeavesGoToTheSocialRepliesFromTheirStart) {
+    Enter();
+    ToDance(true);
+    peer.Ignore(2000);  // the record asked for again after the pet news
+    peer.Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{2} << uint32_t{101127} << uint32_t{101128}
+                          << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetHaulDialog() != nullptr; }));
+    EXPECT_EQ(Hall()->GetHaulDialog()->GetCount(), 2);
+    FillRooms(1);
+}
+
+TEST_F(StateCommunityHallTest, APetHaulWaitsForTheOpenNoticeAndThenShowsItsFinds) {
+    Enter();
+    ToDance(true);
+    peer.Ignore(2000);  // the record asked for again after every pet news
+    Hall()->OpenBossNotice();
+    ASSERT_TRUE(RunUntil([&] { return FindControl("TheBossDlg_Btn_OK") != nullptr; }));
+    peer.Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{101127} << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSocial() && Hall()->GetSocial()->pets.IsHaulPending(); }));
+    EXPECT_EQ(Hall()->GetHaulDialog(), nullptr);
+    Click("TheBossDlg_Btn_OK");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetHaulDialog() != nullptr; }));
+    EXPECT_EQ(Hall()->GetHaulDialog()->GetCount(), 1);
+    EXPECT_FALSE(Hall()->GetSocial()->pets.IsHaulPending());
+}
+
+TEST(HallRoutes, RouteCameraKindAndLanding) {
+    struct Case {
+        int route, kind, start, landing;
+    };
+    const Case cases[] = {{1, 89, -1, 0},  {5, 81, -1, 4},  {7, 85, -1, 6},   {9, 80, 3, -1},   {10, 82, 4, -1},
+                          {15, 92, 1, -1}, {16, 95, 3, 6},  {22, 109, -1, 4}, {41, 98, 4, 3},   {45, 101, -1, 0},
+                          {46, 124, -1, -1}, {47, 123, -1, -2}, {48, -1, 3, -4}};
+    for (const Case& c : cases) {
+        const CStateCommunityHall::RouteRow* row = CStateCommunityHall::FindRoute(c.route);
+        ASSERT_NE(row, nullptr) << c.route;
+        EXPECT_EQ(row->cameraKind, c.kind) << c.route;
+        EXPECT_EQ(row->startPlace, c.start) << c.route;
+        EXPECT_EQ(row->landing, c.landing) << c.route;
+    }
+    // Routes past the table start no flight.
+    for (int route : {0, 49, 100, 124, 125}) EXPECT_EQ(CStateCommunityHall::FindRoute(route), nullptr) << route;
+}
+
+}  // namespace

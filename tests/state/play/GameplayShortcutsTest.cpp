@@ -1,0 +1,526 @@
+// The play screen's shortcut keys: the key table by play, and what the refill, the special dance,
+// the watcher's leave, the view keys and the free-mode items send and change, against a scripted server.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "AvatarFixture.h"
+#include "DanceRoutine.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
+#include "SongDataWriter.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "note/NewNote.h"
+#include "note/NoteItemSlots.h"
+#include "note/NoteLaneJudge.h"
+#include "note/NoteMgr.h"
+#include "note/NotePlayfield.h"
+#include "platform/net/NetHandler.h"
+#include "scene/3DEft.h"
+#include "scene/3DEftMgr.h"
+#include "scene/Dancer.h"
+#include "state/play/GameplayShortcuts.h"
+#include "state/play/StateGameplay.h"
+#include "store/MonsterHuntMgr.h"
+#include "system/InstanceMgr.h"
+
+using A = GameplayKeyAction;
+
+TEST(GameplayShortcutTable, KeysTakeTheirActionByPlayModeSeatAndPhase) {
+    GameplayKeyContext plain;
+    plain.phase = 5;
+    GameplayKeyContext pk = plain;
+    pk.playMode = 7;
+    GameplayKeyContext watcher = plain;
+    watcher.ownSeat = 8;
+    watcher.spectator = true;
+    GameplayKeyContext ceremony = watcher;
+    ceremony.ceremony = true;
+    GameplayKeyContext show = plain;
+    show.subMode = 1;
+    GameplayKeyContext items = plain;
+    items.playMode = 5;
+    GameplayKeyContext free = plain;
+    free.playMode = 11;
+    GameplayKeyContext hunt = plain;
+    hunt.roomType = 2;
+    GameplayKeyContext caught = hunt;
+    caught.attackBlocked = true;
+    GameplayKeyContext lean = plain;
+    lean.roomType = 4;
+    GameplayKeyContext drum = plain;
+    drum.keyType = 4;
+    GameplayKeyContext loading = plain;
+    loading.phase = 2;
+    GameplayKeyContext ended = plain;
+    ended.resultDialog = true;
+    GameplayKeyContext noNotes = plain;
+    noNotes.playMode = 10;
+    // A keyboard player's Enter goes to the chat line in every play; Space keeps its keys.
+    GameplayKeyContext keyboardItems = items;
+    keyboardItems.listFlag = true;
+    GameplayKeyContext keyboardShow = show;
+    keyboardShow.listFlag = true;
+    struct Row {
+        uint32_t key, modifiers;
+        const GameplayKeyContext* c;
+        GameplayKeyAction action;
+    };
+    const Row rows[] = {
+        {2, 0, &pk, A::PkCheer},          {11, 0, &pk, A::PkCheer},         {5, 0, &plain, A::None},
+        {16, 8, &watcher, A::SpectatorLeave}, {16, 0, &watcher, A::None},   {16, 8, &plain, A::None},
+        {16, 8, &ceremony, A::None},      {28, 0, &plain, A::LifeRefill},   {28, 0, &loading, A::None},
+        {28, 0, &items, A::ItemSlots},    {28, 0, &show, A::SpecialDance},  {28, 0, &watcher, A::None},
+        {57, 0, &plain, A::LifeRefill},   {57, 0, &show, A::SpecialDancePower}, {57, 0, &drum, A::None},
+        {57, 0, &hunt, A::MonsterAttack}, {57, 0, &caught, A::None},        {57, 0, &items, A::FreeItem},
+        {57, 0, &free, A::FreeItem},      {42, 0, &lean, A::ExtraKey},      {54, 0, &plain, A::None},
+        {60, 0, &plain, A::CameraCycle},  {60, 0, &hunt, A::None},          {61, 0, &plain, A::ViewDown},
+        {62, 0, &plain, A::ViewUp},       {63, 0, &plain, A::SpeedUp},      {64, 0, &plain, A::SpeedDown},
+        {63, 0, &loading, A::None},       {64, 0, &ended, A::None},         {200, 0, &pk, A::PkMove},
+        {208, 0, &plain, A::None},        {30, 0, &plain, A::None},         {63, 0, &noNotes, A::None},
+        {203, 0, &pk, A::PkMove},         {205, 0, &pk, A::PkMove},
+        {28, 0, &keyboardItems, A::ChatFocus}, {28, 0, &keyboardShow, A::ChatFocus},
+        {57, 0, &keyboardItems, A::FreeItem},  {57, 0, &keyboardShow, A::SpecialDancePower},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(GameplayShortcutAction(row.key, row.modifiers, *row.c), row.action) << row.key << " " << row.modifiers;
+}
+
+class GameplayShortcutsReceiver : public plat::INetDelegate {
+public:
+    void Invoke(plat::CMsg&) override {}
+};
+
+class GameplayShortcutsTest : public ::testing::Test {
+protected:
+    GameplayShortcutsTest() {
+        for (int i = 0; i < 2; ++i) {
+            CPlayerInfo& p = players[i];
+            std::fill(std::begin(p.wornItems), std::end(p.wornItems), 2147483647);
+            std::fill(std::begin(p.baseParts), std::end(p.baseParts), 2147483647);
+            std::snprintf(p.name, sizeof p.name, "p%d", i);
+            room.seatPlayers[i] = &p;
+            room.seatStates[i] = 1;
+        }
+        room.ownSeat = 0;
+        room.gameMode = 0;
+        room.keyboardMode = 0;  // the dance mat: Enter fires the play's keys, not the chat line
+        net().AddReceiver(&receiver);
+        EXPECT_TRUE(net().Connect("127.0.0.1", peer.Port()));
+        EXPECT_TRUE(PumpUntil(net(), [&] { return net().IsConnected(); }));
+    }
+    ~GameplayShortcutsTest() override {
+        net().RemoveReceiver(&receiver);
+        net().Close();
+        play.reset();
+        for (auto& seat : room.seatPlayers) seat = nullptr;
+    }
+    void Make() {
+        play = std::make_unique<CStateGameplay>();
+        play->SetDancerCount(2);
+        play->BuildStageCast();
+        std::vector<DanceSegment> segments(6);
+        for (DanceSegment& segment : segments) {
+            segment.m_nSecondValue = 4;
+            segment.m_steps.push_back(DanceStep{});
+            segment.m_steps.back().m_strMotion = "step01";
+            segment.m_steps.back().m_fDuration = 2.0f;
+        }
+        const std::vector<uint8_t> bytes = BuildDanceRoutine(3, 7, segments);
+        auto* routine = new CDanceRoutine();
+        ASSERT_TRUE(routine->LoadFromMemory(bytes.data(), bytes.size()));
+        play->AdoptRoutine(routine);
+        play->InitScoring();
+    }
+    void Press(uint32_t key, uint32_t modifiers = 0) { play->OnShortCutKey(key, modifiers, nullptr); }
+    static plat::INetHandler& net() { return *CInstanceMgr::Instance()->GetNetHandler(); }
+    testing::AssertionResult Flush() {
+        if (!PumpUntil(net(), [&] { return peer.Done(); })) return testing::AssertionFailure() << "the peer waits";
+        return peer.WaitDone();
+    }
+
+    AvatarWorld world;
+    CRoomInfo room;
+    CPlayerInfo players[2];
+    std::unique_ptr<CStateGameplay> play;
+    GameplayShortcutsReceiver receiver;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+};
+
+TEST_F(GameplayShortcutsTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
+    Make();
+    play->SetPhase(4);
+    CDancer& own = *play->GetOwnDancer();
+    own.life = 999;
+    play->Keys().refillCount = 1;
+    peer.Expect(4070).U32(999);
+    Press(GAMEPLAY_KEY_ENTER);
+    EXPECT_EQ(own.life, 1000);
+    EXPECT_EQ(play->Keys().refillCount, 0);
+    own.life = 500;
+    Press(GAMEPLAY_KEY_SPACE);  // no refill left
+    EXPECT_EQ(own.life, 500);
+    play->Keys().refillCount = 2;
+    own.life = 1000;
+    Press(GAMEPLAY_KEY_SPACE);  // full already
+    own.life = -150;
+    Press(GAMEPLAY_KEY_SPACE);  // out
+    EXPECT_EQ(play->Keys().refillCount, 2);
+    play->Keys().shortcutsEnabled = 0;
+    own.life = 10;
+    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(own.life, 10);
+    ASSERT_TRUE(Flush());
+}
+
+TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail) {
+    room.showTime = 1;
+    Make();
+    ASSERT_EQ(play->Modes().subMode, 1);
+    play->SetPhase(5);
+    CDancer& own = *play->GetOwnDancer();
+    const std::array<int, 3> levels = play->GetPowerLevels();
+    own.power = levels[0] - 1;
+    play->Keys().specialIndex = 0;
+    play->Score().gradeTrail = {3, 2, 1, 0, 3};
+    Press(GAMEPLAY_KEY_SPACE);  // the power is short of the level
+    EXPECT_EQ(play->Score().specialPending, 0);
+    // Segments of 4 units of 1000 ms: the 8000 ms of level 0 take segments 1 and 2.
+    play->SetSegmentTiming(1000, 0);
+    peer.Expect(4046).U8(1).U8(2).U8(0).U32(5).U8(3 | 2 << 2 | 1 << 4).U8(3);
+    Press(GAMEPLAY_KEY_ENTER);  // Enter asks without the power test
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().specialPending, 1);
+    EXPECT_TRUE(play->Score().gradeTrail.empty());
+    EXPECT_EQ(play->Keys().powerAfterSpecial, own.power - levels[0]);
+    // The star over the playfield and, on the arrow keys, the two side flames.
+    EXPECT_EQ(play->SpecialEffect().GetEffectId(), 45);
+    EXPECT_EQ(play->ItemEffects()[0].GetEffectId(), 39);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[0].GetPosition().x, -490.0f);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetPosition().x, -130.0f);
+    Press(GAMEPLAY_KEY_ENTER);  // one at a time
+}
+
+TEST_F(GameplayShortcutsTest, AWatcherLeavesWithQAndTheViewLevelStaysInItsRange) {
+    Make();
+    Press(GAMEPLAY_KEY_Q, 8);  // a dancer does not leave
+    room.ownSeat = 7;
+    Make();
+    peer.Expect(3005);
+    Press(GAMEPLAY_KEY_Q, 8);
+    ASSERT_TRUE(Flush());
+
+    Press(GAMEPLAY_KEY_F3);
+    EXPECT_EQ(play->Keys().noteViewLevel, 0);
+    for (int i = 0; i < 7; ++i) Press(GAMEPLAY_KEY_F4);
+    EXPECT_EQ(play->Keys().noteViewLevel, 5);
+    Press(GAMEPLAY_KEY_F3);
+    EXPECT_EQ(play->Keys().noteViewLevel, 4);
+
+    // F2 walks the six cameras, then back to the automatic ones.
+    for (int i = 0; i < 6; ++i) Press(GAMEPLAY_KEY_F2);
+    EXPECT_EQ(play->Keys().cameraIndex, 5);
+    Press(GAMEPLAY_KEY_F2);
+    EXPECT_EQ(play->Keys().cameraIndex, -1);
+}
+
+TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSegment) {
+    room.SetKeyMode(4);
+    Make();
+    ASSERT_EQ(play->Modes().keyType, 4);
+    // The effect manager's stage-0 addressing: clamped for the flames, wrapped once they end.
+    C3DEftMgr effects;
+    play->SetPhase(5);
+    play->SetSegmentTiming(1000, 0);  // segments of 4000 ms: 12000 ms take segments 1 to 3
+    const uint8_t own = play->GetOwnSlot();
+    // The note engine enters the special phase with the special and leaves it at its end.
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNewNote* note = play->GetNoteMgr()->Note();
+    ASSERT_EQ(note->StartPlay(0, 1000), 2);
+    play->SongState().noteCount = 49;
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 0);
+    peer.Expect(4072).U32(1).U8(4);
+    play->SongState().noteCount = 50;
+    play->StepDrumSpecial();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Replies().specialActive[own], 1);
+    EXPECT_TRUE(note->JudgeBook().Loose());
+    EXPECT_EQ(note->LaneJudge()->m_drumMute, 1);
+    EXPECT_EQ(note->Playfield().m_flashingNotes, 1);
+    EXPECT_EQ(play->Replies().specialFirstSegment[own], 1u);
+    EXPECT_EQ(play->Replies().specialLastSegment[own], 3u);
+    EXPECT_EQ(play->Drum().specialMs, 12000u);
+    // Two flames burn on the playfield, the upper one turned over.
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), 61) << i;
+    EXPECT_FLOAT_EQ(play->ItemEffects()[0].GetPosition().y, -250.0f);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetPosition().y, -130.0f);
+    EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetRotation().z, std::numbers::pi_v<float>);
+    EXPECT_EQ(effects.GetTexStage(), 0);
+    EXPECT_EQ(effects.GetTexMode(), 2);
+    // No second special while one runs, even 50 hits on.
+    play->SongState().noteCount = 100;
+    play->StepDrumSpecial();
+    play->SetSegmentTiming(1000, 2);
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 1);
+    play->SetSegmentTiming(1000, 3);
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 0);
+    EXPECT_EQ(play->Drum().specialMs, 0u);
+    EXPECT_TRUE(play->ItemEffects()[0].IsStopped());
+    EXPECT_TRUE(play->ItemEffects()[1].IsStopped());
+    EXPECT_FALSE(note->JudgeBook().Loose());
+    EXPECT_EQ(note->LaneJudge()->m_drumMute, 0);
+    EXPECT_EQ(effects.GetTexMode(), 0);
+    // The next is due 50 hits after the last start; with no segment left none starts.
+    play->SetSegmentTiming(1000, 5);
+    play->SongState().noteCount = 150;
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[own], 0);
+    ASSERT_TRUE(Flush());
+}
+
+// The room's battle-item choices reach the play at the start: the own defend item, firing with
+// the space bar, and free mode's item slots, which the space bar empties one by one in the room.
+TEST_F(GameplayShortcutsTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoomsFreeItems) {
+    std::unique_ptr<CPlayerMgr> manager;
+    if (!CPlayerMgr::Instance()) manager = std::make_unique<CPlayerMgr>();
+    CPlayerInfo own;
+    std::strcpy(own.name, "p0");
+    own.defendItem = 3;
+    own.manualRelease = 1;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    room.gameMode = 11;
+    room.freeItemSlots[0] = CRoomInfo::NO_FREE_ITEM;
+    room.freeItemSlots[1] = 7;
+    room.freeItemSlots[2] = 4;
+    Make();
+    play->SetPhase(5);
+    EXPECT_EQ(play->ReplyState().defenceItemKind, 3);
+    EXPECT_EQ(play->Keys().itemBattle, 1);
+    EXPECT_EQ(play->Keys().freeItemStock, 2);
+    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(play->Score().itemPending, 7);
+    EXPECT_EQ(room.freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
+    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(play->Score().itemPending, 4);
+    EXPECT_EQ(play->Keys().freeItemStock, 0);
+    // Both slots used: the space bar fires an item at the server instead.
+    peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
+    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().itemPending, 4);
+    play.reset();
+    CPlayerMgr::Instance()->RemovePlayer("p0");
+}
+
+// F5 and F6 step the scroll speed of the notes being played: the play's own, or in a duel the
+// current bout's.
+TEST_F(GameplayShortcutsTest, TheSpeedKeysStepTheNotesThatArePlayed) {
+    Make();
+    play->SetPhase(5);
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNotePlayClock& clock = play->GetNoteMgr()->Note()->PlayClock();
+    clock.SetScrollSpeed(3);
+    Press(GAMEPLAY_KEY_F5);
+    EXPECT_EQ(clock.GetSpeedLevel(), 4);
+    Press(GAMEPLAY_KEY_F6);
+    Press(GAMEPLAY_KEY_F6);
+    EXPECT_EQ(clock.GetSpeedLevel(), 2);
+    play->SetPhase(2);  // before the notes
+    Press(GAMEPLAY_KEY_F5);
+    EXPECT_EQ(clock.GetSpeedLevel(), 2);
+
+    room.gameMode = 7;
+    Make();
+    ASSERT_EQ(play->Modes().playMode, 7);
+    play->SetPhase(5);
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    for (int bout = 0; bout < 2; ++bout) {
+        play->PkState().boutNotes.push_back(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+        play->PkState().boutNotes.back()->Note()->PlayClock().SetScrollSpeed(3);
+    }
+    play->GetNoteMgr()->Note()->PlayClock().SetScrollSpeed(3);
+    play->PkState().currentBout = 1;
+    Press(GAMEPLAY_KEY_F6);
+    EXPECT_EQ(play->PkState().boutNotes[1]->Note()->PlayClock().GetSpeedLevel(), 2);
+    EXPECT_EQ(play->PkState().boutNotes[0]->Note()->PlayClock().GetSpeedLevel(), 3);
+    EXPECT_EQ(play->GetNoteMgr()->Note()->PlayClock().GetSpeedLevel(), 3);
+}
+
+// In a duel a dancer who is not fighting walks while an arrow key is held: the press asks for
+// the walk, the release stops it where the dancer stands.
+TEST_F(GameplayShortcutsTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
+    room.gameMode = 7;
+    Make();
+    play->SetPhase(5);
+    CDancer& own = *play->GetOwnDancer();
+    own.stageOffset = plat::D3DXVECTOR3{12.5f, 0.0f, -30.0f};
+    auto at = [](ExpectBuilder& b, const plat::D3DXVECTOR3& p) {
+        b.U32(std::bit_cast<uint32_t>(p.x)).U32(std::bit_cast<uint32_t>(p.y)).U32(std::bit_cast<uint32_t>(p.z));
+    };
+    at(peer.Expect(4033).U8(1).U8(0), own.stageOffset);
+    Press(GAMEPLAY_KEY_LEFT);
+    Press(GAMEPLAY_KEY_UP);  // one walk asked at a time
+    EXPECT_EQ(play->Keys().walkKey, 1);
+    play->OnShortcutKeyUp(GAMEPLAY_KEY_Q, 0, nullptr);  // not an arrow
+    at(peer.Expect(4033).U8(static_cast<uint32_t>(own.walkDirection)).U8(1), own.stageOffset);
+    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Keys().walkKey, 0);
+    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);  // neither walking nor asked: nothing
+    // A contestant fights and does not walk; neither does a dancer whose bout is done.
+    play->PkState().contestantA = play->GetOwnSlot();
+    Press(GAMEPLAY_KEY_DOWN);
+    play->PkState().contestantA = -1;
+    play->PkState().boutDone[play->GetOwnSlot()] = 1;
+    Press(GAMEPLAY_KEY_DOWN);
+    play->PkState().boutDone[play->GetOwnSlot()] = 0;
+    at(peer.Expect(4033).U8(3).U8(0), own.stageOffset);
+    Press(GAMEPLAY_KEY_RIGHT);
+    ASSERT_TRUE(Flush());
+}
+
+// Space throws the selected ball at the monster while balls are left (-1: no limit), the
+// monster stands and no catch answer is pending.
+TEST_F(GameplayShortcutsTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
+    CMonsterHuntMgr hunt;
+    hunt.SetSelectedBall(1);
+    hunt.SetBallCount(2);
+    room.playRoomType = 2;
+    Make();
+    play->SetPhase(5);
+    auto* monster = new CDancer(0, nullptr);
+    monster->life = 100;
+    play->AdoptMonsterDancer(monster);
+    peer.Expect(12304).U8(1);
+    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(Flush());
+    struct Case {
+        const char* name;
+        int32_t balls;
+        int32_t hp;
+        uint8_t pending;
+        int32_t ball;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"no ball left", 0, 100, 0, 1, false},     {"unlimited balls", -1, 100, 0, 2, true},
+        {"the monster is down", 2, 0, 0, 1, false}, {"a catch answer pending", 2, 100, 1, 1, false},
+        {"no ball selected", 2, 100, 0, -1, false}, {"the first ball", 2, 100, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        hunt.SetBallCount(c.balls);
+        hunt.SetSelectedBall(c.ball);
+        monster->life = c.hp;
+        play->ReplyState().catchPending = c.pending;
+        if (c.sent) peer.Expect(12304).U8(static_cast<uint32_t>(c.ball));
+        Press(GAMEPLAY_KEY_SPACE);
+        // A throw that should not go out shows up as the next expected message.
+        ASSERT_TRUE(Flush()) << c.name;
+    }
+    play->ReplyState().catchPending = 0;
+    play->GetOwnDancer()->life = CDancer::LIFE_FLOOR;  // knocked out
+    Press(GAMEPLAY_KEY_SPACE);
+    play->GetOwnDancer()->life = 500;
+    play->ReplyState().attackBlocked = 1;  // the monster is caught
+    Press(GAMEPLAY_KEY_SPACE);
+    play->ReplyState().attackBlocked = 0;
+    peer.Expect(12304).U8(0);
+    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(Flush());
+}
+
+// Enter in the item battle fires the first item that can go: slot 0 at the player ranked just
+// above, slot 1 on the own dancer (once at a time), slot 2 at the one just below unless a
+// defence item shields that player.
+TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
+    room.gameMode = 5;
+    Make();
+    ASSERT_EQ(play->Modes().playMode, 5);
+    play->SetPhase(5);
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
+    for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
+    const uint8_t own = play->GetOwnSlot();
+    const uint8_t other = play->SeatToSlot(1);
+    ASSERT_LT(other, 6);
+    auto rank = [&](int ownRank, int otherRank) {
+        play->Score().rankOfSlot[own] = ownRank;
+        play->Score().rankOfSlot[other] = otherRank;
+    };
+    rank(1, 0);
+    slots.Grant(0 * 64 + 3, 1);
+    peer.Expect(4048).U8(0).U8(1).U8(3).U8(0);
+    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(Flush());
+
+    rank(0, 1);
+    slots.Grant(1 * 64 + 12, 1);
+    slots.Grant(2 * 64 + 5, 1);
+    play->ReplyState().itemKind2[other] = 13;  // shielded
+    peer.Expect(4048).U8(0).U8(0).U8(12).U8(0);
+    Press(GAMEPLAY_KEY_ENTER);  // slot 0 has nobody above: slot 1 goes on the own dancer
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Replies().itemKind2[own], 12);
+    EXPECT_NE(play->Replies().itemLongStart, 0u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), i < 2 ? 47 : 50) << i;
+    Press(GAMEPLAY_KEY_ENTER);  // the own dancer carries one, the target below is shielded
+    EXPECT_EQ(slots.Item(2), 5);
+    play->ReplyState().itemKind2[other] = 15;  // not a defence item
+    peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
+    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(slots.Item(2), 0);
+    play->SetPhase(4);
+    slots.Grant(2 * 64 + 6, 1);
+    Press(GAMEPLAY_KEY_ENTER);  // only while the notes run
+    EXPECT_EQ(slots.Item(2), 6);
+}
+
+// An item note hit in the item battle draws from the room's item table at the own place in the
+// standings: the entry's top bits pick the slot, a full slot keeps its item, and a mark outside
+// the table, a player not yet ranked, a watcher or another play draws nothing.
+TEST_F(GameplayShortcutsTest, ItemNotesFillTheSlotsFromTheRoomsTableByTheOwnRank) {
+    room.gameMode = 5;
+    room.startData.gridRows = 2;
+    room.startData.gridCols = 3;
+    room.startData.gridCells = {0 * 64 + 1, 1 * 64 + 2, 2 * 64 + 3, 0 * 64 + 4, 1 * 64 + 5, 2 * 64 + 6};
+    Make();
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
+    for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
+    const uint8_t own = play->GetOwnSlot();
+    play->OnItemMark(1);  // not ranked yet
+    EXPECT_EQ(slots.Item(1), 0);
+    play->Score().rankOfSlot[own] = 1;
+    play->OnItemMark(1);
+    EXPECT_EQ(slots.Item(1), 5);
+    play->Score().rankOfSlot[own] = 0;
+    play->OnItemMark(1);  // the slot is full
+    EXPECT_EQ(slots.Item(1), 5);
+    play->OnItemMark(3);  // would read the next row
+    play->OnItemMark(2);
+    EXPECT_EQ(slots.Item(0), 0);
+    EXPECT_EQ(slots.Item(2), 3);
+    play->Score().rankOfSlot[own] = 2;  // past the table's rows
+    play->OnItemMark(0);
+    EXPECT_EQ(slots.Item(0), 0);
+
+    room.gameMode = 0;
+    Make();
+    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    for (int slot = 0; slot < 3; ++slot) play->GetNoteMgr()->Note()->Items().SetShown(slot, true);
+    play->Score().rankOfSlot[play->GetOwnSlot()] = 0;
+    play->OnItemMark(0);  // only the item battle has item notes
+    EXPECT_EQ(play->GetNoteMgr()->Note()->Items().Item(0), 0);
+}
