@@ -1,6 +1,6 @@
-// The demo server's partner challenge: only when the server was started so does the player lead a
-// team whose sign-up announces the challenge; the partner channel it lets the player into, the
-// cancel answer, the five stage prizes, and the room entry two link checks after the channel request.
+// The demo server's partner challenge: announced in the hall only when the server was
+// started so, the partner channel it lets the player into, the cancel answer, the five stage
+// prizes, and the room entry two link checks after the channel request.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,16 +33,10 @@ protected:
         if (!answers.empty()) answers.front() >> result;
         return result;
     }
-    // The sign-up's result; `announced` is set when the challenge came with it.
-    int32_t SignUp(bool& announced) {
-        std::vector<CMsg> answers = Ask(CMsg(12018));
-        announced = false;
-        int32_t result = 99;
-        for (CMsg& answer : answers) {
-            if (answer.GetID() == 12019) answer >> result;
-            if (answer.GetID() == 12024) announced = true;
-        }
-        return result;
+    bool Announces() {
+        for (const CMsg& answer : Ask(CMsg(2117)))
+            if (answer.GetID() == 12024) return true;
+        return false;
     }
 
     CDemoWorld world{3};
@@ -53,40 +47,22 @@ protected:
 TEST_F(DemoContestSession, WithoutTheFlagThereIsNoChallengeAndNoPartnerChannel) {
     EXPECT_NE(EnterResult(CDemoContest::kPartnerServer, CDemoContest::kPartnerChannel), 0);
     EXPECT_EQ(EnterResult(0, 0), 0);
-    bool announced = true;
-    EXPECT_EQ(SignUp(announced), -4);  // no partner contest
-    EXPECT_FALSE(announced);
-    std::vector<CMsg> team = Ask(CMsg(12000));
-    ASSERT_EQ(Ids(team), std::vector<uint16_t>{12001});
-    int32_t result = 0;
-    team.front() >> result;
-    EXPECT_EQ(result, -1);  // no team
+    EXPECT_FALSE(Announces());
 }
 
 TEST_F(DemoContestSession, TheChallengeLeadsIntoThePartnerChannelAndARoom) {
     session.EnablePartnerChallenge(true);
     ASSERT_EQ(EnterResult(0, 0), 0);
-    // The hall's opening requests bring no challenge: the team signs up first.
-    for (const CMsg& answer : Ask(CMsg(2117))) EXPECT_NE(answer.GetID(), 12024);
-    std::vector<CMsg> team = Ask(CMsg(12000));
-    ASSERT_EQ(Ids(team), std::vector<uint16_t>{12001});
-    int32_t teamResult = -1;
-    std::string member;
-    team.front() >> teamResult >> member;
-    EXPECT_EQ(teamResult, 0);
-    EXPECT_EQ(member, CDemoContest::MemberName());
-    std::vector<CMsg> signUp = Ask(CMsg(12018));
-    ASSERT_EQ(Ids(signUp), (std::vector<uint16_t>{12019, 12024}));
-    int32_t signed_ = -1;
-    signUp[0] >> signed_;
-    EXPECT_EQ(signed_, 0);
+    std::vector<CMsg> hall = Ask(CMsg(2117));
+    CMsg challenge;
+    for (const CMsg& answer : hall)
+        if (answer.GetID() == 12024) challenge = answer;
+    ASSERT_EQ(challenge.GetID(), 12024);
     uint16_t server = 0, channel = 0;
-    signUp[1] >> server >> channel;
+    challenge >> server >> channel;
     EXPECT_EQ(server, CDemoContest::kPartnerServer);
-    // The challenge comes once; a second sign-up is only answered.
-    bool again = true;
-    EXPECT_EQ(SignUp(again), 0);
-    EXPECT_FALSE(again);
+    // Once only.
+    EXPECT_FALSE(Announces());
     ASSERT_EQ(EnterResult(server, channel), 0);
     // The stages' prizes, five of them.
     std::vector<CMsg> prizes = Ask(CMsg(4058));

@@ -1,7 +1,6 @@
-// The demo server's contest side: started so, the player leads a partner team (its record and the
-// member's, 12000 with 12001); the team's sign-up (12018) is answered (12019) and announces the
-// partner challenge (12024), which lets the player into the partner channel (server id 7). There it
-// answers the channel's requests (12025, the cancel 12020 with 12021, the stage prizes 4058 with
+// The demo server's contest side: started so, it announces the partner challenge (12024) once the
+// hall has sent its opening requests, lets the player into the partner channel (server id 7), answers
+// the channel's requests there (12025, the cancel 12020 with 12021, the stage prizes 4058 with
 // 4059) and, two link checks after the channel request, puts the player in a contest room (3003).
 #pragma once
 
@@ -20,16 +19,8 @@ public:
     void Enable(bool on) { m_enabled = on; }
     bool Enabled() const { return m_enabled; }
 
-    // The own team in the player's record: its name, points and member.
-    static constexpr int32_t kTeamId = 31;
-    static const char* TeamName() { return "星光舞团"; }
-    static const char* MemberName() { return "小红"; }
-    static constexpr uint16_t kTeamPoints = 120;
-    // 12000: the member's record (none without a team).
-    std::vector<plat::CMsg> OnTeamInfo() const;
-    // 12018: signed up (the partner challenge follows, once); without the challenge there is no
-    // contest to sign up for.
-    std::vector<plat::CMsg> OnSignUp();
+    // The hall's opening requests are out: the partner challenge, once.
+    std::vector<plat::CMsg> OnHallEntered();
     // The partner channel is not in the server list, but may be entered while the challenge runs.
     bool IsPartnerChannel(uint16_t server, uint16_t channel) const {
         return m_enabled && server == kPartnerServer && channel == kPartnerChannel;

@@ -313,9 +313,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63504, Phase::InChannel, false, nullptr},
     {56004, Phase::InChannel, false, nullptr},  // baby gift
     {58003, Phase::InChannel, false, nullptr},  // intimacy list
-    // The partner team's information and sign-up, and the partner channel of the contest lobby.
-    {12000, Phase::InChannel, false, &CDemoSession::OnContest},
-    {12018, Phase::InChannel, false, &CDemoSession::OnContest},
+    // The partner channel of the contest lobby.
     {12025, Phase::InChannel, false, &CDemoSession::OnContest},
     {12020, Phase::InChannel, false, &CDemoSession::OnContest},
     {4058, Phase::InChannel, false, &CDemoSession::OnContest},
@@ -719,15 +717,6 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     UserInfoFields own = m_world.OwnPlayer(m_nickname);
     if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
-    if (m_contest.Enabled()) {
-        // The captain of a partner team of two.
-        own.teamId = CDemoContest::kTeamId;
-        own.teamName = CDemoContest::TeamName();
-        own.teamPoints = CDemoContest::kTeamPoints;
-        own.captain = 1;
-        own.teamPartnerId = 2;
-        own.teamPartnerName = CDemoContest::MemberName();
-    }
     out.push_back(UserInfoMsg(own));
     return true;
 }
@@ -824,10 +813,11 @@ bool CDemoSession::OnHallInit(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
-// The web links have no answer; the hall's last opening request brings the contest room's move
-// and the boss values when the server was started with them.
+// The web links have no answer; the hall's last opening request brings the partner challenge
+// when the server was started with it.
 bool CDemoSession::OnWebLinks(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
+    for (plat::CMsg& challenge : m_contest.OnHallEntered()) out.push_back(std::move(challenge));
     for (plat::CMsg& move : m_matchRoom.OnHallEntered()) out.push_back(std::move(move));
     for (plat::CMsg& boss : m_dialogs.OnHallEntered()) out.push_back(std::move(boss));
     return true;
@@ -837,8 +827,6 @@ bool CDemoSession::OnContest(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     std::vector<plat::CMsg> answers;
     switch (r.msg.GetID()) {
-    case 12000: answers = m_contest.OnTeamInfo(); break;
-    case 12018: answers = m_contest.OnSignUp(); break;
     case 12025: answers = m_contest.OnPartnerChannel(); break;
     case 12020: answers = m_contest.OnPartnerExit(); break;
     default: answers = CDemoContest::OnStagePrizeList(); break;
