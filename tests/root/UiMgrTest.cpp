@@ -132,26 +132,29 @@ TEST(UiInput, EscapeClosesTheNewestDialogOnlyWhenTheDialogLayerIsOnTop) {
     ui.PressKey(2);  // another key does nothing
     EXPECT_EQ(ui.State()->backs, 1);
 
+    auto deleted = std::make_unique<LayoutDialog>("Dlg\\a.xml");
+    deleted.reset();  // a dialog deleted before it ran leaves nothing for the key
     auto older = std::make_unique<LayoutDialog>("Dlg\\a.xml");
     auto newer = std::make_unique<LayoutDialog>("Dlg\\a.xml");
-    auto deleted = std::make_unique<LayoutDialog>("Dlg\\a.xml");
-    deleted.reset();  // a dialog deleted out of order takes only its own entry
     older->Process();
-    newer->Process();
-    ui.PressKey(kEscape);
-    EXPECT_TRUE(newer->IsClosed());
-    EXPECT_FALSE(older->IsClosed());
-    EXPECT_EQ(ui.State()->backs, 1);
+    newer->Process();  // one dialog a layer: building over the older one finishes it
+    EXPECT_TRUE(older->IsClosed());
+    EXPECT_FALSE(newer->IsClosed());
 
     mgr.CreateNoticeScreen("Note\\n.xml", false);  // a notice on top must be answered
     ui.PressKey(kEscape);
-    EXPECT_FALSE(older->IsClosed());
+    EXPECT_FALSE(newer->IsClosed());
     mgr.CloseNoticeScreen();
 
     mgr.GetLayerWindow(6)->Show(false);  // a hidden dialog layer is not the top
     ui.PressKey(kEscape);
     EXPECT_EQ(ui.State()->backs, 2);
-    EXPECT_FALSE(older->IsClosed());
+    EXPECT_FALSE(newer->IsClosed());
+    mgr.GetLayerWindow(6)->Show(true);
+
+    ui.PressKey(kEscape);  // the dialog layer on top: the dialog on it closes, the state stays
+    EXPECT_TRUE(newer->IsClosed());
+    EXPECT_EQ(ui.State()->backs, 2);
     newer.reset();
     older.reset();
     EXPECT_TRUE(mgr.GetDialogs().empty());
