@@ -124,7 +124,6 @@ public:
     void SetNamePrefix(const std::string& prefix) { m_strPrefix = prefix; }
     CCtlStatic* GetScreenRoot() const { return m_pScreenRoot; }
     IControlRegistry* GetRegistry() const { return m_pRegistry; }
-    void SetRegistry(IControlRegistry* registry) { m_pRegistry = registry; }
 
     static void CollectScrollBars(CCtlBase* control, CCtlStatic* window);
 

@@ -167,7 +167,6 @@ public:
     ByteList m_onFreeStyleStart;
     ByteList m_onFinishDone;
     FeverList m_onFever;
-    Ctl2D::CListenerVector<> m_onUnused;
     ByteList m_onSongOver;
     LevelList m_onLevel;
     ByteList m_onStage1, m_onStage2, m_onStage3, m_onStage4;

@@ -421,7 +421,6 @@ protected:
     GameplayScreen m_screen;
     Ctl2D::CCtlBase* m_pAudiLabel = nullptr;
     Ctl2D::CCtlBase* m_pShortCutWin = nullptr;
-    std::vector<std::string> m_friendNames;
     std::array<GameplayEmote, SEATS> m_emotes;
     uint32_t m_dwExpressionTimer = 0;
 

@@ -200,7 +200,6 @@ private:
     std::array<std::vector<CMotionResource*>, 2> m_fixedLists;
     std::vector<CMotionResource*> m_otherLists;
     std::array<uint8_t, SEATS> m_trailKinds{};
-    std::vector<uint32_t> m_trailTextures;
     std::vector<QkReplayCameraLoad> m_cameraLoads;
     std::vector<std::string> m_loadedFolders;
     std::vector<int32_t> m_playedSounds;
