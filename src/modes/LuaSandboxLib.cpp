@@ -361,8 +361,8 @@ void SbxAddQuoted(LuaSandboxBuffer& b, lua_State* L, int arg) {
 bool SbxIsDigit(const char* p, const char* end) { return p < end && *p >= '0' && *p <= '9'; }
 
 // The flags, width and precision of one conversion, checked as the standard library checks them;
-// `spec` receives "%" and them. Returns the conversion letter's place.
-const char* SbxScanFormat(lua_State* L, const char* p, const char* end, char* spec) {
+// `directive` receives "%" and them. Returns the conversion letter's place.
+const char* SbxScanFormat(lua_State* L, const char* p, const char* end, char* directive) {
     const char* const start = p;
     while (p < end && *p != '\0' && std::strchr(kSbxFormatFlags, *p)) ++p;
     if (static_cast<size_t>(p - start) >= sizeof(kSbxFormatFlags)) luaL_error(L, "invalid format (repeated flags)");
@@ -372,31 +372,31 @@ const char* SbxScanFormat(lua_State* L, const char* p, const char* end, char* sp
         for (int i = 0; i < 2 && SbxIsDigit(p, end); ++i) ++p;
     }
     if (SbxIsDigit(p, end)) luaL_error(L, "invalid format (width or precision too long)");
-    spec[0] = '%';
-    std::memcpy(spec + 1, start, static_cast<size_t>(p - start));
-    spec[1 + (p - start)] = '\0';
+    directive[0] = '%';
+    std::memcpy(directive + 1, start, static_cast<size_t>(p - start));
+    directive[1 + (p - start)] = '\0';
     return p;
 }
 
 // Ends a scanned conversion with its length modifier and letter.
-void SbxEndSpec(char* spec, const char* modifier, char conversion) {
-    size_t used = std::strlen(spec);
-    while (*modifier) spec[used++] = *modifier++;
-    spec[used++] = conversion;
-    spec[used] = '\0';
+void SbxEndDirective(char* directive, const char* modifier, char conversion) {
+    size_t used = std::strlen(directive);
+    while (*modifier) directive[used++] = *modifier++;
+    directive[used++] = conversion;
+    directive[used] = '\0';
 }
 
 // One numeric item, the number converted as the conversion wants it.
-int SbxFormatNumber(char* item, char* spec, char conversion, lua_Number x) {
+int SbxFormatNumber(char* item, char* directive, char conversion, lua_Number x) {
     switch (conversion) {
-    case 'c': SbxEndSpec(spec, "", conversion); return std::snprintf(item, kSbxFormatItem, spec, SbxTruncInt(x));
+    case 'c': SbxEndDirective(directive, "", conversion); return std::snprintf(item, kSbxFormatItem, directive, SbxTruncInt(x));
     case 'd':
-    case 'i': SbxEndSpec(spec, "l", conversion); return std::snprintf(item, kSbxFormatItem, spec, SbxFormatLong(x));
+    case 'i': SbxEndDirective(directive, "l", conversion); return std::snprintf(item, kSbxFormatItem, directive, SbxFormatLong(x));
     case 'o':
     case 'u':
     case 'x':
-    case 'X': SbxEndSpec(spec, "l", conversion); return std::snprintf(item, kSbxFormatItem, spec, SbxFormatUnsigned(x));
-    default: SbxEndSpec(spec, "", conversion); return std::snprintf(item, kSbxFormatItem, spec, static_cast<double>(x));
+    case 'X': SbxEndDirective(directive, "l", conversion); return std::snprintf(item, kSbxFormatItem, directive, SbxFormatUnsigned(x));
+    default: SbxEndDirective(directive, "", conversion); return std::snprintf(item, kSbxFormatItem, directive, static_cast<double>(x));
     }
 }
 
@@ -422,13 +422,13 @@ int SbxFormat(lua_State* L) {
         }
         if (++arg > top) return luaL_argerror(L, arg, "no value");
         // "%", five flags, two digits, ".", two digits, "l", the letter and the end.
-        char spec[16];
-        p = SbxScanFormat(L, p, end, spec);
+        char directive[16];
+        p = SbxScanFormat(L, p, end, directive);
         const char conversion = p < end ? *p++ : '\0';
         char item[kSbxFormatItem];
         int n = 0;
         if (conversion != '\0' && std::strchr("cdiouxXeEfgG", conversion)) {
-            n = SbxFormatNumber(item, spec, conversion, luaL_checknumber(L, arg));
+            n = SbxFormatNumber(item, directive, conversion, luaL_checknumber(L, arg));
         } else if (conversion == 'q') {
             SbxAddQuoted(b, L, arg);
             continue;
@@ -436,13 +436,13 @@ int SbxFormat(lua_State* L) {
             size_t textLength = 0;
             const char* text = luaL_checklstring(L, arg, &textLength);
             // A long text without precision is taken whole (and may hold zero bytes).
-            if (!std::strchr(spec, '.') && textLength >= 100) {
+            if (!std::strchr(directive, '.') && textLength >= 100) {
                 lua_pushvalue(L, arg);
                 LuaSandboxBufferAddValue(b);
                 continue;
             }
-            SbxEndSpec(spec, "", 's');
-            n = std::snprintf(item, sizeof item, spec, text);
+            SbxEndDirective(directive, "", 's');
+            n = std::snprintf(item, sizeof item, directive, text);
         } else {
             return luaL_error(L, "invalid option '%%%c' to 'format'", conversion);
         }
