@@ -449,6 +449,8 @@ void CRoomInfo::OnGameModeNotice(plat::CMsg& msg) {
     msg >> kind >> first;
     if (kind != 1 && kind != 2) msg >> second >> third;
     if (msg.IsBad()) return LogDamagedRoomMessage(msg);
+    modeNoticeOldClass = roomClass;
+    modeNoticeOldScene = sceneId;
     roomKind = kind;
     if (kind == 1) {
         qkSubMode = first;

@@ -167,10 +167,14 @@ public:
     int32_t memberIntB = 0;
 
     // Kind, class and flags
-    uint8_t roomKind = 0;   // as received: 1 QK, 2 monster hunting, 3 wedding
+    uint8_t roomKind = 0;   // as received: 1 QK, 2 monster hunting (kept by the room screen: the Zantu key mode), 3 wedding
     uint8_t qkSubMode = 0;
     int32_t qkSubValue = 0;  // the integer after the sub-mode; Reset clears it
     uint8_t roomClass = 0;  // 0 normal, 1 QK, 2 monster hunting, 3 game mode 9, 4 wedding
+    // The class and scene as they stood before the last mode notice (4007) was translated: the
+    // room screen reads that notice again and judges a received kind 2 by the room it came to.
+    uint8_t modeNoticeOldClass = 0;
+    int32_t modeNoticeOldScene = 0;
     uint8_t gateNoticeFlag = 0;
     CRoomMonster monster{*this};
     int32_t optionBitsA = 0;

@@ -194,6 +194,9 @@ public:
         // The Zantu keys' play holds the music container's samples in the keysound bank.
         if (CSoundPlayer* sound = CSoundPlayer::Instance(); play && play->Modes().keyType == 6 && sound)
             zantuBankFilled = zantuBankFilled || (sound->HasKeySound(0) && sound->HasKeySound(999));
+        // In the key mode the Zantu keys' notes come with their own skin.
+        if (const CNewNote* note = play && play->GetNoteMgr() ? play->GetNoteMgr()->Note() : nullptr)
+            zantuNotesLoaded = zantuNotesLoaded || (note->Room().roomKind == 2 && !note->m_noteImageSet1[0].empty());
         if (const auto* arrowReplay = states ? dynamic_cast<const CStateReplay_QK*>(states->GetState()) : nullptr) {
             arrowShown = arrowReplay->GetShownJudgements();
             arrowSeat = arrowReplay->GetRecordingSeat();
@@ -221,6 +224,7 @@ public:
     int32_t gaugeTop = 0;
     bool specialSeen = false;
     bool zantuBankFilled = false;
+    bool zantuNotesLoaded = false;
 
 private:
     void WatchLeanAndEnergy(const CStateGameplay& play) {
@@ -299,6 +303,7 @@ struct PlayWatch {
     int32_t gaugeTop = 0;
     bool specialSeen = false;
     bool zantuBankFilled = false;
+    bool zantuNotesLoaded = false;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -334,7 +339,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
                   gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat,
                   gameMgr.standInUsed, gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs, gameMgr.leanPairPlays,
-                  gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled};
+                  gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled, gameMgr.zantuNotesLoaded};
     return root.GetExitStatus();
 }
 
@@ -951,18 +956,21 @@ TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
-// The key-room tour: the room list's key room plays the demo song on the Zantu keys. Its start
-// is the key-mode start with the chart's and the music's check records; the play fills the
-// keysound bank from the music container, the tour's presses are judged and reported, and the
-// result leads back into the room.
+// The key-room tour: the room list's key room, put into the key mode by the server's mode notice,
+// plays the demo song on the Zantu keys with their own board and notes. Its start is the key-mode
+// start with the chart's and the music's check records; the play fills the keysound bank from the
+// music container, the tour's presses are judged and reported, and the result leads back into the
+// room.
 TEST(Tour, TheKeyRoomTourDancesOnTheZantuKeysToItsResult) {
     TourGame game;
     std::string all;
     PlayWatch watch;
     EXPECT_EQ(RunDemoTour(game, "keyroom.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("room 12 entered"), std::string::npos) << all;
+    EXPECT_NE(all.find("key mode set in room 12"), std::string::npos) << all;
     EXPECT_NE(all.find("key-mode song started"), std::string::npos) << all;
     EXPECT_TRUE(watch.zantuBankFilled);
+    EXPECT_TRUE(watch.zantuNotesLoaded);
     int32_t judged = 0;
     for (int32_t count : watch.counts) judged += count;
     EXPECT_EQ(static_cast<uint32_t>(judged), DemoSongJudgements());

@@ -99,6 +99,13 @@ protected:
     }
     // Into the room as its master with the entry requests let through.
     void Enter() { EnterRoom(); }
+    // The room-set notice that makes the room a hunting room, as the room name dialog's change brings it.
+    void MakeHuntingRoom() {
+        CMsg set(CStateRoom::MSG_ROOM_SET_NTF);
+        set << std::string("狩猎") << uint8_t{2} << std::string();
+        Send(set);
+        ASSERT_EQ(CStateRoom::RoomType(Room()), 2);
+    }
     // The mode labels shown, in order.
     std::string ModeLabels() {
         std::string shown;
@@ -123,6 +130,7 @@ TEST_F(RoomModesTest, TheModeNoticeDrawsItsLabelTeamButtonsAndRoomValues) {
         const char* labels;
         bool teamsEnabled, teamsShown;
         uint8_t gameKind, roomType, playMode, keyType, option;
+        bool huntingRoom = false;  // made a hunting room by the room-set notice first
     };
     const Case cases[] = {
         {"plain", {0, 0, 0, 0}, "mode1 ", true, true, 0, 0, 0, 0, 0},
@@ -134,13 +142,14 @@ TEST_F(RoomModesTest, TheModeNoticeDrawsItsLabelTeamButtonsAndRoomValues) {
         {"key type 3, normal level", {0, 0, 3, 0}, "mode7_hard ", true, true, 0, 0, 0, 3, 0},
         {"drum play", {0, 0, 4, 0}, "mode9 ", true, true, 0, 0, 0, 4, 0},
         {"six keys", {0, 0, 5, 0}, "mode10 ", true, true, 0, 0, 0, 5, 0},
-        {"monster hunting", {2, 0}, "", true, false, 0, 2, 0, 0, 0},
+        {"monster hunting", {2, 0}, "", true, false, 0, 2, 0, 0, 0, true},
         {"arrow sequence, sub-mode 4", {1, 4}, "", true, true, 1, 0, 0, 0, 0},
         {"wedding", {4, 0, 0, 0}, "mode_wendding ", true, true, 4, 0, 0, 0, 0},
     };
     Enter();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.huntingRoom) MakeHuntingRoom();
         Send(RoomModeNtf(c.bytes));
         EXPECT_EQ(ModeLabels(), c.labels);
         for (const char* team : {"teamA", "teamB", "teamC", "teamFreedom"}) {
@@ -157,6 +166,40 @@ TEST_F(RoomModesTest, TheModeNoticeDrawsItsLabelTeamButtonsAndRoomValues) {
             EXPECT_EQ(Room().showTime, c.option);
         }
     }
+}
+
+// The mode byte 2 names the hunting room to the room object, which makes one of every room; the
+// room screen keeps a hunting room hunting and makes any other room the key mode, with its kind of
+// play from the sub-mode byte and the room's scene as it was.
+TEST_F(RoomModesTest, AModeNoticeOfKindTwoMakesTheKeyModeUnlessTheRoomHunts) {
+    Enter();
+    struct Case {
+        uint8_t subMode, playMode;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2, 1}, Case{3, 6}, Case{0, 0}}) {
+        SCOPED_TRACE(int(c.subMode));
+        Send(RoomModeNtf({2, c.subMode}));
+        EXPECT_EQ(CStateRoom::GameKind(Room()), 2);
+        EXPECT_EQ(CStateRoom::RoomType(Room()), 0);
+        EXPECT_EQ(Room().sceneId, 3);
+        EXPECT_EQ(Room().variantSubKind, c.subMode);
+        EXPECT_EQ(Room().gameMode, c.playMode);
+        EXPECT_EQ(Room().GetKeyMode(), 6);
+        EXPECT_EQ(Room().showTime, 0);
+        EXPECT_TRUE(Shown("NormalPanel"));
+        EXPECT_EQ(Shown("RoomVRMMode0"), c.subMode == 0);
+    }
+    // A dance notice ends the key mode.
+    Send(RoomModeNtf({0, 0, 0, 0}));
+    EXPECT_EQ(CStateRoom::GameKind(Room()), 0);
+    EXPECT_EQ(ModeLabels(), "mode1 ");
+
+    MakeHuntingRoom();
+    Send(RoomModeNtf({2, 0}));
+    EXPECT_EQ(CStateRoom::GameKind(Room()), 0);
+    EXPECT_EQ(CStateRoom::RoomType(Room()), 2);
+    EXPECT_EQ(Room().sceneId, 38);
+    EXPECT_TRUE(Shown("HunterPanel"));
 }
 
 // Free mode: a guest's own difficulty selector comes with the mode and goes with it.
@@ -204,6 +247,15 @@ TEST_F(RoomModesTest, EachFamilyShowsItsOwnWindowAndPictures) {
     EXPECT_TRUE(Shown("hiteft1"));
     EXPECT_EQ(Room().qkSubMode, 4);
 
+    // The mode byte 2 makes the key mode of a room that does not hunt.
+    Send(RoomModeNtf({2, 0}));
+    EXPECT_TRUE(Shown("WinRoomModeVRM"));
+    EXPECT_TRUE(Shown("RoomVRMMode0"));
+    EXPECT_FALSE(Shown("WinRoomModeQK"));
+    EXPECT_FALSE(Shown("WinRoomModeZem"));
+    EXPECT_FALSE(Shown("HunterPanel"));
+
+    MakeHuntingRoom();
     Send(RoomModeNtf({2, 0}));
     EXPECT_TRUE(Shown("HunterPanel"));
     EXPECT_FALSE(Shown("NormalPanel"));
@@ -457,6 +509,7 @@ TEST_F(RoomModesTest, TheMasterStepsTheRingsOverTheOwnedOnes) {
 
 TEST_F(RoomModesTest, AHuntingRoomTurnsTheTiltedViewDown) {
     Enter();
+    MakeHuntingRoom();
     CUserSettings::Instance()->SetViewMode(1);
     Send(RoomModeNtf({2, 0}));
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);

@@ -948,6 +948,18 @@ TEST(DemoSession, TheKeyRoomStartsWithBothRecordsAndEchoesTheReversedNotes) {
     EXPECT_EQ(room.gameMode, 0);
     EXPECT_EQ(room.songId, static_cast<int32_t>(DEMO_SONG_NUMBER));
     EXPECT_STREQ(room.roomName, DEMO_KEY_ROOM_NAME);
+    // The room screen's loading report is answered with the key mode's notice, its first kind of play.
+    CMsg roomLoaded(3063);
+    std::vector<CMsg> loaded = session.Handle(roomLoaded);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1].GetID(), 4007);
+    EXPECT_EQ(loaded[1].GetPayloadSize(), 2u);
+    uint8_t mode = 9, kind = 9;
+    loaded[1].Clear();
+    loaded[1] >> mode >> kind;
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(kind, 0);
+    EXPECT_NE(log.find("key mode set in room 12"), std::string::npos) << log;
 
     CMsg start(4010);
     start << uint8_t{0} << uint8_t{0};

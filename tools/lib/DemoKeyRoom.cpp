@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr uint16_t kKeyRoomModeNotice = 4007;
+constexpr uint8_t kKeyRoomKeyMode = 2;  // the mode byte of the key mode
 constexpr uint16_t kKeyRoomStart = 4101;
 constexpr uint16_t kKeyRoomReverseBlock = 4024;
 constexpr size_t kKeyRoomReverseBytes = 120;
@@ -16,6 +18,12 @@ void CDemoKeyRoom::ShapeBlock(RoomBlockFields& block) {
     block.keyMode = DEMO_KEY_ROOM_KEY_TYPE;
     block.gameMode = 0;
     block.songId = DEMO_SONG_WIRE_ID;
+}
+
+plat::CMsg CDemoKeyRoom::ModeNotice() {
+    plat::CMsg msg(kKeyRoomModeNotice);
+    msg << kKeyRoomKeyMode << uint8_t{0};
+    return msg;
 }
 
 plat::CMsg CDemoKeyRoom::Start() {

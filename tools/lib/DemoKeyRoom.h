@@ -1,7 +1,9 @@
-// The demo server's key room: a dance room played on the Zantu keys (key type 6) with the demo
-// song from the Zantu list. Its start is the key-mode game start, which carries the chart's check
-// record and the music container's; the song's keysounds come from that container. The reversed
-// keys' exchange is answered here too: the room's block of reversed notes is the player's own.
+// The demo server's key room: a dance room on the Zantu keys (key type 6) with the demo song from
+// the Zantu list, put into the key mode by a mode notice once the room screen is up (a room block
+// of kind 2 would make a hunting room of it). Its start is the key-mode game start, which carries
+// the chart's check record and the music container's; the song's keysounds come from that
+// container. The reversed keys' exchange is answered here too: the room's block of reversed notes
+// is the player's own.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,8 @@ public:
     static bool IsRoom(uint8_t number) { return number == DEMO_KEY_ROOM; }
     // The room block: a dance room on the Zantu keys.
     static void ShapeBlock(RoomBlockFields& block);
+    // 4007 of the key mode, its first kind of play (the plain dance on the Zantu keys).
+    static plat::CMsg ModeNotice();
     // 4101: success, no special notes, the demo chart's record and the demo music's.
     static plat::CMsg Start();
     // 4024 for a 4023: the 60 values of the reversed notes as they came (none for a short or

@@ -1192,6 +1192,10 @@ bool CDemoSession::OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out) {
     plat::CMsg answer(3064);
     answer << uint32_t{1};  // one gift pack
     out.push_back(answer);
+    if (CDemoKeyRoom::IsRoom(m_nRoomNumber)) {
+        Note("key mode set in room " + std::to_string(m_nRoomNumber));
+        out.push_back(CDemoKeyRoom::ModeNotice());
+    }
     return true;
 }
 

@@ -177,6 +177,81 @@ std::vector<std::pair<std::string, std::string>> DemoSongPlayFiles() {
     return files;
 }
 
+namespace {
+
+// The Zantu key mode's pictures of the note pack: its board, judgement line, lane lights, key row
+// and note skins. Its seven lanes are keys of a keyboard: wide ones (0, 2, 4, 6), narrow ones
+// (1, 5) and the middle one (3), each lane's pictures as wide as its lane.
+void DemoZantuNoteImages(std::vector<std::pair<std::string, std::string>>& files) {
+    constexpr uint32_t kLaneX[8] = {8, 36, 58, 86, 118, 146, 168, 196};
+    constexpr uint32_t kLaneColour[3] = {0xFFF0F4FFu, 0xFF50A8F0u, 0xFFF0C040u};  // wide, narrow, middle
+    auto laneShape = [](int lane) { return lane == 3 ? 2 : (lane == 1 || lane == 5 ? 1 : 0); };
+    auto png = [&](const std::string& name, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
+        files.push_back({"NoteImage\\" + name, EncodePng(pixels, w, h)});
+    };
+    // The back board: dark lanes in the keys' tints, a light line between them.
+    std::vector<uint32_t> back = SolidPixels(236, 600, 0xD0101828u);
+    for (int lane = 0; lane < 7; ++lane)
+        for (uint32_t y = 0; y < 600; ++y)
+            for (uint32_t x = kLaneX[lane]; x < kLaneX[lane + 1]; ++x)
+                back[size_t(y) * 236 + x] = x == kLaneX[lane] ? 0xFF8090B0u : (kLaneColour[laneShape(lane)] & 0x00FFFFFFu) | 0x30000000u;
+    png("VRM_notes_board.png", back, 236, 600);
+    // The front board: a frame, and the key bed below the judgement line; the notes pass under it.
+    std::vector<uint32_t> front = SolidPixels(236, 600, 0x00000000u);
+    for (uint32_t y = 0; y < 600; ++y)
+        for (uint32_t x = 0; x < 236; ++x)
+            if (x < 4 || (x >= 200 && x < 204) || y >= 530) front[size_t(y) * 236 + x] = 0xE0304060u;
+    png("VRM_notes_board2.png", front, 236, 600);
+    // The judgement line's two blink frames, the line at the foot of the picture.
+    for (int frame = 1; frame <= 2; ++frame) {
+        std::vector<uint32_t> line = SolidPixels(192, 64, 0x00000000u);
+        for (uint32_t y = 56; y < 62; ++y)
+            for (uint32_t x = 0; x < 192; ++x) line[size_t(y) * 192 + x] = frame == 1 ? 0xFFFFE060u : 0xFFFFB030u;
+        png("VRMline" + std::to_string(frame) + ".png", line, 192, 64);
+    }
+    // A pressed lane lights up: "06.png" the wide lanes, "07.png" the narrow, "08.png" the middle.
+    const char* const lights[3] = {"06.png", "07.png", "08.png"};
+    for (int shape = 0; shape < 3; ++shape) {
+        const uint32_t w = shape == 0 ? 28 : (shape == 1 ? 22 : 32);
+        png(lights[shape], SolidPixels(w, 530, (kLaneColour[shape] & 0x00FFFFFFu) | 0x50000000u), w, 530);
+    }
+    // The key row and the notes, a picture each for the three lane shapes; the round notes of the
+    // first shape setting lose their corners.
+    for (int shape = 0; shape < 3; ++shape) {
+        const uint32_t w = shape == 0 ? 28 : (shape == 1 ? 22 : 32), colour = kLaneColour[shape];
+        std::vector<uint32_t> note = SolidPixels(w, 12, colour);
+        png("Zantu\\note" + std::to_string(shape) + ".png", note, w, 12);
+        for (uint32_t y : {0u, 11u})
+            for (uint32_t x : {0u, 1u, w - 2, w - 1}) note[size_t(y) * w + x] = 0;
+        png("Zantu\\round" + std::to_string(shape) + ".png", note, w, 12);
+        png("Zantu\\key" + std::to_string(shape) + ".png", SolidPixels(w, 24, colour & 0xC0FFFFFFu), w, 24);
+        png("Zantu\\flash" + std::to_string(shape) + ".png", SolidPixels(w, 24, 0xFFFFFFFFu), w, 24);
+    }
+    png("Zantu\\measure.png", SolidPixels(192, 2, 0x80FFFFFFu), 192, 2);
+    // The first list by picture number: four frames a lane from 0, 112 and 140 on (every
+    // number below the measure lines falls on its lane's shape), the measure lines at 336 to 339.
+    auto list = [&](const char* picture) {
+        std::string an;
+        for (int i = 0; i < 340; ++i)
+            an += i >= 336 ? std::string("measure.png\r\n") : picture + std::to_string(laneShape(i % 28 / 4)) + ".png\r\n";
+        return an;
+    };
+    std::string keys, flashes;
+    for (int i = 0; i < 14; ++i) keys += "key" + std::to_string(laneShape(i / 2)) + ".png\r\n";
+    for (int i = 0; i < 35; ++i) flashes += "flash" + std::to_string(laneShape(i / 5)) + ".png\r\n";
+    auto text = [&](const std::string& name, const std::string& body) { files.push_back({"NoteImage\\" + name, body}); };
+    text("Zantu\\square.an", list("note"));
+    text("Zantu\\round.an", list("round"));
+    text("Zantu\\keys.an", keys);
+    text("Zantu\\flashes.an", flashes);
+    const std::string row = "Zantu\\keys.an\r\nZantu\\flashes.an\r\n";
+    text("VRM_note_image.dgn", "Zantu\\square.an\r\n" + row);
+    text("VRM_note_image_1.dgn", "Zantu\\round.an\r\n" + row);
+    text("TWT_VRM_note_image.dgn", "Zantu\\round.an\r\n" + row);
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     auto add = [&](const std::string& name, uint32_t w, uint32_t h, uint32_t colour) {
@@ -262,6 +337,7 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
         for (uint32_t x = 2; x < 26; ++x)
             if ((x >= 10 && x < 18) || (y >= 10 && y < 18)) shield[size_t(y) * 28 + x] = 0xFF40C060u;
     files.push_back({"UI\\GamePlay\\PlayVrm\\Medicine.png", EncodePng(shield, 28, 28)});
+    DemoZantuNoteImages(files);
     return files;
 }
 
@@ -288,5 +364,7 @@ std::vector<std::pair<std::string, std::string>> DemoEffectSetFiles() {
     }
     for (const char* e : {"2", "5", "8", "9", "10", "11", "12", "13", "14", "pet"})
         files.push_back({std::string("Effect\\game_eft_") + e + ".dge", set});
+    // The Zantu key mode's sets, one for each of its note skins.
+    for (int skin = 1; skin <= 24; ++skin) files.push_back({"Effect\\ZANTU_game_eft_" + std::to_string(skin) + ".dge", set});
     return files;
 }

@@ -42,9 +42,10 @@ inline const char* DemoSongIconFile() { return "demo.png"; }
 
 // Pictures of "Datas\NoteImage.bin", named as inside the archive ("NoteImage\..."), and the demo
 // note skin under the standard skins' ".dgn" names with the bubble pictures; also the Zantu key
-// mode's shield icon ("UI\GamePlay\PlayVrm\Medicine.png").
+// mode's board, lane lights and note skins, and its shield icon ("UI\GamePlay\PlayVrm\Medicine.png").
 // Pictures in the first list of the demo note skin: plain notes, long-note parts, beat phases.
 constexpr int DEMO_SKIN_NOTE_PICTURES = 96;
 std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles();
-// The standard effect sets ("Datas\Effect.bin", named "Effect\..."): one set under every name.
+// The standard and Zantu effect sets ("Datas\Effect.bin", named "Effect\..."): one set under
+// every name.
 std::vector<std::pair<std::string, std::string>> DemoEffectSetFiles();

@@ -149,9 +149,11 @@ void CStateRoom::OnTeamNtf(CMsg& msg) {
 void CStateRoom::OnRoomModeNtf(CMsg& msg) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
-    uint8_t wire = 0, mode = 0, key = 0, option = 0;
+    uint8_t wire = 0, subMode = 0, mode = 0, key = 0, option = 0;
     CMsgReadU8(msg, wire);
-    if (wire != 1 && wire != 2) {
+    if (wire == 1 || wire == 2) {
+        CMsgReadU8(msg, subMode);
+    } else {
         CMsgReadU8(msg, mode);
         CMsgReadU8(msg, key);
         CMsgReadU8(msg, option);
@@ -159,6 +161,14 @@ void CStateRoom::OnRoomModeNtf(CMsg& msg) {
     if (msg.IsBad()) {
         LOG_WARNING("CStateRoom::OnRoomModeNtf", "damaged mode notice dropped");
         return;
+    }
+    if (wire == 2 && room->modeNoticeOldClass != 2) {
+        // Only a hunting room stays one: any other room becomes the key mode, keeping its class
+        // and scene, and the sub-mode byte is the key mode's kind of play.
+        room->roomKind = 2;
+        room->roomClass = room->modeNoticeOldClass;
+        room->sceneId = room->modeNoticeOldScene;
+        room->variantSubKind = subMode;
     }
     if (wire != 1 && wire != 2) {
         room->gameMode = mode;

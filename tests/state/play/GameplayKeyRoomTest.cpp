@@ -4,6 +4,7 @@
 // reversed notes has come back for the own picks, and play the notes that block names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "AvatarStageFixture.h"
 #include "DemoSong.h"
 #include "GlobalRandom.h"
+#include "NoteQuadRecorder.h"
 #include "ScriptedPeer.h"
 #include "SongPlayFixture.h"
 #include "SongTestWorld.h"
@@ -24,7 +26,9 @@
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
 #include "note/NewNote.h"
+#include "note/NoteEftMgr.h"
 #include "note/NoteMgr.h"
+#include "note/NotePlayfield.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "state/play/StateGameplay.h"
@@ -68,6 +72,7 @@ protected:
         ui.States().Release();
         room->seatPlayers[0] = nullptr;
         room->roomVariant = 0;
+        room->roomKind = 0;
         room->SetKeyMode(0);
     }
 
@@ -160,6 +165,82 @@ TEST_F(KeyRoomPlayTest, TheZantuKeysSoundTheSongFromTheMusicContainerToItsEnd) {
     ASSERT_TRUE(RunStageUntil([&] { return play->ResultOwner().Dialog() != nullptr; }))
         << "phase " << play->GetPhase() << ", closing " << play->Song().closingPhase;
     EXPECT_GE(reports->load(), 2);
+}
+
+// A dance room played on the Zantu keys loads no note pictures: they belong to the key mode.
+TEST_F(KeyRoomPlayTest, OutsideTheKeyModeTheZantuKeysLoadNoNotePictures) {
+    MakeKeyRoom(true);
+    room->roomVariant = 0;
+    room->songId = kSongTestNumber;
+    room->SetKeyMode(6);
+    CStateGameplay* play = EnterPlay(2);
+    ASSERT_NE(play, nullptr);
+    CNewNote* note = play->GetNoteMgr()->Note();
+    EXPECT_EQ(play->GetNoteMgr()->SkinFile(), "");
+    EXPECT_TRUE(note->m_noteImageSet1[0].empty());
+    EXPECT_EQ(note->m_medicinePicture, 0u);
+    EXPECT_NE(note->JudgeLineY(), 497);
+}
+
+// In the key mode (room kind 2, which the room screen keeps from the mode notice) the Zantu keys
+// load the mode's skin, effect set, lane lights and shield icon, and the notes come down the seven
+// lanes of its own board to its judgement line.
+TEST_F(KeyRoomPlayTest, InTheKeyModeTheZantuKeysDrawTheirNotesOnTheirOwnBoard) {
+    MakeKeyRoom(true);
+    room->roomVariant = 0;
+    room->songId = kSongTestNumber;
+    room->roomKind = 2;
+    room->SetKeyMode(6);
+    CStateGameplay* play = EnterPlay(2);
+    ASSERT_NE(play, nullptr);
+    CNewNote* note = play->GetNoteMgr()->Note();
+    EXPECT_EQ(play->GetNoteMgr()->SkinFile(), "VRM_note_image_1.dgn");
+    const std::vector<uint32_t>& skin = note->m_noteImageSet1[0];
+    ASSERT_EQ(skin.size(), 340u);
+    EXPECT_EQ(play->GetNoteMgr()->EffectSet().rfind("ZANTU_game_eft_", 0), 0u) << play->GetNoteMgr()->EffectSet();
+    EXPECT_FALSE(note->Effects()->List(0).empty());
+    EXPECT_NE(note->m_medicinePicture, 0u);
+    EXPECT_EQ(note->JudgeLineY(), 497);
+    // The seven lane lights close the board's picture list.
+    ASSERT_GE(note->m_boardPics.size(), 7u);
+    for (size_t i = note->m_boardPics.size() - 7; i < note->m_boardPics.size(); ++i) EXPECT_NE(note->m_boardPics[i], 0u) << i;
+
+    NoteQuadRecorder rec;
+    note->Playfield().SetQuadOps(&rec);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    auto isNote = [&](const NoteQuadCall& call) {
+        return std::find(skin.begin(), skin.end(), call.picture) != skin.end();
+    };
+    // Each frame is drawn as the game draws it, after the step.
+    auto drawn = [&] {
+        ui.States().RenderState();
+        return std::any_of(rec.calls.begin(), rec.calls.end(), isNote);
+    };
+    ASSERT_TRUE(RunStageUntil(drawn, 1200)) << "phase " << play->GetPhase() << ", engine " << note->m_state;
+    for (int i = 0; i < 25; ++i) {  // a second of notes on their way down
+        ui.Frame(40);
+        ui.States().RenderState();
+    }
+    note->Playfield().SetQuadOps(nullptr);
+    // The notes stand on the key mode's lanes.
+    static const float kZantuLaneX[7] = {8, 36, 58, 86, 118, 146, 168};
+    int notes = 0;
+    for (const NoteQuadCall& call : rec.calls) {
+        if (!isNote(call) || call.picture == skin[336]) continue;
+        ++notes;
+        EXPECT_NE(std::find(std::begin(kZantuLaneX), std::end(kZantuLaneX), call.x), std::end(kZantuLaneX)) << call.x;
+    }
+    EXPECT_GT(notes, 10);
+    // Its own board is drawn, back and front, with the blinking line; the dance board is not.
+    const uint32_t back = note->m_boardPics[29], front = note->m_boardPics[30];
+    for (uint32_t board : {back, front}) {
+        const std::vector<NoteQuadCall> drawn = rec.Of(board);
+        ASSERT_FALSE(drawn.empty()) << board;
+        EXPECT_EQ(drawn[0].x, 0.0f);
+        EXPECT_EQ(drawn[0].rect.right, 236);
+    }
+    EXPECT_FALSE(rec.Of(note->m_boardPics[31]).empty() && rec.Of(note->m_boardPics[32]).empty());
+    for (size_t dance = 0; dance < 4; ++dance) EXPECT_TRUE(rec.Of(note->m_boardPics[dance]).empty()) << dance;
 }
 
 // Without the second record the music cannot be checked: the play goes back to the room and
