@@ -82,15 +82,15 @@ FuzzSeeds FuzzDemoSessionSeeds() {
     plant << uint8_t{255} << uint8_t{3} << uint8_t{1} << uint8_t{0};
     seeds.push_back(std::string(1, '\1') + pick(3002) + FuzzJoin({FuzzPayload(house), ""}) + pick(13039) +
                     FuzzJoin({FuzzPayload(plant), ""}));
-    // Into the key room, its start and a block of reversed notes.
+    // Into the key room, its screen loaded (the key mode's notice), its start (no fields) and a
+    // block of reversed notes.
     plat::CMsg keyRoom;
     keyRoom << DEMO_KEY_ROOM << std::string() << uint8_t{0};
-    plat::CMsg keyStart;
-    keyStart << uint8_t{0} << uint8_t{0};
     plat::CMsg reversed;
     for (uint16_t i = 0; i < 60; ++i) reversed << uint16_t(i * 7);
-    seeds.push_back(std::string(1, '\1') + pick(3002) + FuzzJoin({FuzzPayload(keyRoom), ""}) + pick(4010) +
-                    FuzzJoin({FuzzPayload(keyStart), ""}) + pick(4023) + FuzzJoin({FuzzPayload(reversed), ""}));
+    seeds.push_back(std::string(1, '\1') + pick(3002) + FuzzJoin({FuzzPayload(keyRoom), ""}) + pick(3063) +
+                    FuzzJoin({"", ""}) + pick(4010) + FuzzJoin({"", ""}) + pick(4023) +
+                    FuzzJoin({FuzzPayload(reversed), ""}));
     // A first avatar: tone, shape and four clothes.
     plat::CMsg avatar;
     avatar << uint8_t{2} << uint8_t{0} << int32_t{900002} << int32_t{900003} << int32_t{900004} << int32_t{900006};

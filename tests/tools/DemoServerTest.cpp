@@ -961,8 +961,8 @@ TEST(DemoSession, TheKeyRoomStartsWithBothRecordsAndEchoesTheReversedNotes) {
     EXPECT_EQ(kind, 0);
     EXPECT_NE(log.find("key mode set in room 12"), std::string::npos) << log;
 
+    // The key mode's start carries no drop item.
     CMsg start(4010);
-    start << uint8_t{0} << uint8_t{0};
     std::vector<CMsg> started = session.Handle(start);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].GetID(), 4101);

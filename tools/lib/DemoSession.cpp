@@ -1365,12 +1365,21 @@ bool CDemoSession::OnRoomReady(Request& r, std::vector<plat::CMsg>& out) {
 }
 
 bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
-    // The dance room's start carries the drop item and its pay code; the arrow room starts elsewhere.
+    // The dance room's start carries the drop item and its pay code; the arrow room's and the key
+    // room's carry nothing.
     if (m_nRoomNumber == kDemoArrowRoom) {
         // The arrow room plays the plain sub-mode: its start carries nothing.
         if (!r.End()) return false;
         Note("arrow play started in room " + std::to_string(m_nRoomNumber));
         out.push_back(DemoArrowGameStart(kDemoArrowSeed));
+        return true;
+    }
+    if (CDemoKeyRoom::IsRoom(m_nRoomNumber)) {
+        // The key mode's plain kind of play starts with nothing either.
+        if (!r.End()) return false;
+        Note("game started in room " + std::to_string(m_nRoomNumber));
+        Note("key-mode song started");
+        out.push_back(CDemoKeyRoom::Start());
         return true;
     }
     uint8_t drop = 0, pay = 0;
@@ -1380,11 +1389,6 @@ bool CDemoSession::OnStartGame(Request& r, std::vector<plat::CMsg>& out) {
         return r.Fail("start " + std::to_string(r.msg.GetID()) + " in room " + std::to_string(m_nRoomNumber));
     Note((CDemoCouple::IsRoom(m_nRoomNumber) ? "couple play started in room " : "game started in room ") +
          std::to_string(m_nRoomNumber));
-    if (CDemoKeyRoom::IsRoom(m_nRoomNumber)) {
-        Note("key-mode song started");
-        out.push_back(CDemoKeyRoom::Start());
-        return true;
-    }
     if (m_bLeanRoom && DemoPlainDanceRoom(m_nRoomNumber)) {
         Note("lean song started");
         out.push_back(DemoLeanDanceStart());
