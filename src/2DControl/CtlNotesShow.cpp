@@ -55,7 +55,7 @@ NoteLanePlacement NoteLanePlacement::FromRoom() {
     if (CRoomInfo* room = CRoomInfo::Instance()) {
         p.roomMode = room->channelGroup;
         p.kindByte = room->GetKeyMode();
-        p.variantByte = room->roomVariant;
+        p.variantByte = room->roomKind;
     }
     if (CUserSettings* settings = CUserSettings::Instance()) {
         p.viewMode = settings->GetViewMode();

@@ -211,10 +211,8 @@ public:
     // What the dance play (state 10) reads besides the modes above; the room screen sets them
     // before it switches to the play.
     uint8_t playRoomType = 0;  // 0 ordinary, 1 and 3 angel rooms, 2 monster hunt, 4 new-lean
-    uint8_t roomVariant = 0;   // 2 the Zantu room, 4 the wedding
     uint8_t variantSubKind = 0;  // the Zantu room's kind of play, 0 to 4
     uint8_t songListFlag = 1;  // 1: the first list of a pair
-    int32_t secondSongId = 0;  // the Zantu room's and the second list's music number
     int32_t ravAdizSongId = 0;
     int32_t pkSongId = 0;
     uint32_t ringValues[2] = {};  // the two ring pictures' bits (0x1 .. 0x1000000)

@@ -24,7 +24,7 @@ void FuzzSegmentScoresRun(const uint8_t* data, size_t size) {
     if (GameplayReadSegmentResult(msg, result, r) &&
         (msg.GetRemaining() != 0 || !std::isfinite(r.seconds) || r.seconds < 0))
         __builtin_trap();
-    const DemoReportShape report{result.subMode, result.keyType, result.roomVariant};
+    const DemoReportShape report{result.subMode, result.keyType, result.roomKind};
     plat::CMsg again(4014);
     again.WriteData(data + 1, size - 1);
     std::string problem;

@@ -948,10 +948,19 @@ TEST(DemoSession, TheKeyRoomStartsWithBothRecordsAndEchoesTheReversedNotes) {
     EXPECT_EQ(room.gameMode, 0);
     EXPECT_EQ(room.songId, static_cast<int32_t>(DEMO_SONG_NUMBER));
     EXPECT_STREQ(room.roomName, DEMO_KEY_ROOM_NAME);
-    // The room screen's loading report is answered with the key mode's notice, its first kind of play.
+    // The room screen's loading report is answered with the key mode's notice, its first kind of
+    // play, and the key mode's song, which the room keeps apart from the block's dance song.
     CMsg roomLoaded(3063);
     std::vector<CMsg> loaded = session.Handle(roomLoaded);
-    ASSERT_EQ(loaded.size(), 2u);
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[2].GetID(), 4001);
+    int32_t keySong = 0;
+    uint8_t keyLevel = 9, keyBand = 0;
+    loaded[2] >> keySong >> keyLevel >> keyBand;
+    EXPECT_FALSE(loaded[2].IsBad());
+    EXPECT_EQ(keySong, DEMO_SONG_WIRE_ID);
+    EXPECT_EQ(keyLevel, 0);
+    EXPECT_EQ(keyBand, 255);
     EXPECT_EQ(loaded[1].GetID(), 4007);
     EXPECT_EQ(loaded[1].GetPayloadSize(), 2u);
     uint8_t mode = 9, kind = 9;

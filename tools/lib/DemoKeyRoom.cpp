@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint16_t kKeyRoomModeNotice = 4007;
 constexpr uint8_t kKeyRoomKeyMode = 2;  // the mode byte of the key mode
+constexpr uint16_t kKeyRoomSongNotice = 4001;
 constexpr uint16_t kKeyRoomStart = 4101;
 constexpr uint16_t kKeyRoomReverseBlock = 4024;
 constexpr size_t kKeyRoomReverseBytes = 120;
@@ -23,6 +24,12 @@ void CDemoKeyRoom::ShapeBlock(RoomBlockFields& block) {
 plat::CMsg CDemoKeyRoom::ModeNotice() {
     plat::CMsg msg(kKeyRoomModeNotice);
     msg << kKeyRoomKeyMode << uint8_t{0};
+    return msg;
+}
+
+plat::CMsg CDemoKeyRoom::SongNotice() {
+    plat::CMsg msg(kKeyRoomSongNotice);
+    msg << static_cast<uint32_t>(DEMO_SONG_WIRE_ID) << uint8_t{0} << uint8_t{255};
     return msg;
 }
 

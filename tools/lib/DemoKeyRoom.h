@@ -24,6 +24,8 @@ public:
     static void ShapeBlock(RoomBlockFields& block);
     // 4007 of the key mode, its first kind of play (the plain dance on the Zantu keys).
     static plat::CMsg ModeNotice();
+    // 4001 that follows it: the key mode keeps its song apart from the dance song of the block.
+    static plat::CMsg SongNotice();
     // 4101: success, no special notes, the demo chart's record and the demo music's.
     static plat::CMsg Start();
     // 4024 for a 4023: the 60 values of the reversed notes as they came (none for a short or

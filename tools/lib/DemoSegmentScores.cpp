@@ -174,7 +174,7 @@ std::vector<plat::CMsg> CDemoSegmentScores::Answer(uint16_t reportId, const Demo
         msg << seat << report.first << std::bit_cast<uint32_t>(report.value) << m_scores[seat] << life;
         for (uint16_t count : counts) msg << count;
         if (shape.keyType == 3) msg << grade;
-        else if (shape.roomVariant == 4) msg << combo;
+        else if (shape.roomKind == 4) msg << combo;
         else if (shape.subMode == 1) msg << int32_t{0};
         out.push_back(std::move(msg));
     };

@@ -16,7 +16,7 @@
 struct DemoReportShape {
     uint8_t subMode = 0;  // 1 the show-time play: the grade trail follows, results carry a bonus
     uint8_t keyType = 0;  // 3: checkpoint reports, results end in the grade
-    uint8_t roomVariant = 0;  // 4: results carry the combo
+    uint8_t roomKind = 0;  // 4: results carry the combo
 };
 
 struct DemoSegmentReport {

@@ -1195,6 +1195,7 @@ bool CDemoSession::OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out) {
     if (CDemoKeyRoom::IsRoom(m_nRoomNumber)) {
         Note("key mode set in room " + std::to_string(m_nRoomNumber));
         out.push_back(CDemoKeyRoom::ModeNotice());
+        out.push_back(CDemoKeyRoom::SongNotice());
     }
     return true;
 }

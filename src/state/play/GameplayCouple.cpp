@@ -74,7 +74,7 @@ void CStateGameplay::InitCoupleMode() {
     if (g_pCameraMgr) g_pCameraMgr->AddSwitchListener(&m_couple, [this](uint32_t) { OnCoupleCameraSwitch(); });
     const CRoomInfo* room = CRoomInfo::Instance();
     c.teamCount = room ? room->CountTeams() : 0;
-    if (room && room->roomVariant == 4) SendToServer(CMsg(kCoupleWeddingPhotoReq), 0);
+    if (room && room->roomKind == 4) SendToServer(CMsg(kCoupleWeddingPhotoReq), 0);
 }
 
 // What goes with the play whichever way it ends.

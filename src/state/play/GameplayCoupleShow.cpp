@@ -310,7 +310,7 @@ void CStateGameplay::PoseCouple(uint8_t slot, int group, uint32_t& index, bool f
 void CStateGameplay::ShowLoveMotion() {
     GameplayCoupleState& c = m_couple;
     const CRoomInfo* room = CRoomInfo::Instance();
-    const bool wedding = room && room->roomVariant == 4;
+    const bool wedding = room && room->roomKind == 4;
     const size_t i = static_cast<size_t>(c.currentCouple);
     const uint8_t a = c.couples[2 * i];
     const uint8_t b = c.couples[2 * i + 1];
@@ -479,7 +479,7 @@ void CStateGameplay::OnPhotoPathEnd() {
     c.photoPathRunning = 0;
     c.loveStep = 6;
     const CRoomInfo* room = CRoomInfo::Instance();
-    if (room && room->roomVariant == 4) {
+    if (room && room->roomKind == 4) {
         if (!c.lovePassed) return;
         if (CDancer* second = m_dancers[1]) second->stageOffset.x = -9.958f;
         if (!c.weddingDlg) {
@@ -513,7 +513,7 @@ void CStateGameplay::FinishLoveShow() {
     }
     CStatisticDlg* dialog = m_resultOwner.Open(static_cast<uint8_t>(m_modes.playMode), m_finish.taskDone, m_couple.cookieSteps, 0,
                                                static_cast<uint8_t>(m_finish.bonusCount), 0, m_bIsSpectator);
-    if (dialog && room && room->roomVariant == 4) dialog->SetWeddingResult(c.lovePassed);
+    if (dialog && room && room->roomKind == 4) dialog->SetWeddingResult(c.lovePassed);
     m_finish.bonusCount = 0;
     m_pResultDlg = dialog;
     if (m_screen.win2) m_screen.win2->Show(false);

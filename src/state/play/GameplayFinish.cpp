@@ -525,7 +525,7 @@ void CStateGameplay::StepKnockOuts(bool couple) {
     GameplayFinishState& f = m_finish;
     GameplayKnockOuts& k = f.knock;
     const CRoomInfo* room = CRoomInfo::Instance();
-    const uint8_t variant = room ? room->roomVariant : 0;
+    const uint8_t variant = room ? room->roomKind : 0;
     auto report = [&] {
         if (!couple || variant == 0 || variant == 2) SendKnockOutReport();
         else m_score.segmentCounts = {};

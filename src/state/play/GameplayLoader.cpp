@@ -32,7 +32,7 @@ const CSongEntry* GameplayFindSong(const PlayModes& modes, const CRoomInfo& room
     switch (modes.keyType) {
         case 3: return find(SONG_MODE_MOVEUP, room.songId);
         case 4: return find(SONG_MODE_DRUM, room.songId);
-        case 5: return find(SONG_MODE_SIXKEY, room.roomVariant == 2 ? room.secondSongId : room.songId);
+        case 5: return find(SONG_MODE_SIXKEY, room.roomKind == 2 ? room.monsterSongId : room.songId);
         default: break;
     }
     if (modes.roomType == 4) return find(SONG_MODE_RAVADIZ, room.ravAdizSongId);
@@ -40,7 +40,7 @@ const CSongEntry* GameplayFindSong(const PlayModes& modes, const CRoomInfo& room
     return find(SONG_MODE_DANCE, room.songId);
 }
 
-int32_t GameplayZantuSongNumber(const CRoomInfo& room) { return room.roomVariant == 2 ? room.secondSongId : room.songId; }
+int32_t GameplayZantuSongNumber(const CRoomInfo& room) { return room.roomKind == 2 ? room.monsterSongId : room.songId; }
 
 void CStateGameplay::SetLoaderWait(LoaderWait wait) { GameplayLoaderWait() = std::move(wait); }
 

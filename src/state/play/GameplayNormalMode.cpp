@@ -60,7 +60,7 @@ void NormalModeShow(Ctl2D::CCtlBase* control, bool visible) {
 // The Zantu room's life bar replaces the plain one.
 bool NormalModeZantuGauge() {
     const CRoomInfo* room = CRoomInfo::Instance();
-    return room && room->roomVariant == 2;
+    return room && room->roomKind == 2;
 }
 
 // The bars shown when the notes start (sub mode 0 only): the Zantu bar, the monster room's own

@@ -197,7 +197,7 @@ void CStateGameplay::FindModePanels() {
         GameplayMoveControl(s.winchat2, -485, -560);
         GameplayMoveControl(s.ChatList, 0, 240);
     }
-    if (centred && mode != 1 && mode != 5 && mode != 7 && type != 2 && !showTime && (!room || room->roomVariant != 2) &&
+    if (centred && mode != 1 && mode != 5 && mode != 7 && type != 2 && !showTime && (!room || room->roomKind != 2) &&
         (view == 0 || view == 2))
         GameplayMoveControl(s.WinMyHp, 243, 0);
     if (showTime) FindShowTimeLeanPanel();
@@ -215,7 +215,7 @@ void CStateGameplay::FindModePanels() {
         const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
         if (room && room->ownSeat < 6) cookie->Show(true);
         if (own && own->petChild && own->petChild->childId != -1) cookie->Show(false);
-        if (centred && (!room || room->roomVariant != 2)) GameplayMoveControl(cookie, -105, 0);
+        if (centred && (!room || room->roomKind != 2)) GameplayMoveControl(cookie, -105, 0);
     }
     if (key == 3) PanelHidden("WinMoveUpLogo");
 }

@@ -396,7 +396,7 @@ void CStateGameplay::TakePlaybackEvent(const ReplayEvent& e) {
         case 17: {
             // The wedding shows its vows, not a frame; a frame the dialog lacks opens nothing.
             const CRoomInfo* room = CRoomInfo::Instance();
-            if (!IsCoupleMode(m_modes.playMode) || (room && room->roomVariant == 4) || e.value < 0 || e.value > 2) break;
+            if (!IsCoupleMode(m_modes.playMode) || (room && room->roomKind == 4) || e.value < 0 || e.value > 2) break;
             delete m_couple.photoDlg;
             m_couple.photoDlg = new CPhotoFrameDlg(e.value);
             break;

@@ -106,7 +106,7 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
     // The room's pending result is in.
     if (form == SongResultLayout::NORMAL && room) room->songResultFlag = 0;
     if (form == SongResultLayout::COUPLE) {
-        if (room && room->roomVariant == 4)
+        if (room && room->roomKind == 4)
             if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
                 ui->MessageBox(0, 1, 0, false);
                 ui->SetMessageBoxString(m_finish.weddingTaskDone ? "婚礼任务完成" : "婚礼任务失败");

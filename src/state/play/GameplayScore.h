@@ -130,7 +130,7 @@ struct GameplayReport {
 };
 
 // 4106 in the key room variant 2, 4014 in every other.
-uint16_t GameplayReportId(uint8_t roomVariant);
+uint16_t GameplayReportId(uint8_t roomKind);
 // The message of a report.
 plat::CMsg GameplayEncodeReport(const GameplayReport& report, uint16_t id);
 // Four trail entries a byte, two bits each, the first in the lowest bits.
@@ -149,7 +149,7 @@ struct GameplaySegmentResult {
 
 // What decides the optional tenth field of a result.
 struct GameplayResultShape {
-    uint8_t roomVariant = 0;
+    uint8_t roomKind = 0;
     uint8_t subMode = 0;
     uint8_t keyType = 0;
 };

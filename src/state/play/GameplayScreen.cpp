@@ -316,7 +316,7 @@ void CStateGameplay::PlacePetShow() {
         pet->m_fX = 670;
         pet->m_fY += 10;
         tail = false;
-    } else if (room && room->roomVariant == 2) {
+    } else if (room && room->roomKind == 2) {
         if (room->ringValues[0] != 0 || room->ringValues[1] != 0) {
             pet->m_fX = 330;
             tail = false;
@@ -346,7 +346,7 @@ void CStateGameplay::RelayoutForView() {
     const CRoomInfo* room = CRoomInfo::Instance();
     const int view = settings ? settings->GetViewMode() : 0;
     const bool centred = settings && settings->GetNotesPadPos() == 1;
-    const uint8_t variant = room ? room->roomVariant : 0;
+    const uint8_t variant = room ? room->roomKind : 0;
     const int type = m_modes.roomType;
     if (!(view == 1 || (view == 2 && centred && variant != 2 && type != 2))) return;
     const float d = type == 1 && view == 2 ? 40.0f : 560.0f;

@@ -102,8 +102,8 @@ float GameplayRatioFactor(float ratio) {
     return ratio >= 0.9f ? 0.9f : 0.0f;
 }
 
-uint16_t GameplayReportId(uint8_t roomVariant) {
-    return roomVariant == 2 ? CStateGameplay::MSG_SEGMENT_SCORE2_REQ : CStateGameplay::MSG_SEGMENT_SCORE_REQ;
+uint16_t GameplayReportId(uint8_t roomKind) {
+    return roomKind == 2 ? CStateGameplay::MSG_SEGMENT_SCORE2_REQ : CStateGameplay::MSG_SEGMENT_SCORE_REQ;
 }
 
 std::vector<uint8_t> GameplayPackTrail(const std::vector<uint8_t>& trail) {
@@ -142,7 +142,7 @@ plat::CMsg GameplayEncodeReport(const GameplayReport& report, uint16_t id) {
 
 void CStateGameplay::SendReport(const GameplayReport& report) {
     const CRoomInfo* room = CRoomInfo::Instance();
-    const plat::CMsg msg = GameplayEncodeReport(report, GameplayReportId(room ? room->roomVariant : 0));
+    const plat::CMsg msg = GameplayEncodeReport(report, GameplayReportId(room ? room->roomKind : 0));
     if (!ReportLinkUp()) {
         LOG_WARNING("CStateGameplay::SendReport", ("link down, report of segment " + std::to_string(report.first) + " dropped").c_str());
         return;
@@ -195,7 +195,7 @@ void CStateGameplay::StepSegment() {
         }
         report.counts = s.segmentCounts;
         report.combo = static_cast<int32_t>(own->maxCombo);
-        report.life = energy ? own->power : (room && room->roomVariant == 4 && !drum ? 0 : own->life);
+        report.life = energy ? own->power : (room && room->roomKind == 4 && !drum ? 0 : own->life);
         report.score = s.score;
         if (energy) report.trail = s.gradeTrail;
         SendReport(report);

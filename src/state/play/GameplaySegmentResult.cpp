@@ -35,7 +35,7 @@ enum class ResultTail : uint8_t { None, Word, Byte };
 
 ResultTail ResultTailOf(const GameplayResultShape& shape) {
     if (shape.keyType == 3) return ResultTail::Byte;
-    if (shape.roomVariant == 4 || shape.subMode == 1) return ResultTail::Word;
+    if (shape.roomKind == 4 || shape.subMode == 1) return ResultTail::Word;
     return ResultTail::None;
 }
 
@@ -113,7 +113,7 @@ std::array<int32_t, 6> GameplayRankScores(const std::array<int32_t, 6>& scores, 
 
 void CStateGameplay::RefreshOwnScoreLabels(int32_t score) {
     const CRoomInfo* room = CRoomInfo::Instance();
-    if (room && room->roomVariant == 2) {
+    if (room && room->roomKind == 2) {
         ResultRoll("myVRMscore", score);
     } else if (m_modes.roomType == 1 || m_modes.roomType == 3) {
         ResultRoll("myscore_degree", score);
@@ -128,7 +128,7 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
     if (mode == 3 || mode == 4 || mode == 10 || mode > 12) return;
     const CRoomInfo* room = CRoomInfo::Instance();
     GameplayResultShape shape;
-    shape.roomVariant = room ? room->roomVariant : 0;
+    shape.roomKind = room ? room->roomKind : 0;
     shape.subMode = m_modes.subMode;
     shape.keyType = m_modes.keyType;
     GameplaySegmentResult r;
@@ -174,7 +174,7 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
             dancer->secondCount += r.counts[1];
             dancer->thirdCount += r.counts[2];
             dancer->AddMisses(r.counts[3]);
-            if (shape.roomVariant == 4) {
+            if (shape.roomKind == 4) {
                 dancer->combo = static_cast<uint32_t>(r.extra);
                 dancer->UpdateMaxCombo();
             }

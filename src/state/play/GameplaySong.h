@@ -117,7 +117,7 @@ uint8_t GameplayBubbleRival(const std::array<uint8_t, 6>& pairs, uint8_t ownSeat
 struct GameplayHeadInput {
     uint32_t random = 0;
     int32_t scene = 0;
-    uint8_t roomVariant = 0;
+    uint8_t roomKind = 0;
     int32_t readySeats = 0;
     int32_t musicId = 0;
     uint8_t ownSeat = 255;

@@ -311,9 +311,9 @@ void CStateGameplay::BeginReplay(const CSongEntry& song) {
     GameplayHeadInput in;
     in.random = GlobalRandom();
     in.scene = room->sceneId;
-    in.roomVariant = room->roomVariant;
+    in.roomKind = room->roomKind;
     in.readySeats = room->CountReadySeats();
-    in.musicId = room->roomVariant == 2 ? room->secondSongId : m_modes.roomType == 4 ? room->ravAdizSongId : room->songId;
+    in.musicId = room->roomKind == 2 ? room->monsterSongId : m_modes.roomType == 4 ? room->ravAdizSongId : room->songId;
     in.ownSeat = room->ownSeat;
     in.songSeconds = note->GetSongTime();
     const int difficulty = room->difficulty < 3 ? room->difficulty : 0;

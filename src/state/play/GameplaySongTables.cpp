@@ -72,7 +72,7 @@ ReplayGameInfo GameplayGameInfoHead(const GameplayHeadInput& in) {
     ReplayGameInfo head;
     head.SetU32(0, static_cast<uint32_t>(ReplayGameInfo::HEAD_SIZE));
     head.SetU32(12, in.random);
-    head.SetI32(16, in.roomVariant == 4 ? 99 : in.scene);
+    head.SetI32(16, in.roomKind == 4 ? 99 : in.scene);
     head.SetI32(20, in.readySeats);
     head.SetI32(24, in.musicId);
     head.SetU8(28, in.ownSeat);
@@ -86,7 +86,7 @@ ReplayGameInfo GameplayGameInfoHead(const GameplayHeadInput& in) {
     head.SetU8(108, in.speed);
     for (int k = 0; k < 6; ++k) head.SetDate(k, in.date[static_cast<size_t>(k)]);
     head.SetU32(140, in.segmentUnitMs);
-    head.SetU8(144, in.roomVariant == 2 || in.roomVariant == 4 ? in.roomVariant : 0);
+    head.SetU8(144, in.roomKind == 2 || in.roomKind == 4 ? in.roomKind : 0);
     head.SetU8(145, in.roomType);
     for (size_t i = 0; i < 6; ++i) head.SetU8(180 + i, in.options[i]);
     return head;

@@ -251,7 +251,7 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         lobby::RestartEffect("TransDrum1");
         if (sound) sound->PlayEffect(215);
     } else if (m_modes.keyType == 5) {
-        lobby::RestartEffect(room && room->roomVariant == 2 ? "TransVRMkey1" : "TransSixkey1");
+        lobby::RestartEffect(room && room->roomKind == 2 ? "TransVRMkey1" : "TransSixkey1");
     } else if (m_modes.keyType == 6) {
         lobby::RestartEffect("TransVRMkey1");
     } else if (mode == 8) {

@@ -67,7 +67,7 @@ PlayModes CStateGameplay::TakeModesFromRoom() {
     modes.roomType = room->playRoomType;
     if (room->playRoomType == 4) room->SetKeyMode(7);
     modes.familyBattle = room->familyRoomFlag;
-    if (room->roomVariant == 2) {
+    if (room->roomKind == 2) {
         // The Zantu room plays every sub-kind on the Zantu keys.
         static constexpr int kZantuPlayModes[] = {0, 2, 1, 6, 7};
         if (room->variantSubKind < 5) {
@@ -76,7 +76,7 @@ PlayModes CStateGameplay::TakeModesFromRoom() {
             room->showTime = 0;
         }
     }
-    if (room->roomVariant == 4) {
+    if (room->roomKind == 4) {
         room->gameMode = 12;
         room->showTime = 0;
     }
@@ -117,7 +117,7 @@ CStateGameplay::CStateGameplay() {
                 case 6: settings->ApplyFixedSevenKeyLayout(); break;
                 default: settings->ApplyKeyBindings(); break;
             }
-            m_bySavedNotesPadPos = room && room->roomVariant == 2 ? 0 : settings->GetNotesPadPos();
+            m_bySavedNotesPadPos = room && room->roomKind == 2 ? 0 : settings->GetNotesPadPos();
         }
         const int mode = m_modes.playMode;
         if ((mode == 1 || mode == 7) && settings) settings->SetNotesPadPos(0);

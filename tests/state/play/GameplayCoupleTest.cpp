@@ -741,7 +741,7 @@ TEST_F(CoupleHeartsShowTest, TheShowAfterTheSongMovesTheHeartsWithTheirPairsAndF
 }
 
 TEST_F(CoupleShowTest, TheWeddingShowsItsVowsOnlyAfterAPassedLoveTest) {
-    world.Room().roomVariant = 4;
+    world.Room().roomKind = 4;
     GameplayCoupleState& c = play->CoupleState();
     play->ReplyState().weddingVows = {"一生", "一世"};
     // A failed test skips the whole show.

@@ -71,16 +71,15 @@ protected:
         // The play gives its keysounds back to the bank and its dancer to the stage before they go.
         ui.States().Release();
         room->seatPlayers[0] = nullptr;
-        room->roomVariant = 0;
         room->roomKind = 0;
         room->SetKeyMode(0);
     }
 
     // The key room of the Zantu keys, its first kind of play, with the song under its second number.
     void MakeKeyRoom(bool musicRecord) {
-        room->roomVariant = 2;
+        room->roomKind = 2;
         room->variantSubKind = 0;
-        room->secondSongId = kSongTestNumber;
+        room->monsterSongId = kSongTestNumber;
         room->songId = 99;  // the dance number is not the key room's
         room->startData.noteInfoAlt[0].clear();
         const NoteInfo& music = DemoSong().musicInfo;
@@ -116,8 +115,8 @@ protected:
 TEST_F(KeyRoomPlayTest, TheZantuKeysFindTheirSongByTheRoomsKind) {
     struct Case {
         const char* what;
-        uint8_t variant, listFlag;
-        int32_t songId, secondSongId;
+        uint8_t kind, listFlag;
+        int32_t songId, monsterSongId;
         bool found;
     };
     const Case cases[] = {
@@ -129,10 +128,10 @@ TEST_F(KeyRoomPlayTest, TheZantuKeysFindTheirSongByTheRoomsKind) {
     PlayModes modes;
     modes.keyType = 6;
     for (const Case& c : cases) {
-        room->roomVariant = c.variant;
+        room->roomKind = c.kind;
         room->songListFlag = c.listFlag;
         room->songId = c.songId;
-        room->secondSongId = c.secondSongId;
+        room->monsterSongId = c.monsterSongId;
         const CSongEntry* song = GameplayFindSong(modes, *room);
         EXPECT_EQ(song != nullptr, c.found) << c.what;
     }
@@ -170,7 +169,7 @@ TEST_F(KeyRoomPlayTest, TheZantuKeysSoundTheSongFromTheMusicContainerToItsEnd) {
 // A dance room played on the Zantu keys loads no note pictures: they belong to the key mode.
 TEST_F(KeyRoomPlayTest, OutsideTheKeyModeTheZantuKeysLoadNoNotePictures) {
     MakeKeyRoom(true);
-    room->roomVariant = 0;
+    room->roomKind = 0;
     room->songId = kSongTestNumber;
     room->SetKeyMode(6);
     CStateGameplay* play = EnterPlay(2);
@@ -187,9 +186,6 @@ TEST_F(KeyRoomPlayTest, OutsideTheKeyModeTheZantuKeysLoadNoNotePictures) {
 // lanes of its own board to its judgement line.
 TEST_F(KeyRoomPlayTest, InTheKeyModeTheZantuKeysDrawTheirNotesOnTheirOwnBoard) {
     MakeKeyRoom(true);
-    room->roomVariant = 0;
-    room->songId = kSongTestNumber;
-    room->roomKind = 2;
     room->SetKeyMode(6);
     CStateGameplay* play = EnterPlay(2);
     ASSERT_NE(play, nullptr);

@@ -373,13 +373,13 @@ TEST(GameplayScoreTables, AResultWithATimeNoDancerCanDanceIsRefused) {
     const GameplayResultShape shapes[] = {{0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {0, 0, 3}};
     for (const GameplayResultShape& shape : shapes) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.seconds << " in room variant " << int(shape.roomVariant) << ", sub-mode "
+            SCOPED_TRACE(testing::Message() << c.seconds << " in room variant " << int(shape.roomKind) << ", sub-mode "
                                             << int(shape.subMode) << ", key type " << int(shape.keyType));
             plat::CMsg msg(4015);
             msg << uint8_t{1} << uint32_t{2} << std::bit_cast<uint32_t>(c.seconds) << int32_t{800} << int32_t{900};
             for (uint16_t n : {uint16_t{3}, uint16_t{1}, uint16_t{0}, uint16_t{0}}) msg << n;
             if (shape.keyType == 3) msg << uint8_t{4};
-            else if (shape.roomVariant == 4 || shape.subMode == 1) msg << int32_t{6};
+            else if (shape.roomKind == 4 || shape.subMode == 1) msg << int32_t{6};
             plat::CMsg read = ScoreTableRewound(msg);
             GameplaySegmentResult r;
             r.score = -1;

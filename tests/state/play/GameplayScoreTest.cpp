@@ -338,7 +338,7 @@ TEST_F(GameplayScoreTest, AKnockedOutOwnDancerReportsOnceAndLeavesTheDance) {
 TEST_F(GameplayScoreTest, CoupleKnockOutsReportOnlyInTheirGaugeStyles) {
     for (uint8_t variant : {uint8_t(1), uint8_t(0)}) {
         room.gameMode = 2;
-        room.roomVariant = variant;
+        room.roomKind = variant;
         auto couple = std::make_unique<CStateGameplay>();
         room.gameMode = 0;
         ASSERT_EQ(couple->Modes().playMode, 2);
@@ -358,7 +358,7 @@ TEST_F(GameplayScoreTest, CoupleKnockOutsReportOnlyInTheirGaugeStyles) {
         ASSERT_TRUE(Flush());
         std::swap(play, couple);
     }
-    room.roomVariant = 0;
+    room.roomKind = 0;
 }
 
 // In the bubble battle the boss's knock-out, told by its result, ends the battle in the engine;

@@ -655,7 +655,7 @@ TEST(GameplaySongTables, TheReplayHeadHoldsTheRoomAndTheClock) {
     in.speed = 5;
     in.date = {26, 12, 14, 8, 30, 5};
     in.segmentUnitMs = 306;
-    in.roomVariant = 2;
+    in.roomKind = 2;
     in.roomType = 1;
     in.options = {0, 1, 2, 3, 4, 5};
     std::array<uint8_t, 188> golden{};
@@ -671,11 +671,11 @@ TEST(GameplaySongTables, TheReplayHeadHoldsTheRoomAndTheClock) {
     const ReplayGameInfo head = GameplayGameInfoHead(in);
     EXPECT_TRUE(std::equal(golden.begin(), golden.end(), head.bytes.begin()));
     // The wedding room's stage is 99; its variant code stays.
-    in.roomVariant = 4;
+    in.roomKind = 4;
     const ReplayGameInfo wedding = GameplayGameInfoHead(in);
     EXPECT_EQ(wedding.I32(16), 99);
     EXPECT_EQ(wedding.U8(144), 4);
-    in.roomVariant = 3;
+    in.roomKind = 3;
     EXPECT_EQ(GameplayGameInfoHead(in).U8(144), 0);
     // Recorded, the head keeps its bytes and gains the tag.
     CReplayRecord record;

@@ -206,7 +206,7 @@ TEST_F(StateGameplayTest, TheRoomsModesAreRemappedAtConstruction) {
         {"new-lean room", 0, 0, 4, 0, 0, 0, 0, 0, 7, 0},
     };
     for (const Case& c : cases) {
-        room->roomVariant = c.variant;
+        room->roomKind = c.variant;
         room->variantSubKind = c.subKind;
         room->playRoomType = c.roomType;
         room->gameMode = c.gameMode;
@@ -410,7 +410,7 @@ TEST_F(StateGameplayTest, EveryLayoutBuildsWithItsControlsInTheirFirstState) {
     for (const Case& c : cases) {
         room->ownSeat = 0;  // leaving the play emptied the seats
         room->playRoomType = c.roomType;
-        room->roomVariant = c.variant;
+        room->roomKind = c.variant;
         room->variantSubKind = c.subKind;
         room->gameMode = c.gameMode;
         room->SetKeyMode(c.keyMode);
