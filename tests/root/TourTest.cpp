@@ -807,8 +807,9 @@ TEST(Tour, TheCoupleTourDancesToTheLoveShowsPhotoAndTheResult) {
 }
 
 // The partner tour against a demo server started with the partner challenge: the hall hears the
-// challenge, the selection enters the partner channel and the contest lobby asks before it lets
-// the player cancel the sign-up; the server puts the player in a room later.
+// challenge, the selection enters the partner channel, the contest lobby's partner button shows the
+// team (whose sign-up is not made from there) and the lobby asks before it lets the player cancel
+// the sign-up; the server puts the player in a room later.
 TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
     TourGame game;
     std::vector<std::string> serverLines;
@@ -841,12 +842,16 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
     root.Run();
     EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-contest-lobby.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-partner-team.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-cancel-question.bmp"));
     std::lock_guard<std::mutex> guard(serverLinesLock);
     std::string all;
     for (const std::string& line : serverLines) all += line + "\n";
     EXPECT_NE(all.find("channel 7/1 entered (partner challenge)"), std::string::npos) << all;
     EXPECT_NE(all.find("message 12025"), std::string::npos) << all;
+    // The team dialog asked for the team; its sign-up is locked in the contest lobby.
+    EXPECT_NE(all.find("message 12000"), std::string::npos) << all;
+    EXPECT_EQ(all.find("message 12018"), std::string::npos) << all;
     // The friend list's answer asked for the stage prizes; the cancel was kept, so no 12020.
     EXPECT_NE(all.find("message 4058"), std::string::npos) << all;
     EXPECT_EQ(all.find("message 12020"), std::string::npos) << all;

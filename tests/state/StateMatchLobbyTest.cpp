@@ -19,6 +19,7 @@
 #include "ControlLookup.h"
 #include "HallMsgWriter.h"
 #include "LobbyScreens.h"
+#include "PartnerFixture.h"
 #include "PartnerLayouts.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
@@ -102,6 +103,10 @@ protected:
     static bool Shown(const std::string& name) {
         CCtlBase* control = FindControl(name);
         return control && control->IsShown();
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<no label " + name + ">";
     }
     static uint32_t Number(const std::string& name) {
         auto* label = dynamic_cast<CCtlNumLabel*>(FindControl(name));
@@ -265,6 +270,8 @@ TEST_F(StateMatchLobbyTest, ThePartnerChannelAsksBeforeItLetsThePlayerGo) {
 }
 
 // The partner button opens the team dialog, which asks for the team; a second press replaces it.
+// Here the team's actions stay disabled once the team is shown: the sign-up is not made from this
+// screen.
 TEST_F(StateMatchLobbyTest, ThePartnerButtonOpensTheTeamDialog) {
     Enter(CStateMatchLobby::SERVER_PARTNER);
     CDlgBase* first = nullptr;
@@ -279,6 +286,39 @@ TEST_F(StateMatchLobbyTest, ThePartnerButtonOpensTheTeamDialog) {
         ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
         EXPECT_TRUE(peer.WaitDone());
     }
+    TeamInfoFields member;
+    member.name = "小红";
+    member.gender = 0;
+    member.captain = 0;
+    member.worn.clear();
+    peer.Send(TeamInfoAck(member));
+    ASSERT_TRUE(RunUntil([&] { return CPartnerMgr::Instance()->GetPartnerRecord() != nullptr; }));
+    ui.Frames(2);
+    EXPECT_EQ(Text("lbl13"), "小红");
+    // The team is shown and the dialog takes input again (its close button works), but not its actions.
+    ASSERT_NE(FindControl("btn0"), nullptr);
+    EXPECT_FALSE(FindControl("btn0")->IsDisabled());
+    std::string buttons;
+    for (int i = 1; i <= 7; ++i) {
+        CCtlBase* button = FindControl("btn" + std::to_string(i));
+        buttons += !button ? '?' : button->IsDisabled() ? '-' : '+';
+    }
+    EXPECT_EQ(buttons, "-------");
+}
+
+// A sign-up answer from the link sets the partner service's flag, which the way back reads: a
+// refusal leaves it clear, a success makes the way back ask for the cancel first.
+TEST_F(StateMatchLobbyTest, TheSignUpAnswerMakesTheWayBackAskForTheCancel) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    peer.Send(CMsg(12019) << int32_t{-2});
+    ASSERT_TRUE(RunUntil([&] { return CPartnerMgr::Instance()->GetLastResult() == -2; }));
+    EXPECT_FALSE(CPartnerMgr::Instance()->IsSignedUp());
+    peer.Send(CMsg(12019) << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return CPartnerMgr::Instance()->IsSignedUp(); }));
+    Click("returnlubbysel");
+    EXPECT_EQ(BoxText(), "您是否需要取消报名？");
+    Answer("Dialog-Cancel");
+    EXPECT_FALSE(Lobby()->IsLeaving());
 }
 
 TEST_F(StateMatchLobbyTest, APartnerRoomEntryLeadsToTheWaitingRoom) {

@@ -1,6 +1,6 @@
-// The demo server's partner challenge: announced in the hall only when the server was
-// started so, the partner channel it lets the player into, the cancel answer, the five stage
-// prizes, and the room entry two link checks after the channel request.
+// The demo server's partner challenge: announced in the hall, with the player's partner team, only
+// when the server was started so; the partner channel it lets the player into, the cancel answer,
+// the five stage prizes, and the room entry two link checks after the channel request.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +38,15 @@ protected:
             if (answer.GetID() == 12024) return true;
         return false;
     }
+    // The team information's result; `member` gets the member's name on success.
+    int32_t TeamInfo(std::string& member) {
+        std::vector<CMsg> answers = Ask(CMsg(12000));
+        int32_t result = 99;
+        if (Ids(answers) != std::vector<uint16_t>{12001}) return result;
+        answers.front() >> result;
+        if (result == 0) answers.front() >> member;
+        return result;
+    }
 
     CDemoWorld world{3};
     CDemoAccounts accounts;
@@ -48,6 +57,8 @@ TEST_F(DemoContestSession, WithoutTheFlagThereIsNoChallengeAndNoPartnerChannel) 
     EXPECT_NE(EnterResult(CDemoContest::kPartnerServer, CDemoContest::kPartnerChannel), 0);
     EXPECT_EQ(EnterResult(0, 0), 0);
     EXPECT_FALSE(Announces());
+    std::string member;
+    EXPECT_EQ(TeamInfo(member), -1);  // no team
 }
 
 TEST_F(DemoContestSession, TheChallengeLeadsIntoThePartnerChannelAndARoom) {
@@ -64,6 +75,10 @@ TEST_F(DemoContestSession, TheChallengeLeadsIntoThePartnerChannelAndARoom) {
     // Once only.
     EXPECT_FALSE(Announces());
     ASSERT_EQ(EnterResult(server, channel), 0);
+    // The team dialog of the contest lobby asks for the team: the member's record comes.
+    std::string member;
+    EXPECT_EQ(TeamInfo(member), 0);
+    EXPECT_EQ(member, CDemoContest::MemberName());
     // The stages' prizes, five of them.
     std::vector<CMsg> prizes = Ask(CMsg(4058));
     ASSERT_EQ(Ids(prizes), std::vector<uint16_t>{4059});

@@ -2,6 +2,22 @@
 
 #include "RoomMsgWriter.h"
 
+std::vector<plat::CMsg> CDemoContest::OnTeamInfo() const {
+    std::vector<plat::CMsg> out;
+    if (!m_enabled) {
+        out.push_back(plat::CMsg(12001) << int32_t{-1});
+        return out;
+    }
+    // The member: a woman of level 12, not the captain, in her basic clothes.
+    plat::CMsg member(12001);
+    member << int32_t{0} << std::string(MemberName()) << uint8_t{0} << uint32_t{30000} << uint8_t{0} << uint8_t{1}
+           << uint8_t{0};
+    for (int part = 0; part < 4; ++part) member << int32_t{0};
+    member << int32_t{0} << int32_t{0};
+    out.push_back(std::move(member));
+    return out;
+}
+
 std::vector<plat::CMsg> CDemoContest::OnHallEntered() {
     if (!m_enabled || m_announced) return {};
     m_announced = true;

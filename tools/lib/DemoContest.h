@@ -1,7 +1,9 @@
-// The demo server's contest side: started so, it announces the partner challenge (12024) once the
-// hall has sent its opening requests, lets the player into the partner channel (server id 7), answers
-// the channel's requests there (12025, the cancel 12020 with 12021, the stage prizes 4058 with
-// 4059) and, two link checks after the channel request, puts the player in a contest room (3003).
+// The demo server's contest side: started so, the player captains a partner team of two (its record
+// in the user information, the member's with 12000), the partner challenge (12024) is announced once
+// the hall has sent its opening requests, the player is let into the partner channel (server id 7),
+// the channel's requests are answered there (12025, the cancel 12020 with 12021, the stage prizes
+// 4058 with 4059) and, two link checks after the channel request, the player is put in a contest
+// room (3003).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,14 @@ public:
 
     void Enable(bool on) { m_enabled = on; }
     bool Enabled() const { return m_enabled; }
+
+    // The own team in the player's record: its name, points and member.
+    static constexpr int32_t kTeamId = 31;
+    static const char* TeamName() { return "星光舞团"; }
+    static const char* MemberName() { return "小红"; }
+    static constexpr uint16_t kTeamPoints = 120;
+    // 12000: the member's record (none without the challenge).
+    std::vector<plat::CMsg> OnTeamInfo() const;
 
     // The hall's opening requests are out: the partner challenge, once.
     std::vector<plat::CMsg> OnHallEntered();

@@ -313,7 +313,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63504, Phase::InChannel, false, nullptr},
     {56004, Phase::InChannel, false, nullptr},  // baby gift
     {58003, Phase::InChannel, false, nullptr},  // intimacy list
-    // The partner channel of the contest lobby.
+    // The partner team's information, and the partner channel of the contest lobby.
+    {12000, Phase::InChannel, false, &CDemoSession::OnContest},
     {12025, Phase::InChannel, false, &CDemoSession::OnContest},
     {12020, Phase::InChannel, false, &CDemoSession::OnContest},
     {4058, Phase::InChannel, false, &CDemoSession::OnContest},
@@ -717,6 +718,15 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     UserInfoFields own = m_world.OwnPlayer(m_nickname);
     if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
+    if (m_contest.Enabled()) {
+        // The captain of a partner team of two.
+        own.teamId = CDemoContest::kTeamId;
+        own.teamName = CDemoContest::TeamName();
+        own.teamPoints = CDemoContest::kTeamPoints;
+        own.captain = 1;
+        own.teamPartnerId = 2;
+        own.teamPartnerName = CDemoContest::MemberName();
+    }
     out.push_back(UserInfoMsg(own));
     return true;
 }
@@ -827,6 +837,7 @@ bool CDemoSession::OnContest(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     std::vector<plat::CMsg> answers;
     switch (r.msg.GetID()) {
+    case 12000: answers = m_contest.OnTeamInfo(); break;
     case 12025: answers = m_contest.OnPartnerChannel(); break;
     case 12020: answers = m_contest.OnPartnerExit(); break;
     default: answers = CDemoContest::OnStagePrizeList(); break;
