@@ -3,7 +3,7 @@
 // frames of the dance play are measured — the processor time of a full play frame (note engine,
 // six dancing avatars, stage, playfield and UI; bar 4 ms on the null back end), the frames per
 // second on the OpenGL back end (bar 120 on llvmpipe; needs a display) and the resident memory
-// while the song runs (bar 150 MB), and the time from the switch to the play until its first frame
+// while the song runs (bar 130 MB), and the time from the switch to the play until its first frame
 // out of loading (bar 0.5 s headless).
 #include <benchmark/benchmark.h>
 

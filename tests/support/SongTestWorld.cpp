@@ -155,12 +155,15 @@ SongTestWorld::SongTestWorld(UiSession& ui) {
     song.SetLength(0, 30);
     song.SetLevel(0, 3);
     SongTestWrite("music/Songlist.dat", SongTestBytes(BuildSongList({song})));
-    // The drum, the lean rooms and the Zantu keys find the same song in their own lists.
-    for (const char* list : {"music/Drum/Songlist.dat", "music/RavAdiz/Songlist.dat", "music/Zantu/Songlist.dat"})
+    // The drum, the move-up and six keys, the lean rooms and the Zantu keys find the same song in
+    // their own lists.
+    for (const char* list : {"music/Drum/Songlist.dat", "music/MoveUp/Songlist.dat", "music/Sixkey/Songlist.dat",
+                             "music/RavAdiz/Songlist.dat", "music/Zantu/Songlist.dat"})
         SongTestWrite(list, SongTestBytes(BuildSongList({song})));
     ServerConfigBody body = MakeServerConfigBody();
     body.idLists[0] = {1};
-    for (SongMode mode : {SONG_MODE_DANCE, SONG_MODE_DRUM, SONG_MODE_RAVADIZ, SONG_MODE_ZANTU})
+    for (SongMode mode : {SONG_MODE_DANCE, SONG_MODE_MOVEUP, SONG_MODE_DRUM, SONG_MODE_SIXKEY, SONG_MODE_RAVADIZ,
+                          SONG_MODE_ZANTU})
         body.songRecords[mode] = {MakeRecord(kSongTestNumber)};
     SongTestWrite("serverconfig.dat", SongTestBytes(BuildServerConfigImage(body, ServerConfigKey())));
     config = std::make_unique<CServerConfig>();
@@ -169,9 +172,10 @@ SongTestWorld::SongTestWorld(UiSession& ui) {
     SongTestWriteRoutine(3);
     for (const auto& [name, bytes] : DemoSong().looseFiles) {
         if (name == "Music\\demo.gn")
-            // The plain keys' chart, the drum's and the lean room's under their keys' ending, and
-            // the Zantu keys' (its music container beside it).
-            for (const char* chart : {"Music/song11.ngn", "Music/Drum/song11.nnewGn", "Music/RavAdiz/song11.nnewGn",
+            // The plain keys' chart, the drum's, the move-up and six keys' and the lean room's under
+            // their keys' ending, and the Zantu keys' (its music container beside it).
+            for (const char* chart : {"Music/song11.ngn", "Music/Drum/song11.nnewGn", "Music/MoveUp/song11.nnewGn",
+                                      "Music/sixkey/song11.nnewGn", "Music/RavAdiz/song11.nnewGn",
                                       "Music/Zantu/song11.ngn"})
                 SongTestWrite(chart, bytes);
         if (name == "Music\\demo.gm") SongTestWrite("Music/Zantu/song11..gm", bytes);

@@ -177,6 +177,13 @@ void CD3DDevice::BringBackBytes(const CD3DSurface& surface) {
         ReadBackBytes(surface);
         return;
     }
+    if (m_backend->DownloadsOnAnyThread()) {
+        // Two threads may want the same surface: the second finds it back already.
+        std::lock_guard<std::mutex> lock(m_wantedMutex);
+        if (surface.BytesHeldByBackend())
+            ReadBackBytes(surface);
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_wantedMutex);
     m_wantedBytes.push_back(&surface);
     m_anyBytesWanted = true;

@@ -105,8 +105,13 @@ public:
     virtual void ReadBack(CD3DSurface& target) = 0;
     // The byte image of a surface was written from outside: the copy the back end draws from follows.
     virtual void Upload(CD3DSurface&) {}
-    // The exact bytes of a texture level whose image the back end holds alone (drawing thread).
+    // The exact bytes of a texture level whose image the back end holds alone (drawing thread,
+    // or any thread when DownloadsOnAnyThread).
     virtual bool Download(const CD3DSurface&, std::vector<uint8_t>&) { return false; }
+    virtual bool DownloadsOnAnyThread() const { return false; }
+    // A texture level's lock was released after a write (on any thread): a back end that keeps
+    // an exact copy of its pixels in less memory may take them over.
+    virtual void LevelWritten(CD3DSurface&) {}
     virtual void DisplaySize(uint32_t& width, uint32_t& height) const = 0;
 };
 

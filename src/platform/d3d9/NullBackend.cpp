@@ -2,12 +2,43 @@
 #include "platform/d3d9/DeviceState.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace plat {
 
 namespace {
+
+// A picture level kept as the part of its byte image that is not zero: the top rows, each cut
+// after its last non-zero byte of any row. Pictures padded to a power of two are mostly zero
+// below and right of the picture, and nothing draws them here.
+struct NullPackedLevel : CBackendResource {
+    uint32_t rows = 0, rowBytes = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Levels smaller than this are not worth packing; a pack must save a quarter of the level.
+constexpr size_t kNullPackMinBytes = 64 * 1024;
+
+// The length of `bytes` without its trailing zero bytes (a word at a time).
+size_t NullBytesUpToLastNonZero(const uint8_t* bytes, size_t count) {
+    size_t end = count;
+    for (uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
+        std::memcpy(&word, bytes + end - sizeof word, sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (end > 0 && bytes[end - 1] == 0)
+        --end;
+    return end;
+}
+
+bool NullPacks(const CD3DSurface& level) {
+    const CD3DTexture* texture = level.GetContainer();
+    return texture && !(texture->Usage() & (D3DUSAGE_DYNAMIC | D3DUSAGE_RENDERTARGET)) &&
+           texture->Pool() != D3DPOOL_SYSTEMMEM;
+}
 
 class CNullBackend : public CDeviceBackend {
 public:
@@ -37,6 +68,51 @@ public:
     }
 
     void Draw(const DeviceState&, const DrawCall&) override {}
+
+    void LevelWritten(CD3DSurface& level) override {
+        if (!NullPacks(level) || level.BytesHeldByBackend() || level.IsLocked())
+            return;
+        const std::vector<uint8_t>& image = level.Bytes();
+        const size_t pitch = level.Pitch(), rows = level.Rows();
+        if (image.size() < kNullPackMinBytes || image.size() != pitch * rows)
+            return;
+        size_t usedRows = 0, usedBytes = 0;
+        for (size_t y = 0; y < rows; ++y) {
+            const size_t end = NullBytesUpToLastNonZero(image.data() + y * pitch, pitch);
+            if (end == 0)
+                continue;
+            usedRows = y + 1;
+            usedBytes = std::max(usedBytes, end);
+        }
+        const size_t whole = image.size();
+        if (usedRows * usedBytes > whole / 4 * 3)
+            return;
+        auto packed = std::make_unique<NullPackedLevel>();
+        packed->rows = uint32_t(usedRows);
+        packed->rowBytes = uint32_t(usedBytes);
+        packed->bytes.resize(usedRows * usedBytes);
+        for (size_t y = 0; y < usedRows; ++y)
+            std::memcpy(packed->bytes.data() + y * usedBytes, image.data() + y * pitch, usedBytes);
+        level.m_backend = std::move(packed);
+        if (!level.HandBytesToBackend())
+            level.m_backend.reset();
+    }
+
+    bool Download(const CD3DSurface& level, std::vector<uint8_t>& bytes) override {
+        auto* packed = dynamic_cast<NullPackedLevel*>(level.m_backend.get());
+        if (!packed)
+            return false;
+        const size_t pitch = level.Pitch();
+        bytes.assign(pitch * level.Rows(), 0);
+        for (size_t y = 0; y < packed->rows; ++y)
+            std::memcpy(bytes.data() + y * pitch, packed->bytes.data() + y * packed->rowBytes, packed->rowBytes);
+        // The level keeps its bytes from now on.
+        std::vector<uint8_t>().swap(packed->bytes);
+        packed->rows = packed->rowBytes = 0;
+        return true;
+    }
+
+    bool DownloadsOnAnyThread() const override { return true; }
 
     // Most presented frames are never looked at: the frame is kept as it is (its pixels trade
     // places with the back buffer's, whose content after a present is undefined) and turned into

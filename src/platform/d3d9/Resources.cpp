@@ -242,6 +242,8 @@ HRESULT CD3DSurface::UnlockRect() {
         return D3DERR_INVALIDCALL;
     m_locked = false;
     Touch();
+    if (m_pDevice && m_pContainer)
+        m_pDevice->Backend().LevelWritten(*this);
     return D3D_OK;
 }
 

@@ -247,4 +247,56 @@ TEST_F(NullDevice, KeepsTheHardwareCursorPicture) {
     frame->Release();
 }
 
+
+// A picture padded to a power of two keeps only its written part while nothing reads it; any
+// thread that reads or locks it again gets the exact image back. Pictures that are written while
+// drawn, mostly full ones and small ones stay as they are.
+TEST_F(NullDevice, PaddedPicturesKeepOnlyTheirPictureUntilRead) {
+    struct Case {
+        const char* what;
+        uint32_t usage;
+        D3DPOOL pool;
+        uint32_t pictureWidth, pictureHeight, side;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"padded picture", 0, D3DPOOL_MANAGED, 300, 150, 512, true},
+        {"default pool", 0, D3DPOOL_DEFAULT, 100, 256, 256, true},
+        {"full picture", 0, D3DPOOL_MANAGED, 256, 256, 256, false},
+        {"small picture", 0, D3DPOOL_MANAGED, 20, 20, 64, false},
+        {"dynamic", D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, 100, 100, 256, false},
+        {"system memory", 0, D3DPOOL_SYSTEMMEM, 100, 100, 256, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CD3DTexture* tex = nullptr;
+        ASSERT_EQ(m_dev->CreateTexture(c.side, c.side, 1, c.usage, D3DFMT_A8R8G8B8, c.pool, &tex), D3D_OK);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        std::vector<uint8_t> expected(size_t(c.side) * c.side * 4, 0);
+        // Zero bytes inside the picture (a transparent black corner) must come back as well.
+        for (uint32_t y = 0; y < c.pictureHeight; ++y)
+            for (uint32_t x = 0; x < c.pictureWidth; ++x) {
+                const uint32_t argb = x < 10 && y < 10 ? 0u : 0xFF000000u | (x * 7919u + y * 104729u);
+                WritePixelArgb(D3DFMT_A8R8G8B8, static_cast<uint8_t*>(lr.pBits) + y * uint32_t(lr.Pitch) + x * 4, argb);
+                WritePixelArgb(D3DFMT_A8R8G8B8, expected.data() + (size_t(y) * c.side + x) * 4, argb);
+            }
+        tex->UnlockRect(0);
+        EXPECT_EQ(tex->Level(0)->BytesHeldByBackend(), c.packed);
+        // Read back on another thread while the drawing thread waits for it.
+        std::vector<uint8_t> seen;
+        std::thread reader([&] { seen = tex->Level(0)->Bytes(); });
+        reader.join();
+        EXPECT_TRUE(seen == expected);
+        EXPECT_FALSE(tex->Level(0)->BytesHeldByBackend());
+        // Written again, it stays whole: a picture read once is not packed back and forth.
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        static_cast<uint8_t*>(lr.pBits)[4] = 0x5A;
+        tex->UnlockRect(0);
+        EXPECT_FALSE(tex->Level(0)->BytesHeldByBackend());
+        EXPECT_EQ(tex->Level(0)->Bytes()[4], 0x5A);
+        tex->Release();
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/LogSink.h"
 #include "platform/d3d9/gl/LeakScope.h"
@@ -124,13 +125,11 @@ HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
     FlushBatch();
     CollectGarbage();
     ReturnHandedBytes();
+    Target(front);
     GlTarget& source = Target(backBuffer);
-    GlTarget& copy = Target(front);
     GLint w = GLint(backBuffer.Width()), h = GLint(backBuffer.Height());
     m_gl.Disable(GL_SCISSOR_TEST);
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
-    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
-    m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     // Into the window, scaled to fit with bars on the sides as the window stand-in lays out its
     // surface; our row 0 is the top, the window's is the bottom.
     int dw = 0, dh = 0;
@@ -147,6 +146,10 @@ HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
                          fw == w && fh == h ? GL_NEAREST : GL_LINEAR);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     m_boundFramebuffer = 0;
+    // The presented frame becomes the front buffer by trading targets, not by a copy: a
+    // discarded back buffer's content is undefined after a present, and most frames' front
+    // buffer is never read. The device makes both surfaces together, of one size.
+    std::swap(backBuffer.m_backend, front.m_backend);
     SDL_GL_SwapWindow(m_window);
     return D3D_OK;
 }

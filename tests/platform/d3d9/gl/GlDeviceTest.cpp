@@ -327,6 +327,26 @@ TEST_F(GlDevice, RenderSystemScreenshotIsWrittenAndReadBack) {
                "screenshot pixel");
 }
 
+// The front buffer is the last presented frame and nothing else: drawing the next frame into
+// the back buffer does not reach it, and frame after frame it follows the presents (the depth
+// buffer goes with whichever target is drawn into).
+TEST_F(GlDevice, FrontBufferHoldsTheLastPresentedFrame) {
+    const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    m_dev->SetRenderState(D3DRS_ZENABLE, 1);
+    for (uint32_t frame = 0; frame < 4; ++frame) {
+        m_dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colours[frame], 1.0f, 0);
+        DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);  // in front of the cleared depth
+        Capture();
+        EXPECT_EQ(Pixel(20, 20), colours[frame] & 0xFFFFFF) << "frame " << frame;
+        EXPECT_EQ(Pixel(2, 2), 0xFFFFFFu) << "frame " << frame;
+        // The next frame starts in the back buffer; the front buffer still shows this one.
+        m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0);
+        DrawQuad(16, 16, 24, 24, 0xFF000000);
+        ASSERT_EQ(m_dev->GetFrontBufferData(0, m_shot), D3D_OK);
+        EXPECT_EQ(Pixel(20, 20), colours[frame] & 0xFFFFFF) << "frame " << frame;
+    }
+}
+
 TEST_F(GlDevice, HeldDrawsKeepTheirOrderAndTheTextureTheySaw) {
     const uint32_t white = 0xFFFFFFFF;
     CD3DTexture* texture = MakeTexture(1, 1, &white);
