@@ -7,6 +7,7 @@
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "DemoFolder.h"
+#include "DemoGame.h"
 #include "DialogLayouts.h"
 #include "GameFolder.h"
 #include "GatedState.h"
@@ -118,7 +119,7 @@ protected:
 
     LinkLostTest() {
         std::string error;
-        if (!WriteDemoFolder(m_folder.Path(), &error)) ADD_FAILURE() << error;
+        if (!CopyDemoFolder(m_folder.Path(), &error)) ADD_FAILURE() << error;
         m_instances.GetNormalTimer()->Start(0, 0);
         m_game.Initialize();
         m_ui.Initialize();

@@ -5,6 +5,7 @@
 
 #include "DemoArrowTables.h"
 #include "DemoFolder.h"
+#include "DemoGame.h"
 #include "DemoJudgeScript.h"
 #include "SongDataFixture.h"
 #include "VogGameMgr.h"
@@ -48,7 +49,7 @@ public:
 TEST(ArrowStartup, TheRunLoadsTablesSongsAndTheJudgeScript) {
     SongDataFolder folder;
     std::string error;
-    ASSERT_TRUE(WriteDemoFolder(folder.Path(), &error)) << error;
+    ASSERT_TRUE(CopyDemoFolder(folder.Path(), &error)) << error;
     ServerConfigBody body = MakeServerConfigBody();
     body.songRecords[SONG_MODE_ARROW] = {MakeRecord(DemoArrowSong::NUMBER, {1, 0, 0, 0}), MakeRecord(4242)};
     folder.WriteConfig(body);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DemoFolder.h"
+#include "DemoGame.h"
 #include "GatedState.h"
 #include "InputRig.h"
 #include "Render2DEnv.h"
@@ -100,7 +101,7 @@ TEST(GameMgrFrame, PrintScreenSavesOnePicturePerPressWhileTheWindowIsActive) {
 TEST(GameMgrFrame, QuitWhileBusyEndsTheClientOnceTheStateHasLoaded) {
     InputRig rig;
     std::string error;
-    ASSERT_TRUE(WriteDemoFolder(rig.Folder().Path(), &error)) << error;
+    ASSERT_TRUE(CopyDemoFolder(rig.Folder().Path(), &error)) << error;
     CInstanceMgr instances;
     CVogGameMgr game;
     game.Initialize();

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "DemoFolder.h"
+#include "DemoGame.h"
 #include "DemoServer.h"
 #include "DemoServerFlags.h"
 #include "DemoSong.h"
@@ -73,7 +74,7 @@ class TourGame : public GameFolder {
 public:
     TourGame() {
         std::string error;
-        if (!WriteDemoFolder(Path(), &error, {{"TourTest\\TourTest.xml", kTourLayout}})) throw std::runtime_error(error);
+        if (!CopyDemoFolder(Path(), &error, {{"TourTest\\TourTest.xml", kTourLayout}})) throw std::runtime_error(error);
         plat::SetRegistryFile(Path() + "/registry.ini");
         setenv("LUMEN_VIDEO", "null", 1);
         setenv("LUMEN_AUDIO", "null", 1);
@@ -172,6 +173,12 @@ public:
         if (m_stepMs) {
             const uint32_t now = g_tourClockMs += m_stepMs;
             std::this_thread::sleep_until(m_wallStart + std::chrono::milliseconds(now - m_clockStart));
+        } else {
+            // On the real clock the frames are paced as a screen's refresh paces them: back to back
+            // they only burn a core that the other test programs of a run need, as the tour's
+            // steps wait on the clock, not on frames.
+            std::this_thread::sleep_until(m_lastFrame + std::chrono::milliseconds(kRealClockFrameMs));
+            m_lastFrame = std::chrono::steady_clock::now();
         }
         CVogGameMgr::Frame();
         if (const auto* sys = dynamic_cast<const CRenderSysD3D*>(g_pRenderSys); sys && sys->GetStandInBackbuffer())
@@ -258,10 +265,12 @@ private:
         if (!rows.empty()) resultRows = rows;
     }
 
+    static constexpr int kRealClockFrameMs = 10;
     int32_t m_lastLeanPair = -1;
     uint32_t m_stepMs;
     uint32_t m_clockStart;
     std::chrono::steady_clock::time_point m_wallStart;
+    std::chrono::steady_clock::time_point m_lastFrame;
 };
 
 std::string DemoTourText(const char* tourName) {

@@ -2,8 +2,16 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameFolder.h"
+
+// Fills `folder` with the demo game (and `extraLayouts`, as WriteDemoFolder takes them). The game is
+// made once a test program for each set of extra layouts and copied from there: making it (its
+// pictures, songs and replays) costs seconds under the sanitizers, copying it a few milliseconds.
+bool CopyDemoFolder(const std::string& folder, std::string* error,
+                    const std::vector<std::pair<std::string, std::string>>& extraLayouts = {});
 
 class DemoGame : public GameFolder {
 public:
