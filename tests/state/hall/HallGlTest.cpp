@@ -40,6 +40,24 @@ std::vector<std::pair<std::string, std::string>> HallGlFiles() {
     return files;
 }
 
+// The hall started through the hall route (it needs no link for that) and flown to the dance
+// place, its waiting box closed and the activity panel (another screen's picture) gone.
+void HallFlyToDancePlace(UiSession& ui) {
+    ui.States().SetStateFactory([](int id) -> IState* {
+        return id == CStateCommunityHall::STATE_ID ? new CStateCommunityHall() : nullptr;
+    });
+    ui.States().m_nRouteViaHall = 1;
+    ui.States().Start();
+    ui.Frames(3);
+    auto* hall = dynamic_cast<CStateCommunityHall*>(ui.States().GetState());
+    ASSERT_NE(hall, nullptr);
+    hall->GoToDance();
+    for (int i = 0; i < 200 && hall->GetPlace() != CStateCommunityHall::PLACE_DANCE; ++i) ui.Frame();
+    ASSERT_EQ(hall->GetPlace(), CStateCommunityHall::PLACE_DANCE);
+    ui.Mgr().CloseMessageBox();
+    ui.States().SetOverlayDialog(nullptr);
+}
+
 class HallOnGl : public GlWindowTest<kHallGlWidth, kHallGlHeight> {};
 
 TEST_F(HallOnGl, TheLobbyPanelWithRoomsMatchesTheGolden) {
@@ -54,21 +72,8 @@ TEST_F(HallOnGl, TheLobbyPanelWithRoomsMatchesTheGolden) {
         CRoomInfo room;
         std::snprintf(room.channelGroupName, sizeof room.channelGroupName, "%s", "一号服务器");
         std::snprintf(room.channelName, sizeof room.channelName, "%s", "频道1");
-        ui.States().SetStateFactory([](int id) -> IState* {
-            return id == CStateCommunityHall::STATE_ID ? new CStateCommunityHall() : nullptr;
-        });
-        // Started through the hall, which needs no link for it.
-        ui.States().m_nRouteViaHall = 1;
-        ui.States().Start();
-        ui.Frames(3);
-        auto* hall = dynamic_cast<CStateCommunityHall*>(ui.States().GetState());
-        ASSERT_NE(hall, nullptr);
-        hall->GoToDance();
-        for (int i = 0; i < 200 && hall->GetPlace() != CStateCommunityHall::PLACE_DANCE; ++i) ui.Frame();
-        ASSERT_EQ(hall->GetPlace(), CStateCommunityHall::PLACE_DANCE);
-        ui.Mgr().CloseMessageBox();
-        // The activity panel is another screen's picture.
-        ui.States().SetOverlayDialog(nullptr);
+        HallFlyToDancePlace(ui);
+        if (HasFatalFailure()) return;
         RoomListRecord diamond = MakeRoom(4, "钻石舞台", 1, 1, 6);
         diamond.kind = 2;
         RoomListRecord hunt = MakeRoom(5, "狩猎怪物", 1, 3, 6);
@@ -143,22 +148,9 @@ protected:
         ui.States().DeleteHallScene();
     }
 
-    // The hall started (it needs no link for that) and flown to the dance place.
     void ToDancePlace() {
         pictures.LoadPics("StateCommunityHall\\", 0);
-        ui.States().SetStateFactory([](int id) -> IState* {
-            return id == CStateCommunityHall::STATE_ID ? new CStateCommunityHall() : nullptr;
-        });
-        ui.States().m_nRouteViaHall = 1;
-        ui.States().Start();
-        ui.Frames(3);
-        auto* hall = dynamic_cast<CStateCommunityHall*>(ui.States().GetState());
-        ASSERT_NE(hall, nullptr);
-        hall->GoToDance();
-        for (int i = 0; i < 200 && hall->GetPlace() != CStateCommunityHall::PLACE_DANCE; ++i) ui.Frame();
-        ASSERT_EQ(hall->GetPlace(), CStateCommunityHall::PLACE_DANCE);
-        ui.Mgr().CloseMessageBox();
-        ui.States().SetOverlayDialog(nullptr);
+        HallFlyToDancePlace(ui);
         ui.Frames(5);
     }
 
