@@ -501,8 +501,8 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
         const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
         ASSERT_NE(play, watch.statesSeen.end());
         EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
-        for (const char* shot : {"login", "selection", "hall", "rooms", "room-before-start", "dance-play", "dance-mid",
-                                 "dance-end", "dance-result", "back-in-room"})
+        for (const char* shot : {"login", "selection", "hall", "activity", "rooms", "room-before-start", "dance-play",
+                                 "dance-mid", "dance-end", "dance-result", "back-in-room"})
             EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     }
 }

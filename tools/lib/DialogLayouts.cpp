@@ -127,7 +127,7 @@ std::string ActivityLayout() {
     body += Button("GoShopping", 440, 230, "去购物") + Button("MatchReq", 440, 260, "报名") +
             Button("PkStar", 440, 290, "比赛区") + Button("ExitGame", 100, 360, "退出游戏") +
             Button("ComeBack", 260, 360, "回到游戏") + Button("Close", 560, 10, "关闭");
-    return Head() + Box("Window", "WinMainEffect", 90, 100, 620, 400, "", body) + "</Screen>\n";
+    return Head() + Box("Window", "WinMainEffect", 90, 100, 620, 400, "background=\"panel.an\"", body) + "</Screen>\n";
 }
 
 std::string SecurityPasswordLayout() {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kHallSet = "StateCommunityHall\\";
 constexpr int kHallBarX = 20, kHallBarY = 540, kHallButtonW = 70, kHallButtonH = 30;
-constexpr int kHallCellX = 20, kHallCellY = 90, kHallCellW = 360, kHallCellH = 66;
+constexpr int kHallCellX = 20, kHallCellW = 360, kHallCellH = 66;
 
 struct HallPlaceName {
     const char* name;
@@ -87,58 +87,112 @@ std::string HallRoomCell(int k, int x, int y) {
     return LayoutElement("Window", HallName("room%d", k), x, y, kHallCellW, kHallCellH, "background=\"panel.an\"", body);
 }
 
+// The lobby panel's regions on the 800 x 600 screen. The top 56 rows stay clear of the panel's
+// own controls: the broadcast banner crosses the upper left and the bulletin lines the upper right.
+struct HallBox {
+    int x, y, w, h;
+};
+constexpr HallBox kHallPanelRooms{0, 56, 400, 540};
+constexpr HallBox kHallPanelOwn{410, 60, 250, 96};
+constexpr HallBox kHallPanelLists{410, 160, 250, 158};
+constexpr HallBox kHallPanelAvatar{666, 60, 128, 180};
+constexpr HallBox kHallPanelExtras{666, 242, 128, 76};
+constexpr HallBox kHallPanelButtons{404, 320, 396, 82};
+constexpr int kHallPanelChatX = 410, kHallPanelChatY = 404;
+constexpr int kHallPanelRoomButtonsY = 28, kHallPanelRoomListY = 58;
+constexpr int kHallPanelButtonRow = 28;
+
+// A player list of the panel. Its key column is never drawn: the text would spill out of its
+// one-pixel width over the panel.
+std::string HallPlayerList(const char* name, int columns) {
+    std::string list = SocialListElement(name, columns, 0, 22, 250, 120);
+    const std::string key = "<Column width=\"1\"/>";
+    const size_t at = list.find(key);
+    if (at != std::string::npos) list.replace(at, key.size(), "<Column width=\"1\" color=\"00000000\"/>");
+    return list;
+}
+
+std::string HallBoxWindow(const char* name, const HallBox& box, const std::string& body) {
+    return LayoutElement("Window", name, box.x, box.y, box.w, box.h, "", body);
+}
+
 std::string HallLobbyPanel() {
     std::string rooms;
     for (int k = 0; k < 6; ++k) rooms += HallRoomCell(k, 0, k * (kHallCellH + 4));
-    std::string win1 = HallLabel("server", 20, 10, 120) + HallLabel("channel", 150, 10, 120) +
-                       HallLabel("gamemode", 280, 10, 80) + HallButton("showwaitroom", 20, 40, 90, 24, "等待") +
-                       HallButton("showallroom", 20, 40, 90, 24, "全部") + HallButton("createroom", 120, 40, 90, 24, "创建") +
-                       HallButton("qiuckintoroom", 220, 40, 90, 24, "快速") +
-                       LayoutElement("Window", "roomlist", kHallCellX, kHallCellY - 20, kHallCellW, 420, "", rooms);
-    std::string win3 = LayoutElement("AvtShow", "AvatarShow", 0, 0, 180, 200) + HallButton("AvtShow", 0, 210, 80, 24, "形象") +
-                       HallButton("ListShow", 90, 210, 80, 24, "列表");
+    const int by = kHallPanelRoomButtonsY;
+    std::string win1 = HallLabel("server", 20, 6, 120) + HallLabel("channel", 150, 6, 120) +
+                       HallLabel("gamemode", 280, 6, 80) + HallButton("showwaitroom", 20, by, 90, 24, "等待") +
+                       HallButton("showallroom", 20, by, 90, 24, "全部") + HallButton("createroom", 120, by, 90, 24, "创建") +
+                       HallButton("qiuckintoroom", 220, by, 90, 24, "快速") +
+                       LayoutElement("Window", "roomlist", kHallCellX, kHallPanelRoomListY, kHallCellW, 6 * (kHallCellH + 4), "",
+                                     rooms);
+    std::string win3 = LayoutElement("AvtShow", "AvatarShow", 0, 0, 128, 150) + HallButton("AvtShow", 0, 156, 62, 22, "形象") +
+                       HallButton("ListShow", 66, 156, 62, 22, "列表");
     std::string own = HallLabel("charname", 0, 0, 120) + HallLabel("charlevel", 0, 18, 60) + HallLabel("charscore", 60, 18, 60) +
                       HallLabel("charM", 0, 36, 60) + HallLabel("charG", 60, 36, 60) + HallLabel("charP", 120, 36, 60) +
                       HallLabel("charY", 180, 36, 60) + HallLabel("charrank", 0, 54, 60) +
                       HallLabel("charwinrate", 60, 54, 60) + HallLabel("charduanwei", 120, 54, 60) +
                       HallLabel("charexprate", 0, 72, 60) + HallLabel("AUcharperformance", 60, 72, 60) +
-                      HallLabel("charperformance", 120, 72, 60);
+                      HallLabel("charperformance", 120, 72, 60) +
+                      LayoutElement("ProgressBar", "exp_progress", 0, 90, 240, 6,
+                                    "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"");
     std::string lists = HallButton("AllUserButton", 0, 0, 60, 20, "全部", "CheckBox") +
                         HallButton("FriendButton", 62, 0, 60, 20, "好友", "CheckBox") +
                         HallButton("FamilyButton", 124, 0, 60, 20, "家族", "CheckBox") +
                         HallButton("BlacklistButton", 186, 0, 60, 20, "黑名单", "CheckBox") +
-                        SocialListElement("AllUserList", 6, 0, 24, 250, 150) +
-                        SocialListElement("FriendList", 5, 0, 24, 250, 150) +
-                        SocialListElement("FamilyList", 5, 0, 24, 250, 150) +
-                        SocialListElement("BlackList", 5, 0, 24, 250, 150) +
+                        HallPlayerList("AllUserList", 6) + HallPlayerList("FriendList", 5) +
+                        HallPlayerList("FamilyList", 5) + HallPlayerList("BlackList", 5) +
                         HallLabel("lbl_friendbold", 62, 0, 10) + HallPicture("FriendNotice", 120, 0, 10, 10) +
-                        HallLabel("qingMiDu", 190, 176, 60);
+                        HallLabel("qingMiDu", 190, 142, 60);
+    // Three rows; the pairs that share a place are shown one at a time.
+    const int r1 = kHallPanelButtonRow, r2 = 2 * kHallPanelButtonRow;
     std::string buttons = HallButton("returnlubbysel", 0, 0, 70, 26, "返回") + HallButton("help", 74, 0, 50, 26, "帮助") +
                           HallButton("setting", 128, 0, 70, 26, "赛事") + HallButton("actandprize", 202, 0, 70, 26, "活动") +
-                          HallButton("lobbyhouse", 0, 30, 70, 26, "信息") + HallButton("lobbyrank", 74, 30, 70, 26, "娱乐") +
-                          HallButton("lobbywedding", 148, 30, 70, 26, "消息") + HallButton("lobbypieces", 222, 30, 50, 26, "碎片") +
-                          HallButton("partner", 276, 30, 50, 26, "搭档") + HallButton("lobbyBoss", 0, 60, 70, 26, "Boss") +
-                          HallButton("ItemsButton", 74, 60, 50, 26, "物品") + HallButton("DetailButton", 128, 60, 50, 26, "信息") +
-                          HallButton("Pet", 182, 60, 50, 26, "伙伴") + HallButton("NotesButton", 236, 60, 50, 26, "邮件") +
-                          HallButton("NotesButtonFlash", 236, 60, 50, 26, "邮件") +
-                          HallButton("3dentermyhouse", 290, 60, 50, 26, "小屋") + HallButton("AddFriend", 290, 0, 50, 26, "加友") +
-                          HallButton("LoudSpeaker", 344, 0, 50, 26, "喇叭") + HallButton("recordchatmode", 344, 30, 50, 26, "记录") +
-                          HallButton("closerecordchatmode", 344, 30, 50, 26, "关闭");
-    std::string extras = HallPicture("Bubble", 0, 0, 60, 40) + HallPicture("expre", 10, 10, 20, 20) +
-                         HallLabel("labeltext", 0, 44, 120) +
-                         LayoutElement("Window", "MusicWin", 0, 64, 200, 16, "", HallLabel("MusicName", 0, 0, 200) + NowPlayingFades()) +
-                         HallLabel("normal", 0, 84, 10) + LayoutElement("ProgressBar", "exp_progress", 0, 100, 100, 6,
-                                       "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
-                         LayoutElement("TextList", "RecordChatList", 0, 110, 200, 80, "height=\"16\"",
-                                       "<Columns count=\"1\"><Column width=\"180\"/></Columns>\n") +
-                         HallPicture("RecordChatListBG", 0, 110, 200, 80);
-    std::string body = LayoutElement("Window", "win1", 0, 0, 400, 540, "background=\"panel.an\"", win1) +
-                       LayoutElement("Window", "win3", 410, 10, 180, 240, "", win3) +
-                       LayoutElement("Window", "ownwin", 600, 10, 190, 90, "", own) +
-                       LayoutElement("Window", "listwin", 540, 110, 250, 200, "", lists) + ChatPanelWindow(410, 330) +
-                       LayoutElement("Window", "buttonwin", 410, 250, 390, 90, "", buttons) +
-                       LayoutElement("Window", "extrawin", 600, 200, 200, 200, "", extras);
-    return LayoutElement("Window", "lobby", 0, 0, 800, 600, "", body);
+                          HallButton("lobbyhouse", 0, r1, 70, 26, "信息") + HallButton("lobbyrank", 74, r1, 70, 26, "娱乐") +
+                          HallButton("lobbywedding", 148, r1, 70, 26, "消息") + HallButton("lobbypieces", 222, r1, 50, 26, "碎片") +
+                          HallButton("partner", 276, r1, 50, 26, "搭档") + HallButton("lobbyBoss", 0, r2, 70, 26, "Boss") +
+                          HallButton("ItemsButton", 74, r2, 50, 26, "物品") + HallButton("DetailButton", 128, r2, 50, 26, "信息") +
+                          HallButton("Pet", 182, r2, 50, 26, "伙伴") + HallButton("NotesButton", 236, r2, 50, 26, "邮件") +
+                          HallButton("NotesButtonFlash", 236, r2, 50, 26, "邮件") +
+                          HallButton("3dentermyhouse", 290, r2, 50, 26, "小屋") + HallButton("AddFriend", 290, 0, 50, 26, "加友") +
+                          HallButton("LoudSpeaker", 344, 0, 50, 26, "喇叭") + HallButton("recordchatmode", 344, r1, 50, 26, "记录") +
+                          HallButton("closerecordchatmode", 344, r1, 50, 26, "关闭");
+    // The track's name, and the pet's bubble below it.
+    std::string extras = LayoutElement("Window", "MusicWin", 0, 0, 128, 16, "", HallLabel("MusicName", 0, 0, 128) + NowPlayingFades()) +
+                         HallPicture("Bubble", 0, 20, 60, 40) + HallPicture("expre", 10, 30, 20, 20) +
+                         HallLabel("labeltext", 0, 60, 128) + HallLabel("normal", 0, 0, 10);
+    // The chat record takes the place of the chat lists while it is open.
+    std::string record = LayoutElement("TextList", "RecordChatList", 0, 0, 292, 136, "height=\"16\"",
+                                       "<Columns count=\"1\"><Column width=\"280\"/></Columns>\n") +
+                         HallPicture("RecordChatListBG", 0, 0, 292, 136);
+    std::string body = LayoutElement("Window", "win1", kHallPanelRooms.x, kHallPanelRooms.y, kHallPanelRooms.w, kHallPanelRooms.h,
+                                     "background=\"panel.an\"", win1) +
+                       HallBoxWindow("win3", kHallPanelAvatar, win3) + HallBoxWindow("ownwin", kHallPanelOwn, own) +
+                       HallBoxWindow("listwin", kHallPanelLists, lists) + HallBoxWindow("buttonwin", kHallPanelButtons, buttons) +
+                       HallBoxWindow("extrawin", kHallPanelExtras, extras) +
+                       LayoutElement("Window", "recordwin", kHallPanelChatX + 4, kHallPanelChatY + 4, 292, 136, "", record) +
+                       ChatPanelWindow(kHallPanelChatX, kHallPanelChatY);
+    // First in the screen, so in front of the hall's view and bar while it is shown; its backdrop
+    // covers them, as the 3D hall is not drawn behind the panel.
+    return LayoutElement("Window", "lobby", 0, 0, 800, 600, "background=\"lobbyback.an\"", body);
+}
+
+// The lobby panel's backdrop: the whole screen, its regions marked out.
+std::vector<uint32_t> HallLobbyBackdropPixels() {
+    constexpr uint32_t kW = 800, kH = 600;
+    std::vector<uint32_t> pixels = SolidPixels(kW, kH, 0xFF0E1826u);
+    auto fill = [&](const HallBox& box, uint32_t inner, uint32_t edge) {
+        for (int y = box.y; y < box.y + box.h && y < int(kH); ++y)
+            for (int x = box.x; x < box.x + box.w && x < int(kW); ++x) {
+                const bool border = y == box.y || x == box.x || y == box.y + box.h - 1 || x == box.x + box.w - 1;
+                pixels[size_t(y) * kW + size_t(x)] = border ? edge : inner;
+            }
+    };
+    const HallBox chat{kHallPanelChatX, kHallPanelChatY, 300, 194};
+    for (const HallBox& box : {HallBox{kHallPanelRooms.x + 4, kHallPanelRooms.y, kHallPanelRooms.w - 8, kHallPanelRooms.h}, kHallPanelOwn,
+                               kHallPanelLists, kHallPanelAvatar, kHallPanelExtras, chat})
+        fill(box, 0xFF1A2C44u, 0xFF3C6090u);
+    return pixels;
 }
 
 }  // namespace
@@ -157,10 +211,10 @@ std::pair<std::string, std::string> HallScreenLayout() {
             HallButton("MyHouse", 600, 320, 80, 26, "我家") + HallButton("Createhouse", 600, 350, 80, 26, "建屋") +
             HallButton("Intohouse", 600, 380, 80, 26, "进屋") + HallButton("BnBubble", 600, 410, 80, 26, "家族");
     const std::string screen =
-        HallHead() + LayoutElement("Window", "shortcut", 0, 0, 800, 530, "", view) +
+        HallHead() + HallLobbyPanel() + LayoutElement("Window", "shortcut", 0, 0, 800, 530, "", view) +
         LayoutElement("Window", "hallwin0", kHallBarX, kHallBarY, 760, 40, "background=\"panel.an\"",
                       HallLabel("CommunityName", 570, 10, 100, "社区") + bar) +
-        HallLobbyPanel() + "</Screen>\n";
+        "</Screen>\n";
     return {"StateCommunityHall\\StateCommunityHall.xml", screen};
 }
 
@@ -169,12 +223,14 @@ HallPoint HallControlCentre(const std::string& name) {
         if (name == button.name) return {kHallBarX + button.x + button.w / 2, kHallBarY + button.y + button.h / 2};
     if (name.rfind("roomchk", 0) == 0) {
         const int k = std::stoi(name.substr(7));
-        return {kHallCellX + kHallCellW / 2, kHallCellY + k * (kHallCellH + 4) + kHallCellH / 2};
+        return {kHallPanelRooms.x + kHallCellX + kHallCellW / 2,
+                kHallPanelRooms.y + kHallPanelRoomListY + k * (kHallCellH + 4) + kHallCellH / 2};
     }
-    if (name == "returnlubbysel") return {410 + 35, 250 + 13};
-    if (name == "setting") return {410 + 128 + 35, 250 + 13};
-    if (name == "showallroom" || name == "showwaitroom") return {20 + 45, 40 + 12};
-    if (name == "qiuckintoroom") return {220 + 45, 40 + 12};
+    if (name == "returnlubbysel") return {kHallPanelButtons.x + 35, kHallPanelButtons.y + 13};
+    if (name == "setting") return {kHallPanelButtons.x + 128 + 35, kHallPanelButtons.y + 13};
+    const int roomButtonsY = kHallPanelRooms.y + kHallPanelRoomButtonsY + 12;
+    if (name == "showallroom" || name == "showwaitroom") return {kHallPanelRooms.x + 20 + 45, roomButtonsY};
+    if (name == "qiuckintoroom") return {kHallPanelRooms.x + 220 + 45, roomButtonsY};
     return {0, 0};
 }
 
@@ -208,6 +264,18 @@ std::vector<std::pair<std::string, std::string>> HallPictureFiles() {
     // The room information dialog's gender icons.
     animations.push_back(PicSetAnimation{"statecommunityhall\\roominfomale.an", {PicSetFrame{4}}});
     animations.push_back(PicSetAnimation{"statecommunityhall\\roominfofemale.an", {PicSetFrame{5}}});
+    // Pictures drawn at the size of what they back: the lobby panel's backdrop and the frame of
+    // the player menu (twelve rows).
+    auto sized = [&](const char* name, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
+        const std::string picture = std::string(kHallSet) + name + ".png";
+        PicSetFrame frame;
+        frame.picture = static_cast<uint32_t>(pictures.size());
+        pictures.push_back(picture);
+        animations.push_back(PicSetAnimation{std::string("statecommunityhall\\") + name + ".an", {frame}});
+        files.emplace_back(picture, EncodePng(pixels, w, h));
+    };
+    sized("lobbyback", HallLobbyBackdropPixels(), 800, 600);
+    sized("playermenu", SolidPixels(90, 240, 0xF0283C5Cu), 90, 240);
     const PicSetTables tables = WritePicSet(pictures, animations);
     files.emplace_back(std::string(kHallSet) + "pid.dat", tables.pid);
     files.emplace_back(std::string(kHallSet) + "ani.dat", tables.ani);

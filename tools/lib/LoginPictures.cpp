@@ -96,7 +96,9 @@ void AddLoginButtonLooks(std::vector<LoginLook>& looks, const char* const names[
 
 DemoPicSetPart LoginScreenPictures(const std::string& set, uint32_t firstPicture) {
     DemoPicSetPart part;
-    if (set != "login\\" && set != "lobbysel\\" && set != "lobbyselhelp\\" && set != "newplayerdlg\\") return part;
+    if (set != "login\\" && set != "lobbysel\\" && set != "lobbyselhelp\\" && set != "newplayerdlg\\" &&
+        set != "activedegree\\")
+        return part;
     const std::string& folder = set;
     auto add = [&](const std::string& name, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
         part.files.push_back({"UI\\" + folder + name + ".png", EncodePng(pixels, w, h)});
@@ -107,7 +109,10 @@ DemoPicSetPart LoginScreenPictures(const std::string& set, uint32_t firstPicture
     const bool login = set == "login\\";
     std::vector<LoginLook> looks;
     const double pink[3] = {190, 70, 150}, blue[3] = {60, 110, 200}, green[3] = {60, 170, 110};
-    if (set == "newplayerdlg\\") {
+    if (set == "activedegree\\") {
+        // The activity panel opens over the lobby panel on the first visit: a frame that hides it.
+        looks.push_back({"panel", 620, 400, 0xF0, {40, 30, 80}, {16, 10, 40}, {220, 170, 255}});
+    } else if (set == "newplayerdlg\\") {
         // The new player's dialog: its frame and the arrow and confirmation buttons.
         looks.push_back({"panel", 460, 380, 0xFF, {50, 30, 90}, {20, 10, 45}, {220, 170, 255}});
         const char* const button[4] = {"button", "buttonhover", "buttondown", "buttongray"};

@@ -339,6 +339,13 @@ std::vector<std::pair<std::string, std::string>> RoomPictureFiles() {
         if (animation.name.rfind("room\\level19", 0) == 0)
             animation.name = "room\\level_pic" + animation.name.substr(10);
     }
+    // The player menu's frame, as tall as its ten rows.
+    {
+        const std::string picture = std::string(kRoomSet) + "playermenu.png";
+        animations.push_back(PicSetAnimation{"room\\playermenu.an", {PicSetFrame{static_cast<uint32_t>(pictures.size())}}});
+        pictures.push_back(picture);
+        files.emplace_back(picture, EncodePng(SolidPixels(90, 200, 0xF0283C5Cu), 90, 200));
+    }
     // The other frame lists the room takes, drawn with the team picture until the art has them.
     for (const char* other : {"emblem_eft1", "emblem_eft2", "emblem_eft3", "emblem_eft4", "emblem_eft5", "catchball",
                               "catchball_name", "task", "tasked", "tasking"})

@@ -1,5 +1,7 @@
 #include "SocialLayouts.h"
 
+#include <iterator>
+
 #include "ChatLayouts.h"
 
 namespace {
@@ -48,21 +50,24 @@ std::string SocialPanelWindow(int x, int y) {
 
 namespace {
 
-// The menu window over the social buttons and, for the waiting room, `extra` buttons after them.
-std::string SocialMenuScreen(const std::vector<std::pair<const char*, const char*>>& extra) {
+// The menu window: `entries` of the social buttons in their order and then `extra` buttons. Its
+// frame is the folder's "playermenu.an", as tall as the hall's or the room's menu.
+std::string SocialMenuScreen(const std::vector<const char*>& entries,
+                             const std::vector<std::pair<const char*, const char*>>& extra) {
     std::string buttons;
     const size_t count = sizeof kSocialMenuButtons / sizeof kSocialMenuButtons[0];
-    for (size_t i = 0; i < count; ++i)
-        buttons += LayoutElement("Button", kSocialMenuButtons[i], 0, SocialMenuButtonTop(kSocialMenuButtons[i]), 90,
-                                 kSocialMenuRowH,
-                                 std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") +
-                                     kSocialMenuCaptions[i] + "\"");
-    int row = static_cast<int>(count);
+    int row = 0;
+    for (const char* entry : entries)
+        for (size_t i = 0; i < count; ++i)
+            if (std::string(entry) == kSocialMenuButtons[i])
+                buttons += LayoutElement("Button", kSocialMenuButtons[i], 0, row++ * kSocialMenuRowH, 90, kSocialMenuRowH,
+                                         std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") +
+                                             kSocialMenuCaptions[i] + "\"");
     for (const auto& [name, caption] : extra)
         buttons += LayoutElement("Button", name, 0, row++ * kSocialMenuRowH, 90, kSocialMenuRowH,
                                  std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"");
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-           LayoutElement("PopMenu", "Pop_SPMenu", 300, 200, 90, row * kSocialMenuRowH, "background=\"menubg.an\"",
+           LayoutElement("PopMenu", "Pop_SPMenu", 300, 200, 90, row * kSocialMenuRowH, "background=\"playermenu.an\"",
                          buttons) +
            "</Screen>\n";
 }
@@ -70,12 +75,18 @@ std::string SocialMenuScreen(const std::vector<std::pair<const char*, const char
 }  // namespace
 
 std::vector<SocialFile> SocialPopMenuLayouts() {
-    const std::string menu = SocialMenuScreen({});
-    // The contest room's avatar menu uses the first buttons of the waiting room's menu, which
-    // adds the pair motion and the couple certificate.
+    const std::vector<const char*> all(std::begin(kSocialMenuButtons), std::end(kSocialMenuButtons));
+    const std::string menu = SocialMenuScreen(all, {});
+    // The waiting room stacks only its own entries, the pair motion and the couple certificate
+    // after them; a button it does not know would stay where the layout put it, over another.
+    // The contest room's avatar menu uses some of them.
+    const std::vector<const char*> room = {"PopBtn_Info",     "Pop_BabyInfo",        "PopBtn_PrivateChat",
+                                           "PopBtn_AddFriend", "PopBtn_DelFriend",   "PopBtn_SendMail",
+                                           "PopBtn_AddBlacklist", "PopBtn_DelBlacklist"};
     return {{"StateCommunityHall\\SpreadPopMenu.xml", menu},
             {"MatchLobby\\SpreadPopMenu.xml", menu},
-            {"Room\\PopMenu.xml", SocialMenuScreen({{"PopBtn_InterMotion", "互动动作"}, {"PopBtn_Certificate", "情侣证书"}})}};
+            {"Room\\PopMenu.xml",
+             SocialMenuScreen(room, {{"PopBtn_InterMotion", "互动动作"}, {"PopBtn_Certificate", "情侣证书"}})}};
 }
 
 int SocialMenuButtonTop(const std::string& name) {
