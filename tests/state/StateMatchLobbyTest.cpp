@@ -328,6 +328,22 @@ TEST_F(StateMatchLobbyTest, APartnerRoomEntryLeadsToTheWaitingRoom) {
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
 }
 
+// Counts the messages of one id the link hands over, after the state manager has had each.
+class MatchLobbyNoticeCount final : public plat::INetDelegate {
+public:
+    explicit MatchLobbyNoticeCount(uint16_t id) : m_id(id) { CInstanceMgr::Instance()->GetNetHandler()->AddReceiver(this); }
+    ~MatchLobbyNoticeCount() { CInstanceMgr::Instance()->GetNetHandler()->RemoveReceiver(this); }
+    MatchLobbyNoticeCount(const MatchLobbyNoticeCount&) = delete;
+    MatchLobbyNoticeCount& operator=(const MatchLobbyNoticeCount&) = delete;
+    void Invoke(plat::CMsg& msg) override {
+        if (msg.GetID() == m_id) ++seen;
+    }
+    int seen = 0;
+
+private:
+    uint16_t m_id;
+};
+
 // The refine pair takes turns here as in the hall: the server's notice swaps the synthesis dialog
 // for the refine dialog (a second notice keeps the open one), and the refine dialog closed hands
 // back to a new synthesis dialog.
@@ -348,7 +364,11 @@ TEST_F(StateMatchLobbyTest, TheRefineNoticeAndTheRefineDialogsEndSwapItWithTheSy
     EXPECT_NE(dynamic_cast<CRefineDlg*>(refine), nullptr);
     EXPECT_EQ(Lobby()->GetDialog(Lb::DLG_REFINE_EX), nullptr);
 
+    // The second notice changes nothing to wait on: the test waits until the link has handed it
+    // over, or a late one would reopen the refine dialog after the close below.
+    MatchLobbyNoticeCount notices(Lb::MSG_REFINE_EX_OPEN_NTF);
     peer.Send(CMsg(Lb::MSG_REFINE_EX_OPEN_NTF));
+    ASSERT_TRUE(RunUntil([&] { return notices.seen == 1; }));
     ui.Frames(5);
     EXPECT_EQ(Lobby()->GetDialog(Lb::DLG_REFINE), refine);
     EXPECT_EQ(Lobby()->GetDialog(Lb::DLG_REFINE_EX), nullptr);

@@ -1101,7 +1101,6 @@ TEST_F(CoupleLoveShowOnGl, TheOwnCouplesPhotoUnderItsFrameMatchesTheGolden) {
         ASSERT_TRUE(ui.Connect(peer));
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
         // The game's own frame moves the camera and the stage's nodes around the state's step.
         auto runUntil = [&](const std::function<bool()>& done, int frames) {
@@ -1115,8 +1114,13 @@ TEST_F(CoupleLoveShowOnGl, TheOwnCouplesPhotoUnderItsFrameMatchesTheGolden) {
             return done();
         };
         ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }, 600));
+        // Expected once loaded: the peer's step time-out would count the loading too.
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
         peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        // The intro starts on the notice's arrival: taken before the clock steps on, it starts on
+        // the same frame however slow the link is.
+        ASSERT_TRUE(ui.PumpUntil([&] { return play()->GetPhase() != 2; }));
         ASSERT_TRUE(runUntil([&] { return play()->GetPhase() == 5; }, 600));
         CStateGameplay* p = play();
         const GameplayCoupleState& c = p->Couple();

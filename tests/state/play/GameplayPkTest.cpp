@@ -1359,9 +1359,11 @@ bool PkGlEnterDuel(UiSession& ui, SongTestWorld& world, ScriptedPeer& peer, std:
     peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
     if (!ui.Connect(peer) || !ui.StartState()) return false;
     ui.States().RequestState(CStateGameplay::STATE_ID);
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
-    return SongTestRunUntil(ui, [&] { return play() && play()->GetPhase() == 2; }) && peer.WaitDone();
+    if (!SongTestRunUntil(ui, [&] { return play() && play()->GetPhase() == 2; })) return false;
+    // Expected once loaded: the peer's step time-out would count the loading too.
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    return peer.WaitDone();
 }
 
 }  // namespace
@@ -1385,6 +1387,9 @@ TEST_F(GameplayPkOnGl, TheFirstBoutMatchesTheGolden) {
         auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
         peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        // The entrances start on the notice's arrival: taken before the clock steps on, they start
+        // on the same frame however slow the link is.
+        ASSERT_TRUE(ui.PumpUntil([&] { return play()->GetPhase() != 2; }));
         ASSERT_TRUE(runUntil([&] { return play()->GetPhase() == 5; }));
         CNewNote* note = play()->Pk().boutNotes[0]->Note();
         // Into the second measure, while the bout's short routine still dances (its end closes the

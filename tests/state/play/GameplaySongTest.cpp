@@ -120,8 +120,9 @@ protected:
             started = true;
         }
         ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        // Expected only now: the peer's step time-out would otherwise count the loading too.
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
     }
 
@@ -807,12 +808,14 @@ TEST_F(GameplaySongOnGl, ThePlayScreenMidSongMatchesTheGolden) {
         ASSERT_TRUE(ui.Connect(peer));
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
         ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
         peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        // Taken before the clock steps on, so that the intro starts on the same frame every run.
+        ASSERT_TRUE(ui.PumpUntil([&] { return play()->GetPhase() != 2; }));
         CNewNote* note = play()->GetNoteMgr()->Note();
         // Into the fourth measure: notes above the judge line, one long note on its way.
         ASSERT_TRUE(runUntil([&] { return note->m_state == 2 && note->m_position >= 3 * 192 + 120; }));
@@ -920,18 +923,25 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing, SongGlStan
     EXPECT_TRUE(ui.Connect(peer));
     EXPECT_TRUE(ui.StartState());
     ui.States().RequestState(CStateGameplay::STATE_ID);
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    // Six bodies take long to load on a busy machine: the ready report is expected once loaded,
+    // so that the peer's step time-out does not count the loading.
     if (!runUntil([&] { return play() && play()->GetPhase() == 2; })) {
         ADD_FAILURE() << "not loaded, phase " << (play() ? play()->GetPhase() : -1);
         return {};
     }
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     if (testing::AssertionResult ready = peer.WaitDone(); !ready) {
         ADD_FAILURE() << ready.message();
         return {};
     }
-    // A start a second ahead: however many frames the notice takes to arrive, the song starts on
-    // the same frame of the stepped clock.
+    // A start a second ahead. The intro (cameras, entrances) starts on the notice's arrival, so
+    // the notice is taken before the clock steps on: the frame drawn does not depend on how many
+    // frames the link took on a busy machine.
     peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + (dancing ? 1000 : 60000)));
+    if (!ui.PumpUntil([&] { return play()->GetPhase() != 2; })) {
+        ADD_FAILURE() << "the start notice did not arrive";
+        return {};
+    }
     if (!runUntil([&] { return play()->GetPhase() == (dancing ? 5 : 3); })) {
         ADD_FAILURE() << "no start, phase " << play()->GetPhase();
         return {};
