@@ -803,8 +803,8 @@ TEST_F(CoupleSessionTest, AFourPlayerCouplePlayRunsFromTheStartNoticeThroughTheL
     CoupleSeats seats(*world->room);
     ASSERT_TRUE(ui.StartState());
     ui.States().RequestState(CStateGameplay::STATE_ID);
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(peer.WaitDone());
     CStateGameplay* play = Play();
     EXPECT_EQ(play->Modes().playMode, 2);

@@ -93,8 +93,8 @@ protected:
     void EnterReady() {
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
     }
     static bool Shown(const char* name) {

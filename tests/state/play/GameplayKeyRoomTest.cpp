@@ -100,8 +100,8 @@ protected:
     CStateGameplay* EnterPlay(int phase) {
         if (!ui.StartState()) return nullptr;
         ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         if (!RunUntil([&] { return Play() && Play()->GetPhase() == phase; })) return nullptr;
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         return peer.WaitDone() ? Play() : nullptr;
     }
 
@@ -283,8 +283,8 @@ TEST_F(KeyRoomPlayTest, TheReversedKeysWaitForTheRoomsBlockAndPlayTheNotesItName
     room[3] = own[5];
     room[5] = own[1];
     peer.Send(KeyRoomBlockMsg(room));
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 2; }));
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(note->m_reversePicks, (std::vector<uint16_t>{own[2], own[0], own[5]}));
 

@@ -280,8 +280,8 @@ protected:
     }
     void EnterReady() {
         Enter();
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
     }
     // The start notice and the first bout dancing.
@@ -588,8 +588,8 @@ TEST_F(GameplayPkTest, NoteStyleElevenGivesTheOwnBoutTheThreeDimensionalLane) {
         if (!ui.States().GetState()) EnterReady();
         else {
             ui.States().RequestState(CStateGameplay::STATE_ID);
-            peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
             ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+            peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
             ASSERT_TRUE(peer.WaitDone());
         }
         ui.Frame();
@@ -697,8 +697,8 @@ TEST_F(GameplayPkTest, WithBodiesThePunishmentCeremonyReachesTheResultAndTheRoom
         RoomPk().drawSeat = 1;  // another client draws: the server's 4026 brings the punishment
         if (!ui.States().GetState()) Enter();
         else ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
         StartDancing();
         EndMatch({100, 300, 50, 60, 0, 0});
@@ -842,8 +842,8 @@ TEST_F(GameplayPkTest, TheOtherSequencesAndEqualTotals) {
         RoomPk().drawSeat = c.drawSeat;
         if (!ui.States().GetState()) Enter();
         else ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
         StartDancing();
         EndMatch(c.scores);
@@ -1151,8 +1151,8 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         room->playRoomType = c.roomType;
         if (!ui.States().GetState()) Enter();
         else ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
         CStateGameplay* play = Play();
         peer.Send(PkTestPrizeList(CStateGameplay::MSG_PACKET_PRIZE_NTF,

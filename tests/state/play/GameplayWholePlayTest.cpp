@@ -125,8 +125,8 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
     });
     ASSERT_TRUE(ui.StartState());
     ui.States().RequestState(CStateGameplay::STATE_ID);
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(RunStageUntil([&] { return Play() && Play()->GetPhase() == 2; }, 600));
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(peer.WaitDone());
     CStateGameplay* play = Play();
     ASSERT_EQ(play->Modes().subMode, 1);

@@ -885,9 +885,9 @@ TEST(PlayHandlerTablesAOverlays, ADepartureMovesTheNameTagWithThePackedDancer) {
     ASSERT_TRUE(ui.Connect(peer));
     ASSERT_TRUE(ui.StartState());
     ui.States().RequestState(CStateGameplay::STATE_ID);
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
     ASSERT_TRUE(SongTestRunUntil(ui, [&] { return play() && play()->GetPhase() == 2; }));
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(peer.WaitDone());
     // The start a minute ahead: the cast stands on the stage with its tags until then.
     peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + 60000));

@@ -121,8 +121,8 @@ protected:
         room->ownSeat = 0;
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
-        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(SongTestRunUntil(ui, [&] { return Play() && Play()->GetPhase() == 2; }, 600));
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
         ASSERT_TRUE(peer.WaitDone());
         CStateGameplay* play = Play();
         ASSERT_EQ(play->GetDancerCount(), kHtBSeated);

@@ -331,8 +331,8 @@ TEST_F(StateGameplayTest, LeavingSendsPlayReadyAndGivesTheFoldersAndPadBack) {
     EXPECT_FALSE(PlayTestSetLoaded("arrow\\"));
     EXPECT_FALSE(PlayTestSetLoaded("lobbydlg\\"));
     released = true;
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     settings->SetNotesPadPos(0);
     peer.Expect(CStateGameplay::MSG_PLAY_READY_REQ);
     ASSERT_TRUE(ui.RunUntilState(kPlayTestRoomState));
@@ -760,8 +760,8 @@ TEST_F(StateGameplayTest, EveryIdOfTheTableIsReadThenGoesToBothDialogsFromItsSta
     auto* partner = new PlayTestDialog();
     Enter();
     released = true;
-    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
     ASSERT_TRUE(peer.WaitDone());
     Play()->SetResultDialog(result);
     Play()->SetPartnerDialog(partner);
