@@ -525,9 +525,9 @@ void CStateGameplay::StepKnockOuts(bool couple) {
     GameplayFinishState& f = m_finish;
     GameplayKnockOuts& k = f.knock;
     const CRoomInfo* room = CRoomInfo::Instance();
-    const uint8_t variant = room ? room->roomKind : 0;
+    const uint8_t kind = room ? room->roomKind : 0;
     auto report = [&] {
-        if (!couple || variant == 0 || variant == 2) SendKnockOutReport();
+        if (!couple || kind == 0 || kind == 2) SendKnockOutReport();
         else m_score.segmentCounts = {};
     };
     // The dancer's own stage state: the segment step and the leader read it too.

@@ -252,8 +252,8 @@ void CStateGameplay::ReactNormal(int32_t grade) {
         bonus = 20;
     } else {
         JudgeMiss(true);
-        const bool variant4 = room && room->roomKind == 4;
-        if (!keyType3 && m_modes.keyType != 4 && !variant4) own->AddMeter(s.meterGains[3]);
+        const bool wedding = room && room->roomKind == 4;
+        if (!keyType3 && m_modes.keyType != 4 && !wedding) own->AddMeter(s.meterGains[3]);
         ++s.segmentCounts[3];
         s.itemStreak = s.pillStreak = 0;
     }

@@ -346,9 +346,9 @@ void CStateGameplay::RelayoutForView() {
     const CRoomInfo* room = CRoomInfo::Instance();
     const int view = settings ? settings->GetViewMode() : 0;
     const bool centred = settings && settings->GetNotesPadPos() == 1;
-    const uint8_t variant = room ? room->roomKind : 0;
+    const uint8_t kind = room ? room->roomKind : 0;
     const int type = m_modes.roomType;
-    if (!(view == 1 || (view == 2 && centred && variant != 2 && type != 2))) return;
+    if (!(view == 1 || (view == 2 && centred && kind != 2 && type != 2))) return;
     const float d = type == 1 && view == 2 ? 40.0f : 560.0f;
     if (type != 2)
         for (CCtlBase* c : {s.chatmode, s.friendchatmode, s.Familychatmode}) GameplayMoveControl(c, 0, -d);
