@@ -239,8 +239,9 @@ uint32_t CTextureMgr::Load(const std::string& name, uint32_t mipLevels, bool man
         return 0;  // no pack selected: nothing can be opened
     return FindOrAdd(key, name, noRef ? RefRule::NoRef : RefRule::Counted, [&](CTextureD3D& texture) {
         // Names come from picture sets and frame lists too: a file outside the game folder is
-        // never opened on their word.
-        if (!plat::IsInsideFolder(".", key)) {
+        // never opened on their word. The key is checked as the disk resolves it: under the start
+        // folder's pack it is that folder's absolute name in capitals.
+        if (!plat::IsInsideFolder(".", plat::ResolveGamePath(key))) {
             LOG_ERROR("CTextureMgr::Load", "picture name leaves the game folder: " + name);
             return false;
         }

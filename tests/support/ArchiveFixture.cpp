@@ -1,6 +1,8 @@
 #include "ArchiveFixture.h"
 
 #include "ArcWriter.h"
+#include "platform/core/Path.h"
+#include "system/PackTable.h"
 #include "system/ArcFile.h"
 #include "system/ArcScramble.h"
 #include "system/LittleEndian.h"
@@ -34,12 +36,25 @@ std::vector<uint8_t> Take(const std::vector<uint8_t>& all, size_t& at, size_t si
 
 }  // namespace
 
-TempGameFolder::TempGameFolder() : m_previous(fs::current_path()) { fs::current_path(Path()); }
+TempGameFolder::TempGameFolder() : m_previous(fs::current_path()) {
+    fs::current_path(Path());
+    // The game folder is the start folder while it lives, as it is for the client; a start-folder
+    // pack left by an earlier test would name another folder's files.
+    if (!GetStartFolder().empty()) {
+        RememberStartFolder();
+        ResetPack();
+    }
+}
 
 TempGameFolder::~TempGameFolder() {
     CArcFile::EndArc();
     std::error_code ec;
     fs::current_path(m_previous, ec);
+    // A start folder recorded here, and its pack, would outlive the folder.
+    if (!ec && !GetStartFolder().empty() && plat::IsInsideFolder(Path(), GetStartFolder())) {
+        RememberStartFolder();
+        ResetPack();
+    }
 }
 
 void WriteArchive(const fs::path& folder, const std::vector<FixtureEntry>& entries, uint32_t maxDataFileSize) {

@@ -96,7 +96,7 @@ struct ScriptedPeer::Impl {
     std::set<uint16_t> ignored{TIME_SAMPLE_REQ};
     std::function<uint32_t()> serverClock;
     std::map<uint16_t, std::function<std::vector<plat::CMsg>(plat::CMsg&)>> answers;
-    uint32_t stepTimeoutMs = 5000;
+    uint32_t stepTimeoutMs = 30000;
     bool connectedOnce = false;
     std::string handshakeError;
     int acceptedCount = 0;

@@ -127,13 +127,15 @@ public:
     // the messages `answer` makes of it (called on the peer's thread); the message itself is not
     // kept for the script.
     void Answer(uint16_t id, std::function<std::vector<plat::CMsg>(plat::CMsg&)> answer);
+    // How long a step waits for the client (default 30 s: a sanitized client on a loaded
+    // two-core machine can take seconds to load a screen before it sends).
     void SetStepTimeout(uint32_t ms);
 
     // --- progress ---
     // Every step added so far has run, or the script failed.
     bool Done() const;
     // Waits (bounded) for Done; success when every step passed, else the differences.
-    testing::AssertionResult WaitDone(uint32_t timeoutMs = 5000);
+    testing::AssertionResult WaitDone(uint32_t timeoutMs = 30000);
     // A client completed the TLS handshake (at some point).
     bool Connected() const;
     // The last handshake that a client broke off, as the peer saw it (empty when none).

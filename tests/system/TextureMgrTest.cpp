@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "PictureFixtures.h"
@@ -175,6 +177,16 @@ TEST(TextureMgr, NamesThatLeaveTheGameFolderAreRefused) {
     std::string name = "datas\\..\\..\\" + sibling + "\\p.png";
     EXPECT_EQ(t.Load(name, 1, true, false), 0u);
     EXPECT_NE(world.LogText().find("leaves the game folder"), std::string::npos);
+}
+
+TEST(TextureMgr, UnderTheStartFoldersPackAPictureInTheGameFolderLoads) {
+    PackWorld world({});
+    std::filesystem::create_directories("Items");
+    std::ofstream("Items/Item0.png", std::ios::binary) << SolidPng(4, 4, 0xFFFFFFFFu);
+    RememberStartFolder();
+    ResetPack();
+    EXPECT_NE(world.Textures().Load("Items\\Item0.png", 1, true, false), 0u);
+    EXPECT_EQ(world.LogText().find("leaves the game folder"), std::string::npos);
 }
 
 TEST(TextureMgr, FrameListLoadsEveryLineRelativeToItsFolder) {
