@@ -1,13 +1,13 @@
 // The item mall's dispatch: an id picked from the mall's own, the ids its dialogs wait for and a
-// few others, a payload, handed to the mall with its events panel and exchange-award panel open,
-// then a frame of the mall.
+// few others, a payload, handed to the mall with a buy, a bag, an events and an exchange-award
+// dialog open (plain dialogs: the real ones read their answers in their own targets), then a frame
+// of the mall.
 #include "CatalogFixture.h"
 #include "FuzzMessages.h"
 #include "ShopLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
-#include "dialog/global/EventInquiresDlg.h"
-#include "dialog/global/ExchangeAwardDlg.h"
+#include "DlgBase.h"
 #include "platform/net/Msg.h"
 #include "state/shop/StateShop.h"
 #include "system/UserSettings.h"
@@ -15,6 +15,15 @@
 namespace {
 
 const uint16_t kShopFuzzIds[] = {4506, 4516, 7001, 2087, 5029, 5001, 5002, 5003, 5021, 2032, 59005, 63443, 9999, 62135};
+
+// Reads what it is handed, as a dialog would.
+class ShopFuzzDialog : public CDlgBase {
+public:
+    void OnMessage(plat::CMsg& msg) override {
+        uint32_t first = 0;
+        msg >> first;
+    }
+};
 
 struct ShopFuzzScreen {
     CUserSettings settings;
@@ -27,8 +36,9 @@ struct ShopFuzzScreen {
         catalog.Feed({{.recordId = 1, .itemId = 3100, .name = "裙", .currency = 1}});
         shop.Load2DInterface();
         shop.Initialize();
-        shop.OpenDialog(CStateShop::SLOT_EVENTS, new CEventInquiresDlg());
-        shop.OpenDialog(CStateShop::SLOT_EXCHANGE, new CExchangeAwardDlg());
+        for (CStateShop::Slot slot : {CStateShop::SLOT_BUY, CStateShop::SLOT_BAG, CStateShop::SLOT_EVENTS,
+                                      CStateShop::SLOT_EXCHANGE})
+            shop.OpenDialog(slot, new ShopFuzzDialog());
     }
     ~ShopFuzzScreen() { shop.Leave(); }
 };

@@ -296,6 +296,8 @@ void CStateShop::SetScrollRange(int entries, int visible) {
 }
 
 void CStateShop::OnCatalogueReady() {
+    // Before the screen is up the entry itself looks at the catalogue.
+    if (!m_initialized) return;
     m_listKey = CategoryKey();
     m_fillCount = 0;
     CItemCatalog* catalog = CItemCatalog::Instance();

@@ -317,11 +317,11 @@ void CStateShop::ApplyMainSection() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     const bool noBag = IsChecked(m_sections[3]) || IsChecked(m_sections[5]);
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < m_groupCount; ++i) {
         if (noBag)
-            m_group[i % m_groupCount].bag->Enable(false);
+            m_group[i].bag->Enable(false);
         else if (own && own->gender == m_gender)
-            m_group[i % m_groupCount].bag->Enable(true);
+            m_group[i].bag->Enable(true);
     }
     for (const char* page : kShopPages) HideControl(page);
     for (const char* star : {"Star", "win_DodozStar", "WinStar"}) HideControl(star);

@@ -132,6 +132,7 @@ void CStateShop::Initialize() {
     CNowPlayingLabel::MakeDue(m_entryTime);
     HideControl("MusicName");
     ShopSend(kShopVoucherReq);
+    m_initialized = 1;
 }
 
 void CStateShop::Leave() {

@@ -230,6 +230,7 @@ private:
     int m_nextState = -1;
     uint8_t m_leaving = 0;
     uint8_t m_catalogueWait = 0;
+    uint8_t m_initialized = 0;
     uint8_t m_promoterAnswer = 255;
 
     // Clocks.
