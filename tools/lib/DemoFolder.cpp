@@ -322,6 +322,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (const auto [path, text] = MatchRoomScreenLayout(); !add("UI\\" + path, text)) return false;
     // The item mall's screen.
     if (const auto [path, text] = ShopScreenLayout(); !add("UI\\" + path, text)) return false;
+    for (const auto& [path, bytes] : ShopPictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
     // The lobby's and the contest lobby's screens and picture sets.
     for (const LobbyFile& layout : {LobbyScreenLayout(), MatchLobbyScreenLayout()})
         if (!add("UI\\" + layout.first, layout.second)) return false;

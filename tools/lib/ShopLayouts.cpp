@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ChatLayouts.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
 
 namespace {
 
@@ -236,7 +238,38 @@ std::string ShopLayoutBuilder::Build() {
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
 
+// One set of 8 x 8 pictures of one colour each, named "<picture>.an" in the set's lower-case folder.
+std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<std::pair<const char*, uint32_t>>& looks) {
+    std::string folder = set;
+    for (char& c : folder) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    std::vector<std::string> names;
+    std::vector<PicSetAnimation> animations;
+    std::vector<ShopFile> files;
+    for (const auto& [picture, argb] : looks) {
+        animations.push_back(PicSetAnimation{folder + picture + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
+        names.push_back(set + picture + ".png");
+        files.emplace_back(names.back(), EncodePng(SolidPixels(8, 8, argb), 8, 8));
+    }
+    const PicSetTables tables = WritePicSet(names, animations);
+    for (const auto& [name, bytes] : {std::pair<const char*, const std::string*>{"pid.dat", &tables.pid},
+                                      {"ani.dat", &tables.ani}, {"ann.dat", &tables.ann}})
+        files.emplace_back(set + name, *bytes);
+    return files;
+}
+
 }  // namespace
+
+std::vector<ShopFile> ShopPictureFiles() {
+    std::vector<ShopFile> files = ShopColourSet(
+        "shop\\", {{"panel", 0xC0283858u}, {"button", 0xFF3A78B8u}, {"tab", 0xFFE0A030u}, {"edit", 0xFFF0F0F0u}});
+    for (const char* set : {"shopdlg\\", "Item2D_Pack_In_Shop\\"})
+        for (ShopFile& file : ShopColourSet(set, {{"panel", 0xC0303040u}})) files.push_back(std::move(file));
+    for (ShopFile& file : ShopColourSet("BG\\BG_Shop\\", {{"backdrop", 0xFF2A2050u}})) files.push_back(std::move(file));
+    files.emplace_back("BG\\BG_Shop\\BG_Shop.xml",
+                       "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                           LayoutElement("Window", "backdrop", 0, 0, 800, 600, "background=\"backdrop.an\"") + "</Screen>\n");
+    return files;
+}
 
 ShopFile ShopScreenLayout() { return ShopScreenLayoutWithout(""); }
 
