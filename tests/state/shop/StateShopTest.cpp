@@ -376,6 +376,45 @@ TEST_F(StateShopTest, StateTwentyIsTheSameMall) {
     EXPECT_EQ(ui.States().m_nHallAction, 9);
 }
 
+TEST_F(StateShopTest, SectionsPagerAndTheHoverZoom) {
+    catalog.Feed(ShopUppers(2));
+    Enter();
+    // The pet section shows the pet view; another section hides it again.
+    Click("Shop_5");
+    EXPECT_EQ(Shop()->GetSection(), 5);
+    EXPECT_EQ(Shop()->GetCategory(), 41000u);
+    EXPECT_TRUE(Shown("AvtPet"));
+    EXPECT_TRUE(Shown("Shoppet"));
+    Click("Shop_1");
+    EXPECT_EQ(Shop()->GetCategory(), 2000u);
+    EXPECT_FALSE(Shown("AvtPet"));
+    EXPECT_TRUE(Shown("Clothing"));
+    EXPECT_FALSE(Shown("Shoppet"));
+    // The cosmetology pager swaps its two pages of tabs.
+    Click("CosmetologyRight");
+    EXPECT_FALSE(Shown("hair"));
+    EXPECT_TRUE(Shown("uparm"));
+    EXPECT_TRUE(FindControl("CosmetologyRight")->IsDisabled());
+    Click("CosmetologyLeft");
+    EXPECT_TRUE(Shown("hair"));
+    EXPECT_FALSE(Shown("uparm"));
+
+    // Hovering a cell's try-on button zooms its view to 1.28 over four steps and back home.
+    ui.Frame();
+    ASSERT_EQ(Text("namenormal_1"), "上衣1");
+    const ShopCell& cell = Shop()->GridCell(0);
+    const float homeX = cell.view->m_fX;
+    CCtlBase* fit = FindControl("fitnormal_1");
+    fit->Listeners<CTL_EVT_HOVER>().Fire(fit, 0);
+    ui.Frames(6);
+    EXPECT_NEAR(cell.view->m_fScaleX, 1.28f, 1e-4);
+    EXPECT_LT(cell.view->m_fX, homeX);
+    fit->Listeners<CTL_EVT_HOVER>().Fire(fit, 1);
+    ui.Frames(6);
+    EXPECT_NEAR(cell.view->m_fScaleX, 1.0f, 1e-4);
+    EXPECT_FLOAT_EQ(cell.view->m_fX, homeX);
+}
+
 TEST(StateShopLayout, AMissingControlRaisesTheErrorText) {
     CPlayerMgr players;
     UiSession ui({ShopScreenLayoutWithout("pricenormal_4")});
