@@ -23,11 +23,11 @@ std::string CatalogueName(const char* format, int a) {
     return name;
 }
 
-constexpr const char* kCurrencyButtons[] = {"G", "M", "P", "jj"};
-constexpr int kCurrencyValues[] = {CStateShop::CURRENCY_G, CStateShop::CURRENCY_M, CStateShop::CURRENCY_P,
+constexpr const char* kShopCurrencyButtons[] = {"G", "M", "P", "jj"};
+constexpr int kShopCurrencyValues[] = {CStateShop::CURRENCY_G, CStateShop::CURRENCY_M, CStateShop::CURRENCY_P,
                                    CStateShop::CURRENCY_JJ};
 
-bool IsSetPage(uint32_t category) { return category == 10000 || category == 14000 || category == 31000; }
+bool ShopIsSetPage(uint32_t category) { return category == 10000 || category == 14000 || category == 31000; }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ ItemList* CStateShop::CurrentList() {
     if (m_searchMode) return &catalog->searchResult;
     if (m_petListA) return catalog->GetCurrentPetList(43000);
     if (m_petListB) return catalog->GetCurrentPetList(42000);
-    if (m_currency != CURRENCY_P && IsSetPage(m_category)) return catalog->FindSetList(CategoryKey());
+    if (m_currency != CURRENCY_P && ShopIsSetPage(m_category)) return catalog->FindSetList(CategoryKey());
     if (m_currency != CURRENCY_P && m_category == FEATURED_CATEGORY) return nullptr;
     if (m_currency == CURRENCY_JJ) {
         catalog->SelectGoldLeafList(IsCheckedName("female") ? 0 : 1, IsChecked(m_sections[8]) ? 1 : 0);
@@ -64,8 +64,8 @@ void CStateShop::UncheckCategoryTabs() {
 
 void CStateShop::CheckCurrencyButton() {
     for (int i = 0; i < 4; ++i) {
-        EnableControl(kCurrencyButtons[i], true);
-        SetChecked(FindControl(kCurrencyButtons[i]), m_currency == kCurrencyValues[i]);
+        EnableControl(kShopCurrencyButtons[i], true);
+        SetChecked(FindControl(kShopCurrencyButtons[i]), m_currency == kShopCurrencyValues[i]);
     }
 }
 
@@ -105,7 +105,7 @@ void CStateShop::OnCategoryTabClick(uint32_t code, Ctl2D::CCtlElement* source, u
         for (int i = 0; i < 4; ++i)
             if (name == kPetTabs[i]) std::fill(std::begin(m_petTabFlags), std::end(m_petTabFlags), 0), m_petTabFlags[i] = 1;
         if (category == FEATURED_CATEGORY)
-            for (const char* button : kCurrencyButtons) {
+            for (const char* button : kShopCurrencyButtons) {
                 SetChecked(FindControl(button), false);
                 EnableControl(button, false);
             }
@@ -194,18 +194,18 @@ void CStateShop::OnSubTypeClick(uint32_t code, Ctl2D::CCtlElement* source, uint3
 void CStateShop::OnCurrencyFilterClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     if (m_category == FEATURED_CATEGORY) {
-        for (const char* button : kCurrencyButtons) SetChecked(FindControl(button), false);
+        for (const char* button : kShopCurrencyButtons) SetChecked(FindControl(button), false);
         return;
     }
     int clicked = -1;
     for (int i = 0; i < 4; ++i) {
-        Ctl2D::CCtlBase* button = FindControl(kCurrencyButtons[i]);
+        Ctl2D::CCtlBase* button = FindControl(kShopCurrencyButtons[i]);
         const bool hit = button && source == static_cast<Ctl2D::CCtlElement*>(button);
         if (hit) clicked = i;
     }
     if (clicked < 0) return;
     const int old = m_currency;
-    for (int i = 0; i < 4; ++i) SetChecked(FindControl(kCurrencyButtons[i]), i == clicked);
+    for (int i = 0; i < 4; ++i) SetChecked(FindControl(kShopCurrencyButtons[i]), i == clicked);
     auto hideSubTypes = [] {
         for (int i = 0; i < 8; ++i)
             for (const char* format : {"SubItemType%d", "SubSetItemType%d"}) {
@@ -221,7 +221,7 @@ void CStateShop::OnCurrencyFilterClick(uint32_t code, Ctl2D::CCtlElement* source
         for (ShopCell& cell : m_suit) cell.frame->Show(false);
         for (ShopCell& cell : m_grid) cell.frame->Show(true);
     };
-    const std::string chosen = kCurrencyButtons[clicked];
+    const std::string chosen = kShopCurrencyButtons[clicked];
     if (chosen == "P") {
         SetChecked(m_sections[7], false);
         SetChecked(m_sections[8], false);

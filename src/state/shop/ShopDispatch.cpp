@@ -17,8 +17,8 @@ constexpr uint16_t kShopOwnIds[] = {2001, 2058,  2087,  3003,  4504,  4506,  450
                                     5022, 5024,  5026,  5027,  5029,  6501,  6505,  6507,  6511,  7001,  7003, 7009,
                                     11013, 11019, 13001, 13002, 13006, 13056, 59003, 59005, 63020, 63443};
 
-constexpr uint16_t kRecruitReplyDoneNtf = 4506;
-constexpr uint16_t kApplyReplyDoneNtf = 4516;
+constexpr uint16_t kShopRecruitDoneNtf = 4506;
+constexpr uint16_t kShopApplyDoneNtf = 4516;
 
 }  // namespace
 
@@ -47,8 +47,8 @@ void CStateShop::OnMessage(CMsg& msg) {
     const uint16_t id = msg.GetID();
     if (HandlesMessage(id)) {
         switch (id) {
-        case kRecruitReplyDoneNtf: OnRecruitReplyDone(); break;
-        case kApplyReplyDoneNtf: OnApplyReplyDone(); break;
+        case kShopRecruitDoneNtf: OnRecruitReplyDone(); break;
+        case kShopApplyDoneNtf: OnApplyReplyDone(); break;
         default: break;  // 7001 is swallowed; the rest wait for their handlers
         }
     } else {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr const char* kRowFirstPage[] = {"hair", "expr", "lingdang", "wing", "tail", "pate", "shoulder"};
-constexpr const char* kRowSecondPage[] = {"waist", "knee", "ring", "ram", "uparm"};
+constexpr const char* kShopPagerFirst[] = {"hair", "expr", "lingdang", "wing", "tail", "pate", "shoulder"};
+constexpr const char* kShopPagerSecond[] = {"waist", "knee", "ring", "ram", "uparm"};
 
 void RowBox(const char* text) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
@@ -131,16 +131,16 @@ void CStateShop::ShowRecommendations(int32_t itemId) {
 
 void CStateShop::OnCosmetologyLeft(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    for (const char* tab : kRowFirstPage) ShowControl(tab, true);
-    for (const char* tab : kRowSecondPage) HideControl(tab);
+    for (const char* tab : kShopPagerFirst) ShowControl(tab, true);
+    for (const char* tab : kShopPagerSecond) HideControl(tab);
     DisableControl("CosmetologyLeft");
     EnableControl("CosmetologyRight", true);
 }
 
 void CStateShop::OnCosmetologyRight(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    for (const char* tab : kRowFirstPage) HideControl(tab);
-    for (const char* tab : kRowSecondPage) ShowControl(tab, true);
+    for (const char* tab : kShopPagerFirst) HideControl(tab);
+    for (const char* tab : kShopPagerSecond) ShowControl(tab, true);
     DisableControl("CosmetologyRight");
     EnableControl("CosmetologyLeft", true);
 }
