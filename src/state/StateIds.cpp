@@ -10,6 +10,7 @@
 #include "state/replay/StateReplay.h"
 #include "state/dev/StateAvatarViewer.h"
 #include "state/room/StateRoom.h"
+#include "state/shop/StateShop.h"
 #include "state/lobby/StateLobby.h"
 #include "state/lobby/StateMatchLobby.h"
 #include "state/matchroom/StateMatchRoom.h"
@@ -45,13 +46,13 @@ const std::vector<StateIdEntry> kStateIds = {
     {11, "CStateGameplayMatch", "contest play", &MakeState<CStateGameplayMatch>},
     {12, "CStateGameplayMatch_Stage", "contest play, stage variant", &MakeState<CStateGameplayMatch_Stage>},
     {13, "CStateGamePlay_QK", "arrow-sequence play", &MakeState<CStateGamePlay_QK>},
-    {14, "CStateShop", "item mall", nullptr},
+    {14, "CStateShop", "item mall", &MakeState<CStateShop>},
     {15, "CStateMyHouse", "own house", nullptr},
     {16, "CStateCommunityHall", "community hall", &MakeState<CStateCommunityHall>},
     {17, "CStateWeb", "ranking boards and web pages", nullptr},
     {18, "CStateReplay", "replay", &MakeState<CStateReplay>},
     {19, "CStateReplay_QK", "arrow-sequence replay", &MakeState<CStateReplay_QK>},
-    {20, "CStateShop", "item mall (second entry)", nullptr},
+    {20, "CStateShop", "item mall (second entry)", &MakeState<CStateShop>},
     {23, "CStateFamilyCenter", "family centre", nullptr},
     {24, "CStateFamilyRoom", "family room", nullptr},
     {25, "CStateFamilyShop", "family shop", nullptr},

@@ -148,7 +148,6 @@ TEST(StateIds, EveryScreenHasItsRowAndUnbuiltOnesAreLogged) {
         }
     }
     const std::string log = folder.ReadFile("DefaultLog.xml");
-    EXPECT_NE(log.find("state 14 (CStateShop) is not part of this program"), std::string::npos);
     EXPECT_NE(log.find("state 27 (CStateDodozStar) is not part of this program"), std::string::npos);
     EXPECT_EQ(log.find("state 5 "), std::string::npos);
 }

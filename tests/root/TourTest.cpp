@@ -400,6 +400,21 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
     EXPECT_NE(all.find("message 2128"), std::string::npos) << all;
 }
 
+// The mall tour: "shop1" of the hall's avatar place enters the mall, which asks for its four
+// entry answers in their order; its exit leads back to the hall.
+TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "shop.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    size_t at = 0;
+    for (const char* request : {"message 5028", "message 59004", "message 5023", "message 63442"}) {
+        at = all.find(request, at);
+        ASSERT_NE(at, std::string::npos) << request << "\n" << all;
+    }
+    EXPECT_TRUE(game.Has("screensave/tour-shop.bmp"));
+    EXPECT_TRUE(game.Has("screensave/tour-shop-grid.bmp"));
+}
+
 // The love-house tour: the listed love house entered from the hall's room list is a house room of
 // the first kind whose scene shows its two pots; the tour leaves it again.
 TEST(Tour, TheHouseTourEntersTheLoveHouseWithItsPots) {

@@ -44,6 +44,7 @@
 #include "RoomLayouts.h"
 #include "MatchRoomLayouts.h"
 #include "LobbyScreens.h"
+#include "ShopLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "ResultLayouts.h"
@@ -319,6 +320,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add("UI\\" + path, text)) return false;
     // The contest rooms' screen (the pop-up menu is the waiting room's).
     if (const auto [path, text] = MatchRoomScreenLayout(); !add("UI\\" + path, text)) return false;
+    // The item mall's screen.
+    if (const auto [path, text] = ShopScreenLayout(); !add("UI\\" + path, text)) return false;
+    for (const auto& [path, bytes] : ShopPictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
     // The lobby's and the contest lobby's screens and picture sets.
     for (const LobbyFile& layout : {LobbyScreenLayout(), MatchLobbyScreenLayout()})
         if (!add("UI\\" + layout.first, layout.second)) return false;

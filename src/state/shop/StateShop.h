@@ -1,0 +1,281 @@
+// States 14 and 20, the item mall: the catalogue a page at a time in a grid of eight cells (or two
+// suit cells, or the featured page), chosen by section, category tab, sub-type, gender and
+// currency; the search; the recommended row; the navigation bar. The mall owns its dialogs and
+// hands them the messages they wait for.
+// StateShop.cpp: the life cycle, the frame and the dialogs; ShopControls.cpp: the controls and the
+// section switch; ShopDispatch.cpp: the messages; ShopCatalogue.cpp: tabs, currency and the list;
+// ShopGrid.cpp: the pages and cells; ShopRow.cpp: search, recommendations and the pager;
+// ShopNavigation.cpp: the ways out and the panels.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/ItemCatalog.h"
+#include "state/StateBase.h"
+
+class CDlgBase;
+class CHierarchyResource;
+class CMeshResource;
+class CItemInfo;
+
+namespace Ctl2D {
+class CCtl3StateButton;
+class CCtlAvtShow;
+class CCtlBase;
+class CCtlButton;
+class CCtlElement;
+class CCtlLabel;
+class CCtlScrollBar;
+}  // namespace Ctl2D
+
+// The controls of one item cell; the zoom values ride along.
+struct ShopCell {
+    Ctl2D::CCtlBase* frame = nullptr;
+    Ctl2D::CCtlAvtShow* view = nullptr;
+    Ctl2D::CCtlBase* buy = nullptr;
+    Ctl2D::CCtlBase* present = nullptr;
+    Ctl2D::CCtlBase* bag = nullptr;
+    Ctl2D::CCtlBase* fit = nullptr;
+    Ctl2D::CCtlBase* bagCancel = nullptr;
+    Ctl2D::CCtlLabel* name = nullptr;
+    Ctl2D::CCtlLabel* price = nullptr;
+    Ctl2D::CCtlLabel* priceOld = nullptr;
+    Ctl2D::CCtlLabel* level = nullptr;
+    Ctl2D::CCtlBase* markNew = nullptr;
+    Ctl2D::CCtlBase* markUp = nullptr;
+    Ctl2D::CCtlBase* markHot = nullptr;
+    Ctl2D::CCtlBase* markOnSale = nullptr;
+    Ctl2D::CCtlBase* markJinhua = nullptr;
+    int zoomStepsLeft = 0;
+    float zoomStep = 0.0f;
+    float homeX = 0.0f, homeY = 0.0f;
+};
+
+class CStateShop : public IState {
+public:
+    static constexpr int STATE_ID = 14;
+    static constexpr int STATE_ID_PLAIN = 20;  // the same mall without the back screen
+    static constexpr int GRID_CELLS = 8;
+    static constexpr int ROW_CELLS = 3;
+    static constexpr int SUIT_CELLS = 2;
+    static constexpr int SECTIONS = 9;
+    static constexpr int STAR_SECTION = 9;
+    static constexpr uint32_t FEATURED_CATEGORY = 61000;
+    static constexpr int CURRENCY_G = 0, CURRENCY_M = 255, CURRENCY_P = 1020, CURRENCY_JJ = 1530;
+    static constexpr uint32_t SUB_TYPE_STEP = 11111;
+    static constexpr int PAGE_FILLS = 9;
+    static constexpr uint32_t PAGE_REFRESH_MS = 500;
+    static constexpr uint32_t FADE_MS = 1000;
+    static constexpr int HALL_STATE = 16;
+
+    // The dialog slots, in the order the frame drives them after the events panel.
+    enum Slot {
+        SLOT_BUY, SLOT_GIFT, SLOT_PET_GIFT, SLOT_PACK, SLOT_PACK_GIFT, SLOT_ONSALE, SLOT_BUY_ALL, SLOT_BAG,
+        SLOT_EVENTS, SLOT_EXCHANGE, SLOT_RISK, SLOT_COUNT
+    };
+
+    CStateShop();
+    ~CStateShop() override;
+
+    void Prepare() override;
+    void Load2DInterface() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override {}
+    void RenderOverlay() override {}
+
+    // The mall owns the dialog from now on. An opener never replaces an open dialog: false (the
+    // new one deleted) while the slot is taken.
+    bool OpenDialog(Slot slot, CDlgBase* dialog);
+    CDlgBase* GetDialog(Slot slot) const { return m_dialogs[slot]; }
+    // True when the dialog of the slot takes messages of that id (the default path of the
+    // dispatch: each dialog gets the answers it waits for, not the first open one any).
+    static bool SlotWaitsFor(Slot slot, uint16_t id);
+    // The dispatch: true when the mall handles the id itself (7001 is swallowed).
+    static bool HandlesMessage(uint16_t id);
+
+    // Leaving: arrival spot (< 0 keeps it), next state, leaving flag, fade and the blocking box.
+    void LeaveFor(int spot, int nextState);
+
+    // Section switch (ShopControls.cpp).
+    void OnMainSection(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void ApplyMainSection();
+    void ResetSectionPages();
+
+    // Tabs, sub-types and currency (ShopCatalogue.cpp).
+    void OnCategoryTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCurrencyFilterClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSubTypeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPackageShortcutClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void ShowSubTypeLabels();
+    void OnCatalogueReady();
+    void RefreshItemList();
+    // The catalogue code of (category + shown gender) + sub-type offset + currency; 0 when the
+    // category has no code.
+    uint32_t CategoryKey() const;
+    // The key the page shows: 1020 + gender with "P", the category key otherwise.
+    uint32_t ShownKey() const;
+    // The list the grid pages through (search, pet lists, sets, jj, plain); null for none.
+    ItemList* CurrentList();
+
+    // Pages and cells (ShopGrid.cpp).
+    void FillItemPage(int start);
+    void FillSuitPage(int start);
+    void ClearItemPage();
+    void ShowCurrencyPrice(const CItemInfo& item, bool mCoins, int cell);
+    void ShowFeaturedPage();
+    void OnGridScroll(Ctl2D::CCtlElement* bar, int32_t position);
+    void OnFitButtonHover(Ctl2D::CCtlElement* source, uint32_t leaving);
+    void OnRecommendFitHover(Ctl2D::CCtlElement* source, uint32_t leaving);
+    void OnSuitFitHover(Ctl2D::CCtlElement* source, uint32_t leaving);
+    void OnBagCancelRightClick(Ctl2D::CCtlElement* source, uint32_t value);
+    // The zoom of the hovered cells' views, at most every 15 ms.
+    void StepZoom(uint32_t now);
+
+    // Search, recommended row and pager (ShopRow.cpp).
+    void OnSearchClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSearchSubmit(Ctl2D::CCtlElement* source, uint32_t value);
+    void Search();
+    void SelectCellGroup(bool grid);
+    void EnterRecommendedGroup(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void LeaveRecommendedGroup(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void EnterRecommendedGroupR(Ctl2D::CCtlElement* source, uint32_t value);
+    void LeaveRecommendedGroupR(Ctl2D::CCtlElement* source, uint32_t value);
+    // A grid cell's try-on: the recommendations for its item.
+    void OnTryOnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void ShowRecommendations(int32_t itemId);
+    void ResetRecommendedCells();
+    // The catalogue record of recommended entry `index`, looked up again each time; null when
+    // the catalogue has none now.
+    CItemInfo* RecommendedItem(size_t index) const;
+    void OnCosmetologyLeft(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCosmetologyRight(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+
+    // Navigation (ShopNavigation.cpp).
+    void OnShopExitButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void GoToFamilyCenter(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShopHouseButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShopRankButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShopWeddingButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFillButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnApplyPopMenu(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFormalPopMenu(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnApplyItem(int index);
+    void GoToOwnHouse();
+    void OpenExchangeAward();
+    // The buttons of parts this program does not build yet (buy, gift, packs, bag, buy-all, the
+    // try-on's gender and undo): one log entry, the slot stays empty.
+    void OnUnbuiltOpener(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+
+    // For tests and the tour.
+    int GetSection() const { return m_section; }
+    uint32_t GetCategory() const { return m_category; }
+    uint32_t GetListKey() const { return m_listKey; }
+    int GetCurrency() const { return m_currency; }
+    uint8_t GetGender() const { return m_gender; }
+    int GetFillCount() const { return m_fillCount; }
+    int GetNextState() const { return m_nextState; }
+    bool IsLeaving() const { return m_leaving != 0; }
+    bool IsCatalogueWaiting() const { return m_catalogueWait != 0; }
+    bool IsSearchMode() const { return m_searchMode != 0; }
+    bool IsGridActive() const { return m_gridActive != 0; }
+    const std::vector<uint32_t>& GetRecommendedIds() const { return m_recommended; }
+    const std::vector<uint32_t>& GetLoadedIds() const { return m_loadedIds; }
+    Ctl2D::CCtlScrollBar* GetActiveScroll() const { return m_activeScroll; }
+    const ShopCell& GridCell(int i) const { return m_grid[i]; }
+    const ShopCell& RowCell(int i) const { return m_row[i]; }
+
+private:
+    void FindControls();
+    void FindCells();
+    void BindCellButtons();
+    void ShowBalances();
+    void DriveSlot(Slot slot);
+    void DriveDialogs();
+    void ServeActivityPanel();
+    void DeleteDialogs();
+    void OnRecruitReplyDone();
+    void OnApplyReplyDone();
+    void RequestPageRefresh(uint32_t now);
+    void UpdateSwitch();
+    // Both check bytes; nothing for a control that is no check button.
+    static void SetChecked(Ctl2D::CCtlBase* control, bool checked);
+    static bool IsChecked(Ctl2D::CCtlBase* control);
+    bool IsCheckedName(const std::string& name) const;
+    int CheckedSection() const;
+    void UncheckCategoryTabs();
+    void CheckCurrencyButton();
+    void SetSubTypePairStyle(int pair);
+    void ShowPersonView();
+    void ReleasePreloads();
+    void PreloadMesh(uint32_t itemId);
+    bool IsLoaded(uint32_t itemId) const;
+    CHierarchyResource* Mannequin(uint32_t category, uint8_t gender) const;
+    void SetScrollRange(int entries, int visible);
+    void FillGridCell(ShopCell& cell, const CItemInfo& item, int index);
+    void FillCellPrices(ShopCell& cell, const CItemInfo& item, int index);
+    void EmptyCell(ShopCell& cell, CHierarchyResource* skeleton);
+    void HoverCell(ShopCell* cells, int count, Ctl2D::CCtlElement* source, uint32_t leaving,
+                   const std::function<const CItemInfo*(int)>& entry, bool testPack,
+                   const std::vector<uint32_t>& excluded);
+
+    // Navigation.
+    int m_nextState = -1;
+    uint8_t m_leaving = 0;
+    uint8_t m_catalogueWait = 0;
+    uint8_t m_initialized = 0;
+    uint8_t m_promoterAnswer = 255;
+
+    // Clocks.
+    uint32_t m_frameTime = 0;
+    uint32_t m_entryTime = 0;
+    uint32_t m_zoomClock = 0;
+    uint32_t m_refreshClock = 0;
+
+    CDlgBase* m_dialogs[SLOT_COUNT] = {};
+
+    // Catalogue choices and the grid.
+    uint8_t m_gender = 1;
+    int m_section = 6;
+    uint32_t m_category = FEATURED_CATEGORY;
+    uint32_t m_subTypeOffset = 0;
+    uint32_t m_listKey = 0;
+    int m_currency = CURRENCY_M;
+    float m_discount = 10.0f;
+    uint8_t m_rememberedTab = 255;
+    uint8_t m_petTabFlags[4] = {};
+    uint8_t m_petListA = 0;
+    uint8_t m_petListB = 0;
+    uint8_t m_searchMode = 0;
+    int m_fillCount = 0;
+    int m_hoverCell = -1;
+    std::vector<uint32_t> m_loadedIds;
+    std::vector<CMeshResource*> m_preloadedMeshes;
+    std::vector<uint32_t> m_recommended;  // item ids; records are looked up when used
+
+    // Cells and the cell group.
+    ShopCell m_grid[GRID_CELLS];
+    ShopCell m_row[ROW_CELLS];
+    ShopCell m_suit[SUIT_CELLS];
+    ShopCell* m_group = m_grid;
+    int m_groupCount = GRID_CELLS;
+    uint8_t m_gridActive = 1;
+    CHierarchyResource* m_mannequins[6] = {};
+
+    // Controls found at load.
+    Ctl2D::CCtlBase* m_sections[SECTIONS] = {};
+    Ctl2D::CCtlScrollBar* m_gridScroll = nullptr;
+    Ctl2D::CCtlScrollBar* m_suitScroll = nullptr;
+    Ctl2D::CCtlScrollBar* m_activeScroll = nullptr;
+    Ctl2D::CCtlAvtShow* m_personViews[2] = {};
+
+    // The catalogue calls back while the mall lives; the destructor withdraws the delegate.
+    CItemCatalog* m_catalogue = nullptr;
+};

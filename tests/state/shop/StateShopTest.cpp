@@ -1,0 +1,430 @@
+// The item mall against a scripted server: its entry requests, the way back to the hall, the
+// list keys of its choices, the progressive grid, the price lines, the search, the recommended row,
+// the dispatch and the navigation table.
+#include "state/shop/StateShop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlScrollBar.h"
+#include "CatalogFixture.h"
+#include "ControlLookup.h"
+#include "DlgBase.h"
+#include "ScriptedPeer.h"
+#include "ShopLayouts.h"
+#include "StateMgr.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/ExchangeAwardDlg.h"
+#include "state/StateIds.h"
+#include "state/shop/ShopTables.h"
+#include "system/InstanceMgr.h"
+#include "system/RecommendClient.h"
+#include "system/RuntimeLog.h"
+#include "system/UserSettings.h"
+
+using namespace Ctl2D;
+
+namespace {
+
+// Male upper garments in M coins (list 2 + 255), 30 days where asked.
+std::vector<CatalogRow> ShopUppers(int count) {
+    std::vector<CatalogRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({.recordId = static_cast<uint32_t>(100 + i), .itemId = static_cast<uint32_t>(3100 + i),
+                        .name = "上衣" + std::to_string(i), .currency = 1, .price = 100 + i});
+    return rows;
+}
+
+// A message dialog that counts what it gets.
+class ShopCountingDialog : public CDlgBase {
+public:
+    void OnMessage(plat::CMsg& msg) override {
+        ids.push_back(msg.GetID());
+        uint32_t first = 0;
+        msg >> first;
+        firsts.push_back(first);
+    }
+    std::vector<uint16_t> ids;
+    std::vector<uint32_t> firsts;
+};
+
+class ShopRecommendLibrary : public IRecommendLibrary {
+public:
+    explicit ShopRecommendLibrary(std::string answer) : m_answer(std::move(answer)) {}
+    void QvRecommendInit() override {}
+    void LogIn() override {}
+    void Recommend(int32_t, const std::string&, int32_t, std::string& answer) override { answer = m_answer; }
+    void LogOut() override {}
+    void QvRecommendExit() override {}
+
+private:
+    std::string m_answer;
+};
+
+class StateShopTest : public ::testing::Test {
+protected:
+    StateShopTest() : ui({ShopScreenLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        for (uint32_t i = 0; i < 40; ++i) tables.dress[3100 + i] = 2;  // male upper garments
+        tables.dress[3200] = 2;
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateShop::STATE_ID || id == CStateShop::STATE_ID_PLAIN) return CreateStateById(id);
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~StateShopTest() override { ui.States().Release(); }
+
+    CStateShop* Shop() { return dynamic_cast<CStateShop*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    void Enter(int id = CStateShop::STATE_ID) {
+        ASSERT_TRUE(ui.StartState());
+        for (uint16_t request : {5028, 59004, 5023, 63442}) peer.Expect(request);
+        ui.States().RequestState(id);
+        ASSERT_TRUE(RunUntil([&] { return Shop() && Shop()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static bool Shown(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        return control && control->IsShown();
+    }
+    // Cells whose name label is filled.
+    static int FilledCells() {
+        int filled = 0;
+        for (int n = 1; n <= 8; ++n) filled += Text("namenormal_" + std::to_string(n)).empty() ? 0 : 1;
+        return filled;
+    }
+    // One page refresh: the mall refreshes at most every 500 ms.
+    void Refresh() { ui.Frames(26); }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CPlayerMgr> players;
+    FakeCatalogTables tables;
+    RecordingCatalog catalog;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(StateShopTest, EntryRequestsInOrderAndTheExitFadesBackToTheHall) {
+    catalog.Feed(ShopUppers(3));
+    Enter();
+    EXPECT_EQ(Shop()->GetSection(), 6);
+    EXPECT_EQ(Shop()->GetCategory(), CStateShop::FEATURED_CATEGORY);
+    EXPECT_TRUE(Shown("Elaboratewin"));
+    EXPECT_FALSE(Shop()->IsCatalogueWaiting());
+
+    Click("shopexit");
+    EXPECT_EQ(ui.States().m_nHallAction, 9);
+    EXPECT_TRUE(Shop()->IsLeaving());
+    EXPECT_EQ(Shop()->GetNextState(), 16);
+    EXPECT_TRUE(ui.Mgr().IsFading());
+    // The hall is asked for only once the fade has reached black (1000 ms).
+    ui.Frames(40);
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateShop::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }, 60));
+}
+
+TEST_F(StateShopTest, WaitsForTheCatalogueAndFillsOnItsCall) {
+    Enter();
+    EXPECT_TRUE(Shop()->IsCatalogueWaiting());
+    EXPECT_EQ(BoxText(), "请稍候……");
+    Click("upper");
+    Refresh();
+    EXPECT_EQ(FilledCells(), 0);  // no page while the catalogue is not ready
+    catalog.Feed(ShopUppers(20));
+    EXPECT_FALSE(Shop()->IsCatalogueWaiting());
+    EXPECT_EQ(BoxText(), "<no box>");
+    EXPECT_EQ(Shop()->GetActiveScroll()->GetMax(), 12);
+}
+
+TEST_F(StateShopTest, TheGridFillsOneItemPerRefreshAndPagesByTheScrollBar) {
+    catalog.Feed(ShopUppers(20));
+    Enter();
+    Click("upper");
+    EXPECT_EQ(Shop()->GetListKey(), 2u + 255u);
+    CCtlScrollBar* bar = Shop()->GetActiveScroll();
+    EXPECT_EQ(bar->GetMin(), 0);
+    EXPECT_EQ(bar->GetMax(), 12);
+    ui.Frame();
+    EXPECT_EQ(FilledCells(), 1);
+    EXPECT_TRUE(Shown("normal_8"));  // shown, empty until its item is loaded
+    for (int i = 0; i < 8; ++i) Refresh();
+    EXPECT_EQ(FilledCells(), 8);
+    EXPECT_EQ(Shop()->GetFillCount(), 9);
+    EXPECT_EQ(Shop()->GetLoadedIds().size(), 9u);
+    // Newest first, then by descending item id.
+    EXPECT_EQ(Text("namenormal_1"), "上衣19");
+    EXPECT_EQ(Text("lvnormal_1"), "等级限制：LV0");
+    EXPECT_TRUE(Shown("presentnormal_1"));  // M coins: the gift button shows
+
+    // The last page: entries 13 to 20.
+    bar->SetPos(12);
+    Shop()->OnGridScroll(bar, 12);
+    EXPECT_EQ(Text("namenormal_1"), "上衣7");  // the scroll's own fill loads the first entry
+    EXPECT_EQ(Text("namenormal_2"), "");      // 上衣6 is not loaded yet
+    for (int i = 0; i < 8; ++i) Refresh();
+    EXPECT_EQ(Text("namenormal_8"), "上衣0");
+}
+
+TEST_F(StateShopTest, ListKeysOfTheChoices) {
+    catalog.Feed(ShopUppers(2));
+    Enter();
+    struct Case {
+        const char* tab;
+        const char* currency;
+        uint32_t key;
+    } cases[] = {
+        {"upper", "M", 2 + 255},   {"upper", "G", 2},         {"mask", "M", 57 + 255}, {"hot", "M", 12001 + 255},
+        {"funcprop", "G", 21001},  {"suit", "M", 201 + 255},   {"upper", "P", 1021},
+    };
+    for (const Case& c : cases) {
+        Click(c.tab);
+        Click(c.currency);
+        EXPECT_EQ(Shop()->GetListKey(), c.key) << c.tab << " " << c.currency;
+        Click("M");
+    }
+    // A sub-type adds 11111 per place.
+    Click("G");
+    Click("upper");
+    Click("SubItemType3");
+    EXPECT_EQ(Shop()->GetListKey(), 2u + 3 * 11111);
+    // "jj" twice: the second click changes nothing.
+    Click("jj");
+    EXPECT_EQ(Shop()->GetSection(), 7);
+    EXPECT_EQ(Shop()->GetCurrency(), CStateShop::CURRENCY_JJ);
+    Click("jj");
+    EXPECT_EQ(Shop()->GetSection(), 7);
+    // Currency clicks on the featured page only uncheck the four buttons.
+    Click("G");
+    Click("Shop_6");
+    Click("M");
+    EXPECT_EQ(Shop()->GetCurrency(), CStateShop::CURRENCY_G);
+    EXPECT_FALSE(dynamic_cast<CCtl3StateButton*>(FindControl("M"))->IsChecked());
+}
+
+TEST_F(StateShopTest, OnSaleCellsShowTheOldAndTheThirtyDayPrice) {
+    catalog.Feed({{.recordId = 1, .itemId = 3200, .name = "裙", .currency = 1, .price = 100, .percent = 80},
+                  {.recordId = 2, .itemId = 3200, .name = "裙", .currency = 1, .price = 200, .days = 30, .percent = 80}});
+    Enter();
+    Click("upper");
+    ui.Frame();
+    EXPECT_TRUE(Shown("onsale_1"));
+    EXPECT_EQ(Text("priceold_1"), "原价： 30天  250M");
+    EXPECT_EQ(Text("pricenormal_1"), "现价： 30天  200M");
+}
+
+TEST_F(StateShopTest, SearchShowsOnlyMatchesAndNothingUnderPoints) {
+    std::vector<CatalogRow> rows = ShopUppers(12);
+    rows.push_back({.recordId = 300, .itemId = 3130, .name = "星光裙", .currency = 1});
+    catalog.Feed(rows);
+    Enter();
+    Click("upper");
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("SearchEdit"));
+    ASSERT_NE(edit, nullptr);
+    Click("chakan");
+    EXPECT_EQ(ui.TakeBoxText(), "请输入关键字");
+    edit->SetText("星光");
+    Click("chakan");
+    EXPECT_TRUE(Shop()->IsSearchMode());
+    EXPECT_EQ(Text("namenormal_1"), "星光裙");
+    EXPECT_FALSE(Shown("normal_2"));
+    EXPECT_EQ(Shop()->GetActiveScroll()->GetMax(), 0);
+    // Enter in the box does the same.
+    edit->OnEnterListeners().Fire(edit, 0);
+    EXPECT_EQ(Text("namenormal_1"), "星光裙");
+    // Another tab ends the search.
+    Click("under");
+    EXPECT_FALSE(Shop()->IsSearchMode());
+    Click("upper");
+    Click("P");
+    Click("chakan");
+    EXPECT_EQ(ui.TakeBoxText(), "未找到您要查找的物品");
+}
+
+TEST_F(StateShopTest, TheRecommendedRowKeepsUpToThreePricedItems) {
+    std::vector<CatalogRow> rows = ShopUppers(2);
+    rows.push_back({.recordId = 400, .itemId = 3120, .name = "推荐一", .currency = 1, .price = 30});
+    rows.push_back({.recordId = 401, .itemId = 3121, .name = "推荐二", .currency = 1, .price = 40});
+    catalog.Feed(rows);
+    CRecommendClient client(std::make_unique<ShopRecommendLibrary>("9 77 55555 3120 3121"));
+    client.StartLogIn();
+    client.Exit();  // the login thread has finished
+    Enter();
+    Click("upper");
+    Refresh();
+    Refresh();
+    ASSERT_EQ(Text("namenormal_1"), "推荐二");
+    Click("fitnormal_1");
+    EXPECT_EQ(Shop()->GetRecommendedIds(), (std::vector<uint32_t>{3120, 3121}));
+    EXPECT_TRUE(Shop()->IsGridActive());
+    EXPECT_TRUE(Shown("recommended_1"));
+    EXPECT_TRUE(Shown("recommended_2"));
+    EXPECT_FALSE(Shown("recommended_3"));
+    EXPECT_EQ(Text("rmd_name_1"), "推荐一");
+    // A catalogue without the item any more: the entry resolves to nothing, never a stale record.
+    catalog.onSaleItems.clear();
+    EXPECT_EQ(Shop()->RecommendedItem(0), nullptr);
+}
+
+TEST_F(StateShopTest, DispatchByIdToTheWaitingDialogThenRewoundToTheExchangePanel) {
+    catalog.Feed(ShopUppers(1));
+    Enter();
+    auto* buy = new ShopCountingDialog();
+    auto* bag = new ShopCountingDialog();
+    auto* exchange = new ShopCountingDialog();
+    ASSERT_TRUE(Shop()->OpenDialog(CStateShop::SLOT_BUY, buy));
+    ASSERT_TRUE(Shop()->OpenDialog(CStateShop::SLOT_BAG, bag));
+    ASSERT_TRUE(Shop()->OpenDialog(CStateShop::SLOT_EXCHANGE, exchange));
+    // An opener never replaces an open dialog.
+    EXPECT_FALSE(Shop()->OpenDialog(CStateShop::SLOT_BUY, new ShopCountingDialog()));
+    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY), buy);
+
+    struct Case {
+        uint16_t id;
+        int buy, bag;
+    } cases[] = {{5003, 1, 0}, {5021, 0, 1}, {7001, 0, 0}, {5029, 0, 0}, {9999, 0, 0}};
+    for (const Case& c : cases) {
+        buy->ids.clear();
+        bag->ids.clear();
+        exchange->ids.clear();
+        exchange->firsts.clear();
+        plat::CMsg msg(c.id);
+        msg << uint32_t{77};
+        ui.States().GetState()->OnMessage(msg);
+        EXPECT_EQ(static_cast<int>(buy->ids.size()), c.buy) << c.id;
+        EXPECT_EQ(static_cast<int>(bag->ids.size()), c.bag) << c.id;
+        // Every message reaches the open exchange panel, read from its start.
+        ASSERT_EQ(exchange->firsts.size(), 1u) << c.id;
+        EXPECT_EQ(exchange->firsts[0], 77u) << c.id;
+    }
+    EXPECT_TRUE(CStateShop::HandlesMessage(7001));
+    EXPECT_FALSE(CStateShop::SlotWaitsFor(CStateShop::SLOT_BUY, 5021));
+
+    // The recruit notice: the box every time.
+    plat::CMsg done(4506);
+    ui.States().GetState()->OnMessage(done);
+    EXPECT_EQ(ui.TakeBoxText(), "回复消息已经向推广员传递");
+}
+
+TEST_F(StateShopTest, NavigationTableAndPanels) {
+    struct Case {
+        const char* operation;
+        int spot, state;
+    } cases[] = {{"shopexit", 9, 16}, {"family", 18, 23}, {"house", 16, 15}, {"apply0", 17, 16},
+                 {"formal2", 20, 16}, {"formal3", 19, 16}, {"fill", -1, 17}};
+    for (const Case& c : cases) {
+        const ShopExit& exit = ShopExitOf(c.operation);
+        EXPECT_EQ(exit.spot, c.spot) << c.operation;
+        EXPECT_EQ(exit.state, c.state) << c.operation;
+    }
+    catalog.Feed(ShopUppers(1));
+    Enter();
+    // The events panel: twice leaves one.
+    Click("shoprank");
+    CDlgBase* first = Shop()->GetDialog(CStateShop::SLOT_EVENTS);
+    ASSERT_NE(dynamic_cast<CEventInquiresDlg*>(first), nullptr);
+    Click("shoprank");
+    EXPECT_NE(dynamic_cast<CEventInquiresDlg*>(Shop()->GetDialog(CStateShop::SLOT_EVENTS)), nullptr);
+    // The web button leaves without an arrival spot and picks web page 9.
+    ui.States().m_nHallAction = 3;
+    Click("m_fill");
+    EXPECT_EQ(ui.States().m_nHallAction, 3);
+    EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 9);
+    EXPECT_EQ(Shop()->GetNextState(), 17);
+}
+
+TEST_F(StateShopTest, StateTwentyIsTheSameMall) {
+    catalog.Feed(ShopUppers(9));
+    Enter(CStateShop::STATE_ID_PLAIN);
+    Click("upper");
+    for (int i = 0; i < 9; ++i) Refresh();
+    EXPECT_EQ(FilledCells(), 8);
+    Shop()->OnBack();
+    EXPECT_EQ(Shop()->GetNextState(), 16);
+    EXPECT_EQ(ui.States().m_nHallAction, 9);
+}
+
+TEST_F(StateShopTest, SectionsPagerAndTheHoverZoom) {
+    catalog.Feed(ShopUppers(2));
+    Enter();
+    // The pet section shows the pet view; another section hides it again.
+    Click("Shop_5");
+    EXPECT_EQ(Shop()->GetSection(), 5);
+    EXPECT_EQ(Shop()->GetCategory(), 41000u);
+    EXPECT_TRUE(Shown("AvtPet"));
+    EXPECT_TRUE(Shown("Shoppet"));
+    Click("Shop_1");
+    EXPECT_EQ(Shop()->GetCategory(), 2000u);
+    EXPECT_FALSE(Shown("AvtPet"));
+    EXPECT_TRUE(Shown("Clothing"));
+    EXPECT_FALSE(Shown("Shoppet"));
+    // The cosmetology pager swaps its two pages of tabs.
+    Click("CosmetologyRight");
+    EXPECT_FALSE(Shown("hair"));
+    EXPECT_TRUE(Shown("uparm"));
+    EXPECT_TRUE(FindControl("CosmetologyRight")->IsDisabled());
+    Click("CosmetologyLeft");
+    EXPECT_TRUE(Shown("hair"));
+    EXPECT_FALSE(Shown("uparm"));
+
+    // Hovering a cell's try-on button zooms its view to 1.28 over four steps and back home.
+    ui.Frame();
+    ASSERT_EQ(Text("namenormal_1"), "上衣1");
+    const ShopCell& cell = Shop()->GridCell(0);
+    const float homeX = cell.view->m_fX;
+    CCtlBase* fit = FindControl("fitnormal_1");
+    fit->Listeners<CTL_EVT_HOVER>().Fire(fit, 0);
+    ui.Frames(6);
+    EXPECT_NEAR(cell.view->m_fScaleX, 1.28f, 1e-4);
+    EXPECT_LT(cell.view->m_fX, homeX);
+    fit->Listeners<CTL_EVT_HOVER>().Fire(fit, 1);
+    ui.Frames(6);
+    EXPECT_NEAR(cell.view->m_fScaleX, 1.0f, 1e-4);
+    EXPECT_FLOAT_EQ(cell.view->m_fX, homeX);
+}
+
+TEST(StateShopLayout, AMissingControlRaisesTheErrorText) {
+    CPlayerMgr players;
+    UiSession ui({ShopScreenLayoutWithout("pricenormal_4")});
+    CStateShop shop;
+    try {
+        shop.Load2DInterface();
+        FAIL() << "no error";
+    } catch (const CVogException& e) {
+        EXPECT_STREQ(e.what(), "Shop\\Shop.xml: the control \"pricenormal_4\" is missing");
+    }
+}
+
+}  // namespace

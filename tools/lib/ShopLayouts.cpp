@@ -1,0 +1,289 @@
+#include "ShopLayouts.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "ChatLayouts.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
+
+namespace {
+
+// Builds the layout once, noting each control's screen rectangle on the way.
+class ShopLayoutBuilder {
+public:
+    explicit ShopLayoutBuilder(std::string skip) : m_skip(std::move(skip)) {}
+
+    std::string Build();
+    const std::map<std::string, ShopPoint>& Centres() const { return m_centres; }
+
+private:
+    std::string El(const char* kind, const std::string& name, int x, int y, int w, int h, const std::string& extra = "",
+                   const std::string& body = "") {
+        m_centres[name] = {m_originX + x + w / 2, m_originY + y + h / 2};
+        if (name == m_skip) return body;
+        return LayoutElement(kind, name, x, y, w, h, extra, body);
+    }
+    std::string Button(const std::string& name, int x, int y, int w, int h, const std::string& caption,
+                       const char* kind = "Button") {
+        return El(kind, name, x, y, w, h, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+    }
+    std::string Label(const std::string& name, int x, int y, int w, const std::string& text = "") {
+        return El("Label", name, x, y, w, 16, "color=\"FFFFFFFF\" labeltext=\"" + text + "\"");
+    }
+    std::string Mark(const std::string& name, int x, int y) { return El("Window", name, x, y, 14, 14, "background=\"tab.an\""); }
+    // A window whose children are placed relative to it.
+    template <class Body>
+    std::string Win(const std::string& name, int x, int y, int w, int h, Body&& body, const char* extra = "") {
+        const int ox = m_originX, oy = m_originY;
+        m_centres[name] = {ox + x + w / 2, oy + y + h / 2};
+        m_originX += x;
+        m_originY += y;
+        const std::string inner = body();
+        m_originX = ox;
+        m_originY = oy;
+        if (name == m_skip) return inner;
+        return LayoutElement("Window", name, x, y, w, h, extra, inner);
+    }
+    static std::string N(const char* format, int a, int b = 0) {
+        char name[48];
+        std::snprintf(name, sizeof name, format, a, b);
+        return name;
+    }
+
+    std::string Bar();
+    std::string Sections();
+    std::string Grid();
+    std::string SuitPage();
+    std::string FeaturedPage();
+    std::string Row();
+    std::string Left();
+    std::string Hidden();
+
+    std::string m_skip;
+    int m_originX = 0, m_originY = 0;
+    std::map<std::string, ShopPoint> m_centres;
+};
+
+std::string ShopLayoutBuilder::Bar() {
+    static const struct {
+        const char* name;
+        const char* caption;
+    } kBar[] = {{"shopexit", "返回"}, {"undochange", "还原"}, {"shopfamily", "消息"}, {"shophouse", "娱乐"},
+                {"shoprank", "赛事"}, {"shopwedding", "咨询"}, {"m_fill", "充值"}, {"BuyAll", "全买"}, {"gouwuche", "购物车"}};
+    std::string bar;
+    int x = 4;
+    for (const auto& b : kBar) {
+        bar += Button(b.name, x, 4, 62, 22, b.caption);
+        x += 66;
+    }
+    static const char* const kBalances[] = {"Gmine", "Mmine", "Pmine", "Jmine", "Hmine"};
+    for (int i = 0; i < 5; ++i) bar += Label(kBalances[i], 610 + (i % 3) * 62, 4 + (i / 3) * 16, 60);
+    bar += Label("lblTitle", 4, 30, 120, "商城") + Label("MusicName", 130, 30, 200);
+    return bar;
+}
+
+std::string ShopLayoutBuilder::Sections() {
+    static const char* const kSectionNames[] = {"精品", "服饰", "美容", "道具", "最近", "伙伴", "推荐", "金叶", "金叶二"};
+    std::string s;
+    for (int i = 0; i < 9; ++i) s += Button(N("Shop_%d", i), 250 + i * 58, 50, 56, 22, kSectionNames[i], "CheckBox");
+    s += Button("Shop_9", 250 + 9 * 58, 50, 36, 22, "明星") + Button("Shop_29", 730, 28, 60, 20, "礼包");
+    static const char* const kCurrency[] = {"G", "M", "P", "jj"};
+    for (int i = 0; i < 4; ++i) s += Button(kCurrency[i], 10 + i * 36, 50, 34, 22, kCurrency[i], "CheckBox");
+    s += Button("male", 160, 50, 40, 22, "男", "CheckBox") + Button("female", 204, 50, 40, 22, "女", "CheckBox");
+    struct Page {
+        const char* name;
+        std::vector<const char*> tabs;
+    };
+    const Page pages[] = {
+        {"Exclusive", {"yiyuan", "hot", "discount", "package", "merry", "suit"}},
+        {"Clothing", {"upper", "under", "shoe", "hand", "glasses", "mask"}},
+        {"Cosmetology", {"hair", "expr", "starface", "lingdang", "wing", "tail", "pate", "shoulder", "waist", "knee",
+                         "ring", "ram", "uparm"}},
+        {"Property", {"funcprop", "pill", "effectplayer", "actioncard"}},
+        {"Recent", {"RecentSet", "RecentCloth", "RecentHead", "RecentOther"}},
+        {"Shoppet", {"Petavt", "Petclo", "Pethead", "Petface", "Petpro"}},
+    };
+    for (const Page& page : pages) {
+        s += Win(page.name, 250, 76, 540, 24, [&] {
+            std::string tabs;
+            int x = 0;
+            for (const char* tab : page.tabs) {
+                tabs += Button(tab, x, 0, 38, 22, tab, "CheckBox");
+                x += 40;
+            }
+            if (std::string(page.name) == "Cosmetology")
+                tabs += Button("CosmetologyLeft", 500, 0, 18, 22, "左") + Button("CosmetologyRight", 520, 0, 18, 22, "右");
+            return tabs;
+        });
+    }
+    for (int i = 0; i < 8; ++i) s += Button(N("SubItemType%d", i), 250 + i * 60, 102, 58, 20, "", "CheckBox");
+    return s;
+}
+
+std::string ShopLayoutBuilder::Grid() {
+    return Win("normalwin", 250, 126, 520, 354, [this] {
+        std::string cells;
+        for (int i = 0; i < 8; ++i) {
+            const int n = i + 1;
+            cells += Win(N("normal_%d", n), (i % 4) * 130, (i / 4) * 177, 126, 174, [this, n] {
+                return El("AvtShow", N("avtnormal_%d", n), 8, 4, 110, 96) + Label(N("namenormal_%d", n), 2, 100, 122) +
+                       Label(N("priceold_%d", n), 2, 114, 122) + Label(N("pricenormal_%d", n), 2, 128, 122) +
+                       Label(N("lvnormal_%d", n), 2, 142, 122) + Mark(N("new_%d", n), 2, 2) + Mark(N("up_%d", n), 18, 2) +
+                       Mark(N("hot_%d", n), 34, 2) + Mark(N("onsale_%d", n), 50, 2) + Mark(N("jinhua_%d", n), 66, 2) +
+                       Button(N("buynormal_%d", n), 2, 156, 28, 16, "买") + Button(N("presentnormal_%d", n), 32, 156, 28, 16, "送") +
+                       Button(N("shoppingbag_%d", n), 62, 156, 28, 16, "袋") + Button(N("fitnormal_%d", n), 92, 156, 30, 16, "试") +
+                       Button(N("bagcancel_%d", n), 110, 2, 14, 14, "x");
+            });
+        }
+        return cells;
+    }) + El("ScrollBarV", "shop_scroll", 774, 126, 14, 354, "minrange=\"0\" maxrange=\"1\"", "<Handle background=\"tab.an\"/>\n");
+}
+
+std::string ShopLayoutBuilder::SuitPage() {
+    return Win("suitwin", 250, 126, 520, 354, [this] {
+        std::string body;
+        for (int i = 0; i < 8; ++i) body += Button(N("SubSetItemType%d", i), i * 60, 0, 58, 20, "", "CheckBox");
+        for (int i = 0; i < 2; ++i) {
+            const int n = i + 1;
+            body += Win(N("suit_%d", n), i * 260, 24, 256, 326, [this, n] {
+                return El("AvtShow", N("avtsuit_%d", n), 8, 4, 240, 240) + Label(N("namesuit_%d", n), 4, 248, 240) +
+                       Label(N("pricesuit_%d", n), 4, 264, 240) + Label(N("lvsuit_%d", n), 4, 280, 240) +
+                       Mark(N("suit_new_%d", n), 4, 4) + Button(N("buysuit_%d", n), 4, 300, 50, 20, "购买") +
+                       Button(N("presentsuit_%d", n), 58, 300, 50, 20, "赠送") +
+                       Button(N("shoppingsuitbag_%d", n), 112, 300, 60, 20, "购物袋") +
+                       Button(N("fitsuit_%d", n), 176, 300, 50, 20, "试穿");
+            });
+        }
+        return body;
+    }) + El("ScrollBarV", "ela_shop_scroll", 774, 126, 14, 354, "minrange=\"0\" maxrange=\"1\"", "<Handle background=\"tab.an\"/>\n");
+}
+
+std::string ShopLayoutBuilder::FeaturedPage() {
+    return Win("Elaboratewin", 250, 126, 520, 354, [this] {
+        std::string body;
+        for (int i = 0; i < 4; ++i) {
+            body += Button(N("Elaborate%d", i), (i % 2) * 260, (i / 2) * 150, 250, 140, "", "CheckBox");
+            for (const char* family : {"e%d_normal_%d", "e%d_bright_%d", "e%d_selected_%d", "e%d_selectedMovein_%d"})
+                body += El("Window", N(family, i, 0), (i % 2) * 260 + 4, (i / 2) * 150 + 4, 20, 20, "background=\"tab.an\"");
+        }
+        return body + Button("buyElaborate", 300, 310, 80, 24, "购买") + Button("presentElaborate", 390, 310, 80, 24, "赠送");
+    });
+}
+
+std::string ShopLayoutBuilder::Row() {
+    std::string row;
+    for (int i = 0; i < 3; ++i) {
+        const int n = i + 1;
+        row += Win(N("recommended_%d", n), 250 + i * 176, 484, 172, 112, [this, n] {
+            return El("AvtShow", N("rmd_avt_%d", n), 2, 2, 70, 90) + Label(N("rmd_name_%d", n), 74, 4, 96) +
+                   Label(N("rmd_priceold_%d", n), 74, 20, 96) + Label(N("rmd_price_%d", n), 74, 36, 96) +
+                   Label(N("rmd_lv_%d", n), 74, 52, 96) + Mark(N("rmd_new_%d", n), 2, 2) + Mark(N("rmd_hot_%d", n), 18, 2) +
+                   Mark(N("rmd_onsale_%d", n), 34, 2) + Mark(N("rmd_jinhua_%d", n), 50, 2) +
+                   Button(N("rmd_buy_%d", n), 74, 90, 22, 18, "买") + Button(N("rmd_present_%d", n), 98, 90, 22, 18, "送") +
+                   Button(N("rmd_shoppingbag_%d", n), 122, 90, 22, 18, "袋") + Button(N("rmd_fit_%d", n), 146, 90, 24, 18, "试") +
+                   Button(N("rmd_bagcancel_%d", n), 2, 94, 14, 14, "x");
+        });
+    }
+    return row;
+}
+
+std::string ShopLayoutBuilder::Left() {
+    return El("AvtShow", "AvtMan", 10, 80, 230, 360) + El("AvtShow", "AvtWoman", 10, 80, 230, 360) +
+           El("AvtShow", "AvtPet", 150, 340, 90, 100) + El("AvtShow", "AvtBaby", 10, 340, 90, 100) +
+           Win("Bubble", 120, 90, 120, 50, [this] { return Label("labeltext", 4, 4, 112); }, "background=\"panel.an\"") +
+           El("Window", "expre", 100, 90, 20, 20, "background=\"tab.an\"") +
+           El("EditBox", "SearchEdit", 10, 450, 170, 22, "color=\"FFFFFFFF\" limittext=\"30\" background=\"edit.an\"") +
+           Button("chakan", 184, 450, 56, 22, "查找");
+}
+
+// The flash-sale and star windows: hidden at build, their contents are the later parts' own.
+std::string ShopLayoutBuilder::Hidden() {
+    std::string flash;
+    for (const char* label : {"SpecialWaitLabel", "ProductName", "Price", "SpecialPrice", "Percent", "CanBuyCount",
+                              "CashSave", "ProductLv", "ProductSaled", "ProductLeave", "begintime", "leavetime",
+                              "ProductCashSave", "NextProductName", "NextProductLv", "NextProductTime",
+                              "NextProductBuyCount", "NextPrice", "NextSpecialPrice", "NextPercent", "NextCashSave",
+                              "NextProductLeave"})
+        flash += Label(label, 0, 0, 80);
+    for (const char* number : {"startTimeH", "startTimeM", "startTimeS", "PriceNum"}) flash += Label(number, 0, 0, 30);
+    flash += Button("SpecialBuy", 0, 0, 40, 20, "抢购") + Button("SpecialSend", 0, 0, 40, 20, "赠送") +
+             El("AvtShow", "avtSpecialProduct", 0, 0, 60, 60) + El("AvtShow", "avtNextSpecialProduct", 0, 0, 60, 60) +
+             El("Window", "SpecialProduct", 0, 0, 60, 60) + El("Window", "NextSpecialProduct", 0, 0, 60, 60) +
+             El("Window", "PriceX", 0, 0, 10, 10) + El("Window", "NextPriceX", 0, 0, 10, 10);
+    std::string star = El("AvtShow", "AvtDodozStar", 0, 0, 200, 300) + Button("BtnStarLeft", 0, 0, 20, 20, "左") +
+                       Button("BtnStarRight", 0, 0, 20, 20, "右") +
+                       El("ScrollBarV", "star_scroll", 0, 0, 14, 200, "minrange=\"0\" maxrange=\"1\"",
+                          "<Handle background=\"tab.an\"/>\n");
+    for (const char* tab : {"Star_hair", "Star_upper", "Star_under", "Star_shoe", "Star_hand", "Star_expr", "Star_wing"})
+        star += Button(tab, 0, 0, 30, 20, "", "CheckBox");
+    for (int n = 1; n <= 8; ++n)
+        for (const char* family : {"StarAvtnormal_%d", "StarBuynormal_%d", "StarNamenormal_%d", "StarPricenormal_%d",
+                                   "StarBagcancel_%d", "StarLvnormal_%d", "StarNew_%d", "StarJinhua_%d", "StarHot_%d",
+                                   "StarOnsale_%d"})
+            star += El(std::string(family).rfind("StarAvt", 0) == 0 ? "AvtShow" : "Label", N(family, n), 0, 0, 20, 20);
+    return Win("SpecialBuyingWin", 0, 0, 10, 10, [] { return std::string(); }) +
+           Win("SpecialWaitingWin", 0, 0, 10, 10, [] { return std::string(); }) +
+           Win("SpecialBuyWin", 250, 126, 520, 354, [&flash] { return flash; }) +
+           Win("Star", 250, 126, 520, 354, [&star] { return star; }) +
+           Win("win_DodozStar", 0, 0, 10, 10, [] { return std::string(); }) +
+           Win("WinStar", 0, 0, 10, 10, [] { return std::string(); });
+}
+
+std::string ShopLayoutBuilder::Build() {
+    const std::string body = Win("WinShop", 0, 0, 800, 600, [this] {
+        return Bar() + Sections() + Left() + Grid() + SuitPage() + FeaturedPage() + Row() + Hidden();
+    });
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
+}
+
+// One set of 8 x 8 pictures of one colour each, named "<picture>.an" in the set's lower-case folder.
+std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<std::pair<const char*, uint32_t>>& looks) {
+    std::string folder = set;
+    for (char& c : folder) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    std::vector<std::string> names;
+    std::vector<PicSetAnimation> animations;
+    std::vector<ShopFile> files;
+    for (const auto& [picture, argb] : looks) {
+        animations.push_back(PicSetAnimation{folder + picture + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
+        names.push_back(set + picture + ".png");
+        files.emplace_back(names.back(), EncodePng(SolidPixels(8, 8, argb), 8, 8));
+    }
+    const PicSetTables tables = WritePicSet(names, animations);
+    for (const auto& [name, bytes] : {std::pair<const char*, const std::string*>{"pid.dat", &tables.pid},
+                                      {"ani.dat", &tables.ani}, {"ann.dat", &tables.ann}})
+        files.emplace_back(set + name, *bytes);
+    return files;
+}
+
+}  // namespace
+
+std::vector<ShopFile> ShopPictureFiles() {
+    std::vector<ShopFile> files = ShopColourSet(
+        "shop\\", {{"panel", 0xC0283858u}, {"button", 0xFF3A78B8u}, {"tab", 0xFFE0A030u}, {"edit", 0xFFF0F0F0u}});
+    for (const char* set : {"shopdlg\\", "Item2D_Pack_In_Shop\\"})
+        for (ShopFile& file : ShopColourSet(set, {{"panel", 0xC0303040u}})) files.push_back(std::move(file));
+    for (ShopFile& file : ShopColourSet("BG\\BG_Shop\\", {{"backdrop", 0xFF2A2050u}})) files.push_back(std::move(file));
+    files.emplace_back("BG\\BG_Shop\\BG_Shop.xml",
+                       "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                           LayoutElement("Window", "backdrop", 0, 0, 800, 600, "background=\"backdrop.an\"") + "</Screen>\n");
+    return files;
+}
+
+ShopFile ShopScreenLayout() { return ShopScreenLayoutWithout(""); }
+
+ShopFile ShopScreenLayoutWithout(const std::string& name) {
+    ShopLayoutBuilder builder(name);
+    return {"Shop\\Shop.xml", builder.Build()};
+}
+
+ShopPoint ShopControlCentre(const std::string& name) {
+    static const std::map<std::string, ShopPoint> centres = [] {
+        ShopLayoutBuilder builder("");
+        builder.Build();
+        return builder.Centres();
+    }();
+    auto found = centres.find(name);
+    return found == centres.end() ? ShopPoint{0, 0} : found->second;
+}
