@@ -89,10 +89,10 @@ void CCtlAvtShow::ResetUserRotation() {
 }
 
 void CCtlAvtShow::StartModelEffects() {
-    // The worn items' effects are played from the registered slots by the item-effect set-up; the
-    // view shows them inside its own drawing.
+    // Drawn with the model, so they show inside the view's own drawing.
     for (CAvatar* model : {m_pAvatar, m_pCompanion, m_pSecond, m_pExtra})
-        if (model) model->m_bEffectsInView = true;
+        if (model)
+            for (int entry = 0; entry <= 30; ++entry) model->SetupItemEffect(1, entry, 0);
 }
 
 void CCtlAvtShow::TakeHeadOrnament(CAvatar* model) { m_pHeadOrnament = model ? model->m_pWingsFollower : nullptr; }

@@ -22,6 +22,19 @@ constexpr int kAvatarDrawOrder[] = {0, 5, 6, 7, 8, 10, 2, 3, 1, 9, 11, 4, 12, 13
 
 bool PlainPartHasNoCulling(int slot) { return slot == 0 || slot == 1 || slot == 5 || slot == 9 || slot == 12; }
 
+// The handle of a slot's second effect, none for slots without one.
+uint8_t SecondEffectHandle(int slot) {
+    switch (slot) {
+        case 2:
+        case 18: return 20;
+        case 4: return 24;
+        case 5: return 22;
+        case 8: return 21;
+        case 9: return 23;
+        default: return 0xFF;
+    }
+}
+
 bool ItemPartHasNoCulling(int slot) { return (slot >= 1 && slot <= 6) || slot == 8 || slot == 9 || (slot >= 11 && slot <= 19); }
 
 }  // namespace
@@ -55,6 +68,11 @@ CAvatar::CAvatar(CHierarchyResource* skeleton) : CEntityNode(nullptr, skeleton) 
 }
 
 CAvatar::~CAvatar() {
+    // A follower deleted before its wearer leaves no pointer behind for the item effects to follow.
+    if (auto* wearer = dynamic_cast<CAvatar*>(m_pParent))
+        for (CAvatar** follower : {&wearer->m_pWingsFollower, &wearer->m_pTailFollower, &wearer->m_pPateFollower,
+                                   &wearer->m_pUpperArmFollower})
+            if (*follower == this) *follower = nullptr;
     RemoveAllParts();
     if (m_pHeldMotion && g_pResourceMgr) g_pResourceMgr->Release(m_pHeldMotion);
 }
@@ -90,9 +108,13 @@ CModelNode* CAvatar::SetItemPart(int slot, CMeshResource* mesh, bool animated) {
 
 void CAvatar::SetPart(int slot, CMeshResource* mesh, bool animated, int32_t itemId) {
     if (!SetItemPart(slot, mesh, animated)) return;
-    // Starting the registered effect is the item-effect set-up's; an item without one stops
-    // whatever the slot showed.
-    if (!RegisterItemEffect(itemId, slot)) m_itemEffects[slot].Stop();
+    if (RegisterItemEffect(itemId, slot)) {
+        SetupItemEffect(1, slot, 0);
+        return;
+    }
+    // The entry keeps its old id; only what the slot showed goes.
+    StopItemEffect(static_cast<uint8_t>(slot));
+    StopItemEffect(SecondEffectHandle(slot));
 }
 
 void CAvatar::RemoveAllParts() {
@@ -120,7 +142,7 @@ void CAvatar::StopAllEffects() {
         m_trailA[k].Stop();
         m_trailB[k].Stop();
     }
-    m_extraEffect.Stop();
+    m_bodyEffect.Stop();
 }
 
 void CAvatar::ClearItemEffects() {
@@ -133,7 +155,7 @@ void CAvatar::StopItemEffects() {
 }
 
 bool CAvatar::RegisterItemEffect(int32_t itemId, int slot) {
-    if (!ItemCarriesEffect(itemId, slot)) return false;
+    if (slot < 0 || slot >= EFFECT_ENTRIES || !ItemCarriesEffect(itemId, slot)) return false;
     m_effectItemIds[slot] = itemId;
     return true;
 }
@@ -217,6 +239,7 @@ void CAvatar::Update() {
     }
     if (m_bBlinkOn && m_bBlinkLoaded) StepBlink();
     UpdateBoneFollowers();
+    UpdateItemEffects(&m_nEffectMode);
 }
 
 void CAvatar::SetTint(uint32_t argb) {

@@ -35,7 +35,7 @@ public:
     ~CAvatar() override;
 
     // Per frame from the scene tree: the entity's animation and bones, the ground followers, the
-    // blink and the bone followers.
+    // blink, the bone followers and then the worn items' effects.
     void Update() override;
     // Queues the present parts (not slots 20 and 21) unless the avatar is hidden.
     void Collect() override;
@@ -44,8 +44,9 @@ public:
 
     // Parts. A null mesh empties the slot; the mesh reference stays the caller's.
     void SetPartPlain(int slot, CMeshResource* mesh, bool animated);
-    // As SetPartPlain, with the item's effect bookkeeping: registers the item id for the slot, or
-    // stops the slot's effect when the id carries none there.
+    // As SetPartPlain, with the item's effects: an item that carries one in the slot is registered
+    // and set up drawn with this avatar; any other stops the slot's handles. A null mesh leaves
+    // the effects as they are.
     void SetPart(int slot, CMeshResource* mesh, bool animated, int32_t itemId);
     // The dress table's model of the item, without effect bookkeeping; an item without a model
     // (id 0 among them) empties the slot. The caller has selected the avatar pack.
@@ -62,6 +63,13 @@ public:
     // Item-effect registry: true (and the id stored as the slot's entry) when the id carries an
     // effect in that slot.
     bool RegisterItemEffect(int32_t itemId, int slot);
+    // Starts the effects of the item held in `entry` (0 to 31) of the effect-id table: mode 0 free
+    // in the scene, any other drawn with this avatar (only the low byte counts); then the partner
+    // level's effect on handle 22.
+    void SetupItemEffect(uint32_t mode, int entry, uint8_t flag);
+    // Per frame: carries every worn item's effect to its bone, plays the hand trails and glows,
+    // then places the partner level's effect. `modeFlag` is the avatar's own effect mode.
+    void UpdateItemEffects(const uint8_t* modeFlag);
     void ClearItemEffects();
     void StopItemEffects();
 
@@ -170,17 +178,20 @@ public:
     uint32_t m_nCustomBlinkStamp = 0;
 
     bool m_itemFlags[ITEM_FLAGS] = {};
+    // Hand trails and glows: a spawn every eleventh run, on the right (A) and left (B) rows in turn.
     int32_t m_nTrailStep = 0;
     int32_t m_nTrailIndex = 0;
     C3DEft m_trailA[TRAIL_LENGTH];
     C3DEft m_trailB[TRAIL_LENGTH];
-    bool m_bEffectsInView = false;
-    C3DEft m_extraEffect;
+    // The mode of the last set-up of a trail or glow item: their effects follow this avatar when set.
+    uint8_t m_nTrailMode = 0;
+    C3DEft m_bodyEffect;
     C3DEft m_itemEffects[EFFECT_ENTRIES];
     int32_t m_effectItemIds[EFFECT_ENTRIES] = {};
     uint8_t m_nEffectFlag = 0;
     bool m_bHandHold = false;
     bool m_bHandHold2 = false;
+    // What the arrow keys last chose for the items that turn or shift with them.
     float m_fEffectAngle = 0;
     float m_effectOffset[3] = {-25.0f, -26.0f, 7.0f};
 
@@ -190,6 +201,16 @@ private:
     void LinkFollower(CSceneNode* follower);
     void PlaceFollower(CAvatar* follower);
     void StopAllEffects();
+    void StartItemEffect(uint8_t handle, int16_t effectId);
+    void StopItemEffect(uint8_t handle);
+    void RunItemEffectCase(int32_t itemId);
+    // False when the item is none of the items with a behaviour of their own.
+    bool RunSpecialItemEffect(int32_t itemId, uint8_t mode);
+    void PlayTrailEffect(C3DEft& handle, int32_t effectId);
+    // The point `offset` in the frame of `bone` of `source`'s skeleton handed to the handle with the
+    // rotation and scale as given; nothing without the bone.
+    static void PlaceOnBone(CAvatar& source, C3DEft& handle, const char* bone, const float* offset,
+                            const float* rotation, const float* scale, bool fixedHeight = false);
     void KeepTextures(std::vector<uint32_t>& list);
 
     bool m_bMissingBoneLogged = false;

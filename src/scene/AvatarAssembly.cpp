@@ -233,7 +233,12 @@ void DressFromRecord(const DressingPass& pass, bool alternateWings, bool skipWin
     ApplyItemTexturesAndBlink(pass);
     avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY] =
         player.avatarExtraItem == kAssemblyEmpty ? 0 : player.avatarExtraItem - kFirstExtraEffectItem;
-    // The registered slots' effects are started by the item-effect set-up when it is asked to.
+}
+
+// The worn items' effects, free in the scene.
+void StartWornEffects(CAvatar* avatar) {
+    for (int entry = 0; entry < CAvatar::EFFECT_ENTRIES; ++entry)
+        if (avatar->m_effectItemIds[entry] != 0) avatar->SetupItemEffect(0, entry, 0);
 }
 
 }  // namespace
@@ -247,18 +252,18 @@ float AvatarBodyHeight(uint8_t bodySize, uint8_t gender) {
 
 CAvatar* CreateAvatarFromPlayer(const PlayerRecordFields& player, bool alternateWings, bool startEffects,
                                 bool skipWings) {
-    (void)startEffects;
     CHierarchyResource* skeleton = LoadAvatarSkeleton(player.gender != 0 ? "male.hrc" : "female.hrc");
     CAvatar* avatar = CreateAvatar(skeleton);
     if (skeleton) g_pResourceMgr->Release(skeleton);
     if (!avatar) return nullptr;
     DressFromRecord(DressingPass{player, avatar, false}, alternateWings, skipWings);
+    if (startEffects) StartWornEffects(avatar);
     return avatar;
 }
 
 void DressAvatarFromPlayer(const PlayerRecordFields& player, CAvatar* avatar, bool alternateWings, bool startEffects,
                            bool skipWings) {
-    (void)startEffects;
     if (!avatar) return;
     DressFromRecord(DressingPass{player, avatar, true}, alternateWings, skipWings);
+    if (startEffects) StartWornEffects(avatar);
 }

@@ -238,9 +238,12 @@ CAvatar* CreatePetAvatar(CPetInfo& pet, bool scale, int32_t effectMode) {
     CAvatar* avatar = CreateAvatar(skeleton);
     if (skeleton) g_pResourceMgr->Release(skeleton);
     if (!avatar) return nullptr;
-    // These pets carry an effect of their own; the item-effect set-up plays it in `effectMode`.
+    // These pets carry an effect of their own, played in `effectMode`.
     avatar->m_nEffectMode = static_cast<uint8_t>(effectMode);
-    if (InRange(petId, 1000308, 1000312)) avatar->m_effectItemIds[21] = petId;
+    if (InRange(petId, 1000308, 1000312)) {
+        avatar->m_effectItemIds[21] = petId;
+        avatar->SetupItemEffect(static_cast<uint32_t>(effectMode), 21, 0);
+    }
 
     FillPetDefaults(petId, pet.petStatsB);
     for (int slot = 0; slot < kPetPartSlots; ++slot) {

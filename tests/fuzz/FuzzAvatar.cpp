@@ -74,6 +74,9 @@ FuzzSeeds FuzzAvatarSeeds() {
         header1 + FuzzJoin({"", FuzzAvatarWorn({{8, demo_dress::MAN_WINGS}, {11, demo_dress::TAIL}, {2, demo_dress::MAN_COAT}})}),
         header0 + FuzzJoin({"30150 030150_woman_one.msh\n30051 030051_man_starface.msh\n",
                             FuzzAvatarWorn({{2, 30150}, {1, 30051}, {2, 17379}, {8, 27737}})}),
+        // Items whose effects start and follow bones: chained, two-handed, trails, wing-model bones.
+        header1 + FuzzJoin({"", FuzzAvatarWorn({{4, 16424}, {5, 27002}, {8, 23978}, {13, 7051}, {15, 7224},
+                                                {19, 102050}, {18, 102080}, {11, 7002}, {2, 25537}})}),
     };
 }
 
