@@ -129,6 +129,8 @@ TEST(ItemUseTexts, RefusalsDrinksMaterialsAndRewards) {
                                        {-100, "目前未开放装备功能"}, {5, ""}})
         EXPECT_EQ(std::string(ActionRefusal(result)), text) << result;
     EXPECT_EQ(std::string(ActionMailNotice(13)), "恭喜您的活动点数增加1点");
+    EXPECT_EQ(std::string(RoommatePotRefusal(2)), "您的室友已装备了皇家花盆,请先卸下才可更换花盆");
+    EXPECT_EQ(std::string(RoommatePotRefusal(255)), "");
     EXPECT_EQ(DrinkNotice(101002, 7), "您喝下了清爽解渴的桃子汁，\n获得了7点意想不到的魅力值！");
     EXPECT_EQ(DrinkNotice(101000, 3), "您喝下了清爽解渴的苹果汁，\n获得了3点意想不到的经验值！");
     EXPECT_EQ(DrinkNotice(101003, 3), "");

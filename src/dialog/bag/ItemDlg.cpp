@@ -504,7 +504,11 @@ void CItemDlg::FillCards(const std::vector<CBagItem>& cards, int32_t first, bool
 
 void CItemDlg::OnCardModeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code)) return;
-    const bool motion = source == dynamic_cast<Ctl2D::CCtlElement*>(FindControl("SelMCard"));
+    ShowCardMode(source == dynamic_cast<Ctl2D::CCtlElement*>(FindControl("SelMCard")));
+    RefillInUse();
+}
+
+void CItemDlg::ShowCardMode(bool motion) {
     showMCards = motion;
     showPCards = !motion;
     ShowControl("MotionCard", motion);
@@ -514,7 +518,6 @@ void CItemDlg::OnCardModeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32
     inUseFirst = 0;
     (motion ? mCardFirst : pCardFirst) = 0;
     BagSetPages(1, BagCardPages(motion ? lists.mCardItems.size() : lists.pCardItems.size()));
-    RefillInUse();
 }
 
 void CItemDlg::OnCloseCardClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -147,6 +147,8 @@ private:
     void FillKinds();
     void FillCards(const std::vector<CBagItem>& cards, int32_t first, bool personal);
     void JumpToPendingKind();
+    // The motion (or personal) cards' page 1 in the in-use panel, not yet refilled.
+    void ShowCardMode(bool motion);
     void ShowMoneyG();
     uint32_t InUseItemOfCell(int cell) const;
     bool IsInUse(uint32_t itemId) const;

@@ -6,6 +6,7 @@
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "chat/RoomMemberData.h"
 #include "data/CoinBalance.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -31,6 +32,12 @@ constexpr size_t kReplyNameBytes = 50;
 CPlayerInfo* ReplyOwn() {
     CPlayerMgr* players = CPlayerMgr::Instance();
     return players ? players->GetOwnPlayer() : nullptr;
+}
+
+// The pot the house's member data names (the roommate's, when it refuses a second pot).
+uint8_t ReplyRoommatePot() {
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    return house ? house->style : 0;
 }
 
 void ReplyNotice(const std::string& text) { OpenNoticeBox(1, text); }
@@ -121,6 +128,7 @@ void CItemDlg::OnActionAck(plat::CMsg& msg) {
     if (result != 0) {
         const char* text = item_use_texts::ActionMailNotice(result);
         if (*text != '\0') ReplyAsk(MSG_ITEM_BAG_REQ);
+        else if (result == -21) text = item_use_texts::RoommatePotRefusal(ReplyRoommatePot());
         else text = item_use_texts::ActionRefusal(result);
         ReplyNotice(text);
         return;
@@ -135,17 +143,9 @@ void CItemDlg::OnActionAck(plat::CMsg& msg) {
     }
     if (*item_use_texts::UseNoticeBefore(used) != '\0') ReplyNotice(item_use_texts::UseNoticeBefore(used));
     if (*item_use_texts::DrinkName(used) != '\0') ReplyNotice(item_use_texts::DrinkNotice(used, drinkValue));
+    // The panel is refilled by the record answer asked for below.
     if (ReplyMSlot(kindSlot) || ReplyPSlot(kindSlot)) {
-        const bool motion = ReplyMSlot(kindSlot);
-        showMCards = motion;
-        showPCards = !motion;
-        ShowControl("MotionCard", motion);
-        ShowControl("PreCard", !motion);
-        ShowControl("CloseCard", true);
-        inUsePage = 1;
-        inUseFirst = 0;
-        (motion ? mCardFirst : pCardFirst) = 0;
-        SetLabelText("ItemEquippedCurrentPage", "1");
+        ShowCardMode(ReplyMSlot(kindSlot));
     } else {
         for (const char* hidden : {"MotionCard", "PreCard", "CloseCard"}) HideControl(hidden);
         showMCards = showPCards = false;

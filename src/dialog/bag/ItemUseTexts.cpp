@@ -111,6 +111,12 @@ const char* UseTextOf(const UseTextRow (&rows)[N], int64_t key, const char* none
 }  // namespace
 
 const char* ActionRefusal(int32_t result) { return UseTextOf(kUseRefusals, result); }
+const char* RoommatePotRefusal(uint8_t potKind) {
+    if (potKind == 1) return "您的室友已装备了爱心花盆,请先卸下才可更换花盆";
+    if (potKind == 2) return "您的室友已装备了皇家花盆,请先卸下才可更换花盆";
+    return "";
+}
+
 const char* ActionMailNotice(int32_t result) { return UseTextOf(kUseMailNotices, result); }
 const char* UseNoticeBefore(uint32_t itemId) { return UseTextOf(kUseBefore, itemId); }
 const char* UseNoticeAfter(uint32_t itemId) { return UseTextOf(kUseAfter, itemId); }

@@ -9,6 +9,8 @@ namespace item_use_texts {
 
 // The refusal text of a negative use result; empty for a result without one.
 const char* ActionRefusal(int32_t result);
+// The refusal -21 by the pot the roommate has: 1 the love pot, 2 the royal pot, else empty.
+const char* RoommatePotRefusal(uint8_t potKind);
 // The notices of results 11 to 13 (a box whose mail holds the reward); empty for other results.
 const char* ActionMailNotice(int32_t result);
 // The notices a successful use shows before the in-use panel turns; empty for other items.
