@@ -291,6 +291,32 @@ TEST_F(ItemUseTest, TheInUsePanelTakesOffItsItemsAndSkipsEmptyKinds) {
     EXPECT_FALSE(LayerLocked());
 }
 
+TEST_F(ItemUseTest, ThePhotoNoticeSetsTheBackgroundThatItsButtonTakesOff) {
+    Open({{1, 100100}});
+    auto photo = [&](uint32_t id) {
+        plat::CMsg msg(CItemDlg::MSG_PLAYER_PHOTO_NTF);
+        msg << id;
+        msg.Clear();
+        Deliver(msg);
+        Deliver(UseBagList({{1, 100100}}));
+    };
+    EXPECT_FALSE(Enabled("ButtonCharBack"));
+    photo(101500);
+    EXPECT_TRUE(Enabled("ButtonCharBack"));
+    EXPECT_TRUE(Shown("CharBackEquipped"));
+    peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101500);
+    UseFire("ButtonCharBack", CTL_EVT_DBLCLICK);
+    EXPECT_TRUE(NothingMoreSent());
+    EXPECT_FALSE(LayerLocked());  // the character background leaves the bag usable
+    for (uint32_t none : {0u, 0xFFFFFFFFu}) {
+        photo(none);
+        EXPECT_FALSE(Enabled("ButtonCharBack")) << none;
+        UseFire("ButtonCharBack", CTL_EVT_DBLCLICK);
+        UseFire("ButtonListBack", CTL_EVT_DBLCLICK);
+        EXPECT_TRUE(NothingMoreSent()) << none;
+    }
+}
+
 TEST_F(ItemUseTest, DeleteAndBagSpaceGoThroughTheGuardAndAreSentOnce) {
     Open({{4, 100100}, {5, 100101}});
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
