@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControlLookup.h"
+#include "CtlTestUtil.h"
 #include "DialogControls.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
@@ -178,6 +179,20 @@ TEST_F(ItemUseTest, ABagCellUseSendsItsRequests) {
         EXPECT_EQ(LayerLocked(), c.locked) << c.id;
         EXPECT_FALSE(Enabled("DeleteItem")) << c.id;
     }
+}
+
+// The pointer's double click on the first grid cell, as the input manager delivers it.
+TEST_F(ItemUseTest, APointerDoubleClickOnACellUsesItsItem) {
+    Open({{3, 100100}});
+    for (int i = 0; i < 10; ++i) Frame();
+    peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100100);
+    ui.Input(PointerInput(INPUT_MOUSE_MOVE, 152, 296));
+    ui.Input(PointerInput(INPUT_LBUTTON_DOWN, 152, 296, INPUT_FLAG_LBUTTON));
+    ui.Input(PointerInput(INPUT_LBUTTON_UP, 152, 296));
+    ui.Input(PointerInput(INPUT_LBUTTON_DBLCLK, 152, 296, INPUT_FLAG_LBUTTON));
+    ui.Input(PointerInput(INPUT_LBUTTON_UP, 152, 296));
+    EXPECT_TRUE(NothingMoreSent());
+    EXPECT_TRUE(LayerLocked());
 }
 
 TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {
