@@ -128,7 +128,11 @@ CItemDlg::CItemDlg() : webOpener(&plat::OpenWebPage) {
     SetEffectFlags(true, true, true);
     // The title window is the bag's own; the other use windows are installed by their owners.
     useWindows[static_cast<size_t>(UseWindow::Title)] = ItemUseWindow{
-        [this](uint32_t cardId) { BuildTitleList(cardId); }, [] { return FindControl("WinChooseChenghao") && FindControl("WinChooseChenghao")->IsShown(); },
+        [this](uint32_t cardId) { BuildTitleList(cardId); },
+        [] {
+            const Ctl2D::CCtlBase* window = FindControl("WinChooseChenghao");
+            return window && window->IsShown();
+        },
         nullptr};
 }
 
