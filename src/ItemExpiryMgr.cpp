@@ -75,7 +75,7 @@ void CItemExpiryMgr::OnItemPage(CMsg& msg) {
     if (msg.IsBad() || !ReadRecords(msg, count, records)) return;
     CMsgReadU8(msg, more);
     if (msg.IsBad()) return;
-    const uint32_t lastId = records.empty() ? 0 : records.back().itemId;
+    // The next page starts after the last item received, in this page or an earlier one.
     if (reset == 1) {
         m_permanentIds.clear();
         m_records.clear();
@@ -84,7 +84,14 @@ void CItemExpiryMgr::OnItemPage(CMsg& msg) {
         if (IsPermanent(record.term)) m_permanentIds.push_back(record.itemId);
         m_records.push_back(std::move(record));
     }
-    if (more != 1) return;
+    if (more != 1) {
+        m_emptyPages = 0;
+        return;
+    }
+    // A server that keeps sending empty pages with more to come is asked a few times, then no more.
+    if (!records.empty()) m_emptyPages = 0;
+    else if (++m_emptyPages > kMaxEmptyPages) return;
+    const uint32_t lastId = m_records.empty() ? 0 : m_records.back().itemId;
     // Ask for the next page after the last item read.
     CInstanceMgr* instances = CInstanceMgr::Instance();
     if (!instances || !instances->GetNetHandler()) return;

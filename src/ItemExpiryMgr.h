@@ -37,7 +37,12 @@ public:
     std::vector<uint32_t> m_permanentIds;
     std::vector<ItemExpiryRecord> m_records;
 
+    // Empty pages in a row that still ask for the next one.
+    static constexpr int kMaxEmptyPages = 3;
+
 private:
     void OnItemPage(CMsg& msg);
     void OnItemUpdate(CMsg& msg);
+
+    int m_emptyPages = 0;
 };

@@ -1,5 +1,5 @@
-// Server answers the item bag reads (the record answer, the sale answer, the wardrobe parts and the
-// bag list), handed to an open bag as its owning screen hands them over: an id picked from the
+// Server answers the item bag reads (the record answer, the sale answer, the wardrobe parts, the
+// bag list, the use answers, reward notices and the sale offer), handed to an open bag as its owning screen hands them over: an id picked from the
 // bag's own and a payload. The bag list comes back often so that the sales and pages find items.
 #include <cstdio>
 #include <iterator>
@@ -17,8 +17,23 @@
 
 namespace {
 
-const uint16_t kBagFuzzIds[] = {CItemDlg::MSG_ITEM_BAG_NTF, CItemDlg::MSG_WARDROBE_LIST_ACK, CItemDlg::MSG_ITEM_SELL_ACK,
-                                CItemDlg::MSG_USER_INFO_ACK};
+const uint16_t kBagFuzzIds[] = {CItemDlg::MSG_ITEM_BAG_NTF,
+                                CItemDlg::MSG_WARDROBE_LIST_ACK,
+                                CItemDlg::MSG_ITEM_SELL_ACK,
+                                CItemDlg::MSG_USER_INFO_ACK,
+                                CItemDlg::MSG_ITEM_ACTION_ACK,
+                                CItemDlg::MSG_ITEM_DELETE_ACK,
+                                CItemDlg::MSG_BAG_SPACE_BUY_ACK,
+                                CItemDlg::MSG_TREASURE_CHEST_ACK,
+                                CItemDlg::MSG_REWARD_VALUE_NTF,
+                                CItemDlg::MSG_REWARD_ITEM_NTF,
+                                CItemDlg::MSG_RICE_BALL_ACK,
+                                CItemDlg::MSG_ALCHEMY_MATERIAL_NTF,
+                                CItemDlg::MSG_PLAYER_PHOTO_NTF,
+                                CItemDlg::MSG_ITEM_RENEW_ACK,
+                                CItemDlg::MSG_CONSTELLATION_SPIRIT_NTF,
+                                CItemDlg::MSG_CONSTELLATION_CARD_ACK,
+                                CItemDlg::MSG_SNOWFLAKE_EXCHANGE_ACK};
 
 struct BagFuzzScreen {
     CPlayerMgr players;
@@ -49,6 +64,8 @@ void FuzzItemBagRun(const uint8_t* data, size_t size) {
         // The high bits press a control, so the pages and the selection move between answers.
         static const char* const kPresses[] = {"ItemPageDown", "CabinetButton1", "SelMCard", "ItemEquippedPageUp",
                                                "CloseCard",    "pill",           "ItemPageUp", "CabinetButton3"};
+        // Now and then a box the answers opened is closed, so that the next one opens afresh.
+        if ((pick & 0xC0) == 0xC0) screen.ui.Mgr().CloseMessageBox();
         if (Ctl2D::CCtlBase* control = FindControl(kPresses[(pick >> 2) % std::size(kPresses)]))
             control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
     }
@@ -76,6 +93,12 @@ FuzzSeeds FuzzItemBagSeeds() {
     seeds.push_back(one(CItemDlg::MSG_WARDROBE_LIST_ACK, wardrobe));
     seeds.push_back(one(CItemDlg::MSG_ITEM_SELL_ACK, plat::CMsg() << uint16_t{1} << uint32_t{0}));
     seeds.push_back(one(CItemDlg::MSG_USER_INFO_ACK, plat::CMsg() << uint32_t{0}));
+    seeds.push_back(one(CItemDlg::MSG_ITEM_ACTION_ACK, plat::CMsg() << int32_t{0} << uint32_t{0} << uint32_t{5}));
+    seeds.push_back(one(CItemDlg::MSG_BAG_SPACE_BUY_ACK, plat::CMsg() << uint32_t{400} << int32_t{0} << uint32_t{1000}
+                                                                        << uint32_t{32}));
+    seeds.push_back(one(CItemDlg::MSG_TREASURE_CHEST_ACK, plat::CMsg() << uint8_t{0} << uint8_t{1} << uint8_t{5}
+                                                                         << uint32_t{30} << uint16_t{10}));
+    seeds.push_back(one(CItemDlg::MSG_ITEM_RENEW_ACK, plat::CMsg() << int32_t{0} << std::string("喇叭") << uint32_t{100}));
     return seeds;
 }
 

@@ -17,6 +17,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     5001, 5011, 5013, 5015,
     // item expiry
     7001, 7018,
+    // the item bag: the use answers, reward notices and the sale offer
+    2127, 2138, 2142, 2163, 2170, 5007, 7003, 7009, 7016, 7020, 56012, 63503,
     // pet-child (baby) data
     11501, 11513,
     // player manager (with the name list for 2032-2036) and the honour lookups

@@ -78,6 +78,31 @@ TEST(ItemExpiryMgr, PagesThroughTheListWith7000) {
     EXPECT_EQ(items.m_records[5].b, 5);
 }
 
+// Empty pages that keep asking for more get a bounded number of asks, each after the last item.
+TEST(ItemExpiryMgr, EmptyPagesWithMoreAreAskedForAFewTimesOnly) {
+    CInstanceMgr instances;
+    CStateMgr states;
+    CItemExpiryMgr items;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    peer.Send(Page({{11, "永久"}}, 1, 1));
+    peer.Expect(7000).U32(11);
+    for (int empty = 0; empty < CItemExpiryMgr::kMaxEmptyPages; ++empty) {
+        peer.Send(Page({}, 0, 1));
+        peer.Expect(7000).U32(11);
+    }
+    peer.Send(Page({}, 0, 1));  // one too many: no ask
+    peer.Send(Page({{20, "z"}}, 0, 0));
+    peer.Expect(2997);
+    states.Start();
+    INetHandler& net = *instances.GetNetHandler();
+    ASSERT_TRUE(net.Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(PumpUntil(net, [&] { return items.m_records.size() == 2; }));
+    net.Send(CMsg(2997), 0);
+    ASSERT_TRUE(PumpUntil(net, [&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+}
+
 TEST(ItemExpiryMgr, ResetShortTermsAndDamagedPages) {
     CItemExpiryMgr items;  // no link: a page that asks for more sends nothing
     CMsg first = Page({{1, "永久"}, {2, "永"}}, 0, 1);

@@ -165,6 +165,9 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
     {7017, Phase::InChannel, false, &CDemoSession::OnItemBag},
     {7000, Phase::InChannel, false, &CDemoSession::OnItemPage},
+    {7002, Phase::InChannel, false, &CDemoSession::OnItemUse},
+    {7008, Phase::InChannel, false, &CDemoSession::OnItemUse},
+    {7019, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {11010, Phase::InChannel, false, &CDemoSession::OnPetList},
     {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
@@ -932,6 +935,12 @@ bool CDemoSession::OnRainbow(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnRichList(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_richList.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnItemUse(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_itemUse.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

@@ -24,6 +24,7 @@
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
 #include "DemoRichList.h"
+#include "DemoItemUse.h"
 #include "DemoVip.h"
 #include "DemoAngel.h"
 #include "DemoRightsGame.h"
@@ -201,6 +202,7 @@ private:
     bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRichList(Request& r, std::vector<plat::CMsg>& out);
     bool OnVip(Request& r, std::vector<plat::CMsg>& out);
+    bool OnItemUse(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
 
@@ -238,6 +240,7 @@ private:
     CDemoRightsGame m_rightsGame;
     CDemoRichList m_richList;
     CDemoVip m_vip;
+    CDemoItemUse m_itemUse;
     CDemoAngel m_angel;
     CDemoSocial m_social;
     CDemoMail m_mail;

@@ -8,8 +8,11 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
+#include "platform/shell/Shell.h"
 #include "MsgHelpers.h"
+#include "MsgMapDlg.h"
 #include "VogUIMgr.h"
 #include "chat/LevelBadge.h"
 #include "data/CoinBalance.h"
@@ -121,7 +124,17 @@ void BagEmptyRecordSlot(CPlayerInfo& own, uint16_t bagSlot) {
 
 }  // namespace
 
-CItemDlg::CItemDlg() { SetEffectFlags(true, true, true); }
+CItemDlg::CItemDlg() : webOpener(&plat::OpenWebPage) {
+    SetEffectFlags(true, true, true);
+    // The title window is the bag's own; the other use windows are installed by their owners.
+    useWindows[static_cast<size_t>(UseWindow::Title)] = ItemUseWindow{
+        [this](uint32_t cardId) { BuildTitleList(cardId); },
+        [] {
+            const Ctl2D::CCtlBase* window = FindControl("WinChooseChenghao");
+            return window && window->IsShown();
+        },
+        nullptr};
+}
 
 CItemDlg::~CItemDlg() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
@@ -142,8 +155,6 @@ void CItemDlg::Create() {
     for (const char* category : kBagCategories) BindClick(category, this, &CItemDlg::OnCategoryClick);
     for (int c = 0; c < item_bag::kCells; ++c) {
         BindClick(BagName("CabinetButton", c), this, &CItemDlg::OnCabinetClick);
-        if (Ctl2D::CCtlBase* cell = FindControl(BagName("ItemEquippedButton", c)))
-            cell->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().PushBack(Ctl2D::MakeDelegate(this, &CItemDlg::OnInUseDoubleClick));
         HideControl(BagName("EquipFlagBack", c));
         BagLabelColour(BagName("ItemEquippedCate", c), kBagKindLabelColour);
         for (const char* views : {"ItemEquipped", "CabinetItem"}) {
@@ -159,6 +170,7 @@ void CItemDlg::Create() {
     BindClick("SelPCard", this, &CItemDlg::OnCardModeClick);
     BindClick("CloseCard", this, &CItemDlg::OnCloseCardClick);
     BindClick("CloseChenghao", this, &CItemDlg::OnCloseTitleClick);
+    BindUses();
     for (const char* hidden : {"CloseCard", "MotionCard", "PreCard", "MoneyGPic", "MoneyMPic", "BirthDayCard", "WinOathMale",
                                "WinOathFmale", "Win_GrowLottery"})
         HideControl(hidden);
@@ -417,9 +429,25 @@ void CItemDlg::ClearInUseCells() {
 void CItemDlg::RefillInUse() {
     if (!BagOwn()) return;
     ClearInUseCells();
-    // No in-use background card is known to the bag lists: both backgrounds stay hidden.
     for (const char* background : {"CharBackEquipped", "ListBackEquipped"}) HideControl(background);
     for (const char* button : {"ButtonCharBack", "ButtonListBack"}) DisableControl(button);
+    const struct {
+        const char* picture;
+        const char* button;
+        const char* folder;
+        uint32_t item;
+    } backgrounds[] = {{"CharBackEquipped", "ButtonCharBack", kBagPictureFolder, CharBackItem()},
+                       {"ListBackEquipped", "ButtonListBack", "Item2D_PackUse\\", ListBackItem()}};
+    for (const auto& background : backgrounds) {
+        if (background.item == item_bag::kNoItem) continue;
+        if (auto* picture = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(background.picture))) {
+            const std::string previous = SwapPicFolder(background.folder);
+            picture->AttachAnimation(GetDressTable()[static_cast<int32_t>(background.item)].viewModel.c_str(), nullptr);
+            SwapPicFolder(previous);
+        }
+        ShowControl(background.picture, true);
+        EnableControl(background.button, true);
+    }
     if (showMCards) FillCards(lists.mCardItems, mCardFirst, false);
     else if (showPCards) FillCards(lists.pCardItems, pCardFirst, true);
     else FillKinds();
@@ -480,7 +508,11 @@ void CItemDlg::FillCards(const std::vector<CBagItem>& cards, int32_t first, bool
 
 void CItemDlg::OnCardModeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code)) return;
-    const bool motion = source == dynamic_cast<Ctl2D::CCtlElement*>(FindControl("SelMCard"));
+    ShowCardMode(source == dynamic_cast<Ctl2D::CCtlElement*>(FindControl("SelMCard")));
+    RefillInUse();
+}
+
+void CItemDlg::ShowCardMode(bool motion) {
     showMCards = motion;
     showPCards = !motion;
     ShowControl("MotionCard", motion);
@@ -490,7 +522,6 @@ void CItemDlg::OnCardModeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32
     inUseFirst = 0;
     (motion ? mCardFirst : pCardFirst) = 0;
     BagSetPages(1, BagCardPages(motion ? lists.mCardItems.size() : lists.pCardItems.size()));
-    RefillInUse();
 }
 
 void CItemDlg::OnCloseCardClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -534,16 +565,6 @@ void CItemDlg::JumpToPendingKind() {
     RefillInUse();
 }
 
-void CItemDlg::OnInUseDoubleClick(Ctl2D::CCtlElement* source, uint32_t) {
-    for (int c = 0; c < item_bag::kCells; ++c) {
-        if (!source || source != dynamic_cast<Ctl2D::CCtlElement*>(FindControl(BagName("ItemEquippedButton", c)))) continue;
-        const uint32_t id = InUseItemOfCell(c);
-        if (inUseFirst + c == item_bag::kKindTitleCard && id != item_bag::kNoItem) BuildTitleList(id);
-        else LOG_INFO("CItemDlg::OnInUseDoubleClick", "no use of the in-use item " + std::to_string(id) + " is built");
-        return;
-    }
-}
-
 // --- titles ---------------------------------------------------------------------------------------
 
 bool CItemDlg::BuildTitleList(uint32_t cardId) {
@@ -582,6 +603,7 @@ void CItemDlg::OnCloseTitleClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 // --- server messages ------------------------------------------------------------------------------
 
 void CItemDlg::OnMessage(plat::CMsg& msg) {
+    if (OnUseReply(msg) || PassToUseWindow(msg)) return;
     switch (msg.GetID()) {
     case MSG_USER_INFO_ACK: OnUserInfoAck(msg); break;
     case MSG_ITEM_SELL_ACK: OnSellAck(msg); break;

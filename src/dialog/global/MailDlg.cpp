@@ -454,6 +454,10 @@ void CMailDlg::PreviewGarment(uint32_t id) {
         Viewer()->ShowPicture(record.viewModel);
         return SelectPack("Datas\\UI.bin");
     }
+    // A face without a texture of its own is drawn on the default head of the gender.
+    const bool ownTexture = record.hasVariants != 0;
+    if (kind % 100 == 6 && !ownTexture)
+        Viewer()->EquipPartModel(0, GetDressTable()[kind < 100 ? 900001 : 900007].model, false, 0);
     // Kinds 50, 51 and 57 pick their slot by kind and go on without the item id.
     int32_t slot = kind % 100;
     const bool byKind = slot == 50 || slot == 51 || slot == 57;
@@ -462,6 +466,7 @@ void CMailDlg::PreviewGarment(uint32_t id) {
     else if (slot == 57) slot = 7;
     else if (MailSlotEightGarment(id)) slot = 8;
     Viewer()->EquipPartModel(slot, record.model, MailIn(id, 40000, 49999), byKind ? 0 : item);
+    if (ownTexture && Viewer()->GetAvatar()) Viewer()->GetAvatar()->SetPartTexture(kind % 100, record.variantTextures[0]);
     SelectPack("Datas\\UI.bin");
 }
 
