@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kMailSaveSound = 232;
 constexpr uint32_t kMailNoItem = CMailHeader::NO_ATTACHMENT;
-constexpr uint8_t kMailKindBill = 200;
 constexpr uint8_t kMailKindRefusedBill = 201;
 constexpr uint8_t kMailKindPaidBill = 202;
 constexpr uint8_t kMailKindFirstRequest = 99;
