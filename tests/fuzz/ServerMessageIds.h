@@ -38,4 +38,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the dance play's notices during the song
     2097, 4020, 4022, 4024, 4026, 4030, 4032, 4034, 4036, 4045, 4047, 4049, 4051, 4053, 4055, 4071, 4072, 4075, 4109,
     4111, 12301, 12305, 22006, 58002,
+    // the pet dialog: actions, evolution, cabinet, items, motions, renewal, quotes, sale and space
+    5007, 7011, 11001, 11003, 11005, 11007, 11009, 11015, 11017, 11021, 11023, 11025, 11027,
 };
