@@ -197,6 +197,8 @@ struct PlayerRecordFields {
     CPetInfo* pets[PET_SLOTS] = {};
     CPetInfo* currentPet = nullptr;
     uint8_t maxPetLevel{};
+    // The pet storage spaces enlarged by 11009: kinds 1100, 1200, 1300 and 1000 in this order.
+    uint8_t petSpaces[4]{};
     int32_t petChildId{};
     int32_t roomIntB{};
     CPetChildInfo* petChild = nullptr;

@@ -1,6 +1,7 @@
-// Server answers the pet dialog reads (the pet list, its status notice and the event notice),
-// handed to an open dialog as its owning screen hands them over, with a step through the pets
-// between them so the details of every listed pet are drawn.
+// Server answers the pet dialog reads (the pet list, its status and event notices, the pet bag,
+// the answers to actions, evolution, item use, learning, renewal, the quotes and the spaces),
+// handed to an open dialog as its owning screen hands them over, with a step through the pets or
+// a tab change and a double click on a cabinet slot between them so every page is drawn.
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -16,7 +17,18 @@
 
 namespace {
 
-const uint16_t kPetFuzzIds[] = {CPetInfoDlg::MSG_PET_INFO_NTF, CPetInfoDlg::MSG_PET_STATUS_NTF, CPetInfoDlg::MSG_PET_EVENT_NTF};
+const uint16_t kPetFuzzIds[] = {
+    CPetInfoDlg::MSG_PET_INFO_NTF,    CPetInfoDlg::MSG_PET_STATUS_NTF, CPetInfoDlg::MSG_PET_EVENT_NTF,
+    CPetInfoDlg::MSG_PET_BAG_ACK,     CPetInfoDlg::MSG_PET_ITEM_ACK,   CPetInfoDlg::MSG_ITEM_QUOTE_ACK,
+    CPetInfoDlg::MSG_RENEW_ITEM_ACK,  CPetInfoDlg::MSG_PET_BUY_ACK,    CPetInfoDlg::MSG_PET_ABANDON_ACK,
+    CPetInfoDlg::MSG_PET_EXPLORE_ACK, CPetInfoDlg::MSG_PET_SPACE_ACK,  CPetInfoDlg::MSG_PET_SPACE2_ACK,
+    CPetInfoDlg::MSG_PET_RENEW_ACK,   CPetInfoDlg::MSG_PET_RECALL_ACK, CPetInfoDlg::MSG_PET_EVOLVE_ACK,
+    CPetInfoDlg::MSG_PET_LEARN_ACK};
+
+void FuzzPetClick(const std::string& name) {
+    if (Ctl2D::CCtlBase* control = FindControl(name))
+        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+}
 
 struct PetFuzzScreen {
     CPlayerMgr players;
@@ -41,8 +53,10 @@ void FuzzPetInfoRun(const uint8_t* data, size_t size) {
         msg.WriteData(payload.data(), payload.size());
         msg.Clear();
         screen.pets->OnMessage(msg);
-        if (Ctl2D::CCtlBase* step = FindControl((pick & 0x80) != 0 ? "prev" : "next"))
-            step->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, step, 0);
+        static const char* const kPetFuzzClicks[] = {"prev", "next", "cloth", "item", "motion", "elevel1", "price", "notrenew"};
+        FuzzPetClick(kPetFuzzClicks[(pick >> 5) & 7]);
+        if (Ctl2D::CCtlBase* slot = FindControl("CabinetButton" + std::to_string(1 + (pick >> 3) % 8)))
+            slot->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(slot, 0);
         screen.pets->Update();
     }
 }
@@ -66,6 +80,20 @@ FuzzSeeds FuzzPetInfoSeeds() {
     seeds.push_back(one(CPetInfoDlg::MSG_PET_STATUS_NTF, plat::CMsg() << uint8_t{3} << uint32_t{9} << uint16_t{95}
                                                                        << uint16_t{5} << uint16_t{60}));
     seeds.push_back(one(CPetInfoDlg::MSG_PET_EVENT_NTF, plat::CMsg()));
+    plat::CMsg bag;
+    bag << uint32_t{3};
+    for (uint32_t id : {1030001u, 1090005u, 1090011u})
+        bag << id << uint16_t{2} << static_cast<uint8_t>(id == 1030001u ? 1 : 0) << std::string("2027年") << uint8_t{1} << std::string("服")
+            << uint16_t{5} << uint8_t{0};
+    seeds.push_back(one(CPetInfoDlg::MSG_PET_BAG_ACK, bag));
+    seeds.push_back(one(CPetInfoDlg::MSG_PET_ITEM_ACK, plat::CMsg() << int32_t{0} << uint32_t{1} << uint32_t{1090000}
+                                                                     << uint16_t{1} << std::string("") << uint8_t{0}
+                                                                     << std::string("糖") << uint16_t{1} << uint8_t{1}));
+    seeds.push_back(one(CPetInfoDlg::MSG_ITEM_QUOTE_ACK, plat::CMsg() << int32_t{0} << std::string("帽") << uint32_t{5}
+                                                                       << uint16_t{0} << uint8_t{0} << uint32_t{0}));
+    seeds.push_back(one(CPetInfoDlg::MSG_PET_EVOLVE_ACK, plat::CMsg() << int32_t{0} << uint32_t{0} << uint8_t{2}));
+    seeds.push_back(one(CPetInfoDlg::MSG_PET_SPACE_ACK, plat::CMsg() << uint32_t{1300} << int32_t{0} << uint32_t{10}
+                                                                      << uint32_t{24}));
     return seeds;
 }
 

@@ -1158,6 +1158,20 @@ TEST(Tour, TheItemBagTourPagesAndFiltersTheBagAndStepsThroughThePets) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The pet dialog from a waiting room's pet button: a pet rested and another carried, the cat girl
+// evolved, a wardrobe piece put on her, a motion previewed and learned, and the renewal window of
+// the expired dress.
+TEST(Tour, ThePetCareTourActsEvolvesDressesTeachesAndRenews) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "petcare.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"petcare-evolve", "petcare-cabinet", "petcare-motion", "petcare-renew"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 11006, 5 bytes", "message 11024", "message 11004", "message 11026", "message 11014"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The options dialog from the hall's information menu: its sound, key and play pages, closed
 // without saving (nothing goes to the server); then the rainbow task from the carnival panel:
 // a free transform and the drawn colour's task accepted.

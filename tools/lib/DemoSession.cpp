@@ -169,6 +169,17 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {7008, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {7019, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {11010, Phase::InChannel, false, &CDemoSession::OnPetList},
+    // The pet dialog's actions, items, lessons, renewals and sales.
+    {11002, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11004, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11006, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11014, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11016, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11020, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11022, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11024, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {11026, Phase::InChannel, false, &CDemoSession::OnPetCare},
+    {7010, Phase::InChannel, false, &CDemoSession::OnPetCare},
     {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
     {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
@@ -752,7 +763,14 @@ bool CDemoSession::OnItemBag(Request& r, std::vector<plat::CMsg>& out) {
 
 bool CDemoSession::OnPetList(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    out.push_back(DemoPetListMsg());
+    out.push_back(m_petCare.PetList());
+    return true;
+}
+
+// Each request gets its answer; the client asks for the list and the bag again itself.
+bool CDemoSession::OnPetCare(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (!m_petCare.Handle(r.msg, out, problem)) return r.Fail(problem);
     return true;
 }
 

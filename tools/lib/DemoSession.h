@@ -15,6 +15,7 @@
 #include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
+#include "DemoPetCare.h"
 #include "DemoCouple.h"
 #include "DemoDuel.h"
 #include "DemoKeyRoom.h"
@@ -147,6 +148,7 @@ private:
     bool OnUserInfo(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemBag(Request& r, std::vector<plat::CMsg>& out);
     bool OnPetList(Request& r, std::vector<plat::CMsg>& out);
+    bool OnPetCare(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnGuideTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnGarden(Request& r, std::vector<plat::CMsg>& out);
@@ -234,6 +236,7 @@ private:
     int32_t m_nRoomSong = 0;
     int RoomSongRound() const;
     CDemoDialogs m_dialogs;
+    CDemoPetCare m_petCare;
     CDemoRainbow m_rainbow;
     CDemoCrafting m_crafting;
     CDemoEventCrafts m_eventCrafts;

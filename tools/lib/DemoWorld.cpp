@@ -120,6 +120,17 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
             definition.pieces[piece].itemId = static_cast<uint32_t>((set % 2 == 0 ? 1001 : 1101) + static_cast<int>(piece));
         catalogSets.push_back(definition);
     }
+    // The cat girl's dress, for renewing the expired one of the pet bag: 30 and 90 days.
+    for (int16_t days : {int16_t{30}, int16_t{90}}) {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = 1052001;
+        row.name = "猫女裙";
+        row.currency = 1;
+        row.price = days == 30 ? 100 : 250;
+        row.days = days;
+        catalogRows.push_back(row);
+    }
 
     // A record's first field is its slot: -1 (0xFFFF) for clothes, whose place the dress table
     // gives, else the numbered slot of a function item (4 holds the loudspeakers).

@@ -16,6 +16,8 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomSeating.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/BannerPost.h"
+#include "dialog/LoginDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "platform/core/Time.h"
 #include "scene/CompanionAvatars.h"
@@ -140,6 +142,21 @@ const char* CPetInfoDlg::GetPetPerkText(int32_t kind, int32_t level) {
 // Pets and pet children grow by the same experience table.
 int32_t CPetInfoDlg::ExperienceForLevel(int32_t level) { return CBabyInfoDlg::ExperienceForLevel(level); }
 
+int32_t CPetInfoDlg::ExperiencePercent(int32_t experience, int32_t level) {
+    // Level 0 and the levels past the table have nothing to measure against: the bar stays empty.
+    const int32_t needed = ExperienceForLevel(level);
+    return needed > 0 ? static_cast<int32_t>(std::clamp<int64_t>(int64_t{experience} * 100 / needed, 0, 100)) : 0;
+}
+
+// A kind-3 question: only its OK runs the action, and only while the dialog lives.
+void CPetInfoDlg::Confirm(const std::string& text, std::function<void()> onOk) {
+    CNoticeDlg* box = OpenNoticeBox(3, text);
+    if (box)
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [ok = std::move(onOk)](int answer) {
+            if (answer == CNoticeDlg::ANSWER_OK) ok();
+        }));
+}
+
 CPetInfoDlg::CPetInfoDlg() {
     SetEffectFlags(true, true, true);
     m_bSilent = 1;
@@ -207,18 +224,39 @@ void CPetInfoDlg::Create() {
         PlayVoice();
         m_nCycleStart = plat::timeGetTime();
     }
+    CreateActions();
+    CreateCabinet();
+    CreateMotions();
+    CreateRenewal();
 }
+
+namespace {
+
+// 3D viewers are not drawn while the dialog fades in or out.
+void PetShowSmallViewers(bool show) {
+    for (int i = 0; i < CPetInfoDlg::kEquipViewers; ++i) ShowControl("Equip" + std::to_string(i), show);
+    for (int i = 1; i <= CPetInfoDlg::kCabinetSlots; ++i) ShowControl("CabinetItem" + std::to_string(i), show);
+}
+
+}  // namespace
 
 void CPetInfoDlg::Activate() {
     for (int slot = 0; slot < kPetSlots; ++slot) ShowViewer(slot, true);
     SendToServer(plat::CMsg(MSG_PET_LIST_REQ), 1);
     HideViewers();
     ShowViewer(m_nSelected, true);
+    PetShowSmallViewers(true);
 }
 
-void CPetInfoDlg::Deactivate() { HideViewers(); }
+void CPetInfoDlg::Deactivate() {
+    HideViewers();
+    PetShowSmallViewers(false);
+}
 
-void CPetInfoDlg::RequestClose() { Close(); }
+void CPetInfoDlg::RequestClose() {
+    m_evolveEffect.Stop();
+    Close();
+}
 
 void CPetInfoDlg::OnCloseClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (IsPress(code)) RequestClose();
@@ -250,9 +288,22 @@ void CPetInfoDlg::PlayVoice() {
 
 void CPetInfoDlg::OnMessage(plat::CMsg& msg) {
     switch (msg.GetID()) {
+    case MSG_ITEM_QUOTE_ACK: OnItemQuote(msg); break;
+    case MSG_RENEW_ITEM_ACK: OnRenewItemAck(msg); break;
+    case MSG_PET_BUY_ACK: OnBuyAck(msg); break;
+    case MSG_PET_ABANDON_ACK: OnAbandonAck(msg); break;
+    case MSG_PET_ITEM_ACK: OnPetItemAck(msg); break;
+    case MSG_PET_EXPLORE_ACK: OnExploreAck(msg); break;
+    case MSG_PET_SPACE_ACK: OnSpaceAck(msg); break;
     case MSG_PET_INFO_NTF: OnPetInfoNtf(msg); break;
     case MSG_PET_EVENT_NTF: SendToServer(plat::CMsg(MSG_PET_LIST_REQ), 1); break;
+    case MSG_PET_BAG_ACK: OnPetBagAck(msg); break;
+    case MSG_PET_SPACE2_ACK: OnSpace2Ack(msg); break;
     case MSG_PET_STATUS_NTF: OnPetStatusNtf(msg); break;
+    case MSG_PET_RENEW_ACK: OnPetRenewAck(msg); break;
+    case MSG_PET_RECALL_ACK: OnRecallAck(msg); break;
+    case MSG_PET_EVOLVE_ACK: OnEvolveAck(msg); break;
+    case MSG_PET_LEARN_ACK: OnLearnAck(msg); break;
     default: break;
     }
 }
@@ -298,16 +349,7 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
             own->pets[slot] = pet;
             own->maxPetLevel = std::max(own->maxPetLevel, pet->petLevel);
             if (pet->petState == kPetCarried) own->currentPet = pet;
-            Ctl2D::CCtlAvtShow* view = PetViewer(slot);
-            if (!view) continue;
-            SelectPack("Datas\\PetAvatar.bin");
-            if (CAvatar* model = CreatePetAvatar(*pet, true, 0)) view->SetModelKeepMode(model);
-            ResetPack();
-            PetPlaceModel(*view, pet->petValueA);
-            if (IsMonsterPet(pet->petValueA)) view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petByteB);
-            else if (pet->petValueA < 1000120) view->SetMotionByItem(0, pet->petValueA, true, true);
-            else if (pet->petValueA >= 1000122)
-                view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petValueA == 1000308 ? 1 : 0);
+            RebuildViewer(slot);
         }
         HideViewers();
         if (adventure) m_nAdventureTime = adventureTime;
@@ -332,6 +374,23 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
     }
     SendToServer(plat::CMsg(MSG_PET_BAG_REQ), 1);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
+}
+
+// The slot's model from its record, placed and moving as its kind does.
+void CPetInfoDlg::RebuildViewer(int slot) {
+    const CPlayerInfo* own = PetOwn();
+    CPetInfo* pet = own && slot >= 0 && slot < kPetSlots ? own->pets[slot] : nullptr;
+    Ctl2D::CCtlAvtShow* view = PetViewer(slot);
+    if (!pet || !view) return;
+    SelectPack("Datas\\PetAvatar.bin");
+    if (IsMonsterPet(pet->petValueA)) view->ClearModels();
+    if (CAvatar* model = CreatePetAvatar(*pet, true, 0)) view->SetModelKeepMode(model);
+    ResetPack();
+    PetPlaceModel(*view, pet->petValueA);
+    if (IsMonsterPet(pet->petValueA)) view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petByteB);
+    else if (pet->petValueA < 1000120) view->SetMotionByItem(0, pet->petValueA, true, true);
+    else if (pet->petValueA >= 1000122)
+        view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petValueA == 1000308 ? 1 : 0);
 }
 
 void CPetInfoDlg::OnPetStatusNtf(plat::CMsg& msg) {
@@ -371,6 +430,7 @@ void CPetInfoDlg::ShowPetDetails() {
     const bool normal = pet->petByteB == 0;
     ShowControl("WinNormal", normal);
     ShowControl("WinPetJinghua", !normal);
+    RefreshEvolveButton(*pet);
     for (const char* enabled : {"takeon", "goRisk", "gorest"}) EnableControl(enabled, true);
     for (const char* hidden : {"pro_hunger", "pro_hunger2", "pro_happy", "pro_happy2", "xufei", "claim", "callback"})
         HideControl(hidden);
@@ -422,9 +482,13 @@ void CPetInfoDlg::ShowPetDetails() {
         ShowControl("callback", true);
         ShowViewer(m_nSelected, false);
         ShowControl("risking", true);
-        SetControlPicture("time1", "PetInfoDlg\\num" + std::to_string(m_nAdventureTime / 10 % 10) + ".an");
-        SetControlPicture("time2", "PetInfoDlg\\num" + std::to_string(m_nAdventureTime % 10) + ".an");
+    {
+        // Two digits: a longer time shows 99.
+        const uint32_t shown = std::min<uint32_t>(m_nAdventureTime, 99);
+        SetControlPicture("time1", "PetInfoDlg\\num" + std::to_string(shown / 10) + ".an");
+        SetControlPicture("time2", "PetInfoDlg\\num" + std::to_string(shown % 10) + ".an");
         break;
+    }
     default: break;
     }
     SetControlTipText("exp", "伙伴升级所需经验值 ");
@@ -432,9 +496,7 @@ void CPetInfoDlg::ShowPetDetails() {
     SetControlTipText("happy", "心情值可以提高探险中获取道具的概率，并能加快行动力回复速度 ");
     SetControlTipText("pow", "探险及打折等行为会消耗行动力，携带伙伴可以恢复行动力 ");
     SetControlTipText("labab", "伙伴拥有的特殊功能，伙伴等级越高能力越强 ");
-    // From level 50 on there is no next level to measure against: the bar shows full.
-    const int32_t needed = ExperienceForLevel(pet->petLevel);
-    PetBarValue("pro_exp", needed > 0 ? static_cast<int32_t>(int64_t{pet->petValueB} * 100 / needed) : 100);
+    PetBarValue("pro_exp", ExperiencePercent(pet->petValueB, pet->petLevel));
     const int32_t satiety = pet->petShorts[0], mood = pet->petShorts[1];
     ShowControl(satiety < 30 ? "pro_hunger2" : "pro_hunger", true);
     const char* hunger = satiety <= 30 ? "饥饿" : satiety < 90 ? "暂时不饿" : "吃得很撑";
@@ -455,12 +517,15 @@ void CPetInfoDlg::OnStepClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_
     const CPlayerInfo* own = PetOwn();
     if (!IsPress(code) || !own || own->petCount == 0) return;
     const bool back = source == dynamic_cast<Ctl2D::CCtlElement*>(FindControl("prev"));
+    ClearCabinet();
     HideViewers();
     const int32_t count = own->petCount;
     m_nSelected = ((m_nSelected + (back ? -1 : 1)) % count + count) % count;
     ShowViewer(m_nSelected, true);
     ShowPetDetails();
     PlayVoice();
+    RefreshEquipViewers();
+    FillSelectedPage();
     HideControl("expre");
     HideControl("Bubble");
     SetLabelText("labeltext", "");
@@ -471,7 +536,27 @@ void CPetInfoDlg::OnStepClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_
 void CPetInfoDlg::Update() {
     const uint32_t now = plat::timeGetTime();
     if (m_bSelectedCarried) StepBubble(now);
+    StepReaction(now);
     StepGiftCountdown(now);
+    if (m_bRenewQuote && now - m_nRenewQuoteStart >= kRenewQuoteTimeoutMs) m_bRenewQuote = false;
+}
+
+// After candy: the bubble at once, the happy face half a second later, all gone after three.
+void CPetInfoDlg::StepReaction(uint32_t now) {
+    if (m_nReaction == 1) {
+        ShowControl("Bubble", true);
+        m_nReactionStart = now;
+        m_nReaction = 2;
+    } else if (m_nReaction == 2 && now - m_nReactionStart >= 500) {
+        SetControlPicture("expre", kPetHappyFace);
+        ShowControl("expre", true);
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kPetHappySound);
+        m_nReaction = 3;
+    } else if (m_nReaction == 3 && now - m_nReactionStart >= 3000) {
+        HideControl("expre");
+        HideControl("Bubble");
+        m_nReaction = 0;
+    }
 }
 
 // The carried pet says how it feels about its satiety and its mood once every 68 seconds.

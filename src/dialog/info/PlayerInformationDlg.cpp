@@ -25,6 +25,7 @@
 #include "data/TitleTables.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/SecurityPassword.h"
+#include "dialog/info/PetInfoDlg.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Time.h"
 #include "scene/Avatar.h"
@@ -910,7 +911,8 @@ void CPlayerInformationDlg::ShowPetOf(CPetInfo& pet) {
     InfoShowEnable("Showpet", true);
     EnableControl("PetTipShow", true);
     char tip[160];
-    std::snprintf(tip, sizeof tip, "%s\nLV:%d\n%s", pet.petName, pet.petLevel, "");
+    std::snprintf(tip, sizeof tip, "%s\nLV:%d\n%s", pet.petName, pet.petLevel,
+                  CPetInfoDlg::GetPetPerkText(pet.petValueA, pet.petLevel));
     SetControlTipText("PetTipShow", tip);
     auto* view = InfoControl<Ctl2D::CCtlAvtShow>("PetShow");
     if (!view) return;
