@@ -33,23 +33,3 @@ std::vector<ItemBagRecord> DemoBagItems() {
     }
     return records;
 }
-
-plat::CMsg DemoPetListMsg() {
-    struct Pet {
-        uint32_t id;
-        const char* name;
-        uint32_t kind;
-        uint8_t state, level;
-        uint16_t satiety, mood, points;
-    };
-    static const Pet kPets[] = {{7, "小猫", 1000001, 1, 12, 35, 80, 60}, {8, "小狗", 1000002, 0, 4, 90, 50, 20}};
-    plat::CMsg msg(11011);
-    msg << static_cast<uint8_t>(std::size(kPets));
-    for (const Pet& pet : kPets) {
-        msg << pet.id << std::string(pet.name) << pet.kind << std::string("2027年3月1日") << pet.state << pet.level
-            << uint32_t{100} << pet.satiety << pet.mood << pet.points << uint8_t{0};
-        for (int slot = 0; slot < 13; ++slot) msg << uint32_t{0};
-        msg << uint8_t{0} << uint32_t{0} << uint32_t{0};
-    }
-    return msg;
-}

@@ -1,5 +1,5 @@
 // The demo player's bag beyond the cards in use (a page and a half of items of every category, so
-// the item bag shows its grid, its pages, its filters and its detail panel) and its pets.
+// the item bag shows its grid, its pages, its filters and its detail panel).
 #pragma once
 
 #include <vector>
@@ -7,5 +7,3 @@
 #include "HallMsgWriter.h"
 
 std::vector<ItemBagRecord> DemoBagItems();
-// 11011: the demo player's two pets, the first one carried.
-plat::CMsg DemoPetListMsg();
