@@ -230,6 +230,7 @@ protected:
         peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
         peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text(name);
         peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text(own ? "" : name);
+        peer.Expect(CPlayerInformationDlg::MSG_VIP_LEVEL_REQ).Text(name);
         peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text(name);
         OpenPlayerInfo(slot, name, 1);
         slot->Process();
@@ -383,8 +384,8 @@ TEST_F(PlayerInformationDlgTest, SocialRepliesMarkTheTickedSideAndTellThePlayer)
     Answer(plat::CMsg(2170) << int32_t{3});
     EXPECT_EQ(dialog()->GetBackgroundCard(), 3);
     // Messages of the pages this build does not draw are noted, not misread.
-    Answer(plat::CMsg(54121) << int32_t{0});
-    Answer(plat::CMsg(54121) << int32_t{0});
+    Answer(plat::CMsg(63402) << int32_t{0});
+    Answer(plat::CMsg(63402) << int32_t{0});
     EXPECT_EQ(dialog()->UnbuiltPageMessages(), 2);
 }
 
@@ -491,6 +492,7 @@ TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItInTheirInformationSlotAndHan
     peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
     peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text("小舞");
     peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_VIP_LEVEL_REQ).Text("小舞");
     peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("小舞");
     host.OpenPlayerInfo("小舞", 0);
     ASSERT_NE(dynamic_cast<CPlayerInformationDlg*>(slots[1]), nullptr);

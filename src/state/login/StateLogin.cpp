@@ -25,6 +25,7 @@
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "store/SmallStores.h"
+#include "system/EntityNode.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/SceneMgr.h"
