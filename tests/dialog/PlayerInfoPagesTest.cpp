@@ -19,6 +19,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/info/AchieveTable.h"
+#include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "dialog/info/ZodiacSigns.h"
@@ -119,6 +120,30 @@ TEST(ZodiacSigns, StarsTrialsAndTheirTexts) {
         if (c.read) {
             EXPECT_EQ(ZodiacTrialProgress(trial), c.progress);
         }
+    }
+}
+
+TEST(BadgeListReader, RefusalsAreEmptyAndDamageIsDroppedWhole) {
+    struct Case {
+        const char* what;
+        plat::CMsg msg;
+        bool read;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"two entries", plat::CMsg(7598) << int32_t{0} << uint32_t{2} << uint8_t{3} << uint16_t{7} << uint8_t{4} << uint16_t{1}, true, 2},
+        {"a refusal", plat::CMsg(7598) << int32_t{5}, true, 0},
+        {"a count past the payload", plat::CMsg(7598) << int32_t{0} << uint32_t{0x40000000} << uint8_t{3} << uint16_t{7}, false, 0},
+        {"an entry cut short", plat::CMsg(7598) << int32_t{0} << uint32_t{2} << uint8_t{3} << uint16_t{7} << uint8_t{4} << uint8_t{1},
+         false, 0},
+        {"no result", plat::CMsg(7598), false, 0},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        c.msg.Clear();
+        std::vector<BadgeListEntry> entries(3);
+        EXPECT_EQ(ReadBadgeList(c.msg, entries), c.read);
+        EXPECT_EQ(entries.size(), c.entries);
     }
 }
 
@@ -316,7 +341,7 @@ TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
         const char* box;
     } refusals[] = {{plat::CMsg(Info::MSG_BADGE_EQUIP_ACK) << int32_t{-5}, "栏位已满"},
                     {plat::CMsg(Info::MSG_BADGE_EQUIP_ACK) << int32_t{-6} << uint32_t{100164}, "请卸下当前的密友徽章(心心相印)，再进行替换。"},
-                    {plat::CMsg(Info::MSG_BADGE_EQUIP_ACK) << int32_t{-6} << uint32_t{100170}, "error"}};
+                    {plat::CMsg(Info::MSG_BADGE_EQUIP_ACK) << int32_t{-6} << uint32_t{100170}, "请卸下当前的密友徽章(error)，再进行替换。"}};
     for (const auto& r : refusals) {
         Answer(r.msg);
         EXPECT_EQ(BoxText(), r.box);

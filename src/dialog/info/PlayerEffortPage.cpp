@@ -10,6 +10,7 @@
 #include "data/PlayerMgr.h"
 #include "data/TableText.h"
 #include "dialog/DialogControls.h"
+#include "dialog/info/InfoPageControls.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
@@ -214,24 +215,12 @@ constexpr const char* kEffortFull = "所装备的成就数已满，请先卸下�
 
 std::string EffortName(const char* format, int n) { return format + std::to_string(n); }
 
-void EffortCheck(const std::string& name, bool checked) {
-    if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(checked);
-}
-
 // An icon view showing the picture of an item of the dress table, or a picture of the page.
 void EffortIcon(const std::string& name, int32_t item) {
-    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(name));
-    if (!view) return;
-    view->SetPictureFolder(kEffortItemFolder);
-    view->ShowPicture(GetDressTable()[item].viewModel);
+    info_page::ViewPicture(name, kEffortItemFolder, GetDressTable()[item].viewModel);
 }
 
-void EffortPicture(const std::string& name, const char* picture) {
-    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(name));
-    if (!view) return;
-    view->SetPictureFolder(kEffortFolder);
-    view->ShowPicture(picture);
-}
+void EffortPicture(const std::string& name, const char* picture) { info_page::ViewPicture(name, kEffortFolder, picture); }
 
 void EffortTip(const std::string& name, bool on, const std::string& text = std::string()) {
     Ctl2D::CCtlBase* control = FindControl(name);
@@ -296,7 +285,7 @@ void CPlayerInformationDlg::LoadEffortTable() {
 
 void CPlayerInformationDlg::RefreshEffortPage() {
     for (int i = 0; i < kAchieveRows; ++i) {
-        EffortCheck(EffortName("BtnEffort", i), false);
+        info_page::SetChecked(EffortName("BtnEffort", i), false);
         EnableControl(EffortName("BtnEffort", i), false);
         EffortTip(EffortName("AvtEffortTip", i), false);
         m_effortRowTips[i].clear();
@@ -338,8 +327,8 @@ void CPlayerInformationDlg::OnEffortRowClick(uint32_t code, Ctl2D::CCtlElement* 
     if (!IsPress(code)) return;
     const int clicked = EffortRowOf(source);
     if (clicked < 0) return;
-    for (int i = 0; i < kAchieveSlots; ++i) EffortCheck(EffortName("BtnEqipEffort", i), false);
-    for (int i = 0; i < kAchieveRows; ++i) EffortCheck(EffortName("BtnEffort", i), i == clicked);
+    for (int i = 0; i < kAchieveSlots; ++i) info_page::SetChecked(EffortName("BtnEqipEffort", i), false);
+    for (int i = 0; i < kAchieveRows; ++i) info_page::SetChecked(EffortName("BtnEffort", i), i == clicked);
     m_nEffortRow = clicked + 1;
     if (!IsOwnProfile()) {
         EnableControl("EffortOk", false);
@@ -361,10 +350,7 @@ void CPlayerInformationDlg::OnEffortRowClick(uint32_t code, Ctl2D::CCtlElement* 
 void CPlayerInformationDlg::EquipSelectedEffort() {
     const AchieveFreeSlot free = FindFreeAchieveSlot(m_effort, m_nEffortScroll, m_nEffortRow);
     if (free.slot > kAchieveSlots) {
-        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-            ui->MessageBox(3, 0, 0, false);
-            ui->SetMessageBoxString(kEffortFull);
-        }
+        info_page::Box(3, kEffortFull);
         return;
     }
     EffortSendSlot(MSG_ACHIEVE_SHOW_REQ, free.id, free.slot);
@@ -403,9 +389,9 @@ void CPlayerInformationDlg::OnEquippedAchievementClick(uint32_t code, Ctl2D::CCt
     for (int i = 0; i < kAchieveSlots; ++i)
         if (source && source == FindControl(EffortName("BtnEqipEffort", i))) clicked = i;
     if (clicked < 0) return;
-    for (int i = 0; i < kAchieveRows; ++i) EffortCheck(EffortName("BtnEffort", i), false);
+    for (int i = 0; i < kAchieveRows; ++i) info_page::SetChecked(EffortName("BtnEffort", i), false);
     for (int i = 0; i < kAchieveSlots; ++i)
-        if (i != clicked) EffortCheck(EffortName("BtnEqipEffort", i), false);
+        if (i != clicked) info_page::SetChecked(EffortName("BtnEqipEffort", i), false);
     if (m_nEffortSlot == clicked + 1) {
         EnableControl("EffortOk", false);
         EnableControl("EffortUninstall", false);

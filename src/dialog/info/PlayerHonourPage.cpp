@@ -11,6 +11,8 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/hall/IntimateFriendDlg.h"
+#include "dialog/info/InfoPageControls.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "platform/net/Msg.h"
 #include "system/RuntimeLog.h"
@@ -29,13 +31,9 @@ std::string HonourCellName(const char* kind, int cell) {
 
 std::string HonourBarName(const char* kind, int slot) { return std::string(kind) + "_Equip7Item_" + std::to_string(slot); }
 
-void HonourUncheck(const std::string& name) {
-    if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(false);
-}
-
 void HonourUncheckAll() {
-    for (int i = 0; i < kHonourCells; ++i) HonourUncheck(HonourCellName("Btn", i));
-    for (int i = 0; i < kHonourBarSlots; ++i) HonourUncheck(HonourBarName("Btn", i));
+    for (int i = 0; i < kHonourCells; ++i) info_page::SetChecked(HonourCellName("Btn", i), false);
+    for (int i = 0; i < kHonourBarSlots; ++i) info_page::SetChecked(HonourBarName("Btn", i), false);
 }
 
 void HonourShowItem(const std::string& name, int32_t id) {
@@ -48,22 +46,6 @@ void HonourShowItem(const std::string& name, int32_t id) {
 // The honour ids whose description the profile never shows.
 bool HonourTextless(int32_t id) {
     return (id >= 100101 && id <= 100127) || (id >= 100128 && id <= 100154) || (id >= 100157 && id <= 100162);
-}
-
-std::string HonourEquipRefusal(int32_t result, int32_t closeFriendId) {
-    switch (result) {
-    case -1: return "该徽章未获得";
-    case -2: return "该徽章已装备";
-    case -3: return "该徽章已卸载";
-    case -4: return "徽章信息错误";
-    case -5: return "栏位已满";
-    case -6: {
-        static constexpr const char* kCloseFriend[] = {"亲密无间", "心心相印", "情有独钟", "至情至真", "相濡以沫"};
-        if (closeFriendId < 100163 || closeFriendId > 100167) return "error";
-        return std::string("请卸下当前的密友徽章(") + kCloseFriend[closeFriendId - 100163] + ")，再进行替换。";
-    }
-    default: return std::string();
-    }
 }
 
 }  // namespace
@@ -211,14 +193,14 @@ void CPlayerInformationDlg::OnHonourCellClick(uint32_t code, Ctl2D::CCtlElement*
     const int owned = static_cast<int>(std::min<uint32_t>(kHonourCells, m_nHonourOwned));
     for (int i = 0; i < owned; ++i) {
         if (source != FindControl(HonourCellName("Btn", i))) continue;
-        if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(HonourCellName("Btn", i)))) box->SetChecked(true);
+        info_page::SetChecked(HonourCellName("Btn", i), true);
         SelectHonour(m_honourCellIds[i], 0, m_honourCellProgress[i]);
         return;
     }
     const int equipped = static_cast<int>(std::min<uint32_t>(kHonourBarSlots, m_nHonourEquipped));
     for (int i = 0; i < equipped; ++i) {
         if (source != FindControl(HonourBarName("Btn", i))) continue;
-        if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(HonourBarName("Btn", i)))) box->SetChecked(true);
+        info_page::SetChecked(HonourBarName("Btn", i), true);
         SelectHonour(m_honourBarIds[i], 1, m_honourBarProgress[i]);
         return;
     }
@@ -244,12 +226,10 @@ void CPlayerInformationDlg::OnBadgeEquipAck(plat::CMsg& msg) {
             LOG_WARNING("CPlayerInformationDlg::OnBadgeEquipAck", "a damaged honour answer was dropped");
             return;
         }
-        const std::string text = HonourEquipRefusal(result, static_cast<int32_t>(closeFriend));
+        // The close-friend dialog answers the same request: its refusal texts are these.
+        const std::string text = CIntimateFriendDlg::BadgeEquipText(result, 0, static_cast<int32_t>(closeFriend));
         if (text.empty()) return;
-        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-            ui->MessageBox(1, 0, 0, false);
-            ui->SetMessageBoxString(text);
-        }
+        info_page::Box(1, text);
         return;
     }
     uint32_t id = 0;

@@ -12,6 +12,7 @@
 
 #include "DlgBase.h"
 #include "dialog/info/AchieveTable.h"
+#include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerDetail.h"
 
 namespace Ctl2D {
@@ -101,11 +102,7 @@ public:
     // Zodiac page.
     uint8_t CurrentSign() const { return m_bySign; }
     // Medal page.
-    struct EmblemEntry {
-        uint8_t kind = 0;
-        uint16_t count = 0;
-    };
-    const std::vector<EmblemEntry>& Emblems() const { return m_emblems; }
+    const std::vector<BadgeListEntry>& Emblems() const { return m_emblems; }
 
     // Click handlers.
     void OnFrameButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -273,7 +270,7 @@ private:
     uint8_t m_byStar = 0;
     // Medal page.
     uint16_t m_nMedalBits = 0;
-    std::vector<EmblemEntry> m_emblems;
+    std::vector<BadgeListEntry> m_emblems;
     uint8_t m_byPuzzle = 8;  // the puzzle whose merge waits for confirmation
     // Answers of message boxes still open when the dialog goes find it gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

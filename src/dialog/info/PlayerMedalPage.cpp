@@ -16,6 +16,7 @@
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
+#include "dialog/info/InfoPageControls.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "platform/net/Msg.h"
 #include "scene/DressTable.h"
@@ -33,32 +34,8 @@ std::string PieceName(int puzzle, int piece) { return "PinTu" + std::to_string(p
 int PuzzlePieces(int puzzle) { return puzzle == 7 ? 12 : 6; }
 int32_t PieceItem(int puzzle, int piece) { return puzzle == 7 ? 1000142 + piece : 1000100 + 6 * puzzle + piece; }
 
-void MedalCheck(const char* name, bool checked) {
-    if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(checked);
-}
-
-bool MedalChecked(const char* name) {
-    auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
-    return box && box->IsChecked();
-}
-
-// A view showing a picture of a folder: the item's picture of the dress table, or a named one.
-void MedalPicture(const std::string& name, const char* folder, const std::string& picture) {
-    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(name));
-    if (!view) return;
-    view->SetPictureFolder(folder);
-    view->ShowPicture(picture);
-}
-
 void MedalItemPicture(const std::string& name, int32_t item) {
-    MedalPicture(name, "MatchItems\\", GetDressTable()[item].viewModel);
-}
-
-void MedalBox(int kind, const std::string& text) {
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-        ui->MessageBox(kind, 0, 0, false);
-        ui->SetMessageBoxString(text);
-    }
+    info_page::ViewPicture(name, "MatchItems\\", GetDressTable()[item].viewModel);
 }
 
 }  // namespace
@@ -75,9 +52,9 @@ void CPlayerInformationDlg::CreateMedalPage() {
         scroll->AddPosListener(Ctl2D::MakeDelegate(this, &CPlayerInformationDlg::OnEmblemScroll));
     }
     for (const char* name : {"familly", "xunzhang0", "xunzhang1"}) BindClick(name, this, &CPlayerInformationDlg::OnMedalTab);
-    MedalCheck("familly", true);
-    MedalCheck("xunzhang0", false);
-    MedalCheck("xunzhang1", false);
+    info_page::SetChecked("familly", true);
+    info_page::SetChecked("xunzhang0", false);
+    info_page::SetChecked("xunzhang1", false);
     for (const char* name : {"nownum", "allnum"}) {
         SetControlShadow(name, 0xFF5E242A);
         if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name))) label->SetBold();
@@ -103,13 +80,13 @@ void CPlayerInformationDlg::RefreshMedals(const CPlayerInfo& record) {
         MedalItemPicture(MedalName("AvtXunzhang", i), 1000001 + i);
         EnableControl(MedalName("BtnXunzhang", i), true);
     }
-    if (MedalChecked("xunzhang0")) {
+    if (info_page::IsChecked("xunzhang0")) {
         for (int i = kZodiacMedals; i < kMedals; ++i) {
             EnableControl(MedalName("BtnXunzhang", i), false);
             ShowControl(MedalName("AvtXunzhang", i), false);
         }
         for (int i = 0; i < kZodiacMedals; ++i) ShowControl(MedalName("AvtXunzhang", i), true);
-    } else if (MedalChecked("xunzhang1")) {
+    } else if (info_page::IsChecked("xunzhang1")) {
         for (int i = kZodiacMedals; i < kMedals; ++i) ShowControl(MedalName("AvtXunzhang", i), true);
     }
 }
@@ -118,9 +95,9 @@ void CPlayerInformationDlg::OnMedalTab(uint32_t code, Ctl2D::CCtlElement* source
     if (!IsPress(code) || !source) return;
     const bool emblems = source == FindControl("familly");
     const bool zodiac = source == FindControl("xunzhang0");
-    MedalCheck("familly", emblems);
-    MedalCheck("xunzhang0", zodiac);
-    MedalCheck("xunzhang1", !emblems && !zodiac);
+    info_page::SetChecked("familly", emblems);
+    info_page::SetChecked("xunzhang0", zodiac);
+    info_page::SetChecked("xunzhang1", !emblems && !zodiac);
     ShowControl("playerxunzhang", !emblems);
     ShowControl("playerfamilly", emblems);
     if (emblems) return;
@@ -137,36 +114,37 @@ void CPlayerInformationDlg::OnMedalTab(uint32_t code, Ctl2D::CCtlElement* source
 
 void CPlayerInformationDlg::DrawEmblems(size_t first) {
     for (int s = 1; s <= kEmblemSlots; ++s) {
-        MedalPicture(MedalName("Avtfamilly", s), "Emblem\\", "");
+        info_page::ViewPicture(MedalName("Avtfamilly", s), "Emblem\\", "");
         SetLabelText(MedalName("emblemnum", s), "");
     }
     for (size_t e = first; e < m_emblems.size() && e < first + kEmblemSlots; ++e) {
         const int s = static_cast<int>(e - first) + 1;
-        MedalPicture(MedalName("Avtfamilly", s), "Emblem\\", "big" + std::to_string(m_emblems[e].kind) + ".an");
+        info_page::ViewPicture(MedalName("Avtfamilly", s), "Emblem\\", "big" + std::to_string(m_emblems[e].kind) + ".an");
         char count[16];
         std::snprintf(count, sizeof count, "X%2d", m_emblems[e].count);
         SetLabelText(MedalName("emblemnum", s), count);
     }
 }
 
-void CPlayerInformationDlg::OnBadgeListAck(plat::CMsg& msg) {
-    m_emblems.clear();
+bool ReadBadgeList(plat::CMsg& msg, std::vector<BadgeListEntry>& entries) {
+    entries.clear();
     int32_t result = 0;
     msg >> result;
-    std::vector<EmblemEntry> read;
-    if (!msg.IsBad() && result == 0) {
-        uint32_t n = 0;
-        msg >> n;
-        if (!msg.IsBad() && n <= msg.GetRemaining() / 3) {
-            read.resize(n);
-            for (EmblemEntry& e : read) msg >> e.kind >> e.count;
-        }
-        if (msg.IsBad() || read.size() != n) {
-            LOG_WARNING("CPlayerInformationDlg::OnBadgeListAck", "a damaged emblem list was dropped");
-            read.clear();
-        }
-    }
-    m_emblems = std::move(read);
+    if (!msg.IsBad() && result != 0) return true;
+    uint32_t n = 0;
+    msg >> n;
+    // Each entry takes three bytes: a count past the payload is damage, not an allocation.
+    if (msg.IsBad() || n > msg.GetRemaining() / 3) return false;
+    std::vector<BadgeListEntry> read(n);
+    for (BadgeListEntry& e : read) msg >> e.kind >> e.count;
+    if (msg.IsBad()) return false;
+    entries = std::move(read);
+    return true;
+}
+
+void CPlayerInformationDlg::OnBadgeListAck(plat::CMsg& msg) {
+    if (!ReadBadgeList(msg, m_emblems))
+        LOG_WARNING("CPlayerInformationDlg::OnBadgeListAck", "a damaged emblem list was dropped");
     SetLabelText("nownum", std::to_string(m_emblems.size()));
     SetLabelText("allnum", std::to_string(kEmblemKinds));
     if (auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("emblem_scroll"))) {
@@ -230,10 +208,8 @@ void CPlayerInformationDlg::OnFragmentMergeClick(uint32_t code, Ctl2D::CCtlEleme
         if (source == FindControl(MedalName("PinTu", k))) puzzle = k;
     if (puzzle < 0) return;
     m_byPuzzle = static_cast<uint8_t>(puzzle);
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    CNoticeDlg* box = ui ? ui->MessageBox(3, 0, 0, false) : nullptr;
+    CNoticeDlg* box = info_page::Box(3, "确定要合并该碎片吗?");
     if (!box) return;
-    ui->SetMessageBoxString("确定要合并该碎片吗?");
     box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnMergeConfirmed(answer); }));
 }
 
@@ -261,7 +237,7 @@ void CPlayerInformationDlg::OnCollectionAnswer(plat::CMsg& msg) {
     switch (msg.GetID()) {
     case MSG_FRAGMENT_COMBINE_ACK: {
         static constexpr const char* kTexts[] = {"碎片拼合成功,请至短信收件箱查收", "您的碎片没凑齐", "您的道具栏满了，请扩充"};
-        MedalBox(1, result >= 0 && result <= 2 ? kTexts[result] : "数据库错误");
+        info_page::Box(1, result >= 0 && result <= 2 ? kTexts[result] : "数据库错误");
         if (result == 0) {
             plat::CMsg mailbox(MSG_MAILBOX_REQ);
             CMsgWriteU32(mailbox, 0);
@@ -285,7 +261,7 @@ void CPlayerInformationDlg::OnCollectionAnswer(plat::CMsg& msg) {
         return;
     }
     case MSG_CERTIFY_ACK:
-        if (result == 1) MedalBox(1, "认证需要的TP不足");
+        if (result == 1) info_page::Box(1, "认证需要的TP不足");
         return;
     default: return;
     }

@@ -13,6 +13,7 @@
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
+#include "dialog/info/InfoPageControls.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "dialog/info/ZodiacSigns.h"
 #include "platform/net/Msg.h"
@@ -29,12 +30,7 @@ std::string ZodiacStarName(const char* kind, int sign, int star) {
     return kind + std::to_string(sign) + std::to_string(star);
 }
 
-void ZodiacBox(const std::string& text) {
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-        ui->MessageBox(1, 0, 0, false);
-        ui->SetMessageBoxString(text);
-    }
-}
+void ZodiacBox(const std::string& text) { info_page::Box(1, text); }
 
 void ZodiacNumber(const char* name, uint32_t value) {
     Ctl2D::CCtlBase* control = FindControl(name);
@@ -44,15 +40,6 @@ void ZodiacNumber(const char* name, uint32_t value) {
         label->SetNumber(static_cast<int32_t>(value));
 }
 
-void ZodiacShowEnable(const std::string& name, bool show, bool enable) {
-    ShowControl(name, show);
-    EnableControl(name, enable);
-}
-
-bool ZodiacChecked(const char* name) {
-    auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
-    return box && box->IsChecked();
-}
 
 int ZodiacPassed(const CPlayerInfo& record) {
     int n = 0;
@@ -87,7 +74,7 @@ void CPlayerInformationDlg::CreateZodiacPage() {
         ShowControl("Detail" + n, false);
         for (int i = 0; i < ZodiacStars(s); ++i) {
             ShowControl(ZodiacStarName("Stararrow", s, i), false);
-            ZodiacShowEnable(ZodiacStarName("Star", s, i), false, false);
+            info_page::ShowEnable(ZodiacStarName("Star", s, i), false, false);
             BindClick(ZodiacStarName("Star", s, i), this, &CPlayerInformationDlg::OnZodiacButton);
             SetControlTipText(ZodiacStarName("Star", s, i),
                               "点亮这颗星星需要" + std::to_string(ZodiacSpiritsPerStar(s)) + "个星座精灵！");
@@ -105,7 +92,7 @@ void CPlayerInformationDlg::CreateZodiacPage() {
         SetControlTipText(name, "通过6个星座考验,可以召唤星座小天使;通过全部12个星座考验，可以召唤星座大天使！");
     for (const char* name : {"StarTask", "ZoZodiacClose", "ZoWenhao", "ZoTaskClose", "ZoTaskAccept", "ZoTaskOK"})
         BindClick(name, this, &CPlayerInformationDlg::OnZodiacButton);
-    ZodiacShowEnable("StarTask", true, true);
+    info_page::ShowEnable("StarTask", true, true);
     EnableControl("ZoZodiacClose", true);
     ShowControl("ZoTask", false);
     for (const char* name : {"taskinfo", "taskcurstate", "taskTotalState"}) SetLabelText(name, "");
@@ -148,7 +135,7 @@ void CPlayerInformationDlg::RefreshSign(const CPlayerInfo& record, int sign) {
     for (int i = 0; i < stars; ++i) {
         const StarLook look = ZodiacStarLook(progress, i, stars);
         ShowControl(ZodiacStarName("Stararrow", sign, i), look == StarLook::Next);
-        ZodiacShowEnable(ZodiacStarName("Star", sign, i), look != StarLook::Hidden, look == StarLook::Next);
+        info_page::ShowEnable(ZodiacStarName("Star", sign, i), look != StarLook::Hidden, look == StarLook::Next);
         ShowControl(ZodiacStarName("StarBG", sign, i), look == StarLook::Lit);
     }
     if (std::strcmp(record.name, OwnName()) != 0) HideZodiacActions();
@@ -170,7 +157,7 @@ void CPlayerInformationDlg::HideZodiacActions() {
         }
 }
 
-CPlayerInfo* CPlayerInformationDlg::ZodiacSide() { return ZodiacChecked("checkme") ? &m_shown : &m_partner; }
+CPlayerInfo* CPlayerInformationDlg::ZodiacSide() { return info_page::IsChecked("checkme") ? &m_shown : &m_partner; }
 
 void CPlayerInformationDlg::OnZodiacButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code) || !source) return;
@@ -182,10 +169,8 @@ void CPlayerInformationDlg::OnZodiacButton(uint32_t code, Ctl2D::CCtlElement* so
     }
     if (is("StarTask")) return AskTrial();
     if (is("ZoTaskAccept")) {
-        CVogUIMgr* ui = CVogUIMgr::Instance();
-        CNoticeDlg* box = ui ? ui->MessageBox(3, 0, 0, false) : nullptr;
+        CNoticeDlg* box = info_page::Box(3, "你只能同时进行1个星座考验，接受新的考验将会清空当前考验的进度！是否继续？");
         if (!box) return;
-        ui->SetMessageBoxString("你只能同时进行1个星座考验，接受新的考验将会清空当前考验的进度！是否继续？");
         box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) {
             if (answer == CNoticeDlg::ANSWER_OK) ZodiacSendByte(MSG_CONSTELLATION_TRIAL_REQ, m_bySign);
         }));
@@ -230,7 +215,7 @@ void CPlayerInformationDlg::OpenSign(int sign) {
     ShowControl("ZoTabWindow" + n, true);
     EnableControl("playerTab", false);
     EnableControl("WinPlayerInfo", false);
-    if (ZodiacChecked("checkme")) RefreshSign(m_shown, sign);
+    if (info_page::IsChecked("checkme")) RefreshSign(m_shown, sign);
 }
 
 void CPlayerInformationDlg::CloseSign() {
@@ -240,9 +225,7 @@ void CPlayerInformationDlg::CloseSign() {
     }
     ShowControl("ZoStar", false);
     const bool passed = ZodiacSide()->tailBytes24[12 + m_bySign] != 0;
-    if (auto* tab = dynamic_cast<Ctl2D::CCtl3StateButton*>(
-            FindControl((passed ? "ZoTabCheck" : "ZoTabGrayCheck") + std::to_string(m_bySign))))
-        tab->SetChecked(false);
+    info_page::SetChecked((passed ? "ZoTabCheck" : "ZoTabGrayCheck") + std::to_string(m_bySign), false);
     m_bySign = 0;
     EnableControl("playerTab", true);
     EnableControl("WinPlayerInfo", true);
@@ -250,10 +233,9 @@ void CPlayerInformationDlg::CloseSign() {
 
 void CPlayerInformationDlg::AskLightStar(int star) {
     m_byStar = static_cast<uint8_t>(star);
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    CNoticeDlg* box = ui ? ui->MessageBox(3, 0, 0, false) : nullptr;
+    CNoticeDlg* box =
+        info_page::Box(3, "你确定要点亮这颗星星吗？需要消耗" + std::to_string(ZodiacSpiritsPerStar(m_bySign)) + "星座精灵。");
     if (!box) return;
-    ui->SetMessageBoxString("你确定要点亮这颗星星吗？需要消耗" + std::to_string(ZodiacSpiritsPerStar(m_bySign)) + "星座精灵。");
     box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) {
         if (answer != CNoticeDlg::ANSWER_OK) return;
         plat::CMsg msg(MSG_CONSTELLATION_LIGHT_REQ);
@@ -264,12 +246,12 @@ void CPlayerInformationDlg::AskLightStar(int star) {
 }
 
 void CPlayerInformationDlg::AskTrial() {
-    const CPlayerInfo* side = ZodiacChecked("checkme") ? &m_shown : ZodiacChecked("checkcouple") ? &m_partner : nullptr;
+    const CPlayerInfo* side = info_page::IsChecked("checkme") ? &m_shown : info_page::IsChecked("checkcouple") ? &m_partner : nullptr;
     const uint8_t progress = side ? side->tailBytes24[m_bySign] : 0;
     if (side && (progress == kZodiacNoStar || progress + 1 < ZodiacStars(m_bySign))) {
         ZodiacBox(kZodiacUnlit);
-        ZodiacShowEnable("ZoTaskAccept", true, false);
-        ZodiacShowEnable("ZoTaskOK", false, false);
+        info_page::ShowEnable("ZoTaskAccept", true, false);
+        info_page::ShowEnable("ZoTaskOK", false, false);
         return;
     }
     ZodiacSendByte(MSG_CONSTELLATION_TRIAL_INFO_REQ, m_bySign);
@@ -286,8 +268,8 @@ void CPlayerInformationDlg::OnConstellationTrialAck(plat::CMsg& msg) {
     }
     if (trial.state < 4) {
         // Accept is offered before the trial is taken, hand-in once it is done and not yet passed.
-        ZodiacShowEnable("ZoTaskAccept", trial.state < 2, trial.state == 0);
-        ZodiacShowEnable("ZoTaskOK", trial.state >= 2, trial.state == 2);
+        info_page::ShowEnable("ZoTaskAccept", trial.state < 2, trial.state == 0);
+        info_page::ShowEnable("ZoTaskOK", trial.state >= 2, trial.state == 2);
         SetLabelText("taskcurstate", ZodiacTrialState(trial.state));
     }
     ShowControl("ZoTask", true);
@@ -302,8 +284,8 @@ void CPlayerInformationDlg::OnZodiacAnswer(plat::CMsg& msg) {
     case MSG_CONSTELLATION_TRIAL_ACCEPT_ACK:
         if (result != 0 && result != 2) return;
         ZodiacBox(result == 0 ? "你接受了考验，赶快去努力完成吧！" : kZodiacUnlit);
-        ZodiacShowEnable("ZoTaskAccept", true, false);
-        ZodiacShowEnable("ZoTaskOK", false, false);
+        info_page::ShowEnable("ZoTaskAccept", true, false);
+        info_page::ShowEnable("ZoTaskOK", false, false);
         if (result == 0) ZodiacSendByte(MSG_CONSTELLATION_TRIAL_INFO_REQ, m_bySign);
         return;
     case MSG_CONSTELLATION_TRIAL_DONE_ACK: {
