@@ -15,6 +15,7 @@
 #include "PlayerDetailWriter.h"
 #include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
+#include "TourPlayer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
@@ -276,6 +277,19 @@ TEST_F(PlayerInfoPagesTest, TheOwnAchievementsDrawTheListAndEquipIntoTheFirstFre
     dialog()->OnEffortScroll(scroll, 1);
     EXPECT_EQ(dialog()->EffortScroll(), 1);
     EXPECT_EQ(dialog()->EffortRowTip(11), BuildAchieveTip(0, 12, ""));
+}
+
+// The page links take a real click on the achievement tab of the own profile.
+TEST_F(PlayerInfoPagesTest, TheVipLinkTakesAClickOnTheAchievementTab) {
+    Open("星光", true);
+    Detail("星光");
+    Press("playerTabCheck1");
+    ui.Frames(3);
+    int x = 0, y = 0;
+    ASSERT_TRUE(TourControlPoint(*FindControl("BtnVipSystem"), -1, x, y));
+    ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    for (int i = 0; i < 50 && !slot->IsClosed(); ++i) Frame();
+    EXPECT_TRUE(slot->IsClosed()) << x << "," << y;
 }
 
 TEST_F(PlayerInfoPagesTest, TheVipNoticeSetsTheButtonAndAsksForTheZodiac) {

@@ -86,7 +86,7 @@ std::string StatisticsPage() {
 // The achievement page with the links to the certificate, bangle and VIP dialogs.
 std::string HonourPage() {
     return PlayerInfoAchievePage() + PiButton("BtnCertificateDlg", 120, 240, 90, 22, "情侣证书") +
-           PiButton("BtnBangleDlg", 220, 240, 90, 22, "手镯") + PiButton("BtnVipSystem", 320, 240, 90, 22, "VIP");
+           PiButton("BtnBangleDlg", 220, 240, 90, 22, "手镯") + PiButton("BtnVipSystem", 20, 270, 90, 22, "VIP");
 }
 
 std::string MainLayout() {
