@@ -13,6 +13,7 @@
 #include "DialogControls.h"
 #include "MsgHelpers.h"
 #include "PlayerDetailWriter.h"
+#include "PlayerInfoDialogTest.h"
 #include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
 #include "TourPlayer.h"
@@ -148,44 +149,13 @@ TEST(BadgeListReader, RefusalsAreEmptyAndDamageIsDroppedWhole) {
     }
 }
 
-class PlayerInfoPagesTest : public ::testing::Test {
+class PlayerInfoPagesTest : public PlayerInfoDialogTest {
 protected:
-    PlayerInfoPagesTest() : ui(PlayerInfoLayouts()) {
-        CPlayerInfo own;
-        std::snprintf(own.name, sizeof own.name, "%s", "星光");
-        own.gender = 1;
-        players.AddPlayer(own, true, true);
+    PlayerInfoPagesTest() {
         std::filesystem::create_directories("Datas");
         std::ofstream("Datas/Effort.txt", std::ios::binary) << ThirteenLines();
-        EXPECT_TRUE(ui.Connect(peer));
     }
-    ~PlayerInfoPagesTest() override { delete slot; }
 
-    void Open(const std::string& name, bool own) {
-        peer.Expect(Info::MSG_PHOTO_REQ).Text(name);
-        peer.Expect(Info::MSG_BAG_REQ);
-        peer.Expect(Info::MSG_ACHIEVE_LIST_REQ).Text(name);
-        peer.Expect(Info::MSG_ANGEL_INFO_REQ).Text(own ? "" : name);
-        peer.Expect(Info::MSG_VIP_LEVEL_REQ).Text(name);
-        peer.Expect(Info::MSG_DETAIL_REQ).Text(name);
-        OpenPlayerInfo(slot, name, 1);
-        slot->Process();
-        for (int i = 0; i < 50 && !slot->IsOpened(); ++i) Frame();
-        ASSERT_TRUE(peer.WaitDone());
-    }
-    void Frame() {
-        if (slot) slot->Process();
-        ui.Frame();
-    }
-    void Answer(plat::CMsg msg) {
-        msg.Clear();
-        dialog()->OnMessage(msg);
-    }
-    Info* dialog() { return dynamic_cast<Info*>(slot); }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<none>";
-    }
     // The detail answer for `name`, with the requests it causes expected.
     void Detail(const std::string& name, PlayerDetailFields fields = {}) {
         fields.name = name;
@@ -204,12 +174,6 @@ protected:
         msg << guardian << spirits;
         return msg;
     }
-
-    CPlayerMgr players;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CDlgBase* slot = nullptr;
 };
 
 TEST_F(PlayerInfoPagesTest, TheOwnAchievementsDrawTheListAndEquipIntoTheFirstFreeSlot) {
