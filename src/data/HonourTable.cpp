@@ -31,10 +31,11 @@ void LogDamagedHonourMessage(const plat::CMsg& msg) {
 
 }  // namespace
 
-void CHonourTable::LoadHonourInfo() {
+bool CHonourTable::LoadHonourInfo() {
     std::vector<std::string> lines;
-    if (!ReadTableLines("HonourInfo.txt", lines)) return;
+    if (!ReadTableLines("HonourInfo.txt", lines)) return false;
     ParseHonourInfo(lines);
+    return true;
 }
 
 void CHonourTable::ParseHonourInfo(const std::vector<std::string>& lines) {

@@ -33,8 +33,8 @@ public:
     static constexpr uint16_t MSG_PLAYER_LOOKUP_ACK = 14001;
     static constexpr uint16_t MSG_PLAYER_LOOKUP2_ACK = 14004;
 
-    // Reloads the catalogue from the pack "Datas.bin"; a missing file leaves it as it was.
-    void LoadHonourInfo();
+    // Reloads the catalogue from the pack "Datas.bin"; a missing file leaves it as it was (false).
+    bool LoadHonourInfo();
     // The same from the text of the file; damaged lines are skipped.
     void ParseHonourInfo(const std::vector<std::string>& lines);
     void ClearHonourInfo() { honourTexts.clear(); }

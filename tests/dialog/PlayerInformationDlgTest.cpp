@@ -15,6 +15,7 @@
 #include "DlgResult.h"
 #include "MsgHelpers.h"
 #include "PlayerDetailWriter.h"
+#include "PlayerInfoDialogTest.h"
 #include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -211,45 +212,8 @@ TEST(PlayerInfoArithmetic, ProfileSaveStatisticsAndBagFollowTheirRules) {
     EXPECT_EQ(BagBuyAnswerText(-13, 0), "已经有这样的物品");
 }
 
-class PlayerInformationDlgTest : public ::testing::Test {
+class PlayerInformationDlgTest : public PlayerInfoDialogTest {
 protected:
-    PlayerInformationDlgTest() : ui(PlayerInfoLayouts()) {
-        CPlayerInfo own;
-        std::snprintf(own.name, sizeof own.name, "%s", "星光");
-        own.gender = 1;
-        own.gCoins = 500;
-        own.mCoins = 2000;
-        players.AddPlayer(own, true, true);
-        EXPECT_TRUE(ui.Connect(peer));
-    }
-    ~PlayerInformationDlgTest() override { delete slot; }
-
-    // Opens the dialog for `name` as an owner does; the requests it sends on the way are expected.
-    CPlayerInformationDlg* Open(const std::string& name, bool own) {
-        peer.Expect(CPlayerInformationDlg::MSG_PHOTO_REQ).Text(name);
-        peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
-        peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text(name);
-        peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text(own ? "" : name);
-        peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text(name);
-        OpenPlayerInfo(slot, name, 1);
-        slot->Process();
-        for (int i = 0; i < 50 && !slot->IsOpened(); ++i) Frame();
-        EXPECT_TRUE(peer.WaitDone());
-        return dynamic_cast<CPlayerInformationDlg*>(slot);
-    }
-    void Frame() {
-        if (slot) slot->Process();
-        ui.Frame();
-    }
-    void Answer(plat::CMsg msg) {
-        msg.Clear();
-        dialog()->OnMessage(msg);
-    }
-    CPlayerInformationDlg* dialog() { return dynamic_cast<CPlayerInformationDlg*>(slot); }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<none>";
-    }
     // Closing runs the closing effects first.
     bool Closes() {
         for (int i = 0; i < 50 && slot && !slot->IsClosed(); ++i) Frame();
@@ -260,13 +224,6 @@ protected:
         fields.name = name;
         return fields;
     }
-
-    CPlayerMgr players;
-    CDlgResult result;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CDlgBase* slot = nullptr;
 };
 
 TEST_F(PlayerInformationDlgTest, TheOwnProfileSavesItsSwitchesAndTextsAndTheFifthTabHidesThem) {
@@ -383,8 +340,8 @@ TEST_F(PlayerInformationDlgTest, SocialRepliesMarkTheTickedSideAndTellThePlayer)
     Answer(plat::CMsg(2170) << int32_t{3});
     EXPECT_EQ(dialog()->GetBackgroundCard(), 3);
     // Messages of the pages this build does not draw are noted, not misread.
-    Answer(plat::CMsg(54121) << int32_t{0});
-    Answer(plat::CMsg(54121) << int32_t{0});
+    Answer(plat::CMsg(63402) << int32_t{0});
+    Answer(plat::CMsg(63402) << int32_t{0});
     EXPECT_EQ(dialog()->UnbuiltPageMessages(), 2);
 }
 
@@ -491,6 +448,7 @@ TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItInTheirInformationSlotAndHan
     peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
     peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text("小舞");
     peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_VIP_LEVEL_REQ).Text("小舞");
     peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("小舞");
     host.OpenPlayerInfo("小舞", 0);
     ASSERT_NE(dynamic_cast<CPlayerInformationDlg*>(slots[1]), nullptr);

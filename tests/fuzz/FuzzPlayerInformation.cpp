@@ -1,5 +1,5 @@
 // Server answers read by the profile dialog (player details, photo card, bag terms, purchase,
-// social replies, zodiac data), handed over as its owning screens hand them: an id picked from the
+// social replies, zodiac data and answers, achievements, honour equip, the VIP notice), handed over as its owning screens hand them: an id picked from the
 // dialog's own and a payload. The reader of the detail answer runs on its own too.
 #include <string>
 
@@ -14,7 +14,9 @@
 
 namespace {
 
-const uint16_t kProfileFuzzIds[] = {2038, 2170, 5024, 5021, 2034, 2036, 2051, 2062, 2064, 56001};
+const uint16_t kProfileFuzzIds[] = {2038,  2170,  5024,  5021,  2034,  2036,  2051,  2062,  2064,  56001, 54121,
+                                    54123, 54125, 14003, 17009, 56007, 56009, 56011, 56014, 56016, 7598,
+                                    3503,  57010, 12203};
 
 struct ProfileFuzzScreen {
     UiSession ui{PlayerInfoLayouts()};
@@ -80,6 +82,15 @@ FuzzSeeds FuzzPlayerInformationSeeds() {
     for (int i = 0; i < 24; ++i) zodiac << uint8_t(i % 2);
     zodiac << uint8_t{12} << uint32_t{4};
     seeds.push_back(FuzzMessagePart(9, zodiac));
+    seeds.push_back(FuzzMessagePart(10, plat::CMsg() << uint32_t{0} << uint32_t{2} << uint32_t{1} << std::string("永久")
+                                                     << uint8_t{1} << uint32_t{3} << std::string("") << uint8_t{9}));
+    seeds.push_back(FuzzMessagePart(12, plat::CMsg() << int32_t{0} << uint32_t{1} << uint8_t{1}));
+    seeds.push_back(FuzzMessagePart(13, plat::CMsg() << int32_t{-6} << uint32_t{100164}));
+    seeds.push_back(FuzzMessagePart(15, plat::CMsg() << int32_t{0} << uint8_t{8} << uint8_t{1} << uint32_t{0x01020300}));
+    seeds.push_back(FuzzMessagePart(19, plat::CMsg() << int32_t{0} << uint8_t{12}));
+    seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint32_t{2} << uint8_t{3} << uint16_t{7} << uint8_t{9}
+                                                     << uint16_t{12}));
+    seeds.push_back(FuzzMessagePart(22, plat::CMsg() << int32_t{0} << uint32_t{40} << uint32_t{7}));
     return seeds;
 }
 

@@ -1,18 +1,19 @@
 // The text tables of the data model, each read from the pack by its own loader and looked up:
 // the first byte picks the table (honours, rainbow missions, rainbow single and colour rewards,
-// the rainbow effect list, partner prizes, head achievements).
+// the rainbow effect list, partner prizes, head achievements, the profile's achievements).
 #include "FuzzTarget.h"
 #include "data/HeadEffortTable.h"
 #include "data/HonourTable.h"
 #include "data/PartnerPrize.h"
 #include "data/RainbowTables.h"
+#include "dialog/info/AchieveTable.h"
 
 namespace {
 
 constexpr const char* kTextTableFiles[] = {"HonourInfo.txt",           "RainbowMission.txt",
                                            "RainbowHortationSingle.txt", "RainbowHortationColor.txt",
                                            "3dEft.txt",                "partner_prize.txt",
-                                           "HeadEffort.txt"};
+                                           "HeadEffort.txt",           "Effort.txt"};
 
 void FuzzTextTablesRun(const uint8_t* data, size_t size) {
     FuzzGameFolder();
@@ -45,6 +46,13 @@ void FuzzTextTablesRun(const uint8_t* data, size_t size) {
             }
             break;
         }
+        case 7: {
+            AchieveMap achievements;
+            value = ParseAchieveText(in.Rest(), achievements);
+            for (const auto& [id, entry] : achievements) BuildAchieveTip(id / 20, id % 20, entry.expiry);
+            FindFreeAchieveSlot(achievements, value, 1);
+            break;
+        }
         case 6:
             ClearHeadEffortTable();
             for (const auto& [key, entry] : HeadEffortTable()) value ^= HeadEffortItem(key) ^ entry.valueE;
@@ -67,6 +75,7 @@ FuzzSeeds FuzzTextTablesSeeds() {
         std::string(1, '\3') + "0  0\t1  1\t5  6\t7  8\t9  10\t女帽  男帽\n1 2 3 4 5 6 7 8 9 10 女帽  男帽",
         std::string(1, '\4') + "101\ta\tb\tc\td\te\tf\n0\ta\tb\tc\td\te\tf\nx1\ta\n-7\ta\n",
         std::string(1, '\5') + " 5001, 3,\t1,\r\n 2, 1, 5\r\n6001,0,1,0,0,1\n5001,3,2,0,0,10,3,1,20\n",
+        std::string(1, '\7') + "0 0 301104 0 1\r\n1 21 301105\nx\n2 345 301106 0 0\n",
     };
 }
 

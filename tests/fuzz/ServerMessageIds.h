@@ -24,6 +24,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // player manager (with the name list for 2032-2036) and the honour lookups
     2001, 2011, 2032, 2034, 2036, 2060, 2062, 2064, 11011, 12103, 12110, 13032, 13034, 13060, 13061, 17009, 56016,
     63004, 63006, 14001, 14004,
+    // the profile dialog's pages: achievements, honour equip, zodiac answers, emblems, fragments, angel
+    54121, 54123, 54125, 14003, 56007, 56009, 56011, 56014, 7598, 3503, 57010, 12203,
     // room object
     2005, 3001, 3003, 3004, 3006, 3007, 3009, 3010, 3014, 3022, 3026, 3032, 3037, 3049, 3050, 3052, 3056, 3059, 4001,
     4003, 4005, 4007, 4009, 4018, 7522, 14005, 58003, 58004,

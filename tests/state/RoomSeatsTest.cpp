@@ -70,7 +70,7 @@ protected:
         using Info = CPlayerInformationDlg;
         EnterRoom({kSeatsLookupReq, Info::MSG_PHOTO_REQ, Info::MSG_DETAIL_REQ, Info::MSG_BALANCE_REQ, Info::MSG_BAG_REQ,
                    Info::MSG_CONSTELLATION_REQ, Info::MSG_ANGEL_INFO_REQ, Info::MSG_BADGE_LIST_REQ,
-                   Info::MSG_ACHIEVE_LIST_REQ});
+                   Info::MSG_ACHIEVE_LIST_REQ, Info::MSG_VIP_LEVEL_REQ});
     }
     std::string Seats() {
         std::string text;

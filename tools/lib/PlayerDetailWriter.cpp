@@ -18,7 +18,7 @@ plat::CMsg PlayerDetailMsg(const PlayerDetailFields& s) {
     m << s.refuseBill << s.refuseInvite << s.infoPublic;
     if (s.personal) m << s.age << s.city << s.im << s.constellation;
     m << uint32_t{0};
-    for (int i = 0; i < 8; ++i) m << uint16_t{0};
+    for (uint16_t mask : s.fragments) m << mask;
     m << s.miniDancerMinutes << s.luck << uint8_t{0} << uint8_t{0} << s.sendCount << uint32_t{0} << uint32_t{0}
       << uint32_t{0};
     m << static_cast<uint8_t>(s.pets.size() + static_cast<size_t>(s.extraPetCount));

@@ -32,6 +32,7 @@ struct PlayerDetailFields {
     uint8_t body = 2;
     uint32_t rankPoints = 0, weekly = 0;
     uint16_t medals = 0;
+    uint16_t fragments[8] = {};  // owned pieces of the eight puzzles
     uint32_t baseParts[4] = {0, 0, 0, 0};
     std::vector<uint32_t> worn;
     std::string family;

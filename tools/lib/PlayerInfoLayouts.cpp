@@ -5,6 +5,7 @@
 
 #include "ChatLayouts.h"
 #include "PictureWriter.h"
+#include "PlayerInfoPageLayouts.h"
 
 namespace {
 
@@ -82,12 +83,10 @@ std::string StatisticsPage() {
     return body;
 }
 
-// The honours page: only its links to the certificate, bangle and VIP dialogs so far.
+// The achievement page with the links to the certificate, bangle and VIP dialogs.
 std::string HonourPage() {
-    return PiLabel("page1_empty", 20, 20, 200, "成就") + PiButton("BtnCertificateDlg", 20, 60, 90, 22, "情侣证书") +
-           PiButton("BtnBangleDlg", 120, 60, 90, 22, "手镯") + PiButton("BtnVipSystem", 220, 60, 90, 22, "VIP") +
-           LayoutElement("Window", "playerHonour", 20, 100, 200, 100, "background=\"row.an\"",
-                         PiButton("Btn_HonourClose", 170, 4, 26, 20, "X"));
+    return PlayerInfoAchievePage() + PiButton("BtnCertificateDlg", 120, 240, 90, 22, "情侣证书") +
+           PiButton("BtnBangleDlg", 220, 240, 90, 22, "手镯") + PiButton("BtnVipSystem", 20, 270, 90, 22, "VIP");
 }
 
 std::string MainLayout() {
@@ -101,8 +100,7 @@ std::string MainLayout() {
     std::string angelWindows = PiButton("PlayerAngelButton", 440, 72, 60, 20, "天使") +
                          LayoutElement("Window", "PlayerAngelWin", 150, 80, 300, 200, "background=\"angelpanel.an\"",
                                        PiButton("PlayerAngelClose", 260, 6, 30, 20, "X") + PiButton("PlayerAngelHelp", 10, 170, 60, 20, "帮助") +
-                                           PiPicture("AngelLove1", 20, 40, 100, 100, "empty.an") +
-                                           PiPicture("AngelLove2", 160, 40, 100, 100, "empty.an")) +
+                                           PiLabel("AngelLove1", 20, 40, 100) + PiLabel("AngelLove2", 160, 40, 100)) +
                          LayoutElement("Window", "PlayerAngelInfo", 170, 100, 260, 160, "background=\"angelpanel.an\"",
                                        PiButton("PlayerAngelInfoClose", 220, 6, 30, 20, "X"));
     std::string views = LayoutElement("AvtShow", "AvatarShow", 10, 70, 140, 220, "") +
@@ -115,7 +113,7 @@ std::string MainLayout() {
         const std::string n = std::to_string(i);
         tabs += PiButton("playerTabCheck" + n, i * 84, 0, 80, 22, kTabs[i], "CheckBox");
         tabs += LayoutElement("Window", "playerTabWindow" + n, 0, 24, 420, 330, "background=\"page.an\"",
-                              i == 0 ? StatisticsPage() : i == 1 ? HonourPage() : PiLabel("page" + n + "_empty", 20, 20, 200, kTabs[i]));
+                              i == 0 ? StatisticsPage() : i == 1 ? HonourPage() : i == 2 ? PlayerInfoMedalPage() : i == 3 ? PlayerInfoZodiacPage() : PiLabel("page" + n + "_empty", 20, 20, 200, kTabs[i]));
     }
     std::string info = LayoutElement("Tab", "playerTab", 0, 0, 420, 360, "", tabs);
     std::string bag;
@@ -139,6 +137,7 @@ std::string MainLayout() {
         angelWindows + views +
         LayoutElement("Window", "WinPlayerInfo", 170, 90, 420, 360, "", info) +
         LayoutElement("Window", "PlayerShoppingBag", 170, 100, 270, 240, "background=\"bagpanel.an\"", bag) +
+        PlayerInfoHonourWindow() + PlayerInfoZodiacWindows() +
         PiPlaced("Confirm", "确定") + PiPlaced("Radar", "雷达") + PiPlaced("SendMail", "短信") +
         PiPlaced("BuyOtherEquipedButton", "购买服装") + PiPlaced("hechengshu", "合成") + PiPlaced("CohabitInfo", "小屋") +
         PiButton("Dialog", 0, 0, 10, 10, "", "CheckBox") + PiButton("btn_ec", 460, 300, 60, 20, "图鉴") +
@@ -190,6 +189,10 @@ DemoPicSetPart PlayerInfoPictures(uint32_t firstPicture) {
     add("empty.an", 4, 4, 0x00000000u);
     add("PlayerInformationDlg0_man.an", kPiW, 70, 0xFF504080u);
     for (const char* icon : {"Playersun.an", "Playermoon.an", "Playerstar.an"}) add(icon, 10, 10, 0xFFF0C030u);
+    add("starbg.an", 36, 36, 0xFFF0D040u);
+    add("arrow.an", 12, 12, 0xFFE04040u);
+    for (const char* panel : {"HonourDlgEquip5Panel.an", "HonourDlgEquip6Panel.an", "HonourDlgEquip7Panel.an"})
+        add(panel, 340, 52, 0xF0605080u);
     for (int level = 191; level <= 195; ++level) add("level_pic" + std::to_string(level) + ".an", 24, 16, 0xFFE0A040u);
     return part;
 }

@@ -109,12 +109,11 @@ int InfoStateId() {
     return states ? states->GetCurStateId() : 0;
 }
 
-// The page messages of the achievement, medal, zodiac, promoter, servants and codex pages.
+// The page messages of the promoter, servants and codex pages.
 bool InfoUnbuiltPageMessage(uint16_t id) {
-    static constexpr uint16_t kIds[] = {3503,  4501,  4503,  4509,  4511,  4513,  4519,  4521,  4523,  4525,  4527,
-                                        5003,  7598,  12203, 14003, 17009, 54121, 54123, 54125, 56007, 56009, 56011,
-                                        56014, 56016, 57010, 63402, 63404, 63412, 63414, 63416, 63418, 63420, 63422,
-                                        63434, 63436, 63438, 63439, 63424, 63426, 63431, 63432};
+    static constexpr uint16_t kIds[] = {4501,  4503,  4509,  4511,  4513,  4519,  4521,  4523,  4525,  4527,
+                                        5003,  63402, 63404, 63412, 63414, 63416, 63418, 63420, 63422, 63434,
+                                        63436, 63438, 63439, 63424, 63426, 63431, 63432};
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
@@ -186,13 +185,15 @@ void CPlayerInformationDlg::Create() {
     m_bClosed = 0;
     CreateFrame();
     CreateBag();
-    // The achievements page asks for its list even though this build does not draw it.
-    InfoSendName(MSG_ACHIEVE_LIST_REQ, m_strOpened, 1);
+    CreateEffortPage();
+    CreateMedalPage();
     CreatePageTabs();
     ResetPack();
     m_bWhisper = 0;
     m_bMail = 0;
     InfoSendName(MSG_ANGEL_INFO_REQ, IsOwnProfile() ? std::string() : std::string(m_shown.name), 0);
+    CreateZodiacPage();
+    BuildHonourPage();
 }
 
 void CPlayerInformationDlg::CreateFrame() {
@@ -432,6 +433,20 @@ void CPlayerInformationDlg::OnMessage(plat::CMsg& msg) {
     case MSG_BAG_ACK: OnBagAck(msg); break;
     case MSG_BUY_MULTI_ACK: OnBuyAck(msg); break;
     case MSG_CONSTELLATION_ACK: OnConstellation(msg); break;
+    case MSG_ACHIEVE_LIST_ACK: OnAchieveListAck(msg); break;
+    case MSG_ACHIEVE_SHOW_ACK: OnAchieveSlotAck(msg, true); break;
+    case MSG_ACHIEVE_FLAG_ACK: OnAchieveSlotAck(msg, false); break;
+    case MSG_BADGE_EQUIP_ACK: OnBadgeEquipAck(msg); break;
+    case MSG_VIP_LEVEL_NTF: OnVipLevelNtf(msg); break;
+    case MSG_CONSTELLATION_TRIAL_ACK: OnConstellationTrialAck(msg); break;
+    case MSG_CONSTELLATION_TRIAL_ACCEPT_ACK:
+    case MSG_CONSTELLATION_TRIAL_DONE_ACK:
+    case MSG_CONSTELLATION_LIGHT_ACK:
+    case MSG_GUARDIAN_SUMMON_ACK: OnZodiacAnswer(msg); break;
+    case MSG_BADGE_LIST_ACK: OnBadgeListAck(msg); break;
+    case MSG_FRAGMENT_COMBINE_ACK:
+    case MSG_ANGEL_INFO_ACK:
+    case MSG_CERTIFY_ACK: OnCollectionAnswer(msg); break;
     default:
         if (InfoUnbuiltPageMessage(msg.GetID())) NoteUnbuiltPage(msg.GetID());
         break;
@@ -560,23 +575,10 @@ void CPlayerInformationDlg::OnConstellation(plat::CMsg& msg) {
     std::copy(std::begin(passed), std::end(passed), target->tailBytes24 + 12);
     target->guardianKind = guardian;
     target->tailValueI = static_cast<int32_t>(spirits);
-    const bool refresh = (InfoChecked("checkcouple") && target == &m_partner) ||
-                         (InfoChecked("checkme") && target == &m_shown);
-    if (!refresh) return;
-    int n = 0;
-    for (uint8_t p : passed) n += p;
-    for (const char* b : {"ZoCallAngelD", "ZoCallAngelX", "ZoHideAngelD", "ZoHideAngelX"}) ShowControl(b, false);
-    if (n > 5 && n < 12 && guardian == 12)
-        ShowControl("ZoHideAngelX", true);
-    else if (n < 12 && guardian != 12)
-        ShowControl("ZoCallAngelX", true);
-    else if (n == 12)
-        ShowControl(guardian == 13 ? "ZoHideAngelD" : "ZoCallAngelD", true);
-    for (int i = 0; i < 12; ++i) {
-        ShowControl("ZoTabCheck" + std::to_string(i), passed[i] == 1);
-        ShowControl("ZoTabGrayCheck" + std::to_string(i), passed[i] != 1);
-    }
-    if (auto* label = InfoControl<Ctl2D::CCtlLabel>("elfNum")) label->SetNumber(static_cast<int32_t>(spirits));
+    if (InfoChecked("checkcouple") && target == &m_partner)
+        RefreshConstellation(m_partner);
+    else if (InfoChecked("checkme") && target == &m_shown)
+        RefreshConstellation(m_shown);
 }
 
 void CPlayerInformationDlg::OnFriendAck(plat::CMsg& msg, bool added) {
@@ -789,6 +791,8 @@ void CPlayerInformationDlg::StatsFill(CPlayerInfo* e) {
             0xFF990497);
     SetLabelText("weeklyscore", std::to_string(e->weeklyScore));
     SetLabelText("duanweitip", "LV: " + std::to_string(e->level3));
+    RefreshMedals(*e);
+    FillFragments(*e);
     InfoSendName(MSG_BADGE_LIST_REQ, m_shown.name, 0);
 }
 

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DlgBase.h"
+#include "dialog/info/AchieveTable.h"
+#include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerDetail.h"
 
 namespace Ctl2D {
@@ -35,7 +38,18 @@ public:
     static constexpr uint16_t MSG_CONSTELLATION_REQ = 56000, MSG_CONSTELLATION_ACK = 56001;
     static constexpr uint16_t MSG_ANGEL_INFO_REQ = 57009;
     static constexpr uint16_t MSG_BADGE_LIST_REQ = 7597;
-    static constexpr uint16_t MSG_ACHIEVE_LIST_REQ = 54120;
+    static constexpr uint16_t MSG_ACHIEVE_LIST_REQ = 54120, MSG_ACHIEVE_LIST_ACK = 54121;
+    static constexpr uint16_t MSG_ACHIEVE_SHOW_REQ = 54122, MSG_ACHIEVE_SHOW_ACK = 54123;
+    static constexpr uint16_t MSG_ACHIEVE_FLAG_REQ = 54124, MSG_ACHIEVE_FLAG_ACK = 54125;
+    static constexpr uint16_t MSG_VIP_LEVEL_REQ = 17008, MSG_VIP_LEVEL_NTF = 17009;
+    static constexpr uint16_t MSG_BADGE_EQUIP_REQ = 14002, MSG_BADGE_EQUIP_ACK = 14003;
+    static constexpr uint16_t MSG_BADGE_LIST_ACK = 7598, MSG_FRAGMENT_COMBINE_REQ = 3502, MSG_FRAGMENT_COMBINE_ACK = 3503;
+    static constexpr uint16_t MSG_MAILBOX_REQ = 6000, MSG_ANGEL_INFO_ACK = 57010, MSG_CERTIFY_ACK = 12203;
+    static constexpr uint16_t MSG_CONSTELLATION_TRIAL_INFO_REQ = 56006, MSG_CONSTELLATION_TRIAL_ACK = 56007;
+    static constexpr uint16_t MSG_CONSTELLATION_TRIAL_REQ = 56008, MSG_CONSTELLATION_TRIAL_ACCEPT_ACK = 56009;
+    static constexpr uint16_t MSG_CONSTELLATION_TRIAL_DONE_REQ = 56010, MSG_CONSTELLATION_TRIAL_DONE_ACK = 56011;
+    static constexpr uint16_t MSG_CONSTELLATION_LIGHT_REQ = 56013, MSG_CONSTELLATION_LIGHT_ACK = 56014;
+    static constexpr uint16_t MSG_GUARDIAN_SUMMON_REQ = 56015, MSG_GUARDIAN_SUMMON_ACK = 56016;
     static constexpr int PAGE_ROWS = 3;
     static constexpr uint32_t kPetStatusGapMs = 300000;
 
@@ -74,6 +88,21 @@ public:
     const BagTotals& GetBagTotals() const { return m_bagTotals; }
     // Messages of pages this dialog does not draw yet that reached it (each logged once).
     int UnbuiltPageMessages() const { return m_nUnbuiltMessages; }
+    // Achievement page.
+    const AchieveMap& EffortEntries() const { return m_effort; }
+    int EffortLines() const { return m_nEffortLines; }
+    int32_t EffortScroll() const { return m_nEffortScroll; }
+    int32_t SelectedEffortRow() const { return m_nEffortRow; }
+    int32_t SelectedEffortSlot() const { return m_nEffortSlot; }
+    const std::string& EffortRowTip(int row) const { return m_effortRowTips[row]; }
+    const std::string& EffortSlotTip(int slot) const { return m_effortSlotTips[slot]; }
+    // Honour window.
+    uint32_t SelectedHonour() const { return m_nHonourId; }
+    int32_t HonourGridRow() const { return m_nHonourRow; }
+    // Zodiac page.
+    uint8_t CurrentSign() const { return m_bySign; }
+    // Medal page.
+    const std::vector<BadgeListEntry>& Emblems() const { return m_emblems; }
 
     // Click handlers.
     void OnFrameButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -88,6 +117,23 @@ public:
     void OnBagPriceList(Ctl2D::CCtlElement* source, uint32_t index);
     void OnBagScroll(Ctl2D::CCtlElement* source, int32_t position);
     void OnEditChanged(Ctl2D::CCtlElement* source);
+    // Achievement page.
+    void OnEffortRowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEffortRowDoubleClick(Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEffortButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEquippedAchievementClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEffortScroll(Ctl2D::CCtlElement* source, int32_t position);
+    // Honour window.
+    void OnHonourButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHonourCellClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHonourScroll(Ctl2D::CCtlElement* source, int32_t position);
+    // Zodiac page.
+    void OnZodiacButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // Medal page.
+    void OnMedalTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnEmblemScroll(Ctl2D::CCtlElement* source, int32_t position);
+    void OnFragmentMergeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMergeConfirmed(int answer);
 
 private:
     bool IsOwnProfile() const;
@@ -110,6 +156,44 @@ private:
     void OnBagAck(plat::CMsg& msg);
     void OnBuyAck(plat::CMsg& msg);
     void NoteUnbuiltPage(uint16_t id);
+
+    // Achievement page (PlayerEffortPage.cpp).
+    void CreateEffortPage();
+    void LoadEffortTable();
+    void RefreshEffortPage();
+    void EquipSelectedEffort();
+    void OnAchieveListAck(plat::CMsg& msg);
+    void OnAchieveSlotAck(plat::CMsg& msg, bool shown);
+    // Honour window and the VIP notice (PlayerHonourPage.cpp).
+    void BuildHonourPage();
+    void LoadHonourInfo();
+    void RefreshHonourPage();
+    void ClearHonourCells();
+    void FillHonourCells();
+    void SelectHonour(int32_t id, int list, int32_t progress);
+    void OnBadgeEquipAck(plat::CMsg& msg);
+    void OnVipLevelNtf(plat::CMsg& msg);
+    // Zodiac page (PlayerZodiacPage.cpp).
+    void CreateZodiacPage();
+    void RefreshConstellation(const CPlayerInfo& record);
+    void RefreshSign(const CPlayerInfo& record, int sign);
+    void HideZodiacActions();
+    const char* OwnName() const;
+    CPlayerInfo* ZodiacSide();
+    void OpenSign(int sign);
+    void CloseSign();
+    void AskLightStar(int star);
+    void AskTrial();
+    void OnConstellationTrialAck(plat::CMsg& msg);
+    void OnZodiacAnswer(plat::CMsg& msg);
+    // Medals, emblems, fragments and the angel window's answers (PlayerMedalPage.cpp).
+    void CreateMedalPage();
+    void RefreshMedals(const CPlayerInfo& record);
+    void DrawEmblems(size_t first);
+    void OnBadgeListAck(plat::CMsg& msg);
+    void FillFragments(const CPlayerInfo& record);
+    void SelectFirstFragmentTab();
+    void OnCollectionAnswer(plat::CMsg& msg);
 
     // Pages.
     void StatsFill(CPlayerInfo* record);
@@ -161,6 +245,35 @@ private:
     std::vector<BagEntry> m_bag;
     std::vector<int32_t> m_bagRequest;
     BagTotals m_bagTotals;
+
+    // Achievement page.
+    AchieveMap m_effort;
+    int m_nEffortLines = 0;
+    int32_t m_nEffortScroll = 0;
+    int32_t m_nEffortRow = -1;   // 1-12 from the top visible row
+    int32_t m_nEffortSlot = -1;  // 1-6
+    std::string m_effortRowTips[kAchieveRows];
+    std::string m_effortSlotTips[kAchieveSlots];
+
+    // Honour window.
+    int32_t m_nHonourRow = 0;
+    uint32_t m_nHonourOwned = 0;
+    uint32_t m_nHonourEquipped = 0;
+    uint32_t m_nHonourId = 0;
+    int32_t m_honourCellIds[21] = {};
+    int32_t m_honourCellProgress[21] = {};
+    int32_t m_honourBarIds[7] = {};
+    int32_t m_honourBarProgress[7] = {};
+
+    // Zodiac page.
+    uint8_t m_bySign = 0;
+    uint8_t m_byStar = 0;
+    // Medal page.
+    uint16_t m_nMedalBits = 0;
+    std::vector<BadgeListEntry> m_emblems;
+    uint8_t m_byPuzzle = 8;  // the puzzle whose merge waits for confirmation
+    // Answers of message boxes still open when the dialog goes find it gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     int m_nUnbuiltMessages = 0;
     std::vector<uint16_t> m_unbuiltLogged;
