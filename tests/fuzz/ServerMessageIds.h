@@ -38,4 +38,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the dance play's notices during the song
     2097, 4020, 4022, 4024, 4026, 4030, 4032, 4034, 4036, 4045, 4047, 4049, 4051, 4053, 4055, 4071, 4072, 4075, 4109,
     4111, 12301, 12305, 22006, 58002,
+    // the room's invitation refusal and the wings dialog (the hall's player list 2011 above)
+    2119, 7022, 7024, 7026, 7028, 7030, 7032, 7034,
 };

@@ -23,6 +23,7 @@
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
+#include "DemoRoomInvite.h"
 #include "DemoRichList.h"
 #include "DemoVip.h"
 #include "DemoAngel.h"
@@ -203,6 +204,7 @@ private:
     bool OnVip(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
+    bool HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 
     static const Route s_routes[];
 
@@ -240,6 +242,7 @@ private:
     CDemoVip m_vip;
     CDemoAngel m_angel;
     CDemoSocial m_social;
+    CDemoRoomInvite m_roomInvite;
     CDemoMail m_mail;
     CDemoContest m_contest;
     CDemoMatchRoom m_matchRoom;
