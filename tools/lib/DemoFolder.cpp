@@ -415,9 +415,5 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
            DemoWriteLooseFiles(folder, MusicSelPreviewFiles({"demo.ogg"}), error) &&
            DemoWriteLooseFiles(folder, MusicSelPreviewFiles({std::string(DemoArrowSong::NAME) + ".ogg"}, "QKMusic\\Expr\\"), error) &&
            DemoWriteLooseFiles(folder, DemoArrowMusicFiles(), error) &&
-           DemoWriteLooseFiles(folder, TeachingLooseFiles(), error) &&
-           // The demo player has seen the rooms' mode helps (the hall's stays on): a tour that
-           // enters a drum, arrow or lean room is not held up by them.
-           DemoWriteLooseFiles(folder, {{"config.dat", std::string("\0\0\0\0\0\1\0\0\0\0", 10)}}, error) &&
-           WriteDemoReplays(folder, error);
+           DemoWriteLooseFiles(folder, TeachingLooseFiles(), error) && WriteDemoReplays(folder, error);
 }
