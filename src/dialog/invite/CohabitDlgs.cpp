@@ -102,9 +102,7 @@ void CCohabitInvitDlg::Create() {
     CohabitHover(m_pCloseControl);
     CohabitHover(BindClick("bnt_OK", this, &CCohabitInvitDlg::OnOKButtonClick));
     for (int i = 0; i < TABS; ++i) {
-        auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl(kCohabitLists[i]));
-        m_lists[static_cast<size_t>(i)] = list;
-        if (list) {
+        if (Ctl2D::CCtlReportList* list = List(i)) {
             list->SetMultiSelect(false);
             list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CCohabitInvitDlg::OnRowClick));
             list->DoublePressListeners().PushBack(Ctl2D::MakeDelegate(this, &CCohabitInvitDlg::OnRowEvent));
@@ -140,23 +138,28 @@ void CCohabitInvitDlg::AddRow(Ctl2D::CCtlReportList& list, const CPlayerInfo& pl
     list.SetItemText(row, 3, player.name, nullptr, HallNameColour(player));
 }
 
+Ctl2D::CCtlReportList* CCohabitInvitDlg::List(int32_t tab) {
+    return tab >= 0 && tab < TABS ? dynamic_cast<Ctl2D::CCtlReportList*>(FindControl(kCohabitLists[tab])) : nullptr;
+}
+
 void CCohabitInvitDlg::FillLists() {
-    for (Ctl2D::CCtlReportList* list : m_lists)
+    Ctl2D::CCtlReportList* lists[TABS] = {List(0), List(1), List(2), List(3)};
+    for (Ctl2D::CCtlReportList* list : lists)
         if (list) list->DeleteAllItems();
     CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     const std::string ownName = own ? own->name : "";
     for (const CPlayerInfo& player : m_players.Players()) {
         if (ownName == player.name) continue;
-        if (m_lists[0]) AddRow(*m_lists[0], player);
-        if (player.isFriend && m_lists[1]) AddRow(*m_lists[1], player);
+        if (lists[0]) AddRow(*lists[0], player);
+        if (player.isFriend && lists[1]) AddRow(*lists[1], player);
     }
-    if (m_lists[2])
-        for (const CPlayerInfo* member : HallFamilyMembers(true)) AddRow(*m_lists[2], *member);
+    if (lists[2])
+        for (const CPlayerInfo* member : HallFamilyMembers(true)) AddRow(*lists[2], *member);
     const CPlayerInfo* partner = own && own->partnerName[0] && players ? players->FindPlayer(own->partnerName) : nullptr;
     const bool partnerHere = partner && partner->inChannel && partner->roomNumber == CHallPlayerList::kHallRoom;
-    if (partnerHere && m_lists[3]) AddRow(*m_lists[3], *partner);
-    for (Ctl2D::CCtlReportList* list : m_lists)
+    if (partnerHere && lists[3]) AddRow(*lists[3], *partner);
+    for (Ctl2D::CCtlReportList* list : lists)
         if (list) list->UpdateScrollRange();
     const int32_t start = partnerHere ? 3 : 0;
     CohabitTick(kCohabitTabs[start], true);
@@ -171,8 +174,7 @@ int32_t CCohabitInvitDlg::GetTab() const {
 }
 
 Ctl2D::CCtlReportList* CCohabitInvitDlg::TickedList() const {
-    const int32_t tab = GetTab();
-    return tab >= 0 ? m_lists[static_cast<size_t>(tab)] : nullptr;
+    return List(GetTab());
 }
 
 void CCohabitInvitDlg::ShowTab(int32_t tab) {

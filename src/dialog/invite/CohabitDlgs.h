@@ -4,7 +4,6 @@
 // sends the invitation. The server's answer goes to the hall.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,10 +65,11 @@ private:
     void AddRow(Ctl2D::CCtlReportList& list, const CPlayerInfo& player);
     void ShowTab(int32_t tab);
     Ctl2D::CCtlReportList* TickedList() const;
+    // Looked up when used: a screen that replaced this one must not leave a stale pointer behind.
+    static Ctl2D::CCtlReportList* List(int32_t tab);
 
     std::string m_strTarget;
     int32_t m_nHouseType = 1;
-    std::array<Ctl2D::CCtlReportList*, TABS> m_lists{};
     CHallPlayerList m_players;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -1,5 +1,6 @@
 #include "dialog/invite/InviteDlg.h"
 
+#include <iterator>
 #include <string>
 
 #include "2DControl/CtlButton.h"
@@ -38,16 +39,19 @@ void CInviteDlg::Create() {
     SelectPack("Datas\\UI.bin");
     ui->CreateDialogScreen(kLayout, true);
     m_bClosed = 0;
-    m_pTab = dynamic_cast<Ctl2D::CCtlTab*>(FindControl("ListTab"));
-    if (m_pTab && m_pTab->GetSelectedTab() >= Ctl2D::CCtlTab::kMaxTabs) m_pTab->SelectTab(0);
+    if (auto* tab = dynamic_cast<Ctl2D::CCtlTab*>(FindControl("ListTab")); tab && tab->GetSelectedTab() >= Ctl2D::CCtlTab::kMaxTabs)
+        tab->SelectTab(0);
     for (const char* name : {"Close", "Close1"}) InviteSilent(BindClick(name, static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick));
     EnableCloseButtons(false);
     InviteSilent(BindClick("Invite", this, &CInviteDlg::OnInviteButtonClick));
-    for (size_t i = 0; i < m_lists.size(); ++i) {
-        m_lists[i] = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl(kInviteListNames[i]));
-        if (m_lists[i]) m_lists[i]->SetMultiSelect(false);
-    }
+    for (size_t i = 0; i < std::size(kInviteListNames); ++i)
+        if (Ctl2D::CCtlReportList* list = List(i)) list->SetMultiSelect(false);
     CHallPlayerList::SendRequest();
+}
+
+Ctl2D::CCtlReportList* CInviteDlg::List(size_t tab) {
+    return tab < std::size(kInviteListNames) ? dynamic_cast<Ctl2D::CCtlReportList*>(FindControl(kInviteListNames[tab]))
+                                             : nullptr;
 }
 
 void CInviteDlg::EnableCloseButtons(bool enabled) {
@@ -81,24 +85,29 @@ void CInviteDlg::AddRow(Ctl2D::CCtlReportList& list, const CPlayerInfo& player) 
 }
 
 void CInviteDlg::FillLists() {
-    for (Ctl2D::CCtlReportList* list : m_lists)
+    Ctl2D::CCtlReportList* all = List(0);
+    Ctl2D::CCtlReportList* friends = List(1);
+    Ctl2D::CCtlReportList* family = List(2);
+    for (Ctl2D::CCtlReportList* list : {all, friends, family})
         if (list) list->DeleteAllItems();
     for (const CPlayerInfo& player : m_players.Players()) {
-        if (m_lists[0]) AddRow(*m_lists[0], player);
-        if (player.isFriend && m_lists[1]) AddRow(*m_lists[1], player);
+        if (all) AddRow(*all, player);
+        if (player.isFriend && friends) AddRow(*friends, player);
     }
-    if (m_lists[2])
-        for (const CPlayerInfo* member : HallFamilyMembers(false)) AddRow(*m_lists[2], *member);
-    for (Ctl2D::CCtlReportList* list : m_lists)
+    if (family)
+        for (const CPlayerInfo* member : HallFamilyMembers(false)) AddRow(*family, *member);
+    for (Ctl2D::CCtlReportList* list : {all, friends, family})
         if (list) list->UpdateScrollRange();
     EnableCloseButtons(true);
 }
 
 void CInviteDlg::OnInviteButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (!IsPress(code) || !m_pTab) return;
-    const int32_t tab = m_pTab->GetSelectedTab();
-    if (tab < 0 || tab >= static_cast<int32_t>(m_lists.size()) || !m_lists[static_cast<size_t>(tab)]) return;
-    Ctl2D::CCtlReportList& list = *m_lists[static_cast<size_t>(tab)];
+    auto* tabs = dynamic_cast<Ctl2D::CCtlTab*>(FindControl("ListTab"));
+    if (!IsPress(code) || !tabs) return;
+    const int32_t tab = tabs->GetSelectedTab();
+    Ctl2D::CCtlReportList* chosen = tab >= 0 ? List(static_cast<size_t>(tab)) : nullptr;
+    if (!chosen) return;
+    Ctl2D::CCtlReportList& list = *chosen;
     const int32_t row = list.GetCurSel();
     std::string name;
     if (row < 0 || !list.GetItemText(row, 5, name)) return;

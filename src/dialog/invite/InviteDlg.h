@@ -3,7 +3,6 @@
 // answers only a refusal.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -39,8 +38,8 @@ private:
     void AddRow(Ctl2D::CCtlReportList& list, const CPlayerInfo& player);
     void OnInviteAck(plat::CMsg& msg);
     void EnableCloseButtons(bool enabled);
+    // Looked up when used: a screen that replaced this one must not leave a stale pointer behind.
+    static Ctl2D::CCtlReportList* List(size_t tab);
 
-    Ctl2D::CCtlTab* m_pTab = nullptr;
-    std::array<Ctl2D::CCtlReportList*, 3> m_lists{};  // everybody, friends, family
     CHallPlayerList m_players;
 };
