@@ -46,4 +46,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     4506, 4516,
     // the pet dialog: actions, evolution, cabinet, items, motions, renewal, quotes, sale and space
     7011, 11001, 11003, 11005, 11007, 11009, 11015, 11017, 11021, 11023, 11025, 11027,
+    // the room's invitation refusal and the wings dialog (the hall's player list 2011 above)
+    2119, 7022, 7024, 7026, 7028, 7030, 7032, 7034,
 };

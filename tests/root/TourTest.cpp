@@ -415,6 +415,21 @@ TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
     EXPECT_TRUE(game.Has("screensave/tour-shop-grid.bmp"));
 }
 
+// The room's dialogs tour: in a new room the invitation dialog asks for the hall's players and
+// invites one (the server refuses), and the wings dialog asks for its wings and tasks.
+TEST(Tour, TheRoomDialogsTourInvitesAndOpensTheWings) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "room-dialogs.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 2057,", "message 7031,", "message 7021,", "message 7029,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    for (const char* shot : {"room-invite", "room-invite-refused", "room-wings"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    const std::string log = game.ReadFile("DefaultLog.xml");
+    for (const char* dialog : {"CInviteDlg", "CChibangDlg"})
+        EXPECT_EQ(log.find(std::string(dialog) + " is not part of this program"), std::string::npos) << dialog;
+}
+
 // The love-house tour: the listed love house entered from the hall's room list is a house room of
 // the first kind whose scene shows its two pots; the tour leaves it again.
 TEST(Tour, TheHouseTourEntersTheLoveHouseWithItsPots) {

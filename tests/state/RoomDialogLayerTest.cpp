@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "RoomInviteLayouts.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "VogUIMgr.h"
@@ -17,8 +18,13 @@ namespace {
 
 class RoomDialogLayerTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomDialogLayerTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    RoomDialogLayerTest() : RoomSessionTest(LayerLayouts()) {
         SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "舞者");
+    }
+    static Layouts LayerLayouts() {
+        Layouts layouts = {RoomScreenLayout(), RoomPopMenuLayout()};
+        for (const auto& layout : RoomInviteLayouts()) layouts.push_back(layout);  // the wings dialog
+        return layouts;
     }
     bool Created(CStateRoom::Dialog slot) {
         return RunUntil([&] { return State()->GetDialog(slot) && State()->GetDialog(slot)->IsCreated(); });
@@ -26,7 +32,7 @@ protected:
 };
 
 // What the dialogs ask for as they open and the room's regular requests: not this test's concern.
-constexpr uint16_t kRoomLayerIgnored[] = {2000, 2086, 2139, 2169, 6000, 7000, 7017, 11010, 11014, 61002, 63201, 63300};
+constexpr uint16_t kRoomLayerIgnored[] = {2000, 2086, 2139, 2169, 6000, 7000, 7017, 7031, 11010, 11014, 61002, 63201, 63300};
 
 TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
     EnterRoom({});
@@ -38,7 +44,8 @@ TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
     const OpenKind kinds[] = {{"mail", CStateRoom::DLG_MAIL},          {"item bag", CStateRoom::DLG_ITEM},
                               {"options", CStateRoom::DLG_OPTION},     {"pet", CStateRoom::DLG_PET_INFO},
                               {"treasure house", CStateRoom::DLG_TREASURE_HOUSE},
-                              {"events", CStateRoom::DLG_EVENT_INQUIRES}, {"carnival", CStateRoom::DLG_CARNIE}};
+                              {"events", CStateRoom::DLG_EVENT_INQUIRES}, {"carnival", CStateRoom::DLG_CARNIE},
+                              {"wings", CStateRoom::DLG_CHIBANG}};
     struct ServerOpened {
         const char* what;
         std::function<CMsg()> message;

@@ -12,6 +12,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "MusicSelLayouts.h"
+#include "RoomInviteLayouts.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
@@ -62,12 +63,20 @@ std::unique_ptr<CServerConfig> RoomModesSongs() {
 std::vector<std::pair<std::string, std::string>> RoomModesLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{RoomScreenLayout(), RoomPopMenuLayout()};
     for (auto& layout : MusicSelLayouts()) layouts.push_back(std::move(layout));
+    // The mode help, for a mode change that brings it up.
+    for (auto& layout : RoomInviteLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }
 
 class RoomModesTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomModesTest() : RoomSessionTest(RoomModesLayouts(), RoomModesSongs()) { SeatOwnPlayer(); }
+    RoomModesTest() : RoomSessionTest(RoomModesLayouts(), RoomModesSongs()) {
+        SeatOwnPlayer();
+        // The mode help would come up over the room after a mode change; its dialog is tested
+        // elsewhere.
+        for (size_t offset = 2; offset < CUserSettings::kConfigFileSize; ++offset)
+            CUserSettings::Instance()->SetConfigByte(offset, 0);
+    }
 
     CPlayerInfo& Own() { return *OwnRecord(); }
     void SeatOwnPlayer() {

@@ -79,6 +79,47 @@ TEST_F(DemoSocialSession, FriendsAndBlacklistFollowTheRequests) {
     EXPECT_TRUE(Ask(CMsg(2033) << std::string(17, 'x')).empty());
 }
 
+// The hall's list comes in two parts; the first invitation is refused, the cohabitation is
+// agreed to, and the two wings answer their task requests.
+TEST_F(DemoSocialSession, TheHallListInPartsTheInvitationsAndTheWings) {
+    std::vector<CMsg> parts = Ask(CMsg(2010));
+    ASSERT_EQ(Ids(parts), (std::vector<uint16_t>{2011, 2011}));
+    int32_t count = 0;
+    uint8_t more = 9;
+    parts[0] >> count >> more;
+    EXPECT_EQ(more, 1);
+    parts[1] >> count >> more;
+    EXPECT_EQ(more, 0);
+
+    EXPECT_TRUE(Ask(CMsg(2057) << std::string(17, 'x')).empty());  // too long: not even refused
+    std::vector<CMsg> refusal = Ask(CMsg(2057) << world.players.back().name);
+    ASSERT_EQ(Ids(refusal), std::vector<uint16_t>{2119});
+    int32_t result = 0;
+    refusal[0] >> result;
+    EXPECT_EQ(result, -2);
+    EXPECT_TRUE(Ask(CMsg(2057) << world.players.front().name).empty());
+    EXPECT_EQ(Ids(Ask(CMsg(13000) << world.players.front().name << uint8_t{2})), std::vector<uint16_t>{13001});
+    EXPECT_TRUE(Ask(CMsg(13000) << world.players.front().name << uint8_t{4}).empty());
+
+    std::vector<CMsg> wings = Ask(CMsg(7031));
+    ASSERT_EQ(Ids(wings), std::vector<uint16_t>{7032});
+    uint32_t kinds = 0, first = 0, second = 0;
+    wings[0] >> kinds >> first >> second;
+    EXPECT_EQ(kinds, 2u);
+    std::vector<CMsg> grow = Ask(CMsg(7021) << first);
+    ASSERT_EQ(Ids(grow), std::vector<uint16_t>{7022});
+    uint32_t base = 0, level = 0, growth = 0;
+    grow[0] >> base >> level >> growth;
+    EXPECT_EQ(base, 7288u);
+    EXPECT_EQ(level, 1u);
+    EXPECT_EQ(Ask(CMsg(7033) << first).at(0).GetPayloadSize(), 5u * 4u);
+    EXPECT_EQ(Ask(CMsg(7029) << first).at(0).GetPayloadSize(), 3u * 4u);
+    EXPECT_EQ(Result(Ask(CMsg(7025) << first << uint32_t{0}).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(7025) << first << uint32_t{0}).at(0), false), 2);  // bought already
+    EXPECT_EQ(Result(Ask(CMsg(7027) << first).at(0), false), 1);  // not grown enough
+    EXPECT_TRUE(Ask(CMsg(7021) << uint32_t{5}).empty());          // no such wing
+}
+
 TEST_F(DemoSocialSession, TheVisitorComesMovesAndGoesOnceTheListIsOut) {
     EXPECT_TRUE(session.Tick().empty());
     Ask(CMsg(2010));

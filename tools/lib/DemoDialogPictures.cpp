@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kDemoDialogExtraSets[] = {"EventInquires\\", "MiniGame\\"};
+const char* const kDemoDialogExtraSets[] = {"EventInquires\\", "MiniGame\\", "ChibangDlg\\", "CohabitDlg\\"};
 
 // One small square picture per animation, its colour walking round the hues.
 class DemoDialogSet {
@@ -81,6 +81,52 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
     if (lowerSet == "roomdlg\\") return MusicSelPictures(firstPicture);
     if (lowerSet == "playerinformationdlg\\") return PlayerInfoPictures(firstPicture);
     if (lowerSet == "partner\\") return PartnerPictures(firstPicture);
+    if (lowerSet == "invitedlg\\" || lowerSet == "moveuphelp\\") {
+        // The room's invitation (gender marks) and the help of each play mode.
+        const bool invite = lowerSet == "invitedlg\\";
+        DemoDialogSet set(invite ? "invitedlg\\" : "MoveUpHelp\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0203050u, invite ? 380 : 400, invite ? 354 : 300);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        if (invite) {
+            set.AddColour("labman.an", 0xFF4080E0u, 16, 16);
+            set.AddColour("labwoman.an", 0xFFE060A0u, 16, 16);
+        } else {
+            for (const char* window : {"winmoveup.an", "windrum.an", "winqk.an", "winnewyear.an", "winvalentine.an",
+                                       "winpic1.an", "winbubble.an", "winmonster.an", "winravadiz.an"})
+                set.Add(window, 200);
+        }
+        return set.Take();
+    }
+    if (lowerSet == "chibangdlg\\") {
+        // The wings dialog: task pictures, medal and star frames, the done stamp and bought mark.
+        DemoDialogSet set("ChibangDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0302050u, 540, 334);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("row.an", 0x80405080u, 330, 38);
+        set.AddColour("empty.an", 0x00000000u, 8, 8);
+        set.AddColour("bar.an", 0xFF50C050u, 140, 14);
+        set.AddColour("barback.an", 0xFF203020u, 140, 14);
+        set.AddColour("accomplish.an", 0xFFE04040u, 28, 28);
+        set.AddColour("buy.an", 0xFFE0C040u, 28, 28);
+        for (int n = 1; n <= 10; ++n) set.Add("task" + std::to_string(n) + ".an", 32);
+        for (int n = 1; n <= 8; ++n) set.Add("icon" + std::to_string(n) + ".an", 28);
+        for (int n = 1; n <= 7; ++n) set.Add("icone" + std::to_string(n) + ".an", 26);
+        return set.Take();
+    }
+    if (lowerSet == "cohabitdlg\\") {
+        // The cohabitation chooser and invitation draw from their own folders.
+        DemoDialogSet set("CohabitDlg\\", firstPicture);
+        for (const char* lower : {"cohabitdlg\\cohabitcreatedlg\\", "cohabitdlg\\cohabitinvitdlg\\"}) {
+            set.SetLower(lower);
+            set.AddColour("panel.an", 0xE0402848u, 390, 340);
+            set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        }
+        set.AddColour("invitedlg27.an", 0xFF4080E0u, 16, 16);
+        set.AddColour("invitedlg28.an", 0xFFE060A0u, 16, 16);
+        return set.Take();
+    }
     if (lowerSet == "treasurehouse\\") {
         DemoDialogSet set("TreasureHouse\\", firstPicture);
         set.SetLower(lowerSet);

@@ -41,6 +41,7 @@
 #include "PlayerInfoLayouts.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
+#include "RoomInviteLayouts.h"
 #include "RoomLayouts.h"
 #include "MatchRoomLayouts.h"
 #include "LobbyScreens.h"
@@ -317,6 +318,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout(), RoomInterMotionLayout(),
                                        RoomCheerbandLayout()})
+        if (!add("UI\\" + path, text)) return false;
+    // The room's invitation, wings and help dialogs and the hall's cohabitation dialogs.
+    for (const auto& [path, text] : RoomInviteLayouts())
         if (!add("UI\\" + path, text)) return false;
     // The contest rooms' screen (the pop-up menu is the waiting room's).
     if (const auto [path, text] = MatchRoomScreenLayout(); !add("UI\\" + path, text)) return false;

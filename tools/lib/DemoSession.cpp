@@ -365,7 +365,8 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
       m_password(password),
       m_serverClock(serverClock),
       m_log(std::move(log)),
-      m_social(world) {
+      m_social(world),
+      m_roomInvite(world.players) {
     for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
     for (const std::string& dancer : DemoPlayCastNames()) m_social.AddKnownName(dancer);
     m_social.AddKnownName(CDemoMatchRoomEvents::LateName());
@@ -382,7 +383,16 @@ std::vector<uint16_t> CDemoSession::RequestIds() {
     for (const Route& route : s_routes) ids.push_back(route.id);
     for (uint16_t id : CDemoSocial::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoMail::RequestIds()) ids.push_back(id);
+    for (uint16_t id : CDemoRoomInvite::RequestIds()) ids.push_back(id);
     return ids;
+}
+
+// The invitation, wings and cohabitation requests; false for any other message.
+bool CDemoSession::HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
+    const std::vector<uint16_t> ids = CDemoRoomInvite::RequestIds();
+    if (std::find(ids.begin(), ids.end(), msg.GetID()) == ids.end()) return false;
+    if (!m_roomInvite.Handle(msg, out, problem) && problem.empty()) problem = "not answered";
+    return true;
 }
 
 void CDemoSession::Note(const std::string& text) const {
@@ -396,7 +406,8 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::vector<plat::CMsg> answers;
         std::string problem;
         msg.Clear();
-        if (m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem)) {
+        if (m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
+            HandleRoomInvite(msg, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
             return problem.empty() ? answers : std::vector<plat::CMsg>();
         }

@@ -24,6 +24,7 @@
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
+#include "DemoRoomInvite.h"
 #include "DemoRichList.h"
 #include "DemoItemUse.h"
 #include "DemoVip.h"
@@ -207,6 +208,7 @@ private:
     bool OnItemUse(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
+    bool HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 
     static const Route s_routes[];
 
@@ -246,6 +248,7 @@ private:
     CDemoItemUse m_itemUse;
     CDemoAngel m_angel;
     CDemoSocial m_social;
+    CDemoRoomInvite m_roomInvite;
     CDemoMail m_mail;
     CDemoContest m_contest;
     CDemoMatchRoom m_matchRoom;

@@ -4,6 +4,7 @@
 
 #include "DemoWorld.h"
 #include "PlayerDetailWriter.h"
+#include "RoomInviteMsgWriter.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
     }
     switch (id) {
     case 2010:
-        out.push_back(UserListMsg(m_world.players));
+        // In two parts, as a full channel sends it.
+        out.push_back(UserListPartMsg({m_world.players.begin(), m_world.players.begin() + m_world.players.size() / 2}, 1));
+        out.push_back(UserListPartMsg({m_world.players.begin() + m_world.players.size() / 2, m_world.players.end()}, 0));
         m_listSent = true;
         return true;
     case 2031: out.push_back(FriendListMsg(m_friends)); return true;

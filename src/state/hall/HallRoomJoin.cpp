@@ -177,7 +177,8 @@ bool CStateCommunityHall::AnyHallDialogOpen() const {
     return m_pRoomCreateDlg || m_pPasswordDlg || m_pQuickEnterDlg || m_pRoomInfoDlg || m_pEventsDlg || m_pTreasureDlg || m_pPiecesDlg || m_pRefineDlg ||
            m_pRichListDlg || m_pRefineExDlg || m_pLoveTreeDlg ||
            m_pBossDlg || m_pCarnieDlg || m_angelChain.AnyOpen() || m_pRiskResultDlg || m_pPlayerInfoDlg || m_pDailyTaskDlg ||
-           m_itemDialogs.AnyOpen() || m_panelDialogs.AnyOpen() || m_partnerDialogs.AnyOpen();
+           m_itemDialogs.AnyOpen() || m_panelDialogs.AnyOpen() || m_partnerDialogs.AnyOpen() ||
+           m_cohabitDialogs.Chooser() || m_cohabitDialogs.Invitation();
 }
 
 // One form for every join: the room number is a byte (the quick search's wider field carried

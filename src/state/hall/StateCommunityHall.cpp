@@ -408,6 +408,7 @@ void CStateCommunityHall::DeleteDialogs() {
     HallDelete(m_pRiskResultDlg);
     HallDelete(m_pPlayerInfoDlg);
     HallDelete(m_pDailyTaskDlg);
+    m_cohabitDialogs.Delete();
     m_itemDialogs.Clear();
     m_panelDialogs.Clear();
     m_partnerDialogs.Clear();
@@ -462,6 +463,7 @@ void CStateCommunityHall::DriveDialogs() {
     m_itemDialogs.Drive();
     DrivePanelDialogs();
     m_partnerDialogs.Drive();
+    m_cohabitDialogs.Drive();
     HallDrive(m_pBossDlg);
     HallDrive(m_pRichListDlg);
     HallDrive(m_pRiskResultDlg);
@@ -688,6 +690,8 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
         LeaveForButton(14);
     } else if (name == "MyHouse") {
         LeaveForButton(15);
+    } else if (name == "Createhouse") {
+        m_cohabitDialogs.OpenChooser();
     } else if (name == "Intohouse") {
         HallSend(CMsg(13005));
     } else if (name == "hallRainbow") {
@@ -819,6 +823,7 @@ void CStateCommunityHall::OfferToDialogs(CMsg& msg) {
     m_angelChain.Offer(msg);
     m_panelDialogs.Offer(msg);
     m_partnerDialogs.Offer(msg);
+    m_cohabitDialogs.Offer(msg);
 }
 
 void CStateCommunityHall::OnMessage(CMsg& msg) {

@@ -18,6 +18,7 @@
 #include "dialog/global/ItemDialogSet.h"
 #include "dialog/global/PanelDialogSet.h"
 #include "dialog/partner/PartnerDialogSet.h"
+#include "state/hall/HallCohabitDialogs.h"
 #include "state/hall/HallPetChatter.h"
 #include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
@@ -136,6 +137,8 @@ public:
     CPanelDialogSet& PanelDialogs() { return m_panelDialogs; }
     // The partner team dialogs ("partner").
     CPartnerDialogSet& PartnerDialogs() { return m_partnerDialogs; }
+    // The cohabitation chooser and invitation ("Createhouse").
+    CHallCohabitDialogs& CohabitDialogs() { return m_cohabitDialogs; }
 
     void Prepare() override;
     void Initialize() override;
@@ -421,6 +424,7 @@ private:
     CItemDialogSet m_itemDialogs;
     CPanelDialogSet m_panelDialogs;
     CPartnerDialogSet m_partnerDialogs;
+    CHallCohabitDialogs m_cohabitDialogs;
 
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;

@@ -25,6 +25,9 @@
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/RainbowDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/invite/InviteDlg.h"
+#include "dialog/room/ChibangDlg.h"
+#include "dialog/room/MoveUpHelpDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/pieces/PiecesDlg.h"
@@ -54,6 +57,9 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_EVENT_INQUIRES: return [] { return static_cast<CDlgBase*>(new CEventInquiresDlg()); };
     case CStateRoom::DLG_CARNIE: return [] { return static_cast<CDlgBase*>(new CCarnieDlg()); };
     case CStateRoom::DLG_CHEERBAND: return [] { return static_cast<CDlgBase*>(new CCheerbandDlg()); };
+    case CStateRoom::DLG_INVITE: return [] { return static_cast<CDlgBase*>(new CInviteDlg()); };
+    case CStateRoom::DLG_MOVE_UP_HELP: return [] { return static_cast<CDlgBase*>(new CMoveUpHelpDlg()); };
+    case CStateRoom::DLG_CHIBANG: return [] { return static_cast<CDlgBase*>(new CChibangDlg()); };
     case CStateRoom::DLG_MAIL: return [] { return static_cast<CDlgBase*>(new CMailDlg()); };
     case CStateRoom::DLG_ITEM: return [] { return static_cast<CDlgBase*>(new CItemDlg()); };
     case CStateRoom::DLG_PET_INFO: return [] { return static_cast<CDlgBase*>(new CPetInfoDlg()); };

@@ -22,8 +22,10 @@
 #include "HallDialogLayouts.h"
 #include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
+#include "RoomInviteLayouts.h"
 #include "HallLayouts.h"
 #include "HallMsgWriter.h"
+#include "LobbyMsgWriter.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
@@ -41,6 +43,7 @@
 #include "dialog/angel/AngelMsgs.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
 #include "dialog/global/CarnieDlg.h"
+#include "dialog/invite/CohabitDlgs.h"
 #include "dialog/rights/RightsGameDlg.h"
 #include "dialog/global/DailyTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -81,6 +84,7 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     for (auto& file : PartnerLayouts()) layouts.push_back(std::move(file));
     // The profile, whose links lead to the hall's follow-up dialogs.
     for (auto& [path, text] : PlayerInfoLayouts()) layouts.emplace_back(path, text);
+    for (auto& file : RoomInviteLayouts()) layouts.push_back(std::move(file));  // the cohabitation dialogs
     return layouts;
 }
 
@@ -883,6 +887,36 @@ TEST_F(StateCommunityHallTest, AHomeLandingShowsTheHouseButtonOrGoesToTheLoveHou
     EXPECT_TRUE(Hall()->IsLeaving());
     EXPECT_EQ(Hall()->GetTargetState(), 26);
     EXPECT_EQ(house.pendingByte, 0);
+}
+
+// The house button opens the cohabitation chooser (a second press replaces it); its invite choice
+// leads into the invitation, which asks for the hall's players and hears their list.
+TEST_F(StateCommunityHallTest, TheHouseButtonOpensTheCohabitationChooserAndItsInvitation) {
+    Enter();
+    Click("Createhouse");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Chooser() != nullptr; }));
+    ui.Frames(2);
+    ASSERT_TRUE(Hall()->CohabitDialogs().Chooser()->IsCreated());
+    // A second press replaces it with a fresh one, built on the next frame.
+    Click("Createhouse");
+    ASSERT_NE(Hall()->CohabitDialogs().Chooser(), nullptr);
+    EXPECT_FALSE(Hall()->CohabitDialogs().Chooser()->IsCreated());
+    ui.Frames(2);
+    peer.Expect(2010);
+    Click("invition");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Invitation() != nullptr; }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Hall()->CohabitDialogs().Chooser(), nullptr);
+    UserListEntry guest;
+    guest.name = "路人";
+    guest.roomNumber = 255;
+    peer.Send(UserListMsg({guest}));
+    ASSERT_TRUE(RunUntil([&] {
+        auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
+        return list && list->GetRowCount() == 1 && list->IsShown();
+    }));
+    Hall()->CohabitDialogs().Invitation()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Invitation() == nullptr; }));
 }
 
 // Every route into the ranking place opens the rich list once; it asks for the list, and once it

@@ -1,0 +1,40 @@
+// The demo server's side of the room's invitation and wings dialogs and the hall's cohabitation
+// invitation: the first invitation refused, two growth wings with their tasks, and the answer to a
+// cohabitation invitation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "LobbyMsgWriter.h"
+#include "platform/net/Msg.h"
+
+class CDemoRoomInvite {
+public:
+    explicit CDemoRoomInvite(std::vector<UserListEntry> players);
+
+    static std::vector<uint16_t> RequestIds();
+    // The answers to one request; false with `problem` set for a malformed one.
+    bool Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
+    // The hall's players in two parts of the channel list (2011).
+    std::vector<plat::CMsg> UserListParts() const;
+
+    struct Wing {
+        uint32_t kind;
+        uint32_t baseItem;
+        uint32_t level;
+        uint32_t growth;
+        std::array<uint32_t, 10> levelTasks;
+        std::array<uint32_t, 3> extraTasks;
+    };
+    const std::vector<Wing>& Wings() const { return m_wings; }
+
+private:
+    Wing* FindWing(uint32_t kind);
+
+    std::vector<UserListEntry> m_players;
+    std::vector<Wing> m_wings;
+    bool m_bRefused = false;  // the first invitation is refused (the player has under 200 G coins)
+};
