@@ -13,6 +13,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlTable.h"
 #include "ControlLookup.h"
+#include "DialogControls.h"
 #include "GameFolder.h"
 #include "RoomInviteLayouts.h"
 #include "RoomInviteMsgWriter.h"
@@ -29,6 +30,9 @@
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
+using dialog_controls::Enabled;
+using dialog_controls::Press;
+using dialog_controls::Shown;
 
 namespace {
 
@@ -46,14 +50,10 @@ protected:
     template <class Dialog>
     Dialog* Open(Dialog* made) {
         dialog = made;
-        dialog->Process();
-        for (int i = 0; i < 50 && !dialog->IsOpened(); ++i) Frame();
+        dialog_controls::RunUntilOpened(*dialog, ui);
         return made;
     }
-    bool Closes() {
-        for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) Frame();
-        return dialog->IsClosed();
-    }
+    bool Closes() { return dialog_controls::RunUntilClosed(*dialog, ui); }
     void Frame() {
         if (dialog) dialog->Process();
         ui.Frame();
@@ -62,13 +62,6 @@ protected:
         msg.Clear();
         dialog->OnMessage(msg);
     }
-    static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static bool Enabled(const char* name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
-    static bool Shown(const char* name) { return FindControl(name) && FindControl(name)->IsShown(); }
     static CCtlReportList* List(const char* name) { return dynamic_cast<CCtlReportList*>(FindControl(name)); }
     // Column `column` of every row.
     static std::vector<std::string> Column(const char* list, int32_t column) {

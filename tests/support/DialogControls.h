@@ -37,4 +37,15 @@ void RunUntilOpened(CDlgBase& dialog, Session& ui) {
     }
 }
 
+// Steps the dialog and the session's frames until the dialog has closed (its closing effects run
+// first; at most 50 frames); true once closed.
+template <class Session>
+bool RunUntilClosed(CDlgBase& dialog, Session& ui) {
+    for (int i = 0; i < 50 && !dialog.IsClosed(); ++i) {
+        dialog.Process();
+        ui.Frame();
+    }
+    return dialog.IsClosed();
+}
+
 }  // namespace dialog_controls
