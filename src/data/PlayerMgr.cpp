@@ -12,6 +12,7 @@
 #include "data/LoveHouseTasks.h"
 #include "data/RoomInfo.h"
 #include "data/RoomWire.h"
+#include "data/UserListMsg.h"
 #include "platform/core/Gbk.h"
 #include "platform/net/Msg.h"
 #include "MsgHelpers.h"
@@ -269,27 +270,11 @@ void CPlayerMgr::OnMessage(plat::CMsg& msg) {
 }
 
 void CPlayerMgr::OnUserList(plat::CMsg& msg) {
-    struct Entry {
-        std::string name;
-        uint16_t level = 0;
-        uint8_t gender = 0, statusFlag = 0, roomNumber = 0;
-        int32_t slotItem = 0;
-        uint8_t listByteA = 0, listByteB = 0;
-        int32_t statCountA = 0, sortKey = 0;
-    };
-    constexpr size_t kSmallestEntry = 2 + 2 + 3 + 4 + 2 + 8;
-    int32_t count = 0;
     uint8_t ignored = 0;
-    msg >> count >> ignored;
-    if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / kSmallestEntry)
-        return LogDamaged(msg);
-    std::vector<Entry> entries(static_cast<size_t>(count));
-    for (Entry& e : entries)
-        msg >> e.name >> e.level >> e.gender >> e.statusFlag >> e.roomNumber >> e.slotItem >> e.listByteA >>
-            e.listByteB >> e.statCountA >> e.sortKey;
-    if (msg.IsBad()) return LogDamaged(msg);
+    std::vector<UserListEntry> entries;
+    if (!ReadUserListPart(msg, ignored, entries)) return LogDamaged(msg);
 
-    for (const Entry& e : entries) {
+    for (const UserListEntry& e : entries) {
         CPlayerInfo record = ListRecord(e.name);
         if (CPlayerInfo* listed = FindPlayer(record.name)) {
             listed->level = e.level;

@@ -6,14 +6,13 @@
 #include "MsgHelpers.h"
 #include "platform/core/Gbk.h"
 #include "data/PlayerMgr.h"
+#include "data/UserListMsg.h"
 #include "store/FamilyShopData.h"
 #include "system/NameList.h"
 #include "system/RuntimeLog.h"
 
 namespace {
 
-// name (u16 length), u16 level, five bytes, u32 status, u32, i32
-constexpr size_t kHallEntryBytes = 2 + 2 + 3 + 4 + 2 + 8;
 constexpr size_t kHallFriendEntryBytes = 2 + 2 + 4;
 constexpr uint16_t kHallUnknownLevel = 0xFFFF;
 constexpr uint32_t kHallOrange = 0xFFFF7600;
@@ -25,41 +24,30 @@ void HallListDamaged(const plat::CMsg& msg, const char* who) {
 }  // namespace
 
 CHallPlayerList::Read CHallPlayerList::ReadUserList(plat::CMsg& msg, const char* who) {
-    int32_t count = 0;
     uint8_t more = 0;
-    msg >> count >> more;
-    if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / kHallEntryBytes) {
+    std::vector<UserListEntry> rows;
+    if (!ReadUserListPart(msg, more, rows)) {
         HallListDamaged(msg, who);
         return Read::Damaged;
     }
     std::vector<CPlayerInfo> part;
-    for (int32_t i = 0; i < count; ++i) {
-        std::string name;
-        uint16_t level = 0;
-        uint8_t gender = 0, flag = 0, room = 0, byteA = 0, byteB = 0;
-        int32_t status = 0, value = 0, orderKey = 0;
-        msg >> name >> level >> gender >> flag >> room >> status >> byteA >> byteB >> value >> orderKey;
-        if (msg.IsBad()) break;
-        if (room != kHallRoom) continue;
+    for (const UserListEntry& row : rows) {
+        if (row.roomNumber != kHallRoom) continue;
         CPlayerInfo record;
         // Names are at most 16 bytes; a longer one is cut on a character boundary.
-        std::snprintf(record.name, sizeof record.name, "%s", plat::CutGbk(name, sizeof record.name - 1).c_str());
-        record.level = level;
-        record.gender = gender;
-        record.statusFlag = flag;
-        record.roomNumber = room;
-        record.useSlots[1].itemId = status;
-        record.listByteA = byteA;
-        record.listByteB = byteB;
-        record.statCountA = value;
-        record.sortKey = orderKey;
+        std::snprintf(record.name, sizeof record.name, "%s", plat::CutGbk(row.name, sizeof record.name - 1).c_str());
+        record.level = row.level;
+        record.gender = row.gender;
+        record.statusFlag = row.statusFlag;
+        record.roomNumber = row.roomNumber;
+        record.useSlots[1].itemId = row.slotItem;
+        record.listByteA = row.listByteA;
+        record.listByteB = row.listByteB;
+        record.statCountA = row.statCountA;
+        record.sortKey = row.sortKey;
         record.inChannel = 1;
         record.isFriend = 0;
         part.push_back(record);
-    }
-    if (msg.IsBad()) {
-        HallListDamaged(msg, who);
-        return Read::Damaged;
     }
     m_players.insert(m_players.end(), part.begin(), part.end());
     if (more != 0) return Read::Partial;
