@@ -8,8 +8,9 @@
 #include "GameFolder.h"
 
 // Fills `folder` with the demo game (and `extraLayouts`, as WriteDemoFolder takes them). The game is
-// made once a test program for each set of extra layouts and copied from there: making it (its
-// pictures, songs and replays) costs seconds under the sanitizers, copying it a few milliseconds.
+// made once for each set of extra layouts by all processes of one build of a test program (a folder
+// "demo-cache" beside it) and copied from there: making it (its pictures, songs and replays) costs
+// seconds under the sanitizers, copying it a few milliseconds.
 bool CopyDemoFolder(const std::string& folder, std::string* error,
                     const std::vector<std::pair<std::string, std::string>>& extraLayouts = {});
 
