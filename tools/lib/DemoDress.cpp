@@ -6,6 +6,7 @@
 
 #include "AvatarWriter.h"
 #include "DemoDialogPictures.h"
+#include "DemoItemBag.h"
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
 #include "dialog/global/TeachingDlg.h"
@@ -50,6 +51,10 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
                                {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
                                {demo_dress::TAIL, "007006_man_tail.msh"}});
+    // The bag items' pictures, and a made-up face with textures of its own ("_huan"): slot 6, its
+    // first texture over the mesh's.
+    for (const DemoBagPicture& picture : DemoBagPictures()) dress.push_back({static_cast<int32_t>(picture.itemId), picture.name});
+    dress.push_back({demo_dress::MAN_MADE_UP_FACE, demo_dress::MadeUpFaceFile()});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
 
