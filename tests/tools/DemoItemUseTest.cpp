@@ -4,7 +4,6 @@
 #include <cctype>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,14 +156,7 @@ TEST(DemoItemUse, TheBagFollowsUsesDeletionsAndTheOfferedSale) {
 // each has a row and the demo's "Item2D_Pack\\" set has its picture. The made-up face of the
 // try-on has its mesh and its five own textures in the avatar pack.
 TEST(DemoItemBag, EveryItemHasItsPictureAndTheMadeUpFaceItsTextures) {
-    std::map<int32_t, std::string> dress;
-    for (const auto& [file, text] : DemoDressTables()) {
-        if (file != "dress.txt") continue;
-        std::istringstream lines(text);
-        int32_t id = 0;
-        std::string name;
-        while (lines >> id >> name) dress[id] = name;
-    }
+    const std::map<int32_t, std::string> dress = DemoDressRowsById();
     const DemoPicSetPart set = DemoDialogPictures("item2d_pack\\", 1);
     std::set<std::string> animations;
     for (const PicSetAnimation& animation : set.animations) animations.insert(animation.name);

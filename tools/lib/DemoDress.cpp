@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "AvatarWriter.h"
@@ -101,4 +102,16 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
             {"Baby\\babydress.txt", WriteDressTable(babies)},
             {"Baby\\ZodiacAngel\\angeldress.txt", WriteDressTable(angels)},
             {"petheadear.txt", WriteHeadOrnamentTable({ornament})}};
+}
+
+std::map<int32_t, std::string> DemoDressRowsById() {
+    std::map<int32_t, std::string> dress;
+    for (const auto& [file, text] : DemoDressTables()) {
+        if (file != "dress.txt") continue;
+        std::istringstream lines(text);
+        int32_t id = 0;
+        std::string name;
+        while (lines >> id >> name) dress[id] = name;
+    }
+    return dress;
 }

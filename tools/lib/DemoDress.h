@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,3 +48,5 @@ constexpr int32_t WOMAN_STAR_FIRST = 1130101;
 
 // (file name in the pack "Datas.bin", contents) of the five tables and the head ornaments.
 std::vector<std::pair<std::string, std::string>> DemoDressTables();
+// The rows of the demo's "dress.txt" as the file gives them: item id to file name.
+std::map<int32_t, std::string> DemoDressRowsById();
