@@ -82,6 +82,9 @@ public:
     // One item by id (dispatched by id range); 0 and 0x7fffffff show nothing.
     void ShowItem(int32_t itemId, uint8_t gender);
     void EquipPartModel(int32_t slotOrKind, const std::string& modelFile, bool highlight, int32_t itemId);
+    // A garment (ids up to 99999) on the shop figure of its kind, with its own texture when its
+    // dress record has one; picture garments show their picture. Leaves "Datas\avatar.bin" selected.
+    void TryOnGarment(int32_t itemId);
     void EquipItem(int slot, int32_t itemId, bool highlight);
     void SetFirstPartMesh(const std::string& file);
     void ResetBasicParts();

@@ -31,6 +31,15 @@ constexpr const char* kAvtOrnamentSkeleton = "1030000_all_headear.hrc";
 
 bool InIds(int32_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
 
+// Garments tried on at part slot 8 whatever their kind.
+bool AvtSlotEightGarment(int32_t id) {
+    static const int32_t kIds[] = {17365, 17368, 17379, 17380, 17537, 17538, 20074, 20075, 20112,
+                                   21743, 21744, 22652, 22654, 22658, 22659, 22662, 22663};
+    for (int32_t one : kIds)
+        if (one == id) return true;
+    return false;
+}
+
 // The shared shop figures come in pairs, female first: the first pair for most clothing, the
 // second for part kind 4, the third for part kind 5.
 CHierarchyResource* ShopFigure(int32_t partKind, uint8_t gender) {
@@ -153,6 +162,34 @@ void CCtlAvtShow::ShowClothing(int32_t itemId, uint8_t gender, int32_t partKind)
     if ((partKind == 1 || partKind == 6) && !record.hasVariants)
         m_pAvatar->SetPartByItem(0, gender == 1 ? 900001 : 900007, false);
     if (record.hasVariants) m_pAvatar->SetPartTexture(partKind % 100, record.variantTextures[0]);
+}
+
+void CCtlAvtShow::TryOnGarment(int32_t itemId) {
+    const ItemRecord& record = GetDressTable()[itemId];
+    const int32_t kind = record.slot;
+    const bool female = kind >= 100;
+    SelectPack("Datas\\avatar.bin");
+    SetViewMode(0);
+    const char* body = kind % 100 == 4 ? (female ? "wshop0002.hrc" : "mshop0002.hrc")
+                                       : (female ? "wshop0001.hrc" : "mshop0001.hrc");
+    SetModelFile(body, female ? 0 : 1);
+    if (IsPictureViewId(itemId)) {
+        SetPictureFolder(kAvtPicturePack);
+        ShowPicture(record.viewModel);
+        return;
+    }
+    // A face without a texture of its own is drawn on the default head of the gender.
+    const bool ownTexture = record.hasVariants != 0;
+    if (kind % 100 == 6 && !ownTexture) EquipPartModel(0, GetDressTable()[kind < 100 ? 900001 : 900007].model, false, 0);
+    // Kinds 50, 51 and 57 pick their slot by kind and go on without the item id.
+    int32_t slot = kind % 100;
+    const bool byKind = slot == 50 || slot == 51 || slot == 57;
+    if (slot == 50) slot = 2;
+    else if (slot == 51) slot = 1;
+    else if (slot == 57) slot = 7;
+    else if (AvtSlotEightGarment(itemId)) slot = 8;
+    EquipPartModel(slot, record.model, InIds(itemId, 40000, 49999), byKind ? 0 : itemId);
+    if (ownTexture && m_pAvatar) m_pAvatar->SetPartTexture(kind % 100, record.variantTextures[0]);
 }
 
 void CCtlAvtShow::ShowProp(int32_t itemId) {

@@ -7,6 +7,9 @@
 #include "2DControl/CtlLabel.h"
 #include "DemoDress.h"
 #include "scene/Avatar.h"
+#include "scene/DressTable.h"
+#include "system/MaterialOverride.h"
+#include "system/ModelNode.h"
 #include "system/InputMgrDInput.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -98,6 +101,36 @@ TEST_F(AvtShowItems, ItemIdsPickTheirKindOfView) {
     view.ShowItem(100987, 1);
     EXPECT_EQ(view.GetViewMode(), 2);
     EXPECT_TRUE(view.GetNameLabel()->IsVisible());
+}
+
+// The garment try-on of the mail: a face with a texture of its own is worn alone on the
+// expression slot with that texture over its mesh's; the same face without one is worn over the
+// default head, with the mesh's own texture.
+TEST_F(AvtShowItems, AGarmentIsTriedOnWithItsOwnTextureOrOverTheDefaultHead) {
+    constexpr int32_t kPlainFace = 10007;
+    ItemRecord plain = GetDressTable()[demo_dress::MAN_MADE_UP_FACE];
+    ASSERT_EQ(plain.slot, 6);
+    ASSERT_EQ(plain.hasVariants, 1);
+    plain.hasVariants = 0;
+    GetDressTable().Store(kPlainFace, plain);
+    struct Case {
+        int32_t id;
+        bool defaultHead;
+        uint32_t overrides;
+    };
+    for (const Case& c : {Case{demo_dress::MAN_MADE_UP_FACE, false, 1}, Case{kPlainFace, true, 0}}) {
+        view.TryOnGarment(c.id);
+        CAvatar* avatar = view.GetAvatar();
+        ASSERT_NE(avatar, nullptr) << c.id;
+        EXPECT_EQ(view.GetGender(), 1) << c.id;
+        EXPECT_EQ(avatar->GetPart(0) != nullptr, c.defaultHead) << c.id;
+        CModelNode* face = avatar->GetPart(6);
+        ASSERT_NE(face, nullptr) << c.id;
+        ASSERT_EQ(face->GetOverrideCount(), c.overrides) << c.id;
+        if (c.overrides) {
+            EXPECT_NE(static_cast<TextureSwapOverride*>(face->GetOverride(0))->m_hTexture, 0u) << c.id;
+        }
+    }
 }
 
 TEST_F(AvtShowItems, DragTurnsWithinThePitchClampAndZoomsWithinItsRange) {

@@ -193,6 +193,13 @@ TEST_F(ItemUseTest, APointerDoubleClickOnACellUsesItsItem) {
     ui.Input(PointerInput(INPUT_LBUTTON_UP, 152, 296));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_TRUE(LayerLocked());
+    // Its answer asks for the player record and the bag again and frees the bag.
+    peer.Expect(CItemDlg::MSG_BIRTHDAY_CARD_REQ).Text("星光");
+    peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
+    peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
+    Deliver(UseActionAck(0));
+    EXPECT_TRUE(NothingMoreSent());
+    EXPECT_FALSE(LayerLocked());
 }
 
 TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {

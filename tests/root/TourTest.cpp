@@ -1173,6 +1173,32 @@ TEST(Tour, TheItemBagTourPagesAndFiltersTheBagAndStepsThroughThePets) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The item uses on the running client: a pill used from its cell and taken off in the in-use
+// panel, the anti-kick card's take-off box and the server's unasked offer to buy it, a deletion
+// and the bag space behind the security password, each reaching the demo server.
+TEST(Tour, TheItemUseTourUsesTakesOffSellsDeletesAndBuysSpace) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "itemuse.tour", log);
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(status, 0) << clientLog;
+    for (const char* shot : {"itemuse-used", "itemuse-panel", "itemuse-takeoff", "itemuse-sale", "itemuse-delete", "itemuse-space"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The pill's use and take-off, the card's take-off and sale, the deletion and the purchase
+    // behind the password; every use asked for the player record and the bag again.
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    for (const char* action : {"use of 100002", "take-off of 100002", "take-off of 100897, sale offered", "sale of slot 50",
+                               "deletion of 100050", "bag space bought: 56"})
+        EXPECT_EQ(count(action), 1u) << action << "\n" << log;
+    EXPECT_EQ(count("message 7002, 4 bytes"), 3u) << log;
+    EXPECT_GE(count("message 2000, 0 bytes"), 3u) << log;
+    EXPECT_EQ(count("security password right"), 2u) << log;
+}
+
 // The pet dialog from a waiting room's pet button: a pet rested and another carried, the cat girl
 // evolved, a wardrobe piece put on her, a motion previewed and learned, and the renewal window of
 // the expired dress.

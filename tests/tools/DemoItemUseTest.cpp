@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "AvatarWriter.h"
+#include "DemoDialogPictures.h"
+#include "DemoDress.h"
 #include "DemoItemBag.h"
 #include "DemoItemUse.h"
 #include "platform/net/Msg.h"
+#include "scene/DressTable.h"
 
 namespace {
 
@@ -76,6 +84,103 @@ TEST(DemoItemUse, UsesDeletionsAndBagSpaceAnswerWithTheClientsLayouts) {
     std::string problem;
     EXPECT_TRUE(DemoUseAsk(uses, 7008, 7, &problem).empty());
     EXPECT_FALSE(problem.empty());
+}
+
+// The demo bag follows the uses: an item put in use is taken off by its next use, the anti-kick
+// card's first take-off brings the server's unasked offer, and only the offered slot is bought.
+TEST(DemoItemUse, TheBagFollowsUsesDeletionsAndTheOfferedSale) {
+    CDemoItemUse uses;
+    auto inUse = [&uses](uint32_t item) {
+        for (const ItemBagRecord& record : uses.Bag())
+            if (record.itemId == item) return static_cast<int>(record.valueF);
+        return -1;  // gone
+    };
+    const uint32_t sticker = 202001;
+    ASSERT_EQ(inUse(sticker), 0);
+    ASSERT_EQ(inUse(kDemoAntiKickCard), 1);
+    EXPECT_EQ(DemoUseAsk(uses, 7002, sticker).size(), 1u);
+    EXPECT_EQ(inUse(sticker), 1);
+    EXPECT_EQ(DemoUseAsk(uses, 7002, sticker).size(), 1u);
+    EXPECT_EQ(inUse(sticker), 0);
+
+    auto offered = DemoUseAsk(uses, 7002, kDemoAntiKickCard);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(inUse(kDemoAntiKickCard), 0);
+    EXPECT_EQ(offered[1].GetID(), 5007);
+    int32_t result = -1;
+    std::string name;
+    uint32_t price = 0;
+    offered[1].Clear();
+    offered[1] >> result >> name >> price;
+    EXPECT_EQ(offered[1].GetRemaining(), 0u);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(name, "防踢卡");
+    EXPECT_EQ(price, CDemoItemUse::kSalePrice);
+    // Put on and taken off again: no second offer.
+    DemoUseAsk(uses, 7002, kDemoAntiKickCard);
+    EXPECT_EQ(DemoUseAsk(uses, 7002, kDemoAntiKickCard).size(), 1u);
+
+    auto sell = [&uses](uint16_t slot) {
+        plat::CMsg msg(5004);
+        msg << slot;
+        msg.Clear();
+        std::vector<plat::CMsg> out;
+        std::string problem;
+        EXPECT_TRUE(uses.Handle(msg, out, problem)) << problem;
+        uint16_t answered = 0;
+        uint32_t code = 9;
+        if (out.size() == 1) {
+            out[0].Clear();
+            out[0] >> answered >> code;
+            EXPECT_EQ(answered, slot);
+        }
+        return code;
+    };
+    uint16_t cardSlot = 0, stickerSlot = 0;
+    for (const ItemBagRecord& record : uses.Bag()) {
+        if (record.itemId == kDemoAntiKickCard) cardSlot = static_cast<uint16_t>(record.slot);
+        if (record.itemId == sticker) stickerSlot = static_cast<uint16_t>(record.slot);
+    }
+    EXPECT_EQ(sell(stickerSlot), 1u);  // not offered
+    EXPECT_EQ(inUse(sticker), 0);
+    EXPECT_EQ(sell(cardSlot), 0u);
+    EXPECT_EQ(inUse(kDemoAntiKickCard), -1);
+    EXPECT_EQ(uses.CoinsSpent(), -static_cast<int32_t>(CDemoItemUse::kSalePrice));
+    EXPECT_EQ(sell(cardSlot), 1u);  // sold once
+
+    DemoUseAsk(uses, 7019, sticker);
+    EXPECT_EQ(inUse(sticker), -1);
+}
+
+// The item views show the bag's items from 100000 to 499999 by the picture their dress row names:
+// each has a row and the demo's "Item2D_Pack\\" set has its picture. The made-up face of the
+// try-on has its mesh and its five own textures in the avatar pack.
+TEST(DemoItemBag, EveryItemHasItsPictureAndTheMadeUpFaceItsTextures) {
+    const std::map<int32_t, std::string> dress = DemoDressRowsById();
+    const DemoPicSetPart set = DemoDialogPictures("item2d_pack\\", 1);
+    std::set<std::string> animations;
+    for (const PicSetAnimation& animation : set.animations) animations.insert(animation.name);
+    size_t pictured = 0;
+    for (const ItemBagRecord& item : DemoBagItems()) {
+        if (item.itemId < 100000 || item.itemId > 499999 || (item.itemId >= 100986 && item.itemId <= 100998)) continue;
+        const auto row = dress.find(static_cast<int32_t>(item.itemId));
+        ASSERT_NE(row, dress.end()) << item.itemId;
+        std::string picture = "item2d_pack\\" + MakeItemRecord(row->first, row->second).viewModel;
+        std::transform(picture.begin(), picture.end(), picture.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_TRUE(animations.count(picture)) << picture;
+        ++pictured;
+    }
+    EXPECT_GE(pictured, 20u);
+
+    const auto face = dress.find(demo_dress::MAN_MADE_UP_FACE);
+    ASSERT_NE(face, dress.end());
+    const ItemRecord record = MakeItemRecord(face->first, face->second);
+    EXPECT_EQ(record.slot, 6);
+    ASSERT_EQ(record.hasVariants, 1);
+    std::set<std::string> pack;
+    for (const auto& [name, bytes] : AvatarPackFiles()) pack.insert(name);
+    EXPECT_TRUE(pack.count("Avatar\\" + record.model)) << record.model;
+    for (const std::string& texture : record.variantTextures) EXPECT_TRUE(pack.count("Avatar\\" + texture)) << texture;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,23 +109,10 @@ TEST(DemoRoomGuests, TwoGuestsSitMoveAndOneLeavesAtTheNextCheck) {
     r.Reset();
 }
 
-// The demo's "dress.txt" by item id.
-std::map<int32_t, std::string> DemoDressRows() {
-    std::map<int32_t, std::string> dress;
-    for (const auto& [file, text] : DemoDressTables()) {
-        if (file != "dress.txt") continue;
-        std::istringstream lines(text);
-        int32_t id = 0;
-        std::string name;
-        while (lines >> id >> name) dress[id] = name;
-    }
-    return dress;
-}
-
 // The guest who changes (3024) puts on clothes the demo avatar pack has models for: a missing
 // model would leave the figure with its face and hands only.
 TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
-    std::map<int32_t, std::string> dress = DemoDressRows();
+    std::map<int32_t, std::string> dress = DemoDressRowsById();
     std::set<std::string> pack;
     for (const auto& [name, bytes] : AvatarPackFiles()) pack.insert(name);
     CMsg redress = DemoGuestRedress(2);
@@ -146,7 +132,7 @@ TEST(DemoRoomGuests, TheRedressedGuestWearsClothesTheAvatarPackHas) {
 // The guests' head achievements resolve through "HeadEffort.txt" and the dress table to pictures
 // of the "PlayerInformationDlg\\" set, so the seat tags show them.
 TEST(DemoRoomGuests, TheGuestsHeadAchievementsHaveTheirPictures) {
-    std::map<int32_t, std::string> dress = DemoDressRows();
+    std::map<int32_t, std::string> dress = DemoDressRowsById();
     const std::string table = DemoHeadEffortTable();
     for (const auto& [item, picture] : DemoHeadPictures()) {
         SCOPED_TRACE(item);

@@ -221,7 +221,8 @@ TEST_F(DemoSocialSession, TheBagsRecordsLeadWithTheSlotBothReadersUse) {
         if (inUse == 1) worn.emplace_back(slot, id);
     }
     ASSERT_FALSE(update.IsBad());
-    const std::vector<std::pair<uint16_t, uint32_t>> cards = {{24, 101181}, {25, 101182}, {39, 101255}};
+    // The three cards in use, and the anti-kick card in use among the bag's items.
+    const std::vector<std::pair<uint16_t, uint32_t>> cards = {{24, 101181}, {25, 101182}, {39, 101255}, {50, 100897}};
     EXPECT_EQ(worn, cards);
 }
 

@@ -406,6 +406,10 @@ std::string PetMotion(PetMove move) {
     return {};
 }
 
+std::vector<PackEntry> PropPackFiles() {
+    return {{"Daoju\\daoju.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarTailBones, 1))}};
+}
+
 std::vector<PackEntry> AvatarPackFiles() {
     std::vector<PackEntry> files;
     auto add = [&](const std::string& name, const std::string& bytes) { files.push_back({"Avatar\\" + name, bytes}); };
@@ -432,6 +436,11 @@ std::vector<PackEntry> AvatarPackFiles() {
     add("021090_woman_chibang.msh", FollowerItemPartMesh(false, false));
     add("007006_man_tail.msh", FollowerItemPartMesh(true, true));
     add("wings.dds", AvatarSolid(0xC0E0F0FF));
+    // A made-up face (dress row 10006): the man's face mesh, with its five own textures in rosy
+    // tones; the worn one goes over the mesh's texture.
+    add("010006_man_face_huan.msh", AvatarPartMesh(0, true));
+    for (int k = 0; k < 5; ++k)
+        add("010006_man_face_huan" + std::to_string(k) + ".dds", AvatarFaceTexture(0xFFF0A0B0u - uint32_t(k) * 0x00100800u, 0));
     // The shop's clothes (the dress table's "shop01_" items) in their own colours on the dancers'
     // parts, so a player who changes into them keeps a whole body.
     static constexpr struct {

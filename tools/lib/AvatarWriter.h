@@ -57,6 +57,8 @@ std::string PetMotion(PetMove move);
 // "Datas\Avatar.bin": both skeletons, the part meshes, the wings, and the skin, face and blink
 // textures of every tone.
 std::vector<PackEntry> AvatarPackFiles();
+// "Datas\Daoju.bin": the stand "daoju.hrc" that the item views load before they show an item.
+std::vector<PackEntry> PropPackFiles();
 // "Datas\Motion.bin": the demo motions of the idle, walk, dance, emote, win and lose groups, and
 // the wings' flap ("wings.mot").
 std::vector<PackEntry> MotionPackFiles();

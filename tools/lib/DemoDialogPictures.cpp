@@ -1,19 +1,24 @@
 #include "DemoDialogPictures.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DemoBangle.h"
+#include "DemoItemBag.h"
 #include "DemoEventCrafts.h"
 #include "MusicSelLayouts.h"
 #include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
 #include "PictureWriter.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "scene/DressTable.h"
 
 namespace {
 
-const char* const kDemoDialogExtraSets[] = {"EventInquires\\", "MiniGame\\", "ChibangDlg\\", "CohabitDlg\\"};
+const char* const kDemoDialogExtraSets[] = {"EventInquires\\", "MiniGame\\", "ChibangDlg\\", "CohabitDlg\\",
+                                            "SecurityPassword\\"};
 
 // One small square picture per animation, its colour walking round the hues.
 class DemoDialogSet {
@@ -38,6 +43,14 @@ public:
         m_part.files.push_back({"UI\\" + m_folder + file, EncodePng(SolidPixels(width, height, argb), width, height)});
         m_part.pictures.push_back(m_folder + file);
         m_part.animations.push_back(PicSetAnimation{m_lower + animation, {PicSetFrame{m_first + n}}});
+    }
+    // A picture of its own pixels, found by `animation`.
+    void AddPixels(const std::string& animation, const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
+        const uint32_t n = static_cast<uint32_t>(m_part.pictures.size());
+        const std::string file = "dlg" + std::to_string(n) + ".png";
+        m_part.files.push_back({"UI\\" + m_folder + file, EncodePng(pixels, width, height)});
+        m_part.pictures.push_back(m_folder + file);
+        m_part.animations.push_back(PicSetAnimation{m_lower + Lower(animation), {PicSetFrame{m_first + n}}});
     }
     // A picture at its own path below the set's folder, found by that path.
     void AddAt(const std::string& path, uint32_t size) {
@@ -66,6 +79,43 @@ private:
     uint32_t m_first;
     DemoPicSetPart m_part;
 };
+
+}  // namespace
+
+namespace {
+
+// A bag item's picture: a rounded tile with a rim and, inside, the item in its colour: a ball with
+// a dark band, a card with a white stripe, or a framed portrait (a photo sticker).
+std::vector<uint32_t> DemoItemIconPixels(uint32_t colour, DemoBagPicture::Shape shape, uint32_t size) {
+    std::vector<uint32_t> pixels(size_t{size} * size, 0u);
+    const float c = (static_cast<float>(size) - 1) / 2;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;
+            const float ox = std::abs(dx) - (c - 6), oy = std::abs(dy) - (c - 6);
+            if (ox > 0 && oy > 0 && ox * ox + oy * oy > 36) continue;  // the rounded corners
+            const bool rim = x < 3 || y < 3 || x + 3 >= size || y + 3 >= size;
+            uint32_t argb = rim ? 0xFF704818u : 0xFFF8F0DCu;
+            if (!rim) {
+                switch (shape) {
+                case DemoBagPicture::Shape::Ball:
+                    if (dx * dx + dy * dy < (c - 8) * (c - 8)) argb = std::abs(dy) < 3 ? 0xFF202830u : colour;
+                    break;
+                case DemoBagPicture::Shape::Card:
+                    if (std::abs(dx) < c - 12 && std::abs(dy) < c - 7) argb = std::abs(dy + 6) < 3 ? 0xFFFFFFFFu : colour;
+                    break;
+                case DemoBagPicture::Shape::Portrait: {
+                    const bool head = dx * dx + (dy + 4) * (dy + 4) < (c / 3) * (c / 3);
+                    const bool body = dy > c / 3 && std::abs(dx) < c / 2;
+                    if (std::abs(dx) < c - 8 && std::abs(dy) < c - 8) argb = head || body ? colour : 0xFFB8D8F0u;
+                    break;
+                }
+                }
+            }
+            pixels[size_t{y} * size + x] = argb;
+        }
+    return pixels;
+}
 
 }  // namespace
 
@@ -286,6 +336,24 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         DemoDialogSet set("Item2D_Pack\\", firstPicture);
         set.SetLower(lowerSet);
         for (const std::string& name : DemoHaulPictures()) set.Add(name, 48);
+        // The bag items' pictures, named as the dress table's reader names them.
+        static const uint32_t kItemColours[] = {0xFFE05050u, 0xFFE0A040u, 0xFFD0C030u, 0xFF50B050u,
+                                                0xFF40A0E0u, 0xFF6070E0u, 0xFFC060D0u, 0xFFE06090u};
+        size_t n = 0;
+        for (const DemoBagPicture& item : DemoBagPictures()) {
+            const std::string picture = MakeItemRecord(static_cast<int32_t>(item.itemId), item.name).viewModel;
+            const uint32_t colour = kItemColours[n++ % (sizeof(kItemColours) / sizeof(kItemColours[0]))];
+            set.AddPixels(picture, DemoItemIconPixels(colour, item.shape, 48), 48, 48);
+        }
+        return set.Take();
+    }
+    if (lowerSet == "securitypassword\\") {
+        // The password box: a dark panel that stands out over any dialog, its buttons and edit box.
+        DemoDialogSet set("SecurityPassword\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xF0302838u, 300, 140);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("edit.an", 0xFFF0F0F0u, 40, 16);
         return set.Take();
     }
     if (lowerSet == "maildlg\\" || lowerSet == "baby\\" || lowerSet == "certificatedlg\\") {

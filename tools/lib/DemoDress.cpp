@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "AvatarWriter.h"
 #include "DemoDialogPictures.h"
+#include "DemoItemBag.h"
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
 #include "dialog/global/TeachingDlg.h"
@@ -50,6 +52,10 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
                                {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
                                {demo_dress::TAIL, "007006_man_tail.msh"}});
+    // The bag items' pictures, and a made-up face with textures of its own ("_huan"): slot 6, its
+    // first texture over the mesh's.
+    for (const DemoBagPicture& picture : DemoBagPictures()) dress.push_back({static_cast<int32_t>(picture.itemId), picture.name});
+    dress.push_back({demo_dress::MAN_MADE_UP_FACE, demo_dress::MadeUpFaceFile()});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
 
@@ -96,4 +102,16 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
             {"Baby\\babydress.txt", WriteDressTable(babies)},
             {"Baby\\ZodiacAngel\\angeldress.txt", WriteDressTable(angels)},
             {"petheadear.txt", WriteHeadOrnamentTable({ornament})}};
+}
+
+std::map<int32_t, std::string> DemoDressRowsById() {
+    std::map<int32_t, std::string> dress;
+    for (const auto& [file, text] : DemoDressTables()) {
+        if (file != "dress.txt") continue;
+        std::istringstream lines(text);
+        int32_t id = 0;
+        std::string name;
+        while (lines >> id >> name) dress[id] = name;
+    }
+    return dress;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ constexpr int32_t WOMAN_CLOTHES_FIRST = 1001, MAN_CLOTHES_FIRST = 1101;
 // Shop clothes: "_man_" coat, pant, hair and shoes, and the "_woman_" ones.
 constexpr int32_t MAN_COAT = 10001, MAN_PANT = 10002, MAN_HAIR = 10003, MAN_SHOES = 10004;
 constexpr int32_t WOMAN_COAT = 10101, WOMAN_PANT = 10102, WOMAN_HAIR = 10103, WOMAN_SHOES = 10104;
+// A man's made-up face whose textures are its own (its name carries "_huan"): the dress table
+// gives it the expression slot 6 and five textures, the first of them worn.
+constexpr int32_t MAN_MADE_UP_FACE = 10006;
+inline const char* MadeUpFaceFile() { return "010006_man_face_huan.msh"; }
 // Follower items: the man's and the woman's animated wings and a tail.
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
 // A plain pet (kind 1; its own row names grown pets' levels) with its default body and face, its clothes (a plain and a grown pet's
@@ -43,3 +48,5 @@ constexpr int32_t WOMAN_STAR_FIRST = 1130101;
 
 // (file name in the pack "Datas.bin", contents) of the five tables and the head ornaments.
 std::vector<std::pair<std::string, std::string>> DemoDressTables();
+// The rows of the demo's "dress.txt" as the file gives them: item id to file name.
+std::map<int32_t, std::string> DemoDressRowsById();

@@ -395,7 +395,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
 
     // Avatar bodies, their motions, the demo pet, pet child, angel, stars, customer, the demo scenes and the
     // dancers' routines with their step motions.
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(),
+    for (const auto& files : {AvatarPackFiles(), PropPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(),
                               DemoScenePackFiles(), DemoDancerPackFiles(), DemoContestRoutineFiles(), DemoDancerUiFiles(),
                               DemoCameraPackFiles()})
         for (const auto& [name, bytes] : files)

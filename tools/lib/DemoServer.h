@@ -46,6 +46,9 @@ public:
         bool leanRoom = false;
         // The plain dance rooms play show time (the energy gauge and its special dances).
         bool showTimeRoom = false;
+        // The account has a security password (the server's password): spending and deleting
+        // ask for it.
+        bool securityPassword = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

@@ -25,6 +25,7 @@
 #include "RoomMsgWriter.h"
 #include "dialog/global/NewPlayerDlg.h"
 #include "platform/core/Gbk.h"
+#include "store/Md5.h"
 
 namespace {
 
@@ -163,11 +164,14 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2102, Phase::LoggedIn, false, &CDemoSession::OnJudgeScript},
     {1009, Phase::InChannel, false, &CDemoSession::OnChannelExit},
     {2000, Phase::InChannel, false, &CDemoSession::OnUserInfo},
+    {2155, Phase::LoggedIn, false, &CDemoSession::OnSecurityCheck},
+    {2157, Phase::LoggedIn, false, &CDemoSession::OnSecuritySwitch},
     {7017, Phase::InChannel, false, &CDemoSession::OnItemBag},
     {7000, Phase::InChannel, false, &CDemoSession::OnItemPage},
     {7002, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {7008, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {7019, Phase::InChannel, false, &CDemoSession::OnItemUse},
+    {5004, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {11010, Phase::InChannel, false, &CDemoSession::OnPetList},
     // The pet dialog's actions, items, lessons, renewals and sales.
     {11002, Phase::InChannel, false, &CDemoSession::OnPetCare},
@@ -501,6 +505,7 @@ plat::CMsg CDemoSession::AcceptLogin(const std::string& account, uint16_t versio
     ack.nickname = m_nickname;
     ack.gender = m_world.ownGender;
     ack.avatarCreated = m_accounts.HasAvatar(account) ? 1 : 0;
+    ack.securityPasswordSet = m_bSecurityPassword ? 1 : 0;
     Note("login of " + Printable(account) + " accepted");
     return LoginAckMsg(ack);
 }
@@ -742,6 +747,9 @@ bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     UserInfoFields own = m_world.OwnPlayer(m_nickname);
+    // The bag space bought and the items sold.
+    own.itemCapacity = m_itemUse.Capacity();
+    own.gCoins -= m_itemUse.CoinsSpent();
     if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
     if (m_contest.Enabled()) {
         // The captain of a partner team of two.
@@ -756,18 +764,28 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
+// The security password is the login password; the client sends its MD5 digest in hex.
+bool CDemoSession::OnSecurityCheck(Request& r, std::vector<plat::CMsg>& out) {
+    std::string account, digest;
+    if (!r.Text(account, kAccountLimit, true, "the account name") || !r.Text(digest, 32, false, "the digest") || !r.End())
+        return false;
+    const std::string expected = Md5HexDigest(reinterpret_cast<const uint8_t*>(m_password.data()), m_password.size());
+    const bool right = m_bSecurityPassword && SamePassword(digest, expected);
+    Note(std::string("security password ") + (right ? "right" : "wrong"));
+    out.push_back(plat::CMsg(2156) << static_cast<uint8_t>(right ? 0 : 1));
+    return true;
+}
+
+// The check switched on or off for this login; the demo keeps no note of it.
+bool CDemoSession::OnSecuritySwitch(Request& r, std::vector<plat::CMsg>&) {
+    uint8_t enabled = 0;
+    return r.Int(enabled, "the switch") && r.End();
+}
+
 bool CDemoSession::OnItemBag(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    // In use: two pair-motion cards and the snowball card (their in-use kinds, marked worn).
-    std::vector<ItemBagRecord> inUse;
-    for (const auto& [kind, card] : {std::pair<int16_t, uint32_t>{24, 101181}, {25, 101182}, {39, 101255}}) {
-        ItemBagRecord record;
-        record.slot = kind;
-        record.itemId = card;
-        record.valueF = 1;
-        inUse.push_back(record);
-    }
-    for (const ItemBagRecord& item : DemoBagItems()) inUse.push_back(item);
+    std::vector<ItemBagRecord> inUse = DemoInUseCards();
+    for (const ItemBagRecord& item : m_itemUse.Bag()) inUse.push_back(item);
     out.push_back(ItemBagUpdateMsg(static_cast<uint32_t>(m_world.bag.size()), inUse));
     return true;
 }
@@ -969,8 +987,9 @@ bool CDemoSession::OnRichList(Request& r, std::vector<plat::CMsg>& out) {
 
 bool CDemoSession::OnItemUse(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
-    if (m_itemUse.Handle(r.msg, out, problem)) return true;
-    return r.Fail(problem);
+    if (!m_itemUse.Handle(r.msg, out, problem)) return r.Fail(problem);
+    Note(m_itemUse.LastAction());
+    return true;
 }
 
 bool CDemoSession::OnVip(Request& r, std::vector<plat::CMsg>& out) {

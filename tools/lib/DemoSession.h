@@ -111,6 +111,9 @@ public:
     void EnableLeanRoom(bool on) { m_bLeanRoom = on; }
     // The plain dance rooms play show time (game mode 4 in the room block).
     void EnableShowTimeRoom(bool on) { m_bShowTimeRoom = on; }
+    // The account has a security password, the login password: the login tells the client so,
+    // and the password checks (2155) are answered.
+    void EnableSecurityPassword(bool on) { m_bSecurityPassword = on; }
     // The mailbox holds three mails (else it is empty).
     void EnableMailbox(bool on) {
         if (on) m_mail.Fill();
@@ -148,6 +151,8 @@ private:
     bool OnChannelExit(Request& r, std::vector<plat::CMsg>& out);
     bool OnUserInfo(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemBag(Request& r, std::vector<plat::CMsg>& out);
+    bool OnSecurityCheck(Request& r, std::vector<plat::CMsg>& out);
+    bool OnSecuritySwitch(Request& r, std::vector<plat::CMsg>& out);
     bool OnPetList(Request& r, std::vector<plat::CMsg>& out);
     bool OnPetCare(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemPage(Request& r, std::vector<plat::CMsg>& out);
@@ -216,6 +221,7 @@ private:
     const CDemoWorld& m_world;
     CDemoAccounts& m_accounts;
     std::string m_password;
+    bool m_bSecurityPassword = false;
     uint32_t (*m_serverClock)();
     Log m_log;
     Phase m_phase = Phase::Greeting;

@@ -135,7 +135,7 @@ std::string SecurityPasswordLayout() {
                        Box("EditBox", "SecPassword", 20, 50, 260, 24,
                            "limittext=\"16\" background=\"edit.an\" color=\"FF000000\"") +
                        Button("OK", 40, 100, "确定") + Button("Cancel", 180, 100, "取消");
-    return Head() + Box("Window", "SecurityPassword", 250, 220, 300, 140, "", body) + "</Screen>\n";
+    return Head() + Box("Window", "SecurityPassword", 250, 220, 300, 140, "background=\"panel.an\"", body) + "</Screen>\n";
 }
 
 

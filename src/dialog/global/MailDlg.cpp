@@ -54,25 +54,6 @@ void MailEnable(const char* name, bool enable) { EnableControl(name, enable); }
 void MailNotice(const std::string& text) { OpenNoticeBox(1, text); }
 
 // Picture-only garments: their picture is shown instead of a worn part.
-bool MailPictureGarment(uint32_t id) {
-    static const uint32_t kRanges[][2] = {{1421, 1432},   {2532, 2533},   {12848, 12849}, {13765, 13766}, {16419, 16419},
-                                          {16422, 16422}, {17279, 17284}, {21539, 21540}, {23085, 23086}, {24742, 24746},
-                                          {24895, 24895}, {25083, 25086}, {26179, 26180}, {26197, 26198}, {26203, 26206},
-                                          {30560, 30567}};
-    for (const auto& range : kRanges)
-        if (MailIn(id, range[0], range[1])) return true;
-    return id >= 26284 && id <= 26304 && id % 2 == 0;
-}
-
-// Garments worn on part slot 8 whatever their kind.
-bool MailSlotEightGarment(uint32_t id) {
-    static const uint32_t kIds[] = {17365, 17368, 17379, 17380, 17537, 17538, 20074, 20075, 20112,
-                                    21743, 21744, 22652, 22654, 22658, 22659, 22662, 22663};
-    for (uint32_t one : kIds)
-        if (one == id) return true;
-    return false;
-}
-
 // The dress record whose model shows a prop of the item-model range.
 uint32_t MailPropModelItem(uint32_t id) {
     if (MailIn(id, 600000, 619999) || MailIn(id, 640003, 640006) || MailIn(id, 641000, 642000)) return 100400;
@@ -439,33 +420,7 @@ void CMailDlg::PreviewAttachment(uint32_t id) {
 }
 
 void CMailDlg::PreviewGarment(uint32_t id) {
-    const auto item = static_cast<int32_t>(id);
-    const ItemRecord& record = GetDressTable()[item];
-    const int32_t kind = record.slot;
-    const bool female = kind >= 100;
-    SelectPack("Datas\\avatar.bin");
-    Viewer()->SetViewMode(0);
-    const char* body = kind % 100 == 4 ? (female ? "wshop0002.hrc" : "mshop0002.hrc")
-                                       : (female ? "wshop0001.hrc" : "mshop0001.hrc");
-    Viewer()->SetModelFile(body, female ? 0 : 1);
-    if (MailPictureGarment(id)) {
-        Viewer()->SetPictureFolder("Item2D_Pack\\");
-        Viewer()->ShowPicture(record.viewModel);
-        return SelectPack("Datas\\UI.bin");
-    }
-    // A face without a texture of its own is drawn on the default head of the gender.
-    const bool ownTexture = record.hasVariants != 0;
-    if (kind % 100 == 6 && !ownTexture)
-        Viewer()->EquipPartModel(0, GetDressTable()[kind < 100 ? 900001 : 900007].model, false, 0);
-    // Kinds 50, 51 and 57 pick their slot by kind and go on without the item id.
-    int32_t slot = kind % 100;
-    const bool byKind = slot == 50 || slot == 51 || slot == 57;
-    if (slot == 50) slot = 2;
-    else if (slot == 51) slot = 1;
-    else if (slot == 57) slot = 7;
-    else if (MailSlotEightGarment(id)) slot = 8;
-    Viewer()->EquipPartModel(slot, record.model, MailIn(id, 40000, 49999), byKind ? 0 : item);
-    if (ownTexture && Viewer()->GetAvatar()) Viewer()->GetAvatar()->SetPartTexture(kind % 100, record.variantTextures[0]);
+    Viewer()->TryOnGarment(static_cast<int32_t>(id));
     SelectPack("Datas\\UI.bin");
 }
 

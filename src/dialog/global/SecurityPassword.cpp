@@ -18,6 +18,7 @@
 #include "store/Md5.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 using Ctl2D::CCtlElement;
@@ -25,6 +26,7 @@ using Ctl2D::CCtlElement;
 namespace {
 
 constexpr const char* kSecLayout = "SecurityPassword\\SecurityPassword.xml";
+constexpr const char* kSecPictures = "SecurityPassword\\";
 constexpr const char* kSecGameKey = "Software\\Tolq\\Lumenstep";
 
 void SecNotice(int kind, const char* text) {
@@ -229,6 +231,8 @@ CSecurityPasswordDlg::~CSecurityPasswordDlg() {
 void CSecurityPasswordDlg::Create() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui == nullptr) return;
+    // A set already loaded keeps its pictures; the set stays for the next box.
+    if (g_pUIPicMgr) g_pUIPicMgr->LoadPics(kSecPictures, 0);
     SelectPack("Datas\\UI.bin");
     ui->CreateLayer14Screen(kSecLayout);
     m_bClosed = 0;
