@@ -8,6 +8,7 @@
 #include "DemoDialogPictures.h"
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
+#include "dialog/room/ChibangTasks.h"
 #include "dialog/global/TeachingDlg.h"
 
 std::vector<std::pair<std::string, std::string>> DemoDressTables() {
@@ -50,6 +51,12 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
                                {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
                                {demo_dress::TAIL, "007006_man_tail.msh"}});
+    // The demo's two growth wings at each of their levels wear the wings' meshes.
+    for (int32_t base : {demo_dress::GROWTH_WING_FIRST, demo_dress::GROWTH_WING_SECOND})
+        for (int32_t level = 1; level <= 5; ++level)
+            dress.push_back({ChibangWingItem(base, level), base == demo_dress::GROWTH_WING_FIRST
+                                                               ? "021089_man_chibang.msh"
+                                                               : "021090_woman_chibang.msh"});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
 

@@ -23,6 +23,8 @@ constexpr int32_t MAN_COAT = 10001, MAN_PANT = 10002, MAN_HAIR = 10003, MAN_SHOE
 constexpr int32_t WOMAN_COAT = 10101, WOMAN_PANT = 10102, WOMAN_HAIR = 10103, WOMAN_SHOES = 10104;
 // Follower items: the man's and the woman's animated wings and a tail.
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
+// The base items of the demo's growth wings (the wings dialog), kinds 1 and 6.
+constexpr int32_t GROWTH_WING_FIRST = 7288, GROWTH_WING_SECOND = 7324;
 // A plain pet (kind 1; its own row names grown pets' levels) with its default body and face, its clothes (a plain and a grown pet's
 // coat), a grown pet's head wear and a head ornament, with the ornament's placement key.
 constexpr int32_t PET = 1000001;

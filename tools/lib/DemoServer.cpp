@@ -133,6 +133,7 @@ struct CDemoServer::Impl {
         session.EnableMailbox(options.mailbox);
         session.EnableLeanRoom(options.leanRoom);
         session.EnableShowTimeRoom(options.showTimeRoom);
+        session.EnableHousemates(options.housemates);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

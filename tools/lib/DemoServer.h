@@ -46,6 +46,8 @@ public:
         bool leanRoom = false;
         // The plain dance rooms play show time (the energy gauge and its special dances).
         bool showTimeRoom = false;
+        // The player's partner and a further friend are among the hall's players.
+        bool housemates = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

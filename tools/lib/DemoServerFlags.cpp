@@ -29,6 +29,7 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--mailbox", &CDemoServer::Options::mailbox},
         {"--lean-room", &CDemoServer::Options::leanRoom},
         {"--show-time-room", &CDemoServer::Options::showTimeRoom},
+        {"--housemates", &CDemoServer::Options::housemates},
     };
     const auto fail = [error](const std::string& what) {
         if (error) *error = what;
