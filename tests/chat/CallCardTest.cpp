@@ -12,7 +12,11 @@
 #include "2DControl/EftAlphaBlend.h"
 #include "BroadcastKit.h"
 #include "BroadcastLayouts.h"
+#include "DialogControls.h"
+#include "GameFolder.h"
+#include "PanelDialogLayouts.h"
 #include "dialog/global/DodozCallDlg.h"
+#include "dialog/global/OptionDlg.h"
 
 namespace {
 
@@ -200,6 +204,43 @@ TEST_F(CallCardTest, TheCloseButtonEndsTheWindowAtOnce) {
     EXPECT_EQ(Control("DodozCallDlg"), nullptr);
     // The timing runs on without a window.
     EXPECT_EQ(kit.notice.GetPhase(), CRollingNotice::PHASE_SLIDE);
+}
+
+// The options dialog's call pair and the call cards agree on the one settings byte: saved with
+// "call_open", a card comes up during a dance; saved with "call_close", it does not there (the
+// hall shows it either way).
+TEST(CallCardOption, TheOptionsPairDecidesWhetherACardComesUpDuringADance) {
+    GameFolder folder;  // the save writes config.dat
+    std::vector<std::pair<std::string, std::string>> layouts = PanelDialogLayouts();
+    layouts.push_back(CallCardLayout());
+    BroadcastKit kit{layouts};
+    const struct {
+        const char* tick;
+        uint8_t saved;
+        bool inDance;
+    } cases[] = {{"call_open", 1, true}, {"call_close", 0, false}, {"call_open", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tick);
+        kit.Enter(16);
+        COptionDlg options;
+        dialog_controls::RunUntilOpened(options, kit.ui);
+        ASSERT_TRUE(options.IsOpened());
+        dialog_controls::Press(c.tick);
+        // The settings go to the server with the call byte last.
+        kit.peer.Expect(2039).Skip(CUserSettings::kSettingsPayloadSize - 1).U8(c.saved);
+        dialog_controls::Press("save");
+        ASSERT_TRUE(kit.Done());
+        EXPECT_EQ(kit.settings.GetCallCardsOff(), c.saved);
+        dialog_controls::Press("exit");
+        EXPECT_TRUE(dialog_controls::RunUntilClosed(options, kit.ui));
+        for (int state : {16, 10}) {
+            kit.Enter(state);
+            kit.ui.States().SetCallCardDialog(nullptr);
+            kit.notice.InitFont();  // idle again
+            kit.Receive(CallCardNtf(2125, "Amy", "Bob", 0, 0, "加油"));
+            EXPECT_EQ(kit.ui.States().GetCallCardDialog() != nullptr, state == 16 || c.inDance) << "state " << state;
+        }
+    }
 }
 
 }  // namespace

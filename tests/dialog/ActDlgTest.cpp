@@ -23,17 +23,6 @@ using namespace dialog_controls;
 
 namespace {
 
-// A prize: required amount, male and female items, the two mode values (values 8 and 10).
-PrizeFilePrize ActTestPrize(int32_t amount, int32_t male, int32_t female, int32_t mode1 = 0, int32_t mode2 = 0) {
-    PrizeFilePrize prize;
-    prize.values[0] = amount;
-    prize.values[1] = male;
-    prize.values[4] = female;
-    prize.values[7] = mode1;
-    prize.values[9] = mode2;
-    return prize;
-}
-
 PrizeFileRecord ActTestActivity(const std::string& name, int prizes) {
     PrizeFileRecord record;
     record.name = name;
@@ -42,7 +31,7 @@ PrizeFileRecord ActTestActivity(const std::string& name, int prizes) {
     record.levelLimit = 10;
     record.startHour = 18;
     record.endHour = 22;
-    for (int i = 0; i < prizes; ++i) record.prizes.push_back(ActTestPrize(10 * (i + 1), 1000 + i, 2000 + i));
+    for (int i = 0; i < prizes; ++i) record.prizes.push_back(ActivityPrize(10 * (i + 1), 1000 + i, 2000 + i));
     return record;
 }
 
@@ -51,8 +40,8 @@ protected:
     ActDlgTest() {
         std::vector<PrizeFileRecord> records = {ActTestActivity("圣诞舞会", 5), ActTestActivity("恋爱物语", 3),
                                                 ActTestActivity("在线有礼", 1)};
-        records[0].prizes[1] = ActTestPrize(20, 1001, 2001, 1, 0);
-        records[0].prizes[2] = ActTestPrize(30, 1002, 2002, 0, 3);
+        records[0].prizes[1] = ActivityPrize(20, 1001, 2001, 1, 0);
+        records[0].prizes[2] = ActivityPrize(30, 1002, 2002, 0, 3);
         folder.WriteFile("ActAddPrizeFile.dat", ActPrizeFileBytes("v1", records));
         // The peer works in a folder of its own: the list is read from where it was written.
         EXPECT_TRUE(prizes.ReadFile(folder / "ActAddPrizeFile.dat"));

@@ -415,18 +415,24 @@ TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
     EXPECT_TRUE(game.Has("screensave/tour-shop-grid.bmp"));
 }
 
-// The room's dialogs tour: in a new room the invitation dialog asks for the hall's players and
-// invites one (the server refuses), and the wings dialog asks for its wings and tasks.
+// The room's dialogs tour: at home the house button's chooser and the cohabitation invitation
+// (13000, agreed to), the activities dialog over the list the server sent in pieces (2089); in a
+// new room the invitation dialog asks for the hall's players and invites a friend (the server
+// refuses), the wings dialog asks for its wings and tasks, and the help button opens the help.
 TEST(Tour, TheRoomDialogsTourInvitesAndOpensTheWings) {
     TourGame game;
     std::string all;
     EXPECT_EQ(RunDemoTour(game, "room-dialogs.tour", all), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* asked : {"message 2057,", "message 7031,", "message 7021,", "message 7029,"})
+    for (const char* asked : {"message 13000,", "message 2088,", "message 2090,", "message 2057,", "message 7031,",
+                              "message 7021,", "message 7029,"})
         EXPECT_NE(all.find(asked), std::string::npos) << asked;
-    for (const char* shot : {"room-invite", "room-invite-refused", "room-wings"})
+    for (const char* shot : {"room-cohabit", "room-cohabit-invite", "room-activities", "room-invite",
+                             "room-invite-refused", "room-wings", "room-moveup-help"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The list of activities reached the client whole.
+    EXPECT_TRUE(game.Has("ActAddPrizeFile.dat"));
     const std::string log = game.ReadFile("DefaultLog.xml");
-    for (const char* dialog : {"CInviteDlg", "CChibangDlg"})
+    for (const char* dialog : {"CInviteDlg", "CChibangDlg", "CMoveUpHelpDlg"})
         EXPECT_EQ(log.find(std::string(dialog) + " is not part of this program"), std::string::npos) << dialog;
 }
 

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "DemoResult.h"
 #include "DemoRoomGuests.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
 #include "dialog/bag/ItemBagLists.h"
 #include "dialog/info/PlayerDetail.h"
+#include "store/ActPrizeCache.h"
+#include "GameFolder.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ using plat::CMsg;
 
 class DemoSocialSession : public ::testing::Test {
 protected:
-    DemoSocialSession() : session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {}) {
+    DemoSocialSession()
+        : session(1, world, accounts, "pw", [] { return 5u; }, [this](const std::string& line) { lines.push_back(line); }) {
         CMsg login(1000);
         login << std::string("eve") << std::string("pw") << uint16_t{10} << uint16_t{225} << uint8_t{0};
         session.Handle(login);
@@ -56,8 +60,15 @@ protected:
         return names;
     }
 
+    bool Logged(const std::string& part) const {
+        for (const std::string& line : lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
     CDemoWorld world{3};
     CDemoAccounts accounts;
+    std::vector<std::string> lines;
     CDemoSession session;
 };
 
@@ -118,6 +129,62 @@ TEST_F(DemoSocialSession, TheHallListInPartsTheInvitationsAndTheWings) {
     EXPECT_EQ(Result(Ask(CMsg(7025) << first << uint32_t{0}).at(0), false), 2);  // bought already
     EXPECT_EQ(Result(Ask(CMsg(7027) << first).at(0), false), 1);  // not grown enough
     EXPECT_TRUE(Ask(CMsg(7021) << uint32_t{5}).empty());          // no such wing
+}
+
+// Grown enough, the first wing is upgraded; the wing of its next level is then worn through the
+// item request (7000) once, which is no bag page.
+TEST_F(DemoSocialSession, AnUpgradedWingIsWornOnce) {
+    constexpr uint32_t wing = 1;  // the kind-1 wing at level 1, growth 30
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Result(Ask(CMsg(7023) << wing << uint32_t{13}).at(0), false), 0);
+    std::vector<CMsg> upgrade = Ask(CMsg(7027) << wing);
+    ASSERT_EQ(Ids(upgrade), std::vector<uint16_t>{7028});
+    int32_t result = -1;
+    uint32_t base = 0;
+    upgrade[0] >> result >> base;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(base, 7288u);
+    EXPECT_TRUE(Ask(CMsg(7000) << uint32_t{7260}).empty());
+    EXPECT_TRUE(Logged("wing 7260 worn"));
+    lines.clear();
+    EXPECT_TRUE(Ask(CMsg(7000) << uint32_t{7260}).empty());  // worn already: an unknown bag item
+    EXPECT_TRUE(Logged("not in the bag"));
+}
+
+// The activity prize list: the whole list in two pieces to a client without it, nothing new to one
+// that holds it; the joined pieces are a list of two activities with three prizes each.
+TEST_F(DemoSocialSession, TheActivityPrizeListGoesOutInTwoPiecesUnlessTheClientHasIt) {
+    std::vector<CMsg> pieces = Ask(CMsg(2088) << std::string());
+    ASSERT_EQ(Ids(pieces), (std::vector<uint16_t>{2089, 2089}));
+    GameFolder folder;
+    CActPrizeCache cache;
+    for (CMsg& piece : pieces) {
+        piece.Clear();
+        cache.OnPrizeChunk(piece);
+    }
+    EXPECT_FALSE(cache.IsReceiving());
+    const CActPrizeData& data = cache.GetData();
+    ASSERT_EQ(data.records.size(), 2u);
+    for (const CActivityRecord& record : data.records) {
+        ASSERT_EQ(record.prizes.size(), 3u) << record.name;
+        EXPECT_EQ(record.prizes[0].values[1] - 100, record.prizes[0].values[4]);  // male and female dress
+    }
+    std::vector<CMsg> none = Ask(CMsg(2088) << data.header);
+    ASSERT_EQ(Ids(none), std::vector<uint16_t>{2089});
+    EXPECT_EQ(none[0].GetPayloadSize(), 4u);
+    EXPECT_TRUE(Ask(CMsg(2088) << std::string(11, 'x')).empty());  // no stamp is that long
+}
+
+// With the housemates the player's list of friends names a player of the hall too.
+TEST_F(DemoSocialSession, HousematesAddAFriendInTheHall) {
+    const size_t before = FriendNames().size();
+    session.EnableHousemates(true);
+    session.EnableHousemates(true);  // once only
+    const std::vector<std::string> names = FriendNames();
+    ASSERT_EQ(names.size(), before + 1);
+    bool inHall = false;
+    for (const UserListEntry& player : world.players)
+        if (player.name == names.back()) inHall = player.roomNumber == 255;
+    EXPECT_TRUE(inHall);
 }
 
 TEST_F(DemoSocialSession, TheVisitorComesMovesAndGoesOnceTheListIsOut) {

@@ -1,5 +1,7 @@
 #include "ActDialogLayout.h"
 
+#include <iterator>
+
 #include "ChatLayouts.h"
 
 namespace {
@@ -8,16 +10,27 @@ std::string ActLabel(const std::string& name, int x, int y, int w, const std::st
     return LayoutElement("Label", name, x, y, w, 18, "color=\"FFFFFFFF\" labeltext=\"" + text + "\"");
 }
 
+// A check box shows its ticked state with the pushed picture.
 std::string ActButton(const std::string& name, int x, int y, const std::string& caption, const char* kind = "Button") {
-    return LayoutElement(kind, name, x, y, 70, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+    const std::string pushed = std::string(kind) == "CheckBox" ? " bgpushed=\"buttonon.an\"" : "";
+    return LayoutElement(kind, name, x, y, 70, 22,
+                         "bgnormal=\"button.an\"" + pushed + " color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 std::string ActView(const std::string& name, int x, int y, int w, int h) {
     return LayoutElement("AvtShow", name, x, y, w, h);
 }
 
-std::string ActWindow(const std::string& name, int x, int y, int w, int h, const std::string& body) {
-    return LayoutElement("Window", name, x, y, w, h, "background=\"panel.an\"", body);
+// Each window its own frame picture, as large as the window ("ActDlg_Sel.an").
+constexpr ActPanel kActPanels[] = {{"ActDlg_Sel", 420, 220},  {"ActDlg_Event", 450, 290}, {"MoShiClass", 400, 220},
+                                   {"GetPrize", 240, 170},    {"show26letter", 410, 230}, {"SportsPrize", 410, 230},
+                                   {"ShuXingClass", 100, 60}, {"DaoJuSouCangClass", 100, 60}};
+
+std::string ActWindow(const std::string& name, int x, int y, const std::string& body) {
+    for (const ActPanel& panel : kActPanels)
+        if (name == panel.window)
+            return LayoutElement("Window", name, x, y, panel.w, panel.h, "background=\"" + name + ".an\"", body);
+    return std::string();
 }
 
 std::string ActSelection() {
@@ -28,13 +41,13 @@ std::string ActSelection() {
         body += ActButton("ActSelBtn" + k, 20, y, "参加") + ActLabel("LabelActSelName" + k, 100, y, 140) +
                 ActLabel("LabelActSelTime" + k, 100, y + 18, 200);
     }
-    return ActWindow("ActDlg_Sel", 200, 150, 420, 220, body);
+    return ActWindow("ActDlg_Sel", 200, 150, body);
 }
 
 std::string ActPrizeWindow() {
     const std::string columns =
         "<Columns count=\"3\"><Column width=\"90\"/><Column width=\"130\"/><Column width=\"70\"/></Columns>\n";
-    return ActWindow("MoShiClass", 60, 60, 400, 220,
+    return ActWindow("MoShiClass", 60, 60,
                      LayoutElement("ReportList", "PrizeList", 10, 10, 290, 110, "height=\"20\"", columns) +
                          ActView("AvtShowForPrize", 300, 10, 90, 110) + ActButton("prev", 10, 130, "<") +
                          ActButton("next", 90, 130, ">") + ActLabel("Labelidx", 170, 132, 60) +
@@ -50,7 +63,7 @@ std::string ActLetters() {
         body += ActView("ItemLetter" + k, x, y, 40, 40) + ActLabel("LabelLetterInterogation" + k, x + 14, y + 12, 14, "?") +
                 ActLabel("NumLetter" + k, x, y + 42, 40);
     }
-    return ActWindow("show26letter", 20, 20, 410, 230, body);
+    return ActWindow("show26letter", 20, 20, body);
 }
 
 std::string ActSports() {
@@ -67,7 +80,7 @@ std::string ActSports() {
         body += ActView("prizeShow" + n, x, 100, 80, 70) + ActLabel("itemName" + n, x, 172, 100) +
                 ActButton("itemChoose" + n, x + 84, 140, "选择", "CheckBox");
     }
-    return ActWindow("SportsPrize", 20, 20, 410, 230, body);
+    return ActWindow("SportsPrize", 20, 20, body);
 }
 
 std::string ActEvent() {
@@ -79,7 +92,7 @@ std::string ActEvent() {
                         LayoutElement("Window", "LabelActPic2", 330, 40, 80, 80, "background=\"tab.an\"") +
                         ActButton("act1", 20, 10, "活动一", "CheckBox") + ActButton("act2", 100, 10, "活动二", "CheckBox") +
                         ActButton("BtnActOnline", 180, 10, "在线", "CheckBox") + ActButton("redeem", 330, 130, "兑换") +
-                        LayoutElement("Window", "winForscrollInAct", 420, 40, 10, 120, "background=\"tab.an\"") +
+                        LayoutElement("Window", "winForscrollInAct", 420, 40, 10, 120, "background=\"scroll.an\"") +
                         ActLabel("jileishuzhi", 20, 170, 60) + ActLabel("LabelTimeAndTimes", 20, 170, 60) +
                         ActLabel("Label_colon", 80, 170, 10, ":");
     const char* const progress[][2] = {{"degreedata", "普通"},    {"degreedata2", ""},      {"degreedata3", ""},
@@ -95,19 +108,21 @@ std::string ActEvent() {
     for (const char* label : {"LabelMystery", "LabelGMoney", "LabelSpecialPrize", "LabelMVPzhi", "LabelJingyanzhi",
                               "LabelDuanweizhi"})
         frame += ActLabel(label, (x += 60), 254, 58);
-    frame += ActWindow("ShuXingClass", 20, 20, 100, 60, "") + ActWindow("DaoJuSouCangClass", 20, 20, 100, 60, "") +
+    frame += ActWindow("ShuXingClass", 20, 20, "") + ActWindow("DaoJuSouCangClass", 20, 20, "") +
              LayoutElement("Window", "WinWeb_AceOnline", 20, 20, 10, 10);
-    const std::string result = ActWindow("GetPrize", 100, 60, 240, 170,
+    const std::string result = ActWindow("GetPrize", 100, 60,
                                          ActLabel("NameOfAct", 10, 10, 220) + ActLabel("NameOfPrize", 10, 30, 220) +
                                              ActView("GetPrizeAvt", 70, 50, 100, 80) +
                                              ActButton("confirmGetPrize", 85, 138, "确定"));
-    const std::string body = ActButton("ActDlg_Event_close", 360, 10, "关闭") +
-                             LayoutElement("Window", "ActDlg", 0, 0, 440, 280, "", frame) + ActPrizeWindow() + result +
-                             ActLetters() + ActSports();
-    return ActWindow("ActDlg_Event", 180, 140, 450, 290, body);
+    // The windows that open over the activity come first: earlier children lie on top.
+    const std::string body = ActButton("ActDlg_Event_close", 360, 10, "关闭") + ActPrizeWindow() + result +
+                             ActLetters() + ActSports() + LayoutElement("Window", "ActDlg", 0, 0, 440, 280, "", frame);
+    return ActWindow("ActDlg_Event", 180, 140, body);
 }
 
 }  // namespace
+
+std::vector<ActPanel> ActDialogPanels() { return {std::begin(kActPanels), std::end(kActPanels)}; }
 
 std::pair<std::string, std::string> ActDialogLayout() {
     const std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +

@@ -5,5 +5,13 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 std::pair<std::string, std::string> ActDialogLayout();
+
+// A window of the dialog and its size: its frame picture "<window>.an" is as large.
+struct ActPanel {
+    const char* window;
+    int w, h;
+};
+std::vector<ActPanel> ActDialogPanels();

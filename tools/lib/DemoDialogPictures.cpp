@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cctype>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "ActDialogLayout.h"
 #include "DemoBangle.h"
 #include "DemoItemBag.h"
 #include "DemoEventCrafts.h"
@@ -58,6 +61,12 @@ public:
         m_part.files.push_back({"UI\\" + m_folder + path, EncodePng(SolidPixels(size, size, Colour(n)), size, size)});
         m_part.pictures.push_back(m_folder + path);
         m_part.animations.push_back(PicSetAnimation{m_lower + Lower(path), {PicSetFrame{m_first + n}}});
+    }
+    // The buttons of the given widths ("button90.an"), and the ticked look of the check boxes
+    // among them ("button86on.an").
+    void AddButtons(std::initializer_list<uint32_t> widths, std::initializer_list<uint32_t> checkWidths) {
+        for (uint32_t w : widths) AddColour("button" + std::to_string(w) + ".an", 0xFF3070B0u, w, 22);
+        for (uint32_t w : checkWidths) AddColour("button" + std::to_string(w) + "on.an", 0xFFE08030u, w, 22);
     }
     void SetLower(const std::string& lower) { m_lower = lower; }
     DemoPicSetPart Take() { return std::move(m_part); }
@@ -137,7 +146,8 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         DemoDialogSet set(invite ? "invitedlg\\" : "MoveUpHelp\\", firstPicture);
         set.SetLower(lowerSet);
         set.AddColour("panel.an", 0xE0203050u, invite ? 380 : 400, invite ? 354 : 300);
-        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        if (invite) set.AddButtons({30, 86, 90}, {86});
+        else set.AddButtons({90, 120}, {120});
         if (invite) {
             set.AddColour("labman.an", 0xFF4080E0u, 16, 16);
             set.AddColour("labwoman.an", 0xFFE060A0u, 16, 16);
@@ -153,7 +163,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         DemoDialogSet set("ChibangDlg\\", firstPicture);
         set.SetLower(lowerSet);
         set.AddColour("panel.an", 0xE0302050u, 540, 334);
-        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddButtons({22, 30, 70, 110, 150}, {22, 110});
         set.AddColour("row.an", 0x80405080u, 330, 38);
         set.AddColour("empty.an", 0x00000000u, 8, 8);
         set.AddColour("bar.an", 0xFF50C050u, 140, 14);
@@ -165,14 +175,52 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (int n = 1; n <= 7; ++n) set.Add("icone" + std::to_string(n) + ".an", 26);
         return set.Take();
     }
+    if (lowerSet == "actdlg\\") {
+        // The activities dialog: a frame for each of its windows, its buttons and ticked tabs,
+        // and the activity pictures.
+        DemoDialogSet set("ActDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        static const uint32_t kFrames[] = {0xFF203048u, 0xFF283850u, 0xFF304060u, 0xFF403058u};
+        int n = 0;
+        for (const ActPanel& panel : ActDialogPanels()) {
+            std::string name = std::string(panel.window) + ".an";
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            set.AddColour(name, kFrames[n++ % 4], static_cast<uint32_t>(panel.w), static_cast<uint32_t>(panel.h));
+        }
+        set.AddColour("button.an", 0xFF3070B0u, 70, 22);
+        set.AddColour("buttonon.an", 0xFFE08030u, 70, 22);
+        set.AddColour("tab.an", 0xFFC05080u, 80, 80);
+        set.AddColour("scroll.an", 0xFF405070u, 10, 120);
+        return set.Take();
+    }
+    if (lowerSet == "cheerbanddlg\\") {
+        // The cheer band dialog's frame, and the room's cheer items: each item a pair, lit while
+        // it can be used and grey while not, and the letter item's pair.
+        DemoDialogSet set("CheerbandDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0283848u, 240, 200);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 24);
+        set.SetLower("room\\");
+        static const uint32_t kCheerItems[] = {0xFFE05070u, 0xFFE0A040u, 0xFF50C0E0u, 0xFF70D060u, 0xFFC070E0u,
+                                               0xFFE0E060u};
+        for (int pair = 0; pair < 6; ++pair) {
+            set.AddColour("cheerband" + std::to_string(2 * pair) + ".an", kCheerItems[pair], 20, 20);
+            set.AddColour("cheerband" + std::to_string(2 * pair + 1) + ".an", 0xFF707070u, 20, 20);
+        }
+        set.AddColour("colorletter1.an", 0xFFFFC0E0u, 20, 20);
+        set.AddColour("colorletter2.an", 0xFF707070u, 20, 20);
+        return set.Take();
+    }
     if (lowerSet == "cohabitdlg\\") {
         // The cohabitation chooser and invitation draw from their own folders.
         DemoDialogSet set("CohabitDlg\\", firstPicture);
-        for (const char* lower : {"cohabitdlg\\cohabitcreatedlg\\", "cohabitdlg\\cohabitinvitdlg\\"}) {
-            set.SetLower(lower);
-            set.AddColour("panel.an", 0xE0402848u, 390, 340);
-            set.AddColour("button.an", 0xFF3070B0u, 80, 22);
-        }
+        // Each frame as large as its dialog: the chooser's and the invitation's.
+        set.SetLower("cohabitdlg\\cohabitcreatedlg\\");
+        set.AddColour("panel.an", 0xE0402848u, 320, 140);
+        set.AddButtons({100, 120}, {});
+        set.SetLower("cohabitdlg\\cohabitinvitdlg\\");
+        set.AddColour("panel.an", 0xE0402848u, 390, 340);
+        set.AddButtons({30, 86, 96, 110}, {86, 96});
         set.AddColour("invitedlg27.an", 0xFF4080E0u, 16, 16);
         set.AddColour("invitedlg28.an", 0xFFE060A0u, 16, 16);
         return set.Take();

@@ -10,6 +10,7 @@
 #include "DemoItemBag.h"
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
+#include "dialog/room/ChibangTasks.h"
 #include "dialog/global/TeachingDlg.h"
 
 std::vector<std::pair<std::string, std::string>> DemoDressTables() {
@@ -56,6 +57,12 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
     // first texture over the mesh's.
     for (const DemoBagPicture& picture : DemoBagPictures()) dress.push_back({static_cast<int32_t>(picture.itemId), picture.name});
     dress.push_back({demo_dress::MAN_MADE_UP_FACE, demo_dress::MadeUpFaceFile()});
+    // The demo's two growth wings at each of their levels wear the wings' meshes.
+    for (int32_t base : {demo_dress::GROWTH_WING_FIRST, demo_dress::GROWTH_WING_SECOND})
+        for (int32_t level = 1; level <= 5; ++level)
+            dress.push_back({ChibangWingItem(base, level), base == demo_dress::GROWTH_WING_FIRST
+                                                               ? "021089_man_chibang.msh"
+                                                               : "021090_woman_chibang.msh"});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
 

@@ -28,6 +28,8 @@ constexpr int32_t MAN_MADE_UP_FACE = 10006;
 inline const char* MadeUpFaceFile() { return "010006_man_face_huan.msh"; }
 // Follower items: the man's and the woman's animated wings and a tail.
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
+// The base items of the demo's growth wings (the wings dialog), kinds 1 and 6.
+constexpr int32_t GROWTH_WING_FIRST = 7288, GROWTH_WING_SECOND = 7324;
 // A plain pet (kind 1; its own row names grown pets' levels) with its default body and face, its clothes (a plain and a grown pet's
 // coat), a grown pet's head wear and a head ornament, with the ornament's placement key.
 constexpr int32_t PET = 1000001;

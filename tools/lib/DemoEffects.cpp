@@ -121,6 +121,22 @@ std::unique_ptr<C3DEftDef> DemoTreasureEffect() {
     return DefOf({spark(0), spark(1), spark(2), spark(3), spark(4), spark(5)});
 }
 
+std::unique_ptr<C3DEftDef> DemoWingUpgradeEffect() {
+    auto feather = [](int side, int i) {
+        static const uint32_t kColours[] = {0xFFFFFFFF, 0xFFA0E0FF, 0xFFFFD0F0};
+        C3DEftElement e = DemoElement(EFT_TWO_POINT, 1, kColours[i % 3]);
+        const float angle = 0.35f + static_cast<float>(i) * 0.4f;
+        e.m_vPosition = plat::D3DXVECTOR3(static_cast<float>(side) * (0.6f + std::cos(angle) * 1.4f),
+                                          std::sin(angle) * 1.4f, 0);
+        e.m_vSize = plat::D3DXVECTOR3(0.7f, 0.7f, 1);
+        e.m_nFrameCount = 1;
+        e.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+        return e;
+    };
+    return DefOf({feather(-1, 0), feather(-1, 1), feather(-1, 2), feather(-1, 3), feather(1, 0), feather(1, 1),
+                  feather(1, 2), feather(1, 3)});
+}
+
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height) {
     std::vector<uint32_t> pixels(size_t{width} * height);
     for (uint32_t y = 0; y < height; ++y)
@@ -151,6 +167,7 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
         files.emplace_back(Find3DEftFileName(DEMO_GAUGE_EFFECTS[segment]), WriteEftFile(*DemoGaugeEffect(segment)));
     files.emplace_back(Find3DEftFileName(DEMO_CALL_CARD_EFFECT), WriteEftFile(*DemoCallCardEffect()));
     files.emplace_back(Find3DEftFileName(DEMO_TREASURE_EFFECT), WriteEftFile(*DemoTreasureEffect()));
+    files.emplace_back(Find3DEftFileName(DEMO_WING_UPGRADE_EFFECT), WriteEftFile(*DemoWingUpgradeEffect()));
     // The result screen's fireworks and its degree, certification and hunt effects.
     for (int32_t id : {23, 24, 25, 122, 125, 126, 144, 147, 148, 149})
         if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));

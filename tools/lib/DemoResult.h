@@ -2,6 +2,7 @@
 // activity counts and the activity list flags.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ResultMsgWriter.h"
@@ -21,3 +22,9 @@ void DemoResultNotices(std::vector<SongResultBlock>& rows, bool contest);
 plat::CMsg DemoNoPrizes();
 plat::CMsg DemoActivityAck();
 plat::CMsg DemoActivityList();
+// The answer to the activity prize list request (2088) carrying the stamp of the list the client
+// holds: nothing new (one 2089 with status 0) when it holds the demo's list, else the list of two
+// activities with three prizes each, in two pieces.
+std::vector<plat::CMsg> DemoActivityPrizeAnswer(const std::string& stamp);
+// The list those pieces carry, as the client writes it to its cache file.
+std::string DemoActivityPrizeFile();

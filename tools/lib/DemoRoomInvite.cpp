@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "DemoDress.h"
 #include "RoomInviteMsgWriter.h"
+#include "dialog/room/ChibangTasks.h"
 
 namespace {
 
@@ -14,8 +16,8 @@ constexpr uint32_t kDemoInviteGrowth[6] = {0, 75, 325, 1165, 3665, 3665};
 
 CDemoRoomInvite::CDemoRoomInvite(std::vector<UserListEntry> players) : m_players(std::move(players)) {
     // A kind-1 wing at level 1 part grown, a kind-6 wing at level 3 with tasks done and bought.
-    m_wings.push_back(Wing{1, 7288, 1, 30, {1, 2, 1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 2}});
-    m_wings.push_back(Wing{6, 7324, 3, 600, {2, 1, 1, 2, 1, 1, 0, 1, 0, 0}, {1, 0, 0}});
+    m_wings.push_back(Wing{1, demo_dress::GROWTH_WING_FIRST, 1, 30, {1, 2, 1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 2}});
+    m_wings.push_back(Wing{6, demo_dress::GROWTH_WING_SECOND, 3, 600, {2, 1, 1, 2, 1, 1, 0, 1, 0, 0}, {1, 0, 0}});
 }
 
 std::vector<uint16_t> CDemoRoomInvite::RequestIds() {
@@ -30,6 +32,12 @@ std::vector<plat::CMsg> CDemoRoomInvite::UserListParts() const {
     parts.push_back(UserListPartMsg(first, 1));
     parts.push_back(UserListPartMsg(second, 0));
     return parts;
+}
+
+bool CDemoRoomInvite::TakeUpgradedWing(uint32_t item) {
+    if (item == 0 || item != m_nUpgradedItem) return false;
+    m_nUpgradedItem = 0;
+    return true;
 }
 
 CDemoRoomInvite::Wing* CDemoRoomInvite::FindWing(uint32_t kind) {
@@ -117,6 +125,8 @@ bool CDemoRoomInvite::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std:
         }
         out.push_back(WingResultMsg(7028, 0, wing->baseItem));
         ++wing->level;
+        m_nUpgradedItem = static_cast<uint32_t>(
+            ChibangWingItem(static_cast<int32_t>(wing->baseItem), static_cast<int32_t>(wing->level)));
         wing->levelTasks.fill(1);
         wing->extraTasks.fill(0);
         return true;

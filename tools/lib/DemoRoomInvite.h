@@ -30,11 +30,14 @@ public:
         std::array<uint32_t, 3> extraTasks;
     };
     const std::vector<Wing>& Wings() const { return m_wings; }
+    // True once for the item of a wing just upgraded: the client wears it (7000) after the upgrade.
+    bool TakeUpgradedWing(uint32_t item);
 
 private:
     Wing* FindWing(uint32_t kind);
 
     std::vector<UserListEntry> m_players;
     std::vector<Wing> m_wings;
+    uint32_t m_nUpgradedItem = 0;  // the wing item the last upgrade made, until the client wears it
     bool m_bRefused = false;  // the first invitation is refused (the player has under 200 G coins)
 };

@@ -134,6 +134,7 @@ struct CDemoServer::Impl {
         session.EnableLeanRoom(options.leanRoom);
         session.EnableShowTimeRoom(options.showTimeRoom);
         session.EnableSecurityPassword(options.securityPassword);
+        session.EnableHousemates(options.housemates);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

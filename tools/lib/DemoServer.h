@@ -49,6 +49,8 @@ public:
         // The account has a security password (the server's password): spending and deleting
         // ask for it.
         bool securityPassword = false;
+        // The player's partner and a further friend are among the hall's players.
+        bool housemates = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

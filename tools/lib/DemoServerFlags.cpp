@@ -30,6 +30,7 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--lean-room", &CDemoServer::Options::leanRoom},
         {"--show-time-room", &CDemoServer::Options::showTimeRoom},
         {"--security-password", &CDemoServer::Options::securityPassword},
+        {"--housemates", &CDemoServer::Options::housemates},
     };
     const auto fail = [error](const std::string& what) {
         if (error) *error = what;

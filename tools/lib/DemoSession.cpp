@@ -337,7 +337,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {12020, Phase::InChannel, false, &CDemoSession::OnContest},
     {4058, Phase::InChannel, false, &CDemoSession::OnContest},
     {2073, Phase::InChannel, false, nullptr},   // lobby value
-    {2088, Phase::InChannel, false, nullptr},   // activity prize list
+    {2088, Phase::InChannel, false, &CDemoSession::OnActivityPrizes},
     {2090, Phase::InChannel, false, &CDemoSession::OnActivities},
     {2098, Phase::InChannel, false, nullptr},   // lobby flag
     {2117, Phase::InChannel, false, &CDemoSession::OnWebLinks},  // web links, the hall's last opening request
@@ -354,6 +354,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {4106, Phase::InChannel, false, &CDemoSession::OnSegmentReport},
     {2167, Phase::InChannel, false, &CDemoSession::OnDialogRequest},  // world boss
     {7589, Phase::InChannel, false, nullptr},   // family shop
+    {7545, Phase::InChannel, false, nullptr},   // family detail
+    {7549, Phase::InChannel, false, &CDemoSession::OnFamilyPlaces},
     {12100, Phase::InChannel, false, nullptr},  // rank tasks
     {12102, Phase::InChannel, false, nullptr},  // daily tasks
     {13031, Phase::InChannel, false, nullptr},  // guide list
@@ -681,6 +683,14 @@ bool CDemoSession::OnActivities(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
+// The stamp of the list the client holds: at most ten characters, none before it has one.
+bool CDemoSession::OnActivityPrizes(Request& r, std::vector<plat::CMsg>& out) {
+    std::string stamp;
+    if (!r.Text(stamp, 10, true, "the prize list's stamp") || !r.End()) return false;
+    for (plat::CMsg& piece : DemoActivityPrizeAnswer(stamp)) out.push_back(piece);
+    return true;
+}
+
 bool CDemoSession::OnStatistics(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     out.push_back(DemoActivityList());
@@ -742,6 +752,32 @@ bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>& out) {
     return true;
 }
 
+// The hall players (room 255) who stand in for the partner, the further friend and a member of
+// the player's family.
+constexpr size_t kDemoPartnerPlayer = 2, kDemoHallFriendPlayer = 3, kDemoFamilyPlayer = 4;
+constexpr const char* kDemoHouseFamily = "星光舞团";
+
+void CDemoSession::EnableHousemates(bool on) {
+    if (m_bHousemates || !on) return;
+    m_bHousemates = true;
+    const UserListEntry& hallFriend = m_world.players.at(kDemoHallFriendPlayer);
+    m_social.AddFriend({hallFriend.name, 1, 0, hallFriend.sortKey});
+}
+
+// The members of the player's family (with the housemates): the player and one player of the hall.
+bool CDemoSession::OnFamilyPlaces(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t family = 0;
+    if (!r.Int(family, "the family id") || !r.End()) return false;
+    std::vector<std::string> members;
+    if (m_bHousemates) members = {m_nickname, m_world.players.at(kDemoFamilyPlayer).name};
+    plat::CMsg places(7550);
+    places << uint32_t{0} << static_cast<uint32_t>(members.size());
+    for (const std::string& name : members) places << name << uint32_t{1} << uint32_t{0} << uint8_t{0} << uint8_t{0} << std::string();
+    places << uint8_t{0};
+    out.push_back(places);
+    return true;
+}
+
 // --- the hall's opening requests ---------------------------------------------------------------
 
 bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
@@ -750,6 +786,10 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     // The bag space bought and the items sold.
     own.itemCapacity = m_itemUse.Capacity();
     own.gCoins -= m_itemUse.CoinsSpent();
+    if (m_bHousemates) {
+        own.partnerName = m_world.players.at(kDemoPartnerPlayer).name;
+        own.familyName = kDemoHouseFamily;
+    }
     if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
     if (m_contest.Enabled()) {
         // The captain of a partner team of two.
@@ -806,6 +846,11 @@ bool CDemoSession::OnPetCare(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnItemPage(Request& r, std::vector<plat::CMsg>& out) {
     uint32_t after = 0;
     if (!r.Int(after, "the item id") || !r.End()) return false;
+    // The same request puts on a wing just upgraded; the player wears it, nothing is answered.
+    if (m_roomInvite.TakeUpgradedWing(after)) {
+        Note("wing " + std::to_string(after) + " worn");
+        return true;
+    }
     const auto& bag = m_world.bag;
     size_t start = 0;
     if (after != 0) {

@@ -109,6 +109,8 @@ public:
     void EnablePetHaul(bool on) { m_bPetHaul = on; }
     // The plain dance rooms are lean rooms (room kind 3) that play the lean song.
     void EnableLeanRoom(bool on) { m_bLeanRoom = on; }
+    // The player's partner and a further friend wait in the hall (the cohabitation invitation).
+    void EnableHousemates(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).
     void EnableShowTimeRoom(bool on) { m_bShowTimeRoom = on; }
     // The account has a security password, the login password: the login tells the client so,
@@ -178,6 +180,8 @@ private:
     // The result screen's requests; the answers come from DemoResult.
     bool OnActivities(Request& r, std::vector<plat::CMsg>& out);
     bool OnStatistics(Request& r, std::vector<plat::CMsg>& out);
+    bool OnActivityPrizes(Request& r, std::vector<plat::CMsg>& out);
+    bool OnFamilyPlaces(Request& r, std::vector<plat::CMsg>& out);
     bool OnSongEnd(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomLoaded(Request& r, std::vector<plat::CMsg>& out);
     bool OnChallengeTask(Request& r, std::vector<plat::CMsg>& out);
@@ -236,6 +240,7 @@ private:
     bool m_bArrowGifts = false;
     bool m_bPetHaul = false;
     bool m_bLeanRoom = false;
+    bool m_bHousemates = false;
     bool m_bShowTimeRoom = false;
     std::string m_strRoomName;
     uint8_t m_nRoomReady = 0;

@@ -36,6 +36,7 @@ public:
     // Other players the server knows besides the channel's (the room's guests).
     void AddKnownName(const std::string& name) { m_otherNames.push_back(name); }
 
+    void AddFriend(const FriendEntry& entry) { m_friends.push_back(entry); }
     const std::vector<FriendEntry>& Friends() const { return m_friends; }
     const std::vector<std::string>& Blacklist() const { return m_blacklist; }
 

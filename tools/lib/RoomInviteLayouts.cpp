@@ -8,9 +8,14 @@ std::string RiLabel(const std::string& name, int x, int y, int w, const std::str
     return LayoutElement("Label", name, x, y, w, 18, "color=\"FFFFFFFF\" labeltext=\"" + text + "\"");
 }
 
+// A button's picture is as wide as the button ("button86.an"); a check box shows its ticked
+// state with the pushed picture ("button86on.an").
 std::string RiButton(const std::string& name, int x, int y, int w, const std::string& caption,
                      const char* kind = "Button") {
-    return LayoutElement(kind, name, x, y, w, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+    const std::string picture = "button" + std::to_string(w);
+    const std::string pushed = std::string(kind) == "CheckBox" ? " bgpushed=\"" + picture + "on.an\"" : "";
+    return LayoutElement(kind, name, x, y, w, 22,
+                         "bgnormal=\"" + picture + ".an\"" + pushed + " color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 std::string RiPicture(const std::string& name, int x, int y, int w, int h, const std::string& picture = "panel.an") {
@@ -49,9 +54,16 @@ std::pair<std::string, std::string> RiMoveUpHelpLayout() {
     std::string body = RiLabel("HelpTitle", 20, 8, 200, "玩法说明");
     static const char* const kWindows[] = {"WinMoveUp", "WinDrum",   "WinQK",      "WinNewYear", "WinValentine",
                                            "WinPic1",   "WinBubble", "WinMonster", "WinRavAdiz"};
-    for (const char* window : kWindows)
-        body += LayoutElement("Window", window, 20, 34, 360, 220, std::string("background=\"") + window + ".an\"",
-                              RiLabel(std::string(window) + "Text", 10, 10, 300, window));
+    // The festival windows keep their layout state: here they stay empty and out of the way.
+    for (const char* window : kWindows) {
+        const std::string name = window;
+        if (name == "WinNewYear" || name == "WinValentine") {
+            body += LayoutElement("Window", name, 20, 34, 1, 1);
+            continue;
+        }
+        body += LayoutElement("Window", name, 20, 34, 360, 220, "background=\"" + name + ".an\"",
+                              RiLabel(name + "Text", 10, 10, 300, name));
+    }
     body += RiButton("CheckMoveUpHelp", 20, 266, 120, "不再显示", "CheckBox") + RiButton("ButtonOK", 270, 266, 90, "确定");
     return {"MoveUpHelp\\MoveUpHelp.xml", RiScreen("WinMainEffect", 200, 140, 400, 300, body)};
 }
@@ -99,7 +111,7 @@ std::pair<std::string, std::string> RiChibangLayout() {
         body += LayoutElement("Window", "TaskRow" + n, 180, y, 330, 38, "background=\"row.an\"",
                               RiPicture("Assignment" + n, 4, 3, 32, 32, "empty.an") +
                                   RiButton("ServerState" + n, 40, 8, 22, "", "CheckBox") +
-                                  LayoutElement("Label", "AssignmentT" + n, 66, 10, 200, 18, "color=\"FFFFFFFF\" labeltext=\"\"") +
+                                  LayoutElement("Label", "AssignmentT" + n, 66, 10, 180, 18, "color=\"FFFFFFFF\" align=\"left\" labeltext=\"\"") +
                                   RiPicture("BuyLable" + n, 250, 3, 32, 32, "empty.an") +
                                   RiPicture("accomplish" + n, 270, 3, 32, 32, "empty.an") +
                                   RiPicture("accomplishM" + n, 296, 3, 32, 32, "empty.an"));

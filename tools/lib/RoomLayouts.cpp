@@ -198,9 +198,13 @@ std::string RoomExtras(const RoomLayoutBuilder& b) {
     drop += b.Picture("AngleFlowerPanel", 0, 0, 170, 64, true);  // behind the rest
     std::string time = b.Label("time_minute", 0, 0, 20) + b.Label("time_second", 24, 0, 20);
     std::string time2 = b.Label("time_minute2", 0, 0, 20) + b.Label("time_second2", 24, 0, 20);
-    std::string cheer = b.Label("CheerbandAmount", 0, 0, 40) + b.Picture("colorletter1", 44, 0, 20, 20) +
-                        b.Picture("colorletter2", 68, 0, 20, 20);
-    for (int i = 0; i < 12; ++i) cheer += b.Picture(RoomNamed("Cheerband%d", i), (i % 6) * 22, 24 + (i / 6) * 22, 20, 20);
+    // The cheer items' pictures come with the cheer band's set.
+    std::string cheer = b.Label("CheerbandAmount", 0, 0, 40) + b.Picture("colorletter1", 44, 0, 20, 20, false, "colorletter1.an") +
+                        b.Picture("colorletter2", 68, 0, 20, 20, false, "colorletter2.an");
+    for (int i = 0; i < 12; ++i) {
+        const std::string picture = RoomNamed("cheerband%d.an", i);
+        cheer += b.Picture(RoomNamed("Cheerband%d", i), (i % 6) * 22, 24 + (i / 6) * 22, 20, 20, false, picture.c_str());
+    }
     std::string honour = b.Element("ScrollBarV", "Scr_HonourFullList", 180, 0, 16, 120, "minrange=\"0\" maxrange=\"10\"",
                                    "<Handle background=\"button.an\"/>\n", true);
     for (int i = 0; i < 10; ++i) honour += b.Picture(RoomNamed("Avt_HonourFull_%d", i), (i % 5) * 34, (i / 5) * 34, 32, 32, true);

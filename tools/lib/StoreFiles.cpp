@@ -18,6 +18,16 @@ std::string FamilyShopFileBytes(const std::vector<std::vector<FamilyShopFileItem
     return out.Data();
 }
 
+PrizeFilePrize ActivityPrize(int32_t amount, int32_t maleItem, int32_t femaleItem, int32_t mode1, int32_t mode2) {
+    PrizeFilePrize prize;
+    prize.values[0] = amount;
+    prize.values[1] = maleItem;
+    prize.values[4] = femaleItem;
+    prize.values[7] = mode1;
+    prize.values[9] = mode2;
+    return prize;
+}
+
 std::string ActPrizeFileBytes(const std::string& header, const std::vector<PrizeFileRecord>& records) {
     CByteWriter out;
     out.Text(header, 10);

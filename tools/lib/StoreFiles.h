@@ -35,4 +35,8 @@ struct PrizeFileRecord {
     std::vector<PrizeFilePrize> prizes;
 };
 
+// A prize as the activities dialog reads it: the amount asked for, the male and female prize
+// items (values 2 and 5) and the two exchange modes (values 8 and 10).
+PrizeFilePrize ActivityPrize(int32_t amount, int32_t maleItem, int32_t femaleItem, int32_t mode1 = 0, int32_t mode2 = 0);
+
 std::string ActPrizeFileBytes(const std::string& header, const std::vector<PrizeFileRecord>& records);
