@@ -16,6 +16,7 @@ constexpr int32_t DEMO_SHOWCASE_EFFECT = 1;                  // "light2.eft"
 constexpr int32_t DEMO_GAUGE_EFFECTS[3] = {43, 40, 42};      // "power_y.eft", "power_b.eft", "power_r.eft"
 constexpr int32_t DEMO_CALL_CARD_EFFECT = 191;               // "tanchukuang.eft"
 constexpr int32_t DEMO_TREASURE_EFFECT = 311;                // "jar.eft"
+constexpr int32_t DEMO_EVOLVE_EFFECT = 78;                   // "JH.eft"
 // Indices in the effect texture table.
 constexpr int32_t DEMO_RIBBON_TEXTURE = 0;
 constexpr int32_t DEMO_GLOW_TEXTURE = 1;
@@ -27,6 +28,8 @@ std::unique_ptr<C3DEftDef> DemoGaugeEffect(int32_t segment);
 std::unique_ptr<C3DEftDef> DemoCallCardEffect();
 // The treasure house's smash: a ring of sparks around the jar.
 std::unique_ptr<C3DEftDef> DemoTreasureEffect();
+// The pet's evolution: a bright glow in a ring of sparks, over after a second and a half.
+std::unique_ptr<C3DEftDef> DemoEvolveEffect();
 // Bright along the ribbon's middle, dark at both edges and fading towards the tail.
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height);
 
