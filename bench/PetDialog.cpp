@@ -1,6 +1,6 @@
 // The pet dialog over the community hall in the running client on the null back ends: the client
-// logs in to the demo server in this process, goes to the hall and opens the pet dialog from the
-// hall's pet button. The processor time of a hall frame while the dialog is open (the hall's
+// logs in to the demo server in this process, goes to the hall's dance place and opens the pet
+// dialog from its pet button. The processor time of a hall frame while the dialog is open (the hall's
 // scene and actors, the dialog with the carried pet's turning model, its six worn-slot viewers and
 // the cabinet's eight item viewers) is measured; the bar is 4 ms.
 #include <benchmark/benchmark.h>
@@ -22,11 +22,13 @@ namespace {
 
 constexpr int kPetBenchHallState = 16;
 
-// Into the hall, the pet dialog open for four seconds of frames, then closed.
+// Into the hall's dance place, the pet dialog open for four seconds of frames, then closed.
 constexpr const char* kPetBenchTour =
     "wait 500\nexpect UserName\nclick UserName\ntype demo\nclick Password\ntype demo\nclick OK\n"
     "state 2 20000\nexpect ButtonOK\nwait 1500\nclick ButtonOK\nexpect Server0\nwait 800\nclick Server0\n"
-    "click Channel0\nclick EnterRoom\nstate 16 20000\nwait 3000\nclick Pet\nexpect PetShow1 5000\nwait 4000\n"
+    "click Channel0\nclick EnterRoom\nstate 16 20000\nwait 3000\nclick hallrank\nexpect Apply_Pop0\nclick Apply_Pop0\n"
+    "expect lobby 15000\nexpect roomname0 15000\nwait 1500\nexpect Close\nclick Close\nwait 500\nexpect Pet 20000\n"
+    "wait 1000\nclick Pet\nexpect PetShow1 5000\nwait 4000\n"
     "click ok\nwait 500\n";
 
 Ctl2D::CCtlBase* PetBenchControl(const std::string& name) {

@@ -1447,12 +1447,13 @@ const char* const kTourPetCabinetGolden[] = {
 #include "TourPetCabinetGolden.inc"
 };
 
-// The cabinet of the pet dialog as the demo lays it out: worn-slot viewers, tabs and eight slots.
-constexpr uint32_t kPetCabinetLeft = 165, kPetCabinetTop = 320, kPetCabinetWidth = 470, kPetCabinetHeight = 250;
+// The cabinet of the pet dialog as the demo lays it out: the worn slots' buttons, the tabs and the
+// first row of slots (the hall's broadcasts and chat beside it stay out of the picture).
+constexpr uint32_t kPetCabinetLeft = 175, kPetCabinetTop = 360, kPetCabinetWidth = 330, kPetCabinetHeight = 140;
 
 }  // namespace
 
-// The pet dialog opened from the hall, the cat girl selected and the wardrobe's dress put on her:
+// The pet dialog opened from the hall's dance place, the cat girl selected and the wardrobe's dress put on her:
 // the cabinet's wardrobe page (the dress marked as worn, the expired one marked so), drawn by the
 // running client on the OpenGL back end on a stepped clock.
 TEST(Tour, ThePetCareCabinetDrawnOnGlMatchesTheGolden) {
@@ -1461,6 +1462,8 @@ TEST(Tour, ThePetCareCabinetDrawnOnGlMatchesTheGolden) {
     const std::vector<uint32_t> shot = TourShotOnGl(
         game,
         std::string(kTourOnGlToTheHall) +
+            "click hallrank\nexpect Apply_Pop0\nclick Apply_Pop0\nexpect lobby 15000\nexpect roomname0 15000\nwait 1500\n"
+            "expect Close\nclick Close\nwait 500\nexpect Pet 20000\nwait 1000\n"
             "click Pet\nexpect PetShow1 5000\nwait 800\nclick next\nwait 300\nclick next\nwait 300\n"
             "dclick CabinetButton2\nwait 1500\nshot cabinet\n",
         "cabinet", all);
