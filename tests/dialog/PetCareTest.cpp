@@ -177,6 +177,10 @@ TEST(PetCareTables, PricesThresholdsMotionsAndCurrencies) {
 
 TEST_F(PetCareTest, RestCarryAndAdventureWriteTheirStateAndACancelledAbandonSendsNothing) {
     Open({{21, 1000000, 0}, {22, 1000002, 1}});
+    // The layout's tooltips carry the expiry and the bars' words.
+    EXPECT_EQ(CareTip("PetTip"), "到期日期：2027年1月1日");
+    EXPECT_EQ(CareTip("pro_hunger"), "暂时不饿");
+    EXPECT_EQ(CareTip("labab"), "伙伴拥有的特殊功能，伙伴等级越高能力越强 ");
     peer.Expect(CPetInfoDlg::MSG_PET_STATE_REQ).U32(21).U8(1);
     peer.Expect(CPetInfoDlg::MSG_PET_STATE_REQ).U32(21).U8(0);
     peer.Expect(CPetInfoDlg::MSG_PET_STATE_REQ).U32(21).U32(3);
@@ -319,6 +323,31 @@ TEST_F(PetCareTest, TheBagFillsTheWardrobeAndTheItemsAndADoubleClickDressesThePe
             << std::string("帽子") << uint16_t{7};
     dressed.Clear();
     Deliver(dressed);
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(PetCareTest, AnItemFromTheBagIsAskedForAndUsedOnThePetShown) {
+    Open({{21, 1000000, 1, 5}, {22, 1000002, 0, 7}});
+    Deliver(CareBag({{1090006, 2, 0, "粽子"}, {1090005, 0, 0, "糖果"}}));
+    Press("item");
+    EXPECT_EQ(Text("CabinetLabel1"), "X2");
+    EXPECT_FALSE(Shown("CabinetButton2"));
+    Press("next");
+    CareDoubleClick("CabinetButton1");
+    EXPECT_EQ(BoxText(), "要给小白使用粽子吗? ");
+    // Cancelled, nothing goes out; confirmed, the food goes to the pet shown.
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    CareDoubleClick("CabinetButton1");
+    peer.Expect(CPetInfoDlg::MSG_PET_ITEM_USE_REQ).U32(1090006).U32(22);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(CPetInfoDlg::MSG_PET_LIST_REQ);
+    plat::CMsg eaten(CPetInfoDlg::MSG_PET_ITEM_ACK);
+    eaten << int32_t{0} << uint32_t{1} << uint32_t{1090006} << uint16_t{1} << std::string("") << uint8_t{0}
+          << std::string("粽子") << uint16_t{1};
+    eaten.Clear();
+    Deliver(eaten);
+    EXPECT_EQ(BoxText(), "您的伙伴兴高采烈滴吃了粽子，饱食度恢复50，心情值上升10");
     EXPECT_TRUE(peer.WaitDone());
 }
 

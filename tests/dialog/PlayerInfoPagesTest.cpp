@@ -9,6 +9,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlTipWindow.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "MsgHelpers.h"
@@ -22,6 +23,7 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/info/AchieveTable.h"
 #include "dialog/info/BadgeList.h"
+#include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "dialog/info/ZodiacSigns.h"
@@ -494,6 +496,28 @@ TEST_F(PlayerInfoPagesTest, ACompletePuzzleMergesOnTheOwnProfile) {
     Answer(plat::CMsg(Info::MSG_FRAGMENT_COMBINE_ACK) << int32_t{9});
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "数据库错误");
+}
+
+// The carried pet's tooltip carries the pet dialog's perk text: none above level 50 and none for a
+// kind without a perk, as in the pet dialog.
+TEST_F(PlayerInfoPagesTest, TheCarriedPetsTipShowsThePetDialogsPerkText) {
+    Open("小舞", false);
+    struct PerkCase {
+        uint32_t kind;
+        uint8_t level;
+        const char* perk;
+    };
+    for (const PerkCase& c : {PerkCase{1000002, 23, "Showtime蓄力所需notes减少9%"}, PerkCase{1000002, 55, ""},
+                              PerkCase{1000144, 20, ""}}) {
+        PlayerDetailFields fields;
+        fields.pets = {PlayerDetailPet{9, "Pet", c.kind, 1, c.level}};
+        Detail("小舞", fields);
+        Ctl2D::CCtlBase* control = FindControl("PetTipShow");
+        auto* tip = control ? dynamic_cast<Ctl2D::CCtlTipWindow*>(control->GetTip()) : nullptr;
+        ASSERT_TRUE(tip && tip->GetTextLabel()) << c.kind;
+        EXPECT_EQ(tip->GetTextLabel()->GetText(), "Pet\nLV:" + std::to_string(c.level) + "\n" + c.perk) << c.kind;
+        EXPECT_STREQ(CPetInfoDlg::GetPetPerkText(static_cast<int32_t>(c.kind), c.level), c.perk) << c.kind;
+    }
 }
 
 }  // namespace

@@ -1427,6 +1427,32 @@ std::vector<uint32_t> TourReadShot(const std::string& path, uint32_t& width, uin
     return pixels;
 }
 
+// From the login to three seconds in the hall, the steps the tours on the OpenGL back end start with.
+constexpr const char* kTourOnGlToTheHall =
+    "wait 500\nexpect UserName\nclick UserName\ntype demo\nclick Password\ntype demo\nclick OK\nstate 2 20000\n"
+    "expect ButtonOK\nwait 1500\nclick ButtonOK\nexpect Server0\nwait 800\nclick Server0\nclick Channel0\n"
+    "click EnterRoom\nstate 16 20000\nwait 3000\n";
+
+// Plays the tour on the OpenGL back end in SDL's offscreen driver on a stepped clock and reads
+// its screenshot `shot` (800 x 600 when it was taken; empty with status and log reported when not).
+std::vector<uint32_t> TourShotOnGl(TourGame& game, const std::string& tour, const std::string& shot, std::string& serverLog,
+                                   PlayWatch* watch = nullptr) {
+    setenv("LUMEN_VIDEO", "gl", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The window back end is chosen once a process: the runs before this one took the null one.
+    plat::SelectWindowBackend(plat::WindowBackendKind::Sdl);
+    const int status = RunDemoTourText(game, tour, serverLog, 20, watch);
+    setenv("LUMEN_VIDEO", "null", 1);
+    plat::SelectWindowBackend(plat::WindowBackendKind::Null);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels = TourReadShot(game / ("screensave/tour-" + shot + ".bmp"), width, height);
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(height, 600u);
+    if (status != 0 || width != 800u || height != 600u) pixels.clear();
+    return pixels;
+}
+
 }  // namespace
 
 // The client against the demo server on the OpenGL back end in SDL's offscreen driver, on a
@@ -1435,26 +1461,51 @@ std::vector<uint32_t> TourReadShot(const std::string& path, uint32_t& width, uin
 // the scene into its stand-in for the back buffer on this back end.
 TEST(TourOnGl, TheHallDrawnByTheRunningClientMatchesTheGolden) {
     TourGame game;
-    setenv("LUMEN_VIDEO", "gl", 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // The window back end is chosen once a process: the runs before this one took the null one.
-    plat::SelectWindowBackend(plat::WindowBackendKind::Sdl);
-    const std::string tour =
-        "wait 500\nexpect UserName\nclick UserName\ntype demo\nclick Password\ntype demo\nclick OK\nstate 2 20000\n"
-        "expect ButtonOK\nwait 1500\nclick ButtonOK\nexpect Server0\nwait 800\nclick Server0\nclick Channel0\n"
-        "click EnterRoom\nstate 16 20000\nwait 3000\nshot hall\n";
     std::string all;
     PlayWatch watch;
-    const int status = RunDemoTourText(game, tour, all, 20, &watch);
-    setenv("LUMEN_VIDEO", "null", 1);
-    plat::SelectWindowBackend(plat::WindowBackendKind::Null);
-    ASSERT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    const std::vector<uint32_t> pixels = TourShotOnGl(game, std::string(kTourOnGlToTheHall) + "shot hall\n", "hall", all, &watch);
+    ASSERT_FALSE(pixels.empty());
     EXPECT_FALSE(watch.standInUsed);
-    uint32_t width = 0, height = 0;
-    const std::vector<uint32_t> pixels = TourReadShot(game / "screensave/tour-hall.bmp", width, height);
-    ASSERT_EQ(width, 800u);
-    ASSERT_EQ(height, 600u);
-    WriteGoldenPicture(pixels, width, height);
-    const std::vector<std::string> drawn = GlGoldenSample(pixels, width, height, 10);
+    WriteGoldenPicture(pixels, 800, 600);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourHallGolden, std::size(kTourHallGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// --- the pet dialog's cabinet drawn by the running client on the OpenGL back end ----------------
+
+namespace {
+
+const char* const kTourPetCabinetGolden[] = {
+#include "TourPetCabinetGolden.inc"
+};
+
+// The cabinet of the pet dialog as the demo lays it out: the worn slots' buttons, the tabs and the
+// first row of slots (the hall's broadcasts and chat beside it stay out of the picture).
+constexpr uint32_t kPetCabinetLeft = 175, kPetCabinetTop = 360, kPetCabinetWidth = 330, kPetCabinetHeight = 140;
+
+}  // namespace
+
+// The pet dialog opened from the hall's dance place, the cat girl selected and the wardrobe's dress put on her:
+// the cabinet's wardrobe page (the dress marked as worn, the expired one marked so), drawn by the
+// running client on the OpenGL back end on a stepped clock.
+TEST(Tour, ThePetCareCabinetDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::vector<uint32_t> shot = TourShotOnGl(
+        game,
+        std::string(kTourOnGlToTheHall) +
+            "click hallrank\nexpect Apply_Pop0\nclick Apply_Pop0\nexpect lobby 15000\nexpect roomname0 15000\nwait 1500\n"
+            "expect Close\nclick Close\nwait 500\nexpect Pet 20000\nwait 1000\n"
+            "click Pet\nexpect PetShow1 5000\nwait 800\nclick next\nwait 300\nclick next\nwait 300\n"
+            "dclick CabinetButton2\nwait 1500\nshot cabinet\n",
+        "cabinet", all);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_NE(all.find("message 11004"), std::string::npos) << all;
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = kPetCabinetTop; y < kPetCabinetTop + kPetCabinetHeight; ++y)
+        for (uint32_t x = kPetCabinetLeft; x < kPetCabinetLeft + kPetCabinetWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
+    WriteGoldenPicture(pixels, kPetCabinetWidth, kPetCabinetHeight);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, kPetCabinetWidth, kPetCabinetHeight, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourPetCabinetGolden, std::size(kTourPetCabinetGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
 }

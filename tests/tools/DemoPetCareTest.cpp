@@ -30,9 +30,10 @@ int32_t PcResult(PcAnswer& a) {
 
 TEST(DemoPetCare, ActionsChangeThePetsAndTheAbandonIsRefused) {
     CDemoPetCare server;
-    ASSERT_EQ(server.Pets().size(), 3u);
+    ASSERT_EQ(server.Pets().size(), 4u);
     EXPECT_EQ(server.Pets()[2].kind, 1000122u);
     EXPECT_EQ(server.Pets()[2].level, 20);
+    EXPECT_EQ(server.Pets()[3].kind, 1000145u);
     // Carrying the dog rests the cat; an adventure writes its state in four bytes.
     PcAnswer carry = PcAsk(server, plat::CMsg(11006) << uint32_t{8} << uint8_t{1});
     ASSERT_TRUE(carry.ok) << carry.problem;
@@ -49,7 +50,7 @@ TEST(DemoPetCare, ActionsChangeThePetsAndTheAbandonIsRefused) {
     EXPECT_EQ(server.Pets()[1].state, 0);
     PcAnswer abandon = PcAsk(server, plat::CMsg(11002) << uint32_t{7});
     EXPECT_EQ(PcResult(abandon), -2);
-    EXPECT_EQ(server.Pets().size(), 3u);
+    EXPECT_EQ(server.Pets().size(), 4u);
     // The cat girl evolves once to stage 2, learns a motion, and a short request is malformed.
     PcAnswer evolve = PcAsk(server, plat::CMsg(11024) << uint32_t{9});
     EXPECT_EQ(PcResult(evolve), 0);
@@ -67,9 +68,9 @@ TEST(DemoPetCare, TheBagDressesRenamesRenewsAndSells) {
     uint32_t count = 0;
     bag.out[0] >> count;
     EXPECT_EQ(count, server.Bag().size());
-    PcAnswer dress = PcAsk(server, plat::CMsg(11004) << uint32_t{1040002} << uint32_t{7});
+    PcAnswer dress = PcAsk(server, plat::CMsg(11004) << uint32_t{1051050} << uint32_t{9});
     EXPECT_EQ(PcResult(dress), 0);
-    EXPECT_EQ(server.Pets()[0].worn[1], 1040002u);
+    EXPECT_EQ(server.Pets()[2].worn[1], 1051050u);
     PcAnswer rename = PcAsk(server, plat::CMsg(11004) << uint32_t{1090011} << uint32_t{7} << std::string("大猫"));
     EXPECT_EQ(PcResult(rename), 0);
     EXPECT_EQ(server.Pets()[0].name, "大猫");

@@ -316,28 +316,30 @@ std::string FollowerItemPartMesh(bool tail, bool male) {
         "wings.dds")});
 }
 
-std::string AvatarMotion(AvatarMove move, bool male) {
-    const std::vector<HrcBone> skeleton = AvatarSkeleton(male);
+namespace {
+
+// The moves on any biped skeleton; `body` sizes the bob of the root.
+std::string BipedMotion(const std::vector<HrcBone>& skeleton, AvatarMove move, float body) {
     // Arms hang from the shoulders; z turns them sideways, x forwards and back.
     switch (move) {
         case AvatarMove::Idle:
             return AvatarSwingMotion(skeleton,
                                {{BB_SPINE, kAvatarAxisZ, 0.04f, 0}, {BB_HEAD, kAvatarAxisY, 0.15f, 1}, {BB_L_UPPERARM, kAvatarAxisZ, 0.05f, 0, -0.15f},
                                 {BB_R_UPPERARM, kAvatarAxisZ, 0.05f, 0, 0.15f}},
-                               60, 0.3f * kAvatarBodyScale);
+                               60, 0.3f * body);
         case AvatarMove::Walk:
             return AvatarSwingMotion(skeleton,
                                {{BB_L_THIGH, kAvatarAxisX, 0.5f, 0}, {BB_R_THIGH, kAvatarAxisX, 0.5f, plat::D3DX_PI},
                                 {BB_L_CALF, kAvatarAxisX, 0.3f, -1.2f, -0.3f}, {BB_R_CALF, kAvatarAxisX, 0.3f, plat::D3DX_PI - 1.2f, -0.3f},
                                 {BB_L_UPPERARM, kAvatarAxisX, 0.4f, plat::D3DX_PI, 0}, {BB_R_UPPERARM, kAvatarAxisX, 0.4f, 0}},
-                               30, 0.8f * kAvatarBodyScale);
+                               30, 0.8f * body);
         case AvatarMove::Dance:
             return AvatarSwingMotion(skeleton,
                                {{BB_PELVIS, kAvatarAxisY, 0.4f, 0}, {BB_SPINE, kAvatarAxisZ, 0.15f, 0, 0, 2},
                                 {BB_L_UPPERARM, kAvatarAxisZ, 0.6f, 0, -1.6f, 2}, {BB_R_UPPERARM, kAvatarAxisZ, 0.6f, 0, 1.6f, 2},
                                 {BB_L_FOREARM, kAvatarAxisZ, 0.5f, 1, -0.5f, 2}, {BB_R_FOREARM, kAvatarAxisZ, 0.5f, 1, 0.5f, 2},
                                 {BB_L_THIGH, kAvatarAxisZ, 0.15f, 0, -0.1f, 2}, {BB_R_THIGH, kAvatarAxisZ, 0.15f, 0, 0.1f, 2}},
-                               60, 1.5f * kAvatarBodyScale);
+                               60, 1.5f * body);
         case AvatarMove::Wave:
             return AvatarSwingMotion(skeleton,
                                {{BB_R_UPPERARM, kAvatarAxisZ, 0.1f, 0, 2.6f}, {BB_R_FOREARM, kAvatarAxisZ, 0.5f, 0, 0, 3},
@@ -347,7 +349,7 @@ std::string AvatarMotion(AvatarMove move, bool male) {
             return AvatarSwingMotion(skeleton,
                                {{BB_L_UPPERARM, kAvatarAxisZ, 0.2f, 0, -2.7f, 2}, {BB_R_UPPERARM, kAvatarAxisZ, 0.2f, 0, 2.7f, 2},
                                 {BB_HEAD, kAvatarAxisX, 0.1f, 0, -0.2f}},
-                               30, 2 * kAvatarBodyScale);
+                               30, 2 * body);
         case AvatarMove::Lose:
             return AvatarSwingMotion(skeleton,
                                {{BB_SPINE, kAvatarAxisX, 0.05f, 0, 0.35f}, {BB_HEAD, kAvatarAxisX, 0.05f, 0, 0.5f},
@@ -356,6 +358,10 @@ std::string AvatarMotion(AvatarMove move, bool male) {
     }
     return {};
 }
+
+}  // namespace
+
+std::string AvatarMotion(AvatarMove move, bool male) { return BipedMotion(AvatarSkeleton(male), move, kAvatarBodyScale); }
 
 std::vector<HrcBone> WingsSkeleton() { return BuildAvatarSkeleton(kAvatarWingsBones, 1); }
 
@@ -374,37 +380,46 @@ std::string WingsMotion() {
 
 std::vector<HrcBone> PetSkeleton() { return BuildAvatarSkeleton(kAvatarPetBones, 1); }
 
-std::string PetMesh() {
-    const std::vector<HrcBone> skeleton = PetSkeleton();
+namespace {
+
+// The four-legged figure at a size, in the texture given.
+std::string PetBodyMesh(float s, const std::string& texture) {
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarPetBones, s);
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
     auto box = [&](uint32_t bone, D3DXVECTOR3 d, D3DXVECTOR3 half, bool front = false) {
-        return AvatarBox{bone, at[bone] + d, half, front};
+        return AvatarBox{bone, at[bone] + d * s, half * s, front};
     };
     const D3DXVECTOR3 leg(0, -4.5f, 0), legHalf(1.2f, 4.5f, 1.2f);
     return WriteMeshFile({AvatarBoxesPart(skeleton,
                                     {box(0, {0, 0, 0}, {4, 3.5f, 7}), box(3, {0, 1, -2}, {3.5f, 3.5f, 3.5f}, true),
                                      box(4, leg, legHalf), box(5, leg, legHalf), box(6, leg, legHalf),
                                      box(7, leg, legHalf), box(8, {0, 1, 3}, {0.8f, 0.8f, 3})},
-                                    "1000000_laoshu.dds")});
+                                    texture)});
 }
 
-std::string PetMotion(PetMove move) {
-    const std::vector<HrcBone> skeleton = PetSkeleton();
+std::string PetMoveMotion(PetMove move, float s) {
+    const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarPetBones, s);
     switch (move) {
-        case PetMove::Wait: return AvatarSwingMotion(skeleton, {{8, kAvatarAxisY, 0.5f, 0, 0, 2}, {3, kAvatarAxisY, 0.2f, 0}}, 60, 0.2f);
+        case PetMove::Wait: return AvatarSwingMotion(skeleton, {{8, kAvatarAxisY, 0.5f, 0, 0, 2}, {3, kAvatarAxisY, 0.2f, 0}}, 60, 0.2f * s);
         case PetMove::Walk:
         case PetMove::Run: {
             const float a = move == PetMove::Run ? 0.7f : 0.4f;
             return AvatarSwingMotion(skeleton,
                                {{4, kAvatarAxisX, a, 0}, {7, kAvatarAxisX, a, 0}, {5, kAvatarAxisX, a, plat::D3DX_PI},
                                 {6, kAvatarAxisX, a, plat::D3DX_PI}, {8, kAvatarAxisY, 0.4f, 0, 0, 2}},
-                               move == PetMove::Run ? 15.0f : 30.0f, a);
+                               move == PetMove::Run ? 15.0f : 30.0f, a * s);
         }
-        case PetMove::Win: return AvatarSwingMotion(skeleton, {{8, kAvatarAxisY, 0.8f, 0, 0, 4}, {3, kAvatarAxisX, 0.3f, 0, 0, 2}}, 30, 3);
+        case PetMove::Win: return AvatarSwingMotion(skeleton, {{8, kAvatarAxisY, 0.8f, 0, 0, 4}, {3, kAvatarAxisX, 0.3f, 0, 0, 2}}, 30, 3 * s);
         case PetMove::Lose: return AvatarSwingMotion(skeleton, {{3, kAvatarAxisX, 0.05f, 0, 0.5f}, {8, kAvatarAxisX, 0.05f, 0, 0.6f}}, 60);
     }
     return {};
 }
+
+}  // namespace
+
+std::string PetMesh() { return PetBodyMesh(1, "1000000_laoshu.dds"); }
+
+std::string PetMotion(PetMove move) { return PetMoveMotion(move, 1); }
 
 std::vector<PackEntry> PropPackFiles() {
     return {{"Daoju\\daoju.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarTailBones, 1))}};
@@ -542,6 +557,91 @@ std::string AvatarTailMotion() {
     return AvatarSwingMotion(BuildAvatarSkeleton(kAvatarTailBones, 1), {{0, kAvatarAxisZ, 0.2f, 0}}, 40);
 }
 
+// The cat girl of the evolving pets: a small biped figure that grows at each stage, with cat ears.
+constexpr float kCatGirlScales[3] = {0.42f * kAvatarBodyScale, 0.5f * kAvatarBodyScale, 0.58f * kAvatarBodyScale};
+
+std::vector<HrcBone> CatGirlSkeleton(int stage) { return BuildAvatarSkeleton(kAvatarBipedBones, kCatGirlScales[stage - 1]); }
+
+enum class CatGirlPart { Ears, Face, Coat, Hands, Shoes };
+
+std::string CatGirlMesh(CatGirlPart part, int stage, const std::string& texture) {
+    const float s = kCatGirlScales[stage - 1];
+    const std::vector<HrcBone> skeleton = CatGirlSkeleton(stage);
+    const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
+    auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz, bool front = false) {
+        return AvatarBox{bone, at[bone] + D3DXVECTOR3(dx, dy, dz) * s, D3DXVECTOR3(hx, hy, hz) * s, front};
+    };
+    std::vector<AvatarBox> boxes;
+    switch (part) {
+        case CatGirlPart::Ears:
+            boxes = {box(BB_HEAD, 0, 10, 0.3f, 5, 1.5f, 5), box(BB_HEAD, 0, 5, 4, 5, 6, 1),
+                     box(BB_HEAD, -3.5f, 13.5f, 0, 1.3f, 2.5f, 1), box(BB_HEAD, 3.5f, 13.5f, 0, 1.3f, 2.5f, 1)};
+            break;
+        case CatGirlPart::Face: boxes = {box(BB_HEAD, 0, 5, 0, 4.5f, 5.5f, 4.5f, true)}; break;
+        case CatGirlPart::Coat:
+            // The coat is the whole dress: body, sleeves, a wide skirt and the legs below it.
+            boxes = {box(BB_SPINE1, 0, 2, 0, 6, 9, 3.5f),        box(BB_L_UPPERARM, 0, -6, 0, 1.8f, 6, 1.8f),
+                     box(BB_R_UPPERARM, 0, -6, 0, 1.8f, 6, 1.8f), box(BB_L_FOREARM, 0, -5.5f, 0, 1.5f, 5.5f, 1.5f),
+                     box(BB_R_FOREARM, 0, -5.5f, 0, 1.5f, 5.5f, 1.5f), box(BB_PELVIS, 0, -3, 0, 9, 7, 6),
+                     box(BB_L_THIGH, 0, -12, 0, 2.2f, 10, 2.2f), box(BB_R_THIGH, 0, -12, 0, 2.2f, 10, 2.2f),
+                     box(BB_L_CALF, 0, -9, 0, 2, 9, 2),          box(BB_R_CALF, 0, -9, 0, 2, 9, 2)};
+            break;
+        case CatGirlPart::Hands: boxes = {box(BB_L_HAND, 0, -2, 0, 1.5f, 2, 1.5f), box(BB_R_HAND, 0, -2, 0, 1.5f, 2, 1.5f)}; break;
+        case CatGirlPart::Shoes:
+            boxes = {box(BB_L_FOOT, 0, -2, -1.5f, 2.5f, 2, 4), box(BB_R_FOOT, 0, -2, -1.5f, 2.5f, 2, 4)};
+            break;
+    }
+    return WriteMeshFile({AvatarBoxesPart(skeleton, boxes, texture)});
+}
+
+// The cat girl (kind 1000122, motion prefix "003") at each stage: her figure, parts and the two
+// dresses of the demo wardrobe, the waits her viewer plays and the motions the motion page shows.
+void AddCatGirlFiles(std::vector<PackEntry>& files) {
+    struct Piece {
+        const char* stem;
+        CatGirlPart part;
+        const char* texture;
+    };
+    static const Piece kPieces[] = {{"1051001_maonv_headear_", CatGirlPart::Ears, "maonv_hair.dds"},
+                                    {"1051002_maonv_face_", CatGirlPart::Face, "maonv_face.dds"},
+                                    {"1051003_maonv_coat_", CatGirlPart::Coat, "maonv_coat.dds"},
+                                    {"1051004_maonv_hand_", CatGirlPart::Hands, "maonv_face.dds"},
+                                    {"1051005_maonv_shoes_", CatGirlPart::Shoes, "maonv_shoes.dds"},
+                                    {"1051050_maonv_coat_", CatGirlPart::Coat, "maonv_dress.dds"},
+                                    {"1052001_maonv_coat_", CatGirlPart::Coat, "maonv_oldress.dds"}};
+    for (int stage = 1; stage <= 3; ++stage) {
+        const std::string level = std::to_string(stage);
+        files.push_back({"PetAvatar\\maonv_bone_" + level + ".hrc", WriteHierarchyFile(CatGirlSkeleton(stage))});
+        for (const Piece& piece : kPieces)
+            files.push_back({std::string("PetAvatar\\") + piece.stem + level + ".msh", CatGirlMesh(piece.part, stage, piece.texture)});
+        const std::vector<HrcBone> skeleton = CatGirlSkeleton(stage);
+        const float body = kCatGirlScales[stage - 1];
+        const std::pair<std::string, AvatarMove> moves[] = {
+            {"003_" + level + "_wait", AvatarMove::Idle},  {"003_" + level + "_person", AvatarMove::Idle},
+            {"003_" + level + "_mo_001", AvatarMove::Win}, {"003_" + level + "_mo_002", AvatarMove::Win},
+            {"003_" + level + "_mo_006", AvatarMove::Wave}, {"003_" + level + "_mo_008_w", AvatarMove::Dance},
+            {"003_" + level + "_mo_009_w", AvatarMove::Lose}};
+        for (const auto& [name, move] : moves)
+            files.push_back({"petmotion\\" + name + ".mot", BipedMotion(skeleton, move, body)});
+    }
+    files.push_back({"petmotion\\003_1_Game_mo_open_w.mot", BipedMotion(CatGirlSkeleton(1), AvatarMove::Dance, kCatGirlScales[0])});
+    files.push_back({"PetAvatar\\maonv_face.dds", AvatarFaceTexture(0xFFF8D8C0, 0)});
+    files.push_back({"PetAvatar\\maonv_hair.dds", AvatarSolid(0xFF402060)});
+    files.push_back({"PetAvatar\\maonv_coat.dds", AvatarSolid(0xFF302838)});
+    files.push_back({"PetAvatar\\maonv_shoes.dds", AvatarSolid(0xFFA02040)});
+    files.push_back({"PetAvatar\\maonv_dress.dds", AvatarSolid(0xFFF070B0)});
+    files.push_back({"PetAvatar\\maonv_oldress.dds", AvatarSolid(0xFF8090A0)});
+}
+
+// The monster pet 1000145: a small four-legged figure in a stage-1 body, and its wait.
+void AddMonsterPetFiles(std::vector<PackEntry>& files) {
+    constexpr float kMonsterScale = 0.4f;
+    files.push_back({"PetAvatar\\1000145_aijiaotuo_one_1.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarPetBones, kMonsterScale))});
+    files.push_back({"PetAvatar\\1051036_aijiaotuo_one_1.msh", PetBodyMesh(kMonsterScale, "aijiaotuo.dds")});
+    files.push_back({"PetAvatar\\aijiaotuo.dds", AvatarSolid(0xFFD8A860)});
+    files.push_back({"petmotion\\1000145_wait.mot", PetMoveMotion(PetMove::Wait, kMonsterScale)});
+}
+
 std::string PetFaceMesh() {
     const std::vector<HrcBone> skeleton = PetSkeleton();
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
@@ -637,12 +737,16 @@ std::vector<PackEntry> PetPackFiles() {
         files.push_back({std::string("petmotion\\") + name + ".mot", PetMotion(move)});
     // The plain pets' figure, its body and face parts, and a head ornament.
     files.push_back({"PetAvatar\\chongwu.hrc", WriteHierarchyFile(PetSkeleton())});
+    // The plain figure the wardrobe's and the worn slots' viewers dress a piece on.
+    files.push_back({"PetAvatar\\chongwu_shop.hrc", WriteHierarchyFile(PetSkeleton())});
     files.push_back({"PetAvatar\\1020001_xiaomao_coat.msh", PetMesh()});
     files.push_back({"PetAvatar\\1010001_xiaomao_face.msh", PetFaceMesh()});
     files.push_back({"PetAvatar\\petface.dds", AvatarSolid(0xFF201810)});
     files.push_back({"PetAvatar\\1030000_all_headear.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarOrnamentBones, 1))});
     files.push_back({"PetAvatar\\1030001_xiaomao_headear.msh", PetOrnamentMesh()});
     files.push_back({"PetAvatar\\petorn.dds", AvatarSolid(0xFFE02060)});
+    AddCatGirlFiles(files);
+    AddMonsterPetFiles(files);
     // The catalogue names the levelled pets' first-level motions.
     files.push_back({"petmotion.txt",
                      "1000120 001_1_wait.mot\r\n1000120 001_1_run.mot\r\n1000121 002_1_wait.mot\r\n"

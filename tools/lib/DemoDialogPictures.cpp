@@ -15,6 +15,7 @@
 #include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
 #include "PictureWriter.h"
+#include "SceneWriter.h"
 #include "dialog/global/TreasureHouseDlg.h"
 #include "scene/DressTable.h"
 
@@ -67,6 +68,13 @@ public:
     void AddButtons(std::initializer_list<uint32_t> widths, std::initializer_list<uint32_t> checkWidths) {
         for (uint32_t w : widths) AddColour("button" + std::to_string(w) + ".an", 0xFF3070B0u, w, 22);
         for (uint32_t w : checkWidths) AddColour("button" + std::to_string(w) + "on.an", 0xFFE08030u, w, 22);
+    }
+    // A picture of given pixels at its own path below the set's folder, found by that path.
+    void AddPixelsAt(const std::string& path, const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
+        const uint32_t n = static_cast<uint32_t>(m_part.pictures.size());
+        m_part.files.push_back({"UI\\" + m_folder + path, EncodePng(pixels, width, height)});
+        m_part.pictures.push_back(m_folder + path);
+        m_part.animations.push_back(PicSetAnimation{m_lower + Lower(path), {PicSetFrame{m_first + n}}});
     }
     void SetLower(const std::string& lower) { m_lower = lower; }
     DemoPicSetPart Take() { return std::move(m_part); }
@@ -129,6 +137,10 @@ std::vector<uint32_t> DemoItemIconPixels(uint32_t colour, DemoBagPicture::Shape 
 }  // namespace
 
 std::vector<std::string> DemoHaulPictures() { return {"101127_cloud.an", "1090004_cheese.an", "1090901_purse.an"}; }
+
+std::vector<std::string> DemoPetItemPictures() {
+    return {"1090005_candy.an", "1090006_zongzi.an", "1090008_cake.an", "1090011_card.an"};
+}
 
 const char* const* DemoDialogExtraSets(size_t* count) {
     *count = sizeof(kDemoDialogExtraSets) / sizeof(kDemoDialogExtraSets[0]);
@@ -384,6 +396,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         DemoDialogSet set("Item2D_Pack\\", firstPicture);
         set.SetLower(lowerSet);
         for (const std::string& name : DemoHaulPictures()) set.Add(name, 48);
+        for (const std::string& name : DemoPetItemPictures()) set.Add(name, 48);
         // The bag items' pictures, named as the dress table's reader names them.
         static const uint32_t kItemColours[] = {0xFFE05050u, 0xFFE0A040u, 0xFFD0C030u, 0xFF50B050u,
                                                 0xFF40A0E0u, 0xFF6070E0u, 0xFFC060D0u, 0xFFE06090u};
@@ -436,15 +449,27 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.SetLower(lowerSet);
         const bool bag = lowerSet == "itemdlg\\";
         // Lighter than the other panels: the in-use kind names are written in dark blue.
-        set.AddColour("panel.an", 0xF0708CA8u, bag ? 600 : 470, bag ? 500 : 330);
+        // Pictures are drawn at their own size: the pet dialog's panel is its renewal window.
+        set.AddColour("panel.an", 0xF0708CA8u, bag ? 600 : 310, bag ? 500 : 240);
         set.AddColour("button.an", 0xFF3070B0u, 80, 22);
-        set.AddColour("slot.an", 0xFF506080u, 64, 64);
+        set.AddColour("slot.an", 0xFF506080u, bag ? 64 : 100, bag ? 64 : 62);
         set.AddColour("mark.an", 0xFFE0A030u, 12, 12);
         set.AddColour("bar.an", 0xFF50C050u, 100, 12);
         set.AddColour("barback.an", 0xFF303030u, 100, 12);
         if (lowerSet == "petinfodlg\\") {
-            set.AddColour("empty.an", 0x00000000u, 12, 16);
-            for (int digit = 0; digit <= 9; ++digit) set.Add("num" + std::to_string(digit) + ".an", 16);
+            // The whole dialog's frame, the small windows over it, the bubble and the tabs.
+            set.AddColour("frame.an", 0xF0708CA8u, 470, 600);
+            set.AddColour("window.an", 0xF0586C88u, 300, 130);
+            set.AddColour("bubble.an", 0xE0FFFFFFu, 140, 40);
+            set.AddColour("tab.an", 0xFF4A6A9Au, 70, 22);
+            // The adventure time's blank and digit frames, loaded by their file names.
+            set.AddPixelsAt("empty.png", SolidPixels(12, 16, 0x00000000u), 12, 16);
+            for (int digit = 0; digit <= 9; ++digit) {
+                uint32_t width = 0, height = 0;
+                const std::vector<uint32_t> pixels =
+                    SceneTextPixels(std::to_string(digit), 0xFFFFF060u, 0xFF303878u, 2, &width, &height);
+                set.AddPixelsAt("num\\" + std::to_string(digit) + ".png", pixels, width, height);
+            }
         }
         return set.Take();
     }

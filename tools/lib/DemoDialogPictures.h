@@ -14,5 +14,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
 // The pictures of the demo pet's haul finds in "Item2D_Pack\", each named by its item id first (the
 // pet dress table's rows name them).
 std::vector<std::string> DemoHaulPictures();
+// The pictures of the demo pet bag's food and cards, named as the pet dress table names them.
+std::vector<std::string> DemoPetItemPictures();
 // The sets among them that start-up does not load itself.
 const char* const* DemoDialogExtraSets(size_t* count);

@@ -70,12 +70,19 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                              {demo_dress::PET_BODY, "1020001_xiaomao_coat.msh"},
                                              {demo_dress::PET_FACE, "1010001_xiaomao_face.msh"},
                                              {demo_dress::PET_COAT, "petclo01_xiaomao_coat.msh"},
-                                             {demo_dress::GROWN_PET_COAT, "petevo01_xiaomao_coat.msh"},
-                                             {demo_dress::GROWN_PET_HEADWEAR, "petevo01_xiaomao_headear.msh"},
+                                             {demo_dress::GROWN_PET_COAT, "1051003_maonv_coat_1.msh"},
+                                             {demo_dress::GROWN_PET_HEADWEAR, "1051001_maonv_headear_1.msh"},
+                                             {demo_dress::CAT_GIRL_FACE, "1051002_maonv_face_1.msh"},
+                                             {demo_dress::CAT_GIRL_HANDS, "1051004_maonv_hand_1.msh"},
+                                             {demo_dress::CAT_GIRL_SHOES, "1051005_maonv_shoes_1.msh"},
+                                             {demo_dress::CAT_GIRL_DRESS, "1051050_maonv_coat_1.msh"},
+                                             {demo_dress::CAT_GIRL_EXPIRED_DRESS, "1052001_maonv_coat_1.msh"},
+                                             {demo_dress::MONSTER_PET_BODY, "1051036_aijiaotuo_one_1.msh"},
                                              {demo_dress::PET_ORNAMENT, "1030001_xiaomao_headear.msh"}};
     std::vector<DressTableRow> petRows = pets;
     // The pet's haul finds, shown as pictures.
     for (const std::string& picture : DemoHaulPictures()) petRows.push_back({std::stoi(picture), picture});
+    for (const std::string& picture : DemoPetItemPictures()) petRows.push_back({std::stoi(picture), picture});
     const std::vector<DressTableRow> babies = {{1110006, "1110006_baobaowoman_face.msh"},
                                                {1110009, "1110009_baobaowoman_hair.msh"},
                                                {demo_dress::BABY_COAT, "1110011_baobaowoman_coat.msh"},

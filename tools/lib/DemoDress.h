@@ -35,8 +35,14 @@ constexpr int32_t GROWTH_WING_FIRST = 7288, GROWTH_WING_SECOND = 7324;
 constexpr int32_t PET = 1000001;
 constexpr int32_t PET_BODY = 1020001, PET_FACE = 1010001;
 constexpr int32_t PET_COAT = 1040001;
-constexpr int32_t GROWN_PET_COAT = 1051001;
-constexpr int32_t GROWN_PET_HEADWEAR = 1051002;
+// The grown pet is the cat girl (kind 1000122): her own head wear, face, coat, hands and shoes,
+// a dress of the wardrobe (CAT_GIRL_DRESS) and the expired one renewed from the shop.
+constexpr int32_t GROWN_PET_COAT = 1051003;
+constexpr int32_t GROWN_PET_HEADWEAR = 1051001;
+constexpr int32_t CAT_GIRL_FACE = 1051002, CAT_GIRL_HANDS = 1051004, CAT_GIRL_SHOES = 1051005;
+constexpr int32_t CAT_GIRL_DRESS = 1051050, CAT_GIRL_EXPIRED_DRESS = 1052001;
+// The monster pet (kind 1000145) and its body.
+constexpr int32_t MONSTER_PET = 1000145, MONSTER_PET_BODY = 1051036;
 constexpr int32_t PET_ORNAMENT = 1030001;
 constexpr int32_t PET_ORNAMENT_KEY = (PET_ORNAMENT - 1030000) * 100 + (PET - 1000000);
 // The girl pet child and the coat she wears in slot 2 (her other parts are fixed).

@@ -107,18 +107,40 @@ std::unique_ptr<C3DEftDef> DemoCallCardEffect() {
     return DefOf({spot(-1.2f, 0xFFFF80C0), spot(0, 0xFFFFE060), spot(1.2f, 0xFF80C0FF)});
 }
 
+namespace {
+
+// Spark `i` of a ring of six glowing spots round the effect's place, in three colours by turn.
+C3DEftElement DemoRingSpark(int i, const uint32_t (&colours)[3], float radius, float size) {
+    C3DEftElement e = DemoElement(EFT_TWO_POINT, 1, colours[i % 3]);
+    const float angle = static_cast<float>(i) * 1.0471976f;
+    e.m_vPosition = plat::D3DXVECTOR3(std::cos(angle) * radius, std::sin(angle) * radius, 0);
+    e.m_vSize = plat::D3DXVECTOR3(size, size, 1);
+    e.m_nFrameCount = 1;
+    e.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+    return e;
+}
+
+}  // namespace
+
 std::unique_ptr<C3DEftDef> DemoTreasureEffect() {
-    auto spark = [](int i) {
-        static const uint32_t kColours[] = {0xFFFFE060, 0xFFFF9040, 0xFFFFFFA0};
-        C3DEftElement e = DemoElement(EFT_TWO_POINT, 1, kColours[i % 3]);
-        const float angle = static_cast<float>(i) * 1.0471976f;
-        e.m_vPosition = plat::D3DXVECTOR3(std::cos(angle) * 1.5f, std::sin(angle) * 1.5f, 0);
-        e.m_vSize = plat::D3DXVECTOR3(0.8f, 0.8f, 1);
-        e.m_nFrameCount = 1;
-        e.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+    static const uint32_t kColours[3] = {0xFFFFE060, 0xFFFF9040, 0xFFFFFFA0};
+    auto spark = [](int i) { return DemoRingSpark(i, kColours, 1.5f, 0.8f); };
+    return DefOf({spark(0), spark(1), spark(2), spark(3), spark(4), spark(5)});
+}
+
+std::unique_ptr<C3DEftDef> DemoEvolveEffect() {
+    static const uint32_t kColours[3] = {0xFFFF80E0, 0xFFFFFFFF, 0xFFA0C0FF};
+    // Over after a second and a half (steps of 20 ms), unlike the looping effects above.
+    auto timed = [](C3DEftElement e) {
+        e.m_nLife = 75;
         return e;
     };
-    return DefOf({spark(0), spark(1), spark(2), spark(3), spark(4), spark(5)});
+    C3DEftElement glow = DemoElement(EFT_TWO_POINT, 1, 0xFFFFF0FF);
+    glow.m_vSize = plat::D3DXVECTOR3(2.2f, 2.2f, 1);
+    glow.m_nFrameCount = 1;
+    glow.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+    auto spark = [&timed](int i) { return timed(DemoRingSpark(i, kColours, 1.4f, 1.0f)); };
+    return DefOf({timed(glow), spark(0), spark(1), spark(2), spark(3), spark(4), spark(5)});
 }
 
 std::unique_ptr<C3DEftDef> DemoWingUpgradeEffect() {
@@ -171,6 +193,7 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
     // The result screen's fireworks and its degree, certification and hunt effects.
     for (int32_t id : {23, 24, 25, 122, 125, 126, 144, 147, 148, 149})
         if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));
+    files.emplace_back(Find3DEftFileName(DEMO_EVOLVE_EFFECT), WriteEftFile(*DemoEvolveEffect()));
     // The lean room's level pairs beside the playfield and the drum special's flames.
     for (int32_t id : {61, 165, 166, 167, 170, 171, 172})
         if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));

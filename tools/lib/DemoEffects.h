@@ -17,6 +17,7 @@ constexpr int32_t DEMO_GAUGE_EFFECTS[3] = {43, 40, 42};      // "power_y.eft", "
 constexpr int32_t DEMO_CALL_CARD_EFFECT = 191;               // "tanchukuang.eft"
 constexpr int32_t DEMO_TREASURE_EFFECT = 311;                // "jar.eft"
 constexpr int32_t DEMO_WING_UPGRADE_EFFECT = 556;            // "20147chibangUp.eft"
+constexpr int32_t DEMO_EVOLVE_EFFECT = 78;                   // "JH.eft"
 // Indices in the effect texture table.
 constexpr int32_t DEMO_RIBBON_TEXTURE = 0;
 constexpr int32_t DEMO_GLOW_TEXTURE = 1;
@@ -30,6 +31,8 @@ std::unique_ptr<C3DEftDef> DemoCallCardEffect();
 std::unique_ptr<C3DEftDef> DemoTreasureEffect();
 // A wing's upgrade: glowing feathers spread in two arcs, one each side of the wearer.
 std::unique_ptr<C3DEftDef> DemoWingUpgradeEffect();
+// The pet's evolution: a bright glow in a ring of sparks, over after a second and a half.
+std::unique_ptr<C3DEftDef> DemoEvolveEffect();
 // Bright along the ribbon's middle, dark at both edges and fading towards the tail.
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height);
 

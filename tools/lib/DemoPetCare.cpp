@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr uint32_t kDemoPetNoItem = 0;
+// An empty worn slot: the pet wears its own part there.
+constexpr uint32_t kDemoPetNoItem = 0x7FFFFFFF;
 constexpr uint32_t kDemoRenameCard = 1090011;
 
 plat::CMsg DemoPetAnswer(uint16_t id, int32_t result) {
@@ -25,10 +26,13 @@ CDemoPetCare::CDemoPetCare() {
     Pet cat{7, "小猫", 1000001, 1, 12, 35, 80, 60, 0, {}, 0};
     Pet dog{8, "小狗", 1000002, 0, 4, 90, 50, 20, 0, {}, 0};
     Pet girl{9, "猫女", 1000122, 0, 20, 70, 75, 100, 1, {}, 0x3};
-    for (Pet* pet : {&cat, &dog, &girl}) std::fill(std::begin(pet->worn), std::end(pet->worn), kDemoPetNoItem);
+    Pet monster{10, "小骆驼", 1000145, 0, 8, 60, 60, 50, 1, {}, 0};
+    for (Pet* pet : {&cat, &dog, &girl, &monster}) std::fill(std::begin(pet->worn), std::end(pet->worn), kDemoPetNoItem);
+    // The cat wears a head ornament and a coat: two of the dialog's worn-slot viewers show them.
+    cat.worn[0] = 1030001;
     cat.worn[1] = 1040001;
-    m_pets = {cat, dog, girl};
-    m_bag = {{1040001, 1, 0, "小花帽", 1}, {1040002, 1, 0, "蝴蝶结", 0}, {1052001, 1, 1, "猫女裙", 0},
+    m_pets = {cat, dog, girl, monster};
+    m_bag = {{1040001, 1, 0, "小花帽", 1}, {1051050, 1, 0, "猫女蝴蝶裙", 0}, {1052001, 1, 1, "猫女裙", 0},
              {1090005, 3, 0, "糖果", 0},    {1090006, 2, 0, "粽子", 0},   {1090008, 1, 0, "蛋糕", 0},
              {kDemoRenameCard, 1, 0, "改名卡", 0}};
 }
@@ -48,15 +52,18 @@ CDemoPetCare::Pet* CDemoPetCare::FindPet(uint32_t id) {
 plat::CMsg CDemoPetCare::PetList() const {
     plat::CMsg msg(11011);
     msg << static_cast<uint8_t>(m_pets.size());
-    bool adventure = false;
+    bool adventure = false, monster = false;
     for (const Pet& pet : m_pets) {
         msg << pet.id << pet.name << pet.kind << std::string("2027年3月1日") << pet.state << pet.level << uint32_t{100}
             << pet.satiety << pet.mood << pet.points << pet.stage;
         for (uint32_t item : pet.worn) msg << item;
         msg << uint8_t{0} << pet.motions << uint32_t{0};
         adventure = adventure || pet.state == 3;
+        monster = monster || (pet.kind >= 1000145 && pet.kind <= 1000167);
     }
     if (adventure) msg << uint32_t{30};
+    // The monster's carry time, in minutes, until its gift.
+    if (monster) msg << uint32_t{90};
     return msg;
 }
 
@@ -111,7 +118,7 @@ bool CDemoPetCare::OnItemUse(plat::CMsg& msg, std::vector<plat::CMsg>& out, std:
         return true;
     }
     if (item >= 1030000 && item <= 1059999) {
-        // Dressing: the piece goes on the worn slot of its kind (hats on slot 1).
+        // Dressing: the piece goes on the pet's body slot.
         pet->worn[1] = item;
         for (Entry& e : m_bag)
             if (e.id >= 1030000 && e.id <= 1059999) e.worn = e.id == item ? 1 : 0;

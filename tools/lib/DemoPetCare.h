@@ -1,6 +1,6 @@
-// The demo server's side of the pet dialog, per client: three pets (a carried cat, a resting dog
-// and an evolving cat girl at level 20, ready for her first evolution), a pet bag of clothes,
-// food and a rename card, and answers to every action, item use, motion lesson, renewal and sale.
+// The demo server's side of the pet dialog, per client: four pets (a carried cat, a resting dog,
+// an evolving cat girl at level 20, ready for her first evolution, and a monster counting down to
+// its gift), a pet bag of clothes (a dress for the cat girl), food and a rename card, and answers to every action, item use, motion lesson, renewal and sale.
 // Abandoning a pet is refused, so the demo keeps its pets.
 #pragma once
 

@@ -13,8 +13,15 @@ std::string PetLabel(const std::string& name, int x, int y, int w, const char* t
     return LayoutElement("Label", name, x, y, w, 18, std::string("color=\"FFFFFFFF\" labeltext=\"") + text + "\"", "");
 }
 
+constexpr const char* kPetTip = " tip_xml=\"ItemNameTip.xml\"";
+
+// A caption whose tooltip explains the bar beside it.
+std::string PetCaption(const std::string& name, int x, int y, const char* text) {
+    return LayoutElement("Label", name, x, y, 40, 18, std::string("color=\"FFFFFFFF\" labeltext=\"") + text + "\"" + kPetTip, "");
+}
+
 std::string PetBar(const std::string& name, int x, int y) {
-    return LayoutElement("ProgressBar", name, x, y, 180, 12, "forename=\"bar.an\" backname=\"barback.an\"", "");
+    return LayoutElement("ProgressBar", name, x, y, 180, 12, std::string("forename=\"bar.an\" backname=\"barback.an\"") + kPetTip, "");
 }
 
 std::string PetMark(const std::string& name, int x, int y, int w, int h) {
@@ -23,7 +30,7 @@ std::string PetMark(const std::string& name, int x, int y, int w, int h) {
 
 std::string PetCheck(const std::string& name, int x, int y, int w, int h, const char* caption) {
     return LayoutElement("CheckBox", name, x, y, w, h,
-                         std::string("bgnormal=\"slot.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"", "");
+                         std::string("bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"", "");
 }
 
 // The lower half: six worn-slot viewers, the three tabs and the eight cabinet slots with their
@@ -40,13 +47,15 @@ std::string PetCabinet() {
     for (int n = 1; n <= 8; ++n) {
         const int x = 20 + (n - 1) % 4 * 104, y = 424 + (n - 1) / 4 * 66;
         const std::string k = std::to_string(n);
-        part += LayoutElement("CheckBox", "CabinetButton" + k, x, y, 100, 62,
-                              "bgnormal=\"slot.an\" color=\"FFFFFFFF\" labeltext=\"\" tip_xml=\"ItemNameTip.xml\"", "") + LayoutElement("AvtShow", "CabinetItem" + k, x + 2, y + 2, 58, 58, "", "") +
+        // Earlier siblings are drawn over later ones: the slot's viewer, count and marks lie over its button.
+        part += LayoutElement("AvtShow", "CabinetItem" + k, x + 2, y + 2, 58, 58, "", "") +
                 PetLabel("CabinetLabel" + k, x + 62, y + 42, 36) + PetMark("EquipFlagBack" + k, x + 84, y + 2, 14, 14) +
                 PetMark("ExpireFlag" + k, x + 2, y + 2, 14, 14) + PetLabel("ExpireText" + k, x + 18, y + 2, 40, "过期") +
                 PetLabel("motion" + k, x + 4, y + 4, 60) + PetMark("yuanquan" + k, x + 66, y + 4, 16, 16) +
                 PetMark("zhuazi" + k, x + 66, y + 4, 16, 16) + PetMark("gou" + k, x + 82, y + 4, 16, 16) +
-                PetLabel("levelL" + k, x + 4, y + 40, 92);
+                PetLabel("levelL" + k, x + 4, y + 40, 92) +
+                LayoutElement("CheckBox", "CabinetButton" + k, x, y, 100, 62,
+                              "bgnormal=\"slot.an\" color=\"FFFFFFFF\" labeltext=\"\" tip_xml=\"ItemNameTip.xml\"", "");
     }
     part += LayoutElement("ScrollBarV", "pet_scroll", 440, 424, 14, 128, "minrange=\"0\" maxrange=\"316\"", "");
     return part;
@@ -71,9 +80,9 @@ std::string PetWindows() {
                       "combonum=\"6\" interval=\"20\" bgnormal=\"button.an\" color=\"FFFFFFFF\"") +
         PetLabel("G_count", 10, 170, 120) + PetLabel("M_count", 140, 170, 120) + PetButton("renew", 40, 200, 80, "续费") +
         PetButton("notrenew", 170, 200, 80, "取消");
-    return LayoutElement("Window", "Petevolution", 80, 100, 300, 130, "background=\"panel.an\"", evolve) +
-           LayoutElement("Window", "PetChangename", 120, 120, 230, 110, "background=\"panel.an\"", rename) +
-           LayoutElement("Window", "motionstudy", 120, 120, 230, 110, "background=\"panel.an\"", study) +
+    return LayoutElement("Window", "Petevolution", 80, 100, 300, 130, "background=\"window.an\"", evolve) +
+           LayoutElement("Window", "PetChangename", 85, 120, 300, 130, "background=\"window.an\"", rename) +
+           LayoutElement("Window", "motionstudy", 85, 120, 300, 130, "background=\"window.an\"", study) +
            LayoutElement("Window", "RenewWin", 80, 80, 310, 240, "background=\"panel.an\"", renew);
 }
 
@@ -83,16 +92,17 @@ std::pair<std::string, std::string> PetInfoLayout() {
     std::string body;
     // The viewers lie over the frame; only the selected one shows.
     for (int slot = 1; slot <= 16; ++slot) body += LayoutElement("AvtShow", "PetShow" + std::to_string(slot), 20, 40, 180, 220, "", "");
-    body += LayoutElement("Window", "Bubble", 120, 225, 140, 40, "background=\"panel.an\"", "") +
+    body += LayoutElement("Window", "Bubble", 120, 225, 140, 40, "background=\"bubble.an\"", "") +
             PetLabel("labeltext", 124, 220, 130) + PetMark("expre", 100, 215, 24, 24);
     body += PetLabel("petname", 220, 40, 160) + PetLabel("level", 220, 62, 100);
     for (int i = 0; i < 10; ++i) body += PetLabel("lev" + std::to_string(i), 320 + i * 8, 62, 8);
     for (int i = 0; i < 3; ++i) body += PetMark("back" + std::to_string(i), 220 + i * 20, 84, 16, 16);
-    body += PetLabel("exp", 220, 110, 40, "经验") + PetBar("pro_exp", 262, 114) + PetLabel("hunger", 220, 132, 40, "饱食") +
-            PetBar("pro_hunger", 262, 136) + PetBar("pro_hunger2", 262, 136) + PetLabel("happy", 220, 154, 40, "心情") +
-            PetBar("pro_happy", 262, 158) + PetBar("pro_happy2", 262, 158) + PetLabel("pow", 220, 176, 40, "行动") +
-            PetBar("pro_pow", 262, 180) + PetLabel("labab", 220, 200, 40, "能力") + PetLabel("ability", 262, 200, 180) +
-            PetLabel("ability1", 262, 220, 180) + PetMark("PetTip", 440, 40, 16, 16) + PetMark("time1", 300, 244, 12, 16) +
+    body += PetCaption("exp", 220, 110, "经验") + PetBar("pro_exp", 262, 114) + PetCaption("hunger", 220, 132, "饱食") +
+            PetBar("pro_hunger", 262, 136) + PetBar("pro_hunger2", 262, 136) + PetCaption("happy", 220, 154, "心情") +
+            PetBar("pro_happy", 262, 158) + PetBar("pro_happy2", 262, 158) + PetCaption("pow", 220, 176, "行动") +
+            PetBar("pro_pow", 262, 180) + PetCaption("labab", 220, 200, "能力") + PetLabel("ability", 262, 200, 180) +
+            PetLabel("ability1", 262, 220, 180) +
+            LayoutElement("Window", "PetTip", 440, 40, 16, 16, std::string("background=\"mark.an\"") + kPetTip, "") + PetMark("time1", 300, 244, 12, 16) +
             PetMark("time2", 314, 244, 12, 16);
     body += PetLabel("xiedaiing", 220, 244, 60, "携带中") + PetLabel("resting", 220, 244, 60, "休息中") +
             PetLabel("risking", 220, 244, 60, "探险中") + PetLabel("petbeaway", 220, 244, 60, "已离开") +
@@ -110,6 +120,6 @@ std::pair<std::string, std::string> PetInfoLayout() {
                                                LayoutElement("Window", "WinPetJinghua", 0, 0, 470, 330, "", "") + body);
     return {"PetInfoDlg\\PetInfoDlg.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                                               LayoutElement("Window", "WinMainEffect", 165, 0, 470, 600,
-                                                            "background=\"panel.an\"", main + PetWindows()) +
+                                                            "background=\"frame.an\"", main + PetWindows()) +
                                               "</Screen>\n"};
 }

@@ -104,7 +104,7 @@ std::string MainLayout() {
                          LayoutElement("Window", "PlayerAngelInfo", 170, 100, 260, 160, "background=\"angelpanel.an\"",
                                        PiButton("PlayerAngelInfoClose", 220, 6, 30, 20, "X"));
     std::string views = LayoutElement("AvtShow", "AvatarShow", 10, 70, 140, 220, "") +
-                        LayoutElement("AvtShow", "PetShow", 10, 200, 80, 90, "") + PiPicture("PetTipShow", 90, 200, 60, 90, "empty.an") +
+                        LayoutElement("AvtShow", "PetShow", 10, 200, 80, 90, "") + LayoutElement("Window", "PetTipShow", 90, 200, 60, 90, "background=\"empty.an\" tip_xml=\"ItemNameTip.xml\"") +
                         PiPlaced("Showpet", "显示伙伴") + PiPlaced("NoShowpet", "隐藏伙伴") + PiPlaced("checkme", "自己", "CheckBox") +
                         PiPlaced("checkcouple", "伴侣", "CheckBox");
     static const char* const kTabs[] = {"资料", "成就", "勋章", "星座", "师徒"};

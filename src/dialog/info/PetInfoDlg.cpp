@@ -24,13 +24,13 @@
 #include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/TextureMgr.h"
 
 namespace {
 
 constexpr uint32_t kPetNameColour = 0xFF99EFFF;
 constexpr uint32_t kPetNameShadow = 0xFF452C8D;
 constexpr uint8_t kPetCarried = 1, kPetAway = 2, kPetAdventure = 3;
-constexpr const char* kPetEmptyFrame = "PetInfoDlg\\empty.an";
 constexpr const char* kPetHungryFace = "PetExpr\\expr10.an";
 constexpr const char* kPetFullFace = "PetExpr\\expr9.an";
 constexpr const char* kPetUnhappyFace = "PetExpr\\expr6.an";
@@ -165,6 +165,23 @@ CPetInfoDlg::CPetInfoDlg() {
 
 CPetInfoDlg::~CPetInfoDlg() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
+    if (!g_pTextureMgr) return;
+    g_pTextureMgr->Release(m_emptyFrame.handle);
+    for (const PicRecord& digit : m_digitFrames) g_pTextureMgr->Release(digit.handle);
+}
+
+// The pictures of the UI pack that the adventure time is drawn with.
+void CPetInfoDlg::LoadFrames() {
+    if (!g_pTextureMgr) return;
+    SelectPack("Datas\\UI.bin");
+    m_emptyFrame = g_pTextureMgr->LoadPic("PetInfoDlg\\empty.png", 1, true, false);
+    for (int digit = 0; digit < 10; ++digit)
+        m_digitFrames[digit] =
+            g_pTextureMgr->LoadPic("PetInfoDlg\\num\\" + std::to_string(digit) + ".png", 1, true, false);
+}
+
+void CPetInfoDlg::ShowFrame(const std::string& control, const PicRecord& frame) {
+    if (auto* target = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(control))) target->SetFrame(frame);
 }
 
 CPetInfo* CPetInfoDlg::Selected() const {
@@ -212,8 +229,9 @@ void CPetInfoDlg::Create() {
         SetLabelText("G_count", std::to_string(own->gCoins) + " G");
         SetLabelText("M_count", std::to_string(own->mCoins) + " M");
     }
-    SetControlPicture("time1", kPetEmptyFrame);
-    SetControlPicture("time2", kPetEmptyFrame);
+    LoadFrames();
+    ShowFrame("time1", m_emptyFrame);
+    ShowFrame("time2", m_emptyFrame);
     if (own && own->currentPet) PlaceBubble(own->currentPet->petByteB);
     for (int slot = 0; own && slot < kPetSlots; ++slot)
         if (own->pets[slot] && own->pets[slot]->petState == kPetCarried) {
@@ -390,7 +408,9 @@ void CPetInfoDlg::RebuildViewer(int slot) {
     if (IsMonsterPet(pet->petValueA)) view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petByteB);
     else if (pet->petValueA < 1000120) view->SetMotionByItem(0, pet->petValueA, true, true);
     else if (pet->petValueA >= 1000122)
-        view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petValueA == 1000308 ? 1 : 0);
+        // The evolving kinds move by their stage; of the others only kind 1000308 has a variant.
+        view->SetMotionByItemEx(0, pet->petValueA, true, true,
+                                pet->petValueA <= 1000123 ? pet->petByteB : pet->petValueA == 1000308 ? 1 : 0);
 }
 
 void CPetInfoDlg::OnPetStatusNtf(plat::CMsg& msg) {
@@ -435,8 +455,8 @@ void CPetInfoDlg::ShowPetDetails() {
     for (const char* hidden : {"pro_hunger", "pro_hunger2", "pro_happy", "pro_happy2", "xufei", "claim", "callback"})
         HideControl(hidden);
     for (const char* mark : kPetStateMarks) HideControl(mark);
-    SetControlPicture("time1", kPetEmptyFrame);
-    SetControlPicture("time2", kPetEmptyFrame);
+    ShowFrame("time1", m_emptyFrame);
+    ShowFrame("time2", m_emptyFrame);
     ShowViewer(m_nSelected, true);
     for (const char* shown : {"takeon", "goRisk", "petname", "level"}) ShowControl(shown, true);
     PetLabelLook("petname");
@@ -445,7 +465,7 @@ void CPetInfoDlg::ShowPetDetails() {
     char level[32];
     std::snprintf(level, sizeof level, "level:%2d", pet->petLevel);
     SetLabelText("level", level);
-    for (int i = 0; i < 10; ++i) SetControlPicture("lev" + std::to_string(i), kPetEmptyFrame);
+    for (int i = 0; i < 10; ++i) ShowFrame("lev" + std::to_string(i), m_emptyFrame);
     for (int i = 0; i < 3; ++i) HideControl("back" + std::to_string(i));
     SetLabelText("ability", GetPetPerkText(pet->petValueA, pet->petLevel));
     SetLabelText("ability1", GetPetPerkText(pet->petValueA, pet->petLevel));
@@ -485,8 +505,8 @@ void CPetInfoDlg::ShowPetDetails() {
     {
         // Two digits: a longer time shows 99.
         const uint32_t shown = std::min<uint32_t>(m_nAdventureTime, 99);
-        SetControlPicture("time1", "PetInfoDlg\\num" + std::to_string(shown / 10) + ".an");
-        SetControlPicture("time2", "PetInfoDlg\\num" + std::to_string(shown % 10) + ".an");
+        ShowFrame("time1", m_digitFrames[shown / 10]);
+        ShowFrame("time2", m_digitFrames[shown % 10]);
         break;
     }
     default: break;

@@ -17,6 +17,7 @@
 #include "data/BagItem.h"
 #include "platform/net/Msg.h"
 #include "scene/3DEft.h"
+#include "system/TextureMgr.h"
 
 struct CPetInfo;
 class CItemInfo;
@@ -136,6 +137,8 @@ private:
     void StepGiftCountdown(uint32_t now);
     void StepReaction(uint32_t now);
     void Confirm(const std::string& text, std::function<void()> onOk);
+    void LoadFrames();
+    void ShowFrame(const std::string& control, const PicRecord& frame);
 
     // Actions and evolution.
     void CreateActions();
@@ -196,6 +199,9 @@ private:
     uint32_t m_nReactionStart = 0;
 
     CWordFilter m_filter;
+    // The blank and the ten digit frames of the adventure time, loaded once at creation.
+    PicRecord m_emptyFrame;
+    PicRecord m_digitFrames[10];
     C3DEft m_evolveEffect;
 
     std::vector<CBagItem> m_bag;
