@@ -5,6 +5,7 @@
 
 #include "DemoBangle.h"
 #include "DemoEventCrafts.h"
+#include "DemoProfilePages.h"
 #include "MusicSelLayouts.h"
 #include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
@@ -286,6 +287,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         DemoDialogSet set("Item2D_Pack\\", firstPicture);
         set.SetLower(lowerSet);
         for (const std::string& name : DemoHaulPictures()) set.Add(name, 48);
+        for (const auto& [item, name] : CDemoProfilePages::IconPictures()) set.Add(name, 40);
         return set.Take();
     }
     if (lowerSet == "maildlg\\" || lowerSet == "baby\\" || lowerSet == "certificatedlg\\") {

@@ -6,6 +6,7 @@
 
 #include "AvatarWriter.h"
 #include "DemoDialogPictures.h"
+#include "DemoProfilePages.h"
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
 #include "dialog/global/TeachingDlg.h"
@@ -52,6 +53,8 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::TAIL, "007006_man_tail.msh"}});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
+    // The profile's achievement and honour icons.
+    for (const auto& [item, picture] : CDemoProfilePages::IconPictures()) dress.push_back({item, picture});
 
     const std::vector<DressTableRow> pets = {{demo_dress::PET, "pet01_xiaomao_1.msh"},
                                              {demo_dress::PET_BODY, "1020001_xiaomao_coat.msh"},

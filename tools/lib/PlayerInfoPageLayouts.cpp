@@ -97,7 +97,7 @@ std::string PlayerInfoZodiacWindows() {
         for (int i = 0; i < PlayerInfoSignStars(s); ++i) {
             const std::string k = n + std::to_string(i);
             const int x = 10 + (i % 5) * 44, y = 10 + (i / 5) * 60;
-            stars += PgPicture("StarBG" + k, x, y, 36, 36, "starbg.an") + PgButton("Star" + k, x + 4, y + 4, 28, 28, "", "Button") +
+            stars += PgPicture("StarBG" + k, x, y, 36, 36, "starbg.an") + LayoutElement("Button", "Star" + k, x + 4, y + 4, 28, 28, "bgnormal=\"zostar.an\"") +
                      PgPicture("Stararrow" + k, x + 12, y + 40, 12, 12, "arrow.an");
         }
         star += LayoutElement("Window", "ZoTabWindow" + n, 10, 30, 240, 130, "", stars);
