@@ -221,9 +221,9 @@ TEST_F(DemoSocialSession, TheProfilePagesAreAnsweredInTheFormsTheClientReads) {
     // The own honours, read by the player manager's reader; equipping one shows in the next list.
     CHonourTable honours;
     std::vector<std::string> lines;
-    const std::string table = DemoHonourInfoTable();
-    for (size_t at = 0, end = 0; (end = table.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(table.substr(at, end - at));
+    const std::string honourText = DemoHonourInfoTable();
+    for (size_t at = 0, end = 0; (end = honourText.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(honourText.substr(at, end - at));
     honours.ParseHonourInfo(lines);
     answers = Ask(CMsg(14000) << std::string("eve"));
     ASSERT_EQ(Ids(answers), std::vector<uint16_t>{14001});
