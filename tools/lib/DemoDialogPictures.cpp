@@ -282,6 +282,13 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         }
         return set.Take();
     }
+    if (lowerSet == "emblem\\") {
+        // The profile's family emblems, one colour a kind.
+        DemoDialogSet set("Emblem\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (int kind = 1; kind <= CDemoProfilePages::kOwnEmblems; ++kind) set.Add("big" + std::to_string(kind) + ".an", 40);
+        return set.Take();
+    }
     if (lowerSet == "item2d_pack\\") {
         // The finds of the demo pet's haul, as the pet dress table names their pictures.
         DemoDialogSet set("Item2D_Pack\\", firstPicture);

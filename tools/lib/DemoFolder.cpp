@@ -176,7 +176,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const std::string& set : RoomExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     // The contest rooms' own folders, and the love-house room's plant sheets.
-    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\"})
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
