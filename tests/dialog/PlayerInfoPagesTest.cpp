@@ -10,6 +10,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlTipWindow.h"
+#include "2DControl/EftAlphaBlend.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "MsgHelpers.h"
@@ -330,6 +331,27 @@ TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
     Press("Btn_HonourClose");
     EXPECT_FALSE(Shown("playerHonour"));
     EXPECT_TRUE(Enabled("WinPlayerInfo"));
+
+    // The bar's slots by the player's slot count: buttons at x (top -1), icons 6 further (top 5).
+    const struct {
+        uint8_t slots;
+        std::vector<int> x;
+    } bars[] = {{5, {-1, 53, 108, 162, 216}}, {6, {-1, 46, 93, 139, 186, 233}}, {7, {-1, 46, 93, 139, 186, 233, 281}}, {3, {0, 0, 0}}};
+    for (const auto& bar : bars) {
+        players.honourSlotCounts["星光"] = bar.slots;
+        Press("BtnHonourShow");
+        for (int i = 0; i < 7; ++i) {
+            const std::string n = std::to_string(i);
+            const bool inBar = i < static_cast<int>(bar.x.size());
+            EXPECT_EQ(Shown("Btn_Equip7Item_" + n), inBar) << int{bar.slots} << " " << i;
+            if (!inBar) continue;
+            EXPECT_EQ(FindControl("Btn_Equip7Item_" + n)->m_fX, static_cast<float>(bar.x[static_cast<size_t>(i)]));
+            EXPECT_EQ(FindControl("Btn_Equip7Item_" + n)->m_fY, -1.0f);
+            EXPECT_EQ(FindControl("Avt_Equip7Item_" + n)->m_fX, static_cast<float>(bar.x[static_cast<size_t>(i)] + 6));
+            EXPECT_EQ(FindControl("Avt_Equip7Item_" + n)->m_fY, 5.0f);
+        }
+        Press("Btn_HonourClose");
+    }
 }
 
 TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAction) {
@@ -354,6 +376,32 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
         EXPECT_EQ(Shown("StarBG" + n), i <= 4) << i;
     }
     EXPECT_TRUE(Shown("StarTask"));
+    // Only a sign with every star lit pulses: sign 7 does, sign 1 does not.
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_NE(dialog()->StarPulse(7, i, false), nullptr);
+        EXPECT_TRUE(dialog()->StarPulse(7, i, false)->IsRunning()) << i;
+    }
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(dialog()->StarPulse(1, i, false)->IsRunning()) << i;
+    // The pointer over the next star shows its background pulsing and takes both away as it
+    // leaves; over a lit star or one beyond the next nothing changes.
+    auto hover = [&](const std::string& star, uint32_t state) {
+        Ctl2D::CCtlBase* control = FindControl(star);
+        ASSERT_NE(control, nullptr);
+        control->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(dynamic_cast<Ctl2D::CCtlElement*>(control), state);
+    };
+    CEftAlphaBlend* next = dialog()->StarPulse(1, 5, true);
+    hover("Star15", 0);
+    EXPECT_TRUE(Shown("StarBG15"));
+    EXPECT_TRUE(next->IsRunning());
+    hover("Star15", 1);
+    EXPECT_FALSE(Shown("StarBG15"));
+    EXPECT_FALSE(next->IsRunning());
+    hover("Star13", 0);
+    hover("Star16", 0);
+    EXPECT_TRUE(Shown("StarBG13"));
+    EXPECT_FALSE(Shown("StarBG16"));
+    EXPECT_FALSE(dialog()->StarPulse(1, 3, true)->IsRunning());
+    EXPECT_FALSE(dialog()->StarPulse(1, 6, true)->IsRunning());
     // Lighting the next star asks first, then sends the sign and the star.
     Press("Star15");
     EXPECT_EQ(BoxText(), "你确定要点亮这颗星星吗？需要消耗22星座精灵。");

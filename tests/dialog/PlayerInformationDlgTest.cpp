@@ -3,6 +3,7 @@
 // the social replies, and what its owners do once it closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "DialogControls.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
+#include "NetTestUtil.h"
 #include "PlayerDetailWriter.h"
 #include "PlayerInfoDialogTest.h"
 #include "PlayerInfoLayouts.h"
@@ -23,9 +25,14 @@
 #include "data/ItemInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
+#include "dialog/global/CertificateDlg.h"
+#include "dialog/global/MailDlg.h"
 #include "dialog/info/PlayerDetail.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/info/PlayerInformationDlg.h"
+#include "dialog/refine/RefineExDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
 #include "state/lobby/LobbyCommon.h"
 
 using namespace Ctl2D;
@@ -313,6 +320,89 @@ TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsT
     EXPECT_TRUE(peer.WaitDone());
 }
 
+// Statistics steps 21 and 22: the couple background by the couple kind, drawn once, and the
+// character background by its item; 23 (medals and fragments) is the collection pages' test.
+TEST_F(PlayerInformationDlgTest, TheBackgroundsFollowTheCoupleKindAndTheBackgroundItem) {
+    const std::vector<std::string> all = {"CharBack", "CoupleBack", "CoupleBack1", "CoupleBack2", "CoupleBack3", "CoupleFore",
+                                          "CoupleBackBF1", "CoupleForeBF", "CoupleBackBFStar6"};
+    struct Case {
+        const char* what;
+        const char* partner;
+        uint8_t kind;
+        uint32_t background;
+        std::vector<std::string> shown;  // of `all`
+    };
+    const Case cases[] = {
+        {"no partner, no background", "", 3, 0, {}},
+        {"kind 3", "阿杰", 3, 0, {"CoupleBack", "CoupleFore"}},
+        {"kind 7", "阿杰", 7, 0, {"CoupleBack", "CoupleBack1", "CoupleBack2", "CoupleBack3", "CoupleFore"}},
+        {"kind 8 draws on the character background", "阿杰", 8, 0, {"CharBack"}},
+        {"kind 10", "阿杰", 10, 0, {"CoupleBackBF1", "CoupleForeBF", "CoupleBackBFStar6"}},
+        {"kind 11 draws nothing", "阿杰", 11, 0, {}},
+        {"own background item", "", 0, 200500, {"CharBack"}},
+        {"another background item", "", 0, 101102, {"CharBack"}},
+        {"an item of no background", "", 0, 101001, {}},
+        {"kind 9 keeps its background over an item of no background", "阿杰", 9, 101001, {"CharBack"}},
+        {"any record's backgrounds show over kind 9", "阿杰", 9, 101309, {"CharBack"}},
+    };
+    // The requests the answers lead to are not this test's business.
+    for (uint16_t id : {CPlayerInformationDlg::MSG_BADGE_LIST_REQ, CPlayerInformationDlg::MSG_CONSTELLATION_REQ}) peer.Ignore(id);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open("小舞", false);
+        for (const std::string& name : all) ShowControl(name, false);
+        PlayerDetailFields shown = Fields("小舞");
+        shown.partner = c.partner;
+        shown.coupleKind = c.kind;
+        shown.background = c.background;
+        if (*c.partner) peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text(c.partner);
+        Answer(PlayerDetailMsg(shown));
+        EXPECT_TRUE(peer.WaitDone());
+        if (*c.partner) {
+            PlayerDetailFields partner = Fields(c.partner);
+            partner.tail = false;
+            Answer(PlayerDetailMsg(partner));
+        }
+        for (const std::string& name : all) {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), name) != c.shown.end();
+            EXPECT_EQ(Shown(name), expected) << name;
+        }
+        delete slot;
+        slot = nullptr;
+    }
+}
+
+// A second partner of the same gender: the pair's name and level labels change sides on every
+// switch of the pet view; a second partner of the other gender keeps them.
+TEST_F(PlayerInformationDlgTest, ASameGenderSecondPartnerSwapsThePairsLabelsOnEverySwitch) {
+    for (uint16_t id : {CPlayerInformationDlg::MSG_BADGE_LIST_REQ, CPlayerInformationDlg::MSG_CONSTELLATION_REQ}) peer.Ignore(id);
+    for (const uint8_t partnerGender : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(partnerGender));
+        Open("小舞", false);
+        PlayerDetailFields shown = Fields("小舞");
+        shown.gender = 0;
+        shown.partner2 = "阿杰";
+        peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("阿杰");
+        Answer(PlayerDetailMsg(shown));
+        EXPECT_TRUE(peer.WaitDone());
+        PlayerDetailFields partner = Fields("阿杰");
+        partner.gender = partnerGender;
+        partner.tail = false;
+        Answer(PlayerDetailMsg(partner));
+        EXPECT_EQ(Text("couplename"), "阿杰");
+        EXPECT_EQ(Text("name"), "小舞");
+        const bool swaps = partnerGender == 0;
+        Press("Showpet");
+        EXPECT_EQ(Text("couplename"), swaps ? "小舞" : "阿杰");
+        EXPECT_EQ(Text("name"), swaps ? "阿杰" : "小舞");
+        Press("NoShowpet");
+        EXPECT_EQ(Text("couplename"), "阿杰");
+        EXPECT_EQ(Text("name"), "小舞");
+        delete slot;
+        slot = nullptr;
+    }
+}
+
 TEST_F(PlayerInformationDlgTest, SocialRepliesMarkTheTickedSideAndTellThePlayer) {
     Open("小舞", false);
     struct Case {
@@ -436,37 +526,74 @@ TEST_F(PlayerInformationDlgTest, OwnersFollowTheClosedDialogWithTheNextOne) {
     EXPECT_EQ(prefix, "");
 }
 
-// The lobby, the contest lobby and the room's player menu open it through the same slot hooks;
-// its mail target goes to the screen's mail hook once it closes.
-TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItInTheirInformationSlotAndHandOnTheMailTarget) {
-    CDlgBase* slots[3] = {};
-    std::string mailed = "<none>";
-    CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(slots, 3, 1, 0, 2, -1, "test");
-    hooks.openMail = [&](const std::string& to) { mailed = to; };
+// The lobby, the contest lobby and the room's player menu open it through the same slot hooks.
+// Once it closes, its mail target opens the mail dialog addressed to the player in the mail slot,
+// and its other ways out open their dialogs in the screen's slots: none is logged as missing.
+TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItAndEveryWayOutInTheirSlots) {
+    LogCapture log;
+    CPlayerInfo dancer;
+    std::snprintf(dancer.name, sizeof dancer.name, "%s", "小舞");
+    dancer.gender = 0;
+    players.AddPlayer(dancer, false, true);
+    enum { kItem, kInfo, kMail, kSynthesis, kCertificate, kVip, kBangles, kSlots };
+    CDlgBase* slots[kSlots] = {};
+    CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(slots, kSlots, kInfo, kItem, kMail, -1);
+    CLobbySocialHost::AddFollowUps(
+        hooks,
+        [&](int which, CDlgBase* dialog) {
+            delete slots[which];
+            slots[which] = dialog;
+        },
+        {kSynthesis, kCertificate, kVip, kBangles});
     CLobbySocialHost host(SocialForm::Lobby, hooks);
-    peer.Expect(CPlayerInformationDlg::MSG_PHOTO_REQ).Text("小舞");
-    peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
-    peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text("小舞");
-    peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text("小舞");
-    peer.Expect(CPlayerInformationDlg::MSG_VIP_LEVEL_REQ).Text("小舞");
-    peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("小舞");
-    host.OpenPlayerInfo("小舞", 0);
-    ASSERT_NE(dynamic_cast<CPlayerInformationDlg*>(slots[1]), nullptr);
-    EXPECT_TRUE(host.InfoDialogOpen());
-    EXPECT_EQ(players.targetName, "小舞");
-    EXPECT_EQ(players.targetGender, 0);
-    for (int i = 0; i < 50 && !slots[1]->IsOpened(); ++i) {
-        lobby::DrivePlayerInfoSlot(slots[1], &host, "test");
-        ui.Frame();
+    auto openAndPress = [&](const char* button) {
+        peer.Expect(CPlayerInformationDlg::MSG_PHOTO_REQ).Text("小舞");
+        peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
+        peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text("小舞");
+        peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text("小舞");
+        peer.Expect(CPlayerInformationDlg::MSG_VIP_LEVEL_REQ).Text("小舞");
+        peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("小舞");
+        host.OpenPlayerInfo("小舞", 0);
+        EXPECT_NE(dynamic_cast<CPlayerInformationDlg*>(slots[kInfo]), nullptr);
+        EXPECT_TRUE(host.InfoDialogOpen());
+        EXPECT_EQ(players.targetName, "小舞");
+        EXPECT_EQ(players.targetGender, 0);
+        for (int i = 0; i < 50 && slots[kInfo] && !slots[kInfo]->IsOpened(); ++i) {
+            lobby::DrivePlayerInfoSlot(slots[kInfo], &host, "test");
+            ui.Frame();
+        }
+        EXPECT_TRUE(peer.WaitDone());
+        Press(button);
+        for (int i = 0; i < 50 && slots[kInfo]; ++i) {
+            lobby::DrivePlayerInfoSlot(slots[kInfo], &host, "test");
+            ui.Frame();
+        }
+        EXPECT_EQ(slots[kInfo], nullptr) << button;
+    };
+    openAndPress("SendMail");
+    auto* mail = dynamic_cast<CMailDlg*>(slots[kMail]);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->GetReceiver(), "小舞");
+    EXPECT_TRUE(host.MailDialogOpen());
+
+    const struct {
+        const char* button;
+        int slot;
+    } ways[] = {{"hechengshu", kSynthesis}, {"BtnCertificateDlg", kCertificate}, {"BtnVipSystem", kVip}, {"BtnBangleDlg", kBangles}};
+    for (const auto& way : ways) {
+        openAndPress(way.button);
+        EXPECT_NE(slots[way.slot], nullptr) << way.button;
     }
-    EXPECT_TRUE(peer.WaitDone());
-    Press("SendMail");
-    for (int i = 0; i < 50 && slots[1]; ++i) {
-        lobby::DrivePlayerInfoSlot(slots[1], &host, "test");
-        ui.Frame();
+    EXPECT_NE(dynamic_cast<CRefineExDlg*>(slots[kSynthesis]), nullptr);
+    EXPECT_NE(dynamic_cast<CCertificateDlg*>(slots[kCertificate]), nullptr);
+    EXPECT_EQ(players.certificateName, "小舞");
+    EXPECT_NE(dynamic_cast<CVipSystemDlg*>(slots[kVip]), nullptr);
+    EXPECT_NE(dynamic_cast<CBangleSystemShowDlg*>(slots[kBangles]), nullptr);
+    for (const LogCapture::Entry& e : log.Entries()) EXPECT_EQ(e.message.find("there is no"), std::string::npos) << e.message;
+    for (CDlgBase*& dialog : slots) {
+        delete dialog;
+        dialog = nullptr;
     }
-    EXPECT_EQ(slots[1], nullptr);
-    EXPECT_EQ(mailed, "小舞");
 }
 
 }  // namespace

@@ -1113,6 +1113,23 @@ TEST(Tour, TheProfileTourOpensAPlayersProfileFromTheLobbyMenu) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The profile's pages: the own achievements, honours (one equipped), medals and zodiac; another
+// player's zodiac from the lobby list; a guest's profile from the room's player menu and the mail
+// window it leads to.
+TEST(Tour, TheProfilePagesTourWalksThePagesAndTheWaysOut) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "profile-pages.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"profile-achievements", "profile-honours", "profile-medals", "profile-zodiac",
+                             "profile-zodiac-other", "profile-from-room", "profile-mail"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 54120", "message 17008", "message 14002", "message 7597", "message 56000"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(clientLog.find("in this program yet"), std::string::npos) << clientLog;
+}
+
 // The bangle display from a lobby player's profile: the counts answer brings the box, the first
 // bangle and the gift list; the dialog pages through both categories and closes over the lobby.
 TEST(Tour, TheBangleTourShowsAPlayersBanglesFromTheProfile) {

@@ -22,6 +22,8 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/MailDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
 #include "state/room/RoomPopMenu.h"
 #include "state/room/StateRoom.h"
 
@@ -128,6 +130,35 @@ TEST_F(RoomPopMenuTest, TheEntriesSendTheirRequestsAndTheAnswersAskForIntimacy) 
     Click(CStateRoom::MENU_PRIVATE_CHAT);
     Click(CStateRoom::MENU_CERTIFICATE);
     EXPECT_TRUE(Fenced());
+}
+
+// The info entry opens the profile of the menu's target through the room's own dialog makers
+// (none replaced here); the mail entry opens the mail dialog addressed to the target.
+TEST_F(RoomPopMenuTest, TheInfoEntryOpensTheTargetsProfileAndTheMailEntryTheMailDialog) {
+    CStateRoom::SetDialogMaker(CStateRoom::DLG_PLAYER_INFO, nullptr);
+    CStateRoom::SetDialogMaker(CStateRoom::DLG_MAIL, nullptr);
+    Guest("路人", 2, 1);
+    Guest("好友", 3, 0);
+    state->BuildPlayerMenu("好友");
+    state->BuildPlayerMenu("路人");
+    Click(CStateRoom::MENU_INFO);
+    auto* info = dynamic_cast<CPlayerInformationDlg*>(state->GetDialog(CStateRoom::DLG_PLAYER_INFO));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetPlayerName(), "路人");
+    EXPECT_EQ(CPlayerMgr::Instance()->targetName, "路人");
+    EXPECT_EQ(CPlayerMgr::Instance()->targetGender, 1);
+    // Another target replaces the open profile.
+    state->BuildPlayerMenu("好友");
+    Click(CStateRoom::MENU_INFO);
+    info = dynamic_cast<CPlayerInformationDlg*>(state->GetDialog(CStateRoom::DLG_PLAYER_INFO));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetPlayerName(), "好友");
+    state->DeleteDialog(CStateRoom::DLG_PLAYER_INFO);
+
+    Click(CStateRoom::MENU_SEND_MAIL);
+    auto* mail = dynamic_cast<CMailDlg*>(state->GetDialog(CStateRoom::DLG_MAIL));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->GetReceiver(), "好友");
 }
 
 TEST_F(RoomPopMenuTest, OnlyTheMastersRemovalClickOnAnotherPlayerSendsItsPlaceAsOneByte) {

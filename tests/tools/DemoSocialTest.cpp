@@ -2,18 +2,26 @@
 // and goes, the servant game's daily charm limit, and the room guests' pair motions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DemoResult.h"
+#include "DemoProfilePages.h"
 #include "DemoRoomGuests.h"
+#include "DemoRoomNotices.h"
 #include "DemoSession.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
+#include "data/HonourTable.h"
 #include "dialog/bag/ItemBagLists.h"
+#include "dialog/info/AchieveTable.h"
+#include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerDetail.h"
 #include "store/ActPrizeCache.h"
 #include "GameFolder.h"
+#include "dialog/info/ZodiacSigns.h"
 
 namespace {
 
@@ -236,9 +244,119 @@ TEST_F(DemoSocialSession, TheProfileRequestsAreAnsweredInTheFormTheClientReads) 
         EXPECT_EQ(std::string(record.name), c.name);
         EXPECT_EQ(std::string(record.city), c.city) << c.name;
         EXPECT_EQ(detail.GetRemaining(), 0u) << c.name;
+        // A body and clothes for the profile's avatar view.
+        EXPECT_EQ(record.baseParts[2], 501) << c.name;
+        EXPECT_GT(std::count_if(std::begin(record.wornItems), std::end(record.wornItems),
+                                [](int32_t id) { return id != CPlayerInfo::EMPTY_ID; }), 0) << c.name;
     }
     EXPECT_EQ(Ids(Ask(CMsg(5023))), std::vector<uint16_t>{5024});
     EXPECT_EQ(Ids(Ask(CMsg(2169) << std::string("eve"))), std::vector<uint16_t>{2170});
+}
+
+// The profile pages' requests, answered for the own player and a hall player in the forms the
+// client's readers take: achievements worn and taken off, the own honours equipped, the VIP
+// notice, the emblem list, the merge, and the zodiac's stars, trials and summons.
+TEST_F(DemoSocialSession, TheProfilePagesAreAnsweredInTheFormsTheClientReads) {
+    Ask(CMsg(2010));
+    const std::string other = world.players.at(0).name;
+    std::vector<AchieveListed> listed;
+    std::vector<CMsg> answers = Ask(CMsg(54120) << std::string("eve"));
+    ASSERT_EQ(Ids(answers), std::vector<uint16_t>{54121});
+    ASSERT_TRUE(ReadAchieveList(answers.front(), listed));
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front().slot, 1);
+    answers = Ask(CMsg(54120) << other);
+    ASSERT_TRUE(ReadAchieveList(answers.at(0), listed));
+    EXPECT_EQ(listed.size(), 2u);
+    // Every listed id is a line of the demo's table.
+    AchieveMap table;
+    EXPECT_EQ(ParseAchieveText(CDemoProfilePages::EffortTable(), table), 13);
+    for (const AchieveListed& a : listed) EXPECT_EQ(table.count(static_cast<int32_t>(a.id)), 1u) << a.id;
+    // Equip into slot 2, a taken slot refused, take it off again.
+    auto slotAnswer = [&](CMsg msg) {
+        std::vector<CMsg> out = Ask(std::move(msg));
+        uint32_t result = 99, id = 0;
+        uint8_t slot = 0;
+        if (!out.empty()) out.front() >> result >> id >> slot;
+        return std::to_string(out.empty() ? 0 : out.front().GetID()) + ":" + std::to_string(result) + "," +
+               std::to_string(id) + "," + std::to_string(slot);
+    };
+    EXPECT_EQ(slotAnswer(CMsg(54122) << uint32_t{1} << uint8_t{2}), "54123:0,1,2");
+    EXPECT_EQ(slotAnswer(CMsg(54122) << uint32_t{20} << uint8_t{1}), "54123:1,20,1");
+    EXPECT_EQ(slotAnswer(CMsg(54124) << uint8_t{2}), "54125:0,1,2");
+
+    // The own honours, read by the player manager's reader; equipping one shows in the next list.
+    CHonourTable honours;
+    std::vector<std::string> lines;
+    const std::string honourText = DemoHonourInfoTable();
+    for (size_t at = 0, end = 0; (end = honourText.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(honourText.substr(at, end - at));
+    honours.ParseHonourInfo(lines);
+    answers = Ask(CMsg(14000) << std::string("eve"));
+    ASSERT_EQ(Ids(answers), std::vector<uint16_t>{14001});
+    honours.OnPlayerLookupAck(answers.front());
+    uint32_t equipped = 0, all = 0;
+    ASSERT_TRUE(honours.GetHonourListSizes("eve", equipped, all));
+    EXPECT_EQ(all, 3u);
+    EXPECT_EQ(equipped, 1u);
+    uint8_t slots = 0;
+    EXPECT_TRUE(honours.GetHonourSlotCount("eve", slots));
+    EXPECT_EQ(slots, 6);
+    EXPECT_EQ(Result(Ask(CMsg(14002) << uint32_t{200001} << uint8_t{1}).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(14002) << uint32_t{200001} << uint8_t{1}).at(0), false), -2);
+    honours.OnPlayerLookupAck(Ask(CMsg(14000) << std::string("eve")).at(0));
+    ASSERT_TRUE(honours.GetHonourListSizes("eve", equipped, all));
+    EXPECT_EQ(equipped, 2u);
+
+    // The own player is the VIP; the emblems: eleven for the own player.
+    EXPECT_EQ(Result(Ask(CMsg(17008) << std::string("eve")).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(17008) << other).at(0), false), 1);
+    std::vector<BadgeListEntry> emblems;
+    answers = Ask(CMsg(7597) << std::string("eve"));
+    ASSERT_TRUE(ReadBadgeList(answers.at(0), emblems));
+    EXPECT_EQ(emblems.size(), size_t{CDemoProfilePages::kOwnEmblems});
+    EXPECT_EQ(answers.at(0).GetRemaining(), 0u);
+    EXPECT_EQ(Result(Ask(CMsg(3502) << uint8_t{0}).at(0), false), 0);
+    EXPECT_EQ(Ids(Ask(CMsg(57009) << std::string())), std::vector<uint16_t>{57010});
+    EXPECT_EQ(Ids(Ask(CMsg(12202) << uint8_t{3})), std::vector<uint16_t>{12203});
+
+    // The zodiac: the second sign at its fifth star for the own player; lighting the sixth.
+    auto progressOf = [&](const std::string& name, int sign) {
+        CMsg zodiac = Ask(CMsg(56000) << name).at(0);
+        int32_t result = -1;
+        std::string read;
+        uint8_t bytes[12] = {};
+        zodiac >> result >> read;
+        for (int group = 2; group >= 0; --group)
+            for (int i = 0; i < 4; ++i) zodiac >> bytes[group * 4 + i];
+        uint8_t passed = 0;
+        for (int i = 0; i < 12; ++i) zodiac >> passed;
+        uint8_t guardian = 0;
+        uint32_t spirits = 0;
+        zodiac >> guardian >> spirits;
+        EXPECT_FALSE(zodiac.IsBad());
+        EXPECT_EQ(zodiac.GetRemaining(), 0u);
+        return static_cast<int>(bytes[sign]);
+    };
+    EXPECT_EQ(progressOf("eve", 1), 4);
+    EXPECT_EQ(progressOf(other, 1), 6);
+    EXPECT_EQ(progressOf("eve", 2), 255);
+    EXPECT_EQ(Result(Ask(CMsg(56013) << uint8_t{1} << uint8_t{5}).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(56013) << uint8_t{1} << uint8_t{9}).at(0), false), 1);
+    EXPECT_EQ(progressOf("eve", 1), 5);
+    ZodiacTrial trial;
+    for (uint8_t sign : {uint8_t{0}, uint8_t{8}}) {
+        answers = Ask(CMsg(56006) << sign);
+        ASSERT_TRUE(ReadZodiacTrial(answers.at(0), trial)) << int{sign};
+        EXPECT_EQ(trial.sign, sign);
+    }
+    EXPECT_EQ(ZodiacTrialProgress(trial), "已胜利1场PK、2场激战、3场宝石对战");
+    EXPECT_EQ(Result(Ask(CMsg(56008) << uint8_t{0}).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(56008) << uint8_t{1}).at(0), false), 2);
+    EXPECT_EQ(Result(Ask(CMsg(56015) << uint8_t{0}).at(0), false), 0);
+    EXPECT_EQ(Result(Ask(CMsg(56015) << uint32_t{13}).at(0), false), 1);
+    // A request cut short is not answered.
+    EXPECT_TRUE(Ask(CMsg(54122) << uint32_t{1}).empty());
 }
 
 TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {

@@ -11,6 +11,7 @@
 #include "DemoBangle.h"
 #include "DemoItemBag.h"
 #include "DemoEventCrafts.h"
+#include "DemoProfilePages.h"
 #include "MusicSelLayouts.h"
 #include "PartnerLayouts.h"
 #include "PlayerInfoLayouts.h"
@@ -391,11 +392,19 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         }
         return set.Take();
     }
+    if (lowerSet == "emblem\\") {
+        // The profile's family emblems, one colour a kind.
+        DemoDialogSet set("Emblem\\", firstPicture);
+        set.SetLower(lowerSet);
+        for (int kind = 1; kind <= CDemoProfilePages::kOwnEmblems; ++kind) set.Add("big" + std::to_string(kind) + ".an", 40);
+        return set.Take();
+    }
     if (lowerSet == "item2d_pack\\") {
         // The finds of the demo pet's haul, as the pet dress table names their pictures.
         DemoDialogSet set("Item2D_Pack\\", firstPicture);
         set.SetLower(lowerSet);
         for (const std::string& name : DemoHaulPictures()) set.Add(name, 48);
+        for (const auto& [item, name] : CDemoProfilePages::IconPictures()) set.Add(name, 40);
         for (const std::string& name : DemoPetItemPictures()) set.Add(name, 48);
         // The bag items' pictures, named as the dress table's reader names them.
         static const uint32_t kItemColours[] = {0xFFE05050u, 0xFFE0A040u, 0xFFD0C030u, 0xFF50B050u,

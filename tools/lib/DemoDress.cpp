@@ -8,6 +8,7 @@
 #include "AvatarWriter.h"
 #include "DemoDialogPictures.h"
 #include "DemoItemBag.h"
+#include "DemoProfilePages.h"
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
 #include "dialog/room/ChibangTasks.h"
@@ -65,6 +66,8 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                                                : "021090_woman_chibang.msh"});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
+    // The profile's achievement and honour icons.
+    for (const auto& [item, picture] : CDemoProfilePages::IconPictures()) dress.push_back({item, picture});
 
     const std::vector<DressTableRow> pets = {{demo_dress::PET, "pet01_xiaomao_1.msh"},
                                              {demo_dress::PET_BODY, "1020001_xiaomao_coat.msh"},

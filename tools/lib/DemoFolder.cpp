@@ -25,6 +25,7 @@
 #include "DemoQkBoard.h"
 #include "QkPlayLayouts.h"
 #include "DemoNoteLane.h"
+#include "DemoProfilePages.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoScenes.h"
@@ -175,7 +176,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const std::string& set : RoomExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     // The contest rooms' own folders, and the love-house room's plant sheets.
-    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\"})
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
@@ -349,6 +350,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("HeadEffort.txt", DemoHeadEffortTable())) return false;
     // The honours the room's honour panel names.
     if (!add("HonourInfo.txt", DemoHonourInfoTable())) return false;
+    // The profile's achievements.
+    if (!add("Effort.txt", CDemoProfilePages::EffortTable())) return false;
     // The rainbow task's missions and rewards.
     for (const auto& [name, text] : CDemoRainbow::Tables())
         if (!add(name, text)) return false;

@@ -412,7 +412,7 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::vector<plat::CMsg> answers;
         std::string problem;
         msg.Clear();
-        if (m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
+        if (m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
             HandleRoomInvite(msg, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
             return problem.empty() ? answers : std::vector<plat::CMsg>();

@@ -34,6 +34,7 @@
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
 #include "DemoMail.h"
+#include "DemoProfilePages.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
 
@@ -259,6 +260,7 @@ private:
     CDemoItemUse m_itemUse;
     CDemoAngel m_angel;
     CDemoSocial m_social;
+    CDemoProfilePages m_profilePages;
     CDemoRoomInvite m_roomInvite;
     CDemoMail m_mail;
     CDemoContest m_contest;

@@ -5,6 +5,7 @@
 #include "DemoWorld.h"
 #include "PlayerDetailWriter.h"
 #include "RoomInviteMsgWriter.h"
+#include "UserInfoWriter.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ CDemoSocial::CDemoSocial(const CDemoWorld& world)
 
 std::vector<uint16_t> CDemoSocial::RequestIds() {
     return {2010, 2031, 2059, 2033, 2035, 2061, 2063, 4502, 4505, 4512, 4515, 6504, 6510, 14000, 63407, 63409,
-            2037, 2169, 5023, 2050, 56000};
+            2037, 2169, 5023, 2050};
 }
 
 bool CDemoSocial::Known(const std::string& name) const {
@@ -166,7 +167,6 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
         else
             out.push_back(SocialNamedResult(2051, name, 2));
         break;
-    case 56000: out.push_back(plat::CMsg(56001) << int32_t{1}); break;  // no zodiac trials here
     default: break;
     }
     return true;
@@ -183,6 +183,13 @@ plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
         if (e.name == name) fields.gender = e.gender;
     // The own player shows a family and a public profile; the others keep theirs private.
     const bool own = name == m_ownName;
+    if (own) fields.gender = m_world.ownGender;
+    // The body and clothes the profile's avatar view is built from, as the login gives the own
+    // player's: without them the view has no model to show.
+    const UserInfoFields body;
+    for (int i = 0; i < 4; ++i) fields.baseParts[i] = static_cast<uint32_t>(body.baseParts[i]);
+    const int32_t firstCloth = fields.gender == 1 ? 1101 : 1001;
+    for (int i = 0; i < 6; ++i) fields.worn.push_back(static_cast<uint32_t>(firstCloth + i));
     fields.personal = own;
     fields.infoPublic = own ? 1 : 0;
     if (own) fields.family = "星空舞团";
@@ -192,6 +199,15 @@ plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
     fields.luck = 500;
     fields.angelLevel = own ? 2 : 0;
     fields.angelExperience = own ? 120 : 0;
+    // Medals and puzzle pieces for the collection pages: the own player has a whole first puzzle
+    // to merge, the others a whole last one.
+    fields.medals = own ? uint16_t{0x100F} : uint16_t{0x3003};
+    if (own) {
+        fields.fragments[0] = 0x3F;
+        fields.fragments[7] = 0xFF;
+    } else {
+        fields.fragments[7] = 0xFFF;
+    }
     return PlayerDetailMsg(fields);
 }
 

@@ -9,7 +9,7 @@ plat::CMsg PlayerDetailMsg(const PlayerDetailFields& s) {
       << s.charm << s.mvpPoints << s.mvpLevel << s.twtHidden << s.wins << s.losses << s.wins2 << s.losses2 << s.wins3
       << s.losses3;
     for (uint32_t j : s.judgements) m << j;
-    m << s.body << uint8_t{0} << uint32_t{0} << s.rankPoints << s.weekly << s.medals;
+    m << s.body << uint8_t{0} << s.background << s.rankPoints << s.weekly << s.medals;
     for (uint32_t part : s.baseParts) m << part;
     m << static_cast<uint32_t>(s.worn.size());
     for (uint32_t id : s.worn) m << id;

@@ -30,6 +30,7 @@ struct PlayerDetailFields {
     uint32_t wins = 7, losses = 3, wins2 = 2, losses2 = 1, wins3 = 4, losses3 = 4;
     uint32_t judgements[4] = {30, 10, 5, 5};
     uint8_t body = 2;
+    uint32_t background = 0;  // the character background item
     uint32_t rankPoints = 0, weekly = 0;
     uint16_t medals = 0;
     uint16_t fragments[8] = {};  // owned pieces of the eight puzzles

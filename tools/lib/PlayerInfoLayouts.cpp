@@ -103,7 +103,13 @@ std::string MainLayout() {
                                            PiLabel("AngelLove1", 20, 40, 100) + PiLabel("AngelLove2", 160, 40, 100)) +
                          LayoutElement("Window", "PlayerAngelInfo", 170, 100, 260, 160, "background=\"angelpanel.an\"",
                                        PiButton("PlayerAngelInfoClose", 220, 6, 30, 20, "X"));
-    std::string views = LayoutElement("AvtShow", "AvatarShow", 10, 70, 140, 220, "") +
+    // The couple and character backgrounds lie behind the avatar views.
+    std::string backs;
+    for (const char* name : {"CharBack", "CoupleBack", "CoupleBack1", "CoupleBack2", "CoupleBack3", "CoupleFore", "CoupleBackBF1",
+                             "CoupleBackBF2", "CoupleBackBF3", "CoupleBackBF4", "CoupleForeBF", "CoupleBackBFStar1",
+                             "CoupleBackBFStar2", "CoupleBackBFStar3", "CoupleBackBFStar4", "CoupleBackBFStar5", "CoupleBackBFStar6"})
+        backs += PiPicture(name, 10, 70, 140, 220, "empty.an");
+    std::string views = backs + LayoutElement("AvtShow", "AvatarShow", 10, 70, 140, 220, "") +
                         LayoutElement("AvtShow", "PetShow", 10, 200, 80, 90, "") + LayoutElement("Window", "PetTipShow", 90, 200, 60, 90, "background=\"empty.an\" tip_xml=\"ItemNameTip.xml\"") +
                         PiPlaced("Showpet", "显示伙伴") + PiPlaced("NoShowpet", "隐藏伙伴") + PiPlaced("checkme", "自己", "CheckBox") +
                         PiPlaced("checkcouple", "伴侣", "CheckBox");
@@ -134,10 +140,12 @@ std::string MainLayout() {
         // The header's labels and buttons are children of the background card, so they draw over it.
         LayoutElement("Window", "DailogBg", 0, 0, kPiW, 70, "background=\"PlayerInformationDlg0_man.an\"",
                       PiPlaced("close", "X") + header) +
+        // A window earlier in the layout draws over the later ones: the honour, zodiac and bag
+        // windows lie over the page tabs.
+        PlayerInfoHonourWindow() + PlayerInfoZodiacWindows() +
+        LayoutElement("Window", "PlayerShoppingBag", 170, 100, 270, 240, "background=\"bagpanel.an\"", bag) +
         angelWindows + views +
         LayoutElement("Window", "WinPlayerInfo", 170, 90, 420, 360, "", info) +
-        LayoutElement("Window", "PlayerShoppingBag", 170, 100, 270, 240, "background=\"bagpanel.an\"", bag) +
-        PlayerInfoHonourWindow() + PlayerInfoZodiacWindows() +
         PiPlaced("Confirm", "确定") + PiPlaced("Radar", "雷达") + PiPlaced("SendMail", "短信") +
         PiPlaced("BuyOtherEquipedButton", "购买服装") + PiPlaced("hechengshu", "合成") + PiPlaced("CohabitInfo", "小屋") +
         PiButton("Dialog", 0, 0, 10, 10, "", "CheckBox") + PiButton("btn_ec", 460, 300, 60, 20, "图鉴") +
@@ -191,6 +199,7 @@ DemoPicSetPart PlayerInfoPictures(uint32_t firstPicture) {
     for (const char* icon : {"Playersun.an", "Playermoon.an", "Playerstar.an"}) add(icon, 10, 10, 0xFFF0C030u);
     add("starbg.an", 36, 36, 0xFFF0D040u);
     add("arrow.an", 12, 12, 0xFFE04040u);
+    add("zostar.an", 28, 28, 0xFFFFF4C0u);
     for (const char* panel : {"HonourDlgEquip5Panel.an", "HonourDlgEquip6Panel.an", "HonourDlgEquip7Panel.an"})
         add(panel, 340, 52, 0xF0605080u);
     for (int level = 191; level <= 195; ++level) add("level_pic" + std::to_string(level) + ".an", 24, 16, 0xFFE0A040u);

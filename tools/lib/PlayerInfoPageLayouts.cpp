@@ -64,7 +64,8 @@ std::string PlayerInfoHonourWindow() {
         const std::string n = std::to_string(i);
         bar += PgButton("Btn_Equip7Item_" + n, 4 + i * 48, 4, 44, 44, "", "CheckBox") + PgView("Avt_Equip7Item_" + n, 6 + i * 48, 6, 40, 40);
     }
-    body += LayoutElement("Window", "Win_Equip7", 10, 180, 340, 52, "", PgPicture("Lab_Equip7Panel", 0, 0, 340, 52, "HonourDlgEquip5Panel.an") + bar);
+    // The panel is the bar's last child: it draws under the slots.
+    body += LayoutElement("Window", "Win_Equip7", 10, 180, 340, 52, "", bar + PgPicture("Lab_Equip7Panel", 0, 0, 340, 52, "HonourDlgEquip5Panel.an"));
     body += PgLabel("HonourName", 10, 240, 200) + PgLabel("HonourDesc", 10, 260, 300) +
             LayoutElement("ProgressBar", "Pro_HonourPlan", 10, 284, 200, 12,
                           "forename=\"bar.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
@@ -97,7 +98,7 @@ std::string PlayerInfoZodiacWindows() {
         for (int i = 0; i < PlayerInfoSignStars(s); ++i) {
             const std::string k = n + std::to_string(i);
             const int x = 10 + (i % 5) * 44, y = 10 + (i / 5) * 60;
-            stars += PgPicture("StarBG" + k, x, y, 36, 36, "starbg.an") + PgButton("Star" + k, x + 4, y + 4, 28, 28, "", "Button") +
+            stars += PgPicture("StarBG" + k, x, y, 36, 36, "starbg.an") + LayoutElement("Button", "Star" + k, x + 4, y + 4, 28, 28, "bgnormal=\"zostar.an\"") +
                      PgPicture("Stararrow" + k, x + 12, y + 40, 12, 12, "arrow.an");
         }
         star += LayoutElement("Window", "ZoTabWindow" + n, 10, 30, 240, 130, "", stars);

@@ -13,6 +13,18 @@
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/vip/VipSystemDlg.h"
 
+CDlgBase* NewCertificateDialog(const std::string& name, int32_t gender) {
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+        players->certificateName = name;
+        players->certificateKind = gender;
+    }
+    return new CCertificateDlg();
+}
+
+CDlgBase* NewTargetVipDialog() { return TargetPlayerKnown() ? new CVipSystemDlg() : nullptr; }
+
+CDlgBase* NewTargetBangleShow() { return TargetPlayerKnown() ? new CBangleSystemShowDlg() : nullptr; }
+
 void CItemDialogSet::Replace(Which which, CDlgBase* dialog) {
     delete m_dialogs[which];
     m_dialogs[which] = dialog;
@@ -32,24 +44,20 @@ void CItemDialogSet::OpenBabyInfo() {
 }
 
 void CItemDialogSet::OpenCertificate(const std::string& name, int32_t gender) {
-    if (CPlayerMgr* players = CPlayerMgr::Instance()) {
-        players->certificateName = name;
-        players->certificateKind = gender;
-    }
     BeforeOpen();
-    Replace(CERTIFICATE, new CCertificateDlg());
+    Replace(CERTIFICATE, NewCertificateDialog(name, gender));
 }
 
 void CItemDialogSet::OpenVip() {
     if (!TargetPlayerKnown()) return;
     BeforeOpen();
-    Replace(VIP, new CVipSystemDlg());
+    Replace(VIP, NewTargetVipDialog());
 }
 
 void CItemDialogSet::OpenBangleShow() {
     if (!TargetPlayerKnown()) return;
     BeforeOpen();
-    Replace(BANGLE_SHOW, new CBangleSystemShowDlg());
+    Replace(BANGLE_SHOW, NewTargetBangleShow());
 }
 
 void CItemDialogSet::OpenItemBag() {

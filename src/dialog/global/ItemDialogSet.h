@@ -14,6 +14,13 @@ namespace Ctl2D {
 class CCtlElement;
 }
 
+// The dialogs a closed profile leads to, made alike by every screen that owns one: the certificate
+// of the named player, and the VIP dialog and the bangle display of the player manager's target
+// (null while the player manager does not know that player).
+CDlgBase* NewCertificateDialog(const std::string& name, int32_t gender);
+CDlgBase* NewTargetVipDialog();
+CDlgBase* NewTargetBangleShow();
+
 class CItemDialogSet {
 public:
     enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, PET_INFO = 4, VIP = 5, BANGLE_SHOW = 6, COUNT = 7 };

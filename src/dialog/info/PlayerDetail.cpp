@@ -43,6 +43,49 @@ bool DetailReadPet(plat::CMsg& msg, CPetInfo& pet) {
 
 }  // namespace
 
+CoupleBackLook PlayerInfoCoupleBack(uint8_t kind) {
+    CoupleBackLook look;
+    if (kind < 1 || kind > 10) return look;
+    look.known = true;
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "2020%02d_CoupleBack%d_", kind, kind);
+    auto picture = [&](const std::string& control, const char* tail) { look.pictures.emplace_back(control, prefix + std::string(tail)); };
+    if (kind == 10) {
+        static constexpr const char* kTails[] = {"B.an", "B1.an", "B2.an", "B3.an"};
+        for (int i = 0; i < 4; ++i) picture("CoupleBackBF" + std::to_string(i + 1), kTails[i]);
+        picture("CoupleForeBF", "F.an");
+        for (int i = 1; i <= 6; ++i) picture("CoupleBackBFStar" + std::to_string(i), i <= 2 ? "Star1.an" : i <= 4 ? "Star2.an" : "Star3.an");
+        for (const auto& p : look.pictures) look.shown.push_back(p.first);
+        look.coupleBack = true;
+    } else if (kind == 8 || kind == 9) {
+        picture("CharBack", "B.an");
+        picture("CoupleFore", "F.an");
+        look.hidden = {"CoupleBack", "CoupleBack1", "CoupleBack2", "CoupleBack3", "CoupleFore"};
+        look.shown = {"CharBack"};
+        look.charBack = true;
+    } else if (kind == 7) {
+        static constexpr const char* kControls[] = {"CoupleBack", "CoupleBack1", "CoupleBack2", "CoupleBack3", "CoupleFore"};
+        static constexpr const char* kTails[] = {"B.an", "B1.an", "B2.an", "B3.an", "F.an"};
+        for (int i = 0; i < 5; ++i) picture(kControls[i], kTails[i]);
+        for (const char* c : kControls) look.shown.push_back(c);
+        look.coupleBack = true;
+    } else {
+        picture("CoupleBack", "B.an");
+        picture("CoupleFore", "F.an");
+        look.shown = {"CoupleBack", "CoupleFore"};
+        look.hidden = {"CoupleBack1", "CoupleBack2", "CoupleBack3"};
+        look.coupleBack = true;
+    }
+    return look;
+}
+
+bool PlayerInfoCharBackItem(uint32_t item, bool ownKinds) {
+    if (ownKinds && ((item >= 200000 && item <= 201000) || (item >= 101262 && item <= 101269) || item == 101290 ||
+                     item == 101102 || item == 101103))
+        return true;
+    return (item >= 101283 && item <= 101287) || (item >= 101308 && item <= 101310);
+}
+
 bool ReadPlayerDetailBody(plat::CMsg& msg, CPlayerInfo& r, PlayerDetailExtra& x, CPetInfo (&pets)[16], bool partner,
                           const std::string& ownName, const PartTypeLookup& partType) {
     if (!DetailReadText(msg, r.name, sizeof r.name)) return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/PlayerInfo.h"
@@ -68,6 +69,20 @@ void PlayerInfoFameIcons(int fameLevel, int& suns, int& moons, int& stars);
 double PlayerInfoRate(uint64_t part, uint64_t whole);
 // The level text of the header: "Level:%d", "Level:S%d", "Level:???"; empty for 191-195.
 std::string PlayerInfoLevelText(uint16_t level);
+
+// The couple background of a couple kind (1-10): the item pictures it gives to controls, and the
+// controls it shows and hides. `coupleBack` and `charBack` are the flags it leaves; a kind outside
+// 1-10 changes nothing (`known` false).
+struct CoupleBackLook {
+    bool known = false;
+    std::vector<std::pair<std::string, std::string>> pictures;
+    std::vector<std::string> shown, hidden;
+    bool coupleBack = false, charBack = false;
+};
+CoupleBackLook PlayerInfoCoupleBack(uint8_t kind);
+// Whether a background item shows on "CharBack": `ownKinds` for the shown record of a couple kind
+// other than 8-10 (its own backgrounds), the rest for any record.
+bool PlayerInfoCharBackItem(uint32_t item, bool ownKinds);
 
 // The worn-item bag.
 struct BagOption {

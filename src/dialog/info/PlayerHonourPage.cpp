@@ -133,6 +133,14 @@ void CPlayerInformationDlg::FillHonourCells() {
     }
 }
 
+int32_t CPlayerInformationDlg::HonourBarX(int slots, int slot) {
+    static constexpr int32_t kFive[] = {-1, 53, 108, 162, 216};
+    static constexpr int32_t kSixOrSeven[] = {-1, 46, 93, 139, 186, 233, 281};
+    if (slot < 0 || slot >= slots) return 0;
+    if (slots == 5) return kFive[slot];
+    return slots == 6 || slots == 7 ? kSixOrSeven[slot] : 0;
+}
+
 void CPlayerInformationDlg::RefreshHonourPage() {
     if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("Pro_HonourPlan"))) bar->SetPos(0);
     SetLabelText("HonourName", "");
@@ -147,6 +155,16 @@ void CPlayerInformationDlg::RefreshHonourPage() {
     for (int i = 0; i < kHonourBarSlots; ++i) {
         ShowControl(HonourBarName("Btn", i), i < slots);
         ShowControl(HonourBarName("Avt", i), i < slots);
+        if (i >= slots) continue;
+        const float x = static_cast<float>(HonourBarX(slots, i));
+        if (Ctl2D::CCtlBase* button = FindControl(HonourBarName("Btn", i))) {
+            button->m_fX = x;
+            button->m_fY = -1.0f;
+        }
+        if (Ctl2D::CCtlBase* icon = FindControl(HonourBarName("Avt", i))) {
+            icon->m_fX = x + 6.0f;
+            icon->m_fY = 5.0f;
+        }
     }
     ClearHonourCells();
     FillHonourCells();

@@ -14,6 +14,7 @@
 #include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTable.h"
 #include "DlgResult.h"
+#include "MsgMapDlg.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChannelList.h"
@@ -31,6 +32,7 @@
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/CompanionAvatars.h"
+#include "scene/DressTable.h"
 #include "sound/SoundPlayer.h"
 #include "store/AngelBadgeMgr.h"
 #include "system/PackTable.h"
@@ -791,9 +793,59 @@ void CPlayerInformationDlg::StatsFill(CPlayerInfo* e) {
             0xFF990497);
     SetLabelText("weeklyscore", std::to_string(e->weeklyScore));
     SetLabelText("duanweitip", "LV: " + std::to_string(e->level3));
+    FillBackgrounds(*e, x, shownSide);
     RefreshMedals(*e);
     FillFragments(*e);
     InfoSendName(MSG_BADGE_LIST_REQ, m_shown.name, 0);
+}
+
+namespace {
+
+// Backgrounds are item pictures of the data pack's item folder.
+void InfoItemPicture(const std::string& control, const std::string& picture) {
+    SelectPack("Datas.bin");
+    const std::string folder = SwapPicFolder("Datas\\Item2D\\");
+    SetControlPicture(control, picture);
+    SwapPicFolder(folder);
+    ResetPack();
+}
+
+}  // namespace
+
+void CPlayerInformationDlg::FillBackgrounds(const CPlayerInfo& e, const PlayerDetailExtra& x, bool shownSide) {
+    if (!m_bCoupleBack) {
+        if (e.partnerName[0] == '\0') {
+            for (const char* name : {"CoupleBack", "CoupleBack1", "CoupleBack2", "CoupleBack3", "CoupleFore"})
+                ShowControl(name, false);
+        } else if (const CoupleBackLook look = PlayerInfoCoupleBack(e.coupleLevel); look.known) {
+            for (const auto& [control, picture] : look.pictures) InfoItemPicture(control, picture);
+            for (const std::string& name : look.hidden) ShowControl(name, false);
+            for (const std::string& name : look.shown) ShowControl(name, true);
+            m_bCoupleBack = look.coupleBack ? 1 : 0;
+            if (look.charBack) m_bCharBack = 1;
+        }
+    }
+    const uint32_t item = x.backgroundItem;
+    const bool ownKinds = shownSide && (e.coupleLevel < 8 || e.coupleLevel > 10);
+    if (PlayerInfoCharBackItem(item, ownKinds)) {
+        InfoItemPicture("CharBack", GetDressTable()[static_cast<int32_t>(item)].viewModel);
+        ShowControl("CharBack", true);
+        m_bCharBack = 1;
+    } else if (ownKinds) {
+        ShowControl("CharBack", false);
+        m_bCharBack = 0;
+    }
+}
+
+void CPlayerInformationDlg::SwapPairLabels() {
+    for (const auto& [a, b] : {std::pair{"name", "couplename"}, std::pair{"level", "couplelevel"}}) {
+        auto* first = InfoControl<Ctl2D::CCtlLabel>(a);
+        auto* second = InfoControl<Ctl2D::CCtlLabel>(b);
+        if (!first || !second) continue;
+        const std::string text = first->GetText();
+        first->SetText(second->GetText());
+        second->SetText(text);
+    }
 }
 
 // Header and views.
@@ -906,6 +958,15 @@ void CPlayerInformationDlg::ShowCouple() {
     SetLabelText("couplelevel", pairLevel(first));
     SetLabelText("name", second.name);
     SetLabelText("level", pairLevel(second));
+    if (!realPartner && m_partner.name[0] != '\0') {
+        auto* mine = InfoControl<Ctl2D::CCtlLabel>("couplename");
+        auto* theirs = InfoControl<Ctl2D::CCtlLabel>("name");
+        if (mine && theirs) {
+            const uint32_t colour = mine->GetColor();
+            mine->SetColor(theirs->GetColor());
+            theirs->SetColor(colour);
+        }
+    }
     ShowControl("PetShow", false);
     ShowCoupleAvatars();
     SetLabelText("SendNum", std::to_string(m_shownExtra.sendCount));
@@ -964,12 +1025,15 @@ void CPlayerInformationDlg::OnPetViewClick(uint32_t code, Ctl2D::CCtlElement* so
     if (!IsPress(code)) return;
     const bool show = source && source == FindControl("Showpet");
     const bool partnered = m_shown.partnerName[0] != '\0' || !m_shownExtra.partner2.empty();
+    // A second partner of the same gender swaps the pair's labels on every switch.
+    const bool swapLabels = m_shown.partnerName[0] == '\0' && partnered && m_shown.gender == m_partner.gender;
     ShowControl("Showpet", !show);
     ShowControl("NoShowpet", show);
     if (show) {
         if (partnered) {
             EnableControl("checkcouple", false);
             for (const char* name : {"name", "level", "chenghao"}) ShowControl(name, false);
+            if (swapLabels) SwapPairLabels();
         }
         ShowControl("PetTipShow", true);
         if (auto* pet = InfoControl<Ctl2D::CCtlAvtShow>("PetShow")) {
@@ -987,6 +1051,7 @@ void CPlayerInformationDlg::OnPetViewClick(uint32_t code, Ctl2D::CCtlElement* so
         EnableControl("checkcouple", true);
         ShowControl("PetTipShow", false);
         for (const char* name : {"name", "level", "chenghao"}) ShowControl(name, true);
+        if (swapLabels) SwapPairLabels();
         ShowCoupleAvatars();
         StatsFill(&m_shown);
         return;

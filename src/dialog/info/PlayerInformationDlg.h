@@ -20,6 +20,8 @@ class CCtlBase;
 class CCtlElement;
 }  // namespace Ctl2D
 
+class CEftAlphaBlend;
+
 class CPlayerInformationDlg : public CDlgBase {
 public:
     static constexpr const char* kLayout = "PlayerInformationDlg\\PlayerInformationDlg_man.xml";
@@ -98,9 +100,15 @@ public:
     const std::string& EffortSlotTip(int slot) const { return m_effortSlotTips[slot]; }
     // Honour window.
     uint32_t SelectedHonour() const { return m_nHonourId; }
+    // The x of the equip bar's slot `slot` (its button; the icon sits 6 to the right) for a bar
+    // of `slots` slots; 0 for a count other than 5 to 7.
+    static int32_t HonourBarX(int slots, int slot);
     int32_t HonourGridRow() const { return m_nHonourRow; }
     // Zodiac page.
     uint8_t CurrentSign() const { return m_bySign; }
+    // A star background's fade: its lit pulse, or the hover pulse of the next star (null when the
+    // layout has no such background).
+    CEftAlphaBlend* StarPulse(int sign, int star, bool hover) const;
     // Medal page.
     const std::vector<BadgeListEntry>& Emblems() const { return m_emblems; }
 
@@ -129,6 +137,7 @@ public:
     void OnHonourScroll(Ctl2D::CCtlElement* source, int32_t position);
     // Zodiac page.
     void OnZodiacButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarHover(Ctl2D::CCtlElement* source, uint32_t state);
     // Medal page.
     void OnMedalTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnEmblemScroll(Ctl2D::CCtlElement* source, int32_t position);
@@ -197,6 +206,10 @@ private:
 
     // Pages.
     void StatsFill(CPlayerInfo* record);
+    // Statistics steps 21 and 22: the couple background (once per dialog) and the character one.
+    void FillBackgrounds(const CPlayerInfo& record, const PlayerDetailExtra& extra, bool shownSide);
+    // The pair view's sides exchange their name and level texts.
+    void SwapPairLabels();
     void ShowMainHeader();
     void ShowSingle();
     void ShowCouple();
@@ -268,6 +281,9 @@ private:
     // Zodiac page.
     uint8_t m_bySign = 0;
     uint8_t m_byStar = 0;
+    // Owned by their star backgrounds.
+    CEftAlphaBlend* m_litPulse[12][10] = {};
+    CEftAlphaBlend* m_hoverPulse[12][10] = {};
     // Medal page.
     uint16_t m_nMedalBits = 0;
     std::vector<BadgeListEntry> m_emblems;

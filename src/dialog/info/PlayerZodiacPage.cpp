@@ -5,6 +5,7 @@
 #include <string>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/EftAlphaBlend.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "MsgMapDlg.h"
@@ -79,6 +80,24 @@ void CPlayerInformationDlg::CreateZodiacPage() {
             SetControlTipText(ZodiacStarName("Star", s, i),
                               "点亮这颗星星需要" + std::to_string(ZodiacSpiritsPerStar(s)) + "个星座精灵！");
             ShowControl(ZodiacStarName("StarBG", s, i), false);
+            if (Ctl2D::CCtlBase* star = FindControl(ZodiacStarName("Star", s, i)))
+                star->Listeners<Ctl2D::CTL_EVT_HOVER>().PushBack(Ctl2D::MakeDelegate(this, &CPlayerInformationDlg::OnStarHover));
+            Ctl2D::CCtlBase* background = FindControl(ZodiacStarName("StarBG", s, i));
+            if (!background || i >= kZodiacStarSlots) continue;
+            // Both run back and forth without end, one step every 50 ms.
+            AlphaBlendParam pulse;
+            pulse.target = background;
+            pulse.interval = 50;
+            pulse.backForth = true;
+            pulse.repeat = -1;
+            pulse.startAlpha = 1.0f;
+            pulse.endAlpha = 0.0f;
+            pulse.period = 2000;
+            m_litPulse[s][i] = new CEftAlphaBlend(pulse);
+            pulse.startAlpha = 0.0f;
+            pulse.endAlpha = 0.5f;
+            pulse.period = 1000;
+            m_hoverPulse[s][i] = new CEftAlphaBlend(pulse);
         }
     }
     ShowControl("ZoStar", false);
@@ -133,12 +152,45 @@ void CPlayerInformationDlg::RefreshSign(const CPlayerInfo& record, int sign) {
     ShowControl("StarHide", summoned);
     const int stars = ZodiacStars(sign);
     for (int i = 0; i < stars; ++i) {
+        if (CEftAlphaBlend* pulse = StarPulse(sign, i, false)) pulse->Stop();
         const StarLook look = ZodiacStarLook(progress, i, stars);
         ShowControl(ZodiacStarName("Stararrow", sign, i), look == StarLook::Next);
         info_page::ShowEnable(ZodiacStarName("Star", sign, i), look != StarLook::Hidden, look == StarLook::Next);
         ShowControl(ZodiacStarName("StarBG", sign, i), look == StarLook::Lit);
     }
+    // A sign with every star lit pulses.
+    if (progress != kZodiacNoStar && progress + 1 >= stars)
+        for (int i = 0; i < stars; ++i)
+            if (CEftAlphaBlend* pulse = StarPulse(sign, i, false)) pulse->Start();
     if (std::strcmp(record.name, OwnName()) != 0) HideZodiacActions();
+}
+
+CEftAlphaBlend* CPlayerInformationDlg::StarPulse(int sign, int star, bool hover) const {
+    if (sign < 0 || sign >= kZodiacSigns || star < 0 || star >= kZodiacStarSlots) return nullptr;
+    return hover ? m_hoverPulse[sign][star] : m_litPulse[sign][star];
+}
+
+void CPlayerInformationDlg::OnStarHover(Ctl2D::CCtlElement* source, uint32_t state) {
+    const int sign = m_bySign;
+    int star = -1;
+    for (int i = 0; i < ZodiacStars(sign) && i < kZodiacStarSlots; ++i)
+        if (source && source == FindControl(ZodiacStarName("Star", sign, i))) star = i;
+    if (star < 0) return;
+    // Only the next star of the ticked side pulses; 255 (none lit) makes star 0 the next.
+    auto isNext = [&](const CPlayerInfo& record) { return static_cast<uint8_t>(star - record.tailBytes24[sign]) == 1; };
+    const bool next = (info_page::IsChecked("checkme") && isNext(m_shown)) ||
+                      (info_page::IsChecked("checkcouple") && isNext(m_partner));
+    CEftAlphaBlend* pulse = StarPulse(sign, star, true);
+    if (!next || !pulse) return;
+    const std::string background = ZodiacStarName("StarBG", sign, star);
+    if (state == 0) {
+        ShowControl(background, true);
+        pulse->SetPaused(0);
+        pulse->SetRunning(true);
+    } else if (state == 1) {
+        pulse->Stop();
+        ShowControl(background, false);
+    }
 }
 
 const char* CPlayerInformationDlg::OwnName() const {

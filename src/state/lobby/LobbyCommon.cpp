@@ -14,6 +14,9 @@
 #include "2DControl/CtlTextList.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/global/ItemDialogSet.h"
+#include "dialog/global/MailDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "state/ScreenDialogs.h"
 #include "platform/core/Time.h"
@@ -217,7 +220,7 @@ void RequestMailboxAgain(bool mailOpen, uint32_t& last, uint32_t gapMs) {
 }  // namespace lobby
 
 CLobbySocialHost::Hooks CLobbySocialHost::SlotHooks(CDlgBase** slots, int count, int info, int item, int mail,
-                                                    int ignored, const char* screen) {
+                                                    int ignored) {
     Hooks hooks;
     hooks.anyDialogOpen = [slots, count, ignored] {
         for (int i = 0; i < count; ++i)
@@ -234,8 +237,24 @@ CLobbySocialHost::Hooks CLobbySocialHost::SlotHooks(CDlgBase** slots, int count,
         });
         ::OpenPlayerInfo(slots[info], name, gender);
     };
-    hooks.openMail = [screen](const std::string&) { lobby::MissingDialog(screen, "mail dialog"); };
+    hooks.openMail = [slots, count, mail](const std::string& receiver) {
+        screen_dialogs::CloseLayerHolder(slots, count, mail, [slots](int other) {
+            delete slots[other];
+            slots[other] = nullptr;
+        });
+        delete slots[mail];
+        slots[mail] = NewMailDlg(receiver);
+    };
     return hooks;
+}
+
+void CLobbySocialHost::AddFollowUps(Hooks& hooks, const std::function<void(int, CDlgBase*)>& open, FollowUpSlots slots) {
+    hooks.openSynthesis = [open, slots] { open(slots.synthesis, new CRefineExDlg()); };
+    hooks.openCertificate = [open, slots](const std::string& name, int32_t gender) {
+        open(slots.certificate, NewCertificateDialog(name, gender));
+    };
+    hooks.openVip = [open, slots] { open(slots.vip, NewTargetVipDialog()); };
+    hooks.openBangleShow = [open, slots] { open(slots.bangleShow, NewTargetBangleShow()); };
 }
 
 void CLobbySocialHost::SetSpeakerTip(const std::string& text) {

@@ -93,15 +93,22 @@ public:
         std::function<void(int32_t, const uint32_t (&)[5])> openHaulResult;
         std::function<void()> rebuildAvatar;
         std::function<void()> openSynthesis;
+        std::function<void(const std::string&, int32_t)> openCertificate;
+        std::function<void()> openVip;
+        std::function<void()> openBangleShow;
     };
 
     CLobbySocialHost(SocialForm form, Hooks hooks) : m_form(form), m_hooks(std::move(hooks)) {}
     // Hooks over a screen's dialog slots: `count` slots, the information, item and mail dialogs
     // at their indexes, `ignored` a slot that does not count as open (-1 none); the profile dialog
-    // opens in the information slot, the others the replies would open are logged as missing by
-    // `screen`.
-    static Hooks SlotHooks(CDlgBase** slots, int count, int info, int item, int mail, int ignored,
-                           const char* screen);
+    // opens in the information slot and the mail dialog, addressed to the player, in the mail slot.
+    static Hooks SlotHooks(CDlgBase** slots, int count, int info, int item, int mail, int ignored);
+    // Slots of the dialogs a closed profile leads to.
+    struct FollowUpSlots {
+        int synthesis, certificate, vip, bangleShow;
+    };
+    // The profile's follow-ups opened through the screen's `open` (slot, dialog; null empties it).
+    static void AddFollowUps(Hooks& hooks, const std::function<void(int, CDlgBase*)>& open, FollowUpSlots slots);
 
     SocialForm Form() const override { return m_form; }
     int SelectedListTab() const override { return lobby::SelectedTab(); }
@@ -121,15 +128,23 @@ public:
     void RebuildAvatar() override {
         if (m_hooks.rebuildAvatar) m_hooks.rebuildAvatar();
     }
-    bool OpenSynthesis() override {
-        if (!m_hooks.openSynthesis) return false;
-        m_hooks.openSynthesis();
+    bool OpenSynthesis() override { return Run(m_hooks.openSynthesis); }
+    bool OpenCertificate(const std::string& name, int32_t gender) override {
+        if (!m_hooks.openCertificate) return false;
+        m_hooks.openCertificate(name, gender);
         return true;
     }
+    bool OpenVip() override { return Run(m_hooks.openVip); }
+    bool OpenBangleShow() override { return Run(m_hooks.openBangleShow); }
     void SetSpeakerTip(const std::string& text) override;
 
 private:
     static bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+    static bool Run(const std::function<void()>& hook) {
+        if (!hook) return false;
+        hook();
+        return true;
+    }
 
     SocialForm m_form;
     Hooks m_hooks;

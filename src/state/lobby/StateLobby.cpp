@@ -85,9 +85,11 @@ CStateLobby::CStateLobby() {
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->GetFont("SimSun", 0, 12, 14, false);
     if (const CUserSettings* settings = CUserSettings::Instance()) m_bFirstEntry = settings->m_byFirstEntry;
     m_dwLastMailboxRequest = plat::timeGetTime();
-    CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
-                                                                DLG_ACTIVITY, "CStateLobby::OnPlayerListMenu");
-    hooks.openMail = [this](const std::string& receiver) { OpenMailDialog(receiver); };
+    CLobbySocialHost::Hooks hooks =
+        CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL, DLG_ACTIVITY);
+    CLobbySocialHost::AddFollowUps(
+        hooks, [this](int slot, CDlgBase* dialog) { OpenDialog(static_cast<Dialog>(slot), dialog); },
+        {DLG_REFINE_EX, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW});
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
@@ -585,7 +587,8 @@ void CStateLobby::OnBack() {
 }
 
 void CStateLobby::OfferToDialogs(CMsg& msg) {
-    for (Dialog which : {DLG_MAIL, DLG_PLAYER_INFO, DLG_ITEM, DLG_ROOM_INFO, DLG_PET_INFO, DLG_ACTIVITY, DLG_OPTION}) {
+    for (Dialog which : {DLG_MAIL, DLG_PLAYER_INFO, DLG_ITEM, DLG_ROOM_INFO, DLG_PET_INFO, DLG_ACTIVITY, DLG_OPTION,
+                         DLG_REFINE_EX, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW}) {
         if (!m_dialogs[which]) continue;
         msg.Clear();
         m_dialogs[which]->OnMessage(msg);
@@ -627,10 +630,7 @@ void CStateLobby::OnMessage(CMsg& msg) {
     OfferToDialogs(msg);
 }
 
-void CStateLobby::OpenMailDialog(const std::string& receiver) {
-    OpenDialog(DLG_MAIL, nullptr);
-    OpenDialog(DLG_MAIL, NewMailDlg(receiver));
-}
+void CStateLobby::OpenMailDialog(const std::string& receiver) { m_pSocialHost->OpenMail(receiver); }
 
 void CStateLobby::OnItemsButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[DLG_ITEM]) OpenDialog(DLG_ITEM, new CItemDlg());

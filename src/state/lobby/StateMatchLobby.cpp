@@ -60,13 +60,14 @@ std::string MatchName(const char* format, int a, int b = 0) {
 
 CStateMatchLobby::CStateMatchLobby() {
     m_dwLastMailboxRequest = plat::timeGetTime();
-    CLobbySocialHost::Hooks hooks = CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL,
-                                                                DLG_EVENTS, "CStateMatchLobby::OnMenuInfo");
-    hooks.openMail = [this](const std::string& receiver) { OpenMailDialog(receiver); };
+    CLobbySocialHost::Hooks hooks =
+        CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL, DLG_EVENTS);
+    CLobbySocialHost::AddFollowUps(
+        hooks, [this](int slot, CDlgBase* dialog) { OpenDialog(static_cast<Dialog>(slot), dialog); },
+        {DLG_REFINE_EX, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW});
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
-    hooks.openSynthesis = [this] { OpenDialog(DLG_REFINE_EX, new CRefineExDlg()); };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
 }
@@ -385,7 +386,7 @@ void CStateMatchLobby::OnBack() {
 
 void CStateMatchLobby::OfferToDialogs(CMsg& msg) {
     for (Dialog which : {DLG_REFINE, DLG_REFINE_EX, DLG_EVENTS, DLG_MAIL, DLG_PLAYER_INFO, DLG_LOVE_HOUSE, DLG_ITEM,
-                         DLG_OPTION, DLG_PARTNER_INFO}) {
+                         DLG_OPTION, DLG_PARTNER_INFO, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW}) {
         if (!m_dialogs[which]) continue;
         msg.Clear();
         m_dialogs[which]->OnMessage(msg);
@@ -443,10 +444,7 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
     OfferToDialogs(msg);
 }
 
-void CStateMatchLobby::OpenMailDialog(const std::string& receiver) {
-    OpenDialog(DLG_MAIL, nullptr);
-    OpenDialog(DLG_MAIL, NewMailDlg(receiver));
-}
+void CStateMatchLobby::OpenMailDialog(const std::string& receiver) { m_pSocialHost->OpenMail(receiver); }
 
 void CStateMatchLobby::OnDetailClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK) lobby::OpenOwnPlayerInfo(m_pSocialHost.get());

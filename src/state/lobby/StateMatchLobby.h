@@ -34,7 +34,7 @@ public:
     // The dialogs the contest lobby owns; after the player information dialog, the ones Escape
     // asks to close, in its order.
     enum Dialog {
-        DLG_PLAYER_INFO, DLG_LOVE_HOUSE, DLG_OPTION, DLG_MAIL, DLG_REFINE, DLG_REFINE_EX, DLG_FRIEND_NOTICE,
+        DLG_PLAYER_INFO, DLG_LOVE_HOUSE, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW, DLG_OPTION, DLG_MAIL, DLG_REFINE, DLG_REFINE_EX, DLG_FRIEND_NOTICE,
         DLG_ADD_FRIEND, DLG_ITEM, DLG_PARTNER_INFO, DLG_EVENTS, DLG_RISK_RESULT, DLG_COUNT
     };
 

@@ -17,10 +17,10 @@
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
-#include "dialog/bangle/BangleSystemShowDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/ExchangeAwardDlg.h"
+#include "dialog/global/ItemDialogSet.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/RainbowDlg.h"
@@ -30,12 +30,12 @@
 #include "dialog/room/MoveUpHelpDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
+#include "dialog/info/PlayerInformationDlg.h"
 #include "dialog/pieces/PiecesDlg.h"
 #include "dialog/lovetree/LoveTreeDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "dialog/rights/RightsGameDlg.h"
-#include "dialog/vip/VipSystemDlg.h"
 #include "dialog/room/CheerbandDlg.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
@@ -79,10 +79,15 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_WISH_LIST: return [] { return static_cast<CDlgBase*>(new CWishListDlg()); };
     case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
     // Only for a player the player manager knows; otherwise nothing opens.
-    case CStateRoom::DLG_BANGLE_SHOW:
-        return [] { return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CBangleSystemShowDlg()) : nullptr; };
-    case CStateRoom::DLG_VIP:
-        return [] { return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CVipSystemDlg()) : nullptr; };
+    case CStateRoom::DLG_BANGLE_SHOW: return [] { return NewTargetBangleShow(); };
+    case CStateRoom::DLG_VIP: return [] { return NewTargetVipDialog(); };
+    // The player menu names its target in the player manager before it opens the profile.
+    case CStateRoom::DLG_PLAYER_INFO:
+        return [] {
+            const CPlayerMgr* players = CPlayerMgr::Instance();
+            return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CPlayerInformationDlg(players->targetName, players->targetGender))
+                                       : nullptr;
+        };
     default: return nullptr;
     }
 }

@@ -237,7 +237,7 @@ void CStateRoom::BindPopMenuControls() {
 CSocialReplies& CStateRoom::MenuSocial() {
     if (!m_pMenuSocial) {
         CLobbySocialHost::Hooks hooks =
-            CLobbySocialHost::SlotHooks(m_dialogs.data(), DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL, -1, "CStateRoom");
+            CLobbySocialHost::SlotHooks(m_dialogs.data(), DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL, -1);
         hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
             OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
         };
@@ -355,6 +355,11 @@ void CStateRoom::OnPlayerMenuButton(uint32_t code, Ctl2D::CCtlElement* source, u
     const CPlayerInfo* own = PopMenuOwn();
     switch (which) {
     case MENU_INFO:
+        if (CPlayerMgr* players = CPlayerMgr::Instance()) {
+            const CPlayerInfo* target = players->FindPlayer(m_popTargetName.c_str());
+            players->targetName = m_popTargetName;
+            players->targetGender = target ? target->gender : 1;
+        }
         DeleteDialog(DLG_PLAYER_INFO);
         OpenRoomDialog(DLG_PLAYER_INFO);
         return;
