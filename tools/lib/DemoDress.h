@@ -21,6 +21,9 @@ constexpr int32_t WOMAN_CLOTHES_FIRST = 1001, MAN_CLOTHES_FIRST = 1101;
 // Shop clothes: "_man_" coat, pant, hair and shoes, and the "_woman_" ones.
 constexpr int32_t MAN_COAT = 10001, MAN_PANT = 10002, MAN_HAIR = 10003, MAN_SHOES = 10004;
 constexpr int32_t WOMAN_COAT = 10101, WOMAN_PANT = 10102, WOMAN_HAIR = 10103, WOMAN_SHOES = 10104;
+// The mall's coats, eight a gender in eight colours (AvatarMallCoatFile), in the order of the files.
+constexpr int32_t MAN_MALL_COAT_FIRST = 10011, WOMAN_MALL_COAT_FIRST = 10111;
+constexpr int MALL_COATS = 8;
 // Follower items: the man's and the woman's animated wings and a tail.
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
 // A plain pet (kind 1; its own row names grown pets' levels) with its default body and face, its clothes (a plain and a grown pet's
