@@ -11,6 +11,7 @@
 #include "AvatarWriter.h"
 #include "ControlLookup.h"
 #include "DemoDress.h"
+#include "DemoWorld.h"
 #include "DialogLayouts.h"
 #include "HallLayouts.h"
 #include "ShopLayouts.h"
@@ -39,21 +40,8 @@ std::vector<FixtureEntry> ShopWorldEntries() {
 
 ShopWorld::ShopWorld(void* glWindow) {
     for (int n = 0; n < demo_dress::MALL_COATS; ++n) m_tables.dress[static_cast<uint32_t>(demo_dress::MAN_MALL_COAT_FIRST + n)] = 2;
-    std::vector<CatalogRow> rows;
     uint32_t record = 1;
-    for (int n = 0; n < demo_dress::MALL_COATS; ++n) {
-        CatalogRow row{.recordId = record++, .itemId = static_cast<uint32_t>(demo_dress::MAN_MALL_COAT_FIRST + n),
-                       .name = "外套" + std::to_string(n + 1), .currency = 1, .price = 300 + 100 * n};
-        if (n == 2) {
-            // On sale, with a 30-day option.
-            row.percent = 80;
-            rows.push_back(row);
-            row.recordId = record++;
-            row.price = 200;
-            row.days = 30;
-        }
-        rows.push_back(row);
-    }
+    const std::vector<CatalogRow> rows = DemoMallCoatRows(demo_dress::MAN_MALL_COAT_FIRST, record);
     m_catalog.Feed(rows);
 
     CPlayerInfo own;
@@ -96,12 +84,14 @@ CStateShop* ShopWorld::Shop() { return dynamic_cast<CStateShop*>(m_ui->States().
 bool ShopWorld::EnterOnAFullPage() {
     if (!m_ui->StartState()) return false;
     m_ui->States().RequestState(CStateShop::STATE_ID);
-    // The screen loads on the loader thread in real time.
-    for (int i = 0; i < 3000 && !(Shop() && Shop()->GetSubState() == IState::SUB_RUNNING && m_peer.Done()); ++i) {
-        m_ui->Frame();
+    // The screen loads on the loader thread in real time; the game clock stands still meanwhile,
+    // so that every frame after it (motions, the caret) is the same from run to run.
+    auto running = [this] { return Shop() && Shop()->GetSubState() == IState::SUB_RUNNING; };
+    for (int i = 0; i < 3000 && !running(); ++i) {
+        m_ui->States().Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (!Shop() || Shop()->GetSubState() != IState::SUB_RUNNING) {
+    if (!running() || !m_ui->PumpUntil([this] { return m_peer.Done(); })) {
         std::fprintf(stderr, "ShopWorld: the mall does not run\n");
         return false;
     }

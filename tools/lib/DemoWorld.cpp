@@ -134,27 +134,8 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
         catalogRows.push_back(row);
     }
 
-    // The mall's coats, eight a gender in M coins: a full page of the upper-garment tab. Names with
-    // "T恤" for the search; one on sale for 80 percent with a 30-day option; sub-type and hot tags.
-    static const char* const kMallCoatNames[demo_dress::MALL_COATS] = {
-        "休闲@星光T恤", "热销%海风衬衫", "晴天夹克", "最新%紫罗兰上衣", "薄荷T恤", "时尚@暖阳卫衣", "樱花外套", "烟雨风衣"};
     for (int32_t first : {demo_dress::MAN_MALL_COAT_FIRST, demo_dress::WOMAN_MALL_COAT_FIRST})
-        for (int n = 0; n < demo_dress::MALL_COATS; ++n) {
-            CatalogRow row;
-            row.recordId = record++;
-            row.itemId = static_cast<uint32_t>(first + n);
-            row.name = kMallCoatNames[n];
-            row.currency = 1;
-            row.price = 300 + 100 * n;
-            if (n == 2) {
-                row.percent = 80;
-                catalogRows.push_back(row);
-                row.recordId = record++;
-                row.price = 200;
-                row.days = 30;
-            }
-            catalogRows.push_back(row);
-        }
+        for (CatalogRow& row : DemoMallCoatRows(first, record)) catalogRows.push_back(std::move(row));
     // A coat for gold leaves and one for points, each gender: the lists outside M and G.
     for (int32_t first : {demo_dress::MAN_MALL_COAT_FIRST, demo_dress::WOMAN_MALL_COAT_FIRST}) {
         CatalogRow leaf;
@@ -261,6 +242,31 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
     // The rooms draw their random scenes from the one stage the demo folder builds.
     config.idLists[CServerConfig::SCENE_ID_LIST - 1] = {kStageScene};
     serverConfig = BuildServerConfigImage(config, ServerConfigKey());
+}
+
+std::vector<CatalogRow> DemoMallCoatRows(int32_t firstItem, uint32_t& record) {
+    // Names with "T恤" for the search; sub-type and hot tags; one coat on sale for 80 percent with
+    // a 30-day option.
+    static const char* const kMallCoatNames[demo_dress::MALL_COATS] = {
+        "休闲@星光T恤", "热销%海风衬衫", "晴天夹克", "最新%紫罗兰上衣", "薄荷T恤", "时尚@暖阳卫衣", "樱花外套", "烟雨风衣"};
+    std::vector<CatalogRow> rows;
+    for (int n = 0; n < demo_dress::MALL_COATS; ++n) {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = static_cast<uint32_t>(firstItem + n);
+        row.name = kMallCoatNames[n];
+        row.currency = 1;
+        row.price = 300 + 100 * n;
+        if (n == 2) {
+            row.percent = 80;
+            rows.push_back(row);
+            row.recordId = record++;
+            row.price = 200;
+            row.days = 30;
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 UserInfoFields CDemoWorld::OwnPlayer(const std::string& name) const {
