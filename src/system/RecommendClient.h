@@ -1,7 +1,8 @@
-// Client of the shop's recommendation service. The service's library does not exist on Linux, so
-// the client normally runs without one: it never logs in and every request answers "no
-// recommendation" (-1), which the shop already handles. The library interface takes no player
-// data: nothing about the player leaves the client through it.
+// Client of the shop's recommendation service. The service's library does not exist on Linux: the
+// running client gives it the catalogue's own recommender (data/CatalogRecommender.h). Without a
+// library it never logs in and every request answers "no recommendation" (-1), which the shop
+// already handles. The library interface takes no player data: nothing about the player leaves
+// the client through it.
 #pragma once
 
 #include <atomic>
@@ -24,7 +25,7 @@ public:
 
 class CRecommendClient {
 public:
-    // Without a library (the normal case here) every call is answered as by an absent service.
+    // Without a library every call is answered as by an absent service.
     explicit CRecommendClient(std::unique_ptr<IRecommendLibrary> library = nullptr);
     ~CRecommendClient();
     CRecommendClient(const CRecommendClient&) = delete;

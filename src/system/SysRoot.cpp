@@ -24,6 +24,7 @@
 #include "chat/RoomMemberData.h"
 #include "chat/RollingNotice.h"
 #include "chat/WordFilter.h"
+#include "data/CatalogRecommender.h"
 #include "data/CountdownMgr.h"
 #include "data/GardenStore.h"
 #include "data/GenderOptionList.h"
@@ -220,7 +221,8 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CServerConfig>();
     Create<CBabyData>();
     Create<CUIPreloader>();
-    Create<CRecommendClient>()->QvRecommendInit();
+    // The service's own library does not exist here: the catalogue recommends.
+    Create<CRecommendClient>(std::make_unique<CCatalogRecommender>())->QvRecommendInit();
     Create<CPartnerMgr>();
     Create<CCursorMgr>();
     Create<CMonsterHuntMgr>();

@@ -61,6 +61,10 @@ TEST(Backgrounds, ASwitchClosesTheOldLayoutAndBuildsTheNewOneInTheSameFrame) {
     backgrounds.Apply();
     EXPECT_EQ(backgrounds.GetPrevId(), 3);
     EXPECT_EQ(BackLayerNames(ui.Mgr()), "ShopBg");
+    // The mall's second entry (state 20) is the same mall without its back screen.
+    backgrounds.Request(20);
+    backgrounds.Apply();
+    EXPECT_EQ(BackLayerNames(ui.Mgr()), "");
 
     backgrounds.Request(4);  // no room mode known yet: an empty background layer
     backgrounds.Apply();

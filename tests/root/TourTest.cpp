@@ -401,7 +401,8 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
 }
 
 // The mall tour: "shop1" of the hall's avatar place enters the mall, which asks for its four
-// entry answers in their order; its exit leads back to the hall.
+// entry answers in their order; a page of coats, the recommended row and a search are shot; its
+// exit leads back to the hall.
 TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
     TourGame game;
     std::string all;
@@ -411,8 +412,11 @@ TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
         at = all.find(request, at);
         ASSERT_NE(at, std::string::npos) << request << "\n" << all;
     }
-    EXPECT_TRUE(game.Has("screensave/tour-shop.bmp"));
-    EXPECT_TRUE(game.Has("screensave/tour-shop-grid.bmp"));
+    // Each entry request is answered with its real layout, none dropped as unknown or malformed.
+    for (const char* request : {"message 5028 ", "message 59004 ", "message 5023 ", "message 63442 "})
+        EXPECT_EQ(all.find(request), std::string::npos) << request << "\n" << all;
+    for (const char* shot : {"shop", "shop-grid", "shop-search"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
 // The room's dialogs tour: at home the house button's chooser and the cohabitation invitation

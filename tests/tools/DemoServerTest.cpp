@@ -302,8 +302,8 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     EXPECT_STREQ(babies.babies[0].name, "小星");
     EXPECT_STREQ(babies.babies[1].name, "小月");
     EXPECT_EQ(babies.outfitItems.size(), 1u);
-    EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 20u);
-    EXPECT_EQ(catalog.setDefinitions.size(), 3u);
+    EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 46u);
+    EXPECT_EQ(catalog.setDefinitions.size(), 4u);
 
     // The time sample is answered with the sample it carried.
     CMsg sample = Ask(CMsg(2029) << uint32_t{4242}).back();

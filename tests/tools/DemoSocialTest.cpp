@@ -12,6 +12,7 @@
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSession.h"
+#include "DemoShop.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
 #include "data/HonourTable.h"
@@ -476,6 +477,48 @@ TEST(DemoRoomGuests, AGuestTakesPairInvitationsAndInvitesBackAfterASnowballFight
     out.clear();
     EXPECT_FALSE(guests.OnPairInvite(cut, "eve", out, problem));
     EXPECT_TRUE(out.empty());
+}
+
+// The item mall's entry requests get their answers in their real layouts, read to the end; a
+// request with bytes where none belong is dropped.
+TEST_F(DemoSocialSession, TheMallsEntryRequestsGetTheirAnswers) {
+    struct Case {
+        uint16_t request, answer;
+        int32_t second;      // H coins, or the sale phase / voucher count as a byte
+        bool byteSecond;
+    } cases[] = {{5028, 5029, CDemoShop::kHCoins, false},
+                 {59004, 59005, CDemoShop::kNoSalePhase, true},
+                 {63442, 63443, CDemoShop::kVouchers, true}};
+    for (const Case& c : cases) {
+        CMsg request(c.request);
+        std::vector<CMsg> out = Ask(request);
+        ASSERT_EQ(out.size(), 1u) << c.request;
+        CMsg answer = out[0];
+        answer.Clear();
+        EXPECT_EQ(answer.GetID(), c.answer);
+        int32_t result = -1, second = -1;
+        answer >> result;
+        if (c.byteSecond) {
+            uint8_t value = 0;
+            answer >> value;
+            second = value;
+        } else {
+            answer >> second;
+        }
+        EXPECT_FALSE(answer.IsBad()) << c.request;
+        EXPECT_EQ(answer.GetRemaining(), 0u) << c.request;
+        EXPECT_EQ(result, 0) << c.request;
+        EXPECT_EQ(second, c.second) << c.request;
+
+        CMsg padded(c.request);
+        padded << uint8_t{1};
+        EXPECT_TRUE(Ask(padded).empty()) << c.request;
+    }
+    // The shopping-bag terms come too.
+    CMsg bag(5023);
+    std::vector<CMsg> terms = Ask(bag);
+    ASSERT_EQ(terms.size(), 1u);
+    EXPECT_EQ(terms[0].GetID(), 5024);
 }
 
 }  // namespace

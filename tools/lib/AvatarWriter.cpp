@@ -1,6 +1,7 @@
 #include "AvatarWriter.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "PictureWriter.h"
 
@@ -252,6 +253,12 @@ std::string AvatarPartFile(int slot, bool male) {
     return (male ? kMen : kWomen)[slot];
 }
 
+std::string AvatarMallCoatFile(int index, bool male) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shop%02d_%s_coat.msh", index + 2, male ? "man" : "woman");
+    return name;
+}
+
 std::string AvatarPartMesh(int slot, bool male) { return AvatarPartMeshScaled(slot, male, AvatarGenderScale(male)); }
 
 std::string AvatarPartMeshScaled(int slot, bool male, float s, const std::string& ownTexture) {
@@ -468,6 +475,15 @@ std::vector<PackEntry> AvatarPackFiles() {
             const std::string stem = std::string("shop01_") + (male ? "man_" : "woman_") + c.part;
             add(stem + ".msh", AvatarPartMeshScaled(c.slot, male, AvatarGenderScale(male), stem + ".dds"));
             add(stem + ".dds", AvatarSolid(c.colour));
+        }
+    static constexpr uint32_t kMallCoatColours[AVATAR_MALL_COATS] = {0xFFD04040, 0xFF40A0D0, 0xFFE0C020, 0xFF8040C0,
+                                                                     0xFF20B080, 0xFFF08030, 0xFFE060A0, 0xFF506070};
+    for (bool male : {true, false})
+        for (int n = 0; n < AVATAR_MALL_COATS; ++n) {
+            const std::string mesh = AvatarMallCoatFile(n, male);
+            const std::string texture = mesh.substr(0, mesh.size() - 4) + ".dds";
+            add(mesh, AvatarPartMeshScaled(2, male, AvatarGenderScale(male), texture));
+            add(texture, AvatarSolid(kMallCoatColours[n]));
         }
     add("900002_man_hair.dds", AvatarSolid(0xFF202020));
     add("900008_woman_hair.dds", AvatarSolid(0xFF603018));

@@ -27,6 +27,10 @@ std::string AvatarPartMesh(int slot, bool male);
 // The same part for a figure of the biped scaled by `scale`; a `texture` other than empty replaces
 // the part's own.
 std::string AvatarPartMeshScaled(int slot, bool male, float scale, const std::string& texture = "");
+// The mall's coats: the demo coat in eight colours a gender ("shop02_man_coat.msh" on), so that a
+// page of the mall's grid shows eight looks.
+constexpr int AVATAR_MALL_COATS = 8;
+std::string AvatarMallCoatFile(int index, bool male);
 
 // Motions for the avatar skeletons; each loops over its duration.
 enum class AvatarMove { Idle, Walk, Dance, Wave, Win, Lose };

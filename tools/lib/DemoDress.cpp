@@ -64,6 +64,10 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
             dress.push_back({ChibangWingItem(base, level), base == demo_dress::GROWTH_WING_FIRST
                                                                ? "021089_man_chibang.msh"
                                                                : "021090_woman_chibang.msh"});
+    for (int n = 0; n < AVATAR_MALL_COATS; ++n) {
+        dress.push_back({demo_dress::MAN_MALL_COAT_FIRST + n, AvatarMallCoatFile(n, true)});
+        dress.push_back({demo_dress::WOMAN_MALL_COAT_FIRST + n, AvatarMallCoatFile(n, false)});
+    }
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
     // The profile's achievement and honour icons.

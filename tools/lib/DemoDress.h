@@ -26,6 +26,9 @@ constexpr int32_t WOMAN_COAT = 10101, WOMAN_PANT = 10102, WOMAN_HAIR = 10103, WO
 // gives it the expression slot 6 and five textures, the first of them worn.
 constexpr int32_t MAN_MADE_UP_FACE = 10006;
 inline const char* MadeUpFaceFile() { return "010006_man_face_huan.msh"; }
+// The mall's coats, eight a gender in eight colours (AvatarMallCoatFile), in the order of the files.
+constexpr int32_t MAN_MALL_COAT_FIRST = 10011, WOMAN_MALL_COAT_FIRST = 10111;
+constexpr int MALL_COATS = 8;
 // Follower items: the man's and the woman's animated wings and a tail.
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
 // The base items of the demo's growth wings (the wings dialog), kinds 1 and 6.

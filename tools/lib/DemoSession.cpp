@@ -16,6 +16,7 @@
 #include "DemoResult.h"
 #include "DemoRoomNotices.h"
 #include "DemoRoomStart.h"
+#include "DemoShop.h"
 #include "DemoSong.h"
 #include "DemoWorld.h"
 #include "DemoArrowEnd.h"
@@ -282,6 +283,10 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {57011, Phase::InChannel, false, &CDemoSession::OnAngel},
     {57013, Phase::InChannel, false, &CDemoSession::OnAngel},
     {57019, Phase::InChannel, false, &CDemoSession::OnAngel},
+    // The item mall's balance, flash-sale clock and vouchers.
+    {5028, Phase::InChannel, false, &CDemoSession::OnShop},
+    {59004, Phase::InChannel, false, &CDemoSession::OnShop},
+    {63442, Phase::InChannel, false, &CDemoSession::OnShop},
     {2086, Phase::InChannel, false, nullptr},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
@@ -1046,6 +1051,12 @@ bool CDemoSession::OnVip(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnBangle(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (CDemoBangle::Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnShop(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (CDemoShop::Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

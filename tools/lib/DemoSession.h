@@ -217,6 +217,7 @@ private:
     bool OnVip(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemUse(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
+    bool OnShop(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
     bool HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "DemoContestSongs.h"
+#include "DemoDress.h"
 #include "DemoSong.h"
 #include "SongDataWriter.h"
 #include "platform/core/Gbk.h"
@@ -132,6 +134,53 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
         catalogRows.push_back(row);
     }
 
+    for (int32_t first : {demo_dress::MAN_MALL_COAT_FIRST, demo_dress::WOMAN_MALL_COAT_FIRST})
+        for (CatalogRow& row : DemoMallCoatRows(first, record)) catalogRows.push_back(std::move(row));
+    // A coat for gold leaves and one for points, each gender: the lists outside M and G.
+    for (int32_t first : {demo_dress::MAN_MALL_COAT_FIRST, demo_dress::WOMAN_MALL_COAT_FIRST}) {
+        CatalogRow leaf;
+        leaf.recordId = record++;
+        leaf.itemId = static_cast<uint32_t>(first + 7);
+        leaf.name = "金叶风衣";
+        leaf.currency = 6;
+        leaf.price = 50;
+        catalogRows.push_back(leaf);
+        CatalogRow points = leaf;
+        points.recordId = record++;
+        points.itemId = static_cast<uint32_t>(first + 6);
+        points.name = "积分外套";
+        points.currency = 4;
+        points.price = 2000;
+        catalogRows.push_back(points);
+    }
+    // The pet, its coat and its head ornament.
+    for (const auto& [item, name, price] : {std::tuple{uint32_t{demo_dress::PET}, "演示小猫", 3000},
+                                            std::tuple{uint32_t{demo_dress::PET_COAT}, "小猫外衣", 800},
+                                            std::tuple{uint32_t{demo_dress::PET_ORNAMENT}, "小猫头饰", 600}}) {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = item;
+        row.name = name;
+        row.currency = 1;
+        row.price = price;
+        catalogRows.push_back(row);
+    }
+    // A pack of five loudspeakers and three pills.
+    {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = 600001;
+        row.name = "演示礼包";
+        row.currency = 1;
+        row.price = 1500;
+        catalogRows.push_back(row);
+        CatalogSet pack;
+        pack.setId = row.itemId;
+        pack.pieces[0] = {100000, 5, -1};
+        pack.pieces[1] = {100002, 3, -1};
+        catalogSets.push_back(pack);
+    }
+
     // A record's first field is its slot: -1 (0xFFFF) for clothes, whose place the dress table
     // gives, else the numbered slot of a function item (4 holds the loudspeakers).
     for (size_t i = 0; i < demoClothes.size(); ++i) {
@@ -193,6 +242,31 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
     // The rooms draw their random scenes from the one stage the demo folder builds.
     config.idLists[CServerConfig::SCENE_ID_LIST - 1] = {kStageScene};
     serverConfig = BuildServerConfigImage(config, ServerConfigKey());
+}
+
+std::vector<CatalogRow> DemoMallCoatRows(int32_t firstItem, uint32_t& record) {
+    // Names with "T恤" for the search; sub-type and hot tags; one coat on sale for 80 percent with
+    // a 30-day option.
+    static const char* const kMallCoatNames[demo_dress::MALL_COATS] = {
+        "休闲@星光T恤", "热销%海风衬衫", "晴天夹克", "最新%紫罗兰上衣", "薄荷T恤", "时尚@暖阳卫衣", "樱花外套", "烟雨风衣"};
+    std::vector<CatalogRow> rows;
+    for (int n = 0; n < demo_dress::MALL_COATS; ++n) {
+        CatalogRow row;
+        row.recordId = record++;
+        row.itemId = static_cast<uint32_t>(firstItem + n);
+        row.name = kMallCoatNames[n];
+        row.currency = 1;
+        row.price = 300 + 100 * n;
+        if (n == 2) {
+            row.percent = 80;
+            rows.push_back(row);
+            row.recordId = record++;
+            row.price = 200;
+            row.days = 30;
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 UserInfoFields CDemoWorld::OwnPlayer(const std::string& name) const {

@@ -53,3 +53,7 @@ public:
 
 // A GBK text cut to at most `limit` bytes without splitting a double-byte character.
 std::string CutGbk(const std::string& text, size_t limit);
+
+// The mall's eight coats of one gender (item ids from `firstItem`) in M coins, one on sale with a
+// 30-day option in a second row; record ids from `record` on.
+std::vector<CatalogRow> DemoMallCoatRows(int32_t firstItem, uint32_t& record);

@@ -100,6 +100,7 @@ void CStateShop::Initialize() {
     }
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Load3dEft();
 
+    DressOwnView();
     // The other gender's view shows that gender's default body.
     if (Ctl2D::CCtlAvtShow* other = m_personViews[1 - m_gender]) {
         CPlayerInfo body;
@@ -133,6 +134,20 @@ void CStateShop::Initialize() {
     HideControl("MusicName");
     ShopSend(kShopVoucherReq);
     m_initialized = 1;
+}
+
+void CStateShop::DressOwnView() {
+    Ctl2D::CCtlAvtShow* view = m_personViews[m_gender];
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!view || !own) return;
+    SelectPack("Datas\\Avatar.bin");
+    CAvatar* avatar = CreateAvatarFromPlayer(*own, false, true, false);
+    if (!avatar) return;
+    view->SetModel(avatar, m_gender);
+    view->SetMotion(21, true);
+    view->SetPitch(-10);
+    view->SetYaw(-30);
 }
 
 void CStateShop::Leave() {

@@ -197,6 +197,8 @@ private:
     void FindCells();
     void BindCellButtons();
     void ShowBalances();
+    // The own gender's person view dressed as the player is (the undo of every try-on).
+    void DressOwnView();
     void DriveSlot(Slot slot);
     void DriveDialogs();
     void ServeActivityPanel();
