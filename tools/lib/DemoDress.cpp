@@ -49,7 +49,11 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::WOMAN_SHOES, "shop01_woman_shoes.msh"},
                                {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
                                {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
-                               {demo_dress::TAIL, "007006_man_tail.msh"}});
+                               {demo_dress::TAIL, "007006_man_tail.msh"},
+                               {demo_dress::MAN_EFFECT_WINGS, "015100_man_chibang.msh"},
+                               {demo_dress::WOMAN_EFFECT_WINGS, "015120_woman_chibang.msh"},
+                               {demo_dress::MAN_TRAIL_BANGLE, "102050_man_Bangle.msh"},
+                               {demo_dress::WOMAN_TRAIL_BANGLE, "102046_woman_Bangle.msh"}});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
 

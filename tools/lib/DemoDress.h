@@ -23,6 +23,15 @@ constexpr int32_t MAN_COAT = 10001, MAN_PANT = 10002, MAN_HAIR = 10003, MAN_SHOE
 constexpr int32_t WOMAN_COAT = 10101, WOMAN_PANT = 10102, WOMAN_HAIR = 10103, WOMAN_SHOES = 10104;
 // Follower items: the man's and the woman's animated wings and a tail.
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
+// Items whose effects the wearer carries: glowing wings on the back (the man's and the woman's,
+// slot 8) and a bangle that leaves a trail of light behind both hands (slot 19).
+constexpr int32_t MAN_EFFECT_WINGS = 15100, WOMAN_EFFECT_WINGS = 15120;
+constexpr int32_t MAN_TRAIL_BANGLE = 102050, WOMAN_TRAIL_BANGLE = 102046;
+// The effect items a player of the gender (1 a man) wears in the demo.
+inline std::vector<int32_t> EffectItemsOf(uint8_t gender) {
+    return gender == 1 ? std::vector<int32_t>{MAN_EFFECT_WINGS, MAN_TRAIL_BANGLE}
+                       : std::vector<int32_t>{WOMAN_EFFECT_WINGS, WOMAN_TRAIL_BANGLE};
+}
 // A plain pet (kind 1; its own row names grown pets' levels) with its default body and face, its clothes (a plain and a grown pet's
 // coat), a grown pet's head wear and a head ornament, with the ornament's placement key.
 constexpr int32_t PET = 1000001;
