@@ -1,5 +1,6 @@
 // Six avatars with every entry of their effect-id table worn, their item effects carried onto the
-// bones once per frame: the placement's own CPU cost (the bar is 0.25 ms for the six).
+// bones once per frame: the placement's own CPU cost (the bar is 0.25 ms for the six) and the heap
+// allocations the placement makes (none).
 #include "scene/3DEftMgr.h"
 #include "scene/Avatar.h"
 #include "system/PackTable.h"
@@ -8,10 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
+
+// Every allocation of the program, counted by the global allocation functions below.
+std::atomic<long long> g_placeAllocations{0};
 
 // One item per entry, from every kind of case: single and double placements, chains, checks
 // without their entry, mode-scaled hands, arrow-key items and a hand trail.
@@ -31,10 +39,27 @@ void BM_SixAvatarsPlaceItemEffects(benchmark::State& state) {
         for (int entry = 0; entry < CAvatar::EFFECT_ENTRIES; ++entry) avatar.SetupItemEffect(0, entry, 0);
         avatar.Update();
     }
+    const long long before = g_placeAllocations.load();
     for (auto _ : state)
         for (auto& avatar : avatars) avatar->UpdateItemEffects(&avatar->m_nEffectMode);
+    const long long made = g_placeAllocations.load() - before;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(made) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 BENCHMARK(BM_SixAvatarsPlaceItemEffects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Counting allocation functions: malloc and free pair up by design here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+    ++g_placeAllocations;
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

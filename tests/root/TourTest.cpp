@@ -35,6 +35,7 @@
 #include "TourScript.h"
 #include "VogGameMgr.h"
 #include "VogUIMgr.h"
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlEdit.h"
 #include "GaugeEffect.h"
 #include "2DControl/CtlLabel.h"
@@ -47,7 +48,9 @@
 #include "platform/core/Time.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
+#include "scene/Avatar.h"
 #include "state/StateBase.h"
+#include "state/room/StateRoom.h"
 #include "state/play/StateGameplay.h"
 #include "state/replay/StateReplay.h"
 #include "state/play/GameplayGauges.h"
@@ -164,6 +167,17 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
 std::atomic<uint32_t> g_tourClockMs{0};
 uint32_t TourClockNow() { return g_tourClockMs.load(); }
 
+// The demo's worn effect items at work on an avatar: the wings' glow on handle 8 and at least one
+// copy of the bangle's hand trail.
+bool ShowsDemoItemEffects(const CAvatar* avatar) {
+    if (!avatar) return false;
+    const C3DEft& wings = avatar->m_itemEffects[8];
+    const bool wingsOn = !wings.IsStopped() && (wings.GetEffectId() == 240 || wings.GetEffectId() == 234);
+    bool trailOn = false;
+    for (const C3DEft& copy : avatar->m_trailA) trailOn = trailOn || (!copy.IsStopped() && copy.GetEffectId() == 736);
+    return wingsOn && trailOn;
+}
+
 // Moves the stepped clock (step 0: the real clock stays) and keeps the dance play's grade counts.
 class PlayWatchGameMgr : public CVogGameMgr {
 public:
@@ -198,6 +212,7 @@ public:
             replayCombos = replay->CombosShown();
         }
         if (play) WatchLeanAndEnergy(*play);
+        WatchItemEffects();
         // The Zantu keys' play holds the music container's samples in the keysound bank.
         if (CSoundPlayer* sound = CSoundPlayer::Instance(); play && play->Modes().keyType == 6 && sound)
             zantuBankFilled = zantuBankFilled || (sound->HasKeySound(0) && sound->HasKeySound(999));
@@ -232,8 +247,20 @@ public:
     bool specialSeen = false;
     bool zantuBankFilled = false;
     bool zantuNotesLoaded = false;
+    // The worn effect items running on the lobby's own avatar and on a room avatar.
+    bool lobbyItemEffects = false;
+    bool roomItemEffects = false;
 
 private:
+    void WatchItemEffects() {
+        CVogUIMgr* ui = CVogUIMgr::Instance();
+        const auto* own = ui ? dynamic_cast<const Ctl2D::CCtlAvtShow*>(ui->FindControl("AvatarShow")) : nullptr;
+        if (own && own->IsShown() && ShowsDemoItemEffects(own->GetAvatar())) lobbyItemEffects = true;
+        const CStateMgr* states = CStateMgr::Instance();
+        if (const auto* room = states ? dynamic_cast<const CStateRoom*>(states->GetState()) : nullptr)
+            for (int place = 0; place < CStateRoom::PLACES; ++place)
+                if (ShowsDemoItemEffects(room->GetPlaceAvatar(place))) roomItemEffects = true;
+    }
     void WatchLeanAndEnergy(const CStateGameplay& play) {
         CVogUIMgr* ui = CVogUIMgr::Instance();
         const Ctl2D::CCtlBase* hint = ui ? ui->FindControl("Key_shift") : nullptr;
@@ -313,6 +340,8 @@ struct PlayWatch {
     bool specialSeen = false;
     bool zantuBankFilled = false;
     bool zantuNotesLoaded = false;
+    bool lobbyItemEffects = false;
+    bool roomItemEffects = false;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -348,7 +377,8 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
                   gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat,
                   gameMgr.standInUsed, gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs, gameMgr.leanPairPlays,
-                  gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled, gameMgr.zantuNotesLoaded};
+                  gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled, gameMgr.zantuNotesLoaded,
+                  gameMgr.lobbyItemEffects, gameMgr.roomItemEffects};
     return root.GetExitStatus();
 }
 
@@ -1145,6 +1175,24 @@ TEST(Tour, TheBangleTourShowsAPlayersBanglesFromTheProfile) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 15032", "message 15036", "message 15034", "message 15004"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
+// Worn items' effects from the server's records: the demo player's wings and trail bangle run on
+// its avatar in the lobby's avatar view and in a waiting room; a channel player's profile over the
+// hall shows the same items.
+TEST(Tour, TheItemEffectsTourCarriesWornEffectsIntoTheLobbyAndTheRoom) {
+    TourGame game;
+    std::string log;
+    PlayWatch watch;
+    const int status = RunDemoTour(game, "item-effects.tour", log, 0, &watch);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"item-effects-hall", "item-effects-room"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    EXPECT_NE(log.find("message 2037"), std::string::npos) << log;
+    EXPECT_TRUE(watch.lobbyItemEffects);
+    EXPECT_TRUE(watch.roomItemEffects);
+    // Every part of the worn items loaded.
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("part mesh cannot be loaded"), std::string::npos);
 }
 
 // The pet's haul on entering a room (the server started with it): the result dialog walks the

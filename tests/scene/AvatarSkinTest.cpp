@@ -1,6 +1,7 @@
 // Skin tones, faces and blinking on the avatar's parts, tint and picking.
 #include "scene/Avatar.h"
 
+#include "GlobalRandom.h"
 #include "platform/d3d9/D3D9.h"
 #include "system/MaterialOverride.h"
 #include "system/MeshPart.h"
@@ -14,6 +15,7 @@
 #include "ModelWriter.h"
 #include "SceneFixture.h"
 
+#include <boost/random/mersenne_twister.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,6 +113,10 @@ TEST_F(AvatarSkins, ToneZeroLeavesTheMeshesOwnTextures) {
 TEST_F(AvatarSkins, TheFaceBlinksAfterFourSecondsThenEveryThreeToFour) {
     std::unique_ptr<CAvatar> avatar(MakeDemoAvatar(true));
     world.Scene().GetRoot()->AttachChild(avatar.get());
+    // The game generator from its start-up state: the second cycle's delay is its first draw.
+    ResetGlobalRandom();
+    boost::random::mt11213b generator;
+    const uint32_t drawnDelay = 3000 + (static_cast<uint32_t>(generator()) >> 1) % 1000;
     avatar->StartBlink(1, 0);
     const uint32_t open = TextureHandleOf("M_Basic_face.dds"), half = TextureHandleOf("M_Blink_0_0.dds"), shut = TextureHandleOf("M_Blink_0_1.dds");
     const auto changes = Watch(*avatar, 0, 20000);
@@ -122,6 +128,8 @@ TEST_F(AvatarSkins, TheFaceBlinksAfterFourSecondsThenEveryThreeToFour) {
     EXPECT_GE(changes[4].first - 5150, 4000u);
     EXPECT_LT(changes[4].first - 5150, 5050u);
     EXPECT_EQ(changes[5].first - changes[4].first, 100u);
+    // Frames are 50 ms long: the open face shows until the first frame at or after the delay.
+    EXPECT_EQ(changes[4].first, 5150 + (drawnDelay + 49) / 50 * 50 + 1000);
 
     // Switching a custom blink off stops blinking until the next start.
     avatar->SetCustomBlink(false);

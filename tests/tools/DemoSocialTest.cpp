@@ -9,6 +9,8 @@
 
 #include "DemoResult.h"
 #include "DemoProfilePages.h"
+#include "AvatarFixture.h"
+#include "DemoDress.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSession.h"
@@ -23,6 +25,7 @@
 #include "store/ActPrizeCache.h"
 #include "GameFolder.h"
 #include "dialog/info/ZodiacSigns.h"
+#include "scene/DressLookups.h"
 
 namespace {
 
@@ -358,6 +361,31 @@ TEST_F(DemoSocialSession, TheProfilePagesAreAnsweredInTheFormsTheClientReads) {
     EXPECT_EQ(Result(Ask(CMsg(56015) << uint32_t{13}).at(0), false), 1);
     // A request cut short is not answered.
     EXPECT_TRUE(Ask(CMsg(54122) << uint32_t{1}).empty());
+// One channel player's profile wears the wings and the trail bangle, in the slots the client's
+// dress table gives them; the others wear their clothes only.
+TEST_F(DemoSocialSession, OneChannelPlayersProfileWearsTheEffectItems) {
+    DemoDressScope dress;
+    for (size_t k = 0; k < world.players.size(); ++k) {
+        const UserListEntry& player = world.players[k];
+        std::vector<CMsg> answers = Ask(CMsg(2037) << player.name);
+        ASSERT_EQ(Ids(answers), std::vector<uint16_t>{2038});
+        CMsg& detail = answers.front();
+        int32_t result = -1;
+        detail >> result;
+        ASSERT_EQ(result, 0);
+        CPlayerInfo record;
+        PlayerDetailExtra extra;
+        CPetInfo pets[16];
+        ASSERT_TRUE(ReadPlayerDetailBody(detail, record, extra, pets, false, "eve", GetDressPartType)) << player.name;
+        const bool chosen = k == CDemoWorld::EFFECT_ITEMS_PLAYER;
+        const bool man = player.gender == 1;
+        EXPECT_EQ(record.wornItems[8] == (man ? demo_dress::MAN_EFFECT_WINGS : demo_dress::WOMAN_EFFECT_WINGS), chosen)
+            << player.name;
+        EXPECT_EQ(record.wornItems[19] == (man ? demo_dress::MAN_TRAIL_BANGLE : demo_dress::WOMAN_TRAIL_BANGLE), chosen)
+            << player.name;
+        EXPECT_EQ(record.wornItems[2], (man ? demo_dress::MAN_CLOTHES_FIRST : demo_dress::WOMAN_CLOTHES_FIRST) + 1)
+            << player.name;
+    }
 }
 
 TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "PictureWriter.h"
 
@@ -308,19 +309,39 @@ std::string AvatarPartMeshScaled(int slot, bool male, float s, const std::string
     return WriteMeshFile({AvatarBoxesPart(skeleton, boxes, ownTexture.empty() ? texture : ownTexture)});
 }
 
-std::string FollowerItemPartMesh(bool tail, bool male) {
+namespace {
+
+// A box of an item's part on the wearer's body: its bone, and its centre offset and half sizes in
+// body units.
+struct BodyItemBox {
+    uint32_t bone;
+    float dx, dy, dz, hx, hy, hz;
+};
+
+std::string BodyItemMesh(bool male, std::initializer_list<BodyItemBox> boxes, const std::string& texture) {
     const float s = AvatarGenderScale(male);
     const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarBipedBones, s);
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
-    auto box = [&](uint32_t bone, float dx, float dy, float dz, float hx, float hy, float hz) {
-        return AvatarBox{bone, at[bone] + D3DXVECTOR3(dx, dy, dz) * s, D3DXVECTOR3(hx, hy, hz) * s};
-    };
+    std::vector<AvatarBox> placed;
+    for (const BodyItemBox& b : boxes)
+        placed.push_back(AvatarBox{b.bone, at[b.bone] + D3DXVECTOR3(b.dx, b.dy, b.dz) * s, D3DXVECTOR3(b.hx, b.hy, b.hz) * s});
+    return WriteMeshFile({AvatarBoxesPart(skeleton, placed, texture)});
+}
+
+}  // namespace
+
+std::string FollowerItemPartMesh(bool tail, bool male) {
     // Where the follower hangs: the tail's root on the back of the hips, the wings spread flat
     // across the back.
-    if (tail) return WriteMeshFile({AvatarBoxesPart(skeleton, {box(BB_PELVIS, 0, -0.6f, 4.0f, 1, 1, 0.5f)}, "900008_woman_hair.dds")});
-    return WriteMeshFile({AvatarBoxesPart(
-        skeleton, {box(BB_SPINE1, -8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f), box(BB_SPINE1, 8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f)},
-        "wings.dds")});
+    if (tail) return BodyItemMesh(male, {{BB_PELVIS, 0, -0.6f, 4.0f, 1, 1, 0.5f}}, "900008_woman_hair.dds");
+    return BodyItemMesh(male, {{BB_SPINE1, -8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f}, {BB_SPINE1, 8.5f, -3.5f, 4.6f, 7.5f, 7.5f, 0.5f}},
+                        "wings.dds");
+}
+
+std::string EffectItemPartMesh(bool bangle, bool male) {
+    // A ring round the right wrist, or the plate on the back that the wings' glow hangs from.
+    if (bangle) return BodyItemMesh(male, {{BB_R_HAND, 0, 0.4f, 0, 1.9f, 0.5f, 1.9f}}, "wings.dds");
+    return BodyItemMesh(male, {{BB_SPINE1, 0, 3, 3.9f, 4, 4, 0.5f}}, "wings.dds");
 }
 
 namespace {
@@ -457,6 +478,11 @@ std::vector<PackEntry> AvatarPackFiles() {
     add("021089_man_chibang.msh", FollowerItemPartMesh(false, true));
     add("021090_woman_chibang.msh", FollowerItemPartMesh(false, false));
     add("007006_man_tail.msh", FollowerItemPartMesh(true, true));
+    // The effect-carrying wings (15100, 15120) and trail bangles (102050, 102046).
+    add("015100_man_chibang.msh", EffectItemPartMesh(false, true));
+    add("015120_woman_chibang.msh", EffectItemPartMesh(false, false));
+    add("102050_man_Bangle.msh", EffectItemPartMesh(true, true));
+    add("102046_woman_Bangle.msh", EffectItemPartMesh(true, false));
     add("wings.dds", AvatarSolid(0xC0E0F0FF));
     // A made-up face (dress row 10006): the man's face mesh, with its five own textures in rosy
     // tones; the worn one goes over the mesh's texture.

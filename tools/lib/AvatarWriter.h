@@ -50,6 +50,9 @@ std::string AvatarFollowerMotion(bool tail);
 // The part the dress table gives those items on the wearer's own skeleton: still wings on the
 // back (shown where no follower is built, such as on a shop figure) or the tail's root.
 std::string FollowerItemPartMesh(bool tail, bool male);
+// The part of an effect-carrying item: the plate on the back of the glowing wings, or the bangle
+// on the right wrist whose trail follows the hands.
+std::string EffectItemPartMesh(bool bangle, bool male);
 
 // The demo pet (pet id 1000000): a four-legged body with a tail.
 std::vector<HrcBone> PetSkeleton();

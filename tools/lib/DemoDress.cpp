@@ -53,7 +53,11 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                {demo_dress::WOMAN_SHOES, "shop01_woman_shoes.msh"},
                                {demo_dress::MAN_WINGS, "021089_man_chibang.msh"},
                                {demo_dress::WOMAN_WINGS, "021090_woman_chibang.msh"},
-                               {demo_dress::TAIL, "007006_man_tail.msh"}});
+                               {demo_dress::TAIL, "007006_man_tail.msh"},
+                               {demo_dress::MAN_EFFECT_WINGS, "015100_man_chibang.msh"},
+                               {demo_dress::WOMAN_EFFECT_WINGS, "015120_woman_chibang.msh"},
+                               {demo_dress::MAN_TRAIL_BANGLE, "102050_man_Bangle.msh"},
+                               {demo_dress::WOMAN_TRAIL_BANGLE, "102046_woman_Bangle.msh"}});
     // The bag items' pictures, and a made-up face with textures of its own ("_huan"): slot 6, its
     // first texture over the mesh's.
     for (const DemoBagPicture& picture : DemoBagPictures()) dress.push_back({static_cast<int32_t>(picture.itemId), picture.name});

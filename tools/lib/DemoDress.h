@@ -33,6 +33,15 @@ constexpr int MALL_COATS = 8;
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
 // The base items of the demo's growth wings (the wings dialog), kinds 1 and 6.
 constexpr int32_t GROWTH_WING_FIRST = 7288, GROWTH_WING_SECOND = 7324;
+// Items whose effects the wearer carries: glowing wings on the back (the man's and the woman's,
+// slot 8) and a bangle that leaves a trail of light behind both hands (slot 19).
+constexpr int32_t MAN_EFFECT_WINGS = 15100, WOMAN_EFFECT_WINGS = 15120;
+constexpr int32_t MAN_TRAIL_BANGLE = 102050, WOMAN_TRAIL_BANGLE = 102046;
+// The effect items a player of the gender (1 a man) wears in the demo.
+inline std::vector<int32_t> EffectItemsOf(uint8_t gender) {
+    return gender == 1 ? std::vector<int32_t>{MAN_EFFECT_WINGS, MAN_TRAIL_BANGLE}
+                       : std::vector<int32_t>{WOMAN_EFFECT_WINGS, WOMAN_TRAIL_BANGLE};
+}
 // A plain pet (kind 1; its own row names grown pets' levels) with its default body and face, its clothes (a plain and a grown pet's
 // coat), a grown pet's head wear and a head ornament, with the ornament's placement key.
 constexpr int32_t PET = 1000001;

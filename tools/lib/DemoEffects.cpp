@@ -159,6 +159,28 @@ std::unique_ptr<C3DEftDef> DemoWingUpgradeEffect() {
                   feather(1, 2), feather(1, 3)});
 }
 
+std::unique_ptr<C3DEftDef> DemoWingEffect(uint32_t argb) {
+    auto feather = [argb](int i) {
+        C3DEftElement e = DemoElement(EFT_TWO_POINT | EFT_BILLBOARD, 1, i == 2 ? 0xFFFFFFFF : argb);
+        const float angle = 0.45f * static_cast<float>(i - 2);
+        e.m_vPosition = plat::D3DXVECTOR3(std::sin(angle) * 1.1f, std::cos(angle) * 1.1f - 0.4f, 0);
+        const float size = i == 2 ? 1.1f : 0.8f;
+        e.m_vSize = plat::D3DXVECTOR3(size, size, 1);
+        e.m_nFrameCount = 1;
+        e.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+        return e;
+    };
+    return DefOf({feather(0), feather(1), feather(2), feather(3), feather(4)});
+}
+
+std::unique_ptr<C3DEftDef> DemoHandTrailEffect() {
+    C3DEftElement spot = DemoElement(EFT_TWO_POINT | EFT_BILLBOARD, 1, 0xFFFFC0F0);
+    spot.m_vSize = plat::D3DXVECTOR3(1.6f, 1.6f, 1);
+    spot.m_nFrameCount = 1;
+    spot.m_texIndex[0] = DEMO_GLOW_TEXTURE;
+    return DefOf({spot});
+}
+
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height) {
     std::vector<uint32_t> pixels(size_t{width} * height);
     for (uint32_t y = 0; y < height; ++y)
@@ -190,6 +212,10 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
     files.emplace_back(Find3DEftFileName(DEMO_CALL_CARD_EFFECT), WriteEftFile(*DemoCallCardEffect()));
     files.emplace_back(Find3DEftFileName(DEMO_TREASURE_EFFECT), WriteEftFile(*DemoTreasureEffect()));
     files.emplace_back(Find3DEftFileName(DEMO_WING_UPGRADE_EFFECT), WriteEftFile(*DemoWingUpgradeEffect()));
+    // Worn items' effects: the wings' glow of both genders and the bangles' hand trail.
+    files.emplace_back(Find3DEftFileName(DEMO_WING_EFFECTS[0]), WriteEftFile(*DemoWingEffect(0xFF80C0FF)));
+    files.emplace_back(Find3DEftFileName(DEMO_WING_EFFECTS[1]), WriteEftFile(*DemoWingEffect(0xFFFF90D0)));
+    files.emplace_back(Find3DEftFileName(DEMO_HAND_TRAIL_EFFECT), WriteEftFile(*DemoHandTrailEffect()));
     // The result screen's fireworks and its degree, certification and hunt effects.
     for (int32_t id : {23, 24, 25, 122, 125, 126, 144, 147, 148, 149})
         if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));

@@ -18,6 +18,9 @@ constexpr int32_t DEMO_CALL_CARD_EFFECT = 191;               // "tanchukuang.eft
 constexpr int32_t DEMO_TREASURE_EFFECT = 311;                // "jar.eft"
 constexpr int32_t DEMO_WING_UPGRADE_EFFECT = 556;            // "20147chibangUp.eft"
 constexpr int32_t DEMO_EVOLVE_EFFECT = 78;                   // "JH.eft"
+// Worn items' effects: the man's and the woman's wings (15100, 15120) and the bangles' hand trail.
+constexpr int32_t DEMO_WING_EFFECTS[2] = {240, 234};          // "yifu_hong.eft", "chibang.eft"
+constexpr int32_t DEMO_HAND_TRAIL_EFFECT = 736;              // "201502b1.eft"
 // Indices in the effect texture table.
 constexpr int32_t DEMO_RIBBON_TEXTURE = 0;
 constexpr int32_t DEMO_GLOW_TEXTURE = 1;
@@ -33,6 +36,10 @@ std::unique_ptr<C3DEftDef> DemoTreasureEffect();
 std::unique_ptr<C3DEftDef> DemoWingUpgradeEffect();
 // The pet's evolution: a bright glow in a ring of sparks, over after a second and a half.
 std::unique_ptr<C3DEftDef> DemoEvolveEffect();
+// Worn wings' glow: a fan of five bright feathers in `argb` spread upwards from the effect's place.
+std::unique_ptr<C3DEftDef> DemoWingEffect(uint32_t argb);
+// One copy of a hand trail: a glowing spot left where the hand was.
+std::unique_ptr<C3DEftDef> DemoHandTrailEffect();
 // Bright along the ribbon's middle, dark at both edges and fading towards the tail.
 std::vector<uint32_t> DemoRibbonPixels(uint32_t width, uint32_t height);
 

@@ -22,6 +22,7 @@
 #include "DemoArrowEnd.h"
 #include "DemoArrowPlay.h"
 #include "DemoArrowTables.h"
+#include "DemoDress.h"
 #include "RoomJoinWriter.h"
 #include "RoomMsgWriter.h"
 #include "dialog/global/NewPlayerDlg.h"
@@ -1205,6 +1206,8 @@ plat::CMsg DemoJoinAnswer(uint8_t number, const std::string& nickname, uint8_t g
         seats = CDemoCouple::Seats(nickname, gender);
     } else {
         seats.push_back({0, 1, nickname, 0, DemoBodyParts(1)});  // without a team: alone, the master may start
+        // The player brings the effect items it wears in the hall.
+        for (int32_t item : demo_dress::EffectItemsOf(seats.front().gender)) seats.front().worn.push_back(item);
         for (uint8_t p = 1; p < 16; ++p) seats.push_back({p, 0});
     }
     // The love house is a house room: its member block names the house, its kind and its pots.

@@ -180,7 +180,10 @@ plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
     }
     fields.name = name;
     for (const UserListEntry& e : m_world.players)
-        if (e.name == name) fields.gender = e.gender;
+        if (e.name == name) {
+            fields.gender = e.gender;
+            for (int32_t item : m_world.WornBy(e)) fields.worn.push_back(static_cast<uint32_t>(item));
+        }
     // The own player shows a family and a public profile; the others keep theirs private.
     const bool own = name == m_ownName;
     if (own) fields.gender = m_world.ownGender;

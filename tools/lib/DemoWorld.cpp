@@ -276,9 +276,19 @@ UserInfoFields CDemoWorld::OwnPlayer(const std::string& name) const {
     f.partnerName = "";
     f.closeName = "";
     f.worn = demoClothes;
+    for (int32_t item : demo_dress::EffectItemsOf(ownGender)) f.worn.push_back(item);
     f.familyName = "";
     f.teamId = 0;
     return f;
+}
+
+std::vector<int32_t> CDemoWorld::WornBy(const UserListEntry& player) const {
+    const int32_t firstCloth = player.gender == 1 ? demo_dress::MAN_CLOTHES_FIRST : demo_dress::WOMAN_CLOTHES_FIRST;
+    std::vector<int32_t> worn;
+    for (int32_t k = 0; k < 5; ++k) worn.push_back(firstCloth + k);
+    if (players.size() > EFFECT_ITEMS_PLAYER && &player == &players[EFFECT_ITEMS_PLAYER])
+        for (int32_t item : demo_dress::EffectItemsOf(player.gender)) worn.push_back(item);
+    return worn;
 }
 
 const ChannelRowFields* CDemoWorld::FindChannel(uint16_t group, uint16_t channel) const {

@@ -22,7 +22,11 @@ public:
     static constexpr int32_t kStageScene = 1;
 
     // The own record of a player who logged in as `name` (cut to 16 bytes), in demo clothes.
+    // The own record: the demo clothes and the effect items (wings and a trail bangle) worn.
     UserInfoFields OwnPlayer(const std::string& name) const;
+    // What a channel player wears in the demo: its gender's clothes, and for one of them the
+    // effect items too.
+    std::vector<int32_t> WornBy(const UserListEntry& player) const;
     // The row of (group, channel), null when the list has none.
     const ChannelRowFields* FindChannel(uint16_t group, uint16_t channel) const;
     static bool IsFull(const ChannelRowFields& row) { return row.players >= row.capacity; }
@@ -35,6 +39,8 @@ public:
     uint8_t ownGender = 1;
     std::vector<int32_t> demoClothes;
     std::vector<UserListEntry> players;
+    // The hall player whose profile shows the effect items (an index of `players`).
+    static constexpr size_t EFFECT_ITEMS_PLAYER = 2;
     std::vector<FriendEntry> friends;
     std::vector<std::string> blacklist;
 

@@ -117,6 +117,7 @@ void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seat
         player.gender = s.gender;
         player.ready = s.ready;
         player.pet = player.petChild = s.companions;
+        player.worn = s.worn;
         WriteRoomPlayer(msg, player, withRoomIntB);
     }
 }

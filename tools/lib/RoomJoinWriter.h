@@ -79,6 +79,7 @@ struct SeatListEntryFields {
     uint8_t ready = 1;
     // A pet out and a baby along, with the writer's stand-in values (their ids build no body).
     bool companions = false;
+    std::vector<int32_t> worn = RoomPlayerFields{}.worn;
 };
 void WriteSeatList(plat::CMsg& msg, const std::vector<SeatListEntryFields>& seats, bool withRoomIntB);
 // The tail of the own record that closes the creation answer 2005.

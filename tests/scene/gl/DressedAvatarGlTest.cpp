@@ -1,11 +1,13 @@
-// A dressed avatar with its wings and tail in an avatar view, and a pet with its head ornament, a
-// pet child and an angel, drawn on the OpenGL back end in an offscreen window and held against
-// golden pictures (see GlGolden.h; LUMEN_GOLDEN_DIR writes the frames out to look at). Fails,
-// never skips, when no GL context can be made.
+// A dressed avatar with its wings and tail in an avatar view, one wearing the effect-carrying wings
+// and trail bangle, and a pet with its head ornament, a pet child and an angel, drawn on the OpenGL
+// back end in an offscreen window and held against golden pictures (see GlGolden.h;
+// LUMEN_GOLDEN_DIR writes the frames out to look at). Fails, never skips, when no GL context can
+// be made.
 #include "2DControl/CtlAvtShow.h"
 #include "data/PlayerInfo.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlWindow.h"
+#include "scene/3DEftMgr.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/CompanionAvatars.h"
@@ -16,6 +18,7 @@
 
 #include "AvatarFixture.h"
 #include "DemoDress.h"
+#include "DemoEffects.h"
 #include "GlGolden.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,16 @@ const char* const kDressedViewGolden[] = {
 const char* const kCompanionsGolden[] = {
 #include "CompanionsGolden.inc"
 };
+const char* const kWornEffectsGolden[] = {
+#include "WornEffectsGolden.inc"
+};
+
+// The demo's effect pack beside the avatar packs.
+std::vector<FixtureEntry> DressedGlEffectEntries() {
+    std::vector<FixtureEntry> entries;
+    for (const auto& [name, bytes] : DemoEffectFiles()) entries.push_back({"3DEft\\" + name, bytes});
+    return entries;
+}
 
 class DressedOnGl : public ::testing::Test {
 protected:
@@ -54,7 +67,17 @@ protected:
         return GlGoldenSample(pixels, kDressGlSize, kDressGlSize, kDressGlCell);
     }
 
-    AvatarWorld world{{}, true, kDressGlSize, kDressGlSize};
+    // The man of the record in a whole-window view at `yaw`, as the client's avatar views take it.
+    static void ShowMan(Ctl2D::CCtlAvtShow& view, const CPlayerInfo& man, float yaw) {
+        SelectPack("Datas\\Avatar.bin");
+        const plat::RECT rect{0, 0, 128, 128};
+        view.Create(nullptr, &rect, nullptr);
+        view.SetModelOffset(0, -8, 0);
+        view.SetModel(CreateAvatarFromPlayer(man, true, true, false), 1);
+        view.SetYaw(yaw);
+    }
+
+    AvatarWorld world{DressedGlEffectEntries(), true, kDressGlSize, kDressGlSize};
     DemoDressScope dress;
 };
 
@@ -71,14 +94,9 @@ TEST_F(DressedOnGl, DressedAvatarWithFollowersInAnAvatarView) {
         player.FillDefaultParts();
         player.wornItems[8] = demo_dress::MAN_WINGS;
         player.wornItems[11] = demo_dress::TAIL;
-        SelectPack("Datas\\Avatar.bin");
         Ctl2D::CCtlAvtShow view;
-        const plat::RECT rect{0, 0, 128, 128};
-        view.Create(nullptr, &rect, nullptr);
-        view.SetModelOffset(0, -8, 0);
-        view.SetModel(CreateAvatarFromPlayer(player, true, true, false), 1);
         // Turned to show the back: the wings spread across it and the tail out to the side.
-        view.SetYaw(235);
+        ShowMan(view, player, 235);
         ASSERT_TRUE(view.GetAvatar() && view.GetAvatar()->m_pWingsFollower && view.GetAvatar()->m_pTailFollower);
         view.Update();
         ASSERT_TRUE(Begin());
@@ -88,6 +106,47 @@ TEST_F(DressedOnGl, DressedAvatarWithFollowersInAnAvatarView) {
             << "drawn:\n" << GlGoldenDump(drawn);
     }
     SetSpriteBatch(nullptr);
+}
+
+// The effect items as the demo server dresses its players: the wings' glow on the back, the
+// bangle's trail left at both hands as the arms swing. The view updates its avatar as it draws.
+TEST_F(DressedOnGl, EffectWingsAndAHandTrailInAnAvatarView) {
+    C3DEftMgr effects;
+    effects.LoadAll();
+    CSpriteBatch batch;
+    SetSpriteBatch(&batch);
+    batch.SetQueued(0);
+    CCameraMgr cameras;
+    cameras.Initialize();
+    {
+        CPlayerInfo player;
+        player.gender = 1;
+        player.FillDefaultParts();
+        player.wornItems[8] = demo_dress::MAN_EFFECT_WINGS;
+        player.wornItems[19] = demo_dress::MAN_TRAIL_BANGLE;
+        Ctl2D::CCtlAvtShow view;
+        ShowMan(view, player, 20);
+        ASSERT_NE(view.GetAvatar(), nullptr);
+        view.SetMotion(3, true);
+        // Past the third spawn of the trail, which comes every eleventh frame.
+        for (int frame = 0; frame < 35; ++frame) {
+            world.Step(40);
+            view.Update();
+            effects.Update();
+            ASSERT_TRUE(Begin());
+            view.Render();
+            if (frame < 34) world.Render().Sys().EndScene();
+        }
+        const CAvatar& avatar = *view.GetAvatar();
+        EXPECT_EQ(avatar.m_itemEffects[8].GetEffectId(), DEMO_WING_EFFECTS[0]);
+        EXPECT_EQ(avatar.m_itemEffects[21].GetEffectId(), DEMO_WING_EFFECTS[0]);
+        for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(avatar.m_trailB[slot].GetEffectId(), DEMO_HAND_TRAIL_EFFECT);
+        const std::vector<std::string> drawn = End();
+        EXPECT_EQ(GlGoldenMismatches(drawn, kWornEffectsGolden, std::size(kWornEffectsGolden)), 0)
+            << "drawn:\n" << GlGoldenDump(drawn);
+    }
+    SetSpriteBatch(nullptr);
+    effects.ReleaseAll();
 }
 
 TEST_F(DressedOnGl, PetWithOrnamentPetChildAndAngel) {
