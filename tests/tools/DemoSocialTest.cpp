@@ -22,10 +22,10 @@
 #include "dialog/info/AchieveTable.h"
 #include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerDetail.h"
+#include "scene/DressLookups.h"
 #include "store/ActPrizeCache.h"
 #include "GameFolder.h"
 #include "dialog/info/ZodiacSigns.h"
-#include "scene/DressLookups.h"
 
 namespace {
 
@@ -361,6 +361,8 @@ TEST_F(DemoSocialSession, TheProfilePagesAreAnsweredInTheFormsTheClientReads) {
     EXPECT_EQ(Result(Ask(CMsg(56015) << uint32_t{13}).at(0), false), 1);
     // A request cut short is not answered.
     EXPECT_TRUE(Ask(CMsg(54122) << uint32_t{1}).empty());
+}
+
 // One channel player's profile wears the wings and the trail bangle, in the slots the client's
 // dress table gives them; the others wear their clothes only.
 TEST_F(DemoSocialSession, OneChannelPlayersProfileWearsTheEffectItems) {
