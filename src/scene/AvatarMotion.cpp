@@ -131,8 +131,13 @@ void CAvatar::PlaceFollower(CAvatar* follower) {
 }
 
 void CAvatar::UpdateBoneFollowers() {
-    for (CAvatar* follower : {m_pWingsFollower, m_pTailFollower, m_pPateFollower, m_pUpperArmFollower})
-        if (follower) PlaceFollower(follower);
+    for (CAvatar* follower : {m_pWingsFollower, m_pTailFollower, m_pPateFollower, m_pUpperArmFollower}) {
+        if (!follower) continue;
+        PlaceFollower(follower);
+        // Posed here too, so the item effects riding its bones see where it is this frame.
+        if (follower->m_bHeld)
+            if (CHierarchyResource* skeleton = follower->GetSkeleton()) skeleton->UpdateBones(&follower->m_matWorld);
+    }
 }
 
 void CAvatar::SetBodyHeight(float, float height) {

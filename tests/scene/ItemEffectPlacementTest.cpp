@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -198,6 +199,27 @@ TEST_F(ItemEffectPlacing, WingEffectsRideTheWingModelsBones) {
     delete wings;
     EXPECT_EQ(avatar->m_pWingsFollower, nullptr);
     avatar->Update();
+}
+
+TEST_F(ItemEffectPlacing, WingEffectsFollowTheWingsPlacedInTheSameFrame) {
+    auto avatar = Wearer();
+    ASSERT_TRUE(avatar);
+    std::unique_ptr<CAvatar> wings(MakeDemoWings());
+    ASSERT_TRUE(wings);
+    wings->m_nSpineAttach = 1;  // carried on the back, as the dressing pass sets it
+    avatar->AttachWingsFollower(wings.get());
+    Wear(*avatar, 8, 23978);
+    world.Scene().GetRoot()->AttachChild(avatar.get());
+    world.Frame(0);
+    const plat::D3DXVECTOR3 before = avatar->m_itemEffects[8].GetPosition();
+    // The wearer steps aside: its spine carries the wings somewhere new this frame, and the
+    // effects riding the wings' bones must be there in the same frame, not one behind.
+    avatar->SetPositionXYZ(40, 0, -25);
+    world.Frame(0);
+    const plat::D3DXVECTOR3 wing8 = OnBone(*wings, "Bip01", 10.5f, -8, -2);
+    EXPECT_GT(std::abs(wing8.x - before.x) + std::abs(wing8.z - before.z), 30.0f) << "the wings moved";
+    ExpectAt(avatar->m_itemEffects[8], wing8, "wing 8");
+    ExpectAt(avatar->m_itemEffects[21], OnBone(*wings, "Bip01", 10.5f, 10, -2), "wing 21");
 }
 
 TEST_F(ItemEffectPlacing, ArrowKeysShiftAndTurnTheirEffects) {
