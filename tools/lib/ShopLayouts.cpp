@@ -238,8 +238,10 @@ std::string ShopLayoutBuilder::Build() {
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
 
-// One set of 8 x 8 pictures of one colour each, named "<picture>.an" in the set's lower-case folder.
-std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<std::pair<const char*, uint32_t>>& looks) {
+// One set of pictures of one colour each (8 x 8 unless sized), named "<picture>.an" in the set's
+// lower-case folder.
+std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<std::pair<const char*, uint32_t>>& looks,
+                                    uint32_t width = 8, uint32_t height = 8) {
     std::string folder = set;
     for (char& c : folder) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     std::vector<std::string> names;
@@ -248,7 +250,7 @@ std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<st
     for (const auto& [picture, argb] : looks) {
         animations.push_back(PicSetAnimation{folder + picture + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
         names.push_back(set + picture + ".png");
-        files.emplace_back(names.back(), EncodePng(SolidPixels(8, 8, argb), 8, 8));
+        files.emplace_back(names.back(), EncodePng(SolidPixels(width, height, argb), width, height));
     }
     const PicSetTables tables = WritePicSet(names, animations);
     for (const auto& [name, bytes] : {std::pair<const char*, const std::string*>{"pid.dat", &tables.pid},
@@ -264,10 +266,14 @@ std::vector<ShopFile> ShopPictureFiles() {
         "shop\\", {{"panel", 0xC0283858u}, {"button", 0xFF3A78B8u}, {"tab", 0xFFE0A030u}, {"edit", 0xFFF0F0F0u}});
     for (const char* set : {"shopdlg\\", "Item2D_Pack_In_Shop\\"})
         for (ShopFile& file : ShopColourSet(set, {{"panel", 0xC0303040u}})) files.push_back(std::move(file));
-    for (ShopFile& file : ShopColourSet("BG\\BG_Shop\\", {{"backdrop", 0xFF2A2050u}})) files.push_back(std::move(file));
+    // A window shows its picture at the picture's own size: the back screen is a whole screen's picture.
+    constexpr uint32_t kBackdropW = 800, kBackdropH = 600;
+    for (ShopFile& file : ShopColourSet("BG\\BG_Shop\\", {{"backdrop", 0xFF2A2050u}}, kBackdropW, kBackdropH))
+        files.push_back(std::move(file));
     files.emplace_back("BG\\BG_Shop\\BG_Shop.xml",
                        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-                           LayoutElement("Window", "backdrop", 0, 0, 800, 600, "background=\"backdrop.an\"") + "</Screen>\n");
+                           LayoutElement("Window", "backdrop", 0, 0, kBackdropW, kBackdropH, "background=\"backdrop.an\"") +
+                           "</Screen>\n");
     return files;
 }
 
