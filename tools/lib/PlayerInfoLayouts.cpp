@@ -203,6 +203,15 @@ DemoPicSetPart PlayerInfoPictures(uint32_t firstPicture) {
     for (const char* panel : {"HonourDlgEquip5Panel.an", "HonourDlgEquip6Panel.an", "HonourDlgEquip7Panel.an"})
         add(panel, 340, 52, 0xF0605080u);
     for (int level = 191; level <= 195; ++level) add("level_pic" + std::to_string(level) + ".an", 24, 16, 0xFFE0A040u);
+    // The zodiac's sign pictures: the page asks for "Detail%d.an" by that bare name.
+    for (int sign = 0; sign < 12; ++sign) {
+        static const uint32_t kSignHues[4] = {0xFFE06040u, 0xFF60B050u, 0xFFD0C060u, 0xFF5080E0u};  // fire, earth, air, water
+        const uint32_t n = static_cast<uint32_t>(part.pictures.size());
+        const std::string file = "PlayerInformationDlg\\detail" + std::to_string(sign) + ".png";
+        part.files.push_back({"UI\\" + file, EncodePng(DiscPixels(140, kSignHues[sign % 4], 0xFFF0E0A0u), 140, 140)});
+        part.pictures.push_back(file);
+        part.animations.push_back(PicSetAnimation{"detail" + std::to_string(sign) + ".an", {PicSetFrame{firstPicture + n}}});
+    }
     return part;
 }
 
