@@ -1155,8 +1155,8 @@ TEST(Tour, TheProfilePagesTourWalksThePagesAndTheWaysOut) {
     std::string log;
     const int status = RunDemoTour(game, "profile-pages.tour", log);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"profile-achievements", "profile-honours", "profile-medals", "profile-zodiac",
-                             "profile-zodiac-other", "profile-from-room", "profile-mail"})
+    for (const char* shot : {"profile-achievements", "profile-honours", "profile-medals", "profile-medals-zodiac",
+                             "profile-medals-titles", "profile-zodiac", "profile-zodiac-other", "profile-from-room", "profile-mail"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 54120", "message 17008", "message 14002", "message 7597", "message 56000"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;

@@ -12,6 +12,7 @@
 #include "DemoRoomGuests.h"
 #include "DressTableWriter.h"
 #include "dialog/room/ChibangTasks.h"
+#include "StageLayouts.h"
 #include "dialog/global/TeachingDlg.h"
 
 std::vector<std::pair<std::string, std::string>> DemoDressTables() {
@@ -76,6 +77,8 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
     // The profile's achievement and honour icons.
     for (const auto& [item, picture] : CDemoProfilePages::IconPictures()) dress.push_back({item, picture});
+    // The profile's medals and puzzle pieces, pictured from "MatchItems\".
+    for (const auto& [item, picture] : MatchItemPictures()) dress.push_back({item, picture});
 
     const std::vector<DressTableRow> pets = {{demo_dress::PET, "pet01_xiaomao_1.msh"},
                                              {demo_dress::PET_BODY, "1020001_xiaomao_coat.msh"},

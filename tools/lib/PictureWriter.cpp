@@ -46,6 +46,18 @@ std::vector<uint32_t> SolidPixels(uint32_t width, uint32_t height, uint32_t argb
     return std::vector<uint32_t>(size_t(width) * height, argb);
 }
 
+std::vector<uint32_t> DiscPixels(uint32_t size, uint32_t argb, uint32_t rim) {
+    std::vector<uint32_t> out(size_t(size) * size, 0);
+    const int64_t d = size, r2 = d * d, inner2 = (d - 6) * (d - 6);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            // Distances doubled so the centre lies between pixels for even sizes.
+            const int64_t dx = 2 * int64_t(x) + 1 - d, dy = 2 * int64_t(y) + 1 - d, q = dx * dx + dy * dy;
+            if (q <= r2) out[size_t(y) * size + x] = q <= inner2 ? argb : rim;
+        }
+    return out;
+}
+
 std::vector<uint32_t> PatternPixels(uint32_t width, uint32_t height, uint32_t seed) {
     std::vector<uint32_t> out(size_t(width) * height);
     for (uint32_t y = 0; y < height; ++y)

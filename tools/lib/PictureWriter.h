@@ -11,6 +11,8 @@
 // A picture of one colour, or a simple pattern that differs per pixel (for checks that pixels
 // landed where they should).
 std::vector<uint32_t> SolidPixels(uint32_t width, uint32_t height, uint32_t argb);
+// A filled disc of `argb` with a rim of `rim`, transparent outside (medal-like icons).
+std::vector<uint32_t> DiscPixels(uint32_t size, uint32_t argb, uint32_t rim);
 std::vector<uint32_t> PatternPixels(uint32_t width, uint32_t height, uint32_t seed);
 
 std::string EncodePng(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height);

@@ -203,6 +203,27 @@ DemoPicSetPart PlayerInfoPictures(uint32_t firstPicture) {
     for (const char* panel : {"HonourDlgEquip5Panel.an", "HonourDlgEquip6Panel.an", "HonourDlgEquip7Panel.an"})
         add(panel, 340, 52, 0xF0605080u);
     for (int level = 191; level <= 195; ++level) add("level_pic" + std::to_string(level) + ".an", 24, 16, 0xFFE0A040u);
+    {
+        // The medal slot: an open frame 44 by 44.
+        std::vector<uint32_t> frame(44 * 44, 0);
+        for (uint32_t y = 0; y < 44; ++y)
+            for (uint32_t x = 0; x < 44; ++x)
+                if (x < 2 || y < 2 || x >= 42 || y >= 42) frame[y * 44 + x] = 0xFF3070B0u;
+        const uint32_t n = static_cast<uint32_t>(part.pictures.size());
+        const std::string file = "PlayerInformationDlg\\info" + std::to_string(n) + ".png";
+        part.files.push_back({"UI\\" + file, EncodePng(frame, 44, 44)});
+        part.pictures.push_back(file);
+        part.animations.push_back(PicSetAnimation{"playerinformationdlg\\medalslot.an", {PicSetFrame{firstPicture + n}}});
+    }
+    // The zodiac's sign pictures: the page asks for "Detail%d.an" by that bare name.
+    for (int sign = 0; sign < 12; ++sign) {
+        static const uint32_t kSignHues[4] = {0xFFE06040u, 0xFF60B050u, 0xFFD0C060u, 0xFF5080E0u};  // fire, earth, air, water
+        const uint32_t n = static_cast<uint32_t>(part.pictures.size());
+        const std::string file = "PlayerInformationDlg\\detail" + std::to_string(sign) + ".png";
+        part.files.push_back({"UI\\" + file, EncodePng(DiscPixels(140, kSignHues[sign % 4], 0xFFF0E0A0u), 140, 140)});
+        part.pictures.push_back(file);
+        part.animations.push_back(PicSetAnimation{"detail" + std::to_string(sign) + ".an", {PicSetFrame{firstPicture + n}}});
+    }
     return part;
 }
 

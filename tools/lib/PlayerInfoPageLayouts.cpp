@@ -115,7 +115,9 @@ std::string PlayerInfoMedalPage() {
     for (int i = 0; i < 16; ++i) {
         const std::string n = std::to_string(i);
         const int x = 10 + (i % 8) * 48, y = 4 + (i / 8) * 48;
-        medals += PgButton("BtnXunzhang" + n, x, y, 44, 44, "", "Button") + PgView("AvtXunzhang" + n, x + 2, y + 2, 40, 40);
+        // The slot's picture is an open frame: the button lies over its medal (an earlier child draws on top).
+        medals += LayoutElement("Button", "BtnXunzhang" + n, x, y, 44, 44, "bgnormal=\"medalslot.an\"") +
+                  PgView("AvtXunzhang" + n, x + 2, y + 2, 40, 40);
     }
     std::string emblems;
     for (int i = 1; i <= 10; ++i) {

@@ -106,21 +106,38 @@ DemoPicSetPart StagePictures(const std::string& lowerSet, uint32_t firstPicture)
             part.pictures.push_back(picture);
         }
     } else if (lowerSet == "matchitems\\") {
-        // The contest result's prizes: items 1000001-1000014, pieces 1000100-1000153 and the
-        // gift bag 100400, one coloured square per kind of prize.
-        const uint32_t colours[3] = {0xFFE0C040u, 0xFF40A0E0u, 0xFFE04080u};
-        const char* const names[3] = {"MatchItems\\prize_item.png", "MatchItems\\prize_piece.png", "MatchItems\\prize_bag.png"};
-        for (int k = 0; k < 3; ++k) {
-            part.files.push_back({std::string("UI\\") + names[k], EncodePng(SolidPixels(32, 32, colours[k]), 32, 32)});
-            part.pictures.push_back(names[k]);
-        }
-        const auto prize = [&](int32_t item, uint32_t picture) {
-            part.animations.push_back(PicSetAnimation{lowerSet + std::to_string(item) + ".an",
-                                                      {PicSetFrame{firstPicture + picture, 0, 0, 32, 32, 0}}});
+        // The medals 1000001-1000016 (contest prizes and the profile's medal tabs), the puzzle
+        // pieces 1000100-1000153 and the gift bag 100400. Each medal is a disc of its own colour;
+        // the pieces of one puzzle share a square of the puzzle's colour.
+        const auto picture = [&](const std::string& name, const std::vector<uint32_t>& pixels) {
+            part.files.push_back({"UI\\MatchItems\\" + name, EncodePng(pixels, 32, 32)});
+            part.pictures.push_back("MatchItems\\" + name);
+            return firstPicture + static_cast<uint32_t>(part.pictures.size() - 1);
         };
-        for (int32_t kind = 1; kind <= 14; ++kind) prize(1000000 + kind, 0);
-        for (int32_t piece = 0; piece < 7 * 6 + 12; ++piece) prize(1000100 + piece, 1);
-        prize(100400, 2);
+        const auto prize = [&](int32_t item, uint32_t frame) {
+            part.animations.push_back(PicSetAnimation{lowerSet + std::to_string(item) + ".an", {PicSetFrame{frame, 0, 0, 32, 32, 0}}});
+        };
+        static const uint32_t kMedalHues[8] = {0xFFE05050u, 0xFFE0A040u, 0xFFD0D040u, 0xFF50C050u,
+                                               0xFF40B0E0u, 0xFF6070E0u, 0xFFC060D0u, 0xFFF0F0F0u};
+        for (int32_t kind = 1; kind <= kMatchItemMedals; ++kind) {
+            // The twelve zodiac medals gold-rimmed, the four titles silver-rimmed.
+            const uint32_t rim = kind <= 12 ? 0xFFB08020u : 0xFFA0A0B0u;
+            prize(1000000 + kind, picture(StageLayoutName("medal%d.png", kind), DiscPixels(32, kMedalHues[(kind - 1) % 8], rim)));
+        }
+        for (int puzzle = 0; puzzle < kMatchItemPuzzles; ++puzzle) {
+            const uint32_t frame = picture(StageLayoutName("piece%d.png", puzzle), SolidPixels(32, 32, kMedalHues[puzzle] & 0xFFC0C0C0u));
+            for (int piece = 0; piece < MatchItemPieces(puzzle); ++piece) prize(MatchItemPiece(puzzle, piece), frame);
+        }
+        prize(100400, picture("prize_bag.png", SolidPixels(32, 32, 0xFFE04080u)));
     }
     return part;
+}
+
+std::vector<std::pair<int32_t, std::string>> MatchItemPictures() {
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (int32_t kind = 1; kind <= kMatchItemMedals; ++kind) out.emplace_back(1000000 + kind, std::to_string(1000000 + kind) + ".an");
+    for (int puzzle = 0; puzzle < kMatchItemPuzzles; ++puzzle)
+        for (int piece = 0; piece < MatchItemPieces(puzzle); ++piece)
+            out.emplace_back(MatchItemPiece(puzzle, piece), std::to_string(MatchItemPiece(puzzle, piece)) + ".an");
+    return out;
 }
