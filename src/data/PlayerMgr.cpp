@@ -287,16 +287,7 @@ void CPlayerMgr::OnUserList(plat::CMsg& msg) {
             listed->inChannel = 1;
             continue;
         }
-        record.level = e.level;
-        record.gender = e.gender;
-        record.statusFlag = e.statusFlag;
-        record.roomNumber = e.roomNumber;
-        record.useSlots[1].itemId = e.slotItem;
-        record.listByteA = e.listByteA;
-        record.listByteB = e.listByteB;
-        record.statCountA = e.statCountA;
-        record.sortKey = e.sortKey;
-        record.inChannel = 1;
+        CopyUserListRow(e, record);
         AddPlayer(record, false, false);
         RequestPlayerInfo(record.name);
     }

@@ -1,5 +1,6 @@
 #include "data/UserListMsg.h"
 
+#include "data/PlayerInfo.h"
 #include "platform/net/Msg.h"
 
 bool ReadUserListPart(plat::CMsg& msg, uint8_t& more, std::vector<UserListEntry>& entries) {
@@ -15,4 +16,17 @@ bool ReadUserListPart(plat::CMsg& msg, uint8_t& more, std::vector<UserListEntry>
     if (msg.IsBad()) return false;
     entries = std::move(rows);
     return true;
+}
+
+void CopyUserListRow(const UserListEntry& row, CPlayerInfo& record) {
+    record.level = row.level;
+    record.gender = row.gender;
+    record.statusFlag = row.statusFlag;
+    record.roomNumber = row.roomNumber;
+    record.useSlots[1].itemId = row.slotItem;
+    record.listByteA = row.listByteA;
+    record.listByteB = row.listByteB;
+    record.statCountA = row.statCountA;
+    record.sortKey = row.sortKey;
+    record.inChannel = 1;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CPlayerInfo;
 namespace plat {
 class CMsg;
 }
@@ -21,3 +22,6 @@ struct UserListEntry {
 
 // Reads one part whole; false (nothing stored) when the count or a row does not fit the message.
 bool ReadUserListPart(plat::CMsg& msg, uint8_t& more, std::vector<UserListEntry>& entries);
+
+// Puts a row's fields (all but the name) on a player record listed in the channel.
+void CopyUserListRow(const UserListEntry& row, CPlayerInfo& record);

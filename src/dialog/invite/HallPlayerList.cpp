@@ -36,16 +36,7 @@ CHallPlayerList::Read CHallPlayerList::ReadUserList(plat::CMsg& msg, const char*
         CPlayerInfo record;
         // Names are at most 16 bytes; a longer one is cut on a character boundary.
         std::snprintf(record.name, sizeof record.name, "%s", plat::CutGbk(row.name, sizeof record.name - 1).c_str());
-        record.level = row.level;
-        record.gender = row.gender;
-        record.statusFlag = row.statusFlag;
-        record.roomNumber = row.roomNumber;
-        record.useSlots[1].itemId = row.slotItem;
-        record.listByteA = row.listByteA;
-        record.listByteB = row.listByteB;
-        record.statCountA = row.statCountA;
-        record.sortKey = row.sortKey;
-        record.inChannel = 1;
+        CopyUserListRow(row, record);
         record.isFriend = 0;
         part.push_back(record);
     }
