@@ -250,9 +250,7 @@ void DemoZantuNoteImages(std::vector<std::pair<std::string, std::string>>& files
     text("TWT_VRM_note_image.dgn", "Zantu\\round.an\r\n" + row);
 }
 
-}  // namespace
-
-std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
+std::vector<std::pair<std::string, std::string>> MakeDemoNoteImageFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     auto add = [&](const std::string& name, uint32_t w, uint32_t h, uint32_t colour) {
         files.push_back({"NoteImage\\" + name, EncodePng(SolidPixels(w, h, colour), w, h)});
@@ -341,7 +339,7 @@ std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
     return files;
 }
 
-std::vector<std::pair<std::string, std::string>> DemoEffectSetFiles() {
+std::vector<std::pair<std::string, std::string>> MakeDemoEffectSetFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     // Lists 0 to 17 of the effect player, a few frames each; list 12 holds the ten combo digits.
     static const uint32_t kColours[18] = {0xFFFFFFFFu, 0xFFFFE0A0u, 0xFFFFFFA0u, 0xFFFFA0FFu, 0xFF80FF80u, 0xFF80C0FFu,
@@ -366,5 +364,18 @@ std::vector<std::pair<std::string, std::string>> DemoEffectSetFiles() {
         files.push_back({std::string("Effect\\game_eft_") + e + ".dge", set});
     // The Zantu key mode's sets, one for each of its note skins.
     for (int skin = 1; skin <= 24; ++skin) files.push_back({"Effect\\ZANTU_game_eft_" + std::to_string(skin) + ".dge", set});
+    return files;
+}
+
+}  // namespace
+
+// Made once a process: every song test's world and the demo folder ask for the same pictures.
+std::vector<std::pair<std::string, std::string>> DemoNoteImageFiles() {
+    static const std::vector<std::pair<std::string, std::string>> files = MakeDemoNoteImageFiles();
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoEffectSetFiles() {
+    static const std::vector<std::pair<std::string, std::string>> files = MakeDemoEffectSetFiles();
     return files;
 }

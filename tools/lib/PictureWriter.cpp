@@ -4,6 +4,27 @@
 
 #include <algorithm>
 
+#include <cstdlib>
+#include <zlib.h>
+
+namespace {
+
+// The demo game and the tests write thousands of pictures: zlib at its fastest level is several
+// times quicker than stb's own deflate, and the pictures read back the same.
+unsigned char* CompressPngData(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(uLong(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, data, uLong(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = int(size);
+    return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS CompressPngData
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
