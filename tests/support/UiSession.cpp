@@ -17,10 +17,12 @@ namespace {
 // the test does not replace: any screen may raise those.
 std::vector<std::pair<std::string, std::string>> WithGlobalDialogs(
     std::vector<std::pair<std::string, std::string>> layouts) {
-    for (auto& global : GlobalDialogLayouts()) {
+    // Made once: every session of a test program packs the same global layouts.
+    static const std::vector<std::pair<std::string, std::string>> globals = GlobalDialogLayouts();
+    for (const auto& global : globals) {
         bool given = false;
         for (const auto& layout : layouts) given = given || layout.first == global.first;
-        if (!given) layouts.push_back(std::move(global));
+        if (!given) layouts.push_back(global);
     }
     return layouts;
 }
