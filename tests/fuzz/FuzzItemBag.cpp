@@ -1,5 +1,5 @@
 // Server answers the item bag reads (the record answer, the sale answer, the wardrobe parts, the
-// bag list, the use answers, reward notices and the sale offer), handed to an open bag as its owning screen hands them over: an id picked from the
+// bag list, the use answers, reward notices, the sale offer and its use windows' answers), handed to an open bag as its owning screen hands them over: an id picked from the
 // bag's own and a payload. The bag list comes back often so that the sales and pages find items.
 #include <cstdio>
 #include <iterator>
@@ -33,7 +33,9 @@ const uint16_t kBagFuzzIds[] = {CItemDlg::MSG_ITEM_BAG_NTF,
                                 CItemDlg::MSG_ITEM_RENEW_ACK,
                                 CItemDlg::MSG_CONSTELLATION_SPIRIT_NTF,
                                 CItemDlg::MSG_CONSTELLATION_CARD_ACK,
-                                CItemDlg::MSG_SNOWFLAKE_EXCHANGE_ACK};
+                                CItemDlg::MSG_SNOWFLAKE_EXCHANGE_ACK,
+                                // the use windows' answers
+                                2032, 2055, 2125, 2134, 2160, 2161, 2051, 2113, 4093, 4122, 6005, 13097, 22004};
 
 struct BagFuzzScreen {
     CPlayerMgr players;
@@ -62,8 +64,11 @@ void FuzzItemBagRun(const uint8_t* data, size_t size) {
         msg.Clear();
         screen.bag->OnMessage(msg);
         // The high bits press a control, so the pages and the selection move between answers.
-        static const char* const kPresses[] = {"ItemPageDown", "CabinetButton1", "SelMCard", "ItemEquippedPageUp",
-                                               "CloseCard",    "pill",           "ItemPageUp", "CabinetButton3"};
+        // The windows' own buttons leave them waiting for their answers.
+        static const char* const kPresses[] = {"ItemPageDown",    "CabinetButton1",   "SelMCard",      "ItemEquippedPageUp",
+                                               "CloseCard",       "pill",             "ItemPageUp",    "CabinetButton3",
+                                               "ChooseChenghao",  "Btn_BeginLottery", "ConfirmChange", "AvatarCabinetButton0",
+                                               "AvatarChangeOk",  "SendInvitation",   "SendBanner",    "CloseBanner"};
         // Now and then a box the answers opened is closed, so that the next one opens afresh.
         if ((pick & 0xC0) == 0xC0) screen.ui.Mgr().CloseMessageBox();
         if (Ctl2D::CCtlBase* control = FindControl(kPresses[(pick >> 2) % std::size(kPresses)]))

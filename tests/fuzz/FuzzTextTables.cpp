@@ -1,11 +1,13 @@
 // The text tables of the data model, each read from the pack by its own loader and looked up:
 // the first byte picks the table (honours, rainbow missions, rainbow single and colour rewards,
-// the rainbow effect list, partner prizes, head achievements, the profile's achievements).
+// the rainbow effect list, partner prizes, head achievements, the profile's achievements, the
+// growth-fruit lottery's prizes).
 #include "FuzzTarget.h"
 #include "data/HeadEffortTable.h"
 #include "data/HonourTable.h"
 #include "data/PartnerPrize.h"
 #include "data/RainbowTables.h"
+#include "dialog/bag/BagUseWindows.h"
 #include "dialog/info/AchieveTable.h"
 
 namespace {
@@ -13,7 +15,8 @@ namespace {
 constexpr const char* kTextTableFiles[] = {"HonourInfo.txt",           "RainbowMission.txt",
                                            "RainbowHortationSingle.txt", "RainbowHortationColor.txt",
                                            "3dEft.txt",                "partner_prize.txt",
-                                           "HeadEffort.txt",           "Effort.txt"};
+                                           "HeadEffort.txt",           "Effort.txt",
+                                           "GrowLotteryAward.txt"};
 
 void FuzzTextTablesRun(const uint8_t* data, size_t size) {
     FuzzGameFolder();
@@ -53,6 +56,10 @@ void FuzzTextTablesRun(const uint8_t* data, size_t size) {
             FindFreeAchieveSlot(achievements, value, 1);
             break;
         }
+        case 8:
+            for (bool male : {true, false})
+                for (const auto& [level, prizes] : CGrowLotteryWin::Parse(in.Rest(), male)) value ^= level ^ static_cast<int32_t>(prizes.size());
+            break;
         case 6:
             ClearHeadEffortTable();
             for (const auto& [key, entry] : HeadEffortTable()) value ^= HeadEffortItem(key) ^ entry.valueE;
@@ -76,6 +83,7 @@ FuzzSeeds FuzzTextTablesSeeds() {
         std::string(1, '\4') + "101\ta\tb\tc\td\te\tf\n0\ta\tb\tc\td\te\tf\nx1\ta\n-7\ta\n",
         std::string(1, '\5') + " 5001, 3,\t1,\r\n 2, 1, 5\r\n6001,0,1,0,0,1\n5001,3,2,0,0,10,3,1,20\n",
         std::string(1, '\7') + "0 0 301104 0 1\r\n1 21 301105\nx\n2 345 301106 0 0\n",
+        std::string(1, '\10') + "5000\r\nLevel 1\r\n5001 5002\r\n5003\r\nLevel x\r\nLevel 2\r\n1 2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n",
     };
 }
 

@@ -19,6 +19,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     7001, 7018,
     // the item bag: the use answers, reward notices and the sale offer
     2127, 2138, 2142, 2163, 2170, 5007, 7003, 7009, 7016, 7020, 56012, 63503,
+    // the item bag's use windows: radar, lucky bag, title, trade-in, cards, fruit lottery, vow
+    2051, 2113, 4093, 4122, 6005, 13097, 22004,
     // pet-child (baby) data
     11501, 11513,
     // player manager (with the name list for 2032-2036) and the honour lookups

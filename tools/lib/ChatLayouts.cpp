@@ -143,7 +143,7 @@ std::vector<ChatFile> ChatPopMenuLayouts() {
     for (const char* path : {"StateCommunityHall\\LobbyPopMenu.xml", "MatchLobby\\MatchLobbyPopMenu.xml",
                              "MatchLobbyStage\\MatchLobbyPopMenu.xml", "Room\\RoomPopMenu.xml",
                              "GamePlay\\ChatSysMgr\\RoomPopMenu.xml", "GamePlay_QK\\ChatSysMgr\\RoomPopMenu.xml",
-                             "FamilyRoom\\FamilyRoomPopMenu.xml", "My3dHouse\\CohabitHousePopMenu.xml"})
+                             "FamilyRoom\\FamilyRoomPopMenu.xml", "My3dHouse\\CohabitHousePopMenu.xml", "ItemDlg\\ItemPopMenu.xml"})
         files.push_back({path, layout});
     files.push_back({"Tips\\ChatTip.xml", "<Tip x=\"0\" y=\"0\" w=\"120\" h=\"18\"/>"});
     return files;

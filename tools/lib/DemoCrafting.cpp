@@ -173,7 +173,16 @@ bool CDemoCrafting::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
     }
     case 4092: {
         uint32_t card = 0, title = 0;
-        msg >> card >> title;
+        msg >> card;
+        if (msg.GetRemaining() == 1) {
+            // The item bag's title window: one byte for a chosen title; every choice is taken.
+            uint8_t index = 0;
+            msg >> index;
+            if (!DemoMessageEnds(msg, problem)) return false;
+            out.push_back(plat::CMsg(4093) << uint8_t{0} << index);
+            return true;
+        }
+        msg >> title;
         if (!DemoMessageEnds(msg, problem)) return false;
         out.push_back(DcResult(4093, card == 100054 && title >= 1 ? 0 : -1));
         return true;

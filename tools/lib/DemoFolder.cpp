@@ -17,6 +17,7 @@
 #include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "DemoDialogPictures.h"
+#include "DemoItemWindows.h"
 #include "RichListLayout.h"
 #include "VipLayout.h"
 #include "DemoDress.h"
@@ -357,6 +358,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (!add(name, text)) return false;
     // The rich list card's VIP texts.
     if (!add("VipTex.txt", VipTextFile())) return false;
+    // The growth-fruit lottery's prizes.
+    if (!add("GrowLotteryAward.txt", CDemoItemWindows::LotteryTable())) return false;
     // The puzzle pieces game's tasks.
     if (!add(CDemoCrafting::TaskTable().first, CDemoCrafting::TaskTable().second)) return false;
 

@@ -67,9 +67,14 @@ bool CDemoMail::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
     case 6004: {
         std::string receiver, title, body;
         uint32_t paper = 0;
-        msg >> receiver >> title >> body >> paper;
+        uint8_t card = 0;
+        msg >> receiver >> title >> body;
+        const bool isCard = msg.GetRemaining() == 1;
+        if (isCard) msg >> card;
+        else msg >> paper;
         if (!DemoMessageEnds(msg, problem)) return true;
-        const int32_t result = receiver.empty() ? 1 : title.size() > 40 || body.size() > kDemoMailTextLimit ? 2 : 0;
+        int32_t result = receiver.empty() ? 1 : title.size() > 40 || body.size() > kDemoMailTextLimit ? 2 : 0;
+        if (isCard && ++m_cards == 2) result = 3;
         out.push_back(plat::CMsg(6005) << result);
         return true;
     }

@@ -37,6 +37,8 @@ private:
 
     std::vector<Mail> m_mails;
     std::string m_ownName;
+    // Greeting cards sent (the item bag's 6004 ends with a card kind byte): the second is refused.
+    int m_cards = 0;
     std::string m_lovers = "舞台情侣";
     std::string m_content = "一起跳到最后";
 };

@@ -174,6 +174,16 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {7008, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {7019, Phase::InChannel, false, &CDemoSession::OnItemUse},
     {5004, Phase::InChannel, false, &CDemoSession::OnItemUse},
+    // The item bag's use windows.
+    {2054, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {2112, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {2124, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {2133, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {2153, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {2159, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {4121, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {13096, Phase::InChannel, false, &CDemoSession::OnItemWindows},
+    {22003, Phase::InChannel, false, &CDemoSession::OnItemWindows},
     {11010, Phase::InChannel, false, &CDemoSession::OnPetList},
     // The pet dialog's actions, items, lessons, renewals and sales.
     {11002, Phase::InChannel, false, &CDemoSession::OnPetCare},
@@ -509,6 +519,7 @@ plat::CMsg CDemoSession::AcceptLogin(const std::string& account, uint16_t versio
     m_nickname = CutGbk(account, 16);
     m_social.SetOwnName(m_nickname);
     m_mail.SetOwnName(m_nickname);
+    m_itemWindows.SetOwnName(m_nickname);
     ack.version2 = version2;
     ack.nickname = m_nickname;
     ack.gender = m_world.ownGender;
@@ -1040,6 +1051,13 @@ bool CDemoSession::OnItemUse(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (!m_itemUse.Handle(r.msg, out, problem)) return r.Fail(problem);
     Note(m_itemUse.LastAction());
+    return true;
+}
+
+bool CDemoSession::OnItemWindows(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (!m_itemWindows.Handle(r.msg, out, problem)) return r.Fail(problem);
+    Note(m_itemWindows.LastAction());
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "DemoRoomInvite.h"
 #include "DemoRichList.h"
 #include "DemoItemUse.h"
+#include "DemoItemWindows.h"
 #include "DemoVip.h"
 #include "DemoAngel.h"
 #include "DemoRightsGame.h"
@@ -216,6 +217,7 @@ private:
     bool OnRichList(Request& r, std::vector<plat::CMsg>& out);
     bool OnVip(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemUse(Request& r, std::vector<plat::CMsg>& out);
+    bool OnItemWindows(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
     bool OnShop(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
@@ -259,6 +261,7 @@ private:
     CDemoRichList m_richList;
     CDemoVip m_vip;
     CDemoItemUse m_itemUse;
+    CDemoItemWindows m_itemWindows;
     CDemoAngel m_angel;
     CDemoSocial m_social;
     CDemoProfilePages m_profilePages;

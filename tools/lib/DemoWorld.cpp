@@ -187,6 +187,7 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
         ItemBagRecord item;
         item.slot = kDemoDressSlot;
         item.itemId = static_cast<uint32_t>(demoClothes[i]);
+        item.valueD = 1;  // bought with M coins, so the trade-in card takes them
         bag.push_back(item);
     }
     ItemBagRecord speaker;

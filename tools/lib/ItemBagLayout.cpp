@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ChatLayouts.h"
+#include "ItemUseWindowLayouts.h"
 
 namespace {
 
@@ -95,21 +96,6 @@ std::string BagTitleWindow() {
     return LayoutElement("Window", "WinChooseChenghao", 160, 120, 280, 250, "background=\"panel.an\"", body);
 }
 
-// The radar and wardrobe windows the uses open, hidden until then.
-std::string BagUseWindows() {
-    const std::string radar =
-        LayoutElement("Label", "RadarCaption", 10, 8, 200, 18, BagLabelExtra("雷达")) +
-        LayoutElement("EditBox", "RadarObj", 10, 34, 200, 20, "limittext=\"16\" background=\"slot.an\" color=\"FF000000\"") +
-        LayoutElement("Button", "UseRadar", 20, 70, 80, 22, BagCaption("寻找")) +
-        LayoutElement("Button", "CloseRadar", 120, 70, 80, 22, BagCaption("关闭"));
-    std::string wardrobe = LayoutElement("Label", "AvatarBagCaption", 10, 8, 200, 18, BagLabelExtra("衣柜")) +
-                           LayoutElement("Button", "AvatarChangeOk", 20, 250, 80, 22, BagCaption("兑换")) +
-                           LayoutElement("Button", "AvatarChangeEsc", 120, 250, 80, 22, BagCaption("取消")) +
-                           LayoutElement("Button", "AvatarBagClose", 220, 250, 80, 22, BagCaption("关闭"));
-    return LayoutElement("Window", "WinRadarUse", 180, 160, 230, 110, "background=\"panel.an\"", radar) +
-           LayoutElement("Window", "WinAvatarBag", 140, 100, 320, 290, "background=\"panel.an\"", wardrobe);
-}
-
 }  // namespace
 
 std::pair<std::string, std::string> ItemBagLayout() {
@@ -117,7 +103,7 @@ std::pair<std::string, std::string> ItemBagLayout() {
     for (const BagPlace& place : BagMainPlaces()) main += BagElement(place);
     // The title window lies over the main window, which it disables while it is open.
     const std::string body =
-        BagTitleWindow() + BagUseWindows() + LayoutElement("Window", "WinItemMain", 0, 0, kBagW, kBagH, "", main);
+        BagTitleWindow() + ItemUseWindowLayouts() + LayoutElement("Window", "WinItemMain", 0, 0, kBagW, kBagH, "", main);
     return {"ItemDlg\\ItemDlg.xml",
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                 LayoutElement("Window", "WinMainEffect", kBagX, kBagY, kBagW, kBagH, "background=\"panel.an\"", body) +

@@ -21,6 +21,7 @@
 #include "data/ProifoTable.h"
 #include "data/TitleTables.h"
 #include "dialog/DialogControls.h"
+#include "dialog/bag/BagUseWindows.h"
 #include "scene/DressTable.h"
 #include "store/MonsterHuntMgr.h"
 #include "system/PackTable.h"
@@ -126,14 +127,20 @@ void BagEmptyRecordSlot(CPlayerInfo& own, uint16_t bagSlot) {
 
 CItemDlg::CItemDlg() : webOpener(&plat::OpenWebPage) {
     SetEffectFlags(true, true, true);
-    // The title window is the bag's own; the other use windows are installed by their owners.
-    useWindows[static_cast<size_t>(UseWindow::Title)] = ItemUseWindow{
-        [this](uint32_t cardId) { BuildTitleList(cardId); },
-        [] {
-            const Ctl2D::CCtlBase* window = FindControl("WinChooseChenghao");
-            return window && window->IsShown();
-        },
-        nullptr};
+    ownWindows[static_cast<size_t>(UseWindow::Banner)] = std::make_unique<CBagBannerWin>(*this);
+    ownWindows[static_cast<size_t>(UseWindow::Invitation)] = std::make_unique<CGreetingCardWin>(*this);
+    ownWindows[static_cast<size_t>(UseWindow::Title)] = std::make_unique<CTitleChoiceWin>(*this);
+    ownWindows[static_cast<size_t>(UseWindow::Wardrobe)] = std::make_unique<CTradeInWin>(*this);
+    ownWindows[static_cast<size_t>(UseWindow::Radar)] = std::make_unique<CRadarWin>(*this);
+    ownWindows[static_cast<size_t>(UseWindow::GrowLottery)] = std::make_unique<CGrowLotteryWin>(*this);
+    ownWindows[static_cast<size_t>(UseWindow::LuckyBag)] = std::make_unique<CLuckyBagWin>(*this);
+    ownWindows[static_cast<size_t>(UseWindow::WeddingVow)] = std::make_unique<CWeddingVowWin>(*this);
+    // Each window opens from its use and reads the answers to its own requests.
+    for (size_t kind = 0; kind < ownWindows.size(); ++kind) {
+        CBagUseWin* window = ownWindows[kind].get();
+        useWindows[kind] = ItemUseWindow{[window](uint32_t itemId) { window->Open(itemId); }, [] { return true; },
+                                         [window](plat::CMsg& msg) { window->OnMessage(msg); }};
+    }
 }
 
 CItemDlg::~CItemDlg() {
@@ -171,6 +178,7 @@ void CItemDlg::Create() {
     BindClick("CloseCard", this, &CItemDlg::OnCloseCardClick);
     BindClick("CloseChenghao", this, &CItemDlg::OnCloseTitleClick);
     BindUses();
+    for (const auto& window : ownWindows) window->Bind();
     for (const char* hidden : {"CloseCard", "MotionCard", "PreCard", "MoneyGPic", "MoneyMPic", "BirthDayCard", "WinOathMale",
                                "WinOathFmale", "Win_GrowLottery"})
         HideControl(hidden);
@@ -632,7 +640,11 @@ void CItemDlg::OnBagList(plat::CMsg& msg) {
 // of its items twice.
 void CItemDlg::OnWardrobePart(plat::CMsg& msg) {
     bool more = false;
-    if (!item_bag::ReadWardrobePart(msg, lists, more)) LOG_WARNING("CItemDlg::OnWardrobePart", "damaged wardrobe list");
+    if (!item_bag::ReadWardrobePart(msg, lists, more)) {
+        LOG_WARNING("CItemDlg::OnWardrobePart", "damaged wardrobe list");
+        return;
+    }
+    static_cast<CTradeInWin*>(GetUseWindow(UseWindow::Wardrobe))->OnWardrobeList();
 }
 
 void CItemDlg::ShowMoneyG() {

@@ -18,6 +18,8 @@
 #include "data/BagItem.h"
 #include "dialog/bag/ItemBagLists.h"
 
+class CBagUseWin;
+
 namespace Ctl2D {
 class CCtlAvtShow;
 class CCtlElement;
@@ -69,9 +71,11 @@ public:
         std::function<bool()> isOpen;
         std::function<void(plat::CMsg&)> onMessage;
     };
-    // The window of a kind (the title window is the bag's own until replaced). A kind without one
+    // The window of a kind (the bag installs its own; a test may replace one). A kind without one
     // logs its first use.
     void SetUseWindow(UseWindow kind, ItemUseWindow window);
+    // The bag's own window of a kind.
+    CBagUseWin* GetUseWindow(UseWindow kind) const { return ownWindows[static_cast<size_t>(kind)].get(); }
     // The browser the vote and event pages open in (the desktop's by default).
     void SetWebOpener(std::function<bool(std::string_view)> opener) { webOpener = std::move(opener); }
 
@@ -222,6 +226,7 @@ private:
     uint32_t luckyBagSoundTime = 0;
     uint32_t photoCard = item_bag::kNoItem;
     std::array<ItemUseWindow, kUseWindows> useWindows;
+    std::array<std::unique_ptr<CBagUseWin>, kUseWindows> ownWindows;
     std::array<bool, kUseWindows> useWindowLogged{};
     std::function<bool(std::string_view)> webOpener;
     // Box answers do nothing once the bag is gone.

@@ -7,7 +7,7 @@
 #include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "chat/WordFilter.h"
-#include "data/RoomWire.h"
+#include "platform/core/Gbk.h"
 #include "dialog/LoginDlg.h"
 #include "system/RuntimeLog.h"
 
@@ -30,11 +30,7 @@ private:
     std::function<void(int)> m_answer;
 };
 
-std::string CutBannerText(const std::string& text) {
-    char cut[CBannerPost::kTextLimit + 1];
-    CopyTextCut(cut, sizeof cut, text);
-    return cut;
-}
+std::string CutBannerText(const std::string& text, size_t limit) { return plat::CutGbk(text, limit); }
 
 }  // namespace
 
@@ -52,7 +48,10 @@ Ctl2D::IDelegate<int>* MakeGuardedAnswer(std::weak_ptr<void> owner, std::functio
     return new CGuardedAnswer(std::move(owner), std::move(answer));
 }
 
-CBannerPost::CBannerPost(ContentSource source, SentHandler sent) : m_source(std::move(source)), m_sent(std::move(sent)) {}
+CBannerPost::CBannerPost(ContentSource source, SentHandler sent) : CBannerPost(std::move(source), std::move(sent), Form{}) {}
+
+CBannerPost::CBannerPost(ContentSource source, SentHandler sent, Form form)
+    : m_source(std::move(source)), m_sent(std::move(sent)), m_form(form) {}
 
 CBannerPost::~CBannerPost() = default;
 
@@ -117,9 +116,15 @@ void CBannerPost::Post() {
         OpenNoticeBox(1, "输入内容不能为空");
         return;
     }
-    const std::string text = CutBannerText(filter.FilterText(content.text.c_str()));
-    SendSpendingRequest(plat::CMsg(MSG_POST) << content.item << addressee << text << uint8_t{1}, 0);
-    if (g_bannerLink.markOwnBanner) g_bannerLink.markOwnBanner();
+    const std::string text = CutBannerText(filter.FilterText(content.text.c_str()), m_form.textLimit);
+    if (content.request != MSG_POST) {
+        // A call card: the same queue and the same spending answer as a banner.
+        SendSpendingRequest(plat::CMsg(content.request) << addressee << text, 0);
+    } else {
+        SendSpendingRequest(plat::CMsg(MSG_POST) << content.item << addressee << text << m_form.lastByte, 0);
+        if (g_bannerLink.markOwnBanner) g_bannerLink.markOwnBanner();
+    }
+    if (m_posted) m_posted();
 }
 
 void CBannerPost::OnSent(plat::CMsg& msg) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "2DControl/Delegate.h"
 #include "platform/net/Msg.h"
@@ -43,6 +44,14 @@ public:
         uint32_t item = 0;
         std::string addressee;
         std::string text;
+        // 2054, or a call card's request (addressee and text alone).
+        uint16_t request = MSG_POST;
+    };
+    // How a sender writes its banner: the horn dialog ends 2054 with 1 and cuts at 49 bytes, the
+    // item bag ends it with 0 and keeps what its edit box holds.
+    struct Form {
+        uint8_t lastByte = 1;
+        size_t textLimit = kTextLimit;
     };
     // Fills the banner as it stands when the post goes out.
     using ContentSource = std::function<void(Content&)>;
@@ -50,9 +59,13 @@ public:
     using SentHandler = std::function<void(int32_t result)>;
 
     CBannerPost(ContentSource source, SentHandler sent);
+    CBannerPost(ContentSource source, SentHandler sent, Form form);
     ~CBannerPost();
     CBannerPost(const CBannerPost&) = delete;
     CBannerPost& operator=(const CBannerPost&) = delete;
+
+    // Called once a banner or call card has gone out.
+    void SetPostedHandler(std::function<void()> posted) { m_posted = std::move(posted); }
 
     void Query();
     // Reads 2160 and 2161; false for any other message.
@@ -67,5 +80,7 @@ private:
 
     ContentSource m_source;
     SentHandler m_sent;
+    Form m_form;
+    std::function<void()> m_posted;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
