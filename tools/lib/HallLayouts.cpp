@@ -126,8 +126,7 @@ std::string HallLobbyPanel() {
                        HallButton("qiuckintoroom", 220, by, 90, 24, "快速") +
                        LayoutElement("Window", "roomlist", kHallCellX, kHallPanelRoomListY, kHallCellW, 6 * (kHallCellH + 4), "",
                                      rooms);
-    std::string win3 = LayoutElement("AvtShow", "AvatarShow", 0, 0, 128, 150) + HallButton("AvtShow", 0, 156, 62, 22, "形象") +
-                       HallButton("ListShow", 66, 156, 62, 22, "列表");
+    std::string win3 = LayoutElement("AvtShow", "AvatarShow", 0, 0, 128, 150) + HallButton("AvtShow", 0, 156, 62, 22, "形象");
     std::string own = HallLabel("charname", 0, 0, 120) + HallLabel("charlevel", 0, 18, 60) + HallLabel("charscore", 60, 18, 60) +
                       HallLabel("charM", 0, 36, 60) + HallLabel("charG", 60, 36, 60) + HallLabel("charP", 120, 36, 60) +
                       HallLabel("charY", 180, 36, 60) + HallLabel("charrank", 0, 54, 60) +
@@ -167,7 +166,11 @@ std::string HallLobbyPanel() {
                          HallPicture("RecordChatListBG", 0, 0, 292, 136);
     std::string body = LayoutElement("Window", "win1", kHallPanelRooms.x, kHallPanelRooms.y, kHallPanelRooms.w, kHallPanelRooms.h,
                                      "background=\"panel.an\"", win1) +
-                       HallBoxWindow("win3", kHallPanelAvatar, win3) + HallBoxWindow("ownwin", kHallPanelOwn, own) +
+                       HallBoxWindow("win3", kHallPanelAvatar, win3) +
+                       // Outside the avatar window, which is closed at first: it is what opens it.
+                       HallBoxWindow("listshowwin", {kHallPanelAvatar.x + 66, kHallPanelAvatar.y + 156, 62, 22},
+                                     HallButton("ListShow", 0, 0, 62, 22, "列表")) +
+                       HallBoxWindow("ownwin", kHallPanelOwn, own) +
                        HallBoxWindow("listwin", kHallPanelLists, lists) + HallBoxWindow("buttonwin", kHallPanelButtons, buttons) +
                        HallBoxWindow("extrawin", kHallPanelExtras, extras) +
                        LayoutElement("Window", "recordwin", kHallPanelChatX + 4, kHallPanelChatY + 4, 292, 136, "", record) +
