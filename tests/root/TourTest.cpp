@@ -252,10 +252,20 @@ public:
     bool roomItemEffects = false;
 
 private:
+    // The lobby panel's own avatar view (a profile dialog's view takes the name "AvatarShow" while
+    // it is open), counted only while it is on screen.
+    static const Ctl2D::CCtlAvtShow* PanelAvatarView(const Ctl2D::CCtlBase* window) {
+        for (const Ctl2D::CCtlBase* c = window ? window->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+            if (const auto* view = dynamic_cast<const Ctl2D::CCtlAvtShow*>(c); view && view->GetName() == "AvatarShow")
+                return view;
+        return nullptr;
+    }
     void WatchItemEffects() {
         CVogUIMgr* ui = CVogUIMgr::Instance();
-        const auto* own = ui ? dynamic_cast<const Ctl2D::CCtlAvtShow*>(ui->FindControl("AvatarShow")) : nullptr;
-        if (own && own->IsShown() && ShowsDemoItemEffects(own->GetAvatar())) lobbyItemEffects = true;
+        const Ctl2D::CCtlAvtShow* own = PanelAvatarView(ui ? ui->FindControl("win3") : nullptr);
+        bool onScreen = own != nullptr;
+        for (const Ctl2D::CCtlBase* c = own; c && onScreen; c = c->GetParent()) onScreen = c->IsShown();
+        if (onScreen && ShowsDemoItemEffects(own->GetAvatar())) lobbyItemEffects = true;
         const CStateMgr* states = CStateMgr::Instance();
         if (const auto* room = states ? dynamic_cast<const CStateRoom*>(states->GetState()) : nullptr)
             for (int place = 0; place < CStateRoom::PLACES; ++place)
@@ -1178,8 +1188,8 @@ TEST(Tour, TheBangleTourShowsAPlayersBanglesFromTheProfile) {
 }
 
 // Worn items' effects from the server's records: the demo player's wings and trail bangle run on
-// its avatar in the lobby's avatar view and in a waiting room; a channel player's profile over the
-// hall shows the same items.
+// its own avatar in the hall panel's avatar view and in a waiting room; a channel player's profile
+// over the hall shows the same items.
 TEST(Tour, TheItemEffectsTourCarriesWornEffectsIntoTheLobbyAndTheRoom) {
     TourGame game;
     std::string log;

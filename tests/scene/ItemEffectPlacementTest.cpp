@@ -6,6 +6,7 @@
 #include "scene/3DEftMgr.h"
 #include "scene/Avatar.h"
 #include "system/HierarchyResource.h"
+#include "system/MotionResource.h"
 #include "system/InputMgrDInput.h"
 #include "system/PackTable.h"
 
@@ -220,6 +221,50 @@ TEST_F(ItemEffectPlacing, WingEffectsFollowTheWingsPlacedInTheSameFrame) {
     EXPECT_GT(std::abs(wing8.x - before.x) + std::abs(wing8.z - before.z), 30.0f) << "the wings moved";
     ExpectAt(avatar->m_itemEffects[8], wing8, "wing 8");
     ExpectAt(avatar->m_itemEffects[21], OnBone(*wings, "Bip01", 10.5f, 10, -2), "wing 21");
+}
+
+// The demo wings' row places its two glows in the upper spine's frame as a biped's bones lie
+// (x up the spine, z to the front): on the demo dancer they must sit behind its back, one each
+// side, above the spine bone, while it dances. The spine bone's axes turn with the spine below it
+// and its children keep the figure's: the motions move the turned bone as they did before.
+TEST_F(ItemEffectPlacing, TheDemoWingsGlowsSitOnTheBackOfADancer) {
+    std::unique_ptr<CAvatar> dancer(MakeDemoAvatar(true));
+    ASSERT_TRUE(dancer);
+    Wear(*dancer, 8, 15100);
+    world.Scene().GetRoot()->AttachChild(dancer.get());
+    SelectPack("Datas\\Motion.bin");
+    CMotionResource* dance = world.Resources().GetMotion("mrest0036.mot");
+    SelectPack("Datas\\Avatar.bin");
+    ASSERT_TRUE(dance);
+    dancer->PlayMotion(dance, 1, 0, 0, 0, -1, -1);
+    const plat::D3DXMATRIX biped(0, 1, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1);
+    for (int frame = 0; frame < 12; ++frame) {
+        world.Frame(170);
+        const std::string at = "frame " + std::to_string(frame);
+        const plat::D3DXMATRIX& spine = dancer->FindAvatarBone("Bip01_Spine")->m_matWorld;
+        const plat::D3DXMATRIX& upper = dancer->FindAvatarBone("Bip01_Spine1")->m_matWorld;
+        const plat::D3DXMATRIX& neck = dancer->FindAvatarBone("Bip01_Neck")->m_matWorld;
+        const plat::D3DXMATRIX turned = biped * spine;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(upper.m[r][c], turned.m[r][c], 1e-4f) << at << " upper spine [" << r << c << "]";
+                EXPECT_NEAR(neck.m[r][c], spine.m[r][c], 1e-4f) << at << " neck [" << r << c << "]";
+            }
+        // Each glow from the upper spine, along the body's axes as the spine below has turned them.
+        auto onBody = [&](const C3DEft& glow) {
+            const plat::D3DXVECTOR3 d = glow.GetPosition() - plat::D3DXVECTOR3(upper._41, upper._42, upper._43);
+            float along[3];
+            for (int k = 0; k < 3; ++k) along[k] = d.x * spine.m[k][0] + d.y * spine.m[k][1] + d.z * spine.m[k][2];
+            return plat::D3DXVECTOR3(along[0], along[1], along[2]);
+        };
+        const plat::D3DXVECTOR3 left = onBody(dancer->m_itemEffects[8]), right = onBody(dancer->m_itemEffects[21]);
+        for (const plat::D3DXVECTOR3& glow : {left, right}) {
+            EXPECT_GT(glow.z, 6.0f) << at << ": behind the back";
+            EXPECT_GT(glow.y, 6.0f) << at << ": above the upper spine";
+        }
+        EXPECT_LT(left.x * right.x, -60.0f) << at << ": one on each side";
+    }
+    world.Scene().GetRoot()->RemoveChild(dancer.get());
 }
 
 TEST_F(ItemEffectPlacing, ArrowKeysShiftAndTurnTheirEffects) {

@@ -12,15 +12,24 @@ using plat::D3DXVECTOR3;
 
 namespace {
 
+// How a bone's own axes lie in the figure's bind pose. Offsets in a bone's frame (the worn items'
+// effects, the followers' holds) are given in the axes of a biped's bones, so the bones that carry
+// them are turned that way; the others keep the figure's axes.
+enum class BoneAxes {
+    Figure,     // x to the figure's right, y up, z to its back
+    BipedSpine  // x up the spine, y to the figure's right, z to its front
+};
+
 struct AvatarBoneSpec {
     const char* name;
     int parent;
-    float x, y, z;
+    float x, y, z;  // where the bone sits from its parent's origin, in the figure's axes
+    BoneAxes axes = BoneAxes::Figure;
 };
 
 const AvatarBoneSpec kAvatarBipedBones[] = {
     {"Bip01", -1, 0, 46, 0},          {"Bip01_Pelvis", 0, 0, 0, 0},       {"Bip01_Spine", 1, 0, 4, 0},
-    {"Bip01_Spine1", 2, 0, 10, 0},    {"Bip01_Neck", 3, 0, 12, 0},        {"Bip01_Head", 4, 0, 3, 0},
+    {"Bip01_Spine1", 2, 0, 10, 0, BoneAxes::BipedSpine}, {"Bip01_Neck", 3, 0, 12, 0}, {"Bip01_Head", 4, 0, 3, 0},
     {"Bip01_L_Clavicle", 4, -2, -1, 0}, {"Bip01_L_UpperArm", 6, -5, 0, 0}, {"Bip01_L_Forearm", 7, 0, -12, 0},
     {"Bip01_L_Hand", 8, 0, -11, 0},   {"Bip01_R_Clavicle", 4, 2, -1, 0},  {"Bip01_R_UpperArm", 10, 5, 0, 0},
     {"Bip01_R_Forearm", 11, 0, -12, 0}, {"Bip01_R_Hand", 12, 0, -11, 0},  {"Bip01_L_Thigh", 1, -4.5f, -2, 0},
@@ -44,11 +53,43 @@ const AvatarBoneSpec kAvatarPetBones[] = {
     {"Bip01_L_UpperArm", 2, -3, -2, 0}, {"Bip01_R_UpperArm", 2, 3, -2, 0}, {"Bip01_Tail", 1, 0, 1, 2},
 };
 
+// The bone's axes as rows in the figure's axes (row-vector convention).
+D3DXMATRIX BoneAxesMatrix(BoneAxes axes) {
+    D3DXMATRIX m;
+    plat::D3DXMatrixIdentity(&m);
+    if (axes == BoneAxes::BipedSpine) {
+        m._11 = 0, m._12 = 1, m._13 = 0;
+        m._21 = 1, m._22 = 0, m._23 = 0;
+        m._31 = 0, m._32 = 0, m._33 = -1;
+    }
+    return m;
+}
+
+// The matrix keeps the figure's axes (its upper 3 x 3 part is the identity).
+bool KeepsFigureAxes(const D3DXMATRIX& m) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (m.m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
+// A bone's local matrix: its axes against its parent's, and its place in the parent's axes.
 template <size_t N>
 std::vector<HrcBone> BuildAvatarSkeleton(const AvatarBoneSpec (&specs)[N], float scale) {
     std::vector<HrcBone> bones(N);
     for (size_t k = 0; k < N; ++k) {
-        plat::D3DXMatrixTranslation(&bones[k].local, specs[k].x * scale, specs[k].y * scale, specs[k].z * scale);
+        const D3DXMATRIX axes = BoneAxesMatrix(specs[k].axes);
+        D3DXMATRIX parentAxes;
+        plat::D3DXMatrixIdentity(&parentAxes);
+        if (specs[k].parent >= 0) parentAxes = BoneAxesMatrix(specs[static_cast<size_t>(specs[k].parent)].axes);
+        D3DXMATRIX toParent;
+        plat::D3DXMatrixTranspose(&toParent, &parentAxes);
+        D3DXVECTOR3 at(specs[k].x * scale, specs[k].y * scale, specs[k].z * scale);
+        plat::D3DXVec3TransformNormal(&at, &at, &toParent);
+        bones[k].local = axes * toParent;
+        bones[k].local._41 = at.x;
+        bones[k].local._42 = at.y;
+        bones[k].local._43 = at.z;
         bones[k].name = specs[k].name;
     }
     // Children in list order: a parent's first child, then each child's next sibling.
@@ -60,20 +101,35 @@ std::vector<HrcBone> BuildAvatarSkeleton(const AvatarBoneSpec (&specs)[N], float
     return bones;
 }
 
-// Where each bone sits in the bind pose: the translations summed from the root.
-std::vector<D3DXVECTOR3> AvatarBindPositions(const std::vector<HrcBone>& bones) {
-    std::vector<D3DXVECTOR3> at(bones.size());
+// Each bone's parent, -1 for the root.
+std::vector<int> AvatarBoneParents(const std::vector<HrcBone>& bones) {
+    std::vector<int> parents(bones.size(), -1);
+    for (uint32_t bone = 0; bone < bones.size(); ++bone)
+        for (uint32_t child = bones[bone].firstChild; child != 0; child = bones[child].nextSibling)
+            parents[child] = static_cast<int>(bone);
+    return parents;
+}
+
+// Each bone's matrix in the bind pose: the local matrices multiplied from the root.
+std::vector<D3DXMATRIX> AvatarBindMatrices(const std::vector<HrcBone>& bones) {
+    std::vector<D3DXMATRIX> world(bones.size());
     std::vector<uint32_t> pending{0};
-    at[0] = D3DXVECTOR3(bones[0].local._41, bones[0].local._42, bones[0].local._43);
+    world[0] = bones[0].local;
     while (!pending.empty()) {
         uint32_t bone = pending.back();
         pending.pop_back();
         for (uint32_t child = bones[bone].firstChild; child != 0; child = bones[child].nextSibling) {
-            const D3DXMATRIX& m = bones[child].local;
-            at[child] = at[bone] + D3DXVECTOR3(m._41, m._42, m._43);
+            world[child] = bones[child].local * world[bone];
             pending.push_back(child);
         }
     }
+    return world;
+}
+
+// Where each bone sits in the bind pose.
+std::vector<D3DXVECTOR3> AvatarBindPositions(const std::vector<HrcBone>& bones) {
+    std::vector<D3DXVECTOR3> at;
+    for (const D3DXMATRIX& m : AvatarBindMatrices(bones)) at.emplace_back(m._41, m._42, m._43);
     return at;
 }
 
@@ -137,10 +193,13 @@ MshPart AvatarBoxesPart(const std::vector<HrcBone>& skeleton, const std::vector<
     const uint32_t vertices = static_cast<uint32_t>(part.vertexWords.size() / 10);
     part.subsets = {{0, 0, static_cast<uint32_t>(part.indices.size() / 3), 0, vertices, palette}};
     part.boneCount = static_cast<uint32_t>(skeleton.size());
-    const std::vector<D3DXVECTOR3> bind = AvatarBindPositions(skeleton);
+    const std::vector<D3DXMATRIX> bind = AvatarBindMatrices(skeleton);
     for (uint32_t b = 0; b < skeleton.size(); ++b) {
         D3DXMATRIX offset;
-        plat::D3DXMatrixTranslation(&offset, -bind[b].x, -bind[b].y, -bind[b].z);
+        if (KeepsFigureAxes(bind[b]))
+            plat::D3DXMatrixTranslation(&offset, -bind[b]._41, -bind[b]._42, -bind[b]._43);
+        else
+            plat::D3DXMatrixInverse(&offset, nullptr, &bind[b]);
         part.offsets.push_back(offset);
         part.boneToOffset.push_back(b);
     }
@@ -154,15 +213,27 @@ struct AvatarSwing {
     float amplitude, phase, bias = 0, turns = 1;
 };
 
-// Every bone gets a track: its bind translation, turned by the swings that name it.
+// Every bone gets a track: its bind translation, turned by the swings that name it. Swing axes
+// are the figure's; a bone whose own axes are turned (or whose parent's are) takes the swing
+// between its axes and its parent's, so it moves as it would with the figure's axes.
 std::string AvatarSwingMotion(const std::vector<HrcBone>& skeleton, const std::vector<AvatarSwing>& swings, float duration,
                         float bob = 0) {
     const int keys = 16;
+    const std::vector<D3DXMATRIX> bind = AvatarBindMatrices(skeleton);
+    const std::vector<int> parents = AvatarBoneParents(skeleton);
     std::vector<MotTrack> tracks;
     for (uint32_t bone = 0; bone < skeleton.size(); ++bone) {
         MotTrack track;
         track.bone = bone;
         const D3DXMATRIX& local = skeleton[bone].local;
+        D3DXMATRIX axes = bind[bone], toParent;
+        axes._41 = axes._42 = axes._43 = 0;
+        plat::D3DXMatrixIdentity(&toParent);
+        if (parents[bone] >= 0) {
+            plat::D3DXMatrixTranspose(&toParent, &bind[static_cast<size_t>(parents[bone])]);
+            toParent._14 = toParent._24 = toParent._34 = 0;
+        }
+        const bool turned = !KeepsFigureAxes(axes) || !KeepsFigureAxes(toParent);
         for (int k = 0; k <= keys; ++k) {
             const float t = duration * static_cast<float>(k) / keys;
             const float cycle = 2 * plat::D3DX_PI * t / duration;
@@ -173,6 +244,18 @@ std::string AvatarSwingMotion(const std::vector<HrcBone>& skeleton, const std::v
                 plat::D3DXQuaternionRotationAxis(
                     &step, &swing.axis, swing.bias + swing.amplitude * std::sin(swing.turns * cycle + swing.phase));
                 plat::D3DXQuaternionMultiply(&rotation, &rotation, &step);
+            }
+            if (turned) {
+                D3DXMATRIX swung;
+                plat::D3DXMatrixRotationQuaternion(&swung, &rotation);
+                const D3DXMATRIX between = axes * swung * toParent;
+                plat::D3DXQuaternionRotationMatrix(&rotation, &between);
+                // The same side of the sphere as the key before, so the keys blend the short way.
+                if (!track.rotations.empty()) {
+                    const D3DXQUATERNION& last = track.rotations.back().value;
+                    if (rotation.x * last.x + rotation.y * last.y + rotation.z * last.z - rotation.w * last.w < 0)
+                        rotation = D3DXQUATERNION(-rotation.x, -rotation.y, -rotation.z, -rotation.w);
+                }
             }
             rotation.w = -rotation.w;
             track.rotations.push_back({rotation, t});
@@ -229,14 +312,17 @@ float AvatarGenderScale(bool male) { return male ? kAvatarManScale : kAvatarBody
 constexpr float kAvatarShopScale = 0.72f * kAvatarBodyScale;
 constexpr float kBabyScale = 0.6f * kAvatarBodyScale;
 
-// Followers hang on their wearer's pelvis (wings) or spine (tail) through a fixed turn and offset;
-// their root bones undo that offset and their pieces are laid out turned the other way, so wings
-// spread across the back (the root 7.5 above the pelvis, 3.75 behind) and the tail hangs behind
-// the hips (10.5 below the upper spine, 3.75 behind) of the demo figures. The roots are where the
-// hold puts those points; the pieces below them are sized by kAvatarBodyScale.
+// Followers hang on their wearer's pelvis (wings) or upper spine (tail) through a fixed turn and
+// offset made for a biped's bone axes. The upper spine has them, so the tail is laid out in the
+// figure's own axes: its root is where the hold puts the point 10.5 below the upper spine and 3.75
+// behind it. The pelvis keeps the figure's axes, so the wings' root undoes the hold's offset and
+// their pieces are laid out turned the other way, spread across the back (the root 7.5 above the
+// pelvis, 3.75 behind). The pieces below the roots are sized by kAvatarBodyScale.
 const AvatarBoneSpec kAvatarFollowerWingsBones[] = {{"Bip01", -1, -7.5f, 35, 7.25f}, {"wing_L", 0, 0, -1.5f, 0},
                                                     {"wing_R", 0, 0, 1.5f, 0}};
-const AvatarBoneSpec kAvatarTailBones[] = {{"Bip01", -1, -10.5f, 46.911f, -4.842f}};
+const AvatarBoneSpec kAvatarTailBones[] = {{"Bip01", -1, 0, 36.411f, 2.658f}};
+// The item views' stand: one bone.
+const AvatarBoneSpec kAvatarStandBones[] = {{"Bip01", -1, -10.5f, 46.911f, -4.842f}};
 const AvatarBoneSpec kAvatarOrnamentBones[] = {{"Bip01", -1, 0, 0, 0}};
 const AvatarBoneSpec kAvatarAngelBones[] = {{"Bip01", -1, 0, 8, 0}, {"wing_L", 0, -3, 2, 2}, {"wing_R", 0, 3, 2, 2}};
 
@@ -450,7 +536,7 @@ std::string PetMesh() { return PetBodyMesh(1, "1000000_laoshu.dds"); }
 std::string PetMotion(PetMove move) { return PetMoveMotion(move, 1); }
 
 std::vector<PackEntry> PropPackFiles() {
-    return {{"Daoju\\daoju.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarTailBones, 1))}};
+    return {{"Daoju\\daoju.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarStandBones, 1))}};
 }
 
 std::vector<PackEntry> AvatarPackFiles() {
@@ -588,7 +674,7 @@ std::string TailMesh() {
     const std::vector<HrcBone> skeleton = BuildAvatarSkeleton(kAvatarTailBones, 1);
     const std::vector<D3DXVECTOR3> at = AvatarBindPositions(skeleton);
     return WriteMeshFile(
-        {AvatarBoxesPart(skeleton, {AvatarBox{0, at[0] + D3DXVECTOR3(-3, 0, -4) * kAvatarBodyScale,
+        {AvatarBoxesPart(skeleton, {AvatarBox{0, at[0] + D3DXVECTOR3(0, -3, 4) * kAvatarBodyScale,
                                               D3DXVECTOR3(0.8f, 0.8f, 4) * kAvatarBodyScale}},
                          "900008_woman_hair.dds")});
 }
@@ -596,7 +682,7 @@ std::string TailMesh() {
 namespace {
 
 std::string AvatarTailMotion() {
-    return AvatarSwingMotion(BuildAvatarSkeleton(kAvatarTailBones, 1), {{0, kAvatarAxisZ, 0.2f, 0}}, 40);
+    return AvatarSwingMotion(BuildAvatarSkeleton(kAvatarTailBones, 1), {{0, kAvatarAxisZ, -0.2f, 0}}, 40);
 }
 
 // The cat girl of the evolving pets: a small biped figure that grows at each stage, with cat ears.

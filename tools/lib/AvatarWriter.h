@@ -15,8 +15,10 @@
 using PackEntry = std::pair<std::string, std::string>;
 
 // The avatar skeletons "male.hrc" and "female.hrc": Bip01, Bip01_Pelvis, spine, neck, head, arms
-// and legs, in bind pose (bone k's local matrix is a translation). Standing on y = 0, the woman is
-// about 65 units tall and the man 70, the size the avatar views frame.
+// and legs, in bind pose. Standing on y = 0, the woman is about 65 units tall and the man 70, the
+// size the avatar views frame. The bones keep the figure's axes (x to its right, y up, z to its
+// back) but for Bip01_Spine1, which has a biped's: x up the spine, y to the right, z to the front,
+// so the worn items' effects and the followers held on it sit where they would on a biped.
 std::vector<HrcBone> AvatarSkeleton(bool male);
 
 // The demo body parts, one per slot 0 to 5 (face, hair, coat, trousers, hands, shoes), each worn

@@ -95,8 +95,11 @@ struct HallBox {
 constexpr HallBox kHallPanelRooms{0, 56, 400, 540};
 constexpr HallBox kHallPanelOwn{410, 60, 250, 96};
 constexpr HallBox kHallPanelLists{410, 160, 250, 158};
-constexpr HallBox kHallPanelAvatar{666, 60, 128, 180};
-constexpr HallBox kHallPanelExtras{666, 242, 128, 76};
+// The avatar view takes the column's whole height, as the demo figures stand tall at the view's
+// scale; the track's name and the pet's bubble go to the corner beside the chat.
+constexpr HallBox kHallPanelAvatar{666, 60, 128, 258};
+constexpr HallBox kHallPanelExtras{714, 404, 84, 76};
+constexpr int kHallAvatarButtonsY = 234;
 constexpr HallBox kHallPanelButtons{404, 320, 396, 82};
 constexpr int kHallPanelChatX = 410, kHallPanelChatY = 404;
 constexpr int kHallPanelRoomButtonsY = 28, kHallPanelRoomListY = 58;
@@ -126,8 +129,8 @@ std::string HallLobbyPanel() {
                        HallButton("qiuckintoroom", 220, by, 90, 24, "快速") +
                        LayoutElement("Window", "roomlist", kHallCellX, kHallPanelRoomListY, kHallCellW, 6 * (kHallCellH + 4), "",
                                      rooms);
-    std::string win3 = LayoutElement("AvtShow", "AvatarShow", 0, 0, 128, 150) + HallButton("AvtShow", 0, 156, 62, 22, "形象") +
-                       HallButton("ListShow", 66, 156, 62, 22, "列表");
+    std::string win3 = LayoutElement("AvtShow", "AvatarShow", 0, 0, 128, kHallAvatarButtonsY - 6) +
+                       HallButton("AvtShow", 0, kHallAvatarButtonsY, 62, 22, "形象");
     std::string own = HallLabel("charname", 0, 0, 120) + HallLabel("charlevel", 0, 18, 60) + HallLabel("charscore", 60, 18, 60) +
                       HallLabel("charM", 0, 36, 60) + HallLabel("charG", 60, 36, 60) + HallLabel("charP", 120, 36, 60) +
                       HallLabel("charY", 180, 36, 60) + HallLabel("charrank", 0, 54, 60) +
@@ -158,16 +161,21 @@ std::string HallLobbyPanel() {
                           HallButton("LoudSpeaker", 344, 0, 50, 26, "喇叭") + HallButton("recordchatmode", 344, r1, 50, 26, "记录") +
                           HallButton("closerecordchatmode", 344, r1, 50, 26, "关闭");
     // The track's name, and the pet's bubble below it.
-    std::string extras = LayoutElement("Window", "MusicWin", 0, 0, 128, 16, "", HallLabel("MusicName", 0, 0, 128) + NowPlayingFades()) +
+    const int ew = kHallPanelExtras.w;
+    std::string extras = LayoutElement("Window", "MusicWin", 0, 0, ew, 16, "", HallLabel("MusicName", 0, 0, ew) + NowPlayingFades()) +
                          HallPicture("Bubble", 0, 20, 60, 40) + HallPicture("expre", 10, 30, 20, 20) +
-                         HallLabel("labeltext", 0, 60, 128) + HallLabel("normal", 0, 0, 10);
+                         HallLabel("labeltext", 0, 60, ew) + HallLabel("normal", 0, 0, 10);
     // The chat record takes the place of the chat lists while it is open.
     std::string record = LayoutElement("TextList", "RecordChatList", 0, 0, 292, 136, "height=\"16\"",
                                        "<Columns count=\"1\"><Column width=\"280\"/></Columns>\n") +
                          HallPicture("RecordChatListBG", 0, 0, 292, 136);
     std::string body = LayoutElement("Window", "win1", kHallPanelRooms.x, kHallPanelRooms.y, kHallPanelRooms.w, kHallPanelRooms.h,
                                      "background=\"panel.an\"", win1) +
-                       HallBoxWindow("win3", kHallPanelAvatar, win3) + HallBoxWindow("ownwin", kHallPanelOwn, own) +
+                       HallBoxWindow("win3", kHallPanelAvatar, win3) +
+                       // Outside the avatar window, which is closed at first: it is what opens it.
+                       HallBoxWindow("listshowwin", {kHallPanelAvatar.x + 66, kHallPanelAvatar.y + kHallAvatarButtonsY, 62, 22},
+                                     HallButton("ListShow", 0, 0, 62, 22, "列表")) +
+                       HallBoxWindow("ownwin", kHallPanelOwn, own) +
                        HallBoxWindow("listwin", kHallPanelLists, lists) + HallBoxWindow("buttonwin", kHallPanelButtons, buttons) +
                        HallBoxWindow("extrawin", kHallPanelExtras, extras) +
                        LayoutElement("Window", "recordwin", kHallPanelChatX + 4, kHallPanelChatY + 4, 292, 136, "", record) +

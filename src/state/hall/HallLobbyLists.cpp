@@ -3,6 +3,7 @@
 // view.
 #include <cstring>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlListCtrl.h"
@@ -11,10 +12,14 @@
 #include "StateMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/CompanionAvatars.h"
 #include "sound/SoundPlayer.h"
 #include "state/hall/StateCommunityHall.h"
 #include "state/lobby/LobbyCommon.h"
 #include "store/SmallStores.h"
+#include "system/PackTable.h"
 
 namespace {
 
@@ -131,6 +136,50 @@ void CStateCommunityHall::OnListShowClick(uint32_t code, Ctl2D::CCtlElement*, ui
     RestartEffect("AvtToUI1");
     ListSound(231);
     m_byViewSwitch = 2;
+}
+
+namespace {
+
+// The avatar view under `window`: found there, since a profile dialog's own "AvatarShow" takes
+// the name while it is open.
+Ctl2D::CCtlAvtShow* HallAvatarViewIn(Ctl2D::CCtlBase* window) {
+    for (Ctl2D::CCtlBase* c = window ? window->GetFirstChild() : nullptr; c != nullptr; c = c->GetNextSibling()) {
+        if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(c); view && view->GetName() == "AvatarShow") return view;
+        if (Ctl2D::CCtlAvtShow* inner = HallAvatarViewIn(c)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The panel's own avatar, alone or with the carried pet or the pet child beside it, dressed again
+// whenever the bags or the pet change.
+void CStateCommunityHall::DressPanelAvatar() {
+    Ctl2D::CCtlAvtShow* view = HallAvatarViewIn(FindControl("win3"));
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!view || !own) return;
+    SelectPack("Datas\\Avatar.bin");
+    CAvatar* avatar = CreateAvatarFromPlayer(*own, false, true, false);
+    ResetPack();
+    if (!avatar) return;
+    const uint8_t male = own->gender == 1 ? 1 : 0;
+    if (own->currentPet) {
+        SelectPack("Datas\\PetAvatar.bin");
+        view->SetModelTrio(avatar, CreatePetAvatar(*own->currentPet, false, 0), male);
+        ResetPack();
+    } else if (own->petChild) {
+        SelectPack("Datas\\Baby\\BabyAvatar.bin");
+        view->SetModelTrioExtra(avatar, CreateBabyAvatar(*own->petChild), male);
+        ResetPack();
+    } else {
+        view->ClearModels();
+        view->SetModel(avatar, male);
+        view->SetRootScale(kPanelAvatarScale);
+    }
+    view->SetMotion(3, true);
+    view->SetYaw(-30.0f);
+    HideControl("expre");
 }
 
 void CStateCommunityHall::StepViewSwitch() {

@@ -1,6 +1,7 @@
 // The hall's lobby panel: its controls, the six room cells and the two room views.
 #include <cstdio>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlScrollBar.h"
@@ -140,6 +141,10 @@ void CStateCommunityHall::LoadLobbyInterface() {
         if (CUIEffect* close = ui->FindAnimation("tranwin12"))
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnLobbyClosed));
     HideControl("win3");
+    if (auto* avatar = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"))) {
+        avatar->SetModelOffset(-5.0f, 2.0f, 0.0f);
+        avatar->SetRootScale(kPanelAvatarScale);
+    }
     BindClick("lobbyBoss", this, &CStateCommunityHall::OnWorldBossClick);
     SetControlTipText("lobbyBoss", "世界boss");
     HideControl("lobbyBoss");

@@ -43,3 +43,5 @@ bool CHallSocialHost::OpenSynthesis() {
 void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }
 
 void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }
+
+void CHallSocialHost::RebuildAvatar() { m_hall.DressPanelAvatar(); }

@@ -30,6 +30,7 @@ public:
     bool OpenBangleShow() override;
     bool OpenSynthesis() override;
     void ShowFamilyShopBubble() override;
+    void RebuildAvatar() override;
 
 private:
     CStateCommunityHall& m_hall;

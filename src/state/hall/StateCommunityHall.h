@@ -200,6 +200,8 @@ public:
     void OnAvtShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnListShowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void StepViewSwitch();
+    void DressPanelAvatar();
+    static constexpr float kPanelAvatarScale = 2.6f;
     // 0 every player, 1 friends, 2 family, 3 blacklist.
     int GetListTab() const { return m_nListTab; }
 

@@ -125,7 +125,8 @@ TEST_F(DressedOnGl, EffectWingsAndAHandTrailInAnAvatarView) {
         player.wornItems[8] = demo_dress::MAN_EFFECT_WINGS;
         player.wornItems[19] = demo_dress::MAN_TRAIL_BANGLE;
         Ctl2D::CCtlAvtShow view;
-        ShowMan(view, player, 20);
+        // Turned three quarters away: the glows sit behind the shoulders, the trail at the hands.
+        ShowMan(view, player, 150);
         ASSERT_NE(view.GetAvatar(), nullptr);
         view.SetMotion(3, true);
         // Past the third spawn of the trail, which comes every eleventh frame.
