@@ -468,20 +468,35 @@ CUIEffect* CVogUIMgr::FindAnimationN(const std::string& name, int n) const {
     return FindAnimation(name + std::to_string(n));
 }
 
-void CVogUIMgr::RegisterControl(const std::string& name, CCtlBase* control) { m_controls[name] = control; }
+void CVogUIMgr::RegisterControl(const std::string& name, CCtlBase* control) {
+    auto it = m_controls.find(name);
+    if (it != m_controls.end() && it->second != control && control != nullptr) m_shadowed[name].push_back(it->second);
+    m_controls[name] = control;
+}
 void CVogUIMgr::RegisterAnimation(const std::string& name, CUIEffect* effect) { m_animations[name] = effect; }
 void CVogUIMgr::UnregisterControl(const std::string& name) { m_controls.erase(name); }
 
 void CVogUIMgr::ClearNameMaps() {
     m_controls.clear();
+    m_shadowed.clear();
     m_animations.clear();
 }
 
 // A dialog that outlives its screen (the overlay panel across a state change), a closed screen's
 // tooltips and a tooltip layout that failed halfway then find nothing instead of freed controls.
 void CVogUIMgr::OnControlDeleted(CCtlBase* control) {
-    auto it = m_controls.find(control->GetName());
-    if (it != m_controls.end() && it->second == control) m_controls.erase(it);
+    const std::string name = control->GetName();
+    auto hidden = m_shadowed.find(name);
+    if (hidden != m_shadowed.end()) std::erase(hidden->second, control);
+    auto it = m_controls.find(name);
+    if (it == m_controls.end() || it->second != control) return;
+    if (hidden != m_shadowed.end() && !hidden->second.empty()) {
+        it->second = hidden->second.back();
+        hidden->second.pop_back();
+    } else {
+        m_controls.erase(it);
+    }
+    if (hidden != m_shadowed.end() && hidden->second.empty()) m_shadowed.erase(hidden);
 }
 
 void CVogUIMgr::OnEffectDeleted(CUIEffect* effect) {

@@ -115,6 +115,8 @@ public:
     void RegisterControl(const std::string& name, Ctl2D::CCtlBase* control) override;
     void RegisterAnimation(const std::string& name, CUIEffect* effect) override;
     void UnregisterControl(const std::string& name);
+    // The control's name finds what it hid again (or nothing); the control itself stays.
+    void ForgetControlName(Ctl2D::CCtlBase* control) { OnControlDeleted(control); }
     void ClearNameMaps();
     // Every control and effect is registered under its own name; it is forgotten as it goes.
     void OnControlDeleted(Ctl2D::CCtlBase* control) override;
@@ -260,6 +262,9 @@ private:
     uint8_t m_nFadeAlpha = 0;
     uint32_t m_nFadeStart = 0;
     std::unordered_map<std::string, Ctl2D::CCtlBase*> m_controls;
+    // Controls a later screen's control of the same name hides (a dialog's list over the hall's);
+    // the latest one comes back when the control hiding it goes.
+    std::unordered_map<std::string, std::vector<Ctl2D::CCtlBase*>> m_shadowed;
     std::unordered_map<std::string, CUIEffect*> m_animations;
     Ctl2D::CCtlStatic* m_pDialogBackdrop = nullptr;
     Ctl2D::CCtlStatic* m_pModalBackdrop = nullptr;

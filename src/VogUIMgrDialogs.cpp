@@ -300,6 +300,7 @@ void CVogUIMgr::SetAsideScreen(int layer, CDlgBase* owner, bool replacing) {
     window->DetachAllChildren();
     for (auto it = m_controls.begin(); it != m_controls.end();)
         it = aside.count(it->second) ? m_controls.erase(it) : std::next(it);
+    for (auto& [name, hidden] : m_shadowed) std::erase_if(hidden, [&aside](const Ctl2D::CCtlBase* c) { return aside.count(c) != 0; });
     Ctl2D::CCtlElement* focus = Ctl2D::GetFocusElement();
     if (focus && aside.count(static_cast<const Ctl2D::CCtlBase*>(dynamic_cast<Ctl2D::CCtlBase*>(focus)))) {
         Ctl2D::SetFocusElement(nullptr);

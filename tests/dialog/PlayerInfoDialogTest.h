@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DlgResult.h"
 #include "PlayerInfoLayouts.h"
@@ -18,7 +20,9 @@
 
 class PlayerInfoDialogTest : public ::testing::Test {
 protected:
-    PlayerInfoDialogTest() : ui(PlayerInfoLayouts()) {
+    PlayerInfoDialogTest() : PlayerInfoDialogTest(PlayerInfoLayouts()) {}
+    // The profile's layouts and those of other screens a test opens beside it.
+    explicit PlayerInfoDialogTest(std::vector<PlayerInfoFile> layouts) : ui(std::move(layouts)) {
         CPlayerInfo own;
         std::snprintf(own.name, sizeof own.name, "%s", "星光");
         own.gender = 1;

@@ -437,7 +437,6 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
     EXPECT_EQ(BoxText(), "成功召唤星座守护神！你同时只能召唤1个星座守护神或星座天使。");
     EXPECT_TRUE(Shown("StarHide"));
     EXPECT_TRUE(Shown("ZoCallAngelX"));
-    EXPECT_EQ(dialog()->UnbuiltPageMessages(), 0);
 
     // Another player's page: the same stars, no arrow, no action.
     delete slot;

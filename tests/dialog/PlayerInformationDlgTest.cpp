@@ -429,10 +429,9 @@ TEST_F(PlayerInformationDlgTest, SocialRepliesMarkTheTickedSideAndTellThePlayer)
     EXPECT_EQ(BoxText(), "请去商城购买超级雷达");
     Answer(plat::CMsg(2170) << int32_t{3});
     EXPECT_EQ(dialog()->GetBackgroundCard(), 3);
-    // Messages of the pages this build does not draw are noted, not misread.
-    Answer(plat::CMsg(63402) << int32_t{0});
-    Answer(plat::CMsg(63402) << int32_t{0});
-    EXPECT_EQ(dialog()->UnbuiltPageMessages(), 2);
+    // The servants page's game takes its messages; a short one is dropped whole.
+    Answer(plat::CMsg(63402) << int32_t{0} << uint32_t{2});
+    EXPECT_EQ(dialog()->ServantGame().GetInfo().role, 0u);
 }
 
 TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {

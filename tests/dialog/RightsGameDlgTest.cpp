@@ -22,8 +22,9 @@
 namespace {
 
 TEST(RightsGameTextsTest, CountdownsQuestionsAndNewsLinesReadAsShown) {
-    EXPECT_EQ(rights_game::CountdownText(3661), "01:01:02");
-    EXPECT_EQ(rights_game::CountdownText(0), "00:00:01");
+    EXPECT_EQ(rights_game::CountdownText(3661), "01:01:01");
+    EXPECT_EQ(rights_game::CountdownText(59), "00:00:59");
+    EXPECT_EQ(rights_game::CountdownText(0), "00:00:00");
     struct Ask {
         bool rescue;
         int32_t bought;
@@ -214,7 +215,7 @@ TEST_F(RightsGameDlgTest, ItOpensOnTheNoblePageAndANobleGetsHisRowsCountersAndTr
     dialog->Update();
     EXPECT_EQ(dialog->GetList().shield, 206u);
     EXPECT_TRUE(Shown("JGZleft"));
-    EXPECT_EQ(Text("JGZleft"), "金刚罩倒计时:00:03:27");
+    EXPECT_EQ(Text("JGZleft"), "金刚罩倒计时:00:03:26");
     EXPECT_EQ(dialog->GetList().servants[0].countdown, 96u);
 }
 
@@ -266,7 +267,7 @@ TEST_F(RightsGameDlgTest, AServantSeesHisNobleAndEscapeCountdownAndCursesUntilTh
     list.escape = 3661;
     Enter(rights_game::ROLE_SERVANT, list);
     EXPECT_EQ(Text("MyNobility"), "老爷");
-    EXPECT_EQ(Text("FledCountdown"), "01:01:02");
+    EXPECT_EQ(Text("FledCountdown"), "01:01:01");
     EXPECT_TRUE(Enabled("Curse"));
     EXPECT_EQ(Text("MyAttendantsNum"), "0/0");
 

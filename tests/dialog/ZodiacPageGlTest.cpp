@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "DemoDialogPictures.h"
 #include "DialogControls.h"
 #include "GlGolden.h"
 #include "GlWindowTest.h"
-#include "PicSetWriter.h"
 #include "PlayerDetailWriter.h"
-#include "PlayerInfoLayouts.h"
+#include "PlayerInfoGlFiles.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/info/PlayerInfoOwner.h"
@@ -31,22 +29,10 @@ const char* const kZodiacGolden[] = {
 
 class ZodiacPageOnGl : public GlWindowTest<kZodiacGlWidth, kZodiacGlHeight> {};
 
-// The profile layouts with the "PlayerInformationDlg\" pictures as the UI pack holds them.
-std::vector<std::pair<std::string, std::string>> ZodiacGlFiles() {
-    std::vector<std::pair<std::string, std::string>> files = PlayerInfoLayouts();
-    DemoPicSetPart part = DemoDialogPictures("playerinformationdlg\\", 0);
-    const PicSetTables tables = WritePicSet(part.pictures, part.animations);
-    files.push_back({"PlayerInformationDlg\\pid.dat", tables.pid});
-    files.push_back({"PlayerInformationDlg\\ani.dat", tables.ani});
-    files.push_back({"PlayerInformationDlg\\ann.dat", tables.ann});
-    for (auto& [name, bytes] : part.files) files.push_back({name.substr(3), bytes});  // below "UI\"
-    return files;
-}
-
 TEST_F(ZodiacPageOnGl, TheOwnSecondSignWithFourStarsLitMatchesTheGolden) {
     std::vector<std::string> drawn;
     {
-        UiSession ui(ZodiacGlFiles(), m_window);
+        UiSession ui(PlayerInfoGlFiles(), m_window);
         ASSERT_FALSE(ui.Env().Device().IsNullBackend());
         CUIPicMgr pictures;
         ASSERT_TRUE(pictures.LoadPics("PlayerInformationDlg\\", 0));

@@ -16,7 +16,7 @@ const uint16_t kRightsFuzzIds[] = {rights_game::MSG_INFO_ACK,     rights_game::M
                                    rights_game::MSG_SLOT_ACK,     rights_game::MSG_ACT_ACK,        rights_game::MSG_RELEASE_ACK,   rights_game::MSG_CURSE_ACK,
                                    rights_game::MSG_NEWS_ACK,     rights_game::MSG_RESCUE2_ACK,    rights_game::MSG_EVENT_NTF,     rights_game::MSG_FRIEND_EVENT_NTF,
                                    rights_game::MSG_FREE_ACK,     rights_game::MSG_ESCAPE_NTF,     rights_game::MSG_VALUE_NTF,     rights_game::MSG_VOUCHER_ACK,
-                                   rights_game::MSG_BUY_ACK};
+                                   rights_game::MSG_BUY_ACK,      rights_game::MSG_SHOWN_DETAIL_ACK};
 
 struct RightsFuzzScreen {
     UiSession ui{GlobalDialogLayouts()};
@@ -67,6 +67,7 @@ FuzzSeeds FuzzRightsGameSeeds() {
     seeds.push_back(one(rights_game::WriteFriendEvent(0, rights_game::NewsEntry{9, "a", "b"})));
     seeds.push_back(one(rights_game::WriteResult(rights_game::MSG_ESCAPE_NTF, 0) << std::string("a")));
     seeds.push_back(one(rights_game::WriteResult(rights_game::MSG_BUY_ACK, 0) << uint32_t{0} << uint32_t{101246}));
+    seeds.push_back(one(rights_game::WriteServantDetail(0, noble, list)) + one(rights_game::WriteServantDetail(0, servant, list)));
     return seeds;
 }
 

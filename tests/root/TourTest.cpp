@@ -1174,6 +1174,21 @@ TEST(Tour, TheProfilePagesTourWalksThePagesAndTheWaysOut) {
     EXPECT_EQ(clientLog.find("in this program yet"), std::string::npos) << clientLog;
 }
 
+// The profile's promoter window with two students and the point exchange, another player's
+// servants page and its rescue page, and the codex's two pages with a monster tamed by name.
+TEST(Tour, TheProfileMoreTourWalksThePromoterServantsAndCodexPages) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "profile-more.tour", log);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"profile-promoter", "profile-exchange", "profile-servants", "profile-rescue", "profile-codex",
+                             "profile-codex-next", "profile-tame", "profile-tamed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 4520", "message 4526", "message 4524", "message 63401", "message 63403",
+                                "message 63423", "message 12309", "message 12307"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The bangle display from a lobby player's profile: the counts answer brings the box, the first
 // bangle and the gift list; the dialog pages through both categories and closes over the lobby.
 TEST(Tour, TheBangleTourShowsAPlayersBanglesFromTheProfile) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "PictureWriter.h"
+#include "scene/CompanionAvatars.h"
 
 using plat::D3DXMATRIX;
 using plat::D3DXQUATERNION;
@@ -768,6 +769,18 @@ void AddMonsterPetFiles(std::vector<PackEntry>& files) {
     files.push_back({"PetAvatar\\1051036_aijiaotuo_one_1.msh", PetBodyMesh(kMonsterScale, "aijiaotuo.dds")});
     files.push_back({"PetAvatar\\aijiaotuo.dds", AvatarSolid(0xFFD8A860)});
     files.push_back({"petmotion\\1000145_wait.mot", PetMoveMotion(PetMove::Wait, kMonsterScale)});
+    // The codex's other kinds: the crab and the piglet in bodies of their own colour, the rest in
+    // the first one's.
+    const std::string skeleton = WriteHierarchyFile(BuildAvatarSkeleton(kAvatarPetBones, kMonsterScale));
+    const std::string wait = PetMoveMotion(PetMove::Wait, kMonsterScale);
+    for (int32_t kind = 1000146; kind <= 1000167; ++kind) {
+        files.push_back({"PetAvatar\\" + PetSkeletonFile(kind, 1), skeleton});
+        files.push_back({"petmotion\\" + std::to_string(kind) + "_wait.mot", wait});
+    }
+    files.push_back({"PetAvatar\\1051037_shitoupangxie_one_1.msh", PetBodyMesh(kMonsterScale, "shitoupangxie.dds")});
+    files.push_back({"PetAvatar\\shitoupangxie.dds", AvatarSolid(0xFFC04030)});
+    files.push_back({"PetAvatar\\1051038_xiaozhu_one_1.msh", PetBodyMesh(kMonsterScale, "xiaozhu.dds")});
+    files.push_back({"PetAvatar\\xiaozhu.dds", AvatarSolid(0xFFF0A0B0)});
 }
 
 std::string PetFaceMesh() {

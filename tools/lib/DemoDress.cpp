@@ -94,6 +94,11 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                              {demo_dress::MONSTER_PET_BODY, "1051036_aijiaotuo_one_1.msh"},
                                              {demo_dress::PET_ORNAMENT, "1030001_xiaomao_headear.msh"}};
     std::vector<DressTableRow> petRows = pets;
+    // The codex's monsters: the crab and the piglet have bodies of their own, the rest share one.
+    for (int32_t body = demo_dress::MONSTER_PET_BODY + 1; body <= demo_dress::MONSTER_PET_BODY + 22; ++body)
+        petRows.push_back({body, body == 1051037   ? "1051037_shitoupangxie_one_1.msh"
+                                 : body == 1051038 ? "1051038_xiaozhu_one_1.msh"
+                                                   : "1051036_aijiaotuo_one_1.msh"});
     // The pet's haul finds, shown as pictures.
     for (const std::string& picture : DemoHaulPictures()) petRows.push_back({std::stoi(picture), picture});
     for (const std::string& picture : DemoPetItemPictures()) petRows.push_back({std::stoi(picture), picture});

@@ -80,6 +80,7 @@ plat::CMsg CDemoProfilePages::Zodiac(const std::string& name, bool own) const {
 
 bool CDemoProfilePages::Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out,
                                std::string& problem) {
+    if (m_more.Handle(msg, out, problem)) return true;
     if (!m_litSet) {
         for (int s = 0; s < kProfileSigns; ++s) m_lit[s] = SignProgress(true, s);
         m_litSet = true;

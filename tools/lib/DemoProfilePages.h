@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoProfileMore.h"
 #include "platform/net/Msg.h"
 
 class CDemoProfilePages {
@@ -37,6 +38,7 @@ private:
     plat::CMsg AchievementList(bool own) const;
     plat::CMsg Zodiac(const std::string& name, bool own) const;
 
+    CDemoProfileMore m_more;
     std::vector<Achievement> m_own{{0, 1}, {1, 0}, {20, 0}, {21, 0}, {40, 0}};
     std::vector<std::pair<int32_t, uint8_t>> m_honours;  // the own player's honours and their equip flag
     bool m_honoursSet = false;

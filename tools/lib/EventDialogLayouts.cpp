@@ -12,8 +12,9 @@ std::string EvButton(const std::string& name, int x, int y, const std::string& c
     return LayoutElement("Button", name, x, y, w, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
-std::string EvWindow(const std::string& name, int x, int y, int w, int h, const std::string& body) {
-    return LayoutElement("Window", name, x, y, w, h, "background=\"panel.an\"", body);
+std::string EvWindow(const std::string& name, int x, int y, int w, int h, const std::string& body,
+                     const std::string& panel = "panel.an") {
+    return LayoutElement("Window", name, x, y, w, h, "background=\"" + panel + "\"", body);
 }
 
 std::string EvTextList(const std::string& name, int x, int y, int w, int h) {
@@ -22,7 +23,7 @@ std::string EvTextList(const std::string& name, int x, int y, int w, int h) {
 }
 
 // The noble page: the servants, their rows of torment and release buttons, the counters.
-std::string RgCapture() {
+std::string RgCapture(const std::string& panel) {
     std::string body = LayoutElement("Window", "CaptureBG", 0, 0, 330, 250, "") +
                        LayoutElement("Window", "Crown", 10, 10, 40, 40, "background=\"CrownGray.an\"") +
                        EvLabel("MyNobility", 60, 10, 140) + EvLabel("FledCountdown", 60, 30, 140) +
@@ -36,11 +37,11 @@ std::string RgCapture() {
                 EvButton("Torment" + n, 170, 62 + 26 * i, "折磨") + EvButton("Release" + n, 240, 62 + 26 * i, "释放");
     }
     body += EvTextList("MyInteractive", 10, 150, 310, 90);
-    return EvWindow("WinCapture", 20, 60, 330, 250, body);
+    return EvWindow("WinCapture", 20, 60, 330, 250, body, panel);
 }
 
 // The rescue page: nine friends with their nobles, a rescue button each, paging, friends' news.
-std::string RgRescue() {
+std::string RgRescue(const std::string& panel) {
     std::string body = LayoutElement("Window", "RescueBG", 0, 0, 330, 250, "");
     for (int i = 0; i < 9; ++i) {
         const std::string n = std::to_string(i);
@@ -51,10 +52,12 @@ std::string RgRescue() {
     }
     body += EvButton("LCBT", 10, 172, "<", 30) + EvLabel("LCLB", 50, 174, 30) + EvLabel("RCLB", 90, 174, 30) +
             EvButton("RCBT", 130, 172, ">", 30) + EvTextList("FriendInteractive", 10, 198, 310, 48);
-    return EvWindow("WinRescue", 20, 60, 330, 250, body);
+    return EvWindow("WinRescue", 20, 60, 330, 250, body, panel);
 }
 
-std::string RightsGameLayout() {
+}  // namespace
+
+std::string RightsGameControls(const std::string& panel) {
     std::string shop;
     static const char* const kShopNames[3] = {"金刚罩", "清醒药", "迷魂药"};
     for (int i = 1; i <= 3; ++i) {
@@ -69,12 +72,18 @@ std::string RightsGameLayout() {
     const std::string voucher = LayoutElement("Window", "xinzi_back", 0, 0, 300, 170, "") +
                                 EvLabel("VoucherText", 10, 10, 280, "750点兑换一张代金券") +
                                 EvButton("change", 20, 140, "兑换") + EvButton("xinzi_close", 230, 140, "关闭");
-    const std::string main = EvButton("CaptureBT", 20, 30, "我的侍从", 80) + EvButton("RescueBT", 110, 30, "解救好友", 80) +
-                             EvButton("Help", 200, 30, "帮助") + EvButton("CloseBT", 480, 270, "关闭") + RgCapture() +
-                             RgRescue() + side + shop + EvWindow("WinHelp", 120, 80, 300, 170, help) +
-                             EvWindow("WinXinzi", 120, 80, 300, 170, voucher);
+    return EvButton("CaptureBT", 20, 30, "我的侍从", 80) + EvButton("RescueBT", 110, 30, "解救好友", 80) +
+           EvButton("Help", 200, 30, "帮助") + EvButton("CloseBT", 480, 270, "关闭") + RgCapture(panel) + RgRescue(panel) +
+           side + shop + EvWindow("WinHelp", 120, 80, 300, 170, help, panel) +
+           EvWindow("WinXinzi", 120, 80, 300, 170, voucher, panel);
+}
+
+namespace {
+
+std::string RightsGameLayout() {
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-           LayoutElement("Window", "WinMainEffect", 130, 130, 560, 310, "background=\"panel.an\"", main) + "</Screen>\n";
+           LayoutElement("Window", "WinMainEffect", 130, 130, 560, 310, "background=\"panel.an\"", RightsGameControls("panel.an")) +
+           "</Screen>\n";
 }
 
 // ---- the angel well -------------------------------------------------------------------------

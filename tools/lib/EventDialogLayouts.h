@@ -8,3 +8,6 @@
 #include <vector>
 
 std::vector<std::pair<std::string, std::string>> EventDialogLayouts();
+// The servant game's controls, the same in the hall's panel and the profile's servants page;
+// `panel` is the picture of their inner windows.
+std::string RightsGameControls(const std::string& panel);

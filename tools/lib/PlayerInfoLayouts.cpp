@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ChatLayouts.h"
+#include "EventDialogLayouts.h"
 #include "PictureWriter.h"
 #include "PlayerInfoPageLayouts.h"
 
@@ -138,17 +139,21 @@ std::string MainLayout() {
            PiLabel("bulletin", 10, 6, 210) + PiPlaced("ok", "购买") + PiPlaced("cancel", "取消") + PiPlaced("bagClose", "X");
     const std::string body =
         // The header's labels and buttons are children of the background card, so they draw over it.
+        // A window earlier in the layout draws over the later ones: the codex, the promoter windows
+        // and the servants page lie over the header too.
+        PlayerInfoCodexWindow() + PlayerInfoPromoterWindows() +
+        LayoutElement("Window", "winRightGames", 20, 90, 560, 310, "background=\"rgpage.an\"", RightsGameControls("rgpanel.an")) +
         LayoutElement("Window", "DailogBg", 0, 0, kPiW, 70, "background=\"PlayerInformationDlg0_man.an\"",
                       PiPlaced("close", "X") + header) +
-        // A window earlier in the layout draws over the later ones: the honour, zodiac and bag
-        // windows lie over the page tabs.
+        // The honour, zodiac and bag windows lie over the page tabs.
         PlayerInfoHonourWindow() + PlayerInfoZodiacWindows() +
         LayoutElement("Window", "PlayerShoppingBag", 170, 100, 270, 240, "background=\"bagpanel.an\"", bag) +
         angelWindows + views +
         LayoutElement("Window", "WinPlayerInfo", 170, 90, 420, 360, "", info) +
         PiPlaced("Confirm", "确定") + PiPlaced("Radar", "雷达") + PiPlaced("SendMail", "短信") +
         PiPlaced("BuyOtherEquipedButton", "购买服装") + PiPlaced("hechengshu", "合成") + PiPlaced("CohabitInfo", "小屋") +
-        PiButton("Dialog", 0, 0, 10, 10, "", "CheckBox") + PiButton("btn_ec", 460, 300, 60, 20, "图鉴") +
+        PiButton("Dialog", 0, 0, 10, 10, "", "CheckBox") + PlayerInfoPromoterButtons() + PiButton("btn_ec", 460, 300, 60, 20, "图鉴") +
+        PiButton("RightGames", 460, 276, 60, 20, "侍从") +
         PiButton("OpenBill", 20, 360, 90, 18, "接受账单", "CheckBox") +
         PiButton("OpenInvite", 20, 382, 90, 18, "接受邀请", "CheckBox") +
         PiButton("OpenInfo", 20, 404, 90, 18, "公开资料", "CheckBox");
@@ -198,6 +203,20 @@ DemoPicSetPart PlayerInfoPictures(uint32_t firstPicture) {
     add("PlayerInformationDlg0_man.an", kPiW, 70, 0xFF504080u);
     for (const char* icon : {"Playersun.an", "Playermoon.an", "Playerstar.an"}) add(icon, 10, 10, 0xFFF0C030u);
     add("starbg.an", 36, 36, 0xFFF0D040u);
+    add("promoterpanel.an", 360, 280, 0xF8405878u);
+    add("promoterapply.an", 300, 150, 0xF8405878u);
+    add("promoterexchange.an", 300, 180, 0xF8405878u);
+    add("promoterenlist.an", 240, 100, 0xFF506888u);
+    add("promotertab.an", 80, 22, 0xFFE0A040u);
+    add("promotermark.an", 20, 20, 0xFFF06040u);
+    add("codexpanel.an", 560, 380, 0xF8304838u);
+    add("rgpage.an", 560, 310, 0xF8383050u);
+    add("rgpanel.an", 330, 250, 0xF8484068u);
+    add("codexcard.an", 124, 250, 0xFF406050u);
+    add("codexname.an", 220, 110, 0xFF507060u);
+    add("codexpip.an", 8, 12, 0xFFF0C040u);
+    add("codexpipempty.an", 60, 12, 0xFF203028u);
+    add("ec_mob_unknown.an", 120, 146, 0xFF283830u);
     add("arrow.an", 12, 12, 0xFFE04040u);
     add("zostar.an", 28, 28, 0xFFFFF4C0u);
     for (const char* panel : {"HonourDlgEquip5Panel.an", "HonourDlgEquip6Panel.an", "HonourDlgEquip7Panel.an"})

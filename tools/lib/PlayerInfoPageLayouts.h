@@ -14,5 +14,10 @@ std::string PlayerInfoZodiacPage();
 std::string PlayerInfoZodiacWindows();
 // The medal tab page: medals, family emblems and the fragment puzzles.
 std::string PlayerInfoMedalPage();
+// The promoter entry buttons, and the promoter, student, application and exchange windows.
+std::string PlayerInfoPromoterButtons();
+std::string PlayerInfoPromoterWindows();
+// The monster codex window "win_ec" with its four cards and the naming window.
+std::string PlayerInfoCodexWindow();
 // Stars of each of the twelve signs.
 int PlayerInfoSignStars(int sign);

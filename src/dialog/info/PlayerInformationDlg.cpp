@@ -26,6 +26,7 @@
 #include "data/TitleTables.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/SecurityPassword.h"
+#include "dialog/info/MonsterCodexPage.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Time.h"
@@ -111,19 +112,13 @@ int InfoStateId() {
     return states ? states->GetCurStateId() : 0;
 }
 
-// The page messages of the promoter, servants and codex pages.
-bool InfoUnbuiltPageMessage(uint16_t id) {
-    static constexpr uint16_t kIds[] = {4501,  4503,  4509,  4511,  4513,  4519,  4521,  4523,  4525,  4527,
-                                        5003,  63402, 63404, 63412, 63414, 63416, 63418, 63420, 63422, 63434,
-                                        63436, 63438, 63439, 63424, 63426, 63431, 63432};
-    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
-}
 
 }  // namespace
 
 CPlayerInformationDlg::CPlayerInformationDlg(const std::string& name, int32_t gender)
-    : m_strOpened(name), m_nTargetGender(gender) {
+    : m_strOpened(name), m_nTargetGender(gender), m_codexPage(std::make_unique<CMonsterCodexPage>()) {
     SetEffectFlags(true, true, false);
+    m_codexPage->SetOwner(this);
     InfoSendName(MSG_PHOTO_REQ, name, 0);
     if (CPlayerMgr* players = CPlayerMgr::Instance()) {
         players->targetName = name;
@@ -135,6 +130,7 @@ CPlayerInformationDlg::CPlayerInformationDlg(const std::string& name, int32_t ge
 }
 
 CPlayerInformationDlg::~CPlayerInformationDlg() {
+    m_codexPage->Release();
     m_shown.ReleasePets();
     m_partner.ReleasePets();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
@@ -189,6 +185,8 @@ void CPlayerInformationDlg::Create() {
     CreateBag();
     CreateEffortPage();
     CreateMedalPage();
+    CreatePromoterPage();
+    CreateServantPage();
     CreatePageTabs();
     ResetPack();
     m_bWhisper = 0;
@@ -196,7 +194,10 @@ void CPlayerInformationDlg::Create() {
     InfoSendName(MSG_ANGEL_INFO_REQ, IsOwnProfile() ? std::string() : std::string(m_shown.name), 0);
     CreateZodiacPage();
     BuildHonourPage();
+    m_codexPage->Create();
 }
+
+void CPlayerInformationDlg::EnableMainWindow(bool enable) { EnableControl("WinPlayerInfo", enable); }
 
 void CPlayerInformationDlg::CreateFrame() {
     m_pCloseControl = BindClick("close", this, &CPlayerInformationDlg::OnFrameButton);
@@ -293,19 +294,11 @@ void CPlayerInformationDlg::Update() {
     }
     const int state = InfoStateId();
     if (!IsClosed() && own && IsOwnProfile() && (state == kInfoHallState || state == kInfoWaitingRoomState)) {
-        for (const char* name : {"Spreader", "Accepter", "SpreaderApply", "AccepterApply"}) ShowControl(name, false);
-        // The own record's marks as the log-in data leaves them: promoter, student candidate,
-        // has a promoter (a student).
-        ShowControl("PointChange", true);
-        if (own->promoterFlag != 0) {
-            ShowControl("Accepter", true);
-        } else if (own->listByteA != 0) {
-            ShowControl("Spreader", true);
-        } else {
-            ShowControl("SpreaderApply", true);
-            if (own->listByteB != 0) ShowControl("AccepterApply", true);
-        }
+        HidePromoterButtons();
+        ShowPromoterButtons();
     }
+    m_servants.Update();
+    m_codexPage->Update();
 }
 
 void CPlayerInformationDlg::OnFrameButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
@@ -366,7 +359,7 @@ void CPlayerInformationDlg::OnFrameButton(uint32_t code, Ctl2D::CCtlElement* sou
         EnableControl("PlayerAngelWin", true);
         ShowControl("PlayerAngelInfo", false);
     } else if (is("btn_ec")) {
-        NoteUnbuiltPage(0);
+        m_codexPage->Open();
     } else if (is("hechengshu")) {
         m_bSynthesis = 1;
         Close();
@@ -450,16 +443,12 @@ void CPlayerInformationDlg::OnMessage(plat::CMsg& msg) {
     case MSG_ANGEL_INFO_ACK:
     case MSG_CERTIFY_ACK: OnCollectionAnswer(msg); break;
     default:
-        if (InfoUnbuiltPageMessage(msg.GetID())) NoteUnbuiltPage(msg.GetID());
+        if (OnPromoterAck(msg)) break;
+        m_servants.OnMessage(msg);
         break;
     }
-}
-
-void CPlayerInformationDlg::NoteUnbuiltPage(uint16_t id) {
-    ++m_nUnbuiltMessages;
-    if (std::find(m_unbuiltLogged.begin(), m_unbuiltLogged.end(), id) != m_unbuiltLogged.end()) return;
-    m_unbuiltLogged.push_back(id);
-    LOG_INFO("CPlayerInformationDlg::OnMessage", ("a page this build does not draw ignores message " + std::to_string(id)).c_str());
+    msg.Clear();
+    m_codexPage->OnMessage(msg);
 }
 
 void CPlayerInformationDlg::OnPlayerPhoto(plat::CMsg& msg) {

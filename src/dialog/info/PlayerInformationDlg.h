@@ -14,6 +14,8 @@
 #include "dialog/info/AchieveTable.h"
 #include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerDetail.h"
+#include "dialog/info/PlayerInfoPage.h"
+#include "dialog/rights/ServantGame.h"
 
 namespace Ctl2D {
 class CCtlBase;
@@ -52,6 +54,17 @@ public:
     static constexpr uint16_t MSG_CONSTELLATION_TRIAL_DONE_REQ = 56010, MSG_CONSTELLATION_TRIAL_DONE_ACK = 56011;
     static constexpr uint16_t MSG_CONSTELLATION_LIGHT_REQ = 56013, MSG_CONSTELLATION_LIGHT_ACK = 56014;
     static constexpr uint16_t MSG_GUARDIAN_SUMMON_REQ = 56015, MSG_GUARDIAN_SUMMON_ACK = 56016;
+    // Promoter and student windows.
+    static constexpr uint16_t MSG_PROMOTER_APPLY_REQ = 4500, MSG_PROMOTER_APPLY_ACK = 4501;
+    static constexpr uint16_t MSG_RECRUIT_STUDENT_REQ = 4502, MSG_RECRUIT_STUDENT_ACK = 4503;
+    static constexpr uint16_t MSG_DISMISS_STUDENT_REQ = 4508, MSG_DISMISS_STUDENT_ACK = 4509;
+    static constexpr uint16_t MSG_PROMOTER_QUIT_REQ = 4510, MSG_PROMOTER_QUIT_ACK = 4511;
+    static constexpr uint16_t MSG_APPLY_PROMOTER_REQ = 4512, MSG_APPLY_PROMOTER_ACK = 4513;
+    static constexpr uint16_t MSG_STUDENT_QUIT_REQ = 4518, MSG_STUDENT_QUIT_ACK = 4519;
+    static constexpr uint16_t MSG_STUDENT_LIST_REQ = 4520, MSG_STUDENT_LIST_ACK = 4521;
+    static constexpr uint16_t MSG_PROMOTER_INFO_REQ = 4522, MSG_PROMOTER_INFO_ACK = 4523;
+    static constexpr uint16_t MSG_STUDY_EXCHANGE_REQ = 4524, MSG_STUDY_EXCHANGE_ACK = 4525;
+    static constexpr uint16_t MSG_STUDY_QUERY_REQ = 4526, MSG_STUDY_QUERY_ACK = 4527;
     static constexpr int PAGE_ROWS = 3;
     static constexpr uint32_t kPetStatusGapMs = 300000;
 
@@ -64,6 +77,13 @@ public:
     void Update() override;
     void OnMessage(plat::CMsg& msg) override;
     void RequestClose() override { Close(); }
+    // The pages' main window "WinPlayerInfo", which a page over it disables while it is open.
+    void EnableMainWindow(bool enable);
+    // The monster codex page.
+    CPlayerInfoPage* CodexPage() const { return m_codexPage.get(); }
+    // The servants page's game, the one the hall's servant panel plays too.
+    CServantGame& ServantGame() { return m_servants; }
+    void OnServantPageButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
     // Owner polls.
     bool GetWhisperPrefix(std::string& prefix);
@@ -88,8 +108,6 @@ public:
     bool GetPrivacy(int which) const { return m_bPrivacy[which] != 0; }
     std::vector<BagEntry>& BagEntries() { return m_bag; }
     const BagTotals& GetBagTotals() const { return m_bagTotals; }
-    // Messages of pages this dialog does not draw yet that reached it (each logged once).
-    int UnbuiltPageMessages() const { return m_nUnbuiltMessages; }
     // Achievement page.
     const AchieveMap& EffortEntries() const { return m_effort; }
     int EffortLines() const { return m_nEffortLines; }
@@ -111,6 +129,12 @@ public:
     CEftAlphaBlend* StarPulse(int sign, int star, bool hover) const;
     // Medal page.
     const std::vector<BadgeListEntry>& Emblems() const { return m_emblems; }
+    // Promoter windows: the chosen exchange (type and amount, 0-3 each), the study points.
+    int ExchangeType() const { return m_byExchangeType; }
+    int ExchangeAmount() const { return m_byExchangeAmount; }
+    uint32_t StudyPoints() const { return m_studyFigures[4]; }
+    // The experience exchange of the chosen amount would pass the own level's cap.
+    bool IsExperienceCapped() const;
 
     // Click handlers.
     void OnFrameButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -143,6 +167,9 @@ public:
     void OnEmblemScroll(Ctl2D::CCtlElement* source, int32_t position);
     void OnFragmentMergeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnMergeConfirmed(int answer);
+    // Promoter windows (PlayerPromoterPage.cpp).
+    void OnPromoterButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnAccepterListPick(Ctl2D::CCtlElement* source, int32_t row);
 
 private:
     bool IsOwnProfile() const;
@@ -164,7 +191,6 @@ private:
     void OnBlackAck(plat::CMsg& msg, bool added);
     void OnBagAck(plat::CMsg& msg);
     void OnBuyAck(plat::CMsg& msg);
-    void NoteUnbuiltPage(uint16_t id);
 
     // Achievement page (PlayerEffortPage.cpp).
     void CreateEffortPage();
@@ -203,6 +229,24 @@ private:
     void FillFragments(const CPlayerInfo& record);
     void SelectFirstFragmentTab();
     void OnCollectionAnswer(plat::CMsg& msg);
+    // Servants page (PlayerServantsPage.cpp).
+    void CreateServantPage();
+    void CloseServantPage();
+    // Promoter windows (PlayerPromoterPage.cpp).
+    void CreatePromoterPage();
+    void HidePromoterButtons();
+    void ShowPromoterButtons();
+    void HidePromoterWindows();
+    void ShowExchange(const char* amountFormat);
+    void AskPromoter(const std::string& text, int answers, void (CPlayerInformationDlg::*handler)(int));
+    void OnDismissStudentAnswer(int answer);
+    void OnPointExchangeAnswer(int answer);
+    void OnStudentQuitAnswer(int answer);
+    void OnPromoterQuitAnswer(int answer);
+    // 4501-4527; false for another message.
+    bool OnPromoterAck(plat::CMsg& msg);
+    void OnStudentListAck(plat::CMsg& msg);
+    void OnPromoterInfoAck(plat::CMsg& msg);
 
     // Pages.
     void StatsFill(CPlayerInfo* record);
@@ -288,9 +332,15 @@ private:
     uint16_t m_nMedalBits = 0;
     std::vector<BadgeListEntry> m_emblems;
     uint8_t m_byPuzzle = 8;  // the puzzle whose merge waits for confirmation
+    // Promoter windows: the figures shown (students' number, rows, yesterday's points and hours,
+    // total points, which the exchange spends) and the chosen exchange.
+    uint32_t m_studyFigures[5] = {};
+    uint8_t m_byExchangeType = 0;
+    uint8_t m_byExchangeAmount = 0;
     // Answers of message boxes still open when the dialog goes find it gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
-    int m_nUnbuiltMessages = 0;
-    std::vector<uint16_t> m_unbuiltLogged;
+    std::unique_ptr<CPlayerInfoPage> m_codexPage;
+    CServantGame m_servants;
+    uint8_t m_bServantInfoAsked = 0;
 };

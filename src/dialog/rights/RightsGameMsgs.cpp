@@ -127,7 +127,10 @@ bool ReadGameInfo(plat::CMsg& msg, GameInfo& info) {
     return !msg.IsBad();
 }
 
-bool ReadServantList(plat::CMsg& msg, uint32_t role, ServantList& list) {
+namespace {
+
+// The part a list and a detail share: the counters, the servants or the noble.
+bool RgReadServants(plat::CMsg& msg, uint32_t role, ServantList& list) {
     msg >> list.interactions >> list.capacity >> list.count;
     if (msg.IsBad()) return false;
     list.servants.clear();
@@ -141,9 +144,35 @@ bool ReadServantList(plat::CMsg& msg, uint32_t role, ServantList& list) {
     } else if (role == ROLE_SERVANT) {
         msg >> list.noble >> list.escape;
     }
+    return !msg.IsBad();
+}
+
+void RgWriteInfo(plat::CMsg& msg, const GameInfo& info) {
+    msg << info.role << info.charms << info.charmBuys << info.rescues << info.rescueBuys << info.charmPotions
+        << info.soberPotions << info.spare[0] << info.spare[1];
+}
+
+void RgWriteServants(plat::CMsg& msg, uint32_t role, const ServantList& list) {
+    msg << list.interactions << list.capacity << list.count;
+    if (role == ROLE_NOBLE)
+        for (const Servant& s : list.servants) msg << s.name << s.countdown;
+    else if (role == ROLE_SERVANT)
+        msg << list.noble << list.escape;
+}
+
+}  // namespace
+
+bool ReadServantList(plat::CMsg& msg, uint32_t role, ServantList& list) {
+    if (!RgReadServants(msg, role, list)) return false;
     msg >> list.shield >> list.points >> list.shields;
     if (msg.IsBad()) return false;
     return RgReadNews(msg, list.news, RgOwnSecond);
+}
+
+bool ReadServantDetail(plat::CMsg& msg, GameInfo& info, ServantList& list) {
+    if (!ReadGameInfo(msg, info) || !RgReadServants(msg, info.role, list)) return false;
+    msg >> list.shield;
+    return !msg.IsBad();
 }
 
 bool ReadFriendData(plat::CMsg& msg, FriendData& data) {
@@ -174,18 +203,15 @@ bool ReadFriendEvent(plat::CMsg& msg, NewsEntry& entry) {
 
 plat::CMsg WriteGameInfo(int32_t result, const GameInfo& info) {
     plat::CMsg msg(MSG_INFO_ACK);
-    msg << result << info.role << info.charms << info.charmBuys << info.rescues << info.rescueBuys << info.charmPotions
-        << info.soberPotions << info.spare[0] << info.spare[1];
+    msg << result;
+    RgWriteInfo(msg, info);
     return msg;
 }
 
 plat::CMsg WriteServantList(int32_t result, uint32_t role, const ServantList& list) {
     plat::CMsg msg(MSG_LIST_ACK);
-    msg << result << list.interactions << list.capacity << list.count;
-    if (role == ROLE_NOBLE)
-        for (const Servant& s : list.servants) msg << s.name << s.countdown;
-    else if (role == ROLE_SERVANT)
-        msg << list.noble << list.escape;
+    msg << result;
+    RgWriteServants(msg, role, list);
     msg << list.shield << list.points << list.shields;
     RgWriteNews(msg, list.news, RgOwnSecond);
     return msg;
@@ -196,6 +222,15 @@ plat::CMsg WriteFriendData(int32_t result, const FriendData& data) {
     msg << result << static_cast<uint32_t>(data.friends.size());
     for (const Friend& f : data.friends) msg << f.name << f.noble;
     RgWriteNews(msg, data.news, RgFriendListSecond);
+    return msg;
+}
+
+plat::CMsg WriteServantDetail(int32_t result, const GameInfo& info, const ServantList& list) {
+    plat::CMsg msg(MSG_SHOWN_DETAIL_ACK);
+    msg << result;
+    RgWriteInfo(msg, info);
+    RgWriteServants(msg, info.role, list);
+    msg << list.shield;
     return msg;
 }
 
@@ -244,7 +279,7 @@ std::string BuyAttemptQuestion(bool rescue, int32_t boughtToday) {
 
 std::string CountdownText(uint32_t seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600, seconds % 3600 / 60, seconds % 60 + 1);
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600, seconds % 3600 / 60, seconds % 60);
     return text;
 }
 

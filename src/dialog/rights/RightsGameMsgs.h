@@ -19,7 +19,7 @@ enum MsgId : uint16_t {
     MSG_NEWS_REQ = 63423, MSG_NEWS_ACK = 63424, MSG_RESCUE2_REQ = 63425, MSG_RESCUE2_ACK = 63426,
     MSG_EVENT_NTF = 63431, MSG_FRIEND_EVENT_NTF = 63432,
     MSG_DETAIL_REQ = 63433, MSG_FREE_ACK = 63434, MSG_DETAIL2_REQ = 63435, MSG_ESCAPE_NTF = 63436,
-    MSG_VALUE_NTF = 63439, MSG_VOUCHER_REQ = 63440, MSG_VOUCHER_ACK = 63441,
+    MSG_SHOWN_DETAIL_ACK = 63438, MSG_VALUE_NTF = 63439, MSG_VOUCHER_REQ = 63440, MSG_VOUCHER_ACK = 63441,
     MSG_BUY_REQ = 5002, MSG_BUY_ACK = 5003,
 };
 
@@ -69,6 +69,8 @@ struct FriendData {
 bool ReadGameInfo(plat::CMsg& msg, GameInfo& info);
 bool ReadServantList(plat::CMsg& msg, uint32_t role, ServantList& list);
 bool ReadFriendData(plat::CMsg& msg, FriendData& data);
+// 63438: the game record, then the servant part of a list without its points and news.
+bool ReadServantDetail(plat::CMsg& msg, GameInfo& info, ServantList& list);
 // The own notice carries a second name for kind 4; the friends' for kinds below 10.
 bool ReadOwnEvent(plat::CMsg& msg, NewsEntry& entry);
 bool ReadFriendEvent(plat::CMsg& msg, NewsEntry& entry);
@@ -76,6 +78,7 @@ bool ReadFriendEvent(plat::CMsg& msg, NewsEntry& entry);
 plat::CMsg WriteGameInfo(int32_t result, const GameInfo& info);
 plat::CMsg WriteServantList(int32_t result, uint32_t role, const ServantList& list);
 plat::CMsg WriteFriendData(int32_t result, const FriendData& data);
+plat::CMsg WriteServantDetail(int32_t result, const GameInfo& info, const ServantList& list);
 plat::CMsg WriteOwnEvent(int32_t result, const NewsEntry& entry);
 plat::CMsg WriteFriendEvent(int32_t result, const NewsEntry& entry);
 plat::CMsg WriteResult(uint16_t id, int32_t result);
@@ -86,7 +89,7 @@ std::string OwnNewsLine(const NewsEntry& entry, const std::string& noble);
 std::string FriendNewsLine(const NewsEntry& entry, bool notice);
 // The question before buying a charm (or rescue) attempt, by the purchases made today.
 std::string BuyAttemptQuestion(bool rescue, int32_t boughtToday);
-// "hh:mm:ss" of a countdown, the last field counting from 1.
+// "hh:mm:ss" of a countdown.
 std::string CountdownText(uint32_t seconds);
 
 }  // namespace rights_game
