@@ -48,4 +48,7 @@ inline constexpr uint16_t kServerMessageIds[] = {
     7011, 11001, 11003, 11005, 11007, 11009, 11015, 11017, 11021, 11023, 11025, 11027,
     // the room's invitation refusal and the wings dialog (the hall's player list 2011 above)
     2119, 7022, 7024, 7026, 7028, 7030, 7032, 7034,
+    // the bangle workshop (opened from the room)
+    15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019, 15021, 15023, 15025, 15027, 15029, 15031,
+    15039,
 };

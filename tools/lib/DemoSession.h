@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoBangle.h"
 #include "DemoCrafting.h"
 #include "DemoEventCrafts.h"
 #include "DemoArrowPlay.h"
@@ -217,6 +218,7 @@ private:
     bool OnVip(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemUse(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBangleWorkshop(Request& r, std::vector<plat::CMsg>& out);
     bool OnShop(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
     bool HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
@@ -258,6 +260,7 @@ private:
     CDemoRightsGame m_rightsGame;
     CDemoRichList m_richList;
     CDemoVip m_vip;
+    CDemoBangleWorkshop m_bangleWorkshop;
     CDemoItemUse m_itemUse;
     CDemoAngel m_angel;
     CDemoSocial m_social;
