@@ -120,7 +120,7 @@ std::string BwlForgePage() {
                        BlLabel("Smithingresult", 205, 90, 110, 40);
     for (int i = 0; i < 2; ++i) body += BlLabel("SmithingType" + std::to_string(i), 111 + 237 * i, 76, 90, 110);
     body += LayoutElement("ProgressBar", "experienceSmithing", 60, 210, 400, 14,
-                          "forename=\"bar.an\" backname=\"panel.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
+                          "forename=\"bar.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
             BwlButton("GBtnSmithing", 40, 240, 120, "G币打造") + BwlButton("MBtnSmithing", 200, 240, 120, "M币打造") +
             BwlButton("WBtnSmithing", 360, 240, 120, "一口价打造") + BwlButton("SmithingBtnBack", 20, 290, 70, "上一个") +
             BwlButton("SmithingTypeEnc", 200, 290, 120, "领取奖励") + BwlButton("SmithingBtnNext", 430, 290, 70, "下一个") +

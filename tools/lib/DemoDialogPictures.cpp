@@ -318,6 +318,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("button.an", 0xFFB060C0u, 90, 24);
         set.AddColour("tab.an", 0xFF8050A0u, 66, 22);
         set.AddColour("bar.an", 0xFFF0C040u, 400, 14);
+        set.AddColour("barback.an", 0xFF302040u, 400, 14);
         set.AddColour("empty.an", 0x00000000u, 4, 4);
         for (const DemoBanglePicture& picture : DemoBangleWorkshopPictures())
             set.AddPixels(picture.animation, picture.pixels, picture.width, picture.height);
