@@ -19,6 +19,7 @@
 #include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 using Ctl2D::CCtlBase;
 using Ctl2D::CCtlElement;
@@ -204,20 +205,13 @@ void CActiveDegreeDlg::OnPanelAnswer(plat::CMsg& msg) {
 }
 
 void CActiveDegreeDlg::OnRefineList(plat::CMsg& msg) {
-    uint8_t skipped = 0, count = 0;
-    msg >> skipped >> count;
-    if (msg.IsBad()) return;
-    uint8_t materials[kMaterials] = {};
-    for (int i = 0; i < count; ++i) {
-        uint8_t index = 0, amount = 0;
-        msg >> index >> amount;
-        if (msg.IsBad()) return;
-        if (index < kMaterials) materials[index] = amount;
+    // The count does not depend on the items a recipe makes for either gender.
+    if (!m_refineBook.ReadList(msg, true)) {
+        LOG_WARNING("CActiveDegreeDlg::OnMessage", "message 2140 dropped: damaged material list");
+        return;
     }
-    for (int i = 0; i < kMaterials; ++i) m_materials[i] = materials[i];
-    // The alchemy recipe table comes with the refining dialog; until then no recipe counts as
-    // craftable (the count of reminder row 7 stays 0).
-    m_nCraftable = 0;
+    const int craftable = m_refineBook.CraftableCount();
+    m_nCraftable = static_cast<uint8_t>(craftable > 255 ? 255 : craftable);
     Refresh(0);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "dialog/refine/RefineBook.h"
 #include "system/TextureMgr.h"
 
 namespace Ctl2D {
@@ -19,7 +20,6 @@ public:
         REQ_PLAYER_LIST, REQ_LOCKER, REQ_ITEM_BAG, REQ_PARTNER, REQ_ALCHEMY, REQ_NINTH, REQ_COMMUNITY,
         REQ_RESERVED, REQ_ACTIVITY, REQ_PLANTING, REQ_SHOPPING, REQ_MATCH, REQ_COUNT
     };
-    static constexpr int kMaterials = 27;
     static constexpr uint16_t kTopLevelIndex = 198;
 
     CActiveDegreeDlg();
@@ -33,6 +33,7 @@ public:
     uint8_t& RequestFlag(Request which) { return m_requests[which]; }
     uint32_t GetInfoTab() const { return m_nInfoTab; }
     uint16_t GetLevelIndex() const { return m_nLevelIndex; }
+    uint8_t GetCraftableCount() const { return m_nCraftable; }
     bool IsOfferValid() const { return m_bOfferValid != 0; }
 
     void Refresh(uint32_t scroll);
@@ -73,7 +74,8 @@ private:
     int32_t m_nNextMatch = -1;
     std::string m_strPopularMatch;
     int32_t m_nRound[2] = {};
-    uint8_t m_materials[kMaterials] = {};
+    // The alchemy materials and recipes of the last 2140, as the refine dialog reads them.
+    CRefineBook m_refineBook;
     uint8_t m_nCraftable = 0;
     PicRecord m_orangeBall;
 };

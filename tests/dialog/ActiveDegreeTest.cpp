@@ -152,6 +152,36 @@ TEST_F(ActiveDegreeTest, RemindersShowTheirCountsAndTheMatchListItsRows) {
     EXPECT_EQ(LabelText("Level"), "1");
 }
 
+// Reminder row 7 counts the alchemy recipes whose every material the player holds enough of, from
+// the refine dialog's own tables.
+TEST_F(ActiveDegreeTest, TheAlchemyReminderCountsTheRecipesThePlayerCanMake) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint8_t, uint8_t>> materials;
+        int craftable;
+    };
+    const Case cases[] = {
+        {"no materials", {}, 0},
+        {"six friend badges: one recipe", {{25, 6}}, 1},
+        {"one short of the second rice ball", {{25, 6}, {0, 20}, {1, 20}, {19, 19}}, 1},
+        {"wheat, two honeys and phantom powder: both rice balls", {{0, 20}, {1, 20}, {2, 20}, {19, 20}}, 2},
+        {"unknown kinds are skipped", {{255, 99}, {40, 99}, {25, 5}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::CMsg list = RefineList(c.materials);
+        ui.States().OnNetMessage(list);
+        EXPECT_EQ(panel->GetCraftableCount(), c.craftable);
+        EXPECT_EQ(LabelText("MsgBoxInfo7"), "您有" + std::to_string(c.craftable) + "件物品可以进行合成");
+    }
+    // A list cut short changes nothing.
+    plat::CMsg cut(2140);
+    cut << uint8_t{0} << uint8_t{3} << uint8_t{25} << uint8_t{6};
+    cut.Clear();
+    ui.States().OnNetMessage(cut);
+    EXPECT_EQ(panel->GetCraftableCount(), 0);
+}
+
 TEST_F(ActiveDegreeTest, RemindersAndButtonsSetTheirRequestFlags) {
     const std::pair<int, CActiveDegreeDlg::Request> rows[] = {
         {1, CActiveDegreeDlg::REQ_PLAYER_LIST}, {2, CActiveDegreeDlg::REQ_ACTIVITY}, {3, CActiveDegreeDlg::REQ_LOCKER},

@@ -54,4 +54,7 @@ inline constexpr uint16_t kServerMessageIds[] = {
     4501, 4503, 4509, 4511, 4513, 4519, 4521, 4523, 4525, 4527,
     // the servant game's detail of the shown player (its other answers are read by the game's views)
     63438,
+    // the bangle workshop (opened from the room)
+    15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019, 15021, 15023, 15025, 15027, 15029, 15031,
+    15039,
 };

@@ -171,13 +171,13 @@ TEST(ClientRun, TheRootStartsTicksAndShutsDownEveryManager) {
         // The demo's effect pack: the showcase effect, the gauge's three, the call card's, the room characters'
         // halos, item-use, badge, constellation and hand effects, the waiting room's halos, steps and snowball, the
         // treasure house's jar, the result screen's fireworks and mode effects, the drum flame and the lean
-        // room's level pairs, the pet's evolution, the wings' upgrade, the worn wings' glows and the hand trail, their mesh
-        // and textures.
+        // room's level pairs, the pet's evolution, the wings' upgrade, the bangle forging's sparks, the worn wings' glows
+        // and the hand trail, their mesh and textures.
         EXPECT_EQ(gameMgr.effectsAtFirstFrame,
                   "effects 1 23 24 25 37 40 42 43 61 65 66 67 68 69 70 78 91 122 125 126 129 130 131 132 133 134 135 136 137 "
                   "138 139 140 141 142 143 144 147 148 149 160 165 166 167 168 170 171 172 173 175 176 177 178 181 182 183 184 191 195 197 200 "
                   "205 207 210 211 212 213 214 215 216 217 218 219 220 221 222 223 224 225 232 233 234 237 240 253 254 255 270 "
-                  "301 311 319 322 323 344 556 585 736, meshes 1, textures 2");
+                  "301 311 319 322 323 344 556 585 664 736, meshes 1, textures 2");
         EXPECT_TRUE(gameMgr.demoMotions);
         EXPECT_TRUE(gameMgr.countdownFiredInFirstFrame);
         EXPECT_EQ(gameMgr.countdownsFired, 1);

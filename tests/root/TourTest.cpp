@@ -1202,6 +1202,24 @@ TEST(Tour, TheBangleTourShowsAPlayersBanglesFromTheProfile) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The bangle workshop from the room's button: the summary and the shop, a refused purchase behind
+// the password, the collection, an engraving, a forging step through the password box and a
+// present; back in the hall the activity panel counts the recipes the demo's materials make.
+TEST(Tour, TheBangleWorkshopTourEngravesForgesAndPresents) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "bangle-workshop.tour", log);
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(status, 0) << clientLog;
+    for (const char* shot : {"bangle-summary", "bangle-shop", "bangle-collection", "bangle-engrave", "bangle-forge",
+                             "bangle-forged", "bangle-present", "activity-craftable"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 15022", "message 15026", "message 15000", "message 15012", "message 15014",
+                                "message 15016", "message 15038", "message 15006", "message 2139"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(clientLog.find("CBangleSystemDlg is not part of this program"), std::string::npos) << clientLog;
+}
+
 // Worn items' effects from the server's records: the demo player's wings and trail bangle run on
 // its own avatar in the hall panel's avatar view and in a waiting room; a channel player's profile
 // over the hall shows the same items.

@@ -1,5 +1,5 @@
-// Generated layout of the bangle display dialog ("BangleSystem\BangleSystemShow.xml") and the
-// pictures of the "BangleSystem\" set, used by the demo game folder and the dialog tests.
+// Generated layouts of the bangle display dialog ("BangleSystem\BangleSystemShow.xml") and the
+// bangle workshop, used by the demo game folder and the dialog tests.
 #pragma once
 
 #include <cstdint>
@@ -8,3 +8,7 @@
 
 std::pair<std::string, std::string> BangleShowLayout();
 
+
+// The bangle workshop ("BangleSystem\BangleSystem.xml"): the tab row and the seven page windows
+// with every control the workshop binds.
+std::pair<std::string, std::string> BangleSystemLayout();

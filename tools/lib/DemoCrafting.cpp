@@ -21,8 +21,8 @@ CDemoCrafting::CDemoCrafting() {
     // Puzzle 1 complete but for piece 7, six of piece 3 to transform; a second puzzle begun.
     for (uint32_t n = 1; n <= 6; ++n) m_pieces[100000 + n] = n == 3 ? 6 : 1;
     m_pieces[200012] = 2;
-    // Enough for recipe 29 (the paper bag) and a few stones.
-    m_materials = {{0, 25}, {5, 6}, {9, 12}, {10, 15}, {7, 3}, {2, 8}, {20, 2}, {21, 1}, {23, 1}};
+    // Enough for two recipes, the paper bag (29) and the mushroom drops (48), and a few stones.
+    m_materials = {{0, 25}, {5, 6}, {9, 12}, {10, 15}, {7, 3}, {2, 8}, {20, 2}, {21, 1}, {23, 1}, {25, 6}};
 }
 
 bool CDemoCrafting::Handles(uint16_t id) {

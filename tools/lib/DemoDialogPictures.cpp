@@ -310,24 +310,18 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         return set.Take();
     }
     if (lowerSet == "banglesystem\\") {
-        // The bangle display: a finished bangle of each kind, the demo's open display boxes.
+        // The bangle display and workshop: each kind's forging stages, the boxes and the workshop's
+        // fixed pictures.
         DemoDialogSet set("BangleSystem\\", firstPicture);
         set.SetLower(lowerSet);
         set.AddColour("panel.an", 0xE0402060u, 500, 420);
         set.AddColour("button.an", 0xFFB060C0u, 90, 24);
+        set.AddColour("tab.an", 0xFF8050A0u, 66, 22);
+        set.AddColour("bar.an", 0xFFF0C040u, 400, 14);
+        set.AddColour("barback.an", 0xFF302040u, 400, 14);
         set.AddColour("empty.an", 0x00000000u, 4, 4);
-        static const struct {
-            uint32_t id;
-            uint32_t argb;
-            uint32_t width, height;
-        } kBangles[] = {{102005, 0xFFF0D050u, 90, 60},
-                        {102006, 0xFF60C0F0u, 90, 60},
-                        {102027, 0xFFF07090u, 70, 110},
-                        {102046, 0xFF80E080u, 90, 60},
-                        {102080, 0xFFC0A0F0u, 70, 110}};
-        for (const auto& b : kBangles)
-            set.AddColour(std::to_string(b.id) + "_Bangle2.an", b.argb, b.width, b.height);
-        for (uint32_t box : DemoBangleBoxes()) set.AddColour(std::to_string(box) + "_BoxOpen.an", 0xFF503070u, 180, 180);
+        for (const DemoBanglePicture& picture : DemoBangleWorkshopPictures())
+            set.AddPixels(picture.animation, picture.pixels, picture.width, picture.height);
         return set.Take();
     }
     if (lowerSet == "refineexdlg\\") {

@@ -220,6 +220,8 @@ std::vector<std::pair<std::string, std::string>> DemoEffectFiles() {
     for (int32_t id : {23, 24, 25, 122, 125, 126, 144, 147, 148, 149})
         if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));
     files.emplace_back(Find3DEftFileName(DEMO_EVOLVE_EFFECT), WriteEftFile(*DemoEvolveEffect()));
+    // The bangle workshop's hammering: sparks round the anvil.
+    files.emplace_back(Find3DEftFileName(DEMO_BANGLE_FORGE_EFFECT), WriteEftFile(*DemoTreasureEffect()));
     // The lean room's level pairs beside the playfield and the drum special's flames.
     for (int32_t id : {61, 165, 166, 167, 170, 171, 172})
         if (const char* name = Find3DEftFileName(id)) files.emplace_back(name, WriteEftFile(*DemoTreasureEffect()));

@@ -18,6 +18,7 @@ constexpr int32_t DEMO_CALL_CARD_EFFECT = 191;               // "tanchukuang.eft
 constexpr int32_t DEMO_TREASURE_EFFECT = 311;                // "jar.eft"
 constexpr int32_t DEMO_WING_UPGRADE_EFFECT = 556;            // "20147chibangUp.eft"
 constexpr int32_t DEMO_EVOLVE_EFFECT = 78;                   // "JH.eft"
+constexpr int32_t DEMO_BANGLE_FORGE_EFFECT = 664;            // "BangleEft.eft"
 // Worn items' effects: the man's and the woman's wings (15100, 15120) and the bangles' hand trail.
 constexpr int32_t DEMO_WING_EFFECTS[2] = {240, 234};          // "yifu_hong.eft", "chibang.eft"
 constexpr int32_t DEMO_HAND_TRAIL_EFFECT = 736;              // "201502b1.eft"

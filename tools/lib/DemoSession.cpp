@@ -271,6 +271,23 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {15032, Phase::InChannel, false, &CDemoSession::OnBangle},
     {15034, Phase::InChannel, false, &CDemoSession::OnBangle},
     {15036, Phase::InChannel, false, &CDemoSession::OnBangle},
+    // The player's own bangle workshop.
+    {15000, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15002, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15006, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15008, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15010, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15012, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15014, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15016, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15018, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15020, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15022, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15024, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15026, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15028, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15030, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
+    {15038, Phase::InChannel, false, &CDemoSession::OnBangleWorkshop},
     {17000, Phase::InChannel, false, &CDemoSession::OnVip},
     {17002, Phase::InChannel, false, &CDemoSession::OnVip},
     {17004, Phase::InChannel, false, &CDemoSession::OnVip},
@@ -1070,6 +1087,12 @@ bool CDemoSession::OnVip(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnBangle(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (CDemoBangle::Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnBangleWorkshop(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_bangleWorkshop.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

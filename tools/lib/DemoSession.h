@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoBangle.h"
 #include "DemoCrafting.h"
 #include "DemoEventCrafts.h"
 #include "DemoArrowPlay.h"
@@ -219,6 +220,7 @@ private:
     bool OnItemUse(Request& r, std::vector<plat::CMsg>& out);
     bool OnItemWindows(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
+    bool OnBangleWorkshop(Request& r, std::vector<plat::CMsg>& out);
     bool OnShop(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
     bool HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
@@ -260,6 +262,7 @@ private:
     CDemoRightsGame m_rightsGame;
     CDemoRichList m_richList;
     CDemoVip m_vip;
+    CDemoBangleWorkshop m_bangleWorkshop;
     CDemoItemUse m_itemUse;
     CDemoItemWindows m_itemWindows;
     CDemoAngel m_angel;

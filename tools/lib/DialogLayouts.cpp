@@ -347,6 +347,7 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(RichListLayout());
     layouts.push_back(VipSystemLayout());
     layouts.push_back(BangleShowLayout());
+    layouts.push_back(BangleSystemLayout());
     layouts.push_back(RefineExDlgLayout());
     layouts.push_back(LoveTreeLayout());
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));

@@ -5,6 +5,7 @@
 #include "ControlLookup.h"
 #include "dialog/DialogControls.h"
 #include "MsgHelpers.h"
+#include "platform/core/Gbk.h"
 
 namespace bangle_parts {
 
@@ -56,17 +57,26 @@ bool ReadBangleEntry(plat::CMsg& msg, BangleEntry& entry) {
     return true;
 }
 
-bool ReadBangleGifts(plat::CMsg& msg, std::vector<BangleGift>& gifts) {
+bool ReadBangleGifts(plat::CMsg& msg, std::vector<BangleGift>& gifts, std::string* notes) {
     uint32_t count = 0;
     msg >> count;
     if (msg.IsBad() || uint64_t{count} * kGiftRecordMinBytes > msg.GetRemaining()) return false;
     std::vector<BangleGift> read(count);
+    size_t cut = 0;
+    auto name = [&](std::string& text) {
+        std::string raw;
+        if (!msg.ReadString(raw)) return false;
+        if (raw.size() > kGiftNameBytes) ++cut;
+        text = plat::CutGbk(raw, kGiftNameBytes);
+        return true;
+    };
     for (BangleGift& gift : read) {
-        if (!CMsgReadText(msg, gift.giver, kGiftNameBytes) || !CMsgReadText(msg, gift.receiver, kGiftNameBytes)) return false;
+        if (!name(gift.giver) || !name(gift.receiver)) return false;
         msg >> gift.bangleId;
         if (msg.IsBad()) return false;
     }
     gifts = std::move(read);
+    if (notes != nullptr && cut > 0) *notes += std::to_string(cut) + " gift names cut to " + std::to_string(kGiftNameBytes) + " bytes";
     return true;
 }
 

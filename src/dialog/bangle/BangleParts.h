@@ -67,8 +67,9 @@ struct BangleGift {
 // non-zero result reads as true with nothing after it.
 bool ReadBangleCounts(plat::CMsg& msg, uint32_t& result, BangleCounts& counts);
 bool ReadBangleEntry(plat::CMsg& msg, BangleEntry& entry);
-// A count the rest of the message cannot hold drops the answer.
-bool ReadBangleGifts(plat::CMsg& msg, std::vector<BangleGift>& gifts);
+// A count the rest of the message cannot hold drops the answer. Names past their buffer are cut
+// on a character; `notes`, when given, says how many were.
+bool ReadBangleGifts(plat::CMsg& msg, std::vector<BangleGift>& gifts, std::string* notes = nullptr);
 
 // "Broadcast<row><column>".
 std::string GiftLabelName(int row, int column);

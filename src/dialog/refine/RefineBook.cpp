@@ -180,6 +180,11 @@ void CRefineBook::UpdateAllFlags() {
     for (int r = 0; r < kRecipes; ++r) UpdateRecipeFlags(r);
 }
 
+int CRefineBook::CraftableCount() const {
+    return static_cast<int>(std::count_if(m_recipes.begin(), m_recipes.end(),
+                                          [](const CRefineRecipe& recipe) { return recipe.allEnough != 0; }));
+}
+
 bool CRefineBook::EnoughForMultiple(int index, int factor) const {
     if (index < 0 || index >= kRecipes) return false;
     for (const CRefineMaterial& need : Recipe(index).requirements)

@@ -70,6 +70,8 @@ public:
 
     void UpdateRecipeFlags(int recipe);
     void UpdateAllFlags();
+    // Recipes whose every material the player holds enough of (after UpdateAllFlags).
+    int CraftableCount() const;
     bool EnoughForMultiple(int recipe, int factor) const;
     void SortGroups();
 

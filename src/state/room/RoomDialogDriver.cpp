@@ -14,6 +14,7 @@
 #include "dialog/ActiveDegree.h"
 #include "dialog/angel/AngelDlgs.h"
 #include "dialog/angel/WishListDlgs.h"
+#include "dialog/bangle/BangleSystemDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
@@ -78,6 +79,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_ANGEL: return [] { return static_cast<CDlgBase*>(new CAngelDlg()); };
     case CStateRoom::DLG_WISH_LIST: return [] { return static_cast<CDlgBase*>(new CWishListDlg()); };
     case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
+    case CStateRoom::DLG_BANGLE_SYSTEM: return [] { return static_cast<CDlgBase*>(new CBangleSystemDlg()); };
     // Only for a player the player manager knows; otherwise nothing opens.
     case CStateRoom::DLG_BANGLE_SHOW: return [] { return NewTargetBangleShow(); };
     case CStateRoom::DLG_VIP: return [] { return NewTargetVipDialog(); };
