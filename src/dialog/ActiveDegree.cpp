@@ -15,6 +15,7 @@
 #include "data/ItemInfo.h"
 #include "VogUIMgr.h"
 #include "data/LevelTables.h"
+#include "data/RushShopMsg.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "platform/core/Time.h"
@@ -39,7 +40,6 @@ constexpr uint16_t MSG_CHANNEL_EXIT_REQ = 1009;
 constexpr uint32_t TIME_REQUEST_MS = 15000;
 constexpr uint32_t TAB_CHANGE_MS = 5000;
 constexpr uint8_t LAST_OFFER_PHASE = 7;
-constexpr uint8_t ENDED_OFFER_PHASE = 8;
 
 const char* const kCaptions[8] = {"玩家列表", "活动界面", "储物柜",   "道具包",
                                   "伙伴信息", "云梭社区", "炼金手册", "培育种植"};
@@ -216,21 +216,18 @@ void CActiveDegreeDlg::OnRefineList(plat::CMsg& msg) {
 }
 
 void CActiveDegreeDlg::OnRushShop(plat::CMsg& msg) {
-    int32_t result = -1;
-    uint8_t phase = 0;
-    msg >> result >> phase;
-    if (msg.IsBad() || result != 0) return;
-    m_nPhase = phase;
-    if (phase > LAST_OFFER_PHASE) {
+    rush::Goods goods;
+    if (rush::ReadGoods(msg, goods) != rush::Read::Ok) return;
+    m_nPhase = goods.phase;
+    if (!goods.hasProducts) {
         m_bOfferValid = 0;
         return;
     }
-    uint32_t goods = 0, pieces = 0, price = 0, values[6] = {};
-    msg >> goods >> pieces >> values[0] >> values[1] >> price >> values[2] >> values[3] >> values[4] >> values[5];
-    if (msg.IsBad()) return;
-    m_nGoodsId = goods;
-    m_nPiecesLeft = pieces;
-    m_nPrice = price;
+    m_nGoodsId = goods.product;
+    m_nPiecesLeft = goods.left;
+    m_nPrice = goods.price;
+    const uint32_t values[6] = {goods.buyLimit,    goods.total,     goods.nextProduct,
+                                goods.nextLeave,   goods.nextPieces, goods.nextPrice};
     for (int i = 0; i < 6; ++i) m_offerValues[i] = values[i];
     ShowOffer();
 }
@@ -263,30 +260,21 @@ void CActiveDegreeDlg::ShowOffer() {
 }
 
 void CActiveDegreeDlg::OnRushShopTime(plat::CMsg& msg) {
-    int32_t result = -1;
-    uint8_t phase = 0;
-    msg >> result >> phase;
-    if (msg.IsBad() || result != 0) return;
-    if (phase != m_nPhase) SendRequest(MSG_RUSH_SHOP_REQ);
-    m_nPhase = phase;
+    rush::Time time;
+    if (rush::ReadTime(msg, time) != rush::Read::Ok) return;
+    if (time.phase != m_nPhase) SendRequest(MSG_RUSH_SHOP_REQ);
+    m_nPhase = time.phase;
     const uint32_t now = plat::timeGetTime();
-    if (phase <= LAST_OFFER_PHASE) {
-        int32_t seconds = 0;
-        msg >> seconds;
-        if (msg.IsBad()) return;
-        // The most negative value has no positive twin: it counts as the largest.
-        m_nCountdown = seconds >= 0 ? seconds : (seconds == INT32_MIN ? INT32_MAX : -seconds);
+    if (time.hasSeconds) {
+        m_nCountdown = time.seconds;
         m_dwCountdownStart = m_dwLastTimeRequest = now;
-        if (phase == LAST_OFFER_PHASE) {
-            uint32_t goods = 0, pieces = 0;
-            msg >> goods >> pieces;
-            if (msg.IsBad()) return;
-            m_nGoodsId = goods;
-            m_nPiecesLeft = pieces;
+        if (time.hasLeft) {
+            m_nGoodsId = time.product;
+            m_nPiecesLeft = time.left;
             if (auto* label = dynamic_cast<CCtlLabel*>(FindControl("Piece")))
-                label->SetNumber(static_cast<int32_t>(pieces));
+                label->SetNumber(static_cast<int32_t>(time.left));
         }
-    } else if (phase == ENDED_OFFER_PHASE) {
+    } else if (time.phase == rush::kEndedPhase) {
         m_nCountdown = 0;
         m_dwCountdownStart = m_dwLastTimeRequest = now;
     }

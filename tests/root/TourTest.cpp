@@ -459,6 +459,19 @@ TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
+// The mall's try-on tour: the demo server's flash sale asked for on the phase change (59002) and
+// answered, the sale's coat tried on from the panel, and the pet page.
+TEST(Tour, TheShopTryOnTourTriesTheFlashSaleOn) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "shop-tryon.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* request : {"message 59004", "message 59002"})
+        EXPECT_NE(all.find(request), std::string::npos) << request << "\n" << all;
+    EXPECT_EQ(all.find("message 59002 "), std::string::npos) << all;
+    for (const char* shot : {"shop-flash", "shop-tryon", "shop-pet"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The room's dialogs tour: at home the house button's chooser and the cohabitation invitation
 // (13000, agreed to), the activities dialog over the list the server sent in pieces (2089); in a
 // new room the invitation dialog asks for the hall's players and invites a friend (the server

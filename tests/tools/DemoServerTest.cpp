@@ -297,12 +297,13 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     EXPECT_EQ(names.m_names.size(), 3u);
     // The bag arrived in two pages (the reader asked for the second), six clothes and a speaker.
     EXPECT_EQ(items.m_permanentIds.size(), 6u);
-    // The garden and the catalogue: every row (two of them the cat girl's dress) and both set pages.
+    // The garden and the catalogue: every row (two of them the cat girl's dress, two the flash
+    // sale's) and both set pages.
     EXPECT_EQ(house.plantSlots[2].plant, 3);
     EXPECT_STREQ(babies.babies[0].name, "小星");
     EXPECT_STREQ(babies.babies[1].name, "小月");
     EXPECT_EQ(babies.outfitItems.size(), 1u);
-    EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 46u);
+    EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 48u);
     EXPECT_EQ(catalog.setDefinitions.size(), 4u);
 
     // The time sample is answered with the sample it carried.

@@ -15,6 +15,7 @@
 #include "DemoRoomNotices.h"
 #include "DemoSession.h"
 #include "DemoShop.h"
+#include "data/RushShopMsg.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
 #include "data/HonourTable.h"
@@ -516,9 +517,7 @@ TEST_F(DemoSocialSession, TheMallsEntryRequestsGetTheirAnswers) {
         uint16_t request, answer;
         int32_t second;      // H coins, or the sale phase / voucher count as a byte
         bool byteSecond;
-    } cases[] = {{5028, 5029, CDemoShop::kHCoins, false},
-                 {59004, 59005, CDemoShop::kNoSalePhase, true},
-                 {63442, 63443, CDemoShop::kVouchers, true}};
+    } cases[] = {{5028, 5029, CDemoShop::kHCoins, false}, {63442, 63443, CDemoShop::kVouchers, true}};
     for (const Case& c : cases) {
         CMsg request(c.request);
         std::vector<CMsg> out = Ask(request);
@@ -549,6 +548,29 @@ TEST_F(DemoSocialSession, TheMallsEntryRequestsGetTheirAnswers) {
     std::vector<CMsg> terms = Ask(bag);
     ASSERT_EQ(terms.size(), 1u);
     EXPECT_EQ(terms[0].GetID(), 5024);
+}
+
+// A flash sale runs: the clock answer and the products, read whole by the client's own reader.
+TEST_F(DemoSocialSession, TheFlashSaleRunsWithItsProducts) {
+    std::vector<CMsg> time = Ask(CMsg(59004));
+    ASSERT_EQ(time.size(), 1u);
+    time[0].Clear();
+    rush::Time clock;
+    ASSERT_EQ(rush::ReadTime(time[0], clock), rush::Read::Ok);
+    EXPECT_EQ(time[0].GetRemaining(), 0u);
+    EXPECT_EQ(clock.phase, 7);
+    EXPECT_EQ(clock.seconds, 3725);
+    EXPECT_EQ(clock.left, CDemoShop::kSaleLeft);
+    std::vector<CMsg> goods = Ask(CMsg(59002));
+    ASSERT_EQ(goods.size(), 1u);
+    goods[0].Clear();
+    rush::Goods sale;
+    ASSERT_EQ(rush::ReadGoods(goods[0], sale), rush::Read::Ok);
+    EXPECT_EQ(goods[0].GetRemaining(), 0u);
+    EXPECT_EQ(sale.product, CDemoShop::kSaleGoods);
+    EXPECT_EQ(sale.price, 800u);
+    EXPECT_EQ(sale.nextProduct, CDemoShop::kNextSaleGoods);
+    EXPECT_TRUE(Ask(CMsg(59002) << uint8_t{1}).empty());
 }
 
 }  // namespace

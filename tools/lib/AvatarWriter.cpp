@@ -347,6 +347,8 @@ std::string AvatarMallCoatFile(int index, bool male) {
     return name;
 }
 
+std::string AvatarOnePieceFile(bool male) { return male ? "shop10_man_one.msh" : "shop10_woman_one.msh"; }
+
 std::string AvatarPartMesh(int slot, bool male) { return AvatarPartMeshScaled(slot, male, AvatarGenderScale(male)); }
 
 std::string AvatarPartMeshScaled(int slot, bool male, float s, const std::string& ownTexture) {
@@ -598,6 +600,12 @@ std::vector<PackEntry> AvatarPackFiles() {
             add(mesh, AvatarPartMeshScaled(2, male, AvatarGenderScale(male), texture));
             add(texture, AvatarSolid(kMallCoatColours[n]));
         }
+    for (bool male : {true, false}) {
+        const std::string mesh = AvatarOnePieceFile(male);
+        const std::string texture = mesh.substr(0, mesh.size() - 4) + ".dds";
+        add(mesh, AvatarPartMeshScaled(2, male, AvatarGenderScale(male), texture));
+        add(texture, AvatarSolid(0xFFF06080));
+    }
     add("900002_man_hair.dds", AvatarSolid(0xFF202020));
     add("900008_woman_hair.dds", AvatarSolid(0xFF603018));
     add("900006_man_shoes.dds", AvatarSolid(0xFF303030));

@@ -33,6 +33,8 @@ std::string AvatarPartMeshScaled(int slot, bool male, float scale, const std::st
 // page of the mall's grid shows eight looks.
 constexpr int AVATAR_MALL_COATS = 8;
 std::string AvatarMallCoatFile(int index, bool male);
+// The mall's one-piece dress of a gender (its name gives it the one-piece slot code).
+std::string AvatarOnePieceFile(bool male);
 
 // Motions for the avatar skeletons; each loops over its duration.
 enum class AvatarMove { Idle, Walk, Dance, Wave, Win, Lose };

@@ -73,6 +73,8 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
         dress.push_back({demo_dress::MAN_MALL_COAT_FIRST + n, AvatarMallCoatFile(n, true)});
         dress.push_back({demo_dress::WOMAN_MALL_COAT_FIRST + n, AvatarMallCoatFile(n, false)});
     }
+    dress.push_back({demo_dress::MAN_ONE_PIECE, AvatarOnePieceFile(true)});
+    dress.push_back({demo_dress::WOMAN_ONE_PIECE, AvatarOnePieceFile(false)});
     // The items that picture the guests' head achievements over their seats.
     for (const auto& [item, picture] : DemoHeadPictures()) dress.push_back({item, picture});
     // The profile's achievement and honour icons.

@@ -29,6 +29,8 @@ inline const char* MadeUpFaceFile() { return "010006_man_face_huan.msh"; }
 // The mall's coats, eight a gender in eight colours (AvatarMallCoatFile), in the order of the files.
 constexpr int32_t MAN_MALL_COAT_FIRST = 10011, WOMAN_MALL_COAT_FIRST = 10111;
 constexpr int MALL_COATS = 8;
+// The mall's one-piece dresses (the flash sale's products).
+constexpr int32_t MAN_ONE_PIECE = 10051, WOMAN_ONE_PIECE = 10151;
 // Follower items: the man's and the woman's animated wings and a tail.
 constexpr int32_t MAN_WINGS = 21089, WOMAN_WINGS = 21090, TAIL = 7006;
 // The base items of the demo's growth wings (the wings dialog), kinds 1 and 6.

@@ -314,6 +314,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     // The item mall's balance, flash-sale clock and vouchers.
     {5028, Phase::InChannel, false, &CDemoSession::OnShop},
     {59004, Phase::InChannel, false, &CDemoSession::OnShop},
+    {59002, Phase::InChannel, false, &CDemoSession::OnShop},
     {63442, Phase::InChannel, false, &CDemoSession::OnShop},
     {2086, Phase::InChannel, false, nullptr},
     // The hall asks for these too; their answers come with the screens that read them.

@@ -7,7 +7,14 @@ bool CDemoShop::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::strin
     }
     switch (msg.GetID()) {
     case 5028: out.push_back(plat::CMsg(5029) << int32_t{0} << kHCoins); return true;
-    case 59004: out.push_back(plat::CMsg(59005) << int32_t{0} << kNoSalePhase); return true;
+    case 59004:
+        out.push_back(plat::CMsg(59005) << int32_t{0} << kSalePhase << kSaleSeconds << kSaleGoods << kSaleLeft);
+        return true;
+    case 59002:
+        out.push_back(plat::CMsg(59003) << int32_t{0} << kSalePhase << kSaleGoods << kSaleLeft << kSaleLimit
+                                        << kSaleTotal << kSalePrice << kNextSaleGoods << kNextSaleLeave
+                                        << kNextSalePieces << kNextSalePrice);
+        return true;
     case 63442: out.push_back(plat::CMsg(63443) << int32_t{0} << kVouchers); return true;
     default: problem = "not a mall request"; return false;
     }

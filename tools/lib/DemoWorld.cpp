@@ -6,6 +6,7 @@
 
 #include "DemoContestSongs.h"
 #include "DemoDress.h"
+#include "DemoShop.h"
 #include "DemoSong.h"
 #include "SongDataWriter.h"
 #include "platform/core/Gbk.h"
@@ -136,6 +137,19 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
 
     for (int32_t first : {demo_dress::MAN_MALL_COAT_FIRST, demo_dress::WOMAN_MALL_COAT_FIRST})
         for (CatalogRow& row : DemoMallCoatRows(first, record)) catalogRows.push_back(std::move(row));
+    // The flash sale's two records (CDemoShop): the man's one-piece at 1000 M, sold for 800, and
+    // the woman's for the next sale.
+    for (const auto& [goods, item, price] : {std::tuple{CDemoShop::kSaleGoods, demo_dress::MAN_ONE_PIECE, 1000},
+                                             std::tuple{CDemoShop::kNextSaleGoods, demo_dress::WOMAN_ONE_PIECE, 500}}) {
+        CatalogRow row;
+        row.recordId = goods;
+        row.itemId = static_cast<uint32_t>(item);
+        row.name = "限时连衣裙";
+        row.currency = 1;
+        row.price = price;
+        row.days = 30;
+        catalogRows.push_back(row);
+    }
     // A coat for gold leaves and one for points, each gender: the lists outside M and G.
     for (int32_t first : {demo_dress::MAN_MALL_COAT_FIRST, demo_dress::WOMAN_MALL_COAT_FIRST}) {
         CatalogRow leaf;

@@ -198,20 +198,26 @@ std::string ShopLayoutBuilder::Left() {
            Button("chakan", 184, 450, 56, 22, "查找");
 }
 
-// The flash-sale and star windows: hidden at build, their contents are the later parts' own.
+// The flash-sale and star windows: hidden at build. The selling window (shown while a sale runs)
+// is the flash-sale panel under the person view; the waiting window keeps the next product's
+// fields, empty until a sale is announced.
 std::string ShopLayoutBuilder::Hidden() {
-    std::string flash;
-    for (const char* label : {"SpecialWaitLabel", "ProductName", "Price", "SpecialPrice", "Percent", "CanBuyCount",
-                              "CashSave", "ProductLv", "ProductSaled", "ProductLeave", "begintime", "leavetime",
-                              "ProductCashSave", "NextProductName", "NextProductLv", "NextProductTime",
-                              "NextProductBuyCount", "NextPrice", "NextSpecialPrice", "NextPercent", "NextCashSave",
-                              "NextProductLeave"})
-        flash += Label(label, 0, 0, 80);
-    for (const char* number : {"startTimeH", "startTimeM", "startTimeS", "PriceNum"}) flash += Label(number, 0, 0, 30);
-    flash += Button("SpecialBuy", 0, 0, 40, 20, "抢购") + Button("SpecialSend", 0, 0, 40, 20, "赠送") +
-             El("AvtShow", "avtSpecialProduct", 0, 0, 60, 60) + El("AvtShow", "avtNextSpecialProduct", 0, 0, 60, 60) +
-             El("Window", "SpecialProduct", 0, 0, 60, 60) + El("Window", "NextSpecialProduct", 0, 0, 60, 60) +
-             El("Window", "PriceX", 0, 0, 10, 10) + El("Window", "NextPriceX", 0, 0, 10, 10);
+    // Placed inside its window, so that the centres the tours click are the drawn ones.
+    auto selling = [this] {
+        return El("AvtShow", "avtSpecialProduct", 2, 2, 56, 56) + Button("SpecialProduct", 2, 62, 56, 18, "试穿") +
+               Label("leavetime", 62, 2, 56, "距结束") + Label("SpecialWaitLabel", 120, 2, 80) + Label("ProductName", 62, 20, 170) +
+               Label("SpecialPrice", 62, 38, 56) + Label("Price", 122, 38, 56) + Label("Percent", 182, 38, 52) +
+               Label("CashSave", 62, 56, 56) + Label("ProductSaled", 122, 56, 56) + Label("ProductLeave", 182, 56, 52) +
+               Button("SpecialBuy", 62, 96, 40, 20, "抢购") + Button("SpecialSend", 106, 96, 40, 20, "赠送");
+    };
+    std::string waiting;
+    for (const char* label : {"begintime", "ProductLv", "CanBuyCount", "ProductCashSave", "NextProductName", "NextProductLv",
+                              "NextProductTime", "NextProductBuyCount", "NextPrice", "NextSpecialPrice", "NextPercent",
+                              "NextCashSave", "NextProductLeave"})
+        waiting += Label(label, 0, 0, 80);
+    for (const char* number : {"startTimeH", "startTimeM", "startTimeS", "PriceNum"}) waiting += Label(number, 0, 0, 30);
+    waiting += El("AvtShow", "avtNextSpecialProduct", 0, 0, 60, 60) + El("Window", "NextSpecialProduct", 0, 0, 60, 60) +
+               El("Window", "PriceX", 0, 0, 10, 10) + El("Window", "NextPriceX", 0, 0, 10, 10);
     std::string star = El("AvtShow", "AvtDodozStar", 0, 0, 200, 300) + Button("BtnStarLeft", 0, 0, 20, 20, "左") +
                        Button("BtnStarRight", 0, 0, 20, 20, "右") +
                        El("ScrollBarV", "star_scroll", 0, 0, 14, 200, "minrange=\"0\" maxrange=\"1\"",
@@ -223,9 +229,9 @@ std::string ShopLayoutBuilder::Hidden() {
                                    "StarBagcancel_%d", "StarLvnormal_%d", "StarNew_%d", "StarJinhua_%d", "StarHot_%d",
                                    "StarOnsale_%d"})
             star += El(std::string(family).rfind("StarAvt", 0) == 0 ? "AvtShow" : "Label", N(family, n), 0, 0, 20, 20);
-    return Win("SpecialBuyingWin", 0, 0, 10, 10, [] { return std::string(); }) +
-           Win("SpecialWaitingWin", 0, 0, 10, 10, [] { return std::string(); }) +
-           Win("SpecialBuyWin", 250, 126, 520, 354, [&flash] { return flash; }) +
+    return Win("SpecialBuyingWin", 6, 476, 238, 120, selling, "background=\"panel.an\"") +
+           Win("SpecialWaitingWin", 0, 0, 10, 10, [&waiting] { return waiting; }) +
+           Win("SpecialBuyWin", 250, 126, 520, 354, [] { return std::string(); }) +
            Win("Star", 250, 126, 520, 354, [&star] { return star; }) +
            Win("win_DodozStar", 0, 0, 10, 10, [] { return std::string(); }) +
            Win("WinStar", 0, 0, 10, 10, [] { return std::string(); });

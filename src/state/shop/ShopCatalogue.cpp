@@ -298,6 +298,12 @@ void CStateShop::SetScrollRange(int entries, int visible) {
 void CStateShop::OnCatalogueReady() {
     // Before the screen is up the entry itself looks at the catalogue.
     if (!m_initialized) return;
+    if (!RefreshListRange()) return;
+    m_catalogueWait = 0;
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+}
+
+bool CStateShop::RefreshListRange() {
     m_listKey = CategoryKey();
     m_fillCount = 0;
     CItemCatalog* catalog = CItemCatalog::Instance();
@@ -313,11 +319,10 @@ void CStateShop::OnCatalogueReady() {
         } else if (catalog) {
             list = catalog->FindList(m_listKey);
         }
-        if (!list) return;
+        if (!list) return false;
         SetScrollRange(static_cast<int>(list->size()), visible);
     }
-    m_catalogueWait = 0;
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+    return true;
 }
 
 void CStateShop::RefreshItemList() {

@@ -76,7 +76,7 @@ void CStateShop::FindControls() {
     ShopNeed("WinShop");
     ShopOnClick(ShopNeed("shopexit"), this, &CStateShop::OnShopExitButton);
     SetControlTipText("shopexit", "返回");
-    ShopOnClick(ShopNeed("undochange"), this, &CStateShop::OnUnbuiltOpener);
+    ShopNeed("undochange");
     struct Optional {
         const char* name;
         const char* tip;
@@ -92,7 +92,7 @@ void CStateShop::FindControls() {
         SetControlTipText(button.name, button.tip);
         ShopOnClick(control, this, button.click);
     }
-    ShopOnClick(ShopNeed("BuyAll"), this, &CStateShop::OnUnbuiltOpener);
+    ShopNeed("BuyAll");
     for (const char* label : {"Gmine", "Mmine", "Pmine", "Jmine", "Hmine"}) ShopNeedAs<Ctl2D::CCtlLabel>(label);
     ShowBalances();
 
@@ -110,7 +110,7 @@ void CStateShop::FindControls() {
     ShopOnClick(ShopNeed("CosmetologyLeft"), this, &CStateShop::OnCosmetologyLeft);
     ShopOnClick(ShopNeed("CosmetologyRight"), this, &CStateShop::OnCosmetologyRight);
     DisableControl("CosmetologyLeft");
-    for (const char* gender : {"male", "female"}) ShopOnClick(ShopNeed(gender), this, &CStateShop::OnUnbuiltOpener);
+    for (const char* gender : {"male", "female"}) ShopNeed(gender);
     SetChecked(FindControl("male"), m_gender == 1);
     SetChecked(FindControl("female"), m_gender == 0);
     for (const char* currency : {"G", "M", "P", "jj"})
@@ -159,6 +159,7 @@ void CStateShop::FindControls() {
     for (int i = 0; i < 4; ++i) SetChecked(ShopNeed(ShopName("Elaborate%d", i)), false);
     for (const char* featured : {"buyElaborate", "presentElaborate"})
         ShopOnClick(ShopNeed(featured), this, &CStateShop::OnUnbuiltOpener);
+    BindTryOnControls();
 }
 
 void CStateShop::ShowBalances() {
@@ -255,7 +256,10 @@ void CStateShop::BindCellButtons() {
     for (ShopCell& cell : m_row) {
         for (CCtlBase* opener : {cell.buy, cell.present, cell.bag, cell.fit}) {
             ShopOnClick(opener, this, &CStateShop::EnterRecommendedGroup);
-            ShopOnClick(opener, this, &CStateShop::OnUnbuiltOpener);
+            if (opener == cell.fit)
+                ShopOnClick(opener, this, &CStateShop::OnTryOnButton);
+            else
+                ShopOnClick(opener, this, &CStateShop::OnUnbuiltOpener);
             ShopOnClick(opener, this, &CStateShop::LeaveRecommendedGroup);
         }
         ShopOnHover(cell.fit, this, &CStateShop::OnRecommendFitHover);
@@ -265,7 +269,7 @@ void CStateShop::BindCellButtons() {
     }
     for (int i = 0; i < SUIT_CELLS; ++i) {
         ShopCell& cell = m_suit[i];
-        for (CCtlBase* opener : {cell.buy, cell.present, cell.bag, cell.fit})
+        for (CCtlBase* opener : {cell.buy, cell.present, cell.bag})
             ShopOnClick(opener, this, &CStateShop::OnUnbuiltOpener);
         ShopOnHover(cell.fit, this, &CStateShop::OnSuitFitHover);
         ShopOnRight(cell.bagCancel, this, &CStateShop::OnBagCancelRightClick);

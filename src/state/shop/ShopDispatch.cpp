@@ -4,21 +4,16 @@
 #include <initializer_list>
 
 #include "DlgBase.h"
-#include "data/PlayerInfo.h"
-#include "data/PlayerMgr.h"
 #include "state/shop/StateShop.h"
-#include "state/social/SocialBox.h"
 
 namespace {
 
-// Ids the mall takes itself; a dialog never sees them. Most handlers (balances, bag, vouchers,
-// the flash sale and the social replies) come with the parts of the mall built later.
+// Ids the mall takes itself; a dialog never sees them.
 constexpr uint16_t kShopOwnIds[] = {2001, 2058,  2087,  3003,  4504,  4506,  4507,  4514,  4516,  4517,  4528, 5001,
                                     5022, 5024,  5026,  5027,  5029,  6501,  6505,  6507,  6511,  7001,  7003, 7009,
                                     11013, 11019, 13001, 13002, 13006, 13056, 59003, 59005, 63020, 63443};
 
-constexpr uint16_t kShopRecruitDoneNtf = 4506;
-constexpr uint16_t kShopApplyDoneNtf = 4516;
+constexpr uint16_t kShopSwallowedId = 7001;
 
 }  // namespace
 
@@ -46,11 +41,7 @@ bool CStateShop::SlotWaitsFor(Slot slot, uint16_t id) {
 void CStateShop::OnMessage(CMsg& msg) {
     const uint16_t id = msg.GetID();
     if (HandlesMessage(id)) {
-        switch (id) {
-        case kShopRecruitDoneNtf: OnRecruitReplyDone(); break;
-        case kShopApplyDoneNtf: OnApplyReplyDone(); break;
-        default: break;  // 7001 is swallowed; the rest wait for their handlers
-        }
+        if (id != kShopSwallowedId) OnShopMessage(id, msg);
     } else {
         // The first open dialog that waits for the id: a bag answer never reaches a buy dialog.
         for (Slot slot : {SLOT_BUY, SLOT_GIFT, SLOT_PET_GIFT, SLOT_PACK, SLOT_PACK_GIFT, SLOT_ONSALE, SLOT_BUY_ALL,
@@ -64,17 +55,4 @@ void CStateShop::OnMessage(CMsg& msg) {
         msg.Clear();
         exchange->OnMessage(msg);
     }
-}
-
-void CStateShop::OnRecruitReplyDone() {
-    if (m_promoterAnswer == 0) {
-        CPlayerMgr* players = CPlayerMgr::Instance();
-        if (CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr) own->promoterFlag = 1;
-        m_promoterAnswer = 255;
-    }
-    social::ShowBox(social::kBoxNotice, "回复消息已经向推广员传递");
-}
-
-void CStateShop::OnApplyReplyDone() {
-    social::ShowBox(social::kBoxNotice, "回复消息已经向学员传递");
 }

@@ -144,16 +144,3 @@ void CStateShop::OnCosmetologyRight(uint32_t code, Ctl2D::CCtlElement*, uint32_t
     DisableControl("CosmetologyRight");
     EnableControl("CosmetologyLeft", true);
 }
-
-void CStateShop::OnTryOnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || !m_gridActive) return;
-    for (int i = 0; i < GRID_CELLS; ++i) {
-        if (source != static_cast<Ctl2D::CCtlElement*>(m_grid[i].fit)) continue;
-        const ItemList* list = CurrentList();
-        const size_t position = static_cast<size_t>((m_activeScroll ? m_activeScroll->GetPos() : 0) + i);
-        if (!list || position >= list->size() || !(*list)[position]) return;
-        // Dressing the person view with it belongs to the try-on, which is not built yet.
-        ShowRecommendations(static_cast<int32_t>((*list)[position]->itemId));
-        return;
-    }
-}

@@ -18,6 +18,7 @@
 #include "scene/Avatar.h"
 #include "sound/SoundPlayer.h"
 #include "state/NowPlayingLabel.h"
+#include "state/social/SocialReplies.h"
 #include "system/HierarchyResource.h"
 #include "system/PackTable.h"
 #include "system/Resource.h"
@@ -39,6 +40,12 @@ constexpr const char* kShopSkeletons[6] = {"wshop0002.hrc", "mshop0002.hrc", "ws
 
 void ShopSend(uint16_t id) { SendToServer(CMsg(id), 1); }
 
+const CPetInfo* CompanionPet() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    return own ? own->currentPet : nullptr;
+}
+
 CNowPlayingLabel& ShopBanner() {
     static CNowPlayingLabel banner(true);
     return banner;
@@ -53,6 +60,7 @@ CStateShop::CStateShop() {
     m_catalogue = CItemCatalog::Instance();
     if (m_catalogue) m_catalogue->builtCallbacks.PushBack(Ctl2D::MakeDelegate(this, &CStateShop::OnCatalogueReady));
     ShowSmallLoadingPicture();
+    StartSocialReplies();
 }
 
 CStateShop::~CStateShop() {
@@ -80,6 +88,7 @@ void CStateShop::Load2DInterface() {
     FindControls();
     ResetPack();
     HideControl("expre");
+    m_companion.StartClock(plat::timeGetTime());
 }
 
 void CStateShop::Initialize() {
@@ -87,6 +96,7 @@ void CStateShop::Initialize() {
     // loader thread must not send or touch the catalogue while the main thread serves the link.
     ShopSend(kShopRefreshReq);
     ShopSend(kShopRushTimeReq);
+    m_saleLastTimeRequest = plat::timeGetTime();
     SetChecked(m_sections[6], true);
     ApplyMainSection();
     m_catalogueWait = 0;
@@ -100,7 +110,7 @@ void CStateShop::Initialize() {
     }
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Load3dEft();
 
-    DressOwnView();
+    UndoChange();
     // The other gender's view shows that gender's default body.
     if (Ctl2D::CCtlAvtShow* other = m_personViews[1 - m_gender]) {
         CPlayerInfo body;
@@ -134,20 +144,6 @@ void CStateShop::Initialize() {
     HideControl("MusicName");
     ShopSend(kShopVoucherReq);
     m_initialized = 1;
-}
-
-void CStateShop::DressOwnView() {
-    Ctl2D::CCtlAvtShow* view = m_personViews[m_gender];
-    const CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
-    if (!view || !own) return;
-    SelectPack("Datas\\Avatar.bin");
-    CAvatar* avatar = CreateAvatarFromPlayer(*own, false, true, false);
-    if (!avatar) return;
-    view->SetModel(avatar, m_gender);
-    view->SetMotion(21, true);
-    view->SetPitch(-10);
-    view->SetYaw(-30);
 }
 
 void CStateShop::Leave() {
@@ -215,6 +211,10 @@ void CStateShop::DriveDialogs() {
 void CStateShop::MainStep() {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
     m_frameTime = plat::timeGetTime();
+    UpdateRushShopCountdown(m_frameTime);
+    StepPartnerNotice(m_frameTime);
+    if (IsChecked(m_sections[5])) m_companion.Step(m_frameTime, m_entryTime, CompanionPet());
+    StepSocial();
     CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     if (own && own->currentPet && m_frameTime - players->petStatusTime > kShopPetStatusGapMs) {

@@ -15,10 +15,16 @@
 #include <vector>
 
 #include "data/ItemCatalog.h"
+#include "data/PlayerInfo.h"
+#include "data/RushShopMsg.h"
 #include "state/StateBase.h"
+#include "state/shop/ShopOutfit.h"
+#include "state/shop/ShopPetCompanion.h"
+#include "state/social/SocialHost.h"
 
 class CDlgBase;
 class CHierarchyResource;
+class CSocialReplies;
 class CMeshResource;
 class CItemInfo;
 
@@ -116,6 +122,8 @@ public:
     void OnPackageShortcutClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void ShowSubTypeLabels();
     void OnCatalogueReady();
+    // The list key, a new page fill and the scroll range of the list shown; false without a list.
+    bool RefreshListRange();
     void RefreshItemList();
     // The catalogue code of (category + shown gender) + sub-type offset + currency; 0 when the
     // category has no code.
@@ -174,6 +182,55 @@ public:
     // try-on's gender and undo): one log entry, the slot stays empty.
     void OnUnbuiltOpener(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
+    // --- Try-on, companion, the mall's own messages, flash sale, social replies -----------------
+    // ShopTryOn.cpp: dressing the mannequins and the pet view.
+    void OnUndoChange(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void UndoChange();
+    void OnTryOnSuitButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTryOnSpecialProduct(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnGenderButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void SwitchGender(uint8_t gender);
+    // Refused (false) while the buy-all dialog is open or nothing is listed.
+    bool OnBuyAllButton();
+    void OnBuyAllClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The dialog the buy-all button opens on the listed records; none installed: the button logs.
+    using BuyAllMaker = std::function<CDlgBase*(const std::vector<CItemInfo*>&, CStateShop&)>;
+    static void SetBuyAllMaker(BuyAllMaker maker);
+    void PlacePetPreview(Ctl2D::CCtlAvtShow* view, CPetInfo* pet);
+    void SetPetKind(const CPetInfo* pet);
+    // ShopServerMsgs.cpp.
+    void UpdateDiscount();
+    void RebuildOwnAvatarView();
+    // The discount rule alone: the factor of a card, or of the partner discount.
+    static float DiscountFactor(uint32_t card, bool petOut, uint8_t partnerState, int32_t partnerValue,
+                                uint8_t& partnerFlag);
+    // ShopFlashSale.cpp.
+    void ShowRushShopGoods();
+    void UpdateRushShopCountdown(uint32_t now);
+
+    const shop::CShopOutfit& GetOutfit() const { return m_outfitModel; }
+    // The listed records of the buy-all list, looked up now (missing ones left out).
+    std::vector<CItemInfo*> BuyAllEntries() const;
+    int GetPetKind() const { return m_petKind; }
+    const CPetInfo* GetShownPet() const { return m_shownPet; }
+    bool IsPetPreviewed() const { return m_petPreviewed != 0; }
+    float GetDiscount() const { return m_discount; }
+    bool IsPartnerDiscount() const { return m_partnerDiscountFlag != 0; }
+    uint8_t GetVoucherCount() const { return m_voucherCount; }
+    // The buy dialogs apply it; a successful purchase clears it.
+    uint8_t GetUpgradeDiscount() const { return m_upgradeDiscount; }
+    void ClearUpgradeDiscount() { m_upgradeDiscount = 0; }
+    uint8_t GetBagRate() const { return m_bagRate; }
+    uint32_t GetBagThreshold() const { return m_bagThreshold; }
+    const std::string& GetBagBulletin() const { return m_bagBulletin; }
+    uint8_t GetSalePhase() const { return m_sale.phase; }
+    Ctl2D::CCtlAvtShow* GetCurrentView() const { return m_personViews[m_gender]; }
+    CSocialReplies* GetSocialReplies() const { return m_social.get(); }
+    const CShopPetCompanion& GetCompanion() const { return m_companion; }
+    // The social replies' way into the mall: the pet result dialog and the own pet record.
+    void OpenHaulResult(int32_t count, const uint32_t (&items)[5]);
+    CPetInfo* OwnPetRecord() const;
+
     // For tests and the tour.
     int GetSection() const { return m_section; }
     uint32_t GetCategory() const { return m_category; }
@@ -197,14 +254,10 @@ private:
     void FindCells();
     void BindCellButtons();
     void ShowBalances();
-    // The own gender's person view dressed as the player is (the undo of every try-on).
-    void DressOwnView();
     void DriveSlot(Slot slot);
     void DriveDialogs();
     void ServeActivityPanel();
     void DeleteDialogs();
-    void OnRecruitReplyDone();
-    void OnApplyReplyDone();
     void RequestPageRefresh(uint32_t now);
     void UpdateSwitch();
     // Both check bytes; nothing for a control that is no check button.
@@ -233,7 +286,6 @@ private:
     uint8_t m_leaving = 0;
     uint8_t m_catalogueWait = 0;
     uint8_t m_initialized = 0;
-    uint8_t m_promoterAnswer = 255;
 
     // Clocks.
     uint32_t m_frameTime = 0;
@@ -250,7 +302,7 @@ private:
     uint32_t m_subTypeOffset = 0;
     uint32_t m_listKey = 0;
     int m_currency = CURRENCY_M;
-    float m_discount = 10.0f;
+    float m_discount = 10.0f;  // tenths of the full price
     uint8_t m_rememberedTab = 255;
     uint8_t m_petTabFlags[4] = {};
     uint8_t m_petListA = 0;
@@ -280,4 +332,63 @@ private:
 
     // The catalogue calls back while the mall lives; the destructor withdraws the delegate.
     CItemCatalog* m_catalogue = nullptr;
+
+    // --- Try-on, companion, messages, flash sale, social replies (see the public block) -------
+    void BindTryOnControls();
+    void TryOnEntry(CItemInfo* entry, bool fromGrid);
+    bool TryOnPet(uint32_t id, int32_t productVariant);
+    bool TryOnPetPart(uint32_t id);
+    void TryOnPersonItem(const CItemInfo& entry);
+    void SkinPass();
+    void ShowGenderView(uint8_t gender);
+    void StepPartnerNotice(uint32_t now);
+    void OnShopMessage(uint16_t id, CMsg& msg);
+    void OnXGUserInfoAck();
+    void OnXGBalanceAck(CMsg& msg);
+    void OnXGShopStateNtf();
+    void OnXGShopValueNtf(CMsg& msg);
+    void OnXGShoppingBagAck(CMsg& msg);
+    void OnXGWornOutfitAck(CMsg& msg);
+    void OnXGShopFlagNtf(CMsg& msg);
+    void OnXGShopRefreshAck(CMsg& msg);
+    void OnXGItemBag2Ack(CMsg& msg);
+    void OnXGExpandSpaceAck(CMsg& msg);
+    void OnXGVoucherInfoAck(CMsg& msg);
+    void OnXGRushShopAck(CMsg& msg);
+    void OnXGRushShopTimeAck(CMsg& msg);
+    void FillSaleProduct(const CItemInfo& item, bool next);
+    void StartSocialReplies();
+    bool OnShopSocialMessage(CMsg& msg);
+    void OnIntoRoomAck(CMsg& msg);
+    void StepSocial();
+
+    shop::CShopOutfit m_outfitModel;
+    int m_petKind = -1;
+    CPetInfo m_previewPet;
+    CPetInfo* m_shownPet = nullptr;
+    CPetInfo* m_ownPet = nullptr;
+    uint8_t m_petPreviewed = 0;
+    CShopPetCompanion m_companion;
+    // Server messages.
+    uint8_t m_partnerDiscountFlag = 0;
+    int32_t m_partnerDiscount = 100;
+    uint8_t m_partnerDiscountState = 254;
+    uint32_t m_partnerNoticeTime = 0;
+    uint8_t m_partnerNoticePending = 0;
+    uint8_t m_bagRate = 0;
+    uint32_t m_bagThreshold = 0;
+    std::string m_bagBulletin;
+    uint8_t m_voucherCount = 0;
+    // The one-time upgrade discount offered by 5027 (percent of the full price, 0 none).
+    uint8_t m_upgradeDiscount = 0;
+    // Flash sale: the last products and time, and when the time was received and asked for.
+    rush::Goods m_sale;
+    int32_t m_saleSecondsLeft = 0;
+    uint32_t m_saleCountdownStart = 0;
+    uint32_t m_saleLastTimeRequest = 0;
+    uint32_t m_saleLastRunOutRequest = 0;
+    uint8_t m_saleAsked = 0;
+    // The social replies, answered through the shared handlers with the mall as their host.
+    std::unique_ptr<ISocialHost> m_socialHost;
+    std::unique_ptr<CSocialReplies> m_social;
 };

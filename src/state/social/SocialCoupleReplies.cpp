@@ -4,6 +4,7 @@
 #include "data/PlayerMgr.h"
 #include "platform/core/Gbk.h"
 #include "state/social/SocialBox.h"
+#include "state/social/SocialHost.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -126,6 +127,10 @@ void CSocialCoupleReplies::OnCoupleResultNtf(plat::CMsg& msg) {
                                            : (accepted ? "恭喜您与玩家%s正式结为情侣。请到邮件箱领取情侣礼品。"
                                                        : "玩家%s已经谢绝了您的情侣申请~");
         text = social::Format(format, partner.c_str());
+    } else if (m_host && m_host->NamesEveryRelationResult()) {
+        text = relation == 1 ? (*CloseResultText(code) || code == 0 ? CloseResultText(code) : "未知错误。")
+               : relation == 0 ? CoupleResultText(code)
+                               : "";
     } else {
         text = relation == 1 ? CloseResultText(code) : CoupleResultText(code);
     }
@@ -141,8 +146,11 @@ void CSocialCoupleReplies::OnRingChangeAck(plat::CMsg& msg) {
     uint8_t relation = 0, ring = 0;
     msg >> relation >> ring;
     if (msg.IsBad()) return CoupleDamaged(msg);
-    const std::string name = social::RingName(relation, ring);
-    if (name.empty()) {
+    std::string name = social::RingName(relation, ring);
+    if (m_host && m_host->AsksForAnyRing()) {
+        // Here couple rings end at 10; a ring past the table is asked about without a name.
+        if (relation != 1 && ring > 10) name.clear();
+    } else if (name.empty()) {
         LOG_WARNING("CSocialCoupleReplies", "ring change to ring " + std::to_string(ring) + " ignored");
         return;
     }

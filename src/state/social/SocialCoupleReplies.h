@@ -13,8 +13,13 @@ namespace social {
 std::string RingName(uint8_t relation, uint8_t ring);
 }  // namespace social
 
+class ISocialHost;
+
 class CSocialCoupleReplies {
 public:
+    // `host` tells where the screen's replies differ; none keeps the hall's.
+    explicit CSocialCoupleReplies(const ISocialHost* host = nullptr) : m_host(host) {}
+
     // 6501, 6505, 6507 and 6511; false for any other message.
     bool OnMessage(plat::CMsg& msg);
     void OnCoupleApplyNtf(plat::CMsg& msg);
@@ -26,6 +31,7 @@ public:
     void OnRingChangeAnswer(int answer);
 
 private:
+    const ISocialHost* m_host;
     std::string m_applicant;
     std::string m_vow;
     uint8_t m_relation = 0;

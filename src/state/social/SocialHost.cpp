@@ -5,6 +5,7 @@
 #include "2DControl/CtlTextList.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
+#include "data/PlayerMgr.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ Ctl2D::CCtlTextList* ISocialHost::ChatList(bool allChat) const {
 }
 
 Ctl2D::CCtlEdit* ISocialHost::ChatInput() const { return SocialFind<Ctl2D::CCtlEdit>("ChatEdit"); }
+
+CPetInfo* ISocialHost::StatusPet() const {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    return own ? own->currentPet : nullptr;
+}
 
 const char* SocialPictureFolder(SocialForm form) {
     switch (form) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+struct CPetInfo;
+
 namespace Ctl2D {
 class CCtlReportList;
 class CCtlTextList;
@@ -72,6 +74,22 @@ public:
     virtual void ShowFamilyShopBubble() {}
     // The hall's current sub-screen (4 the lobby panel); other screens answer 4.
     virtual int SubScreen() const { return 4; }
+
+    // Where the mall's replies differ; the other screens keep these defaults.
+    // Close-friend results without a text of their own say "未知错误。"; other kinds say nothing.
+    virtual bool NamesEveryRelationResult() const { return false; }
+    // A ring change is asked about even when the ring has no name here (couple rings 1-10 only).
+    virtual bool AsksForAnyRing() const { return false; }
+    // A pet's haul adds its coins to the own record.
+    virtual bool AddsHaulCoins() const { return false; }
+    // The pet the status notice (11019) writes; the own current pet by default.
+    virtual CPetInfo* StatusPet() const;
+    // No to moving in sends the guide task request.
+    virtual bool GuidesAfterMoveInRefusal() const { return true; }
+    // The love-house invitation's question after the inviter's name; null for the hall's wording.
+    virtual const char* CohabitInviteQuestion() const { return nullptr; }
+    // Room invitations are taken now (the mall drops them while it waits for its catalogue).
+    virtual bool TakesInvitations() const { return true; }
 };
 
 // The picture folder of the form's list pictures.

@@ -84,7 +84,7 @@ void CSocialHouseReplies::OnCohabitInviteResultNtf(plat::CMsg& msg) {
 
 void CSocialHouseReplies::OnMoveInAnswer(int answer) {
     if (answer == social::kAnswerYes) return AskToEnter();
-    if (answer != social::kAnswerNo) return;
+    if (answer != social::kAnswerNo || !m_host.GuidesAfterMoveInRefusal()) return;
     SendToServer(plat::CMsg(kHouseGuideTaskReq), 1);
     m_host.OnMoveInRefused();
 }
@@ -96,10 +96,9 @@ void CSocialHouseReplies::OnCohabitInviteNtf(plat::CMsg& msg) {
     if (msg.IsBad()) return HouseDamaged(msg);
     m_inviter = plat::CutGbk(inviter, kHouseNameBytes);
     m_inviteByte = byte;
-    social::AskBox(social::kBoxYesNo,
-                   social::Format("%s邀请您与他同住爱的小屋，您是否愿意呢？如果您愿意的话，你们将会直接进入你们的新家哦",
-                                  m_inviter.c_str()),
-                   m_alive, [this](int answer) { OnCohabitInviteAnswer(answer); });
+    const char* question = m_host.CohabitInviteQuestion();
+    if (!question) question = "邀请您与他同住爱的小屋，您是否愿意呢？如果您愿意的话，你们将会直接进入你们的新家哦";
+    social::AskBox(social::kBoxYesNo, m_inviter + question, m_alive, [this](int answer) { OnCohabitInviteAnswer(answer); });
 }
 
 void CSocialHouseReplies::OnCohabitInviteAnswer(int answer) {

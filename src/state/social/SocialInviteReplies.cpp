@@ -118,7 +118,7 @@ void CSocialInviteReplies::OnInviteNtf(plat::CMsg& msg) {
     inviter = plat::CutGbk(inviter, sizeof(PlayerRecordFields::name) - 1);
     CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* player = players ? players->FindPlayer(inviter.c_str()) : nullptr;
-    if ((player && player->isBlacklisted) || room == kNoRoom) return;
+    if ((player && player->isBlacklisted) || room == kNoRoom || !m_host.TakesInvitations()) return;
     m_room = room;
     m_inviteByte = byte;
     social::AskBox(social::kBoxOkCancel, "玩家" + inviter + "邀请你进入舞台" + social::Format("%d", room) + "游戏，是否同意？",

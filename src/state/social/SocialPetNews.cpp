@@ -1,5 +1,9 @@
 #include "state/social/SocialPetNews.h"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include "MsgHelpers.h"
 #include "data/PlayerMgr.h"
 #include "state/social/SocialBox.h"
@@ -56,15 +60,30 @@ void CSocialPetNews::OnPetEventNtf(plat::CMsg& msg) {
     } else if (kind == 1) {
         int32_t count = 0;
         msg >> count;
-        if (msg.IsBad() || count < 0 || count > kHaulSlots) return PetDamaged(msg, "bad haul count");
+        if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / 4)
+            return PetDamaged(msg, "bad haul count");
+        // Five ids fit the result; the rest are read past, and the coins still count.
         uint32_t items[kHaulSlots] = {};
-        for (int32_t i = 0; i < count; ++i) msg >> items[i];
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t item = 0;
+            msg >> item;
+            if (i < kHaulSlots) items[i] = item;
+        }
         int32_t money = 0;
         msg >> money;
         if (msg.IsBad()) return PetDamaged(msg, "short");
+        if (count > kHaulSlots) {
+            LOG_WARNING("CSocialPetNews", "haul of " + std::to_string(count) + " items cut to five");
+            count = kHaulSlots;
+        }
         for (int i = 0; i < kHaulSlots; ++i) m_haul[i] = items[i];
         m_haulCount = count;
         m_haulMoney = money;
+        if (money > 0 && m_host.AddsHaulCoins()) {
+            CPlayerMgr* players = CPlayerMgr::Instance();
+            if (CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr)
+                own->gCoins = static_cast<int32_t>(std::min<int64_t>(int64_t{own->gCoins} + money, INT32_MAX));
+        }
         if (count == 0 && money <= 0) {
             social::ShowBox(social::kBoxNotice, "很遗憾,您的伙伴一无所获,下次努力吧!  ");
         } else {
@@ -99,10 +118,9 @@ void CSocialPetNews::OnPetStatusNtf(plat::CMsg& msg) {
     uint16_t shorts[3] = {};
     msg >> status >> value >> shorts[0] >> shorts[1] >> shorts[2];
     if (msg.IsBad()) return PetDamaged(msg, "short");
-    CPlayerMgr* players = CPlayerMgr::Instance();
-    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
-    if (own == nullptr || own->currentPet == nullptr) return;
-    CPetInfo& pet = *own->currentPet;
+    CPetInfo* statusPet = m_host.StatusPet();
+    if (statusPet == nullptr) return;
+    CPetInfo& pet = *statusPet;
     pet.petState = status;
     pet.petValueA = static_cast<int32_t>(value);
     for (int i = 0; i < 3; ++i) pet.petShorts[i] = static_cast<int16_t>(shorts[i]);

@@ -19,7 +19,7 @@ CSocialReplies::CSocialReplies(ISocialHost& host)
       friends(lists),
       panel(host),
       menu(host, friends),
-      couples(),
+      couples(&host),
       pets(host),
       promoters(host, lists, menu),
       invites(host, lists),

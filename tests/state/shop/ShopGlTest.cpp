@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "BackgroundMgr.h"
+#include "DemoDress.h"
 #include "GlGolden.h"
 #include "GlWindowTest.h"
 #include "ShopWorld.h"
 #include "platform/d3d9/D3D9.h"
+#include "scene/DressTable.h"
+#include "state/shop/ShopOutfit.h"
 #include "state/shop/StateShop.h"
 #include "VogUIMgr.h"
+#include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
 
 namespace {
@@ -24,6 +29,24 @@ const char* const kShopGolden[] = {
 #include "ShopGolden.inc"
 };
 
+const char* const kShopOnePieceGolden[] = {
+#include "ShopOnePieceGolden.inc"
+};
+
+// The mall's frame as the running client draws it, sampled for a golden.
+std::vector<std::string> ShopGlFrame(ShopWorld& world) {
+    CRenderSysD3D& sys = world.Ui().Env().Sys();
+    if (!sys.BeginScene()) return {};
+    sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+    world.Ui().Mgr().Render();
+    sys.EndScene();
+    if (sys.SwapBuffers() != plat::D3D_OK) return {};
+    const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kShopGlWidth, kShopGlHeight);
+    if (pixels.size() != size_t{kShopGlWidth} * kShopGlHeight) return {};
+    WriteGoldenPicture(pixels, kShopGlWidth, kShopGlHeight);
+    return GlGoldenSample(pixels, kShopGlWidth, kShopGlHeight, kShopGlCell);
+}
+
 class ShopOnGl : public GlWindowTest<kShopGlWidth, kShopGlHeight> {};
 
 TEST_F(ShopOnGl, AFullPageOfCoatsMatchesTheGolden) {
@@ -32,18 +55,35 @@ TEST_F(ShopOnGl, AFullPageOfCoatsMatchesTheGolden) {
         ShopWorld world(m_window);
         ASSERT_FALSE(world.Ui().Env().Device().IsNullBackend());
         ASSERT_TRUE(world.EnterOnAFullPage());
-        CRenderSysD3D& sys = world.Ui().Env().Sys();
-        ASSERT_TRUE(sys.BeginScene());
-        sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
-        world.Ui().Mgr().Render();
-        sys.EndScene();
-        ASSERT_EQ(sys.SwapBuffers(), plat::D3D_OK);
-        const std::vector<uint32_t> pixels = ReadFrontBufferRgb(sys.GetDevice(), kShopGlWidth, kShopGlHeight);
-        ASSERT_EQ(pixels.size(), size_t{kShopGlWidth} * kShopGlHeight);
-        WriteGoldenPicture(pixels, kShopGlWidth, kShopGlHeight);
-        drawn = GlGoldenSample(pixels, kShopGlWidth, kShopGlHeight, kShopGlCell);
+        drawn = ShopGlFrame(world);
+        ASSERT_FALSE(drawn.empty());
     }
     EXPECT_EQ(GlGoldenMismatches(drawn, kShopGolden, std::size(kShopGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// A one-piece tried on the mannequin: its dress takes the upper slot and empties the lower one,
+// through the try-on's own dresser on the mall's person view.
+TEST_F(ShopOnGl, AOnePieceTriedOnTheMannequinMatchesTheGolden) {
+    std::vector<std::string> drawn;
+    {
+        ShopWorld world(m_window);
+        ASSERT_TRUE(world.EnterOnAFullPage());
+        Ctl2D::CCtlAvtShow* view = world.Shop()->GetCurrentView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->GetAvatar(), nullptr);
+        ASSERT_EQ(GetDressTable()[demo_dress::MAN_ONE_PIECE].slot, 50);
+        SelectPack("Datas\\Avatar.bin");
+        shop::CShopOutfit outfit;
+        shop::CAvtShowDresser dresser(view);
+        ASSERT_TRUE(outfit.TryOnPerson(1, demo_dress::MAN_ONE_PIECE, 1, shop::CShopOutfit::Rights{}, dresser));
+        ResetPack();
+        EXPECT_TRUE(outfit.OnePiece(1));
+        world.Ui().Frames(2);
+        drawn = ShopGlFrame(world);
+        ASSERT_FALSE(drawn.empty());
+    }
+    EXPECT_EQ(GlGoldenMismatches(drawn, kShopOnePieceGolden, std::size(kShopOnePieceGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
 }
 
 // The background manager builds the mall's back screen from the demo's set, drawn behind the mall

@@ -1,0 +1,117 @@
+// The item mall entered against a scripted server with an own player (a man) and a catalogue
+// of the tests' rows, and the helpers the mall's tests read controls with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlLabel.h"
+#include "CatalogFixture.h"
+#include "ControlLookup.h"
+#include "ScriptedPeer.h"
+#include "ShopLayouts.h"
+#include "StateMgr.h"
+#include "UiSession.h"
+#include "VogUIMgr.h"
+#include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
+#include "scene/DressTable.h"
+#include "state/StateIds.h"
+#include "state/shop/StateShop.h"
+#include "system/InstanceMgr.h"
+#include "system/UserSettings.h"
+
+// A dress record for a test; the test puts back an empty one for each id it stored.
+inline void StoreShopDress(int32_t id, int32_t code, const std::string& model, bool skin = false) {
+    ItemRecord record;
+    record.model = model;
+    record.slot = code;
+    record.hasVariants = skin ? 1 : 0;
+    GetDressTable().Store(id, record);
+}
+
+class ShopFixture : public ::testing::Test {
+protected:
+    ShopFixture() : ui({ShopScreenLayout()}) {
+        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
+        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+        CPlayerInfo own;
+        std::strcpy(own.name, "Me");
+        own.gender = 1;
+        own.FillDefaultParts();
+        CPlayerMgr::Instance()->AddPlayer(own, true, true);
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateShop::STATE_ID || id == CStateShop::STATE_ID_PLAIN) return CreateStateById(id);
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~ShopFixture() override {
+        ui.States().Release();
+        for (int32_t id : dressed) GetDressTable().Store(id, ItemRecord{});
+    }
+
+    CPlayerInfo& Own() { return *CPlayerMgr::Instance()->GetOwnPlayer(); }
+    CStateShop* Shop() { return dynamic_cast<CStateShop*>(ui.States().GetState()); }
+    // A dress record of the test (put back to an empty record afterwards).
+    void Dress(int32_t id, int32_t code, const std::string& model, bool skin = false) {
+        StoreShopDress(id, code, model, skin);
+        dressed.push_back(id);
+    }
+    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
+        }
+        return false;
+    }
+    // Enters with the catalogue built (one row when the test fed none); the flash sale's time and
+    // the pet status requests that the clock brings are then let through unmatched.
+    void Enter() {
+        if (!catalog.listsBuilt) catalog.Feed({{.recordId = 1, .itemId = 3999, .name = "一", .currency = 1}});
+        ASSERT_TRUE(ui.StartState());
+        for (uint16_t request : {5028, 59004, 5023, 63442}) peer.Expect(request);
+        ui.States().RequestState(CStateShop::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Shop() && Shop()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Ignore(59004);
+        peer.Ignore(11018);
+    }
+    // The message handed to the mall as the state manager hands it.
+    void Deliver(plat::CMsg msg) { ui.States().GetState()->OnMessage(msg); }
+    static void Click(const std::string& name) {
+        Ctl2D::CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    }
+    static std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
+        return label ? label->GetText() : "<none>";
+    }
+    static bool Shown(const std::string& name) {
+        Ctl2D::CCtlBase* control = FindControl(name);
+        return control && control->IsShown();
+    }
+    std::string BoxText() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "<no box>";
+    }
+    int BoxKind() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetKind() : -1;
+    }
+
+    std::unique_ptr<CUserSettings> settings;
+    std::unique_ptr<CPlayerMgr> players;
+    FakeCatalogTables tables;
+    RecordingCatalog catalog;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+    std::vector<int32_t> dressed;
+};

@@ -1,0 +1,249 @@
+// The mall's try-on: slot codes, the outfit, the tried items and the buy-all list; the one-piece
+// and head-set layering as the calls a mannequin gets; pet kinds and motions; recent lists; and
+// the try-on buttons of the running mall.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlAvtShow.h"
+#include "DlgBase.h"
+#include "ShopFixture.h"
+#include "data/ItemInfo.h"
+#include "state/shop/ShopOutfit.h"
+
+namespace {
+
+// A mannequin that writes down what it is dressed with; body parts are 900000 + slot.
+class RecordingDresser : public shop::IShopDresser {
+public:
+    void Equip(int slot, const std::string& model, bool highlight, int32_t itemId) override {
+        calls.push_back(std::to_string(slot) + ":" + (model.empty() ? "-" : model) + (highlight ? "*" : "") + ":" +
+                        std::to_string(itemId));
+    }
+    int32_t BodyPartId(int slot) const override { return 900000 + slot; }
+    std::vector<std::string> calls;
+};
+
+class OutfitTest : public ::testing::Test {
+protected:
+    OutfitTest() {
+        Dress(900002, 2, "body2");
+        Dress(900003, 3, "body3");
+        Dress(900000, 0, "body0");
+        Dress(900001, 1, "body1");
+    }
+    ~OutfitTest() override {
+        for (int32_t id : m_ids) GetDressTable().Store(id, ItemRecord{});
+    }
+    void Dress(int32_t id, int32_t code, const std::string& model) {
+        StoreShopDress(id, code, model);
+        m_ids.push_back(id);
+    }
+    static constexpr shop::CShopOutfit::Rights kOwn{true, true};
+
+    shop::CShopOutfit outfit;
+    RecordingDresser view;
+
+private:
+    std::vector<int32_t> m_ids;
+};
+
+TEST(ShopSlotCodeTest, CodesGiveSlotsAndRecentLists) {
+    struct Case {
+        int32_t code;
+        int slot;
+        uint32_t recentBase;
+    };
+    const Case cases[] = {{58, 11, 34000}, {166, 19, 34000}, {66, 19, 34000}, {50, 2, 32000}, {150, 2, 32000},
+                          {51, 1, 33000},  {57, 7, 33000},   {6, 6, 33000},   {8, 8, 34000},  {20, 20, 0},
+                          {21, -1, 0},     {67, -1, 0},      {-1, -1, 0},     {200, -1, 0},   {201, -1, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(shop::SlotOfCode(c.code), c.slot) << c.code;
+        EXPECT_EQ(shop::RecentBaseOfCode(c.code), c.recentBase) << c.code;
+    }
+    // Male codes take the list one above the female one.
+    EXPECT_EQ(shop::RecentKey(58, 255), 34256u);
+    EXPECT_EQ(shop::RecentKey(166, 255), 34255u);
+    EXPECT_EQ(shop::RecentKey(21, 255), 0u);
+}
+
+TEST_F(OutfitTest, SlotCodesLandInTheOutfitTheTriedItemsAndTheBuyAllListAlike) {
+    struct Case {
+        int32_t id, code;
+        int slot;
+    };
+    const Case cases[] = {{61001, 58, 11}, {61002, 166, 19}, {61003, 50, 2}, {61004, 51, 1}, {61005, 57, 7}};
+    for (const Case& c : cases) {
+        Dress(c.id, c.code, "m" + std::to_string(c.id));
+        ASSERT_TRUE(outfit.TryOnPerson(1, c.id, 7000u + static_cast<uint32_t>(c.id % 100), kOwn, view)) << c.code;
+        EXPECT_EQ(outfit.Worn(1)[c.slot], c.id) << c.code;
+        EXPECT_EQ(outfit.Tried(1)[c.slot], c.id) << c.code;
+        EXPECT_EQ(outfit.BuyAll()[c.slot], 7000u + static_cast<uint32_t>(c.id % 100)) << c.code;
+        EXPECT_EQ(outfit.Worn(0)[c.slot], c.slot <= 5 ? 900007 + c.slot : shop::kEmpty) << "the other gender";
+    }
+    // A code without a slot changes nothing; the other gender fills no buy-all entry.
+    Dress(61006, 30, "m61006");
+    EXPECT_FALSE(outfit.TryOnPerson(1, 61006, 1, kOwn, view));
+    Dress(61007, 5, "shoe");
+    outfit.ClearBuyAll();
+    EXPECT_TRUE(outfit.TryOnPerson(0, 61007, 9, shop::CShopOutfit::Rights{}, view));
+    EXPECT_EQ(outfit.Worn(0)[5], 61007);
+    EXPECT_FALSE(outfit.HasBuyAll());
+}
+
+TEST_F(OutfitTest, OnePieceEmptiesTheLowerAndAnUpperOrLowerPutsTheBodyBack) {
+    Dress(62001, 50, "dress");
+    Dress(62002, 2, "shirt");
+    Dress(62003, 3, "skirt");
+    outfit.TryOnPerson(1, 62001, 1, kOwn, view);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"2:dress:62001", "3:-:0"}));
+    EXPECT_TRUE(outfit.OnePiece(1));
+    view.calls.clear();
+    outfit.TryOnPerson(1, 62002, 2, kOwn, view);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"2:shirt:62002", "3:body3:0"}));
+    EXPECT_FALSE(outfit.OnePiece(1));
+    // One-piece again, then a lower: the body's upper comes back and the one-piece leaves the list.
+    outfit.TryOnPerson(1, 62001, 1, kOwn, view);
+    view.calls.clear();
+    outfit.TryOnPerson(1, 62003, 3, kOwn, view);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"3:skirt:62003", "2:body2:0"}));
+    EXPECT_EQ(outfit.BuyAll()[2], shop::kNoRecord);
+    EXPECT_EQ(outfit.BuyAll()[3], 3u);
+}
+
+TEST_F(OutfitTest, HeadSetEmptiesFaceHairAndExpressionAndAnExpressionPutsThemBack) {
+    Dress(63001, 151, "helmet");
+    Dress(63002, 106, "smile");
+    Dress(63003, 101, "hair");
+    outfit.TryOnPerson(0, 63001, 1, kOwn, view);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"1:helmet:63001", "1:-:0", "0:-:0", "6:-:0", "1:helmet:0"}));
+    EXPECT_TRUE(outfit.HeadSet(0));
+    view.calls.clear();
+    outfit.TryOnPerson(0, 63002, 2, kOwn, view);
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"6:smile:63002", "1:-:0", "0:body0:0", "1:body1:0", "0:body0:0"}));
+    EXPECT_FALSE(outfit.HeadSet(0));
+    EXPECT_EQ(outfit.BuyAll()[1], shop::kNoRecord);
+    EXPECT_EQ(outfit.BuyAll()[6], 2u);
+    // A hair over a head set: the hair itself, and the face back.
+    outfit.TryOnPerson(0, 63001, 1, kOwn, view);
+    view.calls.clear();
+    outfit.TryOnPerson(0, 63003, 3, kOwn, view);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"1:hair:63003", "1:-:0", "1:hair:0", "0:body0:0"}));
+}
+
+TEST_F(OutfitTest, SuitsAndResetsEmptyTheBuyAllList) {
+    Dress(64001, 2, "shirt");
+    Dress(64002, 50, "dress");
+    outfit.TryOnPerson(1, 64001, 1, kOwn, view);
+    ASSERT_TRUE(outfit.HasBuyAll());
+    const int32_t parts[6] = {64002, shop::kEmpty, 1, 2, 3, 4};
+    outfit.TryOnSet(1, parts, true, true, view);
+    EXPECT_FALSE(outfit.HasBuyAll());
+    EXPECT_TRUE(outfit.OnePiece(1));
+    EXPECT_EQ(outfit.Worn(1)[2], 64001);  // a suit leaves the outfit as it was
+    outfit.TryOnPerson(1, 64001, 1, kOwn, view);
+    int32_t own[shop::kSlots];
+    shop::DefaultBody(1, own);
+    own[2] = 64002;
+    outfit.Reset(own, 1, 1);
+    EXPECT_FALSE(outfit.HasBuyAll());
+    EXPECT_TRUE(outfit.OnePiece(1));
+    EXPECT_EQ(outfit.Worn(1)[2], 64002);
+    EXPECT_EQ(outfit.Worn(0)[0], 900007);
+}
+
+TEST(ShopPetTest, KindsAndMotions) {
+    struct Case {
+        int32_t id;
+        int kind;
+    };
+    const Case cases[] = {{1000000, 0},  {1000002, 3},  {1000003, 2},  {1000004, 8},  {1000008, 4},
+                          {1000011, 11}, {1000017, 12}, {1000016, 16}, {1000120, 19}, {1000144, 43},
+                          {1000145, 76}, {1000167, 98}, {1000169, 30}, {1000171, 46}, {1000173, 49},
+                          {1000216, 66}, {1000222, 67}, {1000230, 75}, {1000019, -1}, {1000231, -1}};
+    for (const Case& c : cases) EXPECT_EQ(shop::PetKind(c.id), c.kind) << c.id;
+    struct Motion {
+        int32_t id;
+        bool plays, byItemEx;
+        int32_t variant;
+    };
+    const Motion motions[] = {{1000005, true, false, 0}, {1000120, false, false, 0}, {1000121, false, false, 0},
+                              {1000122, true, true, 22}, {1000308, true, true, 1}};
+    for (const Motion& m : motions) {
+        bool byItemEx = false;
+        int32_t variant = -5;
+        ASSERT_EQ(shop::PetMotion(m.id, byItemEx, variant, 22), m.plays) << m.id;
+        if (!m.plays) continue;
+        EXPECT_EQ(byItemEx, m.byItemEx) << m.id;
+        EXPECT_EQ(variant, m.variant) << m.id;
+    }
+    EXPECT_EQ(shop::KindOfItem(100500), shop::ItemKind::Action);
+    EXPECT_EQ(shop::KindOfItem(1120000), shop::ItemKind::Action);
+    EXPECT_EQ(shop::KindOfItem(1045000), shop::ItemKind::PetClothes);
+    EXPECT_EQ(shop::KindOfItem(1090100), shop::ItemKind::Hidden);
+    EXPECT_EQ(shop::KindOfItem(40001), shop::ItemKind::Person);
+    EXPECT_TRUE(shop::IsHighlighted(40001));
+}
+
+TEST(ShopRecentTest, TheSameItemOnceAtTheFrontAndTwentyAtMost) {
+    std::vector<CItemInfo> items(22);
+    for (size_t i = 0; i < items.size(); ++i) items[i].itemId = static_cast<uint32_t>(1000 + i);
+    std::vector<CItemInfo*> recent;
+    shop::PushRecent(recent, &items[0]);
+    shop::PushRecent(recent, &items[1]);
+    shop::PushRecent(recent, &items[0]);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0], &items[0]);
+    for (size_t i = 2; i < 21; ++i) shop::PushRecent(recent, &items[i]);
+    ASSERT_EQ(recent.size(), 20u);
+    EXPECT_EQ(recent.front(), &items[20]);
+    EXPECT_EQ(recent.back(), &items[0]);  // item 1 was the oldest
+    shop::PushRecent(recent, nullptr);
+    EXPECT_EQ(recent.size(), 20u);
+}
+
+class ShopTryOnTest : public ShopFixture {};
+
+class TryOnIdleDialog : public CDlgBase {};
+
+TEST_F(ShopTryOnTest, TheGridsTryOnDressesTheMannequinAndFillsTheBuyAllList) {
+    tables.dress[3100] = 2;
+    tables.dress[3101] = 2;
+    Dress(3100, 50, "030100_man_one.msh");
+    Dress(3101, 2, "030101_man_up.msh");
+    catalog.Feed({{.recordId = 500, .itemId = 3100, .name = "连衣", .currency = 1, .price = 100},
+                  {.recordId = 501, .itemId = 3101, .name = "上衣", .currency = 1, .price = 100}});
+    Enter();
+    Click("upper");
+    ui.Frame();
+    ASSERT_EQ(Text("namenormal_1"), "上衣");
+    EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
+    Click("fitnormal_2");
+    EXPECT_EQ(Shop()->GetOutfit().Worn(1)[2], 3100);
+    EXPECT_TRUE(Shop()->GetOutfit().OnePiece(1));
+    ASSERT_EQ(Shop()->BuyAllEntries().size(), 1u);
+    EXPECT_EQ(Shop()->BuyAllEntries()[0]->recordId, 500u);
+    // The buy-all button is refused while its dialog is open.
+    ASSERT_TRUE(Shop()->OpenDialog(CStateShop::SLOT_BUY_ALL, new TryOnIdleDialog()));
+    EXPECT_FALSE(Shop()->OnBuyAllButton());
+    std::vector<CItemInfo*> handed;
+    CStateShop::SetBuyAllMaker([&handed](const std::vector<CItemInfo*>& entries, CStateShop&) {
+        handed = entries;
+        return new TryOnIdleDialog();
+    });
+    EXPECT_FALSE(Shop()->OnBuyAllButton());
+    EXPECT_TRUE(handed.empty());
+    // Undo dresses the player again and empties the list; the women's side fills nothing.
+    Click("undochange");
+    EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
+    EXPECT_EQ(Shop()->GetOutfit().Worn(1)[2], Own().wornItems[2]);
+    Click("female");
+    EXPECT_EQ(Shop()->GetGender(), 0);
+    EXPECT_TRUE(Shown("AvtWoman"));
+    EXPECT_FALSE(Shown("AvtMan"));
+    CStateShop::SetBuyAllMaker(nullptr);
+}
+
+}  // namespace
