@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/ItemCatalog.h"
+#include "dialog/shop/ShopDlg.h"
 #include "state/StateBase.h"
 
 class CDlgBase;
@@ -55,7 +56,7 @@ struct ShopCell {
     float homeX = 0.0f, homeY = 0.0f;
 };
 
-class CStateShop : public IState {
+class CStateShop : public IState, public IShopOwner {
 public:
     static constexpr int STATE_ID = 14;
     static constexpr int STATE_ID_PLAIN = 20;  // the same mall without the back screen
@@ -174,6 +175,40 @@ public:
     // try-on's gender and undo): one log entry, the slot stays empty.
     void OnUnbuiltOpener(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
+    // Purchases (ShopOpeners.cpp): the cells', featured page's and flash sale's openers and the
+    // shopping bag.
+    void OnBuyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnGiftButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnBagButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSuitBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSuitGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSuitBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFeaturedBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFeaturedGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFlashBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFlashGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShoppingBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The selected featured entry's pack (list 458) or, without one, its item (list 63255).
+    void FindFeaturedItem(const CItemInfo*& item, const CItemInfo*& pack) const;
+    ShopDlgContext ShopContext() const override;
+    void ClearUpgradeDiscount() override { purchase.upgradeDiscount = 0; }
+    // The bag holds record ids: the catalogue may rebuild its rows before the bag is opened.
+    const std::vector<uint32_t>& GetBagItems() const { return m_bagItems; }
+    const std::vector<uint32_t>& GetBagPacks() const { return m_bagPacks; }
+    static constexpr size_t BAG_ITEMS = 100;
+    static constexpr uint32_t FEATURED_PACKS = 458, FEATURED_ITEMS = 63255;
+    // What the balance, voucher and flash-sale answers leave for the dialogs.
+    struct PurchaseValues {
+        uint8_t partnerDiscount = 0;
+        int voucherCount = 0;
+        uint8_t upgradeDiscount = 0;
+        uint32_t discountCardId = 0;
+        uint32_t saleProduct = 0;
+        int32_t salePrice = 0;
+        uint8_t salePhase = 0;
+        int32_t saleBuyLimit = 0;
+    } purchase;
+
     // For tests and the tour.
     int GetSection() const { return m_section; }
     uint32_t GetCategory() const { return m_category; }
@@ -224,6 +259,14 @@ private:
     void FillGridCell(ShopCell& cell, const CItemInfo& item, int index);
     void FillCellPrices(ShopCell& cell, const CItemInfo& item, int index);
     void EmptyCell(ShopCell& cell, CHierarchyResource* skeleton);
+    void BindPurchaseOpeners();
+    int ClickedCell(const Ctl2D::CCtlElement* source, Ctl2D::CCtlBase* ShopCell::*button) const;
+    const CItemInfo* CellEntry(int cell);
+    const CItemInfo* SuitEntry(int cell);
+    int FeaturedIndex() const;
+    const CItemInfo* FlashItem() const;
+    bool FlashOpen() const;
+    void MarkBaggedCells();
     void HoverCell(ShopCell* cells, int count, Ctl2D::CCtlElement* source, uint32_t leaving,
                    const std::function<const CItemInfo*(int)>& entry, bool testPack,
                    const std::vector<uint32_t>& excluded);
@@ -277,6 +320,9 @@ private:
     Ctl2D::CCtlScrollBar* m_suitScroll = nullptr;
     Ctl2D::CCtlScrollBar* m_activeScroll = nullptr;
     Ctl2D::CCtlAvtShow* m_personViews[2] = {};
+
+    std::vector<uint32_t> m_bagItems;
+    std::vector<uint32_t> m_bagPacks;
 
     // The catalogue calls back while the mall lives; the destructor withdraws the delegate.
     CItemCatalog* m_catalogue = nullptr;
