@@ -44,6 +44,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     4111, 12301, 12305, 22006, 58002,
     // the item mall's own notices
     4506, 4516,
+    // the item mall's purchase dialogs: purchase, flash-sale purchase, bill and gift answers
+    5003, 5009, 5017, 59001, 59007,
     // the pet dialog: actions, evolution, cabinet, items, motions, renewal, quotes, sale and space
     7011, 11001, 11003, 11005, 11007, 11009, 11015, 11017, 11021, 11023, 11025, 11027,
     // the room's invitation refusal and the wings dialog (the hall's player list 2011 above)
