@@ -457,8 +457,8 @@ TEST_F(ShopBuyDlgTest, EveryRequestGoesThroughTheGuardOnce) {
         edit->SetText("secret");
         edit->FireEnter();
         WaitSent();
-        form.expect();
         peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{0});
+        form.expect();
         WaitSent();
         Press("ok");
         Frame();

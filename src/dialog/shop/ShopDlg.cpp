@@ -66,7 +66,8 @@ CShopDlg::CShopDlg(uint8_t petFlag, const CItemInfo* item, IShopOwner* owner, ui
 
 CShopDlg::~CShopDlg() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-        if (IsCreated()) ui->CloseDialogScreen();
+        // A dialog opened later took the layer over: it is not this one's to close.
+        if (IsCreated() && !HasLostScreen()) ui->CloseDialogScreen();
         // The gift dialogs shut the main screen while a gift is out.
         if (m_requestOut && m_receiverFields) ui->EnableMainScreen(true);
     }
