@@ -203,6 +203,10 @@ void CShopDlg::Create() {
     BindCommonControls();
     BindBuyControls();
     FillPrices();
+    FinishCreate();
+}
+
+void CShopDlg::FinishCreate() {
     if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarItem"))) {
         view->SetViewMode(0);
         view->ShowItem(static_cast<int32_t>(m_item.itemId), Context().maleShown ? 1 : 0);

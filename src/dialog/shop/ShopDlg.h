@@ -102,6 +102,8 @@ protected:
     void OnCancelClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // Through the security password guard; OK is ignored from now until the answer or close.
     void SendGuarded(const plat::CMsg& request);
+    // The item's view, the friends, the flash price and OK, after the prices.
+    void FinishCreate();
     // The flash-sale line of `CurPrice` and the M balance after the flash price.
     void ShowFlashPrice();
     // Opens a box of the kind with the text; null without a UI.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlListCtrl.h"
@@ -62,16 +61,7 @@ void CShopGiftDlg::Create() {
     }
     if (m_pet) SetLabelText("function", shop_buy::PetAbilityText(m_item.itemId));
     FillGiftPrices();
-    if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarItem"))) {
-        view->SetViewMode(0);
-        view->ShowItem(static_cast<int32_t>(m_item.itemId), Context().maleShown ? 1 : 0);
-    }
-    FillFriendList();
-    if (m_flashPrice != 0) {
-        DisableControl("price");
-        ShowFlashPrice();
-    }
-    EnableControl("ok", m_goodsId != 0 || m_flashPrice != 0);
+    FinishCreate();
 }
 
 float CShopGiftDlg::GiftDiscount(bool mOption) const {
