@@ -1,6 +1,8 @@
 #include "ShopDlgLayouts.h"
 
 #include "ChatLayouts.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ std::string SdEdit(const std::string& name, int x, int y, int w, int h, int limi
                          "limittext=\"" + std::to_string(limit) + "\" background=\"edit.an\" color=\"FF000000\"");
 }
 
-std::string SdWindow(const std::string& name, int x, int y, int w, int h, const std::string& body = "") {
-    return LayoutElement("Window", name, x, y, w, h, "background=\"panel.an\"", body);
+std::string SdWindow(const std::string& name, int x, int y, int w, int h, const std::string& body = "",
+                     const char* picture = "sub.an") {
+    return LayoutElement("Window", name, x, y, w, h, std::string("background=\"") + picture + "\"", body);
 }
 
 std::string SdCombo(const std::string& name, int x, int y, int entries) {
@@ -31,7 +34,7 @@ std::string SdCombo(const std::string& name, int x, int y, int entries) {
 
 // The friend panel beside the dialog, behind `map`.
 std::string SdFriends(const std::string& map) {
-    return SdWindow(map, kSdW - 150, 40, 140, 200) +
+    return SdWindow(map, kSdW - 150, 40, 140, 200, "", "friends.an") +
            SdWindow("Friend", kSdW - 146, 44, 132, 192,
                     LayoutElement("ReportList", "Friend_List", 2, 2, 128, 188, "height=\"18\"",
                                   "<Columns count=\"1\"><Column width=\"120\"/></Columns>\n"));
@@ -48,13 +51,13 @@ std::string SdCommon(const std::string& okCaption) {
 
 std::string SdScreen(const std::string& title, const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-           SdWindow("WinMainEffect", kSdX, kSdY, kSdW, kSdH, SdLabel("DlgTitle", 12, 8, 200, title) + body) +
+           SdWindow("WinMainEffect", kSdX, kSdY, kSdW, kSdH, SdLabel("DlgTitle", 12, 8, 200, title) + body, "panel.an") +
            "</Screen>\n";
 }
 
 std::string BuyLayout(bool pet, bool goldLeaf) {
-    std::string pay = SdWindow("Win_BG_PayWithoutRoll", 10, 190, kSdW - 20, 130) +
-                      SdWindow("Win_BG_PayWithRoll", 10, 190, kSdW - 20, 130) +
+    std::string pay = SdWindow("Win_BG_PayWithoutRoll", 10, 190, kSdW - 20, 130, "", "pay.an") +
+                      SdWindow("Win_BG_PayWithRoll", 10, 190, kSdW - 20, 130, "", "pay.an") +
                       SdButton("price", 140, 88, 70, "选择价格") + SdButton("payment", 20, 200, 70, "支付方式", "CheckBox") +
                       SdLabel("curpayment", 100, 202, 120) + SdButton("FriendList", 20, 230, 70, "好友") +
                       SdEdit("PlayerName", 100, 230, 150, 22, 16);
@@ -92,4 +95,28 @@ std::vector<std::pair<std::string, std::string>> ShopDlgLayouts() {
             {"ShopDlg\\JinBiNormalBuy.xml", BuyLayout(false, true)},
             {"ShopDlg\\ShopGiftDlg.xml", GiftLayout(false)},
             {"ShopDlg\\ShopPetGift.xml", GiftLayout(true)}};
+}
+
+std::vector<std::pair<std::string, std::string>> ShopDlgPictureFiles() {
+    struct Look {
+        const char* name;
+        uint32_t argb, w, h;
+    };
+    static constexpr Look kLooks[] = {{"panel", 0xF0243448u, kSdW, kSdH}, {"pay", 0xFF2E4660u, kSdW - 20, 130},
+                                      {"friends", 0xFF30405Cu, 140, 200},  {"sub", 0x00000000u, 8, 8},
+                                      {"button", 0xFF3A78B8u, 80, 22},     {"edit", 0xFFF0F0F0u, 150, 22}};
+    const std::string set = "shopdlg\\";
+    std::vector<std::string> names;
+    std::vector<PicSetAnimation> animations;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Look& look : kLooks) {
+        animations.push_back(PicSetAnimation{set + look.name + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
+        names.push_back(set + look.name + ".png");
+        files.emplace_back(names.back(), EncodePng(SolidPixels(look.w, look.h, look.argb), look.w, look.h));
+    }
+    const PicSetTables tables = WritePicSet(names, animations);
+    files.emplace_back(set + "pid.dat", tables.pid);
+    files.emplace_back(set + "ani.dat", tables.ani);
+    files.emplace_back(set + "ann.dat", tables.ann);
+    return files;
 }

@@ -8,3 +8,6 @@
 #include <vector>
 
 std::vector<std::pair<std::string, std::string>> ShopDlgLayouts();
+// Their picture set "shopdlg\": each picture at the size of the controls that show it (a window
+// shows its picture at the picture's own size).
+std::vector<std::pair<std::string, std::string>> ShopDlgPictureFiles();
