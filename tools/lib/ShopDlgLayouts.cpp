@@ -46,7 +46,7 @@ std::string SdCommon(const std::string& okCaption) {
            SdLabel("PriceCaption", 140, 66, 40, "价格") + SdLabel("CurPrice", 180, 66, 160) +
            SdLabel("GCaption", 140, 140, 60, "余额") + SdLabel("G_count", 200, 140, 140) +
            SdLabel("M_count", 200, 160, 140) + SdButton("ok", 80, kSdH - 36, 80, okCaption) +
-           SdButton("cancel", 200, kSdH - 36, 80, "取消") + SdButton("close", kSdW - 28, 6, 22, "X");
+           SdButton("cancel", 200, kSdH - 36, 80, "取消") + SdButton("close", kSdW - 86, 6, 80, "关闭");
 }
 
 std::string SdScreen(const std::string& title, const std::string& body) {
@@ -56,8 +56,8 @@ std::string SdScreen(const std::string& title, const std::string& body) {
 }
 
 std::string BuyLayout(bool pet, bool goldLeaf) {
-    std::string pay = SdWindow("Win_BG_PayWithoutRoll", 10, 190, kSdW - 20, 130, "", "pay.an") +
-                      SdWindow("Win_BG_PayWithRoll", 10, 190, kSdW - 20, 130, "", "pay.an") +
+    std::string pay = SdWindow("Win_BG_PayWithoutRoll", 10, 190, kSdW - 20, 130) +
+                      SdWindow("Win_BG_PayWithRoll", 10, 190, kSdW - 20, 130) +
                       SdButton("price", 140, 88, 70, "选择价格") + SdButton("payment", 20, 200, 70, "支付方式", "CheckBox") +
                       SdLabel("curpayment", 100, 202, 120) + SdButton("FriendList", 20, 230, 70, "好友") +
                       SdEdit("PlayerName", 100, 230, 150, 22, 16);
@@ -102,8 +102,8 @@ std::vector<std::pair<std::string, std::string>> ShopDlgPictureFiles() {
         const char* name;
         uint32_t argb, w, h;
     };
-    static constexpr Look kLooks[] = {{"panel", 0xF0243448u, kSdW, kSdH}, {"pay", 0xFF2E4660u, kSdW - 20, 130},
-                                      {"friends", 0xFF30405Cu, 140, 200},  {"sub", 0x00000000u, 8, 8},
+    static constexpr Look kLooks[] = {{"panel", 0xF0E6EEF6u, kSdW, kSdH},
+                                      {"friends", 0xFFC8D8EAu, 140, 200},  {"sub", 0x00000000u, 8, 8},
                                       {"button", 0xFF3A78B8u, 80, 22},     {"edit", 0xFFF0F0F0u, 150, 22}};
     const std::string set = "shopdlg\\";
     std::vector<std::string> names;
