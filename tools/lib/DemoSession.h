@@ -27,6 +27,7 @@
 #include "DemoRoomInvite.h"
 #include "DemoRichList.h"
 #include "DemoItemUse.h"
+#include "DemoMallPurchases.h"
 #include "DemoVip.h"
 #include "DemoAngel.h"
 #include "DemoRightsGame.h"
@@ -218,6 +219,8 @@ private:
     bool OnItemUse(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
     bool OnShop(Request& r, std::vector<plat::CMsg>& out);
+    // 5002 for a catalogue record, 5008, 5016 and 2086; any other 5002 is the crafting stones'.
+    bool OnMallPurchase(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
     bool HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 
@@ -259,6 +262,7 @@ private:
     CDemoRichList m_richList;
     CDemoVip m_vip;
     CDemoItemUse m_itemUse;
+    CDemoMallPurchases m_mall;
     CDemoAngel m_angel;
     CDemoSocial m_social;
     CDemoProfilePages m_profilePages;
