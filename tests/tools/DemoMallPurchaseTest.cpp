@@ -32,14 +32,15 @@ protected:
 
     std::vector<CMsg> Ask(CMsg msg) { return session.Handle(msg); }
 
-    // The first row in `currency` that the login's coins cover (or do not).
-    const CatalogRow& RowOf(uint8_t currency, bool affordable) const {
-        const int32_t coins = currency == 0 ? own.gCoins : own.mCoins;
-        auto it = std::find_if(world.catalogRows.begin(), world.catalogRows.end(), [&](const CatalogRow& row) {
-            return row.currency == currency && (row.price <= coins) == affordable && row.price > 0;
-        });
-        if (it == world.catalogRows.end()) throw std::runtime_error("no such catalogue row");
-        return *it;
+    // The cheapest row in `currency` (or the dearest).
+    const CatalogRow& RowOf(uint8_t currency, bool cheapest) const {
+        const CatalogRow* found = nullptr;
+        for (const CatalogRow& row : world.catalogRows)
+            if (row.currency == currency && row.price > 0 &&
+                (!found || (cheapest ? row.price < found->price : row.price > found->price)))
+                found = &row;
+        if (!found) throw std::runtime_error("no such catalogue row");
+        return *found;
     }
 
     struct BuyAnswer {
@@ -106,22 +107,26 @@ TEST_F(DemoMallSession, PurchasesChargeTheCatalogueAndRefuseWhenCoinsAreShort) {
     EXPECT_EQ(player.mCoins, own.mCoins - coat.price);
     EXPECT_EQ(player.gCoins, own.gCoins);
 
-    // A G row, then one the M coins left do not cover: one refusal, the coins untouched.
+    // A G row (refused when dearer than the G coins), then one the M coins left do not cover:
+    // one refusal, the coins untouched.
     const CatalogRow& gRow = RowOf(0, true);
-    ASSERT_EQ(Buy(PlainBuy(gRow.recordId)).result, 0);
+    const bool gCovered = gRow.price <= own.gCoins;
+    ASSERT_EQ(Buy(PlainBuy(gRow.recordId)).result, gCovered ? 0 : -3);
     const CatalogRow& dear = RowOf(1, false);
+    ASSERT_GT(dear.price, own.mCoins);
     BuyAnswer refused = Buy(PlainBuy(dear.recordId));
     ASSERT_TRUE(refused.read);
     EXPECT_EQ(refused.result, -3);
     EXPECT_EQ(shop_buy::BuyRefusal(refused.result, false, 0).text, "G币/M币/积分不足 请检查");
     ASSERT_TRUE(Balances(player));
     EXPECT_EQ(player.mCoins, own.mCoins - coat.price);
-    EXPECT_EQ(player.gCoins, own.gCoins - gRow.price);
+    EXPECT_EQ(player.gCoins, own.gCoins - (gCovered ? gRow.price : 0));
 
     // Buying until the coins run out: the last one refused, the bag holds what was paid for.
-    int purchases = 2;
+    int purchases = gCovered ? 2 : 1;
     while (Buy(PlainBuy(coat.recordId)).result == 0) ++purchases;
-    EXPECT_EQ(purchases, 2 + (own.mCoins - coat.price) / coat.price);
+    EXPECT_EQ(purchases, (gCovered ? 2 : 1) + (own.mCoins - coat.price) / coat.price);
+    EXPECT_EQ(std::count(session.MallBag().begin(), session.MallBag().end(), coat.itemId), purchases - (gCovered ? 1 : 0));
 }
 
 TEST_F(DemoMallSession, VouchersPetNamesAndTheCraftingStonesTakeTheirOwnForms) {

@@ -46,6 +46,7 @@ bool CDemoMallPurchases::Charge(const CatalogRow& row, int32_t off, int32_t gCoi
     const int32_t balance = row.currency == kMallCurrencyG ? gCoins : mCoins;
     if (int64_t{balance} - spent < price) return false;
     spent += price;
+    m_purchased = true;
     return true;
 }
 
@@ -58,7 +59,7 @@ bool CDemoMallPurchases::Handle(plat::CMsg& msg, const UserInfoFields& own, cons
     case kMallBillReq: return OnBill(msg, known, out, problem);
     case kMallBalanceReq: {
         if (!DemoMessageEnds(msg, problem)) return false;
-        if (m_spentG == 0 && m_spentM == 0) return true;
+        if (!m_purchased) return true;
         plat::CMsg ack(kMallBalanceAck);
         ack << static_cast<uint32_t>(own.valueEnd2) << static_cast<uint32_t>(own.mCoins - m_spentM)
             << static_cast<uint32_t>(own.gCoins - m_spentG) << uint32_t{0} << static_cast<uint32_t>(own.goldLeaves);

@@ -1,6 +1,6 @@
 // The demo server's item mall purchases, per session: buying (5002 for a catalogue record),
 // gifting (5008) and billing a friend (5016), priced by the demo world's own catalogue, with the
-// coins and the bag they change, and the balance answer (2086) once a purchase has spent coins.
+// coins and the bag they change, and the balance answer (2086) once a purchase went through.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +55,7 @@ private:
     uint8_t m_vouchers;
     int32_t m_spentG = 0;
     int32_t m_spentM = 0;
+    bool m_purchased = false;  // a purchase or gift went through (vouchers may have paid it all)
     std::vector<uint32_t> m_bag;  // item ids bought for oneself
     std::string m_lastAction;
 };

@@ -85,6 +85,8 @@ public:
     // The ids of every request the session knows, answered or not.
     static std::vector<uint16_t> RequestIds();
     int Number() const { return m_number; }
+    // The items bought in the mall this session.
+    const std::vector<uint32_t>& MallBag() const { return m_mall.Bag(); }
     // Started with the partner challenge: the hall announces it and the partner channel opens.
     void EnablePartnerChallenge(bool on) { m_contest.Enable(on); }
     // Started with the contest room: the hall sends the player to the contest channel's room.

@@ -17,9 +17,9 @@ std::string SdButton(const std::string& name, int x, int y, int w, const std::st
     return LayoutElement(kind, name, x, y, w, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
-std::string SdEdit(const std::string& name, int x, int y, int w, int h, int limit) {
+std::string SdEdit(const std::string& name, int x, int y, int w, int h, int limit, const char* picture = "edit.an") {
     return LayoutElement("EditBox", name, x, y, w, h,
-                         "limittext=\"" + std::to_string(limit) + "\" background=\"edit.an\" color=\"FF000000\"");
+                         "limittext=\"" + std::to_string(limit) + "\" background=\"" + picture + "\" color=\"FF000000\"");
 }
 
 std::string SdWindow(const std::string& name, int x, int y, int w, int h, const std::string& body = "",
@@ -81,7 +81,7 @@ std::string GiftLayout(bool pet) {
                        SdLabel("ToCaption", 20, 190, 60, "赠送给") + SdEdit("PlayerName", 80, 190, 160, 22, 16) +
                        SdButton("FriendList", 250, 190, 60, "好友") + SdLabel("TitleCaption", 20, 218, 60, "标题") +
                        SdEdit("Title", 80, 218, 230, 22, 30) + SdLabel("ContentCaption", 20, 246, 60, "留言") +
-                       SdEdit("Content", 80, 246, 230, 80, 400);
+                       SdEdit("Content", 80, 246, 230, 80, 400, "message.an");
     if (pet) body += SdLabel("function", 140, 114, 200);
     body += SdFriends("Map1") + SdCombo("price_list", 140, 110, 6);
     return SdScreen(pet ? "赠送伙伴" : "赠送商品", body);
@@ -104,7 +104,8 @@ std::vector<std::pair<std::string, std::string>> ShopDlgPictureFiles() {
     };
     static constexpr Look kLooks[] = {{"panel", 0xF0E6EEF6u, kSdW, kSdH},
                                       {"friends", 0xFFC8D8EAu, 140, 200},  {"sub", 0x00000000u, 8, 8},
-                                      {"button", 0xFF3A78B8u, 80, 22},     {"edit", 0xFFF0F0F0u, 150, 22}};
+                                      {"button", 0xFF3A78B8u, 80, 22},     {"edit", 0xFFF0F0F0u, 150, 22},
+                                      {"message", 0xFFF0F0F0u, 230, 80}};
     const std::string set = "shopdlg\\";
     std::vector<std::string> names;
     std::vector<PicSetAnimation> animations;
