@@ -472,6 +472,26 @@ TEST(Tour, TheShopTryOnTourTriesTheFlashSaleOn) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
+// The mall's purchases behind the security password: the first coat's buy dialog, the password
+// box, the bought coat's wear question and the gift dialog filled in; the demo server charged its
+// own price once and the balance request after the purchase was answered.
+TEST(Tour, TheShopBuyTourBuysBehindThePasswordAndFillsAGift) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "shop-buy.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"shop-buy", "shop-password", "shop-bought", "shop-gift"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    const auto count = [&all](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("security password right"), 1u) << all;
+    EXPECT_EQ(count("bought goods "), 1u) << all;
+    EXPECT_EQ(count("refused"), 0u) << all;
+    EXPECT_EQ(all.find("message 2086 has no answer"), std::string::npos) << all;
+}
+
 // The room's dialogs tour: at home the house button's chooser and the cohabitation invitation
 // (13000, agreed to), the activities dialog over the list the server sent in pieces (2089); in a
 // new room the invitation dialog asks for the hall's players and invites a friend (the server

@@ -47,6 +47,7 @@
 #include "RoomLayouts.h"
 #include "MatchRoomLayouts.h"
 #include "LobbyScreens.h"
+#include "ShopDlgLayouts.h"
 #include "ShopLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
@@ -330,6 +331,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (const auto [path, text] = ShopScreenLayout(); !add("UI\\" + path, text)) return false;
     for (const auto& [path, bytes] : ShopPictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
+    for (const auto& [path, text] : ShopDlgLayouts())
+        if (!add("UI\\" + path, text)) return false;
     // The lobby's and the contest lobby's screens and picture sets.
     for (const LobbyFile& layout : {LobbyScreenLayout(), MatchLobbyScreenLayout()})
         if (!add("UI\\" + layout.first, layout.second)) return false;

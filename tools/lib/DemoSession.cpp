@@ -237,7 +237,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2136, Phase::InChannel, false, &CDemoSession::OnCrafting},
     {2139, Phase::InChannel, false, &CDemoSession::OnCrafting},
     {4092, Phase::InChannel, false, &CDemoSession::OnCrafting},
-    {5002, Phase::InChannel, false, &CDemoSession::OnCrafting},
+    {5002, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
     // The event synthesis and the love tree.
     {19000, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
     {19002, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
@@ -316,7 +316,9 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {59004, Phase::InChannel, false, &CDemoSession::OnShop},
     {59002, Phase::InChannel, false, &CDemoSession::OnShop},
     {63442, Phase::InChannel, false, &CDemoSession::OnShop},
-    {2086, Phase::InChannel, false, nullptr},
+    {2086, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
+    {5008, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
+    {5016, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
     {2004, Phase::InChannel, false, &CDemoSession::OnCreateRoom},
@@ -405,6 +407,7 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
       m_password(password),
       m_serverClock(serverClock),
       m_log(std::move(log)),
+      m_mall(world, CDemoShop::kVouchers),
       m_social(world),
       m_roomInvite(world.players) {
     for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
@@ -820,7 +823,8 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     UserInfoFields own = m_world.OwnPlayer(m_nickname);
     // The bag space bought and the items sold.
     own.itemCapacity = m_itemUse.Capacity();
-    own.gCoins -= m_itemUse.CoinsSpent();
+    own.gCoins -= m_itemUse.CoinsSpent() + m_mall.SpentG();
+    own.mCoins -= m_mall.SpentM();
     if (m_bHousemates) {
         own.partnerName = m_world.players.at(kDemoPartnerPlayer).name;
         own.familyName = kDemoHouseFamily;
@@ -1101,6 +1105,22 @@ bool CDemoSession::OnShop(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (CDemoShop::Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
+}
+
+bool CDemoSession::OnMallPurchase(Request& r, std::vector<plat::CMsg>& out) {
+    if (r.msg.GetID() == 5002 && !m_mall.Sells(r.msg)) return OnCrafting(r, out);
+    UserInfoFields own = m_world.OwnPlayer(m_nickname);
+    own.gCoins -= m_itemUse.CoinsSpent();
+    auto known = [this](const std::string& name) {
+        const auto named = [&name](const auto& entry) { return entry.name == name; };
+        const auto& friends = m_social.Friends();
+        return std::any_of(friends.begin(), friends.end(), named) ||
+               std::any_of(m_world.players.begin(), m_world.players.end(), named);
+    };
+    std::string problem;
+    if (!m_mall.Handle(r.msg, own, known, out, problem)) return r.Fail(problem);
+    if (!m_mall.LastAction().empty()) Note(m_mall.LastAction());
+    return true;
 }
 
 bool CDemoSession::OnRightsGame(Request& r, std::vector<plat::CMsg>& out) {

@@ -29,6 +29,7 @@
 #include "DemoRichList.h"
 #include "DemoItemUse.h"
 #include "DemoItemWindows.h"
+#include "DemoMallPurchases.h"
 #include "DemoVip.h"
 #include "DemoAngel.h"
 #include "DemoRightsGame.h"
@@ -86,6 +87,8 @@ public:
     // The ids of every request the session knows, answered or not.
     static std::vector<uint16_t> RequestIds();
     int Number() const { return m_number; }
+    // The items bought in the mall this session.
+    const std::vector<uint32_t>& MallBag() const { return m_mall.Bag(); }
     // Started with the partner challenge: the hall announces it and the partner channel opens.
     void EnablePartnerChallenge(bool on) { m_contest.Enable(on); }
     // Started with the contest room: the hall sends the player to the contest channel's room.
@@ -222,6 +225,8 @@ private:
     bool OnBangle(Request& r, std::vector<plat::CMsg>& out);
     bool OnBangleWorkshop(Request& r, std::vector<plat::CMsg>& out);
     bool OnShop(Request& r, std::vector<plat::CMsg>& out);
+    // 5002 for a catalogue record, 5008, 5016 and 2086; any other 5002 is the crafting stones'.
+    bool OnMallPurchase(Request& r, std::vector<plat::CMsg>& out);
     bool OnAngel(Request& r, std::vector<plat::CMsg>& out);
     bool HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 
@@ -265,6 +270,7 @@ private:
     CDemoBangleWorkshop m_bangleWorkshop;
     CDemoItemUse m_itemUse;
     CDemoItemWindows m_itemWindows;
+    CDemoMallPurchases m_mall;
     CDemoAngel m_angel;
     CDemoSocial m_social;
     CDemoProfilePages m_profilePages;

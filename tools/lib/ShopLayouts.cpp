@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ChatLayouts.h"
+#include "ShopDlgLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
 
@@ -270,8 +271,9 @@ std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<st
 std::vector<ShopFile> ShopPictureFiles() {
     std::vector<ShopFile> files = ShopColourSet(
         "shop\\", {{"panel", 0xC0283858u}, {"button", 0xFF3A78B8u}, {"tab", 0xFFE0A030u}, {"edit", 0xFFF0F0F0u}});
-    for (const char* set : {"shopdlg\\", "Item2D_Pack_In_Shop\\"})
-        for (ShopFile& file : ShopColourSet(set, {{"panel", 0xC0303040u}})) files.push_back(std::move(file));
+    // The purchase dialogs' panels, buttons and boxes.
+    for (ShopFile& file : ShopDlgPictureFiles()) files.push_back(std::move(file));
+    for (ShopFile& file : ShopColourSet("Item2D_Pack_In_Shop\\", {{"panel", 0xC0303040u}})) files.push_back(std::move(file));
     // A window shows its picture at the picture's own size: the back screen is a whole screen's picture.
     constexpr uint32_t kBackdropW = 800, kBackdropH = 600;
     for (ShopFile& file : ShopColourSet("BG\\BG_Shop\\", {{"backdrop", 0xFF2A2050u}}, kBackdropW, kBackdropH))

@@ -1,6 +1,7 @@
 // The mall's controls found by name, their events bound, and the section switch.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
@@ -148,7 +149,6 @@ void CStateShop::FindControls() {
     HideControl("Shop_7");
     HideControl("Shop_8");
     ShopNeed("gouwuche");
-    ShopOnClick(FindControl("gouwuche"), this, &CStateShop::OnUnbuiltOpener);
     FindCells();
     BindCellButtons();
     ShopOnClick(ShopNeed("m_fill"), this, &CStateShop::OnFillButton);
@@ -157,8 +157,8 @@ void CStateShop::FindControls() {
         ShopOnClick(ShopNeed(ShopName("SubSetItemType%d", i)), this, &CStateShop::OnSubTypeClick);
     }
     for (int i = 0; i < 4; ++i) SetChecked(ShopNeed(ShopName("Elaborate%d", i)), false);
-    for (const char* featured : {"buyElaborate", "presentElaborate"})
-        ShopOnClick(ShopNeed(featured), this, &CStateShop::OnUnbuiltOpener);
+    for (const char* featured : {"buyElaborate", "presentElaborate"}) ShopNeed(featured);
+    BindPurchaseOpeners();
     BindTryOnControls();
 }
 
@@ -247,20 +247,21 @@ void CStateShop::FindCells() {
 
 void CStateShop::BindCellButtons() {
     for (ShopCell& cell : m_grid) {
-        for (CCtlBase* opener : {cell.buy, cell.present, cell.bag}) ShopOnClick(opener, this, &CStateShop::OnUnbuiltOpener);
         ShopOnClick(cell.fit, this, &CStateShop::OnTryOnButton);
         ShopOnHover(cell.fit, this, &CStateShop::OnFitButtonHover);
         ShopOnRight(cell.bagCancel, this, &CStateShop::OnBagCancelRightClick);
     }
     // Every row handler runs with the row as the cell group.
     for (ShopCell& cell : m_row) {
-        for (CCtlBase* opener : {cell.buy, cell.present, cell.bag, cell.fit}) {
-            ShopOnClick(opener, this, &CStateShop::EnterRecommendedGroup);
-            if (opener == cell.fit)
-                ShopOnClick(opener, this, &CStateShop::OnTryOnButton);
-            else
-                ShopOnClick(opener, this, &CStateShop::OnUnbuiltOpener);
-            ShopOnClick(opener, this, &CStateShop::LeaveRecommendedGroup);
+        using Opener = void (CStateShop::*)(uint32_t, Ctl2D::CCtlElement*, uint32_t);
+        const std::pair<CCtlBase*, Opener> openers[] = {{cell.buy, &CStateShop::OnBuyButtonClick},
+                                                        {cell.present, &CStateShop::OnGiftButtonClick},
+                                                        {cell.bag, &CStateShop::OnBagButtonClick},
+                                                        {cell.fit, &CStateShop::OnTryOnButton}};
+        for (const auto& opener : openers) {
+            ShopOnClick(opener.first, this, &CStateShop::EnterRecommendedGroup);
+            ShopOnClick(opener.first, this, opener.second);
+            ShopOnClick(opener.first, this, &CStateShop::LeaveRecommendedGroup);
         }
         ShopOnHover(cell.fit, this, &CStateShop::OnRecommendFitHover);
         ShopOnRight(cell.bagCancel, this, &CStateShop::EnterRecommendedGroupR);
@@ -269,8 +270,6 @@ void CStateShop::BindCellButtons() {
     }
     for (int i = 0; i < SUIT_CELLS; ++i) {
         ShopCell& cell = m_suit[i];
-        for (CCtlBase* opener : {cell.buy, cell.present, cell.bag})
-            ShopOnClick(opener, this, &CStateShop::OnUnbuiltOpener);
         ShopOnHover(cell.fit, this, &CStateShop::OnSuitFitHover);
         ShopOnRight(cell.bagCancel, this, &CStateShop::OnBagCancelRightClick);
     }

@@ -24,10 +24,10 @@ bool CStateShop::HandlesMessage(uint16_t id) {
 bool CStateShop::SlotWaitsFor(Slot slot, uint16_t id) {
     auto among = [id](std::initializer_list<uint16_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     switch (slot) {
-    case SLOT_BUY:
+    case SLOT_BUY: return among({5002, 5003, 5016, 5017, 59001, 2032});
     case SLOT_PACK: return among({5002, 5003, 5016, 5017, 2032});
-    case SLOT_GIFT: return among({5008, 5009, 5016, 5017, 59006, 59007, 2032});
-    case SLOT_PET_GIFT:
+    case SLOT_GIFT:
+    case SLOT_PET_GIFT: return among({5008, 5009, 5016, 5017, 59006, 59007, 2032});
     case SLOT_PACK_GIFT: return among({5008, 5009, 5016, 5017, 2032});
     case SLOT_ONSALE: return among({59000, 59001, 59006, 5016, 5017, 2032});
     case SLOT_BUY_ALL: return among({5020, 5021, 5016, 5017, 2032});

@@ -127,9 +127,3 @@ void CStateShop::OnShopRankButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
     delete m_dialogs[SLOT_EVENTS];
     m_dialogs[SLOT_EVENTS] = new CEventInquiresDlg();
 }
-
-void CStateShop::OnUnbuiltOpener(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    const std::string name = source ? source->GetName() : std::string("?");
-    LOG_INFO("CStateShop::OnUnbuiltOpener", "the mall's \"" + name + "\" leads to a part of the mall this program does not build yet");
-}

@@ -168,9 +168,17 @@ void CStateShop::DeleteDialogs() {
     }
 }
 
+namespace {
+
+// Kept out of line: inlined beside an opener's new, gcc's mismatched-new-delete check misreads the
+// dialogs' destroying delete.
+[[gnu::noinline]] void DiscardShopDialog(CDlgBase* dialog) { delete dialog; }
+
+}  // namespace
+
 bool CStateShop::OpenDialog(Slot slot, CDlgBase* dialog) {
     if (m_dialogs[slot]) {
-        delete dialog;
+        DiscardShopDialog(dialog);
         return false;
     }
     m_dialogs[slot] = dialog;

@@ -17,6 +17,7 @@
 #include "data/ItemCatalog.h"
 #include "data/PlayerInfo.h"
 #include "data/RushShopMsg.h"
+#include "dialog/shop/ShopDlg.h"
 #include "state/StateBase.h"
 #include "state/shop/ShopOutfit.h"
 #include "state/shop/ShopPetCompanion.h"
@@ -61,7 +62,7 @@ struct ShopCell {
     float homeX = 0.0f, homeY = 0.0f;
 };
 
-class CStateShop : public IState {
+class CStateShop : public IState, public IShopOwner {
 public:
     static constexpr int STATE_ID = 14;
     static constexpr int STATE_ID_PLAIN = 20;  // the same mall without the back screen
@@ -178,9 +179,6 @@ public:
     void OnApplyItem(int index);
     void GoToOwnHouse();
     void OpenExchangeAward();
-    // The buttons of parts this program does not build yet (buy, gift, packs, bag, buy-all, the
-    // try-on's gender and undo): one log entry, the slot stays empty.
-    void OnUnbuiltOpener(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
     // --- Try-on, companion, the mall's own messages, flash sale, social replies -----------------
     // ShopTryOn.cpp: dressing the mannequins and the pet view.
@@ -219,7 +217,7 @@ public:
     uint8_t GetVoucherCount() const { return m_voucherCount; }
     // The buy dialogs apply it; a successful purchase clears it.
     uint8_t GetUpgradeDiscount() const { return m_upgradeDiscount; }
-    void ClearUpgradeDiscount() { m_upgradeDiscount = 0; }
+    void ClearUpgradeDiscount() override { m_upgradeDiscount = 0; }
     uint8_t GetBagRate() const { return m_bagRate; }
     uint32_t GetBagThreshold() const { return m_bagThreshold; }
     const std::string& GetBagBulletin() const { return m_bagBulletin; }
@@ -230,6 +228,27 @@ public:
     // The social replies' way into the mall: the pet result dialog and the own pet record.
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]);
     CPetInfo* OwnPetRecord() const;
+    // Purchases (ShopOpeners.cpp): the cells', featured page's and flash sale's openers and the
+    // shopping bag.
+    void OnBuyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnGiftButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnBagButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSuitBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSuitGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSuitBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFeaturedBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFeaturedGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFlashBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFlashGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShoppingBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The selected featured entry's pack (list 458) or, without one, its item (list 63255).
+    void FindFeaturedItem(const CItemInfo*& item, const CItemInfo*& pack) const;
+    ShopDlgContext ShopContext() const override;
+    // The bag holds record ids: the catalogue may rebuild its rows before the bag is opened.
+    const std::vector<uint32_t>& GetBagItems() const { return m_bagItems; }
+    const std::vector<uint32_t>& GetBagPacks() const { return m_bagPacks; }
+    static constexpr size_t BAG_ITEMS = 100;
+    static constexpr uint32_t FEATURED_PACKS = 458, FEATURED_ITEMS = 63255;
 
     // For tests and the tour.
     int GetSection() const { return m_section; }
@@ -277,6 +296,14 @@ private:
     void FillGridCell(ShopCell& cell, const CItemInfo& item, int index);
     void FillCellPrices(ShopCell& cell, const CItemInfo& item, int index);
     void EmptyCell(ShopCell& cell, CHierarchyResource* skeleton);
+    void BindPurchaseOpeners();
+    int ClickedCell(const Ctl2D::CCtlElement* source, Ctl2D::CCtlBase* ShopCell::*button) const;
+    const CItemInfo* CellEntry(int cell);
+    const CItemInfo* SuitEntry(int cell);
+    int FeaturedIndex() const;
+    const CItemInfo* FlashItem() const;
+    bool FlashOpen() const;
+    void MarkBaggedCells();
     void HoverCell(ShopCell* cells, int count, Ctl2D::CCtlElement* source, uint32_t leaving,
                    const std::function<const CItemInfo*(int)>& entry, bool testPack,
                    const std::vector<uint32_t>& excluded);
@@ -329,6 +356,9 @@ private:
     Ctl2D::CCtlScrollBar* m_suitScroll = nullptr;
     Ctl2D::CCtlScrollBar* m_activeScroll = nullptr;
     Ctl2D::CCtlAvtShow* m_personViews[2] = {};
+
+    std::vector<uint32_t> m_bagItems;
+    std::vector<uint32_t> m_bagPacks;
 
     // The catalogue calls back while the mall lives; the destructor withdraws the delegate.
     CItemCatalog* m_catalogue = nullptr;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
@@ -16,7 +19,9 @@
 #include "CatalogFixture.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
+#include "ItemExpiryMgr.h"
 #include "ScriptedPeer.h"
+#include "ShopDlgLayouts.h"
 #include "ShopLayouts.h"
 #include "StateMgr.h"
 #include "UiSession.h"
@@ -25,6 +30,7 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/ExchangeAwardDlg.h"
+#include "dialog/shop/ShopGiftDlg.h"
 #include "state/StateIds.h"
 #include "state/shop/ShopTables.h"
 #include "system/InstanceMgr.h"
@@ -71,9 +77,16 @@ private:
     std::string m_answer;
 };
 
+// The mall and its purchase dialogs.
+std::vector<std::pair<std::string, std::string>> ShopTestLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts = ShopDlgLayouts();
+    layouts.push_back(ShopScreenLayout());
+    return layouts;
+}
+
 class StateShopTest : public ::testing::Test {
 protected:
-    StateShopTest() : ui({ShopScreenLayout()}) {
+    StateShopTest() : ui(ShopTestLayouts()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
         for (uint32_t i = 0; i < 40; ++i) tables.dress[3100 + i] = 2;  // male upper garments
@@ -425,6 +438,109 @@ TEST(StateShopLayout, AMissingControlRaisesTheErrorText) {
     } catch (const CVogException& e) {
         EXPECT_STREQ(e.what(), "Shop\\Shop.xml: the control \"pricenormal_4\" is missing");
     }
+}
+
+
+TEST_F(StateShopTest, CellAndFlashButtonsOpenTheirDialogsOnceAndTheBagTakesRecords) {
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "星光");
+    own.gender = 1;
+    own.mCoins = 1000;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    catalog.Feed(ShopUppers(20));
+    Enter();
+    Click("upper");
+    for (int i = 0; i < 8; ++i) Refresh();
+
+    ShopGiftMode() = 1;
+    Click("buynormal_2");
+    auto* buy = dynamic_cast<CShopDlg*>(Shop()->GetDialog(CStateShop::SLOT_BUY));
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->GetItem().itemId, 3118u);  // newest first: the second cell shows 上衣18
+    EXPECT_EQ(ShopGiftMode(), 0);
+    Click("buynormal_3");  // the slot is taken: nothing changes
+    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY), buy);
+    ASSERT_TRUE(RunUntil([&] { return buy->IsOpened(); }, 60));
+    EXPECT_EQ(Text("ItemName"), "上衣18");
+    EXPECT_EQ(Text("CurPrice"), "永久  118M");
+    EXPECT_EQ(Text("M_count"), "882 M");
+    Click("cancel");
+    ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_BUY) == nullptr; }, 60));
+
+    Click("presentnormal_1");
+    auto* gift = dynamic_cast<CShopGiftDlg*>(Shop()->GetDialog(CStateShop::SLOT_GIFT));
+    ASSERT_NE(gift, nullptr);
+    EXPECT_FALSE(gift->IsPetGift());
+    EXPECT_EQ(gift->GetItem().itemId, 3119u);
+    EXPECT_EQ(ShopGiftMode(), 1);
+    ASSERT_TRUE(RunUntil([&] { return gift->IsOpened(); }, 60));
+    Click("close");
+    ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_GIFT) == nullptr; }, 60));
+
+    // The bag keeps record ids, each once, and the cell's bag button goes off.
+    Click("shoppingbag_1");
+    Click("shoppingbag_1");
+    EXPECT_EQ(Shop()->GetBagItems(), std::vector<uint32_t>{119});
+    EXPECT_TRUE(FindControl("shoppingbag_1")->IsDisabled());
+    EXPECT_FALSE(FindControl("shoppingbag_2")->IsDisabled());
+
+    // The flash sale: refused before phase 7, then the buy dialog at the flash price.
+    const auto sale = [&](uint8_t phase) {
+        plat::CMsg msg(59003);
+        msg << int32_t{0} << phase << uint32_t{105} << uint32_t{10} << uint32_t{2} << uint32_t{20} << uint32_t{90}
+            << uint32_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+        msg.Clear();
+        Shop()->OnMessage(msg);
+    };
+    sale(6);
+    Click("SpecialBuy");
+    EXPECT_EQ(BoxText(), "该商品的抢购时间未到，请稍候再试");
+    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY), nullptr);
+    ui.Mgr().CloseMessageBox();
+    sale(7);
+    Click("SpecialBuy");
+    buy = dynamic_cast<CShopDlg*>(Shop()->GetDialog(CStateShop::SLOT_BUY));
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return buy->IsOpened(); }, 60));
+    EXPECT_EQ(Text("CurPrice"), "永久  90M");
+    EXPECT_EQ(Text("M_count"), "910 M");
+    EXPECT_TRUE(FindControl("price")->IsDisabled());
+    ShopGiftMode() = 0;
+}
+
+TEST_F(StateShopTest, TheBagDropsItsOldestPastAHundredAndRefusesWhatIsOwnedForGood) {
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "星光");
+    own.gender = 1;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    CItemExpiryMgr owned;
+    owned.m_permanentIds = {3050};
+    for (uint32_t i = 0; i <= 100; ++i) tables.dress[3100 + i] = 2;
+    tables.dress[3050] = 2;
+    std::vector<CatalogRow> rows = ShopUppers(101);
+    rows.push_back({.recordId = 50, .itemId = 3050, .name = "旧衣", .currency = 1, .price = 10});
+    catalog.Feed(rows);
+    Enter();
+    Click("upper");
+    Refresh();
+    CCtlScrollBar* bar = Shop()->GetActiveScroll();
+    ASSERT_EQ(bar->GetMax(), 94);
+    // Newest first: 上衣100 (record 200) down to 上衣0 (record 100), then the owned one.
+    for (int pos = 0; pos <= 93; ++pos) {
+        bar->SetPos(pos);
+        Click("shoppingbag_1");
+    }
+    for (int cell = 2; cell <= 8; ++cell) Click("shoppingbag_" + std::to_string(cell));
+    const std::vector<uint32_t>& bag = Shop()->GetBagItems();
+    ASSERT_EQ(bag.size(), 100u);
+    EXPECT_EQ(bag.front(), 199u);
+    EXPECT_EQ(bag.back(), 100u);
+
+    bar->SetPos(94);
+    Click("shoppingbag_8");
+    EXPECT_EQ(BoxText(), "您已永久的拥有该物品");
+    EXPECT_EQ(Shop()->GetBagItems().size(), 100u);
+    EXPECT_EQ(Shop()->GetBagItems().back(), 100u);
 }
 
 }  // namespace

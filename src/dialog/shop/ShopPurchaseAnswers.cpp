@@ -1,0 +1,77 @@
+// The answers to a purchase (5003) and a flash-sale purchase (59001), and the wear question.
+#include <algorithm>
+#include <iterator>
+
+#include "MsgHelpers.h"
+#include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/global/BannerPost.h"
+#include "dialog/shop/ShopDlg.h"
+#include "sound/SoundPlayer.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr int kBoughtSound = 242;
+
+void AnswerSend(uint16_t id) { SendToServer(plat::CMsg(id), 1); }
+
+}  // namespace
+
+void CShopDlg::OnXGBuyAck(plat::CMsg& msg, bool rush) {
+    // Read whole before anything changes: a success carries the fame and the item to wear.
+    int32_t result = 0;
+    uint32_t fame = 0, wear = 0;
+    msg >> result;
+    if (result == 0) msg >> fame >> wear;
+    if (msg.IsBad()) {
+        LOG_WARNING(rush ? "CShopDlg::OnXGRushBuyAck" : "CShopDlg::OnXGBuyAck", "purchase answer cut short; dropped");
+        m_requestOut = 0;
+        Close();
+        return;
+    }
+    m_requestOut = 0;
+    if (result != 0) {
+        const shop_buy::Refusal refusal = shop_buy::BuyRefusal(result, rush, Context().saleBuyLimit);
+        Box(refusal.box, refusal.text);
+        Close();
+        return;
+    }
+    if (!rush) {
+        AnswerSend(MSG_SHOP_REFRESH_REQ);
+        AnswerSend(MSG_VOUCHER_INFO_REQ);
+    }
+    if (m_owner) m_owner->ClearUpgradeDiscount();
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kBoughtSound);
+    shop_buy::BoughtGoods goods;
+    goods.hasItem = m_hasItem != 0;
+    goods.itemId = m_item.itemId;
+    goods.category = m_item.category;
+    goods.petLayout = m_petFlag != 0;
+    const shop_buy::BuyOutcome outcome = shop_buy::SuccessOutcome(goods, fame, rush);
+    if (outcome.outcome == shop_buy::Outcome::Notice) {
+        AnswerSend(MSG_BALANCE_REQ);
+        Box(1, outcome.text);
+        Close();
+        return;
+    }
+    m_wearItem = wear;
+    CNoticeDlg* box = Box(6, outcome.text);
+    if (box) box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnWearAnswer(answer); }));
+    AnswerSend(MSG_BALANCE_REQ);
+    // Without a box there is no question to wait for.
+    if (!box) Close();
+}
+
+void CShopDlg::OnWearAnswer(int answer) {
+    if (answer != CNoticeDlg::ANSWER_YES) {
+        m_sentToHouse = 1;
+        return;
+    }
+    const CPlayerInfo* own = Own();
+    const bool worn = own && std::find(std::begin(own->wornItems), std::end(own->wornItems),
+                                       static_cast<int32_t>(m_wearItem)) != std::end(own->wornItems);
+    if (!worn) SendToServer(plat::CMsg(MSG_USE_ITEM2_REQ) << m_wearItem, 1);
+    Close();
+}
