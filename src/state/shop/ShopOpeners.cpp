@@ -73,7 +73,7 @@ ShopDlgContext CStateShop::ShopContext() const {
     context.saleBuyLimit = static_cast<int32_t>(m_sale.buyLimit);
     context.upgradeDiscount = m_upgradeDiscount;
     // The discount card the player holds is the record's last value, as the discount rule reads it.
-    const CPlayerInfo* own = CPlayerMgr::Instance() ? CPlayerMgr::Instance()->GetOwnInfo() : nullptr;
+    const CPlayerInfo* own = CPlayerMgr::Instance() ? CPlayerMgr::Instance()->GetOwnPlayer() : nullptr;
     context.discountCardId = own ? static_cast<uint32_t>(own->valueEnd2) : 0;
     return context;
 }
