@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kPiX = 100, kPiY = 50, kPiW = 600, kPiH = 500;
+// Left of the hall panel's avatar column (x 666), so the own avatar stays in view beside an open profile.
+constexpr int kPiX = 60, kPiY = 50, kPiW = 600, kPiH = 500;
 
 struct PlayerInfoPlace {
     const char* name;
