@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlLabel.h"
 #include "CatalogFixture.h"
@@ -34,34 +36,22 @@ inline void StoreShopDress(int32_t id, int32_t code, const std::string& model, b
     GetDressTable().Store(id, record);
 }
 
-class ShopFixture : public ::testing::Test {
+// The mall against a scripted server on the given layouts: the state factory, the link, and the
+// helpers every mall test reads controls with.
+class ShopSessionTest : public ::testing::Test {
 protected:
-    ShopFixture() : ui({ShopScreenLayout()}) {
+    explicit ShopSessionTest(const std::vector<std::pair<std::string, std::string>>& layouts) : ui(layouts) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
-        CPlayerInfo own;
-        std::strcpy(own.name, "Me");
-        own.gender = 1;
-        own.FillDefaultParts();
-        CPlayerMgr::Instance()->AddPlayer(own, true, true);
         ui.States().SetStateFactory([](int id) -> IState* {
             if (id == CStateShop::STATE_ID || id == CStateShop::STATE_ID_PLAIN) return CreateStateById(id);
             return new RecordingState();
         });
         EXPECT_TRUE(ui.Connect(peer));
     }
-    ~ShopFixture() override {
-        ui.States().Release();
-        for (int32_t id : dressed) GetDressTable().Store(id, ItemRecord{});
-    }
+    ~ShopSessionTest() override { ui.States().Release(); }
 
-    CPlayerInfo& Own() { return *CPlayerMgr::Instance()->GetOwnPlayer(); }
     CStateShop* Shop() { return dynamic_cast<CStateShop*>(ui.States().GetState()); }
-    // A dress record of the test (put back to an empty record afterwards).
-    void Dress(int32_t id, int32_t code, const std::string& model, bool skin = false) {
-        StoreShopDress(id, code, model, skin);
-        dressed.push_back(id);
-    }
     bool RunUntil(const std::function<bool()>& done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
@@ -70,20 +60,14 @@ protected:
         }
         return false;
     }
-    // Enters with the catalogue built (one row when the test fed none); the flash sale's time and
-    // the pet status requests that the clock brings are then let through unmatched.
-    void Enter() {
-        if (!catalog.listsBuilt) catalog.Feed({{.recordId = 1, .itemId = 3999, .name = "一", .currency = 1}});
+    // Into the mall (or the plain one) with its entry requests answered in order.
+    void EnterState(int id) {
         ASSERT_TRUE(ui.StartState());
         for (uint16_t request : {5028, 59004, 5023, 63442}) peer.Expect(request);
-        ui.States().RequestState(CStateShop::STATE_ID);
+        ui.States().RequestState(id);
         ASSERT_TRUE(RunUntil([&] { return Shop() && Shop()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
-        peer.Ignore(59004);
-        peer.Ignore(11018);
     }
-    // The message handed to the mall as the state manager hands it.
-    void Deliver(plat::CMsg msg) { ui.States().GetState()->OnMessage(msg); }
     static void Click(const std::string& name) {
         Ctl2D::CCtlBase* control = FindControl(name);
         ASSERT_NE(control, nullptr) << name;
@@ -101,10 +85,6 @@ protected:
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
     }
-    int BoxKind() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetKind() : -1;
-    }
 
     std::unique_ptr<CUserSettings> settings;
     std::unique_ptr<CPlayerMgr> players;
@@ -113,5 +93,44 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+};
+
+// The mall with an own player (a man) and dress records of the test's own.
+class ShopFixture : public ShopSessionTest {
+protected:
+    ShopFixture() : ShopSessionTest({ShopScreenLayout()}) {
+        CPlayerInfo own;
+        std::strcpy(own.name, "Me");
+        own.gender = 1;
+        own.FillDefaultParts();
+        CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    }
+    ~ShopFixture() override {
+        ui.States().Release();
+        for (int32_t id : dressed) GetDressTable().Store(id, ItemRecord{});
+    }
+
+    CPlayerInfo& Own() { return *CPlayerMgr::Instance()->GetOwnPlayer(); }
+    // A dress record of the test (put back to an empty record afterwards).
+    void Dress(int32_t id, int32_t code, const std::string& model, bool skin = false) {
+        StoreShopDress(id, code, model, skin);
+        dressed.push_back(id);
+    }
+    // Enters with the catalogue built (one row when the test fed none); the flash sale's time and
+    // the pet status requests that the clock brings are then let through unmatched.
+    void Enter() {
+        if (!catalog.listsBuilt) catalog.Feed({{.recordId = 1, .itemId = 3999, .name = "一", .currency = 1}});
+        EnterState(CStateShop::STATE_ID);
+        if (HasFatalFailure()) return;
+        peer.Ignore(59004);
+        peer.Ignore(11018);
+    }
+    // The message handed to the mall as the state manager hands it.
+    void Deliver(plat::CMsg msg) { ui.States().GetState()->OnMessage(msg); }
+    int BoxKind() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetKind() : -1;
+    }
+
     std::vector<int32_t> dressed;
 };

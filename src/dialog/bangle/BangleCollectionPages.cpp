@@ -77,8 +77,7 @@ void CBangleSystemDlg::CreateCollectionPages() {
     for (const char* step : {"ShowBACK", "ShowNEXT"}) BindClick(step, this, &CBangleSystemDlg::OnShowStep);
     for (const char* category : {"ShowBtnGift", "ShowBtnPresent"}) BindClick(category, this, &CBangleSystemDlg::OnShowCategory);
     for (const char* wear : {"commonzBtnBangleU", "commonzBtnBangleD"}) BindClick(wear, this, &CBangleSystemDlg::OnWear);
-    if (auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("ShowTex"))) text->SetColor(TEXT_COLOUR);
-    SetControlShadow("ShowTex", SHADOW_COLOUR);
+    bangle_parts::StyleBangleText("ShowTex");
     ShowControl("ShowTex", true);
     HideControl("ShowGiftText");
     for (const char* step : {"PresentBtnNext", "PresentBtnBack"}) BindClick(step, this, &CBangleSystemDlg::OnPresentStep);

@@ -1,6 +1,7 @@
 #include "dialog/bangle/BangleParts.h"
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlLabel.h"
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
 #include "dialog/DialogControls.h"
@@ -130,6 +131,12 @@ void PlaceBangleControl(const std::string& control, int x, int y) {
     if (Ctl2D::CCtlBase* parent = target->GetParent()) local = parent->ToLocal(local);
     target->m_fX = local.x;
     target->m_fY = local.y;
+}
+
+void StyleBangleText(const std::string& label) {
+    constexpr uint32_t kTextColour = 0xFFFFE23D, kShadowColour = 0xFF4A2B5E;
+    if (auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(label))) text->SetColor(kTextColour);
+    SetControlShadow(label, kShadowColour);
 }
 
 }  // namespace bangle_parts

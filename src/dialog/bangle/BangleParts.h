@@ -87,5 +87,7 @@ void ShowGiftRows(const std::vector<BangleGift>& gifts, int position);
 void PutBanglePicture(const std::string& control, const std::string& picture);
 // Places a control at a screen position (800 x 600), whatever its parent window's.
 void PlaceBangleControl(const std::string& control, int x, int y);
+// The bangle texts' gold with its purple shadow.
+void StyleBangleText(const std::string& label);
 
 }  // namespace bangle_parts

@@ -48,8 +48,6 @@ public:
     static constexpr uint32_t kResultMs = 1800;
     static constexpr int32_t kForgeEffect = 664;
     static constexpr int kForgeSound = 349;
-    static constexpr uint32_t TEXT_COLOUR = 0xFFFFE23D;
-    static constexpr uint32_t SHADOW_COLOUR = 0xFF4A2B5E;
 
     // A forge step by progress: prices, picture suffix and whether the bangle is finished.
     struct ForgeStep {

@@ -43,11 +43,8 @@ void CBangleSystemShowDlg::Create() {
         BindClick(category, this, &CBangleSystemShowDlg::OnCategory);
         EnableControl(category, true);
     }
-    if (auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("ShowTex"))) {
-        text->SetText("");
-        text->SetColor(TEXT_COLOUR);
-    }
-    SetControlShadow("ShowTex", SHADOW_COLOUR);
+    SetLabelText("ShowTex", "");
+    bangle_parts::StyleBangleText("ShowTex");
     ShowControl("ShowTex", true);
     SetLabelText("ShowGiftText", "");
     HideControl("ShowGiftText");

@@ -25,8 +25,6 @@ public:
     static constexpr uint16_t MSG_DETAIL_ACK = 15035;
     static constexpr uint16_t MSG_BOX_REQ = 15036;
     static constexpr uint16_t MSG_BOX_ACK = 15037;
-    static constexpr uint32_t TEXT_COLOUR = 0xFFFFE23D;
-    static constexpr uint32_t SHADOW_COLOUR = 0xFF4A2B5E;
     // The dialog-result code that asks its owner for a (new) display.
     static constexpr int32_t CHOICE_CODE = 12;
 

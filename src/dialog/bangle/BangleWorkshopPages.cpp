@@ -52,11 +52,6 @@ void BwkEditText(const std::string& text) {
     if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("LetterEditTex"))) edit->SetText(text.c_str());
 }
 
-void BwkStyleLabel(const std::string& name) {
-    if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name))) label->SetColor(CBangleSystemDlg::TEXT_COLOUR);
-    SetControlShadow(name, CBangleSystemDlg::SHADOW_COLOUR);
-}
-
 const char* BwkEngraveText(uint32_t result) {
     switch (result) {
     case 0: return "刻字成功";
@@ -91,7 +86,7 @@ const char* BwkClaimText(uint32_t result) {
 }  // namespace
 
 void CBangleSystemDlg::CreateWorkshopPages() {
-    for (int i = 0; i < 2; ++i) BwkStyleLabel(BwkPair("LetterTypeTex", i));
+    for (int i = 0; i < 2; ++i) bangle_parts::StyleBangleText(BwkPair("LetterTypeTex", i));
     for (const char* button : kBwkPhraseButtons) {
         BindClick(button, this, &CBangleSystemDlg::OnPhrase);
         EnableControl(button, true);

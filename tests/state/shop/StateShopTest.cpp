@@ -22,6 +22,7 @@
 #include "ItemExpiryMgr.h"
 #include "ScriptedPeer.h"
 #include "ShopDlgLayouts.h"
+#include "ShopFixture.h"
 #include "ShopLayouts.h"
 #include "StateMgr.h"
 #include "UiSession.h"
@@ -84,50 +85,14 @@ std::vector<std::pair<std::string, std::string>> ShopTestLayouts() {
     return layouts;
 }
 
-class StateShopTest : public ::testing::Test {
+class StateShopTest : public ShopSessionTest {
 protected:
-    StateShopTest() : ui(ShopTestLayouts()) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
+    StateShopTest() : ShopSessionTest(ShopTestLayouts()) {
         for (uint32_t i = 0; i < 40; ++i) tables.dress[3100 + i] = 2;  // male upper garments
         tables.dress[3200] = 2;
-        ui.States().SetStateFactory([](int id) -> IState* {
-            if (id == CStateShop::STATE_ID || id == CStateShop::STATE_ID_PLAIN) return CreateStateById(id);
-            return new RecordingState();
-        });
-        EXPECT_TRUE(ui.Connect(peer));
     }
-    ~StateShopTest() override { ui.States().Release(); }
 
-    CStateShop* Shop() { return dynamic_cast<CStateShop*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            ui.Frame();
-            if (done()) return true;
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(5);
-        }
-        return false;
-    }
-    void Enter(int id = CStateShop::STATE_ID) {
-        ASSERT_TRUE(ui.StartState());
-        for (uint16_t request : {5028, 59004, 5023, 63442}) peer.Expect(request);
-        ui.States().RequestState(id);
-        ASSERT_TRUE(RunUntil([&] { return Shop() && Shop()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
-        ASSERT_TRUE(peer.WaitDone());
-    }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static std::string Text(const std::string& name) {
-        auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
-        return label ? label->GetText() : "<none>";
-    }
-    static bool Shown(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        return control && control->IsShown();
-    }
+    void Enter(int id = CStateShop::STATE_ID) { EnterState(id); }
     // Cells whose name label is filled.
     static int FilledCells() {
         int filled = 0;
@@ -136,18 +101,6 @@ protected:
     }
     // One page refresh: the mall refreshes at most every 500 ms.
     void Refresh() { ui.Frames(26); }
-    std::string BoxText() {
-        CNoticeDlg* box = ui.Mgr().GetMessageBox();
-        return box ? box->GetText() : "<no box>";
-    }
-
-    std::unique_ptr<CUserSettings> settings;
-    std::unique_ptr<CPlayerMgr> players;
-    FakeCatalogTables tables;
-    RecordingCatalog catalog;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
 };
 
 TEST_F(StateShopTest, EntryRequestsInOrderAndTheExitFadesBackToTheHall) {
