@@ -4,7 +4,8 @@
 // six dancing avatars, stage, playfield and UI; bar 4 ms on the null back end), the frames per
 // second on the OpenGL back end (bar 120 on llvmpipe; needs a display) and the resident memory
 // while the song runs (bar 130 MB), and the time from the switch to the play until its first frame
-// out of loading (bar 0.5 s headless).
+// out of loading (bar 0.5 s headless). On OpenGL one play frame in thirty is not timed but its
+// fragments are counted: the overdraw, fragments drawn per pixel of the back buffer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include "BenchDemoTour.h"
 #include "StateMgr.h"
 #include "VogGameMgr.h"
+#include "platform/d3d9/DeviceState.h"
 #include "platform/win32/Window.h"
 #include "state/play/StateGameplay.h"
+#include "system/RenderSysD3D.h"
 
 namespace {
 
@@ -50,10 +53,21 @@ public:
         const auto* play = states ? dynamic_cast<const CStateGameplay*>(states->GetState()) : nullptr;
         const bool measured = play && play->GetNoteMgr() != nullptr && !play->HasResultDialog();
         const bool inPlay = states && states->GetCurStateId() == CStateGameplay::STATE_ID;
+        // Counting waits for every draw, so a counted frame is left out of the times; its count is
+        // known after the next frame presented it.
+        const bool counted = measured && countFragments && ++playFrames % 30 == 0;
+        plat::CountGlFragments(counted);
         const PlayClock::time_point wallBefore = PlayClock::now();
         const double cpuBefore = BenchProcessCpuSeconds();
         CVogGameMgr::Frame();
         TimeTheEntry(inPlay, wallBefore);
+        plat::CountGlFragments(false);
+        if (presentsCounted) {
+            fragments += double(plat::GlFragmentsOfLastFrame()) / BackBufferPixels();
+            ++countedFrames;
+        }
+        presentsCounted = counted;
+        if (counted) return;
         if (!measured) return;
         ++frames;
         cpuSeconds += BenchProcessCpuSeconds() - cpuBefore;
@@ -72,8 +86,18 @@ public:
         if (play && entrySeconds == 0 && play->GetPhase() != 0)
             entrySeconds = std::chrono::duration<double>(PlayClock::now() - entryStart).count();
     }
+    static double BackBufferPixels() {
+        const auto* sys = dynamic_cast<const CRenderSysD3D*>(g_pRenderSys);
+        if (!sys) return 1.0;
+        const plat::D3DPRESENT_PARAMETERS& p = sys->GetPresentParameters();
+        return std::max(1.0, double(p.BackBufferWidth) * p.BackBufferHeight);
+    }
     PlayClock::time_point entryStart;
     double entrySeconds = -1;  // -1 before the play is entered, 0 while it loads
+    const bool countFragments = std::getenv("LUMEN_VIDEO") && std::string(std::getenv("LUMEN_VIDEO")) == "gl";
+    int playFrames = 0, countedFrames = 0;
+    bool presentsCounted = false;  // this frame presents a counted one
+    double fragments = 0;  // per pixel, summed over the counted frames
     int frames = 0;
     double cpuSeconds = 0, wallSeconds = 0;
     PlayResident peak;
@@ -109,6 +133,7 @@ void PlayTheDemoSong(benchmark::State& state, const char* video) {
             state.counters["resident_MB"] = game.peak.totalMb;
             state.counters["resident_file_MB"] = game.peak.fileMb;
             state.counters["entry_s"] = game.entrySeconds;  // bar 0.5 s on the null back end
+            if (game.countedFrames > 0) state.counters["overdraw"] = game.fragments / game.countedFrames;
         });
         if (!played) break;
     }

@@ -119,6 +119,11 @@ std::unique_ptr<CDeviceBackend> CreateNullBackend();
 std::unique_ptr<CDeviceBackend> CreateGlBackend();
 // Capabilities of the GL back end before a device exists (from a probe of the context).
 D3DCAPS9 GlCaps();
+// Counting the fragments the GL back end draws, to measure overdraw: off by default, since each
+// count waits for its draw to finish. The count of the frame drawn while counting was on (every
+// target, every draw) is known once that frame is presented; 0 for a frame drawn without it.
+void CountGlFragments(bool on);
+uint64_t GlFragmentsOfLastFrame();
 
 // Memory operations on surface images, shared by the null back end and readbacks.
 void FillSurfaceRect(CD3DSurface& surface, const RECT& rect, D3DCOLOR argb);

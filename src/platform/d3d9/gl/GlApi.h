@@ -78,7 +78,12 @@ namespace plat::gl {
     X(void, BindRenderbuffer, (GLenum, GLuint))                                                        \
     X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))                                   \
     X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum)) \
-    X(void, Finish, ())
+    X(void, Finish, ())                                                                                \
+    X(void, GenQueries, (GLsizei, GLuint*))                                                            \
+    X(void, DeleteQueries, (GLsizei, const GLuint*))                                                   \
+    X(void, BeginQuery, (GLenum, GLuint))                                                              \
+    X(void, EndQuery, (GLenum))                                                                        \
+    X(void, GetQueryObjectuiv, (GLuint, GLenum, GLuint*))
 
 struct Api {
 #define LUMEN_GL_MEMBER(ret, name, args) ret(*name) args = nullptr;

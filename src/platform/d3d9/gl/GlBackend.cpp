@@ -1,6 +1,7 @@
 #include "platform/d3d9/gl/GlBackend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +22,17 @@ std::unique_ptr<CDeviceBackend> CreateGlBackend() { return std::make_unique<gl::
 
 namespace gl {
 
+std::atomic<bool> g_countFragments{false};
+std::atomic<uint64_t> g_fragmentsOfLastFrame{0};
+
+}  // namespace gl
+
+void CountGlFragments(bool on) { gl::g_countFragments = on; }
+
+uint64_t GlFragmentsOfLastFrame() { return gl::g_fragmentsOfLastFrame; }
+
+namespace gl {
+
 CGlBackend::CGlBackend() : m_garbage(std::make_shared<Garbage>()) {}
 
 CGlBackend::~CGlBackend() {
@@ -31,6 +43,8 @@ CGlBackend::~CGlBackend() {
         CollectGarbage();
         if (m_white)
             m_gl.DeleteTextures(1, &m_white);
+        if (m_fragmentQuery)
+            m_gl.DeleteQueries(1, &m_fragmentQuery);
         SDL_GL_DeleteContext(m_context);
     }
 }
@@ -151,6 +165,8 @@ HRESULT CGlBackend::Present(CD3DSurface& backBuffer, CD3DSurface& front) {
     // buffer is never read. The device makes both surfaces together, of one size.
     std::swap(backBuffer.m_backend, front.m_backend);
     SDL_GL_SwapWindow(m_window);
+    g_fragmentsOfLastFrame = m_frameFragments;
+    m_frameFragments = 0;
     return D3D_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "platform/d3d9/gl/GlApi.h"
 
 namespace plat::gl {
+
+// Whether draws are counted, and the last presented frame's count (CountGlFragments).
+extern std::atomic<bool> g_countFragments;
+extern std::atomic<uint64_t> g_fragmentsOfLastFrame;
 
 // GL names given up by resources on any thread; deleted by the drawing thread.
 struct Garbage {
@@ -86,6 +91,8 @@ private:
     Api m_gl;
     std::shared_ptr<Garbage> m_garbage;
     GLuint m_white = 0;
+    GLuint m_fragmentQuery = 0;     // made at the first counted draw
+    uint64_t m_frameFragments = 0;  // counted since the last present
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     GLuint m_boundFramebuffer = 0;

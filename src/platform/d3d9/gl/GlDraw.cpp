@@ -242,7 +242,19 @@ void CGlBackend::FlushBatch(GLenum mode) {
         m_gl.TexCoordPointer(2, GL_FLOAT, 0, m_texcoords[unit].data());
     }
     m_gl.ClientActiveTexture(GL_TEXTURE0);
+    const bool counted = g_countFragments.load(std::memory_order_relaxed);
+    if (counted) {
+        if (!m_fragmentQuery)
+            m_gl.GenQueries(1, &m_fragmentQuery);
+        m_gl.BeginQuery(GL_SAMPLES_PASSED, m_fragmentQuery);
+    }
     m_gl.DrawElements(mode, GLsizei(m_batch.indices.size()), GL_UNSIGNED_INT, m_batch.indices.data());
+    if (counted) {
+        m_gl.EndQuery(GL_SAMPLES_PASSED);
+        GLuint fragments = 0;
+        m_gl.GetQueryObjectuiv(m_fragmentQuery, GL_QUERY_RESULT, &fragments);
+        m_frameFragments += fragments;
+    }
     DiscardBatch();
 }
 

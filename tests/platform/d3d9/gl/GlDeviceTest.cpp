@@ -2,6 +2,7 @@
 // skip, when no GL context can be made: the machine is expected to have Mesa.
 #include "platform/core/Path.h"
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/DeviceState.h"
 #include "platform/d3d9/GlWindow.h"
 #include "platform/d3dx/D3DX.h"
 #include "system/HwBufferMgrD3D.h"
@@ -148,6 +149,24 @@ TEST_F(GlDevice, TexturedPretransformedQuadLandsOnExactPixels) {
     EXPECT_EQ(Pixel(8, 24), kClear & 0xFFFFFF);
     m_dev->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// Overdraw is measured by counting fragments: each counted draw adds all it covered, overlaps
+// too, and a frame drawn without counting reports none once presented.
+TEST_F(GlDevice, CountedFramesReportTheFragmentsTheirDrawsCovered) {
+    CountGlFragments(true);
+    DrawQuad(0, 0, 16, 16, 0xFFFFFFFF);                  // 256
+    DrawQuad(8, 8, 40, 24, 0xFFFFFFFF);                  // 512, partly over the first
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);    // a draw of its own
+    DrawQuad(0, 32, 64, 48, 0x80FFFFFF);                 // 1024
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    CountGlFragments(false);
+    ASSERT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(GlFragmentsOfLastFrame(), 256u + 512u + 1024u);
+
+    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    ASSERT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(GlFragmentsOfLastFrame(), 0u);
 }
 
 TEST_F(GlDevice, AlphaBlendingAndAlphaTest) {
