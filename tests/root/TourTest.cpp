@@ -1342,7 +1342,7 @@ TEST(Tour, TheItemUseTourUsesTakesOffSellsDeletesAndBuysSpace) {
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
         return n;
     };
-    for (const char* action : {"use of 100002", "take-off of 100002", "take-off of 100897, sale offered", "sale of slot 50",
+    for (const char* action : {"use of 100002", "take-off of 100002", "take-off of 100897, sale offered", "sale of slot 84",
                                "deletion of 100050", "bag space bought: 56"})
         EXPECT_EQ(count(action), 1u) << action << "\n" << log;
     EXPECT_EQ(count("message 7002, 4 bytes"), 3u) << log;
