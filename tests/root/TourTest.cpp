@@ -1342,7 +1342,7 @@ TEST(Tour, TheItemUseTourUsesTakesOffSellsDeletesAndBuysSpace) {
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
         return n;
     };
-    for (const char* action : {"use of 100002", "take-off of 100002", "take-off of 100897, sale offered", "sale of slot 50",
+    for (const char* action : {"use of 100002", "take-off of 100002", "take-off of 100897, sale offered", "sale of slot 84",
                                "deletion of 100050", "bag space bought: 56"})
         EXPECT_EQ(count(action), 1u) << action << "\n" << log;
     EXPECT_EQ(count("message 7002, 4 bytes"), 3u) << log;
@@ -1350,19 +1350,21 @@ TEST(Tour, TheItemUseTourUsesTakesOffSellsDeletesAndBuysSpace) {
     EXPECT_EQ(count("security password right"), 2u) << log;
 }
 
-// The item bag's use windows on the running client: a title chosen, a banner posted through the
-// queue, wedding cards mailed (one refused), a clothing traded in, the lucky
-// bag exchanged, the vow written and the growth-fruit lottery drawn, each reaching the demo server.
+// The item bag's use windows on the running client: a title chosen, the radar put in use from the
+// bag and opened by a right press on its in-use cell to find a player, a banner posted through the
+// queue, wedding cards mailed (one refused), a clothing traded in, the lucky bag exchanged, the vow
+// written and the growth-fruit lottery drawn, each reaching the demo server.
 TEST(Tour, TheItemWindowsTourCompletesOneActionInEachWindow) {
     TourGame game;
     std::string log;
     const int status = RunDemoTour(game, "itemwindows.tour", log);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"itemwin-title", "itemwin-banner", "itemwin-card", "itemwin-tradein",
+    for (const char* shot : {"itemwin-title", "itemwin-radar", "itemwin-banner", "itemwin-card", "itemwin-tradein",
                              "itemwin-luckybag", "itemwin-vow", "itemwin-lottery"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    for (const char* action : {"message 4092, 5 bytes", "banner queue: 2 ahead", "banner 100050 to demo queued",
-                               "banner report 2", "trade-in of", "lucky bag 0", "vow written", "fruit draw 202093"})
+    for (const char* action : {"message 4092, 5 bytes", "use of 100141", "message 2050, 6 bytes", "banner queue: 2 ahead",
+                               "banner 100050 to demo queued", "banner report 2", "trade-in of", "lucky bag 0",
+                               "vow written", "fruit draw 202093"})
         EXPECT_NE(log.find(action), std::string::npos) << action << "\n" << log;
     size_t cards = 0;
     for (size_t at = log.find("message 6004"); at != std::string::npos; at = log.find("message 6004", at + 1)) ++cards;

@@ -12,6 +12,7 @@
 #include "DemoDress.h"
 #include "DemoItemBag.h"
 #include "DemoItemUse.h"
+#include "dialog/bag/ItemBagLists.h"
 #include "platform/net/Msg.h"
 #include "scene/DressTable.h"
 
@@ -150,6 +151,17 @@ TEST(DemoItemUse, TheBagFollowsUsesDeletionsAndTheOfferedSale) {
 
     DemoUseAsk(uses, 7019, sticker);
     EXPECT_EQ(inUse(sticker), -1);
+}
+
+// The bag's items keep their slots apart: a use answer for an item of a motion- or personal-card
+// slot turns the client's in-use panel to the card lists, and the radar's cell would be gone.
+TEST(DemoItemBag, ItemsTakeUniqueSlotsOutsideTheCardSlots) {
+    std::set<int16_t> slots;
+    for (const ItemBagRecord& item : DemoBagItems()) {
+        const auto slot = static_cast<uint16_t>(item.slot);
+        EXPECT_FALSE(item_bag::IsMotionCardSlot(slot) || item_bag::IsPersonalCardSlot(slot)) << item.itemId << " " << slot;
+        EXPECT_TRUE(slots.insert(item.slot).second) << item.itemId << " " << slot;
+    }
 }
 
 // The item views show the bag's items from 100000 to 499999 by the picture their dress row names:

@@ -277,7 +277,7 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     Ask(CMsg(2059));
     catalog.SetCacheFolder(folder.Path());
     catalog.LoadItemInfo();
-    ASSERT_TRUE(RunUntil([&] { return catalog.listsBuilt != 0 && items.m_records.size() == 7 && config.GetVersion() == 2; }))
+    ASSERT_TRUE(RunUntil([&] { return catalog.listsBuilt != 0 && items.m_records.size() == 10 && config.GetVersion() == 2; }))
         << log.All();
 
     // The own record in its demo clothes, the channel's players and the friends.
@@ -295,8 +295,9 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     EXPECT_EQ(friends, 3);
     EXPECT_EQ(blacklisted, 1);
     EXPECT_EQ(names.m_names.size(), 3u);
-    // The bag arrived in two pages (the reader asked for the second), six clothes and a speaker.
-    EXPECT_EQ(items.m_permanentIds.size(), 6u);
+    // The bag arrived in three pages (the reader asked for the others), nine clothes kept for good
+    // and a speaker for thirty days.
+    EXPECT_EQ(items.m_permanentIds.size(), 9u);
     // The garden and the catalogue: every row (two of them the cat girl's dress, two the flash
     // sale's) and both set pages.
     EXPECT_EQ(house.plantSlots[2].plant, 3);

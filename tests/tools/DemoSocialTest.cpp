@@ -411,16 +411,18 @@ TEST_F(DemoSocialSession, AVisitorCanBeCharmedSixTimesADay) {
 TEST_F(DemoSocialSession, TheBagsRecordsLeadWithTheSlotBothReadersUse) {
     item_bag::Lists lists;
     bool more = true;
-    for (int part = 0; part < 3 && more; ++part) {
+    for (int part = 0; part < 4 && more; ++part) {
         const uint32_t after = lists.wardrobeItems.empty() ? 0 : lists.wardrobeItems.back().itemId;
         std::vector<CMsg> wardrobe = Ask(CMsg(7000) << after);
         ASSERT_EQ(Ids(wardrobe), std::vector<uint16_t>{7001});
         ASSERT_TRUE(item_bag::ReadWardrobePart(wardrobe[0], lists, more));
     }
     EXPECT_FALSE(more);
-    ASSERT_EQ(lists.wardrobeItems.size(), world.demoClothes.size());
+    // The worn clothes lead the wardrobe; the trade-in window fills its nine rows, each named.
+    ASSERT_EQ(lists.wardrobeItems.size(), 9u);
     for (size_t i = 0; i < world.demoClothes.size(); ++i)
         EXPECT_EQ(lists.wardrobeItems[i].itemId, static_cast<uint32_t>(world.demoClothes[i]));
+    for (const CBagItem& cloth : lists.wardrobeItems) EXPECT_STRNE(cloth.name, "") << cloth.itemId;
 
     std::vector<CMsg> bag = Ask(CMsg(7017));
     ASSERT_EQ(Ids(bag), std::vector<uint16_t>{7018});
@@ -439,7 +441,7 @@ TEST_F(DemoSocialSession, TheBagsRecordsLeadWithTheSlotBothReadersUse) {
     }
     ASSERT_FALSE(update.IsBad());
     // The three cards in use, and the anti-kick card in use among the bag's items.
-    const std::vector<std::pair<uint16_t, uint32_t>> cards = {{24, 101181}, {25, 101182}, {39, 101255}, {50, 100897}};
+    const std::vector<std::pair<uint16_t, uint32_t>> cards = {{24, 101181}, {25, 101182}, {39, 101255}, {84, 100897}};
     EXPECT_EQ(worn, cards);
 }
 

@@ -26,8 +26,9 @@ std::vector<ItemBagRecord> DemoBagItems() {
         {101115, 1, 0, "人气投票卡", "永久"},   {101000, 2, 0, "苹果汁", "永久"},     {100866, 1, 1, "衣柜扩充卡", "永久"},
         {101148, 2, 0, "勇气饭团", "永久"},     {300001, 1, 0, "纪念徽章", "永久"}};
     std::vector<ItemBagRecord> records;
-    // The slots follow the three cards in use.
-    int16_t slot = 40;
+    // The slots follow the three cards in use, past the slots of the motion and personal cards
+    // (up to 73): a use answer for an item of such a slot turns the in-use panel to the card lists.
+    int16_t slot = 74;
     for (const Row& row : kRows) {
         ItemBagRecord record;
         record.slot = slot++;

@@ -1,8 +1,10 @@
 #include "DemoWorld.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <tuple>
+#include <utility>
 
 #include "DemoContestSongs.h"
 #include "DemoDress.h"
@@ -197,11 +199,24 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
 
     // A record's first field is its slot: -1 (0xFFFF) for clothes, whose place the dress table
     // gives, else the numbered slot of a function item (4 holds the loudspeakers).
+    // The wardrobe: the worn clothes and three shop clothes, nine named rows for the trade-in window.
     for (size_t i = 0; i < demoClothes.size(); ++i) {
         ItemBagRecord item;
         item.slot = kDemoDressSlot;
         item.itemId = static_cast<uint32_t>(demoClothes[i]);
         item.valueD = 1;  // bought with M coins, so the trade-in card takes them
+        item.text = std::string("演示") + kDemoClothNames[i % std::size(kDemoClothNames)];
+        bag.push_back(item);
+    }
+    const bool man = ownGender == 1;
+    for (const auto& [id, name] : {std::pair{man ? demo_dress::MAN_COAT : demo_dress::WOMAN_COAT, "商城外套"},
+                                   std::pair{man ? demo_dress::MAN_PANT : demo_dress::WOMAN_PANT, "商城长裤"},
+                                   std::pair{man ? demo_dress::MAN_SHOES : demo_dress::WOMAN_SHOES, "商城皮鞋"}}) {
+        ItemBagRecord item;
+        item.slot = kDemoDressSlot;
+        item.itemId = static_cast<uint32_t>(id);
+        item.valueD = 1;
+        item.text = name;
         bag.push_back(item);
     }
     ItemBagRecord speaker;

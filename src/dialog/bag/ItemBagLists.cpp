@@ -53,6 +53,13 @@ KindDraw KindDrawOf(int kind) {
 
 bool KindEntryEmpty(int kind, uint32_t itemId) { return itemId == ((kind == 27 || kind == 29) ? 0u : kNoItem); }
 
+bool IsMotionCardSlot(uint16_t slot) {
+    return slot == 18 || slot == 19 || IdIn(slot, 24, 31) || IdIn(slot, 39, 42) || slot == 44 || slot == 45 ||
+           IdIn(slot, 52, 54) || IdIn(slot, 61, 66) || slot == 73;
+}
+
+bool IsPersonalCardSlot(uint16_t slot) { return IdIn(slot, 33, 36) || slot == 47; }
+
 void FillKindIndex(std::unordered_map<uint32_t, int32_t>& kinds) {
     for (const BagKindRange& range : kBagKindRanges)
         for (uint32_t id = range.first; id <= range.last; ++id) kinds[id] = range.kind;

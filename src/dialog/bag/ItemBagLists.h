@@ -41,6 +41,10 @@ bool InBagRange(uint32_t itemId);
 bool IsPictureItem(uint32_t itemId);
 // (capacity - 1) / 8 + 1, rounding towards zero.
 int32_t BagPageCount(int32_t capacity);
+// The bag slots whose item's use answer turns the in-use panel to the motion cards or to the
+// personal cards; after an item of any other slot the panel shows the kind pages.
+bool IsMotionCardSlot(uint16_t slot);
+bool IsPersonalCardSlot(uint16_t slot);
 
 // One in-use entry: the item in use of a kind and the bag slot it came from.
 struct InUseEntry {

@@ -50,14 +50,6 @@ void ReplyAskWardrobe() {
     SendToServer(wardrobe, 1);
 }
 
-bool ReplyMSlot(uint16_t slot) {
-    using item_bag::IdIn;
-    return slot == 18 || slot == 19 || IdIn(slot, 24, 31) || IdIn(slot, 39, 42) || slot == 44 || slot == 45 ||
-           IdIn(slot, 52, 54) || IdIn(slot, 61, 66) || slot == 73;
-}
-
-bool ReplyPSlot(uint16_t slot) { return item_bag::IdIn(slot, 33, 36) || slot == 47; }
-
 // The use answer draws with the avatar pack; the bag's own pack comes back after it.
 struct ReplyAvatarPack {
     ReplyAvatarPack() { SelectPack("Datas\\avatar.bin"); }
@@ -144,8 +136,8 @@ void CItemDlg::OnActionAck(plat::CMsg& msg) {
     if (*item_use_texts::UseNoticeBefore(used) != '\0') ReplyNotice(item_use_texts::UseNoticeBefore(used));
     if (*item_use_texts::DrinkName(used) != '\0') ReplyNotice(item_use_texts::DrinkNotice(used, drinkValue));
     // The panel is refilled by the record answer asked for below.
-    if (ReplyMSlot(kindSlot) || ReplyPSlot(kindSlot)) {
-        ShowCardMode(ReplyMSlot(kindSlot));
+    if (item_bag::IsMotionCardSlot(kindSlot) || item_bag::IsPersonalCardSlot(kindSlot)) {
+        ShowCardMode(item_bag::IsMotionCardSlot(kindSlot));
     } else {
         for (const char* hidden : {"MotionCard", "PreCard", "CloseCard"}) HideControl(hidden);
         showMCards = showPCards = false;

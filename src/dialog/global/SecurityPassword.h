@@ -4,7 +4,9 @@
 //
 // Requests routed here (each sender calls CSecurityPassword::Send): 5002, 5008, 5016, 5018,
 // 5020, 59000, 59006, 11002, 11020, 7019, 7506, 7569, 7595, and beyond those the bag and wardrobe
-// space purchase 7008 and the chat's spending requests 2045, 2052, 2054 (horns and banners).
+// space purchase 7008, the chat's spending requests 2045, 2052, 2054 (horns and banners), the
+// servant game's charm and rescue tries and servant places 63411, 63413, 63415, and the bag's
+// call cards 2124, 2133, lucky bag 2112 and wardrobe trade-in 4121.
 #pragma once
 
 #include <cstdint>
