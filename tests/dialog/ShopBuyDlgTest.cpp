@@ -169,6 +169,16 @@ protected:
         ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
         EXPECT_TRUE(peer.WaitDone());
     }
+    // Types the password into the guard's box and has the server answer it (0 right, 1 wrong).
+    void AnswerPassword(const std::string& text, uint8_t answer) {
+        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
+        ASSERT_NE(edit, nullptr);
+        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text(text));
+        edit->SetText(text.c_str());
+        edit->FireEnter();
+        WaitSent();
+        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << answer);
+    }
 
     std::unique_ptr<CUserSettings> settings;
     CPlayerMgr players;
@@ -449,24 +459,13 @@ TEST_F(ShopBuyDlgTest, EveryRequestGoesThroughTheGuardOnce) {
         form.send();
         ui.Frames(2);
         ASSERT_TRUE(guard->HasHeldRequest()) << form.what;
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
-        ASSERT_NE(edit, nullptr) << form.what;
-        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text("wrong"));
-        edit->SetText("wrong");
-        edit->FireEnter();
-        WaitSent();
-        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{1});
+        SCOPED_TRACE(form.what);
+        AnswerPassword("wrong", 1);
         ASSERT_TRUE(ui.PumpUntil([&] { return BoxText() == "密码错误，请重新输入"; })) << form.what;
         NothingMoreSent();
         ASSERT_TRUE(ui.AnswerBox("Dialog-Close")) << form.what;
         ui.Frames(2);
-        edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
-        ASSERT_NE(edit, nullptr) << form.what;
-        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text("secret"));
-        edit->SetText("secret");
-        edit->FireEnter();
-        WaitSent();
-        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{0});
+        AnswerPassword("secret", 0);
         form.expect();
         WaitSent();
         Press("ok");
@@ -528,13 +527,8 @@ TEST_F(ShopBuyDlgTest, GivingUpOnThePasswordLetsOkSendAgain) {
         form.send();
         ui.Frames(2);
         ASSERT_TRUE(guard->HasHeldRequest()) << form.what;
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
-        ASSERT_NE(edit, nullptr) << form.what;
-        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text("secret"));
-        edit->SetText("secret");
-        edit->FireEnter();
-        WaitSent();
-        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{0});
+        SCOPED_TRACE(form.what);
+        AnswerPassword("secret", 0);
         form.expect();
         WaitSent();
         Frame();
