@@ -177,6 +177,7 @@ TEST_F(SecurityPasswordTest, CancelDropsTheRequestAndUnaskedAnswersChangeNothing
     ui.Frames(2);
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(guard->m_bDialogClosed, 1);
+    EXPECT_FALSE(guard->HasHeldRequest());
     Answer(0);
     Answer(7);
     ExpectNothingMore();

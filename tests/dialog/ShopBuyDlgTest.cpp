@@ -13,6 +13,7 @@
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "LayoutFixture.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "ShopDlgLayouts.h"
@@ -74,9 +75,17 @@ std::string Md5Text(const std::string& text) {
     return Md5HexDigest(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+constexpr const char* kShopMainProbe = "Test\\ShopMain.xml";
+
+std::vector<std::pair<std::string, std::string>> ShopDlgTestLayouts() {
+    auto layouts = ShopDlgLayouts();
+    layouts.emplace_back(kShopMainProbe, ScreenXml(WindowElement("MainProbe", 0, 0, 100, 100)));
+    return layouts;
+}
+
 class ShopBuyDlgTest : public ::testing::Test {
 protected:
-    ShopBuyDlgTest() : ui(ShopDlgLayouts()) {
+    ShopBuyDlgTest() : ui(ShopDlgTestLayouts()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         CUserSettings::Instance()->m_strAccountName = "alice";
         CUserSettings::Instance()->m_nEventTheme = 0;
@@ -159,6 +168,16 @@ protected:
     void WaitSent() {
         ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
         EXPECT_TRUE(peer.WaitDone());
+    }
+    // Types the password into the guard's box and has the server answer it (0 right, 1 wrong).
+    void AnswerPassword(const std::string& text, uint8_t answer) {
+        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
+        ASSERT_NE(edit, nullptr);
+        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text(text));
+        edit->SetText(text.c_str());
+        edit->FireEnter();
+        WaitSent();
+        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << answer);
     }
 
     std::unique_ptr<CUserSettings> settings;
@@ -440,26 +459,80 @@ TEST_F(ShopBuyDlgTest, EveryRequestGoesThroughTheGuardOnce) {
         form.send();
         ui.Frames(2);
         ASSERT_TRUE(guard->HasHeldRequest()) << form.what;
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
-        ASSERT_NE(edit, nullptr) << form.what;
-        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text("wrong"));
-        edit->SetText("wrong");
-        edit->FireEnter();
-        WaitSent();
-        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{1});
+        SCOPED_TRACE(form.what);
+        AnswerPassword("wrong", 1);
         ASSERT_TRUE(ui.PumpUntil([&] { return BoxText() == "密码错误，请重新输入"; })) << form.what;
         NothingMoreSent();
         ASSERT_TRUE(ui.AnswerBox("Dialog-Close")) << form.what;
         ui.Frames(2);
-        edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
-        ASSERT_NE(edit, nullptr) << form.what;
-        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text("secret"));
-        edit->SetText("secret");
-        edit->FireEnter();
-        WaitSent();
-        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{0});
+        AnswerPassword("secret", 0);
         form.expect();
         WaitSent();
+        Press("ok");
+        Frame();
+        NothingMoreSent();
+        ui.Mgr().CloseMessageBox();
+    }
+}
+
+TEST_F(ShopBuyDlgTest, GivingUpOnThePasswordLetsOkSendAgain) {
+    const CItemInfo item = ShopItem(1, {300});
+    ui.Mgr().CreateMainScreen(kShopMainProbe);
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    struct Form {
+        const char* what;
+        bool shutsMainScreen;  // while the request is out
+        std::function<CShopDlg*()> open;
+        std::function<void()> send;
+        std::function<void()> expect;
+    };
+    const Form forms[] = {
+        {"5002", false, [&] { return OpenBuy(item); },
+         [&] {
+             Press("ok");
+             Answer("Dialog-Cancel");
+         },
+         [&] { peer.Expect(CShopDlg::MSG_BUY_REQ).U32(7000).U8(0).U8(0).U32(0); }},
+        {"5008", true,
+         [&] {
+             CShopDlg* gift = Open(new CShopGiftDlg(&item, &mall, 0));
+             Type("PlayerName", "阿甲");
+             return gift;
+         },
+         [&] { Press("ok"); },
+         [&] { peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿甲").Text("").Text("").U32(7000).U8(0); }},
+    };
+    for (const Form& form : forms) {
+        CShopDlg* shop = form.open();
+        form.send();
+        ui.Frames(2);
+        ASSERT_TRUE(guard->HasHeldRequest()) << form.what;
+        if (form.shutsMainScreen) {
+            EXPECT_FALSE(dialog_controls::Enabled("MainProbe")) << form.what;
+        }
+        ASSERT_NE(FindControl("SecPassword"), nullptr) << form.what;
+        Press("Cancel");
+        Frame();
+        Frame();
+        // Dropped for good: no later password may spend it behind the player's back.
+        EXPECT_FALSE(guard->HasHeldRequest()) << form.what;
+        EXPECT_FALSE(shop->IsRequestOut()) << form.what;
+        if (form.shutsMainScreen) {
+            EXPECT_TRUE(dialog_controls::Enabled("MainProbe")) << form.what;
+        }
+
+        // OK asks for the password again, and the right one sends the request once.
+        form.send();
+        ui.Frames(2);
+        ASSERT_TRUE(guard->HasHeldRequest()) << form.what;
+        SCOPED_TRACE(form.what);
+        AnswerPassword("secret", 0);
+        form.expect();
+        WaitSent();
+        Frame();
+        EXPECT_TRUE(shop->IsRequestOut()) << form.what;
         Press("ok");
         Frame();
         NothingMoreSent();
@@ -541,6 +614,19 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     Answer("Dialog-No");
     Frame();
     EXPECT_EQ(Box(&kind), "该物品已送至我的小屋中");
+    EXPECT_TRUE(Closed());
+
+    // A garment whose row has the no-quick-use flag (the one-yuan mark) goes to the house.
+    CItemInfo kept = item;
+    kept.isOneYuan = 1;
+    OpenBuy(kept);
+    peer.Expect(CShopDlg::MSG_SHOP_REFRESH_REQ);
+    peer.Expect(CShopDlg::MSG_VOUCHER_INFO_REQ);
+    peer.Expect(CShopDlg::MSG_BALANCE_REQ);
+    Deliver(plat::CMsg(CShopDlg::MSG_BUY_ACK) << int32_t{0} << uint32_t{3} << uint32_t{3100});
+    WaitSent();
+    EXPECT_EQ(Box(&kind), "购买成功 请去我的小屋查收\n(本次购买使您获得3知名度)");
+    EXPECT_EQ(kind, 1);
     EXPECT_TRUE(Closed());
 
     // A pet ends in the house notice; a flash-sale pet with fame in the mail.

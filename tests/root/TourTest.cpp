@@ -441,8 +441,9 @@ TEST(Tour, TheDemoTourLogsInAndEntersAChannel) {
 }
 
 // The mall tour: "shop1" of the hall's avatar place enters the mall, which asks for its four
-// entry answers in their order; a page of coats, the recommended row and a search are shot; its
-// exit leads back to the hall.
+// entry answers in their order; the visit's couple application is declined (the refusal reaches
+// the server); a page of coats, the recommended row and a search are shot; its exit leads back to
+// the hall.
 TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
     TourGame game;
     std::string all;
@@ -455,12 +456,14 @@ TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
     // Each entry request is answered with its real layout, none dropped as unknown or malformed.
     for (const char* request : {"message 5028 ", "message 59004 ", "message 5023 ", "message 63442 "})
         EXPECT_EQ(all.find(request), std::string::npos) << request << "\n" << all;
-    for (const char* shot : {"shop", "shop-grid", "shop-search"})
+    EXPECT_NE(all.find("message 6504"), std::string::npos) << all;
+    for (const char* shot : {"shop-couple", "shop", "shop-grid", "shop-search"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
 // The mall's try-on tour: the demo server's flash sale asked for on the phase change (59002) and
-// answered, the sale's coat tried on from the panel, and the pet page.
+// answered, the sale's coat tried on from the panel, and the pet page, where the bargain pet's
+// expression shows (the tour waits for it).
 TEST(Tour, TheShopTryOnTourTriesTheFlashSaleOn) {
     TourGame game;
     std::string all;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "data/RushShopMsg.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/HonourTable.h"
 #include "dialog/bag/ItemBagLists.h"
 #include "dialog/info/AchieveTable.h"
@@ -573,6 +575,60 @@ TEST_F(DemoSocialSession, TheFlashSaleRunsWithItsProducts) {
     EXPECT_EQ(sale.price, 800u);
     EXPECT_EQ(sale.nextProduct, CDemoShop::kNextSaleGoods);
     EXPECT_TRUE(Ask(CMsg(59002) << uint8_t{1}).empty());
+}
+
+// The mall's other demo answers: the worn outfit asked for after an item use, the couple
+// application of each visit, and the bargain pet the player's data puts out.
+TEST_F(DemoSocialSession, TheMallHearsTheOutfitACoupleApplicationAndTheBargainPet) {
+    std::vector<CMsg> outfit = Ask(CMsg(5025));
+    ASSERT_EQ(outfit.size(), 1u);
+    CMsg worn = outfit[0];
+    worn.Clear();
+    EXPECT_EQ(worn.GetID(), 5026);
+    int32_t count = -1;
+    worn >> count;
+    const std::vector<int32_t> expected = world.OwnPlayer("eve").worn;
+    ASSERT_EQ(count, static_cast<int32_t>(expected.size()));
+    for (int32_t id : expected) {
+        int32_t got = 0;
+        worn >> got;
+        EXPECT_EQ(got, id);
+    }
+    EXPECT_FALSE(worn.IsBad());
+    EXPECT_EQ(worn.GetRemaining(), 0u);
+    EXPECT_TRUE(Ask(CMsg(5025) << uint8_t{1}).empty());
+
+    // Off by default; on, every entry brings one application after the bag's terms.
+    EXPECT_EQ(Ids(Ask(CMsg(5023))), (std::vector<uint16_t>{5024}));
+    session.EnableMallCouple(true);
+    for (int visit = 0; visit < 2; ++visit) {
+        std::vector<CMsg> entry = Ask(CMsg(5023));
+        ASSERT_EQ(Ids(entry), (std::vector<uint16_t>{5024, 6501})) << visit;
+        CMsg apply = entry[1];
+        apply.Clear();
+        uint8_t relation = 9, ring = 0;
+        int32_t code = 0;
+        std::string applicant, vow;
+        apply >> relation >> code >> applicant >> ring >> vow;
+        EXPECT_FALSE(apply.IsBad());
+        EXPECT_EQ(apply.GetRemaining(), 0u);
+        EXPECT_EQ(relation, 0);
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(applicant.empty());
+        EXPECT_FALSE(vow.empty());
+    }
+
+    // The bargain pet is out in the player's own record, as the client reads it.
+    session.EnableShopPet(true);
+    std::vector<CMsg> info = Ask(CMsg(2000));
+    ASSERT_FALSE(info.empty());
+    std::unique_ptr<CPlayerMgr> made;
+    if (!CPlayerMgr::Instance()) made = std::make_unique<CPlayerMgr>();
+    CPlayerMgr::Instance()->OnMessage(info.back());
+    const CPlayerInfo* own = CPlayerMgr::Instance()->GetOwnPlayer();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->currentPet, nullptr);
+    EXPECT_EQ(own->currentPet->petValueA, 1000006);
 }
 
 }  // namespace

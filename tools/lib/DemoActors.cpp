@@ -75,7 +75,9 @@ DemoPicSetPart DemoPetExpressionPictures(uint32_t firstPicture) {
                  {"petexpr\\expr13.an", "+", 0xFFFF60A0u},   {"petexpr\\expr14.an", "-", 0xFF6080FFu},
                  {"petexpr\\babyexpr0.an", "T", 0xFF808080u}, {"petexpr\\babyexpr1.an", "S", 0xFF40C040u},
                  {"petexpr\\babyexpr2.an", "-", 0xFF6080FFu}, {"petexpr\\babyexpr3.an", "O", 0xFFE0C040u},
-                 {"petexpr\\babyexpr4.an", "+", 0xFFFF60A0u}};
+                 {"petexpr\\babyexpr4.an", "+", 0xFFFF60A0u},
+                 // The mall's bargain pets haggle with this one.
+                 {"petexpr\\money.an", "M", 0xFFE0C040u}};
     int n = 0;
     for (const auto& s : signs) {
         PicSetAnimation animation{s.animation, {}};

@@ -153,6 +153,13 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
     if (lowerSet == "roomdlg\\") return MusicSelPictures(firstPicture);
     if (lowerSet == "playerinformationdlg\\") return PlayerInfoPictures(firstPicture);
     if (lowerSet == "partner\\") return PartnerPictures(firstPicture);
+    if (lowerSet == "logindlg\\") {
+        // The message box's panel, dark under its white text.
+        DemoDialogSet set("logindlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("noticebg.an", 0xE0283848u, 400, 200);
+        return set.Take();
+    }
     if (lowerSet == "invitedlg\\" || lowerSet == "moveuphelp\\") {
         // The room's invitation (gender marks) and the help of each play mode.
         const bool invite = lowerSet == "invitedlg\\";

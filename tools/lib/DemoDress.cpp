@@ -94,7 +94,10 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                              {demo_dress::CAT_GIRL_DRESS, "1051050_maonv_coat_1.msh"},
                                              {demo_dress::CAT_GIRL_EXPIRED_DRESS, "1052001_maonv_coat_1.msh"},
                                              {demo_dress::MONSTER_PET_BODY, "1051036_aijiaotuo_one_1.msh"},
-                                             {demo_dress::PET_ORNAMENT, "1030001_xiaomao_headear.msh"}};
+                                             {demo_dress::PET_ORNAMENT, "1030001_xiaomao_headear.msh"},
+                                             // The bargain pet wears the cat's body and face.
+                                             {demo_dress::BARGAIN_PET_BODY, "1020001_xiaomao_coat.msh"},
+                                             {demo_dress::BARGAIN_PET_FACE, "1010001_xiaomao_face.msh"}};
     std::vector<DressTableRow> petRows = pets;
     // The codex's monsters: the crab and the piglet have bodies of their own, the rest share one.
     for (int32_t body = demo_dress::MONSTER_PET_BODY + 1; body <= demo_dress::MONSTER_PET_BODY + 22; ++body)

@@ -49,6 +49,8 @@ inline std::vector<int32_t> EffectItemsOf(uint8_t gender) {
 constexpr int32_t PET = 1000001;
 constexpr int32_t PET_BODY = 1020001, PET_FACE = 1010001;
 constexpr int32_t PET_COAT = 1040001;
+// A bargain pet (1000006), which haggles in the mall; its default body and face.
+constexpr int32_t BARGAIN_PET = 1000006, BARGAIN_PET_BODY = 1020006, BARGAIN_PET_FACE = 1010006;
 // The grown pet is the cat girl (kind 1000122): her own head wear, face, coat, hands and shoes,
 // a dress of the wardrobe (CAT_GIRL_DRESS) and the expired one renewed from the shop.
 constexpr int32_t GROWN_PET_COAT = 1051003;

@@ -135,6 +135,8 @@ struct CDemoServer::Impl {
         session.EnableShowTimeRoom(options.showTimeRoom);
         session.EnableSecurityPassword(options.securityPassword);
         session.EnableHousemates(options.housemates);
+        session.EnableShopPet(options.shopPet);
+        session.EnableMallCouple(options.mallCouple);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

@@ -51,6 +51,10 @@ public:
         bool securityPassword = false;
         // The player's partner and a further friend are among the hall's players.
         bool housemates = false;
+        // The player has a bargain pet out, which introduces itself on the mall's pet page.
+        bool shopPet = false;
+        // Each visit of the mall brings a couple application.
+        bool mallCouple = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

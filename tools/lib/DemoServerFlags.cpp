@@ -31,6 +31,8 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--show-time-room", &CDemoServer::Options::showTimeRoom},
         {"--security-password", &CDemoServer::Options::securityPassword},
         {"--housemates", &CDemoServer::Options::housemates},
+        {"--shop-pet", &CDemoServer::Options::shopPet},
+        {"--mall-couple", &CDemoServer::Options::mallCouple},
     };
     const auto fail = [error](const std::string& what) {
         if (error) *error = what;

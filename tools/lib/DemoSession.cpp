@@ -313,6 +313,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {57019, Phase::InChannel, false, &CDemoSession::OnAngel},
     // The item mall's balance, flash-sale clock and vouchers.
     {5028, Phase::InChannel, false, &CDemoSession::OnShop},
+    {5025, Phase::InChannel, false, &CDemoSession::OnShop},
     {59004, Phase::InChannel, false, &CDemoSession::OnShop},
     {59002, Phase::InChannel, false, &CDemoSession::OnShop},
     {63442, Phase::InChannel, false, &CDemoSession::OnShop},
@@ -830,6 +831,18 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
         own.familyName = kDemoHouseFamily;
     }
     if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
+    if (m_bShopPet) {
+        // A bargain pet, out, fed and content: it talks on the mall's pet page only to introduce itself.
+        PetBlockFields pet;
+        pet.petId = 11;
+        pet.petName = "招财猫";
+        pet.petValueA = demo_dress::BARGAIN_PET;
+        pet.petState = 1;
+        pet.petByteB = 0;
+        pet.shorts[0] = 60;
+        pet.shorts[1] = 50;
+        own.pets.push_back(pet);
+    }
     if (m_contest.Enabled()) {
         // The captain of a partner team of two.
         own.teamId = CDemoContest::kTeamId;
@@ -1102,6 +1115,16 @@ bool CDemoSession::OnBangleWorkshop(Request& r, std::vector<plat::CMsg>& out) {
 }
 
 bool CDemoSession::OnShop(Request& r, std::vector<plat::CMsg>& out) {
+    if (r.msg.GetID() == 5025) {
+        if (!r.End()) return false;
+        // The outfit the player's data gives, asked for by the mall after an item use.
+        const std::vector<int32_t> worn = m_world.OwnPlayer(m_nickname).worn;
+        plat::CMsg outfit(5026);
+        outfit << static_cast<int32_t>(worn.size());
+        for (int32_t id : worn) outfit << id;
+        out.push_back(outfit);
+        return true;
+    }
     std::string problem;
     if (CDemoShop::Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);

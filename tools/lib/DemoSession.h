@@ -122,6 +122,10 @@ public:
     // The account has a security password, the login password: the login tells the client so,
     // and the password checks (2155) are answered.
     void EnableSecurityPassword(bool on) { m_bSecurityPassword = on; }
+    // The player has a bargain pet out (its own data says so): the mall's pet page hears it.
+    void EnableShopPet(bool on) { m_bShopPet = on; }
+    // Each visit of the mall brings a couple application.
+    void EnableMallCouple(bool on) { m_social.EnableMallCouple(on); }
     // The mailbox holds three mails (else it is empty).
     void EnableMailbox(bool on) {
         if (on) m_mail.Fill();
@@ -237,6 +241,7 @@ private:
     CDemoAccounts& m_accounts;
     std::string m_password;
     bool m_bSecurityPassword = false;
+    bool m_bShopPet = false;
     uint32_t (*m_serverClock)();
     Log m_log;
     Phase m_phase = Phase::Greeting;

@@ -74,6 +74,10 @@ bool CDemoSocial::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::str
     if (id == 5023) {
         // The worn-costume bag's terms: ten percent off from 1000 M.
         out.push_back(plat::CMsg(5024) << uint8_t{90} << int32_t{1000} << std::string("满1000M享九折"));
+        // A couple application: a couple (0), sent (1), the applicant, the ring, the vow.
+        if (m_mallCouple)
+            out.push_back(plat::CMsg(6501) << uint8_t{0} << int32_t{1} << std::string(kVisitor) << uint8_t{2}
+                                           << std::string("愿意和我一起跳每一支舞吗？"));
         return true;
     }
     if (id == 2050 && msg.GetRemaining() == 0) {

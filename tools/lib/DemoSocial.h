@@ -31,6 +31,9 @@ public:
 
     // The visitor invites into his love house as he arrives and onto his stage in room 3.
     void EnableInvitations(bool on) { m_invitations = on; }
+    // Each visit of the mall (its entry request 5023) brings a couple application from the
+    // visitor.
+    void EnableMallCouple(bool on) { m_mallCouple = on; }
     // The logged-in player's own name, which is known as every player of the channel is.
     void SetOwnName(const std::string& name) { m_ownName = name; }
     // Other players the server knows besides the channel's (the room's guests).
@@ -54,4 +57,5 @@ private:
     bool m_listSent = false;
     int m_visitorStep = 0;
     bool m_invitations = false;
+    bool m_mallCouple = false;
 };

@@ -72,7 +72,7 @@ std::string NoticeLayout() {
                         kCaptions[i]);
     }
     std::string panels =
-        Window("NoticeDlg", plain) +
+        Box("Window", "NoticeDlg", kNoticeX, kNoticeY, kNoticeW, kNoticeH, "background=\"noticebg.an\"", plain) +
         Panel("GamingNoticeDlg", {"Gaming-ItemName0", "Gaming-ItemName1", "Gaming-ItemName2", "BG"}, "Gaming-ItemAvt",
               "Gaming-Close") +
         Panel("openbaoxiang", {"ItemName", "AwardText", "LabelAngel", "BGbaoxiang", "unnamed3"}, "ItemAward", "closebaoxiang") +

@@ -193,7 +193,7 @@ std::string ShopLayoutBuilder::Row() {
 std::string ShopLayoutBuilder::Left() {
     return El("AvtShow", "AvtMan", 10, 80, 230, 360) + El("AvtShow", "AvtWoman", 10, 80, 230, 360) +
            El("AvtShow", "AvtPet", 150, 340, 90, 100) + El("AvtShow", "AvtBaby", 10, 340, 90, 100) +
-           Win("Bubble", 120, 90, 120, 50, [this] { return Label("labeltext", 4, 4, 112); }, "background=\"panel.an\"") +
+           Win("Bubble", 120, 90, 120, 50, [this] { return Label("labeltext", 4, 4, 112); }, "background=\"bubble.an\"") +
            El("Window", "expre", 100, 90, 20, 20, "background=\"tab.an\"") +
            El("EditBox", "SearchEdit", 10, 450, 170, 22, "color=\"FFFFFFFF\" limittext=\"30\" background=\"edit.an\"") +
            Button("chakan", 184, 450, 56, 22, "查找");
@@ -245,19 +245,27 @@ std::string ShopLayoutBuilder::Build() {
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + body + "</Screen>\n";
 }
 
+// A picture of one colour; a size of 0 takes the set's.
+struct ShopLook {
+    const char* picture;
+    uint32_t argb;
+    uint32_t width = 0, height = 0;
+};
+
 // One set of pictures of one colour each (8 x 8 unless sized), named "<picture>.an" in the set's
 // lower-case folder.
-std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<std::pair<const char*, uint32_t>>& looks,
-                                    uint32_t width = 8, uint32_t height = 8) {
+std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<ShopLook>& looks, uint32_t width = 8,
+                                    uint32_t height = 8) {
     std::string folder = set;
     for (char& c : folder) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     std::vector<std::string> names;
     std::vector<PicSetAnimation> animations;
     std::vector<ShopFile> files;
-    for (const auto& [picture, argb] : looks) {
-        animations.push_back(PicSetAnimation{folder + picture + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
-        names.push_back(set + picture + ".png");
-        files.emplace_back(names.back(), EncodePng(SolidPixels(width, height, argb), width, height));
+    for (const ShopLook& look : looks) {
+        const uint32_t w = look.width ? look.width : width, h = look.height ? look.height : height;
+        animations.push_back(PicSetAnimation{folder + look.picture + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
+        names.push_back(set + look.picture + ".png");
+        files.emplace_back(names.back(), EncodePng(SolidPixels(w, h, look.argb), w, h));
     }
     const PicSetTables tables = WritePicSet(names, animations);
     for (const auto& [name, bytes] : {std::pair<const char*, const std::string*>{"pid.dat", &tables.pid},
@@ -270,7 +278,11 @@ std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<st
 
 std::vector<ShopFile> ShopPictureFiles() {
     std::vector<ShopFile> files = ShopColourSet(
-        "shop\\", {{"panel", 0xC0283858u}, {"button", 0xFF3A78B8u}, {"tab", 0xFFE0A030u}, {"edit", 0xFFF0F0F0u}});
+        "shop\\", {{"panel", 0xC0283858u},
+                   {"button", 0xFF3A78B8u},
+                   {"tab", 0xFFE0A030u},
+                   {"edit", 0xFFF0F0F0u},
+                   {"bubble", 0xE0506890u, 120, 50}});
     // The purchase dialogs' panels, buttons and boxes.
     for (ShopFile& file : ShopDlgPictureFiles()) files.push_back(std::move(file));
     for (ShopFile& file : ShopColourSet("Item2D_Pack_In_Shop\\", {{"panel", 0xC0303040u}})) files.push_back(std::move(file));

@@ -72,10 +72,25 @@ void CSecurityPassword::Reset() {
     DropHeld();
 }
 
-void CSecurityPassword::DropHeld() {
+void CSecurityPassword::DropHeld(HeldFate fate) {
     m_HeldMsg = plat::CMsg();
     m_bHeld = 0;
     m_nHeldFlag = 1;
+    m_eFate = fate;
+}
+
+CSecurityPassword::HeldFate CSecurityPassword::FateOf(uint32_t ticket) const {
+    // A later request took the place of this one: it will never go out.
+    return ticket == m_nTicket ? m_eFate : HeldFate::Dropped;
+}
+
+void CSecurityPassword::GiveUp() {
+    m_bDialogClosed = 1;
+    // A password already on its way decides for itself; otherwise nothing of this request may
+    // leave behind the player's back later.
+    if (m_bCheckOutstanding) return;
+    m_bResend = 0;
+    if (m_bHeld) DropHeld();
 }
 
 void CSecurityPassword::OpenDialog() {
@@ -100,6 +115,8 @@ void CSecurityPassword::Hold(const plat::CMsg& request) {
     if (m_bResend == 0) return;
     m_HeldMsg = CopyMsg(request);
     m_bHeld = 1;
+    ++m_nTicket;
+    m_eFate = HeldFate::Waiting;
 }
 
 void CSecurityPassword::ResendHeld() {
@@ -108,7 +125,7 @@ void CSecurityPassword::ResendHeld() {
     const int flag = m_nHeldFlag;
     // Sent once: a later answer must never spend again.
     m_bResend = 0;
-    DropHeld();
+    DropHeld(HeldFate::Sent);
     SendToServer(copy, flag);
 }
 
@@ -184,6 +201,8 @@ void CSecurityPassword::OnAskEnableAnswer(int answer) {
 
 void CSecurityPassword::SwitchOff() {
     m_bResend = 0;
+    // Switching the check off never sends what was waiting for a password.
+    if (m_bHeld) DropHeld();
     m_bDialogClosed = 0;
     OpenDialog();
 }
@@ -281,7 +300,7 @@ void CSecurityPasswordDlg::OnOk(uint32_t code, CCtlElement*, uint32_t) {
 void CSecurityPasswordDlg::OnEnter(CCtlElement*, uint32_t) { Submit(); }
 
 void CSecurityPasswordDlg::OnCancel(uint32_t code, CCtlElement*, uint32_t) {
-    if (IsPress(code)) CSecurityPassword::GetInstance()->m_bDialogClosed = 1;
+    if (IsPress(code)) CSecurityPassword::GetInstance()->GiveUp();
 }
 
-void CSecurityPasswordDlg::RequestClose() { CSecurityPassword::GetInstance()->m_bDialogClosed = 1; }
+void CSecurityPasswordDlg::RequestClose() { CSecurityPassword::GetInstance()->GiveUp(); }

@@ -47,6 +47,13 @@ public:
 
     bool HasHeldRequest() const { return m_bHeld != 0; }
     const plat::CMsg& GetHeldRequest() const { return m_HeldMsg; }
+    // What became of a held request, asked by its sender with the ticket it had when held: a
+    // sender that waits for an answer must stop waiting once the request can never go out.
+    enum class HeldFate { Waiting, Sent, Dropped };
+    uint32_t HeldTicket() const { return m_nTicket; }
+    HeldFate FateOf(uint32_t ticket) const;
+    // The player closed the password dialog: the held request is dropped, never sent later.
+    void GiveUp();
     bool IsCheckOutstanding() const { return m_bCheckOutstanding != 0; }
 
     // Read and written by the login, server selection, options and item bag screens.
@@ -63,11 +70,13 @@ private:
     void OnAskEnableAnswer(int answer);
     void OnWrongPasswordAnswer(int answer);
     void OnCreateAnswer(int answer);
-    void DropHeld();
+    void DropHeld(HeldFate fate = HeldFate::Dropped);
 
     plat::CMsg m_HeldMsg;
     uint8_t m_bHeld = 0;
     int m_nHeldFlag = 1;
+    uint32_t m_nTicket = 0;
+    HeldFate m_eFate = HeldFate::Dropped;
     // A 2156 is taken only as the answer to a digest that was sent and not yet answered.
     uint8_t m_bCheckOutstanding = 0;
     // The last answer taken said "correct": the screens' second reading may act on it once.

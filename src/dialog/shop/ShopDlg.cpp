@@ -14,6 +14,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "system/NameList.h"
 #include "system/PackTable.h"
 
@@ -96,6 +97,7 @@ void CShopDlg::Activate() { ShowControl("AvatarItem", true); }
 void CShopDlg::Deactivate() { HideControl("AvatarItem"); }
 
 void CShopDlg::Update() {
+    WatchGuard();
     if (!m_sentToHouse) return;
     m_sentToHouse = 0;
     Box(1, "该物品已送至我的小屋中");
@@ -171,6 +173,20 @@ void CShopDlg::OnFriendPicked(Ctl2D::CCtlElement*, int32_t row) {
 void CShopDlg::SendGuarded(const plat::CMsg& request) {
     m_requestOut = 1;
     SendSpendingRequest(request, 1);
+    const CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    m_heldByGuard = guard->HasHeldRequest() ? 1 : 0;
+    m_guardTicket = guard->HeldTicket();
+}
+
+void CShopDlg::WatchGuard() {
+    if (!m_heldByGuard) return;
+    const auto fate = CSecurityPassword::GetInstance()->FateOf(m_guardTicket);
+    if (fate == CSecurityPassword::HeldFate::Waiting) return;
+    m_heldByGuard = 0;
+    if (fate == CSecurityPassword::HeldFate::Sent || !m_requestOut) return;
+    if (m_receiverFields)
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(true);
+    m_requestOut = 0;
 }
 
 void CShopDlg::ShowFlashPrice() {

@@ -98,6 +98,9 @@ protected:
     // The balance of kind 0 (G) or 1 (M) after paying `price`, red when below nothing.
     void ShowBalanceAfter(int kind, int64_t price);
     void FillFriendList();
+    // A request the guard dropped (the player gave up on the password) gets no answer: OK works
+    // again and the main screen comes back.
+    void WatchGuard();
     void OnFriendPicked(Ctl2D::CCtlElement* source, int32_t row);
     void OnCancelClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // Through the security password guard; OK is ignored from now until the answer or close.
@@ -138,6 +141,9 @@ protected:
     uint8_t m_recommended = 0;
     uint8_t m_receiverFields = 0;
     uint8_t m_requestOut = 0;
+    // The request waits in the security password guard under this ticket.
+    uint8_t m_heldByGuard = 0;
+    uint32_t m_guardTicket = 0;
     uint32_t m_wearItem = 0;
     std::string m_layout;
     Ctl2D::CCtlLabel* m_gCount = nullptr;

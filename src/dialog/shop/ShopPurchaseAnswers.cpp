@@ -49,6 +49,8 @@ void CShopDlg::OnXGBuyAck(plat::CMsg& msg, bool rush) {
     goods.itemId = m_item.itemId;
     goods.category = m_item.category;
     goods.petLayout = m_petFlag != 0;
+    // The catalogue row carries the no-quick-use flag as its one-yuan mark: no wear question.
+    goods.noQuickUse = m_item.isOneYuan != 0;
     const shop_buy::BuyOutcome outcome = shop_buy::SuccessOutcome(goods, fame, rush);
     if (outcome.outcome == shop_buy::Outcome::Notice) {
         AnswerSend(MSG_BALANCE_REQ);

@@ -1,7 +1,9 @@
 // Trying items on: the mannequin of the shown gender dressed from a grid or row cell, a suit, a
-// flash-sale product; pets and pet parts on the pet view; the gender switch; the undo back to
-// the player's own look; and the buy-all list the single tries fill.
+// flash-sale product or a featured tab (with the tabs' pictures); pets and pet parts on the pet
+// view; the gender switch; the undo back to the player's own look; and the buy-all list the
+// single tries fill.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "2DControl/CtlAvtShow.h"
@@ -14,6 +16,7 @@
 #include "scene/CompanionAvatars.h"
 #include "scene/CompanionDressTable.h"
 #include "scene/DressTable.h"
+#include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
 #include "state/shop/StateShop.h"
 #include "system/PackTable.h"
@@ -46,6 +49,39 @@ bool TryOnFits(const CompanionRecord& record, int petKind, bool anyKind) {
     return record.kind == petKind;
 }
 
+// An action item shows its motion (action group 36, by the catalogue's action index) on the
+// mannequin; one without an index or a motion shows nothing.
+constexpr int kTryOnActionGroup = 36;
+
+void TryOnActionMotion(Ctl2D::CCtlAvtShow* view, uint32_t id, uint8_t male) {
+    const CItemCatalog* catalog = CItemCatalog::Instance();
+    int32_t index = 0;
+    if (!catalog || !catalog->GetPreviewIndex(id, index) || index < 0 || !g_pMotionLib) return;
+    CAvatar* avatar = view ? view->GetAvatar() : nullptr;
+    CMotionResource* motion = g_pMotionLib->GetMotion(kTryOnActionGroup, static_cast<uint32_t>(index), male);
+    if (avatar && motion) avatar->PlayMotion(motion, 0, 1, 0, 0, -1, -1);
+}
+
+constexpr const char* kFeaturedFamilies[CStateShop::FEATURED_PICTURE_KINDS] = {
+    "e%d_normal_%d", "e%d_bright_%d", "e%d_selected_%d", "e%d_selectedMovein_%d"};
+// Recent sets of the M coins, by shown gender.
+constexpr uint32_t kFeaturedRecentSets = 31255;
+
+std::string FeaturedName(const char* format, int a, int b) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+Ctl2D::CCtlBase* FeaturedTab(int tab) { return FindControl(FeaturedName("Elaborate%d", tab, 0)); }
+
+// A single featured item's slot: wings and hand items by id, the face slot otherwise.
+int FeaturedSingleSlot(uint32_t id) {
+    if (IsOneOfIds(id, {17697, 17698, 21141, 21142, 27683, 27684})) return 8;
+    if (IsOneOfIds(id, {17376, 17717})) return 4;
+    return 0;
+}
+
 }  // namespace
 
 void CStateShop::SetBuyAllMaker(BuyAllMaker maker) { TryOnBuyAllMaker() = std::move(maker); }
@@ -63,6 +99,7 @@ void CStateShop::BindTryOnControls() {
     click("NextSpecialProduct", &CStateShop::OnTryOnSpecialProduct);
     for (ShopCell& cell : m_suit)
         cell.fit->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateShop::OnTryOnSuitButton));
+    BindFeaturedTabs();
 }
 
 void CStateShop::OnUndoChange(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -228,7 +265,8 @@ void CStateShop::TryOnEntry(CItemInfo* entry, bool fromGrid) {
     for (ShopCell& cell : m_row) cell.bag->Enable(true);
     TryOnSound();
     const uint32_t id = entry->itemId;
-    // Action items play a motion of their own; the catalogue names none yet, so nothing plays.
+    // Action items play their motion; other items of the ranges dress nothing either.
+    TryOnActionMotion(m_personViews[m_gender], id, m_gender);
     if (shop::KindOfItem(id) == shop::ItemKind::Action) return ResetPack();
     if (fromGrid) {
         ShowRecommendations(static_cast<int32_t>(id));
@@ -319,8 +357,9 @@ void CStateShop::OnTryOnSpecialProduct(uint32_t code, Ctl2D::CCtlElement* source
     if (found == catalog->items.end()) return;
     CItemInfo* entry = *found;
     const uint32_t id = entry->itemId;
-    if (shop::KindOfItem(id) == shop::ItemKind::Action) return;
     SelectPack("Datas\\Avatar.bin");
+    TryOnActionMotion(m_personViews[m_gender], id, m_gender);
+    if (shop::KindOfItem(id) == shop::ItemKind::Action) return ResetPack();
     if (shop::KindOfItem(id) == shop::ItemKind::Pet) {
         ShowControl("AvtPet", true);
         TryOnPet(id, 22);
@@ -362,4 +401,100 @@ bool CStateShop::OnBuyAllButton() {
 
 void CStateShop::OnBuyAllClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK) OnBuyAllButton();
+}
+
+// --- The featured page's tabs ----------------------------------------------------------------
+void CStateShop::BindFeaturedTabs() {
+    for (int tab = 0; tab < FEATURED_TABS; ++tab) {
+        for (int kind = 0; kind < FEATURED_PICTURE_KINDS; ++kind) {
+            std::vector<Ctl2D::CCtlBase*>& pictures = m_featuredPictures[tab][kind];
+            pictures.clear();
+            while (Ctl2D::CCtlBase* picture =
+                       FindControl(FeaturedName(kFeaturedFamilies[kind], tab, static_cast<int>(pictures.size()))))
+                pictures.push_back(picture);
+        }
+        Ctl2D::CCtlBase* control = FeaturedTab(tab);
+        if (!control) continue;
+        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(
+            Ctl2D::MakeDelegate(this, &CStateShop::OnElaborateTabClick));
+        control->Listeners<Ctl2D::CTL_EVT_HOVER>().PushBack(
+            Ctl2D::MakeDelegate(this, &CStateShop::OnElaborateTabHover));
+    }
+    HideElaborateTabPictures();
+}
+
+void CStateShop::ShowElaborateTabPicture(uint8_t kind, bool show, int tab) {
+    if (tab < 0 || tab >= FEATURED_TABS || kind >= FEATURED_PICTURE_KINDS) return;
+    for (Ctl2D::CCtlBase* picture : m_featuredPictures[tab][kind]) picture->Show(show);
+}
+
+void CStateShop::HideElaborateTabPictures() {
+    for (int tab = 0; tab < FEATURED_TABS; ++tab)
+        for (uint8_t kind = 0; kind < FEATURED_PICTURE_KINDS; ++kind) ShowElaborateTabPicture(kind, false, tab);
+}
+
+void CStateShop::OnElaborateTabHover(Ctl2D::CCtlElement* source, uint32_t leaving) {
+    HideElaborateTabPictures();
+    const int selected = FeaturedIndex();
+    for (int tab = 0; tab < FEATURED_TABS; ++tab) {
+        const bool hovered = source == static_cast<Ctl2D::CCtlElement*>(FeaturedTab(tab));
+        uint8_t kind = FEATURED_NORMAL;
+        if (tab == selected)
+            kind = FEATURED_SELECTED;
+        else if (hovered && !leaving)
+            kind = FEATURED_BRIGHT;
+        ShowElaborateTabPicture(kind, true, tab);
+    }
+}
+
+void CStateShop::OnElaborateTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    int clicked = -1;
+    for (int tab = 0; tab < FEATURED_TABS; ++tab)
+        if (source == static_cast<Ctl2D::CCtlElement*>(FeaturedTab(tab))) clicked = tab;
+    if (clicked < 0) return;
+    HideElaborateTabPictures();
+    if (Ctl2D::CCtlAvtShow* view = m_personViews[m_gender])
+        if (CAvatar* avatar = view->GetAvatar()) avatar->StopItemEffects();
+    for (int tab = 0; tab < FEATURED_TABS; ++tab) {
+        SetChecked(FeaturedTab(tab), tab == clicked);
+        ShowElaborateTabPicture(tab == clicked ? FEATURED_SELECTED : FEATURED_NORMAL, true, tab);
+    }
+    const CItemInfo* item = nullptr;
+    const CItemInfo* pack = nullptr;
+    FindFeaturedItem(item, pack);
+    // Tabs 1 and 2 are men's looks, 0 and 3 women's.
+    if (Ctl2D::CCtlBase* genderButton = FindControl(clicked == 1 || clicked == 2 ? "male" : "female"))
+        OnGenderButton(Ctl2D::CTL_CMD_CLICK, genderButton, 0);
+    Ctl2D::CCtlAvtShow* view = m_personViews[m_gender];
+    if (!view) return;
+    const CPlayerInfo* own = CPlayerMgr::Instance() ? CPlayerMgr::Instance()->GetOwnPlayer() : nullptr;
+    const bool ownShown = own && (own->gender != 0 ? 1 : 0) == m_gender;
+    SelectPack("Datas\\Avatar.bin");
+    shop::CAvtShowDresser dresser(view);
+    if (const auto* set = dynamic_cast<const CItemSetInfo*>(pack)) {
+        view->ResetBasicParts();
+        if (CItemCatalog* catalog = CItemCatalog::Instance())
+            if (ItemList* recent = catalog->FindSetList(kFeaturedRecentSets + m_gender))
+                shop::PushRecent(*recent, const_cast<CItemSetInfo*>(set));  // the catalogue's own row
+        int32_t parts[CItemSetInfo::PIECE_COUNT];
+        for (int i = 0; i < CItemSetInfo::PIECE_COUNT; ++i) parts[i] = static_cast<int32_t>(set->pieces[i].itemId);
+        m_outfitModel.TryOnSet(m_gender, parts, false, ownShown && m_currency != CURRENCY_P, dresser);
+        if (CAvatar* avatar = view->GetAvatar()) {
+            const uint8_t tone = ownShown ? static_cast<uint8_t>(own->skinTone % ItemRecord::VARIANTS) : 0;
+            avatar->SetSkinTone(tone, m_gender);
+        }
+    } else if (item) {
+        const uint32_t id = item->itemId;
+        m_outfitModel.TryOnFeatured(m_gender, FeaturedSingleSlot(id), static_cast<int32_t>(id), item->recordId,
+                                    ownShown && m_currency != CURRENCY_P, dresser);
+        if (shop::KindOfItem(id) == shop::ItemKind::Pet) TryOnPet(id, 0);
+    }
+    ResetPack();
+}
+
+bool CStateShop::IsElaborateTabPictureShown(int tab, uint8_t kind) const {
+    if (tab < 0 || tab >= FEATURED_TABS || kind >= FEATURED_PICTURE_KINDS) return false;
+    const std::vector<Ctl2D::CCtlBase*>& pictures = m_featuredPictures[tab][kind];
+    return !pictures.empty() && pictures.front()->IsShown();
 }

@@ -196,6 +196,14 @@ public:
     static void SetBuyAllMaker(BuyAllMaker maker);
     void PlacePetPreview(Ctl2D::CCtlAvtShow* view, CPetInfo* pet);
     void SetPetKind(const CPetInfo* pet);
+    // ShopTryOn.cpp: the featured page's tabs, their pictures and their try-on.
+    static constexpr int FEATURED_TABS = 4, FEATURED_PICTURE_KINDS = 4;
+    enum : uint8_t { FEATURED_NORMAL, FEATURED_BRIGHT, FEATURED_SELECTED, FEATURED_SELECTED_MOVE_IN };
+    void OnElaborateTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnElaborateTabHover(Ctl2D::CCtlElement* source, uint32_t leaving);
+    void ShowElaborateTabPicture(uint8_t kind, bool show, int tab);
+    void HideElaborateTabPictures();
+    bool IsElaborateTabPictureShown(int tab, uint8_t kind) const;
     // ShopServerMsgs.cpp.
     void UpdateDiscount();
     void RebuildOwnAvatarView();
@@ -365,6 +373,8 @@ private:
 
     // --- Try-on, companion, messages, flash sale, social replies (see the public block) -------
     void BindTryOnControls();
+    void BindFeaturedTabs();
+    std::vector<Ctl2D::CCtlBase*> m_featuredPictures[FEATURED_TABS][FEATURED_PICTURE_KINDS];
     void TryOnEntry(CItemInfo* entry, bool fromGrid);
     bool TryOnPet(uint32_t id, int32_t productVariant);
     bool TryOnPetPart(uint32_t id);

@@ -246,4 +246,69 @@ TEST_F(ShopTryOnTest, TheGridsTryOnDressesTheMannequinAndFillsTheBuyAllList) {
     CStateShop::SetBuyAllMaker(nullptr);
 }
 
+TEST_F(ShopTryOnTest, FeaturedTabsShowTheirSetOrItemOnTheMannequinTheyAreFor) {
+    // Tab 1 (a man's look, 33072) is in a featured pack; tab 0 (a woman's, 33069) is a single
+    // featured item.
+    tables.dress[3101] = 2;
+    Dress(33072, 2, "033072_man_up.msh");
+    Dress(33073, 3, "033073_man_down.msh");
+    Dress(33069, 100, "033069_woman_face.msh");
+    Dress(3101, 2, "030101_man_up.msh");
+    CatalogSet pack{.setId = 540001};
+    pack.pieces[0] = {33072, -1, -1};
+    pack.pieces[1] = {33073, -1, -1};
+    for (int i = 2; i < 6; ++i) pack.pieces[i] = {0x7FFFFFFFu, -1, -1};
+    catalog.Feed({{.recordId = 700, .itemId = 540001, .name = "精选套装", .currency = 1, .price = 900},
+                  {.recordId = 701, .itemId = 33069, .name = "精选妆容", .currency = 1, .price = 300},
+                  {.recordId = 702, .itemId = 3101, .name = "上衣", .currency = 1, .price = 100}},
+                 {pack});
+    // No catalogue rule fills the featured item list: the server decides what it holds.
+    ItemList* featured = catalog.FindList(CStateShop::FEATURED_ITEMS);
+    ASSERT_NE(featured, nullptr);
+    for (CItemInfo* row : catalog.items)
+        if (row->itemId == 33069) featured->push_back(row);
+    Enter();
+    Click("upper");
+    ui.Frame();
+    Click("fitnormal_1");
+    ASSERT_TRUE(Shop()->GetOutfit().HasBuyAll());
+    Click("Shop_6");
+    ui.Frame();
+    ASSERT_TRUE(Shown("Elaboratewin"));
+
+    // The pack goes on the man without touching his outfit; the buy-all list is emptied and the
+    // pack is the newest of his recent sets.
+    Click("Elaborate1");
+    EXPECT_EQ(Shop()->GetGender(), 1);
+    EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
+    EXPECT_EQ(Shop()->GetOutfit().Worn(1)[2], 3101);
+    const ItemList* recent = catalog.FindSetList(31256);
+    ASSERT_NE(recent, nullptr);
+    ASSERT_FALSE(recent->empty());
+    EXPECT_EQ(recent->front()->itemId, 540001u);
+    for (int tab = 0; tab < CStateShop::FEATURED_TABS; ++tab) {
+        EXPECT_EQ(Shop()->IsElaborateTabPictureShown(tab, CStateShop::FEATURED_SELECTED), tab == 1) << tab;
+        EXPECT_EQ(Shop()->IsElaborateTabPictureShown(tab, CStateShop::FEATURED_NORMAL), tab != 1) << tab;
+    }
+    // The pointer over another tab brightens it; the selected one stays selected.
+    Ctl2D::CCtlBase* tab3 = FindControl("Elaborate3");
+    ASSERT_NE(tab3, nullptr);
+    tab3->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(tab3, 0);
+    EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(3, CStateShop::FEATURED_BRIGHT));
+    EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(1, CStateShop::FEATURED_SELECTED));
+    tab3->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(tab3, 1);
+    EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(3, CStateShop::FEATURED_NORMAL));
+
+    // The single item goes on the woman in the face slot: outfit and tried items, but no buy-all
+    // entry on the other gender.
+    Click("Elaborate0");
+    EXPECT_EQ(Shop()->GetGender(), 0);
+    EXPECT_TRUE(Shown("AvtWoman"));
+    EXPECT_EQ(Shop()->GetOutfit().Worn(0)[0], 33069);
+    EXPECT_EQ(Shop()->GetOutfit().Tried(0)[0], 33069);
+    EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
+    EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(0, CStateShop::FEATURED_SELECTED));
+    EXPECT_FALSE(Shop()->IsElaborateTabPictureShown(1, CStateShop::FEATURED_SELECTED));
+}
+
 }  // namespace
