@@ -1,5 +1,6 @@
-// The demo mall's batch purchase (5020: every goods id or none) and the flash sale's purchase
-// (59000) and gift (59006) of the running sale's product at its flash price.
+// The demo mall's batch purchase (5020: every goods id or none, with the bag's discount from its
+// threshold) and the flash sale's purchase (59000) and gift (59006) of the running sale's product
+// at its flash price.
 #include <utility>
 
 #include "CatalogMsgWriter.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr uint16_t kBatchAck = 5021, kRushBuyReq = 59000, kRushBuyAck = 59001, kRushGiftAck = 59007;
 constexpr uint32_t kBatchMostGoods = 21 + 100;
 constexpr int32_t kRushSoldOut = -102, kRushLimit = -103;
+// The bag's terms the social module sends (5024): ten percent off each row from 1000 M.
+constexpr int64_t kBatchRate = 90, kBatchThreshold = 1000;
 
 }  // namespace
 
@@ -39,8 +42,15 @@ bool CDemoMallPurchases::OnBuyMulti(plat::CMsg& msg, int32_t gCoins, int32_t mCo
         return true;
     }
     // All or nothing: the sums first, then the charge.
-    int64_t g = 0, m = 0;
-    for (const CatalogRow* row : rows) (row->currency == 0 ? g : m) += row->price;
+    int64_t g = 0, m = 0, gOff = 0, mOff = 0;
+    for (const CatalogRow* row : rows) {
+        (row->currency == 0 ? g : m) += row->price;
+        (row->currency == 0 ? gOff : mOff) += row->price * kBatchRate / 100;
+    }
+    if (m >= kBatchThreshold) {
+        g = gOff;
+        m = mOff;
+    }
     if (int64_t{gCoins} - m_spentG < g || int64_t{mCoins} - m_spentM < m) {
         m_lastAction = "batch purchase of " + std::to_string(count) + " goods refused: coins short";
         out.push_back(plat::CMsg(kBatchAck) << kCoinsShort);

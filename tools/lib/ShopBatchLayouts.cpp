@@ -84,14 +84,15 @@ std::string PackLayout() {
 std::string RowSlots(bool viewers) {
     std::string body;
     std::string lists;
-    const int left = viewers ? 64 : 34;
+    const int left = viewers ? 44 : 8;
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
         const int y = 36 + i * 58;
-        std::string slot = SbButton("select" + n, 6, 18, 22, "", "CheckBox");
-        if (viewers) slot += LayoutElement("AvtShow", "ItemShow" + n, 30, 2, 30, 50);
-        slot += SbLabel("ItemName" + n, left, 6, 200) + SbLabel("CurPrice" + n, left, 28, 150) +
-                SbButton("price" + n, 250, 26, 70, "选择价格");
+        std::string slot;
+        if (viewers) slot += LayoutElement("AvtShow", "ItemShow" + n, 4, 2, 36, 50);
+        // The tick sits at the row's end: the buttons draw their picture at its own width.
+        slot += SbLabel("ItemName" + n, left, 6, 130) + SbLabel("CurPrice" + n, left, 28, 130) +
+                SbButton("price" + n, 176, 16, 70, "选择价格") + SbButton("select" + n, 250, 16, 70, "选购", "CheckBox");
         body += SbWindow("WinItem" + n, 10, y, 330, 54, slot);
         lists += SbCombo("price_list" + n, 170, y + 50, 6);
     }
