@@ -50,6 +50,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     2087, 5022, 5024, 5026, 5027, 5029, 59003, 59005, 63443, 2058, 6505, 6507, 11013, 11019, 13001, 13002, 13006,
     // the item mall's purchase dialogs: purchase, flash-sale purchase, bill and gift answers
     5003, 5009, 5017, 59001, 59007,
+    // the item mall's batch purchase answer (buy-all and shopping bag)
+    5021,
     // the pet dialog: actions, evolution, cabinet, items, motions, renewal, quotes, sale and space
     7011, 11001, 11003, 11005, 11007, 11009, 11015, 11017, 11021, 11023, 11025, 11027,
     // the room's invitation refusal and the wings dialog (the hall's player list 2011 above)

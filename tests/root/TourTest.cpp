@@ -495,6 +495,19 @@ TEST(Tour, TheShopBuyTourBuysBehindThePasswordAndFillsAGift) {
     EXPECT_EQ(all.find("message 2086 has no answer"), std::string::npos) << all;
 }
 
+// The mall's batch tour: three coats from the shopping bag bought in one batch request, then a
+// package's dialog with its contents.
+TEST(Tour, TheShopBatchTourBuysTheBagInOneRequest) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "shop-batch.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"shop-bag", "shop-batch-done", "shop-pack"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    EXPECT_NE(all.find("bought 3 goods in one batch"), std::string::npos) << all;
+    EXPECT_EQ(all.find("refused"), std::string::npos) << all;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program yet"), std::string::npos);
+}
+
 // The room's dialogs tour: at home the house button's chooser and the cohabitation invitation
 // (13000, agreed to), the activities dialog over the list the server sent in pieces (2089); in a
 // new room the invitation dialog asks for the hall's players and invites a friend (the server

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoSession.h"
+#include "DemoShop.h"
 #include "DemoWorld.h"
 #include "data/PlayerInfo.h"
 #include "dialog/shop/ShopPurchaseRules.h"
@@ -185,6 +186,56 @@ TEST_F(DemoMallSession, GiftsAndBillsReachKnownNamesOnly) {
     EXPECT_EQ(shop_buy::BillAnswerText(Result(CMsg(5016) << std::string("Nobody") << coat.recordId, 5017)), "昵称错误");
     EXPECT_EQ(Result(CMsg(5016) << friendName << coat.recordId << std::string("咪咪"), 5017), 0);
     EXPECT_TRUE(Ask(CMsg(5016) << friendName).empty());
+}
+
+TEST_F(DemoMallSession, ABatchBuysEveryGoodsOrNoneAndTheFlashSaleKeepsItsLimit) {
+    const CatalogRow& coat = RowOf(1, true);
+    const CatalogRow& gRow = RowOf(0, true);
+    std::vector<CMsg> answers = Ask(CMsg(5020) << uint32_t{2} << coat.recordId << gRow.recordId);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].GetID(), 5021);
+    int32_t result = 99;
+    uint32_t fame = 0;
+    answers[0] >> result >> fame;
+    const bool gCovered = gRow.price <= own.gCoins;
+    if (gCovered) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(fame, 4u);
+        EXPECT_EQ(session.MallBag(), (std::vector<uint32_t>{coat.itemId, gRow.itemId}));
+    } else {
+        EXPECT_EQ(result, -3);
+    }
+    // One unknown goods id refuses the batch whole; a batch too dear for the coins too.
+    EXPECT_EQ(Result(CMsg(5020) << uint32_t{2} << coat.recordId << uint32_t{99999}, 5021), -1);
+    EXPECT_EQ(Result(CMsg(5020) << uint32_t{1} << RowOf(1, false).recordId, 5021), -3);
+    // A count the goods do not follow, or none, is dropped whole.
+    EXPECT_TRUE(Ask(CMsg(5020) << uint32_t{3} << coat.recordId).empty());
+    EXPECT_TRUE(Ask(CMsg(5020) << uint32_t{0}).empty());
+
+}
+
+TEST_F(DemoMallSession, TheFlashSaleSellsItsProductUpToTheLimit) {
+    ASSERT_GE(own.mCoins, 2 * static_cast<int32_t>(CDemoShop::kSalePrice));
+    auto result = [&](CMsg request, uint16_t id) {
+        std::vector<CMsg> got = Ask(request);
+        if (got.size() != 1 || got[0].GetID() != id) return INT32_MIN;
+        int32_t code = 0;
+        got[0] >> code;
+        return got[0].IsBad() ? INT32_MIN : code;
+    };
+    EXPECT_EQ(result(CMsg(59000) << CDemoShop::kNextSaleGoods, 59001), -102);
+    EXPECT_EQ(result(CMsg(59000) << CDemoShop::kSaleGoods, 59001), 0);
+    const std::string friendName = world.friends.front().name;
+    auto gift = [&](const std::string& to) {
+        return CMsg(59006) << to << std::string() << std::string() << CDemoShop::kSaleGoods;
+    };
+    EXPECT_EQ(result(gift("Nobody"), 59007), 1);
+    EXPECT_EQ(result(gift(friendName), 59007), 0);
+    EXPECT_EQ(result(CMsg(59000) << CDemoShop::kSaleGoods, 59001), -103);
+    CPlayerInfo player;
+    ASSERT_TRUE(Balances(player));
+    EXPECT_EQ(player.mCoins, own.mCoins - 2 * static_cast<int32_t>(CDemoShop::kSalePrice));
+    EXPECT_EQ(shop_buy::BuyRefusal(-103, true, 2).text, "每人限购2件，请等待下件商品");
 }
 
 }  // namespace

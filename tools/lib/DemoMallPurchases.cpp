@@ -57,6 +57,9 @@ bool CDemoMallPurchases::Handle(plat::CMsg& msg, const UserInfoFields& own, cons
     case kMallBuyReq: return OnBuy(msg, own.gCoins, own.mCoins, out, problem);
     case kMallGiftReq: return OnGift(msg, own.mCoins, known, out, problem);
     case kMallBillReq: return OnBill(msg, known, out, problem);
+    case 5020: return OnBuyMulti(msg, own.gCoins, own.mCoins, out, problem);
+    case 59000:
+    case 59006: return OnRush(msg, own.mCoins, known, out, problem);
     case kMallBalanceReq: {
         if (!DemoMessageEnds(msg, problem)) return false;
         if (!m_purchased) return true;

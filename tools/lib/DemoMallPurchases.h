@@ -48,6 +48,10 @@ private:
                 std::vector<plat::CMsg>& out, std::string& problem);
     bool OnBill(plat::CMsg& msg, const Known& known, std::vector<plat::CMsg>& out,
                 std::string& problem);
+    // DemoMallBatch.cpp: the batch purchase (5020) and the flash sale's purchase (59000) and
+    // gift (59006).
+    bool OnBuyMulti(plat::CMsg& msg, int32_t gCoins, int32_t mCoins, std::vector<plat::CMsg>& out, std::string& problem);
+    bool OnRush(plat::CMsg& msg, int32_t mCoins, const Known& known, std::vector<plat::CMsg>& out, std::string& problem);
     // Charges the row's price less `off` in its currency; false when the coins are short.
     bool Charge(const CatalogRow& row, int32_t off, int32_t gCoins, int32_t mCoins);
 
@@ -57,5 +61,6 @@ private:
     int32_t m_spentM = 0;
     bool m_purchased = false;  // a purchase or gift went through (vouchers may have paid it all)
     std::vector<uint32_t> m_bag;  // item ids bought for oneself
+    uint32_t m_rushBought = 0;    // flash-sale pieces bought or given this session
     std::string m_lastAction;
 };

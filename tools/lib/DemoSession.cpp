@@ -320,6 +320,9 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {2086, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
     {5008, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
     {5016, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
+    {5020, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
+    {59000, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
+    {59006, Phase::InChannel, false, &CDemoSession::OnMallPurchase},
     // The hall asks for these too; their answers come with the screens that read them.
     {2002, Phase::InChannel, false, &CDemoSession::OnRoomList},
     {2004, Phase::InChannel, false, &CDemoSession::OnCreateRoom},

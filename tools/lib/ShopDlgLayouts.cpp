@@ -3,6 +3,7 @@
 #include "ChatLayouts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
+#include "ShopBatchLayouts.h"
 
 namespace {
 
@@ -90,11 +91,13 @@ std::string GiftLayout(bool pet) {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> ShopDlgLayouts() {
-    return {{"ShopDlg\\ShopDlg.xml", BuyLayout(false, false)},
-            {"ShopDlg\\ShopPetDlg.xml", BuyLayout(true, false)},
-            {"ShopDlg\\JinBiNormalBuy.xml", BuyLayout(false, true)},
-            {"ShopDlg\\ShopGiftDlg.xml", GiftLayout(false)},
-            {"ShopDlg\\ShopPetGift.xml", GiftLayout(true)}};
+    std::vector<std::pair<std::string, std::string>> layouts = {{"ShopDlg\\ShopDlg.xml", BuyLayout(false, false)},
+                                                                {"ShopDlg\\ShopPetDlg.xml", BuyLayout(true, false)},
+                                                                {"ShopDlg\\JinBiNormalBuy.xml", BuyLayout(false, true)},
+                                                                {"ShopDlg\\ShopGiftDlg.xml", GiftLayout(false)},
+                                                                {"ShopDlg\\ShopPetGift.xml", GiftLayout(true)}};
+    for (auto& layout : ShopBatchDlgLayouts()) layouts.push_back(std::move(layout));
+    return layouts;
 }
 
 std::vector<std::pair<std::string, std::string>> ShopDlgPictureFiles() {

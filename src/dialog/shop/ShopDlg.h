@@ -117,6 +117,11 @@ protected:
     static void SetListEntry(const std::string& combo, int index, const std::string& text);
     static void SetListCount(const std::string& combo, int count);
 
+    // The buy dialog's toggles and payment list, shared with the on-sale dialog.
+    void OnPriceToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPaymentToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFriendListToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPaymentListSelect(Ctl2D::CCtlElement* source, uint32_t index);
     void OnXGBuyAck(plat::CMsg& msg, bool rush);
     void OnXGBillAck(plat::CMsg& msg);
     void OnWearAnswer(int answer);
@@ -155,11 +160,7 @@ private:
     void BindBuyControls();
     void FillPrices();
     void FillOption(const PriceOption& option, int index, bool mOption, bool first);
-    void OnPriceToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnPaymentToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnFriendListToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPriceListSelect(Ctl2D::CCtlElement* source, uint32_t index);
-    void OnPaymentListSelect(Ctl2D::CCtlElement* source, uint32_t index);
     void OnOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPetNameOk(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnVoucherOneClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

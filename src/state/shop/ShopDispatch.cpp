@@ -29,7 +29,7 @@ bool CStateShop::SlotWaitsFor(Slot slot, uint16_t id) {
     case SLOT_GIFT:
     case SLOT_PET_GIFT: return among({5008, 5009, 5016, 5017, 59006, 59007, 2032});
     case SLOT_PACK_GIFT: return among({5008, 5009, 5016, 5017, 2032});
-    case SLOT_ONSALE: return among({59000, 59001, 59006, 5016, 5017, 2032});
+    case SLOT_ONSALE: return among({5002, 5003, 5016, 5017, 2032});
     case SLOT_BUY_ALL: return among({5020, 5021, 5016, 5017, 2032});
     case SLOT_BAG: return among({5021, 2086, 2032});
     // The events panel asks for its own lists and reads every answer it does not know as none.

@@ -10,6 +10,8 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/shop/ShopGiftDlg.h"
+#include "dialog/shop/ShopPackDlg.h"
+#include "dialog/shop/ShopRowsDlg.h"
 #include "state/shop/StateShop.h"
 #include "system/RuntimeLog.h"
 
@@ -37,9 +39,14 @@ void OpenerNotice(const char* text) {
     }
 }
 
-// The dialogs of packs, on-sale items and the bag come with their own parts of the mall.
+// The pack gift dialog comes with its own part of the mall.
 void OpenerNotBuilt(const char* what) {
     LOG_INFO("CStateShop", std::string("the mall's ") + what + " dialog is not part of this program yet");
+}
+
+void OpenerPack(CStateShop& shop, const CItemInfo* entry) {
+    const auto* set = dynamic_cast<const CItemSetInfo*>(entry);
+    if (set && !shop.GetDialog(CStateShop::SLOT_PACK)) shop.OpenDialog(CStateShop::SLOT_PACK, new CShopPackDlg(*set, &shop));
 }
 
 }  // namespace
@@ -107,10 +114,17 @@ const CItemInfo* CStateShop::SuitEntry(int cell) {
 
 void CStateShop::OnBuyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    if (m_category == kOpenerPackCategory && m_currency != CURRENCY_P && !m_searchMode) return OpenerNotBuilt("pack");
+    if (m_category == kOpenerPackCategory && m_currency != CURRENCY_P && !m_searchMode)
+        return OpenerPack(*this, SuitEntry(ClickedCell(source, &ShopCell::buy)));
     const CItemInfo* entry = CellEntry(ClickedCell(source, &ShopCell::buy));
     if (!entry) return;
-    if (entry->percent < 100) return OpenerNotBuilt("on-sale");
+    if (entry->percent < 100) {
+        if (m_dialogs[SLOT_ONSALE]) return;
+        auto* onsale = new CShopOnsaleDlg(entry, this);
+        onsale->SetRecommended(m_group == m_row);
+        OpenDialog(SLOT_ONSALE, onsale);
+        return;
+    }
     if (m_dialogs[SLOT_BUY]) return;
     const int tab = m_section == 3 || m_section == 5 ? m_section : 0;
     auto* dialog = new CShopDlg(entry->category == kOpenerPetCategory ? 1 : 0, entry, this,
@@ -176,8 +190,10 @@ void CStateShop::MarkBaggedCells() {
     }
 }
 
-void CStateShop::OnSuitBuyClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenerNotBuilt("pack");
+void CStateShop::OnSuitBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    for (int i = 0; i < SUIT_CELLS; ++i)
+        if (m_suit[i].buy == source) OpenerPack(*this, SuitEntry(i));
 }
 
 void CStateShop::OnSuitGiftClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -231,7 +247,7 @@ void CStateShop::OnFeaturedBuyClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t
     const CItemInfo* item = nullptr;
     const CItemInfo* pack = nullptr;
     FindFeaturedItem(item, pack);
-    if (pack) return OpenerNotBuilt("pack");
+    if (pack) return OpenerPack(*this, pack);
     if (item && !m_dialogs[SLOT_BUY]) OpenDialog(SLOT_BUY, new CShopDlg(0, item, this, 0, 0, 0));
 }
 
@@ -285,5 +301,21 @@ void CStateShop::OnFlashGiftClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
 }
 
 void CStateShop::OnShoppingBagClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenerNotBuilt("shopping bag");
+    if (code != Ctl2D::CTL_CMD_CLICK || m_dialogs[SLOT_BAG]) return;
+    // The bag keeps its packs: they become rows beside the items.
+    std::vector<const CItemInfo*> packs, items;
+    if (const CItemCatalog* catalog = CItemCatalog::Instance()) {
+        for (uint32_t record : m_bagPacks)
+            for (const CItemSetInfo* set : catalog->setItems)
+                if (set && set->recordId == record) {
+                    packs.push_back(set);
+                    break;
+                }
+        for (uint32_t record : m_bagItems) {
+            const auto found = CItemCatalog::FindByRecordId(catalog->items, record);
+            if (found != catalog->items.end()) items.push_back(*found);
+        }
+    }
+    OpenDialog(SLOT_BAG, new CShoppingBagDlg(m_bagRate, m_bagThreshold, m_bagBulletin, packs, items,
+                                             ShopBagLists{&m_bagItems, &m_bagPacks}, this));
 }

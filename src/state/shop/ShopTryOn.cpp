@@ -12,6 +12,7 @@
 #include "ControlLookup.h"
 #include "DlgBase.h"
 #include "data/PlayerMgr.h"
+#include "dialog/shop/ShopRowsDlg.h"
 #include "scene/Avatar.h"
 #include "scene/CompanionAvatars.h"
 #include "scene/CompanionDressTable.h"
@@ -20,15 +21,18 @@
 #include "sound/SoundPlayer.h"
 #include "state/shop/StateShop.h"
 #include "system/PackTable.h"
-#include "system/RuntimeLog.h"
 
 namespace {
 
 constexpr int kTryOnSound = 243;
 constexpr int32_t kTryOnNoId = 0x7FFFFFFF;
 
+CDlgBase* TryOnRealBuyAll(const std::vector<CItemInfo*>& entries, CStateShop& shop) {
+    return new CShopBuyAllDlg(std::vector<const CItemInfo*>(entries.begin(), entries.end()), &shop);
+}
+
 CStateShop::BuyAllMaker& TryOnBuyAllMaker() {
-    static CStateShop::BuyAllMaker maker;
+    static CStateShop::BuyAllMaker maker = TryOnRealBuyAll;
     return maker;
 }
 
@@ -84,7 +88,8 @@ int FeaturedSingleSlot(uint32_t id) {
 
 }  // namespace
 
-void CStateShop::SetBuyAllMaker(BuyAllMaker maker) { TryOnBuyAllMaker() = std::move(maker); }
+// No maker given: the real dialog again.
+void CStateShop::SetBuyAllMaker(BuyAllMaker maker) { TryOnBuyAllMaker() = maker ? std::move(maker) : TryOnRealBuyAll; }
 
 void CStateShop::BindTryOnControls() {
     auto click = [this](const char* name, void (CStateShop::*method)(uint32_t, Ctl2D::CCtlElement*, uint32_t)) {
@@ -392,10 +397,6 @@ bool CStateShop::OnBuyAllButton() {
     if (m_dialogs[SLOT_BUY_ALL]) return false;
     const std::vector<CItemInfo*> entries = BuyAllEntries();
     if (entries.empty()) return false;
-    if (!TryOnBuyAllMaker()) {
-        LOG_INFO("CStateShop::OnBuyAllButton", "the buy-all dialog is not part of this program yet");
-        return false;
-    }
     return OpenDialog(SLOT_BUY_ALL, TryOnBuyAllMaker()(entries, *this));
 }
 

@@ -191,7 +191,8 @@ public:
     // Refused (false) while the buy-all dialog is open or nothing is listed.
     bool OnBuyAllButton();
     void OnBuyAllClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    // The dialog the buy-all button opens on the listed records; none installed: the button logs.
+    // The dialog the buy-all button opens on the listed records (tests put their own in; null
+    // brings the buy-all dialog back).
     using BuyAllMaker = std::function<CDlgBase*(const std::vector<CItemInfo*>&, CStateShop&)>;
     static void SetBuyAllMaker(BuyAllMaker maker);
     void PlacePetPreview(Ctl2D::CCtlAvtShow* view, CPetInfo* pet);

@@ -1,0 +1,107 @@
+// The mall's batch and set dialogs reading their answers: an id picked from the ones the buy-all,
+// shopping-bag and pack dialogs wait for and a payload, handed to each open dialog as the mall
+// hands them over (the buy-all dialog with a bill chain out); a dialog an answer closed is opened
+// again.
+#include <cstdio>
+
+#include "2DControl/CtlBase.h"
+#include "ControlLookup.h"
+#include "FuzzMessages.h"
+#include "ShopDlgLayouts.h"
+#include "UiSession.h"
+#include "data/PlayerMgr.h"
+#include "dialog/shop/ShopPackDlg.h"
+#include "dialog/shop/ShopRowsDlg.h"
+#include "platform/net/Msg.h"
+#include "system/NameList.h"
+
+namespace {
+
+const uint16_t kBatchFuzzIds[] = {5021, 5017, 5003, 2032};
+
+class BatchFuzzMall : public IShopOwner {
+public:
+    ShopDlgContext ShopContext() const override { return {}; }
+    void ClearUpgradeDiscount() override {}
+};
+
+struct BatchFuzzScreen {
+    CPlayerMgr players;
+    CNameList names;
+    UiSession ui{ShopDlgLayouts()};
+    BatchFuzzMall mall;
+    CItemInfo item;
+    CItemSetInfo set;
+    std::vector<uint32_t> bagItems{1}, bagPacks;
+    CShopBuyAllDlg* buyAll = nullptr;
+    CShoppingBagDlg* bag = nullptr;
+    CShopPackDlg* pack = nullptr;
+    BatchFuzzScreen() {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "fuzz");
+        players.AddPlayer(own, true, true);
+        names.m_names = {"a"};
+        item.recordId = 1;
+        item.itemId = 3100;
+        item.currency = 1;
+        item.optionsM.push_back(PriceOption{.recordId = 2, .price = 100, .currency = 1});
+        static_cast<CItemInfo&>(set) = item;
+        set.category = 14000;
+    }
+    ~BatchFuzzScreen() {
+        delete buyAll;
+        delete bag;
+        delete pack;
+    }
+    template <class Dialog, class Make>
+    static void Keep(Dialog*& dialog, Make make) {
+        if (dialog && !dialog->IsClosed()) return;
+        delete dialog;
+        dialog = make();
+        dialog->Process();
+    }
+    void Reopen() {
+        Keep(buyAll, [this] {
+            auto* dialog = new CShopBuyAllDlg({&item, &item}, &mall);
+            dialog->Process();
+            // A friend pays: the chain's first bill is out.
+            if (Ctl2D::CCtlBase* list = FindControl("payment_list")) list->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(list, 1);
+            if (Ctl2D::CCtlBase* ok = FindControl("ok")) ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+            return dialog;
+        });
+        Keep(bag, [this] { return new CShoppingBagDlg(90, 0, "", {}, {&item}, ShopBagLists{&bagItems, &bagPacks}, &mall); });
+        Keep(pack, [this] { return new CShopPackDlg(set, &mall); });
+    }
+};
+
+void FuzzShopBatchRun(const uint8_t* data, size_t size) {
+    BatchFuzzScreen& screen = FuzzKeep<BatchFuzzScreen>();
+    FuzzInput in(data, size);
+    FuzzEachMessage(in, kBatchFuzzIds, [&](plat::CMsg& msg) {
+        screen.Reopen();
+        for (CDlgBase* dialog : {static_cast<CDlgBase*>(screen.buyAll), static_cast<CDlgBase*>(screen.bag),
+                                 static_cast<CDlgBase*>(screen.pack)}) {
+            msg.Clear();
+            dialog->OnMessage(msg);
+        }
+        screen.ui.Frame();
+        screen.ui.Mgr().CloseMessageBox();
+    });
+}
+
+FuzzSeeds FuzzShopBatchSeeds() {
+    auto one = [](uint16_t id, const plat::CMsg& body) { return FuzzMessagePart(FuzzMessagePick(kBatchFuzzIds, id), body); };
+    FuzzSeeds seeds;
+    seeds.push_back(one(5021, plat::CMsg() << int32_t{0} << uint32_t{3}));
+    seeds.push_back(one(5021, plat::CMsg() << int32_t{0}));
+    seeds.push_back(one(5021, plat::CMsg() << int32_t{-4}));
+    seeds.push_back(one(5017, plat::CMsg() << int32_t{0}));
+    seeds.push_back(one(5017, plat::CMsg() << int32_t{-7}));
+    seeds.push_back(one(5003, plat::CMsg() << int32_t{0} << uint32_t{3} << uint32_t{3100}));
+    seeds.push_back(one(2032, plat::CMsg()));
+    return seeds;
+}
+
+}  // namespace
+
+LUMEN_FUZZ_TARGET(FuzzShopBatchRun, FuzzShopBatchSeeds);
