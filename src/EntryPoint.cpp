@@ -21,6 +21,7 @@
 #include "system/RuntimeLog.h"
 #include "system/SysRoot.h"
 #include "system/UserSettings.h"
+#include "state/web/StateWeb.h"
 
 namespace {
 
@@ -118,6 +119,25 @@ void InstallCrashFilter() {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 
+namespace {
+
+// The web screen's three sites beside the advert page; unset by default. A headless run (the null
+// video back end) leaves them empty, so it never starts a browser.
+void ConfigureWebEndpoints() {
+    WebEndpoints& sites = ConfiguredWebEndpoints();
+    sites = {};
+    const char* video = std::getenv("LUMEN_VIDEO");
+    if (video && std::string_view(video) == "null") return;
+    auto site = [](const char* value) {
+        return plat::RegGetString(plat::RegRoot::CurrentUser, GAME_KEY, value).value_or(std::string());
+    };
+    sites.registration = site("RegisterSite");
+    sites.gameSite = site("GameSite");
+    sites.payment = site("PaySite");
+}
+
+}  // namespace
+
 int ClientMain(const std::string& commandLine) {
     plat::RegSetString(plat::RegRoot::LocalMachine, GAME_KEY, "Path", ProgramFolder());
     plat::RegSetDword(plat::RegRoot::CurrentUser, "Software\\GNU\\Xvid", "display_status", 0);
@@ -133,6 +153,7 @@ int ClientMain(const std::string& commandLine) {
     const int tokens = ParseCommandLine(commandLine, *settings);
     if (auto advert = plat::RegGetString(plat::RegRoot::CurrentUser, GAME_KEY, ADVERT_PAGE_VALUE))
         settings->m_strAdvertPage = *advert;
+    ConfigureWebEndpoints();
     std::string errorText;
     int exitStatus = 0;
     if (tokens >= 3) {

@@ -13,6 +13,7 @@
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/LoudSpeakerDlg.h"
+#include "dialog/global/RankRewardDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "platform/core/Time.h"
 #include "system/RenderSysD3D.h"
@@ -22,8 +23,9 @@ namespace {
 
 CDlgBase* NewLoudSpeakerDlg() { return new CLoudSpeakerDlg(); }
 CDlgBase* NewSecurityPasswordDlg() { return new CSecurityPasswordDlg(); }
+CDlgBase* NewRankRewardDlg() { return new CRankRewardDlg(); }
 
-CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {nullptr, &NewLoudSpeakerDlg, nullptr,
+CVogUIMgr::DialogFactory g_dialogFactories[CVogUIMgr::OWNED_COUNT] = {nullptr, &NewLoudSpeakerDlg, &NewRankRewardDlg,
                                                                                     &NewSecurityPasswordDlg};
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "state/dev/StateSceneViewer.h"
 #include "state/teach/StateNote.h"
 #include "state/teach/StateTeaching.h"
+#include "state/web/StateWeb.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -49,7 +50,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {14, "CStateShop", "item mall", &MakeState<CStateShop>},
     {15, "CStateMyHouse", "own house", nullptr},
     {16, "CStateCommunityHall", "community hall", &MakeState<CStateCommunityHall>},
-    {17, "CStateWeb", "ranking boards and web pages", nullptr},
+    {17, "CStateWeb", "ranking boards and web pages", &MakeState<CStateWeb>},
     {18, "CStateReplay", "replay", &MakeState<CStateReplay>},
     {19, "CStateReplay_QK", "arrow-sequence replay", &MakeState<CStateReplay_QK>},
     {20, "CStateShop", "item mall (second entry)", &MakeState<CStateShop>},

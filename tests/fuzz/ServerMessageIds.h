@@ -63,4 +63,7 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the bangle workshop (opened from the room)
     15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019, 15021, 15023, 15025, 15027, 15029, 15031,
     15039,
+    // the web and ranking screen: the board pages, the own row, the board-0 total, its channel
+    // re-entry and love-house answers (1005, 13001-13006 above), and the ranking reward
+    55001, 55003, 55005, 55007, 55009, 55011, 55013, 55015, 55021, 55023, 55025, 13056, 55017, 55019,
 };

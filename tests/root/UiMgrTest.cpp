@@ -9,6 +9,7 @@
 #include "MsgMapDlg.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "dialog/global/RankRewardDlg.h"
 #include "dialog/LoginDlg.h"
 #include "system/RuntimeLog.h"
 
@@ -419,7 +420,8 @@ TEST(UiDialogs, OwnedDialogsAreReplacedDrivenAndDeletedWhenClosedButNotWhileLoad
                   {"Pt\\p.xml", ScreenXml(PressWindow("Clock", 0, 0, 20, 20))},
                   {"Top\\t.xml", ScreenXml(PressWindow("Top", 0, 0, 800, 600))}});
     CVogUIMgr& mgr = ui.Mgr();
-    EXPECT_EQ(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_RANKREWARD), nullptr);  // no such dialog class
+    // The ranking reward is the manager's own dialog; the test then puts its own in that slot.
+    EXPECT_NE(dynamic_cast<CRankRewardDlg*>(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_RANKREWARD)), nullptr);
     CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_RANKREWARD, &MakeCallDialog);
     mgr.OpenOwnedDialog(CVogUIMgr::OWNED_RANKREWARD);
     auto* dialog = static_cast<LayoutDialog*>(mgr.OpenOwnedDialog(CVogUIMgr::OWNED_RANKREWARD));
@@ -443,7 +445,7 @@ TEST(UiDialogs, OwnedDialogsAreReplacedDrivenAndDeletedWhenClosedButNotWhileLoad
     ui.Frame();
     EXPECT_EQ(mgr.GetOwnedDialog(CVogUIMgr::OWNED_RANKREWARD), nullptr);
     EXPECT_FALSE(mgr.LayerHoldsScreen(5));
-    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_RANKREWARD, nullptr);
+    CVogUIMgr::SetDialogFactory(CVogUIMgr::OWNED_RANKREWARD, [] { return static_cast<CDlgBase*>(new CRankRewardDlg()); });
 }
 
 TEST(UiLayers, BackdropsDarkenTheDialogAndNoticeLayersOnce) {

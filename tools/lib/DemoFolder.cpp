@@ -49,6 +49,7 @@
 #include "LobbyScreens.h"
 #include "ShopDlgLayouts.h"
 #include "ShopLayouts.h"
+#include "WebLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
 #include "ResultLayouts.h"
@@ -178,7 +179,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const std::string& set : RoomExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     // The contest rooms' own folders, and the love-house room's plant sheets.
-    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\"})
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "StateWeb\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
@@ -258,6 +259,14 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         animations.insert(animations.end(), dialogPart.animations.begin(), dialogPart.animations.end());
         for (const auto& [name, bytes] : dialogPart.files)
             if (!add(name, bytes)) return false;
+        // The ranking boards' cells and the web screen's panels.
+        if (lower == "stateweb\\") {
+            DemoPicSetPart part = WebPictures(static_cast<uint32_t>(pictures.size()));
+            pictures.insert(pictures.end(), part.pictures.begin(), part.pictures.end());
+            animations.insert(animations.end(), part.animations.begin(), part.animations.end());
+            for (const auto& [name, bytes] : part.files)
+                if (!add(name, bytes)) return false;
+        }
         PicSetTables tables = WritePicSet(pictures, animations);
         const std::string inUi = "UI\\" + set;
         if (!add("UI\\" + picture, smallPng) || !add(inUi + "pid.dat", tables.pid) || !add(inUi + "ani.dat", tables.ani) ||
@@ -267,6 +276,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
 
     // The message box, the quit confirmation, the layer-11 notice and the activity panel.
     for (const auto& [path, text] : GlobalDialogLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [path, text] : WebStateLayouts())
         if (!add("UI\\" + path, text)) return false;
     for (const auto& [path, bytes] : OptionKeyPictureFiles())
         if (!add("UI\\" + path, bytes)) return false;

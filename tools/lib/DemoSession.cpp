@@ -430,6 +430,7 @@ std::vector<uint16_t> CDemoSession::RequestIds() {
     for (const Route& route : s_routes) ids.push_back(route.id);
     for (uint16_t id : CDemoSocial::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoMail::RequestIds()) ids.push_back(id);
+    for (uint16_t id : CDemoRankings::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoRoomInvite::RequestIds()) ids.push_back(id);
     return ids;
 }
@@ -454,7 +455,7 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::string problem;
         msg.Clear();
         if (m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
-            HandleRoomInvite(msg, answers, problem)) {
+            HandleRoomInvite(msg, answers, problem) || m_rankings.Handle(msg, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
             return problem.empty() ? answers : std::vector<plat::CMsg>();
         }
@@ -544,6 +545,7 @@ plat::CMsg CDemoSession::AcceptLogin(const std::string& account, uint16_t versio
     m_nickname = CutGbk(account, 16);
     m_social.SetOwnName(m_nickname);
     m_mail.SetOwnName(m_nickname);
+    m_rankings.SetOwnName(m_nickname);
     m_itemWindows.SetOwnName(m_nickname);
     ack.version2 = version2;
     ack.nickname = m_nickname;

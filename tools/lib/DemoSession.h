@@ -37,6 +37,7 @@
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
 #include "DemoMail.h"
+#include "DemoRankings.h"
 #include "DemoProfilePages.h"
 #include "DemoSocial.h"
 #include "platform/net/Msg.h"
@@ -281,6 +282,7 @@ private:
     CDemoProfilePages m_profilePages;
     CDemoRoomInvite m_roomInvite;
     CDemoMail m_mail;
+    CDemoRankings m_rankings;
     CDemoContest m_contest;
     CDemoMatchRoom m_matchRoom;
     CDemoMatchPlay m_matchPlay;

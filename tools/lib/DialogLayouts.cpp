@@ -14,6 +14,7 @@
 #include "PiecesLayout.h"
 #include "RichListLayout.h"
 #include "VipLayout.h"
+#include "WebLayouts.h"
 #include "BangleLayouts.h"
 #include "RefineLayout.h"
 
@@ -350,6 +351,7 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(BangleSystemLayout());
     layouts.push_back(RefineExDlgLayout());
     layouts.push_back(LoveTreeLayout());
+    layouts.push_back(RankRewardLayout());
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
