@@ -61,4 +61,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the bangle workshop (opened from the room)
     15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019, 15021, 15023, 15025, 15027, 15029, 15031,
     15039,
+    // the love house: residents, their outfit, pet and ornaments, the task board, the photo invitation
+    13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
 };
