@@ -10,6 +10,7 @@ namespace {
 constexpr uint16_t kCohabitEnterReq = 13005, kCohabitEnterAck = 13006, kCohabitArrivalAck = 13007;
 constexpr uint16_t kCohabitOutfitNtf = 13057, kCohabitVipStateReq = 17012;
 constexpr uint16_t kCohabitPhotoInviteReq = 13101, kCohabitPhotoInviteAck = 13102;
+constexpr uint16_t kCohabitChatReq = 13066, kCohabitChatAck = 13067;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
 // The partner: a woman of level 196 in the demo body, standing in the house's middle, with the
@@ -38,7 +39,7 @@ HouseMemberFields CohabitPartner() {
 }  // namespace
 
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
-    return {kCohabitEnterReq, kCohabitVipStateReq, kCohabitPhotoInviteReq};
+    return {kCohabitEnterReq, kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq};
 }
 
 plat::CMsg CDemoCohabitHouse::PartnerArrival() {
@@ -57,7 +58,18 @@ plat::CMsg CDemoCohabitHouse::PartnerOutfit() {
     return msg;
 }
 
-bool CDemoCohabitHouse::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
+bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
+                               std::string& problem) {
+    if (msg.GetID() == kCohabitChatReq) {
+        std::string line;
+        msg >> line;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not one chat line";
+            return false;
+        }
+        out.push_back(plat::CMsg(kCohabitChatAck) << nickname << int32_t{0} << line);
+        return true;
+    }
     if (msg.GetRemaining() != 0) {
         problem = std::to_string(msg.GetRemaining()) + " bytes after the last field";
         return false;

@@ -444,7 +444,7 @@ bool CDemoSession::HandleCohabit(plat::CMsg& msg, std::vector<plat::CMsg>& out, 
     if (!m_bCohabit) return false;
     const std::vector<uint16_t> ids = CDemoCohabitHouse::RequestIds();
     if (std::find(ids.begin(), ids.end(), msg.GetID()) == ids.end()) return false;
-    if (!m_cohabit.Handle(msg, out, problem) && problem.empty()) problem = "not answered";
+    if (!m_cohabit.Handle(msg, m_nickname, out, problem) && problem.empty()) problem = "not answered";
     return true;
 }
 
