@@ -69,6 +69,8 @@ void TakeHouseMemberTail(CPlayerMgr& players, CPlayerInfo& r, const RoomPlayerFo
     seatForm.readyFlag = r.readyFlag;
     TakeSeatFields(r, seatForm);
     TakeFamilyAndFame(r, seatForm);
+    // The house block's title byte is the title the member wears over the head.
+    r.wornTitle = f.tailByteB;
 
     static constexpr int kBaseSlots[4] = {1, 2, 3, 5};
     for (int i = 0; i < 4; ++i) r.baseParts[kBaseSlots[i]] = f.baseParts[i];

@@ -4,6 +4,7 @@
 
 #include "state/StateBase.h"
 #include "state/hall/StateCommunityHall.h"
+#include "state/house/StateCohabitHouse.h"
 #include "state/login/StateLobbySel.h"
 #include "state/play/StateGameplay.h"
 #include "state/login/StateLogin.h"
@@ -57,7 +58,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {23, "CStateFamilyCenter", "family centre", nullptr},
     {24, "CStateFamilyRoom", "family room", nullptr},
     {25, "CStateFamilyShop", "family shop", nullptr},
-    {26, "CStateCohabitHouse", "shared love house", nullptr},
+    {26, "CStateCohabitHouse", "shared love house", &MakeState<CStateCohabitHouse>},
     {27, "CStateDodozStar", "star-agency game", nullptr},
     {29, "CStateDebugMenu", "developer menu", &MakeState<CStateDebugMenu>},
     {30, "CStateAvatarViewer", "developer avatar viewer", &MakeState<CStateAvatarViewer>},

@@ -66,4 +66,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the web and ranking screen: the board pages, the own row, the board-0 total, its channel
     // re-entry and love-house answers (1005, 13001-13006 above), and the ranking reward
     55001, 55003, 55005, 55007, 55009, 55011, 55013, 55015, 55021, 55023, 55025, 13056, 55017, 55019,
+    // the love house: residents, their outfit, pet and ornaments, the task board, the photo invitation
+    13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
 };

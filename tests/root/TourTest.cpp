@@ -1691,3 +1691,16 @@ TEST(Tour, ThePetCareCabinetDrawnOnGlMatchesTheGolden) {
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourPetCabinetGolden, std::size(kTourPetCabinetGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
+
+// The love house from the hall's home (the server started with "--cohabit"): entered by
+// "Intohouse", a chat line over the own resident, the item bag over the house.
+TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "love-house.tour", log, 0, nullptr);
+    EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house", "love-house-bubble", "love-house-bag"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13005", "message 17012", "message 7017"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}

@@ -43,6 +43,7 @@
 #include "PlayerInfoLayouts.h"
 #include "GameplayLayouts.h"
 #include "HallLayouts.h"
+#include "HouseLayouts.h"
 #include "RoomInviteLayouts.h"
 #include "RoomLayouts.h"
 #include "MatchRoomLayouts.h"
@@ -178,8 +179,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     }
     for (const std::string& set : RoomExtraPictureSets())
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
-    // The contest rooms' own folders, and the love-house room's plant sheets.
-    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "StateWeb\\"})
+    // The contest rooms' own folders, the love-house room's plant sheets, the love house's
+    // decoration folder and the web screen's pictures.
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "CohabitHouseSetDlg\\", "StateWeb\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
@@ -333,6 +335,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [path, text] : {RoomScreenLayout(), RoomPopMenuLayout(), RoomInterMotionLayout(),
                                        RoomCheerbandLayout()})
         if (!add("UI\\" + path, text)) return false;
+    // The love house's screen and its picture set.
+    if (!add("UI\\" + CohabitHouseLayout().first, CohabitHouseLayout().second)) return false;
+    for (const auto& [path, bytes] : CohabitHousePictureFiles())
+        if (!add("UI\\" + path, bytes)) return false;
     // The room's invitation, wings and help dialogs and the hall's cohabitation dialogs.
     for (const auto& [path, text] : RoomInviteLayouts())
         if (!add("UI\\" + path, text)) return false;

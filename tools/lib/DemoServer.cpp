@@ -137,6 +137,7 @@ struct CDemoServer::Impl {
         session.EnableHousemates(options.housemates);
         session.EnableShopPet(options.shopPet);
         session.EnableMallCouple(options.mallCouple);
+        session.EnableCohabit(options.cohabit);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

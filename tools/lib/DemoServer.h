@@ -55,6 +55,8 @@ public:
         bool shopPet = false;
         // Each visit of the mall brings a couple application.
         bool mallCouple = false;
+        // The account shares a love house with a generated partner, entered from the hall's home.
+        bool cohabit = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

@@ -33,6 +33,7 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--housemates", &CDemoServer::Options::housemates},
         {"--shop-pet", &CDemoServer::Options::shopPet},
         {"--mall-couple", &CDemoServer::Options::mallCouple},
+        {"--cohabit", &CDemoServer::Options::cohabit},
     };
     const auto fail = [error](const std::string& what) {
         if (error) *error = what;

@@ -432,6 +432,7 @@ std::vector<uint16_t> CDemoSession::RequestIds() {
     for (uint16_t id : CDemoMail::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoRankings::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoRoomInvite::RequestIds()) ids.push_back(id);
+    for (uint16_t id : CDemoCohabitHouse::RequestIds()) ids.push_back(id);
     return ids;
 }
 
@@ -440,6 +441,15 @@ bool CDemoSession::HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& ou
     const std::vector<uint16_t> ids = CDemoRoomInvite::RequestIds();
     if (std::find(ids.begin(), ids.end(), msg.GetID()) == ids.end()) return false;
     if (!m_roomInvite.Handle(msg, out, problem) && problem.empty()) problem = "not answered";
+    return true;
+}
+
+// The love house's requests while the account cohabits; false for any other message.
+bool CDemoSession::HandleCohabit(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
+    if (!m_bCohabit) return false;
+    const std::vector<uint16_t> ids = CDemoCohabitHouse::RequestIds();
+    if (std::find(ids.begin(), ids.end(), msg.GetID()) == ids.end()) return false;
+    if (!m_cohabit.Handle(msg, m_nickname, out, problem) && problem.empty()) problem = "not answered";
     return true;
 }
 
@@ -455,7 +465,8 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::string problem;
         msg.Clear();
         if (m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
-            HandleRoomInvite(msg, answers, problem) || m_rankings.Handle(msg, answers, problem)) {
+            HandleRoomInvite(msg, answers, problem) || m_rankings.Handle(msg, answers, problem) ||
+            HandleCohabit(msg, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
             return problem.empty() ? answers : std::vector<plat::CMsg>();
         }
@@ -923,7 +934,10 @@ bool CDemoSession::OnItemPage(Request& r, std::vector<plat::CMsg>& out) {
 
 bool CDemoSession::OnGuideTask(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    out.push_back(CohabitInfoMsg(CohabitFields{}));
+    CohabitFields cohabit;
+    // A cohabiting account has its house: the hall's home shows "Intohouse".
+    if (m_bCohabit) cohabit.id = CDemoCohabitHouse::HOUSE_ID;
+    out.push_back(CohabitInfoMsg(cohabit));
     return true;
 }
 

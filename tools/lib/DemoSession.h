@@ -25,6 +25,7 @@
 #include "DemoMatchPlay.h"
 #include "DemoMatchRoom.h"
 #include "DemoRainbow.h"
+#include "DemoCohabitHouse.h"
 #include "DemoRoomInvite.h"
 #include "DemoRichList.h"
 #include "DemoItemUse.h"
@@ -118,6 +119,8 @@ public:
     void EnableLeanRoom(bool on) { m_bLeanRoom = on; }
     // The player's partner and a further friend wait in the hall (the cohabitation invitation).
     void EnableHousemates(bool on);
+    // The account shares a love house with a generated partner ("Intohouse" lets it in).
+    void EnableCohabit(bool on) { m_bCohabit = on; }
     // The plain dance rooms play show time (game mode 4 in the room block).
     void EnableShowTimeRoom(bool on) { m_bShowTimeRoom = on; }
     // The account has a security password, the login password: the login tells the client so,
@@ -143,6 +146,7 @@ private:
     };
     static const Route* FindRoute(uint16_t id);
     void Note(const std::string& text) const;
+    bool HandleCohabit(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 
     bool OnLogin(Request& r, std::vector<plat::CMsg>& out);
     bool OnTokenCode(Request& r, std::vector<plat::CMsg>& out);
@@ -281,6 +285,8 @@ private:
     CDemoSocial m_social;
     CDemoProfilePages m_profilePages;
     CDemoRoomInvite m_roomInvite;
+    CDemoCohabitHouse m_cohabit;
+    bool m_bCohabit = false;
     CDemoMail m_mail;
     CDemoRankings m_rankings;
     CDemoContest m_contest;

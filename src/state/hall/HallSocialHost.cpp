@@ -45,3 +45,6 @@ void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }
 void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }
 
 void CHallSocialHost::RebuildAvatar() { m_hall.DressPanelAvatar(); }
+
+// The hall fades out and switches to the love house, whether the player asked or was let in.
+void CHallSocialHost::LeaveForLoveHouse(bool) { m_hall.EnterLoveHouse(); }

@@ -31,6 +31,7 @@ public:
     bool OpenSynthesis() override;
     void ShowFamilyShopBubble() override;
     void RebuildAvatar() override;
+    void LeaveForLoveHouse(bool asked) override;
 
 private:
     CStateCommunityHall& m_hall;

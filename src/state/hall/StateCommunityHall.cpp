@@ -58,6 +58,7 @@
 #include "store/SmallStores.h"
 #include "state/hall/HallSocialHost.h"
 #include "state/social/SocialBox.h"
+#include "state/social/SocialHouseReplies.h"
 #include "state/social/SocialReplies.h"
 
 namespace {
@@ -119,6 +120,8 @@ CStateCommunityHall::CStateCommunityHall() : m_rooms([](const std::string& text)
     const CChatSysMgr* chat = CChatSysMgr::Instance();
     return chat ? chat->GetWordFilter().FilterText(text.c_str()) : text;
 }) {
+    m_pHouseHost = std::make_unique<CHallSocialHost>(*this);
+    m_pHouseReplies = std::make_unique<CSocialHouseReplies>(*m_pHouseHost);
     // The two sets share the one dialog layer: a dialog of one closes those of the other.
     m_itemDialogs.SetBeforeOpen([this] { m_panelDialogs.Clear(); m_partnerDialogs.Clear(); });
     m_panelDialogs.SetBeforeOpen([this] { m_itemDialogs.Clear(); m_partnerDialogs.Clear(); });
@@ -664,6 +667,8 @@ void CStateCommunityHall::LeaveStep() {
     if (states && route != 41 && route != 42 && m_nTargetState > 0) states->RequestState(m_nTargetState);
 }
 
+void CStateCommunityHall::EnterLoveHouse() { LeaveForButton(26); }
+
 void CStateCommunityHall::LeaveForButton(int state) {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         ui->FadeOut(kHallFadeMs);
@@ -835,7 +840,12 @@ void CStateCommunityHall::OnMessage(CMsg& msg) {
         else
             OnMessageElsewhere(msg, handled);
     }
-    // Replies the hall's tables leave to the shared social handlers.
-    if (!handled) ForwardToSocial(msg);
+    // Replies the hall's tables leave to the shared social handlers; without them (away from the
+    // dance place) the love-house entry answer and the move-in notice still lead into the house.
+    const bool houseEntry = msg.GetID() == 13006 || msg.GetID() == 13056;
+    if (!handled && !ForwardToSocial(msg) && !m_pSocial && houseEntry && m_pHouseReplies) {
+        msg.Clear();
+        m_pHouseReplies->OnMessage(msg);
+    }
     OfferToDialogs(msg);
 }

@@ -51,6 +51,7 @@ class CCtlScrollBar;
 
 class CHallSocialHost;
 class CSocialReplies;
+class CSocialHouseReplies;
 
 class CStateCommunityHall : public IState {
 public:
@@ -133,6 +134,8 @@ public:
     bool AnyHallDialogOpen() const;
     // The mail, pet child and certificate dialogs, opened from the panel, menus and replies.
     CItemDialogSet& ItemDialogs() { return m_itemDialogs; }
+    // The server let the player into the love house: fade out, then state 26.
+    void EnterLoveHouse();
     // The options, friend notice, add-friend and rainbow task dialogs.
     CPanelDialogSet& PanelDialogs() { return m_panelDialogs; }
     // The partner team dialogs ("partner").
@@ -431,5 +434,8 @@ private:
     // The shared player lists, own panel, menus and social replies, once the lobby panel is built.
     std::unique_ptr<CHallSocialHost> m_pSocialHost;
     std::unique_ptr<CSocialReplies> m_pSocial;
+    // The love-house entry answers away from the dance place, where the shared replies are not up.
+    std::unique_ptr<CHallSocialHost> m_pHouseHost;
+    std::unique_ptr<CSocialHouseReplies> m_pHouseReplies;
     uint8_t m_bSocialBound = 0;
 };

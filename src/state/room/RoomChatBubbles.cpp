@@ -33,11 +33,11 @@ Ctl2D::CCtlChatBubble* ChatBubblesMake(Ctl2D::CCtlBase* window, uint32_t colour,
 
 CRoomChatBubbles::~CRoomChatBubbles() { Destroy(); }
 
-void CRoomChatBubbles::Create(bool dragBubbles) {
+void CRoomChatBubbles::Create(bool dragBubbles, int seats) {
     Destroy();
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (!ui) return;
-    for (int seat = 0; seat < SEATS; ++seat) {
+    for (int seat = 0; seat < seats && seat < SEATS; ++seat) {
         Ctl2D::CCtlBase* window = ui->GetSlotWindow(seat);
         if (!window) continue;
         const size_t s = static_cast<size_t>(seat);

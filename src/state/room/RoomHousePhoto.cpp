@@ -43,8 +43,10 @@ const plat::D3DXVECTOR3 kPhotoEye(0, 0, -120), kPhotoAt(0, 3, 0), kPhotoUp(0, 1,
 // The record's worn slots as the photo keeps them: the first part of the outfit.
 constexpr int kPhotoWornSlots = 20;
 
+}  // namespace
+
 // The background picture under the figures, stretched over the whole picture.
-void PhotoDrawBackground(uint32_t background) {
+void room_photo::DrawBackground(uint32_t background) {
     if (!g_pRenderSys || !g_pTextureMgr) return;
     char name[64];
     std::snprintf(name, sizeof name, "PhotoSticker\\PS_BG_%u.png", background);
@@ -81,6 +83,8 @@ void PhotoDrawBackground(uint32_t background) {
     g_pTextureMgr->Release(picture.handle);
 }
 
+namespace {
+
 // Places a viewer's figure as the photo was taken: its offsets, its two turns and its size.
 void PhotoPlaceFigure(Ctl2D::CCtlAvtShow& viewer, const HousePhoto& photo, int figure) {
     const int32_t* offset = photo.positions[figure];
@@ -100,15 +104,9 @@ float room_photo::RecordFloat(int32_t bits) {
     return value == value && value > -1e6f && value < 1e6f ? value : 0.0f;
 }
 
-void CStateRoom::ShowCohabitPhoto() {
-    SelectPack("Datas\\Avatar.bin");
-    for (int i = 0; i < 2; ++i) m_photo.viewers[i] = dynamic_cast<Ctl2D::CCtlAvtShow*>(Control(kPhotoViewerNames[i]));
-    const CRoomMemberData* house = CRoomMemberData::Instance();
-    if (!house || !house->photoPresent) return;
-    CreateCohabitPhotoPicture();
-    const HousePhoto& photo = house->photo;
+void room_photo::PoseFigures(State& state, const HousePhoto& photo) {
     for (int i = 0; i < 2; ++i) {
-        Ctl2D::CCtlAvtShow* viewer = m_photo.viewers[i];
+        Ctl2D::CCtlAvtShow* viewer = state.viewers[i];
         if (!viewer) continue;
         CPlayerInfo resident;
         resident.Clear();
@@ -127,70 +125,62 @@ void CStateRoom::ShowCohabitPhoto() {
                 avatar->PlayMotion(pose, 0, 1, 0, 0, -1, -1);
         if (CAnimPlayer* anim = avatar->GetAnimPlayer()) anim->m_bMirror = photo.figureFlags[i] != 0 ? 1 : 0;
     }
-    m_photo.label = dynamic_cast<Ctl2D::CCtlLabel*>(Control("lbl_Avt_photo"));
 }
 
-void CStateRoom::CreateCohabitPhotoPicture() {
-    if (!g_pTextureMgr || m_photo.picture.handle) return;
-    m_photo.picture = g_pTextureMgr->CreatePic(kPhotoPictureName, room_photo::kWidth, room_photo::kHeight,
-                                               TEXTURE_RENDER_TARGET, plat::D3DFMT_A8R8G8B8);
-    m_photo.picture.left = m_photo.picture.top = 0;
-    m_photo.picture.right = static_cast<int32_t>(room_photo::kWidth);
-    m_photo.picture.bottom = static_cast<int32_t>(room_photo::kHeight);
-    m_photo.picture.rectSet = 1;
-    plat::CD3DTexture* texture = g_pTextureMgr->GetD3DTexture(m_photo.picture.handle);
-    if (texture && plat::FAILED(texture->GetSurfaceLevel(0, &m_photo.surface))) m_photo.surface = nullptr;
+void room_photo::CreatePicture(State& state, const char* name) {
+    if (!g_pTextureMgr || state.picture.handle) return;
+    state.picture = g_pTextureMgr->CreatePic(name, room_photo::kWidth, room_photo::kHeight, TEXTURE_RENDER_TARGET,
+                                             plat::D3DFMT_A8R8G8B8);
+    state.picture.left = state.picture.top = 0;
+    state.picture.right = static_cast<int32_t>(room_photo::kWidth);
+    state.picture.bottom = static_cast<int32_t>(room_photo::kHeight);
+    state.picture.rectSet = 1;
+    plat::CD3DTexture* texture = g_pTextureMgr->GetD3DTexture(state.picture.handle);
+    if (texture && plat::FAILED(texture->GetSurfaceLevel(0, &state.surface))) state.surface = nullptr;
 }
 
-void CStateRoom::StepHousePhoto() {
+bool room_photo::Step(State& state) {
     plat::CD3DDevice* device = CurrentRenderDevice();
-    if (!device || !m_photo.picture.handle) return;
+    if (!device || !state.picture.handle) return false;
     if (device->TestCooperativeLevel() != plat::D3D_OK) {
         // The device cannot be reset while the surface is held.
-        if (m_photo.surface) m_photo.surface->Release();
-        m_photo.surface = nullptr;
-        m_photo.lost = 1;
-        return;
+        if (state.surface) state.surface->Release();
+        state.surface = nullptr;
+        state.lost = 1;
+        return false;
     }
-    if (m_photo.lost && m_photo.done) {
-        m_photo.lost = 0;
-        plat::CD3DTexture* texture = g_pTextureMgr ? g_pTextureMgr->GetD3DTexture(m_photo.picture.handle) : nullptr;
-        if (texture && plat::FAILED(texture->GetSurfaceLevel(0, &m_photo.surface))) m_photo.surface = nullptr;
+    if (state.lost && state.done) {
+        state.lost = 0;
+        plat::CD3DTexture* texture = g_pTextureMgr ? g_pTextureMgr->GetD3DTexture(state.picture.handle) : nullptr;
+        if (texture && plat::FAILED(texture->GetSurfaceLevel(0, &state.surface))) state.surface = nullptr;
         // The kept pixels go back through the copy; the figures are not drawn again.
         plat::D3DLOCKED_RECT locked{};
-        if (m_photo.copySurface && !m_photo.pixels.empty() &&
-            plat::SUCCEEDED(m_photo.copySurface->LockRect(&locked, nullptr, 0))) {
-            const size_t bytes = std::min(m_photo.pixels.size(),
-                                          static_cast<size_t>(locked.Pitch) * room_photo::kHeight);
-            std::memcpy(locked.pBits, m_photo.pixels.data(), bytes);
-            m_photo.copySurface->UnlockRect();
+        if (state.copySurface && !state.pixels.empty() &&
+            plat::SUCCEEDED(state.copySurface->LockRect(&locked, nullptr, 0))) {
+            const size_t bytes = std::min(state.pixels.size(), static_cast<size_t>(locked.Pitch) * room_photo::kHeight);
+            std::memcpy(locked.pBits, state.pixels.data(), bytes);
+            state.copySurface->UnlockRect();
         }
-        if (m_photo.surface && m_photo.copySurface) device->UpdateSurface(m_photo.copySurface, nullptr, m_photo.surface, nullptr);
-        return;
+        if (state.surface && state.copySurface) device->UpdateSurface(state.copySurface, nullptr, state.surface, nullptr);
+        return false;
     }
-    if (m_photo.lost && !m_photo.done) {
-        plat::CD3DTexture* texture = g_pTextureMgr ? g_pTextureMgr->GetD3DTexture(m_photo.picture.handle) : nullptr;
-        if (texture && plat::FAILED(texture->GetSurfaceLevel(0, &m_photo.surface))) m_photo.surface = nullptr;
-        m_photo.lost = 0;
+    if (state.lost && !state.done) {
+        plat::CD3DTexture* texture = g_pTextureMgr ? g_pTextureMgr->GetD3DTexture(state.picture.handle) : nullptr;
+        if (texture && plat::FAILED(texture->GetSurfaceLevel(0, &state.surface))) state.surface = nullptr;
+        state.lost = 0;
     }
-    const CRoomInfo* room = CRoomInfo::Instance();
-    const CRoomMemberData* house = CRoomMemberData::Instance();
-    if (m_photo.done || !house || !house->photoPresent || !room || room->memberRoom != 1 || !m_bLayoutReady) return;
-    RenderHousePhoto();
-    ResetHouseViewers();
-    m_photo.done = 1;
+    return !state.done;
 }
 
-void CStateRoom::RenderHousePhoto() {
-    if (!g_pRenderSys || !m_photo.surface) return;
+void room_photo::Render(State& state, uint32_t background, CScene* scene) {
+    if (!g_pRenderSys || !state.surface) return;
     plat::CD3DSurface* screen = nullptr;
     g_pRenderSys->GetRenderTarget(0, &screen);
-    g_pRenderSys->SetRenderTarget(0, m_photo.surface);
+    g_pRenderSys->SetRenderTarget(0, state.surface);
     const plat::D3DVIEWPORT9 viewport{0, 0, room_photo::kWidth, room_photo::kHeight, 0.0f, 1.0f};
     g_pRenderSys->SetViewport(&viewport);
     g_pRenderSys->Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    const CRoomMemberData* house = CRoomMemberData::Instance();
-    PhotoDrawBackground(house ? house->photo.extraValue : 0);
+    DrawBackground(background);
     plat::D3DXMATRIX view, projection;
     plat::D3DXMatrixLookAtLH(&view, &kPhotoEye, &kPhotoAt, &kPhotoUp);
     plat::D3DXMatrixOrthoLH(&projection, 128, 87, 5, 75000);
@@ -200,7 +190,7 @@ void CStateRoom::RenderHousePhoto() {
     const RenderLight light = room_avatar::RoomLight();
     g_pRenderSys->SetLight(0, &light);
     // The partner first, then the host in front.
-    for (Ctl2D::CCtlAvtShow* viewer : {m_photo.viewers[1], m_photo.viewers[0]}) {
+    for (Ctl2D::CCtlAvtShow* viewer : {state.viewers[1], state.viewers[0]}) {
         CAvatar* avatar = viewer ? viewer->GetAvatar() : nullptr;
         if (!avatar) continue;
         if (CSceneNode* root = viewer->GetSceneRoot()) {
@@ -213,31 +203,33 @@ void CStateRoom::RenderHousePhoto() {
         avatar->Draw();
     }
     g_pRenderSys->SetLight(0, nullptr);
-    if (m_pScene) m_pScene->SetPhotoFrameTexture(m_photo.picture.handle);
-    SaveHousePhoto();
+    if (scene) scene->SetPhotoFrameTexture(state.picture.handle);
+    Save(state);
     if (screen) {
         g_pRenderSys->SetRenderTarget(0, screen);
         screen->Release();
     }
+    ResetViewers(state);
+    state.done = 1;
 }
 
-void CStateRoom::SaveHousePhoto() {
+void room_photo::Save(State& state) {
     plat::CD3DDevice* device = CurrentRenderDevice();
-    if (!device || !m_photo.surface) return;
-    if (!m_photo.copySurface &&
+    if (!device || !state.surface) return;
+    if (!state.copySurface &&
         plat::FAILED(device->CreateOffscreenPlainSurface(room_photo::kWidth, room_photo::kHeight, plat::D3DFMT_A8R8G8B8,
-                                                         plat::D3DPOOL_SYSTEMMEM, &m_photo.copySurface)))
+                                                         plat::D3DPOOL_SYSTEMMEM, &state.copySurface)))
         return;
-    device->GetRenderTargetData(m_photo.surface, m_photo.copySurface);
+    device->GetRenderTargetData(state.surface, state.copySurface);
     plat::D3DLOCKED_RECT locked{};
-    if (plat::FAILED(m_photo.copySurface->LockRect(&locked, nullptr, plat::D3DLOCK_READONLY))) return;
+    if (plat::FAILED(state.copySurface->LockRect(&locked, nullptr, plat::D3DLOCK_READONLY))) return;
     const size_t bytes = static_cast<size_t>(locked.Pitch) * room_photo::kHeight;
-    m_photo.pixels.assign(static_cast<const uint8_t*>(locked.pBits), static_cast<const uint8_t*>(locked.pBits) + bytes);
-    m_photo.copySurface->UnlockRect();
+    state.pixels.assign(static_cast<const uint8_t*>(locked.pBits), static_cast<const uint8_t*>(locked.pBits) + bytes);
+    state.copySurface->UnlockRect();
 }
 
-void CStateRoom::ResetHouseViewers() {
-    for (Ctl2D::CCtlAvtShow* viewer : m_photo.viewers) {
+void room_photo::ResetViewers(State& state) {
+    for (Ctl2D::CCtlAvtShow* viewer : state.viewers) {
         if (!viewer) continue;
         if (Ctl2D::CCtlLabel* picture = viewer->GetPictureLabel()) picture->Show(false);
         viewer->ShowPicture("");
@@ -246,12 +238,45 @@ void CStateRoom::ResetHouseViewers() {
     }
 }
 
-void CStateRoom::ReleaseHousePhoto() {
-    for (plat::CD3DSurface** surface : {&m_photo.surface, &m_photo.copySurface}) {
+void room_photo::Release(State& state) {
+    for (plat::CD3DSurface** surface : {&state.surface, &state.copySurface}) {
         if (*surface) (*surface)->Release();
         *surface = nullptr;
     }
-    m_photo.pixels.clear();
-    if (m_photo.picture.handle && g_pTextureMgr) g_pTextureMgr->Release(m_photo.picture.handle);
-    m_photo.picture = PicRecord();
+    state.pixels.clear();
+    if (state.picture.handle && g_pTextureMgr) g_pTextureMgr->Release(state.picture.handle);
+    state.picture = PicRecord();
+    state.done = 0;
+    state.lost = 0;
 }
+
+void CStateRoom::ShowCohabitPhoto() {
+    SelectPack("Datas\\Avatar.bin");
+    for (int i = 0; i < 2; ++i) m_photo.viewers[i] = dynamic_cast<Ctl2D::CCtlAvtShow*>(Control(kPhotoViewerNames[i]));
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    if (!house || !house->photoPresent) return;
+    CreateCohabitPhotoPicture();
+    room_photo::PoseFigures(m_photo, house->photo);
+    m_photo.label = dynamic_cast<Ctl2D::CCtlLabel*>(Control("lbl_Avt_photo"));
+}
+
+void CStateRoom::CreateCohabitPhotoPicture() { room_photo::CreatePicture(m_photo, kPhotoPictureName); }
+
+void CStateRoom::StepHousePhoto() {
+    if (!room_photo::Step(m_photo)) return;
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    if (!house || !house->photoPresent || !room || room->memberRoom != 1 || !m_bLayoutReady) return;
+    RenderHousePhoto();
+}
+
+void CStateRoom::RenderHousePhoto() {
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    room_photo::Render(m_photo, house ? house->photo.extraValue : 0, m_pScene);
+}
+
+void CStateRoom::SaveHousePhoto() { room_photo::Save(m_photo); }
+
+void CStateRoom::ResetHouseViewers() { room_photo::ResetViewers(m_photo); }
+
+void CStateRoom::ReleaseHousePhoto() { room_photo::Release(m_photo); }

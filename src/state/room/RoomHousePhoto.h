@@ -8,6 +8,9 @@
 
 #include "system/TextureMgr.h"
 
+class CScene;
+struct HousePhoto;
+
 namespace plat {
 class CD3DSurface;
 }
@@ -36,5 +39,21 @@ struct State {
 
 // The photo record keeps its 32-bit floats (offsets, turns, zoom) in integer slots, bit for bit.
 float RecordFloat(int32_t bits);
+
+// The two figures built from the photo record into the state's viewers, posed and turned.
+void PoseFigures(State& state, const HousePhoto& photo);
+// The render-target picture of that name with its first level as the surface (once).
+void CreatePicture(State& state, const char* name);
+// The photo's background picture drawn over the whole target.
+void DrawBackground(uint32_t background);
+// Once a frame: gives the surface back while the device is lost and writes the kept pixels back
+// after it; true while the figures still wait to be drawn.
+bool Step(State& state);
+// Draws background and figures into the picture, hands it to the scene's photo frame, keeps the
+// pixels and frees the viewers for other use.
+void Render(State& state, uint32_t background, CScene* scene);
+void Save(State& state);
+void ResetViewers(State& state);
+void Release(State& state);
 
 }  // namespace room_photo

@@ -67,7 +67,6 @@ constexpr uint16_t kHouseFlag2Ntf = 13061;
 constexpr int kHouseSitGroup = 66;
 // The task billboard: its frame lists by task state (255 waiting, 0 under way, 1 done), its size,
 // its place per house kind and its frame time.
-constexpr const char* kHouseTaskFrames[3] = {"Room\\task.an", "Room\\tasking.an", "Room\\tasked.an"};
 constexpr float kHouseTaskSize = 13;
 constexpr float kHouseTaskPlaces[3][3] = {{-343.22f, 72.0f, -73.0f}, {-331.59f, 72.38f, -33.3f}, {-318.237f, 82.33f, -80.68f}};
 constexpr uint32_t kHouseTaskFrameMs = 150;
@@ -867,23 +866,29 @@ void CStateRoom::RefreshTaskIcon() {
     if (m_byTaskIcon == 2) RemoveTaskBillboard();
 }
 
+CBillboardSet* room_house::CreateTaskBoard(uint8_t houseKind, const char* folder,
+                                           std::array<std::vector<PicRecord>, 3>& frames) {
+    static constexpr const char* kBoardPictures[3] = {"task.an", "tasking.an", "tasked.an"};
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (g_pUIPicMgr) g_pUIPicMgr->GetPic(std::string(folder) + kBoardPictures[i], &frames[i]);
+    CBillboardSet* board = CreateBillboardSet();
+    board->CreateBillboard(plat::D3DXVECTOR3(0, 0, 0), plat::D3DXVECTOR2(kHouseTaskSize, kHouseTaskSize));
+    board->m_eBlendSrc = RBF_SRCALPHA;
+    board->m_eBlendDst = RBF_INVSRCALPHA;
+    board->m_nQueueIndex = kHouseTaskQueue;
+    if (!frames[0].empty()) board->SetFrame(frames[0][0]);
+    if (houseKind >= 1 && houseKind <= 3) {
+        const float* at = kHouseTaskPlaces[houseKind - 1];
+        board->SetPositionXYZ(at[0], at[1], at[2]);
+    }
+    if (g_pSceneMgr && board->m_pParent != g_pSceneMgr->GetRoot()) g_pSceneMgr->GetRoot()->AttachChild(board);
+    return board;
+}
+
 void CStateRoom::CreateTaskBillboard() {
     if (m_pTaskBoard || !IsOwnLoveHouse() || !g_pSceneMgr) return;
-    for (size_t i = 0; i < m_taskFrames.size(); ++i)
-        if (g_pUIPicMgr) g_pUIPicMgr->GetPic(kHouseTaskFrames[i], &m_taskFrames[i]);
-    m_pTaskBoard = CreateBillboardSet();
-    m_pTaskBoard->CreateBillboard(plat::D3DXVECTOR3(0, 0, 0), plat::D3DXVECTOR2(kHouseTaskSize, kHouseTaskSize));
-    m_pTaskBoard->m_eBlendSrc = RBF_SRCALPHA;
-    m_pTaskBoard->m_eBlendDst = RBF_INVSRCALPHA;
-    m_pTaskBoard->m_nQueueIndex = kHouseTaskQueue;
-    if (!m_taskFrames[0].empty()) m_pTaskBoard->SetFrame(m_taskFrames[0][0]);
     const CRoomMemberData* house = CRoomMemberData::Instance();
-    const uint8_t kind = house ? house->houseKind : 0;
-    if (kind >= 1 && kind <= 3) {
-        const float* at = kHouseTaskPlaces[kind - 1];
-        m_pTaskBoard->SetPositionXYZ(at[0], at[1], at[2]);
-    }
-    if (m_pTaskBoard->m_pParent != g_pSceneMgr->GetRoot()) g_pSceneMgr->GetRoot()->AttachChild(m_pTaskBoard);
+    m_pTaskBoard = room_house::CreateTaskBoard(house ? house->houseKind : 0, "Room\\", m_taskFrames);
     m_nTaskStamp = LocalNow();
     m_nTaskFrame = 0;
 }

@@ -3,8 +3,13 @@
 // off the furniture, the server's refusal texts and the task icon's state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "system/TextureMgr.h"
+
+class CBillboardSet;
 
 namespace room_house {
 
@@ -47,6 +52,10 @@ const char* PlantRaiseText(int32_t result);
 int PricePercent(uint8_t level);
 // The pot style (1-3) a pot-style item gives; 0 for items without one.
 uint8_t PotStyleOf(uint32_t item);
+
+// The task board over a house kind's task place (the origin for other kinds): its three frame
+// lists (task, tasking, tasked) fetched from `folder`, the first shown, hung under the scene root.
+CBillboardSet* CreateTaskBoard(uint8_t houseKind, const char* folder, std::array<std::vector<PicRecord>, 3>& frames);
 
 // The task icon of a list of task states: 1 when any is 1, else 255 when any is 255, else 0 when
 // any is 0, else 2 (no icon).

@@ -255,15 +255,20 @@ std::array<int32_t, CRoomSeatTag::HEADS> CRoomSeatTag::HeadLayout(int last, cons
     return xs;
 }
 
-void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
+void CRoomSeatTag::PlaceNameRow(const CPlayerInfo& record) {
     Show(true);
     const std::string name = record.name;
     // A name is plain text, never a format.
     m_name->SetText(name);
+    // Placed where the tag's layout puts it on every drawing, so a redrawn tag never climbs.
     MoveTo(m_name, -60, -55);
     const int32_t nameX = X(m_name), nameY = Y(m_name);
     MoveTo(m_level, nameX + 4 * SeatTagLength(name), nameY);
     MoveTo(m_itemViewer, nameX + 4 * SeatTagLength(name) + 110, nameY);
+}
+
+void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
+    PlaceNameRow(record);
     DrawTitle(record);
     DrawShowcase(record);
     DrawHeads(record);
@@ -280,6 +285,36 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
     }
     SetWeight(m_name, playSeat);
     SetWeight(m_level, playSeat);
+    DrawFamily(record, true);
+    m_arrow->Show(own);
+}
+
+void CRoomSeatTag::DrawResident(const CPlayerInfo& record, bool own) {
+    PlaceNameRow(record);
+    DrawTitle(record);
+    DrawShowcase(record);
+    DrawResidentHeads(record);
+    DrawLevel(record, record.levelMask != 0);
+    const bool high = record.level >= 196 && record.level != 0xffff;
+    SeatTagStyle(m_name, high ? kSeatTagHighWatcherColour : 0xffffffff, 14, 3);
+    SeatTagStyle(m_level, 0xffffffff, 14, 3);
+    SetWeight(m_name, true);
+    SetWeight(m_level, true);
+    DrawFamily(record, false);
+    m_arrow->Show(own);
+}
+
+int CRoomSeatTag::DrawResidentHeads(const CPlayerInfo& record) {
+    const int last = DrawHeads(record);
+    // Entry 0 of a title table only says that nothing is shown.
+    if (m_title->GetText() == TitleNames(TitleCategory::Level)[0]) {
+        m_title->SetText("");
+        MoveTo(m_title, -40, Y(m_title));
+    }
+    return last;
+}
+
+void CRoomSeatTag::DrawFamily(const CPlayerInfo& record, bool withRank) {
     m_familyRank->Show(false);
     if (!SeatTagHasFamily(record)) {
         MoveTo(m_arrow, X(m_arrow), -65);
@@ -297,10 +332,9 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
                Y(m_familyName) - 3);
         for (CCtlLabel* head : m_heads) MoveTo(head, X(head), -70);
         ShowEmblemFrame(record.familyValueA);
-        ShowFamilyRank(record.familyByteC);
+        if (withRank) ShowFamilyRank(record.familyByteC);
         MoveTo(m_side, X(m_emblem) - 45, Y(m_emblem));
     }
-    m_arrow->Show(own);
 }
 
 void CRoomSeatTag::ShowFamilyRank(uint8_t rank) {

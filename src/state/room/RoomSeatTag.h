@@ -44,10 +44,15 @@ public:
     bool IsShown() const;
     // Name, level, title (unless hidden), family and the own arrow of a player.
     void Draw(const CPlayerInfo& record, bool playSeat, bool own);
+    // The love house's panel of a resident: white name and level (an orange name from level
+    // 196), no family rank, and no title text for a title table's first entry.
+    void DrawResident(const CPlayerInfo& record, bool own);
     void DrawLevel(const CPlayerInfo& record, bool masked);
     // The six head achievement pictures; with none, the title (without its hidden rule). Returns
     // the number of slots laid out. A player who wears honours shows none and keeps the title.
     int DrawHeads(const CPlayerInfo& record);
+    // The same in the love house, where a title table's first entry shows no text.
+    int DrawResidentHeads(const CPlayerInfo& record);
     // The worn honours of the player (the player manager's lists by name) on the showcase
     // viewers, one group-A honour on the side viewer; the title only without a showcase. Returns
     // the number of showcase entries (0 for a player whose lists are not known).
@@ -94,6 +99,8 @@ private:
     // Name and level labels: bold on play seats, normal on watcher places.
     static void SetWeight(Ctl2D::CCtlLabel* label, bool bold);
     void ShowFamilyRank(uint8_t rank);
+    void PlaceNameRow(const CPlayerInfo& record);
+    void DrawFamily(const CPlayerInfo& record, bool withRank);
     static void MoveTo(Ctl2D::CCtlBase* widget, int32_t x, int32_t y);
     void SetPicture(Ctl2D::CCtlLabel* widget, const std::string& picture);
     void DrawTitle(const CPlayerInfo& record);

@@ -1,0 +1,687 @@
+#include "state/house/StateCohabitHouse.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlChatBubble.h"
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
+#include "2DControl/UIEffect.h"
+#include "DlgBase.h"
+#include "MsgHelpers.h"
+#include "StateMgr.h"
+#include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
+#include "chat/RoomMemberData.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "dialog/bag/ItemDlg.h"
+#include "dialog/global/EventInquiresDlg.h"
+#include "dialog/global/MailDlg.h"
+#include "dialog/info/PetInfoDlg.h"
+#include "dialog/refine/RefineDlg.h"
+#include "platform/core/Time.h"
+#include "scene/AvatarActor.h"
+#include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
+#include "state/house/HouseAvatarRules.h"
+#include "state/room/RoomChatBubbles.h"
+#include "state/room/RoomLoveHouse.h"
+#include "state/room/RoomSeatTag.h"
+#include "system/BillboardSet.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
+#include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
+#include "system/EntityNode.h"
+#include "system/SceneNode.h"
+#include "system/UIPicMngr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+using Ctl2D::CCtlBase;
+using Ctl2D::CCtlElement;
+
+constexpr int kHouseHelpConfigByte = 7;
+constexpr const char* kHousePrepareSets[] = {"My3dHouse\\",   "room\\",     "myhousedlg\\",         "arrow\\",
+                                             "Plant\\",       "Bubble2\\",  "CohabitHouseSetDlg\\", "PlantExpr\\",
+                                             "PlantTip\\",    "InterMotion\\", "DodozCallDlg\\",    "Baby\\"};
+constexpr const char* kHouseLeaveSets[] = {"My3dHouse\\", "room\\",      "myhousedlg\\", "Plant\\", "Bubble2\\",
+                                           "CohabitHouseSetDlg\\", "InterMotion\\"};
+constexpr const char* kHouseLeaveLaterSets[] = {"PlantTip\\", "DodozCallDlg\\", "Baby\\"};
+constexpr const char* kHouseDistricts[4] = {"LabMoonCity", "LabAngelCounty", "LabStarLight", "LabRainBow"};
+constexpr uint32_t kHouseServerShadow = 0xff1263a1;
+
+using Slot = CStateCohabitHouse::Slot;
+
+// OnBack asks the first open of these to close.
+constexpr Slot kHouseOverlayOrder[] = {
+    CStateCohabitHouse::OVER_PLAYER_INFO, CStateCohabitHouse::OVER_MAIL,      CStateCohabitHouse::OVER_REFINE,
+    CStateCohabitHouse::OVER_REFINE_EX,   CStateCohabitHouse::OVER_TREASURE,  CStateCohabitHouse::OVER_RIGHTS,
+    CStateCohabitHouse::OVER_LOVE_TREE,   CStateCohabitHouse::OVER_RAINBOW};
+// While any of these is open an unhandled message goes to the first group, in its order.
+constexpr Slot kHouseRewindWhenOpen[] = {
+    CStateCohabitHouse::MAIL,        CStateCohabitHouse::WARDROBE,   CStateCohabitHouse::ITEM_BAG,
+    CStateCohabitHouse::MUSIC_PLAYER, CStateCohabitHouse::TV,        CStateCohabitHouse::PET,
+    CStateCohabitHouse::HOUSE_INFO,  CStateCohabitHouse::DECORATION, CStateCohabitHouse::BABY,
+    CStateCohabitHouse::EVENTS,      CStateCohabitHouse::CERTIFICATE, CStateCohabitHouse::BANGLE_SHOW,
+    CStateCohabitHouse::VIP};
+constexpr Slot kHouseFirstGroup[] = {
+    CStateCohabitHouse::CERTIFICATE, CStateCohabitHouse::BANGLE_SHOW, CStateCohabitHouse::VIP,
+    CStateCohabitHouse::MAIL,        CStateCohabitHouse::WARDROBE,    CStateCohabitHouse::BABY,
+    CStateCohabitHouse::EVENTS,      CStateCohabitHouse::ITEM_BAG,    CStateCohabitHouse::MUSIC_PLAYER,
+    CStateCohabitHouse::TV,          CStateCohabitHouse::PET,         CStateCohabitHouse::HOUSE_INFO,
+    CStateCohabitHouse::DECORATION};
+// Then each open one of these, whatever else is open.
+constexpr Slot kHouseSecondGroupHead[] = {CStateCohabitHouse::EXCHANGE_AWARD, CStateCohabitHouse::TASKS};
+constexpr Slot kHouseSecondGroupTail[] = {CStateCohabitHouse::PIECES, CStateCohabitHouse::OUTFIT_SPLIT,
+                                          CStateCohabitHouse::BANGLE_WORKSHOP};
+
+void HouseLoadPics(const char* set) {
+    if (g_pUIPicMgr) g_pUIPicMgr->LoadPics(set, 0);
+}
+
+void HouseUnloadPics(const char* set) {
+    if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(set);
+}
+
+CCtlBase* HouseControl(const std::string& name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    return ui ? ui->FindControl(name) : nullptr;
+}
+
+void HouseShow(const std::string& name, bool shown) {
+    if (CCtlBase* control = HouseControl(name)) control->Show(shown);
+}
+
+void HouseEnable(const std::string& name, bool enabled) {
+    if (CCtlBase* control = HouseControl(name)) control->Enable(enabled);
+}
+
+void HouseRestart(const char* name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Restart();
+}
+
+void HouseStop(const char* name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Stop();
+}
+
+void HouseLabel(const char* name, const std::string& text, int shadowMode, uint32_t shadow) {
+    auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(HouseControl(name));
+    if (!label) return;
+    // The label's shadow is the control's.
+    if (shadowMode >= 0) {
+        label->SetShadowMode(static_cast<uint8_t>(shadowMode));
+        label->m_dwShadowColor = shadow;
+    }
+    // The texts are the server's: shown as they are, never as a format.
+    label->SetText(text);
+}
+
+uint32_t HouseNow() {
+    CInstanceMgr* instances = CInstanceMgr::Instance();
+    return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : plat::timeGetTime();
+}
+
+
+}  // namespace
+
+std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
+    static const Route kHouseRoutes[] = {
+#define HOUSE_LATER(id, name) {id, nullptr, name}
+#define HOUSE_HERE(id, method) {id, &CStateCohabitHouse::method, #method}
+    HOUSE_LATER(2001, "XGUserInfoAck"),         HOUSE_LATER(2034, "XGFriendAddAck"),
+    HOUSE_LATER(2036, "XGFriendDelAck"),        HOUSE_LATER(2058, "XGInviteNtf"),
+    HOUSE_LATER(2062, "XGBlackAddAck"),         HOUSE_LATER(2064, "XGBlackDelAck"),
+    HOUSE_LATER(2129, "XGInterMotionAck"),      HOUSE_LATER(2131, "XGInterMotionNtf"),
+    HOUSE_LATER(2132, "XGInterMotionStartNtf"), HOUSE_LATER(2141, "XGMemberStatusNtf"),
+    HOUSE_LATER(3003, "IntoRoomAck"),           HOUSE_LATER(3035, "XGActionAck"),
+    HOUSE_LATER(3041, "XGTransformAck"),        HOUSE_LATER(4093, "XGTitleChooseAck"),
+    HOUSE_LATER(6001, "XGMailBoxAck"),          HOUSE_LATER(6501, "XGCoupleApplyNtf"),
+    HOUSE_LATER(6505, "XGCoupleResultNtf"),     HOUSE_LATER(6507, "XGRingChangeAck"),
+    HOUSE_LATER(6511, "XGRingChangeResultNtf"), HOUSE_LATER(7001, "XGItemBagAck"),
+    HOUSE_LATER(7018, "XGItemBagNtf"),          HOUSE_LATER(11013, "XGPetEventNtf"),
+    HOUSE_LATER(11015, "XGPetBagAck"),          HOUSE_LATER(11019, "XGPetStatusNtf"),
+    HOUSE_LATER(11025, "XGPetEvolveAck"),       HOUSE_LATER(11029, "XGPetActionNtf"),
+    HOUSE_LATER(11507, "XGBabyStateNtf"),       HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
+    HOUSE_LATER(13009, "XGCohabitDissolveAck"), HOUSE_LATER(13011, "XGCohabitDissolveCancelAck"),
+    HOUSE_LATER(13023, "XGHouseLeaveAck"),      HOUSE_LATER(13024, "XGHouseLeftNtf"),
+    HOUSE_LATER(13026, "XGHouseMoveNtf"),       HOUSE_LATER(13034, "XGTaskListNtf"),
+    HOUSE_LATER(13040, "XGPlantAddAck"),        HOUSE_LATER(13042, "XGPlantListAck"),
+    HOUSE_LATER(13044, "XGPlantCareAck"),       HOUSE_LATER(13045, "XGPlantInviteAck"),
+    HOUSE_LATER(13047, "XGPlantRaiseAck"),      HOUSE_LATER(13049, "XGPlantRaise2Ack"),
+    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_LATER(13053, "XGHouseStyleAck"),
+    HOUSE_HERE(13057, OnHouseAvatarNtf),        HOUSE_HERE(13058, OnHousePetNtf),
+    HOUSE_LATER(13059, "XGHousePetStateNtf"),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
+    HOUSE_LATER(13062, "XGPlantStateNtf"),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
+    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_LATER(13068, "XGHousePetEmoteNtf"),
+    HOUSE_LATER(13069, "XGHouseEmoteNtf"),      HOUSE_LATER(13070, "XGHouseStyleNtf"),
+    HOUSE_LATER(13072, "XGHousePoseNtf"),       HOUSE_LATER(13076, "XGHouseSitAck"),
+    HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_LATER(13079, "XGHouseSit2Ntf"),
+    HOUSE_LATER(13080, "XGHouseSit3Ntf"),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
+    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_LATER(13086, "XGHousePotKindNtf"),
+    HOUSE_LATER(13087, "XGHouseBabyStateNtf"),  HOUSE_LATER(13088, "XGHouseBabyNtf"),
+    HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
+    HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
+    HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
+    HOUSE_LATER(17013, "XGVipStateNtf"),        HOUSE_HERE(19005, OnRefineExOpenNtf),
+    HOUSE_LATER(56017, "XGGuardianNtf"),        HOUSE_LATER(63301, "XGRainbowTaskOpenAck"),
+#undef HOUSE_LATER
+#undef HOUSE_HERE
+};
+    return kHouseRoutes;
+}
+
+CStateCohabitHouse::CStateCohabitHouse() { ShowSmallLoadingPicture(); }
+
+CStateCohabitHouse::~CStateCohabitHouse() {
+    for (int seat = 0; seat < SEATS; ++seat) DestroyResident(seat);
+    DeleteAllDialogs();
+    m_angelChain.Clear();
+    RemoveTaskBoard();
+    for (auto& panel : m_pSeatPanel) panel.reset();
+    m_bubbles.reset();
+    if (g_pCameraMgr && g_pCameraMgr->GetCurrentCamera() == m_pCamera) g_pCameraMgr->ClearCurrentCamera();
+    delete m_pCamera;
+    m_pCamera = nullptr;
+    if (m_pScene) {
+        CSceneNode* root = m_pScene->GetRootNode();
+        if (root->m_pParent) root->m_pParent->RemoveChild(root);
+        delete m_pScene;
+        m_pScene = nullptr;
+    }
+    ReleaseCouplePhoto();
+}
+
+void CStateCohabitHouse::SendHouse(const CMsg& msg) { SendToServer(msg, 1); }
+
+// --- life cycle ----------------------------------------------------------------------------
+
+void CStateCohabitHouse::Prepare() {
+    for (const char* set : kHousePrepareSets) HouseLoadPics(set);
+}
+
+void CStateCohabitHouse::Initialize() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    CStateMgr* states = CStateMgr::Instance();
+    const int previous = states ? states->GetPrevStateId() : 0;
+    m_nOwnPlace = 255;
+    if (ui) ui->CloseMessageBox();
+    if (g_pSceneMgr) g_pSceneMgr->ClearScene();
+    SelectPack("Datas\\UI.bin");
+    if (ui) ui->CreateMainScreen("My3dHouse\\MyCohabitHouseEx.xml");
+    CreateTaskBoard();
+    FindControls();
+    CreateBubbles();
+    AttachChat();
+    CreateScene();
+    CreateSeatPanels();
+    for (int seat = 0; seat < SEATS; ++seat) {
+        BuildResident(seat);
+        if (CAvatarActor* actor = m_pActor[seat]) {
+            static constexpr int kSavedFlags[SAVED_POSE] = {1, 9, 4, 3, 29, 24, 25, 26, 27, 30};
+            for (int i = 0; i < SAVED_POSE; ++i)
+                m_savedPose[seat][i] = house_rules::ActorPoseFlag(actor->rideFlags, kSavedFlags[i]) ? 1 : 0;
+        } else {
+            std::fill(std::begin(m_savedPose[seat]), std::end(m_savedPose[seat]), uint8_t{0});
+        }
+        m_fPairReturnYaw[seat] = 0;
+        m_nLinkedSeat[seat] = -1;
+    }
+    if (ui) ui->ReverseFade();
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (m_bUiHidden) {
+        HouseRestart("tranwin11");
+        HouseRestart("tranwin21");
+        m_bUiHidden = 0;
+        if (sound) sound->PlayEffect(231);
+    }
+    if (sound && (previous == 18 || previous == 14)) {
+        sound->m_bgmRestart = true;
+        sound->m_bgmOff = false;
+    }
+    CMsg mail(MSG_MAIL_BOX_REQ);
+    CMsgWriteU8(mail, 1);
+    SendHouse(mail);
+    if (previous == 18) SlotNotBuilt(TV, "the house TV");
+    SendHouse(CMsg(MSG_USER_INFO_REQ));
+    SendHouse(CMsg(MSG_ITEM_BAG_REQ));
+    ChooseTaskBoardState();
+    LoadCouplePhoto();
+    m_dwTaskFrameTime = HouseNow();
+    if (sound) sound->LoadRoomEffectFiles();
+    PlaceSeatedResidents();
+}
+
+void CStateCohabitHouse::Leave() {
+    for (int seat = 0; seat < SEATS; ++seat) DestroyResident(seat);
+    if (m_pScene) {
+        CSceneNode* root = m_pScene->GetRootNode();
+        if (root->m_pParent) root->m_pParent->RemoveChild(root);
+        delete m_pScene;
+        m_pScene = nullptr;
+    }
+    if (g_pCameraMgr && g_pCameraMgr->GetCurrentCamera() == m_pCamera) g_pCameraMgr->ClearCurrentCamera();
+    delete m_pCamera;
+    m_pCamera = nullptr;
+    DeleteAllDialogs();
+    m_angelChain.Clear();
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetOverlayDialog(nullptr);
+    // The chat lets go of the bubbles' inputs, and the bubbles go before their shared pictures.
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    m_bubbles.reset();
+    for (const char* set : kHouseLeaveSets) HouseUnloadPics(set);
+    ReleaseCouplePhoto();
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->FreeEffectFiles();
+    for (const char* set : kHouseLeaveLaterSets) HouseUnloadPics(set);
+}
+
+void CStateCohabitHouse::MainStep() {
+    // The rest of the step (walking keys, the music banner, the item-pack effects, the pop menus
+    // and the switch) belongs to the house's frame step.
+    FollowResidents();
+    DriveDialogs();
+    StepCouplePhoto();
+}
+
+void CStateCohabitHouse::OnBack() {
+    for (Slot slot : kHouseOverlayOrder) {
+        if (!m_dialogs[slot]) continue;
+        m_dialogs[slot]->RequestClose();
+        break;
+    }
+    // Escape leaves the house even when it also closed a dialog.
+    RequestLeave(12);
+}
+
+void CStateCohabitHouse::RequestLeave(int hallCode) {
+    if (CStateMgr* states = CStateMgr::Instance()) states->m_nHallAction = hallCode;
+    SendHouse(CMsg(MSG_HOUSE_LEAVE_REQ));
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->SetReplyFlag(false);
+}
+
+// --- dispatch ------------------------------------------------------------------------------
+
+void CStateCohabitHouse::OnMessage(CMsg& msg) {
+    for (const Route& route : Routes()) {
+        if (route.id != msg.GetID()) continue;
+        if (route.handler) (this->*route.handler)(msg);
+        break;
+    }
+    ForwardToDialogs(msg);
+}
+
+void CStateCohabitHouse::ForwardToDialogs(CMsg& msg) {
+    // Each dialog reads the message from its start.
+    auto offer = [&msg](CDlgBase* dialog) {
+        if (!dialog) return;
+        msg.Clear();
+        dialog->OnMessage(msg);
+    };
+    offer(m_dialogs[PHOTO_BOOTH]);
+    const CStateMgr* states = CStateMgr::Instance();
+    bool firstGroup = states && states->GetOverlayDialog();
+    for (Slot slot : kHouseRewindWhenOpen) firstGroup = firstGroup || m_dialogs[slot];
+    for (Slot slot : kHouseOverlayOrder) firstGroup = firstGroup || m_dialogs[slot];
+    if (firstGroup)
+        for (Slot slot : kHouseFirstGroup) offer(m_dialogs[slot]);
+    for (Slot slot : kHouseSecondGroupHead) offer(m_dialogs[slot]);
+    for (Slot slot : kHouseOverlayOrder) offer(m_dialogs[slot]);
+    offer(m_dialogs[CARNIE]);
+    if (m_angelChain.AnyOpen()) {
+        msg.Clear();
+        m_angelChain.Offer(msg);
+    }
+    for (Slot slot : kHouseSecondGroupTail) offer(m_dialogs[slot]);
+}
+
+void CStateCohabitHouse::OnHouseFlag2Ntf(CMsg&) {
+    m_nTaskState = TASK_DONE;
+    if (m_pTaskBoard && !m_taskFrames[2].empty()) m_pTaskBoard->SetFrame(m_taskFrames[2][0]);
+}
+
+void CStateCohabitHouse::OnHouseSitNtf(CMsg& msg) {
+    uint32_t ignored = 0;
+    msg >> ignored;
+}
+
+void CStateCohabitHouse::OnItemPackNtf(CMsg&) {
+    // The effect itself is the item bag replies' business; the count ends the wait for the first.
+    ++m_nPackNtfCount;
+    if (m_nPackNtfCount >= 1) m_bAwaitPackNtf = 0;
+}
+
+void CStateCohabitHouse::OnRefineExOpenNtf(CMsg&) {
+    if (!m_dialogs[OVER_REFINE]) OpenDialog(OVER_REFINE, new CRefineDlg());
+    DeleteDialog(OVER_REFINE_EX);
+}
+
+// --- dialogs -------------------------------------------------------------------------------
+
+bool CStateCohabitHouse::OpenDialog(Slot slot, CDlgBase* dialog) {
+    if (!dialog) return false;
+    if (m_dialogs[slot]) {
+        // An opener never replaces what the slot holds.
+        delete dialog;
+        return false;
+    }
+    m_dialogs[slot] = dialog;
+    return true;
+}
+
+void CStateCohabitHouse::SlotNotBuilt(Slot slot, const char* what) {
+    LOG_WARNING("CStateCohabitHouse", std::string(what) + " is not part of this program; slot " +
+                                          std::to_string(static_cast<int>(slot)) + " stays empty");
+}
+
+void CStateCohabitHouse::DeleteDialog(Slot slot) {
+    delete m_dialogs[slot];
+    m_dialogs[slot] = nullptr;
+}
+
+void CStateCohabitHouse::DeleteAllDialogs() {
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) DeleteDialog(static_cast<Slot>(slot));
+}
+
+void CStateCohabitHouse::DriveDialogs() {
+    for (int s = 0; s < SLOT_COUNT; ++s) {
+        CDlgBase*& dialog = m_dialogs[s];
+        if (!dialog) continue;
+        dialog->Process();
+        if (!dialog->IsClosed()) continue;
+        delete dialog;
+        dialog = nullptr;
+        if (s == PHOTO_BOOTH) {
+            // The booth may have taken a new photo: the frame shows it drawn anew.
+            ReleaseCouplePhoto();
+            LoadCouplePhoto();
+            AttachChat();
+            m_bPhotoRendered = 0;
+        }
+    }
+    m_angelChain.Drive();
+}
+
+Ctl2D::CCtlBase* CStateCohabitHouse::Control(const std::string& name) const { return HouseControl(name); }
+
+// --- screen --------------------------------------------------------------------------------
+
+void CStateCohabitHouse::BindButton(const char* name,
+                                    void (CStateCohabitHouse::*handler)(uint32_t, CCtlElement*, uint32_t),
+                                    const char* tip, bool hoverSound, bool clickSound) {
+    CCtlBase* control = HouseControl(name);
+    if (!control) {
+        LOG_WARNING("CStateCohabitHouse::Initialize", std::string("the layout has no ") + name);
+        return;
+    }
+    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, handler));
+    if (tip) control->SetTipText(tip);
+    if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(control)) {
+        if (hoverSound) button->m_bHoverSoundOn = 1;
+        button->m_bCommandSoundOn = clickSound ? 1 : 0;
+    }
+}
+
+void CStateCohabitHouse::FindControls() {
+    BindButton("houseexit", &CStateCohabitHouse::OnExitClick, "返回", true, true);
+    if (HouseControl("housefamily")) BindButton("housefamily", &CStateCohabitHouse::OnFamilyClick, "消息盒子", true, false);
+    BindButton("houseangel", &CStateCohabitHouse::OnMenuClick, "信息咨询", true, false);
+    HouseShow("houseangel", true);
+    BindButton("houserank", &CStateCohabitHouse::OnRankClick, "赛事查询", true, false);
+    HouseShow("houserank", false);
+    BindButton("housewedding", &CStateCohabitHouse::OnMenuClick, "娱乐场所", true, false);
+    BindButton("uihide", &CStateCohabitHouse::OnToggleUi, nullptr, false, false);
+    BindButton("uidisplay", &CStateCohabitHouse::OnToggleUi, nullptr, false, false);
+    HouseShow("uidisplay", false);
+    HouseEnable("uidisplay", false);
+    BindButton("mail", &CStateCohabitHouse::OnMailClick, nullptr, true, false);
+    BindButton("yigui", &CStateCohabitHouse::OnWardrobeClick, nullptr, true, false);
+    BindButton("daoju", &CStateCohabitHouse::OnItemBagClick, nullptr, true, false);
+    BindButton("changpianji", &CStateCohabitHouse::OnRecordPlayerClick, nullptr, true, false);
+    BindButton("dianshi", &CStateCohabitHouse::OnTvClick, nullptr, true, false);
+    BindButton("chongwu", &CStateCohabitHouse::OnPetClick, nullptr, true, false);
+    BindButton("Visit", &CStateCohabitHouse::OnVisitClick, nullptr, true, false);
+    BindButton("xiaowu", &CStateCohabitHouse::OnCottageClick, nullptr, true, false);
+    BindButton("Btn_photo", &CStateCohabitHouse::OnPhotoClick, nullptr, false, true);
+    BindButton("LoudSpeaker", &CStateCohabitHouse::OnNothing, nullptr, false, true);
+    BindButton("helpOk", &CStateCohabitHouse::OnHelpOk, nullptr, false, true);
+    BindButton("helpColse", &CStateCohabitHouse::OnHelpClose, nullptr, false, true);
+
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    HouseLabel("servername", room ? room->channelGroupName : "", 2, kHouseServerShadow);
+    HouseLabel("channelnum", room ? room->channelName : "", 2, kHouseServerShadow);
+    HouseLabel("housename", house ? house->houseText : "", -1, 0);
+    const CUserSettings* settings = CUserSettings::Instance();
+    HouseShow("Win_help", settings && settings->GetConfigByte(kHouseHelpConfigByte) != 0);
+    for (const char* district : kHouseDistricts) HouseShow(district, false);
+    // The house's style byte of the entry answer names its district (1 to 4).
+    const uint8_t district = house ? house->style : 0;
+    if (district >= 1 && district <= 4) HouseShow(kHouseDistricts[district - 1], true);
+    if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(HouseControl("MusicName"))) {
+        music->SetShowMode(5);
+        music->SetShadowMode(1);
+        music->m_dwShadowColor = 0xff335400;
+    }
+    HouseEnable("ChatEdit", true);
+    if (auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(HouseControl("AllChatList"))) {
+        list->SetEmotes(true);
+        list->SetShadowMode(1);
+        list->m_dwShadowColor = 0xff373737;
+    }
+}
+
+void CStateCohabitHouse::CreateTaskBoard() {
+    if (!g_pSceneMgr) return;
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    m_pTaskBoard = room_house::CreateTaskBoard(house ? house->houseKind : 0, "My3dHouse\\", m_taskFrames);
+}
+
+void CStateCohabitHouse::RemoveTaskBoard() {
+    if (!m_pTaskBoard) return;
+    if (m_pTaskBoard->m_pParent) m_pTaskBoard->m_pParent->RemoveChild(m_pTaskBoard);
+    delete m_pTaskBoard;
+    m_pTaskBoard = nullptr;
+}
+
+void CStateCohabitHouse::ChooseTaskBoardState() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    // A done task wins over an open one, an open one over an active one; the first in key order.
+    static constexpr uint8_t kWanted[3] = {TASK_DONE, TASK_OPEN, TASK_ACTIVE};
+    if (players)
+        for (uint8_t wanted : kWanted)
+            for (const auto& [key, task] : players->guideTasks) {
+                (void)key;
+                if (task.state != wanted) continue;
+                m_nTaskState = wanted;
+                return;
+            }
+    m_nTaskState = TASK_NONE;
+    RemoveTaskBoard();
+}
+
+void CStateCohabitHouse::CreateBubbles() {
+    m_bubbles = std::make_unique<CRoomChatBubbles>();
+    m_bubbles->Create(false, SEATS);
+}
+
+Ctl2D::CCtlChatBubble* CStateCohabitHouse::BlueBubble(int seat) const {
+    return m_bubbles && seat >= 0 && seat < SEATS ? m_bubbles->First(seat) : nullptr;
+}
+
+Ctl2D::CCtlChatBubble* CStateCohabitHouse::RedBubble(int seat) const {
+    return m_bubbles && seat >= 0 && seat < SEATS ? m_bubbles->Second(seat) : nullptr;
+}
+
+void CStateCohabitHouse::AttachChat() {
+    CChatSysMgr* chat = CChatSysMgr::Instance();
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(HouseControl("ChatEdit"));
+    auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(HouseControl("AllChatList"));
+    if (!chat || !edit || !list) return;
+    const CChatSysMgr::SeatInputs male = m_bubbles ? m_bubbles->MaleInputs() : CChatSysMgr::SeatInputs{};
+    const CChatSysMgr::SeatInputs female = m_bubbles ? m_bubbles->FemaleInputs() : CChatSysMgr::SeatInputs{};
+    CChatSysMgr::SeatActors actors{};
+    for (int seat = 0; seat < SEATS; ++seat) actors[static_cast<size_t>(seat)] = m_pActor[seat];
+    chat->AttachPanelCohabit(edit, list, HouseControl("expression1"), HouseControl("ChatSendButton"),
+                             HouseControl("win3"), &male, &female, &actors, HouseControl("LoudSpeaker"));
+}
+
+void CStateCohabitHouse::CreateScene() {
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    const uint8_t kind = house ? house->houseKind : 0;
+    if (kind >= 1 && kind <= 3 && g_pSceneMgr) {
+        m_pScene = new CScene(38 + kind);
+        g_pSceneMgr->GetRoot()->AttachChild(m_pScene->GetRootNode());
+    }
+    if (g_pSceneMgr) {
+        auto* light = new CLightNode();
+        light->SetDirection(-1, -1, 1);
+        light->m_cDiffuse[0] = light->m_cDiffuse[1] = light->m_cDiffuse[2] = 1.0f;
+        g_pSceneMgr->GetRoot()->AttachChild(light);
+    }
+    m_pCamera = new CCamera();
+    m_pCamera->InitLookAt(plat::D3DXVECTOR3(0, 20, 200), plat::D3DXVECTOR3(0, 65, -240));
+    if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(m_pCamera);
+}
+
+void CStateCohabitHouse::CreateSeatPanels() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    for (int seat = 0; seat < SEATS; ++seat) {
+        m_pSeatPanel[seat] = std::make_unique<CRoomSeatTag>(ui ? ui->GetSlotWindow(seat) : nullptr);
+        // Each panel asks for the VIP states once, after its badge viewer is made.
+        SendHouse(CMsg(MSG_VIP_STATE_REQ));
+    }
+}
+
+CRoomSeatTag* CStateCohabitHouse::SeatPanel(int seat) const {
+    return seat >= 0 && seat < SEATS ? m_pSeatPanel[seat].get() : nullptr;
+}
+
+// --- buttons -------------------------------------------------------------------------------
+
+void CStateCohabitHouse::OnExitClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) RequestLeave(12);
+}
+
+void CStateCohabitHouse::OnMailClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(MAIL, NewMailDlg(""));
+}
+
+void CStateCohabitHouse::OnWardrobeClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenWardrobe();
+}
+
+void CStateCohabitHouse::OnItemBagClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenItemBag();
+}
+
+void CStateCohabitHouse::OnPetClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenPetInfo();
+}
+
+void CStateCohabitHouse::OnRecordPlayerClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(MUSIC_PLAYER, "the house music player");
+}
+
+void CStateCohabitHouse::OnTvClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(TV, "the house TV");
+}
+
+void CStateCohabitHouse::OnVisitClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(HOUSE_INFO, "the love-house information");
+}
+
+void CStateCohabitHouse::OnCottageClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(DECORATION, "the love-house decoration");
+}
+
+void CStateCohabitHouse::OnRankClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    DeleteDialog(EVENTS);
+    OpenDialog(EVENTS, new CEventInquiresDlg());
+}
+
+void CStateCohabitHouse::OnFamilyClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(EXCHANGE_AWARD, "the message box dialog");
+}
+
+void CStateCohabitHouse::OnMenuClick(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) LOG_WARNING("CStateCohabitHouse", "the house menus are not part of this program");
+}
+
+void CStateCohabitHouse::OnNothing(uint32_t, CCtlElement*, uint32_t) {}
+
+void CStateCohabitHouse::OnToggleUi(uint32_t code, CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    if (m_bUiHidden) {
+        HouseStop("tranwin12");
+        HouseRestart("tranwin11");
+        HouseStop("tranwin22");
+        HouseRestart("tranwin21");
+        if (sound) sound->PlayEffect(231);
+        HouseShow("uidisplay", false);
+        HouseEnable("uidisplay", false);
+        HouseShow("uihide", true);
+        HouseEnable("uihide", true);
+    } else {
+        HouseRestart("tranwin12");
+        HouseRestart("tranwin22");
+        if (sound) sound->PlayEffect(230);
+        HouseShow("uidisplay", true);
+        HouseEnable("uidisplay", true);
+        HouseShow("uihide", false);
+        HouseEnable("uihide", false);
+    }
+    m_bUiHidden = m_bUiHidden ? 0 : 1;
+}
+
+void CStateCohabitHouse::OnHelpOk(uint32_t code, CCtlElement*, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (CUserSettings* settings = CUserSettings::Instance()) {
+        settings->SetConfigByte(kHouseHelpConfigByte, 0);
+        settings->SaveConfig();
+    }
+    HouseShow("Win_help", false);
+}
+
+void CStateCohabitHouse::OnHelpClose(uint32_t code, CCtlElement*, uint32_t) {
+    if (code == Ctl2D::CTL_CMD_CLICK) HouseShow("Win_help", false);
+}
+
+bool CStateCohabitHouse::OwnResidentBusy() const {
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    const uint8_t own = house ? house->ownSeatIndex : CRoomMemberData::NO_SEAT;
+    const CAvatarActor* actor = own < SEATS ? m_pActor[own] : nullptr;
+    return actor && (actor->IsBusy() || actor->IsInPairAction());
+}
+
+void CStateCohabitHouse::OpenWardrobe() {
+    if (!OwnResidentBusy()) SlotNotBuilt(WARDROBE, "the wardrobe");
+}
+
+void CStateCohabitHouse::OpenItemBag() {
+    if (!OwnResidentBusy() && !m_dialogs[ITEM_BAG]) OpenDialog(ITEM_BAG, new CItemDlg());
+}
+
+void CStateCohabitHouse::OpenPetInfo() {
+    if (!OwnResidentBusy() && !m_dialogs[PET]) OpenDialog(PET, new CPetInfoDlg());
+}
+
+void CStateCohabitHouse::OnDissolveConfirm(int answer) {
+    if (answer == 1) SendHouse(CMsg(MSG_COHABIT_DISSOLVE_REQ));
+}
+
+void CStateCohabitHouse::OnCancelDissolveConfirm(int answer) {
+    if (answer == 1) SendHouse(CMsg(MSG_COHABIT_DISSOLVE_CANCEL_REQ));
+}

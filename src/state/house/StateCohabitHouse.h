@@ -1,0 +1,235 @@
+// State 26, the love house: the shared 3D house of two cohabiting players. It shows the house
+// scene of the house kind with both residents (free-roaming characters under floating panels),
+// the task board, the couple photo and the house's buttons and chat, owns the house dialogs and
+// dispatches the house's server messages.
+// StateCohabitHouse.cpp: life cycle, screen, dialogs and dispatch; CohabitHouseResidents.cpp: the
+// residents and their panels; CohabitHousePhoto.cpp: the photo invitation and the couple photo.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dialog/angel/AngelChain.h"
+#include "state/StateBase.h"
+#include "state/room/RoomHousePhoto.h"
+#include "system/TextureMgr.h"
+
+class CAvatar;
+class CAvatarActor;
+class CBillboardSet;
+class CCamera;
+class CDlgBase;
+class CPlayerInfo;
+class CRoomChatBubbles;
+class CRoomSeatTag;
+class CScene;
+
+namespace Ctl2D {
+class CCtlBase;
+class CCtlChatBubble;
+class CCtlElement;
+}  // namespace Ctl2D
+
+class CStateCohabitHouse : public IState {
+public:
+    static constexpr int STATE_ID = 26;
+    static constexpr int SEATS = 2;
+    static constexpr int SAVED_POSE = 10;
+
+    // The house's owned dialogs, one slot each.
+    enum Slot {
+        MAIL, WARDROBE, ITEM_BAG, OUTFIT_SPLIT, BABY, MUSIC_PLAYER, TV, PET, RISK_RESULT, EXCHANGE_AWARD,
+        HOUSE_INFO, DECORATION, TASKS, EVENTS, INTER_MOTION, CERTIFICATE, BANGLE_SHOW, VIP,
+        // The eight overlay dialogs, in their order.
+        OVER_PLAYER_INFO, OVER_MAIL, OVER_REFINE, OVER_REFINE_EX, OVER_TREASURE, OVER_RIGHTS, OVER_LOVE_TREE,
+        OVER_RAINBOW, PHOTO_BOOTH, CARNIE, PIECES, BANGLE_WORKSHOP, WORM_GAME, PLANT_GAME, SLOT_COUNT
+    };
+    using Dialog = Slot;  // the rooms' name for their slots
+
+    // The task board: a task open, active, done, or none (the board removed).
+    enum : uint8_t { TASK_OPEN = 255, TASK_ACTIVE = 0, TASK_DONE = 1, TASK_NONE = 2 };
+
+    // Requests and replies of the house.
+    static constexpr uint16_t MSG_USER_INFO_REQ = 2000;
+    static constexpr uint16_t MSG_MAIL_BOX_REQ = 6000;
+    static constexpr uint16_t MSG_ITEM_BAG_REQ = 7017;
+    static constexpr uint16_t MSG_COHABIT_DISSOLVE_REQ = 13008;
+    static constexpr uint16_t MSG_COHABIT_DISSOLVE_CANCEL_REQ = 13010;
+    static constexpr uint16_t MSG_HOUSE_LEAVE_REQ = 13022;
+    static constexpr uint16_t MSG_PHOTO_INVITE_REQ = 13101;
+    static constexpr uint16_t MSG_PHOTO_REPLY_REQ = 13104;
+    static constexpr uint16_t MSG_VIP_STATE_REQ = 17012;
+
+    // One row of the dispatch: a message id and its handler. Rows whose handler is null belong to
+    // house replies not built into this program yet; their messages only go on to the dialogs.
+    using Handler = void (CStateCohabitHouse::*)(CMsg&);
+    struct Route {
+        uint16_t id;
+        Handler handler;
+        const char* name;
+    };
+    static std::span<const Route> Routes();
+
+    CStateCohabitHouse();
+    ~CStateCohabitHouse() override;
+
+    void Prepare() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnBack() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override {}
+    void RenderOverlay() override {}
+
+    // Asks the server to leave; the answer switches (hall destination code: 12 the exit button).
+    void RequestLeave(int hallCode);
+
+    // Puts a new dialog into its slot; an open dialog there stays and the new one is deleted.
+    // False when the dialog did not go in.
+    bool OpenDialog(Slot slot, CDlgBase* dialog);
+    CDlgBase* GetDialog(Slot slot) const { return m_dialogs[slot]; }
+    // A control of the house's screen by name (null when the layout lacks it).
+    Ctl2D::CCtlBase* Control(const std::string& name) const;
+    CAngelChain& AngelChain() { return m_angelChain; }
+
+    // --- residents (CohabitHouseResidents.cpp)
+    void BuildResident(int seat);
+    void ApplyResidentMove(int seat);
+    void ShowHeadItems(const CPlayerInfo* record, int seat);
+    void ShowOrnaments(const CPlayerInfo* record, int seat);
+    void ShowLevel(const CPlayerInfo* record, int seat);
+    void OnResidentClicked(CAvatarActor* actor);
+    // The two questions of the dissolution: answer 1 sends the request.
+    void OnDissolveConfirm(int answer);
+    void OnCancelDissolveConfirm(int answer);
+    CAvatarActor* Actor(int seat) const { return seat >= 0 && seat < SEATS ? m_pActor[seat] : nullptr; }
+    CRoomSeatTag* SeatPanel(int seat) const;
+    Ctl2D::CCtlChatBubble* BlueBubble(int seat) const;
+    Ctl2D::CCtlChatBubble* RedBubble(int seat) const;
+    const std::vector<int>& ClickedSeats() const { return m_clickedSeats; }
+    const uint8_t* SavedPose(int seat) const { return m_savedPose[seat]; }
+
+    // --- photo (CohabitHousePhoto.cpp)
+    void OnPhotoClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPhotoInviteConfirm(int answer);
+    void CreateCouplePhotoTarget();
+    void LoadCouplePhoto();
+    void DrawCouplePhotoBackground();
+    const room_photo::State& Photo() const { return m_photo; }
+    uint8_t PhotoRendered() const { return m_bPhotoRendered; }
+
+    // --- what the tests and the per-frame step read
+    CScene* Scene() const { return m_pScene; }
+    CCamera* Camera() const { return m_pCamera; }
+    CBillboardSet* TaskBoard() const { return m_pTaskBoard; }
+    uint8_t TaskState() const { return m_nTaskState; }
+    bool UiHidden() const { return m_bUiHidden != 0; }
+    int32_t PackNoticeCount() const { return m_nPackNtfCount; }
+
+private:
+    // Dialogs that a later item of the house builds keep their slot empty; the opener logs once.
+    void SlotNotBuilt(Slot slot, const char* what);
+    void DeleteDialog(Slot slot);
+    void DeleteAllDialogs();
+    void DriveDialogs();
+    void ForwardToDialogs(CMsg& msg);
+
+    // --- screen
+    void FindControls();
+    void BindButton(const char* name, void (CStateCohabitHouse::*handler)(uint32_t, Ctl2D::CCtlElement*, uint32_t),
+                    const char* tip, bool hoverSound, bool clickSound);
+    void CreateTaskBoard();
+    void RemoveTaskBoard();
+    void ChooseTaskBoardState();
+    void CreateSeatPanels();
+    void CreateBubbles();
+    void AttachChat();
+    void CreateScene();
+    void SendHouse(const CMsg& msg);
+
+    // --- buttons
+    void OnExitClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMailClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnWardrobeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnItemBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPetClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRecordPlayerClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnTvClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnVisitClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCottageClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnRankClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnFamilyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnMenuClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnToggleUi(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHelpOk(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHelpClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnNothing(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OpenWardrobe();
+    void OpenItemBag();
+    void OpenPetInfo();
+    // The own resident sits, lies or plays a pair motion: the bag, pet and wardrobe stay shut.
+    bool OwnResidentBusy() const;
+
+    // --- message handlers
+    void OnHouseIntoRoomBCAck(CMsg& msg);
+    void OnHouseAvatarNtf(CMsg& msg);
+    void OnHousePetNtf(CMsg& msg);
+    void OnHouseOrnamentNtf(CMsg& msg);
+    void OnHouseFlag2Ntf(CMsg& msg);
+    void OnHouseSitNtf(CMsg& msg);
+    void OnItemPackNtf(CMsg& msg);
+    void OnRefineExOpenNtf(CMsg& msg);
+    void OnPhotoInviteAck(CMsg& msg);
+    void OnPhotoInviteNtf(CMsg& msg);
+    void OnPhotoReplyAck(CMsg& msg);
+    void OnPhotoReplyNtf(CMsg& msg);
+    void OpenPhotoBooth(bool inviter);
+    void ReleaseCouplePhoto();
+    void StepCouplePhoto();
+    void RenderCouplePhoto();
+
+    // --- residents
+    void DestroyResident(int seat);
+    void PlayResidentIdle(int seat, int none, int32_t loop, int32_t restart);
+    void ShowResidentPet(int seat, bool shown);
+    void PlaceSeatedResidents();
+    void FollowResidents();
+
+    int m_nNextState = -1;
+    uint8_t m_bLeaving = 0;
+    uint8_t m_bSwitchBackground = 0;
+    CAvatarActor* m_pActor[SEATS] = {};
+    CAvatar* m_pAvatar[SEATS] = {};
+    uint8_t m_savedPose[SEATS][SAVED_POSE] = {};
+    float m_fPairReturnYaw[SEATS] = {};
+    int m_nLinkedSeat[SEATS] = {-1, -1};
+    uint8_t m_nOwnPlace = 255;
+    uint8_t m_nOtherPlace = 255;
+    int m_nHeldDir = -1;
+    uint8_t m_bDirPressed = 0;
+    uint8_t m_bOwnPetShown = 0;
+    std::vector<int> m_clickedSeats;
+    CScene* m_pScene = nullptr;
+    CCamera* m_pCamera = nullptr;
+    CBillboardSet* m_pTaskBoard = nullptr;
+    std::array<std::vector<PicRecord>, 3> m_taskFrames{};  // task, tasking, tasked
+    uint32_t m_dwTaskFrameTime = 0;
+    uint8_t m_nTaskState = TASK_NONE;
+    uint8_t m_bUiHidden = 1;
+    std::unique_ptr<CRoomSeatTag> m_pSeatPanel[SEATS];
+    std::unique_ptr<CRoomChatBubbles> m_bubbles;
+    int32_t m_bAwaitPackNtf = 1;
+    int32_t m_nPackNtfCount = 0;
+    int32_t m_bEnterArmed = 1;
+    int32_t m_bChatFocused = 1;
+    room_photo::State m_photo;
+    uint8_t m_bPhotoRendered = 0;
+    CDlgBase* m_dialogs[SLOT_COUNT] = {};
+    CAngelChain m_angelChain;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,89 @@
+// Server messages read by the love house: the residents' arrival, outfit, pet and ornament
+// notices, the task board's notice and the photo invitation, in any order, handed to an entered
+// house after the house data has read them, as the router does.
+#include <cstring>
+#include <string>
+
+#include "FuzzMessages.h"
+#include "HouseLayouts.h"
+#include "HouseMsgWriter.h"
+#include "UiSession.h"
+#include "chat/RoomMemberData.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Msg.h"
+#include "state/house/StateCohabitHouse.h"
+#include "system/CameraMgr.h"
+#include "system/SceneMgr.h"
+
+namespace {
+
+const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005};
+
+struct LoveHouseFuzzScreen {
+    UiSession ui{{CohabitHouseLayout()}};
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    CRoomInfo room;
+    CPlayerMgr players;
+    CRoomMemberData house;
+    CStateCohabitHouse* state = nullptr;
+    LoveHouseFuzzScreen() {
+        CPlayerInfo own;
+        std::strcpy(own.name, "自己");
+        players.AddPlayer(own, true, true);
+        house.houseKind = 1;
+        house.ownSeatIndex = 0;
+        house.seats[0] = players.GetOwnPlayer();
+        state = new CStateCohabitHouse();
+        state->Initialize();
+    }
+    ~LoveHouseFuzzScreen() {
+        state->Leave();
+        delete state;
+    }
+};
+
+void FuzzLoveHouseRun(const uint8_t* data, size_t size) {
+    LoveHouseFuzzScreen& screen = FuzzKeep<LoveHouseFuzzScreen>();
+    FuzzInput in(data, size);
+    FuzzEachMessage(in, kLoveHouseFuzzIds, [&](plat::CMsg& msg) {
+        screen.house.OnMessage(msg);
+        msg.Clear();
+        screen.state->OnMessage(msg);
+    }, 6);
+    screen.ui.Mgr().CloseMessageBox();
+}
+
+FuzzSeeds FuzzLoveHouseSeeds() {
+    FuzzSeeds seeds;
+    plat::CMsg arrival;
+    arrival << uint8_t{1};
+    WriteHouseMember(arrival, HouseMemberFields{});
+    seeds.push_back(FuzzMessagePart(0, arrival));
+    plat::CMsg outfit;
+    outfit << uint8_t{1} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{101245}
+           << uint32_t{3} << int32_t{16569} << int32_t{17379} << int32_t{25083};
+    seeds.push_back(FuzzMessagePart(1, outfit));
+    plat::CMsg pet;
+    pet << uint8_t{1} << int32_t{31} << std::string("宠物") << int32_t{1000001} << std::string("%s") << uint8_t{1}
+        << uint8_t{4} << int32_t{5} << uint16_t{6} << uint16_t{7} << uint16_t{8} << uint8_t{1};
+    for (int i = 0; i < 13; ++i) pet << int32_t{i};
+    seeds.push_back(FuzzMessagePart(2, pet));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg() << uint8_t{1} << int32_t{-1}));
+    seeds.push_back(FuzzMessagePart(3, plat::CMsg()));
+    plat::CMsg ornaments;
+    ornaments << uint8_t{1} << uint32_t{3} << int32_t{501} << std::string("") << uint8_t{1} << int32_t{503}
+              << std::string("x") << uint8_t{3} << int32_t{9} << std::string("") << uint8_t{9};
+    seeds.push_back(FuzzMessagePart(5, ornaments));
+    seeds.push_back(FuzzMessagePart(6, plat::CMsg() << int32_t{-1}));
+    seeds.push_back(FuzzMessagePart(7, plat::CMsg() << std::string("%n%s伴侣")));
+    seeds.push_back(FuzzMessagePart(8, plat::CMsg() << int32_t{1}));
+    seeds.push_back(FuzzMessagePart(9, plat::CMsg() << std::string("伴侣") << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(10, plat::CMsg()));
+    return seeds;
+}
+
+LUMEN_FUZZ_TARGET(FuzzLoveHouseRun, FuzzLoveHouseSeeds);
+
+}  // namespace

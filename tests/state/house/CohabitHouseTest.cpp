@@ -1,0 +1,465 @@
+// The love house against a scripted server: entering by the state manager with its screen,
+// scene, task board and requests; the residents' panels from the house's notices; the dispatch
+// table and the forwarding of other messages to open dialogs; Escape; the photo invitation; the
+// chat bubbles over the seats; and the rule module of the residents' outfits and halos.
+#include "state/house/StateCohabitHouse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlChatBubble.h"
+#include "2DControl/CtlLabel.h"
+#include "HouseFixture.h"
+#include "HouseLayouts.h"
+#include "ItemBagLayout.h"
+#include "RoomSessionTest.h"
+#include "chat/RoomMemberData.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/bag/ItemDlg.h"
+#include "scene/AvatarActor.h"
+#include "scene/Scene.h"
+#include "state/house/HouseAvatarRules.h"
+#include "state/room/RoomSeatTag.h"
+#include "system/BillboardSet.h"
+#include "system/CameraMgr.h"
+#include "system/SceneMgr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+using Ctl2D::CCtlBase;
+using Ctl2D::CCtlLabel;
+
+void UseHouseStateFactory(CStateMgr& states) {
+    states.SetStateFactory([](int id) -> IState* {
+        if (id == CStateCohabitHouse::STATE_ID) return new CStateCohabitHouse();
+        return new RecordingState();
+    });
+}
+
+// The first field of every message a probe dialog was offered, by dialog, in order.
+struct HouseProbeLog {
+    std::vector<std::string> seen;
+};
+
+class HouseProbe : public CDlgBase {
+public:
+    HouseProbe(std::shared_ptr<HouseProbeLog> log, std::string name) : m_log(std::move(log)), m_name(std::move(name)) {}
+    void RequestClose() override { m_log->seen.push_back(m_name + ":close"); }
+    void OnMessage(CMsg& msg) override {
+        uint32_t first = 0;
+        msg >> first;
+        m_log->seen.push_back(m_name + ":" + std::to_string(first));
+    }
+
+private:
+    std::shared_ptr<HouseProbeLog> m_log;
+    std::string m_name;
+};
+
+struct HouseEntry {
+    uint8_t kind = 2;
+    uint8_t district = 3;
+    uint8_t help = 1;
+    bool task = true;
+    HouseMemberFields partner;
+};
+
+class CohabitHouseTest : public RoomSessionTest<CStateCohabitHouse> {
+protected:
+    CohabitHouseTest()
+        : RoomSessionTest({CohabitHouseLayout(), ItemBagLayout()}, nullptr, UseHouseStateFactory) {
+        CPlayerInfo me;
+        std::strcpy(me.name, "自己");
+        me.gender = 1;
+        CPlayerMgr::Instance()->AddPlayer(me, true, true);
+    }
+    // The house goes while the scene it hangs in is still there.
+    ~CohabitHouseTest() override { ui.States().Release(); }
+
+    CRoomMemberData& House() { return *CRoomMemberData::Instance(); }
+
+    // Into the house as seat 0 with the partner on seat 1 (entered by 13007 before the switch).
+    void Enter(const HouseEntry& entry = {}) {
+        ASSERT_TRUE(ui.StartState());
+        House().houseKind = entry.kind;
+        House().style = entry.district;
+        House().ownSeatIndex = 0;
+        House().seats[0] = OwnRecord();
+        managers.settings->SetConfigByte(7, entry.help);
+        if (entry.task) CPlayerMgr::Instance()->guideTasks[501].state = 1;
+        CMsg arrival(13007);
+        arrival << uint8_t{1};
+        WriteHouseMember(arrival, entry.partner);
+        House().OnMessage(arrival);
+        ASSERT_NE(House().seats[1], nullptr);
+        peer.Expect(17012);
+        peer.Expect(17012);
+        peer.Expect(6000).U8(1);
+        peer.Expect(2000);
+        peer.Expect(7017);
+        ui.States().RequestState(CStateCohabitHouse::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Mgr().CloseMessageBox();
+    }
+    CRoomSeatTag& Panel(int seat) { return *State()->SeatPanel(seat); }
+    std::vector<int32_t> HeadXs(int seat, int count) {
+        std::vector<int32_t> xs;
+        for (int k = 0; k < count; ++k) xs.push_back(CRoomSeatTag::X(Panel(seat).Head(k)));
+        return xs;
+    }
+    std::shared_ptr<HouseProbeLog> ProbeLog() { return std::make_shared<HouseProbeLog>(); }
+
+    CSceneMgr scene;
+    CCameraMgr cameras;
+};
+
+// House kind 2, district 3, the help window on and a finished task: scene 40, the task board at
+// the kind's place showing the finished task, only "LabStarLight", the help until "helpOk" turns
+// it off for good, and the requests in their order (two VIP state requests, one per panel).
+TEST_F(CohabitHouseTest, EnteringBuildsTheKindsSceneTaskBoardAndScreen) {
+    Enter();
+    ASSERT_NE(State()->Scene(), nullptr);
+    EXPECT_EQ(State()->Scene()->GetSceneId(), 40);
+    ASSERT_NE(State()->TaskBoard(), nullptr);
+    const plat::D3DXVECTOR3& board = State()->TaskBoard()->m_vLocalPosition;
+    EXPECT_FLOAT_EQ(board.x, -331.59f);
+    EXPECT_FLOAT_EQ(board.y, 72.38f);
+    EXPECT_FLOAT_EQ(board.z, -33.3f);
+    EXPECT_EQ(State()->TaskState(), CStateCohabitHouse::TASK_DONE);
+    EXPECT_EQ(g_pCameraMgr->GetCurrentCamera(), State()->Camera());
+    for (const char* district : {"LabMoonCity", "LabAngelCounty", "LabRainBow"}) EXPECT_FALSE(Shown(district)) << district;
+    EXPECT_TRUE(Shown("LabStarLight"));
+    EXPECT_FALSE(Shown("houserank"));
+    EXPECT_TRUE(Shown("houseangel"));
+    EXPECT_FALSE(State()->UiHidden());
+    EXPECT_TRUE(Shown("Win_help"));
+    Click("helpColse");
+    EXPECT_FALSE(Shown("Win_help"));
+    EXPECT_EQ(managers.settings->GetConfigByte(7), 1);
+    Click("helpOk");
+    EXPECT_EQ(managers.settings->GetConfigByte(7), 0);
+}
+
+// A house kind without a scene, a district outside 1 to 4, no help and no task: no scene, no
+// task board, none of the district labels, no help window.
+TEST_F(CohabitHouseTest, AnUnknownKindAndDistrictShowNothingOfThem) {
+    HouseEntry entry;
+    entry.kind = 7;
+    entry.district = 5;
+    entry.help = 0;
+    entry.task = false;
+    Enter(entry);
+    EXPECT_EQ(State()->Scene(), nullptr);
+    EXPECT_EQ(State()->TaskBoard(), nullptr);
+    EXPECT_EQ(State()->TaskState(), CStateCohabitHouse::TASK_NONE);
+    for (const char* district : {"LabMoonCity", "LabAngelCounty", "LabStarLight", "LabRainBow"})
+        EXPECT_FALSE(Shown(district)) << district;
+    EXPECT_FALSE(Shown("Win_help"));
+    // 13061 marks the task done without reading anything.
+    Send(CMsg(13061));
+    EXPECT_EQ(State()->TaskState(), CStateCohabitHouse::TASK_DONE);
+}
+
+// The partner's panel: ornaments in slots 1 and 3 lay out three labels and hide the title; the
+// ornament notice lays out six; with none left the title shows, placed by its length; a title at
+// a table's base shows nothing; the level text and the high-level name colour.
+TEST_F(CohabitHouseTest, ThePanelsLayOutOrnamentsTitlesAndLevels) {
+    HouseEntry entry;
+    entry.partner.level = 196;
+    entry.partner.extras = {{501, 1}, {503, 3}};
+    Enter(entry);
+    CRoomSeatTag& partner = Panel(1);
+    // Without the avatar archive no character stands under the panel, which stays hidden.
+    EXPECT_FALSE(partner.IsShown());
+    EXPECT_EQ(partner.Name()->GetText(), "伴侣");
+    EXPECT_EQ(CRoomSeatTag::Y(partner.Name()), -55);
+    EXPECT_EQ(HeadXs(1, 3), (std::vector<int32_t>{-37, -12, 13}));
+    EXPECT_EQ(partner.Title()->GetText(), "");
+    EXPECT_EQ(partner.Level()->GetText(), "LV: S1");
+    EXPECT_EQ(partner.Name()->GetColor(), 0xffff7600u);
+    EXPECT_FALSE(partner.Arrow()->IsShown());
+    EXPECT_TRUE(Panel(0).Arrow()->IsShown());
+
+    CMsg six(13081);
+    six << uint8_t{1} << uint32_t{7};
+    for (uint8_t slot = 1; slot <= 6; ++slot) six << int32_t{600 + slot} << std::string("饰品") << slot;
+    six << int32_t{700} << std::string("") << uint8_t{9};  // slot 9: read and skipped
+    Send(six);
+    EXPECT_EQ(HeadXs(1, 6), (std::vector<int32_t>{-75, -50, -25, 0, 25, 50}));
+    EXPECT_EQ(House().seats[1]->kindIds[5], 606);
+
+    struct TitleCase {
+        uint8_t title;
+        const char* text;
+        int32_t x;
+    };
+    const TitleCase titles[] = {{105, "区级舞员", -56}, {100, "", -40}, {0, "", -40}};
+    for (const TitleCase& t : titles) {
+        SCOPED_TRACE(int{t.title});
+        House().seats[1]->wornTitle = t.title;
+        Send(CMsg(13081) << uint8_t{1} << uint32_t{0});
+        EXPECT_EQ(partner.Title()->GetText(), t.text);
+        EXPECT_EQ(CRoomSeatTag::X(partner.Title()), t.x);
+    }
+    EXPECT_EQ(House().seats[1]->kindIds[0], -1);
+    // A rebuilt resident's name stays where the panel's layout puts it.
+    CMsg again(13007);
+    again << uint8_t{1};
+    WriteHouseMember(again, entry.partner);
+    Send(again);
+    EXPECT_EQ(CRoomSeatTag::Y(Panel(1).Name()), -55);
+}
+
+// Bad notices are dropped whole: counts beyond the message, a seat above 1, a short pet.
+TEST_F(CohabitHouseTest, DamagedResidentNoticesChangeNothing) {
+    HouseEntry entry;
+    entry.partner.extras = {{501, 1}};
+    Enter(entry);
+    CPlayerInfo& partner = *House().seats[1];
+    const int32_t worn4 = partner.wornItems[4];
+    Send(CMsg(13081) << uint8_t{1} << uint32_t{1000000});
+    Send(CMsg(13081) << uint8_t{1} << uint32_t{1} << int32_t{9} << std::string("x"));  // the slot byte missing
+    EXPECT_EQ(partner.kindIds[0], 501);
+    Send(CMsg(13057) << uint8_t{1} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0}
+                     << uint32_t{5} << int32_t{17379});
+    EXPECT_EQ(partner.wornItems[4], worn4);
+    Send(CMsg(13057) << uint8_t{2} << uint8_t{0});
+    Send(CMsg(13058) << uint8_t{1} << int32_t{77} << std::string("半只"));
+    EXPECT_NE(partner.currentPet, nullptr);
+    EXPECT_NE(partner.petValue, 77);
+    // A pet id of -1 takes the pet away.
+    Send(CMsg(13058) << uint8_t{1} << int32_t{-1});
+    EXPECT_EQ(partner.currentPet, nullptr);
+    EXPECT_EQ(partner.petValue, -1);
+}
+
+// Every id of the house's dispatch once, with the handlers built here; any message then goes to
+// the open dialogs: the booth first, the first group only while one of its dialogs is open, each
+// reading from the start; an opener never replaces an open dialog.
+TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
+    std::set<uint16_t> ids;
+    for (const CStateCohabitHouse::Route& route : CStateCohabitHouse::Routes()) EXPECT_TRUE(ids.insert(route.id).second);
+    EXPECT_EQ(ids.size(), 72u);
+    const struct {
+        uint16_t id;
+        const char* name;
+    } handled[] = {{13007, "OnHouseIntoRoomBCAck"}, {13057, "OnHouseAvatarNtf"}, {13058, "OnHousePetNtf"},
+                   {13081, "OnHouseOrnamentNtf"},   {13102, "OnPhotoInviteAck"}, {13106, "OnPhotoReplyNtf"},
+                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "XGHouseLeaveAck"}};
+    for (const auto& h : handled) {
+        for (const CStateCohabitHouse::Route& route : CStateCohabitHouse::Routes()) {
+            if (route.id != h.id) continue;
+            EXPECT_STREQ(route.name, h.name) << h.id;
+        }
+    }
+
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    auto log = ProbeLog();
+    using H = CStateCohabitHouse;
+    ASSERT_TRUE(State()->OpenDialog(H::PIECES, new HouseProbe(log, "pieces")));
+    ASSERT_TRUE(State()->OpenDialog(H::OVER_LOVE_TREE, new HouseProbe(log, "tree")));
+    ASSERT_TRUE(State()->OpenDialog(H::PHOTO_BOOTH, new HouseProbe(log, "booth")));
+    ASSERT_TRUE(State()->OpenDialog(H::EXCHANGE_AWARD, new HouseProbe(log, "award")));
+    Send(CMsg(64001) << uint32_t{5});
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"booth:5", "award:5", "tree:5", "pieces:5"}));
+    // With a mail dialog open the first group hears it too, before the rest.
+    log->seen.clear();
+    ASSERT_TRUE(State()->OpenDialog(H::MAIL, new HouseProbe(log, "mail")));
+    ASSERT_TRUE(State()->OpenDialog(H::VIP, new HouseProbe(log, "vip")));
+    EXPECT_FALSE(State()->OpenDialog(H::MAIL, new HouseProbe(log, "second")));
+    Send(CMsg(13081) << uint8_t{5} << uint32_t{0});
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"booth:5", "vip:5", "mail:5", "award:5", "tree:5", "pieces:5"}));
+    // Escape closes the first open overlay dialog and still asks to leave.
+    log->seen.clear();
+    peer.Expect(13022);
+    ui.PressKey(1);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"tree:close"}));
+    EXPECT_EQ(ui.States().m_nHallAction, 12);
+}
+
+// The bag button opens the item bag once; the wardrobe's slot stays empty.
+TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
+    Enter();
+    Click("daoju");
+    CDlgBase* bag = State()->GetDialog(CStateCohabitHouse::ITEM_BAG);
+    ASSERT_NE(dynamic_cast<CItemDlg*>(bag), nullptr);
+    Click("daoju");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::ITEM_BAG), bag);
+    Click("yigui");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), nullptr);
+}
+
+// The invitation's answers by result, the question with the inviter's name as plain text and the
+// reply it sends, the refusal notice, and no question while a plant game is open.
+TEST_F(CohabitHouseTest, ThePhotoInvitation) {
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    const struct {
+        int32_t result;
+        const char* text;
+    } acks[] = {{0, "邀请已经发送，等待对方回复"}, {-1, "对方正在进行游戏!"}, {2, "对不起，同屋室友不在爱的小屋中，无法拍摄"}};
+    for (const auto& a : acks) {
+        Send(CMsg(13102) << a.result);
+        EXPECT_EQ(ui.TakeBoxText(), a.text) << a.result;
+    }
+    Send(CMsg(13105) << int32_t{1});
+    EXPECT_EQ(ui.TakeBoxText(), "对不起，同屋室友不在爱的小屋中，无法拍摄");
+    Send(CMsg(13106) << std::string("伴%s侣") << uint8_t{0});
+    EXPECT_EQ(ui.TakeBoxText(), "伴%s侣 婉拒了您的拍照请求");
+
+    const struct {
+        const char* button;
+        uint8_t reply;
+    } answers[] = {{"Dialog-Yes", 1}, {"Dialog-No", 0}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.button);
+        Send(CMsg(13103) << std::string("伴%n侣"));
+        ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+        EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "伴%n侣 想和你拍摄大头照，是否同意？");
+        peer.Expect(13104).U8(a.reply);
+        EXPECT_TRUE(ui.AnswerBox(a.button));
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        EXPECT_TRUE(peer.WaitDone());
+    }
+    ASSERT_TRUE(State()->OpenDialog(CStateCohabitHouse::PLANT_GAME, new HouseProbe(ProbeLog(), "plant")));
+    Send(CMsg(13103) << std::string("伴侣"));
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    // No couple photo: the views and the picture stay untouched.
+    EXPECT_EQ(House().photoPresent, 0);
+    EXPECT_EQ(State()->Photo().picture.handle, 0u);
+    EXPECT_EQ(State()->Photo().viewers[0], nullptr);
+}
+
+// Each seat has a blue and a red stack of at most four bubbles; a fifth line drops the oldest and
+// one goes every 10 s without a new one.
+TEST_F(CohabitHouseTest, TheSeatBubbles) {
+    Enter();
+    for (int seat = 0; seat < 2; ++seat) {
+        ASSERT_NE(State()->BlueBubble(seat), nullptr);
+        ASSERT_NE(State()->RedBubble(seat), nullptr);
+        EXPECT_EQ(State()->BlueBubble(seat)->GetBubbleLimit(), 4);
+        EXPECT_EQ(State()->BlueBubble(seat)->GetPicFolder(), "Bubble2\\");
+    }
+    Ctl2D::CCtlChatBubble* stack = State()->BlueBubble(0);
+    for (int line = 0; line < 5; ++line) stack->ShowBubble("你好" + std::to_string(line));
+    EXPECT_EQ(stack->GetCount(), 4);
+    ui.Frame(9000);
+    EXPECT_EQ(stack->GetCount(), 4);
+    ui.Frame(1000);
+    EXPECT_EQ(stack->GetCount(), 3);
+    ui.Frame(10000);
+    EXPECT_EQ(stack->GetCount(), 2);
+}
+
+// --- the outfit rules of the residents -------------------------------------------------------
+
+int32_t HouseRulesDressType(int32_t id) {
+    switch (id) {
+    case 16569: return 104;  // slot 4, a held item
+    case 17379: return 158;  // slot 11, a mount
+    case 17365: return 116;
+    case 12848: return 116;
+    case 25083: return 116;
+    case 21042: return 104;
+    default: return -1;
+    }
+}
+
+CPlayerInfo HouseRulesRecord() {
+    CPlayerInfo r;
+    r.level = 20;
+    r.baseParts[4] = 9004;
+    return r;
+}
+
+TEST(HouseAvatarRules, TheAvatarNoticeSetsPoseFlagsAndWornSlots) {
+    const struct {
+        std::vector<int32_t> items;
+        std::vector<int> set, clear;
+        int32_t slot4;
+    } cases[] = {
+        {{16569, 17365}, {7}, {1}, 16569},          // the held item keeps flag 1 down
+        {{16569, 17379}, {7, 9}, {1}, 9004},        // the mount puts the held item down
+        {{27737}, {}, {18}, CPlayerInfo::EMPTY_ID}, // flag 18 by 27738 alone here
+        {{27738, 27693}, {18, 26}, {}, CPlayerInfo::EMPTY_ID},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items.front());
+        CPlayerInfo r = HouseRulesRecord();
+        house_rules::SetPoseFlag(r, 3, true);
+        house_rules::DressFromNotice(r, c.items, HouseRulesDressType);
+        for (int flag : c.set) EXPECT_TRUE(house_rules::PoseFlag(r, flag)) << flag;
+        for (int flag : c.clear) EXPECT_FALSE(house_rules::PoseFlag(r, flag)) << flag;
+        EXPECT_FALSE(house_rules::PoseFlag(r, 3));
+        EXPECT_EQ(r.wornItems[4], c.slot4);
+    }
+    EXPECT_FALSE(house_rules::InPoseSet(6, 15279, house_rules::House::Love));
+    EXPECT_TRUE(house_rules::InPoseSet(6, 15279, house_rules::House::Own));
+    const struct {
+        int32_t type;
+        int slot;
+    } slots[] = {{150, 2}, {251, 1}, {57, 7}, {158, 11}, {116, 16}, {20, 20}, {59, -1}, {21, -1}};
+    for (const auto& s : slots) EXPECT_EQ(house_rules::WornSlotOfDressType(s.type), s.slot) << s.type;
+}
+
+TEST(HouseAvatarRules, HalosFollowEachRuleSet) {
+    using house_rules::HaloRule;
+    const struct {
+        int32_t outfit, back, function;
+        uint16_t level;
+        int build, notice, loveRefresh, ownRefresh;
+    } cases[] = {
+        {21042, 12848, 0, 20, 13, 4, 13, 13},
+        {0, 25083, 0, 20, 24, 23, 23, 23},
+        {0, 25085, 0, 20, 23, 22, 22, 22},
+        {21044, 21539, 0, 20, 15, 13, 15, 13},
+        {0, 33230, 0, 20, 32, 36, 32, 36},
+        {0, 0, 101258, 20, 25, 25, 25, 25},
+        {0, 0, 0, 196, 16, 16, 16, 16},
+        {0, 0, 0, 0xffff, -1, -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.back);
+        CPlayerInfo r = HouseRulesRecord();
+        r.wornItems[4] = c.outfit;
+        r.wornItems[16] = c.back;
+        r.roomIntA = c.function;
+        r.level = c.level;
+        EXPECT_EQ(house_rules::ChooseHalo(r, HaloRule::ResidentBuild), c.build);
+        EXPECT_EQ(house_rules::ChooseHalo(r, HaloRule::AvatarNotice), c.notice);
+        EXPECT_EQ(house_rules::ChooseHalo(r, HaloRule::LoveRefresh), c.loveRefresh);
+        EXPECT_EQ(house_rules::ChooseHalo(r, HaloRule::OwnRefresh), c.ownRefresh);
+    }
+}
+
+TEST(HouseAvatarRules, TheIdleGroupOfTheFirstPoseFlagInEachHousesOrder) {
+    const struct {
+        std::vector<int> flags;
+        int love, own;
+    } cases[] = {{{}, 21, 21}, {{3, 4}, 105, 105}, {{18, 19}, 132, 134}, {{9, 1}, 45, 45}, {{30}, 54, 54}};
+    for (const auto& c : cases) {
+        CPlayerInfo r = HouseRulesRecord();
+        for (int flag : c.flags) house_rules::SetPoseFlag(r, flag, true);
+        uint8_t ride[actor_motion::kRideFlags] = {};
+        house_rules::CopyPoseFlagsToActor(r, ride, house_rules::kPoseFlags);
+        EXPECT_EQ(house_rules::IdleGroup(ride, house_rules::House::Love, 21), c.love);
+        EXPECT_EQ(house_rules::IdleGroup(ride, house_rules::House::Own, 21), c.own);
+        for (int flag : c.flags) EXPECT_TRUE(house_rules::ActorPoseFlag(ride, flag)) << flag;
+    }
+}
+
+}  // namespace
