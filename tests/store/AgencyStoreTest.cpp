@@ -97,9 +97,9 @@ size_t CountOf(const std::string& text, const std::string& part) {
 // that is too long or short of columns is skipped with a log entry.
 TEST(AgencyTables, BadLinesAreSkippedWithALogEntry) {
     const std::string longLine = "1 2 3 4 5 " + std::string(260, '6');
-    ArchiveFixture game({{"datas/CompanyInfo.txt", "1 10 20 30 40 50\r\n" + longLine + "\n1 2 3\n\n2 x 1 1 1 1\n3 30 5 1 4 99"},
-                         {"datas/MingXingExpLst.txt", "1    100\n2 200\n2 250\nbad\n"},
-                         {"datas/DianPuExpLst.txt", "1    10  2\t3  4\n2 20 1\n"}});
+    ArchiveFixture game({{"CompanyInfo.txt", "1 10 20 30 40 50\r\n" + longLine + "\n1 2 3\n\n2 x 1 1 1 1\n3 30 5 1 4 99"},
+                         {"MingXingExpLst.txt", "1    100\n2 200\n2 250\nbad\n"},
+                         {"DianPuExpLst.txt", "1    10  2\t3  4\n2 20 1\n"}});
     game.Start();
     CRuntimeLog log;
     CDodozStarMgr stars;
