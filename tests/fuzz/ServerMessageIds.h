@@ -61,4 +61,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the bangle workshop (opened from the room)
     15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019, 15021, 15023, 15025, 15027, 15029, 15031,
     15039,
+    // the star agency: the star manager's wardrobe answers and the agency screen's replies
+    63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048, 63059, 63061,
 };

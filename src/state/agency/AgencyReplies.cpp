@@ -55,8 +55,16 @@ const std::vector<CStateDodozStar::ReplyRow>& CStateDodozStar::ReplyTable() {
         {63036, &CStateDodozStar::OnShelvesAck},    {63038, &CStateDodozStar::OnRecordListAck},
         {63048, &CStateDodozStar::OnCollectAck},    {63059, &CStateDodozStar::OnSettleAck},
         {63061, &CStateDodozStar::OnFacilityAck},
+        // The star wardrobe's answers belong to the star manager.
+        {CDodozStarMgr::MSG_WEAR_ACK, &CStateDodozStar::OnStarWardrobeAck},
+        {CDodozStarMgr::MSG_TAKE_OFF_ACK, &CStateDodozStar::OnStarWardrobeAck},
+        {CDodozStarMgr::MSG_ITEM_ACK, &CStateDodozStar::OnStarWardrobeAck},
     };
     return rows;
+}
+
+void CStateDodozStar::OnStarWardrobeAck(CMsg& msg) {
+    if (CDodozStarMgr* stars = CDodozStarMgr::Instance()) stars->OnMessage(msg);
 }
 
 void CStateDodozStar::OnInfoAck(CMsg& msg) {

@@ -110,6 +110,7 @@ private:
     void OnCollectAck(CMsg& msg);
     void OnSettleAck(CMsg& msg);
     void OnFacilityAck(CMsg& msg);
+    void OnStarWardrobeAck(CMsg& msg);
 
     CScene* m_pStage = nullptr;
     CCamera* m_pCamera = nullptr;
