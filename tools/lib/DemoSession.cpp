@@ -427,6 +427,7 @@ std::vector<uint16_t> CDemoSession::RequestIds() {
     for (uint16_t id : CDemoSocial::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoMail::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoRoomInvite::RequestIds()) ids.push_back(id);
+    for (uint16_t id : CDemoAgency::RequestIds()) ids.push_back(id);
     return ids;
 }
 
@@ -450,7 +451,7 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::string problem;
         msg.Clear();
         if (m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
-            HandleRoomInvite(msg, answers, problem)) {
+            HandleRoomInvite(msg, answers, problem) || m_agency.Handle(msg, m_nickname, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
             return problem.empty() ? answers : std::vector<plat::CMsg>();
         }

@@ -285,4 +285,36 @@ TEST_F(StateDodozStarTest, HarvestAsksWhenTheShelfIsTooSmall) {
     }
 }
 
+// The settlement is asked for every 300 seconds without a settlement reply; any reply, even a
+// refusal, starts the 300 seconds again.
+TEST_F(StateDodozStarTest, TheSettlementCountdownRestartsWithEveryReply) {
+    EnterOwn(12, 0);
+    auto seconds = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ui.Frame(1000);
+            countdowns.Update();
+        }
+    };
+    peer.Send(CMsg(63059) << uint32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return countdowns.RemainingSeconds(7) == 300; }, 20));
+    seconds(200);
+    peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{1} << uint32_t{3} << uint32_t{900} << uint32_t{1200} << uint32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return AgencyLabel("CompanyLevel") == "13"; }, 50));
+    EXPECT_GE(countdowns.RemainingSeconds(7), 299u);
+    EXPECT_EQ(store.GetShown()->starCoins, 900);
+    EXPECT_EQ(store.GetShown()->customerBase, 3);
+    EXPECT_TRUE(AgencyVisible("UpgradeEffect"));
+    seconds(290);
+    EXPECT_TRUE(countdowns.HasGroup(7));
+    EXPECT_GT(countdowns.RemainingSeconds(7), 0u);
+    peer.Expect(63058);
+    seconds(15);
+    ASSERT_TRUE(PeerDone());
+
+    // A damaged settlement is dropped whole: the coins stay.
+    peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{0} << uint32_t{3} << uint32_t{1} << uint32_t{1} << uint32_t{4});
+    ui.Frames(5);
+    EXPECT_EQ(store.GetShown()->starCoins, 900);
+}
+
 }  // namespace
