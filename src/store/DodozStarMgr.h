@@ -18,7 +18,7 @@ class CMsg;
 namespace Ctl2D {
 class CCtlAvtShow;
 }
-struct CPlayerInfo;
+class CPlayerInfo;
 
 // One wardrobe entry: kind is the slot (1, 2, 3, 5) or a number whose remainder by 100 is.
 struct CStarItem {
