@@ -12,7 +12,8 @@
 void CHelpDlg::RegisterHandlers() { SetEffectFlags(true, true, true); }
 
 void CHelpDlg::CreateLayout() {
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateDialogScreen(kLayout, true);
+    // The screen stays usable beside the help: its Close still leaves.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateDialogScreen(kLayout, false);
     BindClick("Btn_HelpClose", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);
     BindClick("Btn_HelpPre", this, &CHelpDlg::OnPrev);
     BindClick("Btn_HelpNext", this, &CHelpDlg::OnNext);

@@ -188,8 +188,10 @@ TEST_F(StateDodozStarTest, AVisitKeepsTheStoreAndEveryOtherLeaveClearsIt) {
     ASSERT_TRUE(PeerDone());
     ASSERT_NE(store.GetShown(), nullptr);
 
-    // Back to the own agency: the leave request goes out and the store is cleared.
-    Click("Back_btn");
+    // Back to the own agency (the friend bar's Back): the leave request goes out and the store is
+    // cleared.
+    Agency()->SetVisiting(false);
+    Agency()->LeaveTo(CStateDodozStar::STATE_ID);
     peer.Expect(63091);
     peer.Expect(63001);
     peer.Expect(63058);
@@ -214,10 +216,10 @@ TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
         uint32_t level, experience;
         bool shown;
     };
-    for (const Up& u : {Up{9, 1000, true}, Up{19, 1000, true}, Up{29, 5000, true}, Up{39, 1000, true}, Up{39, 999, false},
-                        Up{10, 1000, false}}) {
+    for (const Up& u : {Up{39, 999, false}, Up{10, 1000, false}, Up{9, 1000, true}, Up{19, 1000, true},
+                        Up{29, 5000, true}, Up{39, 1000, true}}) {
         SCOPED_TRACE(u.level);
-        Click("Back_btn");  // re-entry hides the button again
+        Agency()->LeaveTo(CStateDodozStar::STATE_ID);  // re-entry hides the button again
         peer.Expect(63091);
         peer.Expect(63001);
         peer.Expect(63058);
@@ -229,8 +231,12 @@ TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
         ASSERT_TRUE(PeerDone());
         EXPECT_EQ(AgencyVisible("Up_btn"), u.shown);
     }
-    Click("Back_btn");
+    // The upgrade button asks for the agency's upgrade and shows the own agency again.
+    Click("Up_btn");
+    peer.Expect(63062).U32(3);
     peer.Expect(63091);
+    peer.Expect(63001);
+    peer.Expect(63058);
     ASSERT_TRUE(PeerDone());
 }
 
