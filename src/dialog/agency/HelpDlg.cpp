@@ -12,6 +12,7 @@
 void CHelpDlg::RegisterHandlers() { SetEffectFlags(true, true, true); }
 
 void CHelpDlg::CreateLayout() {
+    SelectPack("Datas\\UI.bin");
     // The screen stays usable beside the help: its Close still leaves.
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateDialogScreen(kLayout, false);
     BindClick("Btn_HelpClose", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);

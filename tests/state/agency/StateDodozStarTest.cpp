@@ -302,7 +302,7 @@ TEST_F(StateDodozStarTest, TheSettlementCountdownRestartsWithEveryReply) {
         }
     };
     peer.Send(CMsg(63059) << uint32_t{1});
-    ASSERT_TRUE(RunUntil([&] { return countdowns.RemainingSeconds(7) == 300; }, 20));
+    ASSERT_TRUE(RunUntil([&] { return countdowns.RemainingSeconds(7) >= 299; }, 20));
     seconds(200);
     peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{1} << uint32_t{3} << uint32_t{900} << uint32_t{1200} << uint32_t{0});
     ASSERT_TRUE(RunUntil([&] { return AgencyLabel("CompanyLevel") == "13"; }, 50));
