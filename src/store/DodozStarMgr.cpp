@@ -415,56 +415,48 @@ void CDodozStarMgr::ReadAgencyStars(plat::CMsg& msg) {
 CStarInfo* CDodozStarMgr::CurrentOwnStar() const { return GetStar(OwnName(), m_currentStar); }
 
 bool CDodozStarMgr::OnMessage(plat::CMsg& msg) {
-    switch (msg.GetID()) {
-    case MSG_WEAR_ACK: {
-        uint32_t result = 0;
-        CMsgReadU32(msg, result);
-        if (msg.IsBad()) return LogDamagedAgencyMsg(msg), true;
-        if (result == 2) social::ShowBox(social::kBoxNotice, "请续费");
-        if (result != 0) return true;
-        if (CStarInfo* star = CurrentOwnStar()) {
-            for (CStarItem& entry : star->wardrobe)
-                if (entry.kind % 100 == m_pendingKind % 100) entry.worn = 0;
-            for (CStarItem& entry : star->wardrobe)
-                if (entry.itemId == m_pendingItem) entry.worn = 1;
-        }
+    const uint16_t id = msg.GetID();
+    if (id != MSG_WEAR_ACK && id != MSG_TAKE_OFF_ACK && id != MSG_ITEM_ACK) return false;
+    uint32_t result = 0;
+    CMsgReadU32(msg, result);
+    if (msg.IsBad()) {
+        LogDamagedAgencyMsg(msg);
         return true;
     }
-    case MSG_TAKE_OFF_ACK: {
-        uint32_t result = 0;
-        CMsgReadU32(msg, result);
-        if (msg.IsBad()) return LogDamagedAgencyMsg(msg), true;
-        if (result != 0) return true;
-        if (CStarInfo* star = CurrentOwnStar())
-            for (CStarItem& entry : star->wardrobe)
-                if (entry.itemId == m_pendingItem) entry.worn = 0;
+    if (id == MSG_ITEM_ACK) {
+        OnItemAck(msg, result);
         return true;
     }
-    case MSG_ITEM_ACK: {
-        uint32_t result = 0;
-        CMsgReadU32(msg, result);
-        if (msg.IsBad()) return LogDamagedAgencyMsg(msg), true;
-        if (result == 1) social::ShowBox(social::kBoxNotice, "该人物未找到");
-        if (result == 2) social::ShowBox(social::kBoxNotice, "账号余额不足");
-        if (result != 0) return true;
-        std::string name;
-        CStarItem item;
-        if (!CMsgReadText(msg, name, CStarInfo::NAME_SIZE - 1)) return LogDamagedAgencyMsg(msg), true;
-        CMsgReadU32(msg, item.kind);
-        CMsgReadU32(msg, item.itemId);
-        CMsgReadU32(msg, item.worn);
-        CMsgReadU32(msg, item.remaining);
-        if (msg.IsBad()) return LogDamagedAgencyMsg(msg), true;
-        CStarInfo* star = GetStarByName(OwnName(), name);
-        if (!star) return true;
-        if (StarItemKnown(item.itemId) && PutStarItem(*star, item))
-            social::ShowBox(social::kBoxNotice, "购买或续费成功,请去背包查看");
-        else
-            social::ShowBox(social::kBoxNotice, "该物品ID错误,请去商城购买");
-        return true;
+    if (id == MSG_WEAR_ACK && result == 2) social::ShowBox(social::kBoxNotice, "请续费");
+    CStarInfo* star = result == 0 ? CurrentOwnStar() : nullptr;
+    if (!star) return true;
+    // Wearing takes off what the star wears in the same slot class first.
+    const bool wear = id == MSG_WEAR_ACK;
+    for (CStarItem& entry : star->wardrobe) {
+        if (wear && entry.kind % 100 == m_pendingKind % 100) entry.worn = 0;
+        if (entry.itemId == m_pendingItem) entry.worn = wear ? 1 : 0;
     }
-    default: return false;
-    }
+    return true;
+}
+
+void CDodozStarMgr::OnItemAck(plat::CMsg& msg, uint32_t result) {
+    if (result == 1) social::ShowBox(social::kBoxNotice, "该人物未找到");
+    if (result == 2) social::ShowBox(social::kBoxNotice, "账号余额不足");
+    if (result != 0) return;
+    std::string name;
+    CStarItem item;
+    if (!CMsgReadText(msg, name, CStarInfo::NAME_SIZE - 1)) return LogDamagedAgencyMsg(msg);
+    CMsgReadU32(msg, item.kind);
+    CMsgReadU32(msg, item.itemId);
+    CMsgReadU32(msg, item.worn);
+    CMsgReadU32(msg, item.remaining);
+    if (msg.IsBad()) return LogDamagedAgencyMsg(msg);
+    CStarInfo* star = GetStarByName(OwnName(), name);
+    if (!star) return;
+    if (StarItemKnown(item.itemId) && PutStarItem(*star, item))
+        social::ShowBox(social::kBoxNotice, "购买或续费成功,请去背包查看");
+    else
+        social::ShowBox(social::kBoxNotice, "该物品ID错误,请去商城购买");
 }
 
 // --- tables --------------------------------------------------------------------------------

@@ -201,6 +201,7 @@ private:
     void Unindex(CStarCollection& collection, const std::string& name);
     void ApplyDressSets();
     CStarInfo* CurrentOwnStar() const;
+    void OnItemAck(plat::CMsg& msg, uint32_t result);
 
     std::map<std::string, CStarCollection> m_owners;
     std::map<uint32_t, std::pair<std::string, std::string>> m_starIndex;
