@@ -216,8 +216,9 @@ TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
         uint32_t level, experience;
         bool shown;
     };
-    for (const Up& u : {Up{39, 999, false}, Up{10, 1000, false}, Up{9, 1000, true}, Up{19, 1000, true},
-                        Up{29, 5000, true}, Up{39, 1000, true}}) {
+    // Level 0 has no row before it, 52 none at all: the header reads nothing past the table.
+    for (const Up& u : {Up{0, 0, false}, Up{52, 0, false}, Up{39, 999, false}, Up{10, 1000, false}, Up{9, 1000, true},
+                        Up{19, 1000, true}, Up{29, 5000, true}, Up{39, 1000, true}}) {
         SCOPED_TRACE(u.level);
         Agency()->LeaveTo(CStateDodozStar::STATE_ID);  // re-entry hides the button again
         peer.Expect(63091);
@@ -230,6 +231,9 @@ TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
         peer.Expect(63054);
         ASSERT_TRUE(PeerDone());
         EXPECT_EQ(AgencyVisible("Up_btn"), u.shown);
+        store.AddTechEntry(std::nullopt, 0, "x+1");
+        ui.Frames(2);
+        EXPECT_EQ(AgencyLabel("HaveStarNum"), u.level == 0 || u.level > 51 ? "0/0" : "0/8");
     }
     // The upgrade button asks for the agency's upgrade and shows the own agency again.
     Click("Up_btn");
