@@ -101,22 +101,26 @@ TEST(AgencyTables, BadLinesAreSkippedWithALogEntry) {
                          {"MingXingExpLst.txt", "1    100\n2 200\n2 250\nbad\n"},
                          {"DianPuExpLst.txt", "1    10  2\t3  4\n2 20 1\n"}});
     game.Start();
-    CRuntimeLog log;
     CDodozStarMgr stars;
-    stars.SetCustomerName(0, "旧");
-    const std::vector<CompanyRow> rows = agency_tables::LoadScreenTables(stars);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].columns[1], 30);
-    EXPECT_EQ(rows[1].columns[5], 99);
-    EXPECT_EQ(stars.GetLevelRowCount(), 1);
-    EXPECT_EQ(stars.GetLevelValue3(1), 2);
     std::string name;
-    ASSERT_TRUE(stars.GetCustomerName(0, name));  // CustomerName.txt is missing: kept
-    EXPECT_EQ(name, "旧");
-    EXPECT_TRUE(agency_tables::LoadTechnologyEffect().empty());
-    // Read again on the next entry, the level rows do not pile up.
-    agency_tables::LoadScreenTables(stars);
-    EXPECT_EQ(stars.GetLevelRowCount(), 1);
+    {
+        CRuntimeLog log;
+        log.MainWriter()->m_nLevel = 1;  // warnings too
+        stars.SetCustomerName(0, "旧");
+        const std::vector<CompanyRow> rows = agency_tables::LoadScreenTables(stars);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1].columns[1], 30);
+        EXPECT_EQ(rows[1].columns[5], 99);
+        EXPECT_EQ(stars.GetLevelRowCount(), 1);
+        EXPECT_EQ(stars.GetLevelValue3(1), 2);
+        ASSERT_TRUE(stars.GetCustomerName(0, name));  // CustomerName.txt is missing: kept
+        EXPECT_EQ(name, "旧");
+        EXPECT_TRUE(agency_tables::LoadTechnologyEffect().empty());
+        // Read again on the next entry, the level rows do not pile up.
+        agency_tables::LoadScreenTables(stars);
+        EXPECT_EQ(stars.GetLevelRowCount(), 1);
+    }
+    // The entries are in the file once the log is closed.
     const std::string written = game.ReadFile("DefaultLog.xml");
     EXPECT_EQ(CountOf(written, "line skipped"), 2u * (3u + 1u + 1u)) << written;
 

@@ -57,6 +57,7 @@ protected:
             return new RecordingState();
         });
         EXPECT_TRUE(ui.Connect(peer));
+        EXPECT_TRUE(ui.StartState());  // the state manager hears the link from here on
     }
     ~StateDodozStarTest() override {
         ui.States().Release();
@@ -78,6 +79,8 @@ protected:
         return RunUntil([&] { return Agency() && Agency()->GetSubState() == IState::SUB_RUNNING; });
     }
     bool PeerDone() { return ui.PumpUntil([&] { return peer.Done(); }) && peer.WaitDone(); }
+    // The same while frames run (a leave waits for the fade).
+    bool FramesUntilPeerDone() { return RunUntil([&] { return peer.Done(); }) && peer.WaitDone(); }
     void Click(const std::string& name) {
         const AgencyPoint p = AgencyControlCentre(name);
         ASSERT_GE(p.x, 0) << name;
@@ -138,7 +141,7 @@ TEST_F(StateDodozStarTest, EntryWithoutARecordAsksForTheOwnAgencyAndCloseReturns
 TEST_F(StateDodozStarTest, CloseWithTheHelpOpenStillLeavesAndTheHelpPagesStep) {
     EnterOwn(3, 0);
     Click("Help_btn");
-    ui.Frame();
+    ui.Frames(20);  // the opening effects end
     auto* help = dynamic_cast<CHelpDlg*>(Agency()->GetDialog());
     ASSERT_NE(help, nullptr);
     struct Page {
@@ -156,13 +159,15 @@ TEST_F(StateDodozStarTest, CloseWithTheHelpOpenStillLeavesAndTheHelpPagesStep) {
     }
     Click("Btn_HelpPre");
     EXPECT_EQ(help->GetPage(), 2u);
-    // A second click replaces the open dialog.
-    Click("Help_btn");
-    ui.Frame();
+    // A second opener replaces the open dialog (the main screen's buttons sit under its backdrop).
+    Agency()->OpenDialog(new CHelpDlg());
+    ui.Frames(20);
     ASSERT_NE(Agency()->GetDialog(), nullptr);
     EXPECT_EQ(dynamic_cast<CHelpDlg*>(Agency()->GetDialog())->GetPage(), 0u);
 
-    Click("Close_btn");
+    // Leaving with the help still open (the screen's Close under the dialog's backdrop): the fade
+    // runs, the switch is asked for until it is taken, and the dialog goes with the state.
+    Agency()->LeaveTo(CStateDodozStar::HALL_STATE);
     peer.Expect(63091);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateDodozStar::HALL_STATE; }));
     ASSERT_TRUE(PeerDone());
@@ -184,6 +189,7 @@ TEST_F(StateDodozStarTest, AVisitKeepsTheStoreAndEveryOtherLeaveClearsIt) {
     Agency()->LeaveTo(CStateDodozStar::STATE_ID);
     CStateDodozStar* first = Agency();
     ASSERT_TRUE(RunUntil([&] { return Agency() && Agency() != first && Agency()->GetSubState() == IState::SUB_RUNNING; }));
+    first = nullptr;
     peer.Expect(63072).Text("友");
     ASSERT_TRUE(PeerDone());
     ASSERT_NE(store.GetShown(), nullptr);
@@ -195,7 +201,7 @@ TEST_F(StateDodozStarTest, AVisitKeepsTheStoreAndEveryOtherLeaveClearsIt) {
     peer.Expect(63091);
     peer.Expect(63001);
     peer.Expect(63058);
-    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(FramesUntilPeerDone());
     EXPECT_EQ(store.GetShown(), nullptr);
 }
 
@@ -224,7 +230,7 @@ TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
         peer.Expect(63091);
         peer.Expect(63001);
         peer.Expect(63058);
-        ASSERT_TRUE(PeerDone());
+        ASSERT_TRUE(FramesUntilPeerDone());
         ASSERT_TRUE(RunUntil([&] { return Agency() && Agency()->GetSubState() == IState::SUB_RUNNING; }));
         peer.Send(Info(u.level, u.experience));
         peer.Expect(63060);
@@ -241,7 +247,7 @@ TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
     peer.Expect(63091);
     peer.Expect(63001);
     peer.Expect(63058);
-    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(FramesUntilPeerDone());
 }
 
 // A finished production shows its harvest button; the harvest asks first when the shelf cannot
