@@ -81,7 +81,8 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
             list << s.id << std::string(s.name);
             for (float r : s.ratings) list << std::bit_cast<uint32_t>(r);
             for (float r : s.ratings) list << std::bit_cast<uint32_t>(r / 2);
-            list << s.gender << s.level << s.experience << s.state;
+            // A harvested star is idle again.
+            list << s.gender << s.level << s.experience << (s.id == HARVEST_STAR && m_harvested ? 0 : s.state);
         }
         out.push_back(list);
         break;
