@@ -3,6 +3,7 @@
 #include <string>
 
 #include "state/StateBase.h"
+#include "state/agency/StateDodozStar.h"
 #include "state/hall/StateCommunityHall.h"
 #include "state/house/StateCohabitHouse.h"
 #include "state/login/StateLobbySel.h"
@@ -59,7 +60,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {24, "CStateFamilyRoom", "family room", nullptr},
     {25, "CStateFamilyShop", "family shop", nullptr},
     {26, "CStateCohabitHouse", "shared love house", &MakeState<CStateCohabitHouse>},
-    {27, "CStateDodozStar", "star-agency game", nullptr},
+    {27, "CStateDodozStar", "star-agency game", &MakeState<CStateDodozStar>},
     {29, "CStateDebugMenu", "developer menu", &MakeState<CStateDebugMenu>},
     {30, "CStateAvatarViewer", "developer avatar viewer", &MakeState<CStateAvatarViewer>},
     {31, "CStateNote", "developer chart test", &MakeState<CStateNote>},

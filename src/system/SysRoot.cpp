@@ -43,7 +43,9 @@
 #include "scene/BoneTrail.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
+#include "store/AgencyStore.h"
 #include "store/AngelBadgeMgr.h"
+#include "store/DodozStarMgr.h"
 #include "store/FamilyShopData.h"
 #include "store/MonsterHuntMgr.h"
 #include "store/SmallStores.h"
@@ -197,6 +199,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CItemExpiryMgr>();
     Create<CGenderOptionList>();
     Create<CPlayerMgr>();
+    CPlayerMgr::Instance()->SetAgencyData(Create<CDodozStarMgr>());
     Create<CNameList>();
     Create<CChatSysMgr>();
     Create<CItemCatalog>();
@@ -230,6 +233,7 @@ void CSysRoot::CreateAll(plat::HWND hostWindow) {
     Create<CAngelBadgeMgr>();
     Create<CDlgResult>();
     Create<CCountdownMgr>();
+    Create<CAgencyStore>();
     CWindowWnd::SetHost(this);
 }
 
@@ -435,6 +439,8 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CItemCatalog>();
     DeleteInstance<CStaticLookupMap>();
     DeleteInstance<CPlayerMgr>();
+    DeleteInstance<CDodozStarMgr>();
+    DeleteInstance<CAgencyStore>();
     DeleteInstance<CNameList>();
     DeleteInstance<CChatSysMgr>();
     DeleteInstance<CUIPreloader>();

@@ -229,13 +229,13 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
     using Names = std::vector<std::string>;
     EXPECT_EQ(created, (Names{"CRuntimeLog", "CWindowWnd", "CRenderSysD3D", "CInstanceMgr", "CCameraMgr",
                               "CInputMgrDInput", "CUIPicMgr", "CFontMgr", "CVogUIMgr", "CResourceMgr",
-                              "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CNameList", "CChatSysMgr", "CItemCatalog",
+                              "CItemExpiryMgr", "CGenderOptionList", "CPlayerMgr", "CDodozStarMgr", "CNameList", "CChatSysMgr", "CItemCatalog",
                               "CFamilyShopData", "CSysMusic", "CSoundPlayer", "C3DEftMgr", "CRoomInfo", "CRoomMemberData",
                               "CChatInputRules", "CChannelList", "CFriendNoticeQueue", "CMailStore",
                               "CRecruitPostList", "CGardenStore", "CBulletinBoard", "CMarqueeNotice",
                               "CBannerMgr", "CRollingNotice", "CStaticLookupMap", "CTextHelper",
                               "CServerConfig", "CBabyData", "CUIPreloader", "CRecommendClient", "CPartnerMgr", "CCursorMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr", "CDlgResult",
-                              "CCountdownMgr"}));
+                              "CCountdownMgr", "CAgencyStore"}));
     EXPECT_EQ(shutDown, (Names{"CUIPreloader", "ReleaseDomTables", "ResetPack", "CBannerMgr", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
                                "ReleaseHierarchies", "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
                                "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr"}));
@@ -245,7 +245,7 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
                                 "C3DEftMgr", "CResourceMgr", "CVogUIMgr", "CFontMgr", "CUIPicMgr", "CInputMgrDInput",
                                 "CInstanceMgr", "CCameraMgr", "CRenderSysD3D", "CWindowWnd", "CSoundPlayer",
                                 "CRuntimeLog", "CChatInputRules", "CChannelList", "CSysMusic", "CFriendNoticeQueue",
-                                "CItemCatalog", "CStaticLookupMap", "CPlayerMgr", "CNameList", "CChatSysMgr", "CUIPreloader",
+                                "CItemCatalog", "CStaticLookupMap", "CPlayerMgr", "CDodozStarMgr", "CAgencyStore", "CNameList", "CChatSysMgr", "CUIPreloader",
                                 "CRecommendClient", "CPartnerMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr",
                                 "CRoomMemberData", "CGardenStore", "CDlgResult", "CCountdownMgr"}));
     const std::string log = game.Read("DefaultLog.xml");

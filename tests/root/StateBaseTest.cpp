@@ -148,7 +148,11 @@ TEST(StateIds, EveryScreenHasItsRowAndUnbuiltOnesAreLogged) {
         }
     }
     const std::string log = folder.ReadFile("DefaultLog.xml");
-    EXPECT_NE(log.find("state 27 (CStateDodozStar) is not part of this program"), std::string::npos);
+    for (const StateIdEntry& entry : StateIdTable()) {
+        if (entry.create) continue;
+        EXPECT_NE(log.find("state " + std::to_string(entry.id) + " (" + entry.className + ") is not part of this program"),
+                  std::string::npos);
+    }
     EXPECT_EQ(log.find("state 5 "), std::string::npos);
 }
 

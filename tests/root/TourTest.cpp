@@ -1269,6 +1269,23 @@ TEST(Tour, TheBangleWorkshopTourEngravesForgesAndPresents) {
     EXPECT_EQ(clientLog.find("CBangleSystemDlg is not part of this program"), std::string::npos) << clientLog;
 }
 
+// The star agency from the hall's carnival: the own agency's screen, a harvest onto a shelf, the
+// four help pages, back to the hall; then from a waiting room's carnival into the agency again.
+TEST(Tour, TheAgencyTourHarvestsReadsTheHelpAndComesFromARoom) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "agency.tour", log);
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(status, 0) << clientLog;
+    for (const char* shot : {"agency", "agency-harvest", "agency-help-1", "agency-help-2", "agency-help-3",
+                             "agency-help-4", "agency-from-room"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 63001", "message 63058", "message 63003", "message 63005", "message 63047",
+                                "message 63091", "message 3005"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
+}
+
 // Worn items' effects from the server's records: the demo player's wings and trail bangle run on
 // its own avatar in the hall panel's avatar view and in a waiting room; a channel player's profile
 // over the hall shows the same items.

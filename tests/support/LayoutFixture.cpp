@@ -18,8 +18,13 @@ std::vector<FixtureEntry> UiEntries(const std::vector<std::pair<std::string, std
 
 }  // namespace
 
-LayoutPack::LayoutPack(const std::vector<std::pair<std::string, std::string>>& layouts)
-    : m_archive(UiEntries(layouts)) {
+LayoutPack::LayoutPack(const std::vector<std::pair<std::string, std::string>>& layouts,
+                       const std::vector<FixtureEntry>& dataFiles)
+    : m_archive([&] {
+          std::vector<FixtureEntry> entries = UiEntries(layouts);
+          entries.insert(entries.end(), dataFiles.begin(), dataFiles.end());
+          return entries;
+      }()) {
     m_archive.Start();
     SelectPack("Datas\\UI.bin");
 }

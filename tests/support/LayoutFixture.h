@@ -15,7 +15,9 @@
 // the entry UI\Login\Login.xml); the UI pack is selected on the calling thread.
 class LayoutPack {
 public:
-    explicit LayoutPack(const std::vector<std::pair<std::string, std::string>>& layouts);
+    // `dataFiles` are further entries of the archive, named from its root ("Datas\\CompanyInfo.txt").
+    explicit LayoutPack(const std::vector<std::pair<std::string, std::string>>& layouts,
+                        const std::vector<FixtureEntry>& dataFiles = {});
 
 private:
     ArchiveFixture m_archive;

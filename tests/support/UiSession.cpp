@@ -38,8 +38,9 @@ LoginResources::~LoginResources() {
     m_resources.reset();
 }
 
-UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& layouts, void* glWindow)
-    : m_env(false, nullptr, glWindow), m_pack(std::make_unique<LayoutPack>(WithGlobalDialogs(layouts))) {
+UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& layouts, void* glWindow,
+                     const std::vector<FixtureEntry>& dataFiles)
+    : m_env(false, nullptr, glWindow), m_pack(std::make_unique<LayoutPack>(WithGlobalDialogs(layouts), dataFiles)) {
     m_states = std::make_unique<CStateMgr>();
     m_states->SetStateFactory([](int) -> IState* { return new RecordingState(); });
     CStateMgr::s_keepAliveTime = 0;

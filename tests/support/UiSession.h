@@ -65,7 +65,8 @@ public:
     static constexpr uint32_t kFrameMs = 20;
 
     // With a GL test window the session draws on the OpenGL back end.
-    explicit UiSession(const std::vector<std::pair<std::string, std::string>>& layouts = {}, void* glWindow = nullptr);
+    explicit UiSession(const std::vector<std::pair<std::string, std::string>>& layouts = {}, void* glWindow = nullptr,
+                       const std::vector<FixtureEntry>& dataFiles = {});
     ~UiSession();
     UiSession(const UiSession&) = delete;
     UiSession& operator=(const UiSession&) = delete;

@@ -23,7 +23,14 @@
 namespace {
 
 const char* const kDemoDialogExtraSets[] = {"EventInquires\\", "MiniGame\\", "ChibangDlg\\", "CohabitDlg\\",
-                                            "SecurityPassword\\"};
+                                            "SecurityPassword\\",
+                                            // the star agency's folders
+                                            "StateDodozStar\\", "DodozStarDialog\\SpeedUpDlg\\",
+                                            "DodozStarDialog\\DetectorDlg\\", "DodozStarDialog\\RecordDlg\\",
+                                            "DodozStarDialog\\AcademyDlg\\", "DodozStarDialog\\ManufactureDlg\\",
+                                            "DodozStarDialog\\DailyGradeDlg\\", "DodozStarDialog\\ResearchRoomDlg\\",
+                                            "DodozStarDialog\\CustomerDlg\\", "DodozStarDialog\\RankDlg\\",
+                                            "DodozStarDialog\\HelpDlg\\", "DodozStarDialog\\ApproveDlg\\"};
 
 // One small square picture per animation, its colour walking round the hues.
 class DemoDialogSet {
@@ -314,6 +321,36 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("panel.an", 0xE0402838u, 500, 330);
         set.AddColour("button.an", 0xFFC08030u, 96, 24);
         for (int level = 0; level <= 9; ++level) set.Add("vip" + std::to_string(level) + ".an", 96);
+        return set.Take();
+    }
+    if (lowerSet == "statedodozstar\\") {
+        // The agency screen: panels, buttons, shelves' products and the harvest buttons' looks.
+        DemoDialogSet set("StateDodozStar\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xC0302040u, 800, 50);
+        set.AddColour("button.an", 0xFF3080C0u, 66, 26);
+        set.AddColour("tab.an", 0xFF806040u, 48, 56);
+        set.AddColour("bar.an", 0xFF40D060u, 64, 8);
+        set.AddColour("barback.an", 0xFF203020u, 68, 12);
+        set.AddColour("lock.an", 0xFF909090u, 32, 32);
+        set.AddColour("empty.an", 0x00000000u, 4, 4);
+        set.AddColour("bg_changpiantu.an", 0xFFE04060u, 48, 56);
+        set.AddColour("bg_dianyingtu.an", 0xFF4060E0u, 48, 56);
+        set.AddColour("bg_zazhitu.an", 0xFFE0C040u, 48, 56);
+        for (const char* kind : {"cd", "film", "magazine"})
+            for (const char* look : {"_a.an", "_b.an", "_c.an"})
+                set.AddColour(std::string("produce_") + kind + look, std::string(kind) == "cd" ? 0xFFF06080u : 0xFF60A0F0u, 50, 26);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\helpdlg\\") {
+        // The help dialog's four pages, each its own colour.
+        DemoDialogSet set("DodozStarDialog\\HelpDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0203050u, 400, 400);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 26);
+        const uint32_t pages[4] = {0xFF60A060u, 0xFFA06060u, 0xFF6060A0u, 0xFFA0A060u};
+        for (int page = 0; page < 4; ++page)
+            set.AddColour("help_labpage_" + std::to_string(page) + ".an", pages[page], 360, 300);
         return set.Take();
     }
     if (lowerSet == "banglesystem\\") {

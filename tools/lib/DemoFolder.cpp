@@ -53,6 +53,8 @@
 #include "WebLayouts.h"
 #include "LoginPictures.h"
 #include "PicSetWriter.h"
+#include "AgencyLayouts.h"
+#include "DemoAgency.h"
 #include "ResultLayouts.h"
 #include "StageLayouts.h"
 #include "CoupleLayouts.h"
@@ -286,6 +288,11 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The login and server selection screens.
     for (const auto& [path, text] : LoginLayouts())
         if (!add("UI\\" + path, text)) return false;
+    // The star agency's screen and help dialog, its street scenes and text tables.
+    for (const auto& [path, text] : AgencyLayouts())
+        if (!add("UI\\" + path, text)) return false;
+    for (const auto& [name, bytes] : DemoAgencyPackFiles())
+        if (!add(name, bytes)) return false;
     // The community hall's screen and its picture set.
     if (!add("UI\\" + HallScreenLayout().first, HallScreenLayout().second)) return false;
     for (const auto& [path, bytes] : HallPictureFiles())

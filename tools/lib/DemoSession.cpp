@@ -433,6 +433,7 @@ std::vector<uint16_t> CDemoSession::RequestIds() {
     for (uint16_t id : CDemoRankings::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoRoomInvite::RequestIds()) ids.push_back(id);
     for (uint16_t id : CDemoCohabitHouse::RequestIds()) ids.push_back(id);
+    for (uint16_t id : CDemoAgency::RequestIds()) ids.push_back(id);
     return ids;
 }
 
@@ -466,7 +467,7 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         msg.Clear();
         if (m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
             HandleRoomInvite(msg, answers, problem) || m_rankings.Handle(msg, answers, problem) ||
-            HandleCohabit(msg, answers, problem)) {
+            HandleCohabit(msg, answers, problem) || m_agency.Handle(msg, m_nickname, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
             return problem.empty() ? answers : std::vector<plat::CMsg>();
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoAgency.h"
 #include "DemoBangle.h"
 #include "DemoCrafting.h"
 #include "DemoEventCrafts.h"
@@ -278,6 +279,7 @@ private:
     CDemoRichList m_richList;
     CDemoVip m_vip;
     CDemoBangleWorkshop m_bangleWorkshop;
+    CDemoAgency m_agency;
     CDemoItemUse m_itemUse;
     CDemoItemWindows m_itemWindows;
     CDemoMallPurchases m_mall;

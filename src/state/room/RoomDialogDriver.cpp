@@ -274,6 +274,12 @@ void CStateRoom::StepDialogs() {
 
 void CStateRoom::StepAngelDialogs() {
     int32_t& code = DriverCode();
+    // The carnival's star agency entry leaves the room for the agency, as the hall does.
+    if (auto* carnie = dynamic_cast<CCarnieDlg*>(m_dialogs[DLG_CARNIE]); carnie && carnie->WantsStarAgency()) {
+        carnie->ClearStarAgency();
+        OnLeaveRoomButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+        m_nLeaveTarget = STAR_AGENCY_STATE;
+    }
     if (DriverFinished(m_dialogs[DLG_CARNIE])) {
         DeleteDialog(DLG_CARNIE);
         static constexpr struct {

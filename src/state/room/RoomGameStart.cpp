@@ -424,8 +424,9 @@ void CStateRoom::OnLeaveRoomAck(CMsg& msg) {
             ui->SetMessageBoxString("因双方人数不均等，无法开局");
         }
     } else {
-        m_nNextStateId = HALL_STATE;
+        m_nNextStateId = m_nLeaveTarget;
     }
+    m_nLeaveTarget = HALL_STATE;
     m_bSwitchBackground = 1;
     // The opening curtain ends where the closing one starts: both move the same windows.
     for (const char* effect : {"tranwin11", "tranwin21", "tranwin31"}) StopEffect(effect);

@@ -420,6 +420,7 @@ void CStateRoom::OnLeaveRoomButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->ownPlayer : nullptr;
     // The room master may leave while ready; a ready guest may not.
+    m_nLeaveTarget = HALL_STATE;
     if (own && own->readyFlag && !(room && m_byMasterSeat == room->ownSeat)) return;
     RoomSend(CMsg(MSG_LEAVE_ROOM_REQ));
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {

@@ -58,6 +58,7 @@ class CStateRoom : public IState, public CRoomControlSet {
 public:
     static constexpr int STATE_ID = 6;
     static constexpr int HALL_STATE = 16;
+    static constexpr int STAR_AGENCY_STATE = 27;
     static constexpr int CONTEST_LOBBY_STATE = 4;
     static constexpr int DANCE_PLAY_STATE = 10;
     static constexpr int SEQUENCE_PLAY_STATE = 13;
@@ -807,6 +808,8 @@ private:
 
     // Core scalars.
     int32_t m_nNextStateId = -1;
+    // Where the leave answer takes the player: the hall, or the star agency from the carnival.
+    int32_t m_nLeaveTarget = HALL_STATE;
     uint8_t m_bSwitchBackground = 0;
     uint8_t m_bLeaving = 0;
     int32_t m_nSidePanelState = 2;

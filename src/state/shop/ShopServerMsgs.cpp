@@ -19,6 +19,7 @@
 #include "sound/SoundPlayer.h"
 #include "state/shop/StateShop.h"
 #include "state/social/SocialBox.h"
+#include "store/DodozStarMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
@@ -113,6 +114,9 @@ void CStateShop::OnShopMessage(uint16_t id, CMsg& msg) {
     case 7003: OnXGItemBag2Ack(msg); break;
     case 7009: OnXGExpandSpaceAck(msg); break;
     case 63443: OnXGVoucherInfoAck(msg); break;
+    case CDodozStarMgr::MSG_ITEM_ACK:
+        if (CDodozStarMgr* stars = CDodozStarMgr::Instance()) stars->OnMessage(msg);
+        break;
     case rush::kGoodsAck: OnXGRushShopAck(msg); break;
     case rush::kTimeAck: OnXGRushShopTimeAck(msg); break;
     default: OnShopSocialMessage(msg); break;

@@ -1,0 +1,130 @@
+// Game state 27, the star agency: one agency at a time (the own or a friend's) as a stage scene
+// under a 2D screen of header values, ten shelves, the button bar of the agency dialogs and the
+// friend bar. The state owns the one agency dialog that is open and hands every server message
+// first to its own reply handlers, then, rewound, to that dialog.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "state/StateBase.h"
+#include "store/AgencyStore.h"
+
+class CCamera;
+class CDlgBase;
+class CScene;
+struct CStarInfo;
+namespace Ctl2D {
+class CCtlElement;
+}
+
+class CStateDodozStar final : public IState {
+public:
+    static constexpr int STATE_ID = 27;
+    static constexpr int HALL_STATE = 16;
+    static constexpr int SHOP_STATE = 14;
+    static constexpr int HALL_ARRIVAL_CODE = 15;
+    static constexpr int SHELVES = 10;
+    static constexpr int FRIENDS_PER_PAGE = 7;
+    static constexpr int32_t TOP_AGENCY_LEVEL = 50;
+    static constexpr uint32_t FADE_MS = 1000;
+    static constexpr int BGM_KIND = 14;
+    static constexpr const char* kLayout = "StateDodozStar\\StateDodozStar.xml";
+
+    // Server replies the state handles itself; later parts of the screen add their rows to
+    // ReplyTable (AgencyReplies.cpp).
+    using ReplyHandler = void (CStateDodozStar::*)(CMsg&);
+    struct ReplyRow {
+        uint16_t id;
+        ReplyHandler handler;
+    };
+    static const std::vector<ReplyRow>& ReplyTable();
+
+    CStateDodozStar();
+    ~CStateDodozStar() override;
+
+    void Prepare() override;
+    void Initialize() override;
+    void Leave() override;
+    void MainStep() override;
+    void OnMessage(CMsg& msg) override;
+    void Render() override {}
+    void RenderOverlay() override {}
+
+    // The stage scene of an agency level (55 to 59); -1 above the top level.
+    static int32_t StageSceneId(int32_t level);
+    // The tooltip of a locked shelf.
+    static const char* ShelfUnlockText(int shelf);
+
+    // --- the open dialog ---
+    // Stores the dialog as the open one; a dialog that is still open is deleted first.
+    void OpenDialog(CDlgBase* dialog);
+    CDlgBase* GetDialog() const { return m_pDialog.get(); }
+    // A notice of the screen to the open dialog (it reads it like a server reply).
+    void NotifyDialog(CMsg& notice);
+
+    // --- screen values (the shelves, harvest buttons and header) ---
+    bool IsOwnAgency() const;
+    // The shown agency's owner name (empty without a shown record).
+    std::string ShownName() const;
+    const CompanyRow* CompanyRowAt(int32_t index) const;
+    // A shelf's capacity in the own agency: CompanyInfo column 1 of row level - 1 with the
+    // technology bonus; 0 without the row.
+    int32_t ShelfCapacity() const;
+    void DrawShelf(int shelf, const CStarInfo& star);
+    void UpdateEmptiedShelves();
+    void RefreshHarvestButtons();
+    void HideHarvestButton(int32_t index);
+    void HarvestStar(int32_t index);
+    void RefreshHeader();
+    void ShowHeaderValues();
+    void BuildStage();
+
+    CScene* GetStage() const { return m_pStage; }
+    int32_t GetShelfCount() const { return m_nShelfCount; }
+    int32_t GetOccupiedShelves() const { return m_nOccupiedShelves; }
+    bool IsVisiting() const { return m_bVisiting != 0; }
+    void SetVisiting(bool visiting) { m_bVisiting = visiting ? 1 : 0; }
+    int32_t GetNextStateId() const { return m_nNextStateId; }
+    const AgencyTechTable& GetTechTable() const { return m_techTable; }
+    const std::vector<CompanyRow>& GetCompanyRows() const { return m_companyRows; }
+    // Starts the fade-out towards `state` (both leave flags set).
+    void LeaveTo(int state);
+
+private:
+    void FindControls();
+    void OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHarvestButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void LeaveStep();
+    void DeleteStage();
+    void ReadShelfEntries(CMsg& msg, bool countOccupied);
+
+    // Replies (AgencyReplies.cpp).
+    void OnInfoAck(CMsg& msg);
+    void OnDevelopListAck(CMsg& msg);
+    void OnShelvesAck(CMsg& msg);
+    void OnRecordListAck(CMsg& msg);
+    void OnCollectAck(CMsg& msg);
+    void OnSettleAck(CMsg& msg);
+    void OnFacilityAck(CMsg& msg);
+    void OnStarWardrobeAck(CMsg& msg);
+
+    CScene* m_pStage = nullptr;
+    CCamera* m_pCamera = nullptr;
+    std::vector<CompanyRow> m_companyRows;
+    AgencyTechTable m_techTable;
+    int32_t m_nNextStateId = -1;
+    uint8_t m_bLeaving = 0;
+    uint8_t m_bChangeBackground = 0;
+    std::unique_ptr<CDlgBase> m_pDialog;
+    int32_t m_nShelfCount = 0;
+    int32_t m_nOccupiedShelves = 0;
+    uint8_t m_bVisiting = 0;
+    uint32_t m_nFriendPage = 0;
+    uint32_t m_nPendingHarvestStar = 0;
+    // The screen's questions answer only while it lives.
+    std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
+};

@@ -1,0 +1,104 @@
+// The star agency's readers: the star manager's answers (through the player manager and the
+// agency screen), the agency screen's own replies, and the agency's text tables read from the
+// last part of the input.
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "AgencyLayouts.h"
+#include "FuzzMessages.h"
+#include "UiSession.h"
+#include "data/CountdownMgr.h"
+#include "data/PlayerMgr.h"
+#include "platform/net/Msg.h"
+#include "state/agency/StateDodozStar.h"
+#include "store/AgencyStore.h"
+#include "store/DodozStarMgr.h"
+
+namespace {
+
+const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 63030,
+                                   63036, 63038, 63048, 63059, 63061};
+
+struct AgencyFuzzScreen {
+    UiSession ui{AgencyLayouts()};
+    CPlayerMgr players;
+    CDodozStarMgr stars;
+    CAgencyStore store;
+    CCountdownMgr countdowns;
+    CStateDodozStar* state = nullptr;
+    AgencyFuzzScreen() {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", "小美");
+        players.AddPlayer(own, true, true);
+        players.SetAgencyData(&stars);
+        state = new CStateDodozStar();
+        state->Initialize();
+    }
+    ~AgencyFuzzScreen() {
+        state->Leave();
+        delete state;
+        players.SetAgencyData(nullptr);
+    }
+};
+
+void FuzzAgencyTables(AgencyFuzzScreen& screen, const std::string& table) {
+    agency_tables::ParseCompanyInfo(table);
+    agency_tables::ReadStarExperience(table, screen.stars);
+    agency_tables::ReadLevelRows(table, screen.stars);
+    agency_tables::ReadCustomerNames(table, screen.stars);
+    const AgencyTechTable tech = agency_tables::ParseTechnologyEffect(table);
+    screen.store.FillTechEntries(tech, {1, 2, 3, 4});
+    screen.store.GetEffectNumber(0, 1);
+    if (screen.store.GetShown()) screen.store.CompleteResearch(tech);
+}
+
+void FuzzAgencyRun(const uint8_t* data, size_t size) {
+    AgencyFuzzScreen& screen = FuzzKeep<AgencyFuzzScreen>();
+    FuzzInput in(data, size);
+    FuzzEachMessage(in, kAgencyFuzzIds, [&](plat::CMsg& msg) {
+        if (msg.GetID() == 63004 || msg.GetID() == 63006)
+            screen.players.OnMessage(msg);
+        else
+            screen.state->OnMessage(msg);
+        screen.state->MainStep();
+        // The same bytes as a text table.
+        FuzzAgencyTables(screen, FuzzPayload(msg));
+    });
+    screen.ui.Mgr().CloseMessageBox();
+}
+
+FuzzSeeds FuzzAgencySeeds() {
+    const std::span<const uint16_t> ids(kAgencyFuzzIds);
+    plat::CMsg stars;
+    stars << uint32_t{0} << uint32_t{1} << uint32_t{5} << std::string("甲");
+    for (int i = 0; i < 6; ++i) stars << uint32_t{0x3F800000};
+    stars << uint32_t{1} << uint32_t{3} << uint32_t{40} << int32_t{2};
+    plat::CMsg wardrobe;
+    wardrobe << uint32_t{0};
+    for (int i = 0; i < 8; ++i) wardrobe << uint32_t(100 + i);
+    wardrobe << uint32_t{1} << std::string("甲") << uint32_t{2} << uint32_t{700} << uint32_t{1} << int32_t{0};
+    plat::CMsg info;
+    info << uint32_t{0} << uint32_t{500} << uint32_t{12} << uint32_t{300} << uint32_t{20} << uint32_t{85};
+    plat::CMsg shelves;
+    shelves << uint32_t{0} << uint32_t{2} << uint32_t{0} << uint32_t{5} << uint32_t{1} << uint32_t{25} << uint32_t{1}
+            << uint32_t{0} << uint32_t{0} << uint32_t{0};
+    plat::CMsg settle;
+    settle << uint32_t{0} << uint8_t{1} << uint32_t{3} << uint32_t{900} << uint32_t{1200} << uint32_t{1} << uint32_t{0}
+           << uint32_t{5} << uint32_t{2} << uint32_t{9};
+    plat::CMsg records;
+    records << uint32_t{0} << uint32_t{1} << uint32_t{5} << std::string("") << uint32_t{1} << uint32_t{10} << uint32_t{0}
+            << uint32_t{0};
+    plat::CMsg collect;
+    collect << uint32_t{0} << std::string("小美") << uint32_t{5} << uint32_t{10};
+    return {FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
+            FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63059), settle),
+            // Bytes that read as the text tables.
+            FuzzMessagePart(FuzzMessagePick(ids, 63061), plat::CMsg() << std::string("1 30 10 5 8 1000\n1 a+1\n1 b+10%\n2 c"))};
+}
+
+LUMEN_FUZZ_TARGET(FuzzAgencyRun, FuzzAgencySeeds);
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The star agency screen against a scripted server: entry without a record asks for the own
+// agency, the stage by level, the header, leaving to the hall and re-entering for a visit, the
+// harvest with the shelf capacity, and the help dialog's pages.
+#include "state/agency/StateDodozStar.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "2DControl/CtlBase.h"
+#include "2DControl/CtlLabel.h"
+#include "AgencyLayouts.h"
+#include "ControlLookup.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "dialog/LoginDlg.h"
+#include "data/CountdownMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/agency/HelpDlg.h"
+#include "scene/Scene.h"
+#include "store/AgencyStore.h"
+#include "store/DodozStarMgr.h"
+
+namespace {
+
+// CompanyInfo.txt for levels 1 to 51: shelf capacity 30, 8 stars, 1000 experience a level.
+std::string AgencyCompanyInfo() {
+    std::string text;
+    for (int level = 1; level <= 51; ++level) text += std::to_string(level) + " 30 10 5 8 1000\n";
+    return text;
+}
+
+bool AgencyVisible(const std::string& name) {
+    const Ctl2D::CCtlBase* control = FindControl(name);
+    return control && control->IsVisible();
+}
+
+std::string AgencyLabel(const std::string& name) {
+    const auto* label = dynamic_cast<const Ctl2D::CCtlLabel*>(FindControl(name));
+    return label ? label->GetText() : "<none>";
+}
+
+class StateDodozStarTest : public ::testing::Test {
+protected:
+    StateDodozStarTest() : ui(AgencyLayouts(), nullptr, {{"CompanyInfo.txt", AgencyCompanyInfo()}}) {
+        std::strcpy(own.name, "小美");
+        own.mCoins = 77;
+        players.ownPlayer = &own;
+        players.SetAgencyData(&stars);
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateDodozStar::STATE_ID) return new CStateDodozStar();
+            return new RecordingState();
+        });
+        EXPECT_TRUE(ui.Connect(peer));
+        EXPECT_TRUE(ui.StartState());  // the state manager hears the link from here on
+    }
+    ~StateDodozStarTest() override {
+        ui.States().Release();
+        players.SetAgencyData(nullptr);
+        players.ownPlayer = nullptr;
+    }
+
+    CStateDodozStar* Agency() { return dynamic_cast<CStateDodozStar*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 300) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Requests the agency and runs until it runs; its entry requests come next.
+    bool Enter() {
+        ui.States().RequestState(CStateDodozStar::STATE_ID);
+        return RunUntil([&] { return Agency() && Agency()->GetSubState() == IState::SUB_RUNNING; });
+    }
+    bool PeerDone() { return ui.PumpUntil([&] { return peer.Done(); }) && peer.WaitDone(); }
+    // The same while frames run (a leave waits for the fade).
+    bool FramesUntilPeerDone() { return RunUntil([&] { return peer.Done(); }) && peer.WaitDone(); }
+    void Click(const std::string& name) {
+        const AgencyPoint p = AgencyControlCentre(name);
+        ASSERT_GE(p.x, 0) << name;
+        ui.Click(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y));
+        ui.Frame();
+    }
+    static CMsg Info(uint32_t level, uint32_t experience) {
+        return CMsg(63002) << uint32_t{0} << uint32_t{500} << level << experience << uint32_t{20} << uint32_t{85};
+    }
+    // The own agency's entry: 63001 and 63058 out, the information in, the two follow-ups out.
+    void EnterOwn(uint32_t level, uint32_t experience) {
+        ASSERT_TRUE(Enter());
+        peer.Expect(63001);
+        peer.Expect(63058);
+        peer.Send(Info(level, experience));
+        peer.Expect(63060);
+        peer.Expect(63054);
+        ASSERT_TRUE(PeerDone());
+    }
+
+    CPlayerInfo own;
+    CPlayerMgr players;
+    CDodozStarMgr stars;
+    CAgencyStore store;
+    CCountdownMgr countdowns;
+    UiSession ui;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+};
+
+TEST_F(StateDodozStarTest, EntryWithoutARecordAsksForTheOwnAgencyAndCloseReturnsToTheHall) {
+    EnterOwn(12, 300);
+    ASSERT_NE(store.GetShown(), nullptr);
+    EXPECT_STREQ(store.GetShown()->name, "小美");
+    ASSERT_NE(Agency()->GetStage(), nullptr);
+    EXPECT_EQ(Agency()->GetStage()->GetSceneId(), 56);
+    EXPECT_EQ(AgencyLabel("CompanySell"), "500");
+    EXPECT_EQ(AgencyLabel("CompanyLevel"), "12");
+    EXPECT_EQ(AgencyLabel("CompanyEvaluate"), "85%");
+    EXPECT_FALSE(AgencyVisible("Up_btn"));
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(AgencyVisible("Produce_" + std::to_string(i)));
+    // The header each frame once a technology entry is there.
+    store.AddTechEntry(std::nullopt, 0, "x+1");
+    ui.Frame();
+    EXPECT_EQ(AgencyLabel("My_M_Money"), "77");
+    EXPECT_EQ(AgencyLabel("HaveStarNum"), "0/8");
+    EXPECT_EQ(AgencyLabel("CompanyApprove"), "20 / 10");
+
+    Click("Close_btn");
+    peer.Expect(63091);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateDodozStar::HALL_STATE; }));
+    ASSERT_TRUE(PeerDone());
+    EXPECT_EQ(ui.States().m_nHallAction, CStateDodozStar::HALL_ARRIVAL_CODE);
+    EXPECT_EQ(store.GetShown(), nullptr);  // the next entry asks again
+    EXPECT_FALSE(countdowns.HasGroup(7));
+}
+
+TEST_F(StateDodozStarTest, CloseWithTheHelpOpenStillLeavesAndTheHelpPagesStep) {
+    EnterOwn(3, 0);
+    Click("Help_btn");
+    ui.Frames(20);  // the opening effects end
+    auto* help = dynamic_cast<CHelpDlg*>(Agency()->GetDialog());
+    ASSERT_NE(help, nullptr);
+    struct Page {
+        bool pre, next, close;
+    };
+    const Page pages[] = {{false, true, false}, {true, true, false}, {true, true, false}, {true, false, true}};
+    for (uint32_t page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(help->GetPage(), page);
+        EXPECT_EQ(help->PagePicture(page), "DodozStarDialog\\HelpDlg\\help_LabPage_" + std::to_string(page) + ".an");
+        EXPECT_EQ(AgencyVisible("Btn_HelpPre"), pages[page].pre);
+        EXPECT_EQ(AgencyVisible("Btn_HelpNext"), pages[page].next);
+        EXPECT_EQ(AgencyVisible("Btn_HelpClose"), pages[page].close);
+        if (page < 3) Click("Btn_HelpNext");
+    }
+    Click("Btn_HelpPre");
+    EXPECT_EQ(help->GetPage(), 2u);
+    // A second opener replaces the open dialog (the main screen's buttons sit under its backdrop).
+    Agency()->OpenDialog(new CHelpDlg());
+    ui.Frames(20);
+    ASSERT_NE(Agency()->GetDialog(), nullptr);
+    EXPECT_EQ(dynamic_cast<CHelpDlg*>(Agency()->GetDialog())->GetPage(), 0u);
+
+    // Leaving with the help still open (the screen's Close under the dialog's backdrop): the fade
+    // runs, the switch is asked for until it is taken, and the dialog goes with the state.
+    Agency()->LeaveTo(CStateDodozStar::HALL_STATE);
+    peer.Expect(63091);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateDodozStar::HALL_STATE; }));
+    ASSERT_TRUE(PeerDone());
+}
+
+TEST_F(StateDodozStarTest, AVisitKeepsTheStoreAndEveryOtherLeaveClearsIt) {
+    auto friendRecord = std::make_unique<AgencyRecord>();
+    std::strcpy(friendRecord->name, "友");
+    friendRecord->level = 22;
+    store.SetShown(std::move(friendRecord));
+    ASSERT_TRUE(Enter());
+    peer.Expect(63072).Text("友");
+    ASSERT_TRUE(PeerDone());
+    EXPECT_EQ(Agency()->GetStage()->GetSceneId(), 57);
+    EXPECT_FALSE(AgencyVisible("CompanyApprove"));
+
+    // Leaving for a visit: no leave request, the store keeps the record for the next entry.
+    Agency()->SetVisiting(true);
+    Agency()->LeaveTo(CStateDodozStar::STATE_ID);
+    CStateDodozStar* first = Agency();
+    ASSERT_TRUE(RunUntil([&] { return Agency() && Agency() != first && Agency()->GetSubState() == IState::SUB_RUNNING; }));
+    first = nullptr;
+    peer.Expect(63072).Text("友");
+    ASSERT_TRUE(PeerDone());
+    ASSERT_NE(store.GetShown(), nullptr);
+
+    // Back to the own agency (the friend bar's Back): the leave request goes out and the store is
+    // cleared.
+    Agency()->SetVisiting(false);
+    Agency()->LeaveTo(CStateDodozStar::STATE_ID);
+    peer.Expect(63091);
+    peer.Expect(63001);
+    peer.Expect(63058);
+    ASSERT_TRUE(FramesUntilPeerDone());
+    EXPECT_EQ(store.GetShown(), nullptr);
+}
+
+TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
+    struct Level {
+        int32_t level, scene;
+    };
+    for (const Level& l : {Level{0, 55}, Level{9, 55}, Level{10, 56}, Level{29, 57}, Level{39, 58}, Level{40, 59},
+                           Level{50, 59}, Level{51, -1}})
+        EXPECT_EQ(CStateDodozStar::StageSceneId(l.level), l.scene) << l.level;
+
+    EnterOwn(51, 0);  // above the table: no stage, the screen still runs
+    EXPECT_EQ(Agency()->GetStage(), nullptr);
+    ui.Frames(5);
+    EXPECT_EQ(AgencyLabel("CompanyLevel"), "51");
+
+    struct Up {
+        uint32_t level, experience;
+        bool shown;
+    };
+    // Level 0 has no row before it, 52 none at all: the header reads nothing past the table.
+    for (const Up& u : {Up{0, 0, false}, Up{52, 0, false}, Up{39, 999, false}, Up{10, 1000, false}, Up{9, 1000, true},
+                        Up{19, 1000, true}, Up{29, 5000, true}, Up{39, 1000, true}}) {
+        SCOPED_TRACE(u.level);
+        Agency()->LeaveTo(CStateDodozStar::STATE_ID);  // re-entry hides the button again
+        peer.Expect(63091);
+        peer.Expect(63001);
+        peer.Expect(63058);
+        ASSERT_TRUE(FramesUntilPeerDone());
+        ASSERT_TRUE(RunUntil([&] { return Agency() && Agency()->GetSubState() == IState::SUB_RUNNING; }));
+        peer.Send(Info(u.level, u.experience));
+        peer.Expect(63060);
+        peer.Expect(63054);
+        ASSERT_TRUE(PeerDone());
+        EXPECT_EQ(AgencyVisible("Up_btn"), u.shown);
+        store.AddTechEntry(std::nullopt, 0, "x+1");
+        ui.Frames(2);
+        EXPECT_EQ(AgencyLabel("HaveStarNum"), u.level == 0 || u.level > 51 ? "0/0" : "0/8");
+    }
+    // The upgrade button asks for the agency's upgrade and shows the own agency again.
+    Click("Up_btn");
+    peer.Expect(63062).U32(3);
+    peer.Expect(63091);
+    peer.Expect(63001);
+    peer.Expect(63058);
+    ASSERT_TRUE(FramesUntilPeerDone());
+}
+
+// A finished production shows its harvest button; the harvest asks first when the shelf cannot
+// take all of it (capacity 30 at level 12).
+TEST_F(StateDodozStarTest, HarvestAsksWhenTheShelfIsTooSmall) {
+    struct Case {
+        uint32_t onShelf;
+        bool asks;
+    };
+    for (const Case& c : {Case{20, false}, Case{25, true}}) {
+        SCOPED_TRACE(c.onShelf);
+        stars.ClearStars();
+        EnterOwn(12, 0);
+        CMsg list(63004);
+        list << uint32_t{0} << uint32_t{1} << uint32_t{5} << std::string("甲");
+        for (int i = 0; i < 6; ++i) list << std::bit_cast<uint32_t>(1.0f);
+        list << uint32_t{1} << uint32_t{3} << uint32_t{0} << int32_t{2};  // producing
+        peer.Send(list);
+        peer.Expect(63005);
+        peer.Send(CMsg(63036) << uint32_t{0} << uint32_t{1} << uint32_t{0} << uint32_t{5} << uint32_t{1} << c.onShelf);
+        peer.Send(CMsg(63038) << uint32_t{0} << uint32_t{1} << uint32_t{5} << std::string("") << uint32_t{1} << uint32_t{10}
+                              << uint32_t{0} << uint32_t{0});
+        ASSERT_TRUE(PeerDone());
+        ASSERT_TRUE(RunUntil([&] { return AgencyVisible("Produce_0"); }));
+        EXPECT_EQ(AgencyLabel("StarName_0"), "甲");
+        EXPECT_FALSE(AgencyVisible("Empty_Label_0"));
+        EXPECT_EQ(Agency()->ShelfCapacity(), 30);
+        EXPECT_EQ(Agency()->GetOccupiedShelves(), 1);
+
+        Click("Produce_0");
+        if (c.asks) {
+            ui.Frame();
+            ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+            EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "栏位剩余空间不足，存放不下的商品会被抛弃，是否仍要收获？");
+            ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+        }
+        peer.Expect(63058);
+        peer.Expect(63047).Text("小美").U32(5);
+        // The harvest answer hides the button and asks for the shelves again.
+        peer.Send(CMsg(63048) << uint32_t{0} << std::string("小美") << uint32_t{5} << uint32_t{10});
+        peer.Expect(63035);
+        ASSERT_TRUE(PeerDone());
+        ASSERT_TRUE(RunUntil([&] { return !AgencyVisible("Produce_0"); }));
+        EXPECT_EQ(AgencyLabel("ProduceTip"), "收取了唱片 10");
+        EXPECT_EQ(stars.GetStarById("小美", 5)->state, 0);
+
+        Click("Close_btn");
+        peer.Expect(63091);
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateDodozStar::HALL_STATE; }));
+        ASSERT_TRUE(PeerDone());
+    }
+}
+
+// The settlement is asked for every 300 seconds without a settlement reply; any reply, even a
+// refusal, starts the 300 seconds again.
+TEST_F(StateDodozStarTest, TheSettlementCountdownRestartsWithEveryReply) {
+    EnterOwn(12, 0);
+    auto seconds = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ui.Frame(1000);
+            countdowns.Update();
+        }
+    };
+    peer.Send(CMsg(63059) << uint32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return countdowns.RemainingSeconds(7) >= 299; }, 20));
+    seconds(200);
+    peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{1} << uint32_t{3} << uint32_t{900} << uint32_t{1200} << uint32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return AgencyLabel("CompanyLevel") == "13"; }, 50));
+    EXPECT_GE(countdowns.RemainingSeconds(7), 299u);
+    EXPECT_EQ(store.GetShown()->starCoins, 900);
+    EXPECT_EQ(store.GetShown()->customerBase, 3);
+    EXPECT_TRUE(AgencyVisible("UpgradeEffect"));
+    seconds(290);
+    EXPECT_TRUE(countdowns.HasGroup(7));
+    EXPECT_GT(countdowns.RemainingSeconds(7), 0u);
+    peer.Expect(63058);
+    seconds(15);
+    ASSERT_TRUE(PeerDone());
+
+    // A damaged settlement is dropped whole: the coins stay.
+    peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{0} << uint32_t{3} << uint32_t{1} << uint32_t{1} << uint32_t{4});
+    ui.Frames(5);
+    EXPECT_EQ(store.GetShown()->starCoins, 900);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "DemoAgency.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "AvatarWriter.h"
+#include "DemoDress.h"
+#include "DemoSceneParts.h"
+#include "SceneWriter.h"
+
+namespace {
+
+struct DemoStar {
+    uint32_t id;
+    const char* name;
+    float ratings[3];
+    uint32_t gender, level, experience;
+    int32_t state;
+};
+
+// 101 has finished a production of records; 102 is idle; 103 produces films for ten more minutes.
+constexpr DemoStar kDemoStars[] = {{101, "星星", {1.5f, 1.2f, 0.9f}, 0, 8, 420, 2},
+                                   {102, "阿亮", {2.1f, 1.4f, 1.6f}, 1, 15, 900, 0},
+                                   {103, "小雨", {0.8f, 1.0f, 1.1f}, 0, 3, 60, 2}};
+
+constexpr const char* kDemoTechnologies[][3] = {
+    {"唱片成本-5%", "唱片成本-10%", "唱片成本-15%"}, {"电影成本-5%", "电影成本-10%", "电影成本-15%"},
+    {"杂志成本-5%", "杂志成本-10%", "杂志成本-15%"}, {"宣传+5%", "宣传+10%", "宣传+15%"},
+    {"产量+5%", "产量+10%", "产量+20%"},           {"货架容量+10%", "货架容量+20%", "货架容量+30%"},
+    {"签售每次获得1次,得5星币", "签售每次获得1次,得8星币", "签售每次获得1次,得12星币"},
+    {"顾客+1", "顾客+2", "顾客+3"},                 {"评价+2%", "评价+4%", "评价+6%"},
+    {"满意度上限+5", "满意度上限+10", "满意度上限+20"}};
+// The demo agency's current level of each technology.
+constexpr uint32_t kDemoTechLevels[] = {1, 0, 0, 2, 1, 0, 1, 0, 0, 1};
+
+constexpr uint32_t kShelfRecordsBefore = 10;
+
+bool DemoAgencyNoFields(plat::CMsg& msg, std::string& problem) {
+    if (msg.GetRemaining() == 0) return true;
+    problem = "unexpected fields";
+    return false;
+}
+
+// Each request and whether it carries fields the demo reads.
+constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 63019, 63021, 63025, 63029,
+                                            63035, 63037, 63043, 63045, 63047, 63049, 63054, 63056, 63058, 63060,
+                                            63062, 63064, 63066, 63070, 63072, 63091};
+
+}  // namespace
+
+std::vector<uint16_t> CDemoAgency::RequestIds() {
+    return std::vector<uint16_t>(std::begin(kDemoAgencyRequests), std::end(kDemoAgencyRequests));
+}
+
+uint32_t DemoAgencyTechnologyCount() { return static_cast<uint32_t>(std::size(kDemoTechnologies)); }
+
+plat::CMsg CDemoAgency::Shelves(uint16_t id) const {
+    plat::CMsg msg(id);
+    if (id == 63036) msg << uint32_t{0};  // the shelf list's result
+    // Shelf 0 holds star 101's records, shelf 1 star 102's magazines, shelf 2 is empty.
+    msg << uint32_t{3} << uint32_t{0} << uint32_t{101} << uint32_t{1}
+        << (kShelfRecordsBefore + (m_harvested ? HARVEST_AMOUNT : 0u)) << uint32_t{1} << uint32_t{102} << uint32_t{3}
+        << uint32_t{6} << uint32_t{2} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+    return msg;
+}
+
+bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem) {
+    const uint16_t id = msg.GetID();
+    if (std::find(std::begin(kDemoAgencyRequests), std::end(kDemoAgencyRequests), id) == std::end(kDemoAgencyRequests))
+        return false;
+    switch (id) {
+    case 63001:
+        if (!DemoAgencyNoFields(msg, problem)) return true;
+        out.push_back(plat::CMsg(63002) << uint32_t{0} << uint32_t{2400} << LEVEL << uint32_t{650} << uint32_t{35}
+                                        << uint32_t{88});
+        break;
+    case 63003: {
+        plat::CMsg list(63004);
+        list << uint32_t{0} << static_cast<uint32_t>(std::size(kDemoStars));
+        for (const DemoStar& s : kDemoStars) {
+            list << s.id << std::string(s.name);
+            for (float r : s.ratings) list << std::bit_cast<uint32_t>(r);
+            for (float r : s.ratings) list << std::bit_cast<uint32_t>(r / 2);
+            // A harvested star is idle again.
+            list << s.gender << s.level << s.experience << (s.id == HARVEST_STAR && m_harvested ? 0 : s.state);
+        }
+        out.push_back(list);
+        break;
+    }
+    case 63005: {
+        plat::CMsg wardrobe(63006);
+        wardrobe << uint32_t{0};
+        for (int part = 1; part <= 4; ++part) wardrobe << static_cast<uint32_t>(demo_dress::MAN_STAR_FIRST + part);
+        for (int part = 1; part <= 4; ++part) wardrobe << static_cast<uint32_t>(demo_dress::WOMAN_STAR_FIRST + part);
+        wardrobe << uint32_t{2} << std::string("星星") << uint32_t{2}
+                 << static_cast<uint32_t>(demo_dress::WOMAN_STAR_FIRST + 2) << uint32_t{1} << int32_t{30}
+                 << std::string("阿亮") << uint32_t{1} << static_cast<uint32_t>(demo_dress::MAN_STAR_FIRST + 1) << uint32_t{1}
+                 << int32_t{12};
+        out.push_back(wardrobe);
+        break;
+    }
+    case 63058: {
+        // The agency's values, then the shelves as the shelf list has them.
+        plat::CMsg settle(63059);
+        settle << uint32_t{0} << uint8_t{0} << uint32_t{3} << uint32_t{2400} << uint32_t{650};
+        const plat::CMsg shelves = Shelves(0);  // without the result
+        settle.WriteData(shelves.GetPayload(), shelves.GetPayloadSize());
+        out.push_back(settle);
+        break;
+    }
+    case 63060:
+        out.push_back(plat::CMsg(63061) << uint32_t{0} << uint32_t{2} << uint32_t{0} << uint32_t{1} << uint32_t{0}
+                                        << uint32_t{1} << uint32_t{0});
+        break;
+    case 63029: {
+        plat::CMsg list(63030);
+        list << uint32_t{0} << uint32_t{1};
+        for (uint32_t level : kDemoTechLevels) list << level;
+        list << uint32_t{0} << uint32_t{0};
+        out.push_back(list);
+        break;
+    }
+    case 63021: out.push_back(plat::CMsg(63022) << uint32_t{0} << uint32_t{1} << uint32_t{0}); break;
+    case 63037:
+        out.push_back(plat::CMsg(63038) << uint32_t{0} << uint32_t{m_harvested ? 1u : 2u} << uint32_t{103}
+                                        << std::string("") << uint32_t{2} << uint32_t{8} << uint32_t{0} << uint32_t{600});
+        if (!m_harvested) {
+            plat::CMsg& list = out.back();
+            list << HARVEST_STAR << std::string("") << uint32_t{1} << HARVEST_AMOUNT << uint32_t{0} << uint32_t{0};
+        }
+        break;
+    case 63035: out.push_back(Shelves(63036)); break;
+    case 63054: out.push_back(plat::CMsg(63055) << uint32_t{0} << uint32_t{0}); break;
+    case 63047: {
+        std::string agency;
+        uint32_t star = 0;
+        msg >> agency;
+        msg >> star;
+        if (msg.IsBad()) {
+            problem = "short harvest";
+            return true;
+        }
+        if (star != HARVEST_STAR || m_harvested) {
+            out.push_back(plat::CMsg(63048) << uint32_t{2} << agency << star);
+            break;
+        }
+        m_harvested = true;
+        out.push_back(plat::CMsg(63048) << uint32_t{0} << ownName << star << HARVEST_AMOUNT);
+        break;
+    }
+    default:
+        // Taken without an answer: the rest of the agency's requests belong to its dialogs.
+        break;
+    }
+    return true;
+}
+
+namespace {
+
+// One street: a floor, the back row of shop fronts in the level's colour and a sign.
+void DemoAgencyStreet(std::vector<std::pair<std::string, std::string>>& files, int n, uint32_t front) {
+    const std::string f = "Scene\\ScnDodozStar_" + std::to_string(n) + "\\";
+    SceneMeshBuilder mesh;
+    const int floor = mesh.Material("street_floor.dds");
+    const int wall = mesh.Material("street_wall.dds");
+    const int shop = mesh.Material("street_shop.dds");
+    const int sign = mesh.Material("street_sign.dds");
+    mesh.Room(floor, wall, -600, 600, -400, 420, 320, 120);
+    for (int i = 0; i < 4; ++i)
+        mesh.Box(shop, plat::D3DXVECTOR3(-520.0f + i * 270, 0, 330), plat::D3DXVECTOR3(-320.0f + i * 270, 150.0f + 30 * (i % 2), 410));
+    mesh.Quad(sign, plat::D3DXVECTOR3(-160, 200, 400), plat::D3DXVECTOR3(320, 0, 0), plat::D3DXVECTOR3(0, 70, 0));
+    files.push_back({f + "scene.msh", mesh.Write()});
+    files.push_back({f + "scene.hrc", SceneSkeletonFile()});
+    files.push_back({f + "street_floor.dds", SceneCheckerDds(0xFF808088u, 0xFF6A6A74u, 32, 6)});
+    files.push_back({f + "street_wall.dds", SceneCheckerDds(0xFF304060u, 0xFF283850u, 32, 8)});
+    files.push_back({f + "street_shop.dds", SceneCheckerDds(front, front - 0x00202020u, 16, 2)});
+    files.push_back({f + "street_sign.dds", SceneTextDds("STAR " + std::to_string(n), 0xFFFFF0A0u, 0xFF802040u, 2)});
+    files.push_back({f + "mask.msk", SceneMaskFile(800, 800, [](uint32_t, uint32_t) { return true; })});
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    const uint32_t fronts[5] = {0xFFC06040u, 0xFF40A060u, 0xFF4070C0u, 0xFFA050C0u, 0xFFD0B040u};
+    for (int n = 1; n <= 5; ++n) DemoAgencyStreet(files, n, fronts[n - 1]);
+
+    // Levels 0 to 50: capacity, satisfaction, output, stars and the experience of the level.
+    std::string company, agencyLevels, starLevels, customers, tech;
+    for (int level = 0; level <= 50; ++level) {
+        company += std::to_string(level) + " " + std::to_string(30 + level) + " " + std::to_string(20 + level) + " " +
+                   std::to_string(5 + level / 5) + " " + std::to_string(std::min(10, 3 + level / 5)) + " " +
+                   std::to_string(200 * (level + 1)) + "\r\n";
+        agencyLevels += std::to_string(level) + "    " + std::to_string(200 * (level + 1)) + "  " + std::to_string(level) +
+                        "\t" + std::to_string(level * 2) + "  " + std::to_string(level * 3) + "\r\n";
+    }
+    for (int level = 0; level <= 100; ++level) starLevels += std::to_string(level) + "    " + std::to_string(level * 50) + "\r\n";
+    const char* names[] = {"学生", "白领", "歌迷", "影迷", "记者", "老板"};
+    for (int i = 0; i < 6; ++i) customers += std::to_string(i) + "    " + names[i] + "\r\n";
+    for (const auto& levels : kDemoTechnologies)
+        for (int l = 0; l < 3; ++l) tech += std::to_string(l + 1) + " " + levels[l] + "\r\n";
+    files.push_back({"CompanyInfo.txt", company});
+    files.push_back({"DianPuExpLst.txt", agencyLevels});
+    files.push_back({"MingXingExpLst.txt", starLevels});
+    files.push_back({"CustomerName.txt", customers});
+    files.push_back({"TechnologyEffect.txt", tech});
+    files.push_back({"avtDemo.txt", "0.0    40.0  -120.0  1.2\r\n"});
+    return files;
+}

@@ -1,0 +1,34 @@
+// The demo's star agency: the server's answers for the player's own agency (level 12, three stars
+// with their wardrobe, one finished production to harvest) and the demo folder's agency files (the
+// five street scenes, the text tables).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+class CDemoAgency {
+public:
+    static constexpr uint32_t LEVEL = 12;
+    static constexpr uint32_t HARVEST_STAR = 101;
+    static constexpr uint32_t HARVEST_AMOUNT = 12;
+
+    static std::vector<uint16_t> RequestIds();
+    // The answers to an agency request; false for other ids. `problem` is set for a malformed one.
+    bool Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
+    bool Harvested() const { return m_harvested; }
+
+private:
+    // The shelf list (63036, with its result) or, for id 0, the shelves alone.
+    plat::CMsg Shelves(uint16_t id) const;
+    bool m_harvested = false;
+};
+
+// Archive entries below "Datas\": the street scenes "ScnDodozStar_1.bin" to "_5.bin" and the
+// agency's text tables (levels 0 to 50).
+std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles();
+// The technologies of the demo's TechnologyEffect.txt, as many as the development list names.
+uint32_t DemoAgencyTechnologyCount();
