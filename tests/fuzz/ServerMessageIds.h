@@ -61,4 +61,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the bangle workshop (opened from the room)
     15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019, 15021, 15023, 15025, 15027, 15029, 15031,
     15039,
+    // the family centre: founding, joining, details, visits and the own family's administration
+    7501, 7503, 7507, 7511, 7513, 7515, 7526, 7532, 7542, 7546, 7552, 7564, 7566, 7568, 7570,
 };
