@@ -135,6 +135,7 @@ struct CDemoServer::Impl {
         session.EnableShowTimeRoom(options.showTimeRoom);
         session.EnableSecurityPassword(options.securityPassword);
         session.EnableHousemates(options.housemates);
+        session.EnableFamily(options.family);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;

@@ -51,6 +51,8 @@ public:
         bool securityPassword = false;
         // The player's partner and a further friend are among the hall's players.
         bool housemates = false;
+        // The player heads a family of 23 members among sixty families (the family centre).
+        bool family = false;
         // Where log lines go (default: standard error). Called from the serving threads, one
         // line at a time.
         std::function<void(const std::string&)> log;

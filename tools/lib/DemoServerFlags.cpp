@@ -31,6 +31,7 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--show-time-room", &CDemoServer::Options::showTimeRoom},
         {"--security-password", &CDemoServer::Options::securityPassword},
         {"--housemates", &CDemoServer::Options::housemates},
+        {"--family", &CDemoServer::Options::family},
     };
     const auto fail = [error](const std::string& what) {
         if (error) *error = what;

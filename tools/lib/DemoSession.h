@@ -36,6 +36,7 @@
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
+#include "DemoFamily.h"
 #include "DemoMail.h"
 #include "DemoProfilePages.h"
 #include "DemoSocial.h"
@@ -117,6 +118,8 @@ public:
     void EnableLeanRoom(bool on) { m_bLeanRoom = on; }
     // The player's partner and a further friend wait in the hall (the cohabitation invitation).
     void EnableHousemates(bool on);
+    // The player heads the family "星光舞团" and the family centre's requests are answered.
+    void EnableFamily(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).
     void EnableShowTimeRoom(bool on) { m_bShowTimeRoom = on; }
     // The account has a security password, the login password: the login tells the client so,
@@ -276,6 +279,7 @@ private:
     CDemoProfilePages m_profilePages;
     CDemoRoomInvite m_roomInvite;
     CDemoMail m_mail;
+    CDemoFamily m_family;
     CDemoContest m_contest;
     CDemoMatchRoom m_matchRoom;
     CDemoMatchPlay m_matchPlay;

@@ -3,7 +3,7 @@
 //   lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]
 //                     [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]
 //                     [--world-boss] [--pet-haul] [--mailbox] [--item-contest] [--stage-contest]
-//                     [--lean-room] [--show-time-room] [--housemates]
+//                     [--lean-room] [--show-time-room] [--housemates] [--family]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -27,7 +27,7 @@ void Usage() {
                  "usage: lumen-demo-server --password TEXT --ca-file PATH [--port N] [--seed N] [--ping-ms N]\n"
                  "       [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts] [--world-boss]\n"
                  "       [--pet-haul] [--mailbox] [--item-contest] [--stage-contest] [--lean-room]\n"
-                 "       [--show-time-room] [--housemates]\n"
+                 "       [--show-time-room] [--housemates] [--family]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
                  "  --item-contest: as --contest-room, and the match is an item battle.\n"
@@ -40,6 +40,7 @@ void Usage() {
                  "  --lean-room: the plain dance rooms are lean rooms that play the lean song.\n"
                  "  --show-time-room: the plain dance rooms play show time.\n"
                  "  --housemates: the player's partner and a further friend wait in the hall.\n"
+                 "  --family: the player heads a family of 23 members among sixty families.\n"
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }
 
