@@ -46,7 +46,6 @@ constexpr const char* kFcPageEntries[3] = {"tranwin21", "tranwin31", "tranwin41"
 constexpr const char* kFcPageExits[3] = {"tranwin22", "tranwin32", "tranwin42"};
 constexpr const char* kFcMoveEffects[] = {"tranwin01", "tranwin02", "tranwin11", "tranwin12", "tranwin21",
                                           "tranwin22", "tranwin31", "tranwin32", "tranwin41", "tranwin42"};
-constexpr uint16_t kFcUserInfoReq = 2000;
 constexpr uint16_t kFcTopReq = 7539, kFcPopularReq = 7535, kFcHonourReq = 7537;
 constexpr uint16_t kFcDetailReq = 7545, kFcRosterReq = 7549, kFcApplicantsReq = 7547;
 constexpr uint16_t kFcRefineNotice = 19005;

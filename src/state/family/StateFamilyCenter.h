@@ -18,7 +18,7 @@
 class CDlgBase;
 class CUIEffect;
 class CFamilyShopData;
-struct CPlayerInfo;
+class CPlayerInfo;
 
 namespace Ctl2D {
 class CCtlElement;
