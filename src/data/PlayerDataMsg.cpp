@@ -204,8 +204,8 @@ void CPlayerMgr::OnUserInfo(plat::CMsg& msg) {
         plat::CMsg detail(7545);
         detail << listed->familyName;
         Send(detail, 1);
-        // The answer (7550) is appended to the member places: they start empty.
-        if (CFamilyShopData* family = CFamilyShopData::Instance()) family->m_memberPlaces.clear();
+        // The answer (7550) is appended to the member list: it starts empty.
+        if (CFamilyShopData* family = CFamilyShopData::Instance()) family->m_ownFamily.m_vecMembers.clear();
         plat::CMsg data(7549);
         data << listed->familyId;
         Send(data, 1);

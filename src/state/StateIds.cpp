@@ -22,6 +22,7 @@
 #include "state/qk/StateReplayQK.h"
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
+#include "state/family/StateFamilyCenter.h"
 #include "state/teach/StateNote.h"
 #include "state/teach/StateTeaching.h"
 #include "state/web/StateWeb.h"
@@ -56,7 +57,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {18, "CStateReplay", "replay", &MakeState<CStateReplay>},
     {19, "CStateReplay_QK", "arrow-sequence replay", &MakeState<CStateReplay_QK>},
     {20, "CStateShop", "item mall (second entry)", &MakeState<CStateShop>},
-    {23, "CStateFamilyCenter", "family centre", nullptr},
+    {23, "CStateFamilyCenter", "family centre", &MakeState<CStateFamilyCenter>},
     {24, "CStateFamilyRoom", "family room", nullptr},
     {25, "CStateFamilyShop", "family shop", nullptr},
     {26, "CStateCohabitHouse", "shared love house", &MakeState<CStateCohabitHouse>},

@@ -16,6 +16,8 @@ CFamilyShopData* g_pFamilyShopData = nullptr;
 
 // Far above any real catalogue.
 constexpr uint32_t kFamilyShopMaxBytes = 4u << 20;
+// Rows each section's id range holds; the props have no bound of their own.
+constexpr size_t kFamilyShopSectionRows[CFamilyShopData::kSections] = {200, 100, 100, 100, 100, 20000};
 
 void FamilyDbError() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
@@ -72,50 +74,77 @@ bool CFamilyShopData::ReadCatalogue(const std::string& path) {
             LOG_WARNING("CFamilyShopData::ReadCatalogue", path + ": damaged at section " + std::to_string(number));
             return false;
         }
+        // Rows past a section's id range would take the next section's ids: they are skipped.
+        const size_t kept = std::min<size_t>(static_cast<size_t>(count), kFamilyShopSectionRows[number - 1]);
+        if (kept < static_cast<size_t>(count))
+            LOG_WARNING("CFamilyShopData::ReadCatalogue",
+                        path + ": section " + std::to_string(number) + " cut to " + std::to_string(kept) + " rows");
         std::vector<CFamilyShopItem>& items = m_sections[number - 1];
-        items.resize(static_cast<size_t>(count));
+        items.resize(kept);
         for (CFamilyShopItem& item : items) {
             const uint8_t* p = in.Here();
             CopyTextCut(item.name, sizeof item.name, bytes::GetText(p, 32));
-            item.value1 = LoadLe32(p + 32);
-            item.value2 = LoadLe32(p + 36);
-            CopyTextCut(item.description, sizeof item.description, bytes::GetText(p + 40, 128));
+            item.popularity = static_cast<int32_t>(LoadLe32(p + 32));
+            item.price = static_cast<int32_t>(LoadLe32(p + 36));
+            CopyTextCut(item.intro, sizeof item.intro, bytes::GetText(p + 40, 128));
             in.Skip(kItemBytes);
         }
+        in.Skip((static_cast<size_t>(count) - kept) * kItemBytes);
     }
     return true;
 }
 
+int64_t FamilyShopItemId(int section, size_t row) {
+    const int64_t base = section == 1 ? 1 : 100 * int64_t{section} + 1;
+    return base + static_cast<int64_t>(row);
+}
+
+const CFamilyShopItem* CFamilyShopData::FindItem(int64_t id) const {
+    if (id < 1) return nullptr;
+    int section = id >= 201 ? static_cast<int>(std::min<int64_t>(id / 100, kSections)) : 1;
+    // 300 is the last message board, 301 the first notice board.
+    if (section > 1 && id == 100 * int64_t{section}) --section;
+    const int64_t index = id - FamilyShopItemId(section, 0);
+    const std::vector<CFamilyShopItem>& items = m_sections[section - 1];
+    if (index < 0 || index >= static_cast<int64_t>(items.size())) return nullptr;
+    return &items[static_cast<size_t>(index)];
+}
+
 void CFamilyShopData::OnMessage(plat::CMsg& msg) {
     switch (msg.GetID()) {
-        case 7528: OnFamilyList(msg); break;
-        case 7536: OnMemberList(msg, m_members, false); break;
-        case 7538: OnMemberList(msg, m_applications, true); break;
-        case 7540: OnFamilyInfo(msg); break;
-        case 7548: OnFamilyRank(msg); break;
-        case 7550: OnMemberPlaces(msg); break;
-        case 7586: OnClubGuests(msg); break;
+        case 7528: OnSearchResult(msg); break;
+        case 7536: OnRanking(msg, m_popularRank, false); break;
+        case 7538: OnRanking(msg, m_honourRank, true); break;
+        case 7540: OnTopFamily(msg); break;
+        case 7548: OnApplicants(msg); break;
+        case 7550: OnRoster(msg); break;
+        case 7586: OnRoomPlayers(msg); break;
         case 7590: OnShopInfo(msg); break;
         default: break;
     }
 }
 
 // Each list is read whole first and appended only when complete: a damaged message changes nothing.
-void CFamilyShopData::OnFamilyList(plat::CMsg& msg) {
+void CFamilyShopData::OnSearchResult(plat::CMsg& msg) {
     uint32_t count = 0;
     msg >> count;
     // u32, text, u32, u32, text, byte: at least 17 bytes each.
     if (!FamilyCountFits(msg, count, 17)) return LogDamagedFamily(msg);
     std::vector<CFamilyInfo> rows(count);
-    for (CFamilyInfo& row : rows) msg >> row.number1 >> row.name >> row.number3 >> row.number2 >> row.text >> row.byte3;
-    uint8_t tail = 0;
-    msg >> tail;
+    for (CFamilyInfo& row : rows) {
+        std::string name, slogan;
+        msg >> row.m_dwFamilyId >> name >> row.m_dwHonour >> row.m_dwPopularity >> slogan >> row.m_byOpen;
+        row.SetName(name);
+        row.SetSlogan(slogan);
+    }
+    uint8_t more = 0;
+    msg >> more;
     if (msg.IsBad()) return LogDamagedFamily(msg);
-    m_families.insert(m_families.end(), rows.begin(), rows.end());
-    m_tail[2] = tail;
+    m_searchResult.insert(m_searchResult.end(), rows.begin(), rows.end());
+    m_bySearchMore = more;
 }
 
-void CFamilyShopData::OnMemberList(plat::CMsg& msg, std::vector<CFamilyInfo>& list, bool secondIsNumber3) {
+void CFamilyShopData::OnRanking(plat::CMsg& msg, std::vector<CFamilyInfo>& list, bool honour) {
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return LogDamagedFamily(msg);
@@ -125,92 +154,97 @@ void CFamilyShopData::OnMemberList(plat::CMsg& msg, std::vector<CFamilyInfo>& li
     msg >> count;
     std::vector<CFamilyInfo> rows(count);
     for (CFamilyInfo& row : rows) {
-        uint32_t second = 0;
-        msg >> row.number1 >> row.name >> row.byte1 >> second >> row.byte2 >> row.byte3 >> row.text;
-        (secondIsNumber3 ? row.number3 : row.number2) = second;
+        std::string name, slogan;
+        uint32_t score = 0;
+        msg >> row.m_dwFamilyId >> name >> row.m_byLevel >> score >> row.m_byRank >> row.m_byOpen >> slogan;
+        (honour ? row.m_dwHonour : row.m_dwPopularity) = score;
+        row.SetName(name);
+        row.SetSlogan(slogan);
     }
     if (msg.IsBad()) return LogDamagedFamily(msg);
     list.insert(list.end(), rows.begin(), rows.end());
 }
 
-void CFamilyShopData::OnFamilyInfo(plat::CMsg& msg) {
+void CFamilyShopData::OnTopFamily(plat::CMsg& msg) {
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return LogDamagedFamily(msg);
     if (result == -1) return FamilyDbError();
     if (result != 0) return;
-    uint32_t id = 0;
+    uint32_t value = 0;
     std::string name, head;
-    uint16_t value = 0;
-    msg >> id >> name >> head >> value;
+    uint16_t score = 0;
+    msg >> value >> name >> head >> score;
     if (msg.IsBad()) return LogDamagedFamily(msg);
-    m_nFamilyId = static_cast<int32_t>(id);
-    CopyTextCut(m_szFamilyName, sizeof m_szFamilyName, name);
-    CopyTextCut(m_szHeadName, sizeof m_szHeadName, head);
-    m_nFamilyValue = value;
+    m_dwTopValue = value;
+    CopyTextCut(m_szTopName, sizeof m_szTopName, name);
+    CopyTextCut(m_szTopHead, sizeof m_szTopHead, head);
+    m_wTopScore = score;
 }
 
-void CFamilyShopData::OnFamilyRank(plat::CMsg& msg) {
+void CFamilyShopData::OnApplicants(plat::CMsg& msg) {
     uint32_t ignored = 0, count = 0;
     msg >> ignored >> count;
     // text, u32, byte: at least 7 bytes each.
     if (!FamilyCountFits(msg, count, 7)) return LogDamagedFamily(msg);
-    std::vector<CFamilyPlaceRow> rows(count);
-    for (CFamilyPlaceRow& row : rows) {
+    std::vector<CFamilyMemberInfo> rows(count);
+    for (CFamilyMemberInfo& row : rows) {
         std::string name;
-        msg >> name >> row.value1 >> row.byte1;
-        CopyTextCut(row.name, sizeof row.name, name);
+        msg >> name >> row.m_nLevel >> row.m_byGender;
+        row.SetName(name);
     }
-    uint8_t tail = 0;
-    msg >> tail;
+    uint8_t more = 0;
+    msg >> more;
     if (msg.IsBad()) return LogDamagedFamily(msg);
-    m_ranking.insert(m_ranking.end(), rows.begin(), rows.end());
-    m_tail[0] = tail;
+    std::vector<CFamilyMemberInfo>& list = m_ownFamily.m_vecApplicants;
+    list.insert(list.end(), rows.begin(), rows.end());
+    m_byApplicantsMore = more;
 }
 
-void CFamilyShopData::OnMemberPlaces(plat::CMsg& msg) {
+void CFamilyShopData::OnRoster(plat::CMsg& msg) {
     uint32_t ignored = 0, count = 0;
     msg >> ignored >> count;
     // text, u32, u32, byte, byte, text: at least 14 bytes each.
     if (!FamilyCountFits(msg, count, 14)) return LogDamagedFamily(msg);
-    std::vector<CFamilyPlaceRow> rows(count);
-    for (CFamilyPlaceRow& row : rows) {
-        std::string name, text;
-        msg >> name >> row.value1 >> row.value2 >> row.byte1 >> row.byte2 >> text;
-        CopyTextCut(row.name, sizeof row.name, name);
-        CopyTextCut(row.text, sizeof row.text, text);
+    std::vector<CFamilyMemberInfo> rows(count);
+    for (CFamilyMemberInfo& row : rows) {
+        std::string name, title;
+        msg >> name >> row.m_nLevel >> row.m_nValue >> row.m_byGender >> row.m_byDuty >> title;
+        row.SetName(name);
+        row.SetTitle(title);
     }
-    uint8_t tail = 0;
-    msg >> tail;
+    uint8_t more = 0;
+    msg >> more;
     if (msg.IsBad()) return LogDamagedFamily(msg);
-    for (const CFamilyPlaceRow& row : rows) LearnPlayer(row.name);
-    m_memberPlaces.insert(m_memberPlaces.end(), rows.begin(), rows.end());
-    m_tail[1] = tail;
+    for (const CFamilyMemberInfo& row : rows) LearnPlayer(row.m_szName);
+    std::vector<CFamilyMemberInfo>& list = m_ownFamily.m_vecMembers;
+    list.insert(list.end(), rows.begin(), rows.end());
+    m_byMembersMore = more;
 }
 
-void CFamilyShopData::OnClubGuests(plat::CMsg& msg) {
+void CFamilyShopData::OnRoomPlayers(plat::CMsg& msg) {
     uint32_t count = 0;
-    uint8_t flag = 0;
-    msg >> count >> flag;
+    uint8_t more = 0;
+    msg >> count >> more;
     // u32, byte, text, u16, byte: at least 10 bytes each.
     if (!FamilyCountFits(msg, count, 10)) return LogDamagedFamily(msg);
-    std::vector<CFamilyClubRow> rows(count);
-    for (CFamilyClubRow& row : rows) {
+    std::vector<CFamilyRoomPlayer> rows(count);
+    for (CFamilyRoomPlayer& row : rows) {
         std::string name;
-        msg >> row.id >> row.rank >> name >> row.value >> row.state;
+        msg >> row.familyId >> row.duty >> name >> row.level >> row.gender;
         CopyTextCut(row.name, sizeof row.name, name);
-        row.marked = row.id == static_cast<uint32_t>(m_nClubFamilyId) ? 1 : 0;
+        row.ofRoomFamily = row.familyId == m_dwRoomFamilyId ? 1 : 0;
     }
     if (msg.IsBad()) return LogDamagedFamily(msg);
-    m_tail[3] = flag;
-    for (const CFamilyClubRow& row : rows) LearnPlayer(row.name);
-    m_clubGuests.insert(m_clubGuests.end(), rows.begin(), rows.end());
-    // Marked rows first, by rank and then value, highest first.
-    std::sort(m_clubGuests.begin(), m_clubGuests.end(), [](const CFamilyClubRow& a, const CFamilyClubRow& b) {
-        if (a.marked != b.marked) return a.marked > b.marked;
-        if (a.marked == 0) return false;
-        if (a.rank != b.rank) return a.rank > b.rank;
-        return a.value > b.value;
+    m_byRoomPlayersMore = more;
+    for (const CFamilyRoomPlayer& row : rows) LearnPlayer(row.name);
+    m_roomPlayers.insert(m_roomPlayers.end(), rows.begin(), rows.end());
+    // The room's own family first, by duty and then level, highest first.
+    std::sort(m_roomPlayers.begin(), m_roomPlayers.end(), [](const CFamilyRoomPlayer& a, const CFamilyRoomPlayer& b) {
+        if (a.ofRoomFamily != b.ofRoomFamily) return a.ofRoomFamily > b.ofRoomFamily;
+        if (a.ofRoomFamily == 0) return false;
+        if (a.duty != b.duty) return a.duty > b.duty;
+        return a.level > b.level;
     });
 }
 
@@ -229,22 +263,10 @@ void CFamilyShopData::OnShopInfo(plat::CMsg& msg) {
     m_shopInfo = std::move(entries);
 }
 
-const CFamilyPlaceRow* CFamilyShopData::FindPlaceRow(const char* name) const {
+const CFamilyMemberInfo* CFamilyShopData::FindMember(const char* name) const {
     if (name == nullptr) return nullptr;
-    for (const auto* list : {&m_memberPlaces, &m_ranking})
-        for (const CFamilyPlaceRow& row : *list)
-            if (std::strcmp(row.name, name) == 0) return &row;
-    return nullptr;
+    if (const CFamilyMemberInfo* row = FindFamilyRow(m_ownFamily.m_vecMembers, name)) return row;
+    return FindFamilyRow(m_ownFamily.m_vecApplicants, name);
 }
 
-void CFamilyShopData::ResetOwnFamily() {
-    std::vector<int32_t> listA = std::move(m_ownFamily.listA);
-    std::vector<int32_t> listB = std::move(m_ownFamily.listB);
-    m_ownFamily = CFamilyInfo();
-    m_ownFamily.number1 = static_cast<uint32_t>(-1);
-    m_ownFamily.number2 = static_cast<uint32_t>(-1);
-    m_ownFamily.byte2 = 255;
-    m_ownFamily.byte3 = 1;
-    m_ownFamily.listA = std::move(listA);
-    m_ownFamily.listB = std::move(listB);
-}
+void CFamilyShopData::ResetOwnFamily() { m_ownFamily.ResetKeepingLists(); }

@@ -1,6 +1,6 @@
-// The family data kept between screens: the own family's header and record, the family lists
-// the server sends (families, members, applications, ranking, member places, the club's guests,
-// the shop information) and the family shop catalogue of ".\FamilyShop.dat".
+// The family data kept between screens: the own family with its members and applicants, the two
+// rankings and the search result, the most popular family, the family room's players, the family's
+// bought items and the family shop catalogue of ".\FamilyShop.dat".
 #pragma once
 
 #include <cstdint>
@@ -8,47 +8,26 @@
 #include <vector>
 
 #include "platform/net/Msg.h"
+#include "store/FamilyRecords.h"
 
-// One family or family member as the family lists carry it. The numbers and bytes are named by
-// their order; their meanings belong to the family screens.
-struct CFamilyInfo {
-    std::string name;
-    std::string text;
-    uint32_t number1 = 0;
-    uint8_t byte1 = 0;
-    uint32_t number2 = 0;
-    uint32_t number3 = 0;
-    uint8_t byte2 = 0;
-    uint8_t byte3 = 0;
-    std::vector<int32_t> listA;
-    std::vector<int32_t> listB;
-};
-
-struct CFamilyClubRow {
-    uint32_t id = 0;
-    uint8_t rank = 0;
+// A player in the family room the client is in.
+struct CFamilyRoomPlayer {
+    uint32_t familyId = 0;
+    uint8_t duty = 0;
     char name[17] = {};
-    uint16_t value = 0;
-    uint8_t state = 0;
-    uint8_t marked = 0;
+    uint16_t level = 0;
+    uint8_t gender = 0;
+    uint8_t ofRoomFamily = 0;  // a member of the room's family
 };
 
-struct CFamilyPlaceRow {
-    char name[20] = {};
-    uint32_t value1 = 0;
-    uint32_t value2 = static_cast<uint32_t>(-1);
-    uint8_t byte1 = 255;
-    uint8_t byte2 = 255;
-    char text[14] = {};
-};
-
+// One row of the catalogue; an item's id follows from its section and row (FamilyShopItemId).
 struct CFamilyShopItem {
-    uint32_t id = 0;
     char name[32] = {};
-    uint32_t value1 = 0;
-    uint32_t value2 = 0;
-    char description[128] = {};
-    uint8_t tail = 255;
+    int32_t popularity = 0;  // family popularity needed to buy it
+    int32_t price = 0;       // M coins
+    char intro[128] = {};
+    uint8_t state = 255;  // 255: the family does not own it
+    int32_t look = 0;     // the look number the family room writes
 };
 
 class CFamilyShopData {
@@ -65,27 +44,37 @@ public:
     static CFamilyShopData* Instance();
 
     bool ReadCatalogue(const std::string& path);
+    // The catalogue row of an item id, or null.
+    const CFamilyShopItem* FindItem(int64_t id) const;
     void OnMessage(plat::CMsg& msg);
-    const CFamilyPlaceRow* FindPlaceRow(const char* name) const;
+    // The own family's member, or else applicant, of exactly that name.
+    const CFamilyMemberInfo* FindMember(const char* name) const;
     void ResetOwnFamily();
 
     int32_t m_counters[2] = {};
     uint8_t m_flag = 0;
-    int32_t m_nFamilyId = -1;
-    char m_szFamilyName[13] = {};
-    char m_szHeadName[17] = {};
-    uint16_t m_nFamilyValue = 0;
-    std::vector<CFamilyInfo> m_members;
-    std::vector<CFamilyInfo> m_applications;
-    std::vector<CFamilyInfo> m_families;
-    std::vector<CFamilyClubRow> m_clubGuests;
+    // The most popular family (7540).
+    uint32_t m_dwTopValue = UINT32_MAX;
+    char m_szTopName[13] = {};
+    char m_szTopHead[17] = {};
+    uint16_t m_wTopScore = 0;
+    // The own family; its lists are the members (7550) and the applicants (7548).
     CFamilyInfo m_ownFamily;
-    std::vector<CFamilyPlaceRow> m_memberPlaces;
-    std::vector<CFamilyPlaceRow> m_ranking;
-    int32_t m_settings[2] = {1, 1};
-    int32_t m_nClubFamilyId = 0;
-    // The last byte of the ranking, the member places and the family list, and the club's flag.
-    uint8_t m_tail[4] = {0, 0, 1, 0};
+    std::vector<CFamilyInfo> m_popularRank;   // 7536
+    std::vector<CFamilyInfo> m_honourRank;    // 7538
+    std::vector<CFamilyInfo> m_searchResult;  // 7528
+    // More-follows bytes: a list whose byte is set is still incomplete.
+    uint8_t m_byMembersMore = 0;
+    uint8_t m_byApplicantsMore = 0;
+    uint8_t m_bySearchMore = 1;
+    uint8_t m_byRoomPlayersMore = 0;
+    // The family centre's page after the family room and after the family shop.
+    int32_t m_nPageAfterRoom = 1;
+    int32_t m_nPageAfterShop = 1;
+    // The family room the player enters, and the players in it (7586).
+    uint32_t m_dwRoomFamilyId = 0;
+    char m_szRoomFamilyName[13] = {};
+    std::vector<CFamilyRoomPlayer> m_roomPlayers;
     std::vector<CFamilyShopItem> m_sections[kSections];
     std::vector<int32_t> m_shopInfo;
     // The channel last entered, and whether that entry changed it (the family shop asks anew).
@@ -94,11 +83,14 @@ public:
     uint8_t m_bChannelChanged = 0;
 
 private:
-    void OnFamilyList(plat::CMsg& msg);
-    void OnMemberList(plat::CMsg& msg, std::vector<CFamilyInfo>& list, bool secondIsNumber3);
-    void OnFamilyInfo(plat::CMsg& msg);
-    void OnFamilyRank(plat::CMsg& msg);
-    void OnMemberPlaces(plat::CMsg& msg);
-    void OnClubGuests(plat::CMsg& msg);
+    void OnSearchResult(plat::CMsg& msg);
+    void OnRanking(plat::CMsg& msg, std::vector<CFamilyInfo>& list, bool honour);
+    void OnTopFamily(plat::CMsg& msg);
+    void OnApplicants(plat::CMsg& msg);
+    void OnRoster(plat::CMsg& msg);
+    void OnRoomPlayers(plat::CMsg& msg);
     void OnShopInfo(plat::CMsg& msg);
 };
+
+// Item ids: 1 + row in the first section, 100 x section + 1 + row in the others.
+int64_t FamilyShopItemId(int section, size_t row);

@@ -194,9 +194,9 @@ TEST_F(InviteDialogsTest, FamilyMembersInTheHallAreListed) {
     CPlayerInfo* own = players.GetOwnPlayer();
     std::snprintf(own->familyName, sizeof own->familyName, "%s", "舞团");
     for (const char* name : {"家人甲", "家人乙", "家人丙"}) {
-        CFamilyPlaceRow row;
-        std::snprintf(row.name, sizeof row.name, "%s", name);
-        family.m_memberPlaces.push_back(row);
+        CFamilyMemberInfo row;
+        row.SetName(name);
+        family.m_ownFamily.m_vecMembers.push_back(row);
     }
     InChannel("家人甲", 255);
     InChannel("家人乙", 7);  // in a room

@@ -52,7 +52,7 @@ struct SocialFuzzScreen {
         own.Clear();
         std::strcpy(own.name, "Me");
         players.AddPlayer(own, true, true);
-        family.m_tail[1] = 0;
+        family.m_byMembersMore = 0;
     }
 };
 

@@ -1721,3 +1721,18 @@ TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
     for (const char* request : {"message 13005", "message 17012", "message 7017"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
+
+// The family centre tour: the hall's places menu leads to state 23, which asks for the top family,
+// both rankings, the own family's details, members and applicants; the search, the own page and
+// the title dialog's request (7567) are answered; Escape goes back to the hall.
+TEST(Tour, TheFamilyCentreTourRanksSearchesAndRunsTheOwnFamily) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "family-centre.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 7539,", "message 7535,", "message 7537,", "message 7545,", "message 7549,",
+                              "message 7547,", "message 7527,", "message 7567,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    for (const char* shot : {"family-ranking", "family-search", "family-own", "family-nickname"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyCenter) is not part of this program"), std::string::npos);
+}

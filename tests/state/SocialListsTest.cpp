@@ -141,9 +141,9 @@ TEST(SocialListsTest, TheFriendListPutsOnlineFriendsFirstAndTheFamilyFollows) {
     s.Player("Ann", 10);
     s.Player("Cat", 10);
     s.Player("Ivy", 10).familyByteB = 0;
-    s.family.m_memberPlaces.resize(2);
-    std::strcpy(s.family.m_memberPlaces[0].name, "Gone");
-    std::strcpy(s.family.m_memberPlaces[1].name, "Ivy");
+    s.family.m_ownFamily.m_vecMembers.resize(2);
+    s.family.m_ownFamily.m_vecMembers[0].SetName("Gone");
+    s.family.m_ownFamily.m_vecMembers[1].SetName("Ivy");
     plat::CMsg friends(2032);
     friends << int32_t{0} << int32_t{3};
     for (auto [name, intimacy] : std::vector<std::pair<std::string, int32_t>>{{"Ann", 120}, {"Off", 0}, {"Cat", 3000}})

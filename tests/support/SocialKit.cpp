@@ -29,7 +29,7 @@ SocialKit::SocialKit(SocialForm form) : kit(SocialKitLayouts(form)) {
     kit.Enter(16);
     SelectPack("Datas\\UI.bin");
     kit.ui.Mgr().CreateDialogScreen(kSocialKitLayout, false);
-    family.m_tail[1] = 0;
+    family.m_byMembersMore = 0;
 }
 
 void SocialKit::Deliver(plat::CMsg msg) {

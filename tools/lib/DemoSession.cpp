@@ -466,6 +466,7 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::string problem;
         msg.Clear();
         if (m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
+            m_family.Handle(msg, m_nickname, answers, problem) ||
             HandleRoomInvite(msg, answers, problem) || m_rankings.Handle(msg, answers, problem) ||
             HandleCohabit(msg, answers, problem) || m_agency.Handle(msg, m_nickname, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
@@ -813,6 +814,10 @@ bool CDemoSession::OnChannelExit(Request& r, std::vector<plat::CMsg>& out) {
 constexpr size_t kDemoPartnerPlayer = 2, kDemoHallFriendPlayer = 3, kDemoFamilyPlayer = 4;
 constexpr const char* kDemoHouseFamily = "星光舞团";
 
+void CDemoSession::EnableFamily(bool on) {
+    if (on && !m_family.Enabled()) m_family.Enable();
+}
+
 void CDemoSession::EnableHousemates(bool on) {
     if (m_bHousemates || !on) return;
     m_bHousemates = true;
@@ -846,6 +851,12 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     if (m_bHousemates) {
         own.partnerName = m_world.players.at(kDemoPartnerPlayer).name;
         own.familyName = kDemoHouseFamily;
+    }
+    if (m_family.Enabled()) {
+        own.familyName = CDemoFamily::kOwnFamilyName;
+        own.familyId = static_cast<int32_t>(CDemoFamily::kOwnFamilyId);
+        own.familyByteA = 255;  // the head
+        own.familyByteB = 1;    // a formal member
     }
     if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
     if (m_bShopPet) {

@@ -38,6 +38,7 @@
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSegmentScores.h"
+#include "DemoFamily.h"
 #include "DemoMail.h"
 #include "DemoRankings.h"
 #include "DemoProfilePages.h"
@@ -122,6 +123,8 @@ public:
     void EnableHousemates(bool on);
     // The account shares a love house with a generated partner ("Intohouse" lets it in).
     void EnableCohabit(bool on) { m_bCohabit = on; }
+    // The player heads the family "星光舞团" and the family centre's requests are answered.
+    void EnableFamily(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).
     void EnableShowTimeRoom(bool on) { m_bShowTimeRoom = on; }
     // The account has a security password, the login password: the login tells the client so,
@@ -291,6 +294,7 @@ private:
     bool m_bCohabit = false;
     CDemoMail m_mail;
     CDemoRankings m_rankings;
+    CDemoFamily m_family;
     CDemoContest m_contest;
     CDemoMatchRoom m_matchRoom;
     CDemoMatchPlay m_matchPlay;

@@ -101,9 +101,9 @@ std::vector<const CPlayerInfo*> HallFamilyMembers(bool skipOwn) {
     const CFamilyShopData* family = CFamilyShopData::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     if (!own || !family || own->familyName[0] == '\0') return members;
-    for (const CFamilyPlaceRow& member : family->m_memberPlaces) {
-        if (skipOwn && SamePlayerName(member.name, own->name)) continue;
-        const CPlayerInfo* player = players->FindPlayer(member.name);
+    for (const CFamilyMemberInfo& member : family->m_ownFamily.m_vecMembers) {
+        if (skipOwn && SamePlayerName(member.m_szName, own->name)) continue;
+        const CPlayerInfo* player = players->FindPlayer(member.m_szName);
         if (player && player->inChannel && player->roomNumber == CHallPlayerList::kHallRoom) members.push_back(player);
     }
     return members;

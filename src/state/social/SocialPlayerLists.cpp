@@ -412,13 +412,13 @@ void CSocialPlayerLists::OnBlackListAck(plat::CMsg& msg) {
 
 void CSocialPlayerLists::OnFamilyMemberNtf() {
     CFamilyShopData* family = CFamilyShopData::Instance();
-    if (family == nullptr || family->m_tail[1] != 0) return;
+    if (family == nullptr || family->m_byMembersMore != 0) return;
     CCtlReportList* list = List(kSocialFamily);
     if (list == nullptr) return;
     list->DeleteAllItems();
     const SocialForm form = m_host.Form();
-    for (const CFamilyPlaceRow& member : family->m_memberPlaces) {
-        CPlayerInfo* player = ListsFind(member.name);
+    for (const CFamilyMemberInfo& member : family->m_ownFamily.m_vecMembers) {
+        CPlayerInfo* player = ListsFind(member.m_szName);
         if (!social::InChannel(player)) continue;
         const int32_t row = list->AddItem(player->name);
         const bool orange = form != SocialForm::Lobby && social::HasOrangeName(*player);
@@ -428,9 +428,9 @@ void CSocialPlayerLists::OnFamilyMemberNtf() {
         list->SetItemText(row, 3, social::LocationText(player->roomNumber).c_str());
         social::SetGenderCell(*list, row, 1, *player, form);
     }
-    for (const CFamilyPlaceRow& member : family->m_memberPlaces) {
-        if (social::InChannel(ListsFind(member.name))) continue;
-        social::SetOfflineName(*list, list->AddItem(member.name), 4, member.name, social::OfflineGrey(form));
+    for (const CFamilyMemberInfo& member : family->m_ownFamily.m_vecMembers) {
+        if (social::InChannel(ListsFind(member.m_szName))) continue;
+        social::SetOfflineName(*list, list->AddItem(member.m_szName), 4, member.m_szName, social::OfflineGrey(form));
     }
     list->UpdateScrollRange();
 }

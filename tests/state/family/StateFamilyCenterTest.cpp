@@ -1,0 +1,577 @@
+// The family centre against a scripted server: the entry requests in order, the tabs, the way
+// back, the ranking pages, the search, the detail cache, visits, founding, and the own family's
+// lists, menus, confirmations and answers.
+#include "state/family/StateFamilyCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlEdit.h"
+#include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlScrollBar.h"
+#include "DialogControls.h"
+#include "MsgHelpers.h"
+#include "dialog/DialogControls.h"
+#include "state/family/FamilyCenterControls.h"
+#include "FamilyLayouts.h"
+#include "HallDialogLayouts.h"
+#include "ScriptedPeer.h"
+#include "UiSession.h"
+#include "chat/WordFilter.h"
+#include "data/PlayerMgr.h"
+#include "dialog/LoginDlg.h"
+#include "dialog/family/FamilyNickNameAmendDlg.h"
+#include "system/InstanceMgr.h"
+#include "system/UserSettings.h"
+#include "store/FamilyShopData.h"
+
+using dialog_controls::Press;
+using dialog_controls::Shown;
+using dialog_controls::Text;
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> FamilyTestLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts = FamilyCentreLayouts();
+    for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    return layouts;
+}
+
+struct FcOwn {
+    const char* name = "";
+    int32_t id = 0;
+    uint8_t duty = 0;
+    uint8_t formal = 0;
+};
+
+plat::CMsg RankingMsg(uint16_t id, int count, uint8_t open = 1) {
+    plat::CMsg msg(id);
+    msg << int32_t{0} << static_cast<uint8_t>(count);
+    for (int i = 0; i < count; ++i)
+        msg << static_cast<uint32_t>(100 + i) << ("家族" + std::to_string(i + 1)) << uint8_t{3}
+            << static_cast<uint32_t>(1000 - i) << static_cast<uint8_t>(i) << open << std::string("口号");
+    return msg;
+}
+
+plat::CMsg DetailMsg(uint32_t id, const std::string& name, uint8_t open) {
+    plat::CMsg msg(7546);
+    msg << int32_t{0} << id << name << std::string("族长") << uint16_t{7} << uint32_t{50} << uint32_t{60} << uint8_t{2}
+        << uint16_t{40} << uint16_t{23} << uint32_t{900} << std::string("简介") << uint8_t{0} << open
+        << std::string("口号");
+    return msg;
+}
+
+struct FcRow {
+    const char* name;
+    int32_t level;
+    uint8_t duty;
+};
+
+plat::CMsg RosterMsg(const std::vector<FcRow>& rows) {
+    plat::CMsg msg(7550);
+    msg << int32_t{0} << static_cast<int32_t>(rows.size());
+    for (const FcRow& r : rows)
+        msg << std::string(r.name) << static_cast<uint32_t>(r.level) << uint32_t{5} << uint8_t{1} << r.duty
+            << std::string(FamilyDutyTitle(r.duty));
+    msg << uint8_t{0};
+    return msg;
+}
+
+plat::CMsg ApplicantsMsg(const std::vector<FcRow>& rows) {
+    plat::CMsg msg(7548);
+    msg << int32_t{0} << static_cast<int32_t>(rows.size());
+    for (const FcRow& r : rows) msg << std::string(r.name) << static_cast<uint32_t>(r.level) << uint8_t{0};
+    msg << uint8_t{0};
+    return msg;
+}
+
+class FamilyCentreTest : public ::testing::Test {
+protected:
+    FamilyCentreTest() : ui(FamilyTestLayouts()) {
+        ui.States().SetStateFactory([](int id) -> IState* {
+            if (id == CStateFamilyCenter::STATE_ID) return new CStateFamilyCenter();
+            return new RecordingState();
+        });
+        CWordFilter::LoadWordList(std::string("坏蛋\r\nend\r\n"));
+        EXPECT_TRUE(ui.Connect(peer));
+    }
+    ~FamilyCentreTest() override {
+        ui.States().Release();
+        CWordFilter::LoadWordList(std::string());
+    }
+
+    CStateFamilyCenter* Centre() { return dynamic_cast<CStateFamilyCenter*>(ui.States().GetState()); }
+    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            ui.Frame();
+            if (done()) return true;
+            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        return false;
+    }
+    bool Running(int id) {
+        return ui.States().GetCurStateId() == id && ui.States().GetState() &&
+               ui.States().GetState()->GetSubState() == IState::SUB_RUNNING;
+    }
+    void MakeOwn(const FcOwn& family) {
+        CPlayerInfo own;
+        own.Clear();
+        std::strcpy(own.name, "Me");
+        std::strcpy(own.familyName, family.name);
+        own.familyId = family.id;
+        own.familyByteA = family.duty;
+        own.familyByteB = family.formal;
+        players.AddPlayer(own, true, true);
+    }
+    // From the hall into the centre: the entry requests are the script's first steps.
+    void Enter(const FcOwn& family) {
+        ASSERT_TRUE(ui.StartState());
+        MakeOwn(family);
+        ui.States().RequestState(16);
+        ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+        peer.Expect(7539);
+        peer.Expect(7535);
+        peer.Expect(7537);
+        if (family.name[0]) {
+            peer.Expect(7545).Text(family.name);
+            peer.Expect(7549).U32(static_cast<uint32_t>(family.id));
+            peer.Expect(7547).U32(static_cast<uint32_t>(family.id));
+        }
+        ui.States().RequestState(CStateFamilyCenter::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return Running(CStateFamilyCenter::STATE_ID); }));
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+        // The opening effects end before the player's first click.
+        ui.Frames(40);
+    }
+    void Deliver(const plat::CMsg& msg, const std::function<bool()>& done) {
+        peer.Send(msg);
+        ASSERT_TRUE(RunUntil(done)) << msg.GetID();
+    }
+    // Waits for the script to take what the client sent.
+    void Sent() {
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    int RankRows() {
+        auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("RankList"));
+        return list ? list->GetRowCount() : -1;
+    }
+    std::string Cell(const char* list, int row, int column) {
+        std::string text;
+        if (auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list))) rows->GetItemText(row, column, text);
+        return text;
+    }
+    void Type(const char* edit, const std::string& text) {
+        auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(edit));
+        ASSERT_NE(box, nullptr) << edit;
+        box->SetText(text.c_str());
+    }
+    void PressRow(const char* list, int row, bool right = false, bool twice = false) {
+        auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list));
+        ASSERT_NE(rows, nullptr) << list;
+        auto& listeners = right ? rows->RightPressListeners() : twice ? rows->DoublePressListeners() : rows->ChoiceListeners();
+        listeners.Fire(rows, row);
+    }
+    // Enters with a head of a family of 23 members and two applicants, on the own page's admin tab.
+    void EnterOwnAdmin(uint8_t duty = kFamilyHead) {
+        Enter({"舞团", 7, duty, 1});
+        std::vector<FcRow> members = {{"Me", 30, duty}};
+        for (int i = 1; i < 23; ++i)
+            members.push_back({nullptr, 10 + i, static_cast<uint8_t>(i == 1 ? kFamilyViceHead : i < 4 ? kFamilyManager : 0)});
+        std::vector<std::string> names;
+        for (size_t i = 1; i < members.size(); ++i) names.push_back("成员" + std::to_string(i));
+        for (size_t i = 1; i < members.size(); ++i) members[i].name = names[i - 1].c_str();
+        Deliver(RosterMsg(members), [&] { return family.m_ownFamily.m_vecMembers.size() == 23; });
+        Deliver(ApplicantsMsg({{"申请甲", 12, 0}, {"申请乙", -1, 0}}),
+                [&] { return family.m_ownFamily.m_vecApplicants.size() == 2; });
+        Press("Button2");
+        ASSERT_TRUE(RunUntil([&] { return Shown("Family2"); }));
+        Press("memberadmin");
+    }
+
+    CUserSettings settings;
+    CPlayerMgr players;
+    CFamilyShopData family;
+    ScriptedPeer peer;
+    TrustedCa trust{peer};
+    UiSession ui;
+};
+
+TEST_F(FamilyCentreTest, EnteringFromTheHallAsksInOrderAndShowsTheRankingPage) {
+    Enter({"舞团", 7, kFamilyHead, 1});
+    EXPECT_EQ(Centre()->Page(), 1);
+    EXPECT_TRUE(Shown("Family1"));
+    EXPECT_FALSE(Shown("Family2"));
+    EXPECT_TRUE(Shown("seemyfamily"));
+    EXPECT_FALSE(Shown("ApplyJoin"));
+    EXPECT_TRUE(Shown("dibandfamily"));
+    Deliver(RankingMsg(7536, 3), [&] { return RankRows() == 3; });
+    EXPECT_EQ(Cell("RankList", 0, 1), "家族1");
+    EXPECT_EQ(Cell("RankList", 2, 2), "998");
+    Deliver(plat::CMsg(7540) << int32_t{0} << uint32_t{1} << std::string("头号") << std::string("老大") << uint16_t{77},
+            [&] { return Text("renqiFamily") == "头号"; });
+    EXPECT_EQ(Text("Leader"), "老大");
+    EXPECT_EQ(Text("highest"), "77");
+}
+
+TEST_F(FamilyCentreTest, TabsRefusedByFamilyStateAndEscapeGoesBackToTheHall) {
+    Enter({"", 0, 0, 0});
+    EXPECT_TRUE(Shown("ApplyJoin"));
+    Press("Button2");
+    EXPECT_EQ(ui.TakeBoxText(), "对不起，您还没有家族！");
+    EXPECT_EQ(Centre()->Page(), 1);
+    Press("Button0");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family0") && !Shown("Family1"); }));
+    EXPECT_FALSE(Shown("Family0.1"));
+    ui.PressKey(1);
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 11);
+}
+
+TEST_F(FamilyCentreTest, AnApplicantMayNotFoundAndAMemberPageNeedsFormalMembership) {
+    Enter({"舞团", 7, 0, 0});
+    EXPECT_TRUE(Shown("CancelApplyJoin"));
+    Press("Button0");
+    EXPECT_EQ(ui.TakeBoxText(), "对不起，您已加入或正在申请加入某家族！");
+    Press("Button2");
+    EXPECT_EQ(ui.TakeBoxText(), "对不起，您还没有家族！");
+    EXPECT_EQ(Centre()->Page(), 1);
+}
+
+// The label window's moves (numbers are pages counted from 1).
+TEST_F(FamilyCentreTest, RankingPagesMoveTheLabelWindow) {
+    Enter({"", 0, 0, 0});
+    struct Step {
+        const char* press;
+        int page;         // expected current page
+        int firstLabel;   // number on the first label
+        bool greyedPast;  // labels past the last page are grey
+    };
+    struct Case {
+        int families;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // 57 families, last page 8.
+        {57, {{"RankNum6", 7, 1, false}, {"Pagedown", 8, 8, true}, {"Pagedown", 8, 8, true}, {"Pageup", 7, 1, false},
+              {"PageupToHome", 1, 1, false}, {"PagedownToEnd", 8, 8, true}, {"PageupToHome", 1, 1, false},
+              {"RankNum1", 2, 1, false}, {"PagedownToEnd", 2, 1, false}}},
+        // 100 families, last page 13.
+        {100, {{"RankNum2", 3, 1, false}, {"PageupToHome", 1, 1, false}, {"PagedownToEnd", 8, 8, true},
+               {"Pagedown", 9, 8, true}, {"Pagedown", 10, 8, true}, {"PageupToHome", 3, 1, false}}},
+        // 20 families, three pages: label 5 has no rows.
+        {20, {{"RankNum4", 1, 1, false}, {"Pageup", 1, 1, false}, {"RankNum2", 3, 1, false}, {"Pagedown", 3, 1, false}}},
+    };
+    for (const Case& c : cases) {
+        family.m_popularRank.clear();
+        Deliver(RankingMsg(7536, c.families), [&] { return family.m_popularRank.size() == static_cast<size_t>(c.families); });
+        Press("renqi");
+        for (const Step& step : c.steps) {
+            Press(step.press);
+            const std::string what = std::to_string(c.families) + " families, " + step.press;
+            EXPECT_EQ(Centre()->RankRowStart(), (step.page - 1) * 8) << what;
+            EXPECT_EQ(Text("RankNum0"), std::to_string(step.firstLabel)) << what;
+            EXPECT_EQ(Centre()->RankLabel(), step.page - step.firstLabel) << what;
+            EXPECT_EQ(RankRows(), std::min(8, c.families - (step.page - 1) * 8)) << what;
+            auto* last = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("RankNum6"));
+            ASSERT_NE(last, nullptr);
+            if (step.page - step.firstLabel != 6) {
+                EXPECT_EQ(last->GetColor() == 0xFFC4C4C4u, step.greyedPast) << what;
+            }
+        }
+    }
+}
+
+TEST_F(FamilyCentreTest, SearchSendsTwelveBytesAndAnEmptyAnswerReturnsToTheRanking) {
+    Enter({"", 0, 0, 0});
+    Deliver(RankingMsg(7536, 5), [&] { return RankRows() == 5; });
+    Type("SearchFamily", "abcdefghijklmno");
+    peer.Expect(7527).Text("abcdefghijkl");
+    Press("Search");
+    Sent();
+    Deliver(plat::CMsg(7528) << uint32_t{0} << uint8_t{0}, [&] { return family.m_bySearchMore == 0; });
+    EXPECT_EQ(ui.TakeBoxText(), "未找到匹配的家族");
+    EXPECT_FALSE(Centre()->SearchMode());
+    EXPECT_EQ(RankRows(), 5);
+    // A double-byte character is not split at the twelfth byte.
+    Type("SearchFamily", "abcdefghijk舞团");
+    peer.Expect(7527).Text("abcdefghijk");
+    Press("Search");
+    Sent();
+    Deliver(plat::CMsg(7528) << uint32_t{1} << uint32_t{9} << std::string("寻到") << uint32_t{1} << uint32_t{2}
+                             << std::string("") << uint8_t{1} << uint8_t{0},
+            [&] { return Centre()->SearchMode(); });
+    EXPECT_EQ(RankRows(), 1);
+    EXPECT_EQ(Cell("RankList", 0, 1), "寻到");
+}
+
+TEST_F(FamilyCentreTest, CachedDetailsSendNoSecondRequestAndClosedFamiliesAreNotVisited) {
+    Enter({"舞团", 101, 0, 1});
+    Deliver(RankingMsg(7536, 3, 0), [&] { return RankRows() == 3; });
+    peer.Expect(7545).Text("家族1");
+    PressRow("RankList", 0);
+    Sent();
+    Deliver(DetailMsg(100, "家族1", 0), [&] { return Text("Info1") == "家族1"; });
+    EXPECT_EQ(Text("Info4"), "23/40");
+    EXPECT_EQ(Text("Info6"), "未开放");
+    SetLabelText("Info1", "");
+    PressRow("RankList", 0);  // cached: shown again, nothing sent
+    EXPECT_EQ(Text("Info1"), "家族1");
+    // A closed family that is not the own one is refused before any request.
+    PressRow("RankList", 0, false, true);
+    EXPECT_EQ(ui.TakeBoxText(), "对不起，该家族未开放!");
+    // The own closed family is visited; the request is the next message after the cached press.
+    std::strcpy(players.GetOwnPlayer()->familyName, "家族2");
+    peer.Expect(7541).U32(101);
+    PressRow("RankList", 1, false, true);
+    Sent();
+    EXPECT_EQ(family.m_dwRoomFamilyId, 101u);
+    Deliver(plat::CMsg(7542) << int32_t{0}, [&] { return Centre() && Centre()->IsLeaving(); });
+    EXPECT_EQ(Centre()->NextState(), CStateFamilyCenter::ROOM_STATE);
+}
+
+TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
+    Enter({"", 0, 0, 0});
+    Press("Button0");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family0"); }));
+    peer.Expect(7500);
+    Press("CreatFamily");
+    Sent();
+    Deliver(plat::CMsg(7501) << int32_t{0}, [&] { return Shown("Family0.1"); });
+    struct Case {
+        const char* name;
+        const char* slogan;
+        const char* intro;
+        int check;  // emblem check box pressed, -1 none
+        const char* refusal;
+    };
+    const Case refusals[] = {
+        {"", "", "", -1, "请选择家族徽章"},
+        {"", "口号", "简介", 0, "请输入家族名称"},
+        {"舞者", "", "简介", 0, "请输入家族口号"},
+        {"舞者", "口号", "", 0, "请输入家族简介"},
+        {"坏蛋团", "口号", "简介", 0, "名称包含非法字符，请重新输入"},
+        {"ab%c", "口号", "简介", 0, "名称包含非法字符，请重新输入"},
+        {"%abc", "口号", "简介", 0, "名称包含非法字符，请重新输入"},
+    };
+    for (const Case& c : refusals) {
+        Type("EditFamilyName", c.name);
+        Type("EditAffiche", c.slogan);
+        Type("EditIntro", c.intro);
+        for (int i = 0; i < 10; ++i) FcPress(FcName("emblemcheck", i), false);
+        if (c.check >= 0) Press(FcName("emblemcheck", c.check));
+        Press("submitcreate");
+        EXPECT_EQ(ui.TakeBoxText(), c.refusal) << c.name;
+    }
+    // The name check sends the filtered name, and refuses "%" anywhere.
+    Type("EditFamilyName", "%舞");
+    Press("checkname");
+    EXPECT_EQ(ui.TakeBoxText(), "名称包含非法字符，请重新输入");
+    Type("EditFamilyName", "坏蛋团");
+    peer.Expect(7525).Text(CWordFilter().FilterText("坏蛋团"));
+    Press("checkname");
+    Sent();
+
+    auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("familycreat_scoll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetPos(20);
+    Press("emblemcheck3");
+    EXPECT_EQ(Centre()->ChosenEmblem(), 23);
+    Type("EditFamilyName", "舞者");
+    Type("EditAffiche", "口号");
+    Type("EditIntro", "简介");
+    Press("submitcreate");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要建立“舞者”家族吗？");
+    peer.Expect(7502).Text("舞者").Text("口号").Text("简介").U16(23);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    // The script sends the answer, then takes what the client sends after it.
+    peer.Send(plat::CMsg(7503) << int32_t{0});
+    peer.Expect(2000);
+    peer.Expect(7549).U32(0);
+    ASSERT_TRUE(RunUntil([&] { return Centre()->Page() == 1; }));
+    Sent();
+    EXPECT_TRUE(Shown("seemyfamily"));
+}
+
+TEST_F(FamilyCentreTest, MenusFollowBothDuties) {
+    struct Case {
+        uint8_t own, target;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {0, 255, {"玩家信息"}},
+        {1, 0, {"玩家信息"}},
+        {2, 0, {"玩家信息", "任命管理员"}},
+        {2, 1, {"玩家信息", "罢免管理员"}},
+        {2, 2, {"玩家信息"}},
+        {2, 255, {"玩家信息"}},
+        {255, 0, {"玩家信息", "任命管理员", "开除成员"}},
+        {255, 1, {"玩家信息", "修改头衔", "任命副族长", "罢免管理员", "开除成员"}},
+        {255, 2, {"玩家信息", "修改头衔", "转让族长", "罢免副族长", "开除成员"}},
+        {255, 255, {"玩家信息", "修改头衔"}},
+        {7, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> items;
+        for (const char* item : FamilyMemberMenu(c.own, c.target)) items.emplace_back(item);
+        EXPECT_EQ(items, c.items) << int(c.own) << " on " << int(c.target);
+    }
+    EXPECT_EQ(FamilyApplicantMenu(0).size(), 1u);
+    EXPECT_EQ(FamilyApplicantMenu(1).size(), 3u);
+}
+
+TEST_F(FamilyCentreTest, TwentyThreeMembersPageByTenAndTheMenuShowsTheHeadsItems) {
+    EnterOwnAdmin();
+    EXPECT_TRUE(Shown("Family2.1"));
+    EXPECT_EQ(Text("memberlisttotal"), "3");
+    EXPECT_EQ(Text("applylisttotal"), "1");
+    EXPECT_EQ(Cell("formalmember", 0, 2), "Me");  // the head first
+    EXPECT_EQ(Cell("applymember", 1, 2), "???");
+    for (int i = 0; i < 3; ++i) Press("memberpagedown");
+    EXPECT_EQ(Centre()->MemberRowStart(), 0);
+    Press("memberpageup");
+    EXPECT_EQ(Centre()->MemberRowStart(), 20);
+    EXPECT_EQ(Text("memberlistcur"), "3");
+    Press("applypagedown");
+    EXPECT_EQ(Centre()->ApplicantRowStart(), 0);
+    Press("memberpagedown");  // back to the first page
+    // The head on a vice head (row 1): the five items.
+    PressRow("formalmember", 1, true);
+    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
+    EXPECT_EQ(Text("Formal_Pop2"), "转让族长");
+    EXPECT_TRUE(Shown("Formal_Pop4"));
+    PressRow("applymember", 0, true);
+    EXPECT_TRUE(Shown("Apply_Pop_Menu"));
+    EXPECT_FALSE(Shown("Formal_Pop_Menu"));
+    EXPECT_EQ(Text("Apply_Pop1"), "批准加入");
+}
+
+// Every confirmation's request, and how its answer changes the lists.
+TEST_F(FamilyCentreTest, ConfirmationsSendTheirBytesAndAnswersChangeTheLists) {
+    EnterOwnAdmin();
+    const CFamilyInfo& own = family.m_ownFamily;
+    auto member = [&](const char* name) { return FindFamilyRow(own.m_vecMembers, name); };
+    auto menu = [&](const char* list, int row, const char* item) {
+        PressRow(list, row, true);
+        const bool formal = std::strcmp(list, "formalmember") == 0;
+        for (int i = 0; i < (formal ? 5 : 3); ++i) {
+            const std::string control = FcName(formal ? "Formal_Pop" : "Apply_Pop", i);
+            if (Shown(control) && Text(control) == item) return Press(control);
+        }
+        ADD_FAILURE() << item;
+    };
+    // Rows after the sort: Me (head), 成员1 (vice head), 成员3, 成员2 (managers), members by level.
+    ASSERT_EQ(Cell("formalmember", 1, 2), "成员1");
+    ASSERT_EQ(Cell("formalmember", 2, 2), "成员3");
+    ASSERT_EQ(Cell("formalmember", 4, 2), "成员22");
+
+    menu("formalmember", 4, "任命管理员");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要将成员22任命为管理员吗？");
+    peer.Expect(7563).U8(1).Text("成员22");
+    ui.AnswerBox("Dialog-OK");
+    Sent();
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return member("成员22")->m_byDuty == kFamilyManager; });
+    EXPECT_STREQ(member("成员22")->m_szTitle, "管理员");
+    ui.TakeBoxText();
+
+    // 成员22 is a manager now and sorts before 成员3.
+    ASSERT_EQ(Cell("formalmember", 3, 2), "成员3");
+    menu("formalmember", 3, "任命副族长");
+    peer.Expect(7565).U8(1).Text("成员3");
+    ui.AnswerBox("Dialog-OK");
+    Sent();
+    Deliver(plat::CMsg(7566) << int32_t{0}, [&] { return member("成员3")->m_byDuty == kFamilyViceHead; });
+    ui.TakeBoxText();
+
+    // An expel answer naming another player removes the member the confirmation named.
+    const int expelRow = 5;
+    const std::string expelled = Cell("formalmember", expelRow, 2);
+    menu("formalmember", expelRow, "开除成员");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要开除" + expelled + "吗?");
+    peer.Expect(7512).Text(expelled);
+    ui.AnswerBox("Dialog-OK");
+    Sent();
+    Deliver(plat::CMsg(7513) << int32_t{0} << std::string("别人"), [&] { return member(expelled.c_str()) == nullptr; });
+    EXPECT_EQ(ui.TakeBoxText(), "开除别人成功");
+    EXPECT_EQ(own.m_vecMembers.size(), 22u);
+
+    menu("applymember", 0, "批准加入");
+    peer.Expect(7514).U16(1).U8(1).Text("申请甲");
+    ui.AnswerBox("Dialog-OK");
+    Sent();
+    Deliver(plat::CMsg(7515) << int32_t{1} << uint8_t{1}, [&] { return member("申请甲") != nullptr; });
+    EXPECT_EQ(ui.TakeBoxText(), "通过了1个人的加入申请");
+    EXPECT_EQ(member("申请甲")->m_byDuty, kFamilyMember);
+    EXPECT_EQ(member("申请甲")->m_nValue, 0);
+    EXPECT_EQ(member("申请甲")->m_nLevel, 12);
+    EXPECT_EQ(FindFamilyRow(own.m_vecApplicants, "申请甲"), nullptr);
+
+    // The title dialog sends 7567 and closes; the answer's title goes to the member.
+    const std::string vice = Cell("formalmember", 1, 2);
+    menu("formalmember", 1, "修改头衔");
+    auto* title = dynamic_cast<CFamilyNickNameAmendDlg*>(Centre()->Dialog(CStateFamilyCenter::SLOT_TITLE));
+    ASSERT_NE(title, nullptr);
+    dialog_controls::RunUntilOpened(*title, ui);
+    Type("amend", "大护法");
+    peer.Expect(7567).Text(vice).Text("大护法");
+    Press("save");
+    Sent();
+    ASSERT_TRUE(RunUntil([&] { return Centre()->Dialog(CStateFamilyCenter::SLOT_TITLE) == nullptr; }));
+    Deliver(plat::CMsg(7568) << int32_t{0} << std::string("大护法"),
+            [&] { return std::string(member(vice.c_str())->m_szTitle) == "大护法"; });
+    ui.TakeBoxText();
+
+    // The transfer goes through the guard; after it the old head is a member and leaves by exit.
+    menu("formalmember", 1, "转让族长");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要将家族长转让给" + vice + "吗？");
+    peer.Expect(7569).Text(vice);
+    ui.AnswerBox("Dialog-OK");
+    Sent();
+    peer.Send(plat::CMsg(7570) << int32_t{0});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return member(vice.c_str())->m_byDuty == kFamilyHead; }));
+    Sent();
+    EXPECT_EQ(member("Me")->m_byDuty, kFamilyMember);
+    EXPECT_STREQ(member("Me")->m_szTitle, "");
+    EXPECT_STREQ(member(vice.c_str())->m_szTitle, "家族长");
+    EXPECT_FALSE(Shown("dibandfamily"));
+    EXPECT_TRUE(Shown("exitfamily"));
+}
+
+TEST_F(FamilyCentreTest, TheTitleDialogsCancelSendsNothing) {
+    EnterOwnAdmin();
+    PressRow("formalmember", 1, true);
+    Press("Formal_Pop1");
+    auto* title = dynamic_cast<CFamilyNickNameAmendDlg*>(Centre()->Dialog(CStateFamilyCenter::SLOT_TITLE));
+    ASSERT_NE(title, nullptr);
+    dialog_controls::RunUntilOpened(*title, ui);
+    Press("cancel");
+    ASSERT_TRUE(RunUntil([&] { return Centre()->Dialog(CStateFamilyCenter::SLOT_TITLE) == nullptr; }));
+    // The next message is the one sent after: nothing came between.
+    peer.Expect(7539);
+    SendToServer(plat::CMsg(7539), 0);
+    Sent();
+}
+
+TEST_F(FamilyCentreTest, DamagedAnswersAreDroppedWhole) {
+    EnterOwnAdmin();
+    const size_t before = family.m_ownFamily.m_vecMembers.size();
+    Deliver(plat::CMsg(7513) << int32_t{0}, [&] { return true; });  // no name
+    Deliver(plat::CMsg(7515) << int32_t{1}, [&] { return true; });  // no flag
+    Deliver(plat::CMsg(7546) << int32_t{0} << uint32_t{7}, [&] { return true; });
+    // Answers arrive in order: once this one is drawn, the damaged ones were handled.
+    Deliver(plat::CMsg(7540) << int32_t{0} << uint32_t{1} << std::string("头号") << std::string("老大") << uint16_t{7},
+            [&] { return Text("renqiFamily") == "头号"; });
+    EXPECT_EQ(family.m_ownFamily.m_vecMembers.size(), before);
+    EXPECT_EQ(Centre()->Detail(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The demo server's families: about sixty families in both rankings, and the player's own family
+// "星光舞团" (the player its head) with 23 members of every duty and three applicants. The family
+// centre's requests are answered from them; changes to duties, titles and members are kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/Msg.h"
+
+class CDemoFamily {
+public:
+    static constexpr uint32_t kOwnFamilyId = 900;
+    static constexpr const char* kOwnFamilyName = "星光舞团";
+
+    struct Family {
+        uint32_t id;
+        std::string name, head, slogan, intro;
+        uint8_t level;
+        uint32_t popularity, honour;
+        uint8_t open;
+        uint16_t emblem, members, limit;
+    };
+    struct Member {
+        std::string name;
+        int32_t level;
+        uint8_t gender, duty;
+        std::string title;
+    };
+
+    CDemoFamily();
+    // Off until enabled: without it the family requests keep their plain answers.
+    void Enable();
+    bool Enabled() const { return m_bEnabled; }
+
+    static std::vector<uint16_t> RequestIds();
+    // True when the id is a family centre request and the families are on; `out` gets the
+    // answers, `problem` why none came.
+    bool Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
+
+    const std::vector<Family>& Families() const { return m_families; }
+    const std::vector<Member>& Members() const { return m_members; }
+
+private:
+    plat::CMsg Ranking(uint16_t id, bool honour) const;
+    plat::CMsg Detail(const std::string& name) const;
+    Member* FindMember(const std::string& name);
+
+    bool m_bEnabled = false;
+    std::vector<Family> m_families;
+    std::vector<Member> m_members;
+    std::vector<Member> m_applicants;
+};
