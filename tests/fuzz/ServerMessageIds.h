@@ -63,7 +63,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the bangle workshop (opened from the room)
     15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019, 15021, 15023, 15025, 15027, 15029, 15031,
     15039,
-<<<<<<< HEAD
     // the web and ranking screen: the board pages, the own row, the board-0 total, its channel
     // re-entry and love-house answers (1005, 13001-13006 above), and the ranking reward
     55001, 55003, 55005, 55007, 55009, 55011, 55013, 55015, 55021, 55023, 55025, 13056, 55017, 55019,
@@ -71,8 +70,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
     // the star agency: the star manager's wardrobe answers and the agency screen's replies
     63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048, 63059, 63061,
-=======
     // the family centre: founding, joining, details, visits and the own family's administration
     7501, 7503, 7507, 7511, 7513, 7515, 7526, 7532, 7542, 7546, 7552, 7564, 7566, 7568, 7570,
->>>>>>> i116
 };
