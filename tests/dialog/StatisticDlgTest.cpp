@@ -405,9 +405,9 @@ TEST_F(StatisticDlgTest, BannersByOutcomeSpectatorWeddingAndCertification) {
     }
 }
 
-// A contest's result leads to the ranking pages; while that screen is not part of the program,
-// to the server and channel choice, where the channel exit leads as well.
-const int32_t kSdContestNext = IsStateBuilt(CStatisticDlg::kWebState) ? CStatisticDlg::kWebState : 2;
+// A contest's result leads to the ranking pages (state 17, built), not to the server and channel
+// choice, where the channel exit alone would lead.
+const int32_t kSdContestNext = CStatisticDlg::kWebState;
 
 TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
     struct Case {

@@ -221,10 +221,10 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     EXPECT_FALSE(record->ScoreList(0, 0).empty() && record->Events().empty());
     EXPECT_EQ(match->GetDancer(0), nullptr);  // the live dancers made way for the recorded ones
     // The contest result closes by itself and leaves the contest channel; the answer leads to the
-    // server selection.
+    // web screen's contest panel (state 17), whose own tests go on to the server selection.
     peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
     peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
-    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }, 600, 100));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 17; }, 600, 100));
     ASSERT_TRUE(peer.WaitDone());
     CStateMgr::s_lastPlayTimeStep = 0;
 }
@@ -624,7 +624,7 @@ TEST_F(MatchReplayTest, ASavedContestReplaysEverySeatsStepsCombosScoresAndLivesA
     std::string written;
     ASSERT_TRUE(RunUntil([&] {
         if (CStateGameplayMatch* m = Match(); m && m->GetReplay()) written = m->GetReplay()->WrittenPath();
-        return ui.States().GetCurStateId() == 2;
+        return ui.States().GetCurStateId() == 17;  // the web screen's contest panel
     }, 600, 100));
     ASSERT_TRUE(peer.WaitDone());
     CStateMgr::s_lastPlayTimeStep = 0;
