@@ -174,29 +174,15 @@ CStarInfo* CDodozStarMgr::GetCursorStar(const std::string& owner) const {
     return collection && !collection->browseName.empty() ? GetStarByName(owner, collection->browseName) : nullptr;
 }
 
-CStarInfo* CDodozStarMgr::PrevStarInState(const std::string& owner) {
+CStarInfo* CDodozStarMgr::StepStarInState(const std::string& owner, bool forward) {
     CStarInfo* cursor = GetCursorStar(owner);
     if (!cursor) return nullptr;
     CStarCollection& collection = *FindCollection(owner);
     auto [first, last] = collection.byState.equal_range(cursor->state);
     for (auto it = first; it != last; ++it) {
         if (it->second != collection.browseName) continue;
-        if (it == first) return nullptr;
-        collection.browseName = std::prev(it)->second;
-        return GetStarByName(owner, collection.browseName);
-    }
-    return nullptr;
-}
-
-CStarInfo* CDodozStarMgr::NextStarInState(const std::string& owner) {
-    CStarInfo* cursor = GetCursorStar(owner);
-    if (!cursor) return nullptr;
-    CStarCollection& collection = *FindCollection(owner);
-    auto [first, last] = collection.byState.equal_range(cursor->state);
-    for (auto it = first; it != last; ++it) {
-        if (it->second != collection.browseName) continue;
-        if (std::next(it) == last) return nullptr;
-        collection.browseName = std::next(it)->second;
+        if (forward ? std::next(it) == last : it == first) return nullptr;
+        collection.browseName = (forward ? std::next(it) : std::prev(it))->second;
         return GetStarByName(owner, collection.browseName);
     }
     return nullptr;

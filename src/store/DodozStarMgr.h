@@ -117,8 +117,8 @@ public:
     int32_t CountStarsInState(const std::string& owner, int32_t state) const;
     CStarInfo* GetStarInState(const std::string& owner, int32_t state, int32_t n);
     CStarInfo* GetCursorStar(const std::string& owner) const;
-    CStarInfo* PrevStarInState(const std::string& owner);
-    CStarInfo* NextStarInState(const std::string& owner);
+    CStarInfo* PrevStarInState(const std::string& owner) { return StepStarInState(owner, false); }
+    CStarInfo* NextStarInState(const std::string& owner) { return StepStarInState(owner, true); }
     bool NextStarOfState(const std::string& owner, int32_t state, CStarInfo*& star);
     void SetStarState(const std::string& owner, const std::string& name, int32_t state);
     void SetStarStateById(uint32_t starId, int32_t state);
@@ -196,6 +196,8 @@ public:
     int32_t agencyShopFlag = 0;
 
 private:
+    // The cursor's neighbour among the stars of its state; the cursor moves there. None at the ends.
+    CStarInfo* StepStarInState(const std::string& owner, bool forward);
     CStarCollection* FindCollection(const std::string& owner) const;
     const std::map<int32_t, CAgencyRankRow>* RankRows(int32_t kind) const;
     void Unindex(CStarCollection& collection, const std::string& name);
