@@ -17,6 +17,7 @@
 #include "DialogControls.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
+#include "ShopDialogFixture.h"
 #include "ShopDlgLayouts.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -32,13 +33,6 @@
 namespace {
 
 constexpr uint16_t kBatchProbe = 60012;
-
-class BatchMall : public IShopOwner {
-public:
-    ShopDlgContext context;
-    ShopDlgContext ShopContext() const override { return context; }
-    void ClearUpgradeDiscount() override { context.upgradeDiscount = 0; }
-};
 
 // An item with one option per price: goods ids record x 10 + option.
 CItemInfo BatchItem(uint32_t record, uint8_t currency, std::vector<int32_t> prices, const char* name = "星光上衣") {
@@ -85,100 +79,25 @@ CItemSetInfo BatchSet(uint32_t category, std::vector<int32_t> mPrices, std::vect
     return set;
 }
 
-plat::CMsg BatchReply(uint16_t id, std::vector<int32_t> values) {
-    plat::CMsg msg(id);
-    for (int32_t v : values) msg << v;
-    msg.Clear();
-    return msg;
-}
-
-class ShopBatchDlgTest : public ::testing::Test {
+class ShopBatchDlgTest : public ShopDialogTest<CDlgBase> {
 protected:
-    ShopBatchDlgTest() : ui(ShopDlgLayouts()) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        CUserSettings::Instance()->m_strAccountName = "alice";
-        CSecurityPassword::GetInstance()->Reset();
-        ShopGiftMode() = 0;
-        CPlayerInfo own;
-        std::snprintf(own.name, sizeof own.name, "%s", "星光");
-        own.gender = 1;
-        own.level = 15;
-        own.gCoins = 1000;
-        own.mCoins = 1000;
-        players.AddPlayer(own, true, true);
-        names.m_names = {"阿甲", "阿乙"};
-        EXPECT_TRUE(ui.Connect(peer));
-        EXPECT_TRUE(ui.StartState());
-    }
+    ShopBatchDlgTest() : ShopDialogTest(ShopDlgLayouts(), kBatchProbe) {}
+    // The bag dialog keeps the bag's lists: it goes before they do.
     ~ShopBatchDlgTest() override {
         delete dialog;
-        CSecurityPassword::GetInstance()->Reset();
-        ShopGiftMode() = 0;
+        dialog = nullptr;
     }
 
-    template <class Dialog>
-    Dialog* Open(Dialog* opened) {
-        delete dialog;
-        ui.Mgr().CloseMessageBox();
-        dialog = opened;
-        dialog_controls::RunUntilOpened(*dialog, ui);
-        return opened;
-    }
     CShopBuyAllDlg* OpenBuyAll(const std::vector<const CItemInfo*>& items) { return Open(new CShopBuyAllDlg(items, &mall)); }
     CShoppingBagDlg* OpenBag(uint8_t rate, uint32_t threshold, const std::vector<const CItemInfo*>& items,
                              const std::string& bulletin = "") {
         return Open(new CShoppingBagDlg(rate, threshold, bulletin, {}, items, ShopBagLists{&bagItems, &bagPacks}, &mall));
     }
-    void Frame() {
-        if (dialog) dialog->Process();
-        ui.Frame();
-    }
-    void Deliver(plat::CMsg msg) {
-        msg.Clear();
-        dialog->OnMessage(msg);
-    }
-    static void Press(const std::string& name) { dialog_controls::Press(name); }
-    static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
-    static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
-    static void Pick(const std::string& combo, uint32_t index) {
-        Ctl2D::CCtlBase* control = FindControl(combo);
-        ASSERT_NE(control, nullptr) << combo;
-        control->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(control, index);
-    }
     static bool Ticked(const std::string& name) {
         const auto* tick = dynamic_cast<const Ctl2D::CCtl3StateButton*>(FindControl(name));
         return tick && tick->IsChecked();
     }
-    static void Type(const std::string& name, const std::string& text) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
-    }
-    std::string Box(int* kind = nullptr) { return ui.TakeBoxText(kind); }
-    void Answer(const char* button) {
-        Frame();
-        ASSERT_TRUE(ui.AnswerBox(button)) << button;
-        Frame();
-    }
-    bool Closed() { return dialog_controls::RunUntilClosed(*dialog, ui); }
-    void WaitSent() {
-        ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
-        EXPECT_TRUE(peer.WaitDone());
-    }
-    void NothingMoreSent() {
-        peer.Expect(kBatchProbe);
-        SendToServer(plat::CMsg(kBatchProbe), 1);
-        WaitSent();
-    }
 
-    std::unique_ptr<CUserSettings> settings;
-    CPlayerMgr players;
-    CNameList names;
-    BatchMall mall;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CDlgBase* dialog = nullptr;
     std::vector<uint32_t> bagItems, bagPacks;
 };
 
@@ -331,7 +250,7 @@ TEST_F(ShopBatchDlgTest, BuyAllSendsOneBatchThroughTheGuardAndAnswersByCode) {
         peer.Expect(CShopRowsDlg::MSG_BUY_MULTI_REQ).U32(1).U32(110);
         Press("ok");
         WaitSent();
-        Deliver(BatchReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {refusal.result}));
+        Deliver(ShopReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {refusal.result}));
         int kind = -1;
         const std::string text = Box(&kind);
         EXPECT_EQ(kind, refusal.box) << refusal.result;
@@ -345,7 +264,7 @@ TEST_F(ShopBatchDlgTest, BuyAllSendsOneBatchThroughTheGuardAndAnswersByCode) {
     peer.Expect(CShopRowsDlg::MSG_BUY_MULTI_REQ).U32(1).U32(110);
     Press("ok");
     WaitSent();
-    Deliver(BatchReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {0}));
+    Deliver(ShopReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {0}));
     EXPECT_EQ(Box(), "<no box>");
     EXPECT_FALSE(dialog->IsClosed());
 }
@@ -356,7 +275,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     const CItemInfo shoes = BatchItem(15, 1, {400});
     // A stray bill answer before any bill is ignored.
     CShopBuyAllDlg* buyAll = OpenBuyAll({&upper, &lower, &shoes});
-    Deliver(BatchReply(CShopDlg::MSG_BILL_ACK, {0}));
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
     EXPECT_EQ(buyAll->GetBillsSent(), 0u);
     EXPECT_EQ(Box(), "<no box>");
 
@@ -368,9 +287,9 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     // The second bill follows only the first one's acceptance.
     NothingMoreSent();
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(140);
-    Deliver(BatchReply(CShopDlg::MSG_BILL_ACK, {0}));
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
     WaitSent();
-    Deliver(BatchReply(CShopDlg::MSG_BILL_ACK, {-4}));
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {-4}));
     EXPECT_EQ(Box(), "出错了，只成功寄出帐单1份");
     EXPECT_EQ(buyAll->GetBillsSent(), 1u);
     EXPECT_TRUE(Closed());
@@ -384,9 +303,9 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     Press("ok");
     WaitSent();
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿乙").U32(140);
-    Deliver(BatchReply(CShopDlg::MSG_BILL_ACK, {0}));
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
     WaitSent();
-    Deliver(BatchReply(CShopDlg::MSG_BILL_ACK, {0}));
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
     EXPECT_EQ(Box(), "帐单已经成功寄出，请耐心等待对方回复");
     EXPECT_TRUE(Closed());
     const std::pair<int32_t, const char*> firsts[] = {{-2, "昵称错误"}, {-7, "帐单邮寄失败，对方拒绝支付任何帐单"}, {42, "未知错误"}};
@@ -396,7 +315,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
         peer.Expect(CShopDlg::MSG_BILL_REQ).Text("").U32(110);
         Press("ok");
         WaitSent();
-        Deliver(BatchReply(CShopDlg::MSG_BILL_ACK, {first.first}));
+        Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {first.first}));
         EXPECT_EQ(Box(), first.second) << first.first;
         EXPECT_TRUE(Closed());
     }
@@ -466,7 +385,7 @@ TEST_F(ShopBatchDlgTest, ABagPurchaseTakesOnlyTheBoughtRowsOutOfTheBag) {
     Press("ok");
     WaitSent();
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
-    Deliver(BatchReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {0, 0}));
+    Deliver(ShopReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {0, 0}));
     WaitSent();
     EXPECT_EQ(Box(), "购买成功 请去我的小屋查收");
     EXPECT_TRUE(Closed());
@@ -478,7 +397,7 @@ TEST_F(ShopBatchDlgTest, ABagPurchaseTakesOnlyTheBoughtRowsOutOfTheBag) {
     peer.Expect(CShopRowsDlg::MSG_BUY_MULTI_REQ).U32(1).U32(200);
     Press("ok");
     WaitSent();
-    Deliver(BatchReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {-3}));
+    Deliver(ShopReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {-3}));
     EXPECT_EQ(Box(), "G币/M币/积分不足 请检查");
     EXPECT_EQ(bagItems, std::vector<uint32_t>{20});
     OpenBag(90, 1000, {});
@@ -567,7 +486,7 @@ TEST_F(ShopBatchDlgTest, APackShowsCountsOfPackagesOnlyAndBuysTheShownGoods) {
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(9000);
     Press("ok");
     WaitSent();
-    Deliver(BatchReply(CShopDlg::MSG_BILL_ACK, {0}));
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
     EXPECT_EQ(Box(), "帐单已经成功寄出，请耐心等待对方回复");
     EXPECT_TRUE(Closed());
 

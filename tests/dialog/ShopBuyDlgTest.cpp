@@ -16,6 +16,7 @@
 #include "LayoutFixture.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
+#include "ShopDialogFixture.h"
 #include "ShopDlgLayouts.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -30,17 +31,6 @@
 namespace {
 
 constexpr uint16_t kBuyProbe = 60011;
-
-class FakeMall : public IShopOwner {
-public:
-    ShopDlgContext context;
-    int upgradeCleared = 0;
-    ShopDlgContext ShopContext() const override { return context; }
-    void ClearUpgradeDiscount() override {
-        ++upgradeCleared;
-        context.upgradeDiscount = 0;
-    }
-};
 
 // One item with one option per price (goods 7000, 7001, ...), permanent unless `days` says.
 CItemInfo ShopItem(uint8_t currency, std::vector<int32_t> prices, uint32_t category = 2, uint32_t itemId = 3100,
@@ -64,13 +54,6 @@ CItemInfo ShopItem(uint8_t currency, std::vector<int32_t> prices, uint32_t categ
     return item;
 }
 
-plat::CMsg Reply(uint16_t id, std::vector<int32_t> values) {
-    plat::CMsg msg(id);
-    for (int32_t v : values) msg << v;
-    msg.Clear();
-    return msg;
-}
-
 std::string Md5Text(const std::string& text) {
     return Md5HexDigest(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
@@ -83,91 +66,20 @@ std::vector<std::pair<std::string, std::string>> ShopDlgTestLayouts() {
     return layouts;
 }
 
-class ShopBuyDlgTest : public ::testing::Test {
+class ShopBuyDlgTest : public ShopDialogTest<CShopDlg> {
 protected:
-    ShopBuyDlgTest() : ui(ShopDlgTestLayouts()) {
-        if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
-        CUserSettings::Instance()->m_strAccountName = "alice";
-        CUserSettings::Instance()->m_nEventTheme = 0;
-        CSecurityPassword::GetInstance()->Reset();
-        ShopGiftMode() = 0;
-        CPlayerInfo own;
-        std::snprintf(own.name, sizeof own.name, "%s", "星光");
-        own.gender = 1;
-        own.level = 15;
-        own.gCoins = 1000;
-        own.mCoins = 1000;
-        own.wornItems[2] = 3200;
-        players.AddPlayer(own, true, true);
-        names.m_names = {"阿甲", "阿乙"};
-        EXPECT_TRUE(ui.Connect(peer));
-        EXPECT_TRUE(ui.StartState());
-    }
-    ~ShopBuyDlgTest() override {
-        delete dialog;
-        CSecurityPassword::GetInstance()->Reset();
-        ShopGiftMode() = 0;
-    }
+    ShopBuyDlgTest() : ShopDialogTest(ShopDlgTestLayouts(), kBuyProbe) { Own().wornItems[2] = 3200; }
 
-    CPlayerInfo& Own() { return *players.GetOwnPlayer(); }
-    template <class Dialog>
-    Dialog* Open(Dialog* opened) {
-        delete dialog;
-        ui.Mgr().CloseMessageBox();
-        dialog = opened;
-        dialog_controls::RunUntilOpened(*dialog, ui);
-        return opened;
-    }
     CShopDlg* OpenBuy(const CItemInfo& item, uint8_t pet = 0, int section = 0, int32_t flash = 0) {
         return Open(new CShopDlg(pet, &item, &mall, 0, section, flash));
-    }
-    void Frame() {
-        if (dialog) dialog->Process();
-        ui.Frame();
-    }
-    void Deliver(plat::CMsg msg) {
-        msg.Clear();
-        dialog->OnMessage(msg);
-    }
-    static void Press(const std::string& name) { dialog_controls::Press(name); }
-    static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
-    static void Pick(const std::string& combo, uint32_t index) {
-        Ctl2D::CCtlBase* control = FindControl(combo);
-        ASSERT_NE(control, nullptr) << combo;
-        control->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(control, index);
-    }
-    static void Type(const std::string& name, const std::string& text) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
     }
     static std::string EditText(const std::string& name) {
         auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
         return edit ? edit->GetText() : "<none>";
     }
-    std::string Box(int* kind = nullptr) { return ui.TakeBoxText(kind); }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
-    }
-    void Answer(const char* button) {
-        Frame();
-        ASSERT_TRUE(ui.AnswerBox(button)) << button;
-        Frame();
-    }
-    bool Closed() {
-        return dialog_controls::RunUntilClosed(*dialog, ui);
-    }
-    // Everything sent before has been matched: the probe is next.
-    void NothingMoreSent() {
-        peer.Expect(kBuyProbe);
-        SendToServer(plat::CMsg(kBuyProbe), 1);
-        ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
-        EXPECT_TRUE(peer.WaitDone());
-    }
-    void WaitSent() {
-        ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
-        EXPECT_TRUE(peer.WaitDone());
     }
     // Types the password into the guard's box and has the server answer it (0 right, 1 wrong).
     void AnswerPassword(const std::string& text, uint8_t answer) {
@@ -179,15 +91,6 @@ protected:
         WaitSent();
         peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << answer);
     }
-
-    std::unique_ptr<CUserSettings> settings;
-    CPlayerMgr players;
-    CNameList names;
-    FakeMall mall;
-    ScriptedPeer peer;
-    TrustedCa trust{peer};
-    UiSession ui;
-    CShopDlg* dialog = nullptr;
 };
 
 TEST_F(ShopBuyDlgTest, PricesAndPreviewsFollowDiscountUpgradeLevelAndSection) {
@@ -353,7 +256,7 @@ TEST_F(ShopBuyDlgTest, HolidayGoodsCloseAndGenderGoodsStayForSelfPaymentOnly) {
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(101250);
     Press("ok");
     WaitSent();
-    Deliver(Reply(CShopDlg::MSG_BILL_ACK, {-7}));
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {-7}));
     EXPECT_EQ(Box(), "帐单邮寄失败，对方拒绝支付任何帐单");
     EXPECT_TRUE(Closed());
 }
@@ -569,7 +472,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     mall.context.upgradeDiscount = 80;
     for (const Code& c : codes) {
         OpenBuy(item);
-        Deliver(Reply(c.id, {c.result}));
+        Deliver(ShopReply(c.id, {c.result}));
         int kind = -1;
         const std::string text = Box(&kind);
         EXPECT_EQ(kind, c.kind) << c.result;
@@ -670,7 +573,7 @@ TEST_F(ShopBuyDlgTest, GiftsCheckReceiverAndMessageAndStayOpenOnRefusal) {
     peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿甲").Text("礼物").Text(std::string(149, 'a')).U32(7000).U8(0);
     Press("ok");
     WaitSent();
-    Deliver(Reply(CShopDlg::MSG_GIFT_ACK, {1}));
+    Deliver(ShopReply(CShopDlg::MSG_GIFT_ACK, {1}));
     EXPECT_EQ(Box(), "不能赠送异性服饰或者该昵称不存在，请检查后重新赠送");
     Frame();
     EXPECT_FALSE(gift->IsClosed());
