@@ -248,6 +248,9 @@ void CVogUIMgr::CreateScreenFromXml(int layer, const char* path) {
     if (!EmptyLayer(layer, path != nullptr)) return;
     CCtlStatic* window = GetLayerWindow(layer);
     if (path == nullptr || window == nullptr) return;
+    // Effects at a layout's root act on the layer window itself, which outlives the screen: a fade
+    // the last screen left there must not hide the new one.
+    window->m_fA = 1.0f;
     if (IsDialogLayer(layer)) m_layerOwner[layer] = owner;
     Ctl2D::SetCurrentPicFolder(GetDirectoryPart(path));
     if (!m_builder.CreateScreen(window, path)) {

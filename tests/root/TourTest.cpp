@@ -566,6 +566,26 @@ TEST(Tour, TheRichListTourOpensTheListAndAPlayersCard) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
+// The ranking tour: the rich list's ranking button leads through the hall's fade into the ranking
+// boards (the first page, the own row and the reward state asked for), a second page, the couple
+// board, a row's profile, the reward list with a draw, and back to the hall.
+TEST(Tour, TheRankingTourWalksTheBoardsAndGoesBackToTheHall) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "ranking.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 18012,", "message 55000,", "message 55014,", "message 55020,", "message 55024,",
+                              "message 2037,", "message 55016,", "message 55018,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    // The second page is asked for after the first.
+    const size_t first = all.find("message 55000,");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(all.find("message 55000,", first + 1), std::string::npos) << all;
+    EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
+    for (const char* shot : {"ranking-integrate", "ranking-page2", "ranking-couple", "ranking-menu", "ranking-profile",
+                             "ranking-reward", "ranking-draw", "ranking-back"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The VIP tour: the own profile's VIP link opens the VIP dialog, which asks for the own level,
 // shows the offer and upgrades the own level by one after the confirmation, then asks again.
 TEST(Tour, TheVipTourShowsTheOfferAndUpgradesTheOwnLevel) {

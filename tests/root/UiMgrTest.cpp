@@ -72,6 +72,22 @@ TEST(UiLayers, ScreensBuildOnTheirLayersAndFailedLayoutsRaiseTheXmlText) {
     }
 }
 
+// A fade at a layout's root acts on the layer window, which the next screen is built in: that
+// screen starts opaque, not faded out with the last one.
+TEST(UiLayers, AScreenFadedOutAtItsRootLeavesTheNextScreenOpaque) {
+    const std::string fade = "<Effects><AlphaBlend name=\"RootFade\" start_alpha_rate=\"1\" end_alpha_rate=\"0\" "
+                             "elapse=\"20\" period=\"200\" repeat_times=\"1\" startdirectly=\"true\"/></Effects>\n";
+    UiSession ui({{"A\\a.xml", ScreenXml(PressWindow("First", 0, 0, 800, 600) + fade)},
+                  {"B\\b.xml", ScreenXml(PressWindow("Second", 0, 0, 800, 600))}});
+    CVogUIMgr& mgr = ui.Mgr();
+    mgr.CreateMainScreen("A\\a.xml");
+    ui.Frames(30);
+    ASSERT_EQ(mgr.FindControl("First")->m_dwColor >> 24, 0u);  // the root fade has run out
+    mgr.CreateMainScreen("B\\b.xml");
+    ui.Frames(1);
+    EXPECT_EQ(mgr.FindControl("Second")->m_dwColor >> 24, 0xFFu);
+}
+
 TEST(UiLayers, NameLookupsFormatNumbersAndUnregister) {
     UiSession ui({{"S\\s.xml", ScreenXml(PressWindow("Slot3", 0, 0, 5, 5) + PressWindow("Slot", 0, 0, 5, 5))}});
     CVogUIMgr& mgr = ui.Mgr();

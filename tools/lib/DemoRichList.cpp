@@ -141,9 +141,9 @@ bool CDemoRichList::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::s
         uint32_t reason = 0;
         msg >> reason;
         if (!DemoMessageEnds(msg, problem)) return false;
-        // The demo has no ranking boards page: the hall always takes the player back.
+        // The ranking button (reason 1) goes on to the ranking boards; any other close goes back.
         plat::CMsg ntf(18013);
-        ntf << uint32_t{0};
+        ntf << uint32_t{reason == 1 ? 1u : 0u};
         out.push_back(std::move(ntf));
         return true;
     }

@@ -1,6 +1,7 @@
 #include "WebLayouts.h"
 
 #include "ChatLayouts.h"
+#include "LoginLayouts.h"
 #include "PictureWriter.h"
 #include "PicSetWriter.h"
 
@@ -90,7 +91,11 @@ std::string RankingWindow() {
     body += LayoutElement("Window", "FlashStar", 14, kWebListY + 2, 24, 24, "background=\"HeadStar.an\"");
     body += WebButton("GetReward", 640, pagerY, 110, "领取排行奖励");
     body += LayoutElement("Window", "RankWebPos", 0, 0, 1, 1);
-    body += LayoutElement("Label", "MusicName", 520, 14, 260, 18, "color=\"FFFFFFFF\" labeltext=\"\"");
+    // The now-playing fades belong to the title's own window: at the screen's root they would fade the
+    // whole main layer.
+    body += LayoutElement("Window", "MusicWin", 520, 14, 260, 18, "",
+                          LayoutElement("Label", "MusicName", 0, 0, 260, 18, "color=\"FFFFFFFF\" labeltext=\"\"") +
+                              NowPlayingFades());
     return LayoutElement("Window", "RankWin", 0, 0, 800, 560, "background=\"rankbg.an\"", body);
 }
 
@@ -114,12 +119,6 @@ std::string RankingBar() {
 
 std::string WebHead() { return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n"; }
 
-std::string WebEffects() {
-    return "<Effects><AlphaBlend name=\"tranwin52\" start_alpha_rate=\"0\" end_alpha_rate=\"1\" elapse=\"20\" "
-           "period=\"600\" repeat_times=\"1\"/><AlphaBlend name=\"AlphaTran\" start_alpha_rate=\"1\" "
-           "end_alpha_rate=\"0\" elapse=\"50\" period=\"1000\" repeat_times=\"1\"/></Effects>\n";
-}
-
 std::string RowMenu() {
     std::string items;
     for (int i = 0; i < 3; ++i)
@@ -132,7 +131,7 @@ std::string RowMenu() {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> WebStateLayouts() {
-    return {{"StateWeb\\StateWeb.xml", WebHead() + RankingWindow() + PageWindow() + RankingBar() + WebEffects() + "</Screen>\n"},
+    return {{"StateWeb\\StateWeb.xml", WebHead() + RankingWindow() + PageWindow() + RankingBar() + "</Screen>\n"},
             {"StateWeb\\PopMenu.xml", RowMenu()}};
 }
 

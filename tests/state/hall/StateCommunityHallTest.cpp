@@ -31,6 +31,7 @@
 #include "SongDataFixture.h"
 #include "SongDataWriter.h"
 #include "UiSession.h"
+#include "WebLayouts.h"
 #include "VogUIMgr.h"
 #include "chat/ChatLine.h"
 #include "dialog/rich/PlutocratDlg.h"
@@ -60,8 +61,10 @@
 #include "dialog/refine/RefineExDlg.h"
 #include "dialog/vip/VipSystemDlg.h"
 #include "scene/Scene.h"
+#include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "state/social/SocialReplies.h"
+#include "state/web/StateWeb.h"
 #include "store/SmallStores.h"
 #include "system/CameraMgr.h"
 #include "system/FontMgr.h"
@@ -85,6 +88,7 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     // The profile, whose links lead to the hall's follow-up dialogs.
     for (auto& [path, text] : PlayerInfoLayouts()) layouts.emplace_back(path, text);
     for (auto& file : RoomInviteLayouts()) layouts.push_back(std::move(file));  // the cohabitation dialogs
+    for (auto& file : WebStateLayouts()) layouts.push_back(std::move(file));   // the ranking boards
     return layouts;
 }
 
@@ -99,6 +103,7 @@ protected:
         CPlayerMgr::Instance()->guideTasksPending = 0;
         ui.States().SetStateFactory([this](int id) -> IState* {
             if (id == CStateCommunityHall::STATE_ID) return new CStateCommunityHall();
+            if (id == CStateWeb::STATE_ID && webBuilt) return new CStateWeb();
             // The room screen and, where a test says so, the selection are not built.
             if (id == kHallTestRoomState || (id == 2 && selectionGone)) return nullptr;
             return new RecordingState();
@@ -207,6 +212,7 @@ protected:
     std::unique_ptr<CRoomInfo> room;
     std::unique_ptr<CPlayerMgr> players;
     bool selectionGone = false;
+    bool webBuilt = false;  // state 17 is the real ranking screen
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
@@ -939,6 +945,49 @@ TEST_F(StateCommunityHallTest, RoutesIntoTheRankingPlaceOpenTheRichList) {
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() == nullptr && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
     }
+}
+
+// The rich list's ranking button takes the player to the ranking boards: the hall fades out, the
+// boards fade back in, and the board stays on screen after the track title has shown and faded.
+TEST_F(StateCommunityHallTest, TheRichListsRankingButtonOpensTheBoardsOnAVisibleScreen) {
+    std::unique_ptr<CSysMusic> music = CSysMusic::Instance() ? nullptr : std::make_unique<CSysMusic>();
+    webBuilt = true;
+    Enter();
+    ui.States().m_nHallAction = 1;
+    peer.Expect(CPlutocratDlg::MSG_LIST_REQ);
+    Hall()->ArriveAtPlace();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() != nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(CPlutocratDlg::MSG_VALUE_REQ).U32(1);
+    Click("PlutocratBtnRank");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() == nullptr && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+
+    CMsg go(CStateCommunityHall::MSG_RICH_VALUE_NTF);
+    go << uint32_t{1};
+    peer.Send(go);
+    peer.Expect(55000).U32(0);
+    peer.Expect(55014).U32(0);
+    peer.Expect(55020);
+    auto web = [&] { return dynamic_cast<CStateWeb*>(ui.States().GetState()); };
+    ASSERT_TRUE(RunUntil([&] { return web() && web()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
+        << peer.WaitDone(10) << " in state " << ui.States().GetCurStateId();
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(web()->GetKind(), CStateWeb::KIND_RANKING);
+    // The hall's fade to black is turned back, and its blank box is gone.
+    EXPECT_TRUE(ui.Mgr().IsFading());
+    EXPECT_FALSE(ui.Mgr().IsFadedOut());
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+
+    ui.Frames(70, 200);  // the fade in, the title's ten seconds and its own fade
+    EXPECT_FALSE(ui.Mgr().IsFading());
+    EXPECT_FALSE(CSysMusic::Instance()->m_bgmChanged);  // the title's fade has run
+    for (const char* name : {"RankWin", "IntegrateRankList", "rankexit"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(OnScreen(name));
+        EXPECT_EQ(FindControl(name)->m_dwColor >> 24, 0xFFu);  // drawn opaque, not faded with the title
+    }
+    ui.States().Release();
 }
 
 // A flight that only carried another screen's request leaves for that screen when it lands: the
