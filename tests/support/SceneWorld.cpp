@@ -58,9 +58,10 @@ T* SceneWorldParse(const std::string& bytes) {
     return resource;
 }
 
-std::vector<FixtureEntry> DemoSceneEntries() {
+std::vector<FixtureEntry> DemoSceneEntries(const std::vector<std::pair<std::string, std::string>>& extra) {
     std::vector<FixtureEntry> entries;
     for (const auto& [name, bytes] : DemoScenePackFiles()) entries.push_back({name, bytes});
+    for (const auto& [name, bytes] : extra) entries.push_back({name, bytes});
     return entries;
 }
 
@@ -266,8 +267,9 @@ void SetLoveHouse(SceneWorld& world, uint8_t size, int32_t roomHouseId, uint8_t 
     world.Room().memberRoomId = roomHouseId;
 }
 
-DemoSceneWorld::DemoSceneWorld(bool gl, uint32_t width, uint32_t height)
-    : m_folder(DemoSceneEntries()), m_render(width, height, gl) {
+DemoSceneWorld::DemoSceneWorld(bool gl, uint32_t width, uint32_t height,
+                               const std::vector<std::pair<std::string, std::string>>& extra)
+    : m_folder(DemoSceneEntries(extra)), m_render(width, height, gl) {
     m_folder.Start();
     RememberStartFolder();
     m_resources = std::make_unique<CResourceMgr>();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArchiveFixture.h"
@@ -141,7 +142,9 @@ void SetLoveHouse(SceneWorld& world, uint8_t size, int32_t roomHouseId, uint8_t 
 // a render system (null, or OpenGL offscreen), looked at through the camera manager.
 class DemoSceneWorld {
 public:
-    explicit DemoSceneWorld(bool gl = false, uint32_t width = 800, uint32_t height = 600);
+    // `extra` joins the scenes' files in the archive.
+    explicit DemoSceneWorld(bool gl = false, uint32_t width = 800, uint32_t height = 600,
+                            const std::vector<std::pair<std::string, std::string>>& extra = {});
     ~DemoSceneWorld();
     DemoSceneWorld(const DemoSceneWorld&) = delete;
     DemoSceneWorld& operator=(const DemoSceneWorld&) = delete;

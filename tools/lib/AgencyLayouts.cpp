@@ -72,6 +72,38 @@ std::string AgBar(const std::string& name, int x, int y, int w, int h) {
     return LayoutElement("ProgressBar", name, x, y, w, h, "forename=\"bar.an\" backname=\"barback.an\"");
 }
 
+std::string AgMove(const std::string& name, int x, int y, int period) {
+    return "<TransForm name=\"" + name + "\" targetx=\"" + std::to_string(x) + "\" targety=\"" + std::to_string(y) +
+           "\" elapse=\"20\" period=\"" + std::to_string(period) + "\" repeat_times=\"1\"/>";
+}
+
+// A fade out; without going back and forth it takes half the period.
+std::string AgFade(const std::string& name, int period) {
+    return "<AlphaBlend name=\"" + name + "\" start_alpha_rate=\"1\" end_alpha_rate=\"0\" elapse=\"20\" period=\"" +
+           std::to_string(period) + "\" repeat_times=\"1\"/>";
+}
+
+std::string AgEffects(const std::string& list) { return "<Effects>" + list + "</Effects>\n"; }
+
+// A tip that rises from (x, y) and fades while its text drifts: the first move and the fade belong to
+// the window, the second move to a window round the text (labels take no effects).
+std::string AgencyTip(const std::string& window, const char* picture, const std::string& label, const std::string& text,
+                      int x, int y, const std::string& moves, const std::string& fade) {
+    const std::string inner = LayoutElement("Label", label, 0, 0, 150, 16, "color=\"FFFFF080\" labeltext=\"" + text + "\"");
+    const std::string drift = LayoutElement("Window", window + "_drift", 8, 6, 150, 16, "",
+                                            inner + AgEffects(AgMove(moves + "2", 20, 6, 900)));
+    return LayoutElement("Window", window, x, y, 170, 28, *picture ? std::string("background=\"") + picture + "\"" : "",
+                         drift + AgEffects(AgMove(moves + "1", x, y - 70, 900) + AgFade(fade, 8000)));
+}
+
+// The harvest tip, the coin tip and the two serving effects over the street.
+std::string AgencyEffectWindows() {
+    return AgencyTip("win1", "", "ProduceTip", "", 300, 300, "tranwin1", "AlphaTran") +
+           AgencyTip("ProduceTipImage", "coin.an", "ProduceTip2", "", 560, 280, "tranwin2", "AlphaTran2") +
+           AgencyTip("win3", "serve.an", "ServeTip", "满意 +1", 120, 260, "tranwin3", "AlphaTran3") +
+           AgencyTip("win4", "serve.an", "HelpTip", "帮助 +1", 120, 260, "tranwin4", "AlphaTran4");
+}
+
 std::string AgencyHeader() {
     std::string body = AgLabel("HeaderTag1", 8, 12, 40, "星币") + AgLabel("CompanySell", 44, 12, 70) + AgLabel("HeaderTag2", 118, 12, 30, "等级") +
                        AgLabel("CompanyLevel", 150, 12, 30) + AgLabel("HeaderTag3", 184, 12, 40, "满意度") +
@@ -116,9 +148,7 @@ std::pair<std::string, std::string> AgencyScreenLayout() {
                             AgButton("HelpStudy_btn", 540, 400) + AgLabel("HelpStudyName", 60, 22, 100);
     const std::string screen =
         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + AgencyHeader() + produce + side +
-        AgLabel("ProduceTip", 300, 60, 200) + AgLabel("ProduceTip2", 300, 80, 200) +
-        AgPicture("ProduceTipImage", 300, 100, 200, 40, "panel.an") + AgPicture("UpgradeEffect", 300, 150, 200, 60, "panel.an") +
-        AgPicture("win3", 20, 60, 60, 20, "tab.an") + AgPicture("win4", 90, 60, 60, 20, "tab.an") +
+        AgencyEffectWindows() + AgPicture("UpgradeEffect", 300, 120, 200, 60, "upgrade.an") +
         LayoutElement("Window", "Win_HelpStudy", 540, 400, 200, 80, "background=\"panel.an\"", helpStudy) + AgencyShelves() +
         LayoutElement("Window", "Win_DodozStarBtnLst2", 0, 500, 800, 50, "background=\"panel.an\"", bar2) +
         LayoutElement("Window", "Win_DodozStarBtnLst1", 0, 556, 800, 44, "background=\"panel.an\"", bar1) +

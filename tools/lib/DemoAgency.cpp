@@ -178,12 +178,75 @@ void DemoAgencyStreet(std::vector<std::pair<std::string, std::string>>& files, i
     files.push_back({f + "mask.msk", SceneMaskFile(800, 800, [](uint32_t, uint32_t) { return true; })});
 }
 
+// One street object of "Mapobj\DodozStar\": a mesh placed in the street (objects stand at the
+// origin and carry their place), its one-bone skeleton, a bobbing loop and its textures.
+struct DemoStreetObject {
+    const char* pack;
+    const char* name;
+    const char* sign;  // text of its face; empty for a plain box
+    plat::D3DXVECTOR3 low, high;
+    uint32_t colour;
+};
+
+void DemoAgencyObject(std::vector<std::pair<std::string, std::string>>& files, const DemoStreetObject& object) {
+    const std::string pack = std::string("Datas\\scene\\Mapobj\\DodozStar\\") + object.pack;
+    const std::string body = std::string(object.name) + "_body.dds";
+    SceneMeshBuilder mesh;
+    mesh.Box(mesh.Material(body), object.low, object.high);
+    if (*object.sign) {
+        const std::string face = std::string(object.name) + "_face.dds";
+        const float w = object.high.x - object.low.x, h = object.high.y - object.low.y;
+        mesh.Quad(mesh.Material(face), plat::D3DXVECTOR3(object.low.x, object.low.y, object.low.z - 0.5f),
+                  plat::D3DXVECTOR3(w, 0, 0), plat::D3DXVECTOR3(0, h, 0));
+        files.push_back({DemoPackFolder(pack) + face, SceneTextDds(object.sign, 0xFFFFFFFFu, object.colour, 2)});
+    }
+    DemoAddProp(files, pack, object.name, mesh, SceneBobMotion(6, 50));
+    files.push_back({DemoPackFolder(pack) + body, SceneCheckerDds(object.colour, object.colour - 0x00303030u, 16, 2)});
+}
+
+// The objects of the five streets, as the scene builder names them for scenes 55 to 59, and the
+// trees every street has.
+void DemoAgencyObjects(std::vector<std::pair<std::string, std::string>>& files) {
+    using V = plat::D3DXVECTOR3;
+    const DemoStreetObject objects[] = {
+        {"ware1.bin", "star", "STAR", V(-60, 230, 380), V(60, 280, 390), 0xFFE0B020u},
+        {"ware2_1.bin", "Mword", "M", V(-380, 210, 380), V(-320, 270, 390), 0xFFC03060u},
+        {"ware2_2.bin", "Film", "FILM", V(-60, 230, 380), V(60, 270, 390), 0xFF303040u},
+        {"ware3_1.bin", "Laba1", "", V(-430, 200, 360), V(-400, 240, 380), 0xFF8090A0u},
+        {"ware3_2.bin", "Laba2", "", V(-15, 250, 360), V(15, 290, 380), 0xFF8090A0u},
+        {"ware3_3.bin", "Laba3", "", V(400, 200, 360), V(430, 240, 380), 0xFF8090A0u},
+        {"ware3_4.bin", "Door", "OPEN", V(-230, 0, 322), V(-170, 110, 328), 0xFF604020u},
+        {"ware4_1.bin", "Ball", "", V(-280, 230, 340), V(-240, 270, 380), 0xFFE04040u},
+        {"ware4_2.bin", "Camera", "REC", V(-40, 220, 370), V(40, 270, 390), 0xFF202020u},
+        {"ware5_1.bin", "Ball", "", V(240, 230, 340), V(280, 270, 380), 0xFF40A0E0u},
+        {"ware5_2.bin", "Star", "SUPER", V(-70, 230, 380), V(70, 290, 390), 0xFFF0D040u},
+    };
+    for (const DemoStreetObject& object : objects) DemoAgencyObject(files, object);
+    // The trees line both sides of the street: trunks and crowns in one mesh.
+    const std::string pack = "Datas\\scene\\Mapobj\\DodozStar\\ware_tree.bin";
+    SceneMeshBuilder tree;
+    const int trunk = tree.Material("tree_trunk.dds");
+    const int crown = tree.Material("tree_crown.dds");
+    for (float x : {-540.0f, 540.0f})
+        for (float z : {-100.0f, 150.0f}) {
+            tree.Box(trunk, V(x - 8, 0, z - 8), V(x + 8, 90, z + 8));
+            tree.Box(crown, V(x - 40, 90, z - 40), V(x + 40, 170, z + 40));
+        }
+    DemoAddProp(files, pack, "tree", tree, SceneBobMotion(2, 60));
+    files.push_back({DemoPackFolder(pack) + "tree_trunk.dds", SceneSolidDds(0xFF704820u)});
+    files.push_back({DemoPackFolder(pack) + "tree_crown.dds", SceneCheckerDds(0xFF30A040u, 0xFF208030u, 16, 4)});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     const uint32_t fronts[5] = {0xFFC06040u, 0xFF40A060u, 0xFF4070C0u, 0xFFA050C0u, 0xFFD0B040u};
     for (int n = 1; n <= 5; ++n) DemoAgencyStreet(files, n, fronts[n - 1]);
+    DemoAgencyObjects(files);
+    // "Datas\DodozStarMotion.bin": the stars' wait motions on the dancers' skeletons.
+    files.push_back({"DodozStarMotion\\mingxing01_m_wait.mot", AvatarMotion(AvatarMove::Idle, true)});
+    files.push_back({"DodozStarMotion\\mingxing02_w_wait.mot", AvatarMotion(AvatarMove::Idle, false)});
 
     // Levels 0 to 50: capacity, satisfaction, output, stars and the experience of the level.
     std::string company, agencyLevels, starLevels, customers, tech;

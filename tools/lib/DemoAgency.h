@@ -27,7 +27,8 @@ private:
     bool m_harvested = false;
 };
 
-// Archive entries below "Datas\": the street scenes "ScnDodozStar_1.bin" to "_5.bin" and the
+// Archive entries below "Datas\": the street scenes "ScnDodozStar_1.bin" to "_5.bin", their
+// objects in "scene\Mapobj\DodozStar\", the stars' motions of "DodozStarMotion.bin" and the
 // agency's text tables (levels 0 to 50).
 std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles();
 // The technologies of the demo's TechnologyEffect.txt, as many as the development list names.

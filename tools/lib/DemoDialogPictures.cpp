@@ -334,6 +334,10 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("barback.an", 0xFF203020u, 68, 12);
         set.AddColour("lock.an", 0xFF909090u, 32, 32);
         set.AddColour("empty.an", 0x00000000u, 4, 4);
+        // The coin tip's and the serving effects' backs, and the level-up's four frames.
+        set.AddColour("coin.an", 0xC0A07010u, 170, 28);
+        set.AddColour("serve.an", 0xC0C03070u, 170, 28);
+        set.Add("upgrade.an", 60, 4);
         set.AddColour("bg_changpiantu.an", 0xFFE04060u, 48, 56);
         set.AddColour("bg_dianyingtu.an", 0xFF4060E0u, 48, 56);
         set.AddColour("bg_zazhitu.an", 0xFFE0C040u, 48, 56);

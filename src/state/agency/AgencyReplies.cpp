@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "2DControl/CtlBase.h"
-#include "2DControl/UIEffect.h"
+#include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
@@ -240,9 +240,7 @@ void CStateDodozStar::OnCollectAck(CMsg& msg) {
                 agency::SendPlain(agency::MSG_SHELVES_REQ);
             }
         }
-        if (CVogUIMgr* ui = CVogUIMgr::Instance())
-            for (const char* name : {"tranwin11", "tranwin12", "AlphaTran"})
-                if (CUIEffect* effect = ui->FindAnimation(name)) effect->Restart();
+        PlayEffectSet(EFFECT_HARVEST);
         break;
     }
     case 1:
@@ -297,7 +295,7 @@ void CStateDodozStar::OnSettleAck(CMsg& msg) {
         shown->level += 1;
         SetLabelText("CompanyLevel", std::to_string(shown->level));
         ShowControl("UpgradeEffect", true);
-        if (CVogUIMgr* ui = CVogUIMgr::Instance())
-            if (CUIEffect* effect = ui->FindAnimation("UpgradeEffect")) effect->Restart();
+        // The window's own picture animation, from its first frame.
+        if (auto* effect = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("UpgradeEffect"))) effect->RestartAnimation();
     }
 }

@@ -1,5 +1,5 @@
 // The 2D half of the agency screen: the ten shelves, the harvest buttons of the shown agency's
-// stars and the header values.
+// stars, the header values and the screen's effect sets.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/UIEffect.h"
 #include "ControlLookup.h"
 #include "VogUIMgr.h"
 #include "chat/StarRatingColour.h"
@@ -197,4 +198,53 @@ void CStateDodozStar::ShowHeaderValues() {
     const CompanyRow* row = CompanyRowAt(shown->level);
     const bool step = shown->level == 9 || shown->level == 19 || shown->level == 29 || shown->level == 39;
     if (step && row && shown->experience >= row->columns[5]) ShowControl("Up_btn", true);
+}
+
+// The screen's effect sets: the harvest tip, the coin tip and the two serving effects, each two moves
+// and a fade of the main screen that play together.
+namespace {
+
+struct AgencyEffectNames {
+    const char* prefix;  // the moves are prefix + first and prefix + first + 1
+    int first;
+    const char* fade;
+    int fadeNumber;  // 0: the fade's name has no number
+    const char* window;  // shown before the set plays; null for none
+};
+
+constexpr AgencyEffectNames kAgencyEffectNames[CStateDodozStar::EFFECT_SETS] = {
+    {"tranwin", 11, "AlphaTran", 0, nullptr},
+    {"tranwin", 21, "AlphaTran", 2, "ProduceTipImage"},
+    {"tranwin", 31, "AlphaTran", 3, "win3"},
+    {"tranwin", 41, "AlphaTran", 4, "win4"},
+};
+
+}  // namespace
+
+void CStateDodozStar::FindEffects() {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    for (int set = 0; set < EFFECT_SETS; ++set) {
+        const AgencyEffectNames& names = kAgencyEffectNames[set];
+        m_effects[set][0] = ui ? ui->FindAnimationN(names.prefix, names.first) : nullptr;
+        m_effects[set][1] = ui ? ui->FindAnimationN(names.prefix, names.first + 1) : nullptr;
+        m_effects[set][2] = !ui                    ? nullptr
+                            : names.fadeNumber == 0 ? ui->FindAnimation(names.fade)
+                                                    : ui->FindAnimationN(names.fade, names.fadeNumber);
+    }
+}
+
+void CStateDodozStar::ForgetEffects() {
+    for (auto& set : m_effects)
+        for (CUIEffect*& effect : set) effect = nullptr;
+}
+
+CUIEffect* CStateDodozStar::GetEffect(EffectSet set, int k) const {
+    return set >= 0 && set < EFFECT_SETS && k >= 0 && k < 3 ? m_effects[set][k] : nullptr;
+}
+
+void CStateDodozStar::PlayEffectSet(EffectSet set) {
+    if (set < 0 || set >= EFFECT_SETS) return;
+    if (const char* window = kAgencyEffectNames[set].window) ShowControl(window, true);
+    for (CUIEffect* effect : m_effects[set])
+        if (effect) effect->Restart();
 }

@@ -89,6 +89,7 @@ void CStateDodozStar::FindControls() {
     SetControlTipText("RecordUp_btn", "当前有明星已经可以升级");
     if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("StarLvProgress"))) bar->SetPos(-1);
     for (int n : {3, 4}) HideControl(AgencyNumbered("win", n));
+    FindEffects();
     for (int i = 0; i < FRIENDS_PER_PAGE; ++i) BindClick(AgencyNumbered("FriendCheck_", i), this, &CStateDodozStar::OnButton);
     for (int i = 0; i < SHELVES; ++i) {
         SetControlTipText(AgencyNumbered("Lock_Label_", i), kShelfUnlockTexts[i]);
@@ -171,6 +172,7 @@ void CStateDodozStar::Leave() {
     m_pDialog.reset();
     DeleteStage();
     if (g_pCameraMgr) g_pCameraMgr->Reset();
+    ForgetEffects();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMainScreen();
     CAgencyStore* store = CAgencyStore::Instance();
     const bool visitingFriend = m_bVisiting && ShownName() != CDodozStarMgr::OwnName();

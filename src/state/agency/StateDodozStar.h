@@ -16,6 +16,7 @@
 class CCamera;
 class CDlgBase;
 class CScene;
+class CUIEffect;
 struct CStarInfo;
 namespace Ctl2D {
 class CCtlElement;
@@ -83,6 +84,13 @@ public:
     void ShowHeaderValues();
     void BuildStage();
 
+    // The screen's effect sets: two moves and a fade each, found when the screen is built.
+    enum EffectSet { EFFECT_HARVEST, EFFECT_COIN_TIP, EFFECT_SERVE, EFFECT_HELP_FRIEND, EFFECT_SETS };
+    // Shows the set's window (the coin tip's picture, the serving windows) and restarts its effects.
+    void PlayEffectSet(EffectSet set);
+    // Effect k (0 and 1 the moves, 2 the fade) of a set; null when the layout lacks it.
+    CUIEffect* GetEffect(EffectSet set, int k) const;
+
     CScene* GetStage() const { return m_pStage; }
     int32_t GetShelfCount() const { return m_nShelfCount; }
     int32_t GetOccupiedShelves() const { return m_nOccupiedShelves; }
@@ -101,6 +109,9 @@ private:
     void LeaveStep();
     void DeleteStage();
     void ReadShelfEntries(CMsg& msg, bool countOccupied);
+    // Effects (AgencyShelves.cpp).
+    void FindEffects();
+    void ForgetEffects();
 
     // Replies (AgencyReplies.cpp).
     void OnInfoAck(CMsg& msg);
@@ -120,6 +131,8 @@ private:
     uint8_t m_bLeaving = 0;
     uint8_t m_bChangeBackground = 0;
     std::unique_ptr<CDlgBase> m_pDialog;
+    // Owned by the main screen's controls: forgotten before the screen closes.
+    CUIEffect* m_effects[EFFECT_SETS][3] = {};
     int32_t m_nShelfCount = 0;
     int32_t m_nOccupiedShelves = 0;
     uint8_t m_bVisiting = 0;

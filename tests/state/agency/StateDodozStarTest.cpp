@@ -13,6 +13,7 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/UIEffect.h"
 #include "AgencyLayouts.h"
 #include "ControlLookup.h"
 #include "ScriptedPeer.h"
@@ -272,6 +273,11 @@ TEST_F(StateDodozStarTest, HarvestAsksWhenTheShelfIsTooSmall) {
                               << uint32_t{0} << uint32_t{0});
         ASSERT_TRUE(PeerDone());
         ASSERT_TRUE(RunUntil([&] { return AgencyVisible("Produce_0"); }));
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_NE(Agency()->GetEffect(CStateDodozStar::EFFECT_HARVEST, k), nullptr) << k;
+            EXPECT_FALSE(Agency()->GetEffect(CStateDodozStar::EFFECT_HARVEST, k)->IsRunning()) << k;
+        }
+        const float tipY = FindControl("win1")->m_fY;
         EXPECT_EQ(AgencyLabel("StarName_0"), "甲");
         EXPECT_FALSE(AgencyVisible("Empty_Label_0"));
         EXPECT_EQ(Agency()->ShelfCapacity(), 30);
@@ -292,6 +298,11 @@ TEST_F(StateDodozStarTest, HarvestAsksWhenTheShelfIsTooSmall) {
         ASSERT_TRUE(PeerDone());
         ASSERT_TRUE(RunUntil([&] { return !AgencyVisible("Produce_0"); }));
         EXPECT_EQ(AgencyLabel("ProduceTip"), "收取了唱片 10");
+        // The harvest tip plays: it rises and fades.
+        for (int k = 0; k < 3; ++k) EXPECT_TRUE(Agency()->GetEffect(CStateDodozStar::EFFECT_HARVEST, k)->IsRunning()) << k;
+        ui.Frames(20);
+        EXPECT_LT(FindControl("win1")->m_fY, tipY);
+        EXPECT_LT(FindControl("win1")->m_fA, 1.0f);
         EXPECT_EQ(stars.GetStarById("小美", 5)->state, 0);
 
         Click("Close_btn");
@@ -299,6 +310,30 @@ TEST_F(StateDodozStarTest, HarvestAsksWhenTheShelfIsTooSmall) {
         ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateDodozStar::HALL_STATE; }));
         ASSERT_TRUE(PeerDone());
     }
+}
+
+// The coin tip and the two serving effects show their windows and play their moves and fade.
+TEST_F(StateDodozStarTest, EveryEffectSetShowsItsWindowAndPlays) {
+    EnterOwn(12, 0);
+    struct Set {
+        CStateDodozStar::EffectSet set;
+        const char* window;
+    };
+    for (const Set& s : {Set{CStateDodozStar::EFFECT_COIN_TIP, "ProduceTipImage"}, Set{CStateDodozStar::EFFECT_SERVE, "win3"},
+                         Set{CStateDodozStar::EFFECT_HELP_FRIEND, "win4"}}) {
+        SCOPED_TRACE(s.window);
+        EXPECT_FALSE(AgencyVisible(s.window));
+        const float y = FindControl(s.window)->m_fY;
+        Agency()->PlayEffectSet(s.set);
+        EXPECT_TRUE(AgencyVisible(s.window));
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_NE(Agency()->GetEffect(s.set, k), nullptr) << k;
+            EXPECT_TRUE(Agency()->GetEffect(s.set, k)->IsRunning()) << k;
+        }
+        ui.Frames(20);
+        EXPECT_LT(FindControl(s.window)->m_fY, y);
+    }
+    EXPECT_EQ(Agency()->GetEffect(CStateDodozStar::EFFECT_SETS, 0), nullptr);
 }
 
 // The settlement is asked for every 300 seconds without a settlement reply; any reply, even a
