@@ -157,6 +157,22 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
 
 namespace {
 
+// A sign's text centred on a picture of powers of two, so that the whole picture is the face.
+std::string DemoAgencySignDds(const std::string& text, uint32_t ink, uint32_t paper) {
+    uint32_t w = 0, h = 0;
+    const std::vector<uint32_t> pixels = SceneTextPixels(text, ink, paper, 2, &w, &h);
+    uint32_t width = 1, height = 1;
+    while (width < w) width *= 2;
+    while (height < h) height *= 2;
+    const uint32_t left = (width - w) / 2, top = (height - h) / 2;
+    return DemoDds(DemoPixels(width, height,
+                              [&](uint32_t x, uint32_t y) {
+                                  const bool inside = x >= left && x < left + w && y >= top && y < top + h;
+                                  return inside ? pixels[size_t(y - top) * w + (x - left)] : paper;
+                              }),
+                   width, height);
+}
+
 // One street: a floor, the back row of shop fronts in the level's colour and a sign.
 void DemoAgencyStreet(std::vector<std::pair<std::string, std::string>>& files, int n, uint32_t front) {
     const std::string f = "Scene\\ScnDodozStar_" + std::to_string(n) + "\\";
@@ -165,7 +181,7 @@ void DemoAgencyStreet(std::vector<std::pair<std::string, std::string>>& files, i
     const int wall = mesh.Material("street_wall.dds");
     const int shop = mesh.Material("street_shop.dds");
     const int sign = mesh.Material("street_sign.dds");
-    mesh.Room(floor, wall, -600, 600, -400, 420, 320, 120);
+    mesh.Room(floor, wall, -600, 600, -400, 420, 480, 120);
     for (int i = 0; i < 4; ++i)
         mesh.Box(shop, plat::D3DXVECTOR3(-520.0f + i * 270, 0, 330), plat::D3DXVECTOR3(-320.0f + i * 270, 150.0f + 30 * (i % 2), 410));
     mesh.Quad(sign, plat::D3DXVECTOR3(-160, 200, 400), plat::D3DXVECTOR3(320, 0, 0), plat::D3DXVECTOR3(0, 70, 0));
@@ -174,7 +190,7 @@ void DemoAgencyStreet(std::vector<std::pair<std::string, std::string>>& files, i
     files.push_back({f + "street_floor.dds", SceneCheckerDds(0xFF808088u, 0xFF6A6A74u, 32, 6)});
     files.push_back({f + "street_wall.dds", SceneCheckerDds(0xFF304060u, 0xFF283850u, 32, 8)});
     files.push_back({f + "street_shop.dds", SceneCheckerDds(front, front - 0x00202020u, 16, 2)});
-    files.push_back({f + "street_sign.dds", SceneTextDds("STAR " + std::to_string(n), 0xFFFFF0A0u, 0xFF802040u, 2)});
+    files.push_back({f + "street_sign.dds", DemoAgencySignDds("STAR " + std::to_string(n), 0xFFFFF0A0u, 0xFF802040u)});
     files.push_back({f + "mask.msk", SceneMaskFile(800, 800, [](uint32_t, uint32_t) { return true; })});
 }
 
@@ -198,7 +214,7 @@ void DemoAgencyObject(std::vector<std::pair<std::string, std::string>>& files, c
         const float w = object.high.x - object.low.x, h = object.high.y - object.low.y;
         mesh.Quad(mesh.Material(face), plat::D3DXVECTOR3(object.low.x, object.low.y, object.low.z - 0.5f),
                   plat::D3DXVECTOR3(w, 0, 0), plat::D3DXVECTOR3(0, h, 0));
-        files.push_back({DemoPackFolder(pack) + face, SceneTextDds(object.sign, 0xFFFFFFFFu, object.colour, 2)});
+        files.push_back({DemoPackFolder(pack) + face, DemoAgencySignDds(object.sign, 0xFFFFFFFFu, object.colour)});
     }
     DemoAddProp(files, pack, object.name, mesh, SceneBobMotion(6, 50));
     files.push_back({DemoPackFolder(pack) + body, SceneCheckerDds(object.colour, object.colour - 0x00303030u, 16, 2)});
@@ -208,18 +224,19 @@ void DemoAgencyObject(std::vector<std::pair<std::string, std::string>>& files, c
 // trees every street has.
 void DemoAgencyObjects(std::vector<std::pair<std::string, std::string>>& files) {
     using V = plat::D3DXVECTOR3;
+    // Clear of the street's own sign in the middle of the back wall.
     const DemoStreetObject objects[] = {
-        {"ware1.bin", "star", "STAR", V(-60, 230, 380), V(60, 280, 390), 0xFFE0B020u},
+        {"ware1.bin", "star", "STAR", V(220, 220, 380), V(340, 280, 390), 0xFFE0B020u},
         {"ware2_1.bin", "Mword", "M", V(-380, 210, 380), V(-320, 270, 390), 0xFFC03060u},
-        {"ware2_2.bin", "Film", "FILM", V(-60, 230, 380), V(60, 270, 390), 0xFF303040u},
+        {"ware2_2.bin", "Film", "FILM", V(220, 220, 380), V(340, 270, 390), 0xFF303040u},
         {"ware3_1.bin", "Laba1", "", V(-430, 200, 360), V(-400, 240, 380), 0xFF8090A0u},
-        {"ware3_2.bin", "Laba2", "", V(-15, 250, 360), V(15, 290, 380), 0xFF8090A0u},
+        {"ware3_2.bin", "Laba2", "", V(-15, 280, 360), V(15, 310, 380), 0xFF8090A0u},
         {"ware3_3.bin", "Laba3", "", V(400, 200, 360), V(430, 240, 380), 0xFF8090A0u},
         {"ware3_4.bin", "Door", "OPEN", V(-230, 0, 322), V(-170, 110, 328), 0xFF604020u},
         {"ware4_1.bin", "Ball", "", V(-280, 230, 340), V(-240, 270, 380), 0xFFE04040u},
-        {"ware4_2.bin", "Camera", "REC", V(-40, 220, 370), V(40, 270, 390), 0xFF202020u},
-        {"ware5_1.bin", "Ball", "", V(240, 230, 340), V(280, 270, 380), 0xFF40A0E0u},
-        {"ware5_2.bin", "Star", "SUPER", V(-70, 230, 380), V(70, 290, 390), 0xFFF0D040u},
+        {"ware4_2.bin", "Camera", "REC", V(220, 220, 370), V(320, 270, 390), 0xFF202020u},
+        {"ware5_1.bin", "Ball", "", V(-320, 230, 340), V(-280, 270, 380), 0xFF40A0E0u},
+        {"ware5_2.bin", "Star", "SUPER", V(200, 220, 380), V(340, 280, 390), 0xFFF0D040u},
     };
     for (const DemoStreetObject& object : objects) DemoAgencyObject(files, object);
     // The trees line both sides of the street: trunks and crowns in one mesh.
