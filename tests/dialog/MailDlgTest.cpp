@@ -450,6 +450,41 @@ TEST_F(MailDlgTest, ABillIsPaidAtOnceAndTheAnswerMarksItPaid) {
     EXPECT_EQ(dialog->GetBillAction(), CMailDlg::BILL_NONE);
 }
 
+// The answer marks the bill it answers even when the player has opened another bill meanwhile
+// (the password window may stand between the press and the answer); that mail keeps its buttons.
+TEST_F(MailDlgTest, TheBillsAnswerMarksTheBillItAnswersNotTheMailOpenedSince) {
+    for (int32_t id : {71, 73}) {
+        store.Put(MailHeader(id, "商城", "帐单"));
+        store.Find(id)->contentLoaded = 1;
+        store.Find(id)->kind = 200;
+    }
+    peer.Expect(CMailDlg::MSG_MAIL_BOX_REQ);
+    peer.Expect(CMailDlg::MSG_BILL_PAY_REQ).U32(71).U8(1);
+    peer.Expect(CMailDlg::MSG_USER_INFO_REQ);
+    Open();
+    const auto rowOf = [&](int32_t id) {
+        auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("MailShowList"));
+        for (int32_t row = 0; list && row < list->GetRowCount(); ++row)
+            if (reinterpret_cast<intptr_t>(list->GetItemData(row)) == id) return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf(71), 0);
+    ASSERT_GE(rowOf(73), 0);
+    Pick("MailShowList", rowOf(71));
+    Press("Accept");
+    Pick("MailShowList", rowOf(73));
+    ASSERT_EQ(dialog->GetSelectedMail(), 73);
+    ASSERT_TRUE(Enabled("Accept"));
+    Deliver(Answer(CMailDlg::MSG_BILL_PAY_ACK, {0, 0}));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "帐单支付成功");
+    ui.Mgr().CloseMessageBox();
+    EXPECT_EQ(store.Find(71)->kind, 202);
+    EXPECT_EQ(store.Find(73)->kind, 200);
+    EXPECT_TRUE(Enabled("Accept"));
+    EXPECT_TRUE(Enabled("Refuse"));
+}
+
 TEST_F(MailDlgTest, RefusingABillAsksFirstAndCancelLeavesItUnpaid) {
     store.Put(MailHeader(72, "商城", "帐单"));
     store.Find(72)->contentLoaded = 1;

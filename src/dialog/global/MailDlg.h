@@ -145,6 +145,7 @@ private:
     std::string m_strReceiver;
     uint8_t m_nLetterPaper = 0;
     int32_t m_nBillAction = BILL_NONE;
+    int32_t m_nBillMailId = -1;  // the bill the outstanding answer is for
     plat::CMsg m_prepared;
     std::vector<PicRecord> m_readStyle;
     std::vector<PicRecord> m_unreadStyle;

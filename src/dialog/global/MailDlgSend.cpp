@@ -201,6 +201,7 @@ void CMailDlg::PrepareBillAnswer(const CMailHeader& mail, bool pay) {
     m_prepared = plat::CMsg(MSG_BILL_PAY_REQ);
     m_prepared << static_cast<uint32_t>(mail.mailId) << uint8_t{pay ? uint8_t{1} : uint8_t{0}};
     m_nBillAction = pay ? BILL_PAYING : BILL_REFUSING;
+    m_nBillMailId = mail.mailId;
 }
 
 // The requested ring is the mail's kind minus 20.
@@ -290,10 +291,14 @@ void CMailDlg::OnBillPayAck(plat::CMsg& msg) {
             kind = kMailSendRefusedBill;
         }
         if (!text.empty()) OpenNoticeBox(1, text);
-        if (CMailHeader* mail = SelectedRecord(); mail && kind != 0) {
-            mail->kind = kind;
-            EnableControl("Accept", false);
-            EnableControl("Refuse", false);
+        // The answer is for the bill that was sent, whichever mail the player has opened since.
+        CMailStore* store = CMailStore::Instance();
+        if (CMailHeader* bill = store ? store->Find(m_nBillMailId) : nullptr; bill && kind != 0) {
+            bill->kind = kind;
+            if (m_nSelected == m_nBillMailId) {
+                EnableControl("Accept", false);
+                EnableControl("Refuse", false);
+            }
         }
     } else if (result == 3) {
         if (paying) OpenNoticeBox(1, "对方邮箱已满，支付失败");
