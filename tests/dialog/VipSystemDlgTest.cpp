@@ -172,7 +172,6 @@ TEST_F(VipSystemDlgTest, RefusedShortLongAndOutOfRangeAnswersChangeNothing) {
     plat::CMsg damaged[] = {
         plat::CMsg(CVipSystemDlg::MSG_INFO_ACK) << int32_t{1} << int32_t{6} << int32_t{0} << int32_t{1} << int32_t{0},
         plat::CMsg(CVipSystemDlg::MSG_INFO_ACK) << int32_t{0} << int32_t{6} << int32_t{0} << int32_t{1},
-        Info({6, 0, 1, 0}) << int32_t{0},
         Info({10, 0, 1, 0}),
         Info({-1, 0, 1, 0}),
         Info({1000000, 0, 1, 0}),
@@ -186,16 +185,31 @@ TEST_F(VipSystemDlgTest, RefusedShortLongAndOutOfRangeAnswersChangeNothing) {
         EXPECT_TRUE(Shown("VipAbate"));
         EXPECT_TRUE(Enabled("VipButtonLevelUp"));
     }
-    // Offer, price and upgrade answers that end early or run on show nothing.
+    // Offer, price and upgrade answers that end early show nothing.
     for (plat::CMsg msg : {plat::CMsg(CVipSystemDlg::MSG_OFFER_ACK) << int32_t{0} << int32_t{1},
-                           plat::CMsg(CVipSystemDlg::MSG_OFFER_ACK) << int32_t{1} << int32_t{1},
                            plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0},
-                           plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5} << int32_t{5},
-                           plat::CMsg(CVipSystemDlg::MSG_UPGRADE_ACK),
-                           plat::CMsg(CVipSystemDlg::MSG_UPGRADE_ACK) << int32_t{0} << int32_t{0}}) {
+                           plat::CMsg(CVipSystemDlg::MSG_UPGRADE_ACK)}) {
         Deliver(std::move(msg));
         EXPECT_EQ(Box(), "<no box>");
     }
+}
+
+// Whatever follows an answer's last field is ignored: the answer itself is taken.
+TEST_F(VipSystemDlgTest, BytesAfterAnAnswersLastFieldAreIgnored) {
+    Open("me");
+    Deliver(Info({6, 0, 1, 0}) << uint8_t{0});
+    EXPECT_EQ(dialog->GetLevel(), 6);
+    EXPECT_TRUE(Enabled("VipButtonLevelUp"));
+    peer.Expect(CVipSystemDlg::MSG_QUERY_REQ).Text("me");
+    Deliver(plat::CMsg(CVipSystemDlg::MSG_OFFER_ACK) << int32_t{1} << uint8_t{7});
+    EXPECT_EQ(Box(), "活动已经结束了,请注意下次活动");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5} << int32_t{5});
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "是否花费5M,升级成VIP7");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    Deliver(plat::CMsg(CVipSystemDlg::MSG_UPGRADE_ACK) << int32_t{1} << int32_t{0});
+    EXPECT_EQ(Box(), "升级失败");
 }
 
 TEST_F(VipSystemDlgTest, PagesTurnWithinZeroToEightAndTheBarScrollsTheLines) {

@@ -21,8 +21,9 @@ namespace {
 constexpr const char* kVipEndedText = "活动已经结束了,请注意下次活动";
 constexpr const char* kVipUnknownText = "发生了未知错误";
 
-// Every field read and nothing left over; a damaged answer is dropped whole.
-bool VipWhole(const plat::CMsg& msg) { return !msg.IsBad() && msg.GetRemaining() == 0; }
+// Every field there; a cut answer is dropped whole. Bytes after the last field are ignored, as
+// every other reader does, so a server that appends a field does not silence the dialog.
+bool VipWhole(const plat::CMsg& msg) { return !msg.IsBad(); }
 
 std::string VipN(const char* prefix, int n) { return prefix + std::to_string(n); }
 
