@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlTipWindow.h"
 #include "ControlLookup.h"
@@ -199,6 +200,29 @@ TEST_F(RefineDlgTest, TheComposePanelChecksStonesAndMaterialsThenAnimatesAndSend
         EXPECT_EQ(Box(), text);
     }
     EXPECT_EQ(dialog->GetBook().Material(2).count, 0);
+}
+
+// A success moves the progress bar to the value sent (out of 49), opens the award box and asks
+// for the balance; 255 keeps the bar where it stands, though the value is kept as sent.
+TEST_F(RefineDlgTest, ASuccessMovesTheProgressBarUnlessItsValueIs255) {
+    List(1);
+    const auto bar = [] {
+        auto* progress = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("progress"));
+        return progress ? progress->GetPos() : -1;
+    };
+    EXPECT_EQ(bar(), 20);  // the list's 10 of 49
+    peer.Expect(CRefineDlg::MSG_BALANCE_REQ);
+    Deliver(plat::CMsg(CRefineDlg::MSG_ALCHEMY_ACK) << int32_t{0} << uint8_t{0} << uint8_t{1} << uint8_t{20});
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(bar(), 40);
+    EXPECT_EQ(dialog->GetBook().GetProgress(), 20);
+    EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    ui.Mgr().CloseMessageBox();
+    peer.Expect(CRefineDlg::MSG_BALANCE_REQ);
+    Deliver(plat::CMsg(CRefineDlg::MSG_ALCHEMY_ACK) << int32_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{255});
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(bar(), 40);
+    EXPECT_EQ(dialog->GetBook().GetProgress(), 255);
 }
 
 TEST_F(RefineDlgTest, StonesBoughtFromTheStoneTabCountAtOnce) {

@@ -617,10 +617,9 @@ void CRefineDlg::OnAlchemyAck(plat::CMsg& msg) {
     const bool known = recipe < CRefineBook::kRecipes;
     if (result == 0 && known) {
         RdSound(333);
-        if (progress != 255) {
-            m_book.SetProgress(progress);
-            SetProgressBar(progress);
-        }
+        // 255 keeps the bar as it is; the value itself is kept as the server sent it.
+        m_book.SetProgress(progress);
+        if (progress != 255) SetProgressBar(progress);
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
             if (CNoticeDlg* box = ui->MessageBox(19, 0, 0, false)) {
                 box->SetLianjinAward(static_cast<int32_t>(m_book.Recipe(recipe).item), m_book.Recipe(recipe).name, outcome,
