@@ -67,6 +67,11 @@ public:
     bool SwitchBgm(int kind, int loopMode);
     void PauseBgm(bool pause);
     bool StopBgm();
+    // Lets the screen's music rotation pick its next piece again (after a mini game stopped it).
+    void AllowBgmAgain() {
+        m_bgmRestart = true;
+        m_bgmOff = false;
+    }
 
     // Game music.
     bool OpenMusic(const char* path);

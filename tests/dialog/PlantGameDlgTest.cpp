@@ -10,6 +10,7 @@
 #include "data/GardenStore.h"
 #include "dialog/plant/PlantGameDlg.h"
 #include "dialog/plant/PlantSheet.h"
+#include "sound/SoundPlayer.h"
 
 using namespace dialog_controls;
 
@@ -74,6 +75,19 @@ protected:
 // Each round costs a life and five pots lost in a row end the game; alone, the lost game is not
 // reported even through the close button. Escape never leaves the game. Together, the close
 // button always reports, and the together marker is cleared.
+// The game stops the screen's music while it runs; closing it hands the music back to the
+// screen's rotation rather than looping one piece.
+TEST_F(PlantGameTest, TheMusicStopsWhileItRunsAndGoesBackToTheScreensRotation) {
+    CSoundPlayer sound;
+    sound.m_bgmOff = false;
+    Open(0, 1);
+    EXPECT_TRUE(sound.m_bgmOff);
+    ui.States().SetOverlayDialog(nullptr);  // deletes the game
+    game = nullptr;
+    EXPECT_FALSE(sound.m_bgmOff);
+    EXPECT_TRUE(sound.m_bgmRestart);
+}
+
 TEST_F(PlantGameTest, FiveLostPotsEndTheGameAndOnlyAGameRaisedTogetherReportsALoss) {
     garden.togetherMarker = 1;
     peer.Expect(plant_sheet::MSG_PLANT_RAISE_REQ).Bytes({9, 2, 1, 0, 1, 0, 1});

@@ -13,6 +13,7 @@
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "UiSession.h"
+#include "sound/SoundPlayer.h"
 #include "data/GardenStore.h"
 #include "dialog/global/WormGameDlg.h"
 #include "system/InputActionMap.h"
@@ -181,6 +182,21 @@ TEST_F(WormGameTest, TheKeypadPlaysWhileOpenAndThePlayersKeysComeBackOnClose) {
     }
     EXPECT_EQ(input.GetBindings(), own);
     EXPECT_EQ(CStateMgr::Instance()->m_bMiniGame, 0);
+}
+
+// The game stops the screen's music; closing it hands the music back to the screen's rotation
+// rather than looping one piece.
+TEST_F(WormGameTest, ClosingHandsTheMusicBackToTheScreensRotation) {
+    CSoundPlayer sound;
+    sound.m_bgmOff = false;
+    {
+        WormGame game(ui, 3, 0);
+        ASSERT_TRUE(game.RunUntil([] { return WgShown("BNStartGame"); }));
+        WgPress("BNclose");
+        ASSERT_TRUE(game.RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    }
+    EXPECT_FALSE(sound.m_bgmOff);
+    EXPECT_TRUE(sound.m_bgmRestart);
 }
 
 // Alone, only a win is reported; together, every played game. Closing before a game or losing

@@ -64,7 +64,7 @@ CWormGameDlg::CWormGameDlg(uint8_t plant, uint8_t mode) : m_nPlant(plant), m_nMo
 CWormGameDlg::~CWormGameDlg() {
     if (CStateMgr* states = CStateMgr::Instance()) states->m_bMiniGame = 0;
     if (CSoundPlayer* player = CSoundPlayer::Instance()) {
-        player->SwitchBgm(0, 1);
+        player->AllowBgmAgain();
         player->StopLoopEffect();
     }
     // The keypad binding was the game's; the player's own keys come back.

@@ -75,7 +75,7 @@ CPlantGameDlg::CPlantGameDlg(uint8_t pot, uint8_t together) : m_pot(pot), m_toge
 CPlantGameDlg::~CPlantGameDlg() {
     if (CStateMgr* states = CStateMgr::Instance()) states->m_bMiniGame = 0;
     if (CSoundPlayer* player = CSoundPlayer::Instance()) {
-        player->SwitchBgm(0, 1);
+        player->AllowBgmAgain();
         player->StopLoopEffect();
     }
     plant_sheet::CloseScreen();
