@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -439,3 +440,31 @@ TEST(RichListMeters, MedalsFameLuckCharmAndBars) {
 }
 
 }  // namespace
+
+// A card's worn items land in the slot their dress kind names: 350 is a one-piece (slot 2), 103
+// a female lower garment (slot 3), 63 the back ornament (slot 16, as for every other record); a
+// later item of a slot replaces the earlier one, and a kind with no slot places nothing.
+TEST(RichListWornItems, ACardsItemsLandInTheSlotTheirKindNames) {
+    const std::map<int32_t, int32_t> kinds = {{9001, 350}, {9002, 103}, {9003, 63}, {9004, 150}, {9005, 77}};
+    const PartTypeLookup partType = [&](int32_t id) {
+        const auto it = kinds.find(id);
+        return it == kinds.end() ? -1 : it->second;
+    };
+    const std::vector<int32_t> worn = {9001, 9002, 9003, 9004, 9005};
+    plat::CMsg msg(CPlutocratDlg::MSG_SEARCH_ACK);
+    msg << uint32_t{0} << std::string("阿丁") << uint8_t{0} << uint32_t{0} << uint16_t{1} << uint32_t{0} << uint32_t{0}
+        << uint8_t{0} << uint32_t{10} << uint32_t{30} << uint32_t{0} << uint32_t{0} << uint32_t{50} << uint32_t{25}
+        << uint32_t{15} << uint32_t{10} << uint8_t{2} << uint8_t{1} << uint32_t{0};
+    for (int slot = 0; slot < 4; ++slot) msg << uint32_t{0};
+    msg << static_cast<uint32_t>(worn.size());
+    for (int32_t id : worn) msg << id;
+    msg << int16_t{100} << uint32_t{10} << uint8_t{1} << uint32_t{1};
+    msg.Clear();
+    RichCard card;
+    ASSERT_TRUE(ReadRichSearchAck(msg, card, partType));
+    EXPECT_EQ(card.record.wornItems[2], 9004);
+    EXPECT_EQ(card.record.wornItems[3], 9002);
+    EXPECT_EQ(card.record.wornItems[16], 9003);
+    for (int slot : {0, 1, 4, 5, 7, 11, 19})
+        EXPECT_NE(card.record.wornItems[slot], 9005) << slot;
+}
