@@ -852,9 +852,10 @@ std::vector<PackEntry> CompanionPackFiles() {
     const std::string star = "DodozStarAvatar\\";
     files.push_back({star + "male.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
     files.push_back({star + "female.hrc", WriteHierarchyFile(AvatarSkeleton(false))});
-    static const char* const kStarParts[5] = {"face", "hair", "coat", "pant", "shoes"};
-    static const int kStarSlots[5] = {0, 1, 2, 3, 5};
-    for (int part = 0; part < 5; ++part) {
+    // The five parts of the agency's stars, then the mall's second hair, coat and pant.
+    static const char* const kStarParts[8] = {"face", "hair", "coat", "pant", "shoes", "hair", "coat", "pant"};
+    static const int kStarSlots[8] = {0, 1, 2, 3, 5, 1, 2, 3};
+    for (int part = 0; part < 8; ++part) {
         const std::string man = part == 0 ? "_man_" : "_manstar_", woman = part == 0 ? "_woman_" : "_womanstar_";
         files.push_back({star + std::to_string(1130001 + part) + man + kStarParts[part] + ".msh",
                          AvatarPartMesh(kStarSlots[part], true)});
