@@ -12,6 +12,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
@@ -52,6 +53,11 @@ CItemInfo BatchItem(uint32_t record, uint8_t currency, std::vector<int32_t> pric
         (currency == 1 ? item.optionsM : item.optionsG).push_back(option);
     }
     return item;
+}
+
+std::string BatchEditText(const std::string& name) {
+    const auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
+    return edit ? edit->GetText() : "<none>";
 }
 
 struct BatchPiece {
@@ -502,6 +508,120 @@ TEST_F(ShopBatchDlgTest, APackShowsCountsOfPackagesOnlyAndBuysTheShownGoods) {
     peer.Expect(CShopDlg::MSG_BUY_REQ).U32(900).U8(0).U8(0).U32(0);
     Press("ok");
     WaitSent();
+}
+
+TEST_F(ShopBatchDlgTest, APackGiftListsThePriceTheGiverPays) {
+    struct Row {
+        int currency;
+        uint32_t setCategory;
+        uint8_t upgrade;
+        float shopDiscount;
+        bool giftMode;
+        const char* curPrice;
+        const char* mCount;
+        const char* gCount;
+        uint32_t goods;
+    };
+    const Row rows[] = {
+        {255, 14000, 0, 8.0f, false, "永久  800M", "200 M", "1000 G", 9000},    // a package takes the card
+        {255, 14000, 0, 8.0f, true, "永久  1000M", "200 M", "1000 G", 9000},    // gift mode: full texts only
+        {255, 10000, 0, 8.0f, false, "永久  1000M", "0 M", "1000 G", 9000},     // a suit does not
+        {255, 10000, 80, 10.0f, false, "永久  1000M", "0 M", "1000 G", 9000},   // nor the upgrade, ever
+        {0, 14000, 80, 10.0f, false, "永久  700G", "1000 M", "300 G", 9500},    // G: the price
+        {1020, 14000, 0, 10.0f, false, "永久  1000", "1000 M", "1000 G", 900},  // P: the set itself
+    };
+    players.GetOwnPlayer()->experience = ExperienceThreshold(19);
+    for (const Row& row : rows) {
+        mall.context = {};
+        mall.context.currency = row.currency;
+        mall.context.category = 14000;
+        mall.context.upgradeDiscount = row.upgrade;
+        mall.context.discount = row.shopDiscount;
+        ShopGiftMode() = row.giftMode ? 1 : 0;
+        const CItemSetInfo set = BatchSet(row.setCategory, {1000, 1500}, {700}, {{3100, 2}});
+        auto* gift = Open(new CShopPackGiftDlg(set, &mall));
+        const std::string what = std::to_string(row.currency) + " set " + std::to_string(row.setCategory) +
+                                 (row.giftMode ? " gift mode" : "") + " upgrade " + std::to_string(row.upgrade);
+        EXPECT_EQ(Text("CurPrice"), row.curPrice) << what;
+        EXPECT_EQ(Text("M_count"), row.mCount) << what;
+        EXPECT_EQ(Text("G_count"), row.gCount) << what;
+        EXPECT_EQ(gift->GetGoodsId(), row.goods) << what;
+        EXPECT_EQ(Shown("price"), row.currency != 1020) << what;
+    }
+    // The second M option of a package at the card's discount; no choice past the options.
+    ShopGiftMode() = 0;
+    mall.context = {};
+    mall.context.currency = 255;
+    mall.context.discount = 8.0f;
+    auto* gift = Open(new CShopPackGiftDlg(BatchSet(14000, {1000, 1500}, {}, {}), &mall));
+    Pick("price_list", 1);
+    EXPECT_EQ(Text("CurPrice"), "永久  1200M");
+    EXPECT_EQ(Text("M_count"), "-200 M");
+    EXPECT_EQ(gift->GetGoodsId(), 9001u);
+    Pick("price_list", 3);
+    EXPECT_EQ(gift->GetGoodsId(), 9001u);
+}
+
+TEST_F(ShopBatchDlgTest, APackGiftAsksTheUpgradeQuestionFirstThenChecksAndGives) {
+    const CItemSetInfo package = BatchSet(14000, {1000, 1500}, {}, {{3100, 2}, {3101, -1}, {0x7FFFFFFF, 4}});
+    mall.context.upgradeDiscount = 80;
+    auto* gift = Open(new CShopPackGiftDlg(package, &mall));
+    EXPECT_EQ(Text("ItemName"), "春日套装");
+    EXPECT_EQ(Text("num_1"), "x 2");
+    EXPECT_TRUE(Shown("num_1"));
+    EXPECT_FALSE(Shown("num_2"));
+    EXPECT_FALSE(Shown("num_3"));
+    EXPECT_TRUE(Shown("FriendList"));
+    EXPECT_FALSE(Shown("Friend"));
+
+    // The question before any check: No sends nothing, Yes finds the receiver missing.
+    Press("ok");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "升级折扣只能自行购买，不能赠送和账单购买，确定按原价购买吗？");
+    Answer("Dialog-No");
+    EXPECT_FALSE(gift->IsRequestOut());
+    Press("ok");
+    Answer("Dialog-Yes");
+    EXPECT_EQ(Box(), "请输入受赠者昵称");
+    EXPECT_FALSE(gift->IsRequestOut());
+
+    // A friend picked from the list; a message of 150 bytes is refused, 149 goes.
+    Press("FriendList");
+    EXPECT_TRUE(Shown("Friend"));
+    EXPECT_TRUE(Shown("ShopPackDlgMap"));
+    Ctl2D::CCtlBase* friends = FindControl("Friend_List");
+    ASSERT_NE(friends, nullptr);
+    dynamic_cast<Ctl2D::CCtlListCtrl*>(friends)->ChoiceListeners().Fire(friends, 1);
+    EXPECT_EQ(BatchEditText("PlayerName"), "阿乙");
+    EXPECT_FALSE(Shown("Friend"));
+    Type("Title", "生日");
+    Type("Content", std::string(150, 'a'));
+    Press("ok");
+    Answer("Dialog-Yes");
+    EXPECT_EQ(Box(), "留言字数太长");
+    Type("Content", std::string(149, 'a'));
+    Press("ok");
+    peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿乙").Text("生日").Text(std::string(149, 'a')).U32(9000).U8(0);
+    Answer("Dialog-Yes");
+    WaitSent();
+    Press("ok");  // one gift at a time
+    NothingMoreSent();
+
+    // A refusal keeps the dialog and its input; a success asks for the balance and closes.
+    Deliver(ShopReply(CShopDlg::MSG_GIFT_ACK, {1}));
+    EXPECT_EQ(Box(), "不能赠送异性服饰或者该昵称不存在，请检查后重新赠送");
+    Frame();
+    EXPECT_FALSE(gift->IsClosed());
+    EXPECT_EQ(BatchEditText("PlayerName"), "阿乙");
+    mall.context.upgradeDiscount = 0;
+    peer.Expect(CShopDlg::MSG_GIFT_REQ).AndMore();
+    Press("ok");
+    WaitSent();
+    peer.Expect(CShopDlg::MSG_BALANCE_REQ);
+    Deliver(ShopReply(CShopDlg::MSG_GIFT_ACK, {0, 0}));
+    WaitSent();
+    EXPECT_EQ(Box(), "赠送成功!\n恭喜您与该好友的亲密度增加1点！");
+    EXPECT_TRUE(Closed());
 }
 
 // --- on sale and flash sale -----------------------------------------------------------------------

@@ -1,10 +1,11 @@
 // The mall's batch and set dialogs reading their answers: an id picked from the ones the buy-all,
-// shopping-bag and pack dialogs wait for and a payload, handed to each open dialog as the mall
-// hands them over (the buy-all dialog with a bill chain out); a dialog an answer closed is opened
-// again.
+// shopping-bag, pack and pack gift dialogs wait for and a payload, handed to each open dialog as
+// the mall hands them over (the buy-all dialog with a bill chain out, the pack gift with a gift
+// out); a dialog an answer closed is opened again.
 #include <cstdio>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlEdit.h"
 #include "ControlLookup.h"
 #include "FuzzMessages.h"
 #include "ShopDlgLayouts.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const uint16_t kBatchFuzzIds[] = {5021, 5017, 5003, 2032};
+const uint16_t kBatchFuzzIds[] = {5021, 5017, 5003, 2032, 5009};
 
 class BatchFuzzMall : public IShopOwner {
 public:
@@ -36,6 +37,7 @@ struct BatchFuzzScreen {
     CShopBuyAllDlg* buyAll = nullptr;
     CShoppingBagDlg* bag = nullptr;
     CShopPackDlg* pack = nullptr;
+    CShopPackGiftDlg* packGift = nullptr;
     BatchFuzzScreen() {
         CPlayerInfo own;
         std::snprintf(own.name, sizeof own.name, "%s", "fuzz");
@@ -52,6 +54,7 @@ struct BatchFuzzScreen {
         delete buyAll;
         delete bag;
         delete pack;
+        delete packGift;
     }
     template <class Dialog, class Make>
     static void Keep(Dialog*& dialog, Make make) {
@@ -71,6 +74,14 @@ struct BatchFuzzScreen {
         });
         Keep(bag, [this] { return new CShoppingBagDlg(90, 0, "", {}, {&item}, ShopBagLists{&bagItems, &bagPacks}, &mall); });
         Keep(pack, [this] { return new CShopPackDlg(set, &mall); });
+        Keep(packGift, [this] {
+            auto* dialog = new CShopPackGiftDlg(set, &mall);
+            dialog->Process();
+            // A gift is out: its answer is awaited.
+            if (auto* name = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PlayerName"))) name->SetText("a");
+            if (Ctl2D::CCtlBase* ok = FindControl("ok")) ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+            return dialog;
+        });
     }
 };
 
@@ -80,7 +91,7 @@ void FuzzShopBatchRun(const uint8_t* data, size_t size) {
     FuzzEachMessage(in, kBatchFuzzIds, [&](plat::CMsg& msg) {
         screen.Reopen();
         for (CDlgBase* dialog : {static_cast<CDlgBase*>(screen.buyAll), static_cast<CDlgBase*>(screen.bag),
-                                 static_cast<CDlgBase*>(screen.pack)}) {
+                                 static_cast<CDlgBase*>(screen.pack), static_cast<CDlgBase*>(screen.packGift)}) {
             msg.Clear();
             dialog->OnMessage(msg);
         }
@@ -99,6 +110,8 @@ FuzzSeeds FuzzShopBatchSeeds() {
     seeds.push_back(one(5017, plat::CMsg() << int32_t{-7}));
     seeds.push_back(one(5003, plat::CMsg() << int32_t{0} << uint32_t{3} << uint32_t{3100}));
     seeds.push_back(one(2032, plat::CMsg()));
+    seeds.push_back(one(5009, plat::CMsg() << int32_t{0} << uint32_t{2}));
+    seeds.push_back(one(5009, plat::CMsg() << int32_t{4}));
     return seeds;
 }
 

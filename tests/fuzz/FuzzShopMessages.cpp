@@ -1,7 +1,7 @@
 // The item mall's dispatch: an id picked from the mall's own, the ids its dialogs wait for and a
-// few others, a payload, handed to the mall with a buy, a bag, an events and an exchange-award
-// dialog open (plain dialogs: the real ones read their answers in their own targets), then a frame
-// of the mall.
+// few others, a payload, handed to the mall on its star page with a buy, a bag, an events and an
+// exchange-award dialog open (plain dialogs: the real ones read their answers in their own
+// targets), then a frame of the mall.
 #include "CatalogFixture.h"
 #include "FuzzMessages.h"
 #include "ShopLayouts.h"
@@ -11,15 +11,18 @@
 #include "data/PlayerInfo.h"
 #include "platform/net/Msg.h"
 #include "state/shop/StateShop.h"
+#include "store/DodozStarMgr.h"
 #include "system/UserSettings.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
 
 const uint16_t kShopFuzzIds[] = {4506, 4516, 7001, 2087, 5029, 5001, 5002,  5003,  5021,  2032,  59005, 63443,
                                  9999, 62135, 2001, 5022, 5024, 5026, 5027, 7003, 7009,  59003, 2058,  3003,
-                                 6505, 6507, 11013, 11019, 13001, 13002, 13006};
+                                 6505, 6507, 11013, 11019, 13001, 13002, 13006, 63020};
 
 // Reads what it is handed, as a dialog would.
 class ShopFuzzDialog : public CDlgBase {
@@ -36,6 +39,7 @@ struct ShopFuzzScreen {
     FakeCatalogTables tables;
     RecordingCatalog catalog;
     UiSession ui{{ShopScreenLayout()}};
+    CDodozStarMgr stars;
     CStateShop shop;
     ShopFuzzScreen() {
         // An own player with a pet: the handlers that need the record run whole.
@@ -51,6 +55,12 @@ struct ShopFuzzScreen {
         for (CStateShop::Slot slot : {CStateShop::SLOT_BUY, CStateShop::SLOT_BAG, CStateShop::SLOT_EVENTS,
                                       CStateShop::SLOT_EXCHANGE})
             shop.OpenDialog(slot, new ShopFuzzDialog());
+        // A star of the own agency on the star page: a purchase answer changes its wardrobe.
+        auto star = std::make_unique<CStarInfo>();
+        std::snprintf(star->name, sizeof star->name, "%s", "star");
+        star->gender = 1;
+        stars.AddStar(CDodozStarMgr::OwnName(), std::move(star));
+        shop.ShowStarPreview();
     }
     ~ShopFuzzScreen() { shop.Leave(); }
 };
@@ -69,6 +79,9 @@ FuzzSeeds FuzzShopMessagesSeeds() {
         return FuzzMessagePart(FuzzMessagePick(kShopFuzzIds, id), body);
     };
     FuzzSeeds seeds;
+    seeds.push_back(one(63020, plat::CMsg() << uint32_t{0} << std::string("star") << uint32_t{101} << uint32_t{1130002}
+                                            << uint32_t{1} << int32_t{30}));
+    seeds.push_back(one(63020, plat::CMsg() << uint32_t{2}));
     seeds.push_back(one(4506, plat::CMsg()));
     seeds.push_back(one(4516, plat::CMsg()));
     seeds.push_back(one(7001, plat::CMsg() << uint32_t{3}));

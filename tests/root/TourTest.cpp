@@ -496,15 +496,18 @@ TEST(Tour, TheShopBuyTourBuysBehindThePasswordAndFillsAGift) {
 }
 
 // The mall's batch tour: three coats from the shopping bag bought in one batch request, then a
-// package's dialog with its contents.
+// package's dialog with its contents, then the star page where a star item is tried on and
+// bought for the star.
 TEST(Tour, TheShopBatchTourBuysTheBagInOneRequest) {
     TourGame game;
     std::string all;
     EXPECT_EQ(RunDemoTour(game, "shop-batch.tour", all), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"shop-bag", "shop-batch-done", "shop-pack"})
+    for (const char* shot : {"shop-bag", "shop-batch-done", "shop-pack", "shop-star", "shop-star-bought"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     EXPECT_NE(all.find("bought 3 goods in one batch"), std::string::npos) << all;
+    EXPECT_NE(all.find("message 63019"), std::string::npos) << all;
     EXPECT_EQ(all.find("refused"), std::string::npos) << all;
+    EXPECT_EQ(all.find("message 63019 malformed"), std::string::npos) << all;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program yet"), std::string::npos);
 }
 

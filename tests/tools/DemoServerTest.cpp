@@ -299,12 +299,12 @@ TEST_F(DemoServerTest, LoginSelectionAndTheHallsOpeningFillTheClientsData) {
     // and a speaker for thirty days.
     EXPECT_EQ(items.m_permanentIds.size(), 9u);
     // The garden and the catalogue: every row (two of them the cat girl's dress, two the flash
-    // sale's) and both set pages.
+    // sale's, sixteen the star page's) and both set pages.
     EXPECT_EQ(house.plantSlots[2].plant, 3);
     EXPECT_STREQ(babies.babies[0].name, "小星");
     EXPECT_STREQ(babies.babies[1].name, "小月");
     EXPECT_EQ(babies.outfitItems.size(), 1u);
-    EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 48u);
+    EXPECT_EQ(catalog.items.size() + catalog.setItems.size(), 64u);
     EXPECT_EQ(catalog.setDefinitions.size(), 4u);
 
     // The time sample is answered with the sample it carried.

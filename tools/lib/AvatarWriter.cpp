@@ -852,15 +852,21 @@ std::vector<PackEntry> CompanionPackFiles() {
     const std::string star = "DodozStarAvatar\\";
     files.push_back({star + "male.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
     files.push_back({star + "female.hrc", WriteHierarchyFile(AvatarSkeleton(false))});
-    static const char* const kStarParts[5] = {"face", "hair", "coat", "pant", "shoes"};
-    static const int kStarSlots[5] = {0, 1, 2, 3, 5};
-    for (int part = 0; part < 5; ++part) {
+    // The five parts of the agency's stars, then the mall's second hair, coat and pant.
+    static const char* const kStarParts[8] = {"face", "hair", "coat", "pant", "shoes", "hair", "coat", "pant"};
+    static const int kStarSlots[8] = {0, 1, 2, 3, 5, 1, 2, 3};
+    // The mall's pieces have colours of their own.
+    static const char* const kStarTextures[8] = {"", "", "", "", "", "star_hair2.dds", "star_coat2.dds", "star_pant2.dds"};
+    for (int part = 0; part < 8; ++part) {
         const std::string man = part == 0 ? "_man_" : "_manstar_", woman = part == 0 ? "_woman_" : "_womanstar_";
-        files.push_back({star + std::to_string(1130001 + part) + man + kStarParts[part] + ".msh",
-                         AvatarPartMesh(kStarSlots[part], true)});
-        files.push_back({star + std::to_string(1130101 + part) + woman + kStarParts[part] + ".msh",
-                         AvatarPartMesh(kStarSlots[part], false)});
+        for (bool male : {true, false})
+            files.push_back({star + std::to_string((male ? 1130001 : 1130101) + part) + (male ? man : woman) +
+                                 kStarParts[part] + ".msh",
+                             AvatarPartMeshScaled(kStarSlots[part], male, AvatarGenderScale(male), kStarTextures[part])});
     }
+    files.push_back({star + "star_hair2.dds", AvatarSolid(0xFFE0B040)});
+    files.push_back({star + "star_coat2.dds", AvatarSolid(0xFFF0C020)});
+    files.push_back({star + "star_pant2.dds", AvatarSolid(0xFFF0F0F0)});
     AddAvatarPartTextures(files, star);
     // The star agency's first customer: one coat-like body part on the dancers' skeleton.
     const std::string customer = "customeravatar\\";

@@ -92,11 +92,37 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         wardrobe << uint32_t{0};
         for (int part = 1; part <= 4; ++part) wardrobe << static_cast<uint32_t>(demo_dress::MAN_STAR_FIRST + part);
         for (int part = 1; part <= 4; ++part) wardrobe << static_cast<uint32_t>(demo_dress::WOMAN_STAR_FIRST + part);
-        wardrobe << uint32_t{2} << std::string("星星") << uint32_t{2}
+        // Worn: 星星's coat (part 1) and 阿亮's hair (part 0), by the part numbering the mall, the
+        // record dialog and the street read (100 + the part). They are the stars' own dress.
+        wardrobe << uint32_t{2} << std::string("星星") << uint32_t{101}
                  << static_cast<uint32_t>(demo_dress::WOMAN_STAR_FIRST + 2) << uint32_t{1} << int32_t{30}
-                 << std::string("阿亮") << uint32_t{1} << static_cast<uint32_t>(demo_dress::MAN_STAR_FIRST + 1) << uint32_t{1}
-                 << int32_t{12};
+                 << std::string("阿亮") << uint32_t{100} << static_cast<uint32_t>(demo_dress::MAN_STAR_FIRST + 1)
+                 << uint32_t{1} << int32_t{12};
         out.push_back(wardrobe);
+        break;
+    }
+    case 63019: {
+        // A star item bought in the mall: the star gets it for 30 days, not worn.
+        std::string star;
+        uint32_t goods = 0;
+        msg >> star;
+        msg >> goods;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "malformed star item purchase";
+            return true;
+        }
+        const auto& list = demo_dress::StarGoodsList();
+        const auto bought = std::find_if(list.begin(), list.end(), [goods](const auto& g) { return g.goods == goods; });
+        const bool known = std::any_of(std::begin(kDemoStars), std::end(kDemoStars),
+                                       [&star](const DemoStar& s) { return star == s.name; });
+        if (!known) {
+            out.push_back(plat::CMsg(63020) << uint32_t{1});
+            break;
+        }
+        // Goods the mall does not sell come back with no item: the client calls the id wrong.
+        const uint32_t kind = bought == list.end() ? 0 : static_cast<uint32_t>(bought->kind);
+        const uint32_t item = bought == list.end() ? 0 : static_cast<uint32_t>(bought->itemId);
+        out.push_back(plat::CMsg(63020) << uint32_t{0} << star << kind << item << uint32_t{0} << int32_t{30});
         break;
     }
     case 63058: {

@@ -115,9 +115,10 @@ std::vector<std::pair<std::string, std::string>> DemoDressTables() {
                                                {1110007, "1110007_baobaowoman_pant.msh"}};
     const std::vector<DressTableRow> angels = {{demo_dress::ANGEL, "1051102_jingling_one_1.msh"}};
 
-    static const char* const kStarParts[5] = {"face", "hair", "coat", "pant", "shoes"};
+    static const char* const kStarParts[demo_dress::STAR_PIECES] = {"face", "hair", "coat", "pant",
+                                                                    "shoes", "hair", "coat", "pant"};
     std::vector<DressTableRow> stars;
-    for (int part = 0; part < 5; ++part) {
+    for (int part = 0; part < demo_dress::STAR_PIECES; ++part) {
         // A star's face is a dancer's face; its clothes are its own.
         const std::string man = part == 0 ? "_man_" : "_manstar_";
         const std::string woman = part == 0 ? "_woman_" : "_womanstar_";
@@ -152,4 +153,22 @@ std::map<int32_t, std::string> DemoDressRowsById() {
         while (lines >> id >> name) dress[id] = name;
     }
     return dress;
+}
+
+const std::vector<demo_dress::StarGoods>& demo_dress::StarGoodsList() {
+    static const std::vector<StarGoods> goods = [] {
+        static const char* const kMen[STAR_PIECES] = {"明星脸型", "明星短发", "明星夹克", "明星长裤",
+                                                      "明星皮鞋", "明星卷发", "明星西装", "明星短裤"};
+        static const char* const kWomen[STAR_PIECES] = {"明星妆容", "明星长发", "明星上衣", "明星短裙",
+                                                        "明星高跟鞋", "明星马尾", "明星礼服", "明星长裙"};
+        // Face, hair, coat, pant, shoes, hair, coat, pant.
+        static constexpr int32_t kParts[STAR_PIECES] = {4, 0, 1, 2, 3, 0, 1, 2};
+        std::vector<StarGoods> list;
+        for (int woman = 0; woman < 2; ++woman)
+            for (int i = 0; i < STAR_PIECES; ++i)
+                list.push_back({static_cast<uint32_t>(9101 + 10 * woman + i), (woman ? WOMAN_STAR_FIRST : MAN_STAR_FIRST) + i,
+                                100 + kParts[i], (woman ? kWomen : kMen)[i], 200 + 50 * i});
+        return list;
+    }();
+    return goods;
 }

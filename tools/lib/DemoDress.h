@@ -64,9 +64,23 @@ constexpr int32_t PET_ORNAMENT_KEY = (PET_ORNAMENT - 1030000) * 100 + (PET - 100
 // The girl pet child and the coat she wears in slot 2 (her other parts are fixed).
 constexpr int32_t BABY = 1100001, BABY_COAT = 1110011;
 constexpr int32_t ANGEL = 1051102;
-// A male and a female star: face, hair, coat, pant and shoes each.
+// A male and a female star: face, hair, coat, pant and shoes each, then a second hair, coat
+// and pant of the mall's (STAR_PIECES in all).
 constexpr int32_t MAN_STAR_FIRST = 1130001;
 constexpr int32_t WOMAN_STAR_FIRST = 1130101;
+constexpr int STAR_PIECES = 8;
+
+// The star items the demo mall sells: the goods a purchase names, the item and the wardrobe kind
+// it comes with (100 + its part: 0 hair, 1 coat, 2 pant, 3 shoes, 4 face; the part alone is what
+// the mall, the record dialog and the street read).
+struct StarGoods {
+    uint32_t goods;
+    int32_t itemId;
+    int32_t kind;
+    const char* name;
+    int32_t price;
+};
+const std::vector<StarGoods>& StarGoodsList();
 
 }  // namespace demo_dress
 

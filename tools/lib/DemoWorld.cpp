@@ -196,6 +196,16 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
         pack.pieces[1] = {100002, 3, -1};
         catalogSets.push_back(pack);
     }
+    // The star items of the mall's star page.
+    for (const demo_dress::StarGoods& goods : demo_dress::StarGoodsList()) {
+        CatalogRow row;
+        row.recordId = goods.goods;
+        row.itemId = static_cast<uint32_t>(goods.itemId);
+        row.name = goods.name;
+        row.currency = 1;
+        row.price = goods.price;
+        catalogRows.push_back(row);
+    }
 
     // A record's first field is its slot: -1 (0xFFFF) for clothes, whose place the dress table
     // gives, else the numbered slot of a function item (4 holds the loudspeakers).

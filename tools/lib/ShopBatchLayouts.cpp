@@ -65,13 +65,33 @@ std::string OnsaleLayout() {
     return SbScreen("特价商品", body);
 }
 
-std::string PackLayout() {
+// The six contents on their viewers, each with its count below.
+std::string PackContents() {
     std::string body;
     for (int i = 1; i <= 6; ++i) {
         const int x = 12 + (i - 1) * 56;
         body += LayoutElement("AvtShow", "AvatarItem" + std::to_string(i), x, 36, 52, 70) +
                 SbLabel("num_" + std::to_string(i), x + 4, 108, 48);
     }
+    return body;
+}
+
+std::string PackGiftLayout() {
+    const std::string body =
+        PackContents() + SbLabel("ItemName", 20, 132, 200) + SbLabel("PriceCaption", 20, 154, 40, "价格") +
+        SbLabel("CurPrice", 60, 154, 160) + SbButton("price", 240, 152, 70, "选择价格") +
+        SbLabel("GCaption", 20, 178, 40, "余额") + SbLabel("G_count", 60, 178, 120) + SbLabel("M_count", 180, 178, 120) +
+        SbLabel("ToCaption", 20, 206, 60, "赠送给") + SbEdit("PlayerName", 80, 204, 150) +
+        SbButton("FriendList", 240, 204, 70, "好友") + SbLabel("TitleCaption", 20, 234, 60, "标题") +
+        SbEdit("Title", 80, 232, 230) + SbLabel("ContentCaption", 20, 262, 60, "留言") +
+        LayoutElement("EditBox", "Content", 80, 260, 230, 60,
+                      "limittext=\"400\" background=\"edit.an\" color=\"FF000000\"") +
+        SbClosers("赠送") + SbFriends("ShopPackDlgMap") + SbCombo("price_list", 140, 174, 6);
+    return SbScreen("赠送套装", body);
+}
+
+std::string PackLayout() {
+    std::string body = PackContents();
     body += SbLabel("ItemName", 20, 132, 200) + SbLabel("PriceCaption", 20, 154, 40, "价格") + SbLabel("CurPrice", 60, 154, 160) +
             SbButton("price", 240, 152, 70, "选择价格") + SbLabel("GCaption", 20, 178, 40, "余额") +
             SbLabel("G_count", 60, 178, 120) + SbLabel("M_count", 180, 178, 120) + SbPayment(214, "PaiderName") +
@@ -123,6 +143,7 @@ std::string BagLayout() {
 std::vector<std::pair<std::string, std::string>> ShopBatchDlgLayouts() {
     return {{"ShopDlg\\ShopOnsaleDlg.xml", OnsaleLayout()},
             {"ShopDlg\\ShopPackDlg.xml", PackLayout()},
+            {"ShopDlg\\ShopPackGiftDlg.xml", PackGiftLayout()},
             {"ShopDlg\\ShopBuyAllDlg.xml", BuyAllLayout()},
             {"ShopDlg\\ShoppingBagDlg.xml", BagLayout()}};
 }

@@ -89,7 +89,7 @@ std::string ShopLayoutBuilder::Sections() {
     static const char* const kSectionNames[] = {"精品", "服饰", "美容", "道具", "最近", "伙伴", "推荐", "金叶", "金叶二"};
     std::string s;
     for (int i = 0; i < 9; ++i) s += Button(N("Shop_%d", i), 250 + i * 58, 50, 56, 22, kSectionNames[i], "CheckBox");
-    s += Button("Shop_9", 250 + 9 * 58, 50, 36, 22, "明星") + Button("Shop_29", 730, 28, 60, 20, "礼包");
+    s += Button("Shop_9", 250 + 9 * 58, 50, 36, 22, "明星", "CheckBox") + Button("Shop_29", 730, 28, 60, 20, "礼包");
     static const char* const kCurrency[] = {"G", "M", "P", "jj"};
     for (int i = 0; i < 4; ++i) s += Button(kCurrency[i], 10 + i * 36, 50, 34, 22, kCurrency[i], "CheckBox");
     s += Button("male", 160, 50, 40, 22, "男", "CheckBox") + Button("female", 204, 50, 40, 22, "女", "CheckBox");
@@ -219,23 +219,36 @@ std::string ShopLayoutBuilder::Hidden() {
     for (const char* number : {"startTimeH", "startTimeM", "startTimeS", "PriceNum"}) waiting += Label(number, 0, 0, 30);
     waiting += El("AvtShow", "avtNextSpecialProduct", 0, 0, 60, 60) + El("Window", "NextSpecialProduct", 0, 0, 60, 60) +
                El("Window", "PriceX", 0, 0, 10, 10) + El("Window", "NextPriceX", 0, 0, 10, 10);
-    std::string star = El("AvtShow", "AvtDodozStar", 0, 0, 200, 300) + Button("BtnStarLeft", 0, 0, 20, 20, "左") +
-                       Button("BtnStarRight", 0, 0, 20, 20, "右") +
-                       El("ScrollBarV", "star_scroll", 0, 0, 14, 200, "minrange=\"0\" maxrange=\"1\"",
-                          "<Handle background=\"tab.an\"/>\n");
-    for (const char* tab : {"Star_hair", "Star_upper", "Star_under", "Star_shoe", "Star_hand", "Star_expr", "Star_wing"})
-        star += Button(tab, 0, 0, 30, 20, "", "CheckBox");
-    for (int n = 1; n <= 8; ++n)
-        for (const char* family : {"StarAvtnormal_%d", "StarBuynormal_%d", "StarNamenormal_%d", "StarPricenormal_%d",
-                                   "StarBagcancel_%d", "StarLvnormal_%d", "StarNew_%d", "StarJinhua_%d", "StarHot_%d",
-                                   "StarOnsale_%d"})
-            star += El(std::string(family).rfind("StarAvt", 0) == 0 ? "AvtShow" : "Label", N(family, n), 0, 0, 20, 20);
+    // The star page: the tabs, eight star cells and their scroll bar over the grid's place, and
+    // the star's figure with the arrows that choose the star where the person views stand.
+    auto starPage = [this] {
+        static const char* const kTabs[][2] = {{"Star_hair", "头发"}, {"Star_upper", "上衣"}, {"Star_under", "下装"},
+                                               {"Star_shoe", "鞋子"}, {"Star_hand", "手部"}, {"Star_expr", "表情"},
+                                               {"Star_wing", "翅膀"}};
+        std::string page;
+        for (int i = 0; i < 7; ++i) page += Button(kTabs[i][0], i * 62, 0, 60, 22, kTabs[i][1], "CheckBox");
+        for (int i = 0; i < 8; ++i) {
+            const int n = i + 1;
+            page += Win(N("StarNormal_%d", n), (i % 4) * 130, 26 + (i / 4) * 177, 126, 174, [this, n] {
+                return El("AvtShow", N("StarAvtnormal_%d", n), 8, 4, 110, 96) + Label(N("StarNamenormal_%d", n), 2, 100, 122) +
+                       Label(N("StarPricenormal_%d", n), 2, 118, 122) + Label(N("StarLvnormal_%d", n), 2, 136, 122) +
+                       Mark(N("StarNew_%d", n), 2, 2) + Mark(N("StarHot_%d", n), 18, 2) + Mark(N("StarOnsale_%d", n), 34, 2) +
+                       Mark(N("StarJinhua_%d", n), 50, 2) + Button(N("StarBuynormal_%d", n), 2, 156, 58, 16, "购买") +
+                       Button(N("StarBagcancel_%d", n), 64, 156, 58, 16, "试穿");
+            });
+        }
+        return page + El("ScrollBarV", "star_scroll", 524, 26, 14, 354, "minrange=\"0\" maxrange=\"0\"",
+                         "<Handle background=\"tab.an\"/>\n");
+    };
+    auto starFigure = [this] {
+        return El("AvtShow", "AvtDodozStar", 0, 0, 230, 340) + Button("BtnStarLeft", 40, 344, 60, 20, "上一个") +
+               Button("BtnStarRight", 130, 344, 60, 20, "下一个");
+    };
     return Win("SpecialBuyingWin", 6, 476, 238, 120, selling, "background=\"panel.an\"") +
            Win("SpecialWaitingWin", 0, 0, 10, 10, [&waiting] { return waiting; }) +
            Win("SpecialBuyWin", 250, 126, 520, 354, [] { return std::string(); }) +
-           Win("Star", 250, 126, 520, 354, [&star] { return star; }) +
-           Win("win_DodozStar", 0, 0, 10, 10, [] { return std::string(); }) +
-           Win("WinStar", 0, 0, 10, 10, [] { return std::string(); });
+           Win("Star", 250, 126, 520, 354, [] { return std::string(); }) +
+           Win("win_DodozStar", 250, 76, 540, 404, starPage) + Win("WinStar", 10, 80, 230, 366, starFigure);
 }
 
 std::string ShopLayoutBuilder::Build() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -125,6 +126,17 @@ protected:
     void OnXGBuyAck(plat::CMsg& msg, bool rush);
     void OnXGBillAck(plat::CMsg& msg);
     void OnWearAnswer(int answer);
+
+    // The pieces every gift dialog shares (ShopGiftPieces.cpp).
+    // The upgrade discount never pays for a gift: the full-price question, and `send` on Yes
+    // while no gift is out.
+    void AskFullPriceGift(std::function<void()> send);
+    // Why a receiver and message cannot go; empty when they can.
+    static std::string GiftRefusal(const std::string& receiver, const std::string& message);
+    // Through the guard; the main screen waits for the answer only once a gift is on its way.
+    void SendGiftRequest(const plat::CMsg& request);
+    // 5009 and 59007: the answer's text; a success asks for the balance and closes.
+    void OnXGGiftAck(plat::CMsg& msg, bool rush);
 
     CItemInfo m_item;
     uint8_t m_hasItem = 0;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kGiftUpgradeQuestion = "升级折扣只能自行购买，不能赠送和账单购买，确定按原价购买吗？";
-
 void GiftToggle(const std::string& name) {
     if (Ctl2D::CCtlBase* control = FindControl(name)) control->Show(!control->IsShown());
 }
@@ -142,24 +140,14 @@ void CShopGiftDlg::OnGiftOkClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         return;
     }
     if (!m_pet) {
-        const char* refusal = nullptr;
-        if (EditText("PlayerName").empty())
-            refusal = "请输入受赠者昵称";
-        else if (EditText("Content").size() >= shop_buy::kMessageLimit)
-            refusal = "留言字数太长";
-        if (refusal) {
+        const std::string refusal = GiftRefusal(EditText("PlayerName"), EditText("Content"));
+        if (!refusal.empty()) {
             GiftCloseBox();
             Box(1, refusal);
             return;
         }
     }
-    GiftCloseBox();
-    CNoticeDlg* box = Box(6, kGiftUpgradeQuestion);
-    if (box) box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnUpgradeAnswer(answer); }));
-}
-
-void CShopGiftDlg::OnUpgradeAnswer(int answer) {
-    if (answer == CNoticeDlg::ANSWER_YES && !m_requestOut) SendGift();
+    AskFullPriceGift([this] { SendGift(); });
 }
 
 void CShopGiftDlg::SendGift() {
@@ -171,14 +159,10 @@ void CShopGiftDlg::SendGift() {
         Close();
         return;
     }
-    const bool longMessage = message.size() >= shop_buy::kMessageLimit;
-    if (receiver.empty()) {
-        if (!m_pet) GiftCloseBox();
-        Box(1, longMessage ? "留言字数太长" : "请输入受赠者昵称");
-        return;
-    }
-    if (longMessage) {
-        Box(1, "留言字数太长");
+    const std::string refusal = GiftRefusal(receiver, message);
+    if (!refusal.empty()) {
+        if (!m_pet && receiver.empty()) GiftCloseBox();
+        Box(1, refusal);
         return;
     }
     plat::CMsg request(MSG_GIFT_REQ);
@@ -193,37 +177,14 @@ void CShopGiftDlg::SendGift() {
         request << receiver << title << message << m_goodsId;
         if (!m_pet) request << m_giftByte;
     }
-    // The main screen waits for the answer only once a gift is really on its way.
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(false);
-    SendGuarded(request);
+    SendGiftRequest(request);
 }
 
 void CShopGiftDlg::OnMessage(plat::CMsg& msg) {
     switch (msg.GetID()) {
-    case MSG_GIFT_ACK: OnGiftAck(msg, false); break;
-    case MSG_RUSH_GIFT_ACK: OnGiftAck(msg, true); break;
+    case MSG_GIFT_ACK: OnXGGiftAck(msg, false); break;
+    case MSG_RUSH_GIFT_ACK: OnXGGiftAck(msg, true); break;
     case MSG_FRIEND_LIST_ACK: FillFriendList(); break;
     default: break;
     }
-}
-
-void CShopGiftDlg::OnGiftAck(plat::CMsg& msg, bool rush) {
-    int32_t result = 0;
-    uint32_t fame = 0;
-    msg >> result;
-    if (result == 0) msg >> fame;
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (msg.IsBad()) {
-        LOG_WARNING(rush ? "CShopGiftDlg::OnXGRushGiftAck" : "CShopGiftDlg::OnXGGiftAck", "gift answer cut short; dropped");
-        if (ui && m_requestOut) ui->EnableMainScreen(true);
-        m_requestOut = 0;
-        Close();
-        return;
-    }
-    if (ui && m_requestOut) ui->EnableMainScreen(true);
-    m_requestOut = 0;
-    Box(1, shop_buy::GiftAnswerText(result, fame, rush, Context().saleBuyLimit));
-    if (result != 0) return;
-    SendToServer(plat::CMsg(MSG_BALANCE_REQ), 1);
-    Close();
 }

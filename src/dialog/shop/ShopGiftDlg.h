@@ -25,9 +25,7 @@ private:
     void OnGiftPriceToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnGiftPriceSelect(Ctl2D::CCtlElement* source, uint32_t index);
     void OnGiftOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnUpgradeAnswer(int answer);
     void SendGift();
-    void OnGiftAck(plat::CMsg& msg, bool rush);
 
     uint8_t m_pet = 0;
     uint8_t m_giftByte = 0;

@@ -136,28 +136,31 @@ void CShopPackDlg::Create() {
     }
     ShowControl("Win_BG_PayWithoutRoll", true);
     HideControl("Win_BG_PayWithRoll");
-    HideControlRange("num_", 1, CONTENTS);
     if (auto* ok = dynamic_cast<Ctl2D::CCtlButton*>(BindClick("ok", this, &CShopPackDlg::OnPackOkClick)))
         ok->m_bCommandSoundOn = 0;
     SetLabelText("ItemName", m_set.name);
+    m_discount = 10.0f;
+    ListPrices();
+    ShowContents(m_set, Context().maleShown);
+    FillFriendList();
+}
+
+void CShopPackDlg::ShowContents(const CItemSetInfo& set, bool male) {
+    HideControlRange("num_", 1, CONTENTS);
     // Suits and recent sets show their contents without counts.
-    if (m_set.category == PACKAGE_CATEGORY)
+    if (set.category == PACKAGE_CATEGORY)
         for (int i = 0; i < CONTENTS; ++i) {
-            const CItemInfo& piece = m_set.pieces[i];
+            const CItemInfo& piece = set.pieces[i];
             if (static_cast<int32_t>(piece.itemId) == kPackEmptyPlace || piece.count == -1) continue;
             const std::string name = "num_" + std::to_string(i + 1);
             SetLabelText(name, "x " + std::to_string(piece.count));
             ShowControl(name, true);
         }
-    m_discount = 10.0f;
-    ListPrices();
-    const bool male = Context().maleShown;
     for (int i = 0; i < CONTENTS; ++i)
         if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarItem" + std::to_string(i + 1)))) {
             view->SetViewMode(0);
-            view->ShowItem(static_cast<int32_t>(m_set.pieces[i].itemId), male ? 1 : 0);
+            view->ShowItem(static_cast<int32_t>(set.pieces[i].itemId), male ? 1 : 0);
         }
-    FillFriendList();
 }
 
 void CShopPackDlg::ListPrices() {
@@ -287,6 +290,150 @@ void CShopPackDlg::OnMessage(plat::CMsg& msg) {
     case MSG_FRIEND_LIST_ACK: FillFriendList(); break;
     case MSG_BUY_ACK: OnXGBuyAck(msg, false); break;
     case MSG_BILL_ACK: OnXGBillAck(msg); break;
+    default: break;
+    }
+}
+
+// --- the pack gift dialog ---------------------------------------------------------------------------
+
+CShopPackGiftDlg::CShopPackGiftDlg(const CItemSetInfo& set, IShopOwner* owner) : CShopDlg(&set, owner, 0), m_set(set) {
+    m_goodsId = set.recordId;
+    m_hasItem = 0;
+    m_receiverFields = 1;
+}
+
+void CShopPackGiftDlg::Create() {
+    SelectPack("Datas\\UI.bin");
+    m_layout = "ShopDlg\\ShopPackGiftDlg.xml";
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateDialogScreen(m_layout.c_str(), true);
+    ResetPack();
+    BindCommonControls();
+    for (const char* box : {"PlayerName", "Title", "Content"}) EnableControl(box, true);
+    if (auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List")))
+        list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CShopPackGiftDlg::OnPackGiftFriendPicked));
+    BindClick("FriendList", this, &CShopPackGiftDlg::OnPackGiftFriendsToggle);
+    ShowControl("FriendList", true);
+    HideControl("Friend");
+    HideControl("ShopPackDlgMap");
+    BindClick("price", this, &CShopPackGiftDlg::OnPackGiftPriceToggle);
+    if (auto* prices = dynamic_cast<Ctl2D::CCtlComboButton*>(FindControl("price_list"))) {
+        prices->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().PushBack(
+            Ctl2D::MakeDelegate(this, &CShopPackGiftDlg::OnPackGiftPriceSelect));
+        prices->Show(false);
+    }
+    if (auto* ok = dynamic_cast<Ctl2D::CCtlButton*>(BindClick("ok", this, &CShopPackGiftDlg::OnPackGiftOkClick)))
+        ok->m_bCommandSoundOn = 0;
+    SetLabelText("ItemName", m_set.name);
+    m_discount = 10.0f;
+    ListGiftPrices();
+    CShopPackDlg::ShowContents(m_set, Context().maleShown);
+    FillFriendList();
+}
+
+void CShopPackGiftDlg::ListGiftPrices() {
+    const ShopDlgContext context = Context();
+    if (context.currency == 1020) {
+        SetCurPrice(m_set.GetPriceText(-1, 10.0f));
+        m_goodsId = m_set.recordId;
+        HideControl("price");
+        return;
+    }
+    const bool featured = context.category == kPackFeaturedCategory;
+    const bool mListed = featured || context.currency == 255;
+    if (mListed && !featured && m_set.category == CShopPackDlg::PACKAGE_CATEGORY) m_discount = context.discount;
+    const std::vector<PriceOption>& options = mListed ? m_set.optionsM : m_set.optionsG;
+    const float shown = ShopGiftMode() != 0 || !mListed ? 10.0f : m_discount;
+    for (size_t k = 0; k < options.size(); ++k) {
+        const std::string text = shop_pack::OptionText(m_set, mListed, static_cast<int>(k), shown);
+        SetListEntry("price_list", static_cast<int>(k), text);
+        if (k != 0) continue;
+        m_goodsId = options[0].recordId;
+        SetCurPrice(text);
+        // The giver pays the price; only a package's M options take the mall's discount.
+        const bool discounted = mListed && !featured;
+        ShowBalanceAfter(mListed ? KIND_M : KIND_G,
+                         discounted ? shop_buy::DiscountedPrice(options[0].price, m_discount) : options[0].price);
+    }
+    m_optionCount = static_cast<int>(options.size());
+    SetListCount("price_list", m_optionCount);
+}
+
+void CShopPackGiftDlg::OnPackGiftPriceSelect(Ctl2D::CCtlElement*, uint32_t index) {
+    const auto* prices = dynamic_cast<Ctl2D::CCtlComboButton*>(FindControl("price_list"));
+    if (!prices || index >= prices->GetButtons().size()) return;
+    const int k = static_cast<int>(index);
+    std::string text;
+    if (m_set.currency == 1 && index < m_set.optionsM.size()) {
+        const PriceOption& option = m_set.optionsM[index];
+        m_goodsId = option.recordId;
+        if (m_set.category == CShopPackDlg::PACKAGE_CATEGORY) m_discount = Context().discount;
+        text = shop_pack::OptionText(m_set, true, k, m_discount);
+        ShowBalanceAfter(KIND_M, shop_buy::DiscountedPrice(option.price, m_discount));
+    } else if (m_set.currency == 0 && index < m_set.optionsG.size()) {
+        const PriceOption& option = m_set.optionsG[index];
+        m_goodsId = option.recordId;
+        text = shop_pack::OptionText(m_set, false, k, ShopGiftMode() ? 10.0f : m_discount);
+        ShowBalanceAfter(KIND_G, option.price);
+    } else {
+        // The list outgrew the set's own options: no choice past them.
+        return;
+    }
+    SetCurPrice(text);
+    HideControl("price_list");
+}
+
+void CShopPackGiftDlg::OnPackGiftFriendsToggle(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    PackToggle("Friend");
+    PackToggle("ShopPackDlgMap");
+    HideControl("price_list");
+}
+
+void CShopPackGiftDlg::OnPackGiftFriendPicked(Ctl2D::CCtlElement*, int32_t row) {
+    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
+    std::string name;
+    if (list) list->GetItemText(row, 0, name);
+    if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PlayerName"))) edit->SetText(name.c_str());
+    HideControl("Friend");
+    HideControl("ShopPackDlgMap");
+}
+
+void CShopPackGiftDlg::OnPackGiftPriceToggle(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code)) return;
+    PackToggle("price_list");
+    HideControl("Friend");
+    HideControl("ShopPackDlgMap");
+}
+
+void CShopPackGiftDlg::OnPackGiftOkClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
+    if (!IsPress(code) || m_requestOut) return;
+    // The question comes first; the name and message are checked when the gift would go.
+    if (Context().upgradeDiscount != 0)
+        AskFullPriceGift([this] { SendPackGift(); });
+    else
+        SendPackGift();
+}
+
+void CShopPackGiftDlg::SendPackGift() {
+    const std::string receiver = EditText("PlayerName");
+    const std::string title = EditText("Title");
+    const std::string message = EditText("Content");
+    const std::string refusal = GiftRefusal(receiver, message);
+    if (!refusal.empty()) {
+        Box(1, refusal);
+        return;
+    }
+    SendGiftRequest(plat::CMsg(MSG_GIFT_REQ) << receiver << title << message << m_goodsId << uint8_t{0});
+}
+
+void CShopPackGiftDlg::Activate() { ShowControlRange("AvatarItem", 1, CShopPackDlg::CONTENTS, true); }
+
+void CShopPackGiftDlg::Deactivate() { HideControlRange("AvatarItem", 1, CShopPackDlg::CONTENTS); }
+
+void CShopPackGiftDlg::OnMessage(plat::CMsg& msg) {
+    switch (msg.GetID()) {
+    case MSG_FRIEND_LIST_ACK: FillFriendList(); break;
+    case MSG_GIFT_ACK: OnXGGiftAck(msg, false); break;
     default: break;
     }
 }

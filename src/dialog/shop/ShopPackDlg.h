@@ -1,7 +1,8 @@
-// The mall's set dialog and the on-sale dialog. A set (suit, recent set or package) bundles up to
-// six items under one price: the pack dialog buys it for the player or bills a friend. The
-// on-sale dialog buys an item on sale beside its normal price.
-// ShopPackDlg.cpp: the pack dialog and its price listing; ShopOnsaleDlg.cpp: the on-sale dialog.
+// The mall's set dialogs and the on-sale dialog. A set (suit, recent set or package) bundles up to
+// six items under one price: the pack dialog buys it for the player or bills a friend, the pack
+// gift dialog gives it to another player. The on-sale dialog buys an item on sale beside its
+// normal price.
+// ShopPackDlg.cpp: the pack dialogs and their price listing; ShopOnsaleDlg.cpp: the on-sale dialog.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,9 @@ public:
 
     const CItemSetInfo& GetSet() const { return m_set; }
 
+    // The contents' counts and viewers, as both set dialogs show them.
+    static void ShowContents(const CItemSetInfo& set, bool male);
+
 private:
     shop_pack::ListingInputs Inputs() const;
     void ListPrices();
@@ -64,6 +68,31 @@ private:
     void OnPackPriceSelect(Ctl2D::CCtlElement* source, uint32_t index);
     void OnPackPayModeSelect(Ctl2D::CCtlElement* source, uint32_t index);
     void OnPackOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+
+    CItemSetInfo m_set;
+};
+
+// A set given to another player with a title and a message; the giver pays, at full price when
+// the player holds an upgrade discount.
+class CShopPackGiftDlg : public CShopDlg {
+public:
+    CShopPackGiftDlg(const CItemSetInfo& set, IShopOwner* owner);
+
+    void Create() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnMessage(plat::CMsg& msg) override;
+
+    const CItemSetInfo& GetSet() const { return m_set; }
+
+private:
+    void ListGiftPrices();
+    void OnPackGiftFriendsToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPackGiftFriendPicked(Ctl2D::CCtlElement* source, int32_t row);
+    void OnPackGiftPriceToggle(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPackGiftPriceSelect(Ctl2D::CCtlElement* source, uint32_t index);
+    void OnPackGiftOkClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void SendPackGift();
 
     CItemSetInfo m_set;
 };

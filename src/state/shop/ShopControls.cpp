@@ -160,6 +160,7 @@ void CStateShop::FindControls() {
     for (const char* featured : {"buyElaborate", "presentElaborate"}) ShopNeed(featured);
     BindPurchaseOpeners();
     BindTryOnControls();
+    BindStarControls();
 }
 
 void CStateShop::ShowBalances() {

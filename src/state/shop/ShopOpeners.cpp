@@ -13,7 +13,6 @@
 #include "dialog/shop/ShopPackDlg.h"
 #include "dialog/shop/ShopRowsDlg.h"
 #include "state/shop/StateShop.h"
-#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -39,14 +38,15 @@ void OpenerNotice(const char* text) {
     }
 }
 
-// The pack gift dialog comes with its own part of the mall.
-void OpenerNotBuilt(const char* what) {
-    LOG_INFO("CStateShop", std::string("the mall's ") + what + " dialog is not part of this program yet");
-}
-
 void OpenerPack(CStateShop& shop, const CItemInfo* entry) {
     const auto* set = dynamic_cast<const CItemSetInfo*>(entry);
     if (set && !shop.GetDialog(CStateShop::SLOT_PACK)) shop.OpenDialog(CStateShop::SLOT_PACK, new CShopPackDlg(*set, &shop));
+}
+
+void OpenerPackGift(CStateShop& shop, const CItemInfo* entry) {
+    const auto* set = dynamic_cast<const CItemSetInfo*>(entry);
+    if (set && !shop.GetDialog(CStateShop::SLOT_PACK_GIFT))
+        shop.OpenDialog(CStateShop::SLOT_PACK_GIFT, new CShopPackGiftDlg(*set, &shop));
 }
 
 }  // namespace
@@ -136,7 +136,11 @@ void CStateShop::OnBuyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uin
 
 void CStateShop::OnGiftButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK || m_currency == CURRENCY_JJ) return;
-    if (m_category == kOpenerPackCategory && m_currency != CURRENCY_P && !m_searchMode) return OpenerNotBuilt("pack gift");
+    if (m_category == kOpenerPackCategory && m_currency != CURRENCY_P && !m_searchMode) {
+        OpenerPackGift(*this, SuitEntry(ClickedCell(source, &ShopCell::present)));
+        ShopGiftMode() = 1;
+        return;
+    }
     const CItemInfo* entry = CellEntry(ClickedCell(source, &ShopCell::present));
     if (!entry) return;
     const bool pet = m_category == kOpenerPetCategory;
@@ -196,8 +200,10 @@ void CStateShop::OnSuitBuyClick(uint32_t code, Ctl2D::CCtlElement* source, uint3
         if (m_suit[i].buy == source) OpenerPack(*this, SuitEntry(i));
 }
 
-void CStateShop::OnSuitGiftClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OpenerNotBuilt("pack gift");
+void CStateShop::OnSuitGiftClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    if (code != Ctl2D::CTL_CMD_CLICK) return;
+    for (int i = 0; i < SUIT_CELLS; ++i)
+        if (m_suit[i].present == source) OpenerPackGift(*this, SuitEntry(i));
 }
 
 void CStateShop::OnSuitBagClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
@@ -256,7 +262,7 @@ void CStateShop::OnFeaturedGiftClick(uint32_t code, Ctl2D::CCtlElement*, uint32_
     const CItemInfo* item = nullptr;
     const CItemInfo* pack = nullptr;
     FindFeaturedItem(item, pack);
-    if (pack) return OpenerNotBuilt("pack gift");
+    if (pack) return OpenerPackGift(*this, pack);
     if (item && !m_dialogs[SLOT_GIFT]) OpenDialog(SLOT_GIFT, new CShopGiftDlg(item, this, 0));
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "state/StateBase.h"
 #include "state/shop/ShopOutfit.h"
 #include "state/shop/ShopPetCompanion.h"
+#include "scene/StarDressTable.h"
 #include "state/social/SocialHost.h"
 
 class CDlgBase;
@@ -277,8 +279,46 @@ public:
     const ShopCell& GridCell(int i) const { return m_grid[i]; }
     const ShopCell& RowCell(int i) const { return m_row[i]; }
 
+    // --- The star page (ShopStarPage.cpp): the player's stars of the star agency, one at a time,
+    // dressed in their wardrobe and the star items tried on, with the star items for sale. ----
+    static constexpr int STAR_CELLS = 8, STAR_PAGE_STEP = 3, STAR_TABS = 7;
+    void ShowStarPreview();
+    void OnStarPageClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarLeft(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarRight(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarScroll(Ctl2D::CCtlElement* source, int32_t position);
+    void OnStarTryOn(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarBuyButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnStarBuyAnswer(int answer);
+    void ShowStarAvatar();
+    void FillStarCells();
+    void HideStarCells();
+    // What a star cell's buttons carry: the try-on its slot kind and item, the buy its agency
+    // value and the item's name.
+    struct StarCell {
+        Ctl2D::CCtlAvtShow* view = nullptr;
+        Ctl2D::CCtlBase* buy = nullptr;
+        Ctl2D::CCtlLabel* name = nullptr;
+        Ctl2D::CCtlLabel* price = nullptr;
+        Ctl2D::CCtlBase* tryOn = nullptr;
+        int32_t kind = 0;
+        int32_t itemId = 0;
+        int32_t agencyValue = 0;
+        std::string itemName;
+    };
+    int GetStarIndex() const { return m_starIndex; }
+    int GetStarCount() const { return m_starCount; }
+    int GetStarPage() const { return m_starPage; }
+    const CPlayerInfo& GetStarRecord() const { return m_starRecord; }
+    const std::vector<StarItem>& GetStarItems() const { return m_starItems; }
+    const StarCell& GetStarCell(int i) const { return m_starCells[i]; }
+
 private:
     void FindControls();
+    void BindStarControls();
+    // The star shown, reset to its first page with nothing tried on.
+    void ShowStarFromStart();
     void FindCells();
     void BindCellButtons();
     void ShowBalances();
@@ -368,6 +408,22 @@ private:
 
     std::vector<uint32_t> m_bagItems;
     std::vector<uint32_t> m_bagPacks;
+
+    // The star page.
+    int m_starIndex = 0;
+    int m_starCount = 0;
+    int m_starPage = 0;
+    CPlayerInfo m_starRecord;
+    std::vector<StarItem> m_starItems;
+    std::map<int32_t, int32_t> m_starOutfit;  // star slot kind -> item tried on
+    int32_t m_starBuyValue = 0;
+    std::string m_starBuyName;
+    Ctl2D::CCtlAvtShow* m_starView = nullptr;
+    Ctl2D::CCtlScrollBar* m_starScroll = nullptr;
+    Ctl2D::CCtlBase* m_starTabs[STAR_TABS] = {};
+    StarCell m_starCells[STAR_CELLS];
+    // The purchase question's answer checks the mall is still there.
+    std::shared_ptr<int> m_starAlive = std::make_shared<int>(0);
 
     // The catalogue calls back while the mall lives; the destructor withdraws the delegate.
     CItemCatalog* m_catalogue = nullptr;

@@ -1,6 +1,7 @@
-// The mall's openers of the batch and on-sale dialogs as the player reaches them: the bag button
-// gathers records and "gouwuche" opens the shopping bag on them, whose purchase takes only the
-// bought records out of the mall's bag; an item on sale opens the on-sale dialog.
+// The mall's openers of the batch, on-sale and pack gift dialogs as the player reaches them: the
+// bag button gathers records and "gouwuche" opens the shopping bag on them, whose purchase takes
+// only the bought records out of the mall's bag; an item on sale opens the on-sale dialog; a
+// package's gift button opens the pack gift dialog.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,6 +86,50 @@ TEST_F(ShopBatchOpenersTest, TheBagButtonsFeedTheShoppingBagAndAnItemOnSaleOpens
     EXPECT_EQ(Text("ItemName"), "上衣0");
     EXPECT_EQ(Text("NormalPrice"), "永久  300M");
     EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY), nullptr);
+}
+
+TEST_F(ShopBatchOpenersTest, APackagesGiftButtonOpensThePackGiftDialogOnItsSet) {
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "星光");
+    own.gender = 1;
+    own.mCoins = 2000;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    CatalogSet pack;
+    pack.setId = 600001;
+    pack.pieces[0] = {100000, 5, -1};
+    pack.pieces[1] = {100002, 3, -1};
+    catalog.Feed({{.recordId = 700, .itemId = 600001, .name = "演示礼包", .currency = 1, .price = 1500}}, {pack});
+    EnterState(CStateShop::STATE_ID);
+    Click("package");
+    for (int i = 0; i < 6; ++i) ui.Frames(26);
+    ShopGiftMode() = 0;
+    Click("presentnormal_1");
+    auto* gift = dynamic_cast<CShopPackGiftDlg*>(Shop()->GetDialog(CStateShop::SLOT_PACK_GIFT));
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->GetSet().itemId, 600001u);
+    EXPECT_EQ(ShopGiftMode(), 1);
+    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_GIFT), nullptr);
+    Click("presentnormal_1");  // the slot is taken: the same dialog stays
+    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_PACK_GIFT), gift);
+    ASSERT_TRUE(RunUntil([&] { return gift->IsOpened(); }, 60));
+    EXPECT_EQ(Text("ItemName"), "演示礼包");
+    EXPECT_EQ(Text("num_1"), "x 5");
+    EXPECT_EQ(Text("num_2"), "x 3");
+    // Gift mode lists the full price; the giver pays it.
+    EXPECT_EQ(Text("CurPrice"), "永久  1500M");
+    EXPECT_EQ(Text("M_count"), "500 M");
+
+    // Its answer reaches it through the mall; a success closes it.
+    peer.Expect(CShopDlg::MSG_BALANCE_REQ);
+    plat::CMsg given(CShopDlg::MSG_GIFT_ACK);
+    given << int32_t{0} << uint32_t{0};
+    given.Clear();
+    Shop()->OnMessage(given);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.TakeBoxText(), "赠送成功!\n恭喜您与该好友的亲密度增加1点！");
+    ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_PACK_GIFT) == nullptr; }, 60));
+    ShopGiftMode() = 0;
 }
 
 }  // namespace
