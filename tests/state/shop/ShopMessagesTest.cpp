@@ -288,6 +288,13 @@ TEST_F(ShopMessagesTest, SocialRepliesTheMallAnswersItsOwnWay) {
     auto* risk = dynamic_cast<CRiskResultDlg*>(Shop()->GetDialog(CStateShop::SLOT_RISK));
     ASSERT_NE(risk, nullptr);
     EXPECT_EQ(BoxText(), "<no box>");
+    // 150 coins are the 101..200 coin item, the result's single find.
+    ui.Frame();
+    EXPECT_EQ(risk->GetCount(), 1);
+    EXPECT_EQ(Text("ItemName"), CRiskResultDlg::ItemName(1090901));
+    EXPECT_STREQ(CRiskResultDlg::ItemName(1090901), "大钱夹!");
+    EXPECT_FALSE(Shown("next"));
+    EXPECT_TRUE(Shown("ok"));
     // Seven items: five kept, the coins still read; the result waits for the buy dialog.
     ASSERT_TRUE(Shop()->OpenDialog(CStateShop::SLOT_BUY, new MsgIdleDialog()));
     peer.Expect(2000);
