@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kActionGroup = 36;
-// Action cards (category 21000 with an action index) and a plain prop of the action range.
+// Action cards (props with an action index) and a plain prop of the action range.
 constexpr uint32_t kHugCard = 100917;      // action index 8
 constexpr uint32_t kFarCard = 101182;      // action index 89, past the group's motions
 constexpr uint32_t kPlainProp = 100500;    // no action index
@@ -36,7 +36,6 @@ ShopWorldExtras ActionExtras() {
     extras.rows = {{.recordId = kHugRecord, .itemId = kHugCard, .name = "拥抱卡", .currency = 1, .price = 50},
                    {.recordId = kFarRecord, .itemId = kFarCard, .name = "远方卡", .currency = 1, .price = 60},
                    {.recordId = kPropRecord, .itemId = kPlainProp, .name = "道具", .currency = 1, .price = 70}};
-    extras.categories = {{kHugCard, 21000}, {kFarCard, 21000}, {kPlainProp, 21000}};
     return extras;
 }
 
