@@ -94,6 +94,7 @@ TEST_F(ShopMessagesTest, HCoinsOfferVouchersBagTermsItemUseAndSpace) {
     EXPECT_EQ(BoxKind(), -1);
     Deliver(plat::CMsg(5027) << uint8_t{35});
     EXPECT_EQ(BoxKind(), 16);
+    EXPECT_NE(Text("LB_Content_Rebate").find("一次3.5折购物优惠"), std::string::npos) << Text("LB_Content_Rebate");
     EXPECT_EQ(Shop()->GetUpgradeDiscount(), 35);
     ui.Mgr().CloseMessageBox();
 
