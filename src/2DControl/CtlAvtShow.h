@@ -108,6 +108,10 @@ public:
     uint8_t GetFocusPart() const { return m_nFocusPart; }
     bool IsAutoRotating() const { return m_bAutoRotate != 0; }
     int32_t GetCurrentItem() const { return m_nCurrentItem; }
+    // The pet motion chosen by item: whether it is on, its action index and its item.
+    bool IsItemMotionOn() const { return m_bItemMotionOn != 0; }
+    int32_t GetItemMotionIndex() const { return m_nItemMotionIndex; }
+    int32_t GetItemMotionItem() const { return m_nItemMotionItem; }
     float GetPitch() const { return m_fPitch; }
     float GetYaw() const { return m_fYaw; }
     float GetZoom() const { return m_fZoom; }

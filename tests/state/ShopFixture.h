@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -52,6 +53,14 @@ protected:
     ~ShopSessionTest() override { ui.States().Release(); }
 
     CStateShop* Shop() { return dynamic_cast<CStateShop*>(ui.States().GetState()); }
+    // The own player, a man of that name with that many M coins.
+    static void AddOwnMan(const char* name, int32_t mCoins = 0) {
+        CPlayerInfo own;
+        std::snprintf(own.name, sizeof own.name, "%s", name);
+        own.gender = 1;
+        own.mCoins = mCoins;
+        CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    }
     bool RunUntil(const std::function<bool()>& done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();

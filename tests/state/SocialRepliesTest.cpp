@@ -255,6 +255,25 @@ TEST(SocialCoupleRepliesTest, ApplicationsAnswersAndRings) {
     EXPECT_TRUE(s.kit.Done());
 }
 
+TEST(SocialCoupleRepliesTest, LongNamesAndVowsAreCutOnACharacterBoundary) {
+    // 121 and 120 bytes for buffers of 100: 99 bytes each at most, no character split.
+    std::string applicant = "a", vow, partner = "a";
+    for (int i = 0; i < 60; ++i) {
+        applicant += "演";
+        vow += "演";
+        partner += "示";
+    }
+    SocialKit s;
+    s.Deliver(plat::CMsg(6501) << uint8_t{0} << int32_t{1} << applicant << uint8_t{3} << vow);
+    s.kit.peer.Expect(6504).U8(1).Text(applicant.substr(0, 99)).U8(3).U8(0).Text(vow.substr(0, 98));
+    s.Answer("Dialog-Yes");
+    s.kit.peer.Expect(2000);
+    s.Deliver(plat::CMsg(6505) << uint8_t{1} << uint8_t{0} << int32_t{1} << partner);
+    EXPECT_EQ(s.BoxText(), "恭喜您与玩家" + partner.substr(0, 99) + "正式结为情侣。请到邮件箱领取情侣礼品。");
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
 TEST(SocialPetNewsTest, HaulsWaitForTheDialogsAndBadCountsAreDropped) {
     SocialKit s;
     s.host.dialogOpen = true;

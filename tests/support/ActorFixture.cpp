@@ -18,9 +18,8 @@
 namespace {
 
 // Every file of the chosen groups of one gender's flat table.
-void AddGroupFiles(std::span<const char* const> names, bool male, std::vector<FixtureEntry>& files,
-                   std::set<std::string>& seen) {
-    const std::vector<int>& wanted = ActorMotionGroups();
+void AddGroupFiles(std::span<const char* const> names, bool male, const std::vector<int>& wanted,
+                   std::vector<FixtureEntry>& files, std::set<std::string>& seen) {
     int group = 0;
     const std::string move = AvatarMotion(AvatarMove::Idle, male);
     for (const char* name : names) {
@@ -34,16 +33,16 @@ void AddGroupFiles(std::span<const char* const> names, bool male, std::vector<Fi
     }
 }
 
-std::vector<FixtureEntry> ActorMotionFiles() {
+}  // namespace
+
+std::vector<FixtureEntry> GroupMotionFiles(const std::vector<int>& groups) {
     std::set<std::string> seen;
     for (const auto& [name, bytes] : MotionPackFiles()) seen.insert(name);
     std::vector<FixtureEntry> files;
-    AddGroupFiles(MenGroupNames(), true, files, seen);
-    AddGroupFiles(WomenGroupNames(), false, files, seen);
+    AddGroupFiles(MenGroupNames(), true, groups, files, seen);
+    AddGroupFiles(WomenGroupNames(), false, groups, files, seen);
     return files;
 }
-
-}  // namespace
 
 const std::vector<int>& ActorMotionGroups() {
     static const std::vector<int> groups = {0,  6,  17, 24, 25, 29, 36, 37, 39, 40, 44, 45, 46, 47, 48, 49, 56, 59, 82,
@@ -55,7 +54,7 @@ const std::vector<int>& ActorMotionGroups() {
 namespace {
 
 std::vector<FixtureEntry> ActorWorldEntries(const std::vector<FixtureEntry>& extra) {
-    std::vector<FixtureEntry> entries = ActorMotionFiles();
+    std::vector<FixtureEntry> entries = GroupMotionFiles(ActorMotionGroups());
     entries.insert(entries.end(), extra.begin(), extra.end());
     return entries;
 }

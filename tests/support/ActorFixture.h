@@ -60,3 +60,6 @@ void FillActorMask(CIdBitSet& mask, int32_t bits, const std::vector<int32_t>& bl
 ::testing::AssertionResult SamePoint(const plat::D3DXVECTOR2& actual, const plat::D3DXVECTOR2& expected);
 // The motion groups the actor fixture's library loads files for.
 const std::vector<int>& ActorMotionGroups();
+// A file for every motion of these groups (both genders) that the generated motion pack lacks,
+// each holding the idle motion, for a motion library to load; actors and the mall's mannequins.
+std::vector<FixtureEntry> GroupMotionFiles(const std::vector<int>& groups);

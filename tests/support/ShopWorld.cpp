@@ -23,8 +23,8 @@
 namespace {
 
 // The session's global dialogs, the mall's screen and pictures, the shop skeletons and bodies.
-std::vector<FixtureEntry> ShopWorldEntries() {
-    std::vector<FixtureEntry> entries;
+std::vector<FixtureEntry> ShopWorldEntries(const std::vector<FixtureEntry>& extra) {
+    std::vector<FixtureEntry> entries = extra;
     for (const auto& [name, bytes] : GlobalDialogLayouts()) entries.push_back({"UI\\" + name, bytes});
     const ShopFile layout = ShopScreenLayout();
     entries.push_back({"UI\\" + layout.first, layout.second});
@@ -38,10 +38,12 @@ std::vector<FixtureEntry> ShopWorldEntries() {
 
 }  // namespace
 
-ShopWorld::ShopWorld(void* glWindow) {
+ShopWorld::ShopWorld(void* glWindow, const ShopWorldExtras& extras) {
     for (int n = 0; n < demo_dress::MALL_COATS; ++n) m_tables.dress[static_cast<uint32_t>(demo_dress::MAN_MALL_COAT_FIRST + n)] = 2;
+    for (const auto& [item, category] : extras.categories) m_tables.dress[item] = category;
     uint32_t record = 1;
-    const std::vector<CatalogRow> rows = DemoMallCoatRows(demo_dress::MAN_MALL_COAT_FIRST, record);
+    std::vector<CatalogRow> rows = DemoMallCoatRows(demo_dress::MAN_MALL_COAT_FIRST, record);
+    rows.insert(rows.end(), extras.rows.begin(), extras.rows.end());
     m_catalog.Feed(rows);
 
     CPlayerInfo own;
@@ -53,7 +55,7 @@ ShopWorld::ShopWorld(void* glWindow) {
 
     m_ui = std::make_unique<UiSession>(std::vector<std::pair<std::string, std::string>>{}, glWindow);
     // The mall's archive replaces the session's from here on; it goes before the session does.
-    m_archive = std::make_unique<ArchiveFixture>(ShopWorldEntries());
+    m_archive = std::make_unique<ArchiveFixture>(ShopWorldEntries(extras.files));
     m_archive->Start();
     SelectPack("Datas\\UI.bin");
     // The shared shop figures come from the mall's archive, not the session's stand-ins.

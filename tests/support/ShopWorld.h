@@ -5,7 +5,10 @@
 // dressed in a mall coat.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "ArchiveFixture.h"
 #include "AvatarFixture.h"
@@ -19,10 +22,18 @@
 
 class CStateShop;
 
+// What a test adds to the mall's world: catalogue rows with their categories (item id to
+// category), and files for its archive.
+struct ShopWorldExtras {
+    std::vector<CatalogRow> rows;
+    std::map<uint32_t, uint32_t> categories;
+    std::vector<FixtureEntry> files;
+};
+
 class ShopWorld {
 public:
     // With a GL test window the mall draws on the OpenGL back end.
-    explicit ShopWorld(void* glWindow = nullptr);
+    explicit ShopWorld(void* glWindow = nullptr, const ShopWorldExtras& extras = {});
     ~ShopWorld();
     ShopWorld(const ShopWorld&) = delete;
     ShopWorld& operator=(const ShopWorld&) = delete;

@@ -386,6 +386,14 @@ std::string AvatarPartMeshScaled(int slot, bool male, float s, const std::string
                          both(BB_L_CALF, BB_R_CALF, -9, 2.3f, 9, 2.3f));
             texture = male ? "M_Basic_Pants.dds" : "W_Basic_Pants.dds";
             break;
+        case 50:
+            // A one-piece: the upper garment's boxes and the lower's, as it empties the lower slot.
+            boxes = join(join(join({box(BB_SPINE1, 0, 2, 0, 6.5f, 9, 3.5f)}, both(BB_L_UPPERARM, BB_R_UPPERARM, -6, 2, 6, 2)),
+                              both(BB_L_FOREARM, BB_R_FOREARM, -5.5f, 1.7f, 5.5f, 1.7f)),
+                         join(join({box(BB_PELVIS, 0, 1, 0, 6.5f, 4, 3.5f)}, both(BB_L_THIGH, BB_R_THIGH, -10, 2.8f, 10, 2.8f)),
+                              both(BB_L_CALF, BB_R_CALF, -9, 2.3f, 9, 2.3f)));
+            texture = male ? "M_Basic_Coat.dds" : "W_Basic_Coat2.dds";
+            break;
         case 4:
             boxes = both(BB_L_HAND, BB_R_HAND, -2, 1.5f, 2, 1.5f);
             texture = male ? "M_Basic_Coat.dds" : "W_Basic_Coat2.dds";
@@ -603,7 +611,7 @@ std::vector<PackEntry> AvatarPackFiles() {
     for (bool male : {true, false}) {
         const std::string mesh = AvatarOnePieceFile(male);
         const std::string texture = mesh.substr(0, mesh.size() - 4) + ".dds";
-        add(mesh, AvatarPartMeshScaled(2, male, AvatarGenderScale(male), texture));
+        add(mesh, AvatarPartMeshScaled(50, male, AvatarGenderScale(male), texture));
         add(texture, AvatarSolid(0xFFF06080));
     }
     add("900002_man_hair.dds", AvatarSolid(0xFF202020));

@@ -27,7 +27,7 @@ constexpr int AVATAR_DEMO_PARTS = 6;
 std::string AvatarPartFile(int slot, bool male);
 std::string AvatarPartMesh(int slot, bool male);
 // The same part for a figure of the biped scaled by `scale`; a `texture` other than empty replaces
-// the part's own.
+// the part's own. Slot 50 is a one-piece: the upper and the lower garment in one.
 std::string AvatarPartMeshScaled(int slot, bool male, float scale, const std::string& texture = "");
 // The mall's coats: the demo coat in eight colours a gender ("shop02_man_coat.msh" on), so that a
 // page of the mall's grid shows eight looks.

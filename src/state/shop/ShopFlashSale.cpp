@@ -88,13 +88,12 @@ void CStateShop::FillSaleProduct(const CItemInfo& item, bool next) {
     const uint32_t price = next ? m_sale.nextPrice : m_sale.price;
     SetLabelText(name("SpecialPrice"), SaleFormat("%lldM", price));
     SetLabelText(name("Price"), SaleFormat("%lldM", item.price));
-    // A record without a full price gives no rate.
-    if (item.price > 0) {
-        char percent[32];
+    // A record without a full price gives no rate, nor keeps the last product's.
+    char percent[32] = "";
+    if (item.price > 0)
         std::snprintf(percent, sizeof percent, "%0.1f折",
                       static_cast<double>(static_cast<float>(price) * 10.0f) / item.price);
-        SetLabelText(name("Percent"), percent);
-    }
+    SetLabelText(name("Percent"), percent);
     SaleNumber(next ? "NextCashSave" : "CashSave", int64_t{item.price} - int64_t{price});
     if (next) {
         SetLabelText("NextProductTime", item.days == -1 ? std::string("永久") : SaleFormat("%lld天", item.days));

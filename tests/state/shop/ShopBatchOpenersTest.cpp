@@ -35,11 +35,7 @@ protected:
 };
 
 TEST_F(ShopBatchOpenersTest, TheBagButtonsFeedTheShoppingBagAndAnItemOnSaleOpensItsDialog) {
-    CPlayerInfo own;
-    std::snprintf(own.name, sizeof own.name, "%s", "星光");
-    own.gender = 1;
-    own.mCoins = 1000;
-    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    AddOwnMan("星光", 1000);
     std::vector<CatalogRow> rows;
     for (uint32_t i = 0; i < 3; ++i)
         rows.push_back({.recordId = 100 + i, .itemId = 3100 + i, .name = "上衣" + std::to_string(i), .currency = 1,

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlLabel.h"
+#include "ControlLookup.h"
 #include "BackgroundMgr.h"
 #include "DemoDress.h"
 #include "GlGolden.h"
@@ -18,7 +20,6 @@
 #include "state/shop/ShopOutfit.h"
 #include "state/shop/StateShop.h"
 #include "VogUIMgr.h"
-#include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
 
 namespace {
@@ -61,23 +62,30 @@ TEST_F(ShopOnGl, AFullPageOfCoatsMatchesTheGolden) {
     EXPECT_EQ(GlGoldenMismatches(drawn, kShopGolden, std::size(kShopGolden)), 0) << "drawn:\n" << GlGoldenDump(drawn);
 }
 
-// A one-piece tried on the mannequin: its dress takes the upper slot and empties the lower one,
-// through the try-on's own dresser on the mall's person view.
+// A one-piece tried on the mannequin from its cell of the page, as the player does: its dress
+// takes the upper slot and empties the lower one.
 TEST_F(ShopOnGl, AOnePieceTriedOnTheMannequinMatchesTheGolden) {
+    ShopWorldExtras extras;
+    extras.rows = {{.recordId = 901, .itemId = demo_dress::MAN_ONE_PIECE, .name = "连衣裙", .currency = 1, .price = 900}};
+    extras.categories = {{demo_dress::MAN_ONE_PIECE, 2}};
     std::vector<std::string> drawn;
     {
-        ShopWorld world(m_window);
+        ShopWorld world(m_window, extras);
         ASSERT_TRUE(world.EnterOnAFullPage());
         Ctl2D::CCtlAvtShow* view = world.Shop()->GetCurrentView();
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->GetAvatar(), nullptr);
         ASSERT_EQ(GetDressTable()[demo_dress::MAN_ONE_PIECE].slot, 50);
-        SelectPack("Datas\\Avatar.bin");
-        shop::CShopOutfit outfit;
-        shop::CAvtShowDresser dresser(view);
-        ASSERT_TRUE(outfit.TryOnPerson(1, demo_dress::MAN_ONE_PIECE, 1, shop::CShopOutfit::Rights{}, dresser));
-        ResetPack();
+        auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("namenormal_2"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->GetText(), "连衣裙");
+        Ctl2D::CCtlBase* fit = FindControl("fitnormal_2");
+        ASSERT_NE(fit, nullptr);
+        fit->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, fit, 0);
+        const shop::CShopOutfit& outfit = world.Shop()->GetOutfit();
         EXPECT_TRUE(outfit.OnePiece(1));
+        EXPECT_EQ(outfit.Worn(1)[2], demo_dress::MAN_ONE_PIECE);
+        EXPECT_EQ(outfit.BuyAll()[2], 901u);
         world.Ui().Frames(2);
         drawn = ShopGlFrame(world);
         ASSERT_FALSE(drawn.empty());

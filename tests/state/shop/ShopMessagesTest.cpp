@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ TEST_F(ShopMessagesTest, HCoinsOfferVouchersBagTermsItemUseAndSpace) {
     EXPECT_EQ(BoxKind(), -1);
     Deliver(plat::CMsg(5027) << uint8_t{35});
     EXPECT_EQ(BoxKind(), 16);
+    EXPECT_NE(Text("LB_Content_Rebate").find("一次3.5折购物优惠"), std::string::npos) << Text("LB_Content_Rebate");
     EXPECT_EQ(Shop()->GetUpgradeDiscount(), 35);
     ui.Mgr().CloseMessageBox();
 
@@ -167,7 +169,8 @@ TEST_F(ShopMessagesTest, TheWornOutfitSkipsUnknownIdsAndKindsOutsideTheSlots) {
 
 TEST_F(ShopMessagesTest, FlashSaleCountdownPanelAndRequests) {
     catalog.Feed({{.recordId = 900, .itemId = 3300, .name = "限时裙", .currency = 1, .price = 1000, .level = 5},
-                  {.recordId = 901, .itemId = 3301, .name = "下期帽", .currency = 1, .price = 500, .days = 30}});
+                  {.recordId = 901, .itemId = 3301, .name = "下期帽", .currency = 1, .price = 500, .days = 30},
+                  {.recordId = 902, .itemId = 3302, .name = "赠品", .currency = 1, .price = 0}});
     Enter();
     // Phase 3 with 3,725 s: the waiting window; a changed phase asks once for the products.
     peer.Expect(59002);
@@ -221,6 +224,13 @@ TEST_F(ShopMessagesTest, FlashSaleCountdownPanelAndRequests) {
     EXPECT_EQ(Text("ProductName"), "限时裙");
     Deliver(plat::CMsg(59003) << int32_t{-1});
     EXPECT_EQ(Shop()->GetSalePhase(), 9);
+    // A product without a full price has no rate, and keeps none of the last product's.
+    Deliver(plat::CMsg(59003) << int32_t{0} << uint8_t{3} << uint32_t{902} << uint32_t{10} << uint32_t{1}
+                              << uint32_t{10} << uint32_t{0} << uint32_t{901} << uint32_t{4} << uint32_t{50}
+                              << uint32_t{250});
+    EXPECT_EQ(Text("ProductName"), "赠品");
+    EXPECT_EQ(Text("Percent"), "");
+    EXPECT_EQ(Text("NextPercent"), "5.0折");
 }
 
 TEST_F(ShopMessagesTest, TheCompanionSpeaksBySatietyAndMood) {
@@ -288,6 +298,13 @@ TEST_F(ShopMessagesTest, SocialRepliesTheMallAnswersItsOwnWay) {
     auto* risk = dynamic_cast<CRiskResultDlg*>(Shop()->GetDialog(CStateShop::SLOT_RISK));
     ASSERT_NE(risk, nullptr);
     EXPECT_EQ(BoxText(), "<no box>");
+    // 150 coins are the 101..200 coin item, the result's single find.
+    ui.Frame();
+    EXPECT_EQ(risk->GetCount(), 1);
+    EXPECT_EQ(Text("ItemName"), CRiskResultDlg::ItemName(1090901));
+    EXPECT_STREQ(CRiskResultDlg::ItemName(1090901), "大钱夹!");
+    EXPECT_FALSE(Shown("next"));
+    EXPECT_TRUE(Shown("ok"));
     // Seven items: five kept, the coins still read; the result waits for the buy dialog.
     ASSERT_TRUE(Shop()->OpenDialog(CStateShop::SLOT_BUY, new MsgIdleDialog()));
     peer.Expect(2000);
@@ -319,6 +336,25 @@ TEST_F(ShopMessagesTest, SocialRepliesTheMallAnswersItsOwnWay) {
     Deliver(plat::CMsg(3003) << int32_t{0});
     EXPECT_EQ(Shop()->GetNextState(), 6);
     EXPECT_TRUE(Shop()->IsLeaving());
+}
+
+TEST_F(ShopMessagesTest, RoomInvitationsSkipTheBlacklistAndOkJoinsTheRoom) {
+    Enter();
+    CPlayerInfo bad;
+    std::strcpy(bad.name, "Bad");
+    bad.isBlacklisted = 1;
+    CPlayerMgr::Instance()->AddPlayer(bad, false, true);
+    Deliver(plat::CMsg(2058) << std::string("Bad") << uint8_t{4} << uint8_t{0});
+    Deliver(plat::CMsg(2058) << std::string("Amy") << uint8_t{255} << uint8_t{0});
+    EXPECT_EQ(BoxText(), "<no box>");
+    Deliver(plat::CMsg(2058) << std::string("Amy") << uint8_t{4} << uint8_t{0});
+    EXPECT_EQ(BoxText(), "玩家Amy邀请你进入舞台4游戏，是否同意？");
+    EXPECT_EQ(BoxKind(), 3);
+    peer.Expect(3002).U8(4).Text("").U8(1);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(3003) << int32_t{0});
+    EXPECT_EQ(Shop()->GetNextState(), 6);
 }
 
 TEST_F(ShopMessagesTest, TheLoveHouseLetsThePlayerIn) {

@@ -3,6 +3,8 @@
 // the try-on buttons of the running mall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -309,6 +311,48 @@ TEST_F(ShopTryOnTest, FeaturedTabsShowTheirSetOrItemOnTheMannequinTheyAreFor) {
     EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
     EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(0, CStateShop::FEATURED_SELECTED));
     EXPECT_FALSE(Shop()->IsElaborateTabPictureShown(1, CStateShop::FEATURED_SELECTED));
+}
+
+// Pets tried from the pet page: the pet view shows the pet and plays its motion by item, the grown
+// pets by their variant; the first two grown pets get no motion of their own, so the view keeps
+// the last one; each pet sets the kind its clothes fit.
+TEST_F(ShopTryOnTest, TriedPetsChooseTheirMotionButTheFirstTwoGrownPetsNone) {
+    const uint32_t pets[] = {1000005, 1000120, 1000121, 1000122, 1000308};
+    std::vector<CatalogRow> rows;
+    for (uint32_t i = 0; i < std::size(pets); ++i)
+        rows.push_back({.recordId = 800 + i, .itemId = pets[i], .name = "宠" + std::to_string(i), .currency = 1,
+                        .price = 100});
+    catalog.Feed(rows);
+    Enter();
+    Click("Shop_5");
+    ui.Frames(26 * CStateShop::PAGE_FILLS);
+    auto* petView = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtPet"));
+    ASSERT_NE(petView, nullptr);
+    struct Case {
+        uint32_t pet;
+        int32_t motionItem, motionIndex;
+        int kind;
+    };
+    // A grown pet's variant is 1 for pet 1000308 and 0 for the others.
+    const Case cases[] = {{1000005, 1000005, 0, 7},  {1000120, 1000005, 0, 19}, {1000121, 1000005, 0, 20},
+                          {1000122, 1000122, 0, 21}, {1000120, 1000122, 0, 19}, {1000308, 1000308, 1, 19}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pet);
+        int cell = 0;
+        for (int n = 1; n <= CStateShop::GRID_CELLS && !cell; ++n)
+            if (Text("namenormal_" + std::to_string(n)) ==
+                "宠" + std::to_string(std::find(std::begin(pets), std::end(pets), c.pet) - std::begin(pets)))
+                cell = n;
+        ASSERT_NE(cell, 0);
+        Click("fitnormal_" + std::to_string(cell));
+        EXPECT_TRUE(Shop()->IsPetPreviewed());
+        ASSERT_NE(Shop()->GetShownPet(), nullptr);
+        EXPECT_EQ(Shop()->GetShownPet()->petValueA, static_cast<int32_t>(c.pet));
+        EXPECT_TRUE(petView->IsItemMotionOn());
+        EXPECT_EQ(petView->GetItemMotionItem(), c.motionItem);
+        EXPECT_EQ(petView->GetItemMotionIndex(), c.motionIndex);
+        EXPECT_EQ(Shop()->GetPetKind(), c.kind);
+    }
 }
 
 }  // namespace

@@ -395,11 +395,7 @@ TEST(StateShopLayout, AMissingControlRaisesTheErrorText) {
 
 
 TEST_F(StateShopTest, CellAndFlashButtonsOpenTheirDialogsOnceAndTheBagTakesRecords) {
-    CPlayerInfo own;
-    std::snprintf(own.name, sizeof own.name, "%s", "星光");
-    own.gender = 1;
-    own.mCoins = 1000;
-    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    AddOwnMan("星光", 1000);
     catalog.Feed(ShopUppers(20));
     Enter();
     Click("upper");
@@ -462,10 +458,7 @@ TEST_F(StateShopTest, CellAndFlashButtonsOpenTheirDialogsOnceAndTheBagTakesRecor
 }
 
 TEST_F(StateShopTest, TheBagDropsItsOldestPastAHundredAndRefusesWhatIsOwnedForGood) {
-    CPlayerInfo own;
-    std::snprintf(own.name, sizeof own.name, "%s", "星光");
-    own.gender = 1;
-    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    AddOwnMan("星光");
     CItemExpiryMgr owned;
     owned.m_permanentIds = {3050};
     for (uint32_t i = 0; i <= 100; ++i) tables.dress[3100 + i] = 2;
