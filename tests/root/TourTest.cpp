@@ -566,9 +566,10 @@ TEST(Tour, TheRichListTourOpensTheListAndAPlayersCard) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
-// The ranking tour: the rich list's ranking button leads through the hall's fade into the ranking
-// boards (the first page, the own row and the reward state asked for), a second page, the couple
-// board, a row's profile, the reward list with a draw, and back to the hall.
+// The ranking tour: the lobby's help opens the guide page (no site in the demo) and leads back;
+// then the rich list's ranking button leads through the hall's fade into the ranking boards (the
+// first page, the own row and the reward state asked for), a second page, the couple board, a
+// row's profile, the reward list with a draw, and back to the hall.
 TEST(Tour, TheRankingTourWalksTheBoardsAndGoesBackToTheHall) {
     TourGame game;
     std::string all;
@@ -581,8 +582,9 @@ TEST(Tour, TheRankingTourWalksTheBoardsAndGoesBackToTheHall) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(all.find("message 55000,", first + 1), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
-    for (const char* shot : {"ranking-integrate", "ranking-page2", "ranking-couple", "ranking-menu", "ranking-profile",
-                             "ranking-reward", "ranking-draw", "ranking-back"})
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
+    for (const char* shot : {"web-help", "ranking-integrate", "ranking-page2", "ranking-couple", "ranking-menu",
+                             "ranking-profile", "ranking-reward", "ranking-draw", "ranking-back"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
