@@ -1052,8 +1052,9 @@ TEST(Tour, TheItemContestTourPlaysTheContestAsAnItemBattle) {
 
 // The stage contest: the stage channel's room seats the player beside the computer opponent and
 // starts with the round targets; two rounds are played, the first continued in its statistics
-// dialog, the second stopped by the dialog's countdown; the final ranking follows and the
-// dialog's own leave goes out through 1009 (the web screen it then asks for is not part of the client).
+// dialog, the second stopped by the dialog's countdown; the final ranking follows, and its OK
+// leaves through 1009 for the contest ranking page (state 17), whose back leads to the server
+// selection.
 TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     TourGame game;
     std::string all;
@@ -1082,8 +1083,13 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     for (int id : watch.statesSeen)
         if ((id == 4 || id == 8 || id == 12) && (path.empty() || path.back() != id)) path.push_back(id);
     EXPECT_EQ(path, (std::vector<int>{4, 8, 12}));
+    const auto played = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 12);
+    const auto page = std::find(played, watch.statesSeen.end(), 17);
+    ASSERT_NE(page, watch.statesSeen.end());
+    EXPECT_NE(std::find(page, watch.statesSeen.end(), 2), watch.statesSeen.end());
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
     for (const char* shot : {"contest-stage-room", "contest-stage", "contest-stage-round", "contest-stage-second",
-                             "contest-stage-ranking"})
+                             "contest-stage-ranking", "contest-stage-web-notice", "contest-stage-web"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
