@@ -520,6 +520,20 @@ TEST_F(StateWebTest, LoveHouseInvitationAndEntry) {
     EXPECT_EQ(ui.States().m_nRouteViaHall, 1);
     EXPECT_EQ(Web()->GetNextState(), 26);
     ui.States().m_nRouteViaHall = 0;
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 26; }));
+
+    // From the developer menu (no screen the web state returns to) the entry is noted but nothing
+    // leaves, so the next state change must not be sent through the hall.
+    Enter(CStateWeb::KIND_RANKING, 29);
+    if (HasFatalFailure()) return;
+    ui.States().m_nHallAction = 0;
+    Serve(plat::CMsg(13006) << int32_t{0});
+    EXPECT_FALSE(Web()->IsLeaving());
+    EXPECT_EQ(ui.States().m_nHallAction, 27);
+    EXPECT_EQ(ui.States().m_nRouteViaHall, 0);
+    EXPECT_EQ(Web()->GetNextState(), 26);
+    ui.Frames(30);
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateWeb::STATE_ID);
 }
 
 // A stage contest's result goes to state 17: the contest panel with the notice, and back leads to
