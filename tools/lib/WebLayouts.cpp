@@ -190,7 +190,7 @@ DemoPicSetPart WebPictures(uint32_t firstPicture) {
         {"NoNumber.an", 0xFF707070u, 24, 24},  {"empty.an", 0x00000000u, 4, 4},       {"sun.an", 0xFFFF8000u, 20, 20},
         {"star.an", 0xFFFFFF60u, 20, 20},      {"moon.an", 0xFFB0C0FFu, 20, 20},      {"stone.an", 0xFF909090u, 20, 20},
         {"key.an", 0xFFE0C060u, 20, 20},       {"rankbg.an", 0xFF20304Au, 800, 560},  {"webpanel.an", 0xFF2C4060u, 720, 460},
-        {"button.an", 0xFF3070B0u, 90, 24},    {"panel.an", 0xE0203050u, 400, 280},   {"menubg.an", 0xF0203050u, 90, 66},
+        {"button.an", 0xFF3070B0u, 90, 24},    {"panel.an", 0xFF34507Au, 400, 280},   {"menubg.an", 0xF0203050u, 90, 66},
     };
     std::vector<WebPicture> pictures(std::begin(kPictures), std::end(kPictures));
     // The title bars: the full one, and the one of a board's own headings over the shared title.
