@@ -64,12 +64,18 @@ void CCtlWebBrowse::UpdateElement() {
 }
 
 bool CCtlWebBrowse::Render(CCtlBase* parent) {
-    if (!CCtlStatic::Render(parent)) return false;
+    // The base draws children right after the own picture: hold them back until the placeholder is down.
+    CCtlBase* children = m_pFirstChild;
+    m_pFirstChild = nullptr;
+    const bool drawn = CCtlStatic::Render(parent);
+    m_pFirstChild = children;
+    if (!drawn) return false;
     // No page can be drawn into the game: mark where the browser window stands.
     if (m_pWindow != nullptr && m_pWindow->IsVisible()) {
         const plat::RECT area{0, 0, m_rcDisplay.right - m_rcDisplay.left, m_rcDisplay.bottom - m_rcDisplay.top};
         FillRect(&area, kPlaceholderColour);
     }
+    for (CCtlBase* child = m_pFirstChild; child != nullptr; child = child->GetNextSibling()) child->Render(this);
     return true;
 }
 

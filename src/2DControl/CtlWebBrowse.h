@@ -24,6 +24,7 @@ public:
     void Show(bool visible) override;
     void UpdateElement() override;
     using CCtlStatic::Render;
+    // The placeholder lies under the control's children, so a notice placed on it stays readable.
     bool Render(CCtlBase* parent) override;
 
     // The control (once) at `rect` in the parent, then its browser window over it. False when

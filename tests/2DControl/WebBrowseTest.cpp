@@ -4,12 +4,14 @@
 #include "2DControl/CtlWebBrowse.h"
 #include "2DControl/WebCtrl.h"
 #include "platform/web/WebWindow.h"
+#include "system/HwBufferMgrD3D.h"
 
 #include "CtlTestUtil.h"
 #include "Render2DEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,43 @@ TEST_F(WebControl, TheBrowserWindowFollowsTheGameWindowAndHidesBehindModalScreen
     web->Detach();
     delete web;
     EXPECT_EQ(CCtlWebBrowse::GetLastBrowserWindow(), nullptr);
+}
+
+// The colours of the last `count` filled rectangles, oldest first.
+std::vector<uint32_t> LastFillColours(Render2DEnv& env, uint32_t count) {
+    const uint32_t cursor = env.SharedCursor(VF_XYZ_DIFFUSE);
+    std::vector<uint32_t> colours;
+    if (cursor < 4 * count) return colours;
+    const std::vector<float> v = env.SharedVertices(VF_XYZ_DIFFUSE, cursor - 4 * count, 4 * count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t colour = 0;
+        std::memcpy(&colour, &v[i * 16 + 3], sizeof colour);
+        colours.push_back(colour);
+    }
+    return colours;
+}
+
+// A notice placed on the placeholder is drawn after it, so it stays readable; with the browser
+// window hidden no placeholder is drawn at all.
+TEST_F(WebControl, ChildrenOfThePlaceholderAreDrawnOverIt) {
+    CCtlWebBrowse* web = Make("");
+    ASSERT_NE(web, nullptr);
+    auto* notice = new CCtlLabel();
+    const plat::RECT line{0, 40, 200, 60};
+    ASSERT_TRUE(notice->Create(nullptr, &line, web, -1));
+    constexpr uint32_t kNoticeBack = 0xFFC02020;
+    notice->SetBackColor(kNoticeBack);
+
+    const uint64_t before = m_env.Draws();
+    m_root.Render();
+    EXPECT_EQ(m_env.Draws(), before + 2);
+    EXPECT_EQ(LastFillColours(m_env, 2), (std::vector<uint32_t>{CCtlWebBrowse::kPlaceholderColour, kNoticeBack}));
+
+    web->GetBrowserWindow()->Show(false);
+    const uint64_t hidden = m_env.Draws();
+    m_root.Render();
+    EXPECT_EQ(m_env.Draws(), hidden + 1);
+    EXPECT_EQ(LastFillColours(m_env, 1), std::vector<uint32_t>{kNoticeBack});
 }
 
 TEST(TipWindow, DetailedTipsHaveTwelveHiddenLabelsInFixedPlaces) {

@@ -569,9 +569,10 @@ TEST(Tour, TheRichListTourOpensTheListAndAPlayersCard) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
-// The ranking tour: the rich list's ranking button leads through the hall's fade into the ranking
-// boards (the first page, the own row and the reward state asked for), a second page, the couple
-// board, a row's profile, the reward list with a draw, and back to the hall.
+// The ranking tour: the lobby's help opens the guide page (no site in the demo) and leads back;
+// then the rich list's ranking button leads through the hall's fade into the ranking boards (the
+// first page, the own row and the reward state asked for), a second page, the couple board, a
+// row's profile, the reward list with a draw, and back to the hall.
 TEST(Tour, TheRankingTourWalksTheBoardsAndGoesBackToTheHall) {
     TourGame game;
     std::string all;
@@ -584,8 +585,9 @@ TEST(Tour, TheRankingTourWalksTheBoardsAndGoesBackToTheHall) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(all.find("message 55000,", first + 1), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
-    for (const char* shot : {"ranking-integrate", "ranking-page2", "ranking-couple", "ranking-menu", "ranking-profile",
-                             "ranking-reward", "ranking-draw", "ranking-back"})
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
+    for (const char* shot : {"web-help", "ranking-integrate", "ranking-page2", "ranking-couple", "ranking-menu",
+                             "ranking-profile", "ranking-reward", "ranking-draw", "ranking-back"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
@@ -1053,8 +1055,9 @@ TEST(Tour, TheItemContestTourPlaysTheContestAsAnItemBattle) {
 
 // The stage contest: the stage channel's room seats the player beside the computer opponent and
 // starts with the round targets; two rounds are played, the first continued in its statistics
-// dialog, the second stopped by the dialog's countdown; the final ranking follows and the
-// dialog's own leave goes out through 1009 (the web screen it then asks for is not part of the client).
+// dialog, the second stopped by the dialog's countdown; the final ranking follows, and its OK
+// leaves through 1009 for the contest ranking page (state 17), whose back leads to the server
+// selection.
 TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     TourGame game;
     std::string all;
@@ -1083,8 +1086,13 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     for (int id : watch.statesSeen)
         if ((id == 4 || id == 8 || id == 12) && (path.empty() || path.back() != id)) path.push_back(id);
     EXPECT_EQ(path, (std::vector<int>{4, 8, 12}));
+    const auto played = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 12);
+    const auto page = std::find(played, watch.statesSeen.end(), 17);
+    ASSERT_NE(page, watch.statesSeen.end());
+    EXPECT_NE(std::find(page, watch.statesSeen.end(), 2), watch.statesSeen.end());
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
     for (const char* shot : {"contest-stage-room", "contest-stage", "contest-stage-round", "contest-stage-second",
-                             "contest-stage-ranking"})
+                             "contest-stage-ranking", "contest-stage-web-notice", "contest-stage-web"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 

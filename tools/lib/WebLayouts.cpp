@@ -6,6 +6,9 @@
 #include "PicSetWriter.h"
 
 #include <cctype>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +20,9 @@ constexpr const char* kWebLists[9] = {"IntegrateRankList", "LevelRankList",  "An
                                       "FamousRankList",    "AdmireRankList", "IntimateRankList"};
 constexpr const char* kWebTitles[9] = {"IntegrateRank", "LevelRank",  "AngelRank",     "WinRank",     "CharmRank",
                                        "OnlineRank",    "FamousRank", "AdmireRankWin", "IntimateRank"};
-// The column headings of each board's title (its first columns: gender, rank).
+// The column headings of each board's title (its first columns: gender, rank). Boards 3 to 6 and 8
+// show the Angel title beside their own: it carries the shared header (rank, name, and the Angel
+// board's values), and their own titles cover it from the first value column on.
 const std::vector<std::vector<const char*>> kWebHeadings = {
     {"", "名次", "升降", "昵称", "等级", "天使", "胜场", "魅力", "人气", "在线", "崇拜"},
     {"", "名次", "昵称", "", "等级", "", "进度"},
@@ -28,7 +33,8 @@ const std::vector<std::vector<const char*>> kWebHeadings = {
     {"", "名次", "昵称", "人气等级", "人气值"},
     {"", "名次", "昵称", "崇拜值"},
     {"", "名次", "昵称", "伴侣", "亲密等级", "亲密度"}};
-// Column widths of each board (gender, rank, then the board's own).
+// Column widths of each board (gender, rank, then the board's own). The boards that share the
+// Angel title keep its first three columns.
 const std::vector<std::vector<int>> kWebWidths = {
     {30, 44, 50, 130, 50, 50, 50, 50, 50, 50, 50},
     {30, 44, 150, 10, 80, 10, 100},
@@ -38,13 +44,25 @@ const std::vector<std::vector<int>> kWebWidths = {
     {30, 44, 150, 120},
     {30, 44, 150, 100, 100},
     {30, 44, 150, 120},
-    {30, 44, 130, 130, 80, 80}};
+    {30, 44, 150, 120, 80, 80}};
+constexpr int kWebSharedTitle = 2;
+constexpr bool kWebUsesSharedTitle[9] = {false, false, false, true, true, true, true, false, true};
+// Where the own headings of a board that shows the shared title begin: its first value column.
+constexpr int kWebOwnHeadingsX = 30 + 44 + 150;
+constexpr int kWebTitleW = 720, kWebTitleH = 22;
+// Widths of the buttons: each has a picture of its own size, as buttons draw their picture unscaled.
+constexpr int kWebButtonWidths[] = {24, 36, 40, 50, 70, 76, 80, 90, 100, 110};
 
 constexpr int kWebListX = 40, kWebListY = 120, kWebRowH = 30;
+// A report list keeps two pixels above and below its rows.
+constexpr int kWebListPad = 4;
+constexpr int kWebOwnY = kWebListY + 10 * kWebRowH + kWebListPad + 6;
+constexpr int kWebPagerY = kWebOwnY + kWebRowH + kWebListPad + 12;
 
 std::string WebButton(const std::string& name, int x, int y, int w, const std::string& caption,
                       const char* kind = "Button") {
-    return LayoutElement(kind, name, x, y, w, 24, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+    return LayoutElement(kind, name, x, y, w, 24,
+                         "bgnormal=\"button" + std::to_string(w) + ".an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 std::string WebLabel(const std::string& name, int x, int y, int w, const std::string& text, const char* colour = "FFFFFFFF") {
@@ -60,31 +78,39 @@ std::string WebList(const std::string& name, int board, int y, int rows) {
         width += w;
     }
     cols += "</Columns>\n";
-    return LayoutElement("ReportList", name, kWebListX, y, width, rows * kWebRowH,
+    return LayoutElement("ReportList", name, kWebListX, y, width, rows * kWebRowH + kWebListPad,
                          "height=\"" + std::to_string(kWebRowH) + "\"", cols);
 }
 
 std::string WebTitle(int board) {
     const std::vector<int>& widths = kWebWidths[static_cast<size_t>(board)];
     const std::vector<const char*>& headings = kWebHeadings[static_cast<size_t>(board)];
+    const int from = kWebUsesSharedTitle[board] ? kWebOwnHeadingsX : 0;
     std::string body;
     int x = 0;
     for (size_t i = 0; i < widths.size(); ++i) {
-        if (headings[i][0] != '\0') body += WebLabel(std::string(kWebTitles[board]) + "_" + std::to_string(i), x, 2, widths[i], headings[i], "FFFFE080");
+        if (headings[i][0] != '\0' && x >= from)
+            body += WebLabel(std::string(kWebTitles[board]) + "_" + std::to_string(i), x - from, 2, widths[i], headings[i],
+                             "FFFFE080");
         x += widths[i];
     }
-    return LayoutElement("Window", kWebTitles[board], kWebListX, kWebListY - 24, 720, 22, "", body);
+    const std::string picture = from == 0 ? "rankhead.an" : "rankheadown.an";
+    return LayoutElement("Window", kWebTitles[board], kWebListX + from, kWebListY - kWebTitleH - 2, kWebTitleW - from,
+                         kWebTitleH, "background=\"" + picture + "\"", body);
 }
 
 std::string RankingWindow() {
     std::string body = WebLabel("RankCaption", 340, 14, 160, "排行榜", "FFFFE080");
     for (int b = 0; b < 9; ++b) body += WebButton(kWebTabs[b], 40 + b * 80, 44, 76, kWebTabCaptions[b], "CheckBox");
-    for (int b = 0; b < 9; ++b) body += WebTitle(b);
+    // A window's later children are drawn first: the shared title comes last, under the boards' own.
+    for (int b = 0; b < 9; ++b)
+        if (b != kWebSharedTitle) body += WebTitle(b);
+    body += WebTitle(kWebSharedTitle);
     for (int b = 0; b < 9; ++b) {
         body += WebList(kWebLists[b], b, kWebListY, 10);
-        body += WebList(std::string("My") + kWebLists[b], b, kWebListY + 10 * kWebRowH + 8, 1);
+        body += WebList(std::string("My") + kWebLists[b], b, kWebOwnY, 1);
     }
-    const int pagerY = kWebListY + 11 * kWebRowH + 20;
+    const int pagerY = kWebPagerY;
     body += WebButton("FirstPage", 200, pagerY, 50, "首页") + WebButton("LeftPage", 256, pagerY, 40, "<<");
     for (int i = 0; i < 5; ++i) body += WebButton("RankNum" + std::to_string(i), 302 + i * 40, pagerY, 36, "", "CheckBox");
     body += WebButton("RightPage", 504, pagerY, 40, ">>") + WebButton("LastPage", 550, pagerY, 50, "末页");
@@ -164,10 +190,21 @@ DemoPicSetPart WebPictures(uint32_t firstPicture) {
         {"NoNumber.an", 0xFF707070u, 24, 24},  {"empty.an", 0x00000000u, 4, 4},       {"sun.an", 0xFFFF8000u, 20, 20},
         {"star.an", 0xFFFFFF60u, 20, 20},      {"moon.an", 0xFFB0C0FFu, 20, 20},      {"stone.an", 0xFF909090u, 20, 20},
         {"key.an", 0xFFE0C060u, 20, 20},       {"rankbg.an", 0xFF20304Au, 800, 560},  {"webpanel.an", 0xFF2C4060u, 720, 460},
-        {"button.an", 0xFF3070B0u, 90, 24},    {"panel.an", 0xE0203050u, 400, 280},   {"menubg.an", 0xF0203050u, 90, 66},
+        {"button.an", 0xFF3070B0u, 90, 24},    {"panel.an", 0xFF34507Au, 400, 280},   {"menubg.an", 0xF0203050u, 90, 66},
     };
+    std::vector<WebPicture> pictures(std::begin(kPictures), std::end(kPictures));
+    // The title bars: the full one, and the one of a board's own headings over the shared title.
+    pictures.push_back({"rankhead.an", 0xFF2A4468u, uint32_t{kWebTitleW}, uint32_t{kWebTitleH}});
+    pictures.push_back({"rankheadown.an", 0xFF2A4468u, uint32_t{kWebTitleW - kWebOwnHeadingsX}, uint32_t{kWebTitleH}});
+    static const std::vector<std::string> kButtonNames = [] {
+        std::vector<std::string> names;
+        for (int w : kWebButtonWidths) names.push_back("button" + std::to_string(w) + ".an");
+        return names;
+    }();
+    for (size_t i = 0; i < kButtonNames.size(); ++i)
+        pictures.push_back({kButtonNames[i].c_str(), 0xFF3070B0u, static_cast<uint32_t>(kWebButtonWidths[i]), 24});
     DemoPicSetPart part;
-    for (const WebPicture& picture : kPictures) {
+    for (const WebPicture& picture : pictures) {
         const uint32_t n = static_cast<uint32_t>(part.pictures.size());
         const std::string file = "StateWeb\\web" + std::to_string(n) + ".png";
         part.files.push_back({"UI\\" + file, EncodePng(SolidPixels(picture.width, picture.height, picture.argb),

@@ -987,6 +987,12 @@ TEST_F(StateCommunityHallTest, TheRichListsRankingButtonOpensTheBoardsOnAVisible
         EXPECT_TRUE(OnScreen(name));
         EXPECT_EQ(FindControl(name)->m_dwColor >> 24, 0xFFu);  // drawn opaque, not faded with the title
     }
+    // A tab asks for the own row and the first page of its board.
+    peer.Expect(55014).U32(1);
+    peer.Expect(55002).U32(0);
+    Click("LevelCheck");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
     ui.States().Release();
 }
 

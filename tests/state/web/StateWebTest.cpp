@@ -32,6 +32,7 @@
 #include "dialog/info/PlayerInformationDlg.h"
 #include "platform/web/WebWindow.h"
 #include "state/StateIds.h"
+#include "state/lobby/LobbyCommon.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
 
@@ -198,14 +199,15 @@ TEST_F(StateWebTest, PagesOpenOnceFromTheConfiguredSites) {
         uint8_t kind;
         bool sites;
         uint8_t area;
-        const char* query;
+        std::string query;
         const char* opened;  // null: nothing opened
         const char* panel;
         const char* place;
     } cases[] = {
         {"registration in area 7", 0, true, 7, "", "https://reg.example/client/index.php?areaid=7", "NormalWeb", "WebPos"},
-        {"mobile registration names the account", 7, true, 0, "id=%CE%E8", "https://reg.example/client/mobile.html?id=%CE%E8",
-         "NormalWeb", "WebPos"},
+        // The lobby's query: the account name, encoded.
+        {"mobile registration names the account", 7, true, 0, "id=" + lobby::PercentEncode("\xCE\xE8 a&b"),
+         "https://reg.example/client/mobile.html?id=%CE%E8%20a%26b", "NormalWeb", "WebPos"},
         {"the guide without a site", 5, false, 0, "", nullptr, "NormalWeb", "WebPos"},
         {"the contest ranking", 10, true, 0, "", "https://game.example/gameweb/client/paiming/index_1.html", "MatchWeb",
          "MatchWebPos"},
@@ -520,6 +522,20 @@ TEST_F(StateWebTest, LoveHouseInvitationAndEntry) {
     EXPECT_EQ(ui.States().m_nRouteViaHall, 1);
     EXPECT_EQ(Web()->GetNextState(), 26);
     ui.States().m_nRouteViaHall = 0;
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 26; }));
+
+    // From the developer menu (no screen the web state returns to) the entry is noted but nothing
+    // leaves, so the next state change must not be sent through the hall.
+    Enter(CStateWeb::KIND_RANKING, 29);
+    if (HasFatalFailure()) return;
+    ui.States().m_nHallAction = 0;
+    Serve(plat::CMsg(13006) << int32_t{0});
+    EXPECT_FALSE(Web()->IsLeaving());
+    EXPECT_EQ(ui.States().m_nHallAction, 27);
+    EXPECT_EQ(ui.States().m_nRouteViaHall, 0);
+    EXPECT_EQ(Web()->GetNextState(), 26);
+    ui.Frames(30);
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateWeb::STATE_ID);
 }
 
 // A stage contest's result goes to state 17: the contest panel with the notice, and back leads to
