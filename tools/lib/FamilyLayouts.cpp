@@ -129,7 +129,8 @@ std::string CentreScreen() {
         LayoutElement("Window", "MusicWin", 560, 570, 230, 18, "",
                       FlLabel("MusicName", 0, 0, 230) + NowPlayingFades()) +
         FoundingPage() + RankingPage() + OwnPage() + FlStatic("bg01", 0, 0, 800, 600, "bg01.an") +
-        FlStatic("bg02", 0, 0, 800, 600, "bg02.an") + FlFades("0") + FlFades("1");
+        FlStatic("bg02", 0, 0, 800, 600, "bg02.an") + LayoutElement("Window", "shortcut", 0, 0, 4, 4, "") +
+        FlFades("0") + FlFades("1");
     return FlHead() + LayoutElement("Window", "WinMain", 0, 0, 800, 600, "", frame) + "</Screen>\n";
 }
 

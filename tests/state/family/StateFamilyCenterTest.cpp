@@ -234,6 +234,33 @@ TEST_F(FamilyCentreTest, TabsRefusedByFamilyStateAndEscapeGoesBackToTheHall) {
     EXPECT_EQ(ui.States().m_nHallAction, 11);
 }
 
+// The invitation is answered here like on every social screen, and the love house's entry leaves
+// through the closing effects for the hall, which walks on to the love house.
+TEST_F(FamilyCentreTest, TheLoveHouseInvitationIsAnsweredAndItsEntryLeavesThroughTheHall) {
+    players.fameAnnounceEnabled = 1;
+    Enter({"", 0, 0, 0});
+    EXPECT_EQ(players.fameAnnounceEnabled, 0) << "the login's fame announcement is not due after the centre";
+    Deliver(plat::CMsg(13002) << std::string("阿杰") << uint8_t{5}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(),
+              "阿杰邀请您与他一起同住爱的小屋，您是否愿意呢？如果您愿意的话，你们将会直接进入你们的新家哦");
+    peer.Expect(13003).U8(1).Text("阿杰").U8(5);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    Sent();
+    // The inviter's go-ahead asks to enter.
+    peer.Send(plat::CMsg(13056) << int32_t{0});
+    peer.Expect(13005);
+    Sent();
+    peer.Send(plat::CMsg(13006) << int32_t{0});
+    peer.Expect(13020);
+    ASSERT_TRUE(RunUntil([&] { return Centre() && Centre()->IsLeaving(); }));
+    EXPECT_EQ(Centre()->NextState(), CStateFamilyCenter::LOVE_HOUSE_STATE);
+    EXPECT_TRUE(ui.Mgr().IsFading());
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+    Sent();
+    EXPECT_EQ(ui.States().m_nHallAction, 32);
+    EXPECT_EQ(ui.States().m_nDeferredStateId, CStateFamilyCenter::LOVE_HOUSE_STATE);
+}
+
 TEST_F(FamilyCentreTest, AnApplicantMayNotFoundAndAMemberPageNeedsFormalMembership) {
     Enter({"舞团", 7, 0, 0});
     EXPECT_TRUE(Shown("CancelApplyJoin"));
