@@ -285,7 +285,7 @@ void CStateFamilyCenter::OnTab(uint32_t code, Ctl2D::CCtlElement* source, uint32
     m_nPage = page;
     if (m_nPage == m_nPrevPage) return FcPress(kFcPageTabs[page], true);
     RestoreTabs();
-    if (!FcRestart(kFcPageExits[m_nPrevPage])) EnterPage(m_nPage);
+    if (!RestartPageExit(m_nPrevPage)) EnterPage(m_nPage);
 }
 
 void CStateFamilyCenter::OnEffectEnd(CUIEffect* effect) {
@@ -301,6 +301,13 @@ void CStateFamilyCenter::OnEffectEnd(CUIEffect* effect) {
     if (m_bLeaving) return;
     for (const char* exit : kFcPageExits)
         if (name == exit) return EnterPage(m_nPage);
+}
+
+bool CStateFamilyCenter::RestartPageExit(int page) {
+    if (page < 0 || page > 2) return false;
+    // Both fade the same window: an entry still playing would hold the exit from ever ending.
+    FcStop(kFcPageEntries[page]);
+    return FcRestart(kFcPageExits[page]);
 }
 
 void CStateFamilyCenter::EnterPage(int page) {
@@ -325,7 +332,7 @@ void CStateFamilyCenter::LeaveFor(int nextState, int hallDestination) {
     m_bSetBackground = 1;
     m_bLeaving = 1;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(false);
-    FcRestart(kFcPageExits[m_nPage]);
+    RestartPageExit(m_nPage);
     FcRestart("tranwin02");
     CStateMgr* states = CStateMgr::Instance();
     if (states && hallDestination >= 0) states->m_nHallAction = hallDestination;

@@ -78,6 +78,8 @@ private:
     void LeaveFor(int nextState, int hallDestination);
     void OnEffectEnd(CUIEffect* effect);
     void EnterPage(int page);
+    // Plays the page's exit effect, its entry effect stopped first; false when the layout has none.
+    bool RestartPageExit(int page);
     void OnTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void RestoreTabs();
     void OnReturnToHall(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
