@@ -384,6 +384,75 @@ TEST_F(FamilyCentreTest, CachedDetailsSendNoSecondRequestAndClosedFamiliesAreNot
     EXPECT_EQ(Centre()->NextState(), CStateFamilyCenter::ROOM_STATE);
 }
 
+TEST_F(FamilyCentreTest, ApplyingAndWithdrawingAskFirstAndSwapTheButtons) {
+    Enter({"", 0, 0, 0});
+    Deliver(RankingMsg(7536, 3), [&] { return RankRows() == 3; });
+    peer.Expect(7545).Text("家族1");
+    PressRow("RankList", 0);
+    Sent();
+    Deliver(DetailMsg(100, "家族1", 1), [&] { return Text("Info1") == "家族1"; });
+    Press("ApplyJoin");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要加入家族1吗?");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    EXPECT_TRUE(Shown("ApplyJoin"));
+    Press("ApplyJoin");
+    peer.Expect(7510).Text("家族1");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    EXPECT_FALSE(Shown("ApplyJoin"));
+    EXPECT_TRUE(Shown("CancelApplyJoin"));
+    peer.Send(plat::CMsg(7511) << int32_t{0});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    Sent();
+    EXPECT_EQ(ui.TakeBoxText(), "您的申请已经提交给家族族长,请耐心等待回复");
+    Press("CancelApplyJoin");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要取消加入家族申请吗？");
+    peer.Expect(7531);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    EXPECT_TRUE(Shown("ApplyJoin"));
+    EXPECT_FALSE(Shown("CancelApplyJoin"));
+    peer.Send(plat::CMsg(7532) << int32_t{2});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    Sent();
+    EXPECT_EQ(ui.TakeBoxText(), "您的申请已被拒绝");
+}
+
+TEST_F(FamilyCentreTest, TheHeadSavesTheFamilysInformationAndEntersItsRoom) {
+    Enter({"舞团", 7, kFamilyHead, 1});
+    Press("Button2");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family2.0"); }));
+    Type("editfamilyinfo", "新简介");
+    Type("editslogan", "新口号");
+    FcPress("IsOpen", true);
+    peer.Expect(7551).U8(1).Text("新简介").Text("新口号");
+    Press("SaveInfo");
+    Sent();
+    // A saved edit asks for the family's details again.
+    peer.Send(plat::CMsg(7552) << int32_t{0});
+    peer.Expect(7545).Text("舞团");
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    Sent();
+    EXPECT_EQ(ui.TakeBoxText(), "家族信息修改成功！");
+    Deliver(DetailMsg(7, "舞团", 0), [&] { return Text("familyinfo0") == "舞团"; });
+    EXPECT_EQ(Text("familyinfo2"), "23/40");
+    EXPECT_EQ(Text("familyinfo4"), "1");
+    EXPECT_EQ(Text("familyinfo7"), "900");
+    for (const auto& [edit, text] : {std::pair{"editfamilyinfo", "简介"}, std::pair{"editslogan", "口号"}}) {
+        auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(edit));
+        ASSERT_NE(box, nullptr) << edit;
+        EXPECT_EQ(box->GetText(), text) << edit;
+    }
+    // The own family's room is entered even while it is closed to visitors.
+    peer.Expect(7541).U32(7);
+    Press("enterfrommyfamily");
+    Sent();
+    EXPECT_EQ(family.m_dwRoomFamilyId, 7u);
+}
+
 TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
     Enter({"", 0, 0, 0});
     Press("Button0");
