@@ -210,7 +210,8 @@ void CStateFamilyCenter::Initialize() {
         SelectPack("Datas\\Avatar.bin");
         if (const CPlayerInfo* own = Own())
             if (CAvatar* avatar = CreateAvatarFromPlayer(*own, false, true, false)) {
-                view->SetModel(avatar, 0);
+                view->SetModel(avatar, own->gender == 1 ? 1 : 0);
+                view->SetYaw(-30.0f);
                 view->SetMotion(3, true);
             }
         ResetPack();
@@ -229,6 +230,8 @@ void CStateFamilyCenter::Leave() {
         FcDeleteDialog(dialog);
         dialog = nullptr;
     }
+    // The call card uses this screen's picture set, released below.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
     if (g_pUIPicMgr)
         for (const char* set : kFcPictureSets) g_pUIPicMgr->UnloadPics(set);
 }

@@ -282,6 +282,17 @@ TEST_F(FamilyCentreTest, TheLoveHouseInvitationIsAnsweredAndItsEntryLeavesThroug
     EXPECT_EQ(ui.States().m_nDeferredStateId, CStateFamilyCenter::LOVE_HOUSE_STATE);
 }
 
+TEST_F(FamilyCentreTest, TheReturnButtonLeavesForTheHallAndTakesTheCallCardAlong) {
+    Enter({"舞团", 7, kFamilyMember, 1});
+    ui.States().SetCallCardDialog(new LayoutDialog("FamilyNickNameAmend\\FamilyNickNameAmend.xml"));
+    ui.States().m_nHallAction = 0;
+    Press("ReturnToHall");
+    EXPECT_TRUE(Centre()->IsLeaving());
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 11);
+    EXPECT_EQ(ui.States().GetCallCardDialog(), nullptr);
+}
+
 TEST_F(FamilyCentreTest, AnApplicantMayNotFoundAndAMemberPageNeedsFormalMembership) {
     Enter({"舞团", 7, 0, 0});
     EXPECT_TRUE(Shown("CancelApplyJoin"));
